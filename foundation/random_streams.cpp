@@ -1,0 +1,52 @@
+#include "foundation/random_streams.h"
+
+#include "foundation/errors.h"
+#include "platform/clock.h"
+
+namespace foundation {
+
+uint32_t RandSeed = 0;
+std::array<int32_t, kRandomStreamCount + 1> RandomStreams{};
+
+namespace {
+int currentStream = 1;
+}
+
+int32_t Random(int32_t n) {
+  RandSeed = RandSeed * 134775813u + 1u;
+  return static_cast<int32_t>((static_cast<uint64_t>(RandSeed) * static_cast<uint32_t>(n)) >> 32);
+}
+
+void Randomize() { RandSeed = platform::UtcTimeOfDayMilliseconds(); }
+
+bool IsSynchronisedStream(int stream) {
+  switch (stream) {
+    case 1: case 3: case 4: case 5: case 6: case 11: case 12: case 14: case 15: case 16: case 22:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void InitRandomStreams(uint32_t seed) {
+  RandSeed = seed;
+  for (int k = 1; k <= kRandomStreamCount; ++k) RandomStreams[k] = Random(2147483647);
+  currentStream = 1;
+  RandSeed = static_cast<uint32_t>(RandomStreams[1]);
+}
+
+void SaveRandomStream() { RandomStreams[currentStream] = static_cast<int32_t>(RandSeed); }
+
+void RestoreRandomStream() { RandSeed = static_cast<uint32_t>(RandomStreams[currentStream]); }
+
+int CurrentRandomStream() { return currentStream; }
+
+int32_t RandStream(int stream, int32_t n) {
+  if (stream < 1 || stream > kRandomStreamCount) throw ERangeError();
+  RandSeed = static_cast<uint32_t>(RandomStreams[stream]);
+  const int32_t r = Random(n);
+  RandomStreams[stream] = static_cast<int32_t>(RandSeed);
+  return r;
+}
+
+}  // namespace foundation

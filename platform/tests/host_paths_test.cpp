@@ -1,0 +1,46 @@
+#include "platform/host_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+fs::path MakeTempDir() {
+  fs::path p = fs::temp_directory_path() / ("quel_paths_" + std::to_string(::getpid()));
+  fs::remove_all(p);
+  fs::create_directories(p / "Data" / "GameInit");
+  std::ofstream(p / "Data" / "GameInit" / "Weapons.TXT") << "x";
+  return p;
+}
+}  // namespace
+
+TEST(HostPaths, EngineAndHostForms) {
+  EXPECT_EQ(EngineToHost("\\home\\u\\a.txt"), "/home/u/a.txt");
+  EXPECT_EQ(EngineToHost("C:\\x"), "");
+  EXPECT_EQ(HostToEngine("/home/u/"), "\\home\\u\\");
+}
+
+TEST(HostPaths, ResolvesEveryComponentIgnoringCase) {
+  const fs::path root = MakeTempDir();
+  const std::string base = root.string() + "/";
+  EXPECT_EQ(ResolveHostPath(base + "data/gameinit/weapons.txt"), base + "Data/GameInit/Weapons.TXT");
+  // A missing tail is kept as given after the last existing component.
+  EXPECT_EQ(ResolveHostPath(base + "DATA/new/File.txt"), base + "Data/new/File.txt");
+  EXPECT_EQ(ResolveEnginePath(HostToEngine(base) + "DATA\\GAMEINIT\\"), base + "Data/GameInit/");
+  fs::remove_all(root);
+}
+
+TEST(HostPaths, ProgramFolderOverride) {
+  const std::string real = ProgramFolder();
+  ASSERT_FALSE(real.empty());
+  EXPECT_EQ(real.back(), '/');
+  SetProgramFolder("/tmp/quel_demo");
+  EXPECT_EQ(ProgramFolder(), "/tmp/quel_demo/");
+  EXPECT_EQ(ProgramFolderEngine(), "\\tmp\\quel_demo\\");
+  SetProgramFolder("");
+  EXPECT_EQ(ProgramFolder(), real);
+}
