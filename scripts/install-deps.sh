@@ -13,6 +13,8 @@ packages=(
   zlib1g-dev libdeflate-dev
   # window, input, message boxes
   libsdl2-dev
+  # OpenGL 2.1 function loading, matrices, Mesa for headless GL
+  libepoxy-dev libglm-dev libgl1-mesa-dri libegl-mesa0
   # text formatting
   libfmt-dev
   # real-window tests
