@@ -1,0 +1,7 @@
+#include "foundation/program_kind.h"
+
+namespace foundation {
+
+ProgramKind programKind = ProgramKind::Game;
+
+}  // namespace foundation
