@@ -9,6 +9,7 @@
 #include "foundation/process_helpers.h"
 #include "foundation/random_streams.h"
 #include "foundation/reg_tree.h"
+#include "foundation/text/language_texts.h"
 #include "screens/game_screen_links.h"
 
 namespace foundation {
@@ -145,6 +146,11 @@ void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t 
   if (screens::MessageHandler) screens::MessageHandler(text, a, b);
 }
 
+void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b) {
+  if (PlayerSide != 0 && side != PlayerSide) return;
+  ShowSideMessage(side, GetText(textNumber), a, b);
+}
+
 simulation::PQMUnit InvalidateUnitInfo(simulation::PQMUnit object, bool full) {
   screens::TInfoPanel* panel = screens::InfoPanel;
   if (object == nullptr || panel == nullptr) return object;
@@ -239,6 +245,7 @@ void InitDatStr() {
   ClearSources();
 
   InformationText = "Information...";
+  SetTextVariantQuery([] { return static_cast<int>(CurrentCampaignNumber()); });
   PlayerSide = 0;
   mission_campaign = 0;
   mission_number = 0;

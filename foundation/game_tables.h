@@ -109,6 +109,8 @@ TRect GetViewRect();
 // Gives the text to the game screens' handler unless a player side is set and
 // side differs from it.
 void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b);
+// The same with the language text textNumber.
+void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b);
 // Marks the information panel for a refresh when it shows object; returns object.
 simulation::PQMUnit InvalidateUnitInfo(simulation::PQMUnit object, bool full);
 // A side is shown when it is the player side or, in multiplayer, a side 1..8
@@ -125,7 +127,8 @@ bool MultiGetPlayerIsComp(int32_t side);
 
 // Empties the resource source table (the specs table).
 void ClearSources();
-// The current campaign number: the query of the text variants of the language texts.
+// The current campaign number: the query of the text variants of the language
+// texts, registered by InitDatStr.
 int32_t CurrentCampaignNumber();
 
 // Module initialisation and finalisation.

@@ -7,6 +7,8 @@
 #include "foundation/mod_state.h"
 #include "foundation/multi_def.h"
 #include "foundation/reg_tree.h"
+#include "foundation/text/language_texts.h"
+#include "foundation/text/texts_bin_writer.h"
 #include "screens/game_screen_links.h"
 #include "temp_program_folder.h"
 
@@ -237,4 +239,26 @@ TEST_F(GameTablesTest, MultiplayerLookups) {
   UpdateSideVisibility();
   const std::array<bool, 9> single = {false, false, false, false, true, false, false, false, false};
   EXPECT_EQ(SideShown, single);
+}
+
+TEST_F(GameTablesTest, TextMessagesFollowTheCampaignVariant) {
+  std::vector<std::u16string> texts(997, u"");
+  texts[0] = u"Siber found";
+  texts[995] = u"Siber";
+  texts[996] = u"Rocks";
+  SetTextsBin(BuildTextsBin(kIdentListVersion, texts));
+  SetSubstitutionWords(GetText(996), GetText(997));
+  static std::u16string shown;
+  screens::MessageHandler = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
+  mission_campaign = 1;
+  ShowTextMessage(0, 1, 0, 0);
+  EXPECT_EQ(shown, u"Siber found");
+  mission_campaign = 3;  // InitDatStr registered the campaign number as the variant query
+  ShowTextMessage(0, 1, 0, 0);
+  EXPECT_EQ(shown, u"Alask found");
+  PlayerSide = 2;
+  shown.clear();
+  ShowTextMessage(1, 1, 0, 0);  // another side's message is dropped
+  EXPECT_EQ(shown, u"");
+  ResetLanguageTexts();
 }
