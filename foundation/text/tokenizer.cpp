@@ -8,6 +8,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "foundation/process_helpers.h"
 #include "platform/host_paths.h"
 
 namespace foundation {
@@ -103,6 +104,14 @@ std::string soubor_read_token(tsoubor& f) {
 
 int32_t soubor_read_int(tsoubor& f) { return StrToInt(soubor_read_token(f)); }
 
+double soubor_read_float(tsoubor& f) {
+  std::string token = soubor_read_token(f);
+  for (char& c : token) {
+    if (c == ',') c = '.';
+  }
+  return StrToFloatDot(token);
+}
+
 uint32_t soubor_read_hex(tsoubor& f) {
   uint32_t value = 0;
   for (char c : soubor_read_token(f)) {
@@ -162,6 +171,8 @@ void soubor_write_token(tsoubor& f, std::string_view text) {
 }
 
 void soubor_write_int(tsoubor& f, int64_t n) { soubor_write_token(f, IntToStr(n)); }
+
+void soubor_write_float(tsoubor& f, double x) { soubor_write_token(f, FloatToStrDot(x)); }
 
 void soubor_write_hex(tsoubor& f, int64_t n, int width) { soubor_write_token(f, HexDigits(n, width)); }
 

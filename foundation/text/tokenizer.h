@@ -46,6 +46,8 @@ void soubor_next_char(tsoubor& f, bool recogniseComments);
 std::string soubor_read_token(tsoubor& f);
 // The next token as a decimal integer; EConvertError when it is none.
 int32_t soubor_read_int(tsoubor& f);
+// The next token with every "," read as "."; EConvertError when it is no number.
+double soubor_read_float(tsoubor& f);
 // The next token read as hexadecimal; characters other than hex digits are skipped.
 uint32_t soubor_read_hex(tsoubor& f);
 
@@ -54,6 +56,8 @@ uint32_t soubor_read_hex(tsoubor& f);
 void soubor_create_host(tsoubor& f, std::string_view enginePath);
 void soubor_write_token(tsoubor& f, std::string_view text);
 void soubor_write_int(tsoubor& f, int64_t n);
+// The number with "." as decimal separator; whole numbers get ".0".
+void soubor_write_float(tsoubor& f, double x);
 void soubor_write_hex(tsoubor& f, int64_t n, int width);
 void soubor_write_hex_count(tsoubor& f, int64_t n, int count);
 void soubor_writeln(tsoubor& f);

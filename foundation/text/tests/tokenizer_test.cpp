@@ -89,7 +89,9 @@ TEST(Tokenizer, LineCounterAndEndOfFile) {
 
 TEST(Tokenizer, Numbers) {
   tsoubor f;
-  soubor_open_text(f, "42 -7 ff $1A x12 notanumber", "n.txt");
+  soubor_open_text(f, "1,5 -2.25 42 -7 ff $1A x12 notanumber", "n.txt");
+  EXPECT_DOUBLE_EQ(soubor_read_float(f), 1.5);
+  EXPECT_DOUBLE_EQ(soubor_read_float(f), -2.25);
   EXPECT_EQ(soubor_read_int(f), 42);
   EXPECT_EQ(soubor_read_int(f), -7);
   EXPECT_EQ(soubor_read_hex(f), 0xFFu);
@@ -111,6 +113,8 @@ TEST(Tokenizer, WriterRoundTrip) {
     for (const auto& t : tokens) soubor_write_token(f, t);
     soubor_writeln(f);
     soubor_unindent(f, 5);
+    soubor_write_float(f, 2);
+    soubor_write_float(f, 0.5);
     soubor_write_hex(f, 255, 4);
     soubor_write_hex(f, 0, 0);
     soubor_write_line(f, "END");
@@ -119,10 +123,10 @@ TEST(Tokenizer, WriterRoundTrip) {
   const std::string written = dir.Read("sub/out.txt");
   EXPECT_EQ(written,
             "SECTION\r\n  PLAIN \"\" \"two words\" \"quote&\"inside\" \"{brace\" x&y last\r\n"
-            "00FF \"\" END\r\n");
+            "2.0 0.5 00FF \"\" END\r\n");
   V expect = {"SECTION"};
   expect.insert(expect.end(), tokens.begin(), tokens.end());
-  expect.insert(expect.end(), {"00FF", "", "END"});
+  expect.insert(expect.end(), {"2.0", "0.5", "00FF", "", "END"});
   EXPECT_EQ(Tokens(written), expect);
 }
 
