@@ -10,10 +10,12 @@
 #include "foundation/archive/pak_vfs.h"
 #include "foundation/command_line.h"
 #include "foundation/errors.h"
+#include "foundation/ini_files.h"
+#include "foundation/process_helpers.h"
 #include "foundation/language_setup.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
-#include "foundation/program_kind.h"
+#include "foundation/engine_start.h"
 #include "foundation/text_file.h"
 #include "platform/files.h"
 
@@ -27,9 +29,8 @@ TPak* facePak = nullptr;
 TPak* modSoundPak = nullptr;
 TPak* soundPak = nullptr;
 
-bool modActive = false;
 bool editorPakActive = false;
-std::string modName;
+TModIni modIni;
 bool officialMod = false;
 uint32_t modArchiveChecksum = 0;
 std::vector<std::string> extraModArchives;
@@ -213,12 +214,39 @@ void ModFromParams() {
   if (name.empty()) return;
   CheckModName(name);
   modName = name;
+  ReadModIni(gameFolder + "mods\\" + name + ".ini");
   modActive = true;
+}
+
+void ReadModIni(std::string_view iniFile) {
+  const TIniFile ini(iniFile);
+  const char* main = "Main";
+  modVersionText = ini.ReadString(main, "Mod_Ver", "1");
+  modVersionNumber = VersionToFloat(modVersionText);
+  modDisplayName = ini.ReadString(main, "Mod", "Unknown Name");
+  TModIni values;
+  values.ModVideo = ini.ReadString(main, "ModVideo", "");
+  values.Mod_Music = ini.ReadString(main, "Mod_Music", "");
+  values.Mod_Ver_Align = ini.ReadInteger(main, "Mod_Ver_Align", 0);
+  values.CreditsDark1 = ini.ReadInteger(main, "CreditsDark1", 0);
+  values.CreditsDark2 = ini.ReadInteger(main, "CreditsDark2", 0);
+  values.CreditsChange1 = ini.ReadInteger(main, "CreditsChange1", 0);
+  values.CreditsChange2 = ini.ReadInteger(main, "CreditsChange2", 0);
+  const std::string required = ini.ReadString(main, "Req_Ver", "1.09");
+  const size_t bracket = required.find('(');
+  values.Req_Ver = Trim(bracket == std::string::npos ? required : required.substr(0, bracket + 1));
+  values.NewMainMenu = ini.ReadBool(main, "NewMainMenu", false);
+  values.XichtBack_US = ini.ReadString(main, "XichtBack_US", "us-pozadi");
+  values.XichtBack_RU = ini.ReadString(main, "XichtBack_RU", "pokus2-3");
+  values.XichtBack_AR = ini.ReadString(main, "XichtBack_AR", "pokus2-3");
+  values.OptionsColumns = ini.ReadInteger(main, "OptionsColumns", 3);
+  values.GameInit_Separate_Files = ini.ReadBool(main, "GameInit_Separate_Files", false);
+  modIni = values;
 }
 
 void OpenModPak() {
   const std::string folder = ModFolder(modName);
-  if (IsEditorProgram()) {
+  if (isEditorProgram) {
     modPak = new TPak("GamePak", false, false, false, false, "", folder);
   } else if (platform::FileExists(folder + "mod.qmp")) {
     platform::HostFile file;
@@ -323,9 +351,9 @@ void ResetDataChain() {
     delete *pak;
     *pak = nullptr;
   }
-  modActive = false;
+  ClearModState();
+  modIni = TModIni();
   editorPakActive = false;
-  modName.clear();
   officialMod = false;
   modArchiveChecksum = 0;
   extraModArchives.clear();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "foundation/archive/pak.h"
+#include "foundation/mod_state.h"
 
 namespace foundation {
 
@@ -38,10 +39,7 @@ extern TPak* facePak;
 extern TPak* modSoundPak;
 extern TPak* soundPak;
 
-extern bool modActive;
 extern bool editorPakActive;
-// The mod's folder name under mods\; empty without a mod.
-extern std::string modName;
 // The official flag of modPak (false for a folder).
 extern bool officialMod;
 // Game only: the CRC-32 of mods\<mod>\mod.qmp, 0 when there is none.
@@ -53,6 +51,28 @@ extern std::unique_ptr<NameList> allowList;
 extern std::unique_ptr<NameList> disallowList;
 extern std::unique_ptr<NameList> allowListCB;
 extern std::unique_ptr<NameList> disallowListCB;
+
+// The values of the mod's ini file (mods\<mod>.ini, [Main]) that other parts
+// use; the display name and the version go to modDisplayName, modVersionText and
+// modVersionNumber (mod_state.h).
+struct TModIni {
+  std::string ModVideo;
+  std::string Mod_Music;
+  int32_t Mod_Ver_Align = 0;
+  int32_t CreditsDark1 = 0;
+  int32_t CreditsDark2 = 0;
+  int32_t CreditsChange1 = 0;
+  int32_t CreditsChange2 = 0;
+  // The required program version up to and including its first "(", trimmed.
+  std::string Req_Ver = "1.09";
+  bool NewMainMenu = false;
+  std::string XichtBack_US = "us-pozadi";
+  std::string XichtBack_RU = "pokus2-3";
+  std::string XichtBack_AR = "pokus2-3";
+  int32_t OptionsColumns = 3;
+  bool GameInit_Separate_Files = false;
+};
+extern TModIni modIni;
 
 // --- Data chain ---
 bool DataFileExists(std::string_view name, bool modOnly);
@@ -79,9 +99,11 @@ bool SoundFileExists(std::string_view name, bool modOnly);
 PakBuffer SoundReadFile(std::string_view name, int64_t& size);
 
 // --- Mods, patches and community maps ---
-// Reads "mod <name>" from the command line. A mod name that is not one plain
-// folder name raises EBadName.
+// Reads "mod <name>" from the command line and the mod's ini file. A mod name
+// that is not one plain folder name raises EBadName.
 void ModFromParams();
+// Reads the mod ini's [Main] keys; a missing file or key gives the default.
+void ReadModIni(std::string_view iniFile);
 // The mod pak as the start-up makes it when a mod is active (the editor: the
 // folder mods\<mod>; the game: mods\<mod>\mod.qmp when it exists, else that
 // folder), its extra archives, the allow and disallow lists and officialMod.

@@ -4,7 +4,11 @@
 
 namespace foundation {
 
-EInOutError::EInOutError(int code) : EQuelError("I/O error " + std::to_string(code)), code_(code) {}
+namespace {
+
+[[noreturn]] void Fail(int code) { throw EInOutError("I/O error " + std::to_string(code)); }
+
+}  // namespace
 
 TextFile::~TextFile() {
   try {
@@ -48,8 +52,8 @@ void TextFile::AssignFailing(int ioError) {
 
 void TextFile::Reset() {
   switch (kind_) {
-    case Kind::None: throw EInOutError(kIoNotOpen);
-    case Kind::Failing: throw EInOutError(failure_);
+    case Kind::None: Fail(kIoNotOpen);
+    case Kind::Failing: Fail(failure_);
     case Kind::Memory:
       position_ = 0;
       open_ = Open::Reading;
@@ -57,11 +61,11 @@ void TextFile::Reset() {
     case Kind::Disk: {
       out_.Close();
       platform::HostFile in;
-      if (!in.Open(path_, platform::HostFile::Mode::Read)) throw EInOutError(kIoFileNotFound);
+      if (!in.Open(path_, platform::HostFile::Mode::Read)) Fail(kIoFileNotFound);
       const int64_t size = in.Size();
       bytes_.assign(size > 0 ? static_cast<size_t>(size) : 0, 0);
       const int64_t got = in.ReadAt(0, bytes_.data(), bytes_.size());
-      if (got < 0) throw EInOutError(kIoAccessDenied);
+      if (got < 0) Fail(kIoAccessDenied);
       bytes_.resize(static_cast<size_t>(got));
       position_ = 0;
       open_ = Open::Reading;
@@ -71,17 +75,17 @@ void TextFile::Reset() {
 }
 
 void TextFile::Rewrite() {
-  if (kind_ != Kind::Disk) throw EInOutError(kind_ == Kind::None ? kIoNotOpen : kIoAccessDenied);
-  if (!out_.Open(path_, platform::HostFile::Mode::Create)) throw EInOutError(kIoAccessDenied);
+  if (kind_ != Kind::Disk) Fail(kind_ == Kind::None ? kIoNotOpen : kIoAccessDenied);
+  if (!out_.Open(path_, platform::HostFile::Mode::Create)) Fail(kIoAccessDenied);
   bytes_.clear();
   open_ = Open::Writing;
 }
 
 void TextFile::Append() {
-  if (kind_ != Kind::Disk) throw EInOutError(kind_ == Kind::None ? kIoNotOpen : kIoAccessDenied);
+  if (kind_ != Kind::Disk) Fail(kind_ == Kind::None ? kIoNotOpen : kIoAccessDenied);
   if (!out_.Open(path_, platform::HostFile::Mode::ReadWrite) &&
       !out_.Open(path_, platform::HostFile::Mode::Create)) {
-    throw EInOutError(kIoAccessDenied);
+    Fail(kIoAccessDenied);
   }
   out_.Seek(0, 2);
   open_ = Open::Writing;
@@ -100,7 +104,7 @@ void TextFile::Close() {
 }
 
 void TextFile::RequireReading() const {
-  if (open_ != Open::Reading) throw EInOutError(kIoNotOpen);
+  if (open_ != Open::Reading) Fail(kIoNotOpen);
 }
 
 bool TextFile::Eof() const {
@@ -133,8 +137,8 @@ std::string TextFile::ReadLn() {
 }
 
 void TextFile::Write(std::string_view text) {
-  if (open_ != Open::Writing) throw EInOutError(kIoNotOpen);
-  if (!out_.Write(text.data(), text.size())) throw EInOutError(kIoAccessDenied);
+  if (open_ != Open::Writing) Fail(kIoNotOpen);
+  if (!out_.Write(text.data(), text.size())) Fail(kIoAccessDenied);
 }
 
 void TextFile::WriteLn(std::string_view text) {

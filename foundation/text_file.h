@@ -3,7 +3,7 @@
 // A TextFile is assigned to a file on disk, or (by the archives) to a member held
 // in memory, and then opened: Reset for reading, Rewrite or Append for writing.
 // Lines end at CR, LF or CR LF. Failures raise EInOutError with the I/O error
-// code the loaders test ("I/O error 5").
+// code in its text ("I/O error 5").
 #pragma once
 
 #include <cstdint>
@@ -17,15 +17,7 @@
 
 namespace foundation {
 
-class EInOutError : public EQuelError {
- public:
-  explicit EInOutError(int code);
-  int ErrorCode() const { return code_; }
-
- private:
-  int code_;
-};
-
+// The I/O error codes the loaders test; EInOutError carries "I/O error <code>".
 constexpr int kIoFileNotFound = 2;
 constexpr int kIoAccessDenied = 5;
 constexpr int kIoNotOpen = 103;

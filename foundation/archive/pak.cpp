@@ -12,7 +12,7 @@
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
-#include "foundation/program_kind.h"
+#include "foundation/engine_start.h"
 #include "foundation/text_file.h"
 #include "platform/clock.h"
 
@@ -135,7 +135,7 @@ TPakEntry* TPak::FindFile(std::string_view nameIn) {
 
   // The editor reads mission and ground files that its archives lack from the
   // disk, under the program folder (or the active mod's folder) only.
-  if (IsEditorProgram() &&
+  if (isEditorProgram &&
       (name.find("Missions") != std::string::npos || LowerCase(name).find("groundbi") != std::string::npos) &&
       !Lookup(name) && IsSafeDataName(name)) {
     const std::string safe = NormaliseDataName(name, label);

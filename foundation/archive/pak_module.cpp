@@ -1,7 +1,6 @@
 #include "foundation/archive/pak_module.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "foundation/archive/archive_format.h"
 #include "foundation/command_line.h"
@@ -9,6 +8,7 @@
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/text_file.h"
+#include "foundation/tmutex.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
 
@@ -41,7 +41,19 @@ const char* const kCampaignArchives[81] = {
 namespace {
 
 // The registry and its mutex; the only archive state shared between threads.
-std::recursive_mutex registryMutex;
+// Never destroyed: paks may close while the process ends.
+TMutex& RegistryMutex() {
+  static TMutex* mutex = new TMutex;
+  return *mutex;
+}
+
+// Holds the registry mutex for a scope.
+struct RegistryLock {
+  RegistryLock() { RegistryMutex().Enter(); }
+  ~RegistryLock() { RegistryMutex().Leave(); }
+  RegistryLock(const RegistryLock&) = delete;
+  RegistryLock& operator=(const RegistryLock&) = delete;
+};
 std::vector<std::pair<std::string, TPak*>> registry;
 std::atomic<uint64_t> bytesRead{0};
 
@@ -57,12 +69,12 @@ std::string LanguageSwitch(const std::string& text) {
 }  // namespace
 
 void RegisterPak(const std::string& item, TPak* pak) {
-  std::lock_guard<std::recursive_mutex> lock(registryMutex);
+  RegistryLock lock;
   registry.emplace_back(item, pak);
 }
 
 void UnregisterPak(TPak* pak) {
-  std::lock_guard<std::recursive_mutex> lock(registryMutex);
+  RegistryLock lock;
   for (auto it = registry.begin(); it != registry.end(); ++it) {
     if (it->second == pak) {
       registry.erase(it);
@@ -72,7 +84,7 @@ void UnregisterPak(TPak* pak) {
 }
 
 std::vector<std::string> PakRegistryItems() {
-  std::lock_guard<std::recursive_mutex> lock(registryMutex);
+  RegistryLock lock;
   std::vector<std::string> items;
   for (const auto& [item, pak] : registry) items.push_back(item);
   return items;
@@ -86,7 +98,7 @@ void InitPPak() {
   BuildPakKeystream();
   gameFolder = platform::ProgramFolderEngine();
   {
-    std::lock_guard<std::recursive_mutex> lock(registryMutex);
+    RegistryLock lock;
     registry.clear();
   }
   bytesRead = 0;
@@ -131,7 +143,7 @@ void InitPPak() {
 
 void DonePPak() {
   WriteLog(1, "Total: " + IntToStr(static_cast<int64_t>(PakBytesRead())) + " bytes read.");
-  std::lock_guard<std::recursive_mutex> lock(registryMutex);
+  RegistryLock lock;
   for (const auto& [item, pak] : registry) WriteLog(1, "WARNING: PAK file not closed:" + item);
   WriteLog(1, "PPAK shutdown.");
   registry.clear();

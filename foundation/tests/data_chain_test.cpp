@@ -12,7 +12,7 @@
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/language_setup.h"
-#include "foundation/program_kind.h"
+#include "foundation/engine_start.h"
 #include "foundation/text_file.h"
 #include "platform/files.h"
 
@@ -79,7 +79,7 @@ class DataChain : public archive_test::ProgramFolderTest {
     LinkCommunityMaps(gameFolder + "CommunityMaps\\");
     ModFromParams();
     if (modActive) OpenModPak();
-    if (IsEditorProgram()) {
+    if (isEditorProgram) {
       if (modActive) {
         editorPak = new TPak("EditorPak", false, false, false, false, "", gameFolder);
         editorPakActive = true;
@@ -163,7 +163,7 @@ TEST_F(DataChain, GameModFolderWithoutArchive) {
 }
 
 TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
-  programKind = ProgramKind::Editor;
+  isEditorProgram = true;
   MakeMod();
   MakeCommunityMaps();
   Write("only_game.txt", "loose beside the program");
@@ -184,7 +184,7 @@ TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
 }
 
 TEST_F(DataChain, EditorWithoutModReadsTheProgramFolderFirst) {
-  programKind = ProgramKind::Editor;
+  isEditorProgram = true;
   Write("only_game.txt", "loose");
   OpenChain();
   EXPECT_TRUE(modActive);

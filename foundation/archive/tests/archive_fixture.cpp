@@ -7,7 +7,7 @@
 #include "foundation/command_line.h"
 #include "foundation/data_chain.h"
 #include "foundation/language_setup.h"
-#include "foundation/program_kind.h"
+#include "foundation/engine_start.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
 
@@ -35,7 +35,7 @@ void ProgramFolderTest::SetUp() {
   platform::SetProgramFolder(host_);
   folder_ = platform::ProgramFolderEngine();
   foundation::SetCommandLineArgs({});
-  foundation::programKind = foundation::ProgramKind::Game;
+  foundation::isEditorProgram = false;
   foundation::ResetLanguageFolders();
   foundation::InitPPak();
   foundation::PakMissingHandler = nullptr;
@@ -45,7 +45,7 @@ void ProgramFolderTest::TearDown() {
   foundation::ResetDataChain();
   foundation::DonePPak();
   foundation::PakMissingHandler = nullptr;
-  foundation::programKind = foundation::ProgramKind::Game;
+  foundation::isEditorProgram = false;
   foundation::ResetLanguageFolders();
   foundation::SetCommandLineArgs({});
   platform::SetProgramFolder("");

@@ -13,7 +13,7 @@
 #include "foundation/errors.h"
 #include "foundation/language_setup.h"
 #include "foundation/path_names.h"
-#include "foundation/program_kind.h"
+#include "foundation/engine_start.h"
 #include "foundation/text_file.h"
 #include "platform/files.h"
 
@@ -265,7 +265,7 @@ TEST_F(Pak, AssignTextServesTheMemberForReadingOnly) {
     writing.Rewrite();
     FAIL() << "no error";
   } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode(), 5);
+    EXPECT_STREQ(e.what(), "I/O error 5");
   }
   TextFile missing;
   pak->AssignText(missing, "nothing.txt");
@@ -290,12 +290,12 @@ TEST_F(Pak, LocalizedNamesPreferThePrimaryLanguage) {
 }
 
 TEST_F(Pak, EditorReadsMissingMissionFilesUnderTheProgramFolder) {
-  programKind = ProgramKind::Editor;
+  isEditorProgram = true;
   Write("Missions\\m1\\map.txt", "disk map");
   auto pak = Open("base");
   EXPECT_EQ(Text(*pak, "Missions\\m1\\map.txt"), "disk map");
   EXPECT_EQ(Text(*pak, "Missions\\..\\..\\etc\\passwd"), "<nil>");
-  programKind = ProgramKind::Game;
+  isEditorProgram = false;
   EXPECT_EQ(Text(*pak, "Missions\\m1\\map.txt"), "<nil>");
 }
 

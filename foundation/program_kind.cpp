@@ -1,7 +1,0 @@
-#include "foundation/program_kind.h"
-
-namespace foundation {
-
-ProgramKind programKind = ProgramKind::Game;
-
-}  // namespace foundation
