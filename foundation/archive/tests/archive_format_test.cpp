@@ -16,6 +16,7 @@
 #include "foundation/errors.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
+#include "platform/message_box.h"
 
 using namespace foundation;
 using archive_test::BinaryBytes;
@@ -358,10 +359,42 @@ TEST_F(ArchiveFormat, FailedBuildLeavesThePreviousArchiveAndSaysWhy) {
   // No temporary file stays behind.
   for (const auto& name : FolderNames("")) EXPECT_EQ(name.find(".keep.QMP"), std::string::npos) << name;
 
-  // A target folder that does not exist cannot be created: the build reports it.
-  TPak pak("nowhere", true, false, true, false, "|" + Path("missing\\x"), "src");
-  EXPECT_FALSE(pak.Build(0));
-  EXPECT_NE(pak.LastBuild().error.find("Unable to create file"), std::string::npos);
+}
+
+TEST_F(ArchiveFormat, UnableToCreateAsksAbortRetryIgnore) {
+  Write("src\\a.txt", "a");
+  TPak pak("nowhere", true, false, true, false, "|" + Path("later\\x"), "src");
+  {
+    // Ignore: the build is given up and reported to its caller.
+    platform::ScriptedMessageBoxes boxes;
+    boxes.QueueAnswer(platform::MessageBoxResult::Ignore);
+    EXPECT_FALSE(pak.Build(0));
+    EXPECT_NE(pak.LastBuild().error.find("Unable to create file"), std::string::npos);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Problem");
+    EXPECT_EQ(boxes.Shown()[0].text, "Unable to create file:\"" + Path("later\\x.QMP") +
+                                         "\", file may be in use or drive is write protected...");
+    EXPECT_EQ(boxes.Shown()[0].buttons, platform::MessageBoxButtons::AbortRetryIgnore);
+  }
+  // Abort ends the process with a non-zero code.
+  EXPECT_EXIT(
+      {
+        platform::ScriptedMessageBoxes boxes;
+        boxes.QueueAnswer(platform::MessageBoxResult::Abort);
+        pak.Build(0);
+      },
+      ::testing::ExitedWithCode(1), "");
+  // Retry tries again: here the folder appears before the second try.
+  int asked = 0;
+  platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest&) {
+    ++asked;
+    platform::CreateFolder(Path("later"));
+    return platform::MessageBoxResult::Retry;
+  });
+  EXPECT_TRUE(pak.Build(0));
+  platform::SetMessageBoxHandler(nullptr);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(Exists("later\\x.QMP"));
 }
 
 TEST_F(ArchiveFormat, BuildSkipsFilesAndSaysWhy) {

@@ -16,6 +16,7 @@
 #include "foundation/engine_start.h"
 #include "foundation/text_file.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 
 using namespace foundation;
 using archive_test::Bytes;
@@ -122,6 +123,14 @@ TEST_F(Pak, ArchivesAreFoundInDisk2AndTheProgramFolderOnly) {
   EXPECT_EQ(missing, std::vector<std::string>{"planted"});
   EXPECT_THROW(pak->AddPakFile("..\\base", false, -1), EBadName);
   EXPECT_EQ(chdir(previous), 0);
+
+  // Without a handler the registry shows its own box.
+  PakMissingHandler = nullptr;
+  platform::ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(pak->AddPakFile("gone", false, -1));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "QMP Error");
+  EXPECT_EQ(boxes.Shown()[0].text, "Error: Unable to find QMP gone");
 }
 
 TEST_F(Pak, UnlinkWithAnOpenMemberChangesNothing) {
