@@ -60,7 +60,9 @@ class DataChain : public archive_test::ProgramFolderTest {
   }
 
   void MakeMod() {
-    Write("mods\\m1.ini", "[Main]\r\nMod=Test mod\r\n");
+    Write("mods\\m1.ini",
+          "[Main]\r\nMod=Test mod\r\nMod_Ver=2.5\r\nReq_Ver=1.10 (beta)\r\nOptionsColumns=4\r\n"
+          "NewMainMenu=yes\r\nCreditsDark2=7\r\n");
     Write("mods\\m1\\Texts\\common.txt", "mod");
     Write("mods\\m1\\allowlist.txt", "");
     Write("mods\\m1\\disallowlist.txt", "one\r\ntwo\r\n");
@@ -160,6 +162,28 @@ TEST_F(DataChain, GameModFolderWithoutArchive) {
   UnlinkModArchives();
   EXPECT_TRUE(extraModArchives.empty());
   EXPECT_EQ(Text(DataLoadFile("extra.txt")), "<nil>");
+}
+
+TEST_F(DataChain, ModIniValuesAndDefaults) {
+  MakeMod();
+  SetCommandLineArgs({"mod", "m1"});
+  ModFromParams();
+  EXPECT_EQ(modDisplayName, "Test mod");
+  EXPECT_EQ(modVersionText, "2.5");
+  EXPECT_DOUBLE_EQ(modVersionNumber, 2.5);
+  EXPECT_EQ(modIni.Req_Ver, "1.10 (");
+  EXPECT_EQ(modIni.OptionsColumns, 4);
+  EXPECT_EQ(modIni.CreditsDark2, 7);
+  EXPECT_FALSE(modIni.NewMainMenu);  // no number: the default
+  EXPECT_EQ(modIni.XichtBack_US, "us-pozadi");
+
+  SetCommandLineArgs({"mod", "no_ini"});
+  ModFromParams();
+  EXPECT_TRUE(modActive);
+  EXPECT_EQ(modDisplayName, "Unknown Name");
+  EXPECT_EQ(modVersionText, "1");
+  EXPECT_EQ(modIni.Req_Ver, "1.09");
+  EXPECT_EQ(modIni.OptionsColumns, 3);
 }
 
 TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
