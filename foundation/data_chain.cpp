@@ -18,6 +18,8 @@
 #include "foundation/engine_start.h"
 #include "foundation/text_file.h"
 #include "platform/files.h"
+#include "platform/host_files.h"
+#include "platform/host_paths.h"
 
 namespace foundation {
 
@@ -249,13 +251,9 @@ void OpenModPak() {
   if (isEditorProgram) {
     modPak = new TPak("GamePak", false, false, false, false, "", folder);
   } else if (platform::FileExists(folder + "mod.qmp")) {
-    platform::HostFile file;
-    if (file.Open(folder + "mod.qmp", platform::HostFile::Mode::Read)) {
-      const int64_t size = file.Size();
-      std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-      if (size > 0 && file.ReadAt(0, bytes.data(), bytes.size()) == size) {
-        modArchiveChecksum = StandardCrc32(bytes.data(), bytes.size());
-      }
+    std::string bytes;
+    if (platform::ReadHostFile(platform::ResolveEnginePath(folder + "mod.qmp"), bytes) && !bytes.empty()) {
+      modArchiveChecksum = StandardCrc32(bytes.data(), bytes.size());
     }
     modPak = new TPak("GamePak", false, false, false, false, "mods\\" + modName + "\\mod", "");
   } else {

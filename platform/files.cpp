@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/host_files.h"
 #include "platform/host_paths.h"
 
 namespace platform {
@@ -50,15 +51,9 @@ FileStatus StatusOf(const std::string& hostPath) {
 
 FileStatus GetFileStatus(std::string_view enginePath) { return StatusOf(Host(enginePath)); }
 
-bool FileExists(std::string_view enginePath) {
-  const FileStatus s = GetFileStatus(enginePath);
-  return s.isFile;
-}
+bool FileExists(std::string_view enginePath) { return HostFileExists(Host(enginePath)); }
 
-bool FolderExists(std::string_view enginePath) {
-  const FileStatus s = GetFileStatus(enginePath);
-  return s.exists && s.isFolder;
-}
+bool FolderExists(std::string_view enginePath) { return HostFolderExists(Host(enginePath)); }
 
 std::vector<FolderEntry> ListFolder(std::string_view enginePath) {
   std::vector<FolderEntry> result;
@@ -89,16 +84,14 @@ std::vector<FolderEntry> ListFolder(std::string_view enginePath) {
   return result;
 }
 
-bool CreateFolder(std::string_view enginePath) {
+bool CreateFolders(std::string_view enginePath) {
   const std::string host = Host(enginePath);
-  if (host.empty()) return false;
-  if (mkdir(host.c_str(), 0777) == 0) return true;
-  return errno == EEXIST && StatusOf(host).isFolder;
+  return !host.empty() && CreateHostFolders(host);
 }
 
 bool DeleteFile(std::string_view enginePath) {
   const std::string host = Host(enginePath);
-  return !host.empty() && unlink(host.c_str()) == 0;
+  return !host.empty() && DeleteHostFile(host);
 }
 
 bool RenameFile(std::string_view fromEnginePath, std::string_view toEnginePath) {
@@ -162,19 +155,21 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
 
 HostFile::~HostFile() { Close(); }
 
-bool HostFile::Open(std::string_view enginePath, Mode mode) {
+bool HostFile::Begin(std::string_view enginePath, std::string& host) {
   Close();
   error_.clear();
-  const std::string host = Host(enginePath);
-  if (host.empty()) {
-    error_ = "no host path";
-    return false;
-  }
+  host = Host(enginePath);
+  if (host.empty()) error_ = "no host path";
+  return !host.empty();
+}
+
+bool HostFile::Open(std::string_view enginePath, Mode mode) {
+  std::string host;
+  if (!Begin(enginePath, host)) return false;
   int flags = O_CLOEXEC;
   switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
-    case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW; break;
   }
   fd_ = open(host.c_str(), flags, 0666);
@@ -194,13 +189,8 @@ bool HostFile::Open(std::string_view enginePath, Mode mode) {
 }
 
 bool HostFile::CreateTempBeside(std::string_view enginePath, std::string& tempEnginePath) {
-  Close();
-  error_.clear();
-  const std::string host = Host(enginePath);
-  if (host.empty()) {
-    error_ = "no host path";
-    return false;
-  }
+  std::string host;
+  if (!Begin(enginePath, host)) return false;
   const size_t slash = host.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
@@ -231,12 +221,16 @@ int64_t HostFile::Size() const {
   return static_cast<int64_t>(st.st_size);
 }
 
-int64_t HostFile::ReadAt(uint64_t offset, void* buffer, uint64_t count) const {
-  if (fd_ < 0) return -1;
+namespace {
+
+// Repeats a read call until count bytes came or the file ended; the bytes read,
+// or -1 when the first call failed.
+template <typename ReadCall>
+int64_t ReadFully(void* buffer, uint64_t count, ReadCall read) {
   uint64_t done = 0;
   auto* out = static_cast<uint8_t*>(buffer);
   while (done < count) {
-    const ssize_t n = pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+    const ssize_t n = read(out + done, count - done, done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return done > 0 ? static_cast<int64_t>(done) : -1;
@@ -247,20 +241,18 @@ int64_t HostFile::ReadAt(uint64_t offset, void* buffer, uint64_t count) const {
   return static_cast<int64_t>(done);
 }
 
+}  // namespace
+
+int64_t HostFile::ReadAt(uint64_t offset, void* buffer, uint64_t count) const {
+  if (fd_ < 0) return -1;
+  return ReadFully(buffer, count, [&](uint8_t* to, uint64_t n, uint64_t done) {
+    return pread(fd_, to, n, static_cast<off_t>(offset + done));
+  });
+}
+
 int64_t HostFile::Read(void* buffer, uint64_t count) {
   if (fd_ < 0) return -1;
-  uint64_t done = 0;
-  auto* out = static_cast<uint8_t*>(buffer);
-  while (done < count) {
-    const ssize_t n = ::read(fd_, out + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? static_cast<int64_t>(done) : -1;
-    }
-    if (n == 0) break;
-    done += static_cast<uint64_t>(n);
-  }
-  return static_cast<int64_t>(done);
+  return ReadFully(buffer, count, [&](uint8_t* to, uint64_t n, uint64_t) { return ::read(fd_, to, n); });
 }
 
 bool HostFile::Write(const void* data, uint64_t count) {

@@ -42,8 +42,8 @@ struct FolderEntry {
 // case; empty when the folder cannot be read.
 std::vector<FolderEntry> ListFolder(std::string_view enginePath);
 
-// Creates one folder level; true when it exists afterwards.
-bool CreateFolder(std::string_view enginePath);
+// Creates the folder and its missing parents; true when it exists afterwards.
+bool CreateFolders(std::string_view enginePath);
 bool DeleteFile(std::string_view enginePath);
 // Moves a file over another in one step. A symbolic link at the target is
 // replaced, never written through.
@@ -61,7 +61,6 @@ class HostFile {
   enum class Mode {
     Read,       // existing file, reading
     ReadWrite,  // existing file, reading and writing
-    CreateNew,  // a new file that must not exist yet; a symbolic link is refused
     Create,     // a new or emptied file for writing; a symbolic link is refused
   };
 
@@ -98,6 +97,10 @@ class HostFile {
   bool CopyFrom(const HostFile& source, uint64_t offset, uint64_t count);
 
  private:
+  // Closes what is open and resolves the path; false (with the error) when it
+  // has no host form.
+  bool Begin(std::string_view enginePath, std::string& host);
+
   int fd_ = -1;
   std::string error_;
 };

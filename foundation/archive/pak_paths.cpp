@@ -11,11 +11,9 @@ namespace foundation {
 
 bool ForceDirectories(std::string_view path) {
   if (path.empty()) throw EQuelError("ForceDirectories failed");
-  std::string p = ExcludeTrailingBackslash(path);
+  const std::string p = ExcludeTrailingBackslash(path);
   if (p.size() < 3 || DirExists(p)) return true;
-  const std::string parent = ExcludeTrailingBackslash(ExtractFilePath(p));
-  if (!parent.empty() && parent != p && !ForceDirectories(parent)) return false;
-  return platform::CreateFolder(p);
+  return platform::CreateFolders(p);
 }
 
 std::string AddBackslash(std::string_view path) {

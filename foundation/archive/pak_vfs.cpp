@@ -118,28 +118,7 @@ void TPakVFS::FileClose(int32_t handle) {
   pak_->UnFindFile(record->entry);
 }
 
-bool TPakVFS::FileExists(std::string_view nameIn) {
-  std::string name;
-  name.reserve(nameIn.size());
-  for (size_t i = 0; i < nameIn.size(); ++i) {
-    name.push_back(nameIn[i]);
-    if (nameIn[i] == '\\' && i + 1 < nameIn.size() && nameIn[i + 1] == '\\') ++i;
-  }
-  pak_->quiet = true;
-  TPakEntry* entry = nullptr;
-  try {
-    entry = pak_->FindFile(name);
-  } catch (...) {
-    pak_->quiet = false;
-    throw;
-  }
-  pak_->quiet = false;
-  const bool found = entry != nullptr;
-  pak_->UnFindFile(entry);
-  return found;
-}
-
-int64_t TPakVFS::FileAge(std::string_view name) {
+int64_t TPakVFS::QuietAge(std::string_view name) {
   pak_->quiet = true;
   TPakEntry* entry = nullptr;
   try {
@@ -153,5 +132,17 @@ int64_t TPakVFS::FileAge(std::string_view name) {
   pak_->UnFindFile(entry);
   return age;
 }
+
+bool TPakVFS::FileExists(std::string_view nameIn) {
+  std::string name;
+  name.reserve(nameIn.size());
+  for (size_t i = 0; i < nameIn.size(); ++i) {
+    name.push_back(nameIn[i]);
+    if (nameIn[i] == '\\' && i + 1 < nameIn.size() && nameIn[i + 1] == '\\') ++i;
+  }
+  return QuietAge(name) != -1;
+}
+
+int64_t TPakVFS::FileAge(std::string_view name) { return QuietAge(name); }
 
 }  // namespace foundation

@@ -55,6 +55,10 @@ class TPakVFS {
   size_t OpenCount() const { return openFiles_.size(); }
 
  private:
+  // Looks the name up without a warning in the log and releases it at once: the
+  // entry's time, or -1 when the pak has no such name.
+  int64_t QuietAge(std::string_view name);
+
   std::vector<std::unique_ptr<TVfsHandle>> openFiles_;
   TPak* pak_;
   int32_t nextHandle_ = kFirstHandle;

@@ -28,7 +28,7 @@ class DataChain : public archive_test::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    platform::CreateFolder(Path("Disk2"));
+    platform::CreateFolders(Path("Disk2"));
     Write("s\\data1\\Data\\x.txt", "data1 x");
     Write("s\\data1\\Texts\\common.txt", "game");
     Write("s\\data1\\only_game.txt", "only in Data1");
@@ -54,7 +54,7 @@ class DataChain : public archive_test::ProgramFolderTest {
       Write("s\\" + map + "\\Missions\\" + map + "\\map.txt", map + " map");
       Write("s\\" + map + "\\Missions\\m0\\map.txt", map + " override");
       Write("s\\" + map + "\\other.txt", map + " other");
-      platform::CreateFolder(Path("CommunityMaps"));
+      platform::CreateFolders(Path("CommunityMaps"));
       ASSERT_TRUE(BuildArchive("CommunityMaps\\" + map, "s\\" + map).ok);
     }
   }

@@ -137,7 +137,7 @@ TEST_F(ArchiveFormat, EveryStorageMethodReadsBack) {
 }
 
 TEST_F(ArchiveFormat, EmptyArchiveHasAnEmptyDirectory) {
-  platform::CreateFolder(Path("none"));
+  platform::CreateFolders(Path("none"));
   ASSERT_TRUE(BuildArchive("empty", "none").ok);
   const Bytes file = Read("empty.QMP");
   auto pak = Open("empty");
@@ -388,7 +388,7 @@ TEST_F(ArchiveFormat, UnableToCreateAsksAbortRetryIgnore) {
   int asked = 0;
   platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest&) {
     ++asked;
-    platform::CreateFolder(Path("later"));
+    platform::CreateFolders(Path("later"));
     return platform::MessageBoxResult::Retry;
   });
   EXPECT_TRUE(pak.Build(0));
@@ -446,7 +446,7 @@ TEST_F(ArchiveFormat, SaveAsCopiesTheLinkedMembers) {
   Write("one\\Data\\x.txt", "not taken by kind 2");
   Write("two\\Videos\\b.WAV", "speech b");
   ASSERT_TRUE(BuildArchive("one", "one").ok);
-  platform::CreateFolder(Path("Disk2"));
+  platform::CreateFolders(Path("Disk2"));
   ASSERT_TRUE(BuildArchive("Disk2\\two", "two").ok);
   {
     TPak lang("LangPak", true, false, false, false, "lang", "");

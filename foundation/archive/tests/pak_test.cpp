@@ -99,14 +99,14 @@ TEST_F(Pak, KindsChooseTheLinkedMembers) {
 }
 
 TEST_F(Pak, ArchivesAreFoundInDisk2AndTheProgramFolderOnly) {
-  platform::CreateFolder(Path("Disk2"));
+  platform::CreateFolders(Path("Disk2"));
   Write("d2\\which.txt", "disk2");
   ASSERT_TRUE(BuildArchive("Disk2\\twice", "d2").ok);
   Write("pf\\which.txt", "program folder");
   ASSERT_TRUE(BuildArchive("twice", "pf").ok);
 
   // An archive in the current folder is never taken.
-  platform::CreateFolder(Path("cwd"));
+  platform::CreateFolders(Path("cwd"));
   Write("cwdsrc\\x.txt", "planted");
   ASSERT_TRUE(BuildArchive("cwd\\planted", "cwdsrc").ok);
   char previous[4096];
