@@ -33,7 +33,6 @@ TPak* soundPak = nullptr;
 
 bool editorPakActive = false;
 TModIni modIni;
-bool officialMod = false;
 uint32_t modArchiveChecksum = 0;
 std::vector<std::string> extraModArchives;
 std::unique_ptr<NameList> allowList;
@@ -352,7 +351,6 @@ void ResetDataChain() {
   ClearModState();
   modIni = TModIni();
   editorPakActive = false;
-  officialMod = false;
   modArchiveChecksum = 0;
   extraModArchives.clear();
   allowList.reset();

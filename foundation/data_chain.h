@@ -40,8 +40,6 @@ extern TPak* modSoundPak;
 extern TPak* soundPak;
 
 extern bool editorPakActive;
-// The official flag of modPak (false for a folder).
-extern bool officialMod;
 // Game only: the CRC-32 of mods\<mod>\mod.qmp, 0 when there is none.
 extern uint32_t modArchiveChecksum;
 // The archive names LinkModArchives linked into modPak, in link order.
