@@ -294,6 +294,22 @@ bool TPak::ExtractFile(std::string_view member, std::string_view destinationFile
   return ok;
 }
 
+bool TPak::ExtractFileInto(std::string_view member, std::string_view targetFolder) {
+  if (!platform::FolderExists(targetFolder)) return false;
+  const std::string relative = NormaliseDataName(member, "extracted member");
+  std::string path = AddBackslash(targetFolder);
+  size_t from = 0;
+  for (size_t at = relative.find('\\'); at != std::string::npos; at = relative.find('\\', from)) {
+    path += relative.substr(from, at - from) + "\\";
+    from = at + 1;
+    // Without the trailing separator, which would make the status follow a link.
+    const platform::FileStatus folder = platform::GetFileStatus(ExcludeTrailingBackslash(path));
+    if (folder.isLink || (folder.exists && !folder.isFolder)) return false;
+    if (!folder.exists && !platform::CreateFolders(path)) return false;
+  }
+  return ExtractFile(member, path + relative.substr(from));
+}
+
 void TPak::AssignText(TextFile& textFile, std::string_view name) {
   TPakEntry* held = FindFile(name);
   if (!held) {

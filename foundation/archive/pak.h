@@ -91,6 +91,10 @@ class TPak {
   // behind then). Writes through a temporary file beside the destination and a
   // rename, so a symbolic link at the destination is replaced, never followed.
   bool ExtractFile(std::string_view member, std::string_view destinationFile);
+  // Writes the member to targetFolder + member name, creating its folders. The
+  // member name must pass the data-name normaliser, and no folder below the
+  // target may be a symbolic link, so the file lands inside the target folder.
+  bool ExtractFileInto(std::string_view member, std::string_view targetFolder);
   // Prepares textFile to read the member from memory (see TextFile).
   void AssignText(TextFile& textFile, std::string_view name);
 

@@ -253,6 +253,20 @@ TEST_F(Pak, ExtractWritesTheMemberAndReplacesALinkAtTheTarget) {
   EXPECT_TRUE(pak->openNames.empty());
 }
 
+TEST_F(Pak, ExtractIntoAFolderStaysInsideIt) {
+  auto pak = Open("base");
+  ForceDirectories(Path("target"));
+  ASSERT_TRUE(pak->ExtractFileInto("Interface\\ui.txt", Path("target")));
+  EXPECT_EQ(Read("target\\Interface\\ui.txt"), TextBytes("base ui"));
+  // A linked folder below the target is not followed.
+  ForceDirectories(Path("elsewhere"));
+  ASSERT_EQ(::symlink(Host("elsewhere").c_str(), (Host("target") + "/missions").c_str()), 0);
+  EXPECT_FALSE(pak->ExtractFileInto("missions\\x.txt", Path("target")));
+  EXPECT_TRUE(FolderNames("elsewhere").empty());
+  EXPECT_THROW(pak->ExtractFileInto("..\\x.txt", Path("target")), EBadName);
+  EXPECT_FALSE(pak->ExtractFileInto("Interface\\ui.txt", Path("no folder")));
+}
+
 TEST_F(Pak, AssignTextServesTheMemberForReadingOnly) {
   Write("lines\\list.txt", "first\r\nsecond\nthird");
   ASSERT_TRUE(BuildArchive("lines", "lines").ok);
