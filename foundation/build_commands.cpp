@@ -70,14 +70,19 @@ void Report(const std::string& text) {
   std::fflush(stdout);
 }
 
-// Builds the archive from the build lists; raises when it could not be written.
-void BuildFromLists(const std::string& archive, const std::string& label) {
-  TPak pak(label, false, false, true, false, archive, "A:\\");
+// Tells what the pak's build did; raises when the archive could not be written.
+void CheckBuild(const TPak& pak) {
   const PakBuildResult& result = pak.LastBuild();
   for (const PakSkippedFile& skipped : result.skipped) Report("  skipped " + skipped.path + " (" + skipped.reason + ")");
   if (!result.ok) throw EArchiveBuildError(pak.archivePath + " not built: " + result.error);
   Report(pak.archivePath + ": " + IntToStr(result.added) + " members written, " + IntToStr(result.reused) +
          " kept");
+}
+
+// Builds the archive from the build lists.
+void BuildFromLists(const std::string& archive, const std::string& label) {
+  const TPak pak(label, false, false, true, false, archive, "A:\\");
+  CheckBuild(pak);
 }
 
 // The folders directly in a folder, in listing order.
@@ -143,11 +148,8 @@ void BuildFacePak() {
     throw EArchiveBuildError("make_facepak: the face source folder " + source +
                              " does not exist (quel.ini [Build] FaceSource)");
   }
-  TPak pak("FacePak", false, false, false, false, "Data3", source);
-  const PakBuildResult& result = pak.LastBuild();
-  if (!result.ok) throw EArchiveBuildError(pak.archivePath + " not built: " + result.error);
-  Report(pak.archivePath + ": " + IntToStr(result.added) + " members written, " + IntToStr(result.reused) +
-         " kept");
+  const TPak pak("FacePak", false, false, false, false, "Data3", source);
+  CheckBuild(pak);
 }
 
 void BuildMapPaks() {
