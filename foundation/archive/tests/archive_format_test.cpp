@@ -126,7 +126,7 @@ TEST_F(ArchiveFormat, EveryStorageMethodReadsBack) {
     EXPECT_EQ(entry.size, text.size());
     EXPECT_EQ(pak->ReadMember("data\\blob.bin", entry), binary);
     EXPECT_EQ(entry.name, "Data\\blob.bin");  // the case found on disk
-    // Sounds are stored as they are until sound members are encoded.
+    // A .wav file that fails the RIFF check is stored as it is.
     EXPECT_EQ(pak->ReadMember("Sounds\\beep.wav", entry), TextBytes("RIFF not really a sound"));
     EXPECT_EQ(entry.method, kPakStored);
     int64_t size = 99;
