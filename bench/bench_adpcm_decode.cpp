@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "foundation/archive/sound_members.h"
 
 namespace {
@@ -67,20 +67,6 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_DecodeSoundMember)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,11 +75,8 @@ int main(int argc, char** argv) {
   std::printf("Sound member: %.1f MB stored, %.1f MB of PCM\n", member.size() / 1e6, pcm.size() / 1e6);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto decode = reporter.times.find("BM_DecodeSoundMember");
-  const auto copy = reporter.times.find("BM_Memcpy");
-  if (decode != reporter.times.end() && copy != reporter.times.end() && copy->second > 0) {
-    std::printf("ADPCM decode vs memcpy: %.1fx the time\n", decode->second / copy->second);
-  }
+  const double ratio = reporter.Ratio("BM_DecodeSoundMember", "BM_Memcpy");
+  if (ratio > 0) std::printf("ADPCM decode vs memcpy: %.1fx the time\n", ratio);
   benchmark::Shutdown();
   return 0;
 }

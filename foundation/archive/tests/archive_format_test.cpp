@@ -21,18 +21,11 @@
 using namespace foundation;
 using archive_test::BinaryBytes;
 using archive_test::Bytes;
+using archive_test::PutU16;
+using archive_test::PutU32;
 using archive_test::TextBytes;
 
 namespace {
-
-void PutU16(Bytes& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(Bytes& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 // An archive assembled field by field, to reach forms the writer never makes.
 struct Handmade {
