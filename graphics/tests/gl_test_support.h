@@ -17,6 +17,7 @@
 #include "graphics/opengl/ogl_renderer.h"
 #include "platform/host_paths.h"
 #include "platform/host_window.h"
+#include "platform/tests/pin_libraries.h"
 
 namespace graphics::testing {
 
@@ -38,12 +39,14 @@ class GlFixture : public ::testing::Test {
     ASSERT_EQ(r->CreateWindow(kWidth, kHeight, 0, 0, OGLWindowStyle{}, "test", window, nullptr), 1)
         << platform::LastHostError();
     r->Init(window, platform::GLPixelFormat{}, kWidth, kHeight);
+    platform::testing::PinLoadedLibraries();
     SetRenderer(std::move(r));
     window_ = window;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);  // tight rows for the read-backs
   }
 
   void TearDown() override {
+    platform::testing::PinLoadedLibraries();
     SetRenderer(nullptr);
     platform::ShutdownHostVideo();
     SetGLMessageBox(nullptr);

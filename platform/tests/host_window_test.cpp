@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/tests/pin_libraries.h"
 #include "platform/window_messages.h"
 
 namespace platform {
@@ -40,10 +41,14 @@ class HostWindowTest : public ::testing::Test {
     desc.procedure = &Recorder;
     window_ = CreateHostWindow(desc);
     ASSERT_NE(window_, nullptr) << LastHostError();
+    testing::PinLoadedLibraries();  // the window loaded the OpenGL driver
     Drain();
     g_seen.clear();
   }
-  void TearDown() override { ShutdownHostVideo(); }
+  void TearDown() override {
+    testing::PinLoadedLibraries();
+    ShutdownHostVideo();
+  }
 
   // Takes and dispatches every waiting message; returns them.
   std::vector<HostMessage> Drain() {
