@@ -319,6 +319,26 @@ TEST_F(HostWindowTest, TimersFireUntilKilled) {
   while (PeekHostMessage(m, true)) EXPECT_NE(m.message, wm::Timer);
 }
 
+TEST_F(HostWindowTest, GeometryAndScreenModes) {
+  int x = 3, y = 4;
+  ClientToScreen(window_, x, y);
+  ScreenToClient(window_, x, y);
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, 4);
+  ResizeHostWindow(window_, 320, 200);
+  EXPECT_EQ(GetHostClientRect(window_).Width(), 320);
+  const HostRect outer = GetHostWindowRect(window_);
+  EXPECT_GE(outer.Width(), 320);
+  EXPECT_GE(outer.Height(), 200);
+  EXPECT_GT(MonitorRectOfWindow(window_).Width(), 0);
+  EXPECT_GT(DesktopWorkArea().Width(), 0);
+  EXPECT_EQ(GetHostScreenMode(window_), ScreenMode::Windowed);
+  ASSERT_TRUE(SetHostScreenMode(window_, ScreenMode::FullScreenDesktop)) << LastHostError();
+  EXPECT_EQ(GetHostScreenMode(window_), ScreenMode::FullScreenDesktop);
+  ASSERT_TRUE(SetHostScreenMode(window_, ScreenMode::Windowed)) << LastHostError();
+  EXPECT_EQ(GetHostScreenMode(window_), ScreenMode::Windowed);
+}
+
 TEST_F(HostWindowTest, OpenGLContextOnTheWindow) {
   GLContextHandle context = CreateGLContext(window_, GLPixelFormat{});
   ASSERT_NE(context, nullptr) << LastHostError();
