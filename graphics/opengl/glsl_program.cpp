@@ -2,38 +2,24 @@
 
 #include <epoxy/gl.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "foundation/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
-#include "platform/host_paths.h"
+#include "platform/message_box.h"
 
 namespace graphics {
 
 namespace {
 
-std::optional<std::string> ReadFromProgramFolder(const std::string& name) {
-  const std::string clean = foundation::NormaliseDataName(name, "shader file");
-  const std::string host = platform::ResolveHostPath(platform::ProgramFolder() + platform::EngineToHost(clean));
-  std::ifstream in(host, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
+std::optional<std::string> ReadFromDataChain(const std::string& name) {
+  foundation::PakBuffer data = foundation::DataLoadFile(name);
+  if (!data) return std::nullopt;
+  return std::string(data->begin(), data->end());
 }
 
-ShaderFileReader g_reader = &ReadFromProgramFolder;
-
-void WriteToStandardError(std::string_view caption, std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-               static_cast<int>(text.size()), text.data());
-}
-
-GLMessageBox g_messageBox = &WriteToStandardError;
+ShaderFileReader g_reader = &ReadFromDataChain;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -104,7 +90,7 @@ std::string InfoLog(GLuint object, bool program) {
 
 }  // namespace
 
-void SetShaderFileReader(ShaderFileReader reader) { g_reader = reader ? reader : &ReadFromProgramFolder; }
+void SetShaderFileReader(ShaderFileReader reader) { g_reader = reader ? reader : &ReadFromDataChain; }
 
 std::optional<std::string> ReadShaderFile(const std::string& name) { return g_reader(name); }
 
@@ -115,9 +101,13 @@ bool ExpandShaderIncludes(std::string& text, const std::string& folder, std::str
   return true;
 }
 
-void SetGLMessageBox(GLMessageBox box) { g_messageBox = box ? box : &WriteToStandardError; }
-
-void ShowGLMessage(std::string_view caption, std::string_view text) { g_messageBox(caption, text); }
+void ShowGLMessage(std::string_view caption, std::string_view text) {
+  platform::MessageBoxRequest box;
+  box.caption = std::string(caption);
+  box.text = std::string(text);
+  box.icon = platform::MessageBoxIcon::Error;
+  platform::ShowMessageBox(box);
+}
 
 // --- TGLSL_Shader ---
 

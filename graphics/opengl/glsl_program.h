@@ -1,7 +1,7 @@
 // GLSL shader pairs: loading with includes, compiling, linking, uniforms.
 //
 // A program named N is the vertex shader N.vglsl and the fragment shader N.fglsl,
-// read as text through the shader file reader (a data name with '\' separators).
+// read as text through the data access chain (data names with '\' separators).
 // A line that starts, after blanks, with the byte $A3 and the word "include" is
 // replaced by the text of the named file from the same folder. Include names are
 // plain file names and includes nest at most kMaxShaderIncludeDepth deep, so a
@@ -23,8 +23,7 @@ inline constexpr int kMaxShaderIncludeDepth = 8;
 
 // Reads a shader file by data name; nullopt when it does not exist.
 using ShaderFileReader = std::optional<std::string> (*)(const std::string& name);
-// Replaces the reader (nullptr restores the default, which reads the file of that
-// name below the program folder, matching names without regard to case).
+// Replaces the reader (nullptr restores the default: the data access chain).
 void SetShaderFileReader(ShaderFileReader reader);
 std::optional<std::string> ReadShaderFile(const std::string& name);
 
@@ -33,10 +32,7 @@ std::optional<std::string> ReadShaderFile(const std::string& name);
 // reason in error when an include is missing, not a plain name, or nested too deep.
 bool ExpandShaderIncludes(std::string& text, const std::string& folder, std::string& error);
 
-// The box that shows renderer and shader problems ("Error", "Shader Error").
-using GLMessageBox = void (*)(std::string_view caption, std::string_view text);
-// nullptr restores the default, which writes the text to standard error.
-void SetGLMessageBox(GLMessageBox box);
+// Shows a renderer or shader problem in an error box ("Error", "Shader Error").
 void ShowGLMessage(std::string_view caption, std::string_view text);
 
 class TGLSL_Shader {

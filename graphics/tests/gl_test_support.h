@@ -1,8 +1,10 @@
 // A renderer on a small window for the OpenGL tests.
 //
 // The tests run on Mesa's software rasteriser through SDL's offscreen video
-// driver (no display needed); the shader programs come from the demo data
-// sources of the checkout.
+// driver (no display needed). The data chain's game pak is a folder pak over the
+// demo data sources of the checkout (the folder the demo archive Data1 is built
+// from), so the shader programs come through the chain as in the programs.
+// Message boxes are recorded instead of shown.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -13,10 +15,13 @@
 #include <memory>
 #include <string>
 
+#include "foundation/archive/pak.h"
+#include "foundation/data_chain.h"
 #include "graphics/opengl/glsl_program.h"
 #include "graphics/opengl/ogl_renderer.h"
 #include "platform/host_paths.h"
 #include "platform/host_window.h"
+#include "platform/message_box.h"
 #include "platform/tests/pin_libraries.h"
 
 namespace graphics::testing {
@@ -30,10 +35,11 @@ class GlFixture : public ::testing::Test {
 
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (const char* src = std::getenv("QUEL_TEST_SOURCE_DIR"))
-      platform::SetProgramFolder(std::string(src) + "/data/demo/");
-    SetGLMessageBox(&CaptureBox);
-    lastBox().clear();
+    const char* root = std::getenv("QUEL_TEST_SOURCE_DIR");
+    ASSERT_NE(root, nullptr) << "QUEL_TEST_SOURCE_DIR names the checkout";
+    foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "",
+                                               platform::HostToEngine(std::string(root) + "/data/demo/Data1/"));
+    boxes_ = std::make_unique<platform::ScriptedMessageBoxes>();
     auto r = std::make_unique<TOGL>(45, 40000, 0.1);
     platform::HostWindow window = nullptr;
     ASSERT_EQ(r->CreateWindow(kWidth, kHeight, 0, 0, OGLWindowStyle{}, "test", window, nullptr), 1)
@@ -49,8 +55,9 @@ class GlFixture : public ::testing::Test {
     platform::testing::PinLoadedLibraries();
     SetRenderer(nullptr);
     platform::ShutdownHostVideo();
-    SetGLMessageBox(nullptr);
+    boxes_.reset();
     SetShaderFileReader(nullptr);
+    foundation::ResetDataChain();
   }
 
   // Clears the window black and sets up 2-D drawing with blending.
@@ -68,15 +75,14 @@ class GlFixture : public ::testing::Test {
     return {p[0], p[1], p[2], p[3]};
   }
 
-  static void CaptureBox(std::string_view caption, std::string_view text) {
-    lastBox() = std::string(caption) + "|" + std::string(text);
-  }
-  static std::string& lastBox() {
-    static std::string box;
-    return box;
+  // "caption|text" of the last box shown, empty when none was.
+  std::string lastBox() const {
+    const auto shown = boxes_->Shown();
+    return shown.empty() ? "" : shown.back().caption + "|" + shown.back().text;
   }
 
   platform::HostWindow window_ = nullptr;
+  std::unique_ptr<platform::ScriptedMessageBoxes> boxes_;
 };
 
 // Colours compared within one step of 8-bit rounding.
