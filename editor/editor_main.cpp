@@ -7,6 +7,7 @@
 namespace editor {
 
 int EditorMain(int argc, char** argv) {
+  foundation::isEditorProgram = true;
   foundation::EngineModuleInit(argc, argv);
   std::printf("qm_zudiveDIZ: engine started\n");
   foundation::EngineModuleDone();

@@ -1,9 +1,15 @@
 #include "foundation/engine_start.h"
 
 #include "foundation/command_line.h"
-#include "foundation/random_streams.h"
+#include "foundation/game_tables.h"
+#include "foundation/log_channels.h"
+#include "foundation/process_helpers.h"
+#include "foundation/reg_tree.h"
+#include "foundation/settings_files.h"
 
 namespace foundation {
+
+bool isEditorProgram = false;
 
 void SetCommandLine(int argc, char** argv) {
   std::vector<std::string> args;
@@ -13,10 +19,18 @@ void SetCommandLine(int argc, char** argv) {
 
 void EngineModuleInit(int argc, char** argv) {
   SetCommandLine(argc, argv);
-  Randomize();
-  InitRandomStreams(RandSeed);
+  InitProcessHelpers();
+  InitRegistryTrees();
+  InitLogs();
+  InitDatStr();
+  ResetIniSettings();
+  ReadIniSettings();
 }
 
-void EngineModuleDone() {}
+void EngineModuleDone() {
+  DoneDatStr();
+  DoneLogs();
+  DoneRegistryTrees();
+}
 
 }  // namespace foundation

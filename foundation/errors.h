@@ -43,6 +43,12 @@ class EBadName : public EQuelError {
   using EQuelError::EQuelError;
 };
 
+// A file that cannot be opened, created, read or written.
+class EInOutError : public EQuelError {
+ public:
+  using EQuelError::EQuelError;
+};
+
 class EAssertionFailed : public EQuelError {
  public:
   EAssertionFailed(std::string text, std::string unit, int line);

@@ -1,17 +1,63 @@
 // Log channels, the fatal stop and the warning box.
+//
+// Sixteen numbered channels, each a text file debug\LOG_PC_<name> beside the
+// program, opened on its first line and written in blocks of about 4 KB (channels
+// 1, 2 and 16 write every line). Nothing is written unless logging is on for the
+// process (it is, unless the command line holds "nologs"); the sync log (11) and
+// the crash channel (16) then always write, the others only with verbose logging
+// (eset.ini [General] Log). Channels 3, 5, 6 and 8 are never written. One mutex
+// serialises all channels, so WriteLog may be called from any thread.
+//
+// The machine part of the file names is the fixed token "PC": logs carry no
+// computer or user name. Sync logs of different players differ by logNumber.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace foundation {
 
+constexpr int kLogChannelCount = 16;
+
+// Logging is on for the process (set by InitLogs).
+extern std::atomic<bool> logsOn;
+// The general channels write; other Parts may switch it around a dump.
+extern std::atomic<bool> verboseLog;
+// Every line is written at once.
+extern std::atomic<bool> flushAlways;
+// The number in the names of channels 7 and 11 (the multiplayer player index).
+extern std::atomic<int32_t> logNumber;
+// When not 0, sync log names start with gameNumber - 1.
+extern std::atomic<int32_t> gameNumber;
+
 // Appends one line to log channel 1..16 (callable from any thread).
 void WriteLog(int channel, std::string_view text, bool flush = false);
-// Writes out every channel's pending text.
+// Writes out every channel's pending text, each followed by an empty line.
 void FlushLogs();
-// Ends the process at once with the message (logs are flushed first).
+// False when any command-line argument, in lower case, is "nologs".
+bool LogsEnabled();
+// The next free sync log file name (engine path) for the number.
+std::string GetSyncLogName(int32_t number);
+// text with "0" put in front until it is width characters long.
+std::string PadZeros(std::string_view text, int width);
+// The file name (engine path) of a channel as InitLogs formed it.
+std::string LogChannelFileName(int channel);
+
+// Adds a line to the tick log, saved as debug\ticklog.txt at process end.
+void TickLogAdd(std::string_view line);
+
+// Ends the process at once: the logs are flushed, the message is shown in a box
+// (standard error without a display), and the exit code is 1. No finalisation runs.
 [[noreturn]] void FatalError(std::string_view message);
 // Shows "WARNING: " + message when show is set; returns show.
 bool ShowWarning(bool show, std::string_view message);
+
+// Module start and end.
+void InitLogs();
+void DoneLogs();
+// Closes every channel and forgets all state (tests, and a new start).
+void ResetLogChannels();
 
 }  // namespace foundation

@@ -1,0 +1,7 @@
+#include "DUZA/script_modules.h"
+
+namespace duza {
+
+TScriptModuleLists ScriptModuleLists;
+
+}  // namespace duza

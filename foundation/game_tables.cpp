@@ -1,0 +1,260 @@
+#include "foundation/game_tables.h"
+
+#include "DUZA/script_modules.h"
+#include "foundation/errors.h"
+#include "foundation/mod_state.h"
+#include "foundation/multi_def.h"
+#include "foundation/pascal.h"
+#include "foundation/path_names.h"
+#include "foundation/process_helpers.h"
+#include "foundation/random_streams.h"
+#include "foundation/reg_tree.h"
+#include "foundation/text/language_texts.h"
+#include "screens/game_screen_links.h"
+
+namespace foundation {
+
+std::array<std::array<TSideRecord, kSides>, 200> SideRecords{};
+std::array<std::array<bool, kSides>, 41> SideFlagTable{};
+std::array<uint8_t, kSides> SideBytes{};
+std::array<int16_t, kSides> SideWords{};
+std::array<std::array<uint8_t, kSides>, kSides> AttitudeTable{};
+std::array<bool, kSides> AttitudeFlags{};
+std::array<bool, kSides> SideNumberFlags{};
+std::array<bool, kSides> SideNumberFlags2{};
+std::array<uint8_t, kSides> SideMap{};
+std::array<bool, kSides> SideShown{};
+
+std::string InformationText;
+uint8_t PlayerSide = 0;
+uint8_t mission_campaign = 0;
+uint8_t mission_number = 0;
+
+simulation::TQMHuman BlankHuman;
+simulation::TQMVehicle BlankVehicle;
+simulation::TQMBuilding BlankBuilding;
+
+std::u16string CurrentProfile;
+std::unique_ptr<TRegTree> ProfileRegTree;
+
+TMapViewRecord MapView;
+
+namespace {
+
+constexpr std::array<const char*, 22> kClassAbbrevs = {
+    "",    "sol", "del", "mec", "doc", "sni", "sni", "sol", "mor", "baz", "baz",
+    "nob", "zad", "",    "",    "sol", "del", "bom", "",    "",    "",    ""};
+
+constexpr std::array<const char*, 5> kCampaignNames = {"Mp", "Am", "Ar", "Ru", "Ap"};
+
+constexpr std::array<const char*, 21> kMissionNames = {
+    "",    "01 ", "02 ", "03 ", "04 ", "05 ", "06 ", "07 ", "08 ", "09 ", "10 ",
+    "11 ", "12 ", "13 ", "14 ", "15 ", "12a", "13a", "14a", "15a", "12b"};
+
+// The index of the first player of the side in the multiplayer table, or -1.
+int FirstPlayerOfSide(int32_t side) {
+  const int count = imax(0, imin(MultiDef.playerCount, kMultiPlayers));
+  for (int i = 0; i < count; ++i) {
+    if (MultiDef.players[static_cast<size_t>(i)].colour == side) return i;
+  }
+  return -1;
+}
+
+bool InMultiplayer() { return screens::multiplayer_flag != 0; }
+
+int32_t EvenUp(int32_t v) { return (v & 1) ? v + 1 : v; }
+
+}  // namespace
+
+int32_t FindFreeUnitSlot() {
+  using simulation::ObjectTable;
+  using simulation::ObjectTableCount;
+  if (ObjectTableCount < simulation::kMaxObjects) return ++ObjectTableCount;
+  ObjectTableCount = simulation::kMaxObjects;
+  for (int32_t n = 1; n <= simulation::kMaxObjects; ++n) {
+    if (ObjectTable[static_cast<size_t>(n)] == nullptr) return n;
+  }
+  AssertFail("FindFreeUnitSlot - Max Units Reached", "UDatStr", __LINE__);
+}
+
+std::string GetClassAbbrev(int32_t humanClass) {
+  if (humanClass < 0 || humanClass > 21) return "sol";
+  return kClassAbbrevs[static_cast<size_t>(humanClass)];
+}
+
+std::string CampaignShortName(int32_t campaign) {
+  if (campaign < 0 || campaign > 4) return std::string();
+  return kCampaignNames[static_cast<size_t>(campaign)];
+}
+
+std::string MissionShortName(int32_t mission) {
+  if (mission < 1 || mission > 20) return std::string();
+  return kMissionNames[static_cast<size_t>(mission)];
+}
+
+std::string GetScriptFileName(int32_t index) {
+  const auto& lists = duza::ScriptModuleLists;
+  const int32_t own = static_cast<int32_t>(lists.modules.size());
+  if (index >= 0 && index < own) return Copy(lists.modules[static_cast<size_t>(index)], 2, INT32_MAX) + ".src";
+  const int32_t include = index - own;
+  if (index >= 0 && include < static_cast<int32_t>(lists.includes.size())) {
+    return lists.includes[static_cast<size_t>(include)] + ".src";
+  }
+  throw ERangeError();
+}
+
+std::string GetProfileRoot() { return modActive ? modName + "\\" : std::string("normal\\"); }
+
+std::u16string GetProfileName() { return CurrentProfile; }
+
+std::u16string GetProfilePath() { return AnsiToWide(GetProfileRoot()) + CurrentProfile; }
+
+void SetProfile(std::u16string_view name) {
+  const std::string plainName = WideToUtf8(name);
+  if (!IsPlainComponent(plainName)) throw EBadName("profile: bad name '" + plainName + "'");
+  if (modActive && !IsPlainComponent(modName)) throw EBadName("mod: bad name '" + modName + "'");
+  CurrentProfile = std::u16string(name);
+  const std::string root = GetProfileRoot();
+  if (MainRegTree) MainRegTree->WriteWideString(AnsiToWide(root + "profile"), CurrentProfile);
+  const std::u16string mainPath = MainRegTree ? MainRegTree->SubPath() : std::u16string(u"Quelmark");
+  ProfileRegTree.reset();
+  CreateRegTree(ProfileRegTree, mainPath + u"\\" + GetProfilePath());
+}
+
+void NormalizeViewInBounds(const TRect& bounds, bool useWindowSize) {
+  TMapViewRecord& v = MapView;
+  if (v.x & 1) v.x -= 1;
+  if (v.y & 1) v.y -= 1;
+  v.width = static_cast<uint16_t>(EvenUp(v.width));
+  v.height = static_cast<uint16_t>(EvenUp(v.height));
+  v.scaledWidth = static_cast<uint16_t>(EvenUp(v.scaledWidth));
+  v.scaledHeight = static_cast<uint16_t>(EvenUp(v.scaledHeight));
+  const int32_t w = useWindowSize ? v.width : v.scaledWidth;
+  const int32_t h = useWindowSize ? v.height : v.scaledHeight;
+  v.x = imax(v.x, bounds.Left);
+  v.y = imax(v.y, bounds.Top);
+  if (v.x + w > bounds.Right) v.x = bounds.Right - w;
+  if (v.y + h > bounds.Bottom) v.y = bounds.Bottom - h;
+}
+
+TRect GetViewRect() {
+  return TRect{MapView.x, MapView.y, MapView.x + MapView.scaledWidth, MapView.y + MapView.scaledHeight};
+}
+
+void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b) {
+  if (PlayerSide != 0 && side != PlayerSide) return;
+  if (screens::MessageHandler) screens::MessageHandler(text, a, b);
+}
+
+void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b) {
+  if (PlayerSide != 0 && side != PlayerSide) return;
+  ShowSideMessage(side, GetText(textNumber), a, b);
+}
+
+simulation::PQMUnit InvalidateUnitInfo(simulation::PQMUnit object, bool full) {
+  screens::TInfoPanel* panel = screens::InfoPanel;
+  if (object == nullptr || panel == nullptr) return object;
+  if (object != panel->SelectedUnit && object != panel->FocusedUnit) return object;
+  panel->RefreshRequested = true;
+  if (full) panel->FullRefreshRequested = true;
+  return object;
+}
+
+void UpdateSideVisibility() {
+  for (int s = 0; s < kSides; ++s) {
+    SideShown[static_cast<size_t>(s)] =
+        s == PlayerSide || (InMultiplayer() && s >= 1 && s <= 8 && FirstPlayerOfSide(s) >= 0);
+  }
+}
+
+std::string MultiGetSidePlayerNames(int32_t side) {
+  if (!InMultiplayer()) return WideToAnsi(CurrentProfile);
+  std::string names;
+  const int count = imax(0, imin(MultiDef.playerCount, kMultiPlayers));
+  for (int i = 0; i < count; ++i) {
+    const TMultiPlayer& p = MultiDef.players[static_cast<size_t>(i)];
+    if (p.colour != side) continue;
+    if (!names.empty()) names += " + ";
+    names += p.name;
+  }
+  return names.empty() ? std::string("-") : names;
+}
+
+int32_t MultiGetPlayerSideNum(int32_t side) {
+  if (!InMultiplayer()) return side;
+  const int i = FirstPlayerOfSide(side);
+  return i < 0 ? 1 : i + 1;
+}
+
+int32_t MultiGetPlayerSex(int32_t side) {
+  if (!InMultiplayer()) return side;
+  const int i = FirstPlayerOfSide(side);
+  return i < 0 ? 0 : MultiDef.players[static_cast<size_t>(i)].sex + 1;
+}
+
+bool MultiGetPlayerIsSpec(int32_t side) {
+  const int i = InMultiplayer() ? FirstPlayerOfSide(side) : -1;
+  return i >= 0 && MultiDef.players[static_cast<size_t>(i)].spectator != 0;
+}
+
+bool MultiGetPlayerIsDedi(int32_t side) {
+  const int i = InMultiplayer() ? FirstPlayerOfSide(side) : -1;
+  return i >= 0 && MultiDef.players[static_cast<size_t>(i)].dedicated != 0;
+}
+
+bool MultiGetPlayerIsComp(int32_t side) {
+  const int i = InMultiplayer() ? FirstPlayerOfSide(side) : -1;
+  return i >= 0 && MultiDef.players[static_cast<size_t>(i)].computer != 0;
+}
+
+void ClearSources() {
+  simulation::specs.fill(simulation::TSpec{});
+  simulation::specs_count = 0;
+}
+
+int32_t CurrentCampaignNumber() { return mission_campaign; }
+
+void InitDatStr() {
+  Randomize();
+  InitRandomStreams(RandSeed);
+
+  simulation::ObjectTable.fill(nullptr);
+  simulation::ObjectTableCount = 0;
+  simulation::SimulationEntryList.fill(nullptr);
+  simulation::SimulationEntryCount = 0;
+
+  BlankHuman = simulation::TQMHuman{};
+  BlankVehicle = simulation::TQMVehicle{};
+  BlankBuilding = simulation::TQMBuilding{};
+
+  for (int s = 0; s < kSides; ++s) {
+    const size_t i = static_cast<size_t>(s);
+    SideNumberFlags[i] = true;
+    SideNumberFlags2[i] = true;
+    SideMap[i] = static_cast<uint8_t>(s);
+    for (auto& row : SideRecords) row[i] = TSideRecord{s >= 1, true, 0, 0};
+    for (auto& row : SideFlagTable) row[i] = true;
+    for (int j = 0; j < kSides; ++j) {
+      AttitudeTable[i][static_cast<size_t>(j)] = s == j ? 1 : (s == 0 || j == 0) ? 0 : 2;
+    }
+    AttitudeFlags[i] = true;
+  }
+  SideBytes.fill(0);
+  SideWords.fill(0);
+  SideShown.fill(false);
+  ClearSources();
+
+  InformationText = "Information...";
+  SetTextVariantQuery([] { return static_cast<int>(CurrentCampaignNumber()); });
+  PlayerSide = 0;
+  mission_campaign = 0;
+  mission_number = 0;
+  MapView = TMapViewRecord{};
+}
+
+void DoneDatStr() {
+  ProfileRegTree.reset();
+  InformationText.clear();
+}
+
+}  // namespace foundation

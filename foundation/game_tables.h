@@ -1,0 +1,138 @@
+// The game-wide tables: the world of a mission lives in process-wide tables that
+// exist for the whole run and are reset for each new game.
+//
+// This module resets them at start-up (InitDatStr), hands out free object
+// numbers, and offers the small accessors used across the program: class
+// abbreviations, script file names, the current player profile, the map view
+// rectangle, side messages, the unit information refresh and the player lookups
+// of a multiplayer game. Main thread only. The object table itself and the other
+// lists of the world simulation are declared in simulation/object_table.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/rect.h"
+#include "simulation/object_table.h"
+
+namespace foundation {
+
+class TRegTree;
+
+constexpr int kSides = 9;  // sides 0..8
+
+// --- Side tables (their meanings belong to the world simulation and the session) ---
+
+struct TSideRecord {
+  bool flag = false;
+  bool flag2 = false;
+  uint8_t value = 0;
+  int32_t number = 0;
+};
+extern std::array<std::array<TSideRecord, kSides>, 200> SideRecords;  // [row][side]
+extern std::array<std::array<bool, kSides>, 41> SideFlagTable;        // [row][side]
+extern std::array<uint8_t, kSides> SideBytes;
+extern std::array<int16_t, kSides> SideWords;
+// Attitude of side i to side j: 1 allied, 2 enemy, 0 neutral.
+extern std::array<std::array<uint8_t, kSides>, kSides> AttitudeTable;
+extern std::array<bool, kSides> AttitudeFlags;
+// Sides 1..8: two flags and the side's number in the side map.
+extern std::array<bool, kSides> SideNumberFlags;
+extern std::array<bool, kSides> SideNumberFlags2;
+extern std::array<uint8_t, kSides> SideMap;
+// Whether each side is shown (UpdateSideVisibility).
+extern std::array<bool, kSides> SideShown;
+
+// --- Values of the running game ---
+
+extern std::string InformationText;  // "Information..."
+extern uint8_t PlayerSide;           // the local player's side, 0 = none
+extern uint8_t mission_campaign;
+extern uint8_t mission_number;
+
+// Blank records for the simulation to copy when it creates objects.
+extern simulation::TQMHuman BlankHuman;
+extern simulation::TQMVehicle BlankVehicle;
+extern simulation::TQMBuilding BlankBuilding;
+
+// --- Profile ---
+
+// The name of the current player profile.
+extern std::u16string CurrentProfile;
+// The registry tree of the current profile (none before the first SetProfile).
+extern std::unique_ptr<TRegTree> ProfileRegTree;
+
+// --- Map view ---
+
+struct TMapViewRecord {
+  int32_t x = 0;  // map pixel at the view's top left
+  int32_t y = 0;
+  uint16_t width = 0;  // window
+  uint16_t height = 0;
+  uint16_t scaledWidth = 0;
+  uint16_t scaledHeight = 0;
+};
+extern TMapViewRecord MapView;
+
+// --- Operations ---
+
+// A free object number 1..20000: rising numbers first, then the first free slot.
+// A full table fails with the assertion "FindFreeUnitSlot - Max Units Reached".
+int32_t FindFreeUnitSlot();
+// The class abbreviation ("sol", "del", ...); any class outside 0..21 gives "sol".
+std::string GetClassAbbrev(int32_t humanClass);
+// The campaign (0..4) and mission (1..20) short names; empty outside the tables.
+std::string CampaignShortName(int32_t campaign);
+std::string MissionShortName(int32_t mission);
+// The source file of script module index (own modules first, then includes).
+std::string GetScriptFileName(int32_t index);
+
+// modName + "\" with an active mod, else "normal\".
+std::string GetProfileRoot();
+std::u16string GetProfileName();
+// Root + name: the profile's relative folder.
+std::u16string GetProfilePath();
+// Makes name the current profile, stores it in the main tree as the value
+// root + "profile" and opens the profile's own tree. A name or mod name that is
+// not one plain folder name throws EBadName and changes nothing.
+void SetProfile(std::u16string_view name);
+
+// Steps 1-4 of normalising the view: even origin, even sizes, then the origin
+// moved inside bounds; useWindowSize takes the window size (the editor's edit
+// mode with the map's pixel bounds), else the scaled size (the map's inner bounds).
+void NormalizeViewInBounds(const TRect& bounds, bool useWindowSize);
+TRect GetViewRect();
+
+// Gives the text to the game screens' handler unless a player side is set and
+// side differs from it.
+void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b);
+// The same with the language text textNumber.
+void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b);
+// Marks the information panel for a refresh when it shows object; returns object.
+simulation::PQMUnit InvalidateUnitInfo(simulation::PQMUnit object, bool full);
+// A side is shown when it is the player side or, in multiplayer, a side 1..8
+// that a player plays.
+void UpdateSideVisibility();
+
+// Lookups in the multiplayer player table (first player of the side wins).
+std::string MultiGetSidePlayerNames(int32_t side);
+int32_t MultiGetPlayerSideNum(int32_t side);
+int32_t MultiGetPlayerSex(int32_t side);
+bool MultiGetPlayerIsSpec(int32_t side);
+bool MultiGetPlayerIsDedi(int32_t side);
+bool MultiGetPlayerIsComp(int32_t side);
+
+// Empties the resource source table (the specs table).
+void ClearSources();
+// The current campaign number: the query of the text variants of the language
+// texts, registered by InitDatStr.
+int32_t CurrentCampaignNumber();
+
+// Module initialisation and finalisation.
+void InitDatStr();
+void DoneDatStr();
+
+}  // namespace foundation

@@ -1,0 +1,19 @@
+#include "foundation/mod_state.h"
+
+namespace foundation {
+
+bool modActive = false;
+std::string modName;
+std::string modDisplayName;
+std::string modVersionText;
+double modVersionNumber = 0;
+
+void ClearModState() {
+  modActive = false;
+  modName.clear();
+  modDisplayName.clear();
+  modVersionText.clear();
+  modVersionNumber = 0;
+}
+
+}  // namespace foundation

@@ -1,0 +1,141 @@
+// Small process-wide services: locale-independent number texts, wide trimming,
+// the version texts, the string unscrambler, a one-millisecond sleep, integer
+// helpers, folder deletion and the text hook; and the values their module
+// initialisation sets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace foundation {
+
+// --- Values set by the module initialisation ---
+
+// "1.12.8" until start-up, then the program's file version + "_OGL".
+extern std::string versionText;
+extern std::string versionText2;
+// Empty until start-up, then the file version + "_OGL".
+extern std::string versionOGL;
+// The application's title (the program's name), printed by the error report.
+extern std::string applicationTitle;
+extern bool ModCBMode;
+
+// Built-in defaults of the online services, restored from their scrambled form.
+extern std::string defaultClanbaseURL;
+extern std::string defaultMasterServerURL;
+extern std::string defaultStatisticsURL;
+extern std::string defaultIRCChannelName;
+extern std::string defaultIRCHostName;
+extern std::array<std::string, 2> defaultMasterServerHosts;
+
+// Sets the values above, clears the mod state and the multiplayer record.
+void InitProcessHelpers();
+
+// --- Number texts ('.' as the decimal separator, whatever the locale) ---
+
+// The shortest general form with 15 significant digits, always with a "." so
+// that the text reads as a real: 2 gives "2.0", 2.5 "2.5", 1e10 "10000000000.0",
+// 1e15 "1.0E15".
+std::string FloatToStrDot(double value);
+// Converts a decimal real ("1.5", "-2", "1.0E15", blanks around allowed);
+// anything else throws EConvertError "'<text>' is not a valid floating point value".
+double StrToFloatDot(std::string_view text);
+// Keeps digits and the first ".", replaces every other character by its code in
+// decimal, and converts: "1.1a" gives 1.197, "2.0.1" 2.0461, "" 0.
+double VersionToFloat(std::string_view text);
+
+// --- Wide texts: drop characters below 33 ---
+
+std::u16string TrimLeftWide(std::u16string_view text);
+std::u16string TrimRightWide(std::u16string_view text);
+std::u16string TrimWide(std::u16string_view text);
+
+// --- Version ---
+
+// The program's file version; empty when it has none.
+std::string GetFileVersionText();
+// versionOGL, versionText and versionText2 from the file version (unchanged
+// when it is empty).
+void InitVersionStrings();
+
+// --- String unscrambler ---
+
+// One key: its text and byte together give a shift per character position.
+struct TENDEKey {
+  std::string_view text;
+  uint8_t value;
+};
+
+// The shift of position i under the keys, 0..94.
+constexpr int TENDEShift(const TENDEKey* keys, size_t keyCount, size_t i) {
+  int shift = 0;
+  for (size_t k = 0; k < keyCount; ++k) {
+    const std::string_view t = keys[k].text;
+    const int c = t.empty() ? 0 : static_cast<unsigned char>(t[i % t.size()]);
+    shift = (shift + c + keys[k].value) % 95;
+  }
+  return shift;
+}
+
+// Moves a printable character (32..126) by shift within those 95 codes; others stay.
+constexpr char TENDEMove(char c, int shift) {
+  const int code = static_cast<unsigned char>(c);
+  if (code < 32 || code > 126) return c;
+  return static_cast<char>(32 + ((code - 32 + shift) % 95 + 95) % 95);
+}
+
+// The string unscrambler.
+class TENDE {
+ public:
+  void AddKey(std::string text, uint8_t value);
+  std::string Unscramble(std::string_view text) const;
+  std::string Scramble(std::string_view text) const;
+
+ private:
+  struct Key {
+    std::string text;
+    uint8_t value;
+  };
+  std::vector<Key> keys_;
+  int Shift(size_t i) const;
+};
+
+// result := text, unscrambled when the unscrambler exists.
+std::string DescrambleString(std::string_view text);
+
+// --- Process ---
+
+// Sleeps 1 ms, giving up the rest of the time slice.
+void SleepOne();
+
+// --- Integers ---
+
+inline int32_t imin(int32_t x, int32_t y) { return x < y ? x : y; }
+inline int32_t MinOf(int32_t x, int32_t y) { return imin(x, y); }
+inline int32_t imax(int32_t x, int32_t y) { return x > y ? x : y; }
+inline int32_t imin3(int32_t x, int32_t y, int32_t z) { return imin(imin(x, y), z); }
+inline int32_t imax3(int32_t x, int32_t y, int32_t z) { return imax(imax(x, y), z); }
+// value with the bits of mask cleared in its lowest byte; the upper bytes stay.
+inline int32_t ClearBits(int32_t value, int32_t mask) { return value & ~(mask & 0xFF); }
+inline bool ByteToBool(uint8_t b) { return b != 0; }
+
+// --- Folders (engine paths) ---
+
+// Deletes every file directly in folder; sub-folders stay. Errors of single
+// deletions are ignored.
+void DeleteFolderFiles(std::string_view folder);
+// Deletes the folder with everything below it. Symbolic links are removed, never
+// followed.
+void DeleteFolderTree(std::string_view folder);
+
+// --- Text hook ---
+
+// Passes a text to the registered listener, if any (neither program registers one).
+using TTextHook = void (*)(std::string_view text);
+void SetTextHook(TTextHook hook);
+void CallTextHook(std::string_view text);
+
+}  // namespace foundation

@@ -1,0 +1,264 @@
+#include "foundation/game_tables.h"
+
+#include <gtest/gtest.h>
+
+#include "DUZA/script_modules.h"
+#include "foundation/errors.h"
+#include "foundation/mod_state.h"
+#include "foundation/multi_def.h"
+#include "foundation/reg_tree.h"
+#include "foundation/text/language_texts.h"
+#include "foundation/text/texts_bin_writer.h"
+#include "screens/game_screen_links.h"
+#include "temp_program_folder.h"
+
+using namespace foundation;
+using simulation::ObjectTable;
+
+namespace {
+
+class GameTablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitDatStr();
+    ClearModState();
+    ClearMultiDef();
+    screens::multiplayer_flag = 0;
+    CurrentProfile = u"Player";
+  }
+  void TearDown() override {
+    ObjectTable.fill(nullptr);
+    screens::multiplayer_flag = 0;
+    screens::MessageHandler = nullptr;
+    screens::InfoPanel = nullptr;
+    duza::ScriptModuleLists = {};
+    ClearMultiDef();
+    ClearModState();
+    DoneDatStr();
+  }
+};
+
+void AddPlayer(int index, const char* name, int side, uint8_t sex) {
+  TMultiPlayer& p = MultiDef.players[static_cast<size_t>(index)];
+  p.name = name;
+  p.active = 1;
+  p.colour = side;
+  p.sex = sex;
+  MultiDef.playerCount = std::max(MultiDef.playerCount, index + 1);
+}
+
+}  // namespace
+
+TEST_F(GameTablesTest, FreeObjectNumbers) {
+  EXPECT_EQ(FindFreeUnitSlot(), 1);
+  simulation::TQMUnit unit;
+  for (int n = 2; n <= simulation::kMaxObjects; ++n) ASSERT_EQ(FindFreeUnitSlot(), n);
+  for (int n = 1; n <= simulation::kMaxObjects; ++n) ObjectTable[static_cast<size_t>(n)] = &unit;
+  ObjectTable[17] = nullptr;
+  ObjectTable[900] = nullptr;
+  EXPECT_EQ(FindFreeUnitSlot(), 17);  // freed numbers are reused once the count is full
+  ObjectTable[17] = &unit;
+  EXPECT_EQ(FindFreeUnitSlot(), 900);
+  ObjectTable[900] = &unit;
+  try {
+    FindFreeUnitSlot();
+    FAIL() << "a full table handed out a number";
+  } catch (const EAssertionFailed& e) {
+    EXPECT_EQ(e.text(), "FindFreeUnitSlot - Max Units Reached");
+    EXPECT_EQ(e.unit(), "UDatStr");
+  }
+  EXPECT_EQ(simulation::ObjectTableCount, simulation::kMaxObjects);
+}
+
+TEST_F(GameTablesTest, StartValuesOfTheSideTables) {
+  EXPECT_EQ(AttitudeTable[3][3], 1);
+  EXPECT_EQ(AttitudeTable[0][0], 1);
+  EXPECT_EQ(AttitudeTable[0][5], 0);
+  EXPECT_EQ(AttitudeTable[5][0], 0);
+  EXPECT_EQ(AttitudeTable[2][7], 2);
+  EXPECT_FALSE(SideRecords[199][0].flag);
+  EXPECT_TRUE(SideRecords[199][8].flag);
+  EXPECT_TRUE(SideRecords[0][0].flag2);
+  EXPECT_TRUE(SideFlagTable[40][4]);
+  EXPECT_EQ(SideMap[6], 6);
+  EXPECT_EQ(InformationText, "Information...");
+  EXPECT_EQ(simulation::specs_count, 0);
+  simulation::specs_count = 3;
+  simulation::specs[2].x = 9;
+  ClearSources();
+  EXPECT_EQ(simulation::specs_count, 0);
+  EXPECT_EQ(simulation::specs[2].x, 0);
+}
+
+TEST_F(GameTablesTest, NameTables) {
+  struct Case {
+    int32_t cls;
+    const char* abbrev;
+  };
+  for (const Case c : {Case{1, "sol"}, Case{4, "doc"}, Case{13, ""}, Case{17, "bom"}, Case{0, ""},
+                       Case{21, ""}, Case{22, "sol"}, Case{-1, "sol"}}) {
+    EXPECT_EQ(GetClassAbbrev(c.cls), c.abbrev) << c.cls;
+  }
+  EXPECT_EQ(CampaignShortName(3), "Ru");
+  EXPECT_EQ(CampaignShortName(5), "");
+  EXPECT_EQ(MissionShortName(1), "01 ");
+  EXPECT_EQ(MissionShortName(20), "12b");
+  EXPECT_EQ(MissionShortName(21), "");
+}
+
+TEST_F(GameTablesTest, ScriptFileNames) {
+  duza::ScriptModuleLists.modules = {"+Main", "-Dialogs"};
+  duza::ScriptModuleLists.includes = {"Lib\\Common"};
+  EXPECT_EQ(GetScriptFileName(0), "Main.src");
+  EXPECT_EQ(GetScriptFileName(1), "Dialogs.src");
+  EXPECT_EQ(GetScriptFileName(2), "Lib\\Common.src");
+  EXPECT_THROW(GetScriptFileName(3), ERangeError);
+  EXPECT_THROW(GetScriptFileName(-1), ERangeError);
+}
+
+TEST_F(GameTablesTest, ProfileLivesInTheRegistry) {
+  TempProgramFolder folder("profile");
+  InitRegistryTrees();
+  EXPECT_EQ(GetProfileRoot(), "normal\\");
+  SetProfile(u"Hr\u00E1\u010D");
+  EXPECT_EQ(GetProfileName(), u"Hr\u00E1\u010D");
+  EXPECT_EQ(GetProfilePath(), u"normal\\Hr\u00E1\u010D");
+  EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Hr\u00E1\u010D");
+  ASSERT_TRUE(ProfileRegTree);
+  EXPECT_EQ(ProfileRegTree->FullPath(), u"Software\\Vesno\\Quelmark\\normal\\Hr\u00E1\u010D");
+
+  modActive = true;
+  modName = "BigMod";
+  SetProfile(u"Second");
+  EXPECT_EQ(GetProfileRoot(), "BigMod\\");
+  EXPECT_EQ(MainRegTree->ReadWideString(u"BIGMOD\\Profile", u""), u"Second");
+  EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Hr\u00E1\u010D");
+  ProfileRegTree->WriteInteger("Gamma", 3);
+  TRegTree check(u"Quelmark\\bigmod\\second");
+  EXPECT_EQ(check.ReadInteger("gamma", 0), 3);
+
+  // Names that are not one plain folder name change nothing.
+  for (const char16_t* bad : {u"..", u"a\\b", u"a/b", u"", u"x\ny"}) {
+    EXPECT_THROW(SetProfile(bad), EBadName);
+    EXPECT_EQ(GetProfileName(), u"Second");
+  }
+  modName = "..";
+  EXPECT_THROW(SetProfile(u"Third"), EBadName);
+  EXPECT_EQ(GetProfileName(), u"Second");
+  DoneRegistryTrees();
+}
+
+TEST_F(GameTablesTest, ViewNormalising) {
+  MapView = TMapViewRecord{101, 57, 641, 479, 641, 479};
+  NormalizeViewInBounds(TRect{0, 0, 2000, 2000}, false);
+  EXPECT_EQ(MapView.x, 100);
+  EXPECT_EQ(MapView.y, 56);
+  EXPECT_EQ(MapView.scaledWidth, 642);
+  EXPECT_EQ(MapView.height, 480);
+  EXPECT_EQ(GetViewRect(), (TRect{100, 56, 742, 536}));
+  // Pushed inside the bounds; the window size counts in edit mode.
+  MapView = TMapViewRecord{1990, -40, 800, 600, 400, 300};
+  NormalizeViewInBounds(TRect{20, 10, 2000, 1000}, true);
+  EXPECT_EQ(MapView.x, 1200);
+  EXPECT_EQ(MapView.y, 10);
+  NormalizeViewInBounds(TRect{20, 10, 2000, 1000}, false);
+  EXPECT_EQ(MapView.x, 1200);
+  // A view wider than the bounds ends left of the left bound.
+  MapView = TMapViewRecord{50, 0, 0, 0, 400, 300};
+  NormalizeViewInBounds(TRect{20, 0, 300, 1000}, false);
+  EXPECT_EQ(MapView.x, -100);
+}
+
+TEST_F(GameTablesTest, SideMessagesAndUnitInfo) {
+  static std::u16string shown;
+  shown.clear();
+  ShowSideMessage(2, u"ignored, nobody listens", 0, 0);
+  screens::MessageHandler = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
+  ShowSideMessage(2, u"no player side: shown", 1, 2);
+  EXPECT_EQ(shown, u"no player side: shown");
+  PlayerSide = 1;
+  ShowSideMessage(2, u"other side: dropped", 1, 2);
+  EXPECT_EQ(shown, u"no player side: shown");
+  ShowSideMessage(1, u"own side", 1, 2);
+  EXPECT_EQ(shown, u"own side");
+
+  simulation::TQMUnit selected, focused, other;
+  screens::TInfoPanel panel;
+  panel.SelectedUnit = &selected;
+  panel.FocusedUnit = &focused;
+  EXPECT_EQ(InvalidateUnitInfo(&other, true), &other);  // no panel yet
+  screens::InfoPanel = &panel;
+  EXPECT_EQ(InvalidateUnitInfo(&other, true), &other);
+  EXPECT_FALSE(panel.RefreshRequested);
+  EXPECT_EQ(InvalidateUnitInfo(nullptr, true), nullptr);
+  InvalidateUnitInfo(&focused, false);
+  EXPECT_TRUE(panel.RefreshRequested);
+  EXPECT_FALSE(panel.FullRefreshRequested);
+  InvalidateUnitInfo(&selected, true);
+  EXPECT_TRUE(panel.FullRefreshRequested);
+  InvalidateUnitInfo(&selected, false);
+  EXPECT_TRUE(panel.FullRefreshRequested);  // a marked full refresh stays
+}
+
+TEST_F(GameTablesTest, MultiplayerLookups) {
+  // Outside multiplayer.
+  EXPECT_EQ(MultiGetPlayerSex(3), 3);
+  EXPECT_EQ(MultiGetPlayerSideNum(3), 3);
+  EXPECT_EQ(MultiGetSidePlayerNames(3), "Player");
+  EXPECT_FALSE(MultiGetPlayerIsComp(3));
+
+  screens::multiplayer_flag = 1;
+  AddPlayer(0, "Anna", 2, 1);
+  AddPlayer(1, "Bob", 3, 0);
+  AddPlayer(2, "Cyril", 2, 0);
+  MultiDef.players[1].computer = 1;
+  MultiDef.players[1].spectator = 1;
+  MultiDef.players[0].dedicated = 1;
+  EXPECT_EQ(MultiGetSidePlayerNames(2), "Anna + Cyril");
+  EXPECT_EQ(MultiGetSidePlayerNames(5), "-");
+  EXPECT_EQ(MultiGetPlayerSideNum(3), 2);
+  EXPECT_EQ(MultiGetPlayerSideNum(5), 1);
+  EXPECT_EQ(MultiGetPlayerSex(2), 2);
+  EXPECT_EQ(MultiGetPlayerSex(3), 1);
+  EXPECT_EQ(MultiGetPlayerSex(5), 0);
+  EXPECT_TRUE(MultiGetPlayerIsComp(3));
+  EXPECT_TRUE(MultiGetPlayerIsSpec(3));
+  EXPECT_FALSE(MultiGetPlayerIsDedi(3));
+  EXPECT_TRUE(MultiGetPlayerIsDedi(2));
+  EXPECT_FALSE(MultiGetPlayerIsSpec(5));
+  // A player beyond the count is not in the game.
+  MultiDef.players[5].name = "Ghost";
+  MultiDef.players[5].colour = 6;
+  EXPECT_EQ(MultiGetSidePlayerNames(6), "-");
+
+  PlayerSide = 4;
+  UpdateSideVisibility();
+  const std::array<bool, 9> expected = {false, false, true, true, true, false, false, false, false};
+  EXPECT_EQ(SideShown, expected);
+  screens::multiplayer_flag = 0;
+  UpdateSideVisibility();
+  const std::array<bool, 9> single = {false, false, false, false, true, false, false, false, false};
+  EXPECT_EQ(SideShown, single);
+}
+
+TEST_F(GameTablesTest, TextMessagesFollowTheCampaignVariant) {
+  std::vector<std::u16string> texts(997, u"");
+  texts[0] = u"Siber found";
+  texts[995] = u"Siber";
+  texts[996] = u"Rocks";
+  SetTextsBin(BuildTextsBin(kIdentListVersion, texts));
+  SetSubstitutionWords(GetText(996), GetText(997));
+  static std::u16string shown;
+  screens::MessageHandler = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
+  mission_campaign = 1;
+  ShowTextMessage(0, 1, 0, 0);
+  EXPECT_EQ(shown, u"Siber found");
+  mission_campaign = 3;  // InitDatStr registered the campaign number as the variant query
+  ShowTextMessage(0, 1, 0, 0);
+  EXPECT_EQ(shown, u"Alask found");
+  PlayerSide = 2;
+  shown.clear();
+  ShowTextMessage(1, 1, 0, 0);  // another side's message is dropped
+  EXPECT_EQ(shown, u"");
+  ResetLanguageTexts();
+}

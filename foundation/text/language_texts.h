@@ -1,0 +1,68 @@
+// Language texts: every text shown to the player, by number.
+//
+// The table comes from Texts\texts.bin (a version tag, a count, an offset table and
+// UTF-16 texts). Four override tables from Lang<LNG>.wri files are searched first
+// (the language's file through the data chain, the same in the game archive, then
+// English's two), so a mod or patch can replace single texts. Stored texts turn
+// "*" into "|" and "~" into a line break when read. For one campaign a word
+// substitution adapts two words in every text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace foundation {
+
+// The ident-list version the program was built with.
+inline constexpr std::string_view kIdentListVersion = "40E2100E8AD3FA87";
+
+struct TLangData {
+  int32_t number = 0;
+  std::u16string text;
+};
+
+struct TLang {
+  int32_t count = 0;
+  std::vector<TLangData> items;  // in file order
+};
+
+// The four override tables in search order.
+extern TLang langTable, langTableGame, langTableEng, langTableEngGame;
+
+enum class TextsBinState { Ok, Corrupted, Older, Newer };
+
+// Takes the bytes of texts.bin and keeps them for the run. Corrupted leaves the
+// previous table in place; Older and Newer (the version tag compared with the
+// program's) keep the new table so that the caller may go on after asking.
+TextsBinState SetTextsBin(std::vector<uint8_t> bytes);
+// Number of texts in the table.
+int32_t TextCount();
+
+// Fills one override table from a Lang*.wri file's bytes (UTF-16 with mark).
+void LoadLangTableBytes(TLang& table, std::span<const uint8_t> bytes);
+
+void FindLangText(int32_t number, bool& found, std::u16string& text);
+void GetText(int32_t number, bool useOverrides, std::u16string& text);
+std::u16string GetText(int32_t number, bool useOverrides = true);
+
+// One argument of FormatText: %d takes an integer, %s an 8-bit or wide text.
+using TextArg = std::variant<int64_t, std::string, std::u16string>;
+void FormatText(int32_t number, const std::vector<TextArg>& args, std::u16string& text);
+// Fills placeholders of an already looked-up text (FormatText's step).
+std::u16string FormatTextString(std::u16string_view source, const std::vector<TextArg>& args);
+
+// The word substitution (applied only when the variant query returns 3).
+void ApplyTextVariant(std::u16string& text);
+void SetTextVariantQuery(std::function<int()> query);
+// The two substitution words (texts 996 and 997, set by the engine start-up).
+void SetSubstitutionWords(std::u16string first, std::u16string second);
+
+// Clears the text table, the overrides, the words and the query.
+void ResetLanguageTexts();
+
+}  // namespace foundation

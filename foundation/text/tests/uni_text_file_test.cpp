@@ -1,0 +1,74 @@
+#include "foundation/text/uni_text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/errors.h"
+
+using namespace foundation;
+
+namespace {
+
+std::vector<uint8_t> Utf16File(std::u16string_view text) {
+  std::vector<uint8_t> bytes = {0xFF, 0xFE};
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  return bytes;
+}
+
+std::vector<std::u16string> Tokens(std::u16string_view text) {
+  TUniSoubor f;
+  const auto bytes = Utf16File(text);
+  unisoubor_load_bytes(f, bytes);
+  std::vector<std::u16string> out;
+  std::u16string s;
+  for (;;) {
+    unisoubor_read_token(f, s);
+    if (unisoubor_is_eof_token(s)) break;
+    out.push_back(s);
+  }
+  return out;
+}
+
+using V = std::vector<std::u16string>;
+
+}  // namespace
+
+TEST(UniTextFile, TokenCases) {
+  struct Case { std::u16string text; V tokens; } cases[] = {
+      {u"12=Hello world", {u"12=Hello", u"world"}},
+      {u"12=\"Hello  world\" x", {u"12=Hello  world", u"x"}},
+      {u"a{comment}b c", {u"ab", u"c"}},
+      {u"\"open\r\nnext", {u"open", u"next"}},
+      {u"\"\" z", {u"", u"z"}},
+      {u"\u010Cesky \u00FAkol", {u"\u010Cesky", u"\u00FAkol"}},
+      {u"   ", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens);
+}
+
+TEST(UniTextFile, LoadingAndConversions) {
+  TUniSoubor f;
+  const uint8_t one[] = {0xFF};
+  unisoubor_load_bytes(f, one);
+  EXPECT_EQ(f.length, 0);
+  // An odd trailing byte is ignored.
+  const uint8_t odd[] = {0xFF, 0xFE, '7', 0, '3'};
+  unisoubor_load_bytes(f, odd);
+  EXPECT_EQ(f.length, 1);
+  EXPECT_EQ(unisoubor_read_int(f), 7);
+
+  const auto bytes = Utf16File(u"TRUE FALSE True");
+  unisoubor_load_bytes(f, bytes);
+  EXPECT_TRUE(unisoubor_read_bool(f));
+  EXPECT_FALSE(unisoubor_read_bool(f));
+  try {
+    unisoubor_read_bool(f);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "Expected 'TRUE' or 'FALSE', but 'True' found.");
+  }
+}

@@ -1,0 +1,31 @@
+// TMutex: a lock for data shared between threads, re-entrant for its owner.
+#pragma once
+
+#include <memory>
+
+namespace platform {
+class ReentrantMutex;
+}
+
+namespace foundation {
+
+class TMutex {
+ public:
+  TMutex();
+  ~TMutex();
+  TMutex(const TMutex&) = delete;
+  TMutex& operator=(const TMutex&) = delete;
+
+  // Waits without a time limit; the owner may enter again.
+  void Enter();
+  // Releases one Enter. Fails with an assertion (unit PMultiDatStr) when the
+  // calling thread has not entered.
+  void Leave();
+  // The calling thread holds the mutex.
+  bool Entered() const;
+
+ private:
+  std::unique_ptr<platform::ReentrantMutex> handle_;
+};
+
+}  // namespace foundation
