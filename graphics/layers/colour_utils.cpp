@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "foundation/game_tables.h"
 #include "foundation/pascal.h"
+#include "foundation/reg_tree.h"
 #include "graphics/layers/layers.h"
 
 namespace graphics {
@@ -180,18 +182,7 @@ struct SoftwareGamma {
 
 SoftwareGamma gamma_state;
 
-void DefaultGammaReader(int32_t& gamma, int32_t& type) {
-  gamma = 100;
-  type = 0;
-}
-
-SoftwareGammaReader gamma_reader = DefaultGammaReader;
-
 }  // namespace
-
-void SetSoftwareGammaReader(SoftwareGammaReader reader) {
-  gamma_reader = reader != nullptr ? reader : DefaultGammaReader;
-}
 
 void BuildSoftwareGammaFrom(int32_t gamma, int32_t type) {
   SoftwareGamma& s = gamma_state;
@@ -213,7 +204,10 @@ void BuildSoftwareGammaFrom(int32_t gamma, int32_t type) {
 
 void BuildSoftwareGamma() {
   int32_t gamma = 100, type = 0;
-  gamma_reader(gamma, type);
+  if (const auto& tree = foundation::ProfileRegTree) {
+    gamma = tree->ReadInteger("Software gamma", 100);
+    type = tree->ReadInteger("Software gamma type", 0);
+  }
   BuildSoftwareGammaFrom(gamma, type);
 }
 
@@ -288,10 +282,10 @@ void ShrinkLayerRect(int32_t factor, const TRect& rect, const layer16* source,
   if (source == nullptr || destination == nullptr || factor <= 0) return;
   const int s = factor == 4 ? 4 : factor == 8 ? 6 : 2;
   const int32_t a = factor;
-  const int32_t bx = rect.left / a, by = rect.top / a;
+  const int32_t bx = rect.Left / a, by = rect.Top / a;
   if (bx < 0 || by < 0) return;
   // Blocks are held to the source and the target to the destination.
-  int32_t cols = (rect.right - rect.left) / a, rows = (rect.bottom - rect.top) / a;
+  int32_t cols = (rect.Right - rect.Left) / a, rows = (rect.Bottom - rect.Top) / a;
   cols = std::min({cols, source->width / a - bx, destination->width});
   rows = std::min({rows, source->height / a - by, destination->height});
   if (cols <= 0 || rows <= 0) return;

@@ -60,8 +60,8 @@ double PowerReal(double base, double exponent);
 int64_t CeilUp(double x);
 
 // --- Software gamma ---------------------------------------------------------
-// Builds the tables from the profile's "Software gamma" (default 100) and "Software
-// gamma type" (default 0).
+// Builds the tables from the current profile's registry values "Software gamma"
+// (default 100) and "Software gamma type" (default 0).
 void BuildSoftwareGamma();
 // Builds the tables from the given values: type 0 raises each channel to the power
 // gamma / 100, any other type adds gamma; each channel is held to 0..255.
@@ -70,10 +70,6 @@ void BuildSoftwareGammaFrom(int32_t gamma, int32_t type);
 void ApplySoftwareGamma(uint16_t& colour);
 // Forgets the tables so that the next use builds them again (new session, tests).
 void ResetSoftwareGamma();
-// Where BuildSoftwareGamma takes its two values from; the settings tree installs
-// its reader here. Without one the defaults (100, 0) hold.
-using SoftwareGammaReader = void (*)(int32_t& gamma, int32_t& type);
-void SetSoftwareGammaReader(SoftwareGammaReader reader);
 
 // --- Down-scaling -------------------------------------------------------------
 // Box-averages the whole source into the destination (factors 2, 4, 8; 6 divides

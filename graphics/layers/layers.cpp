@@ -8,7 +8,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
-#include "foundation/object_log.h"
+#include "foundation/obj_log.h"
 #include "graphics/layers/palette_registry.h"
 #include "graphics/pictures/graphics_exceptions.h"
 
@@ -37,7 +37,7 @@ class TLlog : public foundation::TObjLog {
   void DumpObject(const void*) override;
   int64_t TotalBytes() const {
     int64_t total = 0;
-    for (const void* o : objects()) total += static_cast<const layer16*>(o)->byte_size;
+    for (const void* o : Objects()) total += static_cast<const layer16*>(o)->byte_size;
     return total;
   }
 };
@@ -48,13 +48,13 @@ class TL256log : public foundation::TObjLog {
   void DumpObject(const void*) override;
   int64_t TotalBytes() const {
     int64_t total = 0;
-    for (const void* o : objects()) total += static_cast<const layer256*>(o)->byte_size;
+    for (const void* o : Objects()) total += static_cast<const layer256*>(o)->byte_size;
     return total;
   }
 };
 
-void TLlog::DumpObject(const void*) { foundation::WriteLog(9, name() + ": unknow"); }
-void TL256log::DumpObject(const void*) { foundation::WriteLog(9, name() + ": unknow"); }
+void TLlog::DumpObject(const void*) { foundation::WriteLog(9, Name() + ": unknow"); }
+void TL256log::DumpObject(const void*) { foundation::WriteLog(9, Name() + ": unknow"); }
 
 TLlog& LayerLog() {
   static TLlog log;
@@ -69,11 +69,11 @@ TL256log& Layer256Log() {
 // the pieces of every row of r (logical, inside the layer) under the wrap rule.
 template <class F>
 void ForWrappedRows(const layer16& l, const TRect& r, F&& f) {
-  const int32_t w = r.right - r.left;
-  const int32_t h = r.bottom - r.top;
+  const int32_t w = r.Right - r.Left;
+  const int32_t h = r.Bottom - r.Top;
   if (w <= 0 || h <= 0) return;
-  const int32_t c = PosMod(static_cast<int64_t>(r.left) + l.origin_x, l.width);
-  int32_t row = PosMod(static_cast<int64_t>(r.top) + l.origin_y, l.height);
+  const int32_t c = PosMod(static_cast<int64_t>(r.Left) + l.origin_x, l.width);
+  int32_t row = PosMod(static_cast<int64_t>(r.Top) + l.origin_y, l.height);
   const int32_t first = std::min(w, l.width - c);
   for (int32_t i = 0; i < h; ++i) {
     f(i, row, c, first, 0);
@@ -197,8 +197,8 @@ void put_pixel(layer16* layer, int32_t x, int32_t y, uint16_t colour) {
 void set_new_cliper_r(layer16* layer, const TRect& rect) {
   if (layer == nullptr) Raise("set_new_cliper_r: layer=nil");
   TRect r = RectIntersection(rect, layer->Bounds());
-  r.right = std::max(r.right, r.left);
-  r.bottom = std::max(r.bottom, r.top);
+  r.Right = std::max(r.Right, r.Left);
+  r.Bottom = std::max(r.Bottom, r.Top);
   layer->clip = r;
 }
 
@@ -215,11 +215,11 @@ void layer_get_clip_as_rect(const layer16* layer, TRect& rect) {
 bool layer_cliper_is_valid(layer16* layer) {
   if (layer == nullptr) Raise("layer_cliper_is_valid: layer=nil");
   TRect& c = layer->clip;
-  if (c.bottom > layer->height) c.bottom = layer->height;
-  if (c.right > layer->width) c.right = layer->width;
-  if (c.left < 0) c.left = 0;
-  if (c.top < 0) c.top = 0;
-  return c.top < c.bottom && c.left < c.right;
+  if (c.Bottom > layer->height) c.Bottom = layer->height;
+  if (c.Right > layer->width) c.Right = layer->width;
+  if (c.Left < 0) c.Left = 0;
+  if (c.Top < 0) c.Top = 0;
+  return c.Top < c.Bottom && c.Left < c.Right;
 }
 
 bool layer_clip_is_full(const layer16* layer) {
@@ -234,7 +234,7 @@ namespace {
 void FillRect(layer16& l, const TRect& r, uint16_t colour) {
   if (l.width == 0 || l.height == 0) return;
   const TRect c = RectIntersection(r, l.Bounds());
-  if (c.IsEmpty()) return;
+  if (RectIsEmpty(c)) return;
   if (!l.is_float && c == l.Bounds() && l.pitch == 2 * l.width) {
     fill_words16(l.pixels, static_cast<size_t>(l.width) * l.height, colour);
     return;
@@ -329,12 +329,12 @@ void paste_layer2layer_clipxy(int32_t x, int32_t y, const layer16* source, layer
   layer16& d = *destination;
   if (s.width <= 0 || s.height <= 0 || d.width <= 0 || d.height <= 0) return;
   const TRect c = EffectiveClip(d);
-  if (c.IsEmpty()) return;
-  const int32_t sc = PosMod(static_cast<int64_t>(x) + s.origin_x + c.left, s.width);
-  const int32_t sr = PosMod(static_cast<int64_t>(y) + s.origin_y + c.top, s.height);
-  const int32_t dc = PosMod(static_cast<int64_t>(c.left) + d.origin_x, d.width);
-  const int32_t dr = PosMod(static_cast<int64_t>(c.top) + d.origin_y, d.height);
-  CopyWrappedBlock(s, sc, sr, d, dc, dr, c.Width(), c.Height());
+  if (RectIsEmpty(c)) return;
+  const int32_t sc = PosMod(static_cast<int64_t>(x) + s.origin_x + c.Left, s.width);
+  const int32_t sr = PosMod(static_cast<int64_t>(y) + s.origin_y + c.Top, s.height);
+  const int32_t dc = PosMod(static_cast<int64_t>(c.Left) + d.origin_x, d.width);
+  const int32_t dr = PosMod(static_cast<int64_t>(c.Top) + d.origin_y, d.height);
+  CopyWrappedBlock(s, sc, sr, d, dc, dr, RectWidth(c), RectHeight(c));
 }
 
 void paste_layer2layer_clipxy_zbuffer(int32_t x, int32_t y, const layer16* source,
@@ -346,19 +346,19 @@ void paste_layer2layer_clipxy_zbuffer(int32_t x, int32_t y, const layer16* sourc
   layer16& d = *destination;
   if (s.width <= 0 || s.height <= 0 || d.width <= 0 || d.height <= 0) return;
   const TRect c = EffectiveClip(d);
-  if (c.IsEmpty()) return;
+  if (RectIsEmpty(c)) return;
   // The source is a byte map: 2 x width bytes per row; a byte b holds bits 6..7 as
   // the marks 14..15 and bits 0..5 as the depth above 32.
   const int32_t sbw = 2 * s.width;
-  int32_t sc0 = PosMod(static_cast<int64_t>(x) + s.origin_x + c.left, sbw);
-  int32_t sr = PosMod(static_cast<int64_t>(y) + s.origin_y + c.top, s.height);
-  int32_t dr = PosMod(static_cast<int64_t>(c.top) + d.origin_y, d.height);
-  const int32_t dc0 = PosMod(static_cast<int64_t>(c.left) + d.origin_x, d.width);
-  for (int32_t i = 0; i < c.Height(); ++i) {
+  int32_t sc0 = PosMod(static_cast<int64_t>(x) + s.origin_x + c.Left, sbw);
+  int32_t sr = PosMod(static_cast<int64_t>(y) + s.origin_y + c.Top, s.height);
+  int32_t dr = PosMod(static_cast<int64_t>(c.Top) + d.origin_y, d.height);
+  const int32_t dc0 = PosMod(static_cast<int64_t>(c.Left) + d.origin_x, d.width);
+  for (int32_t i = 0; i < RectHeight(c); ++i) {
     const auto* src = reinterpret_cast<const uint8_t*>(s.Row(sr));
     uint16_t* dz = d.ZRow(dr);
     int32_t sc = sc0, dc = dc0;
-    for (int32_t n = c.Width(); n > 0;) {
+    for (int32_t n = RectWidth(c); n > 0;) {
       const int32_t piece = std::min({n, sbw - sc, d.width - dc});
       for (int32_t k = 0; k < piece; ++k) {
         const uint32_t b = src[sc + k];
@@ -381,18 +381,18 @@ void paste_layer2layer_rect(const TRect& source_rect, const layer16* source,
   if (destination == nullptr) Raise("paste_layer2layer_rect: destlayer=nil");
   if (destination->is_float) Raise("paste_layer2layer_rect: destlayer is floatign!");
   QUEL_ASSERT(!source->is_float, "paste_layer2layer_rect: srclayer is float", kUnit);
-  if (source_rect.Width() != destination_rect.Width() ||
-      source_rect.Height() != destination_rect.Height())
+  if (RectWidth(source_rect) != RectWidth(destination_rect) ||
+      RectHeight(source_rect) != RectHeight(destination_rect))
     Raise("!!!!!!!! a ze prej to nemuze nastat");
   if (!RectInside(source_rect, source->Bounds()))
     Raise("paste_layer2layer_rect: source rectangle outside the layer");
   if (!RectInside(destination_rect, destination->Bounds()))
     Raise("paste_layer2layer_rect: destination rectangle outside the layer");
-  const int32_t w = source_rect.Width();
+  const int32_t w = RectWidth(source_rect);
   if (w <= 0) return;
-  for (int32_t i = 0; i < source_rect.Height(); ++i)
-    std::memmove(destination->Row(destination_rect.top + i) + destination_rect.left,
-                 source->Row(source_rect.top + i) + source_rect.left, static_cast<size_t>(w) * 2);
+  for (int32_t i = 0; i < RectHeight(source_rect); ++i)
+    std::memmove(destination->Row(destination_rect.Top + i) + destination_rect.Left,
+                 source->Row(source_rect.Top + i) + source_rect.Left, static_cast<size_t>(w) * 2);
 }
 
 void paste_layer2layer_rect_ex(const TRect& source_rect, const layer16* source,
@@ -407,8 +407,8 @@ void paste_layer2layer_rect_ex(const TRect& source_rect, const layer16* source,
   if (destination->is_float) Raise("paste_layer2layer_rect: destlayer is floatign!");
   QUEL_ASSERT(RectsIntersect(source_rect, source->Bounds()),
               "paste_layer2layer_rect: source rectangle outside the source layer", kUnit);
-  const int32_t w = source_rect.Width(), h = source_rect.Height();
-  if (w != destination_rect.Width() || h != destination_rect.Height())
+  const int32_t w = RectWidth(source_rect), h = RectHeight(source_rect);
+  if (w != RectWidth(destination_rect) || h != RectHeight(destination_rect))
     Raise("!!!!!!!! a ze prej to nemuze nastat");
   if (!RectInside(destination_rect, destination->Bounds()))
     Raise("paste_layer2layer_rect: destination rectangle outside the layer");
@@ -422,11 +422,11 @@ void paste_layer2layer_rect_ex(const TRect& source_rect, const layer16* source,
     Raise("paste_layer2layer_rect: mask smaller than the rectangle");
 
   const layer16& s = *source;
-  const int32_t c0 = PosMod(static_cast<int64_t>(source_rect.left) + s.origin_x, s.width);
-  int32_t r = PosMod(static_cast<int64_t>(source_rect.top) + s.origin_y, s.height);
+  const int32_t c0 = PosMod(static_cast<int64_t>(source_rect.Left) + s.origin_x, s.width);
+  int32_t r = PosMod(static_cast<int64_t>(source_rect.Top) + s.origin_y, s.height);
   const int32_t first = std::min(w, s.width - c0);
   for (int32_t i = 0; i < h; ++i) {
-    uint16_t* d = destination->Row(destination_rect.top + i) + destination_rect.left;
+    uint16_t* d = destination->Row(destination_rect.Top + i) + destination_rect.Left;
     if (mode == 16) {
       fill_words16(d, static_cast<size_t>(w), colour);
       continue;
@@ -451,7 +451,7 @@ void paste_layer2layer_rect_ex(const TRect& source_rect, const layer16* source,
       }
     }
     if (with_z) {
-      uint16_t* dz = destination->ZRow(destination_rect.top + i) + destination_rect.left;
+      uint16_t* dz = destination->ZRow(destination_rect.Top + i) + destination_rect.Left;
       std::memcpy(dz, s.ZRow(r) + c0, static_cast<size_t>(first) * 2);
       if (first < w) std::memcpy(dz + first, s.ZRow(r), static_cast<size_t>(w - first) * 2);
     }
@@ -465,12 +465,12 @@ void paste_layer2linear_clip(const layer16* layer, const TRect& rect, std::span<
   if (layer->is_float) Raise("paste_layer2linear_manclip: float begin not implemented!");
   if (!RectInside(rect, layer->Bounds()))
     Raise("paste_layer2linear_clip: rectangle outside the layer");
-  const int32_t w = rect.Width();
+  const int32_t w = RectWidth(rect);
   if (static_cast<uint64_t>(RectArea(rect)) > buffer.size())
     Raise("paste_layer2linear_clip: buffer smaller than the rectangle");
   uint16_t* out = buffer.data();
-  for (int32_t y = rect.top; y < rect.bottom; ++y, out += w)
-    std::memcpy(out, layer->Row(y) + rect.left, static_cast<size_t>(w) * 2);
+  for (int32_t y = rect.Top; y < rect.Bottom; ++y, out += w)
+    std::memcpy(out, layer->Row(y) + rect.Left, static_cast<size_t>(w) * 2);
 }
 
 void paste_layer2562layer_clipxy(int32_t x, int32_t y, const layer256* source,
@@ -481,15 +481,15 @@ void paste_layer2562layer_clipxy(int32_t x, int32_t y, const layer256* source,
   // Destination logical pixel (X, Y) takes source pixel (X + x, Y + y); the source
   // does not wrap, so only the part that maps inside it is drawn.
   TRect r = EffectiveClip(d);
-  r.left = static_cast<int32_t>(std::max<int64_t>(r.left, -static_cast<int64_t>(x)));
-  r.top = static_cast<int32_t>(std::max<int64_t>(r.top, -static_cast<int64_t>(y)));
-  r.right = static_cast<int32_t>(
-      std::min<int64_t>(r.right, static_cast<int64_t>(source->width) - x));
-  r.bottom = static_cast<int32_t>(
-      std::min<int64_t>(r.bottom, static_cast<int64_t>(source->height) - y));
-  if (r.IsEmpty()) return;
+  r.Left = static_cast<int32_t>(std::max<int64_t>(r.Left, -static_cast<int64_t>(x)));
+  r.Top = static_cast<int32_t>(std::max<int64_t>(r.Top, -static_cast<int64_t>(y)));
+  r.Right = static_cast<int32_t>(
+      std::min<int64_t>(r.Right, static_cast<int64_t>(source->width) - x));
+  r.Bottom = static_cast<int32_t>(
+      std::min<int64_t>(r.Bottom, static_cast<int64_t>(source->height) - y));
+  if (RectIsEmpty(r)) return;
   ForWrappedRows(d, r, [&](int32_t i, int32_t row, int32_t col, int32_t n, int32_t offset) {
-    const uint8_t* src = source->Row(r.top + i + y) + (r.left + offset + x);
+    const uint8_t* src = source->Row(r.Top + i + y) + (r.Left + offset + x);
     uint16_t* out = d.Row(row) + col;
     for (int32_t k = 0; k < n; ++k) out[k] = palette[src[k]];
   });
@@ -623,16 +623,16 @@ void backup_layer_rect32(const layer16* layer, layer32* copy, const TRect& rect)
   if (copy->width != layer->width || copy->height != layer->height || copy->pixels == nullptr)
     return;
   // Right and bottom are inclusive here.
-  if (rect.left < 0 || rect.top < 0 || rect.right >= layer->width || rect.bottom >= layer->height ||
-      rect.left > rect.right || rect.top > rect.bottom)
+  if (rect.Left < 0 || rect.Top < 0 || rect.Right >= layer->width || rect.Bottom >= layer->height ||
+      rect.Left > rect.Right || rect.Top > rect.Bottom)
     Raise("backup_layer_rect32: rectangle outside the layer");
   if (2 * copy->PixelCount() < static_cast<size_t>(layer->width) * layer->height)
     Raise("backup_layer_rect32: copy smaller than the layer");
   auto* store = reinterpret_cast<uint16_t*>(copy->pixels);
-  const int32_t n = rect.right - rect.left + 1;
-  for (int32_t y = rect.top; y <= rect.bottom; ++y)
-    std::memcpy(store + static_cast<size_t>(y) * layer->width + rect.left,
-                layer->Row(y) + rect.left, static_cast<size_t>(n) * 2);
+  const int32_t n = rect.Right - rect.Left + 1;
+  for (int32_t y = rect.Top; y <= rect.Bottom; ++y)
+    std::memcpy(store + static_cast<size_t>(y) * layer->width + rect.Left,
+                layer->Row(y) + rect.Left, static_cast<size_t>(n) * 2);
 }
 
 void paste_layer32(layer32* destination, const layer32* source, int32_t x, int32_t y) {
@@ -789,8 +789,8 @@ void layer_zoomout8x(const layer16* layer, win* w) { ZoomOut(layer, w, 8, "layer
 int64_t layer16_total_bytes() { return LayerLog().TotalBytes(); }
 int64_t layer256_total_bytes() { return Layer256Log().TotalBytes(); }
 int64_t layers_total_bytes() { return layer16_total_bytes() + layer256_total_bytes(); }
-size_t live_layer16_count() { return LayerLog().objects().size(); }
-size_t live_layer256_count() { return Layer256Log().objects().size(); }
+size_t live_layer16_count() { return LayerLog().Objects().size(); }
+size_t live_layer256_count() { return Layer256Log().Objects().size(); }
 
 void dump_layer_logs() {
   LayerLog().Dump();

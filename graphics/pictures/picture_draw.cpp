@@ -20,8 +20,8 @@ std::string TypeText(const char* text, char type) { return std::string(text) + t
 // The layer's clip cut to the layer, as (left, top, width, height).
 BlitClip LayerClip(const layer16& l) {
   const TRect c = RectIntersection(l.clip, l.Bounds());
-  if (c.IsEmpty()) return BlitClip{0, 0, 0, 0};
-  return BlitClip{c.left, c.top, c.Width(), c.Height()};
+  if (RectIsEmpty(c)) return BlitClip{0, 0, 0, 0};
+  return BlitClip{c.Left, c.Top, RectWidth(c), RectHeight(c)};
 }
 
 WrapTarget LayerWrap(const layer16& l) {
@@ -174,14 +174,14 @@ void TPic::draw_tr(layer16* layer, int32_t x, int32_t y) const {
   if (!HasPixels()) return;
   const TRect clip = RectIntersection(layer->clip, layer->Bounds());
   const TRect own = GetRect(x, y);
-  if (clip.IsEmpty() || !RectsIntersect(own, clip)) return;
+  if (RectIsEmpty(clip) || !RectsIntersect(own, clip)) return;
   const TRect cut = RectIntersection(own, clip);
   // The set's buffer holds its largest picture; a cut of this picture always fits.
   const int64_t room = set != nullptr ? static_cast<int64_t>(set->snapshot.size()) : 0;
   QUEL_ASSERT(RectArea(cut) <= room, "draw_tr: small buffer!", kUnit);
   std::span<uint16_t> snapshot(set->snapshot.data(), static_cast<size_t>(RectArea(cut)));
   paste_layer2linear_clip(layer, cut, snapshot);
-  blit_T(data.data(), Geometry(*this), x, y, cut.left, cut.top, cut.right, cut.bottom,
+  blit_T(data.data(), Geometry(*this), x, y, cut.Left, cut.Top, cut.Right, cut.Bottom,
          layer->pixels, layer->pitch, snapshot.data(), snapshot.size());
 }
 

@@ -6,7 +6,7 @@
 #include "foundation/byte_reader.h"
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
-#include "foundation/object_log.h"
+#include "foundation/obj_log.h"
 #include "foundation/pascal.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
@@ -27,11 +27,11 @@ class TPSlog : public foundation::TObjLog {
  public:
   TPSlog() : TObjLog("TPicSet", sizeof(TPicSet)) {}
   void DumpObject(const void* object) override {
-    foundation::WriteLog(9, name() + ": " + static_cast<const TPicSet*>(object)->set_name);
+    foundation::WriteLog(9, Name() + ": " + static_cast<const TPicSet*>(object)->set_name);
   }
   int64_t TotalMemory() const {
     int64_t total = 0;
-    for (const void* o : objects()) total += static_cast<const TPicSet*>(o)->MemorySize();
+    for (const void* o : Objects()) total += static_cast<const TPicSet*>(o)->MemorySize();
     return total;
   }
 };
@@ -336,7 +336,7 @@ void free_pic_palette(uint16_t*& palette) {
 // --- Register ---------------------------------------------------------------------
 
 int64_t PicSetsMemory() { return SetLog().TotalMemory(); }
-size_t live_picture_set_count() { return SetLog().objects().size(); }
+size_t live_picture_set_count() { return SetLog().Objects().size(); }
 void dump_picture_set_log() { SetLog().Dump(); }
 
 }  // namespace graphics

@@ -4,6 +4,9 @@
 
 #include <random>
 
+#include "foundation/tests/temp_program_folder.h"
+#include "foundation/game_tables.h"
+#include "foundation/reg_tree.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
 
@@ -89,11 +92,24 @@ TEST_F(Colours, SoftwareGammaClampsBothWays) {
   v = 0x1234;
   ApplySoftwareGamma(v);
   EXPECT_EQ(v, 0x1234);
-  // Without a settings reader the defaults hold (the identity).
+}
+
+TEST_F(Colours, SoftwareGammaComesFromTheProfile) {
+  TempProgramFolder folder("gamma");
+  foundation::ProfileRegTree.reset();
   ResetSoftwareGamma();
-  v = 0x4321;
-  ApplySoftwareGamma(v);
+  uint16_t v = 0x4321;
+  ApplySoftwareGamma(v);  // no profile yet: the defaults, the identity
   EXPECT_EQ(v, 0x4321);
+  foundation::SetProfile(u"Gamma");
+  foundation::ProfileRegTree->WriteInteger("Software gamma", 8);
+  foundation::ProfileRegTree->WriteInteger("Software gamma type", 1);
+  use565 = true;
+  ResetSoftwareGamma();
+  v = Pack565(0, 0, 0);
+  ApplySoftwareGamma(v);
+  EXPECT_EQ(v, Pack565(8, 8, 8));
+  foundation::ProfileRegTree.reset();
 }
 
 TEST_F(Colours, ShrinkingAveragesForEveryPowerOfTwo) {
