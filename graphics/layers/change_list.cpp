@@ -13,6 +13,7 @@ namespace {
 struct ChangeEntry {
   bool taken = false;
   TRect rect;
+  int64_t area = 0;
 };
 
 // A fixed list of rectangles; overflowed when a rectangle found no room, which
@@ -33,8 +34,11 @@ struct ChangeRects {
     for (int32_t i = std::max(0, count - kChangeMergeWindow); i < count; ++i) {
       ChangeEntry& e = entries[static_cast<size_t>(i)];
       const TRect u = RectUnion(rect, e.rect);
-      if (20 * (area + RectArea(e.rect)) >= 19 * RectArea(u)) {
+      const int64_t union_area = RectArea(u);
+      // area + e.area >= 0.95 x union_area, in whole numbers.
+      if (20 * (area + e.area) >= 19 * union_area) {
         e.rect = u;
+        e.area = union_area;
         e.taken = false;
         return;
       }
@@ -43,7 +47,7 @@ struct ChangeRects {
       overflowed = true;
       return;
     }
-    entries[static_cast<size_t>(count++)] = ChangeEntry{false, rect};
+    entries[static_cast<size_t>(count++)] = ChangeEntry{false, rect, area};
   }
 };
 
@@ -128,7 +132,8 @@ void chlist_next_frame() {
   old_slot.previous_scroll.set = false;
   new_slot.p.Clear();
   for (int32_t i = 0; i < old_slot.n.count; ++i)
-    new_slot.p.entries[static_cast<size_t>(i)] = ChangeEntry{false, old_slot.n.entries[static_cast<size_t>(i)].rect};
+    new_slot.p.entries[static_cast<size_t>(i)] = old_slot.n.entries[static_cast<size_t>(i)];
+  for (int32_t i = 0; i < old_slot.n.count; ++i) new_slot.p.entries[static_cast<size_t>(i)].taken = false;
   new_slot.p.count = old_slot.n.count;
   new_slot.p.overflowed = old_slot.n.overflowed;
   new_slot.n.Clear();

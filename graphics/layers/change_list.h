@@ -22,7 +22,7 @@ namespace graphics {
 struct layer16;
 
 inline constexpr int32_t kChangeListEntries = 2000;
-inline constexpr int32_t kChangeMergeWindow = 64;
+inline constexpr int32_t kChangeMergeWindow = 32;
 inline constexpr int32_t kClipListEntries = 500;
 
 // --- Change list --------------------------------------------------------------------

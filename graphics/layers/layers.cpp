@@ -110,12 +110,25 @@ layer16* NewLayer16(int32_t width, int32_t height, bool zbuffer, const char* rou
 }  // namespace
 
 void fill_words16(uint16_t* d, size_t n, uint16_t value) {
-  // Align to 16 bytes, then store whole vectors; the colour fills both halves of
-  // every 32-bit word.
+  // The colour fills both halves of every 32-bit word. Long runs go through the
+  // processor's string store (as the C library's large memset does), row-sized
+  // ones through aligned vector stores.
   while (n > 0 && (reinterpret_cast<uintptr_t>(d) & 15) != 0) {
     *d++ = value;
     --n;
   }
+#if defined(__x86_64__)
+  if (n >= 8192) {
+    uint64_t quad = value;
+    quad |= quad << 16;
+    quad |= quad << 32;
+    size_t count = n / 4;
+    void* dst = d;
+    asm volatile("rep stosq" : "+D"(dst), "+c"(count) : "a"(quad) : "memory");
+    d += n & ~size_t{3};
+    n &= 3;
+  }
+#endif
   const __m128i v = _mm_set1_epi16(static_cast<short>(value));
   auto* q = reinterpret_cast<__m128i*>(d);
   size_t blocks = n / 8;

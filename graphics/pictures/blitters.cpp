@@ -86,40 +86,6 @@ inline bool ClipPicture(int32_t x, int32_t y, const PicGeometry& g, const BlitCl
 // rows. Skip consumes pixels without drawing; Row hands the drawn runs of the next
 // n pixels to a callback.
 
-struct XStream {
-  const uint8_t* p;
-  uint32_t rem = 0;
-  uint8_t kind = 0;  // 0 transparent, 1 fill, 2 copy
-  uint8_t fill = 0;
-
-  inline void Next() {
-    const uint8_t c = *p++;
-    if (c < 0x80) {
-      kind = 0;
-      rem = c;
-    } else if (c < 0xC0) {
-      kind = 1;
-      rem = c & 0x3F;
-      fill = *p++;
-    } else {
-      kind = 2;
-      rem = c & 0x3F;
-    }
-  }
-  void Skip(uint64_t n) {
-    while (n > 0) {
-      if (rem == 0) {
-        Next();
-        continue;
-      }
-      const uint32_t t = static_cast<uint32_t>(std::min<uint64_t>(rem, n));
-      if (kind == 2) p += t;
-      rem -= t;
-      n -= t;
-    }
-  }
-};
-
 struct AStream {
   const uint8_t* p;
   uint32_t rem = 0;
@@ -290,45 +256,76 @@ void BlitAZ(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zoff, in
 
 // --- X ----------------------------------------------------------------------------
 
-// kHalf: drawn at half opacity over the destination.
+// kHalfOpacity: drawn at half opacity over the destination. The decoder state
+// lives in locals so that it stays in registers across runs and rows.
 template <class F, bool kHalfOpacity>
 void BlitXImpl(const uint8_t* src, uint16_t* dst, int32_t pitch, const uint16_t* pal, int32_t x,
                int32_t y, const PicGeometry& g, const BlitClip& clip) {
   Visible v;
   if (!ClipPicture(x, y, g, clip, v)) return;
-  XStream s{src};
-  const int32_t n = v.Columns();
-  WalkStream(s, v, g, dst, pitch, [n, pal](XStream& st, int32_t, uint16_t* d) {
-    int32_t left = n;
-    while (left > 0) {
-      if (st.rem == 0) {
-        st.Next();
+  const uint8_t* p = src;
+  uint32_t rem = 0;  // pixels left in the current run
+  uint32_t kind = 0; // 0 transparent, 1 fill, 2 copy
+  uint16_t fill = 0; // the colour of a fill run
+  auto next = [&] {
+    const uint8_t c = *p++;
+    if (c < 0x80) {
+      kind = 0;
+      rem = c;
+    } else if (c < 0xC0) {
+      kind = 1;
+      rem = c & 0x3F;
+      fill = pal[*p++];
+    } else {
+      kind = 2;
+      rem = c & 0x3F;
+    }
+  };
+  auto skip = [&](uint64_t n) {
+    while (n > 0) {
+      if (rem == 0) {
+        next();
         continue;
       }
-      const int32_t t = static_cast<int32_t>(std::min<uint32_t>(st.rem, static_cast<uint32_t>(left)));
-      if (st.kind == 1) {
-        const uint16_t c = pal[st.fill];
+      const auto t = static_cast<uint32_t>(std::min<uint64_t>(rem, n));
+      if (kind == 2) p += t;
+      rem -= t;
+      n -= t;
+    }
+  };
+  skip(static_cast<uint64_t>(v.c0) + static_cast<uint64_t>(v.r0) * g.width);
+  const uint64_t row_skip = static_cast<uint64_t>(g.width - v.Columns());
+  const auto n = static_cast<uint32_t>(v.Columns());
+  for (int32_t r = v.r0; r < v.r1; ++r) {
+    uint16_t* __restrict d = RowAt(dst, pitch, v.y0 + r) + (v.x0 + v.c0);
+    uint32_t left = n;
+    while (left > 0) {
+      if (rem == 0) {
+        next();
+        continue;
+      }
+      const uint32_t t = std::min(rem, left);
+      if (kind == 2) {
         if constexpr (kHalfOpacity) {
-          const uint16_t hc = Half<F>(c);
-          for (int32_t i = 0; i < t; ++i) d[i] = static_cast<uint16_t>(hc + Half<F>(d[i]));
+          for (uint32_t i = 0; i < t; ++i) d[i] = static_cast<uint16_t>(Half<F>(pal[p[i]]) + Half<F>(d[i]));
         } else {
-          for (int32_t i = 0; i < t; ++i) d[i] = c;
+          for (uint32_t i = 0; i < t; ++i) d[i] = pal[p[i]];
         }
-      } else if (st.kind == 2) {
-        const uint8_t* p = st.p;
+        p += t;
+      } else if (kind == 1) {
         if constexpr (kHalfOpacity) {
-          for (int32_t i = 0; i < t; ++i)
-            d[i] = static_cast<uint16_t>(Half<F>(pal[p[i]]) + Half<F>(d[i]));
+          const uint16_t hc = Half<F>(fill);
+          for (uint32_t i = 0; i < t; ++i) d[i] = static_cast<uint16_t>(hc + Half<F>(d[i]));
         } else {
-          for (int32_t i = 0; i < t; ++i) d[i] = pal[p[i]];
+          for (uint32_t i = 0; i < t; ++i) d[i] = fill;
         }
-        st.p += t;
       }
       d += t;
       left -= t;
-      st.rem -= static_cast<uint32_t>(t);
+      rem -= t;
     }
-  });
+    if (r + 1 < v.r1) skip(row_skip);
+  }
 }
 
 // --- S ----------------------------------------------------------------------------
@@ -449,15 +446,26 @@ inline void WalkRowTable(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdi
     }
     const int64_t layer_row = v.y0 + r;
     uint16_t* d = RowAt(dst, pitch, layer_row) + v.x0;  // indexed by picture column
+    uint16_t* z = d + zw;
+    // Unrolled by two; a word is read only while its column is still needed.
     while (col < v.c1) {
-      const uint8_t lo = p[0], hi = p[1];
+      uint16_t w;
+      std::memcpy(&w, p, 2);
       p += 2;
-      if (lo == 0) {
-        col += hi;
-      } else {
-        pixel(d[col], d[col + zw], lo, hi, v.x0 + col, layer_row);
-        ++col;
+      if ((w & 0xFF) == 0) {
+        col += w >> 8;
+        continue;
       }
+      pixel(d[col], z[col], static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), v.x0 + col, layer_row);
+      if (++col >= v.c1) break;
+      std::memcpy(&w, p, 2);
+      p += 2;
+      if ((w & 0xFF) == 0) {
+        col += w >> 8;
+        continue;
+      }
+      pixel(d[col], z[col], static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), v.x0 + col, layer_row);
+      ++col;
     }
   }
 }
