@@ -87,8 +87,11 @@ TRect EffectiveClip(const layer16& l) { return RectIntersection(l.clip, l.Bounds
 
 int32_t RoundedPitch16(int32_t width) { return 4 * ((width + 1) / 2); }
 
+// Widths whose row pitch still fits the record's 32-bit field.
+constexpr int32_t kMaxLayerWidth = 0x3FFFFFFE;
+
 layer16* NewLayer16(int32_t width, int32_t height, bool zbuffer, const char* routine) {
-  if (width < 0 || height < 0)
+  if (width < 0 || height < 0 || width > kMaxLayerWidth)
     Raise(std::string(routine) + ": bad size " + std::to_string(width) + "x" +
           std::to_string(height));
   auto* l = new layer16;
@@ -154,7 +157,7 @@ layer16* create_layer_zbuffer(int32_t width, int32_t height, std::string_view) {
 }
 
 layer256* create_layer256(int32_t width, int32_t height, std::string_view) {
-  if (width < 0 || height < 0)
+  if (width < 0 || height < 0 || width > kMaxLayerWidth)
     Raise("create_layer256: bad size " + std::to_string(width) + "x" + std::to_string(height));
   auto* l = new layer256;
   l->width = width;

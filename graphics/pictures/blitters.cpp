@@ -86,30 +86,19 @@ inline bool ClipPicture(int32_t x, int32_t y, const PicGeometry& g, const BlitCl
 // rows. Skip consumes pixels without drawing; Row hands the drawn runs of the next
 // n pixels to a callback.
 
-struct AStream {
+// The run bookkeeping shared by the A and S decoders; Derived::Next reads one
+// code and sets rem and drawn.
+template <class Derived>
+struct RunStream {
   const uint8_t* p;
   uint32_t rem = 0;
-  bool pixel = false;
-  uint8_t level = 0;
-  uint16_t colour = 0;
+  bool drawn = false;
 
-  inline void Next() {
-    const uint8_t c = *p++;
-    if (c < 0x80) {
-      pixel = false;
-      rem = c == 0 ? 128 : c;
-    } else {
-      pixel = true;
-      rem = 1;
-      level = c & 0x0F;
-      colour = ReadU16(p);
-      p += 2;
-    }
-  }
+  explicit RunStream(const uint8_t* source) : p(source) {}
   void Skip(uint64_t n) {
     while (n > 0) {
       if (rem == 0) {
-        Next();
+        static_cast<Derived*>(this)->Next();
         continue;
       }
       const uint32_t t = static_cast<uint32_t>(std::min<uint64_t>(rem, n));
@@ -117,58 +106,53 @@ struct AStream {
       n -= t;
     }
   }
-  // f(index) for each drawn pixel of the next n.
+  // f(first index, count) for each drawn run of the next n pixels.
   template <class Fn>
   inline void Row(int32_t n, Fn&& f) {
     int32_t i = 0;
     while (i < n) {
       if (rem == 0) {
-        Next();
+        static_cast<Derived*>(this)->Next();
         continue;
       }
       const int32_t t = static_cast<int32_t>(std::min<uint32_t>(rem, static_cast<uint32_t>(n - i)));
-      if (pixel) f(i);
+      if (drawn) f(i, t);
       i += t;
       rem -= static_cast<uint32_t>(t);
     }
   }
 };
 
-struct SStream {
-  const uint8_t* p;
-  uint32_t rem = 0;
-  bool shadow = false;
+// A: 0x00 128 transparent pixels, 0x01..0x7F that many, 0x80..0xFF one pixel of
+// opacity (code and 15) followed by its colour word.
+struct AStream : RunStream<AStream> {
+  using RunStream::RunStream;
+  uint8_t level = 0;
+  uint16_t colour = 0;
 
   inline void Next() {
     const uint8_t c = *p++;
-    shadow = (c & 0x80) != 0;
+    if (c < 0x80) {
+      drawn = false;
+      rem = c == 0 ? 128 : c;
+    } else {
+      drawn = true;
+      rem = 1;
+      level = c & 0x0F;
+      colour = ReadU16(p);
+      p += 2;
+    }
+  }
+};
+
+// S: bit 7 clear a transparent run, set a shadow run, of (code and 0x7F) pixels.
+struct SStream : RunStream<SStream> {
+  using RunStream::RunStream;
+
+  inline void Next() {
+    const uint8_t c = *p++;
+    drawn = (c & 0x80) != 0;
     rem = c & 0x7F;
-  }
-  void Skip(uint64_t n) {
-    while (n > 0) {
-      if (rem == 0) {
-        Next();
-        continue;
-      }
-      const uint32_t t = static_cast<uint32_t>(std::min<uint64_t>(rem, n));
-      rem -= t;
-      n -= t;
-    }
-  }
-  // f(first index, count) for each shadow run of the next n pixels.
-  template <class Fn>
-  inline void Row(int32_t n, Fn&& f) {
-    int32_t i = 0;
-    while (i < n) {
-      if (rem == 0) {
-        Next();
-        continue;
-      }
-      const int32_t t = static_cast<int32_t>(std::min<uint32_t>(rem, static_cast<uint32_t>(n - i)));
-      if (shadow) f(i, t);
-      i += t;
-      rem -= static_cast<uint32_t>(t);
-    }
   }
 };
 
@@ -214,10 +198,10 @@ void BlitA(const uint8_t* src, uint16_t* dst, int32_t pitch, int32_t x, int32_t 
            const PicGeometry& g, const BlitClip& clip) {
   Visible v;
   if (!ClipPicture(x, y, g, clip, v)) return;
-  AStream s{src};
+  AStream s(src);
   const int32_t n = v.Columns();
   WalkStream(s, v, g, dst, pitch, [n](AStream& st, int32_t, uint16_t* d) {
-    st.Row(n, [&](int32_t i) {
+    st.Row(n, [&](int32_t i, int32_t) {
       d[i] = static_cast<uint16_t>(ScaleEighths<F>(d[i], 8 - st.level) + st.colour);
     });
   });
@@ -230,7 +214,7 @@ void BlitAZ(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zoff, in
             const PicGeometry& g, const BlitClip& clip, uint16_t base) {
   Visible v;
   if (!ClipPicture(x, y, g, clip, v)) return;
-  AStream s{src};
+  AStream s(src);
   const int32_t n = v.Columns();
   const ptrdiff_t zw = zoff / 2;
   const auto u = static_cast<uint16_t>(-g.y_offset);
@@ -238,7 +222,7 @@ void BlitAZ(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zoff, in
     uint16_t* z = d + zw;
     if constexpr (kFlat) {
       const uint16_t depth = base & 0xFF;
-      st.Row(n, [&](int32_t i) {
+      st.Row(n, [&](int32_t i, int32_t) {
         if (depth >= (z[i] & 0xFF))
           d[i] = static_cast<uint16_t>(ScaleEighths<F>(d[i], 8 - st.level) + st.colour);
       });
@@ -246,7 +230,7 @@ void BlitAZ(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zoff, in
       const auto row = static_cast<uint16_t>(r + 1);
       const auto top = static_cast<uint16_t>(u + base);
       const uint16_t depth = top >= row ? static_cast<uint16_t>(top - row) : 0;
-      st.Row(n, [&](int32_t i) {
+      st.Row(n, [&](int32_t i, int32_t) {
         if (depth >= z[i])
           d[i] = static_cast<uint16_t>(ScaleEighths<F>(d[i], 8 - st.level) + st.colour);
       });
@@ -335,7 +319,7 @@ void BlitS(const uint8_t* src, uint16_t* dst, int32_t pitch, int32_t x, int32_t 
            const PicGeometry& g, const BlitClip& clip) {
   Visible v;
   if (!ClipPicture(x, y, g, clip, v)) return;
-  SStream s{src};
+  SStream s(src);
   const int32_t n = v.Columns();
   WalkStream(s, v, g, dst, pitch, [n](SStream& st, int32_t, uint16_t* d) {
     st.Row(n, [d](int32_t i, int32_t t) {
@@ -364,7 +348,7 @@ void BlitSZ(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zoff, in
             const PicGeometry& g, const BlitClip& clip, uint16_t base) {
   Visible v;
   if (!ClipPicture(x, y, g, clip, v)) return;
-  SStream s{src};
+  SStream s(src);
   const int32_t n = v.Columns();
   const ptrdiff_t zw = zoff / 2;
   const auto u = static_cast<uint16_t>(-g.y_offset);
@@ -404,7 +388,7 @@ void BlitSZWrap(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zoff
   if (w.width <= 0 || w.height <= 0) return;
   Visible v;
   if (!ClipPicture(x, y, g, clip, v)) return;
-  SStream s{src};
+  SStream s(src);
   const ptrdiff_t zw = zoff / 2;
   const auto u = static_cast<uint16_t>(-g.y_offset);
   const WrapRow wr = WrapColumns(v, w);

@@ -60,6 +60,7 @@ TEST(Layers, CreationGeometryAndMemoryTotal) {
   free_layer256(b);
   EXPECT_EQ(b, nullptr);
   EXPECT_THROW(create_layer(-1, 4, "bad"), ELayerException);
+  EXPECT_THROW(create_layer(0x7FFFFFFF, 1, "bad"), ELayerException);  // the pitch would not fit
   layer16* none = nullptr;
   free_layer(none);  // nothing for nil
 }

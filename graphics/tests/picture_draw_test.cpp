@@ -9,8 +9,10 @@
 #include "graphics/pictures/blitters.h"
 #include "graphics/pictures/picture_sets.h"
 #include "graphics/pictures/picture_writer.h"
+#include "picture_test_support.h"
 
 using namespace graphics;
+using graphics::testing::AssertText;
 
 namespace {
 
@@ -56,14 +58,6 @@ PictureRecord Solid(char type, uint16_t w, uint16_t h, int16_t xo = 0, int16_t y
   return r;
 }
 
-std::string AssertText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const foundation::EAssertionFailed& e) {
-    return e.text();
-  }
-  return "(no assertion)";
-}
 
 struct Layer {
   layer16* l;

@@ -14,6 +14,7 @@
 #include "picture_test_support.h"
 
 using namespace graphics;
+using graphics::testing::AssertText;
 
 namespace {
 
@@ -56,14 +57,6 @@ PictureRecord XRecord(uint16_t w, uint16_t h, int16_t xo, int16_t yo, std::vecto
   return r;
 }
 
-std::string AssertText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const foundation::EAssertionFailed& e) {
-    return e.text();
-  }
-  return "(no assertion)";
-}
 
 }  // namespace
 

@@ -3,13 +3,27 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
+
+#include "foundation/errors.h"
 
 #include "graphics/layers/colour_utils.h"
 #include "graphics/pictures/picture_writer.h"
 
 namespace graphics::testing {
+
+// The text of the assertion f fails, or "(no assertion)".
+inline std::string AssertText(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const foundation::EAssertionFailed& e) {
+    return e.text();
+  }
+  return "(no assertion)";
+}
 
 // One decoded pixel: whether the encoding draws it, and its values (X, Z, E: index;
 // Z: step in b; A: opacity in a, colour in b; T: element in a).
