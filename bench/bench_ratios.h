@@ -28,6 +28,8 @@ struct Ratio {
 
 class TimeRecorder : public benchmark::ConsoleReporter {
  public:
+  // Plain text, so that the ratio lines after the table read cleanly in logs.
+  TimeRecorder() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
