@@ -7,6 +7,7 @@ std::string modName;
 std::string modDisplayName;
 std::string modVersionText;
 double modVersionNumber = 0;
+bool officialMod = false;
 
 void ClearModState() {
   modActive = false;
@@ -14,6 +15,7 @@ void ClearModState() {
   modDisplayName.clear();
   modVersionText.clear();
   modVersionNumber = 0;
+  officialMod = false;
 }
 
 }  // namespace foundation

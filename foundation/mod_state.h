@@ -13,6 +13,8 @@ extern std::string modName;
 extern std::string modDisplayName;
 extern std::string modVersionText;
 extern double modVersionNumber;
+// The mod pak carries the official flag (false for a folder mod or no mod).
+extern bool officialMod;
 
 // No mod: the state before the engine start-up reads the command line.
 void ClearModState();

@@ -47,6 +47,12 @@ MessageBoxResult ShowWithSdl(const MessageBoxRequest& r) {
       add(MessageBoxResult::No, "No", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
       escapeAnswer = MessageBoxResult::No;
       break;
+    case MessageBoxButtons::AbortRetryIgnore:
+      add(MessageBoxResult::Abort, "Abort", 0);
+      add(MessageBoxResult::Retry, "Retry", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+      add(MessageBoxResult::Ignore, "Ignore", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+      escapeAnswer = MessageBoxResult::Ignore;
+      break;
   }
   Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
   if (r.icon == MessageBoxIcon::Warning) flags = SDL_MESSAGEBOX_WARNING;

@@ -14,9 +14,9 @@
 
 namespace platform {
 
-enum class MessageBoxButtons { Ok, OkCancel, YesNo };
+enum class MessageBoxButtons { Ok, OkCancel, YesNo, AbortRetryIgnore };
 enum class MessageBoxIcon { Information, Warning, Error };
-enum class MessageBoxResult { Ok, Cancel, Yes, No };
+enum class MessageBoxResult { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
 struct MessageBoxRequest {
   std::string caption;
@@ -28,7 +28,8 @@ struct MessageBoxRequest {
 };
 
 // Shows the box modally and returns the button pressed. Closing the box without
-// a button gives Cancel or No, or Ok for a box with only that button.
+// a button gives Cancel or No, Ignore for Abort/Retry/Ignore (Retry is the
+// default button there), or Ok for a box with only that button.
 MessageBoxResult ShowMessageBox(const MessageBoxRequest& request);
 
 // Replaces how boxes are shown (an empty handler restores the real ones).

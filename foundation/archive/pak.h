@@ -1,0 +1,197 @@
+// TPak: one source of data files.
+//
+// A pak is an archive file "<name>.QMP", a plain folder, or both (an archive
+// rebuilt from its folder whenever it is opened). It keeps the archive's
+// directory in memory, answers name lookups, serves whole members, and links
+// further archives into its own directory, reference-counted, so that patches,
+// mission archives and sound archives overlay the data without copying.
+//
+// The directory is sorted by name ignoring case and accepts duplicates; a new
+// entry goes in front of the equal names already there and a lookup finds the
+// first, so the entry inserted last wins. That is how a linked archive of kind -1
+// overrides the pak's own members, and how the later of two same-named members
+// of one archive is found.
+//
+// Every pak belongs to the thread that created it (or took it over); a lookup
+// from another thread raises before anything is looked up. Linked paks belong to
+// the pak they are linked into and are released with it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "foundation/archive/archive_format.h"
+#include "platform/files.h"
+
+namespace foundation {
+
+class TPakVFS;
+class TFileList;
+class TextFile;
+
+// ASCII case-insensitive ordering of member names.
+struct PakNameLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
+using PakDirectory = std::multimap<std::string, std::unique_ptr<TPakEntry>, PakNameLess>;
+using PakBuffer = std::optional<std::vector<uint8_t>>;
+using NameList = std::vector<std::string>;
+
+// A file a build left out, and why.
+struct PakSkippedFile {
+  std::string path;
+  std::string reason;
+};
+
+// What the last build of a pak did.
+struct PakBuildResult {
+  bool ok = false;
+  std::string error;  // why the build failed; the previous archive is unchanged
+  int added = 0;      // members written
+  int reused = 0;     // members kept from the previous archive (updates)
+  std::vector<PakSkippedFile> skipped;
+};
+
+class TPak {
+ public:
+  // An archive name beginning with "|" is a path used as given; any other names
+  // "<gameFolder><archiveName>.QMP" (it must be a plain relative name). An empty
+  // archive name makes a folder pak; an empty folder a pak without folder.
+  TPak(std::string label, bool deferOpen, bool noScramble, bool quietBuild, bool noCompress,
+       std::string archiveName, std::string sourceFolder);
+  ~TPak();
+  TPak(const TPak&) = delete;
+  TPak& operator=(const TPak&) = delete;
+
+  // --- Lookup ---
+  // Takes the name (until UnFindFile) and returns its entry, or nil.
+  TPakEntry* FindFile(std::string_view name);
+  void UnFindFile(TPakEntry* entry);
+
+  // --- Whole members (buffers belong to the caller) ---
+  PakBuffer LoadFile(std::string_view name);
+  PakBuffer GetFile(std::string_view name);
+  // size: the bytes; -1 when the member was opened and has bytes but could not be
+  // read in full; 0 when missing or not opened.
+  PakBuffer ReadFile(std::string_view name, int64_t& size);
+  PakBuffer ReadMember(std::string_view name, TPakEntry& entry);
+  // Writes the member to a plain file with the member's time; false when the
+  // member is missing or the file could not be written whole (nothing is left
+  // behind then). Writes through a temporary file beside the destination and a
+  // rename, so a symbolic link at the destination is replaced, never followed.
+  bool ExtractFile(std::string_view member, std::string_view destinationFile);
+  // Writes the member to targetFolder + member name, creating its folders. The
+  // member name must pass the data-name normaliser, and no folder below the
+  // target may be a symbolic link, so the file lands inside the target folder.
+  bool ExtractFileInto(std::string_view member, std::string_view targetFolder);
+  // Prepares textFile to read the member from memory (see TextFile).
+  void AssignText(TextFile& textFile, std::string_view name);
+
+  // The name unchanged when the pak has no folder or the name is absolute, else
+  // source folder + name. A relative name must pass the data-name normaliser.
+  std::string GetFullName(std::string_view name) const;
+  // The path without the source folder when it begins with it (ignoring case).
+  std::string RelativeName(std::string_view path) const;
+  // The name in the language folder when the pak has it there (primary, then
+  // secondary language), else the name.
+  void LocalizedName(std::string_view name, std::string& result);
+
+  // --- Linking ---
+  // Links "<name>.QMP" from "<gameFolder>Disk2\" or "<gameFolder>". True when a
+  // new link was made; false when the name was linked already (its count grows)
+  // or the archive was not found. kind chooses which members are taken.
+  bool AddPakFile(std::string_view name, bool optional, int kind);
+  // Drops one reference; at zero the linked members leave the directory and the
+  // linked pak is closed. Raises, changing nothing, while one of them is open.
+  void UnlinkPakFile(std::string_view name);
+
+  // --- Thread binding (this pak and the paks linked into it) ---
+  void TakeOwnership();
+  void SetOwnerThread(std::thread::id threadId);
+
+  // --- The archive file ---
+  // Reads footer, tail and directory and keeps the file open for member reads.
+  void ReadDirectory(bool copyEntries);
+  // Builds the archive from the source folder (mode 0 new, mode 1 update of the
+  // existing archive). Writes a temporary file beside the archive and renames it
+  // over the archive on success; on failure the previous archive is untouched.
+  // The result (with the files left out and why) is kept in LastBuild().
+  bool Build(int mode);
+  const PakBuildResult& LastBuild() const { return lastBuild_; }
+  // Writes footer and key block at the file's position; true when a write was short.
+  bool WriteFooter(platform::HostFile& file);
+  // Writes a new archive holding every entry of the directory, copied from the
+  // archives that hold them. False when it could not be written whole.
+  bool SaveAs(std::string_view fileName);
+  // Shows a build progress text (the build log, channel 1).
+  void ShowProgress(std::string_view text);
+
+  // --- Listings ---
+  void FindFiles(std::string_view folder, std::string_view fileMask, const NameList* excludeList,
+                 const NameList* includeList, bool create, std::unique_ptr<TFileList>& list,
+                 std::string_view dirMask);
+
+  // --- State ---
+  bool isArchive = false;
+  std::multiset<std::string, PakNameLess> openNames;
+  bool quiet = false;
+  // Linked archives by name with their reference counts, and the linked paks.
+  std::vector<std::pair<std::string, int>> linkedNames;
+  std::vector<std::unique_ptr<TPak>> linkedPaks;
+  platform::HostFile archiveFile;
+  std::string archivePath;
+  uint64_t dataEnd = 0;  // where the member data ends (the directory starts)
+  std::vector<uint8_t> footer;
+  bool hasKey = false;
+  bool official = false;
+  std::string archiveKey;
+  std::string sourceFolder;  // absolute with a trailing backslash, or "\"
+  std::unique_ptr<TPakVFS> vfs;
+  PakDirectory directory;
+  bool noCompress = false;
+  bool noScramble = false;
+  bool quietBuild = false;
+  std::string label;
+  std::thread::id ownerThread;
+  uint32_t totalOpenTime = 0;
+  uint32_t totalReadTime = 0;
+
+  // The directory entry under a name (the one inserted last), or nil; no thread
+  // check, no name taken.
+  TPakEntry* Lookup(std::string_view name) const;
+
+ private:
+  struct BuildState;
+  enum class ReadStatus { Missing, Empty, Unreadable, Read };
+
+  ReadStatus ReadWhole(std::string_view name, TPakEntry& entry, PakBuffer& result);
+  void InsertEntry(std::unique_ptr<TPakEntry> entry);
+  void ClearDirectory();
+  void CheckThread(std::string_view name) const;
+  [[noreturn]] void CorruptedHeader() const;
+
+  bool OpenBuildTarget(BuildState& state, int mode);
+  bool WriteDirectoryAndFooter(BuildState& state);
+  void WalkFolder(BuildState& state, const std::string& path);
+  void AddFileToBuild(BuildState& state, const std::string& path, const platform::FileStatus& status);
+  void Skip(BuildState& state, const std::string& path, std::string reason);
+
+  // Entries made fresh for plain files of a folder pak, freed by UnFindFile.
+  std::unordered_map<TPakEntry*, std::unique_ptr<TPakEntry>> freshEntries_;
+  PakBuildResult lastBuild_;
+  uint32_t lastProgressTime_ = 0;
+  bool progressShownOnce_ = false;
+};
+
+}  // namespace foundation

@@ -1,0 +1,124 @@
+// The data access chain: every loader reads its files through these operations.
+//
+// Each operation asks the engine's paks in a fixed order and takes the first
+// answer:
+//   1. modPak           when a mod is active (modActive)
+//   2. communityMapPak  when community maps exist (asked even with modOnly)
+//   3. editorPak        editor with a mod (editorPakActive), not with modOnly
+//   4. gamePak          Data1 with data5 and the patches linked in, not with modOnly
+// A mod, a community map or a patch so overrides any data file of the game by
+// holding a file of the same name. Faces (modPak, then facePak) and sounds
+// (modSoundPak, then soundPak) have short chains of their own.
+//
+// Names are archive member paths such as Texts\#GER\Texts.bin; lookups ignore
+// case. Buffers returned belong to the caller. The chain is used from the thread
+// that opened the paks (the main thread).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/archive/pak.h"
+#include "foundation/mod_state.h"
+
+namespace foundation {
+
+class TPakVFS;
+class TFileList;
+class TextFile;
+
+// The paks of the chains, created by the engine start-up, freed at its end.
+extern TPak* gamePak;
+extern TPak* modPak;
+extern TPak* communityMapPak;
+extern TPak* editorPak;
+extern TPak* facePak;
+extern TPak* modSoundPak;
+extern TPak* soundPak;
+
+extern bool editorPakActive;
+// Game only: the CRC-32 of mods\<mod>\mod.qmp, 0 when there is none.
+extern uint32_t modArchiveChecksum;
+// The archive names LinkModArchives linked into modPak, in link order.
+extern std::vector<std::string> extraModArchives;
+// allowlist.txt, disallowlist.txt, allowlist_CB.txt, disallowlist_CB.txt (nil: none).
+extern std::unique_ptr<NameList> allowList;
+extern std::unique_ptr<NameList> disallowList;
+extern std::unique_ptr<NameList> allowListCB;
+extern std::unique_ptr<NameList> disallowListCB;
+
+// The values of the mod's ini file (mods\<mod>.ini, [Main]) that other parts
+// use; the display name and the version go to modDisplayName, modVersionText and
+// modVersionNumber (mod_state.h).
+struct TModIni {
+  std::string ModVideo;
+  std::string Mod_Music;
+  int32_t Mod_Ver_Align = 0;
+  int32_t CreditsDark1 = 0;
+  int32_t CreditsDark2 = 0;
+  int32_t CreditsChange1 = 0;
+  int32_t CreditsChange2 = 0;
+  // The required program version up to and including its first "(", trimmed.
+  std::string Req_Ver = "1.09";
+  bool NewMainMenu = false;
+  std::string XichtBack_US = "us-pozadi";
+  std::string XichtBack_RU = "pokus2-3";
+  std::string XichtBack_AR = "pokus2-3";
+  int32_t OptionsColumns = 3;
+  bool GameInit_Separate_Files = false;
+};
+extern TModIni modIni;
+
+// --- Data chain ---
+bool DataFileExists(std::string_view name, bool modOnly);
+PakBuffer DataReadFile(std::string_view name, int64_t& size);
+PakBuffer DataLoadFile(std::string_view name);
+PakBuffer DataReadBuffer(std::string_view name);
+// Leaves textFile as it was when no pak has the name.
+void DataAssignText(TextFile& textFile, std::string_view name);
+// The full path of the name in the first pak that has it, or the name.
+void DataFullPath(std::string_view name, std::string& path);
+void DataResolveName(std::string_view name, bool noGamePak, std::string& path);
+// The language-specific name when that one file system has it, else empty.
+void DataLocalizedName(std::string_view name, TPakVFS& vfs, std::string& result);
+// One list with the listing of every pak of the chain, modPak first.
+void DataFindFiles(std::string_view folder, std::string_view fileMask, std::string_view dirMask,
+                   const NameList* excludeList, const NameList* includeList,
+                   std::unique_ptr<TFileList>& list);
+
+// --- Face and sound chains ---
+bool FaceFileExists(std::string_view name);
+PakBuffer FaceLoadFile(std::string_view name);
+void FaceAssignText(TextFile& textFile, std::string_view name);
+bool SoundFileExists(std::string_view name, bool modOnly);
+PakBuffer SoundReadFile(std::string_view name, int64_t& size);
+
+// --- Mods, patches and community maps ---
+// Reads "mod <name>" from the command line and the mod's ini file. A mod name
+// that is not one plain folder name raises EBadName.
+void ModFromParams();
+// Reads the mod ini's [Main] keys; a missing file or key gives the default.
+void ReadModIni(std::string_view iniFile);
+// The mod pak as the start-up makes it when a mod is active (the editor: the
+// folder mods\<mod>; the game: mods\<mod>\mod.qmp when it exists, else that
+// folder), its extra archives, the allow and disallow lists and officialMod.
+void OpenModPak();
+void LinkModArchives(std::string_view modName);
+void UnlinkModArchives();
+void LoadNameList(std::string_view fileName, std::unique_ptr<NameList>& list);
+// Sorted "CommunityMaps\" + N for every N.qmp of the folder.
+std::vector<std::string> ListCommunityMaps(std::string_view folder);
+void LinkCommunityMaps(std::string_view folder);
+bool IsPatchArchive(std::string_view file);
+void LinkPatchArchive(std::string_view name);
+
+// The standard CRC-32 (zlib, IEEE 802.3) of a buffer.
+uint32_t StandardCrc32(const void* data, size_t size);
+
+// Frees the chain's paks and clears its flags and lists (process end, tests).
+void ResetDataChain();
+
+}  // namespace foundation

@@ -1,0 +1,256 @@
+#include "foundation/error_report.h"
+
+#include <execinfo.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "DUZA/script_report.h"
+#include "foundation/command_line.h"
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "foundation/mod_state.h"
+#include "foundation/pascal.h"
+#include "foundation/process_helpers.h"
+#include "foundation/worker_mailboxes.h"
+#include "platform/host_files.h"
+#include "platform/host_paths.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+#include "screens/game_screen_links.h"
+#include "session/mission_state.h"
+
+namespace foundation {
+
+bool GodMode = false;
+bool DeveloperMode = false;
+int32_t InterfSide = 0;
+int32_t MultiCore = 0;
+
+std::function<ReportValues()> ErrorReportMultiplayerHook;
+std::function<platform::SystemInfo()> ErrorReportSystemInfoHook = platform::ReadSystemInfo;
+std::function<uint32_t()> ErrorReportClockHook = platform::MeasureCpuClockMHz;
+
+namespace {
+
+std::vector<std::string> stackAddresses;
+std::string stackJoined;
+
+const char* Bool(bool b) { return b ? "True" : "False"; }
+
+void Heading(std::vector<std::string>& lines, const std::string& title) {
+  lines.push_back(title);
+  lines.push_back(std::string(title.size(), '-'));
+}
+
+void Value(std::vector<std::string>& lines, std::string_view label, std::string_view value) {
+  lines.push_back(ReportValueLine(label, value));
+}
+
+// The failing thread's name and text: the last mailbox in report order that holds
+// a text, else "Unknown" with the caller's message.
+std::pair<std::string, std::string> ErrorSource(std::string_view message) {
+  std::pair<std::string, std::string> source{"Unknown", std::string(message)};
+  for (int i = 0; i < kWorkerMailboxCount; ++i) {
+    std::string t = WorkerMailbox(i).Text();
+    if (!t.empty()) source = {WorkerMailbox(i).threadName(), std::move(t)};
+  }
+  return source;
+}
+
+std::string NumberText(double v) {
+  std::string t = FloatToStrDot(v);
+  if (t.size() > 2 && t.compare(t.size() - 2, 2, ".0") == 0) t.resize(t.size() - 2);
+  return t;
+}
+
+std::string CurrentExceptionText() {
+  const std::exception_ptr e = std::current_exception();
+  if (!e) return std::string();
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+    return "Unknown exception";
+  }
+}
+
+}  // namespace
+
+std::string ReportValueLine(std::string_view label, std::string_view value) {
+  std::string line(label);
+  if (line.size() < 22) line.append(22 - line.size(), ' ');
+  line += " : ";
+  line += value;
+  return line;
+}
+
+void CaptureCallStack() {
+  if (!stackAddresses.empty()) return;
+  stackJoined.clear();
+  void* frames[64];
+  const int n = backtrace(frames, 64);
+  // Frame 0 is this function: the list starts at its caller.
+  for (int i = 1; i < n; ++i) {
+    const std::string a = IntToHex(reinterpret_cast<uintptr_t>(frames[i]), 16);
+    stackAddresses.push_back(a);
+    stackJoined += a + ";";
+  }
+}
+
+const std::vector<std::string>& CapturedStack() { return stackAddresses; }
+
+void ClearCapturedStack() {
+  stackAddresses.clear();
+  stackJoined.clear();
+}
+
+std::string ErrorLogFileName() {
+  const std::string folder = platform::ResolveHostPath(platform::ProgramFolder() + "Error_Logs/");
+  platform::CreateHostFolders(folder);
+  for (int n = 0;; ++n) {
+    std::string digits = IntToStr(n);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    const std::string name = folder + "ErrorLog" + digits + ".txt";
+    if (!platform::HostFileExists(name)) return name;
+  }
+}
+
+std::string ReportParams(const std::vector<std::string>& args) {
+  std::string out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string a = UpperCase(args[i]);
+    if (a == "/J") {
+      a = "/j X X.X.X.X";
+      i += 2;
+    }
+    if (!out.empty()) out += ' ';
+    out += a;
+  }
+  return out;
+}
+
+std::vector<std::string> BuildErrorReport(std::string_view message, std::string_view currentException,
+                                          const OsExceptionRecord* os) {
+  std::vector<std::string> lines;
+  Heading(lines, "General Info");
+  Value(lines, "Application", applicationTitle);
+  Value(lines, "Version", versionText);
+  lines.emplace_back();
+  Value(lines, "ModName", modDisplayName);
+  Value(lines, "ModDir", modName);
+  Value(lines, "ModVer", modVersionText + " (" + NumberText(modVersionNumber) + ")");
+
+  const auto [errorType, errorText] = ErrorSource(message);
+  lines.emplace_back();
+  Value(lines, "ErrorType", errorType);
+  Value(lines, "ErrorText", errorText);
+  lines.emplace_back();
+
+  Value(lines, "Exception", currentException.empty() ? std::string("None") : std::string(currentException));
+  if (os) {
+    Value(lines, "EAddress", IntToHex(os->address, 8));
+    Value(lines, "ECode", IntToStr(os->code));
+    Value(lines, "EFlags", IntToStr(os->flags));
+    for (size_t i = 0; i < os->info.size(); ++i) {
+      Value(lines, "EInfo (" + IntToStr(static_cast<int64_t>(i)) + ")", IntToStr(static_cast<int64_t>(os->info[i])));
+    }
+  }
+  for (const std::string& a : stackAddresses) Value(lines, "Stack", a);
+  ClearCapturedStack();
+
+  lines.emplace_back();
+  Value(lines, "Params", ReportParams(CommandLineArgs()));
+  Value(lines, "ParamCount", IntToStr(ParamCount()));
+  lines.emplace_back();
+
+  const session::TMissionState m = session::MissionState();
+  Heading(lines, "Game Info");
+  Value(lines, "Multiplayer", Bool(screens::multiplayer_flag != 0));
+  const bool gameReport = static_cast<bool>(ErrorReportMultiplayerHook);
+  if (gameReport) {
+    for (const auto& [label, value] : ErrorReportMultiplayerHook()) Value(lines, label, value);
+  }
+  lines.emplace_back();
+  Value(lines, "mission_number", IntToStr(m.mission_number));
+  Value(lines, "mission_campaign", IntToStr(m.mission_campaign));
+  if (m.mission_number != 0) {
+    Value(lines, "camp_names[mission_campaign]", CampaignShortName(m.mission_campaign));
+    Value(lines, "mission_names[mission_number]", MissionShortName(m.mission_number));
+  }
+  Value(lines, "game_difficulty", IntToStr(m.game_difficulty));
+  Value(lines, "ingame_video", Bool(m.ingame_video));
+  Value(lines, "stop_talking", Bool(m.stop_talking));
+  Value(lines, "stop_action", Bool(m.stop_action));
+  Value(lines, "end_of_mission", Bool(m.end_of_mission));
+  Value(lines, "end_the_mission_allowed", Bool(m.end_the_mission_allowed));
+  Value(lines, "dialogue_skipped", Bool(m.dialogue_skipped));
+  Value(lines, "last_title_ident", IntToStr(m.last_title_ident));
+  Value(lines, "last_title_unit", IntToStr(m.last_title_unit));
+  Value(lines, "last_title_radio", IntToStr(m.last_title_radio));
+  Value(lines, "last_title", WideToUtf8(m.last_title));
+  lines.emplace_back();
+  Value(lines, "lastDuza", IntToStr(duza::lastDuza));
+  if (!gameReport) Value(lines, "DuzaInfo", duza::CurrentScriptPositionText());
+  Value(lines, "tick", IntToStr(m.tick));
+  lines.emplace_back();
+
+  Heading(lines, "Random Stuff");
+  Value(lines, "GodMode", Bool(GodMode));
+  Value(lines, "DeveloperMode", Bool(DeveloperMode));
+  Value(lines, "ModCBMode", Bool(ModCBMode));
+  Value(lines, "OfficialMod", Bool(officialMod));
+  Value(lines, "InterfSide", IntToStr(InterfSide));
+  Value(lines, "MultiCore", IntToStr(MultiCore));
+  lines.emplace_back();
+
+  const platform::SystemInfo sys = ErrorReportSystemInfoHook ? ErrorReportSystemInfoHook() : platform::SystemInfo{};
+  Heading(lines, "Windows Info");
+  Value(lines, "Product", sys.product);
+  Value(lines, "Win32MajorVersion", IntToStr(sys.majorVersion));
+  Value(lines, "Win32MinorVersion", IntToStr(sys.minorVersion));
+  Value(lines, "BuildNumber", IntToStr(sys.buildNumber));
+  Value(lines, "ServicePack", sys.release);
+  Value(lines, "ServicePackMajor", "0");
+  Value(lines, "ServicePackMinor", "0");
+  lines.emplace_back();
+  Value(lines, "Physical Memory", IntToStr(static_cast<int64_t>(sys.physicalMemoryMB)) + "MB");
+  if (sys.cpuKnown) {
+    Value(lines, "CPU Name", sys.cpuName);
+    Value(lines, "CPU Clock", IntToStr(sys.cpuClockMHz) + "Mhz");
+  } else {
+    Value(lines, "CPU Name", "Error Obtaining Information");
+    Value(lines, "CPU Clock", "Error Obtaining Information");
+  }
+  Value(lines, "Current CPU Clock", IntToStr(ErrorReportClockHook ? ErrorReportClockHook() : 0) + "Mhz");
+  return lines;
+}
+
+std::string WriteErrorReport(std::string_view message, bool showBox, const OsExceptionRecord* os) {
+  CaptureCallStack();
+  const std::string exceptionText = CurrentExceptionText();
+  const std::string file = ErrorLogFileName();
+  const std::vector<std::string> lines = BuildErrorReport(message, exceptionText, os);
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  if (!platform::WriteHostFileAtomic(file, text)) {
+    throw EInOutError("Cannot write the error report " + file);
+  }
+  if (showBox) {
+    const auto [type, errorText] = ErrorSource(message);
+    platform::MessageBoxRequest box;
+    box.caption = "Error Report";
+    box.text = type + " Error: " + errorText + "\r\rError Log Created, Details Follow.\rPlease include \"" +
+               file + "\" with your bug report.";
+    box.icon = platform::MessageBoxIcon::Error;
+    platform::ShowMessageBox(box);
+    // The desktop's opener shows the report; nothing is run through a shell.
+    if (platform::HostFileExists("/usr/bin/xdg-open")) {
+      platform::StartProgram("/usr/bin/xdg-open", {file});
+    }
+  }
+  return file;
+}
+
+}  // namespace foundation

@@ -1,0 +1,51 @@
+// Error mailboxes of the worker threads and the window procedure.
+//
+// A worker never shows anything: it catches its exception, leaves the text in its
+// own mailbox and ends; the main loop raises the first mailbox it finds set, and
+// the error report names the thread. Each mailbox is locked, since it is written
+// by its thread and read by the main thread.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace foundation {
+
+class TWorkerMailbox {
+ public:
+  explicit TWorkerMailbox(const char* threadName) : threadName_(threadName) {}
+  TWorkerMailbox(const TWorkerMailbox&) = delete;
+  TWorkerMailbox& operator=(const TWorkerMailbox&) = delete;
+
+  // The thread's name as the error report prints it ("Sound thread").
+  const char* threadName() const { return threadName_; }
+  void Set(std::string text);
+  std::string Text() const;
+  bool HasText() const;
+  // The text, leaving the mailbox empty.
+  std::string Take();
+  void Clear();
+
+ private:
+  const char* threadName_;
+  mutable std::mutex mutex_;
+  std::string text_;
+};
+
+// In the order the error report looks at them.
+extern TWorkerMailbox WndProcMailbox;
+extern TWorkerMailbox MouseThreadMailbox;
+extern TWorkerMailbox SoundThreadMailbox;
+extern TWorkerMailbox MusicThreadMailbox;
+extern TWorkerMailbox MasterServerMailbox;
+extern TWorkerMailbox MultiplayerMailbox;
+
+inline constexpr int kWorkerMailboxCount = 6;
+// The mailboxes in report order.
+TWorkerMailbox& WorkerMailbox(int index);
+
+// True when any mailbox holds a text.
+bool HasWorkerError();
+void ClearWorkerMailboxes();
+
+}  // namespace foundation

@@ -1,0 +1,35 @@
+#include "session/archive_prompt.h"
+
+#include <cstdlib>
+
+#include "foundation/archive/pak_module.h"
+#include "foundation/log_channels.h"
+#include "foundation/pascal.h"
+#include "foundation/text/language_texts.h"
+#include "platform/host_paths.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+
+namespace session {
+
+void missing_archive_handler(const std::string& archiveName) {
+  platform::MessageBoxRequest box;
+  box.caption = "Query";
+  box.text = foundation::WideToUtf8(foundation::GetText(492));
+  box.buttons = platform::MessageBoxButtons::YesNo;
+  box.icon = platform::MessageBoxIcon::Information;
+  box.headlessAnswer = platform::MessageBoxResult::No;
+  foundation::WriteLog(1, "Missing archive: " + archiveName);
+  if (platform::ShowMessageBox(box) != platform::MessageBoxResult::Yes) return;
+  const std::string program = platform::ProgramFolder() + "quel";
+  if (platform::StartProgram(program, {"skip"}) < 0) {
+    foundation::WriteLog(1, "Cannot start " + program);
+    return;
+  }
+  foundation::FlushLogs();
+  std::exit(0);
+}
+
+void UseInGameArchivePrompt() { foundation::PakMissingHandler = missing_archive_handler; }
+
+}  // namespace session

@@ -1,0 +1,78 @@
+#include "session/archive_prompt.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/archive/pak_module.h"
+#include "foundation/text/language_texts.h"
+#include "foundation/text/texts_bin_writer.h"
+#include "platform/host_paths.h"
+#include "platform/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class InGameArchivePrompt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::u16string> texts(500, u"-");
+    texts[491] = u"Start the launcher to fetch the archive?";
+    foundation::SetTextsBin(foundation::BuildTextsBin(foundation::kIdentListVersion, texts));
+    folder_ = fs::temp_directory_path() / ("quel_prompt_" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    platform::SetProgramFolder(folder_.string());
+  }
+  void TearDown() override {
+    foundation::ResetLanguageTexts();
+    foundation::PakMissingHandler = nullptr;
+    platform::SetProgramFolder("");
+    fs::remove_all(folder_);
+  }
+  fs::path folder_;
+};
+
+TEST_F(InGameArchivePrompt, NoGivesUpOnTheArchive) {
+  session::UseInGameArchivePrompt();
+  ASSERT_TRUE(foundation::PakMissingHandler);
+  platform::ScriptedMessageBoxes boxes;
+  boxes.QueueAnswer(platform::MessageBoxResult::No);
+  foundation::PakMissingHandler("am05");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Start the launcher to fetch the archive?");
+  EXPECT_EQ(boxes.Shown()[0].buttons, platform::MessageBoxButtons::YesNo);
+}
+
+TEST_F(InGameArchivePrompt, YesStartsTheLauncherAndEnds) {
+  // The launcher writes its arguments where the test can see them.
+  const fs::path marker = folder_ / "started.txt";
+  {
+    std::ofstream script(folder_ / "quel");
+    script << "#!/bin/sh\necho \"$@\" > '" << marker.string() << "'\n";
+  }
+  fs::permissions(folder_ / "quel", fs::perms::owner_all);
+  EXPECT_EXIT(
+      {
+        platform::ScriptedMessageBoxes boxes;
+        boxes.QueueAnswer(platform::MessageBoxResult::Yes);
+        session::missing_archive_handler("am05");
+      },
+      ::testing::ExitedWithCode(0), "");
+  for (int i = 0; i < 200 && !fs::exists(marker); ++i) ::usleep(10000);
+  std::ifstream in(marker);
+  std::string args;
+  std::getline(in, args);
+  EXPECT_EQ(args, "skip");
+}
+
+TEST_F(InGameArchivePrompt, YesWithoutTheLauncherGoesOn) {
+  platform::ScriptedMessageBoxes boxes;
+  boxes.QueueAnswer(platform::MessageBoxResult::Yes);
+  session::missing_archive_handler("am05");
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+}  // namespace
