@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/byte_reader.h"
+#include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
 #include "foundation/obj_log.h"
@@ -20,8 +21,12 @@ namespace {
 constexpr const char* kUnit = "U_pic2";
 constexpr int kWarningChannel = 13;
 
-std::optional<std::vector<uint8_t>> NoFiles(std::string_view) { return std::nullopt; }
-PictureFileReader file_reader = NoFiles;
+// Files come whole through the data access chain unless a test put its own reader in.
+std::optional<std::vector<uint8_t>> ReadThroughDataChain(std::string_view name) {
+  int64_t size = 0;
+  return foundation::DataReadFile(name, size);
+}
+PictureFileReader file_reader = ReadThroughDataChain;
 
 class TPSlog : public foundation::TObjLog {
  public:
@@ -51,7 +56,7 @@ bool pic_show_hidden = false;
 void pic_set_show_hidden(bool show) { pic_show_hidden = show; }
 
 void SetPictureFileReader(PictureFileReader reader) {
-  file_reader = reader != nullptr ? reader : NoFiles;
+  file_reader = reader != nullptr ? reader : ReadThroughDataChain;
 }
 
 // --- TPic -----------------------------------------------------------------------

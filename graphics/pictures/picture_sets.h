@@ -91,9 +91,10 @@ class TPic {
 void NextPoint(MarkerCursor& cursor, int32_t& a, int32_t& b);
 void NextPoint3(MarkerCursor& cursor, int32_t& a, int32_t& b, int32_t& c);
 
-// Reads a whole file of the data chain by name; nothing when it is missing.
+// Reads a whole file by name; nothing when it is missing.
 using PictureFileReader = std::optional<std::vector<uint8_t>> (*)(std::string_view name);
-// The data access chain installs its reader here; without one every file is missing.
+// Picture sets, substitution tables and palettes are read through the data access
+// chain; a test may put another reader in its place (nil restores the chain).
 void SetPictureFileReader(PictureFileReader reader);
 
 class TPicSet {

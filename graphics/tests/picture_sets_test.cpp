@@ -6,7 +6,11 @@
 #include <map>
 #include <random>
 
+#include "foundation/archive/pak.h"
+#include "foundation/data_chain.h"
 #include "foundation/errors.h"
+#include "foundation/tests/temp_program_folder.h"
+#include "platform/host_paths.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
@@ -314,4 +318,33 @@ TEST_F(PictureSets, PaletteFiles) {
   EXPECT_EQ(dark[1], 0);
   free_pic_palette(dark);
   ResetSoftwareGamma();
+}
+
+TEST(PictureSetsThroughTheDataChain, LoadsSetsTablesAndPalettesByName) {
+  TempProgramFolder folder("picture_sets");
+  const std::vector<int16_t> fst = {0, 1};
+  const std::vector<uint16_t> colours = {0x0000, 0xF800, 0x07E0};
+  auto bytes = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); };
+  std::vector<int16_t> px(4, 9);
+  PictureRecord pic;
+  pic.width = pic.height = 2;
+  pic.data = EncodeX(2, 2, px);
+  folder.Write("Units/man.gmx", bytes(WritePictureSet('X', {pic, pic})));
+  folder.Write("Units/man.fst", bytes(WriteFrameSubstitution(fst)));
+  folder.Write("Units/man.p16", bytes(WritePalette16(colours)));
+  foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "",
+                                             platform::ProgramFolderEngine());
+  {
+    TPicSet set("Units\\MAN.gmx", false, "units\\man.fst");  // names ignore case
+    EXPECT_TRUE(set.loaded);
+    EXPECT_EQ(set.Count(), 2);
+    EXPECT_EQ(set.GetPic(2), set.GetPic(1));
+    TPicSet missing("Units\\woman.gmx", false, "");
+    EXPECT_FALSE(missing.loaded);
+    uint16_t* pal = load_palfile("Units\\man.p16");
+    ASSERT_NE(pal, nullptr);
+    EXPECT_EQ(pal[2], use565 ? 0x07E0 : 0x03E0);
+    free_pic_palette(pal);
+  }
+  foundation::ResetDataChain();
 }
