@@ -1,5 +1,5 @@
 // Decoding a whole compressed sound member (IMA ADPCM, TPak.ReadMember's path)
-// against memcpy of the same number of PCM bytes. Prints the ratio of the times.
+// against memcpy of the same number of PCM bytes, and prints the ratio of the speeds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench_ratios.h"
 #include "foundation/archive/sound_members.h"
 
 namespace {
@@ -70,13 +70,7 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   Setup();
   std::printf("Sound member: %.1f MB stored, %.1f MB of PCM\n", member.size() / 1e6, pcm.size() / 1e6);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ratio = reporter.Ratio("BM_DecodeSoundMember", "BM_Memcpy");
-  if (ratio > 0) std::printf("ADPCM decode vs memcpy: %.1fx the time\n", ratio);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv, {{"BM_DecodeSoundMember", "BM_Memcpy", 0}});
 }

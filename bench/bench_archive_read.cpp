@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
 #include "foundation/archive/archive_format.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
@@ -143,6 +142,21 @@ void BM_ZlibUncompress(benchmark::State& state) {
 
 BENCHMARK(BM_ReadMember)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
+
+// Keeps the time per iteration of every benchmark for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
 
 }  // namespace
 
