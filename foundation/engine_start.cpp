@@ -7,6 +7,8 @@
 #include "foundation/process_helpers.h"
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
+#include "graphics/layers/layers.h"
+#include "graphics/pictures/picture_sets.h"
 
 namespace foundation {
 
@@ -30,6 +32,9 @@ void EngineModuleInit(int argc, char** argv) {
 
 void EngineModuleDone() {
   DoneGlobalInit();
+  // The graphics registers write every picture set and layer still alive (leaks).
+  graphics::dump_picture_set_log();
+  graphics::dump_layer_logs();
   DoneDatStr();
   DoneLogs();
   DoneRegistryTrees();

@@ -1,0 +1,89 @@
+// Runs the registered benchmarks and prints, for each pair (subject, baseline), the
+// subject's speed relative to the baseline measured in the same run: bytes or items
+// per second when the benchmark counts them, else iterations per second. Each
+// benchmark runs five times and the medians are compared, which keeps the ratios
+// steady on a busy machine (a --benchmark_repetitions argument overrides this).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// An absolute goal: the benchmark's time per iteration stays under max_seconds.
+struct TimeLimit {
+  std::string subject;
+  double max_seconds;
+};
+
+struct Ratio {
+  std::string subject;
+  std::string baseline;
+  double goal;  // the subject should reach at least this fraction of the baseline's speed
+};
+
+class TimeRecorder : public benchmark::ConsoleReporter {
+ public:
+  // Plain text, so that the ratio lines after the table read cleanly in logs.
+  TimeRecorder() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.run_type != Run::RT_Iteration && !median) continue;
+      double rate = r.GetAdjustedRealTime() > 0 ? 1.0 / r.GetAdjustedRealTime() : 0;
+      for (const char* counter : {"bytes_per_second", "items_per_second"}) {
+        auto it = r.counters.find(counter);
+        if (it != r.counters.end()) rate = it->second.value;
+      }
+      speed[r.run_name.function_name] = rate;
+      seconds[r.run_name.function_name] =
+          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> speed;
+  std::map<std::string, double> seconds;  // per iteration
+};
+
+inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
+                         const std::vector<TimeLimit>& limits = {}) {
+  std::vector<char*> args(argv, argv + argc);
+  bool repetitions_given = false;
+  for (int i = 1; i < argc; ++i)
+    repetitions_given |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+  static char kRepetitions[] = "--benchmark_repetitions=5";
+  static char kAggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+  if (!repetitions_given) {
+    args.push_back(kRepetitions);
+    args.push_back(kAggregatesOnly);
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+  TimeRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  for (const Ratio& r : ratios) {
+    auto s = recorder.speed.find(r.subject), b = recorder.speed.find(r.baseline);
+    if (s == recorder.speed.end() || b == recorder.speed.end() || b->second <= 0) continue;
+    const double ratio = s->second / b->second;
+    if (r.goal > 0)
+      std::printf("ratio %-28s / %-28s %6.2f  (goal >= %.2f) %s\n", r.subject.c_str(), r.baseline.c_str(),
+                  ratio, r.goal, ratio >= r.goal ? "met" : "NOT MET");
+    else
+      std::printf("ratio %-28s / %-28s %6.2f\n", r.subject.c_str(), r.baseline.c_str(), ratio);
+  }
+  for (const TimeLimit& l : limits) {
+    auto t = recorder.seconds.find(l.subject);
+    if (t == recorder.seconds.end()) continue;
+    std::printf("time  %-28s %9.3f ms  (goal < %.3f ms) %s\n", l.subject.c_str(), t->second * 1e3,
+                l.max_seconds * 1e3, t->second < l.max_seconds ? "met" : "NOT MET");
+  }
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bench

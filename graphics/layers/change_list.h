@@ -1,0 +1,70 @@
+// What changed on the map layer, for the texture upload.
+//
+// The change list keeps the rectangles that changed in this frame (list N) and in
+// the frame before (list P, carried over and moved by the scroll step), in two
+// frame slots. The game window gathers both lists each frame and uploads every
+// gathered rectangle. An addition merges with an earlier entry when their union
+// costs at most 5% extra area; the merge looks at the last kChangeMergeWindow
+// entries only, which keeps thousands of rectangles cheap. A list that fills up
+// turns into a whole-screen upload instead of losing rectangles.
+//
+// The clip list collects up to 500 rectangles of the animation layer, clamped to
+// the viewport, and turns them into change-list entries at the end of its pass.
+// The change bounds are one rectangle around everything that changed in a frame.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/layers/rect.h"
+
+namespace graphics {
+
+struct layer16;
+
+inline constexpr int32_t kChangeListEntries = 2000;
+inline constexpr int32_t kChangeMergeWindow = 32;
+inline constexpr int32_t kClipListEntries = 500;
+
+// --- Change list --------------------------------------------------------------------
+// The state at module start: slot 0, an empty screen and the full-frame switch on,
+// so that the first upload after start covers the whole screen.
+void chlist_init();
+// Screen := (0, 0, width, height); both slots emptied, their scroll records cleared.
+void chlist_reset(int32_t width, int32_t height);
+// Adds a rectangle that touches the screen (sharing an edge counts); not clipped.
+void chlist_add(const TRect& rect);
+void chlist_set_scroll(int32_t dx, int32_t dy);
+// Switches slots at the start of a frame: this frame's list becomes the previous.
+void chlist_next_frame();
+// Builds the list of rectangles to upload.
+void chlist_gather();
+// The next rectangle to upload; false when none is left.
+bool chlist_get(TRect& rect);
+// This frame's and the previous frame's scroll steps summed (each when set).
+bool chlist_scroll_total(int32_t& dx, int32_t& dy);
+bool chlist_scroll_current(int32_t& dx, int32_t& dy);
+// Entries in the current slot's list N.
+int32_t chlist_count();
+
+// --- Clip list ----------------------------------------------------------------------
+void cliplist_reset(int32_t width, int32_t height);
+// Viewport right and bottom := the map view's current width and height.
+void cliplist_sync_view();
+// Stores the rectangle clamped to the viewport; ignored when it does not overlap
+// the viewport or when the list is full.
+void cliplist_add(const TRect& rect);
+// Each entry, clamped to the layer, becomes the layer's clip and a change-list
+// entry; then the layer's clip is reset and the list emptied.
+void cliplist_flush(layer16* layer);
+int32_t cliplist_count();
+
+// --- Change bounds (right and bottom inclusive) ----------------------------------------
+void add_change_bounds(const TRect& rect);
+// Bounds := (0, 0, view width - 1, view height - 1); nothing changed.
+void reset_change_bounds();
+void clamp_change_bounds();
+const TRect& change_bounds();
+// Set by add_change_bounds, shared with the game window.
+extern bool change_bounds_changed;
+
+}  // namespace graphics

@@ -1,0 +1,154 @@
+#include "graphics/layers/rect_pools.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "graphics/pictures/graphics_exceptions.h"
+
+namespace graphics {
+
+namespace {
+
+constexpr const char* kUnit = "U_rectman";
+
+struct PoolEntry {
+  bool live = false;
+  TRect rect;
+};
+
+struct RectPool {
+  std::array<PoolEntry, kRectPoolEntries> entries;
+  int32_t count = 0;
+  const char* full_text;
+};
+
+RectPool gr_pool{{}, 0, "out of free gr_rect!"};
+RectPool or_pool{{}, 0, "out of free or_rect!"};
+bool full_redraw = false;
+int32_t scroll_dx = 0;
+int32_t scroll_dy = 0;
+
+bool Sane(const TRect& r) {
+  constexpr int32_t kLimit = 100000;
+  return std::abs(r.Left) <= kLimit && std::abs(r.Top) <= kLimit && std::abs(r.Right) <= kLimit &&
+         std::abs(r.Bottom) <= kLimit;
+}
+
+void Add(RectPool& pool, const TRect& rect) {
+  QUEL_ASSERT(Sane(rect), "crazy rectangle", kUnit);
+  if (pool.count > kRectPoolEntries - 1) throw ERectException(pool.full_text);
+  pool.entries[static_cast<size_t>(pool.count)] = PoolEntry{true, rect};
+  ++pool.count;
+}
+
+bool Take(RectPool& pool, TRect& rect) {
+  if (pool.count <= 0) return false;
+  PoolEntry& e = pool.entries[static_cast<size_t>(pool.count - 1)];
+  QUEL_ASSERT(e.live, "rectangle pool entry not live", kUnit);
+  e.live = false;
+  rect = e.rect;
+  --pool.count;
+  return true;
+}
+
+bool WorthMerging(const TRect& a, const TRect& b) {
+  return RectArea(a) + RectArea(b) >= RectArea(RectUnion(a, b));
+}
+
+void Optimize(RectPool& pool, const TRect& view) {
+  bool changed = false;
+  auto& e = pool.entries;
+  const auto n = static_cast<size_t>(pool.count);
+  for (size_t i = 0; i < n; ++i)
+    if (e[i].live && !RectsIntersect(e[i].rect, view)) {
+      e[i].live = false;
+      changed = true;
+    }
+  int64_t budget = kPoolMergeTestBudget;
+  for (bool pass_changed = true; pass_changed && budget > 0;) {
+    pass_changed = false;
+    for (size_t a = 0; a < n && budget > 0; ++a) {
+      if (!e[a].live) continue;
+      for (size_t b = a + 1; b < n && budget > 0; ++b) {
+        if (!e[b].live) continue;
+        --budget;
+        if (WorthMerging(e[a].rect, e[b].rect)) {
+          e[a].rect = RectUnion(e[a].rect, e[b].rect);
+          e[b].live = false;
+          pass_changed = changed = true;
+        }
+      }
+    }
+  }
+  if (!changed) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (e[i].live) e[kept++] = e[i];
+  for (size_t i = kept; i < n; ++i) e[i].live = false;
+  pool.count = static_cast<int32_t>(kept);
+}
+
+}  // namespace
+
+void rectman_init() {
+  for (RectPool* pool : {&gr_pool, &or_pool}) {
+    for (PoolEntry& e : pool->entries) e.live = false;
+    pool->count = 0;
+  }
+  full_redraw = false;
+  scroll_dx = scroll_dy = 0;
+}
+
+void rectman_new_frame() {
+  full_redraw = false;
+  scroll_dx = scroll_dy = 0;
+}
+
+void rectman_add_gr_rect(const TRect& rect) {
+  QUEL_ASSERT(Sane(rect), "crazy rectangle", kUnit);
+  if (full_redraw) return;
+  Add(gr_pool, rect);
+}
+
+void rectman_add_full_redraw(const TRect& rect) {
+  QUEL_ASSERT(Sane(rect), "crazy rectangle", kUnit);
+  rectman_add_gr_rect(rect);
+  full_redraw = true;
+}
+
+bool rectman_full_redraw() { return full_redraw; }
+bool rectman_gr_rect_any() { return gr_pool.count > 0; }
+bool rectman_get_gr_rect(TRect& rect) { return Take(gr_pool, rect); }
+void rectman_optimize_gr_rects(const TRect& view) { Optimize(gr_pool, view); }
+bool rectman_gr_rects_nearly_full() { return gr_pool.count > 9899; }
+int32_t rectman_gr_rect_count() { return gr_pool.count; }
+
+void rectman_set_scroll(int32_t dx, int32_t dy) {
+  if (full_redraw) return;
+  scroll_dx = dx;
+  scroll_dy = dy;
+  const int32_t w = foundation::MapView.width, h = foundation::MapView.height;
+  const int32_t ox = foundation::MapView.x, oy = foundation::MapView.y;
+  auto band = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+    rectman_add_gr_rect(TRect{l + ox, t + oy, r + ox, b + oy});
+  };
+  if (dx > 0) band(0, 0, dx + 1, h);
+  if (dx < 0) band(w + dx - 1, 0, w, h);
+  if (dy > 0) band(0, 0, w, dy + 1);
+  if (dy < 0) band(0, h + dy - 1, w, h);
+}
+
+bool rectman_get_scroll(int32_t& dx, int32_t& dy) {
+  dx = scroll_dx;
+  dy = scroll_dy;
+  return dx != 0 || dy != 0;
+}
+
+void rectman_add_or_rect(const TRect& rect) { Add(or_pool, rect); }
+bool rectman_get_or_rect(TRect& rect) { return Take(or_pool, rect); }
+void rectman_optimize_or_rects(const TRect& view) { Optimize(or_pool, view); }
+int32_t rectman_or_rect_count() { return or_pool.count; }
+
+}  // namespace graphics

@@ -1,0 +1,83 @@
+#include "graphics/opengl/hires_timers.h"
+
+#include "foundation/pascal.h"
+#include "platform/clock.h"
+
+namespace graphics {
+
+namespace {
+
+HiResCounterSource g_source{&platform::HighResCounter, &platform::HighResFrequency};
+
+}  // namespace
+
+void SetHiResCounterSource(HiResCounterSource source) {
+  g_source.counter = source.counter ? source.counter : &platform::HighResCounter;
+  g_source.frequency = source.frequency ? source.frequency : &platform::HighResFrequency;
+}
+
+THiRes_SimpleTimer::THiRes_SimpleTimer(bool cap) : cap_(cap) {
+  frequency_ = g_source.frequency();
+  if (frequency_ <= 0) frequency_ = 1;
+  last_ = g_source.counter();
+}
+
+void THiRes_SimpleTimer::Update() {
+  int64_t now = g_source.counter();
+  if (now < last_) last_ = now;  // the counter went back: no time passed
+  elapsed_ = static_cast<long double>(now - last_) / static_cast<long double>(frequency_);
+  last_ = now;
+  if (cap_ && elapsed_ > 1.0L) elapsed_ = 1.0L;
+}
+
+THiRes_Timer::THiRes_Timer(bool cap) : THiRes_SimpleTimer(cap) { Reset(); }
+
+void THiRes_Timer::Update() {
+  THiRes_SimpleTimer::Update();
+  ++current_;
+  accumulated_ += elapsed_;
+  while (accumulated_ >= 0.1L) {
+    accumulated_ -= 0.1L;
+    for (size_t i = slots_.size() - 1; i > 0; --i) slots_[i] = slots_[i - 1];
+    slots_[0] = current_;
+    current_ = 0;
+  }
+}
+
+void THiRes_Timer::Reset() {
+  current_ = 0;
+  accumulated_ = 0;
+  slots_.fill(0);
+}
+
+int THiRes_Timer::FramesPerSecond() const {
+  int sum = 0;
+  for (int32_t s : slots_) sum += s;
+  return sum;
+}
+
+int THiRes_Timer::AverageFramesPerSecond() const {
+  int n = 1;  // slot 0 always counts
+  for (size_t i = 1; i < slots_.size(); ++i)
+    if (slots_[i] != 0) ++n;
+  const long double tenths = static_cast<long double>(n) / 10.0L;
+  return static_cast<int>(foundation::Round(static_cast<double>(static_cast<long double>(FramesPerSecond()) / tenths)));
+}
+
+void T03_SimpleTimer::Restart() {
+  Reset();
+  last_ = g_source.counter();
+  elapsed_ = 0;
+}
+
+THiRes_Timer& ProcessTimer() {
+  static THiRes_Timer timer;
+  return timer;
+}
+
+THiRes_StopWatch& ProcessStopWatch() {
+  static THiRes_StopWatch watch;
+  return watch;
+}
+
+}  // namespace graphics

@@ -1,0 +1,71 @@
+// Frame and animation timers over the high-resolution counter.
+//
+// THiRes_SimpleTimer measures the time between two updates (at most one second
+// with the cap); THiRes_Timer also counts updates per tenth of a second over the
+// last second, which gives the frame rates of the statistics line; T03_SimpleTimer
+// behaves like the simple timer and can restart. The counter is read through a
+// replaceable source so that tests can drive time by hand.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace graphics {
+
+// The counter source: current value and counts per second.
+struct HiResCounterSource {
+  int64_t (*counter)();
+  int64_t (*frequency)();
+};
+// nullptr members restore the platform's counter.
+void SetHiResCounterSource(HiResCounterSource source);
+
+class THiRes_SimpleTimer {
+ public:
+  explicit THiRes_SimpleTimer(bool cap = true);
+  virtual ~THiRes_SimpleTimer() = default;
+  virtual void Update();
+  virtual void Reset() {}
+
+  // Seconds between the last two updates.
+  long double elapsed() const { return elapsed_; }
+
+ protected:
+  bool cap_;
+  int64_t frequency_ = 1;
+  int64_t last_ = 0;
+  long double elapsed_ = 0;
+};
+
+class THiRes_Timer : public THiRes_SimpleTimer {
+ public:
+  explicit THiRes_Timer(bool cap = true);
+  void Update() override;
+  void Reset() override;
+  // Updates in the last second (the ten tenths).
+  int FramesPerSecond() const;
+  // The updates of the tenths that saw any, scaled to one second.
+  int AverageFramesPerSecond() const;
+  const std::array<int32_t, 10>& slots() const { return slots_; }
+
+ private:
+  long double accumulated_ = 0;
+  int32_t current_ = 0;
+  std::array<int32_t, 10> slots_{};  // 0 = the latest finished tenth
+};
+
+class T03_SimpleTimer : public THiRes_SimpleTimer {
+ public:
+  explicit T03_SimpleTimer(bool cap = true) : THiRes_SimpleTimer(cap) {}
+  // Starts measuring afresh from now.
+  void Restart();
+};
+
+// A process-wide stop watch; it has no operations of its own.
+class THiRes_StopWatch {};
+
+// The timer module's process-wide timer and stop watch.
+THiRes_Timer& ProcessTimer();
+THiRes_StopWatch& ProcessStopWatch();
+
+}  // namespace graphics

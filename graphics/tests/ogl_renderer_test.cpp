@@ -1,0 +1,238 @@
+#include <SDL.h>
+
+#include "graphics/opengl/glsl_program.h"
+#include "graphics/opengl/ogl_renderer.h"
+#include "graphics/tests/gl_test_support.h"
+
+namespace graphics {
+namespace {
+
+using testing::GlFixture;
+using testing::Near;
+using testing::Rgba;
+
+const Rgba kBlack{0, 0, 0, 255};
+
+TEST(OglVersion, ParsesTheLeadingNumbers) {
+  struct Case {
+    const char* text;
+    std::array<uint8_t, 4> want;
+  } cases[] = {
+      {"2.1.2 NVIDIA 304.0", {2, 1, 2, 0}},
+      {"4.6.0", {4, 6, 0, 0}},
+      {"4.5 (Compatibility Profile) Mesa 22.3.6", {4, 5, 0, 0}},
+      {"1.2.3.4.5", {1, 2, 3, 4}},
+      {"3..1", {3, 0, 1, 0}},
+      {"Mesa 2.1", {0, 0, 0, 0}},
+      {"", {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseGLVersion(c.text), c.want) << c.text;
+}
+
+TEST(OglNextPow2, SmallestPowerOfTwoAtLeastTwo) {
+  const std::pair<uint32_t, uint32_t> cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 4}, {300, 512}, {1024, 1024}, {1025, 2048}};
+  for (auto [n, want] : cases) EXPECT_EQ(OGL_NextPow2(n), want) << n;
+}
+
+class GlRenderer : public GlFixture {};
+
+TEST_F(GlRenderer, StartsWithItsTexturesAndTheMatchingQuadProgram) {
+  EXPECT_GE(OGL->version[0], 2);
+  EXPECT_NE(OGL->whiteTexture, 0u);
+  EXPECT_NE(OGL->blackTexture, 0u);
+  EXPECT_NE(OGL->gridTexture, 0u);
+  EXPECT_EQ(OGL->oneChannelFormat, OGL->version[0] > 2 ? kFormatR8 : kFormatRGB);
+  EXPECT_EQ(OGL->GetWidth(), kWidth);
+  EXPECT_EQ(OGL->GetHeight(), kHeight);
+  StartFrame();
+  ASSERT_NE(OGL->quadProgram(), nullptr);
+  EXPECT_TRUE(OGL->quadProgram()->linked()) << OGL->quadProgram()->errorText();
+  EXPECT_EQ(OGL->quadProgram()->vertexShader().fileName(),
+            OGL->version[0] > 2 ? "shaders\\quad130.vglsl" : "shaders\\quad120.vglsl");
+  EXPECT_EQ(lastBox(), "");
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlRenderer, FillRectCoversExactlyItsPixelsTopDown) {
+  StartFrame();
+  OGL_FillRect(0xFF0000, 10, 20, 30, 40);  // red: bits 16..23
+  OGL_FillRect(0x0080FF, 0, 0, 5, 5);
+  // Inside at the four corners, outside just past each edge.
+  EXPECT_TRUE(Near(Pixel(10, 20), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(39, 20), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(10, 59), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(39, 59), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(9, 30), kBlack));
+  EXPECT_TRUE(Near(Pixel(40, 30), kBlack));
+  EXPECT_TRUE(Near(Pixel(20, 19), kBlack));
+  EXPECT_TRUE(Near(Pixel(20, 60), kBlack));
+  // The top-left corner of the window is the top-left of the coordinates.
+  EXPECT_TRUE(Near(Pixel(0, 0), {0, 128, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(4, 4), {0, 128, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(5, 5), kBlack));
+  // The fill leaves colour white and the surfaces' texturing mode behind.
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlRenderer, TextureRowsAndFlip) {
+  // 2 x 2 RGBA: first row in memory red, green; second blue, white.
+  const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  for (bool flip : {false, true}) {
+    const uint32_t tex = OGL->MakeTexture(2, 2, true, flip, texels, kFormatRGBA, kFormatRGBA);
+    StartFrame();
+    OGL_TexturingOff();
+    OGL_DrawTexRect(tex, 20, 10, 40, 40, 1, 1, 0, 0);
+    // Texture row 0 lies at the bottom of the quad; flip puts the first memory row there instead of on top.
+    const Rgba top = flip ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+    const Rgba bottom = flip ? Rgba{0, 0, 255, 255} : Rgba{255, 0, 0, 255};
+    EXPECT_TRUE(Near(Pixel(20, 10), top)) << "flip " << flip;
+    EXPECT_TRUE(Near(Pixel(20, 49), bottom)) << "flip " << flip;
+    EXPECT_TRUE(Near(Pixel(59, 49), flip ? Rgba{255, 255, 255, 255} : Rgba{0, 255, 0, 255})) << "flip " << flip;
+    EXPECT_TRUE(Near(Pixel(60, 49), kBlack));
+    GLuint name = tex;
+    glDeleteTextures(1, &name);
+  }
+}
+
+TEST_F(GlRenderer, Texture565KeepsEveryPixel) {
+  const uint16_t pixels[6] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x1234, 0x8001};
+  for (bool linear : {false, true}) {
+    const uint32_t tex = linear ? OGL->MakeTexture565Linear(3, 2, false, true, pixels)
+                                : OGL->MakeTexture565(3, 2, false, false, pixels);
+    uint16_t back[6] = {};
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, back);
+    for (int row = 0; row < 2; ++row)
+      for (int col = 0; col < 3; ++col) {
+        const int srcRow = linear ? 1 - row : row;  // the linear one was made flipped
+        EXPECT_EQ(back[row * 3 + col], pixels[srcRow * 3 + col]) << row << "," << col;
+      }
+    GLint filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+    EXPECT_EQ(filter, linear ? GL_LINEAR : GL_NEAREST);
+    GLuint name = tex;
+    glDeleteTextures(1, &name);
+  }
+}
+
+TEST_F(GlRenderer, ThreeByteRowsFlipToo) {
+  const uint8_t rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  const uint32_t tex = OGL->MakeTexture(2, 2, true, true, rgb, kFormatRGB, kFormatRGB);
+  uint8_t back[12] = {};
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, back);
+  EXPECT_EQ(std::vector<uint8_t>(back, back + 6), std::vector<uint8_t>(rgb + 6, rgb + 12));
+  EXPECT_EQ(std::vector<uint8_t>(back + 6, back + 12), std::vector<uint8_t>(rgb, rgb + 6));
+  GLuint name = tex;
+  glDeleteTextures(1, &name);
+}
+
+TEST_F(GlRenderer, UniformsAreSentOnlyWhenTheyChange) {
+  StartFrame();
+  const uint64_t start = OGL->uniformUpdates();
+  OGL->SetColor(0.5f, 0.25f, 1, 1);
+  OGL->SetColor(0.5f, 0.25f, 1, 1);
+  EXPECT_EQ(OGL->uniformUpdates(), start + 1);
+  OGL->SetColor3(0.5f, 0.25f, 1);  // same colour, alpha 1
+  EXPECT_EQ(OGL->uniformUpdates(), start + 1);
+  OGL->SetDistanceParams(0, 0.58f);  // the value BindQuadShader set
+  EXPECT_EQ(OGL->uniformUpdates(), start + 1);
+  OGL->SetDistanceParams(0, 0);
+  EXPECT_EQ(OGL->uniformUpdates(), start + 2);
+  OGL->SetTexturing(0);
+  OGL->SetIntParams(0, 0);
+  OGL->SetGrayscale(false);
+  OGL->SetColor2_3(1, 1, 1);
+  EXPECT_EQ(OGL->uniformUpdates(), start + 2);
+  OGL->SetTexturing(4);
+  OGL->SetIntParams(1, 0);
+  OGL->SetGrayscale(true);
+  OGL->SetColor2(0, 0, 0, 1);
+  EXPECT_EQ(OGL->uniformUpdates(), start + 6);
+}
+
+// One-channel glyph pages as coverage (mode 2) and as distance fields (mode 4),
+// and the grey switch.
+TEST_F(GlRenderer, TextModesAndGrayscale) {
+  // Left texel 0.39, right texel 0.78.
+  const uint8_t glyph[2] = {100, 200};
+  const uint32_t tex = OGL->MakeTexture(2, 1, true, false, glyph, kFormatRed, OGL->oneChannelFormat);
+  StartFrame();
+  OGL->SetColor(0, 1, 0, 1);
+  OGL_SetTextMode(false);
+  OGL_DrawTexRect(tex, 0, 0, 20, 10, 1, 1, 0, 0);
+  EXPECT_TRUE(Near(Pixel(2, 5), {0, 100, 0, 255}, 3));
+  EXPECT_TRUE(Near(Pixel(17, 5), {0, 200, 0, 255}, 3));
+
+  OGL_SetTextMode(true);
+  OGL->SetDistanceParams(0, 0.58f);  // hard edge at 0.58
+  OGL_DrawTexRect(tex, 0, 20, 20, 10, 1, 1, 0, 0);
+  EXPECT_TRUE(Near(Pixel(2, 25), kBlack));
+  EXPECT_TRUE(Near(Pixel(17, 25), {0, 255, 0, 255}));
+  OGL->SetDistanceParams(0.5f, 0.5f);  // soft: smoothstep(0, 1, t)
+  OGL_DrawTexRect(tex, 0, 40, 20, 10, 1, 1, 0, 0);
+  const int soft = Pixel(2, 45)[1];
+  EXPECT_GT(soft, 60);
+  EXPECT_LT(soft, 120);
+
+  OGL->SetGrayscale(true);
+  OGL_FillRectColorF(40, 0, 10, 10, 1, 0, 0, 1);
+  const Rgba grey = Pixel(45, 5);
+  EXPECT_TRUE(Near(grey, {76, 76, 76, 255}));
+  GLuint name = tex;
+  glDeleteTextures(1, &name);
+}
+
+// Every texture, the program and the buffer are deleted before the context goes:
+// a second context sharing the objects still sees them only if they were leaked.
+TEST_F(GlRenderer, ReleaseFreesEveryObjectItMade) {
+  StartFrame();
+  SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdlWindow, nullptr);
+  const GLuint textures[3] = {OGL->whiteTexture, OGL->blackTexture, OGL->gridTexture};
+  const GLuint program = static_cast<GLuint>(OGL->quadProgram()->name());
+  GLint buffer = 0;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+  ASSERT_NE(buffer, 0);
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+  SDL_GLContext witness = SDL_GL_CreateContext(sdlWindow);
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+  ASSERT_NE(witness, nullptr) << SDL_GetError();
+  for (GLuint t : textures) EXPECT_TRUE(glIsTexture(t));
+  OGL->Release();
+  ASSERT_EQ(SDL_GL_MakeCurrent(sdlWindow, witness), 0);
+  for (GLuint t : textures) EXPECT_FALSE(glIsTexture(t)) << t;
+  EXPECT_FALSE(glIsProgram(program));
+  EXPECT_FALSE(glIsBuffer(static_cast<GLuint>(buffer)));
+  SDL_GL_MakeCurrent(sdlWindow, nullptr);
+  SDL_GL_DeleteContext(witness);
+}
+
+TEST_F(GlRenderer, InitTexturesAgainFreesTheEarlierOnes) {
+  const GLuint first[3] = {OGL->whiteTexture, OGL->blackTexture, OGL->gridTexture};
+  OGL->InitTextures();
+  for (GLuint t : first) EXPECT_FALSE(glIsTexture(t)) << t;
+  EXPECT_TRUE(glIsTexture(OGL->whiteTexture));
+}
+
+TEST_F(GlRenderer, ResizeKeepsTheSizeAndNeverZeroHeight) {
+  OGL->Resize(100, 0);
+  EXPECT_EQ(OGL->GetWidth(), 100);
+  EXPECT_EQ(OGL->GetHeight(), 1);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 100);
+  EXPECT_EQ(viewport[3], 1);
+}
+
+TEST_F(GlRenderer, VerticalSyncSwitch) {
+  OGL->SetVSync(true);
+  // The offscreen driver may refuse a swap interval; whatever it reports must match.
+  EXPECT_EQ(OGL->GetVSync(), platform::GetSwapInterval() == 1);
+  OGL->SetVSync(false);
+  EXPECT_FALSE(OGL->GetVSync());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace graphics
