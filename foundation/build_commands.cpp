@@ -37,11 +37,7 @@ std::string ConfiguredFolder(const std::string& value) {
 std::vector<std::string> ReadLines(const std::string& path) {
   TextFile file;
   file.Assign(path);
-  try {
-    file.Reset();
-  } catch (const EInOutError& e) {
-    throw EArchiveBuildError("Cannot open " + path + " (" + e.what() + ")");
-  }
+  ResetNamed(file, path);
   std::vector<std::string> lines;
   while (!file.Eof()) lines.push_back(file.ReadLn());
   return lines;

@@ -132,15 +132,7 @@ void GlobalInit() {
   RunHook(media::SoundSetupPaksHook);
 
   // The editor reads the loose files beside the program ahead of Data1.
-  if (isEditorProgram) {
-    if (modActive) {
-      editorPak = new TPak("EditorPak", false, false, false, false, "", gameFolder);
-      editorPakActive = true;
-    } else {
-      modActive = true;
-      modPak = new TPak("GamePak", false, false, false, false, "", gameFolder);
-    }
-  }
+  if (isEditorProgram) OpenEditorLooseFiles();
   CreateRegTree(EditorRegTree, u"Editor");
   userProfilesFolder = gameFolder + "UserProfiles\\";
   videosFolder = "Videos" + mediaLangSuffix;

@@ -153,4 +153,12 @@ void TextFile::WriteLn(std::string_view text) {
   Write("\r\n");
 }
 
+void ResetNamed(TextFile& file, std::string_view name) {
+  try {
+    file.Reset();
+  } catch (const EInOutError& e) {
+    throw EInOutError(std::string(e.what()) + " (" + std::string(name) + ")");
+  }
+}
+
 }  // namespace foundation

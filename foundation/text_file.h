@@ -74,4 +74,7 @@ class TextFile {
   platform::HostFile out_;
 };
 
+// file.Reset(), with the name in the text of its I/O error ("I/O error 2 (<name>)").
+void ResetNamed(TextFile& file, std::string_view name);
+
 }  // namespace foundation

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,5 +107,31 @@ inline bool MakeProgramFolder(const std::filesystem::path& folder, const std::fi
   platform::SetProgramFolder("");
   return ok;
 }
+
+// A test with its own temporary root: the program folder (root/program), the
+// sources of its archives and the registry; Run starts the program on it.
+class ProgramFolderProcess : public ::testing::Test {
+ protected:
+  ProgramFolderProcess(std::string program, const std::string& tag)
+      : program_(std::move(program)),
+        root_(std::filesystem::temp_directory_path() / ("quel_" + tag + "_program_" + std::to_string(::getpid()))) {}
+  void SetUp() override {
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "program");
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  bool MakeGoodFolder() { return MakeProgramFolder(root_ / "program", root_ / "sources"); }
+  ProgramResult Run(const std::vector<std::string>& args) {
+    return RunProgram(program_, args, root_ / "program", root_ / "registry");
+  }
+  // The engine path of a name in the program folder.
+  std::string EnginePath(const std::string& relative) const {
+    return platform::HostToEngine((root_ / "program" / relative).string());
+  }
+
+  std::string program_;
+  std::filesystem::path root_;
+};
 
 }  // namespace program_test

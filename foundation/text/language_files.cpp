@@ -21,27 +21,30 @@ constexpr int kTextsBinFailure = 2;
 constexpr int kTextsBinRefused = 87;
 constexpr int kExportedTexts = 1016;
 
-[[noreturn]] void TextsBinFatal(const std::string& text) {
+platform::MessageBoxResult TextsBinBox(const char* caption, const std::string& text,
+                                       platform::MessageBoxButtons buttons, platform::MessageBoxIcon icon) {
   WriteLog(1, text);
   platform::MessageBoxRequest box;
-  box.caption = "Fatal error";
+  box.caption = caption;
   box.text = text;
-  box.buttons = platform::MessageBoxButtons::Ok;
-  box.icon = platform::MessageBoxIcon::Error;
-  platform::ShowMessageBox(box);
+  box.buttons = buttons;
+  box.icon = icon;
+  // Without anybody to ask, the version question takes its default button, Yes.
+  box.headlessAnswer = platform::MessageBoxResult::Yes;
+  return platform::ShowMessageBox(box);
+}
+
+[[noreturn]] void TextsBinFatal(const std::string& text) {
+  TextsBinBox("Fatal error", text, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
   EndProcess(kTextsBinFailure);
 }
 
 // Asks whether to go on with a texts.bin of another version; No ends the process.
 void AskVersionMismatch(const std::string& text) {
-  WriteLog(1, text);
-  platform::MessageBoxRequest box;
-  box.caption = "Warning";
-  box.text = text;
-  box.buttons = platform::MessageBoxButtons::YesNo;
-  box.icon = platform::MessageBoxIcon::Warning;
-  box.headlessAnswer = platform::MessageBoxResult::Yes;  // the box's default button
-  if (platform::ShowMessageBox(box) == platform::MessageBoxResult::No) EndProcess(kTextsBinRefused);
+  if (TextsBinBox("Warning", text, platform::MessageBoxButtons::YesNo, platform::MessageBoxIcon::Warning) ==
+      platform::MessageBoxResult::No) {
+    EndProcess(kTextsBinRefused);
+  }
 }
 
 void LoadOverride(TLang& table, const std::string& name, bool fromGamePak) {

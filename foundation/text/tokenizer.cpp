@@ -64,11 +64,7 @@ void soubor_open(tsoubor& f, std::string_view name) {
 void soubor_open_face(tsoubor& f, std::string_view name) {
   TextFile file;
   FaceAssignText(file, name);
-  try {
-    file.Reset();
-  } catch (const EInOutError& e) {
-    throw EInOutError(std::string(e.what()) + " (" + std::string(name) + ")");
-  }
+  ResetNamed(file, name);
   std::string bytes = file.ReadToEnd();
   file.Close();
   soubor_open_text(f, std::move(bytes), name);

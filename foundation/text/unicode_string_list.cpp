@@ -131,11 +131,7 @@ void TUnicodeStringList::LoadFromFile(std::string_view name) {
   if (LowerCase(ExtractFileExt(name)) != ".wri") {
     TextFile file;
     DataAssignText(file, name);
-    try {
-      file.Reset();
-    } catch (const EInOutError& e) {
-      throw EInOutError(std::string(e.what()) + " (" + std::string(name) + ")");
-    }
+    ResetNamed(file, name);
     while (!file.Eof()) Add(AnsiToWide(file.ReadLn()));
     file.Close();
     return;
