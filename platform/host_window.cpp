@@ -562,6 +562,16 @@ bool WaitHostMessage(HostMessage& out) {
   }
 }
 
+void WaitForHostMessage() {
+  HostMessage m;
+  while (!PeekHostMessage(m, false)) {
+    if (g_videoUp)
+      SDL_WaitEventTimeout(nullptr, 10);
+    else
+      SDL_Delay(10);
+  }
+}
+
 intptr_t DispatchHostMessage(const HostMessage& msg) {
   if (!msg.window) return 0;
   return SendHostMessage(msg.window, msg.message, msg.wParam, msg.lParam);
@@ -762,6 +772,20 @@ HostRect DesktopWorkArea() {
   SDL_Rect r{};
   if (SDL_GetDisplayUsableBounds(0, &r) != 0) return DisplayRect(0);
   return HostRect{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+std::vector<DisplayModeSize> ListDisplayModes() {
+  std::vector<DisplayModeSize> modes;
+  if (!InitHostVideo()) return modes;
+  const int n = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < n; ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(0, i, &m) == 0) modes.push_back({m.w, m.h});
+  }
+  std::stable_sort(modes.begin(), modes.end(), [](const DisplayModeSize& a, const DisplayModeSize& b) {
+    return a.width != b.width ? a.width < b.width : a.height < b.height;
+  });
+  return modes;
 }
 
 GLContextHandle CreateGLContext(HostWindow window, const GLPixelFormat& format) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -93,6 +94,8 @@ intptr_t DefaultWindowProcedure(HostWindow window, uint32_t message, uintptr_t w
 bool PeekHostMessage(HostMessage& out, bool remove);
 // Waits for a message and takes it out; false when it is wm::Quit.
 bool WaitHostMessage(HostMessage& out);
+// Waits until a message is queued, leaving it there.
+void WaitForHostMessage();
 // Hands the message to its window's procedure (0 for thread messages).
 intptr_t DispatchHostMessage(const HostMessage& msg);
 
@@ -150,6 +153,13 @@ void RestoreHostWindow(HostWindow window);
 HostRect MonitorRectOfWindow(HostWindow window);
 HostRect MonitorRectAtPoint(int x, int y);
 HostRect DesktopWorkArea();
+// The sizes the primary display can be switched to, smallest first (by width,
+// then height); a size offered at several rates or depths is listed each time.
+struct DisplayModeSize {
+  int width = 0;
+  int height = 0;
+};
+std::vector<DisplayModeSize> ListDisplayModes();
 
 // OpenGL. A context belongs to the window it was made for.
 using GLContextHandle = void*;

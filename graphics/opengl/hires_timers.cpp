@@ -16,9 +16,15 @@ void SetHiResCounterSource(HiResCounterSource source) {
   g_source.frequency = source.frequency ? source.frequency : &platform::HighResFrequency;
 }
 
+int64_t HiResCounterNow() { return g_source.counter(); }
+
+int64_t HiResCounterFrequency() {
+  const int64_t f = g_source.frequency();
+  return f > 0 ? f : 1;
+}
+
 THiRes_SimpleTimer::THiRes_SimpleTimer(bool cap) : cap_(cap) {
-  frequency_ = g_source.frequency();
-  if (frequency_ <= 0) frequency_ = 1;
+  frequency_ = HiResCounterFrequency();
   last_ = g_source.counter();
 }
 

@@ -19,6 +19,9 @@ struct HiResCounterSource {
 };
 // nullptr members restore the platform's counter.
 void SetHiResCounterSource(HiResCounterSource source);
+// The counter's current value and counts per second, as the timers read them.
+int64_t HiResCounterNow();
+int64_t HiResCounterFrequency();
 
 class THiRes_SimpleTimer {
  public:
