@@ -7,7 +7,9 @@
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
 #include "graphics/layers/layers.h"
+#include "graphics/opengl/surfaces.h"
 #include "graphics/pictures/picture_sets.h"
+#include "media/font_file_opener.h"
 
 namespace foundation {
 
@@ -27,12 +29,15 @@ void EngineModuleInit(int argc, char** argv) {
   InitDatStr();
   ResetIniSettings();
   ReadIniSettings();
+  graphics::InitSurfaceModule();
+  media::InstallFontFileOpener();
 }
 
 void EngineModuleDone() {
   // The graphics registers write every picture set and layer still alive (leaks).
   graphics::dump_picture_set_log();
   graphics::dump_layer_logs();
+  graphics::DoneSurfaceModule();
   DoneDatStr();
   DoneLogs();
   DoneRegistryTrees();
