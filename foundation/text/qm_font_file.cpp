@@ -15,15 +15,6 @@ bool GlyphSizeAllowed(uint16_t width, uint16_t height) {
          static_cast<int>(width) * static_cast<int>(height) <= kQMFontMaxGlyphArea;
 }
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 }  // namespace
 
 QMFontData ReadQMFont(std::span<const uint8_t> bytes, std::string_view source, bool withBitmaps) {
@@ -85,20 +76,20 @@ std::vector<uint8_t> WriteQMFont(const QMFontData& font) {
   if (font.compressed) std::memcpy(out.data(), kQMFontMagic.data(), kQMFontMagic.size());
   else std::memcpy(out.data(), "QMFONT0", 7);
   if (font.glyphs.size() > 0xFFFF) throw ERangeError();
-  PutU16(out, static_cast<uint16_t>(font.glyphs.size()));
-  PutU16(out, font.value1);
-  PutU16(out, font.value2);
+  AppendU16(out, static_cast<uint16_t>(font.glyphs.size()));
+  AppendU16(out, font.value1);
+  AppendU16(out, font.value2);
   for (const QMFontGlyph& g : font.glyphs) {
-    PutU16(out, g.code);
-    PutU16(out, g.width);
-    PutU16(out, g.height);
-    PutU16(out, g.check);
+    AppendU16(out, g.code);
+    AppendU16(out, g.width);
+    AppendU16(out, g.height);
+    AppendU16(out, g.check);
     if (!g.HasBitmapData()) continue;
     if (g.bitmap.size() != size_t(g.width) * g.height)
       throw EQuelError("WriteQMFont: glyph " + std::to_string(g.code) + " bitmap size differs from its width x height");
     if (font.compressed) {
       const std::vector<uint8_t> packed = PakCompress(g.bitmap.data(), g.bitmap.size());
-      PutU32(out, static_cast<uint32_t>(packed.size()));
+      AppendU32(out, static_cast<uint32_t>(packed.size()));
       out.insert(out.end(), packed.begin(), packed.end());
     } else {
       out.insert(out.end(), g.bitmap.begin(), g.bitmap.end());

@@ -11,14 +11,8 @@ namespace graphics {
 
 namespace {
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+using foundation::AppendU16;
+using foundation::AppendU32;
 
 // A real glyph's box with its padding must lie inside its cell, and its cell
 // inside the pages.
@@ -98,28 +92,28 @@ std::optional<DffFontData> ReadDff(std::span<const uint8_t> bytes, std::string_v
 std::vector<uint8_t> WriteDff(const DffFontData& f) {
   std::vector<uint8_t> out = {'D', 'F', 'F', f.version};
   if (f.records.size() > 0xFFFF || f.pages.size() > 0xFFFF) throw foundation::ERangeError();
-  PutU16(out, static_cast<uint16_t>(f.records.size()));
-  PutU16(out, f.cellWidth);
-  PutU16(out, f.cellHeight);
-  PutU32(out, static_cast<uint32_t>(f.padding));
-  PutU16(out, f.cellsPerRow);
-  PutU16(out, f.rowsPerPage);
-  PutU16(out, static_cast<uint16_t>(f.pages.size()));
+  AppendU16(out, static_cast<uint16_t>(f.records.size()));
+  AppendU16(out, f.cellWidth);
+  AppendU16(out, f.cellHeight);
+  AppendU32(out, static_cast<uint32_t>(f.padding));
+  AppendU16(out, f.cellsPerRow);
+  AppendU16(out, f.rowsPerPage);
+  AppendU16(out, static_cast<uint16_t>(f.pages.size()));
   for (const auto& page : f.pages) {
     const std::vector<uint8_t> packed = foundation::PakCompress(page.data(), page.size());
-    PutU32(out, static_cast<uint32_t>(packed.size()));
+    AppendU32(out, static_cast<uint32_t>(packed.size()));
     out.insert(out.end(), packed.begin(), packed.end());
   }
   for (const DffRecord& rec : f.records) {
-    PutU16(out, rec.code);
-    PutU16(out, rec.glyphCode);
+    AppendU16(out, rec.code);
+    AppendU16(out, rec.glyphCode);
     if (rec.glyphCode != rec.code) continue;
-    PutU16(out, rec.cell);
-    PutU16(out, rec.advance);
-    PutU16(out, rec.height);
+    AppendU16(out, rec.cell);
+    AppendU16(out, rec.advance);
+    AppendU16(out, rec.height);
   }
   if (f.version >= 2) out.push_back(f.distanceField ? 1 : 0);
-  if (f.version >= 3) PutU16(out, f.spaceAdvance);
+  if (f.version >= 3) AppendU16(out, f.spaceAdvance);
   return out;
 }
 
