@@ -242,8 +242,9 @@ TOGL_Font_Base* TSurf::OpenGLFont() {
   const size_t hash = name.find('#');
   if (hash != std::string::npos) name.erase(hash, 5);
   name = foundation::ChangeFileExt(name, ".qmf");
+  TOGL_Font_Base* loaded = LoadFontFile(name, 1.0);
+  oglFont_ = loaded;
   oglFontSource_ = font->FileName();
-  oglFont_ = LoadFontFile(name, 1.0);
   oglFontGeneration_ = FontGeneration();
   return oglFont_;
 }
