@@ -16,6 +16,7 @@
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/tga_pictures.h"
+#include "graphics/ui_fonts_hook.h"
 #include "toolkit/surface_registration.h"
 
 namespace graphics {
@@ -465,9 +466,12 @@ void InitSurfaceModule() {
   GameWindowClosing = false;
   if (!SurfCache) SurfCache = new TSurfCache();
   if (!BlankSurf) BlankSurf = new TSurf("BlankSurf", nullptr);
+  // The engine start-up loads the interface fonts through this step.
+  CreateUIFontsHook = CreateUIFonts;
 }
 
 void DoneSurfaceModule() {
+  CreateUIFontsHook = nullptr;
   delete SurfCache;
   SurfCache = nullptr;
   delete BlankSurf;

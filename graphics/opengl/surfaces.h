@@ -198,8 +198,9 @@ std::vector<foundation::TWrapLine> BreakTextLines(TOGL_Font_Base& font, std::u16
 // main window's shutdown).
 void FreeGlobalSurfaces();
 
-// The module's start and end: the surface mutex, BlankSurf, the cache and
-// interface type 1; the end frees them with the UI fonts and the font manager.
+// The module's start and end: the surface mutex, BlankSurf, the cache,
+// interface type 1 and CreateUIFonts as the start-up's interface fonts step; the
+// end frees them with the UI fonts and the font manager.
 void InitSurfaceModule();
 void DoneSurfaceModule();
 
