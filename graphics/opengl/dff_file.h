@@ -22,7 +22,6 @@
 // glyph whose cell or box lies outside the pages is skipped.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,13 +35,7 @@ inline constexpr size_t kDffPageBytes = size_t(kDffPageSize) * kDffPageSize;
 // More pages than this are refused (a full 16-bit code range fits in far fewer).
 inline constexpr int kDffMaxPages = 64;
 
-struct DffGlyph {
-  uint16_t glyphCode = 0;  // the code whose metrics and cell this code uses
-  uint16_t advance = 0;
-  uint16_t height = 0;
-  uint16_t cell = 0;
-};
-
+// One glyph record; a glyph code other than the code makes the code an alias.
 struct DffRecord {
   uint16_t code = 0;
   uint16_t glyphCode = 0;
