@@ -59,6 +59,13 @@ void SetPictureFileReader(PictureFileReader reader) {
   file_reader = reader != nullptr ? reader : ReadThroughDataChain;
 }
 
+std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name) { return file_reader(name); }
+
+bool PictureFileExists(std::string_view name) {
+  if (file_reader == ReadThroughDataChain) return foundation::DataFileExists(name, false);
+  return file_reader(name).has_value();
+}
+
 // --- TPic -----------------------------------------------------------------------
 
 TRect TPic::GetRect(int32_t x, int32_t y) const {
