@@ -5,6 +5,7 @@
 #include "foundation/archive/pak_module.h"
 #include "foundation/archive/pak_paths.h"
 #include "foundation/archive/pak_vfs.h"
+#include "foundation/archive/sound_members.h"
 #include "foundation/byte_reader.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
@@ -240,8 +241,18 @@ TPak::ReadStatus TPak::ReadWhole(std::string_view name, TPakEntry& entry, PakBuf
       ApplyPakKeystream(stored);
       result = std::move(stored);
       break;
-    case kPakSound:
-      throw ELoadError("Cannot read " + std::string(name) + ": sound members are not supported yet");
+    case kPakSound: {
+      // A compressed sound decodes to a plain WAV, whose size the entry reports;
+      // an uncompressed one is returned in its stored form.
+      std::vector<uint8_t> wav;
+      if (DecodeSoundMember(stored, name, wav)) {
+        entry.size = static_cast<uint32_t>(wav.size());
+        result = std::move(wav);
+      } else {
+        result = std::move(stored);
+      }
+      break;
+    }
     default:
       throw ELoadError("Cannot read " + std::string(name) + ": unknown storage method " +
                        IntToStr(held.method));

@@ -37,6 +37,8 @@ namespace foundation {
 class TPakVFS;
 class TFileList;
 class TextFile;
+class TWavFile;
+struct TSoundHeader;
 
 // ASCII case-insensitive ordering of member names.
 struct PakNameLess {
@@ -106,6 +108,17 @@ class TPak {
   // The name in the language folder when the pak has it there (primary, then
   // secondary language), else the name.
   void LocalizedName(std::string_view name, std::string& result);
+
+  // --- Sounds (wav_file.cpp) ---
+  // Opens a sound for streaming: a sound member in its stored form, anything else
+  // (plain files, sounds an archive holds as they are) as a plain WAV file. Nil
+  // when the name does not open or a plain file fails the RIFF check; a damaged
+  // sound member raises. Loop flag and looping are set only with readCuePoints.
+  std::unique_ptr<TWavFile> OpenWav(std::string_view name, bool readCuePoints);
+  // Fills loop start, loop end and loop flag of header from the "cue " chunks of
+  // the plain WAV open under handle, read from its first sample byte on; the
+  // handle's position is the same afterwards.
+  void ReadCuePoints(int32_t handle, TSoundHeader& header);
 
   // --- Linking ---
   // Links "<name>.QMP" from "<gameFolder>Disk2\" or "<gameFolder>". True when a

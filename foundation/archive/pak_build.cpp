@@ -14,6 +14,7 @@
 #include "foundation/archive/pak_boxes.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/archive/pak_paths.h"
+#include "foundation/archive/sound_members.h"
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
@@ -278,10 +279,13 @@ void TPak::AddFileToBuild(BuildState& state, const std::string& path, const plat
   entry.name = member;
   std::vector<uint8_t> stored;
   if (EndsWithText(path, ".WAV")) {
-    // Sound members are not encoded yet: sounds are stored as they are, the
-    // form a sound that fails the header check gets.
-    entry.method = kPakStored;
-    stored = std::move(data);
+    // A sound that fails the RIFF check is stored as it is.
+    if (EncodeSoundMember(data, path, stored)) {
+      entry.method = kPakSound;
+    } else {
+      entry.method = kPakStored;
+      stored = std::move(data);
+    }
   } else if (!noCompress) {
     entry.method = kPakZlib;
     stored = PakCompress(data.data(), data.size());

@@ -17,6 +17,15 @@ namespace fs = std::filesystem;
 
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+void PutU16(Bytes& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutU32(Bytes& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
 Bytes BinaryBytes(size_t size, uint32_t seed) {
   Bytes out(size);
   uint32_t x = seed * 2654435761u + 1;

@@ -16,6 +16,9 @@ namespace archive_test {
 using Bytes = std::vector<uint8_t>;
 
 Bytes TextBytes(const std::string& text);
+// Appends a little-endian 16- or 32-bit value.
+void PutU16(Bytes& out, uint16_t v);
+void PutU32(Bytes& out, uint32_t v);
 // Deterministic bytes that compress only partly (a picture-like pattern with noise).
 Bytes BinaryBytes(size_t size, uint32_t seed);
 

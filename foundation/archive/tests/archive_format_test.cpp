@@ -21,18 +21,11 @@
 using namespace foundation;
 using archive_test::BinaryBytes;
 using archive_test::Bytes;
+using archive_test::PutU16;
+using archive_test::PutU32;
 using archive_test::TextBytes;
 
 namespace {
-
-void PutU16(Bytes& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(Bytes& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 // An archive assembled field by field, to reach forms the writer never makes.
 struct Handmade {
@@ -126,7 +119,7 @@ TEST_F(ArchiveFormat, EveryStorageMethodReadsBack) {
     EXPECT_EQ(entry.size, text.size());
     EXPECT_EQ(pak->ReadMember("data\\blob.bin", entry), binary);
     EXPECT_EQ(entry.name, "Data\\blob.bin");  // the case found on disk
-    // Sounds are stored as they are until sound members are encoded.
+    // A .wav file that fails the RIFF check is stored as it is.
     EXPECT_EQ(pak->ReadMember("Sounds\\beep.wav", entry), TextBytes("RIFF not really a sound"));
     EXPECT_EQ(entry.method, kPakStored);
     int64_t size = 99;
