@@ -1,5 +1,6 @@
 #include "simulation/definitions.h"
 
+#include "foundation/errors.h"
 #include "graphics/layers/graphics_sets.h"
 
 namespace simulation {
@@ -23,6 +24,11 @@ tdefexplosions def_explosions;
 void reset_building_tables() {
   def_buildings.types.assign(static_cast<size_t>(building_type_count) + 1, tdefbuilding{});
   graphics::reset_building_picture_slots(building_type_count);
+}
+
+const tdefbuilding& building_definition(int32_t type) {
+  const auto last = static_cast<int64_t>(def_buildings.types.size()) - 1;
+  return def_buildings.types[static_cast<size_t>(foundation::RangeChecked(type, 0, last))];
 }
 
 std::string definition_display_name(std::string_view name) {

@@ -136,6 +136,8 @@ struct tdefbuildings {
 extern tdefbuildings def_buildings;
 extern int32_t building_type_count;  // 100 at start; grows with the definitions
 extern int32_t def_max_buildings;
+// Building type t's definition; a type outside the table raises ERangeError.
+const tdefbuilding& building_definition(int32_t type);
 // Sizes the building table and the graphics core's per-type picture slots to
 // building_type_count + 1 entries and empties them.
 void reset_building_tables();

@@ -20,12 +20,9 @@ namespace {
 
 constexpr const char* kUnit = "UGr";
 
-int32_t Checked(int32_t value, int32_t low, int32_t high) {
-  if (value < low || value > high) throw foundation::ERangeError();
-  return value;
-}
+int32_t Checked(int64_t value, int64_t low, int64_t high) { return foundation::RangeChecked(value, low, high); }
 
-size_t Index(int32_t value, int32_t low, int32_t high) { return static_cast<size_t>(Checked(value, low, high)); }
+size_t Index(int64_t value, int64_t low, int64_t high) { return static_cast<size_t>(Checked(value, low, high)); }
 
 std::string Name(std::string_view name, std::string_view extension) {
   return std::string(name) + std::string(extension);
@@ -77,13 +74,6 @@ void NeedWeaponSet(int32_t weapon) {
   }
 }
 
-const simulation::tdefbuilding& BuildingDefinition(int32_t type) {
-  if (type < 0 || static_cast<size_t>(type) >= simulation::def_buildings.types.size() ||
-      static_cast<size_t>(type) >= gr.buildings.size()) {
-    throw foundation::ERangeError();
-  }
-  return simulation::def_buildings.types[static_cast<size_t>(type)];
-}
 
 // Loads a fixed set with its palette (".gmz", ".p16").
 void Fixed(TGrSlot& slot, std::string_view name) {
@@ -573,7 +563,8 @@ void priprav_grafiku_budovy(simulation::TQMBuilding* building) {
 }
 
 void priprav_grafiku_typu_budovy(int32_t type, int32_t nation) {
-  const simulation::tdefbuilding& def = BuildingDefinition(type);
+  const simulation::tdefbuilding& def = simulation::building_definition(type);
+  Checked(type, 0, static_cast<int64_t>(gr.buildings.size()) - 1);
   const size_t n = Index(nation, 0, 5);
   const char* folder = def.nation == 1   ? "buildings\\Us\\"
                        : def.nation == 2 ? "buildings\\Ar\\"

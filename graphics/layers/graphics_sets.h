@@ -21,14 +21,7 @@
 #include <vector>
 
 #include "graphics/pictures/picture_sets.h"
-
-namespace simulation {
-struct TQMUnit;
-struct TQMHuman;
-struct TQMVehicle;
-struct TQMBuilding;
-struct TCorpse;
-}  // namespace simulation
+#include "simulation/object_table.h"
 
 namespace graphics {
 

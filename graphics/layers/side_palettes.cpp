@@ -25,10 +25,7 @@ namespace {
 constexpr const char* kUnit = "UColors";
 constexpr int32_t kRun = 24;
 
-int32_t Checked(int32_t value, int32_t low, int32_t high) {
-  if (value < low || value > high) throw foundation::ERangeError();
-  return value;
-}
+int32_t Checked(int64_t value, int64_t low, int64_t high) { return foundation::RangeChecked(value, low, high); }
 
 uint8_t Byte(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255)); }
 
@@ -98,16 +95,9 @@ void SideRun(uint16_t* palette, uint32_t colour) {
 }
 
 const uint16_t* BuildingTemplate(int32_t type, int32_t nation, int32_t effect) {
-  if (type < 0 || static_cast<size_t>(type) >= gr.buildings.size()) throw foundation::ERangeError();
-  const TBuildingSlot& slot = gr.buildings[static_cast<size_t>(type)][static_cast<size_t>(Checked(nation, 0, 5))];
+  const auto last = static_cast<int64_t>(gr.buildings.size()) - 1;
+  const TBuildingSlot& slot = gr.buildings[static_cast<size_t>(Checked(type, 0, last))][static_cast<size_t>(Checked(nation, 0, 5))];
   return effect == 0 ? slot.base.palette : slot.animations[static_cast<size_t>(effect)].palette;
-}
-
-const simulation::tdefbuilding& BuildingDefinition(int32_t type) {
-  if (type < 0 || static_cast<size_t>(type) >= simulation::def_buildings.types.size()) {
-    throw foundation::ERangeError();
-  }
-  return simulation::def_buildings.types[static_cast<size_t>(type)];
 }
 
 // Vehicle templates copied into the vehicle's palettes (fresh blocks when nil).
@@ -401,7 +391,7 @@ void priprav_paletu_pro_budovu(simulation::TQMBuilding* building) {
   SideRun(building->base_palette, side);
   MarkRecoloured(building);
 
-  const simulation::tdefbuilding& def = BuildingDefinition(t);
+  const simulation::tdefbuilding& def = simulation::building_definition(t);
   const int32_t template_nation = def.nation_independent ? 0 : n;
   for (const int32_t effect_number : def.animations[static_cast<size_t>(n)]) {
     if (effect_number >= 0) continue;  // effect pictures have no palette of their own

@@ -16,13 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace simulation {
-struct TQMUnit;
-struct TQMHuman;
-struct TQMVehicle;
-struct TQMBuilding;
-struct TCorpse;
-}  // namespace simulation
+#include "simulation/object_table.h"
 
 namespace graphics {
 

@@ -66,15 +66,9 @@ void SetColour(TTexture& t, int entry, uint8_t r, uint8_t g, uint8_t b) {
   c[0] = r, c[1] = g, c[2] = b, c[3] = 0;
 }
 
-int16_t SlotField(int32_t slot) {
-  if (slot < -32768 || slot > 32767) throw foundation::ERangeError();
-  return static_cast<int16_t>(slot);
-}
+int16_t SlotField(int32_t slot) { return static_cast<int16_t>(foundation::RangeChecked(slot, -32768, 32767)); }
 
-int32_t CheckedLevel(int32_t level) {
-  if (level < 1 || level > 3) throw foundation::ERangeError();
-  return level;
-}
+int32_t CheckedLevel(int32_t level) { return foundation::RangeChecked(level, 1, 3); }
 
 // Reads a terrain type's texture program; running past its end is a load error.
 class ProgramReader {
@@ -240,13 +234,13 @@ void load_terrain_textures() {
   for (size_t level = 1; level <= 6; ++level) {
     for (size_t j = 0; j < 6; ++j) masks[level][j] = SlotField(add_texture_from_buffer(*bytes, position));
   }
-  if (simulation::def_max_grounds > 20) throw foundation::ERangeError();
+  foundation::RangeChecked(simulation::def_max_grounds, 0, 20);
   for (int32_t type = 1; type <= simulation::def_max_grounds; ++type) build_terrain_textures(type);
 }
 
 void build_terrain_textures(int32_t type) {
-  if (type < 1 || type > 20) throw foundation::ERangeError();
-  const simulation::tdefground& ground = simulation::def_grounds.grounds[static_cast<size_t>(type)];
+  const simulation::tdefground& ground =
+      simulation::def_grounds.grounds[static_cast<size_t>(foundation::RangeChecked(type, 1, 20))];
   TTerrainTextures& tt = terrain_textures[static_cast<size_t>(type)];
   tt = {};
   int32_t level = kNoLevel, mode = kNoLevel, part = 0;
