@@ -14,8 +14,13 @@ int32_t def_max_grass = 0;
 tdefhuman def_people;
 int32_t def_max_classes = 0;
 tdefvehicles def_vehicles;
-tdefbuildings def_buildings;
 int32_t building_type_count = 100;
+// The building table exists from the start with building_type_count + 1 empty types.
+tdefbuildings def_buildings = [] {
+  tdefbuildings d;
+  d.types.resize(static_cast<size_t>(building_type_count) + 1);
+  return d;
+}();
 int32_t def_max_buildings = 0;
 tdefenviroments def_enviroments;
 int32_t def_max_enviroments = 0;
