@@ -264,6 +264,16 @@ void OpenModPak() {
   officialMod = modPak->isArchive && modPak->official;
 }
 
+void OpenEditorLooseFiles() {
+  if (modActive) {
+    editorPak = new TPak("EditorPak", false, false, false, false, "", gameFolder);
+    editorPakActive = true;
+  } else {
+    modActive = true;
+    modPak = new TPak("GamePak", false, false, false, false, "", gameFolder);
+  }
+}
+
 void LinkModArchives(std::string_view name) {
   CheckModName(name);
   if (!extraModArchives.empty()) UnlinkModArchives();

@@ -106,6 +106,9 @@ void ReadModIni(std::string_view iniFile);
 // folder mods\<mod>; the game: mods\<mod>\mod.qmp when it exists, else that
 // folder), its extra archives, the allow and disallow lists and officialMod.
 void OpenModPak();
+// Editor: the loose files beside the program join the chain ahead of gamePak:
+// with a mod as editorPak (editorPakActive), without one as modPak (modActive).
+void OpenEditorLooseFiles();
 void LinkModArchives(std::string_view modName);
 void UnlinkModArchives();
 void LoadNameList(std::string_view fileName, std::unique_ptr<NameList>& list);

@@ -1,6 +1,7 @@
 #include "foundation/engine_start.h"
 
 #include "foundation/command_line.h"
+#include "foundation/engine_startup.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
 #include "foundation/process_helpers.h"
@@ -25,11 +26,12 @@ void EngineModuleInit(int argc, char** argv) {
   InitRegistryTrees();
   InitLogs();
   InitDatStr();
+  // The settings start at their defaults; GlobalInit reads the ini files.
   ResetIniSettings();
-  ReadIniSettings();
 }
 
 void EngineModuleDone() {
+  DoneGlobalInit();
   // The graphics registers write every picture set and layer still alive (leaks).
   graphics::dump_picture_set_log();
   graphics::dump_layer_logs();

@@ -3,8 +3,8 @@
 // EngineModuleInit runs, in module order, what the engine's module
 // initialisations do before either program's main block: the process helpers'
 // values, the main registry tree, the log channels, the game-wide tables with the
-// random streams, and the ini settings. EngineModuleDone runs the finalisations
-// in reverse order.
+// random streams, and the settings' defaults (GlobalInit reads the ini files).
+// EngineModuleDone runs the finalisations in reverse order, the start-up's first.
 #pragma once
 
 namespace foundation {

@@ -171,6 +171,12 @@ void FatalError(std::string_view message) {
   std::_Exit(1);
 }
 
+void EndProcess(int exitCode) {
+  FlushLogs();
+  std::fflush(nullptr);
+  std::exit(exitCode);
+}
+
 bool ShowWarning(bool show, std::string_view message) {
   if (show) {
     platform::MessageBoxRequest box;

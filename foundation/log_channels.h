@@ -51,6 +51,9 @@ void TickLogAdd(std::string_view line);
 // Ends the process at once: the logs are flushed, the message is shown in a box
 // (standard error without a display), and the exit code is 1. No finalisation runs.
 [[noreturn]] void FatalError(std::string_view message);
+// Ends the process with the exit code after flushing the logs, as the build
+// commands and the start-up's refusals do. No module finalisation runs.
+[[noreturn]] void EndProcess(int exitCode);
 // Shows "WARNING: " + message when show is set; returns show.
 bool ShowWarning(bool show, std::string_view message);
 

@@ -136,6 +136,13 @@ std::string TextFile::ReadLn() {
   return line;
 }
 
+std::string TextFile::ReadToEnd() {
+  RequireReading();
+  std::string rest(reinterpret_cast<const char*>(bytes_.data()) + position_, bytes_.size() - position_);
+  position_ = bytes_.size();
+  return rest;
+}
+
 void TextFile::Write(std::string_view text) {
   if (open_ != Open::Writing) Fail(kIoNotOpen);
   if (!out_.Write(text.data(), text.size())) Fail(kIoAccessDenied);
@@ -144,6 +151,14 @@ void TextFile::Write(std::string_view text) {
 void TextFile::WriteLn(std::string_view text) {
   Write(text);
   Write("\r\n");
+}
+
+void ResetNamed(TextFile& file, std::string_view name) {
+  try {
+    file.Reset();
+  } catch (const EInOutError& e) {
+    throw EInOutError(std::string(e.what()) + " (" + std::string(name) + ")");
+  }
 }
 
 }  // namespace foundation

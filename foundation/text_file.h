@@ -51,6 +51,8 @@ class TextFile {
   bool ReadChar(char& c);
   // The rest of the line, without its line end, and moves behind the line end.
   std::string ReadLn();
+  // The bytes from the position to the end of the file, which becomes the position.
+  std::string ReadToEnd();
 
   void Write(std::string_view text);
   void WriteLn(std::string_view text = {});
@@ -71,5 +73,8 @@ class TextFile {
   std::function<void()> onClose_;
   platform::HostFile out_;
 };
+
+// file.Reset(), with the name in the text of its I/O error ("I/O error 2 (<name>)").
+void ResetNamed(TextFile& file, std::string_view name);
 
 }  // namespace foundation

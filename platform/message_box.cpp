@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,13 @@ MessageBoxResult ShowMessageBox(const MessageBoxRequest& request) {
   }
   if (current) return current(request);
   return ShowWithSdl(request);
+}
+
+void Beep() {
+  if (isatty(STDERR_FILENO)) {
+    std::fputc('\a', stderr);
+    std::fflush(stderr);
+  }
 }
 
 void SetMessageBoxHandler(MessageBoxHandler h) {

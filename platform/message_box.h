@@ -32,6 +32,10 @@ struct MessageBoxRequest {
 // default button there), or Ok for a box with only that button.
 MessageBoxResult ShowMessageBox(const MessageBoxRequest& request);
 
+// The warning sound of a finished job: the terminal bell when standard error is a
+// terminal, nothing otherwise.
+void Beep();
+
 // Replaces how boxes are shown (an empty handler restores the real ones).
 using MessageBoxHandler = std::function<MessageBoxResult(const MessageBoxRequest&)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);

@@ -68,6 +68,13 @@ std::string LanguageSwitch(const std::string& text) {
 
 }  // namespace
 
+void ClearBuildLists() {
+  buildFolders.clear();
+  buildFolderBases.clear();
+  buildFiles.clear();
+  buildFileBases.clear();
+}
+
 void RegisterPak(const std::string& item, TPak* pak) {
   RegistryLock lock;
   registry.emplace_back(item, pak);
@@ -102,10 +109,7 @@ void InitPPak() {
     registry.clear();
   }
   bytesRead = 0;
-  buildFolders.clear();
-  buildFolderBases.clear();
-  buildFiles.clear();
-  buildFileBases.clear();
+  ClearBuildLists();
   introBuild = false;
   mediaLangSuffix = "\\";
 

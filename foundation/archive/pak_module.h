@@ -44,6 +44,8 @@ extern std::vector<std::string> buildFolders;
 extern std::vector<std::string> buildFolderBases;
 extern std::vector<std::string> buildFiles;
 extern std::vector<std::string> buildFileBases;
+// Empties the four build lists.
+void ClearBuildLists();
 // Set by the intro builder around its build.
 extern bool introBuild;
 

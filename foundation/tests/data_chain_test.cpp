@@ -81,15 +81,7 @@ class DataChain : public archive_test::ProgramFolderTest {
     LinkCommunityMaps(gameFolder + "CommunityMaps\\");
     ModFromParams();
     if (modActive) OpenModPak();
-    if (isEditorProgram) {
-      if (modActive) {
-        editorPak = new TPak("EditorPak", false, false, false, false, "", gameFolder);
-        editorPakActive = true;
-      } else {
-        modActive = true;
-        modPak = new TPak("GamePak", false, false, false, false, "", gameFolder);
-      }
-    }
+    if (isEditorProgram) OpenEditorLooseFiles();
   }
 
   static std::vector<std::string> LinkedNames(TPak* pak) {

@@ -21,7 +21,9 @@ TEST(EngineStart, ModuleInitialisationsWriteOnlyTheTickLog) {
   EngineModuleInit(1, argv);
   EXPECT_TRUE(logsOn.load());
   EXPECT_FALSE(verboseLog.load());
-  EXPECT_EQ(IniSettings.ServerPort, 1234);
+  // The module initialisations leave the settings at their defaults: GlobalInit
+  // reads quel.ini.
+  EXPECT_EQ(IniSettings.ServerPort, -1);
   ASSERT_TRUE(MainRegTree);
   EXPECT_EQ(MainRegTree->FullPath(), u"Software\\Vesno\\Quelmark");
   EXPECT_EQ(FindFreeUnitSlot(), 1);

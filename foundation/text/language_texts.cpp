@@ -91,9 +91,13 @@ TextsBinState SetTextsBin(std::vector<uint8_t> bytes) {
 int32_t TextCount() { return table.count; }
 
 void LoadLangTableBytes(TLang& lang, std::span<const uint8_t> bytes) {
-  lang = TLang{};
   TUniSoubor f;
   unisoubor_load_bytes(f, bytes);
+  LoadLangTable(lang, f);
+}
+
+void LoadLangTable(TLang& lang, TUniSoubor& f) {
+  lang = TLang{};
   std::u16string pending, token;
   for (;;) {
     unisoubor_read_token(f, token);

@@ -18,6 +18,8 @@
 
 namespace foundation {
 
+struct TUniSoubor;
+
 // The ident-list version the program was built with.
 inline constexpr std::string_view kIdentListVersion = "40E2100E8AD3FA87";
 
@@ -43,7 +45,9 @@ TextsBinState SetTextsBin(std::vector<uint8_t> bytes);
 // Number of texts in the table.
 int32_t TextCount();
 
-// Fills one override table from a Lang*.wri file's bytes (UTF-16 with mark).
+// Fills one override table from a Lang*.wri file held by the reader, or from
+// the file's bytes (UTF-16 with mark).
+void LoadLangTable(TLang& table, TUniSoubor& file);
 void LoadLangTableBytes(TLang& table, std::span<const uint8_t> bytes);
 
 void FindLangText(int32_t number, bool& found, std::u16string& text);

@@ -6,9 +6,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include "foundation/archive/pak_module.h"
+#include "foundation/archive/pak_paths.h"
+#include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "foundation/path_names.h"
 #include "foundation/process_helpers.h"
+#include "foundation/text_file.h"
+#include "platform/files.h"
 #include "platform/host_paths.h"
 
 namespace foundation {
@@ -40,6 +46,28 @@ std::string HexDigits(int64_t n, int width) {
 
 tsoubor::~tsoubor() {
   if (out) std::fclose(out);
+}
+
+void soubor_open(tsoubor& f, std::string_view name) {
+  if (!DataFileExists(name, false)) {
+    soubor_open_missing(f, name);
+    return;
+  }
+  TextFile file;
+  DataAssignText(file, name);
+  file.Reset();
+  std::string bytes = file.ReadToEnd();
+  file.Close();
+  soubor_open_text(f, std::move(bytes), name);
+}
+
+void soubor_open_face(tsoubor& f, std::string_view name) {
+  TextFile file;
+  FaceAssignText(file, name);
+  ResetNamed(file, name);
+  std::string bytes = file.ReadToEnd();
+  file.Close();
+  soubor_open_text(f, std::move(bytes), name);
 }
 
 void soubor_open_text(tsoubor& f, std::string text, std::string_view name) {
@@ -123,6 +151,13 @@ uint32_t soubor_read_hex(tsoubor& f) {
     value = value * 16 + static_cast<uint32_t>(digit);
   }
   return value;
+}
+
+void soubor_create(tsoubor& f, std::string_view name) {
+  std::string path;
+  DataFullPath(name, path);
+  if (!IsAbsolutePath(path)) path = gameFolder + NormaliseDataName(path, "soubor_create");
+  soubor_create_host(f, path);
 }
 
 void soubor_create_host(tsoubor& f, std::string_view enginePath) {
@@ -209,6 +244,26 @@ void soubor_close(tsoubor& f) {
   f.data.clear();
   f.pos = 0;
   f.ch = 0;
+}
+
+// --- Binary write helpers ----------------------------------------------------
+
+void FileWriteChecked(platform::HostFile& file, const void* buffer, uint64_t count) {
+  if (!file.Write(buffer, count)) throw EInOutError("Cannot write to file. Disk full ?");
+}
+
+void FileWriteStr(platform::HostFile& file, std::string_view text) {
+  if (text.size() > 0xFFFF) {
+    throw ERangeError("FileWriteStr: a text of " + IntToStr(static_cast<int64_t>(text.size())) +
+                      " bytes does not fit its 16-bit length");
+  }
+  FileWriteWord(file, static_cast<uint16_t>(text.size()));
+  FileWriteChecked(file, text.data(), text.size());
+}
+
+void FileWriteWord(platform::HostFile& file, uint16_t value) {
+  const uint8_t bytes[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
+  FileWriteChecked(file, bytes, 2);
 }
 
 }  // namespace foundation

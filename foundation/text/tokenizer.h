@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class HostFile;
+}
+
 namespace foundation {
 
 struct tsoubor {
@@ -37,6 +41,12 @@ struct tsoubor {
 // The token returned at the end of the file: one character of code 0.
 inline bool soubor_is_eof_token(std::string_view token) { return token.size() == 1 && token[0] == 0; }
 
+// Opens a file for token reading through the data access chain. A file the chain
+// does not have gives an empty reader (missing set, every token the end of file).
+void soubor_open(tsoubor& f, std::string_view name);
+// The same over the face chain (the mod, then the face archive); a file that does
+// not exist raises the text file's I/O error naming the file.
+void soubor_open_face(tsoubor& f, std::string_view name);
 // Opens a reader over text already in memory (the name is used in errors).
 void soubor_open_text(tsoubor& f, std::string text, std::string_view name);
 // Opens an empty reader: missing is set and every token is the end-of-file token.
@@ -51,6 +61,10 @@ double soubor_read_float(tsoubor& f);
 // The next token read as hexadecimal; characters other than hex digits are skipped.
 uint32_t soubor_read_hex(tsoubor& f);
 
+// Creates or truncates a file for writing where the data chain would read it
+// from (DataFullPath); a name no pak has is written under the program folder. Its
+// folder is created when missing.
+void soubor_create(tsoubor& f, std::string_view name);
 // Creates or truncates the host file (an engine path) for writing; its folder
 // is created when missing. Throws EInOutError when the file cannot be created.
 void soubor_create_host(tsoubor& f, std::string_view enginePath);
@@ -66,5 +80,15 @@ void soubor_indent(tsoubor& f, int n);
 void soubor_unindent(tsoubor& f, int n);
 // Closes the file; a failed write or close throws EInOutError.
 void soubor_close(tsoubor& f);
+
+// --- Binary write helpers of the binary formats' writers ---
+
+// Writes count bytes; fewer raise EInOutError "Cannot write to file. Disk full ?".
+void FileWriteChecked(platform::HostFile& file, const void* buffer, uint64_t count);
+// A 16-bit length and then the text's bytes. A text longer than 65535 bytes,
+// whose length the field cannot hold, raises ERangeError and writes nothing.
+void FileWriteStr(platform::HostFile& file, std::string_view text);
+// 16 bits, little-endian.
+void FileWriteWord(platform::HostFile& file, uint16_t value);
 
 }  // namespace foundation

@@ -1,5 +1,6 @@
 #include "foundation/text/uni_text_file.h"
 
+#include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 
@@ -20,6 +21,17 @@ void unisoubor_load_bytes(TUniSoubor& f, std::span<const uint8_t> bytes) {
     f.text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
   }
   f.length = static_cast<int32_t>(count);
+}
+
+void unisoubor_load(TUniSoubor& f, std::string_view name, bool fromGamePak) {
+  int64_t size = 0;
+  PakBuffer data;
+  if (fromGamePak) {
+    if (gamePak) data = gamePak->ReadFile(name, size);
+  } else {
+    data = DataReadFile(name, size);
+  }
+  unisoubor_load_bytes(f, data ? std::span<const uint8_t>(*data) : std::span<const uint8_t>());
 }
 
 void unisoubor_read_token(TUniSoubor& f, std::u16string& s) {

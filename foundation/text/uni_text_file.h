@@ -21,6 +21,9 @@ struct TUniSoubor {
 // unchecked, the rest read as UTF-16LE ((size - 2) div 2 characters). Fewer
 // than 2 bytes give an empty text.
 void unisoubor_load_bytes(TUniSoubor& f, std::span<const uint8_t> bytes);
+// Loads the whole file from the game archive (gamePak) when fromGamePak is set,
+// else through the data access chain. A missing file gives an empty text.
+void unisoubor_load(TUniSoubor& f, std::string_view name, bool fromGamePak);
 void unisoubor_clear(TUniSoubor& f);
 // The next token; at the end the one-character token of code 0.
 void unisoubor_read_token(TUniSoubor& f, std::u16string& s);

@@ -1,7 +1,9 @@
 #include "foundation/text/unicode_string_list.h"
 
+#include "foundation/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
+#include "foundation/text_file.h"
 
 namespace foundation {
 
@@ -122,6 +124,27 @@ void TUnicodeStringList::LoadFromBytes(std::string_view name, std::span<const ui
     }
   }
   if (!line.empty()) Add(line);
+}
+
+void TUnicodeStringList::LoadFromFile(std::string_view name) {
+  Clear();
+  if (LowerCase(ExtractFileExt(name)) != ".wri") {
+    TextFile file;
+    DataAssignText(file, name);
+    ResetNamed(file, name);
+    while (!file.Eof()) Add(AnsiToWide(file.ReadLn()));
+    file.Close();
+    return;
+  }
+  if (!DataFileExists(name, false)) return;
+  int64_t size = 0;
+  const PakBuffer data = DataReadFile(name, size);
+  if (!data) {
+    // An empty file is read, with no lines; any other failure is an error.
+    if (size == 0 && DataFileExists(name, false)) return;
+    throw EInOutError("Cannot open " + std::string(name));
+  }
+  LoadFromBytes(name, *data);
 }
 
 }  // namespace foundation

@@ -44,6 +44,11 @@ class TUnicodeStringList {
   // 2-byte mark (carriage returns end lines, line feeds are skipped, a last line
   // without a break is kept whole); any other name is 8-bit text.
   void LoadFromBytes(std::string_view name, std::span<const uint8_t> bytes);
+  // Clears the list and loads the lines of a file through the data access chain.
+  // A ".wri" file the chain does not have leaves the list empty, one it cannot
+  // read raises "Cannot open <name>"; any other name is opened as an 8-bit text
+  // file, and a missing one raises the text file's I/O error naming it.
+  void LoadFromFile(std::string_view name);
 
  private:
   void Check(int index) const;

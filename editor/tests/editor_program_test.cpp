@@ -1,0 +1,31 @@
+// qm_zudiveDIZ started as a child process on a good and on an empty program folder.
+#include <gtest/gtest.h>
+
+#include "foundation/tests/program_process.h"
+
+namespace {
+
+class EditorProgram : public program_test::ProgramFolderProcess {
+ protected:
+  EditorProgram() : ProgramFolderProcess(QUEL_EDITOR_PROGRAM, "editor") {}
+};
+
+TEST_F(EditorProgram, StartsOnAGoodFolderWithItsLooseFiles) {
+  ASSERT_TRUE(MakeGoodFolder());
+  const program_test::ProgramResult run = Run({});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("qm_zudiveDIZ: Opened: Data1 | "), std::string::npos) << run.output;
+  // The program folder itself joins the data chain.
+  EXPECT_NE(run.output.find("qm_zudiveDIZ: Opened:  | " + EnginePath("")), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("qm_zudiveDIZ: Profile: Commander"), std::string::npos) << run.output;
+}
+
+TEST_F(EditorProgram, StopsWithFileNotFoundOnAnEmptyFolder) {
+  const program_test::ProgramResult run = Run({});
+  EXPECT_NE(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.exitCode, -1) << run.output;
+  EXPECT_NE(run.output.find("File not found: " + EnginePath("Data3.QMP")), std::string::npos) << run.output;
+}
+
+}  // namespace

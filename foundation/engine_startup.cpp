@@ -1,0 +1,170 @@
+#include "foundation/engine_startup.h"
+
+#include <functional>
+
+#include "foundation/archive/pak.h"
+#include "foundation/archive/pak_module.h"
+#include "foundation/build_commands.h"
+#include "foundation/command_line.h"
+#include "foundation/data_chain.h"
+#include "foundation/engine_start.h"
+#include "foundation/game_tables.h"
+#include "foundation/language_setup.h"
+#include "foundation/log_channels.h"
+#include "foundation/pascal.h"
+#include "foundation/path_names.h"
+#include "foundation/reg_tree.h"
+#include "foundation/settings_files.h"
+#include "foundation/text/language_files.h"
+#include "foundation/text/language_texts.h"
+#include "graphics/ui_fonts_hook.h"
+#include "media/sound_paks_hook.h"
+#include "platform/heap_status.h"
+#include "platform/message_box.h"
+#include "session/dialog_buttons_hook.h"
+#include "toolkit/interface_definitions_hook.h"
+
+namespace foundation {
+
+std::unique_ptr<TM> TMObject;
+std::string userProfilesFolder;
+std::string videosFolder;
+
+namespace {
+
+bool started = false;
+
+// Inserts "." before the last three digits and, when wanted, before the next
+// three: groups of three for numbers of seven to nine digits.
+std::string MarkDigits(int64_t value, bool secondMarkAlways) {
+  std::string s = IntToStr(value);
+  Insert(".", s, static_cast<int64_t>(s.size()) - 2);
+  if (secondMarkAlways || s.size() > 8) Insert(".", s, static_cast<int64_t>(s.size()) - 6);
+  return s;
+}
+
+void RunHook(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+// Runs a build command; a failed build stops the process with its reason.
+void RunBuild(void (*build)()) {
+  try {
+    build();
+  } catch (const EQuelError& e) {
+    FatalError(e.what());
+  }
+}
+
+// Makes the stored profile of this profile root current (text 419 when none is
+// stored, or when the stored name is not one plain folder name).
+void OpenProfile() {
+  const std::u16string fallback = GetText(419, true);
+  std::u16string profile = fallback;
+  if (MainRegTree) profile = MainRegTree->ReadWideString(AnsiToWide(GetProfileRoot() + "profile"), fallback);
+  if (profile != fallback && !IsPlainComponent(WideToUtf8(profile))) {
+    WriteLog(1, "Stored profile name '" + WideToUtf8(profile) + "' is not usable; taking the default");
+    profile = fallback;
+  }
+  SetProfile(profile);
+}
+
+}  // namespace
+
+std::string FormatHeapStatus(uint64_t allocated, uint64_t committed) {
+  const int64_t a = static_cast<int64_t>(allocated);
+  const int64_t b = static_cast<int64_t>(committed);
+  return "TotAlloc: " + MarkDigits(a, true) + "  HeapSize: " + MarkDigits(b, true) + " (TA-HS= " +
+         MarkDigits(b - a, false) + ")";
+}
+
+void TM::HeapStatusText(std::string& text) const {
+  const platform::HeapStatus heap = platform::ReadHeapStatus();
+  text = FormatHeapStatus(heap.allocated, heap.committed);
+}
+
+void GlobalInit() {
+  TMObject = std::make_unique<TM>();
+  InitPPak();
+  started = true;
+  communityMapPak = nullptr;
+  ReadIniSettings();
+  dataRoot = gameFolder;
+  ReadBuildSources();
+
+  const std::vector<std::string>& args = CommandLineArgs();
+  if (IsFacePakCommand(args)) {
+    RunBuild(BuildFacePak);
+    platform::Beep();
+  }
+  facePak = new TPak("FacePak", false, false, false, false, "Data3", "");
+  switch (FindBuildCommand(args)) {
+    case BuildCommand::Missions:
+      RunBuild(BuildMapPaks);
+      platform::Beep();
+      EndProcess(0);
+    case BuildCommand::Common:
+      RunBuild(BuildCommonPak);
+      platform::Beep();
+      EndProcess(0);
+    case BuildCommand::None: break;
+  }
+
+  gamePak = new TPak("GamePak", false, false, false, false, "Data1", "");
+  gamePak->AddPakFile("data5", false, -1);
+  for (const char* patch : {"patch", "patch1", "patch2", "patch3"}) LinkPatchArchive(patch);
+  LinkCommunityMaps(gameFolder + "CommunityMaps\\");
+  ModFromParams();
+  modArchiveChecksum = 0;
+  if (modActive) OpenModPak();
+  LoadNameList("allowlist_CB.txt", allowListCB);
+  LoadNameList("disallowlist_CB.txt", disallowListCB);
+
+  InitLanguage();
+  LanguageFromParams();
+  LoadTextsBin();
+  SetSubstitutionWords(GetText(996, true), GetText(997, true));
+  OpenProfile();
+
+  RunHook(graphics::CreateUIFontsHook);
+  RunHook(session::InitDialogButtonsHook);
+  toolkit::StartUserInterface();
+  RunHook(media::SoundSetupPaksHook);
+
+  // The editor reads the loose files beside the program ahead of Data1.
+  if (isEditorProgram) OpenEditorLooseFiles();
+  CreateRegTree(EditorRegTree, u"Editor");
+  userProfilesFolder = gameFolder + "UserProfiles\\";
+  videosFolder = "Videos" + mediaLangSuffix;
+}
+
+bool GlobalInitDone() { return started; }
+
+void DoneGlobalInit() {
+  if (!started) return;
+  ResetDataChain();
+  DonePPak();
+  ResetLanguageTexts();
+  ResetLanguageFolders();
+  EditorRegTree.reset();
+  PakMissingHandler = nullptr;
+  TMObject.reset();
+  userProfilesFolder.clear();
+  videosFolder.clear();
+  dataRoot.clear();
+  started = false;
+}
+
+std::vector<std::string> StartupSummary() {
+  std::vector<std::string> lines;
+  lines.push_back("Program folder: " + gameFolder);
+  for (const std::string& item : PakRegistryItems()) lines.push_back("Opened: " + item);
+  if (modActive && !modName.empty()) lines.push_back("Mod: " + modName + (officialMod ? " (official)" : ""));
+  lines.push_back("Language: " + (langFolder.empty() ? std::string("English") : langFolder) +
+                  (langFolder2.empty() || langFolder2 == langFolder ? std::string() : ", then " + langFolder2));
+  lines.push_back("Texts: " + IntToStr(TextCount()));
+  lines.push_back("Profile: " + WideToUtf8(CurrentProfile));
+  return lines;
+}
+
+}  // namespace foundation

@@ -1,0 +1,55 @@
+// The engine's start-up: GlobalInit.
+//
+// Both main blocks call GlobalInit after the module initialisations and before
+// any window exists. In order it: takes the program folder and starts the archive
+// module; reads quel.ini and eset.ini; runs the archive build commands the command
+// line asks for; opens the face archive (Data3) and the game archive (Data1) with
+// data5 and the patches linked in, the community maps and the mod; loads the
+// allow and disallow name lists; chooses the language and loads its texts; makes
+// the player profile current; runs the start-up steps of the interface fonts,
+// dialog captions, interface definitions and sound archives (hooks of their
+// subsystems, skipped while empty); in the editor, puts the loose files beside
+// the program into the data chain; creates the editor registry tree; and sets the
+// process-wide folders.
+//
+// A missing Data1.QMP or Data3.QMP ends the process with the fatal stop
+// "File not found: <path>". The build commands make_missions and make_common end
+// the process from inside GlobalInit (exit code 0 after a good build, non-zero
+// after a failed one); make_facepak builds and goes on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace foundation {
+
+// The start-up's object: created first by GlobalInit, alive for the whole run.
+class TM {
+ public:
+  // "TotAlloc: A  HeapSize: B (TA-HS= D)" from the heap's status (statistics line).
+  void HeapStatusText(std::string& text) const;
+};
+extern std::unique_ptr<TM> TMObject;
+
+// The heap status text for allocated bytes A and the committed heap B
+// (D = B - A), with "." marks grouping the digits.
+std::string FormatHeapStatus(uint64_t allocated, uint64_t committed);
+
+// gameFolder + "UserProfiles\".
+extern std::string userProfilesFolder;
+// "Videos" + mediaLangSuffix (Videos\ or Videos.GER\).
+extern std::string videosFolder;
+
+void GlobalInit();
+// The module's finalisation: frees the engine's paks, the language texts and the
+// trees the start-up made, and ends the archive module. Nothing when GlobalInit
+// did not run.
+void DoneGlobalInit();
+bool GlobalInitDone();
+
+// What the start-up opened, one line each: the paks, language, texts and profile.
+std::vector<std::string> StartupSummary();
+
+}  // namespace foundation

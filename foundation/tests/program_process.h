@@ -1,0 +1,137 @@
+// Starting a program of the project as a child process on a temporary program
+// folder, for the tests of both programs' main blocks.
+//
+// The child gets the program folder and the registry root through the
+// environment (QUEL_PROGRAM_FOLDER, QUEL_REGISTRY_ROOT) and no display, so its
+// message boxes go to standard error; standard output and error are captured
+// together.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation/archive/pak.h"
+#include "foundation/archive/pak_module.h"
+#include "foundation/text/language_texts.h"
+#include "foundation/text/texts_bin_writer.h"
+#include "platform/host_paths.h"
+
+extern char** environ;
+
+namespace program_test {
+
+struct ProgramResult {
+  int exitCode = -1;  // -1: did not end normally
+  std::string output;
+};
+
+inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::filesystem::path& programFolder, const std::filesystem::path& registry) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QUEL_PROGRAM_FOLDER" ||
+        name == "QUEL_REGISTRY_ROOT") {
+      continue;
+    }
+    env.push_back(entry);
+  }
+  env.push_back("QUEL_PROGRAM_FOLDER=" + programFolder.string() + "/");
+  env.push_back("QUEL_REGISTRY_ROOT=" + registry.string() + "/");
+  std::vector<std::string> argvText = {program};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (std::string& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const std::string outputFile = (programFolder.parent_path() / "program_output.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  ProgramResult result;
+  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return result;
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  std::ifstream in(outputFile, std::ios::binary);
+  result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return result;
+}
+
+// A program folder as the demo's: Data1 with the texts start-up reads, Data3,
+// data5 and quel.ini, written with the project's archive and texts writers.
+// False when an archive could not be built.
+inline bool MakeProgramFolder(const std::filesystem::path& folder, const std::filesystem::path& sources) {
+  namespace fs = std::filesystem;
+  auto write = [](const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  };
+  std::vector<std::u16string> texts(1016);
+  texts[418] = u"Commander";
+  texts[491] = u"An archive is missing.";
+  texts[995] = u"Shale";
+  texts[996] = u"shale";
+  const std::vector<uint8_t> bin = foundation::BuildTextsBin(foundation::kIdentListVersion, texts);
+  write(sources / "data1" / "Texts" / "Texts.bin", std::string(bin.begin(), bin.end()));
+  write(sources / "data1" / "Data" / "world.txt", "WORLD \"Test\" END_OF_WORLD");
+  write(sources / "data3" / "Faces" / "faces.txt", "FACE_PARTS END_OF_FACE_PARTS");
+  write(sources / "data5" / "Data" / "campaign.txt", "CAMPAIGN_LIST END_OF_CAMPAIGN_LIST");
+  write(folder / "quel.ini", "[Main]\nWindowed=1\n");
+
+  platform::SetProgramFolder(folder.string() + "/");
+  foundation::InitPPak();
+  bool ok = true;
+  for (const char* name : {"data1", "data3", "data5"}) {
+    const std::string archive = std::string(name) == "data5" ? "data5" : std::string("Data") + name[4];
+    foundation::TPak pak("test build", true, false, true, false, archive,
+                         platform::HostToEngine((sources / name).string()));
+    ok = pak.Build(0) && ok;
+  }
+  foundation::DonePPak();
+  platform::SetProgramFolder("");
+  return ok;
+}
+
+// A test with its own temporary root: the program folder (root/program), the
+// sources of its archives and the registry; Run starts the program on it.
+class ProgramFolderProcess : public ::testing::Test {
+ protected:
+  ProgramFolderProcess(std::string program, const std::string& tag)
+      : program_(std::move(program)),
+        root_(std::filesystem::temp_directory_path() / ("quel_" + tag + "_program_" + std::to_string(::getpid()))) {}
+  void SetUp() override {
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "program");
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  bool MakeGoodFolder() { return MakeProgramFolder(root_ / "program", root_ / "sources"); }
+  ProgramResult Run(const std::vector<std::string>& args) {
+    return RunProgram(program_, args, root_ / "program", root_ / "registry");
+  }
+  // The engine path of a name in the program folder.
+  std::string EnginePath(const std::string& relative) const {
+    return platform::HostToEngine((root_ / "program" / relative).string());
+  }
+
+  std::string program_;
+  std::filesystem::path root_;
+};
+
+}  // namespace program_test

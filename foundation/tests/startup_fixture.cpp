@@ -1,0 +1,97 @@
+#include "foundation/tests/startup_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "foundation/archive/pak.h"
+#include "foundation/engine_start.h"
+#include "foundation/engine_startup.h"
+#include "foundation/log_channels.h"
+#include "foundation/pascal.h"
+#include "foundation/text/language_texts.h"
+#include "foundation/text/texts_bin_writer.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+
+namespace startup_test {
+
+archive_test::Bytes TextsBin(const std::map<int, std::u16string>& texts, std::string_view version) {
+  std::vector<std::u16string> table(texts.empty() ? 0 : static_cast<size_t>(texts.rbegin()->first));
+  for (const auto& [number, text] : texts) table[static_cast<size_t>(number) - 1] = text;
+  return foundation::BuildTextsBin(version.empty() ? foundation::kIdentListVersion : version, table);
+}
+
+std::string RegexLiteral(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    if (std::string_view("\\.^$|()[]{}*+?").find(c) != std::string_view::npos) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+PrintedBoxes::PrintedBoxes(std::vector<platform::MessageBoxResult> answers) : answers_(std::move(answers)) {
+  platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+    std::fprintf(stderr, "%s: %s\n", r.caption.c_str(), r.text.c_str());
+    std::fflush(stderr);
+    if (answers_.empty()) return r.headlessAnswer;
+    const platform::MessageBoxResult answer = answers_.front();
+    answers_.erase(answers_.begin());
+    return answer;
+  });
+}
+
+PrintedBoxes::~PrintedBoxes() { platform::SetMessageBoxHandler(nullptr); }
+
+void StartupTest::SetUp() {
+  ProgramFolderTest::SetUp();
+  platform::SetRegistryRoot(host_ + "registry/");
+}
+
+void StartupTest::TearDown() {
+  if (modulesStarted_) {
+    foundation::EngineModuleDone();
+    foundation::ResetLogChannels();
+  }
+  platform::SetRegistryRoot("");
+  ProgramFolderTest::TearDown();
+}
+
+void StartupTest::MakeGoodFolder() {
+  Write("s\\data1\\Texts\\texts.bin",
+        TextsBin({{10, u"Data one"}, {419, u"Commander"}, {492, u"Archive missing"}, {996, u"Shale"},
+                  {997, u"shale"}}));
+  Write("s\\data1\\Data\\x.txt", "data1 x");
+  Write("s\\data1\\Data\\only1.txt", "only in Data1");
+  ASSERT_TRUE(BuildArchive("Data1", "s\\data1").ok);
+  Write("s\\data3\\Faces\\faces.txt", "FACE_PARTS END_OF_FACE_PARTS");
+  ASSERT_TRUE(BuildArchive("Data3", "s\\data3").ok);
+  Write("s\\data5\\Data\\x.txt", "data5 x");
+  platform::CreateFolders(Path("Disk2"));
+  ASSERT_TRUE(BuildArchive("Disk2\\data5", "s\\data5").ok);
+}
+
+void StartupTest::InitModules(const std::vector<std::string>& args, bool editor) {
+  std::vector<std::string> argvText = {"QuelOGL"};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argvText) argv.push_back(a.data());
+  foundation::isEditorProgram = editor;
+  foundation::EngineModuleInit(static_cast<int>(argv.size()), argv.data());
+  modulesStarted_ = true;
+}
+
+void StartupTest::Start(const std::vector<std::string>& args, bool editor) {
+  InitModules(args, editor);
+  foundation::GlobalInit();
+}
+
+std::vector<std::string> StartupTest::Members(const std::string& archive) {
+  foundation::TPak pak("test reader", false, false, false, false, archive, "");
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : pak.directory) names.push_back(foundation::UpperCase(name));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace startup_test

@@ -1,0 +1,39 @@
+// QuelOGL started as a child process on a good and on an empty program folder.
+#include <gtest/gtest.h>
+
+#include "foundation/tests/program_process.h"
+
+namespace {
+
+class GameProgram : public program_test::ProgramFolderProcess {
+ protected:
+  GameProgram() : ProgramFolderProcess(QUEL_GAME_PROGRAM, "game") {}
+};
+
+TEST_F(GameProgram, StartsOnAGoodFolder) {
+  ASSERT_TRUE(MakeGoodFolder());
+  const program_test::ProgramResult run = Run({});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("QuelOGL: Opened: Data1 | "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("QuelOGL: Opened: Data3 | "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("data5 | "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("QuelOGL: Profile: Commander"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+}
+
+TEST_F(GameProgram, StopsWithFileNotFoundOnAnEmptyFolder) {
+  const program_test::ProgramResult run = Run({});
+  EXPECT_NE(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.exitCode, -1) << run.output;
+  EXPECT_NE(run.output.find("File not found: " + EnginePath("Data3.QMP")), std::string::npos) << run.output;
+}
+
+TEST_F(GameProgram, ErrorInTheStartUpTakesTheCrashPath) {
+  ASSERT_TRUE(MakeGoodFolder());
+  const program_test::ProgramResult run = Run({"mod", ".."});
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("mod: bad name '..'"), std::string::npos) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(root_ / "program" / "Error_Logs" / "ErrorLog0000.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#include "toolkit/interface_definitions_hook.h"
+
+#include "foundation/archive/pak_module.h"
+#include "toolkit/missing_archive_prompt.h"
+
+namespace toolkit {
+
+std::function<void()> InitUserInterfaceHook;
+
+void StartUserInterface() {
+  foundation::PakMissingHandler = AskMissingArchive;
+  if (InitUserInterfaceHook) InitUserInterfaceHook();
+}
+
+}  // namespace toolkit
