@@ -163,6 +163,8 @@ void free_pic_palette(uint16_t*& palette);
 // The register of live picture sets and their memory.
 int64_t PicSetsMemory();
 size_t live_picture_set_count();
+// Of those, the ones whose file loaded.
+size_t loaded_picture_set_count();
 void dump_picture_set_log();
 
 // Set by the registration lists before each list is drawn: Z pictures show through
