@@ -7,6 +7,9 @@
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/log_channels.h"
+#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/terrain_textures.h"
+#include "graphics/pictures/picture_sets.h"
 
 namespace editor {
 
@@ -15,6 +18,9 @@ int EditorMain(int argc, char** argv) {
   foundation::EngineModuleInit(argc, argv);
   try {
     foundation::GlobalInit();
+    // The fixed graphics. Until the main window and the game's engine start-up
+    // exist, they load here, right after the data chain is open.
+    graphics::load_all_graphics();
   } catch (const std::exception& e) {
     // No window yet to show the error in: the fatal stop shows it.
     foundation::FatalError(e.what());
@@ -24,6 +30,12 @@ int EditorMain(int argc, char** argv) {
     foundation::WriteLog(4, "qm_zudiveDIZ: " + line);
     std::printf("qm_zudiveDIZ: %s\n", line.c_str());
   }
+  const std::string graphics_line =
+      "Graphics: " + std::to_string(graphics::loaded_picture_set_count()) + " picture sets loaded";
+  foundation::WriteLog(4, "qm_zudiveDIZ: " + graphics_line);
+  std::printf("qm_zudiveDIZ: %s\n", graphics_line.c_str());
+  graphics::free_all_graphics();
+  graphics::free_all_textures();
   foundation::EngineModuleDone();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace foundation {
 
@@ -56,6 +57,15 @@ class ByteReader {
   uint64_t pos_ = 0;
   std::string source_;
 };
+
+// Little-endian values appended to a file image (the writers' side of ByteReader).
+inline void AppendU16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+inline void AppendU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
 
 // True when [offset, offset + count) lies inside total bytes, without overflow.
 constexpr bool RangeInside(uint64_t offset, uint64_t count, uint64_t total) {

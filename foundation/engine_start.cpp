@@ -8,7 +8,9 @@
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
 #include "graphics/layers/layers.h"
+#include "graphics/opengl/surfaces.h"
 #include "graphics/pictures/picture_sets.h"
+#include "media/font_file_opener.h"
 
 namespace foundation {
 
@@ -28,6 +30,8 @@ void EngineModuleInit(int argc, char** argv) {
   InitDatStr();
   // The settings start at their defaults; GlobalInit reads the ini files.
   ResetIniSettings();
+  graphics::InitSurfaceModule();
+  media::InstallFontFileOpener();
 }
 
 void EngineModuleDone() {
@@ -35,6 +39,7 @@ void EngineModuleDone() {
   // The graphics registers write every picture set and layer still alive (leaks).
   graphics::dump_picture_set_log();
   graphics::dump_layer_logs();
+  graphics::DoneSurfaceModule();
   DoneDatStr();
   DoneLogs();
   DoneRegistryTrees();

@@ -6,6 +6,7 @@
 // of aborting, so callers (drawing loops, the main loop's crash path) can decide.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +30,13 @@ class ERangeError : public EQuelError {
   ERangeError() : EQuelError("Range check error") {}
   using EQuelError::EQuelError;
 };
+
+// The value when it lies in low..high, else ERangeError: the check of a table
+// index that comes from data.
+inline int32_t RangeChecked(int64_t value, int64_t low, int64_t high) {
+  if (value < low || value > high) throw ERangeError();
+  return static_cast<int32_t>(value);
+}
 
 // A broken or truncated file or packet; the text names the source and the place.
 class ELoadError : public EQuelError {

@@ -8,6 +8,9 @@
 #include "foundation/engine_startup.h"
 #include "foundation/error_report.h"
 #include "foundation/log_channels.h"
+#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/terrain_textures.h"
+#include "graphics/pictures/picture_sets.h"
 
 namespace game {
 
@@ -29,6 +32,9 @@ int GameMain(int argc, char** argv) {
   foundation::EngineModuleInit(argc, argv);
   try {
     foundation::GlobalInit();
+    // The fixed graphics. Until the main window and the game's engine start-up
+    // exist, they load here, right after the data chain is open.
+    graphics::load_all_graphics();
   } catch (const std::exception& e) {
     Crash(e.what());
   }
@@ -37,6 +43,12 @@ int GameMain(int argc, char** argv) {
     foundation::WriteLog(4, "QuelOGL: " + line);
     std::printf("QuelOGL: %s\n", line.c_str());
   }
+  const std::string graphics_line =
+      "Graphics: " + std::to_string(graphics::loaded_picture_set_count()) + " picture sets loaded";
+  foundation::WriteLog(4, "QuelOGL: " + graphics_line);
+  std::printf("QuelOGL: %s\n", graphics_line.c_str());
+  graphics::free_all_graphics();
+  graphics::free_all_textures();
   foundation::EngineModuleDone();
   return 0;
 }

@@ -17,6 +17,8 @@ packages=(
   libepoxy-dev libglm-dev libgl1-mesa-dri libegl-mesa0
   # text formatting
   libfmt-dev
+  # the demo fonts' generator (build time only): a free font and its rasteriser
+  fonts-dejavu-core libfreetype-dev
   # real-window tests
   xvfb xauth
 )

@@ -11,4 +11,7 @@ int32_t SimulationEntryCount = 0;
 std::array<TSpec, kMaxSpecs + 1> specs{};
 int32_t specs_count = 0;
 
+std::array<TBattleFlag, kMaxBattleFlags + 1> BattleFlags{};
+int32_t BattleFlagCount = 0;
+
 }  // namespace simulation

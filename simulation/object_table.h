@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace simulation {
 
@@ -25,16 +26,81 @@ constexpr uint8_t kKindBuilding = 3;
 constexpr uint8_t kKindCrate = 4;
 
 // The common part of every object record; the kinds add their parts after it.
+// Palettes are 512-entry palette blocks of the graphics core, owned by the object
+// and given back through the palette registry.
 struct TQMUnit {
   int16_t cislo = 0;  // object number: 1..20000 in the table, negative before arrival
   uint8_t kind = 0;
-  uint8_t side = 0;  // 0..8, 0 = no side
+  uint8_t side = 0;    // 0..8, 0 = no side
+  uint8_t nation = 0;  // 0 none or nature
+  bool force_redraw = false;  // the drawer registers the object's pictures anew
 };
 using PQMUnit = TQMUnit*;
 
-struct TQMHuman : TQMUnit {};
-struct TQMVehicle : TQMUnit {};
-struct TQMBuilding : TQMUnit {};
+struct TQMHuman : TQMUnit {
+  uint8_t sex = 0;     // 1 or 2
+  uint8_t class_ = 0;  // class 1..99
+  int32_t color1 = 0;  // own sprite colours (colour integers)
+  int32_t color2 = 0;
+  std::string color_code;   // at most 8 characters: the face kind digit, then letters
+  uint8_t color_digit = 0;  // first character of color_code minus '0'
+  int16_t importance = 0;
+  PQMUnit inside = nullptr;
+  PQMUnit tamer = nullptr;  // a tamed creature's tamer
+  uint16_t* body_palette = nullptr;
+  uint16_t* fall_palette = nullptr;
+  uint16_t* head_palette = nullptr;
+  uint16_t* dummy_palette = nullptr;
+};
+
+struct TQMVehicle : TQMUnit {
+  uint8_t chassis = 0;
+  uint8_t motor = 0;    // engine 1..3
+  uint8_t control = 0;  // 2 remote control, 4 animal control
+  uint8_t weapon = 0;
+  uint8_t vehicle_type = 0;  // the chassis' VEHICLE_TYPE: 1 Combined, 2 Behemoth, 3 Mastodont
+  PQMUnit driver = nullptr;
+  uint16_t* chassis_palette = nullptr;
+  uint16_t* weapon_palette = nullptr;
+  uint16_t* engine_palette = nullptr;
+  uint16_t* control_palette = nullptr;
+};
+
+struct TQMBuilding : TQMUnit {
+  uint8_t druh = 0;  // building type
+  bool has_modules = false;
+  uint8_t module1 = 0;  // module types of the two slots
+  uint8_t module2 = 0;
+  uint8_t turret_weapon = 0;
+  uint16_t* base_palette = nullptr;
+  uint16_t* weapon_palette = nullptr;
+  std::array<uint16_t*, 3> anim_palettes{};  // effects 1..3
+  std::array<uint16_t*, 2> look_palettes{};  // the two module looks
+};
+
+// A corpse: a fallen person or a vehicle wreck left on the map.
+struct TCorpse {
+  uint8_t nation = 0;
+  uint8_t sex = 0;      // 0 for a wreck
+  uint8_t class_ = 0;   // 0 for a wreck
+  uint8_t side = 0;
+  uint8_t chassis = 0;  // 0 for a person
+  int32_t color1 = 0;
+  int32_t color2 = 0;
+  std::string color_code;
+  uint8_t color_digit = 0;
+  uint16_t* palette = nullptr;
+};
+
+// A battle flag; the table holds at most 32, numbered 1..count.
+constexpr int kMaxBattleFlags = 32;
+struct TBattleFlag {
+  int32_t x = 0, y = 0;
+  int16_t side = 0;
+  int16_t ident = 0;
+};
+extern std::array<TBattleFlag, kMaxBattleFlags + 1> BattleFlags;
+extern int32_t BattleFlagCount;
 
 // One placed environment element.
 struct tenvelement {

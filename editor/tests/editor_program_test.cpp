@@ -19,6 +19,8 @@ TEST_F(EditorProgram, StartsOnAGoodFolderWithItsLooseFiles) {
   EXPECT_NE(run.output.find("qm_zudiveDIZ: Opened:  | " + EnginePath("")), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("qm_zudiveDIZ: Profile: Commander"), std::string::npos) << run.output;
+  // The fixed graphics loaded from the folder: its one cursor.
+  EXPECT_NE(run.output.find("qm_zudiveDIZ: Graphics: 1 picture sets loaded"), std::string::npos) << run.output;
 }
 
 TEST_F(EditorProgram, StopsWithFileNotFoundOnAnEmptyFolder) {

@@ -13,15 +13,6 @@ namespace foundation {
 
 namespace {
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 bool BeginsWith(std::span<const uint8_t> bytes, const char* tag) {
   const size_t n = std::strlen(tag);
   return bytes.size() >= n && std::memcmp(bytes.data(), tag, n) == 0;
@@ -45,14 +36,14 @@ bool keystreamReady = false;
 void EncodePakEntry(const TPakEntry& entry, std::vector<uint8_t>& out) {
   QUEL_ASSERT(entry.name.size() <= kPakMaxNameLength, "member name longer than 127 characters",
               "PPak");
-  PutU16(out, static_cast<uint16_t>(entry.marker));
+  AppendU16(out, static_cast<uint16_t>(entry.marker));
   out.push_back(entry.method);
   out.push_back(0);
-  PutU32(out, entry.time);
-  PutU32(out, entry.storedSize);
-  PutU32(out, entry.size);
-  PutU32(out, entry.offset);
-  PutU32(out, 0);
+  AppendU32(out, entry.time);
+  AppendU32(out, entry.storedSize);
+  AppendU32(out, entry.size);
+  AppendU32(out, entry.offset);
+  AppendU32(out, 0);
   out.push_back(static_cast<uint8_t>(entry.name.size()));
   out.insert(out.end(), entry.name.begin(), entry.name.end());
   out.insert(out.end(), kPakMaxNameLength - entry.name.size(), 0);
@@ -75,11 +66,11 @@ TPakEntry DecodePakEntry(ByteReader& reader) {
 }
 
 void EncodePakTail(const PakTail& tail, std::vector<uint8_t>& out) {
-  PutU32(out, tail.compressedSize);
-  PutU32(out, tail.directorySize);
-  PutU32(out, tail.version);
-  PutU32(out, tail.count);
-  PutU32(out, tail.reserved);
+  AppendU32(out, tail.compressedSize);
+  AppendU32(out, tail.directorySize);
+  AppendU32(out, tail.version);
+  AppendU32(out, tail.count);
+  AppendU32(out, tail.reserved);
 }
 
 // --- Footer -----------------------------------------------------------------
@@ -149,14 +140,14 @@ PakFooter ParsePakFooter(std::span<const uint8_t> last) {
 std::vector<uint8_t> MakePakFooter(std::string_view key, bool official) {
   QUEL_ASSERT(key.size() <= kPakMaxKeyLength, "archive key too long", "PPak");
   std::vector<uint8_t> out = {'Q', 'M', 'P', '3'};
-  PutU16(out, 1);
+  AppendU16(out, 1);
   out.insert(out.end(), {'E', 'I', 'H', '3'});
   const uint8_t p1 = static_cast<uint8_t>(Random(5) + 2);
   const uint8_t p2 = static_cast<uint8_t>(Random(5) + 2);
   out.push_back(p1);
   out.push_back(p2);
   const std::string scrambled = TVorelEncryptionType(p1, p2).Scramble(key);
-  PutU16(out, static_cast<uint16_t>(scrambled.size()));
+  AppendU16(out, static_cast<uint16_t>(scrambled.size()));
   out.insert(out.end(), scrambled.begin(), scrambled.end());
   const uint8_t flag = official ? static_cast<uint8_t>(Random(255) | 1)
                                 : static_cast<uint8_t>((Random(127) + 1) * 2);

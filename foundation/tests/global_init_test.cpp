@@ -14,13 +14,16 @@
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/language_setup.h"
+#include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "foundation/game_tables.h"
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
 #include "foundation/tests/startup_fixture.h"
 #include "foundation/text/language_texts.h"
+#include "foundation/text/qm_font_file.h"
 #include "foundation/text/texts_bin_writer.h"
+#include "graphics/opengl/surfaces.h"
 #include "graphics/ui_fonts_hook.h"
 #include "media/sound_paks_hook.h"
 #include "platform/message_box.h"
@@ -73,11 +76,13 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   Write("quel.ini", "[Main]\r\nServerPort=1234\r\n");
   platform::ScriptedMessageBoxes boxes;
   std::vector<std::string> steps;
+  // The module initialisations install their own steps; these record the order.
+  InitModules({});
   graphics::CreateUIFontsHook = [&] { steps.push_back("fonts"); };
   session::InitDialogButtonsHook = [&] { steps.push_back("dialogs"); };
   toolkit::InitUserInterfaceHook = [&] { steps.push_back("interface"); };
   media::SoundSetupPaksHook = [&] { steps.push_back("sound"); };
-  Start({});
+  GlobalInit();
 
   EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_EQ(IniSettings.ServerPort, 1234);
@@ -109,6 +114,24 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   modulesStarted_ = false;
   EXPECT_EQ(gamePak, nullptr);
   EXPECT_TRUE(PakRegistryItems().empty());
+}
+
+TEST_F(GlobalInitTest, InterfaceFontsLoadAtStartUp) {
+  QMFontData font;
+  font.compressed = true;
+  font.value2 = 13;
+  font.glyphs.push_back({u'a', 5, 2, u'a', std::vector<uint8_t>(10, 255), false});
+  Write("s\\data1\\Fonts\\tahoma_bold_10", WriteQMFont(font));
+  MakeGoodFolder();
+  Start({});
+  ASSERT_TRUE(graphics::UIFonts[0]);
+  EXPECT_EQ(graphics::UIFonts[0]->FileName(), "fonts\\tahoma_bold_10");
+  EXPECT_EQ(graphics::UIFonts[0]->HeaderValue2(), 13);
+  EXPECT_EQ(graphics::UIFonts[0]->GlyphOf(u'a').width, 5);
+  ASSERT_TRUE(graphics::UIFonts[4]) << "a missing font file gives an empty font";
+  EXPECT_EQ(graphics::UIFonts[4]->HeaderValue2(), 0);
+  ASSERT_EQ(graphics::UIFontList.size(), 1u);
+  EXPECT_TRUE(SameText(graphics::UIFontList[0].name, "tahoma_bold_10"));
 }
 
 TEST_F(GlobalInitTest, StoredProfileIsTakenUnlessItIsNoPlainName) {

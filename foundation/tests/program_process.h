@@ -23,6 +23,7 @@
 #include "foundation/archive/pak_module.h"
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
+#include "graphics/pictures/picture_writer.h"
 #include "platform/host_paths.h"
 
 extern char** environ;
@@ -73,8 +74,9 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   return result;
 }
 
-// A program folder as the demo's: Data1 with the texts start-up reads, Data3,
-// data5 and quel.ini, written with the project's archive and texts writers.
+// A program folder as the demo's: Data1 with the texts start-up reads, a cursor
+// and the terrain texture masks, Data3, data5 and quel.ini, written with the
+// project's archive, texts and picture writers.
 // False when an archive could not be built.
 inline bool MakeProgramFolder(const std::filesystem::path& folder, const std::filesystem::path& sources) {
   namespace fs = std::filesystem;
@@ -90,6 +92,14 @@ inline bool MakeProgramFolder(const std::filesystem::path& folder, const std::fi
   const std::vector<uint8_t> bin = foundation::BuildTextsBin(foundation::kIdentListVersion, texts);
   write(sources / "data1" / "Texts" / "Texts.bin", std::string(bin.begin(), bin.end()));
   write(sources / "data1" / "Data" / "world.txt", "WORLD \"Test\" END_OF_WORLD");
+  auto bytes = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); };
+  graphics::PictureRecord arrow;
+  arrow.width = arrow.height = 2;
+  arrow.data = graphics::EncodeX(2, 2, std::vector<int16_t>{1, -1, 1, 1});
+  write(sources / "data1" / "cursors" / "default.gmx", bytes(graphics::WritePictureSet('X', {arrow})));
+  write(sources / "data1" / "cursors" / "default.p16", bytes(graphics::WritePalette16(std::vector<uint16_t>(256, 0xFFFF))));
+  write(sources / "data1" / "textures" / "dummy.dat",
+        bytes(graphics::WriteTextureMasks(std::vector<graphics::TextureMaskRecord>(37, {1, 1, {1}}))));
   write(sources / "data3" / "Faces" / "faces.txt", "FACE_PARTS END_OF_FACE_PARTS");
   write(sources / "data5" / "Data" / "campaign.txt", "CAMPAIGN_LIST END_OF_CAMPAIGN_LIST");
   write(folder / "quel.ini", "[Main]\nWindowed=1\n");

@@ -18,6 +18,8 @@ TEST_F(GameProgram, StartsOnAGoodFolder) {
   EXPECT_NE(run.output.find("QuelOGL: Opened: Data3 | "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("data5 | "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("QuelOGL: Profile: Commander"), std::string::npos) << run.output;
+  // The fixed graphics loaded from the folder: its one cursor.
+  EXPECT_NE(run.output.find("QuelOGL: Graphics: 1 picture sets loaded"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
 }
 

@@ -14,6 +14,7 @@
 namespace graphics {
 
 struct layer16;
+struct TTexture;
 
 struct RGB8 {
   uint8_t r = 0;
@@ -70,6 +71,13 @@ void BuildSoftwareGammaFrom(int32_t gamma, int32_t type);
 void ApplySoftwareGamma(uint16_t& colour);
 // Forgets the tables so that the next use builds them again (new session, tests).
 void ResetSoftwareGamma();
+
+// --- Texture palettes (terrain_textures.h) ---------------------------------------
+// Each colour-palette entry's red, green and blue bytes scaled by f0, f1, f2,
+// rounded and held to 0..255.
+void ScaleTexturePalette(TTexture& texture, double f0, double f1, double f2);
+// The 16-bit palette rebuilt from the colour palette.
+void RebuildTexturePalette16(TTexture& texture);
 
 // --- Down-scaling -------------------------------------------------------------
 // Box-averages the whole source into the destination (factors 2, 4, 8; 6 divides

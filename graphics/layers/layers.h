@@ -25,6 +25,8 @@
 
 namespace graphics {
 
+class TOGL_Surface;
+
 // The process-wide 16-bit pixel format: false 5-5-5 (start-up), true 5-6-5 (set by
 // the surface set-up of the main window).
 extern bool use565;
@@ -157,6 +159,9 @@ layer32* layer_to_layer32_z(const layer16* layer);
 layer32* copy_layer32(const layer32* source);
 void backup_layer_rect32(const layer16* layer, layer32* copy, const TRect& rect);
 void paste_layer32(layer32* destination, const layer32* source, int32_t x, int32_t y);
+// Sends the whole copy (width x height, rows of pitch pixels) to an RGBA surface
+// as BGRA texels at (x, y); the surface cuts what does not fit.
+void upload_layer32(TOGL_Surface* surface, const layer32* layer, int32_t x, int32_t y);
 
 // --- Window records ---------------------------------------------------------
 win* create_win(int32_t width, int32_t height);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/colour_utils.h"
 
 namespace graphics {
@@ -22,10 +23,6 @@ void ResetWorkingColours(RegisteredPalette& e) {
     e.palette[i] = PackReals16(c.b, c.g, c.r);
   }
 }
-
-// Applies the active colour profiles to the entry; their rules come with the
-// colour-profile loader. The fog twin is rebuilt last in every case.
-void ApplyProfiles(RegisteredPalette& e) { make_fog_palette(e.palette); }
 
 }  // namespace
 
@@ -50,7 +47,7 @@ void register_palette(uint16_t* palette, int32_t kind, int32_t index, std::strin
   e->name = std::string(name.substr(0, 40));
   std::memcpy(e->saved, palette, sizeof(e->saved));
   ResetWorkingColours(*e);
-  ApplyProfiles(*e);
+  apply_colour_profiles(*e);
 }
 
 void unregister_palette(uint16_t*& palette, bool free) {
@@ -69,6 +66,18 @@ void restore_registered_palette(uint16_t* palette) {
     std::memcpy(palette, e->saved, sizeof(e->saved));
     ResetWorkingColours(*e);
   }
+}
+
+void reapply_colour_profiles(size_t n) {
+  if (n >= registry.size()) return;
+  RegisteredPalette& e = *registry[n];
+  std::memcpy(e.palette, e.saved, 256 * sizeof(uint16_t));
+  ResetWorkingColours(e);
+  apply_colour_profiles(e);
+}
+
+void reapply_all_colour_profiles() {
+  for (size_t n = 0; n < registry.size(); ++n) reapply_colour_profiles(n);
 }
 
 void make_fog_palette(uint16_t* palette) {

@@ -35,6 +35,10 @@ void register_palette(uint16_t* palette, int32_t kind, int32_t index, std::strin
 void unregister_palette(uint16_t*& palette, bool free);
 // Copies the registered colours back into the palette.
 void restore_registered_palette(uint16_t* palette);
+// Entry n: its colours 0..255 and working colours reset from the registered copy,
+// then the profiles applied again. Nothing for a number past the end.
+void reapply_colour_profiles(size_t n);
+void reapply_all_colour_profiles();
 // Entries 256..511 := the greyed twin of entries 0..255. Nothing for nil.
 void make_fog_palette(uint16_t* palette);
 // Entries 256..511 := pure green of each entry's mean, entries 0..255 pure red.

@@ -173,6 +173,29 @@ void TOGL_Surface::UploadRectBGRA(int srcX, int srcY, int height, int width, int
   UploadRect32(srcX, srcY, height, width, dstY, dstX, srcHeight, srcRowLength, pixels, true);
 }
 
+void TOGL_Surface::UploadRect565From(int srcX, int srcY, int height, int width, int dstY, int dstX, int srcHeight,
+                                     int srcRowLength, const uint16_t* pixels) {
+  if (!pixels || rgba_ || srcRowLength <= 0) return;
+  if (!ClipCopy(srcX, srcY, dstX, dstY, width, height, srcRowLength, srcHeight, width_, height_)) return;
+  for (int r = 0; r < height; ++r) {
+    const uint16_t* from = pixels + static_cast<size_t>(srcY + r) * static_cast<size_t>(srcRowLength) +
+                           static_cast<size_t>(srcX);
+    const size_t row = static_cast<size_t>(height_ - 1 - (dstY + r));
+    std::memcpy(&texels_[(row * static_cast<size_t>(texWidth_) + static_cast<size_t>(dstX)) * 2], from,
+                static_cast<size_t>(width) * 2);
+  }
+  UploadBlock(dstX, height_ - dstY - height, width, height);
+}
+
+void TOGL_Surface::UploadBGR(const uint8_t* pixels, int width, int height) {
+  if (!pixels || width <= 0 || height <= 0) return;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, std::min(width, texWidth_), std::min(height, texHeight_), GL_BGR,
+                  GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
 void TOGL_Surface::Draw(float x, float y) {
   OGL_DrawTexRect(Texture(), x, y, static_cast<float>(width_), static_cast<float>(height_),
                   double(width_) / texWidth_, double(height_) / texHeight_, 0, 0);
@@ -183,6 +206,32 @@ void TOGL_Surface::DrawRect(float x, float y, int sx, int sy, int w, int h) {
   h = std::min(h, height_);
   OGL_DrawTexRect(Texture(), x, y, static_cast<float>(w), static_cast<float>(h), double(w) / texWidth_,
                   double(h) / texHeight_, double(sx) / texWidth_, double(height_ - sy - h) / texHeight_);
+}
+
+void TOGL_Surface::DrawLowerPart(float x, float y, int w, int h) {
+  w = std::min(w, width_);
+  h = std::min(h, height_);
+  if (w <= 0 || h <= 0) return;
+  OGL_DrawTexRect(Texture(), x, y, static_cast<float>(w), static_cast<float>(h), double(w) / texWidth_,
+                  double(h) / texHeight_, 0, 0);
+}
+
+void TOGL_Surface::DrawTiled(float x, float y, int h, int w) {
+  try {
+    if (w == width_ && h == height_) {
+      Draw(x, y);
+      return;
+    }
+    if (width_ <= 0 || height_ <= 0) return;
+    const int rows = (h + height_ - 1) / height_;
+    const int columns = (w + width_ - 1) / width_;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        DrawLowerPart(x + static_cast<float>(c * width_), y + static_cast<float>(r * height_),
+                      std::min(width_, w - c * width_), std::min(height_, h - r * height_));
+  } catch (...) {
+    // A tiling that cannot be drawn leaves the area as it was.
+  }
 }
 
 void TOGL_Surface::DrawStretched(float x, float y, float w, float h) {

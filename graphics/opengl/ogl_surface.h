@@ -53,6 +53,12 @@ class TOGL_Surface {
                       const uint8_t* pixels);
   void UploadRectBGRA(int srcX, int srcY, int height, int width, int dstY, int dstX, int srcHeight, int srcRowLength,
                       const uint8_t* pixels);
+  // The same for a 5-6-5 source of srcHeight rows of srcRowLength pixels.
+  void UploadRect565From(int srcX, int srcY, int height, int width, int dstY, int dstX, int srcHeight,
+                         int srcRowLength, const uint16_t* pixels);
+  // Sends width x height 8-bit BGR texels (top row first) straight to the texture
+  // at its corner, cut to the texture's size; nothing for a zero size.
+  void UploadBGR(const uint8_t* pixels, int width, int height);
 
   // The substitute texture when one is set, else the own one.
   uint32_t Texture() const { return substituteTexture != 0 ? substituteTexture : texture_; }
@@ -62,6 +68,11 @@ class TOGL_Surface {
   // The image rectangle at (sx, sy) of size w x h (limited to the image) at (x, y).
   void DrawRect(float x, float y, int sx, int sy, int w, int h);
   void DrawStretched(float x, float y, float w, float h);
+  // The left min(w, width) columns of the bottom min(h, height) rows at (x, y)
+  // (gauges that fill upward, the last row of a tiling).
+  void DrawLowerPart(float x, float y, int w, int h);
+  // Fills w x h from (x, y) with copies of the image, the last column and row cut.
+  void DrawTiled(float x, float y, int h, int w);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -59,6 +59,13 @@ void SetPictureFileReader(PictureFileReader reader) {
   file_reader = reader != nullptr ? reader : ReadThroughDataChain;
 }
 
+std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name) { return file_reader(name); }
+
+bool PictureFileExists(std::string_view name) {
+  if (file_reader == ReadThroughDataChain) return foundation::DataFileExists(name, false);
+  return file_reader(name).has_value();
+}
+
 // --- TPic -----------------------------------------------------------------------
 
 TRect TPic::GetRect(int32_t x, int32_t y) const {
@@ -342,6 +349,12 @@ void free_pic_palette(uint16_t*& palette) {
 
 int64_t PicSetsMemory() { return SetLog().TotalMemory(); }
 size_t live_picture_set_count() { return SetLog().Objects().size(); }
+
+size_t loaded_picture_set_count() {
+  size_t n = 0;
+  for (const void* o : SetLog().Objects()) n += static_cast<const TPicSet*>(o)->loaded ? 1 : 0;
+  return n;
+}
 void dump_picture_set_log() { SetLog().Dump(); }
 
 }  // namespace graphics

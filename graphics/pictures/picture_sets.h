@@ -96,6 +96,11 @@ using PictureFileReader = std::optional<std::vector<uint8_t>> (*)(std::string_vi
 // Picture sets, substitution tables and palettes are read through the data access
 // chain; a test may put another reader in its place (nil restores the chain).
 void SetPictureFileReader(PictureFileReader reader);
+// Reads a whole graphics data file (pictures, palettes, colour profiles, texture
+// masks) through the current reader.
+std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name);
+// Whether the current reader has the file.
+bool PictureFileExists(std::string_view name);
 
 class TPicSet {
  public:
@@ -158,6 +163,8 @@ void free_pic_palette(uint16_t*& palette);
 // The register of live picture sets and their memory.
 int64_t PicSetsMemory();
 size_t live_picture_set_count();
+// Of those, the ones whose file loaded.
+size_t loaded_picture_set_count();
 void dump_picture_set_log();
 
 // Set by the registration lists before each list is drawn: Z pictures show through

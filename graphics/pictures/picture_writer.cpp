@@ -221,4 +221,15 @@ std::vector<uint8_t> WriteFrameSubstitution(std::span<const int16_t> entries) {
   return out;
 }
 
+std::vector<uint8_t> WriteTextureMasks(const std::vector<TextureMaskRecord>& records) {
+  std::vector<uint8_t> out = {'T', 'M'};
+  for (const TextureMaskRecord& r : records) {
+    Check(r.texels.size() == static_cast<size_t>(r.width) * r.height, "WriteTextureMasks: texels != width x height");
+    Put16(out, r.width);
+    Put16(out, r.height);
+    out.insert(out.end(), r.texels.begin(), r.texels.end());
+  }
+  return out;
+}
+
 }  // namespace graphics

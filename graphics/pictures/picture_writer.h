@@ -69,4 +69,17 @@ std::vector<uint8_t> WritePalette16(std::span<const uint16_t> colours565);
 // A .fst file: the count, then entry k for picture k (0 keeps the picture).
 std::vector<uint8_t> WriteFrameSubstitution(std::span<const int16_t> entries);
 
+// --- Terrain texture masks ---------------------------------------------------------
+
+// One mask picture: width x height palette indices (1 marks the mask, 0 the rest).
+struct TextureMaskRecord {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  std::vector<uint8_t> texels;
+};
+
+// textures\dummy.dat: two bytes readers skip, then each record as width, height and
+// its texels (the loader takes the first 37: the base mask and six levels of six).
+std::vector<uint8_t> WriteTextureMasks(const std::vector<TextureMaskRecord>& records);
+
 }  // namespace graphics

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "graphics/layers/layers.h"
+#include "graphics/pictures/graphics_exceptions.h"
+
 #include "graphics/tests/gl_test_support.h"
 
 namespace graphics {
@@ -179,6 +182,82 @@ TEST_F(GlSurface, RgbaAndBgraUploads) {
   s->ClearUpload();
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
   EXPECT_EQ(at(1, 1), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(GlSurface, UploadFromRowLengthsClips) {
+  TOGL_Surface s(8, 6);
+  const auto src = Source(4, 5);
+  // 3 x 3 from (1, 2) of the source to (6, 4): two columns and two rows fit the image.
+  s.UploadRect565From(1, 2, 3, 3, 4, 6, 4, 5, src.data());
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 8; ++c) {
+      const bool inside = r >= 4 && c >= 6;
+      EXPECT_EQ(TexelAt(s, r, c), inside ? Src(r - 4 + 2, c - 6 + 1) : 0) << r << "," << c;
+    }
+  s.UploadRect565From(-2, -2, 3, 3, 0, 0, 4, 5, src.data());  // the source corner moves in
+  EXPECT_EQ(TexelAt(s, 2, 2), Src(0, 0));
+  EXPECT_EQ(TexelAt(s, 1, 1), 0);
+}
+
+TEST_F(GlSurface, BgrTexelsGoToTheCorner) {
+  TOGL_Surface s(4, 4);
+  const uint8_t bgr[2 * 2 * 3] = {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};
+  s.UploadBGR(bgr, 2, 2);
+  s.UploadBGR(bgr, 0, 2);  // nothing
+  std::vector<uint16_t> all(static_cast<size_t>(s.textureWidth() * s.textureHeight()));
+  glBindTexture(GL_TEXTURE_2D, s.Texture());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, all.data());
+  EXPECT_EQ(all[0], 0xF800);
+  EXPECT_EQ(all[1], 0x07E0);
+  EXPECT_EQ(all[static_cast<size_t>(s.textureWidth())], 0x001F);
+  EXPECT_EQ(all[2], 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlSurface, TilesAndLowerParts) {
+  // 64 x 64: the top row red, the rest blue.
+  std::vector<uint16_t> px(64 * 64, 0x001F);
+  for (int c = 0; c < 64; ++c) px[static_cast<size_t>(c)] = 0xF800;
+  TOGL_Surface s(64, 64, 128, px.data());
+  StartFrame();
+  OGL_TexturingOff();
+  s.DrawTiled(5, 10, 100, 150);  // 2 rows of 3 tiles, the last column 22 wide, the last row 36 high
+  EXPECT_TRUE(Near(Pixel(5, 10), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(5 + 128, 10), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(5 + 149, 10), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(5 + 150, 10), {0, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(5, 10 + 64), {0, 0, 255, 255})) << "the last row shows the tile's lower part";
+  EXPECT_TRUE(Near(Pixel(5 + 149, 10 + 99), {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(5, 10 + 100), {0, 0, 0, 255}));
+
+  StartFrame();
+  OGL_TexturingOff();
+  s.DrawLowerPart(0, 0, 300, 3);  // the bottom three rows, the whole width
+  EXPECT_TRUE(Near(Pixel(0, 0), {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(63, 2), {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(Pixel(64, 0), {0, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(0, 3), {0, 0, 0, 255}));
+}
+
+TEST_F(GlSurface, Layer32CopiesUploadAsBgra) {
+  layer32 copy;
+  copy.width = 2;
+  copy.height = 1;
+  copy.pitch = 3;
+  copy.block = std::make_unique<uint32_t[]>(3);
+  copy.pixels = copy.block.get();
+  copy.pixels[0] = 0x00FF0000;  // red
+  copy.pixels[1] = 0x000000FF;  // blue
+  auto s = TOGL_Surface::CreateRGBA(4, 2);
+  upload_layer32(s.get(), &copy, 1, 1);
+  std::vector<uint8_t> all(static_cast<size_t>(s->textureWidth() * s->textureHeight() * 4));
+  glBindTexture(GL_TEXTURE_2D, s->Texture());
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+  // Image row 1 is texture row 0.
+  EXPECT_EQ(all[4 + 0], 255);
+  EXPECT_EQ(all[4 + 2], 0);
+  EXPECT_EQ(all[8 + 2], 255);
+  EXPECT_THROW(upload_layer32(nullptr, &copy, 0, 0), ELayerException);
 }
 
 }  // namespace

@@ -1,0 +1,665 @@
+#include "graphics/layers/graphics_sets.h"
+
+#include <algorithm>
+
+#include "foundation/engine_start.h"
+#include "foundation/errors.h"
+#include "foundation/log_channels.h"
+#include "foundation/pascal.h"
+#include "graphics/layers/colour_utils.h"
+#include "graphics/layers/palette_registry.h"
+#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/terrain_textures.h"
+#include "graphics/layers/vehicle_portraits.h"
+#include "simulation/definitions.h"
+#include "simulation/object_table.h"
+
+namespace graphics {
+
+namespace {
+
+constexpr const char* kUnit = "UGr";
+
+int32_t Checked(int64_t value, int64_t low, int64_t high) { return foundation::RangeChecked(value, low, high); }
+
+size_t Index(int64_t value, int64_t low, int64_t high) { return static_cast<size_t>(Checked(value, low, high)); }
+
+std::string Name(std::string_view name, std::string_view extension) {
+  return std::string(name) + std::string(extension);
+}
+
+PPicSet LoadSet(std::string_view file, std::string_view fst = {}) {
+  return std::make_unique<TPicSet>(file, false, fst);
+}
+
+TGraphicsSets& MakeSets() {
+  auto* sets = new TGraphicsSets();
+  sets->buildings.resize(static_cast<size_t>(simulation::building_type_count) + 1);
+  return *sets;
+}
+
+void FreeSet(PPicSet& set) { set.reset(); }
+
+template <size_t N>
+void FreeSets(std::array<PPicSet, N>& sets) {
+  for (PPicSet& s : sets) s.reset();
+}
+
+template <size_t N>
+void FreeSlots(std::array<TGrSlot, N>& slots) {
+  for (TGrSlot& s : slots) s.Free();
+}
+
+// Registers the palette of a slot that need_* has just loaded.
+void Register(uint16_t* palette, int32_t kind, int32_t index, std::string_view name, int32_t sub_index) {
+  if (palette != nullptr) register_palette(palette, kind, index, name, sub_index);
+}
+
+// The body or fall set of a person (with palette and shadow), registered as kind 6.
+void NeedPersonSet(TGrSlot& slot, const std::string& name, int32_t nation, int32_t human_class, int32_t sex) {
+  if (name.empty()) return;
+  if (need_gmz_set("people\\" + name, slot.set, slot.palette, false)) {
+    Register(slot.palette, 6, nation, name, 2 * human_class + sex);
+    load_gms_set("people\\" + name, slot.shadow, false);
+  }
+}
+
+// A weapon's own set; the companion weapons load through the caller.
+void NeedWeaponSet(int32_t weapon) {
+  const simulation::tdefweapon& def = simulation::def_vehicles.weapons[Index(weapon, 1, 200)];
+  if (def.symbol.empty()) return;
+  TGrSlot& slot = gr.weapons[static_cast<size_t>(weapon)];
+  if (need_gmz_set("vehicles\\" + def.symbol, slot.set, slot.palette, false)) {
+    Register(slot.palette, 7, weapon, def.symbol, 2);
+  }
+}
+
+
+// Loads a fixed set with its palette (".gmz", ".p16").
+void Fixed(TGrSlot& slot, std::string_view name) {
+  slot.Free();
+  load_gmz_set(name, slot.set, slot.palette, false);
+}
+
+void FreePeople() {
+  for (auto& classes : gr.people) {
+    for (auto& sexes : classes) {
+      for (TPeopleSlot& s : sexes) {
+        s.body.Free();
+        s.fall.Free();
+      }
+    }
+  }
+  for (auto& kinds : gr.heads) FreeSlots(kinds);
+  for (auto& boxes : gr.boxes) FreeSlots(boxes);
+}
+
+void FreeBuildings() {
+  for (auto& nations : gr.buildings) {
+    for (TBuildingSlot& s : nations) {
+      s.base.Free();
+      FreeSlots(s.animations);
+    }
+  }
+  FreeSlots(gr.building_efects);
+}
+
+void FreeVehicles() {
+  FreeSlots(gr.chassis);
+  for (auto& e : gr.engines) FreeSlots(e);
+  for (auto& c : gr.controls) FreeSlots(c);
+  FreeSlots(gr.parts);
+  FreeSlots(gr.weapons);
+  for (auto& w : gr.weapon_chassis) FreeSlots(w);
+}
+
+void FreeCursors() {
+  uvolni_palety_kurzoru();
+  for (TCursorSlot& slot : gr.cursors) {
+    slot.set.reset();
+    unregister_palette(slot.palettes[0], true);
+  }
+  FreeSets(gr.click_marks);
+}
+
+void FreeSelectionMarks() {
+  TSelectionMarks& m = gr.selection;
+  for (TGrSlot* s : {&m.frames, &m.hp_people, &m.hp_vehicles, &m.hp_buildings, &m.cargo, &m.partner}) s->Free();
+  m.talk.reset();
+}
+
+void FreeGrass() {
+  uvolni_palety_travy();
+  for (auto& kinds : gr.grass) {
+    for (TGrassSets& g : kinds) {
+      g.normal.Free();
+      g.trampled.Free();
+    }
+  }
+}
+
+void FreeProjectiles() {
+  uvolni_palety_projektilu();
+  for (TProjectileSet& p : gr.projectiles) p.slot.Free();
+  gr.projectiles.clear();
+}
+
+void FreeMisc() {
+  gr.figurky.Free();
+  gr.sada.Free();
+  for (uint16_t*& p : gr.sada_palettes) unregister_palette(p, true);
+  FreeSets(gr.waves);
+  FreeSet(gr.person_waves);
+  FreeSets(gr.lapser);
+  gr.lapser_count = 0;
+  FreeSets(gr.sibcont);
+  gr.sibcont_count = 0;
+  FreeSlots(gr.crates);
+  FreeSlots(gr.art);
+  gr.art_highest = 0;
+  for (TGrSlot* s : {&gr.b_dummy, &gr.b_enter, &gr.flag_cloth, &gr.flag_pole, &gr.flag_kirsa, &gr.fire_flame,
+                     &gr.textiky, &gr.flag, &gr.double_laser}) {
+    s->Free();
+  }
+  FreeSlots(gr.fire_clouds);
+  FreeSlots(gr.crew);
+  FreeSlots(gr.craters);
+  FreeSet(gr.warp);
+  FreeSlots(gr.fires);
+}
+
+void FreeExplosions() {
+  FreeSlots(gr.explosions);
+  FreeSets(gr.siberite);
+}
+
+// A series of sets name + 0.. + ".gma", stopping at the first that does not load.
+int32_t LoadSeries(std::array<PPicSet, 8>& sets, std::string_view name) {
+  FreeSets(sets);
+  for (size_t i = 0; i < sets.size(); ++i) {
+    PPicSet set = LoadSet(Name(name, foundation::IntToStr(static_cast<int64_t>(i)) + ".gma"));
+    if (!set->loaded) return static_cast<int32_t>(i);
+    sets[i] = std::move(set);
+  }
+  return static_cast<int32_t>(sets.size());
+}
+
+constexpr std::string_view kCursorNames[kCursorSlots] = {
+    "default", "attack", "move", "heal", "RepairVehicle", "StandBy", "build", "LayMine", "RepairBuilding", "tame",
+    "refuel", "Enter", "", "infect", "TameAnimal", "Patrol", "PushVehicle", "Collect", "Move-UnpassableTerrain",
+    "SelectTarget", "PlaceTeleportExit", "EnterTeleport", "FollowUnit", "ZkazSiberit", "PlaceHCamera", "Select",
+    "SelectBuilding", "SelectVehicle", "SelectHuman", "SelectMaterial",
+    // 30..50
+    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    // 51..72: the default variants of the cursors 50 slots lower
+    "attack-default", "Move-default", "heal-default", "RepairVehicle-default", "", "build-default", "",
+    "RepairBuilding-default", "Tame-default", "refuel-default", "Enter-default", "", "", "TameAnimal-default",
+    "Patrol-default", "PushVehicle-default", "Collect-default", "", "", "", "EnterTeleport-default",
+    "FollowUnit-default",
+    // 73..84
+    "Default-CenterOnUnit", "", "", "", "", "", "", "Load-Default", "Unload-Default", "Transport-Default",
+    "UnpassableTerrain-Default", "Clock"};
+
+constexpr std::string_view kLogoNames[kLogos] = {
+    "sib",     "ropa",    "lab",    "mech",   "mina",   "mina_remote", "exten",  "teleportexit", "teleport",
+    "power_0", "power_1", "power_2", "power_3", "benzin", "area_0",     "area_1", "area_2",       "area_3",
+    "area_4",  "auto",    "remote", "weapon", "ape",    "biodetect",   "sibdetect"};
+
+// Projectile sets in load order; the ones named with ".gma" are alpha sets
+// without palette, the others come with their palette.
+constexpr std::string_view kProjectilesBefore[] = {
+    "projektil_bazooka_us", "projektil_end.gma",         "projektil_us",         "projektil_ar",
+    "projektil_ru",         "projektil_mortar",          "projektil_balista",    "projektil_w-r-srock",
+    "projektil_w-u-srock",  "projektil_srock_start.gma", "projektil_srock_end.gma", "projektil_w-u-rocket",
+    "projektil_w-r-rocket", "projektil_w-a-rocket"};
+constexpr std::string_view kProjectilesAfter[] = {"oblacky.gma", "plamenomet.gma"};
+
+void LoadProjectile(std::string_view name) {
+  TProjectileSet& p = gr.projectiles.emplace_back();
+  p.name = std::string(name);
+  const std::string path = "efects\\missiles\\" + std::string(name);
+  if (name.ends_with(".gma")) {
+    p.slot.set = LoadSet(path);
+  } else {
+    load_gmz_set(path, p.slot.set, p.slot.palette, false);
+  }
+}
+
+const std::string_view kBoxNames[7] = {"opicak-box", "u-m-eng-box", "u-f-eng-box", "a-m-eng-box",
+                                       "a-f-eng-box", "r-m-eng-box", "r-f-eng-box"};
+
+}  // namespace
+
+TGraphicsSets& gr = MakeSets();
+
+const std::array<std::string_view, 5> kProjectilePaletteSets = {
+    "projektil_w-r-srock", "projektil_w-u-srock", "projektil_w-u-rocket", "projektil_w-r-rocket",
+    "projektil_w-a-rocket"};
+
+void TGrSlot::Free() {
+  set.reset();
+  unregister_palette(palette, true);
+  shadow.reset();
+}
+
+// --- Set-loading helpers ---------------------------------------------------------
+
+void load_gmx_set(std::string_view name, PPicSet& set, uint16_t*& palette) {
+  set.reset();
+  unregister_palette(palette, true);
+  if (name.empty()) return;
+  set = LoadSet(Name(name, ".gmx"));
+  palette = load_palfile(Name(name, ".p16"));
+}
+
+void load_gmz_set(std::string_view name, PPicSet& set, uint16_t*& palette, bool with_index) {
+  set.reset();
+  unregister_palette(palette, true);
+  if (name.empty()) return;
+  set = LoadSet(Name(name, ".gmz"), with_index ? Name(name, ".fst") : std::string());
+  palette = load_palfile(Name(name, ".p16"));
+}
+
+void load_gms_set(std::string_view name, PPicSet& set, bool with_index) {
+  set.reset();
+  if (name.empty()) return;
+  set = LoadSet(Name(name, ".gms"), with_index ? Name(name, ".fst") : std::string());
+}
+
+void load_gma_set(std::string_view name, PPicSet& set, bool with_index) {
+  set.reset();
+  if (name.empty()) return;
+  set = LoadSet(Name(name, ".gma"), with_index ? Name(name, ".fst") : std::string());
+}
+
+void load_gmz_gms_set(std::string_view name, PPicSet& set, uint16_t*& palette, PPicSet& shadow) {
+  load_gmz_set(name, set, palette, false);
+  load_gms_set(name, shadow, false);
+}
+
+bool need_gmx_set(std::string_view name, PPicSet& set, uint16_t*& palette) {
+  if (set != nullptr) return false;
+  load_gmx_set(name, set, palette);
+  return set != nullptr && set->loaded;
+}
+
+bool need_gmz_set(std::string_view name, PPicSet& set, uint16_t*& palette, bool with_index) {
+  if (set != nullptr) return false;
+  load_gmz_set(name, set, palette, with_index);
+  return set != nullptr && set->loaded;
+}
+
+bool need_gmz_gms_set(std::string_view name, PPicSet& set, uint16_t*& palette, PPicSet& shadow) {
+  if (set != nullptr) return false;
+  load_gmz_gms_set(name, set, palette, shadow);
+  return set != nullptr && set->loaded;
+}
+
+// --- Names and lookups -------------------------------------------------------------
+
+std::string_view cursor_slot_name(int32_t slot) {
+  return slot >= 0 && slot < kCursorSlots ? kCursorNames[slot] : std::string_view();
+}
+
+std::string_view logo_name(int32_t n) { return n >= 0 && n < kLogos ? kLogoNames[n] : std::string_view(); }
+
+TGrSlot* projectile_set(std::string_view name) {
+  for (TProjectileSet& p : gr.projectiles) {
+    if (p.name == name) return &p.slot;
+  }
+  return nullptr;
+}
+
+void reset_building_picture_slots(int32_t count) {
+  FreeBuildings();
+  gr.buildings.clear();
+  gr.buildings.resize(static_cast<size_t>(std::max(count, 0)) + 1);
+}
+
+void InitGraphicsSets() { simulation::reset_building_tables(); }
+
+// --- Fixed loads -------------------------------------------------------------------
+
+void load_misc_sets() {
+  Fixed(gr.figurky, "people\\figurky2");
+  Fixed(gr.sada, "people\\sada");
+  for (uint16_t*& p : gr.sada_palettes) unregister_palette(p, true);
+  if (gr.sada.palette != nullptr) {
+    static constexpr RGB8 kLight[3] = {{208, 208, 255}, {255, 255, 208}, {255, 208, 208}};
+    for (size_t k = 0; k < 3; ++k) {
+      gr.sada_palettes[k] = NewPaletteCopy(gr.sada.palette, "sada");
+      gr.sada_palettes[k][3] = RGBTo16(kLight[k].r, kLight[k].g, kLight[k].b);
+    }
+    gr.sada.palette[3] = RGBTo16(208, 208, 208);
+  }
+  for (size_t i = 0; i < gr.waves.size(); ++i) {
+    gr.waves[i] = LoadSet("misc\\vlnky\\vlnka_" + foundation::IntToStr(static_cast<int64_t>(i) + 2) + ".gmq");
+  }
+  gr.person_waves = LoadSet("misc\\vlnky_clovicka.gma");
+  gr.lapser_count = LoadSeries(gr.lapser, "efects\\lapser\\time_lapser_");
+  gr.sibcont_count = LoadSeries(gr.sibcont, "efects\\sibcont\\sibcont_");
+  for (int32_t k = 1; k <= 3; ++k) {
+    TGrSlot& crate = gr.crates[static_cast<size_t>(k - 1)];
+    const std::string name = "box" + foundation::IntToStr(k);
+    Fixed(crate, "misc\\" + name);
+    make_fog_palette(crate.palette);
+    Register(crate.palette, 10, 1, name, k);
+  }
+  gr.art_highest = 0;
+  for (int32_t k = 1; k <= 10; ++k) {
+    TGrSlot& art = gr.art[static_cast<size_t>(k)];
+    const std::string name = "art" + foundation::IntToStr(k);
+    Fixed(art, "misc\\" + name);
+    make_fog_palette(art.palette);
+    Register(art.palette, 10, 1, name, k + 3);
+    if (art.Loaded()) gr.art_highest = k;
+  }
+  Fixed(gr.b_dummy, "misc\\b-dummy");
+  Fixed(gr.b_enter, "misc\\b-enter");
+  make_red_green_palette(gr.b_enter.palette);
+  Fixed(gr.flag_cloth, "misc\\vlajka-vlajka");
+  Fixed(gr.flag_pole, "misc\\vlajka-zerd");
+  Fixed(gr.flag_kirsa, "misc\\vlajka-kirsa");
+  PaintRun(gr.flag_kirsa.palette, 1, SideColour(3));
+  for (TGrSlot* flag : {&gr.flag_cloth, &gr.flag_pole, &gr.flag_kirsa}) make_fog_palette(flag->palette);
+  for (size_t k = 0; k < gr.fire_clouds.size(); ++k) {
+    Fixed(gr.fire_clouds[k], "efects\\ohen\\obl" + foundation::IntToStr(static_cast<int64_t>(k)));
+  }
+  Fixed(gr.fire_flame, "efects\\ohen\\plamen");
+  for (int32_t k = 1; k <= 4; ++k) Fixed(gr.crew[static_cast<size_t>(k)], "misc\\crew" + foundation::IntToStr(k));
+  Fixed(gr.textiky, "misc\\textiky");
+  for (int32_t n = 1; n <= 4; ++n) {
+    for (size_t b = 0; b < 7; ++b) {
+      const std::string name = std::string(kBoxNames[b]) + foundation::IntToStr(n);
+      TGrSlot& box = gr.boxes[b][static_cast<size_t>(n)];
+      Fixed(box, "people\\" + name);
+      Register(box.palette, 10, 1, name, 1);
+    }
+  }
+  static constexpr std::string_view kCraters[4] = {"craters_rocket", "craters_car", "craters_building_small",
+                                                   "craters_building_big"};
+  for (size_t k = 0; k < 4; ++k) Fixed(gr.craters[k], "efects\\craters\\" + std::string(kCraters[k]));
+  Fixed(gr.flag, "misc\\vlajka");
+  Fixed(gr.double_laser, "efects\\lasers\\dlaser");
+  gr.warp = LoadSet("efects\\warp\\warp2.gmt");
+}
+
+void load_fires() {
+  FreeSlots(gr.fires);
+  for (size_t k = 1; k <= 10; ++k) {
+    const std::string& name = simulation::def_vehicles.fire_symbols[k];
+    if (!name.empty()) load_gmz_set("efects\\fires\\" + name, gr.fires[k].set, gr.fires[k].palette, false);
+  }
+}
+
+void load_explosions() {
+  FreeExplosions();
+  const int32_t count = std::min(simulation::def_explosions.count, 50);
+  for (int32_t k = 1; k <= count; ++k) {
+    const std::string& name = simulation::def_explosions.entries[static_cast<size_t>(k)].name;
+    TGrSlot& slot = gr.explosions[static_cast<size_t>(k)];
+    if (!name.empty()) load_gmz_set("efects\\explosions\\" + name, slot.set, slot.palette, false);
+  }
+  for (size_t k = 0; k < gr.siberite.size(); ++k) {
+    const std::string number = (k < 10 ? "0" : "") + foundation::IntToStr(static_cast<int64_t>(k));
+    gr.siberite[k] = LoadSet("efects\\sib\\sib_new_" + number + ".gma");
+  }
+}
+
+void load_projectiles() {
+  FreeProjectiles();
+  for (std::string_view name : kProjectilesBefore) LoadProjectile(name);
+  priprav_palety_projektilu();
+  for (std::string_view name : kProjectilesAfter) LoadProjectile(name);
+}
+
+void load_cursors() {
+  FreeCursors();
+  static constexpr std::string_view kClick[3] = {"kliknahex_g", "kliknahex_r", "kliknahex_y"};
+  for (size_t k = 0; k < 3; ++k) gr.click_marks[k] = LoadSet("misc\\" + std::string(kClick[k]) + ".gma");
+  for (int32_t slot = 0; slot < kCursorSlots; ++slot) {
+    const std::string_view name = kCursorNames[slot];
+    if (name.empty()) continue;
+    TCursorSlot& c = gr.cursors[static_cast<size_t>(slot)];
+    load_gmx_set("cursors\\" + std::string(name), c.set, c.palettes[0]);
+  }
+  for (int32_t group = 1; group <= kCursorSlots; ++group) priprav_palety_kurzoru(group);
+}
+
+void load_logos() {
+  FreeSets(gr.logos);
+  for (size_t k = 0; k < gr.logos.size(); ++k) {
+    gr.logos[k] = LoadSet("misc\\loga\\logo_" + std::string(kLogoNames[k]) + ".gma");
+  }
+}
+
+void load_selection_marks() {
+  FreeSelectionMarks();
+  TSelectionMarks& m = gr.selection;
+  const std::pair<TGrSlot*, const char*> gmx[] = {{&m.frames, "ramecky"},      {&m.hp_people, "hp_lidi"},
+                                                   {&m.hp_vehicles, "hp_auta"},  {&m.hp_buildings, "hp_budovy"},
+                                                   {&m.cargo, "naklad"},         {&m.partner, "partner"}};
+  for (const auto& [slot, name] : gmx) load_gmx_set("misc\\selekce\\" + std::string(name), slot->set, slot->palette);
+  m.talk = LoadSet("misc\\talk.gma");
+}
+
+void load_grass_sets() {
+  FreeGrass();
+  for (int32_t t = 1; t <= std::min(simulation::def_max_grass, 10); ++t) {
+    const simulation::tdefgrasstype& type = simulation::def_grass.types[static_cast<size_t>(t)];
+    const std::string display = simulation::definition_display_name(type.name);
+    for (int32_t k = 1; k <= std::min<int32_t>(type.untrampled_count, 16); ++k) {
+      const std::string& kind = type.untrampled[static_cast<size_t>(k)];
+      TGrSlot& slot = gr.grass[static_cast<size_t>(t)][static_cast<size_t>(k)].normal;
+      if (kind.empty()) continue;
+      load_gmz_set("grass\\" + kind, slot.set, slot.palette, false);
+      Register(slot.palette, 2, 4, display + ": " + kind + " (4)", k);
+    }
+    for (int32_t k = 1; k <= std::min<int32_t>(type.trampled_count, 16); ++k) {
+      const std::string& kind = type.trampled[static_cast<size_t>(k)];
+      TGrSlot& slot = gr.grass[static_cast<size_t>(t)][static_cast<size_t>(k)].trampled;
+      if (kind.empty()) continue;
+      load_gmz_set("grass\\" + kind, slot.set, slot.palette, false);
+      Register(slot.palette, 2, 4, display + ", trampled: " + kind + " (4)", k);
+    }
+  }
+}
+
+// --- Whole-graphics passes ---------------------------------------------------------
+
+void load_all_graphics() {
+  create_vehicle_portrait_layer();
+  FreePeople();
+  FreeBuildings();
+  FreeVehicles();
+  FreeSlots(gr.enviroment);
+  load_misc_sets();
+  load_fires();
+  load_explosions();
+  if (foundation::isEditorProgram) load_terrain_textures();
+  load_projectiles();
+  load_cursors();
+  load_logos();
+  load_selection_marks();
+  load_grass_sets();
+}
+
+void free_all_graphics() {
+  free_vehicle_portrait_layer();
+  FreePeople();
+  FreeBuildings();
+  FreeVehicles();
+  FreeSlots(gr.enviroment);
+  FreeExplosions();
+  FreeCursors();
+  FreeSelectionMarks();
+  FreeSets(gr.logos);
+  FreeGrass();
+  FreeProjectiles();
+  // Also the fixed sets the passes above do not name, so that a later load starts
+  // from empty slots instead of leaking the earlier sets.
+  FreeMisc();
+}
+
+// --- On-demand loaders ---------------------------------------------------------------
+
+void priprav_grafiku_cloveka(simulation::TQMHuman* person) {
+  const int32_t n = person->nation, c = person->class_, s = person->sex;
+  QUEL_ASSERT(s == 1 || s == 2, "nezname pohlavi jednotky pri priprave hlav pro clovicka", kUnit);
+  TPeopleSlot& slot = gr.people[Index(n, 0, 3)][Index(c, 1, 99)][static_cast<size_t>(s)];
+  const simulation::tdefclass& def = simulation::def_people.classes[static_cast<size_t>(c)];
+  const std::string& name = def.symbols[static_cast<size_t>(n)][static_cast<size_t>(s)];
+  NeedPersonSet(slot.body, name, n, c, s);
+  if (!name.empty()) NeedPersonSet(slot.fall, name + "-fal", n, c, s);
+
+  const int32_t f = Checked(person->color_digit, 1, 9);
+  TGrSlot& head = gr.heads[static_cast<size_t>(s)][static_cast<size_t>(f)];
+  need_gmz_set(std::string(s == 1 ? "people\\m-" : "people\\w-") + foundation::IntToStr(f) + "head", head.set,
+               head.palette, false);
+
+  if (c != 20 && slot.body.Loaded() && slot.body.set->Count() != 6 * def.anim_count) {
+    const int32_t k = def.anim_count;
+    foundation::ShowWarning(true, "unit:" + foundation::IntToStr(person->cislo) + " narod:" + foundation::IntToStr(n) +
+                                      "povolani:" + foundation::IntToStr(c) + "pohlaqv:" + foundation::IntToStr(s) +
+                                      " " + name + ".count=" + foundation::IntToStr(slot.body.set->Count()) +
+                                      " != 6*" + foundation::IntToStr(k) + "(" + foundation::IntToStr(6 * k) + ")");
+  }
+}
+
+void priprav_grafiku_mrtvoly(simulation::TCorpse* corpse) {
+  if (corpse->chassis != 0) {
+    const int32_t ch = Checked(corpse->chassis, 1, 100);
+    const std::string& symbol = simulation::def_vehicles.chassis[static_cast<size_t>(ch)].symbol;
+    TGrSlot& slot = gr.chassis[static_cast<size_t>(ch)];
+    if (!symbol.empty() && need_gmz_gms_set("vehicles\\p-" + symbol, slot.set, slot.palette, slot.shadow)) {
+      Register(slot.palette, 7, ch, symbol, 1);
+    }
+    return;
+  }
+  const int32_t n = corpse->nation, c = corpse->class_, s = corpse->sex;
+  TPeopleSlot& slot = gr.people[Index(n, 0, 3)][Index(c, 1, 99)][Index(s, 1, 2)];
+  const std::string& name =
+      simulation::def_people.classes[static_cast<size_t>(c)].symbols[static_cast<size_t>(n)][static_cast<size_t>(s)];
+  if (!name.empty()) NeedPersonSet(slot.fall, name + "-fal", n, c, s);
+}
+
+void priprav_grafiku_zbrane(int32_t weapon) {
+  NeedWeaponSet(weapon);
+  // Weapons of these kinds draw with a companion weapon's pictures too. The
+  // companion is loaded by itself, never through this routine again.
+  const int32_t base = simulation::base_weapon(weapon);
+  if (base == 8) NeedWeaponSet(15);
+  if (base == 48) NeedWeaponSet(55);
+}
+
+void priprav_grafiku_budovy(simulation::TQMBuilding* building) {
+  priprav_grafiku_typu_budovy(building->druh, building->nation);
+  if (building->turret_weapon != 0) priprav_grafiku_zbrane(building->turret_weapon);
+  if (building->has_modules) {
+    for (const int32_t module : {building->module1, building->module2}) {
+      if (module != 0) priprav_grafiku_typu_budovy(module, building->nation);
+    }
+  }
+}
+
+void priprav_grafiku_typu_budovy(int32_t type, int32_t nation) {
+  const simulation::tdefbuilding& def = simulation::building_definition(type);
+  Checked(type, 0, static_cast<int64_t>(gr.buildings.size()) - 1);
+  const size_t n = Index(nation, 0, 5);
+  const char* folder = def.nation == 1   ? "buildings\\Us\\"
+                       : def.nation == 2 ? "buildings\\Ar\\"
+                       : def.nation == 3 ? "buildings\\Ru\\"
+                                         : nullptr;
+  QUEL_ASSERT(folder != nullptr,
+              "neznama narodnost budovy pri priprave obrazku pro budovu <" + def.name + " - " +
+                  foundation::IntToStr(type) + " - " + foundation::IntToStr(nation) + ">",
+              kUnit);
+  const std::string suffix = def.nation_independent ? "" : "_" + foundation::IntToStr(nation);
+  const std::string folder_of_type = std::string(folder) + "b-" + def.symbol + "\\";
+  const std::string base = folder_of_type + "b-" + def.symbol + suffix;
+  TBuildingSlot& slot = gr.buildings[static_cast<size_t>(type)][n];
+  if (slot.base.Empty()) {
+    for (const char* extension : {".gmz", ".gms", ".p16"}) {
+      QUEL_ASSERT(PictureFileExists(base + extension), base + extension + " does not exist", kUnit);
+    }
+  }
+  if (need_gmz_gms_set(base, slot.base.set, slot.base.palette, slot.base.shadow)) {
+    Register(slot.base.palette, 8, type, def.symbol, 1);
+  }
+  for (const int32_t effect_number : def.animations[n]) {
+    if (effect_number >= -3 && effect_number <= -1) {
+      const int32_t effect = -effect_number;
+      TGrSlot& anim = slot.animations[static_cast<size_t>(effect)];
+      const std::string name =
+          folder_of_type + "a-" + def.symbol + "_" + foundation::IntToStr(effect) + suffix;
+      if (need_gmz_set(name, anim.set, anim.palette, false)) Register(anim.palette, 8, type, def.symbol, 1);
+    } else if (effect_number >= 0 && effect_number <= 300) {
+      const std::string& name = simulation::def_buildings.efects[static_cast<size_t>(effect_number)].name;
+      TGrSlot& efect = gr.building_efects[static_cast<size_t>(effect_number)];
+      if (!name.empty()) need_gmz_set("buildings\\efects\\" + name, efect.set, efect.palette, false);
+    }
+  }
+}
+
+void priprav_grafiku_prostredi(int32_t kind) {
+  const simulation::tdefenviroment& def = simulation::def_enviroments.types[Index(kind, 1, 100)];
+  const bool tree = def.env_type == 2, boulder = def.env_type == 3 || def.env_type == 4;
+  if (!tree && !boulder) return;
+  const std::string& set_name = simulation::def_enviroments.set_names[Index(def.set, 1, 100)];
+  TGrSlot& slot = gr.enviroment[static_cast<size_t>(kind)];
+  if (need_gmz_gms_set("enviroment\\" + set_name + "-" + def.name, slot.set, slot.palette, slot.shadow)) {
+    const std::string display = simulation::definition_display_name(def.name);
+    Register(slot.palette, tree ? 4 : 5, 1, (tree ? "STree: " : "Boulder: ") + display, kind);
+  }
+}
+
+void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
+  if (vehicle->chassis == 0) vehicle->chassis = 1;
+  const int32_t ch = Checked(vehicle->chassis, 1, 100);
+  const simulation::tdefchassis& chassis = simulation::def_vehicles.chassis[static_cast<size_t>(ch)];
+  TGrSlot& body = gr.chassis[static_cast<size_t>(ch)];
+  if (!chassis.symbol.empty() && need_gmz_gms_set("vehicles\\p-" + chassis.symbol, body.set, body.palette, body.shadow)) {
+    Register(body.palette, 7, ch, chassis.symbol, 1);
+  }
+  for (const simulation::tdefchassispart& part : chassis.parts) {
+    TGrSlot& slot = gr.parts[Index(part.number, 1, 50)];
+    if (!part.symbol.empty() && need_gmz_set("vehicles\\" + part.symbol, slot.set, slot.palette, false)) {
+      Register(slot.palette, 7, part.number, part.symbol, 3);
+    }
+  }
+  if (vehicle->motor != 0) {
+    const int32_t e = Checked(vehicle->motor, 1, 3);
+    const std::string& symbol = simulation::def_vehicles.engines[static_cast<size_t>(e)].symbol;
+    TGrSlot& slot = gr.engines[static_cast<size_t>(ch)][static_cast<size_t>(e)];
+    if (!symbol.empty() &&
+        need_gmz_set("vehicles\\e-" + chassis.symbol + "-" + symbol, slot.set, slot.palette, false)) {
+      Register(slot.palette, 7, e, symbol, 2);
+    }
+  }
+  if (vehicle->control != 0) {
+    const int32_t co = Checked(vehicle->control, 1, 5);
+    const bool special = co == 2 && chassis.vehicle_type == 2;
+    const std::string& symbol =
+        special ? chassis.special_control : simulation::def_vehicles.controls[static_cast<size_t>(co)].symbol;
+    TGrSlot& slot = gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(special ? 1 : co)];
+    if (!symbol.empty() &&
+        need_gmz_set("vehicles\\c-" + chassis.symbol + "-" + symbol, slot.set, slot.palette, false)) {
+      Register(slot.palette, 7, co, symbol, 2);
+    }
+  }
+  if (vehicle->weapon != 0) {
+    const int32_t w = Checked(vehicle->weapon, 1, 200);
+    const simulation::tdefweapon& weapon = simulation::def_vehicles.weapons[static_cast<size_t>(w)];
+    if (weapon.modify_chassis != 0) {
+      TGrSlot& slot = gr.weapon_chassis[static_cast<size_t>(w)][static_cast<size_t>(ch)];
+      if (!weapon.symbol.empty() &&
+          need_gmz_set("vehicles\\" + weapon.symbol + "-" + chassis.symbol, slot.set, slot.palette, false)) {
+        Register(slot.palette, 7, w, weapon.symbol, 2);
+      }
+    } else {
+      priprav_grafiku_zbrane(w);
+    }
+  }
+}
+
+}  // namespace graphics
