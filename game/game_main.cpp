@@ -8,6 +8,7 @@
 #include "foundation/engine_startup.h"
 #include "foundation/error_report.h"
 #include "foundation/log_channels.h"
+#include "game/game_window_start.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/picture_sets.h"
@@ -32,21 +33,29 @@ int GameMain(int argc, char** argv) {
   foundation::EngineModuleInit(argc, argv);
   try {
     foundation::GlobalInit();
-    // The fixed graphics. Until the main window and the game's engine start-up
-    // exist, they load here, right after the data chain is open.
-    graphics::load_all_graphics();
   } catch (const std::exception& e) {
     Crash(e.what());
   }
-  // Until the main window exists the game ends here, after telling what it opened.
+  // What the start-up opened.
   for (const std::string& line : foundation::StartupSummary()) {
     foundation::WriteLog(4, "QuelOGL: " + line);
     std::printf("QuelOGL: %s\n", line.c_str());
   }
-  const std::string graphics_line =
-      "Graphics: " + std::to_string(graphics::loaded_picture_set_count()) + " picture sets loaded";
-  foundation::WriteLog(4, "QuelOGL: " + graphics_line);
-  std::printf("QuelOGL: %s\n", graphics_line.c_str());
+  try {
+    // The main window switches the pixel format to 5-6-5, in which the fixed
+    // graphics then load. Until the game's engine start-up exists they load here.
+    OpenGameWindow();
+    graphics::load_all_graphics();
+    const std::string graphics_line =
+        "Graphics: " + std::to_string(graphics::loaded_picture_set_count()) + " picture sets loaded";
+    foundation::WriteLog(4, "QuelOGL: " + graphics_line);
+    std::printf("QuelOGL: %s\n", graphics_line.c_str());
+    std::fflush(stdout);
+    // Frames run until the window is closed.
+    RunGameWindowUntilClosed();
+  } catch (const std::exception& e) {
+    Crash(e.what());
+  }
   graphics::free_all_graphics();
   graphics::free_all_textures();
   foundation::EngineModuleDone();

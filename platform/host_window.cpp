@@ -30,6 +30,7 @@ struct HostTimer {
 };
 
 bool g_videoUp = false;
+bool g_glLibraryLoaded = false;
 std::vector<std::unique_ptr<HostWindowData>> g_windows;
 std::deque<HostMessage> g_queue;
 std::vector<HostTimer> g_timers;
@@ -427,6 +428,10 @@ bool InitHostVideo() {
     return false;
   }
   g_videoUp = true;
+  // The OpenGL library stays loaded while the video layer is up: closing the last
+  // window would otherwise unload the driver under objects still to be freed (and
+  // with the state it keeps for the process).
+  g_glLibraryLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
   // Typed characters arrive as text events (wm::Char).
   SDL_StartTextInput();
   return true;
@@ -451,6 +456,8 @@ void ShutdownHostVideo() {
   if (g_arrowCursor) SDL_FreeCursor(g_arrowCursor);
   if (g_crossCursor) SDL_FreeCursor(g_crossCursor);
   g_arrowCursor = g_crossCursor = nullptr;
+  if (g_glLibraryLoaded) SDL_GL_UnloadLibrary();
+  g_glLibraryLoaded = false;
   if (g_videoUp) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();

@@ -19,8 +19,8 @@ packages=(
   libfmt-dev
   # the demo fonts' generator (build time only): a free font and its rasteriser
   fonts-dejavu-core libfreetype-dev
-  # real-window tests
-  xvfb xauth
+  # real-window tests (the test reads the window back through Xlib)
+  xvfb xauth libx11-dev
 )
 
 missing=()

@@ -3,8 +3,10 @@
 //
 // The child gets the program folder and the registry root through the
 // environment (QUEL_PROGRAM_FOLDER, QUEL_REGISTRY_ROOT) and no display, so its
-// message boxes go to standard error; standard output and error are captured
-// together.
+// message boxes go to standard error and its window is made by SDL's offscreen
+// video driver; standard output and error are captured together. A program that
+// runs until its window is closed is asked to close (SIGTERM, which the video
+// layer turns into closing every window) once a test's condition says it is up.
 #pragma once
 
 #include <fcntl.h>
@@ -13,16 +15,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
+#include "graphics/opengl/tga_pictures.h"
 #include "graphics/pictures/picture_writer.h"
 #include "platform/host_paths.h"
 
@@ -35,18 +43,23 @@ struct ProgramResult {
   std::string output;
 };
 
+// Runs the program to its end. With closeWhen, the program is asked to close once
+// the condition holds (polled while it runs); one that has not ended 30 seconds
+// later is killed and reported as not ending normally.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::filesystem::path& programFolder, const std::filesystem::path& registry) {
+                                const std::filesystem::path& programFolder, const std::filesystem::path& registry,
+                                const std::function<bool()>& closeWhen = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('='));
     if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QUEL_PROGRAM_FOLDER" ||
-        name == "QUEL_REGISTRY_ROOT") {
+        name == "QUEL_REGISTRY_ROOT" || name == "SDL_VIDEODRIVER") {
       continue;
     }
     env.push_back(entry);
   }
+  env.push_back("SDL_VIDEODRIVER=offscreen");
   env.push_back("QUEL_PROGRAM_FOLDER=" + programFolder.string() + "/");
   env.push_back("QUEL_REGISTRY_ROOT=" + registry.string() + "/");
   std::vector<std::string> argvText = {program};
@@ -68,15 +81,36 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return result;
   int status = 0;
-  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (closeWhen) {
+    using Clock = std::chrono::steady_clock;
+    bool asked = false;
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+      if (!asked && closeWhen()) {
+        kill(pid, SIGTERM);
+        asked = true;
+        deadline = Clock::now() + std::chrono::seconds(30);
+      }
+      if (Clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  } else if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  }
   std::ifstream in(outputFile, std::ios::binary);
   result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return result;
 }
 
 // A program folder as the demo's: Data1 with the texts start-up reads, a cursor
-// and the terrain texture masks, Data3, data5 and quel.ini, written with the
-// project's archive, texts and picture writers.
+// set, the terrain texture masks, the shaders (the demo's) and the pictures the
+// main window loads, Data3, data5, quel.ini and an eset.ini that turns the general
+// log channels on, written with the project's archive, texts and picture writers.
 // False when an archive could not be built.
 inline bool MakeProgramFolder(const std::filesystem::path& folder, const std::filesystem::path& sources) {
   namespace fs = std::filesystem;
@@ -102,7 +136,14 @@ inline bool MakeProgramFolder(const std::filesystem::path& folder, const std::fi
         bytes(graphics::WriteTextureMasks(std::vector<graphics::TextureMaskRecord>(37, {1, 1, {1}}))));
   write(sources / "data3" / "Faces" / "faces.txt", "FACE_PARTS END_OF_FACE_PARTS");
   write(sources / "data5" / "Data" / "campaign.txt", "CAMPAIGN_LIST END_OF_CAMPAIGN_LIST");
+  const std::string picture = bytes(graphics::WriteTga(64, 64, 24, std::vector<uint8_t>(64 * 64 * 3, 0)));
+  for (const char* name : {"sipka2", "sipka_hodiny", "sipka_dead", "ScrollbarImage", "FaceIcons"})
+    write(sources / "data1" / "Interface" / (std::string(name) + ".tga"), picture);
+  if (const char* checkout = std::getenv("QUEL_TEST_SOURCE_DIR"))
+    fs::copy(fs::path(checkout) / "data" / "demo" / "Data1" / "shaders", sources / "data1" / "shaders",
+             fs::copy_options::recursive);
   write(folder / "quel.ini", "[Main]\nWindowed=1\n");
+  write(folder / "eset.ini", "[General]\nLog=1\n");
 
   platform::SetProgramFolder(folder.string() + "/");
   foundation::InitPPak();
@@ -134,6 +175,22 @@ class ProgramFolderProcess : public ::testing::Test {
   bool MakeGoodFolder() { return MakeProgramFolder(root_ / "program", root_ / "sources"); }
   ProgramResult Run(const std::vector<std::string>& args) {
     return RunProgram(program_, args, root_ / "program", root_ / "registry");
+  }
+  // Runs a program that shows its main window until it is closed, and closes it
+  // once the window's surfaces are set up (the general log says so).
+  ProgramResult RunUntilWindow(const std::vector<std::string>& args) {
+    return RunProgram(program_, args, root_ / "program", root_ / "registry",
+                      [this] { return LogHas("(Re)initializing primary & back surfaces."); });
+  }
+  // True when a log file of the program holds the text.
+  bool LogHas(const std::string& text) const {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root_ / "program" / "debug", ec)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (log.find(text) != std::string::npos) return true;
+    }
+    return false;
   }
   // The engine path of a name in the program folder.
   std::string EnginePath(const std::string& relative) const {

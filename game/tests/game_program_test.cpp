@@ -1,4 +1,5 @@
 // QuelOGL started as a child process on a good and on an empty program folder.
+// On a good folder it shows its window until asked to close it.
 #include <gtest/gtest.h>
 
 #include "foundation/tests/program_process.h"
@@ -10,10 +11,12 @@ class GameProgram : public program_test::ProgramFolderProcess {
   GameProgram() : ProgramFolderProcess(QUEL_GAME_PROGRAM, "game") {}
 };
 
-TEST_F(GameProgram, StartsOnAGoodFolder) {
+TEST_F(GameProgram, StartsOnAGoodFolderAndEndsWithCodeZeroWhenItsWindowCloses) {
   ASSERT_TRUE(MakeGoodFolder());
-  const program_test::ProgramResult run = Run({});
+  const program_test::ProgramResult run = RunUntilWindow({});
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(LogHas("Running in window. ReqScrDim:1024x768")) << "quel.ini [Main] Windowed at the game mode";
+  EXPECT_TRUE(LogHas("wm_destroy"));
   EXPECT_NE(run.output.find("QuelOGL: Opened: Data1 | "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("QuelOGL: Opened: Data3 | "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("data5 | "), std::string::npos) << run.output;

@@ -1,0 +1,63 @@
+#include "game/game_window_start.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/settings_files.h"
+#include "graphics/opengl/game_window.h"
+#include "toolkit/screen_modes.h"
+
+namespace game {
+namespace {
+
+TEST(GameResolution, DisplayModesCountFrom1024x768WithoutRepeats) {
+  const std::vector<platform::DisplayModeSize> modes = {
+      {1280, 720}, {1024, 768}, {1024, 768}, {1280, 1024}, {1600, 1200}};
+  const struct {
+    int32_t index;
+    int32_t width, height;
+  } cases[] = {{0, 1024, 768}, {1, 1280, 1024}, {2, 1600, 1200}, {3, 800, 600}};
+  for (const auto& c : cases) {
+    const ModeSize m = PickDisplayMode(c.index, modes);
+    EXPECT_EQ(m.width, c.width) << c.index;
+    EXPECT_EQ(m.height, c.height) << c.index;
+  }
+}
+
+TEST(GameResolution, TheGameModeBecomesTheVirtualScreen) {
+  ChooseGameResolution();  // no registry tree: the default choice 1
+  EXPECT_EQ(toolkit::ScreenModes[3].width, 1024);
+  EXPECT_EQ(toolkit::ScreenModes[2].height, 768);
+  EXPECT_EQ(graphics::VirtualScreenWidth, 1024);
+  EXPECT_EQ(graphics::VirtualScreenHeight, 768);
+  EXPECT_EQ(toolkit::ScreenModes[1].width, 800) << "the menu mode keeps its size";
+  toolkit::ResetScreenModes();
+  graphics::ResetGameWindow();
+}
+
+TEST(GameDisplaySettings, QuelIniDecidesWindowAndStatisticsLine) {
+  foundation::ResetIniSettings();
+  foundation::IniSettings.SingleResolution = true;
+  ReadDisplaySettings();
+  EXPECT_FALSE(graphics::DisplaySettings.windowed);
+  EXPECT_TRUE(graphics::DisplaySettings.displayChange);
+  EXPECT_TRUE(graphics::DisplaySettings.singleResolution);
+  EXPECT_TRUE(graphics::DisplaySettings.vsyncOff);
+  EXPECT_TRUE(graphics::DisplaySettings.statusLineHidden);
+
+  foundation::IniSettings.Windowed = true;
+  foundation::IniSettings.VSyncOff = false;
+  foundation::IniSettings.EnableFPSCounter = true;
+  ReadDisplaySettings();
+  EXPECT_TRUE(graphics::DisplaySettings.windowed);
+  EXPECT_FALSE(graphics::DisplaySettings.displayChange);
+  EXPECT_FALSE(graphics::DisplaySettings.singleResolution) << "a window has no single-resolution display";
+  EXPECT_FALSE(graphics::DisplaySettings.vsyncOff);
+  EXPECT_FALSE(graphics::DisplaySettings.statusLineHidden);
+  foundation::ResetIniSettings();
+  graphics::ResetGameWindow();
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,247 @@
+// QuelOGL in a real window on a virtual X server.
+//
+// Runs only from its own ctest entry, which starts it under xvfb-run with
+// QUEL_REAL_WINDOW_TEST set; everywhere else it is skipped. The game starts on a
+// copy of the demo folder's archives with its own quel.ini (windowed) and a
+// registry that picks 800 x 600; the test finds the window on the X server,
+// checks its size, moves the pointer over it and reads the window's picture back
+// from the server until the software cursor shows where the pointer is, moves
+// the pointer again to see the next frames follow, and closes the window the way
+// a window manager does. The program must then end with exit code 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/reg_tree.h"
+#include "graphics/opengl/tga_pictures.h"
+#include "platform/registry.h"
+
+// Last: the X headers define names (None, Bool, Status) that others use.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kCaption = "Quelmark (OpenGL)";
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// Polls until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+Window FindWindow(Display* display, Window parent) {
+  char* name = nullptr;
+  if (XFetchName(display, parent, &name) && name) {
+    const bool match = std::strcmp(name, kCaption) == 0;
+    XFree(name);
+    if (match) return parent;
+  }
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) found = FindWindow(display, children[i]);
+  if (children) XFree(children);
+  return found;
+}
+
+// The window's picture as the X server holds it: 0x00RRGGBB per pixel.
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  // Pixels inside the rectangle that are not black (or, with white, nearly white).
+  int Lit(int x0, int y0, int w, int h, bool white = false) const {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(height, y0 + h); ++y)
+      for (int x = std::max(0, x0); x < std::min(width, x0 + w); ++x) {
+        const uint32_t p = At(x, y);
+        n += white ? ((p & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && ((p >> 16) & 0xFF) > 200) : p != 0;
+      }
+    return n;
+  }
+};
+
+Capture Grab(Display* display, Window window, int width, int height) {
+  Capture c;
+  XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!image) return c;
+  c.width = width;
+  c.height = height;
+  c.pixels.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) c.pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+  XDestroyImage(image);
+  return c;
+}
+
+// The capture as a 24-bit TGA, written by the engine's TGA writer.
+void SaveCapture(const Capture& c, const fs::path& file) {
+  std::vector<uint8_t> bgr;
+  bgr.reserve(c.pixels.size() * 3);
+  for (uint32_t p : c.pixels) bgr.insert(bgr.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16)});
+  const std::vector<uint8_t> tga = graphics::WriteTga(c.width, c.height, 24, bgr);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()),
+                                              static_cast<std::streamsize>(tga.size()));
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
+      GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (QuelOGL_real_window)";
+    root_ = fs::temp_directory_path() / ("quel_real_window_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "program");
+    // A window that goes away between two requests is no failure of the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr) << "no X display";
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (display_) XCloseDisplay(display_);
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  // The demo's archives and a quel.ini of our own; the registry asks for 800 x 600.
+  void MakeProgramFolder() {
+    const char* demo = std::getenv("QUEL_DEMO_DIR");
+    ASSERT_NE(demo, nullptr);
+    for (const char* archive : {"Data1.QMP", "Data3.QMP", "data5.QMP"})
+      fs::copy_file(fs::path(demo) / archive, root_ / "program" / archive);
+    std::ofstream(root_ / "program" / "quel.ini") << "[Main]\nWindowed=1\nEnableFPSCounter=1\n";
+    platform::SetRegistryRoot((root_ / "registry").string() + "/");
+    foundation::TRegTree(u"Quelmark").WriteInteger("ResDet2011", 0);
+    platform::SetRegistryRoot("");
+  }
+
+  void Start() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (name == "SDL_VIDEODRIVER" || name == "QUEL_PROGRAM_FOLDER" || name == "QUEL_REGISTRY_ROOT" ||
+          name == "LSAN_OPTIONS")
+        continue;
+      env.push_back(entry);
+    }
+    env.push_back("QUEL_PROGRAM_FOLDER=" + (root_ / "program").string() + "/");
+    env.push_back("QUEL_REGISTRY_ROOT=" + (root_ / "registry").string() + "/");
+    env.push_back("ALSOFT_DRIVERS=null");
+    // The X video layer uses the desktop bus, whose process-wide state is never
+    // freed; sanitizer builds are told so.
+    std::ofstream(root_ / "leaks.supp") << "leak:libdbus-1.so\n";
+    env.push_back("LSAN_OPTIONS=suppressions=" + (root_ / "leaks.supp").string());
+    std::string program = QUEL_GAME_PROGRAM;
+    std::vector<char*> argv = {program.data(), nullptr};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+  }
+
+  // The exit code once the program ended within the limit; -1 otherwise.
+  int WaitForExit(std::chrono::milliseconds limit) {
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+    if (!ended) return -1;
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  void MovePointer(Window window, int x, int y) {
+    XWarpPointer(display_, 0, window, 0, 0, 0, 0, x, y);
+    XFlush(display_);
+  }
+
+  fs::path root_;
+  Display* display_ = nullptr;
+  pid_t pid_ = 0;
+};
+
+TEST_F(RealWindow, TheGameShowsFramesAtItsSizeAndEndsWithCodeZeroWhenClosed) {
+  MakeProgramFolder();
+  Start();
+  Window window = 0;
+  ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(display_, DefaultRootWindow(display_))) != 0; },
+                      std::chrono::seconds(20)))
+      << "no window named " << kCaption;
+
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(WaitFor([&] {
+    XGetWindowAttributes(display_, window, &attributes);
+    return attributes.map_state == IsViewable;
+  }, std::chrono::seconds(10)));
+  EXPECT_EQ(attributes.width, kWidth);
+  EXPECT_EQ(attributes.height, kHeight);
+
+  // A frame is black but for the statistics line at the top and the cursor: the
+  // white arrow right of and below the pointer (the hot spot is 17 pixels inside
+  // the 64 x 64 picture), nothing farther than its outline left of or above it.
+  const auto cursorAt = [](const Capture& c, int x, int y) {
+    return c.Lit(x, y, 47, 47, true) > 20 && c.Lit(x - 17, y - 17, 64, 14) == 0 && c.Lit(x - 17, y - 17, 14, 64) == 0;
+  };
+  const auto blackBelowTheLine = [](const Capture& c, int x, int y) {
+    return c.Lit(0, 40, kWidth, kHeight - 40) == c.Lit(x - 17, y - 17, 64, 64);
+  };
+  Capture shot;
+  MovePointer(window, 200, 150);
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return cursorAt(shot, 200, 150) && blackBelowTheLine(shot, 200, 150);
+  }, std::chrono::seconds(10)))
+      << "no frame with the cursor at the pointer";
+  SaveCapture(shot, root_ / "screenshot.tga");
+  EXPECT_GT(shot.Lit(0, 0, kWidth, kHeight), 0) << "the window is blank";
+
+  // Frames go on: the cursor follows the pointer.
+  MovePointer(window, 600, 450);
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return cursorAt(shot, 600, 450) && blackBelowTheLine(shot, 600, 450);
+  }, std::chrono::seconds(10)))
+      << "the cursor did not follow the pointer";
+
+  // Closed as a window manager closes it.
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &close);
+  XFlush(display_);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
+}
+
+}  // namespace

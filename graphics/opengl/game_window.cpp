@@ -1,0 +1,714 @@
+#include "graphics/opengl/game_window.h"
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cmath>
+#include <exception>
+
+#include "foundation/engine_start.h"
+#include "foundation/errors.h"
+#include "foundation/log_channels.h"
+#include "foundation/pascal.h"
+#include "foundation/text/dx_font.h"
+#include "foundation/worker_mailboxes.h"
+#include "graphics/layers/colour_utils.h"
+#include "graphics/layers/layers.h"
+#include "graphics/opengl/ogl_pbuffer.h"
+#include "graphics/opengl/ogl_renderer.h"
+#include "graphics/opengl/ogl_surface.h"
+#include "graphics/opengl/screenshots.h"
+#include "graphics/opengl/software_cursor.h"
+#include "graphics/opengl/surfaces.h"
+#include "graphics/opengl/tick_timer_system.h"
+#include "media/window_media.h"
+#include "platform/clock.h"
+#include "platform/window_messages.h"
+#include "screens/game_screen_keys.h"
+#include "screens/game_screen_links.h"
+#include "session/archive_prompt.h"
+#include "session/mission_state.h"
+#include "session/order_input.h"
+#include "toolkit/desktop.h"
+#include "toolkit/dialog_frames.h"
+#include "toolkit/screen_modes.h"
+
+namespace graphics {
+
+namespace wm = platform::wm;
+namespace vk = platform::vk;
+
+TDisplaySettings DisplaySettings;
+int32_t VirtualScreenWidth = 800;
+int32_t VirtualScreenHeight = 600;
+TGameWindowState GameWindow;
+
+TSurf* PrimSurf = nullptr;
+TSurf* BackSurf = nullptr;
+TSurf* MouseSurf = nullptr;
+TSurf* PodkladFalse = nullptr;
+TSurf* PodkladTrue = nullptr;
+TSurf* MysBuf = nullptr;
+TSurf* ScrollbarImages = nullptr;
+TSurf* FaceIconsSurf = nullptr;
+
+std::string StatusLineText;
+bool (*MainFrameHook)() = &GameFrameStep;
+void (*ScreenModeChangedHook)() = &OnScreenModeChanged;
+TGameWindowGameHooks GameHooks;
+
+namespace {
+
+constexpr const char* kCaption = "Quelmark (OpenGL)";
+// The status line's text flags: centred between x and the right limit, one pixel right.
+constexpr uint32_t kStatusLineFlags = 82;
+constexpr int32_t kColourKey255 = 255;
+constexpr int32_t kMouseSurfColourKey = static_cast<int32_t>(0x80000000u);
+
+// "HlavniAccel".
+constexpr std::array<platform::Accelerator, 2> kAccelerators{{
+    {vk::Return, platform::accel_mod::Alt, kCommandToggleScreen},
+    {'X', platform::accel_mod::Alt, kCommandClose},
+}};
+
+bool IsGame() { return !foundation::isEditorProgram; }
+
+uint32_t Now() { return platform::TickCountMilliseconds(); }
+
+struct Size {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+Size GameModeSize() { return {toolkit::ScreenModes[3].width, toolkit::ScreenModes[3].height}; }
+Size VirtualSize() { return {VirtualScreenWidth, VirtualScreenHeight}; }
+
+// The window's client size: the virtual screen, or the game mode's in the
+// single-resolution display.
+Size ClientSize() { return DisplaySettings.singleResolution ? GameModeSize() : VirtualSize(); }
+
+bool Bordered() { return DisplaySettings.windowed && DisplaySettings.border; }
+
+// The window's size as the mode asks for it: the outer size of a bordered window,
+// the client size of a bare one; 0 x 0 in full screen.
+Size WantedWindowSize(platform::HostWindow window) {
+  Size s;
+  if (DisplaySettings.windowed) {
+    s = VirtualSize();
+    if (DisplaySettings.border) {
+      const platform::HostRect outer = platform::OuterRectForClient(window, {0, 0, s.width, s.height});
+      s = {outer.Width(), outer.Height()};
+    }
+  }
+  if (DisplaySettings.singleResolution) s = GameModeSize();
+  return s;
+}
+
+// The display size of a display change: a full-screen window has no size of its
+// own (0 x 0), so the display takes the window's client size.
+Size DisplaySizeFor(Size wanted) { return wanted.width > 0 && wanted.height > 0 ? wanted : ClientSize(); }
+
+void SaveClientRect(platform::HostWindow window) {
+  GameWindow.clientRect = platform::GetHostClientRect(window);
+  platform::HostRect s = GameWindow.clientRect;
+  platform::ClientToScreen(window, s.left, s.top);
+  platform::ClientToScreen(window, s.right, s.bottom);
+  GameWindow.clientScreen = s;
+}
+
+// Moves the window so that its outer top-left corner lies at (left, top).
+void MoveOuterTo(platform::HostWindow window, int32_t left, int32_t top) {
+  const platform::HostRect frame = platform::OuterRectForClient(window, {0, 0, 0, 0});
+  platform::MoveHostWindow(window, left - frame.left, top - frame.top);
+}
+
+TSurf* NewBlankSurface(const char* name, int32_t width, int32_t height) {
+  auto* s = new TSurf(name, nullptr);
+  s->SetSize(width, height);
+  return s;
+}
+
+TSurf* NewPictureSurface(const char* name, const char* picture, int32_t colourKey) {
+  auto* s = new TSurf(name, nullptr);
+  s->colourKey = colourKey;
+  s->SetPicture(picture);
+  return s;
+}
+
+// Builds the three work surfaces anew (after a mode change or reactivation).
+void ReloadWorkSurfaces() {
+  if (!MysBuf) return;
+  MysBuf->Activate(true);
+  if (PodkladFalse) PodkladFalse->Activate(true);
+  if (PodkladTrue) PodkladTrue->Activate(true);
+}
+
+uint8_t ShiftState(intptr_t lParam) {
+  uint8_t shift = 0;
+  if (platform::IsKeyDown(vk::Shift)) shift |= kShiftBit;
+  if ((lParam & platform::key_flags::AltDown) || platform::IsKeyDown(vk::Menu)) shift |= kAltBit;
+  if (platform::IsKeyDown(vk::Control)) shift |= kCtrlBit;
+  return shift;
+}
+
+// Calls a key hook; what it throws goes no further.
+void CallKeyHook(const TKeyHook& hook, uint16_t& key, uint8_t shift) {
+  if (!hook) return;
+  try {
+    hook(key, shift);
+  } catch (...) {
+  }
+}
+
+void Route(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  toolkit::RouteWindowMessage(GameWindow.desktop.get(), message, wParam, lParam);
+}
+
+// With Tab held, an arrow key moves the window by 8 pixels; true when it moved.
+bool MoveWindowByArrow(platform::HostWindow window, int key) {
+  int dx = 0, dy = 0;
+  switch (key) {
+    case vk::Left: dx = -8; break;
+    case vk::Up: dy = -8; break;
+    case vk::Right: dx = 8; break;
+    case vk::Down: dy = 8; break;
+    default: return false;
+  }
+  const platform::HostRect before = platform::GetHostWindowRect(window);
+  MoveOuterTo(window, before.left + dx, before.top + dy);
+  const platform::HostRect after = platform::GetHostWindowRect(window);
+  return after.left != before.left || after.top != before.top;
+}
+
+// Key-down handling; true when the key is done (result 0 without the default procedure).
+bool HandleKeyDown(platform::HostWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  const uint8_t shift = ShiftState(lParam);
+  const bool ctrl = (shift & kCtrlBit) != 0;
+  const bool alt = (shift & kAltBit) != 0;
+  uint16_t key = static_cast<uint16_t>(wParam & 0xFFFF);
+
+  if (platform::IsKeyDown(vk::Tab) && MoveWindowByArrow(window, key)) return true;
+
+  if (ctrl && !alt) {
+    switch (key) {
+      case vk::F5:
+        if (DisplaySettings.developerMode && screens::GameScreenKeyHooks.showSDlg) screens::GameScreenKeyHooks.showSDlg();
+        return true;
+      case vk::F8:
+        if (DisplaySettings.developerMode) {
+          if (screens::GameScreenKeyHooks.showColorDlg) screens::GameScreenKeyHooks.showColorDlg();
+        } else if (screens::GameScreenKeyHooks.togglePanels) {
+          screens::GameScreenKeyHooks.togglePanels();
+        }
+        return true;
+      case vk::Cancel:
+        foundation::FatalError("Bye!");
+      case vk::F11:
+        media::SoundStopAll();
+        return true;
+      case vk::F12: {
+        std::string name;
+        TakeScreenshotTGA(TScreenshotKind::Screen, name);
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+
+  CallKeyHook(GameWindow.keyDownHook, key, shift);
+  if (key == vk::F6) {
+    platform::PostHostMessage(window, wm::Command, kCommandToggleScreen, 0);
+  } else if (key == vk::F7) {
+    // dropped
+  } else if (key == vk::F8 && !ctrl && !alt) {
+    if (GameWindow.desktop) GameWindow.desktop->Invalidate();
+  } else if (key == vk::F12 && !ctrl && !alt) {
+    std::string name;
+    TakeScreenshotBMP(name);
+  } else if (!session::ReplayPlaying || key == vk::Space || key == vk::Prior || key == vk::Next || key == vk::F10) {
+    Route(message, key, lParam);
+  }
+  return key == vk::F4;
+}
+
+// With the limit-mouse setting: a cursor that left for another monitor comes back
+// to the edge of the window's monitor.
+void KeepMouseOnMonitor(platform::HostWindow window) {
+  int x = 0, y = 0;
+  if (!platform::GetCursorScreenPos(x, y)) return;
+  const platform::HostRect own = platform::MonitorRectOfWindow(window);
+  const platform::HostRect at = platform::MonitorRectAtPoint(x, y);
+  if (own.left == at.left && own.top == at.top && own.right == at.right && own.bottom == at.bottom) return;
+  if (own.left < at.left) x = own.right - 2;
+  else if (own.left > at.left) x = own.left;
+  if (own.top < at.top) y = own.bottom - 2;
+  else if (own.top > at.top) y = own.top;
+  platform::SetCursorScreenPos(x, y);
+  platform::TrackMouseLeave(window);
+  GameWindow.leaveTracking = true;
+}
+
+intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  TGameWindowState& W = GameWindow;
+  const auto defaultResult = [&] { return platform::DefaultWindowProcedure(window, message, wParam, lParam); };
+  switch (message) {
+    case wm::Destroy:
+      GameWindowClosing = true;
+      foundation::WriteLog(2, "wm_destroy");
+      platform::PostQuitHostMessage(0);
+      W.destroyed = true;
+      return 0;
+    case wm::Move:
+      if (W.active && W.created && DisplaySettings.windowed) {
+        W.windowRect = platform::GetHostWindowRect(window);
+        SaveClientRect(window);
+      }
+      return defaultResult();
+    case wm::Size:
+      W.active = wParam != platform::size_kind::Minimized;
+      return defaultResult();
+    case wm::Close:
+      if (toolkit::ActiveFormInModalLoop()) return 0;
+      if (IsGame() && GameHooks.closeMainWindowGame) GameHooks.closeMainWindowGame();
+      GameWindowClosing = true;
+      foundation::WriteLog(2, "wm_close");
+      return defaultResult();
+    case wm::EraseBackground:
+      return 1;
+    case wm::ActivateApp: {
+      const bool activating = wParam == 1 || wParam == 2;
+      // The game keeps running as active while it is windowed.
+      if (activating || !(IsGame() && DisplaySettings.windowed)) W.active = activating;
+      if (activating) ReloadWorkSurfaces();
+      if (W.active) platform::PostHostMessage(window, wm::KeyUp, vk::Menu, 0);
+      return 0;
+    }
+    case wm::SetCursor:
+      platform::SetHostCursor(platform::IsForegroundWindow(window) ? platform::CursorShape::Hidden
+                                                                    : platform::CursorShape::Cross);
+      return 1;
+    case wm::NcHitTest:
+      return DisplaySettings.windowed ? defaultResult() : platform::kHitClient;
+    case wm::KeyDown:
+    case wm::SysKeyDown:
+      return HandleKeyDown(window, message, wParam, lParam) ? 0 : defaultResult();
+    case wm::KeyUp:
+    case wm::SysKeyUp: {
+      uint16_t key = static_cast<uint16_t>(wParam & 0xFFFF);
+      CallKeyHook(W.keyUpHook, key, ShiftState(lParam));
+      Route(message, wParam, lParam);
+      return defaultResult();
+    }
+    case wm::Char:
+      // The window layer delivers characters as UTF-16 units already.
+      Route(message, wParam & 0xFFFF, lParam);
+      return defaultResult();
+    case wm::Command:
+      switch (platform::LowWord(wParam)) {
+        case kCommandClose:
+          if (toolkit::ActiveFormInModalLoop()) return defaultResult();
+          platform::PostHostMessage(window, wm::Close, 0, 0);
+          return 0;
+        case kCommandToggleScreen:
+        case kCommandNothing:
+          return 0;
+        default:
+          return defaultResult();
+      }
+    case wm::SysCommand:
+      if ((wParam & 0xFFF0) == platform::sys_command::Maximize || wParam == kCommandToggleScreen) {
+        platform::PostHostMessage(window, wm::Command, kCommandToggleScreen, 0);
+        return 0;
+      }
+      return defaultResult();
+    case wm::Timer:
+      if (wParam == kMouseRepeatTimer && toolkit::MouseRepeatInterval != 0)
+        platform::PostHostMessage(window, wm::MouseMove, W.lastMoveWParam, W.lastMoveLParam);
+      return defaultResult();
+    case wm::MouseMove:
+    case wm::LButtonDown:
+    case wm::LButtonUp:
+    case wm::LButtonDblClk:
+    case wm::RButtonDown:
+    case wm::RButtonUp:
+    case wm::RButtonDblClk:
+    case wm::MouseWheel:
+      if (message == wm::MouseMove) {
+        if (DisplaySettings.limitMouse && !W.leaveTracking) {
+          platform::TrackMouseLeave(window);
+          W.leaveTracking = true;
+        }
+        W.lastMoveWParam = wParam;
+        W.lastMoveLParam = lParam;
+      }
+      Route(message, wParam, lParam);
+      if (toolkit::MouseRepeatInterval != 0)
+        platform::SetHostTimer(window, kMouseRepeatTimer, static_cast<uint32_t>(toolkit::MouseRepeatInterval));
+      return 0;
+    case wm::MouseLeave:
+      W.leaveTracking = false;
+      if (DisplaySettings.limitMouse) KeepMouseOnMonitor(window);
+      return defaultResult();
+    case wm::Clear:
+      platform::RestoreHostWindow(window);
+      return defaultResult();
+    default:
+      return defaultResult();
+  }
+}
+
+// The off-screen target of this frame: only in the single-resolution display,
+// the video mode into 640 x 480 and the menu mode into 800 x 600.
+TOGL_PBuffer* FrameTarget() {
+  if (!DisplaySettings.singleResolution) return nullptr;
+  std::unique_ptr<TOGL_PBuffer>* slot = nullptr;
+  int w = 0, h = 0;
+  if (toolkit::ScreenMode == 2) {
+    slot = &GameWindow.pbuffer640, w = 640, h = 480;
+  } else if (toolkit::ScreenMode == 1) {
+    slot = &GameWindow.pbuffer800, w = 800, h = 600;
+  } else {
+    return nullptr;
+  }
+  if (!*slot)
+    *slot = std::make_unique<TOGL_PBuffer>(w, h);
+  else
+    TOGL_PBuffer::RecreateIfLost(*slot);
+  return (*slot)->valid() ? slot->get() : nullptr;
+}
+
+void DrawCursor() {
+  if (!MouseSurf || !MouseSurf->surface() || CursorHiddenInFrame()) return;
+  int x = 0, y = 0;
+  if (!platform::GetCursorScreenPos(x, y)) return;
+  platform::ScreenToClient(GameWindow.window, x, y);
+  if (DisplaySettings.singleResolution && toolkit::ScreenMode != 3) {
+    const Size game = GameModeSize();
+    const auto& mode = toolkit::ScreenModes[toolkit::ScreenMode];
+    if (game.width > 0 && game.height > 0) {
+      x = static_cast<int>(std::trunc(static_cast<double>(x) * mode.width / game.width));
+      y = static_cast<int>(std::trunc(static_cast<double>(y) * mode.height / game.height));
+    }
+  }
+  OGL->SetColor(1, 1, 1, 1);
+  OGL->SetTexturing(0);
+  MouseSurf->surface()->Draw(static_cast<float>(x - kCursorHotSpot), static_cast<float>(y - kCursorHotSpot));
+}
+
+// The off-screen picture into the window: whole, or 4:3 in the middle with KeepAspectRatio.
+void ShowTarget(TOGL_PBuffer& target) {
+  target.End();
+  OGL->BeginFrame(kClearColor | kClearDepth);
+  const int W = OGL->GetWidth(), H = OGL->GetHeight();
+  OGL->Begin2D(W, H);
+  float x = 0, w = static_cast<float>(W);
+  if (DisplaySettings.keepAspectRatio) {
+    x = static_cast<float>(std::trunc((W - H * 4.0 / 3.0) / 2));
+    w = static_cast<float>(std::trunc(H * 4.0 / 3.0));
+  }
+  OGL_DrawTexRect(target.texture(), x, 0, w, static_cast<float>(H), 1, 1, 0, 0);
+}
+
+}  // namespace
+
+std::span<const platform::Accelerator> MainAccelerators() {
+  if (!GameWindow.acceleratorsLoaded) return {};
+  return kAccelerators;
+}
+
+void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
+  TGameWindowState& W = GameWindow;
+  const TDisplaySettings& S = DisplaySettings;
+  // 1. The hooks; the windowed flag is the program's setting.
+  W.keyDownHook = std::move(keyDownHook);
+  W.keyUpHook = std::move(keyUpHook);
+
+  // 2. The display change.
+  if (S.displayChange) {
+    const Size d = DisplaySizeFor(WantedWindowSize(nullptr));
+    ChangeDisplayMode(d.width, d.height);
+  }
+
+  // 3.-5. The renderer, its window and the OpenGL context.
+  SetRenderer(std::make_unique<TOGL>(45, 40000, 0.1));
+  OGLWindowStyle style;
+  style.bordered = S.border && !S.displayChange;
+  style.screenMode = S.displayChange && !S.windowed ? platform::ScreenMode::FullScreenExclusive
+                                                    : platform::ScreenMode::Windowed;
+  const Size client = ClientSize();
+  platform::HostWindow window = nullptr;
+  if (OGL->CreateWindow(client.width, client.height, 0, 0, style, kCaption, window, &GameWndProc) == 0)
+    throw foundation::EQuelError("Cannot create the main window: " + platform::LastHostError());
+  W.window = window;
+  OGL->Init(window, platform::GLPixelFormat{32, 16, true, 0}, client.width, client.height);
+
+  // 6. Vertical sync, and a black window.
+  OGL->SetVSync(!S.vsyncOff);
+  glClearColor(0, 0, 0, 1);
+  OGL->BeginFrame(kClearColor | kClearDepth);
+  OGL->Present();
+
+  // 7. Sound, and the window's place.
+  media::SoundStartWithWindow(window);
+  media::SoundActivateWithVolumes();
+  W.windowRect = platform::GetHostWindowRect(window);
+
+  // 8. The accelerators.
+  W.acceleratorsLoaded = true;
+
+  // 9. The primary and back surfaces.
+  PrimSurf = NewBlankSurface("PrimSurf", VirtualScreenWidth, VirtualScreenHeight);
+  BackSurf = NewBlankSurface("BackSurf", VirtualScreenWidth, VirtualScreenHeight);
+  BackSurf->backSurface = true;
+  if (InitPrimaryAndBackSurfaces(window) < 0) return;
+
+  // 10. The desktop.
+  W.desktop = std::make_unique<toolkit::TDXDesktop>("Desktop", 0, 0, VirtualScreenWidth, VirtualScreenHeight);
+  W.desktop->releaseSubtree = true;
+  W.desktop->Show();
+
+  // 11. The cursor.
+  MouseSurf = NewPictureSurface("MouseSurf", "sipka2.tga", kMouseSurfColourKey);
+  LoadCursorPictures();
+  LoadCursorPicture(0);
+
+  // 12. The work surfaces and the interface pictures.
+  PodkladFalse = NewBlankSurface("PodkladFalse", 64, 64);
+  PodkladTrue = NewBlankSurface("PodkladTrue", 64, 64);
+  MysBuf = NewBlankSurface("MysBuf", 128, 128);
+  ScrollbarImages = NewPictureSurface("ScrollbarImages", "ScrollbarImage.tga", kColourKey255);
+  FaceIconsSurf = NewPictureSurface("FaceIconsSurf", "FaceIcons.tga", kColourKey255);
+  if (!FaceIconsSurf->surface()) FaceIconsSurf->Activate();
+  // Activation fails only while the program closes; then there is nothing to wait for.
+  while (!GameWindowClosing) {
+    const bool a = PodkladFalse->Activate();
+    const bool b = PodkladTrue->Activate();
+    const bool c = MysBuf->Activate();
+    if (a && b && c) break;
+  }
+
+  // 13.-16.
+  toolkit::LoadDialogFrames(1);
+  W.lastFrameTime = Now();
+  session::UseInGameArchivePrompt();
+  W.created = true;
+  // The game's master-server thread.
+  if (IsGame() && GameHooks.gameInitialisation) GameHooks.gameInitialisation();
+}
+
+int InitPrimaryAndBackSurfaces(platform::HostWindow window) {
+  foundation::WriteLog(2, "(Re)initializing primary & back surfaces.");
+  const std::string dims = foundation::IntToStr(VirtualScreenWidth) + "x" + foundation::IntToStr(VirtualScreenHeight);
+  if (DisplaySettings.windowed) {
+    foundation::WriteLog(2, "Running in window. ReqScrDim:" + dims);
+    SaveClientRect(window);
+  } else {
+    foundation::WriteLog(2, "Running in FullScreen mode. ReqScrDim:" + dims);
+    GameWindow.clientRect = {0, 0, VirtualScreenWidth, VirtualScreenHeight};
+    GameWindow.clientScreen = GameWindow.clientRect;
+  }
+  if (!use565) {
+    use565 = true;
+    // The gamma table maps colours of the format it was built in: the next use
+    // builds it for 5-6-5.
+    ResetSoftwareGamma();
+  }
+  if (GameWindow.desktop) GameWindow.desktop->Invalidate();
+  if (PrimSurf) PrimSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
+  if (BackSurf) BackSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
+  return 0;
+}
+
+void ApplyWindowMode(platform::HostWindow window) {
+  const TDisplaySettings& S = DisplaySettings;
+  // 1. Place and size.
+  int32_t left = S.windowed ? GameWindow.windowRect.left : 0;
+  int32_t top = S.windowed ? GameWindow.windowRect.top : 0;
+  const Size wanted = WantedWindowSize(window);
+  // 2. The display.
+  if (S.displayChange) {
+    const Size d = DisplaySizeFor(wanted);
+    ChangeDisplayMode(d.width, d.height);
+  }
+  // 3. The frame.
+  platform::SetHostWindowBordered(window, Bordered());
+  // 4. Move and size; in full screen the window covers the display at its corner.
+  const Size client = ClientSize();
+  if (S.windowed) {
+    if (IsGame() && S.centerWindow) {
+      const platform::HostRect screen = platform::MonitorRectOfWindow(window);
+      left = (screen.Width() - wanted.width) / 2;
+      top = (screen.Height() - wanted.height) / 2;
+    }
+    platform::ResizeHostWindow(window, client.width, client.height);
+    if (!S.singleResolution || S.centerWindow) MoveOuterTo(window, left, top);
+  } else {
+    platform::ResizeHostWindow(window, client.width, client.height);
+    platform::MoveHostWindow(window, 0, 0);
+  }
+  // 5. The viewport.
+  if (OGL) {
+    const Size viewport = S.border || wanted.width <= 0 || wanted.height <= 0 ? VirtualSize() : wanted;
+    OGL->Resize(viewport.width, viewport.height);
+  }
+  // 6. The surfaces.
+  InitPrimaryAndBackSurfaces(window);
+  ReloadWorkSurfaces();
+}
+
+void OnScreenModeChanged() {
+  if (!DisplaySettings.singleResolution) {
+    if (GameWindow.window) ApplyWindowMode(GameWindow.window);
+    return;
+  }
+  if (PrimSurf) PrimSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
+  if (BackSurf) BackSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
+  if (GameWindow.desktop) GameWindow.desktop->SetBounds(0, 0, VirtualScreenWidth, VirtualScreenHeight);
+  ReloadWorkSurfaces();
+  foundation::ExtraCharSpacing = 1;
+}
+
+std::string BuildStatusLine() {
+  try {
+    const TTickTimerSystem& timers = TickTimerSystem();
+    TStatusFigures f;
+    f.fps = timers.FramesPerSecond();
+    f.averageFps = timers.AverageFramesPerSecond();
+    f.tps = timers.TicksPerSecond();
+    if (IsGame() && GameHooks.cpuUsagePercent) f.cpuPercent = GameHooks.cpuUsagePercent();
+    f.tick = session::current_tick;
+    if (screens::multiplayer_flag && GameHooks.multiplayerStatusText) f.multiplayerText = GameHooks.multiplayerStatusText();
+    return FormatStatusLine(f);
+  } catch (...) {
+    return StatusLineText;
+  }
+}
+
+bool GameFrameStep() {
+  TGameWindowState& W = GameWindow;
+  const bool statusLine = !DisplaySettings.statusLineHidden;
+  W.lastFrameTime = Now();
+  media::update_music(false);
+  TickTimerSystem().Update();
+  const uint32_t renderStart = Now();
+  if (W.desktop) W.desktop->RenderDirty();
+  W.dirtyRenderTime = Now() - renderStart;
+  if (statusLine) StatusLineText = BuildStatusLine();
+  UpdateCursorPicture();
+  if (!OGL) return true;
+
+  if (W.firstFrame) {
+    W.firstFrame = false;
+    OGL->BeginFrame(kClearColor | kClearDepth);
+    OGL->Begin2D(OGL->width, OGL->height);
+  }
+  TOGL_PBuffer* target = FrameTarget();
+  if (target)
+    target->Begin();
+  else
+    OGL->BeginFrame(kClearColor | kClearDepth);
+  OGL->Begin2D(0, 0);
+  glEnable(GL_BLEND);
+  OGL->SetColor(1, 1, 1, 1);
+  OGL->SetTexturing(1);
+
+  if (W.desktop) W.desktop->DrawTree();
+  media::UpdateFrameMedia(static_cast<double>(TickTimerSystem().elapsed()));
+  if (statusLine && BackSurf)
+    BackSurf->TextOut(3, 3, 0, 0, 0xFFFFFF, foundation::AnsiToWide(StatusLineText), kStatusLineFlags, 0,
+                      VirtualScreenWidth);
+  DrawCursor();
+
+  OGL->SetColor(1, 1, 1, 1);
+  OGL->SetTexturing(0);
+  glDisable(GL_BLEND);
+  if (target) ShowTarget(*target);
+  OGL->Present();
+  if (IsGame() && GameHooks.framePresented) GameHooks.framePresented(true);
+  return true;
+}
+
+intptr_t GameWndProc(platform::HostWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  GameWindow.window = window;
+  if (!GameWindow.desktop) return platform::DefaultWindowProcedure(window, message, wParam, lParam);
+  try {
+    return HandleMessage(window, message, wParam, lParam);
+  } catch (const std::exception& e) {
+    const std::string text = e.what();
+    if (text.find("socket") == std::string::npos) {
+      foundation::WriteLog(16, "WndProc reached with exception:");
+      foundation::WriteLog(16, "-> " + text);
+      foundation::WndProcMailbox.Set(text);
+    }
+    return 0;
+  }
+}
+
+void GameWindowShutdown(bool release) {
+  if (!release) return;
+  foundation::WriteLog(2, "Desktop.Hide");
+  if (GameWindow.desktop) GameWindow.desktop->Hide();
+  FreeGlobalSurfaces();
+  PrimSurf = BackSurf = MouseSurf = PodkladFalse = PodkladTrue = MysBuf = ScrollbarImages = FaceIconsSurf = nullptr;
+  ResetSoftwareCursor();
+  media::SoundSetActive(false);
+}
+
+void ChangeDisplayMode(int32_t width, int32_t height) {
+  const platform::HostRect display = platform::MonitorRectAtPoint(0, 0);
+  if (display.Width() == width && display.Height() == height) return;
+  GameWindow.displayWidth = width;
+  GameWindow.displayHeight = height;
+  GameWindow.resolutionChanged = true;
+  // Before the window exists the window is created in full screen at this size.
+  if (platform::IsHostWindow(GameWindow.window)) {
+    platform::ResizeHostWindow(GameWindow.window, width, height);
+    platform::SetHostScreenMode(GameWindow.window, platform::ScreenMode::FullScreenExclusive);
+  }
+}
+
+void SetDisplayBitsPerPixel(int32_t bits) {
+  (void)bits;
+  // The host's displays keep their colour depth: there is nothing to change, so
+  // nothing is marked to change back.
+}
+
+void ResetDisplayMode() {
+  if (!GameWindow.resolutionChanged) return;
+  if (platform::IsHostWindow(GameWindow.window))
+    platform::SetHostScreenMode(GameWindow.window, platform::ScreenMode::Windowed);
+  GameWindow.resolutionChanged = false;
+}
+
+void RestoreDisplayMode() {
+  if (DisplaySettings.bitOnExit32) SetDisplayBitsPerPixel(32);
+  if (DisplaySettings.displayChange) ResetDisplayMode();
+}
+
+void GameWindowDone() {
+  FreeGlobalSurfaces();
+  PrimSurf = BackSurf = MouseSurf = PodkladFalse = PodkladTrue = MysBuf = ScrollbarImages = FaceIconsSurf = nullptr;
+  ResetSoftwareCursor();
+  GameWindow.pbuffer640.reset();
+  GameWindow.pbuffer800.reset();
+  GameWindow.desktop.reset();
+  SetRenderer(nullptr);
+  if (platform::IsHostWindow(GameWindow.window)) platform::DestroyHostWindow(GameWindow.window);
+  StatusLineText.clear();
+}
+
+void ResetGameWindow() {
+  GameWindowDone();
+  GameWindow = TGameWindowState{};
+  DisplaySettings = TDisplaySettings{};
+  VirtualScreenWidth = 800;
+  VirtualScreenHeight = 600;
+  StatusLineText.clear();
+  GameHooks = TGameWindowGameHooks{};
+  GameWindowClosing = false;
+  MainFrameHook = &GameFrameStep;
+  ScreenModeChangedHook = &OnScreenModeChanged;
+}
+
+}  // namespace graphics

@@ -1,0 +1,161 @@
+// The main window: the program's one top-level window and its frame step.
+//
+// GameWindowCreate makes the window with its OpenGL renderer, the screen
+// surfaces, the desktop of the interface and the software cursor. From then on
+// the interface's message loop sends every window message through GameWndProc
+// and, whenever no message waits, calls MainFrameHook (GameFrameStep), which
+// renders the dirty controls, draws the control tree, the statistics line and the
+// cursor, advances sound streaming and videos, and presents the frame.
+//
+// The window is always as large as the virtual screen (the size of the current
+// screen mode): a bare popup at the screen's corner, or with the Border setting a
+// window with a caption. In full screen with the display-change setting the
+// display is switched to that size (and back at exit). In the single-resolution
+// display the window keeps the game mode's size and the menu and video modes are
+// drawn off screen and shown scaled.
+//
+// Both programs carry this module; where the game differs (its master-server
+// thread, Steam frame step, CPU meter, window activation, centring and shutdown),
+// the difference is keyed on foundation::isEditorProgram and on GameHooks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/host_window.h"
+
+namespace toolkit {
+class TDXDesktop;
+}
+
+namespace graphics {
+
+class TSurf;
+class TOGL_PBuffer;
+
+// Key hooks of GameWindowCreate: the key code (which the hook may change) and the
+// shift state (bit 0 Shift, bit 1 Alt, bit 2 Ctrl).
+using TKeyHook = std::function<void(uint16_t& key, uint8_t shift)>;
+
+inline constexpr uint8_t kShiftBit = 1;
+inline constexpr uint8_t kAltBit = 2;
+inline constexpr uint8_t kCtrlBit = 4;
+
+// Commands of the accelerator table and the window procedure.
+inline constexpr uint16_t kCommandClose = 1001;         // Alt+X
+inline constexpr uint16_t kCommandToggleScreen = 1002;  // Alt+Enter, F6
+inline constexpr uint16_t kCommandNothing = 1003;
+// The timer that repeats the last mouse move while a scroll-bar arrow is held.
+inline constexpr uintptr_t kMouseRepeatTimer = 666;
+
+// The display settings, read when the window is created and by the window procedure.
+struct TDisplaySettings {
+  bool windowed = false;
+  bool border = false;          // eset.ini [General] Border
+  bool centerWindow = false;    // eset.ini [General] CenterWindow
+  bool displayChange = false;   // switch the display to the window's size (game, full screen)
+  bool singleResolution = false;
+  bool keepAspectRatio = false;
+  bool vsyncOff = true;         // not quel.ini [Main] EnableVSync
+  bool bitOnExit32 = false;     // eset.ini [DirectDraw] 32BitOnExit
+  bool limitMouse = false;      // keep the mouse on the window's monitor
+  bool statusLineHidden = true;
+  bool developerMode = false;   // game only
+};
+extern TDisplaySettings DisplaySettings;
+
+// The size of the interface's screen (set by the screen modes).
+extern int32_t VirtualScreenWidth;
+extern int32_t VirtualScreenHeight;
+
+// The main window's run state.
+struct TGameWindowState {
+  platform::HostWindow window = nullptr;
+  platform::HostRect windowRect;   // saved outer rectangle, screen pixels
+  platform::HostRect clientRect;   // client rectangle
+  platform::HostRect clientScreen; // its corners in screen coordinates
+  bool active = false;
+  bool created = false;
+  bool destroyed = false;
+  uint32_t lastFrameTime = 0;      // tick count when the last frame started
+  uint32_t dirtyRenderTime = 0;    // milliseconds the last frame spent rendering dirty controls
+  bool firstFrame = true;
+  bool resolutionChanged = false;
+  bool depthChanged = false;
+  int32_t displayWidth = 0;        // the display size asked for by ChangeDisplayMode
+  int32_t displayHeight = 0;
+  TKeyHook keyDownHook;
+  TKeyHook keyUpHook;
+  std::unique_ptr<toolkit::TDXDesktop> desktop;
+  std::unique_ptr<TOGL_PBuffer> pbuffer640;
+  std::unique_ptr<TOGL_PBuffer> pbuffer800;
+  uintptr_t lastMoveWParam = 0;    // the last mouse move, repeated on the repeat timer
+  intptr_t lastMoveLParam = 0;
+  bool leaveTracking = false;      // mouse-leave tracking armed (limit-mouse setting)
+  bool acceleratorsLoaded = false;
+};
+extern TGameWindowState GameWindow;
+
+// The screen surfaces the window creates (all in the global surface list).
+extern TSurf* PrimSurf;
+extern TSurf* BackSurf;
+extern TSurf* MouseSurf;
+extern TSurf* PodkladFalse;
+extern TSurf* PodkladTrue;
+extern TSurf* MysBuf;
+extern TSurf* ScrollbarImages;
+extern TSurf* FaceIconsSurf;
+
+// The statistics line of the last frame that showed it.
+extern std::string StatusLineText;
+
+// Published hooks: the message loop calls MainFrameHook when no message waits
+// (true: a frame was drawn); the screen modes call ScreenModeChangedHook after a
+// mode change.
+extern bool (*MainFrameHook)();
+extern void (*ScreenModeChangedHook)();
+
+// What the game adds to the window (empty in the editor, skipped while empty).
+struct TGameWindowGameHooks {
+  std::function<void()> gameInitialisation;           // creates the master-server thread
+  std::function<void()> closeMainWindowGame;           // stops it and frees the IRC session at WM_CLOSE
+  std::function<void(bool presented)> framePresented;  // Steam and achievements per frame
+  std::function<int()> cpuUsagePercent;                // the CPU meter; -1: none
+  std::function<std::string()> multiplayerStatusText;  // appended during a multiplayer game
+};
+extern TGameWindowGameHooks GameHooks;
+
+// The accelerator table once loaded: Alt+X (1001) and Alt+Enter (1002).
+std::span<const platform::Accelerator> MainAccelerators();
+
+void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook);
+// Draws one frame; always true.
+bool GameFrameStep();
+intptr_t GameWndProc(platform::HostWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// With release: hides the desktop, frees the global surfaces and the cursor
+// pictures and stops the sound; in the editor the engine tables go first.
+void GameWindowShutdown(bool release);
+
+void OnScreenModeChanged();
+void ApplyWindowMode(platform::HostWindow window);
+// 0; (re)sizes the primary and back surfaces and switches the layers to 5-6-5.
+int InitPrimaryAndBackSurfaces(platform::HostWindow window);
+void ChangeDisplayMode(int32_t width, int32_t height);
+void SetDisplayBitsPerPixel(int32_t bits);
+void ResetDisplayMode();
+void RestoreDisplayMode();
+
+// The statistics line from the current figures.
+std::string BuildStatusLine();
+
+// The module's end: frees what the shutdown leaves (the off-screen buffers, the
+// desktop, the renderer and the window) and clears the statistics line.
+void GameWindowDone();
+// GameWindowDone, and every setting, hook and state back at its start value
+// (tests, a new start).
+void ResetGameWindow();
+
+}  // namespace graphics

@@ -1,0 +1,42 @@
+#include "media/window_media.h"
+
+#include "foundation/command_line.h"
+#include "foundation/pascal.h"
+
+namespace media {
+
+TWindowMediaHooks WindowMediaHooks;
+bool noSound = false;
+
+void SoundStartWithWindow(platform::HostWindow window) {
+  for (int i = 1; i <= foundation::ParamCount(); ++i) {
+    if (foundation::SameText(foundation::ParamStr(i), "NOSOUND")) {
+      noSound = true;
+      return;
+    }
+  }
+  if (WindowMediaHooks.startSound) WindowMediaHooks.startSound(window);
+}
+
+void SoundActivateWithVolumes() {
+  if (WindowMediaHooks.activateWithVolumes) WindowMediaHooks.activateWithVolumes();
+}
+
+void SoundSetActive(bool active) {
+  if (WindowMediaHooks.setActive) WindowMediaHooks.setActive(active);
+}
+
+void SoundStopAll() {
+  if (WindowMediaHooks.stopAll) WindowMediaHooks.stopAll();
+}
+
+void update_music(bool force) {
+  if (WindowMediaHooks.updateMusic) WindowMediaHooks.updateMusic(force);
+}
+
+void UpdateFrameMedia(double seconds) {
+  if (WindowMediaHooks.updateOpenAL) WindowMediaHooks.updateOpenAL(seconds);
+  if (WindowMediaHooks.updateVideos) WindowMediaHooks.updateVideos(seconds);
+}
+
+}  // namespace media

@@ -1,0 +1,7 @@
+#include "screens/game_screen_keys.h"
+
+namespace screens {
+
+TGameScreenKeyHooks GameScreenKeyHooks;
+
+}  // namespace screens

@@ -1,0 +1,16 @@
+// Pixel row conversions between the engine's pixel formats.
+//
+// 32-bit pixels are 0xAARRGGBB integers (bytes blue, green, red, alpha in memory).
+// Widening fills the low bits of each channel with ones, so full intensity gives
+// 255 and zero gives 7 (3 for the 6-bit green).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace toolkit {
+
+// count 5-6-5 pixels to 32-bit; byte 3 is 0.
+void Conv565To32(const uint16_t* source, uint32_t* destination, size_t count);
+
+}  // namespace toolkit

@@ -1,0 +1,113 @@
+#include "toolkit/message_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/worker_mailboxes.h"
+#include "graphics/opengl/game_window.h"
+#include "platform/host_window.h"
+#include "platform/tests/pin_libraries.h"
+#include "platform/window_messages.h"
+#include "toolkit/desktop.h"
+
+namespace toolkit {
+namespace {
+
+std::vector<uint32_t> g_events;  // messages dispatched, and 0 for each frame
+
+intptr_t Recorder(platform::HostWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  g_events.push_back(message);
+  return platform::DefaultWindowProcedure(window, message, wParam, lParam);
+}
+
+TDXForm* g_form = nullptr;
+int g_framesLeft = 0;
+
+// A frame hook that ends the form's loop after a number of frames.
+bool CountingFrame() {
+  g_events.push_back(0);
+  if (--g_framesLeft <= 0 && g_form) g_form->ModalResult = 1;
+  return true;
+}
+
+class MessageLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::HostWindowDesc desc;
+    desc.caption = "loop";
+    desc.procedure = &Recorder;
+    window_ = platform::CreateHostWindow(desc);
+    ASSERT_NE(window_, nullptr) << platform::LastHostError();
+    platform::testing::PinLoadedLibraries();
+    platform::HostMessage m;
+    while (platform::PeekHostMessage(m, true)) {
+    }
+    g_events.clear();
+    g_form = &form_;
+    graphics::MainFrameHook = &CountingFrame;
+  }
+  void TearDown() override {
+    graphics::ResetGameWindow();
+    foundation::ClearWorkerMailboxes();
+    platform::testing::PinLoadedLibraries();
+    platform::ShutdownHostVideo();
+    g_form = nullptr;
+  }
+
+  platform::HostWindow window_ = nullptr;
+  TDXForm form_{"form", 0, 0, 10, 10};
+};
+
+TEST_F(MessageLoop, EveryWaitingMessageIsDispatchedBeforeTheNextFrame) {
+  platform::PostHostMessage(window_, platform::wm::Timer, 1, 0);
+  platform::PostHostMessage(window_, platform::wm::Timer, 2, 0);
+  g_framesLeft = 2;
+  RunMessageLoop(&form_);
+  EXPECT_EQ(g_events, (std::vector<uint32_t>{platform::wm::Timer, platform::wm::Timer, 0, 0}));
+}
+
+TEST_F(MessageLoop, AQuitMessageEndsTheLoop) {
+  platform::PostHostMessage(window_, platform::wm::Timer, 1, 0);
+  platform::PostQuitHostMessage(0);
+  platform::PostHostMessage(window_, platform::wm::Timer, 2, 0);
+  g_framesLeft = 100;
+  RunMessageLoop(nullptr);
+  EXPECT_EQ(g_events, (std::vector<uint32_t>{platform::wm::Timer}));
+}
+
+TEST_F(MessageLoop, AMailboxTextIsRaisedWithItsPrefixAndStays) {
+  struct Case {
+    foundation::TWorkerMailbox& mailbox;
+    const char* raised;
+  } cases[] = {
+      {foundation::WndProcMailbox, "WndProc: boom"},
+      {foundation::MouseThreadMailbox, "Mouse thread error:  boom"},
+      {foundation::SoundThreadMailbox, "Sound thread error:  boom"},
+      {foundation::MasterServerMailbox, "MasterServer thread error:  boom"},
+      {foundation::MultiplayerMailbox, "Multiplayer fatal error:  boom"},
+  };
+  for (const Case& c : cases) {
+    c.mailbox.Set("boom");
+    for (int pass = 0; pass < 2; ++pass) {
+      g_framesLeft = 100;
+      try {
+        RunMessageLoop(nullptr);
+        ADD_FAILURE() << "no exception for " << c.raised;
+      } catch (const foundation::EQuelError& e) {
+        EXPECT_STREQ(e.what(), c.raised);
+      }
+    }
+    c.mailbox.Clear();
+  }
+  // The music thread's mailbox is never filled, and the loop does not raise it.
+  foundation::MusicThreadMailbox.Set("unused");
+  g_framesLeft = 1;
+  EXPECT_NO_THROW(RunMessageLoop(&form_));
+}
+
+}  // namespace
+}  // namespace toolkit

@@ -1,0 +1,197 @@
+// Draws the demo's cursor and interface pictures that the main window loads.
+//
+//   make_demo_interface <folder>
+//
+// Writes <folder>/Interface/ with the three 64 x 64 cursor pictures (the arrow
+// sipka2.tga, the hourglass sipka_hodiny.tga and the crossed-out arrow
+// sipka_dead.tga, each with its hot spot at (17, 17) and black as the
+// transparent colour), ScrollbarImage.tga (scroll-bar arrows, a thumb and the
+// hint panel's default icon at (34, 76)) and FaceIcons.tga (a strip of 8 x 8
+// status icons). All 16-bit (1-5-5-5) uncompressed TGA, written by the engine's
+// own TGA writer.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics/opengl/tga_pictures.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kOutline{24, 24, 32};  // dark, but not the transparent black
+constexpr int kHotSpot = 17;
+
+class Picture {
+ public:
+  Picture(int width, int height, Rgb fill = kBlack) : width_(width), height_(height), pixels_(size_t(width) * height) {
+    Fill(0, 0, width, height, fill);
+  }
+  void Set(int x, int y, Rgb c) {
+    if (x >= 0 && y >= 0 && x < width_ && y < height_) pixels_[size_t(y) * width_ + x] = Pack(c);
+  }
+  void Fill(int x, int y, int w, int h, Rgb c) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) Set(i, j, c);
+  }
+  void Frame(int x, int y, int w, int h, Rgb c) {
+    Fill(x, y, w, 1, c);
+    Fill(x, y + h - 1, w, 1, c);
+    Fill(x, y, 1, h, c);
+    Fill(x + w - 1, y, 1, h, c);
+  }
+  // A filled triangle (inclusive edges by the half-plane test).
+  void Triangle(double ax, double ay, double bx, double by, double cx, double cy, Rgb c) {
+    const auto edge = [](double px, double py, double qx, double qy, double x, double y) {
+      return (qx - px) * (y - py) - (qy - py) * (x - px);
+    };
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        const double fx = x + 0.5, fy = y + 0.5;
+        const double e0 = edge(ax, ay, bx, by, fx, fy), e1 = edge(bx, by, cx, cy, fx, fy),
+                     e2 = edge(cx, cy, ax, ay, fx, fy);
+        if ((e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0)) Set(x, y, c);
+      }
+  }
+  void Line(int x0, int y0, int x1, int y1, int thickness, Rgb c) {
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int s = 0; s <= steps; ++s) {
+      const int x = x0 + (steps ? (x1 - x0) * s / steps : 0);
+      const int y = y0 + (steps ? (y1 - y0) * s / steps : 0);
+      Fill(x - thickness / 2, y - thickness / 2, thickness, thickness, c);
+    }
+  }
+  bool Write(const std::filesystem::path& file) const {
+    std::vector<uint8_t> bytes(pixels_.size() * 2);
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+      bytes[i * 2] = static_cast<uint8_t>(pixels_[i] & 0xFF);
+      bytes[i * 2 + 1] = static_cast<uint8_t>(pixels_[i] >> 8);
+    }
+    const std::vector<uint8_t> tga = graphics::WriteTga(width_, height_, 16, bytes);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(tga.data()), static_cast<std::streamsize>(tga.size()));
+    return static_cast<bool>(out);
+  }
+
+ private:
+  static uint16_t Pack(Rgb c) {
+    return static_cast<uint16_t>(((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
+  }
+  int width_, height_;
+  std::vector<uint16_t> pixels_;
+};
+
+// The arrow with its tip on the hot spot: outline first, then the fill inside it.
+void DrawArrow(Picture& p, Rgb fill) {
+  const double x = kHotSpot, y = kHotSpot;
+  p.Triangle(x - 1.5, y - 2.5, x - 1.5, y + 21, x + 15.5, y + 15, kOutline);
+  p.Fill(kHotSpot + 3, kHotSpot + 12, 6, 12, kOutline);
+  p.Triangle(x, y, x, y + 18, x + 12, y + 13.5, fill);
+  p.Fill(kHotSpot + 4, kHotSpot + 13, 4, 10, fill);
+}
+
+Picture Arrow() {
+  Picture p(64, 64);
+  DrawArrow(p, kWhite);
+  return p;
+}
+
+Picture Hourglass() {
+  Picture p(64, 64);
+  DrawArrow(p, kWhite);
+  // A small hourglass beside the arrow.
+  const int x = 34, y = 30;
+  p.Fill(x, y, 16, 3, kOutline);
+  p.Fill(x, y + 21, 16, 3, kOutline);
+  p.Triangle(x + 1, y + 3, x + 15, y + 3, x + 8, y + 12, {230, 190, 60});
+  p.Triangle(x + 1, y + 21, x + 15, y + 21, x + 8, y + 12, {230, 190, 60});
+  p.Fill(x + 7, y + 10, 2, 4, {150, 110, 30});
+  return p;
+}
+
+Picture DeadArrow() {
+  Picture p(64, 64);
+  DrawArrow(p, {150, 150, 150});
+  p.Line(32, 36, 50, 54, 3, {220, 40, 40});
+  p.Line(50, 36, 32, 54, 3, {220, 40, 40});
+  return p;
+}
+
+Picture ScrollbarImage() {
+  const Rgb face{90, 110, 140}, light{170, 190, 220}, shade{40, 50, 70}, glyph{235, 235, 240};
+  Picture p(64, 128, {60, 70, 90});
+  // Four arrow buttons of 16 x 16 in the top row: up, down, left, right.
+  for (int i = 0; i < 4; ++i) {
+    const int x = i * 16;
+    p.Fill(x, 0, 16, 16, face);
+    p.Frame(x, 0, 16, 16, shade);
+    p.Fill(x + 1, 1, 14, 1, light);
+    p.Fill(x + 1, 1, 1, 14, light);
+  }
+  p.Triangle(8, 4, 3.5, 11, 12.5, 11, glyph);
+  p.Triangle(16 + 8, 12, 16 + 3.5, 5, 16 + 12.5, 5, glyph);
+  p.Triangle(32 + 4, 8, 32 + 11, 3.5, 32 + 11, 12.5, glyph);
+  p.Triangle(48 + 12, 8, 48 + 5, 3.5, 48 + 5, 12.5, glyph);
+  // The thumb and the track.
+  p.Fill(0, 16, 16, 48, face);
+  p.Frame(0, 16, 16, 48, shade);
+  p.Fill(16, 16, 16, 48, shade);
+  // The hint panel's default icon: a 20 x 20 "i" at (34, 76).
+  p.Fill(34, 76, 20, 20, {30, 80, 160});
+  p.Frame(34, 76, 20, 20, light);
+  p.Fill(43, 80, 3, 3, glyph);
+  p.Fill(43, 85, 3, 8, glyph);
+  return p;
+}
+
+Picture FaceIcons() {
+  // Eight 8 x 8 cells: coloured status marks.
+  const Rgb colours[8] = {{220, 40, 40}, {240, 200, 40}, {60, 200, 60}, {60, 140, 240},
+                          {200, 80, 220}, {240, 140, 40}, {200, 200, 200}, {40, 200, 200}};
+  Picture p(64, 8);
+  for (int i = 0; i < 8; ++i) {
+    p.Fill(i * 8 + 1, 1, 6, 6, colours[i]);
+    p.Frame(i * 8 + 1, 1, 6, 6, kOutline);
+  }
+  return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_demo_interface <folder>\n");
+    return 2;
+  }
+  const std::filesystem::path folder = std::filesystem::path(argv[1]) / "Interface";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "make_demo_interface: cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
+    return 1;
+  }
+  const struct {
+    const char* name;
+    Picture picture;
+  } pictures[] = {{"sipka2.tga", Arrow()},
+                  {"sipka_hodiny.tga", Hourglass()},
+                  {"sipka_dead.tga", DeadArrow()},
+                  {"ScrollbarImage.tga", ScrollbarImage()},
+                  {"FaceIcons.tga", FaceIcons()}};
+  for (const auto& p : pictures) {
+    if (!p.picture.Write(folder / p.name)) {
+      std::fprintf(stderr, "make_demo_interface: cannot write %s\n", (folder / p.name).c_str());
+      return 1;
+    }
+  }
+  std::printf("make_demo_interface: %zu pictures in %s\n", std::size(pictures), folder.c_str());
+  return 0;
+}
