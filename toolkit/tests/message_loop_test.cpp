@@ -26,10 +26,17 @@ intptr_t Recorder(platform::HostWindow window, uint32_t message, uintptr_t wPara
 TDXForm* g_form = nullptr;
 int g_framesLeft = 0;
 
-// A frame hook that ends the form's loop after a number of frames.
+bool g_firstFrameIdle = false;
+
+// A frame hook that ends the form's loop after a number of frames; with
+// g_firstFrameIdle its first frame reports that it did nothing.
 bool CountingFrame() {
   g_events.push_back(0);
   if (--g_framesLeft <= 0 && g_form) g_form->ModalResult = 1;
+  if (g_firstFrameIdle) {
+    g_firstFrameIdle = false;
+    return false;
+  }
   return true;
 }
 
@@ -68,6 +75,15 @@ TEST_F(MessageLoop, EveryWaitingMessageIsDispatchedBeforeTheNextFrame) {
   g_framesLeft = 2;
   RunMessageLoop(&form_);
   EXPECT_EQ(g_events, (std::vector<uint32_t>{platform::wm::Timer, platform::wm::Timer, 0, 0}));
+}
+
+TEST_F(MessageLoop, AFrameThatDidNothingWaitsForTheNextMessage) {
+  platform::SetHostTimer(window_, 7, 20);
+  g_firstFrameIdle = true;
+  g_framesLeft = 2;
+  RunMessageLoop(&form_);
+  platform::KillHostTimer(window_, 7);
+  EXPECT_EQ(g_events, (std::vector<uint32_t>{0, platform::wm::Timer, 0}));
 }
 
 TEST_F(MessageLoop, AQuitMessageEndsTheLoop) {
