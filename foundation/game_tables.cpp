@@ -29,6 +29,7 @@ std::string InformationText;
 uint8_t PlayerSide = 0;
 uint8_t mission_campaign = 0;
 uint8_t mission_number = 0;
+std::array<std::string, 100> class_name_table;
 
 simulation::TQMHuman BlankHuman;
 simulation::TQMVehicle BlankVehicle;

@@ -52,6 +52,9 @@ extern std::string InformationText;  // "Information..."
 extern uint8_t PlayerSide;           // the local player's side, 0 = none
 extern uint8_t mission_campaign;
 extern uint8_t mission_number;
+// The names of the people classes 1..99 (index 0 unused), copied from the class
+// definitions when they load; the sync log prints them.
+extern std::array<std::string, 100> class_name_table;
 
 // Blank records for the simulation to copy when it creates objects.
 extern simulation::TQMHuman BlankHuman;
