@@ -144,11 +144,13 @@ void reset_definitions() {
   reset_building_tables();
   def_vehicles = {};
   def_max_wheels = def_max_chassis = def_max_engines = def_max_controls = def_max_weapons = 0;
-  // The environment table is large: its entries are reset one by one.
+  // The environment table is large (400 pictures a type): its entries are copied
+  // from one fresh entry, which keeps their lists' memory.
+  static const tdefenviroment fresh_enviroment;
   def_enviroments.enviroment_label.clear();
   def_enviroments.enviroment_symbol.clear();
   def_enviroments.unused_texts = {};
-  for (tdefenviroment& type : def_enviroments.types) type = tdefenviroment{};
+  for (tdefenviroment& type : def_enviroments.types) type = fresh_enviroment;
   def_enviroments.set_names = {};
   def_max_enviroments = 0;
   def_micrologic = {};

@@ -139,9 +139,17 @@ inline bool MakeProgramFolder(const std::filesystem::path& folder, const std::fi
   const std::string picture = bytes(graphics::WriteTga(64, 64, 24, std::vector<uint8_t>(64 * 64 * 3, 0)));
   for (const char* name : {"sipka2", "sipka_hodiny", "sipka_dead", "ScrollbarImage", "FaceIcons"})
     write(sources / "data1" / "Interface" / (std::string(name) + ".tga"), picture);
-  if (const char* checkout = std::getenv("QUEL_TEST_SOURCE_DIR"))
-    fs::copy(fs::path(checkout) / "data" / "demo" / "Data1" / "shaders", sources / "data1" / "shaders",
-             fs::copy_options::recursive);
+  if (const char* checkout = std::getenv("QUEL_TEST_SOURCE_DIR")) {
+    const fs::path demo = fs::path(checkout) / "data" / "demo" / "Data1";
+    fs::copy(demo / "shaders", sources / "data1" / "shaders", fs::copy_options::recursive);
+    // The demo definitions, without the building animations (their binary file
+    // is generated).
+    fs::create_directories(sources / "data1" / "Data" / "gameinit");
+    for (const auto& entry : fs::directory_iterator(demo / "Data" / "gameinit")) {
+      if (entry.path().filename() == "buildings_anim.txt") continue;
+      fs::copy(entry.path(), sources / "data1" / "Data" / "gameinit" / entry.path().filename());
+    }
+  }
   write(folder / "quel.ini", "[Main]\nWindowed=1\n");
   write(folder / "eset.ini", "[General]\nLog=1\n");
 
