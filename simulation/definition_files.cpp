@@ -195,11 +195,11 @@ std::string gameinit_path(std::string_view name, bool resolve_language) {
   return path;
 }
 
-void load_definition_file(std::string_view name) {
-  TDefinitionReader& r = definition_reader;
-  const std::string path = gameinit_path(std::string(name) + ".txt", false);
-  foundation::soubor_open(r.file, path);
-  r.path = path;
+namespace {
+
+// Reads the GAMEINIT block of the open reader and closes it, also after an error.
+void read_and_close(TDefinitionReader& r, std::string_view path) {
+  r.path = std::string(path);
   try {
     read_gameinit(r);
   } catch (...) {
@@ -209,17 +209,17 @@ void load_definition_file(std::string_view name) {
   close_definition_file(r);
 }
 
+}  // namespace
+
+void load_definition_file(std::string_view name) {
+  const std::string path = gameinit_path(std::string(name) + ".txt", false);
+  foundation::soubor_open(definition_reader.file, path);
+  read_and_close(definition_reader, path);
+}
+
 void load_definition_text(std::string text, std::string_view path) {
-  TDefinitionReader& r = definition_reader;
-  foundation::soubor_open_text(r.file, std::move(text), path);
-  r.path = std::string(path);
-  try {
-    read_gameinit(r);
-  } catch (...) {
-    close_definition_file(r);
-    throw;
-  }
-  close_definition_file(r);
+  foundation::soubor_open_text(definition_reader.file, std::move(text), path);
+  read_and_close(definition_reader, path);
 }
 
 void load_name_list_bytes(std::span<const uint8_t> bytes, std::string_view list, std::string_view path) {

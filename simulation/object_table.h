@@ -293,8 +293,8 @@ struct TQMBuilding : TQMUnit {
   tshape ring;       // derived
   std::array<int32_t, 4> drawer_state{};
   bool has_modules = false;
-  uint8_t module1 = 0;  // module types of the two slots
-  uint8_t module2 = 0;
+  uint16_t module1 = 0;  // building types of the two module slots (as wide as druh)
+  uint16_t module2 = 0;
   uint8_t module1_dir = 0, module2_dir = 0;
   int32_t module1_x = 0, module1_y = 0;
   int32_t module2_x = 0, module2_y = 0;
