@@ -1,5 +1,7 @@
 #include "simulation/definition_files.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "foundation/data_chain.h"
@@ -191,7 +193,10 @@ std::string gameinit_path(std::string_view name, bool resolve_language) {
     if (mode == 2) path = "data\\skirmish\\gameinit\\" + std::string(name);
   }
   if (!foundation::DataFileExists(path, false)) path = normal;
-  if (resolve_language) foundation::DataResolveName(path, false, path);
+  if (resolve_language) {
+    const std::string plain = path;
+    foundation::DataResolveName(plain, false, path);
+  }
   return path;
 }
 
@@ -236,10 +241,16 @@ void load_name_list(std::string_view name) {
   foundation::unisoubor_clear(f);
 }
 
+int64_t definitions_memory = 0;
+
 void load_game_definitions() {
+  // The editor's memory window shows what the definitions take.
+  const bool measure = foundation::isEditorProgram;
+  const size_t before = measure ? mallinfo2().uordblks : 0;
   reset_definitions();
   for (const std::string_view name : kDefinitionFiles) load_definition_file(name);
   for (const std::string_view name : kNameLists) load_name_list(name);
+  if (measure) definitions_memory = static_cast<int64_t>(mallinfo2().uordblks) - static_cast<int64_t>(before);
 }
 
 }  // namespace simulation
