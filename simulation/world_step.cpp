@@ -224,6 +224,12 @@ void object_pass() {
 }
 
 // A building fires its double laser only while its base has power to spare.
+// Clears a fire target; an empty one is left untouched, so that the pass over
+// idle objects writes nothing.
+void clear_fire_target(PQMUnit o) {
+  if (!o->fire_target.empty()) o->fire_target = nullptr;
+}
+
 bool may_fire_now(PQMUnit o) {
   return o->kind != kKindBuilding || WorldStepCalls.base_power_balance(static_cast<TQMBuilding*>(o)->base) > 0;
 }
@@ -254,20 +260,20 @@ void weapon_pass() {
       if (!sequence && WorldStepCalls.can_attack(o) && o->weapon_loading2 == 0 && (n + now()) % 25 == 0) {
         WorldStepCalls.choose_target(o, true);
       } else {
-        o->fire_target = nullptr;
+        clear_fire_target(o);
       }
       const PQMUnit target = o->fire_target.get();
       if (target != nullptr && WorldStepCalls.can_fire_at(o, target)) {
         WorldStepCalls.resolve_attack(o, target, target->x, target->y, true, kDoubleLaserAttackType);
       }
-      o->fire_target = nullptr;
+      clear_fire_target(o);
     } else if (sequence || !WorldStepCalls.can_attack(o)) {
-      o->fire_target = nullptr;
+      clear_fire_target(o);
     } else {
       WorldStepCalls.choose_target(o, false);
     }
     const PQMUnit target = o->fire_target.get();
-    if (target == nullptr || !target->placed) o->fire_target = nullptr;
+    if (target == nullptr || !target->placed) clear_fire_target(o);
     switch (o->kind) {
       case kKindPerson: WorldStepCalls.person_weapon_step(o); break;
       case kKindVehicle:
