@@ -19,7 +19,6 @@ namespace {
 
 // The scratch table of ComputeSlopeDirections: six counters per hex.
 constexpr int32_t kScratchColumns = kHexRowCells + 1;
-constexpr int32_t kScratchRows = kMaxHexRows + 1;
 
 int32_t Level(const THexCell& h) { return imin(h.height_level, kMaxHeightLevel); }
 int32_t Steepness(uint8_t slope) { return slope >> 3; }
@@ -162,8 +161,10 @@ void HexSlopes(const TRect* hexes) {
 }
 
 void SlopeDirections(const TRect* hexes) {
-  std::vector<int32_t> counters(static_cast<size_t>(kScratchColumns) * kScratchRows * 6, 0);
-  auto counter = [&](int32_t c, int32_t r, int32_t k) -> int32_t& {
+  // Six one-byte counters per hex of the map's rows. A hex takes a direction as
+  // soon as a counter reaches 2, so none grows past 1 + 6.
+  std::vector<uint8_t> counters(static_cast<size_t>(kScratchColumns) * (CurrentMap->last_row + 1u) * 6, 0);
+  auto counter = [&](int32_t c, int32_t r, int32_t k) -> uint8_t& {
     return counters[(static_cast<size_t>(r) * kScratchColumns + static_cast<size_t>(c)) * 6 + static_cast<size_t>(k)];
   };
   ForEachHex(hexes, [&](int32_t c, int32_t r) {
