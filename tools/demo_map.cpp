@@ -83,15 +83,16 @@ void SetHexes() {
   }
 }
 
-// Grass on the meadows: the amount rises away from the track and the lake; a
-// trampled patch lies beside the track.
+// Grass in patches over the meadows (a smooth noise picks them), trampled beside
+// the track.
 void SetGrass() {
   const map::TMapGrid& g = *map::CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       if (map::Hex(c, r).ground_kind != kMeadow || map::Hex(c, r).terrain_kind != 1) continue;
       const map::TPoint p = map::hex2pixel_flat(c, r);
-      if (OnPlateau(p.x, p.y) || ((c * 7 + r * 3) % 5 == 0)) continue;
+      const double patch = std::sin(p.x / 97.0) * std::cos(p.y / 71.0) + 0.6 * std::sin((p.x + 2 * p.y) / 53.0);
+      if (OnPlateau(p.x, p.y) || patch < 0.15) continue;
       const map::TPoint centre = map::hex2node(c, r);
       for (int32_t k = 0; k < 7; ++k) {
         const int32_t nx = centre.x + (k < 6 ? map::HexDirCol[static_cast<size_t>(k)] : 0);

@@ -1,6 +1,9 @@
 #include "map/model/terrain_sections.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -50,37 +53,77 @@ void Fail(const std::string& text) {
 
 inline uint16_t PlaneDepth(uint8_t b) { return static_cast<uint16_t>(((b * 257) & 0xC03F) + 32); }
 
-// One run of a section row: count pixels from section column sx into d and z.
-void DrawRun(const TSectionRecord& s, int32_t sy, int32_t sx, int32_t count, uint16_t* d, uint16_t* z,
-             const uint16_t* palette, const uint16_t* over, int32_t over_offset, int32_t over_first,
-             int32_t over_last) {
-  const uint8_t kind = s.kind;
-  const bool indices = kind == 1 || kind == 2 || kind == 3 || kind == 129;
-  const uint8_t* data = s.data.data();
-  const uint8_t* row = nullptr;
-  if (kind == 1 || kind == 129) row = data + kSectionWidth * sy;
-  if (kind == 2) row = data + 28 * sy;
-  if (kind == 3) row = data + 28 * (sy / 2);
-  if (over == nullptr) {
-    if (kind == 1 || kind == 129) {
-      for (int32_t k = 0; k < count; ++k) d[k] = palette[row[sx + k]];
+// The palette's colours two pixels at a time: two[b0 + 256 b1] holds the colours of
+// the index bytes b0, b1 as they lie in memory (this code runs on little-endian
+// machines only), doubled[b] the colour of b twice. Rebuilt whenever the palette's
+// colours differ from those they were made of (a colour profile may change them).
+static_assert(std::endian::native == std::endian::little);
+struct PairTables {
+  std::vector<uint32_t> two = std::vector<uint32_t>(65536);
+  std::array<uint32_t, 256> doubled{};
+  std::array<uint16_t, 256> made_of{};
+  bool valid = false;
+};
+PairTables pairs;
+
+void EnsurePairTables(const uint16_t* palette) {
+  if (pairs.valid && std::memcmp(pairs.made_of.data(), palette, sizeof pairs.made_of) == 0) return;
+  std::memcpy(pairs.made_of.data(), palette, sizeof pairs.made_of);
+  for (uint32_t b1 = 0; b1 < 256; ++b1) {
+    for (uint32_t b0 = 0; b0 < 256; ++b0) pairs.two[b0 | b1 << 8] = uint32_t{palette[b0]} | uint32_t{palette[b1]} << 16;
+    pairs.doubled[b1] = uint32_t{palette[b1]} * 0x10001u;
+  }
+  pairs.valid = true;
+}
+
+// Where one row of a section part reads from: its palette indices (one a pixel for
+// kinds 1 and 129, one for two pixels for kinds 2 and 3), its height plane (kind
+// 129), and the override picture's row when one covers it.
+struct RowSource {
+  const uint8_t* indices = nullptr;
+  bool doubled = false;
+  const uint8_t* plane = nullptr;
+  const uint16_t* over = nullptr;  // row of the override picture, or nil
+  int32_t over_offset = 0;         // picture column of section column 0
+  int32_t over_first = 0;          // section columns the picture covers
+  int32_t over_last = 0;
+};
+
+// Pixels sx .. sx + count - 1 of a section row into d (colours) and z (depths).
+void DrawRun(const RowSource& s, int32_t sx, int32_t count, uint16_t* d, uint16_t* z, const uint16_t* palette) {
+  if (s.over == nullptr) {
+    // Two pixels a lookup and a store, through the pair tables of the palette.
+    int32_t k = 0;
+    if (!s.doubled) {
+      const uint32_t* const two = pairs.two.data();
+      const uint8_t* in = s.indices + sx;
+      for (; k + 2 <= count; k += 2) {
+        uint16_t both;
+        std::memcpy(&both, in + k, sizeof both);
+        std::memcpy(d + k, two + both, sizeof(uint32_t));
+      }
+      if (k < count) d[k] = palette[in[k]];
     } else {
-      for (int32_t k = 0; k < count; ++k) d[k] = palette[row[(sx + k) >> 1]];
+      const uint32_t* const doubled = pairs.doubled.data();
+      if (sx & 1) d[k++] = palette[s.indices[sx >> 1]];
+      const uint8_t* in = s.indices + ((sx + k) >> 1);
+      for (; k + 2 <= count; k += 2, ++in) std::memcpy(d + k, doubled + *in, sizeof(uint32_t));
+      if (k < count) d[k] = palette[*in];
     }
   } else {
     for (int32_t k = 0; k < count; ++k) {
       const int32_t x = sx + k;
-      if (x >= over_first && x < over_last) {
-        d[k] = over[over_offset + x];
-      } else if (indices) {
-        d[k] = palette[(kind == 1 || kind == 129) ? row[x] : row[x >> 1]];
+      if (x >= s.over_first && x < s.over_last) {
+        d[k] = s.over[s.over_offset + x];
+      } else if (s.indices != nullptr) {
+        d[k] = palette[s.doubled ? s.indices[x >> 1] : s.indices[x]];
       } else {
         d[k] = 0;
       }
     }
   }
-  if (kind == 129) {
-    const uint8_t* plane = data + SectionDataSize(1) + kSectionWidth * sy + sx;
+  if (s.plane != nullptr) {
+    const uint8_t* plane = s.plane + sx;
     for (int32_t k = 0; k < count; ++k) z[k] = PlaneDepth(plane[k]);
   } else {
     graphics::fill_words16(z, static_cast<size_t>(count), 32);
@@ -247,32 +290,39 @@ void DrawTerrainSection(graphics::layer16* layer, int32_t i, int32_t j, const TR
   // A version-2 file has no section pixels: its picture covers the whole rectangle.
   if (!indices && !(s->kind == 0 && over != nullptr)) return;
 
+  const uint8_t kind = s->kind;
+  const uint8_t* data = s->data.data();
+  EnsurePairTables(sections.palette);
+  const bool wraps = layer->origin_x != 0 || layer->origin_y != 0;
   for (int32_t r = 0; r < h; ++r) {
     const int32_t sy = src.Top + r;
-    const uint16_t* over_row = nullptr;
-    const int32_t over_offset = kSectionWidth * i;  // picture column of section column 0
-    int32_t over_first = 0, over_last = 0;
+    RowSource row;
+    if (kind == 1 || kind == 129) row.indices = data + kSectionWidth * sy;
+    if (kind == 2) row.indices = data + 28 * sy;
+    if (kind == 3) row.indices = data + 28 * (sy / 2);
+    row.doubled = kind == 2 || kind == 3;
+    if (kind == 129) row.plane = data + SectionDataSize(1) + kSectionWidth * sy;
     if (over != nullptr) {
       const int32_t oy = kSectionHeight * j + sy;
+      row.over_offset = kSectionWidth * i;
       if (oy >= 0 && oy < over->height) {
-        over_row = over->Row(oy);
-        over_first = 0;
-        over_last = std::min(kSectionWidth, over->width - kSectionWidth * i);
+        row.over = over->Row(oy);
+        row.over_last = std::min(kSectionWidth, over->width - kSectionWidth * i);
       } else if (!indices) {
-        over_row = over->Row(0);  // a row above or below the picture: all black
-        over_first = over_last = 0;
+        row.over = over->Row(0);  // above or below the picture: black
       }
     }
-    // The destination row, split where a float layer wraps.
+    if (!wraps) {
+      DrawRun(row, src.Left, w, layer->Row(dst.Top + r) + dst.Left, layer->ZRow(dst.Top + r) + dst.Left,
+              sections.palette);
+      continue;
+    }
+    // A float layer: the destination row wraps at the layer's edges.
     const int32_t py = ((dst.Top + r + layer->origin_y) % layer->height + layer->height) % layer->height;
     const int32_t px = ((dst.Left + layer->origin_x) % layer->width + layer->width) % layer->width;
     const int32_t first = std::min(w, layer->width - px);
-    DrawRun(*s, sy, src.Left, first, layer->Row(py) + px, layer->ZRow(py) + px, sections.palette, over_row,
-            over_offset, over_first, over_last);
-    if (first < w) {
-      DrawRun(*s, sy, src.Left + first, w - first, layer->Row(py), layer->ZRow(py), sections.palette, over_row,
-              over_offset, over_first, over_last);
-    }
+    DrawRun(row, src.Left, first, layer->Row(py) + px, layer->ZRow(py) + px, sections.palette);
+    if (first < w) DrawRun(row, src.Left + first, w - first, layer->Row(py), layer->ZRow(py), sections.palette);
   }
 }
 
