@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/engine_start.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
@@ -16,6 +17,7 @@
 #include "graphics/layers/palette_registry.h"
 #include "graphics/layers/rect_pools.h"
 #include "graphics/layers/side_palettes.h"
+#include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "map/model/anim_ground.h"
 #include "map/model/editor_map_settings.h"
@@ -157,6 +159,12 @@ void DrawGroundRectPicture(TRect r) {
   const int32_t ox = foundation::MapView.x + 56, oy = foundation::MapView.y + 96;
   if (EditorMapSettings.HideTerrain || !GroundPictureMode || GroundPicture == nullptr) {
     graphics::clear_layer(GroundLayer, 0);
+    if (!EditorMapSettings.HideTerrain && foundation::isEditorProgram) {
+      // The editor paints the hexes with their terrain textures instead.
+      graphics::hex_fill_map.flat = EditorMapSettings.HideHeights;
+      graphics::set_hex_fill_layer(GroundLayer);
+      graphics::fill_hex_textures(r);
+    }
   } else {
     graphics::paste_layer2562layer_clipxy(ox, oy, GroundPicture, GroundPicture->palette, GroundLayer);
   }
@@ -205,6 +213,18 @@ void FogCopy(const TRect& r, graphics::layer16* destination, bool may_split) {
 // --- Life cycle ---------------------------------------------------------------------------------
 
 void InitGround() {
+  // What the editor's texture fill reads of the map: a hex's texture is the ground
+  // picture of its centre node, and H[k][m] is the height of node (m div 27, k).
+  graphics::hex_fill_map.hex_on_map = [](int32_t column, int32_t row) {
+    return CurrentMap != nullptr && hex_in_map(column, row);
+  };
+  graphics::hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
+    const TPoint centre = hex2node(column, row);
+    return Node(centre.x, centre.y).ground_picture;
+  };
+  graphics::hex_fill_map.node_height = [](int32_t k, int32_t m) -> uint8_t {
+    return m >= 0 && node_in_map(m / 27, k) ? Node(m / 27, k).height : 0;
+  };
   sections_name.clear();
   sections_requested = false;
   ResetFogShapes();

@@ -8,10 +8,12 @@
 #include <iterator>
 #include <set>
 
+#include "foundation/engine_start.h"
 #include "foundation/errors.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
+#include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_writer.h"
 #include "graphics/tests/memory_files.h"
@@ -235,6 +237,26 @@ TEST_F(Ground, ThePictureVariantDrawsThePictureAndTheWaterMarks) {
   EditorMapSettings.HideTerrain = true;
   RedrawGroundNow();
   EXPECT_EQ(GroundLayer->Row(30)[40], 0);
+}
+
+TEST_F(Ground, TheEditorPaintsHexesWithTheirTextures) {
+  const bool saved = foundation::isEditorProgram;
+  foundation::isEditorProgram = true;
+  FlatMap(12, 10);
+  SetView(0, 0, 200, 120);
+  InitGround();
+  std::vector<uint8_t> record{4, 0, 4, 0};  // a white 4 x 4 texture
+  record.resize(4 + 16, 1);
+  size_t position = 0;
+  const int32_t slot = graphics::add_texture_from_buffer(record, position);
+  const TPoint centre = hex2node(3, 2);
+  Node(centre.x, centre.y).ground_picture = static_cast<int16_t>(slot);
+  RedrawGroundNow();
+  EXPECT_EQ(GroundLayer->Row(36)[56], 0xFFFF);  // the centre of hex (3, 2)
+  EXPECT_EQ(GroundLayer->ZRow(36)[56], 32);
+  EXPECT_EQ(GroundLayer->Row(36)[84], 0);       // hex (4, 2) has no texture
+  graphics::free_all_textures();
+  foundation::isEditorProgram = saved;
 }
 
 // Grass type 1 with two standing kinds and a trampled one, each a set of three
