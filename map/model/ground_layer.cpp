@@ -283,8 +283,9 @@ void SetTerrainSections(std::string_view name) {
   sections_requested = true;
   if (name == sections_name && TerrainSectionsLoaded()) return;
   FreeTerrainSections();
-  LoadTerrainSections(name);
   sections_name = std::string(name);
+  // A broken file leaves the map with its generated ground.
+  if (!LoadTerrainSections(name) && !TerrainSectionsError().empty() && CurrentMap != nullptr) SetGeneratedGround(true);
 }
 
 void ClearTerrainSections() {

@@ -52,7 +52,8 @@ void GroundNewMap();
 void FreeGround();
 
 // --- Sections -----------------------------------------------------------------------------
-// Requests the sections file and loads it unless it is the loaded one.
+// Requests the sections file and loads it unless it is the loaded one; when the
+// file is broken, the generated ground picture is shown instead.
 void SetTerrainSections(std::string_view name);
 void ClearTerrainSections();
 bool HasNoSections();

@@ -217,6 +217,22 @@ TEST_F(Ground, ScrollingDrawsTheSameGroundAsAFullRedraw) {
   }
 }
 
+TEST_F(Ground, ABrokenSectionsFileLeavesTheGeneratedGround) {
+  FlatMap(12, 10);
+  std::vector<uint8_t> bytes = TerrainSectionsToBytes(MapSections());
+  bytes[20 + 512] = 9;  // the first section's kind
+  files_.Put("groundbi\\broken.gbi", bytes);
+  SetView(0, 0, 200, 120);
+  InitGround();
+  SetTerrainSections("groundbi\\broken.gbi");
+  EXPECT_FALSE(TerrainSectionsLoaded());
+  EXPECT_NE(TerrainSectionsError().find("groundbi\\broken.gbi"), std::string::npos);
+  ASSERT_NE(GroundPicture, nullptr);
+  EXPECT_TRUE(GroundPictureMode);
+  RedrawGroundNow();
+  EXPECT_EQ(GroundLayer->Row(30)[40], GroundPicture->palette[GroundPicture->Row(30 + 96)[40 + 56]]);
+}
+
 TEST_F(Ground, ThePictureVariantDrawsThePictureAndTheWaterMarks) {
   FlatMap(12, 10);
   SetView(0, 0, 200, 120);
