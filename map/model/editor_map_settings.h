@@ -22,8 +22,6 @@ struct TEditorMapSettings {
 };
 
 extern TEditorMapSettings EditorMapSettings;
-// True while the editor shows the map in edit mode.
-extern bool EditMode;
 
 // Back to the defaults above (tests, a new editor session).
 void ResetEditorMapSettings();

@@ -16,11 +16,9 @@ TNodeCell** NodeRows = nullptr;
 bool MapSmallVersion = false;
 uint8_t SeeAll = 0;
 TEditorMapSettings EditorMapSettings;
-bool EditMode = false;
 
 void ResetEditorMapSettings() {
   EditorMapSettings = TEditorMapSettings{};
-  EditMode = false;
 }
 
 namespace {

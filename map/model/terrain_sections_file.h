@@ -8,7 +8,7 @@
 //   i32 columns n, i32 rows m
 //   version 1: 256 x i16 palette (5-6-5), then n x m section records row by row,
 //              then i32 end marker 5678
-//   the water block (water.h)
+//   the water block (wave_paths.h)
 //   i32 picture length L (version 1: 6666 means no picture), then L bytes of PNG
 // Section record: kind byte, its data, i32 marker 1234. Kinds:
 //   1    2688 bytes: 56 x 48 palette indices
@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "map/model/water.h"
+#include "map/model/wave_paths.h"
 
 namespace map {
 

@@ -22,16 +22,13 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundation/rect.h"
+#include "map/model/wave_paths.h"
 
-namespace foundation {
-class ByteReader;
-}
 namespace graphics {
 struct layer16;
 }
@@ -40,19 +37,7 @@ namespace map {
 
 using foundation::TRect;
 
-constexpr int32_t kMaxWavePaths = 256;
 constexpr int32_t kWaveSlots = 100;
-// Step directions 0..7 as (x, y) steps, clockwise from up.
-inline constexpr std::array<int32_t, 8> WaveStepX{0, 1, 1, 1, 0, -1, -1, -1};
-inline constexpr std::array<int32_t, 8> WaveStepY{-1, -1, 0, 1, 1, 1, 0, -1};
-
-struct TWavePath {
-  int32_t x = 0;     // start in map pixels
-  int32_t y = 0;
-  int32_t look = 0;  // 0..7: the wave picture set
-  std::vector<uint8_t> steps;
-  friend bool operator==(const TWavePath&, const TWavePath&) = default;
-};
 
 struct TWaveAnim {
   int32_t path = 0;  // 1-based
@@ -85,12 +70,7 @@ extern TWaveSettings WaveSettings;
 // The editor's water map ("waterimage (load)"), or nil.
 extern graphics::layer16* WaterMap;
 
-// --- The water block ----------------------------------------------------------------
-// Reads a block (count, then per path x, y, step count, look and the steps); more
-// than 256 paths fail with "prilis mnoho vlnek!!". Raises ELoadError for a block
-// that does not fit the bytes present.
-std::vector<TWavePath> ReadWaterBlock(foundation::ByteReader& in);
-void WriteWaterBlock(std::vector<uint8_t>& out, const std::vector<TWavePath>& paths);
+// --- The paths -------------------------------------------------------------------------
 // Replaces the paths and stops every animation.
 void SetWavePaths(std::vector<TWavePath> paths);
 void ClearWaves();
@@ -128,17 +108,6 @@ void LoadWaterBitmap(std::string_view name);
 // A bitmap of any depth through the data chain turned into a water map.
 void LoadWaterPicture(std::string_view name);
 
-// The .wi file: width (layer pixels, half the map pixels), height, bytes a row, the
-// rows of the water map, then the water block.
-struct TWaterImage {
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t row_bytes = 0;
-  std::vector<uint8_t> rows;  // height x row_bytes
-  std::vector<TWavePath> paths;
-};
-TWaterImage WaterImageFromBytes(std::span<const uint8_t> bytes, std::string_view source);
-std::vector<uint8_t> WaterImageToBytes(const TWaterImage& image);
 // Writes the water map and the paths to a file (engine path); EInOutError on failure.
 void SaveWaterImage(std::string_view file);
 // Reads a .wi file through the data chain ("waterimage load") and redraws the ground.

@@ -11,7 +11,6 @@
 namespace map {
 
 constexpr int32_t kEO_GroundAnimations = 0;
-constexpr int32_t kEO_WaterAnimations = 1;
 
 extern std::array<uint8_t, 9> EffectOptions;
 
