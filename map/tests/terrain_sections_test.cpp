@@ -109,7 +109,8 @@ TEST_F(TerrainSections, HalfWidthSectionPartStartsAtItsRow) {
   ASSERT_TRUE(LoadTerrainSections("t.gbi"));
   Fill();
   DrawTerrainSection(layer_, 1, 0, TRect{10, 10, 26, 14}, TRect{4, 30, 20, 34});
-  const std::vector<uint8_t>& data = AllKinds().sections[1].data;
+  const TTerrainSectionsFile f = AllKinds();
+  const std::vector<uint8_t>& data = f.sections[1].data;
   EXPECT_EQ(Pixel(10, 10), TestPalette()[data[840 + 2]]);
   EXPECT_EQ(Pixel(25, 13), TestPalette()[data[840 + 3 * 28 + 9]]);
   EXPECT_EQ(Pixel(9, 10), 0x1234);
