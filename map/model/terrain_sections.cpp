@@ -46,6 +46,24 @@ const TSectionRecord* SectionAt(int32_t i, int32_t j) {
   return s;
 }
 
+// A decoded picture as a 16-bit layer: its 24-bit rows converted to 5-6-5, then to
+// the display's format.
+graphics::layer16* PictureLayer(const graphics::TRgbImage& picture) {
+  graphics::layer16* layer = graphics::create_layer(picture.width, picture.height, "ground picture override");
+  std::vector<uint8_t> bgr(static_cast<size_t>(picture.width) * 3);
+  for (int32_t y = 0; y < picture.height; ++y) {
+    const uint8_t* rgb = picture.rgb.data() + static_cast<size_t>(y) * bgr.size();
+    for (size_t x = 0; x < bgr.size(); x += 3) {
+      bgr[x] = rgb[x + 2];
+      bgr[x + 1] = rgb[x + 1];
+      bgr[x + 2] = rgb[x];
+    }
+    graphics::Bgr24RowTo565(bgr.data(), layer->Row(y), static_cast<size_t>(picture.width));
+    if (!graphics::use565) graphics::convert_565_to_555(layer->Row(y), static_cast<size_t>(picture.width));
+  }
+  return layer;
+}
+
 void Fail(const std::string& text) {
   sections.error = text;
   LogMapLoadError(text);
@@ -171,20 +189,7 @@ bool LoadTerrainSections(std::string_view name) {
   SetWavePaths(std::move(f.waves));
   if (!f.picture.empty()) {
     try {
-      const graphics::TRgbImage picture = graphics::DecodePng(f.picture, file + " (embedded picture)");
-      graphics::layer16* layer = graphics::create_layer(picture.width, picture.height, "gbi picture");
-      std::vector<uint8_t> bgr(static_cast<size_t>(picture.width) * 3);
-      for (int32_t y = 0; y < picture.height; ++y) {
-        const uint8_t* rgb = picture.rgb.data() + static_cast<size_t>(y) * bgr.size();
-        for (size_t x = 0; x < bgr.size(); x += 3) {
-          bgr[x] = rgb[x + 2];
-          bgr[x + 1] = rgb[x + 1];
-          bgr[x + 2] = rgb[x];
-        }
-        graphics::Bgr24RowTo565(bgr.data(), layer->Row(y), static_cast<size_t>(picture.width));
-        if (!graphics::use565) graphics::convert_565_to_555(layer->Row(y), static_cast<size_t>(picture.width));
-      }
-      sections.override_picture = layer;
+      sections.override_picture = PictureLayer(graphics::DecodePng(f.picture, file + " (embedded picture)"));
     } catch (const foundation::ELoadError& e) {
       Fail(e.what());
     }
@@ -230,18 +235,7 @@ void LoadPNGOverrideImage(std::string_view name) {
     Fail(e.what());
     return;
   }
-  graphics::layer16* layer = graphics::create_layer(picture.width, picture.height, "png override");
-  std::vector<uint8_t> bgr(static_cast<size_t>(picture.width) * 3);
-  for (int32_t y = 0; y < picture.height; ++y) {
-    const uint8_t* rgb = picture.rgb.data() + static_cast<size_t>(y) * bgr.size();
-    for (size_t x = 0; x < bgr.size(); x += 3) {
-      bgr[x] = rgb[x + 2];
-      bgr[x + 1] = rgb[x + 1];
-      bgr[x + 2] = rgb[x];
-    }
-    graphics::Bgr24RowTo565(bgr.data(), layer->Row(y), static_cast<size_t>(picture.width));
-    if (!graphics::use565) graphics::convert_565_to_555(layer->Row(y), static_cast<size_t>(picture.width));
-  }
+  graphics::layer16* layer = PictureLayer(picture);
   graphics::free_layer(sections.override_picture);
   sections.override_picture = layer;
   sections.override_name = std::string(name);
