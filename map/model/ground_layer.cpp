@@ -539,22 +539,29 @@ void LoadGroundImage(std::string_view file) {
 }
 
 void MakeGroundImageFromView() {
-  if (CurrentMap == nullptr || GroundPictureMode) return;
+  if (CurrentMap == nullptr) return;
   const TRect b = CurrentMap->pixel_bounds;
   const foundation::TMapViewRecord saved_view = foundation::MapView;
   const TEditorMapSettings saved_settings = EditorMapSettings;
+  const bool saved_mode = GroundPictureMode;
   graphics::layer16* saved_layer = GroundLayer;
+  // The ground of the whole map, drawn without the picture itself and without grass.
   foundation::MapView.x = b.Left;
   foundation::MapView.y = b.Top;
   foundation::MapView.width = foundation::MapView.scaledWidth = static_cast<uint16_t>(b.Right - b.Left);
   foundation::MapView.height = foundation::MapView.scaledHeight = static_cast<uint16_t>(b.Bottom - b.Top);
   GroundLayer = graphics::create_layer_zbuffer(b.Right - b.Left, b.Bottom - b.Top, "ground image (gen)");
+  GroundPictureMode = false;
   EditorMapSettings.HideTerrain = false;
   EditorMapSettings.HideGrass = true;
-  const TRect whole{0, 0, GroundLayer->width, GroundLayer->height};
-  if (TerrainSectionsLoaded()) DrawTerrainSections(GroundLayer, whole);
+  if (TerrainSectionsLoaded()) {
+    DrawGroundRectSections(b);
+  } else {
+    DrawGroundRectPicture(b);
+  }
   graphics::layer16* drawn = GroundLayer;
   GroundLayer = saved_layer;
+  GroundPictureMode = saved_mode;
   EditorMapSettings = saved_settings;
   foundation::MapView = saved_view;
 

@@ -217,6 +217,30 @@ TEST_F(Ground, ScrollingDrawsTheSameGroundAsAFullRedraw) {
   }
 }
 
+TEST_F(Ground, AGroundPictureMadeFromTheDrawnSections) {
+  FlatMap(12, 10);
+  files_.Put("m.gbi", TerrainSectionsToBytes(MapSections()));
+  SetView(0, 0, 200, 120);
+  InitGround();
+  SetTerrainSections("m.gbi");
+  MakeGroundImageFromView();
+  ASSERT_NE(GroundPicture, nullptr);
+  EXPECT_TRUE(GroundPictureMode);
+  const TRect& b = CurrentMap->pixel_bounds;
+  EXPECT_EQ(GroundPicture->width, b.Right - b.Left);
+  EXPECT_EQ(foundation::MapView.x, 0);  // the view is back
+  // The sections use at most 256 colours, so every one is kept.
+  graphics::layer16* whole = graphics::create_layer_zbuffer(b.Right - b.Left, b.Bottom - b.Top, "whole");
+  SetView(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
+  DrawTerrainSections(whole, TRect{0, 0, whole->width, whole->height});
+  SetView(0, 0, 200, 120);
+  for (int32_t y = 0; y < whole->height; y += 7) {
+    for (int32_t x = 0; x < whole->width; x += 5)
+      ASSERT_EQ(GroundPicture->palette[GroundPicture->Row(y)[x]], whole->Row(y)[x]) << x << "," << y;
+  }
+  graphics::free_layer(whole);
+}
+
 TEST_F(Ground, ABrokenSectionsFileLeavesTheGeneratedGround) {
   FlatMap(12, 10);
   std::vector<uint8_t> bytes = TerrainSectionsToBytes(MapSections());

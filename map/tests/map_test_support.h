@@ -25,6 +25,7 @@ namespace map::testing {
 
 inline void ResetMapState() {
   FreeGround();
+  GroundPictureMode = false;
   FreeAllAnimGround();
   DeleteAllAreas();
   ResetAreas();

@@ -3,15 +3,20 @@
 // from a water bitmap, and the water image file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "foundation/byte_reader.h"
 #include "foundation/errors.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/graphics_sets.h"
+#include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_writer.h"
 #include "graphics/tests/memory_files.h"
 #include "map/tests/map_test_support.h"
+#include "platform/host_paths.h"
 
 namespace map {
 namespace {
@@ -254,6 +259,42 @@ TEST_F(Water, WaterImagesRoundTripAndDamagedOnesAreRefused) {
   EXPECT_EQ(WaterMap->width, 3);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(WaterMap->Row(1))[5], 13 * 9);
   EXPECT_EQ(WavePaths, image.paths);
+
+  // Saved and read back through a file.
+  const std::filesystem::path host = std::filesystem::temp_directory_path() / "quel_map_water.wi";
+  SaveWaterImage(platform::HostToEngine(host.string()));
+  std::ifstream in(host, std::ios::binary);
+  const std::vector<uint8_t> saved{std::istreambuf_iterator<char>(in), {}};
+  std::filesystem::remove(host);
+  const TWaterImage again = WaterImageFromBytes(saved, "saved.wi");
+  EXPECT_EQ(again.width, 3);
+  EXPECT_EQ(again.rows[static_cast<size_t>(again.row_bytes) + 5], 13 * 9);
+  EXPECT_EQ(again.paths, image.paths);
+}
+
+TEST_F(Water, WaterBitmapsAndPicturesFromTheDataChain) {
+  graphics::testing::MemoryFiles files;
+  graphics::TBitmapImage eight;
+  eight.bits = 8;
+  eight.width = 4;
+  eight.height = 2;
+  eight.indices = {0, 1, 15, 1, 1, 1, 1, 0};
+  files.Put("water.bmp", graphics::WriteBitmap8(eight));
+  LoadWaterBitmap("water.bmp");
+  ASSERT_NE(WaterMap, nullptr);
+  const auto* row = reinterpret_cast<const uint8_t*>(WaterMap->Row(0));
+  EXPECT_EQ((std::vector<uint8_t>{row[0], row[1], row[2], row[3]}), (std::vector<uint8_t>{0, 0x80, 0x40, 0x80}));
+  files.Put("water24.bmp", graphics::WriteBitmap24(2, 1, std::vector<uint8_t>{255, 255, 255, 0, 0, 0}));
+  LoadWaterBitmap("water24.bmp");  // not 8-bit: ignored
+  EXPECT_EQ(WaterMap->width, 2);
+  // A picture: each pixel one byte, dark pixels (top bit clear) water.
+  LoadWaterPicture("water24.bmp");
+  ASSERT_NE(WaterMap, nullptr);
+  EXPECT_EQ(WaterMap->width, 1);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(WaterMap->Row(0));
+  EXPECT_EQ(bytes[0], 31);                       // white
+  EXPECT_EQ(bytes[1], ((31 * 2 + 31) + 1) | 128);  // black
+  EXPECT_THROW(LoadWaterBitmap("..\\water.bmp"), foundation::EBadName);
 }
 
 }  // namespace
