@@ -375,14 +375,16 @@ void DrawGrassInRect(const TRect& rect) {
   const int32_t last_x = std::min<int32_t>(range.last_column, g.last_node_col);
   for (int32_t x = first_x; x <= last_x; ++x) {
     const int32_t offset = (x - range.first_column) / 2;
-    const int32_t first_y = std::max<int32_t>(range.first_row + offset, g.first_node_row);
-    const int32_t last_y = std::min<int32_t>(range.last_row + offset - 1, g.last_node_row);
+    const int32_t first_y = std::max<int32_t>(range.first_row + offset, g.first_node_row_of[static_cast<size_t>(x)]);
+    const int32_t last_y = std::min<int32_t>(range.last_row + offset - 1, g.last_node_row_of[static_cast<size_t>(x)]);
+    const int32_t px = nodex2pixel(x);
+    if (px - 30 >= wide.Right || px + 30 <= wide.Left) continue;
     for (int32_t y = first_y; y <= last_y; ++y) {
-      if (!node_in_map(x, y)) continue;
-      const TNodeCell& node = Node(x, y);
+      if (x < g.first_node_column[static_cast<size_t>(y)] || x > g.last_node_column[static_cast<size_t>(y)]) continue;
+      const TNodeCell& node = NodeRows[y][x];
       if ((node.drawn_grass_amount & 15) == 0) continue;
-      const int32_t px = nodex2pixel(x), py = node2y(x, y);
-      if (!rects_overlap(TRect{px - 30, py - 45, px + 30, py + 20}, wide)) continue;
+      const int32_t py = 12 * y - 6 * x - node.height - 6;
+      if (py - 45 >= wide.Bottom || py + 20 <= wide.Top) continue;
       DrawNodeGrass(px - foundation::MapView.x, py - foundation::MapView.y, x, y, layer_rect);
     }
   }

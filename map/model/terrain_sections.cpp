@@ -94,6 +94,16 @@ void EnsurePairTables(const uint16_t* palette) {
   pairs.valid = true;
 }
 
+// The depths of two height-plane bytes as they lie in memory, made once.
+const uint32_t* PlanePairs() {
+  static const std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(65536);
+    for (uint32_t b = 0; b < 65536; ++b) t[b] = uint32_t{PlaneDepth(static_cast<uint8_t>(b))} | uint32_t{PlaneDepth(static_cast<uint8_t>(b >> 8))} << 16;
+    return t;
+  }();
+  return table.data();
+}
+
 // Where one row of a section part reads from: its palette indices (one a pixel for
 // kinds 1 and 129, one for two pixels for kinds 2 and 3), its height plane (kind
 // 129), and the override picture's row when one covers it.
@@ -110,21 +120,34 @@ struct RowSource {
 // Pixels sx .. sx + count - 1 of a section row into d (colours) and z (depths).
 void DrawRun(const RowSource& s, int32_t sx, int32_t count, uint16_t* d, uint16_t* z, const uint16_t* palette) {
   if (s.over == nullptr) {
-    // Two pixels a lookup and a store, through the pair tables of the palette.
+    // Two pixels a lookup and four a store, through the pair tables of the palette.
     int32_t k = 0;
     if (!s.doubled) {
       const uint32_t* const two = pairs.two.data();
       const uint8_t* in = s.indices + sx;
-      for (; k + 2 <= count; k += 2) {
-        uint16_t both;
-        std::memcpy(&both, in + k, sizeof both);
-        std::memcpy(d + k, two + both, sizeof(uint32_t));
+      for (; k + 8 <= count; k += 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, in + k, sizeof bytes);
+        const uint64_t low = uint64_t{two[bytes & 0xFFFF]} | uint64_t{two[(bytes >> 16) & 0xFFFF]} << 32;
+        const uint64_t high = uint64_t{two[(bytes >> 32) & 0xFFFF]} | uint64_t{two[bytes >> 48]} << 32;
+        std::memcpy(d + k, &low, sizeof low);
+        std::memcpy(d + k + 4, &high, sizeof high);
       }
-      if (k < count) d[k] = palette[in[k]];
+      for (; k + 4 <= count; k += 4) {
+        uint32_t bytes;
+        std::memcpy(&bytes, in + k, sizeof bytes);
+        const uint64_t four = uint64_t{two[bytes & 0xFFFF]} | uint64_t{two[bytes >> 16]} << 32;
+        std::memcpy(d + k, &four, sizeof four);
+      }
+      for (; k < count; ++k) d[k] = palette[in[k]];
     } else {
       const uint32_t* const doubled = pairs.doubled.data();
       if (sx & 1) d[k++] = palette[s.indices[sx >> 1]];
       const uint8_t* in = s.indices + ((sx + k) >> 1);
+      for (; k + 4 <= count; k += 4, in += 2) {
+        const uint64_t four = uint64_t{doubled[in[0]]} | uint64_t{doubled[in[1]]} << 32;
+        std::memcpy(d + k, &four, sizeof four);
+      }
       for (; k + 2 <= count; k += 2, ++in) std::memcpy(d + k, doubled + *in, sizeof(uint32_t));
       if (k < count) d[k] = palette[*in];
     }
@@ -141,10 +164,22 @@ void DrawRun(const RowSource& s, int32_t sx, int32_t count, uint16_t* d, uint16_
     }
   }
   if (s.plane != nullptr) {
+    const uint32_t* const depths = PlanePairs();
     const uint8_t* plane = s.plane + sx;
-    for (int32_t k = 0; k < count; ++k) z[k] = PlaneDepth(plane[k]);
+    int32_t k = 0;
+    for (; k + 2 <= count; k += 2) {
+      uint16_t both;
+      std::memcpy(&both, plane + k, sizeof both);
+      std::memcpy(z + k, depths + both, sizeof(uint32_t));
+    }
+    if (k < count) z[k] = PlaneDepth(plane[k]);
   } else {
-    graphics::fill_words16(z, static_cast<size_t>(count), 32);
+    // Every depth 32; sixteen bytes a store.
+    constexpr uint64_t kFour = 0x0020002000200020ull;
+    const uint64_t eight[2] = {kFour, kFour};
+    int32_t k = 0;
+    for (; k + 8 <= count; k += 8) std::memcpy(z + k, eight, sizeof eight);
+    for (; k < count; ++k) z[k] = 32;
   }
 }
 
@@ -288,17 +323,18 @@ void DrawTerrainSection(graphics::layer16* layer, int32_t i, int32_t j, const TR
   const uint8_t* data = s->data.data();
   EnsurePairTables(sections.palette);
   const bool wraps = layer->origin_x != 0 || layer->origin_y != 0;
+  RowSource row;
+  row.doubled = kind == 2 || kind == 3;
+  row.over_offset = kSectionWidth * i;
+  const int32_t stride = (kind == 1 || kind == 129) ? kSectionWidth : 28;
   for (int32_t r = 0; r < h; ++r) {
     const int32_t sy = src.Top + r;
-    RowSource row;
-    if (kind == 1 || kind == 129) row.indices = data + kSectionWidth * sy;
-    if (kind == 2) row.indices = data + 28 * sy;
-    if (kind == 3) row.indices = data + 28 * (sy / 2);
-    row.doubled = kind == 2 || kind == 3;
+    row.indices = indices ? data + stride * (kind == 3 ? sy / 2 : sy) : nullptr;
     if (kind == 129) row.plane = data + SectionDataSize(1) + kSectionWidth * sy;
     if (over != nullptr) {
       const int32_t oy = kSectionHeight * j + sy;
-      row.over_offset = kSectionWidth * i;
+      row.over = nullptr;
+      row.over_first = row.over_last = 0;
       if (oy >= 0 && oy < over->height) {
         row.over = over->Row(oy);
         row.over_last = std::min(kSectionWidth, over->width - kSectionWidth * i);
