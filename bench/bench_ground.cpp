@@ -85,5 +85,10 @@ BENCHMARK(BM_DrawWholeGround);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithRatios(argc, argv, {{"BM_DrawWholeGround", "BM_MemcpyLayerAndDepth", 1.0 / 8}});
+  // The two runs alternate, so that a busy machine weighs on both alike.
+  std::vector<char*> args(argv, argv + argc);
+  static char kInterleave[] = "--benchmark_enable_random_interleaving=true";
+  args.push_back(kInterleave);
+  return bench::RunWithRatios(static_cast<int>(args.size()), args.data(),
+                              {{"BM_DrawWholeGround", "BM_MemcpyLayerAndDepth", 1.0 / 8}});
 }
