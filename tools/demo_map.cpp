@@ -16,13 +16,14 @@
 #include "map/model/terrain_sections_file.h"
 #include "map/model/water.h"
 #include "simulation/definitions.h"
+#include "tools/demo_math.h"
 
 namespace demo {
 
 namespace {
 
 constexpr uint32_t kDemoSeed = 20240611;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = kDemoPi;
 
 // Ground kinds.
 constexpr uint8_t kMeadow = 1, kDirt = 2, kRock = 3, kDeepWater = 4, kShallowWater = 5, kSand = 6;
@@ -37,14 +38,14 @@ double LakeDistance(double x, double y) {
 
 double Bump(double x, double y, double cx, double cy, double amplitude, double sigma) {
   const double d2 = ((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (sigma * sigma);
-  return amplitude * std::exp(-d2);
+  return amplitude * DemoExpNegative(d2);
 }
 
 // The plateau: north-east of a slanted edge, above row 30.
 bool OnPlateau(double x, double y) { return y < 560 && x > 1150 + (560 - y) * 0.35; }
 
 // The dirt track: a gentle curve across the map.
-double TrackDistance(double x, double y) { return std::abs(y - (380 + 140 * std::sin(x / 420.0))); }
+double TrackDistance(double x, double y) { return std::abs(y - (380 + 140 * DemoSin(x / 420.0))); }
 
 // A small hash for stable per-node variation.
 uint32_t Hash(int32_t a, int32_t b) {
@@ -91,7 +92,7 @@ void SetGrass() {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       if (map::Hex(c, r).ground_kind != kMeadow || map::Hex(c, r).terrain_kind != 1) continue;
       const map::TPoint p = map::hex2pixel_flat(c, r);
-      const double patch = std::sin(p.x / 97.0) * std::cos(p.y / 71.0) + 0.6 * std::sin((p.x + 2 * p.y) / 53.0);
+      const double patch = DemoSin(p.x / 97.0) * DemoCos(p.y / 71.0) + 0.6 * DemoSin((p.x + 2 * p.y) / 53.0);
       if (OnPlateau(p.x, p.y) || patch < 0.15) continue;
       const map::TPoint centre = map::hex2node(c, r);
       for (int32_t k = 0; k < 7; ++k) {
@@ -138,14 +139,14 @@ void PaintWater(Picture& picture) {
     bool started = false;
     int32_t last_y = 0;
     for (int32_t mx = static_cast<int32_t>(kLakeX - kLakeRadiusX); mx <= static_cast<int32_t>(kLakeX + kLakeRadiusX); ++mx) {
-      const int32_t my = static_cast<int32_t>(std::lround(y0 + 4 * std::sin(mx / 37.0 + line)));
+      const int32_t my = static_cast<int32_t>(std::lround(y0 + 4 * DemoSin(mx / 37.0 + line)));
       if (LakeDistance(mx, my) >= 0.85) {
         if (started) break;
         continue;
       }
       const int32_t px = mx - b.Left, py = my - b.Top;
       if (started && std::abs(py - last_y) > 1) break;
-      const uint8_t speed = static_cast<uint8_t>(6 + 5 * std::sin(mx / 60.0 + line) + 4);
+      const uint8_t speed = static_cast<uint8_t>(6 + 5 * DemoSin(mx / 60.0 + line) + 4);
       picture.water[static_cast<size_t>(py) * static_cast<size_t>(picture.width) + static_cast<size_t>(px)] =
           started ? static_cast<uint8_t>(16 + std::clamp<int>(speed, 0, 15)) : static_cast<uint8_t>(2 + line % 8);
       started = true;
@@ -284,7 +285,7 @@ std::vector<uint8_t> GrassSet(int32_t blades, int32_t height, bool trampled) {
     std::vector<int16_t> px(static_cast<size_t>(rec.width) * rec.height, -1);
     for (int32_t b = 0; b < blades; ++b) {
       const double base = 2 + 10.0 * b / std::max(1, blades - 1);
-      const double lean = trampled ? 5 * ((b % 2) ? 1 : -1) : 1.5 * std::sin(f * kPi / 2 + b);
+      const double lean = trampled ? 5 * ((b % 2) ? 1 : -1) : 1.5 * DemoSin(f * kPi / 2 + b);
       const int32_t tall = trampled ? height / 3 : height - 2 - (b * 3) % 5;
       for (int32_t t = 0; t < tall; ++t) {
         const int32_t x = static_cast<int32_t>(std::lround(base + lean * t / tall));
@@ -309,12 +310,12 @@ std::vector<uint8_t> SpringFrame(int32_t frame) {
       const double d = std::sqrt(dx * dx + dy * dy);
       uint8_t* p = &rgb[(static_cast<size_t>(y) * w + static_cast<size_t>(x)) * 3];
       if (d >= 1.0) {  // mud around the pool
-        p[0] = static_cast<uint8_t>(96 + 10 * std::sin(x * 1.7 + y));
+        p[0] = static_cast<uint8_t>(96 + 10 * DemoSin(x * 1.7 + y));
         p[1] = 78;
         p[2] = 52;
         continue;
       }
-      const double ring = std::sin((d * 4 - frame / 2.0) * kPi);
+      const double ring = DemoSin((d * 4 - frame / 2.0) * kPi);
       p[0] = static_cast<uint8_t>(70 + 40 * ring * (1 - d));
       p[1] = static_cast<uint8_t>(140 + 50 * ring * (1 - d));
       p[2] = static_cast<uint8_t>(170 + 60 * (1 - d));

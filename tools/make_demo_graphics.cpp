@@ -21,6 +21,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
+#include "tools/demo_math.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ void RippleSet(const std::string& file, int size) {
       for (int x = 0; x < rec.width; ++x) {
         const double dx = (x - size / 2.0) / (size / 2.0), dy = (y - size / 4.0) / (size / 4.0);
         const double d = std::sqrt(dx * dx + dy * dy);
-        const int level = d < 1 ? static_cast<int>((1 - std::abs(std::sin(d * 9 - f * 0.5))) * 7) : -1;
+        const int level = d < 1 ? static_cast<int>((1 - std::abs(demo::DemoSin(d * 9 - f * 0.5))) * 7) : -1;
         px[static_cast<size_t>(y * rec.width + x)] = level < 0 ? 0 : static_cast<uint8_t>(level << 5 | 3);
       }
     }
