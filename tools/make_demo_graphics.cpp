@@ -21,6 +21,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
+#include "tools/demo_files.h"
 #include "tools/demo_math.h"
 
 namespace {
@@ -31,13 +32,7 @@ std::filesystem::path output;
 int files_written = 0;
 
 void Write(const std::string& engine_name, const std::vector<uint8_t>& bytes) {
-  std::string relative = engine_name;
-  std::replace(relative.begin(), relative.end(), '\\', '/');
-  const std::filesystem::path path = output / relative;
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  demo::WriteDemoFile(output, engine_name, bytes);
   ++files_written;
 }
 

@@ -2,12 +2,10 @@
 // their engine names ("groundbi\DemoValley.gbi" -> <output>/groundbi/DemoValley.gbi).
 //
 //   make_demo_map <output folder>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <string>
 
+#include "tools/demo_files.h"
 #include "tools/demo_map.h"
 
 int main(int argc, char** argv) {
@@ -19,15 +17,7 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::remove_all(output);
     const auto files = demo::DemoMapFiles();
-    for (const auto& [name, bytes] : files) {
-      std::string relative = name;
-      std::replace(relative.begin(), relative.end(), '\\', '/');
-      const std::filesystem::path path = output / relative;
-      std::filesystem::create_directories(path.parent_path());
-      std::ofstream out(path, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      if (!out) throw std::runtime_error("cannot write " + path.string());
-    }
+    for (const auto& [name, bytes] : files) demo::WriteDemoFile(output, name, bytes);
     std::printf("make_demo_map: %zu files in %s\n", files.size(), output.string().c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_demo_map: %s\n", e.what());
