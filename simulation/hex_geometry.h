@@ -7,6 +7,8 @@
 // (2x - y + 1, x + y + 1) and its corners at the centre plus (DX[d], DY[d]). In
 // world units a column is 86 wide, a row 75 high and shifted by 43.
 //
+// The direction tables and the hex-to-node conversion are the map model's
+// (map/model/hex_geometry.h), under the names the world simulation uses.
 // Everything here is integer code or exact constants: results that replays and
 // multiplayer depend on come out the same on every machine. Headings in 36 steps
 // compare with tangent thresholds shipped as constants, distances take integer
@@ -17,13 +19,20 @@
 #include <array>
 #include <cstdint>
 
+#include "map/model/hex_geometry.h"
 #include "simulation/object_table.h"
 
 namespace simulation {
 
-// The direction offsets 0..5, then 0 for "no direction" (6).
-constexpr std::array<int8_t, 7> DX{0, 1, 1, 0, -1, -1, 0};
-constexpr std::array<int8_t, 7> DY{-1, 0, 1, 1, 0, -1, 0};
+// The direction offsets 0..5 of the map's geometry, then 0 for "no direction" (6).
+constexpr std::array<int8_t, 7> DX{
+    static_cast<int8_t>(map::HexDirCol[0]), static_cast<int8_t>(map::HexDirCol[1]),
+    static_cast<int8_t>(map::HexDirCol[2]), static_cast<int8_t>(map::HexDirCol[3]),
+    static_cast<int8_t>(map::HexDirCol[4]), static_cast<int8_t>(map::HexDirCol[5]), 0};
+constexpr std::array<int8_t, 7> DY{
+    static_cast<int8_t>(map::HexDirRow[0]), static_cast<int8_t>(map::HexDirRow[1]),
+    static_cast<int8_t>(map::HexDirRow[2]), static_cast<int8_t>(map::HexDirRow[3]),
+    static_cast<int8_t>(map::HexDirRow[4]), static_cast<int8_t>(map::HexDirRow[5]), 0};
 
 struct THex {
   int32_t x = 0;
@@ -49,7 +58,11 @@ double power_real(double base, double exponent);
 constexpr THex hex_step(int32_t x, int32_t y, int32_t d, int32_t k = 1) { return {x + DX[d] * k, y + DY[d] * k}; }
 
 // --- Hexes and nodes ---------------------------------------------------------------
-constexpr TNode hex_to_node(int32_t x, int32_t y) { return {2 * x - y + 1, x + y + 1}; }
+// The centre node of a hex (the map's hex2node).
+inline TNode hex_to_node(int32_t x, int32_t y) {
+  const map::TPoint node = map::hex2node(x, y);
+  return {node.x, node.y};
+}
 // Point sm of a hex: the corner in direction 0..5, or the centre (6). Any other
 // point is an assertion failure.
 TNode hex_to_node_with_dir(int32_t x, int32_t y, int32_t sm);

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "foundation/errors.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
 #include "session/mission_state.h"
 #include "simulation/hex_geometry.h"
-#include "simulation/least_map_grid.h"
 
 namespace simulation {
 
@@ -31,36 +32,30 @@ bool any_on_ring(int32_t x, int32_t y, int32_t r, Visit&& visit) {
 
 }  // namespace
 
-bool hex_out_of_map(int32_t x, int32_t y) {
-  const TLeastMapGrid* g = LeastMap.get();
-  // Full-width comparisons: a coordinate beyond 16 bits is outside, never a
-  // wrapped row or column of the map.
-  if (g == nullptr || y < g->first_row || y > g->last_row) return true;
-  return x < g->first_column[static_cast<size_t>(y)] || x > g->last_column[static_cast<size_t>(y)];
-}
+bool hex_out_of_map(int32_t x, int32_t y) { return map::CurrentMap == nullptr || !map::hex_in_map(x, y); }
 
 bool node_out_of_map(int32_t column, int32_t row) {
-  const TLeastMapGrid* g = LeastMap.get();
-  if (g == nullptr || row < g->first_node_row || row > g->last_node_row) return true;
-  return column < g->first_node_column[static_cast<size_t>(row)] || column > g->last_node_column[static_cast<size_t>(row)];
+  return map::CurrentMap == nullptr || !map::node_in_map(column, row);
 }
 
 bool invalid_hex(int32_t x, int32_t y) {
   if (hex_out_of_map(x, y)) return true;
-  const uint8_t kind = least_hex_cell(x, y)->terrain_kind;
+  const uint8_t kind = map::Hex(x, y).terrain_kind;
   return kind < 1 || kind > 3;
 }
 
 void clamp_to_map(int32_t& x, int32_t& y) {
-  const TLeastMapGrid* g = LeastMap.get();
+  const map::TMapGrid* g = map::CurrentMap;
   QUEL_ASSERT(g != nullptr, "clamp_to_map: no map", "umikroutils");
   y = std::clamp<int32_t>(y, g->first_row, g->last_row);
   x = std::clamp<int32_t>(x, g->first_column[static_cast<size_t>(y)], g->last_column[static_cast<size_t>(y)]);
 }
 
 PQMUnit hex_occupant(int32_t x, int32_t y) {
-  const TLeastHexCell* cell = least_hex_cell(x, y);
-  return cell != nullptr ? cell->occupant : nullptr;
+  // The grid's storage: the map's rows, 521 hexes each.
+  if (map::CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells) return nullptr;
+  const map::THexCell* row = map::HexRows[y];
+  return row != nullptr ? row[x].occupant : nullptr;
 }
 
 bool is_next_to(const TQMUnit* a, const TQMUnit* b) {

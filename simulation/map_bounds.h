@@ -1,4 +1,4 @@
-// Map bounds and the reach tests that read the hex grid.
+// Map bounds and the reach tests that read the hex grid of the map model.
 //
 // A hex lies on the map when a map is loaded, its row lies within the map's first
 // and last row and its column within that row's first and last column; nodes

@@ -1,4 +1,5 @@
-// Map bounds and the reach tests that read the hex grid, on small maps.
+// Map bounds and the reach tests that read the hex grid, on small maps of the
+// map model.
 #include "simulation/map_bounds.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include "foundation/errors.h"
 #include "session/mission_state.h"
 #include "simulation/hex_geometry.h"
-#include "simulation/least_map_grid.h"
+#include "map/model/map_grid.h"
 
 using namespace simulation;
 
@@ -16,11 +17,11 @@ class MapBounds : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_object_table();
-    FreeLeastMap();
+    map::FreeCurrentMap();
     session::current_tick = 100;
   }
   void TearDown() override {
-    FreeLeastMap();
+    map::FreeCurrentMap();
     reset_object_table();
     session::current_tick = 0;
   }
@@ -33,7 +34,7 @@ class MapBounds : public ::testing::Test {
     o->y = y;
     o->dir = dir;
     o->footprint = footprint;
-    least_hex_cell(x, y)->occupant = o;
+    map::Hex(x, y).occupant = o;
     return static_cast<T*>(o);
   }
   static PQMUnit Crate(int32_t x, int32_t y, uint8_t type, int32_t arrival) {
@@ -43,7 +44,7 @@ class MapBounds : public ::testing::Test {
     c->y = y;
     c->CrateType = type;
     c->arrival_tick = arrival;
-    least_hex_cell(x, y)->occupant = c;
+    map::Hex(x, y).occupant = c;
     return c;
   }
 };
@@ -58,7 +59,7 @@ TEST_F(MapBounds, WithoutAMapEverythingIsOutside) {
 }
 
 TEST_F(MapBounds, HexesAndNodesOfTheMap) {
-  CreateLeastMap(10, 8);  // row r holds the columns (r + 1) div 2 .. (r + 1) div 2 + 9
+  map::CreateMap(10, 8);  // row r holds the columns (r + 1) div 2 .. (r + 1) div 2 + 9
   const struct {
     int32_t x, y;
     bool out;
@@ -74,9 +75,9 @@ TEST_F(MapBounds, HexesAndNodesOfTheMap) {
   EXPECT_TRUE(node_out_of_map(2000, 5));
   EXPECT_TRUE(node_out_of_map(1, -1));
   // Terrain kinds 4 and 5 are no valid hexes, whatever the bounds say.
-  least_hex_cell(3, 3)->terrain_kind = 4;
-  least_hex_cell(4, 3)->terrain_kind = 5;
-  least_hex_cell(5, 3)->terrain_kind = 3;
+  map::Hex(3, 3).terrain_kind = 4;
+  map::Hex(4, 3).terrain_kind = 5;
+  map::Hex(5, 3).terrain_kind = 3;
   EXPECT_TRUE(invalid_hex(3, 3));
   EXPECT_TRUE(invalid_hex(4, 3));
   EXPECT_FALSE(invalid_hex(5, 3));
@@ -94,7 +95,7 @@ TEST_F(MapBounds, HexesAndNodesOfTheMap) {
 }
 
 TEST_F(MapBounds, NextToAPersonOrBehindAVehicle) {
-  CreateLeastMap(20, 20);
+  map::CreateMap(20, 20);
   TQMUnit* p = Stand(kKindPerson, 10, 10);
   TQMUnit* q = Stand(kKindPerson, 11, 11);
   EXPECT_TRUE(is_next_to(p, q));
@@ -116,7 +117,7 @@ TEST_F(MapBounds, NextToAPersonOrBehindAVehicle) {
 }
 
 TEST_F(MapBounds, NearAVehicleOnItsRings) {
-  CreateLeastMap(30, 30);
+  map::CreateMap(30, 30);
   TQMUnit* v = Stand(kKindVehicle, 15, 15, 0, 2);
   TQMUnit* two = Stand(kKindBuilding, 15 + 2 * DX[1], 15 + 2 * DY[1]);
   TQMUnit* three = Stand(kKindBuilding, 15 + 3 * DX[3], 15 + 3 * DY[3]);
@@ -133,7 +134,7 @@ TEST_F(MapBounds, NearAVehicleOnItsRings) {
 }
 
 TEST_F(MapBounds, CratesInReach) {
-  CreateLeastMap(20, 20);
+  map::CreateMap(20, 20);
   // A person heading in direction 0 looks at directions 5, 0, 1, 2, 3, 4.
   TQMUnit* p = Stand(kKindPerson, 10, 10);
   const PQMUnit one = Crate(10 + DX[5], 10 + DY[5], 1, 100);
@@ -142,7 +143,7 @@ TEST_F(MapBounds, CratesInReach) {
   EXPECT_EQ(crate_in_reach(p, 0), one);
   EXPECT_EQ(crate_in_reach(p, 2), two);
   EXPECT_EQ(crate_in_reach(p, 3), two);  // no type 3: the last other crate seen
-  least_hex_cell(two->x, two->y)->occupant = nullptr;
+  map::Hex(two->x, two->y).occupant = nullptr;
   EXPECT_EQ(crate_in_reach(p, 2), one);  // only after no type-2 crate was found
 
   // A vehicle of class 3 heading in direction 1: its candidates are two steps
