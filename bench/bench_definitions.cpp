@@ -48,7 +48,8 @@ void BM_LoadDefinitions(benchmark::State& state) {
   const std::vector<std::string> paths = DefinitionPaths();
   int64_t bytes = 0;
   for (const std::string& path : paths) {
-    if (const foundation::PakBuffer data = foundation::DataReadBuffer(path)) bytes += static_cast<int64_t>(data->size());
+    if (const foundation::PakBuffer data = foundation::DataReadBuffer(path))
+      bytes += static_cast<int64_t>(data->size());
   }
   for (auto _ : state) {
     simulation::load_game_definitions();

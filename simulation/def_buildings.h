@@ -45,8 +45,8 @@ struct tdefbuilding {
   std::string ident;
   uint8_t nation = 0;  // 1, 2, 3 choose the picture folder
   int32_t kind = 0;
-  int16_t weapon = 0;  // weapon of a turret building, 0 none
-  std::string symbol;  // picture set name
+  int16_t weapon = 0;               // weapon of a turret building, 0 none
+  std::string symbol;               // picture set name
   bool nation_independent = false;  // its looks do not depend on the nation
   // Per nation 0..5 the effect numbers of its animations: -1..-3 a "Z" animation
   // with the building's own part set 1..3, 0..300 an effect picture.
@@ -81,10 +81,10 @@ struct tdefbuilding {
   std::vector<building_phase> phases;  // 0..phase_count-1
   template <class V>
   void visit(V& v) const {
-    v(name, ident, nation, kind, weapon, symbol, nation_independent, animations, kind_16_25, upgraded_from,
-      upgraded_to, cans, oil, siberium, power, defense, has_attack, attack, time, technology, humans, not_obstacle,
-      flek_type, shape, entrances, sel_x, sel_y, single_direction, sight, height, spawn_on_death,
-      spawn_on_death_count, icon, repair, anim_enabled, phase_count, b_phase_count, phases);
+    v(name, ident, nation, kind, weapon, symbol, nation_independent, animations, kind_16_25, upgraded_from, upgraded_to,
+      cans, oil, siberium, power, defense, has_attack, attack, time, technology, humans, not_obstacle, flek_type, shape,
+      entrances, sel_x, sel_y, single_direction, sight, height, spawn_on_death, spawn_on_death_count, icon, repair,
+      anim_enabled, phase_count, b_phase_count, phases);
   }
 };
 
@@ -100,7 +100,7 @@ struct tdefbuildingefect {
 struct tdefbuildings {
   std::string building_label;
   std::string building_symbol;
-  std::vector<tdefbuilding> types;  // 0..building_type_count
+  std::vector<tdefbuilding> types;            // 0..building_type_count
   std::array<tdefbuildingefect, 301> efects;  // 0..300
   template <class V>
   void visit(V& v) const {

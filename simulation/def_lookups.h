@@ -27,7 +27,7 @@ extern std::array<tshape, kMaxShapes + 1> def_shapes;  // 1..10
 // Character names: nationalities with running weight totals per side column,
 // name texts, and the name numbers grouped by bucket (nationality, kind, band).
 struct tdefnationality {
-  std::string code;                  // at most 2 characters
+  std::string code;                   // at most 2 characters
   std::array<uint16_t, 5> weights{};  // running totals, columns 1..4
   template <class V>
   void visit(V& v) const {

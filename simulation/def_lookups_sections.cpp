@@ -63,7 +63,8 @@ class TNameBuckets {
         for (int32_t b = n == nationality && k == kind ? band : 1; b <= kBands; ++b) ++end(n, k, b);
       }
     }
-    for (int32_t p = length_; p > at; --p) def_name_list[static_cast<size_t>(p)] = def_name_list[static_cast<size_t>(p - 1)];
+    for (int32_t p = length_; p > at; --p)
+      def_name_list[static_cast<size_t>(p)] = def_name_list[static_cast<size_t>(p - 1)];
     def_name_list[static_cast<size_t>(at)] = static_cast<uint16_t>(name);
     ++length_;
   }
@@ -117,7 +118,8 @@ void read_names_prob_block(TDefinitionReader& r) {
       def_band_weights[static_cast<size_t>(band)] = r.byte();
     }  // other tokens are skipped
   }
-  for (size_t b = 2; b <= 4; ++b) def_band_weights[b] = static_cast<uint8_t>(def_band_weights[b] + def_band_weights[b - 1]);
+  for (size_t b = 2; b <= 4; ++b)
+    def_band_weights[b] = static_cast<uint8_t>(def_band_weights[b] + def_band_weights[b - 1]);
 }
 
 }  // namespace
@@ -190,7 +192,11 @@ void read_exclamations_section(TDefinitionReader& r) {
       e.name = r.token().substr(0, 2);
     } else if (t == "LOG" || t == "DISPLAY" || t == "ENEMY" || t == "FADE" || t == "HINT") {
       const uint8_t value = r.integer() != 0 ? 1 : 0;
-      uint8_t& flag = t == "LOG" ? e.log : t == "DISPLAY" ? e.display : t == "ENEMY" ? e.enemy : t == "FADE" ? e.fade : e.hint;
+      uint8_t& flag = t == "LOG"       ? e.log
+                      : t == "DISPLAY" ? e.display
+                      : t == "ENEMY"   ? e.enemy
+                      : t == "FADE"    ? e.fade
+                                       : e.hint;
       flag = value;
     } else if (t == "PROB") {
       const int32_t p = r.integer();
@@ -239,7 +245,7 @@ void read_music_section(TDefinitionReader& r) {
     if (def_music.count >= kMaxMusic) r.fail("MaxMusic reached!");
     const std::string track = r.token();
     def_music.entries[static_cast<size_t>(++def_music.count)] = {static_cast<int8_t>(nation), static_cast<int8_t>(mood),
-                                                                   track};
+                                                                 track};
     ++def_music_counts[static_cast<size_t>(nation)][static_cast<size_t>(mood)];
     return true;
   });

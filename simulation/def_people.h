@@ -19,7 +19,7 @@ using TNationGender = std::array<std::array<T, 3>, 4>;  // [nation 0..3][gender 
 struct tdefclass {
   std::string name;
   int32_t class_type = 0;
-  int32_t nation = -1;  // -1: the class serves all nations
+  int32_t nation = -1;                 // -1: the class serves all nations
   TNationGender<std::string> symbols;  // sprite set names
   TNationGender<uint8_t> symbol_present{};
   int32_t armor_bonus = 0;

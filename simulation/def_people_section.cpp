@@ -12,8 +12,7 @@ namespace {
 // (genders also a symbol).
 template <class Entry, size_t N>
 void read_named_block(TDefinitionReader& r, const char* section, const char* end, const char* label_keyword,
-                      const char* open_keyword, std::string& label, std::array<Entry, N>& entries,
-                      int32_t& counter) {
+                      const char* open_keyword, std::string& label, std::array<Entry, N>& entries, int32_t& counter) {
   counter = 0;
   int32_t current = 1;
   keyword_loop(r, section, end, [&](const std::string& t) {
@@ -161,8 +160,8 @@ void read_people_section(TDefinitionReader& r) {
       read_named_block(r, "PEOPLE GENDERS", "END_OF_GENDERS", "GENDER_LABEL", "GENDER", h.gender_label, h.genders,
                        def_max_genders);
     } else if (t == "ATTRIBUTES") {
-      read_named_block(r, "PEOPLE ATTRIBUTES", "END_OF_ATTRIBUTES", "ATTRIBUTES_LABEL", "ATTRIBUTE",
-                       h.attributes_label, h.attributes, def_max_attributes);
+      read_named_block(r, "PEOPLE ATTRIBUTES", "END_OF_ATTRIBUTES", "ATTRIBUTES_LABEL", "ATTRIBUTE", h.attributes_label,
+                       h.attributes, def_max_attributes);
     } else if (t == "SKILLS") {
       read_named_block(r, "PEOPLE SKILLS", "END_OF_SKILLS", "SKILLS_LABEL", "SKILL", h.skills_label, h.skills,
                        def_max_skills);

@@ -49,8 +49,8 @@ struct tdefenviroment {
 struct tdefenviroments {
   std::string enviroment_label;
   std::string enviroment_symbol;
-  std::array<std::string, 3> unused_texts;  // no keyword sets them
-  std::array<tdefenviroment, kMaxEnviroments + 1> types;  // 1..100
+  std::array<std::string, 3> unused_texts;                 // no keyword sets them
+  std::array<tdefenviroment, kMaxEnviroments + 1> types;   // 1..100
   std::array<std::string, kMaxEnviroments + 1> set_names;  // 1..100
   template <class V>
   void visit(V& v) const {
@@ -71,10 +71,9 @@ struct tdefmicrologic {
   // WAITING
   int32_t waiting_cannot = 0, waiting_attack = 0, waiting_someone = 0, waiting_follow = 0;
   // JOBS_REGISTRING
-  int32_t attacker = 0, victim = 0, att_incr = 0, att_max = 0, lightly_wounded = 0, seriously_wounded = 0,
-          dying = 0, wound_decr_interval = 0, lightly_damaged = 0, seriously_damaged = 0, burning = 0,
-          damage_decr_interval = 0, lightly_destroyed = 0, seriously_destroyed = 0, falling = 0,
-          destroying_decr_interval = 0;
+  int32_t attacker = 0, victim = 0, att_incr = 0, att_max = 0, lightly_wounded = 0, seriously_wounded = 0, dying = 0,
+          wound_decr_interval = 0, lightly_damaged = 0, seriously_damaged = 0, burning = 0, damage_decr_interval = 0,
+          lightly_destroyed = 0, seriously_destroyed = 0, falling = 0, destroying_decr_interval = 0;
   template <class V>
   void visit(V& v) const {
     v(nervousness_base, nervousness_incr, koef_moving, koef_free, koef_waiting, homesickness_distance,
@@ -89,8 +88,8 @@ extern tdefmicrologic def_micrologic;
 struct tdeftech {
   std::string name;
   int32_t reserved = 0;
-  std::array<uint8_t, 4> nations{};  // 1..3
-  uint8_t lab = 0;                   // building kind of the laboratory part
+  std::array<uint8_t, 4> nations{};    // 1..3
+  uint8_t lab = 0;                     // building kind of the laboratory part
   std::array<uint8_t, 3> requires_{};  // 1..2; 0 none
   uint16_t time = 0;
   uint8_t order = 0;  // 1 for the first TECHNOLOGY of the section, and so on

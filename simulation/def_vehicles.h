@@ -45,11 +45,11 @@ struct tdefchassispart {
 
 struct tdefchassis {
   std::string name;
-  std::string symbol;  // picture set name
-  uint8_t nation = 255;  // 255: not given
-  uint8_t vehicle_type = 1;  // 1 Combined, 2 Behemoth, 3 Mastodont
+  std::string symbol;                  // picture set name
+  uint8_t nation = 255;                // 255: not given
+  uint8_t vehicle_type = 1;            // 1 Combined, 2 Behemoth, 3 Mastodont
   std::vector<tdefchassispart> parts;  // up to six
-  std::string special_control;  // the control picture a Behemoth takes for control 2
+  std::string special_control;         // the control picture a Behemoth takes for control 2
   uint8_t movement_type = 0;
   int32_t wheel_count = 0;
   std::array<uint8_t, kMaxChassisWheels + 1> wheel_list{};  // 1..8
@@ -72,10 +72,9 @@ struct tdefchassis {
   uint8_t repair = 100;
   template <class V>
   void visit(V& v) const {
-    v(name, symbol, nation, vehicle_type, parts, special_control, movement_type, wheel_count, wheel_list,
-      trample_type, trample_1, trample_2, trample_3, trample_4, rider_symbol, footprint_size, weight, cans, oil,
-      siberium, time, sound_name, sound_type, speed, defend, protection, produced_in, technology, anim_offsets, sel_x,
-      sel_y, repair);
+    v(name, symbol, nation, vehicle_type, parts, special_control, movement_type, wheel_count, wheel_list, trample_type,
+      trample_1, trample_2, trample_3, trample_4, rider_symbol, footprint_size, weight, cans, oil, siberium, time,
+      sound_name, sound_type, speed, defend, protection, produced_in, technology, anim_offsets, sel_x, sel_y, repair);
   }
 };
 
@@ -142,9 +141,9 @@ struct tdefweapon {
   uint8_t can_target_env = 0;
   template <class V>
   void visit(V& v) const {
-    v(name, symbol, nation, modify_chassis, cargo_size_value, base_weapon_value, has_attack, attack, sight,
-      rotate_type, discharge, cans, oil, siberium, time, weight_min, weight_max, sound_name, sound_type, produced_in,
-      technology, sel_x, sel_y, turretable, barrel_used, custom_laser, payload_override, rocket_remainder_weapon,
+    v(name, symbol, nation, modify_chassis, cargo_size_value, base_weapon_value, has_attack, attack, sight, rotate_type,
+      discharge, cans, oil, siberium, time, weight_min, weight_max, sound_name, sound_type, produced_in, technology,
+      sel_x, sel_y, turretable, barrel_used, custom_laser, payload_override, rocket_remainder_weapon,
       rocket_ignition_delay, repair, can_target_env);
   }
 };
@@ -154,13 +153,13 @@ struct tdefvehicles {
   std::string speed_label;
   std::array<tdefwheel, kMaxWheels + 1> wheels;  // 1..50
   std::string chassis_label;
-  std::array<tdefchassis, kMaxChassis + 1> chassis;   // 1..100
+  std::array<tdefchassis, kMaxChassis + 1> chassis;  // 1..100
   std::string engines_label;
-  std::array<tdefengine, kMaxEngines + 1> engines;    // 1..5
+  std::array<tdefengine, kMaxEngines + 1> engines;  // 1..5
   std::string controls_label;
   std::array<tdefcontrol, kMaxControls + 1> controls;  // 1..5
   std::string weapon_label;
-  std::array<tdefweapon, kMaxWeapons + 1> weapons;    // 1..200
+  std::array<tdefweapon, kMaxWeapons + 1> weapons;            // 1..200
   std::array<std::string, kMaxFireSymbols + 1> fire_symbols;  // 1..10
   template <class V>
   void visit(V& v) const {

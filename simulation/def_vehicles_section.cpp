@@ -25,15 +25,14 @@ uint8_t read_word(TDefinitionReader& r, const TWord (&words)[N], std::string_vie
   r.fail(std::string(error_text) + TDefinitionReader::shown(t));
 }
 
-constexpr TWord kMovementTypes[] = {{"Wheeled", 1}, {"Tracked", 2},       {"Halftracked", 3},
-                                    {"Foot", 4},    {"Special_Wheel", 5}, {"Special_tracks", 6},
-                                    {"Hover", 7},   {"Behemoth", 8}};
+constexpr TWord kMovementTypes[] = {{"Wheeled", 1},       {"Tracked", 2},        {"Halftracked", 3}, {"Foot", 4},
+                                    {"Special_Wheel", 5}, {"Special_tracks", 6}, {"Hover", 7},       {"Behemoth", 8}};
 constexpr TWord kVehicleTypes[] = {{"Combined", 1}, {"Behemoth", 2}, {"Mastodont", 3}};
 constexpr TWord kFootprintSizes[] = {{"1", 1}, {"2", 2}, {"7", 3}, {"10", 4}, {"19", 5}, {"CUSTOM", 0}};
-constexpr TWord kTrampleTypes[] = {{"Trike", 1}, {"Small", 2}, {"Big", 3}, {"Behemoth", 4}, {"Hover", 5},
-                                   {"Mastodont", 6}};
-constexpr TWord kRotateTypes[] = {{"Firm", 1}, {"Limited", 2},   {"Free", 3},  {"Free_gyro", 4},
-                                  {"Bulldozer", 5}, {"Head", 6}, {"Rotate", 7}};
+constexpr TWord kTrampleTypes[] = {{"Trike", 1},    {"Small", 2}, {"Big", 3},
+                                   {"Behemoth", 4}, {"Hover", 5}, {"Mastodont", 6}};
+constexpr TWord kRotateTypes[] = {{"Firm", 1},      {"Limited", 2}, {"Free", 3},  {"Free_gyro", 4},
+                                  {"Bulldozer", 5}, {"Head", 6},    {"Rotate", 7}};
 constexpr TWord kDischarges[] = {{"R2", 1}, {"R3", 2}, {"K6", 3}};
 
 uint8_t read_movement_type(TDefinitionReader& r) { return read_word(r, kMovementTypes, "unknow movement type! "); }

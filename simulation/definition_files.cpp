@@ -18,9 +18,10 @@
 namespace simulation {
 
 const std::array<std::string_view, 22> kDefinitionFiles = {
-    "objects",  "sides",          "grounds",          "grass",  "nations", "buildings",    "people",   "vehicles",
-    "env_shapes", "environments", "micrologic",       "technologies", "buildings_anim", "buildings_efects",
-    "shapes",   "bio",            "upgrades",         "explosions", "exclamations", "voices", "music", "game"};
+    "objects",  "sides",      "grounds",      "grass",      "nations",      "buildings",      "people",
+    "vehicles", "env_shapes", "environments", "micrologic", "technologies", "buildings_anim", "buildings_efects",
+    "shapes",   "bio",        "upgrades",     "explosions", "exclamations", "voices",         "music",
+    "game"};
 
 const std::array<std::string_view, 6> kNameLists = {"Exclamations", "TechNames",  "BuildNames",
                                                     "PeopleNames",  "BonusNames", "VehicleNames"};
@@ -65,7 +66,8 @@ void skip_section(TDefinitionReader& r, const std::string& name) {
   for (;;) {
     const std::string token = r.token();
     if (token == end) return;
-    if (foundation::soubor_is_eof_token(token)) r.fail_at("Unknown identifier " + TDefinitionReader::shown(name), start);
+    if (foundation::soubor_is_eof_token(token))
+      r.fail_at("Unknown identifier " + TDefinitionReader::shown(name), start);
   }
 }
 
@@ -79,8 +81,8 @@ void read_gameinit(TDefinitionReader& r) {
   for (;;) {
     const std::string token = r.token();
     if (token == "END_OF_GAMEINIT") return;
-    const auto* section = std::find_if(std::begin(kSections), std::end(kSections),
-                                       [&](const TSection& s) { return s.keyword == token; });
+    const auto* section =
+        std::find_if(std::begin(kSections), std::end(kSections), [&](const TSection& s) { return s.keyword == token; });
     if (section == std::end(kSections)) {
       TSectionScope scope(r, "GAMEINIT");
       skip_section(r, token);
@@ -113,12 +115,11 @@ int32_t line_at(const foundation::TUniSoubor& f) {
 }
 
 [[noreturn]] void name_list_error(std::string_view path, const foundation::TUniSoubor& f, const std::string& text) {
-  throw foundation::EReadException(std::string(path) + ": " + text + " (at line " +
-                                   foundation::IntToStr(line_at(f)) + ")");
+  throw foundation::EReadException(std::string(path) + ": " + text + " (at line " + foundation::IntToStr(line_at(f)) +
+                                   ")");
 }
 
-int32_t list_number(std::string_view path, const foundation::TUniSoubor& f, const std::u16string& token,
-                    int32_t high) {
+int32_t list_number(std::string_view path, const foundation::TUniSoubor& f, const std::u16string& token, int32_t high) {
   int32_t n = 0;
   if (!foundation::TryStrToInt(foundation::WideToUtf8(token), n)) {
     name_list_error(path, f, "'" + foundation::WideToUtf8(token) + "' is not a valid integer value");
@@ -139,9 +140,8 @@ void fill_name_list(foundation::TUniSoubor& f, std::string_view list, std::strin
     while (read_pair_token(f, a) && read_pair_token(f, b)) {
       exclamation_texts.emplace_back(foundation::WideToUtf8(a), b);
     }
-    std::stable_sort(exclamation_texts.begin(), exclamation_texts.end(), [](const auto& x, const auto& y) {
-      return foundation::CompareText(x.first, y.first) < 0;
-    });
+    std::stable_sort(exclamation_texts.begin(), exclamation_texts.end(),
+                     [](const auto& x, const auto& y) { return foundation::CompareText(x.first, y.first) < 0; });
     return;
   }
   if (list == "VehicleNames") {
@@ -180,9 +180,7 @@ uint8_t gameinit_mode() {
   return 0;
 }
 
-bool separate_gameinit_files() {
-  return foundation::modActive ? foundation::modIni.GameInit_Separate_Files : true;
-}
+bool separate_gameinit_files() { return foundation::modActive ? foundation::modIni.GameInit_Separate_Files : true; }
 
 std::string gameinit_path(std::string_view name, bool resolve_language) {
   const std::string normal = "data\\gameinit\\" + std::string(name);

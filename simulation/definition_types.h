@@ -23,7 +23,7 @@ struct tdefattack {
   std::array<int32_t, 4> eff{};     // 1..3
   int32_t frequency = 0;
   int32_t frequency2 = 0;
-  std::array<uint8_t, 4> anim{};    // 1..3
+  std::array<uint8_t, 4> anim{};  // 1..3
   uint8_t attack_ground = 0;
   uint8_t render_type = 0;
 

@@ -17,7 +17,9 @@ namespace simulation {
 namespace {
 
 template <class T>
-concept Visitable = requires(const T& t, int& v) { t.template visit<int>(v); };
+concept Visitable = requires(const T& t, int& v) {
+  t.template visit<int>(v);
+};
 
 class Image {
  public:
@@ -47,7 +49,10 @@ class Image {
       value.visit(*this);
     } else {
       // Arrays, vectors and pairs.
-      if constexpr (requires { value.first; value.second; }) {
+      if constexpr (requires {
+                      value.first;
+                      value.second;
+                    }) {
         feed(value.first);
         feed(value.second);
       } else {

@@ -1,11 +1,12 @@
 // The GAME section: keywords without regard to case, each followed by its values.
+#include "simulation/game_constants.h"
+
 #include <algorithm>
 #include <array>
 #include <type_traits>
 
 #include "foundation/pascal.h"
 #include "simulation/definition_sections.h"
-#include "simulation/game_constants.h"
 
 namespace simulation {
 

@@ -41,8 +41,8 @@ struct TGameConstants {
   int32_t siberiteexplosion_contamination_period = 10;
   TDamage3 siberiteexplosion_contamination_damage{0, 2000, 2000, 0};
   // 1..20: per mission number, times 30 the experience limit of created people.
-  std::array<int32_t, 21> mission_exp_limits{0,     1250, 1500, 1750, 2000, 2250, 2500, 2750, 3000, 3500, 4000,
-                                             4500,  5500, 7500, 10000, 20000, 5500, 7500, 10000, 20000, 5500};
+  std::array<int32_t, 21> mission_exp_limits{0,    1250, 1500, 1750,  2000,  2250, 2500, 2750,  3000,  3500, 4000,
+                                             4500, 5500, 7500, 10000, 20000, 5500, 7500, 10000, 20000, 5500};
   int32_t max_distance = 26;
   int32_t max_distance_bonus = 8;
   int32_t sleptdelay = 10;
@@ -177,6 +177,5 @@ void for_each_game_constant(Constants& c, F&& f) {
   f("limit_remotevehicles", &c.limit_remotevehicles[1], 4);
   f("limit_specprofessions", &c.limit_specprofessions[1], 4);
 }
-
 
 }  // namespace simulation

@@ -19,9 +19,9 @@ bool editor_checks() { return foundation::isEditorProgram; }
 // tan((10j + 5) degrees) x 2^60 for j = 0..8: the boundaries between the headings
 // of one half-plane (computed once to 60 digits, rounded to the nearest integer).
 constexpr uint64_t kTangents[9] = {
-    100867561588350478ULL,   308924386095879564ULL,  537616126849756235ULL,
-    807284328489794893ULL,   1152921504606846976ULL, 1646542548734388091ULL,
-    2472448145433676306ULL,  4302761632331508340ULL, 13177953098634563678ULL,
+    100867561588350478ULL,  308924386095879564ULL,  537616126849756235ULL,
+    807284328489794893ULL,  1152921504606846976ULL, 1646542548734388091ULL,
+    2472448145433676306ULL, 4302761632331508340ULL, 13177953098634563678ULL,
 };
 
 // ln 2 in two parts whose sum is ln 2 to about 2^-100: the high part has its low
@@ -69,9 +69,7 @@ THex behind(const TQMUnit* v, int32_t k) { return hex_step(v->x, v->y, (v->dir +
 
 // k for the rear hex of je_za and je_presne_za: 2 for footprint class 3, 3 for class
 // 4, 0 for any other.
-int32_t rear_steps(const TQMUnit* vehicle) {
-  return vehicle->footprint == 3 ? 2 : vehicle->footprint == 4 ? 3 : 0;
-}
+int32_t rear_steps(const TQMUnit* vehicle) { return vehicle->footprint == 3 ? 2 : vehicle->footprint == 4 ? 3 : 0; }
 
 bool is_on(const TQMUnit* o, THex h) { return o->x == h.x && o->y == h.y; }
 

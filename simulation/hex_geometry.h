@@ -25,14 +25,20 @@
 namespace simulation {
 
 // The direction offsets 0..5 of the map's geometry, then 0 for "no direction" (6).
-constexpr std::array<int8_t, 7> DX{
-    static_cast<int8_t>(map::HexDirCol[0]), static_cast<int8_t>(map::HexDirCol[1]),
-    static_cast<int8_t>(map::HexDirCol[2]), static_cast<int8_t>(map::HexDirCol[3]),
-    static_cast<int8_t>(map::HexDirCol[4]), static_cast<int8_t>(map::HexDirCol[5]), 0};
-constexpr std::array<int8_t, 7> DY{
-    static_cast<int8_t>(map::HexDirRow[0]), static_cast<int8_t>(map::HexDirRow[1]),
-    static_cast<int8_t>(map::HexDirRow[2]), static_cast<int8_t>(map::HexDirRow[3]),
-    static_cast<int8_t>(map::HexDirRow[4]), static_cast<int8_t>(map::HexDirRow[5]), 0};
+constexpr std::array<int8_t, 7> DX{static_cast<int8_t>(map::HexDirCol[0]),
+                                   static_cast<int8_t>(map::HexDirCol[1]),
+                                   static_cast<int8_t>(map::HexDirCol[2]),
+                                   static_cast<int8_t>(map::HexDirCol[3]),
+                                   static_cast<int8_t>(map::HexDirCol[4]),
+                                   static_cast<int8_t>(map::HexDirCol[5]),
+                                   0};
+constexpr std::array<int8_t, 7> DY{static_cast<int8_t>(map::HexDirRow[0]),
+                                   static_cast<int8_t>(map::HexDirRow[1]),
+                                   static_cast<int8_t>(map::HexDirRow[2]),
+                                   static_cast<int8_t>(map::HexDirRow[3]),
+                                   static_cast<int8_t>(map::HexDirRow[4]),
+                                   static_cast<int8_t>(map::HexDirRow[5]),
+                                   0};
 
 struct THex {
   int32_t x = 0;

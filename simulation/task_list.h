@@ -11,10 +11,10 @@
 namespace simulation {
 
 struct TQMTask {
-  char code = ' ';     // a new node holds ' '
-  int32_t x = 0;       // hex of the task's place; 0 when it has none
+  char code = ' ';  // a new node holds ' '
+  int32_t x = 0;    // hex of the task's place; 0 when it has none
   int32_t y = 0;
-  TObjectRef target;   // object the task is about
+  TObjectRef target;  // object the task is about
   int32_t param1 = 0;
   int32_t param2 = 0;
   TQMTask* next = nullptr;

@@ -32,16 +32,15 @@ struct TSessionHooks {
   std::function<void(PQMUnit object)> make_selection_leader;
   std::function<void()> choose_selection_leader;
   // An entry of the in-game message log.
-  std::function<void(PQMUnit object, const std::u16string& text, int32_t style, int32_t x, int32_t y,
-                     int32_t category)>
+  std::function<void(PQMUnit object, const std::u16string& text, int32_t style, int32_t x, int32_t y, int32_t category)>
       AddMessageLog;
 };
 extern TSessionHooks SessionHooks;
 
 // The mission scripts.
 struct TScriptHooks {
-  std::function<bool()> InGameOn;  // an in-game sequence runs
-  std::function<double()> solar_factor;  // 1.0 while empty
+  std::function<bool()> InGameOn;         // an in-game sequence runs
+  std::function<double()> solar_factor;   // 1.0 while empty
   std::function<int32_t()> solar_addend;  // 0 while empty
 };
 extern TScriptHooks ScriptHooks;
@@ -61,7 +60,7 @@ extern TSoundHooks SoundHooks;
 
 // The map view: fog, sight slots and effects.
 struct TMapViewHooks {
-  std::function<bool()> fog_off;  // the fog is switched off (everything counts as seen)
+  std::function<bool()> fog_off;                    // the fog is switched off (everything counts as seen)
   std::function<int32_t(int32_t side)> sight_slot;  // the vision slot of a side (the side itself while empty)
   std::function<void(int32_t x, int32_t y, bool shown)> StartMaterialization;
   std::function<void(PQMUnit object)> RevealOnMinimap;

@@ -299,7 +299,8 @@ void selection_leader_rules_before() {
 void selection_leader_rules_after() {
   if (!SessionHooks.selection_leader || !SessionHooks.choose_selection_leader) return;
   const PQMUnit leader = SessionHooks.selection_leader();
-  if (leader != nullptr && leader->activity != 18 && leader->health <= 250 && !WorldStepCalls.wounded_still_able(leader)) {
+  if (leader != nullptr && leader->activity != 18 && leader->health <= 250 &&
+      !WorldStepCalls.wounded_still_able(leader)) {
     SessionHooks.choose_selection_leader();
   }
 }

@@ -56,10 +56,10 @@ TEST(BuildingsAnim, WriterAndReaderAgree) {
 
 TEST(BuildingsAnim, LettersSetTheirFlagsOnlyInTheirOwnPlace) {
   std::vector<uint8_t> file = SampleFile();
-  file[kFirstPhase + 2] = 'M';       // not B in the first place
-  file[kFirstPhase + 7] = 'B';       // not M in the second
+  file[kFirstPhase + 2] = 'M';  // not B in the first place
+  file[kFirstPhase + 7] = 'B';  // not M in the second
   file[kFirstPhase + 8] = 'W';
-  file[kFirstPhase + 9] = 'o';       // lower case is no O
+  file[kFirstPhase + 9] = 'o';  // lower case is no O
   std::vector<TBuildingPhases> read;
   ASSERT_TRUE(read_building_phases(file, "b.bin", 3, read));
   const building_phase& p = read[0].phases[0];
@@ -77,7 +77,7 @@ TEST(BuildingsAnim, TheTypesGetTheirPhases) {
   EXPECT_EQ(building_definition(1).b_phase_count, 1);
   EXPECT_EQ(building_definition(1).phases[0].anim_lists[0].size(), 2u);
   EXPECT_EQ(building_definition(1).phases[1].anim_lists[0].size(), 0u);  // a phase without lists
-  EXPECT_EQ(building_definition(2).phase_count, 0);                     // P = -1
+  EXPECT_EQ(building_definition(2).phase_count, 0);                      // P = -1
   EXPECT_EQ(building_definition(3).anim_enabled, -1);
   // The editor wants a block for each type of the last BUILDINGS section.
   foundation::isEditorProgram = true;
@@ -110,7 +110,9 @@ TEST(BuildingsAnim, DamagedFilesAreRefusedWithTheirOffset) {
       {"a wrong phase number", kFirstPhase, {1, 0}, "b.bin: phase 0 expected, found 1 at offset 12"},
       {"a broken phase marker", kFirstPhase + 10, {0, 0}, "b.bin: marker 1234 expected, found 0 at offset 22"},
       {"22 list entries", kFirstPhase + 13, {22, 0}, "b.bin: animation list of 22 entries (0..21) at offset 25"},
-      {"a negative list count", kFirstPhase + 13, {0xFE, 0xFF},
+      {"a negative list count",
+       kFirstPhase + 13,
+       {0xFE, 0xFF},
        "b.bin: animation list of -2 entries (0..21) at offset 25"},
   };
   for (const Damage& d : cases) {
@@ -128,8 +130,7 @@ TEST(BuildingsAnim, DamagedFilesAreRefusedWithTheirOffset) {
   // Every truncation of the file is refused.
   for (size_t size = 4; size < good.size(); ++size) {
     std::vector<TBuildingPhases> read;
-    EXPECT_THROW(read_building_phases(std::span(good.data(), size), "b.bin", 3, read), foundation::ELoadError)
-        << size;
+    EXPECT_THROW(read_building_phases(std::span(good.data(), size), "b.bin", 3, read), foundation::ELoadError) << size;
   }
 }
 

@@ -12,9 +12,9 @@ namespace {
 using DefinitionErrors = DefinitionFixture;
 
 struct BrokenFile {
-  const char* text;      // the sections, on line 2 of the file unless they hold line ends
-  const char* message;   // the error text after "test.txt: "
-  bool keeps_tables;     // the tables are as before the load
+  const char* text;     // the sections, on line 2 of the file unless they hold line ends
+  const char* message;  // the error text after "test.txt: "
+  bool keeps_tables;    // the tables are as before the load
 };
 
 const BrokenFile kBrokenFiles[] = {
@@ -25,10 +25,9 @@ const BrokenFile kBrokenFiles[] = {
     {"GRASS UNTRAMPLED 17 a b END_OF_GRASS", "Range check error in GRASS (at line 2)", true},
     {"GRASS COLOR 1 2 256 END_OF_GRASS", "Range check error in GRASS (at line 2)", true},
     {"NATIONS NATION 4 END_OF_NATIONS", "Range check error in NATIONS (at line 2)", true},
-    {"PEOPLE CLASSES CLASS 100 END_OF_CLASSES END_OF_PEOPLE", "Range check error in PEOPLE CLASSES (at line 2)",
-     true},
-    {"PEOPLE CLASSES CLASS 1 ATTACK 4 END_OF_CLASSES END_OF_PEOPLE",
-     "Range check error in PEOPLE CLASSES (at line 2)", false},
+    {"PEOPLE CLASSES CLASS 100 END_OF_CLASSES END_OF_PEOPLE", "Range check error in PEOPLE CLASSES (at line 2)", true},
+    {"PEOPLE CLASSES CLASS 1 ATTACK 4 END_OF_CLASSES END_OF_PEOPLE", "Range check error in PEOPLE CLASSES (at line 2)",
+     false},
     {"PEOPLE CLASSES CLASS 1 SPEED_BONUS 256 1 END_OF_CLASSES END_OF_PEOPLE",
      "Range check error in PEOPLE CLASSES (at line 2)", false},
     {"PEOPLE CLASSES CLASS 1 HEIGHT 32768 END_OF_CLASSES END_OF_PEOPLE",
@@ -41,8 +40,7 @@ const BrokenFile kBrokenFiles[] = {
     {"BUILDINGS BUILDING 2 TECHNOLOGY 201 END_OF_BUILDINGS", "Range check error in BUILDINGS (at line 2)", false},
     {"BUILDINGS BUILDING 2 WEAPON 201 END_OF_BUILDINGS", "Range check error in BUILDINGS (at line 2)", false},
     {"BUILDINGS BUILDING 2 SHAPE 70000 END_OF_BUILDINGS", "Range check error in BUILDINGS (at line 2)", false},
-    {"BUILDINGS BUILDING 2 SPAWNONDEATH 1 256 END_OF_BUILDINGS", "Range check error in BUILDINGS (at line 2)",
-     false},
+    {"BUILDINGS BUILDING 2 SPAWNONDEATH 1 256 END_OF_BUILDINGS", "Range check error in BUILDINGS (at line 2)", false},
     {"VEHICLES WHEELS_AND_TRACKS WHEEL 51 1 w END_OF_WHEELS_AND_TRACKS END_OF_VEHICLES",
      "Range check error in VEHICLES WHEELS AND TRACKS (at line 2)", true},
     {"VEHICLES CHASSIS CHASSIS_TYPE 101 END_OF_CHASSIS END_OF_VEHICLES", "cislo>maxchassis! (at line 2)", true},
@@ -85,12 +83,10 @@ const BrokenFile kBrokenFiles[] = {
     {"EXCLAMATIONS ITEM 256 0 END_OF_EXCLAMATIONS", "Range check error in EXCLAMATIONS (at line 2)", true},
     {"MUSIC WAV 6 0 t END_OF_MUSIC", "Assertion failure (at line 2)", true},
     {"MUSIC WAV -1 0 t END_OF_MUSIC", "Range check error in MUSIC (at line 2)", true},
-    {"BIOGRAPHIES NAMES MALE_FIRST Ann XA0X END_OF_NAMES END_OF_BIOGRAPHIES", "Invalid Name String (at line 2)",
-     false},
+    {"BIOGRAPHIES NAMES MALE_FIRST Ann XA0X END_OF_NAMES END_OF_BIOGRAPHIES", "Invalid Name String (at line 2)", false},
     {"BIOGRAPHIES NAMES MALE_FIRST Ann ZZ0 END_OF_NAMES END_OF_BIOGRAPHIES",
      "Not found nationality ZZ in Names (at line 2)", false},
-    {"BIOGRAPHIES NAMES Ann XA0 END_OF_NAMES END_OF_BIOGRAPHIES", "Range check error in BIO NAMES (at line 2)",
-     true},
+    {"BIOGRAPHIES NAMES Ann XA0 END_OF_NAMES END_OF_BIOGRAPHIES", "Range check error in BIO NAMES (at line 2)", true},
     {"BIOGRAPHIES NATIONALITY XA 65536 0 0 0 END_OF_NATIONALITY END_OF_BIOGRAPHIES",
      "Range check error in BIO NATIONALITY (at line 2)", true},
     // Integers beyond 32 bits, words that are no value, unknown keywords.
@@ -114,8 +110,8 @@ const BrokenFile kBrokenFiles[] = {
 const BrokenFile kUnendedBlocks[] = {
     {"SIDES SIDE 1\nNAME One", "Unexpected identifier <end of file> in SIDES (at line 3)", false},
     {"GROUNDS GROUND 1\n ACTIONS a b\n c", "Missing END_OF_ACTIONS in GROUNDS (at line 3)", false},
-    {"PEOPLE CLASSES CLASS 1 ATTACK 1 RANGE 3", "Unexpected identifier <end of file> in PEOPLE CLASSES ATTACK (at line 2)",
-     false},
+    {"PEOPLE CLASSES CLASS 1 ATTACK 1 RANGE 3",
+     "Unexpected identifier <end of file> in PEOPLE CLASSES ATTACK (at line 2)", false},
     {"BUILDINGS_EFECTS N a", "Unexpected identifier <end of file> in EFECTS (at line 2)", false},
     {"BIOGRAPHIES NAMES_PROB Freq_band 1 5", "Unexpected identifier <end of file> in BIO NAMES_PROB (at line 2)",
      false},

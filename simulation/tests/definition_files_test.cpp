@@ -5,8 +5,8 @@
 
 #include "foundation/engine_start.h"
 #include "foundation/game_tables.h"
-#include "foundation/text/language_texts.h"
 #include "foundation/mod_state.h"
+#include "foundation/text/language_texts.h"
 #include "simulation/tests/definition_fixture.h"
 
 using namespace simulation;
@@ -20,9 +20,10 @@ TEST_F(DefinitionFiles, OnlyTheGameinitBlockIsRead) {
   // Before GAMEINIT anything goes; a file without it changes nothing.
   load_definition_text("SIDES SIDE 3 NAME Ignored END_OF_SIDES", "a.txt");
   EXPECT_EQ(def_sides.sides[3].name, "");
-  load_definition_text("notes { and comments } GAMEINIT SIDES SIDE 3 NAME Third END_OF_SIDES END_OF_GAMEINIT "
-                       "SIDES SIDE 4 NAME After END_OF_SIDES",
-                       "b.txt");
+  load_definition_text(
+      "notes { and comments } GAMEINIT SIDES SIDE 3 NAME Third END_OF_SIDES END_OF_GAMEINIT "
+      "SIDES SIDE 4 NAME After END_OF_SIDES",
+      "b.txt");
   EXPECT_EQ(def_sides.sides[3].name, "Third");
   EXPECT_EQ(def_sides.sides[4].name, "");
   // A block no reader knows is skipped up to END_OF_ + its name.
@@ -39,11 +40,12 @@ TEST_F(DefinitionFiles, KeywordsAreCaseSensitiveExceptInGame) {
 }
 
 TEST_F(DefinitionFiles, AnAttackBlockResetsItsRangesAndKeepsItsDamage) {
-  Load("PEOPLE CLASSES CLASS 1\n"
-       "  ATTACK 1 DAMAGE 10 20 30 EFF 1 2 3 FREQUENCY 5 6 ANIM 7 8 9 MINMAX_RANGE 2 8 ATTACKGROUND RENDER_TYPE 4\n"
-       "  END_OF_ATTACK\n"
-       "  ATTACK 1 RANGE 3 END_OF_ATTACK\n"
-       "END_OF_CLASSES END_OF_PEOPLE");
+  Load(
+      "PEOPLE CLASSES CLASS 1\n"
+      "  ATTACK 1 DAMAGE 10 20 30 EFF 1 2 3 FREQUENCY 5 6 ANIM 7 8 9 MINMAX_RANGE 2 8 ATTACKGROUND RENDER_TYPE 4\n"
+      "  END_OF_ATTACK\n"
+      "  ATTACK 1 RANGE 3 END_OF_ATTACK\n"
+      "END_OF_CLASSES END_OF_PEOPLE");
   const tdefattack& a = def_people.classes[1].attack[1];
   EXPECT_EQ(a.range, 3);
   EXPECT_EQ(a.min_range, 0);
@@ -72,7 +74,9 @@ TEST_F(DefinitionFiles, EachFileOfAGameKindFallsBackToTheNormalFolder) {
     int32_t sight;
     const char* side;
     uint8_t mode;
-  } cases[] = {{false, false, 10, "Normal", 0}, {true, false, 12, "Normal", 1}, {false, true, 10, "Skirmish", 2},
+  } cases[] = {{false, false, 10, "Normal", 0},
+               {true, false, 12, "Normal", 1},
+               {false, true, 10, "Skirmish", 2},
                {true, true, 12, "Normal", 1}};
   for (const auto& c : cases) {
     SessionHooks.multiplayer_flag = [&] { return c.multiplayer; };
@@ -151,8 +155,9 @@ TEST_F(DefinitionFiles, TheSecondOfTwoLoadsHoldsTheSameTablesAsAFreshLoad) {
 }
 
 TEST_F(DefinitionFiles, WithinOneLoadALaterSectionKeepsWhatItsOpeningDoesNotReset) {
-  Load("PEOPLE CLASSES CLASS 5 CLASS_TYPE 3 NAME Old HEAD 2 END_OF_CLASSES END_OF_PEOPLE "
-       "PEOPLE CLASSES CLASS 5 END_OF_CLASSES END_OF_PEOPLE");
+  Load(
+      "PEOPLE CLASSES CLASS 5 CLASS_TYPE 3 NAME Old HEAD 2 END_OF_CLASSES END_OF_PEOPLE "
+      "PEOPLE CLASSES CLASS 5 END_OF_CLASSES END_OF_PEOPLE");
   EXPECT_EQ(def_people.classes[5].class_type, 3);  // kept
   EXPECT_EQ(def_people.classes[5].name, "");       // reset
   EXPECT_EQ(def_people.classes[5].head, 1);

@@ -100,7 +100,7 @@ TEST_F(DefinitionQueries, WeaponsAndCargoOfObjects) {
   EXPECT_EQ(cargo_percent(&v, 5), 0);
   v.cargo[2] = 33;
   EXPECT_EQ(cargo_percent(&v, 2), 66);  // the fraction is dropped
-  v.weapon = 0;  // no weapon, no cargo
+  v.weapon = 0;                         // no weapon, no cargo
   EXPECT_EQ(cargo_size(&v), 0);
   EXPECT_EQ(cargo_percent(&v, 2), 0);
 

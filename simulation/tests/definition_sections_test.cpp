@@ -16,10 +16,11 @@ const char* kNations =
     "NATION 3 NAME E(Russians) END_OF_NATIONS ";
 
 TEST_F(DefinitionSections, SidesGroundsGrassAndNations) {
-  Load("SIDES NAME Zero SIDE 2 NAME Two COLOR 0000FF MINIMAP_COLOR 000000 DEFAULT_NATION 3 "
-       "SIDE 3 MINIMAP_COLOR FFFFFF SIDE 4 MINIMAP_COLOR 0A0A0A END_OF_SIDES "
-       "GROUNDS NAME First GROUND 2 NAME Mud NARTAB 4 ACTIONS a b c END_OF_ACTIONS DUMMY_COLOR abc END_OF_GROUNDS "
-       "GRASS GRASS_TYPE 2 NAME Reed UNTRAMPLED 2 r1 averyveryverylongname TRAMPLED 0 COLOR 1 2 3 END_OF_GRASS");
+  Load(
+      "SIDES NAME Zero SIDE 2 NAME Two COLOR 0000FF MINIMAP_COLOR 000000 DEFAULT_NATION 3 "
+      "SIDE 3 MINIMAP_COLOR FFFFFF SIDE 4 MINIMAP_COLOR 0A0A0A END_OF_SIDES "
+      "GROUNDS NAME First GROUND 2 NAME Mud NARTAB 4 ACTIONS a b c END_OF_ACTIONS DUMMY_COLOR abc END_OF_GROUNDS "
+      "GRASS GRASS_TYPE 2 NAME Reed UNTRAMPLED 2 r1 averyveryverylongname TRAMPLED 0 COLOR 1 2 3 END_OF_GRASS");
   EXPECT_EQ(def_sides.sides[0].name, "Zero");  // NAME before SIDE names side 0
   EXPECT_EQ(def_sides.sides[2].color, 0xFF);
   EXPECT_EQ(def_sides.sides[2].minimap_color_light, 178 | 178 << 8 | 178 << 16);
@@ -54,8 +55,8 @@ TEST_F(DefinitionSections, TheNationParser) {
   const struct {
     const char* word;
     int32_t nation;  // -1: an error
-  } cases[] = {{"American", 1}, {"americans", 1}, {"Americans", 1}, {"1", 1}, {"Nature", 0}, {"russian", 3},
-               {"0", -1},       {"Arab", -1},     {"9", -1}};
+  } cases[] = {{"American", 1}, {"americans", 1}, {"Americans", 1}, {"1", 1}, {"Nature", 0},
+               {"russian", 3},  {"0", -1},        {"Arab", -1},     {"9", -1}};
   for (const auto& c : cases) {
     const std::string text = std::string("PEOPLE CLASSES CLASS 1 NATION ") + c.word + " END_OF_CLASSES END_OF_PEOPLE";
     if (c.nation < 0) {
@@ -106,13 +107,14 @@ TEST_F(DefinitionSections, PeopleClasses) {
 }
 
 TEST_F(DefinitionSections, BuildingsGrowTheTableAndLinkTheirUpgrades) {
-  Load("BUILDINGS BUILDING 3 IDENT lab NAME Lab NATION 1 KIND 7 SHAPE 2 0 0 1 0 ENTRANCES 1 0 1 "
-       "  MATERIAL 15 PHASE 1 2 3 ATTACK 9 SPAWNONDEATH -4 2 OBSTACLE 0 HUMANS 6 "
-       "BUILDING 4 NATION 1 KIND 8 "
-       "BUILDING 5 NATION 2 KIND 8 "
-       "BUILDING 6 NATION 1 KIND 2 UPGRADED_TO 0 "
-       "BUILDING 150 NATION 1 KIND 20 ATTACK_JORLAN RANGE 4 END_OF_ATTACK "
-       "END_OF_BUILDINGS");
+  Load(
+      "BUILDINGS BUILDING 3 IDENT lab NAME Lab NATION 1 KIND 7 SHAPE 2 0 0 1 0 ENTRANCES 1 0 1 "
+      "  MATERIAL 15 PHASE 1 2 3 ATTACK 9 SPAWNONDEATH -4 2 OBSTACLE 0 HUMANS 6 "
+      "BUILDING 4 NATION 1 KIND 8 "
+      "BUILDING 5 NATION 2 KIND 8 "
+      "BUILDING 6 NATION 1 KIND 2 UPGRADED_TO 0 "
+      "BUILDING 150 NATION 1 KIND 20 ATTACK_JORLAN RANGE 4 END_OF_ATTACK "
+      "END_OF_BUILDINGS");
   EXPECT_EQ(building_type_count, 150);
   ASSERT_EQ(def_buildings.types.size(), 151u);
   const tdefbuilding& lab = building_definition(3);
@@ -134,7 +136,9 @@ TEST_F(DefinitionSections, BuildingsGrowTheTableAndLinkTheirUpgrades) {
 
   // Opening building 3 of a table of 151 shrinks nothing; a new BUILDINGS section
   // starts from an empty table: no footprint is kept from the last one.
-  Load("BUILDINGS BUILDING 3 IDENT again END_OF_BUILDINGS BUILDINGS_EFECTS N smoke P lamp K flag END_OF_BUILDINGS_EFECTS");
+  Load(
+      "BUILDINGS BUILDING 3 IDENT again END_OF_BUILDINGS BUILDINGS_EFECTS N smoke P lamp K flag "
+      "END_OF_BUILDINGS_EFECTS");
   EXPECT_EQ(building_type_count, 150);
   EXPECT_TRUE(building_definition(3).shape.empty());
   EXPECT_EQ(def_buildings.efects[1].kind, 1);
@@ -193,13 +197,14 @@ TEST_F(DefinitionSections, VehiclesChassisAndTheirParts) {
 }
 
 TEST_F(DefinitionSections, EnvironmentsMicrologicTechnologiesAndUpgrades) {
-  Load("ENVIROMENTS ENVIROMENT_TYPE 40 PIC 3 SHAPE 1 0 0 XY_OFF -5 7 END_OF_ENVIROMENTS "
-       "ENVIROMENTS ENVIROMENT_SET 1 Woods ENVIROMENT_TYPE 2 NAME Oak TYPE Single_tree ZBUFFER OBSTACLE DESTROY "
-       "  NOCAMERA COUNT 3 FIRMNESS_RANGE 5 9 END_OF_ENVIROMENTS "
-       "MICROLOGIC NERVOUSNESS BASE 7 END_OF_NERVOUSNESS WAITING CANNOT 20 FOLLOW 9 END_OF_WAITING END_OF_MICROLOGIC "
-       "TECHNOLOGIES TECHNOLOGY 9 NAME Drill REQUIRES 1 5 TIME 60000 TECHNOLOGY 4 REQUIRES 2 1 2 LAB 6 "
-       "END_OF_TECHNOLOGIES "
-       "UPGRADES UPGRADE 7 LEVEL 0 10 LEVEL 2 30 TECH 1 2 3 UVP UPGRADE 7 LOS END_OF_UPGRADES");
+  Load(
+      "ENVIROMENTS ENVIROMENT_TYPE 40 PIC 3 SHAPE 1 0 0 XY_OFF -5 7 END_OF_ENVIROMENTS "
+      "ENVIROMENTS ENVIROMENT_SET 1 Woods ENVIROMENT_TYPE 2 NAME Oak TYPE Single_tree ZBUFFER OBSTACLE DESTROY "
+      "  NOCAMERA COUNT 3 FIRMNESS_RANGE 5 9 END_OF_ENVIROMENTS "
+      "MICROLOGIC NERVOUSNESS BASE 7 END_OF_NERVOUSNESS WAITING CANNOT 20 FOLLOW 9 END_OF_WAITING END_OF_MICROLOGIC "
+      "TECHNOLOGIES TECHNOLOGY 9 NAME Drill REQUIRES 1 5 TIME 60000 TECHNOLOGY 4 REQUIRES 2 1 2 LAB 6 "
+      "END_OF_TECHNOLOGIES "
+      "UPGRADES UPGRADE 7 LEVEL 0 10 LEVEL 2 30 TECH 1 2 3 UVP UPGRADE 7 LOS END_OF_UPGRADES");
   const tdefenviroment& old = def_enviroments.types[40];
   EXPECT_EQ(old.declared, 0);  // declared only by the earlier section
   EXPECT_EQ(old.shapes[3].items, (std::vector<THexOffset>{{0, 0}}));
@@ -230,14 +235,15 @@ TEST_F(DefinitionSections, EnvironmentsMicrologicTechnologiesAndUpgrades) {
 }
 
 TEST_F(DefinitionSections, NamesExplosionsExclamationsVoicesAndMusic) {
-  Load("BIOGRAPHIES NATIONALITY XA 10 0 0 5 XB 20 5 0 5 END_OF_NATIONALITY "
-       "NAMES MALE_FIRST Ann XA0XB2 Bob XA0 MALE_SURNAME Cole XB4 END_OF_NAMES "
-       "NAMES_PROB Freq_band 1 50 ignored Freq_band 2 30 Freq_band 3 15 Freq_band 4 5 END_OF_NAMES_PROB "
-       "END_OF_BIOGRAPHIES "
-       "EXPLOSIONS NAME Boom SPEED 3 SOUND boom TYPE 2 3 5 NAME Pop END_OF_EXPLOSIONS "
-       "EXCLAMATIONS EXCL 3 NAME abc LOG 7 PROB 2 ITEM 4 -1 ITEM 5 0 PROB 1 EXCL 40 END_OF_EXCLAMATIONS "
-       "VOICES ITEM 9 Deep ITEM 3 \"Very high\" END_OF_VOICES "
-       "MUSIC WAV 1 2 track_a WAV 1 2 track_b WAV 0 5 calm END_OF_MUSIC");
+  Load(
+      "BIOGRAPHIES NATIONALITY XA 10 0 0 5 XB 20 5 0 5 END_OF_NATIONALITY "
+      "NAMES MALE_FIRST Ann XA0XB2 Bob XA0 MALE_SURNAME Cole XB4 END_OF_NAMES "
+      "NAMES_PROB Freq_band 1 50 ignored Freq_band 2 30 Freq_band 3 15 Freq_band 4 5 END_OF_NAMES_PROB "
+      "END_OF_BIOGRAPHIES "
+      "EXPLOSIONS NAME Boom SPEED 3 SOUND boom TYPE 2 3 5 NAME Pop END_OF_EXPLOSIONS "
+      "EXCLAMATIONS EXCL 3 NAME abc LOG 7 PROB 2 ITEM 4 -1 ITEM 5 0 PROB 1 EXCL 40 END_OF_EXCLAMATIONS "
+      "VOICES ITEM 9 Deep ITEM 3 \"Very high\" END_OF_VOICES "
+      "MUSIC WAV 1 2 track_a WAV 1 2 track_b WAV 0 5 calm END_OF_MUSIC");
   EXPECT_EQ(def_nationalities[1].weights, (std::array<uint16_t, 5>{0, 10, 0, 0, 5}));
   EXPECT_EQ(def_nationalities[2].weights, (std::array<uint16_t, 5>{0, 30, 5, 0, 10}));
   EXPECT_EQ(def_nationalities[3].code, "");

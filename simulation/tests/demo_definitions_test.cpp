@@ -3,12 +3,12 @@
 // session, fit together, and load to the same tables after another set. Runs
 // when QUEL_TEST_DEMO_DIR names the folder (the ctest entry DemoDefinitions).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"

@@ -58,7 +58,7 @@ TEST(HexGeometry, HeadingsMatchTheRealFormula) {
     }
   }
   // Exactly 45 degrees from the vertical: the halves go to the even heading.
-  EXPECT_EQ(heading36(500, -433), 2);   // 37.5
+  EXPECT_EQ(heading36(500, -433), 2);    // 37.5
   EXPECT_EQ(heading36(-500, -433), 28);  // 28.5
   EXPECT_EQ(heading36(500, 433), 10);    // 46.5
   EXPECT_EQ(heading36(-500, 433), 20);   // 55.5

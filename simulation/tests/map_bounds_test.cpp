@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/errors.h"
+#include "map/model/map_grid.h"
 #include "session/mission_state.h"
 #include "simulation/hex_geometry.h"
-#include "map/model/map_grid.h"
 
 using namespace simulation;
 
@@ -63,8 +63,8 @@ TEST_F(MapBounds, HexesAndNodesOfTheMap) {
   const struct {
     int32_t x, y;
     bool out;
-  } hexes[] = {{0, 0, false}, {9, 0, false}, {10, 0, true},     {0, 1, true},   {10, 1, false},
-               {4, 7, false}, {13, 7, false}, {14, 7, true},    {-1, 0, true},  {0, -1, true},
+  } hexes[] = {{0, 0, false}, {9, 0, false},        {10, 0, true},       {0, 1, true},  {10, 1, false},
+               {4, 7, false}, {13, 7, false},       {14, 7, true},       {-1, 0, true}, {0, -1, true},
                {4, 8, true},  {5, 65536 + 5, true}, {65536 + 5, 5, true}};
   for (const auto& h : hexes) EXPECT_EQ(hex_out_of_map(h.x, h.y), h.out) << h.x << " " << h.y;
   // Every node of a hex of the map is on the map.
@@ -127,7 +127,7 @@ TEST_F(MapBounds, NearAVehicleOnItsRings) {
   EXPECT_TRUE(is_near_vehicle(v, three));
   EXPECT_FALSE(is_near_vehicle(v, four));
   EXPECT_FALSE(is_near_vehicle(v, next));  // the first ring does not count
-  v->footprint = 3;  // class 3 looks at ring 2 only
+  v->footprint = 3;                        // class 3 looks at ring 2 only
   EXPECT_TRUE(is_within_reach(v, two));
   EXPECT_FALSE(is_within_reach(v, three));
   EXPECT_FALSE(is_near_vehicle(two, v));  // only a vehicle looks

@@ -255,7 +255,9 @@ TEST_F(WorldStep, RunningOutOfFuelWhileMoving) {
     EXPECT_EQ(ms, 30000);
   };
   std::vector<int32_t> barks;
-  SoundHooks.unit_exclamation = [&](int32_t type, PQMUnit, int32_t kind, bool, char) { barks.push_back(type * 100 + kind); };
+  SoundHooks.unit_exclamation = [&](int32_t type, PQMUnit, int32_t kind, bool, char) {
+    barks.push_back(type * 100 + kind);
+  };
   VehicleFuelStep(v);
   EXPECT_EQ(v->fuel, 0);  // never below 0
   EXPECT_TRUE(v->out_of_fuel);
