@@ -50,6 +50,13 @@ std::string DuzaVerifyCode(const std::vector<int32_t>& code, const TDuzaCodeLimi
     if (!ok) return std::string("bad operand of ") + DuzaOpName(op) + at(p);
     p += len;
   }
+  // Execution never runs off the end: the last instruction ends, returns or jumps.
+  if (n > 0) {
+    int64_t last = n - 1;
+    while (last > 0 && !starts[last]) --last;
+    const int32_t op = code[last];
+    if (op != END && op != RET && op != GO) return "code does not end with END, RET or GO";
+  }
   for (const auto& [p, target] : targets)
     if (target < 0 || target >= n || !starts[target]) return "jump target off an instruction" + at(p);
   for (int32_t e : entries)

@@ -3,7 +3,8 @@
 // Code from a code file is outside input. The verifier walks it instruction by
 // instruction and accepts it only when every operation is one the compiler
 // emits, every instruction lies wholly inside the code, every jump and call
-// target and every record entry is an instruction boundary, and every variable,
+// target and every record entry is an instruction boundary, the last instruction
+// is END, RET or GO (so execution cannot run off the end), and every variable,
 // string, game variable, built-in, local slot, display and parameter count is
 // within its table. The machine then trusts these operands and checks only what
 // depends on the run (stack depths and the frames of local addresses).

@@ -5,6 +5,7 @@
 
 #include "DUZA/script_files.h"
 #include "DUZA/script_lexer.h"
+#include "DUZA/script_machine.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
 
@@ -250,13 +251,17 @@ void DuzaWriteListing(const std::string& file) {
 
 void DuzaWriteLinesFile(const std::string& file) { WriteTextLines(file, DuzaLinesTable()); }
 
-void DuzaClearBreakpoints() { std::fill(DuzaCode.breakpoints.begin(), DuzaCode.breakpoints.end(), 0); }
+void DuzaClearBreakpoints() {
+  std::fill(DuzaCode.breakpoints.begin(), DuzaCode.breakpoints.end(), 0);
+  DuzaAnyBreakpoint = false;
+}
 
 void DuzaSetBreakpoint(int32_t module, int32_t line, uint8_t value) {
   const int32_t n = std::min<int32_t>(DuzaCode.length(), static_cast<int32_t>(DuzaCode.lines.size()));
   for (int32_t p = 0; p < n; ++p) {
     if (DuzaCode.lines[p] != 0 && DuzaCode.modules[p] == module && DuzaCode.lines[p] >= line) {
       DuzaCode.breakpoints[p] = value;
+      if (value) DuzaAnyBreakpoint = true;
       return;
     }
   }

@@ -28,12 +28,15 @@ bool DuzaErrorLocation(int32_t pc, int32_t& module, std::string& line) {
   return true;
 }
 
-std::string DuzaThreadLocationText(const TDuzaThread* thread) {
-  if (!thread) return std::string();
+std::string DuzaCodeLocationText(int32_t pc) {
   int32_t module = 0;
   std::string line;
-  if (!DuzaErrorLocation(thread->pc, module, line)) return foundation::IntToStr(thread->pc);
+  if (!DuzaErrorLocation(pc, module, line)) return foundation::IntToStr(pc);
   return "[" + DuzaModuleName(module) + "]" + line;
+}
+
+std::string DuzaThreadLocationText(const TDuzaThread* thread) {
+  return thread ? DuzaCodeLocationText(thread->pc) : std::string();
 }
 
 std::string DuzaLocationMessage(const TDuzaThread* thread) {

@@ -28,7 +28,9 @@ std::string CurrentScriptPositionText();
 std::string DuzaModuleName(int32_t module);
 // The module number and line of a code position; false when none is known.
 bool DuzaErrorLocation(int32_t pc, int32_t& module, std::string& line);
-// "[" module name "]" line, or the bare code position.
+// "[" module name "]" line of a code position, or the bare position.
+std::string DuzaCodeLocationText(int32_t pc);
+// The same for the thread's position.
 std::string DuzaThreadLocationText(const TDuzaThread* thread);
 // "Module: <name>\rLine: <line>\r\rError", or "Runtime error at <pc>".
 std::string DuzaLocationMessage(const TDuzaThread* thread);

@@ -50,7 +50,8 @@ int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
     try {
       DuzaSchedulerTick();
     } catch (const foundation::EQuelError& e) {
-      if (options.onError) options.onError(DuzaThreadLocationText(DuzaCurrentThread) + ": " + e.what());
+      // A failed built-in leaves the machine past its call: name the call's place.
+      if (options.onError) options.onError(DuzaCodeLocationText(lastDuza) + ": " + e.what());
       if (DuzaCurrentThread) DuzaCurrentThread->active = false;
       DuzaFreeFinishedThreads();
     }
