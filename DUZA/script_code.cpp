@@ -55,7 +55,7 @@ void Put(int32_t op, std::initializer_list<int32_t> operands) {
   Reserve(static_cast<int32_t>(1 + operands.size()));
   DuzaCode.code.push_back(op);
   DuzaCode.modules.push_back(static_cast<uint8_t>(DuzaEmitModule));
-  DuzaCode.lines.push_back(DuzaEmitLine);
+  DuzaCode.lines.push_back(DuzaLine);
   DuzaCode.breakpoints.push_back(0);
   for (int32_t w : operands) {
     DuzaCode.code.push_back(w);
@@ -69,7 +69,6 @@ void Put(int32_t op, std::initializer_list<int32_t> operands) {
 
 TDuzaCodeBuffer DuzaCode;
 int32_t DuzaEmitModule = 0;
-int32_t DuzaEmitLine = 0;
 std::vector<tremark> DuzaRemarks;
 
 const char* DuzaOpName(int32_t op) { return op >= 1 && op <= kDuzaOpCount ? kOps[op].name : ""; }

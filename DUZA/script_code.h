@@ -55,9 +55,9 @@ struct TDuzaCodeBuffer {
 };
 extern TDuzaCodeBuffer DuzaCode;
 
-// The module number and line that the emitters store with each instruction.
+// The module number the emitters store with each instruction (the line is the
+// lexer's current line).
 extern int32_t DuzaEmitModule;
-extern int32_t DuzaEmitLine;
 
 void DuzaResetCode();
 // Each emitter fails with the compile error "code too long" when the code would

@@ -99,7 +99,6 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
       DuzaEmitModule = DuzaParseModuleNumber = i;
       const std::string file = library ? libraries[i - modules.size()] : foundation::GetScriptFileName(i);
       DuzaOpenModuleText(names[i], ReadSource(i, file, library, names[i]));
-      DuzaEmitLine = DuzaLine;
       DuzaParseModule(names[i]);
       DuzaNewRemark();
       DuzaCloseModule();

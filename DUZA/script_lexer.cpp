@@ -35,6 +35,7 @@ struct LexerState {
   int32_t statementLine = 0;
 };
 LexerState lx;
+int32_t charLine = 1;  // the line of the current character
 
 // Keywords by lower-case text, and every prefix of a keyword.
 struct KeywordTables {
@@ -63,7 +64,7 @@ void ReadChar() {
     return;
   }
   lx.ch = lx.text[lx.pos++];
-  if (lx.ch == '\n') ++DuzaLine;
+  if (lx.ch == '\n') ++charLine;
   if (lx.ch == 0) lx.ch = ' ';  // a zero byte inside the text is not the end
 }
 bool AtEnd() { return lx.pos > lx.text.size(); }
@@ -114,7 +115,7 @@ void DuzaOpenModuleText(std::string_view moduleName, std::string text) {
   lx = LexerState();
   lx.text = std::move(text);
   DuzaCompileModuleName = std::string(moduleName);
-  DuzaLine = 1;
+  DuzaLine = charLine = 1;
   DuzaToken = TDuzaCurrentToken();
   ReadChar();
   DuzaNextToken();
@@ -264,6 +265,7 @@ int32_t DuzaNextToken() {
     }
   }
   SkipBlanksAndComments();
+  DuzaLine = charLine;
   DuzaToken.intValue = 0;
   if (IsDigit(lx.ch)) {
     ReadNumber();

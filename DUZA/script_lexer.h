@@ -52,6 +52,7 @@ struct TDuzaCurrentToken {
   std::string previousText;
 };
 extern TDuzaCurrentToken DuzaToken;
+// The line of the current token's first character.
 extern int32_t DuzaLine;
 // The module name compile errors show (without the state character).
 extern std::string DuzaCompileModuleName;

@@ -1,5 +1,6 @@
 #include "DUZA/script_parser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "DUZA/builtin_table.h"
@@ -865,7 +866,12 @@ bool PassedByReference(const Use& u) {
 
 void DuzaLink(const std::vector<std::string>& moduleNames) {
   linkModuleNames = moduleNames;
-  for (const Use& u : uses) {
+  // In code order: a call's arguments before the call itself.
+  std::vector<const Use*> order;
+  for (const Use& u : uses) order.push_back(&u);
+  std::stable_sort(order.begin(), order.end(), [](const Use* a, const Use* b) { return a->position < b->position; });
+  for (const Use* use : order) {
+    const Use& u = *use;
     if (u.name[0] == '@') {
       const int32_t number = std::atoi(u.name.c_str() + 1);
       if (u.kind == kUseBuiltin) {
