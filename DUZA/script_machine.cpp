@@ -51,6 +51,18 @@ TDuzaVar* VariableAt(std::vector<TDuzaVar>& vars, int32_t k) {
 
 bool Comparable(const TDuzaVar& x, const TDuzaVar& y) { return var_types_comparable(x.tag, y.tag); }
 
+// In "v := v ^ e" and "v := v & e" the left operand shares its list or string
+// with v, which the next instruction overwrites with the result. Dropping v's
+// hold first lets the operation extend the value in place instead of copying
+// it; nothing can read v in between, so the result is the same.
+void ReleaseAssignedTwin(TDuzaThread& t, int32_t nextOp, int32_t vd, const TDuzaVar& x) {
+  if (nextOp != ST_TO_ADDR || vd < 1) return;
+  const TDuzaVar& a = t.values[vd - 1];
+  if (a.tag != kVarAddress || a.scope == kScopeQm) return;
+  TDuzaVar* target = Designated(t, a);
+  if (target && target->tag == x.tag && target->raw == x.raw) target->Clear();
+}
+
 // Fast stores for the common cases; the general ones go through TDuzaVar.
 [[gnu::always_inline]] inline void SetInt(TDuzaVar& v, int32_t value) {
   if (v.tag >= kVarString) v.Clear();
@@ -84,6 +96,8 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   int64_t left = max;
   int32_t op = 0;
 
+  // Each handler ends with NEXT(), a computed goto; it never jumps out of a block
+  // that still holds a value with a destructor (those blocks close first).
 #define SYNC() (t.pc = pc, t.valueDepth = vd)
   // A run-time error after which the thread goes on.
 #define SOFT_ERROR(msg)           \
@@ -268,29 +282,35 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       var_as_list(reg);
       auto& items = reg.MutableItems();
       items.insert(items.begin(), std::move(x));
-      NEXT();
     }
+    NEXT();
   L_ADD:
     {
       NEED(1);
       TDuzaVar x = std::move(vs[--vd]);
+      if (x.tag == kVarList) ReleaseAssignedTwin(t, code[pc], vd, x);
       var_list_concat(reg, x);
-      NEXT();
     }
+    NEXT();
   L_STR:
     {
       NEED(1);
       TDuzaVar x = std::move(vs[--vd]);
+      if (x.tag == kVarString) ReleaseAssignedTwin(t, code[pc], vd, x);
       if (x.tag == kVarString && x.str->refs == 1) {
         var_append_text(reg, x.str->bytes);
         reg = std::move(x);
       } else {
-        std::string s = var_to_text(x);
-        var_append_text(reg, s);
-        reg = TDuzaVar::String(s);
+        std::string s;
+        const std::string& left = x.tag == kVarString ? x.str->bytes : (s = var_to_text(x));
+        std::string joined;
+        joined.reserve(left.size() + (reg.tag == kVarString ? reg.str->bytes.size() : 16));
+        joined += left;
+        var_append_text(reg, joined);
+        reg = TDuzaVar::StringMove(std::move(joined));
       }
-      NEXT();
     }
+    NEXT();
   L_ARRAY:
     {
       NEED(1);
@@ -311,15 +331,15 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
             DuzaListRangeIgnored = true;
         }
       }
-      NEXT();
     }
+    NEXT();
   L_IN:
     {
       NEED(1);
       TDuzaVar x = std::move(vs[--vd]);
       SetInt(reg, (var_in(x, reg)) ? 1 : 0);
-      NEXT();
     }
+    NEXT();
   L_UNION:
   L_ISECT:
   L_DIFF:
@@ -329,8 +349,8 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       if (op == UNION) var_union(x, reg);
       else if (op == ISECT) var_isect(x, reg);
       else var_diff(x, reg);
-      NEXT();
     }
+    NEXT();
   L_DOUBLE:
     NEED(1);
       ROOM();
@@ -367,8 +387,8 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
         *target = std::move(element);
       }
       SetInt(reg, (true) ? 1 : 0);
-      NEXT();
     }
+    NEXT();
   L_FOR_TO:
   L_FOR_DOWNTO:
     {

@@ -15,6 +15,13 @@ TDuzaVar TDuzaVar::String(std::string_view bytes) {
   return r;
 }
 
+TDuzaVar TDuzaVar::StringMove(std::string&& bytes) {
+  TDuzaVar r;
+  r.tag = kVarString;
+  r.str = new TDuzaString{1, std::move(bytes)};
+  return r;
+}
+
 TDuzaVar TDuzaVar::EmptyList() {
   TDuzaVar r;
   r.tag = kVarList;

@@ -96,6 +96,7 @@ struct TDuzaVar {
     return r;
   }
   static TDuzaVar String(std::string_view bytes);
+  static TDuzaVar StringMove(std::string&& bytes);
   static TDuzaVar EmptyList();
 
   // Releases the contents; the value becomes none.
