@@ -93,7 +93,7 @@ void DuzaResetCode() {
   DuzaCode.modules.clear();
   DuzaCode.lines.clear();
   DuzaCode.breakpoints.clear();
-  DuzaCode.lineTable.clear();
+  DuzaCode.lineMarks.clear();
   DuzaRemarks.clear();
 }
 
@@ -194,6 +194,27 @@ std::vector<std::string> DuzaLinesTable() {
     else out[r.position] = text(r);  // several remarks at one position: the last one's
   }
   return out;
+}
+
+void DuzaKeepLineMarks() {
+  DuzaCode.lineMarks.clear();
+  for (const tremark& r : DuzaRemarks) {
+    if (!DuzaCode.lineMarks.empty() && DuzaCode.lineMarks.back().position == r.position)
+      DuzaCode.lineMarks.back() = {r.position, r.module, r.line};
+    else
+      DuzaCode.lineMarks.push_back({r.position, r.module, r.line});
+  }
+}
+
+bool DuzaLineAt(int32_t pc, int32_t& module, int32_t& line) {
+  const auto& marks = DuzaCode.lineMarks;
+  if (marks.empty() || pc < marks.front().position || pc > marks.back().position) return false;
+  auto it = std::upper_bound(marks.begin(), marks.end(), pc,
+                             [](int32_t p, const TDuzaCodeBuffer::LineMark& m) { return p < m.position; });
+  --it;
+  module = it->module;
+  line = it->line;
+  return true;
 }
 
 std::vector<std::string> DuzaListingLines() {

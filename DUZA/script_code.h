@@ -48,9 +48,14 @@ struct TDuzaCodeBuffer {
   std::vector<int32_t> lines;    // per word
   std::vector<uint8_t> breakpoints;
   std::vector<TDuzaVar> strings;  // the frozen string pool, [0] = string 1
-  // "module:line" per code position, kept from the compilation for run-time
-  // error locations (empty for code loaded from a code file).
-  std::vector<std::string> lineTable;
+  // Where each statement's code begins (module, line), kept from the compilation
+  // for run-time error locations; empty for code loaded from a code file.
+  struct LineMark {
+    int32_t position;
+    int32_t module;
+    int32_t line;
+  };
+  std::vector<LineMark> lineMarks;
   int32_t length() const { return static_cast<int32_t>(code.size()); }
 };
 extern TDuzaCodeBuffer DuzaCode;
@@ -110,6 +115,10 @@ TDuzaChecksum DuzaCodeChecksum(bool instructionsOnly);
 // The lines file's entries: one "module:line" text per code position (empty
 // before the first remark), ending with the last remark's "-1:-1".
 std::vector<std::string> DuzaLinesTable();
+// The same entry for one position from the kept marks; false when there is none.
+bool DuzaLineAt(int32_t pc, int32_t& module, int32_t& line);
+// Keeps the remarks' positions as the line marks.
+void DuzaKeepLineMarks();
 // The listing's lines.
 std::vector<std::string> DuzaListingLines();
 // Write the listing and its lines file (file name + "_lines.txt") as host files.

@@ -110,7 +110,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
     ok = false;
     DuzaLastCompileError = e.what();
   }
-  DuzaCode.lineTable = DuzaLinesTable();
+  DuzaKeepLineMarks();
   if (!options.listingFile.empty()) DuzaWriteListing(options.listingFile);
   DuzaFreeLabels();
   DuzaFreeUses();

@@ -7,6 +7,7 @@
 #include "DUZA/game_variables.h"
 #include "DUZA/script_constants.h"
 #include "DUZA/script_events.h"
+#include "DUZA/script_threads.h"
 #include "foundation/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
@@ -215,28 +216,41 @@ void ReadNumber() {
   }
 }
 
+// The fixed name classes in one table, lower-case names, the first class that
+// names a word winning: constants, game variables, built-ins, events.
+struct FixedName {
+  int32_t kind;
+  int32_t value;
+};
+const std::unordered_map<std::string, FixedName>& FixedNames() {
+  static const auto table = [] {
+    std::unordered_map<std::string, FixedName> m;
+    for (int i = 0; i < kDuzaConstantCount; ++i)
+      m.emplace(DuzaLowerName(DuzaConstants()[i].name), FixedName{T_INT, DuzaConstants()[i].value});
+    for (int32_t n = 1; n <= kDuzaQmVarCount; ++n) m.emplace(DuzaLowerName(DuzaQmVarName(n)), FixedName{T_QMVAR, n});
+    for (int32_t n = 1; n <= kDuzaBuiltinCount; ++n)
+      if (DuzaBuiltinName(n).name[0]) m.emplace(DuzaLowerName(DuzaBuiltinName(n).name), FixedName{T_FUNCTION, n});
+    for (int32_t n = 1; n <= kDuzaEventCount; ++n) m.emplace(DuzaLowerName(DuzaEventInfo(n).name), FixedName{T_EVENT, n});
+    return m;
+  }();
+  return table;
+}
+
 void ClassifyWord(const std::string& word) {
   DuzaToken.text = word;
   int32_t n = 0;
-  if (DuzaFindConstant(word, n)) {
-    DuzaToken.kind = T_INT;
-    DuzaToken.intValue = n;
-  } else if ((n = DuzaFindQmVar(word)) > 0) {
-    DuzaToken.kind = T_QMVAR;
-    DuzaToken.intValue = n;
-  } else if (DuzaFindBuiltin(word, n)) {
-    DuzaToken.kind = T_FUNCTION;
-    DuzaToken.intValue = n;
-  } else if ((n = DuzaFindEvent(word)) > 0) {
-    DuzaToken.kind = T_EVENT;
-    DuzaToken.intValue = n;
+  const std::string lower = DuzaLowerName(word);
+  const auto& fixed = FixedNames();
+  if (auto it = fixed.find(lower); it != fixed.end()) {
+    DuzaToken.kind = it->second.kind;
+    DuzaToken.intValue = it->second.value;
   } else if ((n = DuzaFindNamedObject(word)) > 0) {
     DuzaToken.kind = T_INT;
     DuzaToken.intValue = n;
   } else if ((n = DuzaFindArea(word)) > 0) {
     DuzaToken.kind = T_INT;
     DuzaToken.intValue = n;
-  } else if ((n = DuzaKeywordIndex(word)) > 0) {
+  } else if (auto k = Keywords().index.find(lower); k != Keywords().index.end() && (n = k->second) > 0) {
     DuzaToken.kind = K_STARTING + n - 1;
     DuzaToken.text = kTokenNames[DuzaToken.kind];
   } else if (DuzaIsIdentifier(word)) {
@@ -249,12 +263,12 @@ void ClassifyWord(const std::string& word) {
 }  // namespace
 
 int32_t DuzaNextToken() {
-  DuzaToken.previousText = DuzaToken.text;
   if (!DuzaToken.text.empty() || DuzaToken.kind != T_EOF) {
     if (lx.statement.empty()) lx.statementLine = DuzaLine;
     else lx.statement += ' ';
     lx.statement += DuzaToken.text;
   }
+  DuzaToken.previousText.swap(DuzaToken.text);
   if (lx.pendingDot) {
     lx.pendingDot = false;
     if (lx.ch == '.') {

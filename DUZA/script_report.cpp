@@ -18,13 +18,9 @@ std::string DuzaModuleName(int32_t module) {
 }
 
 bool DuzaErrorLocation(int32_t pc, int32_t& module, std::string& line) {
-  const auto& table = DuzaCode.lineTable;
-  if (pc < 0 || pc >= static_cast<int32_t>(table.size())) return false;
-  const std::string& entry = table[pc];
-  const size_t colon = entry.find(':');
-  if (entry.empty() || colon == std::string::npos) return false;
-  if (!foundation::TryStrToInt(entry.substr(0, colon), module)) return false;
-  line = entry.substr(colon + 1);
+  int32_t number = 0;
+  if (!DuzaLineAt(pc, module, number)) return false;
+  line = foundation::IntToStr(number);
   return true;
 }
 

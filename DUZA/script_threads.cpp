@@ -239,9 +239,10 @@ bool DuzaStepLine() {
   TDuzaThread* t = DuzaStoppedThread;
   if (!t || t->waitKind != kWaitNone || !t->active) return false;
   auto location = [](int32_t pc) {
-    return pc >= 0 && pc < static_cast<int32_t>(DuzaCode.lineTable.size()) ? DuzaCode.lineTable[pc] : std::string();
+    int32_t module = 0, line = 0;
+    return DuzaLineAt(pc, module, line) ? std::make_pair(module, line) : std::make_pair(-1, -1);
   };
-  const std::string noted = location(t->pc);
+  const auto noted = location(t->pc);
   DuzaExecute(*t, 1, false);
   while (DuzaLineStep && t->active && t->waitKind == kWaitNone && location(t->pc) == noted && !HasBreakpoint(t->pc))
     DuzaExecute(*t, 1, false);
