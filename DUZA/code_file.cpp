@@ -3,6 +3,7 @@
 #include "DUZA/code_verifier.h"
 #include "DUZA/script_code.h"
 #include "DUZA/script_files.h"
+#include "DUZA/script_machine.h"
 #include "DUZA/script_parser.h"
 #include "DUZA/script_threads.h"
 #include "foundation/byte_reader.h"
@@ -182,6 +183,7 @@ void DuzaLoadCodeBinFromBytes(std::span<const uint8_t> bytes, const std::string&
   DuzaCode.lines.assign(DuzaCode.code.size(), 0);
   DuzaCode.breakpoints.assign(DuzaCode.code.size(), 0);
   DuzaCode.strings = std::move(pool);
+  DuzaPrepareDispatch();
   DuzaScripts.starting = std::move(loaded.starting);
   DuzaScripts.final = std::move(loaded.final);
   DuzaScripts.triggers = std::move(loaded.triggers);

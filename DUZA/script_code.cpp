@@ -94,6 +94,8 @@ void DuzaResetCode() {
   DuzaCode.lines.clear();
   DuzaCode.breakpoints.clear();
   DuzaCode.lineMarks.clear();
+  DuzaCode.plainOps.clear();
+  DuzaCode.fusedOps.clear();
   DuzaRemarks.clear();
 }
 

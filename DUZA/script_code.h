@@ -56,6 +56,8 @@ struct TDuzaCodeBuffer {
     int32_t line;
   };
   std::vector<LineMark> lineMarks;
+  // Dispatch tables of the machine (see DuzaPrepareDispatch).
+  std::vector<uint8_t> plainOps, fusedOps;
   int32_t length() const { return static_cast<int32_t>(code.size()); }
 };
 extern TDuzaCodeBuffer DuzaCode;

@@ -6,6 +6,7 @@
 #include "DUZA/script_code.h"
 #include "DUZA/script_files.h"
 #include "DUZA/script_lexer.h"
+#include "DUZA/script_machine.h"
 #include "DUZA/script_modules.h"
 #include "DUZA/script_parser.h"
 #include "DUZA/script_report.h"
@@ -111,6 +112,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
     DuzaLastCompileError = e.what();
   }
   DuzaKeepLineMarks();
+  DuzaPrepareDispatch();
   if (!options.listingFile.empty()) DuzaWriteListing(options.listingFile);
   DuzaFreeLabels();
   DuzaFreeUses();

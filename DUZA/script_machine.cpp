@@ -80,13 +80,61 @@ void ReleaseAssignedTwin(TDuzaThread& t, int32_t nextOp, int32_t vd, const TDuza
   }
 }
 
+// Dispatch numbers beyond the instruction set: pairs run as one step.
+enum : uint8_t {
+  kFusedPushValue = kDuzaOpCount + 1,  // LD_INT/VAR/LOC/EXP/GLOB, PUSH
+  kFusedPushAddress,                   // LD_ADDR_VAR/LOC/EXP/GLOB, PUSH
+  kFusedBinary,                        // LD_INT/VAR/LOC/EXP, an arithmetic or comparison
+  kFusedForIfFalse,                    // FOR_TO/FOR_DOWNTO, IFFALSE
+  kFusedStoreGo,                       // ST_TO_ADDR, GO
+  kDispatchCount
+};
+
+bool IsBinary(int32_t op) { return (op >= PLUS && op <= MOD && op != NEG) || (op >= EQUAL && op <= NONEQUAL); }
+
 }  // namespace
+
+void DuzaPrepareDispatch() {
+  const auto& code = DuzaCode.code;
+  const size_t n = code.size();
+  DuzaCode.plainOps.assign(n, 0);
+  for (size_t p = 0; p < n; p += static_cast<size_t>(DuzaOpLength(code[p]))) {
+    const int32_t op = code[p];
+    const bool known = op >= 1 && op <= kDuzaOpCount && op != TICKTEST && op != TIME && op != LD_FROM_QMVAR &&
+                       !(op >= LAND && op <= LNOT);
+    DuzaCode.plainOps[p] = known ? static_cast<uint8_t>(op) : 0;
+  }
+  DuzaCode.fusedOps = DuzaCode.plainOps;
+  for (size_t p = 0; p < n; p += static_cast<size_t>(DuzaOpLength(code[p]))) {
+    const int32_t op = code[p];
+    const size_t next = p + static_cast<size_t>(DuzaOpLength(op));
+    if (DuzaCode.plainOps[p] == 0 || next >= n) continue;
+    const int32_t op2 = code[next];
+    uint8_t fused = 0;
+    if (op2 == PUSH && (op == LD_INT || op == LD_VAR || op == LD_LOC || op == LD_EXP || op == LD_GLOB))
+      fused = kFusedPushValue;
+    else if (op2 == PUSH && (op == LD_ADDR_VAR || op == LD_ADDR_LOC || op == LD_ADDR_EXP || op == LD_ADDR_GLOB))
+      fused = kFusedPushAddress;
+    else if (IsBinary(op2) && (op == LD_INT || op == LD_VAR || op == LD_LOC || op == LD_EXP))
+      fused = kFusedBinary;
+    else if (op2 == IFFALSE && (op == FOR_TO || op == FOR_DOWNTO))
+      fused = kFusedForIfFalse;
+    else if (op2 == GO && op == ST_TO_ADDR)
+      fused = kFusedStoreGo;
+    if (fused) DuzaCode.fusedOps[p] = fused;
+  }
+}
 
 int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   DuzaCurrentThread = &t;
   const int32_t* code = DuzaCode.code.data();
   const uint8_t* breaks = DuzaCode.breakpoints.data();
   const bool testBreaks = stopAtBreakpoints && DuzaAnyBreakpoint && !DuzaCode.breakpoints.empty();
+  // Short runs (single steps, small budgets) and runs that stop at breakpoints
+  // count every instruction and take them one by one.
+  const bool exact = testBreaks || max < (1 << 16);
+  if (DuzaCode.plainOps.size() != DuzaCode.code.size()) DuzaPrepareDispatch();
+  const uint8_t* const ops = exact ? DuzaCode.plainOps.data() : DuzaCode.fusedOps.data();
   TDuzaVar& reg = t.reg;
   TDuzaVar* vs = t.values.get();
   TDuzaVar* ps = t.params.get();
@@ -119,38 +167,83 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
 #define ROOM() \
   if (vd >= kDuzaStackSize) FATAL("value stack overflow")
 
-  static const void* const kLabels[kDuzaOpCount + 1] = {
-      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6};
+  static const void* const kLabels[kDispatchCount] = {
+      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO};
   const uint8_t* const breaksAt = breaks;
-#define DISPATCH()                                                                  \
-  do {                                                                              \
-    if (left <= 0) goto stop;                                                       \
-    --left;                                                                         \
-    at = pc;                                                                        \
-    op = code[pc++];                                                                \
-    goto* kLabels[static_cast<uint32_t>(op) <= static_cast<uint32_t>(kDuzaOpCount) ? op : 0]; \
+  // The budget is tested at every jump and call, and at every instruction when
+  // the run is short or stops at breakpoints; code without a jump is straight
+  // and ends by itself, so the count stays exact to within one stretch of it.
+#define DISPATCH()     \
+  do {                 \
+    --left;            \
+    at = pc;           \
+    op = ops[pc++];    \
+    goto* kLabels[op]; \
   } while (0)
-#define NEXT()                                \
-  do {                                        \
-    if (testBreaks && breaksAt[pc] != 0) goto stop; \
-    DISPATCH();                               \
+#define NEXT()                                                                \
+  do {                                                                        \
+    if (exact && (left <= 0 || (testBreaks && breaksAt[pc] != 0))) goto stop; \
+    DISPATCH();                                                               \
+  } while (0)
+#define FOR_STEP() \
+    { \
+      NEED(2); \
+      const TDuzaVar& a = vs[vd - 2]; \
+      if (a.tag != kVarAddress) FATAL("cannot read address, loop ended"); \
+      const TDuzaVar& limit = vs[vd - 1]; \
+      const int32_t lim = limit.tag == kVarInt ? limit.word : var_to_int(limit); \
+      int32_t v; \
+      if (a.scope == kScopeQm) { \
+        v = var_to_int(DuzaGetQmVar(a.word)); \
+        v = static_cast<int32_t>(static_cast<uint32_t>(v) + (op == FOR_TO ? 1u : 0xFFFFFFFFu)); \
+        DuzaSetQmVar(a.word, TDuzaVar::Int(v)); \
+      } else { \
+        TDuzaVar* target = Designated(t, a); \
+        if (!target) FATAL("bad address"); \
+        v = target->tag == kVarInt ? target->word : var_to_int(*target); \
+        v = static_cast<int32_t>(static_cast<uint32_t>(v) + (op == FOR_TO ? 1u : 0xFFFFFFFFu)); \
+        if (target->tag == kVarInt) target->word = v; \
+        else set_var_int(*target, v); \
+      } \
+      SetInt(reg, (op == FOR_TO ? lim >= v : lim <= v) ? 1 : 0); \
+    }
+#define ST_STEP()                                           \
+  do {                                                      \
+    NEED(1);                                                \
+    TDuzaVar& x = vs[--vd];                                 \
+    if (x.tag != kVarAddress) {                             \
+      x.Clear();                                            \
+      SOFT_ERROR("cannot read address, instruction ignored"); \
+    } else if (x.scope == kScopeQm) {                       \
+      SYNC();                                               \
+      DuzaSetQmVar(x.word, reg);                            \
+    } else {                                                \
+      TDuzaVar* target = Designated(t, x);                  \
+      if (!target) FATAL("bad address");                    \
+      Assign(*target, reg);                                 \
+    }                                                       \
   } while (0)
 
+  if (left <= 0) goto stop;
   DISPATCH();
   L_IFFALSE:
     {
       const int32_t target = code[pc++];
       if (reg.tag == kVarInt ? reg.word == 0 : var_to_int(reg) == 0) pc = target;
+      if (left <= 0) goto stop;
       NEXT();
     }
   L_IFTRUE:
     {
       const int32_t target = code[pc++];
       if (reg.tag == kVarInt ? reg.word != 0 : var_to_int(reg) != 0) pc = target;
+      if (left <= 0) goto stop;
       NEXT();
     }
   L_GO:
-    pc = code[pc]; NEXT();
+    pc = code[pc];
+    if (left <= 0) goto stop;
+    NEXT();
   L_ENABLE:
     if (t.record) t.record->enabled = true;
       NEXT();
@@ -391,28 +484,18 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     NEXT();
   L_FOR_TO:
   L_FOR_DOWNTO:
-    {
-      NEED(2);
-      const TDuzaVar& a = vs[vd - 2];
-      if (a.tag != kVarAddress) FATAL("cannot read address, loop ended");
-      const TDuzaVar& limit = vs[vd - 1];
-      const int32_t lim = limit.tag == kVarInt ? limit.word : var_to_int(limit);
-      int32_t v;
-      if (a.scope == kScopeQm) {
-        v = var_to_int(DuzaGetQmVar(a.word));
-        v = static_cast<int32_t>(static_cast<uint32_t>(v) + (op == FOR_TO ? 1u : 0xFFFFFFFFu));
-        DuzaSetQmVar(a.word, TDuzaVar::Int(v));
-      } else {
-        TDuzaVar* target = Designated(t, a);
-        if (!target) FATAL("bad address");
-        v = target->tag == kVarInt ? target->word : var_to_int(*target);
-        v = static_cast<int32_t>(static_cast<uint32_t>(v) + (op == FOR_TO ? 1u : 0xFFFFFFFFu));
-        if (target->tag == kVarInt) target->word = v;
-        else set_var_int(*target, v);
-      }
-      SetInt(reg, (op == FOR_TO ? lim >= v : lim <= v) ? 1 : 0);
-      NEXT();
-    }
+    FOR_STEP();
+    NEXT();
+  L_F_FOR_IFFALSE:
+    // FOR_TO or FOR_DOWNTO, then IFFALSE.
+    op = code[at];
+    FOR_STEP();
+    --left;
+    at = pc;
+    if (reg.word == 0) pc = code[pc + 1];
+    else pc += 2;
+    if (left <= 0) goto stop;
+    NEXT();
   L_PPUSH:
     if (t.paramDepth >= kDuzaStackSize) FATAL("parameter stack overflow");
       ps[++t.paramDepth] = reg;
@@ -500,24 +583,16 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       NEXT();
     }
   L_ST_TO_ADDR:
-    {
-      NEED(1);
-      TDuzaVar& x = vs[--vd];
-      if (x.tag != kVarAddress) {
-        x.Clear();
-        SOFT_ERROR("cannot read address, instruction ignored");
-        NEXT();
-      }
-      if (x.scope == kScopeQm) {
-        SYNC();
-        DuzaSetQmVar(x.word, reg);
-        NEXT();
-      }
-      TDuzaVar* target = Designated(t, x);
-      if (!target) FATAL("bad address");
-      Assign(*target, reg);
-      NEXT();
-    }
+    ST_STEP();
+    NEXT();
+  L_F_ST_GO:
+    // ST_TO_ADDR, then GO.
+    ST_STEP();
+    --left;
+    at = pc;
+    pc = code[pc + 1];
+    if (left <= 0) goto stop;
+    NEXT();
   L_LD_INT:
     SetInt(reg, code[pc++]);
     NEXT();
@@ -568,6 +643,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       cs[t.callDepth++] = t.paramDepth - args;
       cs[t.callDepth++] = display;
       pc = target;
+      if (left <= 0) goto stop;
       NEXT();
     }
   L_RET:
@@ -594,6 +670,110 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   L_NOP5:
   L_NOP6:
     pc += op - NOP; NEXT();
+  L_F_PUSH_VALUE:
+    // A load (LD_INT, LD_VAR, LD_LOC, LD_EXP, LD_GLOB), then PUSH: the value
+    // goes onto the stack and REG is left empty.
+    {
+      const TDuzaVar* source = nullptr;
+      TDuzaVar immediate;
+      switch (code[at]) {
+        case LD_INT: immediate = TDuzaVar::Int(code[pc]); source = &immediate; break;
+        case LD_VAR: {
+          const int32_t slot = LocalSlotIndex(t, code[pc], code[pc + 1]);
+          if (!slot) FATAL("bad address");
+          source = &ps[slot];
+          break;
+        }
+        case LD_LOC: source = &DuzaScripts.modules[code[pc]]; break;
+        case LD_EXP: source = &DuzaScripts.exports[code[pc]]; break;
+        default: source = &DuzaScripts.globals[code[pc]]; break;
+      }
+      pc = at + DuzaOpLength(code[at]);
+      at = pc++;
+      --left;
+      ROOM();
+      Assign(vs[vd++], *source);
+      reg.Clear();
+    }
+    NEXT();
+  L_F_PUSH_ADDRESS:
+    // An address load (LD_ADDR_VAR, LD_ADDR_LOC, LD_ADDR_EXP, LD_ADDR_GLOB), then PUSH.
+    {
+      int8_t scope;
+      int32_t number = code[pc];
+      switch (code[at]) {
+        case LD_ADDR_VAR:
+          number = LocalSlotIndex(t, code[pc], code[pc + 1]);
+          if (!number) FATAL("bad address");
+          scope = kScopeSlot;
+          break;
+        case LD_ADDR_LOC: scope = kScopeModule; break;
+        case LD_ADDR_EXP: scope = kScopeExport; break;
+        default: scope = kScopeGlobal; break;
+      }
+      pc += 3;
+      at = pc++;
+      --left;
+      ROOM();
+      TDuzaVar& slot = vs[vd++];
+      slot.tag = kVarAddress;
+      slot.scope = scope;
+      slot.word = number;
+      reg.Clear();
+    }
+    NEXT();
+  L_F_BINARY:
+    // A load of the right operand (LD_INT, LD_VAR, LD_LOC, LD_EXP), then an
+    // arithmetic or comparison instruction; integers take the short way.
+    {
+      const int32_t next = at + DuzaOpLength(code[at]);
+      const TDuzaVar* source;
+      int32_t immediate = 0;
+      switch (code[at]) {
+        case LD_INT: immediate = code[pc]; source = nullptr; break;
+        case LD_VAR: {
+          const int32_t slot = LocalSlotIndex(t, code[pc], code[pc + 1]);
+          if (!slot) FATAL("bad address");
+          source = &ps[slot];
+          break;
+        }
+        case LD_LOC: source = &DuzaScripts.modules[code[pc]]; break;
+        default: source = &DuzaScripts.exports[code[pc]]; break;
+      }
+      const int32_t binop = code[next];
+      --left;
+      if (vd >= 1 && vs[vd - 1].tag == kVarInt && (!source || source->tag == kVarInt)) {
+        const int32_t a = vs[vd - 1].word, b = source ? source->word : immediate;
+        const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+        int32_t r = 0;
+        bool done = true;
+        switch (binop) {
+          case PLUS: r = static_cast<int32_t>(ua + ub); break;
+          case MINUS: r = static_cast<int32_t>(ua - ub); break;
+          case MUL: r = static_cast<int32_t>(ua * ub); break;
+          case DIV: done = b != 0 && b != -1; if (done) r = a / b; break;
+          case MOD: done = b != 0 && b != -1; if (done) r = a % b; break;
+          case EQUAL: r = a == b; break;
+          case LESS: r = a < b; break;
+          case LESSEQUAL: r = a <= b; break;
+          case GREATER: r = a > b; break;
+          case GREATEREQUAL: r = a >= b; break;
+          default: r = a != b; break;
+        }
+        if (done) {
+          --vd;
+          SetInt(reg, r);
+          pc = next + 1;
+          NEXT();
+        }
+      }
+      if (source) Assign(reg, *source);
+      else SetInt(reg, immediate);
+      at = next;
+      pc = next + 1;
+      op = binop;
+      goto* kLabels[binop];
+    }
   L_UNKNOWN:
       SOFT_ERROR("unknown instruction code " + foundation::IntToStr(op) + ", instruction ignored");
       NEXT();

@@ -24,6 +24,12 @@ void DuzaExecInstruction(TDuzaThread& t);
 // number executed. A built-in's failure passes to the caller as an exception.
 int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints);
 
+// Builds the dispatch tables of the current code: each instruction's operation,
+// and the same with common pairs (a load and a push, a load and an arithmetic
+// step, a loop test and its jump, a store and a jump) run as one step. The
+// compiler and the code file loader call it; the machine rebuilds stale tables.
+void DuzaPrepareDispatch();
+
 // True when some breakpoint is set (the run loop then tests each position).
 extern bool DuzaAnyBreakpoint;
 
