@@ -87,10 +87,52 @@ enum : uint8_t {
   kFusedBinary,                        // LD_INT/VAR/LOC/EXP, an arithmetic or comparison
   kFusedForIfFalse,                    // FOR_TO/FOR_DOWNTO, IFFALSE
   kFusedStoreGo,                       // ST_TO_ADDR, GO
+  kFusedLoadBinary,                    // a load, PUSH, a load, an arithmetic or comparison
+  kFusedBinaryStore,                   // an arithmetic or comparison, ST_TO_ADDR
   kDispatchCount
 };
 
 bool IsBinary(int32_t op) { return (op >= PLUS && op <= MOD && op != NEG) || (op >= EQUAL && op <= NONEQUAL); }
+bool IsIntLoad(int32_t op) { return op == LD_INT || op == LD_VAR || op == LD_LOC || op == LD_EXP; }
+
+// The integer a load instruction at position p gives; false when it gives
+// something else or the slot does not exist.
+[[gnu::always_inline]] inline bool IntOperand(const TDuzaThread& t, const int32_t* code, int32_t p, int32_t& value) {
+  const TDuzaVar* v;
+  switch (code[p]) {
+    case LD_INT: value = code[p + 1]; return true;
+    case LD_VAR: {
+      const int32_t slot = LocalSlotIndex(t, code[p + 1], code[p + 2]);
+      if (!slot) return false;
+      v = &t.params[slot];
+      break;
+    }
+    case LD_LOC: v = &DuzaScripts.modules[code[p + 1]]; break;
+    default: v = &DuzaScripts.exports[code[p + 1]]; break;
+  }
+  value = v->word;
+  return v->tag == kVarInt;
+}
+
+// a op b for two integers; false for a division by 0 or -1 (the plain
+// instruction reports or defines those).
+[[gnu::always_inline]] inline bool IntBinary(int32_t op, int32_t a, int32_t b, int32_t& r) {
+  const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+  switch (op) {
+    case PLUS: r = static_cast<int32_t>(ua + ub); return true;
+    case MINUS: r = static_cast<int32_t>(ua - ub); return true;
+    case MUL: r = static_cast<int32_t>(ua * ub); return true;
+    case DIV: if (b == 0 || b == -1) return false; r = a / b; return true;
+    case MOD: if (b == 0 || b == -1) return false; r = a % b; return true;
+    case EQUAL: r = a == b; return true;
+    case LESS: r = a < b; return true;
+    case LESSEQUAL: r = a <= b; return true;
+    case GREATER: r = a > b; return true;
+    case GREATEREQUAL: r = a >= b; return true;
+    case NONEQUAL: r = a != b; return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -111,6 +153,17 @@ void DuzaPrepareDispatch() {
     if (DuzaCode.plainOps[p] == 0 || next >= n) continue;
     const int32_t op2 = code[next];
     uint8_t fused = 0;
+    if (IsIntLoad(op) && op2 == PUSH && next + 1 < n && IsIntLoad(code[next + 1])) {
+      const size_t last = next + 1 + static_cast<size_t>(DuzaOpLength(code[next + 1]));
+      if (last < n && IsBinary(code[last])) {
+        DuzaCode.fusedOps[p] = kFusedLoadBinary;
+        continue;
+      }
+    }
+    if (IsBinary(op) && op2 == ST_TO_ADDR) {
+      DuzaCode.fusedOps[p] = kFusedBinaryStore;
+      continue;
+    }
     if (op2 == PUSH && (op == LD_INT || op == LD_VAR || op == LD_LOC || op == LD_EXP || op == LD_GLOB))
       fused = kFusedPushValue;
     else if (op2 == PUSH && (op == LD_ADDR_VAR || op == LD_ADDR_LOC || op == LD_ADDR_EXP || op == LD_ADDR_GLOB))
@@ -168,7 +221,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   if (vd >= kDuzaStackSize) FATAL("value stack overflow")
 
   static const void* const kLabels[kDispatchCount] = {
-      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO};
+      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO, &&L_F_LOAD_BINARY, &&L_F_BINARY_STORE};
   const uint8_t* const breaksAt = breaks;
   // The budget is tested at every jump and call, and at every instruction when
   // the run is short or stops at breakpoints; code without a jump is straight
@@ -774,6 +827,41 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       op = binop;
       goto* kLabels[binop];
     }
+  L_F_LOAD_BINARY:
+    // A load, PUSH, a load and an arithmetic or comparison instruction: with
+    // two integers the result goes straight to REG; otherwise the steps run
+    // one pair at a time.
+    {
+      int32_t a, b;
+      const int32_t second = at + DuzaOpLength(code[at]) + 1;
+      if (!IntOperand(t, code, at, a) || !IntOperand(t, code, second, b)) goto L_F_PUSH_VALUE;
+      const int32_t last = second + DuzaOpLength(code[second]);
+      int32_t r;
+      if (!IntBinary(code[last], a, b, r)) goto L_F_PUSH_VALUE;
+      left -= 3;
+      SetInt(reg, r);
+      pc = last + 1;
+    }
+    NEXT();
+  L_F_BINARY_STORE:
+    // An arithmetic instruction on two integers, then ST_TO_ADDR to a variable.
+    {
+      int32_t r;
+      if (vd < 2 || vs[vd - 1].tag != kVarInt || reg.tag != kVarInt || vs[vd - 2].tag != kVarAddress ||
+          vs[vd - 2].scope == kScopeQm || !IntBinary(code[at], vs[vd - 1].word, reg.word, r)) {
+        op = code[at];
+        goto* kLabels[op];
+      }
+      TDuzaVar* target = Designated(t, vs[vd - 2]);
+      if (!target) goto* kLabels[op = code[at]];
+      vd -= 2;
+      SetInt(reg, r);
+      SetInt(*target, r);
+      --left;
+      at = pc;
+      ++pc;
+    }
+    NEXT();
   L_UNKNOWN:
       SOFT_ERROR("unknown instruction code " + foundation::IntToStr(op) + ", instruction ignored");
       NEXT();
