@@ -11,6 +11,7 @@
 #include "DUZA/script_parser.h"
 #include "DUZA/script_report.h"
 #include "DUZA/script_threads.h"
+#include "foundation/archive/pak_vfs.h"
 #include "foundation/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/text_file.h"
@@ -159,8 +160,25 @@ void DuzaFreeScriptState() {
   DuzaStartingStarted = false;
 }
 
-bool DuzaLoadOrCompile(const std::string& codeFile) {
+int64_t DuzaArchiveFileDate(const std::string& name) {
+  if (!foundation::gamePak || !foundation::gamePak->vfs) return 0;
+  const int64_t age = foundation::gamePak->vfs->FileAge(name);
+  return age < 0 ? 0 : age;
+}
+
+bool DuzaCodeBinIsCurrent(const std::string& missionFolder) {
+  const std::string codeFile = missionFolder + "code.bin";
   if (!foundation::DataFileExists(codeFile, foundation::modActive)) return false;
+  const int64_t codeDate = DuzaArchiveFileDate(codeFile);
+  for (size_t i = 0; i < ScriptModuleLists.modules.size(); ++i)
+    if (DuzaArchiveFileDate(foundation::GetScriptFileName(static_cast<int32_t>(i))) > codeDate) return false;
+  return DuzaArchiveFileDate(missionFolder + "map.txt") <= codeDate;
+}
+
+bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor) {
+  const std::string codeFile = missionFolder + "code.bin";
+  if (editor ? !DuzaCodeBinIsCurrent(missionFolder) : !foundation::DataFileExists(codeFile, foundation::modActive))
+    return false;
   try {
     DuzaLoadCodeBin(codeFile);
   } catch (const foundation::ELoadError& e) {

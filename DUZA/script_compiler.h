@@ -31,8 +31,15 @@ void InitCompiler();
 bool DuzaCompileAll(const TDuzaCompileOptions& options = {});
 void PrepareToRun();
 void DuzaFreeScriptState();
-// Loads the code file when one exists in the data chain; true when loaded.
-bool DuzaLoadOrCompile(const std::string& codeFile);
+// The DOS date of a file in the game archive's list, 0 when it is not there.
+int64_t DuzaArchiveFileDate(const std::string& name);
+// Editor: the mission's code.bin (folder "Missions\<mission>\") exists and no
+// module file of the module list, nor the mission's map.txt, is dated after it.
+bool DuzaCodeBinIsCurrent(const std::string& missionFolder);
+// Loads the mission's code.bin when it may be used (editor: when current; game:
+// when it exists); true when loaded. A code file that fails its checks is
+// reported and not used, so the caller compiles the sources instead.
+bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor);
 
 // The text of the last compile or link failure.
 extern std::string DuzaLastCompileError;

@@ -6,7 +6,9 @@
 #include "DUZA/game_variables.h"
 #include "DUZA/script_constants.h"
 #include "DUZA/script_events.h"
+#include "DUZA/runtime_log.h"
 #include "DUZA/script_lexer.h"
+#include "session/mission_state.h"
 #include "DUZA/script_threads.h"
 #include "DUZA/tests/duza_test_support.h"
 #include "session/session_values.h"
@@ -119,6 +121,28 @@ TEST(Tables, ThePerMissionResetOfTheBuiltins) {
   EXPECT_EQ(var_to_text(DuzaGetQmVar(61)), "[]");
   EXPECT_EQ(DuzaScriptTimeOffset, 0);
   EXPECT_EQ(session::game_speed, 4);
+}
+
+}  // namespace
+}  // namespace duza::test
+
+namespace duza::test {
+namespace {
+
+TEST(RuntimeLog, AppendsLinesAndLimitsEachTick) {
+  ResetScripts();
+  DuzaLogFile.clear();
+  DuzaClearLog();
+  session::current_tick = 120;
+  for (int i = 0; i < kDuzaLogLinesPerTick + 50; ++i) DuzaLogLine(nullptr, "line");
+  session::current_tick = 121;
+  DuzaLogLine(nullptr, "next");
+  ASSERT_EQ(DuzaLogLines.size(), static_cast<size_t>(kDuzaLogLinesPerTick) + 2);
+  EXPECT_EQ(DuzaLogLines[0], "120:: line");
+  EXPECT_EQ(DuzaLogLines[kDuzaLogLinesPerTick], "120: 50 lines dropped");
+  EXPECT_EQ(DuzaLogLines.back(), "121:: next");
+  DuzaClearLog();
+  EXPECT_TRUE(DuzaLogLines.empty());
 }
 
 }  // namespace
