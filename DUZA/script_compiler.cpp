@@ -65,17 +65,8 @@ void DuzaInitScriptState() {
 }
 
 void InitCompiler() {
-  DuzaFreeAllThreads();
-  DuzaFreeVariables();
+  DuzaFreeScriptState();
   DuzaInitScopes();
-  DuzaFreeStrings();
-  DuzaFreeTriggers();
-  DuzaFreeRemarks();
-  DuzaFreeLabels();
-  DuzaFreeUses();
-  DuzaResetCode();
-  DuzaScriptsEnabled = false;
-  DuzaStartingStarted = false;
 }
 
 bool DuzaCompileAll(const TDuzaCompileOptions& options) {

@@ -95,21 +95,31 @@ enum : uint8_t {
 bool IsBinary(int32_t op) { return (op >= PLUS && op <= MOD && op != NEG) || (op >= EQUAL && op <= NONEQUAL); }
 bool IsIntLoad(int32_t op) { return op == LD_INT || op == LD_VAR || op == LD_LOC || op == LD_EXP; }
 
-// The integer a load instruction at position p gives; false when it gives
-// something else or the slot does not exist.
-[[gnu::always_inline]] inline bool IntOperand(const TDuzaThread& t, const int32_t* code, int32_t p, int32_t& value) {
-  const TDuzaVar* v;
+// What the load instruction at position p (LD_INT, LD_VAR, LD_LOC, LD_EXP,
+// LD_GLOB) gives: a stored value, or (source none) the immediate integer; false
+// when the local slot does not exist.
+[[gnu::always_inline]] inline bool LoadSource(TDuzaThread& t, const int32_t* code, int32_t p,
+                                              const TDuzaVar*& source, int32_t& immediate) {
+  source = nullptr;
   switch (code[p]) {
-    case LD_INT: value = code[p + 1]; return true;
+    case LD_INT: immediate = code[p + 1]; return true;
     case LD_VAR: {
       const int32_t slot = LocalSlotIndex(t, code[p + 1], code[p + 2]);
-      if (!slot) return false;
-      v = &t.params[slot];
-      break;
+      if (slot) source = &t.params[slot];
+      return slot != 0;
     }
-    case LD_LOC: v = &DuzaScripts.modules[code[p + 1]]; break;
-    default: v = &DuzaScripts.exports[code[p + 1]]; break;
+    case LD_LOC: source = &DuzaScripts.modules[code[p + 1]]; return true;
+    case LD_EXP: source = &DuzaScripts.exports[code[p + 1]]; return true;
+    default: source = &DuzaScripts.globals[code[p + 1]]; return true;
   }
+}
+
+// The integer a load instruction at position p gives; false when it gives
+// something else or the slot does not exist.
+[[gnu::always_inline]] inline bool IntOperand(TDuzaThread& t, const int32_t* code, int32_t p, int32_t& value) {
+  const TDuzaVar* v;
+  if (!LoadSource(t, code, p, v, value)) return false;
+  if (!v) return true;
   value = v->word;
   return v->tag == kVarInt;
 }
@@ -727,25 +737,15 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     // A load (LD_INT, LD_VAR, LD_LOC, LD_EXP, LD_GLOB), then PUSH: the value
     // goes onto the stack and REG is left empty.
     {
-      const TDuzaVar* source = nullptr;
-      TDuzaVar immediate;
-      switch (code[at]) {
-        case LD_INT: immediate = TDuzaVar::Int(code[pc]); source = &immediate; break;
-        case LD_VAR: {
-          const int32_t slot = LocalSlotIndex(t, code[pc], code[pc + 1]);
-          if (!slot) FATAL("bad address");
-          source = &ps[slot];
-          break;
-        }
-        case LD_LOC: source = &DuzaScripts.modules[code[pc]]; break;
-        case LD_EXP: source = &DuzaScripts.exports[code[pc]]; break;
-        default: source = &DuzaScripts.globals[code[pc]]; break;
-      }
+      const TDuzaVar* source;
+      int32_t immediate = 0;
+      if (!LoadSource(t, code, at, source, immediate)) FATAL("bad address");
       pc = at + DuzaOpLength(code[at]);
       at = pc++;
       --left;
       ROOM();
-      Assign(vs[vd++], *source);
+      if (source) Assign(vs[vd++], *source);
+      else SetInt(vs[vd++], immediate);
       reg.Clear();
     }
     NEXT();
@@ -782,17 +782,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       const int32_t next = at + DuzaOpLength(code[at]);
       const TDuzaVar* source;
       int32_t immediate = 0;
-      switch (code[at]) {
-        case LD_INT: immediate = code[pc]; source = nullptr; break;
-        case LD_VAR: {
-          const int32_t slot = LocalSlotIndex(t, code[pc], code[pc + 1]);
-          if (!slot) FATAL("bad address");
-          source = &ps[slot];
-          break;
-        }
-        case LD_LOC: source = &DuzaScripts.modules[code[pc]]; break;
-        default: source = &DuzaScripts.exports[code[pc]]; break;
-      }
+      if (!LoadSource(t, code, at, source, immediate)) FATAL("bad address");
       const int32_t binop = code[next];
       --left;
       if (vd >= 1 && vs[vd - 1].tag == kVarInt && (!source || source->tag == kVarInt)) {
@@ -832,7 +822,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     // two integers the result goes straight to REG; otherwise the steps run
     // one pair at a time.
     {
-      int32_t a, b;
+      int32_t a = 0, b = 0;
       const int32_t second = at + DuzaOpLength(code[at]) + 1;
       if (!IntOperand(t, code, at, a) || !IntOperand(t, code, second, b)) goto L_F_PUSH_VALUE;
       const int32_t last = second + DuzaOpLength(code[second]);

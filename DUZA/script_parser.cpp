@@ -114,6 +114,21 @@ int32_t AddUse(const std::string& name, int32_t kind, int32_t line) {
 
 void Placeholder() { DuzaEmitFormat(NOP4); }
 
+// Items separated by commas up to the closing token (a comma may end the list);
+// the closer is consumed. expected names the tokens one of which must follow an item.
+template <typename Item>
+void ParseCommaList(int32_t closer, const std::string& expected, Item item) {
+  while (!Is(closer)) {
+    item();
+    if (Is(K_COMMA)) {
+      Next();
+      continue;
+    }
+    if (!Is(closer)) ExpectedError(expected);
+  }
+  Next();
+}
+
 void ParseExpression();
 void ParseStatement();
 
@@ -124,7 +139,7 @@ void ParseArguments(int32_t use) {
   if (Is(K_LPAREN)) {
     Next();
     ps.calls.emplace_back(use, 0);
-    while (!Is(K_RPAREN)) {
+    ParseCommaList(K_RPAREN, Quote(K_RPAREN) + " or " + Quote(K_COMMA), [&] {
       ps.calls.back().second = count;
       const int32_t codeStart = DuzaCode.length();
       const size_t usesStart = uses.size();
@@ -135,19 +150,20 @@ void ParseArguments(int32_t use) {
       plain.push_back(isPlain);
       DuzaEmit(PPUSH);
       ++count;
-      if (Is(K_COMMA)) {
-        Next();
-        continue;
-      }
-      if (!Is(K_RPAREN)) ExpectedError(Quote(K_RPAREN) + " or " + Quote(K_COMMA));
-    }
+    });
     ps.calls.pop_back();
-    Next();
   }
   uses[use].argCount = count;
   uses[use].plain = std::move(plain);
   uses[use].position = DuzaCode.length();
   Placeholder();
+}
+
+// A built-in's name and its arguments; the call leaves the result in REG.
+void ParseBuiltinCall() {
+  const int32_t use = AddUse("@" + foundation::IntToStr(DuzaToken.intValue), kUseBuiltin, DuzaLine);
+  Next();
+  ParseArguments(use);
 }
 
 void ParsePrimary() {
@@ -180,17 +196,11 @@ void ParsePrimary() {
     case K_LBRACK: {
       Next();
       int32_t n = 0;
-      while (!Is(K_RBRACK)) {
+      ParseCommaList(K_RBRACK, Quote(K_COMMA) + " or " + Quote(K_RBRACK), [&] {
         ParseExpression();
         DuzaEmit(PUSH);
         ++n;
-        if (Is(K_COMMA)) {
-          Next();
-          continue;
-        }
-        if (!Is(K_RBRACK)) ExpectedError(Quote(K_COMMA) + " or " + Quote(K_RBRACK));
-      }
-      Next();
+      });
       DuzaEmit(EMPTY);
       for (int32_t i = 0; i < n; ++i) DuzaEmit(LIST);
       break;
@@ -200,12 +210,7 @@ void ParsePrimary() {
       Placeholder();
       Next();
       break;
-    case T_FUNCTION: {
-      const int32_t use = AddUse("@" + foundation::IntToStr(DuzaToken.intValue), kUseBuiltin, DuzaLine);
-      Next();
-      ParseArguments(use);
-      break;
-    }
+    case T_FUNCTION: ParseBuiltinCall(); break;
     case T_IDENT: {
       const std::string name = DuzaToken.text;
       const int32_t line = DuzaLine;
@@ -512,12 +517,7 @@ void ParseStatement() {
       DuzaEmit(ST_TO_ADDR);
       break;
     }
-    case T_FUNCTION: {
-      const int32_t use = AddUse("@" + foundation::IntToStr(DuzaToken.intValue), kUseBuiltin, DuzaLine);
-      Next();
-      ParseArguments(use);
-      break;
-    }
+    case T_FUNCTION: ParseBuiltinCall(); break;
     default: break;  // the empty statement
   }
 }
@@ -581,7 +581,7 @@ void ParseFunction(DuzaScope* table, DuzaScope* surroundings) {
   if (!Is(K_SEMI) && !Is(K_LPAREN)) ExpectedError(Quote(K_SEMI) + " or " + Quote(K_LPAREN));
   if (Is(K_LPAREN)) {
     Next();
-    while (!Is(K_RPAREN)) {
+    ParseCommaList(K_RPAREN, Quote(K_COMMA) + " or " + Quote(K_RPAREN), [&] {
       bool byRef = false;
       if (Is(K_VAR)) {
         byRef = true;
@@ -593,13 +593,7 @@ void ParseFunction(DuzaScope* table, DuzaScope* surroundings) {
       Declare(ExpectIdentifier(), byRef ? kIdentVarParam : kIdentVariable, local);
       fn->byRef.push_back(byRef);
       ++fn->paramCount;
-      if (Is(K_COMMA)) {
-        Next();
-        continue;
-      }
-      if (!Is(K_RPAREN)) ExpectedError(Quote(K_COMMA) + " or " + Quote(K_RPAREN));
-    }
-    Next();
+    });
   }
   Expect(K_SEMI);
   DuzaIdent* result = Declare("result", kIdentVariable, local);
