@@ -88,7 +88,7 @@ enum : uint8_t {
   kFusedForIfFalse,                    // FOR_TO/FOR_DOWNTO, IFFALSE
   kFusedStoreGo,                       // ST_TO_ADDR, GO
   kFusedLoadBinary,                    // a load, PUSH, a load, an arithmetic or comparison
-  kFusedBinaryStore,                   // an arithmetic or comparison, ST_TO_ADDR
+  kFusedBinaryStore,                   // an arithmetic or comparison, ST_TO_ADDR (and a GO after it)
   kDispatchCount
 };
 
@@ -850,6 +850,12 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       --left;
       at = pc;
       ++pc;
+      if (code[pc] == GO) {  // the end of a loop body: take the jump at once
+        --left;
+        at = pc;
+        pc = code[pc + 1];
+        if (left <= 0) goto stop;
+      }
     }
     NEXT();
   L_UNKNOWN:
