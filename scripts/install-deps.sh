@@ -13,6 +13,8 @@ packages=(
   lua5.4
   # compression
   zlib1g-dev libdeflate-dev
+  # PNG pictures
+  libpng-dev
   # window, input, message boxes
   libsdl2-dev
   # OpenGL 2.1 function loading, matrices, Mesa for headless GL
