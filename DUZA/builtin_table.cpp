@@ -100,6 +100,7 @@ void DuzaRegisterAllBuiltins() {
   if (done) return;
   done = true;
   RegisterGeneralBuiltins();
+  RegisterRandomHexBuiltins();
 }
 
 void DuzaResetBuiltinState() {

@@ -68,5 +68,6 @@ void DuzaTickTimedHints();
 // Installs the handlers of the families built so far (idempotent).
 void DuzaRegisterAllBuiltins();
 void RegisterGeneralBuiltins();
+void RegisterRandomHexBuiltins();
 
 }  // namespace duza

@@ -177,7 +177,6 @@ void RegisterGeneralBuiltins() {
   DuzaRegisterBuiltin(12, Rand);
   DuzaRegisterBuiltin(13, Prob);
   DuzaRegisterBuiltin(14, MultiRand);
-  // 15..17 (random hexes) come with the map grid and its hex tests.
   DuzaRegisterBuiltin(67, Wait);
   DuzaRegisterBuiltin(68, DWait);
   DuzaRegisterBuiltin(80, SetAttitude);

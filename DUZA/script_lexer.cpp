@@ -12,6 +12,7 @@
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
 #include "foundation/text_file.h"
+#include "map/model/areas.h"
 
 namespace duza {
 
@@ -82,7 +83,6 @@ TDuzaCurrentToken DuzaToken;
 int32_t DuzaLine = 1;
 std::string DuzaCompileModuleName;
 std::function<std::vector<std::pair<int32_t, std::string>>()> DuzaNamedObjectSource;
-std::function<std::vector<std::string>()> DuzaAreaNameSource;
 
 std::string DuzaLowerName(std::string_view s) {
   std::string r(s);
@@ -344,10 +344,10 @@ int32_t DuzaFindNamedObject(std::string_view name) {
 void DuzaFreeNamedObjects() { namedObjects = NamedObjects(); }
 
 int32_t DuzaFindArea(std::string_view name) {
-  if (!DuzaAreaNameSource) return -1;
-  const std::vector<std::string> names = DuzaAreaNameSource();
-  for (size_t i = 0; i < names.size() && i < 200; ++i)
-    if (foundation::SameText(names[i], name)) return static_cast<int32_t>(i + 1);
+  for (int32_t n = 1; n <= map::AreaCount && n <= map::kMaxAreas; ++n) {
+    const auto& area = map::Areas[static_cast<size_t>(n - 1)];
+    if (area && foundation::SameText(area->name, name)) return n;
+  }
   return -1;
 }
 

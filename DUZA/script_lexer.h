@@ -74,16 +74,16 @@ bool DuzaIsIdentifier(std::string_view text);
 void DuzaTakeStatementText(std::string& text, int32_t& line);
 
 // --- Named map objects and areas ---
-// Where the names come from: the object table's identifiers (object number, IDENT)
-// in ascending object number, and the map's area names in area order (1-based).
-// Empty until the world and the map set them.
+// Where the object names come from: the object table's identifiers (object
+// number, IDENT) in ascending object number. Empty until the world's objects
+// carry identifiers and the world sets it.
 extern std::function<std::vector<std::pair<int32_t, std::string>>()> DuzaNamedObjectSource;
-extern std::function<std::vector<std::string>()> DuzaAreaNameSource;
 void DuzaBuildNamedObjects();
 bool DuzaNamedObjectsBuilt();
 int32_t DuzaFindNamedObject(std::string_view name);  // -1 when not found
 void DuzaFreeNamedObjects();
-int32_t DuzaFindArea(std::string_view name);  // 1..200, -1 when not found
+// The first of the map's areas with the name: 1..200, -1 when none.
+int32_t DuzaFindArea(std::string_view name);
 
 // Lower-case copy (ASCII), the key of every case-insensitive name table.
 std::string DuzaLowerName(std::string_view s);

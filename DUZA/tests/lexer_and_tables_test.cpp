@@ -12,6 +12,7 @@
 #include "DUZA/script_threads.h"
 #include "DUZA/tests/duza_test_support.h"
 #include "session/session_values.h"
+#include "map/model/areas.h"
 
 namespace duza::test {
 namespace {
@@ -51,12 +52,16 @@ TEST(Lexer, MapObjectsAndAreasBecomeNumbers) {
   DuzaNamedObjectSource = [] {
     return std::vector<std::pair<int32_t, std::string>>{{3, "Hero"}, {7, "hero"}, {9, "begin"}};
   };
-  DuzaAreaNameSource = [] { return std::vector<std::string>{"North", "Alpha"}; };
+  for (const char* name : {"North", "Alpha"}) {
+    auto area = std::make_unique<map::tarea>();
+    area->name = name;
+    map::AddArea(std::move(area));
+  }
   DuzaBuildNamedObjects();
   EXPECT_EQ(Tokens("HERO alpha begin"),
             (std::vector<std::string>{"integer_constant:HERO=3", "integer_constant:alpha=2", "integer_constant:begin=9"}));
   DuzaNamedObjectSource = nullptr;
-  DuzaAreaNameSource = nullptr;
+  map::DeleteAllAreas();
   DuzaFreeNamedObjects();
 }
 
