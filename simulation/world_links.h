@@ -39,9 +39,7 @@ extern TSessionHooks SessionHooks;
 
 // The mission scripts.
 struct TScriptHooks {
-  std::function<bool()> InGameOn;         // an in-game sequence runs
-  std::function<double()> solar_factor;   // 1.0 while empty
-  std::function<int32_t()> solar_addend;  // 0 while empty
+  std::function<bool()> InGameOn;  // an in-game sequence runs
 };
 extern TScriptHooks ScriptHooks;
 

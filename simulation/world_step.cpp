@@ -11,6 +11,7 @@
 #include "simulation/game_constants.h"
 #include "simulation/task_list.h"
 #include "simulation/world_links.h"
+#include "simulation/world_switches.h"
 
 namespace simulation {
 
@@ -393,9 +394,8 @@ void VehicleFuelStep(TQMVehicle* v) {
     }
   }
   if (v->motor == 2 && (now() + v->cislo) % 4 == 0 && v->fuel < v->fuel_max) {
-    const double factor = ScriptHooks.solar_factor ? ScriptHooks.solar_factor() : 1.0;
-    const int32_t addend = ScriptHooks.solar_addend ? ScriptHooks.solar_addend() : 0;
-    const int64_t gain = foundation::Round(factor * 10) + addend;
+    // The solar factor and addend that scripts set.
+    const int64_t gain = foundation::Round(solar_recharge * 10) + solar_recharge_amount;
     v->fuel = static_cast<int32_t>(std::min<int64_t>(v->fuel + gain, v->fuel_max));
     if (v->out_of_fuel && v->fuel > 1000) {
       v->out_of_fuel = false;

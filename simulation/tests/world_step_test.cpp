@@ -13,6 +13,7 @@
 #include "simulation/definitions.h"
 #include "simulation/game_constants.h"
 #include "simulation/world_links.h"
+#include "simulation/world_switches.h"
 
 using namespace simulation;
 
@@ -229,9 +230,11 @@ TEST_F(WorldStep, SolarVehiclesRechargeEveryFourthTickUpToTheirTank) {
 
   v->fuel = 500;
   v->out_of_fuel = true;
-  ScriptHooks.solar_factor = [] { return 70.0; };
-  ScriptHooks.solar_addend = [] { return 5; };
+  solar_recharge = 70.0;  // the solar factor and addend of the scripts
+  solar_recharge_amount = 5;
   VehicleFuelStep(v);
+  solar_recharge = 1.0;
+  solar_recharge_amount = 0;
   EXPECT_EQ(v->fuel, 1205);
   EXPECT_FALSE(v->out_of_fuel);
   ++session::current_tick;  // not its tick
