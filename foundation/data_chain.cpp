@@ -248,15 +248,15 @@ void ReadModIni(std::string_view iniFile) {
 void OpenModPak() {
   const std::string folder = ModFolder(modName);
   if (isEditorProgram) {
-    modPak = new TPak("GamePak", false, false, false, false, "", folder);
+    modPak = new TPak({.label = "GamePak", .sourceFolder = folder});
   } else if (platform::FileExists(folder + "mod.qmp")) {
     std::string bytes;
     if (platform::ReadHostFile(platform::ResolveEnginePath(folder + "mod.qmp"), bytes) && !bytes.empty()) {
       modArchiveChecksum = StandardCrc32(bytes.data(), bytes.size());
     }
-    modPak = new TPak("GamePak", false, false, false, false, "mods\\" + modName + "\\mod", "");
+    modPak = new TPak({.label = "GamePak", .archiveName = "mods\\" + modName + "\\mod"});
   } else {
-    modPak = new TPak("GamePak", false, false, false, false, "", folder);
+    modPak = new TPak({.label = "GamePak", .sourceFolder = folder});
   }
   LinkModArchives(modName);
   LoadNameList("allowlist.txt", allowList);
@@ -266,11 +266,11 @@ void OpenModPak() {
 
 void OpenEditorLooseFiles() {
   if (modActive) {
-    editorPak = new TPak("EditorPak", false, false, false, false, "", gameFolder);
+    editorPak = new TPak({.label = "EditorPak", .sourceFolder = gameFolder});
     editorPakActive = true;
   } else {
     modActive = true;
-    modPak = new TPak("GamePak", false, false, false, false, "", gameFolder);
+    modPak = new TPak({.label = "GamePak", .sourceFolder = gameFolder});
   }
 }
 
@@ -330,8 +330,8 @@ void LinkCommunityMaps(std::string_view folder) {
   if (names.empty()) return;
   // The first map is opened from the folder it was listed in, never from the
   // current folder.
-  communityMapPak = new TPak("CommunityMapPak", false, false, false, false,
-                             "|" + AddBackslash(folder) + ExtractFileName(names[0]), "");
+  communityMapPak =
+      new TPak({.label = "CommunityMapPak", .archiveName = "|" + AddBackslash(folder) + ExtractFileName(names[0])});
   for (size_t i = 1; i < names.size(); ++i) communityMapPak->AddPakFile(names[i], false, 3);
 }
 

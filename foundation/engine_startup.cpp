@@ -97,7 +97,7 @@ void GlobalInit() {
     RunBuild(BuildFacePak);
     platform::Beep();
   }
-  facePak = new TPak("FacePak", false, false, false, false, "Data3", "");
+  facePak = new TPak({.label = "FacePak", .archiveName = "Data3"});
   switch (FindBuildCommand(args)) {
     case BuildCommand::Missions:
       RunBuild(BuildMapPaks);
@@ -110,7 +110,7 @@ void GlobalInit() {
     case BuildCommand::None: break;
   }
 
-  gamePak = new TPak("GamePak", false, false, false, false, "Data1", "");
+  gamePak = new TPak({.label = "GamePak", .archiveName = "Data1"});
   gamePak->AddPakFile("data5", false, -1);
   for (const char* patch : {"patch", "patch1", "patch2", "patch3"}) LinkPatchArchive(patch);
   LinkCommunityMaps(gameFolder + "CommunityMaps\\");

@@ -87,7 +87,7 @@ void StartupTest::Start(const std::vector<std::string>& args, bool editor) {
 }
 
 std::vector<std::string> StartupTest::Members(const std::string& archive) {
-  foundation::TPak pak("test reader", false, false, false, false, archive, "");
+  foundation::TPak pak({.label = "test reader", .archiveName = archive});
   std::vector<std::string> names;
   for (const auto& [name, entry] : pak.directory) names.push_back(foundation::UpperCase(name));
   std::sort(names.begin(), names.end());
