@@ -13,4 +13,8 @@ extern int32_t lastDuza;
 // a module, empty when no script thread runs.
 std::string CurrentScriptPositionText();
 
+// The module start and end: register and withdraw the error report's script hook.
+void InitScriptReport();
+void DoneScriptReport();
+
 }  // namespace duza

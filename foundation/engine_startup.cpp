@@ -17,15 +17,12 @@
 #include "foundation/settings_files.h"
 #include "foundation/text/language_files.h"
 #include "foundation/text/language_texts.h"
-#include "graphics/ui_fonts_hook.h"
-#include "media/sound_paks_hook.h"
 #include "platform/heap_status.h"
 #include "platform/message_box.h"
-#include "session/dialog_buttons_hook.h"
-#include "toolkit/interface_definitions_hook.h"
 
 namespace foundation {
 
+TStartupHooks StartupHooks;
 std::unique_ptr<TM> TMObject;
 std::string userProfilesFolder;
 std::string videosFolder;
@@ -126,10 +123,10 @@ void GlobalInit() {
   SetSubstitutionWords(GetText(996, true), GetText(997, true));
   OpenProfile();
 
-  RunHook(graphics::CreateUIFontsHook);
-  RunHook(session::InitDialogButtonsHook);
-  toolkit::StartUserInterface();
-  RunHook(media::SoundSetupPaksHook);
+  RunHook(StartupHooks.createUIFonts);
+  RunHook(StartupHooks.initDialogButtons);
+  RunHook(StartupHooks.startUserInterface);
+  RunHook(StartupHooks.soundSetupPaks);
 
   // The editor reads the loose files beside the program ahead of Data1.
   if (isEditorProgram) OpenEditorLooseFiles();

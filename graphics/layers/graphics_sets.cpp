@@ -316,7 +316,12 @@ void reset_building_picture_slots(int32_t count) {
   gr.buildings.resize(static_cast<size_t>(std::max(count, 0)) + 1);
 }
 
-void InitGraphicsSets() { simulation::reset_building_tables(); }
+void InitGraphicsSets() {
+  simulation::BuildingSlotsResetHook = reset_building_picture_slots;
+  simulation::reset_building_tables();
+}
+
+void DoneGraphicsSets() { simulation::BuildingSlotsResetHook = nullptr; }
 
 // --- Fixed loads -------------------------------------------------------------------
 

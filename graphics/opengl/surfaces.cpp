@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/data_chain.h"
+#include "foundation/engine_startup.h"
 #include "foundation/errors.h"
 #include "foundation/language_setup.h"
 #include "foundation/log_channels.h"
@@ -16,7 +17,6 @@
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/tga_pictures.h"
-#include "graphics/ui_fonts_hook.h"
 #include "toolkit/surface_registration.h"
 
 namespace graphics {
@@ -467,11 +467,11 @@ void InitSurfaceModule() {
   if (!SurfCache) SurfCache = new TSurfCache();
   if (!BlankSurf) BlankSurf = new TSurf("BlankSurf", nullptr);
   // The engine start-up loads the interface fonts through this step.
-  CreateUIFontsHook = CreateUIFonts;
+  foundation::StartupHooks.createUIFonts = CreateUIFonts;
 }
 
 void DoneSurfaceModule() {
-  CreateUIFontsHook = nullptr;
+  foundation::StartupHooks.createUIFonts = nullptr;
   delete SurfCache;
   SurfCache = nullptr;
   delete BlankSurf;
