@@ -15,11 +15,14 @@
 #include "graphics/opengl/surfaces.h"
 #include "graphics/pictures/picture_sets.h"
 #include "media/font_file_opener.h"
+#include "media/window_media.h"
 #include "screens/game_screen_links.h"
 #include "session/mission_state.h"
+#include "session/window_links.h"
 #include "simulation/definitions.h"
 #include "simulation/world_tables.h"
 #include "toolkit/interface_definitions_hook.h"
+#include "toolkit/window_links.h"
 
 namespace engine {
 
@@ -31,7 +34,7 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 15> kModules{{
+const std::array<TEngineModule, 18> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -43,10 +46,13 @@ const std::array<TEngineModule, 15> kModules{{
     {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, simulation::reset_definitions},
     {"graphics registers", nullptr, DumpGraphicsRegisters, nullptr},
     {"mission state", session::InitMissionState, session::DoneMissionState, nullptr},
+    {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},
+    {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},
     {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, nullptr},
     {"font file opener", media::InstallFontFileOpener, nullptr, nullptr},
+    {"media's window links", media::InitWindowLinks, media::DoneWindowLinks, nullptr},
     // GlobalInit, run by the main blocks, is no module start; its end runs first.
     {"engine start-up", nullptr, foundation::DoneGlobalInit, nullptr},
 }};

@@ -17,7 +17,6 @@
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/tga_pictures.h"
-#include "toolkit/surface_registration.h"
 
 namespace graphics {
 
@@ -28,6 +27,7 @@ std::array<std::unique_ptr<foundation::TDXFont>, 5> UIFonts;
 int32_t LastTextColour = 0;
 bool GameWindowClosing = false;
 std::vector<TSurf*> GlobalSurfaces;
+std::function<void(toolkit::TDXControl* control, TSurf* surface, bool add)> SurfaceRegistrationHook;
 TSurf* BlankSurf = nullptr;
 TSurfCache* SurfCache = nullptr;
 
@@ -142,7 +142,7 @@ std::vector<foundation::TWrapLine> BreakTextLines(TOGL_Font_Base& font, std::u16
 
 TSurf::TSurf(std::string name, toolkit::TDXControl* owner) : name_(std::move(name)), owner_(owner) {
   if (owner_) {
-    if (toolkit::SurfaceRegistrationHook) toolkit::SurfaceRegistrationHook(owner_, this, true);
+    if (SurfaceRegistrationHook) SurfaceRegistrationHook(owner_, this, true);
   } else {
     GlobalSurfaces.push_back(this);
   }
@@ -152,7 +152,7 @@ TSurf::TSurf(std::string name, toolkit::TDXControl* owner) : name_(std::move(nam
 TSurf::~TSurf() {
   FreeAttached();
   if (owner_) {
-    if (toolkit::SurfaceRegistrationHook) toolkit::SurfaceRegistrationHook(owner_, this, false);
+    if (SurfaceRegistrationHook) SurfaceRegistrationHook(owner_, this, false);
   } else {
     std::erase(GlobalSurfaces, this);
   }

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ namespace graphics {
 
 class TOGL_Surface;
 class TOGL_Font_Base;
+class TSurf;
 
 // Flags of TSurf::TextOut.
 inline constexpr uint32_t kTextBox = 1;          // background box in the background colour
@@ -45,6 +47,12 @@ inline constexpr uint32_t kTextVCentre = 32;     // centre vertically above the 
 inline constexpr uint32_t kTextStrike = 256;     // strike-through
 inline constexpr uint32_t kTextUnderline = 512;
 inline constexpr uint32_t kTextRight = 1024;     // align to the right limit
+
+// How surfaces join the controls that own them: a surface made for a control is
+// entered in (add) or removed from that control's surface list, so the toolkit
+// can rebuild and free its pictures with it. Set by the toolkit's controls; while
+// it is empty, surfaces of a control are only kept by their creator.
+extern std::function<void(toolkit::TDXControl* control, TSurf* surface, bool add)> SurfaceRegistrationHook;
 
 class TSurf {
  public:
