@@ -176,11 +176,11 @@ TEST(Folders, DeleteFolderTreeAndFiles) {
 }
 
 TEST(TextHook, CallsTheListenerWhenOneIsSet) {
-  static std::string heard;
+  std::string heard;
   CallTextHook("nobody listens");
-  SetTextHook([](std::string_view t) { heard = std::string(t); });
+  TextHook = [&](std::string_view t) { heard = std::string(t); };
   CallTextHook("chat line");
-  SetTextHook(nullptr);
+  TextHook = nullptr;
   CallTextHook("again nobody");
   EXPECT_EQ(heard, "chat line");
 }
