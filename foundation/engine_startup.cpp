@@ -94,7 +94,7 @@ void GlobalInit() {
     RunBuild(BuildFacePak);
     platform::Beep();
   }
-  facePak = new TPak({.label = "FacePak", .archiveName = "Data3"});
+  facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
   switch (FindBuildCommand(args)) {
     case BuildCommand::Missions:
       RunBuild(BuildMapPaks);
@@ -107,7 +107,7 @@ void GlobalInit() {
     case BuildCommand::None: break;
   }
 
-  gamePak = new TPak({.label = "GamePak", .archiveName = "Data1"});
+  gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   gamePak->AddPakFile("data5", false, -1);
   for (const char* patch : {"patch", "patch1", "patch2", "patch3"}) LinkPatchArchive(patch);
   LinkCommunityMaps(gameFolder + "CommunityMaps\\");

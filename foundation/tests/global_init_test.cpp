@@ -85,7 +85,7 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   EXPECT_EQ(IniSettings.ServerPort, 1234);
   ASSERT_TRUE(facePak && gamePak);
   EXPECT_EQ(gamePak->label, "GamePak");
-  EXPECT_EQ(LinkedNames(gamePak), std::vector<std::string>{"data5"});
+  EXPECT_EQ(LinkedNames(gamePak.get()), std::vector<std::string>{"data5"});
   EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "data5 x");  // data5 overrides Data1
   EXPECT_EQ(Text(DataLoadFile("Data\\only1.txt")), "only in Data1");
   EXPECT_TRUE(FaceFileExists("Faces\\faces.txt"));
@@ -227,7 +227,7 @@ TEST_F(GlobalInitTest, PatchesNeedTheOfficialFlag) {
     ASSERT_TRUE(BuildArchive(name, "s\\" + name, official).ok);
   }
   Start({});
-  EXPECT_EQ(LinkedNames(gamePak), (std::vector<std::string>{"data5", "patch", "patch3"}));
+  EXPECT_EQ(LinkedNames(gamePak.get()), (std::vector<std::string>{"data5", "patch", "patch3"}));
   EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "patch3");
   EXPECT_EQ(Text(DataLoadFile("Data\\patch.txt")), "patch");
   EXPECT_FALSE(DataFileExists("Data\\patch1.txt", false));
@@ -244,7 +244,7 @@ TEST_F(GlobalInitTest, CommunityMapsJoinTheChain) {
   Start({});
   ASSERT_TRUE(communityMapPak);
   EXPECT_EQ(ExtractFileName(communityMapPak->archivePath), "Alpha.QMP");
-  EXPECT_EQ(LinkedNames(communityMapPak), std::vector<std::string>{"CommunityMaps\\beta"});
+  EXPECT_EQ(LinkedNames(communityMapPak.get()), std::vector<std::string>{"CommunityMaps\\beta"});
   EXPECT_EQ(Text(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
   // The first map is the pak itself and serves everything; the linked ones only
   // their missions, ground pictures and loading images.

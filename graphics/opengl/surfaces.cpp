@@ -28,8 +28,8 @@ int32_t LastTextColour = 0;
 bool GameWindowClosing = false;
 std::vector<TSurf*> GlobalSurfaces;
 std::function<void(toolkit::TDXControl* control, TSurf* surface, bool add)> SurfaceRegistrationHook;
-TSurf* BlankSurf = nullptr;
-TSurfCache* SurfCache = nullptr;
+foundation::GlobalOwner<TSurf> BlankSurf;
+foundation::GlobalOwner<TSurfCache> SurfCache;
 
 namespace {
 
@@ -457,25 +457,23 @@ uint32_t SwapRedBlue(uint32_t colour) {
 void FreeGlobalSurfaces() {
   std::vector<TSurf*> list = GlobalSurfaces;
   for (TSurf* s : list)
-    if (s != BlankSurf && !s->cacheOwned) delete s;
+    if (s != BlankSurf.get() && !s->cacheOwned) delete s;
 }
 
 void InitSurfaceModule() {
   if (!SurfaceMutex()) SurfaceMutex() = std::make_unique<foundation::TMutex>();
   UIType = 1;
   GameWindowClosing = false;
-  if (!SurfCache) SurfCache = new TSurfCache();
-  if (!BlankSurf) BlankSurf = new TSurf("BlankSurf", nullptr);
+  if (!SurfCache) SurfCache = std::make_unique<TSurfCache>();
+  if (!BlankSurf) BlankSurf = std::make_unique<TSurf>("BlankSurf", nullptr);
   // The engine start-up loads the interface fonts through this step.
   foundation::StartupHooks.createUIFonts = CreateUIFonts;
 }
 
 void DoneSurfaceModule() {
   foundation::StartupHooks.createUIFonts = nullptr;
-  delete SurfCache;
-  SurfCache = nullptr;
-  delete BlankSurf;
-  BlankSurf = nullptr;
+  SurfCache.reset();
+  BlankSurf.reset();
   for (auto& f : UIFonts) f.reset();
   UIFontList.clear();
   UIColorTable.Clear();

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/global_owner.h"
 #include "foundation/text/dx_font.h"
 
 namespace toolkit {
@@ -176,10 +177,11 @@ extern std::array<std::unique_ptr<foundation::TDXFont>, 5> UIFonts;
 extern int32_t LastTextColour;
 // Set by the main window while the program closes: surfaces then refuse to load.
 extern bool GameWindowClosing;
-// The surfaces without an owner control, in creation order.
+// The surfaces without an owner control, in creation order. The list owns them:
+// FreeGlobalSurfaces (the window's shutdown) frees them.
 extern std::vector<TSurf*> GlobalSurfaces;
-extern TSurf* BlankSurf;
-extern TSurfCache* SurfCache;
+extern foundation::GlobalOwner<TSurf> BlankSurf;
+extern foundation::GlobalOwner<TSurfCache> SurfCache;
 
 // The font of a named interface element for the current interface type, and its
 // colour. An empty name is "Button text"; an unknown one raises
