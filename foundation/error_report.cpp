@@ -63,18 +63,6 @@ std::string NumberText(double v) {
   return t;
 }
 
-std::string CurrentExceptionText() {
-  const std::exception_ptr e = std::current_exception();
-  if (!e) return std::string();
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return ex.what();
-  } catch (...) {
-    return "Unknown exception";
-  }
-}
-
 }  // namespace
 
 std::string ReportValueLine(std::string_view label, std::string_view value) {
@@ -235,7 +223,7 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
 
 std::string WriteErrorReport(std::string_view message, bool showBox, const OsExceptionRecord* os) {
   CaptureCallStack();
-  const std::string exceptionText = CurrentExceptionText();
+  const std::string exceptionText = CurrentExceptionMessage();
   const std::string file = ErrorLogFileName();
   const std::vector<std::string> lines = BuildErrorReport(message, exceptionText, os);
   std::string text;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/errors.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
@@ -36,7 +37,7 @@ void Write(const std::string& engine_name, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw foundation::EInOutError("cannot write " + path.string());
   ++files_written;
 }
 

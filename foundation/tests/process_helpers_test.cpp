@@ -156,6 +156,24 @@ TEST(TMutexTest, ReentrantForItsOwnerAndChecked) {
   }).join();
 }
 
+TEST(TMutexTest, TheLockLeavesAlsoWhenAnExceptionLeavesTheScope) {
+  TMutex m;
+  try {
+    TMutexLock outer(m);
+    TMutexLock inner(m);  // re-entrant for its owner
+    EXPECT_TRUE(m.Entered());
+    throw EConvertError("drawing failed");
+  } catch (const EConvertError&) {
+  }
+  EXPECT_FALSE(m.Entered());
+  bool taken = false;
+  std::thread([&] {
+    TMutexLock lock(m);
+    taken = m.Entered();
+  }).join();
+  EXPECT_TRUE(taken);
+}
+
 TEST(Folders, DeleteFolderTreeAndFiles) {
   TempProgramFolder folder("folders");
   const fs::path saves = folder.Program() / "UserProfiles" / "normal" / "Player" / "GameSaves";

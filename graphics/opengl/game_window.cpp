@@ -167,12 +167,13 @@ uint8_t ShiftState(intptr_t lParam) {
   return shift;
 }
 
-// Calls a key hook; what it throws goes no further.
+// Calls a key hook; what it throws goes no further than the log.
 void CallKeyHook(const TKeyHook& hook, uint16_t& key, uint8_t shift) {
   if (!hook) return;
   try {
     hook(key, shift);
   } catch (...) {
+    foundation::WriteLog(2, "Key hook failed: " + foundation::CurrentExceptionMessage());
   }
 }
 
@@ -596,6 +597,8 @@ std::string BuildStatusLine() {
     if (foundation::multiplayer_flag && GameHooks.multiplayerStatusText) f.multiplayerText = GameHooks.multiplayerStatusText();
     return FormatStatusLine(f);
   } catch (...) {
+    // The line keeps its last text.
+    foundation::WriteLog(2, "Statistics line not built: " + foundation::CurrentExceptionMessage());
     return StatusLineText;
   }
 }
@@ -655,6 +658,9 @@ intptr_t GameWndProc(platform::HostWindow window, uint32_t message, uintptr_t wP
       foundation::WriteLog(16, "WndProc reached with exception:");
       foundation::WriteLog(16, "-> " + text);
       foundation::WndProcMailbox.Set(text);
+    } else {
+      // Socket errors belong to the network code, which sees them itself.
+      foundation::WriteLog(2, "WndProc: socket error dropped: " + text);
     }
     return 0;
   }

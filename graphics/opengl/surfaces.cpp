@@ -190,14 +190,8 @@ bool TSurf::Activate(bool force) {
   if (linked) throw foundation::EQuelError("LINKED surfaces not allowed here");
   auto& mutex = SurfaceMutex();
   if (!mutex) mutex = std::make_unique<foundation::TMutex>();
-  mutex->Enter();
-  try {
-    if (!surface_ || force) Load();
-  } catch (...) {
-    mutex->Leave();
-    throw;
-  }
-  mutex->Leave();
+  foundation::TMutexLock lock(*mutex);
+  if (!surface_ || force) Load();
   return true;
 }
 

@@ -12,7 +12,6 @@
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "foundation/random_streams.h"
-#include "foundation/text_file.h"
 #include "foundation/tmutex.h"
 #include "foundation/worker_mailboxes.h"
 
@@ -38,8 +37,6 @@ int main() {
   mutex.Enter();
   mutex.Leave();
   check(!HasWorkerError(), "worker mailboxes");
-  TextFile text;
-  check(!text.IsAssigned(), "text files");
   check(!TIniFile("\\nowhere\\none.ini").Exists(), "ini files");
   try {
     throw ERangeError();
