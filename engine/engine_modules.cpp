@@ -51,7 +51,7 @@ const std::array<TEngineModule, 18> kModules{{
     {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},
     {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},
     {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, nullptr},
-    {"font file opener", media::InstallFontFileOpener, nullptr, nullptr},
+    {"font file opener", media::InstallFontFileOpener, media::RemoveFontFileOpener, nullptr},
     {"media's window links", media::InitWindowLinks, media::DoneWindowLinks, nullptr},
     // GlobalInit, run by the main blocks, is no module start; its end runs first.
     {"engine start-up", nullptr, foundation::DoneGlobalInit, nullptr},

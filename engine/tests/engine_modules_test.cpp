@@ -13,6 +13,8 @@
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
 #include "foundation/tests/temp_program_folder.h"
+#include "graphics/opengl/ogl_fonts.h"
+#include "graphics/opengl/window_hooks.h"
 #include "simulation/definitions.h"
 #include "simulation/world_tables.h"
 
@@ -60,13 +62,17 @@ TEST(EngineModules, ModuleStartsSetTheHooksOfTheLayersBelowAndTheEndsEmptyThem) 
                              static_cast<bool>(ErrorReportMissionHook),
                              static_cast<bool>(ErrorReportScriptHook),
                              static_cast<bool>(simulation::BuildingSlotsResetHook),
-                             static_cast<bool>(simulation::UnitInfoHook)};
+                             static_cast<bool>(simulation::UnitInfoHook),
+                             static_cast<bool>(graphics::FontFileOpener),
+                             static_cast<bool>(graphics::WindowInterfaceHooks.createDesktop),
+                             static_cast<bool>(graphics::WindowSessionHooks.currentTick),
+                             static_cast<bool>(graphics::WindowSoundHooks.stopAll)};
   };
-  EXPECT_EQ(hooks(), std::vector<bool>(6, false));
+  EXPECT_EQ(hooks(), std::vector<bool>(10, false));
   EngineModuleInit(1, argv);
-  EXPECT_EQ(hooks(), std::vector<bool>(6, true));
+  EXPECT_EQ(hooks(), std::vector<bool>(10, true));
   EngineModuleDone();
   ResetLogChannels();
-  EXPECT_EQ(hooks(), std::vector<bool>(6, false));
+  EXPECT_EQ(hooks(), std::vector<bool>(10, false));
   SetCommandLineArgs({});
 }

@@ -244,7 +244,7 @@ TEST_F(GameWindowGl, TheStatisticsLineShowsOnlyWhenAsked) {
   EXPECT_GT(litInTopBand(), 0);
   EXPECT_TRUE(Near(Pixel(kW / 2, 60), kBlack, 0));
   BackSurf->font = nullptr;
-  SetFontFileOpener(nullptr);
+  FontFileOpener = nullptr;
 }
 
 TEST_F(GameWindowGl, ChangingTheScreenModeResizesTheWindow) {

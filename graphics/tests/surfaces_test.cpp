@@ -56,7 +56,7 @@ class SurfaceFixture : public testing::GlFixture {
   void TearDown() override {
     DoneSurfaceModule();
     font_.reset();
-    SetFontFileOpener(nullptr);
+    FontFileOpener = nullptr;
     ResetSoftwareGamma();
     use565 = false;
     foundation::ClearModState();
