@@ -77,7 +77,7 @@ void CheckBuild(const TPak& pak) {
 
 // Builds the archive from the build lists.
 void BuildFromLists(const std::string& archive, const std::string& label) {
-  const TPak pak(label, false, false, true, false, archive, "A:\\");
+  const TPak pak({.label = label, .quietBuild = true, .archiveName = archive, .sourceFolder = "A:\\"});
   CheckBuild(pak);
 }
 
@@ -144,7 +144,7 @@ void BuildFacePak() {
     throw EArchiveBuildError("make_facepak: the face source folder " + source +
                              " does not exist (quel.ini [Build] FaceSource)");
   }
-  const TPak pak("FacePak", false, false, false, false, "Data3", source);
+  const TPak pak({.label = "FacePak", .archiveName = "Data3", .sourceFolder = source});
   CheckBuild(pak);
 }
 

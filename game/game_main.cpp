@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/engine_modules.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/error_report.h"
@@ -31,7 +32,7 @@ namespace {
 }  // namespace
 
 int GameMain(int argc, char** argv) {
-  foundation::EngineModuleInit(argc, argv);
+  engine::EngineModuleInit(argc, argv);
   try {
     foundation::GlobalInit();
   } catch (const std::exception& e) {
@@ -66,7 +67,7 @@ int GameMain(int argc, char** argv) {
   session::game_done();
   graphics::free_all_graphics();
   graphics::free_all_textures();
-  foundation::EngineModuleDone();
+  engine::EngineModuleDone();
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,11 +114,15 @@ extern int32_t def_max_buildings;
 
 // Building type t's definition; a type outside the table raises ERangeError.
 const tdefbuilding& building_definition(int32_t type);
-// Sizes the building table and the graphics core's per-type picture slots to
+// The graphics core's per-type building picture slots: sized to count + 1 empty
+// entries with the building table. Registered by the graphics sets' module start;
+// while empty only the table is sized.
+extern std::function<void(int32_t count)> BuildingSlotsResetHook;
+// Sizes the building table (and, through the hook, the picture slots) to
 // building_type_count + 1 entries and empties them.
 void reset_building_tables();
-// Grows the table (and the picture slots) to count + 1 entries; the new entries
-// are empty, the others keep their contents.
+// Grows the table (and, through the hook, the picture slots) to count + 1
+// entries; the new entries are empty, the others keep their contents.
 void grow_building_table(int32_t count);
 // Frees the footprint and entrance lists of types 1..def_max_buildings and sets
 // def_max_buildings to 0 (engine release).

@@ -3,7 +3,6 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
-#include "graphics/layers/graphics_sets.h"
 
 namespace simulation {
 
@@ -72,16 +71,18 @@ std::array<std::array<std::u16string, 201>, 5> vehicle_names;
 
 // --- The building table ---------------------------------------------------------
 
+std::function<void(int32_t count)> BuildingSlotsResetHook;
+
 void reset_building_tables() {
   def_buildings.types.assign(static_cast<size_t>(building_type_count) + 1, tdefbuilding{});
-  graphics::reset_building_picture_slots(building_type_count);
+  if (BuildingSlotsResetHook) BuildingSlotsResetHook(building_type_count);
 }
 
 void grow_building_table(int32_t count) {
   building_type_count = count;
   def_buildings.types.resize(static_cast<size_t>(count) + 1);
   // The picture slots are empty while a BUILDINGS section runs; they grow empty.
-  graphics::reset_building_picture_slots(count);
+  if (BuildingSlotsResetHook) BuildingSlotsResetHook(count);
 }
 
 const tdefbuilding& building_definition(int32_t type) {

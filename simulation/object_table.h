@@ -20,8 +20,8 @@
 // mistake the newcomer for the old object.
 //
 // The environment elements (trees, boulders) and the specs table (charges,
-// deposits, teleport exits, status marks) live beside the objects. The module of
-// the game-wide tables (foundation/game_tables.h) hands out free numbers.
+// deposits, teleport exits, status marks) live beside the objects. Their reset
+// and the free-number search are in simulation/world_tables.h.
 #pragma once
 
 #include <array>

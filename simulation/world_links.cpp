@@ -1,5 +1,7 @@
 #include "simulation/world_links.h"
 
+#include "foundation/game_tables.h"
+
 namespace simulation {
 
 TSessionHooks SessionHooks;
@@ -8,7 +10,7 @@ TScreenHooks ScreenHooks;
 TSoundHooks SoundHooks;
 TMapViewHooks MapViewHooks;
 
-bool multiplayer_game() { return SessionHooks.multiplayer_flag && SessionHooks.multiplayer_flag(); }
+bool multiplayer_game() { return foundation::multiplayer_flag != 0; }
 bool skirmish_game() { return SessionHooks.skirmish_flag && SessionHooks.skirmish_flag(); }
 bool in_game_sequence() { return ScriptHooks.InGameOn && ScriptHooks.InGameOn(); }
 bool fog_is_off() { return MapViewHooks.fog_off && MapViewHooks.fog_off(); }

@@ -19,7 +19,6 @@ namespace simulation {
 // The game session: the kind of game, the command queue, the selection and the
 // statistics.
 struct TSessionHooks {
-  std::function<bool()> multiplayer_flag;  // a multiplayer game runs
   std::function<bool()> skirmish_flag;     // a skirmish game runs
   // The first local command line due now; false when there is none.
   std::function<bool(std::string& line)> PopDueCommandLine;
@@ -65,8 +64,9 @@ struct TMapViewHooks {
 };
 extern TMapViewHooks MapViewHooks;
 
-// The hooks' answers with their defaults for an empty hook.
+// A multiplayer game runs (foundation's multiplayer flag).
 bool multiplayer_game();
+// The hooks' answers with their defaults for an empty hook.
 bool skirmish_game();
 bool in_game_sequence();
 bool fog_is_off();

@@ -55,9 +55,14 @@ bool PakNameLess::operator()(std::string_view a, std::string_view b) const { ret
 
 // --- Creation and release ---------------------------------------------------
 
-TPak::TPak(std::string label_, bool deferOpen, bool noScramble_, bool quietBuild_, bool noCompress_,
-           std::string archiveName, std::string folder)
-    : noCompress(noCompress_), noScramble(noScramble_), quietBuild(quietBuild_), label(std::move(label_)) {
+TPak::TPak(TPakOptions options)
+    : noCompress(options.noCompress),
+      noScramble(options.noScramble),
+      quietBuild(options.quietBuild),
+      label(std::move(options.label)) {
+  const std::string& archiveName = options.archiveName;
+  const std::string& folder = options.sourceFolder;
+  const bool deferOpen = options.deferOpen;
   ownerThread = std::this_thread::get_id();
   // The archive name is checked before the pak is registered: archives other
   // than "|" paths resolve under the program folder only.
@@ -400,7 +405,7 @@ bool TPak::AddPakFile(std::string_view name, bool optional, int kind) {
     }
     return false;
   }
-  auto linked = std::make_unique<TPak>("newpak in AddPakFile", false, false, false, false, "|" + found, "");
+  auto linked = std::make_unique<TPak>(TPakOptions{.label = "newpak in AddPakFile", .archiveName = "|" + found});
   TPak* linkedPak = linked.get();
   for (const auto& [key, entry] : linkedPak->directory) {
     if (!TakeByKind(kind, entry->name, Lookup(entry->name) != nullptr)) continue;

@@ -15,7 +15,7 @@
 #include "graphics/opengl/tga_pictures.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
-#include "screens/area_scaling.h"
+#include "graphics/pictures/area_scaling.h"
 
 namespace graphics {
 
@@ -135,7 +135,7 @@ bool TakeScreenshotTGA(TScreenshotKind kind, std::string& fileName) {
   const int W = header.width, H = header.height;
   if (width != W || height != H) {
     std::vector<uint8_t> scaled(static_cast<size_t>(W) * static_cast<size_t>(H) * 4);
-    screens::ScaleDownAreaAverage(scaled.data(), W, H, width * 4, height, width, window.data(), W * 4);
+    ScaleDownAreaAverage(scaled.data(), W, H, width * 4, height, width, window.data(), W * 4);
     window.swap(scaled);
   }
   // OpenGL gives the bottom row first, which is the file's order unless the

@@ -1,9 +1,9 @@
 #include "graphics/pictures/picture_writer.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "foundation/pascal.h"
+#include "graphics/pictures/graphics_exceptions.h"
 
 namespace graphics {
 
@@ -20,7 +20,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 void Check(bool ok, const char* what) {
-  if (!ok) throw std::invalid_argument(what);
+  if (!ok) throw EPicException(what);
 }
 
 size_t PixelCount(uint16_t width, uint16_t height) { return static_cast<size_t>(width) * height; }

@@ -29,7 +29,7 @@ TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
   use565 = true;
   platform::SetProgramFolder(demo);
   foundation::InitPPak();
-  foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "Data1", "");
+  foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
 
   for (const bool editor : {false, true}) {
     foundation::isEditorProgram = editor;

@@ -50,7 +50,8 @@ TEST_F(DemoMap, TheDemoViewDrawsItsGoldenPicture) {
   }
   platform::SetProgramFolder(demo);
   foundation::InitPPak();
-  foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "Data1", "");
+  foundation::gamePak =
+      std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
 
   demo::BuildDemoMap();
   graphics::load_misc_sets();  // the wave pictures

@@ -79,7 +79,7 @@ TEST_F(DefinitionFiles, EachFileOfAGameKindFallsBackToTheNormalFolder) {
                {false, true, 10, "Skirmish", 2},
                {true, true, 12, "Normal", 1}};
   for (const auto& c : cases) {
-    SessionHooks.multiplayer_flag = [&] { return c.multiplayer; };
+    foundation::multiplayer_flag = c.multiplayer ? 1 : 0;
     SessionHooks.skirmish_flag = [&] { return c.skirmish; };
     EXPECT_EQ(gameinit_mode(), c.mode);
     load_game_definitions();
@@ -89,11 +89,12 @@ TEST_F(DefinitionFiles, EachFileOfAGameKindFallsBackToTheNormalFolder) {
   // A mod that keeps one folder for every kind of game.
   foundation::modActive = true;
   foundation::modIni.GameInit_Separate_Files = false;
-  SessionHooks.multiplayer_flag = [] { return true; };
+  foundation::multiplayer_flag = 1;
   EXPECT_EQ(gameinit_path("people.txt", false), "data\\gameinit\\people.txt");
   foundation::modActive = false;
   foundation::modIni = {};
   EXPECT_EQ(gameinit_path("people.txt", false), "data\\multiplayer\\gameinit\\people.txt");
+  foundation::multiplayer_flag = 0;
 }
 
 TEST_F(DefinitionFiles, NameListsFillTheirTables) {

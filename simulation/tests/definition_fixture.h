@@ -11,6 +11,7 @@
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
+#include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/tests/temp_program_folder.h"
 #include "platform/host_paths.h"
@@ -28,10 +29,11 @@ class DefinitionFixture : public ::testing::Test {
     simulation::reset_definitions();
     simulation::reset_world_links();
     std::filesystem::create_directories(folder_.Program() / "gamedata");
-    foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "",
-                                               platform::HostToEngine((folder_.Program() / "gamedata").string()));
+    foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+        .label = "GamePak", .sourceFolder = platform::HostToEngine((folder_.Program() / "gamedata").string())});
   }
   void TearDown() override {
+    foundation::multiplayer_flag = 0;
     foundation::ResetDataChain();
     simulation::reset_world_links();
     simulation::reset_definitions();

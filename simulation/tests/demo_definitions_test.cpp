@@ -33,7 +33,8 @@ class DemoDefinitions : public ::testing::Test {
     }
     platform::SetProgramFolder(demo);
     foundation::InitPPak();
-    foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "Data1", "");
+    foundation::gamePak =
+        std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   }
   void TearDown() override {
     foundation::ResetDataChain();
@@ -103,8 +104,8 @@ TEST_F(DemoDefinitions, LoadToTheSameTablesAfterAnotherSet) {
   write("buildings.txt", "GAMEINIT BUILDINGS BUILDING 300 NAME Huge END_OF_BUILDINGS END_OF_GAMEINIT");
   write("game.txt", "GAMEINIT GAME max_distance 50 end_of_game END_OF_GAMEINIT");
   write("buildings_anim.txt", "");
-  foundation::modPak =
-      new foundation::TPak("GamePak", false, false, false, false, "", platform::HostToEngine(mod.string()));
+  foundation::modPak = std::make_unique<foundation::TPak>(
+      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(mod.string())});
   foundation::modActive = true;
   session::game_init();
   EXPECT_EQ(def_sides.sides[1].name, "Other");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/errors.h"
-#include "foundation/game_tables.h"
+#include "simulation/world_tables.h"
 
 using namespace simulation;
 
@@ -20,7 +20,7 @@ class ObjectTableTest : public ::testing::Test {
   // A new person entered under the number the table hands out.
   static PQMUnit NewPerson() {
     PQMUnit o = new_object_record(kKindPerson);
-    enter_object(o, foundation::FindFreeUnitSlot());
+    enter_object(o, FindFreeUnitSlot());
     return o;
   }
   static std::vector<int32_t> Numbers() {
@@ -77,7 +77,7 @@ TEST_F(ObjectTableTest, AFullTableRefusesANewNumber) {
   PQMUnit last = new_object_record(kKindCrate);
   enter_object(last, kMaxObjects);
   for (int32_t n = 1; n < kMaxObjects; ++n) ObjectTable[static_cast<size_t>(n)] = last;
-  EXPECT_THROW(foundation::FindFreeUnitSlot(), foundation::EAssertionFailed);
+  EXPECT_THROW(FindFreeUnitSlot(), foundation::EAssertionFailed);
   for (int32_t n = 1; n < kMaxObjects; ++n) ObjectTable[static_cast<size_t>(n)] = nullptr;
 }
 

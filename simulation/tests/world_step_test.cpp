@@ -53,6 +53,7 @@ class WorldStep : public ::testing::Test {
     WorldStepCalls = {};
     session::current_tick = 0;
     foundation::PlayerSide = 0;
+    foundation::multiplayer_flag = 0;
   }
 
   template <class T = TQMUnit>
@@ -208,7 +209,7 @@ TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
 
   decoded.clear();
   std::vector<std::string> stream{"", "101>S 1", ""};
-  SessionHooks.multiplayer_flag = [] { return true; };
+  foundation::multiplayer_flag = 1;
   SessionHooks.FetchOrderHook = [&](std::string& line) {
     if (stream.empty()) return false;
     line = stream.front();
@@ -216,6 +217,7 @@ TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
     return true;
   };
   ExecuteDueCommands();
+  foundation::multiplayer_flag = 0;
   EXPECT_EQ(decoded, (std::vector<std::string>{"101>S 1"}));  // empty lines skipped
 }
 

@@ -87,7 +87,7 @@ class ArchiveFormat : public archive_test::ProgramFolderTest {
   }
 
   std::unique_ptr<TPak> Open(const std::string& name) {
-    return std::make_unique<TPak>("test", false, false, false, false, name, "");
+    return std::make_unique<TPak>(TPakOptions{.label = "test", .archiveName = name});
   }
 
   std::string ReadText(TPak& pak, const std::string& name) {
@@ -203,7 +203,8 @@ TEST_F(ArchiveFormat, WriterKeepsKeyAndFlagAndRandomisesFlagByte) {
   Write("keyed.QMP", h.Make());
   Write("keysrc\\c.txt", "c");
   {
-    TPak pak("update", true, false, true, false, "keyed", "keysrc");
+    TPak pak(
+        {.label = "update", .deferOpen = true, .quietBuild = true, .archiveName = "keyed", .sourceFolder = "keysrc"});
     ASSERT_TRUE(pak.Build(1));
   }
   auto pak = Open("keyed");
@@ -356,7 +357,11 @@ TEST_F(ArchiveFormat, FailedBuildLeavesThePreviousArchiveAndSaysWhy) {
 
 TEST_F(ArchiveFormat, UnableToCreateAsksAbortRetryIgnore) {
   Write("src\\a.txt", "a");
-  TPak pak("nowhere", true, false, true, false, "|" + Path("later\\x"), "src");
+  TPak pak({.label = "nowhere",
+            .deferOpen = true,
+            .quietBuild = true,
+            .archiveName = "|" + Path("later\\x"),
+            .sourceFolder = "src"});
   {
     // Ignore: the build is given up and reported to its caller.
     platform::ScriptedMessageBoxes boxes;
@@ -398,7 +403,11 @@ TEST_F(ArchiveFormat, BuildSkipsFilesAndSaysWhy) {
   ASSERT_EQ(::mkfifo(Host("src\\pipe").c_str(), 0600), 0);
   ASSERT_EQ(::symlink(Host("src\\deep").c_str(), (Host("src") + "/loop").c_str()), 0);
   // The archive lies inside its own source folder.
-  TPak pak("self", true, false, true, false, "|" + Path("src\\self"), "src");
+  TPak pak({.label = "self",
+            .deferOpen = true,
+            .quietBuild = true,
+            .archiveName = "|" + Path("src\\self"),
+            .sourceFolder = "src"});
   ASSERT_TRUE(pak.Build(0));
   ASSERT_TRUE(pak.Build(0));  // now the archive exists inside the folder
   std::map<std::string, std::string> skipped;
@@ -421,7 +430,7 @@ TEST_F(ArchiveFormat, BuildFromTheListsUsesTheirBaseFolders) {
   buildFolderBases = {Path("r")};
   buildFiles = {Path("r\\GroundBI\\g1.gbi"), Path("r\\GroundBI\\missing.gbi")};
   buildFileBases = {Path("r"), Path("r")};
-  TPak pak("lists", false, false, true, false, "Disk2x", "A:\\");
+  TPak pak({.label = "lists", .quietBuild = true, .archiveName = "Disk2x", .sourceFolder = "A:\\"});
   buildFolders.clear();
   buildFolderBases.clear();
   buildFiles.clear();
@@ -442,7 +451,7 @@ TEST_F(ArchiveFormat, SaveAsCopiesTheLinkedMembers) {
   platform::CreateFolders(Path("Disk2"));
   ASSERT_TRUE(BuildArchive("Disk2\\two", "two").ok);
   {
-    TPak lang("LangPak", true, false, false, false, "lang", "");
+    TPak lang({.label = "LangPak", .deferOpen = true, .archiveName = "lang"});
     ASSERT_TRUE(lang.AddPakFile("one", false, 2));
     ASSERT_TRUE(lang.AddPakFile("two", false, 2));
     ASSERT_TRUE(lang.SaveAs(Path("lang.qmp")));

@@ -297,7 +297,7 @@ class SoundMembers : public archive_test::ProgramFolderTest {
   }
 
   std::unique_ptr<TPak> Open(const std::string& name) {
-    return std::make_unique<TPak>("SoundPak", false, false, false, false, name, "");
+    return std::make_unique<TPak>(TPakOptions{.label = "SoundPak", .archiveName = name});
   }
 
   // The member's bytes as the archive stores them.
@@ -542,7 +542,7 @@ TEST_F(SoundMembers, CueWalksAreBoundedAndAgreeForMembersAndPlainFiles) {
   for (const auto& c : cases) Write(std::string("src\\") + c.name, MakeWav(c.source));
   ASSERT_TRUE(BuildArchive("snd", "src").ok);
   auto archive = Open("snd");
-  TPak folder("Sounds", false, false, false, false, "", "src");
+  TPak folder({.label = "Sounds", .sourceFolder = "src"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const TSoundHeader h = DecodeSoundHeader(Stored(*archive, c.name).data());
@@ -574,7 +574,7 @@ TEST_F(SoundMembers, PlainFilesStreamTheirDataChunkAndSeekInIt) {
   Write("src\\cut.wav", MakeWav(truncated));
   Write("src\\text.wav", "RIFF but nothing else");
 
-  TPak folder("Sounds", false, false, false, false, "", "src");
+  TPak folder({.label = "Sounds", .sourceFolder = "src"});
   auto loop = folder.OpenWav("loop.wav", true);
   ASSERT_TRUE(loop);
   EXPECT_EQ(loop->dataStart, 64u);
