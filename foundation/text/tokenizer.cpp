@@ -8,6 +8,7 @@
 
 #include "foundation/archive/pak_module.h"
 #include "foundation/archive/pak_paths.h"
+#include "foundation/byte_reader.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
@@ -262,7 +263,8 @@ void FileWriteStr(platform::HostFile& file, std::string_view text) {
 }
 
 void FileWriteWord(platform::HostFile& file, uint16_t value) {
-  const uint8_t bytes[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
+  uint8_t bytes[2];
+  StoreU16(bytes, value);
   FileWriteChecked(file, bytes, 2);
 }
 
