@@ -51,12 +51,64 @@ void SetErrorText(std::string text) { g_lastError = std::move(text); }
 
 using namespace window_internal;
 
+std::string DisplayDrivers(const std::vector<std::string>& available, bool waylandReachable) {
+  std::string list;
+  for (const std::string& name : available) {
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !waylandReachable) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
+}
+
+namespace {
+
+bool EnvironmentHas(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value && *value;
+}
+
+// SDL falls back to its offscreen driver when no display opens, and a program
+// would then run where nobody sees it. Unless SDL_VIDEODRIVER names a driver (the
+// tests name the offscreen one), only drivers that show on a display are tried.
+// Without a runtime folder the Wayland client cannot connect (it only complains
+// on standard error), so it is left out there.
+std::string ChooseDisplayDrivers() {
+  std::vector<std::string> available;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) available.emplace_back(SDL_GetVideoDriver(i));
+  return DisplayDrivers(available, EnvironmentHas("WAYLAND_DISPLAY") || EnvironmentHas("XDG_RUNTIME_DIR"));
+}
+
+void SetNoDisplayError(const std::string& tried) {
+  std::string why;
+  if (!EnvironmentHas("DISPLAY") && !EnvironmentHas("WAYLAND_DISPLAY")) why = " (DISPLAY and WAYLAND_DISPLAY are not set)";
+  const char* sdl = SDL_GetError();
+  SetErrorText("No display could be opened" + why + ": " +
+               (sdl && *sdl ? std::string(sdl) : tried + " not available"));
+}
+
+}  // namespace
+
 bool InitHostVideo() {
   if (g_videoUp) return true;
   // A closed window is reported as wm::Close; only a termination request quits.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  const bool driverNamed = EnvironmentHas("SDL_VIDEODRIVER");
+  const std::string displayDrivers = driverNamed ? std::string() : ChooseDisplayDrivers();
+  if (!driverNamed) {
+    if (displayDrivers.empty()) {
+      SDL_ClearError();
+      SetNoDisplayError("no display driver");
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers.c_str());
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    SetError("Cannot start the video system");
+    if (driverNamed)
+      SetError("Cannot start the video system");
+    else
+      SetNoDisplayError(displayDrivers);
     return false;
   }
   g_videoUp = true;

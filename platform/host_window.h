@@ -63,8 +63,13 @@ struct HostMessage {
 };
 
 // Starts the host's video layer once (CreateHostWindow does it on demand); false
-// with LastHostError() when there is no display to open.
+// with LastHostError() when there is no display to open ("No display could be
+// opened ..."). Unless SDL_VIDEODRIVER names a driver, only drivers that show on
+// a display are tried, never the offscreen one.
 bool InitHostVideo();
+// The drivers of the available list that show on a display, comma-separated in
+// their order; Wayland only when a Wayland display can be reached.
+std::string DisplayDrivers(const std::vector<std::string>& available, bool waylandReachable);
 // Destroys every window (each gets wm::Destroy), empties the queue, drops timers
 // and key state and closes the video layer. Tests call it between cases.
 void ShutdownHostVideo();

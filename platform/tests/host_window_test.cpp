@@ -430,3 +430,17 @@ TEST_F(HostWindowTest, PostsToAWindowBeingDestroyedFailCleanly) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Without a driver named, only drivers that show on a display are tried.
+TEST(DisplayDrivers, OnlyDriversThatShowOnADisplay) {
+  const std::vector<std::string> all = {"x11", "wayland", "KMSDRM", "offscreen", "dummy", "evdev"};
+  EXPECT_EQ(DisplayDrivers(all, true), "x11,wayland,KMSDRM");
+  EXPECT_EQ(DisplayDrivers(all, false), "x11,KMSDRM");
+  EXPECT_EQ(DisplayDrivers({"offscreen", "dummy"}, true), "");
+}
+
+}  // namespace
+}  // namespace platform
