@@ -20,6 +20,7 @@
 #include "graphics/ui_fonts_hook.h"
 #include "media/sound_paks_hook.h"
 #include "platform/heap_status.h"
+#include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "session/dialog_buttons_hook.h"
 #include "toolkit/interface_definitions_hook.h"
@@ -157,8 +158,8 @@ void DoneGlobalInit() {
 
 std::vector<std::string> StartupSummary() {
   std::vector<std::string> lines;
-  lines.push_back("Program folder: " + gameFolder);
-  for (const std::string& item : PakRegistryItems()) lines.push_back("Opened: " + item);
+  lines.push_back("Program folder: " + platform::ShownPath(gameFolder));
+  for (const std::string& item : PakRegistryItems()) lines.push_back("Opened: " + platform::ShownPath(item));
   if (modActive && !modName.empty()) lines.push_back("Mod: " + modName + (officialMod ? " (official)" : ""));
   lines.push_back("Language: " + (langFolder.empty() ? std::string("English") : langFolder) +
                   (langFolder2.empty() || langFolder2 == langFolder ? std::string() : ", then " + langFolder2));

@@ -26,6 +26,7 @@
 #include "graphics/opengl/surfaces.h"
 #include "graphics/ui_fonts_hook.h"
 #include "media/sound_paks_hook.h"
+#include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "session/dialog_buttons_hook.h"
 #include "toolkit/interface_definitions_hook.h"
@@ -303,7 +304,7 @@ TEST_F(GlobalInitTest, MissingArchivesStopWithFileNotFound) {
           startup_test::PrintedBoxes boxes;
           Start({});
         },
-        ::testing::ExitedWithCode(1), "File not found: " + startup_test::RegexLiteral(missing));
+        ::testing::ExitedWithCode(1), "File not found: " + startup_test::RegexLiteral(platform::ShownPath(missing)));
   }
 }
 

@@ -198,10 +198,8 @@ class ProgramFolderProcess : public ::testing::Test {
     }
     return false;
   }
-  // The engine path of a name in the program folder.
-  std::string EnginePath(const std::string& relative) const {
-    return platform::HostToEngine((root_ / "program" / relative).string());
-  }
+  // The host path of a name in the program folder, as the programs show it.
+  std::string HostPath(const std::string& relative) const { return (root_ / "program" / relative).string(); }
 
   std::string program_;
   std::filesystem::path root_;

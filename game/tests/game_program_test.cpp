@@ -45,7 +45,7 @@ TEST_F(GameProgram, StopsWithFileNotFoundOnAnEmptyFolder) {
   const program_test::ProgramResult run = Run({});
   EXPECT_NE(run.exitCode, 0) << run.output;
   EXPECT_NE(run.exitCode, -1) << run.output;
-  EXPECT_NE(run.output.find("File not found: " + EnginePath("Data3.QMP")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("File not found: " + HostPath("Data3.QMP")), std::string::npos) << run.output;
 }
 
 TEST_F(GameProgram, ErrorInTheStartUpTakesTheCrashPath) {
