@@ -1,9 +1,10 @@
+#include "platform/host_window_internal.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/host_window_internal.h"
 
 namespace platform {
 

@@ -1,8 +1,9 @@
+#include "platform/host_window_internal.h"
+
 #include <SDL.h>
 
 #include <array>
 
-#include "platform/host_window_internal.h"
 #include "platform/window_messages.h"
 
 namespace platform {

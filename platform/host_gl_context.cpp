@@ -1,6 +1,6 @@
-#include <SDL.h>
-
 #include "platform/host_window_internal.h"
+
+#include <SDL.h>
 
 namespace platform {
 

@@ -1,3 +1,5 @@
+#include "platform/host_window_internal.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host_window_internal.h"
 #include "platform/window_messages.h"
 
 namespace platform {
