@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # compression
   zlib1g-dev libdeflate-dev
+  # PNG pictures
+  libpng-dev
   # window, input, message boxes
   libsdl2-dev
   # OpenGL 2.1 function loading, matrices, Mesa for headless GL
