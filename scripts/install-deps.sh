@@ -9,6 +9,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the script benchmark's baseline interpreter
+  lua5.4
   # compression
   zlib1g-dev libdeflate-dev
   # PNG pictures
