@@ -44,7 +44,7 @@ int GameMain(int argc, char** argv) {
     const std::string line = "QuelOGL: " + platform::LastHostError();
     foundation::WriteLog(4, line);
     std::fprintf(stderr, "%s\n", line.c_str());
-    foundation::EngineModuleDone();
+    engine::EngineModuleDone();
     return kExitNoDisplay;
   }
   // What the start-up opened.
