@@ -18,6 +18,7 @@
 #include "foundation/text/language_files.h"
 #include "foundation/text/language_texts.h"
 #include "platform/heap_status.h"
+#include "platform/host_paths.h"
 #include "platform/message_box.h"
 
 namespace foundation {
@@ -154,8 +155,8 @@ void DoneGlobalInit() {
 
 std::vector<std::string> StartupSummary() {
   std::vector<std::string> lines;
-  lines.push_back("Program folder: " + gameFolder);
-  for (const std::string& item : PakRegistryItems()) lines.push_back("Opened: " + item);
+  lines.push_back("Program folder: " + platform::ShownPath(gameFolder));
+  for (const std::string& item : PakRegistryItems()) lines.push_back("Opened: " + platform::ShownPath(item));
   if (modActive && !modName.empty()) lines.push_back("Mod: " + modName + (officialMod ? " (official)" : ""));
   lines.push_back("Language: " + (langFolder.empty() ? std::string("English") : langFolder) +
                   (langFolder2.empty() || langFolder2 == langFolder ? std::string() : ", then " + langFolder2));

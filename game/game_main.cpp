@@ -13,6 +13,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/picture_sets.h"
+#include "platform/host_window.h"
 #include "session/game_init.h"
 
 namespace game {
@@ -37,6 +38,15 @@ int GameMain(int argc, char** argv) {
     foundation::GlobalInit();
   } catch (const std::exception& e) {
     Crash(e.what());
+  }
+  // The game shows nothing without a display: it says so and ends instead of
+  // running unseen. The build commands of the start-up need none and are done.
+  if (!platform::InitHostVideo()) {
+    const std::string line = "QuelOGL: " + platform::LastHostError();
+    foundation::WriteLog(4, line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    engine::EngineModuleDone();
+    return kExitNoDisplay;
   }
   // What the start-up opened.
   for (const std::string& line : foundation::StartupSummary()) {

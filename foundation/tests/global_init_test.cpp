@@ -25,6 +25,7 @@
 #include "foundation/text/qm_font_file.h"
 #include "foundation/text/texts_bin_writer.h"
 #include "graphics/opengl/surfaces.h"
+#include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "toolkit/interface_definitions_hook.h"
 
@@ -300,7 +301,7 @@ TEST_F(GlobalInitTest, MissingArchivesStopWithFileNotFound) {
           startup_test::PrintedBoxes boxes;
           Start({});
         },
-        ::testing::ExitedWithCode(1), "File not found: " + startup_test::RegexLiteral(missing));
+        ::testing::ExitedWithCode(1), "File not found: " + startup_test::RegexLiteral(platform::ShownPath(missing)));
   }
 }
 

@@ -13,7 +13,9 @@
 #include "foundation/archive/pak_module.h"
 #include "foundation/byte_reader.h"
 #include "foundation/archive/tests/archive_fixture.h"
+#include "foundation/error_report.h"
 #include "foundation/errors.h"
+#include "foundation/tests/startup_fixture.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
@@ -262,10 +264,12 @@ TEST_F(ArchiveFormat, DamagedArchivesStopWithTheCorruptedHeaderText) {
   h = TwoMembers();
   h.entries[0].storedSize = 0xFFFFFFFFu;
   cases.push_back({"member size past the end", h.Make()});
+  // The text names the archive as the host shows it (/tmp/.../bad.QMP).
+  const std::string text = "File " + platform::ShownPath(Path("bad.QMP")) + " has corrupted header.";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Write("bad.QMP", c.file);
-    EXPECT_EXIT(Open("bad"), ::testing::ExitedWithCode(1), "bad\\.QMP has corrupted header\\.");
+    EXPECT_EXIT(Open("bad"), ::testing::ExitedWithCode(1), startup_test::RegexLiteral(text));
   }
 }
 
@@ -277,7 +281,15 @@ TEST_F(ArchiveFormat, BadStreamsRaiseErrorsNamingTheFileOrMember) {
     Open("nozlib");
     FAIL() << "no error";
   } catch (const EZDecompressionError& e) {
-    EXPECT_NE(std::string(e.what()).find("nozlib.QMP"), std::string::npos) << e.what();
+    const std::string shown = platform::ShownPath(Path("nozlib.QMP"));
+    EXPECT_NE(std::string(e.what()).find(" in the directory of " + shown), std::string::npos) << e.what();
+    // The crash report carries the text as it is: the host form, no engine separators.
+    const std::vector<std::string> report = BuildErrorReport(e.what(), "", nullptr);
+    const auto errorText = std::find_if(report.begin(), report.end(),
+                                        [](const std::string& l) { return l.rfind("ErrorText", 0) == 0; });
+    ASSERT_NE(errorText, report.end());
+    EXPECT_NE(errorText->find(shown), std::string::npos) << *errorText;
+    EXPECT_EQ(errorText->find('\\'), std::string::npos) << *errorText;
   }
 
   // Method-2 members whose size field does not match their stream.
@@ -370,7 +382,7 @@ TEST_F(ArchiveFormat, UnableToCreateAsksAbortRetryIgnore) {
     EXPECT_NE(pak.LastBuild().error.find("Unable to create file"), std::string::npos);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].caption, "Problem");
-    EXPECT_EQ(boxes.Shown()[0].text, "Unable to create file:\"" + Path("later\\x.QMP") +
+    EXPECT_EQ(boxes.Shown()[0].text, "Unable to create file:\"" + platform::ShownPath(Path("later\\x.QMP")) +
                                          "\", file may be in use or drive is write protected...");
     EXPECT_EQ(boxes.Shown()[0].buttons, platform::MessageBoxButtons::AbortRetryIgnore);
   }

@@ -379,7 +379,7 @@ TEST_F(SoundMembers, WavFilesBecomeSoundMembersAndReadBack) {
     ASSERT_GE(stored.size(), 58u);
     EXPECT_EQ(pak->Lookup(c.path)->method, kPakSound);
     EXPECT_EQ(pak->Lookup(c.path)->size, MakeWav(s).size());
-    const TSoundHeader h = DecodeSoundHeader(stored.data());
+    const TSoundHeader h = DecodeSoundHeader(stored);
     EXPECT_EQ(h.compressed, c.compressed);
     EXPECT_EQ(h.fmtSize, s.fmtSize);
     EXPECT_EQ(h.format.channels, s.channels);
@@ -545,7 +545,7 @@ TEST_F(SoundMembers, CueWalksAreBoundedAndAgreeForMembersAndPlainFiles) {
   TPak folder({.label = "Sounds", .sourceFolder = "src"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TSoundHeader h = DecodeSoundHeader(Stored(*archive, c.name).data());
+    const TSoundHeader h = DecodeSoundHeader(Stored(*archive, c.name));
     EXPECT_EQ(h.loopStart, c.loopStart);
     EXPECT_EQ(h.loopEnd, c.loopEnd);
     EXPECT_EQ(h.loopFlag, c.loopFlag);
