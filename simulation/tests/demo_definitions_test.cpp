@@ -1,11 +1,10 @@
 // The demo definitions from the demo program folder that the tools build: they
 // load without an error in the game and in the editor through the start of a
-// session, fit together, and load to the same tables after another set. Runs
-// when QUEL_TEST_DEMO_DIR names the folder (the ctest entry DemoDefinitions).
+// session, fit together, and load to the same tables after another set. The test
+// program is built after the demo folder (QUEL_DEMO_DIR), so the folder is there.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,11 +26,7 @@ namespace {
 class DemoDefinitions : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* demo = std::getenv("QUEL_TEST_DEMO_DIR");
-    if (demo == nullptr || !std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) {
-      GTEST_SKIP() << "no demo program folder";
-    }
-    platform::SetProgramFolder(demo);
+    platform::SetProgramFolder(QUEL_DEMO_DIR);
     foundation::InitPPak();
     foundation::gamePak =
         std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
