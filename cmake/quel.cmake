@@ -34,7 +34,9 @@ endfunction()
 
 # quel_tests(<name> [LIBS ...])
 #   One GoogleTest program from every *.cpp in a tests/ folder of the subsystem:
-#   <subsystem>/tests/ and <subsystem>/<sub-folder>/tests/.
+#   <subsystem>/tests/ and <subsystem>/<sub-folder>/tests/. Every test program
+#   links the shared test support (test_support/) and reuses its precompiled
+#   header of the test framework.
 function(quel_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   get_filename_component(subsystem_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
@@ -44,8 +46,10 @@ function(quel_tests name)
     return()  # no tests in this subsystem yet
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} quel::engine GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} quel_test_support quel::engine GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # The test framework's precompiled header, compiled once in the support library.
+  target_precompile_headers(${name} REUSE_FROM quel_test_support)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QUEL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

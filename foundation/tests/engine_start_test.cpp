@@ -8,13 +8,14 @@
 #include "foundation/random_streams.h"
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
-#include "temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "test_support//program_folder.h"
 
 using namespace foundation;
 namespace fs = std::filesystem;
 
 TEST(EngineStart, ModuleInitialisationsWriteOnlyTheTickLog) {
-  TempProgramFolder folder("start");
+  test_support::TempProgramFolder folder("start");
   folder.Write("quel.ini", "[Main]\nServerPort=1234\n");
   char prog[] = "QuelOGL";
   char* argv[] = {prog};

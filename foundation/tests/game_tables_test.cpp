@@ -10,7 +10,8 @@
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
 #include "screens/game_screen_links.h"
-#include "temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "test_support//program_folder.h"
 
 using namespace foundation;
 using simulation::ObjectTable;
@@ -117,7 +118,7 @@ TEST_F(GameTablesTest, ScriptFileNames) {
 }
 
 TEST_F(GameTablesTest, ProfileLivesInTheRegistry) {
-  TempProgramFolder folder("profile");
+  test_support::TempProgramFolder folder("profile");
   InitRegistryTrees();
   EXPECT_EQ(GetProfileRoot(), "normal\\");
   SetProfile(u"Hr\u00E1\u010D");

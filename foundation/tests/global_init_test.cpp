@@ -31,8 +31,8 @@
 #include "toolkit/interface_definitions_hook.h"
 
 using namespace foundation;
-using archive_test::Bytes;
-using startup_test::TextsBin;
+using test_support::Bytes;
+using test_support::TextsBin;
 
 namespace {
 
@@ -300,10 +300,10 @@ TEST_F(GlobalInitTest, MissingArchivesStopWithFileNotFound) {
     for (const std::string& file : remove) platform::DeleteFile(file);
     EXPECT_EXIT(
         {
-          startup_test::PrintedBoxes boxes;
+          test_support::PrintedBoxes boxes;
           Start({});
         },
-        ::testing::ExitedWithCode(1), "File not found: " + startup_test::RegexLiteral(missing));
+        ::testing::ExitedWithCode(1), "File not found: " + test_support::RegexLiteral(missing));
   }
 }
 

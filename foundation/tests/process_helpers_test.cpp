@@ -9,7 +9,8 @@
 #include "foundation/mod_state.h"
 #include "foundation/multi_def.h"
 #include "foundation/tmutex.h"
-#include "temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "test_support//program_folder.h"
 
 using namespace foundation;
 namespace fs = std::filesystem;
@@ -157,7 +158,7 @@ TEST(TMutexTest, ReentrantForItsOwnerAndChecked) {
 }
 
 TEST(Folders, DeleteFolderTreeAndFiles) {
-  TempProgramFolder folder("folders");
+  test_support::TempProgramFolder folder("folders");
   const fs::path saves = folder.Program() / "UserProfiles" / "normal" / "Player" / "GameSaves";
   folder.Write("UserProfiles/normal/Player/GameSaves/s1/a.qmp", "a");
   folder.Write("UserProfiles/normal/Player/GameSaves/s1/deep/b.txt", "b");

@@ -15,33 +15,7 @@
 
 namespace startup_test {
 
-archive_test::Bytes TextsBin(const std::map<int, std::u16string>& texts, std::string_view version) {
-  std::vector<std::u16string> table(texts.empty() ? 0 : static_cast<size_t>(texts.rbegin()->first));
-  for (const auto& [number, text] : texts) table[static_cast<size_t>(number) - 1] = text;
-  return foundation::BuildTextsBin(version.empty() ? foundation::kIdentListVersion : version, table);
-}
-
-std::string RegexLiteral(std::string_view text) {
-  std::string escaped;
-  for (char c : text) {
-    if (std::string_view("\\.^$|()[]{}*+?").find(c) != std::string_view::npos) escaped += '\\';
-    escaped += c;
-  }
-  return escaped;
-}
-
-PrintedBoxes::PrintedBoxes(std::vector<platform::MessageBoxResult> answers) : answers_(std::move(answers)) {
-  platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
-    std::fprintf(stderr, "%s: %s\n", r.caption.c_str(), r.text.c_str());
-    std::fflush(stderr);
-    if (answers_.empty()) return r.headlessAnswer;
-    const platform::MessageBoxResult answer = answers_.front();
-    answers_.erase(answers_.begin());
-    return answer;
-  });
-}
-
-PrintedBoxes::~PrintedBoxes() { platform::SetMessageBoxHandler(nullptr); }
+using test_support::TextsBin;
 
 void StartupTest::SetUp() {
   ProgramFolderTest::SetUp();

@@ -28,6 +28,7 @@
 #include "foundation/reg_tree.h"
 #include "graphics/opengl/tga_pictures.h"
 #include "platform/registry.h"
+#include "test_support/temp_folder.h"
 
 // Last: the X headers define names (None, Bool, Status) that others use.
 #include <X11/Xlib.h>
@@ -115,8 +116,8 @@ class RealWindow : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
       GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (QuelOGL_real_window)";
-    root_ = fs::temp_directory_path() / ("quel_real_window_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
+    temp_ = std::make_unique<test_support::TempFolder>("real_window");
+    root_ = temp_->Host();
     fs::create_directories(root_ / "program");
     // A window that goes away between two requests is no failure of the test.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -129,7 +130,7 @@ class RealWindow : public ::testing::Test {
       waitpid(pid_, nullptr, 0);
     }
     if (display_) XCloseDisplay(display_);
-    if (!root_.empty()) fs::remove_all(root_);
+    temp_.reset();
   }
 
   // The demo's archives and a quel.ini of our own; the registry asks for 800 x 600.
@@ -183,6 +184,7 @@ class RealWindow : public ::testing::Test {
     XFlush(display_);
   }
 
+  std::unique_ptr<test_support::TempFolder> temp_;
   fs::path root_;
   Display* display_ = nullptr;
   pid_t pid_ = 0;

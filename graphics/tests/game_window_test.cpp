@@ -17,7 +17,7 @@
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/mod_state.h"
-#include "foundation/tests/temp_program_folder.h"
+#include "test_support/program_folder.h"
 #include "foundation/text/qm_font_file.h"
 #include "foundation/worker_mailboxes.h"
 #include "graphics/layers/colour_utils.h"
@@ -34,7 +34,7 @@
 #include "media/window_media.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
-#include "platform/tests/pin_libraries.h"
+#include "test_support/pin_libraries.h"
 #include "platform/window_messages.h"
 #include "screens/game_screen_keys.h"
 #include "session/order_input.h"
@@ -99,7 +99,7 @@ class GameWindowGl : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const char* root = std::getenv("QUEL_TEST_SOURCE_DIR");
     ASSERT_NE(root, nullptr);
-    folder_ = std::make_unique<TempProgramFolder>("game_window");
+    folder_ = std::make_unique<test_support::TempProgramFolder>("game_window");
     Write("Interface/sipka2.tga", CursorPicture());
     const std::vector<uint8_t> grey(64 * 64 * 3, 128);
     for (const char* name : {"Interface/sipka_hodiny.tga", "Interface/sipka_dead.tga", "Interface/FaceIcons.tga",
@@ -121,7 +121,7 @@ class GameWindowGl : public ::testing::Test {
     VirtualScreenHeight = kH;
     Configure();
     GameWindowCreate({}, {});
-    platform::testing::PinLoadedLibraries();
+    test_support::PinLoadedLibraries();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     MoveMouse(100, 100);
   }
@@ -129,7 +129,7 @@ class GameWindowGl : public ::testing::Test {
   void TearDown() override {
     ResetGameWindow();
     DoneSurfaceModule();
-    platform::testing::PinLoadedLibraries();
+    test_support::PinLoadedLibraries();
     platform::ShutdownHostVideo();
     session::DoneMouseLayer();
     toolkit::ResetDesktopState();
@@ -148,7 +148,7 @@ class GameWindowGl : public ::testing::Test {
     folder_->Write("data/" + relative, std::string(bytes.begin(), bytes.end()));
   }
 
-  std::unique_ptr<TempProgramFolder> folder_;
+  std::unique_ptr<test_support::TempProgramFolder> folder_;
   std::unique_ptr<platform::ScriptedMessageBoxes> boxes_;
 };
 
@@ -313,7 +313,7 @@ class GameWndProcTest : public ::testing::Test {
     desc.procedure = &GameWndProc;
     window_ = platform::CreateHostWindow(desc);
     ASSERT_NE(window_, nullptr) << platform::LastHostError();
-    platform::testing::PinLoadedLibraries();
+    test_support::PinLoadedLibraries();
     GameWindow.window = window_;
     GameWindow.desktop = std::make_unique<toolkit::TDXDesktop>("Desktop", 0, 0, 100, 80);
     GameWindow.desktop->RenderDirty();
@@ -339,7 +339,7 @@ class GameWndProcTest : public ::testing::Test {
     media::WindowMediaHooks = {};
     session::ReplayPlaying = 0;
     foundation::ClearWorkerMailboxes();
-    platform::testing::PinLoadedLibraries();
+    test_support::PinLoadedLibraries();
     platform::ShutdownHostVideo();
   }
 

@@ -9,7 +9,7 @@
 #include "foundation/worker_mailboxes.h"
 #include "graphics/opengl/game_window.h"
 #include "platform/host_window.h"
-#include "platform/tests/pin_libraries.h"
+#include "test_support/pin_libraries.h"
 #include "platform/window_messages.h"
 #include "toolkit/desktop.h"
 
@@ -49,7 +49,7 @@ class MessageLoop : public ::testing::Test {
     desc.procedure = &Recorder;
     window_ = platform::CreateHostWindow(desc);
     ASSERT_NE(window_, nullptr) << platform::LastHostError();
-    platform::testing::PinLoadedLibraries();
+    test_support::PinLoadedLibraries();
     platform::HostMessage m;
     while (platform::PeekHostMessage(m, true)) {
     }
@@ -60,7 +60,7 @@ class MessageLoop : public ::testing::Test {
   void TearDown() override {
     graphics::ResetGameWindow();
     foundation::ClearWorkerMailboxes();
-    platform::testing::PinLoadedLibraries();
+    test_support::PinLoadedLibraries();
     platform::ShutdownHostVideo();
     g_form = nullptr;
   }

@@ -12,18 +12,16 @@
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/byte_reader.h"
-#include "foundation/archive/tests/archive_fixture.h"
+#include "test_support/program_folder.h"
 #include "foundation/errors.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 
 using namespace foundation;
-using archive_test::BinaryBytes;
-using archive_test::Bytes;
-using archive_test::PutU16;
-using archive_test::PutU32;
-using archive_test::TextBytes;
+using test_support::BinaryBytes;
+using test_support::Bytes;
+using test_support::TextBytes;
 
 namespace {
 
@@ -41,11 +39,11 @@ struct Handmade {
     const Bytes stream = directoryStream ? *directoryStream : PakCompress(directory.data(), directory.size());
     Bytes out = data;
     out.insert(out.end(), stream.begin(), stream.end());
-    PutU32(out, compressedSize.value_or(static_cast<uint32_t>(stream.size())));
-    PutU32(out, directorySize.value_or(static_cast<uint32_t>(directory.size())));
-    PutU32(out, version.value_or(5));
-    PutU32(out, count.value_or(static_cast<uint32_t>(entries.size())));
-    PutU32(out, 0);
+    foundation::AppendU32(out, compressedSize.value_or(static_cast<uint32_t>(stream.size())));
+    foundation::AppendU32(out, directorySize.value_or(static_cast<uint32_t>(directory.size())));
+    foundation::AppendU32(out, version.value_or(5));
+    foundation::AppendU32(out, count.value_or(static_cast<uint32_t>(entries.size())));
+    foundation::AppendU32(out, 0);
     out.insert(out.end(), footer.begin(), footer.end());
     return out;
   }
@@ -64,18 +62,18 @@ TPakEntry StoredEntry(const std::string& name, uint32_t offset, uint32_t size) {
 // A key block as the given tag writes it.
 Bytes NewFooter(const char* tag, const std::string& key, std::optional<uint8_t> flag) {
   Bytes out = {'Q', 'M', 'P', '3'};
-  PutU16(out, 1);
+  foundation::AppendU16(out, 1);
   out.insert(out.end(), tag, tag + 4);
   out.push_back(3);
   out.push_back(5);
   const std::string scrambled = TVorelEncryptionType(3, 5).Scramble(key);
-  PutU16(out, static_cast<uint16_t>(scrambled.size()));
+  foundation::AppendU16(out, static_cast<uint16_t>(scrambled.size()));
   out.insert(out.end(), scrambled.begin(), scrambled.end());
   if (flag) out.push_back(*flag);
   return out;
 }
 
-class ArchiveFormat : public archive_test::ProgramFolderTest {
+class ArchiveFormat : public test_support::ProgramFolderTest {
  protected:
   // Two small members "a.txt" ("alpha") and "b.txt" ("beta"), stored.
   Handmade TwoMembers() const {
@@ -97,7 +95,8 @@ class ArchiveFormat : public archive_test::ProgramFolderTest {
 };
 
 TEST_F(ArchiveFormat, EveryStorageMethodReadsBack) {
-  const Bytes text = TextBytes(std::string(3000, 'x') + "keyword text\r\nSECOND line\r\n");
+  Bytes text(3000, 'x');
+  for (const uint8_t c : TextBytes("keyword text\r\nSECOND line\r\n")) text.push_back(c);
   const Bytes binary = BinaryBytes(70000, 7);
   Write("src\\readme.txt", text);
   Write("src\\Data\\blob.bin", binary);
