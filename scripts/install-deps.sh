@@ -5,8 +5,8 @@
 set -euo pipefail
 
 packages=(
-  # build
-  build-essential cmake ninja-build ccache pkg-config
+  # build (python3 runs the layering check)
+  build-essential cmake ninja-build ccache pkg-config python3
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # compression
