@@ -23,6 +23,12 @@ packages=(
   xvfb xauth libx11-dev
 )
 
+# --fuzz: also what the fuzz build needs (clang and its libFuzzer and sanitizer
+# runtimes); `make test` does not need them.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
