@@ -11,7 +11,9 @@
 #include "foundation/archive/compression.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
+#include "foundation/archive/pak_vfs.h"
 #include "foundation/byte_reader.h"
+#include "test_support/fatal_stop.h"
 #include "test_support/program_folder.h"
 #include "foundation/errors.h"
 #include "platform/files.h"
@@ -84,6 +86,9 @@ class ArchiveFormat : public test_support::ProgramFolderTest {
     return h;
   }
 
+  // Archives that must stop with the corrupted-header text, each with its fault.
+  std::vector<struct DamagedCase> DamagedArchives() const;
+
   std::unique_ptr<TPak> Open(const std::string& name) {
     return std::make_unique<TPak>("test", false, false, false, false, name, "");
   }
@@ -125,6 +130,22 @@ TEST_F(ArchiveFormat, EveryStorageMethodReadsBack) {
     EXPECT_FALSE(pak->ReadFile("Data\\empty.txt", size));
     EXPECT_EQ(size, 0);
     EXPECT_EQ(pak->directory.size(), 4u);
+
+    // The same archive held in memory serves the same members, whole and streamed.
+    auto memory = TPak::FromBytes("memory", Read("out.QMP"), "\\memory\\out");
+    EXPECT_EQ(memory->archivePath, "\\memory\\out.QMP");
+    ASSERT_EQ(memory->directory.size(), 4u);
+    EXPECT_EQ(memory->ReadMember("README.TXT", entry), text);
+    EXPECT_EQ(memory->ReadMember("Data\\blob.bin", entry), binary);
+    const int32_t handle = memory->vfs->FileOpen("Sounds\\beep.wav", 0);
+    ASSERT_GE(handle, 0);
+    char head[5] = {};
+    EXPECT_EQ(memory->vfs->FileRead(handle, head, 4), 4);
+    EXPECT_STREQ(head, "RIFF");
+    EXPECT_EQ(memory->vfs->FileSeek(handle, -5, 2), 18);
+    EXPECT_EQ(memory->vfs->FileRead(handle, head, 10), 5);
+    EXPECT_EQ(std::string(head, 5), "sound");
+    memory->vfs->FileClose(handle);
   }
 }
 
@@ -238,12 +259,13 @@ TEST_F(ArchiveFormat, CountsAreTakenOnlyAsFarAsTheDirectoryHoldsThem) {
   }
 }
 
-TEST_F(ArchiveFormat, DamagedArchivesStopWithTheCorruptedHeaderText) {
-  struct Case {
-    const char* what;
-    Bytes file;
-  };
-  std::vector<Case> cases;
+struct DamagedCase {
+  const char* what;
+  Bytes file;
+};
+
+std::vector<DamagedCase> ArchiveFormat::DamagedArchives() const {
+  std::vector<DamagedCase> cases;
   cases.push_back({"a failed build's four zero bytes (short tail)", Bytes(4, 0)});
   Handmade h = TwoMembers();
   h.compressedSize = 100000;
@@ -260,11 +282,31 @@ TEST_F(ArchiveFormat, DamagedArchivesStopWithTheCorruptedHeaderText) {
   h = TwoMembers();
   h.entries[0].storedSize = 0xFFFFFFFFu;
   cases.push_back({"member size past the end", h.Make()});
-  for (const auto& c : cases) {
+  return cases;
+}
+
+TEST_F(ArchiveFormat, DamagedArchivesStopWithTheCorruptedHeaderText) {
+  for (const auto& c : DamagedArchives()) {
     SCOPED_TRACE(c.what);
     Write("bad.QMP", c.file);
     EXPECT_EXIT(Open("bad"), ::testing::ExitedWithCode(1), "bad\\.QMP has corrupted header\\.");
   }
+}
+
+TEST_F(ArchiveFormat, TheFatalStopOfADamagedArchiveCanBeIntercepted) {
+  test_support::InterceptFatalStops intercept;
+  for (const auto& c : DamagedArchives()) {
+    SCOPED_TRACE(c.what);
+    try {
+      TPak::FromBytes("memory", c.file, "\\memory\\bad");
+      ADD_FAILURE() << "no fatal stop";
+    } catch (const test_support::FatalStop& stop) {
+      EXPECT_EQ(stop.exitCode(), 1);
+      EXPECT_STREQ(stop.what(), "File \\memory\\bad.QMP has corrupted header.");
+    }
+  }
+  // The pak that stopped is gone with the exception; the module holds no trace.
+  EXPECT_TRUE(PakRegistryItems().empty());
 }
 
 TEST_F(ArchiveFormat, BadStreamsRaiseErrorsNamingTheFileOrMember) {
