@@ -56,7 +56,13 @@ void Run(std::span<const uint8_t> input) {
   }
   const std::string again(written, length);
   free(written);
-  if (Tokens(again) != tokens) {
+  // Each token reads back as it was; a quoted one that ended with "&" has a blank
+  // added before its closing quote (the writer's one change).
+  const std::vector<std::string> back = Tokens(again);
+  bool same = back.size() == tokens.size();
+  for (size_t i = 0; same && i < tokens.size(); ++i)
+    same = back[i] == tokens[i] || (!tokens[i].empty() && tokens[i].back() == '&' && back[i] == tokens[i] + " ");
+  if (!same) {
     std::fprintf(stderr, "tokenizer: the tokens written again read back differently\n");
     std::abort();
   }
