@@ -26,6 +26,14 @@ struct Ratio {
   double goal;  // the subject should reach at least this fraction of the baseline's speed
 };
 
+// A relative time goal: the subject's time per iteration is at most max times the
+// baseline's (printed as subject time / baseline time).
+struct TimeRatio {
+  std::string subject;
+  std::string baseline;
+  double max;
+};
+
 class TimeRecorder : public benchmark::ConsoleReporter {
  public:
   // Plain text, so that the ratio lines after the table read cleanly in logs.
@@ -50,7 +58,7 @@ class TimeRecorder : public benchmark::ConsoleReporter {
 };
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
-                         const std::vector<TimeLimit>& limits = {}) {
+                         const std::vector<TimeLimit>& limits = {}, const std::vector<TimeRatio>& timeRatios = {}) {
   std::vector<char*> args(argv, argv + argc);
   bool repetitions_given = false;
   for (int i = 1; i < argc; ++i)
@@ -81,6 +89,13 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     if (t == recorder.seconds.end()) continue;
     std::printf("time  %-28s %9.3f ms  (goal < %.3f ms) %s\n", l.subject.c_str(), t->second * 1e3,
                 l.max_seconds * 1e3, t->second < l.max_seconds ? "met" : "NOT MET");
+  }
+  for (const TimeRatio& r : timeRatios) {
+    auto s = recorder.seconds.find(r.subject), b = recorder.seconds.find(r.baseline);
+    if (s == recorder.seconds.end() || b == recorder.seconds.end() || b->second <= 0) continue;
+    const double ratio = s->second / b->second;
+    std::printf("time  %-28s / %-28s %6.2f  (goal <= %.2f) %s\n", r.subject.c_str(), r.baseline.c_str(), ratio,
+                r.max, ratio <= r.max ? "met" : "NOT MET");
   }
   benchmark::Shutdown();
   return 0;

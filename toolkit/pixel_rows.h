@@ -12,5 +12,8 @@ namespace toolkit {
 
 // count 5-6-5 pixels to 32-bit; byte 3 is 0.
 void Conv565To32(const uint16_t* source, uint32_t* destination, size_t count);
+// count 24-bit pixels (blue, green, red in memory) to 5-6-5: the top 5 bits of red
+// at bits 11-15, the top 6 of green at 5-10, the top 5 of blue at 0-4.
+void Conv24To565(const uint8_t* source, uint16_t* destination, size_t count);
 
 }  // namespace toolkit
