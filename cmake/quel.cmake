@@ -32,13 +32,14 @@ function(quel_finish_engine)
   target_include_directories(quel_engine INTERFACE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# quel_tests(<name> [LIBS ...])
+# quel_tests(<name> [DEMO] [LIBS ...])
 #   One GoogleTest program from every *.cpp in a tests/ folder of the subsystem:
-#   <subsystem>/tests/ and <subsystem>/<sub-folder>/tests/. Every test program
-#   links the shared test support (test_support/) and reuses its precompiled
-#   header of the test framework.
+#   <subsystem>/tests/ and <subsystem>/<sub-folder>/tests/. DEMO: some of its tests
+#   read the demo program folder; the program is built after it and knows it as
+#   QUEL_DEMO_DIR. Every test program links the shared test support
+#   (test_support/) and reuses its precompiled header of the test framework.
 function(quel_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DEMO" "" "LIBS" ${ARGN})
   get_filename_component(subsystem_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${subsystem_dir}/*.cpp)
   list(FILTER srcs INCLUDE REGEX "/tests/[^/]*\\.cpp$")
@@ -48,19 +49,16 @@ function(quel_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quel_test_support quel::engine GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  # The test framework's precompiled header, compiled once in the support library,
-  # and the test code's own optimisation level (see quel_test_code).
+  # The test framework's precompiled header, compiled once in the support library.
+  # With a precompiled header g++ 12 reports out-of-bounds copies in string
+  # concatenations of test code that cannot happen (its known false positives);
+  # the sanitizer suite checks test code for real ones.
   target_precompile_headers(${name} REUSE_FROM quel_test_support)
-  quel_test_code(${name})
+  target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  if(ARG_DEMO)
+    add_dependencies(${name} demo_data)
+    target_compile_definitions(${name} PRIVATE QUEL_DEMO_DIR="${QUEL_DEMO_DIR}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QUEL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-endfunction()
-
-# quel_test_code(<target>)
-#   Test code is assertions and fixtures, not what is measured: in optimised
-#   builds it is compiled with -O1, which takes a third less time than -O2 and
-#   runs the suite as fast. The engine it tests keeps the build type's level.
-#   The precompiled header's owner and its users share the level.
-function(quel_test_code target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
 endfunction()

@@ -34,9 +34,10 @@ class Rules:
                 arrow = words.index("->")
                 targets = []
                 for w in words[arrow + 1:]:
-                    targets.extend(self.groups.get(w, [w]) if w in self.groups else [w])
-                for prefix in words[1:arrow]:
-                    self.rules.append((prefix, targets))
+                    targets.extend(self.groups.get(w, [w]))
+                for w in words[1:arrow]:
+                    for prefix in self.groups.get(w, [w]):
+                        self.rules.append((prefix, targets))
             elif words[0] == "allow" and len(words) == 3:
                 self.allowed.add((words[1], words[2]))
             else:
@@ -120,7 +121,7 @@ def self_test():
 group engine = platform/ foundation/ graphics/
 group base = foundation/pascal.
 rule platform/ -> platform/
-rule foundation/pascal. -> base platform/
+rule base -> base platform/
 rule foundation/ -> foundation/ platform/
 rule graphics/ -> engine
 allow foundation/old.cpp graphics/old.h

@@ -67,8 +67,11 @@ bool MakeProgramFolder(const fs::path& folder, const fs::path& sources) {
   bool ok = true;
   for (const char* name : {"data1", "data3", "data5"}) {
     const std::string archive = std::string(name) == "data5" ? "data5" : std::string("Data") + name[4];
-    foundation::TPak pak("test build", true, false, true, false, archive,
-                         platform::HostToEngine((sources / name).string()));
+    foundation::TPak pak({.label = "test build",
+                          .deferOpen = true,
+                          .quietBuild = true,
+                          .archiveName = archive,
+                          .sourceFolder = platform::HostToEngine((sources / name).string())});
     ok = pak.Build(0) && ok;
   }
   foundation::DonePPak();

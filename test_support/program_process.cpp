@@ -18,18 +18,18 @@ namespace test_support {
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::filesystem::path& programFolder, const std::filesystem::path& registry,
-                         const std::function<bool()>& closeWhen) {
+                         const std::function<bool()>& closeWhen, bool offscreenVideo) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('='));
-    if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QUEL_PROGRAM_FOLDER" ||
+    if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "XDG_RUNTIME_DIR" || name == "QUEL_PROGRAM_FOLDER" ||
         name == "QUEL_REGISTRY_ROOT" || name == "SDL_VIDEODRIVER") {
       continue;
     }
     env.push_back(entry);
   }
-  env.push_back("SDL_VIDEODRIVER=offscreen");
+  if (offscreenVideo) env.push_back("SDL_VIDEODRIVER=offscreen");
   env.push_back("QUEL_PROGRAM_FOLDER=" + programFolder.string() + "/");
   env.push_back("QUEL_REGISTRY_ROOT=" + registry.string() + "/");
   std::vector<std::string> argvText = {program};
@@ -98,6 +98,10 @@ ProgramResult ProgramFolderProcess::RunUntilWindow(const std::vector<std::string
                     [this] { return LogHas("(Re)initializing primary & back surfaces."); });
 }
 
+ProgramResult ProgramFolderProcess::RunWithoutDisplay(const std::vector<std::string>& args) {
+  return RunProgram(program_, args, root_ / "program", root_ / "registry", [] { return false; }, false);
+}
+
 bool ProgramFolderProcess::LogHas(const std::string& text) const {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(root_ / "program" / "debug", ec)) {
@@ -106,8 +110,8 @@ bool ProgramFolderProcess::LogHas(const std::string& text) const {
   return false;
 }
 
-std::string ProgramFolderProcess::EnginePath(const std::string& relative) const {
-  return platform::HostToEngine((root_ / "program" / relative).string());
+std::string ProgramFolderProcess::HostPath(const std::string& relative) const {
+  return (root_ / "program" / relative).string();
 }
 
 }  // namespace test_support

@@ -28,10 +28,11 @@ struct ProgramResult {
 
 // Runs the program to its end. With closeWhen, the program is asked to close once
 // the condition holds (polled while it runs); one that has not ended 30 seconds
-// later is killed and reported as not ending normally.
+// later is killed and reported as not ending normally. Without offscreenVideo the
+// child gets no video driver named either, as on a machine without a display.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::filesystem::path& programFolder, const std::filesystem::path& registry,
-                         const std::function<bool()>& closeWhen = {});
+                         const std::function<bool()>& closeWhen = {}, bool offscreenVideo = true);
 
 // A test with its own temporary root: the program folder (root/program), the
 // sources of its archives and the registry; Run starts the program on it.
@@ -47,10 +48,13 @@ class ProgramFolderProcess : public ::testing::Test {
   // Runs the program until its window is up, then asks it to close: the window
   // is up once the window's surfaces are set up (the general log says so).
   ProgramResult RunUntilWindow(const std::vector<std::string>& args);
+  // Runs the program with no display and no video driver named; one still
+  // running after a minute is killed.
+  ProgramResult RunWithoutDisplay(const std::vector<std::string>& args);
   // True when a log file of the program holds the text.
   bool LogHas(const std::string& text) const;
-  // The engine path of a name in the program folder.
-  std::string EnginePath(const std::string& relative) const;
+  // The host path of a name in the program folder, as the programs show it.
+  std::string HostPath(const std::string& relative) const;
 
   std::string program_;
   std::string tag_;

@@ -1,10 +1,6 @@
-// The precompiled header of every test program: the test framework and the
-// standard headers the tests use most. Parsing GoogleTest took about two seconds
-// a test unit; compiled once here, the test units stop dominating the build.
+// The precompiled header of every test program: the test framework. Parsing
+// GoogleTest took about two seconds a test unit; compiled once here, that cost is
+// paid once.
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>

@@ -14,4 +14,9 @@ extern std::function<void()> InitUserInterfaceHook;
 // until the main window installs the in-game prompt), then runs the hook when set.
 void StartUserInterface();
 
+// The module start and end: StartUserInterface becomes the engine start-up's
+// interface step (foundation::StartupHooks.startUserInterface), and leaves it.
+void InitUserInterfaceStep();
+void DoneUserInterfaceStep();
+
 }  // namespace toolkit

@@ -1,5 +1,7 @@
 #include "foundation/log_channels.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <thread>

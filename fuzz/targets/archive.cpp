@@ -103,7 +103,13 @@ std::vector<fuzz::Seed> Seeds() {
   std::vector<fuzz::Seed> seeds;
   for (const Build& b : {Build{"methods", "src", false, false, true}, Build{"stored", "src", true, true, false},
                          Build{"small", "small", false, false, false}, Build{"empty", "none", false, false, false}}) {
-    foundation::TPak pak("fuzz seeds", true, b.noScramble, true, b.noCompress, b.name, b.folder);
+    foundation::TPak pak({.label = "fuzz seeds",
+                          .deferOpen = true,
+                          .noScramble = b.noScramble,
+                          .quietBuild = true,
+                          .noCompress = b.noCompress,
+                          .archiveName = b.name,
+                          .sourceFolder = b.folder});
     pak.official = b.official;
     pak.archiveKey = "SeedKey";
     if (!pak.Build(0)) std::abort();

@@ -1,5 +1,6 @@
 #include "graphics/layers/colour_profiles.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "foundation/errors.h"

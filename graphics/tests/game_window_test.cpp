@@ -28,19 +28,21 @@
 #include "graphics/opengl/software_cursor.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/opengl/tga_pictures.h"
+#include "graphics/opengl/window_hooks.h"
 #include "graphics/tests/font_test_support.h"
 #include "graphics/tests/gl_test_support.h"
 #include "media/font_file_opener.h"
 #include "media/window_media.h"
+#include "session/window_links.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "test_support/pin_libraries.h"
 #include "platform/window_messages.h"
-#include "screens/game_screen_keys.h"
 #include "session/order_input.h"
 #include "toolkit/desktop.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
+#include "toolkit/window_links.h"
 
 namespace graphics {
 namespace {
@@ -105,10 +107,8 @@ class GameWindowGl : public ::testing::Test {
     for (const char* name : {"Interface/sipka_hodiny.tga", "Interface/sipka_dead.tga", "Interface/FaceIcons.tga",
                              "Interface/ScrollbarImage.tga"})
       Write(name, WriteTga(64, 64, 24, grey));
-    foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "",
-                                               platform::HostToEngine(std::string(root) + "/data/demo/Data1/"));
-    foundation::modPak = new foundation::TPak("ModPak", false, false, false, false, "",
-                                              platform::HostToEngine((folder_->Program() / "data").string() + "/"));
+    foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(std::string(root) + "/data/demo/Data1/")});
+    foundation::modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
     foundation::modActive = true;
     boxes_ = std::make_unique<platform::ScriptedMessageBoxes>();
     // The gamma table is made before the window, in 5-5-5, as in the programs; the
@@ -116,6 +116,10 @@ class GameWindowGl : public ::testing::Test {
     use565 = false;
     BuildSoftwareGammaFrom(100, 0);
     InitSurfaceModule();
+    // The subsystems above the window hand it their parts, as at their module start.
+    toolkit::InitWindowLinks();
+    session::InitWindowLinks();
+    media::InitWindowLinks();
     DisplaySettings.windowed = true;
     VirtualScreenWidth = kW;
     VirtualScreenHeight = kH;
@@ -132,6 +136,9 @@ class GameWindowGl : public ::testing::Test {
     test_support::PinLoadedLibraries();
     platform::ShutdownHostVideo();
     session::DoneMouseLayer();
+    media::DoneWindowLinks();
+    session::DoneWindowLinks();
+    toolkit::DoneWindowLinks();
     toolkit::ResetDesktopState();
     toolkit::ResetScreenModes();
     ResetSoftwareGamma();
@@ -161,9 +168,9 @@ TEST_F(GameWindowGl, MakesTheWindowItsSurfacesAndTheDesktopAtTheVirtualSize) {
   EXPECT_EQ(OGL->height, kH);
   EXPECT_TRUE(GameWindow.created);
   EXPECT_TRUE(use565) << "the surfaces' set-up switches the layers to 5-6-5";
-  ASSERT_TRUE(GameWindow.desktop);
-  EXPECT_TRUE(GameWindow.desktop->Visible());
-  EXPECT_EQ(GameWindow.desktop->Width(), kW);
+  ASSERT_TRUE(toolkit::Desktop);
+  EXPECT_TRUE(toolkit::Desktop->Visible());
+  EXPECT_EQ(toolkit::Desktop->Width(), kW);
   ASSERT_TRUE(BackSurf && PrimSurf && MysBuf && FaceIconsSurf && ScrollbarImages);
   EXPECT_TRUE(BackSurf->backSurface);
   EXPECT_EQ(BackSurf->width, kW);
@@ -237,7 +244,7 @@ TEST_F(GameWindowGl, TheStatisticsLineShowsOnlyWhenAsked) {
   EXPECT_GT(litInTopBand(), 0);
   EXPECT_TRUE(Near(Pixel(kW / 2, 60), kBlack, 0));
   BackSurf->font = nullptr;
-  SetFontFileOpener(nullptr);
+  FontFileOpener = nullptr;
 }
 
 TEST_F(GameWindowGl, ChangingTheScreenModeResizesTheWindow) {
@@ -315,8 +322,11 @@ class GameWndProcTest : public ::testing::Test {
     ASSERT_NE(window_, nullptr) << platform::LastHostError();
     test_support::PinLoadedLibraries();
     GameWindow.window = window_;
-    GameWindow.desktop = std::make_unique<toolkit::TDXDesktop>("Desktop", 0, 0, 100, 80);
-    GameWindow.desktop->RenderDirty();
+    toolkit::InitWindowLinks();
+    session::InitWindowLinks();
+    media::InitWindowLinks();
+    toolkit::Desktop = std::make_unique<toolkit::TDXDesktop>("Desktop", 0, 0, 100, 80);
+    toolkit::Desktop->RenderDirty();
     GameWindow.acceleratorsLoaded = true;
     toolkit::DesktopHooks.routeMessage = [this](toolkit::TDXDesktop&, uint32_t m, uintptr_t w, intptr_t) {
       if (m == wm::KeyDown || m == wm::SysKeyDown || m == wm::Char || m == wm::MouseMove) {
@@ -325,17 +335,20 @@ class GameWndProcTest : public ::testing::Test {
         routed_.push_back({m, w});
       }
     };
-    screens::GameScreenKeyHooks.togglePanels = [this] { calls_.push_back("panels"); };
-    screens::GameScreenKeyHooks.showSDlg = [this] { calls_.push_back("sdlg"); };
-    screens::GameScreenKeyHooks.showColorDlg = [this] { calls_.push_back("colordlg"); };
+    GameScreenKeyHooks.togglePanels = [this] { calls_.push_back("panels"); };
+    GameScreenKeyHooks.showSDlg = [this] { calls_.push_back("sdlg"); };
+    GameScreenKeyHooks.showColorDlg = [this] { calls_.push_back("colordlg"); };
     media::WindowMediaHooks.stopAll = [this] { calls_.push_back("stopall"); };
     Drain();
     routed_.clear();
   }
   void TearDown() override {
     ResetGameWindow();
+    media::DoneWindowLinks();
+    session::DoneWindowLinks();
+    toolkit::DoneWindowLinks();
     toolkit::ResetDesktopState();
-    screens::GameScreenKeyHooks = {};
+    GameScreenKeyHooks = {};
     media::WindowMediaHooks = {};
     session::ReplayPlaying = 0;
     foundation::ClearWorkerMailboxes();
@@ -353,7 +366,7 @@ class GameWndProcTest : public ::testing::Test {
       return true;
     };
     toolkit::RunMessageLoop(&f);
-    MainFrameHook = &GameFrameStep;
+    MainFrameHook = GameFrameStep;
   }
   void Key(int key, intptr_t lParam = 0) {
     platform::PostHostMessage(window_, (lParam & platform::key_flags::AltDown) ? wm::SysKeyDown : wm::KeyDown,
@@ -403,8 +416,8 @@ TEST_F(GameWndProcTest, KeysGoToTheInterfaceOrToTheirCommands) {
     std::erase_if(routed_, [](const Routed& r) { return r.message == wm::KeyUp; });
     EXPECT_EQ(routed_, c.routed);
     EXPECT_EQ(calls_, c.calls);
-    EXPECT_EQ(GameWindow.desktop->Dirty(), c.invalidated);
-    GameWindow.desktop->RenderDirty();
+    EXPECT_EQ(toolkit::Desktop->Dirty(), c.invalidated);
+    toolkit::Desktop->RenderDirty();
     EXPECT_TRUE(platform::IsHostWindow(window_));
   }
 }

@@ -1,7 +1,0 @@
-#include "toolkit/surface_registration.h"
-
-namespace toolkit {
-
-TSurfaceRegistration SurfaceRegistrationHook = nullptr;
-
-}  // namespace toolkit
