@@ -11,6 +11,7 @@
 #include "graphics/opengl/surfaces.h"
 #include "graphics/pictures/picture_sets.h"
 #include "media/font_file_opener.h"
+#include "toolkit/interface_startup.h"
 
 namespace foundation {
 
@@ -31,6 +32,7 @@ void EngineModuleInit(int argc, char** argv) {
   // The settings start at their defaults; GlobalInit reads the ini files.
   ResetIniSettings();
   graphics::InitSurfaceModule();
+  toolkit::InitToolkitModule();
   media::InstallFontFileOpener();
 }
 
@@ -39,6 +41,7 @@ void EngineModuleDone() {
   // The graphics registers write every picture set and layer still alive (leaks).
   graphics::dump_picture_set_log();
   graphics::dump_layer_logs();
+  toolkit::DoneToolkitModule();
   graphics::DoneSurfaceModule();
   DoneDatStr();
   DoneLogs();

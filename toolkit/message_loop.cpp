@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/worker_mailboxes.h"
 #include "graphics/opengl/game_window.h"
@@ -9,8 +10,17 @@
 #include "platform/host_window.h"
 #include "platform/window_messages.h"
 #include "toolkit/desktop.h"
+#include "toolkit/toolkit_hooks.h"
 
 namespace toolkit {
+
+bool QuitRequested = false;
+int QuitExitCode = 0;
+
+void ResetQuitRequest() {
+  QuitRequested = false;
+  QuitExitCode = 0;
+}
 
 namespace {
 
@@ -33,28 +43,54 @@ void RaiseWorkerError() {
     if (w.mailbox.HasText()) throw foundation::EQuelError(w.prefix + w.mailbox.Text());
 }
 
+TDXForm* GameScreen() { return ToolkitHooks.gameScreen ? ToolkitHooks.gameScreen() : nullptr; }
+
 }  // namespace
 
 void TickVisibleForms() {
-  // No game screen exists yet: the ticks-per-second figure keeps measuring.
-  graphics::TickTimerSystem().Tick(true);
+  TDXForm* gameScreen = GameScreen();
+  if (Desktop) {
+    const bool everyForm = foundation::modIni.NewMainMenu;
+    for (size_t i = 0; i < Desktop->Children.size(); ++i) {
+      TDXControl* form = Desktop->Children[i];
+      if (form->Visible && (form->Enabled || form == static_cast<TDXControl*>(gameScreen) || everyForm))
+        form->TickTree();
+    }
+  }
+  if (!gameScreen || !gameScreen->Visible) graphics::TickTimerSystem().Tick(true);
+  if (Desktop) FreeHiddenAutoFree(Desktop);
+}
+
+void FreeHiddenAutoFree(TDXControl* control) {
+  for (size_t i = control->Children.size(); i-- > 0;) {
+    if (i >= control->Children.size()) continue;
+    TDXControl* child = control->Children[i];
+    if (child->Visible) FreeHiddenAutoFree(child);
+    else if (child->AutoFree) child->Free();
+  }
 }
 
 void RunMessageLoop(TDXForm* form) {
-  while (form == nullptr || form->ModalResult == 0) {
+  while (!QuitRequested && (form == nullptr || form->ModalResult == 0)) {
     RaiseWorkerError();
     platform::HostMessage msg;
     if (platform::PeekHostMessage(msg, true)) {
-      if (msg.message == platform::wm::Quit) break;
+      if (msg.message == platform::wm::Quit) {
+        QuitRequested = true;
+        QuitExitCode = static_cast<int>(msg.wParam);
+        break;
+      }
       if (!platform::TranslateHostAccelerator(graphics::GameWindow.window, graphics::MainAccelerators(), msg))
         platform::DispatchHostMessage(msg);
       continue;
     }
     if (graphics::MainFrameHook && graphics::MainFrameHook()) {
       TickVisibleForms();
+      if (form && form->PassHook) form->PassHook(form);
     } else {
       platform::WaitForHostMessage();
     }
+    if (form && ToolkitHooks.resetMouseCursor) ToolkitHooks.resetMouseCursor();
   }
 }
 

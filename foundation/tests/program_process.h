@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -33,6 +34,7 @@
 #include "graphics/opengl/tga_pictures.h"
 #include "graphics/pictures/picture_writer.h"
 #include "platform/host_paths.h"
+#include "toolkit/interface_skin_files.h"
 
 extern char** environ;
 
@@ -139,6 +141,10 @@ inline bool MakeProgramFolder(const std::filesystem::path& folder, const std::fi
   const std::string picture = bytes(graphics::WriteTga(64, 64, 24, std::vector<uint8_t>(64 * 64 * 3, 0)));
   for (const char* name : {"sipka2", "sipka_hodiny", "sipka_dead", "ScrollbarImage", "FaceIcons"})
     write(sources / "data1" / "Interface" / (std::string(name) + ".tga"), picture);
+  for (auto [name, contents] : toolkit::MinimalInterfaceFiles()) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    write(sources / "data1" / name, contents);
+  }
   if (const char* checkout = std::getenv("QUEL_TEST_SOURCE_DIR"))
     fs::copy(fs::path(checkout) / "data" / "demo" / "Data1" / "shaders", sources / "data1" / "shaders",
              fs::copy_options::recursive);

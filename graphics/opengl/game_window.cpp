@@ -31,6 +31,7 @@
 #include "session/order_input.h"
 #include "toolkit/desktop.h"
 #include "toolkit/dialog_frames.h"
+#include "toolkit/event_routing.h"
 #include "toolkit/screen_modes.h"
 
 namespace graphics {
@@ -342,6 +343,12 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
         W.lastMoveWParam = wParam;
         W.lastMoveLParam = lParam;
       }
+      if (message == wm::MouseWheel) {
+        // The wheel comes with a screen position; the router takes client positions.
+        int x = platform::PointParamX(lParam), y = platform::PointParamY(lParam);
+        platform::ScreenToClient(window, x, y);
+        lParam = platform::MakePointParam(x, y);
+      }
       Route(message, wParam, lParam);
       if (toolkit::MouseRepeatInterval != 0)
         platform::SetHostTimer(window, kMouseRepeatTimer, static_cast<uint32_t>(toolkit::MouseRepeatInterval));
@@ -464,8 +471,9 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   if (InitPrimaryAndBackSurfaces(window) < 0) return;
 
   // 10. The desktop.
-  W.desktop = std::make_unique<toolkit::TDXDesktop>("Desktop", 0, 0, VirtualScreenWidth, VirtualScreenHeight);
-  W.desktop->releaseSubtree = true;
+  W.desktop.reset(toolkit::NewControl<toolkit::TDXDesktop>(nullptr, 0, 0, VirtualScreenWidth, VirtualScreenHeight,
+                                                           u"Desktop"));
+  W.desktop->ReleaseSurfacesOnHide = true;
   W.desktop->Show();
 
   // 11. The cursor.

@@ -63,10 +63,12 @@ class MessageLoop : public ::testing::Test {
     platform::testing::PinLoadedLibraries();
     platform::ShutdownHostVideo();
     g_form = nullptr;
+    ResetQuitRequest();
   }
 
   platform::HostWindow window_ = nullptr;
-  TDXForm form_{"form", 0, 0, 10, 10};
+  OwnedControl<TDXForm> formHolder_ = MakeControl<TDXForm>(nullptr, 0, 0, 10, 10, u"form");
+  TDXForm& form_ = *formHolder_;
 };
 
 TEST_F(MessageLoop, EveryWaitingMessageIsDispatchedBeforeTheNextFrame) {
