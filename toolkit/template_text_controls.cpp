@@ -380,7 +380,7 @@ void TDXImageComboBox::Resized() {
   if (!List) return;
   int32_t top = ScreenTop() + Height;
   List->OpensUpward = false;
-  List->SetBounds(ScreenLeft(), top, Width, List->Height);
+  List->SetBounds(ScreenLeft(), top, List->Width, List->Height);
   List->Resized();
   if (DropForm) DropForm->SetBounds(0, 0, graphics::VirtualScreenWidth, graphics::VirtualScreenHeight);
   if (top + List->Height > graphics::VirtualScreenHeight) {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "foundation/errors.h"
+#include "foundation/text/dx_font.h"
+#include "foundation/text/qm_font_file.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
 #include "platform/window_messages.h"
@@ -33,6 +35,24 @@ inline uint8_t g_shift = 0;
 inline uint32_t FakeNow() { return g_now; }
 inline uint8_t FakeShift() { return g_shift; }
 
+// A bitmap font for measuring: every printable ASCII glyph is 6 pixels wide (7
+// with the extra spacing), and the line height is 13.
+inline void InstallMeasuringFont() {
+  foundation::QMFontData f;
+  f.value2 = 13;
+  for (char16_t c = 32; c < 127; ++c) {
+    foundation::QMFontGlyph g;
+    g.code = g.check = c;
+    g.width = 6;
+    g.height = 10;
+    g.bitmap.assign(60, 255);
+    f.glyphs.push_back(std::move(g));
+  }
+  const std::vector<uint8_t> bytes = foundation::WriteQMFont(f);
+  graphics::UIFontList.clear();
+  graphics::UIFontList.push_back({"tahoma_bold_10", std::make_unique<foundation::TDXFont>("fonts\\test", bytes)});
+}
+
 // Loads the demo skin's definitions for the American nation (colours always).
 inline void LoadDemoSkin(bool templates) {
   const TInterfaceSkin skin = demo::DemoSkin();
@@ -48,6 +68,7 @@ inline void LoadDemoSkin(bool templates) {
 class ToolkitTest : public ::testing::Test {
  protected:
   virtual bool WantTemplates() const { return false; }
+  virtual bool WantFont() const { return false; }
 
   void SetUp() override {
     graphics::DisplaySettings.windowed = true;
@@ -58,6 +79,7 @@ class ToolkitTest : public ::testing::Test {
     g_shift = 0;
     ToolkitClock = &FakeNow;
     ReadKeyboardShift = &FakeShift;
+    if (WantFont()) InstallMeasuringFont();
     LoadDemoSkin(WantTemplates());
     desktop_ = NewControl<TDXDesktop>(nullptr, 0, 0, 1024, 768, u"Desktop");
     desktop_->Show();
@@ -76,6 +98,7 @@ class ToolkitTest : public ::testing::Test {
     ResetScreenModes();
     session::ResetGamePause();
     graphics::ResetGameWindow();
+    graphics::UIFontList.clear();
     graphics::UIType = 1;
   }
 
