@@ -88,6 +88,15 @@ TEST_F(MessageLoop, AFrameThatDidNothingWaitsForTheNextMessage) {
   EXPECT_EQ(g_events, (std::vector<uint32_t>{0, platform::wm::Timer, 0}));
 }
 
+TEST_F(MessageLoop, APassHookRunsOncePerFrameAndNeverWhileMessagesAreDrained) {
+  form_.PassHook = [](TDXForm*) { g_events.push_back(1); };
+  platform::PostHostMessage(window_, platform::wm::Timer, 1, 0);
+  platform::PostHostMessage(window_, platform::wm::Timer, 2, 0);
+  g_framesLeft = 2;
+  RunMessageLoop(&form_);
+  EXPECT_EQ(g_events, (std::vector<uint32_t>{platform::wm::Timer, platform::wm::Timer, 0, 1, 0, 1}));
+}
+
 TEST_F(MessageLoop, AQuitMessageEndsTheLoop) {
   platform::PostHostMessage(window_, platform::wm::Timer, 1, 0);
   platform::PostQuitHostMessage(0);
