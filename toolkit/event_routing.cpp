@@ -35,7 +35,8 @@ bool RouteKey(TDXControl* c, TDXEvent& e, bool keyDown) {
   return c->HandleEvent(e);
 }
 
-bool RouteMouse(TDXControl* c, const TDXEvent& base, int32_t ax, int32_t ay, int depth) {
+// (left, top) is the control's screen position, handed down by the hit test.
+bool RouteMouse(TDXControl* c, const TDXEvent& base, int32_t ax, int32_t ay, int32_t left, int32_t top, int depth) {
   if (c == static_cast<TDXControl*>(Desktop)) {
     DesktopMouseX = ax;
     DesktopMouseY = ay;
@@ -43,8 +44,6 @@ bool RouteMouse(TDXControl* c, const TDXEvent& base, int32_t ax, int32_t ay, int
   LastRoutedX = ax;
   LastRoutedY = ay;
   TDXEvent e = base;
-  e.X = e.X2 = ax - c->ScreenLeft();
-  e.Y = e.Y2 = ay - c->ScreenTop();
 
   if (HoverControl && HoverControl->Visible && HoverControl->Enabled) {
     if (depth > 0) return false;
@@ -60,21 +59,22 @@ bool RouteMouse(TDXControl* c, const TDXEvent& base, int32_t ax, int32_t ay, int
     HoverControl = nullptr;
     h->MouseLeave();
   }
-  if (c->MouseHook) {
-    e.Inside = InsideOf(c, e.X, e.Y);
-    if (c->MouseHook(e)) return true;
-  }
+  e.X = e.X2 = ax - left;
+  e.Y = e.Y2 = ay - top;
+  e.Inside = InsideOf(c, e.X, e.Y);
+  if (c->MouseHook && c->MouseHook(e)) return true;
   for (size_t i = c->Children.size(); i-- > 0;) {
     if (i >= c->Children.size()) continue;
     TDXControl* child = c->Children[i];
     if (!child->Visible || !child->Enabled) continue;
-    const int32_t l = child->ScreenLeft(), t = child->ScreenTop();
+    const int32_t l = left + child->Left, t = top + child->Top;
     if (ax >= l && ax < l + child->Width && ay >= t && ay < t + child->Height &&
-        RouteMouse(child, base, ax, ay, depth + 1))
+        RouteMouse(child, base, ax, ay, l, t, depth + 1))
       return true;
   }
-  e.X = e.X2 = ax - c->ScreenLeft();
-  e.Y = e.Y2 = ay - c->ScreenTop();
+  e = base;
+  e.X = e.X2 = ax - left;
+  e.Y = e.Y2 = ay - top;
   e.Inside = InsideOf(c, e.X, e.Y);
   return c->HandleEvent(e);
 }
@@ -125,7 +125,7 @@ bool RouteWindowMessage(TDXControl* control, uint32_t message, uintptr_t keyStat
   e.Shift = MouseShift(keyState & 0xFFFF);
   if (message == wm::LButtonDblClk || message == wm::RButtonDblClk) e.Shift |= shift_flag::Double;
   if (message == wm::MouseWheel) e.WheelDelta = static_cast<int16_t>(platform::HighWord(keyState));
-  return RouteMouse(control, e, at.x, at.y, 0);
+  return RouteMouse(control, e, at.x, at.y, control->ScreenLeft(), control->ScreenTop(), 0);
 }
 
 void SetFocusTo(TDXControl* control) {
