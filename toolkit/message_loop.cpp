@@ -1,13 +1,17 @@
 #include "toolkit/message_loop.h"
 
+#include <mutex>
+#include <utility>
 #include <string>
 
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
+#include "foundation/log_channels.h"
 #include "foundation/worker_mailboxes.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/tick_timer_system.h"
 #include "platform/host_window.h"
+#include "platform/message_box.h"
 #include "platform/window_messages.h"
 #include "toolkit/desktop.h"
 #include "toolkit/toolkit_hooks.h"
@@ -20,6 +24,7 @@ int QuitExitCode = 0;
 void ResetQuitRequest() {
   QuitRequested = false;
   QuitExitCode = 0;
+  TakeServiceMessages();
 }
 
 namespace {
@@ -45,7 +50,31 @@ void RaiseWorkerError() {
 
 TDXForm* GameScreen() { return ToolkitHooks.gameScreen ? ToolkitHooks.gameScreen() : nullptr; }
 
+std::mutex g_serviceMutex;
+std::vector<std::string> g_serviceMessages;
+
+void ShowServiceMessages() {
+  for (const std::string& text : TakeServiceMessages()) {
+    foundation::WriteLog(1, "Service reply: " + text);
+    platform::MessageBoxRequest box;
+    box.caption = "Information";
+    box.text = text;
+    box.headlessAnswer = platform::MessageBoxResult::Ok;
+    platform::ShowMessageBox(box);
+  }
+}
+
 }  // namespace
+
+void PostServiceMessage(std::string text) {
+  std::lock_guard<std::mutex> lock(g_serviceMutex);
+  g_serviceMessages.push_back(std::move(text));
+}
+
+std::vector<std::string> TakeServiceMessages() {
+  std::lock_guard<std::mutex> lock(g_serviceMutex);
+  return std::exchange(g_serviceMessages, {});
+}
 
 void TickVisibleForms() {
   TDXForm* gameScreen = GameScreen();
@@ -73,6 +102,7 @@ void FreeHiddenAutoFree(TDXControl* control) {
 void RunMessageLoop(TDXForm* form) {
   while (!QuitRequested && (form == nullptr || form->ModalResult == 0)) {
     RaiseWorkerError();
+    ShowServiceMessages();
     platform::HostMessage msg;
     if (platform::PeekHostMessage(msg, true)) {
       if (msg.message == platform::wm::Quit) {

@@ -1,7 +1,8 @@
 // The interface's message loop: the game's main loop and every modal loop.
 //
 // Each pass raises, in the main thread, the first error a worker thread or the
-// window procedure left in its mailbox; then dispatches every waiting window
+// window procedure left in its mailbox, and shows the replies of remote services
+// that were posted (not fatal); then dispatches every waiting window
 // message (through the main window's accelerators first); and when none waits,
 // runs one frame through the main window's frame hook followed by the per-frame
 // ticks of the forms, the modal form's pass hook and the freeing of hidden
@@ -13,10 +14,20 @@
 // at its next pass, so a quit taken inside a modal dialog still ends the program.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace toolkit {
 
 class TDXControl;
 class TDXForm;
+
+// A reply of a remote service (a league or statistics server) that is not "OK":
+// never a fatal error of the program. Any thread may post it; the loop logs it
+// and shows it in a message box at its next pass, and goes on.
+void PostServiceMessage(std::string text);
+// The posted replies not shown yet, in order, leaving none (the loop's step).
+std::vector<std::string> TakeServiceMessages();
 
 // Set once a quit message was taken; the exit code it carried.
 extern bool QuitRequested;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "foundation/errors.h"
 #include "foundation/worker_mailboxes.h"
 #include "graphics/opengl/game_window.h"
 #include "platform/host_window.h"
+#include "platform/message_box.h"
 #include "platform/tests/pin_libraries.h"
 #include "platform/window_messages.h"
 #include "toolkit/desktop.h"
@@ -95,6 +97,19 @@ TEST_F(MessageLoop, APassHookRunsOncePerFrameAndNeverWhileMessagesAreDrained) {
   g_framesLeft = 2;
   RunMessageLoop(&form_);
   EXPECT_EQ(g_events, (std::vector<uint32_t>{platform::wm::Timer, platform::wm::Timer, 0, 1, 0, 1}));
+}
+
+TEST_F(MessageLoop, AServiceReplyIsShownAndTheLoopGoesOn) {
+  platform::ScriptedMessageBoxes boxes;
+  std::thread worker([] { PostServiceMessage("CLANBASE ERROR RETURNED: DENIED"); });
+  worker.join();
+  g_framesLeft = 2;
+  EXPECT_NO_THROW(RunMessageLoop(&form_));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "CLANBASE ERROR RETURNED: DENIED");
+  EXPECT_EQ(boxes.Shown()[0].buttons, platform::MessageBoxButtons::Ok);
+  EXPECT_EQ(g_events, (std::vector<uint32_t>{0, 0}));
+  EXPECT_TRUE(TakeServiceMessages().empty());
 }
 
 TEST_F(MessageLoop, AQuitMessageEndsTheLoop) {
