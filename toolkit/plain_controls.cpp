@@ -40,6 +40,19 @@ int32_t WrappedLines(const foundation::TDXFont* font, std::u16string_view text, 
 
 }  // namespace
 
+bool IsButtonKey(const TDXEvent& event, char16_t hotKey, bool isDefault, bool isCancel) {
+  const bool hot = !(event.Shift & shift_flag::Ctrl) && hotKey != u'#' && hotKey == event.Key;
+  return hot || (isCancel && event.Key == 27) || (isDefault && event.Key == 13);
+}
+
+TDXDropForm* NewDropForm(TDXControl* owner) {
+  auto* form = NewControl<TDXDropForm>(Desktop, 0, 0, graphics::VirtualScreenWidth, graphics::VirtualScreenHeight,
+                                       u"DropForm of " + owner->Name);
+  form->Owner = owner;
+  owner->OnHide = [form](TDXControl*) { form->Hide(); };
+  return form;
+}
+
 // --- Label ---
 
 void TDXLabel::Init() {
@@ -153,14 +166,10 @@ bool TDXGenericButton::HandleEvent(TDXEvent& event) {
       }
       return true;
     }
-    case event_kind::KeyDown: {
-      const bool hot = !(event.Shift & shift_flag::Ctrl) && HotKey != u'#' && HotKey == event.Key;
-      if (hot || (IsCancel && event.Key == 27) || (IsDefault && event.Key == 13)) {
-        Click();
-        return true;
-      }
-      return false;
-    }
+    case event_kind::KeyDown:
+      if (!IsButtonKey(event, HotKey, IsDefault, IsCancel)) return false;
+      Click();
+      return true;
     default: return false;
   }
 }
@@ -397,17 +406,12 @@ void TDXComboBox::Init() {
   Colour1 = 0x808080;
   Colour2 = 0xFFFFFF;
   Colour3 = 0x808080;
-  DropForm = NewControl<TDXDropForm>(Desktop, 0, 0, graphics::VirtualScreenWidth, graphics::VirtualScreenHeight,
-                                     u"DropForm of " + Name);
-  DropForm->Owner = this;
+  DropForm = NewDropForm(this);
   List = NewControl<TDXListBox>(DropForm, 0, 0, Width, 0, u"DropList of " + Name);
   Resized();
   List->Combo = this;
   List->OnClick = [this](TDXControl*, int32_t) { Pick(); };
   TabStop = true;
-  OnHide = [this](TDXControl*) {
-    if (DropForm) DropForm->Hide();
-  };
 }
 
 void TDXComboBox::Resized() {

@@ -23,6 +23,10 @@ namespace toolkit {
 
 using TIndexEvent = std::function<void(TDXControl* sender, int32_t value)>;
 
+// Whether a key down clicks a button: its hot key without Ctrl ("#" is none),
+// Escape for a cancel button, Enter for a default one.
+bool IsButtonKey(const TDXEvent& event, char16_t hotKey, bool isDefault, bool isCancel);
+
 class TDXLabel : public TDXControl {
  public:
   using TDXControl::TDXControl;
@@ -117,6 +121,8 @@ class TDXDropForm : public TDXForm {
   TDXControl* Owner = nullptr;
   bool HandleEvent(TDXEvent& event) override;
 };
+// The hidden drop form of a combo box, covering the screen; hiding the combo hides it.
+TDXDropForm* NewDropForm(TDXControl* owner);
 
 class TDXComboBox : public TDXControl {
  public:

@@ -68,6 +68,37 @@ void InvalidateOwnerOf(TDXControl* control, bool grandParent) {
   if (owner) owner->Invalidate();
 }
 
+bool BoundElement(const TTemplateBinding& binding, OElement& element) {
+  if (!binding.HasElement || binding.Template.empty() || binding.Element.empty()) return false;
+  GetTemplateElement(binding.Template, binding.Element, element);
+  return true;
+}
+
+bool AdoptStyle(TDXControl& control, const std::string& templateName, std::string& styleName,
+                const std::string& elementStyle) {
+  if (styleName.empty()) styleName = elementStyle;
+  if (!templateName.empty() && !styleName.empty()) return true;
+  control.Enabled = false;
+  control.Hide();
+  return false;
+}
+
+void MakeLooks(const OElement& element, const std::string& style,
+               std::initializer_list<std::pair<OElement*, const char*>> looks) {
+  for (const auto& [look, ending] : looks) *look = LookOf(element, style + ending);
+}
+
+void FreeLookParts(const std::string& templateName, const std::string& suffix,
+                   std::initializer_list<const OElement*> looks) {
+  for (const OElement* look : looks)
+    if (!look->Style.empty()) FreeFrameParts(FramePartsKey(templateName, look->Style, suffix));
+}
+
+void ShowOnlyLook(const std::string& templateName, const std::string& suffix, const OElement& shown,
+                  std::initializer_list<const OElement*> looks) {
+  for (const OElement* look : looks) SetFramePartsVisible(FramePartsKey(templateName, look->Style, suffix), look == &shown);
+}
+
 // --- Frame ---
 
 TDXImageFrame::~TDXImageFrame() { FreeFrameParts(FramePartsKey(Template, StyleName, Suffix)); }
@@ -77,21 +108,13 @@ void TDXImageFrame::Init() {
   const TTemplateBinding b = ParseTemplateName(Name, false);
   Template = b.Template;
   Suffix = b.Suffix;
-  if (b.HasElement && !b.Template.empty() && !b.Element.empty()) {
-    OElement e;
-    GetTemplateElement(Template, b.Element, e);
-    ApplyElement(e, true);
-  }
+  if (OElement e; BoundElement(b, e)) ApplyElement(e, true);
 }
 
 void TDXImageFrame::ApplyElement(const OElement& element, bool measure) {
-  if (StyleName.empty()) StyleName = element.Style;
+  const bool styled = AdoptStyle(*this, Template, StyleName, element.Style);
   Element = LookOf(element, StyleName);
-  if (Template.empty() || StyleName.empty()) {
-    Enabled = false;
-    Hide();
-    return;
-  }
+  if (!styled) return;
   BuildFrameParts(Template, Element, Suffix, measure, false, this, true);
   SetBounds(Element.X, Element.Y, Element.Width, Element.Height);
   Invalidate();
@@ -99,12 +122,7 @@ void TDXImageFrame::ApplyElement(const OElement& element, bool measure) {
 
 // --- Button ---
 
-TDXImageButton::~TDXImageButton() { FreeLooks(); }
-
-void TDXImageButton::FreeLooks() {
-  for (const OElement* look : {&NormalLook, &ClickLook, &OverLook, &DisableLook})
-    FreeFrameParts(FramePartsKey(Template, look->Style, Suffix));
-}
+TDXImageButton::~TDXImageButton() { FreeLookParts(Template, Suffix, {&NormalLook, &ClickLook, &OverLook, &DisableLook}); }
 
 void TDXImageButton::Init() {
   TDXControl::Init();
@@ -113,27 +131,15 @@ void TDXImageButton::Init() {
   Suffix = b.Suffix;
   Caption = b.Caption;
   HotKey = TemplateHotKey(Caption);
-  if (b.HasElement && !b.Template.empty() && !b.Element.empty()) {
-    OElement e;
-    GetTemplateElement(Template, b.Element, e);
-    ApplyElement(e, true);
-  }
+  if (OElement e; BoundElement(b, e)) ApplyElement(e, true);
 }
 
 void TDXImageButton::ApplyElement(const OElement& element, bool measure) {
   OElement e = element;
   if (!Caption.empty()) e.Caption = Caption;
-  if (StyleName.empty()) StyleName = e.Style;
-  if (Template.empty() || StyleName.empty()) {
-    Enabled = false;
-    Hide();
-    return;
-  }
-  FreeLooks();
-  NormalLook = LookOf(e, StyleName);
-  ClickLook = LookOf(e, StyleName + " click");
-  OverLook = LookOf(e, StyleName + " over");
-  DisableLook = LookOf(e, StyleName + " disable");
+  if (!AdoptStyle(*this, Template, StyleName, e.Style)) return;
+  FreeLookParts(Template, Suffix, {&NormalLook, &ClickLook, &OverLook, &DisableLook});
+  MakeLooks(e, StyleName, {{&NormalLook, ""}, {&ClickLook, " click"}, {&OverLook, " over"}, {&DisableLook, " disable"}});
   for (OElement* look : {&NormalLook, &ClickLook, &OverLook, &DisableLook})
     BuildFrameParts(Template, *look, Suffix, measure, false, this, true);
   Left = NormalLook.X;
@@ -170,8 +176,7 @@ void TDXImageButton::Click() {
 }
 
 void TDXImageButton::ShowLook(const OElement& look) {
-  for (const OElement* l : {&NormalLook, &ClickLook, &OverLook, &DisableLook})
-    SetFramePartsVisible(FramePartsKey(Template, l->Style, Suffix), l == &look);
+  ShowOnlyLook(Template, Suffix, look, {&NormalLook, &ClickLook, &OverLook, &DisableLook});
   InvalidateOwnerOf(this, InvalidateGrandParent);
 }
 
@@ -236,14 +241,10 @@ bool TDXImageButton::HandleEvent(TDXEvent& event) {
         Invalidate();
       }
       return false;
-    case event_kind::KeyDown: {
-      const bool hot = !(event.Shift & shift_flag::Ctrl) && HotKey != u'#' && HotKey == event.Key;
-      if (hot || (IsCancel && event.Key == 27) || (IsDefault && event.Key == 13)) {
-        Click();
-        return true;
-      }
-      return false;
-    }
+    case event_kind::KeyDown:
+      if (!IsButtonKey(event, HotKey, IsDefault, IsCancel)) return false;
+      Click();
+      return true;
     default: return false;
   }
 }
@@ -265,13 +266,8 @@ TDXImageCheckbox* NewImageCheckbox(TDXControl* parent, int32_t left, int32_t top
 }
 
 TDXImageCheckbox::~TDXImageCheckbox() {
-  FreeLooks();
+  FreeLookParts(Template, Suffix, {&OnLook, &NormalLook, &DisableOnLook, &DisableLook});
   FreeControl(Label);
-}
-
-void TDXImageCheckbox::FreeLooks() {
-  for (const OElement* look : {&OnLook, &NormalLook, &DisableOnLook, &DisableLook})
-    FreeFrameParts(FramePartsKey(Template, look->Style, Suffix));
 }
 
 void TDXImageCheckbox::Init() {
@@ -281,11 +277,7 @@ void TDXImageCheckbox::Init() {
   Suffix = b.Suffix;
   Caption = b.Caption;
   Label = NewControl<TDXLabel>(this, 0, 0, 0, 0, u"CheckText");
-  if (b.HasElement && !b.Template.empty() && !b.Element.empty()) {
-    OElement e;
-    GetTemplateElement(Template, b.Element, e);
-    ApplyElement(e, true);
-  }
+  if (OElement e; BoundElement(b, e)) ApplyElement(e, true);
 }
 
 void TDXImageCheckbox::PlaceLabel() {
@@ -299,17 +291,10 @@ void TDXImageCheckbox::ApplyElement(const OElement& element, bool measure) {
   OElement e = element;
   const std::string textStyle = e.TextStyle;
   e.TextStyle.clear();
-  if (StyleName.empty()) StyleName = e.Style;
-  if (Template.empty() || StyleName.empty()) {
-    Enabled = false;
-    Hide();
-    return;
-  }
-  FreeLooks();
-  NormalLook = LookOf(e, StyleName);
-  OnLook = LookOf(e, StyleName + " on");
-  DisableLook = LookOf(e, StyleName + " disable");
-  DisableOnLook = LookOf(e, StyleName + " disable on");
+  if (!AdoptStyle(*this, Template, StyleName, e.Style)) return;
+  FreeLookParts(Template, Suffix, {&OnLook, &NormalLook, &DisableOnLook, &DisableLook});
+  MakeLooks(e, StyleName,
+            {{&NormalLook, ""}, {&OnLook, " on"}, {&DisableLook, " disable"}, {&DisableOnLook, " disable on"}});
   for (OElement* look : {&NormalLook, &OnLook, &DisableLook, &DisableOnLook})
     BuildFrameParts(Template, *look, Suffix, measure, false, this, true);
   for (const OElement* look : {&OnLook, &DisableLook, &DisableOnLook})
@@ -345,8 +330,7 @@ void TDXImageCheckbox::SetChecked(bool value) {
 }
 
 void TDXImageCheckbox::ShowOnly(const OElement& look) {
-  for (const OElement* l : {&OnLook, &NormalLook, &DisableOnLook, &DisableLook})
-    SetFramePartsVisible(FramePartsKey(Template, l->Style, Suffix), l == &look);
+  ShowOnlyLook(Template, Suffix, look, {&OnLook, &NormalLook, &DisableOnLook, &DisableLook});
 }
 
 void TDXImageCheckbox::Paint() {
@@ -379,8 +363,7 @@ TDXImageScrollBar::~TDXImageScrollBar() { FreeLooks(); }
 std::string TDXImageScrollBar::Key(const OElement& look) const { return FramePartsKey(Template, look.Style, Suffix); }
 
 void TDXImageScrollBar::FreeLooks() {
-  for (const OElement* look : {&UpLook, &UpClickLook, &SliderLook, &SliderBackLook, &DownLook, &DownClickLook})
-    if (!look->Style.empty()) FreeFrameParts(Key(*look));
+  FreeLookParts(Template, Suffix, {&UpLook, &UpClickLook, &SliderLook, &SliderBackLook, &DownLook, &DownClickLook});
 }
 
 void TDXImageScrollBar::Init() {
@@ -389,11 +372,7 @@ void TDXImageScrollBar::Init() {
   const TTemplateBinding b = ParseTemplateName(Name, false);
   Template = b.Template;
   Suffix = b.Suffix;
-  if (b.HasElement && !b.Template.empty() && !b.Element.empty()) {
-    OElement e;
-    GetTemplateElement(Template, b.Element, e);
-    ApplyElement(e, 0);
-  }
+  if (OElement e; BoundElement(b, e)) ApplyElement(e, 0);
 }
 
 void TDXImageScrollBar::ApplyElement(const OElement& element, int32_t length) {
@@ -402,12 +381,9 @@ void TDXImageScrollBar::ApplyElement(const OElement& element, int32_t length) {
   e.CountX = 0;
   if (StyleName.empty()) StyleName = e.Style;
   FreeLooks();
-  UpLook = LookOf(e, StyleName + " ub");
-  UpClickLook = LookOf(e, StyleName + " ub click");
-  SliderLook = LookOf(e, StyleName + " slider");
-  SliderBackLook = LookOf(e, StyleName + " sliderback");
-  DownLook = LookOf(e, StyleName + " db");
-  DownClickLook = LookOf(e, StyleName + " db click");
+  MakeLooks(e, StyleName,
+            {{&UpLook, " ub"}, {&UpClickLook, " ub click"}, {&SliderLook, " slider"}, {&SliderBackLook, " sliderback"},
+             {&DownLook, " db"}, {&DownClickLook, " db click"}});
 
   MeasureFrameElement(SliderBackLook, true);
   const int64_t W = SliderBackLook.Width, H = SliderBackLook.Height;
@@ -421,11 +397,7 @@ void TDXImageScrollBar::ApplyElement(const OElement& element, int32_t length) {
     if (Horizontal) back.CountX = keptCount, back.Kind = "Middle top";
     else back.CountY = keptCount, back.Kind = "Left middle";
   }
-  if (Template.empty() || StyleName.empty()) {
-    Enabled = false;
-    Hide();
-    return;
-  }
+  if (!AdoptStyle(*this, Template, StyleName, e.Style)) return;
   MeasureFrameElement(back, false);
   MeasureFrameElement(SliderLook, true);
   SliderOffsetX = SliderLook.MinX;

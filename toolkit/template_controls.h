@@ -20,7 +20,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "toolkit/control.h"
 #include "toolkit/interface_templates.h"
@@ -43,6 +45,21 @@ char16_t TemplateHotKey(std::u16string_view caption);
 
 // Shared by the template controls: the parent (or grandparent) invalidation.
 void InvalidateOwnerOf(TDXControl* control, bool grandParent);
+// The element a binding names, when it names both a template and an element.
+bool BoundElement(const TTemplateBinding& binding, OElement& element);
+// The first ApplyElement takes the element's style as the control's; without a
+// template or a style the control is disabled and hidden (false).
+bool AdoptStyle(TDXControl& control, const std::string& templateName, std::string& styleName,
+                const std::string& elementStyle);
+// The looks of a control's states: copies of the element styled style + ending.
+void MakeLooks(const OElement& element, const std::string& style,
+               std::initializer_list<std::pair<OElement*, const char*>> looks);
+// Frees the parts of the looks that have a style.
+void FreeLookParts(const std::string& templateName, const std::string& suffix,
+                   std::initializer_list<const OElement*> looks);
+// Shows the parts of one look and hides those of the others.
+void ShowOnlyLook(const std::string& templateName, const std::string& suffix, const OElement& shown,
+                  std::initializer_list<const OElement*> looks);
 
 class TDXImageFrame : public TDXControl {
  public:
@@ -77,7 +94,6 @@ class TDXImageButton : public TDXControl {
 
  private:
   void ShowLook(const OElement& look);
-  void FreeLooks();
 };
 
 class TDXImageCheckbox : public TDXControl {
@@ -106,7 +122,6 @@ class TDXImageCheckbox : public TDXControl {
  private:
   void PlaceLabel();
   void ShowOnly(const OElement& look);
-  void FreeLooks();
 };
 // Creates a check box and gives it (and its label) the caption.
 TDXImageCheckbox* NewImageCheckbox(TDXControl* parent, int32_t left, int32_t top, int32_t width, int32_t height,

@@ -118,7 +118,7 @@ void TDXImageListBox::Init() {
   };
   LinesLook = OElement{};
   LinesLook.Height = 0;
-  if (b.HasElement && !b.Template.empty() && !b.Element.empty()) ApplyElement(TemplateElement(b.Template, b.Element));
+  if (OElement e; BoundElement(b, e)) ApplyElement(e);
   Items.Clear();
   ItemIndex = LastIndex = -1;
   TabStop = true;
@@ -128,15 +128,11 @@ void TDXImageListBox::Init() {
 
 void TDXImageListBox::ApplyElement(const OElement& element) {
   NoHighlight = false;
-  if (StyleName.empty()) StyleName = element.Style;
+  const std::string templateName = TemplateName();
+  const bool styled = AdoptStyle(*this, templateName, StyleName, element.Style);
   FrameLook = element;
   FrameLook.Style = StyleName;
-  const std::string templateName = TemplateName();
-  if (templateName.empty() || StyleName.empty()) {
-    Enabled = false;
-    Hide();
-    return;
-  }
+  if (!styled) return;
   MeasureFrameElement(FrameLook, true);
   ScrollLook = TemplateElement(templateName, "scroll");
   ScrollBar->ApplyElement(ScrollLook, FrameLook.Height);
@@ -311,10 +307,7 @@ TDXImageComboBox::~TDXImageComboBox() {
   FreeControl(DropForm);
 }
 
-void TDXImageComboBox::FreeLooks() {
-  for (const OElement* look : {&FrameLook, &ButtonLook, &ButtonClickLook})
-    if (!look->Style.empty()) FreeFrameParts(FramePartsKey(Template, look->Style, Suffix));
-}
+void TDXImageComboBox::FreeLooks() { FreeLookParts(Template, Suffix, {&FrameLook, &ButtonLook, &ButtonClickLook}); }
 
 void TDXImageComboBox::Init() {
   TDXControl::Init();
@@ -323,9 +316,7 @@ void TDXImageComboBox::Init() {
   const TTemplateBinding b = ParseTemplateName(Name, false);
   Template = b.Template;
   Suffix = b.Suffix;
-  DropForm = NewControl<TDXDropForm>(Desktop, 0, 0, graphics::VirtualScreenWidth, graphics::VirtualScreenHeight,
-                                     u"DropForm of " + Name);
-  DropForm->Owner = this;
+  DropForm = NewDropForm(this);
   const size_t blank = Template.find(' ');
   const std::string prefix = blank == std::string::npos ? std::string() : Template.substr(0, blank + 1);
   List = NewControl<TDXImageListBox>(DropForm, 0, 0, 0, 0,
@@ -335,10 +326,7 @@ void TDXImageComboBox::Init() {
   List->Combo = this;
   List->OnClick = [this](TDXControl*, int32_t) { Pick(); };
   TabStop = true;
-  OnHide = [this](TDXControl*) {
-    if (DropForm) DropForm->Hide();
-  };
-  if (b.HasElement && !b.Template.empty() && !b.Element.empty()) ApplyElement(TemplateElement(b.Template, b.Element));
+  if (OElement e; BoundElement(b, e)) ApplyElement(e);
 }
 
 void TDXImageComboBox::ApplyElement(const OElement& element) {
@@ -346,12 +334,7 @@ void TDXImageComboBox::ApplyElement(const OElement& element) {
   if (Template.empty() || StyleName.empty())
     throw foundation::EQuelError("Failed to create Combo box! - " + StyleName + " " + Template);
   FreeLooks();
-  FrameLook = element;
-  FrameLook.Style = StyleName;
-  ButtonLook = element;
-  ButtonLook.Style = StyleName + " db";
-  ButtonClickLook = element;
-  ButtonClickLook.Style = StyleName + " db click";
+  MakeLooks(element, StyleName, {{&FrameLook, ""}, {&ButtonLook, " db"}, {&ButtonClickLook, " db click"}});
   MeasureFrameElement(FrameLook, true);
   for (OElement* look : {&ButtonLook, &ButtonClickLook}) {
     MeasureFrameElement(*look, true);
@@ -496,7 +479,7 @@ void TDXImageEdit::Init() {
   const TTemplateBinding b = ParseTemplateName(Name, false);
   Template = b.Template;
   Suffix = b.Suffix;
-  if (b.HasElement && !b.Template.empty() && !b.Element.empty()) ApplyElement(TemplateElement(b.Template, b.Element));
+  if (OElement e; BoundElement(b, e)) ApplyElement(e);
   SetFocusTo(nullptr);
   SetText(u"");
   if (foundation::isJapanese) LeadBytePending = false;

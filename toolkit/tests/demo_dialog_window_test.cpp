@@ -24,7 +24,6 @@
 #include "foundation/pascal.h"
 #include "foundation/tests/temp_program_folder.h"
 #include "graphics/opengl/game_window.h"
-#include "graphics/opengl/tga_pictures.h"
 #include "platform/host_window.h"
 #include "platform/window_messages.h"
 #include "toolkit/message_loop.h"
@@ -33,9 +32,9 @@
 #include "toolkit/template_text_controls.h"
 #include "tools/demo_dialog.h"
 
-// Last: the X headers define names (None, Bool, Status) that others use.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "graphics/tests/x11_window_capture.h"
+
+// After the X headers above: the input extension.
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -44,25 +43,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-struct Capture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-  // Pixels of the rectangle within the tolerance of the colour.
-  int Count(int x0, int y0, int w, int h, uint32_t colour, int tolerance = 12) const {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(height, y0 + h); ++y)
-      for (int x = std::max(0, x0); x < std::min(width, x0 + w); ++x) {
-        const uint32_t p = At(x, y);
-        bool near = true;
-        for (int s = 0; s < 24; s += 8)
-          near = near && std::abs(static_cast<int>((p >> s) & 0xFF) - static_cast<int>((colour >> s) & 0xFF)) <= tolerance;
-        n += near;
-      }
-    return n;
-  }
-};
+using graphics::testing::Capture;
 
 class DemoDialogWindow : public ::testing::Test {
  protected:
@@ -93,7 +74,7 @@ class DemoDialogWindow : public ::testing::Test {
     graphics::GameWindowCreate({}, {});
     dialog_ = MakeControl<demo::TDemoDialog>(Desktop);
     dialog_->Show();
-    ASSERT_TRUE(Frames([&] { return (window_ = FindWindow(DefaultRootWindow(display_))) != 0; }))
+    ASSERT_TRUE(Frames([&] { return (window_ = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), "Quelmark (OpenGL)")) != 0; }))
         << "no window named Quelmark (OpenGL)";
     ASSERT_TRUE(Frames([&] {
       XWindowAttributes a{};
@@ -110,22 +91,6 @@ class DemoDialogWindow : public ::testing::Test {
     ResetDesktopState();
     if (display_) XCloseDisplay(display_);
     folder_.reset();
-  }
-
-  Window FindWindow(Window parent) {
-    char* name = nullptr;
-    if (XFetchName(display_, parent, &name) && name) {
-      const bool match = std::string(name) == "Quelmark (OpenGL)";
-      XFree(name);
-      if (match) return parent;
-    }
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, parent, &root, &up, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) found = FindWindow(children[i]);
-    if (children) XFree(children);
-    return found;
   }
 
   // Runs the program's passes (messages, then a frame and the form ticks) until
@@ -171,27 +136,6 @@ class DemoDialogWindow : public ::testing::Test {
     XSync(display_, False);
   }
 
-  Capture Grab() {
-    Capture c;
-    XImage* image = XGetImage(display_, window_, 0, 0, 1024, 768, AllPlanes, ZPixmap);
-    if (!image) return c;
-    c.width = 1024;
-    c.height = 768;
-    c.pixels.resize(static_cast<size_t>(c.width) * c.height);
-    for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width; ++x) c.pixels[static_cast<size_t>(y) * c.width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
-    XDestroyImage(image);
-    return c;
-  }
-
-  static void Save(const Capture& c, const fs::path& file) {
-    std::vector<uint8_t> bgr;
-    for (uint32_t p : c.pixels) bgr.insert(bgr.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16)});
-    const std::vector<uint8_t> tga = graphics::WriteTga(c.width, c.height, 24, bgr);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()),
-                                                static_cast<std::streamsize>(tga.size()));
-  }
-
   Display* display_ = nullptr;
   Window window_ = 0;
   std::unique_ptr<TempProgramFolder> folder_;
@@ -234,9 +178,9 @@ TEST_F(DemoDialogWindow, ClicksAndTypingReachTheDialogAndItShowsThem) {
   // The picture: the frame's outer line, the check mark, the selected line and the text.
   int frames = 0;
   Frames([&] { return ++frames == 3; });
-  const Capture shot = Grab();
+  const Capture shot = graphics::testing::Grab(display_, window_, 1024, 768);
   ASSERT_EQ(shot.width, 1024);
-  Save(shot, fs::current_path() / "demo_dialog_window.tga");
+  graphics::testing::SaveCapture(shot, fs::current_path() / "demo_dialog_window.tga");
   EXPECT_GT(shot.Count(304, 224, 416, 2, 0x0C1228), 300) << "the dialog frame's outline at the top";
   EXPECT_EQ(shot.Count(300, 224, 4, 320, 0x0C1228), 0) << "nothing of it left of the dialog";
   EXPECT_GT(shot.Count(d.Sound->ScreenLeft(), d.Sound->ScreenTop(), 16, 16, 0xF0CD50, 24), 5) << "the check mark";

@@ -12,18 +12,9 @@ namespace {
 namespace wm = platform::wm;
 namespace mk = platform::mk;
 
-class Routing : public ToolkitTest {
+class Routing : public FormTest {
  protected:
-  void SetUp() override {
-    ToolkitTest::SetUp();
-    form_ = MakeControl<RecordingForm>(desktop_, 100, 100, 400, 300, u"form");
-    form_->Show();
-  }
-  void TearDown() override {
-    form_.reset();
-    ToolkitTest::TearDown();
-  }
-  OwnedControl<RecordingForm> form_;
+  TUIRect FormRect() const override { return {100, 100, 400, 300}; }
 };
 
 TEST_F(Routing, AFocusedEditTakesLettersButAltSendsThemThroughTheTreeToAHotKey) {

@@ -13,19 +13,7 @@ namespace {
 namespace wm = platform::wm;
 namespace mk = platform::mk;
 
-class PlainControls : public ToolkitTest {
- protected:
-  void SetUp() override {
-    ToolkitTest::SetUp();
-    form_ = MakeControl<RecordingForm>(desktop_, 0, 0, 600, 400, u"form");
-    form_->Show();
-  }
-  void TearDown() override {
-    form_.reset();
-    ToolkitTest::TearDown();
-  }
-  OwnedControl<RecordingForm> form_;
-};
+using PlainControls = FormTest;
 
 TEST_F(PlainControls, AListSelectsByRowsClampsAndScrolls) {
   auto list = MakeControl<TDXListBox>(form_.get(), 10, 10, 200, 0, u"list");

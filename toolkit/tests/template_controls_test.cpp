@@ -20,19 +20,13 @@ namespace mk = platform::mk;
 
 const std::u16string kDialog = u"1024_Demo dialog";
 
-class TemplateControls : public ToolkitTest {
+class TemplateControls : public FormTest {
  protected:
   bool WantTemplates() const override { return true; }
   bool WantFont() const override { return true; }
-  void SetUp() override {
-    ToolkitTest::SetUp();
-    form_ = MakeControl<RecordingForm>(desktop_, 0, 0, 1024, 768, u"form");
-    form_->Show();
-  }
   void TearDown() override {
-    form_.reset();
     foundation::isJapanese = false;
-    ToolkitTest::TearDown();
+    FormTest::TearDown();
   }
   // Whether every part of a look is shown.
   static bool Shown(const std::string& key) {
@@ -42,7 +36,6 @@ class TemplateControls : public ToolkitTest {
       if ((p.ImageCtl && !p.ImageCtl->Visible) || (p.TextCtl && !p.TextCtl->Visible)) return false;
     return true;
   }
-  OwnedControl<RecordingForm> form_;
 };
 
 TEST(TemplateNames, SplitAtTheFirstColonBarAndDollar) {

@@ -124,6 +124,17 @@ class ToolkitTest : public ::testing::Test {
   TDXDesktop* desktop_ = nullptr;
 };
 
+class RecordingForm;
+
+// A shown form on the desktop, the parent of a test's controls.
+class FormTest : public ToolkitTest {
+ protected:
+  virtual TUIRect FormRect() const { return {0, 0, 1024, 768}; }
+  void SetUp() override;
+  void TearDown() override;
+  OwnedControl<RecordingForm> form_;
+};
+
 // A form that records its keys and commands.
 class RecordingForm : public TDXForm {
  public:
@@ -161,5 +172,17 @@ class Probe : public TDXControl {
     return take;
   }
 };
+
+inline void FormTest::SetUp() {
+  ToolkitTest::SetUp();
+  const TUIRect r = FormRect();
+  form_ = MakeControl<RecordingForm>(desktop_, r.Left, r.Top, r.Width, r.Height, u"form");
+  form_->Show();
+}
+
+inline void FormTest::TearDown() {
+  form_.reset();
+  ToolkitTest::TearDown();
+}
 
 }  // namespace toolkit::testing
