@@ -9,6 +9,7 @@
 #include "foundation/path_names.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
+#include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/surfaces.h"
@@ -73,6 +74,9 @@ void TDXImage::DrawPicture(graphics::TSurf* picture, int32_t x, int32_t y, int32
   graphics::TOGL_Surface* s = Ready(picture);
   if (!s || w <= 0 || h <= 0) return;
   if (Tiled) {
+    // Copies beyond the screen are never seen: a large area is tiled only where it shows.
+    w = std::min(w, std::max(0, graphics::VirtualScreenWidth - x));
+    h = std::min(h, std::max(0, graphics::VirtualScreenHeight - y));
     s->DrawTiled(static_cast<float>(x), static_cast<float>(y), h, w);
   } else if (Stretched) {
     s->DrawStretched(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
@@ -192,7 +196,8 @@ void TDXImageFace::Draw() {
   const int32_t lw = l ? l->width() : 0, rw = r ? r->width() : 0;
   graphics::TOGL_Surface* m = Ready(Picture);
   const float x = static_cast<float>(ScreenLeft()), y = static_cast<float>(ScreenTop());
-  if (m && Width - lw - rw > 0) m->DrawTiled(x + static_cast<float>(lw), y, Height, Width - lw - rw);
+  const int32_t middle = std::min(Width - lw - rw, std::max(0, graphics::VirtualScreenWidth - ScreenLeft() - lw));
+  if (m && middle > 0) m->DrawTiled(x + static_cast<float>(lw), y, std::min(Height, graphics::VirtualScreenHeight), middle);
   if (l) l->DrawLowerPart(x, y, lw, Height);
   if (r) r->DrawLowerPart(x + static_cast<float>(Width - rw), y, rw, Height);
 }

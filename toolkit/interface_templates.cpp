@@ -16,6 +16,23 @@ namespace {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// Sizes and counts from the files are checked where they are read: a frame's
+// repeat count and a picture's or area's side beyond these is a load error.
+constexpr int32_t kMaxRepeatCount = 4096;
+constexpr int32_t kMaxSide = 16384;
+
+[[noreturn]] void FailValue(const TDefinitionText& text, std::string_view what, int64_t value, int32_t low,
+                           int32_t high) {
+  throw foundation::ELoadError(text.Name() + ", line " + std::to_string(text.LineNumber()) + ": " +
+                               std::string(what) + " " + std::to_string(value) + " is not " + std::to_string(low) +
+                               ".." + std::to_string(high));
+}
+
+int32_t Checked(const TDefinitionText& text, std::string_view what, int32_t value, int32_t high) {
+  if (value < 0 || value > high) FailValue(text, what, value, 0, high);
+  return value;
+}
+
 // --- sizes.txt ---
 
 std::string AfterEquals(std::string_view line) {
@@ -39,8 +56,8 @@ void ReadSizes(TDefinitionText& text) {
     TUISizeEntry entry;
     entry.name = AfterEquals(line);
     const std::string what = "the size of \"" + entry.name + "\"";
-    entry.size.Width = SizeValue(text, what);
-    entry.size.Height = SizeValue(text, what);
+    entry.size.Width = Checked(text, "width", SizeValue(text, what), kMaxSide);
+    entry.size.Height = Checked(text, "height", SizeValue(text, what), kMaxSide);
     UISizes.push_back(entry);
     text.TryReadLine(line);  // the separating line (may be missing at the end)
   }
@@ -103,15 +120,15 @@ OElement ReadElement(TDefinitionText& text, const KindInfo& kind, std::string_vi
   switch (kind.layout) {
     case Layout::FrameFlow: {
       const std::vector<int32_t> c = text.ReadNumbers(2, what);
-      e.CountX = c[0];
-      e.CountY = c[1];
+      e.CountX = Checked(text, "repeat count", c[0], kMaxRepeatCount);
+      e.CountY = Checked(text, "repeat count", c[1], kMaxRepeatCount);
       e.Style = Unquote(text.ReadLine(what));
       break;
     }
     case Layout::Frame:
     case Layout::Combobox: e.Style = Unquote(text.ReadLine(what)); break;
     case Layout::ButtonFlow:
-      e.CountX = text.ReadNumber(what);
+      e.CountX = Checked(text, "repeat count", text.ReadNumber(what), kMaxRepeatCount);
       e.Style = Unquote(text.ReadLine(what));
       e.TextStyle = Unquote(text.ReadLine(what));
       break;
@@ -121,14 +138,14 @@ OElement ReadElement(TDefinitionText& text, const KindInfo& kind, std::string_vi
       e.TextStyle = Unquote(text.ReadLine(what));
       break;
     case Layout::Scrollbar:
-      e.CountX = text.ReadNumber(what);
+      e.CountX = Checked(text, "repeat count", text.ReadNumber(what), kMaxRepeatCount);
       e.Style = Unquote(text.ReadLine(what));
       break;
     case Layout::Area:
     case Layout::Text: {
       const std::vector<int32_t> wh = text.ReadNumbers(2, what);
-      e.Width = wh[0];
-      e.Height = wh[1];
+      e.Width = Checked(text, "width", wh[0], kMaxSide);
+      e.Height = Checked(text, "height", wh[1], kMaxSide);
       e.TextStyle = kind.layout == Layout::Area ? std::string("Button text") : Unquote(text.ReadLine(what));
       break;
     }
@@ -176,10 +193,12 @@ void ReadLooks(TDefinitionText& text) {
       TComp part;
       part.Image = Unquote(text.ReadLine(what));
       const std::vector<int32_t> xy = text.ReadNumbers(2, what);
-      // 64-bit differences, kept when they fit (a broken file cannot wrap them).
+      // Offsets from the origin in 64 bits: a part no screen can hold is an error.
       const int64_t x = int64_t{xy[0]} - origin[0], y = int64_t{xy[1]} - origin[1];
-      part.X = foundation::RangeChecked(x, INT32_MIN, INT32_MAX);
-      part.Y = foundation::RangeChecked(y, INT32_MIN, INT32_MAX);
+      if (x < -kMaxSide || x > kMaxSide) FailValue(text, "offset", x, -kMaxSide, kMaxSide);
+      if (y < -kMaxSide || y > kMaxSide) FailValue(text, "offset", y, -kMaxSide, kMaxSide);
+      part.X = static_cast<int32_t>(x);
+      part.Y = static_cast<int32_t>(y);
       part.Position = text.ReadLine(what);
       look.parts.push_back(std::move(part));
     }

@@ -34,6 +34,8 @@
 //
 // A file that ends inside a template, an element, a look or a size block is a
 // load error naming the file and the line; the list keeps what was read before.
+// So is a size or a count no interface needs: a repeat count beyond 4096, a
+// width or height beyond 16384 or below 0, a part offset beyond +-16384.
 #pragma once
 
 #include <cstdint>

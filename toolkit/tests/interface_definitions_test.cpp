@@ -116,6 +116,16 @@ TEST_F(Definitions, DamagedDefinitionFilesNameTheFileAndTheLine) {
        "sizes.txt, line 2: '1O' is not a valid integer value"},
       {"size cut off", [] { LoadUISizesFromText(Lines({"Name=a", "Width=10"}), "sizes.txt"); },
        "sizes.txt, line 2: the size of \"a\" ends with the file"},
+      {"size too large", [] { LoadUISizesFromText(Lines({"Name=a", "Width=10", "Height=16385"}), "sizes.txt"); },
+       "sizes.txt, line 3: height 16385 is not 0..16384"},
+      {"repeat count too large",
+       [] { LoadUIDlgTemplatesFromText(UITemplates, Lines({"[TEMPLATE T]", "[FrameFlow f]", "0 0", "1 2000000000"}), "UIDlg.txt"); },
+       "UIDlg.txt, line 4: repeat count 2000000000 is not 0..4096"},
+      {"negative area",
+       [] { LoadUIDlgTemplatesFromText(UITemplates, Lines({"[TEMPLATE T]", "[Area a]", "0 0", "-1 5"}), "UIDlg.txt"); },
+       "UIDlg.txt, line 4: width -1 is not 0..16384"},
+      {"part far off", [] { LoadUIComponentsFromText(Lines({"[dialog L]", "-2000000000 0", "x", "[item]", "\"a\"", "2000000000 0"}), "UIComp.txt"); },
+       "UIComp.txt, line 6: offset 4000000000 is not -16384..16384"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
