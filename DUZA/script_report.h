@@ -1,10 +1,20 @@
-// What the script engine tells diagnostics about where scripts are.
+// Where scripts are, and how their run-time errors are reported.
+//
+// A run-time error names the module and line of the thread's position, found
+// through the lines table of the compilation (every code position mapped to
+// "module:line"). The editor and the script runner install a reporter that
+// shows the message; the game installs none, so the message is built and
+// dropped and the script goes on.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace duza {
+
+struct TDuzaThread;
 
 // The code position of the last script instruction executed.
 extern int32_t lastDuza;
@@ -12,5 +22,33 @@ extern int32_t lastDuza;
 // "[" + module + "]" + line of the current script thread, the line alone without
 // a module, empty when no script thread runs.
 std::string CurrentScriptPositionText();
+
+// The mission module list's entry of the number (state character included), or
+// the number in decimal (libraries, anything else).
+std::string DuzaModuleName(int32_t module);
+// The module number and line of a code position; false when none is known.
+bool DuzaErrorLocation(int32_t pc, int32_t& module, std::string& line);
+// "[" module name "]" line of a code position, or the bare position.
+std::string DuzaCodeLocationText(int32_t pc);
+// The same for the thread's position.
+std::string DuzaThreadLocationText(const TDuzaThread* thread);
+// "Module: <name>\rLine: <line>\r\rError", or "Runtime error at <pc>".
+std::string DuzaLocationMessage(const TDuzaThread* thread);
+
+// Shows the message at the thread's location through the reporter.
+void DuzaRuntimeError(const TDuzaThread* thread, std::string_view message);
+// The same with Yes and No; returns 6 for Yes. Without a reporter: 7 (No).
+int DuzaRuntimeErrorYesNo(const TDuzaThread* thread, std::string_view message);
+
+// The reporter: receives the location text and the message, and for a question
+// returns the answer (6 Yes, 7 No). Empty in the game.
+struct TDuzaErrorReporter {
+  std::function<void(const std::string& location, const std::string& message)> error;
+  std::function<int(const std::string& location, const std::string& message)> question;
+};
+extern TDuzaErrorReporter DuzaErrorReporter;
+
+// Set once the user chose to ignore further list-range errors.
+extern bool DuzaListRangeIgnored;
 
 }  // namespace duza

@@ -26,6 +26,14 @@ struct Ratio {
   double goal;  // the subject should reach at least this fraction of the baseline's speed
 };
 
+// A relative time goal: the subject's time per iteration is at most max times the
+// baseline's (printed as subject time / baseline time).
+struct TimeRatio {
+  std::string subject;
+  std::string baseline;
+  double max;
+};
+
 class TimeRecorder : public benchmark::ConsoleReporter {
  public:
   // Plain text, so that the ratio lines after the table read cleanly in logs.
@@ -49,16 +57,8 @@ class TimeRecorder : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds;  // per iteration
 };
 
-// A time goal relative to a baseline: the subject's time per iteration stays at
-// most this fraction of the baseline's.
-struct TimeFraction {
-  std::string subject;
-  std::string baseline;
-  double max_fraction;
-};
-
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
-                         const std::vector<TimeLimit>& limits = {}, const std::vector<TimeFraction>& fractions = {}) {
+                         const std::vector<TimeLimit>& limits = {}, const std::vector<TimeRatio>& timeRatios = {}) {
   std::vector<char*> args(argv, argv + argc);
   bool repetitions_given = false;
   for (int i = 1; i < argc; ++i)
@@ -90,12 +90,12 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     std::printf("time  %-28s %9.3f ms  (goal < %.3f ms) %s\n", l.subject.c_str(), t->second * 1e3,
                 l.max_seconds * 1e3, t->second < l.max_seconds ? "met" : "NOT MET");
   }
-  for (const TimeFraction& f : fractions) {
-    auto s = recorder.seconds.find(f.subject), b = recorder.seconds.find(f.baseline);
+  for (const TimeRatio& r : timeRatios) {
+    auto s = recorder.seconds.find(r.subject), b = recorder.seconds.find(r.baseline);
     if (s == recorder.seconds.end() || b == recorder.seconds.end() || b->second <= 0) continue;
-    const double fraction = s->second / b->second;
-    std::printf("time  %-28s / %-28s %6.3f  (goal <= %.2f) %s\n", f.subject.c_str(), f.baseline.c_str(), fraction,
-                f.max_fraction, fraction <= f.max_fraction ? "met" : "NOT MET");
+    const double ratio = s->second / b->second;
+    std::printf("time  %-28s / %-28s %6.2f  (goal <= %.2f) %s\n", r.subject.c_str(), r.baseline.c_str(), ratio,
+                r.max, ratio <= r.max ? "met" : "NOT MET");
   }
   benchmark::Shutdown();
   return 0;

@@ -9,8 +9,12 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the script benchmark's baseline interpreter
+  lua5.4
   # compression
   zlib1g-dev libdeflate-dev
+  # PNG pictures
+  libpng-dev
   # window, input, message boxes
   libsdl2-dev
   # OpenGL 2.1 function loading, matrices, Mesa for headless GL

@@ -1,5 +1,6 @@
 #include "toolkit/pixel_rows.h"
 
+#include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 
 namespace toolkit {
@@ -62,10 +63,6 @@ void ConvertRGB24To555(const uint8_t* source, uint16_t* destination, size_t coun
   for (size_t i = 0; i < count; ++i, source += 3) destination[i] = To555(source[0], source[1], source[2]);
 }
 
-void Conv24To565(const uint8_t* source, uint16_t* destination, size_t count) {
-  for (size_t i = 0; i < count; ++i, source += 3) destination[i] = To565(source[0], source[1], source[2]);
-}
-
 void ConvertPal8To555(const uint8_t* source, uint16_t* destination, const uint8_t* palette, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* e = palette + size_t{source[i]} * 3;
@@ -96,6 +93,10 @@ uint16_t PackColor16(uint32_t colour) {
 uint32_t MakeRGB24(int32_t red, int32_t green, int32_t blue) {
   return (static_cast<uint32_t>(red & 255) << 16) + (static_cast<uint32_t>(green & 255) << 8) +
          static_cast<uint32_t>(blue & 255);
+}
+
+void Conv24To565(const uint8_t* source, uint16_t* destination, size_t count) {
+  graphics::Bgr24RowTo565(source, destination, count);
 }
 
 }  // namespace toolkit

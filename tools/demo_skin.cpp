@@ -1,9 +1,10 @@
 #include "tools/demo_skin.h"
 
 #include <algorithm>
-#include <fstream>
+#include <exception>
 #include <map>
 
+#include "tools/demo_files.h"
 #include "tools/demo_picture.h"
 
 namespace demo {
@@ -396,15 +397,11 @@ std::vector<TDataFile> DemoSkinFiles() {
 }
 
 bool WriteDataFiles(const std::filesystem::path& folder, const std::vector<TDataFile>& files) {
-  for (const auto& [name, contents] : files) {
-    std::string relative = name;
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    const std::filesystem::path path = folder / relative;
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (!out) return false;
+  try {
+    for (const auto& [name, contents] : files)
+      WriteDemoFile(folder, name, std::vector<uint8_t>(contents.begin(), contents.end()));
+  } catch (const std::exception&) {
+    return false;
   }
   return true;
 }

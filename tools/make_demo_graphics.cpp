@@ -21,6 +21,8 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
+#include "tools/demo_files.h"
+#include "tools/demo_math.h"
 
 namespace {
 
@@ -30,13 +32,7 @@ std::filesystem::path output;
 int files_written = 0;
 
 void Write(const std::string& engine_name, const std::vector<uint8_t>& bytes) {
-  std::string relative = engine_name;
-  std::replace(relative.begin(), relative.end(), '\\', '/');
-  const std::filesystem::path path = output / relative;
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  demo::WriteDemoFile(output, engine_name, bytes);
   ++files_written;
 }
 
@@ -194,20 +190,25 @@ void GlowSet(const std::string& file, int frames, int size, uint8_t r, uint8_t g
   Write(file, graphics::WritePictureSet('A', records));
 }
 
-// Water ripples for the E encoding: rings of rising opacity.
+// Water ripples for the E encoding: rings of rising opacity, six pictures whose
+// rings move outward (the waves cross-fade between them).
 void RippleSet(const std::string& file, int size) {
-  PictureRecord rec = Record(size, size / 2, -size / 2, -size / 4);
-  std::vector<uint8_t> px(static_cast<size_t>(rec.width) * rec.height);
-  for (int y = 0; y < rec.height; ++y) {
-    for (int x = 0; x < rec.width; ++x) {
-      const double dx = (x - size / 2.0) / (size / 2.0), dy = (y - size / 4.0) / (size / 4.0);
-      const double d = std::sqrt(dx * dx + dy * dy);
-      const int level = d < 1 ? static_cast<int>((1 - std::abs(std::sin(d * 9))) * 7) : -1;
-      px[static_cast<size_t>(y * rec.width + x)] = level < 0 ? 0 : static_cast<uint8_t>(level << 5 | 3);
+  std::vector<PictureRecord> records;
+  for (int f = 0; f < 6; ++f) {
+    PictureRecord rec = Record(size, size / 2, -size / 2, -size / 4);
+    std::vector<uint8_t> px(static_cast<size_t>(rec.width) * rec.height);
+    for (int y = 0; y < rec.height; ++y) {
+      for (int x = 0; x < rec.width; ++x) {
+        const double dx = (x - size / 2.0) / (size / 2.0), dy = (y - size / 4.0) / (size / 4.0);
+        const double d = std::sqrt(dx * dx + dy * dy);
+        const int level = d < 1 ? static_cast<int>((1 - std::abs(demo::DemoSin(d * 9 - f * 0.5))) * 7) : -1;
+        px[static_cast<size_t>(y * rec.width + x)] = level < 0 ? 0 : static_cast<uint8_t>(level << 5 | 3);
+      }
     }
+    rec.data = graphics::EncodeE(rec.width, rec.height, px);
+    records.push_back(std::move(rec));
   }
-  rec.data = graphics::EncodeE(rec.width, rec.height, px);
-  Write(file, graphics::WritePictureSet('E', {rec}));
+  Write(file, graphics::WritePictureSet('E', records));
 }
 
 // A warp shimmer for the T encoding: pixels copied from a shifted snapshot.

@@ -79,6 +79,10 @@ uint16_t PackReals16(double blue, double green, double red) {
   return RGBTo16(ClampRound(red), ClampRound(green), ClampRound(blue));
 }
 
+void Bgr24RowTo565(const uint8_t* source, uint16_t* destination, size_t count) {
+  for (size_t i = 0; i < count; ++i, source += 3) destination[i] = Pack565(source[2], source[1], source[0]);
+}
+
 uint16_t rgb565_to_555(uint16_t c) { return static_cast<uint16_t>((c & 0x001F) | ((c & 0xFFC0) >> 1)); }
 
 // --- Colour models ----------------------------------------------------------

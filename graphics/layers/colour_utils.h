@@ -7,6 +7,7 @@
 // software gamma applied to loaded palettes, and box down-scaling of layers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "graphics/layers/rect.h"
@@ -46,6 +47,9 @@ RGB8 UnpackColorRef(uint32_t colour);
 RGB8 UnpackRGB888(uint32_t colour);
 // Each channel clamped to 0..255 and rounded (halves to even), then packed.
 uint16_t PackReals16(double blue, double green, double red);
+// count 3-byte pixels (blue, green, red in memory) to 5-6-5 words: the top bits of
+// red, green and blue at bits 11-15, 5-10 and 0-4.
+void Bgr24RowTo565(const uint8_t* source, uint16_t* destination, size_t count);
 // 5-6-5 to 5-5-5: blue kept, the lowest green bit dropped, the rest moved down.
 uint16_t rgb565_to_555(uint16_t colour);
 

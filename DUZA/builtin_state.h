@@ -1,0 +1,50 @@
+// The state the built-ins keep per mission, reset before a mission's scripts
+// start (DuzaResetBuiltinState). Scripts read and write most of it through the
+// predefined game variables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "DUZA/script_values.h"
+
+namespace duza {
+
+struct TDuzaTimedHint {
+  int32_t ticks = 0;
+  std::string text;
+};
+
+struct TDuzaBuiltinState {
+  // Unit-creation head and the person, vehicle and building creation fields.
+  int32_t uc_side = 0, uc_nation = 0, uc_x = 0, uc_y = 0, uc_direction = 0;
+  bool uc_placed = false;
+  std::string hc_name;
+  int32_t hc_sex = 0, hc_class = 0;
+  std::array<int32_t, 2> hc_attr{};
+  std::array<int32_t, 4> hc_basic_skills{}, hc_skill_bonus{};
+  int32_t hc_importance = 0;
+  std::string hc_gallery;
+  int32_t hc_face_number = 0, hc_agressivity = 0, hc_last_mission = 0;
+  bool hc_explicit_experience = false;
+  int32_t vc_chassis = 0, vc_control = 0, vc_engine = 0, vc_weapon = 0, vc_fuel_battery = 0;
+  int32_t bc_type = 0, bc_level = 0, bc_kind1 = 0, bc_kind2 = 0;
+  bool bc_tread = true;
+  // Texts and results.
+  TDuzaVar display_strings, debug_strings, mission_result, gained_medals, missing_medals;
+  // Switches.
+  bool com_queue = false, disable_prediction = false, enable_human_prediction = false, ingame_video = false,
+       hide_interface_automaticaly = true, interface_hidden = false, stop_action = false, stop_talking = false,
+       end_the_mission_allowed = false, dialogue_skipped = false, mp_selectmsg = false, mp_with_score = false;
+  int32_t stored_tick = 0;
+  std::array<int32_t, 8> multi_scores{};
+  // Extra ticks a thread waits after a spoken line ends.
+  int32_t pause_after_speech = 0;
+  std::array<TDuzaTimedHint, 4> hints{};
+  // The run-time log's switch.
+  bool enable_addtolog = false;
+};
+extern TDuzaBuiltinState DuzaBuiltinState;
+
+}  // namespace duza

@@ -1,0 +1,25 @@
+// The run-time log that scripts write through AddToLog: lines of the game tick,
+// the thread's location and the text, appended to DUZALOG.txt in the mission's
+// folder as they come. At most kDuzaLogLinesPerTick lines are kept per tick; the
+// rest of that tick is counted and the count logged once, so a script that logs
+// in a loop cannot flood the disk.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace duza {
+
+struct TDuzaThread;
+
+constexpr int kDuzaLogLinesPerTick = 100;
+
+// The log's file (an engine path); empty keeps the lines in memory only.
+extern std::string DuzaLogFile;
+extern std::vector<std::string> DuzaLogLines;
+
+void DuzaLogLine(const TDuzaThread* thread, const std::string& text);
+void DuzaClearLog();
+
+}  // namespace duza

@@ -1,0 +1,186 @@
+#include "DUZA/script_compiler.h"
+
+#include "DUZA/builtin_table.h"
+#include "DUZA/code_file.h"
+#include "DUZA/runtime_log.h"
+#include "DUZA/script_code.h"
+#include "DUZA/script_files.h"
+#include "DUZA/script_lexer.h"
+#include "DUZA/script_machine.h"
+#include "DUZA/script_modules.h"
+#include "DUZA/script_parser.h"
+#include "DUZA/script_report.h"
+#include "DUZA/script_threads.h"
+#include "foundation/archive/pak_vfs.h"
+#include "foundation/data_chain.h"
+#include "foundation/game_tables.h"
+#include "foundation/text_file.h"
+#include "platform/files.h"
+#include "platform/host_paths.h"
+
+#include <ctime>
+
+namespace duza {
+
+std::function<bool(int32_t, const std::string&, std::string&)> DuzaSourceReader;
+std::string DuzaLastCompileError;
+
+namespace {
+
+bool ReadChain(const std::string& name, std::string& text) {
+  foundation::TextFile f;
+  foundation::DataAssignText(f, name);
+  if (!f.IsAssigned()) return false;
+  f.Reset();
+  text = f.ReadToEnd();
+  f.Close();
+  return true;
+}
+
+std::string ReadSource(int32_t module, const std::string& fileName, bool library, const std::string& libraryName) {
+  std::string text;
+  if (DuzaSourceReader) {
+    DuzaSourceReader(module, fileName, text);
+    return text;
+  }
+  if (!library) {
+    ReadChain(fileName, text);
+    return text;
+  }
+  const std::string inArchive = "Libraries\\" + libraryName + ".src";
+  if (foundation::DataFileExists(inArchive, true)) {
+    ReadChain(inArchive, text);
+    return text;
+  }
+  std::vector<uint8_t> bytes;
+  if (ReadFileBytes(platform::ProgramFolderEngine() + "DUZA\\Libraries\\" + libraryName + ".src", bytes))
+    text.assign(bytes.begin(), bytes.end());
+  return text;
+}
+
+}  // namespace
+
+void DuzaInitScriptState() {
+  DuzaFreeScriptState();
+}
+
+void InitCompiler() {
+  DuzaFreeScriptState();
+  DuzaInitScopes();
+}
+
+bool DuzaCompileAll(const TDuzaCompileOptions& options) {
+  if (options.editor) DuzaClearLog();
+  const auto& modules = ScriptModuleLists.modules;
+  const auto& libraries = ScriptModuleLists.includes;
+  DuzaLastCompileError.clear();
+  if (modules.empty()) {
+    DuzaScriptsEnabled = false;
+    return false;
+  }
+  InitCompiler();
+  if (!DuzaNamedObjectsBuilt()) DuzaBuildNamedObjects();
+  std::vector<std::string> names;
+  for (const std::string& m : modules) names.push_back(m.empty() ? m : m.substr(1));
+  for (const std::string& l : libraries) names.push_back(l);
+  bool ok = true;
+  try {
+    const int32_t count = static_cast<int32_t>(modules.size() + libraries.size());
+    for (int32_t i = 0; i < count; ++i) {
+      const bool library = i >= static_cast<int32_t>(modules.size());
+      if (!library && (modules[i].empty() || modules[i][0] != '+')) continue;
+      DuzaEmitModule = DuzaParseModuleNumber = i;
+      const std::string file = library ? libraries[i - modules.size()] : foundation::GetScriptFileName(i);
+      DuzaOpenModuleText(names[i], ReadSource(i, file, library, names[i]));
+      DuzaParseModule(names[i]);
+      DuzaNewRemark();
+      DuzaCloseModule();
+    }
+    DuzaApplyFixups();
+    DuzaFreezeStrings();
+    DuzaLink(names);
+  } catch (const EDuzaCompileError& e) {
+    ok = false;
+    DuzaLastCompileError = e.what();
+  }
+  DuzaKeepLineMarks();
+  DuzaPrepareDispatch();
+  if (!options.listingFile.empty()) DuzaWriteListing(options.listingFile);
+  DuzaFreeLabels();
+  DuzaFreeUses();
+  if (!ok) {
+    DuzaScriptsEnabled = false;
+    if (!options.editor) throw EDuzaCompileError(DuzaLastCompileError);
+    if (DuzaErrorReporter.error) DuzaErrorReporter.error("", DuzaLastCompileError);
+    return false;
+  }
+  DuzaScripts.globalCount = DuzaScopes.global->varCount;
+  DuzaScripts.exportCount = DuzaScopes.exported->varCount;
+  DuzaScripts.moduleCount = DuzaScopes.module->varCount;
+  DuzaScriptsEnabled = true;
+  PrepareToRun();
+  if (!options.codeFile.empty()) {
+    DuzaSaveCodeBin(options.codeFile);
+    const size_t slash = options.codeFile.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? std::string() : options.codeFile.substr(0, slash + 1);
+    DuzaWriteCompileStamp(folder + "crc.bin", platform::DosDateTimeFromUnix(static_cast<int64_t>(std::time(nullptr))));
+  }
+  return true;
+}
+
+void PrepareToRun() {
+  if (DuzaStartingStarted || !DuzaScriptsEnabled) return;
+  DuzaExclusiveThread = nullptr;
+  DuzaFreeAllThreads();
+  DuzaAllocVariables();
+  DuzaEnableAllTriggers();
+  DuzaResetBuiltinState();
+}
+
+void DuzaFreeScriptState() {
+  DuzaFreeVariables();
+  DuzaFreeAllThreads();
+  DuzaFreeScopes();
+  DuzaFreeStrings();
+  DuzaFreeTriggers();
+  DuzaFreeRemarks();
+  DuzaFreeLabels();
+  DuzaFreeUses();
+  DuzaResetCode();
+  DuzaScriptsEnabled = false;
+  DuzaStartingStarted = false;
+}
+
+int64_t DuzaArchiveFileDate(const std::string& name) {
+  if (!foundation::gamePak || !foundation::gamePak->vfs) return 0;
+  const int64_t age = foundation::gamePak->vfs->FileAge(name);
+  return age < 0 ? 0 : age;
+}
+
+bool DuzaCodeBinIsCurrent(const std::string& missionFolder) {
+  const std::string codeFile = missionFolder + "code.bin";
+  if (!foundation::DataFileExists(codeFile, foundation::modActive)) return false;
+  const int64_t codeDate = DuzaArchiveFileDate(codeFile);
+  for (size_t i = 0; i < ScriptModuleLists.modules.size(); ++i)
+    if (DuzaArchiveFileDate(foundation::GetScriptFileName(static_cast<int32_t>(i))) > codeDate) return false;
+  return DuzaArchiveFileDate(missionFolder + "map.txt") <= codeDate;
+}
+
+bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor) {
+  const std::string codeFile = missionFolder + "code.bin";
+  if (editor ? !DuzaCodeBinIsCurrent(missionFolder) : !foundation::DataFileExists(codeFile, foundation::modActive))
+    return false;
+  try {
+    DuzaLoadCodeBin(codeFile);
+  } catch (const foundation::ELoadError& e) {
+    // A damaged code file is not run; the caller compiles the sources instead.
+    if (DuzaErrorReporter.error) DuzaErrorReporter.error(codeFile, e.what());
+    return false;
+  }
+  DuzaScriptsEnabled = true;
+  DuzaStartingStarted = false;
+  PrepareToRun();
+  return true;
+}
+
+}  // namespace duza

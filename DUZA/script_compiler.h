@@ -1,0 +1,47 @@
+// The compiler driver: compiles a mission's modules and libraries, links,
+// writes the listing and the code file where the program asks for them, and
+// prepares the variables and triggers for running; frees all script state when
+// a session ends.
+//
+// Module number i is the i-th entry of the mission's module list ("+" takes
+// part, "-" is left out but keeps its number); the libraries follow.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace duza {
+
+// Where the text of a module comes from: module number, its file name, out text;
+// false when there is no such file. Empty: the data chain (mission modules) and
+// the mod archives or the program's DUZA\Libraries folder (libraries).
+extern std::function<bool(int32_t module, const std::string& fileName, std::string& text)> DuzaSourceReader;
+
+struct TDuzaCompileOptions {
+  bool editor = false;        // report failures by returning false instead of throwing
+  std::string listingFile;    // when set, the listing and its lines file are written there
+  std::string codeFile;       // when set, code.bin is written there (with crc.bin beside it)
+};
+
+void DuzaInitScriptState();
+void InitCompiler();
+// The whole compilation. In the editor form a failure is reported through the
+// error reporter and gives false; otherwise it throws EDuzaCompileError.
+bool DuzaCompileAll(const TDuzaCompileOptions& options = {});
+void PrepareToRun();
+void DuzaFreeScriptState();
+// The DOS date of a file in the game archive's list, 0 when it is not there.
+int64_t DuzaArchiveFileDate(const std::string& name);
+// Editor: the mission's code.bin (folder "Missions\<mission>\") exists and no
+// module file of the module list, nor the mission's map.txt, is dated after it.
+bool DuzaCodeBinIsCurrent(const std::string& missionFolder);
+// Loads the mission's code.bin when it may be used (editor: when current; game:
+// when it exists); true when loaded. A code file that fails its checks is
+// reported and not used, so the caller compiles the sources instead.
+bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor);
+
+// The text of the last compile or link failure.
+extern std::string DuzaLastCompileError;
+
+}  // namespace duza

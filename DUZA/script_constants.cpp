@@ -1,0 +1,34 @@
+#include "DUZA/script_constants.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "DUZA/script_lexer.h"
+
+namespace duza {
+
+namespace {
+constexpr TDuzaConstant kConstants[kDuzaConstantCount] = {
+#include "DUZA/script_constant_names.inc"
+};
+
+const std::unordered_map<std::string, int32_t>& Index() {
+  static const auto index = [] {
+    std::unordered_map<std::string, int32_t> m;
+    for (const TDuzaConstant& c : kConstants) m.emplace(DuzaLowerName(c.name), c.value);
+    return m;
+  }();
+  return index;
+}
+}  // namespace
+
+const TDuzaConstant* DuzaConstants() { return kConstants; }
+
+bool DuzaFindConstant(std::string_view name, int32_t& value) {
+  auto it = Index().find(DuzaLowerName(name));
+  if (it == Index().end()) return false;
+  value = it->second;
+  return true;
+}
+
+}  // namespace duza

@@ -1,0 +1,879 @@
+#include "DUZA/script_machine.h"
+
+#include <climits>
+#include <cstring>
+
+#include "DUZA/builtin_table.h"
+#include "DUZA/game_variables.h"
+#include "DUZA/script_code.h"
+#include "DUZA/script_report.h"
+#include "foundation/errors.h"
+#include "foundation/pascal.h"
+
+namespace duza {
+
+bool DuzaAnyBreakpoint = false;
+
+namespace {
+
+constexpr int8_t kScopeSlot = 100;  // an address resolved to an absolute parameter slot
+
+// The parameter slot of local (distance, number), 0 when there is none.
+[[gnu::always_inline]] inline int32_t LocalSlotIndex(const TDuzaThread& t, int32_t distance, int32_t number) {
+  int64_t index = number;
+  if (t.callDepth > 0) {
+    const int64_t entry = static_cast<int64_t>(t.callDepth) - 2 - distance;
+    if (entry < 0 || entry >= t.callDepth) return 0;
+    index += t.calls[entry];
+  }
+  return index >= 1 && index <= kDuzaStackSize ? static_cast<int32_t>(index) : 0;
+}
+
+TDuzaVar* VariableAt(std::vector<TDuzaVar>& vars, int32_t k) {
+  return k >= 1 && k < static_cast<int32_t>(vars.size()) ? &vars[k] : nullptr;
+}
+
+// The storage an address designates; nullptr for a game variable or a bad address.
+[[gnu::always_inline]] inline TDuzaVar* Designated(TDuzaThread& t, const TDuzaVar& a) {
+  switch (a.scope) {
+    case kScopeGlobal: return VariableAt(DuzaScripts.globals, a.word);
+    case kScopeExport: return VariableAt(DuzaScripts.exports, a.word);
+    case kScopeModule: return VariableAt(DuzaScripts.modules, a.word);
+    case kScopeSlot: return a.word >= 1 && a.word <= kDuzaStackSize ? &t.params[a.word] : nullptr;
+    default:
+      if (a.scope >= 0 && a.scope < kScopeSlot) {
+        const int32_t slot = LocalSlotIndex(t, a.scope, a.word);
+        return slot ? &t.params[slot] : nullptr;
+      }
+      return nullptr;
+  }
+}
+
+bool Comparable(const TDuzaVar& x, const TDuzaVar& y) { return var_types_comparable(x.tag, y.tag); }
+
+// In "v := v ^ e" and "v := v & e" the left operand shares its list or string
+// with v, which the next instruction overwrites with the result. Dropping v's
+// hold first lets the operation extend the value in place instead of copying
+// it; nothing can read v in between, so the result is the same.
+void ReleaseAssignedTwin(TDuzaThread& t, int32_t nextOp, int32_t vd, const TDuzaVar& x) {
+  if (nextOp != ST_TO_ADDR || vd < 1) return;
+  const TDuzaVar& a = t.values[vd - 1];
+  if (a.tag != kVarAddress || a.scope == kScopeQm) return;
+  TDuzaVar* target = Designated(t, a);
+  if (target && target->tag == x.tag && target->raw == x.raw) target->Clear();
+}
+
+// Fast stores for the common cases; the general ones go through TDuzaVar.
+[[gnu::always_inline]] inline void SetInt(TDuzaVar& v, int32_t value) {
+  if (v.tag >= kVarString) v.Clear();
+  v.tag = kVarInt;
+  v.word = value;
+}
+[[gnu::always_inline]] inline void Assign(TDuzaVar& target, const TDuzaVar& source) {
+  if (target.tag < kVarString && source.tag < kVarString) {
+    target.tag = source.tag;
+    target.scope = source.scope;
+    target.word = source.word;
+    target.raw = source.raw;
+  } else {
+    target = source;
+  }
+}
+
+// Dispatch numbers beyond the instruction set: pairs run as one step.
+enum : uint8_t {
+  kFusedPushValue = kDuzaOpCount + 1,  // LD_INT/VAR/LOC/EXP/GLOB, PUSH
+  kFusedPushAddress,                   // LD_ADDR_VAR/LOC/EXP/GLOB, PUSH
+  kFusedBinary,                        // LD_INT/VAR/LOC/EXP, an arithmetic or comparison
+  kFusedForIfFalse,                    // FOR_TO/FOR_DOWNTO, IFFALSE
+  kFusedStoreGo,                       // ST_TO_ADDR, GO
+  kFusedLoadBinary,                    // a load, PUSH, a load, an arithmetic or comparison
+  kFusedBinaryStore,                   // an arithmetic or comparison, ST_TO_ADDR (and a GO after it)
+  kDispatchCount
+};
+
+bool IsBinary(int32_t op) { return (op >= PLUS && op <= MOD && op != NEG) || (op >= EQUAL && op <= NONEQUAL); }
+bool IsIntLoad(int32_t op) { return op == LD_INT || op == LD_VAR || op == LD_LOC || op == LD_EXP; }
+
+// What the load instruction at position p (LD_INT, LD_VAR, LD_LOC, LD_EXP,
+// LD_GLOB) gives: a stored value, or (source none) the immediate integer; false
+// when the local slot does not exist.
+[[gnu::always_inline]] inline bool LoadSource(TDuzaThread& t, const int32_t* code, int32_t p,
+                                              const TDuzaVar*& source, int32_t& immediate) {
+  source = nullptr;
+  switch (code[p]) {
+    case LD_INT: immediate = code[p + 1]; return true;
+    case LD_VAR: {
+      const int32_t slot = LocalSlotIndex(t, code[p + 1], code[p + 2]);
+      if (slot) source = &t.params[slot];
+      return slot != 0;
+    }
+    case LD_LOC: source = &DuzaScripts.modules[code[p + 1]]; return true;
+    case LD_EXP: source = &DuzaScripts.exports[code[p + 1]]; return true;
+    default: source = &DuzaScripts.globals[code[p + 1]]; return true;
+  }
+}
+
+// The integer a load instruction at position p gives; false when it gives
+// something else or the slot does not exist.
+[[gnu::always_inline]] inline bool IntOperand(TDuzaThread& t, const int32_t* code, int32_t p, int32_t& value) {
+  const TDuzaVar* v;
+  if (!LoadSource(t, code, p, v, value)) return false;
+  if (!v) return true;
+  value = v->word;
+  return v->tag == kVarInt;
+}
+
+// a op b for two integers; false for a division by 0 or -1 (the plain
+// instruction reports or defines those).
+[[gnu::always_inline]] inline bool IntBinary(int32_t op, int32_t a, int32_t b, int32_t& r) {
+  const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+  switch (op) {
+    case PLUS: r = static_cast<int32_t>(ua + ub); return true;
+    case MINUS: r = static_cast<int32_t>(ua - ub); return true;
+    case MUL: r = static_cast<int32_t>(ua * ub); return true;
+    case DIV: if (b == 0 || b == -1) return false; r = a / b; return true;
+    case MOD: if (b == 0 || b == -1) return false; r = a % b; return true;
+    case EQUAL: r = a == b; return true;
+    case LESS: r = a < b; return true;
+    case LESSEQUAL: r = a <= b; return true;
+    case GREATER: r = a > b; return true;
+    case GREATEREQUAL: r = a >= b; return true;
+    case NONEQUAL: r = a != b; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void DuzaPrepareDispatch() {
+  const auto& code = DuzaCode.code;
+  const size_t n = code.size();
+  DuzaCode.plainOps.assign(n, 0);
+  for (size_t p = 0; p < n; p += static_cast<size_t>(DuzaOpLength(code[p]))) {
+    const int32_t op = code[p];
+    const bool known = op >= 1 && op <= kDuzaOpCount && op != TICKTEST && op != TIME && op != LD_FROM_QMVAR &&
+                       !(op >= LAND && op <= LNOT);
+    DuzaCode.plainOps[p] = known ? static_cast<uint8_t>(op) : 0;
+  }
+  DuzaCode.fusedOps = DuzaCode.plainOps;
+  for (size_t p = 0; p < n; p += static_cast<size_t>(DuzaOpLength(code[p]))) {
+    const int32_t op = code[p];
+    const size_t next = p + static_cast<size_t>(DuzaOpLength(op));
+    if (DuzaCode.plainOps[p] == 0 || next >= n) continue;
+    const int32_t op2 = code[next];
+    uint8_t fused = 0;
+    if (IsIntLoad(op) && op2 == PUSH && next + 1 < n && IsIntLoad(code[next + 1])) {
+      const size_t last = next + 1 + static_cast<size_t>(DuzaOpLength(code[next + 1]));
+      if (last < n && IsBinary(code[last])) {
+        DuzaCode.fusedOps[p] = kFusedLoadBinary;
+        continue;
+      }
+    }
+    if (IsBinary(op) && op2 == ST_TO_ADDR) {
+      DuzaCode.fusedOps[p] = kFusedBinaryStore;
+      continue;
+    }
+    if (op2 == PUSH && (op == LD_INT || op == LD_VAR || op == LD_LOC || op == LD_EXP || op == LD_GLOB))
+      fused = kFusedPushValue;
+    else if (op2 == PUSH && (op == LD_ADDR_VAR || op == LD_ADDR_LOC || op == LD_ADDR_EXP || op == LD_ADDR_GLOB))
+      fused = kFusedPushAddress;
+    else if (IsBinary(op2) && (op == LD_INT || op == LD_VAR || op == LD_LOC || op == LD_EXP))
+      fused = kFusedBinary;
+    else if (op2 == IFFALSE && (op == FOR_TO || op == FOR_DOWNTO))
+      fused = kFusedForIfFalse;
+    else if (op2 == GO && op == ST_TO_ADDR)
+      fused = kFusedStoreGo;
+    if (fused) DuzaCode.fusedOps[p] = fused;
+  }
+}
+
+int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
+  DuzaCurrentThread = &t;
+  const int32_t* code = DuzaCode.code.data();
+  const uint8_t* breaks = DuzaCode.breakpoints.data();
+  const bool testBreaks = stopAtBreakpoints && DuzaAnyBreakpoint && !DuzaCode.breakpoints.empty();
+  // Short runs (single steps, small budgets) and runs that stop at breakpoints
+  // count every instruction and take them one by one.
+  const bool exact = testBreaks || max < (1 << 16);
+  if (DuzaCode.plainOps.size() != DuzaCode.code.size()) DuzaPrepareDispatch();
+  const uint8_t* const ops = exact ? DuzaCode.plainOps.data() : DuzaCode.fusedOps.data();
+  TDuzaVar& reg = t.reg;
+  TDuzaVar* vs = t.values.get();
+  TDuzaVar* ps = t.params.get();
+  int32_t pc = t.pc;
+  int32_t vd = t.valueDepth;
+  int32_t at = pc;
+  int64_t left = max;
+  int32_t op = 0;
+
+  // Each handler ends with NEXT(), a computed goto; it never jumps out of a block
+  // that still holds a value with a destructor (those blocks close first).
+#define SYNC() (t.pc = pc, t.valueDepth = vd)
+  // A run-time error after which the thread goes on.
+#define SOFT_ERROR(msg)           \
+  do {                            \
+    t.pc = at;                    \
+    t.valueDepth = vd;            \
+    DuzaRuntimeError(&t, (msg));  \
+  } while (0)
+  // A run-time error that ends the thread.
+#define FATAL(msg)                \
+  do {                            \
+    t.pc = at;                    \
+    t.valueDepth = vd;            \
+    DuzaEndThread(t, (msg));      \
+    return max - left;                     \
+  } while (0)
+#define NEED(k) \
+  if (vd < (k)) FATAL("value stack underflow")
+#define ROOM() \
+  if (vd >= kDuzaStackSize) FATAL("value stack overflow")
+
+  static const void* const kLabels[kDispatchCount] = {
+      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO, &&L_F_LOAD_BINARY, &&L_F_BINARY_STORE};
+  const uint8_t* const breaksAt = breaks;
+  // The budget is tested at every jump and call, and at every instruction when
+  // the run is short or stops at breakpoints; code without a jump is straight
+  // and ends by itself, so the count stays exact to within one stretch of it.
+#define DISPATCH()     \
+  do {                 \
+    --left;            \
+    at = pc;           \
+    op = ops[pc++];    \
+    goto* kLabels[op]; \
+  } while (0)
+#define NEXT()                                                                \
+  do {                                                                        \
+    if (exact && (left <= 0 || (testBreaks && breaksAt[pc] != 0))) goto stop; \
+    DISPATCH();                                                               \
+  } while (0)
+#define FOR_STEP() \
+    { \
+      NEED(2); \
+      const TDuzaVar& a = vs[vd - 2]; \
+      if (a.tag != kVarAddress) FATAL("cannot read address, loop ended"); \
+      const TDuzaVar& limit = vs[vd - 1]; \
+      const int32_t lim = limit.tag == kVarInt ? limit.word : var_to_int(limit); \
+      int32_t v; \
+      if (a.scope == kScopeQm) { \
+        v = var_to_int(DuzaGetQmVar(a.word)); \
+        v = static_cast<int32_t>(static_cast<uint32_t>(v) + (op == FOR_TO ? 1u : 0xFFFFFFFFu)); \
+        DuzaSetQmVar(a.word, TDuzaVar::Int(v)); \
+      } else { \
+        TDuzaVar* target = Designated(t, a); \
+        if (!target) FATAL("bad address"); \
+        v = target->tag == kVarInt ? target->word : var_to_int(*target); \
+        v = static_cast<int32_t>(static_cast<uint32_t>(v) + (op == FOR_TO ? 1u : 0xFFFFFFFFu)); \
+        if (target->tag == kVarInt) target->word = v; \
+        else set_var_int(*target, v); \
+      } \
+      SetInt(reg, (op == FOR_TO ? lim >= v : lim <= v) ? 1 : 0); \
+    }
+#define ST_STEP()                                           \
+  do {                                                      \
+    NEED(1);                                                \
+    TDuzaVar& x = vs[--vd];                                 \
+    if (x.tag != kVarAddress) {                             \
+      x.Clear();                                            \
+      SOFT_ERROR("cannot read address, instruction ignored"); \
+    } else if (x.scope == kScopeQm) {                       \
+      SYNC();                                               \
+      DuzaSetQmVar(x.word, reg);                            \
+    } else {                                                \
+      TDuzaVar* target = Designated(t, x);                  \
+      if (!target) FATAL("bad address");                    \
+      Assign(*target, reg);                                 \
+    }                                                       \
+  } while (0)
+
+  if (left <= 0) goto stop;
+  DISPATCH();
+  L_IFFALSE:
+    {
+      const int32_t target = code[pc++];
+      if (reg.tag == kVarInt ? reg.word == 0 : var_to_int(reg) == 0) pc = target;
+      if (left <= 0) goto stop;
+      NEXT();
+    }
+  L_IFTRUE:
+    {
+      const int32_t target = code[pc++];
+      if (reg.tag == kVarInt ? reg.word != 0 : var_to_int(reg) != 0) pc = target;
+      if (left <= 0) goto stop;
+      NEXT();
+    }
+  L_GO:
+    pc = code[pc];
+    if (left <= 0) goto stop;
+    NEXT();
+  L_ENABLE:
+    if (t.record) t.record->enabled = true;
+      NEXT();
+  L_DISABLE:
+    if (t.record) t.record->enabled = false;
+      NEXT();
+  L_ENABLE_MARKED:
+  L_DISABLE_MARKED:
+    {
+      const int32_t m = var_to_int(reg);
+      const bool on = op == ENABLE_MARKED;
+      for (auto& tr : DuzaScripts.triggers)
+        if (tr->mark == m) tr->enabled = on;
+      for (auto& h : DuzaScripts.events)
+        if (h && h->mark == m) h->enabled = on;
+      NEXT();
+    }
+  L_MARK:
+    if (t.record) t.record->mark = var_to_int(reg);
+      NEXT();
+  L_SYNC:
+    t.sync = 1; NEXT();
+  L_ASYNC:
+    t.sync = 0; NEXT();
+  L_PLUS:
+  L_MINUS:
+  L_MUL:
+    {
+      NEED(1);
+      TDuzaVar& x = vs[--vd];
+      if (x.tag == kVarInt && reg.tag == kVarInt) {
+        const uint32_t a = static_cast<uint32_t>(x.word), b = static_cast<uint32_t>(reg.word);
+        reg.word = static_cast<int32_t>(op == PLUS ? a + b : op == MINUS ? a - b : a * b);
+        NEXT();
+      }
+      if (x.tag == kVarReal || reg.tag == kVarReal) {
+        const double a = var_to_real(x), b = var_to_real(reg);
+        set_var_real(reg, op == PLUS ? a + b : op == MINUS ? a - b : a * b);
+      } else {
+        const uint32_t a = static_cast<uint32_t>(var_to_int(x)), b = static_cast<uint32_t>(var_to_int(reg));
+        SetInt(reg, static_cast<int32_t>(op == PLUS ? a + b : op == MINUS ? a - b : a * b));
+      }
+      x.Clear();
+      NEXT();
+    }
+  L_NEG:
+    SetInt(reg, static_cast<int32_t>(0u - static_cast<uint32_t>(var_to_int(reg)))); NEXT();
+  L_DIV:
+  L_MOD:
+    {
+      NEED(1);
+      TDuzaVar& x = vs[--vd];
+      const int32_t a = x.tag == kVarInt ? x.word : var_to_int(x);
+      const int32_t d = reg.tag == kVarInt ? reg.word : var_to_int(reg);
+      x.Clear();
+      if (d == 0) {
+        SetInt(reg, 0);
+        SOFT_ERROR(op == DIV ? "division by zero (div), result counts as 0"
+                             : "division by zero (mod), result counts as 0");
+        NEXT();
+      }
+      int32_t r;
+      if (d == -1) r = op == DIV ? static_cast<int32_t>(0u - static_cast<uint32_t>(a)) : 0;
+      else r = op == DIV ? a / d : a % d;
+      SetInt(reg, r);
+      NEXT();
+    }
+  L_DIVREAL:
+    {
+      NEED(1);
+      TDuzaVar& x = vs[--vd];
+      const double a = var_to_real(x), d = var_to_real(reg);
+      x.Clear();
+      if (d == 0.0) {
+        set_var_real(reg, 0.0);
+        SOFT_ERROR("division by zero (/), result counts as 0.0");
+        NEXT();
+      }
+      set_var_real(reg, a / d);
+      NEXT();
+    }
+  L_INC:
+    SetInt(reg, static_cast<int32_t>(static_cast<uint32_t>(var_to_int(reg)) + 1u)); NEXT();
+  L_DEC:
+    SetInt(reg, static_cast<int32_t>(static_cast<uint32_t>(var_to_int(reg)) - 1u)); NEXT();
+  L_EQUAL:
+  L_LESS:
+  L_LESSEQUAL:
+  L_GREATER:
+  L_GREATEREQUAL:
+  L_NONEQUAL:
+    {
+      NEED(1);
+      TDuzaVar& x = vs[--vd];
+      int r;
+      if (x.tag == kVarInt && reg.tag == kVarInt) {
+        r = x.word < reg.word ? -1 : (x.word > reg.word ? 1 : 0);
+      } else if (Comparable(x, reg)) {
+        r = var_compare(x, reg);
+      } else {
+        const int32_t a = var_to_int(x), b = var_to_int(reg);
+        r = a < b ? -1 : (a > b ? 1 : 0);
+      }
+      x.Clear();
+      const bool v = op == EQUAL ? r == 0 : op == LESS ? r < 0 : op == LESSEQUAL ? r <= 0 : op == GREATER ? r > 0
+                     : op == GREATEREQUAL ? r >= 0 : r != 0;
+      SetInt(reg, (v) ? 1 : 0);
+      NEXT();
+    }
+  L_AND:
+  L_OR:
+  L_XOR:
+    {
+      NEED(1);
+      TDuzaVar& x = vs[--vd];
+      const bool a = var_to_bool(x), b = var_to_bool(reg);
+      x.Clear();
+      SetInt(reg, (op == AND ? (a && b) : op == OR ? (a || b) : (a != b)) ? 1 : 0);
+      NEXT();
+    }
+  L_NOT:
+    SetInt(reg, (!var_to_bool(reg)) ? 1 : 0); NEXT();
+  L_EMPTY:
+    set_var_empty_list(reg); NEXT();
+  L_LIST:
+    {
+      NEED(1);
+      TDuzaVar x = std::move(vs[--vd]);
+      var_as_list(reg);
+      auto& items = reg.MutableItems();
+      items.insert(items.begin(), std::move(x));
+    }
+    NEXT();
+  L_ADD:
+    {
+      NEED(1);
+      TDuzaVar x = std::move(vs[--vd]);
+      if (x.tag == kVarList) ReleaseAssignedTwin(t, code[pc], vd, x);
+      var_list_concat(reg, x);
+    }
+    NEXT();
+  L_STR:
+    {
+      NEED(1);
+      TDuzaVar x = std::move(vs[--vd]);
+      if (x.tag == kVarString) ReleaseAssignedTwin(t, code[pc], vd, x);
+      if (x.tag == kVarString && x.str->refs == 1) {
+        var_append_text(reg, x.str->bytes);
+        reg = std::move(x);
+      } else {
+        std::string s;
+        const std::string& left = x.tag == kVarString ? x.str->bytes : (s = var_to_text(x));
+        std::string joined;
+        joined.reserve(left.size() + (reg.tag == kVarString ? reg.str->bytes.size() : 16));
+        joined += left;
+        var_append_text(reg, joined);
+        reg = TDuzaVar::StringMove(std::move(joined));
+      }
+    }
+    NEXT();
+  L_ARRAY:
+    {
+      NEED(1);
+      const int32_t i = var_to_int(reg);
+      TDuzaVar x = std::move(vs[--vd]);
+      var_as_list(x);
+      const int32_t count = x.Count();
+      const int64_t index = i <= 1 ? 1 : i;
+      if (index <= count) {
+        reg = x.Items()[index - 1];
+      } else {
+        SetInt(reg, 0);
+        if (!DuzaListRangeIgnored) {
+          t.pc = at;
+          t.valueDepth = vd;
+          if (DuzaRuntimeErrorYesNo(&t, "reading beyond end of list: " + foundation::IntToStr(i) + " of " +
+                                            var_to_text(x) + ", result set to 0, ignore further errors?") == 6)
+            DuzaListRangeIgnored = true;
+        }
+      }
+    }
+    NEXT();
+  L_IN:
+    {
+      NEED(1);
+      TDuzaVar x = std::move(vs[--vd]);
+      SetInt(reg, (var_in(x, reg)) ? 1 : 0);
+    }
+    NEXT();
+  L_UNION:
+  L_ISECT:
+  L_DIFF:
+    {
+      NEED(1);
+      TDuzaVar x = std::move(vs[--vd]);
+      if (op == UNION) var_union(x, reg);
+      else if (op == ISECT) var_isect(x, reg);
+      else var_diff(x, reg);
+    }
+    NEXT();
+  L_DOUBLE:
+    NEED(1);
+      ROOM();
+      vs[vd] = vs[vd - 1];
+      ++vd;
+      NEXT();
+  L_PUSH:
+    ROOM();
+    // Slots above the depth hold no string or list, so the move is a plain copy.
+    std::memcpy(static_cast<void*>(&vs[vd++]), &reg, sizeof reg);
+    reg.tag = kVarNone;
+    NEXT();
+  L_POP:
+    NEED(1);
+      reg = std::move(vs[--vd]);
+      NEXT();
+  L_FOR_IN:
+    {
+      NEED(2);
+      TDuzaVar& list = vs[vd - 1];
+      var_as_list(list);
+      if (list.Count() == 0) {
+        SetInt(reg, (false) ? 1 : 0);
+        NEXT();
+      }
+      const TDuzaVar& a = vs[vd - 2];
+      if (a.tag != kVarAddress) FATAL("cannot read address, loop ended");
+      TDuzaVar element = list.PopFront();
+      if (a.scope == kScopeQm) {
+        DuzaSetQmVar(a.word, element);
+      } else {
+        TDuzaVar* target = Designated(t, a);
+        if (!target) FATAL("bad address");
+        *target = std::move(element);
+      }
+      SetInt(reg, (true) ? 1 : 0);
+    }
+    NEXT();
+  L_FOR_TO:
+  L_FOR_DOWNTO:
+    FOR_STEP();
+    NEXT();
+  L_F_FOR_IFFALSE:
+    // FOR_TO or FOR_DOWNTO, then IFFALSE.
+    op = code[at];
+    FOR_STEP();
+    --left;
+    at = pc;
+    if (reg.word == 0) pc = code[pc + 1];
+    else pc += 2;
+    if (left <= 0) goto stop;
+    NEXT();
+  L_PPUSH:
+    if (t.paramDepth >= kDuzaStackSize) FATAL("parameter stack overflow");
+      ps[++t.paramDepth] = reg;
+      NEXT();
+  L_PPOPN:
+    {
+      int32_t count = code[pc++];
+      while (count-- > 0) {
+        if (t.paramDepth > 0) --t.paramDepth;
+        ps[t.paramDepth + 1].Clear();
+      }
+      NEXT();
+    }
+  L_LD_GLOB:
+    Assign(reg, DuzaScripts.globals[code[pc]]);
+    pc += 3;
+    NEXT();
+  L_LD_EXP:
+    Assign(reg, DuzaScripts.exports[code[pc]]);
+    pc += 3;
+    NEXT();
+  L_LD_LOC:
+    Assign(reg, DuzaScripts.modules[code[pc]]);
+    pc += 3;
+    NEXT();
+  L_LD_QMVAR:
+    reg = DuzaGetQmVar(code[pc]); pc += 3; NEXT();
+  L_LD_VAR:
+    {
+      const int32_t slot = LocalSlotIndex(t, code[pc], code[pc + 1]);
+      pc += 3;
+      if (!slot) FATAL("bad address");
+      Assign(reg, ps[slot]);
+      NEXT();
+    }
+  L_LD_FROM_GLOB:
+  L_LD_FROM_EXP:
+  L_LD_FROM_LOC:
+  L_LD_FROM_VAR:
+    {
+      const TDuzaVar* holder;
+      if (op == LD_FROM_VAR) {
+        const int32_t slot = LocalSlotIndex(t, code[pc], code[pc + 1]);
+        if (!slot) FATAL("bad address");
+        holder = &ps[slot];
+      } else {
+        auto& vars = op == LD_FROM_GLOB ? DuzaScripts.globals : op == LD_FROM_EXP ? DuzaScripts.exports
+                                                                                   : DuzaScripts.modules;
+        holder = &vars[code[pc]];
+      }
+      pc += 3;
+      if (holder->tag != kVarAddress) {
+        SetInt(reg, 0);
+        SOFT_ERROR("cannot use address, result set to 0");
+        NEXT();
+      }
+      if (holder->scope == kScopeQm) {
+        reg = DuzaGetQmVar(holder->word);
+        NEXT();
+      }
+      TDuzaVar* target = Designated(t, *holder);
+      if (!target) FATAL("bad address");
+      reg = *target;
+      NEXT();
+    }
+  L_LD_FROM_QMVAR:
+    SYNC();
+      throw foundation::EQuelError("Unexpected instruction LD_FROM_QMVAR");
+  L_LD_ADDR_GLOB:
+    reg = TDuzaVar::Address(kScopeGlobal, code[pc]); pc += 3; NEXT();
+  L_LD_ADDR_EXP:
+    reg = TDuzaVar::Address(kScopeExport, code[pc]); pc += 3; NEXT();
+  L_LD_ADDR_LOC:
+    reg = TDuzaVar::Address(kScopeModule, code[pc]); pc += 3; NEXT();
+  L_LD_ADDR_QMVAR:
+    reg = TDuzaVar::Address(kScopeQm, code[pc]); pc += 3; NEXT();
+  L_LD_ADDR_VAR:
+    {
+      // Resolved now, so that the address keeps designating this frame's slot
+      // when it is passed to a function.
+      const int32_t slot = LocalSlotIndex(t, code[pc], code[pc + 1]);
+      pc += 3;
+      if (!slot) FATAL("bad address");
+      reg = TDuzaVar::Address(kScopeSlot, slot);
+      NEXT();
+    }
+  L_ST_TO_ADDR:
+    ST_STEP();
+    NEXT();
+  L_F_ST_GO:
+    // ST_TO_ADDR, then GO.
+    ST_STEP();
+    --left;
+    at = pc;
+    pc = code[pc + 1];
+    if (left <= 0) goto stop;
+    NEXT();
+  L_LD_INT:
+    SetInt(reg, code[pc++]);
+    NEXT();
+  L_LD_REAL:
+    {
+      const uint64_t bits = static_cast<uint32_t>(code[pc]) | (static_cast<uint64_t>(static_cast<uint32_t>(code[pc + 1])) << 32);
+      double d;
+      std::memcpy(&d, &bits, sizeof d);
+      pc += 2;
+      set_var_real(reg, d);
+      NEXT();
+    }
+  L_LD_STRING:
+    reg = DuzaCode.strings[code[pc++] - 1]; NEXT();
+  L_CALL_QM:
+    {
+      const int32_t k = code[pc];
+      pc += 3;
+      reg.Clear();
+      SYNC();
+      lastDuza = at;
+      DuzaCallBuiltinChecked(k, reg, t);
+      const int removed = DuzaBuiltinArgCount(k);
+      for (int i = 0; i < removed; ++i) {
+        if (t.paramDepth > 0) --t.paramDepth;
+        ps[t.paramDepth + 1].Clear();
+      }
+      if (!t.active || t.waitKind != kWaitNone) {
+        t.valueDepth = vd;
+        return max - left;
+      }
+      NEXT();
+    }
+  L_CALL:
+    {
+      const int32_t target = code[pc], display = code[pc + 1], args = code[pc + 2];
+      pc += 3;
+      if (static_cast<int64_t>(t.callDepth) + display + 3 > kDuzaStackSize) FATAL("call stack overflow");
+      if (args > t.paramDepth) FATAL("bad address");
+      int32_t* cs = t.calls.get();
+      cs[t.callDepth++] = pc;
+      for (int32_t j = 0; j < display; ++j) {
+        const int32_t index = t.callDepth - display - 2;
+        // A body at call depth 0 has frame base 0.
+        cs[t.callDepth] = index >= 0 ? cs[index] : 0;
+        ++t.callDepth;
+      }
+      cs[t.callDepth++] = t.paramDepth - args;
+      cs[t.callDepth++] = display;
+      pc = target;
+      if (left <= 0) goto stop;
+      NEXT();
+    }
+  L_RET:
+    {
+      int32_t* cs = t.calls.get();
+      if (t.callDepth < 3) FATAL("bad address");
+      const int32_t display = cs[--t.callDepth];
+      const int32_t base = cs[--t.callDepth];
+      if (display < 0 || display > t.callDepth - 1 || base < 0 || base > t.paramDepth) FATAL("bad address");
+      while (t.paramDepth > base) ps[t.paramDepth--].Clear();
+      t.callDepth -= display;
+      pc = cs[--t.callDepth];
+      NEXT();
+    }
+  L_END:
+    t.active = false;
+      SYNC();
+      return max - left;
+  L_NOP:
+    NEXT();
+  L_NOP2:
+  L_NOP3:
+  L_NOP4:
+  L_NOP5:
+  L_NOP6:
+    pc += op - NOP; NEXT();
+  L_F_PUSH_VALUE:
+    // A load (LD_INT, LD_VAR, LD_LOC, LD_EXP, LD_GLOB), then PUSH: the value
+    // goes onto the stack and REG is left empty.
+    {
+      const TDuzaVar* source;
+      int32_t immediate = 0;
+      if (!LoadSource(t, code, at, source, immediate)) FATAL("bad address");
+      pc = at + DuzaOpLength(code[at]);
+      at = pc++;
+      --left;
+      ROOM();
+      if (source) Assign(vs[vd++], *source);
+      else SetInt(vs[vd++], immediate);
+      reg.Clear();
+    }
+    NEXT();
+  L_F_PUSH_ADDRESS:
+    // An address load (LD_ADDR_VAR, LD_ADDR_LOC, LD_ADDR_EXP, LD_ADDR_GLOB), then PUSH.
+    {
+      int8_t scope;
+      int32_t number = code[pc];
+      switch (code[at]) {
+        case LD_ADDR_VAR:
+          number = LocalSlotIndex(t, code[pc], code[pc + 1]);
+          if (!number) FATAL("bad address");
+          scope = kScopeSlot;
+          break;
+        case LD_ADDR_LOC: scope = kScopeModule; break;
+        case LD_ADDR_EXP: scope = kScopeExport; break;
+        default: scope = kScopeGlobal; break;
+      }
+      pc += 3;
+      at = pc++;
+      --left;
+      ROOM();
+      TDuzaVar& slot = vs[vd++];
+      slot.tag = kVarAddress;
+      slot.scope = scope;
+      slot.word = number;
+      reg.Clear();
+    }
+    NEXT();
+  L_F_BINARY:
+    // A load of the right operand (LD_INT, LD_VAR, LD_LOC, LD_EXP), then an
+    // arithmetic or comparison instruction; integers take the short way.
+    {
+      const int32_t next = at + DuzaOpLength(code[at]);
+      const TDuzaVar* source;
+      int32_t immediate = 0;
+      if (!LoadSource(t, code, at, source, immediate)) FATAL("bad address");
+      const int32_t binop = code[next];
+      --left;
+      if (vd >= 1 && vs[vd - 1].tag == kVarInt && (!source || source->tag == kVarInt)) {
+        const int32_t a = vs[vd - 1].word, b = source ? source->word : immediate;
+        const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+        int32_t r = 0;
+        bool done = true;
+        switch (binop) {
+          case PLUS: r = static_cast<int32_t>(ua + ub); break;
+          case MINUS: r = static_cast<int32_t>(ua - ub); break;
+          case MUL: r = static_cast<int32_t>(ua * ub); break;
+          case DIV: done = b != 0 && b != -1; if (done) r = a / b; break;
+          case MOD: done = b != 0 && b != -1; if (done) r = a % b; break;
+          case EQUAL: r = a == b; break;
+          case LESS: r = a < b; break;
+          case LESSEQUAL: r = a <= b; break;
+          case GREATER: r = a > b; break;
+          case GREATEREQUAL: r = a >= b; break;
+          default: r = a != b; break;
+        }
+        if (done) {
+          --vd;
+          SetInt(reg, r);
+          pc = next + 1;
+          NEXT();
+        }
+      }
+      if (source) Assign(reg, *source);
+      else SetInt(reg, immediate);
+      at = next;
+      pc = next + 1;
+      op = binop;
+      goto* kLabels[binop];
+    }
+  L_F_LOAD_BINARY:
+    // A load, PUSH, a load and an arithmetic or comparison instruction: with
+    // two integers the result goes straight to REG; otherwise the steps run
+    // one pair at a time.
+    {
+      int32_t a = 0, b = 0;
+      const int32_t second = at + DuzaOpLength(code[at]) + 1;
+      if (!IntOperand(t, code, at, a) || !IntOperand(t, code, second, b)) goto L_F_PUSH_VALUE;
+      const int32_t last = second + DuzaOpLength(code[second]);
+      int32_t r;
+      if (!IntBinary(code[last], a, b, r)) goto L_F_PUSH_VALUE;
+      left -= 3;
+      SetInt(reg, r);
+      pc = last + 1;
+    }
+    NEXT();
+  L_F_BINARY_STORE:
+    // An arithmetic instruction on two integers, then ST_TO_ADDR to a variable.
+    {
+      int32_t r;
+      if (vd < 2 || vs[vd - 1].tag != kVarInt || reg.tag != kVarInt || vs[vd - 2].tag != kVarAddress ||
+          vs[vd - 2].scope == kScopeQm || !IntBinary(code[at], vs[vd - 1].word, reg.word, r)) {
+        op = code[at];
+        goto* kLabels[op];
+      }
+      TDuzaVar* target = Designated(t, vs[vd - 2]);
+      if (!target) goto* kLabels[op = code[at]];
+      vd -= 2;
+      SetInt(reg, r);
+      SetInt(*target, r);
+      --left;
+      at = pc;
+      ++pc;
+      if (code[pc] == GO) {  // the end of a loop body: take the jump at once
+        --left;
+        at = pc;
+        pc = code[pc + 1];
+        if (left <= 0) goto stop;
+      }
+    }
+    NEXT();
+  L_UNKNOWN:
+      SOFT_ERROR("unknown instruction code " + foundation::IntToStr(op) + ", instruction ignored");
+      NEXT();
+  
+stop:
+  SYNC();
+  return max - left;
+#undef SYNC
+#undef SOFT_ERROR
+#undef FATAL
+#undef NEED
+#undef ROOM
+#undef DISPATCH
+#undef NEXT
+}
+
+void DuzaExecInstruction(TDuzaThread& t) { DuzaExecute(t, 1, false); }
+
+}  // namespace duza

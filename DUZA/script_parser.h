@@ -1,0 +1,74 @@
+// The parser and linker of the mission script language.
+//
+// The parser reads one module's tokens by recursive descent, declares names in
+// scope tables, records every use of a name and emits code in the same pass;
+// a reference to a name is emitted as a four-word placeholder. Linking, once
+// every module is read, resolves each use through its scope chain and
+// overwrites the placeholder with the final instruction (a call, a load, an
+// address load, or a load through the address a var parameter holds).
+//
+// Scope levels: GLOBAL 0, EXPORT 1, MODULE 2 (shared by all modules, names
+// stored as "$" module ":" name), and a local table per block, trigger, handler
+// and function at its parent's level + 1.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace duza {
+
+struct DuzaScope;
+
+enum : int32_t { kIdentFunction = 1, kIdentVariable = 2, kIdentVarParam = 3 };
+enum : int32_t { kScopeTableGlobal = 1, kScopeTableExport = 2, kScopeTableModule = 3, kScopeTableLocal = 4 };
+
+struct DuzaIdent {
+  std::string name;
+  int32_t kind = kIdentVariable;
+  int32_t number = 0;
+  int32_t paramCount = 0;
+  std::vector<bool> byRef;
+  DuzaScope* owner = nullptr;
+};
+
+struct DuzaScope {
+  int32_t kind = kScopeTableLocal;
+  int32_t level = 0;
+  DuzaScope* parent = nullptr;
+  std::vector<std::unique_ptr<DuzaIdent>> entries;  // declaration order
+  int32_t varCount = 0;
+  std::unordered_map<std::string, DuzaIdent*> index;  // lower-case name
+  DuzaIdent* Find(const std::string& lowerName) const;
+};
+
+struct TDuzaScopes {
+  std::vector<std::unique_ptr<DuzaScope>> all;
+  DuzaScope* global = nullptr;
+  DuzaScope* exported = nullptr;
+  DuzaScope* module = nullptr;
+};
+extern TDuzaScopes DuzaScopes;
+
+DuzaScope* DuzaNewScope(int32_t kind, DuzaScope* parent);
+// Creates GLOBAL, EXPORT and MODULE (freeing any earlier tables).
+void DuzaInitScopes();
+void DuzaFreeScopes();
+// The variable names of a table in declaration order (functions left out).
+std::vector<std::string> DuzaScopeVariableNames(const DuzaScope* scope);
+
+// The current module's number and qualifier ("$" name ":") while parsing.
+extern int32_t DuzaParseModuleNumber;
+extern std::string DuzaModuleQualifier;
+
+// Parses one mission module to its end (the lexer has it open).
+void DuzaParseModule(const std::string& moduleName);
+// Resolves every use and patches the code; throws EDuzaCompileError with
+// "Linking error at ..." on the first failing use. moduleNames give each module
+// number's name for the report.
+void DuzaLink(const std::vector<std::string>& moduleNames);
+void DuzaFreeUses();
+
+}  // namespace duza

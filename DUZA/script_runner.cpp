@@ -1,0 +1,88 @@
+#include "DUZA/script_runner.h"
+
+#include <algorithm>
+
+#include "DUZA/script_compiler.h"
+#include "DUZA/script_modules.h"
+#include "DUZA/script_parser.h"
+#include "DUZA/script_report.h"
+#include "DUZA/script_threads.h"
+#include "foundation/errors.h"
+#include "session/mission_state.h"
+
+namespace duza {
+
+bool DuzaCompileSources(const std::vector<TDuzaSource>& sources, std::string& error) {
+  ScriptModuleLists.modules.clear();
+  ScriptModuleLists.includes.clear();
+  for (const TDuzaSource& s : sources) ScriptModuleLists.modules.push_back("+" + s.module);
+  DuzaSourceReader = [&sources](int32_t module, const std::string&, std::string& text) {
+    if (module < 0 || module >= static_cast<int32_t>(sources.size())) return false;
+    text = sources[module].text;
+    return true;
+  };
+  bool ok = false;
+  try {
+    ok = DuzaCompileAll();
+  } catch (const foundation::EQuelError& e) {
+    error = e.what();
+  }
+  DuzaSourceReader = nullptr;
+  return ok;
+}
+
+int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
+  const int64_t savedBudget = DuzaInstructionBudget;
+  DuzaInstructionBudget = options.budget > 0 ? options.budget : kDefaultInstructionBudget;
+  const TDuzaErrorReporter savedReporter = DuzaErrorReporter;
+  if (options.onError) {
+    DuzaErrorReporter.error = [&](const std::string& location, const std::string& message) {
+      options.onError(location + ": " + message);
+    };
+    DuzaErrorReporter.question = [&](const std::string& location, const std::string& message) {
+      options.onError(location + ": " + message);
+      return 7;
+    };
+  }
+  int32_t tick = firstTick;
+  for (; tick < firstTick + options.ticks; ++tick) {
+    session::current_tick = tick;
+    try {
+      DuzaSchedulerTick();
+    } catch (const foundation::EQuelError& e) {
+      // A failed built-in leaves the machine past its call: name the call's place.
+      if (options.onError) options.onError(DuzaCodeLocationText(lastDuza) + ": " + e.what());
+      if (DuzaCurrentThread) DuzaCurrentThread->active = false;
+      DuzaFreeFinishedThreads();
+    }
+    bool triggerLeft = false;
+    for (const auto& tr : DuzaScripts.triggers) triggerLeft |= tr->enabled;
+    if (DuzaScripts.threads.empty() && !triggerLeft) {
+      ++tick;
+      break;
+    }
+  }
+  DuzaErrorReporter = savedReporter;
+  DuzaInstructionBudget = savedBudget;
+  return tick - firstTick;
+}
+
+std::vector<std::pair<std::string, std::string>> DuzaVariableTexts() {
+  std::vector<std::pair<std::string, std::string>> out;
+  const std::vector<std::string> exports = DuzaScopeVariableNames(DuzaScopes.exported);
+  for (size_t i = 0; i < exports.size() && i + 1 < DuzaScripts.exports.size(); ++i)
+    out.emplace_back(exports[i], var_to_text(DuzaScripts.exports[i + 1]));
+  const std::vector<std::string> modules = DuzaScopeVariableNames(DuzaScopes.module);
+  for (size_t i = 0; i < modules.size() && i + 1 < DuzaScripts.modules.size(); ++i) {
+    std::string name = modules[i];  // "$Module:name"
+    if (!name.empty() && name[0] == '$') {
+      const size_t colon = name.find(':');
+      name = name.substr(1, colon - 1) + "." + name.substr(colon + 1);
+    }
+    out.emplace_back(name, var_to_text(DuzaScripts.modules[i + 1]));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace duza

@@ -1,0 +1,372 @@
+#include "DUZA/script_state_file.h"
+
+#include <algorithm>
+
+#include "DUZA/code_verifier.h"
+#include "DUZA/game_variables.h"
+#include "DUZA/script_code.h"
+#include "DUZA/script_files.h"
+#include "DUZA/script_parser.h"
+#include "DUZA/script_report.h"
+#include "DUZA/script_tags.h"
+#include "DUZA/script_threads.h"
+#include "foundation/errors.h"
+#include "foundation/pascal.h"
+#include "foundation/process_helpers.h"
+
+namespace duza {
+
+namespace {
+
+void WriteValue(const TDuzaVar& v, std::vector<std::string>& out) {
+  switch (v.tag) {
+    case kVarInt: out.push_back("i" + foundation::IntToStr(v.word)); break;
+    case kVarReal: out.push_back("r" + foundation::FloatToStrDot(v.real)); break;
+    case kVarAddress: out.push_back("a" + foundation::IntToStr(v.scope) + " " + foundation::IntToStr(v.word)); break;
+    case kVarString: {
+      const std::string& b = v.str->bytes;
+      if (b.find_first_of("\r\n") == std::string::npos) {
+        out.push_back("\"" + b);
+      } else {
+        std::string s = "s";
+        for (char c : b) {
+          if (c == '\r') s += "%0D";
+          else if (c == '\n') s += "%0A";
+          else if (c == '%') s += "%25";
+          else s += c;
+        }
+        out.push_back(s);
+      }
+      break;
+    }
+    case kVarList:
+      out.push_back("l" + foundation::IntToStr(v.Count()));
+      for (const TDuzaVar& e : v.Items()) WriteValue(e, out);
+      out.push_back("]");
+      break;
+    default: out.push_back("-"); break;
+  }
+}
+
+struct Reader {
+  const std::vector<std::string>& lines;
+  size_t pos = 0;
+  bool AtEnd() const { return pos >= lines.size(); }
+  const std::string& Next() {
+    if (AtEnd()) throw foundation::ELoadError("duza.txt: unexpected end of file at line " + foundation::IntToStr(pos + 1));
+    return lines[pos++];
+  }
+  int32_t Int() { return foundation::StrToInt(foundation::Trim(Next())); }
+};
+
+TDuzaVar ReadValue(Reader& r, int depth = 0) {
+  const std::string line = r.Next();
+  if (line.empty()) return TDuzaVar();
+  const std::string rest = line.substr(1);
+  switch (line[0]) {
+    case 'i': return TDuzaVar::Int(foundation::StrToInt(rest));
+    case 'r': return TDuzaVar::Real(foundation::StrToFloatDot(rest));
+    case 'a': {
+      const size_t blank = rest.find(' ');
+      const int32_t scope = foundation::StrToInt(rest.substr(0, blank));
+      const int32_t number = blank == std::string::npos ? 0 : foundation::StrToInt(rest.substr(blank + 1));
+      if (scope < -4 || scope > 100) throw foundation::ELoadError("duza.txt: bad address at line " + foundation::IntToStr(r.pos));
+      return TDuzaVar::Address(static_cast<int8_t>(scope), number);
+    }
+    case '"': return TDuzaVar::String(rest);
+    case 's': {
+      std::string b;
+      for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size()) {
+          const std::string hex = rest.substr(i + 1, 2);
+          b += hex == "0D" ? '\r' : hex == "0A" ? '\n' : '%';
+          i += 2;
+        } else {
+          b += rest[i];
+        }
+      }
+      return TDuzaVar::String(b);
+    }
+    case 'l': {
+      if (depth > 1000) throw foundation::ELoadError("duza.txt: lists nested too deep at line " + foundation::IntToStr(r.pos));
+      const int32_t n = foundation::StrToInt(rest);
+      if (n < 0 || static_cast<size_t>(n) > r.lines.size() - r.pos)
+        throw foundation::ELoadError("duza.txt: bad list count at line " + foundation::IntToStr(r.pos));
+      TDuzaVar l = TDuzaVar::EmptyList();
+      auto& items = l.MutableItems();
+      for (int32_t i = 0; i < n; ++i) items.push_back(ReadValue(r, depth + 1));
+      r.Next();  // "]"
+      return l;
+    }
+    default: return TDuzaVar();
+  }
+}
+
+std::string ChecksumLine(const TDuzaChecksum& c) {
+  return foundation::IntToStr(c.count) + " " + foundation::IntToStr(c.sum) + " " + foundation::IntToStr(c.weighted);
+}
+
+void DropThread(const std::string& reason) {
+  if (DuzaErrorReporter.error) DuzaErrorReporter.error("duza.txt", "thread dropped: " + reason);
+}
+
+// Empty when the restored thread fits the code, else why not.
+std::string CheckThread(const TDuzaThread& t, const std::vector<bool>& starts) {
+  const int32_t n = static_cast<int32_t>(starts.size());
+  auto boundary = [&](int32_t p) { return p >= 0 && p < n && starts[p]; };
+  if (!boundary(t.pc)) return "position " + foundation::IntToStr(t.pc) + " off an instruction";
+  if (t.paramDepth < 0 || t.paramDepth > kDuzaStackSize || t.valueDepth < 0 || t.valueDepth > kDuzaStackSize ||
+      t.callDepth < 0 || t.callDepth > kDuzaStackSize)
+    return "depth outside the stacks";
+  int32_t depth = t.callDepth;
+  int32_t base = t.paramDepth;
+  while (depth > 0) {
+    if (depth < 3) return "broken call frame";
+    const int32_t display = t.calls[depth - 1];
+    const int32_t frameBase = t.calls[depth - 2];
+    if (display < 0 || display > depth - 3 || frameBase < 0 || frameBase > base) return "broken call frame";
+    const int32_t ret = t.calls[depth - 3 - display];
+    if (!boundary(ret) || ret < 4 || !boundary(ret - 4) || DuzaCode.code[ret - 4] != CALL)
+      return "return position " + foundation::IntToStr(ret) + " after no call";
+    base = frameBase;
+    depth -= 3 + display;
+  }
+  if (t.waitKind > kWaitSkippable) return "bad wait";
+  return std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> DuzaStateLines() {
+  std::vector<std::string> out;
+  if (!DuzaScriptsEnabled) {
+    out.push_back("NOT_COMPILED");
+    return out;
+  }
+  struct Table {
+    const char* keyword;
+    DuzaScope* scope;
+    std::vector<TDuzaVar>* values;
+  };
+  const Table tables[3] = {{"GLOBAL", DuzaScopes.global, &DuzaScripts.globals},
+                           {"EXPORT", DuzaScopes.exported, &DuzaScripts.exports},
+                           {"LOCAL", DuzaScopes.module, &DuzaScripts.modules}};
+  for (const Table& t : tables) {
+    const std::vector<std::string> names = DuzaScopeVariableNames(t.scope);
+    const size_t n = std::min(names.size(), t.values->empty() ? 0 : t.values->size() - 1);
+    out.push_back(t.keyword);
+    out.push_back(foundation::IntToStr(static_cast<int64_t>(n)));
+    for (size_t i = 0; i < n; ++i) {
+      out.push_back(names[i]);
+      WriteValue((*t.values)[i + 1], out);
+    }
+  }
+  out.push_back("QM_VAR");
+  for (int32_t k = 1; k <= kDuzaQmVarCount; ++k)
+    if (!DuzaQmVarReadOnly(k)) WriteValue(DuzaGetQmVar(k), out);
+  out.push_back("INST");
+  out.push_back(ChecksumLine(DuzaCodeChecksum(true)));
+  out.push_back("CODE");
+  out.push_back(ChecksumLine(DuzaCodeChecksum(false)));
+  out.push_back("TRIGGERS");
+  std::string flags;
+  for (const auto& tr : DuzaScripts.triggers) flags += tr->enabled ? '+' : '-';
+  out.push_back(flags);
+  out.push_back("EVENT_TRIGGERS");
+  flags.clear();
+  for (int32_t e = 1; e <= kDuzaEventCount; ++e)
+    flags += !DuzaScripts.events[e] ? 'X' : DuzaScripts.events[e]->enabled ? '+' : '-';
+  out.push_back(flags);
+  out.push_back("THREADS");
+  for (const auto& owned : DuzaScripts.threads) {
+    const TDuzaThread& t = *owned;
+    if (!t.active) continue;
+    out.push_back("THREAD");
+    if (&t == DuzaStoppedThread) out.push_back("BREAKED");
+    out.push_back("REG");
+    WriteValue(t.reg, out);
+    out.push_back(foundation::IntToStr(t.pc) + " " + foundation::IntToStr(t.paramDepth) + " " +
+                  foundation::IntToStr(t.valueDepth) + " " + foundation::IntToStr(t.callDepth));
+    out.push_back("PSTACK");
+    for (int32_t i = 1; i <= t.paramDepth; ++i) WriteValue(t.params[i], out);
+    out.push_back("ESTACK");
+    for (int32_t i = 0; i < t.valueDepth; ++i) WriteValue(t.values[i], out);
+    out.push_back("CSTACK");
+    if (t.callDepth > 0) {
+      std::string line;
+      for (int32_t i = 0; i < t.callDepth; ++i) line += " " + foundation::IntToStr(t.calls[i]);
+      out.push_back(line);
+    }
+    out.push_back(t.sync ? "SYNC" : "ASYNC");
+    out.push_back("TRIGGER");
+    int32_t index = 0;
+    if (t.record && t.record == DuzaScripts.final.get()) index = -2;
+    else if (t.record && t.record == DuzaScripts.starting.get()) index = -1;
+    else
+      for (size_t i = 0; i < DuzaScripts.triggers.size(); ++i)
+        if (DuzaScripts.triggers[i].get() == t.record) index = static_cast<int32_t>(i + 1);
+    out.push_back(foundation::IntToStr(index));
+    out.push_back("WAITING");
+    out.push_back(foundation::IntToStr(t.waitKind));
+    if (t.waitKind == kWaitTicks) out.push_back(foundation::IntToStr(t.waitCounter));
+    if (t.waitKind == kWaitSound) out.push_back(foundation::IntToStr(t.waitHandle));
+    if (t.waitKind == kWaitSkippableThenSound)
+      out.push_back(foundation::IntToStr(t.waitCounter) + " " + foundation::IntToStr(t.waitHandle));
+  }
+  out.push_back("END_OF_THREADS");
+  out.push_back("TAGS");
+  for (const auto& [key, value] : DuzaTags) {
+    if (value == 0) continue;
+    out.push_back(foundation::IntToStr(value));
+    out.push_back(foundation::IntToStr(key));
+  }
+  out.push_back("0");
+  return out;
+}
+
+void LoadDuzaStateLines(const std::vector<std::string>& lines) {
+  DuzaStoppedThread = nullptr;
+  Reader r{lines};
+  bool sameCode = false;
+  const std::vector<bool> starts = DuzaInstructionStarts(DuzaCode.code);
+  while (!r.AtEnd()) {
+    const std::string key = foundation::Trim(r.Next());
+    if (key == "NOT_COMPILED") {
+      DuzaScriptsEnabled = false;
+      return;
+    }
+    if (key == "GLOBAL" || key == "EXPORT" || key == "LOCAL") {
+      DuzaScope* scope = key == "GLOBAL" ? DuzaScopes.global : key == "EXPORT" ? DuzaScopes.exported : DuzaScopes.module;
+      auto& values = key == "GLOBAL" ? DuzaScripts.globals : key == "EXPORT" ? DuzaScripts.exports : DuzaScripts.modules;
+      const int32_t n = r.Int();
+      if (n < 0) throw foundation::ELoadError("duza.txt: bad variable count at line " + foundation::IntToStr(r.pos));
+      const std::vector<std::string> names = DuzaScopeVariableNames(scope);
+      for (int32_t i = 0; i < n; ++i) {
+        const std::string name = r.Next();
+        TDuzaVar v = ReadValue(r);
+        for (size_t k = 0; k < names.size(); ++k)
+          if (foundation::SameText(names[k], name) && k + 1 < values.size()) {
+            values[k + 1] = std::move(v);
+            break;
+          }
+      }
+    } else if (key == "QM_VAR") {
+      for (int32_t k = 1; k <= kDuzaQmVarCount; ++k)
+        if (!DuzaQmVarReadOnly(k)) DuzaSetQmVar(k, ReadValue(r));
+    } else if (key == "INST") {
+      sameCode = foundation::Trim(r.Next()) == ChecksumLine(DuzaCodeChecksum(true));
+    } else if (key == "CODE") {
+      r.Next();
+    } else if (key == "TRIGGERS") {
+      const std::string flags = r.Next();
+      auto& triggers = DuzaScripts.triggers;
+      const bool fits = flags.size() == triggers.size();
+      if (!fits && DuzaErrorReporter.error)
+        DuzaErrorReporter.error("duza.txt", "Number of triggers changed, all triggers are enabled");
+      for (size_t i = 0; i < triggers.size(); ++i) triggers[i]->enabled = !fits || flags[i] == '+';
+    } else if (key == "EVENT_TRIGGERS") {
+      const std::string flags = r.Next();
+      for (int32_t e = 1; e <= kDuzaEventCount; ++e)
+        if (DuzaScripts.events[e]) DuzaScripts.events[e]->enabled = static_cast<size_t>(e - 1) < flags.size() && flags[e - 1] == '+';
+    } else if (key == "THREADS") {
+      if (!sameCode && DuzaErrorReporter.error)
+        DuzaErrorReporter.error("duza.txt", "Compiled code changed, all running threads are lost");
+      std::unique_ptr<TDuzaThread> t;
+      auto finish = [&] {
+        if (!t) return;
+        const std::string why = CheckThread(*t, starts);
+        if (why.empty()) {
+          t->active = true;
+          DuzaScripts.threads.push_back(std::move(t));
+        } else {
+          DropThread(why);
+        }
+        t.reset();
+      };
+      while (!r.AtEnd()) {
+        const std::string part = foundation::Trim(r.Next());
+        if (part == "END_OF_THREADS") break;
+        if (!sameCode) continue;
+        if (part == "THREAD") {
+          finish();
+          t = std::make_unique<TDuzaThread>();
+          DuzaInitThread(*t);
+        } else if (!t) {
+          continue;
+        } else if (part == "REG") {
+          t->reg = ReadValue(r);
+          const std::string depths = r.Next();
+          int32_t v[4] = {0, 0, 0, 0};
+          size_t from = 0;
+          for (int i = 0; i < 4; ++i) {
+            const size_t blank = depths.find(' ', from);
+            v[i] = foundation::StrToInt(depths.substr(from, blank - from));
+            from = blank == std::string::npos ? depths.size() : blank + 1;
+          }
+          t->pc = v[0];
+          if (v[1] < 0 || v[1] > kDuzaStackSize || v[2] < 0 || v[2] > kDuzaStackSize || v[3] < 0 || v[3] > kDuzaStackSize)
+            throw foundation::ELoadError("duza.txt: thread depths outside the stacks at line " + foundation::IntToStr(r.pos));
+          t->paramDepth = v[1];
+          t->valueDepth = v[2];
+          t->callDepth = v[3];
+        } else if (part == "PSTACK") {
+          for (int32_t i = 1; i <= t->paramDepth; ++i) t->params[i] = ReadValue(r);
+        } else if (part == "ESTACK") {
+          for (int32_t i = 0; i < t->valueDepth; ++i) t->values[i] = ReadValue(r);
+        } else if (part == "CSTACK") {
+          if (t->callDepth > 0) {
+            const std::string line = r.Next();
+            size_t from = 0;
+            for (int32_t i = 0; i < t->callDepth; ++i) {
+              while (from < line.size() && line[from] == ' ') ++from;
+              size_t end = line.find(' ', from);
+              if (end == std::string::npos) end = line.size();
+              t->calls[i] = foundation::StrToInt(line.substr(from, end - from));
+              from = end;
+            }
+          }
+        } else if (part == "SYNC" || part == "ASYNC") {
+          t->sync = part == "SYNC";
+        } else if (part == "TRIGGER") {
+          const int32_t index = r.Int();
+          t->record = index == -2 ? DuzaScripts.final.get()
+                      : index == -1 ? DuzaScripts.starting.get()
+                      : index >= 1 && index <= static_cast<int32_t>(DuzaScripts.triggers.size())
+                          ? DuzaScripts.triggers[index - 1].get()
+                          : nullptr;
+        } else if (part == "WAITING") {
+          t->waitKind = static_cast<uint8_t>(std::clamp(r.Int(), 0, 255));
+          if (t->waitKind == kWaitTicks) t->waitCounter = r.Int();
+          if (t->waitKind == kWaitSound) t->waitHandle = static_cast<uint32_t>(r.Int());
+          if (t->waitKind == kWaitSkippableThenSound) {
+            const std::string line = r.Next();
+            const size_t blank = line.find(' ');
+            t->waitCounter = foundation::StrToInt(line.substr(0, blank));
+            t->waitHandle = static_cast<uint32_t>(foundation::StrToInt(blank == std::string::npos ? "0" : line.substr(blank + 1)));
+          }
+          if (t->waitKind == kWaitMacro || t->waitKind == kWaitSkippable) t->waitKind = kWaitNone;
+        }
+        // BREAKED is ignored: a loaded game never starts stopped at a breakpoint.
+      }
+      finish();
+    } else if (key == "TAGS") {
+      DuzaClearTags();
+      for (;;) {
+        const int32_t value = r.Int();
+        if (value == 0) break;
+        DuzaSetTag(r.Int(), value);
+      }
+    }
+  }
+  if (DuzaScripts.starting) DuzaScripts.starting->enabled = false;
+}
+
+void SaveDuzaState(const std::string& enginePath) { WriteTextLines(enginePath, DuzaStateLines()); }
+
+void LoadDuzaState(const std::string& enginePath) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(enginePath, bytes)) throw foundation::EInOutError("Cannot read file " + enginePath);
+  LoadDuzaStateLines(SplitLines(std::string(bytes.begin(), bytes.end())));
+}
+
+}  // namespace duza

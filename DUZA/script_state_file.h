@@ -1,0 +1,24 @@
+// The run-time state file duza.txt: the values of the script variables and of
+// the writable game variables, the code checksums, the enabled flags of
+// triggers and handlers, every running thread with its stacks and wait, and
+// the tag map. The code itself comes from code.bin or a compilation first.
+//
+// A thread is restored only when it fits the code: its position and every
+// return position of its frames lie on instruction boundaries (a return
+// position right after a call), its depths lie within the stacks and its frames
+// chain down to depth 0. Any other thread is dropped with the reason reported.
+// A string holding a line break is written as "s" and the bytes with CR, LF and
+// "%" escaped as %0D, %0A and %25; other strings keep the plain form.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace duza {
+
+std::vector<std::string> DuzaStateLines();
+void LoadDuzaStateLines(const std::vector<std::string>& lines);
+void SaveDuzaState(const std::string& enginePath);
+void LoadDuzaState(const std::string& enginePath);
+
+}  // namespace duza

@@ -1,0 +1,21 @@
+// The tag map: integer tags that scripts set and read (SetTag, GetTag), kept
+// sorted by key with unique keys; a missing key reads 0.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace duza {
+
+extern std::map<int32_t, int32_t> DuzaTags;
+
+void DuzaSetTag(int32_t key, int32_t value);
+int32_t DuzaGetTag(int32_t key);
+void DuzaClearTags();
+// The debugger's lines: "Tag <key> ..... <value>", " - " before every break in
+// the keys and after the last entry.
+void DuzaListTags(std::vector<std::string>& list);
+
+}  // namespace duza

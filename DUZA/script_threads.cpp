@@ -1,0 +1,254 @@
+#include "DUZA/script_threads.h"
+
+#include "DUZA/builtin_state.h"
+#include "DUZA/builtin_table.h"
+#include "DUZA/script_code.h"
+#include "DUZA/script_lexer.h"
+#include "DUZA/script_machine.h"
+#include "DUZA/script_report.h"
+#include "foundation/pascal.h"
+#include "session/mission_state.h"
+
+namespace duza {
+
+TDuzaScripts DuzaScripts;
+bool DuzaScriptsEnabled = false;
+bool DuzaStartingStarted = false;
+TDuzaThread* DuzaStoppedThread = nullptr;
+TDuzaThread* DuzaExclusiveThread = nullptr;
+TDuzaThread* DuzaCurrentThread = nullptr;
+int32_t DuzaScriptTimeOffset = 0;
+bool DuzaLineStep = true;
+int64_t DuzaInstructionBudget = kDefaultInstructionBudget;
+std::function<bool(uint32_t)> DuzaSoundPlaying;
+std::function<bool(uint32_t)> DuzaMacroRunning;
+
+TDuzaThread::TDuzaThread()
+    : values(new TDuzaVar[kDuzaStackSize]), params(new TDuzaVar[kDuzaStackSize + 1]), calls(new int32_t[kDuzaStackSize]()) {}
+
+int32_t DuzaScriptTime() {
+  return static_cast<int32_t>(static_cast<uint32_t>(session::current_tick) + static_cast<uint32_t>(DuzaScriptTimeOffset));
+}
+
+TDuzaThread* DuzaNewThread() {
+  DuzaScripts.threads.push_back(std::make_unique<TDuzaThread>());
+  TDuzaThread* t = DuzaScripts.threads.back().get();
+  DuzaInitThread(*t);
+  return t;
+}
+
+void DuzaInitThread(TDuzaThread& t) {
+  for (int32_t i = 0; i < t.valueDepth; ++i) t.values[i].Clear();
+  for (int32_t i = 1; i <= t.paramDepth; ++i) t.params[i].Clear();
+  t.valueDepth = t.paramDepth = t.callDepth = 0;
+  t.pc = 0;
+  t.waitKind = kWaitNone;
+  t.waitCounter = 0;
+  t.waitHandle = 0;
+  t.reg.Clear();
+  t.active = false;
+  t.record = nullptr;
+  t.sync = 1;
+}
+
+void DuzaStartThread(TDuzaThread& t, TDuzaTrigger* record) {
+  DuzaInitThread(t);
+  t.pc = record->entry;
+  t.record = record;
+  t.active = true;
+}
+
+void DuzaFreeFinishedThreads() {
+  auto& threads = DuzaScripts.threads;
+  for (size_t i = 0; i < threads.size();) {
+    if (threads[i]->active) {
+      ++i;
+      continue;
+    }
+    TDuzaThread* t = threads[i].get();
+    if (DuzaCurrentThread == t) DuzaCurrentThread = nullptr;
+    if (DuzaExclusiveThread == t) DuzaExclusiveThread = nullptr;
+    if (DuzaStoppedThread == t) DuzaStoppedThread = nullptr;
+    threads.erase(threads.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void DuzaFreeAllThreads() {
+  DuzaScripts.threads.clear();
+  DuzaCurrentThread = DuzaExclusiveThread = DuzaStoppedThread = nullptr;
+}
+
+void DuzaEnableAllTriggers() {
+  for (auto& tr : DuzaScripts.triggers) tr->enabled = true;
+  for (auto& h : DuzaScripts.events)
+    if (h) h->enabled = true;
+}
+
+void DuzaFreeTriggers() {
+  DuzaScripts.starting.reset();
+  DuzaScripts.final.reset();
+  DuzaScripts.triggers.clear();
+  for (auto& h : DuzaScripts.events) h.reset();
+}
+
+void DuzaAllocVariables() {
+  DuzaScripts.globals.assign(DuzaScripts.globalCount + 1, TDuzaVar());
+  DuzaScripts.exports.assign(DuzaScripts.exportCount + 1, TDuzaVar());
+  DuzaScripts.modules.assign(DuzaScripts.moduleCount + 1, TDuzaVar());
+}
+
+void DuzaClearVariables() {
+  for (auto* vars : {&DuzaScripts.globals, &DuzaScripts.exports, &DuzaScripts.modules})
+    for (TDuzaVar& v : *vars) v.Clear();
+}
+
+void DuzaFreeVariables() {
+  DuzaScripts.globals.clear();
+  DuzaScripts.exports.clear();
+  DuzaScripts.modules.clear();
+  DuzaScripts.globalCount = DuzaScripts.exportCount = DuzaScripts.moduleCount = 0;
+}
+
+void DuzaEndThread(TDuzaThread& t, const std::string& message) {
+  DuzaRuntimeError(&t, message + ", thread ended");
+  t.active = false;
+}
+
+namespace {
+
+bool HasBreakpoint(int32_t pc) {
+  return DuzaAnyBreakpoint && pc >= 0 && pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) &&
+         DuzaCode.breakpoints[pc] != 0;
+}
+
+// Runs the thread until it ends, waits or stops at a breakpoint; enforces the budget.
+void RunOne(TDuzaThread& t) {
+  const int64_t budget = DuzaInstructionBudget;
+  const int64_t done = DuzaExecute(t, budget, true);
+  if (done >= budget && t.active && t.waitKind == kWaitNone && !HasBreakpoint(t.pc))
+    DuzaEndThread(t, "instruction budget of " + foundation::IntToStr(budget) + " exceeded");
+}
+
+}  // namespace
+
+void DuzaRunThreads(size_t first) {
+  auto& threads = DuzaScripts.threads;
+  for (size_t i = first; i < threads.size(); ++i) {
+    TDuzaThread* t = threads[i].get();
+    if (!t->active) continue;
+    if (DuzaExclusiveThread && DuzaExclusiveThread != t) continue;
+    if ((t == DuzaStoppedThread || !HasBreakpoint(t->pc)) && t->waitKind == kWaitNone) {
+      DuzaStoppedThread = nullptr;
+      RunOne(*t);
+    }
+    if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) && DuzaCode.breakpoints[t->pc] == 2)
+      DuzaCode.breakpoints[t->pc] = 0;
+    if (t->active && t->waitKind == kWaitNone) {
+      DuzaStoppedThread = t;
+      return;
+    }
+  }
+}
+
+void RaiseDuzaEventList(int32_t event, const std::vector<int32_t>& args) {
+  if (!DuzaScriptsEnabled || event < 1 || event > kDuzaEventCount) return;
+  TDuzaTrigger* handler = DuzaScripts.events[event].get();
+  if (!handler || !handler->enabled) return;
+  TDuzaThread* t = DuzaNewThread();
+  DuzaStartThread(*t, handler);
+  for (size_t i = 0; i < args.size() && i < static_cast<size_t>(kDuzaStackSize); ++i)
+    t->params[++t->paramDepth] = TDuzaVar::Int(args[i]);
+  if (DuzaExclusiveThread) return;
+  TDuzaThread* current = DuzaCurrentThread;
+  DuzaRunThreads(DuzaScripts.threads.size() - 1);
+  DuzaCurrentThread = current;
+}
+
+void RaiseDuzaEvent(int32_t event) { RaiseDuzaEventList(event, {}); }
+void RaiseDuzaEvent1(int32_t event, int32_t a1) { RaiseDuzaEventList(event, {a1}); }
+void RaiseDuzaEvent2(int32_t event, int32_t a1, int32_t a2) { RaiseDuzaEventList(event, {a1, a2}); }
+void RaiseDuzaEvent3(int32_t event, int32_t a1, int32_t a2, int32_t a3) { RaiseDuzaEventList(event, {a1, a2, a3}); }
+void RaiseDuzaEvent4(int32_t event, int32_t a1, int32_t a2, int32_t a3, int32_t a4) {
+  RaiseDuzaEventList(event, {a1, a2, a3, a4});
+}
+void RaiseDuzaEvent5(int32_t event, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+  RaiseDuzaEventList(event, {a1, a2, a3, a4, a5});
+}
+
+void DuzaStartDueTriggers() {
+  if (DuzaExclusiveThread) return;
+  const int64_t time = DuzaScriptTime();
+  // Triggers started by this pass's threads join the list behind; walk by index.
+  for (size_t i = 0; i < DuzaScripts.triggers.size(); ++i) {
+    TDuzaTrigger* tr = DuzaScripts.triggers[i].get();
+    if (!tr->enabled || tr->period < 1 || tr->firstTick >= time) continue;
+    if ((time - tr->firstTick) % tr->period != 0) continue;
+    DuzaStartThread(*DuzaNewThread(), tr);
+  }
+}
+
+void DuzaUpdateWaits() {
+  for (auto& owned : DuzaScripts.threads) {
+    TDuzaThread& t = *owned;
+    if (t.waitKind == kWaitNone) continue;
+    if (DuzaExclusiveThread && DuzaExclusiveThread != &t) continue;
+    bool ended = false;
+    switch (t.waitKind) {
+      case kWaitTicks: ended = --t.waitCounter <= 0; break;
+      case kWaitSound: ended = !(DuzaSoundPlaying && DuzaSoundPlaying(t.waitHandle)); break;
+      case kWaitSkippableThenSound:
+      case kWaitSkippable: ended = DuzaBuiltinState.dialogue_skipped || --t.waitCounter <= 0; break;
+      case kWaitMacro: ended = !(DuzaMacroRunning && DuzaMacroRunning(t.waitHandle)); break;
+      default: ended = true; break;
+    }
+    if (!ended) continue;
+    if (t.waitKind == kWaitSkippableThenSound) {
+      t.waitKind = kWaitSound;
+    } else if (t.waitKind == kWaitSound && DuzaBuiltinState.pause_after_speech > 0) {
+      t.waitKind = kWaitTicks;
+      t.waitCounter = DuzaBuiltinState.pause_after_speech;
+    } else {
+      t.waitKind = kWaitNone;
+    }
+  }
+}
+
+void DuzaSchedulerTick() {
+  if (!DuzaScriptsEnabled) return;
+  if (!DuzaStartingStarted) {
+    DuzaStartingStarted = true;
+    DuzaBuildNamedObjects();
+    if (DuzaScripts.starting) DuzaStartThread(*DuzaNewThread(), DuzaScripts.starting.get());
+  }
+  if (!DuzaStoppedThread || DuzaStoppedThread->waitKind != kWaitNone) {
+    if (session::current_tick != 0) DuzaStartDueTriggers();
+    DuzaUpdateWaits();
+    DuzaRunThreads(0);
+  } else {
+    auto& threads = DuzaScripts.threads;
+    size_t from = 0;
+    while (from < threads.size() && threads[from].get() != DuzaStoppedThread) ++from;
+    DuzaRunThreads(from);
+  }
+  if (DuzaExclusiveThread && !DuzaExclusiveThread->active) DuzaExclusiveThread = nullptr;
+  DuzaTickTimedHints();
+  if (!DuzaStoppedThread || DuzaStoppedThread->waitKind != kWaitNone) DuzaFreeFinishedThreads();
+}
+
+bool DuzaStepLine() {
+  TDuzaThread* t = DuzaStoppedThread;
+  if (!t || t->waitKind != kWaitNone || !t->active) return false;
+  auto location = [](int32_t pc) {
+    int32_t module = 0, line = 0;
+    return DuzaLineAt(pc, module, line) ? std::make_pair(module, line) : std::make_pair(-1, -1);
+  };
+  const auto noted = location(t->pc);
+  DuzaExecute(*t, 1, false);
+  while (DuzaLineStep && t->active && t->waitKind == kWaitNone && location(t->pc) == noted && !HasBreakpoint(t->pc))
+    DuzaExecute(*t, 1, false);
+  if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) && DuzaCode.breakpoints[t->pc] == 2)
+    DuzaCode.breakpoints[t->pc] = 0;
+  return t->active && t->waitKind == kWaitNone;
+}
+
+}  // namespace duza

@@ -1,0 +1,126 @@
+// Script threads, their records, the variable arrays, events and the scheduler.
+//
+// Mission scripts run as cooperative threads inside the simulation tick. A
+// thread starts for the starting block, for a trigger whose period comes due and
+// for an event handler when the game raises its event (the handler runs at once,
+// inside the raising call). Once per tick the scheduler starts due triggers,
+// counts down waits and runs every ready thread until it ends or waits.
+//
+// A thread may run at most DuzaInstructionBudget instructions each time it is
+// run; one that exceeds it ends with a run-time error naming its place, so a
+// script that loops without waiting cannot hang the game or a peer. The budget
+// is a count of instructions, never a time, so every machine ends the same
+// thread at the same instruction.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include "DUZA/script_values.h"
+
+namespace duza {
+
+constexpr int kDuzaStackSize = 2048;
+constexpr int kDuzaEventCount = 68;
+
+// A trigger, an event handler or a block.
+struct TDuzaTrigger {
+  int32_t entry = 0;
+  int32_t mark = 0;
+  int32_t period = 0;
+  int32_t firstTick = 0;
+  bool enabled = false;
+  int32_t module = 0;
+  int32_t line = 0;
+};
+
+enum : uint8_t { kWaitNone = 0, kWaitTicks = 1, kWaitSound = 2, kWaitSkippableThenSound = 3, kWaitMacro = 4,
+                 kWaitSkippable = 5 };
+
+struct TDuzaThread {
+  TDuzaThread();
+  bool active = false;
+  int32_t pc = 0;
+  uint8_t waitKind = kWaitNone;
+  int32_t waitCounter = 0;
+  uint32_t waitHandle = 0;
+  TDuzaVar reg;
+  int32_t valueDepth = 0;
+  int32_t paramDepth = 0;
+  int32_t callDepth = 0;
+  TDuzaTrigger* record = nullptr;
+  uint8_t sync = 1;
+  std::unique_ptr<TDuzaVar[]> values;  // [0, valueDepth)
+  std::unique_ptr<TDuzaVar[]> params;  // slots 1..paramDepth ([0] unused)
+  std::unique_ptr<int32_t[]> calls;    // [0, callDepth)
+};
+
+// --- Script tables ---
+struct TDuzaScripts {
+  std::unique_ptr<TDuzaTrigger> starting;
+  std::unique_ptr<TDuzaTrigger> final;
+  std::vector<std::unique_ptr<TDuzaTrigger>> triggers;
+  std::array<std::unique_ptr<TDuzaTrigger>, kDuzaEventCount + 1> events;  // [1..68]
+  // Variables numbered from 1 ([0] unused); sizes are the counts + 1.
+  std::vector<TDuzaVar> globals, exports, modules;
+  int32_t globalCount = 0, exportCount = 0, moduleCount = 0;
+  std::vector<std::unique_ptr<TDuzaThread>> threads;
+};
+extern TDuzaScripts DuzaScripts;
+
+// --- Scheduler state ---
+extern bool DuzaScriptsEnabled;
+extern bool DuzaStartingStarted;
+extern TDuzaThread* DuzaStoppedThread;
+extern TDuzaThread* DuzaExclusiveThread;
+extern TDuzaThread* DuzaCurrentThread;
+extern int32_t DuzaScriptTimeOffset;
+extern bool DuzaLineStep;
+// Instructions a thread may run each time it is run (see the banner).
+constexpr int64_t kDefaultInstructionBudget = 20'000'000;
+extern int64_t DuzaInstructionBudget;
+
+// Hooks of the sound system and the macros: whether a sound (by handle) still
+// plays and whether a macro (by number) still runs. Empty: it does not.
+extern std::function<bool(uint32_t)> DuzaSoundPlaying;
+extern std::function<bool(uint32_t)> DuzaMacroRunning;
+
+TDuzaThread* DuzaNewThread();
+void DuzaInitThread(TDuzaThread& t);
+void DuzaStartThread(TDuzaThread& t, TDuzaTrigger* record);
+void DuzaFreeFinishedThreads();
+void DuzaFreeAllThreads();
+void DuzaEnableAllTriggers();
+void DuzaFreeTriggers();
+void DuzaAllocVariables();
+void DuzaClearVariables();
+void DuzaFreeVariables();
+
+// Ends the thread after a run-time error with the message.
+void DuzaEndThread(TDuzaThread& t, const std::string& message);
+
+// --- Events ---
+void RaiseDuzaEventList(int32_t event, const std::vector<int32_t>& args);
+void RaiseDuzaEvent(int32_t event);
+void RaiseDuzaEvent1(int32_t event, int32_t a1);
+void RaiseDuzaEvent2(int32_t event, int32_t a1, int32_t a2);
+void RaiseDuzaEvent3(int32_t event, int32_t a1, int32_t a2, int32_t a3);
+void RaiseDuzaEvent4(int32_t event, int32_t a1, int32_t a2, int32_t a3, int32_t a4);
+void RaiseDuzaEvent5(int32_t event, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+
+// --- Scheduler ---
+void DuzaSchedulerTick();
+void DuzaStartDueTriggers();
+void DuzaUpdateWaits();
+void DuzaRunThreads(size_t first);
+// The debugger's step; true while the thread is still active and not waiting.
+bool DuzaStepLine();
+
+// The script time: the game tick counter + the offset.
+int32_t DuzaScriptTime();
+
+}  // namespace duza

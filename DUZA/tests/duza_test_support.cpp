@@ -1,0 +1,49 @@
+#include "DUZA/tests/duza_test_support.h"
+
+#include "DUZA/builtin_state.h"
+#include "DUZA/script_compiler.h"
+#include "DUZA/script_report.h"
+#include "DUZA/script_tags.h"
+#include "DUZA/script_threads.h"
+#include "foundation/game_tables.h"
+#include "foundation/random_streams.h"
+#include "session/mission_state.h"
+#include "session/session_values.h"
+
+namespace duza::test {
+
+void ResetScripts() {
+  DuzaFreeScriptState();
+  DuzaBuiltinState = TDuzaBuiltinState();
+  DuzaClearTags();
+  DuzaListRangeIgnored = false;
+  DuzaErrorReporter = TDuzaErrorReporter();
+  DuzaInstructionBudget = kDefaultInstructionBudget;
+  DuzaScriptTimeOffset = 0;
+  session::current_tick = 0;
+  session::multiplayer_game = false;
+  session::game_speed = 4;
+  foundation::InitRandomStreams(12345);
+  for (auto& row : foundation::AttitudeTable) row.fill(0);
+  foundation::AttitudeFlags.fill(false);
+}
+
+ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks, int64_t budget) {
+  ResetScripts();
+  ProgramRun run;
+  run.compiled = DuzaCompileSources(modules, run.error);
+  if (!run.compiled) return run;
+  TDuzaRunOptions options;
+  options.ticks = ticks;
+  options.budget = budget;
+  options.onError = [&run](const std::string& e) { run.runtimeErrors.push_back(e); };
+  run.ticks = DuzaRunTicks(options);
+  for (const auto& [name, text] : DuzaVariableTexts()) run.vars[name] = text;
+  return run;
+}
+
+ProgramRun RunProgram(const std::string& text, int32_t ticks, int64_t budget) {
+  return RunModules({{"Main", text}}, ticks, budget);
+}
+
+}  // namespace duza::test

@@ -1,0 +1,249 @@
+// The run-time state file and the events, threads and waits it carries.
+#include <gtest/gtest.h>
+
+#include "DUZA/code_file.h"
+#include "DUZA/script_compiler.h"
+#include "DUZA/script_report.h"
+#include "foundation/errors.h"
+#include <functional>
+#include "DUZA/script_state_file.h"
+#include "DUZA/script_tags.h"
+#include "DUZA/script_threads.h"
+#include "DUZA/tests/duza_test_support.h"
+#include "foundation/random_streams.h"
+#include "session/mission_state.h"
+
+namespace duza::test {
+namespace {
+
+// Threads that wait inside functions and loops, a trigger, tags, locals,
+// var parameters, strings with line breaks and random numbers.
+const char* kSaved =
+    "export total, log, text, draws;\n"
+    "var m;\n"
+    "function slow(n); begin Wait(n); result := n; end;\n"
+    "function add(var acc, n); begin acc := acc + n; end;\n"
+    "every 3 do begin log := log ^ tick; enable; end;\n"
+    "on DuzaEvent(id) do begin Wait(20); m := m ^ id; end;\n"
+    "starting var i, local; begin\n"
+    "  local := 'x';\n"
+    "  for i := 1 to 20 do begin add(total, slow(1 + i mod 2)); local := local & i; SetTag(i, i * i);\n"
+    "    draws := draws ^ Rand(1, 100); end;\n"
+    "  text := local & '\n' & [1, [2, 3]];\n"
+    "end;\n";
+
+std::map<std::string, std::string> Vars() {
+  std::map<std::string, std::string> vars;
+  for (const auto& [name, text] : DuzaVariableTexts()) vars[name] = text;
+  return vars;
+}
+
+void RunTicks(int32_t first, int32_t ticks) {
+  TDuzaRunOptions options;
+  options.ticks = ticks;
+  options.onError = [](const std::string& e) { ADD_FAILURE() << e; };
+  DuzaRunTicks(options, first);
+}
+
+// Runs ticks 0..k-1, raising event 23 at tick 5, and returns the state file,
+// the code file and the random stream of the scripts.
+struct Snapshot {
+  std::vector<std::string> state;
+  std::vector<uint8_t> code;
+  int32_t stream14 = 0;
+};
+Snapshot RunAndSave(int32_t k) {
+  std::string error;
+  ResetScripts();
+  EXPECT_TRUE(DuzaCompileSources({{"Main", kSaved}}, error)) << error;
+  RunTicks(0, 5);
+  RaiseDuzaEvent1(23, 77);
+  RunTicks(5, k - 5);
+  return {DuzaStateLines(), DuzaCodeBinBytes(), foundation::RandomStreams[14]};
+}
+
+void LoadInFreshState(const Snapshot& s, bool withState = true) {
+  ResetScripts();
+  DuzaLoadCodeBinFromBytes(s.code, "code.bin");
+  DuzaScriptsEnabled = true;
+  PrepareToRun();
+  session::current_tick = 11;  // the game state, read first, restores the tick of the save
+  if (withState) LoadDuzaStateLines(s.state);
+  DuzaStartingStarted = true;
+}
+
+size_t ActiveThreads() {
+  size_t n = 0;
+  for (const auto& t : DuzaScripts.threads) n += t->active ? 1 : 0;
+  return n;
+}
+
+TEST(StateFile, ALoadedGameRunsOnLikeAnUnbrokenOne) {
+  RunAndSave(12);
+  RunTicks(12, 60);
+  const auto unbroken = Vars();
+  const auto unbrokenTags = DuzaTags;
+  EXPECT_EQ(unbroken.at("total"), "30");
+  EXPECT_EQ(unbroken.at("Main.m"), "[77]");
+
+  const Snapshot s = RunAndSave(12);
+  ASSERT_EQ(DuzaScripts.threads.size(), 2u);  // the starting block and the handler, both waiting
+  LoadInFreshState(s);
+  EXPECT_EQ(DuzaScripts.threads.size(), 2u);
+  EXPECT_EQ(foundation::RandomStreams[14], s.stream14);  // the seed travels as DUZA_randseed
+  RunTicks(12, 60);
+  EXPECT_EQ(Vars(), unbroken);
+  EXPECT_EQ(DuzaTags, unbrokenTags);
+  // Saving again after the same run gives the same file.
+  EXPECT_EQ(DuzaStateLines(), (RunAndSave(12), RunTicks(12, 60), DuzaStateLines()));
+}
+
+TEST(StateFile, ValueLinesAndSections) {
+  const Snapshot s = RunAndSave(12);
+  auto find = [&](const std::string& line) {
+    return std::find(s.state.begin(), s.state.end(), line) != s.state.end();
+  };
+  EXPECT_TRUE(find("THREADS"));
+  EXPECT_TRUE(find("CSTACK"));
+  EXPECT_TRUE(find("END_OF_THREADS"));
+  EXPECT_TRUE(find("$Main:m"));
+  // Event 23 has a handler, the others none.
+  auto events = std::find(s.state.begin(), s.state.end(), "EVENT_TRIGGERS");
+  ASSERT_NE(events, s.state.end());
+  EXPECT_EQ(events[1], std::string(22, 'X') + "+" + std::string(45, 'X'));
+  // The list [1, [2, 3]] as seven lines; an address as "a" scope and number.
+  const std::vector<std::string> list = {"l2", "i1", "l2", "i2", "i3", "]", "]"};
+  ResetScripts();
+  LoadDuzaStateLines({"TAGS", "4", "9", "0"});
+  EXPECT_EQ(DuzaGetTag(9), 4);
+  const std::string withBreak = "a\r\nb%c";
+  std::string error;
+  ASSERT_TRUE(DuzaCompileSources({{"Main", "export v, w, x;"}}, error));
+  DuzaScripts.exports[1] = TDuzaVar::String(withBreak);
+  DuzaScripts.exports[2] = TDuzaVar::Address(kScopeModule, 4);
+  TDuzaVar l = TDuzaVar::EmptyList();
+  list_append_int(l, 1);
+  TDuzaVar inner = TDuzaVar::EmptyList();
+  list_append_int(inner, 2);
+  list_append_int(inner, 3);
+  list_append_var(l, inner);
+  DuzaScripts.exports[3] = l;
+  const std::vector<std::string> lines = DuzaStateLines();
+  auto v = std::find(lines.begin(), lines.end(), "v");
+  ASSERT_NE(v, lines.end());
+  EXPECT_EQ(v[1], "sa%0D%0Ab%25c");
+  EXPECT_EQ(v[3], "a-1 4");
+  EXPECT_EQ(std::vector<std::string>(v + 5, v + 12), list);
+  DuzaClearVariables();
+  LoadDuzaStateLines(lines);
+  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), withBreak);
+  EXPECT_EQ(var_to_text(DuzaScripts.exports[3]), "[1,[2,3]]");
+  EXPECT_EQ(DuzaScripts.exports[2].scope, kScopeModule);
+}
+
+TEST(StateFile, ThreadsThatDoNotFitTheCodeAreDropped) {
+  const Snapshot s = RunAndSave(12);
+  auto reg = std::find(s.state.begin(), s.state.end(), "REG");
+  ASSERT_NE(reg, s.state.end());
+  const size_t depths = static_cast<size_t>(reg - s.state.begin()) + 2;
+  struct Edit {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> apply;
+  };
+  const Edit edits[] = {
+      {"position off an instruction", [&](auto& st) { st[depths] = "1" + st[depths].substr(st[depths].find(' ')); }},
+      {"position beyond the code", [&](auto& st) { st[depths] = "999999" + st[depths].substr(st[depths].find(' ')); }},
+      {"return position after no call",
+       [&](auto& st) {
+         auto c = std::find(st.begin(), st.end(), "CSTACK");
+         c[1] = " 0 0 1";
+       }},
+      {"frame base above the parameter depth",
+       [&](auto& st) {
+         auto c = std::find(st.begin(), st.end(), "CSTACK");
+         std::string line = c[1];
+         c[1] = line.substr(0, line.find(' ', 1)) + " 2000 0";
+       }},
+  };
+  for (const Edit& e : edits) {
+    std::vector<std::string> state = s.state;
+    e.apply(state);
+    std::vector<std::string> reported;
+    LoadInFreshState(s, false);
+    DuzaErrorReporter.error = [&](const std::string&, const std::string& m) { reported.push_back(m); };
+    LoadDuzaStateLines(state);
+    EXPECT_EQ(DuzaScripts.threads.size(), 1u) << e.what;  // the handler's thread stays
+    ASSERT_EQ(reported.size(), 1u) << e.what;
+    EXPECT_EQ(reported[0].rfind("thread dropped: ", 0), 0u) << reported[0];
+  }
+  std::vector<std::string> broken = s.state;
+  *std::find(broken.begin(), broken.end(), "REG") = "REG";
+  broken[depths] = "0 5000 0 0";
+  LoadInFreshState(s, false);
+  EXPECT_THROW(LoadDuzaStateLines(broken), foundation::ELoadError);
+}
+
+TEST(StateFile, ChangedCodeLosesTheThreadsAndKeepsVariablesByName) {
+  const Snapshot s = RunAndSave(12);
+  std::string error;
+  ResetScripts();
+  ASSERT_TRUE(DuzaCompileSources({{"Main", "export log, total2, total; every 3 do log := 1; do ;"}}, error)) << error;
+  std::vector<std::string> reported;
+  DuzaErrorReporter.error = [&](const std::string&, const std::string& m) { reported.push_back(m); };
+  LoadDuzaStateLines(s.state);
+  EXPECT_TRUE(DuzaScripts.threads.empty());
+  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), "[3,6,9]");
+  EXPECT_EQ(var_to_text(DuzaScripts.exports[3]), "11");
+  EXPECT_EQ(DuzaScripts.exports[2].tag, kVarNone);
+  EXPECT_TRUE(DuzaScripts.triggers[0]->enabled && DuzaScripts.triggers[1]->enabled);
+  EXPECT_EQ(reported, (std::vector<std::string>{"Number of triggers changed, all triggers are enabled",
+                                                "Compiled code changed, all running threads are lost"}));
+}
+
+TEST(Events, HandlersRunInsideTheRaisingCallWithTheirParameters) {
+  std::string error;
+  ResetScripts();
+  ASSERT_TRUE(DuzaCompileSources(
+      {{"Main",
+        "export got, late, n;\n"
+        "on Contact(a, b) do got := got ^ [[a, b]];\n"
+        "on UnitDestroyed(u) do begin n := n + 1; Wait(2); late := late ^ u; end;\n"
+        "on DuzaEvent(id) do begin got := got ^ id; if id = 3 then disable; end;\n"}},
+      error))
+      << error;
+  DuzaSchedulerTick();  // the first pass prepares the run
+  RaiseDuzaEvent2(30, 1, 2);
+  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), "[[1,2]]");  // at once, inside the call
+  RaiseDuzaEvent1(2, 10);
+  RaiseDuzaEvent1(2, 11);  // a second thread of the same handler while the first waits
+  EXPECT_EQ(var_to_text(DuzaScripts.exports[3]), "2");
+  EXPECT_EQ(ActiveThreads(), 2u);
+  RaiseDuzaEvent1(23, 3);
+  RaiseDuzaEvent1(23, 4);  // disabled by its own handler: no thread
+  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), "[[1,2],3]");
+  RunTicks(1, 5);
+  EXPECT_EQ(var_to_text(DuzaScripts.exports[2]), "[10,11]");
+
+  // While an exclusive thread is set, a raised handler waits for a later pass.
+  DuzaScripts.events[23]->enabled = true;
+  TDuzaThread* exclusive = DuzaNewThread();
+  exclusive->active = true;
+  exclusive->waitKind = kWaitTicks;
+  exclusive->waitCounter = 100;
+  DuzaExclusiveThread = exclusive;
+  RaiseDuzaEvent1(23, 5);
+  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), "[[1,2],3]");
+  exclusive->active = false;
+  RunTicks(10, 2);
+  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), "[[1,2],3,5]");
+}
+
+TEST(Events, NothingRunsWhileScriptsAreDisabled) {
+  ResetScripts();
+  RaiseDuzaEvent1(23, 1);
+  DuzaSchedulerTick();
+  EXPECT_TRUE(DuzaScripts.threads.empty());
+}
+
+}  // namespace
+}  // namespace duza::test

@@ -1,0 +1,409 @@
+#include "map/model/heights.h"
+
+#include <algorithm>
+
+#include "foundation/engine_start.h"
+#include "foundation/game_tables.h"
+#include "foundation/random_streams.h"
+#include "graphics/layers/terrain_textures.h"
+#include "map/model/editor_map_settings.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "simulation/movement_data.h"
+
+namespace map {
+
+std::vector<THexPoint> HexPointList;
+
+namespace {
+
+// The scratch table of ComputeSlopeDirections: six counters per hex.
+constexpr int32_t kScratchColumns = kHexRowCells + 1;
+
+int32_t Level(const THexCell& h) { return imin(h.height_level, kMaxHeightLevel); }
+int32_t Steepness(uint8_t slope) { return slope >> 3; }
+int32_t Direction(uint8_t slope) { return slope & 7; }
+
+// Calls f(column, row) for every hex of the map, or of the hex rectangle.
+template <typename F>
+void ForEachHex(const TRect* hexes, F&& f) {
+  const TMapGrid& g = *CurrentMap;
+  int32_t first_row = g.first_row, last_row = g.last_row;
+  if (hexes != nullptr) {
+    first_row = imax(first_row, hexes->Top);
+    last_row = imin(last_row, hexes->Bottom);
+  }
+  for (int32_t r = first_row; r <= last_row; ++r) {
+    int32_t first = g.first_column[static_cast<size_t>(r)], last = g.last_column[static_cast<size_t>(r)];
+    if (hexes != nullptr) {
+      first = imax(first, hexes->Left + (r + 1) / 2);
+      last = imin(last, hexes->Right + (r + 1) / 2);
+    }
+    for (int32_t c = first; c <= last; ++c) f(c, r);
+  }
+}
+
+// The neighbour in direction d, nil when it is not on the map.
+THexCell* Neighbour(int32_t c, int32_t r, int32_t d) {
+  const int32_t nc = c + HexDirCol[static_cast<size_t>(d)], nr = r + HexDirRow[static_cast<size_t>(d)];
+  return hex_in_map(nc, nr) ? &Hex(nc, nr) : nullptr;
+}
+
+bool LimitPass(const TRect* hexes) {
+  bool changed = false;
+  const bool method_lower = EditorMapSettings.terraforming_method == 0;
+  ForEachHex(hexes, [&](int32_t c, int32_t r) {
+    THexCell& h = Hex(c, r);
+    const int32_t step =
+        (h.selection & 1) ? EditorMapSettings.max_step_selected : EditorMapSettings.max_step_unselected;
+    for (int32_t d = 0; d < 6; ++d) {
+      THexCell* n = Neighbour(c, r, d);
+      if (n == nullptr) continue;
+      const int32_t height = Level(h), other = Level(*n);
+      if (height >= other - step) continue;
+      if (method_lower) {
+        n->height_level = static_cast<uint8_t>(height + step);
+      } else {
+        h.height_level = static_cast<uint8_t>(other - step);
+      }
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+bool LimitSteps(const TRect* hexes) {
+  ClampHeightLevels();
+  const bool first_changed = LimitPass(hexes);
+  if (first_changed) {
+    while (LimitPass(hexes)) {
+    }
+  }
+  return !first_changed;
+}
+
+// The pit pass; true when a pit was filled.
+bool PitPass(const TRect* hexes) {
+  bool changed = false;
+  const bool method_raise = EditorMapSettings.terraforming_method != 0;
+  ForEachHex(hexes, [&](int32_t c, int32_t r) {
+    THexCell& h = Hex(c, r);
+    std::array<int32_t, 6> flags{};
+    for (int32_t d = 0; d < 6; ++d) {
+      const THexCell* n = Neighbour(c, r, d);
+      flags[static_cast<size_t>(d)] = (n == nullptr || Level(h) >= Level(*n)) ? 1 : 0;
+    }
+    int32_t run = 0, longest = 0;
+    for (int32_t i = 0; i < 8; ++i) {
+      run = flags[static_cast<size_t>(i % 6)] ? run + 1 : 0;
+      longest = imax(longest, run);
+    }
+    if (longest >= 3) return;
+    if (method_raise) {
+      h.height_level = static_cast<uint8_t>(Level(h) + 1);
+      AddHexPoint(c, r, false);
+    } else {
+      for (int32_t d = 0; d < 6; ++d) {
+        THexCell* n = Neighbour(c, r, d);
+        if (n == nullptr || Level(*n) <= Level(h)) continue;
+        n->height_level = static_cast<uint8_t>(Level(*n) - 1);
+        AddHexPoint(c + HexDirCol[static_cast<size_t>(d)], r + HexDirRow[static_cast<size_t>(d)], false);
+      }
+    }
+    changed = true;
+  });
+  return changed;
+}
+
+void NodeHeights(const TRect* hexes) {
+  ClampHeightLevels();
+  ForEachHex(hexes, [](int32_t c, int32_t r) {
+    const int32_t level = Level(Hex(c, r));
+    std::array<int32_t, 6> around{};
+    int32_t lo = level, hi = level;
+    for (int32_t d = 0; d < 6; ++d) {
+      const THexCell* n = Neighbour(c, r, d);
+      around[static_cast<size_t>(d)] = n != nullptr ? Level(*n) : -1;
+      if (n == nullptr) continue;
+      lo = imin(lo, Level(*n));
+      hi = imax(hi, Level(*n));
+    }
+    const TPoint centre = hex2node(c, r);
+    auto write = [&](int32_t nx, int32_t ny, int32_t height) {
+      TNodeCell& node = Node(nx, ny);
+      if (node.height == height) return;
+      node.height = static_cast<uint8_t>(height);
+      AddHexPoint(c, r, false);
+    };
+    write(centre.x, centre.y, imax(2 * level, lo + hi));
+    for (int32_t k = 0; k < 6; ++k) {
+      const int32_t highest =
+          imax(level, imax(around[static_cast<size_t>((k + 5) % 6)], around[static_cast<size_t>(k)]));
+      write(centre.x + HexDirCol[static_cast<size_t>(k)], centre.y + HexDirRow[static_cast<size_t>(k)], 2 * highest);
+    }
+  });
+}
+
+void HexSlopes(const TRect* hexes) {
+  ClampHeightLevels();
+  ForEachHex(hexes, [](int32_t c, int32_t r) {
+    THexCell& h = Hex(c, r);
+    const int32_t level = Level(h);
+    int32_t hi = level;
+    for (int32_t d = 0; d < 6; ++d) {
+      if (const THexCell* n = Neighbour(c, r, d)) hi = imax(hi, Level(*n));
+    }
+    // The steepness is held to what the five bits can carry; the last step of the
+    // slope directions holds it to 6.
+    const uint8_t slope = hi == level ? 0 : static_cast<uint8_t>(imin(hi - level, 31) * 8 + 6);
+    if (h.slope != slope) h.slope = slope;
+  });
+}
+
+void SlopeDirections(const TRect* hexes) {
+  // Six one-byte counters per hex of the map's rows. A hex takes a direction as
+  // soon as a counter reaches 2, so none grows past 1 + 6.
+  std::vector<uint8_t> counters(static_cast<size_t>(kScratchColumns) * (CurrentMap->last_row + 1u) * 6, 0);
+  auto counter = [&](int32_t c, int32_t r, int32_t k) -> uint8_t& {
+    return counters[(static_cast<size_t>(r) * kScratchColumns + static_cast<size_t>(c)) * 6 + static_cast<size_t>(k)];
+  };
+  ForEachHex(hexes, [&](int32_t c, int32_t r) {
+    THexCell& h = Hex(c, r);
+    if (h.slope <= 7) return;
+    const int32_t s = Steepness(h.slope), level = Level(h);
+    int32_t ones = 0, which = 0;
+    for (int32_t k = 0; k < 6; ++k) {
+      const THexCell* n = Neighbour(c, r, k);
+      const THexCell* o = Neighbour(c, r, (k + 3) % 6);
+      const bool up = n != nullptr && Level(*n) - level == s &&
+                      !(o != nullptr && level < Level(*o) + Steepness(o->slope));
+      counter(c, r, k) = up ? 1 : 0;
+      if (up) {
+        ++ones;
+        which = k;
+      }
+    }
+    if (ones == 1) h.slope = static_cast<uint8_t>(s * 8 + which);
+  });
+  for (bool changed = true; changed;) {
+    changed = false;
+    ForEachHex(hexes, [&](int32_t c, int32_t r) {
+      THexCell& h = Hex(c, r);
+      if (Steepness(h.slope) < 1 || Direction(h.slope) != 6) return;
+      for (int32_t d = 0; d < 6; ++d) {
+        const THexCell* n = Neighbour(c, r, d);
+        if (n != nullptr && Steepness(n->slope) >= 1 && Direction(n->slope) < 6) ++counter(c, r, Direction(n->slope));
+      }
+      int32_t m = 2;
+      for (int32_t k = 0; k < 6; ++k) m = imax(m, counter(c, r, k));
+      for (int32_t k = 0; k < 6; ++k) {
+        if (counter(c, r, k) != m) continue;
+        h.slope = static_cast<uint8_t>((h.slope & ~7) | k);
+        changed = true;
+        break;
+      }
+    });
+  }
+  ForEachHex(hexes, [](int32_t c, int32_t r) {
+    THexCell& h = Hex(c, r);
+    if (Steepness(h.slope) >= 7) h.slope = static_cast<uint8_t>((h.slope & 7) | 48);
+  });
+}
+
+void GroundPictures(const TRect* hexes) {
+  ForEachHex(hexes, [](int32_t c, int32_t r) {
+    const THexCell& h = Hex(c, r);
+    const int32_t s = Steepness(h.slope), d = Direction(h.slope);
+    const TPoint centre = hex2node(c, r);
+    Node(centre.x, centre.y).ground_picture =
+        s == 0 ? GroundKindFlatPicture(h.ground_kind) : GroundKindSlopePicture(h.ground_kind, (imin(s, 6) - 1) * 6 + d);
+  });
+  ForEachHex(hexes, [](int32_t c, int32_t r) {
+    const TPoint centre = hex2node(c, r);
+    for (int32_t k = 0; k < 6; ++k) {
+      const int32_t cx = centre.x + HexDirCol[static_cast<size_t>(k)];
+      const int32_t cy = centre.y + HexDirRow[static_cast<size_t>(k)];
+      const int32_t a = (k % 2 == 0) ? 1 : 0;
+      struct Seen {
+        int32_t picture, count, position;
+      };
+      std::array<Seen, 3> seen{};
+      int32_t distinct = 0;
+      for (int32_t i = 0; i < 3; ++i) {
+        const int32_t j = a + 2 * i;
+        const int32_t nx = cx + HexDirCol[static_cast<size_t>(j)], ny = cy + HexDirRow[static_cast<size_t>(j)];
+        if (!node_in_map(nx, ny)) continue;
+        const int32_t picture = Node(nx, ny).ground_picture & 255;
+        bool found = false;
+        for (int32_t e = 0; e < distinct; ++e) {
+          if (seen[static_cast<size_t>(e)].picture != picture) continue;
+          ++seen[static_cast<size_t>(e)].count;
+          found = true;
+        }
+        if (!found) seen[static_cast<size_t>(distinct++)] = {picture, 1, i};
+      }
+      TNodeCell& corner = Node(cx, cy);
+      if (distinct <= 1) {
+        corner.ground_picture = 0;
+        continue;
+      }
+      int32_t m = 0, t = 0;
+      for (int32_t e = 0; e < distinct; ++e) m = imax(m, seen[static_cast<size_t>(e)].count);
+      for (int32_t e = 0; e < distinct; ++e) t += seen[static_cast<size_t>(e)].count == m ? 1 : 0;
+      int32_t pick = foundation::RandStream3(t);
+      int32_t position = 0;
+      for (int32_t e = 0; e < distinct; ++e) {
+        if (seen[static_cast<size_t>(e)].count != m) continue;
+        if (pick-- == 0) {
+          position = seen[static_cast<size_t>(e)].position;
+          break;
+        }
+      }
+      const int32_t v = foundation::RandStream3(16);
+      corner.ground_picture = static_cast<int16_t>(v + 64 * position + 1 + 16 * a);
+    }
+  });
+}
+
+}  // namespace
+
+// --- Changed-hex list ---------------------------------------------------------------
+
+void AddHexPoint(int32_t column, int32_t row, bool no_check) {
+  if (!no_check && HexPointList.size() < kHexPointCheckLimit &&
+      std::find(HexPointList.begin(), HexPointList.end(), THexPoint{column, row}) != HexPointList.end()) {
+    return;
+  }
+  HexPointList.push_back({column, row});
+}
+
+void AddHexPointInMap(int32_t column, int32_t row) {
+  if (CurrentMap != nullptr && hex_in_map(column, row)) AddHexPoint(column, row, false);
+}
+
+void GrowHexPointList() {
+  if (HexPointList.size() > 9999) return;
+  const size_t present = HexPointList.size();
+  for (size_t i = 0; i < present; ++i) {
+    const THexPoint p = HexPointList[i];
+    AddHexPointInMap(p.column, p.row - 1);
+    AddHexPointInMap(p.column, p.row + 1);
+    AddHexPointInMap(p.column - 1, p.row);
+    AddHexPointInMap(p.column + 1, p.row);
+  }
+}
+
+void ClearHexPointList() {
+  HexPointList.clear();
+  HexPointList.shrink_to_fit();
+}
+
+// --- Passes -------------------------------------------------------------------------
+
+void ClampHeightLevels() {
+  ForEachHex(nullptr, [](int32_t c, int32_t r) {
+    THexCell& h = Hex(c, r);
+    if (h.height_level > kMaxHeightLevel) h.height_level = kMaxHeightLevel;
+  });
+}
+
+bool LimitHeightSteps() { return LimitSteps(nullptr); }
+bool LimitHeightStepsInRect(const TRect& hexes) { return LimitSteps(&hexes); }
+
+void SmoothHeights() {
+  for (bool changed = true; changed;) {
+    changed = !LimitSteps(nullptr);
+    if (PitPass(nullptr)) changed = true;
+  }
+}
+
+void SmoothHeightsInRect(const TRect& hexes) {
+  while (!LimitSteps(&hexes)) PitPass(&hexes);
+}
+
+void ComputeNodeHeights() { NodeHeights(nullptr); }
+void ComputeNodeHeightsInRect(const TRect& hexes) { NodeHeights(&hexes); }
+void ComputeHexSlopes() { HexSlopes(nullptr); }
+void ComputeHexSlopesInRect(const TRect& hexes) { HexSlopes(&hexes); }
+void ComputeSlopeDirections() { SlopeDirections(nullptr); }
+void ComputeSlopeDirectionsInRect(const TRect& hexes) { SlopeDirections(&hexes); }
+void ComputeGroundPictures() { GroundPictures(nullptr); }
+void ComputeGroundPicturesInRect(const TRect& hexes) { GroundPictures(&hexes); }
+
+void ComputeNodeSlopes() {
+  const TMapGrid& g = *CurrentMap;
+  for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
+    for (int32_t x = g.first_node_column[static_cast<size_t>(y)]; x <= g.last_node_column[static_cast<size_t>(y)]; ++x) {
+      TNodeCell& node = Node(x, y);
+      int32_t sum = 0;
+      for (int32_t d = 0; d < 6; ++d) {
+        const int32_t nx = x + HexDirCol[static_cast<size_t>(d)], ny = y + HexDirRow[static_cast<size_t>(d)];
+        if (!node_in_map(nx, ny)) continue;
+        sum += (node.height - Node(nx, ny).height) * NodeSlopeWeights[static_cast<size_t>(d)];
+      }
+      node.shade = static_cast<uint8_t>(sum & 255);
+      // The slope is held to -3..3 as an integer, whatever the size of the sum.
+      node.slope = static_cast<int8_t>(std::clamp(sum / 2, -3, 3));
+    }
+  }
+}
+
+void ClearNegativeSurfaceOffsets() {
+  const TMapGrid& g = *CurrentMap;
+  for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
+    for (int32_t x = g.first_node_column[static_cast<size_t>(y)]; x <= g.last_node_column[static_cast<size_t>(y)]; ++x) {
+      TNodeCell& node = Node(x, y);
+      if (node.roughness < 0) node.roughness = 0;
+    }
+  }
+}
+
+void RecomputeTerrainAll() {
+  SmoothHeights();
+  RecomputeTerrain();
+}
+
+void RecomputeTerrain() {
+  ComputeNodeHeights();
+  ComputeHexSlopes();
+  ComputeSlopeDirections();
+  if (foundation::isEditorProgram) ComputeGroundPictures();
+  ComputeNodeSlopes();
+  simulation::RebuildMovementData();
+}
+
+void RecomputeTerrainView() {
+  const TRect hexes = ViewHexRect();
+  SmoothHeightsInRect(hexes);
+  ComputeNodeHeightsInRect(hexes);
+  ComputeHexSlopesInRect(hexes);
+  ComputeSlopeDirectionsInRect(hexes);
+  ComputeGroundPicturesInRect(hexes);
+  ComputeNodeSlopes();
+}
+
+TRect ViewHexRect() {
+  const foundation::TMapViewRecord& v = foundation::MapView;
+  TRect r;
+  r.Left = v.x / 28;
+  r.Top = v.y / 18;
+  r.Right = r.Left + v.width / 28 + 1;
+  r.Bottom = r.Top + v.height / 18 + 1;
+  r.Top = std::clamp<int32_t>(r.Top, CurrentMap->first_row, CurrentMap->last_row);
+  r.Bottom = std::clamp<int32_t>(r.Bottom, CurrentMap->first_row, CurrentMap->last_row);
+  return r;
+}
+
+int16_t GroundKindFlatPicture(int32_t kind) {
+  if (kind < 1 || kind >= static_cast<int32_t>(graphics::terrain_textures.size())) return 0;
+  return graphics::terrain_textures[static_cast<size_t>(kind)].tinted_base;
+}
+
+int16_t GroundKindSlopePicture(int32_t kind, int32_t entry) {
+  if (kind < 1 || kind >= static_cast<int32_t>(graphics::terrain_textures.size())) return 0;
+  entry = std::clamp(entry, 0, 35);
+  return graphics::terrain_textures[static_cast<size_t>(kind)].tinted[static_cast<size_t>(1 + entry / 6)]
+                                                                     [static_cast<size_t>(entry % 6)];
+}
+
+}  // namespace map

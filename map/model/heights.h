@@ -1,0 +1,89 @@
+// Heights and slopes: everything about the relief that derives from the hex
+// height levels (what the editor paints and the map files store).
+//
+// Derivations, each over the whole map or (editor) over a hex rectangle:
+//   node heights   2 pixels a level; a centre node max(2L, lo + hi) of its hex and
+//                  neighbours, a corner node twice the highest of the three hexes
+//                  around it;
+//   hex slopes     steepness hi - L (held to 6) and the uphill direction, found by
+//                  a strict neighbour test and then spread from sloped neighbours;
+//   node slopes    the weighted height differences to the six neighbour nodes;
+//   ground pictures (editor) the picture of every centre and the blend of every
+//                  corner between the hexes around it (random stream 3).
+// The editor's terraforming keeps neighbouring hexes within a height step and
+// fills pits. Levels are held to 0..127 so that no height arithmetic wraps.
+//
+// Visiting order everywhere: rows ascending, columns ascending, directions 0..5.
+// Changed hexes are collected in the changed-hex list for the editor's redraw.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/rect.h"
+
+namespace map {
+
+using foundation::TRect;
+
+constexpr int32_t kMaxHeightLevel = 127;
+// Node slope weights per node direction 0..5.
+inline constexpr std::array<int32_t, 6> NodeSlopeWeights{-1, -2, -1, 1, 2, 1};
+
+// --- Changed-hex list ---------------------------------------------------------------
+struct THexPoint {
+  int32_t column = 0;
+  int32_t row = 0;
+  friend bool operator==(const THexPoint&, const THexPoint&) = default;
+};
+extern std::vector<THexPoint> HexPointList;
+constexpr size_t kHexPointCheckLimit = 10000;
+// Appends (c, r) unless the check is asked for, the list holds fewer than 10000
+// entries and (c, r) is already in it.
+void AddHexPoint(int32_t column, int32_t row, bool no_check);
+// AddHexPoint with the check, only for hexes of the map.
+void AddHexPointInMap(int32_t column, int32_t row);
+// Adds the four row and column neighbours of every entry present at the start
+// (only while the list holds 9999 entries or fewer).
+void GrowHexPointList();
+void ClearHexPointList();
+
+// --- Passes -------------------------------------------------------------------------
+// Hex rectangles (the InRect variants): Left and Right are column offsets, Top and
+// Bottom rows, all inclusive; row r covers columns Left + (r + 1) div 2 through
+// Right + (r + 1) div 2 that lie in the map.
+void ClampHeightLevels();
+bool LimitHeightSteps();
+bool LimitHeightStepsInRect(const TRect& hexes);
+void SmoothHeights();
+void SmoothHeightsInRect(const TRect& hexes);
+void ComputeNodeHeights();
+void ComputeNodeHeightsInRect(const TRect& hexes);
+void ComputeHexSlopes();
+void ComputeHexSlopesInRect(const TRect& hexes);
+void ComputeSlopeDirections();
+void ComputeSlopeDirectionsInRect(const TRect& hexes);
+void ComputeGroundPictures();
+void ComputeGroundPicturesInRect(const TRect& hexes);
+void ComputeNodeSlopes();
+void ClearNegativeSurfaceOffsets();
+
+// Smoothing, then RecomputeTerrain's passes (editor map operations).
+void RecomputeTerrainAll();
+// Node heights, hex slopes, slope directions, ground pictures (editor only), node
+// slopes, then the world's movement data.
+void RecomputeTerrain();
+// The editor's pass over the view's hexes; node slopes over the whole grid, no
+// movement data.
+void RecomputeTerrainView();
+// The view's hex rectangle, rows held to the map.
+TRect ViewHexRect();
+
+// The picture tables of a ground kind: the flat picture and the slope picture at
+// entry (steepness - 1) * 6 + direction (0..35; later entries read entry 35).
+int16_t GroundKindFlatPicture(int32_t kind);
+int16_t GroundKindSlopePicture(int32_t kind, int32_t entry);
+
+}  // namespace map

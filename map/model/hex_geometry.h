@@ -1,0 +1,122 @@
+// Hex and node geometry: positions in map pixels, bounding rectangles, the map
+// bounds tests and the rectangle helpers every drawer, the fog, the simulation,
+// the scripts and the editor use.
+//
+// The centre of hex (c, r) lies at (28c - 14r, 18r) before heights; its base node
+// is (2c - r, c + r) and its centre node (2c - r + 1, c + r + 1). Node (nx, ny) of
+// height h lies at (14nx - 14, 12ny - 6nx - h - 6). The six directions run
+// clockwise from the upper right neighbour with the steps HexDirCol / HexDirRow;
+// the same steps applied to a node give its six neighbour nodes, and applied to a
+// centre node its six corners (top, upper right, lower right, bottom, lower left,
+// upper left).
+//
+// The world simulation's hex helpers are this geometry under other names:
+// hex_to_node is hex2node, hex_out_of_map is "no map or not hex_in_map",
+// node_out_of_map is "no map or not node_in_map"; its hex2pixel and node2pixel
+// are these.
+//
+// Rectangles are (Left, Top, Right, Bottom), Right and Bottom exclusive.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "foundation/rect.h"
+
+namespace map {
+
+using foundation::TRect;
+
+inline constexpr std::array<int32_t, 6> HexDirCol{0, 1, 1, 0, -1, -1};
+inline constexpr std::array<int32_t, 6> HexDirRow{-1, 0, 1, 1, 0, -1};
+
+inline constexpr TRect EmptyBoundsRect{100000000, 100000000, -100000000, -100000000};
+inline constexpr TRect NullRect{0, 0, -1, -1};
+
+inline int32_t imin(int32_t a, int32_t b) { return a < b ? a : b; }
+inline int32_t imax(int32_t a, int32_t b) { return a > b ? a : b; }
+
+// --- Bounds tests (a map must exist) -------------------------------------------------
+bool hex_in_map(int32_t column, int32_t row);
+bool node_in_map(int32_t node_column, int32_t node_row);
+// Whether a node lies on the outside of the node grid; the node must exist.
+bool node_on_border(int32_t node_column, int32_t node_row);
+
+// --- Positions -----------------------------------------------------------------------
+struct TPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// The centre node of a hex.
+inline TPoint hex2node(int32_t column, int32_t row) { return {2 * column - row + 1, column + row + 1}; }
+// The base (upper left corner) node of a hex.
+inline TPoint hex_base_node(int32_t column, int32_t row) { return {2 * column - row, column + row}; }
+// The hex centre with the centre node's height; the hex must be in the map.
+TPoint hex2pixel(int32_t column, int32_t row);
+inline TPoint hex2pixel_flat(int32_t column, int32_t row) { return {28 * column - 14 * row, 18 * row}; }
+// The node's pixel; the node must exist (assertion "invalid node").
+TPoint node2pixel(int32_t node_column, int32_t node_row);
+TPoint node2pixel_assert(int32_t node_column, int32_t node_row);
+inline int32_t nodex2pixel(int32_t node_column) { return 14 * node_column - 14; }
+// The y part with the node's height; no check.
+int32_t node2y(int32_t node_column, int32_t node_row);
+// (x - 30, y - 45, x + 30, y + 20) around the node's pixel; "node2rect, bad node!"
+// for a node that does not exist.
+TRect node2rect(int32_t node_column, int32_t node_row);
+// The hex's bounding rectangle with its corner heights (map pixels; heights taken as
+// 0 while the editor hides them); hex2layer_rect the same minus the view origin.
+TRect hex2rect(int32_t column, int32_t row);
+TRect hex2layer_rect(int32_t column, int32_t row);
+
+// The node range whose pictures can reach a map-pixel rectangle.
+struct TNodeRange {
+  int32_t first_column = 0;
+  int32_t first_row = 0;
+  int32_t last_column = 0;
+  int32_t last_row = 0;
+};
+TNodeRange rect2node_range(const TRect& r);
+// Positions stored for maps of the small scale: x * 14 div 9, y * 12 div 8.
+void ScaleSmallVersionCoords(int32_t& x, int32_t& y, bool flag);
+
+// --- Rectangle helpers ---------------------------------------------------------------
+int64_t rect_area(const TRect& r);
+inline bool rect_is_empty_bounds(const TRect& r) { return r == EmptyBoundsRect; }
+inline bool rect_is_null(const TRect& r) { return r == NullRect; }
+inline bool rects_equal(const TRect& a, const TRect& b) { return a == b; }
+inline bool coord_is_crazy(int32_t v) { return v > 100000 || v < -100000; }
+bool rect_is_crazy(const TRect& r);
+bool rect_inside(const TRect& a, const TRect& b);
+bool rects_overlap(const TRect& a, const TRect& b);
+// The same against the current map view rectangle.
+bool rect_inside_view(const TRect& r);
+bool rect_touches_view(const TRect& r);
+void clip_rect_to_view(TRect& r);
+void clip_rect(TRect& a, const TRect& b);
+void rect_union(const TRect& a, const TRect& b, TRect& out);
+bool rect_merge_worthwhile(const TRect& a, const TRect& b, TRect& out);
+void rect_include_cell(TRect& r, int32_t x, int32_t y);
+inline bool point_in_rect(int32_t x, int32_t y, const TRect& r) {
+  return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom;
+}
+// Quarter 0 top left, 1 top right, 2 bottom left, 3 bottom right; others assert.
+void rect_quarter(const TRect& r, int32_t quarter, TRect& out);
+void offset_rect(TRect& r, int32_t dx, int32_t dy);
+void offset_rect_to(const TRect& r, int32_t dx, int32_t dy, TRect& out);
+void inflate_rect(TRect& r, int32_t n);
+void map2layer_rect(TRect& r);
+void map2layer_rect_to(const TRect& r, TRect& out);
+void layer2map_rect(TRect& r);
+void layer2map_rect_to(const TRect& r, TRect& out);
+// An odd Left or Top moves in by 1, an odd Right or Bottom moves in by 1.
+void even_rect_inward(TRect& r);
+// The darkened half of a 512-entry palette.
+inline const uint16_t* palette_second_half(const uint16_t* palette) { return palette + 256; }
+
+// True when the whole map is revealed (visibility mode 2) or the side belongs to
+// the viewing side's alliance group.
+bool side_is_friendly(int32_t side);
+
+}  // namespace map

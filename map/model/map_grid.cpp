@@ -1,0 +1,190 @@
+#include "map/model/map_grid.h"
+
+#include <string>
+
+#include "foundation/errors.h"
+#include "foundation/random_streams.h"
+#include "map/model/editor_map_settings.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/visibility_mode.h"
+
+namespace map {
+
+TMapGrid* CurrentMap = nullptr;
+THexCell** HexRows = nullptr;
+TNodeCell** NodeRows = nullptr;
+bool MapSmallVersion = false;
+uint8_t SeeAll = 0;
+TEditorMapSettings EditorMapSettings;
+
+void ResetEditorMapSettings() {
+  EditorMapSettings = TEditorMapSettings{};
+}
+
+namespace {
+
+constexpr const char* kUnit = "U_Map";
+
+// The seven nodes of a hex relative to its base node, with the kind each gets.
+struct NodeOfHex {
+  int32_t dx, dy;
+  uint8_t kind;
+};
+constexpr std::array<NodeOfHex, 7> kHexNodes{{
+    {0, 0, kNodeCornerB},  // upper left
+    {0, 1, kNodeCornerA},  // lower left
+    {1, 2, kNodeCornerB},  // bottom
+    {2, 2, kNodeCornerA},  // lower right
+    {2, 1, kNodeCornerB},  // upper right
+    {1, 0, kNodeCornerA},  // top
+    {1, 1, kNodeCentre},   // centre
+}};
+
+void Widen(TMapGrid& g, int32_t nx, int32_t ny) {
+  if (ny < g.first_node_row) g.first_node_row = static_cast<uint16_t>(ny);
+  if (ny > g.last_node_row) g.last_node_row = static_cast<uint16_t>(ny);
+  if (nx < g.first_node_column[static_cast<size_t>(ny)]) g.first_node_column[static_cast<size_t>(ny)] = static_cast<int16_t>(nx);
+  if (nx > g.last_node_column[static_cast<size_t>(ny)]) g.last_node_column[static_cast<size_t>(ny)] = static_cast<int16_t>(nx);
+  if (nx < g.first_node_col) g.first_node_col = static_cast<uint16_t>(nx);
+  if (nx > g.last_node_col) g.last_node_col = static_cast<uint16_t>(nx);
+  if (ny < g.first_node_row_of[static_cast<size_t>(nx)]) g.first_node_row_of[static_cast<size_t>(nx)] = static_cast<int16_t>(ny);
+  if (ny > g.last_node_row_of[static_cast<size_t>(nx)]) g.last_node_row_of[static_cast<size_t>(nx)] = static_cast<int16_t>(ny);
+}
+
+void SetNodeKinds(const TMapGrid& g);
+
+}  // namespace
+
+TMapGrid* CreateMap(uint16_t width, uint16_t height) {
+  const int32_t w = width, h = height;
+  if (h < 1 || h > kMaxHexRows || w < 1 || h / 2 + w - 1 > kHexRowCells - 1) {
+    throw foundation::ERangeError("CreateMap: a map of " + std::to_string(w) + " x " + std::to_string(h) +
+                                  " hexes does not fit the map tables");
+  }
+  auto grid = std::make_unique<TMapGrid>();
+  TMapGrid& g = *grid;
+  g.width = w;
+  g.height = h;
+  for (int32_t r = 0; r < h; ++r) {
+    g.first_column[static_cast<size_t>(r)] = static_cast<int16_t>((r + 1) / 2);
+    g.last_column[static_cast<size_t>(r)] = static_cast<int16_t>((r + 1) / 2 + w - 1);
+  }
+  g.first_row = 0;
+  g.last_row = static_cast<uint16_t>(h - 1);
+  g.first_node_row = kMaxNodeRows;
+  g.last_node_row = 0;
+  g.first_node_column.fill(32767);
+  g.last_node_column.fill(0);
+  g.first_node_col = kNodeRowCells;
+  g.last_node_col = 0;
+  g.first_node_row_of.fill(32767);
+  g.last_node_row_of.fill(0);
+
+  for (int32_t r = 0; r < h; ++r) {
+    g.hex_blocks[static_cast<size_t>(r)] = std::make_unique<THexCell[]>(kHexRowCells);
+    g.hex_rows[static_cast<size_t>(r)] = g.hex_blocks[static_cast<size_t>(r)].get();
+    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
+      const TPoint base = hex_base_node(c, r);
+      for (const NodeOfHex& n : kHexNodes) Widen(g, base.x + n.dx, base.y + n.dy);
+    }
+  }
+
+  const int32_t fr = g.first_row, lr = g.last_row;
+  TRect b{28 * g.first_column[static_cast<size_t>(fr)] - 14 * fr - 56, 18 * fr - 96,
+          28 * g.last_column[static_cast<size_t>(lr)] - 14 * lr + 56, 18 * lr + 96};
+  even_rect_inward(b);
+  g.pixel_bounds = b;
+  g.inner_bounds = b;
+  g.inner_bounds.Left += 56;
+  g.inner_bounds.Right -= 56;
+
+  for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny) {
+    g.node_blocks[static_cast<size_t>(ny)] = std::make_unique<TNodeCell[]>(kNodeRowCells);
+    TNodeCell* row = g.node_blocks[static_cast<size_t>(ny)].get();
+    g.node_rows[static_cast<size_t>(ny)] = row;
+    for (int32_t nx = g.first_node_column[static_cast<size_t>(ny)]; nx <= g.last_node_column[static_cast<size_t>(ny)];
+         ++nx) {
+      const int32_t a = foundation::RandStream3(2);
+      const int32_t d = foundation::RandStream3(2);
+      row[nx].roughness = static_cast<int8_t>(a - d);
+    }
+  }
+
+  // The kinds are set through the published tables; an inconsistent grid puts the
+  // earlier globals back before the assertion leaves.
+  TMapGrid* const saved_map = CurrentMap;
+  THexCell** const saved_hexes = HexRows;
+  TNodeCell** const saved_nodes = NodeRows;
+  CurrentMap = grid.get();
+  HexRows = g.hex_rows.data();
+  NodeRows = g.node_rows.data();
+  try {
+    SetNodeKinds(g);
+  } catch (...) {
+    CurrentMap = saved_map;
+    HexRows = saved_hexes;
+    NodeRows = saved_nodes;
+    throw;
+  }
+  return grid.release();
+}
+
+namespace {
+
+void SetNodeKinds(const TMapGrid& g) {
+  for (int32_t r = 0; r < g.height; ++r) {
+    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
+      const TPoint base = hex_base_node(c, r);
+      for (const NodeOfHex& n : kHexNodes) {
+        TNodeCell& node = Node(base.x + n.dx, base.y + n.dy);
+        QUEL_ASSERT(node.kind == kNodeNone || node.kind == n.kind, "CreateMap: a node of two corner kinds", kUnit);
+        node.kind = n.kind;
+      }
+    }
+  }
+  for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny) {
+    for (int32_t nx = g.first_node_column[static_cast<size_t>(ny)]; nx <= g.last_node_column[static_cast<size_t>(ny)];
+         ++nx) {
+      TNodeCell& node = Node(nx, ny);
+      if (node.kind == kNodeNone || !node_on_border(nx, ny)) continue;
+      if (node.kind == kNodeCornerA) node.kind = kNodeBorderA;
+      if (node.kind == kNodeCornerB) node.kind = kNodeBorderB;
+    }
+  }
+}
+
+}  // namespace
+
+void FreeMap(TMapGrid* grid) { delete grid; }
+
+void FreeCurrentMap() {
+  FreeMap(CurrentMap);
+  CurrentMap = nullptr;
+  HexRows = nullptr;
+  NodeRows = nullptr;
+}
+
+int64_t MapNodeCount() {
+  if (CurrentMap == nullptr) return 0;
+  const TMapGrid& g = *CurrentMap;
+  int64_t n = 0;
+  for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny)
+    n += g.last_node_column[static_cast<size_t>(ny)] - g.first_node_column[static_cast<size_t>(ny)] + 1;
+  return n;
+}
+
+void SaveNodeDrawState() {
+  if (CurrentMap == nullptr) return;
+  const TMapGrid& g = *CurrentMap;
+  for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny) {
+    for (int32_t nx = g.first_node_column[static_cast<size_t>(ny)]; nx <= g.last_node_column[static_cast<size_t>(ny)];
+         ++nx) {
+      TNodeCell& n = Node(nx, ny);
+      n.drawn_grass_amount = n.grass_amount;
+      n.drawn_grass_variant = n.grass_variant;
+      n.drawn_grass_kind = n.grass_kind;
+    }
+  }
+}
+
+}  // namespace map

@@ -1,0 +1,156 @@
+// The map record: the hex grid and the finer node grid laid over it.
+//
+// A map is a screen-aligned rectangle of pointed-top hexes, 28 pixels wide and 24
+// high, rows 18 pixels apart; row r of a map of width w holds the columns
+// (r + 1) div 2 .. (r + 1) div 2 + w - 1. Every hex has seven nodes (six corners
+// and its centre); neighbouring hexes share corners. Hexes carry the game state of
+// the ground (heights, ground kind, slope, objects, sight, marks); nodes carry what
+// drawing needs (height in pixels, shade, grass, the last drawn state).
+//
+// Storage: one process-wide record (CurrentMap, nil without a map) with fixed-size
+// rows, 521 hexes a hex row and 1444 nodes a node row, reached through two row
+// tables (HexRows, NodeRows) so that hot loops find a cell in two indexings. Only
+// the rows the map uses are allocated; the tables hold nil elsewhere. Capacities:
+// 400 hex rows, hex columns 0..520, node rows 0..922, node columns 0..1443.
+//
+// Cell field names follow the world simulation's names where it has them
+// (terrain_kind, ground_kind, height_level, occupant, passability, ...).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "foundation/rect.h"
+#include "simulation/object_table.h"
+
+namespace map {
+
+using foundation::TRect;
+
+constexpr int32_t kMaxHexRows = 400;
+constexpr int32_t kHexRowCells = 521;     // hex columns 0..520
+constexpr int32_t kMaxNodeRows = 923;     // node rows 0..922
+constexpr int32_t kNodeRowCells = 1444;   // node columns 0..1443
+
+// Node kinds written at creation.
+constexpr uint8_t kNodeCornerA = 1;       // upper-right, lower-left and top corners
+constexpr uint8_t kNodeCornerB = 2;       // upper-left, bottom and upper-right corners
+constexpr uint8_t kNodeCentre = 4;
+constexpr uint8_t kNodeBorderA = 8;       // kind 1 on the outside of the map
+constexpr uint8_t kNodeBorderB = 16;      // kind 2 on the outside of the map
+constexpr uint8_t kNodeNone = 255;        // not part of any hex
+
+struct THexCell {
+  uint8_t terrain_kind = 1;     // border class: 4 outermost ring, 2 next ring, 1 inside
+  uint8_t ground_kind = 1;      // 1-based ground kind
+  uint8_t height_level = 0;     // terrain height in levels (2 node pixels a level)
+  uint8_t slope = 0;            // bits 0-2 uphill direction 0..5 or 6, bits 3-7 steepness
+  uint8_t height_level2 = 0;    // the terrain byte: a second height (line of fire, scripts)
+  simulation::PQMUnit occupant = nullptr;
+  uint8_t blocked_directions = 0;  // set and cleared by placing objects
+  simulation::tenvelement* environment_object = nullptr;
+  uint8_t spot_count = 0;
+  uint8_t occupancy_bits = 0;   // footprint flags (environment objects set bits 2 and 3)
+  std::array<int16_t, 9> sight{};  // sight counter per vision slot
+  std::array<uint8_t, 9> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};  // last-seen occupant kind per slot
+  uint8_t passability = 0;      // environment flags: blocking bits
+  uint8_t grass_summary = 0;
+  std::array<int16_t, 7> move_cost{};  // per direction 0..5 and the general cost
+  uint8_t explored = 0;         // bit s: side s has seen the hex
+  uint8_t fog_code = 130;       // bit 7 redraw; 1 seen, 2 explored, 4 never seen
+  uint8_t fog_object_mark = 0;
+  uint8_t selection = 0;        // bit 0: selected in the editor
+  uint8_t overlay_red = 0;      // the editor's overlay colour and its mark
+  uint8_t overlay_green = 0;
+  uint8_t overlay_blue = 0;
+  uint16_t overlay_mark = 0;
+  uint8_t area_show = 0;        // area mark written by the map areas
+  int32_t debug_value = 0;      // read by the editor's debug overlay
+  int16_t sector_column = -1;   // home screen sector
+  int16_t sector_row = -1;
+  uint8_t sector_neighbours = 0;
+  uint8_t spec = 0;             // special objects on the hex (planted charges...)
+  uint8_t beam_count = 0;
+  int16_t time_value = 0;
+  uint8_t timeshift_mark = 0;
+  uint16_t minimap_colour16 = 0;
+  uint32_t minimap_colour32 = 0;
+  uint8_t blocked = 0;          // the editor's unreachable mark
+  uint8_t overlay_code = 0;     // the editor's info overlay code (1, 2, 4, ..., 32)
+};
+
+struct TNodeCell {
+  uint8_t height = 0;           // pixels above the flat position
+  int8_t slope = 0;             // -3..3
+  int8_t roughness = 0;         // surface offset -3..3 (craters)
+  // The three grass bytes. grass_amount: low 4 bits amount 0..15 (0 none), high 4
+  // bits the picture frame; grass_variant: top two bits the upright class 0..3;
+  // grass_kind: bit 0 redraw, bits 1-7 the grass type.
+  uint8_t grass_amount = 0;
+  uint8_t grass_variant = 255;
+  uint8_t grass_kind = 0;
+  uint8_t editor_byte = 0;
+  int16_t ground_picture = 0;   // 0 plain; see heights.h for corner pictures
+  uint8_t shade = 0;            // weighted height difference, low 8 bits
+  uint8_t kind = kNodeNone;
+  int32_t fog_shape = -1;       // fog-edge shape index, -1 none
+  uint8_t drawn_grass_amount = 0;   // the copies made when the node was last drawn
+  uint8_t drawn_grass_variant = 255;
+  uint8_t drawn_grass_kind = 0;
+};
+
+struct TMapGrid {
+  std::array<int16_t, kMaxHexRows> first_column{};
+  std::array<int16_t, kMaxHexRows> last_column{};
+  uint16_t first_row = 0;
+  uint16_t last_row = 0;
+  std::array<int16_t, kMaxNodeRows> first_node_column{};  // per node row
+  std::array<int16_t, kMaxNodeRows> last_node_column{};
+  uint16_t first_node_row = kMaxNodeRows;
+  uint16_t last_node_row = 0;
+  std::array<int16_t, kNodeRowCells> first_node_row_of{};  // per node column
+  std::array<int16_t, kNodeRowCells> last_node_row_of{};
+  uint16_t first_node_col = kNodeRowCells;
+  uint16_t last_node_col = 0;
+  std::array<TNodeCell*, kMaxNodeRows> node_rows{};
+  std::array<THexCell*, kMaxHexRows> hex_rows{};
+  TRect pixel_bounds;  // where the editor's view may scroll
+  TRect inner_bounds;  // 56 pixels narrower on each side: the game's view
+  int32_t width = 0;   // hexes per row
+  int32_t height = 0;  // rows
+
+  // The allocated rows.
+  std::array<std::unique_ptr<THexCell[]>, kMaxHexRows> hex_blocks;
+  std::array<std::unique_ptr<TNodeCell[]>, kMaxNodeRows> node_blocks;
+};
+
+// The current map, nil without one, and its two row tables.
+extern TMapGrid* CurrentMap;
+extern THexCell** HexRows;
+extern TNodeCell** NodeRows;
+// Positions of this map are stored at the small scale (the session sets it).
+extern bool MapSmallVersion;
+
+// A new map of width x height hexes, published in the globals. A size the tables
+// cannot hold (height 1..400, width >= 1, last column (height div 2) + width - 1
+// <= 520) raises ERangeError naming the size before anything is allocated. It does
+// not free an earlier record. The nodes' surface offsets are drawn from stream 3.
+TMapGrid* CreateMap(uint16_t width, uint16_t height);
+// Frees the record and its rows; nil is ignored. The globals are left as they are.
+void FreeMap(TMapGrid* grid);
+// FreeMap(CurrentMap) and the globals cleared (session end, tests).
+void FreeCurrentMap();
+
+// Direct cell access; the cell must exist (rows of the map, columns 0..520 /
+// 0..1443). Callers test hex_in_map / node_in_map first.
+inline THexCell& Hex(int32_t column, int32_t row) { return HexRows[row][column]; }
+inline TNodeCell& Node(int32_t column, int32_t row) { return NodeRows[row][column]; }
+
+// The number of nodes of the node ranges (grass snapshots record it).
+int64_t MapNodeCount();
+
+// Takes every node's grass bytes as drawn: the last-drawn copies := the bytes.
+void SaveNodeDrawState();
+
+}  // namespace map

@@ -1,0 +1,242 @@
+// The map record and its geometry: ranges and bounds of a created map, node
+// kinds, positions, the size checks, the surface offsets drawn from stream 3 and
+// the rectangle helpers.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "map/model/hex_geometry.h"
+#include "map/tests/map_test_support.h"
+#include "session/view_state.h"
+
+namespace map {
+namespace {
+
+using testing::MapTest;
+
+class MapGrid : public MapTest {};
+
+TEST_F(MapGrid, SixtyBySixtyRangesAndBounds) {
+  CreateMap(60, 60);
+  const TMapGrid& g = *CurrentMap;
+  EXPECT_EQ(g.first_row, 0);
+  EXPECT_EQ(g.last_row, 59);
+  EXPECT_EQ(g.first_column[0], 0);
+  EXPECT_EQ(g.last_column[0], 59);
+  EXPECT_EQ(g.first_column[1], 1);
+  EXPECT_EQ(g.last_column[1], 60);
+  EXPECT_EQ(g.first_column[59], 30);
+  EXPECT_EQ(g.last_column[59], 89);
+  EXPECT_EQ(g.pixel_bounds, (TRect{-56, -96, 1722, 1158}));
+  EXPECT_EQ(g.inner_bounds, (TRect{0, -96, 1666, 1158}));
+  EXPECT_TRUE(hex_in_map(0, 0));
+  EXPECT_FALSE(hex_in_map(0, 1));
+  EXPECT_FALSE(hex_in_map(60, 0));
+  EXPECT_TRUE(hex_in_map(89, 59));
+  EXPECT_FALSE(hex_in_map(30, 60));
+}
+
+// The seven nodes of a hex: offset from the base node, pixel offset from the hex
+// centre, kind (before the border pass).
+struct HexNode {
+  int32_t dx, dy, px, py;
+  uint8_t kind;
+};
+constexpr HexNode kHexNodes[] = {{0, 0, -14, -6, 2},  {0, 1, -14, 6, 1}, {1, 2, 0, 12, 2}, {2, 2, 14, 6, 1},
+                                 {2, 1, 14, -6, 2},   {1, 0, 0, -12, 1}, {1, 1, 0, 0, 4}};
+
+TEST_F(MapGrid, EveryHexHasItsSevenNodesAtTheirPixels) {
+  CreateMap(23, 17);
+  const TMapGrid& g = *CurrentMap;
+  for (int32_t r = g.first_row; r <= g.last_row; ++r) {
+    for (int32_t c = g.first_column[r]; c <= g.last_column[r]; ++c) {
+      const TPoint centre = hex2pixel_flat(c, r);
+      EXPECT_EQ(centre, (TPoint{28 * c - 14 * r, 18 * r}));
+      EXPECT_EQ(hex2pixel(c, r), centre);  // all heights 0
+      const TPoint base = hex_base_node(c, r);
+      EXPECT_EQ(base, (TPoint{2 * c - r, c + r}));
+      EXPECT_EQ(hex2node(c, r), (TPoint{base.x + 1, base.y + 1}));
+      EXPECT_EQ(node2pixel(base.x + 1, base.y + 1), centre);
+      for (const HexNode& n : kHexNodes) {
+        const int32_t nx = base.x + n.dx, ny = base.y + n.dy;
+        ASSERT_TRUE(node_in_map(nx, ny));
+        EXPECT_EQ(node2pixel(nx, ny), (TPoint{centre.x + n.px, centre.y + n.py}));
+        const uint8_t kind = Node(nx, ny).kind;
+        EXPECT_TRUE(kind == n.kind || kind == n.kind * 8) << "node " << nx << "," << ny;
+      }
+      // The centre node names its hex back.
+      const TPoint centre_node = hex2node(c, r);
+      EXPECT_EQ((centre_node.x + centre_node.y - 2) / 3, c);
+      EXPECT_EQ((2 * centre_node.y - centre_node.x - 1) / 3, r);
+    }
+  }
+}
+
+TEST_F(MapGrid, BorderNodesAreExactlyTheOutsideCorners) {
+  CreateMap(12, 9);
+  const TMapGrid& g = *CurrentMap;
+  auto in_ranges = [&](int32_t x, int32_t y) {
+    return x >= g.first_node_col && x <= g.last_node_col && y >= g.first_node_row && y <= g.last_node_row;
+  };
+  int32_t borders = 0;
+  for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
+    for (int32_t x = g.first_node_column[y]; x <= g.last_node_column[y]; ++x) {
+      const uint8_t kind = Node(x, y).kind;
+      ASSERT_TRUE(kind == 1 || kind == 2 || kind == 4 || kind == 8 || kind == 16) << x << "," << y << ": " << +kind;
+      bool outside = false;
+      if (kind == 1 || kind == 8) outside = !(in_ranges(x, y - 1) && in_ranges(x - 1, y) && in_ranges(x + 1, y + 1));
+      if (kind == 2 || kind == 16) outside = !(in_ranges(x - 1, y - 1) && in_ranges(x, y + 1) && in_ranges(x + 1, y));
+      EXPECT_EQ(kind == 8 || kind == 16, outside) << x << "," << y;
+      EXPECT_EQ(node_on_border(x, y), outside);
+      borders += outside ? 1 : 0;
+    }
+  }
+  EXPECT_GT(borders, 0);
+}
+
+TEST_F(MapGrid, SizesTheTablesCannotHoldAreRefusedBeforeAllocating) {
+  struct Size {
+    uint16_t width, height;
+    bool fits;
+  };
+  const Size sizes[] = {{0, 10, false},  {10, 0, false},  {10, 401, false}, {322, 400, false},
+                        {521, 2, false}, {1, 1, true},    {520, 2, true},   {1, 400, true}};
+  for (const Size& s : sizes) {
+    FreeCurrentMap();
+    if (!s.fits) {
+      EXPECT_THROW(CreateMap(s.width, s.height), foundation::ERangeError) << s.width << " x " << s.height;
+      EXPECT_EQ(CurrentMap, nullptr);
+      continue;
+    }
+    ASSERT_NO_THROW(CreateMap(s.width, s.height)) << s.width << " x " << s.height;
+    EXPECT_EQ(CurrentMap->last_row, s.height - 1);
+    EXPECT_LE(CurrentMap->last_column[s.height - 1], 520);
+    EXPECT_LE(CurrentMap->last_node_row, 922);
+    EXPECT_LE(CurrentMap->last_node_col, 1443);
+  }
+}
+
+TEST_F(MapGrid, SurfaceOffsetsComeFromStreamThreeInNodeOrder) {
+  foundation::InitRandomStreams(77);
+  CreateMap(9, 7);
+  foundation::InitRandomStreams(77);
+  const TMapGrid& g = *CurrentMap;
+  std::set<int32_t> seen;
+  for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
+    for (int32_t x = g.first_node_column[y]; x <= g.last_node_column[y]; ++x) {
+      const int32_t a = foundation::RandStream3(2);
+      const int32_t b = foundation::RandStream3(2);
+      ASSERT_EQ(Node(x, y).roughness, a - b) << x << "," << y;
+      seen.insert(a - b);
+    }
+  }
+  EXPECT_EQ(seen, (std::set<int32_t>{-1, 0, 1}));
+}
+
+TEST_F(MapGrid, NodeQueriesOffTheGridFail) {
+  CreateMap(5, 5);
+  try {
+    node2rect(1443, 0);
+    FAIL() << "no exception";
+  } catch (const foundation::EQuelError& e) {
+    EXPECT_STREQ(e.what(), "node2rect, bad node!");
+  }
+  EXPECT_THROW(node2pixel(-5, 3), foundation::EAssertionFailed);
+  EXPECT_THROW(hex2pixel(7, 0), foundation::EAssertionFailed);
+  const TPoint centre = hex2node(2, 2);
+  EXPECT_EQ(node2rect(centre.x, centre.y), (TRect{28 * 2 - 28 - 30, 36 - 45, 28 * 2 - 28 + 30, 36 + 20}));
+}
+
+TEST_F(MapGrid, HexRectangleFollowsTheCornerHeights) {
+  CreateMap(6, 6);
+  const TPoint b = hex_base_node(3, 2);
+  Node(b.x + 1, b.y).height = 10;      // top corner
+  Node(b.x + 1, b.y + 2).height = 20;  // bottom corner
+  const int32_t cx = 28 * 3 - 28, cy = 36;
+  EXPECT_EQ(hex2rect(3, 2), (TRect{cx - 14, cy - 22, cx + 14, cy + 6}));
+  EditorMapSettings.HideHeights = true;
+  EXPECT_EQ(hex2rect(3, 2), (TRect{cx - 14, cy - 12, cx + 14, cy + 12}));
+  SetView(10, 20, 100, 100);
+  EXPECT_EQ(hex2layer_rect(3, 2), (TRect{cx - 24, cy - 32, cx + 4, cy - 8}));
+}
+
+// Every node whose picture rectangle meets a rectangle lies in the node range the
+// grass drawing visits for it: rect2node_range of the rectangle widened by 10
+// left and right and 50 upwards, node column x visiting rows shifted by
+// (x - first column) div 2.
+TEST_F(MapGrid, NodeRangeCoversEveryNodeWhosePictureMeetsTheRectangle) {
+  CreateMap(30, 24);
+  const TMapGrid& g = *CurrentMap;
+  for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
+    for (int32_t x = g.first_node_column[y]; x <= g.last_node_column[y]; ++x)
+      Node(x, y).height = static_cast<uint8_t>(foundation::RandStream1(40));
+  }
+  for (int trial = 0; trial < 200; ++trial) {
+    const int32_t left = foundation::RandStream1(800) - 60, top = foundation::RandStream1(500) - 100;
+    const TRect r{left, top, left + 2 + foundation::RandStream1(300), top + 2 + foundation::RandStream1(200)};
+    TRect wide = r;
+    wide.Left -= 10;
+    wide.Right += 10;
+    wide.Top -= 50;
+    const TNodeRange range = rect2node_range(wide);
+    for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny) {
+      for (int32_t nx = g.first_node_column[ny]; nx <= g.last_node_column[ny]; ++nx) {
+        const TPoint p = node2pixel(nx, ny);
+        // The grass picture of a node lies within 15 pixels left and right and 30
+        // above and 10 below its pixel (the node redraw rectangle).
+        if (!rects_overlap(TRect{p.x - 15, p.y - 30, p.x + 15, p.y + 10}, r)) continue;
+        const int32_t offset = (nx - range.first_column) / 2;
+        EXPECT_TRUE(nx >= range.first_column && nx <= range.last_column && ny >= range.first_row + offset &&
+                    ny <= range.last_row + offset - 1)
+            << "node " << nx << "," << ny << " for (" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom
+            << ")";
+      }
+    }
+  }
+}
+
+TEST_F(MapGrid, RectangleHelpers) {
+  const TRect a{10, 20, 30, 50};
+  EXPECT_TRUE(rects_overlap(a, a));
+  EXPECT_FALSE(rects_overlap(TRect{30, 20, 10, 50}, TRect{0, 0, 100, 100}));
+  EXPECT_FALSE(rects_overlap(a, TRect{30, 20, 40, 50}));  // sharing an edge is no overlap
+  EXPECT_EQ(rect_area(TRect{10, 10, 0, 20}), 100);
+  TRect q;
+  EXPECT_THROW(rect_quarter(a, 4, q), foundation::EAssertionFailed);
+  rect_quarter(a, 3, q);
+  EXPECT_EQ(q, (TRect{20, 35, 30, 50}));
+  TRect odd{-57, 3, 41, -1};
+  even_rect_inward(odd);
+  EXPECT_EQ(odd, (TRect{-56, 4, 40, -2}));
+  TRect u;
+  EXPECT_TRUE(rect_merge_worthwhile(a, TRect{10, 50, 30, 60}, u));
+  EXPECT_EQ(u, (TRect{10, 20, 30, 60}));
+  EXPECT_FALSE(rect_merge_worthwhile(TRect{0, 0, 10, 10}, TRect{20, 20, 30, 30}, u));
+  TRect cell = EmptyBoundsRect;
+  rect_include_cell(cell, 5, 7);
+  EXPECT_EQ(cell, (TRect{5, 7, 6, 8}));
+  EXPECT_TRUE(rect_is_crazy(TRect{0, 0, 100001, 5}));
+  int32_t x = 9, y = 8;
+  ScaleSmallVersionCoords(x, y, true);
+  EXPECT_EQ(x, 14);
+  EXPECT_EQ(y, 12);
+}
+
+TEST_F(MapGrid, FriendlySidesFollowTheAllianceGroupOrTheRevealedMap) {
+  const auto saved = foundation::SideMap;
+  foundation::SideMap = {0, 1, 2, 1, 4, 5, 6, 7, 8};
+  session::ViewingSide = 1;
+  EXPECT_TRUE(side_is_friendly(3));
+  EXPECT_FALSE(side_is_friendly(2));
+  SeeAll = 1;
+  EXPECT_FALSE(side_is_friendly(2));
+  SeeAll = 2;
+  EXPECT_TRUE(side_is_friendly(2));
+  foundation::SideMap = saved;
+  session::ViewingSide = 0;
+}
+
+}  // namespace
+}  // namespace map

@@ -1,0 +1,71 @@
+// Test support of the map tests: a fixture that starts every test from a clean
+// map state (no map, default settings, 5-6-5 pixels, seeded random streams, a
+// view of 320 x 200 at the origin) and frees what a test left behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "foundation/game_tables.h"
+#include "foundation/random_streams.h"
+#include "graphics/layers/layers.h"
+#include "graphics/layers/palette_registry.h"
+#include "graphics/layers/rect_pools.h"
+#include "map/model/anim_ground.h"
+#include "map/model/areas.h"
+#include "map/model/editor_map_settings.h"
+#include "map/model/ground_layer.h"
+#include "map/model/heights.h"
+#include "map/model/map_grid.h"
+#include "map/model/terrain_sections.h"
+#include "map/model/visibility_mode.h"
+#include "map/model/water.h"
+#include "session/mission_state.h"
+
+namespace map::testing {
+
+inline void ResetMapState() {
+  FreeGround();
+  GroundPictureMode = false;
+  FreeAllAnimGround();
+  DeleteAllAreas();
+  ResetAreas();
+  ClearHexPointList();
+  FreeWaterMap();
+  ClearWaves();
+  StopWaveAnims();
+  WaveSettings = TWaveSettings{};
+  FreeCurrentMap();
+  ResetEditorMapSettings();
+  SeeAll = 0;
+  MapSmallVersion = false;
+  session::current_tick = 0;
+  graphics::rectman_init();
+  graphics::reset_palette_registry();
+}
+
+class MapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved565_ = graphics::use565;
+    graphics::use565 = true;
+    ResetMapState();
+    foundation::InitRandomStreams(1);
+    SetView(0, 0, 320, 200);
+  }
+  void TearDown() override {
+    ResetMapState();
+    foundation::MapView = {};
+    graphics::use565 = saved565_;
+  }
+  static void SetView(int32_t x, int32_t y, int32_t width, int32_t height) {
+    foundation::MapView.x = x;
+    foundation::MapView.y = y;
+    foundation::MapView.width = foundation::MapView.scaledWidth = static_cast<uint16_t>(width);
+    foundation::MapView.height = foundation::MapView.scaledHeight = static_cast<uint16_t>(height);
+  }
+
+ private:
+  bool saved565_ = false;
+};
+
+}  // namespace map::testing

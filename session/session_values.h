@@ -1,0 +1,18 @@
+// Values of the running session that scripts and the screens read and write.
+// They live here until the session flow that owns them is built around them.
+#pragma once
+
+#include <cstdint>
+
+namespace session {
+
+extern int32_t end_of_mission;         // the mission end code, 0 while the mission runs
+extern int32_t game_speed;             // the speed option 0..7 (4: 35 ticks per second)
+extern int32_t max_undisplayed_ticks;  // ticks run in a row before a frame is drawn
+extern int32_t game_difficulty;        // 1..3
+extern bool multiplayer_game;          // a multiplayer game runs
+
+// Ticks per second of each speed option.
+int32_t TicksPerSecond(int32_t speedOption);
+
+}  // namespace session

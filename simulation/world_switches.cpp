@@ -1,0 +1,12 @@
+#include "simulation/world_switches.h"
+
+namespace simulation {
+
+double solar_recharge = 1.0;
+int32_t solar_recharge_amount = 0;
+bool autoenemy = false;
+bool godmode = false;
+bool hc_noskilllimit = false;
+std::array<bool, 9> holdfreemode{};
+
+}  // namespace simulation
