@@ -33,7 +33,8 @@ run: demo
 editor: demo
 	cd $(BUILD)/demo && ./qm_zudiveDIZ
 
-test: build
+# The demo program folder first: the tests that read it then run.
+test: demo
 	scripts/run-tests.sh $(BUILD)
 
 asan-test: deps

@@ -90,7 +90,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
       const bool library = i >= static_cast<int32_t>(modules.size());
       if (!library && (modules[i].empty() || modules[i][0] != '+')) continue;
       DuzaEmitModule = DuzaParseModuleNumber = i;
-      const std::string file = library ? libraries[i - modules.size()] : foundation::GetScriptFileName(i);
+      const std::string file = library ? libraries[i - modules.size()] : GetScriptFileName(i);
       DuzaOpenModuleText(names[i], ReadSource(i, file, library, names[i]));
       DuzaParseModule(names[i]);
       DuzaNewRemark();
@@ -162,7 +162,7 @@ bool DuzaCodeBinIsCurrent(const std::string& missionFolder) {
   if (!foundation::DataFileExists(codeFile, foundation::modActive)) return false;
   const int64_t codeDate = DuzaArchiveFileDate(codeFile);
   for (size_t i = 0; i < ScriptModuleLists.modules.size(); ++i)
-    if (DuzaArchiveFileDate(foundation::GetScriptFileName(static_cast<int32_t>(i))) > codeDate) return false;
+    if (DuzaArchiveFileDate(GetScriptFileName(static_cast<int32_t>(i))) > codeDate) return false;
   return DuzaArchiveFileDate(missionFolder + "map.txt") <= codeDate;
 }
 

@@ -2,6 +2,7 @@
 // one state character ('+' enabled, '-' disabled), and the include modules.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,9 @@ struct TScriptModuleLists {
   std::vector<std::string> includes;
 };
 extern TScriptModuleLists ScriptModuleLists;
+
+// The source file of script module index (own modules first, without their state
+// character, then includes) + ".src"; an index outside both raises ERangeError.
+std::string GetScriptFileName(int32_t index);
 
 }  // namespace duza

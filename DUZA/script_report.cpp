@@ -3,6 +3,7 @@
 #include "DUZA/script_code.h"
 #include "DUZA/script_modules.h"
 #include "DUZA/script_threads.h"
+#include "foundation/error_report.h"
 #include "foundation/pascal.h"
 
 namespace duza {
@@ -53,5 +54,11 @@ int DuzaRuntimeErrorYesNo(const TDuzaThread* thread, std::string_view message) {
   if (DuzaErrorReporter.question) return DuzaErrorReporter.question(DuzaThreadLocationText(thread), std::string(message));
   return 7;
 }
+
+void InitScriptReport() {
+  foundation::ErrorReportScriptHook = [] { return foundation::TScriptReport{lastDuza, CurrentScriptPositionText()}; };
+}
+
+void DoneScriptReport() { foundation::ErrorReportScriptHook = nullptr; }
 
 }  // namespace duza

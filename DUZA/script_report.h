@@ -51,4 +51,8 @@ extern TDuzaErrorReporter DuzaErrorReporter;
 // Set once the user chose to ignore further list-range errors.
 extern bool DuzaListRangeIgnored;
 
+// The module start and end: register and withdraw the error report's script hook.
+void InitScriptReport();
+void DoneScriptReport();
+
 }  // namespace duza

@@ -91,7 +91,8 @@ void Setup() {
         << MakeBinary(120000 + 4000 * i, 99 + i);
   }
   const std::string engineSource = platform::HostToEngine(source.string()) + "\\";
-  fixture->pak = std::make_unique<foundation::TPak>("bench", false, false, true, false, "bench", engineSource);
+  fixture->pak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+      .label = "bench", .quietBuild = true, .archiveName = "bench", .sourceFolder = engineSource});
   foundation::TPak& pak = *fixture->pak;
   for (const auto& [name, entry] : pak.directory) {
     fixture->names.push_back(name);

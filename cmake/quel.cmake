@@ -32,11 +32,13 @@ function(quel_finish_engine)
   target_include_directories(quel_engine INTERFACE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# quel_tests(<name> [LIBS ...])
+# quel_tests(<name> [DEMO] [LIBS ...])
 #   One GoogleTest program from every *.cpp in a tests/ folder of the subsystem:
-#   <subsystem>/tests/ and <subsystem>/<sub-folder>/tests/.
+#   <subsystem>/tests/ and <subsystem>/<sub-folder>/tests/. DEMO: some of its tests
+#   read the demo program folder; the program is built after it and knows it as
+#   QUEL_DEMO_DIR.
 function(quel_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DEMO" "" "LIBS" ${ARGN})
   get_filename_component(subsystem_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${subsystem_dir}/*.cpp)
   list(FILTER srcs INCLUDE REGEX "/tests/[^/]*\\.cpp$")
@@ -46,6 +48,10 @@ function(quel_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quel::engine GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(ARG_DEMO)
+    add_dependencies(${name} demo_data)
+    target_compile_definitions(${name} PRIVATE QUEL_DEMO_DIR="${QUEL_DEMO_DIR}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QUEL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

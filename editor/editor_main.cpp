@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/engine_modules.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/log_channels.h"
@@ -15,7 +16,7 @@ namespace editor {
 
 int EditorMain(int argc, char** argv) {
   foundation::isEditorProgram = true;
-  foundation::EngineModuleInit(argc, argv);
+  engine::EngineModuleInit(argc, argv);
   try {
     foundation::GlobalInit();
     // The fixed graphics. Until the main window and the game's engine start-up
@@ -36,7 +37,7 @@ int EditorMain(int argc, char** argv) {
   std::printf("qm_zudiveDIZ: %s\n", graphics_line.c_str());
   graphics::free_all_graphics();
   graphics::free_all_textures();
-  foundation::EngineModuleDone();
+  engine::EngineModuleDone();
   return 0;
 }
 

@@ -70,14 +70,15 @@ void Report(const std::string& text) {
 void CheckBuild(const TPak& pak) {
   const PakBuildResult& result = pak.LastBuild();
   for (const PakSkippedFile& skipped : result.skipped) Report("  skipped " + skipped.path + " (" + skipped.reason + ")");
-  if (!result.ok) throw EArchiveBuildError(pak.archivePath + " not built: " + result.error);
-  Report(pak.archivePath + ": " + IntToStr(result.added) + " members written, " + IntToStr(result.reused) +
+  const std::string archive = platform::ShownPath(pak.archivePath);
+  if (!result.ok) throw EArchiveBuildError(archive + " not built: " + result.error);
+  Report(archive + ": " + IntToStr(result.added) + " members written, " + IntToStr(result.reused) +
          " kept");
 }
 
 // Builds the archive from the build lists.
 void BuildFromLists(const std::string& archive, const std::string& label) {
-  const TPak pak(label, false, false, true, false, archive, "A:\\");
+  const TPak pak({.label = label, .quietBuild = true, .archiveName = archive, .sourceFolder = "A:\\"});
   CheckBuild(pak);
 }
 
@@ -103,12 +104,12 @@ int32_t CampaignMissionNumber(const std::string& descriptionPath) {
       found = true;
     }
   }
-  QUEL_ASSERT(found, "No CAMPAIGN line in " + descriptionPath, "global");
+  QUEL_ASSERT(found, "No CAMPAIGN line in " + platform::ShownPath(descriptionPath), "global");
   const size_t blank = last.find_last_of(' ');
   const std::string number = blank == std::string::npos ? last : last.substr(blank + 1);
   int32_t n;
   if (!TryStrToInt(number, n)) {
-    throw EArchiveBuildError("Bad mission number '" + number + "' in " + descriptionPath);
+    throw EArchiveBuildError("Bad mission number '" + number + "' in " + platform::ShownPath(descriptionPath));
   }
   return n;
 }
@@ -141,10 +142,10 @@ void BuildFacePak() {
   const std::string source = ConfiguredFolder(buildSources.faceSource);
   // A missing folder would make an empty face archive in place of the real one.
   if (!platform::FolderExists(source)) {
-    throw EArchiveBuildError("make_facepak: the face source folder " + source +
+    throw EArchiveBuildError("make_facepak: the face source folder " + platform::ShownPath(source) +
                              " does not exist (quel.ini [Build] FaceSource)");
   }
-  const TPak pak("FacePak", false, false, false, false, "Data3", source);
+  const TPak pak({.label = "FacePak", .archiveName = "Data3", .sourceFolder = source});
   CheckBuild(pak);
 }
 
@@ -212,7 +213,7 @@ void BuildCommonPak() {
   // Nothing to build from would leave an empty Data1 in place of the real one.
   if (!anySource) {
     ClearBuildLists();
-    throw EArchiveBuildError("make_common: none of the data folders exists under " + dataRoot);
+    throw EArchiveBuildError("make_common: none of the data folders exists under " + platform::ShownPath(dataRoot));
   }
   BuildFromLists("Data1", "newpak in BuildCommonPak");
   ClearBuildLists();

@@ -59,12 +59,26 @@ class ByteReader {
 };
 
 // Little-endian values appended to a file image (the writers' side of ByteReader).
+inline void AppendU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
 inline void AppendU16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
 }
 inline void AppendU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+// Bytes as they are (tags such as "RIFF").
+inline void AppendBytes(std::vector<uint8_t>& out, std::string_view bytes) {
+  for (char c : bytes) out.push_back(static_cast<uint8_t>(c));
+}
+// Little-endian values stored in place, into a buffer the writer sized itself
+// (a field patched after the fact, decoded samples).
+inline void StoreU16(uint8_t* at, uint16_t v) {
+  at[0] = static_cast<uint8_t>(v);
+  at[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void StoreU32(uint8_t* at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // True when [offset, offset + count) lies inside total bytes, without overflow.

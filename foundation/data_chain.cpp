@@ -23,13 +23,13 @@
 
 namespace foundation {
 
-TPak* gamePak = nullptr;
-TPak* modPak = nullptr;
-TPak* communityMapPak = nullptr;
-TPak* editorPak = nullptr;
-TPak* facePak = nullptr;
-TPak* modSoundPak = nullptr;
-TPak* soundPak = nullptr;
+GlobalOwner<TPak> gamePak;
+GlobalOwner<TPak> modPak;
+GlobalOwner<TPak> communityMapPak;
+GlobalOwner<TPak> editorPak;
+GlobalOwner<TPak> facePak;
+GlobalOwner<TPak> modSoundPak;
+GlobalOwner<TPak> soundPak;
 
 bool editorPakActive = false;
 TModIni modIni;
@@ -46,17 +46,17 @@ namespace {
 // DataResolveName: noGamePak) stops after the community maps.
 std::vector<TPak*> DataChain(bool modOnly) {
   std::vector<TPak*> chain;
-  if (modActive && modPak) chain.push_back(modPak);
-  if (communityMapPak) chain.push_back(communityMapPak);
-  if (!modOnly && editorPakActive && editorPak) chain.push_back(editorPak);
-  if (!modOnly && gamePak) chain.push_back(gamePak);
+  if (modActive && modPak) chain.push_back(modPak.get());
+  if (communityMapPak) chain.push_back(communityMapPak.get());
+  if (!modOnly && editorPakActive && editorPak) chain.push_back(editorPak.get());
+  if (!modOnly && gamePak) chain.push_back(gamePak.get());
   return chain;
 }
 
 std::vector<TPak*> FaceChain() {
   std::vector<TPak*> chain;
-  if (modActive && modPak) chain.push_back(modPak);
-  if (facePak) chain.push_back(facePak);
+  if (modActive && modPak) chain.push_back(modPak.get());
+  if (facePak) chain.push_back(facePak.get());
   return chain;
 }
 
@@ -248,15 +248,15 @@ void ReadModIni(std::string_view iniFile) {
 void OpenModPak() {
   const std::string folder = ModFolder(modName);
   if (isEditorProgram) {
-    modPak = new TPak("GamePak", false, false, false, false, "", folder);
+    modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = folder});
   } else if (platform::FileExists(folder + "mod.qmp")) {
     std::string bytes;
     if (platform::ReadHostFile(platform::ResolveEnginePath(folder + "mod.qmp"), bytes) && !bytes.empty()) {
       modArchiveChecksum = StandardCrc32(bytes.data(), bytes.size());
     }
-    modPak = new TPak("GamePak", false, false, false, false, "mods\\" + modName + "\\mod", "");
+    modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "mods\\" + modName + "\\mod"});
   } else {
-    modPak = new TPak("GamePak", false, false, false, false, "", folder);
+    modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = folder});
   }
   LinkModArchives(modName);
   LoadNameList("allowlist.txt", allowList);
@@ -266,11 +266,11 @@ void OpenModPak() {
 
 void OpenEditorLooseFiles() {
   if (modActive) {
-    editorPak = new TPak("EditorPak", false, false, false, false, "", gameFolder);
+    editorPak = std::make_unique<TPak>(TPakOptions{.label = "EditorPak", .sourceFolder = gameFolder});
     editorPakActive = true;
   } else {
     modActive = true;
-    modPak = new TPak("GamePak", false, false, false, false, "", gameFolder);
+    modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = gameFolder});
   }
 }
 
@@ -330,8 +330,8 @@ void LinkCommunityMaps(std::string_view folder) {
   if (names.empty()) return;
   // The first map is opened from the folder it was listed in, never from the
   // current folder.
-  communityMapPak = new TPak("CommunityMapPak", false, false, false, false,
-                             "|" + AddBackslash(folder) + ExtractFileName(names[0]), "");
+  communityMapPak =
+      std::make_unique<TPak>(TPakOptions{.label = "CommunityMapPak", .archiveName = "|" + AddBackslash(folder) + ExtractFileName(names[0])});
   for (size_t i = 1; i < names.size(); ++i) communityMapPak->AddPakFile(names[i], false, 3);
 }
 
@@ -354,10 +354,10 @@ uint32_t StandardCrc32(const void* data, size_t size) {
 }
 
 void ResetDataChain() {
-  for (TPak** pak : {&modSoundPak, &soundPak, &editorPak, &communityMapPak, &modPak, &gamePak, &facePak}) {
-    delete *pak;
-    *pak = nullptr;
-  }
+  // Linked archives go with the pak they are linked into; the order is the
+  // reverse of the chains' making.
+  for (GlobalOwner<TPak>* pak : {&modSoundPak, &soundPak, &editorPak, &communityMapPak, &modPak, &gamePak, &facePak})
+    pak->reset();
   ClearModState();
   modIni = TModIni();
   editorPakActive = false;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "foundation/archive/pak.h"
+#include "foundation/global_owner.h"
 #include "foundation/mod_state.h"
 
 namespace foundation {
@@ -30,14 +31,15 @@ class TPakVFS;
 class TFileList;
 class TextFile;
 
-// The paks of the chains, created by the engine start-up, freed at its end.
-extern TPak* gamePak;
-extern TPak* modPak;
-extern TPak* communityMapPak;
-extern TPak* editorPak;
-extern TPak* facePak;
-extern TPak* modSoundPak;
-extern TPak* soundPak;
+// The paks of the chains, created by the engine start-up and owned here; freed
+// at its end (ResetDataChain).
+extern GlobalOwner<TPak> gamePak;
+extern GlobalOwner<TPak> modPak;
+extern GlobalOwner<TPak> communityMapPak;
+extern GlobalOwner<TPak> editorPak;
+extern GlobalOwner<TPak> facePak;
+extern GlobalOwner<TPak> modSoundPak;
+extern GlobalOwner<TPak> soundPak;
 
 extern bool editorPakActive;
 // Game only: the CRC-32 of mods\<mod>\mod.qmp, 0 when there is none.

@@ -17,15 +17,13 @@
 #include "foundation/settings_files.h"
 #include "foundation/text/language_files.h"
 #include "foundation/text/language_texts.h"
-#include "graphics/ui_fonts_hook.h"
-#include "media/sound_paks_hook.h"
 #include "platform/heap_status.h"
+#include "platform/host_paths.h"
 #include "platform/message_box.h"
-#include "session/dialog_buttons_hook.h"
-#include "toolkit/interface_definitions_hook.h"
 
 namespace foundation {
 
+TStartupHooks StartupHooks;
 std::unique_ptr<TM> TMObject;
 std::string userProfilesFolder;
 std::string videosFolder;
@@ -97,7 +95,7 @@ void GlobalInit() {
     RunBuild(BuildFacePak);
     platform::Beep();
   }
-  facePak = new TPak("FacePak", false, false, false, false, "Data3", "");
+  facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
   switch (FindBuildCommand(args)) {
     case BuildCommand::Missions:
       RunBuild(BuildMapPaks);
@@ -110,7 +108,7 @@ void GlobalInit() {
     case BuildCommand::None: break;
   }
 
-  gamePak = new TPak("GamePak", false, false, false, false, "Data1", "");
+  gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   gamePak->AddPakFile("data5", false, -1);
   for (const char* patch : {"patch", "patch1", "patch2", "patch3"}) LinkPatchArchive(patch);
   LinkCommunityMaps(gameFolder + "CommunityMaps\\");
@@ -126,10 +124,10 @@ void GlobalInit() {
   SetSubstitutionWords(GetText(996, true), GetText(997, true));
   OpenProfile();
 
-  RunHook(graphics::CreateUIFontsHook);
-  RunHook(session::InitDialogButtonsHook);
-  toolkit::StartUserInterface();
-  RunHook(media::SoundSetupPaksHook);
+  RunHook(StartupHooks.createUIFonts);
+  RunHook(StartupHooks.initDialogButtons);
+  RunHook(StartupHooks.startUserInterface);
+  RunHook(StartupHooks.soundSetupPaks);
 
   // The editor reads the loose files beside the program ahead of Data1.
   if (isEditorProgram) OpenEditorLooseFiles();
@@ -157,8 +155,8 @@ void DoneGlobalInit() {
 
 std::vector<std::string> StartupSummary() {
   std::vector<std::string> lines;
-  lines.push_back("Program folder: " + gameFolder);
-  for (const std::string& item : PakRegistryItems()) lines.push_back("Opened: " + item);
+  lines.push_back("Program folder: " + platform::ShownPath(gameFolder));
+  for (const std::string& item : PakRegistryItems()) lines.push_back("Opened: " + platform::ShownPath(item));
   if (modActive && !modName.empty()) lines.push_back("Mod: " + modName + (officialMod ? " (official)" : ""));
   lines.push_back("Language: " + (langFolder.empty() ? std::string("English") : langFolder) +
                   (langFolder2.empty() || langFolder2 == langFolder ? std::string() : ", then " + langFolder2));

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "DUZA/script_report.h"
 #include "foundation/command_line.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
@@ -17,8 +16,6 @@
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
-#include "screens/game_screen_links.h"
-#include "session/mission_state.h"
 
 namespace foundation {
 
@@ -30,6 +27,8 @@ int32_t MultiCore = 0;
 std::function<ReportValues()> ErrorReportMultiplayerHook;
 std::function<platform::SystemInfo()> ErrorReportSystemInfoHook = platform::ReadSystemInfo;
 std::function<uint32_t()> ErrorReportClockHook = platform::MeasureCpuClockMHz;
+std::function<TMissionState()> ErrorReportMissionHook;
+std::function<TScriptReport()> ErrorReportScriptHook;
 
 namespace {
 
@@ -62,18 +61,6 @@ std::string NumberText(double v) {
   std::string t = FloatToStrDot(v);
   if (t.size() > 2 && t.compare(t.size() - 2, 2, ".0") == 0) t.resize(t.size() - 2);
   return t;
-}
-
-std::string CurrentExceptionText() {
-  const std::exception_ptr e = std::current_exception();
-  if (!e) return std::string();
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return ex.what();
-  } catch (...) {
-    return "Unknown exception";
-  }
 }
 
 }  // namespace
@@ -165,9 +152,16 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   Value(lines, "ParamCount", IntToStr(ParamCount()));
   lines.emplace_back();
 
-  const session::TMissionState m = session::MissionState();
+  TMissionState m;
+  if (ErrorReportMissionHook) {
+    m = ErrorReportMissionHook();
+  } else {
+    m.mission_number = mission_number;
+    m.mission_campaign = mission_campaign;
+  }
+  const TScriptReport script = ErrorReportScriptHook ? ErrorReportScriptHook() : TScriptReport{};
   Heading(lines, "Game Info");
-  Value(lines, "Multiplayer", Bool(screens::multiplayer_flag != 0));
+  Value(lines, "Multiplayer", Bool(multiplayer_flag != 0));
   const bool gameReport = static_cast<bool>(ErrorReportMultiplayerHook);
   if (gameReport) {
     for (const auto& [label, value] : ErrorReportMultiplayerHook()) Value(lines, label, value);
@@ -191,8 +185,8 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   Value(lines, "last_title_radio", IntToStr(m.last_title_radio));
   Value(lines, "last_title", WideToUtf8(m.last_title));
   lines.emplace_back();
-  Value(lines, "lastDuza", IntToStr(duza::lastDuza));
-  if (!gameReport) Value(lines, "DuzaInfo", duza::CurrentScriptPositionText());
+  Value(lines, "lastDuza", IntToStr(script.lastDuza));
+  if (!gameReport) Value(lines, "DuzaInfo", script.positionText);
   Value(lines, "tick", IntToStr(m.tick));
   lines.emplace_back();
 
@@ -229,7 +223,7 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
 
 std::string WriteErrorReport(std::string_view message, bool showBox, const OsExceptionRecord* os) {
   CaptureCallStack();
-  const std::string exceptionText = CurrentExceptionText();
+  const std::string exceptionText = CurrentExceptionMessage();
   const std::string file = ErrorLogFileName();
   const std::vector<std::string> lines = BuildErrorReport(message, exceptionText, os);
   std::string text;

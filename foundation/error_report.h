@@ -34,12 +34,42 @@ struct OsExceptionRecord {
 
 using ReportValues = std::vector<std::pair<std::string, std::string>>;
 
+// The running mission's values the report prints.
+struct TMissionState {
+  int32_t mission_number = 0;
+  int32_t mission_campaign = 0;
+  int32_t game_difficulty = 0;
+  bool ingame_video = false;
+  bool stop_talking = false;
+  bool stop_action = false;
+  bool end_of_mission = false;
+  bool end_the_mission_allowed = false;
+  bool dialogue_skipped = false;
+  int32_t last_title_ident = 0;
+  int32_t last_title_unit = 0;
+  int32_t last_title_radio = 0;
+  std::u16string last_title;
+  int32_t tick = 0;
+};
+
+// Where the scripts are: the last code position executed and the current script
+// position text.
+struct TScriptReport {
+  int32_t lastDuza = 0;
+  std::string positionText;
+};
+
 // Set by the game: its multiplayer state lines, printed after "Multiplayer". A game
 // report carries no "DuzaInfo" line.
 extern std::function<ReportValues()> ErrorReportMultiplayerHook;
 // Where the machine's description comes from (tests inject their own).
 extern std::function<platform::SystemInfo()> ErrorReportSystemInfoHook;
 extern std::function<uint32_t()> ErrorReportClockHook;
+// Set by the session: the running mission's state. While empty the report takes
+// the mission number and campaign of the game tables and 0 for the rest.
+extern std::function<TMissionState()> ErrorReportMissionHook;
+// Set by the script engine; while empty the report prints 0 and an empty position.
+extern std::function<TScriptReport()> ErrorReportScriptHook;
 
 // Records the calling stack's return addresses once; kept until a report empties it.
 void CaptureCallStack();

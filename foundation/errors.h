@@ -18,6 +18,11 @@ class EQuelError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The message of the exception being handled, for the log line of a handler that
+// goes on: what() of a std::exception, "Unknown exception" for anything else,
+// empty outside a handler.
+std::string CurrentExceptionMessage();
+
 // A text that is no number ("'%s' is not a valid integer value").
 class EConvertError : public EQuelError {
  public:

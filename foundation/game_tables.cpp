@@ -1,6 +1,5 @@
 #include "foundation/game_tables.h"
 
-#include "DUZA/script_modules.h"
 #include "foundation/errors.h"
 #include "foundation/mod_state.h"
 #include "foundation/multi_def.h"
@@ -10,7 +9,6 @@
 #include "foundation/random_streams.h"
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"
-#include "screens/game_screen_links.h"
 
 namespace foundation {
 
@@ -29,10 +27,9 @@ std::string InformationText;
 uint8_t PlayerSide = 0;
 uint8_t mission_campaign = 0;
 uint8_t mission_number = 0;
+uint8_t multiplayer_flag = 0;
 
-simulation::TQMHuman BlankHuman;
-simulation::TQMVehicle BlankVehicle;
-simulation::TQMBuilding BlankBuilding;
+std::function<void(std::u16string_view text, int32_t a, int32_t b)> MessageHandler;
 
 std::u16string CurrentProfile;
 std::unique_ptr<TRegTree> ProfileRegTree;
@@ -60,22 +57,11 @@ int FirstPlayerOfSide(int32_t side) {
   return -1;
 }
 
-bool InMultiplayer() { return screens::multiplayer_flag != 0; }
+bool InMultiplayer() { return multiplayer_flag != 0; }
 
 int32_t EvenUp(int32_t v) { return (v & 1) ? v + 1 : v; }
 
 }  // namespace
-
-int32_t FindFreeUnitSlot() {
-  using simulation::ObjectTable;
-  using simulation::ObjectTableCount;
-  if (ObjectTableCount < simulation::kMaxObjects) return ++ObjectTableCount;
-  ObjectTableCount = simulation::kMaxObjects;
-  for (int32_t n = 1; n <= simulation::kMaxObjects; ++n) {
-    if (ObjectTable[static_cast<size_t>(n)] == nullptr) return n;
-  }
-  AssertFail("FindFreeUnitSlot - Max Units Reached", "UDatStr", __LINE__);
-}
 
 std::string GetClassAbbrev(int32_t humanClass) {
   if (humanClass < 0 || humanClass > 21) return "sol";
@@ -90,17 +76,6 @@ std::string CampaignShortName(int32_t campaign) {
 std::string MissionShortName(int32_t mission) {
   if (mission < 1 || mission > 20) return std::string();
   return kMissionNames[static_cast<size_t>(mission)];
-}
-
-std::string GetScriptFileName(int32_t index) {
-  const auto& lists = duza::ScriptModuleLists;
-  const int32_t own = static_cast<int32_t>(lists.modules.size());
-  if (index >= 0 && index < own) return Copy(lists.modules[static_cast<size_t>(index)], 2, INT32_MAX) + ".src";
-  const int32_t include = index - own;
-  if (index >= 0 && include < static_cast<int32_t>(lists.includes.size())) {
-    return lists.includes[static_cast<size_t>(include)] + ".src";
-  }
-  throw ERangeError();
 }
 
 std::string GetProfileRoot() { return modActive ? modName + "\\" : std::string("normal\\"); }
@@ -143,21 +118,12 @@ TRect GetViewRect() {
 
 void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b) {
   if (PlayerSide != 0 && side != PlayerSide) return;
-  if (screens::MessageHandler) screens::MessageHandler(text, a, b);
+  if (MessageHandler) MessageHandler(text, a, b);
 }
 
 void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b) {
   if (PlayerSide != 0 && side != PlayerSide) return;
   ShowSideMessage(side, GetText(textNumber), a, b);
-}
-
-simulation::PQMUnit InvalidateUnitInfo(simulation::PQMUnit object, bool full) {
-  screens::TInfoPanel* panel = screens::InfoPanel;
-  if (object == nullptr || panel == nullptr) return object;
-  if (object != panel->SelectedUnit && object != panel->FocusedUnit) return object;
-  panel->RefreshRequested = true;
-  if (full) panel->FullRefreshRequested = true;
-  return object;
 }
 
 void UpdateSideVisibility() {
@@ -207,25 +173,11 @@ bool MultiGetPlayerIsComp(int32_t side) {
   return i >= 0 && MultiDef.players[static_cast<size_t>(i)].computer != 0;
 }
 
-void ClearSources() {
-  simulation::specs.fill(simulation::TSpec{});
-  simulation::specs_count = 0;
-}
-
 int32_t CurrentCampaignNumber() { return mission_campaign; }
 
 void InitDatStr() {
   Randomize();
   InitRandomStreams(RandSeed);
-
-  simulation::ObjectTable.fill(nullptr);
-  simulation::ObjectTableCount = 0;
-  simulation::SimulationEntryList.fill(nullptr);
-  simulation::SimulationEntryCount = 0;
-
-  BlankHuman = simulation::TQMHuman{};
-  BlankVehicle = simulation::TQMVehicle{};
-  BlankBuilding = simulation::TQMBuilding{};
 
   for (int s = 0; s < kSides; ++s) {
     const size_t i = static_cast<size_t>(s);
@@ -242,7 +194,6 @@ void InitDatStr() {
   SideBytes.fill(0);
   SideWords.fill(0);
   SideShown.fill(false);
-  ClearSources();
 
   InformationText = "Information...";
   SetTextVariantQuery([] { return static_cast<int>(CurrentCampaignNumber()); });

@@ -1,22 +1,23 @@
 // The game-wide tables: the world of a mission lives in process-wide tables that
 // exist for the whole run and are reset for each new game.
 //
-// This module resets them at start-up (InitDatStr), hands out free object
-// numbers, and offers the small accessors used across the program: class
-// abbreviations, script file names, the current player profile, the map view
-// rectangle, side messages, the unit information refresh and the player lookups
-// of a multiplayer game. Main thread only. The object table itself and the other
-// lists of the world simulation are declared in simulation/object_table.h.
+// This module resets the side tables at start-up (InitDatStr) and offers the
+// small accessors used across the program: class abbreviations, the current
+// player profile, the map view rectangle, side messages and the player lookups of
+// a multiplayer game. Main thread only. The object table with its free-number
+// search, blank records and unit information refresh belongs to the world
+// simulation (simulation/world_tables.h), the script file names to the script
+// engine (DUZA/script_modules.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "foundation/rect.h"
-#include "simulation/object_table.h"
 
 namespace foundation {
 
@@ -52,11 +53,12 @@ extern std::string InformationText;  // "Information..."
 extern uint8_t PlayerSide;           // the local player's side, 0 = none
 extern uint8_t mission_campaign;
 extern uint8_t mission_number;
+// Set while a multiplayer game is started or played (main thread only).
+extern uint8_t multiplayer_flag;
 
-// Blank records for the simulation to copy when it creates objects.
-extern simulation::TQMHuman BlankHuman;
-extern simulation::TQMVehicle BlankVehicle;
-extern simulation::TQMBuilding BlankBuilding;
+// The game screens' handler of side messages (text, a, b), registered by the
+// game screens; while empty, side messages go nowhere.
+extern std::function<void(std::u16string_view text, int32_t a, int32_t b)> MessageHandler;
 
 // --- Profile ---
 
@@ -79,16 +81,11 @@ extern TMapViewRecord MapView;
 
 // --- Operations ---
 
-// A free object number 1..20000: rising numbers first, then the first free slot.
-// A full table fails with the assertion "FindFreeUnitSlot - Max Units Reached".
-int32_t FindFreeUnitSlot();
 // The class abbreviation ("sol", "del", ...); any class outside 0..21 gives "sol".
 std::string GetClassAbbrev(int32_t humanClass);
 // The campaign (0..4) and mission (1..20) short names; empty outside the tables.
 std::string CampaignShortName(int32_t campaign);
 std::string MissionShortName(int32_t mission);
-// The source file of script module index (own modules first, then includes).
-std::string GetScriptFileName(int32_t index);
 
 // modName + "\" with an active mod, else "normal\".
 std::string GetProfileRoot();
@@ -106,13 +103,11 @@ void SetProfile(std::u16string_view name);
 void NormalizeViewInBounds(const TRect& bounds, bool useWindowSize);
 TRect GetViewRect();
 
-// Gives the text to the game screens' handler unless a player side is set and
-// side differs from it.
+// Gives the text to MessageHandler unless a player side is set and side differs
+// from it.
 void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b);
 // The same with the language text textNumber.
 void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b);
-// Marks the information panel for a refresh when it shows object; returns object.
-simulation::PQMUnit InvalidateUnitInfo(simulation::PQMUnit object, bool full);
 // A side is shown when it is the player side or, in multiplayer, a side 1..8
 // that a player plays.
 void UpdateSideVisibility();
@@ -125,8 +120,6 @@ bool MultiGetPlayerIsSpec(int32_t side);
 bool MultiGetPlayerIsDedi(int32_t side);
 bool MultiGetPlayerIsComp(int32_t side);
 
-// Empties the resource source table (the specs table).
-void ClearSources();
 // The current campaign number: the query of the text variants of the language
 // texts, registered by InitDatStr.
 int32_t CurrentCampaignNumber();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/command_line.h"
+#include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "foundation/process_helpers.h"
@@ -108,6 +109,8 @@ void WriteLog(int channel, std::string_view text, bool flush) {
       WriteBuffer(c);
     }
   } catch (...) {
+    // The log cannot report on itself: its own failures go to standard error.
+    std::fprintf(stderr, "log channel %d: %s\n", channel, CurrentExceptionMessage().c_str());
   }
 }
 
@@ -123,6 +126,7 @@ void FlushLogs() {
       c.buffer.append("\r\n");
       WriteBuffer(c);
     } catch (...) {
+      std::fprintf(stderr, "log channel %d: %s\n", ch, CurrentExceptionMessage().c_str());
     }
   }
 }

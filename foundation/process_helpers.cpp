@@ -63,7 +63,6 @@ constexpr auto kMasterHost1 = Scrambled("master1.quel.invalid");
 constexpr auto kMasterHost2 = Scrambled("master2.quel.invalid");
 
 std::unique_ptr<TENDE> unscrambler;
-TTextHook textHook = nullptr;
 
 [[noreturn]] void ThrowNotFloat(std::string_view s) {
   throw EConvertError("'" + std::string(s) + "' is not a valid floating point value");
@@ -264,10 +263,10 @@ void DeleteFolderFiles(std::string_view folder) {
 
 void DeleteFolderTree(std::string_view folder) { DeleteHostTree(HostFolder(folder)); }
 
-void SetTextHook(TTextHook hook) { textHook = hook; }
+std::function<void(std::string_view text)> TextHook;
 
 void CallTextHook(std::string_view text) {
-  if (textHook) textHook(text);
+  if (TextHook) TextHook(text);
 }
 
 }  // namespace foundation

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,9 +134,9 @@ void DeleteFolderTree(std::string_view folder);
 
 // --- Text hook ---
 
-// Passes a text to the registered listener, if any (neither program registers one).
-using TTextHook = void (*)(std::string_view text);
-void SetTextHook(TTextHook hook);
+// The process-wide text listener (neither program registers one).
+extern std::function<void(std::string_view text)> TextHook;
+// Passes a text to TextHook when it is set.
 void CallTextHook(std::string_view text);
 
 }  // namespace foundation

@@ -1,5 +1,7 @@
 #include "foundation/reg_tree.h"
 
+#include "foundation/errors.h"
+#include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "platform/registry.h"
 
@@ -24,6 +26,8 @@ TRegTree::TRegTree(std::u16string_view subPath)
     auto key = std::make_unique<platform::RegistryKey>(WideToUtf8(fullPath_));
     if (key->Valid()) key_ = std::move(key);
   } catch (...) {
+    // Without its key the tree reads its fallbacks and writes nothing.
+    WriteLog(4, "Registry tree " + WideToUtf8(fullPath_) + " not opened: " + CurrentExceptionMessage());
   }
 }
 
@@ -38,6 +42,7 @@ std::u16string TRegTree::ReadWideString(std::u16string_view name, std::u16string
     std::string value;
     if (key_ && key_->ReadValue(WideToUtf8(name), value)) return UpToZero(Utf8ToWide(value));
   } catch (...) {
+    WriteLog(4, "Registry value " + WideToUtf8(name) + " not read: " + CurrentExceptionMessage());
   }
   return std::u16string(fallback);
 }
@@ -50,6 +55,7 @@ void TRegTree::WriteWideString(std::u16string_view name, std::u16string_view val
   try {
     if (key_) key_->WriteValue(WideToUtf8(name), WideToUtf8(value));
   } catch (...) {
+    WriteLog(4, "Registry value " + WideToUtf8(name) + " not written: " + CurrentExceptionMessage());
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "foundation/log_channels.h"
+
 namespace foundation {
 
 namespace {
@@ -14,7 +16,8 @@ TextFile::~TextFile() {
   try {
     Release();
   } catch (...) {
-    // A destructor must not throw; the release callback's failure is dropped.
+    // A destructor must not throw: the release callback's failure ends here.
+    WriteLog(4, "Text file not released: " + CurrentExceptionMessage());
   }
 }
 

@@ -28,4 +28,17 @@ class TMutex {
   std::unique_ptr<platform::ReentrantMutex> handle_;
 };
 
+// Holds a TMutex for its scope: entered when made, left when it goes, also when
+// an exception leaves the scope. Every use of a TMutex goes through one.
+class TMutexLock {
+ public:
+  explicit TMutexLock(TMutex& mutex) : mutex_(mutex) { mutex_.Enter(); }
+  ~TMutexLock() { mutex_.Leave(); }
+  TMutexLock(const TMutexLock&) = delete;
+  TMutexLock& operator=(const TMutexLock&) = delete;
+
+ private:
+  TMutex& mutex_;
+};
+
 }  // namespace foundation

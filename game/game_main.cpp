@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/engine_modules.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/error_report.h"
@@ -12,6 +13,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/picture_sets.h"
+#include "platform/host_window.h"
 
 namespace game {
 
@@ -30,11 +32,20 @@ namespace {
 }  // namespace
 
 int GameMain(int argc, char** argv) {
-  foundation::EngineModuleInit(argc, argv);
+  engine::EngineModuleInit(argc, argv);
   try {
     foundation::GlobalInit();
   } catch (const std::exception& e) {
     Crash(e.what());
+  }
+  // The game shows nothing without a display: it says so and ends instead of
+  // running unseen. The build commands of the start-up need none and are done.
+  if (!platform::InitHostVideo()) {
+    const std::string line = "QuelOGL: " + platform::LastHostError();
+    foundation::WriteLog(4, line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    engine::EngineModuleDone();
+    return kExitNoDisplay;
   }
   // What the start-up opened.
   for (const std::string& line : foundation::StartupSummary()) {
@@ -58,7 +69,7 @@ int GameMain(int argc, char** argv) {
   }
   graphics::free_all_graphics();
   graphics::free_all_textures();
-  foundation::EngineModuleDone();
+  engine::EngineModuleDone();
   return 0;
 }
 

@@ -31,6 +31,8 @@ std::optional<std::vector<uint8_t>> OpenFontFile(std::string_view fileName) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-void InstallFontFileOpener() { graphics::SetFontFileOpener(OpenFontFile); }
+void InstallFontFileOpener() { graphics::FontFileOpener = OpenFontFile; }
+
+void RemoveFontFileOpener() { graphics::FontFileOpener = nullptr; }
 
 }  // namespace media

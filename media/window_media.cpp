@@ -2,6 +2,7 @@
 
 #include "foundation/command_line.h"
 #include "foundation/pascal.h"
+#include "graphics/opengl/window_hooks.h"
 
 namespace media {
 
@@ -38,5 +39,17 @@ void UpdateFrameMedia(double seconds) {
   if (WindowMediaHooks.updateOpenAL) WindowMediaHooks.updateOpenAL(seconds);
   if (WindowMediaHooks.updateVideos) WindowMediaHooks.updateVideos(seconds);
 }
+
+void InitWindowLinks() {
+  graphics::TWindowSoundHooks& h = graphics::WindowSoundHooks;
+  h.startSound = SoundStartWithWindow;
+  h.activateWithVolumes = SoundActivateWithVolumes;
+  h.setActive = SoundSetActive;
+  h.stopAll = SoundStopAll;
+  h.updateMusic = update_music;
+  h.updateFrameMedia = UpdateFrameMedia;
+}
+
+void DoneWindowLinks() { graphics::WindowSoundHooks = {}; }
 
 }  // namespace media

@@ -36,4 +36,9 @@ void update_music(bool force);
 // Advances OpenAL streaming, then every video player, by the frame's seconds.
 void UpdateFrameMedia(double seconds);
 
+// The module start: the functions above become the main window's sound hooks
+// (graphics::WindowSoundHooks); the end empties them.
+void InitWindowLinks();
+void DoneWindowLinks();
+
 }  // namespace media

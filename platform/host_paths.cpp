@@ -72,6 +72,11 @@ std::string HostToEngine(std::string_view hostPath) {
   return r;
 }
 
+std::string ShownPath(std::string_view enginePath) {
+  if (enginePath.size() >= 2 && enginePath[1] == ':') return std::string(enginePath);
+  return EngineToHost(enginePath);
+}
+
 std::string ResolveHostPath(std::string_view hostPath) {
   if (hostPath.empty()) return std::string();
   std::string result;

@@ -5,7 +5,9 @@
 // (translated into the messages and virtual-key codes of window_messages.h),
 // posted messages, timers, mouse-leave tracking, keyboard accelerators, the key
 // state as of the last message taken from the queue, and an OpenGL 2.1 context per
-// window. Everything here belongs to the main thread.
+// window. Everything here belongs to the main thread, except PostHostMessage and
+// PostQuitHostMessage: any thread may post (the sound, music and network threads
+// post to the main window), and a post wakes a main thread waiting for messages.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +63,13 @@ struct HostMessage {
 };
 
 // Starts the host's video layer once (CreateHostWindow does it on demand); false
-// with LastHostError() when there is no display to open.
+// with LastHostError() when there is no display to open ("No display could be
+// opened ..."). Unless SDL_VIDEODRIVER names a driver, only drivers that show on
+// a display are tried, never the offscreen one.
 bool InitHostVideo();
+// The drivers of the available list that show on a display, comma-separated in
+// their order; Wayland only when a Wayland display can be reached.
+std::string DisplayDrivers(const std::vector<std::string>& available, bool waylandReachable);
 // Destroys every window (each gets wm::Destroy), empties the queue, drops timers
 // and key state and closes the video layer. Tests call it between cases.
 void ShutdownHostVideo();
@@ -79,9 +86,10 @@ bool IsHostWindow(HostWindow window);
 
 // Calls the window's procedure directly.
 intptr_t SendHostMessage(HostWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Appends a message to the queue; false for a window that does not exist.
+// Appends a message to the queue; false for a window that does not exist or is
+// being destroyed. Safe from any thread.
 bool PostHostMessage(HostWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Queues wm::Quit with the exit code.
+// Queues wm::Quit with the exit code. Safe from any thread.
 void PostQuitHostMessage(int exitCode);
 // What a window does with the messages its procedure does not handle: wm::Close
 // destroys the window; Alt+F4 (wm::SysKeyDown) sends sys_command::Close, which

@@ -1,21 +1,17 @@
 // What the engine below the game screens reads of them or hands to them: the
-// multiplayer flag, the side-message handler and the unit information panel's
-// refresh marks.
+// multiplayer flag and the unit information panel's refresh marks. The side
+// message handler the game screens register is foundation::MessageHandler.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
+#include "foundation/game_tables.h"
 #include "simulation/object_table.h"
 
 namespace screens {
 
-// Set while a multiplayer game is started or played (main thread only).
-extern uint8_t multiplayer_flag;
-
-// The game screens' handler of side messages (text, a, b); nil when none is registered.
-using TMessageHandler = void (*)(std::u16string_view text, int32_t a, int32_t b);
-extern TMessageHandler MessageHandler;
+// The flag lives with the game-wide tables, where the engine below reads it.
+using foundation::multiplayer_flag;
 
 // The unit information panel's view of what it shows and what it must redraw.
 class TInfoPanel {
@@ -27,5 +23,14 @@ class TInfoPanel {
 };
 // The game screen's panel, nil while it does not exist.
 extern TInfoPanel* InfoPanel;
+
+// Marks the panel for a refresh (and a full one with full) when it shows object
+// as its selected or focused unit. The game screens' start makes it the
+// simulation's UnitInfoHook.
+void MarkInfoPanel(simulation::PQMUnit object, bool full);
+
+// The module start and end: register and withdraw the hooks of the game screens.
+void InitGameScreenLinks();
+void DoneGameScreenLinks();
 
 }  // namespace screens

@@ -14,4 +14,8 @@ TMissionState MissionState() {
   return s;
 }
 
+void InitMissionState() { foundation::ErrorReportMissionHook = MissionState; }
+
+void DoneMissionState() { foundation::ErrorReportMissionHook = nullptr; }
+
 }  // namespace session

@@ -1,7 +1,6 @@
 #include "simulation/definitions.h"
 
 #include "foundation/errors.h"
-#include "graphics/layers/graphics_sets.h"
 
 namespace simulation {
 
@@ -25,10 +24,11 @@ int32_t def_max_buildings = 0;
 tdefenviroments def_enviroments;
 int32_t def_max_enviroments = 0;
 tdefexplosions def_explosions;
+std::function<void(int32_t count)> BuildingSlotsResetHook;
 
 void reset_building_tables() {
   def_buildings.types.assign(static_cast<size_t>(building_type_count) + 1, tdefbuilding{});
-  graphics::reset_building_picture_slots(building_type_count);
+  if (BuildingSlotsResetHook) BuildingSlotsResetHook(building_type_count);
 }
 
 const tdefbuilding& building_definition(int32_t type) {

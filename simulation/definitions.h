@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,7 +139,11 @@ extern int32_t building_type_count;  // 100 at start; grows with the definitions
 extern int32_t def_max_buildings;
 // Building type t's definition; a type outside the table raises ERangeError.
 const tdefbuilding& building_definition(int32_t type);
-// Sizes the building table and the graphics core's per-type picture slots to
+// The graphics core's per-type building picture slots: sized to count + 1 empty
+// entries with the building table. Registered by the graphics sets' module start;
+// while empty only the table is sized.
+extern std::function<void(int32_t count)> BuildingSlotsResetHook;
+// Sizes the building table (and, through the hook, the picture slots) to
 // building_type_count + 1 entries and empties them.
 void reset_building_tables();
 

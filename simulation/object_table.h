@@ -4,9 +4,8 @@
 // PQMUnit; the object table finds it by its number 1..20000 (slot 0 unused, nil =
 // free), and ascending number is the order of every whole-world pass. The
 // environment elements (trees, boulders) and the specs table (charges, deposits,
-// teleport exits, status marks) live beside it. The module of the game-wide
-// tables (foundation/game_tables.h) declares their reset and the free-number
-// search; the world simulation fills them.
+// teleport exits, status marks) live beside it. Their reset and the free-number
+// search are in simulation/world_tables.h; the world simulation fills them.
 #pragma once
 
 #include <array>

@@ -239,6 +239,12 @@ TDXForm* TDXControl::ParentForm() const {
 
 bool TDXControl::IsFocused() const { return FocusedControl == this; }
 
+void RegisterControlSurface(TDXControl* control, graphics::TSurf* surface, bool add) {
+  if (!control || !surface) return;
+  if (add) control->Surfaces.push_back(surface);
+  else std::erase(control->Surfaces, surface);
+}
+
 void ResetToolkitState() {
   Desktop = nullptr;
   FocusedControl = nullptr;

@@ -168,9 +168,6 @@ class TDXControl {
 
   // The destruction steps that dispatch (hide, release, BeforeDestroy) and the deletion.
   void Free();
-
-  // Backwards-compatible names used by the main window.
-  void RenderDirty() { RenderDirtyTree(); }
 };
 
 // Frees a control through its destruction steps; nil does nothing.
@@ -221,5 +218,9 @@ int32_t FontTextWidth(const foundation::TDXFont* font, std::u16string_view text)
 
 // Every toolkit-wide pointer back at nil and the clock at the platform's (tests, a new start).
 void ResetToolkitState();
+
+// A surface made with a control as its owner joins (add) or leaves the control's
+// Surfaces list; the toolkit's start installs this as the surfaces' registration hook.
+void RegisterControlSurface(TDXControl* control, graphics::TSurf* surface, bool add);
 
 }  // namespace toolkit

@@ -6,7 +6,6 @@
 
 namespace toolkit {
 
-std::function<void(int32_t)> LoadDialogFramesHook;
 graphics::TSurf* DFrameCorners = nullptr;
 graphics::TSurf* DFrameHoriz = nullptr;
 graphics::TSurf* DFrameVert = nullptr;
@@ -38,10 +37,6 @@ std::string DialogFramesFolder(int32_t interfaceType) {
 }
 
 void LoadDialogFrames(int32_t interfaceType) {
-  if (LoadDialogFramesHook) LoadDialogFramesHook(interfaceType);
-}
-
-void LoadDialogFrameSurfaces(int32_t interfaceType) {
   const std::string folder = DialogFramesFolder(interfaceType);
   Give(DFrameCorners, "DFrameCorners", folder + "Corners.tga");
   Give(DFrameHoriz, "DFrameHoriz", folder + "Horizontal.tga");

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace graphics {
@@ -26,11 +25,8 @@ extern graphics::TSurf* DFrameTexture;
 // The folder of the interface type's dialog frames ("Amer\Dialogs\", "Dialogs\", ...).
 std::string DialogFramesFolder(int32_t interfaceType);
 
-// The main window calls LoadDialogFrames; the toolkit's start installs
-// LoadDialogFrameSurfaces in the hook.
-extern std::function<void(int32_t interfaceType)> LoadDialogFramesHook;
+// Creates the four surfaces once and gives them the type's pictures.
 void LoadDialogFrames(int32_t interfaceType);
-void LoadDialogFrameSurfaces(int32_t interfaceType);
 // Frees the four surfaces (the toolkit's end).
 void FreeDialogFrames();
 

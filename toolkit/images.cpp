@@ -147,7 +147,7 @@ TDXImage2::~TDXImage2() {
 
 void TDXImage2::Init() {
   TDXControl::Init();
-  Picture = graphics::BlankSurf;
+  Picture = graphics::BlankSurf.get();
 }
 
 void TDXImage2::SetPicture(std::string_view file, int32_t key) {

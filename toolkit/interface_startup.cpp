@@ -8,12 +8,10 @@
 #include "toolkit/desktop.h"
 #include "toolkit/dialog_frames.h"
 #include "toolkit/frame_parts.h"
-#include "toolkit/interface_definitions_hook.h"
 #include "toolkit/interface_parameters.h"
 #include "toolkit/interface_templates.h"
 #include "toolkit/missing_archive_prompt.h"
 #include "toolkit/screen_modes.h"
-#include "toolkit/surface_registration.h"
 #include "toolkit/ui_colours.h"
 
 namespace toolkit {
@@ -36,18 +34,12 @@ void InitUserInterface() {
   foundation::PakMissingHandler = AskMissingArchive;
 }
 
-void InitToolkitModule() {
-  SurfaceRegistrationHook = &RegisterControlSurface;
-  LoadDialogFramesHook = &LoadDialogFrameSurfaces;
-  InitUserInterfaceHook = &InitUserInterface;
-}
+void InitToolkitModule() { graphics::SurfaceRegistrationHook = &RegisterControlSurface; }
 
 void DoneToolkitModule() {
-  InitUserInterfaceHook = nullptr;
-  LoadDialogFramesHook = nullptr;
   FreeDialogFrames();
   FreeAllFrameParts();
-  SurfaceRegistrationHook = nullptr;
+  graphics::SurfaceRegistrationHook = nullptr;
   ClearUIParameters();
   ClearInterfaceTemplates();
   UIColorNumbers = {};

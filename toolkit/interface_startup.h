@@ -15,9 +15,9 @@ extern int32_t Brightness;
 // prompt.
 void InitUserInterface();
 
-// The module's start: installs the surface registration, the dialog frames and
-// InitUserInterface as the start-up's interface step. The end empties what the
-// start-up read and the toolkit-wide state.
+// The module's start: the surfaces made for a control join its list. The end
+// frees the dialog frames and the template parts and empties what the start-up
+// read and the toolkit-wide state.
 void InitToolkitModule();
 void DoneToolkitModule();
 

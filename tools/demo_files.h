@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "foundation/errors.h"
 
 namespace demo {
 
@@ -20,7 +21,7 @@ inline void WriteDemoFile(const std::filesystem::path& output, const std::string
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw foundation::EInOutError("cannot write " + path.string());
 }
 
 }  // namespace demo

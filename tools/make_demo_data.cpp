@@ -56,7 +56,7 @@ bool BuildArchive(const std::string& name, const std::vector<std::string>& folde
     foundation::buildFolders.push_back(EngineFolder(folder));
     foundation::buildFolderBases.push_back(EngineFolder(folder));
   }
-  foundation::TPak pak("make_demo_data", false, false, true, false, name, "A:\\");
+  foundation::TPak pak({.label = "make_demo_data", .quietBuild = true, .archiveName = name, .sourceFolder = "A:\\"});
   const foundation::PakBuildResult& result = pak.LastBuild();
   for (const auto& skipped : result.skipped) {
     std::fprintf(stderr, "make_demo_data: %s: skipped %s (%s)\n", name.c_str(), skipped.path.c_str(),

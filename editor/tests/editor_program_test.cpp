@@ -16,7 +16,7 @@ TEST_F(EditorProgram, StartsOnAGoodFolderWithItsLooseFiles) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("qm_zudiveDIZ: Opened: Data1 | "), std::string::npos) << run.output;
   // The program folder itself joins the data chain.
-  EXPECT_NE(run.output.find("qm_zudiveDIZ: Opened:  | " + EnginePath("")), std::string::npos)
+  EXPECT_NE(run.output.find("qm_zudiveDIZ: Opened:  | " + HostPath("")), std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("qm_zudiveDIZ: Profile: Commander"), std::string::npos) << run.output;
   // The fixed graphics loaded from the folder: its one cursor.
@@ -27,7 +27,7 @@ TEST_F(EditorProgram, StopsWithFileNotFoundOnAnEmptyFolder) {
   const program_test::ProgramResult run = Run({});
   EXPECT_NE(run.exitCode, 0) << run.output;
   EXPECT_NE(run.exitCode, -1) << run.output;
-  EXPECT_NE(run.output.find("File not found: " + EnginePath("Data3.QMP")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("File not found: " + HostPath("Data3.QMP")), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/byte_reader.h"
+
 namespace foundation {
 
 namespace {
@@ -18,12 +20,12 @@ constexpr int8_t kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 
 
 constexpr uint8_t kMaxIndex = 88;
 
-int16_t LoadSample(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+void StoreSample(uint8_t* p, int16_t sample) { StoreU16(p, static_cast<uint16_t>(sample)); }
 
-void StoreSample(uint8_t* p, int16_t sample) {
-  const auto v = static_cast<uint16_t>(sample);
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
+// The 16-bit sample at a byte offset of a PCM block.
+int16_t SampleAt(ByteReader& pcm, uint64_t offset) {
+  pcm.Seek(offset);
+  return pcm.I16();
 }
 
 }  // namespace
@@ -35,11 +37,12 @@ void WriteAdpcmState(const AdpcmState& state, uint8_t* out) {
   }
 }
 
-AdpcmState ReadAdpcmState(const uint8_t* in) {
+AdpcmState ReadAdpcmState(std::span<const uint8_t> trailer) {
+  ByteReader in(trailer, "ADPCM block trailer");
   AdpcmState state;
-  for (int c = 0; c < 2; ++c) {
-    state.channel[c].predictor = LoadSample(in + 3 * c);
-    state.channel[c].index = std::min(in[3 * c + 2], kMaxIndex);
+  for (AdpcmChannel& channel : state.channel) {
+    channel.predictor = in.I16();
+    channel.index = std::min(in.U8(), kMaxIndex);
   }
   return state;
 }
@@ -81,14 +84,15 @@ uint8_t EncodeAdpcmSample(AdpcmChannel& channel, int16_t sample) {
 }
 
 void EncodeAdpcmBlock(std::span<const uint8_t> pcm, int channels, AdpcmState& state, uint8_t* codes) {
+  ByteReader in(pcm, "PCM block");
   if (channels == 2) {
     const size_t frames = pcm.size() / 4;
     const size_t half = frames / 2;
     for (int c = 0; c < 2; ++c) {
       uint8_t* out = codes + c * half;
       for (size_t f = 0; f + 1 < frames; f += 2) {
-        const uint8_t high = EncodeAdpcmSample(state.channel[c], LoadSample(&pcm[f * 4 + c * 2]));
-        const uint8_t low = EncodeAdpcmSample(state.channel[c], LoadSample(&pcm[(f + 1) * 4 + c * 2]));
+        const uint8_t high = EncodeAdpcmSample(state.channel[c], SampleAt(in, f * 4 + c * 2));
+        const uint8_t low = EncodeAdpcmSample(state.channel[c], SampleAt(in, (f + 1) * 4 + c * 2));
         out[f / 2] = static_cast<uint8_t>(high << 4 | low);
       }
     }
@@ -96,8 +100,8 @@ void EncodeAdpcmBlock(std::span<const uint8_t> pcm, int channels, AdpcmState& st
   }
   const size_t samples = pcm.size() / 2;
   for (size_t s = 0; s + 1 < samples; s += 2) {
-    const uint8_t high = EncodeAdpcmSample(state.channel[0], LoadSample(&pcm[s * 2]));
-    const uint8_t low = EncodeAdpcmSample(state.channel[0], LoadSample(&pcm[s * 2 + 2]));
+    const uint8_t high = EncodeAdpcmSample(state.channel[0], in.I16());
+    const uint8_t low = EncodeAdpcmSample(state.channel[0], in.I16());
     codes[s / 2] = static_cast<uint8_t>(high << 4 | low);
   }
 }

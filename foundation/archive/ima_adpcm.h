@@ -38,7 +38,8 @@ struct AdpcmState {
 // The 6-byte trailer: predictor 1, index 1, predictor 2, index 2. Reading clamps
 // each index to 0..88, so a damaged trailer cannot reach outside the step table.
 void WriteAdpcmState(const AdpcmState& state, uint8_t* out);
-AdpcmState ReadAdpcmState(const uint8_t* in);
+// Reads the first 6 bytes of trailer (an ELoadError when it is shorter).
+AdpcmState ReadAdpcmState(std::span<const uint8_t> trailer);
 
 // One sample through the coder (both update the channel's state).
 int16_t DecodeAdpcmNibble(AdpcmChannel& channel, uint8_t code);

@@ -16,6 +16,7 @@
 #include "foundation/engine_start.h"
 #include "foundation/text_file.h"
 #include "platform/clock.h"
+#include "platform/host_paths.h"
 
 namespace foundation {
 
@@ -55,9 +56,14 @@ bool PakNameLess::operator()(std::string_view a, std::string_view b) const { ret
 
 // --- Creation and release ---------------------------------------------------
 
-TPak::TPak(std::string label_, bool deferOpen, bool noScramble_, bool quietBuild_, bool noCompress_,
-           std::string archiveName, std::string folder)
-    : noCompress(noCompress_), noScramble(noScramble_), quietBuild(quietBuild_), label(std::move(label_)) {
+TPak::TPak(TPakOptions options)
+    : noCompress(options.noCompress),
+      noScramble(options.noScramble),
+      quietBuild(options.quietBuild),
+      label(std::move(options.label)) {
+  const std::string& archiveName = options.archiveName;
+  const std::string& folder = options.sourceFolder;
+  const bool deferOpen = options.deferOpen;
   ownerThread = std::this_thread::get_id();
   // The archive name is checked before the pak is registered: archives other
   // than "|" paths resolve under the program folder only.
@@ -79,7 +85,7 @@ TPak::TPak(std::string label_, bool deferOpen, bool noScramble_, bool quietBuild
     if (isArchive && !deferOpen) {
       const bool hasFolder = sourceFolder != "\\";
       if (!platform::FileExists(archivePath)) {
-        if (!hasFolder) FatalError("File not found: " + archivePath);
+        if (!hasFolder) FatalError("File not found: " + platform::ShownPath(archivePath));
         Build(0);
       } else if (hasFolder) {
         Build(1);
@@ -400,7 +406,7 @@ bool TPak::AddPakFile(std::string_view name, bool optional, int kind) {
     }
     return false;
   }
-  auto linked = std::make_unique<TPak>("newpak in AddPakFile", false, false, false, false, "|" + found, "");
+  auto linked = std::make_unique<TPak>(TPakOptions{.label = "newpak in AddPakFile", .archiveName = "|" + found});
   TPak* linkedPak = linked.get();
   for (const auto& [key, entry] : linkedPak->directory) {
     if (!TakeByKind(kind, entry->name, Lookup(entry->name) != nullptr)) continue;
@@ -450,7 +456,7 @@ void TPak::SetOwnerThread(std::thread::id threadId) {
 
 // --- Reading the directory ------------------------------------------------------
 
-void TPak::CorruptedHeader() const { FatalError("File " + archivePath + " has corrupted header."); }
+void TPak::CorruptedHeader() const { FatalError("File " + platform::ShownPath(archivePath) + " has corrupted header."); }
 
 void TPak::ReadDirectory(bool /*copyEntries*/) {
   ClearDirectory();
@@ -484,7 +490,7 @@ void TPak::ReadDirectory(bool /*copyEntries*/) {
   const uint64_t tailStart = size - footerLength - kPakTailSize;
   uint8_t tailBytes[kPakTailSize];
   if (archiveFile.ReadAt(tailStart, tailBytes, kPakTailSize) != kPakTailSize) CorruptedHeader();
-  ByteReader tail(tailBytes, kPakTailSize, archivePath);
+  ByteReader tail(tailBytes, kPakTailSize, platform::ShownPath(archivePath));
   const uint64_t compressedSize = tail.U32();
   const uint64_t directorySize = tail.U32();
   const uint32_t version = tail.U32();
@@ -503,12 +509,12 @@ void TPak::ReadDirectory(bool /*copyEntries*/) {
   try {
     entries = PakDecompress(compressed.data(), compressed.size(), directorySize);
   } catch (const EZDecompressionError& e) {
-    throw EZDecompressionError(std::string(e.what()) + " in the directory of " + archivePath);
+    throw EZDecompressionError(std::string(e.what()) + " in the directory of " + platform::ShownPath(archivePath));
   }
   if (entries.size() != directorySize) CorruptedHeader();
 
   count = std::min<uint64_t>(count, directorySize / kPakEntrySize);
-  ByteReader reader(entries, archivePath);
+  ByteReader reader(entries, platform::ShownPath(archivePath));
   for (uint64_t i = 0; i < count; ++i) {
     auto entry = std::make_unique<TPakEntry>(DecodePakEntry(reader));
     if (!RangeInside(entry->offset, entry->storedSize, dataEnd)) CorruptedHeader();

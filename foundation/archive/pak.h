@@ -65,13 +65,24 @@ struct PakBuildResult {
   std::vector<PakSkippedFile> skipped;
 };
 
+// How a pak is made. An archive name beginning with "|" is a path used as given;
+// any other names "<gameFolder><archiveName>.QMP" (it must be a plain relative
+// name). An empty archive name makes a folder pak; an empty source folder a pak
+// without folder. Written with designated fields, e.g.
+// TPak({.label = "GamePak", .archiveName = "Data1"}).
+struct TPakOptions {
+  std::string label{};      // the pak's name in logs
+  bool deferOpen = false;   // leave the archive closed (no build, no directory) until asked
+  bool noScramble = false;  // builds store names unscrambled
+  bool quietBuild = false;  // builds show no progress
+  bool noCompress = false;  // builds store members uncompressed
+  std::string archiveName{};
+  std::string sourceFolder{};
+};
+
 class TPak {
  public:
-  // An archive name beginning with "|" is a path used as given; any other names
-  // "<gameFolder><archiveName>.QMP" (it must be a plain relative name). An empty
-  // archive name makes a folder pak; an empty folder a pak without folder.
-  TPak(std::string label, bool deferOpen, bool noScramble, bool quietBuild, bool noCompress,
-       std::string archiveName, std::string sourceFolder);
+  explicit TPak(TPakOptions options);
   ~TPak();
   TPak(const TPak&) = delete;
   TPak& operator=(const TPak&) = delete;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/log_channels.h"
+#include "platform/host_paths.h"
 #include "platform/message_box.h"
 
 namespace foundation {
@@ -10,7 +11,7 @@ namespace foundation {
 void ShowQmpNotFound(std::string_view name) {
   platform::MessageBoxRequest box;
   box.caption = "QMP Error";
-  box.text = "Error: Unable to find QMP " + std::string(name);
+  box.text = "Error: Unable to find QMP " + platform::ShownPath(name);
   box.buttons = platform::MessageBoxButtons::Ok;
   box.icon = platform::MessageBoxIcon::Error;
   WriteLog(1, box.text);
@@ -20,7 +21,7 @@ void ShowQmpNotFound(std::string_view name) {
 UnableToCreateChoice AskUnableToCreate(std::string_view archivePath) {
   platform::MessageBoxRequest box;
   box.caption = "Problem";
-  box.text = "Unable to create file:\"" + std::string(archivePath) +
+  box.text = "Unable to create file:\"" + platform::ShownPath(archivePath) +
              "\", file may be in use or drive is write protected...";
   box.buttons = platform::MessageBoxButtons::AbortRetryIgnore;
   box.icon = platform::MessageBoxIcon::Warning;

@@ -20,6 +20,7 @@
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "platform/clock.h"
+#include "platform/host_paths.h"
 
 namespace foundation {
 
@@ -105,9 +106,9 @@ bool TPak::OpenBuildTarget(BuildState& state, int mode) {
     if (ok) return true;
     switch (AskUnableToCreate(archivePath)) {
       case UnableToCreateChoice::Abort:
-        FatalError("Unable to create file:\"" + archivePath + "\"");
+        FatalError("Unable to create file:\"" + platform::ShownPath(archivePath) + "\"");
       case UnableToCreateChoice::Ignore:
-        lastBuild_.error = "Unable to create file:\"" + archivePath + "\"";
+        lastBuild_.error = "Unable to create file:\"" + platform::ShownPath(archivePath) + "\"";
         return false;
       case UnableToCreateChoice::Retry:
         break;
@@ -299,14 +300,14 @@ void TPak::AddFileToBuild(BuildState& state, const std::string& path, const plat
     stored = std::move(data);
   }
   if (state.position + stored.size() > UINT32_MAX) {
-    if (!state.failed) lastBuild_.error = archivePath + " would grow past 4 GB at " + path;
+    if (!state.failed) lastBuild_.error = platform::ShownPath(archivePath) + " would grow past 4 GB at " + path;
     state.failed = state.stopped = true;
     return;
   }
   if (!state.out.Write(stored.data(), stored.size())) {
-    ShowWarning(true, "Disk full, cannot add " + path + " to " + archivePath +
-                          "\r\nThe previous archive is left unchanged. ");
-    if (!state.failed) lastBuild_.error = "Disk full, cannot add " + path + " to " + archivePath;
+    const std::string shown = platform::ShownPath(archivePath);
+    ShowWarning(true, "Disk full, cannot add " + path + " to " + shown + "\r\nThe previous archive is left unchanged. ");
+    if (!state.failed) lastBuild_.error = "Disk full, cannot add " + path + " to " + shown;
     state.failed = state.stopped = true;
     return;
   }

@@ -49,10 +49,7 @@ TMutex& RegistryMutex() {
 
 // Holds the registry mutex for a scope.
 struct RegistryLock {
-  RegistryLock() { RegistryMutex().Enter(); }
-  ~RegistryLock() { RegistryMutex().Leave(); }
-  RegistryLock(const RegistryLock&) = delete;
-  RegistryLock& operator=(const RegistryLock&) = delete;
+  TMutexLock lock{RegistryMutex()};
 };
 std::vector<std::pair<std::string, TPak*>> registry;
 std::atomic<uint64_t> bytesRead{0};
@@ -131,8 +128,9 @@ void InitPPak() {
         buildLangSuffix = "." + code + "\\";
         buildLangFolder = "#" + code;
       }
-    } catch (const EInOutError&) {
+    } catch (const EInOutError& e) {
       // An unreadable parameter file leaves the build language English.
+      WriteLog(1, params + " not read, building in English: " + e.what());
     }
   }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/archive/ima_adpcm.h"
+#include "foundation/byte_reader.h"
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
@@ -12,49 +13,44 @@ namespace foundation {
 
 namespace {
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 bool Tag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 
-TWavFormat DecodeFormat(const uint8_t* p) {
+TWavFormat DecodeFormat(ByteReader& in) {
   TWavFormat f;
-  f.formatTag = Get16(p);
-  f.channels = Get16(p + 2);
-  f.samplesPerSecond = Get32(p + 4);
-  f.bytesPerSecond = Get32(p + 8);
-  f.blockAlign = Get16(p + 12);
-  f.bitsPerSample = Get16(p + 14);
+  f.formatTag = in.U16();
+  f.channels = in.U16();
+  f.samplesPerSecond = in.U32();
+  f.bytesPerSecond = in.U32();
+  f.blockAlign = in.U16();
+  f.bitsPerSample = in.U16();
   return f;
 }
 
 void EncodeFormat(const TWavFormat& f, uint8_t* p) {
-  Put16(p, f.formatTag);
-  Put16(p + 2, f.channels);
-  Put32(p + 4, f.samplesPerSecond);
-  Put32(p + 8, f.bytesPerSecond);
-  Put16(p + 12, f.blockAlign);
-  Put16(p + 14, f.bitsPerSample);
+  StoreU16(p, f.formatTag);
+  StoreU16(p + 2, f.channels);
+  StoreU32(p + 4, f.samplesPerSecond);
+  StoreU32(p + 8, f.bytesPerSecond);
+  StoreU16(p + 12, f.blockAlign);
+  StoreU16(p + 14, f.bitsPerSample);
 }
 
 // The canonical first 44 bytes of a WAV with the header's fields.
 void EncodeWavHeader(const TSoundHeader& h, uint8_t* out) {
   std::memcpy(out, "RIFF", 4);
-  Put32(out + 4, h.riffSize);
+  StoreU32(out + 4, h.riffSize);
   std::memcpy(out + 8, "WAVEfmt ", 8);
-  Put32(out + 16, h.fmtSize);
+  StoreU32(out + 16, h.fmtSize);
   EncodeFormat(h.format, out + 20);
   std::memcpy(out + 36, "data", 4);
-  Put32(out + 40, h.dataSize);
+  StoreU32(out + 40, h.dataSize);
+}
+
+// The 32-bit value at a byte offset of a chunk header read into a local buffer.
+uint32_t ChunkU32(std::span<const uint8_t> chunk, uint64_t offset) {
+  ByteReader in(chunk, "WAV chunk");
+  in.Seek(offset);
+  return in.U32();
 }
 
 int32_t ToLoopPoint(uint64_t value) { return static_cast<int32_t>(std::min<uint64_t>(value, INT32_MAX)); }
@@ -64,23 +60,27 @@ int32_t ToLoopPoint(uint64_t value) { return static_cast<int32_t>(std::min<uint6
 void EncodeSoundHeader(const TSoundHeader& header, uint8_t* out) {
   EncodeWavHeader(header, out);
   out[44] = header.compressed ? 1 : 0;
-  Put32(out + 45, static_cast<uint32_t>(header.loopStart));
-  Put32(out + 49, static_cast<uint32_t>(header.loopEnd));
+  StoreU32(out + 45, static_cast<uint32_t>(header.loopStart));
+  StoreU32(out + 49, static_cast<uint32_t>(header.loopEnd));
   out[53] = header.loopFlag ? 1 : 0;
-  Put32(out + 54, header.payloadSize);
+  StoreU32(out + 54, header.payloadSize);
 }
 
-TSoundHeader DecodeSoundHeader(const uint8_t* in) {
+TSoundHeader DecodeSoundHeader(std::span<const uint8_t> stored) {
+  ByteReader in(stored.first(std::min<size_t>(stored.size(), kSoundHeaderSize)), "sound member header");
   TSoundHeader h;
-  h.riffSize = Get32(in + 4);
-  h.fmtSize = Get32(in + 16);
-  h.format = DecodeFormat(in + 20);
-  h.dataSize = Get32(in + 40);
-  h.compressed = in[44] != 0;
-  h.loopStart = static_cast<int32_t>(Get32(in + 45));
-  h.loopEnd = static_cast<int32_t>(Get32(in + 49));
-  h.loopFlag = in[53] != 0;
-  h.payloadSize = Get32(in + 54);
+  in.Seek(4);
+  h.riffSize = in.U32();
+  in.Seek(16);
+  h.fmtSize = in.U32();
+  h.format = DecodeFormat(in);
+  in.Seek(40);
+  h.dataSize = in.U32();
+  h.compressed = in.U8() != 0;
+  h.loopStart = in.I32();
+  h.loopEnd = in.I32();
+  h.loopFlag = in.U8() != 0;
+  h.payloadSize = in.U32();
   return h;
 }
 
@@ -90,16 +90,19 @@ WavLayout ReadWavLayout(const SoundReadAt& read, uint64_t fileSize) {
   if (read(0, head, sizeof head) != sizeof head) return layout;
   layout.tagsOk = Tag(head, "RIFF") && Tag(head + 8, "WAVE") && Tag(head + 12, "fmt ");
   TSoundHeader& h = layout.header;
-  h.riffSize = Get32(head + 4);
-  h.fmtSize = Get32(head + 16);
-  h.format = DecodeFormat(head + 20);
+  ByteReader in(head, sizeof head, "WAV header");
+  in.Seek(4);
+  h.riffSize = in.U32();
+  in.Seek(16);
+  h.fmtSize = in.U32();
+  h.format = DecodeFormat(in);
   // Behind the 16 format bytes any extension of the fmt chunk (2 bytes for an
   // 18-byte chunk); then chunk by chunk up to "data".
   uint64_t position = 36 + (h.fmtSize > 16 ? h.fmtSize - 16 : 0);
   while (position <= fileSize && fileSize - position >= 8) {
     uint8_t chunk[8];
     if (read(position, chunk, 8) != 8) break;
-    const uint64_t size = Get32(chunk + 4);
+    const uint64_t size = ChunkU32(chunk, 4);
     if (Tag(chunk, "data")) {
       layout.dataFound = true;
       layout.dataStart = position + 8;
@@ -122,15 +125,15 @@ void ReadCueChunks(const SoundReadAt& read, uint64_t fileSize, uint64_t dataEnd,
   while (position <= fileSize && fileSize - position >= 8) {
     uint8_t chunk[12];
     if (read(position, chunk, 8) != 8 || Tag(chunk, "xxxx")) break;
-    const uint64_t size = Get32(chunk + 4);
+    const uint64_t size = ChunkU32(chunk, 4);
     if (Tag(chunk, "cue ") && fileSize - position >= 12 && read(position + 8, chunk + 8, 4) == 4) {
-      const uint32_t count = Get32(chunk + 8);
+      const uint32_t count = ChunkU32(chunk, 8);
       // Each cue point is 24 bytes; its second 32-bit value is the sample position.
       for (uint32_t i = 0; i < std::min<uint32_t>(count, 2); ++i) {
         const uint64_t at = position + 12 + 24 * uint64_t{i};
         uint8_t point[24];
         if (at > fileSize || fileSize - at < 24 || read(at, point, 24) != 24) break;
-        const int64_t value = std::min<uint64_t>(uint64_t{Get32(point + 4)} * bytesPerSample, header.dataSize);
+        const int64_t value = std::min<uint64_t>(uint64_t{ChunkU32(point, 4)} * bytesPerSample, header.dataSize);
         (i == 0 ? start : end) = value;
       }
     }
@@ -204,7 +207,7 @@ TSoundHeader CheckSoundMember(std::span<const uint8_t> head, uint64_t storedSize
   if (storedSize < kSoundHeaderSize || head.size() < kSoundHeaderSize) {
     SoundMemberInvalid(name, "shorter than its 58-byte header");
   }
-  const TSoundHeader h = DecodeSoundHeader(head.data());
+  const TSoundHeader h = DecodeSoundHeader(head);
   if (h.payloadSize > storedSize - kSoundHeaderSize) {
     SoundMemberInvalid(name, "payload of " + IntToStr(h.payloadSize) + " bytes beyond the stored bytes");
   }
@@ -227,20 +230,19 @@ bool DecodeSoundMember(std::span<const uint8_t> stored, std::string_view name, s
   h.riffSize = static_cast<uint32_t>(kWavHeaderSize - 8 + h.dataSize);
   EncodeWavHeader(h, out.data());
 
-  const uint8_t* in = stored.data() + kSoundHeaderSize;
-  const uint8_t* inEnd = in + h.payloadSize;
+  // CheckSoundMember put the payload inside the stored bytes.
+  ByteReader payload(stored.subspan(kSoundHeaderSize, h.payloadSize), std::string(name));
   uint64_t at = kWavHeaderSize;
   AdpcmState state;
   uint8_t pcm[kAdpcmPcmBlock];
   while (at < out.size()) {
-    const size_t block = static_cast<size_t>(std::min<uint64_t>(kAdpcmStoredBlock, inEnd - in));
+    const size_t block = static_cast<size_t>(std::min<uint64_t>(kAdpcmStoredBlock, payload.remaining()));
     if (block <= kAdpcmStateSize) break;  // no code bytes left
-    const size_t got = DecodeAdpcmBlock({in, block - kAdpcmStateSize}, h.format.channels, state, pcm);
-    state = ReadAdpcmState(in + block - kAdpcmStateSize);
+    const size_t got = DecodeAdpcmBlock(payload.Bytes(block - kAdpcmStateSize), h.format.channels, state, pcm);
+    state = ReadAdpcmState(payload.Bytes(kAdpcmStateSize));
     const uint64_t take = std::min<uint64_t>(got, out.size() - at);
     std::memcpy(out.data() + at, pcm, take);
     at += take;
-    in += block;
   }
   if (at < out.size()) SoundMemberInvalid(name, "payload ends before the data size");
   wav = std::move(out);

@@ -54,7 +54,8 @@ struct TSoundHeader {
 };
 
 void EncodeSoundHeader(const TSoundHeader& header, uint8_t* out);  // 58 bytes
-TSoundHeader DecodeSoundHeader(const uint8_t* in);                 // 58 bytes
+// Reads the first 58 bytes of stored (an ELoadError when it is shorter).
+TSoundHeader DecodeSoundHeader(std::span<const uint8_t> stored);
 
 // Reads up to count bytes at a position of a file; returns the bytes read.
 using SoundReadAt = std::function<uint64_t(uint64_t position, void* buffer, uint64_t count)>;

@@ -44,7 +44,7 @@ void TWavFile::DecodeNextBlock() {
   if (decoded == 0) SoundMemberInvalid(name, "a block without samples");
   DecodeAdpcmBlock({inputBlock.data(), codes}, format.channels, state,
                    decodeBuffer.data() + kAdpcmPcmBlock - decoded);
-  state = ReadAdpcmState(inputBlock.data() + codes);
+  state = ReadAdpcmState(std::span<const uint8_t>(inputBlock).subspan(codes, block - codes));
   available = static_cast<uint32_t>(decoded);
 }
 

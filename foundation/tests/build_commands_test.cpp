@@ -6,6 +6,7 @@
 
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
+#include "engine/engine_modules.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/pascal.h"
@@ -151,7 +152,7 @@ TEST_F(BuildCommands, FacePakIsBuiltAndStartUpGoesOn) {
     EXPECT_TRUE(FaceFileExists("Faces\\new.txt"));
     EXPECT_FALSE(FaceFileExists("Faces\\faces.txt"));
     EXPECT_TRUE(gamePak);  // the start-up went on
-    EngineModuleDone();
+    engine::EngineModuleDone();
     modulesStarted_ = false;
   }
 }

@@ -74,8 +74,8 @@ class DataChain : public archive_test::ProgramFolderTest {
 
   // What the engine start-up does to open the chain.
   void OpenChain() {
-    facePak = new TPak("FacePak", false, false, false, false, "Data3", "");
-    gamePak = new TPak("GamePak", false, false, false, false, "Data1", "");
+    facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
+    gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
     gamePak->AddPakFile("data5", false, -1);
     for (const char* patch : {"patch", "patch1", "patch2", "patch3"}) LinkPatchArchive(patch);
     LinkCommunityMaps(gameFolder + "CommunityMaps\\");
@@ -106,7 +106,7 @@ TEST_F(DataChain, PatchesAreLinkedOnlyWithTheOfficialFlag) {
     SCOPED_TRACE(c.x);
     MakePatches(c.patches);
     OpenChain();
-    EXPECT_EQ(LinkedNames(gamePak), c.linked);
+    EXPECT_EQ(LinkedNames(gamePak.get()), c.linked);
     EXPECT_EQ(Text(DataLoadFile("Data\\X.txt")), c.x);
     ResetDataChain();
     for (const auto& [name, official] : c.patches) platform::DeleteFile(Path(name + ".QMP"));
@@ -118,7 +118,11 @@ TEST_F(DataChain, GameModArchiveComesFirst) {
   Write("s\\modqmp\\Texts\\common.txt", "mod archive");
   Write("s\\modqmp\\Data\\x.txt", "mod x");
   {
-    TPak pak("mod", true, false, true, false, "mods\\m1\\mod", "s\\modqmp");
+    TPak pak({.label = "mod",
+              .deferOpen = true,
+              .quietBuild = true,
+              .archiveName = "mods\\m1\\mod",
+              .sourceFolder = "s\\modqmp"});
     pak.official = true;
     ASSERT_TRUE(pak.Build(0));
   }
@@ -221,7 +225,7 @@ TEST_F(DataChain, CommunityMapsOpenTheFirstAndLinkTheRest) {
   ASSERT_NE(communityMapPak, nullptr);
   EXPECT_EQ(ListCommunityMaps(gameFolder + "CommunityMaps\\"),
             (std::vector<std::string>{"CommunityMaps\\Alpha", "CommunityMaps\\beta", "CommunityMaps\\gamma"}));
-  EXPECT_EQ(LinkedNames(communityMapPak), (std::vector<std::string>{"CommunityMaps\\beta", "CommunityMaps\\gamma"}));
+  EXPECT_EQ(LinkedNames(communityMapPak.get()), (std::vector<std::string>{"CommunityMaps\\beta", "CommunityMaps\\gamma"}));
   // Kind 3: missions of the others are added, nothing overrides the first.
   EXPECT_EQ(Text(DataLoadFile("Missions\\m0\\map.txt")), "Alpha override");
   EXPECT_EQ(Text(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
@@ -309,7 +313,7 @@ TEST_F(DataChain, FaceAndSoundChains) {
   EXPECT_TRUE(FaceFileExists("faces\\f.txt"));
   EXPECT_EQ(Text(FaceLoadFile("faces\\f.txt")), "face");
   EXPECT_FALSE(FaceFileExists("Data\\x.txt"));
-  soundPak = new TPak("SoundPak", false, false, false, false, "Data3", "");
+  soundPak = std::make_unique<TPak>(TPakOptions{.label = "SoundPak", .archiveName = "Data3"});
   int64_t size = 0;
   EXPECT_TRUE(SoundFileExists("FACES\\F.TXT", false));
   EXPECT_FALSE(SoundFileExists("faces\\f.txt", true));

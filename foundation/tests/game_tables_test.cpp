@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "DUZA/script_modules.h"
 #include "foundation/errors.h"
 #include "foundation/mod_state.h"
 #include "foundation/multi_def.h"
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
-#include "screens/game_screen_links.h"
 #include "temp_program_folder.h"
 
 using namespace foundation;
-using simulation::ObjectTable;
 
 namespace {
 
@@ -23,15 +20,12 @@ class GameTablesTest : public ::testing::Test {
     InitDatStr();
     ClearModState();
     ClearMultiDef();
-    screens::multiplayer_flag = 0;
+    multiplayer_flag = 0;
     CurrentProfile = u"Player";
   }
   void TearDown() override {
-    ObjectTable.fill(nullptr);
-    screens::multiplayer_flag = 0;
-    screens::MessageHandler = nullptr;
-    screens::InfoPanel = nullptr;
-    duza::ScriptModuleLists = {};
+    multiplayer_flag = 0;
+    MessageHandler = nullptr;
     ClearMultiDef();
     ClearModState();
     DoneDatStr();
@@ -49,27 +43,6 @@ void AddPlayer(int index, const char* name, int side, uint8_t sex) {
 
 }  // namespace
 
-TEST_F(GameTablesTest, FreeObjectNumbers) {
-  EXPECT_EQ(FindFreeUnitSlot(), 1);
-  simulation::TQMUnit unit;
-  for (int n = 2; n <= simulation::kMaxObjects; ++n) ASSERT_EQ(FindFreeUnitSlot(), n);
-  for (int n = 1; n <= simulation::kMaxObjects; ++n) ObjectTable[static_cast<size_t>(n)] = &unit;
-  ObjectTable[17] = nullptr;
-  ObjectTable[900] = nullptr;
-  EXPECT_EQ(FindFreeUnitSlot(), 17);  // freed numbers are reused once the count is full
-  ObjectTable[17] = &unit;
-  EXPECT_EQ(FindFreeUnitSlot(), 900);
-  ObjectTable[900] = &unit;
-  try {
-    FindFreeUnitSlot();
-    FAIL() << "a full table handed out a number";
-  } catch (const EAssertionFailed& e) {
-    EXPECT_EQ(e.text(), "FindFreeUnitSlot - Max Units Reached");
-    EXPECT_EQ(e.unit(), "UDatStr");
-  }
-  EXPECT_EQ(simulation::ObjectTableCount, simulation::kMaxObjects);
-}
-
 TEST_F(GameTablesTest, StartValuesOfTheSideTables) {
   EXPECT_EQ(AttitudeTable[3][3], 1);
   EXPECT_EQ(AttitudeTable[0][0], 1);
@@ -82,12 +55,6 @@ TEST_F(GameTablesTest, StartValuesOfTheSideTables) {
   EXPECT_TRUE(SideFlagTable[40][4]);
   EXPECT_EQ(SideMap[6], 6);
   EXPECT_EQ(InformationText, "Information...");
-  EXPECT_EQ(simulation::specs_count, 0);
-  simulation::specs_count = 3;
-  simulation::specs[2].x = 9;
-  ClearSources();
-  EXPECT_EQ(simulation::specs_count, 0);
-  EXPECT_EQ(simulation::specs[2].x, 0);
 }
 
 TEST_F(GameTablesTest, NameTables) {
@@ -104,16 +71,6 @@ TEST_F(GameTablesTest, NameTables) {
   EXPECT_EQ(MissionShortName(1), "01 ");
   EXPECT_EQ(MissionShortName(20), "12b");
   EXPECT_EQ(MissionShortName(21), "");
-}
-
-TEST_F(GameTablesTest, ScriptFileNames) {
-  duza::ScriptModuleLists.modules = {"+Main", "-Dialogs"};
-  duza::ScriptModuleLists.includes = {"Lib\\Common"};
-  EXPECT_EQ(GetScriptFileName(0), "Main.src");
-  EXPECT_EQ(GetScriptFileName(1), "Dialogs.src");
-  EXPECT_EQ(GetScriptFileName(2), "Lib\\Common.src");
-  EXPECT_THROW(GetScriptFileName(3), ERangeError);
-  EXPECT_THROW(GetScriptFileName(-1), ERangeError);
 }
 
 TEST_F(GameTablesTest, ProfileLivesInTheRegistry) {
@@ -169,11 +126,11 @@ TEST_F(GameTablesTest, ViewNormalising) {
   EXPECT_EQ(MapView.x, -100);
 }
 
-TEST_F(GameTablesTest, SideMessagesAndUnitInfo) {
+TEST_F(GameTablesTest, SideMessages) {
   static std::u16string shown;
   shown.clear();
   ShowSideMessage(2, u"ignored, nobody listens", 0, 0);
-  screens::MessageHandler = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
+  MessageHandler = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
   ShowSideMessage(2, u"no player side: shown", 1, 2);
   EXPECT_EQ(shown, u"no player side: shown");
   PlayerSide = 1;
@@ -182,22 +139,6 @@ TEST_F(GameTablesTest, SideMessagesAndUnitInfo) {
   ShowSideMessage(1, u"own side", 1, 2);
   EXPECT_EQ(shown, u"own side");
 
-  simulation::TQMUnit selected, focused, other;
-  screens::TInfoPanel panel;
-  panel.SelectedUnit = &selected;
-  panel.FocusedUnit = &focused;
-  EXPECT_EQ(InvalidateUnitInfo(&other, true), &other);  // no panel yet
-  screens::InfoPanel = &panel;
-  EXPECT_EQ(InvalidateUnitInfo(&other, true), &other);
-  EXPECT_FALSE(panel.RefreshRequested);
-  EXPECT_EQ(InvalidateUnitInfo(nullptr, true), nullptr);
-  InvalidateUnitInfo(&focused, false);
-  EXPECT_TRUE(panel.RefreshRequested);
-  EXPECT_FALSE(panel.FullRefreshRequested);
-  InvalidateUnitInfo(&selected, true);
-  EXPECT_TRUE(panel.FullRefreshRequested);
-  InvalidateUnitInfo(&selected, false);
-  EXPECT_TRUE(panel.FullRefreshRequested);  // a marked full refresh stays
 }
 
 TEST_F(GameTablesTest, MultiplayerLookups) {
@@ -207,7 +148,7 @@ TEST_F(GameTablesTest, MultiplayerLookups) {
   EXPECT_EQ(MultiGetSidePlayerNames(3), "Player");
   EXPECT_FALSE(MultiGetPlayerIsComp(3));
 
-  screens::multiplayer_flag = 1;
+  multiplayer_flag = 1;
   AddPlayer(0, "Anna", 2, 1);
   AddPlayer(1, "Bob", 3, 0);
   AddPlayer(2, "Cyril", 2, 0);
@@ -235,7 +176,7 @@ TEST_F(GameTablesTest, MultiplayerLookups) {
   UpdateSideVisibility();
   const std::array<bool, 9> expected = {false, false, true, true, true, false, false, false, false};
   EXPECT_EQ(SideShown, expected);
-  screens::multiplayer_flag = 0;
+  multiplayer_flag = 0;
   UpdateSideVisibility();
   const std::array<bool, 9> single = {false, false, false, false, true, false, false, false, false};
   EXPECT_EQ(SideShown, single);
@@ -249,7 +190,7 @@ TEST_F(GameTablesTest, TextMessagesFollowTheCampaignVariant) {
   SetTextsBin(BuildTextsBin(kIdentListVersion, texts));
   SetSubstitutionWords(GetText(996), GetText(997));
   static std::u16string shown;
-  screens::MessageHandler = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
+  MessageHandler = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
   mission_campaign = 1;
   ShowTextMessage(0, 1, 0, 0);
   EXPECT_EQ(shown, u"Siber found");

@@ -11,6 +11,7 @@
 #include "foundation/build_commands.h"
 #include "foundation/command_line.h"
 #include "foundation/data_chain.h"
+#include "engine/engine_modules.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/language_setup.h"
@@ -24,11 +25,8 @@
 #include "foundation/text/qm_font_file.h"
 #include "foundation/text/texts_bin_writer.h"
 #include "graphics/opengl/surfaces.h"
-#include "graphics/ui_fonts_hook.h"
-#include "media/sound_paks_hook.h"
+#include "platform/host_paths.h"
 #include "platform/message_box.h"
-#include "session/dialog_buttons_hook.h"
-#include "toolkit/interface_definitions_hook.h"
 
 using namespace foundation;
 using archive_test::Bytes;
@@ -47,10 +45,8 @@ std::vector<std::string> LinkedNames(const TPak* pak) {
 class GlobalInitTest : public startup_test::StartupTest {
  protected:
   void TearDown() override {
-    graphics::CreateUIFontsHook = nullptr;
-    session::InitDialogButtonsHook = nullptr;
-    toolkit::InitUserInterfaceHook = nullptr;
-    media::SoundSetupPaksHook = nullptr;
+    StartupHooks.initDialogButtons = nullptr;
+    StartupHooks.soundSetupPaks = nullptr;
     StartupTest::TearDown();
   }
 
@@ -78,17 +74,20 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   std::vector<std::string> steps;
   // The module initialisations install their own steps; these record the order.
   InitModules({});
-  graphics::CreateUIFontsHook = [&] { steps.push_back("fonts"); };
-  session::InitDialogButtonsHook = [&] { steps.push_back("dialogs"); };
-  toolkit::InitUserInterfaceHook = [&] { steps.push_back("interface"); };
-  media::SoundSetupPaksHook = [&] { steps.push_back("sound"); };
+  StartupHooks.createUIFonts = [&] { steps.push_back("fonts"); };
+  StartupHooks.initDialogButtons = [&] { steps.push_back("dialogs"); };
+  StartupHooks.startUserInterface = [&, interface = StartupHooks.startUserInterface] {
+    steps.push_back("interface");
+    interface();
+  };
+  StartupHooks.soundSetupPaks = [&] { steps.push_back("sound"); };
   GlobalInit();
 
   EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_EQ(IniSettings.ServerPort, 1234);
   ASSERT_TRUE(facePak && gamePak);
   EXPECT_EQ(gamePak->label, "GamePak");
-  EXPECT_EQ(LinkedNames(gamePak), std::vector<std::string>{"data5"});
+  EXPECT_EQ(LinkedNames(gamePak.get()), std::vector<std::string>{"data5"});
   EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "data5 x");  // data5 overrides Data1
   EXPECT_EQ(Text(DataLoadFile("Data\\only1.txt")), "only in Data1");
   EXPECT_TRUE(FaceFileExists("Faces\\faces.txt"));
@@ -110,7 +109,7 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   EXPECT_TRUE(platform::FolderExists(Path("CommunityMaps")));
 
   // The module finalisation closes every pak.
-  EngineModuleDone();
+  engine::EngineModuleDone();
   modulesStarted_ = false;
   EXPECT_EQ(gamePak, nullptr);
   EXPECT_TRUE(PakRegistryItems().empty());
@@ -143,7 +142,7 @@ TEST_F(GlobalInitTest, StoredProfileIsTakenUnlessItIsNoPlainName) {
     GlobalInit();
     EXPECT_EQ(CurrentProfile, expected);
     EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), expected);
-    EngineModuleDone();
+    engine::EngineModuleDone();
     modulesStarted_ = false;
   }
 }
@@ -230,7 +229,7 @@ TEST_F(GlobalInitTest, PatchesNeedTheOfficialFlag) {
     ASSERT_TRUE(BuildArchive(name, "s\\" + name, official).ok);
   }
   Start({});
-  EXPECT_EQ(LinkedNames(gamePak), (std::vector<std::string>{"data5", "patch", "patch3"}));
+  EXPECT_EQ(LinkedNames(gamePak.get()), (std::vector<std::string>{"data5", "patch", "patch3"}));
   EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "patch3");
   EXPECT_EQ(Text(DataLoadFile("Data\\patch.txt")), "patch");
   EXPECT_FALSE(DataFileExists("Data\\patch1.txt", false));
@@ -247,7 +246,7 @@ TEST_F(GlobalInitTest, CommunityMapsJoinTheChain) {
   Start({});
   ASSERT_TRUE(communityMapPak);
   EXPECT_EQ(ExtractFileName(communityMapPak->archivePath), "Alpha.QMP");
-  EXPECT_EQ(LinkedNames(communityMapPak), std::vector<std::string>{"CommunityMaps\\beta"});
+  EXPECT_EQ(LinkedNames(communityMapPak.get()), std::vector<std::string>{"CommunityMaps\\beta"});
   EXPECT_EQ(Text(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
   // The first map is the pak itself and serves everything; the linked ones only
   // their missions, ground pictures and loading images.
@@ -303,7 +302,7 @@ TEST_F(GlobalInitTest, MissingArchivesStopWithFileNotFound) {
           startup_test::PrintedBoxes boxes;
           Start({});
         },
-        ::testing::ExitedWithCode(1), "File not found: " + startup_test::RegexLiteral(missing));
+        ::testing::ExitedWithCode(1), "File not found: " + startup_test::RegexLiteral(platform::ShownPath(missing)));
   }
 }
 

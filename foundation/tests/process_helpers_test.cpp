@@ -156,6 +156,24 @@ TEST(TMutexTest, ReentrantForItsOwnerAndChecked) {
   }).join();
 }
 
+TEST(TMutexTest, TheLockLeavesAlsoWhenAnExceptionLeavesTheScope) {
+  TMutex m;
+  try {
+    TMutexLock outer(m);
+    TMutexLock inner(m);  // re-entrant for its owner
+    EXPECT_TRUE(m.Entered());
+    throw EConvertError("drawing failed");
+  } catch (const EConvertError&) {
+  }
+  EXPECT_FALSE(m.Entered());
+  bool taken = false;
+  std::thread([&] {
+    TMutexLock lock(m);
+    taken = m.Entered();
+  }).join();
+  EXPECT_TRUE(taken);
+}
+
 TEST(Folders, DeleteFolderTreeAndFiles) {
   TempProgramFolder folder("folders");
   const fs::path saves = folder.Program() / "UserProfiles" / "normal" / "Player" / "GameSaves";
@@ -176,11 +194,11 @@ TEST(Folders, DeleteFolderTreeAndFiles) {
 }
 
 TEST(TextHook, CallsTheListenerWhenOneIsSet) {
-  static std::string heard;
+  std::string heard;
   CallTextHook("nobody listens");
-  SetTextHook([](std::string_view t) { heard = std::string(t); });
+  TextHook = [&](std::string_view t) { heard = std::string(t); };
   CallTextHook("chat line");
-  SetTextHook(nullptr);
+  TextHook = nullptr;
   CallTextHook("again nobody");
   EXPECT_EQ(heard, "chat line");
 }

@@ -47,21 +47,22 @@ struct ProgramResult {
 
 // Runs the program to its end. With closeWhen, the program is asked to close once
 // the condition holds (polled while it runs); one that has not ended 30 seconds
-// later is killed and reported as not ending normally.
+// later is killed and reported as not ending normally. Without offscreenVideo the
+// child gets no video driver named either, as on a machine without a display.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                                 const std::filesystem::path& programFolder, const std::filesystem::path& registry,
-                                const std::function<bool()>& closeWhen = {}) {
+                                const std::function<bool()>& closeWhen = {}, bool offscreenVideo = true) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('='));
-    if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QUEL_PROGRAM_FOLDER" ||
+    if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "XDG_RUNTIME_DIR" || name == "QUEL_PROGRAM_FOLDER" ||
         name == "QUEL_REGISTRY_ROOT" || name == "SDL_VIDEODRIVER") {
       continue;
     }
     env.push_back(entry);
   }
-  env.push_back("SDL_VIDEODRIVER=offscreen");
+  if (offscreenVideo) env.push_back("SDL_VIDEODRIVER=offscreen");
   env.push_back("QUEL_PROGRAM_FOLDER=" + programFolder.string() + "/");
   env.push_back("QUEL_REGISTRY_ROOT=" + registry.string() + "/");
   std::vector<std::string> argvText = {program};
@@ -156,8 +157,11 @@ inline bool MakeProgramFolder(const std::filesystem::path& folder, const std::fi
   bool ok = true;
   for (const char* name : {"data1", "data3", "data5"}) {
     const std::string archive = std::string(name) == "data5" ? "data5" : std::string("Data") + name[4];
-    foundation::TPak pak("test build", true, false, true, false, archive,
-                         platform::HostToEngine((sources / name).string()));
+    foundation::TPak pak({.label = "test build",
+                          .deferOpen = true,
+                          .quietBuild = true,
+                          .archiveName = archive,
+                          .sourceFolder = platform::HostToEngine((sources / name).string())});
     ok = pak.Build(0) && ok;
   }
   foundation::DonePPak();
@@ -188,6 +192,11 @@ class ProgramFolderProcess : public ::testing::Test {
     return RunProgram(program_, args, root_ / "program", root_ / "registry",
                       [this] { return LogHas("(Re)initializing primary & back surfaces."); });
   }
+  // Runs the program with no display and no video driver named; one still
+  // running after a minute is killed.
+  ProgramResult RunWithoutDisplay(const std::vector<std::string>& args) {
+    return RunProgram(program_, args, root_ / "program", root_ / "registry", [] { return false; }, false);
+  }
   // True when a log file of the program holds the text.
   bool LogHas(const std::string& text) const {
     std::error_code ec;
@@ -198,10 +207,8 @@ class ProgramFolderProcess : public ::testing::Test {
     }
     return false;
   }
-  // The engine path of a name in the program folder.
-  std::string EnginePath(const std::string& relative) const {
-    return platform::HostToEngine((root_ / "program" / relative).string());
-  }
+  // The host path of a name in the program folder, as the programs show it.
+  std::string HostPath(const std::string& relative) const { return (root_ / "program" / relative).string(); }
 
   std::string program_;
   std::filesystem::path root_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/archive/pak.h"
+#include "engine/engine_modules.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/log_channels.h"
@@ -51,8 +52,8 @@ void StartupTest::SetUp() {
 
 void StartupTest::TearDown() {
   if (modulesStarted_) {
-    foundation::EngineModuleDone();
-    foundation::ResetLogChannels();
+    engine::EngineModuleDone();
+    engine::ResetEngineModules();
   }
   platform::SetRegistryRoot("");
   ProgramFolderTest::TearDown();
@@ -79,7 +80,7 @@ void StartupTest::InitModules(const std::vector<std::string>& args, bool editor)
   std::vector<char*> argv;
   for (std::string& a : argvText) argv.push_back(a.data());
   foundation::isEditorProgram = editor;
-  foundation::EngineModuleInit(static_cast<int>(argv.size()), argv.data());
+  engine::EngineModuleInit(static_cast<int>(argv.size()), argv.data());
   modulesStarted_ = true;
 }
 
@@ -89,7 +90,7 @@ void StartupTest::Start(const std::vector<std::string>& args, bool editor) {
 }
 
 std::vector<std::string> StartupTest::Members(const std::string& archive) {
-  foundation::TPak pak("test reader", false, false, false, false, archive, "");
+  foundation::TPak pak({.label = "test reader", .archiveName = archive});
   std::vector<std::string> names;
   for (const auto& [name, entry] : pak.directory) names.push_back(foundation::UpperCase(name));
   std::sort(names.begin(), names.end());

@@ -124,7 +124,7 @@ std::string ExportTexts() {
   const std::string path = gameFolder + "LangBinTxt" + LanguageFileCode() + ".txt";
   if (!platform::WriteHostFileAtomic(platform::ResolveEnginePath(path),
                                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-    throw EInOutError("Cannot write " + path);
+    throw EInOutError("Cannot write " + platform::ShownPath(path));
   }
   return path;
 }

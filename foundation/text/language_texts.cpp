@@ -147,9 +147,8 @@ void GetText(int32_t number, bool useOverrides, std::u16string& text) {
   if (to < from || !RangeInside(from, to - from, table.bytes.size())) return;
   const size_t chars = (to - from) / 2;
   text.resize(chars);
-  for (size_t i = 0; i < chars; ++i) {
-    text[i] = static_cast<char16_t>(table.bytes[from + 2 * i] | (table.bytes[from + 2 * i + 1] << 8));
-  }
+  r.Seek(from);
+  for (char16_t& c : text) c = static_cast<char16_t>(r.U16());
   ConvertStoredCharacters(text);
   if (!text.empty() && number != 996 && number != 997) ApplyTextVariant(text);
 }

@@ -5,6 +5,7 @@
 #include "foundation/archive/compression.h"
 #include "foundation/byte_reader.h"
 #include "foundation/errors.h"
+#include "foundation/log_channels.h"
 
 namespace foundation {
 
@@ -51,7 +52,9 @@ QMFontData ReadQMFont(std::span<const uint8_t> bytes, std::string_view source, b
             try {
               g.bitmap = PakDecompress(data.data(), data.size(), static_cast<size_t>(area));
               if (g.bitmap.size() != area) g.failed = true;
-            } catch (const EZLibError&) {
+            } catch (const EZLibError& e) {
+              // The glyph is kept as failed; the font goes on with the others.
+              WriteLog(4, "Font glyph " + std::to_string(static_cast<int>(g.code)) + " does not inflate: " + e.what());
               g.failed = true;
             }
           }

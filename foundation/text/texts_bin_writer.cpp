@@ -10,7 +10,7 @@ std::vector<uint8_t> BuildTextsBin(std::string_view version, const std::vector<s
   std::vector<uint8_t> out;
   AppendU16(out, static_cast<uint16_t>(version.size()));
   if (version.empty()) out.push_back(0);
-  for (char c : version) out.push_back(static_cast<uint8_t>(c));
+  AppendBytes(out, version);
   AppendU32(out, static_cast<uint32_t>(texts.size()));
   uint64_t offset = out.size() + 4ull * (texts.size() + 1);
   for (size_t k = 0; k <= texts.size(); ++k) {

@@ -8,6 +8,7 @@
 
 #include "foundation/archive/pak_module.h"
 #include "foundation/archive/pak_paths.h"
+#include "foundation/byte_reader.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
@@ -29,9 +30,9 @@ unsigned char ReadRaw(tsoubor& f) {
 }
 
 void WriteRaw(tsoubor& f, std::string_view text) {
-  if (!f.out) throw EInOutError("File not open for writing: " + f.name);
+  if (!f.out) throw EInOutError("File not open for writing: " + platform::ShownPath(f.name));
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f.out) != text.size()) {
-    throw EInOutError("Cannot write to file " + f.name);
+    throw EInOutError("Cannot write to file " + platform::ShownPath(f.name));
   }
 }
 
@@ -166,13 +167,13 @@ void soubor_create_host(tsoubor& f, std::string_view enginePath) {
     f.out = nullptr;
   }
   const std::string host = platform::ResolveEnginePath(enginePath);
-  if (host.empty()) throw EInOutError("Cannot create file " + std::string(enginePath));
+  if (host.empty()) throw EInOutError("Cannot create file " + platform::ShownPath(enginePath));
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(host).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   f.out = std::fopen(host.c_str(), "wb");
   if (!f.out) {
-    throw EInOutError("Cannot create file " + std::string(enginePath) + ": " + std::strerror(errno));
+    throw EInOutError("Cannot create file " + platform::ShownPath(enginePath) + ": " + std::strerror(errno));
   }
   f.name = std::string(enginePath);
   f.indent.clear();
@@ -239,7 +240,7 @@ void soubor_close(tsoubor& f) {
     const bool failed = std::ferror(f.out) != 0;
     const bool closeFailed = std::fclose(f.out) != 0;
     f.out = nullptr;
-    if (failed || closeFailed) throw EInOutError("Cannot write to file " + f.name);
+    if (failed || closeFailed) throw EInOutError("Cannot write to file " + platform::ShownPath(f.name));
   }
   f.data.clear();
   f.pos = 0;
@@ -262,7 +263,8 @@ void FileWriteStr(platform::HostFile& file, std::string_view text) {
 }
 
 void FileWriteWord(platform::HostFile& file, uint16_t value) {
-  const uint8_t bytes[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
+  uint8_t bytes[2];
+  StoreU16(bytes, value);
   FileWriteChecked(file, bytes, 2);
 }
 

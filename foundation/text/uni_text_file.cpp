@@ -1,5 +1,6 @@
 #include "foundation/text/uni_text_file.h"
 
+#include "foundation/byte_reader.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
@@ -17,9 +18,9 @@ void unisoubor_load_bytes(TUniSoubor& f, std::span<const uint8_t> bytes) {
   if (bytes.size() < 2) return;
   const size_t count = (bytes.size() - 2) / 2;
   f.text.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    f.text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
-  }
+  ByteReader r(bytes, "unicode text");
+  r.Skip(2);  // the byte order mark
+  for (char16_t& c : f.text) c = static_cast<char16_t>(r.U16());
   f.length = static_cast<int32_t>(count);
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/text/unicode_string_list.h"
 
+#include "foundation/byte_reader.h"
 #include "foundation/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
@@ -111,8 +112,10 @@ void TUnicodeStringList::LoadFromBytes(std::string_view name, std::span<const ui
   }
   if (bytes.size() < 2) return;
   std::u16string line;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    const char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+  ByteReader r(bytes, "unicode text");
+  r.Skip(2);  // the byte order mark
+  while (r.Has(2)) {
+    const char16_t c = static_cast<char16_t>(r.U16());
     if (c == u'\r') {
       Add(line);
       line.clear();

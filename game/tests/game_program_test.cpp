@@ -2,7 +2,10 @@
 // On a good folder it shows its window until asked to close it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/tests/program_process.h"
+#include "game/game_main.h"
 
 namespace {
 
@@ -26,11 +29,23 @@ TEST_F(GameProgram, StartsOnAGoodFolderAndEndsWithCodeZeroWhenItsWindowCloses) {
   EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
 }
 
+// Without a display the game says so in one line and ends instead of running
+// unseen: the video layer no longer falls back to its offscreen driver.
+TEST_F(GameProgram, WithoutADisplayItSaysSoInOneLineAndEnds) {
+  ASSERT_TRUE(MakeGoodFolder());
+  const program_test::ProgramResult run = RunWithoutDisplay({});
+  EXPECT_EQ(run.exitCode, game::kExitNoDisplay) << run.output;
+  EXPECT_EQ(run.output.rfind("QuelOGL: No display could be opened (DISPLAY and WAYLAND_DISPLAY are not set): ", 0), 0u)
+      << run.output;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "Error_Logs")) << "not a crash";
+}
+
 TEST_F(GameProgram, StopsWithFileNotFoundOnAnEmptyFolder) {
   const program_test::ProgramResult run = Run({});
   EXPECT_NE(run.exitCode, 0) << run.output;
   EXPECT_NE(run.exitCode, -1) << run.output;
-  EXPECT_NE(run.output.find("File not found: " + EnginePath("Data3.QMP")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("File not found: " + HostPath("Data3.QMP")), std::string::npos) << run.output;
 }
 
 TEST_F(GameProgram, ErrorInTheStartUpTakesTheCrashPath) {

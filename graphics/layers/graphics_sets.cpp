@@ -4,6 +4,7 @@
 
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
+#include "foundation/global_owner.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "graphics/layers/colour_utils.h"
@@ -32,10 +33,14 @@ PPicSet LoadSet(std::string_view file, std::string_view fst = {}) {
   return std::make_unique<TPicSet>(file, false, fst);
 }
 
+// The sets live as long as the process: free_all_graphics empties them, the
+// owner is never reset, and a process end leaves them (see GlobalOwner).
+foundation::GlobalOwner<TGraphicsSets> setsOwner;
+
 TGraphicsSets& MakeSets() {
-  auto* sets = new TGraphicsSets();
-  sets->buildings.resize(static_cast<size_t>(simulation::building_type_count) + 1);
-  return *sets;
+  setsOwner = std::make_unique<TGraphicsSets>();
+  setsOwner->buildings.resize(static_cast<size_t>(simulation::building_type_count) + 1);
+  return *setsOwner;
 }
 
 void FreeSet(PPicSet& set) { set.reset(); }
@@ -316,7 +321,12 @@ void reset_building_picture_slots(int32_t count) {
   gr.buildings.resize(static_cast<size_t>(std::max(count, 0)) + 1);
 }
 
-void InitGraphicsSets() { simulation::reset_building_tables(); }
+void InitGraphicsSets() {
+  simulation::BuildingSlotsResetHook = reset_building_picture_slots;
+  simulation::reset_building_tables();
+}
+
+void DoneGraphicsSets() { simulation::BuildingSlotsResetHook = nullptr; }
 
 // --- Fixed loads -------------------------------------------------------------------
 

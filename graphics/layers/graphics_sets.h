@@ -181,8 +181,10 @@ void priprav_grafiku_typu_budovy(int32_t type, int32_t nation);
 void priprav_grafiku_prostredi(int32_t kind);
 void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle);
 
-// Module initialisation: the building tables (definitions and picture slots) sized
-// to the number of building types, all empty.
+// Module start: registers the picture slots' reset as the definitions'
+// BuildingSlotsResetHook and sizes the building tables (definitions and picture
+// slots) to the number of building types, all empty. The end withdraws the hook.
 void InitGraphicsSets();
+void DoneGraphicsSets();
 
 }  // namespace graphics

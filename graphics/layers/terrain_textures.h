@@ -35,6 +35,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -110,9 +111,9 @@ void build_terrain_textures(int32_t type);
 // --- Hex fill -------------------------------------------------------------------------
 // What the fill reads of the map; the map view installs it. Nil functions mean no map.
 struct THexFillMap {
-  bool (*hex_on_map)(int32_t column, int32_t row) = nullptr;
-  int32_t (*hex_texture)(int32_t column, int32_t row) = nullptr;  // 0 none
-  uint8_t (*node_height)(int32_t k, int32_t m) = nullptr;          // the height byte H[k][m]
+  std::function<bool(int32_t column, int32_t row)> hex_on_map;
+  std::function<int32_t(int32_t column, int32_t row)> hex_texture;  // 0 none
+  std::function<uint8_t(int32_t k, int32_t m)> node_height;          // the height byte H[k][m]
   bool textures_off = false;  // the map view's switch that turns the textures off
   bool ground_off = false;    // its switch that turns ground drawing off
   bool flat = false;          // draw every hex flat, ignoring heights

@@ -5,8 +5,10 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "foundation/engine_start.h"
+#include "foundation/game_tables.h"
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
@@ -21,18 +23,9 @@
 #include "graphics/opengl/software_cursor.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/opengl/tick_timer_system.h"
-#include "media/window_media.h"
+#include "graphics/opengl/window_hooks.h"
 #include "platform/clock.h"
 #include "platform/window_messages.h"
-#include "screens/game_screen_keys.h"
-#include "screens/game_screen_links.h"
-#include "session/archive_prompt.h"
-#include "session/mission_state.h"
-#include "session/order_input.h"
-#include "toolkit/desktop.h"
-#include "toolkit/dialog_frames.h"
-#include "toolkit/event_routing.h"
-#include "toolkit/screen_modes.h"
 
 namespace graphics {
 
@@ -54,9 +47,13 @@ TSurf* ScrollbarImages = nullptr;
 TSurf* FaceIconsSurf = nullptr;
 
 std::string StatusLineText;
-bool (*MainFrameHook)() = &GameFrameStep;
-void (*ScreenModeChangedHook)() = &OnScreenModeChanged;
+std::function<bool()> MainFrameHook = GameFrameStep;
+std::function<void()> ScreenModeChangedHook = OnScreenModeChanged;
 TGameWindowGameHooks GameHooks;
+TWindowInterfaceHooks WindowInterfaceHooks;
+TGameScreenKeyHooks GameScreenKeyHooks;
+TWindowSessionHooks WindowSessionHooks;
+TWindowSoundHooks WindowSoundHooks;
 
 namespace {
 
@@ -81,7 +78,25 @@ struct Size {
   int32_t height = 0;
 };
 
-Size GameModeSize() { return {toolkit::ScreenModes[3].width, toolkit::ScreenModes[3].height}; }
+// --- The hooks of the subsystems above, with their answers while empty ---
+
+template <typename F, typename... A>
+void Call(const F& hook, A&&... args) {
+  if (hook) hook(std::forward<A>(args)...);
+}
+
+const TWindowInterfaceHooks& UI() { return WindowInterfaceHooks; }
+bool HasDesktop() { return UI().hasDesktop && UI().hasDesktop(); }
+bool ModalLoopRunning() { return UI().modalLoopRunning && UI().modalLoopRunning(); }
+int32_t MouseRepeatInterval() { return UI().mouseRepeatInterval ? UI().mouseRepeatInterval() : 0; }
+uint8_t CurrentScreenMode() { return UI().screenMode ? UI().screenMode() : 1; }
+TScreenSize ScreenModeSize(uint8_t mode) { return UI().screenModeSize ? UI().screenModeSize(mode) : TScreenSize{}; }
+bool ReplayPlaying() { return WindowSessionHooks.replayPlaying && WindowSessionHooks.replayPlaying(); }
+
+Size GameModeSize() {
+  const TScreenSize game = ScreenModeSize(3);
+  return {game.width, game.height};
+}
 Size VirtualSize() { return {VirtualScreenWidth, VirtualScreenHeight}; }
 
 // The window's client size: the virtual screen, or the game mode's in the
@@ -152,17 +167,18 @@ uint8_t ShiftState(intptr_t lParam) {
   return shift;
 }
 
-// Calls a key hook; what it throws goes no further.
+// Calls a key hook; what it throws goes no further than the log.
 void CallKeyHook(const TKeyHook& hook, uint16_t& key, uint8_t shift) {
   if (!hook) return;
   try {
     hook(key, shift);
   } catch (...) {
+    foundation::WriteLog(2, "Key hook failed: " + foundation::CurrentExceptionMessage());
   }
 }
 
 void Route(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  toolkit::RouteWindowMessage(GameWindow.desktop.get(), message, wParam, lParam);
+  if (HasDesktop()) Call(UI().routeMessage, message, wParam, lParam);
 }
 
 // With Tab held, an arrow key moves the window by 8 pixels; true when it moved.
@@ -193,19 +209,19 @@ bool HandleKeyDown(platform::HostWindow window, uint32_t message, uintptr_t wPar
   if (ctrl && !alt) {
     switch (key) {
       case vk::F5:
-        if (DisplaySettings.developerMode && screens::GameScreenKeyHooks.showSDlg) screens::GameScreenKeyHooks.showSDlg();
+        if (DisplaySettings.developerMode) Call(GameScreenKeyHooks.showSDlg);
         return true;
       case vk::F8:
         if (DisplaySettings.developerMode) {
-          if (screens::GameScreenKeyHooks.showColorDlg) screens::GameScreenKeyHooks.showColorDlg();
-        } else if (screens::GameScreenKeyHooks.togglePanels) {
-          screens::GameScreenKeyHooks.togglePanels();
+          Call(GameScreenKeyHooks.showColorDlg);
+        } else {
+          Call(GameScreenKeyHooks.togglePanels);
         }
         return true;
       case vk::Cancel:
         foundation::FatalError("Bye!");
       case vk::F11:
-        media::SoundStopAll();
+        Call(WindowSoundHooks.stopAll);
         return true;
       case vk::F12: {
         std::string name;
@@ -223,11 +239,11 @@ bool HandleKeyDown(platform::HostWindow window, uint32_t message, uintptr_t wPar
   } else if (key == vk::F7) {
     // dropped
   } else if (key == vk::F8 && !ctrl && !alt) {
-    if (GameWindow.desktop) GameWindow.desktop->Invalidate();
+    Call(UI().invalidateDesktop);
   } else if (key == vk::F12 && !ctrl && !alt) {
     std::string name;
     TakeScreenshotBMP(name);
-  } else if (!session::ReplayPlaying || key == vk::Space || key == vk::Prior || key == vk::Next || key == vk::F10) {
+  } else if (!ReplayPlaying() || key == vk::Space || key == vk::Prior || key == vk::Next || key == vk::F10) {
     Route(message, key, lParam);
   }
   return key == vk::F4;
@@ -270,7 +286,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
       W.active = wParam != platform::size_kind::Minimized;
       return defaultResult();
     case wm::Close:
-      if (toolkit::ActiveFormInModalLoop()) return 0;
+      if (ModalLoopRunning()) return 0;
       if (IsGame() && GameHooks.closeMainWindowGame) GameHooks.closeMainWindowGame();
       GameWindowClosing = true;
       foundation::WriteLog(2, "wm_close");
@@ -308,7 +324,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
     case wm::Command:
       switch (platform::LowWord(wParam)) {
         case kCommandClose:
-          if (toolkit::ActiveFormInModalLoop()) return defaultResult();
+          if (ModalLoopRunning()) return defaultResult();
           platform::PostHostMessage(window, wm::Close, 0, 0);
           return 0;
         case kCommandToggleScreen:
@@ -324,7 +340,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
       }
       return defaultResult();
     case wm::Timer:
-      if (wParam == kMouseRepeatTimer && toolkit::MouseRepeatInterval != 0)
+      if (wParam == kMouseRepeatTimer && MouseRepeatInterval() != 0)
         platform::PostHostMessage(window, wm::MouseMove, W.lastMoveWParam, W.lastMoveLParam);
       return defaultResult();
     case wm::MouseMove:
@@ -350,8 +366,8 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
         lParam = platform::MakePointParam(x, y);
       }
       Route(message, wParam, lParam);
-      if (toolkit::MouseRepeatInterval != 0)
-        platform::SetHostTimer(window, kMouseRepeatTimer, static_cast<uint32_t>(toolkit::MouseRepeatInterval));
+      if (const int32_t interval = MouseRepeatInterval(); interval != 0)
+        platform::SetHostTimer(window, kMouseRepeatTimer, static_cast<uint32_t>(interval));
       return 0;
     case wm::MouseLeave:
       W.leaveTracking = false;
@@ -371,9 +387,10 @@ TOGL_PBuffer* FrameTarget() {
   if (!DisplaySettings.singleResolution) return nullptr;
   std::unique_ptr<TOGL_PBuffer>* slot = nullptr;
   int w = 0, h = 0;
-  if (toolkit::ScreenMode == 2) {
+  const uint8_t mode = CurrentScreenMode();
+  if (mode == 2) {
     slot = &GameWindow.pbuffer640, w = 640, h = 480;
-  } else if (toolkit::ScreenMode == 1) {
+  } else if (mode == 1) {
     slot = &GameWindow.pbuffer800, w = 800, h = 600;
   } else {
     return nullptr;
@@ -390,9 +407,9 @@ void DrawCursor() {
   int x = 0, y = 0;
   if (!platform::GetCursorScreenPos(x, y)) return;
   platform::ScreenToClient(GameWindow.window, x, y);
-  if (DisplaySettings.singleResolution && toolkit::ScreenMode != 3) {
+  if (const uint8_t current = CurrentScreenMode(); DisplaySettings.singleResolution && current != 3) {
     const Size game = GameModeSize();
-    const auto& mode = toolkit::ScreenModes[toolkit::ScreenMode];
+    const TScreenSize mode = ScreenModeSize(current);
     if (game.width > 0 && game.height > 0) {
       x = static_cast<int>(std::trunc(static_cast<double>(x) * mode.width / game.width));
       y = static_cast<int>(std::trunc(static_cast<double>(y) * mode.height / game.height));
@@ -457,8 +474,8 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   OGL->Present();
 
   // 7. Sound, and the window's place.
-  media::SoundStartWithWindow(window);
-  media::SoundActivateWithVolumes();
+  Call(WindowSoundHooks.startSound, window);
+  Call(WindowSoundHooks.activateWithVolumes);
   W.windowRect = platform::GetHostWindowRect(window);
 
   // 8. The accelerators.
@@ -471,10 +488,7 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   if (InitPrimaryAndBackSurfaces(window) < 0) return;
 
   // 10. The desktop.
-  W.desktop.reset(toolkit::NewControl<toolkit::TDXDesktop>(nullptr, 0, 0, VirtualScreenWidth, VirtualScreenHeight,
-                                                           u"Desktop"));
-  W.desktop->ReleaseSurfacesOnHide = true;
-  W.desktop->Show();
+  Call(UI().createDesktop, VirtualScreenWidth, VirtualScreenHeight);
 
   // 11. The cursor.
   MouseSurf = NewPictureSurface("MouseSurf", "sipka2.tga", kMouseSurfColourKey);
@@ -497,9 +511,9 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   }
 
   // 13.-16.
-  toolkit::LoadDialogFrames(1);
+  Call(UI().loadDialogFrames, 1);
   W.lastFrameTime = Now();
-  session::UseInGameArchivePrompt();
+  Call(WindowSessionHooks.useInGameArchivePrompt);
   W.created = true;
   // The game's master-server thread.
   if (IsGame() && GameHooks.gameInitialisation) GameHooks.gameInitialisation();
@@ -522,7 +536,7 @@ int InitPrimaryAndBackSurfaces(platform::HostWindow window) {
     // builds it for 5-6-5.
     ResetSoftwareGamma();
   }
-  if (GameWindow.desktop) GameWindow.desktop->Invalidate();
+  Call(UI().invalidateDesktop);
   if (PrimSurf) PrimSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
   if (BackSurf) BackSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
   return 0;
@@ -572,7 +586,7 @@ void OnScreenModeChanged() {
   }
   if (PrimSurf) PrimSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
   if (BackSurf) BackSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
-  if (GameWindow.desktop) GameWindow.desktop->SetBounds(0, 0, VirtualScreenWidth, VirtualScreenHeight);
+  Call(UI().resizeDesktop, VirtualScreenWidth, VirtualScreenHeight);
   ReloadWorkSurfaces();
   foundation::ExtraCharSpacing = 1;
 }
@@ -585,10 +599,12 @@ std::string BuildStatusLine() {
     f.averageFps = timers.AverageFramesPerSecond();
     f.tps = timers.TicksPerSecond();
     if (IsGame() && GameHooks.cpuUsagePercent) f.cpuPercent = GameHooks.cpuUsagePercent();
-    f.tick = session::current_tick;
-    if (screens::multiplayer_flag && GameHooks.multiplayerStatusText) f.multiplayerText = GameHooks.multiplayerStatusText();
+    if (WindowSessionHooks.currentTick) f.tick = WindowSessionHooks.currentTick();
+    if (foundation::multiplayer_flag && GameHooks.multiplayerStatusText) f.multiplayerText = GameHooks.multiplayerStatusText();
     return FormatStatusLine(f);
   } catch (...) {
+    // The line keeps its last text.
+    foundation::WriteLog(2, "Statistics line not built: " + foundation::CurrentExceptionMessage());
     return StatusLineText;
   }
 }
@@ -597,10 +613,10 @@ bool GameFrameStep() {
   TGameWindowState& W = GameWindow;
   const bool statusLine = !DisplaySettings.statusLineHidden;
   W.lastFrameTime = Now();
-  media::update_music(false);
+  Call(WindowSoundHooks.updateMusic, false);
   TickTimerSystem().Update();
   const uint32_t renderStart = Now();
-  if (W.desktop) W.desktop->RenderDirty();
+  Call(UI().renderDirty);
   W.dirtyRenderTime = Now() - renderStart;
   if (statusLine) StatusLineText = BuildStatusLine();
   UpdateCursorPicture();
@@ -621,8 +637,8 @@ bool GameFrameStep() {
   OGL->SetColor(1, 1, 1, 1);
   OGL->SetTexturing(1);
 
-  if (W.desktop) W.desktop->DrawTree();
-  media::UpdateFrameMedia(static_cast<double>(TickTimerSystem().elapsed()));
+  Call(UI().drawTree);
+  Call(WindowSoundHooks.updateFrameMedia, static_cast<double>(TickTimerSystem().elapsed()));
   if (statusLine && BackSurf)
     BackSurf->TextOut(3, 3, 0, 0, 0xFFFFFF, foundation::AnsiToWide(StatusLineText), kStatusLineFlags, 0,
                       VirtualScreenWidth);
@@ -639,7 +655,7 @@ bool GameFrameStep() {
 
 intptr_t GameWndProc(platform::HostWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   GameWindow.window = window;
-  if (!GameWindow.desktop) return platform::DefaultWindowProcedure(window, message, wParam, lParam);
+  if (!HasDesktop()) return platform::DefaultWindowProcedure(window, message, wParam, lParam);
   try {
     return HandleMessage(window, message, wParam, lParam);
   } catch (const std::exception& e) {
@@ -648,6 +664,9 @@ intptr_t GameWndProc(platform::HostWindow window, uint32_t message, uintptr_t wP
       foundation::WriteLog(16, "WndProc reached with exception:");
       foundation::WriteLog(16, "-> " + text);
       foundation::WndProcMailbox.Set(text);
+    } else {
+      // Socket errors belong to the network code, which sees them itself.
+      foundation::WriteLog(2, "WndProc: socket error dropped: " + text);
     }
     return 0;
   }
@@ -656,11 +675,11 @@ intptr_t GameWndProc(platform::HostWindow window, uint32_t message, uintptr_t wP
 void GameWindowShutdown(bool release) {
   if (!release) return;
   foundation::WriteLog(2, "Desktop.Hide");
-  if (GameWindow.desktop) GameWindow.desktop->Hide();
+  Call(UI().hideDesktop);
   FreeGlobalSurfaces();
   PrimSurf = BackSurf = MouseSurf = PodkladFalse = PodkladTrue = MysBuf = ScrollbarImages = FaceIconsSurf = nullptr;
   ResetSoftwareCursor();
-  media::SoundSetActive(false);
+  Call(WindowSoundHooks.setActive, false);
 }
 
 void ChangeDisplayMode(int32_t width, int32_t height) {
@@ -700,7 +719,7 @@ void GameWindowDone() {
   ResetSoftwareCursor();
   GameWindow.pbuffer640.reset();
   GameWindow.pbuffer800.reset();
-  GameWindow.desktop.reset();
+  Call(UI().freeDesktop);
   SetRenderer(nullptr);
   if (platform::IsHostWindow(GameWindow.window)) platform::DestroyHostWindow(GameWindow.window);
   StatusLineText.clear();
@@ -715,8 +734,8 @@ void ResetGameWindow() {
   StatusLineText.clear();
   GameHooks = TGameWindowGameHooks{};
   GameWindowClosing = false;
-  MainFrameHook = &GameFrameStep;
-  ScreenModeChangedHook = &OnScreenModeChanged;
+  MainFrameHook = GameFrameStep;
+  ScreenModeChangedHook = OnScreenModeChanged;
 }
 
 }  // namespace graphics

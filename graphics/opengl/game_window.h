@@ -16,7 +16,9 @@
 //
 // Both programs carry this module; where the game differs (its master-server
 // thread, Steam frame step, CPU meter, window activation, centring and shutdown),
-// the difference is keyed on foundation::isEditorProgram and on GameHooks.
+// the difference is keyed on foundation::isEditorProgram and on GameHooks. The
+// desktop, the sound and the session's values are reached through the hooks of
+// window_hooks.h, which their subsystems set at their start.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +28,6 @@
 #include <string>
 
 #include "platform/host_window.h"
-
-namespace toolkit {
-class TDXDesktop;
-}
 
 namespace graphics {
 
@@ -89,7 +87,6 @@ struct TGameWindowState {
   int32_t displayHeight = 0;
   TKeyHook keyDownHook;
   TKeyHook keyUpHook;
-  std::unique_ptr<toolkit::TDXDesktop> desktop;
   std::unique_ptr<TOGL_PBuffer> pbuffer640;
   std::unique_ptr<TOGL_PBuffer> pbuffer800;
   uintptr_t lastMoveWParam = 0;    // the last mouse move, repeated on the repeat timer
@@ -114,9 +111,10 @@ extern std::string StatusLineText;
 
 // Published hooks: the message loop calls MainFrameHook when no message waits
 // (true: a frame was drawn); the screen modes call ScreenModeChangedHook after a
-// mode change.
-extern bool (*MainFrameHook)();
-extern void (*ScreenModeChangedHook)();
+// mode change. The window's module sets them to GameFrameStep and
+// OnScreenModeChanged.
+extern std::function<bool()> MainFrameHook;
+extern std::function<void()> ScreenModeChangedHook;
 
 // What the game adds to the window (empty in the editor, skipped while empty).
 struct TGameWindowGameHooks {

@@ -19,7 +19,7 @@ std::optional<std::string> ReadFromDataChain(const std::string& name) {
   return std::string(data->begin(), data->end());
 }
 
-ShaderFileReader g_reader = &ReadFromDataChain;
+ShaderFileReader g_reader = ReadFromDataChain;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -90,7 +90,9 @@ std::string InfoLog(GLuint object, bool program) {
 
 }  // namespace
 
-void SetShaderFileReader(ShaderFileReader reader) { g_reader = reader ? reader : &ReadFromDataChain; }
+void SetShaderFileReader(ShaderFileReader reader) {
+  g_reader = reader ? std::move(reader) : ShaderFileReader(ReadFromDataChain);
+}
 
 std::optional<std::string> ReadShaderFile(const std::string& name) { return g_reader(name); }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@ namespace graphics {
 inline constexpr int kMaxShaderIncludeDepth = 8;
 
 // Reads a shader file by data name; nullopt when it does not exist.
-using ShaderFileReader = std::optional<std::string> (*)(const std::string& name);
+using ShaderFileReader = std::function<std::optional<std::string>(const std::string& name)>;
 // Replaces the reader (nullptr restores the default: the data access chain).
 void SetShaderFileReader(ShaderFileReader reader);
 std::optional<std::string> ReadShaderFile(const std::string& name);

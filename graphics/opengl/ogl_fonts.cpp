@@ -23,11 +23,6 @@ constexpr double kScaleTolerance = 0.0001;
 
 int32_t CeilInt(double v) { return static_cast<int32_t>(std::ceil(v)); }
 
-TFontFileOpener& Opener() {
-  static TFontFileOpener opener = DefaultFontFileOpener;
-  return opener;
-}
-
 uint64_t g_fontGeneration = 1;
 
 std::unique_ptr<TOGL_Font_Manager>& ManagerHolder() {
@@ -376,8 +371,8 @@ TOGL_Font_Base* LoadFontFile(std::string_view fileName, double scale) {
   const auto loader = std::find_if(manager.loaders.begin(), manager.loaders.end(),
                                    [&](const TFontLoaderRecord& r) { return r.extension == extension; });
   if (loader == manager.loaders.end() || !loader->loader) return nullptr;
-  if (!Opener()) return nullptr;
-  std::optional<std::vector<uint8_t>> data = Opener()(fileName);
+  std::optional<std::vector<uint8_t>> data =
+      FontFileOpener ? FontFileOpener(fileName) : DefaultFontFileOpener(fileName);
   if (!data) return nullptr;
   TOGL_Font_Base* font = loader->loader(std::string(fileName), *data, scale);
   if (font) manager.fonts.push_back(font);
@@ -386,7 +381,7 @@ TOGL_Font_Base* LoadFontFile(std::string_view fileName, double scale) {
 
 // --- The font file opener ---
 
-void SetFontFileOpener(TFontFileOpener opener) { Opener() = opener ? std::move(opener) : DefaultFontFileOpener; }
+TFontFileOpener FontFileOpener;
 
 std::string DefaultFontFileName(std::string_view fileName) {
   const bool drive = fileName.size() > 2 &&

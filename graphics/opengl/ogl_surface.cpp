@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/errors.h"
+#include "foundation/log_channels.h"
 #include "graphics/opengl/ogl_renderer.h"
 
 namespace graphics {
@@ -231,6 +232,7 @@ void TOGL_Surface::DrawTiled(float x, float y, int h, int w) {
                       std::min(width_, w - c * width_), std::min(height_, h - r * height_));
   } catch (...) {
     // A tiling that cannot be drawn leaves the area as it was.
+    foundation::WriteLog(13, "Tiled surface not drawn: " + foundation::CurrentExceptionMessage());
   }
 }
 

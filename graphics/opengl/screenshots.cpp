@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/byte_reader.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
@@ -15,20 +16,13 @@
 #include "graphics/opengl/tga_pictures.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
-#include "screens/area_scaling.h"
+#include "graphics/pictures/area_scaling.h"
 
 namespace graphics {
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
+constexpr uint32_t kBmpHeaderSize = 54;  // file header and info header
 
 // Writes the whole buffer; a short write removes the file again.
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -89,19 +83,22 @@ bool TakeScreenshotBMP(std::string& fileName) {
   const size_t row = static_cast<size_t>(width) * 3;
   const size_t stride = (row + 3) & ~size_t(3);
   const size_t imageBytes = stride * static_cast<size_t>(height);
-  std::vector<uint8_t> bmp(54 + imageBytes, 0);
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  Put32(bmp, 2, static_cast<uint32_t>(bmp.size()));
-  Put32(bmp, 10, 54);
-  Put32(bmp, 14, 40);
-  Put32(bmp, 18, static_cast<uint32_t>(width));
-  Put32(bmp, 22, static_cast<uint32_t>(height));
-  Put16(bmp, 26, 1);
-  Put16(bmp, 28, 24);
-  Put32(bmp, 34, static_cast<uint32_t>(imageBytes));
+  std::vector<uint8_t> bmp;
+  bmp.reserve(kBmpHeaderSize + imageBytes);
+  foundation::AppendBytes(bmp, "BM");
+  foundation::AppendU32(bmp, static_cast<uint32_t>(kBmpHeaderSize + imageBytes));
+  foundation::AppendU32(bmp, 0);               // reserved
+  foundation::AppendU32(bmp, kBmpHeaderSize);  // pixels start
+  foundation::AppendU32(bmp, 40);              // info header size
+  foundation::AppendU32(bmp, static_cast<uint32_t>(width));
+  foundation::AppendU32(bmp, static_cast<uint32_t>(height));
+  foundation::AppendU16(bmp, 1);   // planes
+  foundation::AppendU16(bmp, 24);  // bits per pixel
+  foundation::AppendU32(bmp, 0);   // uncompressed
+  foundation::AppendU32(bmp, static_cast<uint32_t>(imageBytes));
+  bmp.resize(kBmpHeaderSize + imageBytes, 0);  // resolution and colour counts stay 0
   for (int y = 0; y < height; ++y)
-    std::memcpy(&bmp[54 + static_cast<size_t>(y) * stride], &pixels[static_cast<size_t>(y) * row], row);
+    std::memcpy(&bmp[kBmpHeaderSize + static_cast<size_t>(y) * stride], &pixels[static_cast<size_t>(y) * row], row);
 
   const std::string folder = platform::ProgramFolderEngine() + "Screenshots";
   if (!platform::CreateFolders(folder)) return false;
@@ -135,7 +132,7 @@ bool TakeScreenshotTGA(TScreenshotKind kind, std::string& fileName) {
   const int W = header.width, H = header.height;
   if (width != W || height != H) {
     std::vector<uint8_t> scaled(static_cast<size_t>(W) * static_cast<size_t>(H) * 4);
-    screens::ScaleDownAreaAverage(scaled.data(), W, H, width * 4, height, width, window.data(), W * 4);
+    ScaleDownAreaAverage(scaled.data(), W, H, width * 4, height, width, window.data(), W * 4);
     window.swap(scaled);
   }
   // OpenGL gives the bottom row first, which is the file's order unless the
@@ -146,9 +143,8 @@ bool TakeScreenshotTGA(TScreenshotKind kind, std::string& fileName) {
     uint8_t* dst = &picture[header.pixelOffset + static_cast<size_t>(fileRow) * static_cast<size_t>(W) * 2];
     for (int x = 0; x < W; ++x) {
       const uint8_t* p = src + x * 4;
-      const uint16_t v = static_cast<uint16_t>(0x8000 | (p[2] >> 3) << 10 | (p[1] >> 3) << 5 | (p[0] >> 3));
-      dst[x * 2] = static_cast<uint8_t>(v);
-      dst[x * 2 + 1] = static_cast<uint8_t>(v >> 8);
+      foundation::StoreU16(dst + x * 2,
+                           static_cast<uint16_t>(0x8000 | (p[2] >> 3) << 10 | (p[1] >> 3) << 5 | (p[0] >> 3)));
     }
   }
   const std::string name = NextScreenshotName(platform::ProgramFolderEngine(), ".tga");

@@ -8,8 +8,7 @@
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/surfaces.h"
-#include "session/order_input.h"
-#include "toolkit/pixel_rows.h"
+#include "graphics/opengl/window_hooks.h"
 
 namespace graphics {
 
@@ -44,9 +43,8 @@ void SetCursorPixels(const uint16_t* pixels, int pitchBytes, bool flip) {
     const auto* source =
         reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(row) * pitchBytes);
     uint32_t* texels = &g_conversion[static_cast<size_t>(flip ? kCursorSize - 1 - row : row) * kCursorSize];
-    toolkit::Conv565To32(source, texels, kCursorSize);
     for (int x = 0; x < kCursorSize; ++x) {
-      const uint32_t c = texels[x];
+      const uint32_t c = Pixel16To32(source[x], true);
       // The widening fills the low bits, so black reads (7, 3, 7).
       const bool black = (c & 0xFF) <= 7 && ((c >> 8) & 0xFF) <= 3 && ((c >> 16) & 0xFF) <= 7;
       texels[x] = black ? (c & 0x00FFFFFFu) : (c | 0xFF000000u);
@@ -96,10 +94,9 @@ void ShowMouseCursor() {
 
 void UpdateCursorPicture() {
   if (!g_hidden) {
-    if (session::MouseLayer) {
-      const layer16& layer = *session::MouseLayer;
-      if (layer.width >= kCursorSize && layer.height >= kCursorSize) SetCursorPixels(layer.pixels, layer.pitch, false);
-    }
+    const layer16* layer = WindowSessionHooks.cursorLayer ? WindowSessionHooks.cursorLayer() : nullptr;
+    if (layer && layer->width >= kCursorSize && layer->height >= kCursorSize)
+      SetCursorPixels(layer->pixels, layer->pitch, false);
     g_rememberedHidden = false;
   } else if (g_hidden != g_rememberedHidden) {
     if (MouseSurf && MouseSurf->surface())

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/data_chain.h"
+#include "foundation/engine_startup.h"
 #include "foundation/errors.h"
 #include "foundation/language_setup.h"
 #include "foundation/log_channels.h"
@@ -16,8 +17,6 @@
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/tga_pictures.h"
-#include "graphics/ui_fonts_hook.h"
-#include "toolkit/surface_registration.h"
 
 namespace graphics {
 
@@ -28,8 +27,9 @@ std::array<std::unique_ptr<foundation::TDXFont>, 5> UIFonts;
 int32_t LastTextColour = 0;
 bool GameWindowClosing = false;
 std::vector<TSurf*> GlobalSurfaces;
-TSurf* BlankSurf = nullptr;
-TSurfCache* SurfCache = nullptr;
+std::function<void(toolkit::TDXControl* control, TSurf* surface, bool add)> SurfaceRegistrationHook;
+foundation::GlobalOwner<TSurf> BlankSurf;
+foundation::GlobalOwner<TSurfCache> SurfCache;
 
 namespace {
 
@@ -142,7 +142,7 @@ std::vector<foundation::TWrapLine> BreakTextLines(TOGL_Font_Base& font, std::u16
 
 TSurf::TSurf(std::string name, toolkit::TDXControl* owner) : name_(std::move(name)), owner_(owner) {
   if (owner_) {
-    if (toolkit::SurfaceRegistrationHook) toolkit::SurfaceRegistrationHook(owner_, this, true);
+    if (SurfaceRegistrationHook) SurfaceRegistrationHook(owner_, this, true);
   } else {
     GlobalSurfaces.push_back(this);
   }
@@ -152,7 +152,7 @@ TSurf::TSurf(std::string name, toolkit::TDXControl* owner) : name_(std::move(nam
 TSurf::~TSurf() {
   FreeAttached();
   if (owner_) {
-    if (toolkit::SurfaceRegistrationHook) toolkit::SurfaceRegistrationHook(owner_, this, false);
+    if (SurfaceRegistrationHook) SurfaceRegistrationHook(owner_, this, false);
   } else {
     std::erase(GlobalSurfaces, this);
   }
@@ -190,14 +190,8 @@ bool TSurf::Activate(bool force) {
   if (linked) throw foundation::EQuelError("LINKED surfaces not allowed here");
   auto& mutex = SurfaceMutex();
   if (!mutex) mutex = std::make_unique<foundation::TMutex>();
-  mutex->Enter();
-  try {
-    if (!surface_ || force) Load();
-  } catch (...) {
-    mutex->Leave();
-    throw;
-  }
-  mutex->Leave();
+  foundation::TMutexLock lock(*mutex);
+  if (!surface_ || force) Load();
   return true;
 }
 
@@ -457,25 +451,23 @@ uint32_t SwapRedBlue(uint32_t colour) {
 void FreeGlobalSurfaces() {
   std::vector<TSurf*> list = GlobalSurfaces;
   for (TSurf* s : list)
-    if (s != BlankSurf && !s->cacheOwned) delete s;
+    if (s != BlankSurf.get() && !s->cacheOwned) delete s;
 }
 
 void InitSurfaceModule() {
   if (!SurfaceMutex()) SurfaceMutex() = std::make_unique<foundation::TMutex>();
   UIType = 1;
   GameWindowClosing = false;
-  if (!SurfCache) SurfCache = new TSurfCache();
-  if (!BlankSurf) BlankSurf = new TSurf("BlankSurf", nullptr);
+  if (!SurfCache) SurfCache = std::make_unique<TSurfCache>();
+  if (!BlankSurf) BlankSurf = std::make_unique<TSurf>("BlankSurf", nullptr);
   // The engine start-up loads the interface fonts through this step.
-  CreateUIFontsHook = CreateUIFonts;
+  foundation::StartupHooks.createUIFonts = CreateUIFonts;
 }
 
 void DoneSurfaceModule() {
-  CreateUIFontsHook = nullptr;
-  delete SurfCache;
-  SurfCache = nullptr;
-  delete BlankSurf;
-  BlankSurf = nullptr;
+  foundation::StartupHooks.createUIFonts = nullptr;
+  SurfCache.reset();
+  BlankSurf.reset();
   for (auto& f : UIFonts) f.reset();
   UIFontList.clear();
   UIColorTable.Clear();

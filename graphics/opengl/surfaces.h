@@ -19,11 +19,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "foundation/global_owner.h"
 #include "foundation/text/dx_font.h"
 
 namespace toolkit {
@@ -34,6 +36,7 @@ namespace graphics {
 
 class TOGL_Surface;
 class TOGL_Font_Base;
+class TSurf;
 
 // Flags of TSurf::TextOut.
 inline constexpr uint32_t kTextBox = 1;          // background box in the background colour
@@ -45,6 +48,12 @@ inline constexpr uint32_t kTextVCentre = 32;     // centre vertically above the 
 inline constexpr uint32_t kTextStrike = 256;     // strike-through
 inline constexpr uint32_t kTextUnderline = 512;
 inline constexpr uint32_t kTextRight = 1024;     // align to the right limit
+
+// How surfaces join the controls that own them: a surface made for a control is
+// entered in (add) or removed from that control's surface list, so the toolkit
+// can rebuild and free its pictures with it. Set by the toolkit's controls; while
+// it is empty, surfaces of a control are only kept by their creator.
+extern std::function<void(toolkit::TDXControl* control, TSurf* surface, bool add)> SurfaceRegistrationHook;
 
 class TSurf {
  public:
@@ -169,10 +178,11 @@ extern std::array<std::unique_ptr<foundation::TDXFont>, 5> UIFonts;
 extern int32_t LastTextColour;
 // Set by the main window while the program closes: surfaces then refuse to load.
 extern bool GameWindowClosing;
-// The surfaces without an owner control, in creation order.
+// The surfaces without an owner control, in creation order. The list owns them:
+// FreeGlobalSurfaces (the window's shutdown) frees them.
 extern std::vector<TSurf*> GlobalSurfaces;
-extern TSurf* BlankSurf;
-extern TSurfCache* SurfCache;
+extern foundation::GlobalOwner<TSurf> BlankSurf;
+extern foundation::GlobalOwner<TSurfCache> SurfCache;
 
 // The font of a named interface element for the current interface type, and its
 // colour. An empty name is "Button text"; an unknown one raises

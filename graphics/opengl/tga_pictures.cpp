@@ -79,31 +79,39 @@ TgaPicture DecodeTga(std::span<const uint8_t> file, std::string_view name, bool 
   const bool keepAlpha = wantAlpha && h.bitsPerPixel == 32;
   if (keepAlpha) pic.alpha.assign(w * h.height, 0);
   const size_t bpp = h.bitsPerPixel / 8;
+  foundation::ByteReader r(file, std::string(name));
   uint16_t palette[256] = {};
-  if (h.imageType == 1)
-    for (int i = 0; i < 256; ++i) {
-      const uint8_t* e = &file[h.paletteOffset + static_cast<size_t>(i) * 3];
-      palette[i] = Pack(e[2], e[1], e[0], format565);
+  if (h.imageType == 1) {
+    r.Seek(h.paletteOffset);
+    for (uint16_t& entry : palette) {
+      const uint8_t b = r.U8(), g = r.U8(), red = r.U8();
+      entry = Pack(red, g, b, format565);
     }
+  }
   for (size_t row = 0; row < h.height; ++row) {
     const size_t sourceRow = h.TopDown() ? row : h.height - 1 - row;
-    const uint8_t* src = &file[h.pixelOffset + sourceRow * w * bpp];
+    r.Seek(h.pixelOffset + sourceRow * w * bpp);
     uint16_t* dst = &pic.pixels[row * w];
     for (size_t x = 0; x < w; ++x) {
-      const uint8_t* p = src + x * bpp;
       uint16_t v = 0;
       switch (h.bitsPerPixel) {
-        case 8: v = palette[p[0]]; break;
+        case 8: v = palette[r.U8()]; break;
         case 16: {
-          const uint16_t raw = static_cast<uint16_t>((p[0] | p[1] << 8) & 0x7FFF);
+          const uint16_t raw = r.U16() & 0x7FFF;
           v = format565 ? Rgb555To565(raw) : raw;
           break;
         }
-        case 24: v = Pack(p[2], p[1], p[0], format565); break;
-        default:
-          v = Pack(p[2], p[1], p[0], format565);
-          if (keepAlpha) pic.alpha[row * w + x] = p[3];
+        case 24: {
+          const uint8_t b = r.U8(), g = r.U8(), red = r.U8();
+          v = Pack(red, g, b, format565);
           break;
+        }
+        default: {
+          const uint8_t b = r.U8(), g = r.U8(), red = r.U8(), a = r.U8();
+          v = Pack(red, g, b, format565);
+          if (keepAlpha) pic.alpha[row * w + x] = a;
+          break;
+        }
       }
       ApplySoftwareGamma(v);
       dst[x] = v;
@@ -121,21 +129,23 @@ std::vector<uint8_t> WriteTga(int width, int height, int bitsPerPixel, std::span
       pixels.size() < rowBytes * static_cast<size_t>(height) || (mapped && paletteBGR.size() < 768))
     throw foundation::EQuelError("WriteTga: pixels or palette do not match the picture");
   const size_t paletteBytes = mapped ? 768 : 0;
-  std::vector<uint8_t> out(kTgaHeaderSize + paletteBytes + rowBytes * static_cast<size_t>(height), 0);
-  out[1] = mapped ? 1 : 0;
-  out[2] = mapped ? 1 : 2;
-  if (mapped) {
-    out[5] = 0;  // 256 entries
-    out[6] = 1;
-    out[7] = 24;
-  }
-  out[12] = static_cast<uint8_t>(width);
-  out[13] = static_cast<uint8_t>(width >> 8);
-  out[14] = static_cast<uint8_t>(height);
-  out[15] = static_cast<uint8_t>(height >> 8);
-  out[16] = static_cast<uint8_t>(bitsPerPixel);
-  out[17] = bitsPerPixel == 32 ? 8 : (bitsPerPixel == 16 ? 1 : 0);  // alpha bits
-  if (mapped) std::memcpy(&out[kTgaHeaderSize], paletteBGR.data(), paletteBytes);
+  const size_t total = kTgaHeaderSize + paletteBytes + rowBytes * static_cast<size_t>(height);
+  std::vector<uint8_t> out;
+  out.reserve(total);
+  foundation::AppendU8(out, 0);              // no image id
+  foundation::AppendU8(out, mapped ? 1 : 0);  // colour map type
+  foundation::AppendU8(out, mapped ? 1 : 2);  // colour-mapped or true-colour, uncompressed
+  foundation::AppendU16(out, 0);             // first map entry
+  foundation::AppendU16(out, mapped ? 256 : 0);
+  foundation::AppendU8(out, mapped ? 24 : 0);  // bits per map entry
+  foundation::AppendU16(out, 0);               // origin
+  foundation::AppendU16(out, 0);
+  foundation::AppendU16(out, static_cast<uint16_t>(width));
+  foundation::AppendU16(out, static_cast<uint16_t>(height));
+  foundation::AppendU8(out, static_cast<uint8_t>(bitsPerPixel));
+  foundation::AppendU8(out, bitsPerPixel == 32 ? 8 : (bitsPerPixel == 16 ? 1 : 0));  // alpha bits
+  if (mapped) out.insert(out.end(), paletteBGR.begin(), paletteBGR.begin() + 768);
+  out.resize(total, 0);
   uint8_t* rows = out.data() + kTgaHeaderSize + paletteBytes;
   for (int row = 0; row < height; ++row)
     std::memcpy(rows + static_cast<size_t>(height - 1 - row) * rowBytes,

@@ -1,7 +1,6 @@
 #include "graphics/pictures/picture_encodings.h"
 
-#include <cstring>
-
+#include "foundation/byte_reader.h"
 #include "graphics/layers/colour_utils.h"
 
 namespace graphics {
@@ -85,16 +84,18 @@ std::string CheckRowTable(std::span<const uint8_t> d, uint16_t width, uint16_t h
   const uint64_t table = 4ull * height;
   if (d.size() < table) return "row table needs " + std::to_string(table) + " bytes, data has " +
                                std::to_string(d.size());
+  foundation::ByteReader reader(d, "row table");
   for (uint32_t r = 0; r < height; ++r) {
-    uint32_t offset;
-    std::memcpy(&offset, d.data() + 4 * r, 4);
-    uint64_t pos = static_cast<uint64_t>(offset) + (z ? table : 0);
+    reader.Seek(4ull * r);
+    uint64_t pos = uint64_t{reader.U32()} + (z ? table : 0);
     uint64_t col = 0;
     while (col < width) {
       if (pos + 2 > d.size())
         return "row " + std::to_string(r) + " ends after " + std::to_string(col) + " of its " +
                std::to_string(width) + " pixels";
-      const uint8_t lo = d[pos], hi = d[pos + 1];
+      reader.Seek(pos);
+      const uint16_t word = reader.U16();
+      const uint8_t lo = static_cast<uint8_t>(word), hi = static_cast<uint8_t>(word >> 8);
       pos += 2;
       if (z)
         col += lo == 0 ? hi : 1;
@@ -129,15 +130,15 @@ void ConvertAStreamTo555(uint16_t width, uint16_t height, std::span<uint8_t> d) 
   const uint64_t total = static_cast<uint64_t>(width) * height;
   uint64_t covered = 0;
   size_t pos = 0;
+  foundation::ByteReader reader(d, "A stream");
   while (covered < total && pos < d.size()) {
     const uint8_t c = d[pos++];
     if (c < 0x80) {
       covered += c == 0 ? 128 : c;
       continue;
     }
-    const auto v = rgb565_to_555(static_cast<uint16_t>(d[pos] | d[pos + 1] << 8));
-    d[pos] = static_cast<uint8_t>(v & 0xFF);
-    d[pos + 1] = static_cast<uint8_t>(v >> 8);
+    reader.Seek(pos);
+    foundation::StoreU16(&d[pos], rgb565_to_555(reader.U16()));
     pos += 2;
     covered += 1;
   }

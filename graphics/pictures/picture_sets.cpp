@@ -48,8 +48,6 @@ TPSlog& SetLog() {
 
 std::string Cut60(std::string_view s) { return std::string(s.substr(0, 60)); }
 
-inline int16_t Word(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
-
 }  // namespace
 
 bool pic_show_hidden = false;
@@ -87,7 +85,8 @@ bool ReadWords(MarkerCursor& c, int count, int32_t* out) {
     return true;
   }
   if (c.end - c.pos < 2 * count) return false;
-  for (int i = 0; i < count; ++i) out[i] = Word(c.pos + 2 * i);
+  foundation::ByteReader words(c.pos, static_cast<size_t>(2 * count), "markers");
+  for (int i = 0; i < count; ++i) out[i] = words.I16();
   c.pos += 2 * count;
   return true;
 }
@@ -166,11 +165,13 @@ bool TPicSet::load_fstfile(std::string_view name_in) {
 }
 
 void TPicSet::load_fstfile_image(std::span<const uint8_t> bytes) {
-  const int64_t count = bytes.size() >= 2 ? Word(bytes.data()) : -1;
+  foundation::ByteReader r(bytes, "substitution table");
+  const int64_t count = r.Has(2) ? r.I16() : -1;
   QUEL_ASSERT(count >= 0 && static_cast<int64_t>(bytes.size()) == 2 * count + 2,
               "TPicSet.load_fstfile invalid file", kUnit);
   std::vector<int16_t> table(static_cast<size_t>(count) + 1);
-  for (size_t i = 0; i < table.size(); ++i) table[i] = Word(bytes.data() + 2 * i);
+  r.Seek(0);
+  for (int16_t& entry : table) entry = r.I16();
   substitution = std::move(table);
 }
 
@@ -212,8 +213,9 @@ ParsedSet ParsePictureSet(std::string_view file_name, std::span<const uint8_t> b
     const uint64_t record = r.position();
     const uint16_t marker_length = r.U16();
     const auto marker_block = r.Bytes(marker_length);
-    if (marker_length >= 2) pic->x_offset = Word(marker_block.data());
-    if (marker_length >= 4) pic->y_offset = Word(marker_block.data() + 2);
+    foundation::ByteReader markers(marker_block, std::string(file_name));
+    if (marker_length >= 2) pic->x_offset = markers.I16();
+    if (marker_length >= 4) pic->y_offset = markers.I16();
     pic->width = r.U16();
     pic->height = r.U16();
     int32_t size = 0;
@@ -331,7 +333,8 @@ uint16_t* load_palfile_image(std::span<const uint8_t> bytes) {
   QUEL_ASSERT(bytes.size() > 4, "", kUnit);
   uint16_t* palette = new_palette16();
   const size_t n = std::min<size_t>(bytes.size(), 2 * kPaletteEntries) / 2;
-  for (size_t i = 0; i < n; ++i) palette[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  foundation::ByteReader r(bytes, "palette");
+  for (size_t i = 0; i < n; ++i) palette[i] = r.U16();
   for (int i = 0; i < 256; ++i) {
     if (!use565) palette[i] = rgb565_to_555(palette[i]);
     ApplySoftwareGamma(palette[i]);

@@ -1,26 +1,17 @@
 #include "graphics/pictures/picture_writer.h"
 
 #include <algorithm>
-#include <stdexcept>
 
+#include "foundation/byte_reader.h"
 #include "foundation/pascal.h"
+#include "graphics/pictures/graphics_exceptions.h"
 
 namespace graphics {
 
 namespace {
 
-void Put8(std::vector<uint8_t>& out, uint32_t v) { out.push_back(static_cast<uint8_t>(v)); }
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v & 0xFF));
-  out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
 void Check(bool ok, const char* what) {
-  if (!ok) throw std::invalid_argument(what);
+  if (!ok) throw EPicException(what);
 }
 
 size_t PixelCount(uint16_t width, uint16_t height) { return static_cast<size_t>(width) * height; }
@@ -32,31 +23,31 @@ std::vector<uint8_t> WritePictureSet(char type, const std::vector<PictureRecord>
   Check(pictures.size() <= 65535, "WritePictureSet: more than 65535 pictures");
   Check(options.block.size() <= 65535, "WritePictureSet: header block too long");
   std::vector<uint8_t> out;
-  Put8(out, 'Q');
-  Put8(out, options.g_flag ? 'g' : 'm');
-  Put8(out, options.current_format ? '.' : ' ');
-  Put8(out, 0);
-  Put16(out, static_cast<uint32_t>(options.block.size()));
+  foundation::AppendU8(out, 'Q');
+  foundation::AppendU8(out, options.g_flag ? 'g' : 'm');
+  foundation::AppendU8(out, options.current_format ? '.' : ' ');
+  foundation::AppendU8(out, 0);
+  foundation::AppendU16(out, static_cast<uint16_t>(options.block.size()));
   out.insert(out.end(), options.block.begin(), options.block.end());
   const char letter = options.type_letter_case == 'L' ? foundation::LowerCase(std::string(1, type))[0]
                                                        : foundation::UpCase(type);
-  Put8(out, static_cast<uint8_t>(letter));
-  Put16(out, static_cast<uint32_t>(pictures.size()));
+  foundation::AppendU8(out, static_cast<uint8_t>(letter));
+  foundation::AppendU16(out, static_cast<uint16_t>(pictures.size()));
   for (const PictureRecord& p : pictures) {
     if (p.without_markers) {
-      Put16(out, 0);
+      foundation::AppendU16(out, 0);
     } else {
       Check(p.points.size() <= 32765, "WritePictureSet: too many marker points");
-      Put16(out, static_cast<uint32_t>(4 + 2 * p.points.size()));
-      Put16(out, static_cast<uint16_t>(p.x_offset));
-      Put16(out, static_cast<uint16_t>(p.y_offset));
-      for (int16_t w : p.points) Put16(out, static_cast<uint16_t>(w));
+      foundation::AppendU16(out, static_cast<uint16_t>(4 + 2 * p.points.size()));
+      foundation::AppendU16(out, static_cast<uint16_t>(p.x_offset));
+      foundation::AppendU16(out, static_cast<uint16_t>(p.y_offset));
+      for (int16_t w : p.points) foundation::AppendU16(out, static_cast<uint16_t>(w));
     }
-    Put16(out, p.width);
-    Put16(out, p.height);
+    foundation::AppendU16(out, p.width);
+    foundation::AppendU16(out, p.height);
     if (p.width > 0 && p.height > 0) {
       Check(p.data.size() <= 0x7FFFFFFF, "WritePictureSet: picture data too large");
-      Put32(out, static_cast<uint32_t>(p.data.size()));
+      foundation::AppendU32(out, static_cast<uint32_t>(p.data.size()));
       out.insert(out.end(), p.data.begin(), p.data.end());
     }
   }
@@ -74,15 +65,15 @@ std::vector<uint8_t> EncodeX(uint16_t width, uint16_t height, std::span<const in
     if (px[i] < 0) {
       size_t run = 1;
       while (i + run < n && px[i + run] < 0 && run < 127) ++run;
-      Put8(out, static_cast<uint32_t>(run));
+      foundation::AppendU8(out, static_cast<uint8_t>(run));
       i += run;
       continue;
     }
     size_t same = 1;
     while (i + same < n && px[i + same] == px[i] && same < 63) ++same;
     if (same >= 3) {
-      Put8(out, 0x80 | static_cast<uint32_t>(same));
-      Put8(out, static_cast<uint32_t>(px[i]));
+      foundation::AppendU8(out, 0x80 | static_cast<uint8_t>(same));
+      foundation::AppendU8(out, static_cast<uint8_t>(px[i]));
       i += same;
       continue;
     }
@@ -94,8 +85,8 @@ std::vector<uint8_t> EncodeX(uint16_t width, uint16_t height, std::span<const in
       ++run;
     }
     if (run == 0) run = 1;
-    Put8(out, 0xC0 | static_cast<uint32_t>(run));
-    for (size_t k = 0; k < run; ++k) Put8(out, static_cast<uint32_t>(px[i + k]));
+    foundation::AppendU8(out, 0xC0 | static_cast<uint8_t>(run));
+    for (size_t k = 0; k < run; ++k) foundation::AppendU8(out, static_cast<uint8_t>(px[i + k]));
     i += run;
   }
   return out;
@@ -109,19 +100,19 @@ std::vector<uint8_t> EncodeZ(uint16_t width, uint16_t height, std::span<const in
         "EncodeZ: palette index above 255");
   std::vector<uint8_t> table, codes;
   for (uint16_t r = 0; r < height; ++r) {
-    Put32(table, static_cast<uint32_t>(codes.size()));
+    foundation::AppendU32(table, static_cast<uint32_t>(codes.size()));
     uint32_t col = 0;
     while (col < width) {
       const size_t i = static_cast<size_t>(r) * width + col;
       if (px[i] <= 0) {
         uint32_t run = 1;
         while (col + run < width && px[i + run] <= 0 && run < 255) ++run;
-        Put8(codes, 0);
-        Put8(codes, run);
+        foundation::AppendU8(codes, 0);
+        foundation::AppendU8(codes, run);
         col += run;
       } else {
-        Put8(codes, static_cast<uint32_t>(px[i]));
-        Put8(codes, steps[i]);
+        foundation::AppendU8(codes, static_cast<uint8_t>(px[i]));
+        foundation::AppendU8(codes, steps[i]);
         ++col;
       }
     }
@@ -139,7 +130,7 @@ std::vector<uint8_t> EncodeS(uint16_t width, uint16_t height, std::span<const ui
     const bool s = shadow[i] != 0;
     size_t run = 1;
     while (i + run < n && (shadow[i + run] != 0) == s && run < 127) ++run;
-    Put8(out, (s ? 0x80u : 0u) | static_cast<uint32_t>(run));
+    foundation::AppendU8(out, (s ? 0x80u : 0u) | static_cast<uint8_t>(run));
     i += run;
   }
   return out;
@@ -160,14 +151,14 @@ std::vector<uint8_t> EncodeA(uint16_t width, uint16_t height, std::span<const in
     if (px[i] < 0) {
       size_t run = 1;
       while (i + run < n && px[i + run] < 0 && run < 128) ++run;
-      Put8(out, run == 128 ? 0 : static_cast<uint32_t>(run));
+      foundation::AppendU8(out, run == 128 ? 0 : static_cast<uint8_t>(run));
       i += run;
       continue;
     }
     const auto opacity = static_cast<uint32_t>(px[i] >> 16);
     Check(opacity <= 15, "EncodeA: opacity above 15");
-    Put8(out, 0x80 | opacity);
-    Put16(out, static_cast<uint32_t>(px[i] & 0xFFFF));
+    foundation::AppendU8(out, 0x80 | opacity);
+    foundation::AppendU16(out, static_cast<uint16_t>(px[i] & 0xFFFF));
     ++i;
   }
   return out;
@@ -192,32 +183,32 @@ std::vector<uint8_t> EncodeT(uint16_t width, uint16_t height, std::span<const in
       if (values[i] < 0) {
         uint32_t run = 1;
         while (col + run < width && values[i + run] < 0 && run < 255) ++run;
-        Put16(codes, 0xFF00 | run);
+        foundation::AppendU16(codes, static_cast<uint16_t>(0xFF00 | run));
         col += run;
       } else {
         Check(values[i] <= 0xFEFF, "EncodeT: snapshot element above 0xFEFF");
-        Put16(codes, static_cast<uint32_t>(values[i]));
+        foundation::AppendU16(codes, static_cast<uint16_t>(values[i]));
         ++col;
       }
     }
   }
   std::vector<uint8_t> out;
-  for (uint32_t o : offsets) Put32(out, o);
+  for (uint32_t o : offsets) foundation::AppendU32(out, o);
   out.insert(out.end(), codes.begin(), codes.end());
   return out;
 }
 
 std::vector<uint8_t> WritePalette16(std::span<const uint16_t> colours565) {
   std::vector<uint8_t> out;
-  for (uint16_t c : colours565) Put16(out, c);
+  for (uint16_t c : colours565) foundation::AppendU16(out, c);
   return out;
 }
 
 std::vector<uint8_t> WriteFrameSubstitution(std::span<const int16_t> entries) {
   Check(entries.size() <= 32767, "WriteFrameSubstitution: more than 32767 entries");
   std::vector<uint8_t> out;
-  Put16(out, static_cast<uint32_t>(entries.size()));
-  for (int16_t e : entries) Put16(out, static_cast<uint16_t>(e));
+  foundation::AppendU16(out, static_cast<uint16_t>(entries.size()));
+  for (int16_t e : entries) foundation::AppendU16(out, static_cast<uint16_t>(e));
   return out;
 }
 
@@ -225,8 +216,8 @@ std::vector<uint8_t> WriteTextureMasks(const std::vector<TextureMaskRecord>& rec
   std::vector<uint8_t> out = {'T', 'M'};
   for (const TextureMaskRecord& r : records) {
     Check(r.texels.size() == static_cast<size_t>(r.width) * r.height, "WriteTextureMasks: texels != width x height");
-    Put16(out, r.width);
-    Put16(out, r.height);
+    foundation::AppendU16(out, r.width);
+    foundation::AppendU16(out, r.height);
     out.insert(out.end(), r.texels.begin(), r.texels.end());
   }
   return out;

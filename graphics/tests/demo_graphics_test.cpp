@@ -1,9 +1,8 @@
 // The fixed graphics load from the demo program folder that the tools build: the
-// check that the demo data and the graphics-set loading fit together. Runs when
-// QUEL_TEST_DEMO_DIR names the folder (the ctest entry DemoGraphics sets it).
+// check that the demo data and the graphics-set loading fit together. The test
+// program is built after the demo folder (QUEL_DEMO_DIR), so the folder is there.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "foundation/archive/pak.h"
@@ -21,15 +20,13 @@
 using namespace graphics;
 
 TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
-  const char* demo = std::getenv("QUEL_TEST_DEMO_DIR");
-  if (demo == nullptr || !std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) {
-    GTEST_SKIP() << "no demo program folder";
-  }
+  const std::string demo = std::string(QUEL_DEMO_DIR) + "/";
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) << "no demo program folder " << demo;
   const bool saved565 = use565, saved_editor = foundation::isEditorProgram;
   use565 = true;
   platform::SetProgramFolder(demo);
   foundation::InitPPak();
-  foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "Data1", "");
+  foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
 
   for (const bool editor : {false, true}) {
     foundation::isEditorProgram = editor;

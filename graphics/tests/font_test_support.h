@@ -67,16 +67,16 @@ inline foundation::QMFontData BlockQMFont(const std::map<char16_t, uint16_t>& wi
 class MemoryFontFiles {
  public:
   MemoryFontFiles() {
-    SetFontFileOpener([this](std::string_view name) -> std::optional<std::vector<uint8_t>> {
+    FontFileOpener = [this](std::string_view name) -> std::optional<std::vector<uint8_t>> {
       ++opened[std::string(name)];
       const auto it = files.find(std::string(name));
       if (it == files.end()) return std::nullopt;
       return it->second;
-    });
+    };
   }
   ~MemoryFontFiles() {
     DoneFontManager();
-    SetFontFileOpener(nullptr);
+    FontFileOpener = nullptr;
   }
   std::map<std::string, std::vector<uint8_t>> files;
   std::map<std::string, int> opened;

@@ -29,20 +29,22 @@
 #include "graphics/opengl/software_cursor.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/opengl/tga_pictures.h"
+#include "graphics/opengl/window_hooks.h"
 #include "graphics/tests/font_test_support.h"
 #include "graphics/tests/gl_test_support.h"
 #include "media/font_file_opener.h"
 #include "media/window_media.h"
+#include "session/window_links.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "platform/tests/pin_libraries.h"
 #include "platform/window_messages.h"
-#include "screens/game_screen_keys.h"
 #include "session/order_input.h"
 #include "toolkit/desktop.h"
 #include "toolkit/dx_event.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
+#include "toolkit/window_links.h"
 
 namespace graphics {
 namespace {
@@ -107,10 +109,8 @@ class GameWindowGl : public ::testing::Test {
     for (const char* name : {"Interface/sipka_hodiny.tga", "Interface/sipka_dead.tga", "Interface/FaceIcons.tga",
                              "Interface/ScrollbarImage.tga"})
       Write(name, WriteTga(64, 64, 24, grey));
-    foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "",
-                                               platform::HostToEngine(std::string(root) + "/data/demo/Data1/"));
-    foundation::modPak = new foundation::TPak("ModPak", false, false, false, false, "",
-                                              platform::HostToEngine((folder_->Program() / "data").string() + "/"));
+    foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(std::string(root) + "/data/demo/Data1/")});
+    foundation::modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
     foundation::modActive = true;
     boxes_ = std::make_unique<platform::ScriptedMessageBoxes>();
     // The gamma table is made before the window, in 5-5-5, as in the programs; the
@@ -118,6 +118,10 @@ class GameWindowGl : public ::testing::Test {
     use565 = false;
     BuildSoftwareGammaFrom(100, 0);
     InitSurfaceModule();
+    // The subsystems above the window hand it their parts, as at their module start.
+    toolkit::InitWindowLinks();
+    session::InitWindowLinks();
+    media::InitWindowLinks();
     DisplaySettings.windowed = true;
     VirtualScreenWidth = kW;
     VirtualScreenHeight = kH;
@@ -134,6 +138,9 @@ class GameWindowGl : public ::testing::Test {
     platform::testing::PinLoadedLibraries();
     platform::ShutdownHostVideo();
     session::DoneMouseLayer();
+    media::DoneWindowLinks();
+    session::DoneWindowLinks();
+    toolkit::DoneWindowLinks();
     toolkit::ResetDesktopState();
     toolkit::ResetScreenModes();
     ResetSoftwareGamma();
@@ -163,10 +170,10 @@ TEST_F(GameWindowGl, MakesTheWindowItsSurfacesAndTheDesktopAtTheVirtualSize) {
   EXPECT_EQ(OGL->height, kH);
   EXPECT_TRUE(GameWindow.created);
   EXPECT_TRUE(use565) << "the surfaces' set-up switches the layers to 5-6-5";
-  ASSERT_TRUE(GameWindow.desktop);
-  EXPECT_TRUE(GameWindow.desktop->Visible);
-  EXPECT_EQ(GameWindow.desktop->Width, kW);
-  EXPECT_EQ(static_cast<toolkit::TDXControl*>(toolkit::Desktop), GameWindow.desktop.get());
+  ASSERT_TRUE(toolkit::Desktop);
+  EXPECT_TRUE(toolkit::Desktop->Visible);
+  EXPECT_EQ(toolkit::Desktop->Width, kW);
+  EXPECT_TRUE(toolkit::Desktop->ReleaseSurfacesOnHide);
   ASSERT_TRUE(BackSurf && PrimSurf && MysBuf && FaceIconsSurf && ScrollbarImages);
   EXPECT_TRUE(BackSurf->backSurface);
   EXPECT_EQ(BackSurf->width, kW);
@@ -240,7 +247,7 @@ TEST_F(GameWindowGl, TheStatisticsLineShowsOnlyWhenAsked) {
   EXPECT_GT(litInTopBand(), 0);
   EXPECT_TRUE(Near(Pixel(kW / 2, 60), kBlack, 0));
   BackSurf->font = nullptr;
-  SetFontFileOpener(nullptr);
+  FontFileOpener = nullptr;
 }
 
 TEST_F(GameWindowGl, ChangingTheScreenModeResizesTheWindow) {
@@ -283,7 +290,7 @@ TEST_F(SingleResolutionGl, TheVideoModeIsDrawnOffScreenAndShownScaled) {
       OGL_FillRect(0xFFFFFF, 0, 0, static_cast<float>(OGL->GetWidth()), static_cast<float>(OGL->GetHeight()));
     }
   };
-  auto fill = toolkit::MakeControl<WhiteFill>(GameWindow.desktop.get(), 0, 0, 1, 1, u"white");
+  auto fill = toolkit::MakeControl<WhiteFill>(toolkit::Desktop, 0, 0, 1, 1, u"white");
   fill->Show();
   HideMouseCursor();
   toolkit::SetScreenMode(2);
@@ -337,27 +344,33 @@ class GameWndProcTest : public ::testing::Test {
     ASSERT_NE(window_, nullptr) << platform::LastHostError();
     platform::testing::PinLoadedLibraries();
     GameWindow.window = window_;
+    toolkit::InitWindowLinks();
+    session::InitWindowLinks();
+    media::InitWindowLinks();
     DisplaySettings.windowed = true;  // one paint clears an invalidation
     desktop_ = toolkit::NewControl<RecordingDesktop>(nullptr, 0, 0, 100, 80, u"Desktop");
-    GameWindow.desktop.reset(desktop_);
+    toolkit::SetDesktop(std::unique_ptr<toolkit::TDXDesktop>(desktop_));
     desktop_->Show();  // as the window's creation does
-    GameWindow.desktop->RenderDirty();
+    desktop_->RenderDirtyTree();
     GameWindow.acceleratorsLoaded = true;
     desktop_->onEvent = [this](toolkit::TDXEvent& e) {
       if (e.IsMouse) routed_.push_back({e.Kind, e.Shift});
       else if (e.Key != vk::Control && e.Key != vk::Tab) routed_.push_back({e.Kind, e.Key});
     };
-    screens::GameScreenKeyHooks.togglePanels = [this] { calls_.push_back("panels"); };
-    screens::GameScreenKeyHooks.showSDlg = [this] { calls_.push_back("sdlg"); };
-    screens::GameScreenKeyHooks.showColorDlg = [this] { calls_.push_back("colordlg"); };
+    GameScreenKeyHooks.togglePanels = [this] { calls_.push_back("panels"); };
+    GameScreenKeyHooks.showSDlg = [this] { calls_.push_back("sdlg"); };
+    GameScreenKeyHooks.showColorDlg = [this] { calls_.push_back("colordlg"); };
     media::WindowMediaHooks.stopAll = [this] { calls_.push_back("stopall"); };
     Drain();
     routed_.clear();
   }
   void TearDown() override {
     ResetGameWindow();
+    media::DoneWindowLinks();
+    session::DoneWindowLinks();
+    toolkit::DoneWindowLinks();
     toolkit::ResetDesktopState();
-    screens::GameScreenKeyHooks = {};
+    GameScreenKeyHooks = {};
     media::WindowMediaHooks = {};
     session::ReplayPlaying = 0;
     foundation::ClearWorkerMailboxes();
@@ -375,7 +388,7 @@ class GameWndProcTest : public ::testing::Test {
       return true;
     };
     toolkit::RunMessageLoop(f.get());
-    MainFrameHook = &GameFrameStep;
+    MainFrameHook = GameFrameStep;
   }
   void Key(int key, intptr_t lParam = 0) {
     platform::PostHostMessage(window_, (lParam & platform::key_flags::AltDown) ? wm::SysKeyDown : wm::KeyDown,
@@ -426,8 +439,8 @@ TEST_F(GameWndProcTest, KeysGoToTheInterfaceOrToTheirCommands) {
     std::erase_if(routed_, [](const Routed& r) { return r.kind == toolkit::event_kind::KeyUp; });
     EXPECT_EQ(routed_, c.routed);
     EXPECT_EQ(calls_, c.calls);
-    EXPECT_EQ(GameWindow.desktop->RedrawCount != 0, c.invalidated);
-    GameWindow.desktop->RenderDirty();
+    EXPECT_EQ(toolkit::Desktop->RedrawCount != 0, c.invalidated);
+    toolkit::Desktop->RenderDirtyTree();
     EXPECT_TRUE(platform::IsHostWindow(window_));
   }
 }

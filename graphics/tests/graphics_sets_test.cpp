@@ -51,7 +51,9 @@ class GraphicsSets : public ::testing::Test {
     saved565_ = use565;
     use565 = true;
     saved_editor_ = foundation::isEditorProgram;
+    InitGraphicsSets();  // the definitions' reset sizes the picture slots
     simulation::reset_definitions();
+    DoneGraphicsSets();
     sets_at_start_ = live_picture_set_count();
   }
   void TearDown() override {

@@ -57,7 +57,9 @@ class SidePalettes : public ::testing::Test {
   void SetUp() override {
     saved565_ = use565;
     use565 = true;
+    InitGraphicsSets();  // the definitions' reset sizes the picture slots
     simulation::reset_definitions();
+    DoneGraphicsSets();
     simulation::def_sides.sides[1].color = static_cast<int32_t>(kBlue);
     simulation::def_sides.sides[2].color = 200 | 100 << 8 | 250 << 16;
     simulation::def_sides.sides[7].color = static_cast<int32_t>(kGreen);

@@ -44,8 +44,7 @@ class SurfaceFixture : public testing::GlFixture {
     folder_ = std::make_unique<TempProgramFolder>("surfaces");
     Write("Fonts/test", foundation::WriteQMFont(BlockQMFont(kGlyphs, 10)));
     Write("Fonts/test.qmf", WriteDff(BlockDff(kGlyphs, 10, 2)));
-    foundation::modPak = new foundation::TPak("ModPak", false, false, false, false, "",
-                                              platform::HostToEngine((folder_->Program() / "data").string() + "/"));
+    foundation::modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
     foundation::modActive = true;
     media::InstallFontFileOpener();
     BuildSoftwareGammaFrom(0, 0);
@@ -57,7 +56,7 @@ class SurfaceFixture : public testing::GlFixture {
   void TearDown() override {
     DoneSurfaceModule();
     font_.reset();
-    SetFontFileOpener(nullptr);
+    FontFileOpener = nullptr;
     ResetSoftwareGamma();
     use565 = false;
     foundation::ClearModState();

@@ -105,8 +105,7 @@ TEST_F(TgaPictures, LayerFromTheDataChain) {
   TempProgramFolder folder("tga_layer");
   const auto file = WriteTga(2, 2, 24, Bgr24());
   folder.Write("data/Interface/pic.tga", std::string(file.begin(), file.end()));
-  foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "",
-                                             platform::HostToEngine((folder.Program() / "data").string() + "/"));
+  foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder.Program() / "data").string() + "/")});
   use565 = true;
   layer16* layer = load_tga_layer("pic.tga");
   ASSERT_NE(layer, nullptr);

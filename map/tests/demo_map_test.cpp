@@ -1,9 +1,9 @@
 // The demo map from the demo program folder that the tools build: its sections,
 // grass, waves and spring load from the demo archive and draw a 1920 x 1080 view,
 // whose pixels and depths must match the golden checksum in
-// map/tests/golden/demo_ground.txt. Runs when QUEL_TEST_DEMO_DIR names the folder
-// (the ctest entry DemoMap sets it). A missing golden file is written only when
-// QUEL_UPDATE_GOLDEN=1 is set; otherwise the test fails.
+// map/tests/golden/demo_ground.txt. The test program is built after the demo
+// folder (QUEL_DEMO_DIR), so the folder is there. A missing golden file is
+// written only when QUEL_UPDATE_GOLDEN=1 is set; otherwise the test fails.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,14 +43,14 @@ uint64_t LayerChecksum(const graphics::layer16* layer) {
 class DemoMap : public testing::MapTest {};
 
 TEST_F(DemoMap, TheDemoViewDrawsItsGoldenPicture) {
-  const char* demo = std::getenv("QUEL_TEST_DEMO_DIR");
+  const std::string demo = std::string(QUEL_DEMO_DIR) + "/";
   const char* source = std::getenv("QUEL_TEST_SOURCE_DIR");
-  if (demo == nullptr || source == nullptr || !std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) {
-    GTEST_SKIP() << "no demo program folder";
-  }
+  ASSERT_NE(source, nullptr) << "QUEL_TEST_SOURCE_DIR names the checkout";
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) << "no demo program folder " << demo;
   platform::SetProgramFolder(demo);
   foundation::InitPPak();
-  foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "Data1", "");
+  foundation::gamePak =
+      std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
 
   demo::BuildDemoMap();
   graphics::load_misc_sets();  // the wave pictures

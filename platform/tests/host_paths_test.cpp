@@ -24,6 +24,14 @@ TEST(HostPaths, EngineAndHostForms) {
   EXPECT_EQ(HostToEngine("/home/u/"), "\\home\\u\\");
 }
 
+TEST(HostPaths, ShownPathsAreInTheHostForm) {
+  EXPECT_EQ(ShownPath("\\home\\me\\quel\\Data1.QMP"), "/home/me/quel/Data1.QMP");
+  EXPECT_EQ(ShownPath("|\\home\\me\\data5"), "|/home/me/data5");
+  EXPECT_EQ(ShownPath("Interface\\sipka2.tga"), "Interface/sipka2.tga");
+  EXPECT_EQ(ShownPath("/already/host"), "/already/host");
+  EXPECT_EQ(ShownPath("C:\\x"), "C:\\x") << "a drive form has no host meaning and shows as it is";
+}
+
 TEST(HostPaths, ResolvesEveryComponentIgnoringCase) {
   const fs::path root = MakeTempDir();
   const std::string base = root.string() + "/";

@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/tests/pin_libraries.h"
@@ -357,6 +360,86 @@ TEST_F(HostWindowTest, OpenGLContextOnTheWindow) {
   const HostRect client = GetHostClientRect(window_);
   EXPECT_EQ(client.Width(), 200);
   EXPECT_EQ(client.Height(), 100);
+}
+
+// Worker threads post to the main window while the main thread takes and
+// dispatches messages: every message arrives once, each thread's in its order.
+TEST_F(HostWindowTest, ThreadsPostWhileTheMainThreadPumps) {
+  constexpr int kThreads = 4;
+  constexpr int kEach = 2000;
+  std::atomic<int> finished{0};
+  std::vector<std::thread> posters;
+  for (int t = 0; t < kThreads; ++t) {
+    posters.emplace_back([this, t, &finished] {
+      for (int i = 0; i < kEach; ++i) PostHostMessage(window_, wm::Command, static_cast<uintptr_t>(t), i);
+      if (t == 0) PostQuitHostMessage(7);
+      ++finished;
+    });
+  }
+  std::vector<int> next(kThreads, 0);
+  int received = 0, outOfOrder = 0;
+  bool quit = false;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((received < kThreads * kEach || !quit) && std::chrono::steady_clock::now() < giveUp) {
+    HostMessage m;
+    if (!PeekHostMessage(m, true)) {
+      if (finished == kThreads && !PeekHostMessage(m, false)) break;  // nothing more will come
+      SDL_WaitEventTimeout(nullptr, 10);
+      continue;
+    }
+    DispatchHostMessage(m);
+    if (m.message == wm::Quit) {
+      quit = m.wParam == 7;
+      continue;
+    }
+    if (m.message != wm::Command) continue;
+    ASSERT_LT(m.wParam, static_cast<uintptr_t>(kThreads));
+    if (m.lParam != next[m.wParam]) ++outOfOrder;
+    next[m.wParam] = static_cast<int>(m.lParam) + 1;
+    ++received;
+  }
+  for (std::thread& p : posters) p.join();
+  EXPECT_EQ(received, kThreads * kEach);
+  EXPECT_EQ(outOfOrder, 0);
+  EXPECT_TRUE(quit);
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], kEach) << "thread " << t;
+}
+
+// A window destroyed while threads post to it: their posts start failing, and
+// none of their messages is left behind for the gone window.
+TEST_F(HostWindowTest, PostsToAWindowBeingDestroyedFailCleanly) {
+  constexpr int kThreads = 3;
+  std::atomic<int> accepted{0}, stopped{0};
+  std::vector<std::thread> posters;
+  for (int t = 0; t < kThreads; ++t) {
+    posters.emplace_back([this, &accepted, &stopped] {
+      while (PostHostMessage(window_, wm::Command, 1, 0)) ++accepted;
+      ++stopped;
+    });
+  }
+  while (accepted < 100 && stopped == 0) std::this_thread::yield();
+  EXPECT_EQ(stopped, 0) << "posts failed before the window was destroyed";
+  DestroyHostWindow(window_);
+  for (std::thread& p : posters) p.join();
+  HostMessage m;
+  int left = 0;
+  while (PeekHostMessage(m, true)) left += m.window == window_;
+  EXPECT_EQ(left, 0);
+  EXPECT_FALSE(PostHostMessage(window_, wm::Command, 1, 0));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Without a driver named, only drivers that show on a display are tried.
+TEST(DisplayDrivers, OnlyDriversThatShowOnADisplay) {
+  const std::vector<std::string> all = {"x11", "wayland", "KMSDRM", "offscreen", "dummy", "evdev"};
+  EXPECT_EQ(DisplayDrivers(all, true), "x11,wayland,KMSDRM");
+  EXPECT_EQ(DisplayDrivers(all, false), "x11,KMSDRM");
+  EXPECT_EQ(DisplayDrivers({"offscreen", "dummy"}, true), "");
 }
 
 }  // namespace

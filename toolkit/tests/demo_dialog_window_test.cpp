@@ -19,7 +19,7 @@
 #include <functional>
 #include <thread>
 
-#include "foundation/engine_start.h"
+#include "engine/engine_modules.h"
 #include "foundation/engine_startup.h"
 #include "foundation/pascal.h"
 #include "foundation/tests/temp_program_folder.h"
@@ -64,7 +64,7 @@ class DemoDialogWindow : public ::testing::Test {
     folder_->Write("quel.ini", "[Main]\nWindowed=1\n");
     char program[] = "toolkit_tests";
     char* argv[] = {program, nullptr};
-    foundation::EngineModuleInit(1, argv);
+    engine::EngineModuleInit(1, argv);
     foundation::GlobalInit();
 
     graphics::DisplaySettings.windowed = true;
@@ -87,7 +87,7 @@ class DemoDialogWindow : public ::testing::Test {
     dialog_.reset();
     if (graphics::GameWindow.window) graphics::GameWindowShutdown(true);
     graphics::ResetGameWindow();
-    if (folder_) foundation::EngineModuleDone();
+    if (folder_) engine::EngineModuleDone();
     ResetDesktopState();
     if (display_) XCloseDisplay(display_);
     folder_.reset();

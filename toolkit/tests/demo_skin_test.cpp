@@ -48,8 +48,8 @@ class DemoSkinGl : public ::testing::Test {
     folder_ = std::make_unique<TempProgramFolder>("demo_skin");
     ASSERT_TRUE(demo::WriteDataFiles(folder_->Program() / "data", demo::DemoSkinFiles()));
     fs::copy(fs::path(root) / "data" / "demo" / "Data1" / "shaders", folder_->Program() / "data" / "shaders");
-    foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "",
-                                               platform::HostToEngine((folder_->Program() / "data").string() + "/"));
+    foundation::gamePak = std::make_unique<foundation::TPak>(
+        foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
     saved565_ = graphics::use565;
     graphics::use565 = true;
     auto r = std::make_unique<graphics::TOGL>(45, 40000, 0.1);

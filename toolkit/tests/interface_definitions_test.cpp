@@ -255,8 +255,8 @@ class NationFiles : public Definitions {
       std::replace(relative.begin(), relative.end(), '\\', '/');
       folder_->Write(relative, contents);
     }
-    foundation::gamePak = new foundation::TPak("GamePak", false, false, false, false, "",
-                                               platform::HostToEngine((folder_->Program() / "data").string() + "/"));
+    foundation::gamePak = std::make_unique<foundation::TPak>(
+        foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
   }
   void TearDown() override {
     foundation::ResetDataChain();

@@ -86,7 +86,13 @@ bool ProgramFolderTest::Exists(const std::string& relative) const {
 foundation::PakBuildResult ProgramFolderTest::BuildArchive(const std::string& relative,
                                                            const std::string& sourceRelative, bool official,
                                                            bool noCompress, bool noScramble, int mode) {
-  foundation::TPak pak("test build", true, noScramble, true, noCompress, relative, sourceRelative);
+  foundation::TPak pak({.label = "test build",
+                        .deferOpen = true,
+                        .noScramble = noScramble,
+                        .quietBuild = true,
+                        .noCompress = noCompress,
+                        .archiveName = relative,
+                        .sourceFolder = sourceRelative});
   pak.official = official;
   pak.Build(mode);
   return pak.LastBuild();

@@ -13,7 +13,9 @@
 #include "foundation/archive/pak_module.h"
 #include "foundation/byte_reader.h"
 #include "foundation/archive/tests/archive_fixture.h"
+#include "foundation/error_report.h"
 #include "foundation/errors.h"
+#include "foundation/tests/startup_fixture.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
@@ -87,7 +89,7 @@ class ArchiveFormat : public archive_test::ProgramFolderTest {
   }
 
   std::unique_ptr<TPak> Open(const std::string& name) {
-    return std::make_unique<TPak>("test", false, false, false, false, name, "");
+    return std::make_unique<TPak>(TPakOptions{.label = "test", .archiveName = name});
   }
 
   std::string ReadText(TPak& pak, const std::string& name) {
@@ -203,7 +205,8 @@ TEST_F(ArchiveFormat, WriterKeepsKeyAndFlagAndRandomisesFlagByte) {
   Write("keyed.QMP", h.Make());
   Write("keysrc\\c.txt", "c");
   {
-    TPak pak("update", true, false, true, false, "keyed", "keysrc");
+    TPak pak(
+        {.label = "update", .deferOpen = true, .quietBuild = true, .archiveName = "keyed", .sourceFolder = "keysrc"});
     ASSERT_TRUE(pak.Build(1));
   }
   auto pak = Open("keyed");
@@ -261,10 +264,12 @@ TEST_F(ArchiveFormat, DamagedArchivesStopWithTheCorruptedHeaderText) {
   h = TwoMembers();
   h.entries[0].storedSize = 0xFFFFFFFFu;
   cases.push_back({"member size past the end", h.Make()});
+  // The text names the archive as the host shows it (/tmp/.../bad.QMP).
+  const std::string text = "File " + platform::ShownPath(Path("bad.QMP")) + " has corrupted header.";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Write("bad.QMP", c.file);
-    EXPECT_EXIT(Open("bad"), ::testing::ExitedWithCode(1), "bad\\.QMP has corrupted header\\.");
+    EXPECT_EXIT(Open("bad"), ::testing::ExitedWithCode(1), startup_test::RegexLiteral(text));
   }
 }
 
@@ -276,7 +281,15 @@ TEST_F(ArchiveFormat, BadStreamsRaiseErrorsNamingTheFileOrMember) {
     Open("nozlib");
     FAIL() << "no error";
   } catch (const EZDecompressionError& e) {
-    EXPECT_NE(std::string(e.what()).find("nozlib.QMP"), std::string::npos) << e.what();
+    const std::string shown = platform::ShownPath(Path("nozlib.QMP"));
+    EXPECT_NE(std::string(e.what()).find(" in the directory of " + shown), std::string::npos) << e.what();
+    // The crash report carries the text as it is: the host form, no engine separators.
+    const std::vector<std::string> report = BuildErrorReport(e.what(), "", nullptr);
+    const auto errorText = std::find_if(report.begin(), report.end(),
+                                        [](const std::string& l) { return l.rfind("ErrorText", 0) == 0; });
+    ASSERT_NE(errorText, report.end());
+    EXPECT_NE(errorText->find(shown), std::string::npos) << *errorText;
+    EXPECT_EQ(errorText->find('\\'), std::string::npos) << *errorText;
   }
 
   // Method-2 members whose size field does not match their stream.
@@ -356,7 +369,11 @@ TEST_F(ArchiveFormat, FailedBuildLeavesThePreviousArchiveAndSaysWhy) {
 
 TEST_F(ArchiveFormat, UnableToCreateAsksAbortRetryIgnore) {
   Write("src\\a.txt", "a");
-  TPak pak("nowhere", true, false, true, false, "|" + Path("later\\x"), "src");
+  TPak pak({.label = "nowhere",
+            .deferOpen = true,
+            .quietBuild = true,
+            .archiveName = "|" + Path("later\\x"),
+            .sourceFolder = "src"});
   {
     // Ignore: the build is given up and reported to its caller.
     platform::ScriptedMessageBoxes boxes;
@@ -365,7 +382,7 @@ TEST_F(ArchiveFormat, UnableToCreateAsksAbortRetryIgnore) {
     EXPECT_NE(pak.LastBuild().error.find("Unable to create file"), std::string::npos);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].caption, "Problem");
-    EXPECT_EQ(boxes.Shown()[0].text, "Unable to create file:\"" + Path("later\\x.QMP") +
+    EXPECT_EQ(boxes.Shown()[0].text, "Unable to create file:\"" + platform::ShownPath(Path("later\\x.QMP")) +
                                          "\", file may be in use or drive is write protected...");
     EXPECT_EQ(boxes.Shown()[0].buttons, platform::MessageBoxButtons::AbortRetryIgnore);
   }
@@ -398,7 +415,11 @@ TEST_F(ArchiveFormat, BuildSkipsFilesAndSaysWhy) {
   ASSERT_EQ(::mkfifo(Host("src\\pipe").c_str(), 0600), 0);
   ASSERT_EQ(::symlink(Host("src\\deep").c_str(), (Host("src") + "/loop").c_str()), 0);
   // The archive lies inside its own source folder.
-  TPak pak("self", true, false, true, false, "|" + Path("src\\self"), "src");
+  TPak pak({.label = "self",
+            .deferOpen = true,
+            .quietBuild = true,
+            .archiveName = "|" + Path("src\\self"),
+            .sourceFolder = "src"});
   ASSERT_TRUE(pak.Build(0));
   ASSERT_TRUE(pak.Build(0));  // now the archive exists inside the folder
   std::map<std::string, std::string> skipped;
@@ -421,7 +442,7 @@ TEST_F(ArchiveFormat, BuildFromTheListsUsesTheirBaseFolders) {
   buildFolderBases = {Path("r")};
   buildFiles = {Path("r\\GroundBI\\g1.gbi"), Path("r\\GroundBI\\missing.gbi")};
   buildFileBases = {Path("r"), Path("r")};
-  TPak pak("lists", false, false, true, false, "Disk2x", "A:\\");
+  TPak pak({.label = "lists", .quietBuild = true, .archiveName = "Disk2x", .sourceFolder = "A:\\"});
   buildFolders.clear();
   buildFolderBases.clear();
   buildFiles.clear();
@@ -442,7 +463,7 @@ TEST_F(ArchiveFormat, SaveAsCopiesTheLinkedMembers) {
   platform::CreateFolders(Path("Disk2"));
   ASSERT_TRUE(BuildArchive("Disk2\\two", "two").ok);
   {
-    TPak lang("LangPak", true, false, false, false, "lang", "");
+    TPak lang({.label = "LangPak", .deferOpen = true, .archiveName = "lang"});
     ASSERT_TRUE(lang.AddPakFile("one", false, 2));
     ASSERT_TRUE(lang.AddPakFile("two", false, 2));
     ASSERT_TRUE(lang.SaveAs(Path("lang.qmp")));

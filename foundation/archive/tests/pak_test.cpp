@@ -44,7 +44,7 @@ class Pak : public archive_test::ProgramFolderTest {
   }
 
   std::unique_ptr<TPak> Open(const std::string& name) {
-    return std::make_unique<TPak>("GamePak", false, false, false, false, name, "");
+    return std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = name});
   }
 
   static std::string Text(TPak& pak, const std::string& name) {
@@ -178,7 +178,7 @@ TEST_F(Pak, PlainFilesByAbsolutePath) {
   EXPECT_EQ(pak->Lookup(loose)->size, 16u);
 
   // A folder pak makes a fresh entry per lookup and frees it on release.
-  TPak folder("EditorPak", false, false, false, false, "", "base");
+  TPak folder({.label = "EditorPak", .sourceFolder = "base"});
   TPakEntry* a = folder.FindFile("Interface\\ui.txt");
   TPakEntry* b = folder.FindFile("interface\\UI.txt");
   ASSERT_TRUE(a && b);

@@ -30,7 +30,7 @@ class PakVfs : public archive_test::ProgramFolderTest {
   }
 
   std::unique_ptr<TPak> Open(const std::string& name) {
-    return std::make_unique<TPak>("test", false, false, false, false, name, "");
+    return std::make_unique<TPak>(TPakOptions{.label = "test", .archiveName = name});
   }
 
   static std::vector<std::string> Names(const TFileList& list) {
@@ -88,7 +88,7 @@ TEST_F(PakVfs, CompressedMembersOpenOnlyRaw) {
 }
 
 TEST_F(PakVfs, LinkedMembersReadThroughTheLinkedPak) {
-  TPak folder("GamePak", false, false, false, false, "", "nothing here");
+  TPak folder({.label = "GamePak", .sourceFolder = "nothing here"});
   ASSERT_TRUE(folder.AddPakFile("plain", false, -1));
   const int32_t handle = folder.vfs->FileOpen("Missions\\a.txt", 0);
   ASSERT_GE(handle, 0);
@@ -166,7 +166,7 @@ TEST_F(PakVfs, FolderListingsAndPlainFilesWinOverMembers) {
   // A folder pak with a linked archive lists both; the folder's file wins.
   Write("loose\\Missions\\a.txt", "loose copy, longer");
   Write("loose\\Missions\\z.txt", "only loose");
-  TPak folder("GamePak", false, false, false, false, "", "loose");
+  TPak folder({.label = "GamePak", .sourceFolder = "loose"});
   ASSERT_TRUE(folder.AddPakFile("packed", false, -1));
   folder.FindFiles("Missions", "*.txt", nullptr, nullptr, true, list, "");
   std::vector<std::string> names = Names(*list);

@@ -297,7 +297,7 @@ class SoundMembers : public archive_test::ProgramFolderTest {
   }
 
   std::unique_ptr<TPak> Open(const std::string& name) {
-    return std::make_unique<TPak>("SoundPak", false, false, false, false, name, "");
+    return std::make_unique<TPak>(TPakOptions{.label = "SoundPak", .archiveName = name});
   }
 
   // The member's bytes as the archive stores them.
@@ -379,7 +379,7 @@ TEST_F(SoundMembers, WavFilesBecomeSoundMembersAndReadBack) {
     ASSERT_GE(stored.size(), 58u);
     EXPECT_EQ(pak->Lookup(c.path)->method, kPakSound);
     EXPECT_EQ(pak->Lookup(c.path)->size, MakeWav(s).size());
-    const TSoundHeader h = DecodeSoundHeader(stored.data());
+    const TSoundHeader h = DecodeSoundHeader(stored);
     EXPECT_EQ(h.compressed, c.compressed);
     EXPECT_EQ(h.fmtSize, s.fmtSize);
     EXPECT_EQ(h.format.channels, s.channels);
@@ -542,10 +542,10 @@ TEST_F(SoundMembers, CueWalksAreBoundedAndAgreeForMembersAndPlainFiles) {
   for (const auto& c : cases) Write(std::string("src\\") + c.name, MakeWav(c.source));
   ASSERT_TRUE(BuildArchive("snd", "src").ok);
   auto archive = Open("snd");
-  TPak folder("Sounds", false, false, false, false, "", "src");
+  TPak folder({.label = "Sounds", .sourceFolder = "src"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TSoundHeader h = DecodeSoundHeader(Stored(*archive, c.name).data());
+    const TSoundHeader h = DecodeSoundHeader(Stored(*archive, c.name));
     EXPECT_EQ(h.loopStart, c.loopStart);
     EXPECT_EQ(h.loopEnd, c.loopEnd);
     EXPECT_EQ(h.loopFlag, c.loopFlag);
@@ -574,7 +574,7 @@ TEST_F(SoundMembers, PlainFilesStreamTheirDataChunkAndSeekInIt) {
   Write("src\\cut.wav", MakeWav(truncated));
   Write("src\\text.wav", "RIFF but nothing else");
 
-  TPak folder("Sounds", false, false, false, false, "", "src");
+  TPak folder({.label = "Sounds", .sourceFolder = "src"});
   auto loop = folder.OpenWav("loop.wav", true);
   ASSERT_TRUE(loop);
   EXPECT_EQ(loop->dataStart, 64u);

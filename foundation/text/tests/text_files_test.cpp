@@ -43,12 +43,12 @@ class TextFiles : public archive_test::ProgramFolderTest {
   // Data1 from s\data1 (with what the test wrote there) as the game archive.
   void OpenGame() {
     ASSERT_TRUE(BuildArchive("Data1", "s\\data1").ok);
-    gamePak = new TPak("GamePak", false, false, false, false, "Data1", "");
+    gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   }
   // The folder mods\m as the mod pak.
   void OpenModFolder() {
     platform::CreateFolders(Path("mods\\m"));
-    modPak = new TPak("GamePak", false, false, false, false, "", "mods\\m");
+    modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = "mods\\m"});
     modActive = true;
   }
 };
@@ -83,7 +83,7 @@ TEST_F(TextFiles, TextsBinBoxesAndExitCodes) {
     EXPECT_EXIT(
         {
           startup_test::PrintedBoxes boxes({c.answer});
-          gamePak = new TPak("GamePak", false, false, false, false, "Data1", "");
+          gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
           LoadTextsBin();
         },
         ::testing::ExitedWithCode(c.exitCode), c.message);
@@ -187,7 +187,7 @@ TEST_F(TextFiles, TokenReadersFollowTheirChains) {
   OpenGame();
   Write("s\\data3\\Faces\\f.txt", "FACE game");
   ASSERT_TRUE(BuildArchive("Data3", "s\\data3").ok);
-  facePak = new TPak("FacePak", false, false, false, false, "Data3", "");
+  facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
 
   tsoubor f;
   soubor_open(f, "data\\DEF.txt");

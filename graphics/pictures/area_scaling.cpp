@@ -1,9 +1,9 @@
-#include "screens/area_scaling.h"
+#include "graphics/pictures/area_scaling.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace screens {
+namespace graphics {
 
 namespace {
 
@@ -60,4 +60,4 @@ void ScaleDownAreaAverage(uint8_t* destination, int32_t destinationWidth, int32_
   }
 }
 
-}  // namespace screens
+}  // namespace graphics

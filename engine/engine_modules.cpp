@@ -1,0 +1,82 @@
+#include "engine/engine_modules.h"
+
+#include <array>
+
+#include "DUZA/script_report.h"
+#include "foundation/engine_start.h"
+#include "foundation/engine_startup.h"
+#include "foundation/game_tables.h"
+#include "foundation/log_channels.h"
+#include "foundation/process_helpers.h"
+#include "foundation/reg_tree.h"
+#include "foundation/settings_files.h"
+#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/layers.h"
+#include "graphics/opengl/surfaces.h"
+#include "graphics/pictures/picture_sets.h"
+#include "media/font_file_opener.h"
+#include "media/window_media.h"
+#include "screens/game_screen_links.h"
+#include "session/mission_state.h"
+#include "session/window_links.h"
+#include "simulation/definitions.h"
+#include "simulation/world_tables.h"
+#include "toolkit/interface_definitions_hook.h"
+#include "toolkit/interface_startup.h"
+#include "toolkit/window_links.h"
+
+namespace engine {
+
+namespace {
+
+// The graphics registers write every picture set and layer still alive (leaks).
+void DumpGraphicsRegisters() {
+  graphics::dump_picture_set_log();
+  graphics::dump_layer_logs();
+}
+
+const std::array<TEngineModule, 19> kModules{{
+    {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
+    {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
+    {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
+    {"game-wide tables", foundation::InitDatStr, foundation::DoneDatStr, nullptr},
+    // The settings start at their defaults; GlobalInit reads the ini files.
+    {"settings", foundation::ResetIniSettings, nullptr, foundation::ResetIniSettings},
+    {"world tables", simulation::InitWorldTables, nullptr, simulation::InitWorldTables},
+    {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
+    {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, simulation::reset_definitions},
+    {"graphics registers", nullptr, DumpGraphicsRegisters, nullptr},
+    {"mission state", session::InitMissionState, session::DoneMissionState, nullptr},
+    {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
+    {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
+    {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},
+    {"interface toolkit", toolkit::InitToolkitModule, toolkit::DoneToolkitModule, nullptr},
+    {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},
+    {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, nullptr},
+    {"font file opener", media::InstallFontFileOpener, media::RemoveFontFileOpener, nullptr},
+    {"media's window links", media::InitWindowLinks, media::DoneWindowLinks, nullptr},
+    // GlobalInit, run by the main blocks, is no module start; its end runs first.
+    {"engine start-up", nullptr, foundation::DoneGlobalInit, nullptr},
+}};
+
+}  // namespace
+
+std::span<const TEngineModule> EngineModules() { return kModules; }
+
+void EngineModuleInit(int argc, char** argv) {
+  foundation::SetCommandLine(argc, argv);
+  for (const TEngineModule& m : kModules)
+    if (m.start) m.start();
+}
+
+void EngineModuleDone() {
+  for (auto m = kModules.rbegin(); m != kModules.rend(); ++m)
+    if (m->done) m->done();
+}
+
+void ResetEngineModules() {
+  for (auto m = kModules.rbegin(); m != kModules.rend(); ++m)
+    if (m->reset) m->reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// The engine's modules, each with its start, its end and its reset, in start-up
+// order: the one place that says what runs before either program's main block
+// and after it.
+//
+// EngineModuleInit takes the command line and runs every start in table order;
+// EngineModuleDone runs every end in the reverse order (the engine start-up's end
+// first, the registry trees' last). A module's start is also where a subsystem
+// sets the hooks through which the subsystems below it call it (the start-up
+// steps, the error report's mission and script lines, the building picture
+// slots, the unit information panel), and its end empties them again.
+// ResetEngineModules brings every module that has a reset back to its start
+// values, last module first, so tests and a new session start clean.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace engine {
+
+struct TEngineModule {
+  std::string_view name;
+  std::function<void()> start;  // empty: nothing to do
+  std::function<void()> done;
+  std::function<void()> reset;
+};
+
+// The table, in start-up order.
+std::span<const TEngineModule> EngineModules();
+
+void EngineModuleInit(int argc, char** argv);
+void EngineModuleDone();
+void ResetEngineModules();
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/engine_modules.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/command_line.h"
+#include "foundation/engine_startup.h"
+#include "foundation/error_report.h"
+#include "foundation/game_tables.h"
+#include "foundation/log_channels.h"
+#include "foundation/random_streams.h"
+#include "foundation/reg_tree.h"
+#include "foundation/settings_files.h"
+#include "foundation/tests/temp_program_folder.h"
+#include "graphics/opengl/ogl_fonts.h"
+#include "graphics/opengl/window_hooks.h"
+#include "simulation/definitions.h"
+#include "simulation/world_tables.h"
+
+using namespace foundation;
+using engine::EngineModuleDone;
+using engine::EngineModuleInit;
+namespace fs = std::filesystem;
+
+TEST(EngineModules, ModuleInitialisationsWriteOnlyTheTickLog) {
+  TempProgramFolder folder("start");
+  folder.Write("quel.ini", "[Main]\nServerPort=1234\n");
+  char prog[] = "QuelOGL";
+  char* argv[] = {prog};
+  engine::EngineModuleInit(1, argv);
+  EXPECT_TRUE(logsOn.load());
+  EXPECT_FALSE(verboseLog.load());
+  // The module initialisations leave the settings at their defaults: GlobalInit
+  // reads quel.ini.
+  EXPECT_EQ(IniSettings.ServerPort, -1);
+  ASSERT_TRUE(MainRegTree);
+  EXPECT_EQ(MainRegTree->FullPath(), u"Software\\Vesno\\Quelmark");
+  EXPECT_EQ(simulation::FindFreeUnitSlot(), 1);
+  EXPECT_EQ(CurrentRandomStream(), 1);
+  WriteLog(4, "not verbose: not written");
+  engine::EngineModuleDone();
+  ResetLogChannels();
+
+  EXPECT_FALSE(fs::exists(folder.Registry()));
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder.Program())) {
+    if (e.is_regular_file()) files.push_back(fs::relative(e.path(), folder.Program()).string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"debug/ticklog.txt", "quel.ini"}));
+  SetCommandLineArgs({});
+}
+
+TEST(EngineModules, ModuleStartsSetTheHooksOfTheLayersBelowAndTheEndsEmptyThem) {
+  TempProgramFolder folder("hooks");
+  char prog[] = "QuelOGL";
+  char* argv[] = {prog};
+  const auto hooks = [] {
+    return std::vector<bool>{static_cast<bool>(StartupHooks.createUIFonts),
+                             static_cast<bool>(StartupHooks.startUserInterface),
+                             static_cast<bool>(ErrorReportMissionHook),
+                             static_cast<bool>(ErrorReportScriptHook),
+                             static_cast<bool>(simulation::BuildingSlotsResetHook),
+                             static_cast<bool>(simulation::UnitInfoHook),
+                             static_cast<bool>(graphics::FontFileOpener),
+                             static_cast<bool>(graphics::WindowInterfaceHooks.createDesktop),
+                             static_cast<bool>(graphics::WindowSessionHooks.currentTick),
+                             static_cast<bool>(graphics::WindowSoundHooks.stopAll)};
+  };
+  EXPECT_EQ(hooks(), std::vector<bool>(10, false));
+  EngineModuleInit(1, argv);
+  EXPECT_EQ(hooks(), std::vector<bool>(10, true));
+  EngineModuleDone();
+  ResetLogChannels();
+  EXPECT_EQ(hooks(), std::vector<bool>(10, false));
+  SetCommandLineArgs({});
+}

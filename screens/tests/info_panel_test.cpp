@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "screens/game_screen_links.h"
+#include "simulation/world_tables.h"
+
+TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
+  screens::InitGameScreenLinks();
+  simulation::TQMUnit selected, focused, other;
+  screens::TInfoPanel panel;
+  panel.SelectedUnit = &selected;
+  panel.FocusedUnit = &focused;
+  EXPECT_EQ(simulation::InvalidateUnitInfo(&other, true), &other);  // no panel yet
+  screens::InfoPanel = &panel;
+  EXPECT_EQ(simulation::InvalidateUnitInfo(&other, true), &other);
+  EXPECT_FALSE(panel.RefreshRequested);
+  EXPECT_EQ(simulation::InvalidateUnitInfo(nullptr, true), nullptr);
+  simulation::InvalidateUnitInfo(&focused, false);
+  EXPECT_TRUE(panel.RefreshRequested);
+  EXPECT_FALSE(panel.FullRefreshRequested);
+  simulation::InvalidateUnitInfo(&selected, true);
+  EXPECT_TRUE(panel.FullRefreshRequested);
+  simulation::InvalidateUnitInfo(&selected, false);
+  EXPECT_TRUE(panel.FullRefreshRequested);  // a marked full refresh stays
+  screens::InfoPanel = nullptr;
+  screens::DoneGameScreenLinks();
+  EXPECT_FALSE(simulation::UnitInfoHook);
+}

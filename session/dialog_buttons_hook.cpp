@@ -1,7 +1,0 @@
-#include "session/dialog_buttons_hook.h"
-
-namespace session {
-
-std::function<void()> InitDialogButtonsHook;
-
-}  // namespace session

@@ -1,0 +1,12 @@
+// What the session hands the main window (graphics::WindowSessionHooks): whether
+// a replay plays, the tick counter, the in-game archive prompt and the order
+// code's cursor layer. InitWindowLinks, the session's module start, sets them;
+// the end empties them.
+#pragma once
+
+namespace session {
+
+void InitWindowLinks();
+void DoneWindowLinks();
+
+}  // namespace session

@@ -1,0 +1,70 @@
+#include "simulation/world_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "foundation/errors.h"
+
+using namespace simulation;
+
+namespace {
+
+class WorldTablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitWorldTables(); }
+  void TearDown() override {
+    InitWorldTables();
+    UnitInfoHook = nullptr;
+  }
+};
+
+}  // namespace
+
+TEST_F(WorldTablesTest, FreeObjectNumbers) {
+  EXPECT_EQ(FindFreeUnitSlot(), 1);
+  TQMUnit unit;
+  for (int n = 2; n <= kMaxObjects; ++n) ASSERT_EQ(FindFreeUnitSlot(), n);
+  for (int n = 1; n <= kMaxObjects; ++n) ObjectTable[static_cast<size_t>(n)] = &unit;
+  ObjectTable[17] = nullptr;
+  ObjectTable[900] = nullptr;
+  EXPECT_EQ(FindFreeUnitSlot(), 17);  // freed numbers are reused once the count is full
+  ObjectTable[17] = &unit;
+  EXPECT_EQ(FindFreeUnitSlot(), 900);
+  ObjectTable[900] = &unit;
+  try {
+    FindFreeUnitSlot();
+    FAIL() << "a full table handed out a number";
+  } catch (const foundation::EAssertionFailed& e) {
+    EXPECT_EQ(e.text(), "FindFreeUnitSlot - Max Units Reached");
+    EXPECT_EQ(e.unit(), "UDatStr");
+  }
+  EXPECT_EQ(ObjectTableCount, kMaxObjects);
+}
+
+TEST_F(WorldTablesTest, StartEmptiesTheTablesAndClearSourcesTheSpecs) {
+  TQMUnit unit;
+  ObjectTable[5] = &unit;
+  ObjectTableCount = 5;
+  BlankHuman.class_ = 7;
+  specs_count = 3;
+  specs[2].x = 9;
+  ClearSources();
+  EXPECT_EQ(specs_count, 0);
+  EXPECT_EQ(specs[2].x, 0);
+  InitWorldTables();
+  EXPECT_EQ(ObjectTable[5], nullptr);
+  EXPECT_EQ(ObjectTableCount, 0);
+  EXPECT_EQ(BlankHuman.class_, 0);
+}
+
+TEST_F(WorldTablesTest, UnitInfoGoesToTheRegisteredPanel) {
+  TQMUnit unit;
+  EXPECT_EQ(InvalidateUnitInfo(&unit, true), &unit);  // nobody registered: nothing happens
+  std::vector<std::pair<PQMUnit, bool>> calls;
+  UnitInfoHook = [&](PQMUnit o, bool full) { calls.emplace_back(o, full); };
+  EXPECT_EQ(InvalidateUnitInfo(nullptr, true), nullptr);
+  EXPECT_EQ(InvalidateUnitInfo(&unit, false), &unit);
+  EXPECT_EQ(calls, (std::vector<std::pair<PQMUnit, bool>>{{&unit, false}}));
+}
