@@ -13,7 +13,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
-#include "foundation/tests/temp_program_folder.h"
+#include "test_support/program_folder.h"
 #include "platform/host_paths.h"
 #include "simulation/definition_files.h"
 #include "simulation/definitions.h"
@@ -78,7 +78,7 @@ class DefinitionFixture : public ::testing::Test {
     return "";
   }
 
-  TempProgramFolder folder_;
+  test_support::TempProgramFolder folder_;
 };
 
 }  // namespace definition_test
