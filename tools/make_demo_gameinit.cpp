@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/pascal.h"
+#include "foundation/text/uni_text_file.h"
 #include "platform/host_files.h"
 #include "simulation/buildings_anim.h"
 
@@ -25,15 +26,6 @@ bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   return platform::CreateHostFolders(path.parent_path().string()) &&
          platform::WriteHostFileAtomic(path.string(),
                                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-std::vector<uint8_t> Utf16File(const std::string& utf8) {
-  std::vector<uint8_t> out{0xFF, 0xFE};
-  for (const char16_t c : foundation::Utf8ToWide(utf8)) {
-    out.push_back(static_cast<uint8_t>(c));
-    out.push_back(static_cast<uint8_t>(c >> 8));
-  }
-  return out;
 }
 
 // An animation entry: the map view reads its 30 bytes; the demo fills them with
@@ -95,7 +87,7 @@ int main(int argc, char** argv) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const fs::path out = target / (entry.path().stem().string() + ".wri");
-    if (!WriteFile(out, Utf16File(text))) {
+    if (!WriteFile(out, foundation::unisoubor_file_bytes(foundation::Utf8ToWide(text)))) {
       std::fprintf(stderr, "make_demo_gameinit: cannot write %s\n", out.c_str());
       return 1;
     }

@@ -1,5 +1,6 @@
 // The name lists of the definitions (*.wri): the first byte picks the list, the
 // rest is read as its UTF-16 text.
+#include "foundation/text/uni_text_file.h"
 #include "fuzz/fuzz_target.h"
 #include "simulation/definition_files.h"
 #include "simulation/definitions.h"
@@ -13,13 +14,11 @@ void Run(std::span<const uint8_t> input) {
   simulation::load_name_list_bytes(input.subspan(1), list, "data\\gameinit\\fuzz.wri");
 }
 
-// A list's seed: its number, the byte-order mark and the text in UTF-16.
+// A list's seed: its number, then the list's file.
 fuzz::Seed List(uint8_t list, std::string_view name, std::u16string_view text) {
-  fuzz::Bytes bytes{list, 0xFF, 0xFE};
-  for (const char16_t c : text) {
-    bytes.push_back(static_cast<uint8_t>(c));
-    bytes.push_back(static_cast<uint8_t>(c >> 8));
-  }
+  fuzz::Bytes bytes{list};
+  const std::vector<uint8_t> file = foundation::unisoubor_file_bytes(text);
+  bytes.insert(bytes.end(), file.begin(), file.end());
   return {std::string(name), bytes};
 }
 

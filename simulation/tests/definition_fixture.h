@@ -13,6 +13,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
+#include "foundation/text/uni_text_file.h"
 #include "test_support/program_folder.h"
 #include "platform/host_paths.h"
 #include "simulation/definition_files.h"
@@ -51,14 +52,8 @@ class DefinitionFixture : public ::testing::Test {
     Put(name, std::string(bytes.begin(), bytes.end()));
   }
   // A name list as the game reads it: UTF-16 little-endian after its mark.
-  void PutNameList(const std::string& name, const std::string& utf8) { PutBytes(name, Utf16(utf8)); }
-  static std::vector<uint8_t> Utf16(const std::string& utf8) {
-    std::vector<uint8_t> out{0xFF, 0xFE};
-    for (const char16_t c : foundation::Utf8ToWide(utf8)) {
-      out.push_back(static_cast<uint8_t>(c));
-      out.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return out;
+  void PutNameList(const std::string& name, const std::string& utf8) {
+    PutBytes(name, foundation::unisoubor_file_bytes(foundation::Utf8ToWide(utf8)));
   }
 
   // Loads text as the content of one GAMEINIT block read from "test.txt".
