@@ -1,6 +1,7 @@
 #include "simulation/world_tables.h"
 
 #include "foundation/errors.h"
+#include "simulation/movement_cost_tables.h"
 
 namespace simulation {
 
@@ -38,6 +39,7 @@ void InitWorldTables() {
   BlankVehicle = TQMVehicle{};
   BlankBuilding = TQMBuilding{};
   ClearSources();
+  InitMoveCostTables();
 }
 
 }  // namespace simulation
