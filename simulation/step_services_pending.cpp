@@ -24,8 +24,6 @@ void SetSortNum(PQMUnit) {}
 PQMUnit NearestWitness(int32_t, int32_t, int32_t) { return nullptr; }
 TQMTask* PushTask(PQMUnit, bool) { return nullptr; }
 
-bool has_technology(int32_t, int32_t) { return false; }
-int32_t upgrade_value(int32_t, int32_t) { return 0; }
 int32_t base_power_balance(int32_t) { return 0; }
 
 bool laser_beam_touching(PQMUnit, PQMUnit& emitter, PQMUnit& partner) {
