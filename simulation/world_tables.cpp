@@ -2,6 +2,7 @@
 
 #include "foundation/errors.h"
 #include "simulation/movement_cost_tables.h"
+#include "simulation/script_object_names.h"
 
 namespace simulation {
 
@@ -39,6 +40,7 @@ void InitWorldTables() {
   BlankVehicle = TQMVehicle{};
   BlankBuilding = TQMBuilding{};
   ClearSources();
+  InstallScriptObjectNames();
   InitMoveCostTables();
 }
 
