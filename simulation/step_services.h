@@ -56,6 +56,12 @@ int32_t source_at(int32_t x, int32_t y, int32_t side);
 // The person that can take one more remote link for obj (itself, a vehicle's
 // driver, a control tower's best operator); nil when none.
 PQMUnit find_link_operator(PQMUnit object);
+// A remembered fog object of the kind (1 building, 2 crate) at the hex for the
+// side; a building moves x, y to its position.
+bool find_fog_object_at(int32_t& x, int32_t& y, int32_t kind, int32_t side);
+// A remembered building of another side, not a turret, covering the hex; moves
+// x, y to its position.
+bool find_fog_building_to_capture(int32_t& x, int32_t& y, int32_t side);
 
 // --- Weapons ---
 // A hostile double-laser beam across the object's footprint: its emitter and

@@ -26,6 +26,8 @@ bool side_below_vehicle_limit(int32_t, int32_t) { return true; }
 
 int32_t source_at(int32_t, int32_t, int32_t) { return -1; }
 PQMUnit find_link_operator(PQMUnit) { return nullptr; }
+bool find_fog_object_at(int32_t&, int32_t&, int32_t, int32_t) { return false; }
+bool find_fog_building_to_capture(int32_t&, int32_t&, int32_t) { return false; }
 
 bool laser_beam_touching(PQMUnit, PQMUnit& emitter, PQMUnit& partner) {
   emitter = nullptr;

@@ -4,14 +4,14 @@
 
 #include "foundation/errors.h"
 #include "simulation/hex_geometry.h"
-#include "world_fixture.h"
+#include "rules_fixture.h"
 
 using namespace simulation;
 
 namespace {
 
-class Predicates : public world_test::WorldFixture {};
-using namespace world_test;
+class Predicates : public rules_test::RulesFixture {};
+using namespace rules_test;
 
 TEST_F(Predicates, AVehicleActsOnlyAboveTheRedLineWithAnAbleDriver) {
   TQMVehicle* v = Vehicle(1, kCannon, 1, 5, 5);

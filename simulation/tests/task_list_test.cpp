@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "simulation/dodge_requests.h"
-#include "world_fixture.h"
+#include "rules_fixture.h"
 
 using namespace simulation;
 
 namespace {
 
-using namespace world_test;
+using namespace rules_test;
 
-class TaskList : public WorldFixture {
+class TaskList : public RulesFixture {
  protected:
   // The list as text: one code per node, a patrol node followed by '*'.
   static std::string Codes(const TQMUnit* o) {

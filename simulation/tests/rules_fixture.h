@@ -23,7 +23,7 @@
 #include "simulation/world_step.h"
 #include "simulation/world_switches.h"
 
-namespace world_test {
+namespace rules_test {
 
 using namespace simulation;
 
@@ -45,7 +45,7 @@ inline constexpr int32_t kDepot2 = 4;   // kind 0, nation 2
 inline constexpr int32_t kCannon = 4;
 inline constexpr int32_t kCargoBay = 12;
 
-class WorldFixture : public ::testing::Test {
+class RulesFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     platform::SetProgramFolder(QUEL_DEMO_DIR);
@@ -82,11 +82,14 @@ class WorldFixture : public ::testing::Test {
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
     for (auto& row : foundation::AttitudeTable) row.fill(0);
+    for (int32_t s = 1; s < foundation::kSides; ++s) SetAttitude(s, s, 1);  // every side is its own ally
     foundation::PlayerSide = 0;
     foundation::isEditorProgram = false;
     session::ViewingSide = 0;
     session::current_tick = 1000;
     holdfreemode.fill(false);
+    current_artifact.fill(0);
+    for (auto& row : artifact_use_table) row.fill(0);
     SideStatus.fill(TSideStatus{});
   }
   void TearDown() override {
@@ -155,10 +158,12 @@ class WorldFixture : public ::testing::Test {
     map::Hex(x, y).occupant = c;
     return c;
   }
-  // The person off the grid, inside the building (as an occupant) or driving the vehicle.
+  // The person off the grid, inside the building (as an occupant) or driving the
+  // vehicle; it stays placed, as people in containers do.
   static void PutInside(TQMHuman* p, PQMUnit container) {
     map::Hex(p->x, p->y).occupant = nullptr;
-    p->placed = 0;
+    p->x = container->x;
+    p->y = container->y;
     p->inside = container;
     if (container->kind == kKindBuilding) {
       auto* b = static_cast<TQMBuilding*>(container);
@@ -177,4 +182,4 @@ class WorldFixture : public ::testing::Test {
   }
 };
 
-}  // namespace world_test
+}  // namespace rules_test
