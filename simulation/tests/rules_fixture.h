@@ -22,6 +22,7 @@
 #include "simulation/world_links.h"
 #include "simulation/world_step.h"
 #include "simulation/world_switches.h"
+#include "test_objects.h"
 
 namespace rules_test {
 
@@ -111,15 +112,11 @@ class RulesFixture : public ::testing::Test {
   // An object of the table standing on its hex at full health.
   template <class T>
   static T* Place(uint8_t kind, int32_t side, int32_t x, int32_t y) {
-    auto* o = static_cast<T*>(new_object_record(kind));
-    enter_object(o, ObjectTableCount + 1);
+    T* o = simulation_test::AddObject<T>(kind, x, y);
     o->side = static_cast<uint8_t>(side);
-    o->x = x;
-    o->y = y;
     o->health = 1000;
     o->maxhealth = 1000;
     o->placed = 1;
-    o->footprint = 1;
     map::Hex(x, y).occupant = o;
     return o;
   }
