@@ -19,10 +19,18 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "simulation/object_table.h"
 
 namespace simulation {
+
+// --- Classes and kinds ---------------------------------------------------------------
+
+// A person of one of the classes.
+bool is_person_of_class(const TQMUnit* obj, std::initializer_list<int32_t> classes);
+// A building whose type has one of the kinds.
+bool is_building_of_kind(const TQMUnit* obj, std::initializer_list<int32_t> kinds);
 
 // --- Ability to act ----------------------------------------------------------------
 

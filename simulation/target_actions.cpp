@@ -4,6 +4,7 @@
 #include "map/model/map_grid.h"
 #include "simulation/definitions.h"
 #include "simulation/map_bounds.h"
+#include "simulation/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/world_links.h"
@@ -17,20 +18,12 @@ constexpr int32_t kRedLine = 250;
 // Refuelling from a tanker is worth an order only for this much missing fuel.
 constexpr int32_t kRefuellingMinimum = 3334;
 
-const TQMHuman* person(const TQMUnit* o) { return static_cast<const TQMHuman*>(o); }
-const TQMVehicle* vehicle(const TQMUnit* o) { return static_cast<const TQMVehicle*>(o); }
-const TQMBuilding* building(const TQMUnit* o) { return static_cast<const TQMBuilding*>(o); }
-
-bool is_person(const TQMUnit* o) { return o != nullptr && o->kind == kKindPerson; }
-bool is_vehicle(const TQMUnit* o) { return o != nullptr && o->kind == kKindVehicle; }
-bool is_building(const TQMUnit* o) { return o != nullptr && o->kind == kKindBuilding; }
-bool is_crate(const TQMUnit* o) { return o != nullptr && o->kind == kKindCrate; }
 bool kind_between(const TQMUnit* o, int32_t low, int32_t high) {
   const int32_t kind = building_kind_of(o);
   return kind >= low && kind <= high;
 }
-bool inside_something(const TQMUnit* o) { return is_person(o) && person(o)->inside.get() != nullptr; }
-bool vehicle_out_of_fuel(const TQMUnit* o) { return is_vehicle(o) && vehicle(o)->out_of_fuel; }
+bool inside_something(const TQMUnit* o) { return is_person(o) && person_part(o)->inside.get() != nullptr; }
+bool vehicle_out_of_fuel(const TQMUnit* o) { return is_vehicle(o) && vehicle_part(o)->out_of_fuel; }
 
 // The environment element on an on-map hex; nil off the map.
 const tenvelement* environment_at(int32_t x, int32_t y) {
@@ -58,14 +51,14 @@ uint8_t artifact_target_kind(int32_t side) {
 bool can_do_on_hex(PQMUnit actor, int32_t x, int32_t y, uint8_t action) {
   switch (action) {
     case at_move: case at_attack: case at_place: case at_place_flagged: return free_map_hex(x, y);
-    case at_unlink: return is_vehicle(actor) && vehicle(actor)->remote_driver.get() != nullptr;
+    case at_unlink: return is_vehicle(actor) && vehicle_part(actor)->remote_driver.get() != nullptr;
     case at_take_cans: case at_take_oil: case at_take_siberium: case at_take_any: {
       const PQMUnit crate = crate_on(x, y);
       const int32_t type = taken_crate_type(action);
       return can_carry(actor) && crate != nullptr && (type == 0 || crate->CrateType == type);
     }
     case at_space_shift: case at_time_shift: return true;
-    case at_place_teleport_exit: return is_person(actor) && person(actor)->class_ == 4;
+    case at_place_teleport_exit: return is_person(actor) && person_part(actor)->class_ == 4;
     case at_place_hidden_camera: return env_destroyable(environment_at(x, y));
     case at_contaminate: return is_arabian_scientist(actor) && is_siberium_source_at(x, y, actor->side);
     case at_attack_fog_building: return find_fog_object_at(x, y, 1, actor->side);
@@ -77,7 +70,7 @@ bool can_do_on_hex(PQMUnit actor, int32_t x, int32_t y, uint8_t action) {
     }
     case at_use_artifact: return artifact_target_kind(actor->side) == 3;
     case at_capture_fog_building:
-      return is_person(actor) && person(actor)->class_ == 2 && find_fog_building_to_capture(x, y, actor->side);
+      return is_person(actor) && person_part(actor)->class_ == 2 && find_fog_building_to_capture(x, y, actor->side);
     default: return false;
   }
 }
@@ -90,18 +83,18 @@ bool can_take(PQMUnit actor, PQMUnit target, uint8_t action) {
 }
 
 bool can_enter(PQMUnit actor, PQMUnit target) {
-  if (!is_building(target) || building_definition(building(target)->druh).humans == 0) return false;
+  if (!is_building(target) || building_definition(building_part(target)->druh).humans == 0) return false;
   if (target->health <= kRedLine) return false;
-  if (is_enemy(actor, target) && building(target)->occupant_count != 0) return false;
-  if (is_person(actor)) return person(actor)->inside.get() != target;
-  return is_building(actor) && building(actor)->occupant_count >= 1;
+  if (is_enemy(actor, target) && building_part(target)->occupant_count != 0) return false;
+  if (is_person(actor)) return person_part(actor)->inside.get() != target;
+  return is_building(actor) && building_part(actor)->occupant_count >= 1;
 }
 
 bool can_refuel_from(PQMUnit actor, PQMUnit target, bool ally_test) {
-  if (!needs_refuel(actor) || vehicle(actor)->fuel_max - vehicle(actor)->fuel < kRefuellingMinimum) return false;
+  if (!needs_refuel(actor) || vehicle_part(actor)->fuel_max - vehicle_part(actor)->fuel < kRefuellingMinimum) return false;
   if (is_building(target)) {
     const bool supplier = kind_between(target, 0, 3) || building_kind_of(target) == 29 ||
-                          (kind_between(target, 16, 25) && building(target)->extensions[1].get() != nullptr);
+                          (kind_between(target, 16, 25) && building_part(target)->extensions[1].get() != nullptr);
     return supplier && can_act(target) && target->activity != 18 && (!ally_test || is_ally(actor, target));
   }
   return is_vehicle(target) && carries_cargo_type(target, 2);
@@ -109,8 +102,8 @@ bool can_refuel_from(PQMUnit actor, PQMUnit target, bool ally_test) {
 
 bool can_capture(PQMUnit actor, PQMUnit target) {
   if (!is_person(actor) || human_class_type(actor) != 2 || actor->side == target->side) return false;
-  if (!is_building(target) || building(target)->occupant_count != 0) return false;
-  return building(target)->base == 0 || kind_between(target, 0, 1) || building_kind_of(target) == 35;
+  if (!is_building(target) || building_part(target)->occupant_count != 0) return false;
+  return building_part(target)->base == 0 || kind_between(target, 0, 1) || building_kind_of(target) == 35;
 }
 
 bool can_use_artifact_on(PQMUnit actor, PQMUnit target) {
@@ -131,7 +124,7 @@ bool can_use_artifact_on(PQMUnit actor, PQMUnit target) {
 bool operator_of(PQMUnit actor, PQMUnit op) {
   if (op == nullptr) return false;
   if (is_person(actor)) return op == actor;
-  return person(op)->inside.get() == actor;
+  return person_part(op)->inside.get() == actor;
 }
 
 bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_test, bool force) {
@@ -151,7 +144,7 @@ bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
     case at_push: return is_person(actor) && human_class_type(actor) == 3 && is_vehicle(target) && can_be_pushed(target);
     case at_board:
       return is_person(actor) && vehicle_accepts_driver(target, actor) &&
-             (!inside_something(actor) || is_building(person(actor)->inside.get())) && target->health > kRedLine &&
+             (!inside_something(actor) || is_building(person_part(actor)->inside.get())) && target->health > kRedLine &&
              target->activity != 18;
     case at_help_build: return can_construct(actor, target) && target->activity == 18 && allied;
     case at_collect_crate:
@@ -164,16 +157,16 @@ bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
     case at_tame_mount: return can_tame(actor, target) && (is_chassis31(target) || is_class14(target));
     case at_pick_teleport: return is_russian_scientist(actor) && is_teleport(target) && is_ally(actor, target);
     case at_teleport:
-      return (is_person(actor) || (is_vehicle(actor) && vehicle(actor)->vehicle_type != 2)) && is_teleport(target);
+      return (is_person(actor) || (is_vehicle(actor) && vehicle_part(actor)->vehicle_type != 2)) && is_teleport(target);
     case at_hack: return can_hack(actor) && is_hackable(target, actor) && actor->side != target->side;
     case at_transport:
       return can_carry(actor) && is_depot_like(target) && target->transport.get() != nullptr &&
              !vehicle_out_of_fuel(actor) && target->activity != 18 && is_ally(actor, target);
     case at_contaminate: return is_arabian_scientist(actor) && building_kind_of(target) == 30;
     case at_soporific:
-      return is_person(actor) && person(actor)->class_ == 5 && (is_person(target) || has_driver(target));
+      return is_person(actor) && person_part(actor)->class_ == 5 && (is_person(target) || has_driver(target));
     case at_refuelling: return can_refuel_from(actor, target, ally_test);
-    case at_dismantle: return is_person(actor) && person(actor)->class_ == 2 && is_building(target);
+    case at_dismantle: return is_person(actor) && person_part(actor)->class_ == 2 && is_building(target);
     case at_recycle:
       return is_vehicle(actor) && kind_between(target, 2, 3) && target->activity != 18;
     case at_pick_exit_placer: return is_teleport(actor) && is_russian_scientist(target) && is_ally(actor, target);
@@ -181,14 +174,14 @@ bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
       return is_person(actor) && has_cargo(actor, false) && can_take_cargo(target, 10) && is_ally(actor, target) &&
              !(is_person(target) && target->side == actor->side);
     case at_link_from_operator:
-      return find_link_operator(actor) != nullptr && is_vehicle(target) && vehicle(target)->control == 2 &&
-             vehicle(target)->remote_driver.get() == nullptr && allied;
+      return find_link_operator(actor) != nullptr && is_vehicle(target) && vehicle_part(target)->control == 2 &&
+             vehicle_part(target)->remote_driver.get() == nullptr && allied;
     case at_unlink_from_operator:
-      return is_vehicle(target) && vehicle(target)->control == 2 &&
-             operator_of(actor, vehicle(target)->remote_driver) && allied;
+      return is_vehicle(target) && vehicle_part(target)->control == 2 &&
+             operator_of(actor, vehicle_part(target)->remote_driver) && allied;
     case at_use_artifact: return can_use_artifact_on(actor, target);
     case at_join_base:
-      return is_building(actor) && is_building(target) && InBaseRange(target, building(actor)->base);
+      return is_building(actor) && is_building(target) && InBaseRange(target, building_part(actor)->base);
     case at_capture: return can_capture(actor, target);
     default: return false;
   }
@@ -197,7 +190,7 @@ bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
 // The answer for a click that names no placed object: a building without
 // anyone inside has nothing to do; anything else moves.
 uint8_t move_or_nothing(PQMUnit actor) {
-  return is_building(actor) && building(actor)->occupant_count == 0 ? at_none : at_move;
+  return is_building(actor) && building_part(actor)->occupant_count == 0 ? at_none : at_move;
 }
 
 }  // namespace
@@ -252,7 +245,7 @@ uint8_t default_action(PQMUnit actor, PQMUnit target, int32_t x, int32_t y, bool
   if (possible(at_enter_building)) return at_enter_building;
   if (can_attack(actor) && !is_crate(target) && (target->side == 0 || is_neutral_to(actor, target))) return at_attack;
   if (attitude(actor->side, target->side) == 2 && can_repair_vehicle(actor) && is_vehicle(target) &&
-      vehicle(target)->control == 1 && vehicle_needs_repair(target) && vehicle(target)->driver.get() == nullptr)
+      vehicle_part(target)->control == 1 && vehicle_needs_repair(target) && vehicle_part(target)->driver.get() == nullptr)
     return at_repair_vehicle;
   return inside_something(target) ? at_none : at_move;
 }

@@ -9,6 +9,7 @@
 #include "simulation/dodge_requests.h"
 #include "simulation/hex_geometry.h"
 #include "simulation/map_bounds.h"
+#include "simulation/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/world_links.h"
@@ -52,25 +53,9 @@ void copy_fields(TQMTask* to, const TQMTask* from) {
 
 bool is_move_code(char c) { return c == 'M' || c == 'a'; }
 
-const TQMHuman* as_person(PQMUnit o) { return o != nullptr && o->kind == kKindPerson ? static_cast<TQMHuman*>(o) : nullptr; }
-bool person_of_class(PQMUnit o, std::initializer_list<int32_t> classes) {
-  const TQMHuman* p = as_person(o);
-  if (p == nullptr) return false;
-  for (int32_t c : classes) {
-    if (p->class_ == c) return true;
-  }
-  return false;
-}
-bool kind_in(int32_t kind, std::initializer_list<int32_t> kinds) {
-  for (int32_t k : kinds) {
-    if (k == kind) return true;
-  }
-  return false;
-}
-bool building_of_kind(PQMUnit o, std::initializer_list<int32_t> kinds) { return kind_in(building_kind_of(o), kinds); }
 bool person_inside_building(PQMUnit o) {
-  const TQMHuman* p = as_person(o);
-  return p != nullptr && p->inside.get() != nullptr && p->inside->kind == kKindBuilding;
+  const TQMHuman* p = person_part(o);
+  return p != nullptr && is_building(p->inside.get());
 }
 int32_t vehicle_base_weapon(PQMUnit o) {
   return o->kind == kKindVehicle ? base_weapon(static_cast<TQMVehicle*>(o)->weapon) : -1;
@@ -129,8 +114,8 @@ bool inside_work_allowed(PQMUnit object) {
   const PQMUnit b = static_cast<TQMHuman*>(object)->inside;
   if (b->activity == 0 && b->tasks == nullptr) return false;
   const int32_t kind = building_kind_of(b);
-  if (kind_in(kind, {2, 3})) return person_of_class(object, {3});
-  if (kind_in(kind, {6, 7, 8})) return person_of_class(object, {4});
+  if (value_in(kind, {2, 3})) return is_person_of_class(object, {3});
+  if (value_in(kind, {6, 7, 8})) return is_person_of_class(object, {4});
   return false;
 }
 
@@ -304,44 +289,44 @@ bool HeadTaskAllowed(PQMUnit object) {
   const PQMUnit target = head->target;
   switch (static_cast<unsigned char>(head->code)) {
     case '!': case 'u': return person_inside_building(object);
-    case '%': case '&': return person_of_class(object, {9});
-    case '*': return person_of_class(object, {1, 7}) && object->nation == 2;
-    case '2': case '3': return building_of_kind(object, {31, 32, 33});
+    case '%': case '&': return is_person_of_class(object, {9});
+    case '*': return is_person_of_class(object, {1, 7}) && object->nation == 2;
+    case '2': case '3': return is_building_of_kind(object, {31, 32, 33});
     case '4': return stand_allowed(head);
     case '6': case '}':
       return !hex_seen_by_side(head->x, head->y, object->side) || occupant_of(head->x, head->y) != nullptr;
-    case '7': case '8': return building_of_kind(object, {36}) || vehicle_base_weapon(object) == 31;
+    case '7': case '8': return is_building_of_kind(object, {36}) || vehicle_base_weapon(object) == 31;
     case '9': case 'b': case 'i': case 'j': case 'W': case '_': case 'x': case 'y': return is_building;
-    case '<': return (!is_building || building_of_kind(object, {0, 1, 35})) && building_of_kind(target, {0, 1, 35});
+    case '<': return (!is_building || is_building_of_kind(object, {0, 1, 35})) && is_building_of_kind(target, {0, 1, 35});
     case '>': return dodge_allowed(object);
     case 'A': return weapon_may_attack(object);
-    case 'B': return person_of_class(object, {2}) || vehicle_base_weapon(object) == 13 || vehicle_base_weapon(object) == 52;
+    case 'B': return is_person_of_class(object, {2}) || vehicle_base_weapon(object) == 13 || vehicle_base_weapon(object) == 52;
     case 'C': case 'N': return can_carry(object);
     case 'D': case 'd': return is_vehicle && static_cast<TQMVehicle*>(object)->control == 2;
-    case 'G': return person_of_class(object, {4}) && object->nation == 2;
+    case 'G': return is_person_of_class(object, {4}) && object->nation == 2;
     case 'I': return can_be_invisible(object);
     case 'K': return is_vehicle && object->nation == 2 && !object->self_destructing;
-    case 'L': return person_of_class(object, {4}) && object->nation == 3;
+    case 'L': return is_person_of_class(object, {4}) && object->nation == 3;
     case 'M': {
       if (is_building) return false;
-      const TQMHuman* p = as_person(object);
+      const TQMHuman* p = person_part(object);
       return p == nullptr || target == nullptr || p->inside.get() != target;
     }
     case 'O': return true;
     case 'Q': return is_vehicle && static_cast<TQMVehicle*>(object)->vehicle_type != 3;
     case 'T': return can_tame(object, nullptr);
-    case 'Y': return person_of_class(object, {2, 16});
-    case 'Z': case 'z': return person_of_class(object, {11});
+    case 'Y': return is_person_of_class(object, {2, 16});
+    case 'Z': case 'z': return is_person_of_class(object, {11});
     case '[': return inside_work_allowed(object);
     case ']': return is_building && target != nullptr && target->kind == kKindBuilding;
     case '^': case '~': return head->next == nullptr || head->next->patrol;
-    case 'c': case 'w': return person_of_class(object, {1, 7}) && can_act(object);
+    case 'c': case 'w': return is_person_of_class(object, {1, 7}) && can_act(object);
     case 'g': return can_place_hidden_camera(object);
     case 'h': return can_construct(object, target);
     case 'k': return can_hack(object) && target != nullptr && target->side != object->side;
     case 'l': return can_heal(object);
     case 'm': return has_cargo(object, true);
-    case 'n': return person_of_class(object, {5});
+    case 'n': return is_person_of_class(object, {5});
     case 'o': return can_repair_building(object, target);
     case 'p': return can_plant_charge(object);
     case 'r': return can_repair_vehicle(object);
@@ -352,8 +337,8 @@ bool HeadTaskAllowed(PQMUnit object) {
       const int32_t t = object->attack_type;
       return t == 4 || t == 6 || t == 7 || t == 12 || t == 19 || t == 23 || WeaponAttacksGround(object);
     }
-    case 130: return as_person(object) != nullptr && target != nullptr && target->kind == kKindVehicle;
-    case 131: return as_person(object) != nullptr;
+    case 130: return person_part(object) != nullptr && target != nullptr && target->kind == kKindVehicle;
+    case 131: return person_part(object) != nullptr;
     default: return !is_building;
   }
 }
