@@ -8,6 +8,9 @@
 
 namespace simulation {
 
+int32_t current_object = 0;
+int32_t deferred_destruction = 0;
+
 void StepObject(PQMUnit) {}
 void DecodeCommand(std::string_view) {}
 
@@ -17,8 +20,6 @@ bool is_commandable(PQMUnit) { return false; }
 bool wounded_still_able(PQMUnit) { return false; }
 bool has_doublelaser(PQMUnit) { return false; }
 PQMUnit find_vehicle_handler(PQMUnit) { return nullptr; }
-
-void destroy_unit(PQMUnit, bool, bool) {}
 
 void ShowCommonHint(int32_t) {}
 bool common_hint_shown(int32_t) { return false; }
