@@ -12,6 +12,8 @@ extern int32_t max_undisplayed_ticks;  // ticks run in a row before a frame is d
 extern int32_t game_difficulty;        // 1..3
 extern bool multiplayer_game;          // a multiplayer game runs
 extern bool loading_flag;              // a map or saved game is being read
+extern bool session_running;           // a session runs (dead-unit records are made)
+extern bool edit_mode;                 // the editor edits (no dead-unit records, no entrance test)
 
 // Ticks per second of each speed option.
 int32_t TicksPerSecond(int32_t speedOption);

@@ -21,6 +21,10 @@ struct TQMTask;
 
 // --- Object step and commands ---
 void StepObject(PQMUnit object);
+// The number of the object being stepped (0 outside a step) and of an object
+// whose destruction was asked for during its own step (0 none).
+extern int32_t current_object;
+extern int32_t deferred_destruction;
 void DecodeCommand(std::string_view line);
 
 
@@ -32,7 +36,7 @@ bool common_hint_shown(int32_t n);
 // Places the object at its own hex or a free hex within the radius; false when
 // there is none.
 bool PlaceUnitNear(PQMUnit object, int32_t radius);
-void destroy_unit(PQMUnit object, bool dead_unit_record, bool forced);
+void destroy_unit(PQMUnit object, bool dead_unit_record = true, bool forced = false);
 void TrampleGrass(PQMUnit object, int32_t column, int32_t row, int32_t heading);
 void SetSortNum(PQMUnit object);
 // The person of the side that sees the hex best, nil when none.
@@ -82,5 +86,44 @@ bool WeaponAttacksGround(PQMUnit object);
 
 // --- Attributes ---
 void UpdateVehicleStats(PQMUnit vehicle);
+void UpdateHumanStats(PQMUnit person);
+void UpdateBuildingStats(PQMUnit building);
+
+// --- Used by placement, creation and destruction ---
+// Movement data: the object's cost of the hex in direction dir (6 standing);
+// 0 closed. Whether a person can stand on a hex (crates use it as well).
+uint16_t HexMoveCost(PQMUnit object, int32_t column, int32_t row, int32_t dir);
+bool HumanCanStand(int32_t column, int32_t row);
+int32_t HumanEnterCost(PQMUnit person, int32_t column, int32_t row, int32_t dir);
+// Predicates.
+bool has_timelapser(PQMUnit object);
+bool has_cargo(PQMUnit object);
+bool is_teleport(PQMUnit object);
+bool is_chassis31(PQMUnit object);
+int32_t human_class(PQMUnit object);
+bool driver_seat_free(PQMUnit vehicle);
+int32_t building_kind(PQMUnit object);
+// The building type of a kind for a nation; 0 when none.
+int32_t building_of_kind(int32_t kind, int32_t nation);
+void leave_building(PQMUnit building, PQMUnit person);
+// Time lapsers, double lasers and artefacts.
+void apply_timelapser(PQMUnit object);
+void remove_timelapser_area(PQMUnit object);
+void unlink_double_laser_all(PQMUnit object);
+void drop_artifact_crate(int32_t x, int32_t y, int32_t value);
+// Unit services: dodge requests, sight around a place, remote links, specs.
+void ReleaseDodgeRequests(PQMUnit object);
+void RefreshSightAround(PQMUnit object, int32_t x, int32_t y, bool on, int32_t radius);
+void unlink_remote_vehicle(PQMUnit vehicle);
+void unlink_remote_person(PQMUnit person);
+void RemoveSpec(int32_t x, int32_t y, int32_t kind);
+void RemoveCharge(PQMUnit person);
+void unlink_walls(int32_t x, int32_t y);
+// Bases and factories.
+void AssignBase(PQMUnit building);
+void RemoveBase(PQMUnit building);
+void LinkFactoryExtensions(int32_t side);
+void UpdateBasePower(int32_t base);
+void update_inside_flags();
 
 }  // namespace simulation
