@@ -14,8 +14,8 @@
 // usable); the entry is the class factor of the movement type x i / 16. Every code
 // whose low part is 0 or above 20, and the code 1216, cost 0 (impassable).
 //
-// Both are filled once by InitMoveCostTables (the engine's module start) with
-// basic floating-point operations and half-to-even rounding, so they are the same
+// Both are filled by InitMoveCostTables when the program starts (and again by the
+// world's module start, which changes nothing) with basic floating-point operations and half-to-even rounding, so they are the same
 // on every machine; they never change afterwards. The lookups below are the only
 // readers and treat every index outside the tables as impassable.
 #pragma once
