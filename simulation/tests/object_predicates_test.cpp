@@ -51,6 +51,36 @@ TEST_F(Predicates, AVehicleWithoutDriverActsWhileSomeoneHandlesIt) {
   EXPECT_EQ(find_vehicle_handler(v), nullptr);
 }
 
+TEST_F(Predicates, ARemoteVehicleWorksThroughALinkOperator) {
+  TQMVehicle* remote = Vehicle(2, kCannon, 1, 2, 2);
+  EXPECT_FALSE(remote_link_works(remote));
+  EXPECT_FALSE(can_act(remote));
+  EXPECT_FALSE(is_operational(remote));
+  TQMHuman* op = Person(3, 1, 4, 4);
+  op->skill[3] = 2;
+  remote->remote_driver = op;
+  EXPECT_FALSE(remote_link_works(remote));  // an operator must sit at a link
+  TQMVehicle* link_car = Vehicle(1, 31, 1, 6, 6);  // weapon 31: the remote link
+  PutInside(op, link_car);
+  EXPECT_TRUE(is_link_operator(op));
+  EXPECT_TRUE(remote_link_works(remote));
+  EXPECT_TRUE(can_act(remote));
+  EXPECT_TRUE(is_commandable(remote));
+  EXPECT_TRUE(can_link_more(op));
+  op->remotecount = 2;  // as many links as mechanics skill
+  EXPECT_FALSE(can_link_more(op));
+  // In a control tower the link needs a base with power (there is no base here).
+  TQMBuilding* tower = Building(kTower, 1, 10, 10);
+  link_car->driver = nullptr;
+  op->inside = tower;
+  EXPECT_TRUE(is_link_operator(op));
+  EXPECT_FALSE(remote_link_works(remote));
+  op->class_ = 1;
+  op->inside = link_car;
+  EXPECT_FALSE(is_link_operator(op));
+  EXPECT_TRUE(remote_link_works(Vehicle(3, kCannon, 1, 12, 2)));  // computer control needs no link
+}
+
 TEST_F(Predicates, AStunnedPersonNeitherActsNorIsOperational) {
   TQMHuman* p = Person(1, 1, 5, 5);
   for (const int32_t stun : {1, 0, -3}) {

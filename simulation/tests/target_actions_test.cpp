@@ -181,6 +181,25 @@ TEST_F(Actions, EnteringAndCapturing) {
   EXPECT_FALSE(can_do_action_on(Person(2, 1, 1, 14), own, at_enter_building, true, false));
 }
 
+TEST_F(Actions, UnlinkingFromTheOperatorOrItsSeat) {
+  TQMHuman* op = Person(3, 1, 2, 2);
+  TQMBuilding* tower = Building(kTower, 1, 8, 8);
+  TQMVehicle* remote = Vehicle(2, kCannon, 1, 4, 4);
+  EXPECT_FALSE(can_do_action_on(op, remote, at_unlink_from_operator, true, false));  // not linked
+  remote->remote_driver = op;
+  EXPECT_TRUE(can_do_action_on(op, remote, at_unlink_from_operator, true, false));
+  EXPECT_FALSE(can_do_action_on(Person(3, 1, 3, 3), remote, at_unlink_from_operator, true, false));
+  EXPECT_FALSE(can_do_action_on(tower, remote, at_unlink_from_operator, true, false));
+  PutInside(op, tower);
+  EXPECT_TRUE(can_do_action_on(tower, remote, at_unlink_from_operator, true, false));
+  remote->side = 2;  // an enemy's vehicle fails the ally test
+  EXPECT_FALSE(can_do_action_on(tower, remote, at_unlink_from_operator, true, false));
+  EXPECT_TRUE(can_do_action_on(tower, remote, at_unlink_from_operator, false, false));
+  // An operator that is no person (a broken link) is nobody's.
+  remote->remote_driver = Vehicle(1, 0, 1, 12, 12);
+  EXPECT_FALSE(can_do_action_on(tower, remote, at_unlink_from_operator, false, false));
+}
+
 TEST_F(Actions, AMechanicAndAnEnemysEmptyVehicle) {
   TQMHuman* mechanic = Person(3, 1, 2, 2);
   TQMVehicle* v = Vehicle(1, kCannon, 2, 4, 2);
