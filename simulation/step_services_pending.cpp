@@ -2,7 +2,11 @@
 // step_services.h). A module removes its functions from here when it arrives.
 #include "simulation/step_services.h"
 
+
 namespace simulation {
+
+int32_t current_object = 0;
+int32_t deferred_destruction = 0;
 
 void StepObject(PQMUnit) {}
 void DecodeCommand(std::string_view) {}
@@ -10,30 +14,18 @@ void DecodeCommand(std::string_view) {}
 void ShowCommonHint(int32_t) {}
 bool common_hint_shown(int32_t) { return false; }
 
-bool PlaceUnitNear(PQMUnit, int32_t) { return false; }
-void destroy_unit(PQMUnit, bool, bool) {}
 void TrampleGrass(PQMUnit, int32_t, int32_t, int32_t) {}
 void SetSortNum(PQMUnit) {}
 PQMUnit NearestWitness(int32_t, int32_t, int32_t) { return nullptr; }
 
-bool has_technology(int32_t, int32_t) { return false; }
-int32_t upgrade_value(int32_t, int32_t) { return 0; }
 int32_t base_power_balance(int32_t) { return 0; }
 // No base table yet: every base number lies outside it.
 bool BaseWithoutPower(int32_t) { return true; }
 bool InBaseRange(PQMUnit, int32_t) { return false; }
-bool side_below_vehicle_limit(int32_t, int32_t) { return true; }
 
-int32_t source_at(int32_t, int32_t, int32_t) { return -1; }
-PQMUnit find_link_operator(PQMUnit) { return nullptr; }
 bool find_fog_object_at(int32_t&, int32_t&, int32_t, int32_t) { return false; }
 bool find_fog_building_to_capture(int32_t&, int32_t&, int32_t) { return false; }
 
-bool laser_beam_touching(PQMUnit, PQMUnit& emitter, PQMUnit& partner) {
-  emitter = nullptr;
-  partner = nullptr;
-  return false;
-}
 bool impact_type_pending(int32_t) { return false; }
 void choose_target(PQMUnit, bool) {}
 bool can_fire_at(PQMUnit, PQMUnit) { return false; }
@@ -45,6 +37,19 @@ void building_weapon_step(PQMUnit) {}
 
 bool WeaponAttacksGround(PQMUnit) { return false; }
 
-void UpdateVehicleStats(PQMUnit) {}
+void drop_artifact_crate(int32_t, int32_t, int32_t) {}
+
+void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}
+void unlink_remote_vehicle(PQMUnit) {}
+void unlink_remote_person(PQMUnit) {}
+void RemoveSpec(int32_t, int32_t, int32_t) {}
+void RemoveCharge(PQMUnit) {}
+void unlink_walls(int32_t, int32_t) {}
+
+void AssignBase(PQMUnit) {}
+void RemoveBase(PQMUnit) {}
+void LinkFactoryExtensions(int32_t) {}
+void AssignBuildingsToBases() {}
+void UpdateBasePower(int32_t) {}
 
 }  // namespace simulation
