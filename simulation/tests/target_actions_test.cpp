@@ -235,6 +235,24 @@ TEST_F(Actions, ObjectTargets) {
   }
 }
 
+TEST_F(Actions, HackingAndTamingWithTheirTechnologies) {
+  TQMHuman* scientist = Person(4, 1, 2, 2, 2);
+  TQMVehicle* computer = Vehicle(3, kCannon, 2, 6, 6);
+  TQMHuman* ape = Person(12, 0, 10, 10, 0);
+  computer->health = 250;
+  EXPECT_EQ(default_action_on(scientist, computer, false), at_attack);
+  EXPECT_EQ(default_action_on(scientist, ape, false), at_attack);  // a neutral creature
+  Research(1, 33);
+  Research(1, 1);
+  EXPECT_TRUE(can_do_action_on(scientist, computer, at_hack, true, false));
+  EXPECT_EQ(default_action_on(scientist, computer, false), at_hack);
+  computer->health = 251;  // hacked only when badly damaged
+  EXPECT_EQ(default_action_on(scientist, computer, false), at_attack);
+  EXPECT_EQ(default_action_on(scientist, ape, false), at_tame);
+  computer->vehicle_type = 2;  // a behemoth cannot be hacked
+  EXPECT_FALSE(can_do_action_on(scientist, computer, at_hack, true, false));
+}
+
 TEST_F(Actions, UnlinkingFromTheOperatorOrItsSeat) {
   TQMHuman* op = Person(3, 1, 2, 2);
   TQMBuilding* tower = Building(kTower, 1, 8, 8);
