@@ -125,7 +125,8 @@ bool can_use_artifact_on(PQMUnit actor, PQMUnit target) {
 bool operator_of(PQMUnit actor, PQMUnit op) {
   if (op == nullptr) return false;
   if (is_person(actor)) return op == actor;
-  return person_part(op)->inside.get() == actor;
+  const TQMHuman* p = person_part(op);
+  return p != nullptr && p->inside.get() == actor;
 }
 
 bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_test, bool force) {

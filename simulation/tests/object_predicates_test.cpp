@@ -51,6 +51,36 @@ TEST_F(Predicates, AVehicleWithoutDriverActsWhileSomeoneHandlesIt) {
   EXPECT_EQ(find_vehicle_handler(v), nullptr);
 }
 
+TEST_F(Predicates, ARemoteVehicleWorksThroughALinkOperator) {
+  TQMVehicle* remote = Vehicle(2, kCannon, 1, 2, 2);
+  EXPECT_FALSE(remote_link_works(remote));
+  EXPECT_FALSE(can_act(remote));
+  EXPECT_FALSE(is_operational(remote));
+  TQMHuman* op = Person(3, 1, 4, 4);
+  op->skill[3] = 2;
+  remote->remote_driver = op;
+  EXPECT_FALSE(remote_link_works(remote));  // an operator must sit at a link
+  TQMVehicle* link_car = Vehicle(1, 31, 1, 6, 6);  // weapon 31: the remote link
+  PutInside(op, link_car);
+  EXPECT_TRUE(is_link_operator(op));
+  EXPECT_TRUE(remote_link_works(remote));
+  EXPECT_TRUE(can_act(remote));
+  EXPECT_TRUE(is_commandable(remote));
+  EXPECT_TRUE(can_link_more(op));
+  op->remotecount = 2;  // as many links as mechanics skill
+  EXPECT_FALSE(can_link_more(op));
+  // In a control tower the link needs a base with power (there is no base here).
+  TQMBuilding* tower = Building(kTower, 1, 10, 10);
+  link_car->driver = nullptr;
+  op->inside = tower;
+  EXPECT_TRUE(is_link_operator(op));
+  EXPECT_FALSE(remote_link_works(remote));
+  op->class_ = 1;
+  op->inside = link_car;
+  EXPECT_FALSE(is_link_operator(op));
+  EXPECT_TRUE(remote_link_works(Vehicle(3, kCannon, 1, 12, 2)));  // computer control needs no link
+}
+
 TEST_F(Predicates, AStunnedPersonNeitherActsNorIsOperational) {
   TQMHuman* p = Person(1, 1, 5, 5);
   for (const int32_t stun : {1, 0, -3}) {
@@ -307,6 +337,73 @@ TEST_F(Predicates, Requalification) {
   }
   int32_t asked = 1;
   EXPECT_FALSE(can_requalify(soldier, soldier, asked));
+}
+
+TEST_F(Predicates, TechnologiesOpenRules) {
+  TQMBuilding* barracks = Building(kBarracks, 1, 5, 5);  // nation 1
+  TQMBuilding* armoury = Building(kArmoury, 1, 9, 5);    // nation 2
+  TQMBuilding* depot = Building(kDepot, 1, 13, 5);       // nation 1
+  TQMHuman* soldier = Person(1, 1, 2, 2);
+  TQMHuman* ape = Person(13, 1, 4, 2);  // class type 6
+  const struct {
+    TQMHuman* p;
+    PQMUnit b;
+    int32_t asked, technology;
+    bool passes;
+    int32_t becomes;
+  } cases[] = {
+      {soldier, barracks, 5, 12, true, 5}, {soldier, armoury, 5, 12, false, 5},  // class 5 needs nation 1
+      {ape, armoury, 1, 11, true, 15},     {ape, barracks, 1, 11, false, 15},    // not in a nation-1 building
+      {ape, depot, 2, 2, true, 16},        {ape, armoury, 17, 4, true, 17},
+      {ape, barracks, 17, 4, false, 17},
+  };
+  for (const auto& c : cases) {
+    reset_tech_states();
+    int32_t asked = c.asked;
+    EXPECT_FALSE(can_requalify(c.p, c.b, asked)) << c.asked << " without its technology";
+    Research(1, c.technology);
+    asked = c.asked;
+    EXPECT_EQ(can_requalify(c.p, c.b, asked), c.passes) << int(c.p->class_) << " -> " << c.asked;
+    EXPECT_EQ(asked, c.becomes) << int(c.p->class_) << " -> " << c.asked;
+  }
+  // A class-15 person may not ask for the soldier's class again.
+  ape->class_ = 15;
+  Research(1, 11);
+  int32_t asked = 1;
+  EXPECT_FALSE(can_requalify(ape, armoury, asked));
+}
+
+TEST_F(Predicates, TechnologiesOfPeople) {
+  TQMHuman* wounded = Person(1, 1, 2, 2, 2);
+  wounded->health = 100;
+  EXPECT_FALSE(can_act(wounded));
+  Research(1, 5);
+  EXPECT_TRUE(wounded_still_able(wounded));
+  EXPECT_TRUE(can_act(wounded));
+  wounded->nation = 1;  // the rule holds for nations 0 and 2
+  EXPECT_FALSE(can_act(wounded));
+  TQMHuman* scientist = Person(4, 1, 4, 2, 2);
+  TQMHuman* ape = Person(12, 0, 6, 2, 0);
+  EXPECT_FALSE(can_hack(scientist));
+  EXPECT_FALSE(can_tame(scientist, ape));
+  Research(1, 33);
+  Research(1, 1);
+  EXPECT_TRUE(can_hack(scientist));
+  EXPECT_TRUE(can_tame(scientist, ape));
+  EXPECT_FALSE(can_tame(scientist, Person(1, 0, 8, 2, 0)));  // only class type 6
+  TQMHuman* spy = Person(2, 1, 10, 2, 2);
+  EXPECT_FALSE(can_place_hidden_camera(spy));
+  Research(1, 17);
+  EXPECT_TRUE(can_place_hidden_camera(spy));
+  // Nation 1 people become invisible with a working module and technology 16.
+  TQMHuman* scout = Person(1, 1, 12, 2, 1);
+  Research(1, 16);
+  EXPECT_FALSE(can_be_invisible(scout));
+  SideStatus[1].has_module15 = true;
+  EXPECT_TRUE(can_be_invisible(scout));
+  EXPECT_FALSE(is_invisible(scout));
+  scout->activity = 43;
+  EXPECT_TRUE(is_invisible(scout));
 }
 
 TEST_F(Predicates, LeavingABuilding) {

@@ -19,6 +19,7 @@
 #include "session/view_state.h"
 #include "simulation/definitions.h"
 #include "simulation/task_list.h"
+#include "simulation/upgrades.h"
 #include "simulation/world_links.h"
 #include "simulation/world_step.h"
 #include "simulation/world_switches.h"
@@ -92,8 +93,10 @@ class RulesFixture : public ::testing::Test {
     current_artifact.fill(0);
     for (auto& row : artifact_use_table) row.fill(0);
     SideStatus.fill(TSideStatus{});
+    reset_tech_states();
   }
   void TearDown() override {
+    reset_tech_states();
     reset_object_table();
     map::FreeCurrentMap();
     for (auto& row : foundation::AttitudeTable) row.fill(0);
@@ -101,6 +104,9 @@ class RulesFixture : public ::testing::Test {
     session::current_tick = 0;
   }
 
+  static void Research(int32_t side, int32_t technology) {
+    tech_states[static_cast<size_t>(technology)][static_cast<size_t>(side)].researched = 1;
+  }
   static void SetAttitude(int32_t a, int32_t b, uint8_t value) {
     foundation::AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)] = value;
   }

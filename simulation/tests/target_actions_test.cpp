@@ -181,6 +181,97 @@ TEST_F(Actions, EnteringAndCapturing) {
   EXPECT_FALSE(can_do_action_on(Person(2, 1, 1, 14), own, at_enter_building, true, false));
 }
 
+TEST_F(Actions, ObjectTargets) {
+  TQMHuman* soldier = Person(1, 1, 1, 1);
+  TQMHuman* engineer = Person(2, 1, 2, 1, 2);
+  TQMHuman* mechanic = Person(3, 1, 3, 1);
+  TQMHuman* russian = Person(4, 1, 4, 1, 3);
+  TQMHuman* arabian = Person(4, 1, 5, 1, 2);
+  TQMHuman* sleeper = Person(5, 1, 6, 1);
+  TQMHuman* enemy = Person(1, 2, 7, 1);
+  TQMHuman* ally = Person(2, 3, 8, 1);
+  TQMVehicle* tank = Vehicle(1, kCannon, 1, 2, 4);
+  TQMVehicle* stalled = Vehicle(1, kCannon, 1, 6, 4);
+  stalled->out_of_fuel = true;
+  TQMVehicle* behemoth = Vehicle(3, kCannon, 1, 10, 4);
+  behemoth->vehicle_type = 2;
+  TQMVehicle* enemy_computer = Vehicle(3, kCannon, 2, 14, 4);
+  TQMBuilding* teleport = Building(kTeleport, 1, 4, 8);
+  TQMBuilding* enemy_teleport = Building(kTeleport, 2, 8, 8);
+  TQMBuilding* warehouse = Building(kWarehouse, 2, 12, 8);
+  TQMBuilding* factory = Building(kFactory, 1, 16, 8);
+  TQMBuilding* depot = Building(kDepot, 1, 4, 12);
+  engineer->cargo_kind = 2;
+  const struct {
+    PQMUnit actor, target;
+    uint8_t action;
+    bool possible;
+  } cases[] = {
+      {soldier, tank, at_space_shift, true},        {soldier, depot, at_time_shift, false},
+      {mechanic, stalled, at_push, true},           {mechanic, tank, at_push, false},
+      {soldier, stalled, at_push, false},           {russian, teleport, at_pick_teleport, true},
+      {arabian, teleport, at_pick_teleport, false}, {russian, enemy_teleport, at_pick_teleport, false},
+      {teleport, russian, at_pick_exit_placer, true}, {teleport, arabian, at_pick_exit_placer, false},
+      {soldier, enemy_teleport, at_teleport, true}, {tank, teleport, at_teleport, true},
+      {behemoth, teleport, at_teleport, false},     {soldier, depot, at_teleport, false},
+      {arabian, enemy_computer, at_hack, false},    // needs the side's technology 33
+      {arabian, warehouse, at_contaminate, true},   {russian, warehouse, at_contaminate, false},
+      {sleeper, enemy, at_soporific, true},         {sleeper, stalled, at_soporific, false},
+      {soldier, enemy, at_soporific, false},        {engineer, factory, at_dismantle, true},
+      {soldier, factory, at_dismantle, false},      {tank, factory, at_recycle, true},
+      {tank, depot, at_recycle, false},             {soldier, factory, at_recycle, false},
+      {engineer, ally, at_transfer, true},          {engineer, mechanic, at_transfer, false},
+      {engineer, enemy, at_transfer, false},        {soldier, ally, at_transfer, false},
+      {engineer, tank, at_link, false},             {soldier, depot, at_build, true},
+      {soldier, depot, at_place, true},             {soldier, depot, at_attack_place, true},
+      {soldier, depot, at_move_unseen, false},      {soldier, depot, at_unlink, false},
+      {soldier, depot, at_place_teleport_exit, false}, {depot, factory, at_join_base, false},
+      {engineer, depot, at_take_oil, true},         {mechanic, depot, at_take_oil, false},
+      {depot, depot, at_take_any, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(can_do_action_on(c.actor, c.target, c.action, true, false), c.possible)
+        << "actor " << c.actor->cislo << " target " << c.target->cislo << " action " << int(c.action);
+  }
+}
+
+TEST_F(Actions, HackingAndTamingWithTheirTechnologies) {
+  TQMHuman* scientist = Person(4, 1, 2, 2, 2);
+  TQMVehicle* computer = Vehicle(3, kCannon, 2, 6, 6);
+  TQMHuman* ape = Person(12, 0, 10, 10, 0);
+  computer->health = 250;
+  EXPECT_EQ(default_action_on(scientist, computer, false), at_attack);
+  EXPECT_EQ(default_action_on(scientist, ape, false), at_attack);  // a neutral creature
+  Research(1, 33);
+  Research(1, 1);
+  EXPECT_TRUE(can_do_action_on(scientist, computer, at_hack, true, false));
+  EXPECT_EQ(default_action_on(scientist, computer, false), at_hack);
+  computer->health = 251;  // hacked only when badly damaged
+  EXPECT_EQ(default_action_on(scientist, computer, false), at_attack);
+  EXPECT_EQ(default_action_on(scientist, ape, false), at_tame);
+  computer->vehicle_type = 2;  // a behemoth cannot be hacked
+  EXPECT_FALSE(can_do_action_on(scientist, computer, at_hack, true, false));
+}
+
+TEST_F(Actions, UnlinkingFromTheOperatorOrItsSeat) {
+  TQMHuman* op = Person(3, 1, 2, 2);
+  TQMBuilding* tower = Building(kTower, 1, 8, 8);
+  TQMVehicle* remote = Vehicle(2, kCannon, 1, 4, 4);
+  EXPECT_FALSE(can_do_action_on(op, remote, at_unlink_from_operator, true, false));  // not linked
+  remote->remote_driver = op;
+  EXPECT_TRUE(can_do_action_on(op, remote, at_unlink_from_operator, true, false));
+  EXPECT_FALSE(can_do_action_on(Person(3, 1, 3, 3), remote, at_unlink_from_operator, true, false));
+  EXPECT_FALSE(can_do_action_on(tower, remote, at_unlink_from_operator, true, false));
+  PutInside(op, tower);
+  EXPECT_TRUE(can_do_action_on(tower, remote, at_unlink_from_operator, true, false));
+  remote->side = 2;  // an enemy's vehicle fails the ally test
+  EXPECT_FALSE(can_do_action_on(tower, remote, at_unlink_from_operator, true, false));
+  EXPECT_TRUE(can_do_action_on(tower, remote, at_unlink_from_operator, false, false));
+  // An operator that is no person (a broken link) is nobody's.
+  remote->remote_driver = Vehicle(1, 0, 1, 12, 12);
+  EXPECT_FALSE(can_do_action_on(tower, remote, at_unlink_from_operator, false, false));
+}
+
 TEST_F(Actions, AMechanicAndAnEnemysEmptyVehicle) {
   TQMHuman* mechanic = Person(3, 1, 2, 2);
   TQMVehicle* v = Vehicle(1, kCannon, 2, 4, 2);
