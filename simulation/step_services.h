@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "simulation/object_predicates.h"
 #include "simulation/object_table.h"
+#include "simulation/task_list.h"
 
 namespace simulation {
 
@@ -25,14 +27,6 @@ extern int32_t current_object;
 extern int32_t deferred_destruction;
 void DecodeCommand(std::string_view line);
 
-// --- Predicates ---
-bool can_act(PQMUnit object);
-bool can_attack(PQMUnit object);
-bool is_commandable(PQMUnit object);
-bool wounded_still_able(PQMUnit object);
-bool has_doublelaser(PQMUnit object);
-// The person handling a vehicle (a mechanic or the driver of a mount); nil when none.
-PQMUnit find_vehicle_handler(PQMUnit vehicle);
 
 // --- Hints ---
 void ShowCommonHint(int32_t n);
@@ -47,12 +41,31 @@ void TrampleGrass(PQMUnit object, int32_t column, int32_t row, int32_t heading);
 void SetSortNum(PQMUnit object);
 // The person of the side that sees the hex best, nil when none.
 PQMUnit NearestWitness(int32_t x, int32_t y, int32_t side);
-TQMTask* PushTask(PQMUnit object, bool plan_flag);
 
 // --- Technologies, upgrades, power ---
 bool has_technology(int32_t side, int32_t technology);
 int32_t upgrade_value(int32_t upgrade, int32_t side);
 int32_t base_power_balance(int32_t base);
+// The base is outside the base table or its pool supplies no power.
+bool BaseWithoutPower(int32_t base);
+// The building may join base b.
+bool InBaseRange(PQMUnit building, int32_t base);
+// Limits of remote (2) and computer (3) vehicles in skirmish games.
+bool side_below_vehicle_limit(int32_t side, int32_t control);
+
+// --- Resources and operators ---
+// The kind of the resource source at the hex (1 oil, 2 siberium), -1 when none;
+// with a side other than -1 only a source that side sees.
+int32_t source_at(int32_t x, int32_t y, int32_t side);
+// The person that can take one more remote link for obj (itself, a vehicle's
+// driver, a control tower's best operator); nil when none.
+PQMUnit find_link_operator(PQMUnit object);
+// A remembered fog object of the kind (1 building, 2 crate) at the hex for the
+// side; a building moves x, y to its position.
+bool find_fog_object_at(int32_t& x, int32_t& y, int32_t kind, int32_t side);
+// A remembered building of another side, not a turret, covering the hex; moves
+// x, y to its position.
+bool find_fog_building_to_capture(int32_t& x, int32_t& y, int32_t side);
 
 // --- Weapons ---
 // A hostile double-laser beam across the object's footprint: its emitter and
@@ -66,6 +79,10 @@ void person_weapon_step(PQMUnit object);
 void vehicle_weapon_step(PQMUnit object);
 void behemoth_weapon_step(PQMUnit object);
 void building_weapon_step(PQMUnit object);
+
+// An attack on a bare hex: the ATTACKGROUND flag of a vehicle's weapon or a
+// building type's attack; false for people and crates.
+bool WeaponAttacksGround(PQMUnit object);
 
 // --- Attributes ---
 void UpdateVehicleStats(PQMUnit vehicle);

@@ -14,24 +14,25 @@ int32_t deferred_destruction = 0;
 void StepObject(PQMUnit) {}
 void DecodeCommand(std::string_view) {}
 
-bool can_act(PQMUnit) { return false; }
-bool can_attack(PQMUnit) { return false; }
-bool is_commandable(PQMUnit) { return false; }
-bool wounded_still_able(PQMUnit) { return false; }
-bool has_doublelaser(PQMUnit) { return false; }
-PQMUnit find_vehicle_handler(PQMUnit) { return nullptr; }
-
 void ShowCommonHint(int32_t) {}
 bool common_hint_shown(int32_t) { return false; }
 
 void TrampleGrass(PQMUnit, int32_t, int32_t, int32_t) {}
 void SetSortNum(PQMUnit) {}
 PQMUnit NearestWitness(int32_t, int32_t, int32_t) { return nullptr; }
-TQMTask* PushTask(PQMUnit, bool) { return nullptr; }
 
 bool has_technology(int32_t, int32_t) { return false; }
 int32_t upgrade_value(int32_t, int32_t) { return 0; }
 int32_t base_power_balance(int32_t) { return 0; }
+// No base table yet: every base number lies outside it.
+bool BaseWithoutPower(int32_t) { return true; }
+bool InBaseRange(PQMUnit, int32_t) { return false; }
+bool side_below_vehicle_limit(int32_t, int32_t) { return true; }
+
+int32_t source_at(int32_t, int32_t, int32_t) { return -1; }
+PQMUnit find_link_operator(PQMUnit) { return nullptr; }
+bool find_fog_object_at(int32_t&, int32_t&, int32_t, int32_t) { return false; }
+bool find_fog_building_to_capture(int32_t&, int32_t&, int32_t) { return false; }
 
 bool laser_beam_touching(PQMUnit, PQMUnit& emitter, PQMUnit& partner) {
   emitter = nullptr;
@@ -46,6 +47,8 @@ void person_weapon_step(PQMUnit) {}
 void vehicle_weapon_step(PQMUnit) {}
 void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
+
+bool WeaponAttacksGround(PQMUnit) { return false; }
 
 void UpdateVehicleStats(PQMUnit) {}
 void UpdateHumanStats(PQMUnit) {}

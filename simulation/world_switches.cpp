@@ -2,6 +2,9 @@
 
 namespace simulation {
 
+std::array<uint8_t, 9> current_artifact{};
+std::array<std::array<uint8_t, 16>, 9> artifact_use_table{};
+
 double solar_recharge = 1.0;
 int32_t solar_recharge_amount = 0;
 bool autoenemy = false;
