@@ -12,6 +12,7 @@
 #include "simulation/grid_placement.h"
 #include "simulation/hex_geometry.h"
 #include "simulation/map_bounds.h"
+#include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/world_tables.h"
 
@@ -277,7 +278,7 @@ TQMBuilding* create_building(tbuildingcreate& r) {
     LinkFactoryExtensions(b.side);
   b.user_interface = {1, 1, 1, 1};
   b.has_modules = def.kind >= 6 && def.kind <= 8;
-  const int32_t module_type = building_of_kind(9, b.nation);
+  const int32_t module_type = find_building_type(9, b.nation);
   b.module1 = static_cast<uint16_t>(r.module1 != 0 ? r.module1 : module_type);
   b.module2 = static_cast<uint16_t>(r.module2 != 0 ? r.module2 : module_type);
   b.module1_dir = static_cast<uint8_t>((b.dir + 3) % 6);
@@ -311,7 +312,7 @@ void link_walls(TQMBuilding& b) {
     const THex n = hex_step(b.x, b.y, d);
     if (hex_out_of_map(n.x, n.y)) continue;
     const PQMUnit o = map::Hex(n.x, n.y).occupant;
-    if (building_kind(o) != 40) continue;
+    if (building_kind_of(o) != 40) continue;
     b.wall_links |= static_cast<uint8_t>(1u << d);
     static_cast<TQMBuilding*>(o)->wall_links |= static_cast<uint8_t>(1u << ((d + 3) % 6));
   }

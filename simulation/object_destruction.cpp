@@ -10,9 +10,11 @@
 #include "map/model/map_grid.h"
 #include "session/session_values.h"
 #include "simulation/definitions.h"
+#include "simulation/dodge_requests.h"
 #include "simulation/grid_placement.h"
 #include "simulation/hex_geometry.h"
 #include "simulation/map_bounds.h"
+#include "simulation/object_predicates.h"
 #include "simulation/object_creation.h"
 #include "simulation/step_services.h"
 #include "simulation/task_list.h"
@@ -144,7 +146,7 @@ void free_building(TQMBuilding& b) {
   free_unit_tasks(&b);
   b.entrances = tshape{};
   b.ring = tshape{};
-  if (building_kind(&b) == 40) unlink_walls(b.x, b.y);
+  if (building_kind_of(&b) == 40) unlink_walls(b.x, b.y);
 }
 
 void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
@@ -175,7 +177,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
   // 6. Artefacts to drop where the object was.
   const int32_t keep_x = obj->x, keep_y = obj->y;
   int32_t drop = 0;
-  if (has_cargo(obj)) {
+  if (has_cargo(obj, true)) {
     if (person != nullptr && person->cargo_kind == 4) drop = 1;
     if (vehicle != nullptr) drop = vehicle->cargo[4] / 10;
   }

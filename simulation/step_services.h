@@ -95,24 +95,12 @@ void UpdateBuildingStats(PQMUnit building);
 uint16_t HexMoveCost(PQMUnit object, int32_t column, int32_t row, int32_t dir);
 bool HumanCanStand(int32_t column, int32_t row);
 int32_t HumanEnterCost(PQMUnit person, int32_t column, int32_t row, int32_t dir);
-// Predicates.
-bool has_timelapser(PQMUnit object);
-bool has_cargo(PQMUnit object);
-bool is_teleport(PQMUnit object);
-bool is_chassis31(PQMUnit object);
-int32_t human_class(PQMUnit object);
-bool driver_seat_free(PQMUnit vehicle);
-int32_t building_kind(PQMUnit object);
-// The building type of a kind for a nation; 0 when none.
-int32_t building_of_kind(int32_t kind, int32_t nation);
-void leave_building(PQMUnit building, PQMUnit person);
 // Time lapsers, double lasers and artefacts.
 void apply_timelapser(PQMUnit object);
 void remove_timelapser_area(PQMUnit object);
 void unlink_double_laser_all(PQMUnit object);
 void drop_artifact_crate(int32_t x, int32_t y, int32_t value);
-// Unit services: dodge requests, sight around a place, remote links, specs.
-void ReleaseDodgeRequests(PQMUnit object);
+// Unit services: sight around a place, remote links, specs.
 void RefreshSightAround(PQMUnit object, int32_t x, int32_t y, bool on, int32_t radius);
 void unlink_remote_vehicle(PQMUnit vehicle);
 void unlink_remote_person(PQMUnit person);

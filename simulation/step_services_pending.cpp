@@ -66,48 +66,11 @@ int32_t HumanEnterCost(PQMUnit, int32_t column, int32_t row, int32_t) {
   return map::Hex(column, row).occupant != nullptr ? -1 : 1;
 }
 
-bool has_timelapser(PQMUnit) { return false; }
-bool has_cargo(PQMUnit) { return false; }
-bool is_teleport(PQMUnit) { return false; }
-bool is_chassis31(PQMUnit object) {
-  return object != nullptr && object->kind == kKindVehicle && static_cast<TQMVehicle*>(object)->chassis == 31;
-}
-int32_t human_class(PQMUnit object) {
-  return object != nullptr && object->kind == kKindPerson ? static_cast<TQMHuman*>(object)->class_ : 0;
-}
-bool driver_seat_free(PQMUnit vehicle) {
-  return vehicle != nullptr && vehicle->kind == kKindVehicle && static_cast<TQMVehicle*>(vehicle)->driver == nullptr;
-}
-int32_t building_kind(PQMUnit object) {
-  if (object == nullptr || object->kind != kKindBuilding) return -1;
-  const int32_t type = static_cast<TQMBuilding*>(object)->druh;
-  return type >= 1 && type <= def_max_buildings ? building_definition(type).kind : -1;
-}
-int32_t building_of_kind(int32_t kind, int32_t nation) {
-  for (int32_t t = 1; t <= def_max_buildings; ++t) {
-    const tdefbuilding& b = building_definition(t);
-    if (b.kind == kind && b.nation == nation) return t;
-  }
-  return 0;
-}
-void leave_building(PQMUnit building, PQMUnit person) {
-  if (building == nullptr || building->kind != kKindBuilding || person == nullptr) return;
-  auto& b = *static_cast<TQMBuilding*>(building);
-  for (int32_t i = 1; i <= b.occupant_count; ++i) {
-    if (b.occupants[static_cast<size_t>(i)].get() != person) continue;
-    for (int32_t j = i; j < b.occupant_count; ++j) b.occupants[static_cast<size_t>(j)] = b.occupants[static_cast<size_t>(j + 1)];
-    b.occupants[static_cast<size_t>(b.occupant_count)] = nullptr;
-    --b.occupant_count;
-    break;
-  }
-}
-
 void apply_timelapser(PQMUnit) {}
 void remove_timelapser_area(PQMUnit) {}
 void unlink_double_laser_all(PQMUnit) {}
 void drop_artifact_crate(int32_t, int32_t, int32_t) {}
 
-void ReleaseDodgeRequests(PQMUnit) {}
 void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}
 void unlink_remote_vehicle(PQMUnit) {}
 void unlink_remote_person(PQMUnit) {}
