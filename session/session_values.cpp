@@ -10,6 +10,7 @@ bool multiplayer_game = false;
 bool loading_flag = false;
 bool session_running = false;
 bool edit_mode = false;
+bool stat_updates_suspended = false;
 
 int32_t TicksPerSecond(int32_t speedOption) {
   static constexpr int32_t kTicks[8] = {20, 13, 18, 25, 35, 49, 67, 96};

@@ -14,6 +14,9 @@ extern bool multiplayer_game;          // a multiplayer game runs
 extern bool loading_flag;              // a map or saved game is being read
 extern bool session_running;           // a session runs (dead-unit records are made)
 extern bool edit_mode;                 // the editor edits (no dead-unit records, no entrance test)
+// The attribute updates of the world do nothing while set (during loading); the
+// recomputation of every object's attributes lifts it for its own run.
+extern bool stat_updates_suspended;
 
 // Ticks per second of each speed option.
 int32_t TicksPerSecond(int32_t speedOption);

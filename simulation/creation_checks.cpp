@@ -8,6 +8,8 @@
 #include "map/model/map_grid.h"
 #include "map/model/visibility_mode.h"
 #include "session/session_values.h"
+#include "simulation/movement_data.h"
+#include "simulation/object_predicates.h"
 #include "simulation/definitions.h"
 #include "simulation/grid_placement.h"
 #include "simulation/hex_geometry.h"

@@ -7,8 +7,10 @@
 #include "simulation/definitions.h"
 #include "simulation/hex_geometry.h"
 #include "simulation/map_bounds.h"
+#include "simulation/movement_data.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
+#include "simulation/time_effects.h"
 #include "simulation/world_links.h"
 
 namespace simulation {

@@ -11,9 +11,11 @@
 #include "simulation/definitions.h"
 #include "simulation/grid_placement.h"
 #include "simulation/hex_geometry.h"
+#include "simulation/human_attributes.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
+#include "simulation/unit_attributes.h"
 #include "simulation/world_tables.h"
 
 namespace simulation {

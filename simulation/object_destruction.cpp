@@ -11,13 +11,18 @@
 #include "session/session_values.h"
 #include "simulation/definitions.h"
 #include "simulation/dodge_requests.h"
+#include "simulation/double_lasers.h"
 #include "simulation/grid_placement.h"
 #include "simulation/hex_geometry.h"
+#include "simulation/human_attributes.h"
 #include "simulation/map_bounds.h"
-#include "simulation/object_predicates.h"
+#include "simulation/movement_data.h"
 #include "simulation/object_creation.h"
+#include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/task_list.h"
+#include "simulation/time_effects.h"
+#include "simulation/unit_attributes.h"
 #include "simulation/world_links.h"
 #include "simulation/world_tables.h"
 
@@ -187,7 +192,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
   }
   // 7, 8. Links to partners.
   if (has_doublelaser(obj)) {
-    unlink_double_laser_all(obj);
+    unlink_double_lasers(obj, nullptr, true);
   } else if (has_timelapser(obj)) {
     remove_timelapser_area(obj);
   }

@@ -43,23 +43,13 @@ void SetSortNum(PQMUnit object);
 PQMUnit NearestWitness(int32_t x, int32_t y, int32_t side);
 
 // --- Technologies, upgrades, power ---
-bool has_technology(int32_t side, int32_t technology);
-int32_t upgrade_value(int32_t upgrade, int32_t side);
 int32_t base_power_balance(int32_t base);
 // The base is outside the base table or its pool supplies no power.
 bool BaseWithoutPower(int32_t base);
 // The building may join base b.
 bool InBaseRange(PQMUnit building, int32_t base);
-// Limits of remote (2) and computer (3) vehicles in skirmish games.
-bool side_below_vehicle_limit(int32_t side, int32_t control);
 
 // --- Resources and operators ---
-// The kind of the resource source at the hex (1 oil, 2 siberium), -1 when none;
-// with a side other than -1 only a source that side sees.
-int32_t source_at(int32_t x, int32_t y, int32_t side);
-// The person that can take one more remote link for obj (itself, a vehicle's
-// driver, a control tower's best operator); nil when none.
-PQMUnit find_link_operator(PQMUnit object);
 // A remembered fog object of the kind (1 building, 2 crate) at the hex for the
 // side; a building moves x, y to its position.
 bool find_fog_object_at(int32_t& x, int32_t& y, int32_t kind, int32_t side);
@@ -68,9 +58,6 @@ bool find_fog_object_at(int32_t& x, int32_t& y, int32_t kind, int32_t side);
 bool find_fog_building_to_capture(int32_t& x, int32_t& y, int32_t side);
 
 // --- Weapons ---
-// A hostile double-laser beam across the object's footprint: its emitter and
-// partner; false when none.
-bool laser_beam_touching(PQMUnit object, PQMUnit& emitter, PQMUnit& partner);
 bool impact_type_pending(int32_t type);
 void choose_target(PQMUnit object, bool doublelaser);
 bool can_fire_at(PQMUnit attacker, PQMUnit target);
@@ -84,21 +71,8 @@ void building_weapon_step(PQMUnit object);
 // building type's attack; false for people and crates.
 bool WeaponAttacksGround(PQMUnit object);
 
-// --- Attributes ---
-void UpdateVehicleStats(PQMUnit vehicle);
-void UpdateHumanStats(PQMUnit person);
-void UpdateBuildingStats(PQMUnit building);
-
 // --- Used by placement, creation and destruction ---
-// Movement data: the object's cost of the hex in direction dir (6 standing);
-// 0 closed. Whether a person can stand on a hex (crates use it as well).
-uint16_t HexMoveCost(PQMUnit object, int32_t column, int32_t row, int32_t dir);
-bool HumanCanStand(int32_t column, int32_t row);
-int32_t HumanEnterCost(PQMUnit person, int32_t column, int32_t row, int32_t dir);
-// Time lapsers, double lasers and artefacts.
-void apply_timelapser(PQMUnit object);
-void remove_timelapser_area(PQMUnit object);
-void unlink_double_laser_all(PQMUnit object);
+// Artefacts.
 void drop_artifact_crate(int32_t x, int32_t y, int32_t value);
 // Unit services: sight around a place, remote links, specs.
 void RefreshSightAround(PQMUnit object, int32_t x, int32_t y, bool on, int32_t radius);
@@ -108,10 +82,11 @@ void RemoveSpec(int32_t x, int32_t y, int32_t kind);
 void RemoveCharge(PQMUnit person);
 void unlink_walls(int32_t x, int32_t y);
 // Bases and factories.
+constexpr int32_t kMaxBases = 50;
 void AssignBase(PQMUnit building);
 void RemoveBase(PQMUnit building);
+void AssignBuildingsToBases();
 void LinkFactoryExtensions(int32_t side);
 void UpdateBasePower(int32_t base);
-void update_inside_flags();
 
 }  // namespace simulation

@@ -2,9 +2,6 @@
 // step_services.h). A module removes its functions from here when it arrives.
 #include "simulation/step_services.h"
 
-#include "map/model/map_grid.h"
-#include "simulation/definitions.h"
-#include "simulation/map_bounds.h"
 
 namespace simulation {
 
@@ -21,24 +18,14 @@ void TrampleGrass(PQMUnit, int32_t, int32_t, int32_t) {}
 void SetSortNum(PQMUnit) {}
 PQMUnit NearestWitness(int32_t, int32_t, int32_t) { return nullptr; }
 
-bool has_technology(int32_t, int32_t) { return false; }
-int32_t upgrade_value(int32_t, int32_t) { return 0; }
 int32_t base_power_balance(int32_t) { return 0; }
 // No base table yet: every base number lies outside it.
 bool BaseWithoutPower(int32_t) { return true; }
 bool InBaseRange(PQMUnit, int32_t) { return false; }
-bool side_below_vehicle_limit(int32_t, int32_t) { return true; }
 
-int32_t source_at(int32_t, int32_t, int32_t) { return -1; }
-PQMUnit find_link_operator(PQMUnit) { return nullptr; }
 bool find_fog_object_at(int32_t&, int32_t&, int32_t, int32_t) { return false; }
 bool find_fog_building_to_capture(int32_t&, int32_t&, int32_t) { return false; }
 
-bool laser_beam_touching(PQMUnit, PQMUnit& emitter, PQMUnit& partner) {
-  emitter = nullptr;
-  partner = nullptr;
-  return false;
-}
 bool impact_type_pending(int32_t) { return false; }
 void choose_target(PQMUnit, bool) {}
 bool can_fire_at(PQMUnit, PQMUnit) { return false; }
@@ -50,25 +37,6 @@ void building_weapon_step(PQMUnit) {}
 
 bool WeaponAttacksGround(PQMUnit) { return false; }
 
-void UpdateVehicleStats(PQMUnit) {}
-void UpdateHumanStats(PQMUnit) {}
-void UpdateBuildingStats(PQMUnit) {}
-
-// Until the movement data have costs, every hex of the map's valid area can be
-// stood on and entered by anyone.
-uint16_t HexMoveCost(PQMUnit, int32_t column, int32_t row, int32_t) { return invalid_hex(column, row) ? 0 : 1; }
-bool HumanCanStand(int32_t column, int32_t row) {
-  return !invalid_hex(column, row) && map::Hex(column, row).environment_object == nullptr &&
-         map::Hex(column, row).occupant == nullptr;
-}
-int32_t HumanEnterCost(PQMUnit, int32_t column, int32_t row, int32_t) {
-  if (hex_out_of_map(column, row)) return 0;
-  return map::Hex(column, row).occupant != nullptr ? -1 : 1;
-}
-
-void apply_timelapser(PQMUnit) {}
-void remove_timelapser_area(PQMUnit) {}
-void unlink_double_laser_all(PQMUnit) {}
 void drop_artifact_crate(int32_t, int32_t, int32_t) {}
 
 void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}
@@ -81,7 +49,7 @@ void unlink_walls(int32_t, int32_t) {}
 void AssignBase(PQMUnit) {}
 void RemoveBase(PQMUnit) {}
 void LinkFactoryExtensions(int32_t) {}
+void AssignBuildingsToBases() {}
 void UpdateBasePower(int32_t) {}
-void update_inside_flags() {}
 
 }  // namespace simulation

@@ -8,6 +8,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/world_links.h"
+#include "simulation/world_services.h"
 #include "simulation/world_switches.h"
 
 namespace simulation {

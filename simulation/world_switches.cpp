@@ -11,5 +11,8 @@ bool autoenemy = false;
 bool godmode = false;
 bool hc_noskilllimit = false;
 std::array<bool, 9> holdfreemode{};
+std::array<uint8_t, 9> run_away_wounded{};
+std::array<uint8_t, 9> run_away_non_combat{};
+std::array<uint8_t, 9> run_away_vehicles{};
 
 }  // namespace simulation
