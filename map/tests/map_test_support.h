@@ -19,6 +19,8 @@
 #include "map/model/terrain_sections.h"
 #include "map/model/visibility_mode.h"
 #include "map/model/water.h"
+#include "map/view/fog_shapes.h"
+#include "map/view/screen_sectors.h"
 #include "session/mission_state.h"
 
 namespace map::testing {
@@ -34,6 +36,8 @@ inline void ResetMapState() {
   ClearWaves();
   StopWaveAnims();
   WaveSettings = TWaveSettings{};
+  FreeSectors();
+  FreeFogShapes();
   FreeCurrentMap();
   ResetEditorMapSettings();
   SeeAll = 0;
