@@ -135,9 +135,7 @@ TEST_F(BirdFlight, GroundPointOutsideTheAreaIsNotDrawn) {
 }
 
 TEST_F(BirdFlight, UnderFogDrawnForThirtyTicks) {
-  for (int32_t r = CurrentMap->first_row; r <= CurrentMap->last_row; ++r) {
-    for (int32_t c = CurrentMap->first_column[r]; c <= CurrentMap->last_column[r]; ++c) Hex(c, r).fog_code = 4;
-  }
+  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 4; });
   const TPoint seen = hex2pixel(10, 10);
   Hex(10, 10).fog_code = 1;
   BuildSectors();

@@ -34,20 +34,6 @@ std::string Picture(const TFogNodeCells& cells) {
 
 class FogShapes : public testing::MapTest {
  protected:
-  template <typename F>
-  static void ForAllNodes(F&& f) {
-    const TMapGrid& g = *CurrentMap;
-    for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r) {
-      for (int32_t c = g.first_node_column[r]; c <= g.last_node_column[r]; ++c) f(c, r);
-    }
-  }
-  template <typename F>
-  static void ForAllHexes(F&& f) {
-    const TMapGrid& g = *CurrentMap;
-    for (int32_t r = g.first_row; r <= g.last_row; ++r) {
-      for (int32_t c = g.first_column[r]; c <= g.last_column[r]; ++c) f(c, r);
-    }
-  }
   // The first interior node of a kind.
   static TPoint FirstNode(uint8_t kind) {
     TPoint found{-1, -1};

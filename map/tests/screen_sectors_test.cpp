@@ -16,13 +16,6 @@ namespace {
 
 class Sectors : public testing::MapTest {
  protected:
-  template <typename F>
-  static void ForAllHexes(F&& f) {
-    const TMapGrid& g = *CurrentMap;
-    for (int32_t r = g.first_row; r <= g.last_row; ++r) {
-      for (int32_t c = g.first_column[r]; c <= g.last_column[r]; ++c) f(c, r);
-    }
-  }
   static void SetAllCodes(uint8_t code) {
     ForAllHexes([&](int32_t c, int32_t r) { Hex(c, r).fog_code = code; });
   }
