@@ -12,6 +12,8 @@
 #include "map/tests/map_test_support.h"
 #include "map/view/fog_shapes.h"
 #include "map/view/screen_sectors.h"
+#include "simulation/definitions.h"
+#include "tools/demo_map.h"
 
 namespace map {
 namespace {
@@ -222,6 +224,54 @@ TEST_F(FogShapes, FogMaskAroundAnUnseenHex) {
   EXPECT_LT(unseen, 504) << picture;
   if (std::getenv("QUEL_PRINT_FOG_HASHES") != nullptr) std::printf("%s\n", picture.c_str());
   EXPECT_THROW(BuildFogMask(TRect{0, 0, 0, 10}, mask), foundation::EAssertionFailed);
+}
+
+// The demo map's hills and cliff: every node gets a shape, and over the whole map
+// a rectangle the sectors call uniform has a fog mask of that one state, while
+// every mask holds states only.
+TEST_F(FogShapes, DemoTerrainMasksAgreeWithTheSectors) {
+  demo::BuildDemoMap();
+  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = static_cast<uint8_t>(1 << ((c / 5 + r / 4) % 3)); });
+  BuildFogShapes();
+  BuildSectors();
+  // Nodes of equal geometry share their shape even on hills.
+  EXPECT_LT(FogShapeCount(), 500) << FogShapeCount();  // 120 for 15 000 nodes
+  ForAllNodes([](int32_t c, int32_t r) {
+    if (Node(c, r).kind != kNodeNone) {
+      ASSERT_GE(Node(c, r).fog_shape, 0) << c << "," << r;
+    }
+  });
+  const TRect b = CurrentMap->pixel_bounds;
+  std::vector<uint8_t> mask;
+  int32_t uniform = 0, mixed = 0;
+  for (int32_t y = b.Top; y + 48 <= b.Bottom; y += 48) {
+    for (int32_t x = b.Left; x + 56 <= b.Right; x += 56) {
+      const TRect r{x, y, x + 56, y + 48};
+      const int32_t bits = RectFogBits(r) & ~16;
+      BuildFogMask(r, mask);
+      std::array<int32_t, 3> counts{};
+      for (size_t i = 0; i < 56 * 48; ++i) {
+        ASSERT_LE(mask[i], 2);
+        ++counts[mask[i]];
+      }
+      if (bits == 1 || bits == 2 || bits == 4) {
+        ++uniform;
+        const int32_t state = bits == 1 ? 0 : bits == 2 ? 1 : 2;
+        // A uniform sector's mask is its one state, but for the ground beyond the
+        // map's edge (never seen) and a few pixels where a corner's region on a
+        // slope reaches past its hexes' rectangles.
+        EXPECT_GT(counts[static_cast<size_t>(state)], 0) << x << "," << y;
+        if (state != 2) {
+          EXPECT_LE(counts[static_cast<size_t>(state == 0 ? 1 : 0)], 56 * 48 / 100) << x << "," << y;
+        }
+      } else if (bits != 0) {
+        ++mixed;
+      }
+    }
+  }
+  EXPECT_GT(uniform, 10);
+  EXPECT_GT(mixed, 10);
+  simulation::reset_definitions();
 }
 
 }  // namespace
