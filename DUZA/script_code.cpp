@@ -96,6 +96,8 @@ void DuzaResetCode() {
   DuzaCode.lineMarks.clear();
   DuzaCode.plainOps.clear();
   DuzaCode.fusedOps.clear();
+  DuzaCode.intSteps.clear();
+  DuzaCode.intStepAt.clear();
   DuzaRemarks.clear();
 }
 
