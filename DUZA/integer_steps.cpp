@@ -163,8 +163,10 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
   size_t goodEnd = 0;
   int32_t goodCount = 0;
   int maxDepth = depth, goodPushes = 0;
-  while (fits(q) && nodeCount < kMaxNodes) {
+  while (q < n && nodeCount < kMaxNodes) {
     const int32_t op = code[q];
+    const size_t length = static_cast<size_t>(DuzaOpLength(op));
+    if (q + length > n) break;
     if (IsOperandLoad(op)) {
       if (filled) break;
       nodes[nodeCount] = {true, 0, OperandOf(code, q), -1, -1};
@@ -187,7 +189,7 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
     } else {
       break;
     }
-    q += static_cast<size_t>(DuzaOpLength(op));
+    q += length;
     ++count;
     if (filled && stackSize == 0) {
       good = acc;
