@@ -1,17 +1,22 @@
 # The README's two commands:
 #   make run   install dependencies, build, prepare the demo program folder, start the game
 #   make test  install dependencies, build, run the whole test suite
-# Helpers: make build, make demo, make editor, make asan-test, make bench, make clean
+# Helpers: make build, make demo, make editor, make asan-test, make bench, make fuzz, make clean
+#   make fuzz  builds the fuzz programs with clang (in build-fuzz/) and runs each for
+#              FUZZ_SECONDS (default 60); FUZZ_TARGETS="a b" picks targets
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 BUILD_TYPE ?= Release
 GENERATOR  ?= Ninja
 
 export CCACHE_BASEDIR  := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build demo run editor test asan-test bench clean
+.PHONY: all deps configure build demo run editor test asan-test bench fuzz clean
 
 all: build
 
@@ -45,5 +50,12 @@ asan-test: deps
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+fuzz:
+	scripts/install-deps.sh --fuzz
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DQUEL_FUZZ=ON -DQUEL_BENCHMARKS=OFF
+	cmake --build $(FUZZ_BUILD) --target fuzz_all
+	scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -36,7 +36,8 @@ endfunction()
 #   One GoogleTest program from every *.cpp in a tests/ folder of the subsystem:
 #   <subsystem>/tests/ and <subsystem>/<sub-folder>/tests/. DEMO: some of its tests
 #   read the demo program folder; the program is built after it and knows it as
-#   QUEL_DEMO_DIR.
+#   QUEL_DEMO_DIR. Every test program links the shared test support
+#   (test_support/) and reuses its precompiled header of the test framework.
 function(quel_tests name)
   cmake_parse_arguments(ARG "DEMO" "" "LIBS" ${ARGN})
   get_filename_component(subsystem_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
@@ -46,8 +47,14 @@ function(quel_tests name)
     return()  # no tests in this subsystem yet
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} quel::engine GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} quel_test_support quel::engine GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # The test framework's precompiled header, compiled once in the support library.
+  # With a precompiled header g++ 12 reports out-of-bounds copies in string
+  # concatenations of test code that cannot happen (its known false positives);
+  # the sanitizer suite checks test code for real ones.
+  target_precompile_headers(${name} REUSE_FROM quel_test_support)
+  target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
   if(ARG_DEMO)
     add_dependencies(${name} demo_data)
     target_compile_definitions(${name} PRIVATE QUEL_DEMO_DIR="${QUEL_DEMO_DIR}")

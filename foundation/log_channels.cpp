@@ -164,8 +164,11 @@ void TickLogAdd(std::string_view line) {
   if (tickLogExists) tickLog.emplace_back(line);
 }
 
+std::function<void(int exitCode, std::string_view message)> ProcessEndHook;
+
 void FatalError(std::string_view message) {
   FlushLogs();
+  if (ProcessEndHook) ProcessEndHook(1, message);
   platform::MessageBoxRequest box;
   box.caption = applicationTitle.empty() ? "Error" : Utf8Of(applicationTitle);
   box.text = Utf8Of(message);
@@ -177,6 +180,7 @@ void FatalError(std::string_view message) {
 
 void EndProcess(int exitCode) {
   FlushLogs();
+  if (ProcessEndHook) ProcessEndHook(exitCode, {});
   std::fflush(nullptr);
   std::exit(exitCode);
 }

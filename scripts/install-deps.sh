@@ -5,8 +5,8 @@
 set -euo pipefail
 
 packages=(
-  # build
-  build-essential cmake ninja-build ccache pkg-config
+  # build (python3 runs the layering check)
+  build-essential cmake ninja-build ccache pkg-config python3
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the script benchmark's baseline interpreter
@@ -23,9 +23,16 @@ packages=(
   libfmt-dev
   # the demo fonts' generator (build time only): a free font and its rasteriser
   fonts-dejavu-core libfreetype-dev
-  # real-window tests (the test reads the window back through Xlib)
-  xvfb xauth libx11-dev
+  # real-window tests (the test reads the window back through Xlib and sends
+  # input through the XTEST extension)
+  xvfb xauth libx11-dev libxtst-dev
 )
+
+# --fuzz: also what the fuzz build needs (clang and its libFuzzer and sanitizer
+# runtimes); `make test` does not need them.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,18 +1,18 @@
 // qm_zudiveDIZ started as a child process on a good and on an empty program folder.
 #include <gtest/gtest.h>
 
-#include "foundation/tests/program_process.h"
+#include "test_support/program_process.h"
 
 namespace {
 
-class EditorProgram : public program_test::ProgramFolderProcess {
+class EditorProgram : public test_support::ProgramFolderProcess {
  protected:
   EditorProgram() : ProgramFolderProcess(QUEL_EDITOR_PROGRAM, "editor") {}
 };
 
 TEST_F(EditorProgram, StartsOnAGoodFolderWithItsLooseFiles) {
   ASSERT_TRUE(MakeGoodFolder());
-  const program_test::ProgramResult run = Run({});
+  const test_support::ProgramResult run = Run({});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("qm_zudiveDIZ: Opened: Data1 | "), std::string::npos) << run.output;
   // The program folder itself joins the data chain.
@@ -24,7 +24,7 @@ TEST_F(EditorProgram, StartsOnAGoodFolderWithItsLooseFiles) {
 }
 
 TEST_F(EditorProgram, StopsWithFileNotFoundOnAnEmptyFolder) {
-  const program_test::ProgramResult run = Run({});
+  const test_support::ProgramResult run = Run({});
   EXPECT_NE(run.exitCode, 0) << run.output;
   EXPECT_NE(run.exitCode, -1) << run.output;
   EXPECT_NE(run.output.find("File not found: " + HostPath("Data3.QMP")), std::string::npos) << run.output;

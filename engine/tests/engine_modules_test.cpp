@@ -1,5 +1,6 @@
 #include "engine/engine_modules.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,7 +13,7 @@
 #include "foundation/random_streams.h"
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
-#include "foundation/tests/temp_program_folder.h"
+#include "test_support/program_folder.h"
 #include "graphics/opengl/ogl_fonts.h"
 #include "graphics/opengl/window_hooks.h"
 #include "simulation/definitions.h"
@@ -24,7 +25,7 @@ using engine::EngineModuleInit;
 namespace fs = std::filesystem;
 
 TEST(EngineModules, ModuleInitialisationsWriteOnlyTheTickLog) {
-  TempProgramFolder folder("start");
+  test_support::TempProgramFolder folder("start");
   folder.Write("quel.ini", "[Main]\nServerPort=1234\n");
   char prog[] = "QuelOGL";
   char* argv[] = {prog};
@@ -53,7 +54,7 @@ TEST(EngineModules, ModuleInitialisationsWriteOnlyTheTickLog) {
 }
 
 TEST(EngineModules, ModuleStartsSetTheHooksOfTheLayersBelowAndTheEndsEmptyThem) {
-  TempProgramFolder folder("hooks");
+  test_support::TempProgramFolder folder("hooks");
   char prog[] = "QuelOGL";
   char* argv[] = {prog};
   const auto hooks = [] {

@@ -101,21 +101,21 @@ int FindFooter(std::span<const uint8_t> last) {
 uint32_t ReadKeyBlock(std::span<const uint8_t> last, uint32_t offset, PakFooter& footer) {
   // The key block occupies the final `offset` bytes; every field is read only
   // when the block holds it.
-  const auto block = last.subspan(last.size() - offset);
-  if (block.size() >= 4 &&
-      (BeginsWith(block, "EIH1") || BeginsWith(block, "EIH2") || BeginsWith(block, "EIH3"))) {
-    const char version = static_cast<char>(block[3]);
-    if (block.size() >= 8) {
-      const uint8_t p1 = block[4];
-      const uint8_t p2 = block[5];
-      const uint32_t length = static_cast<uint32_t>(block[6] | (block[7] << 8));
-      if (RangeInside(8, length, block.size())) {
-        const std::string scrambled(reinterpret_cast<const char*>(block.data() + 8), length);
-        footer.key = TVorelEncryptionType(p1, p2).Unscramble(scrambled);
+  ByteReader block(last.subspan(last.size() - offset), "archive key block");
+  if (block.Has(4)) {
+    const auto tag = block.Bytes(4);
+    const char version = static_cast<char>(tag[3]);
+    if (BeginsWith(tag, "EIH") && (version == '1' || version == '2' || version == '3') && block.Has(4)) {
+      const uint8_t p1 = block.U8();
+      const uint8_t p2 = block.U8();
+      const uint16_t length = block.U16();
+      if (block.Has(length)) {
+        const auto scrambled = block.Bytes(length);
+        footer.key = TVorelEncryptionType(p1, p2).Unscramble(
+            std::string_view(reinterpret_cast<const char*>(scrambled.data()), scrambled.size()));
         footer.hasKey = !footer.key.empty();
-        const uint64_t flagAt = 8ull + length;
-        if (version != '1' && flagAt < block.size()) {
-          const uint8_t flag = block[flagAt];
+        if (version != '1' && block.Has(1)) {
+          const uint8_t flag = block.U8();
           footer.official = version == '2' ? flag != 0 : (flag & 1) != 0;
         }
       }

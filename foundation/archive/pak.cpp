@@ -98,6 +98,27 @@ TPak::TPak(TPakOptions options)
   }
 }
 
+std::unique_ptr<TPak> TPak::FromBytes(std::string label, std::vector<uint8_t> bytes, std::string name) {
+  auto pak = std::make_unique<TPak>(
+      TPakOptions{.label = std::move(label), .deferOpen = true, .quietBuild = true, .archiveName = "|" + name});
+  pak->archiveBytes = std::move(bytes);
+  pak->ReadDirectory(true);
+  return pak;
+}
+
+int64_t TPak::ArchiveSize() const {
+  if (archiveBytes) return static_cast<int64_t>(archiveBytes->size());
+  return archiveFile.Size();
+}
+
+int64_t TPak::ArchiveReadAt(uint64_t offset, void* buffer, uint64_t count) const {
+  if (!archiveBytes) return archiveFile.ReadAt(offset, buffer, count);
+  if (offset >= archiveBytes->size()) return 0;
+  const uint64_t n = std::min<uint64_t>(count, archiveBytes->size() - offset);
+  std::copy_n(archiveBytes->data() + offset, n, static_cast<uint8_t*>(buffer));
+  return static_cast<int64_t>(n);
+}
+
 TPak::~TPak() {
   archiveFile.Close();
   for (const auto& name : openNames) WriteLog(1, "NOT CLOSED: " + name);
@@ -464,17 +485,19 @@ void TPak::ReadDirectory(bool /*copyEntries*/) {
   hasKey = false;
   archiveFile.Close();
   dataEnd = 0;
-  const uint32_t started = platform::TickCountMilliseconds();
-  const bool opened = archiveFile.Open(archivePath, platform::HostFile::Mode::Read);
-  totalOpenTime += platform::TickCountMilliseconds() - started;
-  if (!opened) return;
-  const int64_t fileSize = archiveFile.Size();
+  if (!archiveBytes) {
+    const uint32_t started = platform::TickCountMilliseconds();
+    const bool opened = archiveFile.Open(archivePath, platform::HostFile::Mode::Read);
+    totalOpenTime += platform::TickCountMilliseconds() - started;
+    if (!opened) return;
+  }
+  const int64_t fileSize = ArchiveSize();
   if (fileSize < 0) CorruptedHeader();
   const uint64_t size = static_cast<uint64_t>(fileSize);
 
   const size_t window = static_cast<size_t>(std::min<uint64_t>(size, kPakFooterWindow));
   std::vector<uint8_t> last(window);
-  if (archiveFile.ReadAt(size - window, last.data(), window) != static_cast<int64_t>(window)) CorruptedHeader();
+  if (ArchiveReadAt(size - window, last.data(), window) != static_cast<int64_t>(window)) CorruptedHeader();
   const PakFooter found = ParsePakFooter(last);
   footer = found.marker;
   if (found.length > 0) {
@@ -489,7 +512,7 @@ void TPak::ReadDirectory(bool /*copyEntries*/) {
   if (size < footerLength + kPakTailSize) CorruptedHeader();
   const uint64_t tailStart = size - footerLength - kPakTailSize;
   uint8_t tailBytes[kPakTailSize];
-  if (archiveFile.ReadAt(tailStart, tailBytes, kPakTailSize) != kPakTailSize) CorruptedHeader();
+  if (ArchiveReadAt(tailStart, tailBytes, kPakTailSize) != kPakTailSize) CorruptedHeader();
   ByteReader tail(tailBytes, kPakTailSize, platform::ShownPath(archivePath));
   const uint64_t compressedSize = tail.U32();
   const uint64_t directorySize = tail.U32();
@@ -502,7 +525,7 @@ void TPak::ReadDirectory(bool /*copyEntries*/) {
   if (directorySize > compressedSize * kPakMaxInflateRatio + kPakInflateAllowance) CorruptedHeader();
 
   std::vector<uint8_t> compressed(compressedSize);
-  if (archiveFile.ReadAt(dataEnd, compressed.data(), compressedSize) != static_cast<int64_t>(compressedSize)) {
+  if (ArchiveReadAt(dataEnd, compressed.data(), compressedSize) != static_cast<int64_t>(compressedSize)) {
     CorruptedHeader();
   }
   std::vector<uint8_t> entries;

@@ -87,6 +87,11 @@ class TPak {
   TPak(const TPak&) = delete;
   TPak& operator=(const TPak&) = delete;
 
+  // An archive held in memory instead of a file (tests and fuzz targets): its
+  // directory is read at once, as from a file "<name>.QMP", and its members are
+  // served from the bytes. It has no folder and is never built or linked to.
+  static std::unique_ptr<TPak> FromBytes(std::string label, std::vector<uint8_t> bytes, std::string name);
+
   // --- Lookup ---
   // Takes the name (until UnFindFile) and returns its entry, or nil.
   TPakEntry* FindFile(std::string_view name);
@@ -174,6 +179,13 @@ class TPak {
   std::vector<std::pair<std::string, int>> linkedNames;
   std::vector<std::unique_ptr<TPak>> linkedPaks;
   platform::HostFile archiveFile;
+  // The archive's bytes when it is held in memory (FromBytes); archiveFile is
+  // then closed.
+  std::optional<std::vector<uint8_t>> archiveBytes;
+  // The archive's size (-1 when unknown) and a read at an offset, from the file
+  // or the bytes in memory; the bytes read, 0 at the end, -1 on failure.
+  int64_t ArchiveSize() const;
+  int64_t ArchiveReadAt(uint64_t offset, void* buffer, uint64_t count) const;
   std::string archivePath;
   uint64_t dataEnd = 0;  // where the member data ends (the directory starts)
   std::vector<uint8_t> footer;

@@ -77,7 +77,7 @@ int64_t TPakVFS::FileRead(int32_t handle, void* buffer, int64_t count) {
   if (record->position < 0 || record->position >= stored) return 0;
   const int64_t wanted = std::min(count, stored - record->position);
   const uint32_t started = platform::TickCountMilliseconds();
-  const int64_t n = pak_->archiveFile.ReadAt(record->entry->offset + static_cast<uint64_t>(record->position),
+  const int64_t n = pak_->ArchiveReadAt(record->entry->offset + static_cast<uint64_t>(record->position),
                                             buffer, static_cast<uint64_t>(wanted));
   pak_->totalReadTime += platform::TickCountMilliseconds() - started;
   if (n <= 0) return 0;

@@ -97,7 +97,7 @@ TEST_F(BuildCommands, CommonPakHoldsExactlyTheListedFoldersAndFiles) {
 TEST_F(BuildCommands, CommonPakFromNothingLeavesData1Alone) {
   Write("s\\old\\Data\\keep.txt", "keep");
   ASSERT_TRUE(BuildArchive("Data1", "s\\old").ok);
-  const archive_test::Bytes before = Read("Data1.QMP");
+  const test_support::Bytes before = Read("Data1.QMP");
   EXPECT_THROW(BuildCommonPak(), EArchiveBuildError);
   EXPECT_EQ(Read("Data1.QMP"), before);
 }
@@ -159,10 +159,10 @@ TEST_F(BuildCommands, FacePakIsBuiltAndStartUpGoesOn) {
 
 TEST_F(BuildCommands, FacePakWithoutItsSourceStopsAndKeepsData3) {
   MakeGoodFolder();
-  const archive_test::Bytes before = Read("Data3.QMP");
+  const test_support::Bytes before = Read("Data3.QMP");
   EXPECT_EXIT(
       {
-        startup_test::PrintedBoxes boxes;
+        test_support::PrintedBoxes boxes;
         Start({"make_facepak"});  // the default source folder does not exist here
       },
       ::testing::ExitedWithCode(1), "face source folder r:.xichted.data. does not exist");
@@ -188,7 +188,7 @@ TEST_F(BuildCommands, MissionsAndCommonEndTheProcess) {
   Write("missions\\__am\\02\\description.txt", "CAMPAIGN am x2\r\n");
   EXPECT_EXIT(
       {
-        startup_test::PrintedBoxes boxes;
+        test_support::PrintedBoxes boxes;
         Start({"make_missions"});
       },
       ::testing::ExitedWithCode(1), "Bad mission number 'x2'");

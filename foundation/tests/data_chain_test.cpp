@@ -7,7 +7,7 @@
 #include "foundation/archive/file_lists.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/archive/pak_vfs.h"
-#include "foundation/archive/tests/archive_fixture.h"
+#include "test_support/program_folder.h"
 #include "foundation/command_line.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
@@ -17,14 +17,14 @@
 #include "platform/files.h"
 
 using namespace foundation;
-using archive_test::Bytes;
-using archive_test::TextBytes;
+using test_support::Bytes;
+using test_support::TextBytes;
 
 namespace {
 
 std::string Text(const PakBuffer& data) { return data ? std::string(data->begin(), data->end()) : "<nil>"; }
 
-class DataChain : public archive_test::ProgramFolderTest {
+class DataChain : public test_support::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();

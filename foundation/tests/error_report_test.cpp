@@ -11,6 +11,7 @@
 #include "foundation/worker_mailboxes.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "test_support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace foundation;
@@ -20,9 +21,8 @@ namespace {
 class ErrorReport : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("quel_report_" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    temp_ = std::make_unique<test_support::TempFolder>("report");
+    folder_ = temp_->Host();
     platform::SetProgramFolder(folder_.string());
     ClearWorkerMailboxes();
     ClearCapturedStack();
@@ -47,7 +47,7 @@ class ErrorReport : public ::testing::Test {
     ErrorReportMultiplayerHook = nullptr;
     SetCommandLineArgs({});
     platform::SetProgramFolder("");
-    fs::remove_all(folder_);
+    temp_.reset();
   }
   static bool Has(const std::vector<std::string>& lines, const std::string& label, const std::string& value) {
     return std::find(lines.begin(), lines.end(), ReportValueLine(label, value)) != lines.end();
@@ -58,6 +58,7 @@ class ErrorReport : public ::testing::Test {
     }
     return false;
   }
+  std::unique_ptr<test_support::TempFolder> temp_;
   fs::path folder_;
 };
 

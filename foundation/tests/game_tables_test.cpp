@@ -8,7 +8,8 @@
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
-#include "temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "test_support/program_folder.h"
 
 using namespace foundation;
 
@@ -74,7 +75,7 @@ TEST_F(GameTablesTest, NameTables) {
 }
 
 TEST_F(GameTablesTest, ProfileLivesInTheRegistry) {
-  TempProgramFolder folder("profile");
+  test_support::TempProgramFolder folder("profile");
   InitRegistryTrees();
   EXPECT_EQ(GetProfileRoot(), "normal\\");
   SetProfile(u"Hr\u00E1\u010D");

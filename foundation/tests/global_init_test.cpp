@@ -27,11 +27,10 @@
 #include "graphics/opengl/surfaces.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
-#include "toolkit/interface_definitions_hook.h"
 
 using namespace foundation;
-using archive_test::Bytes;
-using startup_test::TextsBin;
+using test_support::Bytes;
+using test_support::TextsBin;
 
 namespace {
 
@@ -48,7 +47,6 @@ class GlobalInitTest : public startup_test::StartupTest {
   void TearDown() override {
     StartupHooks.initDialogButtons = nullptr;
     StartupHooks.soundSetupPaks = nullptr;
-    toolkit::InitUserInterfaceHook = nullptr;
     StartupTest::TearDown();
   }
 
@@ -78,7 +76,10 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   InitModules({});
   StartupHooks.createUIFonts = [&] { steps.push_back("fonts"); };
   StartupHooks.initDialogButtons = [&] { steps.push_back("dialogs"); };
-  toolkit::InitUserInterfaceHook = [&] { steps.push_back("interface"); };
+  StartupHooks.startUserInterface = [&, interface = StartupHooks.startUserInterface] {
+    steps.push_back("interface");
+    interface();
+  };
   StartupHooks.soundSetupPaks = [&] { steps.push_back("sound"); };
   GlobalInit();
 
@@ -298,10 +299,10 @@ TEST_F(GlobalInitTest, MissingArchivesStopWithFileNotFound) {
     for (const std::string& file : remove) platform::DeleteFile(file);
     EXPECT_EXIT(
         {
-          startup_test::PrintedBoxes boxes;
+          test_support::PrintedBoxes boxes;
           Start({});
         },
-        ::testing::ExitedWithCode(1), "File not found: " + startup_test::RegexLiteral(platform::ShownPath(missing)));
+        ::testing::ExitedWithCode(1), "File not found: " + test_support::RegexLiteral(platform::ShownPath(missing)));
   }
 }
 

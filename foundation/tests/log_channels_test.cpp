@@ -1,5 +1,7 @@
 #include "foundation/log_channels.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -9,7 +11,8 @@
 #include "foundation/errors.h"
 #include "foundation/obj_log.h"
 #include "platform/message_box.h"
-#include "temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "test_support//program_folder.h"
 
 using namespace foundation;
 namespace fs = std::filesystem;
@@ -28,9 +31,9 @@ class LogChannelsTest : public ::testing::Test {
     SetCommandLineArgs({});
   }
   fs::path Debug() const { return folder_.Program() / "debug"; }
-  std::string ReadLog(const std::string& name) const { return TempProgramFolder::Read(Debug() / name); }
+  std::string ReadLog(const std::string& name) const { return test_support::TempProgramFolder::Read(Debug() / name); }
 
-  TempProgramFolder folder_{"logs"};
+  test_support::TempProgramFolder folder_{"logs"};
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "foundation/process_helpers.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +10,8 @@
 #include "foundation/mod_state.h"
 #include "foundation/multi_def.h"
 #include "foundation/tmutex.h"
-#include "temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "test_support//program_folder.h"
 
 using namespace foundation;
 namespace fs = std::filesystem;
@@ -175,7 +177,7 @@ TEST(TMutexTest, TheLockLeavesAlsoWhenAnExceptionLeavesTheScope) {
 }
 
 TEST(Folders, DeleteFolderTreeAndFiles) {
-  TempProgramFolder folder("folders");
+  test_support::TempProgramFolder folder("folders");
   const fs::path saves = folder.Program() / "UserProfiles" / "normal" / "Player" / "GameSaves";
   folder.Write("UserProfiles/normal/Player/GameSaves/s1/a.qmp", "a");
   folder.Write("UserProfiles/normal/Player/GameSaves/s1/deep/b.txt", "b");

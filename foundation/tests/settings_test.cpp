@@ -5,7 +5,9 @@
 #include "foundation/process_helpers.h"
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
-#include "temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "platform/registry.h"
+#include "test_support///program_folder.h"
 
 using namespace foundation;
 
@@ -23,7 +25,7 @@ class IniSettingsTest : public ::testing::Test {
     isEditorProgram = false;
     verboseLog = false;
   }
-  TempProgramFolder folder_{"ini"};
+  test_support::TempProgramFolder folder_{"ini"};
 };
 
 }  // namespace
@@ -117,7 +119,7 @@ TEST_F(IniSettingsTest, Utf16QuelIni) {
 }
 
 TEST(RegTree, ValuesRoundTripThroughTheRegistryFiles) {
-  TempProgramFolder folder("regtree");
+  test_support::TempProgramFolder folder("regtree");
   std::unique_ptr<TRegTree> tree;
   CreateRegTree(tree, u"Quelmark\\normal\\Player");
   EXPECT_EQ(tree->FullPath(), u"Software\\Vesno\\Quelmark\\normal\\Player");

@@ -13,36 +13,11 @@
 #include "foundation/text/texts_bin_writer.h"
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "toolkit/interface_skin_files.h"
 
 namespace startup_test {
 
-archive_test::Bytes TextsBin(const std::map<int, std::u16string>& texts, std::string_view version) {
-  std::vector<std::u16string> table(texts.empty() ? 0 : static_cast<size_t>(texts.rbegin()->first));
-  for (const auto& [number, text] : texts) table[static_cast<size_t>(number) - 1] = text;
-  return foundation::BuildTextsBin(version.empty() ? foundation::kIdentListVersion : version, table);
-}
-
-std::string RegexLiteral(std::string_view text) {
-  std::string escaped;
-  for (char c : text) {
-    if (std::string_view("\\.^$|()[]{}*+?").find(c) != std::string_view::npos) escaped += '\\';
-    escaped += c;
-  }
-  return escaped;
-}
-
-PrintedBoxes::PrintedBoxes(std::vector<platform::MessageBoxResult> answers) : answers_(std::move(answers)) {
-  platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
-    std::fprintf(stderr, "%s: %s\n", r.caption.c_str(), r.text.c_str());
-    std::fflush(stderr);
-    if (answers_.empty()) return r.headlessAnswer;
-    const platform::MessageBoxResult answer = answers_.front();
-    answers_.erase(answers_.begin());
-    return answer;
-  });
-}
-
-PrintedBoxes::~PrintedBoxes() { platform::SetMessageBoxHandler(nullptr); }
+using test_support::TextsBin;
 
 void StartupTest::SetUp() {
   ProgramFolderTest::SetUp();
@@ -64,6 +39,7 @@ void StartupTest::MakeGoodFolder() {
                   {997, u"shale"}}));
   Write("s\\data1\\Data\\x.txt", "data1 x");
   Write("s\\data1\\Data\\only1.txt", "only in Data1");
+  for (const auto& [name, contents] : toolkit::MinimalInterfaceFiles()) Write("s\\data1\\" + name, contents);
   ASSERT_TRUE(BuildArchive("Data1", "s\\data1").ok);
   Write("s\\data3\\Faces\\faces.txt", "FACE_PARTS END_OF_FACE_PARTS");
   ASSERT_TRUE(BuildArchive("Data3", "s\\data3").ok);

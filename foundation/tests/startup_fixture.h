@@ -7,32 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/archive/tests/archive_fixture.h"
-#include "platform/message_box.h"
+#include "test_support/program_folder.h"
+#include "test_support/death_tests.h"
 
 namespace startup_test {
 
-// A texts.bin holding the given texts (number -> text) and nothing else.
-archive_test::Bytes TextsBin(const std::map<int, std::u16string>& texts, std::string_view version = {});
-
-// The text as a regular expression that matches it literally.
-std::string RegexLiteral(std::string_view text);
-
-// Message boxes for death tests: each box is written to standard error as
-// "caption: text" (the parent reads it there) and answered from the queue, else
-// with the request's headless answer.
-class PrintedBoxes {
- public:
-  explicit PrintedBoxes(std::vector<platform::MessageBoxResult> answers = {});
-  ~PrintedBoxes();
-  PrintedBoxes(const PrintedBoxes&) = delete;
-  PrintedBoxes& operator=(const PrintedBoxes&) = delete;
-
- private:
-  std::vector<platform::MessageBoxResult> answers_;
-};
-
-class StartupTest : public archive_test::ProgramFolderTest {
+class StartupTest : public test_support::ProgramFolderTest {
  protected:
   void SetUp() override;
   void TearDown() override;

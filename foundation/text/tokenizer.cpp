@@ -195,6 +195,10 @@ void soubor_write_token(tsoubor& f, std::string_view text) {
       body.push_back(c);
     }
   }
+  // The reader takes an ampersand before the closing quote for an escaped quote
+  // and would run on into the following tokens; the format has no other way to
+  // end a quoted token after an ampersand, so a blank goes between them.
+  if (quoted && !body.empty() && body.back() == '&') body.push_back(' ');
   if (quoted) body = "\"" + body + "\"";
   if (f.lineStart) {
     WriteRaw(f, f.indent);

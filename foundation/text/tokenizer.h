@@ -68,6 +68,8 @@ void soubor_create(tsoubor& f, std::string_view name);
 // Creates or truncates the host file (an engine path) for writing; its folder
 // is created when missing. Throws EInOutError when the file cannot be created.
 void soubor_create_host(tsoubor& f, std::string_view enginePath);
+// A token that must be quoted and ends with "&" gets a blank before its closing
+// quote: it reads back with that blank instead of swallowing what follows it.
 void soubor_write_token(tsoubor& f, std::string_view text);
 void soubor_write_int(tsoubor& f, int64_t n);
 // The number with "." as decimal separator; whole numbers get ".0".

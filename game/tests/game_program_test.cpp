@@ -1,22 +1,23 @@
 // QuelOGL started as a child process on a good and on an empty program folder.
 // On a good folder it shows its window until asked to close it.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "foundation/tests/program_process.h"
 #include "game/game_main.h"
+#include "test_support/program_process.h"
 
 namespace {
 
-class GameProgram : public program_test::ProgramFolderProcess {
+class GameProgram : public test_support::ProgramFolderProcess {
  protected:
   GameProgram() : ProgramFolderProcess(QUEL_GAME_PROGRAM, "game") {}
 };
 
 TEST_F(GameProgram, StartsOnAGoodFolderAndEndsWithCodeZeroWhenItsWindowCloses) {
   ASSERT_TRUE(MakeGoodFolder());
-  const program_test::ProgramResult run = RunUntilWindow({});
+  const test_support::ProgramResult run = RunUntilWindow({});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(LogHas("Running in window. ReqScrDim:1024x768")) << "quel.ini [Main] Windowed at the game mode";
   EXPECT_TRUE(LogHas("wm_destroy"));
@@ -33,7 +34,7 @@ TEST_F(GameProgram, StartsOnAGoodFolderAndEndsWithCodeZeroWhenItsWindowCloses) {
 // unseen: the video layer no longer falls back to its offscreen driver.
 TEST_F(GameProgram, WithoutADisplayItSaysSoInOneLineAndEnds) {
   ASSERT_TRUE(MakeGoodFolder());
-  const program_test::ProgramResult run = RunWithoutDisplay({});
+  const test_support::ProgramResult run = RunWithoutDisplay({});
   EXPECT_EQ(run.exitCode, game::kExitNoDisplay) << run.output;
   EXPECT_EQ(run.output.rfind("QuelOGL: No display could be opened (DISPLAY and WAYLAND_DISPLAY are not set): ", 0), 0u)
       << run.output;
@@ -42,7 +43,7 @@ TEST_F(GameProgram, WithoutADisplayItSaysSoInOneLineAndEnds) {
 }
 
 TEST_F(GameProgram, StopsWithFileNotFoundOnAnEmptyFolder) {
-  const program_test::ProgramResult run = Run({});
+  const test_support::ProgramResult run = Run({});
   EXPECT_NE(run.exitCode, 0) << run.output;
   EXPECT_NE(run.exitCode, -1) << run.output;
   EXPECT_NE(run.output.find("File not found: " + HostPath("Data3.QMP")), std::string::npos) << run.output;
@@ -50,7 +51,7 @@ TEST_F(GameProgram, StopsWithFileNotFoundOnAnEmptyFolder) {
 
 TEST_F(GameProgram, ErrorInTheStartUpTakesTheCrashPath) {
   ASSERT_TRUE(MakeGoodFolder());
-  const program_test::ProgramResult run = Run({"mod", ".."});
+  const test_support::ProgramResult run = Run({"mod", ".."});
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("mod: bad name '..'"), std::string::npos) << run.output;
   EXPECT_TRUE(std::filesystem::exists(root_ / "program" / "Error_Logs" / "ErrorLog0000.txt"));

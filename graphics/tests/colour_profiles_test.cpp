@@ -1,9 +1,11 @@
 #include "graphics/layers/colour_profiles.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "foundation/errors.h"
-#include "foundation/tests/temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "test_support//program_folder.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
@@ -102,7 +104,7 @@ TEST_F(ColourProfiles, MissingFileEmptyFileAndBadNumbers) {
 }
 
 TEST_F(ColourProfiles, WriterRoundTripsThroughTheReader) {
-  TempProgramFolder folder("colour_profiles_writer");
+  test_support::TempProgramFolder folder("colour_profiles_writer");
   colorrules rules(4);
   rules[0].conditions = {Cond(kColorCondType, 7), Cond(kColorCondIdent, 0, "STree: Old oak", true),
                          Cond(kColorCondSubtype, -5), Cond(kColorCondIndex, 12), Cond(kColorCondInident, 0, "box")};
@@ -111,7 +113,7 @@ TEST_F(ColourProfiles, WriterRoundTripsThroughTheReader) {
   rules[3].operations = {Op(kColorOpAll, 60), Op(kColorOpHue, 180), Op(kColorOpSat, -1)};
   const std::string path = platform::ProgramFolderEngine() + "profile\\colors.txt";
   SaveColorProfile(&rules, path);
-  const std::string text = TempProgramFolder::Read(folder.Program() / "profile" / "colors.txt");
+  const std::string text = test_support::TempProgramFolder::Read(folder.Program() / "profile" / "colors.txt");
   EXPECT_EQ(text.substr(0, 7), "begin\r\n");
   EXPECT_NE(text.find("! add 40 1234567"), std::string::npos);
   const PColorRules back = parse_color_profile(text, "colors.txt");
@@ -120,7 +122,7 @@ TEST_F(ColourProfiles, WriterRoundTripsThroughTheReader) {
   colorrules expected = {rules[0], colorrule{}, rules[3]};
   EXPECT_EQ(*back, expected);
   SaveColorProfile(nullptr, path);
-  EXPECT_EQ(*parse_color_profile(TempProgramFolder::Read(folder.Program() / "profile" / "colors.txt"), "x"),
+  EXPECT_EQ(*parse_color_profile(test_support::TempProgramFolder::Read(folder.Program() / "profile" / "colors.txt"), "x"),
             colorrules(1));
 }
 
@@ -248,12 +250,12 @@ TEST_F(ColourProfiles, CopiesAndTermEditing) {
 }
 
 TEST_F(ColourProfiles, MissionProfileIsSavedUnderTheProgramFolder) {
-  TempProgramFolder folder("colour_profiles_mission");
+  test_support::TempProgramFolder folder("colour_profiles_mission");
   save_mission_color_profile("m7");  // no mission rules: nothing
   EXPECT_FALSE(std::filesystem::exists(folder.Program() / "Missions" / "m7" / "colors.txt"));
   mission_color_rules = parse_color_profile("begin ? type boulder ! all 80 end", "m");
   save_mission_color_profile("m7");
-  const std::string text = TempProgramFolder::Read(folder.Program() / "Missions" / "m7" / "colors.txt");
+  const std::string text = test_support::TempProgramFolder::Read(folder.Program() / "Missions" / "m7" / "colors.txt");
   EXPECT_EQ(*parse_color_profile(text, "back"), *mission_color_rules);
   EXPECT_THROW(save_mission_color_profile("..\\escape"), foundation::EBadName);
   EXPECT_THROW(save_mission_color_profile("a\\b"), foundation::EBadName);

@@ -4,7 +4,8 @@
 
 #include <random>
 
-#include "foundation/tests/temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "test_support//program_folder.h"
 #include "foundation/game_tables.h"
 #include "foundation/reg_tree.h"
 #include "graphics/layers/layers.h"
@@ -95,7 +96,7 @@ TEST_F(Colours, SoftwareGammaClampsBothWays) {
 }
 
 TEST_F(Colours, SoftwareGammaComesFromTheProfile) {
-  TempProgramFolder folder("gamma");
+  test_support::TempProgramFolder folder("gamma");
   foundation::ProfileRegTree.reset();
   ResetSoftwareGamma();
   uint16_t v = 0x4321;

@@ -22,7 +22,7 @@
 #include "platform/host_paths.h"
 #include "platform/host_window.h"
 #include "platform/message_box.h"
-#include "platform/tests/pin_libraries.h"
+#include "test_support/pin_libraries.h"
 
 namespace graphics::testing {
 
@@ -44,14 +44,14 @@ class GlFixture : public ::testing::Test {
     ASSERT_EQ(r->CreateWindow(kWidth, kHeight, 0, 0, OGLWindowStyle{}, "test", window, nullptr), 1)
         << platform::LastHostError();
     r->Init(window, platform::GLPixelFormat{}, kWidth, kHeight);
-    platform::testing::PinLoadedLibraries();
+    test_support::PinLoadedLibraries();
     SetRenderer(std::move(r));
     window_ = window;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);  // tight rows for the read-backs
   }
 
   void TearDown() override {
-    platform::testing::PinLoadedLibraries();
+    test_support::PinLoadedLibraries();
     SetRenderer(nullptr);
     platform::ShutdownHostVideo();
     boxes_.reset();

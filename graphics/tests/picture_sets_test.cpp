@@ -9,7 +9,7 @@
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
-#include "foundation/tests/temp_program_folder.h"
+#include "test_support/program_folder.h"
 #include "platform/host_paths.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
@@ -321,7 +321,7 @@ TEST_F(PictureSets, PaletteFiles) {
 }
 
 TEST(PictureSetsThroughTheDataChain, LoadsSetsTablesAndPalettesByName) {
-  TempProgramFolder folder("picture_sets");
+  test_support::TempProgramFolder folder("picture_sets");
   const std::vector<int16_t> fst = {0, 1};
   const std::vector<uint16_t> colours = {0x0000, 0xF800, 0x07E0};
   auto bytes = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); };

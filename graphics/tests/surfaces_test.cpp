@@ -11,7 +11,8 @@
 #include "foundation/mod_state.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
-#include "foundation/tests/temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "test_support//program_folder.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/ogl_surface.h"
@@ -41,7 +42,7 @@ class SurfaceFixture : public testing::GlFixture {
   void SetUp() override {
     GlFixture::SetUp();
     if (HasFatalFailure()) return;
-    folder_ = std::make_unique<TempProgramFolder>("surfaces");
+    folder_ = std::make_unique<test_support::TempProgramFolder>("surfaces");
     Write("Fonts/test", foundation::WriteQMFont(BlockQMFont(kGlyphs, 10)));
     Write("Fonts/test.qmf", WriteDff(BlockDff(kGlyphs, 10, 2)));
     foundation::modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
@@ -78,7 +79,7 @@ class SurfaceFixture : public testing::GlFixture {
     return s;
   }
 
-  std::unique_ptr<TempProgramFolder> folder_;
+  std::unique_ptr<test_support::TempProgramFolder> folder_;
   std::unique_ptr<foundation::TDXFont> font_;
 };
 
@@ -365,7 +366,7 @@ TEST_F(GlScreenshots, BmpOfTheWindow) {
   std::string name;
   ASSERT_TRUE(TakeScreenshotBMP(name));
   EXPECT_EQ(foundation::ExtractFileName(name), "ScreenShot000.bmp");
-  const std::string bytes = TempProgramFolder::Read(Program() / "Screenshots" / "ScreenShot000.bmp");
+  const std::string bytes = test_support::TempProgramFolder::Read(Program() / "Screenshots" / "ScreenShot000.bmp");
   const size_t stride = (kWidth * 3 + 3) & ~3u;
   ASSERT_EQ(bytes.size(), 54 + stride * kHeight);
   auto at = [&](int x, int yFromTop) {  // rows bottom-up, BGR
@@ -390,7 +391,7 @@ TEST_F(GlScreenshots, TgaInTheTemplate) {
   OGL_FillRect(0x0000FF, kWidth / 2, 0, kWidth / 2, kHeight);
   ASSERT_TRUE(TakeScreenshotTGA(TScreenshotKind::Save, name));
   EXPECT_EQ(foundation::ExtractFileName(name), "ScreenShot000.tga");
-  const std::string bytes = TempProgramFolder::Read(Program() / "ScreenShot000.tga");
+  const std::string bytes = test_support::TempProgramFolder::Read(Program() / "ScreenShot000.tga");
   const TgaPicture pic = DecodeTga(std::vector<uint8_t>(bytes.begin(), bytes.end()), "shot", true, false);
   ASSERT_EQ(pic.width, 80);
   EXPECT_EQ(pic.pixels[0], 0xF800) << "scaled to the template: the left half red";

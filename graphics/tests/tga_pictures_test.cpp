@@ -5,7 +5,8 @@
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
-#include "foundation/tests/temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "test_support//program_folder.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 
@@ -102,7 +103,7 @@ TEST_F(TgaPictures, PictureNamesStayInTheData) {
 }
 
 TEST_F(TgaPictures, LayerFromTheDataChain) {
-  TempProgramFolder folder("tga_layer");
+  test_support::TempProgramFolder folder("tga_layer");
   const auto file = WriteTga(2, 2, 24, Bgr24());
   folder.Write("data/Interface/pic.tga", std::string(file.begin(), file.end()));
   foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder.Program() / "data").string() + "/")});

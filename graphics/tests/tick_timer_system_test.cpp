@@ -2,21 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/fake_clock.h"
+
 namespace graphics {
 namespace {
 
-// A counter in milliseconds driven by the test.
-int64_t g_now = 0;
-int64_t FakeCounter() { return g_now; }
-int64_t FakeFrequency() { return 1000; }
-
+// The counter in milliseconds, driven by the test.
 class TickTimers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_now = 10000;
-    SetHiResCounterSource({&FakeCounter, &FakeFrequency});
-  }
-  void TearDown() override { SetHiResCounterSource({nullptr, nullptr}); }
+  test_support::FakeClock clock_{10000};
+  int64_t& g_now = clock_.now;
 };
 
 TEST_F(TickTimers, TicksOfAWholeSecondBecomeTicksPerSecond) {

@@ -24,6 +24,7 @@
 #include "map/view/effect_options.h"
 #include "platform/host_paths.h"
 #include "simulation/definitions.h"
+#include "test_support/temp_folder.h"
 
 namespace map {
 namespace {
@@ -137,11 +138,11 @@ TEST_F(Ground, AGroundBitmapMustFitThePixelBounds) {
 TEST_F(Ground, AnExportedGroundPictureLoadsBackWithEveryColour) {
   FlatMap(8, 8);
   CreateGroundImage256();
-  const std::filesystem::path host = std::filesystem::temp_directory_path() / "quel_map_ground_export.bmp";
+  const test_support::TempFolder temp("map");
+  const std::filesystem::path host = temp.Host("ground_export.bmp");
   ExportGroundImage256(platform::HostToEngine(host.string()));
   std::ifstream in(host, std::ios::binary);
   files_.Put("export.bmp", std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
-  std::filesystem::remove(host);
   std::vector<uint16_t> colours;
   for (int32_t y = 0; y < GroundPicture->height; ++y) {
     for (int32_t x = 0; x < GroundPicture->width; ++x) colours.push_back(GroundPicture->palette[GroundPicture->Row(y)[x]]);
@@ -439,11 +440,11 @@ TEST_F(Ground, ExportsCarryTheRedCross) {
   SetView(0, 0, 64, 48);
   InitGround();
   SetTerrainSections("m.gbi");
-  const std::filesystem::path host = std::filesystem::temp_directory_path() / "quel_map_ground.bmp";
+  const test_support::TempFolder temp("map");
+  const std::filesystem::path host = temp.Host("ground.bmp");
   ExportGround(platform::HostToEngine(host.string()));
   std::ifstream in(host, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  std::filesystem::remove(host);
   const graphics::TBitmapImage image = graphics::ReadBitmap(bytes, "export");
   ASSERT_EQ(image.width, 64);
   auto at = [&](int32_t x, int32_t y) {

@@ -17,6 +17,7 @@
 #include "graphics/tests/memory_files.h"
 #include "map/tests/map_test_support.h"
 #include "platform/host_paths.h"
+#include "test_support/temp_folder.h"
 
 namespace map {
 namespace {
@@ -261,11 +262,11 @@ TEST_F(Water, WaterImagesRoundTripAndDamagedOnesAreRefused) {
   EXPECT_EQ(WavePaths, image.paths);
 
   // Saved and read back through a file.
-  const std::filesystem::path host = std::filesystem::temp_directory_path() / "quel_map_water.wi";
+  const test_support::TempFolder temp("map");
+  const std::filesystem::path host = temp.Host("water.wi");
   SaveWaterImage(platform::HostToEngine(host.string()));
   std::ifstream in(host, std::ios::binary);
   const std::vector<uint8_t> saved{std::istreambuf_iterator<char>(in), {}};
-  std::filesystem::remove(host);
   const TWaterImage again = WaterImageFromBytes(saved, "saved.wi");
   EXPECT_EQ(again.width, 3);
   EXPECT_EQ(again.rows[static_cast<size_t>(again.row_bytes) + 5], 13 * 9);

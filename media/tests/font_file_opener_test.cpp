@@ -4,7 +4,8 @@
 
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
-#include "foundation/tests/temp_program_folder.h"
+#include "platform/host_paths.h"
+#include "test_support//program_folder.h"
 
 namespace media {
 namespace {
@@ -16,7 +17,7 @@ TEST(FontFileOpener, NamesAreCleanedUp) {
 }
 
 TEST(FontFileOpener, DataChainFirstThenTheProgramFolder) {
-  TempProgramFolder folder("font_opener");
+  test_support::TempProgramFolder folder("font_opener");
   folder.Write("data/Fonts/a.qmf", "from the data");
   folder.Write("Fonts/a.qmf", "beside the program");
   folder.Write("Fonts/b.qmf", "only beside the program");

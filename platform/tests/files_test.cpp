@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/host_paths.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ TEST(Files, DosDateTimeRoundTripsAtTwoSecondSteps) {
 }
 
 TEST(Files, ListingIsSortedIgnoringCaseAndTempFilesStayBeside) {
-  std::string pattern = (fs::temp_directory_path() / "quel-files-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path root = pattern;
+  test_support::TempFolder scratch("files");
+  const fs::path root = scratch.Host();
+  const std::string pattern = root.string();
   for (const char* name : {"b.txt", "A.txt", "c.TXT"}) std::ofstream(root / name) << name;
   fs::create_directories(root / "Sub");
   const std::string folder = platform::HostToEngine(pattern) + "\\";
@@ -46,7 +47,6 @@ TEST(Files, ListingIsSortedIgnoringCaseAndTempFilesStayBeside) {
   std::string text;
   in >> text;
   EXPECT_EQ(text, "new");
-  fs::remove_all(root);
 }
 
 }  // namespace

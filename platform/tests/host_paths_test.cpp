@@ -1,4 +1,5 @@
 #include "platform/host_paths.h"
+#include "test_support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,6 @@
 namespace fs = std::filesystem;
 using namespace platform;
 
-namespace {
-fs::path MakeTempDir() {
-  fs::path p = fs::temp_directory_path() / ("quel_paths_" + std::to_string(::getpid()));
-  fs::remove_all(p);
-  fs::create_directories(p / "Data" / "GameInit");
-  std::ofstream(p / "Data" / "GameInit" / "Weapons.TXT") << "x";
-  return p;
-}
-}  // namespace
 
 TEST(HostPaths, EngineAndHostForms) {
   EXPECT_EQ(EngineToHost("\\home\\u\\a.txt"), "/home/u/a.txt");
@@ -33,13 +25,13 @@ TEST(HostPaths, ShownPathsAreInTheHostForm) {
 }
 
 TEST(HostPaths, ResolvesEveryComponentIgnoringCase) {
-  const fs::path root = MakeTempDir();
-  const std::string base = root.string() + "/";
+  test_support::TempFolder temp("paths");
+  temp.Write("Data/GameInit/Weapons.TXT", "x");
+  const std::string base = temp.Host().string() + "/";
   EXPECT_EQ(ResolveHostPath(base + "data/gameinit/weapons.txt"), base + "Data/GameInit/Weapons.TXT");
   // A missing tail is kept as given after the last existing component.
   EXPECT_EQ(ResolveHostPath(base + "DATA/new/File.txt"), base + "Data/new/File.txt");
   EXPECT_EQ(ResolveEnginePath(HostToEngine(base) + "DATA\\GAMEINIT\\"), base + "Data/GameInit/");
-  fs::remove_all(root);
 }
 
 TEST(HostPaths, ProgramFolderOverride) {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/tests/pin_libraries.h"
+#include "test_support/pin_libraries.h"
 #include "platform/window_messages.h"
 
 namespace platform {
@@ -44,12 +44,12 @@ class HostWindowTest : public ::testing::Test {
     desc.procedure = &Recorder;
     window_ = CreateHostWindow(desc);
     ASSERT_NE(window_, nullptr) << LastHostError();
-    testing::PinLoadedLibraries();  // the window loaded the OpenGL driver
+    test_support::PinLoadedLibraries();  // the window loaded the OpenGL driver
     Drain();
     g_seen.clear();
   }
   void TearDown() override {
-    testing::PinLoadedLibraries();
+    test_support::PinLoadedLibraries();
     ShutdownHostVideo();
   }
 

@@ -1,4 +1,5 @@
 #include "platform/ini_file.h"
+#include "test_support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -88,9 +89,9 @@ TEST(IniFile, Utf16FileWithByteOrderMark) {
 }
 
 TEST(IniFile, EightBitBytesPassUnchangedAndMissingFileIsEmpty) {
-  const auto dir = std::filesystem::temp_directory_path() / ("quel_ini_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "quel.ini", std::ios::binary) << "[Main]\nServerName=Ma\xE8ka\n";
+  test_support::TempFolder temp("ini");
+  const auto dir = temp.Host();
+  temp.Write("quel.ini", "[Main]\nServerName=Ma\xE8ka\n");
   IniFile ini;
   ASSERT_TRUE(ini.Load((dir / "quel.ini").string()));
   std::u16string v;
@@ -99,5 +100,4 @@ TEST(IniFile, EightBitBytesPassUnchangedAndMissingFileIsEmpty) {
   IniFile none;
   EXPECT_FALSE(none.Load((dir / "missing.ini").string()));
   EXPECT_FALSE(none.Find("Main", "ServerName", v));
-  std::filesystem::remove_all(dir);
 }

@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "test_support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,14 +17,15 @@ namespace {
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("quel_registry_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
+    temp_ = std::make_unique<test_support::TempFolder>("registry");
+    root_ = temp_->Host();
     SetRegistryRoot((root_ / "registry").string());
   }
   void TearDown() override {
     SetRegistryRoot("");
-    fs::remove_all(root_);
+    temp_.reset();
   }
+  std::unique_ptr<test_support::TempFolder> temp_;
   fs::path root_;
 };
 
@@ -34,7 +36,7 @@ TEST_F(RegistryTest, OpeningWritesNothingAndMissingValuesFail) {
   ASSERT_TRUE(key.Valid());
   std::string v;
   EXPECT_FALSE(key.ReadValue("anything", v));
-  EXPECT_FALSE(fs::exists(root_));
+  EXPECT_FALSE(fs::exists(root_ / "registry"));
 }
 
 TEST_F(RegistryTest, KeysAndNamesIgnoreCaseAndKeepWhatWasWritten) {

@@ -11,6 +11,7 @@
 #include "foundation/text/texts_bin_writer.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -22,16 +23,17 @@ class InGameArchivePrompt : public ::testing::Test {
     std::vector<std::u16string> texts(500, u"-");
     texts[491] = u"Start the launcher to fetch the archive?";
     foundation::SetTextsBin(foundation::BuildTextsBin(foundation::kIdentListVersion, texts));
-    folder_ = fs::temp_directory_path() / ("quel_prompt_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
+    temp_ = std::make_unique<test_support::TempFolder>("prompt");
+    folder_ = temp_->Host();
     platform::SetProgramFolder(folder_.string());
   }
   void TearDown() override {
     foundation::ResetLanguageTexts();
     foundation::PakMissingHandler = nullptr;
     platform::SetProgramFolder("");
-    fs::remove_all(folder_);
+    temp_.reset();
   }
+  std::unique_ptr<test_support::TempFolder> temp_;
   fs::path folder_;
 };
 

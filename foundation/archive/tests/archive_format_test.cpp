@@ -11,9 +11,12 @@
 #include "foundation/archive/compression.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
+#include "foundation/archive/pak_vfs.h"
 #include "foundation/byte_reader.h"
-#include "foundation/archive/tests/archive_fixture.h"
 #include "foundation/error_report.h"
+#include "test_support/death_tests.h"
+#include "test_support/fatal_stop.h"
+#include "test_support/program_folder.h"
 #include "foundation/errors.h"
 #include "foundation/tests/startup_fixture.h"
 #include "platform/files.h"
@@ -21,11 +24,9 @@
 #include "platform/message_box.h"
 
 using namespace foundation;
-using archive_test::BinaryBytes;
-using archive_test::Bytes;
-using archive_test::PutU16;
-using archive_test::PutU32;
-using archive_test::TextBytes;
+using test_support::BinaryBytes;
+using test_support::Bytes;
+using test_support::TextBytes;
 
 namespace {
 
@@ -43,11 +44,11 @@ struct Handmade {
     const Bytes stream = directoryStream ? *directoryStream : PakCompress(directory.data(), directory.size());
     Bytes out = data;
     out.insert(out.end(), stream.begin(), stream.end());
-    PutU32(out, compressedSize.value_or(static_cast<uint32_t>(stream.size())));
-    PutU32(out, directorySize.value_or(static_cast<uint32_t>(directory.size())));
-    PutU32(out, version.value_or(5));
-    PutU32(out, count.value_or(static_cast<uint32_t>(entries.size())));
-    PutU32(out, 0);
+    foundation::AppendU32(out, compressedSize.value_or(static_cast<uint32_t>(stream.size())));
+    foundation::AppendU32(out, directorySize.value_or(static_cast<uint32_t>(directory.size())));
+    foundation::AppendU32(out, version.value_or(5));
+    foundation::AppendU32(out, count.value_or(static_cast<uint32_t>(entries.size())));
+    foundation::AppendU32(out, 0);
     out.insert(out.end(), footer.begin(), footer.end());
     return out;
   }
@@ -66,18 +67,18 @@ TPakEntry StoredEntry(const std::string& name, uint32_t offset, uint32_t size) {
 // A key block as the given tag writes it.
 Bytes NewFooter(const char* tag, const std::string& key, std::optional<uint8_t> flag) {
   Bytes out = {'Q', 'M', 'P', '3'};
-  PutU16(out, 1);
+  foundation::AppendU16(out, 1);
   out.insert(out.end(), tag, tag + 4);
   out.push_back(3);
   out.push_back(5);
   const std::string scrambled = TVorelEncryptionType(3, 5).Scramble(key);
-  PutU16(out, static_cast<uint16_t>(scrambled.size()));
+  foundation::AppendU16(out, static_cast<uint16_t>(scrambled.size()));
   out.insert(out.end(), scrambled.begin(), scrambled.end());
   if (flag) out.push_back(*flag);
   return out;
 }
 
-class ArchiveFormat : public archive_test::ProgramFolderTest {
+class ArchiveFormat : public test_support::ProgramFolderTest {
  protected:
   // Two small members "a.txt" ("alpha") and "b.txt" ("beta"), stored.
   Handmade TwoMembers() const {
@@ -87,6 +88,9 @@ class ArchiveFormat : public archive_test::ProgramFolderTest {
     h.footer = NewFooter("EIH3", "", 2);
     return h;
   }
+
+  // Archives that must stop with the corrupted-header text, each with its fault.
+  std::vector<struct DamagedCase> DamagedArchives() const;
 
   std::unique_ptr<TPak> Open(const std::string& name) {
     return std::make_unique<TPak>(TPakOptions{.label = "test", .archiveName = name});
@@ -99,7 +103,8 @@ class ArchiveFormat : public archive_test::ProgramFolderTest {
 };
 
 TEST_F(ArchiveFormat, EveryStorageMethodReadsBack) {
-  const Bytes text = TextBytes(std::string(3000, 'x') + "keyword text\r\nSECOND line\r\n");
+  Bytes text(3000, 'x');
+  for (const uint8_t c : TextBytes("keyword text\r\nSECOND line\r\n")) text.push_back(c);
   const Bytes binary = BinaryBytes(70000, 7);
   Write("src\\readme.txt", text);
   Write("src\\Data\\blob.bin", binary);
@@ -128,6 +133,22 @@ TEST_F(ArchiveFormat, EveryStorageMethodReadsBack) {
     EXPECT_FALSE(pak->ReadFile("Data\\empty.txt", size));
     EXPECT_EQ(size, 0);
     EXPECT_EQ(pak->directory.size(), 4u);
+
+    // The same archive held in memory serves the same members, whole and streamed.
+    auto memory = TPak::FromBytes("memory", Read("out.QMP"), "\\memory\\out");
+    EXPECT_EQ(memory->archivePath, "\\memory\\out.QMP");
+    ASSERT_EQ(memory->directory.size(), 4u);
+    EXPECT_EQ(memory->ReadMember("README.TXT", entry), text);
+    EXPECT_EQ(memory->ReadMember("Data\\blob.bin", entry), binary);
+    const int32_t handle = memory->vfs->FileOpen("Sounds\\beep.wav", 0);
+    ASSERT_GE(handle, 0);
+    char head[5] = {};
+    EXPECT_EQ(memory->vfs->FileRead(handle, head, 4), 4);
+    EXPECT_STREQ(head, "RIFF");
+    EXPECT_EQ(memory->vfs->FileSeek(handle, -5, 2), 18);
+    EXPECT_EQ(memory->vfs->FileRead(handle, head, 10), 5);
+    EXPECT_EQ(std::string(head, 5), "sound");
+    memory->vfs->FileClose(handle);
   }
 }
 
@@ -242,12 +263,13 @@ TEST_F(ArchiveFormat, CountsAreTakenOnlyAsFarAsTheDirectoryHoldsThem) {
   }
 }
 
-TEST_F(ArchiveFormat, DamagedArchivesStopWithTheCorruptedHeaderText) {
-  struct Case {
-    const char* what;
-    Bytes file;
-  };
-  std::vector<Case> cases;
+struct DamagedCase {
+  const char* what;
+  Bytes file;
+};
+
+std::vector<DamagedCase> ArchiveFormat::DamagedArchives() const {
+  std::vector<DamagedCase> cases;
   cases.push_back({"a failed build's four zero bytes (short tail)", Bytes(4, 0)});
   Handmade h = TwoMembers();
   h.compressedSize = 100000;
@@ -264,13 +286,33 @@ TEST_F(ArchiveFormat, DamagedArchivesStopWithTheCorruptedHeaderText) {
   h = TwoMembers();
   h.entries[0].storedSize = 0xFFFFFFFFu;
   cases.push_back({"member size past the end", h.Make()});
+  return cases;
+}
+
+TEST_F(ArchiveFormat, DamagedArchivesStopWithTheCorruptedHeaderText) {
   // The text names the archive as the host shows it (/tmp/.../bad.QMP).
   const std::string text = "File " + platform::ShownPath(Path("bad.QMP")) + " has corrupted header.";
-  for (const auto& c : cases) {
+  for (const auto& c : DamagedArchives()) {
     SCOPED_TRACE(c.what);
     Write("bad.QMP", c.file);
-    EXPECT_EXIT(Open("bad"), ::testing::ExitedWithCode(1), startup_test::RegexLiteral(text));
+    EXPECT_EXIT(Open("bad"), ::testing::ExitedWithCode(1), test_support::RegexLiteral(text));
   }
+}
+
+TEST_F(ArchiveFormat, TheFatalStopOfADamagedArchiveCanBeIntercepted) {
+  test_support::InterceptFatalStops intercept;
+  for (const auto& c : DamagedArchives()) {
+    SCOPED_TRACE(c.what);
+    try {
+      TPak::FromBytes("memory", c.file, "\\memory\\bad");
+      ADD_FAILURE() << "no fatal stop";
+    } catch (const test_support::FatalStop& stop) {
+      EXPECT_EQ(stop.exitCode(), 1);
+      EXPECT_EQ(stop.what(), "File " + platform::ShownPath("\\memory\\bad.QMP") + " has corrupted header.");
+    }
+  }
+  // The pak that stopped is gone with the exception; the module holds no trace.
+  EXPECT_TRUE(PakRegistryItems().empty());
 }
 
 TEST_F(ArchiveFormat, BadStreamsRaiseErrorsNamingTheFileOrMember) {

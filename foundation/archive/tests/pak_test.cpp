@@ -9,7 +9,7 @@
 #include "foundation/archive/pak_module.h"
 #include "foundation/archive/pak_paths.h"
 #include "foundation/archive/pak_vfs.h"
-#include "foundation/archive/tests/archive_fixture.h"
+#include "test_support/program_folder.h"
 #include "foundation/errors.h"
 #include "foundation/language_setup.h"
 #include "foundation/path_names.h"
@@ -19,12 +19,12 @@
 #include "platform/message_box.h"
 
 using namespace foundation;
-using archive_test::Bytes;
-using archive_test::TextBytes;
+using test_support::Bytes;
+using test_support::TextBytes;
 
 namespace {
 
-class Pak : public archive_test::ProgramFolderTest {
+class Pak : public test_support::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();

@@ -6,16 +6,16 @@
 #include "foundation/archive/file_lists.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_vfs.h"
-#include "foundation/archive/tests/archive_fixture.h"
+#include "test_support/program_folder.h"
 #include "foundation/errors.h"
 
 using namespace foundation;
-using archive_test::BinaryBytes;
-using archive_test::Bytes;
+using test_support::BinaryBytes;
+using test_support::Bytes;
 
 namespace {
 
-class PakVfs : public archive_test::ProgramFolderTest {
+class PakVfs : public test_support::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();

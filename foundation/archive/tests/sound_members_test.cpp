@@ -13,15 +13,14 @@
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_vfs.h"
 #include "foundation/archive/sound_members.h"
-#include "foundation/archive/tests/archive_fixture.h"
+#include "foundation/byte_reader.h"
+#include "test_support//program_folder.h"
 #include "foundation/archive/wav_file.h"
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
 
 using namespace foundation;
-using archive_test::Bytes;
-using archive_test::PutU16;
-using archive_test::PutU32;
+using test_support::Bytes;
 
 namespace {
 
@@ -58,41 +57,41 @@ struct WavSource {
 Bytes MakeWav(const WavSource& s) {
   Bytes out;
   Tag(out, "RIFF");
-  PutU32(out, 0);  // patched at the end
+  foundation::AppendU32(out, 0);  // patched at the end
   Tag(out, "WAVE");
   Tag(out, "fmt ");
-  PutU32(out, s.fmtSize);
+  foundation::AppendU32(out, s.fmtSize);
   const uint16_t align = static_cast<uint16_t>(s.channels * s.bits / 8);
-  PutU16(out, 1);
-  PutU16(out, s.channels);
-  PutU32(out, s.samplesPerSecondField.value_or(s.rate));
-  PutU32(out, s.rate * align);
-  PutU16(out, align);
-  PutU16(out, s.bits);
+  foundation::AppendU16(out, 1);
+  foundation::AppendU16(out, s.channels);
+  foundation::AppendU32(out, s.samplesPerSecondField.value_or(s.rate));
+  foundation::AppendU32(out, s.rate * align);
+  foundation::AppendU16(out, align);
+  foundation::AppendU16(out, s.bits);
   for (uint32_t i = 16; i < s.fmtSize; ++i) out.push_back(0);
   if (s.listBeforeData) {
     Tag(out, "LIST");
-    PutU32(out, 10);
+    foundation::AppendU32(out, 10);
     for (char c : std::string("INFOISFT\x02\x00", 10)) out.push_back(static_cast<uint8_t>(c));
   }
   Tag(out, "data");
-  PutU32(out, s.dataSizeField.value_or(static_cast<uint32_t>(s.pcm.size())));
+  foundation::AppendU32(out, s.dataSizeField.value_or(static_cast<uint32_t>(s.pcm.size())));
   out.insert(out.end(), s.pcm.begin(), s.pcm.end());
   if (s.xxxxBeforeCue) {
     Tag(out, "xxxx");
-    PutU32(out, 0);
+    foundation::AppendU32(out, 0);
   }
   if (!s.cues.empty() || s.cueCount) {
     Tag(out, "cue ");
-    PutU32(out, s.cueChunkSize.value_or(static_cast<uint32_t>(4 + 24 * s.cues.size())));
-    PutU32(out, s.cueCount.value_or(static_cast<uint32_t>(s.cues.size())));
+    foundation::AppendU32(out, s.cueChunkSize.value_or(static_cast<uint32_t>(4 + 24 * s.cues.size())));
+    foundation::AppendU32(out, s.cueCount.value_or(static_cast<uint32_t>(s.cues.size())));
     for (size_t i = 0; i < s.cues.size(); ++i) {
-      PutU32(out, static_cast<uint32_t>(i + 1));
-      PutU32(out, s.cues[i]);
+      foundation::AppendU32(out, static_cast<uint32_t>(i + 1));
+      foundation::AppendU32(out, s.cues[i]);
       Tag(out, "data");
-      PutU32(out, 0);
-      PutU32(out, 0);
-      PutU32(out, s.cues[i]);
+      foundation::AppendU32(out, 0);
+      foundation::AppendU32(out, 0);
+      foundation::AppendU32(out, s.cues[i]);
     }
   }
   Set32(out, 4, static_cast<uint32_t>(out.size() - 8));
@@ -109,7 +108,7 @@ Bytes Signal16(size_t samples, uint32_t seed) {
     double v = 9000 * std::sin(i * (0.01 + 0.0005 * (i % 700))) + static_cast<int>((x >> 16) % 801) - 400;
     if ((i / 300) % 5 == 3) v = (i / 7) % 2 ? 32767 : -32768;
     if ((i / 500) % 7 == 5) v = 0;
-    PutU16(out, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0))));
+    foundation::AppendU16(out, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0))));
   }
   return out;
 }
@@ -169,7 +168,7 @@ int16_t SampleAt(const Bytes& pcm, size_t i) { return static_cast<int16_t>(pcm[2
 
 void AppendState(Bytes& out, const RefChannel (&c)[2]) {
   for (const auto& ch : c) {
-    PutU16(out, static_cast<uint16_t>(ch.predictor));
+    foundation::AppendU16(out, static_cast<uint16_t>(ch.predictor));
     out.push_back(static_cast<uint8_t>(ch.index));
   }
 }
@@ -210,7 +209,7 @@ Bytes RefDecodePayload(const Bytes& payload, int channels, size_t dataSize) {
       }
     }
     for (size_t i = 0; i < samples[0].size(); ++i) {
-      for (int ch = 0; ch < channels; ++ch) PutU16(out, static_cast<uint16_t>(samples[ch][i]));
+      for (int ch = 0; ch < channels; ++ch) foundation::AppendU16(out, static_cast<uint16_t>(samples[ch][i]));
     }
     for (int ch = 0; ch < 2; ++ch) {
       c[ch].predictor = static_cast<int16_t>(payload[at + codes + 3 * ch] | payload[at + codes + 3 * ch + 1] << 8);
@@ -289,7 +288,7 @@ TEST(ImaAdpcm, DamagedStateIndexStaysInsideTheStepTable) {
 
 // --- Through archives ---------------------------------------------------------------------
 
-class SoundMembers : public archive_test::ProgramFolderTest {
+class SoundMembers : public test_support::ProgramFolderTest {
  protected:
   void TearDown() override {
     verboseLog = false;
@@ -644,7 +643,7 @@ TEST_F(SoundMembers, DamagedMembersRaiseWithoutReachingPastTheirBytes) {
       "nachazi)";
   auto u32 = [](uint32_t v) {
     Bytes b;
-    PutU32(b, v);
+    foundation::AppendU32(b, v);
     return b;
   };
   struct Case {

@@ -18,8 +18,8 @@
 #include "platform/message_box.h"
 
 using namespace foundation;
-using archive_test::Bytes;
-using startup_test::TextsBin;
+using test_support::Bytes;
+using test_support::TextsBin;
 
 namespace {
 
@@ -29,7 +29,7 @@ std::u16string Wide(const TUnicodeStringList& list) {
   return all;
 }
 
-class TextFiles : public archive_test::ProgramFolderTest {
+class TextFiles : public test_support::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
@@ -82,7 +82,7 @@ TEST_F(TextFiles, TextsBinBoxesAndExitCodes) {
     ASSERT_TRUE(BuildArchive("Data1", "s\\data1").ok);
     EXPECT_EXIT(
         {
-          startup_test::PrintedBoxes boxes({c.answer});
+          test_support::PrintedBoxes boxes({c.answer});
           gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
           LoadTextsBin();
         },
@@ -244,14 +244,14 @@ TEST_F(TextFiles, WriterCreatesWhereTheChainReads) {
   soubor_create(f, "Missions\\m1\\map.txt");
   soubor_write_line(f, "MAP_NAME");
   soubor_close(f);
-  EXPECT_EQ(Read("mods\\m\\Missions\\m1\\map.txt"), archive_test::TextBytes("MAP_NAME\r\n"));
+  EXPECT_EQ(Read("mods\\m\\Missions\\m1\\map.txt"), test_support::TextBytes("MAP_NAME\r\n"));
 
   // A name no pak has goes under the program folder, its folders created.
   modActive = false;
   soubor_create(f, "Saves\\new\\state.txt");
   soubor_write_token(f, "a b");
   soubor_close(f);
-  EXPECT_EQ(Read("Saves\\new\\state.txt"), archive_test::TextBytes("\"a b\""));
+  EXPECT_EQ(Read("Saves\\new\\state.txt"), test_support::TextBytes("\"a b\""));
   EXPECT_THROW(soubor_create(f, "..\\outside.txt"), EBadName);
 }
 

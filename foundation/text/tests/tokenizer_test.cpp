@@ -9,6 +9,7 @@
 
 #include "foundation/errors.h"
 #include "platform/host_paths.h"
+#include "test_support/temp_folder.h"
 
 using namespace foundation;
 
@@ -28,27 +29,6 @@ std::vector<std::string> Tokens(const std::string& text, int32_t* lines = nullpt
 }
 
 using V = std::vector<std::string>;
-
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() /
-           ("quel_tok_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string Engine(const std::string& rel) const {
-    return platform::HostToEngine(path.string() + "/") + rel;
-  }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(path / rel, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-};
 
 }  // namespace
 
@@ -101,9 +81,9 @@ TEST(Tokenizer, Numbers) {
 }
 
 TEST(Tokenizer, WriterRoundTrip) {
-  TempDir dir;
+  test_support::TempFolder dir("tokenizer");
   const std::string name = dir.Engine("sub\\out.txt");  // folder made on demand
-  const V tokens = {"PLAIN", "", "two words", "quote\"inside", "{brace", "x&y", "last"};
+  const V tokens = {"PLAIN", "", "two words", "quote\"inside", "{brace", "x&y", "Rock & Roll &", "last"};
   {
     tsoubor f;
     soubor_create_host(f, name);
@@ -120,19 +100,22 @@ TEST(Tokenizer, WriterRoundTrip) {
     soubor_write_line(f, "END");
     soubor_close(f);
   }
-  const std::string written = dir.Read("sub/out.txt");
+  const std::string written = dir.ReadText("sub/out.txt");
   EXPECT_EQ(written,
-            "SECTION\r\n  PLAIN \"\" \"two words\" \"quote&\"inside\" \"{brace\" x&y last\r\n"
+            "SECTION\r\n  PLAIN \"\" \"two words\" \"quote&\"inside\" \"{brace\" x&y \"Rock & Roll & \" last\r\n"
             "2.0 0.5 00FF \"\" END\r\n");
+  // A quoted token that ends with "&" reads back with a blank before its closing
+  // quote, and the tokens after it stay as they were.
   V expect = {"SECTION"};
   expect.insert(expect.end(), tokens.begin(), tokens.end());
+  expect[7] = "Rock & Roll & ";
   expect.insert(expect.end(), {"2.0", "0.5", "00FF", "", "END"});
   EXPECT_EQ(Tokens(written), expect);
 }
 
 TEST(Tokenizer, CreateFailsClearly) {
-  TempDir dir;
-  std::filesystem::create_directories(dir.path / "taken");
+  test_support::TempFolder dir("tokenizer");
+  std::filesystem::create_directories(dir.Host("taken"));
   tsoubor f;
   EXPECT_THROW(soubor_create_host(f, dir.Engine("taken")), EInOutError);
   EXPECT_THROW(soubor_write_token(f, "x"), EInOutError);

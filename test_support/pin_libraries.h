@@ -10,7 +10,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
-namespace platform::testing {
+namespace test_support {
 
 inline void PinLoadedLibraries() {
   dl_iterate_phdr(
@@ -21,4 +21,4 @@ inline void PinLoadedLibraries() {
       nullptr);
 }
 
-}  // namespace platform::testing
+}  // namespace test_support

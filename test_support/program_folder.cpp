@@ -1,46 +1,37 @@
-#include "foundation/archive/tests/archive_fixture.h"
+#include "test_support/program_folder.h"
 
-#include <filesystem>
-#include <fstream>
-
+#include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/command_line.h"
 #include "foundation/data_chain.h"
-#include "foundation/language_setup.h"
 #include "foundation/engine_start.h"
+#include "foundation/language_setup.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
+#include "platform/registry.h"
 
-namespace archive_test {
+namespace test_support {
 
 namespace fs = std::filesystem;
 
-Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-void PutU16(Bytes& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
+TempProgramFolder::TempProgramFolder(std::string_view tag) : temp_(tag) {
+  fs::create_directories(Program());
+  platform::SetProgramFolder(Program().string());
+  platform::SetRegistryRoot(Registry().string());
 }
 
-void PutU32(Bytes& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+TempProgramFolder::~TempProgramFolder() {
+  platform::SetProgramFolder("");
+  platform::SetRegistryRoot("");
 }
 
-Bytes BinaryBytes(size_t size, uint32_t seed) {
-  Bytes out(size);
-  uint32_t x = seed * 2654435761u + 1;
-  for (size_t i = 0; i < size; ++i) {
-    x = x * 1103515245u + 12345u;
-    // Runs of a slowly changing value with occasional noise: compresses partly.
-    out[i] = static_cast<uint8_t>((i / 64) * 7 + ((x >> 24) < 40 ? (x >> 16) : 0));
-  }
-  return out;
+void TempProgramFolder::Write(std::string_view relative, std::string_view bytes) const {
+  WriteHostFile(Program() / relative, bytes);
 }
 
 void ProgramFolderTest::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "quel-pak-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  host_ = pattern + "/";
+  temp_ = std::make_unique<TempFolder>("pak");
+  host_ = temp_->Host().string() + "/";
   platform::SetProgramFolder(host_);
   folder_ = platform::ProgramFolderEngine();
   foundation::SetCommandLineArgs({});
@@ -58,9 +49,7 @@ void ProgramFolderTest::TearDown() {
   foundation::ResetLanguageFolders();
   foundation::SetCommandLineArgs({});
   platform::SetProgramFolder("");
-  std::error_code ec;
-  fs::permissions(host_, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(host_, ec);
+  temp_.reset();
 }
 
 std::string ProgramFolderTest::Host(const std::string& relative) const {
@@ -68,15 +57,12 @@ std::string ProgramFolderTest::Host(const std::string& relative) const {
 }
 
 void ProgramFolderTest::Write(const std::string& relative, const Bytes& bytes) {
-  const fs::path p = platform::EngineToHost(Path(relative));
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  WriteHostFile(platform::EngineToHost(Path(relative)), bytes);
 }
 
 Bytes ProgramFolderTest::Read(const std::string& relative) const {
-  std::ifstream in(Host(relative), std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = ReadHostFile(Host(relative));
+  return Bytes(text.begin(), text.end());
 }
 
 bool ProgramFolderTest::Exists(const std::string& relative) const {
@@ -104,4 +90,4 @@ std::vector<std::string> ProgramFolderTest::FolderNames(const std::string& relat
   return names;
 }
 
-}  // namespace archive_test
+}  // namespace test_support
