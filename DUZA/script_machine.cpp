@@ -752,7 +752,12 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       pc = at + DuzaOpLength(code[at]);
       at = pc++;
       --left;
-      ROOM();
+      if (vd >= kDuzaStackSize) {
+        // The load has run when the push fails, as with the two instructions.
+        if (source) Assign(reg, *source);
+        else SetInt(reg, immediate);
+        FATAL("value stack overflow");
+      }
       if (source) Assign(vs[vd++], *source);
       else SetInt(vs[vd++], immediate);
       reg.Clear();
@@ -776,7 +781,10 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       pc += 3;
       at = pc++;
       --left;
-      ROOM();
+      if (vd >= kDuzaStackSize) {
+        reg = TDuzaVar::Address(scope, number);
+        FATAL("value stack overflow");
+      }
       TDuzaVar& slot = vs[vd++];
       slot.tag = kVarAddress;
       slot.scope = scope;
@@ -833,7 +841,9 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     {
       int32_t a = 0, b = 0;
       const int32_t second = at + DuzaOpLength(code[at]) + 1;
-      if (!IntOperand(t, code, at, a) || !IntOperand(t, code, second, b)) goto L_F_PUSH_VALUE;
+      // The push in between needs room, as the instructions do.
+      if (vd >= kDuzaStackSize || !IntOperand(t, code, at, a) || !IntOperand(t, code, second, b))
+        goto L_F_PUSH_VALUE;
       const int32_t last = second + DuzaOpLength(code[second]);
       int32_t r;
       if (!IntBinary(code[last], a, b, r)) goto L_F_PUSH_VALUE;

@@ -123,12 +123,19 @@ const StepCase kCases[] = {
      "r := [a, b, c, d]; end;"},
     {"StoreReplacesAString",
      "export r; starting var s, l; begin s := 'text'; l := [s]; s := 2 * 21; r := [s, l]; end;"},
+    // Each call leaves four values on the stack: the step that pushes the
+    // argument's operand meets the full value stack.
+    {"ValueStackOverflowInAStep",
+     "export r; function f(n); begin result := n + (n + (n + f(n + 1))); end; starting r := f(1);"},
+    // Five parameter slots a call: the argument's push meets the full parameter stack.
+    {"ParameterStackOverflowInAStep",
+     "export r; function g(n); var a, b, c; begin result := g(n + 1); end; starting r := g(1);"},
 };
 
 class IntegerSteps : public testing::TestWithParam<StepCase> {};
 
 TEST_P(IntegerSteps, GiveWhatTheInstructionsGive) {
-  Compile(GetParam().source);
+  ASSERT_NO_FATAL_FAILURE(Compile(GetParam().source));
   const Outcome steps = RunStarting(int64_t{1} << 40);
   const Outcome one = RunStarting(0);
   EXPECT_FALSE(one.active);
@@ -142,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Table, IntegerSteps, testing::ValuesIn(kCases),
 // after a jump, having counted every instruction of its steps: the same number
 // of single instructions reaches the same state, the last of them a jump.
 TEST(IntegerStepsBudget, StopsAfterTheSameInstructions) {
-  Compile("export x, y; starting var i; begin for i := 1 to 1000000 do begin x := x + i mod 5; y := y - 1; end; end;");
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export x, y; starting var i; begin for i := 1 to 1000000 do begin x := x + i mod 5; y := y - 1; end; end;"));
   for (int64_t budget : {100000, 100001, 100002, 100003, 100004, 123457}) {
     const Outcome steps = RunStarting(budget);
     EXPECT_TRUE(steps.active);
