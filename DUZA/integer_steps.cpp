@@ -436,44 +436,32 @@ INT_OPERATORS(INT_CODE)
 #undef NEXT
 
   // The tails: first what could still fail, then the effects.
+#define TAKE(way)    \
+  pc = s->way;         \
+  next = s->way##Next; \
+  goto done
 END_NONE:
-  pc = s->end;
-  next = s->endNext;
-  goto done;
+  TAKE(end);
 END_PPUSH:
   if (t.paramDepth >= kDuzaStackSize) goto leave;
   ps[++t.paramDepth].SetInt(acc);
-  pc = s->end;
-  next = s->endNext;
-  goto done;
+  TAKE(end);
 END_IFFALSE:
   if (acc == 0) {
-    pc = s->jump;
-    next = s->jumpNext;
-  } else {
-    pc = s->end;
-    next = s->endNext;
+    TAKE(jump);
   }
-  goto done;
+  TAKE(end);
 END_IFTRUE:
   if (acc != 0) {
-    pc = s->jump;
-    next = s->jumpNext;
-  } else {
-    pc = s->end;
-    next = s->endNext;
+    TAKE(jump);
   }
-  goto done;
+  TAKE(end);
 END_STORE_LOCAL:
   frame[m->arg].SetInt(acc);
-  pc = s->end;
-  next = s->endNext;
-  goto done;
+  TAKE(end);
 END_STORE_LOCAL_GO:
   frame[m->arg].SetInt(acc);
-  pc = s->jump;
-  next = s->jumpNext;
-  goto done;
+  TAKE(jump);
 END_STORE_OTHER:
 END_STORE_OTHER_GO: {
   const TDuzaIntOperand& o = s->target;
@@ -489,14 +477,12 @@ END_STORE_OTHER_GO: {
   }
   target->SetInt(acc);
   if (m->code == kIntEndStoreOtherGo) {
-    pc = s->jump;
-    next = s->jumpNext;
-  } else {
-    pc = s->end;
-    next = s->endNext;
+    TAKE(jump);
   }
-  goto done;
+  TAKE(end);
 }
+
+#undef TAKE
 
 done:
   regSet = true;

@@ -33,35 +33,23 @@ void Run(std::span<const uint8_t> input) {
   fuzz_duza::ResetScriptState();
 }
 
-// Compiled from small missions by the project's compiler.
-std::vector<uint8_t> Compiled(const std::string& source) {
-  fuzz_duza::ResetScriptState();
-  std::string error;
-  if (!duza::DuzaCompileSources({{"Main", source}}, error)) {
-    std::fprintf(stderr, "duza_code_bin seed: %s\n", error.c_str());
-    std::abort();
-  }
-  std::vector<uint8_t> bytes = duza::DuzaCodeBinBytes();
-  fuzz_duza::ResetScriptState();
-  return bytes;
-}
-
+// Small missions compiled by the project's compiler.
 std::vector<fuzz::Seed> Seeds() {
   return {
-      {"assign.bin", Compiled("export r; starting r := 5;")},
+      {"assign.bin", fuzz_duza::CompiledCodeBin("export r; starting r := 5;")},
       {"loops.bin",
-       Compiled("export r, s; var g; starting var i, t, l; begin t := 0; l := [];\n"
+       fuzz_duza::CompiledCodeBin("export r, s; var g; starting var i, t, l; begin t := 0; l := [];\n"
                 "for i := 1 to 100 do begin t := t + i mod 7; if t > 50 then t := t div 2; end;\n"
                 "for g := 10 downto 1 do l := l ^ [g * g];\n"
                 "for i in l do s := s & i & ','; while t > 0 do t := t - 3; r := [t, l[3], s]; end;")},
       {"functions.bin",
-       Compiled("export r; function fib(n); begin if n < 2 then result := n else result := fib(n - 1) + fib(n - 2); end;\n"
+       fuzz_duza::CompiledCodeBin("export r; function fib(n); begin if n < 2 then result := n else result := fib(n - 1) + fib(n - 2); end;\n"
                 "function outer(x); var y; function inner(z); begin y := y + z; result := y * x; end;\n"
                 "begin y := 1; result := inner(2) + inner(x); end;\n"
                 "function bump(var a); begin a := a + 1; end;\n"
                 "starting var k; begin k := 3; bump(k); r := [fib(10), outer(k), k, 7 / 2, 'a' < 'b']; end;")},
       {"threads.bin",
-       Compiled("export log, m; every 3 do begin log := log ^ tick; end;\n"
+       fuzz_duza::CompiledCodeBin("export log, m; every 3 do begin log := log ^ tick; end;\n"
                 "on DuzaEvent(id) do begin Wait(2); m := m ^ id; end;\n"
                 "on McDone(id, state) do m := m ^ [id, state];\n"
                 "starting var i; begin for i := 1 to 5 do begin Wait(1); SetTag(i, i * 3); end; disable; end;\n"

@@ -40,6 +40,20 @@ inline void ResetScriptState() {
   foundation::InitRandomStreams(12345);
 }
 
+// The code file of a mission the project's compiler makes of the source (a
+// seed or a fixed mission of a target); aborts when it does not compile.
+inline std::vector<uint8_t> CompiledCodeBin(const std::string& source) {
+  ResetScriptState();
+  std::string error;
+  if (!duza::DuzaCompileSources({{"Main", source}}, error)) {
+    std::fprintf(stderr, "a fixed script does not compile: %s\n", error.c_str());
+    std::abort();
+  }
+  std::vector<uint8_t> bytes = duza::DuzaCodeBinBytes();
+  ResetScriptState();
+  return bytes;
+}
+
 // The machine's fast paths run from a budget of 65536 instructions on; below
 // it every instruction is taken alone and the budget tested after each.
 constexpr int64_t kFastBudget = 70000;

@@ -31,28 +31,15 @@ const char* const kMission =
     "end;\n";
 
 // The mission's code file, compiled once.
-std::vector<uint8_t> MissionCode() {
-  static const std::vector<uint8_t> code = [] {
-    fuzz_duza::ResetScriptState();
-    std::string error;
-    if (!duza::DuzaCompileSources({{"Main", kMission}}, error)) {
-      std::fprintf(stderr, "duza_state: %s\n", error.c_str());
-      std::abort();
-    }
-    std::vector<uint8_t> bytes = duza::DuzaCodeBinBytes();
-    fuzz_duza::ResetScriptState();
-    return bytes;
-  }();
+const std::vector<uint8_t>& MissionCode() {
+  static const std::vector<uint8_t> code = fuzz_duza::CompiledCodeBin(kMission);
   return code;
 }
 
 // A fresh state with the mission's code installed, as a loaded game has it
 // before its state file.
 void InstallMission() {
-  fuzz_duza::ResetScriptState();
-  duza::DuzaLoadCodeBinFromBytes(MissionCode(), "code.bin");
-  duza::DuzaScriptsEnabled = true;
-  duza::PrepareToRun();
+  fuzz_duza::Install(MissionCode());
   session::current_tick = 11;
 }
 
