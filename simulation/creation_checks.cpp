@@ -14,6 +14,7 @@
 #include "simulation/grid_placement.h"
 #include "simulation/hex_geometry.h"
 #include "simulation/map_bounds.h"
+#include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/world_links.h"
 

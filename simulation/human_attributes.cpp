@@ -236,9 +236,8 @@ void ChangeActiveAttackLite(PQMUnit object, int32_t slot) {
 void update_inside_flags() {
   if (session::stat_updates_suspended) return;
   // Every person of the table: one sitting in a building is off the grid.
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
-    if (o == nullptr || o->kind != kKindPerson) continue;
+  for_each_table_object([](PQMUnit o) {
+    if (o->kind != kKindPerson) return;
     auto* p = static_cast<TQMHuman*>(o);
     switch (container_building_kind(p)) {
       case 31: p->fortified = 1; break;
@@ -247,7 +246,7 @@ void update_inside_flags() {
       case 35: p->fortified = 2; break;
       default: p->fortified = 0; break;
     }
-  }
+  });
 }
 
 bool recount_remote_links(PQMUnit object) {

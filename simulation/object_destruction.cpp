@@ -35,6 +35,10 @@ namespace {
 
 constexpr const char* kUnit = "UUnits";
 
+// Whether a reference names the record: serials are never reused, so comparing
+// them needs no look-up of the referenced object.
+bool names(const TObjectRef& ref, const TQMUnit* o) { return ref.serial != 0 && ref.serial == o->serial; }
+
 TQMHuman* as_person(PQMUnit o) { return o != nullptr && o->kind == kKindPerson ? static_cast<TQMHuman*>(o) : nullptr; }
 TQMVehicle* as_vehicle(PQMUnit o) {
   return o != nullptr && o->kind == kKindVehicle ? static_cast<TQMVehicle*>(o) : nullptr;
@@ -43,28 +47,11 @@ TQMBuilding* as_building(PQMUnit o) {
   return o != nullptr && o->kind == kKindBuilding ? static_cast<TQMBuilding*>(o) : nullptr;
 }
 
-// Unlinks a node of the object's own task list and frees it (a vehicle's tree
-// flag goes with the head).
-void unlink_task(PQMUnit o, TQMTask* node) {
-  if (o->tasks == node) {
-    o->tasks = node->next;
-    if (TQMVehicle* v = as_vehicle(o)) v->tree = false;
-  } else {
-    for (TQMTask* t = o->tasks; t != nullptr; t = t->next) {
-      if (t->next == node) {
-        t->next = node->next;
-        break;
-      }
-    }
-  }
-  delete node;
-}
-
 // Removes the entry from a 1-based list of count entries, closing the gap.
 template <size_t N>
 bool remove_from_list(std::array<TObjectRef, N>& list, uint8_t& count, PQMUnit entry) {
   for (int32_t i = 1; i <= count; ++i) {
-    if (list[static_cast<size_t>(i)].get() != entry) continue;
+    if (!names(list[static_cast<size_t>(i)], entry)) continue;
     for (int32_t j = i; j < count; ++j) list[static_cast<size_t>(j)] = list[static_cast<size_t>(j + 1)];
     list[count] = nullptr;
     --count;
@@ -77,9 +64,7 @@ bool remove_from_list(std::array<TObjectRef, N>& list, uint8_t& count, PQMUnit e
 // waiting to arrive hold targets and tasks as well.
 template <class F>
 void for_each_object(F&& f) {
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    if (const PQMUnit q = ObjectTable[static_cast<size_t>(n)]) f(q);
-  }
+  for_each_table_object(f);
   for (const PQMUnit q : ArrivalList) f(q);
 }
 
@@ -107,23 +92,23 @@ void forget_object(PQMUnit gone) {
   for_each_object([gone](PQMUnit q) {
     if (q == gone) return;
     if (TQMHuman* p = as_person(q)) {
-      if (p->tamer.get() == gone) p->tamer = nullptr;
-      if (p->inside.get() == gone) {
+      if (names(p->tamer, gone)) p->tamer = nullptr;
+      if (names(p->inside, gone)) {
         p->inside = nullptr;
         p->placed = 0;
       }
     } else if (TQMVehicle* v = as_vehicle(q)) {
-      if (v->driver.get() == gone) v->driver = nullptr;
-      if (v->remote_driver.get() == gone) v->remote_driver = nullptr;
+      if (names(v->driver, gone)) v->driver = nullptr;
+      if (names(v->remote_driver, gone)) v->remote_driver = nullptr;
       remove_from_list(v->passengers, v->passenger_count, gone);
       for (TObjectRef& part : v->parts) {
-        if (part.get() == gone) part = nullptr;
+        if (names(part, gone)) part = nullptr;
       }
     } else if (TQMBuilding* b = as_building(q)) {
-      if (b->mason.get() == gone) b->mason = nullptr;
+      if (names(b->mason, gone)) b->mason = nullptr;
       remove_from_list(b->occupants, b->occupant_count, gone);
       for (TObjectRef& e : b->extensions) {
-        if (e.get() == gone) e = nullptr;
+        if (names(e, gone)) e = nullptr;
       }
     }
   });
@@ -290,12 +275,12 @@ void RedirectReferences(PQMUnit old_object, PQMUnit new_object, const TTaskCodeS
   if (old_object == nullptr || old_object == new_object) return;
   static constexpr std::string_view kKeptByNew = "EOUXlr";
   for_each_object([&](PQMUnit q) {
-    if (q->action_target.get() == old_object) q->action_target = new_object;
-    if (q->fire_target.get() == old_object) q->fire_target = new_object;
-    if (q->transport.get() == old_object) q->transport = new_object;
+    if (names(q->action_target, old_object)) q->action_target = new_object;
+    if (names(q->fire_target, old_object)) q->fire_target = new_object;
+    if (names(q->transport, old_object)) q->transport = new_object;
     if (TQMHuman* p = as_person(q)) {
-      if (p->healer.get() == old_object) p->healer = nullptr;
-      if (p->tamer.get() == old_object) {
+      if (names(p->healer, old_object)) p->healer = nullptr;
+      if (names(p->tamer, old_object)) {
         const TQMVehicle* mount = as_vehicle(old_object);
         const PQMUnit mount_driver = mount != nullptr ? mount->driver.get() : nullptr;
         if (new_object != nullptr && human_class(p) == 14) {
@@ -320,12 +305,12 @@ void RedirectReferences(PQMUnit old_object, PQMUnit new_object, const TTaskCodeS
     for (bool changed = true; changed;) {
       changed = false;
       for (TQMTask* t = q->tasks; t != nullptr; t = t->next) {
-        if (t->target.get() != old_object) continue;
+        if (!names(t->target, old_object)) continue;
         if (new_object != nullptr && kKeptByNew.find(t->code) != std::string_view::npos) continue;
         if (new_object != nullptr) {
           t->target = new_object;
         } else if (keep.find(t->code) == std::string::npos) {
-          unlink_task(q, t);
+          RemoveTask(q, t);
           changed = true;
         }
         break;
@@ -334,7 +319,7 @@ void RedirectReferences(PQMUnit old_object, PQMUnit new_object, const TTaskCodeS
     if (TQMVehicle* v = as_vehicle(q); v != nullptr && v->vehicle_type == 2) {
       for (size_t i = 1; i <= 9; ++i) {
         const PQMUnit part = v->parts[i];
-        if (part != nullptr && part->fire_target.get() == old_object) part->fire_target = new_object;
+        if (part != nullptr && names(part->fire_target, old_object)) part->fire_target = new_object;
       }
     }
   });
@@ -385,35 +370,39 @@ PQMUnit new_dead_unit(TQMHuman& p) {
   return d;
 }
 
+namespace {
+
+// A corpse with what every fallen object leaves: nation, side, hex and heading.
+TCorpse* corpse_of(const TQMUnit& o) {
+  auto* c = new TCorpse();
+  c->nation = o.nation;
+  c->side = o.side;
+  c->x = o.x;
+  c->y = o.y;
+  c->dir = o.dir;
+  c->step_dir = o.step_dir;
+  return c;
+}
+
+}  // namespace
+
 TCorpse* corpse_of_vehicle(const TQMVehicle* v) {
   QUEL_ASSERT(v != nullptr, "corpse_of_vehicle: nil", kUnit);
-  auto* c = new TCorpse();
-  c->nation = v->nation;
-  c->side = v->side;
+  TCorpse* c = corpse_of(*v);
   c->chassis = v->chassis;
-  c->x = v->x;
-  c->y = v->y;
-  c->dir = v->dir;
-  c->step_dir = v->step_dir;
   c->kind_value = 12;
   return push_corpse(c);
 }
 
 TCorpse* corpse_of_person(const TQMHuman* p) {
   QUEL_ASSERT(p != nullptr, "corpse_of_person: nil", kUnit);
-  auto* c = new TCorpse();
-  c->nation = p->nation;
+  TCorpse* c = corpse_of(*p);
   c->sex = p->sex;
   c->class_ = p->class_;
-  c->side = p->side;
   c->color_code = p->color_code.substr(0, 8);
   c->color_digit = c->color_code.empty() ? 0 : static_cast<uint8_t>(c->color_code[0] - '0');
   c->color1 = p->color1;
   c->color2 = p->color2;
-  c->x = p->x;
-  c->y = p->y;
-  c->dir = p->dir;
-  c->step_dir = p->step_dir;
   c->kind_value = p->class_ == 13 || p->class_ == 20 ? 2 : p->class_ == 14 || p->class_ == 18 ? 5 : 12;
   return push_corpse(c);
 }
@@ -527,11 +516,7 @@ void remove_crate(PQMUnit crate) {
 
 void free_unit_tasks(PQMUnit obj) {
   if (obj->footprint == 0) obj->tvar = tshape{};
-  while (obj->tasks != nullptr) {
-    TQMTask* next = obj->tasks->next;
-    delete obj->tasks;
-    obj->tasks = next;
-  }
+  ClearTasks(obj);
 }
 
 void destroy_enviroment(tenvelement* element) {

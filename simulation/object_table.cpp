@@ -8,6 +8,7 @@ namespace simulation {
 
 std::array<PQMUnit, kMaxObjects + 1> ObjectTable{};
 int32_t ObjectTableCount = 0;
+std::array<uint64_t, kMaxObjects / 64 + 1> ObjectTableMask{};
 std::forward_list<PQMUnit> ArrivalList;
 
 std::array<tenvelement*, kMaxEnvElements> SimulationEntryList{};
@@ -94,6 +95,7 @@ void enter_object(PQMUnit object, int32_t number) {
   PQMUnit& slot = ObjectTable[static_cast<size_t>(number)];
   QUEL_ASSERT(slot == nullptr || slot == object, "enter_object: number in use", "UQMUnit");
   slot = object;
+  ObjectTableMask[static_cast<size_t>(number / 64)] |= uint64_t{1} << (number % 64);
   object->cislo = static_cast<int16_t>(number);
   if (number > ObjectTableCount) ObjectTableCount = number;
 }
@@ -104,6 +106,7 @@ bool leave_object(PQMUnit object) {
     PQMUnit& slot = ObjectTable[static_cast<size_t>(object->cislo)];
     if (slot != object) return false;
     slot = nullptr;
+    ObjectTableMask[static_cast<size_t>(object->cislo / 64)] &= ~(uint64_t{1} << (object->cislo % 64));
     return true;
   }
   auto before = ArrivalList.before_begin();
@@ -132,6 +135,7 @@ void reset_object_table() {
     slot = nullptr;
   }
   ObjectTableCount = 0;
+  ObjectTableMask.fill(0);
   while (!ArrivalList.empty()) {
     const PQMUnit object = ArrivalList.front();
     ArrivalList.pop_front();

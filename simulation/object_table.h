@@ -408,6 +408,24 @@ PQMUnit new_object_record(uint8_t kind);
 // has taken it out of the table or the arrival list first.
 void free_object_record(PQMUnit object);
 
+// Which table slots may hold an object, 64 slots a word, bit n % 64 of word
+// n / 64 for number n: set by enter_object, cleared by leave_object. Passes that
+// must visit every object (the redirection of references when one is destroyed)
+// skip the free stretches of the table with it.
+extern std::array<uint64_t, kMaxObjects / 64 + 1> ObjectTableMask;
+// Calls f(object) for every object of the table in ascending number.
+template <class F>
+void for_each_table_object(F&& f) {
+  const int32_t last_word = ObjectTableCount / 64;
+  for (int32_t w = 0; w <= last_word; ++w) {
+    for (uint64_t bits = ObjectTableMask[static_cast<size_t>(w)]; bits != 0; bits &= bits - 1) {
+      const int32_t n = w * 64 + __builtin_ctzll(bits);
+      if (n > ObjectTableCount) return;
+      if (const PQMUnit object = ObjectTable[static_cast<size_t>(n)]) f(object);
+    }
+  }
+}
+
 // The object with this number, nil when the number is outside 1..20000 or free.
 PQMUnit object_by_number(int32_t number);
 // Enters the record under number: 1..20000 into the table (raising the table

@@ -33,6 +33,7 @@ PQMUnit InvalidateUnitInfo(PQMUnit object, bool full) {
 
 void InitWorldTables() {
   ObjectTable.fill(nullptr);
+  ObjectTableMask.fill(0);
   ObjectTableCount = 0;
   SimulationEntryList.fill(nullptr);
   SimulationEntryCount = 0;

@@ -124,3 +124,25 @@ TEST_F(ObjectTableTest, IdentsAreUniqueWithoutRegardToCase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectTableMask, PassesVisitTakenSlotsInAscendingOrder) {
+  reset_object_table();
+  std::vector<PQMUnit> made;
+  for (const int32_t n : {20000, 65, 1, 64, 128}) {
+    made.push_back(new_object_record(kKindPerson));
+    enter_object(made.back(), n);
+  }
+  ASSERT_TRUE(leave_object(object_by_number(64)));
+  free_object_record(made[3]);
+  std::vector<int32_t> visited;
+  for_each_table_object([&](PQMUnit o) { visited.push_back(o->cislo); });
+  EXPECT_EQ(visited, (std::vector<int32_t>{1, 65, 128, 20000}));
+  reset_object_table();
+  visited.clear();
+  for_each_table_object([&](PQMUnit o) { visited.push_back(o->cislo); });
+  EXPECT_TRUE(visited.empty());
+}
+
+}  // namespace
