@@ -108,6 +108,22 @@ void count_seen(TQMUnit& o, const map::THexCell& cell) {
 // The shape rows -5..5 of a building shape: index of a row offset, -1 outside.
 int32_t shape_row(int32_t dy) { return dy >= -kShapeReach && dy <= kShapeReach ? dy + kShapeReach : -1; }
 
+// Visits mark(cell, d) for every in-map neighbour, reached in direction d, of an
+// in-map shape hex of a building, unless the building covers it itself.
+template <class Mark>
+void visit_shape_marks(const TQMUnit& o, Mark&& mark) {
+  for (const THexOffset& item : o.tvar.items) {
+    const int32_t x = o.x + item.dx, y = o.y + item.dy;
+    if (hex_out_of_map(x, y)) continue;
+    for (int32_t d = 0; d < 6; ++d) {
+      const THex n = hex_step(x, y, d);
+      if (hex_out_of_map(n.x, n.y)) continue;
+      map::THexCell& cell = map::Hex(n.x, n.y);
+      if (cell.occupant != &o) mark(cell, d);
+    }
+  }
+}
+
 void place_building_shape(TQMUnit& o) {
   bool row_met[2 * kShapeReach + 1] = {};
   for (int32_t i = 0; i < o.tvar.count(); ++i) {
@@ -123,29 +139,13 @@ void place_building_shape(TQMUnit& o) {
       cell.occupancy_bits |= kOccShapeRow;
     }
   }
-  for (const THexOffset& item : o.tvar.items) {
-    const int32_t x = o.x + item.dx, y = o.y + item.dy;
-    if (hex_out_of_map(x, y)) continue;
-    for (int32_t d = 0; d < 6; ++d) {
-      const THex n = hex_step(x, y, d);
-      if (hex_out_of_map(n.x, n.y)) continue;
-      map::THexCell& cell = map::Hex(n.x, n.y);
-      if (cell.occupant != &o) cell.blocked_directions |= mark_bit(d);
-    }
-  }
+  visit_shape_marks(o, [](map::THexCell& cell, int32_t d) { cell.blocked_directions |= mark_bit(d); });
 }
 
 void remove_building_shape(TQMUnit& o) {
-  for (const THexOffset& item : o.tvar.items) {
-    const int32_t x = o.x + item.dx, y = o.y + item.dy;
-    if (hex_out_of_map(x, y)) continue;
-    for (int32_t d = 0; d < 6; ++d) {
-      const THex n = hex_step(x, y, d);
-      if (hex_out_of_map(n.x, n.y)) continue;
-      map::THexCell& cell = map::Hex(n.x, n.y);
-      if (cell.occupant != &o) cell.blocked_directions &= static_cast<uint8_t>(~mark_bit(d));
-    }
-  }
+  visit_shape_marks(o, [](map::THexCell& cell, int32_t d) {
+    cell.blocked_directions &= static_cast<uint8_t>(~mark_bit(d));
+  });
   for (const THexOffset& item : o.tvar.items) {
     const int32_t x = o.x + item.dx, y = o.y + item.dy;
     if (hex_out_of_map(x, y)) continue;

@@ -48,23 +48,6 @@ TQMBuilding* as_building(PQMUnit o) {
   return o != nullptr && o->kind == kKindBuilding ? static_cast<TQMBuilding*>(o) : nullptr;
 }
 
-// Unlinks a node of the object's own task list and frees it (a vehicle's tree
-// flag goes with the head).
-void unlink_task(PQMUnit o, TQMTask* node) {
-  if (o->tasks == node) {
-    o->tasks = node->next;
-    if (TQMVehicle* v = as_vehicle(o)) v->tree = false;
-  } else {
-    for (TQMTask* t = o->tasks; t != nullptr; t = t->next) {
-      if (t->next == node) {
-        t->next = node->next;
-        break;
-      }
-    }
-  }
-  delete node;
-}
-
 // Removes the entry from a 1-based list of count entries, closing the gap.
 template <size_t N>
 bool remove_from_list(std::array<TObjectRef, N>& list, uint8_t& count, PQMUnit entry) {
@@ -328,7 +311,7 @@ void RedirectReferences(PQMUnit old_object, PQMUnit new_object, const TTaskCodeS
         if (new_object != nullptr) {
           t->target = new_object;
         } else if (keep.find(t->code) == std::string::npos) {
-          unlink_task(q, t);
+          RemoveTask(q, t);
           changed = true;
         }
         break;
@@ -388,35 +371,39 @@ PQMUnit new_dead_unit(TQMHuman& p) {
   return d;
 }
 
+namespace {
+
+// A corpse with what every fallen object leaves: nation, side, hex and heading.
+TCorpse* corpse_of(const TQMUnit& o) {
+  auto* c = new TCorpse();
+  c->nation = o.nation;
+  c->side = o.side;
+  c->x = o.x;
+  c->y = o.y;
+  c->dir = o.dir;
+  c->step_dir = o.step_dir;
+  return c;
+}
+
+}  // namespace
+
 TCorpse* corpse_of_vehicle(const TQMVehicle* v) {
   QUEL_ASSERT(v != nullptr, "corpse_of_vehicle: nil", kUnit);
-  auto* c = new TCorpse();
-  c->nation = v->nation;
-  c->side = v->side;
+  TCorpse* c = corpse_of(*v);
   c->chassis = v->chassis;
-  c->x = v->x;
-  c->y = v->y;
-  c->dir = v->dir;
-  c->step_dir = v->step_dir;
   c->kind_value = 12;
   return push_corpse(c);
 }
 
 TCorpse* corpse_of_person(const TQMHuman* p) {
   QUEL_ASSERT(p != nullptr, "corpse_of_person: nil", kUnit);
-  auto* c = new TCorpse();
-  c->nation = p->nation;
+  TCorpse* c = corpse_of(*p);
   c->sex = p->sex;
   c->class_ = p->class_;
-  c->side = p->side;
   c->color_code = p->color_code.substr(0, 8);
   c->color_digit = c->color_code.empty() ? 0 : static_cast<uint8_t>(c->color_code[0] - '0');
   c->color1 = p->color1;
   c->color2 = p->color2;
-  c->x = p->x;
-  c->y = p->y;
-  c->dir = p->dir;
-  c->step_dir = p->step_dir;
   c->kind_value = p->class_ == 13 || p->class_ == 20 ? 2 : p->class_ == 14 || p->class_ == 18 ? 5 : 12;
   return push_corpse(c);
 }
@@ -530,11 +517,7 @@ void remove_crate(PQMUnit crate) {
 
 void free_unit_tasks(PQMUnit obj) {
   if (obj->footprint == 0) obj->tvar = tshape{};
-  while (obj->tasks != nullptr) {
-    TQMTask* next = obj->tasks->next;
-    delete obj->tasks;
-    obj->tasks = next;
-  }
+  ClearTasks(obj);
 }
 
 void destroy_enviroment(tenvelement* element) {

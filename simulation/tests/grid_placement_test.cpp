@@ -180,15 +180,7 @@ TEST_F(GridPlacement, CanPlaceUnitAndPlaceUnitNear) {
 
 TEST_F(GridPlacement, EnvironmentListStaysNumberedWithoutGaps) {
   std::vector<tenvelement*> elements;
-  for (int32_t i = 0; i < 5; ++i) {
-    tenvcreate r;
-    r.x = 5 + 2 * i;
-    r.y = 5;
-    r.type = 1;
-    r.variant = 1;
-    r.shape_kind = 1;
-    elements.push_back(create_enviroment(r));
-  }
+  for (int32_t i = 0; i < 5; ++i) elements.push_back(Tree(5 + 2 * i, 5));
   EXPECT_EQ(SimulationEntryCount, 5);
   EXPECT_EQ(map::Hex(5, 5).environment_object, elements[0]);
   EXPECT_EQ(map::Hex(5, 5).passability & 10, 10);
@@ -199,14 +191,8 @@ TEST_F(GridPlacement, EnvironmentListStaysNumberedWithoutGaps) {
   EXPECT_EQ(SimulationEntryList[2], elements[4]);
   EXPECT_EQ(map::Hex(9, 5).environment_object, nullptr);
   // An element with a shape of its own covers the shape's hexes.
-  tenvcreate r;
-  r.x = 20;
-  r.y = 10;
-  r.type = 1;
-  r.variant = 2;
-  ASSERT_TRUE(can_create_enviroment(r));
-  EXPECT_EQ(r.shape_kind, 0);
-  tenvelement* e = create_enviroment(r);
+  tenvelement* e = Tree(20, 10, 2);
+  EXPECT_EQ(e->shape, 0);
   EXPECT_EQ(map::Hex(21, 10).environment_object, e);
   destroy_enviroment(e);
   EXPECT_EQ(map::Hex(21, 10).environment_object, nullptr);

@@ -124,13 +124,7 @@ TEST_F(ObjectCreation, ChecksRefuseWithTheirMessages) {
   TQMVehicle* mastodont = Vehicle(14, 14, 1);
   mastodont->control = 4;
   Building(20, 6);
-  tenvcreate tree;
-  tree.x = 12;
-  tree.y = 16;
-  tree.type = 1;
-  tree.variant = 1;
-  ASSERT_TRUE(can_create_enviroment(tree));
-  create_enviroment(tree);
+  Tree(12, 16);
   map::Hex(25, 12).ground_kind = 4;
   map::Hex(25, 16).slope = 3 << 3;
 

@@ -273,13 +273,7 @@ TEST_F(ObjectDestruction, ClearWorldEmptiesEverything) {
   Building(15, 12);
   Person(5, 5);
   Crate(7, 7);
-  tenvcreate tree;
-  tree.x = 9;
-  tree.y = 9;
-  tree.type = 1;
-  tree.variant = 1;
-  tree.shape_kind = 1;
-  create_enviroment(tree);
+  Tree(9, 9);
   corpse_of_person(Person(3, 8));
   ClearWorld();
   EXPECT_EQ(ObjectTableCount, 0);

@@ -128,6 +128,16 @@ class WorldFixture : public ::testing::Test {
     r.type = type;
     return create_building(r);
   }
+  // A tree of the fixture's type 1 (variant 2 has a two-hex shape), checked first.
+  static tenvelement* Tree(int32_t x, int32_t y, uint8_t variant = 1) {
+    tenvcreate r;
+    r.x = x;
+    r.y = y;
+    r.type = 1;
+    r.variant = variant;
+    EXPECT_TRUE(can_create_enviroment(r)) << CreationError;
+    return create_enviroment(r);
+  }
   static PQMUnit Crate(int32_t x, int32_t y, int16_t number = -1) {
     tcratecreate r;
     r.head = {number, true, "", x, y, 0, 0, 0, 200};

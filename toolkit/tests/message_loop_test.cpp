@@ -87,7 +87,12 @@ TEST_F(MessageLoop, AFrameThatDidNothingWaitsForTheNextMessage) {
   g_framesLeft = 2;
   RunMessageLoop(&form_);
   platform::KillHostTimer(window_, 7);
-  EXPECT_EQ(g_events, (std::vector<uint32_t>{0, platform::wm::Timer, 0}));
+  // The idle frame, then at least one timer message, then the next frame; a
+  // loaded machine may let the timer fire more than once before it is served.
+  ASSERT_GE(g_events.size(), 3u);
+  EXPECT_EQ(g_events.front(), 0u);
+  EXPECT_EQ(g_events.back(), 0u);
+  for (size_t i = 1; i + 1 < g_events.size(); ++i) EXPECT_EQ(g_events[i], platform::wm::Timer) << i;
 }
 
 TEST_F(MessageLoop, APassHookRunsOncePerFrameAndNeverWhileMessagesAreDrained) {
