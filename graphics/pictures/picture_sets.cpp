@@ -21,12 +21,6 @@ namespace {
 constexpr const char* kUnit = "U_pic2";
 constexpr int kWarningChannel = 13;
 
-// Files come whole through the data access chain unless a test put its own reader in.
-std::optional<std::vector<uint8_t>> ReadThroughDataChain(std::string_view name) {
-  int64_t size = 0;
-  return foundation::DataReadFile(name, size);
-}
-PictureFileReader file_reader = ReadThroughDataChain;
 
 class TPSlog : public foundation::TObjLog {
  public:
@@ -53,15 +47,17 @@ std::string Cut60(std::string_view s) { return std::string(s.substr(0, 60)); }
 bool pic_show_hidden = false;
 void pic_set_show_hidden(bool show) { pic_show_hidden = show; }
 
-void SetPictureFileReader(PictureFileReader reader) {
-  file_reader = reader != nullptr ? reader : ReadThroughDataChain;
+PictureFileReaderHook PictureFileReader;
+
+std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name) {
+  if (PictureFileReader) return PictureFileReader(name);
+  int64_t size = 0;
+  return foundation::DataReadFile(name, size);
 }
 
-std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name) { return file_reader(name); }
-
 bool PictureFileExists(std::string_view name) {
-  if (file_reader == ReadThroughDataChain) return foundation::DataFileExists(name, false);
-  return file_reader(name).has_value();
+  if (PictureFileReader) return PictureFileReader(name).has_value();
+  return foundation::DataFileExists(name, false);
 }
 
 // --- TPic -----------------------------------------------------------------------
@@ -158,7 +154,7 @@ void TPicSet::FreePics() { pictures.resize(1); }
 void TPicSet::FreeFst() { substitution.reset(); }
 
 bool TPicSet::load_fstfile(std::string_view name_in) {
-  auto bytes = file_reader(name_in);
+  auto bytes = ReadPictureFile(name_in);
   if (!bytes) return false;
   load_fstfile_image(*bytes);
   return true;
@@ -178,7 +174,7 @@ void TPicSet::load_fstfile_image(std::span<const uint8_t> bytes) {
 bool TPicSet::load_picfile(std::string_view name_in) {
   QUEL_ASSERT(picture_file_name.empty(),
               "TPicSet.load_picfile double loading - " + std::string(name_in), kUnit);
-  auto bytes = file_reader(name_in);
+  auto bytes = ReadPictureFile(name_in);
   if (!bytes) return false;
   return load_picfile_image(name_in, *bytes);
 }
@@ -324,7 +320,7 @@ void TPicSet::draw_picz_v(uint16_t n, layer16* layer, int32_t x, int32_t y, int3
 // --- Palettes ---------------------------------------------------------------------
 
 uint16_t* load_palfile(std::string_view name) {
-  auto bytes = file_reader(name);
+  auto bytes = ReadPictureFile(name);
   if (!bytes) return nullptr;
   return load_palfile_image(*bytes);
 }

@@ -9,7 +9,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
-#include "memory_files.h"
+#include "test_support/memory_files.h"
 
 using namespace graphics;
 
@@ -42,7 +42,7 @@ class ColourProfiles : public ::testing::Test {
 
   static RGB8 At(const uint16_t* p, int i) { return Unpack16(p[i]); }
 
-  graphics::testing::MemoryFiles files_;
+  test_support::MemoryFiles files_;
   std::vector<uint16_t*> palettes_;
   bool saved565_ = false;
 };

@@ -38,12 +38,12 @@ class PictureSets : public ::testing::Test {
  protected:
   void SetUp() override {
     Files().clear();
-    SetPictureFileReader(ReadFromFiles);
+    PictureFileReader = ReadFromFiles;
     saved565_ = use565;
     use565 = true;
   }
   void TearDown() override {
-    SetPictureFileReader(nullptr);
+    PictureFileReader = nullptr;
     use565 = saved565_;
   }
   bool saved565_ = false;

@@ -14,7 +14,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_writer.h"
-#include "graphics/tests/memory_files.h"
+#include "test_support/memory_files.h"
 #include "map/tests/map_test_support.h"
 #include "platform/host_paths.h"
 #include "test_support/temp_folder.h"
@@ -253,7 +253,7 @@ TEST_F(Water, WaterImagesRoundTripAndDamagedOnesAreRefused) {
     }
   }
 
-  graphics::testing::MemoryFiles files;
+  test_support::MemoryFiles files;
   files.Put("maps\\w.wi", bytes);
   LoadWaterImage("maps\\w.wi");
   ASSERT_NE(WaterMap, nullptr);
@@ -274,7 +274,7 @@ TEST_F(Water, WaterImagesRoundTripAndDamagedOnesAreRefused) {
 }
 
 TEST_F(Water, WaterBitmapsAndPicturesFromTheDataChain) {
-  graphics::testing::MemoryFiles files;
+  test_support::MemoryFiles files;
   graphics::TBitmapImage eight;
   eight.bits = 8;
   eight.width = 4;
