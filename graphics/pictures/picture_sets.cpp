@@ -226,6 +226,10 @@ ParsedSet ParsePictureSet(std::string_view file_name, std::span<const uint8_t> b
       // Drawn through another picture: the record is read but nothing of it is kept.
       pic->redirect = redirect;
     } else {
+      if (out.type == 'T' && size > 0 && uint64_t(pic->width) * pic->height > kMaxSnapshotPixels)
+        throw foundation::ELoadError(std::string(file_name) + ": picture " + std::to_string(k) + " of " +
+                                     std::to_string(pic->width) + " x " + std::to_string(pic->height) +
+                                     " pixels is larger than a snapshot picture may be");
       pic->markers.assign(marker_block.begin(), marker_block.end());
       pic->data.assign(pixels.begin(), pixels.end());
       pic->data_size = size;
@@ -269,13 +273,17 @@ bool TPicSet::load_picfile_image(std::string_view name_in, std::span<const uint8
   loaded = true;
   name = std::string(name_in);
   if (type == 'T') {
+    // 2 x width x height bytes over the pictures that have pixels (empty and
+    // redirected ones draw nothing), and never more than the largest picture the
+    // parse allows: a cut of any picture still fits.
     uint64_t width = 0, height = 0;
     for (size_t k = 1; k < pictures.size(); ++k) {
+      if (pictures[k]->data.empty()) continue;
       width = std::max<uint64_t>(width, pictures[k]->width);
       height = std::max<uint64_t>(height, pictures[k]->height);
     }
-    // 2 x width x height bytes: twice the largest picture's pixels.
-    if (width * height > 0) snapshot.assign(static_cast<size_t>(width * height), 0);
+    const uint64_t pixels = std::min(width * height, kMaxSnapshotPixels);
+    if (pixels > 0) snapshot.assign(static_cast<size_t>(pixels), 0);
   }
   return true;
 }

@@ -104,6 +104,10 @@ std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name);
 // Whether the hook or the chain has the file.
 bool PictureFileExists(std::string_view name);
 
+// The largest T picture with pixels, in pixels: a set holding a larger one is not
+// loaded, and the snapshot buffer never holds more.
+inline constexpr uint64_t kMaxSnapshotPixels = uint64_t{1} << 24;
+
 class TPicSet {
  public:
   // Builds an empty set and, unless told not to load, loads the substitution table
@@ -142,7 +146,7 @@ class TPicSet {
   std::string picture_file_name;      // set by a successful load_picfile
   std::vector<std::unique_ptr<TPic>> pictures;  // entry 0: the placeholder
   std::optional<std::vector<int16_t>> substitution;  // the .fst table (count, entries)
-  std::vector<uint16_t> snapshot;     // T sets: room for the largest picture, twice over
+  std::vector<uint16_t> snapshot;     // T sets: room for any picture with pixels
   bool current_format = false;
   bool g_flag = false;
   std::string name = "unknow";
