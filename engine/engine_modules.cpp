@@ -22,6 +22,7 @@
 #include "simulation/definitions.h"
 #include "simulation/world_tables.h"
 #include "toolkit/interface_definitions_hook.h"
+#include "toolkit/interface_startup.h"
 #include "toolkit/window_links.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 18> kModules{{
+const std::array<TEngineModule, 19> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -49,6 +50,7 @@ const std::array<TEngineModule, 18> kModules{{
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},
+    {"interface toolkit", toolkit::InitToolkitModule, toolkit::DoneToolkitModule, nullptr},
     {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},
     {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, nullptr},
     {"font file opener", media::InstallFontFileOpener, media::RemoveFontFileOpener, nullptr},

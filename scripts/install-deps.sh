@@ -23,8 +23,9 @@ packages=(
   libfmt-dev
   # the demo fonts' generator (build time only): a free font and its rasteriser
   fonts-dejavu-core libfreetype-dev
-  # real-window tests (the test reads the window back through Xlib)
-  xvfb xauth libx11-dev
+  # real-window tests (the test reads the window back through Xlib and sends
+  # input through the XTEST extension)
+  xvfb xauth libx11-dev libxtst-dev
 )
 
 # --fuzz: also what the fuzz build needs (clang and its libFuzzer and sanitizer

@@ -1,5 +1,6 @@
 #include "test_support/fixture_writers.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "foundation/archive/archive_format.h"
@@ -11,6 +12,7 @@
 #include "graphics/opengl/tga_pictures.h"
 #include "graphics/pictures/picture_writer.h"
 #include "platform/host_paths.h"
+#include "toolkit/interface_skin_files.h"
 #include "test_support/temp_folder.h"
 
 namespace test_support {
@@ -81,6 +83,10 @@ bool MakeProgramFolder(const fs::path& folder, const fs::path& sources) {
   const Bytes picture = graphics::WriteTga(64, 64, 24, std::vector<uint8_t>(64 * 64 * 3, 0));
   for (const char* name : {"sipka2", "sipka_hodiny", "sipka_dead", "ScrollbarImage", "FaceIcons"})
     WriteHostFile(sources / "data1" / "Interface" / (std::string(name) + ".tga"), picture);
+  for (auto [name, contents] : toolkit::MinimalInterfaceFiles()) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    WriteHostFile(sources / "data1" / name, contents);
+  }
   if (const char* checkout = std::getenv("QUEL_TEST_SOURCE_DIR"))
     fs::copy(fs::path(checkout) / "data" / "demo" / "Data1" / "shaders", sources / "data1" / "shaders",
              fs::copy_options::recursive);

@@ -1,93 +1,89 @@
-// The desktop: the root of the interface's control tree, and the forms' modal state.
+// The desktop, the forms and the form stack.
 //
-// The main window creates the desktop, shows it, asks it every frame to render
-// its dirty controls and to draw its tree, and routes key, character and mouse
-// messages to it. The controls themselves (and with them the event records,
-// focus, capture and hit tests) are not here yet: until they are, a control is a
-// named rectangle with its visibility and dirty mark, and the desktop's
-// rendering, drawing and message delivery go through DesktopHooks, which stay
-// empty (nothing to render, nothing to draw, messages dropped).
+// Every screen and dialog is a TDXForm, a top-level control whose parent is the
+// desktop. Showing a form makes it the active form and pushes (and disables) the
+// one active before; hiding the active form brings the last stacked one back.
+// A form shown modally runs a nested message loop until its ModalResult is set
+// or the program is asked to quit; the session's pause flag is set meanwhile
+// (cleared in a multiplayer game) and a running map scroll stops.
+//
+// A form's initialisation belongs in FormCreate: TDXForm::Init runs it and marks
+// the form ready; showing or hiding a form that never ran Init raises. A form
+// shown modally is closed by setting ModalResult, never by Hide.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <string>
+
+#include "toolkit/control.h"
 
 namespace toolkit {
 
-class TDXControl {
- public:
-  TDXControl(std::string name, int32_t left, int32_t top, int32_t width, int32_t height);
-  virtual ~TDXControl() = default;
-  TDXControl(const TDXControl&) = delete;
-  TDXControl& operator=(const TDXControl&) = delete;
-
-  virtual void Show() { visible_ = true; }
-  virtual void Hide() { visible_ = false; }
-  bool Visible() const { return visible_; }
-  // Marks the tree for rendering into its surfaces.
-  virtual void Invalidate() { dirty_ = true; }
-  bool Dirty() const { return dirty_; }
-  // Renders every control marked dirty into its surface.
-  virtual void RenderDirty() { dirty_ = false; }
-  // Draws the visible tree with the OpenGL renderer, each control's surface at its place.
-  virtual void DrawTree() {}
-  // New bounds, without invalidating.
-  void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
-
-  const std::string& Name() const { return name_; }
-  int32_t Left() const { return left_; }
-  int32_t Top() const { return top_; }
-  int32_t Width() const { return width_; }
-  int32_t Height() const { return height_; }
-
-  // Freeing the control frees its whole subtree.
-  bool releaseSubtree = false;
-
- private:
-  std::string name_;
-  int32_t left_, top_, width_, height_;
-  bool visible_ = false;
-  bool dirty_ = true;
-};
-
 class TDXDesktop : public TDXControl {
  public:
-  using TDXControl::TDXControl;
-  void RenderDirty() override;
-  void DrawTree() override;
+  // The root of the control tree; becomes the global Desktop.
+  TDXDesktop(TDXControl* AParent, int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight, std::u16string AName);
+  void Paint() override {}
 };
 
-// Where the desktop's work goes until the control tree exists; empty hooks are skipped.
-struct TDesktopHooks {
-  std::function<void(TDXDesktop&)> renderDirty;
-  std::function<void(TDXDesktop&)> drawTree;
-  std::function<void(TDXDesktop&, uint32_t message, uintptr_t wParam, intptr_t lParam)> routeMessage;
-};
-extern TDesktopHooks DesktopHooks;
+class TDXForm;
+using TPassHook = std::function<void(TDXForm* form)>;
 
-// Hands a key, character or mouse message to the control that should get it.
-void RouteWindowMessage(TDXDesktop* desktop, uint32_t message, uintptr_t wParam, intptr_t lParam);
-
-// The part of a form the main window and the message loop look at.
 class TDXForm : public TDXControl {
  public:
   using TDXControl::TDXControl;
-  // Set while the form runs its modal loop: the main window then ignores closing.
-  uint8_t inModalLoop = 0;
-  // A modal loop run for the form ends when this is not 0.
-  int32_t ModalResult = 0;
+
+  bool InitDone = false;
+  bool IsModal = false;       // while ShowModal runs the form's message loop
+  int32_t ModalResult = 0;    // a non-zero value ends the modal loop
+  uint8_t ScreenMode = 0;     // the screen mode the form needs; 0 any
+  TPassHook PassHook;         // called once per frame pass of the form's modal loop
+
+  // Runs FormCreate and installs the show and hide handlers. Forms override
+  // FormCreate, never Init.
+  void Init() final;
+  void Paint() override {}
+  bool HandleEvent(TDXEvent& event) override;
+
+  virtual void FormCreate() {}
+  virtual void FormShow() {}
+  virtual void FormHide() {}
+  virtual void KeyDown(uint16_t Key, uint8_t Shift) { (void)Key, (void)Shift; }
+  virtual void KeyUp(uint16_t Key, uint8_t Shift) { (void)Key, (void)Shift; }
+  virtual void Command(int32_t Id) { (void)Id; }
+
+  // Shows the form and runs its message loop until ModalResult is set (or the
+  // program quits: 0), then hides it; the result is ModalResult.
+  int32_t ShowModal();
+  void CenterOnScreen();
+  // Centred horizontally, and vertically in the band the nation's interface leaves free.
+  void CenterInViewArea();
 };
 
-// The topmost shown form, nil when none is.
-extern TDXForm* ActiveForm;
-// True while the active form runs its modal loop.
+// A placeholder a hidden control leaves behind, so that the area behind it is
+// repainted for three more paints; then it hides itself.
+class TFakeControl : public TDXControl {
+ public:
+  using TDXControl::TDXControl;
+  int32_t PaintCount = 0;
+  void Paint() override;
+};
+
+// SetVisible on a control that may be nil: "Unable to show/hide NIL control" for nil.
+void SetControlVisible(TDXControl* control, bool value);
+
+// A pass hook that the next ShowModal takes for its form.
+extern TPassHook PendingPassHook;
+// A form's KeyDown sets it to report that it used the key.
+extern bool KeyHandled;
+
+// True while the active form runs its modal loop (the main window then ignores closing).
 bool ActiveFormInModalLoop();
 
 // Milliseconds between repeated mouse moves while a scroll-bar arrow is held; 0 otherwise.
 extern int32_t MouseRepeatInterval;
 
-// Empties the hooks and clears the form and repeat state (tests, a new start).
+// The form stack, the modal state and the repeat interval back at their start (tests, a new start).
 void ResetDesktopState();
 
 }  // namespace toolkit

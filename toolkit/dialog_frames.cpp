@@ -1,11 +1,54 @@
 #include "toolkit/dialog_frames.h"
 
+#include <algorithm>
+
+#include "graphics/opengl/surfaces.h"
+
 namespace toolkit {
 
-std::function<void(int32_t)> LoadDialogFramesHook;
+graphics::TSurf* DFrameCorners = nullptr;
+graphics::TSurf* DFrameHoriz = nullptr;
+graphics::TSurf* DFrameVert = nullptr;
+graphics::TSurf* DFrameTexture = nullptr;
+
+namespace {
+
+// The main window's shutdown frees every unowned surface: a pointer whose surface
+// is gone is taken as none.
+bool Alive(graphics::TSurf* s) {
+  return s && std::find(graphics::GlobalSurfaces.begin(), graphics::GlobalSurfaces.end(), s) !=
+                  graphics::GlobalSurfaces.end();
+}
+
+void Give(graphics::TSurf*& surface, const char* name, const std::string& picture) {
+  if (!Alive(surface)) surface = new graphics::TSurf(name, nullptr);
+  surface->colourKey = 255;
+  surface->SetPicture(picture);
+}
+
+}  // namespace
+
+std::string DialogFramesFolder(int32_t interfaceType) {
+  switch (interfaceType) {
+    case 2: case 5: case 8: return "Rus\\Dialogs\\";
+    case 3: case 6: case 9: return "Arab\\Dialogs\\";
+    default: return interfaceType == 0 || interfaceType > 9 ? "Dialogs\\" : "Amer\\Dialogs\\";
+  }
+}
 
 void LoadDialogFrames(int32_t interfaceType) {
-  if (LoadDialogFramesHook) LoadDialogFramesHook(interfaceType);
+  const std::string folder = DialogFramesFolder(interfaceType);
+  Give(DFrameCorners, "DFrameCorners", folder + "Corners.tga");
+  Give(DFrameHoriz, "DFrameHoriz", folder + "Horizontal.tga");
+  Give(DFrameVert, "DFrameVert", folder + "Vertical.tga");
+  Give(DFrameTexture, "DFrameTexture", folder + "Texture.tga");
+}
+
+void FreeDialogFrames() {
+  for (graphics::TSurf** s : {&DFrameCorners, &DFrameHoriz, &DFrameVert, &DFrameTexture}) {
+    if (Alive(*s)) delete *s;
+    *s = nullptr;
+  }
 }
 
 }  // namespace toolkit

@@ -2,15 +2,14 @@
 
 #include "foundation/archive/pak_module.h"
 #include "foundation/engine_startup.h"
+#include "toolkit/interface_startup.h"
 #include "toolkit/missing_archive_prompt.h"
 
 namespace toolkit {
 
-std::function<void()> InitUserInterfaceHook;
-
 void StartUserInterface() {
   foundation::PakMissingHandler = AskMissingArchive;
-  if (InitUserInterfaceHook) InitUserInterfaceHook();
+  InitUserInterface();
 }
 
 void InitUserInterfaceStep() { foundation::StartupHooks.startUserInterface = StartUserInterface; }

@@ -1,17 +1,11 @@
 // The interface definitions' step of the engine start-up.
 #pragma once
 
-#include <functional>
-
 namespace toolkit {
 
-// InitUserInterface: reads the interface definitions, creates the profile tree
-// when none exists and reads its gamma and brightness. Installed by the interface
-// definitions module; while it is empty the step only installs the prompt below.
-extern std::function<void()> InitUserInterfaceHook;
-
 // The step: makes AskMissingArchive the archives' missing-archive hook (it serves
-// until the main window installs the in-game prompt), then runs the hook when set.
+// until the main window installs the in-game prompt), then reads the interface
+// definitions (InitUserInterface).
 void StartUserInterface();
 
 // The module start and end: StartUserInterface becomes the engine start-up's

@@ -1,16 +1,31 @@
 #include "toolkit/message_loop.h"
 
+#include <mutex>
+#include <utility>
 #include <string>
 
+#include "foundation/data_chain.h"
 #include "foundation/errors.h"
+#include "foundation/log_channels.h"
 #include "foundation/worker_mailboxes.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/tick_timer_system.h"
 #include "platform/host_window.h"
+#include "platform/message_box.h"
 #include "platform/window_messages.h"
 #include "toolkit/desktop.h"
+#include "toolkit/toolkit_hooks.h"
 
 namespace toolkit {
+
+bool QuitRequested = false;
+int QuitExitCode = 0;
+
+void ResetQuitRequest() {
+  QuitRequested = false;
+  QuitExitCode = 0;
+  TakeServiceMessages();
+}
 
 namespace {
 
@@ -33,28 +48,79 @@ void RaiseWorkerError() {
     if (w.mailbox.HasText()) throw foundation::EQuelError(w.prefix + w.mailbox.Text());
 }
 
+TDXForm* GameScreen() { return ToolkitHooks.gameScreen ? ToolkitHooks.gameScreen() : nullptr; }
+
+std::mutex g_serviceMutex;
+std::vector<std::string> g_serviceMessages;
+
+void ShowServiceMessages() {
+  for (const std::string& text : TakeServiceMessages()) {
+    foundation::WriteLog(1, "Service reply: " + text);
+    platform::MessageBoxRequest box;
+    box.caption = "Information";
+    box.text = text;
+    box.headlessAnswer = platform::MessageBoxResult::Ok;
+    platform::ShowMessageBox(box);
+  }
+}
+
 }  // namespace
 
+void PostServiceMessage(std::string text) {
+  std::lock_guard<std::mutex> lock(g_serviceMutex);
+  g_serviceMessages.push_back(std::move(text));
+}
+
+std::vector<std::string> TakeServiceMessages() {
+  std::lock_guard<std::mutex> lock(g_serviceMutex);
+  return std::exchange(g_serviceMessages, {});
+}
+
 void TickVisibleForms() {
-  // No game screen exists yet: the ticks-per-second figure keeps measuring.
-  graphics::TickTimerSystem().Tick(true);
+  TDXForm* gameScreen = GameScreen();
+  if (Desktop) {
+    const bool everyForm = foundation::modIni.NewMainMenu;
+    for (size_t i = 0; i < Desktop->Children.size(); ++i) {
+      TDXControl* form = Desktop->Children[i];
+      if (form->Visible && (form->Enabled || form == static_cast<TDXControl*>(gameScreen) || everyForm))
+        form->TickTree();
+    }
+  }
+  if (!gameScreen || !gameScreen->Visible) graphics::TickTimerSystem().Tick(true);
+  if (Desktop) FreeHiddenAutoFree(Desktop);
+}
+
+void FreeHiddenAutoFree(TDXControl* control) {
+  for (size_t i = control->Children.size(); i-- > 0;) {
+    if (i >= control->Children.size()) continue;
+    TDXControl* child = control->Children[i];
+    if (child->Visible) FreeHiddenAutoFree(child);
+    else if (child->AutoFree) child->Free();
+  }
 }
 
 void RunMessageLoop(TDXForm* form) {
-  while (form == nullptr || form->ModalResult == 0) {
+  while (!QuitRequested && (form == nullptr || form->ModalResult == 0)) {
     RaiseWorkerError();
+    ShowServiceMessages();
     platform::HostMessage msg;
     if (platform::PeekHostMessage(msg, true)) {
-      if (msg.message == platform::wm::Quit) break;
+      if (msg.message == platform::wm::Quit) {
+        QuitRequested = true;
+        QuitExitCode = static_cast<int>(msg.wParam);
+        break;
+      }
       if (!platform::TranslateHostAccelerator(graphics::GameWindow.window, graphics::MainAccelerators(), msg))
         platform::DispatchHostMessage(msg);
       continue;
     }
     if (graphics::MainFrameHook && graphics::MainFrameHook()) {
       TickVisibleForms();
+      if (form && form->PassHook) form->PassHook(form);
     } else {
       platform::WaitForHostMessage();
     }
+    if (form && ToolkitHooks.resetMouseCursor) ToolkitHooks.resetMouseCursor();
   }
 }
 

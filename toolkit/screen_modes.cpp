@@ -1,6 +1,14 @@
 #include "toolkit/screen_modes.h"
 
+#include <cmath>
+#include <string>
+
+#include "foundation/command_line.h"
 #include "foundation/engine_start.h"
+#include "foundation/game_tables.h"
+#include "foundation/log_channels.h"
+#include "foundation/pascal.h"
+#include "foundation/reg_tree.h"
 #include "graphics/opengl/game_window.h"
 #include "platform/host_window.h"
 
@@ -8,10 +16,48 @@ namespace toolkit {
 
 namespace {
 constexpr std::array<TScreenModeSize, 4> kDefaultModes{{{0, 0}, {800, 600}, {640, 480}, {1024, 768}}};
+
+struct ModeValues {
+  const char* width;
+  const char* height;
+};
+constexpr ModeValues kModeValues[4] = {
+    {nullptr, nullptr}, {"ScreenModeMenuW", "ScreenModeMenuH"}, {"ScreenModeVideoW", "ScreenModeVideoH"},
+    {"ScreenModeGameW", "ScreenModeGameH"}};
+
+bool Usable(int32_t side) { return side >= 1 && side <= kMaxScreenSide; }
+
+// The mode's size from the profile tree; a stored size that cannot be a screen
+// keeps the default and is logged.
+TScreenModeSize ReadMode(int mode) {
+  TScreenModeSize size = kDefaultModes[static_cast<size_t>(mode)];
+  const foundation::TRegTree* tree = foundation::ProfileRegTree.get();
+  if (!tree) return size;
+  const int32_t w = tree->ReadInteger(kModeValues[mode].width, size.width);
+  const int32_t h = tree->ReadInteger(kModeValues[mode].height, size.height);
+  if (Usable(w) && Usable(h)) return {w, h};
+  foundation::WriteLog(1, std::string("Screen mode ") + kModeValues[mode].width + " " + std::to_string(w) + " x " +
+                              std::to_string(h) + " is no screen size; taking the default");
+  return size;
+}
+
+bool TorvSwitch() {
+  std::string joined;
+  for (int i = 1; i <= 3; ++i) joined += foundation::ParamStr(i);
+  return foundation::UpperCase(joined).find("TORV") != std::string::npos;
+}
+
 }  // namespace
 
 std::array<TScreenModeSize, 4> ScreenModes = kDefaultModes;
 uint8_t ScreenMode = 1;
+
+void InitScreenModes() {
+  ScreenModes[1] = TorvSwitch() ? TScreenModeSize{1024, 768} : ReadMode(1);
+  ScreenModes[2] = ReadMode(2);
+  ScreenModes[3] = ReadMode(3);
+  ScreenMode = 1;
+}
 
 void SetScreenMode(uint8_t mode) {
   if (mode < 1 || mode > 3) return;
@@ -24,6 +70,23 @@ void SetScreenMode(uint8_t mode) {
   graphics::VirtualScreenHeight = size.height;
   ScreenMode = mode;
   if (graphics::ScreenModeChangedHook) graphics::ScreenModeChangedHook();
+}
+
+TPoint ScaleToScreenMode(int32_t x, int32_t y) {
+  const uint8_t mode = ScreenMode;
+  if (!graphics::DisplaySettings.singleResolution || mode == 3 || mode < 1 || mode > 3) return {x, y};
+  const TScreenModeSize game = ScreenModes[3];
+  const TScreenModeSize current = ScreenModes[mode];
+  if (game.width <= 0 || game.height <= 0) return {x, y};
+  return {static_cast<int32_t>(std::trunc(static_cast<double>(x) / game.width * current.width)),
+          static_cast<int32_t>(std::trunc(static_cast<double>(y) / game.height * current.height))};
+}
+
+TPoint GetMousePos() {
+  int x = 0, y = 0;
+  platform::GetCursorScreenPos(x, y);
+  if (graphics::GameWindow.window) platform::ScreenToClient(graphics::GameWindow.window, x, y);
+  return ScaleToScreenMode(x, y);
 }
 
 void ResetScreenModes() {

@@ -4,6 +4,11 @@
 // Switching the mode makes its size the virtual screen size of the main window
 // and tells the main window (ScreenModeChangedHook), which resizes the window or,
 // in the single-resolution display, only the desktop and its surfaces.
+//
+// The sizes come from the profile's registry values ScreenModeMenuW/H,
+// ScreenModeVideoW/H and ScreenModeGameW/H. A stored size that is no usable
+// screen size (not 1..kMaxScreenSide) is refused when it is read and the
+// default taken, so the mouse scaling never divides by zero.
 #pragma once
 
 #include <array>
@@ -16,14 +21,36 @@ struct TScreenModeSize {
   int32_t height = 0;
 };
 
+// The largest width or height a stored screen mode may have.
+inline constexpr int32_t kMaxScreenSide = 16384;
+
 // By mode index; index 0 stays zero. Defaults: 800 x 600, 640 x 480, 1024 x 768.
 extern std::array<TScreenModeSize, 4> ScreenModes;
 // The current mode index; 1 at start (set without telling the main window).
 extern uint8_t ScreenMode;
 
+// Fills ScreenModes from the profile's registry tree (defaults where a value is
+// missing or unusable) and sets ScreenMode to 1. With "TORV" in the first three
+// command-line arguments (joined, upper case) the menu mode is 1024 x 768.
+void InitScreenModes();
+
 // Sets the virtual screen size to the mode's size (in the editor, mode 3 is the
 // desktop's work area instead), stores the mode and calls the main window's hook.
 void SetScreenMode(uint8_t mode);
+
+struct TPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// A point of the main window's client area in the current mode's virtual screen:
+// unchanged unless the single-resolution display shows the menu or video mode,
+// which is scaled from the game mode's size.
+TPoint ScaleToScreenMode(int32_t x, int32_t y);
+// The cursor position in the main window's client coordinates, scaled as above.
+// Runs on the main thread and on the software-cursor thread (reads only).
+TPoint GetMousePos();
 
 // The default table and mode (tests, a new start).
 void ResetScreenModes();

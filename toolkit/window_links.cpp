@@ -2,21 +2,29 @@
 
 #include "graphics/opengl/window_hooks.h"
 #include "toolkit/dialog_frames.h"
+#include "toolkit/event_routing.h"
 #include "toolkit/screen_modes.h"
 
 namespace toolkit {
 
-std::unique_ptr<TDXDesktop> Desktop;
+namespace {
+std::unique_ptr<TDXDesktop> g_desktop;  // what toolkit::Desktop names
+}  // namespace
+
+void SetDesktop(std::unique_ptr<TDXDesktop> desktop) {
+  g_desktop.reset();
+  g_desktop = std::move(desktop);
+}
 
 void InitWindowLinks() {
   graphics::TWindowInterfaceHooks& h = graphics::WindowInterfaceHooks;
   h.createDesktop = [](int32_t width, int32_t height) {
-    Desktop = std::make_unique<TDXDesktop>("Desktop", 0, 0, width, height);
-    Desktop->releaseSubtree = true;
+    SetDesktop(std::unique_ptr<TDXDesktop>(NewControl<TDXDesktop>(nullptr, 0, 0, width, height, u"Desktop")));
+    Desktop->ReleaseSurfacesOnHide = true;
     Desktop->Show();
   };
   h.hasDesktop = [] { return Desktop != nullptr; };
-  h.freeDesktop = [] { Desktop.reset(); };
+  h.freeDesktop = [] { g_desktop.reset(); };
   h.hideDesktop = [] {
     if (Desktop) Desktop->Hide();
   };
@@ -27,13 +35,13 @@ void InitWindowLinks() {
     if (Desktop) Desktop->SetBounds(0, 0, width, height);
   };
   h.renderDirty = [] {
-    if (Desktop) Desktop->RenderDirty();
+    if (Desktop) Desktop->RenderDirtyTree();
   };
   h.drawTree = [] {
     if (Desktop) Desktop->DrawTree();
   };
   h.routeMessage = [](uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    RouteWindowMessage(Desktop.get(), message, wParam, lParam);
+    RouteWindowMessage(Desktop, message, wParam, lParam);
   };
   h.modalLoopRunning = ActiveFormInModalLoop;
   h.mouseRepeatInterval = [] { return MouseRepeatInterval; };
@@ -47,7 +55,7 @@ void InitWindowLinks() {
 
 void DoneWindowLinks() {
   graphics::WindowInterfaceHooks = {};
-  Desktop.reset();
+  g_desktop.reset();
 }
 
 }  // namespace toolkit

@@ -10,9 +10,9 @@
 
 namespace toolkit {
 
-// The root of the interface's control tree, made by the main window's creation
-// (nil before and after it).
-extern std::unique_ptr<TDXDesktop> Desktop;
+// The desktop (toolkit::Desktop) is made by the main window's creation and held
+// here until the window frees it. SetDesktop puts one in its place (tests).
+void SetDesktop(std::unique_ptr<TDXDesktop> desktop);
 
 void InitWindowLinks();
 void DoneWindowLinks();

@@ -27,7 +27,6 @@
 #include "graphics/opengl/surfaces.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
-#include "toolkit/interface_definitions_hook.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -48,7 +47,6 @@ class GlobalInitTest : public startup_test::StartupTest {
   void TearDown() override {
     StartupHooks.initDialogButtons = nullptr;
     StartupHooks.soundSetupPaks = nullptr;
-    toolkit::InitUserInterfaceHook = nullptr;
     StartupTest::TearDown();
   }
 
@@ -78,7 +76,10 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   InitModules({});
   StartupHooks.createUIFonts = [&] { steps.push_back("fonts"); };
   StartupHooks.initDialogButtons = [&] { steps.push_back("dialogs"); };
-  toolkit::InitUserInterfaceHook = [&] { steps.push_back("interface"); };
+  StartupHooks.startUserInterface = [&, interface = StartupHooks.startUserInterface] {
+    steps.push_back("interface");
+    interface();
+  };
   StartupHooks.soundSetupPaks = [&] { steps.push_back("sound"); };
   GlobalInit();
 

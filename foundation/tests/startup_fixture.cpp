@@ -13,6 +13,7 @@
 #include "foundation/text/texts_bin_writer.h"
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "toolkit/interface_skin_files.h"
 
 namespace startup_test {
 
@@ -38,6 +39,7 @@ void StartupTest::MakeGoodFolder() {
                   {997, u"shale"}}));
   Write("s\\data1\\Data\\x.txt", "data1 x");
   Write("s\\data1\\Data\\only1.txt", "only in Data1");
+  for (const auto& [name, contents] : toolkit::MinimalInterfaceFiles()) Write("s\\data1\\" + name, contents);
   ASSERT_TRUE(BuildArchive("Data1", "s\\data1").ok);
   Write("s\\data3\\Faces\\faces.txt", "FACE_PARTS END_OF_FACE_PARTS");
   ASSERT_TRUE(BuildArchive("Data3", "s\\data3").ok);

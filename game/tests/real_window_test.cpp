@@ -26,13 +26,10 @@
 #include <vector>
 
 #include "foundation/reg_tree.h"
-#include "graphics/opengl/tga_pictures.h"
 #include "platform/registry.h"
 #include "test_support/temp_folder.h"
 
-// Last: the X headers define names (None, Bool, Status) that others use.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "graphics/tests/x11_window_capture.h"
 
 extern char** environ;
 
@@ -40,6 +37,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using graphics::testing::Capture;
+using graphics::testing::Grab;
+using graphics::testing::SaveCapture;
 
 constexpr const char* kCaption = "Quelmark (OpenGL)";
 constexpr int kWidth = 800;
@@ -53,62 +53,6 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return condition();
-}
-
-Window FindWindow(Display* display, Window parent) {
-  char* name = nullptr;
-  if (XFetchName(display, parent, &name) && name) {
-    const bool match = std::strcmp(name, kCaption) == 0;
-    XFree(name);
-    if (match) return parent;
-  }
-  Window root = 0, up = 0, *children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned int i = 0; i < count && !found; ++i) found = FindWindow(display, children[i]);
-  if (children) XFree(children);
-  return found;
-}
-
-// The window's picture as the X server holds it: 0x00RRGGBB per pixel.
-struct Capture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-  // Pixels inside the rectangle that are not black (or, with white, nearly white).
-  int Lit(int x0, int y0, int w, int h, bool white = false) const {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(height, y0 + h); ++y)
-      for (int x = std::max(0, x0); x < std::min(width, x0 + w); ++x) {
-        const uint32_t p = At(x, y);
-        n += white ? ((p & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && ((p >> 16) & 0xFF) > 200) : p != 0;
-      }
-    return n;
-  }
-};
-
-Capture Grab(Display* display, Window window, int width, int height) {
-  Capture c;
-  XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
-  if (!image) return c;
-  c.width = width;
-  c.height = height;
-  c.pixels.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) c.pixels[static_cast<size_t>(y) * width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
-  XDestroyImage(image);
-  return c;
-}
-
-// The capture as a 24-bit TGA, written by the engine's TGA writer.
-void SaveCapture(const Capture& c, const fs::path& file) {
-  std::vector<uint8_t> bgr;
-  bgr.reserve(c.pixels.size() * 3);
-  for (uint32_t p : c.pixels) bgr.insert(bgr.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16)});
-  const std::vector<uint8_t> tga = graphics::WriteTga(c.width, c.height, 24, bgr);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()),
-                                              static_cast<std::streamsize>(tga.size()));
 }
 
 class RealWindow : public ::testing::Test {
@@ -194,7 +138,7 @@ TEST_F(RealWindow, TheGameShowsFramesAtItsSizeAndEndsWithCodeZeroWhenClosed) {
   MakeProgramFolder();
   Start();
   Window window = 0;
-  ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(display_, DefaultRootWindow(display_))) != 0; },
+  ASSERT_TRUE(WaitFor([&] { return (window = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kCaption)) != 0; },
                       std::chrono::seconds(20)))
       << "no window named " << kCaption;
 

@@ -359,6 +359,12 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
         W.lastMoveWParam = wParam;
         W.lastMoveLParam = lParam;
       }
+      if (message == wm::MouseWheel) {
+        // The wheel comes with a screen position; the router takes client positions.
+        int x = platform::PointParamX(lParam), y = platform::PointParamY(lParam);
+        platform::ScreenToClient(window, x, y);
+        lParam = platform::MakePointParam(x, y);
+      }
       Route(message, wParam, lParam);
       if (const int32_t interval = MouseRepeatInterval(); interval != 0)
         platform::SetHostTimer(window, kMouseRepeatTimer, static_cast<uint32_t>(interval));

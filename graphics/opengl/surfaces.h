@@ -153,6 +153,7 @@ class TUIColorTable {
   // Adds the element, or replaces the record of one that is there.
   void Put(std::string_view name, const tuicolor& colour);
   const tuicolor& Get(int index) const { return items_.at(static_cast<size_t>(index)).second; }
+  const std::string& Name(int index) const { return items_.at(static_cast<size_t>(index)).first; }
   void Clear() { items_.clear(); }
   int Count() const { return static_cast<int>(items_.size()); }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,7 @@
 #include "platform/window_messages.h"
 #include "session/order_input.h"
 #include "toolkit/desktop.h"
+#include "toolkit/dx_event.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
 #include "toolkit/window_links.h"
@@ -169,8 +171,9 @@ TEST_F(GameWindowGl, MakesTheWindowItsSurfacesAndTheDesktopAtTheVirtualSize) {
   EXPECT_TRUE(GameWindow.created);
   EXPECT_TRUE(use565) << "the surfaces' set-up switches the layers to 5-6-5";
   ASSERT_TRUE(toolkit::Desktop);
-  EXPECT_TRUE(toolkit::Desktop->Visible());
-  EXPECT_EQ(toolkit::Desktop->Width(), kW);
+  EXPECT_TRUE(toolkit::Desktop->Visible);
+  EXPECT_EQ(toolkit::Desktop->Width, kW);
+  EXPECT_TRUE(toolkit::Desktop->ReleaseSurfacesOnHide);
   ASSERT_TRUE(BackSurf && PrimSurf && MysBuf && FaceIconsSurf && ScrollbarImages);
   EXPECT_TRUE(BackSurf->backSurface);
   EXPECT_EQ(BackSurf->width, kW);
@@ -281,9 +284,14 @@ class SingleResolutionGl : public GameWindowGl {
 
 TEST_F(SingleResolutionGl, TheVideoModeIsDrawnOffScreenAndShownScaled) {
   // The control tree of this test fills its target white.
-  toolkit::DesktopHooks.drawTree = [](toolkit::TDXDesktop&) {
-    OGL_FillRect(0xFFFFFF, 0, 0, static_cast<float>(OGL->GetWidth()), static_cast<float>(OGL->GetHeight()));
+  struct WhiteFill : toolkit::TDXControl {
+    using TDXControl::TDXControl;
+    void Draw() override {
+      OGL_FillRect(0xFFFFFF, 0, 0, static_cast<float>(OGL->GetWidth()), static_cast<float>(OGL->GetHeight()));
+    }
   };
+  auto fill = toolkit::MakeControl<WhiteFill>(toolkit::Desktop, 0, 0, 1, 1, u"white");
+  fill->Show();
   HideMouseCursor();
   toolkit::SetScreenMode(2);
   EXPECT_EQ(platform::GetHostClientRect(GameWindow.window).Width(), 320) << "the window keeps the game mode";
@@ -303,10 +311,24 @@ TEST_F(SingleResolutionGl, TheVideoModeIsDrawnOffScreenAndShownScaled) {
 
 // --- The window procedure, on a window without OpenGL ---
 
+// What reached the interface: the event's kind and its key (key events) or shift
+// flags (mouse events).
 struct Routed {
-  uint32_t message;
-  uintptr_t wParam;
+  uint8_t kind;
+  int32_t value;
   bool operator==(const Routed&) const = default;
+};
+constexpr uint8_t kKeyDown = toolkit::event_kind::KeyDown;
+
+// A desktop that records what the router gives it (nothing else is in its tree).
+class RecordingDesktop : public toolkit::TDXDesktop {
+ public:
+  using TDXDesktop::TDXDesktop;
+  std::function<void(toolkit::TDXEvent&)> onEvent;
+  bool HandleEvent(toolkit::TDXEvent& e) override {
+    if (onEvent) onEvent(e);
+    return true;
+  }
 };
 
 class GameWndProcTest : public ::testing::Test {
@@ -325,15 +347,15 @@ class GameWndProcTest : public ::testing::Test {
     toolkit::InitWindowLinks();
     session::InitWindowLinks();
     media::InitWindowLinks();
-    toolkit::Desktop = std::make_unique<toolkit::TDXDesktop>("Desktop", 0, 0, 100, 80);
-    toolkit::Desktop->RenderDirty();
+    DisplaySettings.windowed = true;  // one paint clears an invalidation
+    desktop_ = toolkit::NewControl<RecordingDesktop>(nullptr, 0, 0, 100, 80, u"Desktop");
+    toolkit::SetDesktop(std::unique_ptr<toolkit::TDXDesktop>(desktop_));
+    desktop_->Show();  // as the window's creation does
+    desktop_->RenderDirtyTree();
     GameWindow.acceleratorsLoaded = true;
-    toolkit::DesktopHooks.routeMessage = [this](toolkit::TDXDesktop&, uint32_t m, uintptr_t w, intptr_t) {
-      if (m == wm::KeyDown || m == wm::SysKeyDown || m == wm::Char || m == wm::MouseMove) {
-        if (w != static_cast<uintptr_t>(vk::Control) && w != static_cast<uintptr_t>(vk::Tab)) routed_.push_back({m, w});
-      } else {
-        routed_.push_back({m, w});
-      }
+    desktop_->onEvent = [this](toolkit::TDXEvent& e) {
+      if (e.IsMouse) routed_.push_back({e.Kind, e.Shift});
+      else if (e.Key != vk::Control && e.Key != vk::Tab) routed_.push_back({e.Kind, e.Key});
     };
     GameScreenKeyHooks.togglePanels = [this] { calls_.push_back("panels"); };
     GameScreenKeyHooks.showSDlg = [this] { calls_.push_back("sdlg"); };
@@ -359,13 +381,13 @@ class GameWndProcTest : public ::testing::Test {
   // Runs the message loop until every posted message is handled.
   void Drain() {
     static toolkit::TDXForm* form = nullptr;
-    toolkit::TDXForm f("drain", 0, 0, 1, 1);
-    form = &f;
+    auto f = toolkit::MakeControl<toolkit::TDXForm>(nullptr, 0, 0, 1, 1, u"drain");
+    form = f.get();
     MainFrameHook = [] {
       form->ModalResult = 1;
       return true;
     };
-    toolkit::RunMessageLoop(&f);
+    toolkit::RunMessageLoop(f.get());
     MainFrameHook = GameFrameStep;
   }
   void Key(int key, intptr_t lParam = 0) {
@@ -375,6 +397,7 @@ class GameWndProcTest : public ::testing::Test {
   void Release(int key) { platform::PostHostMessage(window_, wm::KeyUp, static_cast<uintptr_t>(key), 0); }
 
   platform::HostWindow window_ = nullptr;
+  RecordingDesktop* desktop_ = nullptr;
   std::vector<Routed> routed_;
   std::vector<std::string> calls_;
 };
@@ -390,7 +413,7 @@ TEST_F(GameWndProcTest, KeysGoToTheInterfaceOrToTheirCommands) {
     std::vector<std::string> calls;
     bool invalidated;
   } cases[] = {
-      {"a letter", {{'A', 0}}, false, false, {{wm::KeyDown, 'A'}}, {}, false},
+      {"a letter", {{'A', 0}}, false, false, {{kKeyDown, 'A'}}, {}, false},
       {"F7 is dropped", {{vk::F7, 0}}, false, false, {}, {}, false},
       {"F8 redraws the desktop", {{vk::F8, 0}}, false, false, {}, {}, true},
       {"Ctrl+F8 toggles the panels", {{vk::Control, 0}, {vk::F8, 0}}, false, false, {}, {"panels"}, false},
@@ -398,10 +421,10 @@ TEST_F(GameWndProcTest, KeysGoToTheInterfaceOrToTheirCommands) {
       {"Ctrl+F5 in developer mode", {{vk::Control, 0}, {vk::F5, 0}}, true, false, {}, {"sdlg"}, false},
       {"Ctrl+F5 is consumed otherwise", {{vk::Control, 0}, {vk::F5, 0}}, false, false, {}, {}, false},
       {"Ctrl+F11 stops the sounds", {{vk::Control, 0}, {vk::F11, 0}}, false, false, {}, {"stopall"}, false},
-      {"Ctrl with another key", {{vk::Control, 0}, {'C', 0}}, false, false, {{wm::KeyDown, 'C'}}, {}, false},
-      {"Alt+F4 does nothing", {{vk::F4, alt}}, false, false, {{wm::SysKeyDown, vk::F4}}, {}, false},
+      {"Ctrl with another key", {{vk::Control, 0}, {'C', 0}}, false, false, {{kKeyDown, 'C'}}, {}, false},
+      {"Alt+F4 does nothing", {{vk::F4, alt}}, false, false, {{kKeyDown, vk::F4}}, {}, false},
       {"a replay lets Space through", {{'A', 0}, {vk::Space, 0}, {vk::Next, 0}}, false, true,
-       {{wm::KeyDown, vk::Space}, {wm::KeyDown, vk::Next}}, {}, false},
+       {{kKeyDown, vk::Space}, {kKeyDown, vk::Next}}, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -413,11 +436,11 @@ TEST_F(GameWndProcTest, KeysGoToTheInterfaceOrToTheirCommands) {
     Drain();
     for (const auto& [key, lParam] : c.keys) Release(key);
     Drain();
-    std::erase_if(routed_, [](const Routed& r) { return r.message == wm::KeyUp; });
+    std::erase_if(routed_, [](const Routed& r) { return r.kind == toolkit::event_kind::KeyUp; });
     EXPECT_EQ(routed_, c.routed);
     EXPECT_EQ(calls_, c.calls);
-    EXPECT_EQ(toolkit::Desktop->Dirty(), c.invalidated);
-    toolkit::Desktop->RenderDirty();
+    EXPECT_EQ(toolkit::Desktop->RedrawCount != 0, c.invalidated);
+    toolkit::Desktop->RenderDirtyTree();
     EXPECT_TRUE(platform::IsHostWindow(window_));
   }
 }
@@ -436,19 +459,19 @@ TEST_F(GameWndProcTest, TheKeyHooksSeeTheShiftStateAndMayChangeTheKey) {
   Drain();
   EXPECT_EQ(downs.back(), (std::pair<uint16_t, uint8_t>{'A', kShiftBit}));
   EXPECT_EQ(ups.back(), (std::pair<uint16_t, uint8_t>{'A', kShiftBit}));
-  EXPECT_EQ(routed_[1], (Routed{wm::KeyDown, 'B'}));
+  EXPECT_EQ(routed_[1], (Routed{kKeyDown, 'B'}));
   // What a hook throws goes no further.
   GameWindow.keyDownHook = [](uint16_t&, uint8_t) { throw std::runtime_error("hook"); };
   Key('C');
   Drain();
   EXPECT_FALSE(foundation::WndProcMailbox.HasText());
-  EXPECT_EQ(routed_.back(), (Routed{wm::KeyDown, 'C'}));
+  EXPECT_EQ(routed_.back(), (Routed{kKeyDown, 'C'}));
 }
 
 TEST_F(GameWndProcTest, AltXAndCommand1001CloseTheWindowUnlessAModalFormRuns) {
-  toolkit::TDXForm modal("modal", 0, 0, 10, 10);
-  modal.inModalLoop = 1;
-  toolkit::ActiveForm = &modal;
+  auto modal = toolkit::MakeControl<toolkit::TDXForm>(nullptr, 0, 0, 10, 10, u"modal");
+  modal->IsModal = true;
+  toolkit::ActiveForm = modal.get();
   Key('X', platform::key_flags::AltDown);
   platform::PostHostMessage(window_, wm::Command, kCommandClose, 0);
   platform::PostHostMessage(window_, wm::Close, 0, 0);
@@ -477,10 +500,11 @@ TEST_F(GameWndProcTest, CharactersAndMouseMessagesReachTheInterface) {
   platform::PostHostMessage(window_, wm::RButtonDown, platform::mk::RButton, platform::MakePointParam(5, 6));
   platform::PostHostMessage(window_, wm::MButtonDown, platform::mk::MButton, platform::MakePointParam(5, 6));
   Drain();
-  EXPECT_EQ(routed_, (std::vector<Routed>{{wm::Char, 0xE9},
-                                          {wm::Char, 0x20AC},
-                                          {wm::MouseMove, platform::mk::LButton},
-                                          {wm::RButtonDown, platform::mk::RButton}}));
+  namespace kind = toolkit::event_kind;
+  EXPECT_EQ(routed_, (std::vector<Routed>{{kind::Char, 0xE9},
+                                          {kind::Char, 0x20AC},
+                                          {kind::Move, toolkit::shift_flag::Left},
+                                          {kind::RightDown, toolkit::shift_flag::Right}}));
   // While a scroll-bar arrow is held the repeat timer sends the last move again.
   toolkit::MouseRepeatInterval = 50;
   platform::PostHostMessage(window_, wm::MouseMove, 0, platform::MakePointParam(7, 8));
@@ -488,13 +512,13 @@ TEST_F(GameWndProcTest, CharactersAndMouseMessagesReachTheInterface) {
   routed_.clear();
   platform::SendHostMessage(window_, wm::Timer, kMouseRepeatTimer, 0);
   Drain();
-  EXPECT_EQ(routed_, (std::vector<Routed>{{wm::MouseMove, 0}}));
+  EXPECT_EQ(routed_, (std::vector<Routed>{{toolkit::event_kind::Move, 0}}));
   EXPECT_EQ(GameWindow.lastMoveLParam, platform::MakePointParam(7, 8));
 }
 
 TEST_F(GameWndProcTest, AnErrorInTheProcedureIsParkedForTheLoopUnlessItIsAboutSockets) {
-  toolkit::DesktopHooks.routeMessage = [](toolkit::TDXDesktop&, uint32_t, uintptr_t w, intptr_t) {
-    throw foundation::EQuelError(w == 'S' ? "socket closed" : "bad key");
+  desktop_->onEvent = [](toolkit::TDXEvent& e) {
+    throw foundation::EQuelError(e.Key == 'S' ? "socket closed" : "bad key");
   };
   Key('S');
   Drain();

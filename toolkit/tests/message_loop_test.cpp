@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "foundation/errors.h"
 #include "foundation/worker_mailboxes.h"
 #include "graphics/opengl/game_window.h"
 #include "platform/host_window.h"
+#include "platform/message_box.h"
 #include "test_support/pin_libraries.h"
 #include "platform/window_messages.h"
 #include "toolkit/desktop.h"
@@ -63,10 +65,12 @@ class MessageLoop : public ::testing::Test {
     test_support::PinLoadedLibraries();
     platform::ShutdownHostVideo();
     g_form = nullptr;
+    ResetQuitRequest();
   }
 
   platform::HostWindow window_ = nullptr;
-  TDXForm form_{"form", 0, 0, 10, 10};
+  OwnedControl<TDXForm> formHolder_ = MakeControl<TDXForm>(nullptr, 0, 0, 10, 10, u"form");
+  TDXForm& form_ = *formHolder_;
 };
 
 TEST_F(MessageLoop, EveryWaitingMessageIsDispatchedBeforeTheNextFrame) {
@@ -84,6 +88,28 @@ TEST_F(MessageLoop, AFrameThatDidNothingWaitsForTheNextMessage) {
   RunMessageLoop(&form_);
   platform::KillHostTimer(window_, 7);
   EXPECT_EQ(g_events, (std::vector<uint32_t>{0, platform::wm::Timer, 0}));
+}
+
+TEST_F(MessageLoop, APassHookRunsOncePerFrameAndNeverWhileMessagesAreDrained) {
+  form_.PassHook = [](TDXForm*) { g_events.push_back(1); };
+  platform::PostHostMessage(window_, platform::wm::Timer, 1, 0);
+  platform::PostHostMessage(window_, platform::wm::Timer, 2, 0);
+  g_framesLeft = 2;
+  RunMessageLoop(&form_);
+  EXPECT_EQ(g_events, (std::vector<uint32_t>{platform::wm::Timer, platform::wm::Timer, 0, 1, 0, 1}));
+}
+
+TEST_F(MessageLoop, AServiceReplyIsShownAndTheLoopGoesOn) {
+  platform::ScriptedMessageBoxes boxes;
+  std::thread worker([] { PostServiceMessage("CLANBASE ERROR RETURNED: DENIED"); });
+  worker.join();
+  g_framesLeft = 2;
+  EXPECT_NO_THROW(RunMessageLoop(&form_));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "CLANBASE ERROR RETURNED: DENIED");
+  EXPECT_EQ(boxes.Shown()[0].buttons, platform::MessageBoxButtons::Ok);
+  EXPECT_EQ(g_events, (std::vector<uint32_t>{0, 0}));
+  EXPECT_TRUE(TakeServiceMessages().empty());
 }
 
 TEST_F(MessageLoop, AQuitMessageEndsTheLoop) {

@@ -1,0 +1,14 @@
+#include "foundation/uni_clipboard.h"
+
+#include "foundation/pascal.h"
+#include "platform/clipboard.h"
+
+namespace foundation {
+
+TUniClipboard UniClipboard;
+
+void TUniClipboard::GetText(std::u16string& text) const { text = Utf8ToWide(platform::GetClipboardText()); }
+
+void TUniClipboard::SetText(std::u16string_view text) { platform::SetClipboardText(WideToUtf8(text)); }
+
+}  // namespace foundation

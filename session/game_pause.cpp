@@ -1,0 +1,17 @@
+#include "session/game_pause.h"
+
+namespace session {
+
+bool pause_flag = false;
+bool pause_flag2 = false;
+int32_t map_scroll_speed_x = 0;
+int32_t map_scroll_speed_y = 0;
+
+void ResetGamePause() {
+  pause_flag = false;
+  pause_flag2 = false;
+  map_scroll_speed_x = 0;
+  map_scroll_speed_y = 0;
+}
+
+}  // namespace session

@@ -1,0 +1,226 @@
+// The control base of the interface toolkit and the control tree.
+//
+// Every window, dialog, panel and widget is a TDXControl in one tree: the root is
+// the desktop, its children are the top-level forms, and every other control is
+// a child of a form or of another control. Children are ordered bottom to top:
+// the last child is drawn last and hit-tested first.
+//
+// Two passes run over the tree each frame, both started by the main window's
+// frame step on the desktop:
+//   RenderDirtyTree (before the frame is cleared): a control whose RedrawCount is
+//     not 0 runs Paint, which brings its own images and child states up to date,
+//     and makes its whole subtree paint too; once a top-level form painted, every
+//     form above it paints in the same pass.
+//   DrawTree (after the frame is cleared): every visible control runs Draw, then
+//     its children are drawn above it.
+//
+// Lifetime. A control is made in two steps, because Init and Resized dispatch to
+// the subclass: NewControl<T>(...) constructs it (entering it at the top of its
+// parent's children) and then runs Init and Resized. FreeControl (or an
+// OwnedControl going out of scope) runs the destruction steps that dispatch
+// (hide, release, BeforeDestroy) before deleting it. A control does not own its
+// children: destroying it leaves them alive and out of the tree (their Parent
+// becomes nil). Controls that build children of their own free them themselves.
+// Every toolkit-wide pointer that names a destroyed control is cleared.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "toolkit/dx_event.h"
+
+namespace foundation {
+class TDXFont;
+}
+namespace graphics {
+class TSurf;
+class TOGL_Surface;
+}  // namespace graphics
+
+namespace toolkit {
+
+class TDXControl;
+class TDXDesktop;
+class TDXForm;
+class TDXHint;
+struct TUILayout;
+
+using TNotifyEvent = std::function<void(TDXControl* sender)>;
+using TMouseEvent = std::function<void(TDXControl* sender, TDXEvent& event)>;
+using TMouseHook = std::function<bool(TDXEvent& event)>;
+
+// The drawing object of a control. Positions are relative to the control's
+// screen position; colours are 0x00RRGGBB.
+class TDXCanvas {
+ public:
+  explicit TDXCanvas(TDXControl* control);
+
+  // The shared screen text surface (the main window's back surface), nil before it exists.
+  graphics::TSurf* Surface() const;
+  TDXControl* Control;
+  foundation::TDXFont* Font;  // the default interface font at creation; may be nil
+
+  // A solid W x H rectangle at (X, Y); X and Y are truncated to whole pixels.
+  void FillRect(int32_t W, int32_t H, float X, float Y, int32_t Colour);
+  void FillRectEx(int32_t W, int32_t H, float X, float Y, int32_t Extra, int32_t Colour);
+  // Text in the canvas font at (X, Y). The area's right edge is the control's left
+  // edge + W (not X + W); its bottom is the control's top + Y + H, none when H is 0.
+  // Flags are the surface text's (graphics::kText*).
+  void TextOut(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Flags, std::u16string_view Text, int32_t Colour,
+               int32_t HiColour, int32_t BoxColour);
+  void DrawGauge(int32_t X, int32_t Y, int32_t Height, int32_t Width, double Value);
+  int32_t TextWidth(std::u16string_view Text) const;
+  // The font's line height (0 without a font).
+  int32_t FontHeight() const;
+};
+
+class TDXControl {
+ public:
+  // Steps 1-5 of the creation: bounds, lists, parent (appended at the top of its
+  // children), visibility (hidden when the parent is the desktop) and canvas.
+  // NewControl runs the rest (Init, Resized).
+  TDXControl(TDXControl* AParent, int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight,
+             std::u16string AName);
+  // Zero bounds and the layout of that name (GetUIParameter); the layout applies
+  // when the control's form is shown.
+  TDXControl(TDXControl* AParent, std::u16string AName);
+  virtual ~TDXControl();
+  TDXControl(const TDXControl&) = delete;
+  TDXControl& operator=(const TDXControl&) = delete;
+
+  // --- Fields ---
+  bool Visible = false;
+  TUILayout* Layout = nullptr;
+  std::unique_ptr<graphics::TOGL_Surface> Surface;  // the control's own image, owned
+  std::vector<TDXControl*> Children;                // index 0 bottom, last top
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;  // relative to the parent
+  bool Enabled = true;
+  TDXControl* Parent = nullptr;
+  TNotifyEvent OnPaint;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  std::unique_ptr<TDXCanvas> Canvas;
+  bool TabStop = false;
+  std::u16string Name;
+  int32_t Tag = 0;
+  TMouseEvent OnMouse;
+  TMouseHook MouseHook;
+  std::string StylePrefix;
+  int32_t HelpId = 0;
+  bool LeaveFake = false;
+  bool ReleaseSurfacesOnHide = false;
+  bool AutoFree = false;
+  std::vector<graphics::TSurf*> Surfaces;  // surfaces made with this control as owner (not owned)
+  int32_t RedrawCount = 0;
+
+  // --- Virtual operations, in slot order ---
+  virtual void Init();
+  virtual void BeforeDestroy() {}
+  // RedrawCount := 1 in a window, 2 in full screen.
+  virtual void Invalidate();
+  virtual void Paint() {}
+  virtual bool HandleEvent(TDXEvent& event);
+  virtual void Tick() {}
+  virtual void MouseLeave() {}
+  virtual void Resized() { Invalidate(); }
+  virtual void Draw();
+  virtual void AfterDrawChildren() {}
+  virtual void RenderDirtyTree();
+  virtual void DrawTree();
+
+  // Runs Init and Resized: the second step of the creation (NewControl calls it).
+  void Created();
+
+  // --- Showing and hiding (forms, desktop) ---
+  void SetVisible(bool Value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+
+  // --- Geometry ---
+  int32_t ScreenLeft() const;
+  int32_t ScreenTop() const;
+  int32_t Right() const { return Left + Width; }
+  int32_t Bottom() const { return Top + Height; }
+  // Stores the bounds without invalidating or calling Resized.
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
+  void BringToFront();
+  void SendToBack();
+  // Layout = GetUIParameter(name); raises for a name ui.txt lacks.
+  void SetLayoutName(std::u16string_view name);
+  void ApplyLayout();
+  void RelayoutTree();
+
+  // The control's Tick, then the ticks of its visible children.
+  void TickTree();
+  // Focus and hover leave the subtree; surfaces drop their textures where asked;
+  // OnHide runs when fireOnHide is set.
+  void ReleaseSubtree(bool release, bool fireOnHide);
+  void SetFocus();
+
+  // The nearest form among the ancestors (nil when none).
+  TDXForm* ParentForm() const;
+  bool IsFocused() const;
+
+  // The destruction steps that dispatch (hide, release, BeforeDestroy) and the deletion.
+  void Free();
+};
+
+// Frees a control through its destruction steps; nil does nothing.
+struct ControlDeleter {
+  void operator()(TDXControl* control) const {
+    if (control) control->Free();
+  }
+};
+template <class T>
+using OwnedControl = std::unique_ptr<T, ControlDeleter>;
+
+// Creates a control: constructs it and runs Init and Resized. A failure in them
+// frees it again and propagates.
+template <class T, class... Args>
+T* NewControl(Args&&... args) {
+  OwnedControl<T> control(new T(std::forward<Args>(args)...));
+  control->Created();
+  return control.release();
+}
+template <class T, class... Args>
+OwnedControl<T> MakeControl(Args&&... args) {
+  return OwnedControl<T>(NewControl<T>(std::forward<Args>(args)...));
+}
+// Frees the control and sets the variable to nil.
+template <class T>
+void FreeControl(T*& control) {
+  TDXControl* c = control;
+  control = nullptr;
+  if (c) c->Free();
+}
+
+// --- Toolkit-wide state ---
+extern TDXDesktop* Desktop;        // the root control
+extern TDXControl* FocusedControl;  // receives the keys first
+extern TDXControl* HoverControl;    // holds the mouse (and doubles as capture)
+extern TDXForm* ActiveForm;         // the form shown last and still visible
+extern std::vector<TDXForm*> FormStack;  // the forms active before it, the most recent last
+extern TDXHint* FloatingHint;
+extern bool PaintedThisPass;
+
+// The millisecond tick count the toolkit reads (replaceable for tests).
+extern uint32_t (*ToolkitClock)();
+uint32_t ToolkitNow();
+
+// Helpers of null fonts: 0 without one.
+int32_t FontHeight(const foundation::TDXFont* font);
+int32_t FontTextWidth(const foundation::TDXFont* font, std::u16string_view text);
+
+// Every toolkit-wide pointer back at nil and the clock at the platform's (tests, a new start).
+void ResetToolkitState();
+
+// A surface made with a control as its owner joins (add) or leaves the control's
+// Surfaces list; the toolkit's start installs this as the surfaces' registration hook.
+void RegisterControlSurface(TDXControl* control, graphics::TSurf* surface, bool add);
+
+}  // namespace toolkit

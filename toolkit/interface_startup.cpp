@@ -1,0 +1,50 @@
+#include "toolkit/interface_startup.h"
+
+#include "foundation/archive/pak_module.h"
+#include "foundation/game_tables.h"
+#include "foundation/reg_tree.h"
+#include "graphics/opengl/surfaces.h"
+#include "toolkit/control.h"
+#include "toolkit/desktop.h"
+#include "toolkit/dialog_frames.h"
+#include "toolkit/frame_parts.h"
+#include "toolkit/interface_parameters.h"
+#include "toolkit/interface_templates.h"
+#include "toolkit/missing_archive_prompt.h"
+#include "toolkit/screen_modes.h"
+#include "toolkit/ui_colours.h"
+
+namespace toolkit {
+
+int32_t Gamma = 0;
+int32_t Brightness = 0;
+
+void InitUserInterface() {
+  graphics::UIType = 1;
+  LoadUIParameters();
+  LoadUIColors();
+  LoadNationFiles();
+  if (!foundation::ProfileRegTree) {
+    const std::u16string main = foundation::MainRegTree ? foundation::MainRegTree->SubPath() : u"Quelmark";
+    foundation::CreateRegTree(foundation::ProfileRegTree, main + u"\\" + foundation::GetProfilePath());
+  }
+  Gamma = foundation::ProfileRegTree->ReadInteger("Gamma", 0);
+  Brightness = foundation::ProfileRegTree->ReadInteger("Brightness", 0);
+  InitScreenModes();
+  foundation::PakMissingHandler = AskMissingArchive;
+}
+
+void InitToolkitModule() { graphics::SurfaceRegistrationHook = &RegisterControlSurface; }
+
+void DoneToolkitModule() {
+  FreeDialogFrames();
+  FreeAllFrameParts();
+  graphics::SurfaceRegistrationHook = nullptr;
+  ClearUIParameters();
+  ClearInterfaceTemplates();
+  UIColorNumbers = {};
+  ResetDesktopState();
+  Gamma = Brightness = 0;
+}
+
+}  // namespace toolkit

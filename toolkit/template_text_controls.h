@@ -1,0 +1,165 @@
+// Template-skinned text controls: the marked-up text line, the list box, the
+// combo box and the edit (their binding and looks follow template_controls.h).
+//
+// The list box draws its frame from its element, takes the template's elements
+// "scroll" (its scroll bar) and "strings" (the rectangle and text style of its
+// lines) and makes one text line per visible row. The combo box shows its text
+// in the template's "caption" element and drops a list box of the template
+// "<first word of the template> listbox", element "window", in a full-screen
+// drop form. The edit shows its text in the "caption" element over a frame of
+// its style, with an underscore caret; typed and pasted characters pass the
+// same filters (forbidden characters, the width or length limit, no blank at the
+// start or after another blank), and a multi-line edit takes back what would
+// need more than MaxLines lines.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "foundation/text/unicode_string_list.h"
+#include "toolkit/template_controls.h"
+
+namespace foundation {
+class TDXFont;
+}
+
+namespace toolkit {
+
+class TDXDropForm;
+class TDXImage2;
+class TDXColorPanel;
+class TDXImageFrame;
+using TIndexEvent = std::function<void(TDXControl* sender, int32_t value)>;
+
+class TDXImageText : public TDXControl {
+ public:
+  using TDXControl::TDXControl;
+  std::u16string Text;
+  int32_t BackColour = -1;
+  foundation::TDXFont* Font = nullptr;
+  int32_t Colour = 0;
+  bool VCenter = false, Markup = false, NoBack = false, ShowText = true, Wrap = false;
+
+  void Init() override;
+  void Paint() override;
+  void Draw() override;
+  void SetText(std::u16string_view text);
+  void SetBackColor(int32_t colour);
+  std::u16string GetPlainText() const;
+};
+
+class TDXImageComboBox;
+class TDXImageListBox : public TDXControl {
+ public:
+  using TDXControl::TDXControl;
+  ~TDXImageListBox() override;
+  std::u16string Template;
+  int32_t LastIndex = -1, TopIndex = 0, ItemIndex = -1, LineHeight = 0, VisibleLines = 0;
+  bool HoverSelect = false, TypeSelect = false;
+  int32_t TextColour = 0, HiColour = 0;
+  TDXImageScrollBar* ScrollBar = nullptr;  // owned
+  foundation::TUnicodeStringList Items;
+  TDXImageComboBox* Combo = nullptr;
+  TIndexEvent OnChange;  // (sender, selected row among the visible lines)
+  TIndexEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TIndexEvent OnEscape;
+  bool OpensUpward = false, NoLineBack = false, NoFocusOnClick = false, ServerList = false;
+  OElement LinesLook;
+  bool NoHighlight = false;
+  std::string Suffix, StyleName;
+  OElement FrameLook, ScrollLook;
+  std::vector<TDXImageText*> LineTexts;         // owned, one per visible line
+  std::vector<TDXImage2*> LockIcons, DedicatedIcons;  // owned
+  std::vector<TDXColorPanel*> PingPanels;             // owned
+
+  void Init() override;
+  void Paint() override;
+  bool HandleEvent(TDXEvent& event) override;
+  void Resized() override;
+  void ApplyElement(const OElement& element);
+  void UpdateScroll();
+  void Clear();
+  std::u16string GetSelectedText() const;
+
+ private:
+  void FreeLines();
+  std::string TemplateName() const;
+  int32_t RowAt(int32_t y) const;
+};
+
+class TDXImageComboBox : public TDXControl {
+ public:
+  using TDXControl::TDXControl;
+  ~TDXImageComboBox() override;
+  std::string Suffix, Template, StyleName;
+  OElement FrameLook, CaptionLook, ButtonLook, ButtonClickLook;
+  bool ButtonPressed = false, ButtonHidden = false;
+  std::u16string Text;
+  bool Locked = false, TextVisible = true;
+  TDXImageListBox* List = nullptr;  // owned
+  TDXDropForm* DropForm = nullptr;  // owned
+  TDXImageText* CaptionText = nullptr;  // owned
+  int32_t ItemIndex = -1;
+  TNotifyEvent OnChange;
+  std::u16string HintText;
+
+  void Init() override;
+  void Paint() override;
+  bool HandleEvent(TDXEvent& event) override;
+  void Resized() override;
+  void ApplyElement(const OElement& element);
+  void SetText(std::u16string_view text);
+  void SetLocked(bool locked);
+  void SetTextVisible(bool visible);
+  void SetCaptionBackColor(int32_t colour);
+  void Pick();
+  void ToggleDrop();
+
+ private:
+  void FreeLooks();
+};
+
+class TDXImageEdit : public TDXControl {
+ public:
+  using TDXControl::TDXControl;
+  ~TDXImageEdit() override;
+  std::string Suffix, Template, StyleName;
+  OElement FrameLook, CaptionLook;
+  std::u16string Text;
+  uint32_t BlinkTick = 0;
+  std::u16string Forbidden;
+  std::u16string UndoText;
+  int32_t MaxLength = -1;  // negative: the edit's width limits the text
+  int32_t MaxLines = -1;
+  TDXImageFrame* Frame = nullptr;      // owned
+  TDXImageText* CaptionText = nullptr;  // owned
+  TDXImageText* Caret = nullptr;        // owned
+  int32_t CaretIndex = -2;              // -2: put at the end
+  TNotifyEvent OnChange;
+  TIndexEvent OnEnter, OnEscape;
+  uint32_t ChangeDelay = 0;
+  std::u16string ReportedText;
+  uint32_t ReportTick = 0;
+  bool LeadBytePending = false;
+  std::u16string PromptText, MaskedText;
+  bool ClearPrompt = false, Masked = false;
+
+  void Init() override;
+  void Paint() override;
+  bool HandleEvent(TDXEvent& event) override;
+  void Tick() override;
+  void ApplyElement(const OElement& element);
+  void SetText(std::u16string_view text);
+  void SetMultiLine(bool on);
+  // Whether a character typed at the caret would be taken (no change made).
+  bool Accepts(char16_t c);
+
+ private:
+  bool TypeChar(char16_t c);
+  void Paste();
+  void PlaceCaret();
+};
+
+}  // namespace toolkit

@@ -1,0 +1,47 @@
+// What the toolkit asks of the programs' higher parts (the game screens, sound,
+// multiplayer and the game shell). The higher folders set these at their
+// start-up; each is harmless while empty.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+class TDXForm;
+
+// The values of one line of the lobby's server list.
+struct TServerListItem {
+  bool locked = false;
+  bool dedicated = false;
+  int32_t pingMs = 0;
+};
+
+struct TToolkitHooks {
+  // True while a multiplayer game runs: a modal dialog then clears the session's
+  // pause flag instead of setting it.
+  std::function<bool()> multiplayerGame;
+  // The game screen form, nil while there is none. It gets its per-frame tick
+  // even while another form is active.
+  std::function<TDXForm*()> gameScreen;
+  // The game screen's status line; buttons with a help text clear it.
+  std::function<void(std::u16string_view text)> statusText;
+  // Restores the default mouse cursor after every pass of a modal loop.
+  std::function<void()> resetMouseCursor;
+  // Plays an interface sound (a data name) once at the effects volume.
+  std::function<void(std::string_view sound)> playInterfaceSound;
+  // The templates were read for interface type 0: the game screen rebuilds its
+  // pictures the next time it is prepared.
+  std::function<void()> templatesLoadedForTypeZero;
+  // The server-list values of a list item's data record; false when it has none.
+  std::function<bool(void* data, TServerListItem& item)> serverListItem;
+  // CloseMainWindow: the game's exit watchdog, the time-demo switch and its log.
+  std::function<void()> startExitWatchdog;
+  std::function<bool()> timeDemo;
+  std::function<void()> logFrameStatistics;
+};
+extern TToolkitHooks ToolkitHooks;
+
+}  // namespace toolkit

@@ -1,0 +1,98 @@
+#include "toolkit/ui_colours.h"
+
+#include <cstdio>
+
+#include "foundation/errors.h"
+#include "foundation/language_setup.h"
+#include "foundation/text/tokenizer.h"
+#include "toolkit/definition_text.h"
+
+namespace toolkit {
+
+std::array<TColorParam, 256> UIColorNumbers;
+
+namespace {
+
+// File column order: the three nation columns, then the column of type 0.
+constexpr size_t kFileOrder[4] = {1, 2, 3, 0};
+
+void ReadColours(TDefinitionText& text) {
+  for (TColorParam& row : UIColorNumbers) {
+    const std::vector<int32_t> n = text.ReadNumbers(4, "the numbered colour table");
+    for (size_t i = 0; i < 4; ++i) row.Colors[kFileOrder[i]] = n[i];
+  }
+  std::string line;
+  while (text.TryReadLine(line)) {
+    if (line.empty()) continue;
+    const std::string name = line;
+    const std::string what = "the colour \"" + name + "\"";
+    TColorParam entry;
+    const std::vector<int32_t> n = text.ReadNumbers(4, what);
+    for (size_t i = 0; i < 4; ++i) entry.Colors[kFileOrder[i]] = n[i];
+    for (size_t i = 0; i < 4; ++i) entry.Fonts[kFileOrder[i]] = Unquote(text.ReadLine(what));
+    graphics::UIColorTable.Put(name, entry);
+  }
+}
+
+std::string Row(const TColorParam& p) {
+  std::string s;
+  for (size_t i = 0; i < 4; ++i) {
+    if (i) s += ' ';
+    s += std::to_string(p.Colors[kFileOrder[i]]);
+  }
+  return s;
+}
+
+}  // namespace
+
+void LoadUIColors() {
+  TDefinitionText text =
+      TDefinitionText::Open(foundation::isJapanese ? "Interface\\UIColorsJAP.txt" : "Interface\\UIColors.txt");
+  ReadColours(text);
+}
+
+void LoadUIColorsFromText(std::string_view text, std::string_view name) {
+  TDefinitionText reader(text, std::string(name));
+  ReadColours(reader);
+}
+
+std::string WriteUIColors(const std::array<TColorParam, 256>& numbered, std::span<const TNamedColour> named) {
+  std::string out;
+  for (const TColorParam& row : numbered) out += Row(row) + "\r\n";
+  for (const TNamedColour& n : named) {
+    out += n.name + "\r\n" + Row(n.colour) + "\r\n";
+    for (size_t c = 0; c < 4; ++c) out += "\"" + n.colour.Fonts[kFileOrder[c]] + "\"\r\n";
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string UIColorsText() {
+  std::vector<TNamedColour> named;
+  for (int i = 0; i < graphics::UIColorTable.Count(); ++i)
+    named.push_back({graphics::UIColorTable.Name(i), graphics::UIColorTable.Get(i)});
+  return WriteUIColors(UIColorNumbers, named);
+}
+
+void SaveUIColors() {
+  const std::string text = UIColorsText();
+  foundation::tsoubor f;
+  foundation::soubor_create(f, "Interface\\UIColors.txt");
+  if (std::fwrite(text.data(), 1, text.size(), f.out) != text.size())
+    throw foundation::EInOutError("Cannot write Interface\\UIColors.txt");
+}
+
+int32_t GetNamedColor(std::string_view name) {
+  const int index = graphics::UIColorTable.IndexOf(name);
+  if (index < 0) throw foundation::EQuelError("Unknown color: \"" + std::string(name) + "\"");
+  const int32_t type = graphics::UIType;
+  const size_t column = type >= 1 ? static_cast<size_t>((type - 1) % 3 + 1) : 0;
+  return graphics::UIColorTable.Get(index).Colors[column];
+}
+
+void ClearUIColors() {
+  UIColorNumbers = {};
+  graphics::UIColorTable.Clear();
+}
+
+}  // namespace toolkit
