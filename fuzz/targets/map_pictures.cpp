@@ -74,11 +74,22 @@ std::vector<fuzz::Seed> Seeds() {
   for (int32_t i = 0; i < ground.width * ground.height; ++i) ground.indices.push_back(static_cast<uint8_t>(i % 37));
   ground.palette = water.palette;
 
+  // Refused water bitmaps: a value of no meaning, more than 256 wave starts.
+  graphics::TBitmapImage badValue = water;
+  badValue.indices[40] = 12;
+  graphics::TBitmapImage manyStarts = water;
+  manyStarts.width = 300;
+  manyStarts.height = 2;
+  manyStarts.indices.assign(600, 1);
+  for (size_t x = 0; x < 257; ++x) manyStarts.indices[300 + x] = 2;
+
   std::vector<uint8_t> rgb;
   for (int i = 0; i < 7 * 5 * 3; ++i) rgb.push_back(static_cast<uint8_t>(i * 23));
   return {{"water.bmp", graphics::WriteBitmap8(water)},
           {"ground.bmp", graphics::WriteBitmap8(ground)},
-          {"picture24.bmp", graphics::WriteBitmap24(7, 5, rgb)}};
+          {"picture24.bmp", graphics::WriteBitmap24(7, 5, rgb)},
+          {"water_bad_value.bmp", graphics::WriteBitmap8(badValue)},
+          {"water_many_starts.bmp", graphics::WriteBitmap8(manyStarts)}};
 }
 
 }  // namespace
