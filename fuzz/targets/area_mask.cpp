@@ -29,6 +29,7 @@ void Run(std::span<const uint8_t> input) {
       map::FreeCurrentMap();
     }
   } cleanup;
+  map::FreeCurrentMap();
   switch (input[0] % 3) {
     case 1: map::CreateMap(20, 20); break;
     case 2: map::CreateMap(3, 41); break;

@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "foundation/text/tokenizer.h"
@@ -16,11 +17,16 @@
 
 namespace {
 
+// The registered palettes live for the process; this owns them (another target's
+// start in the same process may clear the registry).
+std::vector<std::unique_ptr<uint16_t[]>> palettes;
+
 void Start() {
   graphics::use565 = true;
   const char* names[] = {"Terrain", "STree: Old oak", "Vehicle 3"};
   for (int32_t kind = 1; kind <= 3; ++kind) {
     uint16_t* p = graphics::new_palette16();
+    palettes.emplace_back(p);
     for (int i = 0; i < 256; ++i) p[i] = static_cast<uint16_t>(i * 0x0841 + kind);
     graphics::register_palette(p, kind, kind + 4, names[kind - 1], kind * 2);
   }

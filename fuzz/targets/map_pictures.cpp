@@ -21,6 +21,7 @@ namespace {
 
 void Start() {
   graphics::use565 = true;
+  map::FreeCurrentMap();
   map::CreateMap(1, 1);
 }
 

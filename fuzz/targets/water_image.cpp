@@ -24,6 +24,7 @@ constexpr const char* kFile = "maps\\fuzz.wi";
 
 void Start() {
   graphics::use565 = true;
+  map::FreeCurrentMap();
   map::CreateMap(40, 30);
   // Wave set 0: six 9 x 5 pictures of type E.
   std::vector<graphics::PictureRecord> pictures;

@@ -418,7 +418,8 @@ void LoadWaterImage(std::string_view name) {
   FreeWaterMap();
   WaterMap = graphics::create_layer(image.width, image.height, "waterimage load");
   const size_t copy = std::min<size_t>(static_cast<size_t>(WaterMap->pitch), static_cast<size_t>(image.row_bytes));
-  for (int32_t y = 0; y < image.height; ++y) {
+  // An image of rows without bytes (width 0) has nothing to copy.
+  for (int32_t y = 0; copy > 0 && y < image.height; ++y) {
     std::memcpy(WaterMap->Row(y), image.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(image.row_bytes),
                 copy);
   }
