@@ -19,22 +19,34 @@ int16_t I16(std::span<const uint8_t> in, size_t at) {
   return static_cast<int16_t>(in[at] | in[at + 1] << 8);
 }
 
+// The map of the input, made only when the shape changes (making one costs more
+// than the rest of a run); every run leaves it as it was made.
+void UseMap(int32_t shape) {
+  static int32_t current = -1;  // the shape of CurrentMap
+  if (shape == current && (shape == 0) == (map::CurrentMap == nullptr)) return;
+  map::FreeCurrentMap();
+  if (shape == 1) map::CreateMap(20, 20);
+  if (shape == 2) map::CreateMap(3, 41);
+  current = shape;
+}
+
 void Run(std::span<const uint8_t> input) {
   if (input.size() < 10) return;
   struct Cleanup {
     ~Cleanup() {
       map::DeleteAllAreas();
       map::ResetAreas();
-      if (map::CurrentMap != nullptr) map::ClearHexSelection();
-      map::FreeCurrentMap();
+      if (map::CurrentMap == nullptr) return;
+      const map::TMapGrid& g = *map::CurrentMap;
+      for (int32_t r = g.first_row; r <= g.last_row; ++r) {
+        for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
+          map::Hex(c, r).selection = 0;
+          map::Hex(c, r).area_show = 0;
+        }
+      }
     }
   } cleanup;
-  map::FreeCurrentMap();
-  switch (input[0] % 3) {
-    case 1: map::CreateMap(20, 20); break;
-    case 2: map::CreateMap(3, 41); break;
-    default: break;
-  }
+  UseMap(input[0] % 3);
   const int32_t op = input[1] & 7;
   map::PAreaMask mask =
       map::CheckedAreaMask(I16(input, 2), I16(input, 4), I16(input, 6), I16(input, 8), input.subspan(10), "fuzz area");
