@@ -149,7 +149,8 @@ std::vector<uint8_t> WriteTga(int width, int height, int bitsPerPixel, std::span
   if (mapped) out.insert(out.end(), paletteBGR.begin(), paletteBGR.begin() + 768);
   out.resize(total, 0);
   uint8_t* rows = out.data() + kTgaHeaderSize + paletteBytes;
-  for (int row = 0; row < height; ++row)
+  // Rows of no bytes (width 0) have nothing to copy.
+  for (int row = 0; rowBytes > 0 && row < height; ++row)
     std::memcpy(rows + static_cast<size_t>(height - 1 - row) * rowBytes,
                 pixels.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
   return out;
