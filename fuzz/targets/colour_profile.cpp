@@ -47,6 +47,14 @@ std::string ProfileText(const graphics::colorrules& rules) {
   return text;
 }
 
+// An identifier as it reads back: a quoted token (one with blanks, braces or
+// quotes) that ends with "&" is written with a blank after it, which the format
+// has no other way to end.
+std::string WrittenIdent(const std::string& ident) {
+  const bool quoted = ident.empty() || ident.find_first_of(" \t\n\r{\"") != std::string::npos;
+  return quoted && !ident.empty() && ident.back() == '&' ? ident + " " : ident;
+}
+
 // The rules as the writer keeps them.
 graphics::colorrules Written(const graphics::colorrules& rules) {
   graphics::colorrules out;
@@ -54,6 +62,7 @@ graphics::colorrules Written(const graphics::colorrules& rules) {
     const graphics::colorrule& rule = rules[r];
     if (r > 0 && rule.conditions.empty() && rule.operations.empty()) continue;
     out.push_back(rule.operations.empty() ? graphics::colorrule{} : rule);
+    for (graphics::tcolorcom& c : out.back().conditions) c.ident = WrittenIdent(c.ident);
   }
   return out;
 }
