@@ -49,6 +49,13 @@ class ELoadError : public EQuelError {
   using EQuelError::EQuelError;
 };
 
+// A broken data file read by the text readers (definition files and the like);
+// the text names the file, the section and the line.
+class EReadException : public EQuelError {
+ public:
+  using EQuelError::EQuelError;
+};
+
 // A name from data, a save, a script, the command line or a peer that may not
 // reach the disk (parent references, absolute or drive forms).
 class EBadName : public EQuelError {

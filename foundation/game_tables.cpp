@@ -27,6 +27,7 @@ std::string InformationText;
 uint8_t PlayerSide = 0;
 uint8_t mission_campaign = 0;
 uint8_t mission_number = 0;
+std::array<std::string, 100> class_name_table;
 uint8_t multiplayer_flag = 0;
 
 std::function<void(std::u16string_view text, int32_t a, int32_t b)> MessageHandler;

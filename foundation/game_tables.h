@@ -53,6 +53,9 @@ extern std::string InformationText;  // "Information..."
 extern uint8_t PlayerSide;           // the local player's side, 0 = none
 extern uint8_t mission_campaign;
 extern uint8_t mission_number;
+// The names of the people classes 1..99 (index 0 unused), copied from the class
+// definitions when they load; the sync log prints them.
+extern std::array<std::string, 100> class_name_table;
 // Set while a multiplayer game is started or played (main thread only).
 extern uint8_t multiplayer_flag;
 

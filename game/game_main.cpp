@@ -14,6 +14,7 @@
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/picture_sets.h"
 #include "platform/host_window.h"
+#include "session/game_init.h"
 
 namespace game {
 
@@ -61,12 +62,19 @@ int GameMain(int argc, char** argv) {
         "Graphics: " + std::to_string(graphics::loaded_picture_set_count()) + " picture sets loaded";
     foundation::WriteLog(4, "QuelOGL: " + graphics_line);
     std::printf("QuelOGL: %s\n", graphics_line.c_str());
+    // The world of a session: until the game screen prepares sessions, the
+    // definitions of a normal game load here.
+    session::game_init();
+    const std::string definitions_line = session::DefinitionsSummary();
+    foundation::WriteLog(4, "QuelOGL: " + definitions_line);
+    std::printf("QuelOGL: %s\n", definitions_line.c_str());
     std::fflush(stdout);
     // Frames run until the window is closed.
     RunGameWindowUntilClosed();
   } catch (const std::exception& e) {
     Crash(e.what());
   }
+  session::game_done();
   graphics::free_all_graphics();
   graphics::free_all_textures();
   engine::EngineModuleDone();

@@ -87,9 +87,17 @@ bool MakeProgramFolder(const fs::path& folder, const fs::path& sources) {
     std::replace(name.begin(), name.end(), '\\', '/');
     WriteHostFile(sources / "data1" / name, contents);
   }
-  if (const char* checkout = std::getenv("QUEL_TEST_SOURCE_DIR"))
-    fs::copy(fs::path(checkout) / "data" / "demo" / "Data1" / "shaders", sources / "data1" / "shaders",
-             fs::copy_options::recursive);
+  if (const char* checkout = std::getenv("QUEL_TEST_SOURCE_DIR")) {
+    const fs::path demo = fs::path(checkout) / "data" / "demo" / "Data1";
+    fs::copy(demo / "shaders", sources / "data1" / "shaders", fs::copy_options::recursive);
+    // The demo definitions, without the building animations (their binary file
+    // is generated).
+    fs::create_directories(sources / "data1" / "Data" / "gameinit");
+    for (const auto& entry : fs::directory_iterator(demo / "Data" / "gameinit")) {
+      if (entry.path().filename() == "buildings_anim.txt") continue;
+      fs::copy(entry.path(), sources / "data1" / "Data" / "gameinit" / entry.path().filename());
+    }
+  }
   WriteHostFile(folder / "quel.ini", "[Main]\nWindowed=1\n");
   WriteHostFile(folder / "eset.ini", "[General]\nLog=1\n");
 

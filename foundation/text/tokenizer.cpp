@@ -87,16 +87,22 @@ void soubor_open_missing(tsoubor& f, std::string_view name) {
   f.missing = true;
 }
 
+// A line ends at a carriage return, or at a line feed that follows none (files
+// with Unix line ends count their lines too).
+static void CountLineEnd(tsoubor& f, unsigned char c) {
+  if (c == '\r' || (c == '\n' && (f.pos < 2 || f.data[f.pos - 2] != '\r'))) ++f.line;
+}
+
 void soubor_next_char(tsoubor& f, bool recogniseComments) {
   unsigned char c = ReadRaw(f);
   if (recogniseComments && c == '{') {
     do {
       c = ReadRaw(f);
-      if (c == '\r') ++f.line;
+      CountLineEnd(f, c);
     } while (c != 0 && c != '}');
     if (c == '}') c = ReadRaw(f);
   }
-  if (c == '\r') ++f.line;
+  CountLineEnd(f, c);
   if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   f.ch = c;
 }
@@ -133,17 +139,20 @@ std::string soubor_read_token(tsoubor& f) {
 
 int32_t soubor_read_int(tsoubor& f) { return StrToInt(soubor_read_token(f)); }
 
-double soubor_read_float(tsoubor& f) {
-  std::string token = soubor_read_token(f);
+double soubor_read_float(tsoubor& f) { return soubor_float_value(soubor_read_token(f)); }
+
+double soubor_float_value(std::string token) {
   for (char& c : token) {
     if (c == ',') c = '.';
   }
   return StrToFloatDot(token);
 }
 
-uint32_t soubor_read_hex(tsoubor& f) {
+uint32_t soubor_read_hex(tsoubor& f) { return soubor_hex_value(soubor_read_token(f)); }
+
+uint32_t soubor_hex_value(std::string_view token) {
   uint32_t value = 0;
-  for (char c : soubor_read_token(f)) {
+  for (char c : token) {
     int digit;
     if (c >= '0' && c <= '9') digit = c - '0';
     else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;

@@ -29,7 +29,7 @@ struct tsoubor {
   unsigned char ch = 0;  // the current character; 0 at end of file
   std::string indent;    // written before the first token of each output line
   bool lineStart = true;
-  int32_t line = 1;      // 1 after opening; one more per carriage return read
+  int32_t line = 1;      // 1 after opening; one more per line end read (CR, CR LF or LF)
   bool missing = false;  // the file did not exist when opened for reading
 
   tsoubor() = default;
@@ -58,8 +58,12 @@ std::string soubor_read_token(tsoubor& f);
 int32_t soubor_read_int(tsoubor& f);
 // The next token with every "," read as "."; EConvertError when it is no number.
 double soubor_read_float(tsoubor& f);
+// A token's value as a real (the reading rule of soubor_read_float).
+double soubor_float_value(std::string token);
 // The next token read as hexadecimal; characters other than hex digits are skipped.
 uint32_t soubor_read_hex(tsoubor& f);
+// A token's value as hexadecimal (the reading rule of soubor_read_hex).
+uint32_t soubor_hex_value(std::string_view token);
 
 // Creates or truncates a file for writing where the data chain would read it
 // from (DataFullPath); a name no pak has is written under the program folder. Its

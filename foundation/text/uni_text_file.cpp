@@ -24,6 +24,12 @@ void unisoubor_load_bytes(TUniSoubor& f, std::span<const uint8_t> bytes) {
   f.length = static_cast<int32_t>(count);
 }
 
+std::vector<uint8_t> unisoubor_file_bytes(std::u16string_view text) {
+  std::vector<uint8_t> out{0xFF, 0xFE};
+  for (const char16_t c : text) AppendU16(out, c);
+  return out;
+}
+
 void unisoubor_load(TUniSoubor& f, std::string_view name, bool fromGamePak) {
   int64_t size = 0;
   PakBuffer data;

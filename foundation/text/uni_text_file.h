@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace foundation {
 
@@ -21,6 +22,9 @@ struct TUniSoubor {
 // unchecked, the rest read as UTF-16LE ((size - 2) div 2 characters). Fewer
 // than 2 bytes give an empty text.
 void unisoubor_load_bytes(TUniSoubor& f, std::span<const uint8_t> bytes);
+// The bytes of a file that unisoubor_load_bytes reads back as text: the
+// byte-order mark, then the text in UTF-16 little-endian (the writers' side).
+std::vector<uint8_t> unisoubor_file_bytes(std::u16string_view text);
 // Loads the whole file from the game archive (gamePak) when fromGamePak is set,
 // else through the data access chain. A missing file gives an empty text.
 void unisoubor_load(TUniSoubor& f, std::string_view name, bool fromGamePak);

@@ -25,9 +25,6 @@ class ERectException : public foundation::EQuelError {
 };
 
 // Raised by the data-file readers of other subsystems.
-class EReadException : public foundation::EQuelError {
- public:
-  using EQuelError::EQuelError;
-};
+using EReadException = foundation::EReadException;
 
 }  // namespace graphics

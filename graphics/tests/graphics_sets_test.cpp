@@ -214,10 +214,19 @@ TEST_F(GraphicsSets, BuildingTypesNeedTheirThreeFiles) {
   EXPECT_THROW(priprav_grafiku_typu_budovy(4, 6), foundation::ERangeError);
 }
 
+simulation::tdefweapon Weapon(std::string symbol, uint8_t nation, uint8_t modify_chassis, int32_t base) {
+  simulation::tdefweapon w;
+  w.symbol = std::move(symbol);
+  w.nation = nation;
+  w.modify_chassis = modify_chassis;
+  w.base_weapon_value = base;
+  return w;
+}
+
 TEST_F(GraphicsSets, WeaponsBringTheirCompanions) {
-  simulation::def_vehicles.weapons[20] = {"", "w-gun", 1, 0, 0, 8};
-  simulation::def_vehicles.weapons[15] = {"", "w-ammo", 1, 0, 0, 8};  // its own base is 8 too
-  simulation::def_vehicles.weapons[48] = {"", "", 1, 0, 0, 0};         // no picture, base 48
+  simulation::def_vehicles.weapons[20] = Weapon("w-gun", 1, 0, 8);
+  simulation::def_vehicles.weapons[15] = Weapon("w-ammo", 1, 0, 8);  // its own base is 8 too
+  simulation::def_vehicles.weapons[48] = Weapon("", 1, 0, 0);         // no picture, base 48
   Put("vehicles\\w-gun", 2, false);
   Put("vehicles\\w-ammo", 2, false);
   Put("vehicles\\w-mine", 2, false);
@@ -238,7 +247,7 @@ TEST_F(GraphicsSets, VehiclesAndEnvironment) {
   tank.parts = {{3, "turret"}};
   simulation::def_vehicles.engines[1].symbol = "diesel";
   simulation::def_vehicles.controls[2].symbol = "remote";
-  simulation::def_vehicles.weapons[9] = {"", "cannon", 1, 1, 0, 0};
+  simulation::def_vehicles.weapons[9] = Weapon("cannon", 1, 1, 0);
   Put("vehicles\\p-tank");
   Put("vehicles\\turret", 1, false);
   Put("vehicles\\e-tank-diesel", 1, false);

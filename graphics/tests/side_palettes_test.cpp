@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <vector>
 
 #include "foundation/errors.h"
@@ -74,8 +73,7 @@ class SidePalettes : public ::testing::Test {
     reset_palette_registry();
     reset_colour_profiles();
     simulation::reset_definitions();
-    simulation::ObjectTable.fill(nullptr);
-    simulation::ObjectTableCount = 0;
+    simulation::reset_object_table();
     foundation::mission_campaign = 0;
     foundation::mission_number = 0;
     use565 = saved565_;
@@ -91,8 +89,7 @@ class SidePalettes : public ::testing::Test {
     for (int f = 1; f <= 9; ++f) {
       if (gr.heads[1][static_cast<size_t>(f)].palette == nullptr) gr.heads[1][static_cast<size_t>(f)].palette = Template();
     }
-    auto& h = humans_.emplace_back();
-    h.kind = simulation::kKindPerson;
+    auto& h = *static_cast<simulation::TQMHuman*>(Entered(simulation::kKindPerson));
     h.side = 1;
     h.nation = 1;
     h.class_ = static_cast<uint8_t>(c);
@@ -110,8 +107,7 @@ class SidePalettes : public ::testing::Test {
                          &gr.weapons[11].palette}) {
       if (*p == nullptr) *p = Template();
     }
-    auto& v = vehicles_store_.emplace_back();
-    v.kind = simulation::kKindVehicle;
+    auto& v = *static_cast<simulation::TQMVehicle*>(Entered(simulation::kKindVehicle));
     v.side = 2;
     v.chassis = 3;
     v.motor = 1;
@@ -122,8 +118,14 @@ class SidePalettes : public ::testing::Test {
     return v;
   }
 
-  std::deque<simulation::TQMHuman> humans_;
-  std::deque<simulation::TQMVehicle> vehicles_store_;
+  // A new record of the kind in the object table (objects refer to each other by
+  // their numbers there).
+  static simulation::PQMUnit Entered(uint8_t kind) {
+    simulation::PQMUnit o = simulation::new_object_record(kind);
+    simulation::enter_object(o, simulation::ObjectTableCount + 1);
+    return o;
+  }
+
   std::vector<simulation::TQMHuman*> people_;
   std::vector<simulation::TQMVehicle*> vehicles_;
   std::vector<simulation::TQMBuilding*> buildings_;
@@ -441,10 +443,7 @@ TEST_F(SidePalettes, GrassGrids) {
 
 TEST_F(SidePalettes, AllObjectsGetTheirPalettesAfterTheProfiles) {
   simulation::TQMHuman& h = Person(5, 1);
-  simulation::TQMVehicle& v = Vehicle(1, 1);
-  simulation::ObjectTable[1] = &h;
-  simulation::ObjectTable[3] = &v;
-  simulation::ObjectTableCount = 3;
+  simulation::TQMVehicle& v = Vehicle(1, 1);  // objects 1 and 2 of the table
   uint16_t* registered = Template();
   register_palette(registered, 10, 1, "box1", 1);
   global_color_rules = parse_color_profile("begin ? type crate ! all 0 end", "g");

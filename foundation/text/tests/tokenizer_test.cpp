@@ -55,6 +55,9 @@ TEST(Tokenizer, LineCounterAndEndOfFile) {
   int32_t lines = 0;
   EXPECT_EQ(Tokens("\r\nfirst\r\nsecond", &lines), (V{"first", "second"}));
   EXPECT_EQ(lines, 3);
+  // Unix line ends and lone carriage returns count as well; CR LF counts once.
+  EXPECT_EQ(Tokens("a\nb\n{c\nd}\re\r\n", &lines), (V{"a", "b", "e"}));
+  EXPECT_EQ(lines, 6);
 
   tsoubor f;
   soubor_open_text(f, "only", "t");

@@ -10,18 +10,9 @@ using namespace foundation;
 
 namespace {
 
-std::vector<uint8_t> Utf16File(std::u16string_view text) {
-  std::vector<uint8_t> bytes = {0xFF, 0xFE};
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(c >> 8));
-  }
-  return bytes;
-}
-
 std::vector<std::u16string> Tokens(std::u16string_view text) {
   TUniSoubor f;
-  const auto bytes = Utf16File(text);
+  const auto bytes = unisoubor_file_bytes(text);
   unisoubor_load_bytes(f, bytes);
   std::vector<std::u16string> out;
   std::u16string s;
@@ -34,6 +25,11 @@ std::vector<std::u16string> Tokens(std::u16string_view text) {
 }
 
 using V = std::vector<std::u16string>;
+
+TEST(UniTextFile, FileBytesAreTheMarkAndLittleEndianUnits) {
+  EXPECT_EQ(unisoubor_file_bytes(u"A\u00e9\u20ac"), (std::vector<uint8_t>{0xFF, 0xFE, 0x41, 0, 0xE9, 0, 0xAC, 0x20}));
+  EXPECT_EQ(unisoubor_file_bytes(u""), (std::vector<uint8_t>{0xFF, 0xFE}));
+}
 
 }  // namespace
 
@@ -61,7 +57,7 @@ TEST(UniTextFile, LoadingAndConversions) {
   EXPECT_EQ(f.length, 1);
   EXPECT_EQ(unisoubor_read_int(f), 7);
 
-  const auto bytes = Utf16File(u"TRUE FALSE True");
+  const auto bytes = unisoubor_file_bytes(u"TRUE FALSE True");
   unisoubor_load_bytes(f, bytes);
   EXPECT_TRUE(unisoubor_read_bool(f));
   EXPECT_FALSE(unisoubor_read_bool(f));

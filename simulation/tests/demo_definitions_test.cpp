@@ -1,0 +1,119 @@
+// The demo definitions from the demo program folder that the tools build: they
+// load without an error in the game and in the editor through the start of a
+// session, fit together, and load to the same tables after another set. The test
+// program is built after the demo folder (QUEL_DEMO_DIR), so the folder is there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/archive/pak.h"
+#include "foundation/archive/pak_module.h"
+#include "foundation/data_chain.h"
+#include "foundation/engine_start.h"
+#include "foundation/mod_state.h"
+#include "platform/host_paths.h"
+#include "session/game_init.h"
+#include "simulation/definitions.h"
+#include "simulation/world_links.h"
+
+using namespace simulation;
+
+namespace {
+
+class DemoDefinitions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetProgramFolder(QUEL_DEMO_DIR);
+    foundation::InitPPak();
+    foundation::gamePak =
+        std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+  }
+  void TearDown() override {
+    foundation::ResetDataChain();
+    foundation::modActive = false;
+    foundation::isEditorProgram = false;
+    platform::SetProgramFolder("");
+    reset_world_links();
+    reset_definitions();
+  }
+};
+
+TEST_F(DemoDefinitions, LoadInTheGameAndTheEditor) {
+  for (const bool editor : {false, true}) {
+    foundation::isEditorProgram = editor;
+    ASSERT_NO_THROW(session::game_init()) << (editor ? "editor" : "game");
+    EXPECT_FALSE(session::definitions_need_reload());
+    EXPECT_EQ(def_max_sides, 8);
+    EXPECT_EQ(def_max_grounds, 6);
+    EXPECT_EQ(nartab[4], 0);  // deep water closes its hexes
+    EXPECT_EQ(def_max_grass, 1);
+    EXPECT_EQ(def_max_nations, 2);
+    EXPECT_EQ(def_max_classes, 12);
+    EXPECT_EQ(class_type_of_class(12), 6);
+    EXPECT_EQ(def_people.classes[12].nation, 0);
+    EXPECT_EQ(def_max_buildings, 4);
+    EXPECT_EQ(building_definition(1).kind, 0);  // a depot
+    EXPECT_EQ(building_definition(2).phase_count, 2);
+    EXPECT_EQ(building_definition(3).phase_count, 0);
+    EXPECT_EQ(def_max_chassis, 3);
+    EXPECT_EQ(def_max_enviroments, 2);
+    EXPECT_EQ(def_enviroments.types[1].env_type, 2);
+    EXPECT_EQ(def_enviroments.types[1].shapes[2].count(), 1);  // from env_shapes.txt
+    EXPECT_EQ(def_techs.count, 4);
+    EXPECT_GT(def_micrologic.min_plan, 0);
+    EXPECT_EQ(def_upgrades.count, 50);
+    EXPECT_EQ(def_exclamations.count, 3);
+    EXPECT_EQ(def_voices.count, 3);
+    EXPECT_EQ(def_music.count, 4);
+    EXPECT_EQ(game_constants.max_distance, 24);
+    EXPECT_DOUBLE_EQ(game_constants.recycleratio, 0.5);
+    EXPECT_EQ(tech_names[1], u"Assembly lines");
+    EXPECT_EQ(vehicle_names[3][12], u"Cargo bay");
+    EXPECT_EQ(exclamation_texts.size(), 3u);
+    // Each nation has a vehicle its factory can build, and the wrong weapon is named.
+    int32_t text = 0;
+    EXPECT_TRUE(vehicle_combination_ok(1, 1, 1, 12, text));
+    EXPECT_EQ(text, 471);
+    EXPECT_TRUE(vehicle_combination_ok(3, 1, 1, 4, text));
+    EXPECT_FALSE(vehicle_combination_ok(1, 1, 1, 4, text));
+    EXPECT_EQ(text, 477);  // the buggy is too light for the cannon
+    session::game_done();
+    EXPECT_TRUE(session::definitions_need_reload());
+  }
+}
+
+TEST_F(DemoDefinitions, LoadToTheSameTablesAfterAnotherSet) {
+  session::game_init();
+  const uint32_t demo = definitions_checksum();
+  // Another set: a mod overriding three files with other numbers.
+  const std::filesystem::path mod =
+      std::filesystem::temp_directory_path() / ("quel_other_definitions_" + std::to_string(::getpid()));
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(mod / "data" / "gameinit");
+    std::ofstream(mod / "data" / "gameinit" / name, std::ios::binary) << text;
+  };
+  write("sides.txt", "GAMEINIT SIDES SIDE 1 NAME Other COLOR 123456 END_OF_SIDES END_OF_GAMEINIT");
+  write("buildings.txt", "GAMEINIT BUILDINGS BUILDING 300 NAME Huge END_OF_BUILDINGS END_OF_GAMEINIT");
+  write("game.txt", "GAMEINIT GAME max_distance 50 end_of_game END_OF_GAMEINIT");
+  write("buildings_anim.txt", "");
+  foundation::modPak = std::make_unique<foundation::TPak>(
+      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(mod.string())});
+  foundation::modActive = true;
+  session::game_init();
+  EXPECT_EQ(def_sides.sides[1].name, "Other");
+  EXPECT_EQ(building_type_count, 300);
+  EXPECT_NE(definitions_checksum(), demo);
+
+  foundation::modActive = false;
+  for (int i = 0; i < 2; ++i) {
+    session::game_init();
+    EXPECT_EQ(definitions_checksum(), demo) << i;
+  }
+  EXPECT_EQ(building_type_count, kInitialBuildingTypes);
+  std::filesystem::remove_all(mod);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The object table, the arrival list and references between objects.
+#include "simulation/object_table.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/errors.h"
+#include "simulation/world_tables.h"
+
+using namespace simulation;
+
+namespace {
+
+class ObjectTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_object_table(); }
+  void TearDown() override { reset_object_table(); }
+
+  // A new person entered under the number the table hands out.
+  static PQMUnit NewPerson() {
+    PQMUnit o = new_object_record(kKindPerson);
+    enter_object(o, FindFreeUnitSlot());
+    return o;
+  }
+  static std::vector<int32_t> Numbers() {
+    std::vector<int32_t> out;
+    for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+      if (ObjectTable[static_cast<size_t>(n)] != nullptr) out.push_back(n);
+    }
+    return out;
+  }
+};
+
+TEST_F(ObjectTableTest, RecordsStartZeroedWithTheirKind) {
+  for (uint8_t kind = kKindPerson; kind <= kKindCrate; ++kind) {
+    PQMUnit o = new_object_record(kind);
+    EXPECT_EQ(o->kind, kind);
+    EXPECT_EQ(o->health, 0);
+    EXPECT_EQ(o->tasks, nullptr);
+    EXPECT_EQ(o->fire_target.get(), nullptr);
+    EXPECT_EQ(o->sound_slots[0], -1);  // an empty sound slot
+    free_object_record(o);
+  }
+  EXPECT_THROW(new_object_record(0), foundation::EAssertionFailed);
+  EXPECT_THROW(new_object_record(5), foundation::EAssertionFailed);
+}
+
+TEST_F(ObjectTableTest, NumbersRiseThenReuseTheLowestFreeSlot) {
+  for (int i = 0; i < 10; ++i) NewPerson();
+  for (const int32_t n : {5, 6}) {
+    PQMUnit o = object_by_number(n);
+    ASSERT_TRUE(leave_object(o));
+    free_object_record(o);
+  }
+  EXPECT_EQ(ObjectTableCount, 10);
+  EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 2, 3, 4, 7, 8, 9, 10}));
+  EXPECT_EQ(NewPerson()->cislo, 11);
+
+  // An explicit number above the count raises it; the numbers between stay free.
+  PQMUnit thirty = new_object_record(kKindVehicle);
+  enter_object(thirty, 30);
+  EXPECT_EQ(ObjectTableCount, 30);
+  EXPECT_EQ(object_by_number(20), nullptr);
+
+  // Once the count reached 20000, new objects take the lowest free number.
+  PQMUnit last = new_object_record(kKindBuilding);
+  enter_object(last, kMaxObjects);
+  EXPECT_EQ(NewPerson()->cislo, 5);
+  EXPECT_EQ(NewPerson()->cislo, 6);
+  EXPECT_EQ(NewPerson()->cislo, 12);
+  EXPECT_EQ(object_by_number(0), nullptr);
+  EXPECT_EQ(object_by_number(kMaxObjects + 1), nullptr);
+}
+
+TEST_F(ObjectTableTest, AFullTableRefusesANewNumber) {
+  PQMUnit last = new_object_record(kKindCrate);
+  enter_object(last, kMaxObjects);
+  for (int32_t n = 1; n < kMaxObjects; ++n) ObjectTable[static_cast<size_t>(n)] = last;
+  EXPECT_THROW(FindFreeUnitSlot(), foundation::EAssertionFailed);
+  for (int32_t n = 1; n < kMaxObjects; ++n) ObjectTable[static_cast<size_t>(n)] = nullptr;
+}
+
+TEST_F(ObjectTableTest, CratesLiveInTheArrivalListOnly) {
+  PQMUnit first = new_object_record(kKindCrate);
+  PQMUnit second = new_object_record(kKindCrate);
+  enter_object(first, -1);
+  enter_object(second, -1);
+  EXPECT_EQ(ArrivalList.front(), second);  // pushed at the head
+  EXPECT_EQ(ObjectTableCount, 0);
+  EXPECT_EQ(object_by_number(-1), nullptr);
+  const TObjectRef ref = first;
+  EXPECT_EQ(ref.get(), first);
+  ASSERT_TRUE(leave_object(first));
+  free_object_record(first);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(ArrivalList.front(), second);
+}
+
+TEST_F(ObjectTableTest, AReferenceNeverResolvesToTheNextObjectOfItsNumber) {
+  PQMUnit target = NewPerson();
+  PQMUnit shooter = NewPerson();
+  shooter->fire_target = target;
+  EXPECT_EQ(shooter->fire_target.get(), target);
+  EXPECT_TRUE(shooter->fire_target == target);
+  const int32_t number = target->cislo;
+  ASSERT_TRUE(leave_object(target));
+  free_object_record(target);
+  PQMUnit newcomer = new_object_record(kKindPerson);
+  enter_object(newcomer, number);  // the freed number is taken again
+  EXPECT_EQ(shooter->fire_target.get(), nullptr);
+  shooter->fire_target = nullptr;
+  EXPECT_TRUE(shooter->fire_target.empty());
+}
+
+TEST_F(ObjectTableTest, IdentsAreUniqueWithoutRegardToCase) {
+  PQMUnit a = NewPerson();
+  a->ident = "Hero";
+  PQMUnit b = NewPerson();
+  EXPECT_TRUE(ident_in_use("HERO"));
+  EXPECT_TRUE(ident_in_use("hero", b));
+  EXPECT_FALSE(ident_in_use("hero", a));  // its own ident
+  EXPECT_FALSE(ident_in_use(""));
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The world step: credits, the side status table, arrivals, the round-robin
+// object pass, the weapon pass and the vehicle fuel step. The modules the step
+// calls are stood in for through WorldStepCalls.
+#include "simulation/world_step.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/game_tables.h"
+#include "session/mission_state.h"
+#include "simulation/definitions.h"
+#include "simulation/game_constants.h"
+#include "simulation/world_links.h"
+#include "simulation/world_switches.h"
+
+using namespace simulation;
+
+namespace {
+
+// What the stand-ins saw.
+std::vector<int32_t> stepped;
+std::vector<int32_t> destroyed;
+std::vector<std::string> decoded;
+int32_t refuse_number = 0;
+bool place_succeeds = true;
+
+class WorldStep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_object_table();
+    reset_definitions();
+    reset_world_links();
+    ResetWorldStep();
+    WorldStepCalls = {};
+    stepped.clear();
+    destroyed.clear();
+    decoded.clear();
+    refuse_number = 0;
+    place_succeeds = true;
+    session::current_tick = 100;
+    foundation::PlayerSide = 1;
+    WorldStepCalls.StepObject = [](PQMUnit o) {
+      stepped.push_back(o->cislo);
+      if (o->cislo == refuse_number) note_refused_search(o);
+    };
+    WorldStepCalls.can_act = [](PQMUnit) { return true; };
+  }
+  void TearDown() override {
+    reset_object_table();
+    reset_world_links();
+    WorldStepCalls = {};
+    session::current_tick = 0;
+    foundation::PlayerSide = 0;
+    foundation::multiplayer_flag = 0;
+  }
+
+  template <class T = TQMUnit>
+  static T* Add(uint8_t kind, int32_t number, uint8_t side = 1) {
+    PQMUnit o = new_object_record(kind);
+    enter_object(o, number);
+    o->side = side;
+    o->placed = 1;
+    return static_cast<T*>(o);
+  }
+};
+
+TEST_F(WorldStep, CreditsAreRefilledWithACarryOfAtMostOneRefill) {
+  const struct {
+    int32_t before, after;
+  } cases[] = {{35000, 40000}, {-5000, 15000}, {0, 20000}, {20000, 40000}, {-30000, -10000}};
+  for (const auto& c : cases) {
+    SearchCredits = c.before;
+    StepWorld();
+    EXPECT_EQ(SearchCredits, c.after) << c.before;
+  }
+  SearchCredits = 1234;
+  round_robin_start = 9;
+  ResetWorldStep();
+  EXPECT_EQ(SearchCredits, 0);
+  EXPECT_EQ(round_robin_start, 1);
+}
+
+TEST_F(WorldStep, ThePassStartsWhereItStoppedForTheFirstRefusedObject) {
+  for (int32_t n = 1; n <= 10; ++n) Add(kKindPerson, n);
+  ObjectTable[4]->placed = 0;  // unplaced objects are not stepped
+  round_robin_start = 7;
+  refuse_number = 9;
+  StepWorld();
+  EXPECT_EQ(stepped, (std::vector<int32_t>{7, 8, 9, 10, 1, 2, 3, 5, 6}));
+  EXPECT_EQ(round_robin_start, 9);
+  stepped.clear();
+  refuse_number = 0;  // nobody refused: the start stays
+  StepWorld();
+  EXPECT_EQ(stepped.front(), 9);
+  EXPECT_EQ(round_robin_start, 9);
+  EXPECT_EQ(round_robin_object(1, 7, 10), 7);
+  EXPECT_EQ(round_robin_object(5, 7, 10), 1);
+}
+
+TEST_F(WorldStep, NoObjectIsSteppedDuringAnInGameSequence) {
+  Add(kKindPerson, 1);
+  ScriptHooks.InGameOn = [] { return true; };
+  StepWorld();
+  EXPECT_TRUE(stepped.empty());
+}
+
+TEST_F(WorldStep, SideStatusCountsAndFlags) {
+  def_buildings.types[3].kind = 33;  // a computer-controlled turret
+  def_buildings.types[4].kind = 3;   // a factory
+  def_buildings.types[5].kind = 6;   // a laboratory
+  def_buildings.types[6].kind = 15;  // its module
+  auto* turret = Add<TQMBuilding>(kKindBuilding, 1, 2);
+  turret->druh = 3;
+  auto* factory = Add<TQMBuilding>(kKindBuilding, 2, 2);
+  factory->druh = 4;
+  factory->activity = 23;
+  factory->faze = 3;
+  factory->activity_duration = 10;
+  factory->construct = {1, 1, 2, 0};  // a remote-controlled vehicle in production
+  auto* lab = Add<TQMBuilding>(kKindBuilding, 3, 2);
+  lab->druh = 5;
+  lab->module1 = 6;
+  auto* sniper = Add<TQMHuman>(kKindPerson, 4, 2);
+  sniper->class_ = 5;
+  sniper->nation = 3;
+  sniper->selected = 1;
+  auto* changing = Add<TQMHuman>(kKindPerson, 5, 2);
+  changing->activity = 22;
+  changing->inside_param = 9;
+  changing->unitmode = true;
+  changing->selected = 1;
+  auto* computer = Add<TQMVehicle>(kKindVehicle, 6, 2);
+  computer->control = 3;
+  // Only a building that cannot act: the turret still counts.
+  WorldStepCalls.can_act = [](PQMUnit o) { return o->cislo != 1; };
+  StepWorld();
+  const TSideStatus& s = SideStatus[2];
+  EXPECT_EQ(s.computer_count, 2);  // the turret and the vehicle
+  EXPECT_EQ(s.remote_count, 1);
+  EXPECT_EQ(s.special_class_count, 2);
+  EXPECT_TRUE(s.has_factory);
+  EXPECT_TRUE(s.has_module15);
+  EXPECT_FALSE(s.has_module12);
+  EXPECT_TRUE(s.nations_present[3]);
+  EXPECT_TRUE(s.selected_guarding);
+  EXPECT_TRUE(s.selected_free);
+  EXPECT_EQ(SideStatus[1].computer_count, 0);
+}
+
+TEST_F(WorldStep, ASideListsItsFirstFiftyDoubleLasers) {
+  for (int32_t n = 1; n <= 51; ++n) Add(kKindVehicle, n, 3);
+  WorldStepCalls.has_doublelaser = [](PQMUnit) { return true; };
+  StepWorld();
+  EXPECT_TRUE(double_lasers_present);
+  EXPECT_EQ(SideStatus[3].doublelaser_count, 50);
+  EXPECT_EQ(SideStatus[3].doublelasers[1].get(), ObjectTable[1]);
+  EXPECT_EQ(SideStatus[3].doublelasers[50].get(), ObjectTable[50]);
+}
+
+TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
+  PQMUnit crate = new_object_record(kKindCrate);
+  enter_object(crate, -1);
+  crate->arrival_tick = session::current_tick + game_constants.materialization_delay;
+  PQMUnit later = new_object_record(kKindCrate);
+  enter_object(later, -1);
+  later->arrival_tick = session::current_tick + game_constants.materialization_delay + 1;  // not yet due
+  WorldStepCalls.PlaceUnitNear = [](PQMUnit, int32_t radius) {
+    EXPECT_EQ(radius, game_constants.materialization_dispersal);
+    return place_succeeds;
+  };
+  WorldStepCalls.destroy_unit = [](PQMUnit o, bool dead_unit_record, bool forced) {
+    EXPECT_TRUE(dead_unit_record);
+    EXPECT_FALSE(forced);
+    destroyed.push_back(o->arrival_tick);
+    leave_object(o);
+    free_object_record(o);
+  };
+  std::vector<bool> shown;
+  MapViewHooks.StartMaterialization = [&](int32_t, int32_t, bool visible) { shown.push_back(visible); };
+  place_succeeds = false;
+  StepWorld();
+  EXPECT_EQ(destroyed, (std::vector<int32_t>{session::current_tick + game_constants.materialization_delay}));
+  EXPECT_EQ(ArrivalList.front(), later);
+  EXPECT_TRUE(shown.empty());
+
+  // The next tick the other one lands, with the materialization effect shown
+  // when the fog is off.
+  ++session::current_tick;
+  place_succeeds = true;
+  MapViewHooks.fog_off = [] { return true; };
+  StepWorld();
+  EXPECT_EQ(shown, (std::vector<bool>{true}));
+  EXPECT_TRUE(SideStatus[1].arrivals_visible);
+}
+
+TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
+  WorldStepCalls.DecodeCommand = [](std::string_view line) { decoded.emplace_back(line); };
+  std::vector<std::string> queue{"100>M 1 2 3", "100+A 4"};
+  SessionHooks.PopDueCommandLine = [&](std::string& line) {
+    if (queue.empty()) return false;
+    line = queue.front();
+    queue.erase(queue.begin());
+    return true;
+  };
+  ExecuteDueCommands();
+  EXPECT_EQ(decoded, (std::vector<std::string>{"100>M 1 2 3", "100+A 4"}));
+
+  decoded.clear();
+  std::vector<std::string> stream{"", "101>S 1", ""};
+  foundation::multiplayer_flag = 1;
+  SessionHooks.FetchOrderHook = [&](std::string& line) {
+    if (stream.empty()) return false;
+    line = stream.front();
+    stream.erase(stream.begin());
+    return true;
+  };
+  ExecuteDueCommands();
+  foundation::multiplayer_flag = 0;
+  EXPECT_EQ(decoded, (std::vector<std::string>{"101>S 1"}));  // empty lines skipped
+}
+
+TEST_F(WorldStep, SolarVehiclesRechargeEveryFourthTickUpToTheirTank) {
+  auto* v = Add<TQMVehicle>(kKindVehicle, 4);
+  v->motor = 2;
+  v->fuel_max = 10000;
+  v->fuel = 9995;
+  session::current_tick = 100;  // (100 + 4) mod 4 = 0
+  VehicleFuelStep(v);
+  EXPECT_EQ(v->fuel, 10000);
+
+  v->fuel = 500;
+  v->out_of_fuel = true;
+  solar_recharge = 70.0;  // the solar factor and addend of the scripts
+  solar_recharge_amount = 5;
+  VehicleFuelStep(v);
+  solar_recharge = 1.0;
+  solar_recharge_amount = 0;
+  EXPECT_EQ(v->fuel, 1205);
+  EXPECT_FALSE(v->out_of_fuel);
+  ++session::current_tick;  // not its tick
+  VehicleFuelStep(v);
+  EXPECT_EQ(v->fuel, 1205);
+}
+
+TEST_F(WorldStep, RunningOutOfFuelWhileMoving) {
+  auto* v = Add<TQMVehicle>(kKindVehicle, 1);
+  v->motor = 1;
+  v->fuel_max = 100000;
+  v->fuel = 3;
+  v->activity = 2;
+  WorldStepCalls.upgrade_value = [](int32_t upgrade, int32_t) { return upgrade == 3 ? 5 : 0; };
+  static int updates = 0;
+  updates = 0;
+  WorldStepCalls.UpdateVehicleStats = [](PQMUnit) { ++updates; };
+  std::vector<std::u16string> hints;
+  ScreenHooks.add_hint = [&](const std::u16string& text, int32_t ms, int32_t, int32_t, int32_t) {
+    hints.push_back(text);
+    EXPECT_EQ(ms, 30000);
+  };
+  std::vector<int32_t> barks;
+  SoundHooks.unit_exclamation = [&](int32_t type, PQMUnit, int32_t kind, bool, char) {
+    barks.push_back(type * 100 + kind);
+  };
+  VehicleFuelStep(v);
+  EXPECT_EQ(v->fuel, 0);  // never below 0
+  EXPECT_TRUE(v->out_of_fuel);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(hints.size(), 1u);
+  EXPECT_EQ(barks, (std::vector<int32_t>{933}));
+  v->activity = 0;  // standing still uses no fuel and barks nothing
+  VehicleFuelStep(v);
+  EXPECT_EQ(barks.size(), 1u);
+}
+
+TEST_F(WorldStep, TheWeaponPassClearsTargetsThatLeftTheMap) {
+  auto* a = Add(kKindPerson, 1);
+  auto* b = Add(kKindPerson, 2);
+  WorldStepCalls.can_attack = [](PQMUnit) { return true; };
+  WorldStepCalls.choose_target = [](PQMUnit o, bool doublelaser) {
+    EXPECT_FALSE(doublelaser);
+    o->fire_target = object_by_number(o->cislo == 1 ? 2 : 1);
+  };
+  b->placed = 0;  // unplaced: not in the pass, and no longer a target
+  StepWorld();
+  EXPECT_EQ(a->fire_target.get(), nullptr);
+  b->placed = 1;
+  StepWorld();
+  EXPECT_EQ(a->fire_target.get(), b);
+  EXPECT_EQ(b->fire_target.get(), a);
+  b->step_disabled = true;  // skipped by the pass: keeps its target
+  ScriptHooks.InGameOn = [] { return true; };
+  StepWorld();
+  EXPECT_EQ(a->fire_target.get(), nullptr);
+  EXPECT_EQ(b->fire_target.get(), a);
+}
+
+}  // namespace

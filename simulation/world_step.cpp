@@ -1,0 +1,435 @@
+#include "simulation/world_step.h"
+
+#include <string>
+#include <vector>
+
+#include "foundation/game_tables.h"
+#include "foundation/pascal.h"
+#include "foundation/text/language_texts.h"
+#include "session/mission_state.h"
+#include "simulation/definitions.h"
+#include "simulation/game_constants.h"
+#include "simulation/task_list.h"
+#include "simulation/world_links.h"
+#include "simulation/world_switches.h"
+
+namespace simulation {
+
+int32_t SearchCredits = 0;
+int32_t round_robin_start = 1;
+int32_t first_refused_object = 0;
+bool double_lasers_present = false;
+std::array<TSideStatus, kSideCount> SideStatus{};
+TWorldStepCalls WorldStepCalls;
+
+namespace {
+
+// Technologies that show arriving objects in advance: with the module of kind 15
+// the arrival is seen, with the module of kind 12 it is detected.
+constexpr int32_t kArrivalSightTechnology = 7;
+constexpr int32_t kArrivalDetectionTechnology = 9;
+constexpr int32_t kDoubleLaserWeapon = 10;
+constexpr int32_t kDoubleLaserAttackType = 28;
+constexpr int32_t kTurretHint = 15;
+constexpr int32_t kOutOfFuelHint = 10;
+
+int32_t now() { return session::current_tick; }
+
+int32_t building_kind(const TQMBuilding* b) { return building_definition(b->druh).kind; }
+
+bool is_special_class(int32_t human_class) { return human_class == 5 || human_class == 8 || human_class == 9; }
+
+void bark(int32_t type, PQMUnit object, int32_t kind) {
+  if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(type, object, kind, false, ' ');
+}
+
+// The side of the local player, 0 when none is set.
+int32_t local_side() { return foundation::PlayerSide; }
+
+void note_selection(TSideStatus& status, PQMUnit object) {
+  if (object->selected != 1) return;
+  if (object->unitmode) {
+    status.selected_free = true;
+  } else {
+    status.selected_guarding = true;
+  }
+}
+
+void status_of_person(TSideStatus& status, TQMHuman* p) {
+  if (is_special_class(p->class_)) ++status.special_class_count;
+  if (p->activity == 22 && is_special_class(p->inside_param)) ++status.special_class_count;
+  if (p->nation <= 3) status.nations_present[p->nation] = true;
+  if (p->selected == 1 && p->inside.get() == nullptr) note_selection(status, p);
+}
+
+void status_of_vehicle(TSideStatus& status, TQMVehicle* v) {
+  if (v->control == 2) ++status.remote_count;
+  if (v->control == 3) ++status.computer_count;
+  note_selection(status, v);
+}
+
+void set_module_flag(TSideStatus& status, int32_t module_kind) {
+  switch (module_kind) {
+    case 11: status.has_module11 = true; break;
+    case 12: status.has_module12 = true; break;
+    case 13: status.has_module13 = true; break;
+    case 15: status.has_module15 = true; break;
+    default: break;
+  }
+}
+
+void status_of_building(TSideStatus& status, TQMBuilding* b, bool& turret_hint_shown) {
+  const int32_t kind = building_kind(b);
+  if (WorldStepCalls.can_act(b)) {
+    if (kind >= 6 && kind <= 8) {
+      // A module slot holds a building type; 0 is the plain module of kind 9.
+      if (b->module1 != 0) set_module_flag(status, building_definition(b->module1).kind);
+      if (b->module2 != 0) set_module_flag(status, building_definition(b->module2).kind);
+    }
+    if (kind == 2 || kind == 3) {
+      status.has_factory = true;
+      if ((b->activity == 23 || b->activity == 24) && b->faze != b->activity_duration) {
+        // construct holds chassis, engine, control and weapon of the vehicle in production.
+        if (b->construct[2] == 2) ++status.remote_count;
+        if (b->construct[2] == 3) ++status.computer_count;
+      }
+    }
+  }
+  if (kind == 33) ++status.computer_count;
+  if (!turret_hint_shown && b->side == local_side() && (kind == 32 || kind == 33) && b->turret_weapon == 0 &&
+      b->activity != 18 && b->activity != 29) {
+    WorldStepCalls.ShowCommonHint(kTurretHint);
+    turret_hint_shown = true;
+  }
+}
+
+// The passes below read a few fields of every record, and the records lie far
+// apart: each pass asks for the fields it reads of the record a few numbers ahead
+// while it works on this one, so that the memory reads overlap.
+constexpr int32_t kPrefetchAhead = 16;
+
+template <class Fields>
+void prefetch_object(int32_t n, Fields fields) {
+  if (n > ObjectTableCount) return;
+  if (const PQMUnit o = ObjectTable[static_cast<size_t>(n)]) {
+    __builtin_prefetch(&o->placed);
+    fields(o);
+  }
+}
+
+void status_fields(PQMUnit o) {
+  __builtin_prefetch(&o->activity);
+  __builtin_prefetch(&o->selected);
+  if (o->kind == kKindPerson) __builtin_prefetch(&static_cast<TQMHuman*>(o)->class_);
+}
+void no_more_fields(PQMUnit) {}
+void weapon_fields(PQMUnit o) {
+  __builtin_prefetch(&o->fire_target);
+  __builtin_prefetch(&o->step_disabled);
+}
+
+// Unplaced people whose arrival may be due, noted by the status pass so that the
+// arriving-people pass need not walk the whole table again.
+std::vector<int32_t> arriving_people;
+
+bool arrival_due_soon(const TQMUnit* o) {
+  return o->arrival_tick >= now() && o->arrival_tick <= now() + game_constants.prediction_duration;
+}
+
+void status_pass(bool turret_hint_shown) {
+  arriving_people.clear();
+  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+    prefetch_object(n + kPrefetchAhead, status_fields);
+    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    if (o == nullptr) continue;
+    if (!o->placed) {
+      if (o->kind == kKindPerson && arrival_due_soon(o)) arriving_people.push_back(n);
+      continue;
+    }
+    TSideStatus& status = SideStatus[o->side % kSideCount];
+    switch (o->kind) {
+      case kKindPerson: status_of_person(status, static_cast<TQMHuman*>(o)); break;
+      case kKindVehicle: status_of_vehicle(status, static_cast<TQMVehicle*>(o)); break;
+      case kKindBuilding: status_of_building(status, static_cast<TQMBuilding*>(o), turret_hint_shown); break;
+      default: break;
+    }
+    if (WorldStepCalls.has_doublelaser(o)) {
+      if (status.doublelaser_count < kMaxSideDoublelasers) {
+        status.doublelasers[static_cast<size_t>(++status.doublelaser_count)] = o;
+      }
+      double_lasers_present = true;
+    }
+  }
+}
+
+// Whether the local side has the technology and the laboratory module.
+bool local_side_has(int32_t technology, bool module) {
+  const int32_t side = local_side();
+  return module && WorldStepCalls.has_technology(side, technology);
+}
+
+void announce_arrival(PQMUnit object) {
+  const int32_t side = local_side();
+  TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
+  bark(6, WorldStepCalls.NearestWitness(object->x, object->y, side), 26);
+  if (SessionHooks.AddMessageLog) {
+    SessionHooks.AddMessageLog(nullptr, foundation::GetText(381), 0, object->x, object->y, 0);
+  }
+  const bool seen = object->seen[static_cast<size_t>(sight_slot_of(side) % kSideCount)] != 0;
+  if (local_side_has(kArrivalSightTechnology, local.has_module15) && !seen && !fog_is_off() &&
+      MapViewHooks.RevealOnMinimap) {
+    MapViewHooks.RevealOnMinimap(object);
+  }
+}
+
+void arrival_list_pass() {
+  const int32_t side = local_side();
+  TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
+  const TGameConstants& g = game_constants;
+  // The list may lose entries while it is walked (an arrival that cannot land is
+  // destroyed), so the walk goes over references taken before it.
+  std::vector<TObjectRef> entries;
+  for (const PQMUnit o : ArrivalList) entries.emplace_back(o);
+  for (const TObjectRef& ref : entries) {
+    const PQMUnit o = ref.get();
+    if (o == nullptr) continue;
+    const int32_t t = o->arrival_tick;
+    if (t >= 0 && now() <= t && t <= now() + g.prediction_duration) {
+      if (t <= now() + g.materialization_delay) {
+        const bool seen = o->seen[static_cast<size_t>(sight_slot_of(side) % kSideCount)] != 0;
+        local.arrivals_visible = local_side_has(kArrivalSightTechnology, local.has_module15) || seen || fog_is_off();
+        if (!o->placed && !WorldStepCalls.PlaceUnitNear(o, g.materialization_dispersal)) {
+          WorldStepCalls.destroy_unit(o, true, false);
+          continue;
+        }
+        WorldStepCalls.TrampleGrass(o, o->x, o->y, o->dir);
+        if (now() + g.materialization_delay == t && MapViewHooks.StartMaterialization) {
+          MapViewHooks.StartMaterialization(o->x, o->y, local.arrivals_visible);
+        }
+      }
+      if (local_side_has(kArrivalDetectionTechnology, local.has_module12)) {
+        local.arrivals_visible = true;
+        if (now() + g.prediction_duration - 5 == t && SoundHooks.PlayDetectionSound) {
+          SoundHooks.PlayDetectionSound(false);
+        }
+      }
+    }
+    if (local.arrivals_visible && t == now()) announce_arrival(o);
+  }
+}
+
+void arriving_people_pass() {
+  const int32_t side = local_side();
+  TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
+  const TGameConstants& g = game_constants;
+  // The candidates in ascending number; the arrival list pass may have changed
+  // them since, so each is tested again.
+  for (const int32_t n : arriving_people) {
+    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    if (o == nullptr || o->placed || o->kind != kKindPerson || !arrival_due_soon(o)) continue;
+    const int32_t t = o->arrival_tick;
+    if (t == now() && WorldStepCalls.PlaceUnitNear(o, g.materialization_dispersal)) {
+      WorldStepCalls.TrampleGrass(o, o->x, o->y, o->dir);
+      WorldStepCalls.SetSortNum(o);
+    }
+    if (local_side_has(kArrivalDetectionTechnology, local.has_module12)) local.arrivals_visible = true;
+    if (now() + g.materialization_delay == t && MapViewHooks.StartMaterialization) {
+      MapViewHooks.StartMaterialization(o->x, o->y, true);
+    }
+  }
+}
+
+void object_pass() {
+  first_refused_object = 0;
+  const int32_t n = ObjectTableCount;
+  const int32_t start = round_robin_start;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (i + kPrefetchAhead <= n) prefetch_object(round_robin_object(i + kPrefetchAhead, start, n), no_more_fields);
+    const PQMUnit o = ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
+    if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
+  }
+  if (first_refused_object != 0) round_robin_start = first_refused_object;
+}
+
+// A building fires its double laser only while its base has power to spare.
+// Clears a fire target; an empty one is left untouched, so that the pass over
+// idle objects writes nothing.
+void clear_fire_target(PQMUnit o) {
+  if (!o->fire_target.empty()) o->fire_target = nullptr;
+}
+
+bool may_fire_now(PQMUnit o) {
+  return o->kind != kKindBuilding || WorldStepCalls.base_power_balance(static_cast<TQMBuilding*>(o)->base) > 0;
+}
+
+void double_laser_beams(PQMUnit o) {
+  PQMUnit emitter = nullptr;
+  PQMUnit partner = nullptr;
+  if (!WorldStepCalls.laser_beam_touching(o, emitter, partner) || emitter == nullptr || partner == nullptr) return;
+  if (emitter->weapon_loading2 != 0 || partner->weapon_loading2 != 0) return;
+  if (!may_fire_now(emitter) || !may_fire_now(partner) || in_game_sequence()) return;
+  WorldStepCalls.resolve_attack(emitter, o, o->x, o->y, true, emitter->attack_type);
+  WorldStepCalls.resolve_attack(partner, o, o->x, o->y, true, partner->attack_type);
+  const auto reload = static_cast<uint8_t>(def_vehicles.weapons[kDoubleLaserWeapon].attack.frequency2 & 0xFF);
+  emitter->weapon_loading2 = reload;
+  partner->weapon_loading2 = reload;
+}
+
+void weapon_pass() {
+  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+    prefetch_object(n + kPrefetchAhead, weapon_fields);
+    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    if (o == nullptr || !o->placed || o->step_disabled) continue;
+    if (o->kind == kKindVehicle && static_cast<TQMVehicle*>(o)->vehicle_type == 2) {
+      WorldStepCalls.behemoth_weapon_step(o);
+      continue;
+    }
+    const bool sequence = in_game_sequence();
+    if (WorldStepCalls.has_doublelaser(o)) {
+      if (!sequence && WorldStepCalls.can_attack(o) && o->weapon_loading2 == 0 && (n + now()) % 25 == 0) {
+        WorldStepCalls.choose_target(o, true);
+      } else {
+        clear_fire_target(o);
+      }
+      const PQMUnit target = o->fire_target.get();
+      if (target != nullptr && WorldStepCalls.can_fire_at(o, target)) {
+        WorldStepCalls.resolve_attack(o, target, target->x, target->y, true, kDoubleLaserAttackType);
+      }
+      clear_fire_target(o);
+    } else if (sequence || !WorldStepCalls.can_attack(o)) {
+      clear_fire_target(o);
+    } else {
+      WorldStepCalls.choose_target(o, false);
+    }
+    const PQMUnit target = o->fire_target.get();
+    if (target == nullptr || !target->placed) clear_fire_target(o);
+    switch (o->kind) {
+      case kKindPerson: WorldStepCalls.person_weapon_step(o); break;
+      case kKindVehicle:
+        WorldStepCalls.vehicle_weapon_step(o);
+        if (!in_game_sequence()) VehicleFuelStep(static_cast<TQMVehicle*>(o));
+        break;
+      case kKindBuilding: WorldStepCalls.building_weapon_step(o); break;
+      default: break;
+    }
+    if (double_lasers_present) double_laser_beams(o);
+  }
+}
+
+void selection_leader_rules_before() {
+  if (!SessionHooks.selection_leader || !SessionHooks.single_selected_unit || !SessionHooks.make_selection_leader) {
+    return;
+  }
+  if (SessionHooks.selection_leader() != nullptr) return;
+  const PQMUnit single = SessionHooks.single_selected_unit();
+  if (single != nullptr && WorldStepCalls.is_commandable(single)) SessionHooks.make_selection_leader(single);
+}
+
+void selection_leader_rules_after() {
+  if (!SessionHooks.selection_leader || !SessionHooks.choose_selection_leader) return;
+  const PQMUnit leader = SessionHooks.selection_leader();
+  if (leader != nullptr && leader->activity != 18 && leader->health <= 250 &&
+      !WorldStepCalls.wounded_still_able(leader)) {
+    SessionHooks.choose_selection_leader();
+  }
+}
+
+}  // namespace
+
+void note_refused_search(PQMUnit object) {
+  if (object != nullptr && first_refused_object == 0) first_refused_object = object->cislo;
+}
+
+void ResetWorldStep() {
+  SearchCredits = 0;
+  round_robin_start = 1;
+  first_refused_object = 0;
+}
+
+void ExecuteDueCommands() {
+  std::string line;
+  if (multiplayer_game()) {
+    if (!SessionHooks.FetchOrderHook) return;
+    while (SessionHooks.FetchOrderHook(line)) {
+      if (!line.empty()) WorldStepCalls.DecodeCommand(line);
+    }
+    return;
+  }
+  if (!SessionHooks.PopDueCommandLine) return;
+  while (SessionHooks.PopDueCommandLine(line)) WorldStepCalls.DecodeCommand(line);
+}
+
+void StepWorld() {
+  // 1. Credits: a balance above one refill is cut to it, then one refill is added.
+  if (SearchCredits > kCreditRefill) SearchCredits = kCreditRefill;
+  SearchCredits += kCreditRefill;
+  // 2. The statistics history every 350 ticks.
+  if (now() % 350 == 0 && SessionHooks.RecordSideHistory) SessionHooks.RecordSideHistory(false);
+  // 3.-5. The side status table.
+  const bool turret_hint_shown = WorldStepCalls.common_hint_shown(kTurretHint);
+  SideStatus.fill(TSideStatus{});
+  double_lasers_present = false;
+  status_pass(turret_hint_shown);
+  // 6.-8. Arrivals.
+  arrival_list_pass();
+  arriving_people_pass();
+  if (WorldStepCalls.impact_type_pending(24)) {
+    SideStatus[static_cast<size_t>(local_side() % kSideCount)].impact24_pending = true;
+  }
+  // 9.-11. The objects, around the selection leader's rules.
+  selection_leader_rules_before();
+  if (!in_game_sequence()) object_pass();
+  selection_leader_rules_after();
+  // 12. Weapons.
+  weapon_pass();
+}
+
+void VehicleFuelStep(TQMVehicle* v) {
+  const int32_t a = v->activity;
+  const bool moving = (a >= 1 && a <= 8) || a == 10 || a == 12;
+  if (moving && v->fuel_max > 0) {
+    if (v->fuel > 0) {
+      const int32_t use = v->motor == 2   ? WorldStepCalls.upgrade_value(2, v->side)
+                          : v->motor == 1 ? WorldStepCalls.upgrade_value(3, v->side)
+                                          : 0;
+      v->fuel = std::max(v->fuel - use, 0);
+      if (v->fuel == 0 && !v->out_of_fuel) {
+        if (v->side == local_side() && ScreenHooks.add_hint) {
+          ScreenHooks.add_hint(foundation::GetText(388), 30000, 0, -1, -1);
+        }
+        if (v->side == local_side()) WorldStepCalls.ShowCommonHint(kOutOfFuelHint);
+        v->out_of_fuel = true;
+        WorldStepCalls.UpdateVehicleStats(v);
+      }
+      const PQMUnit driver = v->driver.get();
+      if (v->out_of_fuel && v->motor == 1 && driver != nullptr) {
+        if (TQMTask* task = WorldStepCalls.PushTask(v, false)) task->code = 'U';
+        if (driver->kind == kKindPerson && class_type_of_class(static_cast<TQMHuman*>(driver)->class_) == 3) {
+          if (TQMTask* task = WorldStepCalls.PushTask(v, false)) {
+            task->code = 't';
+            task->target = v;
+          }
+        }
+      }
+      if (v->out_of_fuel) {
+        bark(9, v, 33);
+      } else if (v->fuel < v->fuel_max / 4 && v->motor != 2) {
+        bark(9, v, 32);
+      }
+    } else if (v->out_of_fuel) {
+      const PQMUnit driver = v->driver.get();
+      bark(9, driver != nullptr ? driver : WorldStepCalls.find_vehicle_handler(v), 33);
+    }
+  }
+  if (v->motor == 2 && (now() + v->cislo) % 4 == 0 && v->fuel < v->fuel_max) {
+    // The solar factor and addend that scripts set.
+    const int64_t gain = foundation::Round(solar_recharge * 10) + solar_recharge_amount;
+    v->fuel = static_cast<int32_t>(std::min<int64_t>(v->fuel + gain, v->fuel_max));
+    if (v->out_of_fuel && v->fuel > 1000) {
+      v->out_of_fuel = false;
+      WorldStepCalls.UpdateVehicleStats(v);
+    }
+  }
+}
+
+}  // namespace simulation
