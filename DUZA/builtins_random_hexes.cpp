@@ -2,13 +2,15 @@
 // a hex from random stream 12, the first that lies on the map (with border true)
 // or on a valid hex (with border false) giving [x, y]; else 0.
 //
-// The draws are the world's random-hex routines over the map grid and its areas,
-// kept here, file-local, until the world simulation provides them.
+// The draws run over the map grid and its areas; whether a hex lies on the map or
+// is a valid hex, and the steps along hex directions, are the world simulation's
+// map bounds and hex geometry.
 #include "DUZA/builtin_table.h"
 #include "foundation/random_streams.h"
 #include "map/model/areas.h"
-#include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "simulation/hex_geometry.h"
+#include "simulation/map_bounds.h"
 
 namespace duza {
 
@@ -23,14 +25,6 @@ struct Hex {
 };
 
 int32_t R12(int64_t n) { return foundation::RandStream12(static_cast<int32_t>(n < 0 ? 0 : n)); }
-
-bool hex_out_of_map(int32_t x, int32_t y) { return !map::CurrentMap || !map::hex_in_map(x, y); }
-
-bool invalid_hex(int32_t x, int32_t y) {
-  if (hex_out_of_map(x, y)) return true;
-  const uint8_t kind = map::Hex(x, y).terrain_kind;
-  return kind < 1 || kind > 3;
-}
 
 // A hex strictly inside the map's rows and the row's columns.
 Hex RandomHexInMap() {
@@ -65,15 +59,16 @@ Hex RandomHexInRadius(int32_t x, int32_t y, int32_t r) {
   const int32_t c = R12(static_cast<int64_t>(r) + 1);
   if (c == 0) return {x, y};
   const int32_t p = R12(6), d = R12(c);
-  const int32_t q = (p + 2) % 6;
-  return {x + c * map::HexDirCol[p] + d * map::HexDirCol[q], y + c * map::HexDirRow[p] + d * map::HexDirRow[q]};
+  const simulation::THex corner = simulation::hex_step(x, y, p, c);
+  const simulation::THex h = simulation::hex_step(corner.x, corner.y, (p + 2) % 6, d);
+  return {h.x, h.y};
 }
 
 template <typename Draw>
 void FirstAccepted(TDuzaBuiltinCall& c, bool border, Draw draw) {
   for (int i = 0; i < kAttempts; ++i) {
     const Hex h = draw();
-    if (border ? !hex_out_of_map(h.x, h.y) : !invalid_hex(h.x, h.y)) {
+    if (border ? !simulation::hex_out_of_map(h.x, h.y) : !simulation::invalid_hex(h.x, h.y)) {
       c.result = TDuzaVar::EmptyList();
       list_append_int(c.result, h.x);
       list_append_int(c.result, h.y);

@@ -103,6 +103,31 @@ void status_of_building(TSideStatus& status, TQMBuilding* b, bool& turret_hint_s
   }
 }
 
+// The passes below read a few fields of every record, and the records lie far
+// apart: each pass asks for the fields it reads of the record a few numbers ahead
+// while it works on this one, so that the memory reads overlap.
+constexpr int32_t kPrefetchAhead = 16;
+
+template <class Fields>
+void prefetch_object(int32_t n, Fields fields) {
+  if (n > ObjectTableCount) return;
+  if (const PQMUnit o = ObjectTable[static_cast<size_t>(n)]) {
+    __builtin_prefetch(&o->placed);
+    fields(o);
+  }
+}
+
+void status_fields(PQMUnit o) {
+  __builtin_prefetch(&o->activity);
+  __builtin_prefetch(&o->selected);
+  if (o->kind == kKindPerson) __builtin_prefetch(&static_cast<TQMHuman*>(o)->class_);
+}
+void no_more_fields(PQMUnit) {}
+void weapon_fields(PQMUnit o) {
+  __builtin_prefetch(&o->fire_target);
+  __builtin_prefetch(&o->step_disabled);
+}
+
 // Unplaced people whose arrival may be due, noted by the status pass so that the
 // arriving-people pass need not walk the whole table again.
 std::vector<int32_t> arriving_people;
@@ -114,6 +139,7 @@ bool arrival_due_soon(const TQMUnit* o) {
 void status_pass(bool turret_hint_shown) {
   arriving_people.clear();
   for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+    prefetch_object(n + kPrefetchAhead, status_fields);
     const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr) continue;
     if (!o->placed) {
@@ -218,6 +244,7 @@ void object_pass() {
   const int32_t n = ObjectTableCount;
   const int32_t start = round_robin_start;
   for (int32_t i = 1; i <= n; ++i) {
+    if (i + kPrefetchAhead <= n) prefetch_object(round_robin_object(i + kPrefetchAhead, start, n), no_more_fields);
     const PQMUnit o = ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
     if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
   }
@@ -250,6 +277,7 @@ void double_laser_beams(PQMUnit o) {
 
 void weapon_pass() {
   for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+    prefetch_object(n + kPrefetchAhead, weapon_fields);
     const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || !o->placed || o->step_disabled) continue;
     if (o->kind == kKindVehicle && static_cast<TQMVehicle*>(o)->vehicle_type == 2) {

@@ -1,6 +1,7 @@
 #include "simulation/world_tables.h"
 
 #include "foundation/errors.h"
+#include "simulation/script_object_names.h"
 
 namespace simulation {
 
@@ -38,6 +39,7 @@ void InitWorldTables() {
   BlankVehicle = TQMVehicle{};
   BlankBuilding = TQMBuilding{};
   ClearSources();
+  InstallScriptObjectNames();
 }
 
 }  // namespace simulation

@@ -9,6 +9,7 @@
 
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
+#include "simulation/tests/test_objects.h"
 
 using namespace simulation;
 
@@ -134,13 +135,7 @@ class ReachTests : public ::testing::Test {
   }
   template <class T = TQMUnit>
   static T* Add(uint8_t kind, int32_t x, int32_t y, uint8_t dir = 0, uint8_t footprint = 1) {
-    PQMUnit o = new_object_record(kind);
-    enter_object(o, ObjectTableCount + 1);
-    o->x = x;
-    o->y = y;
-    o->dir = dir;
-    o->footprint = footprint;
-    return static_cast<T*>(o);
+    return simulation_test::AddObject<T>(kind, x, y, dir, footprint);
   }
 };
 

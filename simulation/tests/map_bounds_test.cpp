@@ -8,6 +8,7 @@
 #include "map/model/map_grid.h"
 #include "session/mission_state.h"
 #include "simulation/hex_geometry.h"
+#include "simulation/tests/test_objects.h"
 
 using namespace simulation;
 
@@ -28,14 +29,9 @@ class MapBounds : public ::testing::Test {
   // An object standing on its hex (its footprint is that one hex).
   template <class T = TQMUnit>
   static T* Stand(uint8_t kind, int32_t x, int32_t y, uint8_t dir = 0, uint8_t footprint = 1) {
-    PQMUnit o = new_object_record(kind);
-    enter_object(o, ObjectTableCount + 1);
-    o->x = x;
-    o->y = y;
-    o->dir = dir;
-    o->footprint = footprint;
+    T* o = simulation_test::AddObject<T>(kind, x, y, dir, footprint);
     map::Hex(x, y).occupant = o;
-    return static_cast<T*>(o);
+    return o;
   }
   static PQMUnit Crate(int32_t x, int32_t y, uint8_t type, int32_t arrival) {
     PQMUnit c = new_object_record(kKindCrate);

@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "DUZA/script_lexer.h"
 #include "foundation/errors.h"
+#include "simulation/script_object_names.h"
 
 using namespace simulation;
 
@@ -67,4 +69,19 @@ TEST_F(WorldTablesTest, UnitInfoGoesToTheRegisteredPanel) {
   EXPECT_EQ(InvalidateUnitInfo(nullptr, true), nullptr);
   EXPECT_EQ(InvalidateUnitInfo(&unit, false), &unit);
   EXPECT_EQ(calls, (std::vector<std::pair<PQMUnit, bool>>{{&unit, false}}));
+}
+
+TEST_F(WorldTablesTest, ScriptsFindObjectsByTheirIdents) {
+  TQMUnit hero, twin, plain;
+  hero.ident = "Hero";
+  twin.ident = "HERO";  // the same name at a higher number is not listed again
+  ObjectTable[4] = &twin;
+  ObjectTable[2] = &hero;
+  ObjectTable[3] = &plain;
+  ObjectTableCount = 4;
+  EXPECT_EQ(named_objects(), (std::vector<std::pair<int32_t, std::string>>{{2, "Hero"}, {4, "HERO"}}));
+  duza::DuzaBuildNamedObjects();
+  EXPECT_EQ(duza::DuzaFindNamedObject("hero"), 2);
+  EXPECT_EQ(duza::DuzaFindNamedObject("plain"), -1);
+  duza::DuzaFreeNamedObjects();
 }
