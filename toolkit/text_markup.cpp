@@ -87,7 +87,11 @@ std::u16string MarkupPlainText(std::u16string_view text) {
 
 std::u16string EscapeMarkup(std::u16string_view text) {
   std::u16string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + 2);
+  // A line may end in a directive ("#10") or a bare "#": text that starts with a
+  // digit or a colour letter would carry it on, so an empty pair of braces, shown
+  // as nothing, closes it first.
+  if (!text.empty() && (IsDigit(text.front()) || text.front() == u'C' || text.front() == u'c')) out += u"{}";
   for (char16_t c : text) {
     switch (c) {
       case u'#': out += u"#{}"; break;

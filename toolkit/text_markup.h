@@ -45,8 +45,9 @@ TMarkupLayout LayoutMarkup(std::u16string_view text, int32_t colour,
 // The text without markup: "#", "{" and "}" dropped, and the digits (with a
 // "C" or "c" before them) directly after a "#"; braced text stays.
 std::u16string MarkupPlainText(std::u16string_view text);
-// Outside text made inert: "#" cannot start a directive, braces and the surface
-// text's "^" colour code and "|" hot-key mark become plain look-alikes.
+// Outside text made inert: "#" cannot start a directive, nor can the text carry
+// on one its line ends in, and braces and the surface text's "^" colour code and
+// "|" hot-key mark become plain look-alikes.
 std::u16string EscapeMarkup(std::u16string_view text);
 
 }  // namespace toolkit

@@ -59,5 +59,33 @@ TEST(TextMarkup, EscapedOutsideTextCannotMoveRecolourOrHide) {
   EXPECT_EQ(layout.pen, 10 + Tens(shown)) << "the runs follow each other";
 }
 
+TEST(TextMarkup, EscapedTextDoesNotCarryOnTheDirectiveItsLineEndsIn) {
+  struct Case {
+    const char16_t* line;
+    const char16_t* outside;
+    const char16_t* shown;
+    int32_t firstX;
+    int32_t colour;
+  };
+  const Case cases[] = {
+      {u"#10", u"25 men", u"25 men", 10, 7},
+      {u"#C255", u"99 red", u"99 red", 0, 0xFF0000},
+      {u"ab#", u"12x", u"ab#12x", 0, 7},
+      {u"ab#", u"C255x", u"ab#C255x", 0, 7},
+      {u"#5", u"c1y", u"c1y", 5, 7},
+  };
+  for (const Case& c : cases) {
+    const TMarkupLayout layout = LayoutMarkup(std::u16string(c.line) + EscapeMarkup(c.outside), 7, Tens);
+    std::u16string shown;
+    for (const TMarkupRun& run : layout.runs) {
+      shown += run.text;
+      EXPECT_EQ(run.colour, c.colour) << static_cast<int>(&c - cases);
+    }
+    EXPECT_EQ(shown, c.shown) << static_cast<int>(&c - cases);
+    ASSERT_FALSE(layout.runs.empty());
+    EXPECT_EQ(layout.runs.front().x, c.firstX) << static_cast<int>(&c - cases);
+  }
+}
+
 }  // namespace
 }  // namespace toolkit
