@@ -4,21 +4,13 @@
 // over a copy of the ground, and a scrolled frame against one drawn from scratch.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "foundation/archive/pak.h"
-#include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
-#include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/layers.h"
-#include "graphics/layers/side_palettes.h"
 #include "graphics/opengl/surfaces.h"
 #include "map/model/terrain_sections.h"
+#include "map/tests/demo_folder_support.h"
 #include "map/tests/map_view_test_support.h"
-#include "platform/host_paths.h"
-#include "simulation/definitions.h"
-#include "tools/demo_map.h"
 
 namespace map {
 namespace {
@@ -33,15 +25,7 @@ class DemoFrame : public testing::MapViewTest {
  protected:
   void SetUp() override {
     MapViewTest::SetUp();
-    const std::string demo = std::string(QUEL_DEMO_DIR) + "/";
-    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) << "no demo program folder " << demo;
-    platform::SetProgramFolder(demo);
-    foundation::InitPPak();
-    foundation::gamePak =
-        std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
-    demo::BuildDemoMap();
-    graphics::load_misc_sets();
-    graphics::load_grass_sets();
+    ASSERT_TRUE(testing::OpenDemoMap()) << "no demo program folder " << QUEL_DEMO_DIR;
     graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
     SeeAll = 1;
     SetView(150, 60, 1280, 720);
@@ -53,11 +37,7 @@ class DemoFrame : public testing::MapViewTest {
   void TearDown() override {
     DoneMapView();
     graphics::UIColorTable.Clear();
-    graphics::free_all_graphics();
-    simulation::reset_definitions();
-    foundation::ResetDataChain();
-    foundation::DonePPak();
-    platform::SetProgramFolder("");
+    testing::CloseDemoMap();
     MapViewTest::TearDown();
   }
 };
