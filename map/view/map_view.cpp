@@ -21,6 +21,7 @@
 #include "map/view/layer_text.h"
 #include "map/view/map_view_hooks.h"
 #include "map/view/object_layer.h"
+#include "map/view/picture_registration.h"
 #include "platform/clock.h"
 #include "session/game_pause.h"
 
@@ -258,6 +259,8 @@ void InitMapViewModule() {
   MapViewState = TMapViewState{};
   BuildMapColourTables();
 }
+
+void DoneMapViewModule() { DumpRegPicLogs(); }
 
 void InitMapView() {
   TMapViewState& s = MapViewState;

@@ -80,7 +80,10 @@ void SaveEffectOptions();
 void LoadEffectOptions();
 
 // --- Life cycle -------------------------------------------------------------------------------
+// Module start: layer switches, compositor state and colour tables; module end:
+// the registration lists still alive are written to the memory log.
 void InitMapViewModule();
+void DoneMapViewModule();
 void InitMapView();
 void MapViewSessionStart();
 void MapViewNewSession();
