@@ -40,6 +40,8 @@ void AnimLayerDraw() {
   if (anim_back == nullptr || GetObjLayer() == nullptr) return;
   anim_back->Reset();
   anim_back->SetLayer(GetObjLayer());
+  // The rectangles the object layer repainted become change-list entries.
+  graphics::cliplist_flush(GetObjLayer());
   if (EffectOptions[kEO_WaterAnimations] != 0) RegisterWaves();
   anim_back->SaveBackground();
   anim_back->DrawAll();

@@ -40,6 +40,26 @@ TEST_F(Compositor, TheFirstFrameRedrawsAllAndAgesNoMarkers) {
   EXPECT_EQ(MapViewState.view_frame_counter, 2);
 }
 
+TEST_F(Compositor, RepaintedRectanglesReachTheChangeList) {
+  // The change list keeps a frame's rectangles for the next frame's upload too;
+  // the second still frame uploads nothing.
+  TRect r;
+  for (int frame = 0; frame < 2; ++frame) {
+    Frame(0, 0);
+    graphics::chlist_gather();
+    while (graphics::chlist_get(r)) {
+    }
+  }
+  Frame(0, 0);
+  graphics::chlist_gather();
+  EXPECT_FALSE(graphics::chlist_get(r));
+  RequestViewRedraw();
+  Frame(0, 0);
+  graphics::chlist_gather();
+  ASSERT_TRUE(graphics::chlist_get(r));
+  EXPECT_EQ(r, (TRect{0, 0, 320, 200}));
+}
+
 TEST_F(Compositor, MarkersAgeByTheAnimationTimeAtMostAHundredSteps) {
   const struct {
     int32_t time;
