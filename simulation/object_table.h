@@ -31,6 +31,15 @@
 
 #include "simulation/hex_shape.h"
 
+// Held by the records, made and freed by their owners: the map view's picture
+// registration lists and the game screens' face portraits.
+namespace map {
+class TRegPic;
+}
+namespace screens {
+class TXichtPortret;
+}
+
 namespace simulation {
 
 constexpr int kMaxObjects = 20000;
@@ -174,6 +183,8 @@ struct TQMUnit {
   uint8_t to_dir = 0;
   int32_t from_px = 0, from_py = 0, to_px = 0, to_py = 0;
   uint8_t last_action = 0;
+  map::TRegPic* regpic1 = nullptr;  // the object's two picture registration lists
+  map::TRegPic* regpic2 = nullptr;
   std::array<int32_t, 4> sound_slots{-1, -1, -1, -1};
   std::array<uint8_t, 12> own_options{};
   bool use_side_options = false;
@@ -201,6 +212,7 @@ struct TQMHuman : TQMUnit {
   uint8_t face_kind = 0;
   std::string galery;
   int32_t face = 0;
+  screens::TXichtPortret* portrait = nullptr;  // the person's face portrait (the game screens make it)
   int32_t random_seed = 0;
   int32_t class_value = 0;
   TObjectRef inside;
@@ -353,6 +365,8 @@ struct tenvelement {
   uint8_t work1 = 0;    // drawing values, 0, 0 and 1 at creation
   int16_t work2 = 0;
   uint8_t work3 = 1;
+  map::TRegPic* regpic1 = nullptr;  // the element's two picture registration lists
+  map::TRegPic* regpic2 = nullptr;
 };
 
 // One entry of the specs table.
