@@ -11,6 +11,6 @@ void DrawBuildingObject(simulation::PQMUnit, uint8_t) {}
 void DrawCrateObject(simulation::PQMUnit, uint8_t) {}
 void DrawFlagObject(const simulation::TBattleFlag&, TRegPicPair&, uint8_t) {}
 void DrawCorpseObject(const simulation::TCorpse&, TRegPicPair&, uint8_t) {}
-void DrawEnvObject(const simulation::tenvelement&, TRegPicPair&, uint8_t) {}
+void DrawEnvObject(simulation::tenvelement&, uint8_t) {}
 
 }  // namespace map

@@ -3,9 +3,9 @@
 // fog, 2 hidden), and the drawer registers the object's pictures in the object's
 // pair of lists (picture_registration.h).
 //
-// People, vehicles, buildings and crates keep their pairs in the object layer's
-// store (UnitPictures); flags, corpses and environment objects are handed the pair
-// the object layer made for them. The drawers themselves come with the object
+// Game objects and environment elements keep their two lists in their records
+// (regpic1 current, regpic2 previous); flags and corpses are handed the pair the
+// object layer made for them. The drawers themselves come with the object
 // drawers; until then each entry registers nothing, so the view shows the ground
 // and the effects.
 #pragma once
@@ -29,6 +29,6 @@ void DrawBuildingObject(simulation::PQMUnit building, uint8_t palette_mode);
 void DrawCrateObject(simulation::PQMUnit crate, uint8_t palette_mode);
 void DrawFlagObject(const simulation::TBattleFlag& flag, TRegPicPair& lists, uint8_t palette_mode);
 void DrawCorpseObject(const simulation::TCorpse& corpse, TRegPicPair& lists, uint8_t palette_mode);
-void DrawEnvObject(const simulation::tenvelement& element, TRegPicPair& lists, uint8_t palette_mode);
+void DrawEnvObject(simulation::tenvelement& element, uint8_t palette_mode);
 
 }  // namespace map

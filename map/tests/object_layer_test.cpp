@@ -120,16 +120,17 @@ TEST_F(ObjectLayer, AListThatIsNotDrawnLeavesTheGround) {
 
 TEST_F(ObjectLayer, ReleasingAnObjectRepaintsBothPlaces) {
   simulation::PQMUnit unit = simulation::new_object_record(simulation::kKindPerson);
-  TRegPicPair& pair = UnitPictures(unit);
-  RegPicBegin(pair, unit, "clovek ", 0, 1, 0, 1, 0)->RegisterPicture(120, 100, 40, z.get(), 1, palette.data());
-  RegPicFinish(pair, false);
-  RegPicBegin(pair, unit, "clovek ", 0, 1, 0, 1, 0)->RegisterPicture(200, 100, 40, z.get(), 1, palette.data());
-  RegPicFinish(pair, false);
+  for (const int32_t x : {120, 200}) {
+    RegPicBegin(unit->regpic1, unit->regpic2, unit, "clovek ", 0, 1, 0, 1, 0)
+        ->RegisterPicture(x, 100, 40, z.get(), 1, palette.data());
+    RegPicFinish(unit->regpic1, unit->regpic2, false);
+  }
   obj_draw_jednotka_opustila_mapu(unit);
   TRect r;
   ASSERT_TRUE(graphics::rectman_get_or_rect(r));
   EXPECT_EQ(r, (TRect{120, 90, 210, 100}));
-  EXPECT_EQ(UnitPictures(unit).current, nullptr);
+  EXPECT_EQ(unit->regpic1, nullptr);
+  EXPECT_EQ(unit->regpic2, nullptr);
   simulation::free_object_record(unit);
 }
 
@@ -141,6 +142,7 @@ TEST_F(ObjectLayer, ReleasingThingsThatWereNeverDrawnReleasesNothing) {
   ReleaseCorpsePictures(&corpse);
   simulation::tenvelement element;
   obj_draw_env_left_map(&element);
+  obj_draw_env_left_map(nullptr);
   simulation::PQMUnit unit = simulation::new_object_record(simulation::kKindVehicle);
   obj_draw_jednotka_opustila_mapu(unit);
   simulation::free_object_record(unit);
@@ -151,6 +153,11 @@ TEST_F(ObjectLayer, ReleasingThingsThatWereNeverDrawnReleasesNothing) {
   EXPECT_EQ(LiveRegPicCount(), live + 2);
   ReleaseFlagPictures(3);
   EXPECT_EQ(LiveRegPicCount(), live);
+  MakeEnvPictures(&element);
+  EXPECT_EQ(LiveRegPicCount(), live + 2);
+  obj_draw_env_left_map(&element);
+  EXPECT_EQ(LiveRegPicCount(), live);
+  EXPECT_EQ(element.regpic1, nullptr);
 }
 
 TEST_F(ObjectLayer, FogModesFollowTheViewingSide) {

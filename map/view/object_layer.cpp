@@ -38,9 +38,7 @@ std::vector<TDrawListEntry> draw_list;
 bool sorting = true;
 int32_t repainted_rects = 0;
 
-std::map<uint32_t, TRegPicPair> unit_pictures;  // by object serial
 std::array<TRegPicPair, simulation::kMaxBattleFlags + 1> flag_pictures{};
-std::map<const simulation::tenvelement*, TRegPicPair> env_pictures;
 std::map<const simulation::TCorpse*, TRegPicPair> corpse_pictures;
 
 // An inconsistency of one thing is logged and the loop goes on with the next.
@@ -54,13 +52,14 @@ bool RectIsCrazy(const TRect& r) {
 }
 
 // Invalidates the union of both lists' bounds and frees them.
-void ReleasePair(TRegPicPair& pair) {
+void ReleaseLists(TRegPic*& current, TRegPic*& previous) {
   TRect r = kEmptyRect;
-  if (pair.current != nullptr) r = UnionRect(r, pair.current->Bounds());
-  if (pair.previous != nullptr) r = UnionRect(r, pair.previous->Bounds());
+  if (current != nullptr) r = UnionRect(r, current->Bounds());
+  if (previous != nullptr) r = UnionRect(r, previous->Bounds());
   if (!IsEmptyRect(r)) graphics::rectman_add_or_rect(r);
-  RegPicFree(pair);
+  RegPicFree(current, previous);
 }
+void ReleasePair(TRegPicPair& pair) { ReleaseLists(pair.current, pair.previous); }
 
 void CheckSorted() {
   for (size_t i = 1; i < draw_list.size(); ++i)
@@ -91,21 +90,20 @@ void DrawGameObject(PQMUnit object) {
     default:
       QUEL_ASSERT(false, "DrawObjects: unknown object kind " + std::to_string(object->kind), kUnit);
   }
-  const TRegPicPair& pair = UnitPictures(object);
-  if (pair.current != nullptr) objdraw2_reg_rp(pair.current, kDrawUnits);
+  if (object->regpic1 != nullptr) objdraw2_reg_rp(object->regpic1, kDrawUnits);
 }
 
 void DrawEnvironment() {
   for (int32_t i = 0; i < simulation::SimulationEntryCount; ++i) {
     try {
-      const simulation::tenvelement* e = simulation::SimulationEntryList[static_cast<size_t>(i)];
+      simulation::tenvelement* e = simulation::SimulationEntryList[static_cast<size_t>(i)];
       QUEL_ASSERT(e != nullptr, "prekazky[" + std::to_string(i + 1) + "] = nil!", kUnit);
       QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(e->x, e->y), "neplatny hex prekazky " + std::to_string(i + 1),
                   kUnit);
       const uint8_t mode = SeeAll != 0 ? 0 : HexFogState(e->x, e->y);
-      TRegPicPair& pair = EnvPictures(e);
-      DrawEnvObject(*e, pair, mode);
-      if (pair.current != nullptr) objdraw2_reg_rp(pair.current, kDrawEnvironment);
+      MakeEnvPictures(e);
+      DrawEnvObject(*e, mode);
+      if (e->regpic1 != nullptr) objdraw2_reg_rp(e->regpic1, kDrawEnvironment);
     } catch (const foundation::EAssertionFailed& e) {
       LogSkipped(e);
     }
@@ -120,8 +118,7 @@ void DrawCrates() {
       // Crates under fog are shown by their fog objects.
       if (SeeAll == 0 && HexFogState(crate->x, crate->y) != 0) continue;
       DrawCrateObject(crate, 0);
-      const TRegPicPair& pair = UnitPictures(crate);
-      if (pair.current != nullptr) objdraw2_reg_rp(pair.current, kDrawUnits);
+      if (crate->regpic1 != nullptr) objdraw2_reg_rp(crate->regpic1, kDrawUnits);
     } catch (const foundation::EAssertionFailed& e) {
       LogSkipped(e);
     }
@@ -352,15 +349,14 @@ void TickObjectAnimations() {
 
 // --- The store ---------------------------------------------------------------------------------------
 
-TRegPicPair& UnitPictures(PQMUnit object) { return unit_pictures[object->serial]; }
-
 TRegPicPair& FlagPictures(int32_t flag) {
   TRegPicPair& pair = flag_pictures[static_cast<size_t>(foundation::RangeChecked(flag, 1, simulation::kMaxBattleFlags))];
   return MadePair(pair, &pair, "vlajka");
 }
 
-TRegPicPair& EnvPictures(const simulation::tenvelement* element) {
-  return MadePair(env_pictures[element], element, "prekazka");
+void MakeEnvPictures(simulation::tenvelement* element) {
+  if (element->regpic1 == nullptr) element->regpic1 = new TRegPic(element, "prekazka");
+  if (element->regpic2 == nullptr) element->regpic2 = new TRegPic(element, "prekazka");
 }
 
 TRegPicPair& CorpsePictures(const simulation::TCorpse* corpse) {
@@ -369,18 +365,13 @@ TRegPicPair& CorpsePictures(const simulation::TCorpse* corpse) {
 
 void obj_draw_jednotka_opustila_mapu(PQMUnit object) {
   if (object == nullptr) return;
-  auto it = unit_pictures.find(object->serial);
-  if (it == unit_pictures.end()) return;
-  TRegPicPair& pair = it->second;
   try {
-    if (pair.current != nullptr && pair.previous != nullptr) ReleasePair(pair);
+    if (object->regpic1 != nullptr && object->regpic2 != nullptr) ReleaseLists(object->regpic1, object->regpic2);
   } catch (const std::exception& e) {
-    RegPicFree(pair);
-    unit_pictures.erase(it);
+    RegPicFree(object->regpic1, object->regpic2);
     throw foundation::EQuelError(std::string("procedure obj_draw_jednotka_opustila_mapu(obj:PQMUnit); ") + e.what());
   }
-  RegPicFree(pair);
-  unit_pictures.erase(it);
+  RegPicFree(object->regpic1, object->regpic2);
 }
 
 void ReleaseSpotPictures(TRegPicPair& lists) {
@@ -403,25 +394,28 @@ void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
   corpse_pictures.erase(it);
 }
 
-void obj_draw_env_left_map(const simulation::tenvelement* element) {
-  auto it = env_pictures.find(element);
-  if (it == env_pictures.end()) return;
-  TRegPicPair& pair = it->second;
+void obj_draw_env_left_map(simulation::tenvelement* element) {
+  if (element == nullptr) return;
   try {
-    ReleasePair(pair);
+    ReleaseLists(element->regpic1, element->regpic2);
   } catch (const std::exception& e) {
     LogSkipped(e);
-    RegPicFree(pair);
   }
-  env_pictures.erase(it);
+  RegPicFree(element->regpic1, element->regpic2);
 }
 
 void ReleaseAllObjectPictures() {
-  for (auto& [serial, pair] : unit_pictures) RegPicFree(pair);
-  unit_pictures.clear();
+  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+  for (int32_t id = 1; id <= last; ++id) {
+    if (const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)]) RegPicFree(object->regpic1, object->regpic2);
+  }
+  for (PQMUnit object : simulation::ArrivalList)
+    if (object != nullptr) RegPicFree(object->regpic1, object->regpic2);
+  for (int32_t i = 0; i < simulation::SimulationEntryCount; ++i) {
+    if (simulation::tenvelement* e = simulation::SimulationEntryList[static_cast<size_t>(i)])
+      RegPicFree(e->regpic1, e->regpic2);
+  }
   for (TRegPicPair& pair : flag_pictures) RegPicFree(pair);
-  for (auto& [element, pair] : env_pictures) RegPicFree(pair);
-  env_pictures.clear();
   for (auto& [corpse, pair] : corpse_pictures) RegPicFree(pair);
   corpse_pictures.clear();
 }

@@ -11,9 +11,8 @@
 // test, lists with it, then the outline of the mostly hidden ones). An unchanged
 // object outside every dirty rectangle costs one overlap test per rectangle.
 //
-// The lists of a game object live in the layer's store, keyed by the object's
-// serial, from its first drawing until it leaves the map; environment objects,
-// corpses and flags get their pairs made here. Releasing a pair repaints the union
+// A game object's lists live in its record from its first drawing until it
+// leaves the map; environment elements, corpses and flags get theirs made here. Releasing a pair repaints the union
 // of both lists' bounds; releasing the pair of a thing that was never drawn
 // releases nothing.
 #pragma once
@@ -84,19 +83,20 @@ uint8_t HexFogState(int32_t column, int32_t row);
 void TickObjectAnimations();
 
 // --- The lists of things on the map ---------------------------------------------------------------
-// A game object's pair (made empty on first use).
-TRegPicPair& UnitPictures(simulation::PQMUnit object);
-// The pair of battle flag 1..32, of an environment element and of a corpse.
+// Game objects and environment elements keep their lists in their records
+// (regpic1 current, regpic2 previous); the layer makes an element's on first use.
+void MakeEnvPictures(simulation::tenvelement* element);
+// The pair of battle flag 1..32 and of a corpse, made on first use.
 TRegPicPair& FlagPictures(int32_t flag);
-TRegPicPair& EnvPictures(const simulation::tenvelement* element);
 TRegPicPair& CorpsePictures(const simulation::TCorpse* corpse);
 
 void obj_draw_jednotka_opustila_mapu(simulation::PQMUnit object);
 void ReleaseSpotPictures(TRegPicPair& lists);
 void ReleaseFlagPictures(int32_t flag);
 void ReleaseCorpsePictures(const simulation::TCorpse* corpse);
-void obj_draw_env_left_map(const simulation::tenvelement* element);
-// Frees every pair of the store without repainting (a session's end).
+void obj_draw_env_left_map(simulation::tenvelement* element);
+// Frees the lists of every object, element, flag and corpse without repainting
+// (a session's end).
 void ReleaseAllObjectPictures();
 
 }  // namespace map

@@ -231,12 +231,12 @@ void TRegPic::DrawOutline(graphics::layer16* layer, int32_t allowance) {
 
 // --- The frame protocol -----------------------------------------------------------------------------
 
-TRegPic* RegPicBegin(TRegPicPair& pair, const void* owner, std::string_view name, uint8_t palette_mode,
-                     uint8_t occlusion_test, int32_t outline_mode, uint8_t blend, uint8_t skip_a) {
-  if (pair.current == nullptr) pair.current = new TRegPic(owner, name);
-  if (pair.previous == nullptr) pair.previous = new TRegPic(owner, name);
-  std::swap(pair.current, pair.previous);
-  TRegPic* list = pair.current;
+TRegPic* RegPicBegin(TRegPic*& current, TRegPic*& previous, const void* owner, std::string_view name,
+                     uint8_t palette_mode, uint8_t occlusion_test, int32_t outline_mode, uint8_t blend, uint8_t skip_a) {
+  if (current == nullptr) current = new TRegPic(owner, name);
+  if (previous == nullptr) previous = new TRegPic(owner, name);
+  std::swap(current, previous);
+  TRegPic* list = current;
   list->Clear();
   list->palette_mode = palette_mode;
   list->occlusion_test = occlusion_test;
@@ -246,22 +246,22 @@ TRegPic* RegPicBegin(TRegPicPair& pair, const void* owner, std::string_view name
   return list;
 }
 
-void RegPicFinish(TRegPicPair& pair, bool always_redraw) {
-  if (pair.current == nullptr || pair.previous == nullptr) return;
-  if (pair.current->compare(pair.previous)) {
-    pair.current->changed = 0;
+void RegPicFinish(TRegPic* current, TRegPic* previous, bool always_redraw) {
+  if (current == nullptr || previous == nullptr) return;
+  if (current->compare(previous)) {
+    current->changed = 0;
   } else {
-    pair.current->changed = 1;
-    TRegPic::TakePreviousBounds(pair.current, pair.previous);
+    current->changed = 1;
+    TRegPic::TakePreviousBounds(current, previous);
   }
-  if (always_redraw) pair.current->changed = 1;
+  if (always_redraw) current->changed = 1;
 }
 
-void RegPicFree(TRegPicPair& pair) {
-  delete pair.current;
-  delete pair.previous;
-  pair.current = nullptr;
-  pair.previous = nullptr;
+void RegPicFree(TRegPic*& current, TRegPic*& previous) {
+  delete current;
+  delete previous;
+  current = nullptr;
+  previous = nullptr;
 }
 
 // --- TRegBackItem / TRegBack ---------------------------------------------------------------------------

@@ -123,20 +123,33 @@ class TRegPic {
   std::vector<TRegPicItem*> items_;
 };
 
-// An object's pair of lists and the frame protocol the drawers follow.
+// The frame protocol the drawers follow over a thing's two lists: current (this
+// frame's) and previous (last frame's). Game objects and environment elements keep
+// theirs in their records (regpic1 current, regpic2 previous); flags, corpses and
+// spots in a TRegPicPair.
 struct TRegPicPair {
   TRegPic* current = nullptr;
   TRegPic* previous = nullptr;
 };
 // Creates the lists on first use, swaps them (the former previous list cleared
 // becomes current) and sets the current list's options; returns the current list.
-TRegPic* RegPicBegin(TRegPicPair& pair, const void* owner, std::string_view name, uint8_t palette_mode,
-                     uint8_t occlusion_test, int32_t outline_mode, uint8_t blend, uint8_t skip_a);
+TRegPic* RegPicBegin(TRegPic*& current, TRegPic*& previous, const void* owner, std::string_view name,
+                     uint8_t palette_mode, uint8_t occlusion_test, int32_t outline_mode, uint8_t blend, uint8_t skip_a);
 // Compares current with previous: equal gives changed 0, different gives changed 1
 // and the previous bounds; always_redraw forces changed 1.
-void RegPicFinish(TRegPicPair& pair, bool always_redraw);
+void RegPicFinish(TRegPic* current, TRegPic* previous, bool always_redraw);
 // Frees both lists (nothing for nil ones) and sets them nil.
-void RegPicFree(TRegPicPair& pair);
+void RegPicFree(TRegPic*& current, TRegPic*& previous);
+
+inline TRegPic* RegPicBegin(TRegPicPair& pair, const void* owner, std::string_view name, uint8_t palette_mode,
+                            uint8_t occlusion_test, int32_t outline_mode, uint8_t blend, uint8_t skip_a) {
+  return RegPicBegin(pair.current, pair.previous, owner, name, palette_mode, occlusion_test, outline_mode, blend,
+                     skip_a);
+}
+inline void RegPicFinish(TRegPicPair& pair, bool always_redraw) {
+  RegPicFinish(pair.current, pair.previous, always_redraw);
+}
+inline void RegPicFree(TRegPicPair& pair) { RegPicFree(pair.current, pair.previous); }
 
 // --- Background backup ----------------------------------------------------------------------
 
