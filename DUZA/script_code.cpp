@@ -1,6 +1,7 @@
 #include "DUZA/script_code.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "DUZA/script_files.h"
@@ -75,17 +76,26 @@ const char* DuzaOpName(int32_t op) { return op >= 1 && op <= kDuzaOpCount ? kOps
 char DuzaOpFormat(int32_t op) { return op >= 1 && op <= kDuzaOpCount ? kOps[op].format : 0; }
 
 int DuzaOpLength(int32_t op) {
-  switch (DuzaOpFormat(op)) {
-    case 'i':
-    case 's': return 2;
-    case 'r': return 3;
-    case '#':
-    case '$':
-    case '%': return 4;
-    case '1': case '2': case '3': case '4': case '5':
-      return 1 + (DuzaOpFormat(op) - '0');
-    default: return 1;
-  }
+  // Every pass over the code steps by it: a table made from the formats.
+  static constexpr auto kLengths = [] {
+    std::array<uint8_t, kDuzaOpCount + 1> lengths{};
+    for (int k = 0; k <= kDuzaOpCount; ++k) {
+      switch (kOps[k].format) {
+        case 'i':
+        case 's': lengths[k] = 2; break;
+        case 'r': lengths[k] = 3; break;
+        case '#':
+        case '$':
+        case '%': lengths[k] = 4; break;
+        case '1': case '2': case '3': case '4': case '5':
+          lengths[k] = static_cast<uint8_t>(1 + (kOps[k].format - '0'));
+          break;
+        default: lengths[k] = 1; break;
+      }
+    }
+    return lengths;
+  }();
+  return op >= 1 && op <= kDuzaOpCount ? kLengths[static_cast<size_t>(op)] : 1;
 }
 
 void DuzaResetCode() {
@@ -96,6 +106,8 @@ void DuzaResetCode() {
   DuzaCode.lineMarks.clear();
   DuzaCode.plainOps.clear();
   DuzaCode.fusedOps.clear();
+  DuzaCode.intSteps.clear();
+  DuzaCode.intStepAt.clear();
   DuzaRemarks.clear();
 }
 

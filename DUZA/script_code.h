@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DUZA/integer_steps.h"
 #include "DUZA/script_values.h"
 
 namespace duza {
@@ -56,8 +57,11 @@ struct TDuzaCodeBuffer {
     int32_t line;
   };
   std::vector<LineMark> lineMarks;
-  // Dispatch tables of the machine (see DuzaPrepareDispatch).
+  // Dispatch tables of the machine (see DuzaPrepareDispatch), and the integer
+  // steps with, per word, the number of the step that starts there.
   std::vector<uint8_t> plainOps, fusedOps;
+  std::vector<TDuzaIntStep> intSteps;
+  std::vector<int32_t> intStepAt;
   int32_t length() const { return static_cast<int32_t>(code.size()); }
 };
 extern TDuzaCodeBuffer DuzaCode;

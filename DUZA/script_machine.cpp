@@ -5,6 +5,7 @@
 
 #include "DUZA/builtin_table.h"
 #include "DUZA/game_variables.h"
+#include "DUZA/integer_steps.h"
 #include "DUZA/script_code.h"
 #include "DUZA/script_report.h"
 #include "foundation/errors.h"
@@ -16,19 +17,6 @@ bool DuzaAnyBreakpoint = false;
 
 namespace {
 
-constexpr int8_t kScopeSlot = 100;  // an address resolved to an absolute parameter slot
-
-// The parameter slot of local (distance, number), 0 when there is none.
-[[gnu::always_inline]] inline int32_t LocalSlotIndex(const TDuzaThread& t, int32_t distance, int32_t number) {
-  int64_t index = number;
-  if (t.callDepth > 0) {
-    const int64_t entry = static_cast<int64_t>(t.callDepth) - 2 - distance;
-    if (entry < 0 || entry >= t.callDepth) return 0;
-    index += t.calls[entry];
-  }
-  return index >= 1 && index <= kDuzaStackSize ? static_cast<int32_t>(index) : 0;
-}
-
 TDuzaVar* VariableAt(std::vector<TDuzaVar>& vars, int32_t k) {
   return k >= 1 && k < static_cast<int32_t>(vars.size()) ? &vars[k] : nullptr;
 }
@@ -39,10 +27,10 @@ TDuzaVar* VariableAt(std::vector<TDuzaVar>& vars, int32_t k) {
     case kScopeGlobal: return VariableAt(DuzaScripts.globals, a.word);
     case kScopeExport: return VariableAt(DuzaScripts.exports, a.word);
     case kScopeModule: return VariableAt(DuzaScripts.modules, a.word);
-    case kScopeSlot: return a.word >= 1 && a.word <= kDuzaStackSize ? &t.params[a.word] : nullptr;
+    case kDuzaScopeSlot: return a.word >= 1 && a.word <= kDuzaStackSize ? &t.params[a.word] : nullptr;
     default:
-      if (a.scope >= 0 && a.scope < kScopeSlot) {
-        const int32_t slot = LocalSlotIndex(t, a.scope, a.word);
+      if (a.scope >= 0 && a.scope < kDuzaScopeSlot) {
+        const int32_t slot = DuzaLocalSlot(t, a.scope, a.word);
         return slot ? &t.params[slot] : nullptr;
       }
       return nullptr;
@@ -64,11 +52,7 @@ void ReleaseAssignedTwin(TDuzaThread& t, int32_t nextOp, int32_t vd, const TDuza
 }
 
 // Fast stores for the common cases; the general ones go through TDuzaVar.
-[[gnu::always_inline]] inline void SetInt(TDuzaVar& v, int32_t value) {
-  if (v.tag >= kVarString) v.Clear();
-  v.tag = kVarInt;
-  v.word = value;
-}
+[[gnu::always_inline]] inline void SetInt(TDuzaVar& v, int32_t value) { v.SetInt(value); }
 [[gnu::always_inline]] inline void Assign(TDuzaVar& target, const TDuzaVar& source) {
   if (target.tag < kVarString && source.tag < kVarString) {
     target.tag = source.tag;
@@ -89,6 +73,7 @@ enum : uint8_t {
   kFusedStoreGo,                       // ST_TO_ADDR, GO
   kFusedLoadBinary,                    // a load, PUSH, a load, an arithmetic or comparison
   kFusedBinaryStore,                   // an arithmetic or comparison, ST_TO_ADDR (and a GO after it)
+  kFusedIntStep,                       // an integer step (see integer_steps.h)
   kDispatchCount
 };
 
@@ -104,7 +89,7 @@ bool IsIntLoad(int32_t op) { return op == LD_INT || op == LD_VAR || op == LD_LOC
   switch (code[p]) {
     case LD_INT: immediate = code[p + 1]; return true;
     case LD_VAR: {
-      const int32_t slot = LocalSlotIndex(t, code[p + 1], code[p + 2]);
+      const int32_t slot = DuzaLocalSlot(t, code[p + 1], code[p + 2]);
       if (slot) source = &t.params[slot];
       return slot != 0;
     }
@@ -186,6 +171,30 @@ void DuzaPrepareDispatch() {
       fused = kFusedStoreGo;
     if (fused) DuzaCode.fusedOps[p] = fused;
   }
+  DuzaCode.intSteps.clear();
+  DuzaCode.intStepAt.assign(n, -1);
+  // Steps do not overlap: compiled code enters a stretch only at its start
+  // (a position inside one without a step of its own just runs its
+  // instructions).
+  TDuzaIntStep step;
+  size_t covered = 0;
+  for (size_t p = 0; p < n; p += static_cast<size_t>(DuzaOpLength(code[p]))) {
+    if (p < covered || DuzaCode.plainOps[p] == 0 || !DuzaDecodeIntStep(code, static_cast<int32_t>(p), step))
+      continue;
+    covered = static_cast<size_t>(step.end);
+    step.fallback = DuzaCode.fusedOps[p];
+    DuzaCode.fusedOps[p] = kFusedIntStep;
+    DuzaCode.intStepAt[p] = static_cast<int32_t>(DuzaCode.intSteps.size());
+    DuzaCode.intSteps.push_back(step);
+  }
+  auto stepAt = [&](int32_t p) -> const TDuzaIntStep* {
+    const int32_t k = p >= 0 && p < static_cast<int32_t>(n) ? DuzaCode.intStepAt[static_cast<size_t>(p)] : -1;
+    return k < 0 ? nullptr : &DuzaCode.intSteps[static_cast<size_t>(k)];
+  };
+  for (TDuzaIntStep& s : DuzaCode.intSteps) {
+    s.endNext = stepAt(s.end);
+    s.jumpNext = s.jumps ? stepAt(s.jump) : nullptr;
+  }
 }
 
 int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
@@ -231,7 +240,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   if (vd >= kDuzaStackSize) FATAL("value stack overflow")
 
   static const void* const kLabels[kDispatchCount] = {
-      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO, &&L_F_LOAD_BINARY, &&L_F_BINARY_STORE};
+      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO, &&L_F_LOAD_BINARY, &&L_F_BINARY_STORE, &&L_F_INT_STEP};
   const uint8_t* const breaksAt = breaks;
   // The budget is tested at every jump and call, and at every instruction when
   // the run is short or stops at breakpoints; code without a jump is straight
@@ -588,7 +597,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     reg = DuzaGetQmVar(code[pc]); pc += 3; NEXT();
   L_LD_VAR:
     {
-      const int32_t slot = LocalSlotIndex(t, code[pc], code[pc + 1]);
+      const int32_t slot = DuzaLocalSlot(t, code[pc], code[pc + 1]);
       pc += 3;
       if (!slot) FATAL("bad address");
       Assign(reg, ps[slot]);
@@ -601,7 +610,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     {
       const TDuzaVar* holder;
       if (op == LD_FROM_VAR) {
-        const int32_t slot = LocalSlotIndex(t, code[pc], code[pc + 1]);
+        const int32_t slot = DuzaLocalSlot(t, code[pc], code[pc + 1]);
         if (!slot) FATAL("bad address");
         holder = &ps[slot];
       } else {
@@ -639,10 +648,10 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     {
       // Resolved now, so that the address keeps designating this frame's slot
       // when it is passed to a function.
-      const int32_t slot = LocalSlotIndex(t, code[pc], code[pc + 1]);
+      const int32_t slot = DuzaLocalSlot(t, code[pc], code[pc + 1]);
       pc += 3;
       if (!slot) FATAL("bad address");
-      reg = TDuzaVar::Address(kScopeSlot, slot);
+      reg = TDuzaVar::Address(kDuzaScopeSlot, slot);
       NEXT();
     }
   L_ST_TO_ADDR:
@@ -743,7 +752,12 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       pc = at + DuzaOpLength(code[at]);
       at = pc++;
       --left;
-      ROOM();
+      if (vd >= kDuzaStackSize) {
+        // The load has run when the push fails, as with the two instructions.
+        if (source) Assign(reg, *source);
+        else SetInt(reg, immediate);
+        FATAL("value stack overflow");
+      }
       if (source) Assign(vs[vd++], *source);
       else SetInt(vs[vd++], immediate);
       reg.Clear();
@@ -756,9 +770,9 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       int32_t number = code[pc];
       switch (code[at]) {
         case LD_ADDR_VAR:
-          number = LocalSlotIndex(t, code[pc], code[pc + 1]);
+          number = DuzaLocalSlot(t, code[pc], code[pc + 1]);
           if (!number) FATAL("bad address");
-          scope = kScopeSlot;
+          scope = kDuzaScopeSlot;
           break;
         case LD_ADDR_LOC: scope = kScopeModule; break;
         case LD_ADDR_EXP: scope = kScopeExport; break;
@@ -767,7 +781,10 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       pc += 3;
       at = pc++;
       --left;
-      ROOM();
+      if (vd >= kDuzaStackSize) {
+        reg = TDuzaVar::Address(scope, number);
+        FATAL("value stack overflow");
+      }
       TDuzaVar& slot = vs[vd++];
       slot.tag = kVarAddress;
       slot.scope = scope;
@@ -824,7 +841,9 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     {
       int32_t a = 0, b = 0;
       const int32_t second = at + DuzaOpLength(code[at]) + 1;
-      if (!IntOperand(t, code, at, a) || !IntOperand(t, code, second, b)) goto L_F_PUSH_VALUE;
+      // The push in between needs room, as the instructions do.
+      if (vd >= kDuzaStackSize || !IntOperand(t, code, at, a) || !IntOperand(t, code, second, b))
+        goto L_F_PUSH_VALUE;
       const int32_t last = second + DuzaOpLength(code[second]);
       int32_t r;
       if (!IntBinary(code[last], a, b, r)) goto L_F_PUSH_VALUE;
@@ -858,6 +877,20 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       }
     }
     NEXT();
+  L_F_INT_STEP:
+    // Integer steps run in a loop of their own (see integer_steps.h), which
+    // counts their instructions itself; it leaves at an instruction that
+    // starts no step, or at a step that must run instruction by instruction.
+    {
+      const TDuzaStepRun run = DuzaRunIntSteps(t, vd, at, left + 1);
+      pc = run.pc;
+      left = run.left;
+      if (run.stop) goto stop;
+      --left;
+      at = pc++;
+      op = run.failed ? DuzaCode.intSteps[static_cast<size_t>(DuzaCode.intStepAt[at])].fallback : ops[at];
+      goto* kLabels[op];
+    }
   L_UNKNOWN:
       SOFT_ERROR("unknown instruction code " + foundation::IntToStr(op) + ", instruction ignored");
       NEXT();

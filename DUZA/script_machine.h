@@ -26,8 +26,9 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints);
 
 // Builds the dispatch tables of the current code: each instruction's operation,
 // and the same with common pairs (a load and a push, a load and an arithmetic
-// step, a loop test and its jump, a store and a jump) run as one step. The
-// compiler and the code file loader call it; the machine rebuilds stale tables.
+// step, a loop test and its jump, a store and a jump) run as one step, and the
+// integer steps (see integer_steps.h). The compiler and the code file loader
+// call it; the machine rebuilds stale tables.
 void DuzaPrepareDispatch();
 
 // True when some breakpoint is set (the run loop then tests each position).

@@ -59,6 +59,19 @@ struct TDuzaThread {
   std::unique_ptr<int32_t[]> calls;    // [0, callDepth)
 };
 
+// The parameter slot of a thread's local (nesting distance, number): the frame
+// base the call stack keeps for that distance plus the number; 0 when the
+// frame or the slot does not exist.
+[[gnu::always_inline]] inline int32_t DuzaLocalSlot(const TDuzaThread& t, int32_t distance, int32_t number) {
+  int64_t index = number;
+  if (t.callDepth > 0) {
+    const int64_t entry = static_cast<int64_t>(t.callDepth) - 2 - distance;
+    if (entry < 0 || entry >= t.callDepth) return 0;
+    index += t.calls[entry];
+  }
+  return index >= 1 && index <= kDuzaStackSize ? static_cast<int32_t>(index) : 0;
+}
+
 // --- Script tables ---
 struct TDuzaScripts {
   std::unique_ptr<TDuzaTrigger> starting;

@@ -27,6 +27,8 @@ namespace duza {
 enum : uint8_t { kVarNone = 0, kVarInt = 1, kVarReal = 2, kVarAddress = 3, kVarString = 4, kVarList = 5 };
 
 enum : int8_t { kScopeQm = -4, kScopeGlobal = -3, kScopeExport = -2, kScopeModule = -1 };
+// The machine's scope of an address it resolved to an absolute parameter slot.
+constexpr int8_t kDuzaScopeSlot = 100;
 
 struct TDuzaVar;
 
@@ -99,6 +101,12 @@ struct TDuzaVar {
   static TDuzaVar StringMove(std::string&& bytes);
   static TDuzaVar EmptyList();
 
+  // Becomes the integer (a string or list held is released first).
+  void SetInt(int32_t value) {
+    if (tag >= kVarString) Clear();
+    tag = kVarInt;
+    word = value;
+  }
   // Releases the contents; the value becomes none.
   void Clear() {
     Release();

@@ -38,9 +38,13 @@ void AnimLayerNewMap();
 void AnimLayerClearEffects();
 
 // --- Adders (layer pixels) ----------------------------------------------------------------
+// A picture drawn over everything at (x, y), with the palette or, for nil, the
+// set's own colours; skipped when the set is not loaded or the frame is negative.
 void AnimLayerAddOverlay(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t* palette, int32_t frame);
 void AnimLayerAddPlain(int32_t x, int32_t y, const graphics::TPicSet* set, int32_t frame);
 void AnimLayerAddHalf(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t* palette, int32_t frame);
+// A picture drawn against the depth buffer at the given depth; skipped when the
+// set is not loaded.
 void AnimLayerAddSprite(int32_t x, int32_t y, int32_t depth, const uint16_t* palette, int32_t frame,
                         const graphics::TPicSet* set);
 void AnimLayerAddLine(int32_t x1, int32_t y1, int32_t x2, uint16_t colour, int32_t y2);

@@ -19,6 +19,8 @@
 #include "map/model/terrain_sections.h"
 #include "map/model/visibility_mode.h"
 #include "map/model/water.h"
+#include "map/view/fog_shapes.h"
+#include "map/view/screen_sectors.h"
 #include "session/mission_state.h"
 
 namespace map::testing {
@@ -34,6 +36,8 @@ inline void ResetMapState() {
   ClearWaves();
   StopWaveAnims();
   WaveSettings = TWaveSettings{};
+  FreeSectors();
+  FreeFogShapes();
   FreeCurrentMap();
   ResetEditorMapSettings();
   SeeAll = 0;
@@ -45,6 +49,22 @@ inline void ResetMapState() {
 
 class MapTest : public ::testing::Test {
  protected:
+  // f(column, row) for every hex of the current map, rows then columns.
+  template <typename F>
+  static void ForAllHexes(F&& f) {
+    const TMapGrid& g = *CurrentMap;
+    for (int32_t r = g.first_row; r <= g.last_row; ++r) {
+      for (int32_t c = g.first_column[r]; c <= g.last_column[r]; ++c) f(c, r);
+    }
+  }
+  // f(node column, node row) for every node of the node ranges.
+  template <typename F>
+  static void ForAllNodes(F&& f) {
+    const TMapGrid& g = *CurrentMap;
+    for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r) {
+      for (int32_t c = g.first_node_column[r]; c <= g.last_node_column[r]; ++c) f(c, r);
+    }
+  }
   void SetUp() override {
     saved565_ = graphics::use565;
     graphics::use565 = true;

@@ -1,0 +1,504 @@
+#include "DUZA/integer_steps.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "DUZA/script_code.h"
+
+namespace duza {
+
+namespace {
+
+bool IsOperandLoad(int32_t op) {
+  return op == LD_INT || op == LD_VAR || op == LD_LOC || op == LD_EXP || op == LD_GLOB;
+}
+
+bool IsIntegerBinary(int32_t op) {
+  return (op >= PLUS && op <= MOD && op != NEG) || (op >= EQUAL && op <= XOR);
+}
+
+bool IsIntegerUnary(int32_t op) { return op == NEG || op == INC || op == DEC || op == NOT; }
+
+// The operand a load (LD_INT, LD_VAR/LOC/EXP/GLOB) or an address load
+// (LD_ADDR_VAR/LOC/EXP/GLOB) at position q names.
+TDuzaIntOperand OperandOf(const std::vector<int32_t>& code, size_t q) {
+  TDuzaIntOperand v;
+  v.number = code[q + 1];
+  switch (code[q]) {
+    case LD_INT: v.kind = kIntOperandConstant; break;
+    case LD_VAR:
+    case LD_ADDR_VAR:
+      v.distance = code[q + 1];
+      v.number = code[q + 2];
+      v.kind = v.distance == 0 ? kIntOperandLocal : kIntOperandOuter;
+      break;
+    case LD_LOC:
+    case LD_ADDR_LOC: v.kind = kIntOperandModule; break;
+    case LD_EXP:
+    case LD_ADDR_EXP: v.kind = kIntOperandExport; break;
+    default: v.kind = kIntOperandGlobal; break;
+  }
+  return v;
+}
+
+// The expression as a tree: a leaf operand, or an operator with its operands
+// (a unary one has no right).
+struct Node {
+  bool leaf;
+  uint8_t op;
+  TDuzaIntOperand operand;
+  int left, right;
+};
+
+// The binary operators of steps, in the order of their micro operations.
+constexpr int32_t kOperators[] = {PLUS, MINUS, MUL, DIV, MOD, EQUAL, LESS, LESSEQUAL, GREATER, GREATEREQUAL,
+                                  NONEQUAL, AND, OR, XOR};
+
+uint8_t BinaryCode(int32_t op, uint8_t form) {
+  const auto* it = std::find(std::begin(kOperators), std::end(kOperators), op);
+  return static_cast<uint8_t>(kIntBinary + (it - std::begin(kOperators)) * kIntForms + form);
+}
+
+uint8_t UnaryCode(int32_t op) { return op == NEG ? kIntNeg : op == INC ? kIntInc : op == DEC ? kIntDec : kIntNot; }
+
+// Turns the tree into accumulator code.
+class MicroWriter {
+ public:
+  MicroWriter(const Node* nodes, TDuzaIntStep& step) : nodes_(nodes), step_(step) {}
+
+  bool Write(int n, int temporaries) {
+    const Node& node = nodes_[n];
+    if (node.leaf) return Put(node.operand, kIntLoadLocal, kIntLoadConstant, kIntLoadOther);
+    if (node.right < 0) return Write(node.left, temporaries) && Put(UnaryCode(node.op), 0);
+    const Node& left = nodes_[node.left];
+    const Node& right = nodes_[node.right];
+    if (right.leaf)
+      return Write(node.left, temporaries) &&
+             Put(right.operand, BinaryCode(node.op, kIntFormLocal), BinaryCode(node.op, kIntFormConstant),
+                 BinaryCode(node.op, kIntFormOther));
+    if (left.leaf)
+      return Write(node.right, temporaries) &&
+             Put(left.operand, BinaryCode(node.op, kIntFormReversedLocal),
+                 BinaryCode(node.op, kIntFormReversedConstant), BinaryCode(node.op, kIntFormReversedOther));
+    if (temporaries == kDuzaIntTemporaries) return false;
+    return Write(node.left, temporaries) && Put(kIntSave, temporaries) && Write(node.right, temporaries + 1) &&
+           Put(BinaryCode(node.op, kIntFormReversedTemporary), temporaries);
+  }
+  bool Put(uint8_t code, int32_t arg) {
+    if (count_ == kDuzaIntMicroOps - 1) return false;  // one is kept for the end
+    step_.micro[count_++] = {code, arg};
+    return true;
+  }
+  int count() const { return count_; }
+
+ private:
+  // The operation with operand o, in its form for a local, a constant or another variable.
+  bool Put(const TDuzaIntOperand& o, uint8_t local, uint8_t constant, uint8_t other) {
+    if (o.kind == kIntOperandLocal) {
+      step_.maxLocal = std::max(step_.maxLocal, o.number);
+      return Put(local, o.number);
+    }
+    if (o.kind == kIntOperandConstant) return Put(constant, o.number);
+    if (step_.otherCount == kDuzaIntOthers) return false;
+    step_.others[step_.otherCount] = o;
+    return Put(other, step_.otherCount++);
+  }
+
+  const Node* nodes_;
+  TDuzaIntStep& step_;
+  int count_ = 0;
+};
+
+// The variables of an operand kind (global, export, module).
+std::vector<TDuzaVar>& VariablesOf(uint8_t kind) {
+  return kind == kIntOperandModule ? DuzaScripts.modules
+         : kind == kIntOperandExport ? DuzaScripts.exports : DuzaScripts.globals;
+}
+
+}  // namespace
+
+bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaIntStep& step) {
+  const size_t n = code.size();
+  size_t q = static_cast<size_t>(start);
+  auto fits = [&](size_t at) { return at < n && at + static_cast<size_t>(DuzaOpLength(code[at])) <= n; };
+  if (q >= n) return false;
+  const int32_t first = code[q];
+  const bool target = first == LD_ADDR_VAR || first == LD_ADDR_LOC || first == LD_ADDR_EXP || first == LD_ADDR_GLOB;
+  if (!target && !IsOperandLoad(first) && first != FOR_TO && first != FOR_DOWNTO) return false;
+  if (!fits(q)) return false;
+  if ((code[q] == FOR_TO || code[q] == FOR_DOWNTO) && fits(q + 1) && code[q + 1] == IFFALSE) {
+    step = TDuzaIntStep();
+    step.kind = kIntStepCount;
+    step.down = code[q] == FOR_DOWNTO;
+    step.count = 2;
+    step.jump = code[q + 2];
+    step.jumps = true;
+    step.end = start + 3;
+    return true;
+  }
+  int32_t count = 0;
+  int depth = 0;  // value stack entries the stretch has pushed and not yet popped
+
+  // The assignment's target, when the stretch starts with one.
+  TDuzaIntOperand targetOperand;
+  if (target) {
+    const size_t push = q + static_cast<size_t>(DuzaOpLength(code[q]));
+    if (!fits(push) || code[push] != PUSH) return false;
+    targetOperand = OperandOf(code, q);
+    q = push + 1;
+    count = 2;
+    depth = 1;
+  }
+
+  // The expression, simulated: REG holds node acc when filled, the stack the
+  // pushed nodes. The longest prefix that leaves the stack as it found it with
+  // REG filled is kept.
+  constexpr int kMaxNodes = 2 * kDuzaIntMicroOps;
+  Node nodes[kMaxNodes];  // filled as the code is read
+  int stack[kMaxNodes];
+  int nodeCount = 0, stackSize = 0;
+  int acc = -1;
+  bool filled = false;
+  int good = -1;
+  size_t goodEnd = 0;
+  int32_t goodCount = 0;
+  int maxDepth = depth, goodPushes = 0;
+  while (q < n && nodeCount < kMaxNodes) {
+    const int32_t op = code[q];
+    const size_t length = static_cast<size_t>(DuzaOpLength(op));
+    if (q + length > n) break;
+    if (IsOperandLoad(op)) {
+      if (filled) break;
+      nodes[nodeCount] = {true, 0, OperandOf(code, q), -1, -1};
+      acc = nodeCount++;
+      filled = true;
+    } else if (op == PUSH) {
+      if (!filled) break;
+      stack[stackSize++] = acc;
+      filled = false;
+      maxDepth = std::max(maxDepth, ++depth);
+    } else if (IsIntegerBinary(op)) {
+      if (!filled || stackSize == 0) break;
+      nodes[nodeCount] = {false, static_cast<uint8_t>(op), {}, stack[--stackSize], acc};
+      acc = nodeCount++;
+      --depth;
+    } else if (IsIntegerUnary(op)) {
+      if (!filled) break;
+      nodes[nodeCount] = {false, static_cast<uint8_t>(op), {}, acc, -1};
+      acc = nodeCount++;
+    } else {
+      break;
+    }
+    q += length;
+    ++count;
+    if (filled && stackSize == 0) {
+      good = acc;
+      goodEnd = q;
+      goodCount = count;
+      goodPushes = maxDepth;
+    }
+  }
+  if (good < 0) return false;
+  q = goodEnd;
+  count = goodCount;
+
+  // The tail.
+  uint8_t tail = kIntTailNone;
+  int32_t jump = 0;
+  if (target) {
+    if (!fits(q) || code[q] != ST_TO_ADDR) return false;
+    ++q;
+    ++count;
+    tail = kIntTailStore;
+    if (fits(q) && code[q] == GO) {
+      tail = kIntTailStoreGo;
+      jump = code[q + 1];
+      q += 2;
+      ++count;
+    }
+  } else if (fits(q) && (code[q] == IFFALSE || code[q] == IFTRUE)) {
+    tail = code[q] == IFFALSE ? kIntTailIfFalse : kIntTailIfTrue;
+    jump = code[q + 1];
+    q += 2;
+    ++count;
+  } else if (fits(q) && code[q] == PPUSH) {
+    tail = kIntTailPPush;
+    ++q;
+    ++count;
+  }
+  // Two instructions are no better than the machine's fused pairs.
+  if (count < 3) return false;
+
+  step = TDuzaIntStep();
+  step.tail = tail;
+  step.jump = jump;
+  step.jumps = tail == kIntTailStoreGo || tail == kIntTailIfFalse || tail == kIntTailIfTrue;
+  step.depthLimit = kDuzaStackSize - goodPushes;
+  step.hasTarget = target;
+  if (target) {
+    step.target = targetOperand;
+    if (targetOperand.kind == kIntOperandLocal) step.maxLocal = targetOperand.number;
+  }
+  MicroWriter writer(nodes, step);
+  if (!writer.Write(good, 0)) return false;
+  uint8_t end = kIntEndNone;
+  int32_t endArg = 0;
+  switch (step.tail) {
+    case kIntTailPPush: end = kIntEndPPush; break;
+    case kIntTailIfFalse: end = kIntEndIfFalse; break;
+    case kIntTailIfTrue: end = kIntEndIfTrue; break;
+    case kIntTailStore:
+    case kIntTailStoreGo: {
+      const bool local = step.target.kind == kIntOperandLocal;
+      const bool go = step.tail == kIntTailStoreGo;
+      end = local ? (go ? kIntEndStoreLocalGo : kIntEndStoreLocal) : (go ? kIntEndStoreOtherGo : kIntEndStoreOther);
+      endArg = step.target.number;
+      break;
+    }
+    default: break;
+  }
+  step.micro[writer.count()] = {end, endArg};
+  step.count = count;
+  step.end = static_cast<int32_t>(q);
+  return true;
+}
+
+
+TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t left) {
+  TDuzaVar* const ps = t.params.get();
+  // The frame of distance-0 locals, as DuzaLocalSlot finds it; nothing here
+  // calls or returns, so it stays. A step reads and writes only locals up to
+  // frameRoom.
+  const int32_t depth = t.callDepth;
+  const int32_t base = depth == 0 ? 0 : depth >= 2 ? t.calls[depth - 2] : -1;
+  const int32_t frameRoom = base < 0 || base > kDuzaStackSize ? 0 : kDuzaStackSize - base;
+  TDuzaVar* const frame = ps + (frameRoom ? base : 0);
+  // Every step leaves an integer in REG; only the last one is stored.
+  bool regSet = false;
+  int32_t regValue = 0;
+  bool stop = false, failed = true;
+  // The count steps' counter and limit: the value stack is the same for every
+  // step of the run, so they are checked once; steps store only integers, so
+  // the counter stays one.
+  TDuzaVar* counter = nullptr;
+  int32_t limit = 0;
+  const TDuzaVar* others[kDuzaIntOthers];
+  int32_t temporaries[kDuzaIntTemporaries];
+
+  const TDuzaIntStep* s = &DuzaCode.intSteps[static_cast<size_t>(DuzaCode.intStepAt[static_cast<size_t>(pc)])];
+  const TDuzaIntStep* next;
+  const TDuzaIntMicro* m;
+  const TDuzaVar* v;
+  int32_t acc;
+
+  // The accumulator program runs threaded: each micro operation jumps straight
+  // to the next one's code. Integers wrap; div and mod by -1 have the
+  // machine's defined results, by 0 the instruction's run-time error (the
+  // step fails and the instructions report it).
+#define INT_OPERATORS(X)                                                                               \
+  X(0, acc = static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y)))                \
+  X(1, acc = static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(y)))                \
+  X(2, acc = static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(y)))                \
+  X(3, if (y == 0) goto leave; acc = y == -1 ? static_cast<int32_t>(0u - static_cast<uint32_t>(x)) : x / y) \
+  X(4, if (y == 0) goto leave; acc = y == -1 ? 0 : x % y)                                              \
+  X(5, acc = x == y)                                                                                   \
+  X(6, acc = x < y)                                                                                    \
+  X(7, acc = x <= y)                                                                                   \
+  X(8, acc = x > y)                                                                                    \
+  X(9, acc = x >= y)                                                                                   \
+  X(10, acc = x != y)                                                                                  \
+  X(11, acc = x != 0 && y != 0)                                                                        \
+  X(12, acc = x != 0 || y != 0)                                                                        \
+  X(13, acc = (x != 0) != (y != 0))
+#define INT_LABELS(index, compute) \
+  &&B##index##L, &&B##index##K, &&B##index##O, &&B##index##RL, &&B##index##RK, &&B##index##RO, &&B##index##RT,
+  static const void* const kMicro[] = {
+      &&LOAD_LOCAL, &&LOAD_CONSTANT, &&LOAD_OTHER, &&SAVE, &&NEG_, &&INC_, &&DEC_, &&NOT_,
+      &&END_NONE, &&END_PPUSH, &&END_IFFALSE, &&END_IFTRUE,
+      &&END_STORE_LOCAL, &&END_STORE_LOCAL_GO, &&END_STORE_OTHER, &&END_STORE_OTHER_GO,
+      INT_OPERATORS(INT_LABELS)};
+#undef INT_LABELS
+  static_assert(sizeof kMicro / sizeof kMicro[0] == kIntBinary + 14 * kIntForms);
+#define NEXT() goto* kMicro[(++m)->code]
+#define FETCH(pointer) \
+  v = (pointer);       \
+  if (v->tag != kVarInt) goto leave
+#define INT_CODE(index, compute)                           \
+  B##index##L : {                                          \
+    FETCH(&frame[m->arg]);                                 \
+    const int32_t x = acc, y = v->word;                    \
+    compute;                                               \
+    NEXT();                                                \
+  }                                                        \
+  B##index##K : {                                          \
+    const int32_t x = acc, y = m->arg;                     \
+    compute;                                               \
+    NEXT();                                                \
+  }                                                        \
+  B##index##O : {                                          \
+    FETCH(others[m->arg]);                                 \
+    const int32_t x = acc, y = v->word;                    \
+    compute;                                               \
+    NEXT();                                                \
+  }                                                        \
+  B##index##RL : {                                         \
+    FETCH(&frame[m->arg]);                                 \
+    const int32_t x = v->word, y = acc;                    \
+    compute;                                               \
+    NEXT();                                                \
+  }                                                        \
+  B##index##RK : {                                         \
+    const int32_t x = m->arg, y = acc;                     \
+    compute;                                               \
+    NEXT();                                                \
+  }                                                        \
+  B##index##RO : {                                         \
+    FETCH(others[m->arg]);                                 \
+    const int32_t x = v->word, y = acc;                    \
+    compute;                                               \
+    NEXT();                                                \
+  }                                                        \
+  B##index##RT : {                                         \
+    const int32_t x = temporaries[m->arg], y = acc;        \
+    compute;                                               \
+    NEXT();                                                \
+  }
+
+step:
+  if (s->kind == kIntStepCount) {
+    if (!counter) {
+      if (vd < 2) goto leave;
+      const TDuzaVar& a = t.values[vd - 2];
+      const TDuzaVar& l = t.values[vd - 1];
+      if (a.tag != kVarAddress || a.scope != kDuzaScopeSlot || l.tag != kVarInt ||
+          static_cast<uint32_t>(a.word) - 1u >= static_cast<uint32_t>(kDuzaStackSize) || ps[a.word].tag != kVarInt)
+        goto leave;
+      counter = &ps[a.word];
+      limit = l.word;
+    }
+    const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(counter->word) + (s->down ? 0xFFFFFFFFu : 1u));
+    counter->word = n;
+    acc = s->down ? limit <= n : limit >= n;
+    if (acc) {
+      pc = s->end;
+      next = s->endNext;
+    } else {
+      pc = s->jump;
+      next = s->jumpNext;
+    }
+    goto done;
+  }
+  if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;
+  for (int j = 0; j < s->otherCount; ++j) {
+    const TDuzaIntOperand& o = s->others[j];
+    if (o.kind == kIntOperandOuter) {
+      const int32_t slot = DuzaLocalSlot(t, o.distance, o.number);
+      if (!slot) goto leave;
+      others[j] = &ps[slot];
+    } else {
+      others[j] = &VariablesOf(o.kind)[o.number];
+    }
+  }
+  acc = 0;
+  m = s->micro;
+  goto* kMicro[m->code];
+
+LOAD_LOCAL:
+  FETCH(&frame[m->arg]);
+  acc = v->word;
+  NEXT();
+LOAD_CONSTANT:
+  acc = m->arg;
+  NEXT();
+LOAD_OTHER:
+  FETCH(others[m->arg]);
+  acc = v->word;
+  NEXT();
+SAVE:
+  temporaries[m->arg] = acc;
+  NEXT();
+NEG_:
+  acc = static_cast<int32_t>(0u - static_cast<uint32_t>(acc));
+  NEXT();
+INC_:
+  acc = static_cast<int32_t>(static_cast<uint32_t>(acc) + 1u);
+  NEXT();
+DEC_:
+  acc = static_cast<int32_t>(static_cast<uint32_t>(acc) - 1u);
+  NEXT();
+NOT_:
+  acc = acc == 0;
+  NEXT();
+INT_OPERATORS(INT_CODE)
+#undef INT_CODE
+#undef INT_OPERATORS
+#undef FETCH
+#undef NEXT
+
+  // The tails: first what could still fail, then the effects.
+#define TAKE(way)    \
+  pc = s->way;         \
+  next = s->way##Next; \
+  goto done
+END_NONE:
+  TAKE(end);
+END_PPUSH:
+  if (t.paramDepth >= kDuzaStackSize) goto leave;
+  ps[++t.paramDepth].SetInt(acc);
+  TAKE(end);
+END_IFFALSE:
+  if (acc == 0) {
+    TAKE(jump);
+  }
+  TAKE(end);
+END_IFTRUE:
+  if (acc != 0) {
+    TAKE(jump);
+  }
+  TAKE(end);
+END_STORE_LOCAL:
+  frame[m->arg].SetInt(acc);
+  TAKE(end);
+END_STORE_LOCAL_GO:
+  frame[m->arg].SetInt(acc);
+  TAKE(jump);
+END_STORE_OTHER:
+END_STORE_OTHER_GO: {
+  const TDuzaIntOperand& o = s->target;
+  TDuzaVar* target;
+  if (o.kind == kIntOperandOuter) {
+    const int32_t slot = DuzaLocalSlot(t, o.distance, o.number);
+    if (!slot) goto leave;
+    target = &ps[slot];
+  } else {
+    std::vector<TDuzaVar>& vars = VariablesOf(o.kind);
+    if (o.number < 1 || o.number >= static_cast<int32_t>(vars.size())) goto leave;
+    target = &vars[o.number];
+  }
+  target->SetInt(acc);
+  if (m->code == kIntEndStoreOtherGo) {
+    TAKE(jump);
+  }
+  TAKE(end);
+}
+
+#undef TAKE
+
+done:
+  regSet = true;
+  regValue = acc;
+  left -= s->count;
+  // The machine tests the budget after a jump instruction.
+  if (s->jumps && left <= 0) {
+    stop = true;
+    goto leave;
+  }
+  s = next;
+  if (s) goto step;
+  failed = false;  // at an instruction that starts no step
+leave:
+  if (regSet) t.reg.SetInt(regValue);
+  return {pc, left, stop, failed && !stop};
+}
+
+}  // namespace duza

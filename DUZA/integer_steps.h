@@ -1,0 +1,140 @@
+// Integer steps: stretches of straight code that compute with integers only,
+// decoded when the code is prepared, and the loop that runs them.
+//
+// A statement such as "t := t + i mod 7" compiles to eleven instructions that
+// push and pop the value stack (load the target's address, push it, load t,
+// push it, ...), and a counted loop's head to FOR_TO and IFFALSE. When every
+// operand turns out to be an integer, such a stretch depends only on the
+// operands' values, so it can read them, compute in machine registers and
+// store the result, with no value stack traffic and no dispatch per
+// instruction. Two kinds of stretch become steps:
+//
+// - An expression step: an optional assignment target (LD_ADDR_VAR/LOC/EXP/
+//   GLOB, PUSH), an expression of operand loads (LD_INT, LD_VAR, LD_LOC,
+//   LD_EXP, LD_GLOB), PUSH and integer operators that leaves the stack as it
+//   found it, and a tail: the store to the target (ST_TO_ADDR, with the GO
+//   after it), a conditional jump on the result (IFFALSE, IFTRUE), a push onto
+//   the parameter stack (PPUSH) or nothing. The expression becomes a short
+//   accumulator program (load an operand, combine the accumulator with an
+//   operand, save it to a temporary and combine it back) run with threaded
+//   jumps.
+// - A count step: FOR_TO or FOR_DOWNTO and the IFFALSE after it, for a counter
+//   that is a local holding an integer and an integer limit.
+//
+// The machine hands a step to DuzaRunIntSteps, which runs it and the steps that
+// follow it in a small loop of its own, where the machine's state fits in
+// registers. Until a step's effects, nothing has changed: so when an operand is
+// no integer, a frame is bad, a divisor is 0 or a stack lacks room, the run
+// stops before that step and the machine runs the step's instructions one by
+// one, with exactly their results and errors. The budget counts every
+// instruction of a step and is tested after a step's jump, where the machine
+// tests it after the jump instruction.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "DUZA/script_threads.h"
+
+namespace duza {
+
+// The most temporaries, micro operations and operands other than locals and
+// constants of one step; a larger expression is left to the machine's
+// instructions.
+constexpr int kDuzaIntTemporaries = 8;
+constexpr int kDuzaIntMicroOps = 16;
+constexpr int kDuzaIntOthers = 8;
+
+enum : uint8_t { kIntStepExpression = 0, kIntStepCount };
+
+enum : uint8_t {
+  kIntOperandLocal = 0,  // a local at distance 0 (the running function's own)
+  kIntOperandOuter,      // a local of an enclosing function (distance >= 1)
+  kIntOperandGlobal,
+  kIntOperandExport,
+  kIntOperandModule,
+  kIntOperandConstant,
+};
+
+// The micro operations. acc is the accumulator, X the operand: a local (its
+// number), a constant, another variable (an index into others) or a
+// temporary. The last one does the step's tail.
+enum : uint8_t {
+  kIntLoadLocal = 0, kIntLoadConstant, kIntLoadOther,  // acc := X
+  kIntSave,                                            // temporary X := acc
+  kIntNeg, kIntInc, kIntDec, kIntNot,                  // acc := op acc
+  kIntEndNone, kIntEndPPush, kIntEndIfFalse, kIntEndIfTrue,
+  kIntEndStoreLocal, kIntEndStoreLocalGo, kIntEndStoreOther, kIntEndStoreOtherGo,  // X: the target
+  kIntBinary,  // + the operator's index * kIntForms + the form
+};
+// The forms of a binary micro operation: acc := acc op X, or (reversed)
+// acc := X op acc.
+enum : uint8_t {
+  kIntFormLocal = 0, kIntFormConstant, kIntFormOther,
+  kIntFormReversedLocal, kIntFormReversedConstant, kIntFormReversedOther, kIntFormReversedTemporary,
+  kIntForms
+};
+
+// What an expression step does with its result.
+enum : uint8_t {
+  kIntTailNone = 0,  // leaves it in REG
+  kIntTailStore,     // stores it to the target
+  kIntTailStoreGo,   // stores it to the target, then jumps
+  kIntTailIfFalse,   // jumps when it is 0
+  kIntTailIfTrue,    // jumps when it is not 0
+  kIntTailPPush,     // pushes it onto the parameter stack
+};
+
+struct TDuzaIntOperand {
+  uint8_t kind = kIntOperandLocal;
+  int32_t distance = 0;  // locals: the nesting distance
+  int32_t number = 0;    // the variable's or local's number; the constant
+};
+
+struct TDuzaIntMicro {
+  uint8_t code;
+  int32_t arg;  // local number, constant, index into others, temporary
+};
+
+struct TDuzaIntStep {
+  uint8_t kind = kIntStepExpression;
+  uint8_t tail = kIntTailNone;
+  bool down = false;       // count steps: FOR_DOWNTO
+  bool hasTarget = false;
+  bool jumps = false;      // the step ends with a jump (taken or not): the budget is tested after it
+  uint8_t otherCount = 0;
+  uint8_t fallback = 0;    // the machine's dispatch number for the step's first instruction
+  int32_t depthLimit = 0;  // the most value stack entries below the stretch's own pushes
+  int32_t maxLocal = 0;    // the highest distance-0 local number read or written (0: none)
+  int32_t count = 0;       // instructions in the stretch
+  int32_t end = 0;         // the position after the stretch
+  int32_t jump = 0;        // the jump target of tails StoreGo, IfFalse, IfTrue and count steps
+  // The steps that start at end and at jump (nullptr: none), set once the
+  // table of steps is complete.
+  const TDuzaIntStep* endNext = nullptr;
+  const TDuzaIntStep* jumpNext = nullptr;
+  TDuzaIntOperand target;  // the assignment's variable (tails Store, StoreGo)
+  TDuzaIntMicro micro[kDuzaIntMicroOps];
+  TDuzaIntOperand others[kDuzaIntOthers];  // operands other than distance-0 locals and constants
+};
+
+// The step that starts at position p of the code (an instruction boundary), if
+// the code there has that form; expression steps are longer than two
+// instructions (shorter ones are no better than the machine's fused pairs).
+bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t p, TDuzaIntStep& step);
+
+// Where a run of steps left the machine.
+struct TDuzaStepRun {
+  int32_t pc = 0;     // the position to go on from
+  int64_t left = 0;   // the budget left
+  bool stop = false;  // the budget ran out at a step's jump: the thread stops at pc
+  bool failed = false;  // the step at pc could not run as one: its instructions run one by one
+};
+
+// Runs the step at pc of the thread (whose value stack holds valueDepth
+// entries) and the steps that follow, until an instruction that starts no step,
+// a step that cannot run as one, or the budget running out at a jump; left is
+// the budget before the first step.
+TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t valueDepth, int32_t pc, int64_t left);
+
+}  // namespace duza

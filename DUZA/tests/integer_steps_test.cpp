@@ -1,0 +1,166 @@
+// Integer steps against the instructions they stand for: the same programs run
+// once with the machine's steps and once one instruction at a time must end
+// with the same variables, errors, thread state and instruction count.
+#include <gtest/gtest.h>
+
+#include "DUZA/script_code.h"
+#include "DUZA/script_machine.h"
+#include "DUZA/script_report.h"
+#include "DUZA/script_threads.h"
+#include "DUZA/tests/duza_test_support.h"
+
+namespace duza::test {
+namespace {
+
+struct Outcome {
+  std::vector<std::pair<std::string, std::string>> vars;
+  std::vector<std::string> errors;
+  std::string reg;
+  int32_t pc = 0, valueDepth = 0, paramDepth = 0;
+  bool active = false;
+  int64_t count = 0;
+  int32_t lastOp = 0;  // one instruction at a time: the last one run
+};
+
+// Runs the starting block of the compiled program from fresh variables: with
+// steps (one DuzaExecute of up to max instructions) or, when max is 0, one
+// instruction per call until the thread ends or has run stepLimit instructions.
+Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000) {
+  DuzaFreeAllThreads();
+  DuzaClearVariables();
+  Outcome out;
+  DuzaErrorReporter.error = [&out](const std::string& location, const std::string& message) {
+    out.errors.push_back(location + ": " + message);
+  };
+  DuzaErrorReporter.question = [&out](const std::string& location, const std::string& message) {
+    out.errors.push_back(location + ": " + message);
+    return 7;
+  };
+  TDuzaThread& t = *DuzaNewThread();
+  DuzaStartThread(t, DuzaScripts.starting.get());
+  if (max > 0) {
+    out.count = DuzaExecute(t, max, false);
+  } else {
+    while (t.active && out.count < stepLimit) {
+      out.lastOp = DuzaCode.code[static_cast<size_t>(t.pc)];
+      out.count += DuzaExecute(t, 1, false);
+    }
+  }
+  out.vars = DuzaVariableTexts();
+  out.reg = var_to_text(t.reg);
+  out.pc = t.pc;
+  out.valueDepth = t.valueDepth;
+  out.paramDepth = t.paramDepth;
+  out.active = t.active;
+  DuzaErrorReporter = TDuzaErrorReporter();
+  return out;
+}
+
+void ExpectSame(const Outcome& steps, const Outcome& one) {
+  EXPECT_EQ(steps.vars, one.vars);
+  EXPECT_EQ(steps.errors, one.errors);
+  EXPECT_EQ(steps.reg, one.reg);
+  EXPECT_EQ(steps.pc, one.pc);
+  EXPECT_EQ(steps.valueDepth, one.valueDepth);
+  EXPECT_EQ(steps.paramDepth, one.paramDepth);
+  EXPECT_EQ(steps.active, one.active);
+  EXPECT_EQ(steps.count, one.count);
+}
+
+void Compile(const std::string& source) {
+  ResetScripts();
+  std::string error;
+  ASSERT_TRUE(DuzaCompileSources({{"Main", source}}, error)) << error;
+  ASSERT_FALSE(DuzaCode.intSteps.empty());
+}
+
+struct StepCase {
+  const char* name;
+  const char* source;
+};
+
+const StepCase kCases[] = {
+    {"WrapAndDefinedDivision",
+     "export r; starting var x, m; begin x := 2147483647; m := -2147483647 - 1;\n"
+     "r := [x + 1, x * x, -x - 2, m div -1, m mod -1, 7 div -2, -7 mod 2, m - 1, 0 - m]; end;"},
+    {"DivisionByZeroIsTheInstructionsError",
+     "export r, s; starting var x, z; begin x := 7; z := 0; r := x div z; s := x mod (z * 3) + 1; end;"},
+    {"ComparisonsLogicAndUnary",
+     "export r; starting var a, b, c; begin a := 3; b := 5; c := 0;\n"
+     "r := [a < b, a <= b, a > b, a >= b, a = b, a <> b, (a < b) and (b < a), (a < b) or c, a xor c, c xor c,\n"
+     "      not c, not a, - a, -(a - b) * 2]; end;"},
+    {"NestedExpressionsUseTemporaries",
+     "export r; starting var a, b, c, d; begin a := 2; b := 3; c := 10; d := 4;\n"
+     "r := [(a + b) * (c - d), (a * (b + (c * (d - (a + (b * (c - (d + 1)))))))), c - (a - (b - d)),\n"
+     "      ((a + 1) * (b + 1)) mod ((c - d) div 2), 100 div (c - a * b)]; end;"},
+    {"OperandsThatAreNoIntegers",
+     "export r; starting var s, x, l; begin s := 'ab'; x := 2.5; l := [1, 2];\n"
+     "r := [s + 1, x * 2, l + 0, 1 + s, s < 3, x - 1]; s := 4 + 5; r := r ^ s; end;"},
+    {"CountedLoops",
+     "export r; var g; starting var i, j, t; begin t := 0;\n"
+     "for i := 1 to 10 do t := t + i mod 3;\n"
+     "for i := 10 downto 1 do for j := 1 to i do t := t * 3 + j - i;\n"
+     "for g := 1 to 5 do t := t + g;\n"
+     "for i := 1 to 20 do i := i + 2;\n"
+     "for i := 5 to 'abcdefgh' do t := t - 1;\n"
+     "r := [t, i, g]; end;"},
+    {"WhileRepeatAndIf",
+     "export r; starting var i, n; begin i := 0; n := 0;\n"
+     "while i < 100 do begin i := i + 7; if i mod 2 = 0 then n := n + 1 else n := n - 1; end;\n"
+     "repeat i := i - 9 until i <= 0;\n"
+     "r := [i, n]; end;"},
+    {"TargetsOfEveryScope",
+     "export e, g; var m;\n"
+     "function outer(x); var y;\n"
+     "  function inner(z); begin y := y + z * 2; result := y - x; end;\n"
+     "begin y := x; result := inner(3) + inner(x + 1); end;\n"
+     "function fib(n); begin if n < 2 then result := n else result := fib(n - 1) + fib(n - 2); end;\n"
+     "function bump(var a); begin a := a + 1; end;\n"
+     "starting var k; begin g := 1; m := g + 1; e := m * 3 + g; k := 5; bump(k); bump(e);\n"
+     "e := [e, g, m, k, outer(4), fib(15)]; end;"},
+    {"AStepThatFailsAfterOthersRan",
+     "export r; starting var a, b, c, d; begin a := 1; b := 'x'; c := a + 1; d := b + 1; c := c + d;\n"
+     "r := [a, b, c, d]; end;"},
+    {"StoreReplacesAString",
+     "export r; starting var s, l; begin s := 'text'; l := [s]; s := 2 * 21; r := [s, l]; end;"},
+    // Each call leaves four values on the stack: the step that pushes the
+    // argument's operand meets the full value stack.
+    {"ValueStackOverflowInAStep",
+     "export r; function f(n); begin result := n + (n + (n + f(n + 1))); end; starting r := f(1);"},
+    // Five parameter slots a call: the argument's push meets the full parameter stack.
+    {"ParameterStackOverflowInAStep",
+     "export r; function g(n); var a, b, c; begin result := g(n + 1); end; starting r := g(1);"},
+};
+
+class IntegerSteps : public testing::TestWithParam<StepCase> {};
+
+TEST_P(IntegerSteps, GiveWhatTheInstructionsGive) {
+  ASSERT_NO_FATAL_FAILURE(Compile(GetParam().source));
+  const Outcome steps = RunStarting(int64_t{1} << 40);
+  const Outcome one = RunStarting(0);
+  EXPECT_FALSE(one.active);
+  ExpectSame(steps, one);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IntegerSteps, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+
+// A run of steps that exhausts the budget stops where the machine stops, right
+// after a jump, having counted every instruction of its steps: the same number
+// of single instructions reaches the same state, the last of them a jump.
+TEST(IntegerStepsBudget, StopsAfterTheSameInstructions) {
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export x, y; starting var i; begin for i := 1 to 1000000 do begin x := x + i mod 5; y := y - 1; end; end;"));
+  for (int64_t budget : {100000, 100001, 100002, 100003, 100004, 123457}) {
+    const Outcome steps = RunStarting(budget);
+    EXPECT_TRUE(steps.active);
+    EXPECT_GE(steps.count, budget);
+    EXPECT_LT(steps.count, budget + 20);  // at most one loop pass beyond it
+    const Outcome one = RunStarting(0, steps.count);
+    ExpectSame(steps, one);
+    EXPECT_TRUE(one.lastOp == GO || one.lastOp == IFFALSE) << DuzaOpName(one.lastOp);
+  }
+}
+
+}  // namespace
+}  // namespace duza::test

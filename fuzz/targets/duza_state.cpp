@@ -1,0 +1,91 @@
+// duza.txt, the run-time state of the scripts: any text loaded over a fixed
+// compiled mission; what loads is written again, loaded into a fresh state and
+// written once more (the two writes must agree), then the restored threads run
+// for a few ticks with a bounded instruction budget.
+#include <cstdio>
+#include <cstdlib>
+
+#include "DUZA/code_file.h"
+#include "DUZA/script_files.h"
+#include "DUZA/script_runner.h"
+#include "DUZA/script_state_file.h"
+#include "fuzz/fuzz_target.h"
+#include "fuzz/targets/duza_fuzz_support.h"
+
+namespace {
+
+// Threads that wait inside functions and loops, a trigger, an event handler,
+// tags, locals, var parameters, reals, and strings with line breaks.
+const char* const kMission =
+    "export total, log, text, draws, x;\n"
+    "var m;\n"
+    "function slow(n); begin Wait(n); result := n; end;\n"
+    "function add(var acc, n); begin acc := acc + n; end;\n"
+    "every 3 do begin log := log ^ tick; enable; end;\n"
+    "on DuzaEvent(id) do begin Wait(20); m := m ^ id; end;\n"
+    "starting var i, local; begin\n"
+    "  local := 'x'; x := 2.5;\n"
+    "  for i := 1 to 20 do begin add(total, slow(1 + i mod 2)); local := local & i; SetTag(i, i * i);\n"
+    "    draws := draws ^ Rand(1, 100); x := x / 3; end;\n"
+    "  text := local & '\n' & [1, [2, 3]];\n"
+    "end;\n";
+
+// The mission's code file, compiled once.
+const std::vector<uint8_t>& MissionCode() {
+  static const std::vector<uint8_t> code = fuzz_duza::CompiledCodeBin(kMission);
+  return code;
+}
+
+// A fresh state with the mission's code installed, as a loaded game has it
+// before its state file.
+void InstallMission() {
+  fuzz_duza::Install(MissionCode());
+  session::current_tick = 11;
+}
+
+void Run(std::span<const uint8_t> input) {
+  InstallMission();
+  duza::LoadDuzaStateLines(duza::SplitLines(std::string(input.begin(), input.end())));
+  duza::DuzaStartingStarted = true;
+  const std::vector<std::string> written = duza::DuzaStateLines();
+  InstallMission();
+  duza::LoadDuzaStateLines(written);
+  duza::DuzaStartingStarted = true;
+  if (duza::DuzaStateLines() != written) {
+    std::fprintf(stderr, "duza.txt: the state written again reads back differently\n");
+    std::abort();
+  }
+  fuzz_duza::RunInstalledScripts(11, 6);
+  fuzz_duza::ResetScriptState();
+}
+
+std::vector<uint8_t> Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return {text.begin(), text.end()};
+}
+
+// The state after k ticks of the mission (event 23 raised at tick 5), written
+// by the state file's writer.
+std::vector<uint8_t> StateAfter(int32_t k) {
+  fuzz_duza::ResetScriptState();
+  std::string error;
+  duza::DuzaCompileSources({{"Main", kMission}}, error);
+  duza::TDuzaRunOptions options;
+  options.ticks = 5;
+  duza::DuzaRunTicks(options, 0);
+  duza::RaiseDuzaEvent1(23, 77);
+  options.ticks = k - 5;
+  duza::DuzaRunTicks(options, 5);
+  std::vector<uint8_t> bytes = Joined(duza::DuzaStateLines());
+  fuzz_duza::ResetScriptState();
+  return bytes;
+}
+
+std::vector<fuzz::Seed> Seeds() {
+  return {{"tick6.txt", StateAfter(6)}, {"tick12.txt", StateAfter(12)}, {"tick40.txt", StateAfter(40)}};
+}
+
+}  // namespace
+
+QUEL_FUZZ_TARGET(duza_state, &Run, &Seeds);
