@@ -19,6 +19,7 @@
 #include "map/model/visibility_mode.h"
 #include "map/view/effect_options.h"
 #include "map/view/map_view_hooks.h"
+#include "map/view/screen_sectors.h"
 #include "session/view_state.h"
 
 namespace map {
@@ -100,7 +101,7 @@ void DrawEnvironment() {
       QUEL_ASSERT(e != nullptr, "prekazky[" + std::to_string(i + 1) + "] = nil!", kUnit);
       QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(e->x, e->y), "neplatny hex prekazky " + std::to_string(i + 1),
                   kUnit);
-      const uint8_t mode = SeeAll != 0 ? 0 : HexFogState(e->x, e->y);
+      const auto mode = static_cast<uint8_t>(SeeAll != 0 ? 0 : HexFogState(e->x, e->y));
       MakeEnvPictures(e);
       DrawEnvObject(*e, mode);
       if (e->regpic1 != nullptr) objdraw2_reg_rp(e->regpic1, kDrawEnvironment);
@@ -260,6 +261,9 @@ bool DrawClassHidden(int32_t draw_class) {
 void RepaintObjLayer() {
   if (obj_layer == nullptr) return;
   const TRect view = ViewRect();
+  TRect sector;
+  while (PopDirtySector(sector))
+    if (graphics::RectsIntersect(sector, view)) graphics::rectman_add_or_rect(sector);
   int32_t dx = 0, dy = 0;
   if (graphics::rectman_get_scroll(dx, dy)) graphics::layer_scroll(obj_layer, dx, dy);
   repainted_rects = 0;
@@ -329,14 +333,6 @@ bool ViewerSees(PQMUnit object) {
 }
 
 uint8_t ObjFogMode(PQMUnit object) { return ViewerSees(object) || SeeAll != 0 ? 0 : 2; }
-
-uint8_t HexFogState(int32_t column, int32_t row) {
-  if (CurrentMap == nullptr || !hex_in_map(column, row)) return 2;
-  const uint8_t code = HexRows[row][column].fog_code & 0x7F;
-  if ((code & 1) != 0) return 0;
-  if ((code & 2) != 0) return 1;
-  return 2;
-}
 
 void TickObjectAnimations() {
   const int32_t last = foundation::RangeChecked(simulation::ObjectTableCount, 0, simulation::kMaxObjects);

@@ -76,8 +76,6 @@ bool DrawClassHidden(int32_t draw_class);
 uint8_t ObjFogMode(simulation::PQMUnit object);
 // Whether the viewing side sees the object.
 bool ViewerSees(simulation::PQMUnit object);
-// The fog state of a hex for drawing: 0 visible, 1 explored, 2 never seen.
-uint8_t HexFogState(int32_t column, int32_t row);
 
 // Per tick: people and vehicles on the map advance their picture animation.
 void TickObjectAnimations();
