@@ -3,6 +3,7 @@
 
 #include "foundation/errors.h"
 #include "simulation/definition_sections.h"
+#include "simulation/grid_placement.h"
 #include "simulation/definitions.h"
 
 namespace simulation {
@@ -90,9 +91,14 @@ void read_buildings_section(TDefinitionReader& r) {
     } else if (t == "OBSTACLE") {
       b.not_obstacle = r.integer() == 0 ? 1 : 0;
     } else if (t == "SHAPE") {
+      // Placement writes the shape into the grid around the building's hex and
+      // the entrances are looked up next to it: both must stay near the hex.
       read_offset_list(r, b.shape);
+      if (!shape_within_reach(b.shape, kShapeReach, true)) r.fail("SHAPE reaches too far from the building's hex");
     } else if (t == "ENTRANCES") {
       read_offset_list(r, b.entrances);
+      if (!shape_within_reach(b.entrances, kEntranceReach, true))
+        r.fail("ENTRANCES reach too far from the building's hex");
     } else if (t == "PHASE") {
       for (int i = 0; i < 3; ++i) r.integer();
     } else if (t == "UPGRADED_FROM") {

@@ -3,6 +3,7 @@
 
 #include "foundation/pascal.h"
 #include "simulation/definition_sections.h"
+#include "simulation/grid_placement.h"
 #include "simulation/definitions.h"
 
 namespace simulation {
@@ -116,6 +117,8 @@ void read_enviroments_section(TDefinitionReader& r) {
       picture = r.integer(1, kMaxEnvPictures);
     } else if (t == "SHAPE") {
       read_offset_list(r, e.shapes[static_cast<size_t>(picture)]);
+      if (!shape_within_reach(e.shapes[static_cast<size_t>(picture)], kShapeReach, true))
+        r.fail("SHAPE reaches too far from the element's hex");
     } else if (t == "XY_OFF") {
       const int32_t x = r.integer(), y = r.integer();
       e.offsets[static_cast<size_t>(picture)] = {x, y};

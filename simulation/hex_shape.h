@@ -26,3 +26,26 @@ struct tshape {
 };
 
 }  // namespace simulation
+
+namespace simulation {
+
+// A shape of n items, all (0, 0).
+tshape new_shape(int32_t n);
+// Each item (dx, dy) turned by direction d (the step of direction k becomes the
+// step of direction k + d), in 16-bit arithmetic.
+tshape rotate_shape(const tshape& shape, int32_t d);
+tshape shift_shape(const tshape& shape, int32_t dx, int32_t dy);
+// The items of a, then those of b not already present, in their order.
+tshape merge_shapes(const tshape& a, const tshape& b);
+// For each item in order and each direction 0..5, the neighbour that is neither
+// an item nor already collected.
+tshape shape_ring(const tshape& shape);
+// Whether an item equals the key (dx in the low 16 bits, dy in the high 16); a
+// count outside 1..1000 raises "Shape error (in_shape)".
+bool in_shape(int32_t key, const tshape& shape);
+// The key of in_shape for an offset.
+constexpr int32_t shape_key(int32_t dx, int32_t dy) {
+  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(dy)) << 16) | static_cast<uint16_t>(dx));
+}
+
+}  // namespace simulation

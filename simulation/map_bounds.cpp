@@ -51,11 +51,16 @@ void clamp_to_map(int32_t& x, int32_t& y) {
   x = std::clamp<int32_t>(x, g->first_column[static_cast<size_t>(y)], g->last_column[static_cast<size_t>(y)]);
 }
 
-PQMUnit hex_occupant(int32_t x, int32_t y) {
+map::THexCell* grid_cell(int32_t x, int32_t y) {
   // The grid's storage: the map's rows, 521 hexes each.
   if (map::CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells) return nullptr;
-  const map::THexCell* row = map::HexRows[y];
-  return row != nullptr ? row[x].occupant : nullptr;
+  map::THexCell* row = map::HexRows[y];
+  return row != nullptr ? row + x : nullptr;
+}
+
+PQMUnit hex_occupant(int32_t x, int32_t y) {
+  const map::THexCell* cell = grid_cell(x, y);
+  return cell != nullptr ? cell->occupant : nullptr;
 }
 
 bool is_next_to(const TQMUnit* a, const TQMUnit* b) {

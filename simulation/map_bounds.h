@@ -12,6 +12,10 @@
 
 #include "simulation/object_table.h"
 
+namespace map {
+struct THexCell;
+}
+
 namespace simulation {
 
 bool hex_out_of_map(int32_t x, int32_t y);
@@ -22,6 +26,10 @@ bool invalid_hex(int32_t x, int32_t y);
 // loaded (an assertion otherwise).
 void clamp_to_map(int32_t& x, int32_t& y);
 
+// The cell of a hex when the grid stores it (a map is loaded, the row is one of
+// the map's rows, the column 0..520), else nil. Every footprint write and every
+// neighbour read that may reach past the map's edge goes through it.
+map::THexCell* grid_cell(int32_t x, int32_t y);
 // The object whose footprint covers the hex; nil on a hex outside the grid.
 PQMUnit hex_occupant(int32_t x, int32_t y);
 

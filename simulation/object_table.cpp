@@ -2,6 +2,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "simulation/task_list.h"
 
 namespace simulation {
 
@@ -67,6 +68,7 @@ PQMUnit new_object_record(uint8_t kind) {
 
 void free_object_record(PQMUnit object) {
   if (object == nullptr) return;
+  ClearTasks(object);  // the record owns its task list
   object->cislo = 0;
   switch (object->kind) {
     case kKindPerson: delete static_cast<TQMHuman*>(object); break;

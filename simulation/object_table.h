@@ -342,6 +342,14 @@ struct TCorpse {
   std::string color_code;
   uint8_t color_digit = 0;
   uint16_t* palette = nullptr;
+  int32_t x = 0, y = 0;
+  int32_t from_px = 0, from_py = 0;  // screen position of the hex it came from
+  int32_t px = 0, py = 0;            // screen position of its hex
+  uint8_t dir = 0;
+  uint8_t step_dir = 6;
+  int32_t kind_value = 12;  // picture set
+  int32_t variant = 1;      // picture variant 1..4
+  int32_t age = 0;
 };
 
 // A battle flag; the table holds at most 32, numbered 1..count.

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "simulation/object_predicates.h"
 #include "simulation/object_table.h"
+#include "simulation/task_list.h"
 
 namespace simulation {
 
@@ -19,16 +21,12 @@ struct TQMTask;
 
 // --- Object step and commands ---
 void StepObject(PQMUnit object);
+// The number of the object being stepped (0 outside a step) and of an object
+// whose destruction was asked for during its own step (0 none).
+extern int32_t current_object;
+extern int32_t deferred_destruction;
 void DecodeCommand(std::string_view line);
 
-// --- Predicates ---
-bool can_act(PQMUnit object);
-bool can_attack(PQMUnit object);
-bool is_commandable(PQMUnit object);
-bool wounded_still_able(PQMUnit object);
-bool has_doublelaser(PQMUnit object);
-// The person handling a vehicle (a mechanic or the driver of a mount); nil when none.
-PQMUnit find_vehicle_handler(PQMUnit vehicle);
 
 // --- Hints ---
 void ShowCommonHint(int32_t n);
@@ -38,22 +36,28 @@ bool common_hint_shown(int32_t n);
 // Places the object at its own hex or a free hex within the radius; false when
 // there is none.
 bool PlaceUnitNear(PQMUnit object, int32_t radius);
-void destroy_unit(PQMUnit object, bool dead_unit_record, bool forced);
+void destroy_unit(PQMUnit object, bool dead_unit_record = true, bool forced = false);
 void TrampleGrass(PQMUnit object, int32_t column, int32_t row, int32_t heading);
 void SetSortNum(PQMUnit object);
 // The person of the side that sees the hex best, nil when none.
 PQMUnit NearestWitness(int32_t x, int32_t y, int32_t side);
-TQMTask* PushTask(PQMUnit object, bool plan_flag);
 
 // --- Technologies, upgrades, power ---
-bool has_technology(int32_t side, int32_t technology);
-int32_t upgrade_value(int32_t upgrade, int32_t side);
 int32_t base_power_balance(int32_t base);
+// The base is outside the base table or its pool supplies no power.
+bool BaseWithoutPower(int32_t base);
+// The building may join base b.
+bool InBaseRange(PQMUnit building, int32_t base);
+
+// --- Resources and operators ---
+// A remembered fog object of the kind (1 building, 2 crate) at the hex for the
+// side; a building moves x, y to its position.
+bool find_fog_object_at(int32_t& x, int32_t& y, int32_t kind, int32_t side);
+// A remembered building of another side, not a turret, covering the hex; moves
+// x, y to its position.
+bool find_fog_building_to_capture(int32_t& x, int32_t& y, int32_t side);
 
 // --- Weapons ---
-// A hostile double-laser beam across the object's footprint: its emitter and
-// partner; false when none.
-bool laser_beam_touching(PQMUnit object, PQMUnit& emitter, PQMUnit& partner);
 bool impact_type_pending(int32_t type);
 void choose_target(PQMUnit object, bool doublelaser);
 bool can_fire_at(PQMUnit attacker, PQMUnit target);
@@ -63,7 +67,26 @@ void vehicle_weapon_step(PQMUnit object);
 void behemoth_weapon_step(PQMUnit object);
 void building_weapon_step(PQMUnit object);
 
-// --- Attributes ---
-void UpdateVehicleStats(PQMUnit vehicle);
+// An attack on a bare hex: the ATTACKGROUND flag of a vehicle's weapon or a
+// building type's attack; false for people and crates.
+bool WeaponAttacksGround(PQMUnit object);
+
+// --- Used by placement, creation and destruction ---
+// Artefacts.
+void drop_artifact_crate(int32_t x, int32_t y, int32_t value);
+// Unit services: sight around a place, remote links, specs.
+void RefreshSightAround(PQMUnit object, int32_t x, int32_t y, bool on, int32_t radius);
+void unlink_remote_vehicle(PQMUnit vehicle);
+void unlink_remote_person(PQMUnit person);
+void RemoveSpec(int32_t x, int32_t y, int32_t kind);
+void RemoveCharge(PQMUnit person);
+void unlink_walls(int32_t x, int32_t y);
+// Bases and factories.
+constexpr int32_t kMaxBases = 50;
+void AssignBase(PQMUnit building);
+void RemoveBase(PQMUnit building);
+void AssignBuildingsToBases();
+void LinkFactoryExtensions(int32_t side);
+void UpdateBasePower(int32_t base);
 
 }  // namespace simulation

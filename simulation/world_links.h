@@ -61,6 +61,7 @@ struct TMapViewHooks {
   std::function<int32_t(int32_t side)> sight_slot;  // the vision slot of a side (the side itself while empty)
   std::function<void(int32_t x, int32_t y, bool shown)> StartMaterialization;
   std::function<void(PQMUnit object)> RevealOnMinimap;
+  std::function<void()> RequestViewRedraw;  // the whole world is drawn anew
 };
 extern TMapViewHooks MapViewHooks;
 

@@ -17,7 +17,10 @@
 #include <cstdint>
 
 #include "simulation/object_table.h"
+#include "simulation/double_lasers.h"
 #include "simulation/step_services.h"
+#include "simulation/unit_attributes.h"
+#include "simulation/upgrades.h"
 
 namespace simulation {
 

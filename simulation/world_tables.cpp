@@ -1,6 +1,7 @@
 #include "simulation/world_tables.h"
 
 #include "foundation/errors.h"
+#include "simulation/movement_cost_tables.h"
 #include "simulation/script_object_names.h"
 
 namespace simulation {
@@ -40,6 +41,7 @@ void InitWorldTables() {
   BlankBuilding = TQMBuilding{};
   ClearSources();
   InstallScriptObjectNames();
+  InitMoveCostTables();
 }
 
 }  // namespace simulation

@@ -35,7 +35,8 @@ extern std::function<void(PQMUnit object, bool full)> UnitInfoHook;
 PQMUnit InvalidateUnitInfo(PQMUnit object, bool full);
 
 // The module start: the object table, the environment list and the specs table
-// empty, the blank records blank, the scripts' named objects taken from the table.
+// empty, the blank records blank, the scripts' named objects taken from the table,
+// the movement cost tables filled.
 void InitWorldTables();
 
 }  // namespace simulation

@@ -56,7 +56,7 @@ struct THexCell {
   std::array<uint8_t, 9> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};  // last-seen occupant kind per slot
   uint8_t passability = 0;      // environment flags: blocking bits
   uint8_t grass_summary = 0;
-  std::array<int16_t, 7> move_cost{};  // per direction 0..5 and the general cost
+  std::array<uint16_t, 7> move_cost{};  // cost code per direction 0..5 and the hex itself (6)
   uint8_t explored = 0;         // bit s: side s has seen the hex
   uint8_t fog_code = 130;       // bit 7 redraw; 1 seen, 2 explored, 4 never seen
   uint8_t fog_object_mark = 0;

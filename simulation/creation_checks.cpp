@@ -1,0 +1,238 @@
+#include "simulation/creation_checks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/game_tables.h"
+#include "foundation/pascal.h"
+#include "map/model/map_grid.h"
+#include "map/model/visibility_mode.h"
+#include "session/session_values.h"
+#include "simulation/movement_data.h"
+#include "simulation/object_predicates.h"
+#include "simulation/definitions.h"
+#include "simulation/grid_placement.h"
+#include "simulation/hex_geometry.h"
+#include "simulation/map_bounds.h"
+#include "simulation/step_services.h"
+#include "simulation/world_links.h"
+
+namespace simulation {
+
+std::string CreationError;
+
+namespace {
+
+bool refuse(const char* message) {
+  CreationError = message;
+  return false;
+}
+bool accept() {
+  CreationError.clear();
+  return true;
+}
+bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
+bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
+
+// The definition numbers of a vehicle request, checked before anything else.
+const char* vehicle_parts_error(const tvehiclecreate& r) {
+  const int32_t chassis = (r.chassis & 0xFF) == 15 ? 31 : r.chassis & 0xFF;
+  if (!in_table(chassis, def_max_chassis) || r.chassis < 0 || r.chassis > 255) return "Unknown chassis!";
+  if (def_vehicles.chassis[static_cast<size_t>(chassis)].vehicle_type != 1) return nullptr;
+  if (r.engine < 0 || !part_in_table(r.engine, def_max_engines)) return "Unknown engine!";
+  if (r.control < 0 || !part_in_table(r.control, def_max_controls)) return "Unknown control!";
+  if (r.weapon < 0 || !part_in_table(r.weapon, def_max_weapons)) return "Unknown weapon!";
+  return nullptr;
+}
+
+// The shape that the building request is checked with, turned to its heading.
+tshape turned_shape(const tbuildingcreate& r) { return rotate_shape(building_definition(r.type).shape, r.head.dir & 0xFF); }
+
+void drop_shape(tbuildingcreate& r) {
+  r.shape = tshape{};
+  r.has_shape = false;
+}
+
+bool refuse_site(tbuildingcreate& r, const char* message) {
+  drop_shape(r);
+  r.site_ok = false;
+  return refuse(message);
+}
+
+}  // namespace
+
+bool ident_is_free(const TCreateHead& head) {
+  if (head.ident.empty()) return true;
+  if (ident_in_use(head.ident)) {
+    CreationError = "Identifier '" + head.ident.substr(0, 24) + "' already used";
+    return false;
+  }
+  CreationError.clear();
+  return true;
+}
+
+bool can_create_human(thumancreate& r) {
+  if (!in_table(r.class_, def_max_classes)) return refuse("Unknown class!");
+  if (!ident_is_free(r.head)) return false;
+  if (!r.head.placed) {
+    r.target_vehicle = nullptr;
+    if (!session::loading_flag) r.crawl = false;
+    return true;
+  }
+  if (invalid_hex(r.head.x, r.head.y)) return refuse("Coordinates out of map!");
+  r.target_vehicle = nullptr;
+  if (const PQMUnit o = map::Hex(r.head.x, r.head.y).occupant) {
+    if (o->kind != kKindVehicle) return refuse("Cannot create on another object!");
+    if (!driver_seat_free(o)) return refuse("Cannot enter this vehicle!");
+    const auto* v = static_cast<const TQMVehicle*>(o);
+    if (v->control == 4 && r.class_ != 11) return refuse("Only desert warrior can ride mastodont!");
+    if (v->driver == nullptr) r.target_vehicle = o;
+  }
+  // A person of two hexes also stands on the hex behind it, which must be free
+  // like its own (else its footprint would overwrite another object's).
+  if (r.target_vehicle == nullptr && (r.crawl || r.class_ == 14 || r.class_ == 21)) {
+    const THex behind = hex_step(r.head.x, r.head.y, ((r.head.dir & 0xFF) + 3) % 6);
+    if (invalid_hex(behind.x, behind.y)) return refuse("Coordinates out of map!");
+    if (map::Hex(behind.x, behind.y).occupant != nullptr) return refuse("Cannot create on another object!");
+  }
+  return accept();
+}
+
+bool can_create_crates(const tcratecreate& r) {
+  if (invalid_hex(r.head.x, r.head.y)) return refuse("Coordinates out of map!");
+  if (HumanCanStand(r.head.x, r.head.y)) return accept();
+  return refuse("Cannot create here!");
+}
+
+bool can_create_vehicle(tvehiclecreate& r) {
+  if (r.chassis != 0) {
+    if (const char* error = vehicle_parts_error(r)) return refuse(error);
+  }
+  if (!ident_is_free(r.head)) return false;
+  if (r.chassis == 0) return false;
+  if (!r.head.placed) {
+    r.driver = nullptr;
+    return true;
+  }
+  const int32_t x = r.head.x, y = r.head.y;
+  const auto pass1 = [&](int32_t i) { return i < 6 ? hex_step(x, y, i) : THex{x, y}; };
+  for (int32_t i = 0; i <= 6; ++i) {
+    const THex h = pass1(i);
+    if (invalid_hex(h.x, h.y)) return refuse("Vehicle out of map!");
+  }
+  r.driver = nullptr;
+  const int32_t chassis = (r.chassis & 0xFF) == 15 ? 31 : r.chassis & 0xFF;
+  const int32_t size = def_vehicles.chassis[static_cast<size_t>(chassis)].footprint_size;
+  const int32_t h = r.head.dir & 0xFF;
+  // The hexes in the order they are tested.
+  std::vector<THex> hexes;
+  for (int32_t i = 0; i <= 6; ++i) hexes.push_back(pass1(i));
+  if (size == 5 || size == 4) {
+    for (int32_t d = 0; d <= 6; ++d) {
+      const THex n = hex_step(x, y, (h + d + 3) % 6);
+      hexes.push_back(hex_step(n.x, n.y, (h + d + 2) % 6));
+      if (size == 4 && d == 1) break;
+      hexes.push_back(hex_step(x, y, (h + d + 3) % 6, 2));
+      if (size == 4 && d == 0) continue;
+    }
+  }
+  for (const THex& hex : hexes) {
+    const map::THexCell* cell = grid_cell(hex.x, hex.y);
+    const PQMUnit o = cell != nullptr ? cell->occupant : nullptr;
+    if (o == nullptr) continue;
+    if (o->kind == kKindPerson) {
+      if (r.control != 1 && r.control != 4) return refuse("This vehicle cannot be driven by human");
+      if (r.control == 4 && static_cast<const TQMHuman*>(o)->class_ != 11)
+        return refuse("This animal can be rided only by Desert Warrior");
+      if (r.driver == nullptr) {
+        r.driver = o;
+      } else if (o != r.driver && footprint_covers(static_cast<uint8_t>(size), x, y, h, hex.x, hex.y)) {
+        // Only one person gets in; another one standing where the body goes
+        // would be covered by it.
+        return refuse("Cannot create on another object!");
+      }
+    } else {
+      return refuse("Cannot create on another object!");
+    }
+  }
+  return accept();
+}
+
+bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_code, bool check_fog) {
+  error_code = 0;
+  r.site_ok = false;
+  bool unit_on_site = false;
+  if (!in_table(r.type, def_max_buildings)) return refuse("Unknown building type!");
+  if (!ident_is_free(r.head)) return false;
+  const tdefbuilding& def = building_definition(r.type);
+  if (!r.head.placed) {
+    if (keep_shape) {
+      r.shape = turned_shape(r);
+      r.has_shape = true;
+    }
+    return true;
+  }
+  if (!shape_within_reach(def.shape, kShapeReach, false)) return refuse_site(r, "Building shape error!");
+  const PQMUnit ignored = keep_shape || !SessionHooks.selection_leader ? nullptr : SessionHooks.selection_leader();
+  r.shape = turned_shape(r);
+  r.has_shape = true;
+  r.site_ok = true;
+  int32_t steepness = 0;
+  for (const THexOffset& item : r.shape.items) {
+    const int32_t x = r.head.x + item.dx, y = r.head.y + item.dy;
+    if (invalid_hex(x, y)) return refuse_site(r, "Cannot build on map border");
+    const map::THexCell& cell = map::Hex(x, y);
+    const PQMUnit o = cell.occupant;
+    if (o != nullptr && o != ignored && !(o->kind == kKindCrate && o->CrateType != 4)) {
+      unit_on_site = true;
+      const bool fixed = o->kind == kKindCrate || o->kind == kKindBuilding || o->state == 4 ||
+                         (o->side == 0 && o->nation == 0);
+      const bool movable_refuses =
+          keep_shape && !(can_act(o) && foundation::AttitudeTable[static_cast<size_t>(o->side % kSideCount)]
+                                                                  [static_cast<size_t>(r.head.side & 0xFF) % kSideCount] == 1);
+      if (fixed || movable_refuses) return refuse_site(r, "Cannot build on another unit");
+    }
+    if (!keep_shape && map::SeeAll == 0 && check_fog &&
+        (cell.explored & (1u << (foundation::PlayerSide % 8))) == 0) {
+      return refuse_site(r, "Cannot build on uknown");
+    }
+    if (cell.environment_object != nullptr) return refuse_site(r, "Cannot build on environment");
+    if (cell.ground_kind == 4 || cell.ground_kind == 5) return refuse_site(r, "Cannot build on water");
+    if ((cell.ground_kind == 3 || cell.ground_kind == 6) && !session::loading_flag)
+      return refuse_site(r, "Cannot build on this terrain");
+    steepness = std::max<int32_t>(steepness, cell.blocked ? 99 : cell.slope >> 3);
+  }
+  if (steepness > 2 && !session::loading_flag) return refuse_site(r, "Cannot build on this terrain");
+  if (!session::loading_flag && !session::edit_mode && !def.entrances.empty()) {
+    bool entrance_ok = false;
+    for (const THexOffset& e : rotate_shape(def.entrances, r.head.dir & 0xFF).items) {
+      const int32_t x = r.head.x + e.dx, y = r.head.y + e.dy;
+      if (!invalid_hex(x, y) && map::Hex(x, y).passability != 10) {
+        entrance_ok = true;
+        break;
+      }
+    }
+    if (!entrance_ok) return refuse_site(r, "Entrance cannot be on blocking hex");
+  }
+  if (unit_on_site) return false;
+  if (!keep_shape) drop_shape(r);
+  return accept();
+}
+
+bool can_create_enviroment(tenvcreate& r) {
+  if (hex_out_of_map(r.x, r.y)) return refuse("Coordinates out of map!");
+  if (r.type < 1 || r.type > kMaxEnviroments || def_enviroments.types[r.type].count < r.highest_variant)
+    return refuse("No object of this number!");
+  const tdefenviroment& type = def_enviroments.types[r.type];
+  if (!type.declared) return refuse("This set of elements is not defined!");
+  r.flags = type.obstacle;
+  const int32_t variant = std::clamp<int32_t>(r.variant, 0, kMaxEnvPictures);
+  r.shape_kind = type.shapes[static_cast<size_t>(variant)].empty() ? 1 : 0;
+  if (r.shape_kind == 0) return accept();
+  const map::THexCell& cell = map::Hex(r.x, r.y);
+  if (cell.environment_object != nullptr) return refuse("Cannot create on another enviroment element!");
+  if (cell.occupant != nullptr) return refuse("Cannot create on a unit!");
+  return accept();
+}
+
+}  // namespace simulation

@@ -1,0 +1,338 @@
+#include "simulation/object_creation.h"
+
+#include <algorithm>
+
+#include "foundation/errors.h"
+#include "foundation/pascal.h"
+#include "foundation/random_streams.h"
+#include "map/model/map_grid.h"
+#include "session/mission_state.h"
+#include "session/session_values.h"
+#include "simulation/definitions.h"
+#include "simulation/grid_placement.h"
+#include "simulation/hex_geometry.h"
+#include "simulation/human_attributes.h"
+#include "simulation/map_bounds.h"
+#include "simulation/object_predicates.h"
+#include "simulation/step_services.h"
+#include "simulation/unit_attributes.h"
+#include "simulation/world_tables.h"
+
+namespace simulation {
+
+bool bark_suppression = false;
+bool object_list_changed = false;
+
+namespace {
+
+// Sets bark_suppression for the life of a create routine.
+struct BarkSuppressed {
+  BarkSuppressed() { bark_suppression = true; }
+  ~BarkSuppressed() { bark_suppression = false; }
+};
+
+uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
+
+bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
+bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
+
+}  // namespace
+
+PQMUnit new_unit_record(const TCreateHead& head, uint8_t kind, int32_t number) {
+  object_list_changed = true;
+  if (number == 0) number = FindFreeUnitSlot();
+  if (number > 0 && object_by_number(number) != nullptr) return nullptr;
+  if (kind < kKindPerson || kind > kKindCrate) {
+    foundation::AssertFail("new_unit_record: bad kind " + foundation::IntToStr(kind), "UUnits", __LINE__);
+  }
+  const PQMUnit o = new_object_record(kind);
+  o->ident = head.ident.substr(0, 12);
+  o->placed = head.placed ? 1 : 0;
+  o->side = low_byte(head.side);
+  o->nation = low_byte(head.nation);
+  o->dir = low_byte(head.dir);
+  o->x = head.x;
+  o->y = head.y;
+  o->health = head.hp;
+  o->plan_flag = true;
+  o->unitmode = true;
+  o->mode_x = head.x;
+  o->mode_y = head.y;
+  o->state = 4;
+  o->activity_changed = true;
+  o->activity_duration = 1;
+  o->faze = 1;
+  o->step_x = head.x;
+  o->step_y = head.y;
+  o->step_dir = 6;
+  o->step_heading = o->dir;
+  o->nervousness = def_micrologic.nervousness_base;
+  o->path_a = -1;
+  o->path_b = -1;
+  o->turret_dir = static_cast<int8_t>(o->dir * 6);
+  o->hit_by = -1;
+  o->hit_side = -1;
+  o->sound_slots.fill(-1);
+  o->unsuitable.fill(-1);
+  enter_object(o, number);
+  return o;
+}
+
+void set_default_voice(TQMHuman& p) {
+  if (p.voice == 0) {
+    const int32_t v = foundation::RandStream7(3);
+    p.voice = static_cast<uint8_t>(p.sex == 1 ? 2 * v + 1 : 2 * v + 2);
+    if (p.nation == 3) p.voice = static_cast<uint8_t>(p.voice + 10);
+  }
+  if (in_table(p.class_, def_max_classes) && class_type_of_class(p.class_) == 6) p.voice = 255;
+}
+
+TQMHuman* create_human(thumancreate& r, bool dead) {
+  if (!in_table(r.class_, def_max_classes)) return nullptr;
+  BarkSuppressed quiet;
+  const PQMUnit record = new_unit_record(r.head, kKindPerson, r.head.number);
+  if (record == nullptr) return nullptr;
+  auto& p = *static_cast<TQMHuman*>(record);
+  p.name = r.name.substr(0, 30);
+  p.sex = r.sex;
+  p.class_ = r.class_;
+  p.deadunit = dead;
+  const int32_t class_type = class_type_of_class(p.class_);
+  if (class_type < 1 || class_type > 4) p.sex = 1;
+  p.importance = r.importance;
+  const int32_t aggressivity = r.aggressivity == -99 ? foundation::RandStream15(100) - 50 : r.aggressivity;
+  p.aggressivity = std::clamp(aggressivity, -50, 50);
+  p.aktivniutok = 1;
+  for (int32_t i = 1; i <= 2; ++i) p.attr[static_cast<size_t>(i)] = static_cast<int16_t>(r.attr[static_cast<size_t>(i)]);
+  for (size_t i = 1; i <= 4; ++i) p.bskill[i] = low_byte(r.base_skill[i]);
+  for (size_t i = 1; i <= 4; ++i) {
+    if (r.explicit_experience) {
+      p.experience[i] = r.skill_value[i];
+    } else {
+      int32_t level = r.base_skill[i] + r.skill_value[i];
+      if (!r.skills_above_10) level = std::min(level, 10);
+      p.skill[i] = low_byte(std::max(level, 0));
+    }
+  }
+  // Face: the portrait itself is the screens' (made from these fields).
+  p.face_kind = r.face_kind == 2 ? 0 : r.face_kind;
+  if (p.face_kind == 0) {
+    p.random_seed = r.random_seed;
+  } else if (p.face_kind == 1) {
+    p.galery = r.galery;
+    p.face = r.galery_number;
+  }
+  set_default_voice(p);
+  p.inside = r.target_vehicle;
+  p.crawl = r.crawl;
+  p.anim_legs = true;
+  p.footprint = p.crawl || p.class_ == 14 || p.class_ == 21 ? 2 : 1;
+  p.maxhealth = 1000;
+  p.turret_dir = 0;
+  p.speaker = r.speaker;
+  UpdateHumanStats(&p);
+  p.last_mission = low_byte(r.last_mission);
+  r.last_mission = 0;
+  p.limits.fill(-1);
+  p.limits[0] = 0;
+  const PQMUnit container = p.inside;
+  if (container != nullptr && !session::loading_flag) {
+    p.mode_x = -1;
+    p.mode_y = container->cislo;
+  }
+  if (p.placed) {
+    if (container == nullptr) {
+      Place_unit(&p, true);
+    } else if (container->kind == kKindVehicle) {
+      auto& v = *static_cast<TQMVehicle*>(container);
+      v.driver = &p;
+      v.side = p.side;
+    }
+  }
+  return &p;
+}
+
+PQMUnit create_crates(const tcratecreate& r) {
+  const PQMUnit c = new_unit_record(r.head, kKindCrate, r.head.number);
+  if (c == nullptr) return nullptr;
+  c->ident.clear();
+  c->state = 4;
+  c->footprint = 1;
+  c->stav1 = r.amount;
+  c->arrival_tick = r.arrival_value;
+  c->side = 0;
+  c->hiding = 0;
+  c->speed = 0;
+  c->attack_range = 0;
+  c->armour = 5;
+  c->health = 200;
+  c->maxhealth = 200;
+  c->CrateType = r.crate_type;
+  const int32_t p = game_constants.prediction_dispersal;
+  if (p > 0) {
+    c->crater_dx = static_cast<int8_t>(foundation::RandStream15(p + 1) - p);
+    c->crater_dy = static_cast<int8_t>(foundation::RandStream15(p + 1) - p);
+    if (hex_out_of_map(c->x + c->crater_dx, c->y + c->crater_dy)) {
+      c->crater_dx = static_cast<int8_t>(-c->crater_dx);
+      c->crater_dy = static_cast<int8_t>(-c->crater_dy);
+    }
+  }
+  if (r.crate_type == 2) c->attack_values = game_constants.oilbarrel_damage;
+  c->placed = 1;
+  if (r.arrival_mode == 0) {
+    c->arrival_tick = -1;
+  } else if (!r.delayed) {
+    c->arrival_tick = session::current_tick + game_constants.materialization_delay + 5;
+  } else {
+    c->arrival_tick = session::current_tick + game_constants.prediction_duration;
+    c->placed = 0;
+  }
+  if (c->placed) Place_unit(c, false);
+  return c;
+}
+
+TQMVehicle* create_vehicle(tvehiclecreate& r) {
+  if (r.chassis == 0) return nullptr;
+  const int32_t chassis = low_byte(r.chassis) == 15 ? 31 : low_byte(r.chassis);
+  if (!in_table(chassis, def_max_chassis)) return nullptr;
+  const tdefchassis& def = def_vehicles.chassis[static_cast<size_t>(chassis)];
+  if (def.vehicle_type == 1 && (!part_in_table(low_byte(r.engine), def_max_engines) ||
+                                !part_in_table(low_byte(r.control), def_max_controls) ||
+                                !part_in_table(low_byte(r.weapon), def_max_weapons))) {
+    return nullptr;
+  }
+  BarkSuppressed quiet;
+  const PQMUnit record = new_unit_record(r.head, kKindVehicle, r.head.number);
+  if (record == nullptr) return nullptr;
+  auto& v = *static_cast<TQMVehicle*>(record);
+  v.chassis = static_cast<uint8_t>(chassis);
+  v.footprint = def.footprint_size;
+  v.movement_type = def.movement_type;
+  v.vehicle_type = def.vehicle_type;
+  switch (v.vehicle_type) {
+    case 2: v.motor = 3; v.control = 3; v.weapon = 59; break;
+    case 3: v.nation = 0; v.motor = 3; v.control = 4; v.weapon = 61; break;
+    default:
+      v.motor = low_byte(r.engine);
+      v.control = low_byte(r.control);
+      v.weapon = low_byte(r.weapon);
+      break;
+  }
+  v.rotate_type = v.weapon >= 1 && v.weapon <= kMaxWeapons ? def_vehicles.weapons[v.weapon].rotate_type : 0;
+  v.turn_time = v.movement_type == 4 ? 24 : v.vehicle_type == 2 ? 36 : 16;
+  v.maxhealth = 1000;
+  v.driver = r.driver;
+  switch (v.motor) {
+    case 1:
+    case 2:
+      v.fuel_max = v.motor == 1 ? 100000 : 10000;
+      v.fuel = r.fuel < 0 ? -r.fuel : static_cast<int32_t>(static_cast<int64_t>(r.fuel) * v.fuel_max / 100);
+      break;
+    case 3: v.fuel_max = 0; v.fuel = 1; break;
+    default: break;
+  }
+  v.out_of_fuel = v.fuel == 0;
+  const bool turning = v.rotate_type == 1 || v.rotate_type == 3 || v.rotate_type == 4;
+  v.turret_dir = static_cast<int8_t>(turning || v.vehicle_type == 2 ? v.dir * 6 : 0);
+  v.weapon_dest_dir = v.turret_dir;
+  v.smoke = TSmokeRing{};
+  v.smoke.intensity = {0, 0, 12};
+  v.anim_flag = true;
+  if (const PQMUnit driver = v.driver) {
+    v.side = driver->side;
+    if (driver->kind == kKindPerson) static_cast<TQMHuman*>(driver)->inside = &v;
+    // A driver found standing next to the site gets in: it leaves the grid, so
+    // that the vehicle's footprint does not cover a hex still held by it.
+    if (driver->grid_count > 0) RemoveFromGridWithPrevious(driver, true);
+  }
+  UpdateVehicleStats(&v);
+  if (v.placed) Place_unit(&v, true);
+  return &v;
+}
+
+TQMBuilding* create_building(tbuildingcreate& r) {
+  if (!in_table(r.type, def_max_buildings)) {
+    throw foundation::EQuelError("Building definition error: druh=" + foundation::IntToStr(r.type));
+  }
+  BarkSuppressed quiet;
+  const PQMUnit record = new_unit_record(r.head, kKindBuilding, r.head.number);
+  if (record == nullptr) return nullptr;
+  auto& b = *static_cast<TQMBuilding*>(record);
+  const tdefbuilding& def = building_definition(r.type);
+  b.from_x = b.to_x = static_cast<int16_t>(b.x);
+  b.from_y = b.to_y = static_cast<int16_t>(b.y);
+  b.state = 4;
+  b.unitmode = false;
+  b.maxhealth = 1000;
+  b.health = r.head.hp;
+  b.druh = static_cast<uint16_t>(r.type);
+  b.level = r.level;
+  b.footprint = 0;
+  b.tvar = r.has_shape ? r.shape : rotate_shape(def.shape, b.dir);
+  b.entrances = rotate_shape(def.entrances, b.dir);
+  b.ring = shape_ring(b.tvar);
+  b.base = b.placed ? r.base : 0;
+  b.consumption = static_cast<uint8_t>(game_constants.consumption_min);
+  b.turret_dir = static_cast<int8_t>(((b.dir + 3) * 6) % 36);
+  b.mason = r.mason;
+  b.force_redraw = true;
+  if (!session::loading_flag && (def.kind == 2 || def.kind == 3 || (def.kind >= 16 && def.kind <= 25)))
+    LinkFactoryExtensions(b.side);
+  b.user_interface = {1, 1, 1, 1};
+  b.has_modules = def.kind >= 6 && def.kind <= 8;
+  const int32_t module_type = find_building_type(9, b.nation);
+  b.module1 = static_cast<uint16_t>(r.module1 != 0 ? r.module1 : module_type);
+  b.module2 = static_cast<uint16_t>(r.module2 != 0 ? r.module2 : module_type);
+  b.module1_dir = static_cast<uint8_t>((b.dir + 3) % 6);
+  b.module2_dir = b.dir;
+  const THex m1 = hex_step(b.x, b.y, (b.dir + 1) % 6), m2 = hex_step(b.x, b.y, (b.dir + 4) % 6);
+  const THex m1b = hex_step(m1.x, m1.y, (b.dir + 2) % 6), m2b = hex_step(m2.x, m2.y, (b.dir + 5) % 6);
+  b.module1_x = m1b.x;
+  b.module1_y = m1b.y;
+  b.module2_x = m2b.x;
+  b.module2_y = m2b.y;
+  UpdateBuildingStats(&b);
+  // Whatever stands on the site goes.
+  for (const THexOffset& item : b.tvar.items) {
+    const int32_t x = b.x + item.dx, y = b.y + item.dy;
+    if (hex_out_of_map(x, y)) continue;
+    const PQMUnit standing = map::Hex(x, y).occupant;
+    if (standing != nullptr && standing != &b) destroy_unit(standing, true);
+  }
+  if (b.placed) {
+    if (r.base < 0) AssignBase(&b);
+    PlaceUnitRefreshing(&b, true);
+    if (def.kind == 40) link_walls(b);
+  }
+  b.dismantle_health = b.health;
+  return &b;
+}
+
+void link_walls(TQMBuilding& b) {
+  b.wall_links = 0;
+  for (int32_t d = 0; d < 6; ++d) {
+    const THex n = hex_step(b.x, b.y, d);
+    if (hex_out_of_map(n.x, n.y)) continue;
+    const PQMUnit o = map::Hex(n.x, n.y).occupant;
+    if (building_kind_of(o) != 40) continue;
+    b.wall_links |= static_cast<uint8_t>(1u << d);
+    static_cast<TQMBuilding*>(o)->wall_links |= static_cast<uint8_t>(1u << ((d + 3) % 6));
+  }
+}
+
+tenvelement* create_enviroment(tenvcreate& r) {
+  if (r.flags == 1) r.flags = 2;
+  if (r.type < 1 || r.type > kMaxEnviroments || !def_enviroments.types[r.type].declared) r.type = 1;
+  if (r.variant > def_enviroments.types[r.type].count) r.variant = 1;
+  auto* e = new tenvelement();
+  e->x = r.x;
+  e->y = r.y;
+  e->type = r.type;
+  e->variant = r.variant;
+  e->flags = r.flags;
+  e->shape = r.shape_kind;
+  RegisterEnvElement(e);
+  return e;
+}
+
+}  // namespace simulation

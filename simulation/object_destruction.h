@@ -1,0 +1,57 @@
+// Destroying objects: the one way an object leaves the world.
+//
+// destroy_unit runs a fixed order: dead-unit record, cargo to drop, links to
+// partners, selection, dodge requests, then every reference to the object held
+// by other objects is redirected or cleared (RedirectReferences), its container,
+// passengers, occupants and builder let go of it or are put back on the map, it
+// leaves the grid, its owned lists are freed, and only then the record. After it
+// returns no object's target, task node, tamer, driver, occupant, passenger,
+// mason, transport or healer names the freed record; the references are
+// TObjectRef values as well, so even a missed one would read nil.
+//
+// Also here: the corpses that fallen people and wrecks leave for the map view,
+// the dead-unit records of the player's fallen people, the removal of
+// environment elements and the clearing of the whole world at a session's end.
+#pragma once
+
+#include <cstdint>
+#include <forward_list>
+#include <string>
+
+#include "simulation/object_table.h"
+
+namespace simulation {
+
+// The corpses, newest first.
+extern std::forward_list<TCorpse*> CorpseList;
+
+// The object-destroyed hook of the player input (it forgets its current object);
+// harmless while empty.
+extern void (*ObjectDestroyedHook)(PQMUnit object);
+
+// The task codes that RedirectReferences leaves pointing at the old object.
+using TTaskCodeSet = std::string;
+
+void destroy_unit(PQMUnit object, bool CreateDeadUnit, bool Force);
+// Frees the record itself (after taking it out of the table).
+void destroy_unit_structure(PQMUnit object);
+// Every reference to old held by other objects (the table, then the arrival
+// list) becomes new, or is cleared when
+// new is nil; with nil, task nodes whose code is in keep end the task passes.
+void RedirectReferences(PQMUnit old_object, PQMUnit new_object, const TTaskCodeSet& keep = {});
+
+PQMUnit new_dead_unit(TQMHuman& person);
+TCorpse* corpse_of_vehicle(const TQMVehicle* vehicle);
+TCorpse* corpse_of_person(const TQMHuman* person);
+void remove_corpse(TCorpse* corpse);
+
+void remove_from_map(PQMUnit object);
+void remove_crate(PQMUnit crate);
+void free_unit_tasks(PQMUnit object);
+
+void destroy_enviroment(tenvelement* element);
+// Every corpse, object, environment element and battle flag goes; the table
+// count returns to 0 and the map is freed.
+void ClearWorld();
+
+}  // namespace simulation

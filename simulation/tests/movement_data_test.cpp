@@ -1,0 +1,418 @@
+// Movement data: the cost tables, the hex fields RebuildMovementData computes,
+// and the cost queries per ground, slope, grass, environment object and footprint,
+// on small maps of the map model.
+#include "simulation/movement_data.h"
+
+#include <gtest/gtest.h>
+
+#include "map/model/map_grid.h"
+#include "session/session_values.h"
+#include "simulation/definitions.h"
+#include "simulation/hex_debug_values.h"
+#include "simulation/hex_geometry.h"
+#include "simulation/movement_cost_tables.h"
+
+using namespace simulation;
+
+namespace {
+
+constexpr uint8_t Slope(int steepness, int direction) { return static_cast<uint8_t>(steepness * 8 + direction); }
+
+TEST(MoveCostTables, PeopleAndVehicleEntries) {
+  InitMoveCostTables();
+  struct Case {
+    int d, slope, summary;
+    uint16_t cost;
+  };
+  const Case people[] = {
+      {0, Slope(0, 0), 0, 25},   // flat, no grass
+      {3, Slope(0, 6), 48, 25},  // upright grass without amount costs nothing more
+      {2, Slope(2, 2), 0, 40},   // uphill along the slope: 1.6
+      {5, Slope(2, 2), 0, 22},   // against it: 0.9 x 25 = 22.5, halves to even
+      {4, Slope(2, 2), 0, 30},   // two directions off: 1.2
+      {1, Slope(4, 0), 0, 52},   // one off at steepness 4: 2.1 x 25 = 52.5
+      {0, Slope(5, 0), 0, 0},    // too steep
+      {0, Slope(6, 7), 0, 0},
+      {0, Slope(0, 0), 64, 0},   // impassable ground
+      {0, Slope(0, 0), 15 + 48, 48},  // tallest, thickest grass: 190 x 0.25 = 47.5
+      {0, Slope(0, 0), 1 + 16, 26},   // 102 + 4/3 = 103.33 x 0.25
+      {6, Slope(0, 0), 0, 0},         // no such direction
+      {0, 56, 0, 0},                  // no such slope byte
+  };
+  for (const Case& c : people) {
+    EXPECT_EQ(human_table_cost(c.d, c.slope, c.summary), c.cost) << c.d << " " << c.slope << " " << c.summary;
+  }
+  struct VCase {
+    int type, code;
+    uint16_t cost;
+  };
+  const VCase vehicles[] = {
+      {1, 4, 25},  {6, 4, 32},  {7, 4, 25},  {8, 4, 32},   // Behemoth costs as Special_tracks
+      {0, 4, 0},   {9, 4, 0},   {1, 0, 0},   {1, 21, 0},    // no row; i 0 and i above 20
+      {1, 1216, 0}, {1, 1217, 0}, {1, -1, 0},
+      {1, 12 * 64 + 4, 20},  // class 12 (80) with i 4
+      {2, 8 * 64 + 20, 312},  // 250 x 0.25 x 20 / 4 = 312.5, halves to even
+      {1, 5 * 64 + 4, 0},     // Wheeled cannot climb class 5
+  };
+  for (const VCase& c : vehicles) {
+    EXPECT_EQ(vehicle_table_cost(c.type, c.code), c.cost) << c.type << " " << c.code;
+  }
+}
+
+TEST(StepDurationTest, CeilingAndEdges) {
+  EXPECT_EQ(StepDuration(0, 50), 1);
+  EXPECT_EQ(StepDuration(25, 0), 1);
+  EXPECT_EQ(StepDuration(25, 25), 7);
+  EXPECT_EQ(StepDuration(10, 25), 18);  // 17.5 up
+  EXPECT_EQ(StepDuration(1, 65535), 65535);  // saturates
+  EXPECT_EQ(StepDuration(-3, 10), 1);
+}
+
+class MovementData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_definitions();
+    InitMoveCostTables();
+    reset_object_table();
+    map::FreeCurrentMap();
+    map::CreateMap(12, 12);
+    def_enviroments.types[1].destroy = 1;  // a tree
+    def_enviroments.types[2].destroy = 0;  // a boulder
+    tree_.type = 1;
+    boulder_.type = 2;
+  }
+  void TearDown() override {
+    map::FreeCurrentMap();
+    reset_object_table();
+    reset_definitions();
+    session::loading_flag = false;
+  }
+  static map::THexCell& At(int32_t x, int32_t y) { return map::Hex(x, y); }
+  // An object of the kind standing on the hex.
+  template <class T>
+  T* Stand(uint8_t kind, int32_t x, int32_t y, uint8_t footprint) {
+    PQMUnit o = new_object_record(kind);
+    enter_object(o, ObjectTableCount + 1);
+    o->x = x;
+    o->y = y;
+    o->footprint = footprint;
+    At(x, y).occupant = o;
+    return static_cast<T*>(o);
+  }
+  tenvelement tree_, boulder_;
+  // Row 6 of a map 12 wide holds columns 3..14; (8, 6) is well inside.
+  static constexpr int32_t kX = 8, kY = 6;
+};
+
+TEST_F(MovementData, BorderRingsAndPassability) {
+  RebuildMovementData();
+  // Row 0 holds columns 0..11, row 1 columns 1..12.
+  EXPECT_EQ(At(5, 0).terrain_kind, 4);
+  EXPECT_EQ(At(5, 0).passability, 10);
+  EXPECT_EQ(At(1, 1).terrain_kind, 4);   // first column of row 1
+  EXPECT_EQ(At(5, 1).terrain_kind, 2);
+  EXPECT_EQ(At(5, 1).passability, 2);
+  EXPECT_EQ(At(2, 2).terrain_kind, 2);   // second column of row 2 (columns 1..12)
+  EXPECT_EQ(At(kX, kY).terrain_kind, 1);
+  EXPECT_EQ(At(kX, kY).passability, 0);
+  // The outer ring is closed to everybody, the second ring to vehicles only.
+  EXPECT_EQ(HumanHexCost(5, 0, 0), 0);
+  EXPECT_EQ(HumanHexCost(5, 1, 0), 25);
+  EXPECT_EQ(VehicleHexCost(5, 2, 0, 1), 0);  // into (5, 1)
+  EXPECT_EQ(VehicleHexCost(kX, kY, 0, 1), 25);
+  // Off the map everything is impassable, and nothing is read there.
+  EXPECT_EQ(HumanHexCost(-1, 5, 0), 0);
+  EXPECT_EQ(VehicleHexCost(0, 0, 0, 1), 0);
+  EXPECT_EQ(VehicleHexCost(kX, kY, 7, 1), 0);
+}
+
+TEST_F(MovementData, FlatGrassFreeHexCosts) {
+  RebuildMovementData();
+  for (int32_t d = 0; d < 6; ++d) {
+    EXPECT_EQ(HumanHexCost(kX, kY, d), 25);
+    EXPECT_EQ(At(kX, kY).move_cost[static_cast<size_t>(d)], 4);  // class 0, avg4 = 4 x NARTAB 1
+    EXPECT_EQ(VehicleHexCost(kX, kY, d, 1), 25);
+    EXPECT_EQ(VehicleHexCost(kX, kY, d, 6), 32);
+  }
+  EXPECT_EQ(At(kX, kY).grass_summary, 48);  // fresh nodes: no grass, upright 31 (class 3)
+  EXPECT_EQ(VehicleHexCost(kX, kY, 6, 2), 25);
+}
+
+TEST_F(MovementData, GroundWithoutMovementClosesItsHexAndNeighbours) {
+  At(kX, kY).ground_kind = 3;  // NARTAB 0
+  RebuildMovementData();
+  EXPECT_EQ(At(kX, kY).grass_summary, 64);
+  EXPECT_EQ(HumanHexCost(kX, kY, 0), 0);
+  for (int32_t d = 0; d < 7; ++d) {
+    const THex n = hex_step(kX, kY, d % 6, d == 6 ? 0 : 1);
+    for (int32_t dir = 0; dir < 7; ++dir) EXPECT_EQ(At(n.x, n.y).move_cost[static_cast<size_t>(dir)], 1216);
+  }
+  EXPECT_EQ(HumanHexCost(kX + 1, kY, 0), 25);  // people still walk beside it
+}
+
+TEST_F(MovementData, GroundFactorsAreAveragedAndSaturated) {
+  // NARTAB 2 on one hex of the seven: avg4 = 4 x 8 div 7 = 4.
+  nartab[6] = 2;
+  At(kX, kY).ground_kind = 6;
+  RebuildMovementData();
+  EXPECT_EQ(At(kX, kY).move_cost[0], 4);
+  EXPECT_EQ(HumanHexCost(kX, kY, 0), 50);
+  // A huge factor: the people product saturates, the vehicle code stays out of
+  // the class bits (impassable, never a cheap class).
+  nartab[6] = 5000;
+  for (int32_t d = 0; d < 6; ++d) At(kX + DX[d], kY + DY[d]).ground_kind = 6;
+  RebuildMovementData();
+  EXPECT_EQ(HumanHexCost(kX, kY, 0), 65535);
+  EXPECT_EQ(At(kX, kY).move_cost[0], 63);
+  EXPECT_EQ(VehicleHexCost(kX, kY, 6, 1), 0);
+  // A factor above 5 finds no vehicle cost either.
+  nartab[6] = 6;
+  RebuildMovementData();
+  EXPECT_EQ(At(kX, kY).move_cost[0], 24);
+  EXPECT_EQ(VehicleHexCost(kX, kY, 6, 1), 0);
+  // A ground kind outside 1..20 counts as impassable ground.
+  At(kX, kY).ground_kind = 21;
+  RebuildMovementData();
+  EXPECT_EQ(At(kX, kY).grass_summary, 64);
+}
+
+TEST_F(MovementData, SlopesGiveClassesAndPeopleFactors) {
+  for (int32_t d = 0; d < 7; ++d) {
+    const THex n = hex_step(kX, kY, d % 6, d == 6 ? 0 : 1);
+    At(n.x, n.y).slope = Slope(2, 1);
+  }
+  RebuildMovementData();
+  struct Case {
+    int dir;
+    int cls;
+    uint16_t people;
+  };
+  const Case cases[] = {
+      {1, 3, 40},   // along the slope direction: F = 3
+      {4, 12, 22},  // against it: G = 3, class 3 + 9
+      {0, 4, 35},   // one off: F = 4 (1.4)
+      {3, 13, 30},  // two off: G = 4, class 13 (1.2)
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(At(kX, kY).move_cost[static_cast<size_t>(c.dir)] / 64, c.cls) << c.dir;
+    EXPECT_EQ(HumanHexCost(kX, kY, c.dir), c.people) << c.dir;
+  }
+  EXPECT_EQ(At(kX, kY).move_cost[6] / 64, 3);  // standing: the steepest neighbour, 2 x 2 - 1
+  EXPECT_EQ(VehicleHexCost(kX, kY, 6, 1), 40);  // Wheeled class 3: 160
+  EXPECT_EQ(VehicleHexCost(kX - 1, kY, 1, 1), 40);  // entering in direction 1
+  EXPECT_EQ(VehicleHexCost(kX + 1, kY, 4, 1), 20);  // against: class 12, 80
+  // The people cost of standing (direction 6) takes the hex's own slope direction.
+  PQMUnit person = Stand<TQMUnit>(kKindPerson, kX, kY, 1);
+  EXPECT_EQ(HexMoveCost(person, kX, kY, 6), 40);
+}
+
+TEST_F(MovementData, SteepSlopesCapTheClass) {
+  At(kX, kY).slope = Slope(6, 0);
+  RebuildMovementData();
+  EXPECT_EQ(At(kX, kY).move_cost[0] / 64, 9);    // F = 11 capped at 9
+  EXPECT_EQ(At(kX, kY).move_cost[1] / 64, 9);    // F = 12 capped at 9
+  EXPECT_EQ(At(kX, kY).move_cost[3] / 64, 18);   // G = 11: 20 capped at 18
+  EXPECT_EQ(At(kX, kY).move_cost[6] / 64, 0);    // standing reads the neighbours only
+  EXPECT_EQ(VehicleHexCost(kX - 1, kY, 1, 2), 0);  // class 9: no movement type climbs it
+  EXPECT_EQ(HumanHexCost(kX, kY, 0), 0);
+}
+
+TEST_F(MovementData, GrassSummaryWeighsTheCentreThreeTimes) {
+  const TNode c = hex_to_node(kX, kY);
+  // Centre: amount 120 (class 15), flat; corners: no grass, upright 16 (class 2).
+  map::TNodeCell& centre = map::Node(c.column, c.row);
+  centre.grass_amount = 15;
+  centre.grass_variant = 0;
+  for (int32_t d = 0; d < 6; ++d) {
+    map::TNodeCell& corner = map::Node(c.column + DX[d], c.row + DY[d]);
+    corner.grass_amount = 0;
+    corner.grass_variant = 16 << 3;
+  }
+  RebuildMovementData();
+  // A = 3 x 15 = 45 -> 5; U = 6 x 2 = 12 -> 1.
+  EXPECT_EQ(At(kX, kY).grass_summary, 5 + 16);
+  // (LowGrass 110 + (TallGrass 130 - 110) / 3) x 0.25 = 29.17
+  EXPECT_EQ(HumanHexCost(kX, kY, 0), 29);
+  // The node draw state is taken as drawn.
+  EXPECT_EQ(centre.drawn_grass_amount, 15);
+}
+
+TEST_F(MovementData, TreesCloseHexesAndTreeCrossingVehiclesPassThem) {
+  At(kX, kY).environment_object = &tree_;
+  RebuildMovementData();
+  EXPECT_EQ(At(kX, kY).passability, 10);
+  const THex beside = hex_step(kX, kY, 1);  // the tree is in direction 4 of it
+  EXPECT_EQ(At(beside.x, beside.y).passability, 2);
+  EXPECT_EQ(HumanHexCost(kX, kY, 0), 0);
+  EXPECT_EQ(HumanHexCost(beside.x, beside.y, 0), 25);
+  const THex from = hex_step(beside.x, beside.y, 1);  // entering "beside" in direction 4
+  EXPECT_EQ(VehicleHexCost(from.x, from.y, 4, 2), 0);
+  auto* cutter = Stand<TQMVehicle>(kKindVehicle, from.x, from.y, 3);
+  cutter->attack_type = 12;
+  cutter->movement_type = 2;
+  cutter->dir = 4;
+  EXPECT_EQ(HexMoveCost(cutter, from.x, from.y, 4), 35);  // straight ahead
+  cutter->dir = 3;
+  EXPECT_EQ(HexMoveCost(cutter, from.x, from.y, 4), 50);  // turning
+  EXPECT_EQ(HexMoveCost(cutter, beside.x, beside.y, 4), 25);  // onto the destroyable tree
+  auto* behemoth = Stand<TQMVehicle>(kKindVehicle, 12, 9, 5);
+  behemoth->vehicle_type = 2;
+  behemoth->movement_type = 8;
+  EXPECT_EQ(HexMoveCost(behemoth, from.x, from.y, 4), 75);
+  EXPECT_EQ(BehemothHexCost(behemoth, kX + 2, kY, 8, 6), 32);  // open ground: the table's cost
+}
+
+TEST_F(MovementData, BouldersStopTreeCrossingVehicles) {
+  At(kX, kY).environment_object = &boulder_;
+  RebuildMovementData();
+  const THex beside = hex_step(kX, kY, 1);
+  const THex from = hex_step(beside.x, beside.y, 1);
+  EXPECT_EQ(TreeCrossingHexCost(nullptr, from.x, from.y, 2, 4, 4), 0);   // next to the boulder
+  EXPECT_EQ(TreeCrossingHexCost(nullptr, beside.x, beside.y, 2, 4, 4), 0);  // onto the boulder
+}
+
+TEST_F(MovementData, HoverNearWater) {
+  At(kX, kY).ground_kind = 4;  // NARTAB 0: impassable on foot
+  RebuildMovementData();
+  EXPECT_EQ(VehicleHexCost(kX, kY, 6, 7), 25);   // on the water
+  EXPECT_EQ(VehicleHexCost(kX, kY, 6, 1), 0);
+  const THex shore = hex_step(kX, kY, 1);
+  EXPECT_EQ(VehicleHexCost(shore.x, shore.y, 6, 7), 50);  // closed by the water's summary, free around
+  EXPECT_EQ(VehicleHexCost(shore.x, shore.y, 6, 1), 0);
+  Stand<TQMUnit>(kKindPerson, shore.x + 1, shore.y, 1);
+  EXPECT_EQ(VehicleHexCost(shore.x, shore.y, 6, 7), 0);   // someone stands beside it
+}
+
+TEST_F(MovementData, EnterTests) {
+  RebuildMovementData();
+  PQMUnit blocker = Stand<TQMUnit>(kKindPerson, kX, kY, 1);
+  EXPECT_EQ(HumanEnterCost(nullptr, kX, kY, 0), -1);
+  EXPECT_EQ(HumanEnterCost(nullptr, kX + 1, kY, 6), 25);
+  EXPECT_EQ(HumanEnterCost(nullptr, 5, 0, 0), 0);
+  EXPECT_EQ(HumanEnterCost(nullptr, -4, 0, 0), 0);
+  EXPECT_FALSE(HumanCanStand(kX, kY));
+  EXPECT_TRUE(HumanCanStand(kX + 1, kY));
+  EXPECT_FALSE(HumanCanStand(5, 0));
+  At(kX + 2, kY).environment_object = &tree_;
+  EXPECT_FALSE(HumanCanStand(kX + 2, kY));
+  // While loading, a closed hex does not keep a person off.
+  At(kX, kY + 2).passability = 8;
+  EXPECT_FALSE(HumanCanStand(kX, kY + 2));
+  session::loading_flag = true;
+  EXPECT_TRUE(HumanCanStand(kX, kY + 2));
+  session::loading_flag = false;
+
+  auto* v = Stand<TQMVehicle>(kKindVehicle, kX - 2, kY, 3);
+  v->movement_type = 1;
+  EXPECT_EQ(VehicleEnterCost(v, kX - 1, kY, kX - 1, kY, 6), 25);
+  EXPECT_EQ(VehicleEnterCost(v, kX - 1, kY, kX, kY, 1), -1);  // the destination is taken
+  At(kX - 1, kY - 2).blocked_directions = 4;
+  EXPECT_EQ(VehicleEnterCost(v, kX - 1, kY - 2, kX - 1, kY - 2, 6), -1);
+  EXPECT_EQ(VehicleEnterCost(v, 5, 0, 5, 0, 6), 0);
+  At(kX - 1, kY).blocked = 1;
+  EXPECT_EQ(VehicleEnterCost(v, kX - 1, kY, kX - 1, kY, 6), 0);
+  (void)blocker;
+}
+
+TEST_F(MovementData, BehemothFootprintTestsSevenHexes) {
+  RebuildMovementData();
+  auto* b = Stand<TQMVehicle>(kKindVehicle, 12, 9, 5);
+  b->vehicle_type = 2;
+  b->movement_type = 8;
+  EXPECT_EQ(BehemothFootprintEnterCost(b, kX, kY, kX, kY, 6), 32);
+  Stand<TQMUnit>(kKindPerson, kX + 1, kY + 1, 1);
+  EXPECT_EQ(BehemothFootprintEnterCost(b, kX, kY, kX, kY, 6), -1);
+  At(kX - 1, kY - 1).ground_kind = 3;  // impassable ground under one of the seven
+  RebuildMovementData();
+  EXPECT_EQ(BehemothFootprintEnterCost(b, kX, kY, kX, kY, 6), 0);
+}
+
+TEST_F(MovementData, FootprintsChooseTheQuery) {
+  RebuildMovementData();
+  PQMUnit person = Stand<TQMUnit>(kKindPerson, kX, kY, 1);
+  PQMUnit animal = Stand<TQMUnit>(kKindPerson, kX, kY, 2);
+  auto* wheeled = Stand<TQMVehicle>(kKindVehicle, kX, kY, 4);
+  wheeled->movement_type = 6;
+  PQMUnit building = Stand<TQMUnit>(kKindBuilding, kX, kY, 0);
+  PQMUnit not_a_vehicle = Stand<TQMUnit>(kKindPerson, kX, kY, 3);
+  EXPECT_EQ(HexMoveCost(person, kX, kY, 0), 25);
+  EXPECT_EQ(HexMoveCost(animal, kX, kY, 2), 25);
+  EXPECT_EQ(HexMoveCost(wheeled, kX, kY, 0), 32);
+  EXPECT_EQ(HexMoveCost(building, kX, kY, 0), 0);
+  EXPECT_EQ(HexMoveCost(not_a_vehicle, kX, kY, 0), 0);
+  EXPECT_EQ(HexMoveCost(nullptr, kX, kY, 0), 0);
+}
+
+TEST_F(MovementData, LocalRefreshesMatchAWholeRebuild) {
+  RebuildMovementData();
+  // Change the ground and grass around one hex, refresh only around it, and
+  // compare with a rebuild of the whole map.
+  At(kX, kY).ground_kind = 6;
+  At(kX + 1, kY).slope = Slope(3, 2);
+  const TNode c = hex_to_node(kX, kY);
+  map::Node(c.column, c.row).grass_amount = 9;
+  RefreshMoveDataAround(kX, kY, 1);
+  std::vector<map::THexCell> local;
+  for (int32_t y = kY - 3; y <= kY + 3; ++y)
+    for (int32_t x = kX - 3; x <= kX + 3; ++x) local.push_back(At(x, y));
+  RebuildMovementData();
+  size_t i = 0;
+  for (int32_t y = kY - 3; y <= kY + 3; ++y) {
+    for (int32_t x = kX - 3; x <= kX + 3; ++x, ++i) {
+      EXPECT_EQ(local[i].grass_summary, At(x, y).grass_summary) << x << "," << y;
+      EXPECT_EQ(local[i].move_cost, At(x, y).move_cost) << x << "," << y;
+    }
+  }
+  // A tree placed later: the square update closes its hex and its ring.
+  At(kX, kY).environment_object = &tree_;
+  UpdatePassabilityInSquare(kX, kY, 1);
+  UpdateMoveDataInSquare(kX, kY, 2);
+  EXPECT_EQ(At(kX, kY).passability, 10);
+  EXPECT_EQ(At(kX + 1, kY).passability, 2);
+  EXPECT_EQ(At(kX, kY).move_cost[6], 1216);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MovementData, DebugOverlayModes) {
+  At(kX, kY).slope = Slope(1, 2);
+  At(kX + 2, kY).environment_object = &boulder_;
+  boulder_.variant = 3;
+  RebuildMovementData();
+  auto* p = Stand<TQMUnit>(kKindPerson, kX - 2, kY, 1);
+  At(kX - 3, kY).occupant = p;  // a second hex of its footprint
+  struct Case {
+    int mode, dir, x, y;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {0, 6, kX + 1, kY, 2},                 // passability beside the boulder
+      {1, 6, kX, kY, 48},                    // grass summary
+      {2, 2, kX - 1, kY, 1},                 // the slope class along its neighbour's slope
+      {4, 6, kX - 2, kY, -p->cislo},         // the occupant's own hex
+      {4, 6, kX - 3, kY, p->cislo},
+      {4, 6, kX + 2, kY, 2 * 16 + 3},        // the element
+      {7, 6, kX, kY, 32},                    // people along the slope (1.3)
+      {8, 6, kX + 2, kY, 0},                 // closed hex
+      {8, 6, kX - 2, kY + 2, 25},
+      {10, 6, kX, kY, 1},
+      {11, 6, kX, kY, Slope(1, 2)},
+      {17, 6, 5, 0, 4},
+  };
+  for (const Case& c : cases) {
+    FillHexDebugValues(c.mode, c.dir);
+    EXPECT_EQ(At(c.x, c.y).debug_value, c.value) << "mode " << c.mode;
+  }
+  // -1 repeats the last mode; modes without values leave them.
+  FillHexDebugValues(7, 3);
+  FillHexDebugValues(-1, 2);
+  EXPECT_EQ(last_hex_debug_mode(), 7);
+  EXPECT_EQ(At(kX, kY).debug_value, 32);  // direction 2 along the slope
+  FillHexDebugValues(19, 6);
+  EXPECT_EQ(At(kX, kY).debug_value, 32);
+  FillHexDebugValues(0, 6);
+}
+
+}  // namespace

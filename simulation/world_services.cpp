@@ -1,0 +1,244 @@
+#include "simulation/world_services.h"
+
+#include <algorithm>
+
+#include "foundation/game_tables.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "simulation/definitions.h"
+#include "simulation/hex_geometry.h"
+#include "simulation/map_bounds.h"
+#include "simulation/movement_data.h"
+#include "simulation/object_predicates.h"
+#include "simulation/task_list.h"
+#include "simulation/world_links.h"
+#include "simulation/world_switches.h"
+
+namespace simulation {
+
+namespace {
+
+constexpr int kSkillMechanics = 3;
+
+TQMHuman* person_at(const TObjectRef& ref) {
+  const PQMUnit o = ref.get();
+  return o != nullptr && o->kind == kKindPerson ? static_cast<TQMHuman*>(o) : nullptr;
+}
+
+// The occupants of a building, in slot order.
+template <class Visit>
+void for_occupants(const TQMBuilding* b, Visit&& visit) {
+  for (int32_t i = 1; i <= std::min<int32_t>(b->occupant_count, kMaxOccupants); ++i) {
+    TQMHuman* p = person_at(b->occupants[static_cast<size_t>(i)]);
+    if (p != nullptr) visit(p);
+  }
+}
+
+bool is_link_vehicle(const TQMUnit* o) {
+  return o->kind == kKindVehicle && base_weapon(static_cast<const TQMVehicle*>(o)->weapon) == 31;
+}
+
+// The occupant of a link building (kind 36) that passes the test and has the
+// largest score; the first wins a tie.
+template <class Test, class Score>
+PQMUnit best_link_occupant(const TQMBuilding* b, Test&& test, Score&& score) {
+  TQMHuman* best = nullptr;
+  int32_t best_score = 0;
+  for_occupants(b, [&](TQMHuman* p) {
+    if (!test(p)) return;
+    const int32_t s = score(p);
+    if (best == nullptr || s > best_score) {
+      best = p;
+      best_score = s;
+    }
+  });
+  return best;
+}
+
+// The number of the only placed object of the side that passes the test; 0 for
+// none or more than one.
+template <class Test>
+int32_t single_of_side(int32_t side, Test&& test) {
+  int32_t found = 0;
+  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    if (o == nullptr || o->placed == 0 || o->side != side || !test(o)) continue;
+    if (found != 0) return 0;
+    found = o->cislo;
+  }
+  return found;
+}
+
+bool specialist(int32_t human_class) {
+  switch (human_class) {
+    case 2:
+    case 3:
+    case 4:
+    case 12:
+    case 16:
+    case 17: return true;
+    default: return false;
+  }
+}
+
+uint8_t side_switch(const std::array<uint8_t, 9>& table, int32_t side) {
+  return side >= 0 && side < 9 ? table[static_cast<size_t>(side)] : 0;
+}
+
+// Health at most 500, last hit by an object of another side, and (in a
+// single-player game) of the player's side: the common part of the withdraw tests.
+bool hurt_by_another_side(const TQMUnit* o) {
+  if (o->health > 500) return false;
+  const PQMUnit hitter = object_by_number(o->hit_by);
+  if (hitter == nullptr || hitter->side == o->side) return false;
+  return multiplayer_game() || o->side == foundation::PlayerSide;
+}
+
+}  // namespace
+
+int32_t source_at(int32_t x, int32_t y, int32_t side) {
+  for (int32_t i = 1; i <= std::min(specs_count, kMaxSpecs); ++i) {
+    const TSpec& s = specs[static_cast<size_t>(i)];
+    if (s.x != x || s.y != y || (s.kind != 1 && s.kind != 2)) continue;
+    if (side != -1) {
+      const int32_t slot = sight_slot_of(side);
+      if (slot < 0 || slot >= kSideCount || s.visible[static_cast<size_t>(slot)] == 0) continue;
+    }
+    return s.kind;
+  }
+  return -1;
+}
+
+PQMUnit best_occupant_by_class(PQMUnit building) {
+  if (building == nullptr || building->kind != kKindBuilding) return nullptr;
+  const auto* b = static_cast<const TQMBuilding*>(building);
+  PQMUnit found = nullptr;
+  int32_t rank = 99;  // lower is better: 16, 15, 17
+  for (int32_t i = 1; i <= std::min<int32_t>(b->occupant_count, kMaxOccupants); ++i) {
+    TQMHuman* p = person_at(b->occupants[static_cast<size_t>(i)]);
+    if (p == nullptr) continue;
+    if (p->class_ == 12) return p;
+    const int32_t r = p->class_ == 16 ? 1 : p->class_ == 15 ? 2 : p->class_ == 17 ? 3 : 99;
+    if (r < rank) {
+      rank = r;
+      found = p;
+    }
+  }
+  return found;
+}
+
+PQMUnit find_link_operator(PQMUnit obj) {
+  if (obj == nullptr) return nullptr;
+  if (obj->kind == kKindPerson) return can_link_more(obj) ? obj : nullptr;
+  if (is_link_vehicle(obj)) {
+    TQMHuman* driver = person_at(static_cast<TQMVehicle*>(obj)->driver);
+    return driver != nullptr && can_link_more(driver) ? driver : nullptr;
+  }
+  if (building_kind_of(obj) == 36) {
+    return best_link_occupant(
+        static_cast<const TQMBuilding*>(obj), [](TQMHuman* p) { return can_link_more(p); },
+        [](TQMHuman* p) { return p->skill[kSkillMechanics] - 2 * p->remotecount; });
+  }
+  return nullptr;
+}
+
+PQMUnit find_linking_operator(PQMUnit obj) {
+  if (obj == nullptr) return nullptr;
+  auto linking = [](const TQMHuman* p) { return p != nullptr && p->remotecount > 0; };
+  if (obj->kind == kKindPerson) return linking(static_cast<TQMHuman*>(obj)) ? obj : nullptr;
+  if (is_link_vehicle(obj)) {
+    TQMHuman* driver = person_at(static_cast<TQMVehicle*>(obj)->driver);
+    return linking(driver) ? driver : nullptr;
+  }
+  if (building_kind_of(obj) == 36) {
+    return best_link_occupant(
+        static_cast<const TQMBuilding*>(obj), linking, [](TQMHuman* p) { return p->skill[kSkillMechanics]; });
+  }
+  return nullptr;
+}
+
+int32_t single_teleport_of_side(int32_t side) {
+  return single_of_side(side, [](PQMUnit o) { return is_teleport(o); });
+}
+
+int32_t single_exit_placer_of_side(int32_t side) {
+  return single_of_side(side, [](PQMUnit o) {
+    return o->kind == kKindPerson && static_cast<TQMHuman*>(o)->class_ == 4 && o->nation == 3;
+  });
+}
+
+bool has_healer(PQMUnit person) {
+  if (person == nullptr) return false;
+  const PQMUnit healer = person->healer.get();
+  if (healer == nullptr) {
+    person->healer = nullptr;
+    return false;
+  }
+  const bool healing = healer->activity == 14 && healer->action_target.get() == person && person->health <= 500;
+  const bool heading_to = healer->tasks != nullptr && healer->tasks->code == 'l' && healer->tasks->target.get() == person;
+  if (!healing && !heading_to) person->healer = nullptr;
+  return person->healer.get() != nullptr;
+}
+
+bool own_vehicle_nearby(PQMUnit person) {
+  if (person == nullptr || person->kind != kKindPerson) return false;
+  if (static_cast<TQMHuman*>(person)->inside.get() != nullptr || person->mode_x != -1) return false;
+  const PQMUnit o = object_by_number(person->mode_y);
+  if (o == nullptr || o->kind != kKindVehicle) return false;
+  const auto* v = static_cast<const TQMVehicle*>(o);
+  return v->health > 250 && v->control == 1 && v->driver.get() == nullptr &&
+         hex_distance(person->x, person->y, v->x, v->y) < 6;
+}
+
+int32_t grass_around_hex(int32_t x, int32_t y) {
+  if (hex_out_of_map(x, y)) return 0;
+  const TNode c = hex_to_node(x, y);
+  int32_t sum = 0;
+  for (int32_t d = 0; d < 7; ++d) {
+    const int32_t nx = c.column + DX[d], ny = c.row + DY[d];
+    if (node_out_of_map(nx, ny)) continue;
+    sum += (map::Node(nx, ny).grass_amount & 15) * (d == 6 ? 3 : 1);
+  }
+  return sum;
+}
+
+bool exit_area_free(int32_t x, int32_t y, int32_t dir) {
+  if (dir < 0 || dir > 5) return false;
+  const THex e = hex_step(x, y, dir, 5);
+  if (hex_out_of_map(e.x, e.y) || VehicleHexCost(e.x, e.y, 6, 6) == 0) return false;
+  for (int32_t d = 0; d < 7; ++d) {
+    const int32_t hx = e.x + DX[d], hy = e.y + DY[d];
+    if (hex_out_of_map(hx, hy)) return false;
+    const PQMUnit o = map::Hex(hx, hy).occupant;
+    if (o != nullptr && o->kind == kKindBuilding) return false;
+  }
+  return true;
+}
+
+bool person_should_withdraw(PQMUnit p) {
+  if (p == nullptr || p->kind != kKindPerson || !hurt_by_another_side(p)) return false;
+  return side_switch(run_away_wounded, p->side) != 0 ||
+         (specialist(static_cast<TQMHuman*>(p)->class_) && side_switch(run_away_non_combat, p->side) != 0);
+}
+
+bool vehicle_should_withdraw(PQMUnit v) {
+  if (v == nullptr || v->kind != kKindVehicle || static_cast<TQMVehicle*>(v)->chassis == 31) return false;
+  return hurt_by_another_side(v) && side_switch(run_away_vehicles, v->side) != 0;
+}
+
+bool should_withdraw(PQMUnit obj) {
+  if (obj == nullptr) return false;
+  if (obj->kind == kKindPerson) return person_should_withdraw(obj);
+  if (obj->kind == kKindVehicle) return vehicle_should_withdraw(obj);
+  return false;
+}
+
+void reduce_spilled_resources(TResourceAmounts& amounts) {
+  if (amounts[1] > 50) amounts[1] /= 2;
+  if (amounts[2] > 50) amounts[2] /= 5;
+  if (amounts[3] > 50) amounts[3] /= 2;
+  amounts[1] = std::min(amounts[1], 300);
+  amounts[2] = std::min(amounts[2], 110);
+}
+
+}  // namespace simulation
