@@ -41,7 +41,7 @@ void SetUpDemoView() {
   done = true;
   graphics::use565 = true;
   DemoFiles();
-  graphics::SetPictureFileReader(ReadDemoFile);
+  graphics::PictureFileReader = ReadDemoFile;
   demo::BuildDemoMap();
   graphics::load_grass_sets();
   graphics::priprav_palety_travy();

@@ -87,8 +87,12 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
   for (const TimeLimit& l : limits) {
     auto t = recorder.seconds.find(l.subject);
     if (t == recorder.seconds.end()) continue;
-    std::printf("time  %-28s %9.3f ms  (goal < %.3f ms) %s\n", l.subject.c_str(), t->second * 1e3,
-                l.max_seconds * 1e3, t->second < l.max_seconds ? "met" : "NOT MET");
+    // Goals under a millisecond read in microseconds, so small figures keep their digits.
+    const bool micro = l.max_seconds < 1e-3;
+    const double scale = micro ? 1e6 : 1e3;
+    const char* unit = micro ? "us" : "ms";
+    std::printf("time  %-28s %9.3f %s  (goal < %.3f %s) %s\n", l.subject.c_str(), t->second * scale, unit,
+                l.max_seconds * scale, unit, t->second < l.max_seconds ? "met" : "NOT MET");
   }
   for (const TimeRatio& r : timeRatios) {
     auto s = recorder.seconds.find(r.subject), b = recorder.seconds.find(r.baseline);

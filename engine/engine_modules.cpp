@@ -14,6 +14,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/pictures/picture_sets.h"
+#include "map/view/map_view.h"
 #include "media/font_file_opener.h"
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
@@ -35,7 +36,7 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 19> kModules{{
+const std::array<TEngineModule, 20> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -46,6 +47,7 @@ const std::array<TEngineModule, 19> kModules{{
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
     {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, simulation::reset_definitions},
     {"graphics registers", nullptr, DumpGraphicsRegisters, nullptr},
+    {"map view", map::InitMapViewModule, map::DoneMapViewModule, nullptr},
     {"mission state", session::InitMissionState, session::DoneMissionState, nullptr},
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},

@@ -33,17 +33,20 @@ const Target* FindTarget(std::string_view name) {
   return nullptr;
 }
 
-void RunOne(const Target& target, std::span<const uint8_t> input) {
+std::string RunOne(const Target& target, std::span<const uint8_t> input) {
   static std::set<const Target*> started;
   static test_support::InterceptFatalStops intercept;  // for the whole process
   if (started.insert(&target).second && target.start) target.start();
   try {
     target.run(input);
-  } catch (const foundation::EQuelError&) {
+  } catch (const foundation::EQuelError& e) {
     // A clear load error: the loader refused the input as it should.
-  } catch (const test_support::FatalStop&) {
+    return e.what();
+  } catch (const test_support::FatalStop& e) {
     // The library asked to end the process with its message.
+    return std::string("fatal stop: ") + e.what();
   }
+  return {};
 }
 
 }  // namespace fuzz

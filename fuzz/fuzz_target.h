@@ -40,7 +40,9 @@ const std::vector<Target>& Targets();
 const Target* FindTarget(std::string_view name);
 
 // Starts the target once, then runs one input through it as described above.
-void RunOne(const Target& target, std::span<const uint8_t> input);
+// Returns the text of the error or fatal stop that refused the input, empty when
+// the entry returned.
+std::string RunOne(const Target& target, std::span<const uint8_t> input);
 
 }  // namespace fuzz
 

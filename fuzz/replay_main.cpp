@@ -1,8 +1,8 @@
 // Replays inputs through a fuzz target's entry point, in the normal build:
 //   fuzz_replay <target> <folder or file>...
-// Every file of the folders (missing folders count as empty) runs once; the
-// program ends with 0 when every input was handled, and dies with the finding
-// otherwise, naming the input first. This is how the normal suite runs every
+// Every file of the folders (missing folders count as empty) runs once, named
+// first, with the error that refused it (if any) after it; the program ends with
+// 0 when every input was handled, and dies with the finding otherwise. This is how the normal suite runs every
 // seed and every regression input.
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", p.c_str());
     std::ifstream in(p, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fuzz::RunOne(*target, bytes);
+    const std::string refused = fuzz::RunOne(*target, bytes);
+    if (!refused.empty()) std::fprintf(stderr, "  refused: %s\n", refused.c_str());
   }
   std::printf("fuzz_replay %s: %zu inputs handled\n", target->name, inputs.size());
   return 0;

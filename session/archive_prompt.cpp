@@ -1,7 +1,5 @@
 #include "session/archive_prompt.h"
 
-#include <cstdlib>
-
 #include "foundation/archive/pak_module.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
@@ -26,8 +24,7 @@ void missing_archive_handler(const std::string& archiveName) {
     foundation::WriteLog(1, "Cannot start " + program);
     return;
   }
-  foundation::FlushLogs();
-  std::exit(0);
+  foundation::EndProcess(0);
 }
 
 void UseInGameArchivePrompt() { foundation::PakMissingHandler = missing_archive_handler; }

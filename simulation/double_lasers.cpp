@@ -9,6 +9,7 @@
 #include "map/model/map_grid.h"
 #include "simulation/game_constants.h"
 #include "simulation/hex_geometry.h"
+#include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/world_step.h"
 
@@ -188,14 +189,7 @@ void relink_double_laser(PQMUnit obj) {
 }
 
 void rebuild_all_double_lasers() {
-  const map::TMapGrid* g = map::CurrentMap;
-  if (g != nullptr) {
-    for (int32_t r = g->first_row; r <= g->last_row; ++r) {
-      for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= g->last_column[static_cast<size_t>(r)]; ++c) {
-        map::Hex(c, r).beam_count = 0;
-      }
-    }
-  }
+  for_each_map_hex([](int32_t c, int32_t r) { map::Hex(c, r).beam_count = 0; });
   for (int32_t n = 1; n <= ObjectTableCount; ++n) {
     const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && has_doublelaser(o)) relink_double_laser(o);

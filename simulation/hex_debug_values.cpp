@@ -2,6 +2,7 @@
 
 #include "map/model/map_grid.h"
 #include "session/view_state.h"
+#include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/world_links.h"
 
@@ -54,14 +55,10 @@ int32_t last_hex_debug_mode() { return last_mode; }
 void FillHexDebugValues(int32_t mode, int32_t dir) {
   if (mode == -1) mode = last_mode;
   last_mode = mode;
-  const map::TMapGrid* g = map::CurrentMap;
-  if (g == nullptr) return;
-  for (int32_t r = g->first_row; r <= g->last_row; ++r) {
-    for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= g->last_column[static_cast<size_t>(r)]; ++c) {
-      int32_t value = 0;
-      if (debug_value_of(mode, dir, c, r, value)) map::Hex(c, r).debug_value = value;
-    }
-  }
+  for_each_map_hex([&](int32_t c, int32_t r) {
+    int32_t value = 0;
+    if (debug_value_of(mode, dir, c, r, value)) map::Hex(c, r).debug_value = value;
+  });
 }
 
 }  // namespace simulation

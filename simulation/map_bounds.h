@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "map/model/map_grid.h"
 #include "simulation/object_table.h"
 
 namespace map {
@@ -19,6 +20,16 @@ struct THexCell;
 namespace simulation {
 
 bool hex_out_of_map(int32_t x, int32_t y);
+// Calls visit(column, row) for every hex of the map, row by row; nothing without a map.
+template <class Visit>
+void for_each_map_hex(Visit&& visit) {
+  const map::TMapGrid* g = map::CurrentMap;
+  if (g == nullptr) return;
+  for (int32_t r = g->first_row; r <= g->last_row; ++r) {
+    const int32_t last = g->last_column[static_cast<size_t>(r)];
+    for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= last; ++c) visit(c, r);
+  }
+}
 bool node_out_of_map(int32_t column, int32_t row);
 // hex_out_of_map, or the hex's terrain kind is not 1, 2 or 3.
 bool invalid_hex(int32_t x, int32_t y);

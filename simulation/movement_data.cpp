@@ -193,17 +193,6 @@ void for_within(int32_t col, int32_t row, int32_t n, Visit&& visit) {
   });
 }
 
-// Every hex of the map, row by row.
-template <class Visit>
-void for_map(Visit&& visit) {
-  const map::TMapGrid* g = map::CurrentMap;
-  if (g == nullptr) return;
-  for (int32_t r = g->first_row; r <= g->last_row; ++r) {
-    const int32_t last = g->last_column[static_cast<size_t>(r)];
-    for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= last; ++c) visit(c, r);
-  }
-}
-
 // Every hex of the map in the order of its centre node's row (column + row), then
 // by column: the order in which the node grid is stored, for the passes that read
 // the nodes of every hex.
@@ -334,7 +323,7 @@ void set_grass_summary(THexCell& c, int32_t col, int32_t row) {
 void ResetHexBorderKinds() {
   const map::TMapGrid* g = map::CurrentMap;
   if (g == nullptr) return;
-  for_map([&](int32_t c, int32_t r) { map::Hex(c, r).terrain_kind = border_kind(*g, c, r); });
+  for_each_map_hex([&](int32_t c, int32_t r) { map::Hex(c, r).terrain_kind = border_kind(*g, c, r); });
 }
 
 void UpdateHexPassability(int32_t col, int32_t row) {
@@ -342,7 +331,7 @@ void UpdateHexPassability(int32_t col, int32_t row) {
   if (c != nullptr) set_passability(*c, col, row);
 }
 
-void UpdateAllHexPassability() { for_map([](int32_t c, int32_t r) { UpdateHexPassability(c, r); }); }
+void UpdateAllHexPassability() { for_each_map_hex([](int32_t c, int32_t r) { UpdateHexPassability(c, r); }); }
 
 void UpdatePassabilityInSquare(int32_t col, int32_t row, int32_t r) {
   for_square(col, row, r, [](int32_t x, int32_t y) { UpdateHexPassability(x, y); });
@@ -386,7 +375,7 @@ void RebuildMovementData() {
   // ResetHexBorderKinds and UpdateAllHexPassability in one pass (a hex's
   // passability reads its own border kind and its neighbours' environment
   // objects), then UpdateAllHexMoveCosts. No value depends on the order of a pass.
-  for_map([&](int32_t c, int32_t r) {
+  for_each_map_hex([&](int32_t c, int32_t r) {
     THexCell& h = map::Hex(c, r);
     h.terrain_kind = border_kind(*g, c, r);
     set_passability(h, c, r);

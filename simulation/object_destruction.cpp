@@ -24,6 +24,7 @@
 #include "simulation/time_effects.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/world_links.h"
+#include "simulation/world_services.h"
 #include "simulation/world_tables.h"
 
 namespace simulation {

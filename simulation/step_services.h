@@ -72,8 +72,6 @@ void building_weapon_step(PQMUnit object);
 bool WeaponAttacksGround(PQMUnit object);
 
 // --- Used by placement, creation and destruction ---
-// Artefacts.
-void drop_artifact_crate(int32_t x, int32_t y, int32_t value);
 // Unit services: sight around a place, remote links, specs.
 void RefreshSightAround(PQMUnit object, int32_t x, int32_t y, bool on, int32_t radius);
 void unlink_remote_vehicle(PQMUnit vehicle);

@@ -37,7 +37,6 @@ void building_weapon_step(PQMUnit) {}
 
 bool WeaponAttacksGround(PQMUnit) { return false; }
 
-void drop_artifact_crate(int32_t, int32_t, int32_t) {}
 
 void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}
 void unlink_remote_vehicle(PQMUnit) {}

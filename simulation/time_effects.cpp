@@ -8,6 +8,7 @@
 #include "map/model/map_grid.h"
 #include "simulation/definitions.h"
 #include "simulation/hex_geometry.h"
+#include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/upgrades.h"
@@ -112,14 +113,7 @@ void Process_TimeLapser(PQMUnit obj) {
 }
 
 void rebuild_all_timelapsers() {
-  const map::TMapGrid* g = map::CurrentMap;
-  if (g != nullptr) {
-    for (int32_t r = g->first_row; r <= g->last_row; ++r) {
-      for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= g->last_column[static_cast<size_t>(r)]; ++c) {
-        map::Hex(c, r).time_value = 0;
-      }
-    }
-  }
+  for_each_map_hex([](int32_t c, int32_t r) { map::Hex(c, r).time_value = 0; });
   for (int32_t n = 1; n <= ObjectTableCount; ++n) {
     const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || !has_timelapser(o)) continue;

@@ -255,7 +255,7 @@ int32_t production_interval(const TQMBuilding* b) {
   // division by zero.
   auto ratio = [](double numerator, int32_t divisor) { return divisor == 0 ? 0 : rnd(numerator / divisor); };
   if (kind >= 26 && kind <= 28) {
-    return ratio(double{game_constants.oil_consume_rate} * upgrade_value(3, 0), upgrade_value(3, b->side));
+    return ratio(static_cast<double>(game_constants.oil_consume_rate) * upgrade_value(3, 0), upgrade_value(3, b->side));
   }
   if (kind == 29) return ratio(game_constants.oil_mining_rate * 100.0, upgrade_value(1, b->side));
   if (kind == 30) return ratio(game_constants.sib_mining_rate * 100.0, upgrade_value(22, b->side));
@@ -331,7 +331,6 @@ void UpdateBuildingStats(PQMUnit object) {
   b->level = static_cast<uint8_t>(level + upgrade_value(7, b->side));  // byte arithmetic
   const int32_t kind = kind_of(b);
   const bool turret = (kind == 32 || kind == 33) && weapon_def(b->turret_weapon) != nullptr;
-  const tdefattack* turret_attack = attack_block(b->turret_weapon);
   const tdefweapon* turret_weapon = weapon_def(b->turret_weapon);
   b->attack_type = turret ? turret_weapon->attack.anim[2] : 0;
   b->speed = 0;
@@ -369,10 +368,11 @@ void UpdateBuildingStats(PQMUnit object) {
     b->attack_values[static_cast<size_t>(i)] = base_weapon_bonus(building_attack_value(b, i), base, b->side);
   }
   b->hiding = 0;
-  if (type.has_attack == 0 && turret && turret_attack != nullptr) {
-    b->attack_min_range = static_cast<uint8_t>(turret_attack->min_range);
-    b->attack_type = turret_attack->anim[2];
-    int32_t range = corrected_range(static_cast<uint8_t>(turret_attack->range), base, b->side);
+  if (type.has_attack == 0 && turret) {
+    const tdefattack& attack = turret_weapon->attack;
+    b->attack_min_range = static_cast<uint8_t>(attack.min_range);
+    b->attack_type = attack.anim[2];
+    int32_t range = corrected_range(static_cast<uint8_t>(attack.range), base, b->side);
     if (range != 0) range += game_constants.turret_range_bonus[pair_index()];
     if (base == 9 || base == 10) range += upgrade_value(49, b->side);
     b->attack_range = static_cast<uint8_t>(range);

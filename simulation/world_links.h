@@ -62,6 +62,8 @@ struct TMapViewHooks {
   std::function<void(int32_t x, int32_t y, bool shown)> StartMaterialization;
   std::function<void(PQMUnit object)> RevealOnMinimap;
   std::function<void()> RequestViewRedraw;  // the whole world is drawn anew
+  // The number of artefact crate picture sets found at start-up (all ten while empty).
+  std::function<int32_t()> artifact_picture_sets;
 };
 extern TMapViewHooks MapViewHooks;
 

@@ -1,18 +1,23 @@
 #include "simulation/world_services.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/game_tables.h"
+#include "foundation/random_streams.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "simulation/creation_checks.h"
 #include "simulation/definitions.h"
 #include "simulation/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
+#include "simulation/object_creation.h"
 #include "simulation/object_predicates.h"
 #include "simulation/task_list.h"
 #include "simulation/world_links.h"
 #include "simulation/world_switches.h"
+#include "simulation/world_tables.h"
 
 namespace simulation {
 
@@ -92,6 +97,65 @@ bool hurt_by_another_side(const TQMUnit* o) {
   const PQMUnit hitter = object_by_number(o->hit_by);
   if (hitter == nullptr || hitter->side == o->side) return false;
   return multiplayer_game() || o->side == foundation::PlayerSide;
+}
+
+// The landed crate on a hex (nil when none or off the map).
+PQMUnit crate_on(int32_t x, int32_t y) {
+  if (hex_out_of_map(x, y)) return nullptr;
+  const PQMUnit o = map::Hex(x, y).occupant;
+  return o != nullptr && o->kind == kKindCrate && o->placed != 0 ? o : nullptr;
+}
+
+bool crates_possible(int32_t x, int32_t y) {
+  tcratecreate request;
+  request.head.x = x;
+  request.head.y = y;
+  return can_create_crates(request);
+}
+
+// A landed crate of the type holding count crates; its picture variant 0..5 is
+// drawn from stream 15 and kept in anim_state for the drawer.
+PQMUnit new_landed_crate(int32_t x, int32_t y, uint8_t type, int32_t count) {
+  tcratecreate request;
+  request.head.number = -1;
+  request.head.placed = true;
+  request.head.x = x;
+  request.head.y = y;
+  request.amount = count;
+  request.crate_type = type;
+  const PQMUnit crate = create_crates(request);
+  if (crate != nullptr) crate->anim_state = static_cast<int32_t>(foundation::RandStream15(6));
+  return crate;
+}
+
+// The number of artefact crate picture sets the graphics found; all ten while the
+// graphics have not told.
+int32_t artifact_sets() {
+  return MapViewHooks.artifact_picture_sets ? MapViewHooks.artifact_picture_sets() : 10;
+}
+
+// The hexes a carrier drops its cargo on, in the order they are tried.
+std::vector<THex> drop_candidates(const TQMUnit* o) {
+  std::vector<THex> hexes;
+  const int32_t d = o->dir % 6;
+  if (o->kind == kKindPerson) {
+    for (int32_t turn : {0, 1, 5, 2, 3, 4}) hexes.push_back(hex_step(o->x, o->y, (d + turn) % 6));
+  } else {
+    const int32_t k = o->footprint == 4 ? 3 : 2;
+    const THex b = hex_step(o->x, o->y, (d + 3) % 6, k);
+    hexes = {b, hex_step(b.x, b.y, (d + 1) % 6), hex_step(b.x, b.y, (d + 5) % 6), hex_step(b.x, b.y, (d + 1) % 6, 2),
+             hex_step(b.x, b.y, (d + 5) % 6, 2)};
+  }
+  return hexes;
+}
+
+// Puts crates of the type on the hex: onto the crate there or as a new one.
+void put_crates(PQMUnit existing, int32_t x, int32_t y, uint8_t type, int32_t count) {
+  if (existing != nullptr) {
+    existing->stav1 = std::min(existing->stav1 + count, 5);
+  } else {
+    new_landed_crate(x, y, type, count);
+  }
 }
 
 }  // namespace
@@ -239,6 +303,64 @@ void reduce_spilled_resources(TResourceAmounts& amounts) {
   if (amounts[3] > 50) amounts[3] /= 2;
   amounts[1] = std::min(amounts[1], 300);
   amounts[2] = std::min(amounts[2], 110);
+}
+
+void drop_cargo(PQMUnit obj) {
+  if (obj == nullptr) return;
+  auto* person = obj->kind == kKindPerson ? static_cast<TQMHuman*>(obj) : nullptr;
+  auto* vehicle = obj->kind == kKindVehicle ? static_cast<TQMVehicle*>(obj) : nullptr;
+  if ((person == nullptr || person->cargo_kind == 0) && (vehicle == nullptr || vehicle->cargo_total < 1)) return;
+  for (const THex& h : drop_candidates(obj)) {
+    const PQMUnit crate = crate_on(h.x, h.y);
+    const bool usable = crate != nullptr ? crate->CrateType != 4 && crate->stav1 <= 4 : crates_possible(h.x, h.y);
+    if (!usable) continue;
+    if (person != nullptr) {
+      if (crate != nullptr && crate->CrateType != person->cargo_kind) continue;
+      put_crates(crate, h.x, h.y, static_cast<uint8_t>(person->cargo_kind), 1);
+      person->cargo_kind = 0;
+      person->cargo_amount = 0;
+      break;
+    }
+    for (int32_t slot = 1; slot <= 4; ++slot) {
+      int32_t& load = vehicle->cargo[static_cast<size_t>(slot)];
+      if (load < 10 || (crate != nullptr && crate->CrateType != slot)) continue;
+      int32_t amount = std::min(load, 50);
+      if (slot == 4) amount = std::min(amount, 10 * artifact_sets());
+      if (crate != nullptr) amount = std::min(amount, 50 - 10 * crate->stav1);
+      const int32_t count = amount / 10;
+      if (count <= 0) break;
+      load -= count * 10;
+      put_crates(crate, h.x, h.y, static_cast<uint8_t>(slot), count);
+      break;
+    }
+    recount_cargo(vehicle);
+    if (std::all_of(vehicle->cargo.begin() + 1, vehicle->cargo.end(), [](int32_t c) { return c < 10; })) break;
+  }
+  obj->transport = nullptr;
+  InvalidateUnitInfo(obj, false);
+}
+
+void drop_artifact_crate(int32_t x, int32_t y, int32_t value) {
+  if (value <= 0 || !crates_possible(x, y)) return;
+  new_landed_crate(x, y, 4, value);
+}
+
+void spill_resources(TResourceAmounts& amounts, int32_t x, int32_t y, int32_t radius) {
+  if (radius < 0) return;
+  for (int32_t attempt = 0; attempt < 100; ++attempt) {
+    int32_t kind = 0;
+    for (int32_t k = 1; k <= 4 && kind == 0; ++k) {
+      if (amounts[static_cast<size_t>(k)] >= 10) kind = k;
+    }
+    if (kind == 0) break;
+    const int32_t hx = x + foundation::RandStream6(2 * radius + 1) - radius;
+    const int32_t hy = y + foundation::RandStream6(2 * radius + 1) - radius;
+    if (hex_distance(x, y, hx, hy) > radius || !crates_possible(hx, hy)) continue;
+    int32_t& amount = amounts[static_cast<size_t>(kind)];
+    const int32_t count = std::min(amount, 50) / 10;
+    amount -= count * 10;
+    new_landed_crate(hx, hy, static_cast<uint8_t>(kind), count);
+  }
 }
 
 }  // namespace simulation

@@ -48,6 +48,16 @@ bool should_withdraw(PQMUnit obj);
 
 // Resources 1..4 (cans, oil, siberium, artefact) spilled when a store dies.
 using TResourceAmounts = std::array<int32_t, 5>;
+// Puts a carrier's cargo on the ground as crates: a person's one crate ahead of it
+// or beside it, a vehicle's loads of at most 50 units behind it, onto crates of
+// the same kind (at most 5 on a hex) or where crates may be created.
+void drop_cargo(PQMUnit obj);
+// A landed crate of the artefact (type 4) of value crates at the hex, when crates
+// may be created there.
+void drop_artifact_crate(int32_t x, int32_t y, int32_t value);
+// Scatters the amounts as landed crates of at most 50 units on random hexes
+// within the radius (up to 100 tries).
+void spill_resources(TResourceAmounts& amounts, int32_t x, int32_t y, int32_t radius);
 // Cans above 50 halved, oil above 50 divided by 5, siberium above 50 halved; then
 // cans at most 300 and oil at most 110.
 void reduce_spilled_resources(TResourceAmounts& amounts);

@@ -4,23 +4,10 @@
 
 namespace test_support {
 
-namespace {
-
-FakeClock* current = nullptr;
-
-int64_t Counter() { return current ? current->now : 0; }
-int64_t Frequency() { return 1000; }
-
-}  // namespace
-
 FakeClock::FakeClock(int64_t startMs) : now(startMs) {
-  current = this;
-  graphics::SetHiResCounterSource({&Counter, &Frequency});
+  graphics::HiResCounterHook = {[this] { return now; }, [] { return int64_t{1000}; }};
 }
 
-FakeClock::~FakeClock() {
-  graphics::SetHiResCounterSource({nullptr, nullptr});
-  current = nullptr;
-}
+FakeClock::~FakeClock() { graphics::HiResCounterHook = {}; }
 
 }  // namespace test_support

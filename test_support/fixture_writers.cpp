@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "foundation/archive/archive_format.h"
+#include "foundation/archive/compression.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/text/language_texts.h"
@@ -34,6 +36,29 @@ Bytes TextsBin(const std::map<int, std::u16string>& texts, std::string_view vers
   std::vector<std::u16string> table(texts.empty() ? 0 : static_cast<size_t>(texts.rbegin()->first));
   for (const auto& [number, text] : texts) table[static_cast<size_t>(number) - 1] = text;
   return foundation::BuildTextsBin(version.empty() ? foundation::kIdentListVersion : version, table);
+}
+
+Bytes ArchiveImage(const std::vector<ArchiveMember>& members) {
+  Bytes image, directory;
+  for (const ArchiveMember& m : members) {
+    foundation::TPakEntry entry;
+    entry.marker = foundation::kPakEntryMarker;
+    entry.method = m.method;
+    entry.storedSize = static_cast<uint32_t>(m.stored.size());
+    entry.size = m.size != 0 ? m.size : entry.storedSize;
+    entry.offset = static_cast<uint32_t>(image.size());
+    entry.name = m.name;
+    foundation::EncodePakEntry(entry, directory);
+    image.insert(image.end(), m.stored.begin(), m.stored.end());
+  }
+  const Bytes compressed = foundation::PakCompress(directory.data(), directory.size());
+  foundation::PakTail tail;
+  tail.compressedSize = static_cast<uint32_t>(compressed.size());
+  tail.directorySize = static_cast<uint32_t>(directory.size());
+  tail.count = static_cast<uint32_t>(members.size());
+  image.insert(image.end(), compressed.begin(), compressed.end());
+  foundation::EncodePakTail(tail, image);
+  return image;
 }
 
 bool MakeProgramFolder(const fs::path& folder, const fs::path& sources) {

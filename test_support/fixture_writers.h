@@ -21,6 +21,17 @@ Bytes BinaryBytes(size_t size, uint32_t seed);
 // nothing else; the version defaults to the engine's ident list version.
 Bytes TextsBin(const std::map<int, std::u16string>& texts, std::string_view version = {});
 
+// An archive image (.qmp) made in memory of members already in their stored
+// form: the members, the directory and its tail, without a footer (an archive
+// without a key). TPak::FromBytes reads it.
+struct ArchiveMember {
+  std::string name;          // the member's name in the archive, e.g. "Sounds\\a.wav"
+  uint8_t method = 0;        // foundation::PakMethod
+  Bytes stored;              // the bytes as the archive stores them
+  uint32_t size = 0;         // the size the member reads as; 0: the stored size
+};
+Bytes ArchiveImage(const std::vector<ArchiveMember>& members);
+
 // A program folder as the demo's: Data1 with the texts start-up reads, a cursor
 // set, the terrain texture masks, the shaders (the demo's, from the checkout
 // named by QUEL_TEST_SOURCE_DIR) and the pictures the main window loads, Data3,

@@ -1,7 +1,5 @@
 #include "toolkit/missing_archive_prompt.h"
 
-#include <cstdlib>
-
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
@@ -17,10 +15,7 @@ void AskMissingArchive(const std::string& archiveName) {
   box.icon = platform::MessageBoxIcon::Information;
   box.headlessAnswer = platform::MessageBoxResult::Ok;
   foundation::WriteLog(1, "Missing archive: " + archiveName);
-  if (platform::ShowMessageBox(box) == platform::MessageBoxResult::Cancel) {
-    foundation::FlushLogs();
-    std::exit(1);
-  }
+  if (platform::ShowMessageBox(box) == platform::MessageBoxResult::Cancel) foundation::EndProcess(1);
 }
 
 }  // namespace toolkit

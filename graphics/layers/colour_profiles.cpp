@@ -135,12 +135,12 @@ tcolorcom ReadCondition(foundation::tsoubor& f) {
   } else if (word == "index") {
     c.kind = kColorCondIndex;
     c.first = foundation::soubor_read_int(f);
-  } else if (word == "inident") {
-    c.kind = kColorCondInident;
-    c.ident = foundation::soubor_read_token(f);
-  } else if (word == "ident") {
-    c.kind = kColorCondIdent;
-    c.ident = foundation::soubor_read_token(f);
+  } else if (word == "inident" || word == "ident") {
+    c.kind = word == "inident" ? kColorCondInident : kColorCondIdent;
+    // A file that ends before the text leaves it empty: the end-of-file token is
+    // no text (written out it would put a NUL into the file).
+    std::string text = foundation::soubor_read_token(f);
+    if (!IsEof(text)) c.ident = std::move(text);
   }
   return c;
 }
@@ -223,6 +223,11 @@ PColorRules load_color_profile_file(std::string_view file_name) {
 void SaveColorProfile(const colorrules* rules, std::string_view file_name) {
   foundation::tsoubor f;
   foundation::soubor_create_host(f, file_name);
+  WriteColorProfile(f, rules);
+  foundation::soubor_close(f);
+}
+
+void WriteColorProfile(foundation::tsoubor& f, const colorrules* rules) {
   foundation::soubor_write_line(f, "begin");
   if (rules != nullptr) {
     for (size_t r = 0; r < rules->size(); ++r) {
@@ -275,7 +280,6 @@ void SaveColorProfile(const colorrules* rules, std::string_view file_name) {
     }
   }
   foundation::soubor_write_line(f, "end");
-  foundation::soubor_close(f);
 }
 
 void load_color_profiles(std::string_view file_name, bool reload_global, bool keep_mission) {

@@ -25,6 +25,10 @@
 #include <string_view>
 #include <vector>
 
+namespace foundation {
+struct tsoubor;
+}
+
 namespace graphics {
 
 struct RegisteredPalette;
@@ -81,6 +85,9 @@ PColorRules load_color_profile_file(std::string_view file_name);
 PColorRules parse_color_profile(std::string text, std::string_view file_name);
 // Writes the rules (nil: an empty profile) to an engine path.
 void SaveColorProfile(const colorrules* rules, std::string_view file_name);
+// The same into a writer already open. Rules without operations are written
+// without their conditions, and only the first rule is written when empty.
+void WriteColorProfile(foundation::tsoubor& f, const colorrules* rules);
 // With reload_global: the global rules are read again and the cache of mission
 // profiles is dropped. Then the file's rules come from the cache or are read and
 // cached; unless keep_mission is set they become the mission rules.

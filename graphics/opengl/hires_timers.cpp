@@ -5,31 +5,24 @@
 
 namespace graphics {
 
-namespace {
+HiResCounterSource HiResCounterHook;
 
-HiResCounterSource g_source{&platform::HighResCounter, &platform::HighResFrequency};
-
-}  // namespace
-
-void SetHiResCounterSource(HiResCounterSource source) {
-  g_source.counter = source.counter ? source.counter : &platform::HighResCounter;
-  g_source.frequency = source.frequency ? source.frequency : &platform::HighResFrequency;
+int64_t HiResCounterNow() {
+  return HiResCounterHook.counter ? HiResCounterHook.counter() : platform::HighResCounter();
 }
 
-int64_t HiResCounterNow() { return g_source.counter(); }
-
 int64_t HiResCounterFrequency() {
-  const int64_t f = g_source.frequency();
+  const int64_t f = HiResCounterHook.frequency ? HiResCounterHook.frequency() : platform::HighResFrequency();
   return f > 0 ? f : 1;
 }
 
 THiRes_SimpleTimer::THiRes_SimpleTimer(bool cap) : cap_(cap) {
   frequency_ = HiResCounterFrequency();
-  last_ = g_source.counter();
+  last_ = HiResCounterNow();
 }
 
 void THiRes_SimpleTimer::Update() {
-  int64_t now = g_source.counter();
+  int64_t now = HiResCounterNow();
   if (now < last_) last_ = now;  // the counter went back: no time passed
   elapsed_ = static_cast<long double>(now - last_) / static_cast<long double>(frequency_);
   last_ = now;
@@ -72,7 +65,7 @@ int THiRes_Timer::AverageFramesPerSecond() const {
 
 void T03_SimpleTimer::Restart() {
   Reset();
-  last_ = g_source.counter();
+  last_ = HiResCounterNow();
   elapsed_ = 0;
 }
 

@@ -4,21 +4,22 @@
 // with the cap); THiRes_Timer also counts updates per tenth of a second over the
 // last second, which gives the frame rates of the statistics line; T03_SimpleTimer
 // behaves like the simple timer and can restart. The counter is read through a
-// replaceable source so that tests can drive time by hand.
+// hook so that tests can drive time by hand.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace graphics {
 
-// The counter source: current value and counts per second.
+// The counter source: current value and counts per second. Each member that is
+// empty reads the platform's counter; tests set both to drive time by hand.
 struct HiResCounterSource {
-  int64_t (*counter)();
-  int64_t (*frequency)();
+  std::function<int64_t()> counter;
+  std::function<int64_t()> frequency;
 };
-// nullptr members restore the platform's counter.
-void SetHiResCounterSource(HiResCounterSource source);
+extern HiResCounterSource HiResCounterHook;
 // The counter's current value and counts per second, as the timers read them.
 int64_t HiResCounterNow();
 int64_t HiResCounterFrequency();

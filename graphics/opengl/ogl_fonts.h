@@ -176,7 +176,7 @@ class TOGL_Font_BMP : public TOGL_Font_DFF {
 };
 
 // Reads a font file image into a font of the given scale, or nil.
-using TFontLoader = TOGL_Font_Base* (*)(const std::string& fileName, std::span<const uint8_t> data, double scale);
+using TFontLoader = std::function<TOGL_Font_Base*(const std::string& fileName, std::span<const uint8_t> data, double scale)>;
 struct TFontLoaderRecord {
   std::string extension;  // lower case with its dot; empty for names without extension
   TFontLoader loader = nullptr;

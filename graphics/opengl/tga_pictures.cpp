@@ -1,5 +1,6 @@
 #include "graphics/opengl/tga_pictures.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/byte_reader.h"
@@ -75,6 +76,7 @@ TgaPicture DecodeTga(std::span<const uint8_t> file, std::string_view name, bool 
   pic.height = h.height;
   pic.bitsPerPixel = h.bitsPerPixel;
   const size_t w = h.width;
+  if (w == 0 || h.height == 0) return pic;  // no pixels: nothing to read
   pic.pixels.assign(w * h.height, 0);
   const bool keepAlpha = wantAlpha && h.bitsPerPixel == 32;
   if (keepAlpha) pic.alpha.assign(w * h.height, 0);
@@ -91,7 +93,7 @@ TgaPicture DecodeTga(std::span<const uint8_t> file, std::string_view name, bool 
   for (size_t row = 0; row < h.height; ++row) {
     const size_t sourceRow = h.TopDown() ? row : h.height - 1 - row;
     r.Seek(h.pixelOffset + sourceRow * w * bpp);
-    uint16_t* dst = &pic.pixels[row * w];
+    uint16_t* dst = pic.pixels.data() + row * w;
     for (size_t x = 0; x < w; ++x) {
       uint16_t v = 0;
       switch (h.bitsPerPixel) {
@@ -147,7 +149,8 @@ std::vector<uint8_t> WriteTga(int width, int height, int bitsPerPixel, std::span
   if (mapped) out.insert(out.end(), paletteBGR.begin(), paletteBGR.begin() + 768);
   out.resize(total, 0);
   uint8_t* rows = out.data() + kTgaHeaderSize + paletteBytes;
-  for (int row = 0; row < height; ++row)
+  // Rows of no bytes (width 0) have nothing to copy.
+  for (int row = 0; rowBytes > 0 && row < height; ++row)
     std::memcpy(rows + static_cast<size_t>(height - 1 - row) * rowBytes,
                 pixels.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
   return out;
@@ -171,9 +174,12 @@ layer16* load_tga_layer(std::string_view picture) {
   const std::vector<uint8_t> file = ReadInterfacePicture(picture);
   const TgaPicture pic = DecodeTga(file, name, use565, false);
   layer16* layer = create_layer(pic.width, pic.height, name);
-  for (int32_t y = 0; y < pic.height; ++y)
-    std::memcpy(layer->Row(y), &pic.pixels[static_cast<size_t>(y) * static_cast<size_t>(pic.width)],
-                static_cast<size_t>(pic.width) * 2);
+  // A picture without pixels is an empty layer of its size; otherwise each row of
+  // the picture fills one row of the layer.
+  const size_t w = static_cast<size_t>(pic.width);
+  if (pic.pixels.size() == w * static_cast<size_t>(pic.height) && w <= static_cast<size_t>(layer->PitchPixels())) {
+    for (int32_t y = 0; y < pic.height; ++y) std::copy_n(pic.pixels.data() + static_cast<size_t>(y) * w, w, layer->Row(y));
+  }
   return layer;
 }
 

@@ -53,7 +53,8 @@ struct TgaPicture {
   std::vector<uint8_t> alpha;    // width x height for 32-bit pictures when asked for
 };
 
-// Decodes a checked TGA file into 16-bit rows of the given format.
+// Decodes a checked TGA file into 16-bit rows of the given format; a picture of
+// zero width or height has no pixels (and no alpha).
 TgaPicture DecodeTga(std::span<const uint8_t> file, std::string_view name, bool format565, bool wantAlpha);
 
 // Writes an uncompressed TGA of 16, 24 or 32 bits (pixels top row first, bytes as
@@ -70,7 +71,8 @@ std::string interface_path(std::string_view picture);
 // it is missing or broken.
 std::vector<uint8_t> ReadInterfacePicture(std::string_view picture);
 
-// The picture as a new 16-bit layer of its size in the current pixel format.
+// The picture as a new 16-bit layer of its size in the current pixel format (an
+// empty layer for a picture of zero width or height).
 layer16* load_tga_layer(std::string_view picture);
 
 }  // namespace graphics

@@ -21,12 +21,6 @@ namespace {
 constexpr const char* kUnit = "U_pic2";
 constexpr int kWarningChannel = 13;
 
-// Files come whole through the data access chain unless a test put its own reader in.
-std::optional<std::vector<uint8_t>> ReadThroughDataChain(std::string_view name) {
-  int64_t size = 0;
-  return foundation::DataReadFile(name, size);
-}
-PictureFileReader file_reader = ReadThroughDataChain;
 
 class TPSlog : public foundation::TObjLog {
  public:
@@ -53,15 +47,17 @@ std::string Cut60(std::string_view s) { return std::string(s.substr(0, 60)); }
 bool pic_show_hidden = false;
 void pic_set_show_hidden(bool show) { pic_show_hidden = show; }
 
-void SetPictureFileReader(PictureFileReader reader) {
-  file_reader = reader != nullptr ? reader : ReadThroughDataChain;
+PictureFileReaderHook PictureFileReader;
+
+std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name) {
+  if (PictureFileReader) return PictureFileReader(name);
+  int64_t size = 0;
+  return foundation::DataReadFile(name, size);
 }
 
-std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name) { return file_reader(name); }
-
 bool PictureFileExists(std::string_view name) {
-  if (file_reader == ReadThroughDataChain) return foundation::DataFileExists(name, false);
-  return file_reader(name).has_value();
+  if (PictureFileReader) return PictureFileReader(name).has_value();
+  return foundation::DataFileExists(name, false);
 }
 
 // --- TPic -----------------------------------------------------------------------
@@ -158,7 +154,7 @@ void TPicSet::FreePics() { pictures.resize(1); }
 void TPicSet::FreeFst() { substitution.reset(); }
 
 bool TPicSet::load_fstfile(std::string_view name_in) {
-  auto bytes = file_reader(name_in);
+  auto bytes = ReadPictureFile(name_in);
   if (!bytes) return false;
   load_fstfile_image(*bytes);
   return true;
@@ -178,7 +174,7 @@ void TPicSet::load_fstfile_image(std::span<const uint8_t> bytes) {
 bool TPicSet::load_picfile(std::string_view name_in) {
   QUEL_ASSERT(picture_file_name.empty(),
               "TPicSet.load_picfile double loading - " + std::string(name_in), kUnit);
-  auto bytes = file_reader(name_in);
+  auto bytes = ReadPictureFile(name_in);
   if (!bytes) return false;
   return load_picfile_image(name_in, *bytes);
 }
@@ -230,6 +226,10 @@ ParsedSet ParsePictureSet(std::string_view file_name, std::span<const uint8_t> b
       // Drawn through another picture: the record is read but nothing of it is kept.
       pic->redirect = redirect;
     } else {
+      if (out.type == 'T' && size > 0 && uint64_t(pic->width) * pic->height > kMaxSnapshotPixels)
+        throw foundation::ELoadError(std::string(file_name) + ": picture " + std::to_string(k) + " of " +
+                                     std::to_string(pic->width) + " x " + std::to_string(pic->height) +
+                                     " pixels is larger than a snapshot picture may be");
       pic->markers.assign(marker_block.begin(), marker_block.end());
       pic->data.assign(pixels.begin(), pixels.end());
       pic->data_size = size;
@@ -273,13 +273,17 @@ bool TPicSet::load_picfile_image(std::string_view name_in, std::span<const uint8
   loaded = true;
   name = std::string(name_in);
   if (type == 'T') {
+    // 2 x width x height bytes over the pictures that have pixels (empty and
+    // redirected ones draw nothing), and never more than the largest picture the
+    // parse allows: a cut of any picture still fits.
     uint64_t width = 0, height = 0;
     for (size_t k = 1; k < pictures.size(); ++k) {
+      if (pictures[k]->data.empty()) continue;
       width = std::max<uint64_t>(width, pictures[k]->width);
       height = std::max<uint64_t>(height, pictures[k]->height);
     }
-    // 2 x width x height bytes: twice the largest picture's pixels.
-    if (width * height > 0) snapshot.assign(static_cast<size_t>(width * height), 0);
+    const uint64_t pixels = std::min(width * height, kMaxSnapshotPixels);
+    if (pixels > 0) snapshot.assign(static_cast<size_t>(pixels), 0);
   }
   return true;
 }
@@ -324,7 +328,7 @@ void TPicSet::draw_picz_v(uint16_t n, layer16* layer, int32_t x, int32_t y, int3
 // --- Palettes ---------------------------------------------------------------------
 
 uint16_t* load_palfile(std::string_view name) {
-  auto bytes = file_reader(name);
+  auto bytes = ReadPictureFile(name);
   if (!bytes) return nullptr;
   return load_palfile_image(*bytes);
 }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -92,15 +93,20 @@ void NextPoint(MarkerCursor& cursor, int32_t& a, int32_t& b);
 void NextPoint3(MarkerCursor& cursor, int32_t& a, int32_t& b, int32_t& c);
 
 // Reads a whole file by name; nothing when it is missing.
-using PictureFileReader = std::optional<std::vector<uint8_t>> (*)(std::string_view name);
-// Picture sets, substitution tables and palettes are read through the data access
-// chain; a test may put another reader in its place (nil restores the chain).
-void SetPictureFileReader(PictureFileReader reader);
-// Reads a whole graphics data file (pictures, palettes, colour profiles, texture
-// masks) through the current reader.
+using PictureFileReaderHook = std::function<std::optional<std::vector<uint8_t>>(std::string_view name)>;
+// Graphics data files (picture sets, substitution tables, palettes, colour
+// profiles, texture masks, the map's data files) are read through the data access
+// chain while this hook is empty; tests and fuzz targets set it to serve them from
+// memory.
+extern PictureFileReaderHook PictureFileReader;
+// Reads a whole graphics data file through the hook or the chain.
 std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name);
-// Whether the current reader has the file.
+// Whether the hook or the chain has the file.
 bool PictureFileExists(std::string_view name);
+
+// The largest T picture with pixels, in pixels: a set holding a larger one is not
+// loaded, and the snapshot buffer never holds more.
+inline constexpr uint64_t kMaxSnapshotPixels = uint64_t{1} << 24;
 
 class TPicSet {
  public:
@@ -140,7 +146,7 @@ class TPicSet {
   std::string picture_file_name;      // set by a successful load_picfile
   std::vector<std::unique_ptr<TPic>> pictures;  // entry 0: the placeholder
   std::optional<std::vector<int16_t>> substitution;  // the .fst table (count, entries)
-  std::vector<uint16_t> snapshot;     // T sets: room for the largest picture, twice over
+  std::vector<uint16_t> snapshot;     // T sets: room for any picture with pixels
   bool current_format = false;
   bool g_flag = false;
   std::string name = "unknow";

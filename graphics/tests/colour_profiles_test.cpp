@@ -9,7 +9,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
-#include "memory_files.h"
+#include "test_support/memory_files.h"
 
 using namespace graphics;
 
@@ -42,7 +42,7 @@ class ColourProfiles : public ::testing::Test {
 
   static RGB8 At(const uint16_t* p, int i) { return Unpack16(p[i]); }
 
-  graphics::testing::MemoryFiles files_;
+  test_support::MemoryFiles files_;
   std::vector<uint16_t*> palettes_;
   bool saved565_ = false;
 };
@@ -124,6 +124,24 @@ TEST_F(ColourProfiles, WriterRoundTripsThroughTheReader) {
   SaveColorProfile(nullptr, path);
   EXPECT_EQ(*parse_color_profile(test_support::TempProgramFolder::Read(folder.Program() / "profile" / "colors.txt"), "x"),
             colorrules(1));
+}
+
+TEST_F(ColourProfiles, AFileEndingBeforeAConditionTextKeepsEveryRule) {
+  // The end-of-file token was once stored as the text; written out it put a NUL
+  // into colors.txt, and the next load lost that rule and every later one.
+  test_support::TempProgramFolder folder("colour_profiles_eof");
+  for (const char* word : {"ident", "inident"}) {
+    const PColorRules rules = parse_color_profile(std::string("begin ! all 50 new ! hue 10 ? ") + word, "colors.txt");
+    ASSERT_EQ(rules->size(), 2u) << word;
+    ASSERT_EQ((*rules)[1].conditions.size(), 1u) << word;
+    EXPECT_EQ((*rules)[1].conditions[0].ident, "") << word;
+    (*rules).push_back(colorrule{{}, {Op(kColorOpSat, 70)}});  // a rule after it, as the editor adds one
+    const std::string path = platform::ProgramFolderEngine() + "colors.txt";
+    SaveColorProfile(rules.get(), path);
+    const std::string text = test_support::TempProgramFolder::Read(folder.Program() / "colors.txt");
+    EXPECT_EQ(text.find('\0'), std::string::npos) << word;
+    EXPECT_EQ(*parse_color_profile(text, "colors.txt"), *rules) << word;
+  }
 }
 
 TEST_F(ColourProfiles, IntToHex6) {

@@ -10,7 +10,7 @@
 #include "graphics/layers/side_palettes.h"
 #include "graphics/layers/vehicle_portraits.h"
 #include "graphics/pictures/picture_writer.h"
-#include "memory_files.h"
+#include "test_support/memory_files.h"
 #include "picture_test_support.h"
 #include "platform/message_box.h"
 #include "simulation/definitions.h"
@@ -86,7 +86,7 @@ class GraphicsSets : public ::testing::Test {
     return names;
   }
 
-  graphics::testing::MemoryFiles files_;
+  test_support::MemoryFiles files_;
   size_t sets_at_start_ = 0;
   bool saved565_ = false;
   bool saved_editor_ = false;

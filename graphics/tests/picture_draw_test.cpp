@@ -28,9 +28,9 @@ struct OneSet {
   std::unique_ptr<TPicSet> set;
   OneSet(char type, std::vector<PictureRecord> records) {
     CurrentFile() = WritePictureSet(type, records);
-    SetPictureFileReader(ReadCurrent);
+    PictureFileReader = ReadCurrent;
     set = std::make_unique<TPicSet>("set", false, "");
-    SetPictureFileReader(nullptr);
+    PictureFileReader = nullptr;
   }
   const TPic& Pic(int n = 1) const { return *set->GetPic(n); }
 };

@@ -38,12 +38,12 @@ class PictureSets : public ::testing::Test {
  protected:
   void SetUp() override {
     Files().clear();
-    SetPictureFileReader(ReadFromFiles);
+    PictureFileReader = ReadFromFiles;
     saved565_ = use565;
     use565 = true;
   }
   void TearDown() override {
-    SetPictureFileReader(nullptr);
+    PictureFileReader = nullptr;
     use565 = saved565_;
   }
   bool saved565_ = false;
@@ -260,6 +260,55 @@ TEST_F(PictureSets, BrokenFilesAreNotLoaded) {
   Files()["good"] = good;
   TPicSet fine("good", false, "");
   EXPECT_TRUE(fine.loaded);
+}
+
+TEST_F(PictureSets, SnapshotIsSizedFromPicturesWithPixelsAndCapped) {
+  // Two empty pictures, 65535 x 0 and 0 x 65535: 21 bytes that once asked for an
+  // 8.6 GB snapshot (largest width times largest height of any picture).
+  PictureRecord wide, high;
+  wide.width = 65535;
+  high.height = 65535;
+  wide.without_markers = high.without_markers = true;
+  Files()["empty.gmt"] = WritePictureSet('T', {wide, high});
+  ASSERT_EQ(Files()["empty.gmt"].size(), 21u);
+  TPicSet empty("empty.gmt", false, "");
+  ASSERT_TRUE(empty.loaded);
+  EXPECT_EQ(empty.SnapshotBytes(), 0);
+  layer16* layer = create_layer(8, 8, "t");
+  for (int k = 1; k <= 2; ++k) empty.GetPic(k)->draw_tr(layer, 0, 0);  // nothing to draw, nothing asserted
+  free_layer(layer);
+
+  // Beside a 3 x 2 picture the empty ones count no more.
+  PictureRecord small;
+  small.width = 3;
+  small.height = 2;
+  small.data = EncodeT(3, 2, std::vector<int32_t>{0, 1, 2, 3, 4, 5});
+  Files()["mixed.gmt"] = WritePictureSet('T', {wide, small, high});
+  TPicSet mixed("mixed.gmt", false, "");
+  ASSERT_TRUE(mixed.loaded);
+  EXPECT_EQ(mixed.SnapshotBytes(), 2 * 3 * 2);
+
+  // A picture with pixels above the cap (4097 x 4096, every row one run of
+  // transparent pixels shared by the row table) is refused, not allocated for.
+  auto shared_rows = [](uint16_t w, uint16_t h) {
+    PictureRecord r;
+    r.width = w;
+    r.height = h;
+    const uint32_t row = 4u * h;
+    for (uint16_t k = 0; k < h; ++k)
+      for (int i = 0; i < 4; ++i) r.data.push_back(static_cast<uint8_t>(row >> (8 * i)));
+    for (int covered = 0; covered < w; covered += 255)
+      r.data.insert(r.data.end(), {static_cast<uint8_t>(std::min(255, w - covered)), 0xFF});
+    return r;
+  };
+  Files()["huge.gmt"] = WritePictureSet('T', {shared_rows(4097, 4096)});
+  TPicSet refused("huge.gmt", false, "");
+  EXPECT_FALSE(refused.loaded);
+  EXPECT_EQ(refused.SnapshotBytes(), 0);
+  Files()["large.gmt"] = WritePictureSet('T', {shared_rows(4097, 4095)});  // just below the cap
+  TPicSet large("large.gmt", false, "");
+  EXPECT_TRUE(large.loaded);
+  EXPECT_EQ(large.SnapshotBytes(), int64_t{2} * 4097 * 4095);
 }
 
 TEST_F(PictureSets, OldDepthFormatLoadsNormally) {

@@ -10,7 +10,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/graphics_exceptions.h"
 #include "graphics/pictures/picture_writer.h"
-#include "memory_files.h"
+#include "test_support/memory_files.h"
 #include "simulation/definitions.h"
 
 using namespace graphics;
@@ -110,7 +110,7 @@ class TerrainTextures : public ::testing::Test {
     return xs;
   }
 
-  graphics::testing::MemoryFiles files_;
+  test_support::MemoryFiles files_;
   layer16* layer_ = nullptr;
   bool saved565_ = false;
 };

@@ -95,6 +95,20 @@ TEST_F(TgaPictures, BadFilesAreErrorsNamingTheFile) {
   EXPECT_THROW(ReadTgaHeader(wide, "t"), foundation::ELoadError);
 }
 
+TEST_F(TgaPictures, PicturesWithoutPixelsDecodeToNoPixels) {
+  // An 18-byte header of 0 x 1 pixels once made the decoder take the address of
+  // the first pixel of an empty pixel vector.
+  for (const auto& [w, h] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, 0}}) {
+    const std::vector<uint8_t> file = WriteTga(w, h, 32, {});
+    ASSERT_EQ(file.size(), static_cast<size_t>(kTgaHeaderSize));
+    const TgaPicture pic = DecodeTga(file, "t", true, true);
+    EXPECT_EQ(pic.width, w);
+    EXPECT_EQ(pic.height, h);
+    EXPECT_TRUE(pic.pixels.empty());
+    EXPECT_TRUE(pic.alpha.empty());
+  }
+}
+
 TEST_F(TgaPictures, PictureNamesStayInTheData) {
   EXPECT_EQ(interface_path("Buttons\\ok.tga"), "interface\\Buttons\\ok.tga");
   EXPECT_EQ(interface_path("|Cursors\\sipka2.tga"), "Cursors\\sipka2.tga");
@@ -106,6 +120,8 @@ TEST_F(TgaPictures, LayerFromTheDataChain) {
   test_support::TempProgramFolder folder("tga_layer");
   const auto file = WriteTga(2, 2, 24, Bgr24());
   folder.Write("data/Interface/pic.tga", std::string(file.begin(), file.end()));
+  const auto empty = WriteTga(0, 1, 24, {});
+  folder.Write("data/Interface/empty.tga", std::string(empty.begin(), empty.end()));
   foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder.Program() / "data").string() + "/")});
   use565 = true;
   layer16* layer = load_tga_layer("pic.tga");
@@ -113,6 +129,11 @@ TEST_F(TgaPictures, LayerFromTheDataChain) {
   EXPECT_EQ(layer->width, 2);
   EXPECT_TRUE(layer->format565);
   EXPECT_EQ(layer->Row(1)[0], 0x001F);
+  free_layer(layer);
+  layer = load_tga_layer("empty.tga");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->width, 0);
+  EXPECT_EQ(layer->height, 1);
   free_layer(layer);
   EXPECT_THROW(load_tga_layer("missing.tga"), foundation::ELoadError);
   foundation::ResetDataChain();

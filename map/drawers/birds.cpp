@@ -24,7 +24,6 @@ foundation::TRect BirdArea{0, 0, -1, -1};
 
 namespace {
 
-constexpr int32_t kEO_Birds = 3;
 constexpr int32_t kMinHeight = 100000, kMaxHeight = 200000;
 constexpr int32_t kMinSpeed = 2000, kMaxSpeed = 3500;
 constexpr int32_t kFogMemoryTicks = 30;

@@ -19,6 +19,12 @@ struct TEditorMapSettings {
   bool HideGrass = false;
   // The develop window's forced grass frame, 0 = each node's own frame.
   int32_t forced_grass_frame = 0;
+  // The map view's layer switches: units (with crates and flags), environment
+  // objects and the two overlay layers; the second overlay starts hidden.
+  bool HideUnits = false;
+  bool HideEnvironment = false;
+  bool HideOverlay1 = false;
+  bool HideOverlay2 = true;
 };
 
 extern TEditorMapSettings EditorMapSettings;

@@ -341,12 +341,38 @@ void BuildWaterMap(TWaterBitmap bitmap) {
   StopWaveAnims();
 }
 
+namespace {
+
+// A water bitmap from a file is checked before it replaces the water map and the
+// paths, so that a bad file leaves both as they were: it has pixels, no value of
+// 10..14 and at most 256 wave starts (tracing never walks onto a start).
+void CheckWaterBitmap(const graphics::TBitmapImage& image, const std::string& file) {
+  if (image.width <= 0 || image.height <= 0) throw foundation::ELoadError(file + ": water bitmap without pixels");
+  int32_t starts = 0;
+  for (int32_t y = 0; y < image.height; ++y) {
+    for (int32_t x = 0; x < image.width; ++x) {
+      const uint8_t v = image.indices[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+      if (v >= 10 && v <= 14) {
+        throw foundation::ELoadError(file + ": water bitmap value " + std::to_string(v) + " at (" + std::to_string(x) +
+                                     ", " + std::to_string(y) + ")");
+      }
+      if (v >= 2 && v <= 9 && ++starts > kMaxWavePaths) {
+        throw foundation::ELoadError(file + ": " + kTooManyWaves + " (a wave start at (" + std::to_string(x) + ", " +
+                                     std::to_string(y) + ") beyond the 256th)");
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void LoadWaterBitmap(std::string_view name) {
   const std::string file = foundation::NormaliseDataName(name, "water bitmap");
   const auto bytes = ReadDataFile(file);
   if (!bytes) return;
   const graphics::TBitmapImage image = graphics::ReadBitmap(*bytes, file);
   if (image.bits != 8) return;
+  CheckWaterBitmap(image, file);
   BuildWaterMap(TWaterBitmap{image.width, image.height, image.indices});
 }
 
@@ -392,7 +418,8 @@ void LoadWaterImage(std::string_view name) {
   FreeWaterMap();
   WaterMap = graphics::create_layer(image.width, image.height, "waterimage load");
   const size_t copy = std::min<size_t>(static_cast<size_t>(WaterMap->pitch), static_cast<size_t>(image.row_bytes));
-  for (int32_t y = 0; y < image.height; ++y) {
+  // An image of rows without bytes (width 0) has nothing to copy.
+  for (int32_t y = 0; copy > 0 && y < image.height; ++y) {
     std::memcpy(WaterMap->Row(y), image.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(image.row_bytes),
                 copy);
   }

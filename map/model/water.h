@@ -103,7 +103,10 @@ struct TWaterBitmap {
 void TraceWave(TWaterBitmap& bitmap, int32_t x, int32_t y, int32_t look);
 // The water map and the paths from the bitmap.
 void BuildWaterMap(TWaterBitmap bitmap);
-// An 8-bit bitmap file through the data chain; any other file is ignored.
+// An 8-bit bitmap file through the data chain; any other file is ignored. A file
+// without pixels, with a value of 10..14 or with more than 256 wave starts raises
+// ELoadError naming the file and the pixel, leaving the water map and paths as
+// they were.
 void LoadWaterBitmap(std::string_view name);
 // A bitmap of any depth through the data chain turned into a water map.
 void LoadWaterPicture(std::string_view name);

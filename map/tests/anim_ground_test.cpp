@@ -5,7 +5,7 @@
 #include "foundation/errors.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/pictures/bitmap_files.h"
-#include "graphics/tests/memory_files.h"
+#include "test_support/memory_files.h"
 #include "map/tests/map_test_support.h"
 
 namespace map {
@@ -21,7 +21,7 @@ class AnimatedGround : public testing::MapTest {
       files_.Put(AnimGroundFrameName("groundanim\\fire0000.bmp", f), graphics::WriteBitmap24(6, 4, rgb));
     }
   }
-  graphics::testing::MemoryFiles files_;
+  test_support::MemoryFiles files_;
 };
 
 TEST_F(AnimatedGround, FrameNamesReplaceTheFourDigitsBeforeTheDot) {

@@ -11,14 +11,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/archive/pak.h"
-#include "foundation/archive/pak_module.h"
-#include "foundation/data_chain.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
+#include "map/tests/demo_folder_support.h"
 #include "map/tests/map_test_support.h"
-#include "platform/host_paths.h"
-#include "simulation/definitions.h"
 #include "tools/demo_map.h"
 
 namespace map {
@@ -43,18 +39,9 @@ uint64_t LayerChecksum(const graphics::layer16* layer) {
 class DemoMap : public testing::MapTest {};
 
 TEST_F(DemoMap, TheDemoViewDrawsItsGoldenPicture) {
-  const std::string demo = std::string(QUEL_DEMO_DIR) + "/";
   const char* source = std::getenv("QUEL_TEST_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "QUEL_TEST_SOURCE_DIR names the checkout";
-  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) << "no demo program folder " << demo;
-  platform::SetProgramFolder(demo);
-  foundation::InitPPak();
-  foundation::gamePak =
-      std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
-
-  demo::BuildDemoMap();
-  graphics::load_misc_sets();  // the wave pictures
-  graphics::load_grass_sets();
+  ASSERT_TRUE(testing::OpenDemoMap()) << "no demo program folder " << QUEL_DEMO_DIR;
   graphics::priprav_palety_travy();
   SetView(150, 60, 1920, 1080);
   InitGround();
@@ -102,12 +89,7 @@ TEST_F(DemoMap, TheDemoViewDrawsItsGoldenPicture) {
     EXPECT_EQ(text.str(), expected) << "the demo view no longer draws its golden picture";
   }
 
-  graphics::uvolni_palety_travy();
-  graphics::free_all_graphics();
-  simulation::reset_definitions();
-  foundation::ResetDataChain();
-  foundation::DonePPak();
-  platform::SetProgramFolder("");
+  testing::CloseDemoMap();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_writer.h"
-#include "graphics/tests/memory_files.h"
+#include "test_support/memory_files.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/terrain_sections_file.h"
 #include "map/tests/map_test_support.h"
@@ -61,7 +61,7 @@ class Ground : public testing::MapTest {
     return GroundPicture->Row(p.y - b.Top)[p.x - b.Left];
   }
 
-  graphics::testing::MemoryFiles files_;
+  test_support::MemoryFiles files_;
 };
 
 TEST_F(Ground, AFlatMapGeneratesOnlyTheThreeMiddleShades) {
@@ -302,7 +302,7 @@ TEST_F(Ground, TheEditorPaintsHexesWithTheirTextures) {
 
 // Grass type 1 with two standing kinds and a trampled one, each a set of three
 // 4 x 6 frames.
-void GrassSets(graphics::testing::MemoryFiles& files) {
+void GrassSets(test_support::MemoryFiles& files) {
   simulation::def_grass.types[1].untrampled_count = 2;
   simulation::def_grass.types[1].untrampled[1] = "g1";
   simulation::def_grass.types[1].untrampled[2] = "g2";

@@ -9,7 +9,7 @@
 #include "foundation/errors.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/pictures/png_files.h"
-#include "graphics/tests/memory_files.h"
+#include "test_support/memory_files.h"
 #include "map/model/terrain_sections_file.h"
 #include "map/tests/map_test_support.h"
 
@@ -71,7 +71,7 @@ class TerrainSections : public testing::MapTest {
   uint16_t Pixel(int32_t x, int32_t y) const { return layer_->Row(y)[x]; }
   uint16_t Depth(int32_t x, int32_t y) const { return layer_->ZRow(y)[x]; }
 
-  graphics::testing::MemoryFiles files_;
+  test_support::MemoryFiles files_;
   graphics::layer16* layer_ = nullptr;
 };
 

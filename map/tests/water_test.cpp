@@ -14,7 +14,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_writer.h"
-#include "graphics/tests/memory_files.h"
+#include "test_support/memory_files.h"
 #include "map/tests/map_test_support.h"
 #include "platform/host_paths.h"
 #include "test_support/temp_folder.h"
@@ -253,7 +253,7 @@ TEST_F(Water, WaterImagesRoundTripAndDamagedOnesAreRefused) {
     }
   }
 
-  graphics::testing::MemoryFiles files;
+  test_support::MemoryFiles files;
   files.Put("maps\\w.wi", bytes);
   LoadWaterImage("maps\\w.wi");
   ASSERT_NE(WaterMap, nullptr);
@@ -274,7 +274,7 @@ TEST_F(Water, WaterImagesRoundTripAndDamagedOnesAreRefused) {
 }
 
 TEST_F(Water, WaterBitmapsAndPicturesFromTheDataChain) {
-  graphics::testing::MemoryFiles files;
+  test_support::MemoryFiles files;
   graphics::TBitmapImage eight;
   eight.bits = 8;
   eight.width = 4;
@@ -296,6 +296,41 @@ TEST_F(Water, WaterBitmapsAndPicturesFromTheDataChain) {
   EXPECT_EQ(bytes[0], 31);                       // white
   EXPECT_EQ(bytes[1], ((31 * 2 + 31) + 1) | 128);  // black
   EXPECT_THROW(LoadWaterBitmap("..\\water.bmp"), foundation::EBadName);
+
+  // Damaged bitmaps are refused naming the file and the pixel; the water map and
+  // the paths stay as they were.
+  LoadWaterBitmap("water.bmp");
+  SetWavePaths({Straight(1, 2, 50, 1)});
+  const std::vector<TWavePath> paths = WavePaths;
+  const graphics::layer16* map = WaterMap;
+  struct Case {
+    const char* name;
+    std::function<void(graphics::TBitmapImage&)> damage;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {"value 12", [](auto& b) { b.indices[6] = 12; }, "bad.bmp: water bitmap value 12 at (2, 1)"},
+      {"257 wave starts",
+       [](auto& b) {
+         b.width = 300;
+         b.indices.assign(600, 1);
+         for (size_t x = 0; x < 257; ++x) b.indices[300 + x] = 2;
+       },
+       "bad.bmp: prilis mnoho vlnek!! (a wave start at (256, 1) beyond the 256th)"},
+  };
+  for (const Case& c : cases) {
+    graphics::TBitmapImage bad = eight;
+    c.damage(bad);
+    files.Put("bad.bmp", graphics::WriteBitmap8(bad));
+    try {
+      LoadWaterBitmap("bad.bmp");
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const foundation::ELoadError& e) {
+      EXPECT_EQ(std::string(e.what()), c.what) << c.name;
+    }
+    EXPECT_EQ(WaterMap, map) << c.name;
+    EXPECT_EQ(WavePaths, paths) << c.name;
+  }
 }
 
 }  // namespace

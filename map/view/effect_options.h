@@ -11,6 +11,12 @@
 namespace map {
 
 constexpr int32_t kEO_GroundAnimations = 0;
+constexpr int32_t kEO_WaterAnimations = 1;
+constexpr int32_t kEO_Shadows = 2;
+constexpr int32_t kEO_Birds = 3;
+constexpr int32_t kEO_Flyes = 4;
+constexpr int32_t kEO_ColdMeats = 5;
+constexpr int32_t kEO_Subtitles = 7;
 
 extern std::array<uint8_t, 9> EffectOptions;
 

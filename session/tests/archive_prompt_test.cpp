@@ -11,6 +11,7 @@
 #include "foundation/text/texts_bin_writer.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "test_support/fatal_stop.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -56,13 +57,18 @@ TEST_F(InGameArchivePrompt, YesStartsTheLauncherAndEnds) {
     script << "#!/bin/sh\necho \"$@\" > '" << marker.string() << "'\n";
   }
   fs::permissions(folder_ / "quel", fs::perms::owner_all);
-  EXPECT_EXIT(
-      {
-        platform::ScriptedMessageBoxes boxes;
-        boxes.QueueAnswer(platform::MessageBoxResult::Yes);
-        session::missing_archive_handler("am05");
-      },
-      ::testing::ExitedWithCode(0), "");
+  {
+    // The process ends through the engine's one process-ending function.
+    test_support::InterceptFatalStops intercept;
+    platform::ScriptedMessageBoxes boxes;
+    boxes.QueueAnswer(platform::MessageBoxResult::Yes);
+    try {
+      session::missing_archive_handler("am05");
+      ADD_FAILURE() << "the handler returned after starting the launcher";
+    } catch (const test_support::FatalStop& stop) {
+      EXPECT_EQ(stop.exitCode(), 0);
+    }
+  }
   for (int i = 0; i < 200 && !fs::exists(marker); ++i) ::usleep(10000);
   std::ifstream in(marker);
   std::string args;

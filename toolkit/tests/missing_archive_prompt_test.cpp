@@ -5,6 +5,7 @@
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
 #include "platform/message_box.h"
+#include "test_support/fatal_stop.h"
 
 namespace {
 
@@ -30,13 +31,16 @@ TEST_F(MissingArchivePrompt, OkGivesUpOnTheArchive) {
 }
 
 TEST_F(MissingArchivePrompt, CancelEndsTheProcessWithCode1) {
-  EXPECT_EXIT(
-      {
-        platform::ScriptedMessageBoxes boxes;
-        boxes.QueueAnswer(platform::MessageBoxResult::Cancel);
-        toolkit::AskMissingArchive("am05");
-      },
-      ::testing::ExitedWithCode(1), "");
+  // The process ends through the engine's one process-ending function.
+  test_support::InterceptFatalStops intercept;
+  platform::ScriptedMessageBoxes boxes;
+  boxes.QueueAnswer(platform::MessageBoxResult::Cancel);
+  try {
+    toolkit::AskMissingArchive("am05");
+    ADD_FAILURE() << "Cancel returned";
+  } catch (const test_support::FatalStop& stop) {
+    EXPECT_EQ(stop.exitCode(), 1);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Test support: the graphics data files of a test, held in memory and read in place
-// of the data access chain while the object lives.
+// Test support: the graphics data files of a test or fuzz target, held in memory
+// and served through the graphics data reader hook in place of the data access
+// chain while the object lives (picture sets, palettes, colour profiles, texture
+// masks and the map's data files all read through it).
 #pragma once
 
 #include <cstdint>
@@ -11,18 +13,19 @@
 
 #include "graphics/pictures/picture_sets.h"
 
-namespace graphics::testing {
+namespace test_support {
 
 class MemoryFiles {
  public:
   MemoryFiles() {
-    Current() = this;
-    SetPictureFileReader(Read);
+    graphics::PictureFileReader = [this](std::string_view name) -> std::optional<std::vector<uint8_t>> {
+      ++reads[std::string(name)];
+      auto it = files.find(name);
+      if (it == files.end()) return std::nullopt;
+      return it->second;
+    };
   }
-  ~MemoryFiles() {
-    SetPictureFileReader(nullptr);
-    Current() = nullptr;
-  }
+  ~MemoryFiles() { graphics::PictureFileReader = nullptr; }
   MemoryFiles(const MemoryFiles&) = delete;
   MemoryFiles& operator=(const MemoryFiles&) = delete;
 
@@ -39,19 +42,6 @@ class MemoryFiles {
 
   std::map<std::string, std::vector<uint8_t>, std::less<>> files;
   std::map<std::string, int, std::less<>> reads;
-
- private:
-  static MemoryFiles*& Current() {
-    static MemoryFiles* current = nullptr;
-    return current;
-  }
-  static std::optional<std::vector<uint8_t>> Read(std::string_view name) {
-    MemoryFiles* self = Current();
-    ++self->reads[std::string(name)];
-    auto it = self->files.find(name);
-    if (it == self->files.end()) return std::nullopt;
-    return it->second;
-  }
 };
 
-}  // namespace graphics::testing
+}  // namespace test_support

@@ -1,0 +1,327 @@
+#include "map/view/map_view.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/engine_start.h"
+#include "foundation/game_tables.h"
+#include "foundation/log_channels.h"
+#include "foundation/pascal.h"
+#include "foundation/reg_tree.h"
+#include "graphics/layers/change_list.h"
+#include "graphics/layers/layers.h"
+#include "graphics/layers/rect_pools.h"
+#include "map/drawers/anim_layer.h"
+#include "map/model/editor_map_settings.h"
+#include "map/model/ground_layer.h"
+#include "map/model/map_grid.h"
+#include "map/view/colour_tables.h"
+#include "map/view/effect_options.h"
+#include "map/view/layer_text.h"
+#include "map/view/map_view_hooks.h"
+#include "map/view/object_layer.h"
+#include "map/view/picture_registration.h"
+#include "platform/clock.h"
+#include "session/game_pause.h"
+
+namespace map {
+
+int32_t AnimationTime = 0;
+TMapViewState MapViewState;
+TMapViewEditorHooks MapViewEditorHooks;
+
+namespace {
+
+constexpr int32_t kMaxMarkerSteps = 100;
+
+// The effect option keys by byte; bytes 0..2 are always stored as 1, bytes 6 and 8
+// are never stored.
+struct TEffectKey {
+  int32_t index;
+  const char* name;
+  bool read_back;
+};
+constexpr TEffectKey kEffectKeys[] = {
+    {kEO_GroundAnimations, "EO_GroundAnimations", false},
+    {kEO_WaterAnimations, "EO_WaterAnimations", false},
+    {kEO_Shadows, "EO_Shadows", false},
+    {kEO_Birds, "EO_Birds", true},
+    {kEO_Flyes, "EO_Flyes", true},
+    {kEO_ColdMeats, "EO_ColdMeats", true},
+    {kEO_Subtitles, "EO_Subtitles", true},
+};
+
+int64_t drawing_total_ms = 0;
+int64_t simulation_total_ms = 0;
+int64_t measured_ticks = 0;
+
+bool EditorGameMode() { return MapViewEditorHooks.game_mode && MapViewEditorHooks.game_mode(); }
+
+int32_t EditorScale() {
+  if (!MapViewEditorHooks.scale) return 1;
+  const int32_t s = MapViewEditorHooks.scale();
+  return s == 2 || s == 4 || s == 8 ? s : 1;
+}
+
+void ComputeScaledSize() {
+  TMapViewState& s = MapViewState;
+  foundation::TMapViewRecord& v = foundation::MapView;
+  v.scaledWidth = static_cast<uint16_t>(v.width * s.scale);
+  v.scaledHeight = static_cast<uint16_t>(v.height * s.scale);
+  s.view_pixels = static_cast<int32_t>(v.scaledWidth) * static_cast<int32_t>(v.scaledHeight);
+}
+
+// Even origin and sizes, the origin inside the map's scroll limits: the pixel
+// bounds with the window size in the editor's edit mode, else the inner bounds
+// with the scaled size.
+void NormalizeView() {
+  if (CurrentMap == nullptr) return;
+  const bool edit_mode = foundation::isEditorProgram && !EditorGameMode();
+  foundation::NormalizeViewInBounds(edit_mode ? CurrentMap->pixel_bounds : CurrentMap->inner_bounds, edit_mode);
+}
+
+TRect WholeView() { return foundation::GetViewRect(); }
+
+void CountFrameRate() {
+  TMapViewState& s = MapViewState;
+  ++s.frames_this_second;
+  const uint32_t now = platform::TickCountMilliseconds();
+  if (now - s.second_start > 1000 || now < s.second_start) {
+    s.second_start = now;
+    s.frame_rate = s.frames_this_second;
+    s.frames_this_second = 0;
+  }
+}
+
+void FillVisibleHexRange() {
+  TMapViewState& s = MapViewState;
+  const foundation::TMapViewRecord& v = foundation::MapView;
+  s.first_column = v.x / 28;
+  s.first_row = v.y / 18;
+  s.visible_columns = v.scaledWidth / 28 + 1;
+  s.visible_rows = v.scaledHeight / 18 + 1;
+}
+
+}  // namespace
+
+TViewScroll ViewScrollOfFrame() {
+  return TViewScroll{MapViewState.scrolled_by_copy, MapViewState.dx, MapViewState.dy};
+}
+
+bool DrawMapFrame() {
+  TMapViewState& s = MapViewState;
+  foundation::TMapViewRecord& v = foundation::MapView;
+  if (!session::pause_flag && !session::pause_flag2) ++s.view_frame_counter;
+
+  // Order markers age once per 30 ms unit, at most 100 steps a frame.
+  s.marker_steps = 0;
+  if (s.last_animation_time != -1 && AnimationTime > s.last_animation_time)
+    s.marker_steps = std::min(AnimationTime - s.last_animation_time, kMaxMarkerSteps);
+  s.last_animation_time = AnimationTime;
+
+  s.scale = EditorScale();
+  ComputeScaledSize();
+  CountFrameRate();
+
+  if (EffectOptions != s.effect_copy) {
+    s.full_redraw_request = true;
+    s.effect_copy = EffectOptions;
+  }
+
+  NormalizeView();
+  FillVisibleHexRange();
+  graphics::rectman_new_frame();
+
+  const int32_t width = v.scaledWidth, height = v.scaledHeight;
+  if (width != s.last_width || height != s.last_height || s.view_resized) {
+    graphics::rectman_add_full_redraw(WholeView());
+    RecreateGroundLayer();
+    RecreateObjLayer();
+    AnimLayerClear();
+    s.view_resized = false;
+  }
+
+  s.dx = s.last_x - v.x;
+  s.dy = s.last_y - v.y;
+  s.scrolled_by_copy = false;
+  if (std::abs(s.dx) + std::abs(s.dy) != 0) {
+    if (5 * std::abs(s.dx) < 4 * width && 5 * std::abs(s.dy) < 4 * height) {
+      graphics::rectman_set_scroll(s.dx, s.dy);
+      // The layers move only when the rectangle manager took the step (it refuses
+      // it while a full redraw is pending).
+      int32_t sx = 0, sy = 0;
+      s.scrolled_by_copy = graphics::rectman_get_scroll(sx, sy);
+    } else {
+      graphics::rectman_add_full_redraw(WholeView());
+    }
+  }
+
+  graphics::chlist_next_frame();
+  if (s.full_redraw_request) {
+    graphics::rectman_add_gr_rect(WholeView());
+    s.full_redraw_request = false;
+  }
+
+  AnimLayerRestore();
+  graphics::cliplist_sync_view();
+  DrawGround();
+  DrawObjects();
+  AnimLayerDraw();
+  s.new_picture = true;
+  if (s.scrolled_by_copy) graphics::chlist_set_scroll(s.dx, s.dy);
+
+  if (s.overlay_request && MapViewEditorHooks.draw_overlay) {
+    const bool overlay_shown = !EditorMapSettings.HideOverlay1 || !EditorMapSettings.HideOverlay2;
+    const bool debug = MapViewEditorHooks.debug_overlay && MapViewEditorHooks.debug_overlay();
+    if ((EditorGameMode() && overlay_shown) || (!EditorGameMode() && debug)) MapViewEditorHooks.draw_overlay();
+  }
+
+  s.last_x = v.x;
+  s.last_y = v.y;
+  s.last_width = width;
+  s.last_height = height;
+  // The minimap's refresh joins here with the minimap.
+  return false;
+}
+
+void RedrawMapFrame() {
+  RequestViewRedraw();
+  DrawMapFrame();
+}
+
+void RequestViewRedraw() {
+  MapViewState.full_redraw_request = true;
+  MapViewState.overlay_request = true;
+}
+
+void RequestViewRefresh() { MapViewState.overlay_request = true; }
+
+void SetViewResized() { MapViewState.view_resized = true; }
+
+void TickMapView() {
+  TickObjectAnimations();
+  AnimLayerUpdate();
+}
+
+void PasteViewToWindow(graphics::win* window) {
+  graphics::layer16* layer = GetObjLayer();
+  if (window == nullptr || layer == nullptr) return;
+  if (MapViewState.zbuffer_view) {
+    graphics::paste_layer2win_zmap(layer, window, ZBufferColours);
+  } else {
+    switch (MapViewState.scale) {
+      case 2:
+        graphics::layer_zoomout2x(layer, window);
+        break;
+      case 4:
+        graphics::layer_zoomout4x(layer, window);
+        break;
+      case 8:
+        graphics::layer_zoomout8x(layer, window);
+        break;
+      default:
+        graphics::paste_layer2win(layer, window);
+        break;
+    }
+  }
+  const bool overlay_shown = !EditorMapSettings.HideOverlay1 || !EditorMapSettings.HideOverlay2;
+  if (EditorGameMode() && overlay_shown && MapViewEditorHooks.paste_overlay) MapViewEditorHooks.paste_overlay(window);
+}
+
+graphics::layer16* GetFrameObjLayer() { return GetObjLayer(); }
+graphics::layer32* GetFrameLayer32() { return GetObjLayer32(); }
+
+void SaveEffectOptions() {
+  foundation::TRegTree* tree = foundation::ProfileRegTree.get();
+  if (tree == nullptr) return;
+  for (const TEffectKey& key : kEffectKeys)
+    tree->WriteBool(key.name, key.read_back ? EffectOptions[static_cast<size_t>(key.index)] != 0 : true);
+}
+
+void LoadEffectOptions() {
+  foundation::TRegTree* tree = foundation::ProfileRegTree.get();
+  for (const TEffectKey& key : kEffectKeys) {
+    uint8_t value = 1;
+    if (key.read_back && tree != nullptr) value = tree->ReadBool(key.name, true) ? 1 : 0;
+    EffectOptions[static_cast<size_t>(key.index)] = value;
+  }
+  EffectOptions[8] = 1;
+}
+
+// --- Life cycle ---------------------------------------------------------------------------------
+
+void InitMapViewModule() {
+  EditorMapSettings.HideUnits = false;
+  EditorMapSettings.HideEnvironment = false;
+  EditorMapSettings.HideOverlay1 = false;
+  EditorMapSettings.HideOverlay2 = true;
+  MapViewState = TMapViewState{};
+  BuildMapColourTables();
+}
+
+void DoneMapViewModule() { DumpRegPicLogs(); }
+
+void InitMapView() {
+  TMapViewState& s = MapViewState;
+  s.view_frame_counter = 0;
+  s.last_x = s.last_y = s.last_width = s.last_height = 0;
+  s.effect_copy = EffectOptions;
+  s.full_redraw_request = false;
+  s.scale = EditorScale();
+  ComputeScaledSize();
+  const foundation::TMapViewRecord& v = foundation::MapView;
+  graphics::chlist_reset(v.scaledWidth, v.scaledHeight);
+  graphics::cliplist_reset(v.scaledWidth, v.scaledHeight);
+  InitGround();
+  CreateObjLayer();
+  AnimLayerCreate();
+  if (MapViewEditorHooks.create_overlay) MapViewEditorHooks.create_overlay();
+  InitGameScreenTextStyle();
+  BuildMapColourTables();
+  s.last_animation_time = -1;
+}
+
+void MapViewSessionStart() {
+  GroundNewMap();
+  AnimLayerNewMap();
+  MapViewState.full_redraw_request = true;
+  MapViewState.last_animation_time = -1;
+}
+
+void MapViewNewSession() {
+  GroundSessionReset();
+  AnimLayerClearEffects();
+  ReleaseAllObjectPictures();
+}
+
+void MapViewEndSession() {
+  GroundSessionReset();
+  AnimLayerClear();
+  ReleaseAllObjectPictures();
+}
+
+void DoneMapView() {
+  FreeGround();
+  ReleaseAllObjectPictures();
+  FreeObjLayer();
+  AnimLayerDestroy();
+}
+
+void AddFrameTimes(int64_t drawing_ms, int64_t simulation_ms, int64_t ticks) {
+  drawing_total_ms += drawing_ms;
+  simulation_total_ms += simulation_ms;
+  measured_ticks += ticks;
+}
+
+void LogFrameStatistics(bool time_demo) {
+  if (!time_demo) return;
+  const int64_t ticks = std::max<int64_t>(measured_ticks, 1);
+  const int64_t drawing = drawing_total_ms / ticks, simulation = simulation_total_ms / ticks;
+  const int64_t sum = drawing + simulation;
+  foundation::WriteLog(12, "av tick gr/mc/tot (ms):" + std::to_string(drawing) + " / " + std::to_string(simulation) +
+                               " / " + std::to_string(sum));
+  if (sum >= 1) foundation::WriteLog(12, "av fps:" + std::to_string(1000 / sum));
+}
+
+}  // namespace map

@@ -1,0 +1,419 @@
+#include "map/view/object_layer.h"
+
+#include <map>
+#include <string>
+
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "foundation/log_channels.h"
+#include "graphics/layers/change_list.h"
+#include "graphics/layers/layers.h"
+#include "graphics/layers/rect.h"
+#include "graphics/layers/rect_pools.h"
+#include "graphics/layers/side_palettes.h"
+#include "map/drawers/object_drawing.h"
+#include "map/model/editor_map_settings.h"
+#include "map/model/ground_layer.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "map/model/visibility_mode.h"
+#include "map/view/effect_options.h"
+#include "map/view/map_view_hooks.h"
+#include "map/view/screen_sectors.h"
+#include "session/view_state.h"
+
+namespace map {
+
+using simulation::PQMUnit;
+
+namespace {
+
+constexpr const char* kUnit = "u_objlayer";
+constexpr size_t kDrawListGrowth = 1000;
+constexpr int32_t kCrazyCoordinate = 100000;
+constexpr int32_t kOutlineAllowance = 130;
+
+graphics::layer16* obj_layer = nullptr;
+graphics::layer32* obj_layer32 = nullptr;
+std::vector<TDrawListEntry> draw_list;
+bool sorting = true;
+int32_t repainted_rects = 0;
+
+std::array<TRegPicPair, simulation::kMaxBattleFlags + 1> flag_pictures{};
+std::map<const simulation::TCorpse*, TRegPicPair> corpse_pictures;
+
+// An inconsistency of one thing is logged and the loop goes on with the next.
+void LogSkipped(const std::exception& e) { foundation::WriteLog(13, e.what()); }
+
+TRect ViewRect() { return foundation::GetViewRect(); }
+
+bool RectIsCrazy(const TRect& r) {
+  auto crazy = [](int32_t v) { return v < -kCrazyCoordinate || v > kCrazyCoordinate; };
+  return crazy(r.Left) || crazy(r.Top) || crazy(r.Right) || crazy(r.Bottom);
+}
+
+// Invalidates the union of both lists' bounds and frees them.
+void ReleaseLists(TRegPic*& current, TRegPic*& previous) {
+  TRect r = kEmptyRect;
+  if (current != nullptr) r = UnionRect(r, current->Bounds());
+  if (previous != nullptr) r = UnionRect(r, previous->Bounds());
+  if (!IsEmptyRect(r)) graphics::rectman_add_or_rect(r);
+  RegPicFree(current, previous);
+}
+void ReleasePair(TRegPicPair& pair) { ReleaseLists(pair.current, pair.previous); }
+
+void CheckSorted() {
+  for (size_t i = 1; i < draw_list.size(); ++i)
+    QUEL_ASSERT(draw_list[i - 1].key >= draw_list[i].key, "chyba trizeni pole v objdraw2_reg_rp.", kUnit);
+}
+
+void DrawGameObject(PQMUnit object) {
+  RefreshScreenPoint(object);
+  switch (object->kind) {
+    case simulation::kKindPerson: {
+      auto* person = static_cast<simulation::TQMHuman*>(object);
+      const PQMUnit holder = person->inside.get();
+      uint8_t mode = 0;
+      if (person->inside_param == 1 && holder != nullptr) {
+        mode = ObjFogMode(holder);
+      } else if (holder != nullptr || (!ViewerSees(object) && SeeAll == 0)) {
+        mode = 2;
+      }
+      DrawPersonObject(object, mode);
+      break;
+    }
+    case simulation::kKindVehicle:
+      DrawVehicleObject(object, ViewerSees(object) || SeeAll != 0 ? 0 : 2);
+      break;
+    case simulation::kKindBuilding:
+      DrawBuildingObject(object, ObjFogMode(object));
+      break;
+    default:
+      QUEL_ASSERT(false, "DrawObjects: unknown object kind " + std::to_string(object->kind), kUnit);
+  }
+  if (object->regpic1 != nullptr) objdraw2_reg_rp(object->regpic1, kDrawUnits);
+}
+
+void DrawEnvironment() {
+  for (int32_t i = 0; i < simulation::SimulationEntryCount; ++i) {
+    try {
+      simulation::tenvelement* e = simulation::SimulationEntryList[static_cast<size_t>(i)];
+      QUEL_ASSERT(e != nullptr, "prekazky[" + std::to_string(i + 1) + "] = nil!", kUnit);
+      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(e->x, e->y), "neplatny hex prekazky " + std::to_string(i + 1),
+                  kUnit);
+      const auto mode = static_cast<uint8_t>(SeeAll != 0 ? 0 : HexFogState(e->x, e->y));
+      MakeEnvPictures(e);
+      DrawEnvObject(*e, mode);
+      if (e->regpic1 != nullptr) objdraw2_reg_rp(e->regpic1, kDrawEnvironment);
+    } catch (const foundation::EAssertionFailed& e) {
+      LogSkipped(e);
+    }
+  }
+}
+
+void DrawCrates() {
+  for (PQMUnit crate : simulation::ArrivalList) {
+    if (crate == nullptr || crate->kind != simulation::kKindCrate) continue;
+    try {
+      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(crate->x, crate->y), "neplatny hex bedny!", kUnit);
+      // Crates under fog are shown by their fog objects.
+      if (SeeAll == 0 && HexFogState(crate->x, crate->y) != 0) continue;
+      DrawCrateObject(crate, 0);
+      if (crate->regpic1 != nullptr) objdraw2_reg_rp(crate->regpic1, kDrawUnits);
+    } catch (const foundation::EAssertionFailed& e) {
+      LogSkipped(e);
+    }
+  }
+}
+
+void DrawFlags() {
+  for (int32_t i = 1; i <= simulation::BattleFlagCount && i <= simulation::kMaxBattleFlags; ++i) {
+    try {
+      const simulation::TBattleFlag& flag = simulation::BattleFlags[static_cast<size_t>(i)];
+      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(flag.x, flag.y),
+                  "neplatny hex bflag[" + std::to_string(i) + "]!", kUnit);
+      uint8_t mode = 0;
+      if (!(HexFogState(flag.x, flag.y) == 0 || SeeAll != 0 || flag.side == foundation::PlayerSide)) {
+        const PQMUnit there = HexRows[flag.y][flag.x].occupant;
+        if (there != nullptr && there->kind == simulation::kKindBuilding) {
+          mode = ViewerSees(there) ? 0 : 2;
+        } else {
+          mode = 2;
+        }
+      }
+      TRegPicPair& pair = FlagPictures(i);
+      DrawFlagObject(flag, pair, mode);
+      if (pair.current != nullptr) objdraw2_reg_rp(pair.current, kDrawFlags);
+    } catch (const foundation::EAssertionFailed& e) {
+      LogSkipped(e);
+    }
+  }
+}
+
+TRegPicPair& MadePair(TRegPicPair& pair, const void* owner, const char* name) {
+  if (pair.current == nullptr) pair.current = new TRegPic(owner, name);
+  if (pair.previous == nullptr) pair.previous = new TRegPic(owner, name);
+  return pair;
+}
+
+}  // namespace
+
+// --- The layer ------------------------------------------------------------------------------------
+
+graphics::layer16* GetObjLayer() { return obj_layer; }
+graphics::layer32* GetObjLayer32() { return obj_layer32; }
+
+void CreateObjLayer() {
+  graphics::priprav_palety_travy();
+  if (obj_layer == nullptr) {
+    obj_layer = graphics::create_layer_zbuffer(foundation::MapView.scaledWidth, foundation::MapView.scaledHeight, "obj");
+    graphics::clear_layer_zbuffer(obj_layer, 0);
+  }
+  if (obj_layer32 == nullptr) obj_layer32 = graphics::layer_to_layer32(obj_layer);
+}
+
+void RecreateObjLayer() {
+  graphics::free_layer(obj_layer);
+  obj_layer = graphics::create_layer_zbuffer(foundation::MapView.scaledWidth, foundation::MapView.scaledHeight, "obj");
+  graphics::clear_layer_zbuffer(obj_layer, 0);
+  graphics::cliplist_reset(foundation::MapView.scaledWidth, foundation::MapView.scaledHeight);
+  graphics::free_layer32(obj_layer32);
+  obj_layer32 = graphics::layer_to_layer32(obj_layer);
+}
+
+void FreeObjLayer() {
+  graphics::free_layer(obj_layer);
+  graphics::free_layer32(obj_layer32);
+  graphics::uvolni_palety_travy();
+}
+
+// --- The draw list ------------------------------------------------------------------------------------
+
+void StartObjectRegistration() {
+  draw_list.clear();
+  sorting = true;
+}
+
+void SetDrawListSorting(bool on) { sorting = on; }
+
+void objdraw2_reg_rp(TRegPic* list, int32_t draw_class) {
+  if (list == nullptr) return;
+  const TRect bounds = list->Bounds();
+  if (IsEmptyRect(bounds) || !graphics::RectsIntersect(bounds, ViewRect())) return;
+  if (list->changed != 0) graphics::rectman_add_or_rect(bounds);
+  TDrawListEntry entry;
+  entry.unchanged = static_cast<uint8_t>(1 - (list->changed != 0 ? 1 : 0));
+  entry.occlusion_test = list->occlusion_test;
+  entry.draw_class = draw_class;
+  entry.key = -bounds.Bottom;
+  entry.list = list;
+  if (draw_list.size() == draw_list.capacity()) draw_list.reserve(draw_list.size() + kDrawListGrowth);
+  if (!sorting) {
+    draw_list.push_back(entry);
+    return;
+  }
+  // Before the first entry with a smaller key: bottoms ascending, equal bottoms in
+  // registration order.
+  auto it = draw_list.begin();
+  while (it != draw_list.end() && it->key >= entry.key) ++it;
+  draw_list.insert(it, entry);
+  CheckSorted();
+}
+
+int32_t DrawListCount() { return static_cast<int32_t>(draw_list.size()); }
+const TDrawListEntry& DrawListEntry(int32_t i) { return draw_list.at(static_cast<size_t>(i)); }
+
+void DrawObjects() {
+  StartObjectRegistration();
+  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+  for (int32_t id = 1; id <= last; ++id) {
+    const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)];
+    if (object == nullptr || object->placed == 0) continue;
+    try {
+      DrawGameObject(object);
+    } catch (const foundation::EAssertionFailed& e) {
+      LogSkipped(e);
+    }
+  }
+  SetDrawListSorting(false);
+  // The spots of the map effects, the corpses and the remembered objects under
+  // fog join here once their lists exist.
+  DrawEnvironment();
+  DrawCrates();
+  DrawFlags();
+  RepaintObjLayer();
+}
+
+bool DrawClassHidden(int32_t draw_class) {
+  switch (draw_class) {
+    case kDrawUnits:
+    case kDrawFlags:
+      return EditorMapSettings.HideUnits;
+    case kDrawEnvironment:
+      return EditorMapSettings.HideEnvironment;
+    case kDrawCorpses:
+      return EffectOptions[kEO_ColdMeats] == 0;
+    default:
+      return false;
+  }
+}
+
+void RepaintObjLayer() {
+  if (obj_layer == nullptr) return;
+  const TRect view = ViewRect();
+  TRect sector;
+  while (PopDirtySector(sector))
+    if (graphics::RectsIntersect(sector, view)) graphics::rectman_add_or_rect(sector);
+  int32_t dx = 0, dy = 0;
+  if (graphics::rectman_get_scroll(dx, dy)) graphics::layer_scroll(obj_layer, dx, dy);
+  repainted_rects = 0;
+  graphics::rectman_optimize_or_rects(view);
+  TRect r;
+  while (graphics::rectman_get_or_rect(r)) {
+    try {
+      QUEL_ASSERT(!RectIsCrazy(r), "crazy rect in objrects!", kUnit);
+    } catch (const foundation::EAssertionFailed& e) {
+      LogSkipped(e);
+      continue;
+    }
+    const TRect lr{r.Left - view.Left, r.Top - view.Top, r.Right - view.Left, r.Bottom - view.Top};
+    graphics::add_change_bounds(TRect{lr.Left, lr.Top, lr.Right - 1, lr.Bottom - 1});
+    ++repainted_rects;
+    graphics::set_new_cliper_r(obj_layer, lr);
+    if (!graphics::RectIsEmpty(obj_layer->clip)) {
+      if (obj_layer32 != nullptr) obj_layer32->clip = obj_layer->clip;
+      DrawGroundWithFog(r, obj_layer);
+      if (MapViewEditorHooks.background) MapViewEditorHooks.background(obj_layer, obj_layer->clip);
+      PaintObjectsInRect(obj_layer->clip);
+    }
+    graphics::kill_old_cliper(obj_layer);
+  }
+}
+
+void PaintObjectsInRect(const TRect& rect) {
+  graphics::cliplist_add(rect);
+  const TRect map_rect{rect.Left + foundation::MapView.x, rect.Top + foundation::MapView.y,
+                       rect.Right + foundation::MapView.x, rect.Bottom + foundation::MapView.y};
+  auto overlapping = [&](const TDrawListEntry& e) {
+    return !DrawClassHidden(e.draw_class) && graphics::RectsIntersect(e.list->Bounds(), map_rect);
+  };
+  auto paint = [&](const TDrawListEntry& e) {
+    try {
+      const int32_t outline = e.list->outline_mode;
+      if (outline == 4) return;
+      if (outline <= 0) {
+        e.list->Draw(obj_layer);
+      } else {
+        e.list->DrawOutline(obj_layer, kOutlineAllowance);
+      }
+    } catch (const foundation::EAssertionFailed& ex) {
+      LogSkipped(ex);
+    }
+  };
+  for (const TDrawListEntry& e : draw_list)
+    if (e.list->occlusion_test == 0 && overlapping(e)) paint(e);
+  for (const TDrawListEntry& e : draw_list)
+    if (e.list->occlusion_test != 0 && overlapping(e)) paint(e);
+  for (const TDrawListEntry& e : draw_list) {
+    if (e.list->occlusion_test == 0 || e.list->outline_mode != 0 || !overlapping(e)) continue;
+    try {
+      e.list->DrawOutline(obj_layer, kOutlineAllowance);
+    } catch (const foundation::EAssertionFailed& ex) {
+      LogSkipped(ex);
+    }
+  }
+}
+
+int32_t RepaintedRectCount() { return repainted_rects; }
+
+// --- Fog and sight ----------------------------------------------------------------------------------
+
+bool ViewerSees(PQMUnit object) {
+  return object != nullptr && object->seen[static_cast<size_t>(session::ViewingSide % simulation::kSideCount)] > 0;
+}
+
+uint8_t ObjFogMode(PQMUnit object) { return ViewerSees(object) || SeeAll != 0 ? 0 : 2; }
+
+void TickObjectAnimations() {
+  const int32_t last = foundation::RangeChecked(simulation::ObjectTableCount, 0, simulation::kMaxObjects);
+  for (int32_t id = 1; id <= last; ++id) {
+    const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)];
+    if (object == nullptr || object->placed == 0) continue;
+    if (object->kind == simulation::kKindPerson || object->kind == simulation::kKindVehicle) AnimStep(object);
+  }
+}
+
+// --- The store ---------------------------------------------------------------------------------------
+
+TRegPicPair& FlagPictures(int32_t flag) {
+  TRegPicPair& pair = flag_pictures[static_cast<size_t>(foundation::RangeChecked(flag, 1, simulation::kMaxBattleFlags))];
+  return MadePair(pair, &pair, "vlajka");
+}
+
+void MakeEnvPictures(simulation::tenvelement* element) {
+  if (element->regpic1 == nullptr) element->regpic1 = new TRegPic(element, "prekazka");
+  if (element->regpic2 == nullptr) element->regpic2 = new TRegPic(element, "prekazka");
+}
+
+TRegPicPair& CorpsePictures(const simulation::TCorpse* corpse) {
+  return MadePair(corpse_pictures[corpse], corpse, "mrtvola");
+}
+
+void obj_draw_jednotka_opustila_mapu(PQMUnit object) {
+  if (object == nullptr) return;
+  try {
+    if (object->regpic1 != nullptr && object->regpic2 != nullptr) ReleaseLists(object->regpic1, object->regpic2);
+  } catch (const std::exception& e) {
+    RegPicFree(object->regpic1, object->regpic2);
+    throw foundation::EQuelError(std::string("procedure obj_draw_jednotka_opustila_mapu(obj:PQMUnit); ") + e.what());
+  }
+  RegPicFree(object->regpic1, object->regpic2);
+}
+
+void ReleaseSpotPictures(TRegPicPair& lists) {
+  if (lists.current != nullptr && lists.previous != nullptr) ReleasePair(lists);
+  lists.current = nullptr;
+  lists.previous = nullptr;
+}
+
+void ReleaseFlagPictures(int32_t flag) {
+  if (flag < 1 || flag > simulation::kMaxBattleFlags) return;
+  TRegPicPair& pair = flag_pictures[static_cast<size_t>(flag)];
+  // A flag that was never drawn has nothing to release.
+  if (pair.current != nullptr && pair.previous != nullptr) ReleasePair(pair);
+}
+
+void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
+  auto it = corpse_pictures.find(corpse);
+  if (it == corpse_pictures.end()) return;
+  if (it->second.current != nullptr && it->second.previous != nullptr) ReleasePair(it->second);
+  corpse_pictures.erase(it);
+}
+
+void obj_draw_env_left_map(simulation::tenvelement* element) {
+  if (element == nullptr) return;
+  try {
+    ReleaseLists(element->regpic1, element->regpic2);
+  } catch (const std::exception& e) {
+    LogSkipped(e);
+  }
+  RegPicFree(element->regpic1, element->regpic2);
+}
+
+void ReleaseAllObjectPictures() {
+  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+  for (int32_t id = 1; id <= last; ++id) {
+    if (const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)]) RegPicFree(object->regpic1, object->regpic2);
+  }
+  for (PQMUnit object : simulation::ArrivalList)
+    if (object != nullptr) RegPicFree(object->regpic1, object->regpic2);
+  for (int32_t i = 0; i < simulation::SimulationEntryCount; ++i) {
+    if (simulation::tenvelement* e = simulation::SimulationEntryList[static_cast<size_t>(i)])
+      RegPicFree(e->regpic1, e->regpic2);
+  }
+  for (TRegPicPair& pair : flag_pictures) RegPicFree(pair);
+  for (auto& [corpse, pair] : corpse_pictures) RegPicFree(pair);
+  corpse_pictures.clear();
+}
+
+}  // namespace map

@@ -1,0 +1,100 @@
+// The object layer: the 16-bit layer with z-buffer in which the map view's picture
+// is finished each frame.
+//
+// Each frame every object's drawer registers the object's pictures (its pair of
+// TRegPic lists); objdraw2_reg_rp collects the lists that touch the view into one
+// draw list and marks the changed ones dirty. The game objects are inserted sorted
+// by the bottom edge of their bounds (equal bottoms keep registration order, which
+// is ascending object number); everything registered after them is appended. The
+// repaint then redraws only the dirty rectangles: the ground through the fog, then
+// the lists that overlap the rectangle in three passes (lists without occlusion
+// test, lists with it, then the outline of the mostly hidden ones). An unchanged
+// object outside every dirty rectangle costs one overlap test per rectangle.
+//
+// A game object's lists live in its record from its first drawing until it
+// leaves the map; environment elements, corpses and flags get theirs made here. Releasing a pair repaints the union
+// of both lists' bounds; releasing the pair of a thing that was never drawn
+// releases nothing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/rect.h"
+#include "map/view/picture_registration.h"
+#include "simulation/object_table.h"
+
+namespace graphics {
+struct layer16;
+struct layer32;
+}  // namespace graphics
+
+namespace map {
+
+// Draw classes of the draw list.
+constexpr int32_t kDrawUnits = 1;  // units, buildings, crates and fog objects
+constexpr int32_t kDrawEnvironment = 2;
+constexpr int32_t kDrawCorpses = 3;
+constexpr int32_t kDrawFlags = 4;
+constexpr int32_t kDrawSpots = 5;
+
+// One entry of the draw list.
+struct TDrawListEntry {
+  uint8_t unchanged = 0;
+  uint8_t occlusion_test = 0;
+  int32_t draw_class = 0;
+  int32_t key = 0;  // - bottom of the list's bounds
+  TRegPic* list = nullptr;
+};
+
+graphics::layer16* GetObjLayer();
+graphics::layer32* GetObjLayer32();
+// The layer at the scaled view size (z-buffer 0) and its twin, when missing.
+void CreateObjLayer();
+// Both anew at the current scaled size; the clip list reset to it.
+void RecreateObjLayer();
+void FreeObjLayer();
+
+// Empties the draw list and turns sorting on (the start of a frame's registration).
+void StartObjectRegistration();
+void SetDrawListSorting(bool on);
+void objdraw2_reg_rp(TRegPic* list, int32_t draw_class);
+int32_t DrawListCount();
+const TDrawListEntry& DrawListEntry(int32_t i);
+
+// Registers everything for this frame and repaints the dirty parts.
+void DrawObjects();
+void RepaintObjLayer();
+// rect in layer pixels.
+void PaintObjectsInRect(const TRect& rect);
+// Dirty rectangles repainted in the last repaint.
+int32_t RepaintedRectCount();
+// Whether a draw class is hidden now (editor layer switches, corpses option).
+bool DrawClassHidden(int32_t draw_class);
+
+// 0 when the viewing side sees the object or the fog is off, else 2.
+uint8_t ObjFogMode(simulation::PQMUnit object);
+// Whether the viewing side sees the object.
+bool ViewerSees(simulation::PQMUnit object);
+
+// Per tick: people and vehicles on the map advance their picture animation.
+void TickObjectAnimations();
+
+// --- The lists of things on the map ---------------------------------------------------------------
+// Game objects and environment elements keep their lists in their records
+// (regpic1 current, regpic2 previous); the layer makes an element's on first use.
+void MakeEnvPictures(simulation::tenvelement* element);
+// The pair of battle flag 1..32 and of a corpse, made on first use.
+TRegPicPair& FlagPictures(int32_t flag);
+TRegPicPair& CorpsePictures(const simulation::TCorpse* corpse);
+
+void obj_draw_jednotka_opustila_mapu(simulation::PQMUnit object);
+void ReleaseSpotPictures(TRegPicPair& lists);
+void ReleaseFlagPictures(int32_t flag);
+void ReleaseCorpsePictures(const simulation::TCorpse* corpse);
+void obj_draw_env_left_map(simulation::tenvelement* element);
+// Frees the lists of every object, element, flag and corpse without repainting
+// (a session's end).
+void ReleaseAllObjectPictures();
+
+}  // namespace map
