@@ -8,6 +8,7 @@
 #include "map/model/map_grid.h"
 #include "session/mission_state.h"
 #include "session/session_values.h"
+#include "simulation/creation_checks.h"
 #include "simulation/definitions.h"
 #include "simulation/grid_placement.h"
 #include "simulation/hex_geometry.h"
@@ -25,16 +26,20 @@ bool object_list_changed = false;
 
 namespace {
 
-// Sets bark_suppression for the life of a create routine.
+// Sets bark_suppression for the life of a create routine; a nested creation
+// (a behemoth's parts) leaves it set for the outer one.
 struct BarkSuppressed {
+  bool outer = bark_suppression;
   BarkSuppressed() { bark_suppression = true; }
-  ~BarkSuppressed() { bark_suppression = false; }
+  ~BarkSuppressed() { bark_suppression = outer; }
 };
 
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
 bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
 bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
+
+void set_start_values(TQMUnit& unit, const TCreateHead& head);
 
 }  // namespace
 
@@ -46,6 +51,16 @@ PQMUnit new_unit_record(const TCreateHead& head, uint8_t kind, int32_t number) {
     foundation::AssertFail("new_unit_record: bad kind " + foundation::IntToStr(kind), "UUnits", __LINE__);
   }
   const PQMUnit o = new_object_record(kind);
+  set_start_values(*o, head);
+  enter_object(o, number);
+  return o;
+}
+
+namespace {
+
+// The start values every new record takes from the head.
+void set_start_values(TQMUnit& unit, const TCreateHead& head) {
+  TQMUnit* const o = &unit;
   o->ident = head.ident.substr(0, 12);
   o->placed = head.placed ? 1 : 0;
   o->side = low_byte(head.side);
@@ -74,9 +89,9 @@ PQMUnit new_unit_record(const TCreateHead& head, uint8_t kind, int32_t number) {
   o->hit_side = -1;
   o->sound_slots.fill(-1);
   o->unsuitable.fill(-1);
-  enter_object(o, number);
-  return o;
 }
+
+}  // namespace
 
 void set_default_voice(TQMHuman& p) {
   if (p.voice == 0) {
@@ -247,17 +262,64 @@ TQMVehicle* create_vehicle(tvehiclecreate& r) {
   }
   UpdateVehicleStats(&v);
   if (v.placed) Place_unit(&v, true);
+  if (v.vehicle_type == 2 && v.chassis != 26 && !session::loading_flag) {
+    // The behemoth's nine parts: weapon, then the part's place (b, d) in the
+    // behemoth's frame and its drawing value c. (Definitions that make the
+    // part's chassis a behemoth too must not make parts without end.)
+    static constexpr int8_t kParts[9][4] = {{56, 1, 4, -1},  {56, 1, 14, 2}, {56, -1, 22, 1},
+                                            {56, -1, 32, -2}, {57, 2, 8, 1},  {57, -2, 26, -1},
+                                            {58, 0, 0, 0},    {58, 0, 12, 0}, {58, 0, 24, 0}};
+    for (size_t i = 0; i < 9; ++i) {
+      const int8_t* a = kParts[i];
+      v.parts[i + 1] = create_behemoth_part(&v, a[0], a[1], a[2], a[3]);
+    }
+  }
   return &v;
 }
 
-TQMBuilding* create_building(tbuildingcreate& r) {
-  if (!in_table(r.type, def_max_buildings)) {
-    throw foundation::EQuelError("Building definition error: druh=" + foundation::IntToStr(r.type));
+TQMVehicle* create_behemoth_part(TQMVehicle* behemoth, int32_t a, int32_t b, int32_t c, int32_t d) {
+  // The part's place turned with the behemoth's heading, as a shape item is.
+  tshape offset;
+  offset.items = {{static_cast<int16_t>(b), static_cast<int16_t>(d)}};
+  const THexOffset at = rotate_shape(offset, behemoth->dir).items[0];
+  tvehiclecreate r;
+  r.head = {0, false, "", behemoth->x + at.dx, behemoth->y + at.dy, behemoth->dir, behemoth->side, 3, 1000};
+  r.chassis = 26;
+  r.engine = 3;
+  r.control = 3;
+  r.weapon = a;
+  r.fuel = 100;
+  TQMVehicle* part = create_vehicle(r);
+  if (part == nullptr) return nullptr;
+  part->specs_values = {static_cast<int8_t>(c), static_cast<int8_t>(b), static_cast<int8_t>(d)};
+  part->parts[1] = behemoth;
+  part->weapon_dest_dir = static_cast<int16_t>(behemoth->dir * 6);
+  return part;
+}
+
+TQMVehicle* create_chassis25_vehicle(int32_t x, int32_t y, int32_t dir, int32_t side) {
+  tvehiclecreate r;
+  r.head = {0, true, "", x, y, dir, side, 3, 1000};
+  r.chassis = 25;  // its vehicle type supplies engine, control and weapon
+  r.fuel = 100;
+  if (!can_create_vehicle(r)) return nullptr;
+  TQMVehicle* v = create_vehicle(r);
+  if (v != nullptr) TrampleGrass(v, v->x, v->y, v->dir);
+  return v;
+}
+
+namespace {
+
+void check_building_type(int32_t type) {
+  if (!in_table(type, def_max_buildings)) {
+    throw foundation::EQuelError("Building definition error: druh=" + foundation::IntToStr(type));
   }
-  BarkSuppressed quiet;
-  const PQMUnit record = new_unit_record(r.head, kKindBuilding, r.head.number);
-  if (record == nullptr) return nullptr;
-  auto& b = *static_cast<TQMBuilding*>(record);
+}
+
+// The building values a new building and a preview building share: its extent,
+// type, level, footprint, consumption, turret, mason, user interface and modules;
+// the shapes only with_shapes.
+void set_building_values(TQMBuilding& b, const tbuildingcreate& r, bool with_shapes) {
   const tdefbuilding& def = building_definition(r.type);
   b.from_x = b.to_x = static_cast<int16_t>(b.x);
   b.from_y = b.to_y = static_cast<int16_t>(b.y);
@@ -268,16 +330,15 @@ TQMBuilding* create_building(tbuildingcreate& r) {
   b.druh = static_cast<uint16_t>(r.type);
   b.level = r.level;
   b.footprint = 0;
-  b.tvar = r.has_shape ? r.shape : rotate_shape(def.shape, b.dir);
-  b.entrances = rotate_shape(def.entrances, b.dir);
-  b.ring = shape_ring(b.tvar);
-  b.base = b.placed ? r.base : 0;
+  if (with_shapes) {
+    b.tvar = r.has_shape ? r.shape : rotate_shape(def.shape, b.dir);
+    b.entrances = rotate_shape(def.entrances, b.dir);
+    b.ring = shape_ring(b.tvar);
+  }
   b.consumption = static_cast<uint8_t>(game_constants.consumption_min);
   b.turret_dir = static_cast<int8_t>(((b.dir + 3) * 6) % 36);
   b.mason = r.mason;
   b.force_redraw = true;
-  if (!session::loading_flag && (def.kind == 2 || def.kind == 3 || (def.kind >= 16 && def.kind <= 25)))
-    LinkFactoryExtensions(b.side);
   b.user_interface = {1, 1, 1, 1};
   b.has_modules = def.kind >= 6 && def.kind <= 8;
   const int32_t module_type = find_building_type(9, b.nation);
@@ -291,6 +352,21 @@ TQMBuilding* create_building(tbuildingcreate& r) {
   b.module1_y = m1b.y;
   b.module2_x = m2b.x;
   b.module2_y = m2b.y;
+}
+
+}  // namespace
+
+TQMBuilding* create_building(tbuildingcreate& r) {
+  check_building_type(r.type);
+  BarkSuppressed quiet;
+  const PQMUnit record = new_unit_record(r.head, kKindBuilding, r.head.number);
+  if (record == nullptr) return nullptr;
+  auto& b = *static_cast<TQMBuilding*>(record);
+  const tdefbuilding& def = building_definition(r.type);
+  set_building_values(b, r, true);
+  b.base = b.placed ? r.base : 0;
+  if (!session::loading_flag && (def.kind == 2 || def.kind == 3 || (def.kind >= 16 && def.kind <= 25)))
+    LinkFactoryExtensions(b.side);
   UpdateBuildingStats(&b);
   // Whatever stands on the site goes.
   for (const THexOffset& item : b.tvar.items) {
@@ -306,6 +382,15 @@ TQMBuilding* create_building(tbuildingcreate& r) {
   }
   b.dismantle_health = b.health;
   return &b;
+}
+
+TQMBuilding* new_preview_building(const tbuildingcreate& r) {
+  check_building_type(r.type);
+  auto* b = static_cast<TQMBuilding*>(new_object_record(kKindBuilding));
+  set_start_values(*b, r.head);
+  set_building_values(*b, r, false);
+  b->base = 0;
+  return b;
 }
 
 void link_walls(TQMBuilding& b) {
@@ -333,6 +418,32 @@ tenvelement* create_enviroment(tenvcreate& r) {
   e->shape = r.shape_kind;
   RegisterEnvElement(e);
   return e;
+}
+
+int32_t add_battle_flag(int32_t side, int32_t x, int32_t y) {
+  if (BattleFlagCount >= kMaxBattleFlags) return 0;
+  TBattleFlag& f = BattleFlags[static_cast<size_t>(++BattleFlagCount)];
+  f = TBattleFlag{};
+  f.x = x;
+  f.y = y;
+  f.side = static_cast<int16_t>(side);
+  f.ident = static_cast<int16_t>(++BattleFlagIdentCounter);
+  f.options = {56, 71, 100, 17, 100};
+  return f.ident;
+}
+
+void init_battle_flag(int32_t n) {
+  if (!in_table(n, BattleFlagCount)) return;
+  BattleFlags[static_cast<size_t>(n)].state = 0;
+  priprav_paletu_pro_vlajku(n);
+}
+
+void remove_battle_flag(int32_t n) {
+  if (!in_table(n, BattleFlagCount)) return;
+  uvolni_paletu_vlajky(n);
+  for (int32_t i = n; i < BattleFlagCount; ++i) BattleFlags[static_cast<size_t>(i)] = BattleFlags[static_cast<size_t>(i + 1)];
+  BattleFlags[static_cast<size_t>(BattleFlagCount)] = TBattleFlag{};
+  --BattleFlagCount;
 }
 
 }  // namespace simulation

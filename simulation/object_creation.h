@@ -107,6 +107,29 @@ TQMVehicle* create_vehicle(tvehiclecreate& request);
 TQMBuilding* create_building(tbuildingcreate& request);
 tenvelement* create_enviroment(tenvcreate& request);
 
+// A behemoth's part: an unplaced chassis 26 vehicle with weapon a at the
+// behemoth's hex plus (b, d) turned to its heading; specs_values := (c, b, d)
+// and parts[1] := the behemoth. Nil when the vehicle cannot be made.
+TQMVehicle* create_behemoth_part(TQMVehicle* behemoth, int32_t a, int32_t b, int32_t c, int32_t d);
+// A placed chassis 25 vehicle of nation 3 (the transforming building's result)
+// after the vehicle check; nil when the check refuses it. Tramples the grass.
+TQMVehicle* create_chassis25_vehicle(int32_t x, int32_t y, int32_t dir, int32_t side);
+
+// A building record outside the world (number 0, in no table or list, no shapes,
+// base 0) for showing a planned building; the caller frees it with
+// free_object_record. A type outside the definitions raises the same error as
+// create_building.
+TQMBuilding* new_preview_building(const tbuildingcreate& request);
+
+// Battle flags, numbered 1..BattleFlagCount without gaps.
+// A new flag with the default options; its identifier (from a counter that only
+// grows), or 0 when the table is full.
+int32_t add_battle_flag(int32_t side, int32_t x, int32_t y);
+// Flag n gets state 0 and its pictures and palette; n outside the table: nothing.
+void init_battle_flag(int32_t n);
+// Flag n loses its pictures and palette and the flags behind it move down one place.
+void remove_battle_flag(int32_t n);
+
 // The set_default_voice rule: a voice from stream 7 by sex and nation.
 void set_default_voice(TQMHuman& person);
 // The wall links of a wall (KIND 40) with its walled neighbours.

@@ -186,7 +186,10 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     unlink_remote_person(obj);
   } else if (building != nullptr && is_teleport(obj) && building->teleport_x != 0) {
     RemoveSpec(building->teleport_x, building->teleport_y, 10);
-  } else if (obj->activity == 52 && obj->action_target != nullptr) {
+  } else if ((obj->activity == 52 || (building != nullptr && obj->activity == 29 && building->suspend == 52)) &&
+             obj->action_target != nullptr) {
+    // The object a building is making (activity 52, also while damage holds it
+    // suspended) never left the building: it goes with it.
     const PQMUnit target = obj->action_target;
     target->placed = 0;
     destroy_unit(target, false, false);

@@ -19,6 +19,7 @@ int32_t specs_count = 0;
 
 std::array<TBattleFlag, kMaxBattleFlags + 1> BattleFlags{};
 int32_t BattleFlagCount = 0;
+int32_t BattleFlagIdentCounter = 0;
 
 namespace {
 
@@ -142,6 +143,9 @@ void reset_object_table() {
     free_object_record(object);
   }
   next_serial = 1;
+  BattleFlags = {};
+  BattleFlagCount = 0;
+  BattleFlagIdentCounter = 0;
 }
 
 }  // namespace simulation

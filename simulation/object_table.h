@@ -358,9 +358,14 @@ struct TBattleFlag {
   int32_t x = 0, y = 0;
   int16_t side = 0;
   int16_t ident = 0;
+  std::array<int16_t, 5> options{};  // read by the damage evaluation, set by the script
+  int32_t state = 0;
+  map::TRegPic* regpic1 = nullptr;  // the flag's two picture registration lists
+  map::TRegPic* regpic2 = nullptr;
 };
 extern std::array<TBattleFlag, kMaxBattleFlags + 1> BattleFlags;
 extern int32_t BattleFlagCount;
+extern int32_t BattleFlagIdentCounter;  // the last identifier given; only grows
 
 // One placed environment element.
 struct tenvelement {

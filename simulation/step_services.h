@@ -87,4 +87,8 @@ void AssignBuildingsToBases();
 void LinkFactoryExtensions(int32_t side);
 void UpdateBasePower(int32_t base);
 
+// Battle flag pictures: the palette and picture lists of flag row n, and their release.
+void priprav_paletu_pro_vlajku(int32_t n);
+void uvolni_paletu_vlajky(int32_t n);
+
 }  // namespace simulation

@@ -51,4 +51,7 @@ void LinkFactoryExtensions(int32_t) {}
 void AssignBuildingsToBases() {}
 void UpdateBasePower(int32_t) {}
 
+void priprav_paletu_pro_vlajku(int32_t) {}
+void uvolni_paletu_vlajky(int32_t) {}
+
 }  // namespace simulation

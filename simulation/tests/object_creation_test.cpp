@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
+#include "simulation/creation_checks.h"
+#include "session/session_values.h"
 #include "simulation/tests/world_fixture.h"
 
 using namespace simulation;
@@ -112,6 +115,139 @@ TEST_F(ObjectCreation, BuildingsTakeTheirTurnedShapeAndClearTheSite) {
   } catch (const foundation::EQuelError& e) {
     EXPECT_STREQ(e.what(), "Building definition error: druh=3");
   }
+}
+
+// A chassis 25 vehicle is a behemoth here: it comes with its nine unplaced
+// parts, each at its place turned to the behemoth's heading.
+TEST_F(ObjectCreation, ABehemothComesWithItsNineParts) {
+  def_vehicles.chassis[25].vehicle_type = 2;
+  def_max_weapons = 61;
+  TQMVehicle* v = create_chassis25_vehicle(15, 12, 1, 2);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(hex_occupant(15, 12), v);
+  EXPECT_EQ(v->nation, 3);
+  EXPECT_EQ(v->weapon, 59);
+  EXPECT_EQ(v->turret_dir, 6);
+  struct Part {
+    int32_t weapon, x, y;
+    std::array<int8_t, 3> specs;
+  };
+  // Heading 1 turns (b, d) into (b - d, b).
+  const Part expected[10] = {{},
+                             {56, 17, 13, {4, 1, -1}},
+                             {56, 14, 13, {14, 1, 2}},
+                             {56, 13, 11, {22, -1, 1}},
+                             {56, 16, 11, {32, -1, -2}},
+                             {57, 16, 14, {8, 2, 1}},
+                             {57, 14, 10, {26, -2, -1}},
+                             {58, 15, 12, {0, 0, 0}},
+                             {58, 15, 12, {12, 0, 0}},
+                             {58, 15, 12, {24, 0, 0}}};
+  for (size_t i = 1; i <= 9; ++i) {
+    auto* part = static_cast<TQMVehicle*>(v->parts[i].get());
+    ASSERT_NE(part, nullptr) << i;
+    EXPECT_EQ(part->chassis, 26) << i;
+    EXPECT_EQ(part->weapon, expected[i].weapon) << i;
+    EXPECT_EQ(part->x, expected[i].x) << i;
+    EXPECT_EQ(part->y, expected[i].y) << i;
+    EXPECT_EQ(part->specs_values, expected[i].specs) << i;
+    EXPECT_EQ(part->parts[1].get(), v) << i;
+    EXPECT_EQ(part->side, 2) << i;
+    EXPECT_EQ(part->dir, 1) << i;
+    EXPECT_EQ(part->weapon_dest_dir, 6) << i;
+    EXPECT_EQ(part->placed, 0) << i;
+    EXPECT_EQ(part->grid_count, 0) << i;
+  }
+  // While a saved game loads the parts come from the save, not from here.
+  session::loading_flag = true;
+  tvehiclecreate r;
+  r.head = {0, false, "", 5, 5, 0, 1, 3, 1000};
+  r.chassis = 25;
+  const int32_t count = ObjectTableCount;
+  TQMVehicle* loaded = create_vehicle(r);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(ObjectTableCount, count + 1);
+  EXPECT_EQ(loaded->parts[1].get(), nullptr);
+}
+
+TEST_F(ObjectCreation, AChassis25VehicleIsRefusedWhereTheCheckRefuses) {
+  Building(15, 12);
+  const int32_t count = ObjectTableCount;
+  CreationError.clear();
+  EXPECT_EQ(create_chassis25_vehicle(15, 12, 0, 1), nullptr);
+  EXPECT_EQ(CreationError, "Cannot create on another object!");
+  EXPECT_EQ(ObjectTableCount, count);
+  // A combined chassis 25 on a free hex: the vehicle type supplies no parts.
+  TQMVehicle* v = create_chassis25_vehicle(5, 5, 3, 4);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->chassis, 25);
+  EXPECT_EQ(v->side, 4);
+  EXPECT_EQ(v->dir, 3);
+  EXPECT_EQ(v->weapon, 0);
+  EXPECT_EQ(hex_occupant(5, 5), v);
+}
+
+TEST_F(ObjectCreation, APreviewBuildingStaysOutsideTheWorld) {
+  tbuildingcreate r;
+  r.head = {5, true, "", 15, 12, 2, 1, 1, 700};
+  r.type = 1;
+  r.base = -1;
+  const int32_t count = ObjectTableCount;
+  const auto grid = Grid();
+  TQMBuilding* b = new_preview_building(r);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->cislo, 0);
+  EXPECT_EQ(object_by_number(5), nullptr);
+  EXPECT_EQ(ObjectTableCount, count);
+  EXPECT_TRUE(ArrivalList.empty());
+  EXPECT_TRUE(Grid() == grid) << "the grid is untouched";
+  EXPECT_EQ(b->kind, kKindBuilding);
+  EXPECT_EQ(b->druh, 1);
+  EXPECT_EQ(b->health, 700);
+  EXPECT_EQ(b->base, 0);
+  EXPECT_EQ(b->turret_dir, 30);
+  EXPECT_EQ(b->module1, 2);
+  EXPECT_EQ(b->state, 4);
+  EXPECT_EQ(b->path_a, -1);
+  EXPECT_TRUE(b->tvar.empty());
+  EXPECT_TRUE(b->entrances.empty());
+  EXPECT_TRUE(b->ring.empty());
+  free_object_record(b);
+  r.type = 3;
+  try {
+    new_preview_building(r);
+    FAIL();
+  } catch (const foundation::EQuelError& e) {
+    EXPECT_STREQ(e.what(), "Building definition error: druh=3");
+  }
+}
+
+TEST_F(ObjectCreation, BattleFlagsKeepTheirNumbersWithoutGaps) {
+  EXPECT_EQ(add_battle_flag(1, 4, 5), 1);
+  EXPECT_EQ(add_battle_flag(2, 6, 7), 2);
+  EXPECT_EQ(add_battle_flag(3, 8, 9), 3);
+  EXPECT_EQ(BattleFlags[2].side, 2);
+  EXPECT_EQ(BattleFlags[2].x, 6);
+  EXPECT_EQ(BattleFlags[2].y, 7);
+  EXPECT_EQ(BattleFlags[2].options, (std::array<int16_t, 5>{56, 71, 100, 17, 100}));
+  BattleFlags[3].state = 5;
+  init_battle_flag(3);
+  EXPECT_EQ(BattleFlags[3].state, 0);
+  remove_battle_flag(2);
+  EXPECT_EQ(BattleFlagCount, 2);
+  EXPECT_EQ(BattleFlags[2].ident, 3);
+  EXPECT_EQ(BattleFlags[2].side, 3);
+  EXPECT_EQ(BattleFlags[3].ident, 0);
+  // Identifiers only grow, also after a removal.
+  EXPECT_EQ(add_battle_flag(4, 1, 1), 4);
+  EXPECT_EQ(BattleFlagCount, 3);
+  remove_battle_flag(0);
+  remove_battle_flag(4);
+  EXPECT_EQ(BattleFlagCount, 3);
+  // A full table takes no more.
+  while (BattleFlagCount < kMaxBattleFlags) add_battle_flag(0, 2, 2);
+  EXPECT_EQ(add_battle_flag(0, 2, 2), 0);
+  EXPECT_EQ(BattleFlagCount, kMaxBattleFlags);
 }
 
 // Each refusal with its message; the fixture's map is 30 x 24 with the tree

@@ -139,6 +139,29 @@ TEST_F(ObjectDestruction, AnOccupantThatCannotBePlacedGoesWithTheBuilding) {
   EXPECT_EQ(DanglingReference(), "");
 }
 
+// A factory recycling a vehicle takes the vehicle with it, also while damage
+// holds the recycling suspended; any other activity leaves its target alone.
+TEST_F(ObjectDestruction, ARecyclingFactoryTakesItsVehicleAlong) {
+  struct Case {
+    int32_t activity;
+    uint8_t suspend;
+    bool vehicle_goes;
+  };
+  const Case cases[] = {{52, 0, true}, {29, 52, true}, {29, 28, false}, {28, 52, false}};
+  for (const Case& c : cases) {
+    TQMBuilding* b = Building(15, 12);
+    TQMVehicle* v = Vehicle(5, 5, 1, 0, false);
+    const int32_t number = v->cislo;
+    b->activity = c.activity;
+    b->suspend = c.suspend;
+    b->action_target = v;
+    destroy_unit(b, false, false);
+    EXPECT_EQ(object_by_number(number) == nullptr, c.vehicle_goes) << c.activity << "/" << int(c.suspend);
+    EXPECT_EQ(DanglingReference(), "");
+    if (!c.vehicle_goes) destroy_unit(v, false, false);
+  }
+}
+
 TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
   session::session_running = true;
   foundation::PlayerSide = 1;
