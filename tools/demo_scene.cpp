@@ -1,0 +1,444 @@
+#include "tools/demo_scene.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/engine_modules.h"
+#include "foundation/archive/pak.h"
+#include "foundation/archive/pak_module.h"
+#include "foundation/data_chain.h"
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "foundation/random_streams.h"
+#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/layers.h"
+#include "graphics/layers/side_palettes.h"
+#include "graphics/opengl/surfaces.h"
+#include "map/entry_points/sight.h"
+#include "map/model/ground_layer.h"
+#include "map/model/map_grid.h"
+#include "map/model/terrain_sections.h"
+#include "map/model/visibility_mode.h"
+#include "map/view/map_view.h"
+#include "map/view/screen_sectors.h"
+#include "platform/host_paths.h"
+#include "session/game_init.h"
+#include "session/mission_state.h"
+#include "session/view_state.h"
+#include "simulation/creation_checks.h"
+#include "simulation/definitions.h"
+#include "simulation/grid_placement.h"
+#include "simulation/map_bounds.h"
+#include "simulation/movement_data.h"
+#include "simulation/object_creation.h"
+#include "simulation/object_destruction.h"
+#include "tools/demo_map.h"
+
+namespace demo {
+
+namespace {
+
+using simulation::PQMUnit;
+
+// Demo definition numbers the scenes use.
+constexpr int32_t kValemen = 1, kKorrians = 2;
+constexpr uint8_t kAnimalClass = 12;
+constexpr int32_t kBuggy = 1, kHauler = 2, kCrawler = 3;
+constexpr int32_t kAutocannon = 4, kCargoBay = 12;
+constexpr int32_t kDepot = 1, kWorkshop = 2, kLab = 3, kStockade = 4;
+constexpr uint8_t kPine = 1, kBoulder = 2;
+// How far around a wanted hex a free one is searched.
+constexpr int32_t kSearchRings = 6;
+
+bool world_open = false;
+std::vector<std::string> warnings;
+
+// Runs one preparation of pictures or palettes; a set the demo data lacks is
+// noted (the drawers skip what is not loaded) and the scene goes on.
+void Prepare(const char* what, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const foundation::EQuelError& e) {
+    const std::string warning = std::string(what) + ": " + e.what();
+    for (const std::string& seen : warnings)
+      if (seen == warning) return;
+    warnings.push_back(warning);
+  }
+}
+
+// Calls try_at for the hexes around (column, row), nearest rows and columns first,
+// until it accepts one; false when none did.
+bool NearestAccepted(int32_t column, int32_t row, const std::function<bool(int32_t, int32_t)>& try_at) {
+  for (int32_t ring = 0; ring <= kSearchRings; ++ring) {
+    for (int32_t dy = -ring; dy <= ring; ++dy) {
+      for (int32_t dx = -ring; dx <= ring; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+        const int32_t x = column + dx, y = row + dy;
+        if (simulation::invalid_hex(x, y)) continue;
+        if (try_at(x, y)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// --- One object of each kind, checked, created and given its pictures -------------------------------
+
+struct TPersonPlan {
+  int32_t side = 1, nation = kValemen;
+  uint8_t class_ = 1, sex = 1;
+  int32_t dir = 0, hp = 1000;
+};
+
+// The sprite colour code comes from the person's face portrait, which the game
+// screens make; until a portrait gives one, the scene takes face kind 1's.
+void GiveColourCode(simulation::TQMHuman* person) {
+  if (person == nullptr || !person->color_code.empty()) return;
+  person->color_code = "1";
+  person->color_digit = 1;
+}
+
+simulation::TQMHuman* AddPerson(int32_t column, int32_t row, const TPersonPlan& plan) {
+  simulation::TQMHuman* made = nullptr;
+  NearestAccepted(column, row, [&](int32_t x, int32_t y) {
+    // A person enters a vehicle standing on its hex; only the free hexes count here.
+    if (!simulation::HumanCanStand(x, y)) return false;
+    simulation::thumancreate r;
+    r.head = {0, true, "", x, y, plan.dir, plan.side, plan.nation, plan.hp};
+    r.class_ = plan.class_;
+    r.sex = plan.sex;
+    r.face_kind = 1;
+    if (!simulation::can_create_human(r)) return false;
+    made = simulation::create_human(r, false);
+    return made != nullptr;
+  });
+  GiveColourCode(made);
+  if (made != nullptr) {
+    Prepare("priprav_grafiku_cloveka", [&] { graphics::priprav_grafiku_cloveka(made); });
+    Prepare("priprav_paletu_pro_cloveka", [&] { graphics::priprav_paletu_pro_cloveka(made); });
+  }
+  return made;
+}
+
+// A driver for the vehicle: a person created on the vehicle's hex sits in it.
+simulation::TQMHuman* AddDriver(simulation::TQMVehicle* vehicle, const TPersonPlan& plan) {
+  simulation::thumancreate r;
+  r.head = {0, true, "", vehicle->x, vehicle->y, vehicle->dir, plan.side, plan.nation, plan.hp};
+  r.class_ = plan.class_;
+  r.sex = plan.sex;
+  r.face_kind = 1;
+  if (!simulation::can_create_human(r) || r.target_vehicle == nullptr) return nullptr;
+  simulation::TQMHuman* driver = simulation::create_human(r, false);
+  GiveColourCode(driver);
+  if (driver != nullptr) {
+    Prepare("priprav_grafiku_cloveka", [&] { graphics::priprav_grafiku_cloveka(driver); });
+    Prepare("priprav_paletu_pro_cloveka", [&] { graphics::priprav_paletu_pro_cloveka(driver); });
+  }
+  return driver;
+}
+
+struct TVehiclePlan {
+  int32_t side = 1, nation = kValemen;
+  int32_t chassis = kBuggy, weapon = kCargoBay;
+  int32_t dir = 0, hp = 1000;
+};
+
+simulation::TQMVehicle* AddVehicle(int32_t column, int32_t row, const TVehiclePlan& plan) {
+  simulation::TQMVehicle* made = nullptr;
+  NearestAccepted(column, row, [&](int32_t x, int32_t y) {
+    if (!simulation::HumanCanStand(x, y)) return false;
+    simulation::tvehiclecreate r;
+    r.head = {0, true, "", x, y, plan.dir, plan.side, plan.nation, plan.hp};
+    r.chassis = plan.chassis;
+    r.engine = 1;
+    r.control = 1;
+    r.weapon = plan.weapon;
+    // A person next to the site would get in as its driver: drivers are placed on purpose.
+    if (!simulation::can_create_vehicle(r) || r.driver != nullptr) return false;
+    made = simulation::create_vehicle(r);
+    return made != nullptr;
+  });
+  if (made != nullptr) {
+    Prepare("priprav_grafiku_vozidla", [&] { graphics::priprav_grafiku_vozidla(made); });
+    Prepare("priprav_paletu_pro_vozidlo", [&] { graphics::priprav_paletu_pro_vozidlo(made); });
+    Prepare("priprav_paletu_pro_zbran_auta", [&] { graphics::priprav_paletu_pro_zbran_auta(made); });
+  }
+  return made;
+}
+
+struct TBuildingPlan {
+  int32_t side = 1, nation = kValemen;
+  int32_t type = kDepot;
+  int32_t dir = 0, hp = 1000;
+};
+
+simulation::TQMBuilding* AddBuilding(int32_t column, int32_t row, const TBuildingPlan& plan) {
+  simulation::TQMBuilding* made = nullptr;
+  NearestAccepted(column, row, [&](int32_t x, int32_t y) {
+    simulation::tbuildingcreate r;
+    r.head = {0, true, "", x, y, plan.dir, plan.side, plan.nation, plan.hp};
+    r.type = plan.type;
+    r.base = -1;
+    int32_t error_code = 0;
+    if (!simulation::can_create_building(r, true, error_code, false)) return false;
+    // Nothing may stand on the site: the creation would destroy it.
+    for (const simulation::THexOffset& item : r.shape.items) {
+      const int32_t hx = x + item.dx, hy = y + item.dy;
+      if (simulation::invalid_hex(hx, hy) || !simulation::hex_free_for_object(hx, hy)) return false;
+    }
+    made = simulation::create_building(r);
+    return made != nullptr;
+  });
+  if (made != nullptr) {
+    Prepare("priprav_grafiku_budovy", [&] { graphics::priprav_grafiku_budovy(made); });
+    Prepare("priprav_paletu_pro_budovu", [&] { graphics::priprav_paletu_pro_budovu(made); });
+    Prepare("priprav_paletu_pro_zbran_budovy", [&] { graphics::priprav_paletu_pro_zbran_budovy(made); });
+  }
+  return made;
+}
+
+// A building site: the building stands in construction (activity 18), its work
+// done to step `done` of `steps`.
+void MakeConstructionSite(simulation::TQMBuilding* building, int32_t done, int32_t steps) {
+  if (building == nullptr) return;
+  building->activity = 18;
+  building->activity_duration = steps;
+  building->faze = done;
+  building->force_redraw = true;
+}
+
+PQMUnit AddCrates(int32_t column, int32_t row, int32_t amount, uint8_t type) {
+  PQMUnit made = nullptr;
+  NearestAccepted(column, row, [&](int32_t x, int32_t y) {
+    simulation::tcratecreate r;
+    r.head = {-1, true, "", x, y, 0, 0, 0, 200};
+    r.amount = amount;
+    r.crate_type = type;
+    if (!simulation::can_create_crates(r)) return false;
+    made = simulation::create_crates(r);
+    return made != nullptr;
+  });
+  return made;
+}
+
+bool AddEnvironment(int32_t column, int32_t row, uint8_t type, uint8_t variant) {
+  bool made = false;
+  NearestAccepted(column, row, [&](int32_t x, int32_t y) {
+    if (!simulation::HumanCanStand(x, y)) return false;
+    simulation::tenvcreate r;
+    r.x = x;
+    r.y = y;
+    r.type = type;
+    r.variant = variant;
+    if (!simulation::can_create_enviroment(r)) return false;
+    made = simulation::create_enviroment(r) != nullptr;
+    return made;
+  });
+  if (made) Prepare("priprav_grafiku_prostredi", [&] { graphics::priprav_grafiku_prostredi(type); });
+  return made;
+}
+
+bool AddFlag(int32_t column, int32_t row, int32_t side) {
+  bool made = false;
+  NearestAccepted(column, row, [&](int32_t x, int32_t y) {
+    if (!simulation::HumanCanStand(x, y)) return false;
+    if (simulation::add_battle_flag(side, x, y) == 0) return true;  // the table is full: stop looking
+    Prepare("init_battle_flag", [] { simulation::init_battle_flag(simulation::BattleFlagCount); });
+    made = true;
+    return true;
+  });
+  return made;
+}
+
+// A fallen person or a wreck: the object is created, leaves its corpse and is
+// destroyed, as when it falls in a fight.
+bool AddCorpse(simulation::PQMUnit fallen) {
+  if (fallen == nullptr) return false;
+  simulation::TCorpse* corpse = fallen->kind == simulation::kKindPerson
+                                    ? simulation::corpse_of_person(static_cast<simulation::TQMHuman*>(fallen))
+                                    : simulation::corpse_of_vehicle(static_cast<simulation::TQMVehicle*>(fallen));
+  if (fallen->kind == simulation::kKindPerson) {
+    graphics::uvolni_palety_cloveka(static_cast<simulation::TQMHuman*>(fallen));
+  } else {
+    graphics::uvolni_palety_vozidla(static_cast<simulation::TQMVehicle*>(fallen));
+  }
+  simulation::destroy_unit(fallen, false, true);
+  Prepare("priprav_grafiku_mrtvoly", [&] { graphics::priprav_grafiku_mrtvoly(corpse); });
+  Prepare("priprav_paletu_pro_mrtvolu", [&] { graphics::priprav_paletu_pro_mrtvolu(corpse); });
+  return true;
+}
+
+}  // namespace
+
+// --- The world ----------------------------------------------------------------------------------------
+
+void OpenDemoWorld(const std::string& program_folder) {
+  const std::filesystem::path folder(program_folder);
+  if (!std::filesystem::exists(folder / "Data1.QMP"))
+    throw foundation::EQuelError("File not found: " + (folder / "Data1.QMP").string());
+  platform::SetProgramFolder((folder / "").string());
+  char program[] = "map_view_snapshot";
+  char no_logs[] = "nologs";
+  char* argv[] = {program, no_logs};
+  engine::EngineModuleInit(2, argv);
+  world_open = true;
+  graphics::use565 = true;
+  foundation::InitPPak();
+  foundation::gamePak =
+      std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+  session::game_init();
+  graphics::load_all_graphics();
+  BuildDemoMap();
+  // The game screen's text colour, which the interface definitions give the game.
+  graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+}
+
+void CloseDemoWorld() {
+  if (!world_open) return;
+  world_open = false;
+  warnings.clear();
+  map::DoneMapView();
+  simulation::ClearWorld();
+  map::FreeSectors();
+  graphics::UIColorTable.Clear();
+  graphics::uvolni_palety_travy();
+  graphics::free_all_graphics();
+  session::game_done();
+  simulation::reset_definitions();
+  foundation::ResetDataChain();
+  foundation::DonePPak();
+  engine::EngineModuleDone();
+  engine::ResetEngineModules();
+  map::SeeAll = 0;
+  session::ViewingSide = 0;
+  foundation::PlayerSide = 0;
+  foundation::MapView = {};
+  platform::SetProgramFolder("");
+}
+
+void StartDemoView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewing_side) {
+  foundation::TMapViewRecord& v = foundation::MapView;
+  v.x = x;
+  v.y = y;
+  v.width = v.scaledWidth = static_cast<uint16_t>(width);
+  v.height = v.scaledHeight = static_cast<uint16_t>(height);
+  map::SeeAll = viewing_side == 0 ? 1 : 0;
+  session::ViewingSide = static_cast<uint8_t>(viewing_side);
+  foundation::PlayerSide = static_cast<uint8_t>(viewing_side);
+  map::InitMapView();
+  map::SetTerrainSections(kDemoSectionsFile);
+  if (!map::TerrainSectionsLoaded()) throw foundation::EQuelError(map::TerrainSectionsError());
+  map::MapViewSessionStart();
+  // The sectors keep the hexes' fog for the view; a session builds them with its map.
+  if (!map::SectorsExist()) map::BuildSectors();
+}
+
+void RefreshDemoSight() { map::RecomputeSight(); }
+
+const std::vector<std::string>& DemoSceneWarnings() { return warnings; }
+
+// --- Scenes -------------------------------------------------------------------------------------------
+
+TDemoSceneCount PlaceDemoScene(int32_t column, int32_t row, uint32_t kinds) {
+  TDemoSceneCount n;
+  const auto count = [](int32_t& counter, bool made) { counter += made ? 1 : 0; };
+  if ((kinds & kSceneBuildings) != 0) {
+    // The player's depot and a workshop half built; the other side's stockade, damaged.
+    simulation::TQMBuilding* depot = AddBuilding(column - 8, row - 6, {1, kValemen, kDepot, 0, 1000});
+    count(n.buildings, depot != nullptr);
+    if (depot != nullptr) depot->selected = 1;
+    simulation::TQMBuilding* site = AddBuilding(column + 2, row - 8, {1, kValemen, kWorkshop, 1, 1000});
+    MakeConstructionSite(site, 6, 10);
+    count(n.buildings, site != nullptr);
+    count(n.buildings, AddBuilding(column - 9, row + 4, {1, kValemen, kLab, 2, 700}) != nullptr);
+    count(n.buildings, AddBuilding(column + 15, row - 2, {2, kKorrians, kStockade, 3, 400}) != nullptr);
+  }
+  if ((kinds & kScenePeople) != 0) {
+    // Side 1: the four classes of both sexes, two selected, one damaged; side 2 at
+    // the edge of their sight; the animal between.
+    for (int32_t i = 0; i < 6; ++i) {
+      TPersonPlan plan{1, kValemen, static_cast<uint8_t>(1 + i % 4), static_cast<uint8_t>(1 + i % 2), i % 6, 1000};
+      if (i == 3) plan.hp = 250;
+      simulation::TQMHuman* p = AddPerson(column - 2 + 2 * (i % 3), row - 1 + 2 * (i / 3), plan);
+      count(n.people, p != nullptr);
+      if (p != nullptr && i < 2) p->selected = 1;
+    }
+    for (int32_t i = 0; i < 4; ++i) {
+      const TPersonPlan plan{2, kKorrians, static_cast<uint8_t>(1 + i), static_cast<uint8_t>(2 - i % 2), 3, 1000};
+      count(n.people, AddPerson(column + 10 + 2 * i, row + 3 + (i % 2), plan) != nullptr);
+    }
+    count(n.animals, AddPerson(column + 5, row + 6, {0, 0, kAnimalClass, 1, 4, 1000}) != nullptr);
+  }
+  if ((kinds & kSceneVehicles) != 0) {
+    simulation::TQMVehicle* buggy = AddVehicle(column + 3, row + 1, {1, kValemen, kBuggy, kCargoBay, 1, 1000});
+    count(n.vehicles, buggy != nullptr);
+    if (buggy != nullptr) {
+      buggy->selected = 1;
+      count(n.people, AddDriver(buggy, {1, kValemen, 2, 1, 1, 1000}) != nullptr);
+    }
+    count(n.vehicles, AddVehicle(column - 5, row + 3, {1, kValemen, kHauler, kCargoBay, 5, 450}) != nullptr);
+    count(n.vehicles, AddVehicle(column + 12, row + 7, {2, kKorrians, kCrawler, kAutocannon, 3, 1000}) != nullptr);
+  }
+  if ((kinds & kSceneSmallThings) != 0) {
+    for (int32_t i = 0; i < 3; ++i)
+      count(n.crates, AddCrates(column - 4 + 3 * i, row + 6, 1 + 2 * i, static_cast<uint8_t>(1 + i)) != nullptr);
+    count(n.flags, AddFlag(column - 1, row - 4, 1));
+    count(n.flags, AddFlag(column + 9, row - 1, 2));
+    count(n.corpses, AddCorpse(AddPerson(column + 1, row + 4, {2, kKorrians, 1, 1, 2, 1000})));
+    count(n.corpses, AddCorpse(AddVehicle(column + 7, row + 9, {2, kKorrians, kCrawler, kAutocannon, 0, 1000})));
+    for (int32_t i = 0; i < 5; ++i) {
+      const uint8_t type = i < 4 ? kPine : kBoulder;
+      count(n.environment, AddEnvironment(column - 10 + 3 * i, row + 9 - (i % 2) * 2, type,
+                                          static_cast<uint8_t>(1 + i % 2)));
+    }
+  }
+  return n;
+}
+
+TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height) {
+  // The hexes whose centre lies in the rectangle, row by row.
+  std::vector<std::pair<int32_t, int32_t>> hexes;
+  const map::TMapGrid& grid = *map::CurrentMap;
+  for (int32_t r = grid.first_row; r <= grid.last_row; ++r) {
+    for (int32_t c = grid.first_column[r]; c <= grid.last_column[r]; ++c) {
+      const int32_t px = 28 * c - 14 * r, py = 18 * r;
+      if (px >= x && px < x + width && py >= y && py < y + height) hexes.emplace_back(c, r);
+    }
+  }
+  TDemoSceneCount n;
+  if (hexes.empty() || count <= 0) return n;
+  const size_t stride = std::max<size_t>(1, hexes.size() / static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const auto [c, r] = hexes[(static_cast<size_t>(i) * stride) % hexes.size()];
+    const int32_t side = 1 + i % 2, nation = side == 1 ? kValemen : kKorrians;
+    switch (i % 10) {
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+        n.people += AddPerson(c, r, {side, nation, static_cast<uint8_t>(1 + i % 4), static_cast<uint8_t>(1 + i % 2),
+                                     i % 6, 1000}) != nullptr;
+        break;
+      case 4:
+      case 5:
+        n.vehicles += AddVehicle(c, r, {side, nation, side == 1 ? kBuggy : kCrawler,
+                                        side == 1 ? kCargoBay : kAutocannon, i % 6, 1000}) != nullptr;
+        break;
+      case 6:
+        n.buildings += AddBuilding(c, r, {side, nation, side == 1 ? kDepot : kStockade, i % 6, 1000}) != nullptr;
+        break;
+      case 7:
+        n.crates += AddCrates(c, r, 1 + i % 5, static_cast<uint8_t>(1 + i % 3)) != nullptr;
+        break;
+      default:
+        n.environment += AddEnvironment(c, r, i % 3 == 0 ? kBoulder : kPine, static_cast<uint8_t>(1 + i % 2));
+        break;
+    }
+  }
+  return n;
+}
+
+}  // namespace demo

@@ -1,0 +1,71 @@
+// Demo scenes: the demo map with objects of every kind on it, shown through the
+// map view, for the snapshot tool, the golden scenes of the map tests and the map
+// view benchmark.
+//
+// A scene is built the way a session builds its world: the demo program folder's
+// archives and definitions are opened, the fixed picture sets load, the demo map
+// is made, the view starts over it, and then every object is created and placed
+// by the world's own create routines after their creation checks, with the
+// pictures and palettes it needs prepared as the game prepares them. A wanted hex
+// that the checks refuse (water, a cliff, another object) is replaced by the
+// nearest hex around it that they accept, searched ring by ring, so a scene
+// stays the same as long as the map and the definitions do.
+//
+// The scene is meant for one process at a time (the world and the view are
+// process-wide); CloseDemoWorld takes everything down again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+// Opens the demo program folder (archives, definitions, fixed picture sets) and
+// builds the demo map with its terrain sections. Throws foundation::EQuelError
+// naming what is missing.
+void OpenDemoWorld(const std::string& program_folder);
+// Clears the world, the view and everything OpenDemoWorld opened.
+void CloseDemoWorld();
+
+// Starts the map view at map pixel (x, y), width x height, and its sectors. A
+// viewing side of 0 shows everything; a side 1..8 shows that side's fog of war.
+void StartDemoView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewing_side);
+
+// What a scene placed, by kind.
+struct TDemoSceneCount {
+  int32_t people = 0, animals = 0, vehicles = 0, buildings = 0, crates = 0, flags = 0, corpses = 0,
+          environment = 0;
+  int32_t Total() const {
+    return people + animals + vehicles + buildings + crates + flags + corpses + environment;
+  }
+};
+
+// The kinds a scene may hold.
+enum TDemoKinds : uint32_t {
+  kScenePeople = 1,      // people of both sides and an animal
+  kSceneVehicles = 2,    // vehicles of both nations, one with a driver
+  kSceneBuildings = 4,   // depots, a workshop under construction
+  kSceneSmallThings = 8, // crates, battle flags, corpses, environment objects
+  kSceneEverything = 15,
+};
+
+// A few objects of each chosen kind around hex (column, row): side 1 in front,
+// side 2 a little behind, some selected, some damaged. The demo view at map pixel
+// (150, 60) of 1280 x 720 shows them around hex (40, 22).
+TDemoSceneCount PlaceDemoScene(int32_t column, int32_t row, uint32_t kinds = kSceneEverything);
+
+// count objects of every kind spread evenly over the hexes of the rectangle of map
+// pixels (x, y, width, height): people, vehicles, buildings, crates and
+// environment objects by turns. Returns what it placed (fewer when the map is
+// full).
+TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Applies every placed object's sight again (after a scene is placed).
+void RefreshDemoSight();
+
+// The picture sets and palettes the scenes could not prepare (each reason once),
+// since OpenDemoWorld.
+const std::vector<std::string>& DemoSceneWarnings();
+
+}  // namespace demo
