@@ -1,64 +1,41 @@
-// Composing frames of a 1920 x 1080 view of the demo map through the frame
-// compositor, against one memcpy of the object layer and its depth buffer:
-// a frame after a one-hex scroll (goal: at most 15 times the copy's time) and an
-// unchanged frame (goal: at most the copy's time). The frames hold the ground and
-// the animation layer; the objects join them with their drawers.
+// Composing frames of a 1920 x 1080 view of the demo map with 500 objects (people,
+// vehicles, buildings, crates and environment objects, placed by the world's own
+// routines) through the frame compositor, against one memcpy of the object layer
+// and its depth buffer: a frame after a one-hex scroll (goal: at most 15 times the
+// copy's time) and an unchanged frame (goal: at most the copy's time).
+#include <cstdio>
 #include <cstring>
-#include <map>
-#include <optional>
-#include <string>
+#include <exception>
 #include <vector>
 
 #include "bench_ratios.h"
 #include "foundation/game_tables.h"
-#include "graphics/layers/graphics_sets.h"
-#include "graphics/layers/layers.h"
-#include "graphics/layers/rect_pools.h"
-#include "graphics/opengl/surfaces.h"
-#include "graphics/pictures/picture_sets.h"
-#include "map/model/ground_layer.h"
-#include "map/model/terrain_sections.h"
-#include "map/model/visibility_mode.h"
 #include "map/view/map_view.h"
-#include "tools/demo_map.h"
+#include "tools/demo_scene.h"
 
 namespace {
 
 constexpr int32_t kW = 1920, kH = 1080;
+constexpr int32_t kViewX = 150, kViewY = 60;
+constexpr int32_t kObjects = 500;
 
-std::map<std::string, std::vector<uint8_t>>& DemoFiles() {
-  static std::map<std::string, std::vector<uint8_t>> files = demo::DemoMapFiles();
-  return files;
-}
-
-std::optional<std::vector<uint8_t>> ReadDemoFile(std::string_view name) {
-  auto it = DemoFiles().find(std::string(name));
-  if (it == DemoFiles().end()) return std::nullopt;
-  return it->second;
-}
-
-// The demo map with its sections, a view in the middle of it, one frame composed.
-void SetUpDemoView() {
-  static bool done = false;
-  if (done) return;
+// The demo world with its 500 objects, the whole map shown, one frame composed.
+bool SetUpDemoView() {
+  static bool done = false, ok = false;
+  if (done) return ok;
   done = true;
-  graphics::use565 = true;
-  DemoFiles();
-  graphics::PictureFileReader = ReadDemoFile;
-  demo::BuildDemoMap();
-  graphics::load_grass_sets();
-  graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
-  map::SeeAll = 1;
-  foundation::MapView.x = 150;
-  foundation::MapView.y = 60;
-  foundation::MapView.width = foundation::MapView.scaledWidth = kW;
-  foundation::MapView.height = foundation::MapView.scaledHeight = kH;
-  graphics::rectman_init();
-  map::InitMapViewModule();
-  map::InitMapView();
-  map::SetTerrainSections(demo::kDemoSectionsFile);
-  map::MapViewSessionStart();
-  map::DrawMapFrame();
+  try {
+    demo::OpenDemoWorld(QUEL_DEMO_DIR);
+    demo::StartDemoView(kViewX, kViewY, kW, kH, 0);
+    const demo::TDemoSceneCount n = demo::PlaceDemoCrowd(kObjects, kViewX, kViewY, kW, kH);
+    std::printf("objects placed: %d (%d people, %d vehicles, %d buildings, %d crates, %d environment objects)\n",
+                n.Total(), n.people, n.vehicles, n.buildings, n.crates, n.environment);
+    map::DrawMapFrame();
+    ok = true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "the demo world did not open: %s\n", e.what());
+  }
+  return ok;
 }
 
 int64_t LayerBytes() { return int64_t{kW} * kH * 2 * 2; }
@@ -71,10 +48,9 @@ void BM_MemcpyLayerAndDepth(benchmark::State& state) {
   }
 }
 
-void BM_FrameAfterOneHexScroll(benchmark::State& state) {
-  SetUpDemoView();
-  if (!map::TerrainSectionsLoaded()) {
-    state.SkipWithError("the demo sections did not load");
+void BM_FrameWith500ObjectsAfterOneHexScroll(benchmark::State& state) {
+  if (!SetUpDemoView()) {
+    state.SkipWithError("the demo world did not open");
     return;
   }
   int32_t step = 28;
@@ -86,8 +62,11 @@ void BM_FrameAfterOneHexScroll(benchmark::State& state) {
   }
 }
 
-void BM_UnchangedFrame(benchmark::State& state) {
-  SetUpDemoView();
+void BM_UnchangedFrameWith500Objects(benchmark::State& state) {
+  if (!SetUpDemoView()) {
+    state.SkipWithError("the demo world did not open");
+    return;
+  }
   map::DrawMapFrame();
   for (auto _ : state) {
     map::DrawMapFrame();
@@ -96,8 +75,8 @@ void BM_UnchangedFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MemcpyLayerAndDepth);
-BENCHMARK(BM_FrameAfterOneHexScroll);
-BENCHMARK(BM_UnchangedFrame);
+BENCHMARK(BM_FrameWith500ObjectsAfterOneHexScroll);
+BENCHMARK(BM_UnchangedFrameWith500Objects);
 
 }  // namespace
 
@@ -106,6 +85,6 @@ int main(int argc, char** argv) {
   static char kInterleave[] = "--benchmark_enable_random_interleaving=true";
   args.push_back(kInterleave);
   return bench::RunWithRatios(static_cast<int>(args.size()), args.data(), {}, {},
-                              {{"BM_FrameAfterOneHexScroll", "BM_MemcpyLayerAndDepth", 15.0},
-                               {"BM_UnchangedFrame", "BM_MemcpyLayerAndDepth", 1.0}});
+                              {{"BM_FrameWith500ObjectsAfterOneHexScroll", "BM_MemcpyLayerAndDepth", 15.0},
+                               {"BM_UnchangedFrameWith500Objects", "BM_MemcpyLayerAndDepth", 1.0}});
 }

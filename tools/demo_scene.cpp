@@ -411,32 +411,43 @@ TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t widt
   TDemoSceneCount n;
   if (hexes.empty() || count <= 0) return n;
   const size_t stride = std::max<size_t>(1, hexes.size() / static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const auto [c, r] = hexes[(static_cast<size_t>(i) * stride) % hexes.size()];
+  // An object that finds no room is tried again at the next hex, so the crowd
+  // reaches its count while the map has room.
+  int32_t placed = 0;
+  for (size_t attempt = 0; placed < count && attempt < 2 * static_cast<size_t>(count); ++attempt) {
+    const auto [c, r] = hexes[(attempt * stride) % hexes.size()];
+    const int32_t i = placed;
     const int32_t side = 1 + i % 2, nation = side == 1 ? kValemen : kKorrians;
+    bool made = false;
     switch (i % 10) {
       case 0:
       case 1:
       case 2:
       case 3:
-        n.people += AddPerson(c, r, {side, nation, static_cast<uint8_t>(1 + i % 4), static_cast<uint8_t>(1 + i % 2),
-                                     i % 6, 1000}) != nullptr;
+        made = AddPerson(c, r, {side, nation, static_cast<uint8_t>(1 + i % 4), static_cast<uint8_t>(1 + i % 2), i % 6,
+                                1000}) != nullptr;
+        n.people += made;
         break;
       case 4:
       case 5:
-        n.vehicles += AddVehicle(c, r, {side, nation, side == 1 ? kBuggy : kCrawler,
-                                        side == 1 ? kCargoBay : kAutocannon, i % 6, 1000}) != nullptr;
+        made = AddVehicle(c, r, {side, nation, side == 1 ? kBuggy : kCrawler, side == 1 ? kCargoBay : kAutocannon,
+                                 i % 6, 1000}) != nullptr;
+        n.vehicles += made;
         break;
       case 6:
-        n.buildings += AddBuilding(c, r, {side, nation, side == 1 ? kDepot : kStockade, i % 6, 1000}) != nullptr;
+        made = AddBuilding(c, r, {side, nation, side == 1 ? kDepot : kStockade, i % 6, 1000}) != nullptr;
+        n.buildings += made;
         break;
       case 7:
-        n.crates += AddCrates(c, r, 1 + i % 5, static_cast<uint8_t>(1 + i % 3)) != nullptr;
+        made = AddCrates(c, r, 1 + i % 5, static_cast<uint8_t>(1 + i % 3)) != nullptr;
+        n.crates += made;
         break;
       default:
-        n.environment += AddEnvironment(c, r, i % 3 == 0 ? kBoulder : kPine, static_cast<uint8_t>(1 + i % 2));
+        made = AddEnvironment(c, r, i % 3 == 0 ? kBoulder : kPine, static_cast<uint8_t>(1 + i % 2));
+        n.environment += made;
         break;
     }
+    placed += made;
   }
   return n;
 }
