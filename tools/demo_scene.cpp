@@ -101,43 +101,54 @@ void GiveColourCode(simulation::TQMHuman* person) {
   person->color_digit = 1;
 }
 
+// The picture sets and palettes of a new person, vehicle or building, as the game
+// prepares them when it creates one; nothing for nil.
+void PrepareObjectPictures(PQMUnit object) {
+  if (object == nullptr) return;
+  if (object->kind == simulation::kKindPerson) {
+    auto* person = static_cast<simulation::TQMHuman*>(object);
+    GiveColourCode(person);
+    Prepare("priprav_grafiku_cloveka", [&] { graphics::priprav_grafiku_cloveka(person); });
+    Prepare("priprav_paletu_pro_cloveka", [&] { graphics::priprav_paletu_pro_cloveka(person); });
+  } else if (object->kind == simulation::kKindVehicle) {
+    auto* vehicle = static_cast<simulation::TQMVehicle*>(object);
+    Prepare("priprav_grafiku_vozidla", [&] { graphics::priprav_grafiku_vozidla(vehicle); });
+    Prepare("priprav_paletu_pro_vozidlo", [&] { graphics::priprav_paletu_pro_vozidlo(vehicle); });
+    Prepare("priprav_paletu_pro_zbran_auta", [&] { graphics::priprav_paletu_pro_zbran_auta(vehicle); });
+  } else if (object->kind == simulation::kKindBuilding) {
+    auto* building = static_cast<simulation::TQMBuilding*>(object);
+    Prepare("priprav_grafiku_budovy", [&] { graphics::priprav_grafiku_budovy(building); });
+    Prepare("priprav_paletu_pro_budovu", [&] { graphics::priprav_paletu_pro_budovu(building); });
+    Prepare("priprav_paletu_pro_zbran_budovy", [&] { graphics::priprav_paletu_pro_zbran_budovy(building); });
+  }
+}
+
+// A person of the plan at (x, y) after its check; in_vehicle: only into the
+// vehicle standing there, else only onto a hex of its own.
+simulation::TQMHuman* CreatePerson(int32_t x, int32_t y, const TPersonPlan& plan, bool in_vehicle) {
+  simulation::thumancreate r;
+  r.head = {0, true, "", x, y, plan.dir, plan.side, plan.nation, plan.hp};
+  r.class_ = plan.class_;
+  r.sex = plan.sex;
+  r.face_kind = 1;
+  if (!simulation::can_create_human(r) || (r.target_vehicle != nullptr) != in_vehicle) return nullptr;
+  simulation::TQMHuman* made = simulation::create_human(r, false);
+  PrepareObjectPictures(made);
+  return made;
+}
+
 simulation::TQMHuman* AddPerson(int32_t column, int32_t row, const TPersonPlan& plan) {
   simulation::TQMHuman* made = nullptr;
   NearestAccepted(column, row, [&](int32_t x, int32_t y) {
-    // A person enters a vehicle standing on its hex; only the free hexes count here.
-    if (!simulation::HumanCanStand(x, y)) return false;
-    simulation::thumancreate r;
-    r.head = {0, true, "", x, y, plan.dir, plan.side, plan.nation, plan.hp};
-    r.class_ = plan.class_;
-    r.sex = plan.sex;
-    r.face_kind = 1;
-    if (!simulation::can_create_human(r)) return false;
-    made = simulation::create_human(r, false);
-    return made != nullptr;
+    return simulation::HumanCanStand(x, y) && (made = CreatePerson(x, y, plan, false)) != nullptr;
   });
-  GiveColourCode(made);
-  if (made != nullptr) {
-    Prepare("priprav_grafiku_cloveka", [&] { graphics::priprav_grafiku_cloveka(made); });
-    Prepare("priprav_paletu_pro_cloveka", [&] { graphics::priprav_paletu_pro_cloveka(made); });
-  }
   return made;
 }
 
 // A driver for the vehicle: a person created on the vehicle's hex sits in it.
-simulation::TQMHuman* AddDriver(simulation::TQMVehicle* vehicle, const TPersonPlan& plan) {
-  simulation::thumancreate r;
-  r.head = {0, true, "", vehicle->x, vehicle->y, vehicle->dir, plan.side, plan.nation, plan.hp};
-  r.class_ = plan.class_;
-  r.sex = plan.sex;
-  r.face_kind = 1;
-  if (!simulation::can_create_human(r) || r.target_vehicle == nullptr) return nullptr;
-  simulation::TQMHuman* driver = simulation::create_human(r, false);
-  GiveColourCode(driver);
-  if (driver != nullptr) {
-    Prepare("priprav_grafiku_cloveka", [&] { graphics::priprav_grafiku_cloveka(driver); });
-    Prepare("priprav_paletu_pro_cloveka", [&] { graphics::priprav_paletu_pro_cloveka(driver); });
-  }
-  return driver;
+simulation::TQMHuman* AddDriver(simulation::TQMVehicle* vehicle, TPersonPlan plan) {
+  plan.dir = vehicle->dir;
+  return CreatePerson(vehicle->x, vehicle->y, plan, true);
 }
 
 struct TVehiclePlan {
@@ -161,11 +172,7 @@ simulation::TQMVehicle* AddVehicle(int32_t column, int32_t row, const TVehiclePl
     made = simulation::create_vehicle(r);
     return made != nullptr;
   });
-  if (made != nullptr) {
-    Prepare("priprav_grafiku_vozidla", [&] { graphics::priprav_grafiku_vozidla(made); });
-    Prepare("priprav_paletu_pro_vozidlo", [&] { graphics::priprav_paletu_pro_vozidlo(made); });
-    Prepare("priprav_paletu_pro_zbran_auta", [&] { graphics::priprav_paletu_pro_zbran_auta(made); });
-  }
+  PrepareObjectPictures(made);
   return made;
 }
 
@@ -192,11 +199,7 @@ simulation::TQMBuilding* AddBuilding(int32_t column, int32_t row, const TBuildin
     made = simulation::create_building(r);
     return made != nullptr;
   });
-  if (made != nullptr) {
-    Prepare("priprav_grafiku_budovy", [&] { graphics::priprav_grafiku_budovy(made); });
-    Prepare("priprav_paletu_pro_budovu", [&] { graphics::priprav_paletu_pro_budovu(made); });
-    Prepare("priprav_paletu_pro_zbran_budovy", [&] { graphics::priprav_paletu_pro_zbran_budovy(made); });
-  }
+  PrepareObjectPictures(made);
   return made;
 }
 
