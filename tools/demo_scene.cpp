@@ -1,5 +1,6 @@
 #include "tools/demo_scene.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -274,6 +275,20 @@ bool AddCorpse(simulation::PQMUnit fallen) {
   return true;
 }
 
+// The palettes the scene's objects and corpses own, given back before the world
+// is cleared (clearing frees the records, not what the graphics core made for them).
+void ReleaseScenePalettes() {
+  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+  for (int32_t id = 1; id <= last; ++id) {
+    const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)];
+    if (object == nullptr) continue;
+    if (object->kind == simulation::kKindPerson) graphics::uvolni_palety_cloveka(static_cast<simulation::TQMHuman*>(object));
+    if (object->kind == simulation::kKindVehicle) graphics::uvolni_palety_vozidla(static_cast<simulation::TQMVehicle*>(object));
+    if (object->kind == simulation::kKindBuilding) graphics::uvolni_palety_budovy(static_cast<simulation::TQMBuilding*>(object));
+  }
+  for (simulation::TCorpse* corpse : simulation::CorpseList) graphics::uvolni_paletu_mrtvoly(corpse);
+}
+
 }  // namespace
 
 // --- The world ----------------------------------------------------------------------------------------
@@ -304,6 +319,7 @@ void CloseDemoWorld() {
   world_open = false;
   warnings.clear();
   map::DoneMapView();
+  ReleaseScenePalettes();
   simulation::ClearWorld();
   map::FreeSectors();
   graphics::UIColorTable.Clear();
