@@ -170,10 +170,14 @@ void MakeWheels(const DemoFileWriter& write, const std::string& name, bool track
     } else {
       direction = (frame - 1) % 36;
     }
-    graphics::PictureRecord r = Picture(track ? 12 : 7, 7, track ? -6 : -3, -6);
+    const int w = track ? 14 : 5, h = track ? 10 : 5;
+    graphics::PictureRecord r = Picture(w, h, -w / 2, -h + (track ? 5 : 1));
     PaintZ(r, [&](int x, int y) -> int16_t {
-      const int spoke = (x + y + phase) % 3 == 0;
-      return static_cast<int16_t>(spoke ? 170 : 1 + (direction % 4));
+      if (track && !InBody(direction, tilt, 6, 1.4, x, y)) return -1;
+      const double dx = (x + 0.5) / (w / 2.0), dy = (y + h - 1.5 - h / 2.0) / (h / 2.0);
+      if (!track && dx * dx + dy * dy > 1.0) return -1;
+      const bool tread = (x + y + phase + direction) % 3 == 0;
+      return static_cast<int16_t>(tread ? 170 : 145 + 2 * (direction % 4));
     });
     r.points = {1, 1, 1};
     pictures.push_back(std::move(r));

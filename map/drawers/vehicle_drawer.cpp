@@ -56,10 +56,12 @@ const graphics::TPic* CheckedPic(const graphics::TPicSet* set, int32_t frame) {
   return set->GetPic(frame);
 }
 
-// Registers a frame after checking it against the set; nothing for a missing set.
+// Registers a frame after checking it against the set; nothing for a missing set,
+// nor for a picture in palette colours without a palette (it could not be painted).
 void Register(TRegPic* list, int32_t x, int32_t y, int32_t depth, const graphics::TPicSet* set, int32_t frame,
               const uint16_t* palette) {
   if (CheckedPic(set, frame) == nullptr) return;
+  if (palette == nullptr && set->type != 'S' && set->type != 'A') return;
   list->RegisterPicture(x, y, depth, set, frame, palette);
 }
 
@@ -569,7 +571,9 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
         frame = AnimatedPartFrame(def.anim_offsets[1][v.motor], def.anim_offsets[2][v.motor],
                                   Tick() + v.cislo + v.motor, frame_b, slot.set->Count(), false, "objdraw_auto engine");
       }
-      if (frame != 0) Register(list, x, y, depth, slot.set.get(), frame, v.weapon_palette);
+      // The engine takes the weapon's colours; a vehicle without a weapon its own.
+      const uint16_t* palette = v.weapon_palette != nullptr ? v.weapon_palette : v.engine_palette;
+      if (frame != 0) Register(list, x, y, depth, slot.set.get(), frame, palette);
     }
   }
 
@@ -732,8 +736,10 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
   if (!attack || barrels == 0 || shots == 0) return;
   const int32_t flash_frame = WeaponFlashFrame(flash_type, shots, pose.direction, FrameCounter());
   if (flash_frame == 0 || fire_set < 1 || fire_set > 10) return;
-  const graphics::TPicSet* fire = graphics::gr.fires[static_cast<size_t>(fire_set)].set.get();
-  auto flash = [&](const TPoint3& p) { Register(list, x + p.x, y + p.y, d + p.height, fire, flash_frame, nullptr); };
+  const graphics::TGrSlot& fire = graphics::gr.fires[static_cast<size_t>(fire_set)];
+  auto flash = [&](const TPoint3& p) {
+    Register(list, x + p.x, y + p.y, d + p.height, fire.set.get(), flash_frame, fire.palette);
+  };
   if (weapon.barrel_used == 0) {
     TPoint3 m1 = m[0], m2 = m[1];
     if (weapon.discharge == 3) {

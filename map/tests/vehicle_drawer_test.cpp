@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/layers.h"
 #include "map/drawers/object_drawing.h"
 #include "map/drawers/vehicle_drawer.h"
 #include "map/tests/demo_folder_support.h"
@@ -219,6 +220,17 @@ TEST_F(DemoVehicles, TwoBarrelsFireTwoFlashesAndRecoil) {
   EXPECT_NE(RecoilTable[2][9].dx, 0);
   ASSERT_EQ(Count(v->regpic1, fire), 2);
   EXPECT_EQ(Find(v->regpic1, fire)->frame, 9 + 37);
+
+  // Every registered picture can be painted, the flashes and a vehicle without a
+  // weapon (whose engine has no weapon colours) among them.
+  simulation::TQMVehicle* unarmed = Vehicle(2, 0, 44, 30, 3);
+  ASSERT_NE(unarmed, nullptr);
+  DrawVehicleObject(unarmed, 0);
+  EXPECT_EQ(Count(unarmed->regpic1, graphics::gr.engines[2][1].set.get()), 1);
+  graphics::layer16* layer = graphics::create_layer_zbuffer(640, 400, "vehicles");
+  EXPECT_NO_THROW(v->regpic1->Draw(layer));
+  EXPECT_NO_THROW(unarmed->regpic1->Draw(layer));
+  graphics::free_layer(layer);
 }
 
 TEST_F(DemoVehicles, ARadarWithoutDriverStandsStill) {
