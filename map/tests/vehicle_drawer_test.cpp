@@ -11,6 +11,7 @@
 #include "map/tests/demo_folder_support.h"
 #include "map/tests/map_view_test_support.h"
 #include "map/view/picture_registration.h"
+#include "simulation/def_vehicles.h"
 #include "simulation/definition_files.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
@@ -294,6 +295,33 @@ TEST_F(DemoVehicles, ABrokenVehicleIsSkippedAndTheFrameGoesOn) {
     DrawVehicleObject(good, 0);
     EXPECT_GT(good->regpic1->Count(), 0) << fault.what;
   }
+}
+
+TEST_F(DemoVehicles, ABehemothRisesAboveItsShadow) {
+  // The buggy's pictures as a behemoth: body and shadow in 36 directions, the body
+  // lifted by 5 pixels (by faze x 5 / duration while it stands up, activity 57).
+  simulation::def_vehicles.chassis[1].vehicle_type = 2;
+  simulation::TQMVehicle* v = Vehicle(1, 5, 40, 30, 4);
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->vehicle_type, 2);
+  AnimStep(v);
+  DrawVehicleObject(v, 0);
+  const graphics::TGrSlot& body = graphics::gr.chassis[1];
+  const TRegPicItem* item = Find(v->regpic1, body.set.get());
+  const TRegPicItem* shadow = Find(v->regpic1, body.shadow.get());
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(shadow, nullptr);
+  const TPoint at = hex2pixel(40, 30);
+  EXPECT_EQ(item->frame, 25);
+  EXPECT_EQ(item->y, at.y - 5);
+  EXPECT_EQ(item->depth, 37);
+  EXPECT_EQ(shadow->y, at.y);
+  EXPECT_EQ(shadow->depth, 34);
+  v->activity = 57;
+  v->activity_duration = 10;
+  v->faze = 4;
+  DrawVehicleObject(v, 0);
+  EXPECT_EQ(Find(v->regpic1, body.set.get())->y, at.y - 2);
 }
 
 TEST_F(DemoVehicles, AHiddenVehicleKeepsAnEmptyList) {
