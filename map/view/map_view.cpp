@@ -22,6 +22,7 @@
 #include "map/view/map_view_hooks.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
+#include "map/view/sight.h"
 #include "platform/clock.h"
 #include "session/game_pause.h"
 
@@ -258,6 +259,8 @@ void InitMapViewModule() {
   EditorMapSettings.HideOverlay2 = true;
   MapViewState = TMapViewState{};
   BuildMapColourTables();
+  ResetSight();
+  InitSightHooks();
 }
 
 void DoneMapViewModule() { DumpRegPicLogs(); }
