@@ -25,7 +25,11 @@ bool NodeHexSeen(int32_t node_column, int32_t node_row) {
 }  // namespace
 
 void RedrawNodeSeen(int32_t node_column, int32_t node_row, int32_t seen) {
-  if (CurrentMap == nullptr || !node_in_map(node_column, node_row)) return;
+  const TMapGrid* g = CurrentMap;
+  if (g == nullptr || node_row < g->first_node_row || node_row > g->last_node_row ||
+      node_column < g->first_node_column[static_cast<size_t>(node_row)] ||
+      node_column > g->last_node_column[static_cast<size_t>(node_row)])
+    return;
   TNodeCell& n = Node(node_column, node_row);
   n.grass_kind &= static_cast<uint8_t>(~kRedrawBit);
   if (n.grass_amount == n.drawn_grass_amount &&

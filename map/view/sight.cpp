@@ -1,6 +1,7 @@
 #include "map/view/sight.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "foundation/errors.h"
@@ -135,6 +136,8 @@ void DetectSeeArea(PQMUnit viewer, int32_t column, int32_t row, int32_t slot, in
   LogAtHex(kSeeAreaText, column, row);
 }
 
+constexpr size_t kPrefetchAhead = 6;
+
 int8_t Saturated(int32_t slope) { return static_cast<int8_t>(std::clamp(slope, -128, 127)); }
 
 }  // namespace
@@ -253,7 +256,14 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
   const bool detect = detection_level > 0 && viewer != nullptr;
   for (int32_t n = 1; n <= kSightRings; ++n) {
     bool gained = false;
-    for (const TRingHex& h : RingHexes(n)) {
+    const std::span<const TRingHex> ring = RingHexes(n);
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const TRingHex& h = ring[i];
+      // The cells of a ring lie in as many rows as the ring is wide: fetch ahead.
+      if (i + kPrefetchAhead < ring.size()) {
+        const TRingHex& ahead = ring[i + kPrefetchAhead];
+        if (OnMap(column + ahead.dc, row + ahead.dr)) __builtin_prefetch(&Hex(column + ahead.dc, row + ahead.dr));
+      }
       const int32_t c = column + h.dc, r = row + h.dr;
       if (!OnMap(c, r)) continue;
       const THexCell& cell = Hex(c, r);
