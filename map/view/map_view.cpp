@@ -267,7 +267,10 @@ void InitMapViewModule() {
   InitSightHooks();
 }
 
-void DoneMapViewModule() { DumpRegPicLogs(); }
+void DoneMapViewModule() {
+  DoneSightHooks();
+  DumpRegPicLogs();
+}
 
 void InitMapView() {
   TMapViewState& s = MapViewState;

@@ -336,21 +336,30 @@ void RevealHexForSide(int32_t side, int32_t column, int32_t row) {
     RefreshBuildingFogObject(occupant);
 }
 
-void RefreshFogAllHexes() {
+namespace {
+
+// f(column, row, cell) for every hex of the current map (none without a map).
+template <class F>
+void ForEachMapHex(F&& f) {
   if (CurrentMap == nullptr) return;
   const TMapGrid& g = *CurrentMap;
+  for (int32_t r = g.first_row; r <= g.last_row; ++r)
+    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
+      f(c, r, Hex(c, r));
+}
+
+}  // namespace
+
+void RefreshFogAllHexes() {
   const int32_t slot = ViewingSlot();
   if (slot >= kVisionSlots) return;
   const auto s = static_cast<size_t>(slot);
-  for (int32_t r = g.first_row; r <= g.last_row; ++r) {
-    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
-      const THexCell& cell = Hex(c, r);
-      const uint8_t code = cell.sight[s] >= 1 ? kFogVisible
-                           : (cell.explored & ExploredBit[s]) != 0 ? kFogExplored
-                                                                  : kFogNeverSeen;
-      SetDisplayCode(c, r, code);
-    }
-  }
+  ForEachMapHex([&](int32_t c, int32_t r, const THexCell& cell) {
+    const uint8_t code = cell.sight[s] >= 1                           ? kFogVisible
+                         : (cell.explored & ExploredBit[s]) != 0 ? kFogExplored
+                                                                 : kFogNeverSeen;
+    SetDisplayCode(c, r, code);
+  });
 }
 
 namespace {
@@ -377,15 +386,11 @@ void PlaceAgain(PQMUnit o) {
 
 void ResetFogAndSight() {
   if (CurrentMap == nullptr) return;
-  const TMapGrid& g = *CurrentMap;
-  for (int32_t r = g.first_row; r <= g.last_row; ++r) {
-    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
-      THexCell& cell = Hex(c, r);
-      cell.explored = 0;
-      cell.sight.fill(0);
-      cell.seen_kind.fill(255);
-    }
-  }
+  ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
+    cell.explored = 0;
+    cell.sight.fill(0);
+    cell.seen_kind.fill(255);
+  });
   ForEachSightCarrier(PlaceAgain);
   ClearFogObjects();
   RefreshFogAllHexes();
@@ -393,12 +398,9 @@ void ResetFogAndSight() {
 
 void ResetSightCounters() {
   if (CurrentMap == nullptr) return;
-  const TMapGrid& g = *CurrentMap;
-  for (int32_t r = g.first_row; r <= g.last_row; ++r) {
-    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
-      for (int32_t& counter : Hex(c, r).sight) counter = counter < -8192 ? kLastingOffset : 0;
-    }
-  }
+  ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
+    for (int32_t& counter : cell.sight) counter = counter < -8192 ? kLastingOffset : 0;
+  });
   simulation::for_each_table_object([](PQMUnit o) { o->seen.fill(0); });
   for (const PQMUnit crate : simulation::ArrivalList) crate->seen.fill(0);
 }
@@ -439,6 +441,13 @@ void InitSightHooks() {
   simulation::MapViewHooks.sight_slot = [](int32_t side) { return FogSideOf(side); };
   simulation::MapViewHooks.fog_off = [] { return SeeAll != 0; };
   InitFogObjectHooks();
+}
+
+void DoneSightHooks() {
+  simulation::MapViewHooks.sight_slot = nullptr;
+  simulation::MapViewHooks.fog_off = nullptr;
+  simulation::MapViewHooks.find_fog_object_at = nullptr;
+  simulation::MapViewHooks.find_fog_building_to_capture = nullptr;
 }
 
 }  // namespace map

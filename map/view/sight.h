@@ -116,7 +116,9 @@ void RedrawHexNodesIfChanged(int32_t column, int32_t row);
 // --- Module -------------------------------------------------------------------------------
 // FogSides, see areas, seeing sources and fog objects back to their start.
 void ResetSight();
-// Sets the world's sight_slot and fog_off hooks (map view module start).
+// Sets the world's sight_slot, fog_off and fog-object hooks (map view module
+// start); DoneSightHooks empties them again (module end).
 void InitSightHooks();
+void DoneSightHooks();
 
 }  // namespace map
