@@ -21,6 +21,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
+#include "tools/demo_anim_pictures.h"
 #include "tools/demo_files.h"
 #include "tools/demo_math.h"
 
@@ -381,6 +382,7 @@ void MakeAll() {
     return std::abs(x - 3) + std::abs(y - 3) <= 3 ? RunIndex(2, 0.9) : -1;
   });
   GlowSet("misc\\talk.gma", 4, 10, 255, 255, 255, 0.0);
+  files_written += demo::MakeAnimPictures(output);
 
   // Terrain texture masks (the editor's).
   Write("textures\\dummy.dat", TextureMasks());
