@@ -42,8 +42,6 @@ constexpr int32_t kEnemyFrames = 22;
 int32_t Tick() { return session::current_tick; }
 int32_t Viewer() { return session::ViewingSide % simulation::kSideCount; }
 
-int32_t Count(const graphics::TPicSet* set) { return set != nullptr && set->loaded ? set->Count() : 0; }
-
 bool MainSelected(PQMUnit object) {
   return simulation::SessionHooks.selection_leader && simulation::SessionHooks.selection_leader() == object;
 }
@@ -112,20 +110,14 @@ bool SideInRange(PQMUnit object) {
   return false;
 }
 
-const graphics::TPicSet* Logo(std::string_view name) {
-  for (int32_t k = 0; k < graphics::kLogos; ++k)
-    if (graphics::logo_name(k) == name) return graphics::gr.logos[static_cast<size_t>(k)].get();
-  return nullptr;
-}
-
 void AddBlinkQ(std::string_view logo, int32_t x, int32_t y) {
-  const graphics::TPicSet* set = Logo(logo);
-  AddMark(x, y, set, nullptr, BlinkFrameQ(Tick(), Count(set)));
+  const graphics::TPicSet* set = LogoSet(logo);
+  AddMark(x, y, set, nullptr, BlinkFrameQ(Tick(), SetCount(set)));
 }
 
 void AddBlinkH(std::string_view logo, int32_t x, int32_t y) {
-  const graphics::TPicSet* set = Logo(logo);
-  AddMark(x, y, set, nullptr, BlinkFrameH(Tick(), Count(set)));
+  const graphics::TPicSet* set = LogoSet(logo);
+  AddMark(x, y, set, nullptr, BlinkFrameH(Tick(), SetCount(set)));
 }
 
 void DrawNumber(int32_t number, int32_t x, int32_t y) {
@@ -223,6 +215,14 @@ void AddMark(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t*
   AnimLayerAddOverlay(x, y, set, palette, frame);
 }
 
+const graphics::TPicSet* LogoSet(std::string_view name) {
+  for (int32_t k = 0; k < graphics::kLogos; ++k)
+    if (graphics::logo_name(k) == name) return graphics::gr.logos[static_cast<size_t>(k)].get();
+  return nullptr;
+}
+
+int32_t SetCount(const graphics::TPicSet* set) { return set != nullptr && set->loaded ? set->Count() : 0; }
+
 void ReportDrawFault(const std::string& text) {
   if (reported_faults.insert(text).second) foundation::WriteLog(1, "Assertion failed (U_animlayer): " + text);
 }
@@ -252,7 +252,7 @@ void DrawPersonOverlay(PQMUnit person) {
   if (AnimLayerHooks.speaker && AnimLayerHooks.speech_playing && AnimLayerHooks.speech_playing() &&
       AnimLayerHooks.speaker() == person) {
     const graphics::TPicSet* talk = graphics::gr.selection.talk.get();
-    const int32_t count = Count(talk);
+    const int32_t count = SetCount(talk);
     if (count > 0) AddMark(x + 5, y - 28, talk, nullptr, (AnimationTime / 8) % count + 1);
   }
   DrawPartnerMark(person, x, y);
@@ -419,7 +419,7 @@ void DrawStatusSpecs() {
     }
     if (spec.kind < 3 && OnResourceBuilding(spec)) continue;
     if (spec.kind >= -100 && spec.kind <= 0) {
-      const graphics::TPicSet* set = Logo("mina");
+      const graphics::TPicSet* set = LogoSet("mina");
       AddMark(x, y, set, nullptr, ((spec.kind + 100) * 16) / 101 + 1);
       continue;
     }

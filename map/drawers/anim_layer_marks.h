@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "simulation/object_table.h"
 
@@ -64,6 +65,11 @@ bool OverlayShown(simulation::PQMUnit object);
 
 // A picture added over everything when its set is loaded and the frame exists.
 void AddMark(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t* palette, int32_t frame);
+
+// The logo "misc\loga\logo_" + name (nil when there is none) and the picture
+// count of a set (0 when it is not loaded).
+const graphics::TPicSet* LogoSet(std::string_view name);
+int32_t SetCount(const graphics::TPicSet* set);
 
 // An assertion of a drawing pass: logged once per text, the pass goes on.
 void ReportDrawFault(const std::string& text);

@@ -28,9 +28,6 @@ using simulation::PQMUnit;
 
 namespace {
 
-constexpr int32_t kStepColumn[6] = {0, 1, 1, 0, -1, -1};
-constexpr int32_t kStepRow[6] = {-1, 0, 1, 1, 0, -1};
-
 struct TPlaceSlot {
   graphics::PPicSet set;
   uint16_t* palette = nullptr;
@@ -57,7 +54,7 @@ struct TChain {
 
 void AddWaypointFlag(const TPoint& p) {
   const graphics::TGrSlot& flag = graphics::gr.flag;
-  const int32_t count = flag.set != nullptr && flag.set->loaded ? flag.set->Count() : 0;
+  const int32_t count = SetCount(flag.set.get());
   if (count > 0) AddMark(p.x, p.y, flag.set.get(), flag.palette, (AnimationTime / 4) % count + 1);
 }
 
@@ -147,11 +144,11 @@ void DrawEntranceMarkers(const simulation::tdefbuilding& def, int32_t dir, int32
 // cells beyond them along the facing.
 void DrawDepotRing(int32_t dir, int32_t x, int32_t y, bool invalid) {
   const int32_t d = dir % 6;
-  const int32_t px = x - 5 * kStepColumn[d], py = y - 5 * kStepRow[d];
+  const int32_t px = x - 5 * HexDirCol[d], py = y - 5 * HexDirRow[d];
   AddEnterMarker(px, py, invalid);
-  for (int32_t k = 0; k < 6; ++k) AddEnterMarker(px + kStepColumn[k], py + kStepRow[k], invalid);
-  AddEnterMarker(px + 2 * kStepColumn[d], py + 2 * kStepRow[d], invalid);
-  AddEnterMarker(px - 2 * kStepColumn[d], py - 2 * kStepRow[d], invalid);
+  for (int32_t k = 0; k < 6; ++k) AddEnterMarker(px + HexDirCol[k], py + HexDirRow[k], invalid);
+  AddEnterMarker(px + 2 * HexDirCol[d], py + 2 * HexDirRow[d], invalid);
+  AddEnterMarker(px - 2 * HexDirCol[d], py - 2 * HexDirRow[d], invalid);
 }
 
 }  // namespace

@@ -37,14 +37,6 @@ int32_t Tick() { return session::current_tick; }
 int32_t ViewX() { return foundation::MapView.x; }
 int32_t ViewY() { return foundation::MapView.y; }
 
-const graphics::TPicSet* LogoSet(std::string_view name) {
-  for (int32_t k = 0; k < graphics::kLogos; ++k)
-    if (graphics::logo_name(k) == name) return graphics::gr.logos[static_cast<size_t>(k)].get();
-  return nullptr;
-}
-
-int32_t Count(const graphics::TPicSet* set) { return set != nullptr && set->loaded ? set->Count() : 0; }
-
 void DrawDetectorLogo(PQMUnit object) {
   if (ViewerSees(object) || SeeAll != 0 || !AnimLayerHooks.detector_mark) return;
   const int32_t mark = AnimLayerHooks.detector_mark(object);
@@ -58,7 +50,7 @@ void DrawDetectorLogo(PQMUnit object) {
   const int32_t ox = object->draw_x - ViewX();
   const int32_t oy = object->draw_y - ViewY() - (simulation::is_building(object) ? 30 : 40);
   const graphics::TPicSet* set = LogoSet(mark == 1 ? "biodetect" : "sibdetect");
-  AddMark(ox, oy - 10, set, nullptr, BlinkFrameQ(Tick(), Count(set)));
+  AddMark(ox, oy - 10, set, nullptr, BlinkFrameQ(Tick(), SetCount(set)));
 }
 
 void DrawSmokeTrail(const simulation::TQMVehicle* v) {
@@ -85,7 +77,7 @@ void DrawVehicleFire(PQMUnit object) {
   if (!ViewerSees(v) && SeeAll == 0) return;
   if (v->vehicle_type != 3 && v->dying != 0 && v->health <= 250) {
     const graphics::TGrSlot& flame = graphics::gr.fire_flame;
-    const int32_t count = Count(flame.set.get());
+    const int32_t count = SetCount(flame.set.get());
     if (count > 0)
       AddMark(v->draw_x - ViewX(), v->draw_y - ViewY() - 45, flame.set.get(), flame.palette,
               (std::abs(v->dying) / 3) % count + 1);
@@ -103,10 +95,6 @@ void DrawBuildingAnimItems(PQMUnit building) {
     AnimLayerAddSprite(item->x - ViewX(), item->y - ViewY(), item->depth, item->palette, item->frame, item->set);
   }
 }
-
-// Hex neighbour steps by heading 0..5.
-constexpr int32_t kStepColumn[6] = {0, 1, 1, 0, -1, -1};
-constexpr int32_t kStepRow[6] = {-1, 0, 1, 1, 0, -1};
 
 bool MaskBit(const TAreaMask& mask, int32_t column, int32_t row) {
   const int32_t mx = column - mask.x0, my = row - mask.y0;
@@ -182,7 +170,7 @@ void DrawAreaMarks() {
     const int32_t picture = AreaMarkPicture(kind);
     if (picture <= 0) continue;
     const graphics::TPicSet* set = LogoSet("area_" + std::to_string(picture - 1));
-    const int32_t frames = Count(set);
+    const int32_t frames = SetCount(set);
     if (frames <= 0) continue;
     const TAreaMask& mask = *area->mask;
     for (int32_t my = 0; my < mask.height; ++my) {
@@ -191,7 +179,7 @@ void DrawAreaMarks() {
         if (!MaskBit(mask, c, r) || !hex_in_map(c, r)) continue;
         if (AreaMarkBorderOnly(kind)) {
           bool border = false;
-          for (int32_t d = 0; d < 6 && !border; ++d) border = !MaskBit(mask, c + kStepColumn[d], r + kStepRow[d]);
+          for (int32_t d = 0; d < 6 && !border; ++d) border = !MaskBit(mask, c + HexDirCol[d], r + HexDirRow[d]);
           if (!border) continue;
         }
         const TPoint p = hex2pixel(c, r);

@@ -21,6 +21,7 @@
 #include "map/drawers/subtitles.h"
 #include "map/drawers/talking_face.h"
 #include "map/drawers/weather.h"
+#include "map/model/areas.h"
 #include "map/tests/map_view_test_support.h"
 #include "map/view/layer_text.h"
 #include "session/order_marks.h"
@@ -129,6 +130,7 @@ struct TAdded {
   TRegBackKind kind;
   int32_t x, y, frame;
   const graphics::TPicSet* set;
+  const uint16_t* palette;
 };
 
 class AnimLayer : public testing::MapViewTest {
@@ -160,6 +162,12 @@ class AnimLayer : public testing::MapViewTest {
       s->palette = nullptr;
     }
     graphics::gr.selection.talk.reset();
+    for (graphics::PPicSet& logo : graphics::gr.logos) logo.reset();
+    graphics::gr.sada_palettes[0] = nullptr;
+    simulation::def_buildings.types = saved_building_types;
+    simulation::specs_count = 0;
+    DeleteAllAreas();
+    ResetAreas();
     ResetAnimLayerHooks();
     session::ResetOrderMarks();
     simulation::reset_world_links();
@@ -195,7 +203,7 @@ class AnimLayer : public testing::MapViewTest {
     const TRegBack* back = AnimLayerBack();
     for (int32_t i = 0; i < back->ItemCount(); ++i) {
       const TRegBackItem& it = back->Item(i);
-      out.push_back({it.kind, it.x, it.y, it.frame, it.set});
+      out.push_back({it.kind, it.x, it.y, it.frame, it.set, it.palette});
     }
     return out;
   }
@@ -206,8 +214,25 @@ class AnimLayer : public testing::MapViewTest {
     return frames;
   }
 
+  // The logo set of that name with n pictures.
+  const graphics::TPicSet* Logo(std::string_view name, int n) {
+    for (int32_t k = 0; k < graphics::kLogos; ++k) {
+      if (graphics::logo_name(k) != name) continue;
+      graphics::gr.logos[static_cast<size_t>(k)] = AlphaSet(n);
+      return graphics::gr.logos[static_cast<size_t>(k)].get();
+    }
+    return nullptr;
+  }
+  static std::vector<int32_t> FramesOfSet(const std::vector<TAdded>& items, const graphics::TPicSet* set) {
+    std::vector<int32_t> frames;
+    for (const TAdded& a : items)
+      if (a.set == set) frames.push_back(a.frame);
+    return frames;
+  }
+
   std::vector<uint16_t> palette = testing::TestPalette();
   std::vector<graphics::TGrSlot*> slots;
+  std::vector<simulation::tdefbuilding> saved_building_types = simulation::def_buildings.types;
   PQMUnit leader = nullptr;
 };
 
@@ -324,6 +349,191 @@ TEST_F(AnimLayer, InputEchoRisesAndEnds) {
   EXPECT_TRUE(FramesOf(Draw(), graphics::gr.textiky).empty());
   session::StartInputEcho("c", 0);
   EXPECT_EQ(session::InputEcho.counter, 20);
+}
+
+
+TEST_F(AnimLayer, VehicleMarksCargoEnergyRiderAndNumber) {
+  Slot(graphics::gr.selection.cargo, 4);
+  Slot(graphics::gr.sada, 10);
+  graphics::gr.sada_palettes[0] = palette.data();
+  auto* v = simulation_test::AddObject<simulation::TQMVehicle>(simulation::kKindVehicle, 6, 6);
+  v->side = 1;
+  v->seen[1] = 1;
+  v->chassis = 1;
+  v->motor = 2;
+  v->weapon = 12;  // carries cargo
+  v->health = 600;
+  v->maxhealth = 1000;
+  v->fuel = 5000;
+  v->fuel_max = 10000;
+  v->cargo[4] = 25;  // 3 pips
+  v->cargo[1] = 100;  // the rest of the ten
+  v->selected = 1;
+  const TPoint pt = hex2pixel(6, 6);
+  v->draw_x = pt.x;
+  v->draw_y = pt.y;
+  Hex(6, 6).occupant = v;
+  auto* rider = Person(20, 20, 500);
+  v->driver = rider;
+  leader = v;
+  AnimLayerHooks.vehicle_number = [](PQMUnit) { return 105; };
+  const auto items = Draw();
+  EXPECT_EQ(FramesOf(items, graphics::gr.selection.frames), (std::vector<int32_t>{17}));
+  // Health 600 of 1000, then the energy store at half.
+  EXPECT_EQ(FramesOf(items, graphics::gr.selection.hp_vehicles), (std::vector<int32_t>{25, 103}));
+  EXPECT_EQ(FramesOf(items, graphics::gr.selection.hp_people), (std::vector<int32_t>{11}));  // the rider
+  EXPECT_EQ(FramesOf(items, graphics::gr.selection.cargo),
+            (std::vector<int32_t>{4, 4, 4, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(FramesOf(items, graphics::gr.sada), (std::vector<int32_t>{2, 1, 6}));  // digits 1, 0, 5
+}
+
+TEST_F(AnimLayer, BuildingUnderConstructionAndItsOccupants) {
+  simulation::def_buildings.types.resize(3);
+  simulation::tdefbuilding& def = simulation::def_buildings.types[1];
+  def.flek_type = 1;
+  def.kind = 3;
+  def.sel_x = 0;
+  def.sel_y = -30;
+  auto* b = simulation_test::AddObject<simulation::TQMBuilding>(simulation::kKindBuilding, 10, 10);
+  b->druh = 1;
+  b->side = 1;
+  b->seen[1] = 1;
+  b->health = 250;
+  b->maxhealth = 1000;
+  b->activity = 37;
+  b->faze = 50;
+  b->activity_duration = 100;
+  b->selected = 1;
+  const TPoint pt = hex2pixel(10, 10);
+  b->draw_x = pt.x;
+  b->draw_y = pt.y;
+  Hex(10, 10).occupant = b;
+  for (int k = 0; k < 4; ++k) {
+    auto* p = Person(30, 2 + k);
+    Hex(p->x, p->y).occupant = nullptr;
+    p->selected = 1;
+    b->occupants[static_cast<size_t>(++b->occupant_count)] = p;
+  }
+  auto items = Draw();
+  EXPECT_EQ(FramesOf(items, graphics::gr.selection.frames), (std::vector<int32_t>{8, 2, 2, 2, 2}));
+  EXPECT_EQ(FramesOf(items, graphics::gr.selection.hp_vehicles), (std::vector<int32_t>{62, 11}));
+  std::vector<int32_t> rows;
+  for (const TAdded& a : items)
+    if (a.set == graphics::gr.selection.hp_people.set.get()) rows.push_back(a.y);
+  const int32_t y = pt.y - 30;
+  EXPECT_EQ(rows, (std::vector<int32_t>{y - 9, y - 9, y - 9, y - 17}));
+  // A duration of 0 shows the finished bar instead of dividing by it.
+  b->activity_duration = 0;
+  items = Draw();
+  EXPECT_EQ(FramesOf(items, graphics::gr.selection.hp_vehicles), (std::vector<int32_t>{82, 11}));
+}
+
+TEST_F(AnimLayer, StatusIconsByTypeAndKnowledge) {
+  const graphics::TPicSet* ropa = Logo("ropa", 2);
+  const graphics::TPicSet* power = Logo("power_0", 3);
+  const graphics::TPicSet* mina = Logo("mina", 16);
+  const graphics::TPicSet* sibdetect = Logo("sibdetect", 2);
+  const graphics::TPicSet* sib = Logo("sib", 2);
+  session::current_tick = 16;
+  auto spec = [](int32_t i, int32_t x, int32_t y, int8_t kind, bool known) {
+    simulation::TSpec& s = simulation::specs[static_cast<size_t>(i)];
+    s = simulation::TSpec{x, y, kind, {}};
+    s.visible[1] = known ? 1 : 0;
+  };
+  spec(1, 4, 4, 1, true);
+  spec(2, 6, 4, 3, true);
+  spec(3, 8, 4, -50, true);
+  spec(4, 10, 4, 20, true);  // unknown type: reported, skipped
+  spec(5, 12, 4, 2, false);  // unknown deposit: only with siberite detection
+  simulation::specs_count = 5;
+  ResetDrawFaults();
+  auto items = Draw();
+  EXPECT_EQ(FramesOfSet(items, ropa), (std::vector<int32_t>{2}));   // ((16 + 20) div 4) mod 2 + 1
+  EXPECT_EQ(FramesOfSet(items, power), (std::vector<int32_t>{3}));  // (16 div 8) mod 3 + 1
+  EXPECT_EQ(FramesOfSet(items, mina), (std::vector<int32_t>{8}));   // (50 x 16) div 101 + 1
+  EXPECT_TRUE(FramesOfSet(items, sibdetect).empty());
+  EXPECT_TRUE(FramesOfSet(items, sib).empty());
+  EXPECT_EQ(DrawFaultCount(), 1);
+  for (const TAdded& a : items) {
+    if (a.set == power) {
+      EXPECT_EQ(a.y, hex2pixel(6, 4).y - 30);
+    }
+  }
+  AnimLayerHooks.detects_siberite = [](int32_t side) { return side == 1; };
+  EXPECT_EQ(FramesOfSet(Draw(), sibdetect).size(), 1u);
+}
+
+TEST_F(AnimLayer, AreaMarksWholeOrBorder) {
+  const graphics::TPicSet* area = Logo("area_0", 4);
+  auto a = std::make_unique<tarea>();
+  a->mask = CheckedAreaMask(5, 5, 3, 3, std::vector<uint8_t>(9, 1), "test");
+  a->show_value = 1;
+  const int32_t n = AddArea(std::move(a));
+  UpdateAreaRect(n);
+  EXPECT_EQ(FramesOfSet(Draw(), area).size(), 9u);
+  AreaAt(n).show_value = 6;  // the same picture, border only: the middle hex is left out
+  EXPECT_EQ(FramesOfSet(Draw(), area).size(), 8u);
+  AreaAt(n).show_value = 0;
+  EXPECT_TRUE(FramesOfSet(Draw(), area).empty());
+}
+
+TEST_F(AnimLayer, PlacementMarksEntrancesAndTheDepotRing) {
+  Slot(graphics::gr.b_enter, 1);
+  simulation::def_buildings.types.resize(3);
+  simulation::tdefbuilding& def = simulation::def_buildings.types[2];
+  def.kind = 2;
+  def.shape.items = {{0, 0}, {1, 0}};
+  Person(9, 9);  // takes the second cell (turned to direction 3)
+  session::TBuildingPlacement& bp = session::BuildingPlacement;
+  bp.state = 1;
+  bp.type = 2;
+  bp.dir = 3;
+  bp.x = 10;
+  bp.y = 9;
+  bp.ring_invalid = true;
+  bp.extra_marker_count = 1;
+  bp.extra_markers[0] = {3, 3, false};
+  const auto items = Draw();
+  std::vector<bool> tinted;
+  for (const TAdded& a : items)
+    if (a.set == graphics::gr.b_enter.set.get()) tinted.push_back(a.palette != graphics::gr.b_enter.palette);
+  // Two cells (the second taken), the ring of nine, the extra marker.
+  ASSERT_EQ(tinted.size(), 12u);
+  EXPECT_FALSE(tinted[0]);
+  EXPECT_TRUE(tinted[1]);
+  for (size_t k = 2; k < 11; ++k) EXPECT_TRUE(tinted[k]) << k;
+  EXPECT_FALSE(tinted[11]);
+  bp.x = 500;  // off the map: no preview
+  EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(AnimLayer, BurningVehiclesFlameAndSmoke) {
+  Slot(graphics::gr.fire_flame, 4);
+  for (auto& cloud : graphics::gr.fire_clouds) Slot(cloud, 6);
+  auto* v = simulation_test::AddObject<simulation::TQMVehicle>(simulation::kKindVehicle, 6, 6);
+  v->side = 2;
+  v->seen[1] = 1;
+  v->chassis = 1;
+  v->health = 200;
+  v->maxhealth = 1000;
+  v->dying = -7;
+  const TPoint pt = hex2pixel(6, 6);
+  v->draw_x = pt.x;
+  v->draw_y = pt.y;
+  Hex(6, 6).occupant = v;
+  // Puffs 1..3 of the ring (head 1, tail 4): walked from the tail backwards.
+  v->smoke.head = 1;
+  v->smoke.tail = 4;
+  v->smoke.elements[1] = {1000, 10000, 0, 0, 3, 2};
+  v->smoke.elements[2] = {2000, 10000, 0, 0, 1, 0};  // not born yet
+  v->smoke.elements[3] = {3000, 10000, 0, 0, 2, 5};
+  const auto items = Draw();
+  EXPECT_EQ(FramesOf(items, graphics::gr.fire_flame), (std::vector<int32_t>{3}));  // (7 div 3) mod 4 + 1
+  EXPECT_EQ(FramesOf(items, graphics::gr.fire_clouds[1]), (std::vector<int32_t>{5}));
+  EXPECT_EQ(FramesOf(items, graphics::gr.fire_clouds[2]), (std::vector<int32_t>{2}));
+  v->vehicle_type = 3;  // a ridden mount does not burn
+  v->smoke.tail = v->smoke.head;
+  EXPECT_TRUE(Draw().empty());
 }
 
 // --- Labels and the face ----------------------------------------------------------------------
