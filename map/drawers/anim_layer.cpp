@@ -59,6 +59,12 @@ namespace {
 // The effects made and freed with the layer, in their order.
 constexpr TAnimEffect kLayerEffects[] = {kEffectLaserShots, kEffectLapserCells, kEffectSibCells, kEffectLaserBeams,
                                          kEffectWarps};
+// The effects drawn between the weather and the area marks, and the ones stepped
+// between the flies and the birds, in their order.
+constexpr TAnimEffect kDrawnEffects[] = {kEffectLaserShots,  kEffectLaserBeams, kEffectProjectiles, kEffectExplosions,
+                                         kEffectLapserCells, kEffectSibCells,   kEffectWarps};
+constexpr TAnimEffect kTickedEffects[] = {kEffectExplosions,  kEffectProjectiles, kEffectLaserShots, kEffectLapserCells,
+                                          kEffectSibCells,    kEffectLaserBeams,  kEffectWarps};
 
 void RunPass(TAnimEffect effect, std::function<void()> TAnimEffectPass::*member) {
   const std::function<void()>& f = AnimLayerEffects[static_cast<size_t>(effect)].*member;
@@ -104,13 +110,7 @@ void AnimLayerDraw() {
   if (EffectOptions[kEO_WaterAnimations] != 0) RegisterWaves();
   DrawObjectEffects();
   WeatherDraw();
-  RunPass(kEffectLaserShots, &TAnimEffectPass::draw);
-  RunPass(kEffectLaserBeams, &TAnimEffectPass::draw);
-  RunPass(kEffectProjectiles, &TAnimEffectPass::draw);
-  RunPass(kEffectExplosions, &TAnimEffectPass::draw);
-  RunPass(kEffectLapserCells, &TAnimEffectPass::draw);
-  RunPass(kEffectSibCells, &TAnimEffectPass::draw);
-  RunPass(kEffectWarps, &TAnimEffectPass::draw);
+  for (TAnimEffect e : kDrawnEffects) RunPass(e, &TAnimEffectPass::draw);
   DrawAreaMarks();
   if (EffectOptions[kEO_Birds] != 0) DrawBirds();
   DrawOverlays();
@@ -126,13 +126,7 @@ void AnimLayerDraw() {
 void AnimLayerUpdate() {
   if (EffectOptions[kEO_WaterAnimations] != 0) StepWaves();
   if (EffectOptions[kEO_Flyes] != 0 && EditorFlies.on) RunPass(kEffectFlies, &TAnimEffectPass::tick);
-  RunPass(kEffectExplosions, &TAnimEffectPass::tick);
-  RunPass(kEffectProjectiles, &TAnimEffectPass::tick);
-  RunPass(kEffectLaserShots, &TAnimEffectPass::tick);
-  RunPass(kEffectLapserCells, &TAnimEffectPass::tick);
-  RunPass(kEffectSibCells, &TAnimEffectPass::tick);
-  RunPass(kEffectLaserBeams, &TAnimEffectPass::tick);
-  RunPass(kEffectWarps, &TAnimEffectPass::tick);
+  for (TAnimEffect e : kTickedEffects) RunPass(e, &TAnimEffectPass::tick);
   if (EffectOptions[kEO_Birds] != 0) UpdateBirds();
 }
 
