@@ -50,7 +50,6 @@ TEditorFlies EditorFlies;
 
 void ResetAnimLayerHooks() {
   AnimLayerHooks = TAnimLayerHooks{};
-  AnimLayerEffects = {};
   EditorFlies = TEditorFlies{};
 }
 

@@ -89,7 +89,8 @@ struct TEditorFlies {
 };
 extern TEditorFlies EditorFlies;
 
-// Every hook and pass emptied, the flies off (tests).
+// Every hook emptied and the flies off (tests); the effect passes stay, they are
+// wiring made once at start-up.
 void ResetAnimLayerHooks();
 
 }  // namespace map

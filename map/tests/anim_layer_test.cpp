@@ -141,6 +141,7 @@ class AnimLayer : public testing::MapViewTest {
     CreateMap(40, 40);
     SetView(0, 0, 320, 200);
     InitMapView();
+    saved_effects = AnimLayerEffects;
     ResetAnimLayerHooks();
     session::ResetOrderMarks();
     session::ViewingSide = 1;
@@ -156,6 +157,7 @@ class AnimLayer : public testing::MapViewTest {
     m.talk = AlphaSet(4);
   }
   void TearDown() override {
+    AnimLayerEffects = saved_effects;
     DoneMapView();
     for (graphics::TGrSlot* s : slots) {
       s->set.reset();
@@ -232,6 +234,7 @@ class AnimLayer : public testing::MapViewTest {
 
   std::vector<uint16_t> palette = testing::TestPalette();
   std::vector<graphics::TGrSlot*> slots;
+  std::array<TAnimEffectPass, kAnimEffectCount> saved_effects;
   std::vector<simulation::tdefbuilding> saved_building_types = simulation::def_buildings.types;
   PQMUnit leader = nullptr;
 };
