@@ -23,6 +23,7 @@
 #include "map/view/map_view_hooks.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
+#include "map/view/sight.h"
 #include "platform/clock.h"
 #include "session/game_pause.h"
 
@@ -262,9 +263,14 @@ void InitMapViewModule() {
   EditorMapSettings.HideOverlay2 = true;
   MapViewState = TMapViewState{};
   BuildMapColourTables();
+  ResetSight();
+  InitSightHooks();
 }
 
-void DoneMapViewModule() { DumpRegPicLogs(); }
+void DoneMapViewModule() {
+  DoneSightHooks();
+  DumpRegPicLogs();
+}
 
 void InitMapView() {
   TMapViewState& s = MapViewState;
