@@ -23,6 +23,7 @@
 #include "graphics/pictures/picture_writer.h"
 #include "tools/demo_files.h"
 #include "tools/demo_math.h"
+#include "tools/demo_people_pictures.h"
 
 namespace {
 
@@ -273,15 +274,22 @@ std::vector<uint8_t> TextureMasks() {
 void MakeAll() {
   // People: the person-like figure (the dummy palette's set) with its shadow, the
   // flag-carrying figure set with its palette, and the carried boxes.
-  ZSet("people\\figurky2", 6, 16, 28, Figure);
-  ShadowSet("people\\figurky2", 6, 24, 28);
-  ZSet("people\\sada", 6, 16, 28, Figure);
+  // The placeholder figure has frames 1..9, the letters 1..26.
+  ZSet("people\\figurky2", 9, 16, 28, Figure);
+  ShadowSet("people\\figurky2", 9, 24, 28);
+  ZSet("people\\sada", 26, 16, 28, Figure);
   for (const char* box : {"opicak-box", "u-m-eng-box", "u-f-eng-box", "a-m-eng-box", "a-f-eng-box", "r-m-eng-box",
                           "r-f-eng-box"}) {
-    for (int n = 1; n <= 4; ++n) ZSet(std::string("people\\") + box + std::to_string(n), 6, 8, 8, [n](int x, int y, int f) {
-      return Crate(x * 2 + f % 2, y * 2, n);
-    });
+    // 18 frames a direction, as a walk with a box shows them.
+    for (int n = 1; n <= 4; ++n) {
+      ZSet(std::string("people\\") + box + std::to_string(n), 108, 8, 8,
+           [n](int x, int y, int f) { return Crate(x * 2 + f % 2, y * 2, n); });
+    }
   }
+
+  files_written += demo::WritePeoplePictures(
+      [](const std::string& name, const std::vector<uint8_t>& bytes) { demo::WriteDemoFile(output, name, bytes); },
+      DemoPalette(1.0));
 
   // Miscellaneous sets.
   for (int k = 2; k <= 9; ++k) RippleSet("misc\\vlnky\\vlnka_" + std::to_string(k) + ".gmq", 10 + 2 * k);
