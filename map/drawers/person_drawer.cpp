@@ -582,7 +582,7 @@ void DrawCarriedBox(const TQMHuman& p, const simulation::tdefclass& def, TRegPic
 void DrawRipple(TRegPic* list, int32_t x, int32_t y, int32_t depth) {
   const int32_t w = WaterDepthAt(x, y);
   const graphics::TPicSet* ripple = graphics::gr.person_waves.get();
-  if (w <= 0 || ripple == nullptr || !ripple->loaded) return;
+  if (w <= 0 || ripple == nullptr || !ripple->loaded || ripple->Count() < 1) return;
   const int32_t frame = static_cast<int32_t>(DrawMod(session::current_tick / 5, ripple->Count())) + 1;
   Reg(list, x, y - w, -(3 + w + depth), ripple, frame, nullptr);
 }

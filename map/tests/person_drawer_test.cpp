@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "graphics/layers/graphics_sets.h"
@@ -14,11 +13,13 @@
 #include "graphics/pictures/picture_writer.h"
 #include "map/drawers/drawer_checks.h"
 #include "map/drawers/person_drawer.h"
+#include "map/model/ground_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/tests/map_view_test_support.h"
 #include "map/view/map_view.h"
 #include "map/view/picture_registration.h"
+#include "session/mission_state.h"
 #include "simulation/definitions.h"
 #include "simulation/object_table.h"
 
@@ -455,6 +456,22 @@ TEST_F(PersonDrawer, UnknownActivitiesAndMissingMarkersAreReportedOncePerPerson)
   EXPECT_EQ(PersonDrawerReportCount(), 2);
   ASSERT_EQ(pics.size(), 3u);
   EXPECT_EQ(pics[2], (Pic{"m-3head", 1, p->draw_x, p->draw_y, 32}));
+}
+
+TEST_F(PersonDrawer, APersonInWaterGetsARipple) {
+  TQMHuman* p = Person(kShort);
+  const TPoint at = hex2pixel(10, 10);
+  RecreateGroundLayer();
+  const int32_t lx = at.x - foundation::MapView.x, ly = at.y - foundation::MapView.y;
+  ASSERT_TRUE(lx >= 0 && ly >= 0 && lx < GroundLayer->width && ly < GroundLayer->height);
+  EXPECT_EQ(Draw(p).size(), 3u);  // dry ground: body, shadow and head
+  // Water 5 deep under the feet: the ripple frame follows the tick.
+  GroundLayer->ZRow(ly)[lx] = 0x8000 | (32 + 5);
+  gr.person_waves = Set('Z', 4, "vlnky_clovicka");
+  session::current_tick = 17;
+  const std::vector<Pic> pics = Draw(p);
+  ASSERT_EQ(pics.size(), 4u);
+  EXPECT_EQ(pics[3], (Pic{"vlnky_clovicka", 17 / 5 % 4 + 1, at.x, at.y - 5, -(3 + 5 + 32)}));
 }
 
 TEST_F(PersonDrawer, ACarriedBoxFollowsTheWalk) {
