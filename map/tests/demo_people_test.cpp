@@ -13,6 +13,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/tests/demo_folder_support.h"
 #include "map/tests/map_view_test_support.h"
+#include "map/tests/registered_pictures.h"
 #include "map/view/picture_registration.h"
 #include "session/game_init.h"
 #include "simulation/def_people.h"
@@ -25,15 +26,7 @@ namespace {
 
 using simulation::TQMHuman;
 
-struct Pic {
-  std::string set;
-  int32_t frame, x, y, depth;
-  const uint16_t* palette;
-  friend bool operator==(const Pic&, const Pic&) = default;
-};
-std::ostream& operator<<(std::ostream& o, const Pic& p) {
-  return o << p.set << "#" << p.frame << " @" << p.x << "," << p.y << " z" << p.depth;
-}
+using testing::Pic;
 
 class DemoPeople : public testing::MapViewTest {
  protected:
@@ -75,12 +68,7 @@ class DemoPeople : public testing::MapViewTest {
   static std::vector<Pic> Draw(TQMHuman* p) {
     TRegPic list(p, "clovek ");
     DrawPersonClass(p, &list);
-    std::vector<Pic> out;
-    for (int32_t i = 0; i < list.Count(); ++i) {
-      const TRegPicItem* item = list.Item(i);
-      out.push_back({item->set->set_name, item->frame, item->x, item->y, item->depth, item->palette});
-    }
-    return out;
+    return testing::Pictures(list);
   }
 };
 

@@ -17,6 +17,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/tests/map_view_test_support.h"
+#include "map/tests/registered_pictures.h"
 #include "map/view/map_view.h"
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
@@ -65,15 +66,8 @@ std::unique_ptr<graphics::TPicSet> Set(char type, int32_t frames, const std::str
   return set;
 }
 
-// One registered picture: set name, frame, position and depth.
-struct Pic {
-  std::string set;
-  int32_t frame, x, y, depth;
-  friend bool operator==(const Pic&, const Pic&) = default;
-};
-std::ostream& operator<<(std::ostream& o, const Pic& p) {
-  return o << p.set << "#" << p.frame << " @" << p.x << "," << p.y << " z" << p.depth;
-}
+using testing::Pic;
+using testing::Pictures;
 
 class PersonDrawer : public testing::MapViewTest {
  protected:
@@ -159,14 +153,6 @@ class PersonDrawer : public testing::MapViewTest {
     TRegPic list(p, "clovek ");
     DrawPersonClass(p, &list);
     return Pictures(list);
-  }
-  static std::vector<Pic> Pictures(const TRegPic& list) {
-    std::vector<Pic> out;
-    for (int32_t i = 0; i < list.Count(); ++i) {
-      const TRegPicItem* item = list.Item(i);
-      out.push_back({item->set->set_name, item->frame, item->x, item->y, item->depth});
-    }
-    return out;
   }
   // The frame of the body set (the set named after the class's symbol).
   static int32_t BodyFrame(TQMHuman* p) {
