@@ -6,15 +6,20 @@
 #include <string>
 #include <utility>
 
+#include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
+#include "foundation/random_streams.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/side_palettes.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/drawer_checks.h"
+#include "map/drawers/vehicle_drawer.h"
 #include "map/model/ground_layer.h"
 #include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
@@ -410,14 +415,14 @@ struct TPose {
 TPose ActivityPose(TQMHuman* p, const TFrameLayout& L, const simulation::tdefclass& def, int32_t e, bool crawling,
                    bool box) {
   const int32_t d = p->activity_duration;
-  const int32_t variant = DrawIndex(p->anim_variant, 0, 127, "animation variant");
+  const int32_t variant = DrawIndex(p->anim_state, 0, 127, "animation variant");
   TPose pose;
   pose.D = DrawIndex(p->dir, 0, 5, "heading");
   auto from = [&] { pose.D = DrawIndex(p->from_dir, 0, 5, "from heading"); };
   auto to = [&] { pose.D = DrawIndex(p->to_dir, 0, 5, "to heading"); };
   auto walk = [&](const TFrameRange& R) {
     pose.P = R.first + static_cast<int32_t>(DrawDiv(static_cast<int64_t>(R.count / 2) * (e - 1), d));
-    if (p->step_toggle != 0) pose.P += R.count / 2;
+    if (p->anim_legs != 0) pose.P += R.count / 2;
     pose.P = std::min(pose.P, R.first + R.count);
   };
   auto sequence = [&](int32_t s) { AnimStep(e, d, s, pose.P, pose.D); };
@@ -633,9 +638,9 @@ void DrawPerson(TQMHuman* p, TRegPic* list) {
   }
   DrawRipple(list, x, y, depth);
 
-  p->origin_x = x + m.shot.x;
-  p->origin_y = y + m.shot.y;
-  p->origin_height = m.shot.height + depth;
+  p->missile_x = x + m.shot.x;
+  p->missile_y = y + m.shot.y;
+  p->missile_height = m.shot.height + depth;
 
   if (p->attack_flag || (p->weapon_loading2 > 0 && (p->activity == 0 || p->activity == 9))) {
     const int32_t aim = DrawIndex(pose.aim, 0, 35, "aim");
@@ -702,7 +707,7 @@ void DrawAnimal(TQMHuman* p, TRegPic* list) {
       }
     }
   } else if (c == 18) {
-    if (walking) sequence(p->step_toggle != 0 ? 44 : 45, second());
+    if (walking) sequence(p->anim_legs != 0 ? 44 : 45, second());
     else if (a == 11 && p->anim_state == 17) sequence(46, heading);
     else if (a == 11 && p->anim_state == 18) sequence(47, heading);
     else if (a == 11) unknown("phororhacos");
@@ -838,7 +843,7 @@ void DrawMount(TQMVehicle* v, TRegPic* list) {
     case 9:
       break;
     case 1: case 2: case 3: case 4: case 5: case 6:
-      sequence(v->step_toggle != 0 ? 23 : 24, from);
+      sequence(v->anim_flag ? 23 : 24, from);
       break;
     case 7:
     case 33:
@@ -910,9 +915,174 @@ void DrawMount(TQMVehicle* v, TRegPic* list) {
   }
 }
 
+// --- Entry points ---------------------------------------------------------------------------------
+
+namespace {
+
+std::set<uint32_t> skipped;  // people (by serial) whose refusal was logged
+
+void LogSkipped(const TQMHuman& p, const std::string& what, const std::exception& e) {
+  if (skipped.insert(p.serial).second) {
+    foundation::WriteLog(13, "person " + std::to_string(p.cislo) + " not " + what + ": " + e.what());
+  }
+}
+
+TPoint ScreenPoint(int32_t column, int32_t row) {
+  if (CurrentMap != nullptr && hex_in_map(column, row)) return hex2pixel(column, row);
+  return hex2pixel_flat(column, row);
+}
+
+void InterpolatePersonPoint(TQMHuman* p) {
+  const TPoint at = PointAfter(*p, p->faze);
+  p->draw_x = at.x;
+  p->draw_y = at.y;
+}
+
+// The person's picture sets and palettes, made the first time it is drawn.
+void PreparePersonGraphics(TQMHuman& p) {
+  const simulation::tdefclass& def = ClassDef(p.class_);
+  const int32_t n = DrawIndex(p.nation, 0, 3, "nation"), s = DrawIndex(p.sex, 1, 2, "sex");
+  if (def.symbols[static_cast<size_t>(n)][static_cast<size_t>(s)].empty()) return;
+  if (PeopleSlot(p).body.Empty()) graphics::priprav_grafiku_cloveka(&p);
+  if (p.body_palette == nullptr) graphics::priprav_paletu_pro_cloveka(&p);
+}
+
+}  // namespace
+
+void PreparePersonMove(TQMHuman* p, bool from_tick) {
+  if (p->anim_state < 0) throw foundation::EQuelError("obj_typanim<0!");
+  int32_t x = p->x, y = p->y;
+  // A carried person stands on its carrier's hex; the tick moves it there.
+  if (const simulation::PQMUnit carrier = p->transport.get()) {
+    x = carrier->x;
+    y = carrier->y;
+    if (from_tick) {
+      p->x = x;
+      p->y = y;
+    }
+  }
+  if (!p->activity_changed) {
+    const TPoint at = ScreenPoint(x, y);
+    p->draw_x = at.x;
+    p->draw_y = at.y;
+    return;
+  }
+  const int32_t h = static_cast<int32_t>(DrawMod(p->dir, 6));
+  auto step = [](int32_t k) { return k % 6; };
+  int32_t fx = x, fy = y, tx = x, ty = y, th = h;
+  bool toggle = false, variant = false;
+  const int32_t a = p->activity;
+  switch (a) {
+    case 0: case 9: case 11: case 21: case 22: case 32: case 41: case 54:
+      break;
+    case 1: case 2: case 3: case 4: case 5: case 6: case 38: {
+      static constexpr std::array<int32_t, 7> kTurn{0, 5, 0, 1, 2, 3, 4};
+      th = step(h + kTurn[static_cast<size_t>(a == 38 ? 2 : a)]);
+      tx = x + HexDirCol[static_cast<size_t>(th)];
+      ty = y + HexDirRow[static_cast<size_t>(th)];
+      toggle = true;
+      break;
+    }
+    case 7: case 33:
+      th = step(h + 5);
+      break;
+    case 8: case 34:
+      th = step(h + 1);
+      break;
+    case 14: case 15: case 19: case 20: case 35: case 36: case 42: case 43: case 44: case 45: case 46: case 47:
+    case 50:
+      variant = true;
+      break;
+    case 16:
+    case 17: {
+      const int32_t s = DrawIndex(p->step_dir, 0, 5, "secondary direction");
+      const int32_t dx = HexDirCol[static_cast<size_t>(s)], dy = HexDirRow[static_cast<size_t>(s)];
+      if (a == 16) {
+        tx += dx;
+        ty += dy;
+      } else {
+        fx -= dx;
+        fy -= dy;
+      }
+      break;
+    }
+    default:
+      QUEL_ASSERT(false, "PreparePersonMove: activity " + std::to_string(a), "U_objdraw2");
+  }
+  for (const int32_t value : {fx, fy, tx, ty}) foundation::RangeChecked(value, -32768, 32767);
+  p->from_x = static_cast<int16_t>(fx);
+  p->from_y = static_cast<int16_t>(fy);
+  p->to_x = static_cast<int16_t>(tx);
+  p->to_y = static_cast<int16_t>(ty);
+  p->from_dir = static_cast<uint8_t>(h);
+  p->to_dir = static_cast<uint8_t>(th);
+  const TPoint from = ScreenPoint(fx, fy), to = ScreenPoint(tx, ty);
+  p->from_px = from.x;
+  p->from_py = from.y;
+  p->to_px = to.x;
+  p->to_py = to.y;
+  p->last_action = static_cast<uint8_t>(a);
+  if (!from_tick) return;
+  if (toggle) p->anim_legs = !p->anim_legs;
+  if (variant) p->anim_state = foundation::RandStream4(4);
+  p->activity_changed = false;
+}
+
+void DrawPersonEntry(simulation::PQMUnit object, uint8_t palette_mode) {
+  auto* p = static_cast<TQMHuman*>(object);
+  TRegPic* list = RegPicBegin(p->regpic1, p->regpic2, p, "clovek ", palette_mode, 1, 0, 1, 0);
+  try {
+    if (p->activity_changed) PreparePersonMove(p, false);
+    InterpolatePersonPoint(p);
+    if (p->activity == 43) {
+      list->outline_mode = side_is_friendly(p->side) ? 2 : 4;
+    } else if (p->activity == 42) {
+      static constexpr std::array<int32_t, 4> kCycle{3, 2, 1, 2};
+      list->outline_mode = kCycle[static_cast<size_t>(DrawMod(session::current_tick / 5, 4))];
+    }
+    list->occlusion_test = 1;
+    if (palette_mode != 2) {
+      PreparePersonGraphics(*p);
+      DrawPersonClass(p, list);
+    }
+  } catch (const foundation::EQuelError& e) {
+    // A broken person is left out of this frame; the frame goes on.
+    list->Clear();
+    LogSkipped(*p, "drawn", e);
+  }
+  // Recoloured palettes change no registration, so the flag forces this one repaint.
+  RegPicFinish(p->regpic1, p->regpic2, p->force_redraw);
+  p->force_redraw = false;
+}
+
+void RefreshPersonScreenPoint(simulation::PQMUnit object) {
+  if (static_cast<int64_t>(session::current_tick) - object->missile_tick < 15) return;
+  object->missile_tick = session::current_tick;
+  auto* p = static_cast<TQMHuman*>(object);
+  InterpolatePersonPoint(p);
+  p->missile_x = p->draw_x;
+  p->missile_y = p->draw_y - 40;
+  p->missile_height = 72;
+}
+
+void PersonAnimStep(simulation::PQMUnit object) {
+  auto* p = static_cast<TQMHuman*>(object);
+  try {
+    PreparePersonMove(p, true);
+  } catch (const foundation::EQuelError& e) {
+    p->activity_changed = false;
+    LogSkipped(*p, "animated", e);
+  }
+}
+
+void InitPersonDrawer() {
+  DrawMountHook = [](TQMVehicle* vehicle, TRegPic* list) { DrawMount(vehicle, list); };
+}
+
 int32_t PersonDrawerReportCount() { return report_count; }
 void ResetPersonDrawerReports() {
   reported.clear();
+  skipped.clear();
   report_count = 0;
 }
 

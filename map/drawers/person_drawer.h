@@ -18,12 +18,17 @@
 // and head.
 //
 // The record's fields by role: head number color_digit, active attack
-// aktivniutok, secondary direction step_dir, animation variant anim_variant (the
-// movement set-up's draw) and, for activity 11, the simulation's anim_state; step
-// toggle step_toggle, aiming attack_flag, shot timer weapon_loading2, aim
-// turret_dir, shot counter attack_a, carrier transport, carried box cargo_kind,
-// lowered fortified = 1 (in a trench), pose other_flag, an animal's gait
-// leap_state; a mount's rider is its driver, its rider set the control's.
+// aktivniutok, secondary direction step_dir, animation variant anim_state (the
+// animation of activity 11, else the movement set-up's random 0..3), step toggle
+// anim_legs, aiming attack_flag, shot timer weapon_loading2, aim turret_dir, shot
+// counter attack_a, carrier transport, carried box cargo_kind, lowered fortified
+// = 1 (in a trench), pose other_flag, an animal's gait leap_state, projectile
+// origin missile_*; a mount's rider is its driver, its rider set the control's.
+//
+// The movement set-up turns a new activity into from and to hexes with their
+// screen points. The animation variant comes from the synchronised stream 4, so
+// only the tick's animation step draws it, flips the step toggle and clears the
+// recalculation flag; a frame drawn before that tick prepares the points only.
 //
 // Nothing here trusts the object or the definitions: every index (class, nation,
 // sex, head number, attack, box kind, aim, fire set, sequence step) and every
@@ -93,6 +98,23 @@ void DrawShotFlash(TRegPic* list, int32_t x, int32_t y, int32_t fire_set, int32_
 void DrawMuzzleSmoke(TRegPic* list, int32_t x, int32_t y, int32_t aim, int32_t shot_counter, int32_t depth);
 // The placeholder's digits and letters of "people\sada" centred on x.
 void DrawDigits(TRegPic* list, int32_t x, int32_t y, int32_t base_y, int32_t nation, const std::string& text);
+
+// --- Entry points of the object drawing dispatch --------------------------------------------
+
+// The movement set-up (from_tick: the tick's animation step). A negative
+// animation variant raises "obj_typanim<0!".
+void PreparePersonMove(simulation::TQMHuman* person, bool from_tick);
+// The person's frame: lists, the movement set-up of a new activity, the outline
+// of activities 42 and 43, the class drawer unless hidden (palette mode 2),
+// comparison. A person the drawer refuses is left out of the frame (its list
+// empty) and logged once; the frame goes on.
+void DrawPersonEntry(simulation::PQMUnit person, uint8_t palette_mode);
+// At most every 15 ticks: the screen point and the projectile origin.
+void RefreshPersonScreenPoint(simulation::PQMUnit person);
+// The tick's animation step: the movement set-up of a new activity.
+void PersonAnimStep(simulation::PQMUnit person);
+// Module start: the vehicle drawer's hook for ridden mounts.
+void InitPersonDrawer();
 
 // Log lines of the drawer (missing markers, activities it does not know) written
 // once per object and text; tests read the count.

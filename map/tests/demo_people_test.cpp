@@ -122,7 +122,7 @@ TEST_F(DemoPeople, ASoldierStandsWithItsHeadOnItsMarker) {
   EXPECT_EQ(aiming[1].frame, 25 + 3 + 1 + demo::kSoldierFrames * 2);
   EXPECT_EQ(aiming[3].set, "efects\\fires\\rifle_flash.gmz");
   EXPECT_EQ(aiming[3].frame, 6 * 2 + 1);
-  EXPECT_EQ(aiming[3].x, soldier->origin_x);
+  EXPECT_EQ(aiming[3].x, soldier->missile_x);
 }
 
 TEST_F(DemoPeople, AWalkingEngineerAndTheCreature) {
@@ -131,6 +131,7 @@ TEST_F(DemoPeople, AWalkingEngineerAndTheCreature) {
   engineer->activity = 2;
   engineer->faze = 5;
   engineer->activity_duration = 8;
+  engineer->anim_legs = false;  // the first half of the walk (the record starts with it set)
   const TPoint from = hex2pixel(22, 22), to = hex2pixel(23, 22);
   engineer->to_px = to.x;
   engineer->to_py = to.y;

@@ -11,7 +11,9 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
 #include "graphics/pictures/picture_writer.h"
+#include "foundation/random_streams.h"
 #include "map/drawers/drawer_checks.h"
+#include "map/drawers/object_drawing.h"
 #include "map/drawers/person_drawer.h"
 #include "map/model/ground_layer.h"
 #include "map/model/hex_geometry.h"
@@ -164,7 +166,10 @@ class PersonDrawer : public testing::MapViewTest {
   }
 
   struct Free {
-    void operator()(TQMHuman* p) const { simulation::free_object_record(p); }
+    void operator()(TQMHuman* p) const {
+      RegPicFree(p->regpic1, p->regpic2);
+      simulation::free_object_record(p);
+    }
   };
   std::vector<std::unique_ptr<TQMHuman, Free>> people_;
 };
@@ -184,7 +189,7 @@ TEST_F(PersonDrawer, WalkingPhasesFollowTheStepAndTheToggle) {
   for (const auto& c : cases) {
     TQMHuman* p = Person(kSoldier);
     Act(p, c.activity, c.e, c.d);
-    p->step_toggle = static_cast<uint8_t>(c.toggle);
+    p->anim_legs = static_cast<uint8_t>(c.toggle);
     p->to_dir = static_cast<uint8_t>(c.to_dir);
     EXPECT_EQ(BodyFrame(p), c.frame) << "activity " << c.activity << " at " << c.e << "/" << c.d;
   }
@@ -293,9 +298,9 @@ TEST_F(PersonDrawer, AFiringPersonRegistersItsFlashAtTheShotMarker) {
       {"fire1", 0 + 1, x + kShotX, y + kShotY, -(kShotHeight + 32)},
   };
   EXPECT_EQ(pics, expected);
-  EXPECT_EQ(p->origin_x, x + kShotX);
-  EXPECT_EQ(p->origin_y, y + kShotY);
-  EXPECT_EQ(p->origin_height, kShotHeight + 32);
+  EXPECT_EQ(p->missile_x, x + kShotX);
+  EXPECT_EQ(p->missile_y, y + kShotY);
+  EXPECT_EQ(p->missile_height, kShotHeight + 32);
 
   // Attack 2 (render type 4) adds the smoke at the flash marker.
   p->aktivniutok = 2;
@@ -325,7 +330,7 @@ TEST_F(PersonDrawer, PhasesBeyondTheAnimationCountFallBackToFrameOne) {
   Act(p, 2, 1, 16);
   EXPECT_EQ(BodyFrame(p), 9 + 20);
   Act(p, 2, 16, 16);
-  p->step_toggle = 1;  // phase 23 + 1 lies past 20
+  p->anim_legs = 1;  // phase 23 + 1 lies past 20
   EXPECT_EQ(BodyFrame(p), 1 + 20);
 }
 
@@ -528,6 +533,59 @@ TEST_F(PersonDrawer, AMountCarriesItsRider) {
   };
   EXPECT_EQ(Pictures(list), expected);
   simulation::free_object_record(v);
+}
+
+TEST_F(PersonDrawer, TheFrameSkipsABrokenPersonAndGoesOn) {
+  TQMHuman* broken = Person(kSoldier);
+  broken->class_ = 150;
+  TQMHuman* good = Person(kSoldier, 2);
+  for (int frame = 0; frame < 2; ++frame) {
+    DrawPersonObject(broken, 0);
+    DrawPersonObject(good, 0);
+  }
+  ASSERT_NE(broken->regpic1, nullptr);
+  EXPECT_EQ(broken->regpic1->Count(), 0);
+  EXPECT_EQ(Pictures(*good->regpic1).size(), 3u);
+  EXPECT_EQ(Pictures(*good->regpic1)[1].frame, 1 + 2 * 86);
+  // Hidden (palette mode 2): the lists are kept, nothing registered.
+  DrawPersonObject(good, 2);
+  EXPECT_EQ(good->regpic1->Count(), 0);
+}
+
+TEST_F(PersonDrawer, OnlyTheTickDrawsTheVariantAndFlipsTheToggle) {
+  const struct {
+    int32_t activity, heading, second, fx, fy, tx, ty, to_dir;
+    bool toggles, draws;
+  } cases[] = {
+      {2, 1, 6, 10, 10, 11, 10, 1, true, false},    // a step ahead
+      {3, 0, 6, 10, 10, 11, 10, 1, true, false},    // a step turning right by one
+      {1, 0, 6, 10, 10, 9, 9, 5, true, false},      // a step turning left
+      {7, 2, 6, 10, 10, 10, 10, 1, false, false},   // turning left in place
+      {16, 0, 2, 10, 10, 11, 11, 0, false, false},  // sideways along the secondary direction
+      {17, 0, 2, 9, 9, 10, 10, 0, false, false},
+      {15, 4, 6, 10, 10, 10, 10, 4, false, true},   // a look of its own from stream 4
+  };
+  for (const auto& c : cases) {
+    TQMHuman* p = Person(kSoldier, c.heading);
+    Act(p, c.activity, 1, 6);
+    p->step_dir = static_cast<uint8_t>(c.second);
+    p->activity_changed = true;
+    p->anim_legs = false;
+    const int32_t seed = foundation::RandomStreams[4];
+    DrawPersonObject(p, 0);
+    EXPECT_TRUE(p->activity_changed);
+    EXPECT_FALSE(p->anim_legs);
+    EXPECT_EQ(foundation::RandomStreams[4], seed);
+    EXPECT_EQ(std::vector<int32_t>({p->from_x, p->from_y, p->to_x, p->to_y, p->to_dir}),
+              std::vector<int32_t>({c.fx, c.fy, c.tx, c.ty, c.to_dir}))
+        << "activity " << c.activity;
+    AnimStep(p);
+    EXPECT_FALSE(p->activity_changed);
+    EXPECT_EQ(p->anim_legs, c.toggles);
+    EXPECT_EQ(foundation::RandomStreams[4] != seed, c.draws) << "activity " << c.activity;
+    EXPECT_TRUE(p->anim_state >= 0 && p->anim_state <= 3);
+    EXPECT_EQ(p->from_dir, c.heading);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "graphics/layers/rect_pools.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/person_drawer.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/ground_layer.h"
 #include "map/model/map_grid.h"
@@ -262,6 +263,7 @@ void InitMapViewModule() {
   EditorMapSettings.HideOverlay2 = true;
   MapViewState = TMapViewState{};
   BuildMapColourTables();
+  InitPersonDrawer();
 }
 
 void DoneMapViewModule() { DumpRegPicLogs(); }
