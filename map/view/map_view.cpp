@@ -24,6 +24,7 @@
 #include "map/view/map_view_hooks.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
+#include "map/view/sight.h"
 #include "platform/clock.h"
 #include "session/game_pause.h"
 
@@ -264,9 +265,14 @@ void InitMapViewModule() {
   MapViewState = TMapViewState{};
   BuildMapColourTables();
   InitPersonDrawer();
+  ResetSight();
+  InitSightHooks();
 }
 
-void DoneMapViewModule() { DumpRegPicLogs(); }
+void DoneMapViewModule() {
+  DoneSightHooks();
+  DumpRegPicLogs();
+}
 
 void InitMapView() {
   TMapViewState& s = MapViewState;
