@@ -13,6 +13,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect_pools.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/order_markers.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/ground_layer.h"
 #include "map/model/map_grid.h"
@@ -119,6 +120,7 @@ bool DrawMapFrame() {
   if (s.last_animation_time != -1 && AnimationTime > s.last_animation_time)
     s.marker_steps = std::min(AnimationTime - s.last_animation_time, kMaxMarkerSteps);
   s.last_animation_time = AnimationTime;
+  for (int32_t step = 0; step < s.marker_steps; ++step) AgeOrderMarkers();
 
   s.scale = EditorScale();
   ComputeScaledSize();
@@ -279,6 +281,7 @@ void InitMapView() {
   if (MapViewEditorHooks.create_overlay) MapViewEditorHooks.create_overlay();
   InitGameScreenTextStyle();
   BuildMapColourTables();
+  ClearOrderMarkers();
   s.last_animation_time = -1;
 }
 

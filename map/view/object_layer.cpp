@@ -11,6 +11,7 @@
 #include "graphics/layers/rect.h"
 #include "graphics/layers/rect_pools.h"
 #include "graphics/layers/side_palettes.h"
+#include "map/drawers/craters.h"
 #include "map/drawers/object_drawing.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/ground_layer.h"
@@ -170,6 +171,7 @@ void CreateObjLayer() {
     graphics::clear_layer_zbuffer(obj_layer, 0);
   }
   if (obj_layer32 == nullptr) obj_layer32 = graphics::layer_to_layer32(obj_layer);
+  InitCraterShapes();
 }
 
 void RecreateObjLayer() {
@@ -185,6 +187,7 @@ void FreeObjLayer() {
   graphics::free_layer(obj_layer);
   graphics::free_layer32(obj_layer32);
   graphics::uvolni_palety_travy();
+  FreeCraterShapes();
 }
 
 // --- The draw list ------------------------------------------------------------------------------------
@@ -236,6 +239,7 @@ void DrawObjects() {
     }
   }
   SetDrawListSorting(false);
+  RegisterCraters();
   // The spots of the map effects, the corpses and the remembered objects under
   // fog join here once their lists exist.
   DrawEnvironment();
