@@ -21,6 +21,7 @@
 #include "map/view/effect_options.h"
 #include "map/view/layer_text.h"
 #include "map/view/map_view_hooks.h"
+#include "map/view/minimap.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
 #include "platform/clock.h"
@@ -183,8 +184,7 @@ bool DrawMapFrame() {
   s.last_y = v.y;
   s.last_width = width;
   s.last_height = height;
-  // The minimap's refresh joins here with the minimap.
-  return false;
+  return RefreshMinimap(false);
 }
 
 void RedrawMapFrame() {
@@ -260,9 +260,13 @@ void InitMapViewModule() {
   EditorMapSettings.HideOverlay2 = true;
   MapViewState = TMapViewState{};
   BuildMapColourTables();
+  InitMinimap();
 }
 
-void DoneMapViewModule() { DumpRegPicLogs(); }
+void DoneMapViewModule() {
+  FreeMinimap();
+  DumpRegPicLogs();
+}
 
 void InitMapView() {
   TMapViewState& s = MapViewState;
@@ -288,6 +292,7 @@ void InitMapView() {
 void MapViewSessionStart() {
   GroundNewMap();
   AnimLayerNewMap();
+  ResetMinimapImage();
   MapViewState.full_redraw_request = true;
   MapViewState.last_animation_time = -1;
 }
