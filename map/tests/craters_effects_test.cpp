@@ -138,6 +138,19 @@ TEST_F(MapEffects, CraterUnderFogIsNotDrawnUntilSeenAgain) {
   EXPECT_EQ(c.fog, 2);
 }
 
+TEST_F(MapEffects, TheObjectLayerRegistersCratersAsSpots) {
+  graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+  AddCrater(5, 4, 6, 1);
+  InitMapView();
+  DrawObjects();
+  int32_t spots = 0;
+  for (int32_t i = 0; i < DrawListCount(); ++i) spots += DrawListEntry(i).draw_class == kDrawSpots ? 1 : 0;
+  EXPECT_EQ(spots, 1);
+  ClearCraters();
+  DoneMapView();
+  graphics::UIColorTable.Clear();
+}
+
 TEST_F(MapEffects, BuildingCratersCoverTheFootprint) {
   const auto saved = simulation::def_buildings.types;
   if (simulation::def_buildings.types.size() < 30) simulation::def_buildings.types.resize(30);

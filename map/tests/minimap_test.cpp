@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "graphics/layers/colour_utils.h"
+#include "graphics/layers/layers.h"
 #include "map/model/map_grid.h"
 #include "map/tests/map_test_support.h"
 #include "map/view/minimap.h"
@@ -239,6 +241,30 @@ TEST_F(Minimap, ClicksMapTheDrawnBoundsOntoTheMap) {
   MinimapClick((s.min_x + s.max_x) / 2, (s.min_y + s.max_y) / 2, true, 1);
   EXPECT_EQ(events.size(), 6u);
   EXPECT_NE(foundation::MapView.x, 0);
+}
+
+TEST_F(Minimap, TheEditorTwinPaintsTheLayerAndShowsTheView) {
+  graphics::layer16* layer = graphics::create_layer(kMinimapWidth, kMinimapHeight, "minimap");
+  FreeCurrentMap();
+  CreateMap(60, 60);
+  ResetMinimapSurface(layer);
+  EXPECT_EQ(MinimapState.scale, 8);
+  EXPECT_FALSE(RefreshMinimap(false));  // the ground colours first
+  EXPECT_TRUE(RefreshMinimap(false));
+  EXPECT_FALSE(MinimapState.changed);   // the game screen's flag stays off
+  EXPECT_EQ(layer->pixels[0], graphics::ColorRefTo16(kGround));
+  EXPECT_EQ(MinimapPixel(0, 0), 0u);    // the RGBA picture is not touched
+  // The view at the inner bounds' top left, half their width: the left half.
+  const TRect& in = CurrentMap->inner_bounds;
+  SetView(in.Left, in.Top, (in.Right - in.Left) / 2, 100);
+  const TRect r = MinimapViewRect();
+  const int32_t drawn = MinimapState.max_x - MinimapState.min_x + 1;
+  EXPECT_EQ(r.Left, 0);
+  EXPECT_EQ(r.Top, 0);
+  EXPECT_NEAR(r.Right, drawn / 2, 1);
+  EXPECT_GT(r.Bottom, 0);
+  MinimapState.layer = nullptr;
+  graphics::free_layer(layer);
 }
 
 }  // namespace
