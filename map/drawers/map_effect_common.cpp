@@ -3,17 +3,14 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/model/visibility_mode.h"
-#include "session/view_state.h"
-#include "simulation/world_links.h"
 
 namespace map {
 
+// The fog code of the hex holds what the viewing side sees (1 seen, 2 explored,
+// 4 never seen; bit 128 the redraw mark).
 bool ViewerSeesHex(int32_t x, int32_t y) {
   if (CurrentMap == nullptr || !hex_in_map(x, y)) return false;
-  if (SeeAll != 0) return true;
-  const int32_t slot = simulation::sight_slot_of(session::ViewingSide);
-  if (slot < 0 || slot >= static_cast<int32_t>(Hex(x, y).sight.size())) return false;
-  return Hex(x, y).sight[static_cast<size_t>(slot)] > 0;
+  return SeeAll != 0 || (Hex(x, y).fog_code & 0x7F) == 1;
 }
 
 }  // namespace map

@@ -5,8 +5,8 @@
 
 namespace map {
 
-// The hex is on the map and the viewing side's vision slot has sight of it, or
-// the whole map is shown.
+// The hex is on the map and the viewing side sees it now (its fog state is
+// visible), or the whole map is shown.
 bool ViewerSeesHex(int32_t x, int32_t y);
 
 }  // namespace map

@@ -245,6 +245,7 @@ TEST_F(MapEffects, SiberiteCellOfEightPicturesLivesEightyTicks) {
 }
 
 TEST_F(MapEffects, SiberiteCellsNeedASourceAndSight) {
+  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 2; });
   CollectSibSourcesHook = [](std::vector<TSibSource>& s) { s.push_back({30, 30, 1000}); };
   for (int i = 0; i < 20; ++i) SibCellTick();
   EXPECT_TRUE(SibCells().empty());  // the viewing side sees nothing
@@ -282,9 +283,10 @@ TEST_F(MapEffects, BadLapserRecordsAreRefusedAndAFullTableIgnoresMore) {
 // --- Warps ---------------------------------------------------------------------------------------
 
 TEST_F(MapEffects, TeleportOnAnUnseenHexShowsNoWarp) {
+  Hex(20, 20).fog_code = 2;
   TeleportEffectAtHex(20, 20);
   EXPECT_TRUE(Warps().empty());
-  SeeAll = 1;
+  Hex(20, 20).fog_code = 1;
   TeleportEffectAtHex(20, 20);
   ASSERT_EQ(Warps().size(), 1u);
   EXPECT_EQ(Warps()[0].y, hex2pixel(20, 20).y - 30);
