@@ -14,6 +14,7 @@
 #include "graphics/layers/rect_pools.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/craters.h"
 #include "map/drawers/order_markers.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/ground_layer.h"
@@ -308,6 +309,7 @@ void MapViewNewSession() {
 }
 
 void MapViewEndSession() {
+  ClearCraters();
   GroundSessionReset();
   AnimLayerClear();
   ReleaseAllObjectPictures();
