@@ -21,11 +21,13 @@
 #include "map/model/map_grid.h"
 #include "map/view/colour_tables.h"
 #include "map/view/effect_options.h"
+#include "map/view/fog_objects.h"
 #include "map/view/layer_text.h"
 #include "map/view/map_view_hooks.h"
 #include "map/view/minimap.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
+#include "map/view/sight.h"
 #include "platform/clock.h"
 #include "session/game_pause.h"
 
@@ -266,9 +268,14 @@ void InitMapViewModule() {
   MapViewState = TMapViewState{};
   BuildMapColourTables();
   InitMinimap();
+  ResetSight();
+  InitSightHooks();
+  FogSpotHooks = {UpdateCraterFogAt, UpdateCraterFogAt2, RefreshCraterFog};
 }
 
 void DoneMapViewModule() {
+  FogSpotHooks = {};
+  DoneSightHooks();
   FreeMinimap();
   DumpRegPicLogs();
 }

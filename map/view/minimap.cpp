@@ -12,6 +12,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/model/visibility_mode.h"
+#include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
 #include "platform/clock.h"
 #include "session/view_state.h"
@@ -159,12 +160,26 @@ void DrawDeposits() {
   }
 }
 
+// Remembered buildings in their side colour on their hexes, crates in their look.
+void DrawFogObjectsOnMinimap() {
+  for (int32_t i = 0; i < FogObjectCount(); ++i) {
+    const TFogObject* f = FogObjectAt(i);
+    if (f == nullptr) continue;
+    if (f->kind == kFogBuilding) {
+      const uint32_t colour = graphics::SideColour(f->side % simulation::kSideCount) & 0xFFFFFF;
+      for (const TFogHex& h : f->shape) DrawMinimapHex(h.x, h.y, colour);
+    } else if (f->kind == kFogCrate) {
+      DrawMinimapHex(f->x, f->y, CrateColour(f->crate_type));
+    }
+  }
+}
+
 void DrawWholeMap() {
   const TMapGrid& g = *CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r)
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
       DrawMinimapHex(c, r, 0);
-  if (MinimapHooks.draw_fog_objects) MinimapHooks.draw_fog_objects();
+  DrawFogObjectsOnMinimap();
   DrawDeposits();
 }
 
