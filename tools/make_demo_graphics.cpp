@@ -21,6 +21,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
+#include "tools/demo_anim_pictures.h"
 #include "tools/demo_files.h"
 #include "tools/demo_math.h"
 #include "tools/demo_vehicle_pictures.h"
@@ -382,6 +383,7 @@ void MakeAll() {
     return std::abs(x - 3) + std::abs(y - 3) <= 3 ? RunIndex(2, 0.9) : -1;
   });
   GlowSet("misc\\talk.gma", 4, 10, 255, 255, 255, 0.0);
+  files_written += demo::MakeAnimPictures(output);
 
   demo::MakeDemoVehiclePictures(Write);
 
