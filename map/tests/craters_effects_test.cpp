@@ -11,6 +11,8 @@
 #include "map/drawers/craters.h"
 #include "map/drawers/effect_cells.h"
 #include "map/drawers/flies.h"
+#include "map/drawers/map_effect_passes.h"
+#include "map/drawers/anim_layer.h"
 #include "map/drawers/order_markers.h"
 #include "map/drawers/warps.h"
 #include "map/model/map_grid.h"
@@ -373,6 +375,19 @@ TEST_F(MapEffects, FrameCompositorAgesMarkersByAnimationTime) {
   EXPECT_FALSE(OrderMarkerSlot(1).active);
   DoneMapView();
   graphics::UIColorTable.Clear();
+}
+
+TEST_F(MapEffects, TheAnimationLayerTicksTheEffectsOnceWired) {
+  InitMapEffectPasses();
+  AnimLayerCreate();
+  SeeAll = 1;
+  TeleportEffectAtHex(20, 20);
+  AnimLayerUpdate();
+  ASSERT_EQ(Warps().size(), 1u);
+  EXPECT_EQ(Warps()[0].age, 1);
+  AnimLayerClearEffects();
+  EXPECT_TRUE(Warps().empty());
+  AnimLayerDestroy();
 }
 
 // --- Flies ---------------------------------------------------------------------------------------

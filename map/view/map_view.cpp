@@ -15,6 +15,7 @@
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/craters.h"
+#include "map/drawers/map_effect_passes.h"
 #include "map/drawers/order_markers.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/ground_layer.h"
@@ -271,6 +272,7 @@ void InitMapViewModule() {
   ResetSight();
   InitSightHooks();
   FogSpotHooks = {UpdateCraterFogAt, UpdateCraterFogAt2, RefreshCraterFog};
+  InitMapEffectPasses();
 }
 
 void DoneMapViewModule() {
