@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "simulation/object_predicates.h"
@@ -90,5 +91,11 @@ void UpdateBasePower(int32_t base);
 // Battle flag pictures: the palette and picture lists of flag row n, and their release.
 void priprav_paletu_pro_vlajku(int32_t n);
 void uvolni_paletu_vlajky(int32_t n);
+// The graphics core's flag palettes behind the two above (set at its start-up).
+struct TFlagPaletteHooks {
+  std::function<void(int32_t n)> prepare;
+  std::function<void(int32_t n)> release;
+};
+extern TFlagPaletteHooks FlagPaletteHooks;
 
 }  // namespace simulation
