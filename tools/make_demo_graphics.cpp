@@ -21,6 +21,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
+#include "tools/demo_building_pictures.h"
 #include "tools/demo_files.h"
 #include "tools/demo_math.h"
 
@@ -384,6 +385,10 @@ void MakeAll() {
 
   // Terrain texture masks (the editor's).
   Write("textures\\dummy.dat", TextureMasks());
+
+  // Crates, buildings, environment objects and blood (the crate sets replace the
+  // single-frame ones above).
+  files_written += demo::WriteDemoBuildingPictures(output);
 }
 
 }  // namespace
