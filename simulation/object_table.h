@@ -183,16 +183,14 @@ struct TQMUnit {
   uint8_t to_dir = 0;
   int32_t from_px = 0, from_py = 0, to_px = 0, to_py = 0;
   uint8_t last_action = 0;
+  // Where this object's shots start (screen x, y and height), kept by the drawers,
+  // and the tick of its last refresh.
+  int32_t missile_x = 0, missile_y = 0, missile_height = 0;
+  int32_t missile_tick = -1000000;
   // Drawing only (the drawers write them, the simulation never reads them): the
-  // projectile origin (screen point and height) and the tick it was refreshed,
-  // the step toggle, a person's animation variant 0..3, a vehicle's from, to and
-  // shown tilt (-3..3) and its wheel jolt byte.
-  int32_t origin_x = 0, origin_y = 0, origin_height = 0;
-  int32_t origin_tick = -1000000;
+  // step toggle and a person's animation variant 0..3.
   uint8_t step_toggle = 0;
   int8_t anim_variant = 0;
-  int8_t from_tilt = 0, to_tilt = 0, shown_tilt = 0;
-  uint8_t jolt = 0;
   map::TRegPic* regpic1 = nullptr;  // the object's two picture registration lists
   map::TRegPic* regpic2 = nullptr;
   std::array<int32_t, 4> sound_slots{-1, -1, -1, -1};

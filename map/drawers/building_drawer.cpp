@@ -143,10 +143,10 @@ void DrawBuildingEffects(TDrawContext& c) {
         int32_t mx = 0, my = 0, mh = 0;
         if (b.turret_weapon != 0) {
           MarkerPoint(set->GetPic(frame), 1, mx, my, mh);
-          b.origin_x = px + mx;
-          b.origin_y = py + my;
-          b.origin_height = mh + 32;
-          b.origin_tick = session::current_tick;
+          b.missile_x = px + mx;
+          b.missile_y = py + my;
+          b.missile_height = mh + 32;
+          b.missile_tick = session::current_tick;
           // The mounted weapon is drawn here by the weapon drawer (building weapon
           // palette, body frame = the turret frame).
         }
@@ -182,9 +182,9 @@ void DrawBuildingEffects(TDrawContext& c) {
         if (first != nullptr && first->GetKulickySize() > 0) {
           int32_t mx = 0, my = 0, mh = 0;
           MarkerPoint(first, 1, mx, my, mh);
-          b.origin_x = px + mx;
-          b.origin_y = py + my;
-          b.origin_height = mh + 32;
+          b.missile_x = px + mx;
+          b.missile_y = py + my;
+          b.missile_height = mh + 32;
         }
         break;
       }
@@ -448,9 +448,9 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
   c.y = p.y;
   building->draw_x = p.x;
   building->draw_y = p.y;
-  building->origin_x = p.x;
-  building->origin_y = p.y - 30;
-  building->origin_height = 62;
+  building->missile_x = p.x;
+  building->missile_y = p.y - 30;
+  building->missile_height = 62;
   c.body_palette = building->base_palette;
   DrawBuildingBody(c);
 

@@ -9,6 +9,7 @@
 #include "map/drawers/building_drawer.h"
 #include "map/drawers/drawer_checks.h"
 #include "map/drawers/small_drawers.h"
+#include "map/drawers/vehicle_drawer.h"
 #include "map/model/map_grid.h"
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
@@ -45,9 +46,9 @@ void Protocol(TRegPic*& current, TRegPic*& previous, const void* owner, std::str
 }
 
 void SetOrigin(simulation::TQMUnit& o, int32_t x, int32_t y, int32_t height) {
-  o.origin_x = x;
-  o.origin_y = y;
-  o.origin_height = height;
+  o.missile_x = x;
+  o.missile_y = y;
+  o.missile_height = height;
 }
 
 // The hex a step of heading d away; coordinates must fit the 16-bit from/to fields.
@@ -80,24 +81,6 @@ void SetFromTo(simulation::TQMUnit& o, THexStep from, uint8_t from_dir, THexStep
   o.to_py = t.y;
 }
 
-// The hex drawing height: 2 x the level + the slope's steepness div 8.
-int32_t HexDrawHeight(int32_t x, int32_t y) {
-  if (CurrentMap == nullptr || !hex_in_map(x, y)) return 0;
-  const THexCell& c = HexRows[y][x];
-  return 2 * c.height_level + c.slope / 8;
-}
-
-// a / b rounded to nearest, halves to even (b > 0).
-int32_t RoundDiv(int32_t a, int32_t b) {
-  int32_t q = a / b, r = a % b;
-  if (r < 0) {
-    q -= 1;
-    r += b;
-  }
-  if (2 * r > b || (2 * r == b && (q & 1) != 0)) ++q;
-  return q;
-}
-
 }  // namespace
 
 bool PointAreaOnScreen(const TPoint& p, int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -114,11 +97,11 @@ TPoint InterpolateScreenPoint(const simulation::TQMUnit& o) {
 
 void RefreshScreenPoint(PQMUnit object) {
   if (object == nullptr) return;
-  if (Tick() - object->origin_tick < kRefreshTicks && Tick() >= object->origin_tick) return;
-  object->origin_tick = Tick();
+  if (object->kind == simulation::kKindVehicle) return RefreshVehicleScreenPoint(object);
+  if (Tick() - object->missile_tick < kRefreshTicks && Tick() >= object->missile_tick) return;
+  object->missile_tick = Tick();
   switch (object->kind) {
-    case simulation::kKindPerson:
-    case simulation::kKindVehicle: {
+    case simulation::kKindPerson: {
       const TPoint p = InterpolateScreenPoint(*object);
       object->draw_x = p.x;
       object->draw_y = p.y;
@@ -144,11 +127,11 @@ void RefreshScreenPoint(PQMUnit object) {
 }
 
 void AnimStep(PQMUnit object) {
-  if (object == nullptr || !object->activity_changed) return;
+  if (object == nullptr) return;
+  if (object->kind == simulation::kKindVehicle) return VehicleAnimStep(object);
+  if (!object->activity_changed) return;
   if (object->kind == simulation::kKindPerson) {
     PreparePersonMove(object, true);
-  } else if (object->kind == simulation::kKindVehicle) {
-    PrepareVehicleMove(static_cast<simulation::TQMVehicle*>(object), true);
   }
 }
 
@@ -225,90 +208,6 @@ void PreparePersonMove(PQMUnit person, bool in_tick) {
   person->activity_changed = false;
 }
 
-void PrepareVehicleMove(simulation::TQMVehicle* vehicle, bool in_tick) {
-  if (!vehicle->activity_changed) return;
-  const int32_t x = vehicle->x, y = vehicle->y, h = vehicle->dir % 6;
-  const auto dir = static_cast<uint8_t>(h);
-  const THexStep here{x, y};
-  bool jolt = false, toggle = false;
-  auto path_step = [&] {
-    const int32_t next_dir = vehicle->step_heading % 6;
-    SetFromTo(*vehicle, here, dir, THexStep{vehicle->step_x, vehicle->step_y}, static_cast<uint8_t>(next_dir));
-    jolt = toggle = true;
-  };
-  switch (vehicle->activity) {
-    case 0: case 9: case 10: case 12: case 13: case 19: case 20: case 21: case 32: case 45: case 46: case 54: case 55:
-    case 57: case 59:
-      SetFromTo(*vehicle, here, dir, here, dir);
-      break;
-    case 1: case 2: case 3: case 4: case 5: case 6:
-      path_step();
-      break;
-    case 7:
-      SetFromTo(*vehicle, here, dir, here, static_cast<uint8_t>((h + 5) % 6));
-      jolt = true;
-      break;
-    case 8:
-      SetFromTo(*vehicle, here, dir, here, static_cast<uint8_t>((h + 1) % 6));
-      jolt = true;
-      break;
-    case 11:
-      if (vehicle->vehicle_type == 3) {
-        SetFromTo(*vehicle, here, dir, here, dir);
-      } else {
-        path_step();
-      }
-      break;
-    case 25:
-      SetFromTo(*vehicle, THexStep{vehicle->from_x, vehicle->from_y}, dir, here, dir);
-      break;
-    case 39:
-      SetFromTo(*vehicle, here, dir, Step(x, y, h), dir);
-      break;
-    case 40:
-      SetFromTo(*vehicle, Step(x, y, h), dir, here, dir);
-      break;
-    case 51:
-      SetFromTo(*vehicle, here, dir, THexStep{vehicle->to_x, vehicle->to_y}, dir);
-      break;
-    default:
-      QUEL_ASSERT(false, "draw_autonewcin " + std::to_string(vehicle->activity), kUnit);
-  }
-  vehicle->from_tilt = static_cast<int8_t>(VehicleTilt(vehicle, vehicle->from_x, vehicle->from_y, vehicle->from_dir));
-  vehicle->to_tilt = static_cast<int8_t>(VehicleTilt(vehicle, vehicle->to_x, vehicle->to_y, vehicle->to_dir));
-  vehicle->last_action = static_cast<uint8_t>(vehicle->activity);
-  if (!in_tick) return;
-  if (jolt) vehicle->jolt = static_cast<uint8_t>(foundation::RandStream4(256));
-  if (toggle) vehicle->step_toggle ^= 1;
-  vehicle->activity_changed = false;
-}
-
-int32_t VehicleTilt(const simulation::TQMVehicle* vehicle, int32_t hx, int32_t hy, int32_t heading) {
-  if (vehicle->movement_type == 4 || vehicle->movement_type == 7) return 0;
-  const int32_t footprint = vehicle->footprint;
-  if (footprint != 3 && footprint != 4) return 0;
-  const int32_t hd = ((heading % 6) + 6) % 6;
-  auto n = [&](int32_t k) { return (hd + k) % 6; };
-  auto height_at = [&](int32_t x, int32_t y, int32_t d) {
-    return HexDrawHeight(x + HexDirCol[static_cast<size_t>(d)], y + HexDirRow[static_cast<size_t>(d)]);
-  };
-  const int32_t ax = hx + HexDirCol[static_cast<size_t>(hd)], ay = hy + HexDirRow[static_cast<size_t>(hd)];
-  int32_t wheels = 0;
-  if (vehicle->chassis >= 1 && vehicle->chassis <= 100)
-    wheels = simulation::def_vehicles.chassis[vehicle->chassis].wheel_count;
-  const int32_t front =
-      wheels == 3 ? 2 * HexDrawHeight(ax, ay) : height_at(hx, hy, n(5)) + height_at(hx, hy, n(1));
-  int32_t t = 0;
-  if (footprint == 3) {
-    t = RoundDiv(height_at(hx, hy, n(2)) + height_at(hx, hy, n(4)) - front, 4);
-  } else {
-    // The rear points one step further back.
-    const int32_t bx = hx - HexDirCol[static_cast<size_t>(hd)], by = hy - HexDirRow[static_cast<size_t>(hd)];
-    t = RoundDiv(height_at(bx, by, n(2)) + height_at(bx, by, n(4)) - front, 8);
-  }
-  return t < -3 ? -3 : t > 3 ? 3 : t;
-}
-
 // --- Entry drawers ----------------------------------------------------------------------------------
 
 void DrawPersonObject(PQMUnit person, uint8_t palette_mode) {
@@ -330,24 +229,7 @@ void DrawPersonObject(PQMUnit person, uint8_t palette_mode) {
            });
 }
 
-void DrawVehicleObject(PQMUnit vehicle, uint8_t palette_mode) {
-  auto* v = static_cast<simulation::TQMVehicle*>(vehicle);
-  Protocol(vehicle->regpic1, vehicle->regpic2, vehicle, "clovek ", palette_mode, 0, 1, 0, vehicle->force_redraw,
-           [&](TRegPic& list) {
-             if (vehicle->activity_changed) PrepareVehicleMove(v, false);
-             const TPoint p = InterpolateScreenPoint(*vehicle);
-             vehicle->draw_x = p.x;
-             vehicle->draw_y = p.y;
-             if (!PointAreaOnScreen(p, 400, 400, 400, 400)) {
-               SetOrigin(*vehicle, p.x, p.y, 52);
-               return;
-             }
-             // The vehicle drawers (a ridden mount, the second and the main
-             // vehicle drawer) register the pictures here.
-             // A hidden vehicle is registered and compared as usual, then not painted.
-             if (palette_mode == 2) list.Clear();
-           });
-}
+void DrawVehicleObject(PQMUnit vehicle, uint8_t palette_mode) { DrawVehicleEntry(vehicle, palette_mode); }
 
 void DrawBuildingObject(PQMUnit building, uint8_t palette_mode) {
   auto* b = static_cast<simulation::TQMBuilding*>(building);

@@ -16,7 +16,8 @@
 // object layer made for them.
 //
 // Movement: when an object starts a new activity the simulation sets its
-// recalculation flag (activity_changed). The movement set-up turns the activity
+// recalculation flag (activity_changed). The movement set-up (people here,
+// vehicles in vehicle_drawer.h) turns the activity
 // into a from and a to hex with their screen points, between which the drawers
 // interpolate by the activity's elapsed ticks. The set-up made by a frame only
 // places the object; the tick's set-up (AnimStep) also flips the step toggle,
@@ -53,12 +54,6 @@ void DrawEnvObject(simulation::tenvelement& element, uint8_t palette_mode);
 // flips the step toggle, draws the animation variant (stream 4) and clears the
 // flag. A negative animation variant raises "obj_typanim<0!".
 void PreparePersonMove(simulation::PQMUnit person, bool in_tick);
-// Only with the recalculation flag: from and to by activity and both tilts;
-// in_tick also draws the wheel jolt byte (stream 4), flips the step toggle and
-// clears the flag.
-void PrepareVehicleMove(simulation::TQMVehicle* vehicle, bool in_tick);
-// The tilt -3..3 of a vehicle standing on the hex with the heading.
-int32_t VehicleTilt(const simulation::TQMVehicle* vehicle, int32_t hex_x, int32_t hex_y, int32_t heading);
 // The screen point between from and to after faze of the activity's ticks (a
 // duration of 0 or below gives the from point).
 TPoint InterpolateScreenPoint(const simulation::TQMUnit& object);
