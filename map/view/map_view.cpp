@@ -23,6 +23,7 @@
 #include "map/view/map_view_hooks.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
+#include "map/view/sight.h"
 #include "platform/clock.h"
 #include "session/game_pause.h"
 
@@ -263,10 +264,13 @@ void InitMapViewModule() {
   MapViewState = TMapViewState{};
   BuildMapColourTables();
   SetObjectLayerWorldHooks();
+  ResetSight();
+  InitSightHooks();
 }
 
 void DoneMapViewModule() {
   ClearObjectLayerWorldHooks();
+  DoneSightHooks();
   DumpRegPicLogs();
 }
 

@@ -19,6 +19,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/visibility_mode.h"
 #include "map/view/effect_options.h"
+#include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
 #include "map/view/screen_sectors.h"
 #include "session/view_state.h"
@@ -260,7 +261,7 @@ void DrawObjects() {
   DrawCrates();
   DrawCorpses();
   DrawFlags();
-  // The remembered buildings and crates under fog join here (DrawFogObject).
+  DrawFogObjects();
   RepaintObjLayer();
 }
 
@@ -389,25 +390,6 @@ void obj_draw_jednotka_opustila_mapu(PQMUnit object) {
   }
   RegPicFree(object->regpic1, object->regpic2);
   ForgetSkippedObject(object);
-}
-
-void DrawFogObject(PQMUnit remembered) {
-  if (remembered == nullptr) return;
-  try {
-    switch (remembered->kind) {
-      case simulation::kKindBuilding:
-        DrawBuildingObject(remembered, 1);
-        break;
-      case simulation::kKindCrate:
-        DrawCrateObject(remembered, 1);
-        break;
-      default:
-        QUEL_ASSERT(false, "fog object of unknown kind " + std::to_string(remembered->kind), kUnit);
-    }
-    if (remembered->regpic1 != nullptr) objdraw2_reg_rp(remembered->regpic1, kDrawUnits);
-  } catch (const foundation::EAssertionFailed& e) {
-    LogSkipped(e);
-  }
 }
 
 void RemoveFlagPictures(int32_t flag) {

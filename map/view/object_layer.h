@@ -96,8 +96,6 @@ void obj_draw_env_left_map(simulation::tenvelement* element);
 // A flag leaves the table: its lists are released and the later flags' lists
 // move down with their records.
 void RemoveFlagPictures(int32_t flag);
-// Draws a remembered building or crate under fog (mode 1) and registers it.
-void DrawFogObject(simulation::PQMUnit remembered);
 // The world's hooks for things leaving the map (set at the map view's start-up).
 void SetObjectLayerWorldHooks();
 void ClearObjectLayerWorldHooks();
