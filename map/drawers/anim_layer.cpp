@@ -4,6 +4,9 @@
 
 #include "graphics/layers/change_list.h"
 #include "graphics/pictures/picture_sets.h"
+#include "map/drawers/explosions.h"
+#include "map/drawers/laser_beams.h"
+#include "map/drawers/laser_shots.h"
 #include "map/model/water.h"
 #include "map/view/effect_options.h"
 #include "map/view/map_view.h"
@@ -22,9 +25,17 @@ bool SetReady(const graphics::TPicSet* set) { return anim_back != nullptr && set
 
 TRegBack* AnimLayerBack() { return anim_back.get(); }
 
-void AnimLayerCreate() { anim_back = std::make_unique<TRegBack>(); }
+void AnimLayerCreate() {
+  anim_back = std::make_unique<TRegBack>();
+  LoadLaserSets();
+  ClearLaserBeams();
+}
 
-void AnimLayerDestroy() { anim_back.reset(); }
+void AnimLayerDestroy() {
+  anim_back.reset();
+  FreeLaserSets();
+  ClearLaserBeams();
+}
 
 void AnimLayerClear() {
   if (anim_back != nullptr) anim_back->Reset();
@@ -43,6 +54,9 @@ void AnimLayerDraw() {
   // The rectangles the object layer repainted become change-list entries.
   graphics::cliplist_flush(GetObjLayer());
   if (EffectOptions[kEO_WaterAnimations] != 0) RegisterWaves();
+  DrawLaserShots();
+  DrawLaserBeams();
+  DrawExplosions();
   anim_back->SaveBackground();
   anim_back->DrawAll();
   if (anim_back->RectCount() > 0) {
@@ -51,11 +65,19 @@ void AnimLayerDraw() {
   }
 }
 
-void AnimLayerUpdate() {}
+void AnimLayerUpdate() {
+  ExplosionTick();
+  LaserShotTick();
+  LaserBeamTick();
+}
 
 void AnimLayerNewMap() {}
 
-void AnimLayerClearEffects() {}
+void AnimLayerClearEffects() {
+  ClearLasers();
+  ClearLaserBeams();
+  ClearExplosions();
+}
 
 void AnimLayerAddOverlay(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t* palette, int32_t frame) {
   if (!SetReady(set) || frame < 0) return;

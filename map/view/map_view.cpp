@@ -13,6 +13,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect_pools.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/explosions.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/ground_layer.h"
 #include "map/model/map_grid.h"
@@ -258,6 +259,7 @@ void InitMapViewModule() {
   EditorMapSettings.HideOverlay2 = true;
   MapViewState = TMapViewState{};
   BuildMapColourTables();
+  InstallExplosionHooks();
 }
 
 void DoneMapViewModule() { DumpRegPicLogs(); }
@@ -276,6 +278,7 @@ void InitMapView() {
   InitGround();
   CreateObjLayer();
   AnimLayerCreate();
+  ListExplosionSounds();
   if (MapViewEditorHooks.create_overlay) MapViewEditorHooks.create_overlay();
   InitGameScreenTextStyle();
   BuildMapColourTables();
