@@ -21,6 +21,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
+#include "tools/demo_effect_pictures.h"
 #include "tools/demo_files.h"
 #include "tools/demo_math.h"
 
@@ -317,6 +318,7 @@ void MakeAll() {
   // The double laser's beam: an alpha set under the name the loader reads.
   GlowSet("efects\\lasers\\dlaser.gmz", 1, 8, 255, 60, 60, 0.0);
   WarpSet("efects\\warp\\warp2.gmt");
+  files_written += demo::MakeEffectPictures(output);
 
   // Explosions of siberite: glows that grow.
   for (int k = 0; k < 30; ++k) {

@@ -112,53 +112,70 @@ int32_t LaserSegmentFrame(int32_t t, bool first, bool vertical, int32_t kind, in
   return frame;
 }
 
-void DrawLaserSegments(int32_t x, int32_t y, int32_t kind, int32_t t, int32_t dy, int32_t dx, int32_t height) {
-  if (dx == 0 && dy == 0) return;
-  const graphics::TPicSet* set = LaserSegmentSet(kind);
-  const bool vertical = std::abs(dy) >= std::abs(dx);
+TLaserPieces LaserPieces(int32_t dx, int32_t dy) {
+  TLaserPieces p;
+  if (dx == 0 && dy == 0) return p;
+  p.vertical = std::abs(dy) >= std::abs(dx);
   // n pieces of 8 pixels along the main direction; the cross offset is spread over
   // the span they cover, so the last piece ends on the line's far end.
-  const int32_t main = vertical ? dy : dx, cross = vertical ? dx : dy;
-  const int32_t n = vertical ? ((std::abs(dy) - 1) / 8 + 1) : std::abs(dx) / 8;
-  if (n == 0) return;
+  const int32_t main = p.vertical ? dy : dx, cross = p.vertical ? dx : dy;
+  const int32_t n = p.vertical ? ((std::abs(dy) - 1) / 8 + 1) : std::abs(dx) / 8;
+  p.positive = main > 0;
+  if (n == 0) return p;
   const int32_t span = 8 * n * Sign(main);
   const int32_t total = simulation::rnd(static_cast<double>(cross) * span / main);
   for (int32_t i = 1; i <= n; ++i) {
-    const int32_t s = simulation::rnd(static_cast<double>(i) * total / n) - simulation::rnd(static_cast<double>(i - 1) * total / n);
-    const int32_t frame = LaserSegmentFrame(t, i == 1, vertical, kind, s, main > 0);
+    p.steps.push_back(simulation::rnd(static_cast<double>(i) * total / n) -
+                      simulation::rnd(static_cast<double>(i - 1) * total / n));
+  }
+  return p;
+}
+
+void DrawLaserSegments(int32_t x, int32_t y, int32_t kind, int32_t t, int32_t dy, int32_t dx, int32_t height) {
+  const TLaserPieces pieces = LaserPieces(dx, dy);
+  const graphics::TPicSet* set = LaserSegmentSet(kind);
+  const int32_t along = pieces.positive ? 8 : -8;
+  for (size_t i = 0; i < pieces.steps.size(); ++i) {
+    const int32_t s = pieces.steps[i];
+    const int32_t frame = LaserSegmentFrame(t, i == 0, pieces.vertical, kind, s, pieces.positive);
     AnimLayerAddSprite(x, y, -height, nullptr, frame + 1, set);
-    if (vertical) {
-      y += 8 * Sign(main);
+    if (pieces.vertical) {
+      y += along;
       x += s;
     } else {
-      x += 8 * Sign(main);
+      x += along;
       y += s;
     }
   }
+}
+
+TLaserLook LaserShotLook(const TLaserShot& shot) {
+  const int32_t h = std::max(shot.duration / 2, 1), a = shot.age;
+  const int32_t g = std::max(a <= h ? a : 2 * h - a, 0);
+  int32_t t = std::max(g * 4 / h, 1);
+  if (t == 4) t = 3;
+  return {t, a <= h ? static_cast<double>(a) / h : 1.0, a > h};
 }
 
 void DrawLaserShots() {
   const int32_t tick = session::current_tick;
   for (int32_t i = 0; i < shot_count; ++i) {
     TLaserShot& shot = shots[static_cast<size_t>(i)];
-    const int32_t h = shot.duration / 2, a = shot.age;
-    const int32_t g = std::max(a <= h ? a : 2 * h - a, 0);
-    int32_t t = std::max(g * 4 / h, 1);
-    if (t == 4) t = 3;
-    const double fraction = a <= h ? static_cast<double>(a) / h : 1.0;
+    const TLaserLook look = LaserShotLook(shot);
     if (const simulation::PQMUnit o = simulation::object_by_number(shot.shooter)) {
       const TShotOrigin now = ShotOriginOf(o);
       shot.start_x = now.x;
       shot.start_y = now.y;
     }
-    const int32_t dx = simulation::rnd(fraction * (shot.target_x - shot.start_x));
-    const int32_t dy = simulation::rnd(fraction * (shot.target_y - shot.start_y));
+    const int32_t dx = simulation::rnd(look.fraction * (shot.target_x - shot.start_x));
+    const int32_t dy = simulation::rnd(look.fraction * (shot.target_y - shot.start_y));
     try {
-      DrawLaserSegments(LayerX(shot.start_x), LayerY(shot.start_y), shot.kind, t, dy, dx, shot.start_height);
+      DrawLaserSegments(LayerX(shot.start_x), LayerY(shot.start_y), shot.kind, look.thickness, dy, dx,
+                        shot.start_height);
     } catch (const foundation::EAssertionFailed&) {
       // A kind whose set lacks the piece is skipped, as an unloaded set is.
     }
-    if (a > h) {
+    if (look.end_flash) {
       const graphics::TPicSet* end = LaserEndSet(shot.kind);
       if (end != nullptr && end->Count() > 0) {
         AnimLayerAddSprite(LayerX(shot.target_x), LayerY(shot.target_y), -shot.start_height, nullptr,

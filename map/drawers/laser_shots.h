@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "simulation/object_table.h"
 
@@ -62,6 +63,15 @@ const graphics::TPicSet* LaserEndSet(int32_t kind);
 // A shot of the shooter (object number) at a map pixel. The kind must be loaded,
 // the duration above 1 and the shooter an object on the map (assertions); with
 // 100 shots running the call is ignored.
+// How a shot looks at its age: thickness 1..3, the drawn part of the line (growing
+// over the first half of its life, whole afterwards) and the end flash (second half).
+struct TLaserLook {
+  int32_t thickness = 1;
+  double fraction = 0;
+  bool end_flash = false;
+};
+TLaserLook LaserShotLook(const TLaserShot& shot);
+
 void AddLaserShot(int32_t shooter, int32_t target_x, int32_t target_y, int32_t kind, int32_t duration, int32_t extra);
 void LaserShotTick();
 void DrawLaserShots();
@@ -70,6 +80,16 @@ void ClearLasers();
 int32_t LaserShotCount();
 const TLaserShot& GetLaserShot(int32_t i);
 
+// How a line of (dx, dy) pixels is cut: pieces of 8 pixels along the main
+// direction (none for a mostly horizontal line shorter than 8), each with its
+// sideways step; the steps add up to the line's cross offset over the span the
+// pieces cover.
+struct TLaserPieces {
+  bool vertical = false;
+  bool positive = false;  // the main direction's sign
+  std::vector<int32_t> steps;
+};
+TLaserPieces LaserPieces(int32_t dx, int32_t dy);
 // The pieces of a line of (dx, dy) pixels from layer point (x, y): with the kind's
 // segment set at depth -height, thickness t 1..3.
 void DrawLaserSegments(int32_t x, int32_t y, int32_t kind, int32_t t, int32_t dy, int32_t dx, int32_t height);

@@ -13,7 +13,9 @@
 #include "map/drawers/laser_beams.h"
 #include "map/drawers/laser_shots.h"
 #include "map/model/map_grid.h"
+#include "map/tests/demo_folder_support.h"
 #include "map/tests/map_test_support.h"
+#include "session/game_init.h"
 #include "session/view_state.h"
 #include "simulation/def_lookups.h"
 #include "simulation/object_table.h"
@@ -245,6 +247,25 @@ TEST_F(LaserTest, ShotLivesItsDurationAndTheLastTakesItsPlace) {
   EXPECT_EQ(LaserShotCount(), 0);
 }
 
+TEST(LaserLook, ATwentyTickShotGrowsThenThinsWithItsFlash) {
+  TLaserShot shot;
+  shot.duration = 20;
+  std::vector<int32_t> thickness;
+  std::vector<double> fraction;
+  std::vector<bool> flash;
+  for (shot.age = 0; shot.age < 20; ++shot.age) {
+    const TLaserLook look = LaserShotLook(shot);
+    thickness.push_back(look.thickness);
+    fraction.push_back(look.fraction);
+    flash.push_back(look.end_flash);
+  }
+  EXPECT_EQ(thickness, (std::vector<int32_t>{1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 2, 2, 2, 1, 1, 1, 1}));
+  for (int a = 0; a < 20; ++a) {
+    EXPECT_DOUBLE_EQ(fraction[static_cast<size_t>(a)], a <= 10 ? a / 10.0 : 1.0) << a;
+    EXPECT_EQ(flash[static_cast<size_t>(a)], a > 10) << a;
+  }
+}
+
 TEST_F(LaserTest, AddingNeedsALoadedKindADurationAndAShooter) {
   simulation::PQMUnit s = Shooter(5, 5);
   EXPECT_THROW(AddLaserShot(s->cislo, 100, 100, 1, 20, 0), foundation::EAssertionFailed) << "no laser sets loaded";
@@ -272,6 +293,37 @@ TEST_F(LaserTest, LaserRecordsRoundTripAndBadOnesAreRefused) {
   }
   for (int32_t i = 1; i < kMaxLaserShots + 5; ++i) RestoreLaserShot(good);
   EXPECT_EQ(LaserShotCount(), kMaxLaserShots) << "ignored at 100";
+}
+
+TEST(LaserPieces, BeamsEndAtTheirTargetInBothDirections) {
+  struct Case {
+    int32_t dx, dy;
+    bool vertical;
+    size_t pieces;
+    int32_t cross;  // the sum of the steps
+  };
+  const Case cases[] = {
+      {7, 0, false, 0, 0},     // a horizontal laser of 7 pixels draws nothing
+      {7, 2, false, 0, 0},
+      {80, 30, false, 10, 30},  // 80 pixels covered: the whole 30 down
+      {-80, 30, false, 10, 30},
+      {81, 30, false, 10, 30},  // 80 of 81 pixels covered: 29.6 rounds to 30
+      {5, 17, true, 3, 7},      // three pieces cover 24 pixels: 5 x 24 / 17
+      {-8, -8, true, 1, -8},
+      {0, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const TLaserPieces p = LaserPieces(c.dx, c.dy);
+    EXPECT_EQ(p.vertical, c.vertical) << c.dx << ", " << c.dy;
+    ASSERT_EQ(p.steps.size(), c.pieces) << c.dx << ", " << c.dy;
+    int32_t sum = 0;
+    for (int32_t s : p.steps) {
+      EXPECT_GE(s, -8);
+      EXPECT_LE(s, 8);
+      sum += s;
+    }
+    EXPECT_EQ(sum, c.cross) << c.dx << ", " << c.dy;
+  }
 }
 
 TEST_F(LaserTest, SegmentFramesFollowThicknessDirectionAndStep) {
@@ -329,6 +381,46 @@ TEST_F(LaserTest, BeamsOnlyForTheViewingSidesSlot) {
   c->side = 1;
   EXPECT_THROW(UpdateLaserLink(a, c), foundation::EAssertionFailed) << "not a link partner";
   EXPECT_EQ(LaserBeamCount(), 0);
+}
+
+}  // namespace
+}  // namespace map::testing
+
+namespace map::testing {
+namespace {
+
+// The demo data holds a fireball set for every explosion definition and the
+// segment sets of the laser kinds, with a picture for every piece the drawer asks.
+TEST(DemoEffectPictures, EveryDefinitionAndPieceHasItsPicture) {
+  if (!OpenDemoMap()) GTEST_SKIP() << "no demo program folder";
+  session::game_init();
+  graphics::load_explosions();
+  ASSERT_GE(simulation::def_explosions.count, 1);
+  for (int32_t d = 1; d <= simulation::def_explosions.count; ++d) {
+    const graphics::TGrSlot& slot = graphics::gr.explosions[static_cast<size_t>(d)];
+    EXPECT_TRUE(slot.Loaded()) << simulation::def_explosions.entries[static_cast<size_t>(d)].name;
+    if (slot.Loaded()) {
+      EXPECT_GE(slot.set->Count(), 2);
+    }
+  }
+  LoadLaserSets();
+  EXPECT_EQ(LaserKindCount(), 2);
+  for (int32_t kind = 1; kind <= LaserKindCount(); ++kind) {
+    ASSERT_TRUE(LaserEndSet(kind) != nullptr && LaserEndSet(kind)->loaded);
+    for (int32_t t = 1; t <= 3; ++t) {
+      for (bool first : {false, true}) {
+        for (bool vertical : {false, true}) {
+          for (bool positive : {false, true}) {
+            for (int32_t s = -8; s <= 8; ++s) {
+              EXPECT_NO_THROW(LaserSegmentFrame(t, first, vertical, kind, s, positive));
+            }
+          }
+        }
+      }
+    }
+  }
+  FreeLaserSets();
+  CloseDemoMap();
 }
 
 }  // namespace
