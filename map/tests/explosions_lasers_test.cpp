@@ -1,6 +1,9 @@
 // Explosions, laser shots and double-laser beams: their life cycles tick by tick,
 // the saved records (round trip and refused bad records) and the segment pieces.
 #include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <cstdlib>
 
 #include <array>
 #include <string>
@@ -8,7 +11,9 @@
 
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
+#include "foundation/text/tokenizer.h"
 #include "graphics/layers/graphics_sets.h"
+#include "map/drawers/effect_saved_sections.h"
 #include "map/drawers/explosions.h"
 #include "map/drawers/laser_beams.h"
 #include "map/drawers/laser_shots.h"
@@ -213,6 +218,61 @@ TEST_F(EffectsTest, BadExplosionRecordsAreRefusedWhole) {
   }
   RestoreExplosion(good);
   EXPECT_EQ(ActiveCount(), 1);
+}
+
+// Reads the sections of a saved-game text from its first keyword on.
+void ReadSavedText(std::string text) {
+  foundation::tsoubor f;
+  foundation::soubor_open_text(f, std::move(text), "test.sav");
+  for (std::string w; !foundation::soubor_is_eof_token(w = foundation::soubor_read_token(f));) {
+    if (w == "EXPLOSIONS") ReadExplosionSection(f);
+    if (w == "LASER_EFECTS") ReadLaserShotSection(f);
+  }
+}
+
+TEST_F(EffectsTest, SavedSectionsRoundTrip) {
+  StartExplosion(3, 4, 2, true, 5, 1, 1);
+  StartExplosion(6, 6, 6, true, 9, 0, 7);
+  RestoreLaserShot({10, 20, 72, 300, 400, -7, 20, 3, 4, 2});
+  foundation::tsoubor f;
+  char* written = nullptr;
+  size_t length = 0;
+  f.out = open_memstream(&written, &length);
+  ASSERT_NE(f.out, nullptr);
+  WriteExplosionSection(f);
+  WriteLaserShotSection(f);
+  foundation::soubor_close(f);
+  const std::string text(written, length);
+  free(written);
+  EXPECT_NE(text.find("PARAMS 3 4 2 1 5 1"), std::string::npos) << text;
+  const auto slots = ExplosionSlots();
+  ClearExplosions();
+  ClearLasers();
+  ReadSavedText(text);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(ExplosionRecordOf(ExplosionSlots()[i]), ExplosionRecordOf(slots[i]));
+  ASSERT_EQ(LaserShotCount(), 1);
+  EXPECT_EQ(LaserShotRecordOf(GetLaserShot(0)), (TLaserShotRecord{10, 20, 72, 300, 400, -7, 20, 3, 4, 2}));
+}
+
+TEST_F(EffectsTest, BrokenSectionsAreRefusedWithFileAndLine) {
+  const char* broken[] = {
+      "EXPLOSIONS\n PARAMS 3 4 2 1 5 1\n PARAMS 3 4 9 1 5 1\nEND_OF_EXPLOSIONS",  // the second record's point
+      "EXPLOSIONS\n PARAMS 3 4 2 1 5 1\n",                                         // no end
+      "EXPLOSIONS\n PARAMS 3 4 2 1 5\nEND_OF_EXPLOSIONS",                           // five values
+      "EXPLOSIONS\n PARAMS 3 4 2 1 5 x\nEND_OF_EXPLOSIONS",
+      "EXPLOSIONS\n PARAMS 3 4 2 1 5 1\n RECORD 1\nEND_OF_EXPLOSIONS",
+      "LASER_EFECTS\n PARAMS 10 20 72 300 400 0 20 3 4 2\n PARAMS 10 20 72 300 400 0 20 3 40 2\nEND_OF_LASER_EFECTS",
+  };
+  for (const char* text : broken) {
+    try {
+      ReadSavedText(text);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const foundation::ELoadError& e) {
+      EXPECT_NE(std::string(e.what()).find("test.sav, line "), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ActiveCount(), 0) << text;
+    EXPECT_EQ(LaserShotCount(), 0) << text;
+  }
 }
 
 // --- Laser shots -----------------------------------------------------------------------
