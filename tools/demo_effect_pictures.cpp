@@ -23,12 +23,9 @@ constexpr std::array<const char*, 3> kExplosionNames{"X(Small blast)", "X(Large 
 constexpr int kExplosionFrames = 8;
 
 PictureRecord Sized(int w, int h, int xo, int yo) {
-  PictureRecord r;
-  r.width = static_cast<uint16_t>(w);
-  r.height = static_cast<uint16_t>(h);
-  r.x_offset = static_cast<int16_t>(xo);
-  r.y_offset = static_cast<int16_t>(yo);
-  return r;
+  return {.width = static_cast<uint16_t>(w), .height = static_cast<uint16_t>(h),
+          .x_offset = static_cast<int16_t>(xo), .y_offset = static_cast<int16_t>(yo), .points = {},
+          .without_markers = false, .data = {}};
 }
 
 // A fire ramp: index 1..255 from dark red through orange to pale yellow.
