@@ -34,9 +34,10 @@ uint8_t Extract(uint32_t value, const Channel& c) {
   return static_cast<uint8_t>((static_cast<uint64_t>(v) * 255 + max / 2) / max);
 }
 
+// mask_bytes: the bit-field masks that follow the header (compression 3).
 void PutHeader(std::vector<uint8_t>& out, int32_t width, int32_t height, uint16_t bits, uint32_t colours,
-               uint32_t image_bytes) {
-  const uint32_t offset = kFileHeaderSize + 40 + colours * 4;
+               uint32_t image_bytes, uint32_t mask_bytes = 0) {
+  const uint32_t offset = kFileHeaderSize + 40 + colours * 4 + mask_bytes;
   out.push_back('B');
   out.push_back('M');
   foundation::AppendU32(out, offset + image_bytes);
@@ -47,7 +48,7 @@ void PutHeader(std::vector<uint8_t>& out, int32_t width, int32_t height, uint16_
   foundation::AppendU32(out, static_cast<uint32_t>(height));
   foundation::AppendU16(out, 1);
   foundation::AppendU16(out, bits);
-  foundation::AppendU32(out, 0);
+  foundation::AppendU32(out, mask_bytes != 0 ? 3 : 0);
   foundation::AppendU32(out, image_bytes);
   foundation::AppendU32(out, 2835);
   foundation::AppendU32(out, 2835);
@@ -176,6 +177,24 @@ std::vector<uint8_t> WriteBitmap24(int32_t width, int32_t height, std::span<cons
       out.push_back(row[x * 3]);
     }
     out.resize(out.size() + (stride - static_cast<uint32_t>(width) * 3), 0);
+  }
+  return out;
+}
+
+std::vector<uint8_t> WriteBitmap16(int32_t width, int32_t height, std::span<const uint16_t> pixels,
+                                   bool format565) {
+  const uint32_t stride = (static_cast<uint32_t>(width) * 2 + 3) / 4 * 4;
+  std::vector<uint8_t> out;
+  PutHeader(out, width, height, 16, 0, stride * static_cast<uint32_t>(height), format565 ? 12 : 0);
+  if (format565) {
+    foundation::AppendU32(out, 0xF800);
+    foundation::AppendU32(out, 0x07E0);
+    foundation::AppendU32(out, 0x001F);
+  }
+  for (int32_t y = height - 1; y >= 0; --y) {
+    const uint16_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    for (int32_t x = 0; x < width; ++x) foundation::AppendU16(out, row[x]);
+    out.resize(out.size() + (stride - static_cast<uint32_t>(width) * 2), 0);
   }
   return out;
 }

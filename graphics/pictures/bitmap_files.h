@@ -5,7 +5,8 @@
 // (kept as indices), 16 bits (5-5-5, or bit fields), 24 and 32 bits (kept as
 // red, green, blue); rows bottom-up or top-down. Every size and offset is checked
 // against the bytes present; a file that fails raises ELoadError naming the source
-// and the offset. Writing makes 8-bit (with palette) and 24-bit files.
+// and the offset. Writing makes 8-bit (with palette), 16-bit (5-5-5, or 5-6-5
+// through bit fields) and 24-bit files.
 #pragma once
 
 #include <array>
@@ -39,5 +40,9 @@ TBitmapImage ReadBitmap(std::span<const uint8_t> bytes, std::string_view source)
 std::vector<uint8_t> WriteBitmap8(const TBitmapImage& image);
 // A 24-bit file of width x height red, green, blue pixels, top row first.
 std::vector<uint8_t> WriteBitmap24(int32_t width, int32_t height, std::span<const uint8_t> rgb);
+// A 16-bit file of width x height pixels, top row first, in 5-6-5 (format565) or
+// 5-5-5 as the display keeps them.
+std::vector<uint8_t> WriteBitmap16(int32_t width, int32_t height, std::span<const uint16_t> pixels,
+                                   bool format565);
 
 }  // namespace graphics

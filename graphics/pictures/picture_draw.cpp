@@ -11,6 +11,8 @@
 
 namespace graphics {
 
+int32_t PicturesDrawnCounter = 0;
+
 namespace {
 
 constexpr const char* kUnit = "U_pic2";
@@ -43,6 +45,7 @@ void TPic::draw_pic(layer16* layer, int32_t x, int32_t y, const uint16_t* palett
               kUnit);
   QUEL_ASSERT(!needs_palette || palette != nullptr, "TPic.draw_pic: pal=nil!", kUnit);
   if (!HasPixels()) return;
+  ++PicturesDrawnCounter;
   const BlitClip clip = LayerClip(*layer);
   const PicGeometry g = Geometry(*this);
   const uint8_t* src = data.data();
@@ -79,6 +82,7 @@ void TPic::draw_picz(layer16* layer, int32_t x, int32_t y, int32_t depth,
                 kUnit);
     QUEL_ASSERT(type != 'Z' || palette != nullptr, "TPic.draw_picz: pal=nil!", kUnit);
     if (!HasPixels()) return;
+    ++PicturesDrawnCounter;
     if (type == 'S')
       blit_S_zrow_wrap(src, px, layer->pitch, zoff, x, y, g, clip, base, LayerWrap(*layer));
     else
@@ -89,6 +93,7 @@ void TPic::draw_picz(layer16* layer, int32_t x, int32_t y, int32_t depth,
               TypeText("TPic.draw_picz: no float, unknow typ=", type), kUnit);
   QUEL_ASSERT(type == 'A' || type == 'S' || palette != nullptr, "TPic.draw_picz: pal=nil!", kUnit);
   if (!HasPixels()) return;
+  ++PicturesDrawnCounter;
   switch (type) {
     case 'A':
       if (negative)
@@ -120,6 +125,7 @@ void TPic::draw_picz_float(layer16* layer, int32_t x, int32_t y, int32_t depth,
   if (!loaded || layer == nullptr || palette == nullptr || type != 'Z' || !HasPixels() ||
       !layer->HasZBuffer())
     return;
+  ++PicturesDrawnCounter;
   blit_Z_wrap(data.data(), layer->pixels, layer->pitch, layer->zbuffer_offset, palette, x, y,
               Geometry(*this), LayerClip(*layer), DepthValue(depth), LayerWrap(*layer));
 }
@@ -135,6 +141,7 @@ void TPic::draw_piczup(layer16* layer, int32_t x, int32_t y, int32_t mode, int32
   if (mode == 4) return;
   QUEL_ASSERT(palette != nullptr, "TPic.draw_piczup: pal=nil!", kUnit);
   if (!HasPixels()) return;
+  ++PicturesDrawnCounter;
   auto* blit = mode == 1 ? blit_Z_dither1 : mode == 2 ? blit_Z_dither2 : blit_Z_dither3;
   blit(data.data(), layer->pixels, layer->pitch, layer->zbuffer_offset, palette, x, y,
        Geometry(*this), LayerClip(*layer), DepthValue(depth), bias);
@@ -151,6 +158,7 @@ void TPic::draw_picz_v(layer16* layer, int32_t x, int32_t y, int32_t& visible, i
   hidden = 0;
   QUEL_ASSERT(type == 'Z', TypeText("TPic.draw_picz_v: unknow typ=", type), kUnit);
   if (!HasPixels()) return;
+  ++PicturesDrawnCounter;
   blit_Z_count(data.data(), layer->pixels, layer->pitch, layer->zbuffer_offset, palette, x, y,
                Geometry(*this), LayerClip(*layer), DepthValue(depth), &visible, &hidden);
 }
@@ -162,6 +170,7 @@ void TPic::draw_pichalf(layer16* layer, int32_t x, int32_t y, const uint16_t* pa
   QUEL_ASSERT(palette != nullptr, "TPic.draw_pichalf: pal=nil!", kUnit);
   QUEL_ASSERT(type == 'X', TypeText("TPic.draw_pichalf: unknow typ=", type), kUnit);
   if (!HasPixels()) return;
+  ++PicturesDrawnCounter;
   (use565 ? blit_X_half_565 : blit_X_half_555)(data.data(), layer->pixels, layer->pitch, palette, x,
                                                 y, Geometry(*this), LayerClip(*layer));
 }
@@ -172,6 +181,7 @@ void TPic::draw_tr(layer16* layer, int32_t x, int32_t y) const {
   QUEL_ASSERT(!layer->is_float, "TPic.draw_pic: dest_layer is float!", kUnit);
   QUEL_ASSERT(type == 'T', TypeText("TPic.draw_tr: unknow typ=", type), kUnit);
   if (!HasPixels()) return;
+  ++PicturesDrawnCounter;
   const TRect clip = RectIntersection(layer->clip, layer->Bounds());
   const TRect own = GetRect(x, y);
   if (RectIsEmpty(clip) || !RectsIntersect(own, clip)) return;

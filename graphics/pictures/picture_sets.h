@@ -35,6 +35,10 @@ namespace graphics {
 struct layer16;
 class TPicSet;
 
+// Pictures the draw entry points drew since the map view last took the count (the
+// editor shows it per frame).
+extern int32_t PicturesDrawnCounter;
+
 // A position in a picture's marker block; reads past its end are refused.
 struct MarkerCursor {
   const uint8_t* pos = nullptr;

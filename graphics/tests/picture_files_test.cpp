@@ -35,6 +35,18 @@ TEST(PictureFiles, BitmapsRoundTrip) {
   const TBitmapImage full = ReadBitmap(WriteBitmap24(3, 2, rgb), "full.bmp");
   EXPECT_EQ(full.bits, 24);
   EXPECT_EQ(full.rgb, rgb);
+
+  // 16-bit files in both display formats: full red, full green, full blue, white.
+  for (const bool format565 : {true, false}) {
+    const std::vector<uint16_t> px = format565
+        ? std::vector<uint16_t>{0xF800, 0x07E0, 0x001F, 0xFFFF, 0, 0}
+        : std::vector<uint16_t>{0x7C00, 0x03E0, 0x001F, 0x7FFF, 0, 0};
+    const TBitmapImage sixteen = ReadBitmap(WriteBitmap16(3, 2, px, format565), "sixteen.bmp");
+    EXPECT_EQ(sixteen.bits, 16);
+    EXPECT_EQ((std::vector<uint8_t>(sixteen.rgb.begin(), sixteen.rgb.begin() + 12)),
+              (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}))
+        << "565: " << format565;
+  }
 }
 
 TEST(PictureFiles, OtherDepthsAndTopDownRows) {

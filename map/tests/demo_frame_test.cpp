@@ -1,14 +1,24 @@
 // The demo map composed through the frame compositor: ground, registered object
 // pictures in depth order and the animation layer's waves, checked against
 // pictures drawn directly with the same picture sets (made by the picture writer)
-// over a copy of the ground, and a scrolled frame against one drawn from scratch.
+// over a copy of the ground, a scrolled frame against one drawn from scratch, the
+// pictures-drawn statistic and the editor's whole-map exports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/surfaces.h"
+#include "foundation/engine_start.h"
+#include "graphics/layers/colour_utils.h"
+#include "graphics/pictures/bitmap_files.h"
 #include "map/model/terrain_sections.h"
+#include "map/view/map_exports.h"
+#include "platform/host_paths.h"
+#include "test_support/temp_folder.h"
 #include "map/tests/demo_folder_support.h"
 #include "map/tests/map_view_test_support.h"
 
@@ -35,6 +45,7 @@ class DemoFrame : public testing::MapViewTest {
     MapViewSessionStart();
   }
   void TearDown() override {
+    foundation::isEditorProgram = false;
     DoneMapView();
     graphics::UIColorTable.Clear();
     testing::CloseDemoMap();
@@ -101,6 +112,76 @@ TEST_F(DemoFrame, AScrolledFrameWithWavesEqualsAFullRedraw) {
   RedrawMapFrame();
   EXPECT_FALSE(MapViewState.scrolled_by_copy);
   EXPECT_EQ(scrolled, Pixels(GetFrameObjLayer()));
+}
+
+TEST_F(DemoFrame, TheFrameTakesThePicturesDrawnCount) {
+  auto z = testing::SolidSet('Z', 1, 8, 8, "counted");
+  const std::vector<uint16_t> palette = testing::TestPalette();
+  DrawMapFrame();
+  graphics::layer16* scratch = graphics::create_layer_zbuffer(64, 64, "scratch");
+  for (int i = 0; i < 3; ++i) z->draw_picz(1, scratch, 10 * i, 20, 5, palette.data());
+  graphics::free_layer(scratch);
+  DrawMapFrame();  // a still view draws nothing of its own
+  EXPECT_EQ(MapViewState.pictures_drawn, 3);
+  EXPECT_EQ(graphics::PicturesDrawnCounter, 0);
+  DrawMapFrame();
+  EXPECT_EQ(MapViewState.pictures_drawn, 0);
+}
+
+std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(DemoFrame, WholeMapExportsRestoreTheView) {
+  const test_support::TempFolder temp("map exports");
+  // The exports are the editor's (its view scrolls over the whole pixel bounds).
+  foundation::isEditorProgram = true;
+  DrawMapFrame();
+  const foundation::TMapViewRecord before = foundation::MapView;
+  const std::vector<uint16_t> frame = Pixels(GetFrameObjLayer());
+  const TRect bounds = CurrentMap->pixel_bounds;
+  const int32_t map_width = bounds.Right - bounds.Left, map_height = bounds.Bottom - bounds.Top;
+
+  // The composed whole map in the display's 16-bit format: the frame seen before
+  // is the part of it under the view.
+  ExportMapViewFull(platform::HostToEngine(temp.Host("view.bmp").string()));
+  const graphics::TBitmapImage view = graphics::ReadBitmap(ReadHostFile(temp.Host("view.bmp")), "view.bmp");
+  EXPECT_EQ(view.bits, 16);
+  ASSERT_EQ(view.width, map_width);
+  ASSERT_EQ(view.height, map_height);
+  int32_t differing = 0;
+  for (int32_t y = 0; y < 720; ++y) {
+    for (int32_t x = 0; x < 1280; ++x) {
+      const size_t at = (static_cast<size_t>(y + before.y - bounds.Top) * static_cast<size_t>(map_width) +
+                         static_cast<size_t>(x + before.x - bounds.Left)) * 3;
+      if (graphics::RGBTo16(view.rgb[at], view.rgb[at + 1], view.rgb[at + 2]) != frame[static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)])
+        ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+
+  // The 24-bit ground export of the whole map, with its red cross.
+  ExportMapGroundFull(platform::HostToEngine(temp.Host("ground.bmp").string()));
+  const graphics::TBitmapImage ground = graphics::ReadBitmap(ReadHostFile(temp.Host("ground.bmp")), "ground.bmp");
+  EXPECT_EQ(ground.bits, 24);
+  EXPECT_EQ(ground.width, map_width);
+  EXPECT_EQ(ground.rgb[(5 * static_cast<size_t>(map_width) + 20) * 3], 255);
+
+  // A failing write leaves the view as it was too.
+  EXPECT_THROW(ExportMapTerrainFull("\\no_such_folder_quel\\x.bmp"), foundation::EInOutError);
+  EXPECT_EQ(foundation::MapView.x, before.x);
+  EXPECT_EQ(foundation::MapView.width, before.width);
+  EXPECT_EQ(foundation::MapView.scaledHeight, before.scaledHeight);
+  EXPECT_EQ(GroundLayer->width, 1280);
+  DrawMapFrame();
+  EXPECT_EQ(GetFrameObjLayer()->width, 1280);
+  EXPECT_EQ(Pixels(GetFrameObjLayer()), frame);
+}
+
+TEST(MapExports, TheGroundPictureGoesBesideTheExport) {
+  EXPECT_EQ(GroundImageExportName("c:\\maps\\demo.bmp"), "c:\\maps\\demo_256.bmp");
+  EXPECT_EQ(GroundImageExportName("a.b\\demo"), "a.b\\demo_256");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "graphics/layers/change_list.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect_pools.h"
+#include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/explosions.h"
 #include "map/model/editor_map_settings.h"
@@ -177,6 +178,9 @@ bool DrawMapFrame() {
     const bool debug = MapViewEditorHooks.debug_overlay && MapViewEditorHooks.debug_overlay();
     if ((EditorGameMode() && overlay_shown) || (!EditorGameMode() && debug)) MapViewEditorHooks.draw_overlay();
   }
+
+  s.pictures_drawn = graphics::PicturesDrawnCounter;
+  graphics::PicturesDrawnCounter = 0;
 
   s.last_x = v.x;
   s.last_y = v.y;
