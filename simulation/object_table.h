@@ -183,6 +183,10 @@ struct TQMUnit {
   uint8_t to_dir = 0;
   int32_t from_px = 0, from_py = 0, to_px = 0, to_py = 0;
   uint8_t last_action = 0;
+  // Where this object's shots start (screen x, y and height), kept by the drawers,
+  // and the tick of its last refresh.
+  int32_t missile_x = 0, missile_y = 0, missile_height = 0;
+  int32_t missile_tick = -1000000;
   map::TRegPic* regpic1 = nullptr;  // the object's two picture registration lists
   map::TRegPic* regpic2 = nullptr;
   std::array<int32_t, 4> sound_slots{-1, -1, -1, -1};

@@ -24,6 +24,7 @@
 #include "tools/demo_effect_pictures.h"
 #include "tools/demo_files.h"
 #include "tools/demo_math.h"
+#include "tools/demo_vehicle_pictures.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ void MakeAll() {
   };
   ZSet("misc\\vlajka-vlajka", 4, 14, 12, cloth);
   ZSet("misc\\vlajka-zerd", 1, 3, 30, [](int x, int, int) -> int16_t { return x == 1 ? 240 : -1; });
-  ZSet("misc\\vlajka-kirsa", 6, 10, 8, cloth);
+  ZSet("misc\\vlajka-kirsa", 36, 10, 8, cloth);  // a frame per vehicle direction
   ZSet("misc\\vlajka", 4, 14, 12, cloth);
   for (int k = 0; k <= 2; ++k) ZSet("efects\\ohen\\obl" + std::to_string(k), 4, 12, 12, Icon(static_cast<int16_t>(233 + k)));
   ZSet("efects\\ohen\\plamen", 4, 10, 16, [](int x, int y, int f) -> int16_t {
@@ -383,6 +384,8 @@ void MakeAll() {
     return std::abs(x - 3) + std::abs(y - 3) <= 3 ? RunIndex(2, 0.9) : -1;
   });
   GlowSet("misc\\talk.gma", 4, 10, 255, 255, 255, 0.0);
+
+  demo::MakeDemoVehiclePictures(Write);
 
   // Terrain texture masks (the editor's).
   Write("textures\\dummy.dat", TextureMasks());

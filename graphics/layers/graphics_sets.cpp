@@ -1,5 +1,7 @@
 #include "graphics/layers/graphics_sets.h"
 
+#include "foundation/path_names.h"
+
 #include <algorithm>
 
 #include "foundation/engine_start.h"
@@ -635,6 +637,18 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
     TGrSlot& slot = gr.parts[Index(part.number, 1, 50)];
     if (!part.symbol.empty() && need_gmz_set("vehicles\\" + part.symbol, slot.set, slot.palette, false)) {
       Register(slot.palette, 7, part.number, part.symbol, 3);
+    }
+  }
+  // The wheels and tracks: each wheel kind's set under the kind's name. The chassis
+  // keeps no list of extra parts of its own; its wheels are its parts.
+  for (int32_t i = 1; i <= chassis.wheel_count && i <= simulation::kMaxChassisWheels; ++i) {
+    const int32_t kind = chassis.wheel_list[static_cast<size_t>(i)];
+    if (kind < 1 || kind > simulation::kMaxWheels) continue;
+    const std::string& name = simulation::def_vehicles.wheels[static_cast<size_t>(kind)].name;
+    TGrSlot& slot = gr.parts[static_cast<size_t>(kind)];
+    if (!name.empty() && foundation::IsSafeDataName(name) &&
+        need_gmz_set("vehicles\\" + name, slot.set, slot.palette, false)) {
+      Register(slot.palette, 7, kind, name, 3);
     }
   }
   if (vehicle->motor != 0) {
