@@ -9,6 +9,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/laser_shots.h"
+#include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/view_state.h"
@@ -43,10 +44,12 @@ int32_t FindBeam(int32_t p, int32_t q) {
 }
 
 // An end of the beam: the unit's projectile origin, or 20 pixels above its hex
-// centre while it has none.
+// centre while the drawers keep none for it.
 TBeamPixel BeamEnd(simulation::PQMUnit o) {
-  const TShotOrigin origin = ShotOriginOf(o);
-  if ((origin.x != 0 || origin.y != 0) || CurrentMap == nullptr || !hex_in_map(o->x, o->y)) return {origin.x, origin.y};
+  RefreshScreenPoint(o);
+  if (o->missile_x != 0 || o->missile_y != 0 || CurrentMap == nullptr || !hex_in_map(o->x, o->y)) {
+    return {o->missile_x, o->missile_y};
+  }
   const TPoint p = hex2pixel(o->x, o->y);
   return {p.x, p.y - 20};
 }

@@ -10,6 +10,7 @@
 #include "foundation/pascal.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/mission_state.h"
@@ -44,9 +45,14 @@ bool Crazy(int32_t v) { return v < -kCrazy || v > kCrazy; }
 }  // namespace
 
 TShotOrigin ShotOriginOf(simulation::PQMUnit object) {
-  // The hex centre of the object: people and vehicles shoot from 40 pixels above
-  // it at height 72, buildings from the point itself at height 52.
-  if (object == nullptr || CurrentMap == nullptr || !hex_in_map(object->x, object->y)) return {};
+  if (object == nullptr) return {};
+  RefreshScreenPoint(object);
+  if (object->missile_x != 0 || object->missile_y != 0) {
+    return {object->missile_x, object->missile_y, object->missile_height};
+  }
+  // No origin kept for it: from the hex centre, people and vehicles 40 pixels
+  // above it at height 72, buildings from the point itself at height 52.
+  if (CurrentMap == nullptr || !hex_in_map(object->x, object->y)) return {};
   const TPoint p = hex2pixel(object->x, object->y);
   if (object->kind == simulation::kKindBuilding) return {p.x, p.y, 52};
   return {p.x, p.y - 40, 72};

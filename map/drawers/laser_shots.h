@@ -47,7 +47,8 @@ struct TLaserShot {
   int32_t kind = 1;        // 1..LaserKindCount()
 };
 
-// Where an object's shots start: its projectile origin in map pixels and height.
+// Where an object's shots start: its projectile origin in map pixels and height
+// (refreshed by its drawer), or a point above its hex while it has none.
 struct TShotOrigin {
   int32_t x = 0, y = 0, height = 0;
 };

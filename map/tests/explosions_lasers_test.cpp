@@ -279,8 +279,9 @@ TEST_F(EffectsTest, BrokenSectionsAreRefusedWithFileAndLine) {
 
 class LaserTest : public EffectsTest {
  protected:
+  // A turret-like shooter: a building, whose origin sits on its hex.
   simulation::PQMUnit Shooter(int32_t x, int32_t y) {
-    simulation::PQMUnit o = simulation::new_object_record(simulation::kKindVehicle);
+    simulation::PQMUnit o = simulation::new_object_record(simulation::kKindBuilding);
     simulation::enter_object(o, simulation::ObjectTableCount + 1);
     o->x = x;
     o->y = y;
