@@ -24,9 +24,6 @@ int32_t base_power_balance(int32_t) { return 0; }
 bool BaseWithoutPower(int32_t) { return true; }
 bool InBaseRange(PQMUnit, int32_t) { return false; }
 
-bool find_fog_object_at(int32_t&, int32_t&, int32_t, int32_t) { return false; }
-bool find_fog_building_to_capture(int32_t&, int32_t&, int32_t) { return false; }
-
 bool impact_type_pending(int32_t) { return false; }
 void choose_target(PQMUnit, bool) {}
 bool can_fire_at(PQMUnit, PQMUnit) { return false; }

@@ -62,6 +62,10 @@ struct TMapViewHooks {
   std::function<void(int32_t x, int32_t y, bool shown)> StartMaterialization;
   std::function<void(PQMUnit object)> RevealOnMinimap;
   std::function<void()> RequestViewRedraw;  // the whole world is drawn anew
+  // The remembered fog objects (none while empty): see find_fog_object_at and
+  // find_fog_building_to_capture in step_services.h.
+  std::function<bool(int32_t& x, int32_t& y, int32_t kind, int32_t side)> find_fog_object_at;
+  std::function<bool(int32_t& x, int32_t& y, int32_t side)> find_fog_building_to_capture;
   // The number of artefact crate picture sets found at start-up (all ten while empty).
   std::function<int32_t()> artifact_picture_sets;
 };

@@ -22,6 +22,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
 #include "tools/demo_effect_pictures.h"
+#include "tools/demo_anim_pictures.h"
 #include "tools/demo_files.h"
 #include "tools/demo_math.h"
 #include "tools/demo_vehicle_pictures.h"
@@ -384,6 +385,7 @@ void MakeAll() {
     return std::abs(x - 3) + std::abs(y - 3) <= 3 ? RunIndex(2, 0.9) : -1;
   });
   GlowSet("misc\\talk.gma", 4, 10, 255, 255, 255, 0.0);
+  files_written += demo::MakeAnimPictures(output);
 
   demo::MakeDemoVehiclePictures(Write);
 

@@ -52,14 +52,17 @@ struct THexCell {
   simulation::tenvelement* environment_object = nullptr;
   uint8_t spot_count = 0;
   uint8_t occupancy_bits = 0;   // footprint flags (environment objects set bits 2 and 3)
-  std::array<int16_t, 9> sight{};  // sight counter per vision slot
+  // Sight counter per vision slot: 256 a near viewer, 1 a far one. 32 bits so that
+  // many near viewers on one hex never wrap into the lasting -16384 offset.
+  std::array<int32_t, 9> sight{};
   std::array<uint8_t, 9> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};  // last-seen occupant kind per slot
   uint8_t passability = 0;      // environment flags: blocking bits
   uint8_t grass_summary = 0;
   std::array<uint16_t, 7> move_cost{};  // cost code per direction 0..5 and the hex itself (6)
-  uint8_t explored = 0;         // bit s: side s has seen the hex
+  uint8_t explored = 0;         // explored bit per vision slot (see ExploredBit in view/sight.h)
   uint8_t fog_code = 130;       // bit 7 redraw; 1 seen, 2 explored, 4 never seen
   uint8_t fog_object_mark = 0;
+  uint8_t see_area = 0;         // see-area number, 0 none (view/sight.h)
   uint8_t selection = 0;        // bit 0: selected in the editor
   uint8_t overlay_red = 0;      // the editor's overlay colour and its mark
   uint8_t overlay_green = 0;

@@ -198,12 +198,14 @@ TEST_F(GrassDamage, ClearsTheNodeAndHalvesItsNeighbours) {
   const TNodeCell& hit = Node(centre.x, centre.y);
   EXPECT_EQ(hit.grass_amount, 0x30);
   EXPECT_EQ(hit.grass_variant, 0x05);
-  EXPECT_EQ(hit.grass_kind, 5);
+  // The redraw check clears the redraw bit; under fog nothing is taken as drawn.
+  EXPECT_EQ(hit.grass_kind, 4);
+  EXPECT_EQ(hit.drawn_grass_amount, 0);
   for (int32_t d = 0; d < 6; ++d) {
     const TNodeCell& n = Node(centre.x + HexDirCol[d], centre.y + HexDirRow[d]);
     EXPECT_EQ(n.grass_amount, 0x35) << d;   // 11 div 2
     EXPECT_EQ(n.grass_variant, 0x45) << d;  // 3 div 2
-    EXPECT_EQ(n.grass_kind, 5) << d;
+    EXPECT_EQ(n.grass_kind, 4) << d;
   }
 }
 

@@ -1,7 +1,48 @@
 #include "map/view/ground_redraw.h"
 
+#include "map/model/ground_layer.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "map/model/visibility_mode.h"
+#include "session/view_state.h"
+#include "simulation/hex_geometry.h"
+
 namespace map {
 
-void RedrawNodeIfChanged(int32_t, int32_t) {}
+namespace {
+
+constexpr uint8_t kRedrawBit = 1;        // bit 0 of the kind byte
+constexpr uint8_t kVariantClassBits = 0xC0;
+
+bool NodeHexSeen(int32_t node_column, int32_t node_row) {
+  if (SeeAll != 0) return true;
+  const simulation::THex h = simulation::node_to_hex_nearest(node_column, node_row);
+  if (!hex_in_map(h.x, h.y)) return true;
+  const uint8_t slot = session::ViewingSide;
+  return slot < 9 && Hex(h.x, h.y).sight[slot] > 0;
+}
+
+}  // namespace
+
+void RedrawNodeSeen(int32_t node_column, int32_t node_row, int32_t seen) {
+  const TMapGrid* g = CurrentMap;
+  if (g == nullptr || node_row < g->first_node_row || node_row > g->last_node_row ||
+      node_column < g->first_node_column[static_cast<size_t>(node_row)] ||
+      node_column > g->last_node_column[static_cast<size_t>(node_row)])
+    return;
+  TNodeCell& n = Node(node_column, node_row);
+  n.grass_kind &= static_cast<uint8_t>(~kRedrawBit);
+  if (n.grass_amount == n.drawn_grass_amount &&
+      (n.grass_variant & kVariantClassBits) == (n.drawn_grass_variant & kVariantClassBits) &&
+      n.grass_kind == (n.drawn_grass_kind & ~kRedrawBit))
+    return;
+  if (seen < 0 ? !NodeHexSeen(node_column, node_row) : seen == 0) return;
+  n.drawn_grass_amount = n.grass_amount;
+  n.drawn_grass_variant = n.grass_variant;
+  n.drawn_grass_kind = static_cast<uint8_t>(n.grass_kind | kRedrawBit);
+  RequestNodeRedraw(node_column, node_row);
+}
+
+void RedrawNodeIfChanged(int32_t node_column, int32_t node_row) { RedrawNodeSeen(node_column, node_row, -1); }
 
 }  // namespace map

@@ -6,9 +6,14 @@
 
 namespace map {
 
-// Clears the node's redraw bit; when its grass bytes differ from the last drawn
-// ones and its hex is seen, takes them as drawn and queues the node for the
-// ground. Until visibility is built here it does nothing.
+// Clears the node's redraw bit; when its grass bytes (the amount byte, the top two
+// bits of the variant byte, the kind byte without its redraw bit) differ from the
+// last drawn ones and its hex is seen (off the map, the viewing side's counter
+// above 0, or the fog off), takes them as drawn and queues the node for the
+// ground. Nothing for a node off the node grid.
 void RedrawNodeIfChanged(int32_t node_column, int32_t node_row);
+// The same with the seen answer given: 1 seen, 0 not seen (a whole hex's answer),
+// -1 decided from the node's own hex as above.
+void RedrawNodeSeen(int32_t node_column, int32_t node_row, int32_t seen);
 
 }  // namespace map

@@ -14,6 +14,7 @@
 #include "graphics/layers/rect_pools.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/effect_passes.h"
 #include "map/drawers/explosions.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/ground_layer.h"
@@ -24,6 +25,7 @@
 #include "map/view/map_view_hooks.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
+#include "map/view/sight.h"
 #include "platform/clock.h"
 #include "session/game_pause.h"
 
@@ -264,9 +266,16 @@ void InitMapViewModule() {
   MapViewState = TMapViewState{};
   BuildMapColourTables();
   InstallExplosionHooks();
+  InstallEffectPasses();
+  ResetSight();
+  InitSightHooks();
 }
 
-void DoneMapViewModule() { DumpRegPicLogs(); }
+void DoneMapViewModule() {
+  RemoveEffectPasses();
+  DoneSightHooks();
+  DumpRegPicLogs();
+}
 
 void InitMapView() {
   TMapViewState& s = MapViewState;

@@ -18,6 +18,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/visibility_mode.h"
 #include "map/view/effect_options.h"
+#include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
 #include "map/view/screen_sectors.h"
 #include "session/view_state.h"
@@ -241,6 +242,7 @@ void DrawObjects() {
   DrawEnvironment();
   DrawCrates();
   DrawFlags();
+  DrawFogObjects();
   RepaintObjLayer();
 }
 

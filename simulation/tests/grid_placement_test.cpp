@@ -109,12 +109,13 @@ TEST_F(GridPlacement, SeenCountsTheHexesEachSideSees) {
   TQMHuman* p = Person(10, 10, 2, false);
   map::Hex(10, 10).sight[3] = 2;
   p->hiding = 1;
-  Place_unit(p, true);
+  // Without its own sight, so only the counters set here count.
+  Place_unit(p, false);
   EXPECT_EQ(p->seen[3], 1);
   EXPECT_EQ(p->seen[2], 1);  // its own side's slot
-  RemoveFromGrid(p, true);
+  RemoveFromGrid(p, false);
   p->hiding = 255;
-  Place_unit(p, true);
+  Place_unit(p, false);
   EXPECT_EQ(p->seen[3], 0);
   EXPECT_EQ(p->seen[2], 1);
 }

@@ -1,0 +1,109 @@
+// Sight on the largest map the grid holds (321 x 400 hexes) with rolling hills:
+// - applying or removing the sight of one viewer of range 10 (each iteration does
+//   one of the two in turn, and the viewer's slot is the viewing side's, so every
+//   hex it reaches turns visible or unseen), against the goal of 2 us;
+// - a full RecomputeSight with 20,000 people of ranges 0..11 on the map, against
+//   the goal of 20 ms.
+// The baseline is zeroing every sight counter of the same map (the least any
+// recomputation costs).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench_ratios.h"
+#include "map/entry_points/sight.h"
+#include "map/model/map_grid.h"
+#include "map/model/visibility_mode.h"
+#include "map/view/sight.h"
+#include "session/view_state.h"
+#include "simulation/definitions.h"
+#include "simulation/grid_placement.h"
+#include "simulation/object_table.h"
+
+namespace {
+
+constexpr int32_t kObjects = 20000;
+
+void MakeMap() {
+  simulation::reset_definitions();
+  map::FreeCurrentMap();
+  map::TMapGrid* g = map::CreateMap(321, 400);
+  for (int32_t r = g->first_row; r <= g->last_row; ++r) {
+    for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= g->last_column[static_cast<size_t>(r)]; ++c) {
+      map::THexCell& h = map::Hex(c, r);
+      h.height_level = static_cast<uint8_t>(((c * 13) / 17 + (r * 7) / 11) % 6);
+      h.height_level2 = h.height_level;
+    }
+  }
+  map::SeeAll = 0;
+  session::ViewingSide = 1;
+  map::ResetSight();
+}
+
+void BM_ZeroCounters(benchmark::State& state) {
+  MakeMap();
+  const map::TMapGrid* g = map::CurrentMap;
+  for (auto _ : state) {
+    for (int32_t r = g->first_row; r <= g->last_row; ++r)
+      for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= g->last_column[static_cast<size_t>(r)]; ++c)
+        map::Hex(c, r).sight.fill(0);
+    benchmark::ClobberMemory();
+  }
+  map::FreeCurrentMap();
+}
+BENCHMARK(BM_ZeroCounters)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyOrRemoveSight(benchmark::State& state) {
+  MakeMap();
+  simulation::TQMHuman viewer;
+  viewer.kind = simulation::kKindPerson;
+  viewer.class_ = 1;
+  viewer.side = 1;
+  viewer.sight = 10;
+  viewer.x = 160 + 100;  // row 200 starts at column 100
+  viewer.y = 200;
+  bool on = true;
+  for (auto _ : state) {
+    map::ApplyUnitSight(&viewer, on);
+    on = !on;
+    benchmark::ClobberMemory();
+  }
+  if (!on) map::ApplyUnitSight(&viewer, false);
+  map::FreeCurrentMap();
+}
+BENCHMARK(BM_ApplyOrRemoveSight)->Unit(benchmark::kMicrosecond);
+
+void BM_RecomputeSight(benchmark::State& state) {
+  MakeMap();
+  simulation::reset_object_table();
+  const map::TMapGrid* g = map::CurrentMap;
+  uint32_t seed = 4242;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int32_t i = 1; i <= kObjects; ++i) {
+    auto* p = static_cast<simulation::TQMHuman*>(simulation::new_object_record(simulation::kKindPerson));
+    const int32_t r = 1 + static_cast<int32_t>((next() >> 8) % 398);
+    p->x = g->first_column[static_cast<size_t>(r)] + 1 + static_cast<int32_t>((next() >> 8) % 319);
+    p->y = r;
+    p->side = static_cast<uint8_t>(1 + i % 8);
+    p->class_ = 1;
+    p->sight = static_cast<int32_t>((next() >> 8) % 12);
+    p->footprint = 1;
+    p->placed = 1;
+    simulation::enter_object(p, i);
+    simulation::PlaceUnitWithPrevious(p, true);
+  }
+  for (auto _ : state) {
+    map::RecomputeSight();
+    benchmark::ClobberMemory();
+  }
+  simulation::reset_object_table();
+  map::FreeCurrentMap();
+}
+BENCHMARK(BM_RecomputeSight)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(argc, argv, {{"BM_RecomputeSight", "BM_ZeroCounters", 0}},
+                              {{"BM_ApplyOrRemoveSight", 2e-6}, {"BM_RecomputeSight", 20e-3}});
+}

@@ -1,0 +1,258 @@
+// The fog display of the viewing side and the fog objects that remember what it
+// no longer sees.
+#include <gtest/gtest.h>
+
+#include "map/entry_points/fog_objects.h"
+#include "map/entry_points/sight.h"
+#include "map/model/hex_geometry.h"
+#include "map/tests/sight_test_support.h"
+#include "map/view/ground_redraw.h"
+#include "map/view/screen_sectors.h"
+#include "simulation/step_services.h"
+
+namespace map::testing {
+namespace {
+
+using simulation::PQMUnit;
+
+class FogTest : public SightTest {
+ protected:
+  void SetUp() override {
+    SightTest::SetUp();
+    session::ViewingSide = 1;
+    foundation::PlayerSide = 1;
+    foundation::AttitudeTable[1][2] = 2;
+  }
+  void TearDown() override {
+    FreeSectors();
+    SightTest::TearDown();
+  }
+  static int32_t MarkedHexes() {
+    int32_t n = 0;
+    ForAllHexes([&](int32_t c, int32_t r) { n += Hex(c, r).fog_object_mark != 0; });
+    return n;
+  }
+};
+
+TEST_F(FogTest, OneChangeSetsItsDisplayCodeAndPushesItsSectors) {
+  BuildSectors();
+  RefreshFogAllHexes();
+  while (DirtySectorCount() > 0) {
+    TRect r;
+    PopDirtySector(r);
+  }
+  EXPECT_EQ(Hex(10, 10).fog_code, 4);
+  ApplyHexSight(10, 10, 1, 256);
+  EXPECT_EQ(Hex(10, 10).fog_code, 1);
+  const THexCell& cell = Hex(10, 10);
+  EXPECT_EQ(DirtySectorCount(), 1 + __builtin_popcount(cell.sector_neighbours));
+  EXPECT_EQ(Hex(10, 10).explored, ExploredBit[1]);
+  EXPECT_EQ(Hex(11, 10).fog_code, 4);
+  // Another slot changes nothing shown.
+  ApplyHexSight(11, 10, 2, 256);
+  EXPECT_EQ(Hex(11, 10).fog_code, 4);
+  ApplyHexSight(10, 10, 1, -256);
+  EXPECT_EQ(Hex(10, 10).fog_code, 2);
+  RefreshFogAllHexes();
+  EXPECT_EQ(Hex(10, 10).fog_code, 2);
+  EXPECT_EQ(Hex(12, 10).fog_code, 4);
+  // The explored bits: slot 8 uses bit value 1.
+  ApplyHexSight(12, 10, 8, 1);
+  EXPECT_EQ(Hex(12, 10).explored, 1);
+}
+
+TEST_F(FogTest, TheFogSwitchAndOtherSlotsLeaveTheDisplayAlone) {
+  SeeAll = 1;
+  ApplyHexSight(10, 10, 1, 256);
+  EXPECT_EQ(Hex(10, 10).fog_code, 130);  // the code a new map starts with
+  EXPECT_EQ(Hex(10, 10).sight[1], 256);
+}
+
+TEST_F(FogTest, GroundChangesUnderFogWaitUntilTheHexIsSeen) {
+  const TPoint node = hex2node(10, 10);
+  TNodeCell& n = Node(node.x, node.y);
+  n.grass_amount = 5;
+  n.grass_kind |= 1;
+  RedrawNodeIfChanged(node.x, node.y);
+  EXPECT_EQ(n.grass_kind & 1, 0);
+  EXPECT_EQ(n.drawn_grass_amount, 0);  // hidden under fog
+  ApplyHexSight(10, 10, 1, 256);      // seen: the hex's nodes are redrawn
+  EXPECT_EQ(n.drawn_grass_amount, 5);
+  EXPECT_EQ(n.drawn_grass_kind & 1, 1);
+  n.grass_amount = 7;
+  RedrawNodeIfChanged(node.x, node.y);
+  EXPECT_EQ(n.drawn_grass_amount, 7);
+}
+
+TEST_F(FogTest, ABuildingLeavingSightIsRememberedAndForgottenWhenSeenAgain) {
+  simulation::TQMBuilding* b = Building(16, 10, 0, 1);
+  Unplace(b);
+  b->side = 2;
+  Replace(b);
+  PQMUnit viewer = Viewer(11, 10, 1, 6);
+  ASSERT_GT(b->seen[1], 0);
+  EXPECT_EQ(FogObjectCount(), 0);
+  Unplace(viewer);
+  EXPECT_EQ(b->seen[1], 0);
+  ASSERT_EQ(FogObjectCount(), 1);
+  const TFogObject* f = FogObjectAt(0);
+  EXPECT_EQ(f->kind, kFogBuilding);
+  EXPECT_EQ(f->x, 16);
+  EXPECT_EQ(f->shape.size(), 7u);
+  EXPECT_EQ(MarkedHexes(), 7);
+  EXPECT_NE(f->copy.get(), static_cast<simulation::TQMBuilding*>(b));
+  EXPECT_EQ(f->copy->tasks, nullptr);
+
+  // The world's orders find it (an enemy building within 3 hexes covering the hex).
+  int32_t x = 17, y = 10;
+  EXPECT_TRUE(simulation::find_fog_object_at(x, y, 1, 1));
+  EXPECT_EQ(x, 16);
+  x = 17;
+  EXPECT_FALSE(simulation::find_fog_object_at(x, y, 2, 1));
+
+  Replace(viewer);
+  EXPECT_EQ(FogObjectCount(), 0);
+  EXPECT_EQ(MarkedHexes(), 0);
+}
+
+TEST_F(FogTest, ANewFogObjectClearsTheOlderOnesOnItsHexesButNeverItself) {
+  simulation::TQMBuilding* b = Building(16, 10, 0, 1);
+  FogObjectFromBuilding(b);
+  FogObjectFromBuilding(b);
+  ASSERT_EQ(FogObjectCount(), 1);
+  EXPECT_EQ(MarkedHexes(), 7);
+  RefreshBuildingFogObject(b);
+  EXPECT_EQ(FogObjectCount(), 1);
+  fogobj_budova_je_nove_videt(b);
+  EXPECT_EQ(FogObjectCount(), 0);
+  EXPECT_EQ(MarkedHexes(), 0);
+}
+
+TEST_F(FogTest, CratesAreRememberedAndTheTableStaysCompact) {
+  PQMUnit a = Crate(5, 5, -1), c = Crate(7, 5, -2), d = Crate(9, 5, -3);
+  a->dir = 3;
+  FogObjectFromCrate(a);
+  FogObjectFromCrate(c);
+  FogObjectFromCrate(d);
+  ASSERT_EQ(FogObjectCount(), 3);
+  EXPECT_EQ(FogObjectAt(0)->heading, 3);
+  EXPECT_TRUE(fogobj_je_videt_na_hexu_bedna(7, 5, 1));
+  EXPECT_FALSE(fogobj_je_videt_na_hexu_bedna(7, 5, 2));  // not the viewing side's memory
+  int32_t x = 7, y = 5;
+  EXPECT_TRUE(simulation::find_fog_object_at(x, y, 2, 1));
+  // Seeing the middle one's hex removes it; the last entry takes its place.
+  FogHexVisible(7, 5);
+  ASSERT_EQ(FogObjectCount(), 2);
+  EXPECT_EQ(FogObjectAt(1)->x, 9);
+  EXPECT_FALSE(FogObjectCovers(2, 9, 5));
+  EXPECT_TRUE(FogObjectCovers(1, 9, 5));
+  EXPECT_FALSE(fogobj_je_videt_na_hexu_bedna(7, 5, 1));
+  // A crate fog object drawn through the shared record gives its lists back.
+  const PQMUnit record = MakeFogCrate(0);
+  EXPECT_EQ(record->cislo, -1);
+  EXPECT_EQ(record->dir, 3);
+  ReturnFogCrate(0);
+  ClearFogObjects();
+  EXPECT_EQ(FogObjectCount(), 0);
+  EXPECT_EQ(MarkedHexes(), 0);
+}
+
+TEST_F(FogTest, TheThousandAndFirstFogObjectIsNotMade) {
+  simulation::ClearWorld();
+  FreeCurrentMap();
+  CreateMap(50, 30);
+  int32_t made = 0;
+  ForAllHexes([&](int32_t c, int32_t r) {
+    if (made >= kMaxFogObjects) return;
+    TFogObjectRecord record;
+    record.kind = kFogCrate;
+    record.x = c;
+    record.y = r;
+    record.crate_type = 1;
+    load_fogobj_store(std::move(record));
+    ++made;
+  });
+  ASSERT_EQ(FogObjectCount(), kMaxFogObjects);
+  const int32_t marked = MarkedHexes();
+  PQMUnit crate = Crate(40, 29);
+  FogObjectFromCrate(crate);
+  EXPECT_EQ(FogObjectCount(), kMaxFogObjects);
+  EXPECT_EQ(MarkedHexes(), marked);
+  TFogObjectRecord extra;
+  extra.kind = kFogCrate;
+  extra.x = 41;
+  extra.y = 29;
+  extra.crate_type = 1;
+  EXPECT_THROW(load_fogobj_store(std::move(extra)), foundation::ELoadError);
+  EXPECT_EQ(FogObjectCount(), kMaxFogObjects);
+  ClearFogObjects();
+  EXPECT_EQ(MarkedHexes(), 0);
+}
+
+TEST_F(FogTest, SavedFogObjectsAreCheckedBeforeTheyFillASlot) {
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    int32_t x, y;
+    uint8_t heading, type;
+    bool building, shape_off_map, good;
+  };
+  const Case cases[] = {
+      {"good crate", kFogCrate, 5, 5, 2, 3, false, false, true},
+      {"bad kind", 7, 5, 5, 0, 1, false, false, false},
+      {"crate off the map", kFogCrate, -3, 5, 0, 1, false, false, false},
+      {"crate on a marked hex", kFogCrate, 5, 5, 0, 1, false, false, false},
+      {"heading 6", kFogCrate, 6, 6, 6, 1, false, false, false},
+      {"crate type 0", kFogCrate, 6, 6, 0, 0, false, false, false},
+      {"building without record", kFogBuilding, 10, 10, 0, 0, false, false, false},
+      {"building shape off the map", kFogBuilding, 10, 10, 0, 0, true, true, false},
+      {"good building", kFogBuilding, 10, 10, 0, 0, true, false, true},
+  };
+  int32_t count = 0;
+  for (const Case& c : cases) {
+    TFogObjectRecord r;
+    r.kind = c.kind;
+    r.x = c.x;
+    r.y = c.y;
+    r.heading = c.heading;
+    r.crate_type = c.type;
+    if (c.building) {
+      r.building = std::make_unique<simulation::TQMBuilding>();
+      r.building->kind = simulation::kKindBuilding;
+      r.building->x = c.x;
+      r.building->y = c.y;
+      r.shape = {{c.x, c.y}, {c.x + 1, c.y}, {c.shape_off_map ? -40 : c.x, c.y + 1}};
+    }
+    const int32_t marked = MarkedHexes();
+    if (c.good) {
+      EXPECT_NO_THROW(load_fogobj_store(std::move(r))) << c.what;
+      ++count;
+    } else {
+      EXPECT_THROW(load_fogobj_store(std::move(r)), foundation::ELoadError) << c.what;
+      EXPECT_EQ(MarkedHexes(), marked) << c.what;
+    }
+    EXPECT_EQ(FogObjectCount(), count) << c.what;
+  }
+  EXPECT_EQ(MarkedHexes(), 4);
+}
+
+TEST_F(FogTest, ResetForgetsTheFogObjectsAndExploredBitsAndKeepsTheSight) {
+  PQMUnit viewer = Viewer(10, 10, 1, 4);
+  simulation::TQMBuilding* b = Building(20, 10, 0, 1);
+  FogObjectFromBuilding(b);
+  Hex(25, 20).explored = 0xFF;
+  const int32_t before = Hex(11, 10).sight[1];
+  ResetFogAndSight();
+  EXPECT_EQ(FogObjectCount(), 0);
+  EXPECT_EQ(Hex(25, 20).explored, 0);
+  EXPECT_EQ(Hex(11, 10).sight[1], before);
+  EXPECT_EQ(Hex(11, 10).fog_code, 1);
+  EXPECT_EQ(Hex(25, 20).fog_code, 4);
+  EXPECT_GT(viewer->seen[1], 0);
+  RevealHexForSide(1, 25, 20);
+  EXPECT_EQ(Hex(25, 20).explored, ExploredBit[1]);
+  EXPECT_EQ(Hex(25, 20).fog_code, 2);
+}
+
+}  // namespace
+}  // namespace map::testing

@@ -1,0 +1,388 @@
+// Sight: the ring walk's counters, its rules, and that placing and removing are
+// exact inverses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+
+#include "map/entry_points/sight.h"
+#include "map/tests/sight_test_support.h"
+#include "map/view/sight_tables.h"
+#include "simulation/object_parts.h"
+
+namespace map::testing {
+namespace {
+
+using simulation::PQMUnit;
+
+// --- Exact counters ------------------------------------------------------------------------------
+
+struct Expected {
+  int32_t column, row, counter;
+};
+
+// A viewer of range 4 at (10, 10): near reach 3 * 86 + 15 = 273, far 4 * 86 + 30 = 374.
+TEST_F(SightTest, FlatCliffAndHillGiveTheStatedCounters) {
+  Viewer(10, 10, 1, 4);
+  const Expected flat[] = {{10, 10, 256}, {11, 10, 256}, {13, 10, 256}, {14, 10, 1}, {15, 10, 0},
+                           {10, 13, 256}, {7, 10, 256},  {6, 10, 1},    {5, 10, 0}};
+  for (const Expected& e : flat) EXPECT_EQ(Counter(e.column, e.row, 1), e.counter) << e.column << "," << e.row;
+  EXPECT_EQ(Counter(10, 10, 2), 0);
+}
+
+TEST_F(SightTest, ACliffHidesWhatLiesBehindIt) {
+  for (int32_t r = 0; r < kHeight; ++r) Hex(r / 2 + 7, r).height_level = 10;  // a wall through (12, 10)
+  Viewer(10, 10, 1, 4);
+  // The wall's top (slope (10 + 8 - 8) * 1000 div 172 = 58) is seen and shadows
+  // its sectors with 11; the flat hexes behind it (slope 0) stay hidden.
+  const Expected cliff[] = {{12, 10, 256}, {13, 10, 0}, {14, 10, 0}, {8, 10, 256}, {7, 10, 256}, {6, 10, 1}};
+  for (const Expected& e : cliff) EXPECT_EQ(Counter(e.column, e.row, 1), e.counter) << e.column << "," << e.row;
+}
+
+TEST_F(SightTest, AViewerOnAHillSeesFartherAndShadowsSaturate) {
+  Hex(10, 10).height_level = 4;
+  Viewer(10, 10, 1, 4);
+  // h = 4: near reach 273 + 48 = 321 < 344, far 374 + 96 = 470.
+  const Expected hill[] = {{13, 10, 256}, {14, 10, 1}, {15, 10, 1}, {16, 10, 0}};
+  for (const Expected& e : hill) EXPECT_EQ(Counter(e.column, e.row, 1), e.counter) << e.column << "," << e.row;
+}
+
+TEST_F(SightTest, AShadowTooSteepForAByteSaturatesInsteadOfWrapping) {
+  // A hex of level 30 next to the viewer (sectors 31..50): (30 - 8) * 1000 div 86
+  // = 255, whose low eight bits would read as -1 and let the flat hex behind it
+  // (ring 2, sectors 36..45) be seen.
+  Hex(11, 10).height_level = 30;
+  Viewer(10, 10, 1, 4);
+  EXPECT_EQ(Counter(11, 10, 1), 256);
+  EXPECT_EQ(Counter(11, 9, 1), 0);
+  EXPECT_EQ(Counter(12, 10, 1), 256);  // half in the shadow: one open sector suffices
+}
+
+TEST_F(SightTest, CountersHoldManyNearViewersOnOneHex) {
+  for (int32_t i = 0; i < 130; ++i) ApplySight(nullptr, 10, 10, 1, 1, 1, 1, 256, 0);
+  EXPECT_EQ(Counter(10, 10, 1), 130 * 256);
+  EXPECT_EQ(Counter(11, 10, 1), 130 * 256);
+}
+
+// --- Place and remove ----------------------------------------------------------------------------
+
+// Random hills, blocking trees and buildings, then random viewers placed and
+// removed: every counter and seen counter returns to what it was.
+TEST_F(SightTest, PlacingAndRemovingAreExactInversesOverRandomViewersAndTerrain) {
+  std::mt19937 rng(12345);
+  simulation::def_enviroments.types[1].obstacle = 1;
+  simulation::def_buildings.types[2].not_obstacle = 1;
+  for (int32_t round = 0; round < 4; ++round) {
+    ForAllHexes([&](int32_t c, int32_t r) {
+      Hex(c, r).height_level = static_cast<uint8_t>(rng() % 12);
+      Hex(c, r).height_level2 = static_cast<uint8_t>(rng() % 16);
+    });
+    for (int32_t i = 0; i < 4; ++i) {
+      const int32_t r = 3 + static_cast<int32_t>(rng() % (kHeight - 6));
+      const int32_t c = r / 2 + 3 + static_cast<int32_t>(rng() % (kWidth - 6));
+      if (map::Hex(c, r).occupant == nullptr && map::Hex(c, r).environment_object == nullptr) Tree(c, r);
+    }
+    std::vector<PQMUnit> viewers;
+    for (int32_t i = 0; i < 12; ++i) {
+      const int32_t r = 1 + static_cast<int32_t>(rng() % (kHeight - 2));
+      const int32_t c = r / 2 + 1 + static_cast<int32_t>(rng() % (kWidth - 2));
+      if (map::Hex(c, r).occupant != nullptr || map::Hex(c, r).environment_object != nullptr) continue;
+      viewers.push_back(Viewer(c, r, 1 + static_cast<int32_t>(rng() % 3), static_cast<int32_t>(rng() % 14) - 1));
+    }
+    for (PQMUnit v : viewers) {
+      const SightSnapshot before = Snapshot();
+      Unplace(v);
+      Replace(v);
+      const SightSnapshot after = Snapshot();
+      ASSERT_EQ(after.counters, before.counters) << "round " << round;
+      ASSERT_EQ(after.seen, before.seen) << "round " << round;
+    }
+  }
+}
+
+// --- The reference walk --------------------------------------------------------------------------
+
+// The ring walk written out plainly: hexes, sectors and distances computed on the
+// spot from their formulas, one counter array of its own.
+std::map<std::pair<int32_t, int32_t>, int32_t> ReferenceWalk(int32_t x, int32_t y, int32_t near_range, int32_t range) {
+  std::map<std::pair<int32_t, int32_t>, int32_t> out;
+  const auto on_map = [](int32_t c, int32_t r) { return hex_in_map(c, r); };
+  const int32_t viewer_level = Hex(x, y).height_level, eye = viewer_level + 8;
+  out[{x, y}] += 256;
+  int8_t shadow[120];
+  std::fill(std::begin(shadow), std::end(shadow), static_cast<int8_t>(-128));
+  const int32_t steps[6][2] = {{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}};
+  for (int32_t n = 1; n <= 100; ++n) {
+    bool gained = false;
+    int32_t c = x - n, r = y;
+    for (int32_t j = 0; j < 6; ++j) {
+      for (int32_t k = 1; k <= n; ++k) {
+        c += steps[j][0];
+        r += steps[j][1];
+        if (!on_map(c, r)) continue;
+        const double a = 86.0 * (c - x) - 43.0 * (r - y), b = 75.0 * (r - y);
+        const int32_t dist = static_cast<int32_t>(std::lround(std::sqrt(a * a + b * b)));
+        const int32_t first = static_cast<int32_t>(std::lround((k - 1.5) * 20.0 / n + 20.0 * j + 0.501));
+        const int32_t last = static_cast<int32_t>(std::lround((k - 0.5) * 20.0 / n + 20.0 * j - 0.499));
+        const THexCell& cell = Hex(c, r);
+        const int32_t target = (std::max<int32_t>(cell.height_level, cell.height_level2) + 8 - eye) * 1000 / dist;
+        const int32_t block = (cell.height_level - eye) * 1000 / dist;
+        int32_t lowest = 127;
+        if (first > last) lowest = shadow[(first + 120) % 120];
+        for (int32_t s = first; s <= last; ++s) {
+          int8_t& v = shadow[(s + 120) % 120];
+          lowest = std::min<int32_t>(lowest, v);
+          if (v < block) v = static_cast<int8_t>(std::clamp(block, -128, 127));
+        }
+        const int32_t h = std::max(0, viewer_level - cell.height_level);
+        const int32_t delta = near_range * 86 + 12 * h + 15 >= dist ? 256 : range * 86 + 24 * h + 30 >= dist ? 1 : 0;
+        if (target > lowest && delta != 0) {
+          out[{c, r}] += delta;
+          gained = true;
+        }
+      }
+    }
+    if (!gained) break;
+  }
+  return out;
+}
+
+TEST_F(SightTest, TheTableWalkAgreesWithAPlainReferenceWalk) {
+  FreeCurrentMap();
+  CreateMap(60, 40);
+  std::mt19937 rng(777);
+  int32_t seen = 0;
+  for (int32_t round = 0; round < 6; ++round) {
+    ForAllHexes([&](int32_t c, int32_t r) {
+      Hex(c, r).height_level = static_cast<uint8_t>(rng() % (round < 3 ? 6 : 40));
+      Hex(c, r).height_level2 = static_cast<uint8_t>(rng() % 8);
+      Hex(c, r).sight.fill(0);
+    });
+    const int32_t r = static_cast<int32_t>(rng() % 40);
+    const int32_t c = (r + 1) / 2 + static_cast<int32_t>(rng() % 60);
+    const int32_t range = 3 + static_cast<int32_t>(rng() % 30);
+    const int32_t near_range = (range * 2 + 2) / 3;
+    ApplySight(nullptr, c, r, near_range, range, 3, 1, 256, 0);
+    const auto expected = ReferenceWalk(c, r, near_range, range);
+    ForAllHexes([&](int32_t hc, int32_t hr) {
+      const auto it = expected.find({hc, hr});
+      const int32_t want = it == expected.end() ? 0 : it->second;
+      seen += want != 0;
+      ASSERT_EQ(Counter(hc, hr, 3), want) << "round " << round << " hex " << hc << "," << hr;
+    });
+  }
+  EXPECT_GT(seen, 100);
+}
+
+// --- Rules ---------------------------------------------------------------------------------------
+
+TEST_F(SightTest, NearSightEndsExactlyAtTheThreshold) {
+  // Terrain ignored (range below -1) keeps the height bonus h: a hex gets near
+  // sight while near * 86 + 12 h + 15 >= its distance. Find a hex whose distance
+  // lies exactly on the threshold for some h >= 1.
+  for (int32_t dc = 1; dc <= 5; ++dc) {
+    for (int32_t dr = 0; dr <= 3; ++dr) {
+      const int32_t dist = SightDistance(dc, dr);
+      const int32_t rest = dist - 15 - 86;  // near range 1
+      if (rest <= 0 || rest % 12 != 0) continue;
+      const int32_t h = rest / 12;
+      ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).sight.fill(0); });
+      Hex(10, 10).height_level = static_cast<uint8_t>(h);
+      ApplySight(nullptr, 10, 10, -1, -8, 1, 1, 256, 0);
+      EXPECT_EQ(Counter(10 + dc, 10 + dr, 1), 256) << dc << "," << dr;
+      ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).sight.fill(0); });
+      Hex(10, 10).height_level = static_cast<uint8_t>(h - 1);
+      ApplySight(nullptr, 10, 10, -1, -8, 1, 1, 256, 0);
+      EXPECT_EQ(Counter(10 + dc, 10 + dr, 1), 1) << dc << "," << dr;
+      return;
+    }
+  }
+  FAIL() << "no hex on the threshold";
+}
+
+TEST_F(SightTest, BlockingBuildingsStopSightAtAnyRingAndBlockingTreesFromRingThree) {
+  simulation::def_enviroments.types[1].obstacle = 1;
+  // Ring 2, sectors 36..45: the ring-4 hex (11, 7) in its shadow (38..42) is seen.
+  Tree(11, 9);
+  // Ring 3, sectors 24..30: the hexes wholly in its shadow, (8, 5) on ring 5
+  // (27..30) and (7, 4) on ring 6 (26..28), are not.
+  Tree(9, 7);
+  Viewer(10, 10, 1, 8);
+  EXPECT_GT(Counter(11, 9, 1), 0);
+  EXPECT_GT(Counter(11, 7, 1), 0);
+  EXPECT_GT(Counter(9, 7, 1), 0);
+  EXPECT_EQ(Counter(8, 5, 1), 0);
+  EXPECT_EQ(Counter(7, 4, 1), 0);
+  EXPECT_GT(Counter(8, 4, 1), 0);
+  EXPECT_EQ(Counter(10, 18, 1), 1);
+
+  simulation::def_buildings.types[2].not_obstacle = 1;
+  Building(10, 16, 0, 2);  // hexes (10, 15) .. (10, 17) in the viewer's column
+  RecomputeSight();
+  EXPECT_GT(Counter(10, 15, 1), 0);
+  EXPECT_EQ(Counter(10, 18, 1), 0);
+}
+
+TEST_F(SightTest, RecomputeKeepsTheLastingOffsetAndRebuildsEverythingElse) {
+  Viewer(10, 10, 1, 5);
+  const SightSnapshot before = Snapshot();
+  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).sight[1] += 7; });
+  Hex(20, 20).sight[2] = -16384 + 3;
+  Hex(21, 20).sight[2] = -8000;
+  RecomputeSight();
+  EXPECT_EQ(Counter(20, 20, 2), -16384);
+  EXPECT_EQ(Counter(21, 20, 2), 0);
+  Hex(20, 20).sight[2] = 0;
+  EXPECT_EQ(Snapshot().counters, before.counters);
+  EXPECT_EQ(Snapshot().seen, before.seen);
+}
+
+// --- Seeing sources ------------------------------------------------------------------------------
+
+TEST_F(SightTest, ATimedAllSidesSourceLosesItsSightOnEverySideWhenItExpires) {
+  const SightSnapshot before = Snapshot();
+  PlaceSeeingSource(-1, 10, 10, 2, 3, 0);
+  for (int32_t slot = 1; slot <= 8; ++slot) {
+    EXPECT_EQ(Counter(10, 10, slot), 256) << slot;
+    EXPECT_EQ(Counter(12, 10, slot), 256) << slot;
+    EXPECT_EQ(Counter(13, 10, slot), 0) << slot;
+  }
+  EXPECT_EQ(Counter(10, 10, 0), 0);
+  TickSeeingSources();
+  TickSeeingSources();
+  EXPECT_EQ(Counter(10, 10, 4), 256);
+  TickSeeingSources();
+  EXPECT_TRUE(SeeingSources().empty());
+  EXPECT_EQ(Snapshot().counters, before.counters);
+}
+
+TEST_F(SightTest, SharedSlotsAndRemovalBySide) {
+  SetFogSide(2, 1);
+  PlaceSeeingSource(2, 10, 10, 3, 0, 1);
+  PlaceSeeingSource(3, 10, 10, 3, 0, 1);
+  EXPECT_EQ(Counter(10, 10, 1), 256);
+  EXPECT_EQ(Counter(10, 10, 3), 256);
+  RemoveSeeingSource(2, 10, 10);
+  EXPECT_EQ(Counter(10, 10, 1), 0);
+  EXPECT_EQ(Counter(10, 10, 3), 256);
+  RemoveSeeingSource(-1, 10, 10);
+  EXPECT_EQ(Counter(10, 10, 3), 0);
+  EXPECT_TRUE(SeeingSources().empty());
+  EXPECT_THROW(SetFogSide(9, 1), foundation::ERangeError);
+  EXPECT_THROW(SetFogSide(1, 9), foundation::ERangeError);
+  EXPECT_THROW(PlaceSeeingSource(9, 10, 10, 3, 0, 0), foundation::ERangeError);
+  EXPECT_TRUE(SeeingSources().empty());
+}
+
+TEST_F(SightTest, UpgradedAllSidesSourcesMoveEverySideToTheNewRange) {
+  simulation::def_upgrades.upgrades[35].values = {2, 2, 2, 2};  // no technology: the base value
+  const SightSnapshot before = Snapshot();
+  PlaceSeeingSource(-1, 10, 10, 5, -1, 0);
+  EXPECT_GT(Counter(15, 10, 6), 0);
+  RefreshUpgradedSources();
+  EXPECT_EQ(SeeingSources().front().range, 2);
+  for (int32_t slot = 1; slot <= 8; ++slot) {
+    EXPECT_EQ(Counter(15, 10, slot), 0) << slot;
+    EXPECT_GT(Counter(12, 10, slot), 0) << slot;
+  }
+  ReapplySourcesNear(11, 10, 3, false);
+  EXPECT_EQ(Snapshot().counters, before.counters);
+  ReapplySourcesNear(11, 10, 3, true);
+  RemoveSeeingSource(-1, 10, 10);
+  EXPECT_EQ(Snapshot().counters, before.counters);
+}
+
+// --- Transitions ---------------------------------------------------------------------------------
+
+TEST_F(SightTest, AMultiHexEnemyCallsOutOneExclamation) {
+  foundation::PlayerSide = 1;
+  session::ViewingSide = 1;
+  foundation::AttitudeTable[1][2] = 2;
+  std::vector<int32_t> events;
+  simulation::SoundHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) { events.push_back(kind); };
+  // Heading 1 leaves out the three hexes facing the viewer, so the main hex is
+  // the first counted hex the walk reaches.
+  simulation::TQMVehicle* enemy = Vehicle(16, 10, 3, 1, false);
+  enemy->side = 2;
+  enemy->control = 3;
+  enemy->sight = -1;
+  Replace(enemy);
+  ASSERT_EQ(enemy->footprint, 3);
+  Viewer(10, 10, 1, 8);
+  EXPECT_EQ(std::count(events.begin(), events.end(), 27), 1);
+  EXPECT_GT(enemy->seen[1], 1);
+}
+
+TEST_F(SightTest, SeeAreasAreFoundOnceByDetectingPeople) {
+  foundation::PlayerSide = 1;
+  std::vector<int32_t> events;
+  simulation::SoundHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) { events.push_back(kind); };
+  SetSeeArea(7, 1);
+  SetHexSeeArea(12, 10, 7);
+  SetHexSeeArea(13, 10, 7);
+  Viewer(10, 10, 1, 5, 1);  // not class 4: finds nothing
+  EXPECT_EQ(SeeArea(7)->found[1], 0);
+  Viewer(10, 11, 1, 5, 4);
+  EXPECT_EQ(SeeArea(7)->found[1], 1);
+  EXPECT_EQ(events, std::vector<int32_t>{24});
+  EXPECT_THROW(SetSeeArea(0, 1), foundation::ERangeError);
+  EXPECT_THROW(SetSeeArea(7, 3), foundation::ERangeError);
+  EXPECT_THROW(SetHexSeeArea(-5, 10, 7), foundation::ERangeError);
+}
+
+// --- The determinism test ------------------------------------------------------------------------
+
+class SightScriptTest : public SightTest {
+ protected:
+  // The same scripted placements, moves, removals and sources through the world's
+  // own routines, from a clean world each time.
+  static SightSnapshot RunScript();
+};
+
+SightSnapshot SightScriptTest::RunScript() {
+  for (int32_t r = 0; r < 24; ++r)
+    for (int32_t c = (r + 1) / 2; c < (r + 1) / 2 + 30; ++c) {
+      Hex(c, r).height_level = static_cast<uint8_t>((c * 7 + r * 3) % 9);
+      Hex(c, r).height_level2 = static_cast<uint8_t>((c + r) % 5);
+    }
+  std::vector<PQMUnit> units;
+  for (int32_t i = 0; i < 10; ++i) {
+    simulation::TQMHuman* p = Person(4 + i * 2, 3 + (i * 5) % 18, 1 + i % 3, false);
+    p->sight = 3 + i % 6;
+    p->placed = 1;
+    simulation::PlaceUnitWithPrevious(p, true);
+    units.push_back(p);
+  }
+  PlaceSeeingSource(-1, 20, 12, 4, 5, 0);
+  PlaceSeeingSource(2, 8, 8, 6, 0, 0);
+  for (int32_t step = 0; step < 20; ++step) {
+    PQMUnit u = units[static_cast<size_t>((step * 3) % units.size())];
+    simulation::RemoveFromGridWithPrevious(u, true);
+    const int32_t nx = u->x + (step % 3) - 1, ny = u->y + ((step / 3) % 3) - 1;
+    if (simulation::hex_free_for_object(nx, ny)) {
+      u->x = nx;
+      u->y = ny;
+    }
+    simulation::PlaceUnitWithPrevious(u, true);
+    TickSeeingSources();
+  }
+  RemoveSeeingSource(2, 8, 8);
+  return Snapshot();
+}
+
+TEST_F(SightScriptTest, TheSameScriptTwiceGivesTheSameCountersAndRecomputingChangesNone) {
+  const SightSnapshot first = RunScript();
+  RecomputeSight();
+  EXPECT_EQ(Snapshot().counters, first.counters);
+  EXPECT_EQ(Snapshot().seen, first.seen);
+
+  TearDown();
+  SetUp();
+  const SightSnapshot second = RunScript();
+  EXPECT_EQ(second, first);
+}
+
+}  // namespace
+}  // namespace map::testing

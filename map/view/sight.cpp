@@ -1,0 +1,453 @@
+#include "map/view/sight.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "foundation/text/language_texts.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "map/model/visibility_mode.h"
+#include "map/entry_points/fog_objects.h"
+#include "map/view/fog_objects.h"
+#include "map/view/ground_redraw.h"
+#include "map/view/screen_sectors.h"
+#include "map/view/seeing_sources.h"
+#include "map/view/sight_tables.h"
+#include "session/mission_state.h"
+#include "session/view_state.h"
+#include "simulation/def_buildings.h"
+#include "simulation/def_rules.h"
+#include "simulation/grid_placement.h"
+#include "simulation/object_parts.h"
+#include "simulation/object_predicates.h"
+#include "simulation/step_services.h"
+#include "simulation/world_links.h"
+
+namespace map {
+
+using simulation::PQMUnit;
+using simulation::TQMUnit;
+
+std::array<uint8_t, kVisionSlots> FogSides{0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+namespace {
+
+constexpr int32_t kSeeAreaFoundLevel1 = 24;
+constexpr int32_t kCrateSpotted = 26;
+constexpr int32_t kEnemySpotted = 27;
+constexpr int32_t kSeeAreaText = 382;
+constexpr int32_t kCrateText = 381;
+constexpr int32_t kSeeAreaHintMs = 30000;
+constexpr int32_t kDetectionTechnology = 19;
+constexpr int32_t kExcludedKindA = 29;  // building kinds left out of see-area detection
+constexpr int32_t kExcludedKindB = 30;
+
+std::array<TSeeArea, kMaxSeeAreas + 1> see_areas{};
+
+bool OnMap(int32_t column, int32_t row) {
+  const TMapGrid* g = CurrentMap;
+  if (g == nullptr || row < g->first_row || row > g->last_row) return false;
+  return column >= g->first_column[static_cast<size_t>(row)] && column <= g->last_column[static_cast<size_t>(row)];
+}
+
+int32_t ViewingSlot() { return session::ViewingSide; }
+
+// Writes a display code; without screen sectors (a world without a view) only the
+// code is kept.
+void SetDisplayCode(int32_t column, int32_t row, uint8_t code) {
+  if (SectorsExist()) {
+    SetHexFogCode(column, row, code);
+  } else {
+    Hex(column, row).fog_code = static_cast<uint8_t>(code & 0x7F);
+  }
+}
+
+void Exclaim(PQMUnit unit, int32_t event) {
+  if (simulation::SoundHooks.unit_exclamation) simulation::SoundHooks.unit_exclamation(6, unit, event, false, 0);
+}
+
+void LogAtHex(int32_t text, int32_t column, int32_t row) {
+  if (simulation::SessionHooks.AddMessageLog)
+    simulation::SessionHooks.AddMessageLog(nullptr, foundation::GetText(text), 2, column, row, 2);
+}
+
+bool PlayerSideSees(const TQMUnit& object) {
+  const int32_t slot = FogSideOf(foundation::PlayerSide);
+  return slot >= 0 && slot < kVisionSlots && object.seen[static_cast<size_t>(slot)] > 0;
+}
+
+// The object transition: the occupant's seen counter of the slot steps by +-1.
+void ObjectTransition(TQMUnit& object, int32_t slot, int32_t column, int32_t row, bool had_mark, int32_t step) {
+  if (!ObjectCountsHex(object, column, row)) return;
+  uint8_t& seen = object.seen[static_cast<size_t>(slot)];
+  seen = static_cast<uint8_t>(seen + step);
+  if (slot != ViewingSlot() || !FogIsOn()) return;
+  const bool became_seen = step > 0 && seen == 1;
+  if (!became_seen && seen != 0) return;
+  switch (object.kind) {
+    case simulation::kKindBuilding:
+      if (became_seen) {
+        fogobj_budova_je_nove_videt(&object);
+      } else {
+        FogObjectFromBuilding(&object);
+      }
+      break;
+    case simulation::kKindCrate:
+      if (!became_seen) {
+        FogObjectFromCrate(&object);
+      } else if (!had_mark && PlayerSideSees(object) && object.CrateType != 4) {
+        Exclaim(simulation::NearestWitness(column, row, foundation::PlayerSide), kCrateSpotted);
+        LogAtHex(kCrateText, column, row);
+      }
+      break;
+    case simulation::kKindPerson:
+    case simulation::kKindVehicle:
+      if (became_seen && object.side != foundation::PlayerSide && object.x == column && object.y == row &&
+          simulation::is_enemy_of_side(foundation::PlayerSide, &object) && PlayerSideSees(object) &&
+          simulation::can_act(&object)) {
+        Exclaim(simulation::NearestWitness(column, row, foundation::PlayerSide), kEnemySpotted);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Step d of the walk: a see area found by a viewer of detection level 1 or 2.
+void DetectSeeArea(PQMUnit viewer, int32_t column, int32_t row, int32_t slot, int32_t level, bool reached) {
+  const THexCell& cell = Hex(column, row);
+  if (cell.see_area == 0) return;
+  TSeeArea& area = see_areas[cell.see_area];
+  if (area.level <= 0 || area.level > level || area.found[static_cast<size_t>(slot)] != 0) return;
+  const PQMUnit building = simulation::is_building(cell.occupant) ? cell.occupant : nullptr;
+  if (!reached && building == nullptr) return;
+  if (building != nullptr) {
+    const int32_t kind = simulation::building_definition(simulation::building_part(building)->druh).kind;
+    if (FogSideOf(building->side) != slot || kind == kExcludedKindA || kind == kExcludedKindB) return;
+  }
+  area.found[static_cast<size_t>(slot)] = 1;
+  if (viewer->side != foundation::PlayerSide) return;
+  Exclaim(viewer, kSeeAreaFoundLevel1 + area.level - 1);
+  if (session::current_tick > 0 && simulation::ScreenHooks.add_hint)
+    simulation::ScreenHooks.add_hint(foundation::GetText(kSeeAreaText), kSeeAreaHintMs, 1, column, row);
+  LogAtHex(kSeeAreaText, column, row);
+}
+
+constexpr size_t kPrefetchAhead = 6;
+
+int8_t Saturated(int32_t slope) { return static_cast<int8_t>(std::clamp(slope, -128, 127)); }
+
+}  // namespace
+
+// --- Vision slots -------------------------------------------------------------------------
+
+void SetFogSide(int32_t side, int32_t slot) {
+  if (side < 0 || side >= kVisionSlots || slot < 0 || slot >= kVisionSlots)
+    throw foundation::ERangeError("Vision slot " + std::to_string(slot) + " for side " + std::to_string(side) +
+                                  " is outside 0..8");
+  FogSides[static_cast<size_t>(side)] = static_cast<uint8_t>(slot);
+}
+
+int32_t FogSideOf(int32_t side) {
+  return side >= 0 && side < kVisionSlots ? FogSides[static_cast<size_t>(side)] : side;
+}
+
+void ResetFogSides() {
+  for (int32_t s = 0; s < kVisionSlots; ++s) FogSides[static_cast<size_t>(s)] = static_cast<uint8_t>(s);
+}
+
+// --- See areas ----------------------------------------------------------------------------
+
+void SetSeeArea(int32_t number, int32_t level) {
+  if (number < 1 || number > kMaxSeeAreas || level < 0 || level > 2)
+    throw foundation::ERangeError("See area " + std::to_string(number) + " with detection level " +
+                                  std::to_string(level) + " is outside 1..255 / 0..2");
+  see_areas[static_cast<size_t>(number)] = TSeeArea{static_cast<int8_t>(level), {}};
+}
+
+void SetSeeAreaFound(int32_t number, int32_t slot, bool found) {
+  if (number < 1 || number > kMaxSeeAreas || slot < 0 || slot >= kVisionSlots)
+    throw foundation::ERangeError("See area " + std::to_string(number) + " slot " + std::to_string(slot) +
+                                  " is outside 1..255 / 0..8");
+  see_areas[static_cast<size_t>(number)].found[static_cast<size_t>(slot)] = found ? 1 : 0;
+}
+
+const TSeeArea* SeeArea(int32_t number) {
+  return number >= 1 && number <= kMaxSeeAreas ? &see_areas[static_cast<size_t>(number)] : nullptr;
+}
+
+void SetHexSeeArea(int32_t column, int32_t row, int32_t number) {
+  if (!OnMap(column, row) || number < 0 || number > kMaxSeeAreas)
+    throw foundation::ERangeError("See area " + std::to_string(number) + " for hex " + std::to_string(column) + "," +
+                                  std::to_string(row) + " is refused");
+  Hex(column, row).see_area = static_cast<uint8_t>(number);
+}
+
+void ClearSeeAreas() { see_areas.fill(TSeeArea{}); }
+
+// --- Counters -----------------------------------------------------------------------------
+
+bool FogIsOn() { return SeeAll == 0; }
+
+bool ObjectCountsHex(const TQMUnit& object, int32_t column, int32_t row) {
+  const bool main_hex = object.x == column && object.y == row;
+  switch (object.footprint) {
+    case 1:
+      return main_hex;
+    case 3:
+    case 4:
+      for (const int32_t turn : {2, 3, 4}) {
+        const int32_t d = (object.dir + turn) % 6;
+        if (object.x + HexDirCol[static_cast<size_t>(d)] == column && object.y + HexDirRow[static_cast<size_t>(d)] == row)
+          return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
+  if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
+  THexCell& cell = Hex(column, row);
+  const auto s = static_cast<size_t>(slot);
+  const PQMUnit occupant = cell.occupant;
+  const bool seen_before = occupant != nullptr && occupant->hiding < cell.sight[s];
+  const int32_t counter = cell.sight[s] += delta;
+  if (counter >= 0) cell.explored |= ExploredBit[s];
+  bool had_mark = cell.fog_object_mark != 0;
+  if (slot == ViewingSlot() && FogIsOn()) {
+    if (counter > 0 && delta >= counter) {
+      SetDisplayCode(column, row, kFogVisible);
+      had_mark = cell.fog_object_mark != 0;
+      FogHexVisible(column, row);
+      RedrawHexNodesIfChanged(column, row);
+    } else if (counter == 0) {
+      SetDisplayCode(column, row, kFogExplored);
+      FogHexUnseen(column, row);
+      RedrawHexNodesIfChanged(column, row);
+    }
+  }
+  // The occupant is read again: the fog objects never take it off the hex.
+  const bool seen_after = occupant != nullptr && occupant->hiding < counter;
+  if (seen_after != seen_before) ObjectTransition(*occupant, slot, column, row, had_mark, seen_after ? 1 : -1);
+  if (counter >= 1) cell.seen_kind[s] = occupant != nullptr ? occupant->kind : 0;
+}
+
+void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
+                int32_t far_delta, int32_t near_delta, int32_t detection_level) {
+  if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
+  const bool ignore_terrain = range < -1;
+  int64_t near_reach = near_range, reach = range;
+  if (ignore_terrain) {
+    near_reach = near_reach < 0 ? -near_reach : near_reach;
+    reach = -reach;
+  }
+  near_reach *= 86;
+  reach *= 86;
+  const int32_t viewer_level = Hex(column, row).height_level;
+  const int32_t eye = viewer_level + 8;
+  ApplyHexSight(column, row, slot, near_delta);
+  std::array<int8_t, kSightSectors> shadow;
+  shadow.fill(-128);
+  const bool detect = detection_level > 0 && viewer != nullptr;
+  for (int32_t n = 1; n <= kSightRings; ++n) {
+    bool gained = false;
+    const std::span<const TRingHex> ring = RingHexes(n);
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const TRingHex& h = ring[i];
+      // The cells of a ring lie in as many rows as the ring is wide: fetch ahead.
+      if (i + kPrefetchAhead < ring.size()) {
+        const TRingHex& ahead = ring[i + kPrefetchAhead];
+        if (OnMap(column + ahead.dc, row + ahead.dr)) __builtin_prefetch(&Hex(column + ahead.dc, row + ahead.dr));
+      }
+      const int32_t c = column + h.dc, r = row + h.dr;
+      if (!OnMap(c, r)) continue;
+      const THexCell& cell = Hex(c, r);
+      const int32_t dist = h.distance;
+      bool reached = true;
+      if (!ignore_terrain) {
+        const int32_t top = std::max<int32_t>(cell.height_level, cell.height_level2);
+        const int32_t target = (top + 8 - eye) * 1000 / dist;
+        bool blocks = false;
+        if (cell.environment_object != nullptr && n > 2) {
+          const uint8_t type = cell.environment_object->type;
+          blocks = type < simulation::def_enviroments.types.size() && simulation::def_enviroments.types[type].obstacle != 0;
+        }
+        if (!blocks && simulation::is_building(cell.occupant))
+          blocks = simulation::building_definition(simulation::building_part(cell.occupant)->druh).not_obstacle != 0;
+        const int32_t block = blocks ? 127 : (cell.height_level - eye) * 1000 / dist;
+        int32_t lowest = 127;
+        if (h.first <= h.last) {
+          for (int32_t s = h.first; s <= h.last; ++s) {
+            int8_t& b = shadow[static_cast<size_t>((s + kSightSectors) % kSightSectors)];
+            lowest = std::min<int32_t>(lowest, b);
+            if (b < block) b = Saturated(block);
+          }
+        } else {
+          // A hex narrower than a sector lies inside the sector of its centre: it is
+          // tested against it but shadows nothing, so far rings have no holes.
+          lowest = shadow[static_cast<size_t>((h.first + kSightSectors) % kSightSectors)];
+        }
+        reached = target > lowest;
+      }
+      const int32_t height_bonus = std::max(0, viewer_level - cell.height_level);
+      int32_t delta = 0;
+      if (near_reach + 12 * height_bonus + 15 >= dist) {
+        delta = near_delta;
+      } else if (reach + 24 * height_bonus + 30 >= dist) {
+        delta = far_delta;
+      }
+      if (reached && delta != 0) {
+        ApplyHexSight(c, r, slot, delta);
+        gained = true;
+      }
+      if (detect && delta > 0) DetectSeeArea(viewer, c, r, slot, detection_level, reached);
+    }
+    if (!gained) break;
+  }
+}
+
+void SightDisc(int32_t column, int32_t row, int32_t range, int32_t delta, int32_t slot) {
+  ApplyHexSight(column, row, slot, delta);
+  const int32_t rings = std::min(range, kSightRings);
+  for (int32_t n = 1; n <= rings; ++n) {
+    for (const TRingHex& h : RingHexes(n)) ApplyHexSight(column + h.dc, row + h.dr, slot, delta);
+  }
+}
+
+// --- Fog display --------------------------------------------------------------------------
+
+void RevealHexForSide(int32_t side, int32_t column, int32_t row) {
+  const int32_t slot = FogSideOf(side);
+  if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
+  THexCell& cell = Hex(column, row);
+  const uint8_t bit = ExploredBit[static_cast<size_t>(slot)];
+  if ((cell.explored & bit) != 0) return;
+  cell.explored |= bit;
+  if (slot != ViewingSlot()) return;
+  SetDisplayCode(column, row, kFogExplored);
+  RedrawHexNodesIfChanged(column, row);
+  const PQMUnit occupant = cell.occupant;
+  if (simulation::is_building(occupant) && occupant->seen[static_cast<size_t>(slot)] == 0 && FogIsOn())
+    RefreshBuildingFogObject(occupant);
+}
+
+namespace {
+
+// f(column, row, cell) for every hex of the current map (none without a map).
+template <class F>
+void ForEachMapHex(F&& f) {
+  if (CurrentMap == nullptr) return;
+  const TMapGrid& g = *CurrentMap;
+  for (int32_t r = g.first_row; r <= g.last_row; ++r)
+    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
+      f(c, r, Hex(c, r));
+}
+
+}  // namespace
+
+void RefreshFogAllHexes() {
+  const int32_t slot = ViewingSlot();
+  if (slot >= kVisionSlots) return;
+  const auto s = static_cast<size_t>(slot);
+  ForEachMapHex([&](int32_t c, int32_t r, const THexCell& cell) {
+    const uint8_t code = cell.sight[s] >= 1                           ? kFogVisible
+                         : (cell.explored & ExploredBit[s]) != 0 ? kFogExplored
+                                                                 : kFogNeverSeen;
+    SetDisplayCode(c, r, code);
+  });
+}
+
+namespace {
+
+// The objects that carry sight on the map: people outside anything, vehicles and
+// buildings, in ascending number.
+template <class F>
+void ForEachSightCarrier(F&& f) {
+  simulation::for_each_table_object([&](PQMUnit o) {
+    if (o->placed == 0) return;
+    if (simulation::is_person(o) && simulation::person_part(o)->inside.get() != nullptr) return;
+    if (simulation::is_person(o) || simulation::is_vehicle(o) || simulation::is_building(o)) f(o);
+  });
+}
+
+// Takes the object off the grid without touching the counters and places it
+// again with its sight.
+void PlaceAgain(PQMUnit o) {
+  simulation::RemoveFromGridWithPrevious(o, false);
+  simulation::PlaceUnitWithPrevious(o, true);
+}
+
+}  // namespace
+
+void ResetFogAndSight() {
+  if (CurrentMap == nullptr) return;
+  ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
+    cell.explored = 0;
+    cell.sight.fill(0);
+    cell.seen_kind.fill(255);
+  });
+  ForEachSightCarrier(PlaceAgain);
+  ClearFogObjects();
+  RefreshFogAllHexes();
+}
+
+void ResetSightCounters() {
+  if (CurrentMap == nullptr) return;
+  ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
+    for (int32_t& counter : cell.sight) counter = counter < -8192 ? kLastingOffset : 0;
+  });
+  simulation::for_each_table_object([](PQMUnit o) { o->seen.fill(0); });
+  for (const PQMUnit crate : simulation::ArrivalList) crate->seen.fill(0);
+}
+
+void PlaceSightCarriersAgain() {
+  if (CurrentMap == nullptr) return;
+  ForEachSightCarrier([](PQMUnit o) {
+    PlaceAgain(o);
+    // Placing at the hex it steps from marked that hex as an anchor too.
+    if (o->moving && OnMap(o->step_x, o->step_y)) Hex(o->step_x, o->step_y).occupancy_bits &= static_cast<uint8_t>(~3u);
+  });
+}
+
+void RedrawHexNodesIfChanged(int32_t column, int32_t row) {
+  if (!OnMap(column, row)) return;
+  const THexCell& cell = Hex(column, row);
+  const int32_t slot = ViewingSlot();
+  bool seen = !FogIsOn();
+  if (slot < kVisionSlots) {
+    seen = seen || cell.sight[static_cast<size_t>(slot)] > 0 ||
+           (cell.occupant != nullptr && cell.occupant->seen[static_cast<size_t>(slot)] > 0);
+  }
+  static constexpr int32_t kNodeSteps[7][2] = {{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}, {0, 0}};
+  const TPoint centre = hex2node(column, row);
+  for (const auto& step : kNodeSteps) RedrawNodeSeen(centre.x + step[0], centre.y + step[1], seen ? 1 : 0);
+}
+
+// --- Module -------------------------------------------------------------------------------
+
+void ResetSight() {
+  ResetFogSides();
+  ClearSeeAreas();
+  ClearSeeingSources();
+  ClearFogObjects();
+}
+
+void InitSightHooks() {
+  simulation::MapViewHooks.sight_slot = [](int32_t side) { return FogSideOf(side); };
+  simulation::MapViewHooks.fog_off = [] { return SeeAll != 0; };
+  InitFogObjectHooks();
+}
+
+void DoneSightHooks() {
+  simulation::MapViewHooks.sight_slot = nullptr;
+  simulation::MapViewHooks.fog_off = nullptr;
+  simulation::MapViewHooks.find_fog_object_at = nullptr;
+  simulation::MapViewHooks.find_fog_building_to_capture = nullptr;
+}
+
+}  // namespace map

@@ -1,0 +1,16 @@
+// The world's questions about remembered fog objects, answered by the map view
+// through its hooks (world_links.h); without a view nothing is remembered.
+#include "simulation/step_services.h"
+#include "simulation/world_links.h"
+
+namespace simulation {
+
+bool find_fog_object_at(int32_t& x, int32_t& y, int32_t kind, int32_t side) {
+  return MapViewHooks.find_fog_object_at && MapViewHooks.find_fog_object_at(x, y, kind, side);
+}
+
+bool find_fog_building_to_capture(int32_t& x, int32_t& y, int32_t side) {
+  return MapViewHooks.find_fog_building_to_capture && MapViewHooks.find_fog_building_to_capture(x, y, side);
+}
+
+}  // namespace simulation
