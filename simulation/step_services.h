@@ -39,6 +39,8 @@ bool common_hint_shown(int32_t n);
 bool PlaceUnitNear(PQMUnit object, int32_t radius);
 void destroy_unit(PQMUnit object, bool dead_unit_record = true, bool forced = false);
 void TrampleGrass(PQMUnit object, int32_t column, int32_t row, int32_t heading);
+// Starts a step backwards (a class-14 person too close to its target).
+void StepBack(PQMUnit object);
 void SetSortNum(PQMUnit object);
 // The person of the side that sees the hex best, nil when none.
 PQMUnit NearestWitness(int32_t x, int32_t y, int32_t side);
