@@ -21,6 +21,8 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
+#include "tools/demo_building_pictures.h"
+#include "tools/demo_effect_pictures.h"
 #include "tools/demo_anim_pictures.h"
 #include "tools/demo_files.h"
 #include "tools/demo_math.h"
@@ -319,6 +321,7 @@ void MakeAll() {
   // The double laser's beam: an alpha set under the name the loader reads.
   GlowSet("efects\\lasers\\dlaser.gmz", 1, 8, 255, 60, 60, 0.0);
   WarpSet("efects\\warp\\warp2.gmt");
+  files_written += demo::MakeEffectPictures(output);
 
   // Explosions of siberite: glows that grow.
   for (int k = 0; k < 30; ++k) {
@@ -389,6 +392,10 @@ void MakeAll() {
 
   // Terrain texture masks (the editor's).
   Write("textures\\dummy.dat", TextureMasks());
+
+  // Crates, buildings, environment objects and blood (the crate sets replace the
+  // single-frame ones above).
+  files_written += demo::WriteDemoBuildingPictures(output);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "map/drawers/craters.h"
 #include "map/drawers/effect_cells.h"
 #include "map/drawers/flies.h"
-#include "map/drawers/map_effect_passes.h"
+#include "map/drawers/effect_passes.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/order_markers.h"
 #include "map/drawers/warps.h"
@@ -378,7 +378,7 @@ TEST_F(MapEffects, FrameCompositorAgesMarkersByAnimationTime) {
 }
 
 TEST_F(MapEffects, TheAnimationLayerTicksTheEffectsOnceWired) {
-  InitMapEffectPasses();
+  InstallEffectPasses();
   AnimLayerCreate();
   SeeAll = 1;
   TeleportEffectAtHex(20, 20);

@@ -15,8 +15,9 @@
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/craters.h"
-#include "map/drawers/map_effect_passes.h"
 #include "map/drawers/order_markers.h"
+#include "map/drawers/effect_passes.h"
+#include "map/drawers/explosions.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/ground_layer.h"
 #include "map/model/map_grid.h"
@@ -269,14 +270,18 @@ void InitMapViewModule() {
   MapViewState = TMapViewState{};
   BuildMapColourTables();
   InitMinimap();
+  SetObjectLayerWorldHooks();
+  InstallExplosionHooks();
+  InstallEffectPasses();
   ResetSight();
   InitSightHooks();
   FogSpotHooks = {UpdateCraterFogAt, UpdateCraterFogAt2, RefreshCraterFog};
-  InitMapEffectPasses();
 }
 
 void DoneMapViewModule() {
   FogSpotHooks = {};
+  ClearObjectLayerWorldHooks();
+  RemoveEffectPasses();
   DoneSightHooks();
   FreeMinimap();
   DumpRegPicLogs();
@@ -296,6 +301,7 @@ void InitMapView() {
   InitGround();
   CreateObjLayer();
   AnimLayerCreate();
+  ListExplosionSounds();
   if (MapViewEditorHooks.create_overlay) MapViewEditorHooks.create_overlay();
   InitGameScreenTextStyle();
   BuildMapColourTables();
