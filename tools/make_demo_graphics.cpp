@@ -21,6 +21,8 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
+#include "tools/demo_building_pictures.h"
+#include "tools/demo_effect_pictures.h"
 #include "tools/demo_anim_pictures.h"
 #include "tools/demo_files.h"
 #include "tools/demo_math.h"
@@ -279,7 +281,9 @@ void MakeAll() {
   // The placeholder figure has frames 1..9, the letters 1..26.
   ZSet("people\\figurky2", 9, 16, 28, Figure);
   ShadowSet("people\\figurky2", 9, 24, 28);
-  ZSet("people\\sada", 26, 16, 28, Figure);
+  // The digits and marks of people\sada are drawn with the animation layer's
+  // pictures; their palette is written here.
+  WritePalette("people\\sada");
   for (const char* box : {"opicak-box", "u-m-eng-box", "u-f-eng-box", "a-m-eng-box", "a-f-eng-box", "r-m-eng-box",
                           "r-f-eng-box"}) {
     // 18 frames a direction, as a walk with a box shows them.
@@ -327,6 +331,7 @@ void MakeAll() {
   // The double laser's beam: an alpha set under the name the loader reads.
   GlowSet("efects\\lasers\\dlaser.gmz", 1, 8, 255, 60, 60, 0.0);
   WarpSet("efects\\warp\\warp2.gmt");
+  files_written += demo::MakeEffectPictures(output);
 
   // Explosions of siberite: glows that grow.
   for (int k = 0; k < 30; ++k) {
@@ -397,6 +402,10 @@ void MakeAll() {
 
   // Terrain texture masks (the editor's).
   Write("textures\\dummy.dat", TextureMasks());
+
+  // Crates, buildings, environment objects and blood (the crate sets replace the
+  // single-frame ones above).
+  files_written += demo::WriteDemoBuildingPictures(output);
 }
 
 }  // namespace
