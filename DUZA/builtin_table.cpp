@@ -101,6 +101,7 @@ void DuzaRegisterAllBuiltins() {
   done = true;
   RegisterGeneralBuiltins();
   RegisterRandomHexBuiltins();
+  RegisterWeatherBuiltins();
 }
 
 void DuzaResetBuiltinState() {

@@ -69,5 +69,6 @@ void DuzaTickTimedHints();
 void DuzaRegisterAllBuiltins();
 void RegisterGeneralBuiltins();
 void RegisterRandomHexBuiltins();
+void RegisterWeatherBuiltins();
 
 }  // namespace duza

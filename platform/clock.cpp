@@ -12,6 +12,22 @@ uint32_t UtcTimeOfDayMilliseconds() {
   return static_cast<uint32_t>(ms);
 }
 
+double LocalDateTime() {
+  const time_t t = time(nullptr);
+  tm local{};
+  if (localtime_r(&t, &local) == nullptr) return 25569.0 + static_cast<double>(t) / 86400.0;
+  // Days from 1899-12-30 to the civil date (proleptic Gregorian), then the time of day.
+  const int64_t y = local.tm_year + 1900 - (local.tm_mon < 2 ? 1 : 0);
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t m = local.tm_mon + 1;
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + local.tm_mday - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const int64_t days_since_1970 = era * 146097 + doe - 719468;
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  return static_cast<double>(days_since_1970 + 25569) + seconds / 86400.0;
+}
+
 uint32_t TickCountMilliseconds() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);

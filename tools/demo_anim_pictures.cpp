@@ -86,7 +86,10 @@ int16_t Bracket(int x, int y, int f, int w, int h) {
 }
 
 // Seven-segment digits 0..9 in palette index 3 (the tinted entry).
+// Pictures 1..10 are the digits 0..9, 11 a slash and 12..26 small class marks.
 int16_t Digit(int x, int y, int f) {
+  if (f == 11) return x == 5 - y / 2 ? 3 : -1;
+  if (f > 11) return (x == 0 || x == 5 || y == 0 || y == 10 || (y == 5 && x <= (f - 11) % 6)) ? 3 : -1;
   static constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
   const int seg = kSegments[(f - 1) % 10];
   const bool top = y == 0 && x >= 1 && x <= 4, mid = y == 5 && x >= 1 && x <= 4, bottom = y == 10 && x >= 1 && x <= 4;
@@ -114,7 +117,7 @@ int MakeAnimPictures(const std::filesystem::path& output) {
   w.Set("misc\\selekce\\hp_budovy", 'X', 162, 42, 4, -21, 0, Bar(80, 42));
   w.Set("misc\\selekce\\naklad", 'X', 4, 2, 3, 0, 0, [](int, int, int f) { return static_cast<int16_t>(32 + f); });
   w.Set("misc\\textiky", 'Z', 6, 7, 9, -3, -9, Letter);
-  w.Set("people\\sada", 'Z', 10, 6, 11, -3, -11, Digit);
+  w.Set("people\\sada", 'Z', 26, 6, 11, -3, -11, Digit);
   // Place pictures of the demo buildings: a diamond per direction.
   for (const char* name : {"Us-vm_depot", "Us-vm_workshop", "Us-vm_lab", "Ar-kr_depot"}) {
     w.Set(std::string("buildings\\place\\") + name, 'X', 6, 56, 36, -28, -30, [](int x, int y, int f) -> int16_t {

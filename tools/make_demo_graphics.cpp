@@ -21,9 +21,12 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
+#include "tools/demo_building_pictures.h"
+#include "tools/demo_effect_pictures.h"
 #include "tools/demo_anim_pictures.h"
 #include "tools/demo_files.h"
 #include "tools/demo_math.h"
+#include "tools/demo_people_pictures.h"
 #include "tools/demo_vehicle_pictures.h"
 
 namespace {
@@ -275,15 +278,24 @@ std::vector<uint8_t> TextureMasks() {
 void MakeAll() {
   // People: the person-like figure (the dummy palette's set) with its shadow, the
   // flag-carrying figure set with its palette, and the carried boxes.
-  ZSet("people\\figurky2", 6, 16, 28, Figure);
-  ShadowSet("people\\figurky2", 6, 24, 28);
-  ZSet("people\\sada", 6, 16, 28, Figure);
+  // The placeholder figure has frames 1..9, the letters 1..26.
+  ZSet("people\\figurky2", 9, 16, 28, Figure);
+  ShadowSet("people\\figurky2", 9, 24, 28);
+  // The digits and marks of people\sada are drawn with the animation layer's
+  // pictures; their palette is written here.
+  WritePalette("people\\sada");
   for (const char* box : {"opicak-box", "u-m-eng-box", "u-f-eng-box", "a-m-eng-box", "a-f-eng-box", "r-m-eng-box",
                           "r-f-eng-box"}) {
-    for (int n = 1; n <= 4; ++n) ZSet(std::string("people\\") + box + std::to_string(n), 6, 8, 8, [n](int x, int y, int f) {
-      return Crate(x * 2 + f % 2, y * 2, n);
-    });
+    // 18 frames a direction, as a walk with a box shows them.
+    for (int n = 1; n <= 4; ++n) {
+      ZSet(std::string("people\\") + box + std::to_string(n), 108, 8, 8,
+           [n](int x, int y, int f) { return Crate(x * 2 + f % 2, y * 2, n); });
+    }
   }
+
+  files_written += demo::WritePeoplePictures(
+      [](const std::string& name, const std::vector<uint8_t>& bytes) { demo::WriteDemoFile(output, name, bytes); },
+      DemoPalette(1.0));
 
   // Miscellaneous sets.
   for (int k = 2; k <= 9; ++k) RippleSet("misc\\vlnky\\vlnka_" + std::to_string(k) + ".gmq", 10 + 2 * k);
@@ -319,6 +331,7 @@ void MakeAll() {
   // The double laser's beam: an alpha set under the name the loader reads.
   GlowSet("efects\\lasers\\dlaser.gmz", 1, 8, 255, 60, 60, 0.0);
   WarpSet("efects\\warp\\warp2.gmt");
+  files_written += demo::MakeEffectPictures(output);
 
   // Explosions of siberite: glows that grow.
   for (int k = 0; k < 30; ++k) {
@@ -389,6 +402,10 @@ void MakeAll() {
 
   // Terrain texture masks (the editor's).
   Write("textures\\dummy.dat", TextureMasks());
+
+  // Crates, buildings, environment objects and blood (the crate sets replace the
+  // single-frame ones above).
+  files_written += demo::WriteDemoBuildingPictures(output);
 }
 
 }  // namespace

@@ -14,13 +14,20 @@
 #include "graphics/layers/rect_pools.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/person_drawer.h"
+#include "map/drawers/craters.h"
+#include "map/drawers/order_markers.h"
+#include "map/drawers/effect_passes.h"
+#include "map/drawers/explosions.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/ground_layer.h"
 #include "map/model/map_grid.h"
 #include "map/view/colour_tables.h"
 #include "map/view/effect_options.h"
+#include "map/view/fog_objects.h"
 #include "map/view/layer_text.h"
 #include "map/view/map_view_hooks.h"
+#include "map/view/minimap.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
 #include "map/view/sight.h"
@@ -121,6 +128,7 @@ bool DrawMapFrame() {
   if (s.last_animation_time != -1 && AnimationTime > s.last_animation_time)
     s.marker_steps = std::min(AnimationTime - s.last_animation_time, kMaxMarkerSteps);
   s.last_animation_time = AnimationTime;
+  for (int32_t step = 0; step < s.marker_steps; ++step) AgeOrderMarkers();
 
   s.scale = EditorScale();
   ComputeScaledSize();
@@ -186,8 +194,7 @@ bool DrawMapFrame() {
   s.last_y = v.y;
   s.last_width = width;
   s.last_height = height;
-  // The minimap's refresh joins here with the minimap.
-  return false;
+  return RefreshMinimap(false);
 }
 
 void RedrawMapFrame() {
@@ -263,12 +270,22 @@ void InitMapViewModule() {
   EditorMapSettings.HideOverlay2 = true;
   MapViewState = TMapViewState{};
   BuildMapColourTables();
+  InitPersonDrawer();
+  InitMinimap();
+  SetObjectLayerWorldHooks();
+  InstallExplosionHooks();
+  InstallEffectPasses();
   ResetSight();
   InitSightHooks();
+  FogSpotHooks = {UpdateCraterFogAt, UpdateCraterFogAt2, RefreshCraterFog};
 }
 
 void DoneMapViewModule() {
+  FogSpotHooks = {};
+  ClearObjectLayerWorldHooks();
+  RemoveEffectPasses();
   DoneSightHooks();
+  FreeMinimap();
   DumpRegPicLogs();
 }
 
@@ -286,15 +303,18 @@ void InitMapView() {
   InitGround();
   CreateObjLayer();
   AnimLayerCreate();
+  ListExplosionSounds();
   if (MapViewEditorHooks.create_overlay) MapViewEditorHooks.create_overlay();
   InitGameScreenTextStyle();
   BuildMapColourTables();
+  ClearOrderMarkers();
   s.last_animation_time = -1;
 }
 
 void MapViewSessionStart() {
   GroundNewMap();
   AnimLayerNewMap();
+  ResetMinimapImage();
   MapViewState.full_redraw_request = true;
   MapViewState.last_animation_time = -1;
 }
@@ -306,6 +326,7 @@ void MapViewNewSession() {
 }
 
 void MapViewEndSession() {
+  ClearCraters();
   GroundSessionReset();
   AnimLayerClear();
   ReleaseAllObjectPictures();
