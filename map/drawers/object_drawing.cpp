@@ -118,6 +118,8 @@ void DrawBuildingObject(PQMUnit building, uint8_t palette_mode) {
              }
              DrawBuilding(b, list, palette_mode);
            });
+  // Recoloured palettes change no registration, so the flag forces this one repaint.
+  building->force_redraw = false;
 }
 
 void DrawCrateObject(PQMUnit crate, uint8_t palette_mode) {
@@ -126,6 +128,7 @@ void DrawCrateObject(PQMUnit crate, uint8_t palette_mode) {
              if (palette_mode == 2 || !PointAreaOnScreen(PixelOf(crate->x, crate->y), 80, 80, 80, 80)) return;
              DrawCrate(*crate, list);
            });
+  crate->force_redraw = false;
 }
 
 void DrawFlagObject(const simulation::TBattleFlag& flag, TRegPicPair& lists, uint8_t palette_mode) {

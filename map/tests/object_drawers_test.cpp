@@ -226,6 +226,12 @@ TEST_F(ObjectDrawers, ACrateRegistersItsFrame) {
   // The same frame again: unchanged.
   DrawCrateObject(crate, 0);
   EXPECT_EQ(crate->regpic1->changed, 0);
+  // Recoloured palettes force one repaint, not one every frame.
+  crate->force_redraw = true;
+  DrawCrateObject(crate, 0);
+  EXPECT_EQ(crate->regpic1->changed, 1);
+  DrawCrateObject(crate, 0);
+  EXPECT_EQ(crate->regpic1->changed, 0);
   // Not before its arrival.
   crate->arrival_tick = 200;
   DrawCrateObject(crate, 0);
