@@ -295,7 +295,7 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
           const THexCell& next = Hex(column + ahead.dc, row + ahead.dr);
           __builtin_prefetch(&next);
           __builtin_prefetch(&next.sight[s], 1);
-          __builtin_prefetch(&next.explored, 1);
+          __builtin_prefetch(&next.fog_code, 1);
         }
       }
       const int32_t c = column + h.dc, r = row + h.dr;
