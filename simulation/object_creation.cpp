@@ -16,6 +16,7 @@
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
+#include "simulation/world_links.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/world_tables.h"
 
@@ -441,6 +442,7 @@ void init_battle_flag(int32_t n) {
 void remove_battle_flag(int32_t n) {
   if (!in_table(n, BattleFlagCount)) return;
   uvolni_paletu_vlajky(n);
+  if (MapViewHooks.FlagRemoved) MapViewHooks.FlagRemoved(n);
   for (int32_t i = n; i < BattleFlagCount; ++i) BattleFlags[static_cast<size_t>(i)] = BattleFlags[static_cast<size_t>(i + 1)];
   BattleFlags[static_cast<size_t>(BattleFlagCount)] = TBattleFlag{};
   --BattleFlagCount;

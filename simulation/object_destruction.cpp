@@ -415,6 +415,7 @@ void remove_corpse(TCorpse* corpse) {
   auto before = CorpseList.before_begin();
   for (auto it = CorpseList.begin(); it != CorpseList.end(); before = it, ++it) {
     if (*it != corpse) continue;
+    if (MapViewHooks.CorpseRemoved) MapViewHooks.CorpseRemoved(corpse);
     CorpseList.erase_after(before);
     delete corpse;
     return;
@@ -508,6 +509,7 @@ void remove_from_map(PQMUnit obj) {
   }
   obj->sight = 0;
   update_inside_flags();
+  object_left_map(obj);
 }
 
 void remove_crate(PQMUnit crate) {
@@ -527,6 +529,7 @@ void destroy_enviroment(tenvelement* element) {
   if (element == nullptr) return;
   map::RemoveSeeingSource(-1, element->x, element->y);
   UnregisterEnvElement(element);
+  env_left_map(element);
   delete element;
 }
 

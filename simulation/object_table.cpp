@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "simulation/task_list.h"
+#include "simulation/world_links.h"
 
 namespace simulation {
 
@@ -70,6 +71,7 @@ PQMUnit new_object_record(uint8_t kind) {
 
 void free_object_record(PQMUnit object) {
   if (object == nullptr) return;
+  object_left_map(object);  // the view's picture lists go with the record
   ClearTasks(object);  // the record owns its task list
   object->cislo = 0;
   switch (object->kind) {

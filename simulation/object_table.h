@@ -187,6 +187,10 @@ struct TQMUnit {
   // and the tick of its last refresh.
   int32_t missile_x = 0, missile_y = 0, missile_height = 0;
   int32_t missile_tick = -1000000;
+  // Drawing only (the drawers write them, the simulation never reads them): the
+  // step toggle and a person's animation variant 0..3.
+  uint8_t step_toggle = 0;
+  int8_t anim_variant = 0;
   map::TRegPic* regpic1 = nullptr;  // the object's two picture registration lists
   map::TRegPic* regpic2 = nullptr;
   std::array<int32_t, 4> sound_slots{-1, -1, -1, -1};

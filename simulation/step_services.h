@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "simulation/object_predicates.h"
@@ -38,6 +39,8 @@ bool common_hint_shown(int32_t n);
 bool PlaceUnitNear(PQMUnit object, int32_t radius);
 void destroy_unit(PQMUnit object, bool dead_unit_record = true, bool forced = false);
 void TrampleGrass(PQMUnit object, int32_t column, int32_t row, int32_t heading);
+// Starts a step backwards (a class-14 person too close to its target).
+void StepBack(PQMUnit object);
 void SetSortNum(PQMUnit object);
 // The person of the side that sees the hex best, nil when none.
 PQMUnit NearestWitness(int32_t x, int32_t y, int32_t side);
@@ -90,5 +93,11 @@ void UpdateBasePower(int32_t base);
 // Battle flag pictures: the palette and picture lists of flag row n, and their release.
 void priprav_paletu_pro_vlajku(int32_t n);
 void uvolni_paletu_vlajky(int32_t n);
+// The graphics core's flag palettes behind the two above (set at its start-up).
+struct TFlagPaletteHooks {
+  std::function<void(int32_t n)> prepare;
+  std::function<void(int32_t n)> release;
+};
+extern TFlagPaletteHooks FlagPaletteHooks;
 
 }  // namespace simulation

@@ -15,6 +15,7 @@ void ShowCommonHint(int32_t) {}
 bool common_hint_shown(int32_t) { return false; }
 
 void TrampleGrass(PQMUnit, int32_t, int32_t, int32_t) {}
+void StepBack(PQMUnit) {}
 void SetSortNum(PQMUnit) {}
 PQMUnit NearestWitness(int32_t, int32_t, int32_t) { return nullptr; }
 
@@ -48,7 +49,13 @@ void LinkFactoryExtensions(int32_t) {}
 void AssignBuildingsToBases() {}
 void UpdateBasePower(int32_t) {}
 
-void priprav_paletu_pro_vlajku(int32_t) {}
-void uvolni_paletu_vlajky(int32_t) {}
+TFlagPaletteHooks FlagPaletteHooks;
+
+void priprav_paletu_pro_vlajku(int32_t n) {
+  if (FlagPaletteHooks.prepare) FlagPaletteHooks.prepare(n);
+}
+void uvolni_paletu_vlajky(int32_t n) {
+  if (FlagPaletteHooks.release) FlagPaletteHooks.release(n);
+}
 
 }  // namespace simulation

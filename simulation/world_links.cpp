@@ -13,6 +13,13 @@ TMapViewHooks MapViewHooks;
 bool multiplayer_game() { return foundation::multiplayer_flag != 0; }
 bool skirmish_game() { return SessionHooks.skirmish_flag && SessionHooks.skirmish_flag(); }
 bool in_game_sequence() { return ScriptHooks.InGameOn && ScriptHooks.InGameOn(); }
+void object_left_map(PQMUnit object) {
+  if (MapViewHooks.ObjectLeftMap && object != nullptr) MapViewHooks.ObjectLeftMap(object);
+}
+void env_left_map(tenvelement* element) {
+  if (MapViewHooks.EnvLeftMap && element != nullptr) MapViewHooks.EnvLeftMap(element);
+}
+
 bool fog_is_off() { return MapViewHooks.fog_off && MapViewHooks.fog_off(); }
 int32_t sight_slot_of(int32_t side) { return MapViewHooks.sight_slot ? MapViewHooks.sight_slot(side) : side; }
 

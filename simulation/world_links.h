@@ -68,6 +68,12 @@ struct TMapViewHooks {
   std::function<bool(int32_t& x, int32_t& y, int32_t side)> find_fog_building_to_capture;
   // The number of artefact crate picture sets found at start-up (all ten while empty).
   std::function<int32_t()> artifact_picture_sets;
+  // The picture lists of a thing that leaves the map or is freed: the view
+  // repaints where it was and frees them (else they live until the session ends).
+  std::function<void(PQMUnit object)> ObjectLeftMap;
+  std::function<void(tenvelement* element)> EnvLeftMap;
+  std::function<void(TCorpse* corpse)> CorpseRemoved;
+  std::function<void(int32_t flag)> FlagRemoved;  // flag 1..count, before the table closes the gap
 };
 extern TMapViewHooks MapViewHooks;
 
@@ -77,6 +83,9 @@ bool multiplayer_game();
 bool skirmish_game();
 bool in_game_sequence();
 bool fog_is_off();
+// The map view's release of a thing's picture lists (nothing while the hooks are empty).
+void object_left_map(PQMUnit object);
+void env_left_map(tenvelement* element);
 int32_t sight_slot_of(int32_t side);
 
 // Empties every hook (tests).

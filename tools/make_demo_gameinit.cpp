@@ -17,6 +17,7 @@
 #include "foundation/text/uni_text_file.h"
 #include "platform/host_files.h"
 #include "simulation/buildings_anim.h"
+#include "tools/demo_building_pictures.h"
 
 namespace {
 
@@ -26,50 +27,6 @@ bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   return platform::CreateHostFolders(path.parent_path().string()) &&
          platform::WriteHostFileAtomic(path.string(),
                                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-// An animation entry: the map view reads its 30 bytes; the demo fills them with
-// an effect number, a frame count and an offset.
-simulation::TBuildingAnimEntry Entry(uint8_t effect, uint8_t frames, int8_t dx, int8_t dy) {
-  simulation::TBuildingAnimEntry e{};
-  e[0] = effect;
-  e[1] = frames;
-  e[2] = static_cast<uint8_t>(dx);
-  e[3] = static_cast<uint8_t>(dy);
-  return e;
-}
-
-simulation::building_phase Phase(bool b, int32_t kind, int32_t value, bool m, bool w, bool o) {
-  simulation::building_phase p;
-  p.flag_b = b;
-  p.flag_m = m;
-  p.flag_w = w;
-  p.flag_o = o;
-  p.phase_kind = kind;
-  p.phase_value = value;
-  return p;
-}
-
-// Types 1..4: the depot smokes, the workshop blinks while it works, the
-// laboratory has no animation, the stockade waves its flag.
-std::vector<simulation::TBuildingPhases> DemoPhases() {
-  std::vector<simulation::TBuildingPhases> types(4);
-  auto& depot = types[0];
-  depot.anim_enabled = 1;
-  depot.phases.push_back(Phase(true, 1, 0, false, false, false));
-  depot.phases[0].anim_lists[0] = {Entry(0, 8, 4, -30)};
-  depot.phases.push_back(Phase(false, 2, 0, true, false, false));
-  auto& workshop = types[1];
-  workshop.anim_enabled = 1;
-  workshop.phases.push_back(Phase(true, 1, 0, false, false, false));
-  workshop.phases.push_back(Phase(true, 3, 1, false, true, true));
-  workshop.phases[1].anim_lists[0] = {Entry(1, 4, -6, -20), Entry(1, 4, 8, -20)};
-  workshop.phases[1].anim_lists[2] = {Entry(0, 8, 0, -36)};
-  auto& stockade = types[3];
-  stockade.anim_enabled = 1;
-  stockade.phases.push_back(Phase(true, 1, 0, false, false, true));
-  stockade.phases[0].anim_lists[5] = {Entry(2, 6, 10, -44)};
-  return types;
 }
 
 }  // namespace
@@ -94,7 +51,7 @@ int main(int argc, char** argv) {
     ++lists;
   }
   const fs::path bin = target / "buildings_anim.bin";
-  if (!WriteFile(bin, simulation::write_building_phases(DemoPhases()))) {
+  if (!WriteFile(bin, simulation::write_building_phases(demo::DemoBuildingPhases()))) {
     std::fprintf(stderr, "make_demo_gameinit: cannot write %s\n", bin.c_str());
     return 1;
   }

@@ -21,6 +21,9 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_writer.h"
+#include "tools/demo_building_pictures.h"
+#include "tools/demo_effect_pictures.h"
+#include "tools/demo_anim_pictures.h"
 #include "tools/demo_files.h"
 #include "tools/demo_math.h"
 #include "tools/demo_vehicle_pictures.h"
@@ -318,6 +321,7 @@ void MakeAll() {
   // The double laser's beam: an alpha set under the name the loader reads.
   GlowSet("efects\\lasers\\dlaser.gmz", 1, 8, 255, 60, 60, 0.0);
   WarpSet("efects\\warp\\warp2.gmt");
+  files_written += demo::MakeEffectPictures(output);
 
   // Explosions of siberite: glows that grow.
   for (int k = 0; k < 30; ++k) {
@@ -382,11 +386,16 @@ void MakeAll() {
     return std::abs(x - 3) + std::abs(y - 3) <= 3 ? RunIndex(2, 0.9) : -1;
   });
   GlowSet("misc\\talk.gma", 4, 10, 255, 255, 255, 0.0);
+  files_written += demo::MakeAnimPictures(output);
 
   demo::MakeDemoVehiclePictures(Write);
 
   // Terrain texture masks (the editor's).
   Write("textures\\dummy.dat", TextureMasks());
+
+  // Crates, buildings, environment objects and blood (the crate sets replace the
+  // single-frame ones above).
+  files_written += demo::WriteDemoBuildingPictures(output);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "foundation/global_owner.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
+#include "foundation/path_names.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/palette_registry.h"
 #include "graphics/layers/side_palettes.h"
@@ -16,6 +17,7 @@
 #include "graphics/layers/vehicle_portraits.h"
 #include "simulation/definitions.h"
 #include "simulation/object_table.h"
+#include "simulation/step_services.h"
 
 namespace graphics {
 
@@ -325,10 +327,14 @@ void reset_building_picture_slots(int32_t count) {
 
 void InitGraphicsSets() {
   simulation::BuildingSlotsResetHook = reset_building_picture_slots;
+  simulation::FlagPaletteHooks = {graphics::priprav_paletu_pro_vlajku, graphics::uvolni_paletu_vlajky};
   simulation::reset_building_tables();
 }
 
-void DoneGraphicsSets() { simulation::BuildingSlotsResetHook = nullptr; }
+void DoneGraphicsSets() {
+  simulation::BuildingSlotsResetHook = nullptr;
+  simulation::FlagPaletteHooks = {};
+}
 
 // --- Fixed loads -------------------------------------------------------------------
 
@@ -574,10 +580,18 @@ void priprav_grafiku_budovy(simulation::TQMBuilding* building) {
   }
 }
 
-void priprav_grafiku_typu_budovy(int32_t type, int32_t nation) {
-  const simulation::tdefbuilding& def = simulation::building_definition(type);
-  Checked(type, 0, static_cast<int64_t>(gr.buildings.size()) - 1);
-  const size_t n = Index(nation, 0, 5);
+namespace {
+
+// The folder of a building type's sets and the suffix of its direction; the
+// picture name is the type's symbol, or its IDENT when it has none. Both come
+// from the definitions, so the folder goes through the name normaliser.
+struct TBuildingNames {
+  std::string folder;  // ...\b-<picture>\ .
+  std::string picture;
+  std::string suffix;
+};
+
+TBuildingNames BuildingNames(const simulation::tdefbuilding& def, int32_t type, int32_t nation) {
   const char* folder = def.nation == 1   ? "buildings\\Us\\"
                        : def.nation == 2 ? "buildings\\Ar\\"
                        : def.nation == 3 ? "buildings\\Ru\\"
@@ -586,9 +600,21 @@ void priprav_grafiku_typu_budovy(int32_t type, int32_t nation) {
               "neznama narodnost budovy pri priprave obrazku pro budovu <" + def.name + " - " +
                   foundation::IntToStr(type) + " - " + foundation::IntToStr(nation) + ">",
               kUnit);
-  const std::string suffix = def.nation_independent ? "" : "_" + foundation::IntToStr(nation);
-  const std::string folder_of_type = std::string(folder) + "b-" + def.symbol + "\\";
-  const std::string base = folder_of_type + "b-" + def.symbol + suffix;
+  TBuildingNames names;
+  names.picture = def.symbol.empty() ? def.ident : def.symbol;
+  names.suffix = def.nation_independent ? "" : "_" + foundation::IntToStr(nation);
+  names.folder = foundation::NormaliseDataName(std::string(folder) + "b-" + names.picture, "building pictures") + "\\";
+  return names;
+}
+
+}  // namespace
+
+void priprav_grafiku_typu_budovy(int32_t type, int32_t nation) {
+  const simulation::tdefbuilding& def = simulation::building_definition(type);
+  Checked(type, 0, static_cast<int64_t>(gr.buildings.size()) - 1);
+  const size_t n = Index(nation, 0, 5);
+  const TBuildingNames names = BuildingNames(def, type, nation);
+  const std::string base = names.folder + "b-" + names.picture + names.suffix;
   TBuildingSlot& slot = gr.buildings[static_cast<size_t>(type)][n];
   if (slot.base.Empty()) {
     for (const char* extension : {".gmz", ".gms", ".p16"}) {
@@ -598,17 +624,26 @@ void priprav_grafiku_typu_budovy(int32_t type, int32_t nation) {
   if (need_gmz_gms_set(base, slot.base.set, slot.base.palette, slot.base.shadow)) {
     Register(slot.base.palette, 8, type, def.symbol, 1);
   }
-  for (const int32_t effect_number : def.animations[n]) {
-    if (effect_number >= -3 && effect_number <= -1) {
-      const int32_t effect = -effect_number;
-      TGrSlot& anim = slot.animations[static_cast<size_t>(effect)];
-      const std::string name =
-          folder_of_type + "a-" + def.symbol + "_" + foundation::IntToStr(effect) + suffix;
-      if (need_gmz_set(name, anim.set, anim.palette, false)) Register(anim.palette, 8, type, def.symbol, 1);
-    } else if (effect_number >= 0 && effect_number <= 300) {
-      const std::string& name = simulation::def_buildings.efects[static_cast<size_t>(effect_number)].name;
-      TGrSlot& efect = gr.building_efects[static_cast<size_t>(effect_number)];
-      if (!name.empty()) need_gmz_set("buildings\\efects\\" + name, efect.set, efect.palette, false);
+  for (const int32_t effect_number : def.animations[n]) priprav_grafiku_efektu_budovy(type, nation, effect_number);
+}
+
+void priprav_grafiku_efektu_budovy(int32_t type, int32_t nation, int32_t effect_number) {
+  const simulation::tdefbuilding& def = simulation::building_definition(type);
+  Checked(type, 0, static_cast<int64_t>(gr.buildings.size()) - 1);
+  const size_t n = Index(nation, 0, 5);
+  TBuildingSlot& slot = gr.buildings[static_cast<size_t>(type)][n];
+  if (effect_number >= -3 && effect_number <= -1) {
+    const int32_t effect = -effect_number;
+    const TBuildingNames names = BuildingNames(def, type, nation);
+    TGrSlot& anim = slot.animations[static_cast<size_t>(effect)];
+    const std::string name = names.folder + "a-" + names.picture + "_" + foundation::IntToStr(effect) + names.suffix;
+    if (need_gmz_set(name, anim.set, anim.palette, false)) Register(anim.palette, 8, type, def.symbol, 1);
+  } else if (effect_number >= 0 && effect_number <= 300) {
+    const std::string& name = simulation::def_buildings.efects[static_cast<size_t>(effect_number)].name;
+    TGrSlot& efect = gr.building_efects[static_cast<size_t>(effect_number)];
+    if (!name.empty()) {
+      need_gmz_set(foundation::NormaliseDataName("buildings\\efects\\" + name, "building effect"), efect.set,
+                   efect.palette, false);
     }
   }
 }
@@ -619,7 +654,8 @@ void priprav_grafiku_prostredi(int32_t kind) {
   if (!tree && !boulder) return;
   const std::string& set_name = simulation::def_enviroments.set_names[Index(def.set, 1, 100)];
   TGrSlot& slot = gr.enviroment[static_cast<size_t>(kind)];
-  if (need_gmz_gms_set("enviroment\\" + set_name + "-" + def.name, slot.set, slot.palette, slot.shadow)) {
+  const std::string name = foundation::NormaliseDataName("enviroment\\" + set_name + "-" + def.name, "environment pictures");
+  if (need_gmz_gms_set(name, slot.set, slot.palette, slot.shadow)) {
     const std::string display = simulation::definition_display_name(def.name);
     Register(slot.palette, tree ? 4 : 5, 1, (tree ? "STree: " : "Boulder: ") + display, kind);
   }

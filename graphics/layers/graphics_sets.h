@@ -178,6 +178,9 @@ void priprav_grafiku_mrtvoly(simulation::TCorpse* corpse);
 void priprav_grafiku_zbrane(int32_t weapon);
 void priprav_grafiku_budovy(simulation::TQMBuilding* building);
 void priprav_grafiku_typu_budovy(int32_t type, int32_t nation);
+// One animation set of a building type: -1..-3 its own part set, 0..300 a shared
+// effect set (buildings\efects\ + the effect's name).
+void priprav_grafiku_efektu_budovy(int32_t type, int32_t nation, int32_t effect_number);
 void priprav_grafiku_prostredi(int32_t kind);
 void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle);
 

@@ -1,14 +1,33 @@
 #include "map/drawers/anim_layer.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
 #include "graphics/layers/change_list.h"
+#include "graphics/layers/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
+#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/anim_layer_marks.h"
+#include "map/drawers/anim_layer_orders.h"
+#include "map/drawers/birds.h"
+#include "map/drawers/object_drawing.h"
+#include "map/drawers/subtitles.h"
+#include "map/drawers/talking_face.h"
+#include "map/drawers/weather.h"
+#include "map/model/areas.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "map/model/visibility_mode.h"
 #include "map/model/water.h"
 #include "map/view/effect_options.h"
 #include "map/view/map_view.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
+#include "session/mission_state.h"
+#include "session/view_state.h"
+#include "simulation/object_parts.h"
 
 namespace map {
 
@@ -16,15 +35,60 @@ namespace {
 
 std::unique_ptr<TRegBack> anim_back;
 
-bool SetReady(const graphics::TPicSet* set) { return anim_back != nullptr && set != nullptr && set->loaded; }
+// The set is loaded and holds the frame (frame 0 is the set's empty placeholder).
+bool SetReady(const graphics::TPicSet* set, int32_t frame) {
+  return anim_back != nullptr && set != nullptr && set->loaded && frame >= 0 && frame <= set->Count();
+}
 
 }  // namespace
 
 TRegBack* AnimLayerBack() { return anim_back.get(); }
 
-void AnimLayerCreate() { anim_back = std::make_unique<TRegBack>(); }
+TAnimLayerHooks AnimLayerHooks;
+std::array<TAnimEffectPass, kAnimEffectCount> AnimLayerEffects;
+TEditorFlies EditorFlies;
 
-void AnimLayerDestroy() { anim_back.reset(); }
+void ResetAnimLayerHooks() {
+  AnimLayerHooks = TAnimLayerHooks{};
+  EditorFlies = TEditorFlies{};
+}
+
+namespace {
+
+// The effects made and freed with the layer, in their order.
+constexpr TAnimEffect kLayerEffects[] = {kEffectLaserShots, kEffectLapserCells, kEffectSibCells, kEffectLaserBeams,
+                                         kEffectWarps};
+// The effects drawn between the weather and the area marks, and the ones stepped
+// between the flies and the birds, in their order.
+constexpr TAnimEffect kDrawnEffects[] = {kEffectLaserShots,  kEffectLaserBeams, kEffectProjectiles, kEffectExplosions,
+                                         kEffectLapserCells, kEffectSibCells,   kEffectWarps};
+constexpr TAnimEffect kTickedEffects[] = {kEffectExplosions,  kEffectProjectiles, kEffectLaserShots, kEffectLapserCells,
+                                          kEffectSibCells,    kEffectLaserBeams,  kEffectWarps};
+
+void RunPass(TAnimEffect effect, std::function<void()> TAnimEffectPass::*member) {
+  const std::function<void()>& f = AnimLayerEffects[static_cast<size_t>(effect)].*member;
+  if (f) f();
+}
+
+}  // namespace
+
+void AnimLayerCreate() {
+  anim_back = std::make_unique<TRegBack>();
+  ResetDrawFaults();
+  for (TAnimEffect e : kLayerEffects) RunPass(e, &TAnimEffectPass::init);
+  InitBirds();
+}
+
+void AnimLayerDestroy() {
+  const bool existed = anim_back != nullptr;
+  anim_back.reset();
+  if (!existed) return;
+  for (TAnimEffect e : kLayerEffects) RunPass(e, &TAnimEffectPass::free);
+  FreeBirds();
+  FreeWeather();
+  FreeTalkingFace();
+  FreePlacePictures();
+}
 
 void AnimLayerClear() {
   if (anim_back != nullptr) anim_back->Reset();
@@ -43,6 +107,13 @@ void AnimLayerDraw() {
   // The rectangles the object layer repainted become change-list entries.
   graphics::cliplist_flush(GetObjLayer());
   if (EffectOptions[kEO_WaterAnimations] != 0) RegisterWaves();
+  DrawObjectEffects();
+  WeatherDraw();
+  for (TAnimEffect e : kDrawnEffects) RunPass(e, &TAnimEffectPass::draw);
+  DrawAreaMarks();
+  if (EffectOptions[kEO_Birds] != 0) DrawBirds();
+  DrawOverlays();
+  if (AnimLayerHooks.draw_input_marks) AnimLayerHooks.draw_input_marks();
   anim_back->SaveBackground();
   anim_back->DrawAll();
   if (anim_back->RectCount() > 0) {
@@ -51,30 +122,50 @@ void AnimLayerDraw() {
   }
 }
 
-void AnimLayerUpdate() {}
+void AnimLayerUpdate() {
+  if (EffectOptions[kEO_WaterAnimations] != 0) StepWaves();
+  if (EffectOptions[kEO_Flyes] != 0 && EditorFlies.on) RunPass(kEffectFlies, &TAnimEffectPass::tick);
+  for (TAnimEffect e : kTickedEffects) RunPass(e, &TAnimEffectPass::tick);
+  if (EffectOptions[kEO_Birds] != 0) UpdateBirds();
+}
 
-void AnimLayerNewMap() {}
+void AnimLayerNewMap() {
+  StopWaveAnims();
+  const TRect flies = EditorFlies.on ? TRect{EditorFlies.left, EditorFlies.top, EditorFlies.left + EditorFlies.width,
+                                             EditorFlies.top + EditorFlies.height}
+                                     : TRect{0, 0, 2000, 2000};
+  const auto& fly_area = AnimLayerEffects[kEffectFlies].new_map;
+  if (fly_area) fly_area(flies);
+  if (CurrentMap != nullptr) SetBirdArea(CurrentMap->pixel_bounds);
+  WeatherReset();
+}
 
-void AnimLayerClearEffects() {}
+void AnimLayerClearEffects() {
+  for (TAnimEffect e : kLayerEffects) RunPass(e, &TAnimEffectPass::clear);
+  ClearBirds();
+  RunPass(kEffectProjectiles, &TAnimEffectPass::clear);
+}
+
+void AnimLayerAfterLoad() { WeatherReset(); }
 
 void AnimLayerAddOverlay(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t* palette, int32_t frame) {
-  if (!SetReady(set) || frame < 0) return;
+  if (!SetReady(set, frame)) return;
   anim_back->Add(anim_back->SetupPalette(x, y, set, frame, palette));
 }
 
 void AnimLayerAddPlain(int32_t x, int32_t y, const graphics::TPicSet* set, int32_t frame) {
-  if (!SetReady(set) || frame < 0) return;
+  if (!SetReady(set, frame)) return;
   anim_back->Add(anim_back->SetupPlain(x, y, set, frame));
 }
 
 void AnimLayerAddHalf(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t* palette, int32_t frame) {
-  if (!SetReady(set) || frame < 0) return;
+  if (!SetReady(set, frame)) return;
   anim_back->Add(anim_back->SetupHalf(x, y, set, frame, palette));
 }
 
 void AnimLayerAddSprite(int32_t x, int32_t y, int32_t depth, const uint16_t* palette, int32_t frame,
                         const graphics::TPicSet* set) {
-  if (!SetReady(set) || frame < 0) return;
+  if (!SetReady(set, frame)) return;
   anim_back->Add(anim_back->SetupDepth(x, y, depth, set, frame, palette));
 }
 

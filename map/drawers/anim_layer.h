@@ -1,16 +1,26 @@
-// The animation layer: what the map view draws over the object pictures in one
-// frame. Its items go into its own background backup (AnimBack), which saves the
-// background under each item before drawing it and puts it back at the start of
-// the next frame, so the items never dirty the object pictures.
+// The animation layer: everything the map view draws over the object pictures in
+// one frame (effects, marks over objects, status icons, waypoints, the placement
+// preview, area marks, the talking face and the subtitles), and the per-tick
+// advance of the effects. Its items go into its own background backup (AnimBack),
+// which saves the background under each item before drawing it and puts it back
+// at the start of the next frame, so the items never dirty the object pictures.
 //
-// The draw pass resets AnimBack, attaches it to the object layer, lets the
-// effects add their items, then saves the backgrounds, draws the items in the
-// order they came and reports their bounds as changed. The effects' passes join
-// the pass as they are built; the water rows come from the water now.
+// An item lives for one frame: the draw pass resets AnimBack, attaches it to the
+// object layer and lets every pass add its items in a fixed order (water, object
+// effects, weather, laser shots and beams, projectiles, explosions, cells, warps,
+// area marks, birds, overlays, input marks), then saves the backgrounds, draws the
+// items in the order they came and reports their bounds as changed. Items added
+// outside the draw pass are dropped by the next pass's reset.
+//
+// Two clocks: the tick counter (effect lifetimes and most phases) and the
+// animation time (30 ms units; a few icons blink by it). Drawing draws no
+// synchronised random numbers.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "simulation/object_table.h"
 
 namespace graphics {
 class TPicSet;
@@ -36,6 +46,7 @@ void AnimLayerUpdate();
 // Per map, per session.
 void AnimLayerNewMap();
 void AnimLayerClearEffects();
+void AnimLayerAfterLoad();
 
 // --- Adders (layer pixels) ----------------------------------------------------------------
 // A picture drawn over everything at (x, y), with the palette or, for nil, the
@@ -52,5 +63,37 @@ void AnimLayerAddLine(int32_t x1, int32_t y1, int32_t x2, uint16_t colour, int32
 // water gives (DrawWaveAnim).
 void AnimLayerAddWaterRow(int32_t row);
 void AnimLayerAddText(int32_t x, int32_t y, uint16_t colour, std::u16string_view text);
+
+// --- Passes of the draw pass (view pixels) --------------------------------------------------
+// Calls f(object) once for every object anchored on a hex of the view window: rows
+// from ViewOrigin.y div 18 - k over h div 18 + extra_rows rows, columns from
+// (r + 1) div 2 + ViewOrigin.x div 28 - j over w div 28 + extra_columns columns.
+template <class F>
+void ForEachViewObject(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns, F&& f);
+void DrawObjectEffects();
+void DrawOverlays();
+void DrawAreaMarks();
+// The display kind's picture (1..5, 0 none) and whether only the border is drawn.
+int32_t AreaMarkPicture(int32_t kind);
+bool AreaMarkBorderOnly(int32_t kind);
+
+// The anchored object of a hex, nil for none or when the hex is not its anchor.
+simulation::PQMUnit AnchoredObject(int32_t column, int32_t row);
+// The hex window bounds of a pass (first row, row count, column start of row 0).
+struct THexWindow {
+  int32_t first_row = 0, rows = 0, column_shift = 0, columns = 0;
+};
+THexWindow ViewHexWindow(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns);
+
+template <class F>
+void ForEachViewObject(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns, F&& f) {
+  const THexWindow w = ViewHexWindow(k, j, extra_rows, extra_columns);
+  for (int32_t r = w.first_row; r <= w.first_row + w.rows; ++r) {
+    const int32_t c0 = (r + 1) / 2 + w.column_shift;
+    for (int32_t c = c0; c <= c0 + w.columns; ++c) {
+      if (simulation::PQMUnit o = AnchoredObject(c, r)) f(o);
+    }
+  }
+}
 
 }  // namespace map

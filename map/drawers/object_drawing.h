@@ -3,15 +3,31 @@
 // fog, 2 hidden), and the drawer registers the object's pictures in the object's
 // pair of lists (picture_registration.h).
 //
+// Every entry follows one frame protocol: the two lists swap (last frame's list
+// becomes the previous one, the older one is cleared and becomes current), the
+// current list gets the kind's options, an on-screen test around the object's
+// screen point decides whether the kind's drawer runs, and the two lists are
+// compared so that only a change repaints the object's area. A drawer that meets
+// a number it cannot trust (drawer_checks.h) gives up on the object: its list
+// stays empty for the frame, the reason is logged once, the frame goes on.
+//
 // Game objects and environment elements keep their two lists in their records
 // (regpic1 current, regpic2 previous); flags and corpses are handed the pair the
-// object layer made for them. The drawers themselves come with the object
-// drawers; until then each entry registers nothing, so the view shows the ground
-// and the effects.
+// object layer made for them.
+//
+// Movement: when an object starts a new activity the simulation sets its
+// recalculation flag (activity_changed). The movement set-up (people here,
+// vehicles in vehicle_drawer.h) turns the activity
+// into a from and a to hex with their screen points, between which the drawers
+// interpolate by the activity's elapsed ticks. The set-up made by a frame only
+// places the object; the tick's set-up (AnimStep) also flips the step toggle,
+// draws the random look from the synchronised stream 4 and clears the flag, so
+// the stream is drawn the same on every machine however many frames were drawn.
 #pragma once
 
 #include <cstdint>
 
+#include "map/model/hex_geometry.h"
 #include "simulation/object_table.h"
 
 namespace map {
@@ -30,5 +46,19 @@ void DrawCrateObject(simulation::PQMUnit crate, uint8_t palette_mode);
 void DrawFlagObject(const simulation::TBattleFlag& flag, TRegPicPair& lists, uint8_t palette_mode);
 void DrawCorpseObject(const simulation::TCorpse& corpse, TRegPicPair& lists, uint8_t palette_mode);
 void DrawEnvObject(simulation::tenvelement& element, uint8_t palette_mode);
+
+// --- Movement set-up -----------------------------------------------------------------------------
+
+// Without the recalculation flag only the current hex's screen point is set. With
+// it: from and to hexes, headings and screen points by activity; in_tick also
+// flips the step toggle, draws the animation variant (stream 4) and clears the
+// flag. A negative animation variant raises "obj_typanim<0!".
+void PreparePersonMove(simulation::PQMUnit person, bool in_tick);
+// The screen point between from and to after faze of the activity's ticks (a
+// duration of 0 or below gives the from point).
+TPoint InterpolateScreenPoint(const simulation::TQMUnit& object);
+// Whether the rectangle (left, top, right, bottom offsets) around the point
+// touches the map view.
+bool PointAreaOnScreen(const TPoint& p, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 }  // namespace map

@@ -1,9 +1,8 @@
 // The map's effect entry points that the world simulation calls.
 //
-// Laser beams between linked double-laser units and the time-shift effects of the
-// animation layer are the map view's: its effect code fills these bodies. Until it
-// does no beam is shown and no time-shift effect exists, so the simulation runs
-// without a view. What is shown never feeds back into the world.
+// Laser beams between linked double-laser units are the animation layer's laser
+// beams (map/drawers/laser_beams.h); the simulation runs the same with or without
+// a view, because what is shown never feeds back into the world.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,8 @@
 #include "graphics/layers/rect_pools.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/effect_passes.h"
+#include "map/drawers/explosions.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/ground_layer.h"
 #include "map/model/map_grid.h"
@@ -263,11 +265,16 @@ void InitMapViewModule() {
   EditorMapSettings.HideOverlay2 = true;
   MapViewState = TMapViewState{};
   BuildMapColourTables();
+  SetObjectLayerWorldHooks();
+  InstallExplosionHooks();
+  InstallEffectPasses();
   ResetSight();
   InitSightHooks();
 }
 
 void DoneMapViewModule() {
+  ClearObjectLayerWorldHooks();
+  RemoveEffectPasses();
   DoneSightHooks();
   DumpRegPicLogs();
 }
@@ -286,6 +293,7 @@ void InitMapView() {
   InitGround();
   CreateObjLayer();
   AnimLayerCreate();
+  ListExplosionSounds();
   if (MapViewEditorHooks.create_overlay) MapViewEditorHooks.create_overlay();
   InitGameScreenTextStyle();
   BuildMapColourTables();

@@ -11,6 +11,7 @@
 #include "graphics/layers/rect.h"
 #include "graphics/layers/rect_pools.h"
 #include "graphics/layers/side_palettes.h"
+#include "map/drawers/drawer_checks.h"
 #include "map/drawers/object_drawing.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/ground_layer.h"
@@ -22,6 +23,8 @@
 #include "map/view/map_view_hooks.h"
 #include "map/view/screen_sectors.h"
 #include "session/view_state.h"
+#include "simulation/object_destruction.h"
+#include "simulation/world_links.h"
 
 namespace map {
 
@@ -151,6 +154,21 @@ void DrawFlags() {
   }
 }
 
+void DrawCorpses() {
+  for (simulation::TCorpse* corpse : simulation::CorpseList) {
+    if (corpse == nullptr) continue;
+    try {
+      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(corpse->x, corpse->y), "neplatny hex mrtvoly", kUnit);
+      const auto mode = static_cast<uint8_t>(SeeAll == 0 && HexFogState(corpse->x, corpse->y) != 0 ? 2 : 0);
+      TRegPicPair& pair = CorpsePictures(corpse);
+      DrawCorpseObject(*corpse, pair, mode);
+      if (pair.current != nullptr) objdraw2_reg_rp(pair.current, kDrawCorpses);
+    } catch (const foundation::EAssertionFailed& e) {
+      LogSkipped(e);
+    }
+  }
+}
+
 TRegPicPair& MadePair(TRegPicPair& pair, const void* owner, const char* name) {
   if (pair.current == nullptr) pair.current = new TRegPic(owner, name);
   if (pair.previous == nullptr) pair.previous = new TRegPic(owner, name);
@@ -241,6 +259,7 @@ void DrawObjects() {
   // fog join here once their lists exist.
   DrawEnvironment();
   DrawCrates();
+  DrawCorpses();
   DrawFlags();
   DrawFogObjects();
   RepaintObjLayer();
@@ -349,7 +368,7 @@ void TickObjectAnimations() {
 
 TRegPicPair& FlagPictures(int32_t flag) {
   TRegPicPair& pair = flag_pictures[static_cast<size_t>(foundation::RangeChecked(flag, 1, simulation::kMaxBattleFlags))];
-  return MadePair(pair, &pair, "vlajka");
+  return MadePair(pair, &pair, "battleflag");
 }
 
 void MakeEnvPictures(simulation::tenvelement* element) {
@@ -358,7 +377,7 @@ void MakeEnvPictures(simulation::tenvelement* element) {
 }
 
 TRegPicPair& CorpsePictures(const simulation::TCorpse* corpse) {
-  return MadePair(corpse_pictures[corpse], corpse, "mrtvola");
+  return MadePair(corpse_pictures[corpse], corpse, " mrtvola");
 }
 
 void obj_draw_jednotka_opustila_mapu(PQMUnit object) {
@@ -370,6 +389,30 @@ void obj_draw_jednotka_opustila_mapu(PQMUnit object) {
     throw foundation::EQuelError(std::string("procedure obj_draw_jednotka_opustila_mapu(obj:PQMUnit); ") + e.what());
   }
   RegPicFree(object->regpic1, object->regpic2);
+  ForgetSkippedObject(object);
+}
+
+void RemoveFlagPictures(int32_t flag) {
+  if (flag < 1 || flag > simulation::kMaxBattleFlags) return;
+  ReleaseFlagPictures(flag);
+  // The table closes the gap: the lists of the later flags move down with them.
+  for (int32_t i = flag; i < simulation::kMaxBattleFlags; ++i)
+    flag_pictures[static_cast<size_t>(i)] = flag_pictures[static_cast<size_t>(i + 1)];
+  flag_pictures[simulation::kMaxBattleFlags] = TRegPicPair{};
+}
+
+void SetObjectLayerWorldHooks() {
+  simulation::MapViewHooks.ObjectLeftMap = obj_draw_jednotka_opustila_mapu;
+  simulation::MapViewHooks.EnvLeftMap = obj_draw_env_left_map;
+  simulation::MapViewHooks.CorpseRemoved = [](simulation::TCorpse* corpse) { ReleaseCorpsePictures(corpse); };
+  simulation::MapViewHooks.FlagRemoved = RemoveFlagPictures;
+}
+
+void ClearObjectLayerWorldHooks() {
+  simulation::MapViewHooks.ObjectLeftMap = nullptr;
+  simulation::MapViewHooks.EnvLeftMap = nullptr;
+  simulation::MapViewHooks.CorpseRemoved = nullptr;
+  simulation::MapViewHooks.FlagRemoved = nullptr;
 }
 
 void ReleaseSpotPictures(TRegPicPair& lists) {
@@ -383,6 +426,7 @@ void ReleaseFlagPictures(int32_t flag) {
   TRegPicPair& pair = flag_pictures[static_cast<size_t>(flag)];
   // A flag that was never drawn has nothing to release.
   if (pair.current != nullptr && pair.previous != nullptr) ReleasePair(pair);
+  ForgetSkippedObject(&simulation::BattleFlags[static_cast<size_t>(flag)]);
 }
 
 void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
@@ -390,6 +434,7 @@ void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
   if (it == corpse_pictures.end()) return;
   if (it->second.current != nullptr && it->second.previous != nullptr) ReleasePair(it->second);
   corpse_pictures.erase(it);
+  ForgetSkippedObject(corpse);
 }
 
 void obj_draw_env_left_map(simulation::tenvelement* element) {
@@ -400,6 +445,7 @@ void obj_draw_env_left_map(simulation::tenvelement* element) {
     LogSkipped(e);
   }
   RegPicFree(element->regpic1, element->regpic2);
+  ForgetSkippedObject(element);
 }
 
 void ReleaseAllObjectPictures() {
@@ -416,6 +462,7 @@ void ReleaseAllObjectPictures() {
   for (TRegPicPair& pair : flag_pictures) RegPicFree(pair);
   for (auto& [corpse, pair] : corpse_pictures) RegPicFree(pair);
   corpse_pictures.clear();
+  ResetSkippedObjectLog();
 }
 
 }  // namespace map

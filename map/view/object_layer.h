@@ -93,6 +93,12 @@ void ReleaseSpotPictures(TRegPicPair& lists);
 void ReleaseFlagPictures(int32_t flag);
 void ReleaseCorpsePictures(const simulation::TCorpse* corpse);
 void obj_draw_env_left_map(simulation::tenvelement* element);
+// A flag leaves the table: its lists are released and the later flags' lists
+// move down with their records.
+void RemoveFlagPictures(int32_t flag);
+// The world's hooks for things leaving the map (set at the map view's start-up).
+void SetObjectLayerWorldHooks();
+void ClearObjectLayerWorldHooks();
 // Frees the lists of every object, element, flag and corpse without repainting
 // (a session's end).
 void ReleaseAllObjectPictures();

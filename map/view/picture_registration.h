@@ -223,6 +223,8 @@ class TRegBack {
   TRegBackItem* SetupText(int32_t x, int32_t y, uint16_t colour, std::u16string_view text);
 
   int32_t ItemCount() const { return static_cast<int32_t>(items_.size()); }
+  // This frame's item i (0..ItemCount() - 1), in the order they were added.
+  const TRegBackItem& Item(int32_t i) const { return *items_[static_cast<size_t>(i)]; }
   int32_t RectCount() const { return rect_count_; }
   const TRect& BackupRect(int32_t i) const { return rects_[static_cast<size_t>(i)]; }
   const TRect& BackupBounds() const { return backup_bounds_; }

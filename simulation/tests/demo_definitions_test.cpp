@@ -56,8 +56,8 @@ TEST_F(DemoDefinitions, LoadInTheGameAndTheEditor) {
     EXPECT_EQ(def_people.classes[12].nation, 0);
     EXPECT_EQ(def_max_buildings, 4);
     EXPECT_EQ(building_definition(1).kind, 0);  // a depot
-    EXPECT_EQ(building_definition(2).phase_count, 2);
-    EXPECT_EQ(building_definition(3).phase_count, 0);
+    EXPECT_EQ(building_definition(2).phase_count, 3);
+    EXPECT_EQ(building_definition(3).phase_count, 1);
     EXPECT_EQ(def_max_chassis, 3);
     EXPECT_EQ(def_max_enviroments, 2);
     EXPECT_EQ(def_enviroments.types[1].env_type, 2);

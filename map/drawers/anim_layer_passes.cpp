@@ -1,0 +1,193 @@
+// The per-hex passes of the animation layer (object effects and overlays) and the
+// area marks.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "graphics/layers/graphics_sets.h"
+#include "graphics/pictures/picture_sets.h"
+#include "map/drawers/anim_layer.h"
+#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/anim_layer_marks.h"
+#include "map/drawers/anim_layer_orders.h"
+#include "map/drawers/object_drawing.h"
+#include "map/drawers/subtitles.h"
+#include "map/drawers/talking_face.h"
+#include "map/model/areas.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "map/model/visibility_mode.h"
+#include "map/view/map_view.h"
+#include "map/view/object_layer.h"
+#include "map/view/picture_registration.h"
+#include "session/mission_state.h"
+#include "session/order_marks.h"
+#include "simulation/object_parts.h"
+
+namespace map {
+
+using simulation::PQMUnit;
+
+namespace {
+
+int32_t Tick() { return session::current_tick; }
+
+int32_t ViewX() { return foundation::MapView.x; }
+int32_t ViewY() { return foundation::MapView.y; }
+
+void DrawDetectorLogo(PQMUnit object) {
+  if (ViewerSees(object) || SeeAll != 0 || !AnimLayerHooks.detector_mark) return;
+  const int32_t mark = AnimLayerHooks.detector_mark(object);
+  if (mark == 0) return;
+  if (mark != 1 && mark != 2) {
+    ReportDrawFault("animlayer: unknown detector mark " + std::to_string(mark));
+    return;
+  }
+  RefreshScreenPoint(object);
+  // The projectile origin: 30 above a building's point, 40 above a unit's.
+  const int32_t ox = object->draw_x - ViewX();
+  const int32_t oy = object->draw_y - ViewY() - (simulation::is_building(object) ? 30 : 40);
+  const graphics::TPicSet* set = LogoSet(mark == 1 ? "biodetect" : "sibdetect");
+  AddMark(ox, oy - 10, set, nullptr, BlinkFrameQ(Tick(), SetCount(set)));
+}
+
+void DrawSmokeTrail(const simulation::TQMVehicle* v) {
+  const simulation::TSmokeRing& ring = v->smoke;
+  const int32_t head = ring.head % 15;
+  int32_t i = ring.tail % 15;
+  for (int32_t steps = 0; i != head && steps < 15; ++steps) {
+    i = (i + 14) % 15;
+    const simulation::TSmokeElement& puff = ring.elements[static_cast<size_t>(i)];
+    if (puff.count <= 0) continue;
+    // Each puff is drawn with its own look (1..3).
+    if (puff.c < 1 || puff.c > 3) continue;
+    const graphics::TGrSlot& cloud = graphics::gr.fire_clouds[puff.c - 1u];
+    AddMark(puff.x / 100 - ViewX(), puff.y / 100 - ViewY() - 23, cloud.set.get(), cloud.palette, puff.count);
+  }
+}
+
+void DrawVehicleFire(PQMUnit object) {
+  auto* v = static_cast<simulation::TQMVehicle*>(object);
+  if (!hex_in_map(v->x, v->y)) {
+    ReportDrawFault("neplatne hexy u obj.cislo:" + std::to_string(v->cislo));
+    return;
+  }
+  if (!ViewerSees(v) && SeeAll == 0) return;
+  if (v->vehicle_type != 3 && v->dying != 0 && v->health <= 250) {
+    const graphics::TGrSlot& flame = graphics::gr.fire_flame;
+    const int32_t count = SetCount(flame.set.get());
+    if (count > 0)
+      AddMark(v->draw_x - ViewX(), v->draw_y - ViewY() - 45, flame.set.get(), flame.palette,
+              (std::abs(v->dying) / 3) % count + 1);
+  }
+  DrawSmokeTrail(v);
+}
+
+// The building's animated parts drawn again over the effects.
+void DrawBuildingAnimItems(PQMUnit building) {
+  const TRegPic* list = building->regpic1;
+  if (list == nullptr) return;
+  for (int32_t k = 0; k < list->Count(); ++k) {
+    const TRegPicItem* item = list->Item(k);
+    if (item->type != 'A') continue;
+    AnimLayerAddSprite(item->x - ViewX(), item->y - ViewY(), item->depth, item->palette, item->frame, item->set);
+  }
+}
+
+bool MaskBit(const TAreaMask& mask, int32_t column, int32_t row) {
+  const int32_t mx = column - mask.x0, my = row - mask.y0;
+  if (mx < 0 || my < 0 || mx >= mask.width || my >= mask.height) return false;
+  const size_t at = static_cast<size_t>(my) * static_cast<size_t>(mask.width) + static_cast<size_t>(mx);
+  return at < mask.data.size() && (mask.data[at] & 1) != 0;
+}
+
+}  // namespace
+
+PQMUnit AnchoredObject(int32_t column, int32_t row) {
+  if (!hex_in_map(column, row)) return nullptr;
+  const PQMUnit o = Hex(column, row).occupant;
+  return o != nullptr && o->x == column && o->y == row ? o : nullptr;
+}
+
+THexWindow ViewHexWindow(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns) {
+  const foundation::TMapViewRecord& v = foundation::MapView;
+  THexWindow w;
+  // The hex arithmetic is 16-bit: an origin beyond it stops the pass.
+  w.first_row = foundation::RangeChecked(v.y / 18 - k, -32768, 32767);
+  w.column_shift = foundation::RangeChecked(v.x / 28 - j, -32768, 32767);
+  w.rows = v.scaledHeight / 18 + extra_rows;
+  w.columns = v.scaledWidth / 28 + extra_columns;
+  return w;
+}
+
+void DrawObjectEffects() {
+  if (CurrentMap == nullptr) return;
+  ForEachViewObject(10, 10, 15, 15, [](PQMUnit o) {
+    DrawDetectorLogo(o);
+    if (simulation::is_vehicle(o)) DrawVehicleFire(o);
+    if (simulation::is_building(o)) DrawBuildingAnimItems(o);
+  });
+}
+
+void DrawOverlays() {
+  if (const auto& markers = AnimLayerEffects[kEffectOrderMarkers].draw) markers();
+  DrawStatusSpecs();
+  DrawWaypoints();
+  if (session::BuildingPlacement.state != 0) DrawBuildingPlacement();
+  DrawTalkingFace();
+  DrawSubtitles();
+  if (CurrentMap != nullptr) {
+    ForEachViewObject(2, 5, 13, 9, [](PQMUnit o) {
+      if (simulation::is_person(o)) DrawPersonOverlay(o);
+      if (simulation::is_vehicle(o)) DrawVehicleOverlay(o);
+      if (simulation::is_building(o)) DrawBuildingOverlay(o);
+    });
+  }
+  if (session::InputEcho.counter > 0) DrawInputEcho();
+}
+
+int32_t AreaMarkPicture(int32_t kind) { return kind >= 1 && kind <= 10 ? (kind - 1) % 5 + 1 : 0; }
+
+bool AreaMarkBorderOnly(int32_t kind) { return kind >= 6 && kind <= 10; }
+
+void DrawAreaMarks() {
+  if (CurrentMap == nullptr) return;
+  const foundation::TMapViewRecord& v = foundation::MapView;
+  const TRect view{v.x, v.y, v.x + v.scaledWidth, v.y + v.scaledHeight};
+  const int32_t count = std::clamp(AreaCount, 0, kMaxAreas);
+  for (int32_t n = 1; n <= count; ++n) {
+    const tarea* area = Areas[static_cast<size_t>(n - 1)].get();
+    if (area == nullptr || area->show_value == 0 || area->mask == nullptr) continue;
+    const TRect& b = area->pixel_bounds;
+    if (b.Right < view.Left || b.Left > view.Right || b.Bottom < view.Top || b.Top > view.Bottom) continue;
+    const int32_t kind = area->show_value;
+    if (kind > 10) {
+      ReportDrawFault("animlayer: area display kind " + std::to_string(kind));
+      return;
+    }
+    const int32_t picture = AreaMarkPicture(kind);
+    if (picture <= 0) continue;
+    const graphics::TPicSet* set = LogoSet("area_" + std::to_string(picture - 1));
+    const int32_t frames = SetCount(set);
+    if (frames <= 0) continue;
+    const TAreaMask& mask = *area->mask;
+    for (int32_t my = 0; my < mask.height; ++my) {
+      for (int32_t mx = 0; mx < mask.width; ++mx) {
+        const int32_t c = mask.x0 + mx, r = mask.y0 + my;
+        if (!MaskBit(mask, c, r) || !hex_in_map(c, r)) continue;
+        if (AreaMarkBorderOnly(kind)) {
+          bool border = false;
+          for (int32_t d = 0; d < 6 && !border; ++d) border = !MaskBit(mask, c + HexDirCol[d], r + HexDirRow[d]);
+          if (!border) continue;
+        }
+        const TPoint p = hex2pixel(c, r);
+        const int32_t y = p.y + (p.y & 1);
+        AddMark(p.x - v.x, y - v.y, set, nullptr, (Tick() / 4) % frames + 1);
+      }
+    }
+  }
+}
+
+}  // namespace map

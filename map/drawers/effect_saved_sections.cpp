@@ -1,0 +1,84 @@
+#include "map/drawers/effect_saved_sections.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/text/tokenizer.h"
+#include "map/drawers/explosions.h"
+#include "map/drawers/laser_shots.h"
+
+namespace map {
+
+namespace {
+
+[[noreturn]] void Refuse(const foundation::tsoubor& f, std::string_view what) {
+  throw foundation::ELoadError(f.name + ", line " + std::to_string(f.line) + ": " + std::string(what));
+}
+
+// Every record of a section up to its end keyword, each N integers after PARAMS.
+template <size_t N>
+std::vector<std::array<int32_t, N>> ReadRecords(foundation::tsoubor& f, std::string_view end) {
+  std::vector<std::array<int32_t, N>> records;
+  for (;;) {
+    const std::string word = foundation::soubor_read_token(f);
+    if (word == end) return records;
+    if (foundation::soubor_is_eof_token(word)) Refuse(f, std::string(end) + " is missing");
+    if (word != "PARAMS") Refuse(f, "PARAMS or " + std::string(end) + " expected, found \"" + word + "\"");
+    std::array<int32_t, N> r{};
+    for (int32_t& v : r) {
+      try {
+        v = foundation::soubor_read_int(f);
+      } catch (const foundation::EConvertError&) {
+        Refuse(f, "a record of " + std::to_string(N) + " integers expected");
+      }
+    }
+    records.push_back(r);
+  }
+}
+
+template <size_t N>
+void WriteRecord(foundation::tsoubor& f, const std::array<int32_t, N>& r) {
+  foundation::soubor_write_token(f, "PARAMS");
+  for (int32_t v : r) foundation::soubor_write_int(f, v);
+  foundation::soubor_writeln(f);
+}
+
+}  // namespace
+
+void WriteExplosionSection(foundation::tsoubor& f) {
+  foundation::soubor_write_token(f, "EXPLOSIONS");
+  foundation::soubor_writeln(f);
+  for (const TExplosion* e = FirstExplosion(); e != nullptr; e = NextExplosion()) WriteRecord(f, ExplosionRecordOf(*e));
+  foundation::soubor_write_token(f, "END_OF_EXPLOSIONS");
+  foundation::soubor_writeln(f);
+}
+
+void WriteLaserShotSection(foundation::tsoubor& f) {
+  foundation::soubor_write_token(f, "LASER_EFECTS");
+  foundation::soubor_writeln(f);
+  for (int32_t i = 0; i < LaserShotCount(); ++i) WriteRecord(f, LaserShotRecordOf(GetLaserShot(i)));
+  foundation::soubor_write_token(f, "END_OF_LASER_EFECTS");
+  foundation::soubor_writeln(f);
+}
+
+void ReadExplosionSection(foundation::tsoubor& f) {
+  const auto records = ReadRecords<6>(f, "END_OF_EXPLOSIONS");
+  for (const TExplosionRecord& r : records) {
+    const std::string fault = ExplosionRecordFault(r);
+    if (!fault.empty()) Refuse(f, "bad explosion record: " + fault);
+  }
+  for (const TExplosionRecord& r : records) RestoreExplosion(r);
+}
+
+void ReadLaserShotSection(foundation::tsoubor& f) {
+  const auto records = ReadRecords<10>(f, "END_OF_LASER_EFECTS");
+  for (const TLaserShotRecord& r : records) {
+    const std::string fault = LaserShotRecordFault(r);
+    if (!fault.empty()) Refuse(f, "bad laser record: " + fault);
+  }
+  for (const TLaserShotRecord& r : records) RestoreLaserShot(r);
+}
+
+}  // namespace map
