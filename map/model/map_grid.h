@@ -42,27 +42,29 @@ constexpr uint8_t kNodeBorderB = 16;      // kind 2 on the outside of the map
 constexpr uint8_t kNodeNone = 255;        // not part of any hex
 
 struct THexCell {
+  // What the sight walk reads and writes comes first (up to fog_code), so that
+  // one slot's update touches at most two cache lines of the cell.
   uint8_t terrain_kind = 1;     // border class: 4 outermost ring, 2 next ring, 1 inside
   uint8_t ground_kind = 1;      // 1-based ground kind
   uint8_t height_level = 0;     // terrain height in levels (2 node pixels a level)
   uint8_t slope = 0;            // bits 0-2 uphill direction 0..5 or 6, bits 3-7 steepness
   uint8_t height_level2 = 0;    // the terrain byte: a second height (line of fire, scripts)
+  uint8_t explored = 0;         // explored bit per vision slot (see ExploredBit in view/sight.h)
+  uint8_t fog_object_mark = 0;
+  uint8_t see_area = 0;         // see-area number, 0 none (view/sight.h)
   simulation::PQMUnit occupant = nullptr;
-  uint8_t blocked_directions = 0;  // set and cleared by placing objects
   simulation::tenvelement* environment_object = nullptr;
-  uint8_t spot_count = 0;
-  uint8_t occupancy_bits = 0;   // footprint flags (environment objects set bits 2 and 3)
   // Sight counter per vision slot: 256 a near viewer, 1 a far one. 32 bits so that
   // many near viewers on one hex never wrap into the lasting -16384 offset.
   std::array<int32_t, 9> sight{};
   std::array<uint8_t, 9> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};  // last-seen occupant kind per slot
+  uint8_t fog_code = 130;       // bit 7 redraw; 1 seen, 2 explored, 4 never seen
+  uint8_t blocked_directions = 0;  // set and cleared by placing objects
+  uint8_t spot_count = 0;
+  uint8_t occupancy_bits = 0;   // footprint flags (environment objects set bits 2 and 3)
   uint8_t passability = 0;      // environment flags: blocking bits
   uint8_t grass_summary = 0;
   std::array<uint16_t, 7> move_cost{};  // cost code per direction 0..5 and the hex itself (6)
-  uint8_t explored = 0;         // explored bit per vision slot (see ExploredBit in view/sight.h)
-  uint8_t fog_code = 130;       // bit 7 redraw; 1 seen, 2 explored, 4 never seen
-  uint8_t fog_object_mark = 0;
-  uint8_t see_area = 0;         // see-area number, 0 none (view/sight.h)
   uint8_t selection = 0;        // bit 0: selected in the editor
   uint8_t overlay_red = 0;      // the editor's overlay colour and its mark
   uint8_t overlay_green = 0;

@@ -210,16 +210,18 @@ bool ObjectCountsHex(const TQMUnit& object, int32_t column, int32_t row) {
   }
 }
 
-void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
-  if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
-  THexCell& cell = Hex(column, row);
+namespace {
+
+// ApplyHexSight on a hex known to be on the map, its cell given; viewing is
+// whether the slot is the viewing side's with the fog on.
+inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t slot, int32_t delta, bool viewing) {
   const auto s = static_cast<size_t>(slot);
   const PQMUnit occupant = cell.occupant;
   const bool seen_before = occupant != nullptr && occupant->hiding < cell.sight[s];
   const int32_t counter = cell.sight[s] += delta;
   if (counter >= 0) cell.explored |= ExploredBit[s];
   bool had_mark = cell.fog_object_mark != 0;
-  if (slot == ViewingSlot() && FogIsOn()) {
+  if (viewing) {
     if (counter > 0 && delta >= counter) {
       SetDisplayCode(column, row, kFogVisible);
       had_mark = cell.fog_object_mark != 0;
@@ -231,10 +233,32 @@ void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
       RedrawHexNodesIfChanged(column, row);
     }
   }
+  if (occupant == nullptr) {
+    if (counter >= 1) cell.seen_kind[s] = 0;
+    return;
+  }
   // The occupant is read again: the fog objects never take it off the hex.
-  const bool seen_after = occupant != nullptr && occupant->hiding < counter;
+  const bool seen_after = occupant->hiding < counter;
   if (seen_after != seen_before) ObjectTransition(*occupant, slot, column, row, had_mark, seen_after ? 1 : -1);
-  if (counter >= 1) cell.seen_kind[s] = occupant != nullptr ? occupant->kind : 0;
+  if (counter >= 1) cell.seen_kind[s] = occupant->kind;
+}
+
+// Whether every hex of ring n around (column, row) lies on the map: the rows
+// row-n..row+n exist and span the columns column-n..column+n.
+bool RingOnMap(int32_t column, int32_t row, int32_t n) {
+  const TMapGrid& g = *CurrentMap;
+  if (row - n < g.first_row || row + n > g.last_row) return false;
+  for (int32_t r = row - n; r <= row + n; ++r)
+    if (g.first_column[static_cast<size_t>(r)] > column - n || g.last_column[static_cast<size_t>(r)] < column + n)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
+  if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
+  ApplyCellSight(Hex(column, row), column, row, slot, delta, slot == ViewingSlot() && FogIsOn());
 }
 
 void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
@@ -250,23 +274,33 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
   reach *= 86;
   const int32_t viewer_level = Hex(column, row).height_level;
   const int32_t eye = viewer_level + 8;
-  ApplyHexSight(column, row, slot, near_delta);
+  const bool viewing = slot == ViewingSlot() && FogIsOn();
+  ApplyCellSight(Hex(column, row), column, row, slot, near_delta, viewing);
   std::array<int8_t, kSightSectors> shadow;
   shadow.fill(-128);
   const bool detect = detection_level > 0 && viewer != nullptr;
+  const auto s = static_cast<size_t>(slot);
+  bool inside = true;  // the rings so far lie wholly on the map: their hexes need no test
   for (int32_t n = 1; n <= kSightRings; ++n) {
     bool gained = false;
+    inside = inside && RingOnMap(column, row, n);
     const std::span<const TRingHex> ring = RingHexes(n);
     for (size_t i = 0; i < ring.size(); ++i) {
       const TRingHex& h = ring[i];
-      // The cells of a ring lie in as many rows as the ring is wide: fetch ahead.
+      // The cells of a ring lie in as many rows as the ring is wide: fetch ahead,
+      // the cell's start and the line of the slot's counter.
       if (i + kPrefetchAhead < ring.size()) {
         const TRingHex& ahead = ring[i + kPrefetchAhead];
-        if (OnMap(column + ahead.dc, row + ahead.dr)) __builtin_prefetch(&Hex(column + ahead.dc, row + ahead.dr));
+        if (inside || OnMap(column + ahead.dc, row + ahead.dr)) {
+          const THexCell& next = Hex(column + ahead.dc, row + ahead.dr);
+          __builtin_prefetch(&next);
+          __builtin_prefetch(&next.sight[s], 1);
+          __builtin_prefetch(&next.fog_code, 1);
+        }
       }
       const int32_t c = column + h.dc, r = row + h.dr;
-      if (!OnMap(c, r)) continue;
-      const THexCell& cell = Hex(c, r);
+      if (!inside && !OnMap(c, r)) continue;
+      THexCell& cell = Hex(c, r);
       const int32_t dist = h.distance;
       bool reached = true;
       if (!ignore_terrain) {
@@ -302,7 +336,7 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
         delta = far_delta;
       }
       if (reached && delta != 0) {
-        ApplyHexSight(c, r, slot, delta);
+        ApplyCellSight(cell, c, r, slot, delta, viewing);
         gained = true;
       }
       if (detect && delta > 0) DetectSeeArea(viewer, c, r, slot, detection_level, reached);
