@@ -1,5 +1,6 @@
 #include "map/view/object_layer.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -66,11 +67,6 @@ void ReleaseLists(TRegPic*& current, TRegPic*& previous) {
   RegPicFree(current, previous);
 }
 void ReleasePair(TRegPicPair& pair) { ReleaseLists(pair.current, pair.previous); }
-
-void CheckSorted() {
-  for (size_t i = 1; i < draw_list.size(); ++i)
-    QUEL_ASSERT(draw_list[i - 1].key >= draw_list[i].key, "chyba trizeni pole v objdraw2_reg_rp.", kUnit);
-}
 
 void DrawGameObject(PQMUnit object) {
   RefreshScreenPoint(object);
@@ -235,11 +231,11 @@ void objdraw2_reg_rp(TRegPic* list, int32_t draw_class) {
     return;
   }
   // Before the first entry with a smaller key: bottoms ascending, equal bottoms in
-  // registration order.
-  auto it = draw_list.begin();
-  while (it != draw_list.end() && it->key >= entry.key) ++it;
+  // registration order. The list is sorted by construction, so a binary search
+  // finds the place.
+  const auto it = std::partition_point(draw_list.begin(), draw_list.end(),
+                                       [&](const TDrawListEntry& e) { return e.key >= entry.key; });
   draw_list.insert(it, entry);
-  CheckSorted();
 }
 
 int32_t DrawListCount() { return static_cast<int32_t>(draw_list.size()); }
