@@ -23,6 +23,8 @@ namespace {
 int32_t I16(std::span<const uint8_t> in, size_t at) { return static_cast<int16_t>(in[at] | in[at + 1] << 8); }
 
 void Start() {
+  // The programs that run every target in one process may have made another map.
+  map::FreeCurrentMap();
   map::CreateMap(30, 20);
   if (simulation::def_buildings.types.size() < 27) simulation::def_buildings.types.resize(27);
   simulation::def_buildings.types[26].shape.items = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
