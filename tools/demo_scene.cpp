@@ -23,6 +23,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/terrain_sections.h"
 #include "map/model/visibility_mode.h"
+#include "map/view/fog_objects.h"
 #include "map/view/map_view.h"
 #include "map/view/screen_sectors.h"
 #include "platform/host_paths.h"
@@ -275,20 +276,6 @@ bool AddCorpse(simulation::PQMUnit fallen) {
   return true;
 }
 
-// The palettes the scene's objects and corpses own, given back before the world
-// is cleared (clearing frees the records, not what the graphics core made for them).
-void ReleaseScenePalettes() {
-  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
-  for (int32_t id = 1; id <= last; ++id) {
-    const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)];
-    if (object == nullptr) continue;
-    if (object->kind == simulation::kKindPerson) graphics::uvolni_palety_cloveka(static_cast<simulation::TQMHuman*>(object));
-    if (object->kind == simulation::kKindVehicle) graphics::uvolni_palety_vozidla(static_cast<simulation::TQMVehicle*>(object));
-    if (object->kind == simulation::kKindBuilding) graphics::uvolni_palety_budovy(static_cast<simulation::TQMBuilding*>(object));
-  }
-  for (simulation::TCorpse* corpse : simulation::CorpseList) graphics::uvolni_paletu_mrtvoly(corpse);
-}
-
 }  // namespace
 
 // --- The world ----------------------------------------------------------------------------------------
@@ -314,13 +301,28 @@ void OpenDemoWorld(const std::string& program_folder) {
   graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
 }
 
+void ReleaseObjectPalettes() {
+  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+  for (int32_t id = 1; id <= last; ++id) {
+    const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)];
+    if (object == nullptr) continue;
+    if (object->kind == simulation::kKindPerson) graphics::uvolni_palety_cloveka(static_cast<simulation::TQMHuman*>(object));
+    if (object->kind == simulation::kKindVehicle) graphics::uvolni_palety_vozidla(static_cast<simulation::TQMVehicle*>(object));
+    if (object->kind == simulation::kKindBuilding) graphics::uvolni_palety_budovy(static_cast<simulation::TQMBuilding*>(object));
+  }
+  for (simulation::TCorpse* corpse : simulation::CorpseList) graphics::uvolni_paletu_mrtvoly(corpse);
+}
+
 void CloseDemoWorld() {
   if (!world_open) return;
   world_open = false;
   warnings.clear();
   map::DoneMapView();
-  ReleaseScenePalettes();
+  ReleaseObjectPalettes();
   simulation::ClearWorld();
+  // Taking the objects off the grid takes their sight away, which leaves what they
+  // saw (crates, buildings) remembered under fog.
+  map::ClearFogObjects();
   map::FreeSectors();
   graphics::UIColorTable.Clear();
   graphics::uvolni_palety_travy();

@@ -27,6 +27,9 @@ namespace demo {
 void OpenDemoWorld(const std::string& program_folder);
 // Clears the world, the view and everything OpenDemoWorld opened.
 void CloseDemoWorld();
+// Gives back the palettes the graphics code made for every object and corpse of the
+// world (clearing the world does not free them).
+void ReleaseObjectPalettes();
 
 // Starts the map view at map pixel (x, y), width x height, and its sectors. A
 // viewing side of 0 shows everything; a side 1..8 shows that side's fog of war.

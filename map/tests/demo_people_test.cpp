@@ -9,6 +9,7 @@
 
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
+#include "tools/demo_scene.h"
 #include "map/drawers/person_drawer.h"
 #include "map/model/hex_geometry.h"
 #include "map/tests/demo_folder_support.h"
@@ -38,6 +39,7 @@ class DemoPeople : public testing::MapViewTest {
     graphics::load_misc_sets();
   }
   void TearDown() override {
+    demo::ReleaseObjectPalettes();
     simulation::reset_object_table();
     simulation::reset_world_links();
     testing::CloseDemoMap();

@@ -6,6 +6,7 @@
 
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/layers.h"
+#include "tools/demo_scene.h"
 #include "map/drawers/object_drawing.h"
 #include "map/drawers/vehicle_drawer.h"
 #include "map/tests/demo_folder_support.h"
@@ -142,6 +143,7 @@ class DemoVehicles : public testing::MapViewTest {
   }
   void TearDown() override {
     ReleaseAllObjectPictures();
+    demo::ReleaseObjectPalettes();
     simulation::reset_object_table();
     ResetVehicleDrawer();
     testing::CloseDemoMap();
