@@ -226,6 +226,48 @@ TEST_F(FogShapes, FogMaskAroundAnUnseenHex) {
   EXPECT_THROW(BuildFogMask(TRect{0, 0, 0, 10}, mask), foundation::EAssertionFailed);
 }
 
+// Ground the viewing side sees everywhere has a fog mask of visible pixels only,
+// whatever the rectangle's shape: the node rows of a screen row climb half a row
+// a column, so a wide rectangle's lower right corner lies in rows far below its
+// lower left one (the ground drawer asks for quarters of the view, 640 x 360 on a
+// 1280 x 720 view). Raised ground lifts the nodes of lower rows into the
+// rectangle too.
+TEST_F(FogShapes, FogMaskOfSeenGroundIsVisibleEverywhere) {
+  CreateMap(60, 60);
+  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 1; });
+  struct Case {
+    int32_t height;  // of every node
+    TRect rect;
+  };
+  const Case kCases[] = {
+      {0, {100, 100, 156, 148}},    // one sector
+      {0, {150, 60, 790, 420}},     // the snapshot's upper left quarter
+      {0, {100, 300, 1300, 340}},   // a wide strip
+      {0, {700, 0, 740, 900}},      // a tall strip
+      {0, {0, 0, 1660, 1060}},      // nearly the whole map
+      {90, {150, 60, 790, 420}},    // a plateau
+      {90, {100, 300, 1300, 340}},
+  };
+  std::vector<uint8_t> mask;
+  for (const Case& k : kCases) {
+    ForAllNodes([&](int32_t c, int32_t r) { Node(c, r).height = static_cast<uint8_t>(k.height); });
+    BuildFogShapes();
+    BuildFogMask(k.rect, mask);
+    const int32_t width = k.rect.Right - k.rect.Left, height = k.rect.Bottom - k.rect.Top;
+    int32_t unseen = 0, first_x = 0, first_y = 0;
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        if (mask[static_cast<size_t>(y * width + x)] == 0 || unseen++ > 0) continue;
+        first_x = k.rect.Left + x;
+        first_y = k.rect.Top + y;
+      }
+    }
+    EXPECT_EQ(unseen, 0) << "height " << k.height << ", rectangle " << k.rect.Left << "," << k.rect.Top << ","
+                         << k.rect.Right << "," << k.rect.Bottom << ": first not visible at " << first_x << ","
+                         << first_y;
+  }
+}
+
 // The demo map's hills and cliff: every node gets a shape, and over the whole map
 // a rectangle the sectors call uniform has a fog mask of that one state, while
 // every mask holds states only.

@@ -257,9 +257,16 @@ void BuildFogMask(const TRect& rect, std::vector<uint8_t>& buffer) {
   if (buffer.size() < area) buffer.resize(area);
   std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(area), uint8_t{2});
   if (CurrentMap == nullptr) return;
+  // The node range's rows are those of its first column. A pixel row runs half a
+  // node row down per node column (a node's y is 12 row - 6 column), so column
+  // k columns to the right takes the rows k div 2 further down, as the grass
+  // does; without that a wide rectangle's lower right stayed never seen.
+  // Node columns lie 14 pixels apart and their regions are 14 wide, so only the
+  // nodes of one column overlap, and they are still written in ascending rows.
   const TNodeRange n = rect2node_range(rect);
-  for (int32_t row = n.first_row; row <= n.last_row; ++row) {
-    for (int32_t column = n.first_column; column <= n.last_column; ++column) {
+  for (int32_t column = n.first_column; column <= n.last_column; ++column) {
+    const int32_t shift = (column - n.first_column) / 2;
+    for (int32_t row = n.first_row + shift; row <= n.last_row + shift; ++row) {
       if (node_in_map(column, row)) DrawNodeFog(buffer.data(), rect, column, row);
     }
   }
