@@ -1,14 +1,18 @@
 // Screen sectors: the grid's size, every hex's home sector and neighbour bits
 // against the sectors' hex lists, the dirty stack, pixel lookups at the grid's
-// edge, fog bits of rectangles and the hex under a pixel.
+// edge, fog bits of rectangles, the hex under a pixel, and the sectors a hex's
+// fog reaches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <set>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "map/model/hex_geometry.h"
 #include "map/tests/map_test_support.h"
+#include "map/view/fog_shapes.h"
 #include "map/view/screen_sectors.h"
 
 namespace map {
@@ -206,6 +210,74 @@ TEST_F(Sectors, HexUnderAPixel) {
   EXPECT_TRUE(tried);
   const TRect b = CurrentMap->pixel_bounds;
   EXPECT_FALSE(SectorHexAt(b.Left - 100, b.Top, c, r));
+}
+
+// A hex's fog reaches past its rectangle: the fog-edge region of a corner mixes
+// the states of its three hexes along curves that do not follow the hex edges,
+// half a node column to each side. Changing one hex's code marks dirty every
+// sector whose fog mask it changes (a sector left out kept stale fog until the
+// next full redraw), and a sector whose fog bits name one state has a mask of
+// that state only (else its ground is copied without the mask).
+TEST_F(Sectors, AHexChangeReachesEverySectorItsFogChanges) {
+  CreateMap(24, 20);
+  // The three states in blocks of a few hexes; the outer ring marked as maps mark
+  // it, so the sectors beyond the map's edge count as mixed.
+  ForAllHexes([](int32_t c, int32_t r) {
+    Hex(c, r).fog_code = static_cast<uint8_t>(1 << ((c / 4 + r / 3) % 3));
+    bool ring = false;
+    for (int32_t d = 0; d < 6; ++d) ring = ring || !hex_in_map(c + HexDirCol[d], r + HexDirRow[d]);
+    Hex(c, r).terrain_kind = ring ? 4 : 1;
+  });
+  BuildFogShapes();
+  BuildSectors();
+  const auto masks_around = [](const TSectorRange& range) {
+    std::vector<std::vector<uint8_t>> masks;
+    for (int32_t sr = range.first_row; sr < range.end_row; ++sr) {
+      for (int32_t sc = range.first_column; sc < range.end_column; ++sc) {
+        BuildFogMask(SectorAt(sc, sr).rect, masks.emplace_back());
+      }
+    }
+    return masks;
+  };
+  int32_t beyond_rectangle = 0;  // sectors reached by a change but not by the hex's rectangle
+  ForAllHexes([&](int32_t c, int32_t r) {
+    TRect near = hex2rect(c, r);
+    inflate_rect(near, 56);
+    const TSectorRange range = RectToSectors(near);
+    const uint8_t old_code = Hex(c, r).fog_code;
+    const std::vector<std::vector<uint8_t>> before = masks_around(range);
+    SetHexFogCode(c, r, static_cast<uint8_t>(0x80 | (old_code == 4 ? 1 : old_code << 1)));
+    std::set<std::pair<int32_t, int32_t>> dirty;
+    TRect popped;
+    while (PopDirtySector(popped)) {
+      int32_t sc = 0, sr = 0;
+      ASSERT_TRUE(PixelToSector(popped.Left, popped.Top, sc, sr));
+      dirty.insert({sc, sr});
+    }
+    const std::vector<std::vector<uint8_t>> after = masks_around(range);
+    size_t i = 0;
+    for (int32_t sr = range.first_row; sr < range.end_row; ++sr) {
+      for (int32_t sc = range.first_column; sc < range.end_column; ++sc, ++i) {
+        if (before[i] == after[i]) continue;
+        EXPECT_TRUE(dirty.count({sc, sr})) << "hex " << c << "," << r << " changes sector " << sc << "," << sr;
+        beyond_rectangle += !rects_overlap(hex2rect(c, r), SectorAt(sc, sr).rect);
+      }
+    }
+    Hex(c, r).fog_code = old_code;
+  });
+  EXPECT_GT(beyond_rectangle, 0);  // the case is there to see
+  std::vector<uint8_t> mask;
+  for (int32_t sr = 0; sr < SectorRows(); ++sr) {
+    for (int32_t sc = 0; sc < SectorColumns(); ++sc) {
+      const TRect& rect = SectorAt(sc, sr).rect;
+      const int32_t bits = RectFogBits(rect);
+      if (bits != 1 && bits != 2 && bits != 4) continue;
+      BuildFogMask(rect, mask);
+      const uint8_t state = bits == 1 ? 0 : bits == 2 ? 1 : 2;
+      const auto area = static_cast<std::ptrdiff_t>(rect_area(rect));
+      EXPECT_EQ(std::count(mask.begin(), mask.begin() + area, state), area) << "sector " << sc << "," << sr;
+    }
+  }
 }
 
 }  // namespace

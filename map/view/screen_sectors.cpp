@@ -46,16 +46,63 @@ void RecomputeFogBits(TScreenSector& s) {
   if (bits != s.fog_bits) s.fog_bits = static_cast<uint8_t>(bits | kChangedBit);
 }
 
-void BuildHexList(TScreenSector& s, int32_t sc, int32_t sr) {
+// The pixels whose fog a hex's state can change: its rectangle and the fog-edge
+// regions of its seven nodes. A corner's region mixes the states of its three
+// hexes along curves that do not follow the hex edges, so it reaches half a node
+// column (7 pixels) beside the hex's left and right corners and a few pixels
+// above and below its top and bottom ones. Nodes without a shape count with the
+// region of a flat corner.
+TRect HexFogFootprint(int32_t column, int32_t row) {
+  static constexpr int32_t kNodeSteps[7][2] = {{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}, {0, 0}};
+  TRect footprint = hex2rect(column, row);
+  const TPoint centre = hex2node(column, row);
+  for (const auto& step : kNodeSteps) {
+    const int32_t nc = centre.x + step[0], nr = centre.y + step[1];
+    if (!node_in_map(nc, nr)) continue;
+    const int32_t shape = Node(nc, nr).fog_shape;
+    TRect region = shape >= 0 && shape < FogShapeCount() ? FogShapeRect(shape) : TRect{-7, -6, 7, 6};
+    const TPoint at = node2pixel(nc, nr);
+    offset_rect(region, at.x, at.y);
+    rect_union(footprint, region, footprint);
+  }
+  return footprint;
+}
+
+// The footprints of the map's hexes while the sectors are built, row by row from
+// each row's first column.
+struct TFootprints {
+  std::vector<std::vector<TRect>> rows;
+  const TRect& At(int32_t column, int32_t row) const {
+    return rows[static_cast<size_t>(row - CurrentMap->first_row)]
+               [static_cast<size_t>(column - CurrentMap->first_column[static_cast<size_t>(row)])];
+  }
+};
+
+TFootprints AllFootprints() {
+  const TMapGrid& m = *CurrentMap;
+  TFootprints f;
+  for (int32_t row = m.first_row; row <= m.last_row; ++row) {
+    std::vector<TRect>& line = f.rows.emplace_back();
+    for (int32_t column = m.first_column[static_cast<size_t>(row)];
+         column <= m.last_column[static_cast<size_t>(row)]; ++column)
+      line.push_back(HexFogFootprint(column, row));
+  }
+  return f;
+}
+
+// A sector lists every hex whose fog footprint overlaps it, not only those whose
+// rectangle does: its fog bits then hold every state its pixels can show, and a
+// hex's change marks dirty every sector whose fog it changes.
+void BuildHexList(TScreenSector& s, int32_t sc, int32_t sr, const TFootprints& footprints) {
   const TRect& r = s.rect;
   const int32_t first_row = r.Top / 18 - 20;
   const int32_t row_count = (r.Bottom - r.Top) / 18 + 41;
-  const int32_t column_count = (r.Right - r.Left) / 28 + 11;
+  const int32_t column_count = (r.Right - r.Left) / 28 + 12;  // one more for the footprints
   for (int32_t row = first_row; row < first_row + row_count; ++row) {
     const int32_t first_column = (row + 1) / 2 + r.Left / 28 - 10;
     for (int32_t column = first_column; column < first_column + column_count; ++column) {
       if (!hex_in_map(column, row)) continue;
-      if (!rects_overlap(hex2rect(column, row), r)) continue;
+      if (!rects_overlap(footprints.At(column, row), r)) continue;
       QUEL_ASSERT(static_cast<int32_t>(s.hexes.size()) < kMaxSectorHexes, "BuildSectors: too many hexes in a sector",
                   kUnit);
       s.hexes.push_back({static_cast<int16_t>(column), static_cast<int16_t>(row)});
@@ -122,6 +169,7 @@ void BuildSectors() {
               "BuildSectors: bad sector grid size", kUnit);
   grid.sectors.resize(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows));
   grid_exists = true;
+  const TFootprints footprints = AllFootprints();
   for (int32_t sr = 0; sr < grid.rows; ++sr) {
     for (int32_t sc = 0; sc < grid.columns; ++sc) {
       TScreenSector& s = SectorAt(sc, sr);
@@ -129,7 +177,7 @@ void BuildSectors() {
       s.rect.Top = grid.origin_y + kSectorHeight * sr;
       s.rect.Right = s.rect.Left + kSectorWidth;
       s.rect.Bottom = s.rect.Top + kSectorHeight;
-      BuildHexList(s, sc, sr);
+      BuildHexList(s, sc, sr, footprints);
       RecomputeFogBits(s);
     }
   }

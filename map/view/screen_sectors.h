@@ -1,11 +1,14 @@
 // Screen sectors: the map's pixel area cut into sectors of 56 x 48 pixels.
 //
-// Each sector lists the hexes whose pixel rectangles overlap it and keeps the OR
-// of their fog codes, so the ground asks once per rectangle whether it lies in one
-// fog state or needs the per-pixel fog mask of the fog-edge shapes. Every hex
-// names its home sector and, in eight neighbour bits, the adjacent sectors it also
-// overlaps; when its fog code changes those sectors go on a dirty stack that the
-// object layer pops as repaint rectangles each frame.
+// Each sector lists the hexes whose fog reaches it (a hex's pixel rectangle and
+// the fog-edge regions of its seven nodes, which reach a little beyond it) and
+// keeps the OR of their fog codes, so the ground asks once per rectangle whether
+// it lies in one fog state or needs the per-pixel fog mask of the fog-edge shapes.
+// Every hex names its home sector and, in eight neighbour bits, the adjacent
+// sectors its fog also reaches; when its fog code changes those sectors go on a
+// dirty stack that the object layer pops as repaint rectangles each frame. The
+// fog-edge shapes are built first; without them a node counts with the region of
+// a flat corner.
 //
 // The grid starts at the map's pixel bounds (left, top); it is built after a map
 // is loaded or created and freed at the end of a session. Until it exists the
@@ -40,7 +43,7 @@ struct TSectorHex {
 
 struct TScreenSector {
   TRect rect;                      // map pixels
-  std::vector<TSectorHex> hexes;   // the hexes overlapping the sector
+  std::vector<TSectorHex> hexes;   // the hexes whose fog reaches the sector
   uint8_t dirty = 0;               // to be repainted; cleared when popped
   uint8_t edge = 0;                // holds a hex of the map's outer ring
   uint8_t fog_bits = 0;            // OR of the hexes' fog codes, bit 128 = changed
@@ -82,8 +85,8 @@ TSectorRange RectToSectors(const TRect& rect);
 // 2 never seen (code 4); the redraw bit 128 is not part of the state. Another
 // code is an assertion failure. The hex must be on the map (assertion).
 int32_t HexFogState(int32_t column, int32_t row);
-// Stores a hex's fog code without bit 128; with bit 128 the sectors the hex
-// overlaps are marked dirty. The hex must be on the map and the grid must exist.
+// Stores a hex's fog code without bit 128; with bit 128 the sectors the hex's
+// fog reaches are marked dirty. The hex must be on the map and the grid must exist.
 void SetHexFogCode(int32_t column, int32_t row, uint8_t code);
 // Pushes the hex's home sector and the neighbours its bits name (once each while
 // they wait on the stack).
