@@ -295,8 +295,8 @@ void PrefetchRing(int32_t column, int32_t row, int32_t n, bool inside, size_t sl
 
 // Fetches the records of the ring's occupants (their kind, concealment and seen
 // counter are read by the walk).
-void PrefetchOccupants(int32_t column, int32_t row, std::span<const TRingHex> ring, bool inside, size_t slot) {
-  for (const TRingHex& h : ring) {
+void PrefetchOccupants(int32_t column, int32_t row, int32_t n, bool inside, size_t slot) {
+  for (const TRingHex& h : RingHexes(n)) {
     const int32_t c = column + h.dc, r = row + h.dr;
     if (!inside && !OnMap(c, r)) continue;
     const PQMUnit occupant = Hex(c, r).occupant;
@@ -335,16 +335,23 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
   const auto s = static_cast<size_t>(slot);
   // Whether ring n (and every ring inside it) lies wholly on the map: its hexes
   // need no test.
-  bool inside = RingOnMap(column, row, 1);
-  PrefetchRing(column, row, 1, inside, s);
+  // The cells are fetched two rings ahead of the walk, the occupant records (whose
+  // cells arrived meanwhile) one ring ahead.
+  std::array<bool, kSightRings + 3> ring_inside{};  // ring n and every ring inside it on the map
+  ring_inside[0] = true;
+  const auto ring_inside_at = [&](int32_t n) {
+    if (n > kSightRings) return false;
+    return ring_inside[static_cast<size_t>(n)] = ring_inside[static_cast<size_t>(n - 1)] && RingOnMap(column, row, n);
+  };
+  PrefetchRing(column, row, 1, ring_inside_at(1), s);
+  PrefetchRing(column, row, 2, ring_inside_at(2), s);
+  PrefetchOccupants(column, row, 1, ring_inside[1], s);
   for (int32_t n = 1; n <= kSightRings; ++n) {
     bool gained = false;
     const std::span<const TRingHex> ring = RingHexes(n);
-    // The next ring's cells are fetched while this one is walked; this ring's
-    // occupants (fetched a ring ago) now.
-    const bool next_inside = inside && n < kSightRings && RingOnMap(column, row, n + 1);
-    if (n < kSightRings) PrefetchRing(column, row, n + 1, next_inside, s);
-    PrefetchOccupants(column, row, ring, inside, s);
+    const bool inside = ring_inside[static_cast<size_t>(n)];
+    if (n + 2 <= kSightRings) PrefetchRing(column, row, n + 2, ring_inside_at(n + 2), s);
+    if (n + 1 <= kSightRings) PrefetchOccupants(column, row, n + 1, ring_inside[static_cast<size_t>(n + 1)], s);
     for (const TRingHex& h : ring) {
       const int32_t c = column + h.dc, r = row + h.dr;
       if (!inside && !OnMap(c, r)) continue;
@@ -398,7 +405,6 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
       if (detect && delta > 0) DetectSeeArea(viewer, c, r, slot, detection_level, reached);
     }
     if (!gained) break;
-    inside = next_inside;
   }
 }
 
