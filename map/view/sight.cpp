@@ -218,6 +218,28 @@ constexpr int32_t kNodeSteps[7][2] = {{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, 
 void RedrawHexNodesSeen(int32_t column, int32_t row, bool seen) {
   const TMapGrid& g = *CurrentMap;
   const TPoint centre = hex2node(column, row);
+  const int32_t cx = centre.x, cy = centre.y;
+  const auto row_holds = [&](int32_t nr, int32_t from, int32_t to) {
+    return nr >= g.first_node_row && nr <= g.last_node_row && from >= g.first_node_column[static_cast<size_t>(nr)] &&
+           to <= g.last_node_column[static_cast<size_t>(nr)];
+  };
+  // The seven nodes lie in three node rows; when they are all on the grid and all
+  // drawn as they are, only their redraw bits are cleared (the order of clearing
+  // bits does not matter).
+  if (row_holds(cy - 1, cx - 1, cx) && row_holds(cy, cx - 1, cx + 1) && row_holds(cy + 1, cx, cx + 1)) {
+    TNodeCell* const above = NodeRows[cy - 1];
+    TNodeCell* const middle = NodeRows[cy];
+    TNodeCell* const below = NodeRows[cy + 1];
+    TNodeCell* const nodes[7] = {&above[cx - 1], &above[cx],      &middle[cx - 1], &middle[cx],
+                                 &middle[cx + 1], &below[cx],     &below[cx + 1]};
+    bool all_drawn = true;
+    for (const TNodeCell* n : nodes) all_drawn = all_drawn && NodeGrassAsDrawn(*n);
+    if (all_drawn) {
+      for (TNodeCell* n : nodes)
+        if ((n->grass_kind & 1) != 0) n->grass_kind = static_cast<uint8_t>(n->grass_kind & ~1);
+      return;
+    }
+  }
   for (const auto& step : kNodeSteps) {
     const int32_t nc = centre.x + step[0], nr = centre.y + step[1];
     if (nr < g.first_node_row || nr > g.last_node_row || nc < g.first_node_column[static_cast<size_t>(nr)] ||
