@@ -302,6 +302,10 @@ bool RingOnMap(int32_t column, int32_t row, int32_t n) {
   return true;
 }
 
+constexpr int32_t kCellRingsAhead = 3;
+constexpr int32_t kOccupantRingsAhead = 2;
+static_assert(kOccupantRingsAhead < kCellRingsAhead);
+
 // Fetches the cells of ring n ahead of the walk: the line of the cell's start and
 // those of the slot's counter and of the display code.
 void PrefetchRing(int32_t column, int32_t row, int32_t n, bool inside, size_t slot) {
@@ -355,25 +359,29 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
   shadow.fill(-128);
   const bool detect = detection_level > 0 && viewer != nullptr;
   const auto s = static_cast<size_t>(slot);
-  // Whether ring n (and every ring inside it) lies wholly on the map: its hexes
-  // need no test.
-  // The cells are fetched two rings ahead of the walk, the occupant records (whose
-  // cells arrived meanwhile) one ring ahead.
-  std::array<bool, kSightRings + 3> ring_inside{};  // ring n and every ring inside it on the map
+  // The cells are fetched kCellRingsAhead rings ahead of the walk, the occupant
+  // records (whose cells arrived meanwhile) kOccupantRingsAhead rings ahead.
+  // ring_inside[n]: ring n and every ring inside it lie wholly on the map, so
+  // their hexes need no test.
+  std::array<bool, kSightRings + 1> ring_inside{};
   ring_inside[0] = true;
-  const auto ring_inside_at = [&](int32_t n) {
-    if (n > kSightRings) return false;
-    return ring_inside[static_cast<size_t>(n)] = ring_inside[static_cast<size_t>(n - 1)] && RingOnMap(column, row, n);
-  };
-  PrefetchRing(column, row, 1, ring_inside_at(1), s);
-  PrefetchRing(column, row, 2, ring_inside_at(2), s);
-  PrefetchOccupants(column, row, 1, ring_inside[1], s);
+  for (int32_t n = 1; n <= kSightRings && n <= kCellRingsAhead; ++n) {
+    ring_inside[static_cast<size_t>(n)] = ring_inside[static_cast<size_t>(n - 1)] && RingOnMap(column, row, n);
+    PrefetchRing(column, row, n, ring_inside[static_cast<size_t>(n)], s);
+  }
+  for (int32_t n = 1; n <= kSightRings && n <= kOccupantRingsAhead; ++n)
+    PrefetchOccupants(column, row, n, ring_inside[static_cast<size_t>(n)], s);
   for (int32_t n = 1; n <= kSightRings; ++n) {
     bool gained = false;
+    if (const int32_t ahead = n + kCellRingsAhead; ahead <= kSightRings) {
+      ring_inside[static_cast<size_t>(ahead)] =
+          ring_inside[static_cast<size_t>(ahead - 1)] && RingOnMap(column, row, ahead);
+      PrefetchRing(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
+    }
+    if (const int32_t ahead = n + kOccupantRingsAhead; ahead <= kSightRings)
+      PrefetchOccupants(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
     const std::span<const TRingHex> ring = RingHexes(n);
     const bool inside = ring_inside[static_cast<size_t>(n)];
-    if (n + 2 <= kSightRings) PrefetchRing(column, row, n + 2, ring_inside_at(n + 2), s);
-    if (n + 1 <= kSightRings) PrefetchOccupants(column, row, n + 1, ring_inside[static_cast<size_t>(n + 1)], s);
     for (const TRingHex& h : ring) {
       const int32_t c = column + h.dc, r = row + h.dr;
       if (!inside && !OnMap(c, r)) continue;
