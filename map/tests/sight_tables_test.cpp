@@ -1,6 +1,7 @@
 // The distance, ring-sector and ray tables of sight against their stated values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -63,12 +64,33 @@ TEST(SightTables, EveryRingHoldsItsHexesOnceAndSharesTheSectorsInTurn) {
       ASSERT_EQ(h.first, next) << "ring " << n;
       next = h.last + 1;
       if (h.first > h.last) ++empty;
+      ASSERT_EQ(h.first_sector, (h.first + kSightSectors) % kSightSectors);
+      ASSERT_EQ(h.sectors, std::max(0, h.last - h.first + 1));
       covered += h.last - h.first + 1;
     }
     EXPECT_EQ(hexes.size(), static_cast<size_t>(6 * n));
     EXPECT_EQ(covered, kSightSectors) << "ring " << n;
     EXPECT_EQ(empty, n > 20 ? 6 * n - kSightSectors : 0) << "ring " << n;
   }
+}
+
+// The walk divides its slopes by the ring entry's reciprocal: for every distance of
+// the tables and every slope numerator it can meet (whole levels times 1000, and
+// the largest magnitudes the bound allows) the quotient is the truncated one.
+TEST(SightTables, TheReciprocalDividesEverySlopeExactly) {
+  std::set<std::pair<uint16_t, uint32_t>> distances;
+  for (int32_t n = 1; n <= kSightRings; ++n)
+    for (const TRingHex& h : RingHexes(n)) distances.insert({h.distance, h.reciprocal});
+  for (const auto& [distance, reciprocal] : distances) {
+    ASSERT_EQ(reciprocal, DistanceReciprocal(distance));
+    for (int32_t levels = -263; levels <= 263; ++levels)
+      ASSERT_EQ(DivideByDistance(levels * 1000, reciprocal), levels * 1000 / distance) << distance << " " << levels;
+    for (int32_t x : {kMaxSlopeNumerator - 1, -(kMaxSlopeNumerator - 1), kMaxSlopeNumerator - 1 - distance})
+      ASSERT_EQ(DivideByDistance(x, reciprocal), x / distance) << distance << " " << x;
+  }
+  for (uint32_t distance : {5u, 7u, 86u, 1000u, 32767u})
+    for (int32_t x = -(kMaxSlopeNumerator - 1); x < kMaxSlopeNumerator; x += 997)
+      ASSERT_EQ(DivideByDistance(x, DistanceReciprocal(distance)), x / static_cast<int32_t>(distance)) << distance;
 }
 
 TEST(SightTables, RaysNameTheRingHexWhoseSectorsHoldTheSector) {

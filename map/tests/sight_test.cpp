@@ -9,6 +9,7 @@
 
 #include "map/entry_points/sight.h"
 #include "map/tests/sight_test_support.h"
+#include "map/view/ground_redraw.h"
 #include "map/view/sight_tables.h"
 #include "simulation/object_parts.h"
 
@@ -237,6 +238,72 @@ TEST_F(SightTest, RecomputeKeepsTheLastingOffsetAndRebuildsEverythingElse) {
   Hex(20, 20).sight[2] = 0;
   EXPECT_EQ(Snapshot().counters, before.counters);
   EXPECT_EQ(Snapshot().seen, before.seen);
+}
+
+// --- Ground redraw under fog ----------------------------------------------------------------------
+
+// Redrawing a hex's nodes is exactly seven RedrawNodeSeen calls with the hex's
+// answer, over nodes whose grass is drawn as it is, differs in a byte that counts
+// or only in bits that do not, with and without their redraw bit, on seen and
+// unseen hexes, the map's edge included.
+TEST_F(SightTest, AHexsNodesAreRedrawnAsSevenNodeRedrawsWithTheHexsAnswer) {
+  session::ViewingSide = 1;
+  std::mt19937 rng(2024);
+  const TMapGrid& g = *CurrentMap;
+  std::vector<TNodeCell*> nodes;
+  for (int32_t nr = g.first_node_row; nr <= g.last_node_row; ++nr)
+    for (int32_t nc = g.first_node_column[static_cast<size_t>(nr)]; nc <= g.last_node_column[static_cast<size_t>(nr)]; ++nc)
+      nodes.push_back(&Node(nc, nr));
+  const auto grass = [&] {
+    std::vector<std::array<uint8_t, 6>> out;
+    for (const TNodeCell* n : nodes)
+      out.push_back({n->grass_amount, n->grass_variant, n->grass_kind, n->drawn_grass_amount, n->drawn_grass_variant,
+                     n->drawn_grass_kind});
+    return out;
+  };
+  const auto restore = [&](const std::vector<std::array<uint8_t, 6>>& saved) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      TNodeCell& n = *nodes[i];
+      n.grass_amount = saved[i][0];
+      n.grass_variant = saved[i][1];
+      n.grass_kind = saved[i][2];
+      n.drawn_grass_amount = saved[i][3];
+      n.drawn_grass_variant = saved[i][4];
+      n.drawn_grass_kind = saved[i][5];
+    }
+  };
+  int32_t redrawn = 0;
+  for (int32_t round = 0; round < 3; ++round) {
+    for (TNodeCell* n : nodes) {
+      n->drawn_grass_amount = static_cast<uint8_t>(rng() % 4);
+      n->drawn_grass_variant = static_cast<uint8_t>(rng());
+      n->drawn_grass_kind = static_cast<uint8_t>(rng() % 8);
+      n->grass_amount = n->drawn_grass_amount;
+      n->grass_variant = n->drawn_grass_variant;
+      n->grass_kind = static_cast<uint8_t>((n->drawn_grass_kind & ~1) | (rng() % 2));
+      switch (rng() % (round == 0 ? 40 : 8)) {
+        case 0: n->grass_amount = static_cast<uint8_t>(n->grass_amount + 1); break;
+        case 1: n->grass_variant = static_cast<uint8_t>(n->grass_variant ^ 0x40); break;
+        case 2: n->grass_variant = static_cast<uint8_t>(n->grass_variant ^ 0x15); break;  // bits that do not count
+        case 3: n->grass_kind = static_cast<uint8_t>(n->grass_kind ^ 2); break;
+        default: break;
+      }
+    }
+    ForAllHexes([&](int32_t c, int32_t r) { Hex(c, r).sight[1] = rng() % 3 == 0 ? 0 : 256; });
+    ForAllHexes([&](int32_t c, int32_t r) {
+      const auto before = grass();
+      const TPoint centre = hex2node(c, r);
+      const int32_t seen = Counter(c, r, 1) > 0 ? 1 : 0;
+      for (const auto& step : {std::pair{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}, {0, 0}})
+        RedrawNodeSeen(centre.x + step.first, centre.y + step.second, seen);
+      const auto expected = grass();
+      restore(before);
+      RedrawHexNodesIfChanged(c, r);
+      ASSERT_EQ(grass(), expected) << "round " << round << " hex " << c << "," << r;
+      redrawn += expected != before;
+    });
+  }
+  EXPECT_GT(redrawn, 100);
 }
 
 // --- Seeing sources ------------------------------------------------------------------------------

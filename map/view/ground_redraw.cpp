@@ -12,7 +12,6 @@ namespace map {
 namespace {
 
 constexpr uint8_t kRedrawBit = 1;        // bit 0 of the kind byte
-constexpr uint8_t kVariantClassBits = 0xC0;
 
 bool NodeHexSeen(int32_t node_column, int32_t node_row) {
   if (SeeAll != 0) return true;
@@ -32,10 +31,7 @@ void RedrawNodeSeen(int32_t node_column, int32_t node_row, int32_t seen) {
     return;
   TNodeCell& n = Node(node_column, node_row);
   n.grass_kind &= static_cast<uint8_t>(~kRedrawBit);
-  if (n.grass_amount == n.drawn_grass_amount &&
-      (n.grass_variant & kVariantClassBits) == (n.drawn_grass_variant & kVariantClassBits) &&
-      n.grass_kind == (n.drawn_grass_kind & ~kRedrawBit))
-    return;
+  if (NodeGrassAsDrawn(n)) return;
   if (seen < 0 ? !NodeHexSeen(node_column, node_row) : seen == 0) return;
   n.drawn_grass_amount = n.grass_amount;
   n.drawn_grass_variant = n.grass_variant;

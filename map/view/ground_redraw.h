@@ -4,7 +4,17 @@
 
 #include <cstdint>
 
+#include "map/model/map_grid.h"
+
 namespace map {
+
+// Whether the node's grass bytes are the last drawn ones (the amount byte, the top
+// two bits of the variant byte, the kind byte without its redraw bit): then
+// RedrawNodeSeen only clears the redraw bit.
+inline bool NodeGrassAsDrawn(const TNodeCell& n) {
+  return n.grass_amount == n.drawn_grass_amount && ((n.grass_variant ^ n.drawn_grass_variant) & 0xC0) == 0 &&
+         ((n.grass_kind ^ n.drawn_grass_kind) & 0xFE) == 0;
+}
 
 // Clears the node's redraw bit; when its grass bytes (the amount byte, the top two
 // bits of the variant byte, the kind byte without its redraw bit) differ from the

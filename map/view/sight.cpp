@@ -136,8 +136,6 @@ void DetectSeeArea(PQMUnit viewer, int32_t column, int32_t row, int32_t slot, in
   LogAtHex(kSeeAreaText, column, row);
 }
 
-constexpr size_t kPrefetchAhead = 6;
-
 int8_t Saturated(int32_t slope) { return static_cast<int8_t>(std::clamp(slope, -128, 127)); }
 
 }  // namespace
@@ -212,6 +210,56 @@ bool ObjectCountsHex(const TQMUnit& object, int32_t column, int32_t row) {
 
 namespace {
 
+constexpr int32_t kNodeSteps[7][2] = {{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}, {0, 0}};
+
+// RedrawNodeSeen on the hex's seven nodes with the hex's answer. A node whose grass
+// is drawn as it is (nearly every node) only has its redraw bit cleared, here,
+// without the call.
+void RedrawHexNodesSeen(int32_t column, int32_t row, bool seen) {
+  const TMapGrid& g = *CurrentMap;
+  const TPoint centre = hex2node(column, row);
+  const int32_t cx = centre.x, cy = centre.y;
+  const auto row_holds = [&](int32_t nr, int32_t from, int32_t to) {
+    return nr >= g.first_node_row && nr <= g.last_node_row && from >= g.first_node_column[static_cast<size_t>(nr)] &&
+           to <= g.last_node_column[static_cast<size_t>(nr)];
+  };
+  // The seven nodes lie in three node rows; when they are all on the grid and all
+  // drawn as they are, only their redraw bits are cleared (the order of clearing
+  // bits does not matter).
+  if (row_holds(cy - 1, cx - 1, cx) && row_holds(cy, cx - 1, cx + 1) && row_holds(cy + 1, cx, cx + 1)) {
+    TNodeCell* const above = NodeRows[cy - 1];
+    TNodeCell* const middle = NodeRows[cy];
+    TNodeCell* const below = NodeRows[cy + 1];
+    TNodeCell* const nodes[7] = {&above[cx - 1], &above[cx],      &middle[cx - 1], &middle[cx],
+                                 &middle[cx + 1], &below[cx],     &below[cx + 1]};
+    bool all_drawn = true;
+    for (const TNodeCell* n : nodes) all_drawn = all_drawn && NodeGrassAsDrawn(*n);
+    if (all_drawn) {
+      for (TNodeCell* n : nodes)
+        if ((n->grass_kind & 1) != 0) n->grass_kind = static_cast<uint8_t>(n->grass_kind & ~1);
+      return;
+    }
+  }
+  for (const auto& step : kNodeSteps) {
+    const int32_t nc = centre.x + step[0], nr = centre.y + step[1];
+    if (nr < g.first_node_row || nr > g.last_node_row || nc < g.first_node_column[static_cast<size_t>(nr)] ||
+        nc > g.last_node_column[static_cast<size_t>(nr)])
+      continue;
+    TNodeCell& n = Node(nc, nr);
+    if (NodeGrassAsDrawn(n)) {
+      if ((n.grass_kind & 1) != 0) n.grass_kind = static_cast<uint8_t>(n.grass_kind & ~1);
+    } else {
+      RedrawNodeSeen(nc, nr, seen ? 1 : 0);
+    }
+  }
+}
+
+// Whether the viewing slot sees the hex for its nodes: its counter, or its
+// occupant seen (the fog is on here).
+bool HexSeenForNodes(const THexCell& cell, int32_t counter, size_t slot) {
+  return counter > 0 || (cell.occupant != nullptr && cell.occupant->seen[slot] > 0);
+}
+
 // ApplyHexSight on a hex known to be on the map, its cell given; viewing is
 // whether the slot is the viewing side's with the fog on.
 inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t slot, int32_t delta, bool viewing) {
@@ -226,11 +274,11 @@ inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t 
       SetDisplayCode(column, row, kFogVisible);
       had_mark = cell.fog_object_mark != 0;
       FogHexVisible(column, row);
-      RedrawHexNodesIfChanged(column, row);
+      RedrawHexNodesSeen(column, row, HexSeenForNodes(cell, cell.sight[s], s));
     } else if (counter == 0) {
       SetDisplayCode(column, row, kFogExplored);
       FogHexUnseen(column, row);
-      RedrawHexNodesIfChanged(column, row);
+      RedrawHexNodesSeen(column, row, HexSeenForNodes(cell, cell.sight[s], s));
     }
   }
   if (occupant == nullptr) {
@@ -252,6 +300,37 @@ bool RingOnMap(int32_t column, int32_t row, int32_t n) {
     if (g.first_column[static_cast<size_t>(r)] > column - n || g.last_column[static_cast<size_t>(r)] < column + n)
       return false;
   return true;
+}
+
+constexpr int32_t kCellRingsAhead = 3;
+constexpr int32_t kOccupantRingsAhead = 2;
+static_assert(kOccupantRingsAhead < kCellRingsAhead);
+
+// Fetches the cells of ring n ahead of the walk: the line of the cell's start and
+// those of the slot's counter and of the display code.
+void PrefetchRing(int32_t column, int32_t row, int32_t n, bool inside, size_t slot) {
+  for (const TRingHex& h : RingHexes(n)) {
+    const int32_t c = column + h.dc, r = row + h.dr;
+    if (!inside && !OnMap(c, r)) continue;
+    const THexCell& cell = Hex(c, r);
+    __builtin_prefetch(&cell);
+    __builtin_prefetch(&cell.sight[slot], 1);
+    __builtin_prefetch(&cell.fog_code, 1);
+  }
+}
+
+// Fetches the records of the ring's occupants (their kind, concealment and seen
+// counter are read by the walk).
+void PrefetchOccupants(int32_t column, int32_t row, int32_t n, bool inside, size_t slot) {
+  for (const TRingHex& h : RingHexes(n)) {
+    const int32_t c = column + h.dc, r = row + h.dr;
+    if (!inside && !OnMap(c, r)) continue;
+    const PQMUnit occupant = Hex(c, r).occupant;
+    if (occupant == nullptr) continue;
+    __builtin_prefetch(&occupant->kind);
+    __builtin_prefetch(&occupant->hiding);
+    __builtin_prefetch(&occupant->seen[slot], 1);
+  }
 }
 
 }  // namespace
@@ -280,24 +359,30 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
   shadow.fill(-128);
   const bool detect = detection_level > 0 && viewer != nullptr;
   const auto s = static_cast<size_t>(slot);
-  bool inside = true;  // the rings so far lie wholly on the map: their hexes need no test
+  // The cells are fetched kCellRingsAhead rings ahead of the walk, the occupant
+  // records (whose cells arrived meanwhile) kOccupantRingsAhead rings ahead.
+  // ring_inside[n]: ring n and every ring inside it lie wholly on the map, so
+  // their hexes need no test.
+  std::array<bool, kSightRings + 1> ring_inside{};
+  ring_inside[0] = true;
+  for (int32_t n = 1; n <= kSightRings && n <= kCellRingsAhead; ++n) {
+    ring_inside[static_cast<size_t>(n)] = ring_inside[static_cast<size_t>(n - 1)] && RingOnMap(column, row, n);
+    PrefetchRing(column, row, n, ring_inside[static_cast<size_t>(n)], s);
+  }
+  for (int32_t n = 1; n <= kSightRings && n <= kOccupantRingsAhead; ++n)
+    PrefetchOccupants(column, row, n, ring_inside[static_cast<size_t>(n)], s);
   for (int32_t n = 1; n <= kSightRings; ++n) {
     bool gained = false;
-    inside = inside && RingOnMap(column, row, n);
+    if (const int32_t ahead = n + kCellRingsAhead; ahead <= kSightRings) {
+      ring_inside[static_cast<size_t>(ahead)] =
+          ring_inside[static_cast<size_t>(ahead - 1)] && RingOnMap(column, row, ahead);
+      PrefetchRing(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
+    }
+    if (const int32_t ahead = n + kOccupantRingsAhead; ahead <= kSightRings)
+      PrefetchOccupants(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
     const std::span<const TRingHex> ring = RingHexes(n);
-    for (size_t i = 0; i < ring.size(); ++i) {
-      const TRingHex& h = ring[i];
-      // The cells of a ring lie in as many rows as the ring is wide: fetch ahead,
-      // the cell's start and the line of the slot's counter.
-      if (i + kPrefetchAhead < ring.size()) {
-        const TRingHex& ahead = ring[i + kPrefetchAhead];
-        if (inside || OnMap(column + ahead.dc, row + ahead.dr)) {
-          const THexCell& next = Hex(column + ahead.dc, row + ahead.dr);
-          __builtin_prefetch(&next);
-          __builtin_prefetch(&next.sight[s], 1);
-          __builtin_prefetch(&next.fog_code, 1);
-        }
-      }
+    const bool inside = ring_inside[static_cast<size_t>(n)];
+    for (const TRingHex& h : ring) {
       const int32_t c = column + h.dc, r = row + h.dr;
       if (!inside && !OnMap(c, r)) continue;
       THexCell& cell = Hex(c, r);
@@ -305,7 +390,7 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
       bool reached = true;
       if (!ignore_terrain) {
         const int32_t top = std::max<int32_t>(cell.height_level, cell.height_level2);
-        const int32_t target = (top + 8 - eye) * 1000 / dist;
+        const int32_t target = DivideByDistance((top + 8 - eye) * 1000, h.reciprocal);
         bool blocks = false;
         if (cell.environment_object != nullptr && n > 2) {
           const uint8_t type = cell.environment_object->type;
@@ -313,18 +398,26 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
         }
         if (!blocks && simulation::is_building(cell.occupant))
           blocks = simulation::building_definition(simulation::building_part(cell.occupant)->druh).not_obstacle != 0;
-        const int32_t block = blocks ? 127 : (cell.height_level - eye) * 1000 / dist;
-        int32_t lowest = 127;
-        if (h.first <= h.last) {
-          for (int32_t s = h.first; s <= h.last; ++s) {
-            int8_t& b = shadow[static_cast<size_t>((s + kSightSectors) % kSightSectors)];
-            lowest = std::min<int32_t>(lowest, b);
-            if (b < block) b = Saturated(block);
+        const int8_t block = blocks ? int8_t{127} : Saturated(DivideByDistance((cell.height_level - eye) * 1000, h.reciprocal));
+        int8_t lowest = 127;
+        if (h.sectors != 0) {
+          // The hex's sectors, split where they pass sector 119 to 0. Raising a
+          // sector to the saturated block is the same as raising it to the block.
+          const size_t first = h.first_sector;
+          const size_t upto = std::min<size_t>(first + h.sectors, kSightSectors);
+          for (size_t i = first; i < upto; ++i) {
+            lowest = std::min(lowest, shadow[i]);
+            shadow[i] = std::max(shadow[i], block);
+          }
+          const size_t wrapped = first + h.sectors - upto;
+          for (size_t i = 0; i < wrapped; ++i) {
+            lowest = std::min(lowest, shadow[i]);
+            shadow[i] = std::max(shadow[i], block);
           }
         } else {
           // A hex narrower than a sector lies inside the sector of its centre: it is
           // tested against it but shadows nothing, so far rings have no holes.
-          lowest = shadow[static_cast<size_t>((h.first + kSightSectors) % kSightSectors)];
+          lowest = shadow[h.first_sector];
         }
         reached = target > lowest;
       }
@@ -457,9 +550,7 @@ void RedrawHexNodesIfChanged(int32_t column, int32_t row) {
     seen = seen || cell.sight[static_cast<size_t>(slot)] > 0 ||
            (cell.occupant != nullptr && cell.occupant->seen[static_cast<size_t>(slot)] > 0);
   }
-  static constexpr int32_t kNodeSteps[7][2] = {{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}, {0, 0}};
-  const TPoint centre = hex2node(column, row);
-  for (const auto& step : kNodeSteps) RedrawNodeSeen(centre.x + step[0], centre.y + step[1], seen ? 1 : 0);
+  RedrawHexNodesSeen(column, row, seen);
 }
 
 // --- Module -------------------------------------------------------------------------------

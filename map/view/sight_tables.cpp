@@ -43,6 +43,9 @@ struct TSightTables {
           h.first = static_cast<int8_t>(std::lround(first));
           h.last = static_cast<int8_t>(std::lround(last));
           h.distance = distance[static_cast<size_t>((dr + kReach) * kSide + dc + kReach)];
+          h.first_sector = static_cast<uint8_t>((h.first + kSightSectors) % kSightSectors);
+          h.sectors = static_cast<uint8_t>(h.last >= h.first ? h.last - h.first + 1 : 0);
+          h.reciprocal = DistanceReciprocal(h.distance);
           ring_hexes.push_back(h);
           for (int32_t s = h.first; s <= h.last; ++s)
             rays[static_cast<size_t>(n)][static_cast<size_t>((s + kSightSectors) % kSightSectors)] =

@@ -15,6 +15,11 @@
 // ring entry keeps the hex's offsets and its sectors, so the shadowed ring walk
 // reads one record a hex and never computes an angle or a root.
 //
+// For the walk each entry also keeps its first sector already taken modulo 120,
+// the number of sectors it covers, and a reciprocal of its distance, so that the
+// walk's slopes (a multiple of 1000 at most 263000 in size) are divided by a
+// multiplication; DivideByDistance gives exactly the truncated quotient.
+//
 // Rays: for ring n and sector s the offsets of the ring hex whose sectors hold s
 // (a later hex of the walk overwrites a shared sector).
 //
@@ -36,7 +41,26 @@ struct TRingHex {
   int8_t first = 0;  // first sector (modulo 120)
   int8_t last = 0;   // last sector
   uint16_t distance = 0;  // the distance table's entry for (dc, dr)
+  uint8_t first_sector = 0;  // first modulo 120 (0..119)
+  uint8_t sectors = 0;       // last - first + 1; 0 for a hex narrower than a sector
+  uint32_t reciprocal = 0;   // floor(2^34 / distance) + 1
 };
+
+// The largest numerator DivideByDistance answers exactly: with distances below
+// 2^15, floor(x * reciprocal / 2^34) = floor(x / distance) for |x| < 2^34 / 2^15.
+constexpr int32_t kMaxSlopeNumerator = 1 << 19;
+constexpr int32_t kReciprocalShift = 34;
+
+// x / distance truncated toward zero, for |x| < kMaxSlopeNumerator.
+inline int32_t DivideByDistance(int32_t x, uint32_t reciprocal) {
+  const uint64_t magnitude = static_cast<uint64_t>(x < 0 ? -static_cast<int64_t>(x) : x);
+  const auto q = static_cast<int32_t>((magnitude * reciprocal) >> kReciprocalShift);
+  return x < 0 ? -q : q;
+}
+// The reciprocal of a distance 5..32767 (ring distances are 86 or more).
+constexpr uint32_t DistanceReciprocal(uint32_t distance) {
+  return static_cast<uint32_t>((uint64_t{1} << kReciprocalShift) / distance + 1);
+}
 
 struct TRayOffset {
   int8_t dc = 0;
