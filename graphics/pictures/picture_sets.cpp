@@ -81,8 +81,9 @@ bool ReadWords(MarkerCursor& c, int count, int32_t* out) {
     return true;
   }
   if (c.end - c.pos < 2 * count) return false;
-  foundation::ByteReader words(c.pos, static_cast<size_t>(2 * count), "markers");
-  for (int i = 0; i < count; ++i) out[i] = words.I16();
+  // The words fit (checked above); each is a little-endian 16-bit signed value.
+  for (int i = 0; i < count; ++i)
+    out[i] = static_cast<int16_t>(static_cast<uint16_t>(c.pos[2 * i] | c.pos[2 * i + 1] << 8));
   c.pos += 2 * count;
   return true;
 }

@@ -107,6 +107,8 @@ void AnimLayerDraw() {
   // The rectangles the object layer repainted become change-list entries.
   graphics::cliplist_flush(GetObjLayer());
   if (EffectOptions[kEO_WaterAnimations] != 0) RegisterWaves();
+  // The objects of the per-hex passes' windows, read from the hex cells once.
+  const TViewObjectsOfFrame view_objects;
   DrawObjectEffects();
   WeatherDraw();
   for (TAnimEffect e : kDrawnEffects) RunPass(e, &TAnimEffectPass::draw);

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "simulation/object_table.h"
 
@@ -67,7 +68,8 @@ void AnimLayerAddText(int32_t x, int32_t y, uint16_t colour, std::u16string_view
 // --- Passes of the draw pass (view pixels) --------------------------------------------------
 // Calls f(object) once for every object anchored on a hex of the view window: rows
 // from ViewOrigin.y div 18 - k over h div 18 + extra_rows rows, columns from
-// (r + 1) div 2 + ViewOrigin.x div 28 - j over w div 28 + extra_columns columns.
+// (r + 1) div 2 + ViewOrigin.x div 28 - j over w div 28 + extra_columns columns,
+// row by row and columns ascending.
 template <class F>
 void ForEachViewObject(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns, F&& f);
 void DrawObjectEffects();
@@ -84,16 +86,32 @@ struct THexWindow {
   int32_t first_row = 0, rows = 0, column_shift = 0, columns = 0;
 };
 THexWindow ViewHexWindow(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns);
+bool HexInWindow(const THexWindow& w, int32_t column, int32_t row);
+
+// An object anchored on a hex of a pass window, with that hex.
+struct TViewObject {
+  simulation::PQMUnit object = nullptr;
+  int32_t column = 0, row = 0;
+};
+// The anchored objects of the hexes of window w and perhaps of more hexes, row by
+// row and columns ascending (callers keep those in w). While a draw pass runs it
+// is the pass's one collection over the windows of all its per-hex passes, so the
+// hex cells are read once a frame; otherwise w's hexes are read now.
+const std::vector<TViewObject>& ViewObjectsCovering(const THexWindow& w);
+// The draw pass's collection: made on construction, dropped on destruction.
+class TViewObjectsOfFrame {
+ public:
+  TViewObjectsOfFrame();
+  ~TViewObjectsOfFrame();
+  TViewObjectsOfFrame(const TViewObjectsOfFrame&) = delete;
+  TViewObjectsOfFrame& operator=(const TViewObjectsOfFrame&) = delete;
+};
 
 template <class F>
 void ForEachViewObject(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns, F&& f) {
   const THexWindow w = ViewHexWindow(k, j, extra_rows, extra_columns);
-  for (int32_t r = w.first_row; r <= w.first_row + w.rows; ++r) {
-    const int32_t c0 = (r + 1) / 2 + w.column_shift;
-    for (int32_t c = c0; c <= c0 + w.columns; ++c) {
-      if (simulation::PQMUnit o = AnchoredObject(c, r)) f(o);
-    }
-  }
+  for (const TViewObject& v : ViewObjectsCovering(w))
+    if (HexInWindow(w, v.column, v.row)) f(v.object);
 }
 
 }  // namespace map

@@ -111,20 +111,105 @@ PQMUnit AnchoredObject(int32_t column, int32_t row) {
   return o != nullptr && o->x == column && o->y == row ? o : nullptr;
 }
 
-THexWindow ViewHexWindow(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns) {
+namespace {
+
+// The window, or false when its origin lies beyond the 16-bit hex arithmetic.
+bool HexWindowOf(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns, THexWindow& w) {
   const foundation::TMapViewRecord& v = foundation::MapView;
-  THexWindow w;
-  // The hex arithmetic is 16-bit: an origin beyond it stops the pass.
-  w.first_row = foundation::RangeChecked(v.y / 18 - k, -32768, 32767);
-  w.column_shift = foundation::RangeChecked(v.x / 28 - j, -32768, 32767);
+  const int64_t first_row = static_cast<int64_t>(v.y / 18) - k, column_shift = static_cast<int64_t>(v.x / 28) - j;
+  if (first_row < -32768 || first_row > 32767 || column_shift < -32768 || column_shift > 32767) return false;
+  w.first_row = static_cast<int32_t>(first_row);
+  w.column_shift = static_cast<int32_t>(column_shift);
   w.rows = v.scaledHeight / 18 + extra_rows;
   w.columns = v.scaledWidth / 28 + extra_columns;
+  return true;
+}
+
+// The first column of row r in a window.
+int32_t WindowRowStart(const THexWindow& w, int32_t r) { return (r + 1) / 2 + w.column_shift; }
+
+// Appends the anchored objects of w's map hexes, row by row. The map's row and
+// column ranges are the hex_in_map test, taken once per row.
+void CollectAnchored(const THexWindow& w, std::vector<TViewObject>& out) {
+  out.clear();
+  if (CurrentMap == nullptr) return;
+  const TMapGrid& g = *CurrentMap;
+  const int32_t first = std::max<int32_t>(w.first_row, g.first_row);
+  const int32_t last = std::min<int32_t>(w.first_row + w.rows, g.last_row);
+  for (int32_t r = first; r <= last; ++r) {
+    const int32_t c0 = WindowRowStart(w, r);
+    const int32_t from = std::max<int32_t>(c0, g.first_column[static_cast<size_t>(r)]);
+    const int32_t to = std::min<int32_t>(c0 + w.columns, g.last_column[static_cast<size_t>(r)]);
+    const THexCell* row = HexRows[r];
+    for (int32_t c = from; c <= to; ++c) {
+      const PQMUnit o = row[c].occupant;
+      if (o != nullptr && o->x == c && o->y == r) out.push_back(TViewObject{o, c, r});
+    }
+  }
+}
+
+// The per-hex passes of the draw pass and their windows (k, j, extra rows, extra columns).
+constexpr int32_t kEffectsWindow[4] = {10, 10, 15, 15};
+constexpr int32_t kOverlaysWindow[4] = {2, 5, 13, 9};
+
+struct TFrameCollection {
+  bool active = false;
+  THexWindow window;  // rows first_row .. + rows, columns shift .. shift + columns
+  std::vector<TViewObject> objects;
+};
+TFrameCollection frame_objects;
+std::vector<TViewObject> scratch_objects;
+
+bool Covers(const THexWindow& outer, const THexWindow& w) {
+  return w.first_row >= outer.first_row && w.first_row + w.rows <= outer.first_row + outer.rows &&
+         w.column_shift >= outer.column_shift && w.column_shift + w.columns <= outer.column_shift + outer.columns;
+}
+
+}  // namespace
+
+THexWindow ViewHexWindow(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns) {
+  THexWindow w;
+  // The hex arithmetic is 16-bit: an origin beyond it stops the pass.
+  if (!HexWindowOf(k, j, extra_rows, extra_columns, w)) throw foundation::ERangeError();
   return w;
+}
+
+bool HexInWindow(const THexWindow& w, int32_t column, int32_t row) {
+  if (row < w.first_row || row > w.first_row + w.rows) return false;
+  const int32_t c0 = WindowRowStart(w, row);
+  return column >= c0 && column <= c0 + w.columns;
+}
+
+TViewObjectsOfFrame::TViewObjectsOfFrame() {
+  TFrameCollection& f = frame_objects;
+  f.active = false;
+  THexWindow a, b;
+  if (!HexWindowOf(kEffectsWindow[0], kEffectsWindow[1], kEffectsWindow[2], kEffectsWindow[3], a) ||
+      !HexWindowOf(kOverlaysWindow[0], kOverlaysWindow[1], kOverlaysWindow[2], kOverlaysWindow[3], b))
+    return;  // the passes stop on their own windows
+  // One window over both: every hex of either lies in it, as the column start of
+  // every row moves by the same (r + 1) div 2 in both.
+  THexWindow u;
+  u.first_row = std::min(a.first_row, b.first_row);
+  u.rows = std::max(a.first_row + a.rows, b.first_row + b.rows) - u.first_row;
+  u.column_shift = std::min(a.column_shift, b.column_shift);
+  u.columns = std::max(a.column_shift + a.columns, b.column_shift + b.columns) - u.column_shift;
+  f.window = u;
+  CollectAnchored(u, f.objects);
+  f.active = true;
+}
+
+TViewObjectsOfFrame::~TViewObjectsOfFrame() { frame_objects.active = false; }
+
+const std::vector<TViewObject>& ViewObjectsCovering(const THexWindow& w) {
+  if (frame_objects.active && Covers(frame_objects.window, w)) return frame_objects.objects;
+  CollectAnchored(w, scratch_objects);
+  return scratch_objects;
 }
 
 void DrawObjectEffects() {
   if (CurrentMap == nullptr) return;
-  ForEachViewObject(10, 10, 15, 15, [](PQMUnit o) {
+  ForEachViewObject(kEffectsWindow[0], kEffectsWindow[1], kEffectsWindow[2], kEffectsWindow[3], [](PQMUnit o) {
     DrawDetectorLogo(o);
     if (simulation::is_vehicle(o)) DrawVehicleFire(o);
     if (simulation::is_building(o)) DrawBuildingAnimItems(o);
@@ -139,7 +224,7 @@ void DrawOverlays() {
   DrawTalkingFace();
   DrawSubtitles();
   if (CurrentMap != nullptr) {
-    ForEachViewObject(2, 5, 13, 9, [](PQMUnit o) {
+    ForEachViewObject(kOverlaysWindow[0], kOverlaysWindow[1], kOverlaysWindow[2], kOverlaysWindow[3], [](PQMUnit o) {
       if (simulation::is_person(o)) DrawPersonOverlay(o);
       if (simulation::is_vehicle(o)) DrawVehicleOverlay(o);
       if (simulation::is_building(o)) DrawBuildingOverlay(o);

@@ -15,12 +15,9 @@ int32_t logged_count = 0;
 
 }  // namespace
 
-int32_t DrawIndex(int64_t value, int64_t low, int64_t high, std::string_view what) {
-  if (value < low || value > high) {
-    throw EDrawSkip(std::string(what) + " " + std::to_string(value) + " outside " + std::to_string(low) + ".." +
-                    std::to_string(high));
-  }
-  return static_cast<int32_t>(value);
+void ThrowDrawIndex(int64_t value, int64_t low, int64_t high, std::string_view what) {
+  throw EDrawSkip(std::string(what) + " " + std::to_string(value) + " outside " + std::to_string(low) + ".." +
+                  std::to_string(high));
 }
 
 bool HasFrame(const graphics::TPicSet* set, int64_t frame) {
@@ -29,7 +26,9 @@ bool HasFrame(const graphics::TPicSet* set, int64_t frame) {
 
 int32_t DrawFrame(const graphics::TPicSet* set, int64_t frame, std::string_view what) {
   if (set == nullptr || !set->loaded) throw EDrawSkip(std::string(what) + ": picture set not loaded");
-  return DrawIndex(frame, 1, set->Count(), std::string(what) + " frame of " + set->set_name);
+  // The text names the set, so it is made only for a frame outside it.
+  if (frame < 1 || frame > set->Count()) ThrowDrawIndex(frame, 1, set->Count(), std::string(what) + " frame of " + set->set_name);
+  return static_cast<int32_t>(frame);
 }
 
 void LogSkippedObject(const void* owner, const std::exception& e) {

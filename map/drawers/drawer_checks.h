@@ -27,8 +27,14 @@ class EDrawSkip : public foundation::EQuelError {
   using foundation::EQuelError::EQuelError;
 };
 
-// The value when it lies in low..high, else EDrawSkip naming what.
-int32_t DrawIndex(int64_t value, int64_t low, int64_t high, std::string_view what);
+// Throws the EDrawSkip of a value outside low..high, naming what.
+[[noreturn]] void ThrowDrawIndex(int64_t value, int64_t low, int64_t high, std::string_view what);
+// The value when it lies in low..high, else EDrawSkip naming what. Inline: every
+// registered picture passes here, and the text is made only when it throws.
+inline int32_t DrawIndex(int64_t value, int64_t low, int64_t high, std::string_view what) {
+  if (value < low || value > high) ThrowDrawIndex(value, low, high, what);
+  return static_cast<int32_t>(value);
+}
 // The frame when the set is loaded and holds it (1..Count), else EDrawSkip.
 int32_t DrawFrame(const graphics::TPicSet* set, int64_t frame, std::string_view what);
 // Whether the set is loaded and holds the frame.

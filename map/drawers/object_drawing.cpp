@@ -104,9 +104,13 @@ void DrawVehicleObject(PQMUnit vehicle, uint8_t palette_mode) { DrawVehicleEntry
 
 void DrawBuildingObject(PQMUnit building, uint8_t palette_mode) {
   auto* b = static_cast<simulation::TQMBuilding*>(building);
-  std::string name = "budova ";
-  if (b->druh >= 1 && b->druh < simulation::def_buildings.types.size())
-    name += simulation::def_buildings.types[b->druh].ident;
+  // The name labels the lists when they are made, so it is spelled out only then.
+  std::string name;
+  if (building->regpic1 == nullptr || building->regpic2 == nullptr) {
+    name = "budova ";
+    if (b->druh >= 1 && b->druh < simulation::def_buildings.types.size())
+      name += simulation::def_buildings.types[b->druh].ident;
+  }
   Protocol(building->regpic1, building->regpic2, building, name, palette_mode, 0, 0, 1, building->force_redraw,
            [&](TRegPic& list) {
              const TPoint p = PixelOf(building->x, building->y);

@@ -626,13 +626,15 @@ void DrawPerson(TQMHuman* p, TRegPic* list) {
   if (box) DrawCarriedBox(*p, def, list, x, y, depth, D * 18 + pose.Q);
 
   const TBodyMarkers m = ReadBodyMarkers(slot.body, frame);
-  const std::string where =
-      (slot.body.Loaded() ? slot.body.set->set_name : std::string()) + " pic:" + foundation::IntToStr(frame - 1);
+  // The picture a missing marker is reported for; the text is made only then.
+  auto where = [&] {
+    return (slot.body.Loaded() ? slot.body.set->set_name : std::string()) + " pic:" + foundation::IntToStr(frame - 1);
+  };
   if (def.head != 0) {
     const int32_t sex = DrawIndex(p->sex, 1, 2, "sex");
     const int32_t number = DrawIndex(p->color_digit, 1, 9, "head number");
     const graphics::TGrSlot& head = graphics::gr.heads[static_cast<size_t>(sex)][static_cast<size_t>(number)];
-    if (m.head.Missing()) Report(p, "kulicka hlavy: " + where);
+    if (m.head.Missing()) Report(p, "kulicka hlavy: " + where());
     const int32_t head_frame = (6 * D + 36) % 36 + 1 + (crawling ? 36 : 0);
     Reg(list, x + m.head.x, y + m.head.y, depth + m.head.height, SetOf(head.set), head_frame, p->head_palette);
   }
@@ -646,9 +648,9 @@ void DrawPerson(TQMHuman* p, TRegPic* list) {
     const int32_t aim = DrawIndex(pose.aim, 0, 35, "aim");
     const int32_t T = pose.T != 0 ? pose.T : AttackRenderType(p->class_, p->aktivniutok);
     const simulation::tdefattack& attack = def.attack[static_cast<size_t>(DrawIndex(p->aktivniutok, 1, 3, "attack"))];
-    if (m.shot.Missing()) Report(p, "kulicka strelby: " + where);
+    if (m.shot.Missing()) Report(p, "kulicka strelby: " + where());
     if (T == 4) {
-      if (m.flash.Missing()) Report(p, "kulicka zaslehu: " + where);
+      if (m.flash.Missing()) Report(p, "kulicka zaslehu: " + where());
       DrawMuzzleSmoke(list, x + m.flash.x, y + m.flash.y, aim, p->attack_a, -(m.flash.height + depth));
     }
     DrawShotFlash(list, x + m.shot.x, y + m.shot.y, attack.anim[3], p->attack_a, aim, attack.anim[2],

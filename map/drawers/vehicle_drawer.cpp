@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
@@ -161,13 +162,13 @@ bool CheckFaze(const TQMVehicle& v) {
 // needs a set of exactly its number of pictures (72 a phase); the engine's mode 1
 // draws whatever the set holds.
 int32_t AnimatedPartFrame(int32_t mode, int32_t period, int32_t clock, int32_t frame_b, int32_t count, bool control,
-                          const std::string& what) {
+                          std::string_view what) {
   const int32_t phase = clock / (period > 0 ? period : 1);
   switch (mode) {
     case 1: return !control || count == 72 ? frame_b : 0;
     case 2: return count == 144 ? frame_b + 72 * Mod(phase, 2) : 0;
     case 3: return count == 216 ? frame_b + 72 * Mod(phase, 3) : 0;
-    default: QUEL_ASSERT(false, what + " - unknown animation mode " + std::to_string(mode), kUnit);
+    default: QUEL_ASSERT(false, std::string(what) + " - unknown animation mode " + std::to_string(mode), kUnit);
   }
   return 0;
 }

@@ -244,6 +244,43 @@ TEST_F(AnimLayer, AnObjectWithoutSelectionHitOrPartnerGetsNoMarks) {
   EXPECT_TRUE(Draw().empty());
 }
 
+// The per-hex passes visit the objects anchored in their windows row by row,
+// columns ascending, whether the draw pass's one collection serves them or they
+// read the hexes themselves; a hex another object only covers is not visited.
+TEST_F(AnimLayer, PassWindowsVisitTheirAnchoredObjectsInRowOrder) {
+  std::vector<PQMUnit> people;
+  for (int32_t r = 0; r < 40; ++r)
+    for (int32_t c = 0; c < 80; ++c)
+      if (hex_in_map(c, r) && (7 * c + 3 * r) % 5 == 0) people.push_back(Person(c, r));
+  Hex(people[0]->x + 1, people[0]->y).occupant = people[0];
+  Hex(people[1]->x, people[1]->y + 1).occupant = people[1];
+  struct Window {
+    int32_t k, j, rows, columns;
+  };
+  // The effects' and the overlays' windows, and one the collection does not cover.
+  const Window windows[] = {{10, 10, 15, 15}, {2, 5, 13, 9}, {4, -2, 30, 40}};
+  for (const TPoint origin : {TPoint{0, 0}, TPoint{300, 200}, TPoint{560, 400}}) {
+    SetView(origin.x, origin.y, 320, 200);
+    for (const Window& w : windows) {
+      std::vector<PQMUnit> expected;
+      for (int32_t r = origin.y / 18 - w.k; r <= origin.y / 18 - w.k + 200 / 18 + w.rows; ++r) {
+        const int32_t c0 = (r + 1) / 2 + origin.x / 28 - w.j;
+        for (int32_t c = c0; c <= c0 + 320 / 28 + w.columns; ++c)
+          if (const PQMUnit o = AnchoredObject(c, r)) expected.push_back(o);
+      }
+      ASSERT_FALSE(expected.empty());
+      std::vector<PQMUnit> alone, collected;
+      ForEachViewObject(w.k, w.j, w.rows, w.columns, [&](PQMUnit o) { alone.push_back(o); });
+      {
+        const TViewObjectsOfFrame frame;
+        ForEachViewObject(w.k, w.j, w.rows, w.columns, [&](PQMUnit o) { collected.push_back(o); });
+      }
+      EXPECT_EQ(alone, expected) << origin.x << "," << origin.y << " k " << w.k;
+      EXPECT_EQ(collected, expected) << origin.x << "," << origin.y << " k " << w.k;
+    }
+  }
+}
+
 TEST_F(AnimLayer, SelectedPeopleGetBarAndFrameMainFirst) {
   auto* a = Person(5, 5, 1000);
   auto* b = Person(8, 5, 1);

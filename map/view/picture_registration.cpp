@@ -54,8 +54,6 @@ TBRplog& RegBackLog() {
 
 }  // namespace
 
-bool IsEmptyRect(const TRect& r) { return r == kEmptyRect || r.Right <= r.Left || r.Bottom <= r.Top; }
-
 TRect UnionRect(const TRect& a, const TRect& b) { return graphics::RectUnion(a, b); }
 
 // --- TRegPicItem --------------------------------------------------------------------------------

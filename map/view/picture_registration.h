@@ -39,7 +39,7 @@ using foundation::TRect;
 
 // The rectangle every union starts from; one equal to it counts as empty.
 inline constexpr TRect kEmptyRect{100000000, 100000000, -100000000, -100000000};
-bool IsEmptyRect(const TRect& r);
+inline bool IsEmptyRect(const TRect& r) { return r == kEmptyRect || r.Right <= r.Left || r.Bottom <= r.Top; }
 TRect UnionRect(const TRect& a, const TRect& b);
 
 // One registered sprite.
