@@ -9,7 +9,7 @@
 #include "foundation/random_streams.h"
 #include "map/model/areas.h"
 #include "map/model/map_grid.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 
 namespace duza {

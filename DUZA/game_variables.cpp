@@ -13,8 +13,8 @@
 #include "media/music_switches.h"
 #include "session/mission_state.h"
 #include "session/session_values.h"
-#include "simulation/object_table.h"
-#include "simulation/world_switches.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/objects/world_switches.h"
 
 namespace duza {
 

@@ -16,9 +16,9 @@
 #include "map/model/visibility_mode.h"
 #include "map/view/sight.h"
 #include "session/view_state.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace {
 

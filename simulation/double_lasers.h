@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "simulation/hex_shape.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/hex_shape.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 

@@ -4,14 +4,14 @@
 #include "foundation/random_streams.h"
 #include "map/entry_points/sight.h"
 #include "map/model/map_grid.h"
-#include "simulation/definitions.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/time_effects.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace simulation {
 

@@ -4,7 +4,7 @@
 #include "session/view_state.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace simulation {
 

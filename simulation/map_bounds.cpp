@@ -6,7 +6,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/mission_state.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace simulation {
 

@@ -9,16 +9,16 @@
 #include "session/mission_state.h"
 #include "session/session_values.h"
 #include "simulation/creation_checks.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/human_attributes.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/unit_attributes.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_tables.h"
 
 namespace simulation {
 

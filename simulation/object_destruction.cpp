@@ -9,11 +9,11 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/session_values.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/dodge_requests.h"
 #include "simulation/double_lasers.h"
 #include "simulation/grid_placement.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/human_attributes.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
@@ -23,9 +23,9 @@
 #include "simulation/task_list.h"
 #include "simulation/time_effects.h"
 #include "simulation/unit_attributes.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/world_services.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_tables.h"
 
 namespace simulation {
 

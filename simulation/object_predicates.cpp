@@ -8,17 +8,17 @@
 #include "map/model/map_grid.h"
 #include "session/mission_state.h"
 #include "session/view_state.h"
-#include "simulation/definitions.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/object_parts.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/step_services.h"
 #include "simulation/task_list.h"
 #include "simulation/upgrades.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/world_services.h"
 #include "simulation/world_step.h"
-#include "simulation/world_switches.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_switches.h"
+#include "simulation/objects/world_tables.h"
 
 namespace simulation {
 

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 

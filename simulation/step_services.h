@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "simulation/object_predicates.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 #include "simulation/task_list.h"
 
 namespace simulation {

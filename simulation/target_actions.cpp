@@ -2,14 +2,14 @@
 
 #include "map/entry_points/fog_objects.h"
 #include "map/model/map_grid.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/map_bounds.h"
-#include "simulation/object_parts.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/world_services.h"
-#include "simulation/world_switches.h"
+#include "simulation/objects/world_switches.h"
 
 namespace simulation {
 

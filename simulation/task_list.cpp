@@ -5,14 +5,14 @@
 
 #include "map/model/map_grid.h"
 #include "session/mission_state.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/dodge_requests.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
-#include "simulation/object_parts.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace simulation {
 

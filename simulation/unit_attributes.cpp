@@ -6,9 +6,9 @@
 #include "foundation/log_channels.h"
 #include "map/entry_points/sight.h"
 #include "session/session_values.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/double_lasers.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/human_attributes.h"
 #include "simulation/object_predicates.h"
 #include "simulation/skill_factors.h"
@@ -16,8 +16,8 @@
 #include "simulation/task_list.h"
 #include "simulation/time_effects.h"
 #include "simulation/upgrades.h"
-#include "simulation/world_links.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/objects/world_tables.h"
 
 namespace simulation {
 

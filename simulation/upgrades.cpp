@@ -1,7 +1,7 @@
 #include "simulation/upgrades.h"
 
-#include "simulation/game_constants.h"
-#include "simulation/world_links.h"
+#include "simulation/definitions/game_constants.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/world_step.h"
 
 namespace simulation {

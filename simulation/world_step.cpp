@@ -7,11 +7,11 @@
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
 #include "session/mission_state.h"
-#include "simulation/definitions.h"
-#include "simulation/game_constants.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_constants.h"
 #include "simulation/task_list.h"
-#include "simulation/world_links.h"
-#include "simulation/world_switches.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/objects/world_switches.h"
 
 namespace simulation {
 

@@ -16,7 +16,7 @@
 #include <array>
 #include <cstdint>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 #include "simulation/double_lasers.h"
 #include "simulation/step_services.h"
 #include "simulation/unit_attributes.h"

@@ -15,7 +15,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/terrain_sections_file.h"
 #include "map/model/water.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "tools/demo_math.h"
 
 namespace demo {

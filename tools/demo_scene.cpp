@@ -31,7 +31,7 @@
 #include "session/mission_state.h"
 #include "session/view_state.h"
 #include "simulation/creation_checks.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"

@@ -13,8 +13,8 @@
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_sets.h"
 #include "platform/host_paths.h"
-#include "simulation/def_vehicles.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 

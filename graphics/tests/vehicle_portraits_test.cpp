@@ -13,10 +13,10 @@
 #include "graphics/layers/palette_registry.h"
 #include "graphics/layers/vehicle_portraits.h"
 #include "platform/host_paths.h"
-#include "simulation/def_vehicles.h"
-#include "simulation/definition_files.h"
-#include "simulation/definitions.h"
-#include "simulation/object_table.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/definition_files.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 using namespace graphics;
 

@@ -27,7 +27,7 @@
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
 #include "session/view_state.h"
-#include "simulation/object_parts.h"
+#include "simulation/objects/object_parts.h"
 
 namespace map {
 

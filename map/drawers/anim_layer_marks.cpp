@@ -20,14 +20,14 @@
 #include "session/mission_state.h"
 #include "session/session_values.h"
 #include "session/view_state.h"
-#include "simulation/def_buildings.h"
-#include "simulation/def_people.h"
-#include "simulation/def_vehicles.h"
-#include "simulation/def_world.h"
-#include "simulation/definitions.h"
-#include "simulation/object_parts.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/def_people.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/def_world.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 

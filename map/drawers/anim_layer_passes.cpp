@@ -24,7 +24,7 @@
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
 #include "session/order_marks.h"
-#include "simulation/object_parts.h"
+#include "simulation/objects/object_parts.h"
 
 namespace map {
 

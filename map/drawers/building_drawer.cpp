@@ -15,7 +15,7 @@
 #include "map/model/visibility_mode.h"
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 

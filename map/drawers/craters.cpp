@@ -10,8 +10,8 @@
 #include "map/model/visual_random.h"
 #include "map/view/object_layer.h"
 #include "map/view/screen_sectors.h"
-#include "simulation/def_buildings.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 

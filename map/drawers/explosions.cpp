@@ -17,9 +17,9 @@
 #include "map/view/screen_sectors.h"
 #include "session/mission_state.h"
 #include "session/view_state.h"
-#include "simulation/def_lookups.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/world_links.h"
+#include "simulation/definitions/def_lookups.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 

@@ -23,8 +23,8 @@
 #include "map/view/map_view.h"
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
-#include "simulation/def_people.h"
-#include "simulation/def_vehicles.h"
+#include "simulation/definitions/def_people.h"
+#include "simulation/definitions/def_vehicles.h"
 
 namespace map {
 

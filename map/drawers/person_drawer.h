@@ -43,7 +43,7 @@
 #include <cstdint>
 #include <string>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 

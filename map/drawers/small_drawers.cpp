@@ -10,7 +10,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 

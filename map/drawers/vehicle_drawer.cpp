@@ -18,8 +18,8 @@
 #include "map/view/map_view.h"
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
-#include "simulation/def_vehicles.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/object_predicates.h"
 
 namespace map {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 

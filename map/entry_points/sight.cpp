@@ -3,7 +3,7 @@
 
 #include "map/view/seeing_sources.h"
 #include "map/view/sight.h"
-#include "simulation/object_parts.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/upgrades.h"
 
 namespace map {

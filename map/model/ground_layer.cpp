@@ -33,7 +33,7 @@
 #include "map/view/fog_shapes.h"
 #include "map/view/screen_sectors.h"
 #include "session/mission_state.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 

@@ -6,9 +6,9 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/sight_tables.h"
-#include "simulation/def_buildings.h"
-#include "simulation/def_rules.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/def_rules.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/step_services.h"
 
 namespace map {

@@ -26,10 +26,10 @@
 #include "map/view/layer_text.h"
 #include "session/order_marks.h"
 #include "session/view_state.h"
-#include "simulation/def_buildings.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/tests/test_objects.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 namespace {

@@ -19,7 +19,7 @@
 #include "map/tests/map_view_test_support.h"
 #include "session/mission_state.h"
 #include "session/view_state.h"
-#include "simulation/def_buildings.h"
+#include "simulation/definitions/def_buildings.h"
 
 namespace map {
 namespace {

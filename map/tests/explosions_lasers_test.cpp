@@ -22,8 +22,8 @@
 #include "map/tests/map_test_support.h"
 #include "session/game_init.h"
 #include "session/view_state.h"
-#include "simulation/def_lookups.h"
-#include "simulation/object_table.h"
+#include "simulation/definitions/def_lookups.h"
+#include "simulation/objects/object_table.h"
 
 namespace map::testing {
 namespace {

@@ -23,7 +23,7 @@
 #include "map/view/colour_tables.h"
 #include "map/view/effect_options.h"
 #include "platform/host_paths.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "test_support/temp_folder.h"
 
 namespace map {

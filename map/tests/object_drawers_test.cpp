@@ -11,10 +11,10 @@
 #include "map/drawers/small_drawers.h"
 #include "map/tests/map_view_test_support.h"
 #include "session/mission_state.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 namespace {

@@ -23,8 +23,8 @@
 #include "map/view/map_view.h"
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
-#include "simulation/definitions.h"
-#include "simulation/object_table.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 namespace {

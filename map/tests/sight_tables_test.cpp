@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "map/view/sight_tables.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 namespace {

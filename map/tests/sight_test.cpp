@@ -11,7 +11,7 @@
 #include "map/tests/sight_test_support.h"
 #include "map/view/ground_redraw.h"
 #include "map/view/sight_tables.h"
-#include "simulation/object_parts.h"
+#include "simulation/objects/object_parts.h"
 
 namespace map::testing {
 namespace {

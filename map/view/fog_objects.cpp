@@ -15,10 +15,10 @@
 #include "map/view/picture_registration.h"
 #include "map/view/sight.h"
 #include "session/view_state.h"
-#include "simulation/def_buildings.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/object_parts.h"
-#include "simulation/world_links.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 

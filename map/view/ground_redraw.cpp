@@ -5,7 +5,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/visibility_mode.h"
 #include "session/view_state.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 

@@ -16,10 +16,10 @@
 #include "map/view/map_view_hooks.h"
 #include "platform/clock.h"
 #include "session/view_state.h"
-#include "simulation/def_rules.h"
-#include "simulation/def_world.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/world_links.h"
+#include "simulation/definitions/def_rules.h"
+#include "simulation/definitions/def_world.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 

@@ -26,7 +26,7 @@
 #include "map/view/screen_sectors.h"
 #include "session/view_state.h"
 #include "simulation/object_destruction.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 

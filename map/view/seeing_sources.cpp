@@ -5,7 +5,7 @@
 #include "foundation/errors.h"
 #include "map/entry_points/sight.h"
 #include "map/view/sight.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/upgrades.h"
 
 namespace map {

@@ -18,13 +18,13 @@
 #include "map/view/sight_tables.h"
 #include "session/mission_state.h"
 #include "session/view_state.h"
-#include "simulation/def_buildings.h"
-#include "simulation/def_rules.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/def_rules.h"
 #include "simulation/grid_placement.h"
-#include "simulation/object_parts.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 

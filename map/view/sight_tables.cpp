@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "map/model/hex_geometry.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 

@@ -7,10 +7,10 @@
 
 #include "map/model/map_grid.h"
 #include "session/session_values.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/hex_debug_values.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/movement_cost_tables.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/movement_cost_tables.h"
 
 using namespace simulation;
 

@@ -3,7 +3,7 @@
 #include "simulation/object_predicates.h"
 
 #include "foundation/errors.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "rules_fixture.h"
 
 using namespace simulation;

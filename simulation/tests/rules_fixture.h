@@ -17,12 +17,12 @@
 #include "session/game_init.h"
 #include "session/mission_state.h"
 #include "session/view_state.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/task_list.h"
 #include "simulation/upgrades.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/world_step.h"
-#include "simulation/world_switches.h"
+#include "simulation/objects/world_switches.h"
 #include "test_objects.h"
 
 namespace rules_test {

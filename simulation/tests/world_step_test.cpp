@@ -10,10 +10,10 @@
 
 #include "foundation/game_tables.h"
 #include "session/mission_state.h"
-#include "simulation/definitions.h"
-#include "simulation/game_constants.h"
-#include "simulation/world_links.h"
-#include "simulation/world_switches.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_constants.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/objects/world_switches.h"
 
 using namespace simulation;
 
