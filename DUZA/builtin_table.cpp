@@ -9,7 +9,7 @@
 #include "DUZA/script_threads.h"
 #include "foundation/errors.h"
 #include "foundation/language_setup.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 
 namespace duza {
 

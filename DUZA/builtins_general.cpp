@@ -9,7 +9,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/random_streams.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 
 namespace duza {
 

@@ -11,8 +11,8 @@
 #include "foundation/pascal.h"
 #include "foundation/random_streams.h"
 #include "media/music_switches.h"
-#include "session/mission_state.h"
-#include "session/session_values.h"
+#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_switches.h"
 

@@ -15,7 +15,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/visibility_mode.h"
 #include "map/view/sight.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
 #include "simulation/objects/object_table.h"

@@ -18,7 +18,7 @@
 #include "media/font_file_opener.h"
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "session/window_links.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_tables.h"

@@ -2,7 +2,7 @@
 
 #include "graphics/opengl/window_hooks.h"
 #include "session/archive_prompt.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "session/order_input.h"
 
 namespace session {

@@ -7,7 +7,7 @@
 #include "foundation/pascal.h"
 #include "map/model/map_grid.h"
 #include "map/model/visibility_mode.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_predicates.h"
 #include "simulation/definitions/definitions.h"

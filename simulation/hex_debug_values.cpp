@@ -1,7 +1,7 @@
 #include "simulation/hex_debug_values.h"
 
 #include "map/model/map_grid.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/objects/world_links.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/errors.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
 #include "simulation/objects/hex_geometry.h"

@@ -6,7 +6,7 @@
 
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/def_rules.h"
 #include "simulation/definitions/def_world.h"
 #include "simulation/objects/hex_geometry.h"

@@ -8,7 +8,7 @@
 #include "map/entry_points/sight.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/dodge_requests.h"
 #include "simulation/double_lasers.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "map/model/map_grid.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/dodge_requests.h"
 #include "simulation/objects/hex_geometry.h"

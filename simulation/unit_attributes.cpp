@@ -5,7 +5,7 @@
 #include "foundation/engine_start.h"
 #include "foundation/log_channels.h"
 #include "map/entry_points/sight.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/double_lasers.h"
 #include "simulation/objects/hex_geometry.h"

@@ -6,7 +6,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/task_list.h"

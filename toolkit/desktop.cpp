@@ -6,7 +6,7 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "graphics/opengl/game_window.h"
-#include "session/game_pause.h"
+#include "session/local/game_pause.h"
 #include "toolkit/event_routing.h"
 #include "toolkit/interface_templates.h"
 #include "toolkit/message_loop.h"

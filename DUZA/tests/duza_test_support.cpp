@@ -7,8 +7,8 @@
 #include "DUZA/script_threads.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
-#include "session/mission_state.h"
-#include "session/session_values.h"
+#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace duza::test {
 

@@ -11,7 +11,7 @@
 #include "DUZA/script_threads.h"
 #include "DUZA/tests/duza_test_support.h"
 #include "foundation/random_streams.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace duza::test {
 namespace {

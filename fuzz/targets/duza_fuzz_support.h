@@ -22,7 +22,7 @@
 #include "DUZA/script_threads.h"
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace fuzz_duza {
 

@@ -15,7 +15,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
-#include "session/order_marks.h"
+#include "session/local/order_marks.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/objects/hex_shape.h"
 #include "simulation/objects/object_parts.h"

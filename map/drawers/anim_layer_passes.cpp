@@ -22,8 +22,8 @@
 #include "map/view/map_view.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
-#include "session/mission_state.h"
-#include "session/order_marks.h"
+#include "session/synchronised/mission_state.h"
+#include "session/local/order_marks.h"
 #include "simulation/objects/object_parts.h"
 
 namespace map {

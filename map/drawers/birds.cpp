@@ -14,7 +14,7 @@
 #include "map/model/visual_random.h"
 #include "map/view/effect_options.h"
 #include "map/view/screen_sectors.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace map {
 

@@ -12,7 +12,7 @@
 #include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/world_links.h"
 

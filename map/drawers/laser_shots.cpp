@@ -13,7 +13,7 @@
 #include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "simulation/objects/hex_geometry.h"
 
 namespace map {

@@ -22,7 +22,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/picture_registration.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "simulation/definitions/def_people.h"
 #include "simulation/definitions/def_vehicles.h"
 

@@ -17,7 +17,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/picture_registration.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "simulation/definitions/def_vehicles.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/object_predicates.h"

@@ -5,7 +5,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/fog_objects.h"
 #include "map/view/sight.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 
 namespace map {
 

@@ -32,7 +32,7 @@
 #include "map/view/effect_options.h"
 #include "map/view/fog_shapes.h"
 #include "map/view/screen_sectors.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 
 namespace map {

@@ -7,7 +7,7 @@
 #include "map/model/editor_map_settings.h"
 #include "map/model/map_grid.h"
 #include "map/model/visibility_mode.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 
 namespace map {
 

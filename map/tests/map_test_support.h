@@ -21,7 +21,7 @@
 #include "map/model/water.h"
 #include "map/view/fog_shapes.h"
 #include "map/view/screen_sectors.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace map::testing {
 

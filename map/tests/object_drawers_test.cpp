@@ -10,7 +10,7 @@
 #include "map/drawers/person_drawer.h"
 #include "map/drawers/small_drawers.h"
 #include "map/tests/map_view_test_support.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"

@@ -22,7 +22,7 @@
 #include "map/tests/registered_pictures.h"
 #include "map/view/map_view.h"
 #include "map/view/picture_registration.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
 

@@ -13,8 +13,8 @@
 #include "map/view/fog_objects.h"
 #include "map/view/seeing_sources.h"
 #include "map/view/sight.h"
-#include "session/mission_state.h"
-#include "session/view_state.h"
+#include "session/synchronised/mission_state.h"
+#include "session/local/view_state.h"
 #include "simulation/tests/world_fixture.h"
 
 namespace map::testing {

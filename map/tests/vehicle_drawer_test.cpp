@@ -17,7 +17,7 @@
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_tables.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace map {
 namespace {

@@ -14,7 +14,7 @@
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
 #include "map/view/sight.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"

@@ -4,7 +4,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/model/visibility_mode.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 #include "simulation/objects/hex_geometry.h"
 
 namespace map {

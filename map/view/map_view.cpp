@@ -32,7 +32,7 @@
 #include "map/view/picture_registration.h"
 #include "map/view/sight.h"
 #include "platform/clock.h"
-#include "session/game_pause.h"
+#include "session/local/game_pause.h"
 
 namespace map {
 

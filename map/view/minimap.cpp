@@ -15,7 +15,7 @@
 #include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
 #include "platform/clock.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 #include "simulation/definitions/def_rules.h"
 #include "simulation/definitions/def_world.h"
 #include "simulation/objects/hex_geometry.h"

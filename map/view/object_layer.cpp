@@ -24,7 +24,7 @@
 #include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
 #include "map/view/screen_sectors.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_links.h"
 

@@ -15,7 +15,7 @@
 #include "map/model/water.h"
 #include "map/view/effect_options.h"
 #include "map/view/layer_text.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace map {
 

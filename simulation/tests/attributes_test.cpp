@@ -6,7 +6,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/human_attributes.h"

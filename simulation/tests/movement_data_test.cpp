@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "map/model/map_grid.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/hex_debug_values.h"
 #include "simulation/objects/hex_geometry.h"

@@ -12,7 +12,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/creation_checks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"

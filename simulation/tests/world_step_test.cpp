@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/game_tables.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/objects/world_links.h"

@@ -1,4 +1,4 @@
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 
 namespace session {
 

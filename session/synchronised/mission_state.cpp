@@ -1,4 +1,4 @@
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 #include "foundation/game_tables.h"
 

@@ -1,4 +1,4 @@
-#include "session/game_pause.h"
+#include "session/local/game_pause.h"
 
 namespace session {
 

@@ -1,4 +1,4 @@
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 
 namespace session {
 

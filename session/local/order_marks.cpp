@@ -1,4 +1,4 @@
-#include "session/order_marks.h"
+#include "session/local/order_marks.h"
 
 namespace session {
 
