@@ -6,7 +6,6 @@
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_predicates.h"
@@ -193,7 +192,7 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
                                                                   [static_cast<size_t>(r.head.side & 0xFF) % kSideCount] == 1);
       if (fixed || movable_refuses) return refuse_site(r, "Cannot build on another unit");
     }
-    if (!keep_shape && map::SeeAll == 0 && check_fog &&
+    if (!keep_shape && check_fog &&
         (cell.explored & (1u << (foundation::PlayerSide % 8))) == 0) {
       return refuse_site(r, "Cannot build on uknown");
     }

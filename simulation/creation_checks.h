@@ -25,7 +25,8 @@ bool can_create_crates(const tcratecreate& request);
 bool can_create_vehicle(tvehiclecreate& request);
 // With keep_shape the turned footprint stays in the request for create_building.
 // error_code is 444 when the factory's extension slot is taken. check_fog refuses
-// hexes the viewing side has not explored.
+// hexes the local player has not explored: the order input passes it while the
+// fog is on, so the fog switch never reaches the world.
 bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& error_code, bool check_fog);
 bool can_create_enviroment(tenvcreate& request);
 

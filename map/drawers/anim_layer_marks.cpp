@@ -14,7 +14,7 @@
 #include "map/drawers/anim_layer_hooks.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/map_view.h"
 #include "map/view/object_layer.h"
 #include "session/synchronised/mission_state.h"

@@ -18,7 +18,7 @@
 #include "map/model/areas.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/map_view.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"

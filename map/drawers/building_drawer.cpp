@@ -12,7 +12,7 @@
 #include "map/drawers/drawer_checks.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/picture_registration.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"

@@ -6,7 +6,7 @@
 #include "foundation/game_tables.h"
 #include "graphics/layers/graphics_sets.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/model/visual_random.h"
 #include "map/view/object_layer.h"
 #include "map/view/screen_sectors.h"

@@ -12,7 +12,7 @@
 #include "map/drawers/anim_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/model/visual_random.h"
 #include "map/view/screen_sectors.h"
 #include "session/synchronised/mission_state.h"

@@ -17,7 +17,7 @@
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/drawer_checks.h"
 #include "map/drawers/vehicle_drawer.h"
-#include "map/model/ground_layer.h"
+#include "map/view/ground_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"

@@ -4,7 +4,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/fog_objects.h"
-#include "map/view/sight.h"
+#include "map/model/sight.h"
 #include "session/local/view_state.h"
 
 namespace map {

@@ -1,8 +1,8 @@
-// The world's sight entry points over the visibility code (map/view/sight.h).
+// The world's sight entry points over the visibility code (map/model/sight.h).
 #include "map/entry_points/sight.h"
 
-#include "map/view/seeing_sources.h"
-#include "map/view/sight.h"
+#include "map/model/seeing_sources.h"
+#include "map/model/sight.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/upgrades.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/game_tables.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "session/local/view_state.h"
 
 namespace map {

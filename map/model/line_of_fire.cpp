@@ -5,7 +5,7 @@
 #include "foundation/random_streams.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/view/sight_tables.h"
+#include "map/model/sight_tables.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_rules.h"
 #include "simulation/objects/hex_geometry.h"

@@ -6,7 +6,7 @@
 #include "foundation/random_streams.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/hex_geometry.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 
 namespace map {
 

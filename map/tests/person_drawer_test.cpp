@@ -15,7 +15,7 @@
 #include "map/drawers/drawer_checks.h"
 #include "map/drawers/object_drawing.h"
 #include "map/drawers/person_drawer.h"
-#include "map/model/ground_layer.h"
+#include "map/view/ground_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/tests/map_view_test_support.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graphics/layers/layers.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/tests/golden_checksum.h"
 #include "map/tests/map_view_test_support.h"
 #include "map/view/map_view.h"

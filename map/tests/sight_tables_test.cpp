@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "map/view/sight_tables.h"
+#include "map/model/sight_tables.h"
 #include "simulation/objects/hex_geometry.h"
 
 namespace map {

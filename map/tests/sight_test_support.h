@@ -9,10 +9,10 @@
 
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/fog_objects.h"
-#include "map/view/seeing_sources.h"
-#include "map/view/sight.h"
+#include "map/model/seeing_sources.h"
+#include "map/model/sight.h"
 #include "session/synchronised/mission_state.h"
 #include "session/local/view_state.h"
 #include "simulation/tests/world_fixture.h"

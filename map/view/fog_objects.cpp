@@ -13,7 +13,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
-#include "map/view/sight.h"
+#include "map/model/sight.h"
 #include "session/local/view_state.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/objects/hex_geometry.h"

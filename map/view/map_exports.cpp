@@ -8,7 +8,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "map/model/file_io.h"
-#include "map/model/ground_layer.h"
+#include "map/view/ground_layer.h"
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/map_view_hooks.h"

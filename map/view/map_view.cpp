@@ -20,7 +20,7 @@
 #include "map/drawers/effect_passes.h"
 #include "map/drawers/explosions.h"
 #include "map/model/editor_map_settings.h"
-#include "map/model/ground_layer.h"
+#include "map/view/ground_layer.h"
 #include "map/model/map_grid.h"
 #include "map/view/colour_tables.h"
 #include "map/view/effect_options.h"
@@ -30,7 +30,7 @@
 #include "map/view/minimap.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
-#include "map/view/sight.h"
+#include "map/model/sight.h"
 #include "platform/clock.h"
 #include "session/local/game_pause.h"
 

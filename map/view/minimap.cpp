@@ -11,7 +11,7 @@
 #include "graphics/layers/side_palettes.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
 #include "platform/clock.h"

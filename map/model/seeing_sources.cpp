@@ -1,10 +1,10 @@
-#include "map/view/seeing_sources.h"
+#include "map/model/seeing_sources.h"
 
 #include <string>
 
 #include "foundation/errors.h"
 #include "map/entry_points/sight.h"
-#include "map/view/sight.h"
+#include "map/model/sight.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/upgrades.h"
 

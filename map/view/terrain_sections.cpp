@@ -1,4 +1,4 @@
-#include "map/model/terrain_sections.h"
+#include "map/view/terrain_sections.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@
 #include "map/model/file_io.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/terrain_sections_file.h"
-#include "map/model/water.h"
+#include "map/view/water.h"
 
 namespace map {
 

@@ -1,4 +1,4 @@
-#include "map/view/sight_tables.h"
+#include "map/model/sight_tables.h"
 
 #include <array>
 #include <cmath>

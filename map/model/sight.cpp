@@ -1,4 +1,4 @@
-#include "map/view/sight.h"
+#include "map/model/sight.h"
 
 #include <algorithm>
 #include <span>
@@ -9,13 +9,13 @@
 #include "foundation/text/language_texts.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/entry_points/fog_objects.h"
 #include "map/view/fog_objects.h"
 #include "map/view/ground_redraw.h"
 #include "map/view/screen_sectors.h"
-#include "map/view/seeing_sources.h"
-#include "map/view/sight_tables.h"
+#include "map/model/seeing_sources.h"
+#include "map/model/sight_tables.h"
 #include "session/synchronised/mission_state.h"
 #include "session/local/view_state.h"
 #include "simulation/definitions/def_buildings.h"

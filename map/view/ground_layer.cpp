@@ -1,4 +1,4 @@
-#include "map/model/ground_layer.h"
+#include "map/view/ground_layer.h"
 
 #include <algorithm>
 #include <array>
@@ -19,15 +19,15 @@
 #include "graphics/layers/side_palettes.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/bitmap_files.h"
-#include "map/model/anim_ground.h"
+#include "map/view/anim_ground.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/file_io.h"
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/terrain_sections.h"
-#include "map/model/visibility_mode.h"
-#include "map/model/water.h"
+#include "map/view/terrain_sections.h"
+#include "map/view/visibility_mode.h"
+#include "map/view/water.h"
 #include "map/view/colour_tables.h"
 #include "map/view/effect_options.h"
 #include "map/view/fog_shapes.h"

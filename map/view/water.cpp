@@ -1,4 +1,4 @@
-#include "map/model/water.h"
+#include "map/view/water.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,9 +17,9 @@
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
 #include "map/model/file_io.h"
-#include "map/model/ground_layer.h"
+#include "map/view/ground_layer.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/screen_sectors.h"
 
 namespace map {

@@ -1,4 +1,4 @@
-#include "map/model/anim_ground.h"
+#include "map/view/anim_ground.h"
 
 #include <cstdio>
 

@@ -10,7 +10,7 @@
 // entry points of map/entry_points/sight.h for that.
 //
 // The ring walk (ApplySight) goes outward ring by ring from the viewer (at most
-// the rings the tables hold, map/view/sight_tables.h) and keeps, for 120 sectors
+// the rings the tables hold, map/model/sight_tables.h) and keeps, for 120 sectors
 // of three degrees, the steepest obstruction met so far (a slope times 1000,
 // saturated to a signed byte); a hex is reached when its top rises above the
 // lowest obstruction of its sectors. The walk ends after the first ring in which
