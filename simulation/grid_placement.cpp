@@ -414,13 +414,5 @@ const tshape& env_shape(const tenvelement& element) {
   return def_enviroments.types[element.type].shapes[element.variant];
 }
 
-bool shape_within_reach(const tshape& shape, int32_t reach, bool may_be_empty) {
-  if (shape.empty()) return may_be_empty;
-  if (shape.count() > 1000) return false;
-  for (const THexOffset& o : shape.items) {
-    if (hex_distance(0, 0, o.dx, o.dy) > reach) return false;
-  }
-  return true;
-}
 
 }  // namespace simulation

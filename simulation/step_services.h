@@ -90,14 +90,4 @@ void AssignBuildingsToBases();
 void LinkFactoryExtensions(int32_t side);
 void UpdateBasePower(int32_t base);
 
-// Battle flag pictures: the palette and picture lists of flag row n, and their release.
-void priprav_paletu_pro_vlajku(int32_t n);
-void uvolni_paletu_vlajky(int32_t n);
-// The graphics core's flag palettes behind the two above (set at its start-up).
-struct TFlagPaletteHooks {
-  std::function<void(int32_t n)> prepare;
-  std::function<void(int32_t n)> release;
-};
-extern TFlagPaletteHooks FlagPaletteHooks;
-
 }  // namespace simulation

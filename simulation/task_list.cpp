@@ -121,19 +121,6 @@ bool inside_work_allowed(PQMUnit object) {
 
 }  // namespace
 
-TQMTask* NewTask() { return new TQMTask; }
-
-void ClearTasks(PQMUnit object) {
-  if (object == nullptr) return;
-  for (TQMTask* t = object->tasks; t != nullptr;) {
-    TQMTask* next = t->next;
-    delete t;
-    t = next;
-  }
-  object->tasks = nullptr;
-  clear_tree(object);
-}
-
 TQMTask* ReplaceTasks(PQMUnit object, bool plan_flag) {
   const char old_code = object->tasks != nullptr ? object->tasks->code : ' ';
   ClearTasks(object);

@@ -17,7 +17,7 @@
 #include "graphics/layers/vehicle_portraits.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
-#include "simulation/step_services.h"
+#include "simulation/objects/world_links.h"
 
 namespace graphics {
 

@@ -10,6 +10,7 @@
 #include "map/entry_points/sight.h"
 #include "map/tests/sight_test_support.h"
 #include "map/view/ground_redraw.h"
+#include "map/model/hex_geometry.h"
 #include "map/model/sight_tables.h"
 #include "simulation/objects/object_parts.h"
 

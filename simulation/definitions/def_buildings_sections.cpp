@@ -3,7 +3,7 @@
 
 #include "foundation/errors.h"
 #include "simulation/definitions/definition_sections.h"
-#include "simulation/grid_placement.h"
+#include "simulation/objects/hex_shape.h"
 #include "simulation/definitions/definitions.h"
 
 namespace simulation {

@@ -5,7 +5,6 @@
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
-#include "simulation/definitions/definitions.h"
 
 namespace simulation {
 

@@ -8,7 +8,8 @@
 // world units a column is 86 wide, a row 75 high and shifted by 43.
 //
 // The direction tables and the hex-to-node conversion are the map model's
-// (map/model/hex_geometry.h), under the names the world simulation uses.
+// (map/model/hex_geometry.h) under the names the world simulation uses; they are
+// written out here because the world's records lie below the map.
 // Everything here is integer code or exact constants: results that replays and
 // multiplayer depend on come out the same on every machine. Headings in 36 steps
 // compare with tangent thresholds shipped as constants, distances take integer
@@ -19,26 +20,15 @@
 #include <array>
 #include <cstdint>
 
-#include "map/model/hex_geometry.h"
 #include "simulation/objects/object_table.h"
 
 namespace simulation {
 
-// The direction offsets 0..5 of the map's geometry, then 0 for "no direction" (6).
-constexpr std::array<int8_t, 7> DX{static_cast<int8_t>(map::HexDirCol[0]),
-                                   static_cast<int8_t>(map::HexDirCol[1]),
-                                   static_cast<int8_t>(map::HexDirCol[2]),
-                                   static_cast<int8_t>(map::HexDirCol[3]),
-                                   static_cast<int8_t>(map::HexDirCol[4]),
-                                   static_cast<int8_t>(map::HexDirCol[5]),
-                                   0};
-constexpr std::array<int8_t, 7> DY{static_cast<int8_t>(map::HexDirRow[0]),
-                                   static_cast<int8_t>(map::HexDirRow[1]),
-                                   static_cast<int8_t>(map::HexDirRow[2]),
-                                   static_cast<int8_t>(map::HexDirRow[3]),
-                                   static_cast<int8_t>(map::HexDirRow[4]),
-                                   static_cast<int8_t>(map::HexDirRow[5]),
-                                   0};
+// The direction offsets 0..5, the same steps as the map's HexDirCol and
+// HexDirRow (map/model/hex_geometry.cpp holds them equal), then 0 for "no
+// direction" (6).
+constexpr std::array<int8_t, 7> DX{0, 1, 1, 0, -1, -1, 0};
+constexpr std::array<int8_t, 7> DY{-1, 0, 1, 1, 0, -1, 0};
 
 struct THex {
   int32_t x = 0;
@@ -65,10 +55,7 @@ constexpr THex hex_step(int32_t x, int32_t y, int32_t d, int32_t k = 1) { return
 
 // --- Hexes and nodes ---------------------------------------------------------------
 // The centre node of a hex (the map's hex2node).
-inline TNode hex_to_node(int32_t x, int32_t y) {
-  const map::TPoint node = map::hex2node(x, y);
-  return {node.x, node.y};
-}
+constexpr TNode hex_to_node(int32_t x, int32_t y) { return {2 * x - y + 1, x + y + 1}; }
 // Point sm of a hex: the corner in direction 0..5, or the centre (6). Any other
 // point is an assertion failure.
 TNode hex_to_node_with_dir(int32_t x, int32_t y, int32_t sm);

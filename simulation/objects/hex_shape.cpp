@@ -70,4 +70,13 @@ bool in_shape(int32_t key, const tshape& shape) {
   return contains(shape, item);
 }
 
+bool shape_within_reach(const tshape& shape, int32_t reach, bool may_be_empty) {
+  if (shape.empty()) return may_be_empty;
+  if (shape.count() > 1000) return false;
+  for (const THexOffset& o : shape.items) {
+    if (hex_distance(0, 0, o.dx, o.dy) > reach) return false;
+  }
+  return true;
+}
+
 }  // namespace simulation

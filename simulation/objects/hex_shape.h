@@ -48,4 +48,14 @@ constexpr int32_t shape_key(int32_t dx, int32_t dy) {
   return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(dy)) << 16) | static_cast<uint16_t>(dx));
 }
 
+// Building and environment shapes: every item lies within this many steps of
+// the anchor (so within the eleven shape rows -5..5 that the occupancy bits
+// count); entrances one step further. Definitions are checked against it when
+// they load.
+constexpr int32_t kShapeReach = 5;
+constexpr int32_t kEntranceReach = kShapeReach + 1;
+// Whether a shape from the definitions fits the placement rules (count 1..1000,
+// every item within reach steps of the anchor); entrances use kEntranceReach.
+bool shape_within_reach(const tshape& shape, int32_t reach, bool may_be_empty);
+
 }  // namespace simulation

@@ -2,7 +2,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
-#include "simulation/task_list.h"
+#include "simulation/objects/task_nodes.h"
 #include "simulation/objects/world_links.h"
 
 namespace simulation {

@@ -23,6 +23,15 @@ void env_left_map(tenvelement* element) {
 bool fog_is_off() { return MapViewHooks.fog_off && MapViewHooks.fog_off(); }
 int32_t sight_slot_of(int32_t side) { return MapViewHooks.sight_slot ? MapViewHooks.sight_slot(side) : side; }
 
+TFlagPaletteHooks FlagPaletteHooks;
+
+void priprav_paletu_pro_vlajku(int32_t n) {
+  if (FlagPaletteHooks.prepare) FlagPaletteHooks.prepare(n);
+}
+void uvolni_paletu_vlajky(int32_t n) {
+  if (FlagPaletteHooks.release) FlagPaletteHooks.release(n);
+}
+
 void reset_world_links() {
   SessionHooks = {};
   ScriptHooks = {};

@@ -77,6 +77,16 @@ struct TMapViewHooks {
 };
 extern TMapViewHooks MapViewHooks;
 
+// Battle flag pictures: the palette and picture lists of flag row n, and their release.
+void priprav_paletu_pro_vlajku(int32_t n);
+void uvolni_paletu_vlajky(int32_t n);
+// The graphics core's flag palettes behind the two above (set at its start-up).
+struct TFlagPaletteHooks {
+  std::function<void(int32_t n)> prepare;
+  std::function<void(int32_t n)> release;
+};
+extern TFlagPaletteHooks FlagPaletteHooks;
+
 // A multiplayer game runs (foundation's multiplayer flag).
 bool multiplayer_game();
 // The hooks' answers with their defaults for an empty hook.
