@@ -22,6 +22,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/picture_registration.h"
+#include "map/view/visibility_mode.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/def_people.h"
 #include "simulation/definitions/def_vehicles.h"

@@ -115,8 +115,4 @@ void even_rect_inward(TRect& r);
 // The darkened half of a 512-entry palette.
 inline const uint16_t* palette_second_half(const uint16_t* palette) { return palette + 256; }
 
-// True when the whole map is revealed (visibility mode 2) or the side belongs to
-// the viewing side's alliance group.
-bool side_is_friendly(int32_t side);
-
 }  // namespace map

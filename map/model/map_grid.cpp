@@ -6,7 +6,6 @@
 #include "foundation/random_streams.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/hex_geometry.h"
-#include "map/view/visibility_mode.h"
 
 namespace map {
 
@@ -14,7 +13,6 @@ TMapGrid* CurrentMap = nullptr;
 THexCell** HexRows = nullptr;
 TNodeCell** NodeRows = nullptr;
 bool MapSmallVersion = false;
-uint8_t SeeAll = 0;
 TEditorMapSettings EditorMapSettings;
 
 void ResetEditorMapSettings() {
