@@ -38,7 +38,6 @@ struct BarkSuppressed {
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
 bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
-bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
 
 void set_start_values(TQMUnit& unit, const TCreateHead& head);
 
@@ -209,31 +208,21 @@ PQMUnit create_crates(const tcratecreate& r) {
 
 TQMVehicle* create_vehicle(tvehiclecreate& r) {
   if (r.chassis == 0) return nullptr;
-  const int32_t chassis = low_byte(r.chassis) == 15 ? 31 : low_byte(r.chassis);
-  if (!in_table(chassis, def_max_chassis)) return nullptr;
-  const tdefchassis& def = def_vehicles.chassis[static_cast<size_t>(chassis)];
-  if (def.vehicle_type == 1 && (!part_in_table(low_byte(r.engine), def_max_engines) ||
-                                !part_in_table(low_byte(r.control), def_max_controls) ||
-                                !part_in_table(low_byte(r.weapon), def_max_weapons))) {
-    return nullptr;
-  }
+  TVehicleBuild build;
+  if (!vehicle_build(r.chassis, r.engine, r.control, r.weapon, build)) return nullptr;
+  const tdefchassis& def = def_vehicles.chassis[build.chassis];
   BarkSuppressed quiet;
   const PQMUnit record = new_unit_record(r.head, kKindVehicle, r.head.number);
   if (record == nullptr) return nullptr;
   auto& v = *static_cast<TQMVehicle*>(record);
-  v.chassis = static_cast<uint8_t>(chassis);
+  v.chassis = build.chassis;
   v.footprint = def.footprint_size;
   v.movement_type = def.movement_type;
-  v.vehicle_type = def.vehicle_type;
-  switch (v.vehicle_type) {
-    case 2: v.motor = 3; v.control = 3; v.weapon = 59; break;
-    case 3: v.nation = 0; v.motor = 3; v.control = 4; v.weapon = 61; break;
-    default:
-      v.motor = low_byte(r.engine);
-      v.control = low_byte(r.control);
-      v.weapon = low_byte(r.weapon);
-      break;
-  }
+  v.vehicle_type = build.vehicle_type;
+  if (v.vehicle_type == 3) v.nation = 0;
+  v.motor = build.motor;
+  v.control = build.control;
+  v.weapon = build.weapon;
   v.rotate_type = v.weapon >= 1 && v.weapon <= kMaxWeapons ? def_vehicles.weapons[v.weapon].rotate_type : 0;
   v.turn_time = v.movement_type == 4 ? 24 : v.vehicle_type == 2 ? 36 : 16;
   v.maxhealth = 1000;

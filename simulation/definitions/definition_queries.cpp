@@ -8,6 +8,33 @@ namespace simulation {
 
 using foundation::RangeChecked;
 
+bool vehicle_build(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, TVehicleBuild& build) {
+  const auto byte = [](int32_t v) { return static_cast<uint8_t>(v & 0xFF); };
+  const auto in_table = [](int32_t n, int32_t count) { return n >= 1 && n <= count; };
+  const auto part_in_table = [&](int32_t n, int32_t count) { return n == 0 || in_table(n, count); };
+  const uint8_t ch = byte(chassis) == 15 ? 31 : byte(chassis);
+  if (!in_table(ch, def_max_chassis)) return false;
+  const tdefchassis& def = def_vehicles.chassis[ch];
+  if (def.vehicle_type == 1 && (!part_in_table(byte(engine), def_max_engines) ||
+                                !part_in_table(byte(control), def_max_controls) ||
+                                !part_in_table(byte(weapon), def_max_weapons))) {
+    return false;
+  }
+  build = TVehicleBuild{};
+  build.chassis = ch;
+  build.vehicle_type = def.vehicle_type;
+  switch (def.vehicle_type) {
+    case 2: build.motor = 3; build.control = 3; build.weapon = 59; break;
+    case 3: build.motor = 3; build.control = 4; build.weapon = 61; break;
+    default:
+      build.motor = byte(engine);
+      build.control = byte(control);
+      build.weapon = byte(weapon);
+      break;
+  }
+  return true;
+}
+
 bool vehicle_combination_ok(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, int32_t& text) {
   if (chassis == 0 || engine == 0 || control == 0 || weapon == 0) {
     text = 0;

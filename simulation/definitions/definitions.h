@@ -46,6 +46,19 @@ extern std::array<std::array<std::u16string, 201>, 5> vehicle_names;
 // language text that explains the outcome (471 valid, 472..482 the reason, 0 for
 // a missing part). Numbers outside their tables raise ERangeError.
 bool vehicle_combination_ok(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, int32_t& text);
+// The parts of a vehicle of the build as the world makes it. A byte of each
+// number counts; chassis 15 stands for 31; a Behemoth (vehicle type 2) takes
+// engine 3, control 3 and weapon 59, a Mastodont (3) engine 3, control 4 and
+// weapon 61, a Combined vehicle the given parts. False when the chassis, or a
+// part of a Combined vehicle (0 allowed), is outside its table.
+struct TVehicleBuild {
+  uint8_t chassis = 0;
+  uint8_t vehicle_type = 0;  // the chassis' VEHICLE_TYPE
+  uint8_t motor = 0;
+  uint8_t control = 0;
+  uint8_t weapon = 0;
+};
+bool vehicle_build(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, TVehicleBuild& build);
 // The display part of a definition name: after "E(" or the first "(", up to ")".
 std::string definition_display_name(std::string_view name);
 // A vehicle's weapon, a building's turret weapon, -1 for other kinds.
