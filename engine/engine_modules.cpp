@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "DUZA/builtins/builtins_module.h"
 #include "DUZA/script_report.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
@@ -36,7 +37,7 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 20> kModules{{
+const std::array<TEngineModule, 21> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -51,6 +52,7 @@ const std::array<TEngineModule, 20> kModules{{
     {"mission state", session::InitMissionState, session::DoneMissionState, nullptr},
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
+    {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, nullptr},
     {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},
     {"interface toolkit", toolkit::InitToolkitModule, toolkit::DoneToolkitModule, nullptr},
     {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},

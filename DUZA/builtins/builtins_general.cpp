@@ -4,6 +4,7 @@
 
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtin_table.h"
+#include "DUZA/builtins/builtins_module.h"
 #include "DUZA/script_tags.h"
 #include "DUZA/script_threads.h"
 #include "foundation/game_tables.h"

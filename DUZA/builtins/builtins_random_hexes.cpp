@@ -6,6 +6,7 @@
 // is a valid hex, and the steps along hex directions, are the world simulation's
 // map bounds and hex geometry.
 #include "DUZA/builtin_table.h"
+#include "DUZA/builtins/builtins_module.h"
 #include "foundation/random_streams.h"
 #include "map/model/areas.h"
 #include "map/model/map_grid.h"
