@@ -1,5 +1,7 @@
 #include "session/local/game_pause.h"
 
+#include "session/synchronised/session_values.h"
+
 namespace session {
 
 bool pause_flag = false;
@@ -13,5 +15,15 @@ void ResetGamePause() {
   map_scroll_speed_x = 0;
   map_scroll_speed_y = 0;
 }
+
+bool PauseForModalDialog() {
+  const bool saved = pause_flag;
+  pause_flag = !multiplayer_game;
+  map_scroll_speed_x = 0;
+  map_scroll_speed_y = 0;
+  return saved;
+}
+
+void ResumeAfterModalDialog(bool saved_pause) { pause_flag = saved_pause; }
 
 }  // namespace session

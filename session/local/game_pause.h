@@ -19,4 +19,10 @@ extern int32_t map_scroll_speed_y;
 // Both flags clear and the scroll stopped (tests, a new start).
 void ResetGamePause();
 
+// A modal dialog opens: the first flag is set, or cleared in a multiplayer game
+// (which never pauses for one player's dialog), and the scroll stops. Returns the
+// flag as it was, which ResumeAfterModalDialog gives back when the dialog closes.
+bool PauseForModalDialog();
+void ResumeAfterModalDialog(bool saved_pause);
+
 }  // namespace session
