@@ -7,7 +7,6 @@
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
 #include "session/synchronised/mission_state.h"
-#include "session/local/view_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
@@ -568,11 +567,11 @@ bool can_be_invisible(PQMUnit obj) {
 
 bool is_invisible(PQMUnit obj) { return can_be_invisible(obj) && obj->activity == 43; }
 
-bool is_seen_by_player(PQMUnit obj) {
+bool is_seen_by_player(PQMUnit obj, int32_t viewing_side) {
   if (obj == nullptr) return false;
   if (is_invisible(obj)) return obj->side == foundation::PlayerSide;
   if (obj->side == foundation::PlayerSide || fog_is_off()) return true;
-  const int32_t slot = sight_slot_of(session::ViewingSide);
+  const int32_t slot = sight_slot_of(viewing_side);
   return slot >= 0 && slot < kSideCount && obj->seen[static_cast<size_t>(slot)] > 0;
 }
 
