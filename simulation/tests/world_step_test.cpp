@@ -192,7 +192,7 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   MapViewHooks.fog_off = [] { return true; };
   StepWorld();
   EXPECT_EQ(shown, (std::vector<bool>{true}));
-  EXPECT_TRUE(SideStatus[1].arrivals_visible);
+  EXPECT_TRUE(LocalArrivalView.arrivals_visible);
 }
 
 TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
