@@ -2,7 +2,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
-#include "map/entry_points/sight.h"
+#include "simulation/unit_sight.h"
 #include "map/model/map_grid.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/hex_geometry.h"
@@ -178,7 +178,7 @@ void Place_unit(PQMUnit object, bool with_sight) {
   TQMUnit& o = *object;
   if (o.activity == 59) return;
   ++o.grid_count;
-  if (with_sight) map::ApplyUnitSight(object, true);
+  if (with_sight) ApplyUnitSight(object, true);
   if (has_timelapser(object) && o.lapser_x == 0) apply_timelapser(object);
   map::THexCell* cell = grid_cell(o.x, o.y);
   for (int32_t s = 1; s < kSideCount; ++s)
@@ -228,7 +228,7 @@ void RemoveFromGrid(PQMUnit object, bool with_sight) {
             cell->blocked_directions &= static_cast<uint8_t>(~mark_bit(d));
         });
   }
-  if (with_sight) map::ApplyUnitSight(object, false);
+  if (with_sight) ApplyUnitSight(object, false);
 }
 
 void PlaceUnitWithPrevious(PQMUnit object, bool with_sight) {

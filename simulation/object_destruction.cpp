@@ -5,9 +5,10 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
-#include "map/entry_points/sight.h"
+#include "simulation/unit_sight.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/model/seeing_sources.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/dodge_requests.h"
@@ -229,7 +230,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     remove_from_map(obj);
   } else if (person != nullptr) {
     if (TQMVehicle* v = as_vehicle(person->inside)) {
-      if (v->placed) map::ApplyUnitSight(v, false);
+      if (v->placed) ApplyUnitSight(v, false);
       if (v->driver.get() == obj) v->driver = nullptr;
       person->inside = nullptr;
     }
@@ -504,7 +505,7 @@ void remove_from_map(PQMUnit obj) {
   if (!collected.empty()) {
     const uint8_t placed = obj->placed;
     obj->placed = 0;
-    map::RecomputeSight();
+    RecomputeSight();
     obj->placed = placed;
   }
   obj->sight = 0;

@@ -4,7 +4,7 @@
 
 #include "foundation/engine_start.h"
 #include "foundation/log_channels.h"
-#include "map/entry_points/sight.h"
+#include "simulation/unit_sight.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/double_lasers.h"
@@ -425,7 +425,7 @@ void RecomputeAllStats() {
   for (int32_t side = 0; side < kSideCount; ++side) LinkFactoryExtensions(side);
   for (int32_t base = 1; base <= kMaxBases; ++base) UpdateBasePower(base);
   update_inside_flags();
-  map::RecomputeSight();
+  RecomputeSight();
   session::stat_updates_suspended = suspended;
   if (MapViewHooks.RequestViewRedraw) MapViewHooks.RequestViewRedraw();
 }

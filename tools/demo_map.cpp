@@ -16,6 +16,7 @@
 #include "map/model/terrain_sections_file.h"
 #include "map/view/water.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/movement_data.h"
 #include "tools/demo_math.h"
 
 namespace demo {
@@ -359,7 +360,8 @@ void BuildDemoMap() {
   map::FreeCurrentMap();
   map::CreateMap(kDemoMapWidth, kDemoMapHeight);
   SetHexes();
-  map::RecomputeTerrain();  // also the border kinds, which the grass reads
+  map::RecomputeTerrain();
+  simulation::RebuildMovementData();  // also the border kinds, which the grass reads
   SetGrass();
   map::SaveNodeDrawState();
 }

@@ -18,7 +18,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/opengl/surfaces.h"
-#include "map/entry_points/sight.h"
+#include "simulation/unit_sight.h"
 #include "map/view/ground_layer.h"
 #include "map/model/map_grid.h"
 #include "map/view/terrain_sections.h"
@@ -357,7 +357,7 @@ void StartDemoView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t 
   if (!map::SectorsExist()) map::BuildSectors();
 }
 
-void RefreshDemoSight() { map::RecomputeSight(); }
+void RefreshDemoSight() { simulation::RecomputeSight(); }
 
 const std::vector<std::string>& DemoSceneWarnings() { return warnings; }
 

@@ -22,7 +22,7 @@
 #include "map/view/visibility_mode.h"
 #include "map/view/water.h"
 #include "map/view/effect_options.h"
-#include "map/view/map_view.h"
+#include "map/view/view_frame.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
 #include "session/synchronised/mission_state.h"
@@ -68,6 +68,12 @@ constexpr TAnimEffect kTickedEffects[] = {kEffectExplosions,  kEffectProjectiles
 void RunPass(TAnimEffect effect, std::function<void()> TAnimEffectPass::*member) {
   const std::function<void()>& f = AnimLayerEffects[static_cast<size_t>(effect)].*member;
   if (f) f();
+}
+
+// Every active wave animation handed to the layer as a water row.
+void RegisterWaves() {
+  if (WavePaths.empty()) return;
+  for (int32_t slot = 1; slot <= WaveAnimCount; ++slot) AnimLayerAddWaterRow(slot);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"
-#include "map/view/map_view.h"
+#include "map/view/view_frame.h"
 #include "map/view/object_layer.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"

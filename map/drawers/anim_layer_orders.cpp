@@ -14,7 +14,7 @@
 #include "map/drawers/anim_layer_marks.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/view/map_view.h"
+#include "map/view/view_frame.h"
 #include "session/local/order_marks.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/objects/hex_shape.h"

@@ -19,7 +19,6 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"
-#include "map/view/map_view.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
 #include "session/synchronised/mission_state.h"

@@ -20,7 +20,7 @@
 #include "map/view/ground_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/view/map_view.h"
+#include "map/view/view_frame.h"
 #include "map/view/picture_registration.h"
 #include "map/view/visibility_mode.h"
 #include "session/synchronised/mission_state.h"

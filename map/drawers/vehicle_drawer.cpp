@@ -15,7 +15,7 @@
 #include "graphics/pictures/picture_sets.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/view/map_view.h"
+#include "map/view/view_frame.h"
 #include "map/view/picture_registration.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/def_vehicles.h"

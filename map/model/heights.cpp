@@ -9,7 +9,6 @@
 #include "map/model/editor_map_settings.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "simulation/movement_data.h"
 
 namespace map {
 
@@ -369,7 +368,6 @@ void RecomputeTerrain() {
   ComputeSlopeDirections();
   if (foundation::isEditorProgram) ComputeGroundPictures();
   ComputeNodeSlopes();
-  simulation::RebuildMovementData();
 }
 
 void RecomputeTerrainView() {

@@ -72,8 +72,9 @@ void ClearNegativeSurfaceOffsets();
 
 // Smoothing, then RecomputeTerrain's passes (editor map operations).
 void RecomputeTerrainAll();
-// Node heights, hex slopes, slope directions, ground pictures (editor only), node
-// slopes, then the world's movement data.
+// Node heights, hex slopes, slope directions, ground pictures (editor only) and
+// node slopes. The world's movement data, which reads them, is the caller's to
+// rebuild next (simulation::RebuildMovementData).
 void RecomputeTerrain();
 // The editor's pass over the view's hexes; node slopes over the whole grid, no
 // movement data.

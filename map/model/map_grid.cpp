@@ -6,10 +6,12 @@
 #include "foundation/random_streams.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/hex_geometry.h"
+#include "map/model/map_model_hooks.h"
 
 namespace map {
 
 TMapGrid* CurrentMap = nullptr;
+TMapModelHooks MapModelHooks;
 THexCell** HexRows = nullptr;
 TNodeCell** NodeRows = nullptr;
 bool MapSmallVersion = false;

@@ -3,16 +3,12 @@
 #include <string>
 
 #include "foundation/errors.h"
-#include "map/entry_points/sight.h"
 #include "map/model/sight.h"
 #include "simulation/objects/hex_geometry.h"
-#include "simulation/upgrades.h"
 
 namespace map {
 
 namespace {
-
-constexpr int32_t kSourceRangeUpgrade = 35;
 
 std::list<TSeeingSource> sources;
 
@@ -84,12 +80,12 @@ void TickSeeingSources() {
   }
 }
 
-void RefreshUpgradedSources() {
+void RefreshUpgradedSources(const std::function<int32_t(int32_t side)>& range_of_side) {
   for (TSeeingSource& s : sources) {
     if (s.remaining >= 0 || s.mode != 0) continue;
     ApplySource(s, -1);
     int32_t range = s.range;
-    ForServedSides(s, [&](int32_t side) { range = simulation::upgrade_value(kSourceRangeUpgrade, side); });
+    ForServedSides(s, [&](int32_t side) { range = range_of_side(side); });
     s.range = range;
     ApplySource(s, 1);
   }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 
 namespace map {
@@ -37,10 +38,15 @@ const std::list<TSeeingSource>& SeeingSources();
 void AddSeeingSource(int32_t side, int32_t x, int32_t y, uint8_t mode, int32_t remaining, int32_t range);
 // Adds a source at the head and applies it (same check).
 void PlaceSeeingSource(int32_t side, int32_t x, int32_t y, int32_t range, int32_t remaining, uint8_t mode);
+// Removes the seeing sources of the side (-1 every side) at the hex and takes
+// their sight away.
+void RemoveSeeingSource(int32_t side, int32_t x, int32_t y);
 // Counts the timed sources down; one reaching 0 loses its sight and is freed.
 void TickSeeingSources();
-// Every lasting source of mode 0 takes its range anew from upgrade 35.
-void RefreshUpgradedSources();
+// Every lasting source of mode 0 takes its range anew: the range of upgrade 35
+// for a side it serves, which the rules give (range_of_side, the last served
+// side's counts).
+void RefreshUpgradedSources(const std::function<int32_t(int32_t side)>& range_of_side);
 // The lasting sources 1..distance hexes from (column, row) take their sight away
 // (add false) or apply it again (add true).
 void ReapplySourcesNear(int32_t column, int32_t row, int32_t distance, bool add);

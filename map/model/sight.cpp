@@ -9,21 +9,13 @@
 #include "foundation/text/language_texts.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/view/visibility_mode.h"
-#include "map/entry_points/fog_objects.h"
-#include "map/view/fog_objects.h"
-#include "map/view/ground_redraw.h"
-#include "map/view/screen_sectors.h"
+#include "map/model/map_model_hooks.h"
 #include "map/model/seeing_sources.h"
 #include "map/model/sight_tables.h"
 #include "session/synchronised/mission_state.h"
-#include "session/local/view_state.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_rules.h"
-#include "simulation/grid_placement.h"
 #include "simulation/objects/object_parts.h"
-#include "simulation/object_predicates.h"
-#include "simulation/step_services.h"
 #include "simulation/objects/world_links.h"
 
 namespace map {
@@ -36,12 +28,8 @@ std::array<uint8_t, kVisionSlots> FogSides{0, 1, 2, 3, 4, 5, 6, 7, 8};
 namespace {
 
 constexpr int32_t kSeeAreaFoundLevel1 = 24;
-constexpr int32_t kCrateSpotted = 26;
-constexpr int32_t kEnemySpotted = 27;
 constexpr int32_t kSeeAreaText = 382;
-constexpr int32_t kCrateText = 381;
 constexpr int32_t kSeeAreaHintMs = 30000;
-constexpr int32_t kDetectionTechnology = 19;
 constexpr int32_t kExcludedKindA = 29;  // building kinds left out of see-area detection
 constexpr int32_t kExcludedKindB = 30;
 
@@ -53,67 +41,17 @@ bool OnMap(int32_t column, int32_t row) {
   return column >= g->first_column[static_cast<size_t>(row)] && column <= g->last_column[static_cast<size_t>(row)];
 }
 
-int32_t ViewingSlot() { return session::ViewingSide; }
+// The slot whose changes the fog display follows, -1 when none.
+int32_t DisplayedSlot() { return MapModelHooks.displayed_sight_slot ? MapModelHooks.displayed_sight_slot() : -1; }
 
-// Writes a display code; without screen sectors (a world without a view) only the
-// code is kept.
-void SetDisplayCode(int32_t column, int32_t row, uint8_t code) {
-  if (SectorsExist()) {
-    SetHexFogCode(column, row, code);
-  } else {
-    Hex(column, row).fog_code = static_cast<uint8_t>(code & 0x7F);
-  }
-}
-
-void Exclaim(PQMUnit unit, int32_t event) {
-  if (simulation::SoundHooks.unit_exclamation) simulation::SoundHooks.unit_exclamation(6, unit, event, false, 0);
-}
-
-void LogAtHex(int32_t text, int32_t column, int32_t row) {
-  if (simulation::SessionHooks.AddMessageLog)
-    simulation::SessionHooks.AddMessageLog(nullptr, foundation::GetText(text), 2, column, row, 2);
-}
-
-bool PlayerSideSees(const TQMUnit& object) {
-  const int32_t slot = FogSideOf(foundation::PlayerSide);
-  return slot >= 0 && slot < kVisionSlots && object.seen[static_cast<size_t>(slot)] > 0;
-}
-
-// The object transition: the occupant's seen counter of the slot steps by +-1.
-void ObjectTransition(TQMUnit& object, int32_t slot, int32_t column, int32_t row, bool had_mark, int32_t step) {
+// The object transition: the occupant's seen counter of the slot steps by +-1;
+// the fog display hears of it when it follows the slot.
+void ObjectTransition(TQMUnit& object, int32_t slot, int32_t column, int32_t row, bool had_mark, int32_t step,
+                      bool shown) {
   if (!ObjectCountsHex(object, column, row)) return;
   uint8_t& seen = object.seen[static_cast<size_t>(slot)];
   seen = static_cast<uint8_t>(seen + step);
-  if (slot != ViewingSlot() || !FogIsOn()) return;
-  const bool became_seen = step > 0 && seen == 1;
-  if (!became_seen && seen != 0) return;
-  switch (object.kind) {
-    case simulation::kKindBuilding:
-      if (became_seen) {
-        fogobj_budova_je_nove_videt(&object);
-      } else {
-        FogObjectFromBuilding(&object);
-      }
-      break;
-    case simulation::kKindCrate:
-      if (!became_seen) {
-        FogObjectFromCrate(&object);
-      } else if (!had_mark && PlayerSideSees(object) && object.CrateType != 4) {
-        Exclaim(simulation::NearestWitness(column, row, foundation::PlayerSide), kCrateSpotted);
-        LogAtHex(kCrateText, column, row);
-      }
-      break;
-    case simulation::kKindPerson:
-    case simulation::kKindVehicle:
-      if (became_seen && object.side != foundation::PlayerSide && object.x == column && object.y == row &&
-          simulation::is_enemy_of_side(foundation::PlayerSide, &object) && PlayerSideSees(object) &&
-          simulation::can_act(&object)) {
-        Exclaim(simulation::NearestWitness(column, row, foundation::PlayerSide), kEnemySpotted);
-      }
-      break;
-    default:
-      break;
-  }
+  if (shown && MapModelHooks.object_sight_changed) MapModelHooks.object_sight_changed(object, column, row, had_mark, step);
 }
 
 // Step d of the walk: a see area found by a viewer of detection level 1 or 2.
@@ -130,15 +68,26 @@ void DetectSeeArea(PQMUnit viewer, int32_t column, int32_t row, int32_t slot, in
   }
   area.found[static_cast<size_t>(slot)] = 1;
   if (viewer->side != foundation::PlayerSide) return;
-  Exclaim(viewer, kSeeAreaFoundLevel1 + area.level - 1);
+  ExclaimSighting(viewer, kSeeAreaFoundLevel1 + area.level - 1);
   if (session::current_tick > 0 && simulation::ScreenHooks.add_hint)
     simulation::ScreenHooks.add_hint(foundation::GetText(kSeeAreaText), kSeeAreaHintMs, 1, column, row);
-  LogAtHex(kSeeAreaText, column, row);
+  LogSightingAtHex(kSeeAreaText, column, row);
 }
 
 int8_t Saturated(int32_t slope) { return static_cast<int8_t>(std::clamp(slope, -128, 127)); }
 
 }  // namespace
+
+// --- Notices -------------------------------------------------------------------------------
+
+void ExclaimSighting(PQMUnit unit, int32_t event) {
+  if (simulation::SoundHooks.unit_exclamation) simulation::SoundHooks.unit_exclamation(6, unit, event, false, 0);
+}
+
+void LogSightingAtHex(int32_t text, int32_t column, int32_t row) {
+  if (simulation::SessionHooks.AddMessageLog)
+    simulation::SessionHooks.AddMessageLog(nullptr, foundation::GetText(text), 2, column, row, 2);
+}
 
 // --- Vision slots -------------------------------------------------------------------------
 
@@ -188,8 +137,6 @@ void ClearSeeAreas() { see_areas.fill(TSeeArea{}); }
 
 // --- Counters -----------------------------------------------------------------------------
 
-bool FogIsOn() { return SeeAll == 0; }
-
 bool ObjectCountsHex(const TQMUnit& object, int32_t column, int32_t row) {
   const bool main_hex = object.x == column && object.y == row;
   switch (object.footprint) {
@@ -210,75 +157,20 @@ bool ObjectCountsHex(const TQMUnit& object, int32_t column, int32_t row) {
 
 namespace {
 
-constexpr int32_t kNodeSteps[7][2] = {{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}, {0, 0}};
-
-// RedrawNodeSeen on the hex's seven nodes with the hex's answer. A node whose grass
-// is drawn as it is (nearly every node) only has its redraw bit cleared, here,
-// without the call.
-void RedrawHexNodesSeen(int32_t column, int32_t row, bool seen) {
-  const TMapGrid& g = *CurrentMap;
-  const TPoint centre = hex2node(column, row);
-  const int32_t cx = centre.x, cy = centre.y;
-  const auto row_holds = [&](int32_t nr, int32_t from, int32_t to) {
-    return nr >= g.first_node_row && nr <= g.last_node_row && from >= g.first_node_column[static_cast<size_t>(nr)] &&
-           to <= g.last_node_column[static_cast<size_t>(nr)];
-  };
-  // The seven nodes lie in three node rows; when they are all on the grid and all
-  // drawn as they are, only their redraw bits are cleared (the order of clearing
-  // bits does not matter).
-  if (row_holds(cy - 1, cx - 1, cx) && row_holds(cy, cx - 1, cx + 1) && row_holds(cy + 1, cx, cx + 1)) {
-    TNodeCell* const above = NodeRows[cy - 1];
-    TNodeCell* const middle = NodeRows[cy];
-    TNodeCell* const below = NodeRows[cy + 1];
-    TNodeCell* const nodes[7] = {&above[cx - 1], &above[cx],      &middle[cx - 1], &middle[cx],
-                                 &middle[cx + 1], &below[cx],     &below[cx + 1]};
-    bool all_drawn = true;
-    for (const TNodeCell* n : nodes) all_drawn = all_drawn && NodeGrassAsDrawn(*n);
-    if (all_drawn) {
-      for (TNodeCell* n : nodes)
-        if ((n->grass_kind & 1) != 0) n->grass_kind = static_cast<uint8_t>(n->grass_kind & ~1);
-      return;
-    }
-  }
-  for (const auto& step : kNodeSteps) {
-    const int32_t nc = centre.x + step[0], nr = centre.y + step[1];
-    if (nr < g.first_node_row || nr > g.last_node_row || nc < g.first_node_column[static_cast<size_t>(nr)] ||
-        nc > g.last_node_column[static_cast<size_t>(nr)])
-      continue;
-    TNodeCell& n = Node(nc, nr);
-    if (NodeGrassAsDrawn(n)) {
-      if ((n.grass_kind & 1) != 0) n.grass_kind = static_cast<uint8_t>(n.grass_kind & ~1);
-    } else {
-      RedrawNodeSeen(nc, nr, seen ? 1 : 0);
-    }
-  }
-}
-
-// Whether the viewing slot sees the hex for its nodes: its counter, or its
-// occupant seen (the fog is on here).
-bool HexSeenForNodes(const THexCell& cell, int32_t counter, size_t slot) {
-  return counter > 0 || (cell.occupant != nullptr && cell.occupant->seen[slot] > 0);
-}
-
-// ApplyHexSight on a hex known to be on the map, its cell given; viewing is
-// whether the slot is the viewing side's with the fog on.
-inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t slot, int32_t delta, bool viewing) {
+// ApplyHexSight on a hex known to be on the map, its cell given; shown is whether
+// the fog display follows the slot.
+inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t slot, int32_t delta, bool shown) {
   const auto s = static_cast<size_t>(slot);
   const PQMUnit occupant = cell.occupant;
   const bool seen_before = occupant != nullptr && occupant->hiding < cell.sight[s];
   const int32_t counter = cell.sight[s] += delta;
   if (counter >= 0) cell.explored |= ExploredBit[s];
-  bool had_mark = cell.fog_object_mark != 0;
-  if (viewing) {
+  const bool had_mark = cell.fog_object_mark != 0;
+  if (shown) {
     if (counter > 0 && delta >= counter) {
-      SetDisplayCode(column, row, kFogVisible);
-      had_mark = cell.fog_object_mark != 0;
-      FogHexVisible(column, row);
-      RedrawHexNodesSeen(column, row, HexSeenForNodes(cell, cell.sight[s], s));
+      if (MapModelHooks.hex_turned_seen) MapModelHooks.hex_turned_seen(column, row);
     } else if (counter == 0) {
-      SetDisplayCode(column, row, kFogExplored);
-      FogHexUnseen(column, row);
-      RedrawHexNodesSeen(column, row, HexSeenForNodes(cell, cell.sight[s], s));
+      if (MapModelHooks.hex_turned_unseen) MapModelHooks.hex_turned_unseen(column, row);
     }
   }
   if (occupant == nullptr) {
@@ -287,7 +179,7 @@ inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t 
   }
   // The occupant is read again: the fog objects never take it off the hex.
   const bool seen_after = occupant->hiding < counter;
-  if (seen_after != seen_before) ObjectTransition(*occupant, slot, column, row, had_mark, seen_after ? 1 : -1);
+  if (seen_after != seen_before) ObjectTransition(*occupant, slot, column, row, had_mark, seen_after ? 1 : -1, shown);
   if (counter >= 1) cell.seen_kind[s] = occupant->kind;
 }
 
@@ -337,7 +229,7 @@ void PrefetchOccupants(int32_t column, int32_t row, int32_t n, bool inside, size
 
 void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
   if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
-  ApplyCellSight(Hex(column, row), column, row, slot, delta, slot == ViewingSlot() && FogIsOn());
+  ApplyCellSight(Hex(column, row), column, row, slot, delta, slot == DisplayedSlot());
 }
 
 void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
@@ -353,8 +245,8 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
   reach *= 86;
   const int32_t viewer_level = Hex(column, row).height_level;
   const int32_t eye = viewer_level + 8;
-  const bool viewing = slot == ViewingSlot() && FogIsOn();
-  ApplyCellSight(Hex(column, row), column, row, slot, near_delta, viewing);
+  const bool shown = slot == DisplayedSlot();
+  ApplyCellSight(Hex(column, row), column, row, slot, near_delta, shown);
   std::array<int8_t, kSightSectors> shadow;
   shadow.fill(-128);
   const bool detect = detection_level > 0 && viewer != nullptr;
@@ -429,7 +321,7 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
         delta = far_delta;
       }
       if (reached && delta != 0) {
-        ApplyCellSight(cell, c, r, slot, delta, viewing);
+        ApplyCellSight(cell, c, r, slot, delta, shown);
         gained = true;
       }
       if (detect && delta > 0) DetectSeeArea(viewer, c, r, slot, detection_level, reached);
@@ -446,8 +338,6 @@ void SightDisc(int32_t column, int32_t row, int32_t range, int32_t delta, int32_
   }
 }
 
-// --- Fog display --------------------------------------------------------------------------
-
 void RevealHexForSide(int32_t side, int32_t column, int32_t row) {
   const int32_t slot = FogSideOf(side);
   if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
@@ -455,72 +345,15 @@ void RevealHexForSide(int32_t side, int32_t column, int32_t row) {
   const uint8_t bit = ExploredBit[static_cast<size_t>(slot)];
   if ((cell.explored & bit) != 0) return;
   cell.explored |= bit;
-  if (slot != ViewingSlot()) return;
-  SetDisplayCode(column, row, kFogExplored);
-  RedrawHexNodesIfChanged(column, row);
-  const PQMUnit occupant = cell.occupant;
-  if (simulation::is_building(occupant) && occupant->seen[static_cast<size_t>(slot)] == 0 && FogIsOn())
-    RefreshBuildingFogObject(occupant);
+  if (MapModelHooks.hex_explored) MapModelHooks.hex_explored(slot, column, row);
 }
 
-namespace {
-
-// f(column, row, cell) for every hex of the current map (none without a map).
-template <class F>
-void ForEachMapHex(F&& f) {
-  if (CurrentMap == nullptr) return;
-  const TMapGrid& g = *CurrentMap;
-  for (int32_t r = g.first_row; r <= g.last_row; ++r)
-    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
-      f(c, r, Hex(c, r));
-}
-
-}  // namespace
-
-void RefreshFogAllHexes() {
-  const int32_t slot = ViewingSlot();
-  if (slot >= kVisionSlots) return;
-  const auto s = static_cast<size_t>(slot);
-  ForEachMapHex([&](int32_t c, int32_t r, const THexCell& cell) {
-    const uint8_t code = cell.sight[s] >= 1                           ? kFogVisible
-                         : (cell.explored & ExploredBit[s]) != 0 ? kFogExplored
-                                                                 : kFogNeverSeen;
-    SetDisplayCode(c, r, code);
-  });
-}
-
-namespace {
-
-// The objects that carry sight on the map: people outside anything, vehicles and
-// buildings, in ascending number.
-template <class F>
-void ForEachSightCarrier(F&& f) {
-  simulation::for_each_table_object([&](PQMUnit o) {
-    if (o->placed == 0) return;
-    if (simulation::is_person(o) && simulation::person_part(o)->inside.get() != nullptr) return;
-    if (simulation::is_person(o) || simulation::is_vehicle(o) || simulation::is_building(o)) f(o);
-  });
-}
-
-// Takes the object off the grid without touching the counters and places it
-// again with its sight.
-void PlaceAgain(PQMUnit o) {
-  simulation::RemoveFromGridWithPrevious(o, false);
-  simulation::PlaceUnitWithPrevious(o, true);
-}
-
-}  // namespace
-
-void ResetFogAndSight() {
-  if (CurrentMap == nullptr) return;
+void ClearHexSight() {
   ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
     cell.explored = 0;
     cell.sight.fill(0);
     cell.seen_kind.fill(255);
   });
-  ForEachSightCarrier(PlaceAgain);
-  ClearFogObjects();
-  RefreshFogAllHexes();
 }
 
 void ResetSightCounters() {
@@ -532,47 +365,12 @@ void ResetSightCounters() {
   for (const PQMUnit crate : simulation::ArrivalList) crate->seen.fill(0);
 }
 
-void PlaceSightCarriersAgain() {
-  if (CurrentMap == nullptr) return;
-  ForEachSightCarrier([](PQMUnit o) {
-    PlaceAgain(o);
-    // Placing at the hex it steps from marked that hex as an anchor too.
-    if (o->moving && OnMap(o->step_x, o->step_y)) Hex(o->step_x, o->step_y).occupancy_bits &= static_cast<uint8_t>(~3u);
-  });
-}
-
-void RedrawHexNodesIfChanged(int32_t column, int32_t row) {
-  if (!OnMap(column, row)) return;
-  const THexCell& cell = Hex(column, row);
-  const int32_t slot = ViewingSlot();
-  bool seen = !FogIsOn();
-  if (slot < kVisionSlots) {
-    seen = seen || cell.sight[static_cast<size_t>(slot)] > 0 ||
-           (cell.occupant != nullptr && cell.occupant->seen[static_cast<size_t>(slot)] > 0);
-  }
-  RedrawHexNodesSeen(column, row, seen);
-}
-
 // --- Module -------------------------------------------------------------------------------
 
 void ResetSight() {
   ResetFogSides();
   ClearSeeAreas();
   ClearSeeingSources();
-  ClearFogObjects();
-}
-
-void InitSightHooks() {
-  simulation::MapViewHooks.sight_slot = [](int32_t side) { return FogSideOf(side); };
-  simulation::MapViewHooks.fog_off = [] { return SeeAll != 0; };
-  InitFogObjectHooks();
-}
-
-void DoneSightHooks() {
-  simulation::MapViewHooks.sight_slot = nullptr;
-  simulation::MapViewHooks.fog_off = nullptr;
-  simulation::MapViewHooks.find_fog_object_at = nullptr;
-  simulation::MapViewHooks.find_fog_building_to_capture = nullptr;
 }
 
 }  // namespace map

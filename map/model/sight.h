@@ -6,8 +6,8 @@
 // 256 or more means near sight. Every object holds a seen counter per slot: how
 // many of its counted hexes the slot sees through its concealment value. Placing
 // a unit adds its sight, removing it takes the same sight away, so the counters
-// are always the sum of all current sight; the world's placing code calls the
-// entry points of map/entry_points/sight.h for that.
+// are always the sum of all current sight; the world's placing code
+// (simulation/unit_sight.h) applies it.
 //
 // The ring walk (ApplySight) goes outward ring by ring from the viewer (at most
 // the rings the tables hold, map/model/sight_tables.h) and keeps, for 120 sectors
@@ -16,15 +16,16 @@
 // lowest obstruction of its sectors. The walk ends after the first ring in which
 // no hex gained anything.
 //
-// The transitions of the counters drive everything the viewing side shows: a hex
-// of the viewing side's slot turning visible or unseen gets its display code
-// (129 visible, 130 explored, 132 never seen: the state bits 1, 2, 4 and the
-// changed bit 128, written through the screen sectors), its ground nodes redrawn
-// and the fog objects told; an object whose seen counter turns 1 or 0 makes or
-// drops a fog object or calls out an exclamation. Only the counters, the explored
-// bits, the last-seen kinds, the see areas and the seen counters are world state;
-// they never depend on the viewing side, the fog switch (SeeAll) or a drawn frame,
-// and nothing here draws a random number.
+// The transitions of the counters drive everything the viewing side shows: the
+// fog display of the map view (map/view/fog_display.h) follows them through the
+// hooks of map_model_hooks.h. A hex of the displayed slot turning visible or
+// unseen gets its display code (129 visible, 130 explored, 132 never seen), its
+// ground nodes redrawn and the fog objects told; an object whose seen counter
+// turns 1 or 0 makes or drops a fog object or calls out an exclamation. Only the
+// counters, the explored bits, the last-seen kinds, the see areas and the seen
+// counters are world state, and all of them live here; they never depend on the
+// viewing side, the fog switch (SeeAll) or a drawn frame, and nothing here draws
+// a random number.
 //
 // The vision slot table FogSides maps each side to the slot whose counters it
 // writes; sides that share their vision map to one slot. See areas (numbered
@@ -34,6 +35,7 @@
 #include <array>
 #include <cstdint>
 
+#include "map/model/map_grid.h"
 #include "simulation/objects/object_table.h"
 
 namespace map {
@@ -42,11 +44,6 @@ constexpr int32_t kVisionSlots = 9;
 constexpr int32_t kNearSight = 256;
 constexpr int32_t kLastingOffset = -16384;  // kept by RecomputeSight below -8192
 constexpr int32_t kMaxSeeAreas = 255;
-
-// Display codes of the viewing side (with the changed bit 128).
-constexpr uint8_t kFogVisible = 129;
-constexpr uint8_t kFogExplored = 130;
-constexpr uint8_t kFogNeverSeen = 132;
 
 // The explored bit of each slot in a hex's explored byte (slot 0 has none).
 inline constexpr std::array<uint8_t, kVisionSlots> ExploredBit{0, 2, 4, 8, 16, 32, 64, 128, 1};
@@ -78,8 +75,6 @@ void SetHexSeeArea(int32_t column, int32_t row, int32_t number);
 void ClearSeeAreas();
 
 // --- Counters and the ring walk -----------------------------------------------------------
-// Whether the fog of war is shown (SeeAll 0).
-bool FogIsOn();
 // Adds delta to one hex counter and runs the transitions; nothing off the map or
 // for a slot outside 0..8.
 void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta);
@@ -92,33 +87,35 @@ void ApplySight(simulation::PQMUnit viewer, int32_t column, int32_t row, int32_t
 void SightDisc(int32_t column, int32_t row, int32_t range, int32_t delta, int32_t slot);
 // The object counts for the slot once per counted hex of its footprint.
 bool ObjectCountsHex(const simulation::TQMUnit& object, int32_t column, int32_t row);
-
-// --- Fog display --------------------------------------------------------------------------
-// Marks the hex explored for the side's slot (once); for the viewing side it gets
-// code 130, its nodes redrawn and, under fog, a building there that the viewing
-// side does not see gets its fog object refreshed.
+// Marks the hex explored for the side's slot (once) and tells the display
+// (hex_explored); a hex off the map or a side outside 0..8 changes nothing.
 void RevealHexForSide(int32_t side, int32_t column, int32_t row);
-// Every hex's display code from the viewing side's counter.
-void RefreshFogAllHexes();
-// Explored bits, counters and last-seen kinds of every hex cleared, every object on
-// the map placed again with its sight, the fog objects dropped, the display redone.
-void ResetFogAndSight();
-// RecomputeSight in two steps: every counter to 0 (or the lasting offset when
-// below -8192) and every seen counter of the objects and crates to 0; then every
-// person outside anything, vehicle and building on the map placed again with its
-// sight, in ascending number.
+// Explored bits, counters and last-seen kinds of every hex cleared (the start of
+// ResetFogAndSight, map/view/fog_display.h).
+void ClearHexSight();
+// The first step of RecomputeSight (simulation/unit_sight.h): every counter to 0
+// (or the lasting offset when below -8192) and every seen counter of the objects
+// and crates to 0.
 void ResetSightCounters();
-void PlaceSightCarriersAgain();
-// The hex's seven nodes through RedrawNodeIfChanged with the hex's own answer:
-// the viewing side sees it (counter, fog off, or its occupant seen).
-void RedrawHexNodesIfChanged(int32_t column, int32_t row);
+// f(column, row, cell) for every hex of the current map (none without a map).
+template <class F>
+void ForEachMapHex(F&& f) {
+  if (CurrentMap == nullptr) return;
+  const TMapGrid& g = *CurrentMap;
+  for (int32_t r = g.first_row; r <= g.last_row; ++r)
+    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
+      f(c, r, Hex(c, r));
+}
+
+// --- Notices -------------------------------------------------------------------------------
+// What the local player hears of sight: an exclamation of the unit and a line of
+// the message log at the hex (a language text), through the world's sound and
+// session hooks (simulation/objects/world_links.h).
+void ExclaimSighting(simulation::PQMUnit unit, int32_t event);
+void LogSightingAtHex(int32_t text, int32_t column, int32_t row);
 
 // --- Module -------------------------------------------------------------------------------
-// FogSides, see areas, seeing sources and fog objects back to their start.
+// FogSides, see areas and seeing sources back to their start.
 void ResetSight();
-// Sets the world's sight_slot, fog_off and fog-object hooks (map view module
-// start); DoneSightHooks empties them again (module end).
-void InitSightHooks();
-void DoneSightHooks();
 
 }  // namespace map

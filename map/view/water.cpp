@@ -15,7 +15,6 @@
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_sets.h"
-#include "map/drawers/anim_layer.h"
 #include "map/model/file_io.h"
 #include "map/view/ground_layer.h"
 #include "map/model/map_grid.h"
@@ -187,11 +186,6 @@ void StepWaves() {
       return;
     }
   }
-}
-
-void RegisterWaves() {
-  if (WavePaths.empty()) return;
-  for (int32_t slot = 1; slot <= WaveAnimCount; ++slot) AnimLayerAddWaterRow(slot);
 }
 
 TRect DrawWaveAnim(int32_t slot, graphics::layer16* layer, int32_t mode) {

@@ -84,8 +84,6 @@ bool StartWaveAnim(int32_t slot);
 void StepWaveAnim(int32_t slot);
 // Per tick: the active count brought to the wanted number, every active slot stepped.
 void StepWaves();
-// Per frame: every active slot handed to the animation layer as a water row.
-void RegisterWaves();
 // Mode 1 draws the slot into the layer (which needs a z-buffer), mode 0 only
 // returns its rectangle; both return the rectangle in layer coordinates.
 TRect DrawWaveAnim(int32_t slot, graphics::layer16* layer, int32_t mode);
