@@ -7,7 +7,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/bitmap_files.h"
-#include "map/model/file_io.h"
+#include "map/view/file_io.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 

@@ -21,7 +21,7 @@
 #include "graphics/pictures/bitmap_files.h"
 #include "map/view/anim_ground.h"
 #include "map/model/editor_map_settings.h"
-#include "map/model/file_io.h"
+#include "map/view/file_io.h"
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"

@@ -7,7 +7,7 @@
 #include "foundation/game_tables.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/bitmap_files.h"
-#include "map/model/file_io.h"
+#include "map/view/file_io.h"
 #include "map/view/ground_layer.h"
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"

@@ -14,7 +14,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
 #include "graphics/pictures/png_files.h"
-#include "map/model/file_io.h"
+#include "map/view/file_io.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/terrain_sections_file.h"
 #include "map/view/water.h"

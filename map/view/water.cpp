@@ -15,7 +15,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_sets.h"
-#include "map/model/file_io.h"
+#include "map/view/file_io.h"
 #include "map/view/ground_layer.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"

@@ -1,4 +1,4 @@
-#include "map/model/file_io.h"
+#include "map/view/file_io.h"
 
 #include <string>
 
