@@ -113,7 +113,7 @@ void DrawPersonEntry(simulation::PQMUnit person, uint8_t palette_mode);
 void RefreshPersonScreenPoint(simulation::PQMUnit person);
 // The tick's animation step: the movement set-up of a new activity.
 void PersonAnimStep(simulation::PQMUnit person);
-// Module start: the vehicle drawer's hook for ridden mounts.
+// Part of the drawers' module start: the vehicle drawer's hook for ridden mounts.
 void InitPersonDrawer();
 
 // Log lines of the drawer (missing markers, activities it does not know) written
