@@ -1,4 +1,6 @@
-// The running mission's state as diagnostics report it.
+// The running mission's state as diagnostics report it, and the tick counter,
+// which the world, the map model and the scripts all read (so it sits below them,
+// in session/synchronised/).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // Values of the running session that scripts and the screens read and write.
-// They live here until the session flow that owns them is built around them.
+// The world and the scripts decide with them, so they sit low in the engine
+// (session/synchronised/, right above the foundation) and hold the same on every
+// peer; what only this machine keeps is in session/local/. They live here until
+// the session flow that owns them is built around them.
 #pragma once
 
 #include <cstdint>
