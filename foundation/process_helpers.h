@@ -114,11 +114,13 @@ void SleepOne();
 
 // --- Integers ---
 
-inline int32_t imin(int32_t x, int32_t y) { return x < y ? x : y; }
-inline int32_t MinOf(int32_t x, int32_t y) { return imin(x, y); }
-inline int32_t imax(int32_t x, int32_t y) { return x > y ? x : y; }
-inline int32_t imin3(int32_t x, int32_t y, int32_t z) { return imin(imin(x, y), z); }
-inline int32_t imax3(int32_t x, int32_t y, int32_t z) { return imax(imax(x, y), z); }
+// The smaller and the larger of two signed integers (of three); every folder's
+// integer minimum and maximum are these.
+constexpr int32_t imin(int32_t x, int32_t y) { return x < y ? x : y; }
+constexpr int32_t MinOf(int32_t x, int32_t y) { return imin(x, y); }
+constexpr int32_t imax(int32_t x, int32_t y) { return x > y ? x : y; }
+constexpr int32_t imin3(int32_t x, int32_t y, int32_t z) { return imin(imin(x, y), z); }
+constexpr int32_t imax3(int32_t x, int32_t y, int32_t z) { return imax(imax(x, y), z); }
 // value with the bits of mask cleared in its lowest byte; the upper bytes stay.
 inline int32_t ClearBits(int32_t value, int32_t mask) { return value & ~(mask & 0xFF); }
 inline bool ByteToBool(uint8_t b) { return b != 0; }

@@ -32,8 +32,6 @@ bool accept() {
   CreationError.clear();
   return true;
 }
-bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
-bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
 
 // The definition numbers of a vehicle request, checked before anything else.
 const char* vehicle_parts_error(const tvehiclecreate& r) {

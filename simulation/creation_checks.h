@@ -19,6 +19,11 @@ namespace simulation {
 // The message of the last refusal; empty after a success.
 extern std::string CreationError;
 
+// Whether n numbers an entry of a table of count entries (1..count); for a part
+// of a vehicle 0 (none) passes too.
+constexpr bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
+constexpr bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
+
 bool ident_is_free(const TCreateHead& head);
 bool can_create_human(thumancreate& request);
 bool can_create_crates(const tcratecreate& request);

@@ -161,8 +161,8 @@ int32_t hex_heading36(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 int32_t object_distance(const TQMUnit* a, const TQMUnit* b) { return hex_distance(a->x, a->y, b->x, b->y); }
 
 int32_t world_distance(int32_t dx, int32_t dy) {
-  const int64_t across = 86 * int64_t{dx} - 43 * int64_t{dy};
-  const int64_t down = 75 * int64_t{dy};
+  const int64_t across = map::kHexWorldWidth * int64_t{dx} - map::kHexWorldRowShift * int64_t{dy};
+  const int64_t down = map::kHexWorldRowHeight * int64_t{dy};
   const unsigned __int128 s = static_cast<unsigned __int128>(static_cast<__int128>(across) * across) +
                               static_cast<unsigned __int128>(static_cast<__int128>(down) * down);
   // The integer square root r, then r + 1 when sqrt(s) lies past r + 1/2, which

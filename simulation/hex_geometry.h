@@ -5,7 +5,8 @@
 // left and right are d + 5 and d + 1 (mod 6). Every hex has a centre node and six
 // corner nodes on the finer node grid: hex (x, y) has its centre at node
 // (2x - y + 1, x + y + 1) and its corners at the centre plus (DX[d], DY[d]). In
-// world units a column is 86 wide, a row 75 high and shifted by 43.
+// world units a column is 86 wide, a row 75 high and shifted by 43 (map::kHexWorldWidth
+// and its companions).
 //
 // The direction tables and the hex-to-node conversion are the map model's
 // (map/model/hex_geometry.h), under the names the world simulation uses.
@@ -51,8 +52,9 @@ struct TNode {
   friend bool operator==(const TNode&, const TNode&) = default;
 };
 
-constexpr int32_t max_int(int32_t a, int32_t b) { return a > b ? a : b; }
-constexpr int32_t min_int(int32_t a, int32_t b) { return a < b ? a : b; }
+// The larger and the smaller of two integers (foundation's imax and imin).
+constexpr int32_t max_int(int32_t a, int32_t b) { return foundation::imax(a, b); }
+constexpr int32_t min_int(int32_t a, int32_t b) { return foundation::imin(a, b); }
 // The nearest integer, halves to the even neighbour (the rounding of every
 // simulation formula that turns a real back into an integer).
 int32_t rnd(double value);

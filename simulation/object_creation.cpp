@@ -37,8 +37,6 @@ struct BarkSuppressed {
 
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
-bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
-bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
 
 void set_start_values(TQMUnit& unit, const TCreateHead& head);
 

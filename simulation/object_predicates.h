@@ -178,6 +178,7 @@ bool is_siberium_source_at(int32_t x, int32_t y, int32_t side);
 
 // --- Helpers -------------------------------------------------------------------------
 
+// -1, 0 or 1 by the sign of a.
 constexpr int32_t sign(int32_t a) { return a > 0 ? 1 : a < 0 ? -1 : 0; }
 // 1 when the hex has an occupant, else 2 when it has an environment element, else 0.
 int32_t hex_content(int32_t x, int32_t y);

@@ -18,8 +18,9 @@ namespace simulation {
 namespace {
 
 constexpr const char* kUnit = "UQMWorld";
-// 10 x 86^2: a hex at one hex's distance would get ten times the strength.
-constexpr double kLapserScale = 73960;
+// 10 x the square of a hex step: a hex at one hex's distance would get ten times
+// the strength.
+constexpr double kLapserScale = 10.0 * map::kHexWorldWidth * map::kHexWorldWidth;
 
 map::THexCell* cell_at(int32_t x, int32_t y) {
   if (map::CurrentMap == nullptr || !map::hex_in_map(x, y)) return nullptr;

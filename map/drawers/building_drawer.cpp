@@ -442,8 +442,7 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
   c.heading = DrawIndex(building->dir, 0, 5, "building heading");
   c.state = BuildingState(*building, *c.type);
   c.snapshot = SelectSnapshot(*c.type, c.state);
-  const TPoint p = CurrentMap != nullptr && hex_in_map(building->x, building->y) ? hex2pixel(building->x, building->y)
-                                                                                  : hex2pixel_flat(building->x, building->y);
+  const TPoint p = hex_screen_point(building->x, building->y);
   c.x = p.x;
   c.y = p.y;
   building->draw_x = p.x;
@@ -492,7 +491,7 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
         part.state.idle = building->occupant_count == 0;
       }
       part.snapshot = SelectSnapshot(*part.type, part.state);
-      const TPoint q = CurrentMap != nullptr && hex_in_map(xs[k], ys[k]) ? hex2pixel(xs[k], ys[k]) : hex2pixel_flat(xs[k], ys[k]);
+      const TPoint q = hex_screen_point(xs[k], ys[k]);
       part.x = q.x;
       part.y = q.y;
       part.body_palette = building->look_palettes[static_cast<size_t>(k)];

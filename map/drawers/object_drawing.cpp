@@ -47,10 +47,6 @@ void SetOrigin(simulation::TQMUnit& o, int32_t x, int32_t y, int32_t height) {
   o.missile_height = height;
 }
 
-TPoint PixelOf(int32_t x, int32_t y) {
-  return CurrentMap != nullptr && hex_in_map(x, y) ? hex2pixel(x, y) : hex2pixel_flat(x, y);
-}
-
 }  // namespace
 
 bool PointAreaOnScreen(const TPoint& p, int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -73,14 +69,14 @@ void RefreshScreenPoint(PQMUnit object) {
   object->missile_tick = Tick();
   switch (object->kind) {
     case simulation::kKindBuilding: {
-      const TPoint p = PixelOf(object->x, object->y);
+      const TPoint p = hex_screen_point(object->x, object->y);
       object->draw_x = p.x;
       object->draw_y = p.y;
       SetOrigin(*object, p.x, p.y - 30, 62);
       break;
     }
     case simulation::kKindCrate: {
-      const TPoint p = PixelOf(object->x, object->y);
+      const TPoint p = hex_screen_point(object->x, object->y);
       object->draw_x = p.x;
       object->draw_y = p.y;
       break;
@@ -113,7 +109,7 @@ void DrawBuildingObject(PQMUnit building, uint8_t palette_mode) {
   }
   Protocol(building->regpic1, building->regpic2, building, name, palette_mode, 0, 0, 1, building->force_redraw,
            [&](TRegPic& list) {
-             const TPoint p = PixelOf(building->x, building->y);
+             const TPoint p = hex_screen_point(building->x, building->y);
              if (!PointAreaOnScreen(p, 500, 500, 500, 500) || palette_mode == 2) {
                building->draw_x = p.x;
                building->draw_y = p.y;
@@ -129,7 +125,7 @@ void DrawBuildingObject(PQMUnit building, uint8_t palette_mode) {
 void DrawCrateObject(PQMUnit crate, uint8_t palette_mode) {
   Protocol(crate->regpic1, crate->regpic2, crate, "bedna ", palette_mode, 1, 1, 0, crate->force_redraw,
            [&](TRegPic& list) {
-             if (palette_mode == 2 || !PointAreaOnScreen(PixelOf(crate->x, crate->y), 80, 80, 80, 80)) return;
+             if (palette_mode == 2 || !PointAreaOnScreen(hex_screen_point(crate->x, crate->y), 80, 80, 80, 80)) return;
              DrawCrate(*crate, list);
            });
   crate->force_redraw = false;
@@ -151,7 +147,7 @@ void DrawCorpseObject(const simulation::TCorpse& corpse, TRegPicPair& lists, uin
 
 void DrawEnvObject(simulation::tenvelement& element, uint8_t palette_mode) {
   Protocol(element.regpic1, element.regpic2, &element, "prekazka", palette_mode, 0, 0, 0, false, [&](TRegPic& list) {
-    if (!PointAreaOnScreen(PixelOf(element.x, element.y), 300, 500, 300, 300)) return;
+    if (!PointAreaOnScreen(hex_screen_point(element.x, element.y), 300, 500, 300, 300)) return;
     DrawEnvPictures(element, list);
   });
 }

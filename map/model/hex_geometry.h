@@ -10,6 +10,9 @@
 // centre node its six corners (top, upper right, lower right, bottom, lower left,
 // upper left).
 //
+// Distances in world units (sight, reach, effect radii) measure a hex step as
+// kHexWorldWidth: a column is 86 units wide, a row 75 high and shifted by 43.
+//
 // The world simulation's hex helpers are this geometry under other names:
 // hex_to_node is hex2node, hex_out_of_map is "no map or not hex_in_map",
 // node_out_of_map is "no map or not node_in_map"; its hex2pixel and node2pixel
@@ -21,6 +24,7 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/process_helpers.h"
 #include "foundation/rect.h"
 
 namespace map {
@@ -33,14 +37,22 @@ inline constexpr std::array<int32_t, 6> HexDirRow{-1, 0, 1, 1, 0, -1};
 inline constexpr TRect EmptyBoundsRect{100000000, 100000000, -100000000, -100000000};
 inline constexpr TRect NullRect{0, 0, -1, -1};
 
-inline int32_t imin(int32_t a, int32_t b) { return a < b ? a : b; }
-inline int32_t imax(int32_t a, int32_t b) { return a > b ? a : b; }
+// World units of the hex grid (see the banner).
+inline constexpr int32_t kHexWorldWidth = 86;
+inline constexpr int32_t kHexWorldRowHeight = 75;
+inline constexpr int32_t kHexWorldRowShift = 43;
+
+// The integer minimum and maximum of the map's code are foundation's.
+using foundation::imax;
+using foundation::imin;
 
 // --- Bounds tests (a map must exist) -------------------------------------------------
 bool hex_in_map(int32_t column, int32_t row);
 bool node_in_map(int32_t node_column, int32_t node_row);
 // Whether a node lies on the outside of the node grid; the node must exist.
 bool node_on_border(int32_t node_column, int32_t node_row);
+// Whether a map is loaded and holds the hex.
+bool hex_on_map(int32_t column, int32_t row);
 
 // --- Positions -----------------------------------------------------------------------
 struct TPoint {
@@ -56,6 +68,9 @@ inline TPoint hex_base_node(int32_t column, int32_t row) { return {2 * column - 
 // The hex centre with the centre node's height; the hex must be in the map.
 TPoint hex2pixel(int32_t column, int32_t row);
 inline TPoint hex2pixel_flat(int32_t column, int32_t row) { return {28 * column - 14 * row, 18 * row}; }
+// Where an object on the hex stands on the screen: hex2pixel on the loaded map,
+// the flat point for a hex off it or without a map.
+TPoint hex_screen_point(int32_t column, int32_t row);
 // The node's pixel; the node must exist (assertion "invalid node").
 TPoint node2pixel(int32_t node_column, int32_t node_row);
 TPoint node2pixel_assert(int32_t node_column, int32_t node_row);

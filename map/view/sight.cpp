@@ -349,8 +349,8 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
     near_reach = near_reach < 0 ? -near_reach : near_reach;
     reach = -reach;
   }
-  near_reach *= 86;
-  reach *= 86;
+  near_reach *= kHexWorldWidth;
+  reach *= kHexWorldWidth;
   const int32_t viewer_level = Hex(column, row).height_level;
   const int32_t eye = viewer_level + 8;
   const bool viewing = slot == ViewingSlot() && FogIsOn();
