@@ -84,6 +84,22 @@ bool shape_holds(const tshape& shape, int32_t dx, int32_t dy) {
 
 int32_t rnd(double value) { return static_cast<int32_t>(foundation::Round(value)); }
 
+int32_t RoundRatio(int64_t numerator, int64_t denominator) {
+  if (denominator == 0) return 0;
+  if (denominator < 0) {
+    numerator = -numerator;
+    denominator = -denominator;
+  }
+  int64_t q = numerator / denominator, r = numerator % denominator;
+  if (r < 0) {
+    q -= 1;
+    r += denominator;
+  }
+  // numerator / denominator = q + r / denominator with 0 <= r < denominator.
+  if (2 * r > denominator || (2 * r == denominator && (q & 1) != 0)) ++q;
+  return static_cast<int32_t>(q);
+}
+
 double power_real(double base, double exponent) {
   if (base == 0) return 0;
   if (base < 0) throw foundation::ERangeError("power_real: negative base");

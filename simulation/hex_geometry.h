@@ -58,6 +58,9 @@ constexpr int32_t min_int(int32_t a, int32_t b) { return foundation::imin(a, b);
 // The nearest integer, halves to the even neighbour (the rounding of every
 // simulation formula that turns a real back into an integer).
 int32_t rnd(double value);
+// numerator / denominator to the nearest integer, halves to the even neighbour,
+// exactly in integers; 0 for a denominator of 0.
+int32_t RoundRatio(int64_t numerator, int64_t denominator);
 // base to the power exponent, exp(exponent x ln base); 0 for base 0. Computed with
 // the basic operations only, so it is the same on every machine.
 double power_real(double base, double exponent);

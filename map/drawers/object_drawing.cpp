@@ -53,18 +53,33 @@ bool PointAreaOnScreen(const TPoint& p, int32_t left, int32_t top, int32_t right
   return graphics::RectsIntersect(TRect{p.x - left, p.y - top, p.x + right, p.y + bottom}, foundation::GetViewRect());
 }
 
+simulation::TMoveEnds FrameMoveEnds(const simulation::TQMUnit& o) {
+  if (o.activity_changed) {
+    if (o.kind == simulation::kKindPerson) return simulation::PersonMoveEnds(static_cast<const simulation::TQMHuman&>(o));
+    if (o.kind == simulation::kKindVehicle) {
+      return simulation::VehicleMoveEnds(static_cast<const simulation::TQMVehicle&>(o));
+    }
+  }
+  return simulation::StoredMoveEnds(o);
+}
+
 TPoint InterpolateScreenPoint(const simulation::TQMUnit& o) {
-  const int64_t d = o.activity_duration;
-  if (d <= 0) return {o.from_px, o.from_py};
-  const int64_t e = o.faze;
-  return {static_cast<int32_t>(o.from_px + (static_cast<int64_t>(o.to_px) - o.from_px) * e / d),
-          static_cast<int32_t>(o.from_py + (static_cast<int64_t>(o.to_py) - o.from_py) * e / d)};
+  return simulation::MoveEndsPoint(FrameMoveEnds(o), o.faze, o.activity_duration);
 }
 
 void RefreshScreenPoint(PQMUnit object) {
   if (object == nullptr) return;
-  if (object->kind == simulation::kKindVehicle) return RefreshVehicleScreenPoint(object);
-  if (object->kind == simulation::kKindPerson) return RefreshPersonScreenPoint(object);
+  if (object->kind == simulation::kKindVehicle || object->kind == simulation::kKindPerson) {
+    if (static_cast<int64_t>(Tick()) - object->missile_tick < kRefreshTicks) return;
+    object->missile_tick = Tick();
+    // Between frames the stored end points place the object.
+    const TPoint at =
+        simulation::MoveEndsPoint(simulation::StoredMoveEnds(*object), object->faze, object->activity_duration);
+    object->draw_x = at.x;
+    object->draw_y = at.y;
+    SetOrigin(*object, at.x, at.y - 40, 72);
+    return;
+  }
   if (Tick() - object->missile_tick < kRefreshTicks && Tick() >= object->missile_tick) return;
   object->missile_tick = Tick();
   switch (object->kind) {
@@ -84,12 +99,6 @@ void RefreshScreenPoint(PQMUnit object) {
     default:
       QUEL_ASSERT(false, "RefreshScreenPoint: unknown object kind " + std::to_string(object->kind), kUnit);
   }
-}
-
-void AnimStep(PQMUnit object) {
-  if (object == nullptr) return;
-  if (object->kind == simulation::kKindVehicle) return VehicleAnimStep(object);
-  if (object->kind == simulation::kKindPerson) return PersonAnimStep(object);
 }
 
 // --- Entry drawers ----------------------------------------------------------------------------------

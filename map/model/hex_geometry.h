@@ -33,6 +33,8 @@ using foundation::TRect;
 
 inline constexpr std::array<int32_t, 6> HexDirCol{0, 1, 1, 0, -1, -1};
 inline constexpr std::array<int32_t, 6> HexDirRow{-1, 0, 1, 1, 0, -1};
+// A direction turned any number of times, taken back into 0..5.
+constexpr int32_t WrapHexDir(int32_t direction) { return ((direction % 6) + 6) % 6; }
 
 inline constexpr TRect EmptyBoundsRect{100000000, 100000000, -100000000, -100000000};
 inline constexpr TRect NullRect{0, 0, -1, -1};

@@ -24,9 +24,7 @@ bool OnMap(THex h) { return hex_on_map(h.x, h.y); }
 
 int32_t HeightLevel(int32_t x, int32_t y) { return hex_on_map(x, y) ? Hex(x, y).height_level : 0; }
 
-int32_t Dir(int32_t d) { return ((d % 6) + 6) % 6; }
-
-THex Step(THex h, int32_t d) { return simulation::hex_step(h.x, h.y, Dir(d)); }
+THex Step(THex h, int32_t d) { return simulation::hex_step(h.x, h.y, WrapHexDir(d)); }
 
 // The distance of a hex offset: the table within 100 hexes, else computed.
 int32_t OffsetDistance(int32_t dc, int32_t dr) {

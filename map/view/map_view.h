@@ -67,7 +67,8 @@ void RequestViewRedraw();
 void RequestViewRefresh();
 // The editor's view panel changed size.
 void SetViewResized();
-// Once per simulation tick: object animations, then the animation layer's effects.
+// Once per simulation tick: the movement set-up of people and vehicles (a
+// synchronised step), then the animation layer's effects.
 void TickMapView();
 // Copies the finished object layer into an editor window (zoomed out by the scale,
 // or through the z-buffer colours); nothing for nil.

@@ -77,9 +77,6 @@ uint8_t ObjFogMode(simulation::PQMUnit object);
 // Whether the viewing side sees the object.
 bool ViewerSees(simulation::PQMUnit object);
 
-// Per tick: people and vehicles on the map advance their picture animation.
-void TickObjectAnimations();
-
 // --- The lists of things on the map ---------------------------------------------------------------
 // Game objects and environment elements keep their lists in their records
 // (regpic1 current, regpic2 previous); the layer makes an element's on first use.
