@@ -3,6 +3,7 @@
 
 #include "foundation/errors.h"
 #include "simulation/definition_sections.h"
+#include "simulation/game_ids.h"
 #include "simulation/grid_placement.h"
 #include "simulation/definitions.h"
 
@@ -90,8 +91,8 @@ constexpr TField<TBuildingsBlock> kBuildingsFields[] = {
      [](TDefinitionReader& r, TBuildingsBlock& b) {
        tdefbuilding& type = b.entry();
        type.kind = r.integer();
-       if (type.kind == 7) type.upgraded_to = 8;
-       type.kind_16_25 = type.kind >= 16 && type.kind <= 25 ? 1 : 0;
+       if (type.kind == kBuildingLabHalf) type.upgraded_to = kBuildingLabFull;
+       type.kind_16_25 = type.kind >= kBuildingExtTrack && type.kind <= kBuildingExtLaser ? 1 : 0;
      }},
     {"OBSTACLE", [](TDefinitionReader& r, TBuildingsBlock& b) { b.entry().not_obstacle = r.integer() == 0 ? 1 : 0; }},
     // Placement writes the shape into the grid around the building's hex and the

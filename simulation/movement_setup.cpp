@@ -9,6 +9,7 @@
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
 #include "simulation/def_vehicles.h"
+#include "simulation/game_ids.h"
 #include "simulation/hex_geometry.h"
 
 namespace simulation {
@@ -108,7 +109,7 @@ TSetUp VehicleSetUp(const TQMVehicle& v) {
   int32_t fx = v.x, fy = v.y, tx = v.x, ty = v.y, th = h;
   TSetUp s;
   const int32_t a = v.activity;
-  const bool path_step = (a >= 1 && a <= 6) || (a == 11 && v.vehicle_type != 3);
+  const bool path_step = (a >= 1 && a <= 6) || (a == 11 && v.vehicle_type != kVehicleMastodont);
   if (path_step) {
     tx = v.step_x;
     ty = v.step_y;

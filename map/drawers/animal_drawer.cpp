@@ -13,6 +13,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/view/picture_registration.h"
 #include "simulation/def_people.h"
+#include "simulation/game_ids.h"
 #include "simulation/movement_setup.h"
 
 namespace map {
@@ -47,13 +48,14 @@ void DrawAnimal(TQMHuman* p, TRegPic* list) {
     ReportPersonDrawing(p, std::string(" co to ma bejt? ") + animal + " takove hovadiny delat neumi!");
   };
   const bool standing = a == 0 || a == 7 || a == 8 || a == 9 || a == 33 || a == 34 ||
-                        ((c == 19 || c == 20 || c == 21) && (a == 45 || a == 46));
+                        ((c == simulation::kClassFrog || c == simulation::kClassFish || c == simulation::kClassSlinger) &&
+                         (a == 45 || a == 46));
   const bool walking = a >= 1 && a <= 6;
   if (standing) {
     // frame 1, heading
-  } else if (c == 13) {
+  } else if (c == simulation::kClassBaggie) {
     if (walking) sequence(55, second());
-  } else if (c == 14) {
+  } else if (c == simulation::kClassTiger) {
     if (walking) {
       static constexpr std::array<int32_t, 7> kTiger{0, 30, -1, 31, 32, 27, 28};
       if (a == 2) {
@@ -71,23 +73,23 @@ void DrawAnimal(TQMHuman* p, TRegPic* list) {
         unknown("tygr");
       }
     }
-  } else if (c == 18) {
+  } else if (c == simulation::kClassPhororhacos) {
     if (walking) sequence(p->anim_legs != 0 ? 44 : 45, second());
     else if (a == 11 && p->anim_state == 17) sequence(46, heading);
     else if (a == 11 && p->anim_state == 18) sequence(47, heading);
     else if (a == 11) unknown("phororhacos");
     else ReportPersonDrawing(p, "phororhacos: nezname activity " + std::to_string(a));
-  } else if (c == 19) {
+  } else if (c == simulation::kClassFrog) {
     if (walking) sequence(61, second());
     else if (a == 11 && p->anim_state == 20) sequence(62, heading);
     else if (a == 11 && p->anim_state == 21) sequence(63, heading);
     else if (a == 11) unknown("zaba");
     else ReportPersonDrawing(p, "zaba: nezname activity " + std::to_string(a));
-  } else if (c == 20) {
+  } else if (c == simulation::kClassFish) {
     static constexpr std::array<int32_t, 7> kFish{0, 66, 64, 65, 69, 67, 68};
     if (walking) sequence(kFish[static_cast<size_t>(a)], second());
     else ReportPersonDrawing(p, "ryba: nezname activity " + std::to_string(a));
-  } else if (c == 21) {
+  } else if (c == simulation::kClassSlinger) {
     if (a == 1 || a == 3) {
       sequence(a == 1 ? 75 : 76, from());
     } else if (a == 2) {

@@ -16,6 +16,7 @@
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
 #include "simulation/definitions.h"
+#include "simulation/game_ids.h"
 
 namespace map {
 
@@ -213,7 +214,7 @@ void DrawOccupantShot(TDrawContext& c, int32_t row, const simulation::TQMHuman& 
 void DrawBuildingBody(TDrawContext& c) {
   graphics::TBuildingSlot& slot = BuildingSlot(c.type_number, c.heading);
   int32_t frame = c.snapshot + 1;
-  if (c.type->kind == 40) frame = c.building->drawer_state[0] + 1;
+  if (c.type->kind == simulation::kBuildingWall) frame = c.building->drawer_state[0] + 1;
   if (frame < 1) frame = 1;
   if (slot.base.shadow != nullptr && slot.base.shadow->loaded)
     c.list->RegisterPicture(c.x, c.y, 32, slot.base.shadow.get(), DrawFrame(slot.base.shadow.get(), frame, "building shadow"),
@@ -364,8 +365,8 @@ int32_t PortDirection(int32_t ref_x, int32_t ref_y, int32_t x, int32_t y) {
 }
 
 int32_t FiringRow(int32_t kind, int32_t nation) {
-  if ((kind != 4 && kind != 5) || nation < 1 || nation > 3) return -1;
-  return (kind == 4 ? 0 : 1) + 2 * nation - 2;
+  if ((kind != simulation::kBuildingArmoury && kind != simulation::kBuildingBarracks) || nation < 1 || nation > 3) return -1;
+  return (kind == simulation::kBuildingArmoury ? 0 : 1) + 2 * nation - 2;
 }
 
 namespace {
@@ -481,7 +482,9 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
       part.heading = DrawIndex(dirs[k], 0, 5, "attached part heading");
       part.state = BuildingState(*building, *part.type);
       const bool building_up = building->activity == 18 &&
-                               (c.type->kind == 6 || (k == 0 ? c.type->kind == 7 : c.type->kind == 8));
+                               (c.type->kind == simulation::kBuildingLab ||
+                                (k == 0 ? c.type->kind == simulation::kBuildingLabHalf
+                                        : c.type->kind == simulation::kBuildingLabFull));
       if (!building_up && part.state.stage_flag && building->activity == 18) {
         part.state.stage_flag = false;
         part.state.idle = true;

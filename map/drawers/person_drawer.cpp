@@ -25,6 +25,7 @@
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
 #include "simulation/def_people.h"
+#include "simulation/game_ids.h"
 #include "simulation/movement_setup.h"
 
 namespace map {
@@ -235,7 +236,7 @@ TPose ActivityPose(TQMHuman* p, const simulation::TMoveEnds& ends, const TFrameL
       break;
     case 35:
       from();
-      sequence(def.class_type == 5 ? 51 : 33 + variant % 3);
+      sequence(def.class_type == simulation::kClassTypeNoble ? 51 : 33 + variant % 3);
       break;
     case 38:
       pose.moving = true;
@@ -326,7 +327,7 @@ void DrawCarriedBox(const TQMHuman& p, const simulation::tdefclass& def, TRegPic
                     int32_t depth, int32_t frame) {
   const int32_t b = DrawIndex(p.cargo_kind, 1, 4, "box kind");
   const int32_t n = p.nation == 0 ? 1 : p.nation;
-  const size_t row = def.class_type == 6 ? 0 : static_cast<size_t>(1 + (n - 1) * 2 + (p.sex - 1));
+  const size_t row = def.class_type == simulation::kClassTypeApeman ? 0 : static_cast<size_t>(1 + (n - 1) * 2 + (p.sex - 1));
   const graphics::TGrSlot& box = graphics::gr.boxes[row][static_cast<size_t>(b)];
   RegisterPersonPicture(list, x, y, depth, box.shadow.get(), frame, nullptr);
   RegisterPersonPicture(list, x, y, depth, box.set.get(), frame, box.palette);
@@ -452,7 +453,8 @@ void DrawPlaceholderPerson(TQMHuman* p, TRegPic* list) {
 
 void DrawPersonClass(TQMHuman* p, TRegPic* list) {
   const int32_t c = DrawIndex(p->class_, 1, simulation::kMaxClasses, "class");
-  if (c == 13 || c == 14 || (c >= 18 && c <= 21)) {
+  if (c == simulation::kClassBaggie || c == simulation::kClassTiger ||
+      (c >= simulation::kClassPhororhacos && c <= simulation::kClassSlinger)) {
     DrawAnimal(p, list);
     return;
   }

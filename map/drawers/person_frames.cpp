@@ -6,6 +6,7 @@
 
 #include "map/drawers/drawer_checks.h"
 #include "simulation/def_people.h"
+#include "simulation/game_ids.h"
 
 namespace map {
 
@@ -35,10 +36,10 @@ constexpr TFrameLayout kClass9 = Layout({0, 1, 8, 16, 1, 4, 26, 6, 0, 1, 0, 1, 0
 constexpr TFrameLayout kClass10 = Layout({0, 1, 8, 16, 1, 4, 25, 6, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1});
 constexpr TFrameLayout kClass11Male = Layout({87, 1, 93, 16, 88, 4, 110, 6, 0, 1, 0, 1, 0, 1, 57, 16, 8, 16});
 constexpr TFrameLayout kClass11Female = Layout({51, 1, 57, 16, 52, 4, 77, 6, 0, 1, 0, 1, 0, 1, 57, 16, 8, 16});
-constexpr TFrameLayout kApe12 = Layout({0, 1, 8, 16, 1, 4, 0, 1, 0, 1, 0, 1, 0, 1, 66, 1, 0, 1});
-constexpr TFrameLayout kApe15 = Layout({70, 1, 77, 16, 0, 1, 95, 6, 0, 1, 102, 16, 0, 1, 122, 1, 0, 1});
-constexpr TFrameLayout kApe16 = Layout({0, 1, 8, 16, 0, 1, 0, 1, 40, 1, 48, 16, 0, 1, 66, 1, 0, 1});
-constexpr TFrameLayout kApe17 = Layout({126, 1, 134, 16, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 66, 1, 0, 1});
+constexpr TFrameLayout kApemanLayout = Layout({0, 1, 8, 16, 1, 4, 0, 1, 0, 1, 0, 1, 0, 1, 66, 1, 0, 1});
+constexpr TFrameLayout kApemanSoldierLayout = Layout({70, 1, 77, 16, 0, 1, 95, 6, 0, 1, 102, 16, 0, 1, 122, 1, 0, 1});
+constexpr TFrameLayout kApemanEngineerLayout = Layout({0, 1, 8, 16, 0, 1, 0, 1, 40, 1, 48, 16, 0, 1, 66, 1, 0, 1});
+constexpr TFrameLayout kApemanKamikazeLayout = Layout({126, 1, 134, 16, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 66, 1, 0, 1});
 
 // The record of animation class 1..12, nation 1..3 and sex (or noble attack) 1..2.
 const TFrameLayout& LayoutRecord(int32_t anim_class, int32_t nation, int32_t sex) {
@@ -209,18 +210,18 @@ int32_t AttackRenderType(int32_t human_class, int32_t attack) {
 
 const TFrameLayout& PersonFrameLayout(const TQMHuman& p) {
   const simulation::tdefclass& def = PersonClassDef(p.class_);
-  if (def.class_type == 6) {
+  if (def.class_type == simulation::kClassTypeApeman) {
     switch (p.class_) {
-      case 12: return kApe12;
-      case 15: return kApe15;
-      case 16: return kApe16;
-      case 17: return kApe17;
+      case simulation::kClassApeman: return kApemanLayout;
+      case simulation::kClassApemanSoldier: return kApemanSoldierLayout;
+      case simulation::kClassApemanEngineer: return kApemanEngineerLayout;
+      case simulation::kClassApemanKamikaze: return kApemanKamikazeLayout;
       default: throw EDrawSkip("ape of class " + std::to_string(p.class_) + " has no frame layout");
     }
   }
   const int32_t nation = DrawIndex(p.nation, 0, 3, "nation");
   const int32_t n = nation == 0 ? 1 : nation;
-  if (def.class_type == 5) {
+  if (def.class_type == simulation::kClassTypeNoble) {
     if (p.aktivniutok != 1 && p.aktivniutok != 2) throw EDrawSkip("noble.aktivniutok neni 1,2!");
     return LayoutRecord(AnimClassOf(p.class_), n, p.aktivniutok);
   }

@@ -22,6 +22,7 @@
 #include "session/mission_state.h"
 #include "simulation/def_vehicles.h"
 #include "simulation/definitions.h"
+#include "simulation/game_ids.h"
 #include "simulation/hex_geometry.h"
 #include "simulation/movement_setup.h"
 #include "simulation/object_predicates.h"
@@ -312,12 +313,12 @@ bool WeaponOperable(PQMUnit object) {
   if (object == nullptr) return false;
   if (object->kind == simulation::kKindBuilding) {
     const auto* b = static_cast<const simulation::TQMBuilding*>(object);
-    return !(simulation::building_kind(b->druh) == 32 && b->occupant_count == 0);
+    return !(simulation::building_kind(b->druh) == simulation::kBuildingBunker && b->occupant_count == 0);
   }
   if (object->kind == simulation::kKindVehicle) {
     const auto* v = static_cast<const TQMVehicle*>(object);
-    if (v->control == 1) return v->driver.get() != nullptr;
-    if (v->control == 2) return v->remote_driver.get() != nullptr;
+    if (v->control == simulation::kControlManual) return v->driver.get() != nullptr;
+    if (v->control == simulation::kControlRemote) return v->remote_driver.get() != nullptr;
   }
   return true;
 }
@@ -370,7 +371,8 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   TMarkerPoint& head = m[8];
 
   const int32_t phase = VehicleWheelPhase(v.activity, v.faze, d, v.footprint);
-  if ((v.activity == 19 || v.activity == 20) && v.weapon != 0 && simulation::base_weapon(v.weapon) == 13) {
+  if ((v.activity == 19 || v.activity == 20) && v.weapon != 0 &&
+      simulation::base_weapon(v.weapon) == simulation::kWeaponAmericanCrane) {
     const int32_t u0 = Mod(Tick() / 2, 40), u = u0 <= 20 ? u0 : 40 - u0;
     mount.x += u;
     mount.y -= u;
@@ -455,7 +457,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   Register(list, x, y, depth, body, frame_a, v.chassis_palette);
 
   // Driver's head.
-  if (v.control == 1) {
+  if (v.control == simulation::kControlManual) {
     if (const PQMUnit driver = v.driver.get(); driver != nullptr && driver->kind == simulation::kKindPerson) {
       const auto* person = static_cast<const simulation::TQMHuman*>(driver);
       if (head.Missing()) LogMarker("kulicka pro hlavicku: ", body, frame_a);
@@ -472,7 +474,9 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
     const graphics::TGrSlot& slot = graphics::gr.engines[static_cast<size_t>(ch)][v.motor];
     if (slot.set != nullptr && slot.set->loaded) {
       int32_t frame = 0;
-      if ((ch == 2 || ch == 3) && v.weapon == 12 && v.motor == 2) {
+      // A solar engine under a cargo bay on chassis 2 and 3 has a frame of its own.
+      if ((ch == 2 || ch == 3) && v.weapon == simulation::kWeaponAmericanCargoBay &&
+          v.motor == simulation::kEngineSolar) {
         frame = frame_b + 72;
       } else {
         frame = AnimatedPartFrame(def.anim_offsets[1][v.motor], def.anim_offsets[2][v.motor],
@@ -487,7 +491,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   // Control.
   {
     const int32_t co = foundation::RangeChecked(v.control, 1, 5);
-    const int32_t slot_index = co == 2 && v.vehicle_type == 2 ? 1 : co;
+    const int32_t slot_index = co == simulation::kControlRemote && v.vehicle_type == simulation::kVehicleBehemoth ? 1 : co;
     const graphics::TGrSlot& slot = graphics::gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(slot_index)];
     if (slot.set != nullptr && slot.set->loaded) {
       const int32_t mode = def.anim_offsets[1][static_cast<size_t>(3 + co)];
@@ -601,11 +605,11 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
   if (set == nullptr || !set->loaded) return;
 
   const int32_t base = simulation::base_weapon(w);
-  if (base == 13) {
+  if (base == simulation::kWeaponAmericanCrane) {
     y += 40;
     d -= 40;
   }
-  if (base == 49) {
+  if (base == simulation::kWeaponTimeLapser) {
     QUEL_ASSERT(weapon.rotate_type == 1, "sprav si konstantu!", kUnit);
     pose.frame += 72 * Mod(Tick() / 8, 3);
   }
@@ -690,9 +694,9 @@ void DrawVehicleEntry(PQMUnit object, uint8_t palette_mode) {
       v->missile_x = v->draw_x;
       v->missile_y = v->draw_y;
       v->missile_height = 52;
-    } else if (v->vehicle_type == 3) {
+    } else if (v->vehicle_type == simulation::kVehicleMastodont) {
       if (DrawMountHook) DrawMountHook(v, list);
-    } else if (v->vehicle_type == 2) {
+    } else if (v->vehicle_type == simulation::kVehicleBehemoth) {
       DrawBehemoth(v, list);
     } else {
       DrawVehicle(v, list);
