@@ -98,6 +98,7 @@ constexpr int32_t hex_distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const int32_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
   return (dx >= 0) == (dy >= 0) ? max_int(ax, ay) : ax + ay;
 }
+// Hex steps between two objects.
 int32_t object_distance(const TQMUnit* a, const TQMUnit* b);
 // The straight length in world units of a hex difference, to the nearest unit.
 int32_t world_distance(int32_t dx, int32_t dy);

@@ -35,6 +35,7 @@ struct TRegPicPair;
 // The screen point and projectile origin of an object (at most every 15 ticks).
 void RefreshScreenPoint(simulation::PQMUnit object);
 
+// The entry drawers of each kind (the frame protocol above).
 void DrawPersonObject(simulation::PQMUnit person, uint8_t palette_mode);
 void DrawVehicleObject(simulation::PQMUnit vehicle, uint8_t palette_mode);
 void DrawBuildingObject(simulation::PQMUnit building, uint8_t palette_mode);

@@ -87,7 +87,9 @@ bool WeaponOperable(simulation::PQMUnit object);
 void InterpolateVehiclePoint(simulation::TQMVehicle* vehicle);
 
 // --- Drawers -----------------------------------------------------------------------------
+// A combined vehicle: shadow, wheels, body, head, engine, control, flag, weapon.
 void DrawVehicle(simulation::TQMVehicle* vehicle, TRegPic* list);
+// A behemoth: its body and the weapons of its parts.
 void DrawBehemoth(simulation::TQMVehicle* vehicle, TRegPic* list);
 // A weapon at (x, y): for vehicles and for the building drawer's turrets.
 void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint16_t* palette, int32_t body_frame,
