@@ -19,7 +19,14 @@ namespace simulation {
 // The message of the last refusal; empty after a success.
 extern std::string CreationError;
 
+// Whether n numbers an entry of a table of count entries (1..count); for a part
+// of a vehicle 0 (none) passes too.
+constexpr bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
+constexpr bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
+
+// No other object carries the request's IDENT.
 bool ident_is_free(const TCreateHead& head);
+// Whether a person, crates, a vehicle may be created as requested.
 bool can_create_human(thumancreate& request);
 bool can_create_crates(const tcratecreate& request);
 bool can_create_vehicle(tvehiclecreate& request);
@@ -27,6 +34,7 @@ bool can_create_vehicle(tvehiclecreate& request);
 // error_code is 444 when the factory's extension slot is taken. check_fog refuses
 // hexes the viewing side has not explored.
 bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& error_code, bool check_fog);
+// Whether an environment element may be placed as requested.
 bool can_create_enviroment(tenvcreate& request);
 
 }  // namespace simulation

@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "simulation/definitions.h"
+#include "simulation/game_ids.h"
 
 namespace simulation {
 
@@ -34,9 +35,9 @@ bool vehicle_combination_ok(int32_t chassis, int32_t engine, int32_t control, in
       {weight > ct.weight_max, 476},
       {weapon > 0 && wp.weight_min > weight, 477},
       {weapon > 0 && wp.weight_max < weight, 478},
-      {ch.nation == 2 && control != 1 && weapon == 31, 479},
-      {ch.nation == 3 && control == 2, 480},
-      {ch.nation == 3 && engine == 2, 481},
+      {ch.nation == kNationArabian && control != kControlManual && weapon == kWeaponArabianControlTower, 479},
+      {ch.nation == kNationRussian && control == kControlRemote, 480},
+      {ch.nation == kNationRussian && engine == kEngineSolar, 481},
       {weapon > 0 && wp.nation != ch.nation, 482},
   };
   for (const auto& step : steps) {
@@ -63,6 +64,11 @@ const tdefweapon& weapon_definition(int32_t weapon) {
   return def_vehicles.weapons[static_cast<size_t>(RangeChecked(weapon, 1, kMaxWeapons))];
 }
 
+// The three nations' cargo bays carry cargo whatever their CARGO_SIZE says.
+bool is_cargo_bay(int32_t weapon) {
+  return weapon == kWeaponAmericanCargoBay || weapon == kWeaponArabianCargoBay || weapon == kWeaponRussianCargoBay;
+}
+
 }  // namespace
 
 int32_t payload_override_of(const TQMUnit* object) {
@@ -84,14 +90,14 @@ uint8_t cargo_size(const TQMUnit* object) {
   const int32_t w = static_cast<const TQMVehicle*>(object)->weapon;
   if (w == 0) return 0;  // no weapon, no cargo
   const uint8_t size = weapon_definition(w).cargo_size_value;
-  if (size == 0 && (w == 12 || w == 32 || w == 51)) return 10;
+  if (size == 0 && is_cargo_bay(w)) return 10;
   return size;
 }
 
 int32_t cargo_capacity(const TQMUnit* object) { return cargo_size(object) * 10; }
 
 bool weapon_is_cargo(int32_t weapon) {
-  if (weapon == 12 || weapon == 32 || weapon == 51) return true;
+  if (is_cargo_bay(weapon)) return true;
   return weapon_definition(weapon).cargo_size_value > 0;
 }
 

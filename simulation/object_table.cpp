@@ -2,6 +2,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "simulation/movement_setup.h"
 #include "simulation/task_list.h"
 #include "simulation/world_links.h"
 
@@ -145,6 +146,8 @@ void reset_object_table() {
     free_object_record(object);
   }
   next_serial = 1;
+  // Serials start again, and so does the memory of logged set-up failures.
+  ResetMovementSetUpLog();
   BattleFlags = {};
   BattleFlagCount = 0;
   BattleFlagIdentCounter = 0;

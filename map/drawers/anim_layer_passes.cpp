@@ -24,6 +24,7 @@
 #include "map/view/picture_registration.h"
 #include "session/mission_state.h"
 #include "session/order_marks.h"
+#include "simulation/game_ids.h"
 #include "simulation/object_parts.h"
 
 namespace map {
@@ -75,7 +76,7 @@ void DrawVehicleFire(PQMUnit object) {
     return;
   }
   if (!ViewerSees(v) && SeeAll == 0) return;
-  if (v->vehicle_type != 3 && v->dying != 0 && v->health <= 250) {
+  if (v->vehicle_type != simulation::kVehicleMastodont && v->dying != 0 && v->health <= 250) {
     const graphics::TGrSlot& flame = graphics::gr.fire_flame;
     const int32_t count = SetCount(flame.set.get());
     if (count > 0)

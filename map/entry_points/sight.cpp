@@ -3,25 +3,19 @@
 
 #include "map/view/seeing_sources.h"
 #include "map/view/sight.h"
+#include "simulation/game_ids.h"
 #include "simulation/object_parts.h"
 #include "simulation/upgrades.h"
 
 namespace map {
-
-namespace {
-
-constexpr int32_t kClassWithDetection = 4;
-constexpr int32_t kDetectionTechnology = 19;
-
-}  // namespace
 
 void ApplyUnitSight(simulation::PQMUnit object, bool on) {
   if (object == nullptr || object->sight == -1) return;
   const int32_t slot = FogSideOf(object->side);
   int32_t level = 0;
   const simulation::TQMHuman* person = simulation::person_part(object);
-  if (on && person != nullptr && person->class_ == kClassWithDetection)
-    level = simulation::has_technology(object->side, kDetectionTechnology) ? 2 : 1;
+  if (on && person != nullptr && person->class_ == simulation::kClassScientist)
+    level = simulation::has_technology(object->side, simulation::kTechSiberiteLocation) ? 2 : 1;
   const int32_t range = object->sight;
   const int32_t sign = on ? 1 : -1;
   ApplySight(object, object->x, object->y, (range * 2 + 2) / 3, range, slot, sign, sign * kNearSight, level);

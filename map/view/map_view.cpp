@@ -33,6 +33,7 @@
 #include "map/view/sight.h"
 #include "platform/clock.h"
 #include "session/game_pause.h"
+#include "simulation/movement_setup.h"
 
 namespace map {
 
@@ -212,7 +213,7 @@ void RequestViewRefresh() { MapViewState.overlay_request = true; }
 void SetViewResized() { MapViewState.view_resized = true; }
 
 void TickMapView() {
-  TickObjectAnimations();
+  simulation::TickMovementSetUp();
   AnimLayerUpdate();
 }
 

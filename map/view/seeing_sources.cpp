@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "map/entry_points/sight.h"
 #include "map/view/sight.h"
+#include "simulation/game_ids.h"
 #include "simulation/hex_geometry.h"
 #include "simulation/upgrades.h"
 
@@ -12,7 +13,6 @@ namespace map {
 
 namespace {
 
-constexpr int32_t kSourceRangeUpgrade = 35;
 
 std::list<TSeeingSource> sources;
 
@@ -89,7 +89,7 @@ void RefreshUpgradedSources() {
     if (s.remaining >= 0 || s.mode != 0) continue;
     ApplySource(s, -1);
     int32_t range = s.range;
-    ForServedSides(s, [&](int32_t side) { range = simulation::upgrade_value(kSourceRangeUpgrade, side); });
+    ForServedSides(s, [&](int32_t side) { range = simulation::upgrade_value(simulation::kUpgradeSeeingSourceRange, side); });
     s.range = range;
     ApplySource(s, 1);
   }

@@ -18,6 +18,7 @@
 #include "map/view/sight_tables.h"
 #include "session/mission_state.h"
 #include "session/view_state.h"
+#include "simulation/game_ids.h"
 #include "simulation/def_buildings.h"
 #include "simulation/def_rules.h"
 #include "simulation/grid_placement.h"
@@ -41,9 +42,6 @@ constexpr int32_t kEnemySpotted = 27;
 constexpr int32_t kSeeAreaText = 382;
 constexpr int32_t kCrateText = 381;
 constexpr int32_t kSeeAreaHintMs = 30000;
-constexpr int32_t kDetectionTechnology = 19;
-constexpr int32_t kExcludedKindA = 29;  // building kinds left out of see-area detection
-constexpr int32_t kExcludedKindB = 30;
 
 std::array<TSeeArea, kMaxSeeAreas + 1> see_areas{};
 
@@ -126,7 +124,10 @@ void DetectSeeArea(PQMUnit viewer, int32_t column, int32_t row, int32_t slot, in
   if (!reached && building == nullptr) return;
   if (building != nullptr) {
     const int32_t kind = simulation::building_definition(simulation::building_part(building)->druh).kind;
-    if (FogSideOf(building->side) != slot || kind == kExcludedKindA || kind == kExcludedKindB) return;
+    // Mines stand on deposits: they are no find of a see area.
+    if (FogSideOf(building->side) != slot || kind == simulation::kBuildingOilMine ||
+        kind == simulation::kBuildingSiberiteMine)
+      return;
   }
   area.found[static_cast<size_t>(slot)] = 1;
   if (viewer->side != foundation::PlayerSide) return;
@@ -349,8 +350,8 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
     near_reach = near_reach < 0 ? -near_reach : near_reach;
     reach = -reach;
   }
-  near_reach *= 86;
-  reach *= 86;
+  near_reach *= kHexWorldWidth;
+  reach *= kHexWorldWidth;
   const int32_t viewer_level = Hex(column, row).height_level;
   const int32_t eye = viewer_level + 8;
   const bool viewing = slot == ViewingSlot() && FogIsOn();
