@@ -1,7 +1,8 @@
 # The README's two commands:
 #   make run   install dependencies, build, prepare the demo program folder, start the game
 #   make test  install dependencies, build, run the whole test suite
-# Helpers: make build, make demo, make editor, make asan-test, make bench, make fuzz, make clean
+# Helpers: make build, make demo, make editor, make asan-test, make bench, make fuzz, make clean,
+#   make build-cost (where the last builds' time went: scripts/build-cost.sh)
 #   make fuzz  builds the fuzz programs with clang (in build-fuzz/) and runs each for
 #              FUZZ_SECONDS (default 60); FUZZ_TARGETS="a b" picks targets
 
@@ -16,7 +17,7 @@ GENERATOR  ?= Ninja
 export CCACHE_BASEDIR  := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build demo run editor test asan-test bench fuzz clean
+.PHONY: all deps configure build demo run editor test asan-test bench fuzz build-cost clean
 
 all: build
 
@@ -56,6 +57,9 @@ fuzz:
 	  -DQUEL_FUZZ=ON -DQUEL_BENCHMARKS=OFF
 	cmake --build $(FUZZ_BUILD) --target fuzz_all
 	scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+build-cost:
+	scripts/build-cost.sh $(wildcard $(BUILD) $(ASAN_BUILD))
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

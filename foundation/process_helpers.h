@@ -17,11 +17,13 @@ namespace foundation {
 
 // "1.12.8" until start-up, then the program's file version + "_OGL".
 extern std::string versionText;
+// The second version text, set with the first.
 extern std::string versionText2;
 // Empty until start-up, then the file version + "_OGL".
 extern std::string versionOGL;
 // The application's title (the program's name), printed by the error report.
 extern std::string applicationTitle;
+// A process flag, true from start-up; the error report prints it.
 extern bool ModCBMode;
 
 // Built-in defaults of the online services, restored from their scrambled form.
@@ -50,6 +52,7 @@ double VersionToFloat(std::string_view text);
 
 // --- Wide texts: drop characters below 33 ---
 
+// The text without such characters at its start, at its end, at both ends.
 std::u16string TrimLeftWide(std::u16string_view text);
 std::u16string TrimRightWide(std::u16string_view text);
 std::u16string TrimWide(std::u16string_view text);
@@ -92,6 +95,7 @@ constexpr char TENDEMove(char c, int shift) {
 class TENDE {
  public:
   void AddKey(std::string text, uint8_t value);
+  // The text with every position moved back, forward by the keys' shift.
   std::string Unscramble(std::string_view text) const;
   std::string Scramble(std::string_view text) const;
 
@@ -101,6 +105,7 @@ class TENDE {
     uint8_t value;
   };
   std::vector<Key> keys_;
+  // The shift of position i under the keys added.
   int Shift(size_t i) const;
 };
 
@@ -114,13 +119,17 @@ void SleepOne();
 
 // --- Integers ---
 
-inline int32_t imin(int32_t x, int32_t y) { return x < y ? x : y; }
-inline int32_t MinOf(int32_t x, int32_t y) { return imin(x, y); }
-inline int32_t imax(int32_t x, int32_t y) { return x > y ? x : y; }
-inline int32_t imin3(int32_t x, int32_t y, int32_t z) { return imin(imin(x, y), z); }
-inline int32_t imax3(int32_t x, int32_t y, int32_t z) { return imax(imax(x, y), z); }
+// The smaller and the larger of two signed integers (of three); every folder's
+// integer minimum and maximum are these.
+constexpr int32_t imin(int32_t x, int32_t y) { return x < y ? x : y; }
+// imin under its other name.
+constexpr int32_t MinOf(int32_t x, int32_t y) { return imin(x, y); }
+constexpr int32_t imax(int32_t x, int32_t y) { return x > y ? x : y; }
+constexpr int32_t imin3(int32_t x, int32_t y, int32_t z) { return imin(imin(x, y), z); }
+constexpr int32_t imax3(int32_t x, int32_t y, int32_t z) { return imax(imax(x, y), z); }
 // value with the bits of mask cleared in its lowest byte; the upper bytes stay.
 inline int32_t ClearBits(int32_t value, int32_t mask) { return value & ~(mask & 0xFF); }
+// A byte flag as a boolean.
 inline bool ByteToBool(uint8_t b) { return b != 0; }
 
 // --- Folders (engine paths) ---

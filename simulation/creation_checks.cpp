@@ -10,6 +10,7 @@
 #include "simulation/movement_data.h"
 #include "simulation/object_predicates.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/grid_placement.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
@@ -31,14 +32,12 @@ bool accept() {
   CreationError.clear();
   return true;
 }
-bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
-bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
 
 // The definition numbers of a vehicle request, checked before anything else.
 const char* vehicle_parts_error(const tvehiclecreate& r) {
-  const int32_t chassis = (r.chassis & 0xFF) == 15 ? 31 : r.chassis & 0xFF;
+  const int32_t chassis = (r.chassis & 0xFF) == kChassisMastodontRequest ? kChassisMastodont : r.chassis & 0xFF;
   if (!in_table(chassis, def_max_chassis) || r.chassis < 0 || r.chassis > 255) return "Unknown chassis!";
-  if (def_vehicles.chassis[static_cast<size_t>(chassis)].vehicle_type != 1) return nullptr;
+  if (def_vehicles.chassis[static_cast<size_t>(chassis)].vehicle_type != kVehicleCombined) return nullptr;
   if (r.engine < 0 || !part_in_table(r.engine, def_max_engines)) return "Unknown engine!";
   if (r.control < 0 || !part_in_table(r.control, def_max_controls)) return "Unknown control!";
   if (r.weapon < 0 || !part_in_table(r.weapon, def_max_weapons)) return "Unknown weapon!";
@@ -85,12 +84,12 @@ bool can_create_human(thumancreate& r) {
     if (o->kind != kKindVehicle) return refuse("Cannot create on another object!");
     if (!driver_seat_free(o)) return refuse("Cannot enter this vehicle!");
     const auto* v = static_cast<const TQMVehicle*>(o);
-    if (v->control == 4 && r.class_ != 11) return refuse("Only desert warrior can ride mastodont!");
+    if (v->control == kControlRider && r.class_ != kClassDesertWarrior) return refuse("Only desert warrior can ride mastodont!");
     if (v->driver == nullptr) r.target_vehicle = o;
   }
   // A person of two hexes also stands on the hex behind it, which must be free
   // like its own (else its footprint would overwrite another object's).
-  if (r.target_vehicle == nullptr && (r.crawl || r.class_ == 14 || r.class_ == 21)) {
+  if (r.target_vehicle == nullptr && (r.crawl || r.class_ == kClassTiger || r.class_ == kClassSlinger)) {
     const THex behind = hex_step(r.head.x, r.head.y, ((r.head.dir & 0xFF) + 3) % 6);
     if (invalid_hex(behind.x, behind.y)) return refuse("Coordinates out of map!");
     if (map::Hex(behind.x, behind.y).occupant != nullptr) return refuse("Cannot create on another object!");
@@ -121,7 +120,7 @@ bool can_create_vehicle(tvehiclecreate& r) {
     if (invalid_hex(h.x, h.y)) return refuse("Vehicle out of map!");
   }
   r.driver = nullptr;
-  const int32_t chassis = (r.chassis & 0xFF) == 15 ? 31 : r.chassis & 0xFF;
+  const int32_t chassis = (r.chassis & 0xFF) == kChassisMastodontRequest ? kChassisMastodont : r.chassis & 0xFF;
   const int32_t size = def_vehicles.chassis[static_cast<size_t>(chassis)].footprint_size;
   const int32_t h = r.head.dir & 0xFF;
   // The hexes in the order they are tested.
@@ -141,8 +140,8 @@ bool can_create_vehicle(tvehiclecreate& r) {
     const PQMUnit o = cell != nullptr ? cell->occupant : nullptr;
     if (o == nullptr) continue;
     if (o->kind == kKindPerson) {
-      if (r.control != 1 && r.control != 4) return refuse("This vehicle cannot be driven by human");
-      if (r.control == 4 && static_cast<const TQMHuman*>(o)->class_ != 11)
+      if (r.control != kControlManual && r.control != kControlRider) return refuse("This vehicle cannot be driven by human");
+      if (r.control == kControlRider && static_cast<const TQMHuman*>(o)->class_ != kClassDesertWarrior)
         return refuse("This animal can be rided only by Desert Warrior");
       if (r.driver == nullptr) {
         r.driver = o;
@@ -183,7 +182,7 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
     if (invalid_hex(x, y)) return refuse_site(r, "Cannot build on map border");
     const map::THexCell& cell = map::Hex(x, y);
     const PQMUnit o = cell.occupant;
-    if (o != nullptr && o != ignored && !(o->kind == kKindCrate && o->CrateType != 4)) {
+    if (o != nullptr && o != ignored && !(o->kind == kKindCrate && o->CrateType != kCargoArtefact)) {
       unit_on_site = true;
       const bool fixed = o->kind == kKindCrate || o->kind == kKindBuilding || o->state == 4 ||
                          (o->side == 0 && o->nation == 0);

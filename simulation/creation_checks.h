@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "simulation/definitions/definitions.h"
 #include "simulation/object_creation.h"
 
 namespace simulation {
@@ -19,7 +20,12 @@ namespace simulation {
 // The message of the last refusal; empty after a success.
 extern std::string CreationError;
 
+// in_table and part_in_table, the tests of a definition number against its
+// table, are simulation/definitions/definitions.h's.
+
+// No other object carries the request's IDENT.
 bool ident_is_free(const TCreateHead& head);
+// Whether a person, crates, a vehicle may be created as requested.
 bool can_create_human(thumancreate& request);
 bool can_create_crates(const tcratecreate& request);
 bool can_create_vehicle(tvehiclecreate& request);
@@ -28,6 +34,7 @@ bool can_create_vehicle(tvehiclecreate& request);
 // hexes the local player has not explored: the order input passes it while the
 // fog is on, so the fog switch never reaches the world.
 bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& error_code, bool check_fog);
+// Whether an environment element may be placed as requested.
 bool can_create_enviroment(tenvcreate& request);
 
 }  // namespace simulation

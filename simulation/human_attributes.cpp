@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/grid_placement.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/object_predicates.h"
@@ -92,7 +93,9 @@ int32_t human_speed(const TQMHuman* p) { return std::max(1, p->attr[2] + class_o
 
 int32_t armour_attribute(const TQMHuman* p) {
   int32_t a = p->attr[1];
-  if (p->nation == 2 && has_technology(p->side, 5)) a = a * upgrade_value(44, p->side) / 100;
+  if (p->nation == kNationArabian && has_technology(p->side, kTechStimulantDrugs)) {
+    a = a * upgrade_value(kUpgradeStimulantArmour, p->side) / 100;
+  }
   return a;
 }
 
@@ -103,9 +106,11 @@ int32_t human_armour(const TQMHuman* p) {
 int32_t human_sight(const TQMHuman* p) {
   auto* self = const_cast<TQMHuman*>(p);
   if ((p->health <= 250 && !wounded_still_able(self)) || p->stun > 0) return -1;
-  int32_t sight = upgrade_value(30, p->side) + class_of(p).sight_bonus;
-  if (p->attack_type == 3 || p->attack_type == 29) sight += upgrade_value(20, p->side);
-  if (p->attack_type == 4) sight += upgrade_value(18, p->side);
+  int32_t sight = upgrade_value(kUpgradePersonSight, p->side) + class_of(p).sight_bonus;
+  if (p->attack_type == kAttackSniperShot || p->attack_type == kAttackSniperBeam) {
+    sight += upgrade_value(kUpgradeSniperRange, p->side);
+  }
+  if (p->attack_type == kAttackBazooka) sight += upgrade_value(kUpgradeBazookaRange, p->side);
   return sight;
 }
 
@@ -113,31 +118,31 @@ int32_t class_damage(const TQMHuman* p, int32_t i) { return value_of(active_bloc
 int32_t class_eff(const TQMHuman* p, int32_t i) { return value_of(active_block(p).eff, i); }
 
 int32_t combat_damage(const TQMHuman* p, int32_t i) {
-  return rnd(class_damage(p, i) * F8(EffectiveSkillLevel(p, 1)));
+  return rnd(class_damage(p, i) * F8(EffectiveSkillLevel(p, kSkillCombat)));
 }
 
 int32_t engineering_damage(const TQMHuman* p, int32_t i) {
-  return rnd(class_damage(p, i) * F8(EffectiveSkillLevel(p, 2)));
+  return rnd(class_damage(p, i) * F8(EffectiveSkillLevel(p, kSkillEngineering)));
 }
 
 int32_t HumanAttributeValue(const TQMHuman* p, int32_t i) {
   int32_t b = class_eff(p, i);
-  if (i != 1) b = b * upgrade_value(10, p->side) / 100;
-  return rnd(F8(EffectiveSkillLevel(p, 1)) * b);
+  if (i != 1) b = b * upgrade_value(kUpgradePersonHeavyDamage, p->side) / 100;
+  return rnd(F8(EffectiveSkillLevel(p, kSkillCombat)) * b);
 }
 
-int32_t science_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, 4)) * 12); }
-int32_t mechanics_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, 3)) * 245); }
-int32_t engineering_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, 2)) * 10); }
-int32_t mechanics_build_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, 3)) * 10); }
-int32_t research_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, 4)) * 5); }
-int32_t production_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, 3)) * 5); }
+int32_t science_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, kSkillScientific)) * 12); }
+int32_t mechanics_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, kSkillMechanical)) * 245); }
+int32_t engineering_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, kSkillEngineering)) * 10); }
+int32_t mechanics_build_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, kSkillMechanical)) * 10); }
+int32_t research_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, kSkillScientific)) * 5); }
+int32_t production_rate(const TQMHuman* p) { return rnd(F8(EffectiveSkillLevel(p, kSkillMechanical)) * 5); }
 double science_factor(const TQMHuman* p) { return F8(p->skill[4]); }
 int32_t vehicle_build_rate(const TQMVehicle* v) { return rnd(F8(control_skill_level(v)) * 30); }
 
 void charge_damage(const TQMUnit* planter, int32_t& d1, int32_t& d2, int32_t& d3) {
   const TQMHuman* p = as_person(planter);
-  const double f = p != nullptr ? F4(EffectiveSkillLevel(p, 1)) : 1;
+  const double f = p != nullptr ? F4(EffectiveSkillLevel(p, kSkillCombat)) : 1;
   const TDamage3& mine = game_constants.mine_damage;
   d1 = rnd(f * mine[1]);
   d2 = rnd(f * mine[2]);
@@ -148,7 +153,7 @@ int32_t class_strength(int32_t human_class, int32_t level) {
   if (human_class < 1 || human_class > kMaxClasses) return 0;
   const tdefattack& a = def_people.classes[static_cast<size_t>(human_class)].attack[1];
   int32_t s = rnd((int64_t{a.eff[1]} + a.eff[2] + a.eff[3]) * F8(2 * level));
-  if (human_class == 17) s /= 2;
+  if (human_class == kClassApemanKamikaze) s /= 2;
   return s;
 }
 
@@ -170,18 +175,19 @@ void UpdateHumanStats(PQMUnit object) {
   }
   const int32_t type = p->attack_type;
   for (int32_t i = 1; i <= 3; ++i) {
-    p->attack_values[static_cast<size_t>(i)] = type == 26 ? engineering_damage(p, i) : combat_damage(p, i);
+    p->attack_values[static_cast<size_t>(i)] = type == kAttackDismantling ? engineering_damage(p, i) : combat_damage(p, i);
   }
-  if (type == 19) {
-    for (int32_t i = 1; i <= 3; ++i) p->attack_values[static_cast<size_t>(i)] = p->attack_values[static_cast<size_t>(i)] * upgrade_value(16, p->side) / 100;
-  }
-  if (type == 1 || type == 5) {
-    for (int32_t i = 2; i <= 3; ++i) p->attack_values[static_cast<size_t>(i)] = p->attack_values[static_cast<size_t>(i)] * upgrade_value(10, p->side) / 100;
-  }
+  auto scale = [&](int32_t first, int32_t upgrade) {
+    for (int32_t i = first; i <= 3; ++i) {
+      p->attack_values[static_cast<size_t>(i)] = p->attack_values[static_cast<size_t>(i)] * upgrade_value(upgrade, p->side) / 100;
+    }
+  };
+  if (type == kAttackKamikaze) scale(1, kUpgradeExplosiveDamage);
+  if (type == kAttackBurst || type == kAttackRifleShot) scale(2, kUpgradePersonHeavyDamage);
   switch (c.class_type) {
-    case 2: p->class_value = engineering_rate(p); break;
-    case 3: p->class_value = mechanics_rate(p); break;
-    case 4: p->class_value = science_rate(p); break;
+    case kClassTypeEngineer: p->class_value = engineering_rate(p); break;
+    case kClassTypeMechanic: p->class_value = mechanics_rate(p); break;
+    case kClassTypeScientist: p->class_value = science_rate(p); break;
     default: p->class_value = 1; break;
   }
   if (!armed) {
@@ -193,22 +199,22 @@ void UpdateHumanStats(PQMUnit object) {
     p->attack_range = static_cast<uint8_t>(block.range);
     p->attack_type = static_cast<uint8_t>(attack_type_of(block));
     int32_t range = p->attack_range;
-    if (type == 3 || type == 29) range += upgrade_value(20, p->side);
-    if (type == 4) range += upgrade_value(18, p->side);
-    if (type == 1 || type == 5) range += upgrade_value(9, p->side);
+    if (type == kAttackSniperShot || type == kAttackSniperBeam) range += upgrade_value(kUpgradeSniperRange, p->side);
+    if (type == kAttackBazooka) range += upgrade_value(kUpgradeBazookaRange, p->side);
+    if (type == kAttackBurst || type == kAttackRifleShot) range += upgrade_value(kUpgradeRifleRange, p->side);
     const size_t pair = game_pair_second() ? 2 : 1;
     switch (container_building_kind(p)) {
-      case 31: range += game_constants.breast_range_bonus[pair]; break;
-      case 4: range += game_constants.armoury_range_bonus[pair]; break;
-      case 5:
-      case 35: range += game_constants.barracks_range_bonus[pair]; break;
+      case kBuildingBreastwork: range += game_constants.breast_range_bonus[pair]; break;
+      case kBuildingArmoury: range += game_constants.armoury_range_bonus[pair]; break;
+      case kBuildingBarracks:
+      case kBuildingFort: range += game_constants.barracks_range_bonus[pair]; break;
       default: break;
     }
     p->attack_range = static_cast<uint8_t>(range);  // byte arithmetic
   }
   update_inside_flags();
   if (p->remotecount > 0) refresh_linked_vehicles(p);
-  if (p->class_ == 14) {
+  if (p->class_ == kClassTiger) {
     const PQMUnit master = p->tamer.get();
     if (master != nullptr && RecolourPersonHook) RecolourPersonHook(p, master->side);
   }

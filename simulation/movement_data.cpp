@@ -9,6 +9,7 @@
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/def_rules.h"
 #include "simulation/definitions/def_world.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/objects/movement_cost_tables.h"
@@ -439,8 +440,8 @@ uint16_t HexMoveCost(PQMUnit object, int32_t col, int32_t row, int32_t dir) {
     case 5: {
       if (object->kind != kKindVehicle) return 0;
       auto* v = static_cast<TQMVehicle*>(object);
-      if (v->attack_type == 12) return TreeCrossingHexCost(v, col, row, v->movement_type, v->dir, dir);
-      if (v->vehicle_type == 2) return BehemothHexCost(v, col, row, v->movement_type, dir);
+      if (v->attack_type == kAttackFlame) return TreeCrossingHexCost(v, col, row, v->movement_type, v->dir, dir);
+      if (v->vehicle_type == kVehicleBehemoth) return BehemothHexCost(v, col, row, v->movement_type, dir);
       return VehicleHexCost(col, row, dir, v->movement_type);
     }
     default: return 0;

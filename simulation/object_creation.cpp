@@ -10,6 +10,7 @@
 #include "session/synchronised/session_values.h"
 #include "simulation/creation_checks.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/grid_placement.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/human_attributes.h"
@@ -37,7 +38,6 @@ struct BarkSuppressed {
 
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
-bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
 
 void set_start_values(TQMUnit& unit, const TCreateHead& head);
 
@@ -97,9 +97,9 @@ void set_default_voice(TQMHuman& p) {
   if (p.voice == 0) {
     const int32_t v = foundation::RandStream7(3);
     p.voice = static_cast<uint8_t>(p.sex == 1 ? 2 * v + 1 : 2 * v + 2);
-    if (p.nation == 3) p.voice = static_cast<uint8_t>(p.voice + 10);
+    if (p.nation == kNationRussian) p.voice = static_cast<uint8_t>(p.voice + 10);
   }
-  if (in_table(p.class_, def_max_classes) && class_type_of_class(p.class_) == 6) p.voice = 255;
+  if (in_table(p.class_, def_max_classes) && class_type_of_class(p.class_) == kClassTypeApeman) p.voice = 255;
 }
 
 TQMHuman* create_human(thumancreate& r, bool dead) {
@@ -113,7 +113,7 @@ TQMHuman* create_human(thumancreate& r, bool dead) {
   p.class_ = r.class_;
   p.deadunit = dead;
   const int32_t class_type = class_type_of_class(p.class_);
-  if (class_type < 1 || class_type > 4) p.sex = 1;
+  if (class_type < kClassTypeSoldier || class_type > kClassTypeScientist) p.sex = 1;
   p.importance = r.importance;
   const int32_t aggressivity = r.aggressivity == -99 ? foundation::RandStream15(100) - 50 : r.aggressivity;
   p.aggressivity = std::clamp(aggressivity, -50, 50);
@@ -141,7 +141,7 @@ TQMHuman* create_human(thumancreate& r, bool dead) {
   p.inside = r.target_vehicle;
   p.crawl = r.crawl;
   p.anim_legs = true;
-  p.footprint = p.crawl || p.class_ == 14 || p.class_ == 21 ? 2 : 1;
+  p.footprint = p.crawl || p.class_ == kClassTiger || p.class_ == kClassSlinger ? 2 : 1;
   p.maxhealth = 1000;
   p.turret_dir = 0;
   p.speaker = r.speaker;
@@ -219,26 +219,26 @@ TQMVehicle* create_vehicle(tvehiclecreate& r) {
   v.footprint = def.footprint_size;
   v.movement_type = def.movement_type;
   v.vehicle_type = build.vehicle_type;
-  if (v.vehicle_type == 3) v.nation = 0;
+  if (v.vehicle_type == kVehicleMastodont) v.nation = kNationNature;
   v.motor = build.motor;
   v.control = build.control;
   v.weapon = build.weapon;
   v.rotate_type = v.weapon >= 1 && v.weapon <= kMaxWeapons ? def_vehicles.weapons[v.weapon].rotate_type : 0;
-  v.turn_time = v.movement_type == 4 ? 24 : v.vehicle_type == 2 ? 36 : 16;
+  v.turn_time = v.movement_type == kMoveFoot ? 24 : v.vehicle_type == kVehicleBehemoth ? 36 : 16;
   v.maxhealth = 1000;
   v.driver = r.driver;
   switch (v.motor) {
-    case 1:
-    case 2:
-      v.fuel_max = v.motor == 1 ? 100000 : 10000;
+    case kEngineCombustion:
+    case kEngineSolar:
+      v.fuel_max = v.motor == kEngineCombustion ? 100000 : 10000;
       v.fuel = r.fuel < 0 ? -r.fuel : static_cast<int32_t>(static_cast<int64_t>(r.fuel) * v.fuel_max / 100);
       break;
-    case 3: v.fuel_max = 0; v.fuel = 1; break;
+    case kEngineSiberite: v.fuel_max = 0; v.fuel = 1; break;
     default: break;
   }
   v.out_of_fuel = v.fuel == 0;
   const bool turning = v.rotate_type == 1 || v.rotate_type == 3 || v.rotate_type == 4;
-  v.turret_dir = static_cast<int8_t>(turning || v.vehicle_type == 2 ? v.dir * 6 : 0);
+  v.turret_dir = static_cast<int8_t>(turning || v.vehicle_type == kVehicleBehemoth ? v.dir * 6 : 0);
   v.weapon_dest_dir = v.turret_dir;
   v.smoke = TSmokeRing{};
   v.smoke.intensity = {0, 0, 12};
@@ -252,7 +252,7 @@ TQMVehicle* create_vehicle(tvehiclecreate& r) {
   }
   UpdateVehicleStats(&v);
   if (v.placed) Place_unit(&v, true);
-  if (v.vehicle_type == 2 && v.chassis != 26 && !session::loading_flag) {
+  if (v.vehicle_type == kVehicleBehemoth && v.chassis != kChassisBehemothPart && !session::loading_flag) {
     // The behemoth's nine parts: weapon, then the part's place (b, d) in the
     // behemoth's frame and its drawing value c. (Definitions that make the
     // part's chassis a behemoth too must not make parts without end.)
@@ -274,9 +274,9 @@ TQMVehicle* create_behemoth_part(TQMVehicle* behemoth, int32_t a, int32_t b, int
   const THexOffset at = rotate_shape(offset, behemoth->dir).items[0];
   tvehiclecreate r;
   r.head = {0, false, "", behemoth->x + at.dx, behemoth->y + at.dy, behemoth->dir, behemoth->side, 3, 1000};
-  r.chassis = 26;
-  r.engine = 3;
-  r.control = 3;
+  r.chassis = kChassisBehemothPart;
+  r.engine = kEngineSiberite;
+  r.control = kControlComputer;
   r.weapon = a;
   r.fuel = 100;
   TQMVehicle* part = create_vehicle(r);
@@ -290,7 +290,7 @@ TQMVehicle* create_behemoth_part(TQMVehicle* behemoth, int32_t a, int32_t b, int
 TQMVehicle* create_chassis25_vehicle(int32_t x, int32_t y, int32_t dir, int32_t side) {
   tvehiclecreate r;
   r.head = {0, true, "", x, y, dir, side, 3, 1000};
-  r.chassis = 25;  // its vehicle type supplies engine, control and weapon
+  r.chassis = kChassisTransformed;  // its vehicle type supplies engine, control and weapon
   r.fuel = 100;
   if (!can_create_vehicle(r)) return nullptr;
   TQMVehicle* v = create_vehicle(r);
@@ -330,8 +330,8 @@ void set_building_values(TQMBuilding& b, const tbuildingcreate& r, bool with_sha
   b.mason = r.mason;
   b.force_redraw = true;
   b.user_interface = {1, 1, 1, 1};
-  b.has_modules = def.kind >= 6 && def.kind <= 8;
-  const int32_t module_type = find_building_type(9, b.nation);
+  b.has_modules = def.kind >= kBuildingLab && def.kind <= kBuildingLabFull;
+  const int32_t module_type = find_building_type(kBuildingLabBasic, b.nation);
   b.module1 = static_cast<uint16_t>(r.module1 != 0 ? r.module1 : module_type);
   b.module2 = static_cast<uint16_t>(r.module2 != 0 ? r.module2 : module_type);
   b.module1_dir = static_cast<uint8_t>((b.dir + 3) % 6);
@@ -355,7 +355,8 @@ TQMBuilding* create_building(tbuildingcreate& r) {
   const tdefbuilding& def = building_definition(r.type);
   set_building_values(b, r, true);
   b.base = b.placed ? r.base : 0;
-  if (!session::loading_flag && (def.kind == 2 || def.kind == 3 || (def.kind >= 16 && def.kind <= 25)))
+  if (!session::loading_flag && (def.kind == kBuildingWorkshop || def.kind == kBuildingFactory ||
+                                 (def.kind >= kBuildingExtTrack && def.kind <= kBuildingExtLaser)))
     LinkFactoryExtensions(b.side);
   UpdateBuildingStats(&b);
   // Whatever stands on the site goes.
@@ -368,7 +369,7 @@ TQMBuilding* create_building(tbuildingcreate& r) {
   if (b.placed) {
     if (r.base < 0) AssignBase(&b);
     PlaceUnitRefreshing(&b, true);
-    if (def.kind == 40) link_walls(b);
+    if (def.kind == kBuildingWall) link_walls(b);
   }
   b.dismantle_health = b.health;
   return &b;
@@ -389,7 +390,7 @@ void link_walls(TQMBuilding& b) {
     const THex n = hex_step(b.x, b.y, d);
     if (hex_out_of_map(n.x, n.y)) continue;
     const PQMUnit o = map::Hex(n.x, n.y).occupant;
-    if (building_kind_of(o) != 40) continue;
+    if (building_kind_of(o) != kBuildingWall) continue;
     b.wall_links |= static_cast<uint8_t>(1u << d);
     static_cast<TQMBuilding*>(o)->wall_links |= static_cast<uint8_t>(1u << ((d + 3) % 6));
   }

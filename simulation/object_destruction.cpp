@@ -11,6 +11,7 @@
 #include "map/model/seeing_sources.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/dodge_requests.h"
 #include "simulation/double_lasers.h"
 #include "simulation/grid_placement.h"
@@ -136,7 +137,7 @@ void free_building(TQMBuilding& b) {
   free_unit_tasks(&b);
   b.entrances = tshape{};
   b.ring = tshape{};
-  if (building_kind_of(&b) == 40) unlink_walls(b.x, b.y);
+  if (building_kind_of(&b) == kBuildingWall) unlink_walls(b.x, b.y);
 }
 
 void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
@@ -168,12 +169,12 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
   const int32_t keep_x = obj->x, keep_y = obj->y;
   int32_t drop = 0;
   if (has_cargo(obj, true)) {
-    if (person != nullptr && person->cargo_kind == 4) drop = 1;
-    if (vehicle != nullptr) drop = vehicle->cargo[4] / 10;
+    if (person != nullptr && person->cargo_kind == kCargoArtefact) drop = 1;
+    if (vehicle != nullptr) drop = vehicle->cargo[kCargoArtefact] / 10;
   }
   if (drop == 0 && vehicle != nullptr) {
     const TQMHuman* driver = as_person(vehicle->driver);
-    if (driver != nullptr && driver->cargo_kind == 4) drop = 1;
+    if (driver != nullptr && driver->cargo_kind == kCargoArtefact) drop = 1;
   }
   // 7, 8. Links to partners.
   if (has_doublelaser(obj)) {
@@ -181,7 +182,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
   } else if (has_timelapser(obj)) {
     remove_timelapser_area(obj);
   }
-  if (vehicle != nullptr && vehicle->control == 2 && vehicle->remote_driver != nullptr) {
+  if (vehicle != nullptr && vehicle->control == kControlRemote && vehicle->remote_driver != nullptr) {
     unlink_remote_vehicle(obj);
   } else if (person != nullptr && person->remotecount > 0) {
     unlink_remote_person(obj);
@@ -218,7 +219,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
   if (ObjectDestroyedHook != nullptr) ObjectDestroyedHook(obj);
   RedirectReferences(obj, nullptr);
   // 14. A behemoth's parts go with it.
-  if (vehicle != nullptr && vehicle->vehicle_type == 2) {
+  if (vehicle != nullptr && vehicle->vehicle_type == kVehicleBehemoth) {
     for (size_t i = 1; i <= 9; ++i) {
       const PQMUnit part = vehicle->parts[i];
       vehicle->parts[i] = nullptr;
@@ -321,7 +322,7 @@ void RedirectReferences(PQMUnit old_object, PQMUnit new_object, const TTaskCodeS
         break;
       }
     }
-    if (TQMVehicle* v = as_vehicle(q); v != nullptr && v->vehicle_type == 2) {
+    if (TQMVehicle* v = as_vehicle(q); v != nullptr && v->vehicle_type == kVehicleBehemoth) {
       for (size_t i = 1; i <= 9; ++i) {
         const PQMUnit part = v->parts[i];
         if (part != nullptr && names(part->fire_target, old_object)) part->fire_target = new_object;
@@ -408,7 +409,9 @@ TCorpse* corpse_of_person(const TQMHuman* p) {
   c->color_digit = c->color_code.empty() ? 0 : static_cast<uint8_t>(c->color_code[0] - '0');
   c->color1 = p->color1;
   c->color2 = p->color2;
-  c->kind_value = p->class_ == 13 || p->class_ == 20 ? 2 : p->class_ == 14 || p->class_ == 18 ? 5 : 12;
+  c->kind_value = p->class_ == kClassBaggie || p->class_ == kClassFish          ? 2
+                  : p->class_ == kClassTiger || p->class_ == kClassPhororhacos ? 5
+                                                                               : 12;
   return push_corpse(c);
 }
 

@@ -8,6 +8,7 @@
 #include "map/model/map_grid.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/step_services.h"
@@ -25,10 +26,6 @@ namespace {
 
 constexpr int32_t kRedLine = 250;
 constexpr int32_t kFullHealth = 1000;
-// Skills 1..4.
-constexpr int kSkillEngineering = 2;
-constexpr int kSkillMechanics = 3;
-
 
 // The base weapon of a vehicle's weapon or a building's turret weapon; 0 otherwise.
 int32_t object_base_weapon(const TQMUnit* o) {
@@ -44,7 +41,7 @@ const TQMTask* head_task(const TQMUnit* o) { return o->tasks; }
 bool unarmed_vehicle_seat_empty(const TQMUnit* o) {
   if (!is_vehicle(o)) return false;
   const TQMVehicle* v = vehicle_part(o);
-  return (v->control == 1 || v->control == 4) && v->driver.get() == nullptr;
+  return (v->control == kControlManual || v->control == kControlRider) && v->driver.get() == nullptr;
 }
 bool driver_tick_passed(const TQMVehicle* v) {
   return session::current_tick + game_constants.nvlimit >= v->driver_tick;
@@ -73,11 +70,12 @@ bool is_able(PQMUnit obj) { return obj->health > kRedLine || (obj->kind == kKind
 bool wounded_still_able(PQMUnit obj) {
   if (!is_person(obj)) return false;
   const TQMHuman* p = person_part(obj);
-  return p->side != 0 && p->health > 0 && (p->nation == 0 || p->nation == 2) && side_has(p->side, 5) && p->stun <= 0;
+  return p->side != 0 && p->health > 0 && (p->nation == kNationNature || p->nation == kNationArabian) &&
+         side_has(p->side, kTechStimulantDrugs) && p->stun <= 0;
 }
 
 bool remote_link_works(PQMUnit v) {
-  if (!is_vehicle(v) || vehicle_part(v)->control != 2) return true;
+  if (!is_vehicle(v) || vehicle_part(v)->control != kControlRemote) return true;
   const PQMUnit op = vehicle_part(v)->remote_driver;
   if (op != nullptr && is_link_operator(op)) {
     const PQMUnit seat = person_part(op)->inside;
@@ -96,10 +94,10 @@ bool can_act(PQMUnit obj) {
     case kKindVehicle: {
       const TQMVehicle* v = vehicle_part(obj);
       bool works = !v->out_of_fuel;
-      if (works && v->control == 1) {
+      if (works && v->control == kControlManual) {
         const PQMUnit driver = v->driver;
         works = driver != nullptr && is_able(driver);
-      } else if (works && v->control == 2) {
+      } else if (works && v->control == kControlRemote) {
         works = remote_link_works(obj);
       }
       if (!works && find_vehicle_handler(obj) == nullptr) return false;
@@ -127,11 +125,11 @@ bool is_operational(PQMUnit obj) {
       break;
     case kKindVehicle:
       if (vehicle_part(obj)->out_of_fuel) return false;
-      if (vehicle_part(obj)->control == 2 && !remote_link_works(obj)) return false;
+      if (vehicle_part(obj)->control == kControlRemote && !remote_link_works(obj)) return false;
       break;
     case kKindBuilding:
       if (obj->activity == 18) return false;
-      if (is_building_of_kind(obj, {32, 33}) && BaseWithoutPower(building_part(obj)->base)) return false;
+      if (is_building_of_kind(obj, {kBuildingBunker, kBuildingTurret}) && BaseWithoutPower(building_part(obj)->base)) return false;
       break;
     default: break;
   }
@@ -164,24 +162,30 @@ int32_t idle_state(PQMUnit obj) {
 
 // --- Attack ------------------------------------------------------------------------
 
-bool is_noncombat_weapon(int32_t base) { return value_in(base, {1, 11, 12, 13, 15, 30, 32, 49, 51, 52, 55}); }
+bool is_noncombat_weapon(int32_t base) {
+  for (const int32_t weapon : kNoncombatWeapons) {
+    if (base == weapon) return true;
+  }
+  return false;
+}
 
 bool can_attack(PQMUnit obj) {
   if (obj == nullptr) return false;
   switch (obj->kind) {
     case kKindPerson: {
       const PQMUnit seat = person_part(obj)->inside;
-      const bool may = seat == nullptr || is_building_of_kind(seat, {4, 5, 31, 35}) || is_chassis31(seat);
+      const bool may = seat == nullptr || is_building_of_kind(seat, {kBuildingArmoury, kBuildingBarracks, kBuildingBreastwork, kBuildingFort}) ||
+                       is_chassis31(seat);
       if (!may || person_part(obj)->stun > 0) return false;
       break;
     }
     case kKindVehicle: {
       const TQMVehicle* v = vehicle_part(obj);
       if (v->out_of_fuel || is_noncombat_weapon(base_weapon(v->weapon))) return false;
-      if (v->control == 1) {
+      if (v->control == kControlManual) {
         const PQMUnit driver = v->driver;
         if (driver == nullptr || !is_able(driver)) return false;
-      } else if (v->control == 2 && !remote_link_works(obj)) {
+      } else if (v->control == kControlRemote && !remote_link_works(obj)) {
         return false;
       }
       break;
@@ -189,11 +193,13 @@ bool can_attack(PQMUnit obj) {
     case kKindBuilding: {
       const TQMBuilding* b = building_part(obj);
       const int32_t kind = building_kind(b->druh);
-      if (value_in(kind, {4, 5, 31, 32, 35}) && b->occupant_count < 1) return false;
-      if (value_in(kind, {32, 33})) {
+      if (value_in(kind, {kBuildingArmoury, kBuildingBarracks, kBuildingBreastwork, kBuildingBunker, kBuildingFort}) &&
+          b->occupant_count < 1)
+        return false;
+      if (value_in(kind, {kBuildingBunker, kBuildingTurret})) {
         if (b->turret_weapon == 0 || is_noncombat_weapon(base_weapon(b->turret_weapon))) return false;
         if (BaseWithoutPower(b->base)) return false;
-      } else if (!value_in(kind, {4, 5, 31, 35})) {
+      } else if (!value_in(kind, {kBuildingArmoury, kBuildingBarracks, kBuildingBreastwork, kBuildingFort})) {
         return false;
       }
       break;
@@ -213,7 +219,7 @@ uint8_t attitude(int32_t a, int32_t b) {
 namespace {
 
 bool hostile_by_attitude_or_fire(int32_t side, PQMUnit obj, bool fire_counts) {
-  if (is_building_of_kind(obj, {38})) return false;
+  if (is_building_of_kind(obj, {kBuildingEon})) return false;
   if (attitude(side, obj->side) == 2 && !unarmed_vehicle_seat_empty(obj)) return true;
   if (!fire_counts || obj->side != 0) return false;
   const PQMUnit target = obj->fire_target;
@@ -228,7 +234,7 @@ bool is_enemy(PQMUnit self, PQMUnit obj) {
 
 bool is_enemy_of_side(int32_t side, PQMUnit obj) { return hostile_by_attitude_or_fire(side, obj, true); }
 
-bool is_ally(PQMUnit a, PQMUnit b) { return attitude(a->side, b->side) == 1 || is_building_of_kind(b, {38}); }
+bool is_ally(PQMUnit a, PQMUnit b) { return attitude(a->side, b->side) == 1 || is_building_of_kind(b, {kBuildingEon}); }
 
 bool is_able_ally(PQMUnit self, PQMUnit obj) { return is_ally(self, obj) && is_able(obj); }
 
@@ -244,26 +250,29 @@ bool needs_driver(PQMUnit v) { return unarmed_vehicle_seat_empty(v); }
 
 bool driver_seat_free(PQMUnit v) {
   if (!unarmed_vehicle_seat_empty(v) || !driver_tick_passed(vehicle_part(v))) return false;
-  return vehicle_part(v)->control == 1 || v->side != 0;
+  return vehicle_part(v)->control == kControlManual || v->side != 0;
 }
 
 bool vehicle_accepts_driver(PQMUnit v, PQMUnit p) {
   if (!driver_seat_free(v) || !is_person(p)) return false;
-  if (vehicle_part(v)->control == 1) {
+  if (vehicle_part(v)->control == kControlManual) {
     const int32_t type = human_class_type(p);
-    return type >= 1 && type <= 4;
+    return type >= kClassTypeSoldier && type <= kClassTypeScientist;
   }
-  return person_part(p)->class_ == 11;
+  return person_part(p)->class_ == kClassDesertWarrior;
 }
 
 bool has_driver(PQMUnit v) {
-  return is_vehicle(v) && (vehicle_part(v)->control == 1 || vehicle_part(v)->control == 4) && vehicle_part(v)->driver.get() != nullptr;
+  return is_vehicle(v) && (vehicle_part(v)->control == kControlManual || vehicle_part(v)->control == kControlRider) &&
+         vehicle_part(v)->driver.get() != nullptr;
 }
 
-bool needs_refuel(PQMUnit v) { return is_vehicle(v) && vehicle_part(v)->motor == 1 && vehicle_part(v)->fuel < vehicle_part(v)->fuel_max; }
+bool needs_refuel(PQMUnit v) {
+  return is_vehicle(v) && vehicle_part(v)->motor == kEngineCombustion && vehicle_part(v)->fuel < vehicle_part(v)->fuel_max;
+}
 
 bool can_be_pushed(PQMUnit v) {
-  return is_vehicle(v) && vehicle_part(v)->motor == 1 && vehicle_part(v)->out_of_fuel && find_vehicle_handler(v) == nullptr;
+  return is_vehicle(v) && vehicle_part(v)->motor == kEngineCombustion && vehicle_part(v)->out_of_fuel && find_vehicle_handler(v) == nullptr;
 }
 
 PQMUnit find_vehicle_handler(PQMUnit v) {
@@ -276,32 +285,34 @@ PQMUnit find_vehicle_handler(PQMUnit v) {
 }
 
 bool is_link_operator(PQMUnit p) {
-  if (!is_person_of_class(p, {3})) return false;
+  if (!is_person_of_class(p, {kClassMechanic})) return false;
   const PQMUnit seat = person_part(p)->inside;
-  return is_building_of_kind(seat, {36}) || vehicle_with_base_weapon(seat, {31});
+  return is_building_of_kind(seat, {kBuildingControlTower}) || vehicle_with_base_weapon(seat, {kWeaponArabianControlTower});
 }
 
 bool can_link_more(PQMUnit p) {
-  return is_link_operator(p) && person_part(p)->remotecount < person_part(p)->skill[kSkillMechanics];
+  return is_link_operator(p) && person_part(p)->remotecount < person_part(p)->skill[kSkillMechanical];
 }
 
 bool is_hackable(PQMUnit v, PQMUnit actor) {
-  if (!is_vehicle(v) || vehicle_part(v)->control != 3 || vehicle_part(v)->vehicle_type == 2) return false;
+  if (!is_vehicle(v) || vehicle_part(v)->control != kControlComputer || vehicle_part(v)->vehicle_type == kVehicleBehemoth) {
+    return false;
+  }
   const bool mutual_allies = attitude(v->side, actor->side) == 1 && attitude(actor->side, v->side) == 1;
-  return !mutual_allies || side_below_vehicle_limit(actor->side, 3);
+  return !mutual_allies || side_below_vehicle_limit(actor->side, kControlComputer);
 }
 
-bool is_machine_vehicle(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(obj)->vehicle_type != 3; }
-bool is_living(PQMUnit obj) { return is_person(obj) || (is_vehicle(obj) && vehicle_part(obj)->vehicle_type == 3); }
-bool is_behemoth_vehicle(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(obj)->vehicle_type == 2; }
+bool is_machine_vehicle(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(obj)->vehicle_type != kVehicleMastodont; }
+bool is_living(PQMUnit obj) { return is_person(obj) || (is_vehicle(obj) && vehicle_part(obj)->vehicle_type == kVehicleMastodont); }
+bool is_behemoth_vehicle(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(obj)->vehicle_type == kVehicleBehemoth; }
 bool is_chassis31(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(obj)->chassis == 31; }
-bool has_doublelaser(PQMUnit obj) { return object_base_weapon(obj) == 10; }
-bool has_timelapser(PQMUnit obj) { return object_base_weapon(obj) == 49; }
-bool has_attack_type_12(PQMUnit obj) { return is_vehicle(obj) && obj->attack_type == 12; }
+bool has_doublelaser(PQMUnit obj) { return object_base_weapon(obj) == kWeaponDoubleLaser; }
+bool has_timelapser(PQMUnit obj) { return object_base_weapon(obj) == kWeaponTimeLapser; }
+bool has_attack_type_12(PQMUnit obj) { return is_vehicle(obj) && obj->attack_type == kAttackFlame; }
 
 // --- Roles of people and vehicles ----------------------------------------------------
 
-bool can_heal(PQMUnit obj) { return is_person(obj) && can_act(obj) && human_class_type(obj) == 4; }
+bool can_heal(PQMUnit obj) { return is_person(obj) && can_act(obj) && human_class_type(obj) == kClassTypeScientist; }
 
 bool can_be_healed(PQMUnit obj) {
   if (!is_living(obj) || obj->health >= kFullHealth) return false;
@@ -311,30 +322,34 @@ bool can_be_healed(PQMUnit obj) {
 bool is_badly_hurt_living(PQMUnit obj) { return is_living(obj) && obj->health < 501; }
 bool heal_light_wounds_allowed() { return true; }
 bool repair_light_damage_allowed() { return true; }
-bool can_repair_vehicle(PQMUnit obj) { return is_person(obj) && can_act(obj) && human_class_type(obj) == 3; }
+bool can_repair_vehicle(PQMUnit obj) { return is_person(obj) && can_act(obj) && human_class_type(obj) == kClassTypeMechanic; }
 bool vehicle_needs_repair(PQMUnit obj) { return is_machine_vehicle(obj) && obj->health < kFullHealth; }
 bool is_badly_damaged_machine(PQMUnit obj) { return is_machine_vehicle(obj) && obj->health < 501; }
-bool is_builder(PQMUnit obj) { return is_person_of_class(obj, {2}) || vehicle_with_base_weapon(obj, {13, 52}); }
+bool is_builder(PQMUnit obj) {
+  return is_person_of_class(obj, {kClassEngineer}) || vehicle_with_base_weapon(obj, {kWeaponAmericanCrane, kWeaponRussianCrane});
+}
 
 namespace {
 
 // Repairing and constructing share their shape: the worker qualifies by its own
-// rule and must be able to act; a kind-37 building takes only a mechanic.
+// rule and must be able to act; a behemoth under construction takes only a mechanic.
 bool works_on_building(PQMUnit self, PQMUnit b, bool qualifies) {
-  if (is_building_of_kind(b, {37})) return is_person_of_class(self, {3}) && can_act(self);
+  if (is_building_of_kind(b, {kBuildingBehemoth})) return is_person_of_class(self, {kClassMechanic}) && can_act(self);
   return qualifies && can_act(self);
 }
 
 }  // namespace
 
 bool can_repair_building(PQMUnit self, PQMUnit b) {
-  const bool qualifies = is_person_of_class(self, {2, 16}) || vehicle_with_base_weapon(self, {13, 52});
+  const bool qualifies = is_person_of_class(self, {kClassEngineer, kClassApemanEngineer}) ||
+                         vehicle_with_base_weapon(self, {kWeaponAmericanCrane, kWeaponRussianCrane});
   return works_on_building(self, b, qualifies);
 }
 
 bool can_construct(PQMUnit self, PQMUnit b) {
-  const bool qualifies = (is_person(self) && human_class_type(self) < 6) || is_person_of_class(self, {16}) ||
-                         vehicle_with_base_weapon(self, {13, 52});
+  const bool qualifies = (is_person(self) && human_class_type(self) < kClassTypeApeman) ||
+                         is_person_of_class(self, {kClassApemanEngineer}) ||
+                         vehicle_with_base_weapon(self, {kWeaponAmericanCrane, kWeaponRussianCrane});
   return works_on_building(self, b, qualifies);
 }
 
@@ -345,31 +360,33 @@ bool building_needs_repair(PQMUnit b, PQMUnit worker) {
 }
 
 bool is_building_site(PQMUnit obj) { return is_building(obj) && obj->activity == 18; }
-bool is_soldier(PQMUnit obj) { return is_person_of_class(obj, {1, 7}) && can_act(obj); }
+bool is_soldier(PQMUnit obj) { return is_person_of_class(obj, {kClassSoldier, kClassNoble}) && can_act(obj); }
 bool is_arabian_soldier(PQMUnit obj) {
-  return is_person_of_class(obj, {1, 7}) && obj->nation == 2;
+  return is_person_of_class(obj, {kClassSoldier, kClassNoble}) && obj->nation == kNationArabian;
 }
 
 bool can_plant_charge(PQMUnit obj) {
-  if (!is_soldier(obj) || obj->nation != 2) return false;
+  if (!is_soldier(obj) || obj->nation != kNationArabian) return false;
   const TQMTask* head = head_task(obj);
   return head == nullptr || head->param1 == 0 || person_part(obj)->charge == 0;
 }
 
-bool is_arabian_scientist(PQMUnit obj) { return is_person_of_class(obj, {4}) && obj->nation == 2; }
-bool is_russian_scientist(PQMUnit obj) { return is_person_of_class(obj, {4}) && obj->nation == 3; }
+bool is_arabian_scientist(PQMUnit obj) { return is_person_of_class(obj, {kClassScientist}) && obj->nation == kNationArabian; }
+bool is_russian_scientist(PQMUnit obj) { return is_person_of_class(obj, {kClassScientist}) && obj->nation == kNationRussian; }
 bool can_place_hidden_camera(PQMUnit obj) {
-  return is_person_of_class(obj, {2}) && obj->nation == 2 && side_has(obj->side, 17);
+  return is_person_of_class(obj, {kClassEngineer}) && obj->nation == kNationArabian && side_has(obj->side, kTechHiddenCamera);
 }
-bool can_hack(PQMUnit obj) { return is_person_of_class(obj, {4}) && side_has(obj->side, 33); }
+bool can_hack(PQMUnit obj) { return is_person_of_class(obj, {kClassScientist}) && side_has(obj->side, kTechVirus); }
 
 bool is_animal(PQMUnit obj) {
-  return is_person(obj) && obj->side == 0 && value_in(person_part(obj)->class_, {12, 13, 14, 18, 20, 21});
+  return is_person(obj) && obj->side == 0 &&
+         value_in(person_part(obj)->class_,
+                  {kClassApeman, kClassBaggie, kClassTiger, kClassPhororhacos, kClassFish, kClassSlinger});
 }
-bool is_class13(PQMUnit obj) { return is_person_of_class(obj, {13}); }
-bool is_class14(PQMUnit obj) { return is_person_of_class(obj, {14}); }
-bool is_class18(PQMUnit obj) { return is_person_of_class(obj, {18}); }
-bool is_class21(PQMUnit obj) { return is_person_of_class(obj, {21}); }
+bool is_class13(PQMUnit obj) { return is_person_of_class(obj, {kClassBaggie}); }
+bool is_class14(PQMUnit obj) { return is_person_of_class(obj, {kClassTiger}); }
+bool is_class18(PQMUnit obj) { return is_person_of_class(obj, {kClassPhororhacos}); }
+bool is_class21(PQMUnit obj) { return is_person_of_class(obj, {kClassSlinger}); }
 bool is_important(PQMUnit obj) { return is_person(obj) && person_part(obj)->importance >= 100; }
 
 int32_t human_class(const TQMUnit* obj) { return is_person(obj) ? person_part(obj)->class_ : 0; }
@@ -390,11 +407,12 @@ int32_t object_category(PQMUnit obj, int32_t fallback) {
 // --- Taming --------------------------------------------------------------------------
 
 bool can_tame(PQMUnit tamer, PQMUnit target) {
-  if (!is_person_of_class(tamer, {4, 11})) return false;
+  if (!is_person_of_class(tamer, {kClassScientist, kClassDesertWarrior})) return false;
   if (target == nullptr) return true;
   if (target->health <= kRedLine) return false;
-  if (person_part(tamer)->class_ == 4) {
-    return side_has(tamer->side, 1) && is_person(target) && target->side == 0 && human_class_type(target) == 6;
+  if (person_part(tamer)->class_ == kClassScientist) {
+    return side_has(tamer->side, kTechApeLanguage) && is_person(target) && target->side == 0 &&
+           human_class_type(target) == kClassTypeApeman;
   }
   if (is_chassis31(target)) return target->side != tamer->side;
   return is_class14(target) && person_part(target)->tamer.get() == nullptr;
@@ -403,7 +421,7 @@ bool can_tame(PQMUnit tamer, PQMUnit target) {
 // --- Cargo ---------------------------------------------------------------------------
 
 bool can_carry(PQMUnit obj) {
-  if (is_person(obj)) return human_class_type(obj) == 2 || person_part(obj)->class_ == 16;
+  if (is_person(obj)) return human_class_type(obj) == kClassTypeEngineer || person_part(obj)->class_ == kClassApemanEngineer;
   return is_vehicle(obj) && vehicle_part(obj)->weapon != 0 && weapon_is_cargo(vehicle_part(obj)->weapon);
 }
 
@@ -417,10 +435,10 @@ bool has_cargo(PQMUnit obj, bool any) {
   if (!can_carry(obj)) return false;
   if (is_person(obj)) {
     const int32_t kind = person_part(obj)->cargo_kind;
-    return kind > 0 && (kind != 4 || any);
+    return kind > 0 && (kind != kCargoArtefact || any);
   }
   const TQMVehicle* v = vehicle_part(obj);
-  return v->cargo_total > 0 && (any || v->cargo[4] < v->cargo_total);
+  return v->cargo_total > 0 && (any || v->cargo[kCargoArtefact] < v->cargo_total);
 }
 
 bool can_take_cargo(PQMUnit obj, int32_t amount) {
@@ -431,8 +449,8 @@ bool can_take_cargo(PQMUnit obj, int32_t amount) {
 
 bool has_cargo_room(PQMUnit obj) {
   if (!can_carry(obj)) return false;
-  if (is_person(obj)) return person_part(obj)->cargo_kind != 4;
-  return vehicle_part(obj)->cargo[4] == 0;
+  if (is_person(obj)) return person_part(obj)->cargo_kind != kCargoArtefact;
+  return vehicle_part(obj)->cargo[kCargoArtefact] == 0;
 }
 
 void recount_cargo(PQMUnit v) {
@@ -466,7 +484,7 @@ int32_t building_type_of(int32_t kind, int32_t nation) {
   return type;
 }
 
-bool is_depot_like(PQMUnit obj) { return is_building_of_kind(obj, {0, 1, 35}); }
+bool is_depot_like(PQMUnit obj) { return is_building_of_kind(obj, {kBuildingDepot, kBuildingWarehouse, kBuildingFort}); }
 
 PQMUnit nearest_depot_like(PQMUnit obj) {
   PQMUnit best = nullptr;
@@ -483,7 +501,7 @@ PQMUnit nearest_depot_like(PQMUnit obj) {
   return best;
 }
 
-bool is_teleport(PQMUnit obj) { return is_building_of_kind(obj, {34}); }
+bool is_teleport(PQMUnit obj) { return is_building_of_kind(obj, {kBuildingTeleport}); }
 
 bool can_requalify(PQMUnit p, PQMUnit b, int32_t& new_class) {
   if (!is_person(p) || !is_building(b) || new_class == person_part(p)->class_) return false;
@@ -492,33 +510,37 @@ bool can_requalify(PQMUnit p, PQMUnit b, int32_t& new_class) {
   const int32_t side = b->side;
   const int32_t current = person_part(p)->class_;
   const int32_t type = human_class_type(p);
-  if (type >= 1 && type <= 4) {
+  if (type >= kClassTypeSoldier && type <= kClassTypeScientist) {
     switch (new_class) {
-      case 1: case 2: case 3: case 4: break;
-      case 5: if (nation != 1 || !side_has(side, 12)) return false; break;
-      case 8: if (nation != 2 || !side_has(side, 41)) return false; break;
-      case 9: if (nation != 3 || !side_has(side, 44)) return false; break;
+      case kClassSoldier: case kClassEngineer: case kClassMechanic: case kClassScientist: break;
+      case kClassSniper: if (nation != kNationAmerican || !side_has(side, kTechLaserSight)) return false; break;
+      case kClassMortarMan: if (nation != kNationArabian || !side_has(side, kTechMortar)) return false; break;
+      case kClassBazookaMan: if (nation != kNationRussian || !side_has(side, kTechBazooka)) return false; break;
       default: return false;
     }
-  } else if (type == 6) {
-    if ((current == 15 && new_class == 1) || (current == 16 && new_class == 2)) return false;
-    if (new_class == 1) new_class = 15;
-    if (new_class == 2) new_class = 16;
+  } else if (type == kClassTypeApeman) {
+    if ((current == kClassApemanSoldier && new_class == kClassSoldier) ||
+        (current == kClassApemanEngineer && new_class == kClassEngineer))
+      return false;
+    if (new_class == kClassSoldier) new_class = kClassApemanSoldier;
+    if (new_class == kClassEngineer) new_class = kClassApemanEngineer;
     switch (new_class) {
-      case 12: break;
-      case 15: if (!side_has(side, 11) || nation == 1) return false; break;
-      case 16: if (!side_has(side, 2) || nation == 2) return false; break;
-      case 17: if (!side_has(side, 4) || nation != 2) return false; break;
+      case kClassApeman: break;
+      case kClassApemanSoldier: if (!side_has(side, kTechApeAggression) || nation == kNationAmerican) return false; break;
+      case kClassApemanEngineer: if (!side_has(side, kTechApePsychology) || nation == kNationArabian) return false; break;
+      case kClassApemanKamikaze: if (!side_has(side, kTechApeBrain) || nation != kNationArabian) return false; break;
       default: return false;
     }
   } else {
     return false;
   }
   switch (new_class) {
-    case 1: case 5: case 8: case 9: case 15: case 17: return value_in(kind, {4, 5});
-    case 2: case 16: return value_in(kind, {0, 1, 35});
-    case 3: return value_in(kind, {2, 3});
-    case 4: return value_in(kind, {6, 7, 8});
+    case kClassSoldier: case kClassSniper: case kClassMortarMan: case kClassBazookaMan: case kClassApemanSoldier:
+    case kClassApemanKamikaze:
+      return value_in(kind, {kBuildingArmoury, kBuildingBarracks});
+    case kClassEngineer: case kClassApemanEngineer: return value_in(kind, {kBuildingDepot, kBuildingWarehouse, kBuildingFort});
+    case kClassMechanic: return value_in(kind, {kBuildingWorkshop, kBuildingFactory});
+    case kClassScientist: return value_in(kind, {kBuildingLab, kBuildingLabHalf, kBuildingLabFull});
     default: return true;
   }
 }
@@ -558,7 +580,8 @@ void leave_building(PQMUnit b, PQMUnit p) {
 bool can_be_invisible(PQMUnit obj) {
   if (!is_person(obj)) return false;
   const int32_t side = obj->side;
-  if (side < kSideCount && SideStatus[static_cast<size_t>(side)].has_module15 && side_has(side, 16) && obj->nation == 1)
+  if (side < kSideCount && SideStatus[static_cast<size_t>(side)].has_module15 &&
+      side_has(side, kTechPartialInvisibility) && obj->nation == kNationAmerican)
     return true;
   const TQMTask* head = head_task(obj);
   if (head != nullptr && head->code == 'I' && head->param1 == 1) return true;

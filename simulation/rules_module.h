@@ -1,6 +1,7 @@
 // The world rules' module start and end (a row of engine/engine_modules.cpp): the
-// hooks through which the map model, below the rules, reaches them
-// (map/model/map_model_hooks.h).
+// hooks through which the map model and the world's records, below the rules,
+// reach them (map/model/map_model_hooks.h,
+// simulation/objects/simulation_objects_hooks.h).
 #pragma once
 
 namespace simulation {

@@ -2,6 +2,7 @@
 
 #include "map/model/map_grid.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/map_bounds.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
@@ -59,7 +60,7 @@ bool can_do_on_hex(PQMUnit actor, int32_t x, int32_t y, uint8_t action) {
       return can_carry(actor) && crate != nullptr && (type == 0 || crate->CrateType == type);
     }
     case at_space_shift: case at_time_shift: return true;
-    case at_place_teleport_exit: return is_person(actor) && person_part(actor)->class_ == 4;
+    case at_place_teleport_exit: return is_person(actor) && person_part(actor)->class_ == kClassScientist;
     case at_place_hidden_camera: return env_destroyable(environment_at(x, y));
     case at_contaminate: return is_arabian_scientist(actor) && is_siberium_source_at(x, y, actor->side);
     case at_attack_fog_building: return find_fog_object_at(x, y, 1, actor->side);
@@ -71,7 +72,8 @@ bool can_do_on_hex(PQMUnit actor, int32_t x, int32_t y, uint8_t action) {
     }
     case at_use_artifact: return artifact_target_kind(actor->side) == 3;
     case at_capture_fog_building:
-      return is_person(actor) && person_part(actor)->class_ == 2 && find_fog_building_to_capture(x, y, actor->side);
+      return is_person(actor) && person_part(actor)->class_ == kClassEngineer &&
+             find_fog_building_to_capture(x, y, actor->side);
     default: return false;
   }
 }
@@ -94,17 +96,19 @@ bool can_enter(PQMUnit actor, PQMUnit target) {
 bool can_refuel_from(PQMUnit actor, PQMUnit target, bool ally_test) {
   if (!needs_refuel(actor) || vehicle_part(actor)->fuel_max - vehicle_part(actor)->fuel < kRefuellingMinimum) return false;
   if (is_building(target)) {
-    const bool supplier = kind_between(target, 0, 3) || building_kind_of(target) == 29 ||
-                          (kind_between(target, 16, 25) && building_part(target)->extensions[1].get() != nullptr);
+    const bool supplier = kind_between(target, kBuildingDepot, kBuildingFactory) || building_kind_of(target) == kBuildingOilMine ||
+                          (kind_between(target, kBuildingExtTrack, kBuildingExtLaser) &&
+                           building_part(target)->extensions[1].get() != nullptr);
     return supplier && can_act(target) && target->activity != 18 && (!ally_test || is_ally(actor, target));
   }
-  return is_vehicle(target) && carries_cargo_type(target, 2);
+  return is_vehicle(target) && carries_cargo_type(target, kCargoOil);
 }
 
 bool can_capture(PQMUnit actor, PQMUnit target) {
-  if (!is_person(actor) || human_class_type(actor) != 2 || actor->side == target->side) return false;
+  if (!is_person(actor) || human_class_type(actor) != kClassTypeEngineer || actor->side == target->side) return false;
   if (!is_building(target) || building_part(target)->occupant_count != 0) return false;
-  return building_part(target)->base == 0 || kind_between(target, 0, 1) || building_kind_of(target) == 35;
+  return building_part(target)->base == 0 || kind_between(target, kBuildingDepot, kBuildingWarehouse) ||
+         building_kind_of(target) == kBuildingFort;
 }
 
 bool can_use_artifact_on(PQMUnit actor, PQMUnit target) {
@@ -139,11 +143,12 @@ bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
     case at_repair_vehicle: return can_repair_vehicle(actor) && vehicle_needs_repair(target) && allied;
     case at_repair_building:
       return can_repair_building(actor, target) && building_needs_repair(target, actor) && allied;
-    case at_tame: return can_tame(actor, target) && human_class_type(target) == 6;
+    case at_tame: return can_tame(actor, target) && human_class_type(target) == kClassTypeApeman;
     case at_take_cans: case at_take_oil: case at_take_siberium: case at_take_any: return can_take(actor, target, action);
     case at_space_shift: case at_time_shift: return is_person(target) || is_vehicle(target);
-    case at_refuel: return carries_cargo_type(actor, 2) && needs_refuel(target) && target != actor && allied;
-    case at_push: return is_person(actor) && human_class_type(actor) == 3 && is_vehicle(target) && can_be_pushed(target);
+    case at_refuel: return carries_cargo_type(actor, kCargoOil) && needs_refuel(target) && target != actor && allied;
+    case at_push:
+      return is_person(actor) && human_class_type(actor) == kClassTypeMechanic && is_vehicle(target) && can_be_pushed(target);
     case at_board:
       return is_person(actor) && vehicle_accepts_driver(target, actor) &&
              (!inside_something(actor) || is_building(person_part(actor)->inside.get())) && target->health > kRedLine &&
@@ -151,7 +156,7 @@ bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
     case at_help_build: return can_construct(actor, target) && target->activity == 18 && allied;
     case at_collect_crate:
       return can_carry(actor) && is_crate(target) &&
-             (!is_person(actor) || target->CrateType != 4 || target->stav1 == 1);
+             (!is_person(actor) || target->CrateType != kCargoArtefact || target->stav1 == 1);
     case at_enter_building: return can_enter(actor, target);
     case at_unload:
       return has_cargo(actor, false) && is_depot_like(target) && target->activity != 18 &&
@@ -159,27 +164,27 @@ bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
     case at_tame_mount: return can_tame(actor, target) && (is_chassis31(target) || is_class14(target));
     case at_pick_teleport: return is_russian_scientist(actor) && is_teleport(target) && is_ally(actor, target);
     case at_teleport:
-      return (is_person(actor) || (is_vehicle(actor) && vehicle_part(actor)->vehicle_type != 2)) && is_teleport(target);
+      return (is_person(actor) || (is_vehicle(actor) && vehicle_part(actor)->vehicle_type != kVehicleBehemoth)) && is_teleport(target);
     case at_hack: return can_hack(actor) && is_hackable(target, actor) && actor->side != target->side;
     case at_transport:
       return can_carry(actor) && is_depot_like(target) && target->transport.get() != nullptr &&
              !vehicle_out_of_fuel(actor) && target->activity != 18 && is_ally(actor, target);
-    case at_contaminate: return is_arabian_scientist(actor) && building_kind_of(target) == 30;
+    case at_contaminate: return is_arabian_scientist(actor) && building_kind_of(target) == kBuildingSiberiteMine;
     case at_soporific:
-      return is_person(actor) && person_part(actor)->class_ == 5 && (is_person(target) || has_driver(target));
+      return is_person(actor) && person_part(actor)->class_ == kClassSniper && (is_person(target) || has_driver(target));
     case at_refuelling: return can_refuel_from(actor, target, ally_test);
-    case at_dismantle: return is_person(actor) && person_part(actor)->class_ == 2 && is_building(target);
+    case at_dismantle: return is_person(actor) && person_part(actor)->class_ == kClassEngineer && is_building(target);
     case at_recycle:
-      return is_vehicle(actor) && kind_between(target, 2, 3) && target->activity != 18;
+      return is_vehicle(actor) && kind_between(target, kBuildingWorkshop, kBuildingFactory) && target->activity != 18;
     case at_pick_exit_placer: return is_teleport(actor) && is_russian_scientist(target) && is_ally(actor, target);
     case at_transfer:
       return is_person(actor) && has_cargo(actor, false) && can_take_cargo(target, 10) && is_ally(actor, target) &&
              !(is_person(target) && target->side == actor->side);
     case at_link_from_operator:
-      return find_link_operator(actor) != nullptr && is_vehicle(target) && vehicle_part(target)->control == 2 &&
+      return find_link_operator(actor) != nullptr && is_vehicle(target) && vehicle_part(target)->control == kControlRemote &&
              vehicle_part(target)->remote_driver.get() == nullptr && allied;
     case at_unlink_from_operator:
-      return is_vehicle(target) && vehicle_part(target)->control == 2 &&
+      return is_vehicle(target) && vehicle_part(target)->control == kControlRemote &&
              operator_of(actor, vehicle_part(target)->remote_driver) && allied;
     case at_use_artifact: return can_use_artifact_on(actor, target);
     case at_join_base:
@@ -216,9 +221,11 @@ bool can_do_action_on(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
 uint8_t default_action(PQMUnit actor, PQMUnit target, int32_t x, int32_t y, bool force) {
   if (actor == nullptr || actor->placed == 0) return at_none;
   if (target == nullptr) {
-    if (!hex_out_of_map(x, y) && can_carry(actor) && SimulationHooks.crate_remembered_at && SimulationHooks.crate_remembered_at(x, y, actor->side))
-      return at_collect_crate;
-    if (is_vehicle(actor) && (actor->attack_type == 12 || weapon_can_target_env(actor)) && !invalid_hex(x, y) &&
+    const auto crate_remembered = [&] {
+      return SimulationHooks.crate_remembered_at && SimulationHooks.crate_remembered_at(x, y, actor->side);
+    };
+    if (!hex_out_of_map(x, y) && can_carry(actor) && crate_remembered()) return at_collect_crate;
+    if (is_vehicle(actor) && (actor->attack_type == kAttackFlame || weapon_can_target_env(actor)) && !invalid_hex(x, y) &&
         env_destroyable(environment_at(x, y)))
       return at_attack;
     if (can_do_action(actor, nullptr, x, y, at_capture_fog_building, true, force)) return at_capture_fog_building;
@@ -247,7 +254,7 @@ uint8_t default_action(PQMUnit actor, PQMUnit target, int32_t x, int32_t y, bool
   if (possible(at_enter_building)) return at_enter_building;
   if (can_attack(actor) && !is_crate(target) && (target->side == 0 || is_neutral_to(actor, target))) return at_attack;
   if (attitude(actor->side, target->side) == 2 && can_repair_vehicle(actor) && is_vehicle(target) &&
-      vehicle_part(target)->control == 1 && vehicle_needs_repair(target) && vehicle_part(target)->driver.get() == nullptr)
+      vehicle_part(target)->control == kControlManual && vehicle_needs_repair(target) && vehicle_part(target)->driver.get() == nullptr)
     return at_repair_vehicle;
   return inside_something(target) ? at_none : at_move;
 }

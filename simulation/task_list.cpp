@@ -7,6 +7,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/dodge_requests.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/objects/object_parts.h"
@@ -114,8 +115,8 @@ bool inside_work_allowed(PQMUnit object) {
   const PQMUnit b = static_cast<TQMHuman*>(object)->inside;
   if (b->activity == 0 && b->tasks == nullptr) return false;
   const int32_t kind = building_kind_of(b);
-  if (value_in(kind, {2, 3})) return is_person_of_class(object, {3});
-  if (value_in(kind, {6, 7, 8})) return is_person_of_class(object, {4});
+  if (value_in(kind, {kBuildingWorkshop, kBuildingFactory})) return is_person_of_class(object, {kClassMechanic});
+  if (value_in(kind, {kBuildingLab, kBuildingLabHalf, kBuildingLabFull})) return is_person_of_class(object, {kClassScientist});
   return false;
 }
 
@@ -276,44 +277,47 @@ bool HeadTaskAllowed(PQMUnit object) {
   const PQMUnit target = head->target;
   switch (static_cast<unsigned char>(head->code)) {
     case '!': case 'u': return person_inside_building(object);
-    case '%': case '&': return is_person_of_class(object, {9});
-    case '*': return is_person_of_class(object, {1, 7}) && object->nation == 2;
-    case '2': case '3': return is_building_of_kind(object, {31, 32, 33});
+    case '%': case '&': return is_person_of_class(object, {kClassBazookaMan});
+    case '*': return is_person_of_class(object, {kClassSoldier, kClassNoble}) && object->nation == kNationArabian;
+    case '2': case '3': return is_building_of_kind(object, {kBuildingBreastwork, kBuildingBunker, kBuildingTurret});
     case '4': return stand_allowed(head);
     case '6': case '}':
       return !hex_seen_by_side(head->x, head->y, object->side) || occupant_of(head->x, head->y) != nullptr;
-    case '7': case '8': return is_building_of_kind(object, {36}) || vehicle_base_weapon(object) == 31;
+    case '7': case '8':
+      return is_building_of_kind(object, {kBuildingControlTower}) || vehicle_base_weapon(object) == kWeaponArabianControlTower;
     case '9': case 'b': case 'i': case 'j': case 'W': case '_': case 'x': case 'y': return is_building;
-    case '<': return (!is_building || is_building_of_kind(object, {0, 1, 35})) && is_building_of_kind(target, {0, 1, 35});
+    case '<': return (!is_building || is_depot_like(object)) && is_depot_like(target);
     case '>': return dodge_allowed(object);
     case 'A': return weapon_may_attack(object);
-    case 'B': return is_person_of_class(object, {2}) || vehicle_base_weapon(object) == 13 || vehicle_base_weapon(object) == 52;
+    case 'B':
+      return is_person_of_class(object, {kClassEngineer}) || vehicle_base_weapon(object) == kWeaponAmericanCrane ||
+             vehicle_base_weapon(object) == kWeaponRussianCrane;
     case 'C': case 'N': return can_carry(object);
-    case 'D': case 'd': return is_vehicle && static_cast<TQMVehicle*>(object)->control == 2;
-    case 'G': return is_person_of_class(object, {4}) && object->nation == 2;
+    case 'D': case 'd': return is_vehicle && static_cast<TQMVehicle*>(object)->control == kControlRemote;
+    case 'G': return is_person_of_class(object, {kClassScientist}) && object->nation == kNationArabian;
     case 'I': return can_be_invisible(object);
-    case 'K': return is_vehicle && object->nation == 2 && !object->self_destructing;
-    case 'L': return is_person_of_class(object, {4}) && object->nation == 3;
+    case 'K': return is_vehicle && object->nation == kNationArabian && !object->self_destructing;
+    case 'L': return is_person_of_class(object, {kClassScientist}) && object->nation == kNationRussian;
     case 'M': {
       if (is_building) return false;
       const TQMHuman* p = person_part(object);
       return p == nullptr || target == nullptr || p->inside.get() != target;
     }
     case 'O': return true;
-    case 'Q': return is_vehicle && static_cast<TQMVehicle*>(object)->vehicle_type != 3;
+    case 'Q': return is_vehicle && static_cast<TQMVehicle*>(object)->vehicle_type != kVehicleMastodont;
     case 'T': return can_tame(object, nullptr);
-    case 'Y': return is_person_of_class(object, {2, 16});
-    case 'Z': case 'z': return is_person_of_class(object, {11});
+    case 'Y': return is_person_of_class(object, {kClassEngineer, kClassApemanEngineer});
+    case 'Z': case 'z': return is_person_of_class(object, {kClassDesertWarrior});
     case '[': return inside_work_allowed(object);
     case ']': return is_building && target != nullptr && target->kind == kKindBuilding;
     case '^': case '~': return head->next == nullptr || head->next->patrol;
-    case 'c': case 'w': return is_person_of_class(object, {1, 7}) && can_act(object);
+    case 'c': case 'w': return is_person_of_class(object, {kClassSoldier, kClassNoble}) && can_act(object);
     case 'g': return can_place_hidden_camera(object);
     case 'h': return can_construct(object, target);
     case 'k': return can_hack(object) && target != nullptr && target->side != object->side;
     case 'l': return can_heal(object);
     case 'm': return has_cargo(object, true);
-    case 'n': return is_person_of_class(object, {5});
+    case 'n': return is_person_of_class(object, {kClassSniper});
     case 'o': return can_repair_building(object, target);
     case 'p': return can_plant_charge(object);
     case 'r': return can_repair_vehicle(object);
@@ -322,7 +326,8 @@ bool HeadTaskAllowed(PQMUnit object) {
     case '|': {
       if (!weapon_may_attack(object)) return false;
       const int32_t t = object->attack_type;
-      return t == 4 || t == 6 || t == 7 || t == 12 || t == 19 || t == 23 || WeaponAttacksGround(object);
+      return t == kAttackBazooka || t == kAttackMortar || t == kAttackRocket || t == kAttackFlame || t == kAttackKamikaze ||
+             t == kAttackSiberiteRocket || WeaponAttacksGround(object);
     }
     case 130: return person_part(object) != nullptr && target != nullptr && target->kind == kKindVehicle;
     case 131: return person_part(object) != nullptr;

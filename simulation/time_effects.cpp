@@ -6,6 +6,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
@@ -17,8 +18,9 @@ namespace simulation {
 namespace {
 
 constexpr const char* kUnit = "UQMWorld";
-// 10 x 86^2: a hex at one hex's distance would get ten times the strength.
-constexpr double kLapserScale = 73960;
+// 10 x the square of a hex step: a hex at one hex's distance would get ten times
+// the strength.
+constexpr double kLapserScale = 10.0 * map::kHexWorldWidth * map::kHexWorldWidth;
 
 map::THexCell* cell_at(int32_t x, int32_t y) {
   if (map::CurrentMap == nullptr || !map::hex_in_map(x, y)) return nullptr;
@@ -37,7 +39,7 @@ int32_t lapser_range(const TQMUnit* o) {
 }
 
 int32_t lapser_strength(const TQMUnit* o) {
-  return upgrade_value(38, o->side) * game_constants.timelapser_maxlimit / 100;
+  return upgrade_value(kUpgradeTimeLapser, o->side) * game_constants.timelapser_maxlimit / 100;
 }
 
 // Adds (sign 1) or takes away (sign -1) the area of a lapser at (cx, cy): every
@@ -75,7 +77,7 @@ int32_t time_shift_slow(int32_t x, int32_t y, int32_t slow) {
   for (const TTimeShiftEffect& e : time_shift_effects()) {
     const int32_t d = hex_distance(x, y, e.x, e.y);
     if (d > g.timeshifting_range) continue;
-    const double divisor = static_cast<double>(upgrade_value(37, e.side)) * g.timeshifting_duration / 100;
+    const double divisor = static_cast<double>(upgrade_value(kUpgradeTimeShift, e.side)) * g.timeshifting_duration / 100;
     if (divisor == 0) continue;  // an upgrade without value gives no effect rather than a division by zero
     const int32_t s = rnd(g.timeshifting_strength * static_cast<double>(e.power) / divisor);
     const int32_t l = rnd((g.timeshifting_range - std::sqrt(static_cast<double>(d)) + 1) * s / (g.timeshifting_range + 1));
@@ -140,8 +142,8 @@ bool time_budget_step(PQMUnit obj, bool advance) {
     const map::THexCell* c = cell_at(at.x, at.y);
     if (c != nullptr) {
       const TGameConstants& g = game_constants;
-      if (!has_technology(obj->side, 31) && c->time_value >= g.timelapser_minlimit) slow = g.timelapser_intensity;
-      if (!has_technology(obj->side, 28) && c->timeshift_mark != 0) slow = time_shift_slow(at.x, at.y, slow);
+      if (!has_technology(obj->side, kTechTimeLapser) && c->time_value >= g.timelapser_minlimit) slow = g.timelapser_intensity;
+      if (!has_technology(obj->side, kTechTauRadiation) && c->timeshift_mark != 0) slow = time_shift_slow(at.x, at.y, slow);
     }
     obj->time_budget = static_cast<float>(slow != 0 ? budget + (1000 - slow) / 1000.0 : 1.0);
   }

@@ -8,6 +8,7 @@
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/double_lasers.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/human_attributes.h"
 #include "simulation/object_predicates.h"
@@ -64,11 +65,15 @@ size_t pair_index() { return game_pair_second() ? 2 : 1; }
 // a x upgrade u / 100 (integer division), the form of every percentage upgrade.
 int32_t percent(int32_t a, int32_t upgrade, int32_t side) { return a * upgrade_value(upgrade, side) / 100; }
 
-// The base-weapon corrections of a weapon's range: +upgrade 13 for guns 7, 28 and
-// 45, x upgrade 48 % for 8 and 48.
+// The base-weapon corrections of a weapon's range: the rocket range upgrade for
+// rocket launchers, a percentage for siberite rockets.
 int32_t corrected_range(int32_t range, int32_t base, int32_t side) {
-  if (base == 7 || base == 28 || base == 45) range += upgrade_value(13, side);
-  if (base == 8 || base == 48) range = percent(range, 48, side);
+  if (base == kWeaponAmericanRocketLauncher || base == kWeaponArabianRocketLauncher ||
+      base == kWeaponRussianRocketLauncher)
+    range += upgrade_value(kUpgradeRocketRange, side);
+  if (base == kWeaponAmericanSiberiteRocket || base == kWeaponRussianSiberiteRocket) {
+    range = percent(range, kUpgradeSiberiteRocketRange, side);
+  }
   return range;
 }
 
@@ -78,8 +83,10 @@ bool is_one_of(int32_t v, std::initializer_list<int32_t> values) {
 
 // The percentage upgrades of attack values by the weapon's base weapon.
 int32_t base_weapon_bonus(int32_t value, int32_t base, int32_t side) {
-  if (is_one_of(base, {3, 5, 6, 23, 27, 44, 46})) value = percent(value, 12, side);
-  if (base == 9 || base == 10) value = percent(value, 34, side);
+  if (is_one_of(base, {kWeaponAmericanLightGun, kWeaponAmericanDoubleGun, kWeaponAmericanHeavyGun,
+                       kWeaponArabianLightGun, kWeaponArabianGun, kWeaponRussianGun, kWeaponRussianHeavyGun}))
+    value = percent(value, kUpgradeGunDamage, side);
+  if (base == kWeaponLaser || base == kWeaponDoubleLaser) value = percent(value, kUpgradeLaserDamage, side);
   return value;
 }
 
@@ -89,15 +96,16 @@ int32_t base_weapon_bonus(int32_t value, int32_t base, int32_t side) {
 
 int32_t control_skill_level(const TQMVehicle* v) {
   switch (v->control) {
-    case 1: return EffectiveSkillLevel(person_of(v->driver), 3);
-    case 2: {
+    case kControlManual: return EffectiveSkillLevel(person_of(v->driver), kSkillMechanical);
+    case kControlRemote: {
       const TQMHuman* r = person_of(v->remote_driver);
       if (r == nullptr) return 0;
-      return upgrade_value(32, v->side) + EffectiveSkillLevel(r, 3) - 2 * (r->remotecount - 1);
+      return upgrade_value(kUpgradeRemoteSkill, v->side) + EffectiveSkillLevel(r, kSkillMechanical) -
+             2 * (r->remotecount - 1);
     }
-    case 3: return upgrade_value(27, v->side);
-    case 4: return EffectiveSkillLevel(person_of(v->driver), 4);
-    case 5: return upgrade_value(43, v->side);
+    case kControlComputer: return upgrade_value(kUpgradeComputerSkill, v->side);
+    case kControlRider: return EffectiveSkillLevel(person_of(v->driver), kSkillScientific);
+    case kControlApeman: return upgrade_value(kUpgradeApemanSkill, v->side);
     default: return 0;
   }
 }
@@ -105,23 +113,25 @@ int32_t control_skill_level(const TQMVehicle* v) {
 int32_t vehicle_speed(const TQMVehicle* v) {
   int32_t s = chassis_of(v).speed;
   switch (v->vehicle_type) {
-    case 1: {
-      if (v->motor == 1) s = percent(s, 5, v->side);
-      if (v->motor == 2) s = percent(s, 4, v->side);
-      if (v->motor == 3) s = percent(s, 21, v->side);
+    case kVehicleCombined: {
+      if (v->motor == kEngineCombustion) s = percent(s, kUpgradeCombustionSpeed, v->side);
+      if (v->motor == kEngineSolar) s = percent(s, kUpgradeSolarEngineSpeed, v->side);
+      if (v->motor == kEngineSiberite) s = percent(s, kUpgradeSiberiteEngineSpeed, v->side);
       const TQMHuman* driver = person_of(v->driver);
-      if (v->control == 1 && driver != nullptr) s = rnd(s * F2(EffectiveSkillLevel(driver, 3)));
-      if (v->control == 2 && person_of(v->remote_driver) != nullptr) s = rnd(s * F2(control_skill_level(v)));
-      if (v->control == 3) s = rnd(s * F2(upgrade_value(27, v->side)));
-      if (v->control == 5) s = rnd(s * F2(upgrade_value(43, v->side)));
-      if (v->movement_type == 5 || v->movement_type == 6) s = percent(s, 28, v->side);
+      if (v->control == kControlManual && driver != nullptr) s = rnd(s * F2(EffectiveSkillLevel(driver, kSkillMechanical)));
+      if (v->control == kControlRemote && person_of(v->remote_driver) != nullptr) s = rnd(s * F2(control_skill_level(v)));
+      if (v->control == kControlComputer) s = rnd(s * F2(upgrade_value(kUpgradeComputerSkill, v->side)));
+      if (v->control == kControlApeman) s = rnd(s * F2(upgrade_value(kUpgradeApemanSkill, v->side)));
+      if (v->movement_type == kMoveSpecialWheels || v->movement_type == kMoveSpecialTracks) {
+        s = percent(s, kUpgradeSpecialChassisSpeed, v->side);
+      }
       break;
     }
-    case 2: s = percent(s, 21, v->side); break;
-    case 3: {
+    case kVehicleBehemoth: s = percent(s, kUpgradeSiberiteEngineSpeed, v->side); break;
+    case kVehicleMastodont: {
       const TQMHuman* rider = person_of(v->driver);
-      if (v->control == 3) s = rnd(s * F2(game_constants.animal_iq));
-      if (v->control == 4 && rider != nullptr) s = rnd(s * F2(EffectiveSkillLevel(rider, 4)));
+      if (v->control == kControlComputer) s = rnd(s * F2(game_constants.animal_iq));
+      if (v->control == kControlRider && rider != nullptr) s = rnd(s * F2(EffectiveSkillLevel(rider, kSkillScientific)));
       break;
     }
     default: break;
@@ -133,19 +143,21 @@ int32_t vehicle_armour(const TQMVehicle* v) {
   int32_t d = chassis_of(v).defend;
   const TQMHuman* driver = person_of(v->driver);
   switch (v->vehicle_type) {
-    case 1:
-      if (v->movement_type == 3 || v->movement_type == 5 || v->movement_type == 6) d = percent(d, 17, v->side);
+    case kVehicleCombined:
+      if (v->movement_type == kMoveHalfTracked || v->movement_type == kMoveSpecialWheels ||
+          v->movement_type == kMoveSpecialTracks)
+        d = percent(d, kUpgradeSpecialChassisArmour, v->side);
       switch (v->control) {
-        case 1: return driver != nullptr ? rnd(d * F6(EffectiveSkillLevel(driver, 3))) : d / 2;
-        case 2: return person_of(v->remote_driver) != nullptr ? rnd(d * F6(control_skill_level(v))) : d;
-        case 3: return rnd(d * F6(upgrade_value(27, v->side)));
-        case 5: return rnd(d * F6(upgrade_value(43, v->side)));
+        case kControlManual: return driver != nullptr ? rnd(d * F6(EffectiveSkillLevel(driver, kSkillMechanical))) : d / 2;
+        case kControlRemote: return person_of(v->remote_driver) != nullptr ? rnd(d * F6(control_skill_level(v))) : d;
+        case kControlComputer: return rnd(d * F6(upgrade_value(kUpgradeComputerSkill, v->side)));
+        case kControlApeman: return rnd(d * F6(upgrade_value(kUpgradeApemanSkill, v->side)));
         default: return d;
       }
-    case 2: return rnd(d * F6(upgrade_value(27, v->side)));
-    case 3:
-      if (v->control == 3) return rnd(d * F6(game_constants.animal_iq));
-      if (v->control == 4 && driver != nullptr) return rnd(d * F6(EffectiveSkillLevel(driver, 4)));
+    case kVehicleBehemoth: return rnd(d * F6(upgrade_value(kUpgradeComputerSkill, v->side)));
+    case kVehicleMastodont:
+      if (v->control == kControlComputer) return rnd(d * F6(game_constants.animal_iq));
+      if (v->control == kControlRider && driver != nullptr) return rnd(d * F6(EffectiveSkillLevel(driver, kSkillScientific)));
       return d;
     default: return d;
   }
@@ -154,18 +166,18 @@ int32_t vehicle_armour(const TQMVehicle* v) {
 int32_t vehicle_sight(const TQMVehicle* v) {
   const tdefweapon* w = weapon_def(v->weapon);
   int32_t sight = v->weapon <= 1 || w == nullptr ? 9 : w->sight;
-  if (sight < -1) sight = upgrade_value(31, v->side);
+  if (sight < -1) sight = upgrade_value(kUpgradeWeaponSight, v->side);
   if (v->health <= 250) return -1;
-  if (v->vehicle_type == 1) {
-    if (v->control == 1 && person_of(v->driver) == nullptr) return -1;
-    if (v->control == 2) {
+  if (v->vehicle_type == kVehicleCombined) {
+    if (v->control == kControlManual && person_of(v->driver) == nullptr) return -1;
+    if (v->control == kControlRemote) {
       if (!remote_link_works(const_cast<TQMVehicle*>(v))) return -1;
-      sight += upgrade_value(33, v->side) * sign(sight);
-    } else if (v->control == 3) {
-      sight += upgrade_value(26, v->side) * sign(sight);
+      sight += upgrade_value(kUpgradeRemoteSight, v->side) * sign(sight);
+    } else if (v->control == kControlComputer) {
+      sight += upgrade_value(kUpgradeComputerSight, v->side) * sign(sight);
     }
   }
-  if (v->vehicle_type == 3 && v->control == 4 && person_of(v->driver) == nullptr) return -1;
+  if (v->vehicle_type == kVehicleMastodont && v->control == kControlRider && person_of(v->driver) == nullptr) return -1;
   return sight;
 }
 
@@ -174,18 +186,18 @@ int32_t vehicle_attack_value(const TQMVehicle* v, int32_t i) {
   if (a == nullptr) return 0;
   const int32_t x = value_of(a->damage, i);
   const TQMHuman* driver = person_of(v->driver);
-  if (v->vehicle_type == 1) {
+  if (v->vehicle_type == kVehicleCombined) {
     switch (v->control) {
-      case 1: return driver != nullptr ? rnd(x * F6(EffectiveSkillLevel(driver, 3))) : 0;
-      case 2: return person_of(v->remote_driver) != nullptr ? rnd(x * F6(control_skill_level(v))) : x;
-      case 3: return rnd(x * F6(upgrade_value(27, v->side)));
-      case 5: return rnd(x * F6(upgrade_value(43, v->side)));
+      case kControlManual: return driver != nullptr ? rnd(x * F6(EffectiveSkillLevel(driver, kSkillMechanical))) : 0;
+      case kControlRemote: return person_of(v->remote_driver) != nullptr ? rnd(x * F6(control_skill_level(v))) : x;
+      case kControlComputer: return rnd(x * F6(upgrade_value(kUpgradeComputerSkill, v->side)));
+      case kControlApeman: return rnd(x * F6(upgrade_value(kUpgradeApemanSkill, v->side)));
       default: return x;
     }
   }
-  if (v->vehicle_type == 3) {
-    if (v->control == 3) return rnd(x * F6(game_constants.animal_iq));
-    if (v->control == 4 && driver != nullptr) return rnd(x * F6(EffectiveSkillLevel(driver, 4)));
+  if (v->vehicle_type == kVehicleMastodont) {
+    if (v->control == kControlComputer) return rnd(x * F6(game_constants.animal_iq));
+    if (v->control == kControlRider && driver != nullptr) return rnd(x * F6(EffectiveSkillLevel(driver, kSkillScientific)));
   }
   return x;
 }
@@ -203,12 +215,12 @@ int32_t weapon_eff(const TQMVehicle* v, int32_t i) {
 int32_t vehicle_strength(const TQMVehicle* v) {
   int32_t s = eff_sum(attack_block(v->weapon));
   if (s > 0 && s < 2100) {
-    if (v->control == 3 || v->control == 5) s = rnd(s * F6(control_skill_level(v)));
-    if (v->weapon == 29) s /= 2;
+    if (v->control == kControlComputer || v->control == kControlApeman) s = rnd(s * F6(control_skill_level(v)));
+    if (v->weapon == kWeaponArabianSelfPropelledBomb) s /= 2;
   } else if (s >= 2100) {
     s /= 4;
   }
-  if (v->weapon == 10) s /= 2;
+  if (v->weapon == kWeaponDoubleLaser) s /= 2;
   return s;
 }
 
@@ -221,27 +233,27 @@ int32_t building_armour(const TQMBuilding* b) { return rnd(building_defense(b) *
 int32_t turret_damage(const TQMBuilding* b, int32_t i) {
   const int32_t kind = kind_of(b);
   const tdefweapon* w = weapon_def(b->turret_weapon);
-  if ((kind != 32 && kind != 33) || w == nullptr) return 0;
+  if ((kind != kBuildingBunker && kind != kBuildingTurret) || w == nullptr) return 0;
   return value_of(w->attack.damage, i);
 }
 
 int32_t building_attack_value(const TQMBuilding* b, int32_t i) {
   const int32_t kind = kind_of(b);
-  if ((kind != 32 && kind != 33) || weapon_def(b->turret_weapon) == nullptr) return 0;
-  if (kind == 32) {
+  if ((kind != kBuildingBunker && kind != kBuildingTurret) || weapon_def(b->turret_weapon) == nullptr) return 0;
+  if (kind == kBuildingBunker) {
     const TQMHuman* gunner = first_occupant(b);
-    return gunner != nullptr ? rnd(turret_damage(b, i) * F6(EffectiveSkillLevel(gunner, 1))) : 0;
+    return gunner != nullptr ? rnd(turret_damage(b, i) * F6(EffectiveSkillLevel(gunner, kSkillCombat))) : 0;
   }
-  return rnd(turret_damage(b, i) * F6(upgrade_value(27, b->side)));
+  return rnd(turret_damage(b, i) * F6(upgrade_value(kUpgradeComputerSkill, b->side)));
 }
 
 int32_t turret_skill_level(const TQMBuilding* b) {
   const int32_t kind = kind_of(b);
-  if (kind == 32) {
+  if (kind == kBuildingBunker) {
     const TQMHuman* gunner = first_occupant(b);
-    return gunner != nullptr ? EffectiveSkillLevel(gunner, 1) : 0;
+    return gunner != nullptr ? EffectiveSkillLevel(gunner, kSkillCombat) : 0;
   }
-  return kind == 33 ? upgrade_value(27, b->side) : 0;
+  return kind == kBuildingTurret ? upgrade_value(kUpgradeComputerSkill, b->side) : 0;
 }
 
 int32_t turret_eff(const TQMBuilding* b, int32_t i) {
@@ -254,11 +266,14 @@ int32_t production_interval(const TQMBuilding* b) {
   // A divisor of 0 (an upgrade without value) gives no interval rather than a
   // division by zero.
   auto ratio = [](double numerator, int32_t divisor) { return divisor == 0 ? 0 : rnd(numerator / divisor); };
-  if (kind >= 26 && kind <= 28) {
-    return ratio(static_cast<double>(game_constants.oil_consume_rate) * upgrade_value(3, 0), upgrade_value(3, b->side));
+  if (kind >= kBuildingOilPower && kind <= kBuildingSiberitePower) {
+    return ratio(static_cast<double>(game_constants.oil_consume_rate) * upgrade_value(kUpgradeCombustionFuel, 0),
+                 upgrade_value(kUpgradeCombustionFuel, b->side));
   }
-  if (kind == 29) return ratio(game_constants.oil_mining_rate * 100.0, upgrade_value(1, b->side));
-  if (kind == 30) return ratio(game_constants.sib_mining_rate * 100.0, upgrade_value(22, b->side));
+  if (kind == kBuildingOilMine) return ratio(game_constants.oil_mining_rate * 100.0, upgrade_value(kUpgradeOilMining, b->side));
+  if (kind == kBuildingSiberiteMine) {
+    return ratio(game_constants.sib_mining_rate * 100.0, upgrade_value(kUpgradeSiberiumMining, b->side));
+  }
   return 0;
 }
 
@@ -275,10 +290,10 @@ int32_t building_strength(const TQMBuilding* b) {
   int32_t s = eff_sum(attack_block(b->turret_weapon));
   if (s >= 2100) {
     s /= 4;
-  } else if (kind_of(b) == 33) {
+  } else if (kind_of(b) == kBuildingTurret) {
     s = rnd(s * F6(turret_skill_level(b)));
   }
-  if (base_weapon(b->turret_weapon) == 10) s /= 2;
+  if (base_weapon(b->turret_weapon) == kWeaponDoubleLaser) s /= 2;
   return s;
 }
 
@@ -302,15 +317,17 @@ void UpdateVehicleStats(PQMUnit object) {
   const int32_t base = base_weapon(v->weapon);
   for (int32_t i = 1; i <= 3; ++i) {
     int32_t value = vehicle_attack_value(v, i);
-    if (v->attack_type == 19 || v->attack_type == 22) value = percent(value, 16, v->side);
-    if (v->vehicle_type == 2) value = percent(value, 15, v->side);
+    if (v->attack_type == kAttackKamikaze || v->attack_type == kAttackSelfDestruction) {
+      value = percent(value, kUpgradeExplosiveDamage, v->side);
+    }
+    if (v->vehicle_type == kVehicleBehemoth) value = percent(value, kUpgradeBehemothDamage, v->side);
     v->attack_values[static_cast<size_t>(i)] = base_weapon_bonus(value, base, v->side);
   }
   if (armed) {
     v->attack_min_range = static_cast<uint8_t>(a->min_range);
     v->attack_type = a->anim[2];
     int32_t range = corrected_range(static_cast<uint8_t>(a->range), base, v->side);
-    if (base == 9 || base == 10) range += upgrade_value(49, v->side);
+    if (base == kWeaponLaser || base == kWeaponDoubleLaser) range += upgrade_value(kUpgradeLaserRange, v->side);
     v->attack_range = static_cast<uint8_t>(range);
   } else {
     v->attack_min_range = 0;
@@ -328,9 +345,10 @@ void UpdateBuildingStats(PQMUnit object) {
   const tdefbuilding& type = type_of(b);
   if (type.weapon > 0 && type.weapon <= kMaxWeapons) b->turret_weapon = static_cast<uint8_t>(type.weapon);
   const uint8_t level = b->level;
-  b->level = static_cast<uint8_t>(level + upgrade_value(7, b->side));  // byte arithmetic
+  b->level = static_cast<uint8_t>(level + upgrade_value(kUpgradeBuildingLevel, b->side));  // byte arithmetic
   const int32_t kind = kind_of(b);
-  const bool turret = (kind == 32 || kind == 33) && weapon_def(b->turret_weapon) != nullptr;
+  const bool gun_building = kind == kBuildingBunker || kind == kBuildingTurret;
+  const bool turret = gun_building && weapon_def(b->turret_weapon) != nullptr;
   const tdefweapon* turret_weapon = weapon_def(b->turret_weapon);
   b->attack_type = turret ? turret_weapon->attack.anim[2] : 0;
   b->speed = 0;
@@ -339,12 +357,12 @@ void UpdateBuildingStats(PQMUnit object) {
   const bool under_construction = b->activity == 18;
   if (b->activity == 56) {
     b->sight = 3;
-  } else if (kind != 32 && kind != 33) {
+  } else if (!gun_building) {
     b->sight = occupied && b->health >= 251 ? 7 : type.sight;
-  } else if ((occupied || (kind == 33 && !under_construction)) && b->health > 250) {
+  } else if ((occupied || (kind == kBuildingTurret && !under_construction)) && b->health > 250) {
     if (b->turret_weapon > 1 && turret_weapon != nullptr) {
       int32_t sight = turret_weapon->sight;
-      if (sight < -1) sight = upgrade_value(31, b->side);
+      if (sight < -1) sight = upgrade_value(kUpgradeWeaponSight, b->side);
       if (sight > 0) sight += game_constants.turret_sight_bonus[pair_index()];
       b->sight = sight;
     } else {
@@ -355,9 +373,11 @@ void UpdateBuildingStats(PQMUnit object) {
   }
   if (occupied && b->health > 250) {
     const size_t pair = pair_index();
-    if (kind == 4) b->sight = max_occupant_sight(b) + game_constants.armoury_sight_bonus[pair];
-    if (kind == 5 || kind == 35) b->sight = max_occupant_sight(b) + game_constants.barracks_sight_bonus[pair];
-    if (kind == 31) {
+    if (kind == kBuildingArmoury) b->sight = max_occupant_sight(b) + game_constants.armoury_sight_bonus[pair];
+    if (kind == kBuildingBarracks || kind == kBuildingFort) {
+      b->sight = max_occupant_sight(b) + game_constants.barracks_sight_bonus[pair];
+    }
+    if (kind == kBuildingBreastwork) {
       const TQMHuman* first = first_occupant(b);
       b->sight = (first != nullptr ? first->sight : 0) + game_constants.breast_sight_bonus[pair];
     }
@@ -374,14 +394,16 @@ void UpdateBuildingStats(PQMUnit object) {
     b->attack_type = attack.anim[2];
     int32_t range = corrected_range(static_cast<uint8_t>(attack.range), base, b->side);
     if (range != 0) range += game_constants.turret_range_bonus[pair_index()];
-    if (base == 9 || base == 10) range += upgrade_value(49, b->side);
+    if (base == kWeaponLaser || base == kWeaponDoubleLaser) range += upgrade_value(kUpgradeLaserRange, b->side);
     b->attack_range = static_cast<uint8_t>(range);
   } else {
     b->attack_min_range = 0;
     b->attack_range = 0;
     b->attack_type = 0;
   }
-  if (kind >= 26 && kind <= 30 && !under_construction) b->activity_duration = production_interval(b);
+  if (kind >= kBuildingOilPower && kind <= kBuildingSiberiteMine && !under_construction) {
+    b->activity_duration = production_interval(b);
+  }
   UpdateBasePower(b->base);
   if (has_doublelaser(b)) relink_double_laser(b);
   if (has_timelapser(b)) Process_TimeLapser(b);

@@ -4,6 +4,7 @@
 #include "map/model/map_model_hooks.h"
 #include "map/model/seeing_sources.h"
 #include "map/model/sight.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/grid_placement.h"
 #include "simulation/map_bounds.h"
 #include "simulation/objects/object_parts.h"
@@ -11,20 +12,13 @@
 
 namespace simulation {
 
-namespace {
-
-constexpr int32_t kClassWithDetection = 4;
-constexpr int32_t kDetectionTechnology = 19;
-
-}  // namespace
-
 void ApplyUnitSight(PQMUnit object, bool on) {
   if (object == nullptr || object->sight == -1) return;
   const int32_t slot = map::FogSideOf(object->side);
   int32_t level = 0;
   const TQMHuman* person = person_part(object);
-  if (on && person != nullptr && person->class_ == kClassWithDetection)
-    level = has_technology(object->side, kDetectionTechnology) ? 2 : 1;
+  if (on && person != nullptr && person->class_ == kClassScientist)
+    level = has_technology(object->side, kTechSiberiteLocation) ? 2 : 1;
   const int32_t range = object->sight;
   const int32_t sign = on ? 1 : -1;
   map::ApplySight(object, object->x, object->y, (range * 2 + 2) / 3, range, slot, sign, sign * map::kNearSight, level);

@@ -2,8 +2,8 @@
 //
 // Each placed object adds its sight (its range, for its side's vision slot) to
 // the per-hex sight counters of the map model (map/model/sight.h) and takes it
-// away when it leaves the grid. A person of class 4 also finds see areas: at
-// level 2 when its side has technology 19, else at level 1. The counters are
+// away when it leaves the grid. A scientist also finds see areas: at level 2 when
+// its side has the siberite location technology, else at level 1. The counters are
 // world state; the fog display follows them through the model's hooks, so the
 // world's sight comes out the same with or without a view.
 #pragma once

@@ -1,6 +1,7 @@
 #include "simulation/upgrades.h"
 
 #include "simulation/definitions/game_constants.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/world_step.h"
 
@@ -13,12 +14,13 @@ namespace {
 // Limits apply only while both the multiplayer and the skirmish flag are set.
 bool limits_apply() { return multiplayer_game() && skirmish_game(); }
 
-// One of the four steps of a limit: the fourth (negated) with technology t4, the
-// third with t3, the second with t2, else the first.
-int32_t limit_by_technology(const TLimits4& limits, int32_t side, int32_t t4, int32_t t3, int32_t t2) {
-  if (has_technology(side, t4)) return -limits[4];
-  if (has_technology(side, t3)) return limits[3];
-  if (has_technology(side, t2)) return limits[2];
+// One of the four steps of a limit: the fourth (negated) with the third level's
+// technology, the third with the second level's, the second with the first
+// level's, else the first.
+int32_t limit_by_technology(const TLimits4& limits, int32_t side, const TTechLevels& levels) {
+  if (has_technology(side, levels[2])) return -limits[4];
+  if (has_technology(side, levels[1])) return limits[3];
+  if (has_technology(side, levels[0])) return limits[2];
   return limits[1];
 }
 
@@ -44,8 +46,10 @@ int32_t upgrade_value(int32_t upgrade, int32_t side) {
 }
 
 int32_t vehicle_limit(int32_t side, int32_t control) {
-  if (control == 3) return limit_by_technology(game_constants.limit_computervehicles, side, 59, 58, 57);
-  if (control == 2) return limit_by_technology(game_constants.limit_remotevehicles, side, 62, 61, 60);
+  if (control == kControlComputer) return limit_by_technology(game_constants.limit_computervehicles, side, kComputerLevels);
+  if (control == kControlRemote) {
+    return limit_by_technology(game_constants.limit_remotevehicles, side, kOptoelectronicsLevels);
+  }
   return 100;
 }
 
@@ -54,14 +58,14 @@ bool side_below_vehicle_limit(int32_t side, int32_t control) {
   const TSideStatus& status = SideStatus[static_cast<size_t>(side)];
   const int32_t limit = vehicle_limit(side, control);
   const int32_t magnitude = limit < 0 ? -limit : limit;
-  if (control == 2) return magnitude > status.remote_count;
-  if (control == 3) return magnitude > status.computer_count;
+  if (control == kControlRemote) return magnitude > status.remote_count;
+  if (control == kControlComputer) return magnitude > status.computer_count;
   return true;
 }
 
 int32_t profession_limit(int32_t side) {
   if (!limits_apply()) return 100;
-  return limit_by_technology(game_constants.limit_specprofessions, side, 53, 52, 51);
+  return limit_by_technology(game_constants.limit_specprofessions, side, kWeaponsLevels);
 }
 
 }  // namespace simulation

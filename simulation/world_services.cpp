@@ -9,6 +9,7 @@
 #include "map/model/map_grid.h"
 #include "simulation/creation_checks.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
@@ -22,8 +23,6 @@
 namespace simulation {
 
 namespace {
-
-constexpr int kSkillMechanics = 3;
 
 TQMHuman* person_at(const TObjectRef& ref) {
   const PQMUnit o = ref.get();
@@ -40,10 +39,10 @@ void for_occupants(const TQMBuilding* b, Visit&& visit) {
 }
 
 bool is_link_vehicle(const TQMUnit* o) {
-  return o->kind == kKindVehicle && base_weapon(static_cast<const TQMVehicle*>(o)->weapon) == 31;
+  return o->kind == kKindVehicle && base_weapon(static_cast<const TQMVehicle*>(o)->weapon) == kWeaponArabianControlTower;
 }
 
-// The occupant of a link building (kind 36) that passes the test and has the
+// The occupant of a link building (a control tower) that passes the test and has the
 // largest score; the first wins a tie.
 template <class Test, class Score>
 PQMUnit best_link_occupant(const TQMBuilding* b, Test&& test, Score&& score) {
@@ -76,12 +75,12 @@ int32_t single_of_side(int32_t side, Test&& test) {
 
 bool specialist(int32_t human_class) {
   switch (human_class) {
-    case 2:
-    case 3:
-    case 4:
-    case 12:
-    case 16:
-    case 17: return true;
+    case kClassEngineer:
+    case kClassMechanic:
+    case kClassScientist:
+    case kClassApeman:
+    case kClassApemanEngineer:
+    case kClassApemanKamikaze: return true;
     default: return false;
   }
 }
@@ -177,12 +176,15 @@ PQMUnit best_occupant_by_class(PQMUnit building) {
   if (building == nullptr || building->kind != kKindBuilding) return nullptr;
   const auto* b = static_cast<const TQMBuilding*>(building);
   PQMUnit found = nullptr;
-  int32_t rank = 99;  // lower is better: 16, 15, 17
+  int32_t rank = 99;  // lower is better: ape engineer, ape soldier, ape kamikaze
   for (int32_t i = 1; i <= std::min<int32_t>(b->occupant_count, kMaxOccupants); ++i) {
     TQMHuman* p = person_at(b->occupants[static_cast<size_t>(i)]);
     if (p == nullptr) continue;
-    if (p->class_ == 12) return p;
-    const int32_t r = p->class_ == 16 ? 1 : p->class_ == 15 ? 2 : p->class_ == 17 ? 3 : 99;
+    if (p->class_ == kClassApeman) return p;
+    const int32_t r = p->class_ == kClassApemanEngineer  ? 1
+                      : p->class_ == kClassApemanSoldier ? 2
+                      : p->class_ == kClassApemanKamikaze ? 3
+                                                          : 99;
     if (r < rank) {
       rank = r;
       found = p;
@@ -198,10 +200,10 @@ PQMUnit find_link_operator(PQMUnit obj) {
     TQMHuman* driver = person_at(static_cast<TQMVehicle*>(obj)->driver);
     return driver != nullptr && can_link_more(driver) ? driver : nullptr;
   }
-  if (building_kind_of(obj) == 36) {
+  if (building_kind_of(obj) == kBuildingControlTower) {
     return best_link_occupant(
         static_cast<const TQMBuilding*>(obj), [](TQMHuman* p) { return can_link_more(p); },
-        [](TQMHuman* p) { return p->skill[kSkillMechanics] - 2 * p->remotecount; });
+        [](TQMHuman* p) { return p->skill[kSkillMechanical] - 2 * p->remotecount; });
   }
   return nullptr;
 }
@@ -214,9 +216,9 @@ PQMUnit find_linking_operator(PQMUnit obj) {
     TQMHuman* driver = person_at(static_cast<TQMVehicle*>(obj)->driver);
     return linking(driver) ? driver : nullptr;
   }
-  if (building_kind_of(obj) == 36) {
+  if (building_kind_of(obj) == kBuildingControlTower) {
     return best_link_occupant(
-        static_cast<const TQMBuilding*>(obj), linking, [](TQMHuman* p) { return p->skill[kSkillMechanics]; });
+        static_cast<const TQMBuilding*>(obj), linking, [](TQMHuman* p) { return p->skill[kSkillMechanical]; });
   }
   return nullptr;
 }
@@ -227,7 +229,7 @@ int32_t single_teleport_of_side(int32_t side) {
 
 int32_t single_exit_placer_of_side(int32_t side) {
   return single_of_side(side, [](PQMUnit o) {
-    return o->kind == kKindPerson && static_cast<TQMHuman*>(o)->class_ == 4 && o->nation == 3;
+    return o->kind == kKindPerson && static_cast<TQMHuman*>(o)->class_ == kClassScientist && o->nation == kNationRussian;
   });
 }
 
@@ -250,7 +252,7 @@ bool own_vehicle_nearby(PQMUnit person) {
   const PQMUnit o = object_by_number(person->mode_y);
   if (o == nullptr || o->kind != kKindVehicle) return false;
   const auto* v = static_cast<const TQMVehicle*>(o);
-  return v->health > 250 && v->control == 1 && v->driver.get() == nullptr &&
+  return v->health > 250 && v->control == kControlManual && v->driver.get() == nullptr &&
          hex_distance(person->x, person->y, v->x, v->y) < 6;
 }
 
@@ -286,7 +288,7 @@ bool person_should_withdraw(PQMUnit p) {
 }
 
 bool vehicle_should_withdraw(PQMUnit v) {
-  if (v == nullptr || v->kind != kKindVehicle || static_cast<TQMVehicle*>(v)->chassis == 31) return false;
+  if (v == nullptr || v->kind != kKindVehicle || static_cast<TQMVehicle*>(v)->chassis == kChassisMastodont) return false;
   return hurt_by_another_side(v) && side_switch(run_away_vehicles, v->side) != 0;
 }
 
@@ -312,7 +314,7 @@ void drop_cargo(PQMUnit obj) {
   if ((person == nullptr || person->cargo_kind == 0) && (vehicle == nullptr || vehicle->cargo_total < 1)) return;
   for (const THex& h : drop_candidates(obj)) {
     const PQMUnit crate = crate_on(h.x, h.y);
-    const bool usable = crate != nullptr ? crate->CrateType != 4 && crate->stav1 <= 4 : crates_possible(h.x, h.y);
+    const bool usable = crate != nullptr ? crate->CrateType != kCargoArtefact && crate->stav1 <= 4 : crates_possible(h.x, h.y);
     if (!usable) continue;
     if (person != nullptr) {
       if (crate != nullptr && crate->CrateType != person->cargo_kind) continue;

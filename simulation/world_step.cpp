@@ -9,6 +9,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/task_list.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
@@ -25,12 +26,11 @@ TWorldStepCalls WorldStepCalls;
 
 namespace {
 
-// Technologies that show arriving objects in advance: with the module of kind 15
-// the arrival is seen, with the module of kind 12 it is detected.
-constexpr int32_t kArrivalSightTechnology = 7;
-constexpr int32_t kArrivalDetectionTechnology = 9;
+// Technologies that show arriving objects in advance: with the optoelectronics
+// module the arrival is seen, with the computer module it is detected.
+constexpr int32_t kArrivalSightTechnology = kTechMaterializationDetection;
+constexpr int32_t kArrivalDetectionTechnology = kTechMaterializationPrediction;
 constexpr int32_t kDoubleLaserWeapon = 10;
-constexpr int32_t kDoubleLaserAttackType = 28;
 constexpr int32_t kTurretHint = 15;
 constexpr int32_t kOutOfFuelHint = 10;
 
@@ -38,7 +38,9 @@ int32_t now() { return session::current_tick; }
 
 int32_t building_kind(const TQMBuilding* b) { return building_definition(b->druh).kind; }
 
-bool is_special_class(int32_t human_class) { return human_class == 5 || human_class == 8 || human_class == 9; }
+bool is_special_class(int32_t human_class) {
+  return human_class == kClassSniper || human_class == kClassMortarMan || human_class == kClassBazookaMan;
+}
 
 void bark(int32_t type, PQMUnit object, int32_t kind) {
   if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(type, object, kind, false, ' ');
@@ -59,22 +61,22 @@ void note_selection(TSideStatus& status, PQMUnit object) {
 void status_of_person(TSideStatus& status, TQMHuman* p) {
   if (is_special_class(p->class_)) ++status.special_class_count;
   if (p->activity == 22 && is_special_class(p->inside_param)) ++status.special_class_count;
-  if (p->nation <= 3) status.nations_present[p->nation] = true;
+  if (p->nation <= kNationRussian) status.nations_present[p->nation] = true;
   if (p->selected == 1 && p->inside.get() == nullptr) note_selection(status, p);
 }
 
 void status_of_vehicle(TSideStatus& status, TQMVehicle* v) {
-  if (v->control == 2) ++status.remote_count;
-  if (v->control == 3) ++status.computer_count;
+  if (v->control == kControlRemote) ++status.remote_count;
+  if (v->control == kControlComputer) ++status.computer_count;
   note_selection(status, v);
 }
 
 void set_module_flag(TSideStatus& status, int32_t module_kind) {
   switch (module_kind) {
-    case 11: status.has_module11 = true; break;
-    case 12: status.has_module12 = true; break;
-    case 13: status.has_module13 = true; break;
-    case 15: status.has_module15 = true; break;
+    case kBuildingLabSiberium: status.has_module11 = true; break;
+    case kBuildingLabComputer: status.has_module12 = true; break;
+    case kBuildingLabBiological: status.has_module13 = true; break;
+    case kBuildingLabOpto: status.has_module15 = true; break;
     default: break;
   }
 }
@@ -82,22 +84,23 @@ void set_module_flag(TSideStatus& status, int32_t module_kind) {
 void status_of_building(TSideStatus& status, TQMBuilding* b, bool& turret_hint_shown) {
   const int32_t kind = building_kind(b);
   if (WorldStepCalls.can_act(b)) {
-    if (kind >= 6 && kind <= 8) {
-      // A module slot holds a building type; 0 is the plain module of kind 9.
+    if (kind >= kBuildingLab && kind <= kBuildingLabFull) {
+      // A module slot holds a building type; 0 is the plain basic module.
       if (b->module1 != 0) set_module_flag(status, building_definition(b->module1).kind);
       if (b->module2 != 0) set_module_flag(status, building_definition(b->module2).kind);
     }
-    if (kind == 2 || kind == 3) {
+    if (kind == kBuildingWorkshop || kind == kBuildingFactory) {
       status.has_factory = true;
       if ((b->activity == 23 || b->activity == 24) && b->faze != b->activity_duration) {
         // construct holds chassis, engine, control and weapon of the vehicle in production.
-        if (b->construct[2] == 2) ++status.remote_count;
-        if (b->construct[2] == 3) ++status.computer_count;
+        if (b->construct[2] == kControlRemote) ++status.remote_count;
+        if (b->construct[2] == kControlComputer) ++status.computer_count;
       }
     }
   }
-  if (kind == 33) ++status.computer_count;
-  if (!turret_hint_shown && b->side == local_side() && (kind == 32 || kind == 33) && b->turret_weapon == 0 &&
+  if (kind == kBuildingTurret) ++status.computer_count;
+  if (!turret_hint_shown && b->side == local_side() && (kind == kBuildingBunker || kind == kBuildingTurret) &&
+      b->turret_weapon == 0 &&
       b->activity != 18 && b->activity != 29) {
     WorldStepCalls.ShowCommonHint(kTurretHint);
     turret_hint_shown = true;
@@ -282,7 +285,7 @@ void weapon_pass() {
     prefetch_object(n + kPrefetchAhead, weapon_fields);
     const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || !o->placed || o->step_disabled) continue;
-    if (o->kind == kKindVehicle && static_cast<TQMVehicle*>(o)->vehicle_type == 2) {
+    if (o->kind == kKindVehicle && static_cast<TQMVehicle*>(o)->vehicle_type == kVehicleBehemoth) {
       WorldStepCalls.behemoth_weapon_step(o);
       continue;
     }
@@ -295,7 +298,7 @@ void weapon_pass() {
       }
       const PQMUnit target = o->fire_target.get();
       if (target != nullptr && WorldStepCalls.can_fire_at(o, target)) {
-        WorldStepCalls.resolve_attack(o, target, target->x, target->y, true, kDoubleLaserAttackType);
+        WorldStepCalls.resolve_attack(o, target, target->x, target->y, true, kAttackDoubleLaser);
       }
       clear_fire_target(o);
     } else if (sequence || !WorldStepCalls.can_attack(o)) {
@@ -390,9 +393,9 @@ void VehicleFuelStep(TQMVehicle* v) {
   const bool moving = (a >= 1 && a <= 8) || a == 10 || a == 12;
   if (moving && v->fuel_max > 0) {
     if (v->fuel > 0) {
-      const int32_t use = v->motor == 2   ? WorldStepCalls.upgrade_value(2, v->side)
-                          : v->motor == 1 ? WorldStepCalls.upgrade_value(3, v->side)
-                                          : 0;
+      const int32_t use = v->motor == kEngineSolar         ? WorldStepCalls.upgrade_value(kUpgradeSolarEngineFuel, v->side)
+                          : v->motor == kEngineCombustion ? WorldStepCalls.upgrade_value(kUpgradeCombustionFuel, v->side)
+                                                          : 0;
       v->fuel = std::max(v->fuel - use, 0);
       if (v->fuel == 0 && !v->out_of_fuel) {
         if (v->side == local_side() && ScreenHooks.add_hint) {
@@ -403,9 +406,9 @@ void VehicleFuelStep(TQMVehicle* v) {
         WorldStepCalls.UpdateVehicleStats(v);
       }
       const PQMUnit driver = v->driver.get();
-      if (v->out_of_fuel && v->motor == 1 && driver != nullptr) {
+      if (v->out_of_fuel && v->motor == kEngineCombustion && driver != nullptr) {
         if (TQMTask* task = WorldStepCalls.PushTask(v, false)) task->code = 'U';
-        if (driver->kind == kKindPerson && class_type_of_class(static_cast<TQMHuman*>(driver)->class_) == 3) {
+        if (driver->kind == kKindPerson && class_type_of_class(static_cast<TQMHuman*>(driver)->class_) == kClassTypeMechanic) {
           if (TQMTask* task = WorldStepCalls.PushTask(v, false)) {
             task->code = 't';
             task->target = v;
@@ -414,7 +417,7 @@ void VehicleFuelStep(TQMVehicle* v) {
       }
       if (v->out_of_fuel) {
         bark(9, v, 33);
-      } else if (v->fuel < v->fuel_max / 4 && v->motor != 2) {
+      } else if (v->fuel < v->fuel_max / 4 && v->motor != kEngineSolar) {
         bark(9, v, 32);
       }
     } else if (v->out_of_fuel) {
@@ -422,7 +425,7 @@ void VehicleFuelStep(TQMVehicle* v) {
       bark(9, driver != nullptr ? driver : WorldStepCalls.find_vehicle_handler(v), 33);
     }
   }
-  if (v->motor == 2 && (now() + v->cislo) % 4 == 0 && v->fuel < v->fuel_max) {
+  if (v->motor == kEngineSolar && (now() + v->cislo) % 4 == 0 && v->fuel < v->fuel_max) {
     // The solar factor and addend that scripts set.
     const int64_t gain = foundation::Round(solar_recharge * 10) + solar_recharge_amount;
     v->fuel = static_cast<int32_t>(std::min<int64_t>(v->fuel + gain, v->fuel_max));

@@ -16,6 +16,7 @@
 #include "platform/host_paths.h"
 #include "simulation/definitions/def_vehicles.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_table.h"
 
 namespace graphics {
@@ -139,7 +140,7 @@ std::unique_ptr<simulation::TQMVehicle> PortraitVehicle(int32_t chassis, int32_t
   if (!simulation::vehicle_build(chassis, engine, control, weapon, build)) return nullptr;
   auto v = std::make_unique<simulation::TQMVehicle>();
   v->kind = simulation::kKindVehicle;
-  v->nation = build.vehicle_type == 3 ? 0 : static_cast<uint8_t>(nation & 0xFF);
+  v->nation = build.vehicle_type == simulation::kVehicleMastodont ? simulation::kNationNature : static_cast<uint8_t>(nation & 0xFF);
   v->chassis = build.chassis;
   v->vehicle_type = build.vehicle_type;
   v->motor = build.motor;

@@ -17,14 +17,15 @@
 #include "map/view/visibility_mode.h"
 #include "map/view/view_frame.h"
 #include "map/view/object_layer.h"
+#include "session/local/view_state.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
-#include "session/local/view_state.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_people.h"
 #include "simulation/definitions/def_vehicles.h"
 #include "simulation/definitions/def_world.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/world_links.h"
@@ -178,7 +179,9 @@ int32_t BuildingSelectionFrame(bool flek_type_1, bool working, bool main_selecte
 
 bool BuildingWorking(int32_t activity, int32_t building_kind, int32_t flek_type) {
   if (activity == 18 || activity == 52) return true;
-  if ((activity == 23 || activity == 26) && (building_kind < 16 || building_kind > 25)) return true;
+  if ((activity == 23 || activity == 26) &&
+      (building_kind < simulation::kBuildingExtTrack || building_kind > simulation::kBuildingExtLaser))
+    return true;
   return flek_type == 1 && activity == 37;
 }
 
@@ -273,7 +276,7 @@ void DrawVehicleOverlay(PQMUnit object) {
     y += simulation::def_vehicles.weapons[v->weapon].sel_y;
   }
   const PQMUnit rider = v->driver.get();
-  if (v->vehicle_type == 3 && rider != nullptr) y -= 15;
+  if (v->vehicle_type == simulation::kVehicleMastodont && rider != nullptr) y -= 15;
   const bool energy_store = v->fuel_max > 0;
   const bool cargo = v->weapon != 0 && simulation::weapon_is_cargo(v->weapon);
   if (OverlayShown(v) && HealthInRange(v)) {
@@ -286,10 +289,10 @@ void DrawVehicleOverlay(PQMUnit object) {
     if (cargo) DrawCargoPips(v, x, y, energy_store);
   }
   if (v->out_of_fuel && SeenOrSeeAll(v) && (Viewer() == 0 || Viewer() == v->side)) {
-    if (v->motor == 2) AddBlinkH("power_3", x, y);
-    if (v->motor == 1) AddBlinkQ("benzin", x, y);
+    if (v->motor == simulation::kEngineSolar) AddBlinkH("power_3", x, y);
+    if (v->motor == simulation::kEngineCombustion) AddBlinkQ("benzin", x, y);
   }
-  if (v->control == 2 && v->remote_driver.get() == nullptr && v->side == Viewer() && v->activity != 25)
+  if (v->control == simulation::kControlRemote && v->remote_driver.get() == nullptr && v->side == Viewer() && v->activity != 25)
     AddBlinkQ("remote", x, y);
   if (AnimLayerHooks.vehicle_number) DrawNumber(AnimLayerHooks.vehicle_number(v), x, y);
   DrawPartnerMark(v, x, y);
@@ -357,7 +360,7 @@ void DrawBuildingOverlay(PQMUnit object) {
     }
   }
   const int32_t kind = def.kind;
-  if ((kind == 32 || kind == 33) && b->side == Viewer() && b->turret_weapon == 0 && b->activity != 18 &&
+  if ((kind == simulation::kBuildingBunker || kind == simulation::kBuildingTurret) && b->side == Viewer() && b->turret_weapon == 0 && b->activity != 18 &&
       b->activity != 37)
     AddBlinkQ("weapon", x, y);
   if (SeenOrSeeAll(b) && AnimLayerHooks.building_name_key && AnimLayerHooks.building_name_text) {
@@ -387,7 +390,7 @@ bool OnResourceBuilding(const simulation::TSpec& spec) {
   const PQMUnit o = Hex(spec.x, spec.y).occupant;
   if (!simulation::is_building(o)) return false;
   const int32_t kind = simulation::building_kind_of(o);
-  return kind == 29 || kind == 30;
+  return kind == simulation::kBuildingOilMine || kind == simulation::kBuildingSiberiteMine;
 }
 
 struct TSpecIcon {

@@ -17,6 +17,7 @@
 #include "map/view/view_frame.h"
 #include "session/local/order_marks.h"
 #include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_shape.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
@@ -217,7 +218,7 @@ void DrawBuildingPlacement() {
   DrawPlacedBuilding(bp.type, dir, bp.x, bp.y, bp.valid);
   if (pair && !pair_first) draw_pair();
   DrawEntranceMarkers(*def, dir, bp.x, bp.y);
-  if (def->kind == 2) DrawDepotRing(dir, bp.x, bp.y, bp.ring_invalid);
+  if (def->kind == simulation::kBuildingWorkshop) DrawDepotRing(dir, bp.x, bp.y, bp.ring_invalid);
   const int32_t extra = std::clamp(bp.extra_marker_count, 0, static_cast<int32_t>(bp.extra_markers.size()));
   for (int32_t k = 0; k < extra; ++k) {
     const session::TPlacementMarker& m = bp.extra_markers[static_cast<size_t>(k)];

@@ -21,8 +21,9 @@
 #include "map/view/visibility_mode.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
-#include "session/synchronised/mission_state.h"
 #include "session/local/order_marks.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_parts.h"
 
 namespace map {
@@ -74,7 +75,7 @@ void DrawVehicleFire(PQMUnit object) {
     return;
   }
   if (!ViewerSees(v) && SeeAll == 0) return;
-  if (v->vehicle_type != 3 && v->dying != 0 && v->health <= 250) {
+  if (v->vehicle_type != simulation::kVehicleMastodont && v->dying != 0 && v->health <= 250) {
     const graphics::TGrSlot& flame = graphics::gr.fire_flame;
     const int32_t count = SetCount(flame.set.get());
     if (count > 0)

@@ -16,6 +16,7 @@
 #include "map/view/picture_registration.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 
@@ -213,7 +214,7 @@ void DrawOccupantShot(TDrawContext& c, int32_t row, const simulation::TQMHuman& 
 void DrawBuildingBody(TDrawContext& c) {
   graphics::TBuildingSlot& slot = BuildingSlot(c.type_number, c.heading);
   int32_t frame = c.snapshot + 1;
-  if (c.type->kind == 40) frame = c.building->drawer_state[0] + 1;
+  if (c.type->kind == simulation::kBuildingWall) frame = c.building->drawer_state[0] + 1;
   if (frame < 1) frame = 1;
   if (slot.base.shadow != nullptr && slot.base.shadow->loaded)
     c.list->RegisterPicture(c.x, c.y, 32, slot.base.shadow.get(), DrawFrame(slot.base.shadow.get(), frame, "building shadow"),
@@ -364,8 +365,8 @@ int32_t PortDirection(int32_t ref_x, int32_t ref_y, int32_t x, int32_t y) {
 }
 
 int32_t FiringRow(int32_t kind, int32_t nation) {
-  if ((kind != 4 && kind != 5) || nation < 1 || nation > 3) return -1;
-  return (kind == 4 ? 0 : 1) + 2 * nation - 2;
+  if ((kind != simulation::kBuildingArmoury && kind != simulation::kBuildingBarracks) || nation < 1 || nation > 3) return -1;
+  return (kind == simulation::kBuildingArmoury ? 0 : 1) + 2 * nation - 2;
 }
 
 namespace {
@@ -442,8 +443,7 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
   c.heading = DrawIndex(building->dir, 0, 5, "building heading");
   c.state = BuildingState(*building, *c.type);
   c.snapshot = SelectSnapshot(*c.type, c.state);
-  const TPoint p = CurrentMap != nullptr && hex_in_map(building->x, building->y) ? hex2pixel(building->x, building->y)
-                                                                                  : hex2pixel_flat(building->x, building->y);
+  const TPoint p = hex_screen_point(building->x, building->y);
   c.x = p.x;
   c.y = p.y;
   building->draw_x = p.x;
@@ -482,7 +482,9 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
       part.heading = DrawIndex(dirs[k], 0, 5, "attached part heading");
       part.state = BuildingState(*building, *part.type);
       const bool building_up = building->activity == 18 &&
-                               (c.type->kind == 6 || (k == 0 ? c.type->kind == 7 : c.type->kind == 8));
+                               (c.type->kind == simulation::kBuildingLab ||
+                                (k == 0 ? c.type->kind == simulation::kBuildingLabHalf
+                                        : c.type->kind == simulation::kBuildingLabFull));
       if (!building_up && part.state.stage_flag && building->activity == 18) {
         part.state.stage_flag = false;
         part.state.idle = true;
@@ -492,7 +494,7 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
         part.state.idle = building->occupant_count == 0;
       }
       part.snapshot = SelectSnapshot(*part.type, part.state);
-      const TPoint q = CurrentMap != nullptr && hex_in_map(xs[k], ys[k]) ? hex2pixel(xs[k], ys[k]) : hex2pixel_flat(xs[k], ys[k]);
+      const TPoint q = hex_screen_point(xs[k], ys[k]);
       part.x = q.x;
       part.y = q.y;
       part.body_palette = building->look_palettes[static_cast<size_t>(k)];

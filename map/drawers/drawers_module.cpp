@@ -40,7 +40,6 @@ void SetMapViewDrawerHooks() {
   h.draw_corpse = DrawCorpseObject;
   h.draw_env = DrawEnvObject;
   h.refresh_screen_point = RefreshScreenPoint;
-  h.anim_step = static_cast<void (*)(simulation::PQMUnit)>(AnimStep);
   h.forget_skipped_object = ForgetSkippedObject;
   h.reset_skipped_object_log = ResetSkippedObjectLog;
 }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char* kUnit = "U_sibcont";
 constexpr int32_t kSourceReach = 100;       // hexes
-constexpr int32_t kWorldUnitsPerHex = 86;
 constexpr int32_t kSibLifeStep = 10;
 constexpr int32_t kLapserLifeStep = 4;
 
@@ -70,7 +69,7 @@ void AddCell(std::vector<TEffectCell>& cells, int32_t x, int32_t y, int32_t set,
 bool NearSibSource(int32_t x, int32_t y) {
   for (const TSibSource& s : sib_sources) {
     if (simulation::hex_distance(x, y, s.x, s.y) > kSourceReach) continue;
-    if (simulation::world_distance(x - s.x, y - s.y) / kWorldUnitsPerHex <= s.radius) return true;
+    if (simulation::world_distance(x - s.x, y - s.y) / kHexWorldWidth <= s.radius) return true;
   }
   return false;
 }

@@ -63,7 +63,6 @@ std::array<std::vector<std::string>, kExplosionTypes + 1> sounds;
 
 int32_t Tick() { return session::current_tick; }
 
-bool MapHasHex(int32_t x, int32_t y) { return CurrentMap != nullptr && hex_in_map(x, y); }
 
 // Water: the ground kinds 4 and 5, on which nothing can be built either.
 bool IsWaterHex(int32_t x, int32_t y) {
@@ -100,7 +99,7 @@ void PlayTypeSound(int32_t type, int32_t x, int32_t y) {
 }
 
 void DrawSlot(const TExplosion& e) {
-  QUEL_ASSERT(MapHasHex(e.x, e.y), "vybuchy: neplatny hex vybuchu", kUnit);
+  QUEL_ASSERT(hex_on_map(e.x, e.y), "vybuchy: neplatny hex vybuchu", kUnit);
   const simulation::TNode node = simulation::hex_to_node_with_dir(e.x, e.y, e.point);
   QUEL_ASSERT(node_in_map(node.column, node.row), "vybuchy: neplatny bod vybuchu", kUnit);
   const TPoint p = node2pixel(node.column, node.row);
@@ -158,7 +157,7 @@ void StartExplosion(int32_t x, int32_t y, int32_t point, bool no_check, int32_t 
     }
   }
   if (slot == nullptr) return;
-  QUEL_ASSERT(MapHasHex(x, y), "neplatny hex pro zalozeni vybuchu!", kUnit);
+  QUEL_ASSERT(hex_on_map(x, y), "neplatny hex pro zalozeni vybuchu!", kUnit);
   QUEL_ASSERT(point >= 0 && point <= 6, "vybuchy: neplatny bod v hexu", kUnit);
   PlayTypeSound(type, x, y);
   const bool known = type >= 1 && type <= kExplosionTypes && kTypes[static_cast<size_t>(type)].valid;
@@ -273,7 +272,7 @@ TExplosionRecord ExplosionRecordOf(const TExplosion& e) {
 
 std::string ExplosionRecordFault(const TExplosionRecord& r) {
   const auto [x, y, point, variant, frame, depth_mode] = r;
-  if (!MapHasHex(x, y)) return "hex " + std::to_string(x) + ", " + std::to_string(y) + " is not on the map";
+  if (!hex_on_map(x, y)) return "hex " + std::to_string(x) + ", " + std::to_string(y) + " is not on the map";
   if (point < 0 || point > 6) return "point " + std::to_string(point) + " is not 0..6";
   if (variant != kSiberiteVariant && (variant < 1 || variant > DefinitionCount())) {
     return "variant " + std::to_string(variant) + " is no explosion definition";

@@ -14,6 +14,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/synchronised/mission_state.h"
+#include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
 
 namespace map {
@@ -34,8 +35,6 @@ std::vector<TLaserSets> laser_sets;  // kind k at k - 1
 std::string SetName(std::string_view stem, int32_t kind) {
   return "efects\\lasers\\" + std::string(stem) + foundation::IntToStr(kind) + ".gma";
 }
-
-int32_t Sign(int32_t v) { return v < 0 ? -1 : 1; }
 
 int32_t LayerX(int32_t x) { return x - foundation::MapView.x; }
 int32_t LayerY(int32_t y) { return y - foundation::MapView.y; }
@@ -128,7 +127,8 @@ TLaserPieces LaserPieces(int32_t dx, int32_t dy) {
   const int32_t n = p.vertical ? ((std::abs(dy) - 1) / 8 + 1) : std::abs(dx) / 8;
   p.positive = main > 0;
   if (n == 0) return p;
-  const int32_t span = 8 * n * Sign(main);
+  // main is never 0 here (a null vector returned above), so sign gives -1 or 1.
+  const int32_t span = 8 * n * simulation::sign(main);
   const int32_t total = simulation::rnd(static_cast<double>(cross) * span / main);
   for (int32_t i = 1; i <= n; ++i) {
     p.steps.push_back(simulation::rnd(static_cast<double>(i) * total / n) -

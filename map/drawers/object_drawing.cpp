@@ -47,40 +47,51 @@ void SetOrigin(simulation::TQMUnit& o, int32_t x, int32_t y, int32_t height) {
   o.missile_height = height;
 }
 
-TPoint PixelOf(int32_t x, int32_t y) {
-  return CurrentMap != nullptr && hex_in_map(x, y) ? hex2pixel(x, y) : hex2pixel_flat(x, y);
-}
-
 }  // namespace
 
 bool PointAreaOnScreen(const TPoint& p, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return graphics::RectsIntersect(TRect{p.x - left, p.y - top, p.x + right, p.y + bottom}, foundation::GetViewRect());
 }
 
+simulation::TMoveEnds FrameMoveEnds(const simulation::TQMUnit& o) {
+  if (o.activity_changed) {
+    if (o.kind == simulation::kKindPerson) return simulation::PersonMoveEnds(static_cast<const simulation::TQMHuman&>(o));
+    if (o.kind == simulation::kKindVehicle) {
+      return simulation::VehicleMoveEnds(static_cast<const simulation::TQMVehicle&>(o));
+    }
+  }
+  return simulation::StoredMoveEnds(o);
+}
+
 TPoint InterpolateScreenPoint(const simulation::TQMUnit& o) {
-  const int64_t d = o.activity_duration;
-  if (d <= 0) return {o.from_px, o.from_py};
-  const int64_t e = o.faze;
-  return {static_cast<int32_t>(o.from_px + (static_cast<int64_t>(o.to_px) - o.from_px) * e / d),
-          static_cast<int32_t>(o.from_py + (static_cast<int64_t>(o.to_py) - o.from_py) * e / d)};
+  return simulation::MoveEndsPoint(FrameMoveEnds(o), o.faze, o.activity_duration);
 }
 
 void RefreshScreenPoint(PQMUnit object) {
   if (object == nullptr) return;
-  if (object->kind == simulation::kKindVehicle) return RefreshVehicleScreenPoint(object);
-  if (object->kind == simulation::kKindPerson) return RefreshPersonScreenPoint(object);
+  if (object->kind == simulation::kKindVehicle || object->kind == simulation::kKindPerson) {
+    if (static_cast<int64_t>(Tick()) - object->missile_tick < kRefreshTicks) return;
+    object->missile_tick = Tick();
+    // Between frames the stored end points place the object.
+    const TPoint at =
+        simulation::MoveEndsPoint(simulation::StoredMoveEnds(*object), object->faze, object->activity_duration);
+    object->draw_x = at.x;
+    object->draw_y = at.y;
+    SetOrigin(*object, at.x, at.y - 40, 72);
+    return;
+  }
   if (Tick() - object->missile_tick < kRefreshTicks && Tick() >= object->missile_tick) return;
   object->missile_tick = Tick();
   switch (object->kind) {
     case simulation::kKindBuilding: {
-      const TPoint p = PixelOf(object->x, object->y);
+      const TPoint p = hex_screen_point(object->x, object->y);
       object->draw_x = p.x;
       object->draw_y = p.y;
       SetOrigin(*object, p.x, p.y - 30, 62);
       break;
     }
     case simulation::kKindCrate: {
-      const TPoint p = PixelOf(object->x, object->y);
+      const TPoint p = hex_screen_point(object->x, object->y);
       object->draw_x = p.x;
       object->draw_y = p.y;
       break;
@@ -88,12 +99,6 @@ void RefreshScreenPoint(PQMUnit object) {
     default:
       QUEL_ASSERT(false, "RefreshScreenPoint: unknown object kind " + std::to_string(object->kind), kUnit);
   }
-}
-
-void AnimStep(PQMUnit object) {
-  if (object == nullptr) return;
-  if (object->kind == simulation::kKindVehicle) return VehicleAnimStep(object);
-  if (object->kind == simulation::kKindPerson) return PersonAnimStep(object);
 }
 
 // --- Entry drawers ----------------------------------------------------------------------------------
@@ -113,7 +118,7 @@ void DrawBuildingObject(PQMUnit building, uint8_t palette_mode) {
   }
   Protocol(building->regpic1, building->regpic2, building, name, palette_mode, 0, 0, 1, building->force_redraw,
            [&](TRegPic& list) {
-             const TPoint p = PixelOf(building->x, building->y);
+             const TPoint p = hex_screen_point(building->x, building->y);
              if (!PointAreaOnScreen(p, 500, 500, 500, 500) || palette_mode == 2) {
                building->draw_x = p.x;
                building->draw_y = p.y;
@@ -129,7 +134,7 @@ void DrawBuildingObject(PQMUnit building, uint8_t palette_mode) {
 void DrawCrateObject(PQMUnit crate, uint8_t palette_mode) {
   Protocol(crate->regpic1, crate->regpic2, crate, "bedna ", palette_mode, 1, 1, 0, crate->force_redraw,
            [&](TRegPic& list) {
-             if (palette_mode == 2 || !PointAreaOnScreen(PixelOf(crate->x, crate->y), 80, 80, 80, 80)) return;
+             if (palette_mode == 2 || !PointAreaOnScreen(hex_screen_point(crate->x, crate->y), 80, 80, 80, 80)) return;
              DrawCrate(*crate, list);
            });
   crate->force_redraw = false;
@@ -151,7 +156,7 @@ void DrawCorpseObject(const simulation::TCorpse& corpse, TRegPicPair& lists, uin
 
 void DrawEnvObject(simulation::tenvelement& element, uint8_t palette_mode) {
   Protocol(element.regpic1, element.regpic2, &element, "prekazka", palette_mode, 0, 0, 0, false, [&](TRegPic& list) {
-    if (!PointAreaOnScreen(PixelOf(element.x, element.y), 300, 500, 300, 300)) return;
+    if (!PointAreaOnScreen(hex_screen_point(element.x, element.y), 300, 500, 300, 300)) return;
     DrawEnvPictures(element, list);
   });
 }

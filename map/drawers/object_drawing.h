@@ -15,19 +15,17 @@
 // (regpic1 current, regpic2 previous); flags and corpses are handed the pair the
 // object layer made for them.
 //
-// Movement: when an object starts a new activity the simulation sets its
-// recalculation flag (activity_changed). The movement set-up (people here,
-// vehicles in vehicle_drawer.h) turns the activity
-// into a from and a to hex with their screen points, between which the drawers
-// interpolate by the activity's elapsed ticks. The set-up made by a frame only
-// places the object; the tick's set-up (AnimStep) also flips the step toggle,
-// draws the random look from the synchronised stream 4 and clears the flag, so
-// the stream is drawn the same on every machine however many frames were drawn.
+// Movement: people and vehicles are drawn between the end points of their
+// movement, which the tick's movement set-up stores in the record
+// (simulation/movement_setup.h). A frame drawn while a new activity still waits
+// for that step shows the end points the step will give (FrameMoveEnds) and
+// stores nothing, so a frame drawn or skipped never changes the world.
 #pragma once
 
 #include <cstdint>
 
 #include "map/model/hex_geometry.h"
+#include "simulation/movement_setup.h"
 #include "simulation/objects/object_table.h"
 
 namespace map {
@@ -36,9 +34,8 @@ struct TRegPicPair;
 
 // The screen point and projectile origin of an object (at most every 15 ticks).
 void RefreshScreenPoint(simulation::PQMUnit object);
-// The per-tick picture animation of a person or vehicle on the map.
-void AnimStep(simulation::PQMUnit object);
 
+// The entry drawers of each kind (the frame protocol above).
 void DrawPersonObject(simulation::PQMUnit person, uint8_t palette_mode);
 void DrawVehicleObject(simulation::PQMUnit vehicle, uint8_t palette_mode);
 void DrawBuildingObject(simulation::PQMUnit building, uint8_t palette_mode);
@@ -47,9 +44,19 @@ void DrawFlagObject(const simulation::TBattleFlag& flag, TRegPicPair& lists, uin
 void DrawCorpseObject(const simulation::TCorpse& corpse, TRegPicPair& lists, uint8_t palette_mode);
 void DrawEnvObject(simulation::tenvelement& element, uint8_t palette_mode);
 
-// --- Movement set-up -----------------------------------------------------------------------------
+// One marker point of a picture (x, height, y); all 0 past the picture's list.
+struct TMarkerPoint {
+  int32_t x = 0, height = 0, y = 0;
+  bool Missing() const { return x == 0 && height == 0 && y == 0; }
+};
 
-// The screen point between from and to after faze of the activity's ticks (a
+// --- Movement ------------------------------------------------------------------------------------
+
+// The end points a frame draws a person or vehicle with: while its recalculation
+// flag waits for the tick's set-up, the ones the set-up will give (the set-up's
+// errors pass on); else the stored ones.
+simulation::TMoveEnds FrameMoveEnds(const simulation::TQMUnit& object);
+// The screen point between those end points after faze of the activity's ticks (a
 // duration of 0 or below gives the from point).
 TPoint InterpolateScreenPoint(const simulation::TQMUnit& object);
 // Whether the rectangle (left, top, right, bottom offsets) around the point

@@ -13,6 +13,8 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/pictures/picture_sets.h"
+#include "map/drawers/drawer_checks.h"
+#include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
@@ -20,11 +22,16 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/def_vehicles.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/movement_setup.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/object_predicates.h"
 
 namespace map {
 
 using simulation::PQMUnit;
+using simulation::RoundRatio;
+using simulation::TMoveEnds;
 using simulation::TQMVehicle;
 
 std::array<uint8_t, 256> JoltTable{};
@@ -45,11 +52,6 @@ int32_t FrameCounter() { return MapViewState.view_frame_counter; }
 int32_t Mod(int32_t a, int32_t m) { return ((a % m) + m) % m; }
 int32_t Duration(const simulation::TQMUnit& o) { return o.activity_duration > 0 ? o.activity_duration : 1; }
 
-struct TPoint3 {
-  int32_t x = 0, height = 0, y = 0;
-  bool Zero() const { return x == 0 && height == 0 && y == 0; }
-};
-
 // The picture of a frame, which must lie in the set; a missing or unloaded set gives nil.
 const graphics::TPic* CheckedPic(const graphics::TPicSet* set, int32_t frame) {
   if (set == nullptr || !set->loaded) return nullptr;
@@ -69,14 +71,14 @@ void Register(TRegPic* list, int32_t x, int32_t y, int32_t depth, const graphics
 // The marker points of a picture: `pairs` two-word points skipped (the offset pair
 // among them), then `count` triples; past the list every value is 0.
 template <size_t N>
-std::array<TPoint3, N> Markers(const graphics::TPic* pic, int32_t pairs, size_t skip_triples = 0) {
-  std::array<TPoint3, N> points{};
+std::array<TMarkerPoint, N> Markers(const graphics::TPic* pic, int32_t pairs, size_t skip_triples = 0) {
+  std::array<TMarkerPoint, N> points{};
   if (pic == nullptr) return points;
   graphics::MarkerCursor cursor = pic->GetKulicky();
   int32_t a = 0, b = 0, c = 0;
   for (int32_t i = 0; i < pairs; ++i) graphics::NextPoint(cursor, a, b);
   for (size_t i = 0; i < skip_triples; ++i) graphics::NextPoint3(cursor, a, b, c);
-  for (TPoint3& p : points) graphics::NextPoint3(cursor, p.x, p.height, p.y);
+  for (TMarkerPoint& p : points) graphics::NextPoint3(cursor, p.x, p.height, p.y);
   return points;
 }
 
@@ -106,40 +108,29 @@ void LogMarker(const std::string& what, const graphics::TPicSet* set, int32_t fr
   foundation::WriteLog(13, what + (set != nullptr ? set->set_name : std::string()) + " pic:" + std::to_string(frame));
 }
 
-// The screen point of a hex (the flat point off the map or without one).
-TPoint ScreenPoint(int32_t column, int32_t row) {
-  if (CurrentMap != nullptr && hex_in_map(column, row)) return hex2pixel(column, row);
-  return hex2pixel_flat(column, row);
-}
-
-int32_t DrawHeight(int32_t column, int32_t row, int32_t fallback) {
-  if (CurrentMap == nullptr || !hex_in_map(column, row)) return fallback;
-  const THexCell& h = Hex(column, row);
-  return 2 * h.height_level + h.slope / 8;
-}
-
 // The vehicle's body direction (written to the record) and its screen point.
 struct TBodyPlace {
   int32_t direction = 0;
   int32_t x = 0, y = 0;
 };
 
-TBodyPlace PlaceBody(TQMVehicle& v, bool half_moves) {
+TBodyPlace PlaceBody(TQMVehicle& v, const TMoveEnds& ends, bool half_moves) {
   TBodyPlace place;
   const int32_t d = Duration(v);
   if (v.activity != 0) {
-    place.direction = VehicleBodyDirection(v.from_dir, v.to_dir, v.faze, d);
+    place.direction = VehicleBodyDirection(ends.from_dir, ends.to_dir, v.faze, d);
     int64_t num = v.faze, den = d;
     if (half_moves && v.movement_type == 12 && (v.activity == 39 || v.activity == 40)) {
       num = v.activity == 39 ? v.faze : v.faze + d;
       den = 2 * static_cast<int64_t>(d);
     }
-    place.x = v.from_px + static_cast<int32_t>((static_cast<int64_t>(v.to_px) - v.from_px) * num / den);
-    place.y = v.from_py + static_cast<int32_t>((static_cast<int64_t>(v.to_py) - v.from_py) * num / den);
+    const TPoint at = simulation::MoveEndsPoint(ends, num, den);
+    place.x = at.x;
+    place.y = at.y;
   } else {
-    place.direction = Mod(v.from_dir * 6, 36);
-    place.x = v.from_px;
-    place.y = v.from_py;
+    place.direction = Mod(ends.from_dir * 6, 36);
+    place.x = ends.from_point.x;
+    place.y = ends.from_point.y;
   }
   v.draw_flag = static_cast<uint8_t>(place.direction);
   v.draw_x = place.x;
@@ -180,22 +171,6 @@ bool IsMovingActivity(int32_t activity) {
 }  // namespace
 
 // --- Tables ---------------------------------------------------------------------------------
-
-int32_t RoundRatio(int64_t numerator, int64_t denominator) {
-  if (denominator == 0) return 0;
-  if (denominator < 0) {
-    numerator = -numerator;
-    denominator = -denominator;
-  }
-  int64_t q = numerator / denominator, r = numerator % denominator;
-  if (r < 0) {
-    q -= 1;
-    r += denominator;
-  }
-  // numerator / denominator = q + r / denominator with 0 <= r < denominator.
-  if (2 * r > denominator || (2 * r == denominator && (q & 1) != 0)) ++q;
-  return static_cast<int32_t>(q);
-}
 
 void InitVehicleDrawTables() {
   int32_t a = foundation::RandStream17(256);
@@ -338,91 +313,22 @@ bool WeaponOperable(PQMUnit object) {
   if (object == nullptr) return false;
   if (object->kind == simulation::kKindBuilding) {
     const auto* b = static_cast<const simulation::TQMBuilding*>(object);
-    return !(simulation::building_kind(b->druh) == 32 && b->occupant_count == 0);
+    return !(simulation::building_kind(b->druh) == simulation::kBuildingBunker && b->occupant_count == 0);
   }
   if (object->kind == simulation::kKindVehicle) {
     const auto* v = static_cast<const TQMVehicle*>(object);
-    if (v->control == 1) return v->driver.get() != nullptr;
-    if (v->control == 2) return v->remote_driver.get() != nullptr;
+    if (v->control == simulation::kControlManual) return v->driver.get() != nullptr;
+    if (v->control == simulation::kControlRemote) return v->remote_driver.get() != nullptr;
   }
   return true;
 }
 
-// --- Movement set-up ---------------------------------------------------------------------------
-
-int32_t VehicleTilt(const TQMVehicle* v, int32_t column, int32_t row, int32_t heading) {
-  if (v->movement_type == 4 || v->movement_type == 7) return 0;
-  if (v->footprint != 3 && v->footprint != 4) return 0;
-  const int32_t own = DrawHeight(column, row, 0);
-  auto neighbour = [&](int32_t k, int32_t back) {
-    const int32_t d = Mod(heading + k, 6), a = Mod(heading, 6);
-    return DrawHeight(column + HexDirCol[static_cast<size_t>(d)] - back * HexDirCol[static_cast<size_t>(a)],
-                      row + HexDirRow[static_cast<size_t>(d)] - back * HexDirRow[static_cast<size_t>(a)], own);
-  };
-  const bool three_wheels = v->chassis >= 1 && v->chassis <= 100 && Chassis(v->chassis).wheel_count == 3;
-  const int32_t front = three_wheels ? 2 * neighbour(0, 0) : neighbour(5, 0) + neighbour(1, 0);
-  const int32_t t = v->footprint == 3 ? RoundRatio(neighbour(2, 0) + neighbour(4, 0) - front, 4)
-                                      : RoundRatio(neighbour(2, 1) + neighbour(4, 1) - front, 8);
-  return t < -3 ? -3 : t > 3 ? 3 : t;
-}
-
-void PrepareVehicleMove(TQMVehicle* v, bool from_tick) {
-  if (!v->activity_changed) return;
-  const int32_t h = Mod(v->dir, 6);
-  auto step = [](int32_t k) { return std::pair<int32_t, int32_t>{HexDirCol[static_cast<size_t>(k)], HexDirRow[static_cast<size_t>(k)]}; };
-  int32_t fx = v->x, fy = v->y, tx = v->x, ty = v->y, th = h;
-  bool jolt = false, toggle = false;
-  const int32_t a = v->activity;
-  const bool path_step = (a >= 1 && a <= 6) || (a == 11 && v->vehicle_type != 3);
-  if (path_step) {
-    tx = v->step_x;
-    ty = v->step_y;
-    th = Mod(v->step_heading, 6);
-    jolt = toggle = true;
-  } else {
-    switch (a) {
-      case 0: case 9: case 10: case 11: case 12: case 13: case 19: case 20: case 21: case 32: case 45: case 46:
-      case 54: case 55: case 57: case 59:
-        break;
-      case 7: th = Mod(h + 5, 6); jolt = true; break;
-      case 8: th = Mod(h + 1, 6); jolt = true; break;
-      case 25: fx = v->from_x; fy = v->from_y; break;
-      case 39: tx = v->x + step(h).first; ty = v->y + step(h).second; break;
-      case 40: fx = v->x + step(h).first; fy = v->y + step(h).second; break;
-      case 51: tx = v->to_x; ty = v->to_y; break;
-      default: QUEL_ASSERT(false, "draw_autonewcin " + std::to_string(a), kUnit);
-    }
-  }
-  for (int32_t value : {fx, fy, tx, ty}) foundation::RangeChecked(value, -32768, 32767);
-  v->from_x = static_cast<int16_t>(fx);
-  v->from_y = static_cast<int16_t>(fy);
-  v->to_x = static_cast<int16_t>(tx);
-  v->to_y = static_cast<int16_t>(ty);
-  v->from_dir = static_cast<uint8_t>(h);
-  v->to_dir = static_cast<uint8_t>(th);
-  const TPoint from = ScreenPoint(fx, fy), to = ScreenPoint(tx, ty);
-  v->from_px = from.x;
-  v->from_py = from.y;
-  v->to_px = to.x;
-  v->to_py = to.y;
-  v->lean[0] = static_cast<int8_t>(VehicleTilt(v, fx, fy, h));
-  v->lean[1] = static_cast<int8_t>(VehicleTilt(v, tx, ty, th));
-  v->last_action = static_cast<uint8_t>(a);
-  if (!from_tick) return;
-  if (jolt) v->anim_frame = static_cast<uint8_t>(foundation::RandStream4(256));
-  if (toggle) v->anim_flag = !v->anim_flag;
-  v->activity_changed = false;
-}
+// --- Movement -----------------------------------------------------------------------------------
 
 void InterpolateVehiclePoint(TQMVehicle* v) {
-  if (v->activity_duration <= 0) {
-    v->draw_x = v->from_px;
-    v->draw_y = v->from_py;
-    return;
-  }
-  const int64_t e = v->faze, d = v->activity_duration;
-  v->draw_x = v->from_px + static_cast<int32_t>((static_cast<int64_t>(v->to_px) - v->from_px) * e / d);
-  v->draw_y = v->from_py + static_cast<int32_t>((static_cast<int64_t>(v->to_py) - v->from_py) * e / d);
+  const TPoint at = simulation::MoveEndsPoint(FrameMoveEnds(*v), v->faze, v->activity_duration);
+  v->draw_x = at.x;
+  v->draw_y = at.y;
 }
 
 // --- The vehicle ------------------------------------------------------------------------------
@@ -437,11 +343,12 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   const int32_t d = Duration(v);
 
   // Direction, position and tilt.
-  const TBodyPlace place = PlaceBody(v, true);
+  const TMoveEnds ends = FrameMoveEnds(v);
+  const TBodyPlace place = PlaceBody(v, ends, true);
   const int32_t dir = place.direction;
   int32_t x = place.x, y = place.y;
-  const int32_t from_tilt = foundation::RangeChecked(v.lean[0], -3, 3);
-  const int32_t to_tilt = foundation::RangeChecked(v.lean[1], -3, 3);
+  const int32_t from_tilt = foundation::RangeChecked(ends.from_tilt, -3, 3);
+  const int32_t to_tilt = foundation::RangeChecked(ends.to_tilt, -3, 3);
   int32_t shown = from_tilt;
   if (v.activity != 0) shown = VehicleShownTilt(VehicleTiltAt(from_tilt, to_tilt, v.faze, d), from_tilt);
   const int32_t mt = v.movement_type;
@@ -459,12 +366,13 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   if (body_pic == nullptr) return;  // no body pictures: nothing to place the parts on
 
   // Markers: 1 not used, 2 the weapon mount, 3..8 the wheel points, 9 the head.
-  std::array<TPoint3, 9> m = Markers<9>(body_pic, 1);
-  TPoint3& mount = m[1];
-  TPoint3& head = m[8];
+  std::array<TMarkerPoint, 9> m = Markers<9>(body_pic, 1);
+  TMarkerPoint& mount = m[1];
+  TMarkerPoint& head = m[8];
 
   const int32_t phase = VehicleWheelPhase(v.activity, v.faze, d, v.footprint);
-  if ((v.activity == 19 || v.activity == 20) && v.weapon != 0 && simulation::base_weapon(v.weapon) == 13) {
+  if ((v.activity == 19 || v.activity == 20) && v.weapon != 0 &&
+      simulation::base_weapon(v.weapon) == simulation::kWeaponAmericanCrane) {
     const int32_t u0 = Mod(Tick() / 2, 40), u = u0 <= 20 ? u0 : 40 - u0;
     mount.x += u;
     mount.y -= u;
@@ -500,8 +408,8 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
     }
     if (wheel_count >= 1) {
       const graphics::TGrSlot& first = WheelSlot(def.wheel_list[1]);
-      const TPoint3 ph = Markers<1>(CheckedPic(first.set.get(), frame_h), 1)[0];
-      const TPoint3 pb = Markers<1>(CheckedPic(first.set.get(), frame_b), 1)[0];
+      const TMarkerPoint ph = Markers<1>(CheckedPic(first.set.get(), frame_h), 1)[0];
+      const TMarkerPoint pb = Markers<1>(CheckedPic(first.set.get(), frame_b), 1)[0];
       x += ph.x - pb.x;
       y += ph.y - pb.y;
       depth += ph.height - pb.height;
@@ -533,15 +441,15 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   // Wheels.
   const bool moving = IsMovingActivity(v.activity) || (mt == 7 && hover > 0);
   for (int32_t i = 1; i <= wheel_count; ++i) {
-    const TPoint3& p = m[static_cast<size_t>(i + 1)];
-    if (p.Zero()) LogMarker("kulicka pro kolecka: ", body, frame_a);
+    const TMarkerPoint& p = m[static_cast<size_t>(i + 1)];
+    if (p.Missing()) LogMarker("kulicka pro kolecka: ", body, frame_a);
     const int32_t kind = def.wheel_list[static_cast<size_t>(i)];
     const graphics::TGrSlot& wheel = WheelSlot(kind);
     const int32_t wheel_class = simulation::def_vehicles.wheels[static_cast<size_t>(kind)].kind;
     const int32_t frame = VehicleWheelFrame(wheel_class, dir, phase, frame_b, frame_h, moving, FrameCounter());
     if (frame == 0 || wheel.set == nullptr || !wheel.set->loaded) continue;
-    const TPoint3 o = Markers<1>(CheckedPic(wheel.set.get(), frame), 1)[0];
-    if (o.Zero()) LogMarker("kulicka kolecka: ", wheel.set.get(), frame - 1);
+    const TMarkerPoint o = Markers<1>(CheckedPic(wheel.set.get(), frame), 1)[0];
+    if (o.Missing()) LogMarker("kulicka kolecka: ", wheel.set.get(), frame - 1);
     Register(list, x + p.x - o.x, y + p.y - o.y, depth + p.height - o.height, wheel.set.get(), frame, wheel.palette);
   }
 
@@ -549,10 +457,10 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   Register(list, x, y, depth, body, frame_a, v.chassis_palette);
 
   // Driver's head.
-  if (v.control == 1) {
+  if (v.control == simulation::kControlManual) {
     if (const PQMUnit driver = v.driver.get(); driver != nullptr && driver->kind == simulation::kKindPerson) {
       const auto* person = static_cast<const simulation::TQMHuman*>(driver);
-      if (head.Zero()) LogMarker("kulicka pro hlavicku: ", body, frame_a);
+      if (head.Missing()) LogMarker("kulicka pro hlavicku: ", body, frame_a);
       const int32_t sex = foundation::RangeChecked(person->sex, 1, 2);
       const int32_t face = foundation::RangeChecked(person->face_kind, 1, 9);
       const graphics::TGrSlot& heads = graphics::gr.heads[static_cast<size_t>(sex)][static_cast<size_t>(face)];
@@ -566,7 +474,9 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
     const graphics::TGrSlot& slot = graphics::gr.engines[static_cast<size_t>(ch)][v.motor];
     if (slot.set != nullptr && slot.set->loaded) {
       int32_t frame = 0;
-      if ((ch == 2 || ch == 3) && v.weapon == 12 && v.motor == 2) {
+      // A solar engine under a cargo bay on chassis 2 and 3 has a frame of its own.
+      if ((ch == 2 || ch == 3) && v.weapon == simulation::kWeaponAmericanCargoBay &&
+          v.motor == simulation::kEngineSolar) {
         frame = frame_b + 72;
       } else {
         frame = AnimatedPartFrame(def.anim_offsets[1][v.motor], def.anim_offsets[2][v.motor],
@@ -581,7 +491,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   // Control.
   {
     const int32_t co = foundation::RangeChecked(v.control, 1, 5);
-    const int32_t slot_index = co == 2 && v.vehicle_type == 2 ? 1 : co;
+    const int32_t slot_index = co == simulation::kControlRemote && v.vehicle_type == simulation::kVehicleBehemoth ? 1 : co;
     const graphics::TGrSlot& slot = graphics::gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(slot_index)];
     if (slot.set != nullptr && slot.set->loaded) {
       const int32_t mode = def.anim_offsets[1][static_cast<size_t>(3 + co)];
@@ -619,7 +529,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
     Register(list, x + mount.x, y + mount.y, depth + mount.height, slot.set.get(), frame_b, v.weapon_palette);
     return;
   }
-  if (mount.Zero()) LogMarker("kulicka pro zbran: ", body, frame_a);
+  if (mount.Missing()) LogMarker("kulicka pro zbran: ", body, frame_a);
   DrawWeapon(list, x + mount.x, y + mount.y, 0, v.weapon_palette, frame_a, ch, v.weapon, &v, depth + mount.height);
 }
 
@@ -631,9 +541,9 @@ void DrawBehemoth(TQMVehicle* vp, TRegPic* list) {
   const graphics::TGrSlot& body_slot = graphics::gr.chassis[static_cast<size_t>(ch)];
   TBodyPlace place;
   if (v.activity != 0) {
-    place = PlaceBody(v, false);
+    place = PlaceBody(v, FrameMoveEnds(v), false);
   } else {
-    const TPoint p = ScreenPoint(v.x, v.y);
+    const TPoint p = hex_screen_point(v.x, v.y);
     place = {v.dir * 6, p.x, p.y};
     v.draw_flag = static_cast<uint8_t>(place.direction);
     v.draw_x = p.x;
@@ -647,7 +557,7 @@ void DrawBehemoth(TQMVehicle* vp, TRegPic* list) {
   const int32_t x = place.x, y = place.y - h, depth = h + 32;
   Register(list, x, y, depth, body_slot.set.get(), frame, v.chassis_palette);
 
-  const std::array<TPoint3, 7> mounts = Markers<7>(body_pic, 1);
+  const std::array<TMarkerPoint, 7> mounts = Markers<7>(body_pic, 1);
   v.missile_x = x + mounts[0].x;
   v.missile_y = y + mounts[0].y;
   v.missile_height = depth + mounts[0].height;
@@ -661,7 +571,7 @@ void DrawBehemoth(TQMVehicle* vp, TRegPic* list) {
     auto* part = static_cast<TQMVehicle*>(part_object);
     const int32_t part_dir = Mod(dir + part->specs_values[0], 36);
     part->draw_flag = static_cast<uint8_t>(part_dir);
-    const TPoint3 at = kMount[n] == 0 ? TPoint3{} : mounts[static_cast<size_t>(kMount[n] - 1)];
+    const TMarkerPoint at = kMount[n] == 0 ? TMarkerPoint{} : mounts[static_cast<size_t>(kMount[n] - 1)];
     if (part->weapon == 0) continue;
     DrawWeapon(list, x + at.x, y + at.y, part_dir, part->weapon_palette, frame, ch, part->weapon, part,
                depth + at.height);
@@ -695,16 +605,16 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
   if (set == nullptr || !set->loaded) return;
 
   const int32_t base = simulation::base_weapon(w);
-  if (base == 13) {
+  if (base == simulation::kWeaponAmericanCrane) {
     y += 40;
     d -= 40;
   }
-  if (base == 49) {
+  if (base == simulation::kWeaponTimeLapser) {
     QUEL_ASSERT(weapon.rotate_type == 1, "sprav si konstantu!", kUnit);
     pose.frame += 72 * Mod(Tick() / 8, 3);
   }
   const graphics::TPic* pic = CheckedPic(set, pose.frame);
-  const std::array<TPoint3, 2> m = Markers<2>(pic, 1);
+  const std::array<TMarkerPoint, 2> m = Markers<2>(pic, 1);
 
   if (base == 8 || base == 48) {
     object->missile_x = x + m[0].x;
@@ -738,14 +648,14 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
   const int32_t flash_frame = WeaponFlashFrame(flash_type, shots, pose.direction, FrameCounter());
   if (flash_frame == 0 || fire_set < 1 || fire_set > 10) return;
   const graphics::TGrSlot& fire = graphics::gr.fires[static_cast<size_t>(fire_set)];
-  auto flash = [&](const TPoint3& p) {
+  auto flash = [&](const TMarkerPoint& p) {
     Register(list, x + p.x, y + p.y, d + p.height, fire.set.get(), flash_frame, fire.palette);
   };
   if (weapon.barrel_used == 0) {
-    TPoint3 m1 = m[0], m2 = m[1];
+    TMarkerPoint m1 = m[0], m2 = m[1];
     if (weapon.discharge == 3) {
       m1 = Markers<1>(pic, 1, static_cast<size_t>(Mod(Tick() / 2, 6)))[0];
-      m2 = TPoint3{};
+      m2 = TMarkerPoint{};
     }
     flash(m1);
     if (barrels == 3) flash({(m1.x + m2.x) / 2, (m1.height + m2.height) / 2, (m1.y + m2.y) / 2});
@@ -761,7 +671,7 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
         graphics::NextPoint3(cursor, a, bb, c);
         graphics::NextPoint3(cursor, a, bb, c);
       }
-      TPoint3 p;
+      TMarkerPoint p;
       graphics::NextPoint3(cursor, p.x, p.height, p.y);
       flash(p);
     }
@@ -776,7 +686,6 @@ void DrawVehicleEntry(PQMUnit object, uint8_t palette_mode) {
   auto* v = static_cast<TQMVehicle*>(object);
   try {
     PrepareVehicleGraphics(*v);
-    PrepareVehicleMove(v, false);
     InterpolateVehiclePoint(v);
     const TRect view = foundation::GetViewRect();
     const bool on_screen = v->draw_x + 400 > view.Left && v->draw_x - 400 < view.Right &&
@@ -785,9 +694,9 @@ void DrawVehicleEntry(PQMUnit object, uint8_t palette_mode) {
       v->missile_x = v->draw_x;
       v->missile_y = v->draw_y;
       v->missile_height = 52;
-    } else if (v->vehicle_type == 3) {
+    } else if (v->vehicle_type == simulation::kVehicleMastodont) {
       if (DrawMountHook) DrawMountHook(v, list);
-    } else if (v->vehicle_type == 2) {
+    } else if (v->vehicle_type == simulation::kVehicleBehemoth) {
       DrawBehemoth(v, list);
     } else {
       DrawVehicle(v, list);
@@ -805,26 +714,5 @@ void DrawVehicleEntry(PQMUnit object, uint8_t palette_mode) {
   if (palette_mode == 2) object->regpic1->Clear();
 }
 
-void RefreshVehicleScreenPoint(PQMUnit object) {
-  if (Tick() - object->missile_tick < 15) return;
-  object->missile_tick = Tick();
-  auto* v = static_cast<TQMVehicle*>(object);
-  InterpolateVehiclePoint(v);
-  v->missile_x = v->draw_x;
-  v->missile_y = v->draw_y - 40;
-  v->missile_height = 72;
-}
-
-void VehicleAnimStep(PQMUnit object) {
-  auto* v = static_cast<TQMVehicle*>(object);
-  try {
-    PrepareVehicleMove(v, true);
-  } catch (const foundation::EQuelError& e) {
-    v->activity_changed = false;
-    if (logged_failures.insert(v->serial).second) {
-      foundation::WriteLog(13, "vehicle " + std::to_string(v->cislo) + " not animated: " + e.what());
-    }
-  }
-}
 
 }  // namespace map

@@ -9,13 +9,13 @@
 // markers place the rest: after the offset pair nine (x, height, y) points, 1 not
 // used, 2 the weapon mount, 3..8 the six wheel points, 9 the driver's head.
 //
-// The drawing state lives in the vehicle record: the body direction in 36 steps
-// (draw_flag), the from, to and shown tilt (lean[0..2]), the wheel jolt byte
-// (anim_frame), the step toggle (anim_flag) and the hover counter (draw_state[1]);
-// the screen point (draw_x, draw_y) and the projectile origin (missile_*) are
-// shared with the other drawers. The jolt byte comes from the synchronised stream
-// 4, so only the tick's animation step draws it; a frame drawn before that tick
-// prepares the movement without touching the stream or the step toggle.
+// The drawer writes the record's drawing fields only: the body direction in 36
+// steps (draw_flag), the shown tilt (lean[2]), the hover counter (draw_state[1]),
+// the screen point (draw_x, draw_y) and the projectile origin (missile_*). The
+// movement's end points with the from and to tilts, the wheel jolt byte
+// (anim_frame) and the step toggle (anim_flag) are the tick's movement set-up's
+// (simulation/movement_setup.h); a frame drawn before the tick's set-up of a new
+// activity shows the end points it will give without storing them.
 //
 // Every index taken from the object or a definition is checked, every frame is
 // checked against its picture set, markers are read by a reader that gives 0 past
@@ -50,8 +50,6 @@ void InitVehicleDrawTables();
 void ResetVehicleDrawer();
 
 // --- The rules as pure functions -------------------------------------------------------
-// v rounded to the nearest integer with halves to even, for v = numerator / denominator.
-int32_t RoundRatio(int64_t numerator, int64_t denominator);
 // The body direction (0..35) between the from and to headings after faze of duration.
 int32_t VehicleBodyDirection(int32_t from_heading, int32_t to_heading, int32_t faze, int32_t duration);
 // The body frame of a direction and tilt: direction + 1, or a tilt frame at the six
@@ -83,19 +81,15 @@ int32_t WeaponDischargeStep(int32_t discharge, int32_t frame_counter);
 // Whether a mounted weapon has someone to work it.
 bool WeaponOperable(simulation::PQMUnit object);
 
-// --- Movement set-up -------------------------------------------------------------------
-// The tilt (-3..3) of a vehicle standing on the hex with the heading.
-int32_t VehicleTilt(const simulation::TQMVehicle* vehicle, int32_t column, int32_t row, int32_t heading);
-// The from and to points, headings and tilts of the vehicle's current activity.
-// from_tick: the tick's animation step, which also draws the jolt byte, flips the
-// step toggle and clears the recalculation flag.
-void PrepareVehicleMove(simulation::TQMVehicle* vehicle, bool from_tick);
-// The current screen point interpolated between from and to (duration 0 or less
-// gives the from point).
+// --- Movement -----------------------------------------------------------------------------
+// The current screen point interpolated between the end points the frame shows
+// (duration 0 or less gives the from point).
 void InterpolateVehiclePoint(simulation::TQMVehicle* vehicle);
 
 // --- Drawers -----------------------------------------------------------------------------
+// A combined vehicle: shadow, wheels, body, head, engine, control, flag, weapon.
 void DrawVehicle(simulation::TQMVehicle* vehicle, TRegPic* list);
+// A behemoth: its body and the weapons of its parts.
 void DrawBehemoth(simulation::TQMVehicle* vehicle, TRegPic* list);
 // A weapon at (x, y): for vehicles and for the building drawer's turrets.
 void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint16_t* palette, int32_t body_frame,
@@ -106,12 +100,8 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
 extern std::function<void(simulation::TQMVehicle* vehicle, TRegPic* list)> DrawMountHook;
 
 // --- Entry points of the object drawing dispatch -----------------------------------------
-// The vehicle's frame: lists, movement set-up, on-screen test, the drawer of its
-// type, comparison; palette mode 2 leaves the list empty after the comparison.
+// The vehicle's frame: lists, screen point, on-screen test, the drawer of its type,
+// comparison; palette mode 2 leaves the list empty after the comparison.
 void DrawVehicleEntry(simulation::PQMUnit vehicle, uint8_t palette_mode);
-// At most every 15 ticks: the screen point and the projectile origin.
-void RefreshVehicleScreenPoint(simulation::PQMUnit vehicle);
-// The tick's animation step: the movement set-up of a new activity.
-void VehicleAnimStep(simulation::PQMUnit vehicle);
 
 }  // namespace map

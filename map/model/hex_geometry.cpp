@@ -64,6 +64,12 @@ bool node_on_border(int32_t x, int32_t y) {
   }
 }
 
+bool hex_on_map(int32_t column, int32_t row) { return CurrentMap != nullptr && hex_in_map(column, row); }
+
+TPoint hex_screen_point(int32_t column, int32_t row) {
+  return hex_on_map(column, row) ? hex2pixel(column, row) : hex2pixel_flat(column, row);
+}
+
 TPoint hex2pixel(int32_t column, int32_t row) {
   QUEL_ASSERT(hex_in_map(column, row), "hex2pixel: hex outside the map", kUnit);
   const TPoint n = hex2node(column, row);

@@ -10,6 +10,9 @@
 // centre node its six corners (top, upper right, lower right, bottom, lower left,
 // upper left).
 //
+// Distances in world units (sight, reach, effect radii) measure a hex step as
+// kHexWorldWidth: a column is 86 units wide, a row 75 high and shifted by 43.
+//
 // The world simulation's hex helpers are this geometry under other names:
 // hex_to_node is hex2node, hex_out_of_map is "no map or not hex_in_map",
 // node_out_of_map is "no map or not node_in_map"; its hex2pixel and node2pixel
@@ -21,26 +24,41 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/process_helpers.h"
 #include "foundation/rect.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 
 using foundation::TRect;
 
+// The column and row steps to the neighbour in direction 0..5.
 inline constexpr std::array<int32_t, 6> HexDirCol{0, 1, 1, 0, -1, -1};
 inline constexpr std::array<int32_t, 6> HexDirRow{-1, 0, 1, 1, 0, -1};
+// A direction turned any number of times, taken back into 0..5.
+constexpr int32_t WrapHexDir(int32_t direction) { return ((direction % 6) + 6) % 6; }
 
+// The start of a bounds union (every rectangle enlarges it) and the null rectangle.
 inline constexpr TRect EmptyBoundsRect{100000000, 100000000, -100000000, -100000000};
 inline constexpr TRect NullRect{0, 0, -1, -1};
 
-inline int32_t imin(int32_t a, int32_t b) { return a < b ? a : b; }
-inline int32_t imax(int32_t a, int32_t b) { return a > b ? a : b; }
+// World units of the hex grid (see the banner): the world's, under the map's name.
+using simulation::kHexWorldRowHeight;
+using simulation::kHexWorldRowShift;
+using simulation::kHexWorldWidth;
+
+// The integer minimum and maximum of the map's code are foundation's.
+using foundation::imax;
+using foundation::imin;
 
 // --- Bounds tests (a map must exist) -------------------------------------------------
+// Whether the map holds the hex, the node.
 bool hex_in_map(int32_t column, int32_t row);
 bool node_in_map(int32_t node_column, int32_t node_row);
 // Whether a node lies on the outside of the node grid; the node must exist.
 bool node_on_border(int32_t node_column, int32_t node_row);
+// Whether a map is loaded and holds the hex.
+bool hex_on_map(int32_t column, int32_t row);
 
 // --- Positions -----------------------------------------------------------------------
 struct TPoint {
@@ -55,10 +73,16 @@ inline TPoint hex2node(int32_t column, int32_t row) { return {2 * column - row +
 inline TPoint hex_base_node(int32_t column, int32_t row) { return {2 * column - row, column + row}; }
 // The hex centre with the centre node's height; the hex must be in the map.
 TPoint hex2pixel(int32_t column, int32_t row);
+// The hex centre without heights.
 inline TPoint hex2pixel_flat(int32_t column, int32_t row) { return {28 * column - 14 * row, 18 * row}; }
+// Where an object on the hex stands on the screen: hex2pixel on the loaded map,
+// the flat point for a hex off it or without a map.
+TPoint hex_screen_point(int32_t column, int32_t row);
 // The node's pixel; the node must exist (assertion "invalid node").
 TPoint node2pixel(int32_t node_column, int32_t node_row);
+// node2pixel under its other name.
 TPoint node2pixel_assert(int32_t node_column, int32_t node_row);
+// The x of a node column.
 inline int32_t nodex2pixel(int32_t node_column) { return 14 * node_column - 14; }
 // The y part with the node's height; no check.
 int32_t node2y(int32_t node_column, int32_t node_row);
@@ -77,35 +101,50 @@ struct TNodeRange {
   int32_t last_column = 0;
   int32_t last_row = 0;
 };
+// That range for a rectangle.
 TNodeRange rect2node_range(const TRect& r);
 // Positions stored for maps of the small scale: x * 14 div 9, y * 12 div 8.
 void ScaleSmallVersionCoords(int32_t& x, int32_t& y, bool flag);
 
 // --- Rectangle helpers ---------------------------------------------------------------
+// The area (never negative).
 int64_t rect_area(const TRect& r);
+// r is the unchanged start of a bounds union, the null rectangle.
 inline bool rect_is_empty_bounds(const TRect& r) { return r == EmptyBoundsRect; }
 inline bool rect_is_null(const TRect& r) { return r == NullRect; }
+// The two are equal.
 inline bool rects_equal(const TRect& a, const TRect& b) { return a == b; }
+// A coordinate beyond 100000 either way, a rectangle with one: a sign of a fault.
 inline bool coord_is_crazy(int32_t v) { return v > 100000 || v < -100000; }
 bool rect_is_crazy(const TRect& r);
+// a lies inside b.
 bool rect_inside(const TRect& a, const TRect& b);
+// a and b overlap (a rectangle with Right below Left overlaps nothing).
 bool rects_overlap(const TRect& a, const TRect& b);
 // The same against the current map view rectangle.
 bool rect_inside_view(const TRect& r);
 bool rect_touches_view(const TRect& r);
+// r cut to the map view, a cut to b.
 void clip_rect_to_view(TRect& r);
 void clip_rect(TRect& a, const TRect& b);
+// The smallest rectangle holding both.
 void rect_union(const TRect& a, const TRect& b, TRect& out);
+// out := the union; true when it is no larger than the two areas together.
 bool rect_merge_worthwhile(const TRect& a, const TRect& b, TRect& out);
+// r grown to hold the cell (x, y).
 void rect_include_cell(TRect& r, int32_t x, int32_t y);
+// The point lies in r.
 inline bool point_in_rect(int32_t x, int32_t y, const TRect& r) {
   return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom;
 }
 // Quarter 0 top left, 1 top right, 2 bottom left, 3 bottom right; others assert.
 void rect_quarter(const TRect& r, int32_t quarter, TRect& out);
+// r moved by (dx, dy), in place or into out.
 void offset_rect(TRect& r, int32_t dx, int32_t dy);
 void offset_rect_to(const TRect& r, int32_t dx, int32_t dy, TRect& out);
+// r grown by n on every side.
 void inflate_rect(TRect& r, int32_t n);
+// Map pixels to layer pixels (minus the view origin) and back, in place or into out.
 void map2layer_rect(TRect& r);
 void map2layer_rect_to(const TRect& r, TRect& out);
 void layer2map_rect(TRect& r);

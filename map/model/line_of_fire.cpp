@@ -18,17 +18,13 @@ namespace {
 using simulation::PQMUnit;
 using simulation::THex;
 
-constexpr int32_t kHexUnits = 86;
 constexpr int32_t kBlocked = 127;
 
-bool OnMap(int32_t x, int32_t y) { return CurrentMap != nullptr && hex_in_map(x, y); }
-bool OnMap(THex h) { return OnMap(h.x, h.y); }
+bool OnMap(THex h) { return hex_on_map(h.x, h.y); }
 
-int32_t HeightLevel(int32_t x, int32_t y) { return OnMap(x, y) ? Hex(x, y).height_level : 0; }
+int32_t HeightLevel(int32_t x, int32_t y) { return hex_on_map(x, y) ? Hex(x, y).height_level : 0; }
 
-int32_t Dir(int32_t d) { return ((d % 6) + 6) % 6; }
-
-THex Step(THex h, int32_t d) { return simulation::hex_step(h.x, h.y, Dir(d)); }
+THex Step(THex h, int32_t d) { return simulation::hex_step(h.x, h.y, WrapHexDir(d)); }
 
 // The distance of a hex offset: the table within 100 hexes, else computed.
 int32_t OffsetDistance(int32_t dc, int32_t dr) {
@@ -98,26 +94,26 @@ bool ReachActivity(int32_t activity) {
 }  // namespace
 
 bool HexInRange(PQMUnit unit, int32_t col, int32_t row, int32_t min_range, int32_t max_range) {
-  if (unit == nullptr || !OnMap(col, row)) return false;
+  if (unit == nullptr || !hex_on_map(col, row)) return false;
   const int32_t dist = OffsetDistance(unit->x - col, unit->y - row);
-  if (dist < min_range * kHexUnits) return false;
+  if (dist < min_range * kHexWorldWidth) return false;
   const int32_t h = std::max(0, HeightLevel(unit->x, unit->y) - HeightLevel(col, row));
-  return max_range * kHexUnits + 24 * h + 30 >= dist;
+  return max_range * kHexWorldWidth + 24 * h + 30 >= dist;
 }
 
 bool HasLineOfFire(PQMUnit shooter, PQMUnit target, int32_t min_range, int32_t max_range) {
-  if (shooter == nullptr || target == nullptr || CurrentMap == nullptr || !OnMap(target->x, target->y)) return false;
+  if (shooter == nullptr || target == nullptr || !hex_on_map(target->x, target->y)) return false;
   const THex s = ClampedPosition(shooter), t{target->x, target->y};
   const int32_t n = simulation::hex_distance(s.x, s.y, t.x, t.y);
   if (n > kSightRings) return false;
   const int32_t dist = SightDistance(s.x - t.x, s.y - t.y);
-  if (dist < min_range * kHexUnits) return false;
+  if (dist < min_range * kHexWorldWidth) return false;
   const THexCell& tc = Hex(t.x, t.y);
   const int32_t target_top = std::max(tc.height_level, tc.height_level2) + 8;
   const int32_t shooter_level = Hex(s.x, s.y).height_level;
   const int32_t eye = shooter_level + 8;
   const int32_t h = std::max(0, shooter_level - tc.height_level);
-  if (dist > max_range * kHexUnits + 24 * h + 30) return false;
+  if (dist > max_range * kHexWorldWidth + 24 * h + 30) return false;
   // Next to the target (or on its hex, where the slope would divide by zero)
   // nothing can stand between the two.
   if (n <= 1) return true;
@@ -154,7 +150,7 @@ bool HasLineOfFire(PQMUnit shooter, PQMUnit target, int32_t min_range, int32_t m
 
 bool IsAdjacentToTarget(PQMUnit unit, int32_t col, int32_t row) {
   if (unit == nullptr || CurrentMap == nullptr || !ReachActivity(unit->activity)) return false;
-  const TReach reach{{col, row}, OnMap(col, row) ? Hex(col, row).occupant : nullptr};
+  const TReach reach{{col, row}, hex_on_map(col, row) ? Hex(col, row).occupant : nullptr};
   const THex own{unit->x, unit->y};
   const int32_t heading = unit->dir;
   switch (unit->kind) {
@@ -213,7 +209,7 @@ simulation::tenvelement* PickMarkedEnvObject(PQMUnit vehicle, int32_t rings) {
   for (int32_t r = 2; r <= std::min(rings, kSightRings); ++r) {
     for (const TRingHex& h : RingHexes(r)) {
       const int32_t x = vehicle->x + h.dc, y = vehicle->y + h.dr;
-      if (!OnMap(x, y)) continue;
+      if (!hex_on_map(x, y)) continue;
       simulation::tenvelement* e = Hex(x, y).environment_object;
       if (EnvMarked(e) && foundation::RandStream6(100) > 70) return e;
     }

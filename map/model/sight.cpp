@@ -15,6 +15,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_rules.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
 
@@ -30,8 +31,6 @@ namespace {
 constexpr int32_t kSeeAreaFoundLevel1 = 24;
 constexpr int32_t kSeeAreaText = 382;
 constexpr int32_t kSeeAreaHintMs = 30000;
-constexpr int32_t kExcludedKindA = 29;  // building kinds left out of see-area detection
-constexpr int32_t kExcludedKindB = 30;
 
 std::array<TSeeArea, kMaxSeeAreas + 1> see_areas{};
 
@@ -64,7 +63,10 @@ void DetectSeeArea(PQMUnit viewer, int32_t column, int32_t row, int32_t slot, in
   if (!reached && building == nullptr) return;
   if (building != nullptr) {
     const int32_t kind = simulation::building_definition(simulation::building_part(building)->druh).kind;
-    if (FogSideOf(building->side) != slot || kind == kExcludedKindA || kind == kExcludedKindB) return;
+    // Mines stand on deposits: they are no find of a see area.
+    if (FogSideOf(building->side) != slot || kind == simulation::kBuildingOilMine ||
+        kind == simulation::kBuildingSiberiteMine)
+      return;
   }
   area.found[static_cast<size_t>(slot)] = 1;
   if (viewer->side != foundation::PlayerSide) return;
@@ -241,8 +243,8 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
     near_reach = near_reach < 0 ? -near_reach : near_reach;
     reach = -reach;
   }
-  near_reach *= 86;
-  reach *= 86;
+  near_reach *= kHexWorldWidth;
+  reach *= kHexWorldWidth;
   const int32_t viewer_level = Hex(column, row).height_level;
   const int32_t eye = viewer_level + 8;
   const bool shown = slot == DisplayedSlot();

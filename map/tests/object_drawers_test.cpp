@@ -12,6 +12,7 @@
 #include "map/tests/map_view_test_support.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/movement_setup.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_links.h"
@@ -314,20 +315,23 @@ TEST_F(ObjectDrawers, MovementSetUpDrawsTheStreamOnlyInTheTick) {
   person->activity_duration = 4;
   person->activity_changed = true;
   const auto before = foundation::RandomStreams[4];
-  PreparePersonMove(static_cast<simulation::TQMHuman*>(person), false);
+  const auto& human = *static_cast<simulation::TQMHuman*>(person);
+  const simulation::TMoveEnds turning = simulation::PersonMoveEnds(human);
+  EXPECT_EQ(turning.to_dir, 1);
+  EXPECT_EQ(turning.to_x, 6);
+  EXPECT_EQ(FrameMoveEnds(*person).to_dir, 1);
   EXPECT_TRUE(person->activity_changed);
-  EXPECT_EQ(person->to_dir, 1);
-  EXPECT_EQ(person->to_x, 6);
+  EXPECT_EQ(person->to_dir, 0);  // the record keeps the tick's end points
   person->activity = 14;
-  PreparePersonMove(static_cast<simulation::TQMHuman*>(person), false);
+  simulation::PersonMoveEnds(human);
   EXPECT_EQ(foundation::RandomStreams[4], before);
-  AnimStep(person);
+  simulation::PrepareObjectMove(person);
   EXPECT_FALSE(person->activity_changed);
   EXPECT_NE(foundation::RandomStreams[4], before);
   // A step forward: from here to the neighbour ahead, halfway after half the time.
   person->activity = 2;
   person->activity_changed = true;
-  AnimStep(person);
+  simulation::PrepareObjectMove(person);
   EXPECT_EQ(person->to_x, 6 + HexDirCol[2]);
   EXPECT_EQ(person->to_y, 6 + HexDirRow[2]);
   person->faze = 2;

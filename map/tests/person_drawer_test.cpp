@@ -12,9 +12,11 @@
 #include "graphics/pictures/picture_sets.h"
 #include "graphics/pictures/picture_writer.h"
 #include "foundation/random_streams.h"
+#include "map/drawers/animal_drawer.h"
 #include "map/drawers/drawer_checks.h"
 #include "map/drawers/object_drawing.h"
 #include "map/drawers/person_drawer.h"
+#include "map/drawers/person_frames.h"
 #include "map/view/ground_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -24,6 +26,7 @@
 #include "map/view/picture_registration.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/movement_setup.h"
 #include "simulation/objects/object_table.h"
 
 namespace map {
@@ -572,19 +575,28 @@ TEST_F(PersonDrawer, OnlyTheTickDrawsTheVariantAndFlipsTheToggle) {
     p->activity_changed = true;
     p->anim_legs = false;
     const int32_t seed = foundation::RandomStreams[4];
+    // The frame draws at the end points the tick will store and stores nothing.
+    const auto ends = [](const TQMHuman& q) {
+      return std::vector<int32_t>({q.from_x, q.from_y, q.to_x, q.to_y, q.from_dir, q.to_dir, q.last_action});
+    };
+    const std::vector<int32_t> before = ends(*p);
+    const std::vector<int32_t> expected{c.fx, c.fy, c.tx, c.ty, c.heading, c.to_dir, c.activity};
+    const simulation::TMoveEnds shown = FrameMoveEnds(*p);
+    EXPECT_EQ(std::vector<int32_t>({shown.from_x, shown.from_y, shown.to_x, shown.to_y, shown.from_dir,
+                                    shown.to_dir, shown.activity}),
+              expected)
+        << "activity " << c.activity;
     DrawPersonObject(p, 0);
     EXPECT_TRUE(p->activity_changed);
     EXPECT_FALSE(p->anim_legs);
     EXPECT_EQ(foundation::RandomStreams[4], seed);
-    EXPECT_EQ(std::vector<int32_t>({p->from_x, p->from_y, p->to_x, p->to_y, p->to_dir}),
-              std::vector<int32_t>({c.fx, c.fy, c.tx, c.ty, c.to_dir}))
-        << "activity " << c.activity;
-    AnimStep(p);
+    EXPECT_EQ(ends(*p), before) << "activity " << c.activity;
+    simulation::PrepareObjectMove(p);
+    EXPECT_EQ(ends(*p), expected) << "activity " << c.activity;
     EXPECT_FALSE(p->activity_changed);
     EXPECT_EQ(p->anim_legs, c.toggles);
     EXPECT_EQ(foundation::RandomStreams[4] != seed, c.draws) << "activity " << c.activity;
     EXPECT_TRUE(p->anim_state >= 0 && p->anim_state <= 3);
-    EXPECT_EQ(p->from_dir, c.heading);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/sight_tables.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/upgrades.h"
 
 namespace map::testing {
@@ -350,7 +351,8 @@ TEST_F(SightTest, UpgradedAllSidesSourcesMoveEverySideToTheNewRange) {
   const SightSnapshot before = Snapshot();
   PlaceSeeingSource(-1, 10, 10, 5, -1, 0);
   EXPECT_GT(Counter(15, 10, 6), 0);
-  RefreshUpgradedSources([](int32_t side) { return simulation::upgrade_value(35, side); });
+  RefreshUpgradedSources(
+      [](int32_t side) { return simulation::upgrade_value(simulation::kUpgradeSeeingSourceRange, side); });
   EXPECT_EQ(SeeingSources().front().range, 2);
   for (int32_t slot = 1; slot <= 8; ++slot) {
     EXPECT_EQ(Counter(15, 10, slot), 0) << slot;

@@ -14,6 +14,7 @@
 #include "map/view/picture_registration.h"
 #include "simulation/definitions/def_vehicles.h"
 #include "simulation/definitions/definition_files.h"
+#include "simulation/movement_setup.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_tables.h"
@@ -105,11 +106,6 @@ TEST(VehicleRules, WeaponDirectionsAndFrames) {
   EXPECT_EQ(WeaponDischargeStep(2, 4), 432);
   EXPECT_EQ(WeaponDischargeStep(3, 4), 0);
   EXPECT_THROW(WeaponDischargeStep(0, 4), foundation::EAssertionFailed);
-  EXPECT_EQ(RoundRatio(9, 2), 4);
-  EXPECT_EQ(RoundRatio(15, 2), 8);
-  EXPECT_EQ(RoundRatio(-3, 2), -2);
-  EXPECT_EQ(RoundRatio(-16, 10), -2);
-  EXPECT_EQ(RoundRatio(5, 0), 0);
 }
 
 TEST(VehicleRules, TablesComeFromTheVisualStream) {
@@ -252,7 +248,7 @@ TEST_F(DemoVehicles, ARadarWithoutDriverStandsStill) {
 TEST_F(DemoVehicles, TiltedVehicleShowsItsTiltFrame) {
   simulation::TQMVehicle* v = Vehicle(3, 4, 40, 30, 2);
   ASSERT_NE(v, nullptr);
-  AnimStep(v);  // the tick's movement set-up
+  simulation::PrepareObjectMove(v);  // the tick's movement set-up
   v->lean = {-2, -2, 0};
   DrawVehicleObject(v, 0);
   const TRegPicItem* body = Find(v->regpic1, graphics::gr.chassis[3].set.get());
@@ -267,8 +263,8 @@ TEST_F(DemoVehicles, ABrokenVehicleIsSkippedAndTheFrameGoesOn) {
   simulation::TQMVehicle* good = Vehicle(1, 5, 44, 30, 0);
   ASSERT_NE(broken, nullptr);
   ASSERT_NE(good, nullptr);
-  AnimStep(broken);
-  AnimStep(good);
+  simulation::PrepareObjectMove(broken);
+  simulation::PrepareObjectMove(good);
   struct Fault {
     const char* what;
     std::function<void(simulation::TQMVehicle&)> apply;
@@ -306,7 +302,7 @@ TEST_F(DemoVehicles, ABehemothRisesAboveItsShadow) {
   simulation::TQMVehicle* v = Vehicle(1, 5, 40, 30, 4);
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(v->vehicle_type, 2);
-  AnimStep(v);
+  simulation::PrepareObjectMove(v);
   DrawVehicleObject(v, 0);
   const graphics::TGrSlot& body = graphics::gr.chassis[1];
   const TRegPicItem* item = Find(v->regpic1, body.set.get());
@@ -348,10 +344,15 @@ TEST_F(DemoVehicles, OnlyTheTickDrawsTheJoltByte) {
   foundation::InitRandomStreams(5);
   const int32_t expected = foundation::RandStream4(256);
   foundation::InitRandomStreams(5);
-  DrawVehicleObject(v, 0);  // a frame before the tick: prepared, nothing drawn from stream 4
+  const int16_t stored_to = v->to_x;
+  // A frame before the tick shows the step's end points but stores nothing and
+  // draws nothing from stream 4.
+  EXPECT_EQ(FrameMoveEnds(*v).to_x, 41);
+  DrawVehicleObject(v, 0);
   EXPECT_TRUE(v->activity_changed);
+  EXPECT_EQ(v->to_x, stored_to);
+  simulation::PrepareObjectMove(v);
   EXPECT_EQ(v->to_x, 41);
-  AnimStep(v);
   EXPECT_FALSE(v->activity_changed);
   EXPECT_EQ(v->anim_frame, expected);
   EXPECT_FALSE(v->anim_flag);  // flipped from its start value

@@ -39,7 +39,6 @@ int32_t count = 0;
 // The one crate record the crate drawer reads for a crate fog object.
 simulation::TQMUnit fog_crate;
 
-bool OnMap(int32_t column, int32_t row) { return CurrentMap != nullptr && hex_in_map(column, row); }
 
 // A check the sight transitions can reach: written to the log instead of thrown,
 // so a ring walk never stops half-way through its counters.
@@ -104,13 +103,13 @@ void RemoveEntry(int32_t i) {
   switch (f.kind) {
     case kFogBuilding:
       for (const TFogHex& h : f.shape) {
-        QUEL_ASSERT(OnMap(h.x, h.y), "fogobj: shape hex outside the map", kUnit);
+        QUEL_ASSERT(hex_on_map(h.x, h.y), "fogobj: shape hex outside the map", kUnit);
         Hex(h.x, h.y).fog_object_mark = 0;
       }
       FreeCopy(f.copy);
       break;
     case kFogCrate:
-      if (OnMap(f.x, f.y)) Hex(f.x, f.y).fog_object_mark = 0;
+      if (hex_on_map(f.x, f.y)) Hex(f.x, f.y).fog_object_mark = 0;
       ReleaseLists(f.regpic1, f.regpic2);
       break;
     default:
@@ -158,7 +157,7 @@ std::unique_ptr<TQMBuilding> CopyBuilding(const TQMBuilding& source, const void*
 int32_t FogObjectCount() { return count; }
 
 void RemoveFogObjectsOn(int32_t column, int32_t row) {
-  if (!OnMap(column, row)) return;
+  if (!hex_on_map(column, row)) return;
   for (int32_t i = count - 1; i >= 0; --i) {
     const TFogObject& f = *table[static_cast<size_t>(i)];
     if ((f.kind == kFogBuilding || f.kind == kFogCrate) && Covers(f, column, row)) RemoveEntry(i);
@@ -185,7 +184,7 @@ void FogObjectFromBuilding(PQMUnit building) {
   std::vector<TFogHex> shape = AbsoluteShape(*source);
   // The older fog objects on its hexes go first, so the new one never meets them.
   for (const TFogHex& h : shape)
-    if (OnMap(h.x, h.y)) FogHexVisible(h.x, h.y);
+    if (hex_on_map(h.x, h.y)) FogHexVisible(h.x, h.y);
   TFogObject* f = NewEntry();
   if (f == nullptr) return;
   f->kind = kFogBuilding;
@@ -196,13 +195,13 @@ void FogObjectFromBuilding(PQMUnit building) {
   f->shape = std::move(shape);
   f->copy = CopyBuilding(*source, f);
   for (const TFogHex& h : f->shape) {
-    if (OnMap(h.x, h.y) && Hex(h.x, h.y).fog_object_mark == 0) Hex(h.x, h.y).fog_object_mark = 1;
+    if (hex_on_map(h.x, h.y) && Hex(h.x, h.y).fog_object_mark == 0) Hex(h.x, h.y).fog_object_mark = 1;
   }
 }
 
 void FogObjectFromCrate(PQMUnit crate) {
   if (crate == nullptr) return;
-  if (OnMap(crate->x, crate->y)) FogHexVisible(crate->x, crate->y);
+  if (hex_on_map(crate->x, crate->y)) FogHexVisible(crate->x, crate->y);
   TFogObject* f = NewEntry();
   if (f == nullptr) return;
   f->kind = kFogCrate;
@@ -212,7 +211,7 @@ void FogObjectFromCrate(PQMUnit crate) {
   f->y = crate->y;
   f->original = crate->cislo;
   f->side = crate->side;
-  if (OnMap(f->x, f->y) && Hex(f->x, f->y).fog_object_mark == 0) {
+  if (hex_on_map(f->x, f->y) && Hex(f->x, f->y).fog_object_mark == 0) {
     Hex(f->x, f->y).fog_object_mark = 1;
     f->heading = crate->dir;
     f->size = crate->stav1;
@@ -223,19 +222,19 @@ void FogObjectFromCrate(PQMUnit crate) {
 void RefreshBuildingFogObject(PQMUnit building) {
   if (building == nullptr) return;
   for (const TFogHex& h : AbsoluteShape(*building))
-    if (OnMap(h.x, h.y)) RemoveFogObjectsOn(h.x, h.y);
+    if (hex_on_map(h.x, h.y)) RemoveFogObjectsOn(h.x, h.y);
   FogObjectFromBuilding(building);
 }
 
 void RefreshCrateFogObject(PQMUnit crate) {
   if (crate == nullptr) return;
-  if (OnMap(crate->x, crate->y)) RemoveFogObjectsOn(crate->x, crate->y);
+  if (hex_on_map(crate->x, crate->y)) RemoveFogObjectsOn(crate->x, crate->y);
   FogObjectFromCrate(crate);
 }
 
 void FogHexVisible(int32_t column, int32_t row) {
   if (FogSpotHooks.hex_visible) FogSpotHooks.hex_visible(column, row);
-  if (OnMap(column, row) && Hex(column, row).fog_object_mark != 0) RemoveFogObjectsOn(column, row);
+  if (hex_on_map(column, row) && Hex(column, row).fog_object_mark != 0) RemoveFogObjectsOn(column, row);
 }
 
 void FogHexUnseen(int32_t column, int32_t row) {
@@ -243,7 +242,7 @@ void FogHexUnseen(int32_t column, int32_t row) {
 }
 
 bool FogObjectCovers(int32_t index, int32_t column, int32_t row) {
-  if (index < 0 || index >= kMaxFogObjects || !OnMap(column, row)) return false;
+  if (index < 0 || index >= kMaxFogObjects || !hex_on_map(column, row)) return false;
   const TFogObject* f = table[static_cast<size_t>(index)].get();
   if (f == nullptr) return false;
   if (f->kind != kFogBuilding && f->kind != kFogCrate) {
@@ -289,7 +288,7 @@ void load_fogobj_store(TFogObjectRecord&& record) {
     throw foundation::ELoadError("Saved fog object of kind " + std::to_string(record.kind) + " at " +
                                  std::to_string(record.x) + "," + std::to_string(record.y) + ": " + why);
   };
-  const auto free_hex = [&](int32_t x, int32_t y) { return OnMap(x, y) && Hex(x, y).fog_object_mark == 0; };
+  const auto free_hex = [&](int32_t x, int32_t y) { return hex_on_map(x, y) && Hex(x, y).fog_object_mark == 0; };
   if (count >= kMaxFogObjects) refuse("the fog object table is full");
   switch (record.kind) {
     case kFogBuilding: {
@@ -342,7 +341,7 @@ namespace {
 constexpr int32_t kFogTargetReach = 3;
 
 bool FindFogObjectAt(int32_t& x, int32_t& y, int32_t kind, int32_t side) {
-  if (!OnMap(x, y) || Hex(x, y).fog_object_mark == 0) return false;
+  if (!hex_on_map(x, y) || Hex(x, y).fog_object_mark == 0) return false;
   const int32_t hx = x, hy = y;
   bool found = false;
   for (int32_t i = 0; i < count; ++i) {
@@ -364,7 +363,7 @@ bool FindFogObjectAt(int32_t& x, int32_t& y, int32_t kind, int32_t side) {
 }
 
 bool FindFogBuildingToCapture(int32_t& x, int32_t& y, int32_t side) {
-  if (!OnMap(x, y) || Hex(x, y).fog_object_mark == 0) return false;
+  if (!hex_on_map(x, y) || Hex(x, y).fog_object_mark == 0) return false;
   const int32_t hx = x, hy = y;
   for (int32_t i = 0; i < count; ++i) {
     const TFogObject& f = *table[static_cast<size_t>(i)];

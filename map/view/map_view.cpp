@@ -28,6 +28,7 @@
 #include "map/model/sight.h"
 #include "platform/clock.h"
 #include "session/local/game_pause.h"
+#include "simulation/movement_setup.h"
 
 namespace map {
 
@@ -208,7 +209,7 @@ void RequestViewRefresh() { MapViewState.overlay_request = true; }
 void SetViewResized() { MapViewState.view_resized = true; }
 
 void TickMapView() {
-  TickObjectAnimations();
+  simulation::TickMovementSetUp();
   CallDrawers(MapViewDrawerHooks.anim_layer_update);
 }
 

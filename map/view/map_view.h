@@ -27,21 +27,27 @@ namespace map {
 
 // Composes one frame; returns whether the minimap redrew.
 bool DrawMapFrame();
+// A frame with everything redrawn.
 void RedrawMapFrame();
+// The next frame redraws everything and the editor overlay.
 void RequestViewRedraw();
+// The next frame redraws the editor overlay.
 void RequestViewRefresh();
 // The editor's view panel changed size.
 void SetViewResized();
-// Once per simulation tick: object animations, then the animation layer's effects.
+// Once per simulation tick: the movement set-up of people and vehicles (a
+// synchronised step), then the animation layer's effects.
 void TickMapView();
 // Copies the finished object layer into an editor window (zoomed out by the scale,
 // or through the z-buffer colours); nothing for nil.
 void PasteViewToWindow(graphics::win* window);
+// The composed object layer and its 32-bit twin.
 graphics::layer16* GetFrameObjLayer();
 graphics::layer32* GetFrameLayer32();
 
 // The effect options in the profile's registry tree.
 void SaveEffectOptions();
+// Read back from the tree; an option the tree lacks is on.
 void LoadEffectOptions();
 
 // --- Life cycle -------------------------------------------------------------------------------
@@ -49,10 +55,15 @@ void LoadEffectOptions();
 // the registration lists still alive are written to the memory log.
 void InitMapViewModule();
 void DoneMapViewModule();
+// The view at a new view size and scale.
 void InitMapView();
+// A map starts: ground, animation layer and minimap anew, a full redraw.
 void MapViewSessionStart();
+// A new session: ground and effects cleared, every object's lists released.
 void MapViewNewSession();
+// A session ends: craters, ground, animation layer and object lists cleared.
 void MapViewEndSession();
+// The view taken down: ground, lists, layers and the animation layer freed.
 void DoneMapView();
 
 // The drawing and simulation time per tick, for the time-demo statistics.

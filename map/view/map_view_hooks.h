@@ -84,10 +84,8 @@ struct TMapViewDrawerHooks {
   std::function<void(const simulation::TBattleFlag& flag, TRegPicPair& lists, uint8_t palette_mode)> draw_flag;
   std::function<void(const simulation::TCorpse& corpse, TRegPicPair& lists, uint8_t palette_mode)> draw_corpse;
   std::function<void(simulation::tenvelement& element, uint8_t palette_mode)> draw_env;
-  // The object's screen point brought up to date, and its movement set-up of the
-  // tick (see map/drawers/object_drawing.h).
+  // The object's screen point brought up to date.
   std::function<void(simulation::PQMUnit object)> refresh_screen_point;
-  std::function<void(simulation::PQMUnit object)> anim_step;
   // The drawers' log of things they skipped: one owner forgotten (it left the
   // map), and the whole log cleared.
   std::function<void(const void* owner)> forget_skipped_object;

@@ -352,15 +352,6 @@ bool ViewerSees(PQMUnit object) {
 
 uint8_t ObjFogMode(PQMUnit object) { return ViewerSees(object) || SeeAll != 0 ? 0 : 2; }
 
-void TickObjectAnimations() {
-  const int32_t last = foundation::RangeChecked(simulation::ObjectTableCount, 0, simulation::kMaxObjects);
-  for (int32_t id = 1; id <= last; ++id) {
-    const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)];
-    if (object == nullptr || object->placed == 0) continue;
-    if (object->kind == simulation::kKindPerson || object->kind == simulation::kKindVehicle) CallDrawers(MapViewDrawerHooks.anim_step, object);
-  }
-}
-
 // --- The store ---------------------------------------------------------------------------------------
 
 TRegPicPair& FlagPictures(int32_t flag) {

@@ -47,23 +47,27 @@ struct TDrawListEntry {
   TRegPic* list = nullptr;
 };
 
+// The object layer and its 32-bit twin (nil before they are made).
 graphics::layer16* GetObjLayer();
 graphics::layer32* GetObjLayer32();
 // The layer at the scaled view size (z-buffer 0) and its twin, when missing.
 void CreateObjLayer();
 // Both anew at the current scaled size; the clip list reset to it.
 void RecreateObjLayer();
+// Both layers freed, with the grass palettes and crater shapes.
 void FreeObjLayer();
 
 // Empties the draw list and turns sorting on (the start of a frame's registration).
 void StartObjectRegistration();
 void SetDrawListSorting(bool on);
+// Adds a list that reaches the view to the draw list (a changed one dirties its bounds).
 void objdraw2_reg_rp(TRegPic* list, int32_t draw_class);
 int32_t DrawListCount();
 const TDrawListEntry& DrawListEntry(int32_t i);
 
 // Registers everything for this frame and repaints the dirty parts.
 void DrawObjects();
+// Repaints the dirty rectangles (fog sectors included) of the object layer.
 void RepaintObjLayer();
 // rect in layer pixels.
 void PaintObjectsInRect(const TRect& rect);
@@ -77,9 +81,6 @@ uint8_t ObjFogMode(simulation::PQMUnit object);
 // Whether the viewing side sees the object.
 bool ViewerSees(simulation::PQMUnit object);
 
-// Per tick: people and vehicles on the map advance their picture animation.
-void TickObjectAnimations();
-
 // --- The lists of things on the map ---------------------------------------------------------------
 // Game objects and environment elements keep their lists in their records
 // (regpic1 current, regpic2 previous); the layer makes an element's on first use.
@@ -88,10 +89,14 @@ void MakeEnvPictures(simulation::tenvelement* element);
 TRegPicPair& FlagPictures(int32_t flag);
 TRegPicPair& CorpsePictures(const simulation::TCorpse* corpse);
 
+// An object left the map: its lists are released (where it stood is repainted).
 void obj_draw_jednotka_opustila_mapu(simulation::PQMUnit object);
+// A pair of lists released and emptied.
 void ReleaseSpotPictures(TRegPicPair& lists);
+// The lists of a battle flag, of a corpse, released.
 void ReleaseFlagPictures(int32_t flag);
 void ReleaseCorpsePictures(const simulation::TCorpse* corpse);
+// An environment element left the map: its lists are released.
 void obj_draw_env_left_map(simulation::tenvelement* element);
 // A flag leaves the table: its lists are released and the later flags' lists
 // move down with their records.

@@ -36,12 +36,11 @@ uint8_t NeighbourBit(int32_t dc, int32_t dr) {
   return kBits[dr + 1][dc + 1];
 }
 
-bool HexOnMap(int32_t column, int32_t row) { return CurrentMap != nullptr && hex_in_map(column, row); }
 
 void RecomputeFogBits(TScreenSector& s) {
   uint8_t bits = 0;
   for (const TSectorHex& h : s.hexes) {
-    if (HexOnMap(h.column, h.row)) bits |= Hex(h.column, h.row).fog_code;
+    if (hex_on_map(h.column, h.row)) bits |= Hex(h.column, h.row).fog_code;
   }
   if (bits != s.fog_bits) s.fog_bits = static_cast<uint8_t>(bits | kChangedBit);
 }
@@ -227,7 +226,7 @@ TSectorRange RectToSectors(const TRect& rect) {
 }
 
 int32_t HexFogState(int32_t column, int32_t row) {
-  QUEL_ASSERT(HexOnMap(column, row), "HexFogState: hex outside the map", kUnit);
+  QUEL_ASSERT(hex_on_map(column, row), "HexFogState: hex outside the map", kUnit);
   switch (Hex(column, row).fog_code & 0x7F) {
     case 1:
       return 0;
@@ -241,14 +240,14 @@ int32_t HexFogState(int32_t column, int32_t row) {
 }
 
 void SetHexFogCode(int32_t column, int32_t row, uint8_t code) {
-  QUEL_ASSERT(HexOnMap(column, row), "SetHexFogCode: hex outside the map", kUnit);
+  QUEL_ASSERT(hex_on_map(column, row), "SetHexFogCode: hex outside the map", kUnit);
   QUEL_ASSERT(grid_exists, "SetHexFogCode: no sectors", kUnit);
   if ((code & kChangedBit) != 0) MarkHexSectorsDirty(column, row);
   Hex(column, row).fog_code = static_cast<uint8_t>(code & ~kChangedBit);
 }
 
 void MarkHexSectorsDirty(int32_t column, int32_t row) {
-  if (!grid_exists || !HexOnMap(column, row)) return;
+  if (!grid_exists || !hex_on_map(column, row)) return;
   const THexCell& cell = Hex(column, row);
   if (cell.sector_column < 0 || cell.sector_row < 0) return;
   PushDirty(cell.sector_column, cell.sector_row);
@@ -326,7 +325,7 @@ bool SectorHexAt(int32_t x, int32_t y, int32_t& column, int32_t& row) {
   int64_t best = kSearchLimit;
   bool found = false;
   for (const TSectorHex& h : SectorAt(sc, sr).hexes) {
-    if (!HexOnMap(h.column, h.row)) continue;
+    if (!hex_on_map(h.column, h.row)) continue;
     const TPoint c = hex2pixel(h.column, h.row);
     const int64_t dx = c.x - x, dy = c.y - y;
     const int64_t d = dx * dx + dy * dy;

@@ -3,8 +3,9 @@
 
 #include "foundation/errors.h"
 #include "simulation/definitions/definition_sections.h"
-#include "simulation/objects/hex_shape.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/hex_shape.h"
 
 namespace simulation {
 
@@ -39,104 +40,110 @@ void complete_upgrade_links() {
   }
 }
 
+// The building type being read (0 before the first BUILDING).
+struct TBuildingsBlock {
+  int32_t current = 0;
+  tdefbuildings& section() { return def_buildings; }
+  tdefbuilding& entry() { return def_buildings.types[static_cast<size_t>(current)]; }
+};
+
+// A row whose values are read and dropped.
+template <int Count, class B>
+void skipped_values(TDefinitionReader& r, B&) {
+  for (int i = 0; i < Count; ++i) r.integer();
+}
+
+constexpr TField<TBuildingsBlock> kBuildingsFields[] = {
+    {"BUILDING_LABEL", section_field<&tdefbuildings::building_label, token_value>},
+    {"BUILDING_SYMBOL", section_field<&tdefbuildings::building_symbol, token_value>},
+    {"BUILDING",
+     [](TDefinitionReader& r, TBuildingsBlock& b) {
+       const int32_t n = r.integer(1, kMaxBuildingTypes);
+       if (static_cast<int64_t>(def_buildings.types.size()) < n + 2) {
+         grow_building_table(n);
+         def_buildings.types[static_cast<size_t>(n)] = tdefbuilding{};
+       }
+       def_max_buildings = std::max(def_max_buildings, n);
+       b.current = n;
+       reset_building(b.entry());
+     }},
+    {"IDENT", entry_field<&tdefbuilding::ident, token_value>},
+    {"NAME", entry_field<&tdefbuilding::name, token_value>},
+    {"NATION", entry_field<&tdefbuilding::nation, byte_value>},
+    {"SINGLEDIRECTION", entry_field<&tdefbuilding::single_direction, flag_value>},
+    {"SPAWNONDEATH",
+     [](TDefinitionReader& r, TBuildingsBlock& b) {
+       const int16_t what = r.i16();
+       const uint8_t count = r.byte();
+       b.entry().spawn_on_death = what;
+       b.entry().spawn_on_death_count = count;
+     }},
+    {"SIGHT", entry_field<&tdefbuilding::sight, byte_value>},
+    {"REPAIR", entry_field<&tdefbuilding::repair, byte_value>},
+    {"HEIGHT", entry_field<&tdefbuilding::height, i16_value>},
+    // A turret's weapon indexes the weapon table.
+    {"WEAPON",
+     [](TDefinitionReader& r, TBuildingsBlock& b) {
+       b.entry().weapon = static_cast<int16_t>(r.integer(0, kMaxWeapons));
+     }},
+    {"ICON", entry_field<&tdefbuilding::icon, token_value>},
+    {"KIND",
+     [](TDefinitionReader& r, TBuildingsBlock& b) {
+       tdefbuilding& type = b.entry();
+       type.kind = r.integer();
+       if (type.kind == kBuildingLabHalf) type.upgraded_to = kBuildingLabFull;
+       type.kind_16_25 = type.kind >= kBuildingExtTrack && type.kind <= kBuildingExtLaser ? 1 : 0;
+     }},
+    {"OBSTACLE", [](TDefinitionReader& r, TBuildingsBlock& b) { b.entry().not_obstacle = r.integer() == 0 ? 1 : 0; }},
+    // Placement writes the shape into the grid around the building's hex and the
+    // entrances are looked up next to it: both must stay near the hex.
+    {"SHAPE",
+     [](TDefinitionReader& r, TBuildingsBlock& b) {
+       read_offset_list(r, b.entry().shape);
+       if (!shape_within_reach(b.entry().shape, kShapeReach, true)) r.fail("SHAPE reaches too far from the building's hex");
+     }},
+    {"ENTRANCES",
+     [](TDefinitionReader& r, TBuildingsBlock& b) {
+       read_offset_list(r, b.entry().entrances);
+       if (!shape_within_reach(b.entry().entrances, kEntranceReach, true))
+         r.fail("ENTRANCES reach too far from the building's hex");
+     }},
+    {"PHASE", skipped_values<3, TBuildingsBlock>},
+    {"UPGRADED_FROM", entry_field<&tdefbuilding::upgraded_from, integer_value>},
+    {"UPGRADED_TO", entry_field<&tdefbuilding::upgraded_to, integer_value>},
+    {"CANS", entry_field<&tdefbuilding::cans, integer_value>},
+    {"MATERIAL", entry_field<&tdefbuilding::cans, integer_value>},
+    {"OIL", entry_field<&tdefbuilding::oil, integer_value>},
+    {"SIBERIUM", entry_field<&tdefbuilding::siberium, integer_value>},
+    {"POWER", entry_field<&tdefbuilding::power, integer_value>},
+    {"DEFENSE", entry_field<&tdefbuilding::defense, integer_value>},
+    {"ATTACK", skipped_values<1, TBuildingsBlock>},
+    {"ATTACK_JORLAN",
+     [](TDefinitionReader& r, TBuildingsBlock& b) {
+       b.entry().has_attack = 1;
+       read_attack_block(r, b.entry().attack, "BUILDINGS");
+     }},
+    {"TIME", entry_field<&tdefbuilding::time, integer_value>},
+    // People inside a building have 16 slots.
+    {"HUMANS",
+     [](TDefinitionReader& r, TBuildingsBlock& b) {
+       b.entry().humans = static_cast<uint8_t>(r.integer(0, kMaxOccupants));
+     }},
+    {"TECHNOLOGY",
+     [](TDefinitionReader& r, TBuildingsBlock& b) {
+       b.entry().technology = static_cast<uint8_t>(r.integer(0, kMaxTechnologies));
+     }},
+    {"FLEK_TYPE", entry_field<&tdefbuilding::flek_type, integer_value>},
+    {"SEL_XY", sel_xy_field<TBuildingsBlock>},
+};
+
 }  // namespace
 
 void read_buildings_section(TDefinitionReader& r) {
   reset_building_tables();
   def_max_buildings = 0;
-  int32_t current = 0;
-  keyword_loop(r, "BUILDINGS", "END_OF_BUILDINGS", [&](const std::string& t) {
-    tdefbuilding& b = def_buildings.types[static_cast<size_t>(current)];
-    if (t == "BUILDING_LABEL") {
-      def_buildings.building_label = r.token();
-    } else if (t == "BUILDING_SYMBOL") {
-      def_buildings.building_symbol = r.token();
-    } else if (t == "BUILDING") {
-      const int32_t n = r.integer(1, kMaxBuildingTypes);
-      if (static_cast<int64_t>(def_buildings.types.size()) < n + 2) {
-        grow_building_table(n);
-        def_buildings.types[static_cast<size_t>(n)] = tdefbuilding{};
-      }
-      def_max_buildings = std::max(def_max_buildings, n);
-      current = n;
-      reset_building(def_buildings.types[static_cast<size_t>(current)]);
-    } else if (t == "IDENT") {
-      b.ident = r.token();
-    } else if (t == "NAME") {
-      b.name = r.token();
-    } else if (t == "NATION") {
-      b.nation = r.byte();
-    } else if (t == "SINGLEDIRECTION") {
-      b.single_direction = r.flag();
-    } else if (t == "SPAWNONDEATH") {
-      const int16_t what = r.i16();
-      const uint8_t count = r.byte();
-      b.spawn_on_death = what;
-      b.spawn_on_death_count = count;
-    } else if (t == "SIGHT") {
-      b.sight = r.byte();
-    } else if (t == "REPAIR") {
-      b.repair = r.byte();
-    } else if (t == "HEIGHT") {
-      b.height = r.i16();
-    } else if (t == "WEAPON") {
-      // A turret's weapon indexes the weapon table.
-      b.weapon = static_cast<int16_t>(r.integer(0, kMaxWeapons));
-    } else if (t == "ICON") {
-      b.icon = r.token();
-    } else if (t == "KIND") {
-      b.kind = r.integer();
-      if (b.kind == 7) b.upgraded_to = 8;
-      b.kind_16_25 = b.kind >= 16 && b.kind <= 25 ? 1 : 0;
-    } else if (t == "OBSTACLE") {
-      b.not_obstacle = r.integer() == 0 ? 1 : 0;
-    } else if (t == "SHAPE") {
-      // Placement writes the shape into the grid around the building's hex and
-      // the entrances are looked up next to it: both must stay near the hex.
-      read_offset_list(r, b.shape);
-      if (!shape_within_reach(b.shape, kShapeReach, true)) r.fail("SHAPE reaches too far from the building's hex");
-    } else if (t == "ENTRANCES") {
-      read_offset_list(r, b.entrances);
-      if (!shape_within_reach(b.entrances, kEntranceReach, true))
-        r.fail("ENTRANCES reach too far from the building's hex");
-    } else if (t == "PHASE") {
-      for (int i = 0; i < 3; ++i) r.integer();
-    } else if (t == "UPGRADED_FROM") {
-      b.upgraded_from = r.integer();
-    } else if (t == "UPGRADED_TO") {
-      b.upgraded_to = r.integer();
-    } else if (t == "CANS" || t == "MATERIAL") {
-      b.cans = r.integer();
-    } else if (t == "OIL") {
-      b.oil = r.integer();
-    } else if (t == "SIBERIUM") {
-      b.siberium = r.integer();
-    } else if (t == "POWER") {
-      b.power = r.integer();
-    } else if (t == "DEFENSE") {
-      b.defense = r.integer();
-    } else if (t == "ATTACK") {
-      r.integer();
-    } else if (t == "ATTACK_JORLAN") {
-      b.has_attack = 1;
-      read_attack_block(r, b.attack, "BUILDINGS");
-    } else if (t == "TIME") {
-      b.time = r.integer();
-    } else if (t == "HUMANS") {
-      // People inside a building have 16 slots.
-      b.humans = static_cast<uint8_t>(r.integer(0, kMaxOccupants));
-    } else if (t == "TECHNOLOGY") {
-      b.technology = static_cast<uint8_t>(r.integer(0, kMaxTechnologies));
-    } else if (t == "FLEK_TYPE") {
-      b.flek_type = r.integer();
-    } else if (t == "SEL_XY") {
-      b.sel_x = r.integer();
-      b.sel_y = r.integer();
-    } else {
-      return false;
-    }
-    return true;
-  });
+  TBuildingsBlock block;
+  read_fields(r, "BUILDINGS", "END_OF_BUILDINGS", kBuildingsFields, block);
   complete_upgrade_links();
 }
 

@@ -122,133 +122,183 @@ void read_names_prob_block(TDefinitionReader& r) {
     def_band_weights[b] = static_cast<uint8_t>(def_band_weights[b] + def_band_weights[b - 1]);
 }
 
+// --- SHAPES --------------------------------------------------------------------------------------
+
+// The shape being read (any number; HEXES needs one of 1..kMaxShapes).
+struct TShapesBlock {
+  int32_t current = 1;
+};
+
+constexpr TField<TShapesBlock> kShapesFields[] = {
+    {"SHAPE_TYPE",
+     [](TDefinitionReader& r, TShapesBlock& b) {
+       b.current = r.integer();
+       if (b.current > kMaxShapes) r.fail("in SHAPES_TYPE");
+     }},
+    {"HEXES",
+     [](TDefinitionReader& r, TShapesBlock& b) {
+       if (b.current < 1) r.range_error();
+       read_offset_list(r, def_shapes[static_cast<size_t>(b.current)]);
+     }},
+};
+
+// --- BIOGRAPHIES ---------------------------------------------------------------------------------
+
+struct TBiographiesBlock {};
+
+constexpr TField<TBiographiesBlock> kBiographiesFields[] = {
+    {"NATIONALITY", [](TDefinitionReader& r, TBiographiesBlock&) { read_nationality_block(r); }},
+    {"NAMES", [](TDefinitionReader& r, TBiographiesBlock&) { read_names_block(r); }},
+    {"NAMES_PROB", [](TDefinitionReader& r, TBiographiesBlock&) { read_names_prob_block(r); }},
+};
+
+// --- EXPLOSIONS ----------------------------------------------------------------------------------
+
+// The explosion being read: the last NAME (0 before the first).
+struct TExplosionsBlock {
+  tdefexplosion& entry() { return def_explosions.entries[static_cast<size_t>(def_explosions.count)]; }
+};
+
+constexpr TField<TExplosionsBlock> kExplosionsFields[] = {
+    {"NAME",
+     [](TDefinitionReader& r, TExplosionsBlock&) {
+       if (def_explosions.count >= kMaxExplosions) r.range_error();
+       def_explosions.entries[static_cast<size_t>(++def_explosions.count)].name = r.token();
+     }},
+    {"SPEED", entry_field<&tdefexplosion::speed, integer_value>},
+    {"SOUND", entry_field<&tdefexplosion::sound, token_value>},
+    {"TYPE",
+     [](TDefinitionReader& r, TExplosionsBlock& b) {
+       const int32_t k = r.integer(0, 13);
+       std::array<uint8_t, 14> types{};
+       for (int32_t i = 0; i < k; ++i) types[static_cast<size_t>(r.integer(1, 13))] = 1;
+       b.entry().types = types;
+     }},
+};
+
+// --- EXCLAMATIONS --------------------------------------------------------------------------------
+
+// The exclamation, its probability group and the group's next item being read.
+struct TExclamationsBlock {
+  int32_t current = 1;
+  int32_t group = 1;
+  int32_t item = 1;
+  tdefexclamation& entry() { return def_exclamations.entries[static_cast<size_t>(current)]; }
+};
+
+// LOG, DISPLAY, ENEMY, FADE, HINT: a number, set when it is not 0.
+template <uint8_t tdefexclamation::*Flag>
+void exclamation_flag(TDefinitionReader& r, TExclamationsBlock& b) {
+  tdefexclamation& e = b.entry();
+  e.*Flag = r.integer() != 0 ? 1 : 0;
+}
+
+constexpr TField<TExclamationsBlock> kExclamationsFields[] = {
+    {"EXCL",
+     [](TDefinitionReader& r, TExclamationsBlock& b) {
+       const int32_t n = r.integer();
+       if (n < 1 || n > kMaxExclamations) r.fail("Too many exclamations");
+       b.current = n;
+     }},
+    {"NAME", [](TDefinitionReader& r, TExclamationsBlock& b) { b.entry().name = r.token().substr(0, 2); }},
+    {"LOG", exclamation_flag<&tdefexclamation::log>},
+    {"DISPLAY", exclamation_flag<&tdefexclamation::display>},
+    {"ENEMY", exclamation_flag<&tdefexclamation::enemy>},
+    {"FADE", exclamation_flag<&tdefexclamation::fade>},
+    {"HINT", exclamation_flag<&tdefexclamation::hint>},
+    {"PROB",
+     [](TDefinitionReader& r, TExclamationsBlock& b) {
+       tdefexclamation& e = b.entry();
+       const int32_t p = r.integer();
+       // The bark code draws one of the record's groups: there are three.
+       if (p < 1 || p > 3 || e.groups >= 3) r.fail("Too many probability");
+       b.group = p;
+       ++e.groups;
+       b.item = 1;
+     }},
+    {"ITEM",
+     [](TDefinitionReader& r, TExclamationsBlock& b) {
+       tdefexclamation& e = b.entry();
+       const uint8_t voice = r.byte();
+       const auto redirect = static_cast<int8_t>(r.integer(-128, 127));
+       if (b.item > kMaxExclamationItems) r.fail("Too many probability items");
+       e.items[static_cast<size_t>(b.group)][static_cast<size_t>(b.item)] = {voice, redirect};
+       ++b.item;
+     }},
+};
+
+// --- VOICES --------------------------------------------------------------------------------------
+
+// The next voice's place.
+struct TVoicesBlock {
+  int32_t item = 1;
+};
+
+constexpr TField<TVoicesBlock> kVoicesFields[] = {
+    {"ITEM",
+     [](TDefinitionReader& r, TVoicesBlock& b) {
+       const uint8_t number = r.byte();
+       if (b.item > kMaxVoices) r.fail("Too many voices");
+       def_voices.entries[static_cast<size_t>(b.item)] = {number, r.token()};
+       def_voices.count = b.item;
+       ++b.item;
+     }},
+};
+
+// --- MUSIC ---------------------------------------------------------------------------------------
+
+struct TMusicBlock {};
+
+constexpr TField<TMusicBlock> kMusicFields[] = {
+    {"WAV",
+     [](TDefinitionReader& r, TMusicBlock&) {
+       const int32_t nation = r.integer(-128, 127);
+       const int32_t mood = r.integer(-128, 127);
+       if (nation < 0 || mood < 0) r.range_error();
+       if (nation >= 6 || mood >= 6) r.fail("Assertion failure");
+       if (def_music.count >= kMaxMusic) r.fail("MaxMusic reached!");
+       const std::string track = r.token();
+       def_music.entries[static_cast<size_t>(++def_music.count)] = {static_cast<int8_t>(nation),
+                                                                    static_cast<int8_t>(mood), track};
+       ++def_music_counts[static_cast<size_t>(nation)][static_cast<size_t>(mood)];
+     }},
+};
+
 }  // namespace
 
 void read_shapes_section(TDefinitionReader& r) {
-  int32_t current = 1;
-  keyword_loop(r, "SHAPES", "END_OF_SHAPES", [&](const std::string& t) {
-    if (t == "SHAPE_TYPE") {
-      current = r.integer();
-      if (current > kMaxShapes) r.fail("in SHAPES_TYPE");
-    } else if (t == "HEXES") {
-      if (current < 1) r.range_error();
-      read_offset_list(r, def_shapes[static_cast<size_t>(current)]);
-    } else {
-      return false;
-    }
-    return true;
-  });
+  TShapesBlock block;
+  read_fields(r, "SHAPES", "END_OF_SHAPES", kShapesFields, block);
 }
 
 void read_biographies_section(TDefinitionReader& r) {
-  keyword_loop(r, "BIO", "END_OF_BIOGRAPHIES", [&](const std::string& t) {
-    if (t == "NATIONALITY") {
-      read_nationality_block(r);
-    } else if (t == "NAMES") {
-      read_names_block(r);
-    } else if (t == "NAMES_PROB") {
-      read_names_prob_block(r);
-    } else {
-      return false;
-    }
-    return true;
-  });
+  TBiographiesBlock block;
+  read_fields(r, "BIO", "END_OF_BIOGRAPHIES", kBiographiesFields, block);
 }
 
 void read_explosions_section(TDefinitionReader& r) {
   def_explosions.count = 0;
-  keyword_loop(r, "EXPLOSIONS", "END_OF_EXPLOSIONS", [&](const std::string& t) {
-    tdefexplosion& e = def_explosions.entries[static_cast<size_t>(def_explosions.count)];
-    if (t == "NAME") {
-      if (def_explosions.count >= kMaxExplosions) r.range_error();
-      def_explosions.entries[static_cast<size_t>(++def_explosions.count)].name = r.token();
-    } else if (t == "SPEED") {
-      e.speed = r.integer();
-    } else if (t == "SOUND") {
-      e.sound = r.token();
-    } else if (t == "TYPE") {
-      const int32_t k = r.integer(0, 13);
-      std::array<uint8_t, 14> types{};
-      for (int32_t i = 0; i < k; ++i) types[static_cast<size_t>(r.integer(1, 13))] = 1;
-      e.types = types;
-    } else {
-      return false;
-    }
-    return true;
-  });
+  TExplosionsBlock block;
+  read_fields(r, "EXPLOSIONS", "END_OF_EXPLOSIONS", kExplosionsFields, block);
 }
 
 void read_exclamations_section(TDefinitionReader& r) {
-  int32_t current = 1;
-  int32_t group = 1;
-  int32_t item = 1;
-  keyword_loop(r, "EXCLAMATIONS", "END_OF_EXCLAMATIONS", [&](const std::string& t) {
-    tdefexclamation& e = def_exclamations.entries[static_cast<size_t>(current)];
-    if (t == "EXCL") {
-      const int32_t n = r.integer();
-      if (n < 1 || n > kMaxExclamations) r.fail("Too many exclamations");
-      current = n;
-    } else if (t == "NAME") {
-      e.name = r.token().substr(0, 2);
-    } else if (t == "LOG" || t == "DISPLAY" || t == "ENEMY" || t == "FADE" || t == "HINT") {
-      const uint8_t value = r.integer() != 0 ? 1 : 0;
-      uint8_t& flag = t == "LOG"       ? e.log
-                      : t == "DISPLAY" ? e.display
-                      : t == "ENEMY"   ? e.enemy
-                      : t == "FADE"    ? e.fade
-                                       : e.hint;
-      flag = value;
-    } else if (t == "PROB") {
-      const int32_t p = r.integer();
-      // The bark code draws one of the record's groups: there are three.
-      if (p < 1 || p > 3 || e.groups >= 3) r.fail("Too many probability");
-      group = p;
-      ++e.groups;
-      item = 1;
-    } else if (t == "ITEM") {
-      const uint8_t voice = r.byte();
-      const auto redirect = static_cast<int8_t>(r.integer(-128, 127));
-      if (item > kMaxExclamationItems) r.fail("Too many probability items");
-      e.items[static_cast<size_t>(group)][static_cast<size_t>(item)] = {voice, redirect};
-      ++item;
-    } else {
-      return false;
-    }
-    return true;
-  });
-  def_exclamations.count = current - 1;
+  TExclamationsBlock block;
+  read_fields(r, "EXCLAMATIONS", "END_OF_EXCLAMATIONS", kExclamationsFields, block);
+  def_exclamations.count = block.current - 1;
 }
 
 void read_voices_section(TDefinitionReader& r) {
-  int32_t item = 1;
   def_voices.count = 0;
-  keyword_loop(r, "VOICES", "END_OF_VOICES", [&](const std::string& t) {
-    if (t != "ITEM") return false;
-    const uint8_t number = r.byte();
-    if (item > kMaxVoices) r.fail("Too many voices");
-    def_voices.entries[static_cast<size_t>(item)] = {number, r.token()};
-    def_voices.count = item;
-    ++item;
-    return true;
-  });
+  TVoicesBlock block;
+  read_fields(r, "VOICES", "END_OF_VOICES", kVoicesFields, block);
 }
 
 void read_music_section(TDefinitionReader& r) {
   def_music.count = 0;
   for (auto& row : def_music_counts) row.fill(0);
-  keyword_loop(r, "MUSIC", "END_OF_MUSIC", [&](const std::string& t) {
-    if (t != "WAV") return false;
-    const int32_t nation = r.integer(-128, 127);
-    const int32_t mood = r.integer(-128, 127);
-    if (nation < 0 || mood < 0) r.range_error();
-    if (nation >= 6 || mood >= 6) r.fail("Assertion failure");
-    if (def_music.count >= kMaxMusic) r.fail("MaxMusic reached!");
-    const std::string track = r.token();
-    def_music.entries[static_cast<size_t>(++def_music.count)] = {static_cast<int8_t>(nation), static_cast<int8_t>(mood),
-                                                                 track};
-    ++def_music_counts[static_cast<size_t>(nation)][static_cast<size_t>(mood)];
-    return true;
-  });
+  TMusicBlock block;
+  read_fields(r, "MUSIC", "END_OF_MUSIC", kMusicFields, block);
 }
 
 }  // namespace simulation

@@ -1,5 +1,6 @@
 // The ENVIROMENTS, MICROLOGIC, TECHNOLOGIES and UPGRADES sections.
 #include <algorithm>
+#include <utility>
 
 #include "foundation/pascal.h"
 #include "simulation/definitions/definition_sections.h"
@@ -60,79 +61,195 @@ const TMicroSection kMicroSections[] = {
 // A technology number as a reference (0 none, else 1..200).
 int32_t technology_number(TDefinitionReader& r) { return r.integer(0, kMaxTechnologies); }
 
+// --- ENVIROMENTS ---------------------------------------------------------------------------------
+
+// The element type and its picture being read.
+struct TEnviromentsBlock {
+  int32_t type = 1;
+  int32_t picture = 1;
+  tdefenviroments& section() { return def_enviroments; }
+  tdefenviroment& entry() { return def_enviroments.types[static_cast<size_t>(type)]; }
+};
+
+// A switch keyword and its NO form: the flag is Value.
+template <uint8_t tdefenviroment::*Flag, uint8_t Value>
+void switch_field(TDefinitionReader&, TEnviromentsBlock& b) {
+  b.entry().*Flag = Value;
+}
+
+// XY_OFF, FIRMNESS_RANGE, BRANCH_FIRMNESS_RANGE: two integers read before either
+// is stored.
+std::pair<int32_t, int32_t> integer_pair(TDefinitionReader& r) {
+  const int32_t a = r.integer(), b = r.integer();
+  return {a, b};
+}
+
+constexpr TField<TEnviromentsBlock> kEnviromentsFields[] = {
+    {"ENVIROMENT_LABEL", section_field<&tdefenviroments::enviroment_label, token_value>},
+    {"ENVIROMENT_SYMBOL", section_field<&tdefenviroments::enviroment_symbol, token_value>},
+    {"ENVIROMENT_TYPE",
+     [](TDefinitionReader& r, TEnviromentsBlock& b) {
+       const int32_t n = r.integer();
+       if (n > kMaxEnviroments) r.fail("Maxenviroments!");
+       if (n < 1) r.range_error();
+       b.type = n;
+       def_max_enviroments = std::max(def_max_enviroments, n);
+       tdefenviroment& opened = b.entry();
+       opened.name.clear();
+       opened.set = 0;
+       opened.declared = 1;
+     }},
+    {"ENVIROMENT_SET",
+     [](TDefinitionReader& r, TEnviromentsBlock& b) {
+       const int32_t n = r.integer();
+       if (n < 1 || n > kMaxEnviroments) r.fail("EnvSet out of range " + foundation::IntToStr(n) + " in ENVIROMENTS");
+       b.section().set_names[static_cast<size_t>(n)] = r.token();
+     }},
+    {"NAME", entry_field<&tdefenviroment::name, token_value>},
+    {"IDENT", entry_field<&tdefenviroment::ident, token_value>},
+    {"SYMBOL", entry_field<&tdefenviroment::symbol, token_value>},
+    {"SET", [](TDefinitionReader& r, TEnviromentsBlock& b) { b.entry().set = static_cast<int8_t>(r.integer(-128, 127)); }},
+    {"ZBUFFER", [](TDefinitionReader&, TEnviromentsBlock&) {}},  // accepted, nothing stored
+    {"OBSTACLE", switch_field<&tdefenviroment::obstacle, 1>},
+    {"NOOBSTACLE", switch_field<&tdefenviroment::obstacle, 0>},
+    {"GROUND", switch_field<&tdefenviroment::ground, 1>},
+    {"NOGROUND", switch_field<&tdefenviroment::ground, 0>},
+    {"CAMERA", switch_field<&tdefenviroment::camera, 1>},
+    {"NOCAMERA", switch_field<&tdefenviroment::camera, 0>},
+    {"DESTROY", switch_field<&tdefenviroment::destroy, 1>},
+    {"NODESTROY", switch_field<&tdefenviroment::destroy, 0>},
+    {"TYPE", entry_field<&tdefenviroment::env_type, read_environment_type>},
+    {"COUNT", entry_field<&tdefenviroment::count, integer_value>},
+    {"ANIM_COUNT", entry_field<&tdefenviroment::anim_count, integer_value>},
+    {"PIC", [](TDefinitionReader& r, TEnviromentsBlock& b) { b.picture = r.integer(1, kMaxEnvPictures); }},
+    {"SHAPE",
+     [](TDefinitionReader& r, TEnviromentsBlock& b) {
+       tshape& shape = b.entry().shapes[static_cast<size_t>(b.picture)];
+       read_offset_list(r, shape);
+       if (!shape_within_reach(shape, kShapeReach, true)) r.fail("SHAPE reaches too far from the element's hex");
+     }},
+    {"XY_OFF",
+     [](TDefinitionReader& r, TEnviromentsBlock& b) {
+       const auto [x, y] = integer_pair(r);
+       b.entry().offsets[static_cast<size_t>(b.picture)] = {x, y};
+     }},
+    {"FIRMNESS_RANGE",
+     [](TDefinitionReader& r, TEnviromentsBlock& b) {
+       const auto [low, high] = integer_pair(r);
+       b.entry().firmness = {low, high};
+     }},
+    {"BRANCH_FIRMNESS_RANGE",
+     [](TDefinitionReader& r, TEnviromentsBlock& b) {
+       const auto [low, high] = integer_pair(r);
+       b.entry().branch_firmness = {low, high};
+     }},
+};
+
+// --- TECHNOLOGIES --------------------------------------------------------------------------------
+
+// The technology being read; a field before the first TECHNOLOGY is a range error.
+struct TTechnologiesBlock {
+  int32_t declared = 0;
+  tdeftech* tech = nullptr;
+  tdeftech& entry(TDefinitionReader& r) {
+    if (tech == nullptr) r.range_error();
+    return *tech;
+  }
+};
+
+constexpr TField<TTechnologiesBlock> kTechnologiesFields[] = {
+    {"TECHNOLOGY",
+     [](TDefinitionReader& r, TTechnologiesBlock& b) {
+       const int32_t n = r.integer(1, kMaxTechnologies);
+       if (b.declared >= 255) r.range_error();
+       def_techs.count = static_cast<uint8_t>(std::max<int32_t>(def_techs.count, n));
+       b.tech = &def_techs.techs[static_cast<size_t>(n)];
+       b.tech->order = static_cast<uint8_t>(++b.declared);
+     }},
+    {"NAME", [](TDefinitionReader& r, TTechnologiesBlock& b) { b.entry(r).name = r.token(); }},
+    {"LAB", [](TDefinitionReader& r, TTechnologiesBlock& b) { b.entry(r).lab = r.byte(); }},
+    {"NATIONS",
+     [](TDefinitionReader& r, TTechnologiesBlock& b) {
+       tdeftech& tech = b.entry(r);
+       const uint8_t n1 = r.byte(), n2 = r.byte(), n3 = r.byte();
+       tech.nations = {0, n1, n2, n3};
+     }},
+    {"REQUIRES",
+     [](TDefinitionReader& r, TTechnologiesBlock& b) {
+       tdeftech& tech = b.entry(r);
+       const int32_t k = r.integer();
+       if (k < 0 || k > 2) {
+         const auto number = static_cast<int32_t>(&tech - def_techs.techs.data());
+         r.fail("TECHNOLOGY " + foundation::IntToStr(number) + " requires too much");
+       }
+       const int32_t first = k >= 1 ? technology_number(r) : 0;
+       const int32_t second = k == 2 ? technology_number(r) : 0;
+       tech.requires_ = {0, static_cast<uint8_t>(first), static_cast<uint8_t>(second)};
+     }},
+    {"TIME",
+     [](TDefinitionReader& r, TTechnologiesBlock& b) {
+       tdeftech& tech = b.entry(r);
+       tech.time = static_cast<uint16_t>(r.integer(0, 65535));
+     }},
+};
+
+// --- UPGRADES ------------------------------------------------------------------------------------
+
+// The upgrade being read; a field before the first UPGRADE is a range error.
+struct TUpgradesBlock {
+  tdefupgrade* upgrade = nullptr;
+  tdefupgrade& entry(TDefinitionReader& r) {
+    if (upgrade == nullptr) r.range_error();
+    return *upgrade;
+  }
+};
+
+// UHP, UVP, UBP, LOS: the upgrade applies to people, vehicles, buildings, sight.
+template <uint8_t tdefupgrade::*Flag>
+void upgrade_flag(TDefinitionReader& r, TUpgradesBlock& b) {
+  b.entry(r).*Flag = 1;
+}
+
+constexpr TField<TUpgradesBlock> kUpgradesFields[] = {
+    {"UPGRADE",
+     [](TDefinitionReader& r, TUpgradesBlock& b) {
+       const int32_t n = r.integer();
+       if (n > kMaxUpgrades) r.fail("Maxupgrades!");
+       if (n < 1) r.range_error();
+       b.upgrade = &def_upgrades.upgrades[static_cast<size_t>(n)];
+       if (n > def_upgrades.count) {
+         def_upgrades.count = n;
+         *b.upgrade = tdefupgrade{};
+       }
+     }},
+    {"LEVEL",
+     [](TDefinitionReader& r, TUpgradesBlock& b) {
+       tdefupgrade& upgrade = b.entry(r);
+       const int32_t level = r.integer(0, 2147483647);
+       const int32_t value = r.integer();
+       for (int32_t l = level; l <= 3; ++l) upgrade.values[static_cast<size_t>(l)] = value;
+     }},
+    {"TECH",
+     [](TDefinitionReader& r, TUpgradesBlock& b) {
+       tdefupgrade& upgrade = b.entry(r);
+       const int32_t t1 = technology_number(r), t2 = technology_number(r), t3 = technology_number(r);
+       upgrade.techs = {0, t1, t2, t3};
+     }},
+    {"UHP", upgrade_flag<&tdefupgrade::uhp>},
+    {"UVP", upgrade_flag<&tdefupgrade::uvp>},
+    {"UBP", upgrade_flag<&tdefupgrade::ubp>},
+    {"LOS", upgrade_flag<&tdefupgrade::los>},
+};
+
 }  // namespace
 
 void read_enviroments_section(TDefinitionReader& r) {
   tdefenviroments& d = def_enviroments;
   def_max_enviroments = 0;
-  int32_t type = 1;
-  int32_t picture = 1;
   for (tdefenviroment& t : d.types) t.declared = 0;
   d.set_names = {};
-  keyword_loop(r, "ENVIROMENTS", "END_OF_ENVIROMENTS", [&](const std::string& t) {
-    tdefenviroment& e = d.types[static_cast<size_t>(type)];
-    if (t == "ENVIROMENT_LABEL") {
-      d.enviroment_label = r.token();
-    } else if (t == "ENVIROMENT_SYMBOL") {
-      d.enviroment_symbol = r.token();
-    } else if (t == "ENVIROMENT_TYPE") {
-      const int32_t n = r.integer();
-      if (n > kMaxEnviroments) r.fail("Maxenviroments!");
-      if (n < 1) r.range_error();
-      type = n;
-      def_max_enviroments = std::max(def_max_enviroments, n);
-      tdefenviroment& opened = d.types[static_cast<size_t>(n)];
-      opened.name.clear();
-      opened.set = 0;
-      opened.declared = 1;
-    } else if (t == "ENVIROMENT_SET") {
-      const int32_t n = r.integer();
-      if (n < 1 || n > kMaxEnviroments) r.fail("EnvSet out of range " + foundation::IntToStr(n) + " in ENVIROMENTS");
-      d.set_names[static_cast<size_t>(n)] = r.token();
-    } else if (t == "NAME") {
-      e.name = r.token();
-    } else if (t == "IDENT") {
-      e.ident = r.token();
-    } else if (t == "SYMBOL") {
-      e.symbol = r.token();
-    } else if (t == "SET") {
-      e.set = static_cast<int8_t>(r.integer(-128, 127));
-    } else if (t == "ZBUFFER") {
-      // accepted, nothing stored
-    } else if (t == "OBSTACLE" || t == "NOOBSTACLE") {
-      e.obstacle = t == "OBSTACLE" ? 1 : 0;
-    } else if (t == "GROUND" || t == "NOGROUND") {
-      e.ground = t == "GROUND" ? 1 : 0;
-    } else if (t == "CAMERA" || t == "NOCAMERA") {
-      e.camera = t == "CAMERA" ? 1 : 0;
-    } else if (t == "DESTROY" || t == "NODESTROY") {
-      e.destroy = t == "DESTROY" ? 1 : 0;
-    } else if (t == "TYPE") {
-      e.env_type = read_environment_type(r);
-    } else if (t == "COUNT") {
-      e.count = r.integer();
-    } else if (t == "ANIM_COUNT") {
-      e.anim_count = r.integer();
-    } else if (t == "PIC") {
-      picture = r.integer(1, kMaxEnvPictures);
-    } else if (t == "SHAPE") {
-      read_offset_list(r, e.shapes[static_cast<size_t>(picture)]);
-      if (!shape_within_reach(e.shapes[static_cast<size_t>(picture)], kShapeReach, true))
-        r.fail("SHAPE reaches too far from the element's hex");
-    } else if (t == "XY_OFF") {
-      const int32_t x = r.integer(), y = r.integer();
-      e.offsets[static_cast<size_t>(picture)] = {x, y};
-    } else if (t == "FIRMNESS_RANGE") {
-      const int32_t a = r.integer(), b = r.integer();
-      e.firmness = {a, b};
-    } else if (t == "BRANCH_FIRMNESS_RANGE") {
-      const int32_t a = r.integer(), b = r.integer();
-      e.branch_firmness = {a, b};
-    } else {
-      return false;
-    }
-    return true;
-  });
+  TEnviromentsBlock block;
+  read_fields(r, "ENVIROMENTS", "END_OF_ENVIROMENTS", kEnviromentsFields, block);
 }
 
 void read_micrologic_section(TDefinitionReader& r) {
@@ -156,79 +273,14 @@ void read_micrologic_section(TDefinitionReader& r) {
 
 void read_technologies_section(TDefinitionReader& r) {
   def_techs.count = 0;
-  int32_t declared = 0;
-  tdeftech* tech = nullptr;
-  keyword_loop(r, "TECHNOLOGIES", "END_OF_TECHNOLOGIES", [&](const std::string& t) {
-    if (t == "TECHNOLOGY") {
-      const int32_t n = r.integer(1, kMaxTechnologies);
-      if (declared >= 255) r.range_error();
-      def_techs.count = static_cast<uint8_t>(std::max<int32_t>(def_techs.count, n));
-      tech = &def_techs.techs[static_cast<size_t>(n)];
-      tech->order = static_cast<uint8_t>(++declared);
-      return true;
-    }
-    const bool known = t == "NAME" || t == "LAB" || t == "NATIONS" || t == "REQUIRES" || t == "TIME";
-    if (!known) return false;
-    if (tech == nullptr) r.range_error();  // a field before the first TECHNOLOGY
-    if (t == "NAME") {
-      tech->name = r.token();
-    } else if (t == "LAB") {
-      tech->lab = r.byte();
-    } else if (t == "NATIONS") {
-      const uint8_t a = r.byte(), b = r.byte(), c = r.byte();
-      tech->nations = {0, a, b, c};
-    } else if (t == "REQUIRES") {
-      const int32_t k = r.integer();
-      if (k < 0 || k > 2) {
-        const auto number = static_cast<int32_t>(tech - def_techs.techs.data());
-        r.fail("TECHNOLOGY " + foundation::IntToStr(number) + " requires too much");
-      }
-      const int32_t first = k >= 1 ? technology_number(r) : 0;
-      const int32_t second = k == 2 ? technology_number(r) : 0;
-      tech->requires_ = {0, static_cast<uint8_t>(first), static_cast<uint8_t>(second)};
-    } else {
-      tech->time = static_cast<uint16_t>(r.integer(0, 65535));
-    }
-    return true;
-  });
+  TTechnologiesBlock block;
+  read_fields(r, "TECHNOLOGIES", "END_OF_TECHNOLOGIES", kTechnologiesFields, block);
 }
 
 void read_upgrades_section(TDefinitionReader& r) {
   def_upgrades.count = 0;
-  tdefupgrade* upgrade = nullptr;
-  keyword_loop(r, "UPGRADES", "END_OF_UPGRADES", [&](const std::string& t) {
-    if (t == "UPGRADE") {
-      const int32_t n = r.integer();
-      if (n > kMaxUpgrades) r.fail("Maxupgrades!");
-      if (n < 1) r.range_error();
-      upgrade = &def_upgrades.upgrades[static_cast<size_t>(n)];
-      if (n > def_upgrades.count) {
-        def_upgrades.count = n;
-        *upgrade = tdefupgrade{};
-      }
-      return true;
-    }
-    const bool known = t == "LEVEL" || t == "TECH" || t == "UHP" || t == "UVP" || t == "UBP" || t == "LOS";
-    if (!known) return false;
-    if (upgrade == nullptr) r.range_error();  // a field before the first UPGRADE
-    if (t == "LEVEL") {
-      const int32_t level = r.integer(0, 2147483647);
-      const int32_t value = r.integer();
-      for (int32_t l = level; l <= 3; ++l) upgrade->values[static_cast<size_t>(l)] = value;
-    } else if (t == "TECH") {
-      const int32_t a = technology_number(r), b = technology_number(r), c = technology_number(r);
-      upgrade->techs = {0, a, b, c};
-    } else if (t == "UHP") {
-      upgrade->uhp = 1;
-    } else if (t == "UVP") {
-      upgrade->uvp = 1;
-    } else if (t == "UBP") {
-      upgrade->ubp = 1;
-    } else {
-      upgrade->los = 1;
-    }
-    return true;
-  });
+  TUpgradesBlock block;
+  read_fields(r, "UPGRADES", "END_OF_UPGRADES", kUpgradesFields, block);
 }
 
 }  // namespace simulation

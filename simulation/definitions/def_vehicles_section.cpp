@@ -57,19 +57,28 @@ TChassisMask read_chassis_mask(TDefinitionReader& r) {
 // A technology byte indexes the technology table.
 uint8_t read_technology(TDefinitionReader& r) { return static_cast<uint8_t>(r.integer(0, kMaxTechnologies)); }
 
-void read_wheels_block(TDefinitionReader& r) {
-  def_max_wheels = 0;
-  keyword_loop(r, "VEHICLES WHEELS AND TRACKS", "END_OF_WHEELS_AND_TRACKS", [&](const std::string& t) {
-    const int32_t kind = t == "WHEEL" ? 1 : t == "TRACK" ? 2 : t == "SPEC" ? 3 : t == "HOVER" ? 4 : 0;
-    if (kind == 0) return false;
-    const int32_t n = open_record(r, 1, kMaxWheels, def_max_wheels);
-    tdefwheel& w = def_vehicles.wheels[static_cast<size_t>(n)];
-    w.value = r.integer();
-    w.name = r.token();
-    w.kind = kind;
-    return true;
-  });
+// --- WHEELS_AND_TRACKS ----------------------------------------------------------------------------
+
+// The keyword is the kind: the wheel's number, value and name follow.
+template <int32_t Kind, class B>
+void wheel_field(TDefinitionReader& r, B&) {
+  const int32_t n = open_record(r, 1, kMaxWheels, def_max_wheels);
+  tdefwheel& w = def_vehicles.wheels[static_cast<size_t>(n)];
+  w.value = r.integer();
+  w.name = r.token();
+  w.kind = Kind;
 }
+
+struct TWheelsBlock {};
+
+constexpr TField<TWheelsBlock> kWheelsFields[] = {
+    {"WHEEL", wheel_field<1, TWheelsBlock>},
+    {"TRACK", wheel_field<2, TWheelsBlock>},
+    {"SPEC", wheel_field<3, TWheelsBlock>},
+    {"HOVER", wheel_field<4, TWheelsBlock>},
+};
+
+// --- CHASSIS -------------------------------------------------------------------------------------
 
 void reset_chassis(tdefchassis& c) {
   tdefchassis fresh;
@@ -90,91 +99,79 @@ void reset_chassis(tdefchassis& c) {
   c = std::move(fresh);
 }
 
-void read_chassis_block(TDefinitionReader& r) {
-  for (tdefchassis& c : def_vehicles.chassis) c.name.clear();
-  def_max_chassis = 0;
+// The chassis being read.
+struct TChassisBlock {
   int32_t current = 1;
-  keyword_loop(r, "VEHICLES CHASSIS", "END_OF_CHASSIS", [&](const std::string& t) {
-    tdefchassis& c = def_vehicles.chassis[static_cast<size_t>(current)];
-    if (t == "CHASSIS_LABEL") {
-      def_vehicles.chassis_label = r.token();
-    } else if (t == "CHASSIS_TYPE") {
-      const int32_t n = r.integer();
-      if (n > kMaxChassis) r.fail("cislo>maxchassis!");
-      if (n < 1) r.range_error();
-      def_max_chassis = std::max(def_max_chassis, n);
-      current = n;
-      reset_chassis(def_vehicles.chassis[static_cast<size_t>(current)]);
-    } else if (t == "NAME") {
-      c.name = r.token();
-    } else if (t == "SYMBOL") {
-      c.symbol = r.token();
-    } else if (t == "RIDER_SYMBOL") {
-      c.rider_symbol = r.token();
-    } else if (t == "SOUND_NAME") {
-      c.sound_name = r.token();
-    } else if (t == "NATION") {
-      c.nation = read_nation(r);
-    } else if (t == "MOVEMENT_TYPE") {
-      c.movement_type = read_movement_type(r);
-    } else if (t == "WHEELS") {
-      const int32_t n = r.integer(0, kMaxChassisWheels);
-      std::array<uint8_t, kMaxChassisWheels + 1> list = c.wheel_list;
-      for (int32_t i = 1; i <= n; ++i) list[static_cast<size_t>(i)] = static_cast<uint8_t>(r.integer(0, kMaxWheels));
-      c.wheel_count = n;
-      c.wheel_list = list;
-    } else if (t == "VEHICLE_TYPE") {
-      c.vehicle_type = read_vehicle_type(r);
-    } else if (t == "UNIT_SIZE") {
-      c.footprint_size = read_footprint_size(r);
-    } else if (t == "TRAMPLE") {
-      const uint8_t type = read_trample_type(r);
-      const int32_t t1 = r.integer(), t2 = r.integer(), t3 = r.integer(), t4 = r.integer();
-      c.trample_type = type;
-      c.trample_1 = t1;
-      c.trample_3 = t2;  // the second number goes to the third value
-      c.trample_2 = t3;
-      c.trample_4 = t4;
-    } else if (t == "WEIGHT") {
-      c.weight = r.byte();
-    } else if (t == "REPAIR") {
-      c.repair = r.byte();
-    } else if (t == "TECHNOLOGY") {
-      c.technology = read_technology(r);
-    } else if (t == "SPEED") {
-      c.speed = r.integer();
-    } else if (t == "DEFEND") {
-      // Repairs divide by the defence: a given defence is at least 1.
-      c.defend = r.integer(1, 2147483647);
-    } else if (t == "OIL") {
-      c.oil = r.integer();
-    } else if (t == "SIBERIUM") {
-      c.siberium = r.integer();
-    } else if (t == "CANS") {
-      c.cans = r.integer();
-    } else if (t == "TIME") {
-      c.time = r.integer();
-    } else if (t == "PROTECTION") {
-      c.protection = r.integer();
-    } else if (t == "PRODUCED_IN") {
-      c.produced_in = r.integer();
-    } else if (t == "SOUND_TYPE") {
-      c.sound_type = r.flag();
-    } else if (t == "SEL_XY") {
-      c.sel_x = r.integer();
-      c.sel_y = r.integer();
-    } else if (t == "ANIM_ENGINE" || t == "ANIM_CONTROL") {
-      const size_t first = t == "ANIM_ENGINE" ? 1 : 4;
-      const size_t last = t == "ANIM_ENGINE" ? 3 : 8;
-      for (size_t row = 1; row <= 2; ++row) {
-        for (size_t i = first; i <= last; ++i) c.anim_offsets[row][i] = r.integer();
-      }
-    } else {
-      return false;
-    }
-    return true;
-  });
+  tdefvehicles& section() { return def_vehicles; }
+  tdefchassis& entry() { return def_vehicles.chassis[static_cast<size_t>(current)]; }
+};
+
+// ANIM_ENGINE and ANIM_CONTROL: two rows of the offsets first..last.
+template <size_t First, size_t Last>
+void anim_offsets_field(TDefinitionReader& r, TChassisBlock& b) {
+  for (size_t row = 1; row <= 2; ++row) {
+    for (size_t i = First; i <= Last; ++i) b.entry().anim_offsets[row][i] = r.integer();
+  }
 }
+
+constexpr TField<TChassisBlock> kChassisFields[] = {
+    {"CHASSIS_LABEL", section_field<&tdefvehicles::chassis_label, token_value>},
+    {"CHASSIS_TYPE",
+     [](TDefinitionReader& r, TChassisBlock& b) {
+       const int32_t n = r.integer();
+       if (n > kMaxChassis) r.fail("cislo>maxchassis!");
+       if (n < 1) r.range_error();
+       def_max_chassis = std::max(def_max_chassis, n);
+       b.current = n;
+       reset_chassis(b.entry());
+     }},
+    {"NAME", entry_field<&tdefchassis::name, token_value>},
+    {"SYMBOL", entry_field<&tdefchassis::symbol, token_value>},
+    {"RIDER_SYMBOL", entry_field<&tdefchassis::rider_symbol, token_value>},
+    {"SOUND_NAME", entry_field<&tdefchassis::sound_name, token_value>},
+    {"NATION", entry_field<&tdefchassis::nation, read_nation>},
+    {"MOVEMENT_TYPE", entry_field<&tdefchassis::movement_type, read_movement_type>},
+    {"WHEELS",
+     [](TDefinitionReader& r, TChassisBlock& b) {
+       tdefchassis& c = b.entry();
+       const int32_t n = r.integer(0, kMaxChassisWheels);
+       std::array<uint8_t, kMaxChassisWheels + 1> list = c.wheel_list;
+       for (int32_t i = 1; i <= n; ++i) list[static_cast<size_t>(i)] = static_cast<uint8_t>(r.integer(0, kMaxWheels));
+       c.wheel_count = n;
+       c.wheel_list = list;
+     }},
+    {"VEHICLE_TYPE", entry_field<&tdefchassis::vehicle_type, read_vehicle_type>},
+    {"UNIT_SIZE", entry_field<&tdefchassis::footprint_size, read_footprint_size>},
+    {"TRAMPLE",
+     [](TDefinitionReader& r, TChassisBlock& b) {
+       const uint8_t type = read_trample_type(r);
+       const int32_t t1 = r.integer(), t2 = r.integer(), t3 = r.integer(), t4 = r.integer();
+       tdefchassis& c = b.entry();
+       c.trample_type = type;
+       c.trample_1 = t1;
+       c.trample_3 = t2;  // the second number goes to the third value
+       c.trample_2 = t3;
+       c.trample_4 = t4;
+     }},
+    {"WEIGHT", entry_field<&tdefchassis::weight, byte_value>},
+    {"REPAIR", entry_field<&tdefchassis::repair, byte_value>},
+    {"TECHNOLOGY", entry_field<&tdefchassis::technology, read_technology>},
+    {"SPEED", entry_field<&tdefchassis::speed, integer_value>},
+    // Repairs divide by the defence: a given defence is at least 1.
+    {"DEFEND", [](TDefinitionReader& r, TChassisBlock& b) { b.entry().defend = r.integer(1, 2147483647); }},
+    {"OIL", entry_field<&tdefchassis::oil, integer_value>},
+    {"SIBERIUM", entry_field<&tdefchassis::siberium, integer_value>},
+    {"CANS", entry_field<&tdefchassis::cans, integer_value>},
+    {"TIME", entry_field<&tdefchassis::time, integer_value>},
+    {"PROTECTION", entry_field<&tdefchassis::protection, integer_value>},
+    {"PRODUCED_IN", entry_field<&tdefchassis::produced_in, integer_value>},
+    {"SOUND_TYPE", entry_field<&tdefchassis::sound_type, flag_value>},
+    {"SEL_XY", sel_xy_field<TChassisBlock>},
+    {"ANIM_ENGINE", anim_offsets_field<1, 3>},
+    {"ANIM_CONTROL", anim_offsets_field<4, 8>},
+};
+
+// --- ENGINES and CONTROLS ------------------------------------------------------------------------
 
 template <class Part>
 void reset_part(Part& p) {
@@ -186,72 +183,68 @@ void reset_part(Part& p) {
   p = std::move(fresh);
 }
 
-// The keywords engines and controls share; false for any other.
-template <class Part>
-bool read_part_keyword(TDefinitionReader& r, const std::string& t, Part& p) {
-  if (t == "NAME") {
-    p.name = r.token();
-  } else if (t == "SYMBOL") {
-    p.symbol = r.token();
-  } else if (t == "OIL") {
-    p.oil = r.integer();
-  } else if (t == "SIBERIUM") {
-    p.siberium = r.integer();
-  } else if (t == "CANS") {
-    p.cans = r.integer();
-  } else if (t == "TIME") {
-    p.time = r.integer();
-  } else if (t == "PRODUCED_IN") {
-    p.produced_in = r.integer();
-  } else if (t == "WEIGHT") {
-    p.weight_min = r.integer();
-    p.weight_max = r.integer();
-  } else if (t == "CHASSIS") {
-    p.chassis_mask = read_chassis_mask(r);
-  } else if (t == "TECHNOLOGY") {
-    p.technology = read_technology(r);
-  } else {
-    return false;
-  }
-  return true;
+// The engine or control being read.
+template <class Part, size_t N>
+struct TPartBlock {
+  std::array<Part, N>& parts;
+  int32_t current = 1;
+  tdefvehicles& section() { return def_vehicles; }
+  Part& entry() { return parts[static_cast<size_t>(current)]; }
+};
+using TEnginesBlock = TPartBlock<tdefengine, kMaxEngines + 1>;
+using TControlsBlock = TPartBlock<tdefcontrol, kMaxControls + 1>;
+
+// The ENGINE_TYPE or CONTROL_TYPE row: opens the part and resets its values.
+template <class B, int32_t High, int32_t* Counter>
+void part_open(TDefinitionReader& r, B& b) {
+  b.current = open_record(r, 1, High, *Counter);
+  reset_part(b.entry());
 }
 
-void read_engines_block(TDefinitionReader& r) {
-  def_max_engines = 0;
-  int32_t current = 1;
-  keyword_loop(r, "VEHICLES ENGINES", "END_OF_ENGINES", [&](const std::string& t) {
-    tdefengine& e = def_vehicles.engines[static_cast<size_t>(current)];
-    if (t == "ENGINES_LABEL") {
-      def_vehicles.engines_label = r.token();
-    } else if (t == "ENGINE_TYPE") {
-      current = open_record(r, 1, kMaxEngines, def_max_engines);
-      reset_part(def_vehicles.engines[static_cast<size_t>(current)]);
-    } else if (t == "SOUND_NAME") {
-      e.sound_name = r.token();
-    } else if (t == "SOUND_TYPE") {
-      e.sound_type = r.flag();
-    } else {
-      return read_part_keyword(r, t, e);
-    }
-    return true;
+// WEIGHT: the lightest and the heaviest chassis the part or weapon fits.
+template <class B>
+void weight_field(TDefinitionReader& r, B& b) {
+  b.entry().weight_min = r.integer();
+  b.entry().weight_max = r.integer();
+}
+
+// The keywords engines and controls share, after their own.
+template <class B>
+constexpr TField<B> kPartFields[] = {
+    {"NAME", [](TDefinitionReader& r, B& b) { b.entry().name = r.token(); }},
+    {"SYMBOL", [](TDefinitionReader& r, B& b) { b.entry().symbol = r.token(); }},
+    {"OIL", [](TDefinitionReader& r, B& b) { b.entry().oil = r.integer(); }},
+    {"SIBERIUM", [](TDefinitionReader& r, B& b) { b.entry().siberium = r.integer(); }},
+    {"CANS", [](TDefinitionReader& r, B& b) { b.entry().cans = r.integer(); }},
+    {"TIME", [](TDefinitionReader& r, B& b) { b.entry().time = r.integer(); }},
+    {"PRODUCED_IN", [](TDefinitionReader& r, B& b) { b.entry().produced_in = r.integer(); }},
+    {"WEIGHT", weight_field<B>},
+    {"CHASSIS", [](TDefinitionReader& r, B& b) { b.entry().chassis_mask = read_chassis_mask(r); }},
+    {"TECHNOLOGY", [](TDefinitionReader& r, B& b) { b.entry().technology = read_technology(r); }},
+};
+
+constexpr TField<TEnginesBlock> kEnginesFields[] = {
+    {"ENGINES_LABEL", section_field<&tdefvehicles::engines_label, token_value>},
+    {"ENGINE_TYPE", part_open<TEnginesBlock, kMaxEngines, &def_max_engines>},
+    {"SOUND_NAME", entry_field<&tdefengine::sound_name, token_value>},
+    {"SOUND_TYPE", entry_field<&tdefengine::sound_type, flag_value>},
+};
+
+constexpr TField<TControlsBlock> kControlsFields[] = {
+    {"CONTROLS_LABEL", section_field<&tdefvehicles::controls_label, token_value>},
+    {"CONTROL_TYPE", part_open<TControlsBlock, kMaxControls, &def_max_controls>},
+};
+
+// The keyword loop of a part block: its own rows, then the shared ones.
+template <class B, size_t N>
+void read_part_block(TDefinitionReader& r, std::string section_text, std::string_view end_keyword,
+                     const TField<B> (&fields)[N], B& block) {
+  keyword_loop(r, std::move(section_text), end_keyword, [&](const std::string& t) {
+    return read_field(r, t, fields, block) || read_field(r, t, kPartFields<B>, block);
   });
 }
 
-void read_controls_block(TDefinitionReader& r) {
-  def_max_controls = 0;
-  int32_t current = 1;
-  keyword_loop(r, "VEHICLES CONTROLS", "END_OF_CONTROLS", [&](const std::string& t) {
-    if (t == "CONTROLS_LABEL") {
-      def_vehicles.controls_label = r.token();
-    } else if (t == "CONTROL_TYPE") {
-      current = open_record(r, 1, kMaxControls, def_max_controls);
-      reset_part(def_vehicles.controls[static_cast<size_t>(current)]);
-    } else {
-      return read_part_keyword(r, t, def_vehicles.controls[static_cast<size_t>(current)]);
-    }
-    return true;
-  });
-}
+// --- WEAPONS -------------------------------------------------------------------------------------
 
 void reset_weapon(tdefweapon& w) {
   tdefweapon fresh;
@@ -265,109 +258,109 @@ void reset_weapon(tdefweapon& w) {
   w = std::move(fresh);
 }
 
-void read_weapons_block(TDefinitionReader& r) {
-  def_max_weapons = 0;
+// The weapon being read.
+struct TWeaponsBlock {
   int32_t current = 1;
-  keyword_loop(r, "VEHICLES WEAPONS", "END_OF_WEAPONS", [&](const std::string& t) {
-    tdefweapon& w = def_vehicles.weapons[static_cast<size_t>(current)];
-    if (t == "WEAPON_LABEL") {
-      def_vehicles.weapon_label = r.token();
-    } else if (t == "FIRE_SYMBOL") {
-      const int32_t n = r.integer(1, kMaxFireSymbols);
-      def_vehicles.fire_symbols[static_cast<size_t>(n)] = r.token();
-    } else if (t == "WEAPON_TYPE") {
-      current = open_record(r, 1, kMaxWeapons, def_max_weapons);
-      reset_weapon(def_vehicles.weapons[static_cast<size_t>(current)]);
-    } else if (t == "NAME") {
-      w.name = r.token();
-    } else if (t == "SYMBOL") {
-      w.symbol = r.token();
-    } else if (t == "SOUND_NAME") {
-      w.sound_name = r.token();
-    } else if (t == "WEIGHT") {
-      w.weight_min = r.integer();
-      w.weight_max = r.integer();
-    } else if (t == "NATION") {
-      w.nation = read_nation(r);
-    } else if (t == "ROTATE_TYPE") {
-      w.rotate_type = read_rotate_type(r);
-    } else if (t == "DISCHARGE") {
-      w.discharge = read_discharge(r);
-    } else if (t == "SIGHT") {
-      w.sight = r.integer();
-    } else if (t == "OIL") {
-      w.oil = r.integer();
-    } else if (t == "SIBERIUM") {
-      w.siberium = r.integer();
-    } else if (t == "CANS") {
-      w.cans = r.integer();
-    } else if (t == "TIME") {
-      w.time = r.integer();
-    } else if (t == "BASE_WEAPON") {
-      // The base weapon indexes the weapon table wherever the rules ask for it.
-      w.base_weapon_value = r.integer(0, kMaxWeapons);
-    } else if (t == "CUSTOMLASER") {
-      w.custom_laser = r.integer();
-    } else if (t == "PAYLOADOVERRIDE") {
-      w.payload_override = r.integer();
-    } else if (t == "ROCKETREMAINDERWEAPON") {
-      w.rocket_remainder_weapon = r.integer(0, kMaxWeapons);
-    } else if (t == "ROCKETIGNITIONDELAY") {
-      w.rocket_ignition_delay = r.integer();
-    } else if (t == "PRODUCED_IN") {
-      w.produced_in = r.integer();
-    } else if (t == "REPAIR") {
-      w.repair = r.byte();
-    } else if (t == "CARGO_SIZE") {
-      w.cargo_size_value = r.byte();
-    } else if (t == "TECHNOLOGY") {
-      w.technology = read_technology(r);
-    } else if (t == "MODIFY_CHASSIS") {
-      w.modify_chassis = r.flag();
-    } else if (t == "SOUND_TYPE") {
-      w.sound_type = r.flag();
-    } else if (t == "TURRETABLE") {
-      w.turretable = r.flag();
-    } else if (t == "BARRELUSEED") {
-      w.barrel_used = r.flag();
-    } else if (t == "CANDESTROYENV" || t == "CANTARGETENV") {
-      w.can_target_env = r.flag();
-    } else if (t == "ATTACK") {
-      w.has_attack = 1;
-      read_attack_block(r, w.attack, "VEHICLES WEAPONS");
-    } else if (t == "SEL_XY") {
-      w.sel_x = r.integer();
-      w.sel_y = r.integer();
-    } else {
-      return false;
-    }
-    return true;
-  });
-}
+  tdefvehicles& section() { return def_vehicles; }
+  tdefweapon& entry() { return def_vehicles.weapons[static_cast<size_t>(current)]; }
+};
+
+constexpr TField<TWeaponsBlock> kWeaponsFields[] = {
+    {"WEAPON_LABEL", section_field<&tdefvehicles::weapon_label, token_value>},
+    {"FIRE_SYMBOL",
+     [](TDefinitionReader& r, TWeaponsBlock&) {
+       const int32_t n = r.integer(1, kMaxFireSymbols);
+       def_vehicles.fire_symbols[static_cast<size_t>(n)] = r.token();
+     }},
+    {"WEAPON_TYPE",
+     [](TDefinitionReader& r, TWeaponsBlock& b) {
+       b.current = open_record(r, 1, kMaxWeapons, def_max_weapons);
+       reset_weapon(b.entry());
+     }},
+    {"NAME", entry_field<&tdefweapon::name, token_value>},
+    {"SYMBOL", entry_field<&tdefweapon::symbol, token_value>},
+    {"SOUND_NAME", entry_field<&tdefweapon::sound_name, token_value>},
+    {"WEIGHT", weight_field<TWeaponsBlock>},
+    {"NATION", entry_field<&tdefweapon::nation, read_nation>},
+    {"ROTATE_TYPE", entry_field<&tdefweapon::rotate_type, read_rotate_type>},
+    {"DISCHARGE", entry_field<&tdefweapon::discharge, read_discharge>},
+    {"SIGHT", entry_field<&tdefweapon::sight, integer_value>},
+    {"OIL", entry_field<&tdefweapon::oil, integer_value>},
+    {"SIBERIUM", entry_field<&tdefweapon::siberium, integer_value>},
+    {"CANS", entry_field<&tdefweapon::cans, integer_value>},
+    {"TIME", entry_field<&tdefweapon::time, integer_value>},
+    // The base weapon indexes the weapon table wherever the rules ask for it.
+    {"BASE_WEAPON", [](TDefinitionReader& r, TWeaponsBlock& b) { b.entry().base_weapon_value = r.integer(0, kMaxWeapons); }},
+    {"CUSTOMLASER", entry_field<&tdefweapon::custom_laser, integer_value>},
+    {"PAYLOADOVERRIDE", entry_field<&tdefweapon::payload_override, integer_value>},
+    {"ROCKETREMAINDERWEAPON",
+     [](TDefinitionReader& r, TWeaponsBlock& b) { b.entry().rocket_remainder_weapon = r.integer(0, kMaxWeapons); }},
+    {"ROCKETIGNITIONDELAY", entry_field<&tdefweapon::rocket_ignition_delay, integer_value>},
+    {"PRODUCED_IN", entry_field<&tdefweapon::produced_in, integer_value>},
+    {"REPAIR", entry_field<&tdefweapon::repair, byte_value>},
+    {"CARGO_SIZE", entry_field<&tdefweapon::cargo_size_value, byte_value>},
+    {"TECHNOLOGY", entry_field<&tdefweapon::technology, read_technology>},
+    {"MODIFY_CHASSIS", entry_field<&tdefweapon::modify_chassis, flag_value>},
+    {"SOUND_TYPE", entry_field<&tdefweapon::sound_type, flag_value>},
+    {"TURRETABLE", entry_field<&tdefweapon::turretable, flag_value>},
+    {"BARRELUSEED", entry_field<&tdefweapon::barrel_used, flag_value>},
+    {"CANDESTROYENV", entry_field<&tdefweapon::can_target_env, flag_value>},
+    {"CANTARGETENV", entry_field<&tdefweapon::can_target_env, flag_value>},
+    {"ATTACK",
+     [](TDefinitionReader& r, TWeaponsBlock& b) {
+       b.entry().has_attack = 1;
+       read_attack_block(r, b.entry().attack, "VEHICLES WEAPONS");
+     }},
+    {"SEL_XY", sel_xy_field<TWeaponsBlock>},
+};
+
+// --- VEHICLES ------------------------------------------------------------------------------------
+
+struct TVehiclesBlock {
+  tdefvehicles& section() { return def_vehicles; }
+};
+
+constexpr TField<TVehiclesBlock> kVehiclesFields[] = {
+    {"VEHICLES_LABEL", section_field<&tdefvehicles::vehicles_label, token_value>},
+    {"SPEED_LABEL", section_field<&tdefvehicles::speed_label, token_value>},
+    {"CHASSIS",
+     [](TDefinitionReader& r, TVehiclesBlock&) {
+       for (tdefchassis& c : def_vehicles.chassis) c.name.clear();
+       def_max_chassis = 0;
+       TChassisBlock block;
+       read_fields(r, "VEHICLES CHASSIS", "END_OF_CHASSIS", kChassisFields, block);
+     }},
+    {"WHEELS_AND_TRACKS",
+     [](TDefinitionReader& r, TVehiclesBlock&) {
+       def_max_wheels = 0;
+       TWheelsBlock block;
+       read_fields(r, "VEHICLES WHEELS AND TRACKS", "END_OF_WHEELS_AND_TRACKS", kWheelsFields, block);
+     }},
+    {"CONTROLS",
+     [](TDefinitionReader& r, TVehiclesBlock&) {
+       def_max_controls = 0;
+       TControlsBlock block{def_vehicles.controls};
+       read_part_block(r, "VEHICLES CONTROLS", "END_OF_CONTROLS", kControlsFields, block);
+     }},
+    {"ENGINES",
+     [](TDefinitionReader& r, TVehiclesBlock&) {
+       def_max_engines = 0;
+       TEnginesBlock block{def_vehicles.engines};
+       read_part_block(r, "VEHICLES ENGINES", "END_OF_ENGINES", kEnginesFields, block);
+     }},
+    {"WEAPONS",
+     [](TDefinitionReader& r, TVehiclesBlock&) {
+       def_max_weapons = 0;
+       TWeaponsBlock block;
+       read_fields(r, "VEHICLES WEAPONS", "END_OF_WEAPONS", kWeaponsFields, block);
+     }},
+};
 
 }  // namespace
 
 void read_vehicles_section(TDefinitionReader& r) {
-  keyword_loop(r, "VEHICLES", "END_OF_VEHICLES", [&](const std::string& t) {
-    if (t == "VEHICLES_LABEL") {
-      def_vehicles.vehicles_label = r.token();
-    } else if (t == "SPEED_LABEL") {
-      def_vehicles.speed_label = r.token();
-    } else if (t == "CHASSIS") {
-      read_chassis_block(r);
-    } else if (t == "WHEELS_AND_TRACKS") {
-      read_wheels_block(r);
-    } else if (t == "CONTROLS") {
-      read_controls_block(r);
-    } else if (t == "ENGINES") {
-      read_engines_block(r);
-    } else if (t == "WEAPONS") {
-      read_weapons_block(r);
-    } else {
-      return false;
-    }
-    return true;
-  });
+  TVehiclesBlock block;
+  read_fields(r, "VEHICLES", "END_OF_VEHICLES", kVehiclesFields, block);
 }
 
 }  // namespace simulation

@@ -24,123 +24,150 @@ void read_grass_pictures(TDefinitionReader& r, uint8_t& count, std::array<std::s
   for (int32_t i = 1; i <= n; ++i) names[static_cast<size_t>(i)] = r.token().substr(0, 16);
 }
 
+// --- OBJECTS -------------------------------------------------------------------------------------
+
+struct TObjectsBlock {
+  tdefobjects& section() { return def_objects; }
+};
+
+constexpr TField<TObjectsBlock> kObjectsFields[] = {
+    {"OBJECT_LABEL", section_field<&tdefobjects::object_label, token_value>},
+    {"XCOORD_LABEL", section_field<&tdefobjects::xcoord_label, token_value>},
+    {"YCOORD_LABEL", section_field<&tdefobjects::ycoord_label, token_value>},
+    {"DIRECTION_LABEL", section_field<&tdefobjects::direction_label, token_value>},
+    {"FRAME_LABEL", section_field<&tdefobjects::frame_label, token_value>},
+    {"RANDOM_LABEL", section_field<&tdefobjects::random_label, token_value>},
+};
+
+// --- SIDES ---------------------------------------------------------------------------------------
+
+// The side being read (0 before the first SIDE).
+struct TSidesBlock {
+  int32_t current = 0;
+  tdefsides& section() { return def_sides; }
+  tdefside& entry() { return def_sides.sides[static_cast<size_t>(current)]; }
+};
+
+constexpr TField<TSidesBlock> kSidesFields[] = {
+    {"SIDE_LABEL", section_field<&tdefsides::side_label, token_value>},
+    {"SIDE",
+     [](TDefinitionReader& r, TSidesBlock& b) {
+       b.current = open_record(r, 0, 8, def_max_sides);
+       b.entry().name.clear();
+       b.entry().default_nation = -1;
+     }},
+    {"NAME", entry_field<&tdefside::name, token_value>},
+    {"DEFAULT_NATION", entry_field<&tdefside::default_nation, integer_value>},
+    {"COLOR", entry_field<&tdefside::color, colour_value>},
+    {"MINIMAP_COLOR",
+     [](TDefinitionReader& r, TSidesBlock& b) {
+       tdefside& side = b.entry();
+       side.minimap_color = colour_value(r);
+       side.minimap_color_light = light_colour(side.minimap_color);
+     }},
+};
+
+// --- GROUNDS -------------------------------------------------------------------------------------
+
+struct TGroundsBlock {
+  int32_t current = 1;
+  tdefgrounds& section() { return def_grounds; }
+  tdefground& entry() { return def_grounds.grounds[static_cast<size_t>(current)]; }
+};
+
+constexpr TField<TGroundsBlock> kGroundsFields[] = {
+    {"GROUND_LABEL", section_field<&tdefgrounds::ground_label, token_value>},
+    {"GROUND",
+     [](TDefinitionReader& r, TGroundsBlock& b) {
+       b.current = open_record(r, 1, 20, def_max_grounds);
+       tdefground& opened = b.entry();
+       opened.name.clear();
+       opened.dummy_color = 0x507090;
+       opened.actions = 0;
+     }},
+    {"NAME", entry_field<&tdefground::name, token_value>},
+    {"DUMMY_COLOR", entry_field<&tdefground::dummy_color, colour_value>},
+    {"NARTAB", [](TDefinitionReader& r, TGroundsBlock& b) { nartab[static_cast<size_t>(b.current)] = r.integer(); }},
+    {"ACTIONS", [](TDefinitionReader& r, TGroundsBlock&) { skip_to(r, "END_OF_ACTIONS"); }},
+};
+
+// --- GRASS ---------------------------------------------------------------------------------------
+
+struct TGrassBlock {
+  int32_t current = 1;
+  tdefgrasstype& entry() { return def_grass.types[static_cast<size_t>(current)]; }
+};
+
+constexpr TField<TGrassBlock> kGrassFields[] = {
+    {"GRASS_TYPE",
+     [](TDefinitionReader& r, TGrassBlock& b) {
+       b.current = open_record(r, 1, 10, def_max_grass);
+       tdefgrasstype& opened = b.entry();
+       opened.untrampled_count = 0;
+       opened.trampled_count = 0;
+       opened.color = {80, 112, 8};
+     }},
+    {"NAME", entry_field<&tdefgrasstype::name, token_value>},
+    {"UNTRAMPLED",
+     [](TDefinitionReader& r, TGrassBlock& b) {
+       read_grass_pictures(r, b.entry().untrampled_count, b.entry().untrampled);
+     }},
+    {"TRAMPLED",
+     [](TDefinitionReader& r, TGrassBlock& b) { read_grass_pictures(r, b.entry().trampled_count, b.entry().trampled); }},
+    {"COLOR",
+     [](TDefinitionReader& r, TGrassBlock& b) {
+       const uint8_t red = r.byte(), green = r.byte(), blue = r.byte();
+       b.entry().color = {red, green, blue};
+     }},
+};
+
+// --- NATIONS -------------------------------------------------------------------------------------
+
+struct TNationsBlock {
+  int32_t current = 1;
+  tdefnations& section() { return def_nations; }
+  tdefnation& entry() { return def_nations.nations[static_cast<size_t>(current)]; }
+};
+
+constexpr TField<TNationsBlock> kNationsFields[] = {
+    {"NATION_LABEL", section_field<&tdefnations::nation_label, token_value>},
+    {"NATION",
+     [](TDefinitionReader& r, TNationsBlock& b) {
+       b.current = open_record(r, 0, 3, def_max_nations);
+       b.entry().name.clear();
+     }},
+    {"NAME", entry_field<&tdefnation::name, token_value>},
+    {"SYMBOL", entry_field<&tdefnation::symbol, token_value>},
+};
+
 }  // namespace
 
 void read_objects_section(TDefinitionReader& r) {
-  tdefobjects& d = def_objects;
-  keyword_loop(r, "OBJECTS", "END_OF_OBJECTS", [&](const std::string& t) {
-    std::string* field = t == "OBJECT_LABEL"      ? &d.object_label
-                         : t == "XCOORD_LABEL"    ? &d.xcoord_label
-                         : t == "YCOORD_LABEL"    ? &d.ycoord_label
-                         : t == "DIRECTION_LABEL" ? &d.direction_label
-                         : t == "FRAME_LABEL"     ? &d.frame_label
-                         : t == "RANDOM_LABEL"    ? &d.random_label
-                                                  : nullptr;
-    if (field == nullptr) return false;
-    *field = r.token();
-    return true;
-  });
+  TObjectsBlock block;
+  read_fields(r, "OBJECTS", "END_OF_OBJECTS", kObjectsFields, block);
 }
 
 void read_sides_section(TDefinitionReader& r) {
   def_max_sides = 0;
-  tdefside* side = &def_sides.sides[0];
-  keyword_loop(r, "SIDES", "END_OF_SIDES", [&](const std::string& t) {
-    if (t == "SIDE_LABEL") {
-      def_sides.side_label = r.token();
-    } else if (t == "SIDE") {
-      side = &def_sides.sides[static_cast<size_t>(open_record(r, 0, 8, def_max_sides))];
-      side->name.clear();
-      side->default_nation = -1;
-    } else if (t == "NAME") {
-      side->name = r.token();
-    } else if (t == "DEFAULT_NATION") {
-      side->default_nation = r.integer();
-    } else if (t == "COLOR") {
-      side->color = static_cast<int32_t>(r.hex());
-    } else if (t == "MINIMAP_COLOR") {
-      side->minimap_color = static_cast<int32_t>(r.hex());
-      side->minimap_color_light = light_colour(side->minimap_color);
-    } else {
-      return false;
-    }
-    return true;
-  });
+  TSidesBlock block;
+  read_fields(r, "SIDES", "END_OF_SIDES", kSidesFields, block);
 }
 
 void read_grounds_section(TDefinitionReader& r) {
   def_max_grounds = 0;
-  int32_t current = 1;
-  keyword_loop(r, "GROUNDS", "END_OF_GROUNDS", [&](const std::string& t) {
-    tdefground& g = def_grounds.grounds[static_cast<size_t>(current)];
-    if (t == "GROUND_LABEL") {
-      def_grounds.ground_label = r.token();
-    } else if (t == "GROUND") {
-      current = open_record(r, 1, 20, def_max_grounds);
-      tdefground& opened = def_grounds.grounds[static_cast<size_t>(current)];
-      opened.name.clear();
-      opened.dummy_color = 0x507090;
-      opened.actions = 0;
-    } else if (t == "NAME") {
-      g.name = r.token();
-    } else if (t == "DUMMY_COLOR") {
-      g.dummy_color = static_cast<int32_t>(r.hex());
-    } else if (t == "NARTAB") {
-      nartab[static_cast<size_t>(current)] = r.integer();
-    } else if (t == "ACTIONS") {
-      skip_to(r, "END_OF_ACTIONS");
-    } else {
-      return false;
-    }
-    return true;
-  });
+  TGroundsBlock block;
+  read_fields(r, "GROUNDS", "END_OF_GROUNDS", kGroundsFields, block);
 }
 
 void read_grass_section(TDefinitionReader& r) {
   def_max_grass = 0;
-  int32_t current = 1;
-  keyword_loop(r, "GRASS", "END_OF_GRASS", [&](const std::string& t) {
-    tdefgrasstype& g = def_grass.types[static_cast<size_t>(current)];
-    if (t == "GRASS_TYPE") {
-      current = open_record(r, 1, 10, def_max_grass);
-      tdefgrasstype& opened = def_grass.types[static_cast<size_t>(current)];
-      opened.untrampled_count = 0;
-      opened.trampled_count = 0;
-      opened.color = {80, 112, 8};
-    } else if (t == "NAME") {
-      g.name = r.token();
-    } else if (t == "UNTRAMPLED") {
-      read_grass_pictures(r, g.untrampled_count, g.untrampled);
-    } else if (t == "TRAMPLED") {
-      read_grass_pictures(r, g.trampled_count, g.trampled);
-    } else if (t == "COLOR") {
-      const uint8_t red = r.byte(), green = r.byte(), blue = r.byte();
-      g.color = {red, green, blue};
-    } else {
-      return false;
-    }
-    return true;
-  });
+  TGrassBlock block;
+  read_fields(r, "GRASS", "END_OF_GRASS", kGrassFields, block);
 }
 
 void read_nations_section(TDefinitionReader& r) {
-  int32_t current = 1;  // the counter is not reset: it only grows
-  keyword_loop(r, "NATIONS", "END_OF_NATIONS", [&](const std::string& t) {
-    tdefnation& n = def_nations.nations[static_cast<size_t>(current)];
-    if (t == "NATION_LABEL") {
-      def_nations.nation_label = r.token();
-    } else if (t == "NATION") {
-      current = open_record(r, 0, 3, def_max_nations);
-      def_nations.nations[static_cast<size_t>(current)].name.clear();
-    } else if (t == "NAME") {
-      n.name = r.token();
-    } else if (t == "SYMBOL") {
-      n.symbol = r.token();
-    } else {
-      return false;
-    }
-    return true;
-  });
+  TNationsBlock block;  // the counter is not reset: it only grows
+  read_fields(r, "NATIONS", "END_OF_NATIONS", kNationsFields, block);
 }
 
 }  // namespace simulation

@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace simulation {
 
@@ -10,22 +11,28 @@ using foundation::RangeChecked;
 
 bool vehicle_build(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, TVehicleBuild& build) {
   const auto byte = [](int32_t v) { return static_cast<uint8_t>(v & 0xFF); };
-  const auto in_table = [](int32_t n, int32_t count) { return n >= 1 && n <= count; };
-  const auto part_in_table = [&](int32_t n, int32_t count) { return n == 0 || in_table(n, count); };
-  const uint8_t ch = byte(chassis) == 15 ? 31 : byte(chassis);
+  const uint8_t ch = byte(chassis) == kChassisMastodontRequest ? kChassisMastodont : byte(chassis);
   if (!in_table(ch, def_max_chassis)) return false;
   const tdefchassis& def = def_vehicles.chassis[ch];
-  if (def.vehicle_type == 1 && (!part_in_table(byte(engine), def_max_engines) ||
-                                !part_in_table(byte(control), def_max_controls) ||
-                                !part_in_table(byte(weapon), def_max_weapons))) {
+  if (def.vehicle_type == kVehicleCombined && (!part_in_table(byte(engine), def_max_engines) ||
+                                               !part_in_table(byte(control), def_max_controls) ||
+                                               !part_in_table(byte(weapon), def_max_weapons))) {
     return false;
   }
   build = TVehicleBuild{};
   build.chassis = ch;
   build.vehicle_type = def.vehicle_type;
   switch (def.vehicle_type) {
-    case 2: build.motor = 3; build.control = 3; build.weapon = 59; break;
-    case 3: build.motor = 3; build.control = 4; build.weapon = 61; break;
+    case kVehicleBehemoth:
+      build.motor = kEngineSiberite;
+      build.control = kControlComputer;
+      build.weapon = kWeaponBehemoth;
+      break;
+    case kVehicleMastodont:
+      build.motor = kEngineSiberite;
+      build.control = kControlRider;
+      build.weapon = kWeaponMastodont;
+      break;
     default:
       build.motor = byte(engine);
       build.control = byte(control);
@@ -61,9 +68,9 @@ bool vehicle_combination_ok(int32_t chassis, int32_t engine, int32_t control, in
       {weight > ct.weight_max, 476},
       {weapon > 0 && wp.weight_min > weight, 477},
       {weapon > 0 && wp.weight_max < weight, 478},
-      {ch.nation == 2 && control != 1 && weapon == 31, 479},
-      {ch.nation == 3 && control == 2, 480},
-      {ch.nation == 3 && engine == 2, 481},
+      {ch.nation == kNationArabian && control != kControlManual && weapon == kWeaponArabianControlTower, 479},
+      {ch.nation == kNationRussian && control == kControlRemote, 480},
+      {ch.nation == kNationRussian && engine == kEngineSolar, 481},
       {weapon > 0 && wp.nation != ch.nation, 482},
   };
   for (const auto& step : steps) {
@@ -90,6 +97,11 @@ const tdefweapon& weapon_definition(int32_t weapon) {
   return def_vehicles.weapons[static_cast<size_t>(RangeChecked(weapon, 1, kMaxWeapons))];
 }
 
+// The three nations' cargo bays carry cargo whatever their CARGO_SIZE says.
+bool is_cargo_bay(int32_t weapon) {
+  return weapon == kWeaponAmericanCargoBay || weapon == kWeaponArabianCargoBay || weapon == kWeaponRussianCargoBay;
+}
+
 }  // namespace
 
 int32_t payload_override_of(const TQMUnit* object) {
@@ -111,14 +123,14 @@ uint8_t cargo_size(const TQMUnit* object) {
   const int32_t w = static_cast<const TQMVehicle*>(object)->weapon;
   if (w == 0) return 0;  // no weapon, no cargo
   const uint8_t size = weapon_definition(w).cargo_size_value;
-  if (size == 0 && (w == 12 || w == 32 || w == 51)) return 10;
+  if (size == 0 && is_cargo_bay(w)) return 10;
   return size;
 }
 
 int32_t cargo_capacity(const TQMUnit* object) { return cargo_size(object) * 10; }
 
 bool weapon_is_cargo(int32_t weapon) {
-  if (weapon == 12 || weapon == 32 || weapon == 51) return true;
+  if (is_cargo_bay(weapon)) return true;
   return weapon_definition(weapon).cargo_size_value > 0;
 }
 

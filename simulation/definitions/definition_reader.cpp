@@ -70,6 +70,46 @@ int32_t open_record(TDefinitionReader& r, int32_t low, int32_t high, int32_t& co
   return n;
 }
 
+namespace {
+
+// The attack block being read.
+struct TAttackBlock {
+  tdefattack& attack;
+  tdefattack& entry() { return attack; }
+};
+
+// DAMAGE and EFF: the values against people, vehicles and buildings.
+template <std::array<int32_t, 4> tdefattack::*Values>
+void three_values(TDefinitionReader& r, TAttackBlock& b) {
+  for (size_t i = 1; i <= 3; ++i) (b.attack.*Values)[i] = r.integer();
+}
+
+constexpr TField<TAttackBlock> kAttackFields[] = {
+    {"DAMAGE", three_values<&tdefattack::damage>},
+    {"EFF", three_values<&tdefattack::eff>},
+    {"FREQUENCY",
+     [](TDefinitionReader& r, TAttackBlock& b) {
+       b.attack.frequency = r.integer();
+       b.attack.frequency2 = r.integer();
+     }},
+    // All three are read before any is stored, so a bad value changes nothing.
+    {"ANIM",
+     [](TDefinitionReader& r, TAttackBlock& b) {
+       const uint8_t a1 = r.byte(), a2 = r.byte(), a3 = r.byte();
+       b.attack.anim = {0, a1, a2, a3};
+     }},
+    {"RANGE", entry_field<&tdefattack::range, integer_value>},
+    {"MINMAX_RANGE",
+     [](TDefinitionReader& r, TAttackBlock& b) {
+       b.attack.min_range = r.integer();
+       b.attack.range = r.integer();
+     }},
+    {"ATTACKGROUND", [](TDefinitionReader&, TAttackBlock& b) { b.attack.attack_ground = 1; }},
+    {"RENDER_TYPE", entry_field<&tdefattack::render_type, byte_value>},
+};
+
+}  // namespace
+
 void read_attack_block(TDefinitionReader& r, tdefattack& a, std::string_view context) {
   a.min_range = 0;
   a.range = 0;
@@ -77,32 +117,8 @@ void read_attack_block(TDefinitionReader& r, tdefattack& a, std::string_view con
   a.anim[2] = 0;
   a.attack_ground = 0;
   a.render_type = 0;
-  keyword_loop(r, std::string(context) + " ATTACK", "END_OF_ATTACK", [&](const std::string& t) {
-    if (t == "DAMAGE") {
-      for (int i = 1; i <= 3; ++i) a.damage[i] = r.integer();
-    } else if (t == "EFF") {
-      for (int i = 1; i <= 3; ++i) a.eff[i] = r.integer();
-    } else if (t == "FREQUENCY") {
-      a.frequency = r.integer();
-      a.frequency2 = r.integer();
-    } else if (t == "ANIM") {
-      // All three are read before any is stored, so a bad value changes nothing.
-      const uint8_t a1 = r.byte(), a2 = r.byte(), a3 = r.byte();
-      a.anim = {0, a1, a2, a3};
-    } else if (t == "RANGE") {
-      a.range = r.integer();
-    } else if (t == "MINMAX_RANGE") {
-      a.min_range = r.integer();
-      a.range = r.integer();
-    } else if (t == "ATTACKGROUND") {
-      a.attack_ground = 1;
-    } else if (t == "RENDER_TYPE") {
-      a.render_type = r.byte();
-    } else {
-      return false;
-    }
-    return true;
-  });
+  TAttackBlock block{a};
+  read_fields(r, std::string(context) + " ATTACK", "END_OF_ATTACK", kAttackFields, block);
 }
 
 void read_offset_list(TDefinitionReader& r, tshape& list) {

@@ -2,7 +2,8 @@
 //
 // A section reader runs the keyword loop: it reads a token, compares it exactly
 // (case-sensitive) with its keywords in order, runs the first match and repeats
-// until its end keyword. A token that matches nothing, the end of the file
+// until its end keyword. The keywords of a block are a field table: one row per
+// keyword naming what it reads (TField, read_fields). A token that matches nothing, the end of the file
 // included, is "Unexpected identifier <token> in <section text>".
 //
 // Every error while a file is read leaves as one EReadException whose text
@@ -13,6 +14,7 @@
 // integers beyond 32 bits are such errors; nothing is written for them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -94,6 +96,65 @@ void keyword_loop(TDefinitionReader& r, std::string section_text, std::string_vi
     }
     if (!handled) r.unexpected(token);
   }
+}
+
+// --- Field tables ----------------------------------------------------------------------
+// A block's keywords are a table of fields: one row per keyword naming the reader
+// of its values. A reader reads into the block's state B, which knows the record
+// of the section (B::section()) and the entry being read (B::entry()). The rows
+// are tried in order and the first whose keyword is the token runs, as the
+// keyword loop asks; the row's reader does what the keyword does, errors included.
+template <class B>
+struct TField {
+  std::string_view keyword;
+  void (*read)(TDefinitionReader& r, B& block);
+};
+
+// Runs the row of the token; false when no row has it.
+template <class B, size_t N>
+bool read_field(TDefinitionReader& r, std::string_view token, const TField<B> (&fields)[N], B& block) {
+  for (const TField<B>& field : fields) {
+    if (token == field.keyword) {
+      field.read(r, block);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The keyword loop of a block whose keywords are the table's.
+template <class B, size_t N>
+void read_fields(TDefinitionReader& r, std::string section_text, std::string_view end_keyword,
+                 const TField<B> (&fields)[N], B& block) {
+  keyword_loop(r, std::move(section_text), end_keyword,
+               [&](const std::string& token) { return read_field(r, token, fields, block); });
+}
+
+// The values a row reads (the reader's own readers, for the rows below).
+inline std::string token_value(TDefinitionReader& r) { return r.token(); }
+inline int32_t integer_value(TDefinitionReader& r) { return r.integer(); }
+inline uint8_t byte_value(TDefinitionReader& r) { return r.byte(); }
+inline int16_t i16_value(TDefinitionReader& r) { return r.i16(); }
+inline uint8_t flag_value(TDefinitionReader& r) { return r.flag(); }
+// A colour in hex digits.
+inline int32_t colour_value(TDefinitionReader& r) { return static_cast<int32_t>(r.hex()); }
+
+// The row of one value: Read's value stored in the member Field of the entry being
+// read, or of the section's record.
+template <auto Field, auto Read, class B>
+void entry_field(TDefinitionReader& r, B& block) {
+  block.entry().*Field = Read(r);
+}
+template <auto Field, auto Read, class B>
+void section_field(TDefinitionReader& r, B& block) {
+  block.section().*Field = Read(r);
+}
+// SEL_XY: the entry's selection mark offset, x then y.
+template <class B>
+void sel_xy_field(TDefinitionReader& r, B& block) {
+  auto& entry = block.entry();
+  entry.sel_x = r.integer();
+  entry.sel_y = r.integer();
 }
 
 // Reads tokens up to and including the end keyword; the end of the file first is

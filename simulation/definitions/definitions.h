@@ -46,10 +46,16 @@ extern std::array<std::array<std::u16string, 201>, 5> vehicle_names;
 // language text that explains the outcome (471 valid, 472..482 the reason, 0 for
 // a missing part). Numbers outside their tables raise ERangeError.
 bool vehicle_combination_ok(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, int32_t& text);
+// Whether n numbers an entry of a table of count entries (1..count); for a part
+// of a vehicle 0 (none) passes too.
+constexpr bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
+constexpr bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
+
 // The parts of a vehicle of the build as the world makes it. A byte of each
-// number counts; chassis 15 stands for 31; a Behemoth (vehicle type 2) takes
-// engine 3, control 3 and weapon 59, a Mastodont (3) engine 3, control 4 and
-// weapon 61, a Combined vehicle the given parts. False when the chassis, or a
+// number counts; the mastodont's request number stands for its chassis; a
+// Behemoth takes the siberite engine, computer control and its own weapon, a
+// Mastodont the siberite engine, the rider's control and its own weapon, a
+// Combined vehicle the given parts. False when the chassis, or a
 // part of a Combined vehicle (0 allowed), is outside its table.
 struct TVehicleBuild {
   uint8_t chassis = 0;

@@ -83,6 +83,22 @@ bool shape_holds(const tshape& shape, int32_t dx, int32_t dy) {
 
 int32_t rnd(double value) { return static_cast<int32_t>(foundation::Round(value)); }
 
+int32_t RoundRatio(int64_t numerator, int64_t denominator) {
+  if (denominator == 0) return 0;
+  if (denominator < 0) {
+    numerator = -numerator;
+    denominator = -denominator;
+  }
+  int64_t q = numerator / denominator, r = numerator % denominator;
+  if (r < 0) {
+    q -= 1;
+    r += denominator;
+  }
+  // numerator / denominator = q + r / denominator with 0 <= r < denominator.
+  if (2 * r > denominator || (2 * r == denominator && (q & 1) != 0)) ++q;
+  return static_cast<int32_t>(q);
+}
+
 double power_real(double base, double exponent) {
   if (base == 0) return 0;
   if (base < 0) throw foundation::ERangeError("power_real: negative base");
@@ -160,8 +176,8 @@ int32_t hex_heading36(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 int32_t object_distance(const TQMUnit* a, const TQMUnit* b) { return hex_distance(a->x, a->y, b->x, b->y); }
 
 int32_t world_distance(int32_t dx, int32_t dy) {
-  const int64_t across = 86 * int64_t{dx} - 43 * int64_t{dy};
-  const int64_t down = 75 * int64_t{dy};
+  const int64_t across = kHexWorldWidth * int64_t{dx} - kHexWorldRowShift * int64_t{dy};
+  const int64_t down = kHexWorldRowHeight * int64_t{dy};
   const unsigned __int128 s = static_cast<unsigned __int128>(static_cast<__int128>(across) * across) +
                               static_cast<unsigned __int128>(static_cast<__int128>(down) * down);
   // The integer square root r, then r + 1 when sqrt(s) lies past r + 1/2, which

@@ -5,7 +5,8 @@
 // left and right are d + 5 and d + 1 (mod 6). Every hex has a centre node and six
 // corner nodes on the finer node grid: hex (x, y) has its centre at node
 // (2x - y + 1, x + y + 1) and its corners at the centre plus (DX[d], DY[d]). In
-// world units a column is 86 wide, a row 75 high and shifted by 43.
+// world units a column is 86 wide, a row 75 high and shifted by 43
+// (kHexWorldWidth and its companions, which the map takes from here).
 //
 // The direction tables and the hex-to-node conversion are the map model's
 // (map/model/hex_geometry.h) under the names the world simulation uses; they are
@@ -20,6 +21,7 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/process_helpers.h"
 #include "simulation/objects/object_table.h"
 
 namespace simulation {
@@ -29,6 +31,11 @@ namespace simulation {
 // direction" (6).
 constexpr std::array<int8_t, 7> DX{0, 1, 1, 0, -1, -1, 0};
 constexpr std::array<int8_t, 7> DY{-1, 0, 1, 1, 0, -1, 0};
+
+// World units of the hex grid (see the banner).
+inline constexpr int32_t kHexWorldWidth = 86;
+inline constexpr int32_t kHexWorldRowHeight = 75;
+inline constexpr int32_t kHexWorldRowShift = 43;
 
 struct THex {
   int32_t x = 0;
@@ -41,11 +48,15 @@ struct TNode {
   friend bool operator==(const TNode&, const TNode&) = default;
 };
 
-constexpr int32_t max_int(int32_t a, int32_t b) { return a > b ? a : b; }
-constexpr int32_t min_int(int32_t a, int32_t b) { return a < b ? a : b; }
+// The larger and the smaller of two integers (foundation's imax and imin).
+constexpr int32_t max_int(int32_t a, int32_t b) { return foundation::imax(a, b); }
+constexpr int32_t min_int(int32_t a, int32_t b) { return foundation::imin(a, b); }
 // The nearest integer, halves to the even neighbour (the rounding of every
 // simulation formula that turns a real back into an integer).
 int32_t rnd(double value);
+// numerator / denominator to the nearest integer, halves to the even neighbour,
+// exactly in integers; 0 for a denominator of 0.
+int32_t RoundRatio(int64_t numerator, int64_t denominator);
 // base to the power exponent, exp(exponent x ln base); 0 for base 0. Computed with
 // the basic operations only, so it is the same on every machine.
 double power_real(double base, double exponent);
@@ -80,6 +91,7 @@ constexpr int32_t hex_distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const int32_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
   return (dx >= 0) == (dy >= 0) ? max_int(ax, ay) : ax + ay;
 }
+// Hex steps between two objects.
 int32_t object_distance(const TQMUnit* a, const TQMUnit* b);
 // The straight length in world units of a hex difference, to the nearest unit.
 int32_t world_distance(int32_t dx, int32_t dy);

@@ -2,10 +2,13 @@
 
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/objects/world_links.h"
 
 namespace simulation {
+
+TSimulationObjectsHooks SimulationObjectsHooks;
 
 std::array<PQMUnit, kMaxObjects + 1> ObjectTable{};
 int32_t ObjectTableCount = 0;
@@ -145,6 +148,8 @@ void reset_object_table() {
     free_object_record(object);
   }
   next_serial = 1;
+  // Serials start again, and so does the rules' memory by serial.
+  if (SimulationObjectsHooks.object_table_reset) SimulationObjectsHooks.object_table_reset();
   BattleFlags = {};
   BattleFlagCount = 0;
   BattleFlagIdentCounter = 0;

@@ -113,6 +113,11 @@ TEST(HexGeometry, PowerAndRounding) {
   EXPECT_EQ(rnd(2.5), 2);
   EXPECT_EQ(rnd(3.5), 4);
   EXPECT_EQ(rnd(-2.5), -2);
+  EXPECT_EQ(RoundRatio(9, 2), 4);
+  EXPECT_EQ(RoundRatio(15, 2), 8);
+  EXPECT_EQ(RoundRatio(-3, 2), -2);
+  EXPECT_EQ(RoundRatio(-16, 10), -2);
+  EXPECT_EQ(RoundRatio(5, 0), 0);
   EXPECT_EQ(power_real(0, 3), 0);
   EXPECT_THROW(power_real(-2, 3), foundation::ERangeError);
   for (const double base : {1.02, 1.04, 1.06, 1.08, 1.12, 0.5, 2.0, 10.0, 123.456}) {

@@ -1,0 +1,270 @@
+#include "simulation/movement_setup.h"
+
+#include <array>
+#include <set>
+#include <string>
+
+#include "foundation/errors.h"
+#include "foundation/log_channels.h"
+#include "foundation/random_streams.h"
+#include "map/model/map_grid.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/hex_geometry.h"
+
+namespace simulation {
+
+namespace {
+
+// The objects (by serial) whose failed set-up was logged already.
+std::set<uint32_t> logged_failures;
+
+int32_t Step(int32_t heading, bool column) {
+  const size_t d = static_cast<size_t>(map::WrapHexDir(heading));
+  return column ? map::HexDirCol[d] : map::HexDirRow[d];
+}
+
+// A set-up's end points with what the tick does besides storing them.
+struct TSetUp {
+  TMoveEnds ends;
+  bool toggle = false;  // the step toggle flips
+  bool look = false;    // a new random look from stream 4
+};
+
+// The end points of hexes that must fit in 16 bits, with their screen points.
+TMoveEnds Ends(int32_t fx, int32_t fy, int32_t tx, int32_t ty, int32_t from_dir, int32_t to_dir, int32_t activity) {
+  for (const int32_t value : {fx, fy, tx, ty}) foundation::RangeChecked(value, -32768, 32767);
+  TMoveEnds e;
+  e.from_x = fx;
+  e.from_y = fy;
+  e.to_x = tx;
+  e.to_y = ty;
+  e.from_dir = from_dir;
+  e.to_dir = to_dir;
+  e.from_point = map::hex_screen_point(fx, fy);
+  e.to_point = map::hex_screen_point(tx, ty);
+  e.activity = activity;
+  return e;
+}
+
+// The hex a person stands on for its movement: its carrier's when carried.
+THex PersonHex(const TQMHuman& p) {
+  if (const PQMUnit carrier = p.transport.get()) return {carrier->x, carrier->y};
+  return {p.x, p.y};
+}
+
+TSetUp PersonSetUp(const TQMHuman& p) {
+  if (p.anim_state < 0) throw foundation::EQuelError("obj_typanim<0!");
+  const THex at = PersonHex(p);
+  const int32_t x = at.x, y = at.y;
+  const int32_t h = map::WrapHexDir(p.dir);
+  int32_t fx = x, fy = y, tx = x, ty = y, th = h;
+  TSetUp s;
+  const int32_t a = p.activity;
+  switch (a) {
+    case 0: case 9: case 11: case 21: case 22: case 32: case 41: case 54:
+      break;
+    case 1: case 2: case 3: case 4: case 5: case 6: case 38: {
+      static constexpr std::array<int32_t, 7> kTurn{0, 5, 0, 1, 2, 3, 4};
+      th = map::WrapHexDir(h + kTurn[static_cast<size_t>(a == 38 ? 2 : a)]);
+      tx = x + Step(th, true);
+      ty = y + Step(th, false);
+      s.toggle = true;
+      break;
+    }
+    case 7: case 33:
+      th = map::WrapHexDir(h + 5);
+      break;
+    case 8: case 34:
+      th = map::WrapHexDir(h + 1);
+      break;
+    case 14: case 15: case 19: case 20: case 35: case 36: case 42: case 43: case 44: case 45: case 46: case 47:
+    case 50:
+      s.look = true;
+      break;
+    case 16:
+    case 17: {
+      if (p.step_dir > 5) {
+        throw foundation::EQuelError("secondary direction " + std::to_string(p.step_dir) + " outside 0..5");
+      }
+      const int32_t dx = Step(p.step_dir, true), dy = Step(p.step_dir, false);
+      if (a == 16) {
+        tx += dx;
+        ty += dy;
+      } else {
+        fx -= dx;
+        fy -= dy;
+      }
+      break;
+    }
+    default:
+      QUEL_ASSERT(false, "PreparePersonMove: activity " + std::to_string(a), "U_objdraw2");
+  }
+  s.ends = Ends(fx, fy, tx, ty, h, th, a);
+  return s;
+}
+
+TSetUp VehicleSetUp(const TQMVehicle& v) {
+  const int32_t h = map::WrapHexDir(v.dir);
+  int32_t fx = v.x, fy = v.y, tx = v.x, ty = v.y, th = h;
+  TSetUp s;
+  const int32_t a = v.activity;
+  const bool path_step = (a >= 1 && a <= 6) || (a == 11 && v.vehicle_type != kVehicleMastodont);
+  if (path_step) {
+    tx = v.step_x;
+    ty = v.step_y;
+    th = map::WrapHexDir(v.step_heading);
+    s.look = s.toggle = true;
+  } else {
+    switch (a) {
+      case 0: case 9: case 10: case 11: case 12: case 13: case 19: case 20: case 21: case 32: case 45: case 46:
+      case 54: case 55: case 57: case 59:
+        break;
+      case 7: th = map::WrapHexDir(h + 5); s.look = true; break;
+      case 8: th = map::WrapHexDir(h + 1); s.look = true; break;
+      case 25: fx = v.from_x; fy = v.from_y; break;
+      case 39: tx = v.x + Step(h, true); ty = v.y + Step(h, false); break;
+      case 40: fx = v.x + Step(h, true); fy = v.y + Step(h, false); break;
+      case 51: tx = v.to_x; ty = v.to_y; break;
+      default: QUEL_ASSERT(false, "draw_autonewcin " + std::to_string(a), "U_objdraw_auto");
+    }
+  }
+  s.ends = Ends(fx, fy, tx, ty, h, th, a);
+  s.ends.from_tilt = VehicleTilt(v, fx, fy, h);
+  s.ends.to_tilt = VehicleTilt(v, tx, ty, th);
+  return s;
+}
+
+void StoreMoveEnds(TQMUnit& o, const TMoveEnds& e) {
+  o.from_x = static_cast<int16_t>(e.from_x);
+  o.from_y = static_cast<int16_t>(e.from_y);
+  o.to_x = static_cast<int16_t>(e.to_x);
+  o.to_y = static_cast<int16_t>(e.to_y);
+  o.from_dir = static_cast<uint8_t>(e.from_dir);
+  o.to_dir = static_cast<uint8_t>(e.to_dir);
+  o.from_px = e.from_point.x;
+  o.from_py = e.from_point.y;
+  o.to_px = e.to_point.x;
+  o.to_py = e.to_point.y;
+  if (o.kind == kKindVehicle) {
+    auto& v = static_cast<TQMVehicle&>(o);
+    v.lean[0] = static_cast<int8_t>(e.from_tilt);
+    v.lean[1] = static_cast<int8_t>(e.to_tilt);
+  }
+  o.last_action = static_cast<uint8_t>(e.activity);
+}
+
+// The height a tilt compares: 2 x the height level plus the slope's steepness; the
+// fallback off the map.
+int32_t TiltHeight(int32_t column, int32_t row, int32_t fallback) {
+  if (!map::hex_on_map(column, row)) return fallback;
+  const map::THexCell& h = map::Hex(column, row);
+  return 2 * h.height_level + h.slope / 8;
+}
+
+}  // namespace
+
+TMoveEnds StoredMoveEnds(const TQMUnit& o) {
+  TMoveEnds e;
+  e.from_x = o.from_x;
+  e.from_y = o.from_y;
+  e.to_x = o.to_x;
+  e.to_y = o.to_y;
+  e.from_dir = o.from_dir;
+  e.to_dir = o.to_dir;
+  e.from_point = {o.from_px, o.from_py};
+  e.to_point = {o.to_px, o.to_py};
+  if (o.kind == kKindVehicle) {
+    const auto& v = static_cast<const TQMVehicle&>(o);
+    e.from_tilt = v.lean[0];
+    e.to_tilt = v.lean[1];
+  }
+  e.activity = o.last_action;
+  return e;
+}
+
+TMoveEnds PersonMoveEnds(const TQMHuman& person) { return PersonSetUp(person).ends; }
+
+TMoveEnds VehicleMoveEnds(const TQMVehicle& vehicle) { return VehicleSetUp(vehicle).ends; }
+
+map::TPoint MoveEndsPoint(const TMoveEnds& e, int64_t elapsed, int64_t duration) {
+  if (duration <= 0) return e.from_point;
+  const map::TPoint& f = e.from_point;
+  const map::TPoint& t = e.to_point;
+  return {f.x + static_cast<int32_t>((static_cast<int64_t>(t.x) - f.x) * elapsed / duration),
+          f.y + static_cast<int32_t>((static_cast<int64_t>(t.y) - f.y) * elapsed / duration)};
+}
+
+int32_t VehicleTilt(const TQMVehicle& v, int32_t column, int32_t row, int32_t heading) {
+  if (v.movement_type == 4 || v.movement_type == 7) return 0;
+  if (v.footprint != 3 && v.footprint != 4) return 0;
+  const int32_t own = TiltHeight(column, row, 0);
+  auto neighbour = [&](int32_t k, int32_t back) {
+    const int32_t d = map::WrapHexDir(heading + k), a = map::WrapHexDir(heading);
+    return TiltHeight(column + Step(d, true) - back * Step(a, true), row + Step(d, false) - back * Step(a, false),
+                      own);
+  };
+  const bool three_wheels = v.chassis >= 1 && v.chassis <= 100 && def_vehicles.chassis[v.chassis].wheel_count == 3;
+  const int32_t front = three_wheels ? 2 * neighbour(0, 0) : neighbour(5, 0) + neighbour(1, 0);
+  const int32_t t = v.footprint == 3 ? RoundRatio(neighbour(2, 0) + neighbour(4, 0) - front, 4)
+                                     : RoundRatio(neighbour(2, 1) + neighbour(4, 1) - front, 8);
+  return t < -3 ? -3 : t > 3 ? 3 : t;
+}
+
+void PreparePersonMove(TQMHuman* p) {
+  if (p->anim_state < 0) throw foundation::EQuelError("obj_typanim<0!");
+  // A carried person stands on its carrier's hex.
+  const THex at = PersonHex(*p);
+  p->x = at.x;
+  p->y = at.y;
+  if (!p->activity_changed) {
+    const map::TPoint point = map::hex_screen_point(at.x, at.y);
+    p->draw_x = point.x;
+    p->draw_y = point.y;
+    return;
+  }
+  const TSetUp s = PersonSetUp(*p);
+  StoreMoveEnds(*p, s.ends);
+  if (s.toggle) p->anim_legs = !p->anim_legs;
+  if (s.look) p->anim_state = foundation::RandStream4(4);
+  p->activity_changed = false;
+}
+
+void PrepareVehicleMove(TQMVehicle* v) {
+  if (!v->activity_changed) return;
+  const TSetUp s = VehicleSetUp(*v);
+  StoreMoveEnds(*v, s.ends);
+  if (s.look) v->anim_frame = static_cast<uint8_t>(foundation::RandStream4(256));
+  if (s.toggle) v->anim_flag = !v->anim_flag;
+  v->activity_changed = false;
+}
+
+void PrepareObjectMove(PQMUnit object) {
+  if (object == nullptr || (object->kind != kKindPerson && object->kind != kKindVehicle)) return;
+  const bool person = object->kind == kKindPerson;
+  try {
+    if (person) {
+      PreparePersonMove(static_cast<TQMHuman*>(object));
+    } else {
+      PrepareVehicleMove(static_cast<TQMVehicle*>(object));
+    }
+  } catch (const foundation::EQuelError& e) {
+    object->activity_changed = false;
+    if (logged_failures.insert(object->serial).second) {
+      foundation::WriteLog(13, std::string(person ? "person " : "vehicle ") + std::to_string(object->cislo) +
+                                   " not animated: " + e.what());
+    }
+  }
+}
+
+void TickMovementSetUp() {
+  const int32_t last = foundation::RangeChecked(ObjectTableCount, 0, kMaxObjects);
+  for (int32_t id = 1; id <= last; ++id) {
+    const PQMUnit object = ObjectTable[static_cast<size_t>(id)];
+    if (object != nullptr && object->placed != 0) PrepareObjectMove(object);
+  }
+}
+
+void ResetMovementSetUpLog() { logged_failures.clear(); }
+
+}  // namespace simulation
