@@ -8,9 +8,10 @@
 //
 // A thread may run at most DuzaInstructionBudget instructions each time it is
 // run; one that exceeds it ends with a run-time error naming its place, so a
-// script that loops without waiting cannot hang the game or a peer. The budget
-// is a count of instructions, never a time, so every machine ends the same
-// thread at the same instruction.
+// script that loops without waiting cannot hang the game or a peer. Operations
+// that copy or scan long lists and texts cost the units of work they count as
+// well (script_values.h). The budget is a count of instructions and work, never
+// a time, so every machine ends the same thread at the same instruction.
 #pragma once
 
 #include <array>
