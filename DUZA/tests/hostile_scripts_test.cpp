@@ -1,14 +1,73 @@
-// Scripts written to break the machine: each ends with a clean error (a
-// run-time error that ends its own thread) while the other scripts run on.
+// Scripts written to break the compiler or the machine: each ends with a clean
+// error (a compile error, or a run-time error that ends its own thread) while
+// the other scripts run on.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "DUZA/script_parser.h"
 #include "DUZA/script_values.h"
 #include "DUZA/tests/duza_test_support.h"
 
 namespace duza::test {
 namespace {
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  out.reserve(s.size() * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// A program whose starting block sets r from the expression (on line 2), with
+// a function f(a) giving a for nested calls.
+std::string WithExpression(const std::string& e) {
+  return "export r; function f(a); begin result := a; end;\nstarting r := " + e + ";";
+}
+
+// A program whose starting block is the command (on line 2).
+std::string WithCommand(const std::string& c) { return "export r; var x;\nstarting " + c + ";"; }
+
+struct NestingCase {
+  const char* name;
+  std::string (*source)(int depth);
+};
+
+const NestingCase kNesting[] = {
+    {"Parentheses", [](int n) { return WithExpression(Repeat("(", n) + "1" + Repeat(")", n)); }},
+    {"ListBrackets", [](int n) { return WithExpression(Repeat("[", n) + Repeat("]", n)); }},
+    {"Indexes", [](int n) { return WithExpression(Repeat("[1][", n) + "1" + Repeat("]", n)); }},
+    {"Arguments", [](int n) { return WithExpression(Repeat("f(", n) + "1" + Repeat(")", n)); }},
+    {"UnaryMinus", [](int n) { return WithExpression(Repeat("- ", n) + "1"); }},
+    {"Not", [](int n) { return WithExpression(Repeat("not ", n) + "1"); }},
+    {"Blocks", [](int n) { return WithCommand(Repeat("begin ", n) + "r := 1" + Repeat(" end", n)); }},
+    {"Ifs", [](int n) { return WithCommand(Repeat("if 1 then ", n) + "r := 1"); }},
+    {"Loops", [](int n) { return WithCommand("begin x := 0; " + Repeat("while x < 1 do ", n) + "x := 1; r := 1 end"); }},
+    {"Functions",
+     [](int n) {
+       std::string s = "export r;\n";
+       for (int i = 0; i < n; ++i) s += "function f" + std::to_string(i) + "; ";
+       return s + Repeat("begin result := 1; end; ", n) + "starting r := f0;";
+     }},
+};
+
+class Nesting : public testing::TestWithParam<NestingCase> {};
+
+// 20,000 levels overflowed the parser's native stack; now any construct nested
+// beyond the limit is a compile error at its line, and ordinary depths compile.
+TEST_P(Nesting, BeyondTheLimitIsACompileError) {
+  const ProgramRun deep = RunProgram(GetParam().source(20000));
+  EXPECT_FALSE(deep.compiled);
+  EXPECT_EQ(deep.error, "Compiling error at Main line 2: nesting deeper than " + std::to_string(kDuzaMaxNesting) +
+                            " levels!");
+  const ProgramRun ordinary = RunProgram(GetParam().source(kDuzaMaxNesting / 2));
+  ASSERT_TRUE(ordinary.compiled) << ordinary.error;
+  EXPECT_TRUE(ordinary.runtimeErrors.empty());
+  EXPECT_EQ(ordinary.vars.at("r").back(), std::string(GetParam().name) == "ListBrackets" ? ']' : '1');
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Nesting, testing::ValuesIn(kNesting),
+                         [](const testing::TestParamInfo<NestingCase>& info) { return info.param.name; });
 
 struct LimitCase {
   const char* name;
