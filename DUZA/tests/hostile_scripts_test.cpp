@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "DUZA/builtin_table.h"
 #include "DUZA/script_parser.h"
+#include "DUZA/script_threads.h"
 #include "DUZA/script_values.h"
 #include "DUZA/tests/duza_test_support.h"
 
@@ -194,6 +196,32 @@ TEST(SetOperations, LongListsKeepTheirDefinedResult) {
   EXPECT_EQ(run.vars.at("last"), "60000");
   EXPECT_EQ(run.vars.at("k"), "20000");
   EXPECT_EQ(run.vars.at("d"), "20000");
+}
+
+// A handler that raises its own event nested without end and overflowed the
+// native stack; now the raise beyond the limit ends the raising thread, and
+// every handler below it finishes.
+class EventNesting : public testing::Test {
+ protected:
+  // RaiseDuzaEvent(id) raises event 23 (DuzaEvent) with id, as the built-in does.
+  void SetUp() override {
+    DuzaRegisterBuiltin(kRaise, [](TDuzaBuiltinCall& c) { RaiseDuzaEvent1(23, c.Int(1)); });
+  }
+  void TearDown() override { DuzaRegisterBuiltin(kRaise, nullptr); }
+  static constexpr int32_t kRaise = 427;
+};
+
+TEST_F(EventNesting, StopsAtTheLimit) {
+  const ProgramRun run = RunProgram(
+      "export n, back;\n"
+      "on DuzaEvent(id) do begin n := n + 1;\nRaiseDuzaEvent(id + 1); back := back + 1; end;\n"
+      "starting RaiseDuzaEvent(1);");
+  ASSERT_TRUE(run.compiled) << run.error;
+  ASSERT_EQ(run.runtimeErrors.size(), 1u);
+  EXPECT_EQ(run.runtimeErrors[0], "[+Main]3: events nested deeper than " + std::to_string(kDuzaMaxEventNesting) +
+                                      " levels, DuzaEvent not raised, thread ended");
+  EXPECT_EQ(run.vars.at("n"), std::to_string(kDuzaMaxEventNesting));
+  EXPECT_EQ(run.vars.at("back"), std::to_string(kDuzaMaxEventNesting - 1));
 }
 
 }  // namespace
