@@ -27,7 +27,7 @@ void WriteScalar(const TDuzaVar& v, std::vector<std::string>& out) {
     case kVarAddress: out.push_back("a" + foundation::IntToStr(v.scope) + " " + foundation::IntToStr(v.word)); break;
     case kVarString: {
       const std::string& b = v.str->bytes;
-      if (b.find_first_of("\r\n") == std::string::npos) {
+      if (b.find('\r') == std::string::npos && b.find('\n') == std::string::npos) {
         out.push_back("\"" + b);
       } else {
         std::string s = "s";
@@ -87,32 +87,38 @@ struct Reader {
 };
 
 // The value of a line that is no list ("-" and unknown kinds give none).
-TDuzaVar ReadScalar(const std::string& line, Reader& r) {
+TDuzaVar ReadScalar(std::string_view line, Reader& r) {
   if (line.empty()) return TDuzaVar();
-  const std::string rest = line.substr(1);
+  const std::string_view rest = line.substr(1);
   switch (line[0]) {
     case 'i': return TDuzaVar::Int(foundation::StrToInt(rest));
     case 'r': return TDuzaVar::Real(foundation::StrToFloatDot(rest));
     case 'a': {
       const size_t blank = rest.find(' ');
       const int32_t scope = foundation::StrToInt(rest.substr(0, blank));
-      const int32_t number = blank == std::string::npos ? 0 : foundation::StrToInt(rest.substr(blank + 1));
+      const int32_t number = blank == std::string_view::npos ? 0 : foundation::StrToInt(rest.substr(blank + 1));
       if (scope < -4 || scope > 100) r.Fail("bad address");
       return TDuzaVar::Address(static_cast<int8_t>(scope), number);
     }
     case '"': return TDuzaVar::String(rest);
     case 's': {
+      // The bytes between escapes are taken a run at a time.
       std::string b;
-      for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size()) {
-          const std::string hex = rest.substr(i + 1, 2);
+      b.reserve(rest.size());
+      for (size_t i = 0; i < rest.size();) {
+        const size_t escape = std::min(rest.find('%', i), rest.size());
+        b.append(rest.substr(i, escape - i));
+        if (escape == rest.size()) break;
+        if (escape + 2 < rest.size()) {
+          const std::string_view hex = rest.substr(escape + 1, 2);
           b += hex == "0D" ? '\r' : hex == "0A" ? '\n' : '%';
-          i += 2;
+          i = escape + 3;
         } else {
-          b += rest[i];
+          b += '%';
+          i = escape + 1;
         }
       }
-      return TDuzaVar::String(b);
+      return TDuzaVar::StringMove(std::move(b));
     }
     default: return TDuzaVar();
   }
@@ -134,7 +140,7 @@ TDuzaVar ReadValue(Reader& r) {
     if (!problem.empty()) r.Fail(problem);
   };
   for (;;) {
-    const std::string line = r.Next();
+    const std::string& line = r.Next();
     TDuzaVar v;
     if (!line.empty() && line[0] == 'l') {
       const int32_t n = foundation::StrToInt(line.substr(1));

@@ -155,7 +155,7 @@ TEST(StateFile, ValuesAtTheLimitsLoadBackAndBeyondAreRefused) {
     deep = std::move(l);
   }
   TDuzaVar longList = TDuzaVar::EmptyList();
-  for (int64_t i = 0; i < kDuzaMaxListElements; ++i) list_append_int(longList, static_cast<int32_t>(i % 10));
+  longList.MutableItems().assign(kDuzaMaxListElements, TDuzaVar::Int(7));
   const TDuzaVar text = TDuzaVar::String(std::string(kDuzaMaxTextBytes, 'x'));
   DuzaScripts.exports[1] = deep;
   DuzaScripts.exports[2] = longList;
