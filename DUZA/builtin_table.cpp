@@ -88,10 +88,15 @@ void DuzaCallBuiltin(int32_t number, TDuzaVar& result, TDuzaThread& thread) {
 }
 
 void DuzaCallBuiltinChecked(int32_t number, TDuzaVar& result, TDuzaThread& thread) {
+  const auto named = [number](const char* message) {
+    return std::string("DUZA function \"") + DuzaBuiltinName(number).name + "\" : " + message;
+  };
   try {
     DuzaCallBuiltin(number, result, thread);
+  } catch (const EDuzaLimitError& e) {
+    throw EDuzaLimitError(named(e.what()));  // still a limit: the machine ends the thread
   } catch (const foundation::EQuelError& e) {
-    throw foundation::EQuelError(std::string("DUZA function \"") + DuzaBuiltinName(number).name + "\" : " + e.what());
+    throw foundation::EQuelError(named(e.what()));
   }
 }
 

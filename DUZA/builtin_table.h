@@ -61,7 +61,8 @@ bool DuzaBuiltinAvailable(int32_t number);
 
 // Runs built-in number for the thread; nothing for a number outside 1..568.
 void DuzaCallBuiltin(int32_t number, TDuzaVar& result, TDuzaThread& thread);
-// The same, with a failure's text prefixed by "DUZA function "<name>" : ".
+// The same, with a failure's text prefixed by "DUZA function "<name>" : "; a
+// value beyond a limit stays an EDuzaLimitError (the machine ends the thread).
 void DuzaCallBuiltinChecked(int32_t number, TDuzaVar& result, TDuzaThread& thread);
 
 // The per-mission reset of the built-ins' state (it ends with the built-ins'

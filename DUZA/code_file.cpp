@@ -158,6 +158,7 @@ void DuzaLoadCodeBinFromBytes(std::span<const uint8_t> bytes, const std::string&
   std::vector<TDuzaVar> pool;
   for (int32_t i = 0; i < strings; ++i) {
     const int32_t len = ReadCount(r, 1, "string length");
+    if (len > kDuzaMaxTextBytes) r.Fail("string longer than " + foundation::IntToStr(kDuzaMaxTextBytes) + " bytes");
     auto b = r.Bytes(static_cast<uint64_t>(len));
     pool.push_back(TDuzaVar::String(std::string(b.begin(), b.end())));
   }

@@ -7,6 +7,7 @@
 // the line). The file has no magic number and no version, so every loaded file
 // goes through the verifier (code_verifier.h) before anything of it is used: a
 // file that fails is refused whole and nothing of the current scripts changes.
+// A pool string keeps the text limit of a script value (script_values.h).
 #pragma once
 
 #include <cstdint>

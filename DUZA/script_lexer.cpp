@@ -9,6 +9,7 @@
 #include "DUZA/script_constants.h"
 #include "DUZA/script_events.h"
 #include "DUZA/script_threads.h"
+#include "DUZA/script_values.h"
 #include "foundation/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
@@ -291,6 +292,9 @@ int32_t DuzaNextToken() {
     ReadChar();
     while (lx.ch != '\'') {
       if (AtEnd()) DuzaCompileError("unterminated string");
+      // A literal is a script value: it keeps the text limit (script_values.h).
+      if (static_cast<int64_t>(s.size()) == kDuzaMaxTextBytes)
+        DuzaCompileError("string longer than " + foundation::IntToStr(kDuzaMaxTextBytes) + " bytes");
       s += lx.ch;
       ReadChar();
     }

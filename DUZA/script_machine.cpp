@@ -39,6 +39,26 @@ TDuzaVar* VariableAt(std::vector<TDuzaVar>& vars, int32_t k) {
 
 bool Comparable(const TDuzaVar& x, const TDuzaVar& y) { return var_types_comparable(x.tag, y.tag); }
 
+// The text of a number or an address is shorter than this.
+constexpr size_t kShortTextBytes = 64;
+
+// A run counts the work of value operations for its own thread: the count its
+// caller had not taken yet (a built-in that raised an event whose handler runs
+// here) waits, and goes back when this run ends.
+class ValueWorkOfThisRun {
+ public:
+  ValueWorkOfThisRun() : callers_(DuzaTakeValueWork()) {}
+  ~ValueWorkOfThisRun() {
+    DuzaTakeValueWork();
+    DuzaPutValueWork(callers_);
+  }
+  ValueWorkOfThisRun(const ValueWorkOfThisRun&) = delete;
+  ValueWorkOfThisRun& operator=(const ValueWorkOfThisRun&) = delete;
+
+ private:
+  int64_t callers_;
+};
+
 // In "v := v ^ e" and "v := v & e" the left operand shares its list or string
 // with v, which the next instruction overwrites with the result. Dropping v's
 // hold first lets the operation extend the value in place instead of copying
@@ -199,6 +219,7 @@ void DuzaPrepareDispatch() {
 
 int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   DuzaCurrentThread = &t;
+  const ValueWorkOfThisRun work;
   const int32_t* code = DuzaCode.code.data();
   const uint8_t* breaks = DuzaCode.breakpoints.data();
   const bool testBreaks = stopAtBreakpoints && DuzaAnyBreakpoint && !DuzaCode.breakpoints.empty();
@@ -234,6 +255,24 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     DuzaEndThread(t, (msg));      \
     return max - left;                     \
   } while (0)
+// The work of the value operation just done, taken from the budget; a spent
+// budget stops the run here, after the completed instruction, in both kinds of
+// run, so the straight code between two jumps cannot hide work.
+#define CHARGE()                        \
+  do {                                  \
+    left -= DuzaTakeValueWork();        \
+    if (left <= 0) goto stop;           \
+  } while (0)
+// Runs a statement that may make a value beyond a limit (an operation, a
+// built-in, a game variable's setter): EDuzaLimitError ends the thread at the
+// instruction. Only these places catch, so the rest of the loop keeps its
+// registers.
+#define LIMITED(statement)                  \
+  try {                                     \
+    statement;                              \
+  } catch (const EDuzaLimitError& e) {      \
+    FATAL(e.what());                        \
+  }
 #define NEED(k) \
   if (vd < (k)) FATAL("value stack underflow")
 #define ROOM() \
@@ -288,7 +327,8 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       SOFT_ERROR("cannot read address, instruction ignored"); \
     } else if (x.scope == kScopeQm) {                       \
       SYNC();                                               \
-      DuzaSetQmVar(x.word, reg);                            \
+      LIMITED(DuzaSetQmVar(x.word, reg));                   \
+      CHARGE();                                             \
     } else {                                                \
       TDuzaVar* target = Designated(t, x);                  \
       if (!target) FATAL("bad address");                    \
@@ -411,10 +451,12 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       NEED(1);
       TDuzaVar& x = vs[--vd];
       int r;
+      bool scanned = false;
       if (x.tag == kVarInt && reg.tag == kVarInt) {
         r = x.word < reg.word ? -1 : (x.word > reg.word ? 1 : 0);
       } else if (Comparable(x, reg)) {
         r = var_compare(x, reg);
+        scanned = true;
       } else {
         const int32_t a = var_to_int(x), b = var_to_int(reg);
         r = a < b ? -1 : (a > b ? 1 : 0);
@@ -423,6 +465,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       const bool v = op == EQUAL ? r == 0 : op == LESS ? r < 0 : op == LESSEQUAL ? r <= 0 : op == GREATER ? r > 0
                      : op == GREATEREQUAL ? r >= 0 : r != 0;
       SetInt(reg, (v) ? 1 : 0);
+      if (scanned) CHARGE();
       NEXT();
     }
   L_AND:
@@ -444,36 +487,71 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     {
       NEED(1);
       TDuzaVar x = std::move(vs[--vd]);
-      var_as_list(reg);
-      auto& items = reg.MutableItems();
-      items.insert(items.begin(), std::move(x));
+      LIMITED(list_push_var(reg, std::move(x)));
+      CHARGE();
     }
     NEXT();
   L_ADD:
     {
       NEED(1);
       TDuzaVar x = std::move(vs[--vd]);
-      if (x.tag == kVarList) ReleaseAssignedTwin(t, code[pc], vd, x);
-      var_list_concat(reg, x);
+      if (x.tag == kVarList) {
+        // Checked before the variable lets go of the list, so a failure leaves it whole.
+        LIMITED(DuzaCheckListConcat(reg, x));
+        ReleaseAssignedTwin(t, code[pc], vd, x);
+      }
+      LIMITED(var_list_concat(reg, x));
+      CHARGE();
     }
     NEXT();
   L_STR:
     {
       NEED(1);
       TDuzaVar x = std::move(vs[--vd]);
-      if (x.tag == kVarString) ReleaseAssignedTwin(t, code[pc], vd, x);
-      if (x.tag == kVarString && x.str->refs == 1) {
-        var_append_text(reg, x.str->bytes);
-        reg = std::move(x);
+      if (x.tag == kVarString && reg.tag < kVarString &&
+          x.str->bytes.size() <= static_cast<size_t>(kDuzaMaxTextBytes) - kShortTextBytes) {
+        // A number or an address after a string: its text is too short to
+        // pass the limit, and goes straight behind the string.
+        ReleaseAssignedTwin(t, code[pc], vd, x);
+        if (x.str->refs == 1) {
+          var_append_text(reg, x.str->bytes);
+          reg = std::move(x);
+        } else {
+          std::string joined;
+          joined.reserve(x.str->bytes.size() + kShortTextBytes);
+          joined = x.str->bytes;
+          var_append_text(reg, joined);
+          DuzaPutValueWork(static_cast<int64_t>(x.str->bytes.size()) / kDuzaTextBytesPerWorkUnit);
+          reg = TDuzaVar::StringMove(std::move(joined));
+        }
       } else {
-        std::string s;
-        const std::string& left = x.tag == kVarString ? x.str->bytes : (s = var_to_text(x));
-        std::string joined;
-        joined.reserve(left.size() + (reg.tag == kVarString ? reg.str->bytes.size() : 16));
-        joined += left;
-        var_append_text(reg, joined);
-        reg = TDuzaVar::StringMove(std::move(joined));
+        // Both texts are measured against the limit before the variable lets
+        // go of its string, so a failure leaves it whole.
+        std::string leftText, rightText;
+        const std::string* front = &leftText;
+        const std::string* back = &rightText;
+        LIMITED({
+          if (x.tag == kVarString) front = &x.str->bytes;
+          else var_append_text(x, leftText);
+          if (reg.tag == kVarString) back = &reg.str->bytes;
+          else var_append_text(reg, rightText);
+          DuzaCheckSize({0, static_cast<int64_t>(front->size() + back->size()), 0});
+        });
+        if (x.tag == kVarString) ReleaseAssignedTwin(t, code[pc], vd, x);
+        if (x.tag == kVarString && x.str->refs == 1) {
+          x.str->bytes += *back;
+          DuzaPutValueWork(static_cast<int64_t>(back->size()) / kDuzaTextBytesPerWorkUnit);
+          reg = std::move(x);
+        } else {
+          std::string joined;
+          joined.reserve(front->size() + back->size());
+          joined += *front;
+          joined += *back;
+          DuzaPutValueWork(static_cast<int64_t>(joined.size()) / kDuzaTextBytesPerWorkUnit);
+          reg = TDuzaVar::StringMove(std::move(joined));
+        }
       }
+      CHARGE();
     }
     NEXT();
   L_ARRAY:
@@ -491,9 +569,12 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
         if (!DuzaListRangeIgnored) {
           t.pc = at;
           t.valueDepth = vd;
-          if (DuzaRuntimeErrorYesNo(&t, "reading beyond end of list: " + foundation::IntToStr(i) + " of " +
-                                            var_to_text(x) + ", result set to 0, ignore further errors?") == 6)
+          std::string shown;
+          LIMITED(shown = var_to_text(x));
+          if (DuzaRuntimeErrorYesNo(&t, "reading beyond end of list: " + foundation::IntToStr(i) + " of " + shown +
+                                            ", result set to 0, ignore further errors?") == 6)
             DuzaListRangeIgnored = true;
+          CHARGE();
         }
       }
     }
@@ -503,6 +584,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       NEED(1);
       TDuzaVar x = std::move(vs[--vd]);
       SetInt(reg, (var_in(x, reg)) ? 1 : 0);
+      CHARGE();
     }
     NEXT();
   L_UNION:
@@ -511,9 +593,12 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     {
       NEED(1);
       TDuzaVar x = std::move(vs[--vd]);
-      if (op == UNION) var_union(x, reg);
-      else if (op == ISECT) var_isect(x, reg);
-      else var_diff(x, reg);
+      LIMITED({
+        if (op == UNION) var_union(x, reg);
+        else if (op == ISECT) var_isect(x, reg);
+        else var_diff(x, reg);
+      });
+      CHARGE();
     }
     NEXT();
   L_DOUBLE:
@@ -545,13 +630,14 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       if (a.tag != kVarAddress) FATAL("cannot read address, loop ended");
       TDuzaVar element = list.PopFront();
       if (a.scope == kScopeQm) {
-        DuzaSetQmVar(a.word, element);
+        LIMITED(DuzaSetQmVar(a.word, element));
       } else {
         TDuzaVar* target = Designated(t, a);
         if (!target) FATAL("bad address");
         *target = std::move(element);
       }
       SetInt(reg, (true) ? 1 : 0);
+      CHARGE();
     }
     NEXT();
   L_FOR_TO:
@@ -594,7 +680,10 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     pc += 3;
     NEXT();
   L_LD_QMVAR:
-    reg = DuzaGetQmVar(code[pc]); pc += 3; NEXT();
+    LIMITED(reg = DuzaGetQmVar(code[pc]));
+    pc += 3;
+    CHARGE();
+    NEXT();
   L_LD_VAR:
     {
       const int32_t slot = DuzaLocalSlot(t, code[pc], code[pc + 1]);
@@ -625,7 +714,8 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
         NEXT();
       }
       if (holder->scope == kScopeQm) {
-        reg = DuzaGetQmVar(holder->word);
+        LIMITED(reg = DuzaGetQmVar(holder->word));
+        CHARGE();
         NEXT();
       }
       TDuzaVar* target = Designated(t, *holder);
@@ -686,7 +776,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       reg.Clear();
       SYNC();
       lastDuza = at;
-      DuzaCallBuiltinChecked(k, reg, t);
+      LIMITED(DuzaCallBuiltinChecked(k, reg, t));
       const int removed = DuzaBuiltinArgCount(k);
       for (int i = 0; i < removed; ++i) {
         if (t.paramDepth > 0) --t.paramDepth;
@@ -696,6 +786,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
         t.valueDepth = vd;
         return max - left;
       }
+      CHARGE();
       NEXT();
     }
   L_CALL:
@@ -894,13 +985,15 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   L_UNKNOWN:
       SOFT_ERROR("unknown instruction code " + foundation::IntToStr(op) + ", instruction ignored");
       NEXT();
-  
+
 stop:
   SYNC();
   return max - left;
 #undef SYNC
 #undef SOFT_ERROR
 #undef FATAL
+#undef CHARGE
+#undef LIMITED
 #undef NEED
 #undef ROOM
 #undef DISPATCH

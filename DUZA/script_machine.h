@@ -8,6 +8,12 @@
 // an underflow or an address outside its array is a run-time error that ends the
 // thread. The code itself was checked when it was loaded or compiled (see
 // code_verifier.h), so operands and jump targets are trusted here.
+//
+// Values keep their limits (script_values.h): an operation, a built-in or a
+// game variable's setter that would make a value beyond one ends the thread
+// with a run-time error at that instruction, and the variable an assignment
+// was to change keeps its value. The work an operation counts is taken from
+// the run's budget right after it, and a spent budget stops the run there.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +26,9 @@ namespace duza {
 void DuzaExecInstruction(TDuzaThread& t);
 
 // Executes instructions until the thread ends, starts to wait, reaches a
-// breakpoint (when stopAtBreakpoints) or has run max instructions; returns the
-// number executed. A built-in's failure passes to the caller as an exception.
+// breakpoint (when stopAtBreakpoints) or has run max instructions and units of
+// work; returns the number of both. A built-in's failure passes to the caller
+// as an exception.
 int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints);
 
 // Builds the dispatch tables of the current code: each instruction's operation,

@@ -48,8 +48,21 @@ struct ParseState {
   TDuzaLabel exitLabel = 0;
   int32_t stackItems = 0;  // values for-loops of the current body keep on the stack
   std::vector<std::pair<int32_t, int32_t>> calls;  // (call use, argument position)
+  int32_t nesting = 0;  // levels open now (see the banner)
 };
 ParseState ps;
+
+// One level of nesting while a construct is parsed.
+class NestingLevel {
+ public:
+  NestingLevel() {
+    if (++ps.nesting > kDuzaMaxNesting)
+      DuzaCompileError("nesting deeper than " + foundation::IntToStr(kDuzaMaxNesting) + " levels");
+  }
+  ~NestingLevel() { --ps.nesting; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+};
 
 int32_t Tok() { return DuzaToken.kind; }
 void Next() { DuzaNextToken(); }
@@ -263,6 +276,7 @@ void ParseLevel(size_t i) {
   }
   const Level& level = levels[i];
   if (level.unaryToken >= 0 && Is(level.unaryToken)) {
+    const NestingLevel nested;
     Next();
     ParseLevel(i);
     DuzaEmit(level.unaryOp);
@@ -281,7 +295,10 @@ void ParseLevel(size_t i) {
   }
 }
 
-void ParseExpression() { ParseLevel(0); }
+void ParseExpression() {
+  const NestingLevel nested;
+  ParseLevel(0);
+}
 
 void EmitPops(int32_t n) {
   for (int32_t i = 0; i < n; ++i) DuzaEmit(POP);
@@ -394,6 +411,7 @@ void ParseCase() {
 }
 
 void ParseStatement() {
+  const NestingLevel nested;
   DuzaNewRemark();
   switch (Tok()) {
     case K_BEGIN:
@@ -572,6 +590,7 @@ void EmitLocals(int32_t n) {
 }
 
 void ParseFunction(DuzaScope* table, DuzaScope* surroundings) {
+  const NestingLevel nested;  // before BodySave, which restores the count it saw
   Next();
   const std::string name = ExpectIdentifier();
   DuzaIdent* fn = Declare(name, kIdentFunction, table);

@@ -10,6 +10,13 @@
 // Scope levels: GLOBAL 0, EXPORT 1, MODULE 2 (shared by all modules, names
 // stored as "$" module ":" name), and a local table per block, trigger, handler
 // and function at its parent's level + 1.
+//
+// The parser bounds its recursion: an expression inside another construct
+// (brackets, an index, an argument, a condition), a unary operator, a command
+// and a function each open one level of nesting while they are parsed, and a
+// level beyond kDuzaMaxNesting is the compile error "nesting deeper than 200
+// levels" at its line. Hand-written missions nest a few dozen levels at most;
+// the limit keeps the parser's native stack small in every build.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +28,9 @@
 namespace duza {
 
 struct DuzaScope;
+
+// Levels of nesting the parser accepts (see the banner).
+constexpr int32_t kDuzaMaxNesting = 200;
 
 enum : int32_t { kIdentFunction = 1, kIdentVariable = 2, kIdentVarParam = 3 };
 enum : int32_t { kScopeTableGlobal = 1, kScopeTableExport = 2, kScopeTableModule = 3, kScopeTableLocal = 4 };

@@ -8,6 +8,7 @@
 #include "DUZA/script_report.h"
 #include "DUZA/script_threads.h"
 #include "foundation/errors.h"
+#include "foundation/pascal.h"
 #include "session/synchronised/mission_state.h"
 
 namespace duza {
@@ -67,11 +68,25 @@ int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
   return tick - firstTick;
 }
 
+namespace {
+
+// The text of a variable's value; a list whose text would pass the text limit
+// is named by its size instead.
+std::string VariableText(const TDuzaVar& v) {
+  try {
+    return var_to_text(v);
+  } catch (const EDuzaLimitError&) {
+    return "(a list of " + foundation::IntToStr(var_size(v).elements) + " elements, its text too long to show)";
+  }
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> DuzaVariableTexts() {
   std::vector<std::pair<std::string, std::string>> out;
   const std::vector<std::string> exports = DuzaScopeVariableNames(DuzaScopes.exported);
   for (size_t i = 0; i < exports.size() && i + 1 < DuzaScripts.exports.size(); ++i)
-    out.emplace_back(exports[i], var_to_text(DuzaScripts.exports[i + 1]));
+    out.emplace_back(exports[i], VariableText(DuzaScripts.exports[i + 1]));
   const std::vector<std::string> modules = DuzaScopeVariableNames(DuzaScopes.module);
   for (size_t i = 0; i < modules.size() && i + 1 < DuzaScripts.modules.size(); ++i) {
     std::string name = modules[i];  // "$Module:name"
@@ -79,7 +94,7 @@ std::vector<std::pair<std::string, std::string>> DuzaVariableTexts() {
       const size_t colon = name.find(':');
       name = name.substr(1, colon - 1) + "." + name.substr(colon + 1);
     }
-    out.emplace_back(name, var_to_text(DuzaScripts.modules[i + 1]));
+    out.emplace_back(name, VariableText(DuzaScripts.modules[i + 1]));
   }
   std::sort(out.begin(), out.end());
   return out;

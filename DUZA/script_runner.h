@@ -29,7 +29,7 @@ bool DuzaCompileSources(const std::vector<TDuzaSource>& sources, std::string& er
 // enabled, or the tick limit; returns the ticks run.
 int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick = 0);
 // Every EXPORT variable and module variable ("Module.name") with its text,
-// sorted by name.
+// sorted by name (a list whose text would pass the text limit shows its size).
 std::vector<std::pair<std::string, std::string>> DuzaVariableTexts();
 
 }  // namespace duza

@@ -1,6 +1,7 @@
 #include "DUZA/script_state_file.h"
 
 #include <algorithm>
+#include <span>
 
 #include "DUZA/builtin_state.h"
 #include "DUZA/code_verifier.h"
@@ -19,14 +20,15 @@ namespace duza {
 
 namespace {
 
-void WriteValue(const TDuzaVar& v, std::vector<std::string>& out) {
+// The line of a value that is no list.
+void WriteScalar(const TDuzaVar& v, std::vector<std::string>& out) {
   switch (v.tag) {
     case kVarInt: out.push_back("i" + foundation::IntToStr(v.word)); break;
     case kVarReal: out.push_back("r" + foundation::FloatToStrDot(v.real)); break;
     case kVarAddress: out.push_back("a" + foundation::IntToStr(v.scope) + " " + foundation::IntToStr(v.word)); break;
     case kVarString: {
       const std::string& b = v.str->bytes;
-      if (b.find_first_of("\r\n") == std::string::npos) {
+      if (b.find('\r') == std::string::npos && b.find('\n') == std::string::npos) {
         out.push_back("\"" + b);
       } else {
         std::string s = "s";
@@ -40,12 +42,33 @@ void WriteValue(const TDuzaVar& v, std::vector<std::string>& out) {
       }
       break;
     }
-    case kVarList:
-      out.push_back("l" + foundation::IntToStr(v.Count()));
-      for (const TDuzaVar& e : v.Items()) WriteValue(e, out);
-      out.push_back("]");
-      break;
     default: out.push_back("-"); break;
+  }
+}
+
+// The lines of a value; nested lists are walked on a stack of their own.
+void WriteValue(const TDuzaVar& v, std::vector<std::string>& out) {
+  if (v.tag != kVarList) {
+    WriteScalar(v, out);
+    return;
+  }
+  std::vector<std::span<const TDuzaVar>> open{v.Items()};
+  out.push_back("l" + foundation::IntToStr(v.Count()));
+  while (!open.empty()) {
+    std::span<const TDuzaVar>& rest = open.back();
+    if (rest.empty()) {
+      out.push_back("]");
+      open.pop_back();
+      continue;
+    }
+    const TDuzaVar& e = rest.front();
+    rest = rest.subspan(1);
+    if (e.tag == kVarList) {
+      out.push_back("l" + foundation::IntToStr(e.Count()));
+      open.push_back(e.Items());
+    } else {
+      WriteScalar(e, out);
+    }
   }
 }
 
@@ -58,48 +81,101 @@ struct Reader {
     return lines[pos++];
   }
   int32_t Int() { return foundation::StrToInt(foundation::Trim(Next())); }
+  // A load error about the line just read.
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw foundation::ELoadError("duza.txt: " + what + " at line " + foundation::IntToStr(pos));
+  }
 };
 
-TDuzaVar ReadValue(Reader& r, int depth = 0) {
-  const std::string line = r.Next();
+// The value of a line that is no list ("-" and unknown kinds give none).
+TDuzaVar ReadScalar(std::string_view line, Reader& r) {
   if (line.empty()) return TDuzaVar();
-  const std::string rest = line.substr(1);
+  const std::string_view rest = line.substr(1);
   switch (line[0]) {
     case 'i': return TDuzaVar::Int(foundation::StrToInt(rest));
     case 'r': return TDuzaVar::Real(foundation::StrToFloatDot(rest));
     case 'a': {
       const size_t blank = rest.find(' ');
       const int32_t scope = foundation::StrToInt(rest.substr(0, blank));
-      const int32_t number = blank == std::string::npos ? 0 : foundation::StrToInt(rest.substr(blank + 1));
-      if (scope < -4 || scope > 100) throw foundation::ELoadError("duza.txt: bad address at line " + foundation::IntToStr(r.pos));
+      const int32_t number = blank == std::string_view::npos ? 0 : foundation::StrToInt(rest.substr(blank + 1));
+      if (scope < -4 || scope > 100) r.Fail("bad address");
       return TDuzaVar::Address(static_cast<int8_t>(scope), number);
     }
     case '"': return TDuzaVar::String(rest);
     case 's': {
+      // The bytes between escapes are taken a run at a time.
       std::string b;
-      for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size()) {
-          const std::string hex = rest.substr(i + 1, 2);
+      b.reserve(rest.size());
+      for (size_t i = 0; i < rest.size();) {
+        const size_t escape = std::min(rest.find('%', i), rest.size());
+        b.append(rest.substr(i, escape - i));
+        if (escape == rest.size()) break;
+        if (escape + 2 < rest.size()) {
+          const std::string_view hex = rest.substr(escape + 1, 2);
           b += hex == "0D" ? '\r' : hex == "0A" ? '\n' : '%';
-          i += 2;
+          i = escape + 3;
         } else {
-          b += rest[i];
+          b += '%';
+          i = escape + 1;
         }
       }
-      return TDuzaVar::String(b);
-    }
-    case 'l': {
-      if (depth > 1000) throw foundation::ELoadError("duza.txt: lists nested too deep at line " + foundation::IntToStr(r.pos));
-      const int32_t n = foundation::StrToInt(rest);
-      if (n < 0 || static_cast<size_t>(n) > r.lines.size() - r.pos)
-        throw foundation::ELoadError("duza.txt: bad list count at line " + foundation::IntToStr(r.pos));
-      TDuzaVar l = TDuzaVar::EmptyList();
-      auto& items = l.MutableItems();
-      for (int32_t i = 0; i < n; ++i) items.push_back(ReadValue(r, depth + 1));
-      r.Next();  // "]"
-      return l;
+      return TDuzaVar::StringMove(std::move(b));
     }
     default: return TDuzaVar();
+  }
+}
+
+// Reads one value. Lists under construction wait on a stack of their own, and
+// the value's elements, text and depth count against the limits of a script
+// value (script_values.h) line by line, so a file beyond them is refused at
+// the line that crosses one, before it is read further.
+TDuzaVar ReadValue(Reader& r) {
+  struct OpenList {
+    TDuzaVar list;
+    int32_t left;  // elements still to read
+  };
+  std::vector<OpenList> open;
+  TDuzaValueSize size;
+  auto check = [&] {
+    const std::string problem = DuzaLimitExceeded(size);
+    if (!problem.empty()) r.Fail(problem);
+  };
+  for (;;) {
+    const std::string& line = r.Next();
+    TDuzaVar v;
+    if (!line.empty() && line[0] == 'l') {
+      const int32_t n = foundation::StrToInt(line.substr(1));
+      if (n < 0) r.Fail("bad list count");
+      size.elements += n;
+      size.depth = std::max(size.depth, static_cast<int32_t>(open.size()) + 1);
+      check();
+      if (static_cast<size_t>(n) > r.lines.size() - r.pos) r.Fail("bad list count");
+      v = TDuzaVar::EmptyList();
+      if (n > 0) {
+        v.list->items.reserve(static_cast<size_t>(n));
+        open.push_back({std::move(v), n});
+        continue;
+      }
+      r.Next();  // "]"
+    } else {
+      v = ReadScalar(line, r);
+      size.bytes += v.tag == kVarString ? static_cast<int64_t>(v.str->bytes.size()) : 0;
+      check();
+    }
+    // The value completes the innermost open list, which may complete its own.
+    for (;;) {
+      if (open.empty()) {
+        var_size(v);  // every list of the value keeps its size from now on
+        return v;
+      }
+      OpenList& o = open.back();
+      o.list.list->items.push_back(std::move(v));
+      o.list.list->sized = false;
+      if (--o.left > 0) break;
+      r.Next();  // "]"
+      v = std::move(o.list);
+      open.pop_back();
+    }
   }
 }
 

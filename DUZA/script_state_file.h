@@ -10,6 +10,11 @@
 // chain down to depth 0. Any other thread is dropped with the reason reported.
 // A string holding a line break is written as "s" and the bytes with CR, LF and
 // "%" escaped as %0D, %0A and %25; other strings keep the plain form.
+//
+// A value in the file keeps the limits of a script value (script_values.h):
+// whatever the machine holds, the writer writes and the reader reads back; a
+// value beyond a limit is a load error naming its line. Nested lists are
+// written and read without native recursion.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtin_table.h"
 #include "DUZA/script_code.h"
+#include "DUZA/script_events.h"
 #include "DUZA/script_lexer.h"
 #include "DUZA/script_machine.h"
 #include "DUZA/script_report.h"
@@ -154,12 +155,23 @@ void RaiseDuzaEventList(int32_t event, const std::vector<int32_t>& args) {
   if (!DuzaScriptsEnabled || event < 1 || event > kDuzaEventCount) return;
   TDuzaTrigger* handler = DuzaScripts.events[event].get();
   if (!handler || !handler->enabled) return;
+  if (DuzaScripts.eventNesting >= kDuzaMaxEventNesting && !DuzaExclusiveThread) {
+    const std::string message = "events nested deeper than " + foundation::IntToStr(kDuzaMaxEventNesting) +
+                                " levels, " + DuzaEventInfo(event).name + " not raised";
+    if (DuzaCurrentThread) DuzaEndThread(*DuzaCurrentThread, message);
+    else DuzaRuntimeError(nullptr, message);
+    return;
+  }
   TDuzaThread* t = DuzaNewThread();
   DuzaStartThread(*t, handler);
   for (size_t i = 0; i < args.size() && i < static_cast<size_t>(kDuzaStackSize); ++i)
     t->params[++t->paramDepth] = TDuzaVar::Int(args[i]);
   if (DuzaExclusiveThread) return;
   TDuzaThread* current = DuzaCurrentThread;
+  struct Nested {
+    Nested() { ++DuzaScripts.eventNesting; }
+    ~Nested() { --DuzaScripts.eventNesting; }
+  } nested;
   DuzaRunThreads(DuzaScripts.threads.size() - 1);
   DuzaCurrentThread = current;
 }

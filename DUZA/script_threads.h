@@ -8,9 +8,18 @@
 //
 // A thread may run at most DuzaInstructionBudget instructions each time it is
 // run; one that exceeds it ends with a run-time error naming its place, so a
-// script that loops without waiting cannot hang the game or a peer. The budget
-// is a count of instructions, never a time, so every machine ends the same
-// thread at the same instruction.
+// script that loops without waiting cannot hang the game or a peer. Operations
+// that copy or scan long lists and texts cost the units of work they count as
+// well (script_values.h). The budget is a count of instructions and work, never
+// a time, so every machine ends the same thread at the same instruction.
+//
+// A handler runs inside the call that raises its event, so a handler that
+// raises events (through a built-in or game code it calls) nests the machine
+// in itself. Events nest at most kDuzaMaxEventNesting deep: a chain of
+// handlers raising one another in a mission is a few levels long, and the
+// limit keeps the nested runs, with the game code between them, a small part
+// of the native stack. A raise beyond it does not run its handler; it ends the
+// thread that raised it with a run-time error.
 #pragma once
 
 #include <array>
@@ -26,6 +35,8 @@ namespace duza {
 
 constexpr int kDuzaStackSize = 2048;
 constexpr int kDuzaEventCount = 68;
+// Handlers running inside one another at most (see the banner).
+constexpr int32_t kDuzaMaxEventNesting = 64;
 
 // A trigger, an event handler or a block.
 struct TDuzaTrigger {
@@ -82,6 +93,8 @@ struct TDuzaScripts {
   std::vector<TDuzaVar> globals, exports, modules;
   int32_t globalCount = 0, exportCount = 0, moduleCount = 0;
   std::vector<std::unique_ptr<TDuzaThread>> threads;
+  // Handlers running now, one inside the other.
+  int32_t eventNesting = 0;
 };
 extern TDuzaScripts DuzaScripts;
 

@@ -14,6 +14,35 @@
 //
 // Scopes of an address: -4 a predefined game variable, -3 GLOBAL, -2 EXPORT,
 // -1 MODULE, 0 and above a local slot at that nesting distance.
+//
+// Limits. A value holds at most:
+//   - kDuzaMaxTextBytes (16 MiB) bytes of text: the length of a string, and the
+//     bytes of all strings a list holds;
+//   - kDuzaMaxListElements (one million) list elements;
+//   - kDuzaMaxListDepth (1000) levels of lists inside lists.
+// A list's elements and texts count those of the lists it holds, in full and
+// once for every place that holds them: shared lists cost nothing to copy, but
+// the state file and the text of a list write them out in full, so sharing may
+// not hide their size. Missions hold lists of a few hundred units and texts of
+// a few lines, nested three or four deep; the limits are far beyond that and
+// keep every value small enough to compare, convert and save at once. Every
+// operation that makes a value larger (the list and text operators, the set
+// operations, list building, text conversion, the built-ins, the state file's
+// loader) checks the limits before it commits its result and throws
+// EDuzaLimitError; the machine turns that into a run-time error that ends the
+// thread, and the loader into a load error.
+//
+// No operation walks a value by native recursion: releasing, comparing,
+// searching, converting to text and counting keep their place in lists on a
+// stack of their own, so the depth of a value costs memory, never native stack.
+//
+// Work. Operations that copy or scan lists and texts count what they touch:
+// one unit per list element copied or visited and one per
+// kDuzaTextBytesPerWorkUnit bytes of text; the set operations, which sort,
+// count their operands' weight times the bits of their length (n log n). The
+// machine charges the units to the running thread's instruction budget
+// (script_threads.h), so a loop over long lists meets the budget as soon as a
+// loop of as many instructions does.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +51,29 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/errors.h"
+
 namespace duza {
+
+// The limits of a value (see the banner).
+constexpr int64_t kDuzaMaxTextBytes = 16 * 1024 * 1024;
+constexpr int64_t kDuzaMaxListElements = 1'000'000;
+constexpr int32_t kDuzaMaxListDepth = 1000;
+// Bytes of text copied or scanned per unit of work.
+constexpr int64_t kDuzaTextBytesPerWorkUnit = 16;
+
+// A value beyond a limit; the text says which ("string longer than 16777216 bytes").
+class EDuzaLimitError : public foundation::EQuelError {
+ public:
+  using foundation::EQuelError::EQuelError;
+};
+
+// What a value holds, the lists it holds counted in full (see the banner).
+struct TDuzaValueSize {
+  int64_t elements = 0;  // list elements
+  int64_t bytes = 0;     // bytes of text
+  int32_t depth = 0;     // 0 for no list, 1 for a list that holds no list
+};
 
 enum : uint8_t { kVarNone = 0, kVarInt = 1, kVarReal = 2, kVarAddress = 3, kVarString = 4, kVarList = 5 };
 
@@ -39,10 +90,14 @@ struct TDuzaString {
 };
 
 // A shared list: the elements items[head..]. A for-in loop takes elements off the
-// front by moving head, so walking a long list costs no moves.
+// front by moving head, so walking a long list costs no moves. The list keeps
+// its size while sized; a change through MutableItems or PopFront clears it, and
+// the next question recounts it from the elements.
 struct TDuzaList {
   int32_t refs = 1;
   uint32_t head = 0;
+  bool sized = true;
+  TDuzaValueSize size{0, 0, 1};
   std::vector<TDuzaVar> items;
 };
 
@@ -114,7 +169,10 @@ struct TDuzaVar {
   }
   bool IsHeap() const { return tag >= kVarString; }
   int32_t Count() const;  // list element count (0 for a non-list)
-  // The list's elements for changing: unshares the list first.
+  // The list's elements for changing: unshares the list first and leaves its
+  // size to be recounted. Change a nested list only through its holder's
+  // MutableItems, right after it; changes are not checked against the limits
+  // (DuzaCheckLimits checks the result).
   std::vector<TDuzaVar>& MutableItems();
   // The elements of a list.
   std::span<const TDuzaVar> Items() const;
@@ -130,9 +188,12 @@ struct TDuzaVar {
     if (tag == kVarString) {
       if (--str->refs == 0) delete str;
     } else if (tag == kVarList) {
-      if (--list->refs == 0) delete list;
+      if (--list->refs == 0) FreeList(list);
     }
   }
+  // Frees a list no holder holds any more, and every list only it held, without
+  // native recursion.
+  static void FreeList(TDuzaList* list);
 };
 
 // --- Setters (each releases the old contents first) ---
@@ -144,12 +205,40 @@ void set_var_empty_list(TDuzaVar& v);
 void finalize_var(TDuzaVar& v);
 void copy_var(TDuzaVar& target, const TDuzaVar& source);
 
+// --- Limits and work ---
+// The size of a list whose size was not kept, recounted and kept from now on.
+const TDuzaValueSize& DuzaRecountList(TDuzaList* list);
+// What the value holds (a list's size is kept with it, or recounted).
+inline TDuzaValueSize var_size(const TDuzaVar& v) {
+  if (v.tag == kVarList) return v.list->sized ? v.list->size : DuzaRecountList(v.list);
+  if (v.tag == kVarString) return {0, static_cast<int64_t>(v.str->bytes.size()), 0};
+  return {};
+}
+// The first limit the size exceeds, as the error's text; empty within them.
+std::string DuzaLimitExceeded(const TDuzaValueSize& size);
+[[noreturn]] void DuzaThrowLimitExceeded(const TDuzaValueSize& size);
+// Throws EDuzaLimitError with that text when the size exceeds a limit.
+inline void DuzaCheckSize(const TDuzaValueSize& size) {
+  if (size.depth > kDuzaMaxListDepth || size.elements > kDuzaMaxListElements || size.bytes > kDuzaMaxTextBytes)
+    DuzaThrowLimitExceeded(size);
+}
+// The same for the size of a value (after changes through MutableItems).
+void DuzaCheckLimits(const TDuzaVar& v);
+// Throws EDuzaLimitError when var_list_concat of the two would exceed a limit.
+void DuzaCheckListConcat(const TDuzaVar& target, const TDuzaVar& source);
+// The units of work counted since the last take (see the banner), cleared.
+int64_t DuzaTakeValueWork();
+// Adds units back: a nested run of the machine keeps its caller's count.
+void DuzaPutValueWork(int64_t units);
+
 // --- Conversions ---
 // A real rounds to the nearest integer, halves to even; one outside the 32-bit
 // range wraps, one that is no number gives 0.
 int32_t var_to_int(const TDuzaVar& v);
 bool var_to_bool(const TDuzaVar& v);
 double var_to_real(const TDuzaVar& v);
+// The text of a value; throws EDuzaLimitError when it (or out) grows beyond
+// kDuzaMaxTextBytes.
 std::string var_to_text(const TDuzaVar& v);
 void var_append_text(const TDuzaVar& v, std::string& out);
 // A real rounded as var_to_int does.
@@ -158,7 +247,9 @@ int32_t RealToInt(double value);
 // --- Lists ---
 // Turns the value into a list in place (none: empty; a single value: one element).
 void var_as_list(TDuzaVar& v);
+// Elements in front or behind; each checks the limits first.
 void list_push_int(TDuzaVar& list, int32_t value);
+void list_push_var(TDuzaVar& list, TDuzaVar&& value);
 void list_append_int(TDuzaVar& list, int32_t value);
 void list_append_var(TDuzaVar& list, const TDuzaVar& value);
 // target := source's elements, then target's; source is left as a list.
@@ -169,9 +260,13 @@ void var_list_append_list(TDuzaVar& target, TDuzaVar& source);
 // --- Comparison and sets ---
 bool var_types_comparable(uint8_t a, uint8_t b);
 int var_compare(const TDuzaVar& a, const TDuzaVar& b);
+// Equal tags and fields, lists element by element; a NaN equals nothing, so a
+// list that holds one equals no list, a copy of itself included.
 bool var_equal(const TDuzaVar& a, const TDuzaVar& b);
 bool var_in(const TDuzaVar& item, const TDuzaVar& container);
-// target := the union, intersection or difference of source with target.
+// target := the union, intersection or difference of source with target, in
+// n log n (sorted); the result is that of the definition: each element kept the
+// first time it occurs, membership by var_equal.
 void var_union(TDuzaVar& source, TDuzaVar& target);
 void var_isect(TDuzaVar& source, TDuzaVar& target);
 void var_diff(TDuzaVar& source, TDuzaVar& target);

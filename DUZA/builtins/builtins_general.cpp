@@ -17,7 +17,8 @@ namespace duza {
 namespace {
 
 // Positions beyond the end that Replace and Insert fill with empty values at most;
-// an index further out leaves the list unchanged.
+// an index further out leaves the list unchanged. Their results keep the value
+// limits (script_values.h).
 constexpr int64_t kMaxListGrowth = 1 << 16;
 // Draws MultiRand averages at most; more give 0.
 constexpr int32_t kMaxMultiRandDraws = 1 << 20;
@@ -30,6 +31,7 @@ void Replace(TDuzaBuiltinCall& c) {
     auto& items = list.MutableItems();
     if (index > count) items.resize(index);
     items[index - 1] = c.Value(3);
+    DuzaCheckLimits(list);
   }
   c.result = std::move(list);
 }
@@ -46,6 +48,7 @@ void Insert(TDuzaBuiltinCall& c) {
     } else {
       items.insert(items.begin() + (index - 1), c.Value(3));
     }
+    DuzaCheckLimits(list);
   }
   c.result = std::move(list);
 }

@@ -181,6 +181,68 @@ TEST(StateFile, ValueLinesAndSections) {
   EXPECT_EQ(DuzaScripts.exports[2].scope, kScopeModule);
 }
 
+// The state file holds what the machine may hold: values at the limits load
+// back as they were saved; beyond a limit the loader refuses the file with a
+// load error naming the line.
+TEST(StateFile, ValuesAtTheLimitsLoadBackAndBeyondAreRefused) {
+  std::string error;
+  ResetScripts();
+  ASSERT_TRUE(DuzaCompileSources({{"Main", "export deep, long, text;"}}, error)) << error;
+  TDuzaVar deep = TDuzaVar::Int(7);
+  for (int i = 0; i < kDuzaMaxListDepth; ++i) {
+    TDuzaVar l = TDuzaVar::EmptyList();
+    list_append_var(l, deep);
+    deep = std::move(l);
+  }
+  TDuzaVar longList = TDuzaVar::EmptyList();
+  longList.MutableItems().assign(kDuzaMaxListElements, TDuzaVar::Int(7));
+  const TDuzaVar text = TDuzaVar::String(std::string(kDuzaMaxTextBytes, 'x'));
+  DuzaScripts.exports[1] = deep;
+  DuzaScripts.exports[2] = longList;
+  DuzaScripts.exports[3] = text;
+  const std::vector<std::string> saved = DuzaStateLines();
+  DuzaClearVariables();
+  LoadDuzaStateLines(saved);
+  EXPECT_TRUE(var_equal(DuzaScripts.exports[1], deep));
+  EXPECT_TRUE(var_equal(DuzaScripts.exports[2], longList));
+  EXPECT_TRUE(var_equal(DuzaScripts.exports[3], text));
+
+  // One export "v" of the value lines; the value starts at line 4.
+  auto file = [](const std::vector<std::string>& value) {
+    std::vector<std::string> lines = {"EXPORT", "1", "v"};
+    lines.insert(lines.end(), value.begin(), value.end());
+    return lines;
+  };
+  std::vector<std::string> tooDeep(1500, "l1");  // saved by the machine before it had a limit
+  tooDeep.push_back("i7");
+  tooDeep.insert(tooDeep.end(), 1500, "]");
+  // A count beyond the limit is refused at its line, before its elements.
+  const std::vector<std::string> tooLong = {"l" + std::to_string(kDuzaMaxListElements + 1)};
+  const std::vector<std::string> nestedTooLong = {"l2", "i1", "l" + std::to_string(kDuzaMaxListElements)};
+  const std::string half(kDuzaMaxTextBytes / 2 + 1, 'x');
+  struct Refused {
+    std::vector<std::string> value;
+    std::string error;
+  };
+  const std::string depth = std::to_string(kDuzaMaxListDepth), elements = std::to_string(kDuzaMaxListElements),
+                    bytes = std::to_string(kDuzaMaxTextBytes);
+  const Refused refused[] = {
+      {tooDeep, "lists nested deeper than " + depth + " levels at line " + std::to_string(4 + kDuzaMaxListDepth)},
+      {tooLong, "list of more than " + elements + " elements at line 4"},
+      {nestedTooLong, "list of more than " + elements + " elements at line 6"},  // nested elements count too
+      {{"\"" + std::string(kDuzaMaxTextBytes + 1, 'x')}, "string longer than " + bytes + " bytes at line 4"},
+      {{"l2", "\"" + half, "s" + half, "]"}, "list holding more than " + bytes + " bytes of text at line 6"},
+  };
+  for (const Refused& r : refused) {
+    try {
+      LoadDuzaStateLines(file(r.value));
+      ADD_FAILURE() << "loaded: " << r.error;
+    } catch (const foundation::ELoadError& e) {
+      EXPECT_EQ(std::string(e.what()), "duza.txt: " + r.error);
+    }
+  }
+}
+
 TEST(StateFile, ThreadsThatDoNotFitTheCodeAreDropped) {
   const Snapshot s = RunAndSave(12);
   auto reg = std::find(s.state.begin(), s.state.end(), "REG");

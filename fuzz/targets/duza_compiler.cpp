@@ -84,6 +84,13 @@ std::vector<fuzz::Seed> Seeds() {
        text(std::string("export shared; var own; starting begin own := 4; shared := own * 2; end;") + '\0' +
             "export shared, other; var own; every 1 do begin other := shared + 1; own := [other]; disable; end;")},
       {"compile_error.src", text("export r; starting begin r := (1 + ; end;")},
+      // Near the parser's nesting limit, and scripts that run into the value limits.
+      {"nesting.src", text("export r; starting begin r := " + std::string(150, '(') + "1" + std::string(150, ')') +
+                           "; if 1 then if 1 then begin begin r := [[[- - r]]]; end end; end;")},
+      {"limits.src",
+       text("export r, d; starting var x, i; begin for i := 1 to 1100 do x := [x]; r := x; end;\n"
+            "every 1 do begin for i := 1 to 30 do d := [d, d]; disable; end;\n"
+            "every 2 do begin d := 'ab'; for i := 1 to 30 do d := d & d; disable; end;")},
   };
 }
 

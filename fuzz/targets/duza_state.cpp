@@ -1,7 +1,8 @@
 // duza.txt, the run-time state of the scripts: any text loaded over a fixed
 // compiled mission; what loads is written again, loaded into a fresh state and
 // written once more (the two writes must agree), then the restored threads run
-// for a few ticks with a bounded instruction budget.
+// for a few ticks with a bounded instruction budget. A seed holds a list at the
+// nesting limit of a value, so mutations reach the loader's limits.
 #include <cstdio>
 #include <cstdlib>
 
@@ -65,9 +66,21 @@ std::vector<uint8_t> Joined(const std::vector<std::string>& lines) {
   return {text.begin(), text.end()};
 }
 
+// Lists nested as deep as a value may nest.
+duza::TDuzaVar DeepList() {
+  duza::TDuzaVar deep = duza::TDuzaVar::String("x");
+  for (int32_t i = 0; i < duza::kDuzaMaxListDepth; ++i) {
+    duza::TDuzaVar l = duza::TDuzaVar::EmptyList();
+    duza::list_append_var(l, deep);
+    duza::list_append_int(l, i);
+    deep = std::move(l);
+  }
+  return deep;
+}
+
 // The state after k ticks of the mission (event 23 raised at tick 5), written
-// by the state file's writer.
-std::vector<uint8_t> StateAfter(int32_t k) {
+// by the state file's writer; with deep, x holds DeepList() then.
+std::vector<uint8_t> StateAfter(int32_t k, bool deep = false) {
   fuzz_duza::ResetScriptState();
   std::string error;
   duza::DuzaCompileSources({{"Main", kMission}}, error);
@@ -77,13 +90,17 @@ std::vector<uint8_t> StateAfter(int32_t k) {
   duza::RaiseDuzaEvent1(23, 77);
   options.ticks = k - 5;
   duza::DuzaRunTicks(options, 5);
+  if (deep) duza::DuzaScripts.exports[5] = DeepList();
   std::vector<uint8_t> bytes = Joined(duza::DuzaStateLines());
   fuzz_duza::ResetScriptState();
   return bytes;
 }
 
 std::vector<fuzz::Seed> Seeds() {
-  return {{"tick6.txt", StateAfter(6)}, {"tick12.txt", StateAfter(12)}, {"tick40.txt", StateAfter(40)}};
+  return {{"tick6.txt", StateAfter(6)},
+          {"tick12.txt", StateAfter(12)},
+          {"tick40.txt", StateAfter(40)},
+          {"deep_list.txt", StateAfter(12, true)}};
 }
 
 }  // namespace
