@@ -438,7 +438,8 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
     } else if (key == "MONTH") {
       // Absent in older files: the month read as the scripts started stays.
       const int32_t month = r.Int();
-      if (month < 0 || month > 12) throw foundation::ELoadError("duza.txt: bad month at line " + foundation::IntToStr(r.pos));
+      if (month < 0 || month > 12)
+        throw foundation::ELoadError("duza.txt: bad month at line " + foundation::IntToStr(r.pos));
       DuzaBuiltinState.mission_month = month;
     }
   }

@@ -48,7 +48,8 @@ bool unlink_slots(PQMUnit holder, int32_t partner, bool notify) {
     TQMUnit::TLaserLink& link = holder->laser_links[static_cast<size_t>(s)];
     if (link.partner == 0 || (partner != 0 && link.partner != partner)) continue;
     changed |= count_beam(link.beam, -1);
-    if (notify && SimulationHooks.hide_laser_beam) SimulationHooks.hide_laser_beam(holder, object_by_number(link.partner));
+    if (notify && SimulationHooks.hide_laser_beam)
+      SimulationHooks.hide_laser_beam(holder, object_by_number(link.partner));
     link.beam.items.clear();
     link.partner = 0;
   }

@@ -25,7 +25,8 @@ class TBuiltinsEnvironment : public ::testing::Environment {
   void TearDown() override { DoneBuiltins(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const kBuiltins = ::testing::AddGlobalTestEnvironment(new TBuiltinsEnvironment);
+[[maybe_unused]] ::testing::Environment* const kBuiltins =
+    ::testing::AddGlobalTestEnvironment(new TBuiltinsEnvironment);
 
 }  // namespace
 

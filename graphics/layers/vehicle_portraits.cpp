@@ -140,7 +140,8 @@ std::unique_ptr<simulation::TQMVehicle> PortraitVehicle(int32_t chassis, int32_t
   if (!simulation::vehicle_build(chassis, engine, control, weapon, build)) return nullptr;
   auto v = std::make_unique<simulation::TQMVehicle>();
   v->kind = simulation::kKindVehicle;
-  v->nation = build.vehicle_type == simulation::kVehicleMastodont ? simulation::kNationNature : static_cast<uint8_t>(nation & 0xFF);
+  const bool mount = build.vehicle_type == simulation::kVehicleMastodont;
+  v->nation = mount ? simulation::kNationNature : static_cast<uint8_t>(nation & 0xFF);
   v->chassis = build.chassis;
   v->vehicle_type = build.vehicle_type;
   v->motor = build.motor;

@@ -167,7 +167,8 @@ void SlopeDirections(const TRect* hexes) {
       if (SlopeSteepness(h.slope) < 1 || SlopeDirection(h.slope) != 6) return;
       for (int32_t d = 0; d < 6; ++d) {
         const THexCell* n = Neighbour(c, r, d);
-        if (n != nullptr && SlopeSteepness(n->slope) >= 1 && SlopeDirection(n->slope) < 6) ++counter(c, r, SlopeDirection(n->slope));
+        if (n != nullptr && SlopeSteepness(n->slope) >= 1 && SlopeDirection(n->slope) < 6)
+          ++counter(c, r, SlopeDirection(n->slope));
       }
       int32_t m = 2;
       for (int32_t k = 0; k < 6; ++k) m = imax(m, counter(c, r, k));

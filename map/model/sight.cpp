@@ -50,7 +50,8 @@ void ObjectTransition(TQMUnit& object, int32_t slot, int32_t column, int32_t row
   if (!ObjectCountsHex(object, column, row)) return;
   uint8_t& seen = object.seen[static_cast<size_t>(slot)];
   seen = static_cast<uint8_t>(seen + step);
-  if (shown && MapModelHooks.object_sight_changed) MapModelHooks.object_sight_changed(object, column, row, had_mark, step);
+  if (shown && MapModelHooks.object_sight_changed)
+    MapModelHooks.object_sight_changed(object, column, row, had_mark, step);
 }
 
 // Step d of the walk: a see area found by a viewer of detection level 1 or 2.

@@ -81,7 +81,8 @@ void DrawGameObject(PQMUnit object) {
       break;
     }
     case simulation::kKindVehicle:
-      CallDrawers(MapViewDrawerHooks.draw_vehicle, object, static_cast<uint8_t>(ViewerSees(object) || SeeAll != 0 ? 0 : 2));
+      CallDrawers(MapViewDrawerHooks.draw_vehicle, object,
+                  static_cast<uint8_t>(ViewerSees(object) || SeeAll != 0 ? 0 : 2));
       break;
     case simulation::kKindBuilding:
       CallDrawers(MapViewDrawerHooks.draw_building, object, ObjFogMode(object));
