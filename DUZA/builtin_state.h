@@ -44,6 +44,10 @@ struct TDuzaBuiltinState {
   std::array<TDuzaTimedHint, 4> hints{};
   // The run-time log's switch.
   bool enable_addtolog = false;
+  // The month 1..12 of the local date when the mission's scripts started: GetMonth
+  // gives it for the whole mission and the state file keeps it, so every peer and
+  // a loaded game see the same month.
+  int32_t mission_month = 0;
 };
 extern TDuzaBuiltinState DuzaBuiltinState;
 

@@ -4,12 +4,13 @@
 #include <unordered_map>
 
 #include "DUZA/builtin_state.h"
+#include "DUZA/duza_hooks.h"
 #include "DUZA/script_lexer.h"
 #include "DUZA/script_tags.h"
 #include "DUZA/script_threads.h"
 #include "foundation/errors.h"
 #include "foundation/language_setup.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 
 namespace duza {
 
@@ -38,6 +39,7 @@ const std::unordered_map<std::string, int32_t>& Index() {
 }  // namespace
 
 TDuzaBuiltinState DuzaBuiltinState;
+TDuzaHooks DuzaHooks;
 
 const TDuzaBuiltinName& DuzaBuiltinName(int32_t number) {
   return number >= 1 && number <= kDuzaBuiltinCount ? kNames[number] : kNames[0];
@@ -73,14 +75,12 @@ void DuzaRegisterBuiltin(int32_t number, TDuzaBuiltinHandler handler) {
 }
 
 bool DuzaBuiltinAvailable(int32_t number) {
-  DuzaRegisterAllBuiltins();
   return number >= 1 && number <= kDuzaBuiltinCount && Handlers()[number] != nullptr;
 }
 
 void DuzaCallBuiltin(int32_t number, TDuzaVar& result, TDuzaThread& thread) {
   DuzaCurrentThread = &thread;
   if (number < 1 || number > kDuzaBuiltinCount) return;
-  DuzaRegisterAllBuiltins();
   TDuzaBuiltinHandler handler = Handlers()[number];
   if (!handler) throw foundation::EQuelError("not available");
   TDuzaBuiltinCall call(thread, result, number);
@@ -100,14 +100,7 @@ void DuzaCallBuiltinChecked(int32_t number, TDuzaVar& result, TDuzaThread& threa
   }
 }
 
-void DuzaRegisterAllBuiltins() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterGeneralBuiltins();
-  RegisterRandomHexBuiltins();
-  RegisterWeatherBuiltins();
-}
+void DuzaClearBuiltins() { Handlers().fill(nullptr); }
 
 void DuzaResetBuiltinState() {
   TDuzaBuiltinState& s = DuzaBuiltinState;
@@ -124,6 +117,7 @@ void DuzaResetBuiltinState() {
   if (!session::multiplayer_game && foundation::langFolder == "#GER")
     s.pause_after_speech = session::TicksPerSecond(session::game_speed) / 2 + 1;
   session::game_speed = 4;
+  if (DuzaHooks.mission_starting) DuzaHooks.mission_starting();
 }
 
 void DuzaTickTimedHints() {

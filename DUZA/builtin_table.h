@@ -7,7 +7,8 @@
 // and the parameter text the script editor shows. Arguments lie in the thread's
 // parameter area, the last in the top slot; the dispatcher converts them by the
 // letters and the handler writes its result into the thread's accumulator. A
-// built-in whose handler is not built yet fails with "not available"; every
+// built-in without a handler (not built yet, or the built-ins not started) fails
+// with "not available"; every
 // failure reaches the caller as "DUZA function "<name>" : <message>".
 #pragma once
 
@@ -52,8 +53,10 @@ class TDuzaBuiltinCall {
 };
 using TDuzaBuiltinHandler = void (*)(TDuzaBuiltinCall&);
 
-// Installs the handler of a number (the built-in families do, at start).
+// Installs the handler of a number (the built-in families of DUZA/builtins/ do,
+// at their module start); DuzaClearBuiltins takes every handler out again.
 void DuzaRegisterBuiltin(int32_t number, TDuzaBuiltinHandler handler);
+void DuzaClearBuiltins();
 bool DuzaBuiltinAvailable(int32_t number);
 
 // Runs built-in number for the thread; nothing for a number outside 1..568.
@@ -62,14 +65,9 @@ void DuzaCallBuiltin(int32_t number, TDuzaVar& result, TDuzaThread& thread);
 // value beyond a limit stays an EDuzaLimitError (the machine ends the thread).
 void DuzaCallBuiltinChecked(int32_t number, TDuzaVar& result, TDuzaThread& thread);
 
-// The per-mission reset of the built-ins' state, and the timed hints' countdown.
+// The per-mission reset of the built-ins' state (it ends with the built-ins'
+// mission_starting hook, DUZA/duza_hooks.h), and the timed hints' countdown.
 void DuzaResetBuiltinState();
 void DuzaTickTimedHints();
-
-// Installs the handlers of the families built so far (idempotent).
-void DuzaRegisterAllBuiltins();
-void RegisterGeneralBuiltins();
-void RegisterRandomHexBuiltins();
-void RegisterWeatherBuiltins();
 
 }  // namespace duza

@@ -2,7 +2,9 @@
 // state as if it were variables (tick, your_side, all_units, the creation
 // fields, the mission's switches, ...). Names ignore letter case. 24 of them
 // are read-only: assigning to them compiles and changes nothing, they cannot be
-// passed to a var parameter and the state file does not save them.
+// passed to a var parameter and the state file does not save them. The names
+// are the language's; the values are the built-ins' (DUZA/builtins/), reached
+// through DUZA/duza_hooks.h.
 #pragma once
 
 #include <cstdint>

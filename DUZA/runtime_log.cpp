@@ -4,7 +4,7 @@
 #include "DUZA/script_files.h"
 #include "DUZA/script_report.h"
 #include "foundation/pascal.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace duza {
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "DUZA/builtin_table.h"
+#include "DUZA/duza_hooks.h"
 #include "DUZA/game_variables.h"
 #include "DUZA/script_constants.h"
 #include "DUZA/script_events.h"
@@ -13,7 +14,6 @@
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
 #include "foundation/text_file.h"
-#include "map/model/areas.h"
 
 namespace duza {
 
@@ -347,12 +347,6 @@ int32_t DuzaFindNamedObject(std::string_view name) {
 
 void DuzaFreeNamedObjects() { namedObjects = NamedObjects(); }
 
-int32_t DuzaFindArea(std::string_view name) {
-  for (int32_t n = 1; n <= map::AreaCount && n <= map::kMaxAreas; ++n) {
-    const auto& area = map::Areas[static_cast<size_t>(n - 1)];
-    if (area && foundation::SameText(area->name, name)) return n;
-  }
-  return -1;
-}
+int32_t DuzaFindArea(std::string_view name) { return DuzaHooks.find_area ? DuzaHooks.find_area(name) : -1; }
 
 }  // namespace duza

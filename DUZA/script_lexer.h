@@ -82,7 +82,8 @@ void DuzaBuildNamedObjects();
 bool DuzaNamedObjectsBuilt();
 int32_t DuzaFindNamedObject(std::string_view name);  // -1 when not found
 void DuzaFreeNamedObjects();
-// The first of the map's areas with the name: 1..200, -1 when none.
+// The first of the map's areas with the name: 1..200, -1 when none (the
+// built-ins' find_area hook, DUZA/duza_hooks.h, knows the map; -1 without it).
 int32_t DuzaFindArea(std::string_view name);
 
 // Lower-case copy (ASCII), the key of every case-insensitive name table.

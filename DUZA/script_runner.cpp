@@ -9,7 +9,7 @@
 #include "DUZA/script_threads.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace duza {
 

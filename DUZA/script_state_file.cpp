@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "DUZA/builtin_state.h"
 #include "DUZA/code_verifier.h"
 #include "DUZA/game_variables.h"
 #include "DUZA/script_code.h"
@@ -297,6 +298,8 @@ std::vector<std::string> DuzaStateLines() {
     out.push_back(foundation::IntToStr(key));
   }
   out.push_back("0");
+  out.push_back("MONTH");
+  out.push_back(foundation::IntToStr(DuzaBuiltinState.mission_month));
   return out;
 }
 
@@ -432,6 +435,12 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
         if (value == 0) break;
         DuzaSetTag(r.Int(), value);
       }
+    } else if (key == "MONTH") {
+      // Absent in older files: the month read as the scripts started stays.
+      const int32_t month = r.Int();
+      if (month < 0 || month > 12)
+        throw foundation::ELoadError("duza.txt: bad month at line " + foundation::IntToStr(r.pos));
+      DuzaBuiltinState.mission_month = month;
     }
   }
   if (DuzaScripts.starting) DuzaScripts.starting->enabled = false;

@@ -1,7 +1,8 @@
 // The run-time state file duza.txt: the values of the script variables and of
 // the writable game variables, the code checksums, the enabled flags of
-// triggers and handlers, every running thread with its stacks and wait, and
-// the tag map. The code itself comes from code.bin or a compilation first.
+// triggers and handlers, every running thread with its stacks and wait, the
+// tag map and the month the mission's scripts started in (0 when none was
+// read). The code itself comes from code.bin or a compilation first.
 //
 // A thread is restored only when it fits the code: its position and every
 // return position of its frames lie on instruction boundaries (a return

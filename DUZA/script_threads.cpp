@@ -8,7 +8,7 @@
 #include "DUZA/script_machine.h"
 #include "DUZA/script_report.h"
 #include "foundation/pascal.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace duza {
 

@@ -13,8 +13,8 @@
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
 #include "platform/host_paths.h"
-#include "simulation/definition_files.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definition_files.h"
+#include "simulation/definitions/definitions.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "DUZA/builtins/builtins_module.h"
 #include "DUZA/script_runner.h"
 #include "bench/bench_ratios.h"
 
@@ -187,6 +188,7 @@ void BM_DuzaCompile(benchmark::State& state, std::string source) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  duza::InitBuiltins();
   std::vector<bench::TimeRatio> ratios;
   for (const Program& p : kPrograms) {
     const std::string lua = RunLua(p), duza = RunDuza(p);

@@ -15,8 +15,8 @@
 #include "graphics/layers/rect_pools.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/pictures/picture_sets.h"
-#include "map/model/ground_layer.h"
-#include "map/model/terrain_sections.h"
+#include "map/view/ground_layer.h"
+#include "map/view/terrain_sections.h"
 #include "tools/demo_map.h"
 
 namespace {

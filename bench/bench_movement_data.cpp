@@ -8,8 +8,8 @@
 
 #include "bench_ratios.h"
 #include "map/model/map_grid.h"
-#include "simulation/definitions.h"
-#include "simulation/movement_cost_tables.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/movement_cost_tables.h"
 #include "simulation/movement_data.h"
 
 namespace {

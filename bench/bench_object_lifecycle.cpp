@@ -10,12 +10,12 @@
 
 #include "bench_ratios.h"
 #include "map/model/map_grid.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_tables.h"
 
 namespace {
 

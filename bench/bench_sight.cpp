@@ -11,14 +11,15 @@
 #include <memory>
 
 #include "bench_ratios.h"
-#include "map/entry_points/sight.h"
+#include "simulation/unit_sight.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
-#include "map/view/sight.h"
-#include "session/view_state.h"
-#include "simulation/definitions.h"
+#include "map/view/fog_display.h"
+#include "map/view/visibility_mode.h"
+#include "map/model/sight.h"
+#include "session/local/view_state.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void MakeMap() {
   map::SeeAll = 0;
   session::ViewingSide = 1;
   map::ResetSight();
+  map::SetFogDisplayHooks();  // the fog display follows the counters, as in the game
 }
 
 void BM_ZeroCounters(benchmark::State& state) {
@@ -64,11 +66,11 @@ void BM_ApplyOrRemoveSight(benchmark::State& state) {
   viewer.y = 200;
   bool on = true;
   for (auto _ : state) {
-    map::ApplyUnitSight(&viewer, on);
+    simulation::ApplyUnitSight(&viewer, on);
     on = !on;
     benchmark::ClobberMemory();
   }
-  if (!on) map::ApplyUnitSight(&viewer, false);
+  if (!on) simulation::ApplyUnitSight(&viewer, false);
   map::FreeCurrentMap();
 }
 BENCHMARK(BM_ApplyOrRemoveSight)->Unit(benchmark::kMicrosecond);
@@ -93,7 +95,7 @@ void BM_RecomputeSight(benchmark::State& state) {
     simulation::PlaceUnitWithPrevious(p, true);
   }
   for (auto _ : state) {
-    map::RecomputeSight();
+    simulation::RecomputeSight();
     benchmark::ClobberMemory();
   }
   simulation::reset_object_table();

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_ratios.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
 
 namespace {

@@ -1,34 +1,85 @@
 # Build helpers shared by every subsystem folder.
 #
-# Each subsystem is one static library made of every .cpp below its folder (tests/
-# folders excluded). The engine subsystems call each other in both directions, so
-# programs and tests link them as one group (quel::engine), rescanned by the linker.
+# The engine is a stack of static libraries, one per folder or sub-folder, in the
+# order of scripts/layering_rules.txt (QUEL_ENGINE_ORDER below, lowest first).
+# Each library links only libraries below it, and only those it uses, so the
+# linker takes them in one pass: there is no rescan group, and a call that goes
+# up the order without a hook is a link error. quel_finish_engine checks the
+# order of every link and makes quel::engine, the whole stack for the programs,
+# tests and tools.
 
-set_property(GLOBAL PROPERTY QUEL_ENGINE_LIBS "")
+set(QUEL_ENGINE_ORDER
+  quel_platform quel_foundation_base quel_foundation quel_session_synchronised quel_duza
+  quel_simulation_objects quel_simulation_definitions quel_graphics quel_toolkit quel_map_model
+  quel_simulation quel_session_local quel_map_view quel_map_drawers quel_media quel_session
+  quel_duza_builtins quel_screens quel_engine_modules)
 
-# quel_subsystem(<target> [ENGINE])
-#   Makes the static library <target> from the sources of the current folder.
-#   ENGINE adds it to the engine group.
-function(quel_subsystem target)
-  cmake_parse_arguments(ARG "ENGINE" "" "" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+# The sources of a folder: every .cpp and .c below it, without tests/ folders,
+# main.cpp and the excluded sub-folders (relative paths).
+function(quel_sources out folder)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c)
   list(FILTER srcs EXCLUDE REGEX "/tests/")
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
-  add_library(${target} STATIC ${srcs})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(ARG_ENGINE)
-    set_property(GLOBAL APPEND PROPERTY QUEL_ENGINE_LIBS ${target})
-  endif()
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    set(kept)
+    foreach(src IN LISTS srcs)
+      string(FIND "${src}" "${folder}/${sub}/" at)
+      if(NOT at EQUAL 0)
+        list(APPEND kept ${src})
+      endif()
+    endforeach()
+    set(srcs ${kept})
+  endforeach()
+  set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# Called once after every engine folder was added: the engine group target.
+# quel_subsystem(<target>)
+#   Makes the static library <target> of a program's subsystem from the sources of
+#   the current folder.
+function(quel_subsystem target)
+  quel_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# quel_engine_library(<target> [FOLDER <sub-folder>] [EXCLUDE <sub-folder>...] [LINKS <library>...])
+#   Makes the engine library <target> of the current folder, or of one of its
+#   sub-folders, without the excluded sub-folders, linking the engine libraries
+#   below it that it uses. <target> must be a name of QUEL_ENGINE_ORDER.
+function(quel_engine_library target)
+  cmake_parse_arguments(ARG "" "FOLDER" "EXCLUDE;LINKS" ${ARGN})
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_FOLDER)
+    set(folder ${folder}/${ARG_FOLDER})
+  endif()
+  quel_sources(srcs ${folder} EXCLUDE ${ARG_EXCLUDE})
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# Called once after every engine folder was added: every engine library links only
+# libraries below it in QUEL_ENGINE_ORDER, and quel::engine links them all.
 function(quel_finish_engine)
-  get_property(libs GLOBAL PROPERTY QUEL_ENGINE_LIBS)
+  foreach(target IN LISTS QUEL_ENGINE_ORDER)
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "engine library ${target} of QUEL_ENGINE_ORDER is not defined")
+    endif()
+    list(FIND QUEL_ENGINE_ORDER ${target} position)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      list(FIND QUEL_ENGINE_ORDER "${link}" link_position)
+      if(link_position GREATER_EQUAL position)
+        message(FATAL_ERROR "engine library ${target} links ${link}, which is not below it")
+      endif()
+    endforeach()
+  endforeach()
+  set(stack ${QUEL_ENGINE_ORDER})
+  list(REVERSE stack)
   add_library(quel_engine INTERFACE)
   add_library(quel::engine ALIAS quel_engine)
-  string(JOIN "," group ${libs})
-  target_link_libraries(quel_engine INTERFACE "$<LINK_GROUP:RESCAN,${group}>")
+  target_link_libraries(quel_engine INTERFACE ${stack})
   target_include_directories(quel_engine INTERFACE ${PROJECT_SOURCE_DIR})
 endfunction()
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "DUZA/builtins/builtins_module.h"
 #include "DUZA/script_report.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
@@ -14,14 +15,16 @@
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/pictures/picture_sets.h"
+#include "map/drawers/drawers_module.h"
 #include "map/view/map_view.h"
 #include "media/font_file_opener.h"
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "session/window_links.h"
-#include "simulation/definitions.h"
-#include "simulation/world_tables.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/world_tables.h"
+#include "simulation/rules_module.h"
 #include "toolkit/interface_definitions_hook.h"
 #include "toolkit/interface_startup.h"
 #include "toolkit/window_links.h"
@@ -36,7 +39,7 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 20> kModules{{
+const std::array<TEngineModule, 23> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -44,13 +47,16 @@ const std::array<TEngineModule, 20> kModules{{
     // The settings start at their defaults; GlobalInit reads the ini files.
     {"settings", foundation::ResetIniSettings, nullptr, foundation::ResetIniSettings},
     {"world tables", simulation::InitWorldTables, nullptr, simulation::InitWorldTables},
+    {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, nullptr},
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
     {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, simulation::reset_definitions},
     {"graphics registers", nullptr, DumpGraphicsRegisters, nullptr},
     {"map view", map::InitMapViewModule, map::DoneMapViewModule, nullptr},
+    {"map drawers", map::InitMapDrawers, map::DoneMapDrawers, nullptr},
     {"mission state", session::InitMissionState, session::DoneMissionState, nullptr},
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
+    {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, nullptr},
     {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},
     {"interface toolkit", toolkit::InitToolkitModule, toolkit::DoneToolkitModule, nullptr},
     {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},

@@ -6,7 +6,7 @@
 // player profile, the map view rectangle, side messages and the player lookups of
 // a multiplayer game. Main thread only. The object table with its free-number
 // search, blank records and unit information refresh belongs to the world
-// simulation (simulation/world_tables.h), the script file names to the script
+// simulation (simulation/objects/world_tables.h), the script file names to the script
 // engine (DUZA/script_modules.h).
 #pragma once
 

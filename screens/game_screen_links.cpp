@@ -1,6 +1,6 @@
 #include "screens/game_screen_links.h"
 
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_tables.h"
 
 namespace screens {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/game_tables.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace screens {
 

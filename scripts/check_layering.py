@@ -1,28 +1,53 @@
 #!/usr/bin/env python3
-"""Checks the engine's layering: which folder may include which.
+"""Checks the engine's layering: which folder may include which, and that no
+folders include one another round a cycle.
 
 Reads the rule table (scripts/layering_rules.txt), scans every source and header
 of the engine and the programs (test folders and the non-engine folders left
 out) and prints each #include "..." that breaks a rule as
     <file>:<line>: #include "<target>" (<rule prefix> may not include it)
-It exits with 1 when it found any, and also when an allowed break no longer
-exists (so the allow-list only shrinks). --self-test runs the checker over a
-small tree with a planted bad include.
+Then it joins the includes into a graph of folders (each rule prefix, or group,
+is one folder) and prints every cycle in it, one edge a line with an include
+that makes it:
+    cycle: a/ -> b/ -> a/
+        a/x.cpp:3: #include "b/y.h"
+        b/z.h:7: #include "a/w.h"
+A strict order cannot hold a cycle; the cycle report catches one that rules
+allow (two folders that may include each other) or that a broken include makes.
+It exits with 1 when it found a break or a cycle, and also when an allowed break
+no longer exists (so the allow-list only shrinks). --self-test runs the checker
+over a small tree with a planted bad include and a planted cycle.
 """
 import os
 import re
 import sys
 import tempfile
 
-SOURCE_ENDINGS = (".h", ".hpp", ".c", ".cc", ".cpp")
+SOURCE_ENDINGS = (".h", ".hpp", ".c", ".cc", ".cpp", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 class Rules:
+    """The rule table: groups, the strict order, the free rules and the allow-list.
+
+    order <prefix or group> ...   one layer of the strict order, lowest first: its
+                                  files may include files of this layer and of the
+                                  layers above it in the table
+    rule <left> ... -> <right> ...
+                                  files under the left prefixes may include only
+                                  files under the right ones
+    deny <left> ... -> <right> ...
+                                  files under the left prefixes may not include
+                                  files under the right ones, whatever else allows it
+    """
+
     def __init__(self, text, where):
         self.groups = {}
         self.rules = []  # (prefix, [allowed prefixes])
+        self.unit = {}  # prefix -> the folder it belongs to (the group's name for a group)
         self.allowed = set()  # (file, target)
+        self.denied = []  # (prefix, denied prefix)
+        below = []  # the prefixes of the order so far
         for number, raw in enumerate(text.splitlines(), 1):
             line = raw.split("#", 1)[0].strip()
             if not line:
@@ -30,6 +55,12 @@ class Rules:
             words = line.split()
             if words[0] == "group" and len(words) >= 3 and words[2] == "=":
                 self.groups[words[1]] = words[3:]
+            elif words[0] == "order" and len(words) >= 2:
+                layer = [p for w in words[1:] for p in self.groups.get(w, [w])]
+                below.extend(layer)
+                for w in words[1:]:
+                    for prefix in self.groups.get(w, [w]):
+                        self.add_rule(prefix, list(below), w, where, number)
             elif words[0] == "rule" and "->" in words:
                 arrow = words.index("->")
                 targets = []
@@ -37,20 +68,38 @@ class Rules:
                     targets.extend(self.groups.get(w, [w]))
                 for w in words[1:arrow]:
                     for prefix in self.groups.get(w, [w]):
-                        self.rules.append((prefix, targets))
+                        self.add_rule(prefix, targets, w, where, number)
+            elif words[0] == "deny" and "->" in words:
+                arrow = words.index("->")
+                for w in words[1:arrow]:
+                    for prefix in self.groups.get(w, [w]):
+                        for v in words[arrow + 1:]:
+                            self.denied.extend((prefix, d) for d in self.groups.get(v, [v]))
             elif words[0] == "allow" and len(words) == 3:
                 self.allowed.add((words[1], words[2]))
             else:
                 raise SystemExit(f"{where}:{number}: cannot read rule line: {raw}")
         self.prefixes = sorted({p for p, _ in self.rules}, key=len, reverse=True)
 
-    def rule_of(self, path):
-        """The longest rule prefix that matches path, with its allowed prefixes."""
+    def add_rule(self, prefix, targets, unit, where, number):
+        if prefix in self.unit and self.unit[prefix] != unit:
+            raise SystemExit(f"{where}:{number}: {prefix} is already in {self.unit[prefix]}")
+        self.unit[prefix] = unit
+        self.rules.append((prefix, targets))
+
+    def prefix_of(self, path):
+        """The longest rule prefix that matches path; None when none does."""
         for prefix in self.prefixes:
             if path.startswith(prefix):
-                allowed = [t for p, ts in self.rules if p == prefix for t in ts]
-                return prefix, allowed
-        return None, None
+                return prefix
+        return None
+
+    def rule_of(self, path):
+        """The longest rule prefix that matches path, with its allowed prefixes."""
+        prefix = self.prefix_of(path)
+        if prefix is None:
+            return None, None
+        return prefix, [t for p, ts in self.rules if p == prefix for t in ts]
 
 
 def source_files(root, rules):
@@ -73,12 +122,10 @@ def resolve(root, path, target):
     return os.path.normpath(target).replace(os.sep, "/")
 
 
-def check(root, rules):
-    """The breaks found (lines of text) and the allowed breaks that were seen."""
-    breaks, seen = [], set()
+def includes(root, rules):
+    """(file, line number, include text, target path) of every judged include."""
     for path in source_files(root, rules):
-        prefix, allowed = rules.rule_of(path)
-        if prefix is None:
+        if rules.prefix_of(path) is None:
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
@@ -91,13 +138,109 @@ def check(root, rules):
                 top = target.split("/", 1)[0]
                 if not os.path.isdir(os.path.join(root, top)) or "/" not in target:
                     continue
-                if any(target.startswith(a) for a in allowed):
-                    continue
-                if (path, target) in rules.allowed:
-                    seen.add((path, target))
-                    continue
-                breaks.append(f'{path}:{number}: #include "{m.group(1)}" ({prefix} may not include it)')
+                yield path, number, m.group(1), target
+
+
+def check(root, rules):
+    """The breaks found (lines of text) and the allowed breaks that were seen."""
+    breaks, seen = [], set()
+    for path, number, text, target in includes(root, rules):
+        prefix, allowed = rules.rule_of(path)
+        denied = any(path.startswith(p) and target.startswith(d) for p, d in rules.denied)
+        if not denied and any(target.startswith(a) for a in allowed):
+            continue
+        if (path, target) in rules.allowed:
+            seen.add((path, target))
+            continue
+        breaks.append(f'{path}:{number}: #include "{text}" ({prefix} may not include it)')
     return breaks, seen
+
+
+def folder_cycles(root, rules, with_knots=False):
+    """One cycle through each knot of the folder graph (a set of folders that all
+    reach one another), each as a list of (folder, next folder, an include that
+    makes the edge), in a stable order; with_knots also gives the knots."""
+    edges = {}  # (from folder, to folder) -> first include seen
+    for path, number, text, target in includes(root, rules):
+        target_prefix = rules.prefix_of(target)
+        if target_prefix is None:
+            continue
+        a, b = rules.unit[rules.prefix_of(path)], rules.unit[target_prefix]
+        if a != b:
+            edges.setdefault((a, b), f'{path}:{number}: #include "{text}"')
+    graph = {}
+    for a, b in sorted(edges):
+        graph.setdefault(a, []).append(b)
+        graph.setdefault(b, [])
+    cycles, knots = [], []
+    for component in strongly_connected(graph):
+        if len(component) < 2:
+            continue
+        # One cycle through the component's lowest-named folder, found by a
+        # breadth-first search back to it, names the files that close it.
+        members = set(component)
+        start = min(component)
+        back = {start: None}
+        queue = [start]
+        end = None
+        while queue and end is None:
+            node = queue.pop(0)
+            for nxt in graph[node]:
+                if nxt not in members:
+                    continue
+                if nxt == start:
+                    end = node
+                    break
+                if nxt not in back:
+                    back[nxt] = node
+                    queue.append(nxt)
+        path = [end]
+        while back[path[-1]] is not None:
+            path.append(back[path[-1]])
+        path.reverse()
+        path.append(start)
+        cycles.append([(x, y, edges[(x, y)]) for x, y in zip(path, path[1:])])
+        knots.append(component)
+    return (cycles, knots) if with_knots else cycles
+
+
+def strongly_connected(graph):
+    """Tarjan's strongly connected components, iterative, in a stable order."""
+    index, low, on_stack, stack, result = {}, {}, set(), [], []
+    counter = 0
+    for root in sorted(graph):
+        if root in index:
+            continue
+        work = [(root, 0)]
+        while work:
+            node, i = work.pop()
+            if i == 0:
+                index[node] = low[node] = counter
+                counter += 1
+                stack.append(node)
+                on_stack.add(node)
+            successors = graph[node]
+            if i < len(successors):
+                work.append((node, i + 1))
+                nxt = successors[i]
+                if nxt not in index:
+                    work.append((nxt, 0))
+                elif nxt in on_stack:
+                    low[node] = min(low[node], index[nxt])
+                continue
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                result.append(sorted(component))
+            if work:
+                parent = work[-1][0]
+                low[parent] = min(low[parent], low[node])
+    return result
 
 
 def run(root, rules_file):
@@ -109,21 +252,32 @@ def run(root, rules_file):
     stale = sorted(rules.allowed - seen)
     for path, target in stale:
         print(f"{rules_file}: allow {path} {target}: no such include any more; remove the line")
-    if breaks or stale:
-        print(f"layering: {len(breaks)} include(s) break the rules of {rules_file}")
+    cycles, knots = folder_cycles(root, rules, with_knots=True)
+    for cycle, knot in zip(cycles, knots):
+        line = "cycle: " + " -> ".join([cycle[0][0]] + [b for _, b, _ in cycle])
+        if len(knot) > len(cycle):
+            line += f" (one of the cycles among {', '.join(knot)})"
+        print(line)
+        for _, _, include in cycle:
+            print("    " + include)
+    if breaks or stale or cycles:
+        print(f"layering: {len(breaks)} include(s) break the rules of {rules_file}, "
+              f"{len(cycles)} folder cycle(s)")
         return 1
-    print(f"layering: every include follows {rules_file} ({len(rules.allowed)} known break(s) allowed)")
+    print(f"layering: every include follows {rules_file}, no folder cycle "
+          f"({len(rules.allowed)} known break(s) allowed)")
     return 0
 
 
 def self_test():
     rules_text = """
-group engine = platform/ foundation/ graphics/
 group base = foundation/pascal.
-rule platform/ -> platform/
-rule base -> base platform/
-rule foundation/ -> foundation/ platform/
-rule graphics/ -> engine
+order platform/
+order base
+order foundation/
+order graphics/
+rule game/ tools/ -> platform/ foundation/ graphics/ game/ tools/
+deny graphics/ -> foundation/pak.
 allow foundation/old.cpp graphics/old.h
 """
     files = {
@@ -135,6 +289,8 @@ allow foundation/old.cpp graphics/old.h
         "foundation/tests/pak_test.cpp": '#include "graphics/layers.h"\n',
         "graphics/layers.h": '#include "foundation/pascal.h"\n',
         "graphics/old.h": "",
+        "game/main.cpp": '#include "graphics/layers.h"\n#include "tools/tool.h"\n',
+        "tools/tool.h": "",
     }
     failures = []
     with tempfile.TemporaryDirectory() as root:
@@ -155,19 +311,56 @@ allow foundation/old.cpp graphics/old.h
             failures.append(f"allowed break not seen: {seen}")
         if run(root, os.path.join(root, "rules.txt")) != 1:
             failures.append("a tree with a bad include passed")
-        # The base may not reach the rest of its own folder.
+        # The order: a lower layer may not reach a higher one, the base not the rest
+        # of its own folder.
         write("foundation/pascal.h", '#include "foundation/pak.h"\n')
         breaks, _ = check(root, rules)
         if not any(b.startswith("foundation/pascal.h:1:") for b in breaks):
             failures.append(f"base including the rest of foundation passed: {breaks}")
+        write("platform/clock.h", '#include "foundation/pascal.h"\n')
+        breaks, _ = check(root, rules)
+        if not any(b.startswith("platform/clock.h:1:") for b in breaks):
+            failures.append(f"the lowest layer including a higher one passed: {breaks}")
+        write("platform/clock.h", "")
+        write("graphics/layers.h", '#include "foundation/pascal.h"\n#include "foundation/pak.h"\n')
+        breaks, _ = check(root, rules)
+        if breaks[-1:] != ['graphics/layers.h:2: #include "foundation/pak.h" (graphics/ may not include it)']:
+            failures.append(f"a denied include passed: {breaks}")
+        write("graphics/layers.h", '#include "foundation/pascal.h"\n')
         # Without the bad includes the tree passes; a stale allow line fails.
         write("foundation/pascal.h", "")
         write("foundation/pak.cpp", '#include "foundation/pascal.h"\n')
         if run(root, os.path.join(root, "rules.txt")) != 0:
             failures.append("a clean tree failed")
+        if folder_cycles(root, rules):
+            failures.append("a clean tree has a cycle")
         write("foundation/old.cpp", "")
         if run(root, os.path.join(root, "rules.txt")) != 1:
             failures.append("a stale allow line passed")
+        write("foundation/old.cpp", '#include "graphics/old.h"\n')
+        # A planted cycle that the rules allow (game and tools may include each
+        # other) is found, with the two files that close it.
+        write("tools/tool.h", '#include "game/main_window.h"\n')
+        write("game/main_window.h", "")
+        cycles = folder_cycles(root, rules)
+        want = [[("game/", "tools/", 'game/main.cpp:2: #include "tools/tool.h"'),
+                 ("tools/", "game/", 'tools/tool.h:1: #include "game/main_window.h"')]]
+        if cycles != want:
+            failures.append(f"planted cycle: got {cycles}, want {want}")
+        if run(root, os.path.join(root, "rules.txt")) != 1:
+            failures.append("a tree with a folder cycle passed")
+        # A longer cycle through three folders, closed by a broken include.
+        write("tools/tool.h", "")
+        write("graphics/layers.h", '#include "foundation/pascal.h"\n#include "game/main_window.h"\n')
+        cycles = folder_cycles(root, rules)
+        if [[a for a, _, _ in c] for c in cycles] != [["game/", "graphics/"]]:
+            failures.append(f"two-folder cycle through a broken include: got {cycles}")
+        write("game/main_window.h", '#include "tools/tool.h"\n')
+        write("tools/tool.h", '#include "graphics/layers.h"\n')
+        write("game/main.cpp", "")
+        cycles = folder_cycles(root, rules)
+        if [[a for a, _, _ in c] for c in cycles] != [["game/", "tools/", "graphics/"]]:
+            failures.append(f"three-folder cycle: got {cycles}")
     for f in failures:
         print("self-test:", f)
     print("self-test:", "failed" if failures else "passed")

@@ -1,7 +1,7 @@
 #include "session/game_init.h"
 
-#include "simulation/definition_files.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definition_files.h"
+#include "simulation/definitions/definitions.h"
 
 namespace session {
 

@@ -2,8 +2,10 @@
 
 #include "graphics/opengl/window_hooks.h"
 #include "session/archive_prompt.h"
-#include "session/mission_state.h"
+#include "session/local/game_pause.h"
+#include "session/synchronised/mission_state.h"
 #include "session/order_input.h"
+#include "toolkit/toolkit_hooks.h"
 
 namespace session {
 
@@ -13,8 +15,14 @@ void InitWindowLinks() {
   h.currentTick = [] { return current_tick; };
   h.useInGameArchivePrompt = UseInGameArchivePrompt;
   h.cursorLayer = []() -> const graphics::layer16* { return MouseLayer; };
+  toolkit::ToolkitHooks.modal_form_opened = PauseForModalDialog;
+  toolkit::ToolkitHooks.modal_form_closed = ResumeAfterModalDialog;
 }
 
-void DoneWindowLinks() { graphics::WindowSessionHooks = {}; }
+void DoneWindowLinks() {
+  graphics::WindowSessionHooks = {};
+  toolkit::ToolkitHooks.modal_form_opened = nullptr;
+  toolkit::ToolkitHooks.modal_form_closed = nullptr;
+}
 
 }  // namespace session

@@ -6,18 +6,17 @@
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_predicates.h"
-#include "simulation/definitions.h"
-#include "simulation/game_ids.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/grid_placement.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace simulation {
 
@@ -192,7 +191,7 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
                                                                   [static_cast<size_t>(r.head.side & 0xFF) % kSideCount] == 1);
       if (fixed || movable_refuses) return refuse_site(r, "Cannot build on another unit");
     }
-    if (!keep_shape && map::SeeAll == 0 && check_fog &&
+    if (!keep_shape && check_fog &&
         (cell.explored & (1u << (foundation::PlayerSide % 8))) == 0) {
       return refuse_site(r, "Cannot build on uknown");
     }

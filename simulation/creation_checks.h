@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "simulation/definitions/definitions.h"
 #include "simulation/object_creation.h"
 
 namespace simulation {
@@ -19,10 +20,8 @@ namespace simulation {
 // The message of the last refusal; empty after a success.
 extern std::string CreationError;
 
-// Whether n numbers an entry of a table of count entries (1..count); for a part
-// of a vehicle 0 (none) passes too.
-constexpr bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
-constexpr bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
+// in_table and part_in_table, the tests of a definition number against its
+// table, are simulation/definitions/definitions.h's.
 
 // No other object carries the request's IDENT.
 bool ident_is_free(const TCreateHead& head);
@@ -32,7 +31,8 @@ bool can_create_crates(const tcratecreate& request);
 bool can_create_vehicle(tvehiclecreate& request);
 // With keep_shape the turned footprint stays in the request for create_building.
 // error_code is 444 when the factory's extension slot is taken. check_fog refuses
-// hexes the viewing side has not explored.
+// hexes the local player has not explored: the order input passes it while the
+// fog is on, so the fog switch never reaches the world.
 bool can_create_building(tbuildingcreate& request, bool keep_shape, int32_t& error_code, bool check_fog);
 // Whether an environment element may be placed as requested.
 bool can_create_enviroment(tenvcreate& request);

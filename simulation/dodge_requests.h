@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdint>
 
-#include "simulation/hex_geometry.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "map/entry_points/effects.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "simulation/game_constants.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/game_constants.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
+#include "simulation/simulation_hooks.h"
 #include "simulation/world_step.h"
 
 namespace simulation {
@@ -48,7 +48,8 @@ bool unlink_slots(PQMUnit holder, int32_t partner, bool notify) {
     TQMUnit::TLaserLink& link = holder->laser_links[static_cast<size_t>(s)];
     if (link.partner == 0 || (partner != 0 && link.partner != partner)) continue;
     changed |= count_beam(link.beam, -1);
-    if (notify) map::HideLaserBeam(holder, object_by_number(link.partner));
+    if (notify && SimulationHooks.hide_laser_beam)
+      SimulationHooks.hide_laser_beam(holder, object_by_number(link.partner));
     link.beam.items.clear();
     link.partner = 0;
   }
@@ -158,7 +159,7 @@ void link_double_lasers(PQMUnit a, PQMUnit b) {
     link.partner = b->cislo;
     hex_line(a->x, a->y, b->x, b->y, link.beam);
     count_beam(link.beam, +1);
-    map::ShowLaserBeam(a, b);
+    if (SimulationHooks.show_laser_beam) SimulationHooks.show_laser_beam(a, b);
     return;
   }
 }
@@ -183,7 +184,7 @@ void relink_double_laser(PQMUnit obj) {
         can_act_manned(p)) {
       link_double_lasers(obj, p);
     } else if (changed) {
-      map::HideLaserBeam(obj, p);
+      if (SimulationHooks.hide_laser_beam) SimulationHooks.hide_laser_beam(obj, p);
     }
   });
 }

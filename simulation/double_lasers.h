@@ -7,14 +7,15 @@
 // hex of the beam counts the beams that cross it in its beam_count, so the world
 // step can find hostile beams on an object's footprint cheaply. Links are renewed
 // whenever a unit moves, its attributes change, it is placed or destroyed, or its
-// base's power changes, and rebuilt from scratch after a load or an edit. The map
-// view shows each beam (map/entry_points/effects.h); showing changes nothing here.
+// base's power changes, and rebuilt from scratch after a load or an edit. The
+// drawers show each beam (show_laser_beam and hide_laser_beam of
+// simulation_hooks.h); showing changes nothing here.
 #pragma once
 
 #include <cstdint>
 
-#include "simulation/hex_shape.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/hex_shape.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 

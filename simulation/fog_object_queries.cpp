@@ -1,7 +1,7 @@
 // The world's questions about remembered fog objects, answered by the map view
 // through its hooks (world_links.h); without a view nothing is remembered.
 #include "simulation/step_services.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace simulation {
 

@@ -2,16 +2,16 @@
 
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
-#include "map/entry_points/sight.h"
+#include "simulation/unit_sight.h"
 #include "map/model/map_grid.h"
-#include "simulation/definitions.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/time_effects.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace simulation {
 
@@ -178,7 +178,7 @@ void Place_unit(PQMUnit object, bool with_sight) {
   TQMUnit& o = *object;
   if (o.activity == 59) return;
   ++o.grid_count;
-  if (with_sight) map::ApplyUnitSight(object, true);
+  if (with_sight) ApplyUnitSight(object, true);
   if (has_timelapser(object) && o.lapser_x == 0) apply_timelapser(object);
   map::THexCell* cell = grid_cell(o.x, o.y);
   for (int32_t s = 1; s < kSideCount; ++s)
@@ -228,7 +228,7 @@ void RemoveFromGrid(PQMUnit object, bool with_sight) {
             cell->blocked_directions &= static_cast<uint8_t>(~mark_bit(d));
         });
   }
-  if (with_sight) map::ApplyUnitSight(object, false);
+  if (with_sight) ApplyUnitSight(object, false);
 }
 
 void PlaceUnitWithPrevious(PQMUnit object, bool with_sight) {
@@ -414,13 +414,5 @@ const tshape& env_shape(const tenvelement& element) {
   return def_enviroments.types[element.type].shapes[element.variant];
 }
 
-bool shape_within_reach(const tshape& shape, int32_t reach, bool may_be_empty) {
-  if (shape.empty()) return may_be_empty;
-  if (shape.count() > 1000) return false;
-  for (const THexOffset& o : shape.items) {
-    if (hex_distance(0, 0, o.dx, o.dy) > reach) return false;
-  }
-  return true;
-}
 
 }  // namespace simulation

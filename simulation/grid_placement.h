@@ -26,18 +26,12 @@
 
 #include <cstdint>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
 // The farthest hex from the anchor that any footprint class writes.
 constexpr int32_t kFootprintReach = 3;
-// Building and environment shapes: every item lies within this many steps of
-// the anchor (so within the eleven shape rows -5..5 that the occupancy bits
-// count); entrances one step further. Definitions are checked against it when
-// they load.
-constexpr int32_t kShapeReach = 5;
-constexpr int32_t kEntranceReach = kShapeReach + 1;
 
 // Occupancy bits of a hex cell.
 constexpr uint8_t kOccShapeRow = 1;    // object's anchor; first shape hex of each shape row
@@ -83,8 +77,5 @@ void UnregisterEnvElement(tenvelement* element);
 // (none for a type or variant outside the tables).
 const tshape& env_shape(const tenvelement& element);
 
-// Whether a shape from the definitions fits the placement rules (count 1..1000,
-// every item within reach steps of the anchor); entrances use kEntranceReach.
-bool shape_within_reach(const tshape& shape, int32_t reach, bool may_be_empty);
 
 }  // namespace simulation

@@ -1,10 +1,9 @@
 #include "simulation/hex_debug_values.h"
 
 #include "map/model/map_grid.h"
-#include "session/view_state.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace simulation {
 
@@ -13,7 +12,7 @@ namespace {
 int32_t last_mode = 0;
 
 // The value of one hex, or false to leave it as it was.
-bool debug_value_of(int32_t mode, int32_t dir, int32_t col, int32_t row, int32_t& value) {
+bool debug_value_of(int32_t mode, int32_t dir, int32_t viewing_side, int32_t col, int32_t row, int32_t& value) {
   const map::THexCell& c = map::Hex(col, row);
   const size_t d = static_cast<size_t>(dir >= 0 && dir <= 6 ? dir : 6);
   switch (mode) {
@@ -38,7 +37,7 @@ bool debug_value_of(int32_t mode, int32_t dir, int32_t col, int32_t row, int32_t
     case 11: value = c.slope; return true;
     case 12: value = c.occupancy_bits; return true;
     case 13: {
-      const int32_t slot = sight_slot_of(session::ViewingSide);
+      const int32_t slot = sight_slot_of(viewing_side);
       value = slot >= 0 && slot < 9 ? c.sight[static_cast<size_t>(slot)] : 0;
       return true;
     }
@@ -52,12 +51,12 @@ bool debug_value_of(int32_t mode, int32_t dir, int32_t col, int32_t row, int32_t
 
 int32_t last_hex_debug_mode() { return last_mode; }
 
-void FillHexDebugValues(int32_t mode, int32_t dir) {
+void FillHexDebugValues(int32_t mode, int32_t dir, int32_t viewing_side) {
   if (mode == -1) mode = last_mode;
   last_mode = mode;
   for_each_map_hex([&](int32_t c, int32_t r) {
     int32_t value = 0;
-    if (debug_value_of(mode, dir, c, r, value)) map::Hex(c, r).debug_value = value;
+    if (debug_value_of(mode, dir, viewing_side, c, r, value)) map::Hex(c, r).debug_value = value;
   });
 }
 

@@ -17,8 +17,9 @@
 namespace simulation {
 
 // Writes debug_value of every hex of the map by mode and direction (6: the hex
-// itself; for people its slope direction). Mode -1 repeats the last mode.
-void FillHexDebugValues(int32_t mode, int32_t dir);
+// itself; for people its slope direction). Mode -1 repeats the last mode. The
+// viewing side is the editor's (mode 13 shows its counter).
+void FillHexDebugValues(int32_t mode, int32_t dir, int32_t viewing_side);
 // The mode the next call with -1 uses (0 at the start).
 int32_t last_hex_debug_mode();
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "foundation/errors.h"
-#include "session/session_values.h"
-#include "simulation/definitions.h"
-#include "simulation/game_ids.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/grid_placement.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/object_predicates.h"
 #include "simulation/skill_factors.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/upgrades.h"
-#include "simulation/world_links.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/objects/world_tables.h"
 
 namespace simulation {
 

@@ -5,8 +5,8 @@
 #include "foundation/errors.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "session/mission_state.h"
-#include "simulation/hex_geometry.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace simulation {
 

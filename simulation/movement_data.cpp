@@ -6,13 +6,13 @@
 
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "session/session_values.h"
-#include "simulation/def_rules.h"
-#include "simulation/def_world.h"
-#include "simulation/game_ids.h"
-#include "simulation/hex_geometry.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/definitions/def_rules.h"
+#include "simulation/definitions/def_world.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
-#include "simulation/movement_cost_tables.h"
+#include "simulation/objects/movement_cost_tables.h"
 
 namespace simulation {
 

@@ -27,7 +27,7 @@
 
 #include <cstdint>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 

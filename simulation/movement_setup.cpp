@@ -8,9 +8,9 @@
 #include "foundation/log_channels.h"
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
-#include "simulation/def_vehicles.h"
-#include "simulation/game_ids.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace simulation {
 

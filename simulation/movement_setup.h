@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "map/model/hex_geometry.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 

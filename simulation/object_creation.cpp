@@ -6,20 +6,20 @@
 #include "foundation/pascal.h"
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
-#include "session/mission_state.h"
-#include "session/session_values.h"
+#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/creation_checks.h"
-#include "simulation/definitions.h"
-#include "simulation/game_ids.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/grid_placement.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/human_attributes.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/unit_attributes.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_tables.h"
 
 namespace simulation {
 
@@ -208,40 +208,21 @@ PQMUnit create_crates(const tcratecreate& r) {
 
 TQMVehicle* create_vehicle(tvehiclecreate& r) {
   if (r.chassis == 0) return nullptr;
-  const int32_t chassis = low_byte(r.chassis) == kChassisMastodontRequest ? kChassisMastodont : low_byte(r.chassis);
-  if (!in_table(chassis, def_max_chassis)) return nullptr;
-  const tdefchassis& def = def_vehicles.chassis[static_cast<size_t>(chassis)];
-  if (def.vehicle_type == kVehicleCombined && (!part_in_table(low_byte(r.engine), def_max_engines) ||
-                                !part_in_table(low_byte(r.control), def_max_controls) ||
-                                !part_in_table(low_byte(r.weapon), def_max_weapons))) {
-    return nullptr;
-  }
+  TVehicleBuild build;
+  if (!vehicle_build(r.chassis, r.engine, r.control, r.weapon, build)) return nullptr;
+  const tdefchassis& def = def_vehicles.chassis[build.chassis];
   BarkSuppressed quiet;
   const PQMUnit record = new_unit_record(r.head, kKindVehicle, r.head.number);
   if (record == nullptr) return nullptr;
   auto& v = *static_cast<TQMVehicle*>(record);
-  v.chassis = static_cast<uint8_t>(chassis);
+  v.chassis = build.chassis;
   v.footprint = def.footprint_size;
   v.movement_type = def.movement_type;
-  v.vehicle_type = def.vehicle_type;
-  switch (v.vehicle_type) {
-    case kVehicleBehemoth:
-      v.motor = kEngineSiberite;
-      v.control = kControlComputer;
-      v.weapon = kWeaponBehemoth;
-      break;
-    case kVehicleMastodont:
-      v.nation = kNationNature;
-      v.motor = kEngineSiberite;
-      v.control = kControlRider;
-      v.weapon = kWeaponMastodont;
-      break;
-    default:
-      v.motor = low_byte(r.engine);
-      v.control = low_byte(r.control);
-      v.weapon = low_byte(r.weapon);
-      break;
-  }
+  v.vehicle_type = build.vehicle_type;
+  if (v.vehicle_type == kVehicleMastodont) v.nation = kNationNature;
+  v.motor = build.motor;
+  v.control = build.control;
+  v.weapon = build.weapon;
   v.rotate_type = v.weapon >= 1 && v.weapon <= kMaxWeapons ? def_vehicles.weapons[v.weapon].rotate_type : 0;
   v.turn_time = v.movement_type == kMoveFoot ? 24 : v.vehicle_type == kVehicleBehemoth ? 36 : 16;
   v.maxhealth = 1000;

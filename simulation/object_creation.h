@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 

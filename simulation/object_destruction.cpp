@@ -5,16 +5,17 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
-#include "map/entry_points/sight.h"
+#include "simulation/unit_sight.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "session/session_values.h"
-#include "simulation/definitions.h"
-#include "simulation/game_ids.h"
+#include "map/model/seeing_sources.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/dodge_requests.h"
 #include "simulation/double_lasers.h"
 #include "simulation/grid_placement.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/human_attributes.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
@@ -24,9 +25,9 @@
 #include "simulation/task_list.h"
 #include "simulation/time_effects.h"
 #include "simulation/unit_attributes.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/world_services.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_tables.h"
 
 namespace simulation {
 
@@ -230,7 +231,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     remove_from_map(obj);
   } else if (person != nullptr) {
     if (TQMVehicle* v = as_vehicle(person->inside)) {
-      if (v->placed) map::ApplyUnitSight(v, false);
+      if (v->placed) ApplyUnitSight(v, false);
       if (v->driver.get() == obj) v->driver = nullptr;
       person->inside = nullptr;
     }
@@ -507,7 +508,7 @@ void remove_from_map(PQMUnit obj) {
   if (!collected.empty()) {
     const uint8_t placed = obj->placed;
     obj->placed = 0;
-    map::RecomputeSight();
+    RecomputeSight();
     obj->placed = placed;
   }
   obj->sight = 0;

@@ -18,7 +18,7 @@
 #include <forward_list>
 #include <string>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 

@@ -6,20 +6,19 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
-#include "session/mission_state.h"
-#include "session/view_state.h"
-#include "simulation/definitions.h"
-#include "simulation/game_ids.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/object_parts.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/step_services.h"
 #include "simulation/task_list.h"
 #include "simulation/upgrades.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/world_services.h"
 #include "simulation/world_step.h"
-#include "simulation/world_switches.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_switches.h"
+#include "simulation/objects/world_tables.h"
 
 namespace simulation {
 
@@ -591,11 +590,11 @@ bool can_be_invisible(PQMUnit obj) {
 
 bool is_invisible(PQMUnit obj) { return can_be_invisible(obj) && obj->activity == 43; }
 
-bool is_seen_by_player(PQMUnit obj) {
+bool is_seen_by_player(PQMUnit obj, int32_t viewing_side) {
   if (obj == nullptr) return false;
   if (is_invisible(obj)) return obj->side == foundation::PlayerSide;
   if (obj->side == foundation::PlayerSide || fog_is_off()) return true;
-  const int32_t slot = sight_slot_of(session::ViewingSide);
+  const int32_t slot = sight_slot_of(viewing_side);
   return slot >= 0 && slot < kSideCount && obj->seen[static_cast<size_t>(slot)] > 0;
 }
 

@@ -13,15 +13,15 @@
 // the side relations take objects their callers guarantee.
 //
 // What the rules read of the running game: the attitude table and the player
-// side (foundation/game_tables.h), the viewing side (session), the fog switch and
-// sight slots (world_links.h), the side status of the world step, the technology
+// side (foundation/game_tables.h), the fog switch and sight slots
+// (world_links.h), the side status of the world step, the technology
 // state (has_technology) and the stand-ground switch of each side.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -234,8 +234,9 @@ void leave_building(PQMUnit building, PQMUnit person);
 bool can_be_invisible(PQMUnit obj);
 // A person invisible now (activity 43).
 bool is_invisible(PQMUnit obj);
-// The player's side sees obj (its own, fog off, or in its sight slot).
-bool is_seen_by_player(PQMUnit obj);
+// Whether the local player sees the object on the map of the viewing side (a
+// local question for the display; the caller passes the session's viewing side).
+bool is_seen_by_player(PQMUnit obj, int32_t viewing_side);
 // A siberium deposit the side knows of lies at (x, y).
 bool is_siberium_source_at(int32_t x, int32_t y, int32_t side);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace simulation {
 

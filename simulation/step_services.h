@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "simulation/object_predicates.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 #include "simulation/task_list.h"
 
 namespace simulation {
@@ -89,15 +89,5 @@ void RemoveBase(PQMUnit building);
 void AssignBuildingsToBases();
 void LinkFactoryExtensions(int32_t side);
 void UpdateBasePower(int32_t base);
-
-// Battle flag pictures: the palette and picture lists of flag row n, and their release.
-void priprav_paletu_pro_vlajku(int32_t n);
-void uvolni_paletu_vlajky(int32_t n);
-// The graphics core's flag palettes behind the two above (set at its start-up).
-struct TFlagPaletteHooks {
-  std::function<void(int32_t n)> prepare;
-  std::function<void(int32_t n)> release;
-};
-extern TFlagPaletteHooks FlagPaletteHooks;
 
 }  // namespace simulation

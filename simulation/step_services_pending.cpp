@@ -49,13 +49,4 @@ void LinkFactoryExtensions(int32_t) {}
 void AssignBuildingsToBases() {}
 void UpdateBasePower(int32_t) {}
 
-TFlagPaletteHooks FlagPaletteHooks;
-
-void priprav_paletu_pro_vlajku(int32_t n) {
-  if (FlagPaletteHooks.prepare) FlagPaletteHooks.prepare(n);
-}
-void uvolni_paletu_vlajky(int32_t n) {
-  if (FlagPaletteHooks.release) FlagPaletteHooks.release(n);
-}
-
 }  // namespace simulation

@@ -1,16 +1,16 @@
 #include "simulation/target_actions.h"
 
-#include "map/entry_points/fog_objects.h"
 #include "map/model/map_grid.h"
-#include "simulation/definitions.h"
-#include "simulation/game_ids.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/map_bounds.h"
-#include "simulation/object_parts.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/world_services.h"
-#include "simulation/world_switches.h"
+#include "simulation/objects/world_switches.h"
+#include "simulation/simulation_hooks.h"
 
 namespace simulation {
 
@@ -221,8 +221,10 @@ bool can_do_action_on(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
 uint8_t default_action(PQMUnit actor, PQMUnit target, int32_t x, int32_t y, bool force) {
   if (actor == nullptr || actor->placed == 0) return at_none;
   if (target == nullptr) {
-    if (!hex_out_of_map(x, y) && can_carry(actor) && map::fogobj_je_videt_na_hexu_bedna(x, y, actor->side))
-      return at_collect_crate;
+    const auto crate_remembered = [&] {
+      return SimulationHooks.crate_remembered_at && SimulationHooks.crate_remembered_at(x, y, actor->side);
+    };
+    if (!hex_out_of_map(x, y) && can_carry(actor) && crate_remembered()) return at_collect_crate;
     if (is_vehicle(actor) && (actor->attack_type == kAttackFlame || weapon_can_target_env(actor)) && !invalid_hex(x, y) &&
         env_destroyable(environment_at(x, y)))
       return at_attack;

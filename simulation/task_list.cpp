@@ -4,16 +4,16 @@
 #include <utility>
 
 #include "map/model/map_grid.h"
-#include "session/mission_state.h"
-#include "simulation/definitions.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/dodge_requests.h"
-#include "simulation/game_ids.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
-#include "simulation/object_parts.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace simulation {
 
@@ -121,19 +121,6 @@ bool inside_work_allowed(PQMUnit object) {
 }
 
 }  // namespace
-
-TQMTask* NewTask() { return new TQMTask; }
-
-void ClearTasks(PQMUnit object) {
-  if (object == nullptr) return;
-  for (TQMTask* t = object->tasks; t != nullptr;) {
-    TQMTask* next = t->next;
-    delete t;
-    t = next;
-  }
-  object->tasks = nullptr;
-  clear_tree(object);
-}
 
 TQMTask* ReplaceTasks(PQMUnit object, bool plan_flag) {
   const char old_code = object->tasks != nullptr ? object->tasks->code : ' ';

@@ -13,31 +13,18 @@
 // `state`, the attack activity and its fire target, a vehicle's `tree` flag, and
 // the path-search state that ending a task resets. The patrol flag turns a plan
 // into a loop: a patrol task that ends normally moves to the end of the list.
-// No operation fails; one that needs a head does nothing on an empty list.
+// No operation fails; one that needs a head does nothing on an empty list. The
+// node record and its allocation are simulation/objects/task_nodes.h.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/objects/task_nodes.h"
 
 namespace simulation {
 
-struct TQMTask {
-  char code = ' ';  // a new node holds ' '
-  int32_t x = 0;    // hex of the task's place; 0 when it has none
-  int32_t y = 0;
-  TObjectRef target;  // object the task is about
-  int32_t param1 = 0;
-  int32_t param2 = 0;
-  TQMTask* next = nullptr;
-  bool patrol = false;  // a finished task moves to the end instead of leaving
-};
-
-// A new zeroed node with code ' ', not linked.
-TQMTask* NewTask();
-// Frees every node of the object's list (nil: nothing); a vehicle's tree flag := 0.
-void ClearTasks(PQMUnit object);
 // The list becomes one new node, which is returned; a lying-down or standing-up
 // head stays in front of it.
 TQMTask* ReplaceTasks(PQMUnit object, bool plan_flag);

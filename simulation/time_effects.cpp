@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "foundation/errors.h"
-#include "map/entry_points/effects.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "simulation/definitions.h"
-#include "simulation/game_ids.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
@@ -75,7 +74,7 @@ THex budget_position(const TQMUnit* o) {
 // The slow-down (per mille) of the time-shift effects near a hex for a side.
 int32_t time_shift_slow(int32_t x, int32_t y, int32_t slow) {
   const TGameConstants& g = game_constants;
-  for (const map::TTimeShiftEffect& e : map::time_shift_effects()) {
+  for (const TTimeShiftEffect& e : time_shift_effects()) {
     const int32_t d = hex_distance(x, y, e.x, e.y);
     if (d > g.timeshifting_range) continue;
     const double divisor = static_cast<double>(upgrade_value(kUpgradeTimeShift, e.side)) * g.timeshifting_duration / 100;
@@ -88,6 +87,11 @@ int32_t time_shift_slow(int32_t x, int32_t y, int32_t slow) {
 }
 
 }  // namespace
+
+const std::vector<TTimeShiftEffect>& time_shift_effects() {
+  static const std::vector<TTimeShiftEffect> none;
+  return none;
+}
 
 void apply_timelapser(PQMUnit obj) {
   if (obj == nullptr || !can_act_manned(obj)) return;

@@ -9,15 +9,27 @@
 //
 // Each object has a time budget. Every tick the object step asks time_budget_step
 // whether the object may act: the budget grows by (1000 - slow) / 1000 per tick,
-// where slow (per mille) comes from a lapsed hex or a nearby time-shift effect of
-// the map view, and acting costs 1. Outside every effect the budget is simply 1.
+// where slow (per mille) comes from a lapsed hex or a nearby time-shift effect,
+// and acting costs 1. Outside every effect the budget is simply 1.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
+
+// A time-shift effect (an impact of type 21): its hex, power and side.
+struct TTimeShiftEffect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t power = 0;
+  int32_t side = 0;
+};
+// The running time-shift effects, in the order of the world's impact list; until
+// that list exists no such effect runs and this is empty.
+const std::vector<TTimeShiftEffect>& time_shift_effects();
 
 // Applies the lapser's area at its position (removing it from the old centre).
 void apply_timelapser(PQMUnit obj);

@@ -4,12 +4,12 @@
 
 #include "foundation/engine_start.h"
 #include "foundation/log_channels.h"
-#include "map/entry_points/sight.h"
-#include "session/session_values.h"
-#include "simulation/definitions.h"
+#include "simulation/unit_sight.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/double_lasers.h"
-#include "simulation/game_ids.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/human_attributes.h"
 #include "simulation/object_predicates.h"
 #include "simulation/skill_factors.h"
@@ -17,8 +17,8 @@
 #include "simulation/task_list.h"
 #include "simulation/time_effects.h"
 #include "simulation/upgrades.h"
-#include "simulation/world_links.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/objects/world_tables.h"
 
 namespace simulation {
 
@@ -447,7 +447,7 @@ void RecomputeAllStats() {
   for (int32_t side = 0; side < kSideCount; ++side) LinkFactoryExtensions(side);
   for (int32_t base = 1; base <= kMaxBases; ++base) UpdateBasePower(base);
   update_inside_flags();
-  map::RecomputeSight();
+  RecomputeSight();
   session::stat_updates_suspended = suspended;
   if (MapViewHooks.RequestViewRedraw) MapViewHooks.RequestViewRedraw();
 }

@@ -18,7 +18,7 @@
 #include <array>
 #include <cstdint>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 

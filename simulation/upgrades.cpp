@@ -1,8 +1,8 @@
 #include "simulation/upgrades.h"
 
-#include "simulation/game_constants.h"
-#include "simulation/game_ids.h"
-#include "simulation/world_links.h"
+#include "simulation/definitions/game_constants.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/world_step.h"
 
 namespace simulation {

@@ -8,17 +8,17 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "simulation/creation_checks.h"
-#include "simulation/definitions.h"
-#include "simulation/game_ids.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_predicates.h"
 #include "simulation/task_list.h"
-#include "simulation/world_links.h"
-#include "simulation/world_switches.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/objects/world_switches.h"
+#include "simulation/objects/world_tables.h"
 
 namespace simulation {
 

@@ -6,13 +6,13 @@
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
-#include "session/mission_state.h"
-#include "simulation/definitions.h"
-#include "simulation/game_constants.h"
-#include "simulation/game_ids.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_constants.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/task_list.h"
-#include "simulation/world_links.h"
-#include "simulation/world_switches.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/objects/world_switches.h"
 
 namespace simulation {
 
@@ -21,6 +21,7 @@ int32_t round_robin_start = 1;
 int32_t first_refused_object = 0;
 bool double_lasers_present = false;
 std::array<TSideStatus, kSideCount> SideStatus{};
+TLocalArrivalView LocalArrivalView;
 TWorldStepCalls WorldStepCalls;
 
 namespace {
@@ -173,7 +174,7 @@ bool local_side_has(int32_t technology, bool module) {
 
 void announce_arrival(PQMUnit object) {
   const int32_t side = local_side();
-  TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
+  const TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
   bark(6, WorldStepCalls.NearestWitness(object->x, object->y, side), 26);
   if (SessionHooks.AddMessageLog) {
     SessionHooks.AddMessageLog(nullptr, foundation::GetText(381), 0, object->x, object->y, 0);
@@ -187,7 +188,8 @@ void announce_arrival(PQMUnit object) {
 
 void arrival_list_pass() {
   const int32_t side = local_side();
-  TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
+  const TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
+  bool& arrivals_visible = LocalArrivalView.arrivals_visible;
   const TGameConstants& g = game_constants;
   // The list may lose entries while it is walked (an arrival that cannot land is
   // destroyed), so the walk goes over references taken before it.
@@ -200,30 +202,30 @@ void arrival_list_pass() {
     if (t >= 0 && now() <= t && t <= now() + g.prediction_duration) {
       if (t <= now() + g.materialization_delay) {
         const bool seen = o->seen[static_cast<size_t>(sight_slot_of(side) % kSideCount)] != 0;
-        local.arrivals_visible = local_side_has(kArrivalSightTechnology, local.has_module15) || seen || fog_is_off();
+        arrivals_visible = local_side_has(kArrivalSightTechnology, local.has_module15) || seen || fog_is_off();
         if (!o->placed && !WorldStepCalls.PlaceUnitNear(o, g.materialization_dispersal)) {
           WorldStepCalls.destroy_unit(o, true, false);
           continue;
         }
         WorldStepCalls.TrampleGrass(o, o->x, o->y, o->dir);
         if (now() + g.materialization_delay == t && MapViewHooks.StartMaterialization) {
-          MapViewHooks.StartMaterialization(o->x, o->y, local.arrivals_visible);
+          MapViewHooks.StartMaterialization(o->x, o->y, arrivals_visible);
         }
       }
       if (local_side_has(kArrivalDetectionTechnology, local.has_module12)) {
-        local.arrivals_visible = true;
+        arrivals_visible = true;
         if (now() + g.prediction_duration - 5 == t && SoundHooks.PlayDetectionSound) {
           SoundHooks.PlayDetectionSound(false);
         }
       }
     }
-    if (local.arrivals_visible && t == now()) announce_arrival(o);
+    if (arrivals_visible && t == now()) announce_arrival(o);
   }
 }
 
 void arriving_people_pass() {
   const int32_t side = local_side();
-  TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
+  const TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
   const TGameConstants& g = game_constants;
   // The candidates in ascending number; the arrival list pass may have changed
   // them since, so each is tested again.
@@ -235,7 +237,7 @@ void arriving_people_pass() {
       WorldStepCalls.TrampleGrass(o, o->x, o->y, o->dir);
       WorldStepCalls.SetSortNum(o);
     }
-    if (local_side_has(kArrivalDetectionTechnology, local.has_module12)) local.arrivals_visible = true;
+    if (local_side_has(kArrivalDetectionTechnology, local.has_module12)) LocalArrivalView.arrivals_visible = true;
     if (now() + g.materialization_delay == t && MapViewHooks.StartMaterialization) {
       MapViewHooks.StartMaterialization(o->x, o->y, true);
     }
@@ -371,14 +373,13 @@ void StepWorld() {
   // 3.-5. The side status table.
   const bool turret_hint_shown = WorldStepCalls.common_hint_shown(kTurretHint);
   SideStatus.fill(TSideStatus{});
+  LocalArrivalView = TLocalArrivalView{};
   double_lasers_present = false;
   status_pass(turret_hint_shown);
   // 6.-8. Arrivals.
   arrival_list_pass();
   arriving_people_pass();
-  if (WorldStepCalls.impact_type_pending(24)) {
-    SideStatus[static_cast<size_t>(local_side() % kSideCount)].impact24_pending = true;
-  }
+  if (WorldStepCalls.impact_type_pending(24)) LocalArrivalView.impact24_pending = true;
   // 9.-11. The objects, around the selection leader's rules.
   selection_leader_rules_before();
   if (!in_game_sequence()) object_pass();

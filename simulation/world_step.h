@@ -16,7 +16,7 @@
 #include <array>
 #include <cstdint>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 #include "simulation/double_lasers.h"
 #include "simulation/step_services.h"
 #include "simulation/unit_attributes.h"
@@ -46,8 +46,6 @@ struct TSideStatus {
   bool has_factory = false;
   bool selected_guarding = false;
   bool selected_free = false;
-  bool arrivals_visible = false;  // local player's side only
-  bool impact24_pending = false;  // local player's side only
   int32_t computer_count = 0;
   int32_t remote_count = 0;
   int32_t special_class_count = 0;
@@ -56,6 +54,16 @@ struct TSideStatus {
   std::array<TObjectRef, kMaxSideDoublelasers + 1> doublelasers{};  // 1..doublelaser_count
 };
 extern std::array<TSideStatus, kSideCount> SideStatus;
+
+// What the world step works out for the local player's announcements alone:
+// whether the arrivals it lands are shown and announced, and whether an impact
+// of type 24 is pending. It depends on the local player and the fog switch, so it
+// stays out of the side status table and no rule reads it. Rebuilt every step.
+struct TLocalArrivalView {
+  bool arrivals_visible = false;
+  bool impact24_pending = false;
+};
+extern TLocalArrivalView LocalArrivalView;
 
 // What the world step calls of the other modules (see the banner).
 struct TWorldStepCalls {

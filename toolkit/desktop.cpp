@@ -6,7 +6,6 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "graphics/opengl/game_window.h"
-#include "session/game_pause.h"
 #include "toolkit/event_routing.h"
 #include "toolkit/interface_templates.h"
 #include "toolkit/message_loop.h"
@@ -122,10 +121,10 @@ void TDXForm::Init() {
 int32_t TDXForm::ShowModal() {
   PassHook = std::move(PendingPassHook);
   PendingPassHook = nullptr;
-  const bool savedPause = session::pause_flag;
-  session::pause_flag = !(ToolkitHooks.multiplayerGame && ToolkitHooks.multiplayerGame());
-  session::map_scroll_speed_x = 0;
-  session::map_scroll_speed_y = 0;
+  const bool savedPause = ToolkitHooks.modal_form_opened && ToolkitHooks.modal_form_opened();
+  const auto givePauseBack = [savedPause] {
+    if (ToolkitHooks.modal_form_closed) ToolkitHooks.modal_form_closed(savedPause);
+  };
   try {
     ModalResult = 0;
     Show();
@@ -136,11 +135,11 @@ int32_t TDXForm::ShowModal() {
     }
   } catch (...) {
     IsModal = false;
-    session::pause_flag = savedPause;
+    givePauseBack();
     throw;
   }
   const int32_t result = ModalResult;
-  session::pause_flag = savedPause;
+  givePauseBack();
   Hide();
   return result;
 }

@@ -20,9 +20,14 @@ struct TServerListItem {
 };
 
 struct TToolkitHooks {
-  // True while a multiplayer game runs: a modal dialog then clears the session's
-  // pause flag instead of setting it.
-  std::function<bool()> multiplayerGame;
+  // A modal form opens: the session pauses the game (outside multiplayer; in a
+  // multiplayer game it lifts the pause instead) and stops the map scroll, and
+  // returns the pause state to give back when the form closes. Set by the
+  // session's window links. Empty: nothing pauses.
+  std::function<bool()> modal_form_opened;
+  // The modal form closed, or its loop failed: the pause state that
+  // modal_form_opened returned comes back. Empty: nothing changes.
+  std::function<void(bool saved_pause)> modal_form_closed;
   // The game screen form, nil while there is none. It gets its per-frame tick
   // even while another form is active.
   std::function<TDXForm*()> gameScreen;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "simulation/buildings_anim.h"
+#include "simulation/definitions/buildings_anim.h"
 
 namespace demo {
 

@@ -9,13 +9,14 @@
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_writer.h"
-#include "map/model/ground_layer.h"
+#include "map/view/ground_layer.h"
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/model/terrain_sections_file.h"
-#include "map/model/water.h"
-#include "simulation/definitions.h"
+#include "map/view/water.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/movement_data.h"
 #include "tools/demo_math.h"
 
 namespace demo {
@@ -359,7 +360,8 @@ void BuildDemoMap() {
   map::FreeCurrentMap();
   map::CreateMap(kDemoMapWidth, kDemoMapHeight);
   SetHexes();
-  map::RecomputeTerrain();  // also the border kinds, which the grass reads
+  map::RecomputeTerrain();
+  simulation::RebuildMovementData();  // also the border kinds, which the grass reads
   SetGrass();
   map::SaveNodeDrawState();
 }

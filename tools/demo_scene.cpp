@@ -18,20 +18,20 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/opengl/surfaces.h"
-#include "map/entry_points/sight.h"
-#include "map/model/ground_layer.h"
+#include "simulation/unit_sight.h"
+#include "map/view/ground_layer.h"
 #include "map/model/map_grid.h"
-#include "map/model/terrain_sections.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/terrain_sections.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/fog_objects.h"
 #include "map/view/map_view.h"
 #include "map/view/screen_sectors.h"
 #include "platform/host_paths.h"
 #include "session/game_init.h"
-#include "session/mission_state.h"
-#include "session/view_state.h"
+#include "session/synchronised/mission_state.h"
+#include "session/local/view_state.h"
 #include "simulation/creation_checks.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
@@ -357,7 +357,7 @@ void StartDemoView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t 
   if (!map::SectorsExist()) map::BuildSectors();
 }
 
-void RefreshDemoSight() { map::RecomputeSight(); }
+void RefreshDemoSight() { simulation::RecomputeSight(); }
 
 const std::vector<std::string>& DemoSceneWarnings() { return warnings; }
 

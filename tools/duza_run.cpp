@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DUZA/builtins/builtins_module.h"
 #include "DUZA/script_runner.h"
 #include "foundation/pascal.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     sources.push_back({ModuleName(arg), text.str()});
   }
   if (sources.empty()) return Usage();
+  duza::InitBuiltins();
   std::string error;
   if (!duza::DuzaCompileSources(sources, error)) {
     std::printf("%s\n", error.c_str());

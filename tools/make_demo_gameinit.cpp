@@ -16,7 +16,7 @@
 #include "foundation/pascal.h"
 #include "foundation/text/uni_text_file.h"
 #include "platform/host_files.h"
-#include "simulation/buildings_anim.h"
+#include "simulation/definitions/buildings_anim.h"
 #include "tools/demo_building_pictures.h"
 
 namespace {

@@ -1,16 +1,34 @@
 #include "DUZA/tests/duza_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include "DUZA/builtin_state.h"
+#include "DUZA/builtins/builtins_module.h"
 #include "DUZA/script_compiler.h"
 #include "DUZA/script_report.h"
 #include "DUZA/script_tags.h"
 #include "DUZA/script_threads.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
-#include "session/mission_state.h"
-#include "session/session_values.h"
+#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace duza::test {
+
+namespace {
+
+// Every script test runs with the built-ins started, as their module start does
+// in the programs.
+class TBuiltinsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { InitBuiltins(); }
+  void TearDown() override { DoneBuiltins(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kBuiltins =
+    ::testing::AddGlobalTestEnvironment(new TBuiltinsEnvironment);
+
+}  // namespace
 
 void ResetScripts() {
   DuzaFreeScriptState();

@@ -8,10 +8,10 @@
 #include "DUZA/script_events.h"
 #include "DUZA/runtime_log.h"
 #include "DUZA/script_lexer.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "DUZA/script_threads.h"
 #include "DUZA/tests/duza_test_support.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "map/model/areas.h"
 
 namespace duza::test {

@@ -1,6 +1,9 @@
 // The run-time state file and the events, threads and waits it carries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "DUZA/builtin_state.h"
 #include "DUZA/code_file.h"
 #include "DUZA/script_compiler.h"
 #include "DUZA/script_report.h"
@@ -11,7 +14,7 @@
 #include "DUZA/script_threads.h"
 #include "DUZA/tests/duza_test_support.h"
 #include "foundation/random_streams.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace duza::test {
 namespace {
@@ -96,6 +99,43 @@ TEST(StateFile, ALoadedGameRunsOnLikeAnUnbrokenOne) {
   EXPECT_EQ(DuzaTags, unbrokenTags);
   // Saving again after the same run gives the same file.
   EXPECT_EQ(DuzaStateLines(), (RunAndSave(12), RunTicks(12, 60), DuzaStateLines()));
+}
+
+// GetMonth gives the month the mission's scripts started in, not the clock's: the
+// state file keeps it, so a game loaded in another month (or on another machine)
+// reads the month it was saved with. A month outside 0..12 is a load error.
+TEST(StateFile, TheMissionsMonthTravelsWithTheState) {
+  const char* kMonths = "export m; starting begin Wait(5); m := GetMonth(0); end;";
+  std::string error;
+  ResetScripts();
+  ASSERT_TRUE(DuzaCompileSources({{"Main", kMonths}}, error)) << error;
+  const int32_t month = DuzaBuiltinState.mission_month;
+  ASSERT_GE(month, 1);
+  ASSERT_LE(month, 12);
+  RunTicks(0, 2);
+  Snapshot s{DuzaStateLines(), DuzaCodeBinBytes(), foundation::RandomStreams[14]};
+  const auto at = std::find(s.state.begin(), s.state.end(), "MONTH");
+  ASSERT_NE(at, s.state.end());
+  ASSERT_NE(at + 1, s.state.end());
+  EXPECT_EQ(at[1], std::to_string(month));
+  const int32_t other = month % 12 + 1;
+  at[1] = std::to_string(other);
+  LoadInFreshState(s);
+  EXPECT_EQ(DuzaBuiltinState.mission_month, other);
+  RunTicks(2, 10);
+  EXPECT_EQ(Vars().at("m"), std::to_string(other));
+
+  // A file without the month keeps the one read as the scripts started.
+  std::vector<std::string> without(s.state.begin(), s.state.end() - 2);
+  s.state = without;
+  LoadInFreshState(s);
+  EXPECT_EQ(DuzaBuiltinState.mission_month, month);
+  for (const char* bad : {"13", "-1"}) {
+    std::vector<std::string> lines = without;
+    lines.push_back("MONTH");
+    lines.push_back(bad);
+    EXPECT_THROW(LoadDuzaStateLines(lines), foundation::ELoadError) << bad;
+  }
 }
 
 TEST(StateFile, ValueLinesAndSections) {

@@ -16,8 +16,8 @@
 #include "test_support/program_folder.h"
 #include "graphics/opengl/ogl_fonts.h"
 #include "graphics/opengl/window_hooks.h"
-#include "simulation/definitions.h"
-#include "simulation/world_tables.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/world_tables.h"
 
 using namespace foundation;
 using engine::EngineModuleDone;

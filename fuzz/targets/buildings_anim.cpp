@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_target.h"
-#include "simulation/buildings_anim.h"
+#include "simulation/definitions/buildings_anim.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // rest is read as its UTF-16 text.
 #include "foundation/text/uni_text_file.h"
 #include "fuzz/fuzz_target.h"
-#include "simulation/definition_files.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definition_files.h"
+#include "simulation/definitions/definitions.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // their defaults.
 #include "foundation/errors.h"
 #include "fuzz/fuzz_target.h"
-#include "simulation/definition_files.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definition_files.h"
+#include "simulation/definitions/definitions.h"
 
 namespace {
 

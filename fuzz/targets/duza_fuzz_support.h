@@ -13,6 +13,7 @@
 
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtin_table.h"
+#include "DUZA/builtins/builtins_module.h"
 #include "DUZA/code_file.h"
 #include "DUZA/script_compiler.h"
 #include "DUZA/script_machine.h"
@@ -22,13 +23,14 @@
 #include "DUZA/script_threads.h"
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace fuzz_duza {
 
 // Frees every script table and resets the values scripts read, so that one
 // input never sees another's state.
 inline void ResetScriptState() {
+  duza::InitBuiltins();
   duza::DuzaFreeScriptState();
   duza::DuzaBuiltinState = duza::TDuzaBuiltinState();
   duza::DuzaClearTags();

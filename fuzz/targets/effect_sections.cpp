@@ -15,7 +15,7 @@
 #include "map/drawers/explosions.h"
 #include "map/drawers/laser_shots.h"
 #include "map/model/map_grid.h"
-#include "simulation/def_lookups.h"
+#include "simulation/definitions/def_lookups.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "fuzz/fuzz_target.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/bitmap_files.h"
-#include "map/model/anim_ground.h"
-#include "map/model/ground_layer.h"
+#include "map/view/anim_ground.h"
+#include "map/view/ground_layer.h"
 #include "map/model/map_grid.h"
-#include "map/model/water.h"
+#include "map/view/water.h"
 #include "test_support/memory_files.h"
 
 namespace {

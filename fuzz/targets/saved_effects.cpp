@@ -16,7 +16,7 @@
 #include "map/drawers/craters.h"
 #include "map/drawers/effect_cells.h"
 #include "map/model/map_grid.h"
-#include "simulation/def_buildings.h"
+#include "simulation/definitions/def_buildings.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/png_files.h"
-#include "map/model/terrain_sections.h"
+#include "map/view/terrain_sections.h"
 #include "map/model/terrain_sections_file.h"
-#include "map/model/water.h"
+#include "map/view/water.h"
 #include "test_support/memory_files.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/picture_writer.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "test_support/memory_files.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "graphics/pictures/picture_sets.h"
 #include "graphics/pictures/picture_writer.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
-#include "map/model/water.h"
+#include "map/view/visibility_mode.h"
+#include "map/view/water.h"
 #include "map/model/wave_paths.h"
 #include "test_support/memory_files.h"
 

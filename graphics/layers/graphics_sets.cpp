@@ -15,9 +15,9 @@
 #include "graphics/layers/side_palettes.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/layers/vehicle_portraits.h"
-#include "simulation/definitions.h"
-#include "simulation/object_table.h"
-#include "simulation/step_services.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/objects/world_links.h"
 
 namespace graphics {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "graphics/pictures/picture_sets.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace graphics {
 

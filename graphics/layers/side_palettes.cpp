@@ -11,8 +11,8 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/palette_registry.h"
-#include "simulation/definitions.h"
-#include "simulation/object_table.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 namespace graphics {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace graphics {
 

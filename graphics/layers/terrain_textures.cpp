@@ -12,7 +12,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/graphics_exceptions.h"
 #include "graphics/pictures/picture_sets.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 
 namespace graphics {
 

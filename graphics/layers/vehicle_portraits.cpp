@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "foundation/errors.h"
@@ -13,10 +14,10 @@
 #include "graphics/pictures/bitmap_files.h"
 #include "graphics/pictures/picture_sets.h"
 #include "platform/host_paths.h"
-#include "simulation/def_vehicles.h"
-#include "simulation/definitions.h"
-#include "simulation/object_creation.h"
-#include "simulation/object_destruction.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/object_table.h"
 
 namespace graphics {
 
@@ -130,26 +131,25 @@ void draw_vehicle_portrait_magenta(simulation::TQMVehicle* vehicle) { draw_vehic
 
 namespace {
 
-// A temporary vehicle of the build with its pictures and palettes; nil when it
-// cannot be made.
-simulation::TQMVehicle* TemporaryVehicle(int32_t chassis, int32_t engine, int32_t control, int32_t weapon,
-                                         int32_t nation) {
-  simulation::tvehiclecreate request;
-  request.head.nation = nation;
-  request.chassis = chassis;
-  request.engine = engine;
-  request.control = control;
-  request.weapon = weapon;
-  simulation::TQMVehicle* v = simulation::create_vehicle(request);
-  if (v == nullptr) return nullptr;
-  priprav_grafiku_vozidla(v);
-  priprav_paletu_pro_vozidlo(v);
+// A vehicle record of the build with its pictures and palettes, detached from the
+// world: it never enters the object table, takes no serial and changes nothing
+// the world decides with. Nil when the build cannot be made.
+std::unique_ptr<simulation::TQMVehicle> PortraitVehicle(int32_t chassis, int32_t engine, int32_t control,
+                                                        int32_t weapon, int32_t nation) {
+  simulation::TVehicleBuild build;
+  if (!simulation::vehicle_build(chassis, engine, control, weapon, build)) return nullptr;
+  auto v = std::make_unique<simulation::TQMVehicle>();
+  v->kind = simulation::kKindVehicle;
+  const bool mount = build.vehicle_type == simulation::kVehicleMastodont;
+  v->nation = mount ? simulation::kNationNature : static_cast<uint8_t>(nation & 0xFF);
+  v->chassis = build.chassis;
+  v->vehicle_type = build.vehicle_type;
+  v->motor = build.motor;
+  v->control = build.control;
+  v->weapon = build.weapon;
+  priprav_grafiku_vozidla(v.get());
+  priprav_paletu_pro_vozidlo(v.get());
   return v;
-}
-
-void DropTemporaryVehicle(simulation::TQMVehicle* v) {
-  uvolni_palety_vozidla(v);
-  simulation::destroy_unit(v, false, true);
 }
 
 }  // namespace
@@ -157,10 +157,10 @@ void DropTemporaryVehicle(simulation::TQMVehicle* v) {
 win* render_vehicle_portrait(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, int32_t nation,
                              uint8_t red, uint8_t green, uint8_t blue) {
   win* bitmap = create_win(kWidth, kHeight);
-  simulation::TQMVehicle* v = TemporaryVehicle(chassis, engine, control, weapon, nation);
+  const auto v = PortraitVehicle(chassis, engine, control, weapon, nation);
   if (v == nullptr) return bitmap;
-  draw_vehicle_portrait(v, red, green, blue);
-  DropTemporaryVehicle(v);
+  draw_vehicle_portrait(v.get(), red, green, blue);
+  uvolni_palety_vozidla(v.get());
   paste_layer2win(work_layer, bitmap);
   return bitmap;
 }
@@ -193,11 +193,10 @@ void export_vehicle_portraits() {
           }
           int32_t text = 0;
           if (!simulation::vehicle_combination_ok(ch, e, co, w, text) && text == kNationMismatchText) continue;
-          simulation::TQMVehicle* v =
-              TemporaryVehicle(ch, e, co, w, def_vehicles.chassis[static_cast<size_t>(ch)].nation);
+          const auto v = PortraitVehicle(ch, e, co, w, def_vehicles.chassis[static_cast<size_t>(ch)].nation);
           if (v == nullptr) continue;
-          draw_vehicle_portrait_magenta(v);
-          DropTemporaryVehicle(v);
+          draw_vehicle_portrait_magenta(v.get());
+          uvolni_palety_vozidla(v.get());
           // The layer through a 16-bit bitmap into 24-bit pixels, rows top down.
           win* bitmap = create_win(kWidth, kHeight);
           paste_layer2win(work_layer, bitmap);

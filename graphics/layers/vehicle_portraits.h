@@ -31,7 +31,9 @@ void free_vehicle_portrait_layer();
 void draw_vehicle_portrait(simulation::TQMVehicle* vehicle, uint8_t red, uint8_t green, uint8_t blue);
 void draw_vehicle_portrait_magenta(simulation::TQMVehicle* vehicle);
 // A new 200 x 150 window (the caller frees it with free_win) with the portrait of
-// a temporary vehicle of that build; all 0 when the vehicle cannot be made.
+// a vehicle of that build; all 0 when the vehicle cannot be made. The vehicle is a
+// record of its own that the world never sees: drawing a portrait changes nothing
+// the world decides with.
 win* render_vehicle_portrait(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, int32_t nation,
                              uint8_t red, uint8_t green, uint8_t blue);
 // "img\vehimg-" + nation letter + chassis, engine, control and weapon numbers

@@ -13,8 +13,8 @@
 #include "test_support/memory_files.h"
 #include "picture_test_support.h"
 #include "platform/message_box.h"
-#include "simulation/definitions.h"
-#include "simulation/object_table.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 using namespace graphics;
 using graphics::testing::AssertText;

@@ -13,8 +13,8 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
 #include "picture_test_support.h"
-#include "simulation/definitions.h"
-#include "simulation/object_table.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 using namespace graphics;
 using graphics::testing::AssertText;

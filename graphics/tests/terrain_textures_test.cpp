@@ -11,7 +11,7 @@
 #include "graphics/pictures/graphics_exceptions.h"
 #include "graphics/pictures/picture_writer.h"
 #include "test_support/memory_files.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 
 using namespace graphics;
 

@@ -12,11 +12,12 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
 #include "graphics/layers/vehicle_portraits.h"
+#include "foundation/random_streams.h"
 #include "platform/host_paths.h"
-#include "simulation/def_vehicles.h"
-#include "simulation/definition_files.h"
-#include "simulation/definitions.h"
-#include "simulation/object_table.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/definition_files.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 using namespace graphics;
 
@@ -87,6 +88,30 @@ TEST_F(VehiclePortraits, ADemoVehicleIsDrawnOnItsBackground) {
   EXPECT_EQ(At(again, 0, 0), RGBTo16(255, 0, 255));
   EXPECT_NE(At(again, 100, 96), RGBTo16(255, 0, 255));
   free_win(again);
+}
+
+// A portrait's vehicle is a record of its own: the object table keeps its count
+// and its objects, the next record gets the serial it would have got, and no
+// random stream moves, whatever kind of vehicle is drawn (a Behemoth made in the
+// world would bring its nine parts along).
+TEST_F(VehiclePortraits, DrawingAPortraitLeavesTheWorldAsItWas) {
+  simulation::enter_object(simulation::new_object_record(simulation::kKindCrate), 1);
+  const simulation::PQMUnit probe = simulation::new_object_record(simulation::kKindCrate);
+  const uint32_t serial_before = probe->serial;
+  simulation::free_object_record(probe);
+  const auto streams = foundation::RandomStreams;
+  for (int32_t chassis = 1; chassis <= simulation::def_max_chassis; ++chassis) {
+    const int32_t nation = simulation::def_vehicles.chassis[static_cast<size_t>(chassis)].nation;
+    win* portrait = render_vehicle_portrait(chassis, 1, 1, 5, nation, 0, 0, 255);
+    free_win(portrait);
+  }
+  EXPECT_EQ(simulation::ObjectTableCount, 1);
+  EXPECT_NE(simulation::object_by_number(1), nullptr);
+  EXPECT_TRUE(simulation::ArrivalList.empty());
+  EXPECT_EQ(foundation::RandomStreams, streams);
+  const simulation::PQMUnit next = simulation::new_object_record(simulation::kKindCrate);
+  EXPECT_EQ(next->serial, serial_before + 1);
+  simulation::free_object_record(next);
 }
 
 TEST_F(VehiclePortraits, AVehicleThatCannotBeMadeGivesAnEmptyBitmap) {

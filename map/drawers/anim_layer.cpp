@@ -19,15 +19,15 @@
 #include "map/model/areas.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
-#include "map/model/water.h"
+#include "map/view/visibility_mode.h"
+#include "map/view/water.h"
 #include "map/view/effect_options.h"
-#include "map/view/map_view.h"
+#include "map/view/view_frame.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
-#include "session/mission_state.h"
-#include "session/view_state.h"
-#include "simulation/object_parts.h"
+#include "session/synchronised/mission_state.h"
+#include "session/local/view_state.h"
+#include "simulation/objects/object_parts.h"
 
 namespace map {
 
@@ -68,6 +68,12 @@ constexpr TAnimEffect kTickedEffects[] = {kEffectExplosions,  kEffectProjectiles
 void RunPass(TAnimEffect effect, std::function<void()> TAnimEffectPass::*member) {
   const std::function<void()>& f = AnimLayerEffects[static_cast<size_t>(effect)].*member;
   if (f) f();
+}
+
+// Every active wave animation handed to the layer as a water row.
+void RegisterWaves() {
+  if (WavePaths.empty()) return;
+  for (int32_t slot = 1; slot <= WaveAnimCount; ++slot) AnimLayerAddWaterRow(slot);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace graphics {
 class TPicSet;

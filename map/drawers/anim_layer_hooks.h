@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "foundation/rect.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 

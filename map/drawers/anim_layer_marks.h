@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace graphics {
 class TPicSet;

@@ -14,14 +14,14 @@
 #include "map/drawers/anim_layer_marks.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/view/map_view.h"
-#include "session/order_marks.h"
-#include "simulation/def_buildings.h"
-#include "simulation/game_ids.h"
-#include "simulation/hex_shape.h"
-#include "simulation/object_parts.h"
+#include "map/view/view_frame.h"
+#include "session/local/order_marks.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/hex_shape.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 

@@ -1,7 +1,7 @@
 // The order code's marks on the map: waypoint chains, the building placement
 // preview with its entrance markers, and the input echo.
 //
-// They read what the order code keeps (session/order_marks.h). A waypoint chain
+// They read what the order code keeps (session/local/order_marks.h). A waypoint chain
 // starts at an object and runs through objects and hexes, each point marked with
 // a flag; a chain whose starting object is gone is skipped up to the next start.
 // The placement preview shows the building half-transparent (tinted where it may

@@ -18,14 +18,13 @@
 #include "map/model/areas.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
-#include "map/view/map_view.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
-#include "session/mission_state.h"
-#include "session/order_marks.h"
-#include "simulation/game_ids.h"
-#include "simulation/object_parts.h"
+#include "session/local/order_marks.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/object_parts.h"
 
 namespace map {
 

@@ -12,8 +12,8 @@
 #include "map/drawers/person_frames.h"
 #include "map/model/hex_geometry.h"
 #include "map/view/picture_registration.h"
-#include "simulation/def_people.h"
-#include "simulation/game_ids.h"
+#include "simulation/definitions/def_people.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/movement_setup.h"
 
 namespace map {

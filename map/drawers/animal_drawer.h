@@ -12,7 +12,7 @@
 // marker or an unknown action is reported once.
 #pragma once
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 

@@ -10,11 +10,11 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/palette_registry.h"
 #include "map/drawers/anim_layer.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/model/visual_random.h"
 #include "map/view/effect_options.h"
 #include "map/view/screen_sectors.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace map {
 

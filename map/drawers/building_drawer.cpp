@@ -12,11 +12,11 @@
 #include "map/drawers/drawer_checks.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/picture_registration.h"
-#include "session/mission_state.h"
-#include "simulation/definitions.h"
-#include "simulation/game_ids.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 

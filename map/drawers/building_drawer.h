@@ -23,8 +23,8 @@
 #include <array>
 #include <cstdint>
 
-#include "simulation/def_buildings.h"
-#include "simulation/object_table.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 

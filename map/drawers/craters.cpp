@@ -6,12 +6,12 @@
 #include "foundation/game_tables.h"
 #include "graphics/layers/graphics_sets.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/model/visual_random.h"
 #include "map/view/object_layer.h"
 #include "map/view/screen_sectors.h"
-#include "simulation/def_buildings.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 

@@ -24,7 +24,7 @@
 #include "foundation/rect.h"
 #include "map/model/hex_geometry.h"
 #include "map/view/picture_registration.h"
-#include "simulation/hex_shape.h"
+#include "simulation/objects/hex_shape.h"
 
 namespace map {
 

@@ -10,7 +10,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/model/visual_random.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 

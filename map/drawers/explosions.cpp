@@ -12,14 +12,14 @@
 #include "map/drawers/anim_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/model/visual_random.h"
 #include "map/view/screen_sectors.h"
-#include "session/mission_state.h"
-#include "session/view_state.h"
-#include "simulation/def_lookups.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/world_links.h"
+#include "session/synchronised/mission_state.h"
+#include "session/local/view_state.h"
+#include "simulation/definitions/def_lookups.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 

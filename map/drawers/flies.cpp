@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "map/model/visual_random.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace map {
 

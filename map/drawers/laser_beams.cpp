@@ -12,9 +12,9 @@
 #include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "session/view_state.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/world_links.h"
+#include "session/local/view_state.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 

@@ -13,9 +13,9 @@
 #include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "session/mission_state.h"
-#include "simulation/hex_geometry.h"
+#include "session/synchronised/mission_state.h"
 #include "simulation/object_predicates.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 

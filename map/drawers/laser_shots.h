@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace graphics {
 class TPicSet;

@@ -12,8 +12,8 @@
 #include "map/drawers/vehicle_drawer.h"
 #include "map/model/map_grid.h"
 #include "map/view/picture_registration.h"
-#include "session/mission_state.h"
-#include "simulation/definitions.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 

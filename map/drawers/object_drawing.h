@@ -26,7 +26,7 @@
 
 #include "map/model/hex_geometry.h"
 #include "simulation/movement_setup.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 

@@ -31,7 +31,7 @@
 #include <string>
 
 #include "map/model/hex_geometry.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace graphics {
 class TPicSet;
@@ -88,7 +88,7 @@ int32_t PersonElapsed(const simulation::TQMHuman& person);
 // drawer refuses is left out of the frame (its list empty) and logged once; the
 // frame goes on.
 void DrawPersonEntry(simulation::PQMUnit person, uint8_t palette_mode);
-// Module start: the vehicle drawer's hook for ridden mounts.
+// Part of the drawers' module start: the vehicle drawer's hook for ridden mounts.
 void InitPersonDrawer();
 
 // Log lines of the drawer (missing markers, activities it does not know) written

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "map/drawers/drawer_checks.h"
-#include "simulation/def_people.h"
-#include "simulation/game_ids.h"
+#include "simulation/definitions/def_people.h"
+#include "simulation/definitions/game_ids.h"
 
 namespace map {
 

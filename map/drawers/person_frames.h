@@ -16,8 +16,8 @@
 #include <array>
 #include <cstdint>
 
-#include "simulation/def_people.h"
-#include "simulation/object_table.h"
+#include "simulation/definitions/def_people.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 

@@ -9,8 +9,8 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/picture_registration.h"
-#include "session/mission_state.h"
-#include "simulation/definitions.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 

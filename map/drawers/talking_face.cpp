@@ -8,7 +8,7 @@
 #include "map/drawers/anim_layer_hooks.h"
 #include "map/drawers/anim_layer_marks.h"
 #include "map/drawers/subtitles.h"
-#include "simulation/object_parts.h"
+#include "simulation/objects/object_parts.h"
 
 namespace map {
 

@@ -2,7 +2,7 @@
 
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/view/ground_redraw.h"
+#include "map/model/map_model_hooks.h"
 
 namespace map {
 
@@ -19,20 +19,24 @@ void SetGrass(TNodeCell& node, int32_t amount, int32_t variant) {
   node.grass_kind |= kRedrawBit;
 }
 
+void GrassChanged(int32_t x, int32_t y) {
+  if (MapModelHooks.node_grass_changed) MapModelHooks.node_grass_changed(x, y);
+}
+
 }  // namespace
 
 void DamageGrassAtNode(int32_t x, int32_t y) {
   if (CurrentMap == nullptr) return;
   if (node_in_map(x, y)) {
     SetGrass(Node(x, y), 0, 0);
-    RedrawNodeIfChanged(x, y);
+    GrassChanged(x, y);
   }
   for (int32_t d = 0; d < 6; ++d) {
     const int32_t nx = x + HexDirCol[static_cast<size_t>(d)], ny = y + HexDirRow[static_cast<size_t>(d)];
     if (!node_in_map(nx, ny)) continue;
     TNodeCell& node = Node(nx, ny);
     SetGrass(node, (node.grass_amount & kAmountBits) / 2, (node.grass_variant >> kVariantShift) / 2);
-    RedrawNodeIfChanged(nx, ny);
+    GrassChanged(nx, ny);
   }
 }
 

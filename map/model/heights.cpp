@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
-#include "foundation/engine_start.h"
 #include "foundation/game_tables.h"
-#include "foundation/random_streams.h"
-#include "graphics/layers/terrain_textures.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "simulation/movement_data.h"
 
 namespace map {
 
@@ -21,27 +17,6 @@ namespace {
 constexpr int32_t kScratchColumns = kHexRowCells + 1;
 
 int32_t Level(const THexCell& h) { return imin(h.height_level, kMaxHeightLevel); }
-int32_t Steepness(uint8_t slope) { return slope >> 3; }
-int32_t Direction(uint8_t slope) { return slope & 7; }
-
-// Calls f(column, row) for every hex of the map, or of the hex rectangle.
-template <typename F>
-void ForEachHex(const TRect* hexes, F&& f) {
-  const TMapGrid& g = *CurrentMap;
-  int32_t first_row = g.first_row, last_row = g.last_row;
-  if (hexes != nullptr) {
-    first_row = imax(first_row, hexes->Top);
-    last_row = imin(last_row, hexes->Bottom);
-  }
-  for (int32_t r = first_row; r <= last_row; ++r) {
-    int32_t first = g.first_column[static_cast<size_t>(r)], last = g.last_column[static_cast<size_t>(r)];
-    if (hexes != nullptr) {
-      first = imax(first, hexes->Left + (r + 1) / 2);
-      last = imin(last, hexes->Right + (r + 1) / 2);
-    }
-    for (int32_t c = first; c <= last; ++c) f(c, r);
-  }
-}
 
 // The neighbour in direction d, nil when it is not on the map.
 THexCell* Neighbour(int32_t c, int32_t r, int32_t d) {
@@ -52,7 +27,7 @@ THexCell* Neighbour(int32_t c, int32_t r, int32_t d) {
 bool LimitPass(const TRect* hexes) {
   bool changed = false;
   const bool method_lower = EditorMapSettings.terraforming_method == 0;
-  ForEachHex(hexes, [&](int32_t c, int32_t r) {
+  ForEachHexIn(hexes, [&](int32_t c, int32_t r) {
     THexCell& h = Hex(c, r);
     const int32_t step =
         (h.selection & 1) ? EditorMapSettings.max_step_selected : EditorMapSettings.max_step_unselected;
@@ -86,7 +61,7 @@ bool LimitSteps(const TRect* hexes) {
 bool PitPass(const TRect* hexes) {
   bool changed = false;
   const bool method_raise = EditorMapSettings.terraforming_method != 0;
-  ForEachHex(hexes, [&](int32_t c, int32_t r) {
+  ForEachHexIn(hexes, [&](int32_t c, int32_t r) {
     THexCell& h = Hex(c, r);
     std::array<int32_t, 6> flags{};
     for (int32_t d = 0; d < 6; ++d) {
@@ -117,7 +92,7 @@ bool PitPass(const TRect* hexes) {
 
 void NodeHeights(const TRect* hexes) {
   ClampHeightLevels();
-  ForEachHex(hexes, [](int32_t c, int32_t r) {
+  ForEachHexIn(hexes, [](int32_t c, int32_t r) {
     const int32_t level = Level(Hex(c, r));
     std::array<int32_t, 6> around{};
     int32_t lo = level, hi = level;
@@ -146,7 +121,7 @@ void NodeHeights(const TRect* hexes) {
 
 void HexSlopes(const TRect* hexes) {
   ClampHeightLevels();
-  ForEachHex(hexes, [](int32_t c, int32_t r) {
+  ForEachHexIn(hexes, [](int32_t c, int32_t r) {
     THexCell& h = Hex(c, r);
     const int32_t level = Level(h);
     int32_t hi = level;
@@ -167,16 +142,16 @@ void SlopeDirections(const TRect* hexes) {
   auto counter = [&](int32_t c, int32_t r, int32_t k) -> uint8_t& {
     return counters[(static_cast<size_t>(r) * kScratchColumns + static_cast<size_t>(c)) * 6 + static_cast<size_t>(k)];
   };
-  ForEachHex(hexes, [&](int32_t c, int32_t r) {
+  ForEachHexIn(hexes, [&](int32_t c, int32_t r) {
     THexCell& h = Hex(c, r);
     if (h.slope <= 7) return;
-    const int32_t s = Steepness(h.slope), level = Level(h);
+    const int32_t s = SlopeSteepness(h.slope), level = Level(h);
     int32_t ones = 0, which = 0;
     for (int32_t k = 0; k < 6; ++k) {
       const THexCell* n = Neighbour(c, r, k);
       const THexCell* o = Neighbour(c, r, (k + 3) % 6);
       const bool up = n != nullptr && Level(*n) - level == s &&
-                      !(o != nullptr && level < Level(*o) + Steepness(o->slope));
+                      !(o != nullptr && level < Level(*o) + SlopeSteepness(o->slope));
       counter(c, r, k) = up ? 1 : 0;
       if (up) {
         ++ones;
@@ -187,12 +162,13 @@ void SlopeDirections(const TRect* hexes) {
   });
   for (bool changed = true; changed;) {
     changed = false;
-    ForEachHex(hexes, [&](int32_t c, int32_t r) {
+    ForEachHexIn(hexes, [&](int32_t c, int32_t r) {
       THexCell& h = Hex(c, r);
-      if (Steepness(h.slope) < 1 || Direction(h.slope) != 6) return;
+      if (SlopeSteepness(h.slope) < 1 || SlopeDirection(h.slope) != 6) return;
       for (int32_t d = 0; d < 6; ++d) {
         const THexCell* n = Neighbour(c, r, d);
-        if (n != nullptr && Steepness(n->slope) >= 1 && Direction(n->slope) < 6) ++counter(c, r, Direction(n->slope));
+        if (n != nullptr && SlopeSteepness(n->slope) >= 1 && SlopeDirection(n->slope) < 6)
+          ++counter(c, r, SlopeDirection(n->slope));
       }
       int32_t m = 2;
       for (int32_t k = 0; k < 6; ++k) m = imax(m, counter(c, r, k));
@@ -204,64 +180,9 @@ void SlopeDirections(const TRect* hexes) {
       }
     });
   }
-  ForEachHex(hexes, [](int32_t c, int32_t r) {
+  ForEachHexIn(hexes, [](int32_t c, int32_t r) {
     THexCell& h = Hex(c, r);
-    if (Steepness(h.slope) >= 7) h.slope = static_cast<uint8_t>((h.slope & 7) | 48);
-  });
-}
-
-void GroundPictures(const TRect* hexes) {
-  ForEachHex(hexes, [](int32_t c, int32_t r) {
-    const THexCell& h = Hex(c, r);
-    const int32_t s = Steepness(h.slope), d = Direction(h.slope);
-    const TPoint centre = hex2node(c, r);
-    Node(centre.x, centre.y).ground_picture =
-        s == 0 ? GroundKindFlatPicture(h.ground_kind) : GroundKindSlopePicture(h.ground_kind, (imin(s, 6) - 1) * 6 + d);
-  });
-  ForEachHex(hexes, [](int32_t c, int32_t r) {
-    const TPoint centre = hex2node(c, r);
-    for (int32_t k = 0; k < 6; ++k) {
-      const int32_t cx = centre.x + HexDirCol[static_cast<size_t>(k)];
-      const int32_t cy = centre.y + HexDirRow[static_cast<size_t>(k)];
-      const int32_t a = (k % 2 == 0) ? 1 : 0;
-      struct Seen {
-        int32_t picture, count, position;
-      };
-      std::array<Seen, 3> seen{};
-      int32_t distinct = 0;
-      for (int32_t i = 0; i < 3; ++i) {
-        const int32_t j = a + 2 * i;
-        const int32_t nx = cx + HexDirCol[static_cast<size_t>(j)], ny = cy + HexDirRow[static_cast<size_t>(j)];
-        if (!node_in_map(nx, ny)) continue;
-        const int32_t picture = Node(nx, ny).ground_picture & 255;
-        bool found = false;
-        for (int32_t e = 0; e < distinct; ++e) {
-          if (seen[static_cast<size_t>(e)].picture != picture) continue;
-          ++seen[static_cast<size_t>(e)].count;
-          found = true;
-        }
-        if (!found) seen[static_cast<size_t>(distinct++)] = {picture, 1, i};
-      }
-      TNodeCell& corner = Node(cx, cy);
-      if (distinct <= 1) {
-        corner.ground_picture = 0;
-        continue;
-      }
-      int32_t m = 0, t = 0;
-      for (int32_t e = 0; e < distinct; ++e) m = imax(m, seen[static_cast<size_t>(e)].count);
-      for (int32_t e = 0; e < distinct; ++e) t += seen[static_cast<size_t>(e)].count == m ? 1 : 0;
-      int32_t pick = foundation::RandStream3(t);
-      int32_t position = 0;
-      for (int32_t e = 0; e < distinct; ++e) {
-        if (seen[static_cast<size_t>(e)].count != m) continue;
-        if (pick-- == 0) {
-          position = seen[static_cast<size_t>(e)].position;
-          break;
-        }
-      }
-      const int32_t v = foundation::RandStream3(16);
-      corner.ground_picture = static_cast<int16_t>(v + 64 * position + 1 + 16 * a);
-    }
+    if (SlopeSteepness(h.slope) >= 7) h.slope = static_cast<uint8_t>((h.slope & 7) | 48);
   });
 }
 
@@ -301,7 +222,7 @@ void ClearHexPointList() {
 // --- Passes -------------------------------------------------------------------------
 
 void ClampHeightLevels() {
-  ForEachHex(nullptr, [](int32_t c, int32_t r) {
+  ForEachHexIn(nullptr, [](int32_t c, int32_t r) {
     THexCell& h = Hex(c, r);
     if (h.height_level > kMaxHeightLevel) h.height_level = kMaxHeightLevel;
   });
@@ -327,8 +248,6 @@ void ComputeHexSlopes() { HexSlopes(nullptr); }
 void ComputeHexSlopesInRect(const TRect& hexes) { HexSlopes(&hexes); }
 void ComputeSlopeDirections() { SlopeDirections(nullptr); }
 void ComputeSlopeDirectionsInRect(const TRect& hexes) { SlopeDirections(&hexes); }
-void ComputeGroundPictures() { GroundPictures(nullptr); }
-void ComputeGroundPicturesInRect(const TRect& hexes) { GroundPictures(&hexes); }
 
 void ComputeNodeSlopes() {
   const TMapGrid& g = *CurrentMap;
@@ -367,18 +286,6 @@ void RecomputeTerrain() {
   ComputeNodeHeights();
   ComputeHexSlopes();
   ComputeSlopeDirections();
-  if (foundation::isEditorProgram) ComputeGroundPictures();
-  ComputeNodeSlopes();
-  simulation::RebuildMovementData();
-}
-
-void RecomputeTerrainView() {
-  const TRect hexes = ViewHexRect();
-  SmoothHeightsInRect(hexes);
-  ComputeNodeHeightsInRect(hexes);
-  ComputeHexSlopesInRect(hexes);
-  ComputeSlopeDirectionsInRect(hexes);
-  ComputeGroundPicturesInRect(hexes);
   ComputeNodeSlopes();
 }
 
@@ -392,18 +299,6 @@ TRect ViewHexRect() {
   r.Top = std::clamp<int32_t>(r.Top, CurrentMap->first_row, CurrentMap->last_row);
   r.Bottom = std::clamp<int32_t>(r.Bottom, CurrentMap->first_row, CurrentMap->last_row);
   return r;
-}
-
-int16_t GroundKindFlatPicture(int32_t kind) {
-  if (kind < 1 || kind >= static_cast<int32_t>(graphics::terrain_textures.size())) return 0;
-  return graphics::terrain_textures[static_cast<size_t>(kind)].tinted_base;
-}
-
-int16_t GroundKindSlopePicture(int32_t kind, int32_t entry) {
-  if (kind < 1 || kind >= static_cast<int32_t>(graphics::terrain_textures.size())) return 0;
-  entry = std::clamp(entry, 0, 35);
-  return graphics::terrain_textures[static_cast<size_t>(kind)].tinted[static_cast<size_t>(1 + entry / 6)]
-                                                                     [static_cast<size_t>(entry % 6)];
 }
 
 }  // namespace map

@@ -7,9 +7,9 @@
 //                  around it;
 //   hex slopes     steepness hi - L (held to 6) and the uphill direction, found by
 //                  a strict neighbour test and then spread from sloped neighbours;
-//   node slopes    the weighted height differences to the six neighbour nodes;
-//   ground pictures (editor) the picture of every centre and the blend of every
-//                  corner between the hexes around it (random stream 3).
+//   node slopes    the weighted height differences to the six neighbour nodes.
+// The editor's ground pictures, which only the ground drawing reads, follow from
+// the slopes in map/view/ground_pictures.h.
 // The editor's terraforming keeps neighbouring hexes within a height step and
 // fills pits. Levels are held to 0..127 so that no height arithmetic wraps.
 //
@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "foundation/rect.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 
@@ -65,25 +67,41 @@ void ComputeHexSlopes();
 void ComputeHexSlopesInRect(const TRect& hexes);
 void ComputeSlopeDirections();
 void ComputeSlopeDirectionsInRect(const TRect& hexes);
-void ComputeGroundPictures();
-void ComputeGroundPicturesInRect(const TRect& hexes);
 void ComputeNodeSlopes();
 void ClearNegativeSurfaceOffsets();
 
 // Smoothing, then RecomputeTerrain's passes (editor map operations).
 void RecomputeTerrainAll();
-// Node heights, hex slopes, slope directions, ground pictures (editor only), node
-// slopes, then the world's movement data.
+// Node heights, hex slopes, slope directions and node slopes. The editor's ground
+// pictures (map/view/ground_pictures.h) and the world's movement data
+// (simulation::RebuildMovementData), which read them, are the caller's to make
+// next.
 void RecomputeTerrain();
-// The editor's pass over the view's hexes; node slopes over the whole grid, no
-// movement data.
-void RecomputeTerrainView();
 // The view's hex rectangle, rows held to the map.
 TRect ViewHexRect();
 
-// The picture tables of a ground kind: the flat picture and the slope picture at
-// entry (steepness - 1) * 6 + direction (0..35; later entries read entry 35).
-int16_t GroundKindFlatPicture(int32_t kind);
-int16_t GroundKindSlopePicture(int32_t kind, int32_t entry);
+// The steepness (0..6) and the uphill direction (0..5, 6 none) that a hex's
+// slope byte packs.
+inline int32_t SlopeSteepness(uint8_t slope) { return slope >> 3; }
+inline int32_t SlopeDirection(uint8_t slope) { return slope & 7; }
+// Calls f(column, row) for every hex of the map, or of the hex rectangle (the
+// rectangles of the InRect passes).
+template <typename F>
+void ForEachHexIn(const TRect* hexes, F&& f) {
+  const TMapGrid& g = *CurrentMap;
+  int32_t first_row = g.first_row, last_row = g.last_row;
+  if (hexes != nullptr) {
+    first_row = imax(first_row, hexes->Top);
+    last_row = imin(last_row, hexes->Bottom);
+  }
+  for (int32_t r = first_row; r <= last_row; ++r) {
+    int32_t first = g.first_column[static_cast<size_t>(r)], last = g.last_column[static_cast<size_t>(r)];
+    if (hexes != nullptr) {
+      first = imax(first, hexes->Left + (r + 1) / 2);
+      last = imin(last, hexes->Right + (r + 1) / 2);
+    }
+    for (int32_t c = first; c <= last; ++c) f(c, r);
+  }
+}
 
 }  // namespace map

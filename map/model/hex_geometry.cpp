@@ -6,10 +6,16 @@
 #include "foundation/game_tables.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
-#include "session/view_state.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
+
+// The world's hex arithmetic writes the same direction steps out on its own.
+static_assert([] {
+  for (size_t d = 0; d < HexDirCol.size(); ++d)
+    if (HexDirCol[d] != simulation::DX[d] || HexDirRow[d] != simulation::DY[d]) return false;
+  return true;
+}());
 
 namespace {
 
@@ -217,12 +223,6 @@ void even_rect_inward(TRect& r) {
   if (r.Top & 1) ++r.Top;
   if (r.Right & 1) --r.Right;
   if (r.Bottom & 1) --r.Bottom;
-}
-
-bool side_is_friendly(int32_t side) {
-  if (SeeAll == 2) return true;
-  const auto s = static_cast<size_t>(foundation::RangeChecked(side, 0, foundation::kSides - 1));
-  return foundation::SideMap[s] == foundation::SideMap[session::ViewingSide % foundation::kSides];
 }
 
 }  // namespace map

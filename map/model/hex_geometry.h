@@ -26,6 +26,7 @@
 
 #include "foundation/process_helpers.h"
 #include "foundation/rect.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 
@@ -41,10 +42,10 @@ constexpr int32_t WrapHexDir(int32_t direction) { return ((direction % 6) + 6) %
 inline constexpr TRect EmptyBoundsRect{100000000, 100000000, -100000000, -100000000};
 inline constexpr TRect NullRect{0, 0, -1, -1};
 
-// World units of the hex grid (see the banner).
-inline constexpr int32_t kHexWorldWidth = 86;
-inline constexpr int32_t kHexWorldRowHeight = 75;
-inline constexpr int32_t kHexWorldRowShift = 43;
+// World units of the hex grid (see the banner): the world's, under the map's name.
+using simulation::kHexWorldRowHeight;
+using simulation::kHexWorldRowShift;
+using simulation::kHexWorldWidth;
 
 // The integer minimum and maximum of the map's code are foundation's.
 using foundation::imax;
@@ -152,9 +153,5 @@ void layer2map_rect_to(const TRect& r, TRect& out);
 void even_rect_inward(TRect& r);
 // The darkened half of a 512-entry palette.
 inline const uint16_t* palette_second_half(const uint16_t* palette) { return palette + 256; }
-
-// True when the whole map is revealed (visibility mode 2) or the side belongs to
-// the viewing side's alliance group.
-bool side_is_friendly(int32_t side);
 
 }  // namespace map

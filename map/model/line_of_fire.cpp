@@ -5,11 +5,11 @@
 #include "foundation/random_streams.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/view/sight_tables.h"
-#include "simulation/def_buildings.h"
-#include "simulation/def_rules.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/step_services.h"
+#include "map/model/map_model_hooks.h"
+#include "map/model/sight_tables.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/def_rules.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 
@@ -155,12 +155,12 @@ bool IsAdjacentToTarget(PQMUnit unit, int32_t col, int32_t row) {
   const int32_t heading = unit->dir;
   switch (unit->kind) {
     case simulation::kKindPerson: {
-      if (simulation::is_class14(unit)) {
+      if (static_cast<const simulation::TQMHuman*>(unit)->class_ == 14) {
         for (int32_t d : {heading - 2, heading - 1, heading, heading + 1}) {
           if (reach.Matches(Step(own, d))) return true;
         }
         if (!reach.Matches(Step(own, heading + 2))) return false;
-        if (unit->activity == 0 || unit->activity == 9) simulation::StepBack(unit);
+        if ((unit->activity == 0 || unit->activity == 9) && MapModelHooks.step_back) MapModelHooks.step_back(unit);
         return false;
       }
       if (own == reach.asked) return true;

@@ -6,15 +6,15 @@
 #include "foundation/random_streams.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/hex_geometry.h"
-#include "map/model/visibility_mode.h"
+#include "map/model/map_model_hooks.h"
 
 namespace map {
 
 TMapGrid* CurrentMap = nullptr;
+TMapModelHooks MapModelHooks;
 THexCell** HexRows = nullptr;
 TNodeCell** NodeRows = nullptr;
 bool MapSmallVersion = false;
-uint8_t SeeAll = 0;
 TEditorMapSettings EditorMapSettings;
 
 void ResetEditorMapSettings() {

@@ -22,7 +22,7 @@
 #include <memory>
 
 #include "foundation/rect.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 

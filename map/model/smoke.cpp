@@ -2,7 +2,7 @@
 
 #include "map/model/visual_random.h"
 #include "map/model/wind.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace map {
 

@@ -24,12 +24,12 @@
 #include "map/model/areas.h"
 #include "map/tests/map_view_test_support.h"
 #include "map/view/layer_text.h"
-#include "session/order_marks.h"
-#include "session/view_state.h"
-#include "simulation/def_buildings.h"
-#include "simulation/definitions.h"
+#include "session/local/order_marks.h"
+#include "session/local/view_state.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/tests/test_objects.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 namespace {

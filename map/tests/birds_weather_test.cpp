@@ -11,7 +11,7 @@
 #include "map/drawers/weather.h"
 #include "map/model/hex_geometry.h"
 #include "map/tests/map_test_support.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 #include "test_support/fake_clock.h"
 
 namespace map {

@@ -17,9 +17,9 @@
 #include "map/drawers/warps.h"
 #include "map/model/map_grid.h"
 #include "map/tests/map_view_test_support.h"
-#include "session/mission_state.h"
-#include "session/view_state.h"
-#include "simulation/def_buildings.h"
+#include "session/synchronised/mission_state.h"
+#include "session/local/view_state.h"
+#include "simulation/definitions/def_buildings.h"
 
 namespace map {
 namespace {

@@ -13,7 +13,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
 #include "platform/host_paths.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "tools/demo_map.h"
 
 namespace map::testing {

@@ -15,7 +15,7 @@
 #include "foundation/engine_start.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/pictures/bitmap_files.h"
-#include "map/model/terrain_sections.h"
+#include "map/view/terrain_sections.h"
 #include "map/view/map_exports.h"
 #include "platform/host_paths.h"
 #include "test_support/temp_folder.h"

@@ -17,9 +17,9 @@
 #include "map/tests/registered_pictures.h"
 #include "map/view/picture_registration.h"
 #include "session/game_init.h"
-#include "simulation/def_people.h"
+#include "simulation/definitions/def_people.h"
 #include "simulation/object_creation.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 #include "tools/demo_people_pictures.h"
 
 namespace map {

@@ -21,9 +21,9 @@
 #include "map/tests/demo_folder_support.h"
 #include "map/tests/map_test_support.h"
 #include "session/game_init.h"
-#include "session/view_state.h"
-#include "simulation/def_lookups.h"
-#include "simulation/object_table.h"
+#include "session/local/view_state.h"
+#include "simulation/definitions/def_lookups.h"
+#include "simulation/objects/object_table.h"
 
 namespace map::testing {
 namespace {

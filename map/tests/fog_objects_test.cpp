@@ -2,8 +2,8 @@
 // no longer sees.
 #include <gtest/gtest.h>
 
-#include "map/entry_points/fog_objects.h"
-#include "map/entry_points/sight.h"
+#include "map/view/fog_display.h"
+#include "simulation/unit_sight.h"
 #include "map/model/hex_geometry.h"
 #include "map/tests/sight_test_support.h"
 #include "map/view/ground_redraw.h"

@@ -12,7 +12,7 @@
 #include "map/tests/map_test_support.h"
 #include "map/view/fog_shapes.h"
 #include "map/view/screen_sectors.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "tools/demo_map.h"
 
 namespace map {

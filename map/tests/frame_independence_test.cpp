@@ -17,8 +17,8 @@
 #include "foundation/random_streams.h"
 #include "map/tests/map_view_test_support.h"
 #include "map/view/map_view.h"
-#include "session/mission_state.h"
-#include "simulation/object_table.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/objects/object_table.h"
 #include "tools/demo_scene.h"
 
 namespace map {

@@ -23,8 +23,9 @@
 #include "map/view/colour_tables.h"
 #include "map/view/effect_options.h"
 #include "platform/host_paths.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "test_support/temp_folder.h"
+#include "simulation/movement_data.h"
 
 namespace map {
 namespace {
@@ -46,6 +47,7 @@ class Ground : public testing::MapTest {
   void FlatMap(int32_t width, int32_t height) {
     CreateMap(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
     RecomputeTerrain();
+    simulation::RebuildMovementData();
   }
   std::set<int32_t> PictureIndices() const {
     std::set<int32_t> seen;

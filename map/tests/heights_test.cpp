@@ -3,10 +3,10 @@
 // list.
 #include <gtest/gtest.h>
 
-#include "foundation/engine_start.h"
 #include "graphics/layers/terrain_textures.h"
 #include "map/model/hex_geometry.h"
 #include "map/tests/map_test_support.h"
+#include "map/view/ground_pictures.h"
 
 namespace map {
 namespace {
@@ -118,11 +118,10 @@ TEST_F(Heights, SteepnessAboveSixIsHeldToSixWithItsDirection) {
 }
 
 TEST_F(Heights, NodeHeightsOfAFlatMap) {
-  const bool saved = foundation::isEditorProgram;
-  foundation::isEditorProgram = true;
   graphics::terrain_textures[1].tinted_base = 5;
   Flat(4);
   RecomputeTerrain();
+  ComputeGroundPictures();
   const TMapGrid& g = *CurrentMap;
   ForAll([](THexCell& h, int32_t, int32_t) { EXPECT_EQ(h.slope, 0); });
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
@@ -135,17 +134,15 @@ TEST_F(Heights, NodeHeightsOfAFlatMap) {
     }
   }
   graphics::terrain_textures[1].tinted_base = 0;
-  foundation::isEditorProgram = saved;
 }
 
 TEST_F(Heights, CornerPicturesBlendTheHexesAroundThem) {
-  const bool saved = foundation::isEditorProgram;
-  foundation::isEditorProgram = true;
   graphics::terrain_textures[1].tinted_base = 5;
   graphics::terrain_textures[2].tinted_base = 9;
   Flat(0);
   Hex(8, 5).ground_kind = 2;
   RecomputeTerrain();
+  ComputeGroundPictures();
   const TPoint centre = hex2node(8, 5);
   EXPECT_EQ(Node(centre.x, centre.y).ground_picture, 9);
   for (int32_t k = 0; k < 6; ++k) {
@@ -161,7 +158,6 @@ TEST_F(Heights, CornerPicturesBlendTheHexesAroundThem) {
   }
   graphics::terrain_textures[1].tinted_base = 0;
   graphics::terrain_textures[2].tinted_base = 0;
-  foundation::isEditorProgram = saved;
 }
 
 TEST_F(Heights, LevelsAndNodeSlopesDoNotWrap) {

@@ -9,10 +9,10 @@
 #include "map/model/line_of_fire.h"
 #include "map/model/map_grid.h"
 #include "map/tests/map_test_support.h"
-#include "simulation/def_buildings.h"
-#include "simulation/def_rules.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/object_table.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/def_rules.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_table.h"
 
 namespace map::testing {
 namespace {

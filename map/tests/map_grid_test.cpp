@@ -9,7 +9,7 @@
 #include "foundation/game_tables.h"
 #include "map/model/hex_geometry.h"
 #include "map/tests/map_test_support.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 
 namespace map {
 namespace {

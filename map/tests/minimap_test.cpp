@@ -11,7 +11,7 @@
 #include "map/model/map_grid.h"
 #include "map/tests/map_test_support.h"
 #include "map/view/minimap.h"
-#include "simulation/def_world.h"
+#include "simulation/definitions/def_world.h"
 
 namespace map {
 namespace {

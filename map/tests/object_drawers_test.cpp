@@ -10,12 +10,12 @@
 #include "map/drawers/person_drawer.h"
 #include "map/drawers/small_drawers.h"
 #include "map/tests/map_view_test_support.h"
-#include "session/mission_state.h"
-#include "simulation/definitions.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/movement_setup.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 namespace {

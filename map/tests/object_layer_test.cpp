@@ -4,7 +4,7 @@
 
 #include "graphics/layers/layers.h"
 #include "map/tests/map_view_test_support.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 
 namespace map {
 namespace {

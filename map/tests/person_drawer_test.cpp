@@ -17,17 +17,17 @@
 #include "map/drawers/object_drawing.h"
 #include "map/drawers/person_drawer.h"
 #include "map/drawers/person_frames.h"
-#include "map/model/ground_layer.h"
+#include "map/view/ground_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/tests/map_view_test_support.h"
 #include "map/tests/registered_pictures.h"
 #include "map/view/map_view.h"
 #include "map/view/picture_registration.h"
-#include "session/mission_state.h"
-#include "simulation/definitions.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/movement_setup.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 namespace {

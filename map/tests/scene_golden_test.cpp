@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "graphics/layers/layers.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/tests/golden_checksum.h"
 #include "map/tests/map_view_test_support.h"
 #include "map/view/map_view.h"
-#include "session/mission_state.h"
-#include "session/view_state.h"
+#include "session/synchronised/mission_state.h"
+#include "session/local/view_state.h"
 #include "tools/demo_scene.h"
 
 namespace map {

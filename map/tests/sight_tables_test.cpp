@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "map/view/sight_tables.h"
-#include "simulation/hex_geometry.h"
+#include "map/model/sight_tables.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 namespace {

@@ -7,11 +7,14 @@
 #include <map>
 #include <random>
 
-#include "map/entry_points/sight.h"
+#include "simulation/unit_sight.h"
 #include "map/tests/sight_test_support.h"
 #include "map/view/ground_redraw.h"
-#include "map/view/sight_tables.h"
-#include "simulation/object_parts.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/sight_tables.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/upgrades.h"
 
 namespace map::testing {
 namespace {
@@ -221,7 +224,7 @@ TEST_F(SightTest, BlockingBuildingsStopSightAtAnyRingAndBlockingTreesFromRingThr
 
   simulation::def_buildings.types[2].not_obstacle = 1;
   Building(10, 16, 0, 2);  // hexes (10, 15) .. (10, 17) in the viewer's column
-  RecomputeSight();
+  simulation::RecomputeSight();
   EXPECT_GT(Counter(10, 15, 1), 0);
   EXPECT_EQ(Counter(10, 18, 1), 0);
 }
@@ -232,7 +235,7 @@ TEST_F(SightTest, RecomputeKeepsTheLastingOffsetAndRebuildsEverythingElse) {
   ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).sight[1] += 7; });
   Hex(20, 20).sight[2] = -16384 + 3;
   Hex(21, 20).sight[2] = -8000;
-  RecomputeSight();
+  simulation::RecomputeSight();
   EXPECT_EQ(Counter(20, 20, 2), -16384);
   EXPECT_EQ(Counter(21, 20, 2), 0);
   Hex(20, 20).sight[2] = 0;
@@ -348,7 +351,8 @@ TEST_F(SightTest, UpgradedAllSidesSourcesMoveEverySideToTheNewRange) {
   const SightSnapshot before = Snapshot();
   PlaceSeeingSource(-1, 10, 10, 5, -1, 0);
   EXPECT_GT(Counter(15, 10, 6), 0);
-  RefreshUpgradedSources();
+  RefreshUpgradedSources(
+      [](int32_t side) { return simulation::upgrade_value(simulation::kUpgradeSeeingSourceRange, side); });
   EXPECT_EQ(SeeingSources().front().range, 2);
   for (int32_t slot = 1; slot <= 8; ++slot) {
     EXPECT_EQ(Counter(15, 10, slot), 0) << slot;
@@ -441,7 +445,7 @@ SightSnapshot SightScriptTest::RunScript() {
 
 TEST_F(SightScriptTest, TheSameScriptTwiceGivesTheSameCountersAndRecomputingChangesNone) {
   const SightSnapshot first = RunScript();
-  RecomputeSight();
+  simulation::RecomputeSight();
   EXPECT_EQ(Snapshot().counters, first.counters);
   EXPECT_EQ(Snapshot().seen, first.seen);
 

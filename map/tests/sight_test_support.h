@@ -9,12 +9,13 @@
 
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/fog_objects.h"
-#include "map/view/seeing_sources.h"
-#include "map/view/sight.h"
-#include "session/mission_state.h"
-#include "session/view_state.h"
+#include "map/model/seeing_sources.h"
+#include "map/model/sight.h"
+#include "map/view/fog_display.h"
+#include "session/synchronised/mission_state.h"
+#include "session/local/view_state.h"
 #include "simulation/tests/world_fixture.h"
 
 namespace map::testing {
@@ -33,6 +34,7 @@ class SightTest : public world_test::WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     ResetSight();
+    ClearFogObjects();
     InitSightHooks();
     SeeAll = 0;
     session::ViewingSide = 0;
@@ -40,6 +42,7 @@ class SightTest : public world_test::WorldFixture {
   }
   void TearDown() override {
     ResetSight();
+    ClearFogObjects();
     SeeAll = 0;
     session::ViewingSide = 0;
     for (auto& row : foundation::AttitudeTable) row.fill(0);

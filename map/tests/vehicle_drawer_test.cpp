@@ -12,13 +12,13 @@
 #include "map/tests/demo_folder_support.h"
 #include "map/tests/map_view_test_support.h"
 #include "map/view/picture_registration.h"
-#include "simulation/def_vehicles.h"
-#include "simulation/definition_files.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/definition_files.h"
 #include "simulation/movement_setup.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
-#include "simulation/world_tables.h"
-#include "session/mission_state.h"
+#include "simulation/objects/world_tables.h"
+#include "session/synchronised/mission_state.h"
 
 namespace map {
 namespace {

@@ -12,7 +12,7 @@
 #include "map/model/smoke.h"
 #include "map/model/wind.h"
 #include "map/tests/map_test_support.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace map {
 namespace {

@@ -9,16 +9,17 @@
 #include "foundation/log_channels.h"
 #include "graphics/layers/palette_registry.h"
 #include "map/model/hex_geometry.h"
-#include "map/drawers/object_drawing.h"
 #include "map/model/map_grid.h"
+#include "map/view/map_view_hooks.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
-#include "map/view/sight.h"
-#include "session/view_state.h"
-#include "simulation/def_buildings.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/object_parts.h"
-#include "simulation/world_links.h"
+#include "map/model/sight.h"
+#include "session/local/view_state.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/simulation_hooks.h"
 
 namespace map {
 
@@ -383,12 +384,12 @@ void DrawFogObjects() {
     TFogObject& f = *table[static_cast<size_t>(i)];
     switch (f.kind) {
       case kFogBuilding:
-        DrawBuildingObject(f.copy.get(), 1);
+        CallDrawers(MapViewDrawerHooks.draw_building, f.copy.get(), uint8_t{1});
         if (f.copy->regpic1 != nullptr) objdraw2_reg_rp(f.copy->regpic1, kDrawUnits);
         break;
       case kFogCrate: {
         const PQMUnit crate = MakeFogCrate(i);
-        DrawCrateObject(crate, 1);
+        CallDrawers(MapViewDrawerHooks.draw_crate, crate, uint8_t{1});
         if (crate->regpic1 != nullptr) objdraw2_reg_rp(crate->regpic1, kDrawUnits);
         ReturnFogCrate(i);
         break;
@@ -399,9 +400,30 @@ void DrawFogObjects() {
   }
 }
 
+void fogobj_budova_je_nove_videt(simulation::PQMUnit building) {
+  if (building == nullptr) return ComplainFogObjects("fogobj_budova_je_nove_videt obj=nil");
+  if (building->tvar.empty()) return ComplainFogObjects("fogobj_budova_je_nove_videt obj.tvar=nil");
+  for (const TFogHex& h : AbsoluteShape(*building)) RemoveFogObjectsOn(h.x, h.y);
+}
+
+bool fogobj_je_videt_na_hexu_bedna(int32_t x, int32_t y, int32_t side) {
+  if (CurrentMap == nullptr || !hex_in_map(x, y)) {
+    ComplainFogObjects("fogobj_je_videt_na_hexu_bedna invalid_hex");
+    return false;
+  }
+  if (Hex(x, y).fog_object_mark == 0) return false;
+  if (FogSideOf(side) != session::ViewingSide) return false;
+  for (int32_t i = 0; i < FogObjectCount(); ++i) {
+    const TFogObject* f = FogObjectAt(i);
+    if (f->kind == kFogCrate && f->x == x && f->y == y) return true;
+  }
+  return false;
+}
+
 void InitFogObjectHooks() {
   simulation::MapViewHooks.find_fog_object_at = FindFogObjectAt;
   simulation::MapViewHooks.find_fog_building_to_capture = FindFogBuildingToCapture;
+  simulation::SimulationHooks.crate_remembered_at = fogobj_je_videt_na_hexu_bedna;
 }
 
 }  // namespace map

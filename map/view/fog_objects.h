@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 
@@ -116,6 +116,13 @@ extern TFogSpotHooks FogSpotHooks;
 // The object layer's pass over the fog objects: buildings by the building drawer,
 // crates through MakeFogCrate, both in palette mode 1 (greyed) and class 1.
 void DrawFogObjects();
+
+// A building site on a hex the viewing side sees: the fog objects covering its
+// footprint go (the building is known now).
+void fogobj_budova_je_nove_videt(simulation::PQMUnit building);
+// Whether a crate remembered by the fog objects lies on the hex for the side: the
+// fog objects are the viewing side's memory, so any other side remembers none.
+bool fogobj_je_videt_na_hexu_bedna(int32_t x, int32_t y, int32_t side);
 
 // Sets the world's fog-object queries (map view module start).
 void InitFogObjectHooks();

@@ -1,11 +1,11 @@
 #include "map/view/ground_redraw.h"
 
-#include "map/model/ground_layer.h"
+#include "map/view/ground_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
-#include "session/view_state.h"
-#include "simulation/hex_geometry.h"
+#include "map/view/visibility_mode.h"
+#include "session/local/view_state.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace map {
 

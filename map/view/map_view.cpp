@@ -13,16 +13,11 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect_pools.h"
 #include "graphics/pictures/picture_sets.h"
-#include "map/drawers/anim_layer.h"
-#include "map/drawers/person_drawer.h"
-#include "map/drawers/craters.h"
-#include "map/drawers/order_markers.h"
-#include "map/drawers/effect_passes.h"
-#include "map/drawers/explosions.h"
 #include "map/model/editor_map_settings.h"
-#include "map/model/ground_layer.h"
+#include "map/view/ground_layer.h"
 #include "map/model/map_grid.h"
 #include "map/view/colour_tables.h"
+#include "map/view/fog_display.h"
 #include "map/view/effect_options.h"
 #include "map/view/fog_objects.h"
 #include "map/view/layer_text.h"
@@ -30,9 +25,9 @@
 #include "map/view/minimap.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
-#include "map/view/sight.h"
+#include "map/model/sight.h"
 #include "platform/clock.h"
-#include "session/game_pause.h"
+#include "session/local/game_pause.h"
 #include "simulation/movement_setup.h"
 
 namespace map {
@@ -40,6 +35,7 @@ namespace map {
 int32_t AnimationTime = 0;
 TMapViewState MapViewState;
 TMapViewEditorHooks MapViewEditorHooks;
+TMapViewDrawerHooks MapViewDrawerHooks;
 
 namespace {
 
@@ -129,7 +125,7 @@ bool DrawMapFrame() {
   if (s.last_animation_time != -1 && AnimationTime > s.last_animation_time)
     s.marker_steps = std::min(AnimationTime - s.last_animation_time, kMaxMarkerSteps);
   s.last_animation_time = AnimationTime;
-  for (int32_t step = 0; step < s.marker_steps; ++step) AgeOrderMarkers();
+  for (int32_t step = 0; step < s.marker_steps; ++step) CallDrawers(MapViewDrawerHooks.age_order_markers);
 
   s.scale = EditorScale();
   ComputeScaledSize();
@@ -149,7 +145,7 @@ bool DrawMapFrame() {
     graphics::rectman_add_full_redraw(WholeView());
     RecreateGroundLayer();
     RecreateObjLayer();
-    AnimLayerClear();
+    CallDrawers(MapViewDrawerHooks.anim_layer_clear);
     s.view_resized = false;
   }
 
@@ -174,11 +170,11 @@ bool DrawMapFrame() {
     s.full_redraw_request = false;
   }
 
-  AnimLayerRestore();
+  CallDrawers(MapViewDrawerHooks.anim_layer_restore);
   graphics::cliplist_sync_view();
   DrawGround();
   DrawObjects();
-  AnimLayerDraw();
+  CallDrawers(MapViewDrawerHooks.anim_layer_draw);
   s.new_picture = true;
   if (s.scrolled_by_copy) graphics::chlist_set_scroll(s.dx, s.dy);
 
@@ -214,7 +210,7 @@ void SetViewResized() { MapViewState.view_resized = true; }
 
 void TickMapView() {
   simulation::TickMovementSetUp();
-  AnimLayerUpdate();
+  CallDrawers(MapViewDrawerHooks.anim_layer_update);
 }
 
 void PasteViewToWindow(graphics::win* window) {
@@ -271,20 +267,15 @@ void InitMapViewModule() {
   EditorMapSettings.HideOverlay2 = true;
   MapViewState = TMapViewState{};
   BuildMapColourTables();
-  InitPersonDrawer();
   InitMinimap();
   SetObjectLayerWorldHooks();
-  InstallExplosionHooks();
-  InstallEffectPasses();
   ResetSight();
+  ClearFogObjects();
   InitSightHooks();
-  FogSpotHooks = {UpdateCraterFogAt, UpdateCraterFogAt2, RefreshCraterFog};
 }
 
 void DoneMapViewModule() {
-  FogSpotHooks = {};
   ClearObjectLayerWorldHooks();
-  RemoveEffectPasses();
   DoneSightHooks();
   FreeMinimap();
   DumpRegPicLogs();
@@ -303,18 +294,18 @@ void InitMapView() {
   graphics::cliplist_reset(v.scaledWidth, v.scaledHeight);
   InitGround();
   CreateObjLayer();
-  AnimLayerCreate();
-  ListExplosionSounds();
+  CallDrawers(MapViewDrawerHooks.anim_layer_create);
+  CallDrawers(MapViewDrawerHooks.list_explosion_sounds);
   if (MapViewEditorHooks.create_overlay) MapViewEditorHooks.create_overlay();
   InitGameScreenTextStyle();
   BuildMapColourTables();
-  ClearOrderMarkers();
+  CallDrawers(MapViewDrawerHooks.clear_order_markers);
   s.last_animation_time = -1;
 }
 
 void MapViewSessionStart() {
   GroundNewMap();
-  AnimLayerNewMap();
+  CallDrawers(MapViewDrawerHooks.anim_layer_new_map);
   ResetMinimapImage();
   MapViewState.full_redraw_request = true;
   MapViewState.last_animation_time = -1;
@@ -322,14 +313,14 @@ void MapViewSessionStart() {
 
 void MapViewNewSession() {
   GroundSessionReset();
-  AnimLayerClearEffects();
+  CallDrawers(MapViewDrawerHooks.anim_layer_clear_effects);
   ReleaseAllObjectPictures();
 }
 
 void MapViewEndSession() {
-  ClearCraters();
+  CallDrawers(MapViewDrawerHooks.clear_craters);
   GroundSessionReset();
-  AnimLayerClear();
+  CallDrawers(MapViewDrawerHooks.anim_layer_clear);
   ReleaseAllObjectPictures();
 }
 
@@ -337,7 +328,7 @@ void DoneMapView() {
   FreeGround();
   ReleaseAllObjectPictures();
   FreeObjLayer();
-  AnimLayerDestroy();
+  CallDrawers(MapViewDrawerHooks.anim_layer_destroy);
 }
 
 void AddFrameTimes(int64_t drawing_ms, int64_t simulation_ms, int64_t ticks) {

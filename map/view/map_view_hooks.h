@@ -1,13 +1,23 @@
-// What the map view asks of the editor. The editor fills these at its start; in
-// the game they stay empty, and an empty hook means "no editor": scale 1, not in
-// game mode, no overlay, no background picture.
+// What the map view asks of the folders above it.
+//
+// The editor: the editor fills TMapViewEditorHooks at its start; in the game they
+// stay empty, and an empty hook means "no editor": scale 1, not in game mode, no
+// overlay, no background picture.
+//
+// The drawers (map/drawers/): the compositor and the object layer reach the
+// per-object drawers, the animation layer, the craters and the order markers only
+// through TMapViewDrawerHooks, which the drawers' module start (map::InitMapDrawers,
+// a row of engine/engine_modules.cpp) sets and its end empties. An empty hook
+// draws and does nothing: a view without drawers shows the ground alone.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "foundation/rect.h"
+#include "simulation/objects/object_table.h"
 
 namespace graphics {
 struct layer16;
@@ -36,5 +46,57 @@ struct TMapViewEditorHooks {
 };
 
 extern TMapViewEditorHooks MapViewEditorHooks;
+
+struct TRegPicPair;
+
+struct TMapViewDrawerHooks {
+  // The animation layer: made and freed with the view's layers; cleared when the
+  // view changes size or a session ends; its saved backgrounds put back before
+  // the frame's drawing and its pictures drawn after the objects; stepped once a
+  // tick; told of a new map and, when a session starts or loads, cleared of its
+  // effects.
+  std::function<void()> anim_layer_create;
+  std::function<void()> anim_layer_destroy;
+  std::function<void()> anim_layer_clear;
+  std::function<void()> anim_layer_restore;
+  std::function<void()> anim_layer_draw;
+  std::function<void()> anim_layer_update;
+  std::function<void()> anim_layer_new_map;
+  std::function<void()> anim_layer_clear_effects;
+  // The explosions' sounds, listed when the view is made.
+  std::function<void()> list_explosion_sounds;
+  // The order markers: aged by one 30 ms step, cleared when the view is made.
+  std::function<void()> age_order_markers;
+  std::function<void()> clear_order_markers;
+  // The craters: their shapes made and freed with the object layer, registered
+  // with each frame's objects, cleared when a session ends.
+  std::function<void()> init_crater_shapes;
+  std::function<void()> free_crater_shapes;
+  std::function<void()> register_craters;
+  std::function<void()> clear_craters;
+  // The per-object drawers, each registering the thing's pictures in the given
+  // palette mode: people, vehicles, buildings, crates, battle flags, corpses and
+  // environment elements.
+  std::function<void(simulation::PQMUnit person, uint8_t palette_mode)> draw_person;
+  std::function<void(simulation::PQMUnit vehicle, uint8_t palette_mode)> draw_vehicle;
+  std::function<void(simulation::PQMUnit building, uint8_t palette_mode)> draw_building;
+  std::function<void(simulation::PQMUnit crate, uint8_t palette_mode)> draw_crate;
+  std::function<void(const simulation::TBattleFlag& flag, TRegPicPair& lists, uint8_t palette_mode)> draw_flag;
+  std::function<void(const simulation::TCorpse& corpse, TRegPicPair& lists, uint8_t palette_mode)> draw_corpse;
+  std::function<void(simulation::tenvelement& element, uint8_t palette_mode)> draw_env;
+  // The object's screen point brought up to date.
+  std::function<void(simulation::PQMUnit object)> refresh_screen_point;
+  // The drawers' log of things they skipped: one owner forgotten (it left the
+  // map), and the whole log cleared.
+  std::function<void(const void* owner)> forget_skipped_object;
+  std::function<void()> reset_skipped_object_log;
+};
+extern TMapViewDrawerHooks MapViewDrawerHooks;
+
+// Calls a drawers' hook with its arguments; nothing while the hook is empty.
+template <class Hook, class... Args>
+void CallDrawers(const Hook& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
 
 }  // namespace map

@@ -11,15 +11,15 @@
 #include "graphics/layers/side_palettes.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
 #include "platform/clock.h"
-#include "session/view_state.h"
-#include "simulation/def_rules.h"
-#include "simulation/def_world.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/world_links.h"
+#include "session/local/view_state.h"
+#include "simulation/definitions/def_rules.h"
+#include "simulation/definitions/def_world.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 

@@ -12,21 +12,18 @@
 #include "graphics/layers/rect.h"
 #include "graphics/layers/rect_pools.h"
 #include "graphics/layers/side_palettes.h"
-#include "map/drawers/craters.h"
-#include "map/drawers/drawer_checks.h"
-#include "map/drawers/object_drawing.h"
 #include "map/model/editor_map_settings.h"
-#include "map/model/ground_layer.h"
+#include "map/view/ground_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
-#include "map/model/visibility_mode.h"
+#include "map/view/visibility_mode.h"
 #include "map/view/effect_options.h"
 #include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
 #include "map/view/screen_sectors.h"
-#include "session/view_state.h"
+#include "session/local/view_state.h"
 #include "simulation/object_destruction.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 namespace map {
 
@@ -69,7 +66,7 @@ void ReleaseLists(TRegPic*& current, TRegPic*& previous) {
 void ReleasePair(TRegPicPair& pair) { ReleaseLists(pair.current, pair.previous); }
 
 void DrawGameObject(PQMUnit object) {
-  RefreshScreenPoint(object);
+  CallDrawers(MapViewDrawerHooks.refresh_screen_point, object);
   switch (object->kind) {
     case simulation::kKindPerson: {
       auto* person = static_cast<simulation::TQMHuman*>(object);
@@ -80,14 +77,15 @@ void DrawGameObject(PQMUnit object) {
       } else if (holder != nullptr || (!ViewerSees(object) && SeeAll == 0)) {
         mode = 2;
       }
-      DrawPersonObject(object, mode);
+      CallDrawers(MapViewDrawerHooks.draw_person, object, mode);
       break;
     }
     case simulation::kKindVehicle:
-      DrawVehicleObject(object, ViewerSees(object) || SeeAll != 0 ? 0 : 2);
+      CallDrawers(MapViewDrawerHooks.draw_vehicle, object,
+                  static_cast<uint8_t>(ViewerSees(object) || SeeAll != 0 ? 0 : 2));
       break;
     case simulation::kKindBuilding:
-      DrawBuildingObject(object, ObjFogMode(object));
+      CallDrawers(MapViewDrawerHooks.draw_building, object, ObjFogMode(object));
       break;
     default:
       QUEL_ASSERT(false, "DrawObjects: unknown object kind " + std::to_string(object->kind), kUnit);
@@ -104,7 +102,7 @@ void DrawEnvironment() {
                   kUnit);
       const auto mode = static_cast<uint8_t>(SeeAll != 0 ? 0 : HexFogState(e->x, e->y));
       MakeEnvPictures(e);
-      DrawEnvObject(*e, mode);
+      CallDrawers(MapViewDrawerHooks.draw_env, *e, mode);
       if (e->regpic1 != nullptr) objdraw2_reg_rp(e->regpic1, kDrawEnvironment);
     } catch (const foundation::EAssertionFailed& e) {
       LogSkipped(e);
@@ -119,7 +117,7 @@ void DrawCrates() {
       QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(crate->x, crate->y), "neplatny hex bedny!", kUnit);
       // Crates under fog are shown by their fog objects.
       if (SeeAll == 0 && HexFogState(crate->x, crate->y) != 0) continue;
-      DrawCrateObject(crate, 0);
+      CallDrawers(MapViewDrawerHooks.draw_crate, crate, uint8_t{0});
       if (crate->regpic1 != nullptr) objdraw2_reg_rp(crate->regpic1, kDrawUnits);
     } catch (const foundation::EAssertionFailed& e) {
       LogSkipped(e);
@@ -143,7 +141,7 @@ void DrawFlags() {
         }
       }
       TRegPicPair& pair = FlagPictures(i);
-      DrawFlagObject(flag, pair, mode);
+      CallDrawers(MapViewDrawerHooks.draw_flag, flag, pair, mode);
       if (pair.current != nullptr) objdraw2_reg_rp(pair.current, kDrawFlags);
     } catch (const foundation::EAssertionFailed& e) {
       LogSkipped(e);
@@ -158,7 +156,7 @@ void DrawCorpses() {
       QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(corpse->x, corpse->y), "neplatny hex mrtvoly", kUnit);
       const auto mode = static_cast<uint8_t>(SeeAll == 0 && HexFogState(corpse->x, corpse->y) != 0 ? 2 : 0);
       TRegPicPair& pair = CorpsePictures(corpse);
-      DrawCorpseObject(*corpse, pair, mode);
+      CallDrawers(MapViewDrawerHooks.draw_corpse, *corpse, pair, mode);
       if (pair.current != nullptr) objdraw2_reg_rp(pair.current, kDrawCorpses);
     } catch (const foundation::EAssertionFailed& e) {
       LogSkipped(e);
@@ -186,7 +184,7 @@ void CreateObjLayer() {
     graphics::clear_layer_zbuffer(obj_layer, 0);
   }
   if (obj_layer32 == nullptr) obj_layer32 = graphics::layer_to_layer32(obj_layer);
-  InitCraterShapes();
+  CallDrawers(MapViewDrawerHooks.init_crater_shapes);
 }
 
 void RecreateObjLayer() {
@@ -202,7 +200,7 @@ void FreeObjLayer() {
   graphics::free_layer(obj_layer);
   graphics::free_layer32(obj_layer32);
   graphics::uvolni_palety_travy();
-  FreeCraterShapes();
+  CallDrawers(MapViewDrawerHooks.free_crater_shapes);
 }
 
 // --- The draw list ------------------------------------------------------------------------------------
@@ -254,7 +252,7 @@ void DrawObjects() {
     }
   }
   SetDrawListSorting(false);
-  RegisterCraters();
+  CallDrawers(MapViewDrawerHooks.register_craters);
   // The spots of the map effects, the corpses and the remembered objects under
   // fog join here once their lists exist.
   DrawEnvironment();
@@ -380,7 +378,7 @@ void obj_draw_jednotka_opustila_mapu(PQMUnit object) {
     throw foundation::EQuelError(std::string("procedure obj_draw_jednotka_opustila_mapu(obj:PQMUnit); ") + e.what());
   }
   RegPicFree(object->regpic1, object->regpic2);
-  ForgetSkippedObject(object);
+  CallDrawers(MapViewDrawerHooks.forget_skipped_object, object);
 }
 
 void RemoveFlagPictures(int32_t flag) {
@@ -417,7 +415,7 @@ void ReleaseFlagPictures(int32_t flag) {
   TRegPicPair& pair = flag_pictures[static_cast<size_t>(flag)];
   // A flag that was never drawn has nothing to release.
   if (pair.current != nullptr && pair.previous != nullptr) ReleasePair(pair);
-  ForgetSkippedObject(&simulation::BattleFlags[static_cast<size_t>(flag)]);
+  CallDrawers(MapViewDrawerHooks.forget_skipped_object, &simulation::BattleFlags[static_cast<size_t>(flag)]);
 }
 
 void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
@@ -425,7 +423,7 @@ void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
   if (it == corpse_pictures.end()) return;
   if (it->second.current != nullptr && it->second.previous != nullptr) ReleasePair(it->second);
   corpse_pictures.erase(it);
-  ForgetSkippedObject(corpse);
+  CallDrawers(MapViewDrawerHooks.forget_skipped_object, corpse);
 }
 
 void obj_draw_env_left_map(simulation::tenvelement* element) {
@@ -436,7 +434,7 @@ void obj_draw_env_left_map(simulation::tenvelement* element) {
     LogSkipped(e);
   }
   RegPicFree(element->regpic1, element->regpic2);
-  ForgetSkippedObject(element);
+  CallDrawers(MapViewDrawerHooks.forget_skipped_object, element);
 }
 
 void ReleaseAllObjectPictures() {
@@ -453,7 +451,7 @@ void ReleaseAllObjectPictures() {
   for (TRegPicPair& pair : flag_pictures) RegPicFree(pair);
   for (auto& [corpse, pair] : corpse_pictures) RegPicFree(pair);
   corpse_pictures.clear();
-  ResetSkippedObjectLog();
+  CallDrawers(MapViewDrawerHooks.reset_skipped_object_log);
 }
 
 }  // namespace map

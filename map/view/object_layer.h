@@ -22,7 +22,7 @@
 
 #include "foundation/rect.h"
 #include "map/view/picture_registration.h"
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 namespace graphics {
 struct layer16;

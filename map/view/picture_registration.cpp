@@ -12,10 +12,10 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect.h"
 #include "graphics/pictures/picture_sets.h"
-#include "map/model/water.h"
+#include "map/view/water.h"
 #include "map/view/effect_options.h"
 #include "map/view/layer_text.h"
-#include "session/mission_state.h"
+#include "session/synchronised/mission_state.h"
 
 namespace map {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "screens/game_screen_links.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_tables.h"
 
 TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
   screens::InitGameScreenLinks();

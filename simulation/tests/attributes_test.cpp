@@ -6,15 +6,15 @@
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
-#include "session/session_values.h"
-#include "simulation/definitions.h"
-#include "simulation/hex_geometry.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/human_attributes.h"
 #include "simulation/skill_factors.h"
 #include "simulation/task_list.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/upgrades.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 
 using namespace simulation;
 

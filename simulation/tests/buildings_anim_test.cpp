@@ -1,13 +1,13 @@
 // buildings_anim.bin: the writer and the bounded reader, a round trip, the
 // phase data it gives the building types, and a table of damaged files.
-#include "simulation/buildings_anim.h"
+#include "simulation/definitions/buildings_anim.h"
 
 #include <gtest/gtest.h>
 
 #include "foundation/byte_reader.h"
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/tests/definition_fixture.h"
 
 using namespace simulation;

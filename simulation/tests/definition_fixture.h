@@ -16,9 +16,9 @@
 #include "foundation/text/uni_text_file.h"
 #include "test_support/program_folder.h"
 #include "platform/host_paths.h"
-#include "simulation/definition_files.h"
-#include "simulation/definitions.h"
-#include "simulation/world_links.h"
+#include "simulation/definitions/definition_files.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/world_links.h"
 
 namespace definition_test {
 

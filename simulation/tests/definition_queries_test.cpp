@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/errors.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 
 using namespace simulation;
 

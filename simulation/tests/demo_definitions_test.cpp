@@ -16,8 +16,8 @@
 #include "foundation/mod_state.h"
 #include "platform/host_paths.h"
 #include "session/game_init.h"
-#include "simulation/definitions.h"
-#include "simulation/world_links.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/world_links.h"
 
 using namespace simulation;
 

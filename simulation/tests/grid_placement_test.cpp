@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/tests/world_fixture.h"
 
 using namespace simulation;

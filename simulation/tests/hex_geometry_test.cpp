@@ -1,7 +1,7 @@
 // Hex geometry: directions, nodes, headings, distances and the reach tests of
 // objects. The integer headings and distances are checked against the real
 // formulas over whole ranges of inputs.
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 
 #include <gtest/gtest.h>
 

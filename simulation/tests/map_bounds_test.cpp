@@ -6,8 +6,8 @@
 
 #include "foundation/errors.h"
 #include "map/model/map_grid.h"
-#include "session/mission_state.h"
-#include "simulation/hex_geometry.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/tests/test_objects.h"
 
 using namespace simulation;

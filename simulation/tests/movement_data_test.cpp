@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "map/model/map_grid.h"
-#include "session/session_values.h"
-#include "simulation/definitions.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/hex_debug_values.h"
-#include "simulation/hex_geometry.h"
-#include "simulation/movement_cost_tables.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/movement_cost_tables.h"
 
 using namespace simulation;
 
@@ -402,17 +402,25 @@ TEST_F(MovementData, DebugOverlayModes) {
       {17, 6, 5, 0, 4},
   };
   for (const Case& c : cases) {
-    FillHexDebugValues(c.mode, c.dir);
+    FillHexDebugValues(c.mode, c.dir, 0);
     EXPECT_EQ(At(c.x, c.y).debug_value, c.value) << "mode " << c.mode;
   }
   // -1 repeats the last mode; modes without values leave them.
-  FillHexDebugValues(7, 3);
-  FillHexDebugValues(-1, 2);
+  FillHexDebugValues(7, 3, 0);
+  FillHexDebugValues(-1, 2, 0);
   EXPECT_EQ(last_hex_debug_mode(), 7);
   EXPECT_EQ(At(kX, kY).debug_value, 32);  // direction 2 along the slope
-  FillHexDebugValues(19, 6);
+  FillHexDebugValues(19, 6, 0);
   EXPECT_EQ(At(kX, kY).debug_value, 32);
-  FillHexDebugValues(0, 6);
+  // Mode 13: the sight counter of the viewing side the caller names.
+  At(kX, kY).sight[1] = 5;
+  At(kX, kY).sight[2] = 77;
+  FillHexDebugValues(13, 6, 2);
+  EXPECT_EQ(At(kX, kY).debug_value, 77);
+  FillHexDebugValues(13, 6, 1);
+  EXPECT_EQ(At(kX, kY).debug_value, 5);
+  At(kX, kY).sight[1] = At(kX, kY).sight[2] = 0;
+  FillHexDebugValues(0, 6, 0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "simulation/creation_checks.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/tests/world_fixture.h"
 
 using namespace simulation;

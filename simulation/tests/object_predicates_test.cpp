@@ -3,7 +3,7 @@
 #include "simulation/object_predicates.h"
 
 #include "foundation/errors.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "rules_fixture.h"
 
 using namespace simulation;
@@ -506,19 +506,22 @@ TEST_F(Predicates, WhatThePlayerSees) {
   TQMHuman* own = Person(1, 1, 2, 2);
   TQMHuman* other = Person(1, 2, 4, 2);
   foundation::PlayerSide = 1;
-  session::ViewingSide = 1;
-  EXPECT_TRUE(is_seen_by_player(own));
-  EXPECT_FALSE(is_seen_by_player(other));
+  EXPECT_TRUE(is_seen_by_player(own, 1));
+  EXPECT_FALSE(is_seen_by_player(other, 1));
   other->seen[1] = 1;
-  EXPECT_TRUE(is_seen_by_player(other));
+  EXPECT_TRUE(is_seen_by_player(other, 1));
   other->activity = 43;  // invisible: seen by its own side only
   other->action_params[1] = 1;
-  EXPECT_FALSE(is_seen_by_player(other));
+  EXPECT_FALSE(is_seen_by_player(other, 1));
   other->activity = 0;
   other->seen[1] = 0;
+  other->seen[2] = 1;  // seen through another viewing side's slot
+  EXPECT_FALSE(is_seen_by_player(other, 1));
+  EXPECT_TRUE(is_seen_by_player(other, 2));
+  other->seen[2] = 0;
   MapViewHooks.fog_off = [] { return true; };
-  EXPECT_TRUE(is_seen_by_player(other));
-  EXPECT_FALSE(is_seen_by_player(nullptr));
+  EXPECT_TRUE(is_seen_by_player(other, 1));
+  EXPECT_FALSE(is_seen_by_player(nullptr, 1));
 }
 
 TEST_F(Predicates, HexContentReadsOnlyTheGrid) {

@@ -1,12 +1,12 @@
 // The object table, the arrival list and references between objects.
-#include "simulation/object_table.h"
+#include "simulation/objects/object_table.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "foundation/errors.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_tables.h"
 
 using namespace simulation;
 

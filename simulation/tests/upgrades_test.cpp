@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/game_tables.h"
-#include "simulation/definitions.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/skill_factors.h"
-#include "simulation/world_links.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/world_step.h"
 
 using namespace simulation;

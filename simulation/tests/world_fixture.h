@@ -12,17 +12,17 @@
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
-#include "session/session_values.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/creation_checks.h"
-#include "simulation/definitions.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
-#include "simulation/world_links.h"
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/objects/world_tables.h"
 
 namespace world_test {
 

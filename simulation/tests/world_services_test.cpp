@@ -10,11 +10,11 @@
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
-#include "simulation/definitions.h"
-#include "simulation/hex_geometry.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/movement_data.h"
 #include "simulation/task_list.h"
-#include "simulation/world_switches.h"
+#include "simulation/objects/world_switches.h"
 #include "test_objects.h"
 
 using namespace simulation;

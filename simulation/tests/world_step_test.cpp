@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "foundation/game_tables.h"
-#include "session/mission_state.h"
-#include "simulation/definitions.h"
-#include "simulation/game_constants.h"
-#include "simulation/world_links.h"
-#include "simulation/world_switches.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_constants.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/objects/world_switches.h"
 
 using namespace simulation;
 
@@ -192,7 +192,7 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   MapViewHooks.fog_off = [] { return true; };
   StepWorld();
   EXPECT_EQ(shown, (std::vector<bool>{true}));
-  EXPECT_TRUE(SideStatus[1].arrivals_visible);
+  EXPECT_TRUE(LocalArrivalView.arrivals_visible);
 }
 
 TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {

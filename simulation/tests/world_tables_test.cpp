@@ -1,4 +1,4 @@
-#include "simulation/world_tables.h"
+#include "simulation/objects/world_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "DUZA/script_lexer.h"
 #include "foundation/errors.h"
-#include "simulation/script_object_names.h"
+#include "simulation/objects/script_object_names.h"
 
 using namespace simulation;
 

@@ -3,6 +3,9 @@
 // placeholder a hidden control leaves.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "toolkit/tests/toolkit_fixture.h"
 
 namespace toolkit::testing {
@@ -146,9 +149,10 @@ TEST_F(Forms, ShowModalReturnsAtOnceWhenTheShowSetTheResult) {
 // The modal loop: a frame hook that counts frames and closes the form.
 TDXForm* g_modal = nullptr;
 int g_frames = 0;
+bool g_paused = false;
 bool g_pausedInLoop = false;
 bool CloseAfterThreeFrames() {
-  g_pausedInLoop = session::pause_flag;
+  g_pausedInLoop = g_paused;
   if (++g_frames == 3) g_modal->ModalResult = 42;
   return true;
 }
@@ -158,7 +162,15 @@ TEST_F(Forms, AModalFormRunsItsPassHookOncePerFrameAndPausesTheSession) {
   g_modal = f.get();
   g_frames = 0;
   graphics::MainFrameHook = &CloseAfterThreeFrames;
-  session::map_scroll_speed_x = 5;
+  // The session's pause as its window links set it: paused while the form runs,
+  // the state from before given back when it closes.
+  g_paused = false;
+  std::vector<bool> givenBack;
+  ToolkitHooks.modal_form_opened = [] { return std::exchange(g_paused, true); };
+  ToolkitHooks.modal_form_closed = [&](bool saved) {
+    givenBack.push_back(saved);
+    g_paused = saved;
+  };
   int passes = 0;
   PendingPassHook = [&](TDXForm* form) {
     EXPECT_EQ(form, g_modal);
@@ -169,17 +181,17 @@ TEST_F(Forms, AModalFormRunsItsPassHookOncePerFrameAndPausesTheSession) {
   EXPECT_EQ(passes, 3);
   EXPECT_EQ(PendingPassHook, nullptr);
   EXPECT_TRUE(g_pausedInLoop);
-  EXPECT_FALSE(session::pause_flag) << "the saved value comes back";
-  EXPECT_EQ(session::map_scroll_speed_x, 0);
+  EXPECT_FALSE(g_paused) << "the saved value comes back";
+  EXPECT_EQ(givenBack, std::vector<bool>{false});
   EXPECT_FALSE(f->Visible);
 
-  // In a multiplayer game the modal form clears the pause instead.
-  ToolkitHooks.multiplayerGame = [] { return true; };
-  session::pause_flag = true;
-  g_frames = 0;
-  f->ShowModal();
-  EXPECT_FALSE(g_pausedInLoop);
-  EXPECT_TRUE(session::pause_flag);
+  // A loop that fails gives the pause back too.
+  g_paused = true;
+  graphics::MainFrameHook = [] () -> bool { throw foundation::EQuelError("frame failed"); };
+  EXPECT_THROW(f->ShowModal(), foundation::EQuelError);
+  EXPECT_EQ(givenBack, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(g_paused);
+  EXPECT_FALSE(f->IsModal);
 }
 
 TEST_F(Forms, AQuitInsideAModalLoopEndsEveryLoop) {

@@ -15,7 +15,7 @@
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
 #include "platform/window_messages.h"
-#include "session/game_pause.h"
+#include "session/local/game_pause.h"
 #include "toolkit/desktop.h"
 #include "toolkit/event_routing.h"
 #include "toolkit/frame_parts.h"

@@ -1,0 +1,45 @@
+#include "DUZA/builtins/builtins_module.h"
+
+#include <string_view>
+
+#include "DUZA/builtin_state.h"
+#include "DUZA/builtin_table.h"
+#include "DUZA/duza_hooks.h"
+#include "foundation/pascal.h"
+#include "map/drawers/weather.h"
+#include "map/model/areas.h"
+#include "platform/clock.h"
+
+namespace duza {
+
+namespace {
+
+int32_t FindArea(std::string_view name) {
+  for (int32_t n = 1; n <= map::AreaCount && n <= map::kMaxAreas; ++n) {
+    const auto& area = map::Areas[static_cast<size_t>(n - 1)];
+    if (area && foundation::SameText(area->name, name)) return n;
+  }
+  return -1;
+}
+
+// The month is read from this machine's date once, as the mission starts.
+void MissionStarting() { DuzaBuiltinState.mission_month = map::MonthOfDate(platform::LocalDateTime()); }
+
+}  // namespace
+
+void InitBuiltins() {
+  RegisterGeneralBuiltins();
+  RegisterRandomHexBuiltins();
+  RegisterWeatherBuiltins();
+  DuzaHooks.get_game_variable = GameVariableValue;
+  DuzaHooks.set_game_variable = StoreGameVariable;
+  DuzaHooks.find_area = FindArea;
+  DuzaHooks.mission_starting = MissionStarting;
+}
+
+void DoneBuiltins() {
+  DuzaClearBuiltins();
+  DuzaHooks = TDuzaHooks();
+}
+
+}  // namespace duza

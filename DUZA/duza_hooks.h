@@ -1,0 +1,36 @@
+// What the script language core asks of the built-ins above it.
+//
+// The core (values, compiler, code, machine, threads, state file) knows the
+// built-in functions and the game variables by number and name only; what they
+// read and change of the world is DUZA/builtins/. The built-ins register their
+// handlers in the built-in table (DUZA/builtin_table.h) and set these hooks at
+// their module start (duza::InitBuiltins, a row of engine/engine_modules.cpp);
+// their module end empties both again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "DUZA/script_values.h"
+
+namespace duza {
+
+struct TDuzaHooks {
+  // The current value of game variable 1..84. Empty: every game variable reads
+  // as no value.
+  std::function<TDuzaVar(int32_t number)> get_game_variable;
+  // Stores a value into a writable game variable 1..84 (the core has refused the
+  // read-only ones). Empty: the value is dropped.
+  std::function<void(int32_t number, const TDuzaVar& value)> set_game_variable;
+  // The number of the map area of that name, compared without regard to case, or
+  // -1: the compiler's area constants. Empty: no area name is known.
+  std::function<int32_t(std::string_view name)> find_area;
+  // A mission's scripts start (the end of the per-mission reset of the built-ins'
+  // state): the built-ins note what they keep for the whole mission, such as the
+  // month GetMonth gives. Empty: nothing more is reset.
+  std::function<void()> mission_starting;
+};
+extern TDuzaHooks DuzaHooks;
+
+}  // namespace duza

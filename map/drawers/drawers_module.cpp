@@ -1,0 +1,67 @@
+#include "map/drawers/drawers_module.h"
+
+#include "map/drawers/anim_layer.h"
+#include "map/drawers/craters.h"
+#include "map/drawers/drawer_checks.h"
+#include "map/drawers/effect_passes.h"
+#include "map/drawers/explosions.h"
+#include "map/drawers/laser_beams.h"
+#include "map/drawers/object_drawing.h"
+#include "map/drawers/order_markers.h"
+#include "map/drawers/person_drawer.h"
+#include "map/view/fog_objects.h"
+#include "map/view/map_view_hooks.h"
+#include "simulation/simulation_hooks.h"
+
+namespace map {
+
+void SetMapViewDrawerHooks() {
+  TMapViewDrawerHooks& h = MapViewDrawerHooks;
+  h.anim_layer_create = AnimLayerCreate;
+  h.anim_layer_destroy = AnimLayerDestroy;
+  h.anim_layer_clear = AnimLayerClear;
+  h.anim_layer_restore = AnimLayerRestore;
+  h.anim_layer_draw = AnimLayerDraw;
+  h.anim_layer_update = AnimLayerUpdate;
+  h.anim_layer_new_map = AnimLayerNewMap;
+  h.anim_layer_clear_effects = AnimLayerClearEffects;
+  h.list_explosion_sounds = ListExplosionSounds;
+  h.age_order_markers = AgeOrderMarkers;
+  h.clear_order_markers = ClearOrderMarkers;
+  h.init_crater_shapes = InitCraterShapes;
+  h.free_crater_shapes = FreeCraterShapes;
+  h.register_craters = RegisterCraters;
+  h.clear_craters = ClearCraters;
+  h.draw_person = DrawPersonObject;
+  h.draw_vehicle = DrawVehicleObject;
+  h.draw_building = DrawBuildingObject;
+  h.draw_crate = DrawCrateObject;
+  h.draw_flag = DrawFlagObject;
+  h.draw_corpse = DrawCorpseObject;
+  h.draw_env = DrawEnvObject;
+  h.refresh_screen_point = RefreshScreenPoint;
+  h.forget_skipped_object = ForgetSkippedObject;
+  h.reset_skipped_object_log = ResetSkippedObjectLog;
+}
+
+void ClearMapViewDrawerHooks() { MapViewDrawerHooks = TMapViewDrawerHooks{}; }
+
+void InitMapDrawers() {
+  InitPersonDrawer();
+  InstallExplosionHooks();
+  InstallEffectPasses();
+  FogSpotHooks = {UpdateCraterFogAt, UpdateCraterFogAt2, RefreshCraterFog};
+  simulation::SimulationHooks.show_laser_beam = UpdateLaserLink;
+  simulation::SimulationHooks.hide_laser_beam = RemoveLaserLink;
+  SetMapViewDrawerHooks();
+}
+
+void DoneMapDrawers() {
+  ClearMapViewDrawerHooks();
+  simulation::SimulationHooks.show_laser_beam = nullptr;
+  simulation::SimulationHooks.hide_laser_beam = nullptr;
+  FogSpotHooks = {};
+  RemoveEffectPasses();
+}
+
+}  // namespace map

@@ -1,0 +1,21 @@
+// The drawers' module start and end (a row of engine/engine_modules.cpp).
+//
+// The drawers and effects stand above the map view and the world's rules, which
+// reach them only through hooks: InitMapDrawers prepares the person drawer's
+// tables, puts the effect passes into the animation layer, and sets the map view's
+// drawer hooks (map/view/map_view_hooks.h), the fog's ground spots
+// (map/view/fog_objects.h) and the world's laser beams
+// (simulation/simulation_hooks.h). DoneMapDrawers empties them again.
+#pragma once
+
+namespace map {
+
+void InitMapDrawers();
+void DoneMapDrawers();
+
+// The map view's drawer hooks alone (also for tests that draw without the module
+// table), and their emptying.
+void SetMapViewDrawerHooks();
+void ClearMapViewDrawerHooks();
+
+}  // namespace map

@@ -1,0 +1,379 @@
+#include "map/model/sight.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "foundation/text/language_texts.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "map/model/map_model_hooks.h"
+#include "map/model/seeing_sources.h"
+#include "map/model/sight_tables.h"
+#include "session/synchronised/mission_state.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/def_rules.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/objects/world_links.h"
+
+namespace map {
+
+using simulation::PQMUnit;
+using simulation::TQMUnit;
+
+std::array<uint8_t, kVisionSlots> FogSides{0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+namespace {
+
+constexpr int32_t kSeeAreaFoundLevel1 = 24;
+constexpr int32_t kSeeAreaText = 382;
+constexpr int32_t kSeeAreaHintMs = 30000;
+
+std::array<TSeeArea, kMaxSeeAreas + 1> see_areas{};
+
+bool OnMap(int32_t column, int32_t row) {
+  const TMapGrid* g = CurrentMap;
+  if (g == nullptr || row < g->first_row || row > g->last_row) return false;
+  return column >= g->first_column[static_cast<size_t>(row)] && column <= g->last_column[static_cast<size_t>(row)];
+}
+
+// The slot whose changes the fog display follows, -1 when none.
+int32_t DisplayedSlot() { return MapModelHooks.displayed_sight_slot ? MapModelHooks.displayed_sight_slot() : -1; }
+
+// The object transition: the occupant's seen counter of the slot steps by +-1;
+// the fog display hears of it when it follows the slot.
+void ObjectTransition(TQMUnit& object, int32_t slot, int32_t column, int32_t row, bool had_mark, int32_t step,
+                      bool shown) {
+  if (!ObjectCountsHex(object, column, row)) return;
+  uint8_t& seen = object.seen[static_cast<size_t>(slot)];
+  seen = static_cast<uint8_t>(seen + step);
+  if (shown && MapModelHooks.object_sight_changed)
+    MapModelHooks.object_sight_changed(object, column, row, had_mark, step);
+}
+
+// Step d of the walk: a see area found by a viewer of detection level 1 or 2.
+void DetectSeeArea(PQMUnit viewer, int32_t column, int32_t row, int32_t slot, int32_t level, bool reached) {
+  const THexCell& cell = Hex(column, row);
+  if (cell.see_area == 0) return;
+  TSeeArea& area = see_areas[cell.see_area];
+  if (area.level <= 0 || area.level > level || area.found[static_cast<size_t>(slot)] != 0) return;
+  const PQMUnit building = simulation::is_building(cell.occupant) ? cell.occupant : nullptr;
+  if (!reached && building == nullptr) return;
+  if (building != nullptr) {
+    const int32_t kind = simulation::building_definition(simulation::building_part(building)->druh).kind;
+    // Mines stand on deposits: they are no find of a see area.
+    if (FogSideOf(building->side) != slot || kind == simulation::kBuildingOilMine ||
+        kind == simulation::kBuildingSiberiteMine)
+      return;
+  }
+  area.found[static_cast<size_t>(slot)] = 1;
+  if (viewer->side != foundation::PlayerSide) return;
+  ExclaimSighting(viewer, kSeeAreaFoundLevel1 + area.level - 1);
+  if (session::current_tick > 0 && simulation::ScreenHooks.add_hint)
+    simulation::ScreenHooks.add_hint(foundation::GetText(kSeeAreaText), kSeeAreaHintMs, 1, column, row);
+  LogSightingAtHex(kSeeAreaText, column, row);
+}
+
+int8_t Saturated(int32_t slope) { return static_cast<int8_t>(std::clamp(slope, -128, 127)); }
+
+}  // namespace
+
+// --- Notices -------------------------------------------------------------------------------
+
+void ExclaimSighting(PQMUnit unit, int32_t event) {
+  if (simulation::SoundHooks.unit_exclamation) simulation::SoundHooks.unit_exclamation(6, unit, event, false, 0);
+}
+
+void LogSightingAtHex(int32_t text, int32_t column, int32_t row) {
+  if (simulation::SessionHooks.AddMessageLog)
+    simulation::SessionHooks.AddMessageLog(nullptr, foundation::GetText(text), 2, column, row, 2);
+}
+
+// --- Vision slots -------------------------------------------------------------------------
+
+void SetFogSide(int32_t side, int32_t slot) {
+  if (side < 0 || side >= kVisionSlots || slot < 0 || slot >= kVisionSlots)
+    throw foundation::ERangeError("Vision slot " + std::to_string(slot) + " for side " + std::to_string(side) +
+                                  " is outside 0..8");
+  FogSides[static_cast<size_t>(side)] = static_cast<uint8_t>(slot);
+}
+
+int32_t FogSideOf(int32_t side) {
+  return side >= 0 && side < kVisionSlots ? FogSides[static_cast<size_t>(side)] : side;
+}
+
+void ResetFogSides() {
+  for (int32_t s = 0; s < kVisionSlots; ++s) FogSides[static_cast<size_t>(s)] = static_cast<uint8_t>(s);
+}
+
+// --- See areas ----------------------------------------------------------------------------
+
+void SetSeeArea(int32_t number, int32_t level) {
+  if (number < 1 || number > kMaxSeeAreas || level < 0 || level > 2)
+    throw foundation::ERangeError("See area " + std::to_string(number) + " with detection level " +
+                                  std::to_string(level) + " is outside 1..255 / 0..2");
+  see_areas[static_cast<size_t>(number)] = TSeeArea{static_cast<int8_t>(level), {}};
+}
+
+void SetSeeAreaFound(int32_t number, int32_t slot, bool found) {
+  if (number < 1 || number > kMaxSeeAreas || slot < 0 || slot >= kVisionSlots)
+    throw foundation::ERangeError("See area " + std::to_string(number) + " slot " + std::to_string(slot) +
+                                  " is outside 1..255 / 0..8");
+  see_areas[static_cast<size_t>(number)].found[static_cast<size_t>(slot)] = found ? 1 : 0;
+}
+
+const TSeeArea* SeeArea(int32_t number) {
+  return number >= 1 && number <= kMaxSeeAreas ? &see_areas[static_cast<size_t>(number)] : nullptr;
+}
+
+void SetHexSeeArea(int32_t column, int32_t row, int32_t number) {
+  if (!OnMap(column, row) || number < 0 || number > kMaxSeeAreas)
+    throw foundation::ERangeError("See area " + std::to_string(number) + " for hex " + std::to_string(column) + "," +
+                                  std::to_string(row) + " is refused");
+  Hex(column, row).see_area = static_cast<uint8_t>(number);
+}
+
+void ClearSeeAreas() { see_areas.fill(TSeeArea{}); }
+
+// --- Counters -----------------------------------------------------------------------------
+
+bool ObjectCountsHex(const TQMUnit& object, int32_t column, int32_t row) {
+  const bool main_hex = object.x == column && object.y == row;
+  switch (object.footprint) {
+    case 1:
+      return main_hex;
+    case 3:
+    case 4:
+      for (const int32_t turn : {2, 3, 4}) {
+        const int32_t d = (object.dir + turn) % 6;
+        if (object.x + HexDirCol[static_cast<size_t>(d)] == column && object.y + HexDirRow[static_cast<size_t>(d)] == row)
+          return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+namespace {
+
+// ApplyHexSight on a hex known to be on the map, its cell given; shown is whether
+// the fog display follows the slot.
+inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t slot, int32_t delta, bool shown) {
+  const auto s = static_cast<size_t>(slot);
+  const PQMUnit occupant = cell.occupant;
+  const bool seen_before = occupant != nullptr && occupant->hiding < cell.sight[s];
+  const int32_t counter = cell.sight[s] += delta;
+  if (counter >= 0) cell.explored |= ExploredBit[s];
+  const bool had_mark = cell.fog_object_mark != 0;
+  if (shown) {
+    if (counter > 0 && delta >= counter) {
+      if (MapModelHooks.hex_turned_seen) MapModelHooks.hex_turned_seen(column, row);
+    } else if (counter == 0) {
+      if (MapModelHooks.hex_turned_unseen) MapModelHooks.hex_turned_unseen(column, row);
+    }
+  }
+  if (occupant == nullptr) {
+    if (counter >= 1) cell.seen_kind[s] = 0;
+    return;
+  }
+  // The occupant is read again: the fog objects never take it off the hex.
+  const bool seen_after = occupant->hiding < counter;
+  if (seen_after != seen_before) ObjectTransition(*occupant, slot, column, row, had_mark, seen_after ? 1 : -1, shown);
+  if (counter >= 1) cell.seen_kind[s] = occupant->kind;
+}
+
+// Whether every hex of ring n around (column, row) lies on the map: the rows
+// row-n..row+n exist and span the columns column-n..column+n.
+bool RingOnMap(int32_t column, int32_t row, int32_t n) {
+  const TMapGrid& g = *CurrentMap;
+  if (row - n < g.first_row || row + n > g.last_row) return false;
+  for (int32_t r = row - n; r <= row + n; ++r)
+    if (g.first_column[static_cast<size_t>(r)] > column - n || g.last_column[static_cast<size_t>(r)] < column + n)
+      return false;
+  return true;
+}
+
+constexpr int32_t kCellRingsAhead = 3;
+constexpr int32_t kOccupantRingsAhead = 2;
+static_assert(kOccupantRingsAhead < kCellRingsAhead);
+
+// Fetches the cells of ring n ahead of the walk: the line of the cell's start and
+// those of the slot's counter and of the display code.
+void PrefetchRing(int32_t column, int32_t row, int32_t n, bool inside, size_t slot) {
+  for (const TRingHex& h : RingHexes(n)) {
+    const int32_t c = column + h.dc, r = row + h.dr;
+    if (!inside && !OnMap(c, r)) continue;
+    const THexCell& cell = Hex(c, r);
+    __builtin_prefetch(&cell);
+    __builtin_prefetch(&cell.sight[slot], 1);
+    __builtin_prefetch(&cell.fog_code, 1);
+  }
+}
+
+// Fetches the records of the ring's occupants (their kind, concealment and seen
+// counter are read by the walk).
+void PrefetchOccupants(int32_t column, int32_t row, int32_t n, bool inside, size_t slot) {
+  for (const TRingHex& h : RingHexes(n)) {
+    const int32_t c = column + h.dc, r = row + h.dr;
+    if (!inside && !OnMap(c, r)) continue;
+    const PQMUnit occupant = Hex(c, r).occupant;
+    if (occupant == nullptr) continue;
+    __builtin_prefetch(&occupant->kind);
+    __builtin_prefetch(&occupant->hiding);
+    __builtin_prefetch(&occupant->seen[slot], 1);
+  }
+}
+
+}  // namespace
+
+void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
+  if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
+  ApplyCellSight(Hex(column, row), column, row, slot, delta, slot == DisplayedSlot());
+}
+
+void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
+                int32_t far_delta, int32_t near_delta, int32_t detection_level) {
+  if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
+  const bool ignore_terrain = range < -1;
+  int64_t near_reach = near_range, reach = range;
+  if (ignore_terrain) {
+    near_reach = near_reach < 0 ? -near_reach : near_reach;
+    reach = -reach;
+  }
+  near_reach *= kHexWorldWidth;
+  reach *= kHexWorldWidth;
+  const int32_t viewer_level = Hex(column, row).height_level;
+  const int32_t eye = viewer_level + 8;
+  const bool shown = slot == DisplayedSlot();
+  ApplyCellSight(Hex(column, row), column, row, slot, near_delta, shown);
+  std::array<int8_t, kSightSectors> shadow;
+  shadow.fill(-128);
+  const bool detect = detection_level > 0 && viewer != nullptr;
+  const auto s = static_cast<size_t>(slot);
+  // The cells are fetched kCellRingsAhead rings ahead of the walk, the occupant
+  // records (whose cells arrived meanwhile) kOccupantRingsAhead rings ahead.
+  // ring_inside[n]: ring n and every ring inside it lie wholly on the map, so
+  // their hexes need no test.
+  std::array<bool, kSightRings + 1> ring_inside{};
+  ring_inside[0] = true;
+  for (int32_t n = 1; n <= kSightRings && n <= kCellRingsAhead; ++n) {
+    ring_inside[static_cast<size_t>(n)] = ring_inside[static_cast<size_t>(n - 1)] && RingOnMap(column, row, n);
+    PrefetchRing(column, row, n, ring_inside[static_cast<size_t>(n)], s);
+  }
+  for (int32_t n = 1; n <= kSightRings && n <= kOccupantRingsAhead; ++n)
+    PrefetchOccupants(column, row, n, ring_inside[static_cast<size_t>(n)], s);
+  for (int32_t n = 1; n <= kSightRings; ++n) {
+    bool gained = false;
+    if (const int32_t ahead = n + kCellRingsAhead; ahead <= kSightRings) {
+      ring_inside[static_cast<size_t>(ahead)] =
+          ring_inside[static_cast<size_t>(ahead - 1)] && RingOnMap(column, row, ahead);
+      PrefetchRing(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
+    }
+    if (const int32_t ahead = n + kOccupantRingsAhead; ahead <= kSightRings)
+      PrefetchOccupants(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
+    const std::span<const TRingHex> ring = RingHexes(n);
+    const bool inside = ring_inside[static_cast<size_t>(n)];
+    for (const TRingHex& h : ring) {
+      const int32_t c = column + h.dc, r = row + h.dr;
+      if (!inside && !OnMap(c, r)) continue;
+      THexCell& cell = Hex(c, r);
+      const int32_t dist = h.distance;
+      bool reached = true;
+      if (!ignore_terrain) {
+        const int32_t top = std::max<int32_t>(cell.height_level, cell.height_level2);
+        const int32_t target = DivideByDistance((top + 8 - eye) * 1000, h.reciprocal);
+        bool blocks = false;
+        if (cell.environment_object != nullptr && n > 2) {
+          const uint8_t type = cell.environment_object->type;
+          blocks = type < simulation::def_enviroments.types.size() && simulation::def_enviroments.types[type].obstacle != 0;
+        }
+        if (!blocks && simulation::is_building(cell.occupant))
+          blocks = simulation::building_definition(simulation::building_part(cell.occupant)->druh).not_obstacle != 0;
+        const int8_t block = blocks ? int8_t{127} : Saturated(DivideByDistance((cell.height_level - eye) * 1000, h.reciprocal));
+        int8_t lowest = 127;
+        if (h.sectors != 0) {
+          // The hex's sectors, split where they pass sector 119 to 0. Raising a
+          // sector to the saturated block is the same as raising it to the block.
+          const size_t first = h.first_sector;
+          const size_t upto = std::min<size_t>(first + h.sectors, kSightSectors);
+          for (size_t i = first; i < upto; ++i) {
+            lowest = std::min(lowest, shadow[i]);
+            shadow[i] = std::max(shadow[i], block);
+          }
+          const size_t wrapped = first + h.sectors - upto;
+          for (size_t i = 0; i < wrapped; ++i) {
+            lowest = std::min(lowest, shadow[i]);
+            shadow[i] = std::max(shadow[i], block);
+          }
+        } else {
+          // A hex narrower than a sector lies inside the sector of its centre: it is
+          // tested against it but shadows nothing, so far rings have no holes.
+          lowest = shadow[h.first_sector];
+        }
+        reached = target > lowest;
+      }
+      const int32_t height_bonus = std::max(0, viewer_level - cell.height_level);
+      int32_t delta = 0;
+      if (near_reach + 12 * height_bonus + 15 >= dist) {
+        delta = near_delta;
+      } else if (reach + 24 * height_bonus + 30 >= dist) {
+        delta = far_delta;
+      }
+      if (reached && delta != 0) {
+        ApplyCellSight(cell, c, r, slot, delta, shown);
+        gained = true;
+      }
+      if (detect && delta > 0) DetectSeeArea(viewer, c, r, slot, detection_level, reached);
+    }
+    if (!gained) break;
+  }
+}
+
+void SightDisc(int32_t column, int32_t row, int32_t range, int32_t delta, int32_t slot) {
+  ApplyHexSight(column, row, slot, delta);
+  const int32_t rings = std::min(range, kSightRings);
+  for (int32_t n = 1; n <= rings; ++n) {
+    for (const TRingHex& h : RingHexes(n)) ApplyHexSight(column + h.dc, row + h.dr, slot, delta);
+  }
+}
+
+void RevealHexForSide(int32_t side, int32_t column, int32_t row) {
+  const int32_t slot = FogSideOf(side);
+  if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
+  THexCell& cell = Hex(column, row);
+  const uint8_t bit = ExploredBit[static_cast<size_t>(slot)];
+  if ((cell.explored & bit) != 0) return;
+  cell.explored |= bit;
+  if (MapModelHooks.hex_explored) MapModelHooks.hex_explored(slot, column, row);
+}
+
+void ClearHexSight() {
+  ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
+    cell.explored = 0;
+    cell.sight.fill(0);
+    cell.seen_kind.fill(255);
+  });
+}
+
+void ResetSightCounters() {
+  if (CurrentMap == nullptr) return;
+  ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
+    for (int32_t& counter : cell.sight) counter = counter < -8192 ? kLastingOffset : 0;
+  });
+  simulation::for_each_table_object([](PQMUnit o) { o->seen.fill(0); });
+  for (const PQMUnit crate : simulation::ArrivalList) crate->seen.fill(0);
+}
+
+// --- Module -------------------------------------------------------------------------------
+
+void ResetSight() {
+  ResetFogSides();
+  ClearSeeAreas();
+  ClearSeeingSources();
+}
+
+}  // namespace map

@@ -1,0 +1,121 @@
+// Visibility: the sight counters of the hexes and the objects, and the shadowed
+// ring walk that fills them.
+//
+// Every hex holds a signed 32-bit counter per vision slot (0..8): near sight adds
+// 256, far sight 1, so a counter above 0 means the slot sees the hex and one of
+// 256 or more means near sight. Every object holds a seen counter per slot: how
+// many of its counted hexes the slot sees through its concealment value. Placing
+// a unit adds its sight, removing it takes the same sight away, so the counters
+// are always the sum of all current sight; the world's placing code
+// (simulation/unit_sight.h) applies it.
+//
+// The ring walk (ApplySight) goes outward ring by ring from the viewer (at most
+// the rings the tables hold, map/model/sight_tables.h) and keeps, for 120 sectors
+// of three degrees, the steepest obstruction met so far (a slope times 1000,
+// saturated to a signed byte); a hex is reached when its top rises above the
+// lowest obstruction of its sectors. The walk ends after the first ring in which
+// no hex gained anything.
+//
+// The transitions of the counters drive everything the viewing side shows: the
+// fog display of the map view (map/view/fog_display.h) follows them through the
+// hooks of map_model_hooks.h. A hex of the displayed slot turning visible or
+// unseen gets its display code (129 visible, 130 explored, 132 never seen), its
+// ground nodes redrawn and the fog objects told; an object whose seen counter
+// turns 1 or 0 makes or drops a fog object or calls out an exclamation. Only the
+// counters, the explored bits, the last-seen kinds, the see areas and the seen
+// counters are world state, and all of them live here; they never depend on the
+// viewing side, the fog switch (SeeAll) or a drawn frame, and nothing here draws
+// a random number.
+//
+// The vision slot table FogSides maps each side to the slot whose counters it
+// writes; sides that share their vision map to one slot. See areas (numbered
+// 1..255 on the hexes) are found by people of class 4 per slot.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "map/model/map_grid.h"
+#include "simulation/objects/object_table.h"
+
+namespace map {
+
+constexpr int32_t kVisionSlots = 9;
+constexpr int32_t kNearSight = 256;
+constexpr int32_t kLastingOffset = -16384;  // kept by RecomputeSight below -8192
+constexpr int32_t kMaxSeeAreas = 255;
+
+// The explored bit of each slot in a hex's explored byte (slot 0 has none).
+inline constexpr std::array<uint8_t, kVisionSlots> ExploredBit{0, 2, 4, 8, 16, 32, 64, 128, 1};
+
+// --- Vision slots -----------------------------------------------------------------------
+// FogSides[side] = the slot the side writes; every side its own slot at the start.
+extern std::array<uint8_t, kVisionSlots> FogSides;
+// Sets one entry; a side or slot outside 0..8 is refused with ERangeError naming
+// both, and the table is left as it was.
+void SetFogSide(int32_t side, int32_t slot);
+// The slot of a side; a side outside 0..8 answers itself (never a valid slot).
+int32_t FogSideOf(int32_t side);
+void ResetFogSides();
+
+// --- See areas ----------------------------------------------------------------------------
+struct TSeeArea {
+  int8_t level = 0;  // detection level 1 or 2; 0 an unused number
+  std::array<uint8_t, kVisionSlots> found{};
+};
+// Area 1..255; a number outside or a level outside 0..2 is refused with
+// ERangeError and nothing changes. Defining an area clears its found flags.
+void SetSeeArea(int32_t number, int32_t level);
+void SetSeeAreaFound(int32_t number, int32_t slot, bool found);
+// The area, nil for a number outside 1..255.
+const TSeeArea* SeeArea(int32_t number);
+// Puts a hex into see area 0..255 (0 none); a hex off the map or a bad number is
+// refused with ERangeError.
+void SetHexSeeArea(int32_t column, int32_t row, int32_t number);
+void ClearSeeAreas();
+
+// --- Counters and the ring walk -----------------------------------------------------------
+// Adds delta to one hex counter and runs the transitions; nothing off the map or
+// for a slot outside 0..8.
+void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta);
+// The shadowed ring walk around (column, row); ranges in hexes, below -1 the
+// terrain is ignored (absolute values taken). viewer may be nil (seeing sources).
+void ApplySight(simulation::PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range,
+                int32_t slot, int32_t far_delta, int32_t near_delta, int32_t detection_level);
+// delta on the centre and every on-map hex of rings 1..range, in walk order, with
+// no shadows and no height rule.
+void SightDisc(int32_t column, int32_t row, int32_t range, int32_t delta, int32_t slot);
+// The object counts for the slot once per counted hex of its footprint.
+bool ObjectCountsHex(const simulation::TQMUnit& object, int32_t column, int32_t row);
+// Marks the hex explored for the side's slot (once) and tells the display
+// (hex_explored); a hex off the map or a side outside 0..8 changes nothing.
+void RevealHexForSide(int32_t side, int32_t column, int32_t row);
+// Explored bits, counters and last-seen kinds of every hex cleared (the start of
+// ResetFogAndSight, map/view/fog_display.h).
+void ClearHexSight();
+// The first step of RecomputeSight (simulation/unit_sight.h): every counter to 0
+// (or the lasting offset when below -8192) and every seen counter of the objects
+// and crates to 0.
+void ResetSightCounters();
+// f(column, row, cell) for every hex of the current map (none without a map).
+template <class F>
+void ForEachMapHex(F&& f) {
+  if (CurrentMap == nullptr) return;
+  const TMapGrid& g = *CurrentMap;
+  for (int32_t r = g.first_row; r <= g.last_row; ++r)
+    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
+      f(c, r, Hex(c, r));
+}
+
+// --- Notices -------------------------------------------------------------------------------
+// What the local player hears of sight: an exclamation of the unit and a line of
+// the message log at the hex (a language text), through the world's sound and
+// session hooks (simulation/objects/world_links.h).
+void ExclaimSighting(simulation::PQMUnit unit, int32_t event);
+void LogSightingAtHex(int32_t text, int32_t column, int32_t row);
+
+// --- Module -------------------------------------------------------------------------------
+// FogSides, see areas and seeing sources back to their start.
+void ResetSight();
+
+}  // namespace map

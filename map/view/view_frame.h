@@ -1,0 +1,48 @@
+// The state of the view's frame that the drawers read: the animation time, the
+// compositor's counters and the scroll of the frame being drawn. The compositor
+// (map/view/map_view.h) keeps it; the drawers may read it but never call the
+// compositor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace map {
+
+// The animation time in 30 ms units, set by the frame step before each frame.
+extern int32_t AnimationTime;
+
+// The compositor's state, readable by the view's users and tests.
+struct TMapViewState {
+  int32_t last_x = 0, last_y = 0;
+  int32_t last_width = 0, last_height = 0;
+  int32_t dx = 0, dy = 0;          // this frame's scroll step (last - current)
+  bool scrolled_by_copy = false;
+  int32_t last_animation_time = -1;
+  bool full_redraw_request = false;
+  bool view_resized = false;
+  bool overlay_request = false;
+  std::array<uint8_t, 9> effect_copy{};
+  int32_t frames_this_second = 0;
+  uint32_t second_start = 0;
+  int32_t frame_rate = 0;
+  int32_t view_frame_counter = 0;  // idle animation phases of the drawers
+  int32_t pictures_drawn = 0;      // pictures drawn in the last frame
+  bool zbuffer_view = false;
+  bool new_picture = false;        // read and cleared by the game window's paint
+  int32_t scale = 1;               // 1, 2, 4 or 8
+  int32_t first_column = 0, first_row = 0, visible_columns = 0, visible_rows = 0;
+  int32_t view_pixels = 0;
+  int32_t marker_steps = 0;        // order-marker ageing steps of the last frame
+};
+extern TMapViewState MapViewState;
+
+// This frame's scroll, for the animation layer's restore.
+struct TViewScroll {
+  bool by_copy = false;
+  int32_t dx = 0;
+  int32_t dy = 0;
+};
+TViewScroll ViewScrollOfFrame();
+
+}  // namespace map

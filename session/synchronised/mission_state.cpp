@@ -1,0 +1,21 @@
+#include "session/synchronised/mission_state.h"
+
+#include "foundation/game_tables.h"
+
+namespace session {
+
+int32_t current_tick = 0;
+
+TMissionState MissionState() {
+  TMissionState s;
+  s.mission_number = foundation::mission_number;
+  s.mission_campaign = foundation::mission_campaign;
+  s.tick = current_tick;
+  return s;
+}
+
+void InitMissionState() { foundation::ErrorReportMissionHook = MissionState; }
+
+void DoneMissionState() { foundation::ErrorReportMissionHook = nullptr; }
+
+}  // namespace session

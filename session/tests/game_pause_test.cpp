@@ -1,0 +1,53 @@
+// The pause around a modal dialog: the session pauses for it outside multiplayer,
+// lifts the pause in a multiplayer game, stops the map scroll, and gets the flag
+// from before back when the dialog closes. The toolkit's modal forms reach these
+// through the hooks the session's window links set.
+#include "session/local/game_pause.h"
+
+#include <gtest/gtest.h>
+
+#include "session/synchronised/session_values.h"
+#include "session/window_links.h"
+#include "toolkit/toolkit_hooks.h"
+
+namespace session {
+namespace {
+
+TEST(GamePause, AModalDialogPausesOutsideMultiplayerAndGivesTheFlagBack) {
+  const struct {
+    bool multiplayer;
+    bool before;
+    bool during;
+  } cases[] = {{false, false, true}, {false, true, true}, {true, true, false}, {true, false, false}};
+  for (const auto& c : cases) {
+    ResetGamePause();
+    multiplayer_game = c.multiplayer;
+    pause_flag = c.before;
+    map_scroll_speed_x = 3;
+    map_scroll_speed_y = -2;
+    const bool saved = PauseForModalDialog();
+    EXPECT_EQ(pause_flag, c.during) << c.multiplayer << c.before;
+    EXPECT_EQ(map_scroll_speed_x, 0);
+    EXPECT_EQ(map_scroll_speed_y, 0);
+    ResumeAfterModalDialog(saved);
+    EXPECT_EQ(pause_flag, c.before) << c.multiplayer << c.before;
+  }
+  multiplayer_game = false;
+  ResetGamePause();
+}
+
+TEST(GamePause, TheWindowLinksHandTheModalPauseToTheToolkit) {
+  InitWindowLinks();
+  ASSERT_TRUE(toolkit::ToolkitHooks.modal_form_opened);
+  ASSERT_TRUE(toolkit::ToolkitHooks.modal_form_closed);
+  const bool saved = toolkit::ToolkitHooks.modal_form_opened();
+  EXPECT_TRUE(pause_flag);
+  toolkit::ToolkitHooks.modal_form_closed(saved);
+  EXPECT_FALSE(pause_flag);
+  DoneWindowLinks();
+  EXPECT_FALSE(toolkit::ToolkitHooks.modal_form_opened);
+  EXPECT_FALSE(toolkit::ToolkitHooks.modal_form_closed);
+}
+
+}  // namespace
+}  // namespace session

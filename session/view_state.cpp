@@ -1,7 +1,0 @@
-#include "session/view_state.h"
-
-namespace session {
-
-uint8_t ViewingSide = 0;
-
-}  // namespace session

@@ -1,0 +1,97 @@
+// The game data definition tables: the rule numbers of the world read from
+// data\gameinit\*.txt and buildings_anim.bin (sides, grounds, grass, nations,
+// people classes, buildings, vehicles, environment objects, micrologic,
+// technologies, upgrades, shapes, names, explosions, exclamations, voices,
+// music, the game constants) and the localised name lists (*.wri).
+//
+// The tables are process-wide, one instance each, indexed as the definition files
+// number their records; 1-based tables keep an unused entry 0. Every table is
+// reset to its defaults before each load (definition_files.h), so two processes
+// that load the same files hold the same tables whatever they loaded before;
+// definitions_checksum() lets them compare.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/def_lookups.h"
+#include "simulation/definitions/def_people.h"
+#include "simulation/definitions/def_rules.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/def_world.h"
+#include "simulation/definitions/game_constants.h"
+#include "simulation/objects/object_table.h"
+
+namespace simulation {
+
+// --- Name lists (*.wri) --------------------------------------------------------
+
+// Exclamation name -> wide text, sorted by name without regard to case.
+extern std::vector<std::pair<std::string, std::u16string>> exclamation_texts;
+extern std::array<std::u16string, 201> tech_names;      // 0..200
+extern std::array<std::u16string, 201> building_names;  // 0..200
+extern std::array<std::u16string, 201> people_names;    // 0..200
+extern std::array<std::u16string, 11> bonus_names;      // 0..10
+// Rows 0 "Chassis", 1 "Engine", 2 "Control", 3 "Weapon" (row 4 unused), numbers 0..200.
+extern std::array<std::array<std::u16string, 201>, 5> vehicle_names;
+
+// --- Queries -------------------------------------------------------------------
+
+// Whether chassis, engine, control and weapon form a valid vehicle; text is the
+// language text that explains the outcome (471 valid, 472..482 the reason, 0 for
+// a missing part). Numbers outside their tables raise ERangeError.
+bool vehicle_combination_ok(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, int32_t& text);
+// Whether n numbers an entry of a table of count entries (1..count); for a part
+// of a vehicle 0 (none) passes too.
+constexpr bool in_table(int32_t n, int32_t count) { return n >= 1 && n <= count; }
+constexpr bool part_in_table(int32_t n, int32_t count) { return n == 0 || in_table(n, count); }
+
+// The parts of a vehicle of the build as the world makes it. A byte of each
+// number counts; the mastodont's request number stands for its chassis; a
+// Behemoth takes the siberite engine, computer control and its own weapon, a
+// Mastodont the siberite engine, the rider's control and its own weapon, a
+// Combined vehicle the given parts. False when the chassis, or a
+// part of a Combined vehicle (0 allowed), is outside its table.
+struct TVehicleBuild {
+  uint8_t chassis = 0;
+  uint8_t vehicle_type = 0;  // the chassis' VEHICLE_TYPE
+  uint8_t motor = 0;
+  uint8_t control = 0;
+  uint8_t weapon = 0;
+};
+bool vehicle_build(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, TVehicleBuild& build);
+// The display part of a definition name: after "E(" or the first "(", up to ")".
+std::string definition_display_name(std::string_view name);
+// A vehicle's weapon, a building's turret weapon, -1 for other kinds.
+int32_t weapon_of_object(const TQMUnit* object);
+// The payload override of a person's class or of the object's weapon; 0 without.
+int32_t payload_override_of(const TQMUnit* object);
+// The weapon kind the rules test: 0 gives 0; 1..200 the weapon's BASE_WEAPON when
+// set, else itself; any other number itself.
+int32_t base_weapon(int32_t weapon);
+bool weapon_can_target_env(const TQMUnit* object);
+// The cargo size of a vehicle's weapon (10 for the cargo weapons 12, 32 and 51
+// without a size); 0 for other kinds and for a vehicle without weapon.
+uint8_t cargo_size(const TQMUnit* object);
+int32_t cargo_capacity(const TQMUnit* object);
+bool weapon_is_cargo(int32_t weapon);
+// Cargo amount i (0 the total, 1..4 per kind) in percent of the capacity,
+// fraction dropped; 0 without cargo capacity.
+int32_t cargo_percent(const TQMUnit* object, int32_t index);
+// The class type of a people class 1..99 (ERangeError outside).
+int32_t class_type_of_class(int32_t human_class);
+
+// --- Reset and checksum --------------------------------------------------------
+
+// Sets every definition table, counter, name list and game constant to its
+// defaults (the start of every load, tests).
+void reset_definitions();
+// A CRC-32 over every definition table, counter, name list and game constant.
+uint32_t definitions_checksum();
+
+}  // namespace simulation

@@ -1,0 +1,110 @@
+// Hex geometry: the arithmetic on which every position of the world rests.
+//
+// Hexes are a column x and a row y; directions 0..5 run clockwise, the neighbour
+// in direction d is (x + DX[d], y + DY[d]), the opposite direction is d + 3,
+// left and right are d + 5 and d + 1 (mod 6). Every hex has a centre node and six
+// corner nodes on the finer node grid: hex (x, y) has its centre at node
+// (2x - y + 1, x + y + 1) and its corners at the centre plus (DX[d], DY[d]). In
+// world units a column is 86 wide, a row 75 high and shifted by 43
+// (kHexWorldWidth and its companions, which the map takes from here).
+//
+// The direction tables and the hex-to-node conversion are the map model's
+// (map/model/hex_geometry.h) under the names the world simulation uses; they are
+// written out here because the world's records lie below the map.
+// Everything here is integer code or exact constants: results that replays and
+// multiplayer depend on come out the same on every machine. Headings in 36 steps
+// compare with tangent thresholds shipped as constants, distances take integer
+// square roots, and rounding is half to even (rnd). No routine allocates or keeps
+// state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
+
+namespace simulation {
+
+// The direction offsets 0..5, the same steps as the map's HexDirCol and
+// HexDirRow (map/model/hex_geometry.cpp holds them equal), then 0 for "no
+// direction" (6).
+constexpr std::array<int8_t, 7> DX{0, 1, 1, 0, -1, -1, 0};
+constexpr std::array<int8_t, 7> DY{-1, 0, 1, 1, 0, -1, 0};
+
+// World units of the hex grid (see the banner).
+inline constexpr int32_t kHexWorldWidth = 86;
+inline constexpr int32_t kHexWorldRowHeight = 75;
+inline constexpr int32_t kHexWorldRowShift = 43;
+
+struct THex {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const THex&, const THex&) = default;
+};
+struct TNode {
+  int32_t column = 0;
+  int32_t row = 0;
+  friend bool operator==(const TNode&, const TNode&) = default;
+};
+
+// The larger and the smaller of two integers (foundation's imax and imin).
+constexpr int32_t max_int(int32_t a, int32_t b) { return foundation::imax(a, b); }
+constexpr int32_t min_int(int32_t a, int32_t b) { return foundation::imin(a, b); }
+// The nearest integer, halves to the even neighbour (the rounding of every
+// simulation formula that turns a real back into an integer).
+int32_t rnd(double value);
+// numerator / denominator to the nearest integer, halves to the even neighbour,
+// exactly in integers; 0 for a denominator of 0.
+int32_t RoundRatio(int64_t numerator, int64_t denominator);
+// base to the power exponent, exp(exponent x ln base); 0 for base 0. Computed with
+// the basic operations only, so it is the same on every machine.
+double power_real(double base, double exponent);
+
+// The hex k steps from (x, y) in direction d (0..5).
+constexpr THex hex_step(int32_t x, int32_t y, int32_t d, int32_t k = 1) { return {x + DX[d] * k, y + DY[d] * k}; }
+
+// --- Hexes and nodes ---------------------------------------------------------------
+// The centre node of a hex (the map's hex2node).
+constexpr TNode hex_to_node(int32_t x, int32_t y) { return {2 * x - y + 1, x + y + 1}; }
+// Point sm of a hex: the corner in direction 0..5, or the centre (6). Any other
+// point is an assertion failure.
+TNode hex_to_node_with_dir(int32_t x, int32_t y, int32_t sm);
+// The hex whose centre is the node. The editor asserts that it is a centre node.
+THex node_to_hex(int32_t column, int32_t row);
+// The hex nearest to any node (a corner gives one of the three hexes sharing it).
+THex node_to_hex_nearest(int32_t column, int32_t row);
+
+// --- Directions and headings --------------------------------------------------------
+// The direction 0..5 from hex 1 to hex 2 (2 for the same hex).
+int32_t hex_direction(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The heading 0..35 (10 degrees a step, clockwise from hex direction 0) of a screen
+// vector, h to the right, v downward; the null vector gives 6.
+int32_t heading36(int32_t h, int32_t v);
+// The heading from hex 1 to hex 2; the neighbour in direction d gives 6d.
+int32_t hex_heading36(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// --- Distances -----------------------------------------------------------------------
+// Hex steps between two hexes.
+constexpr int32_t hex_distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int32_t dx = x1 - x2, dy = y1 - y2;
+  const int32_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  return (dx >= 0) == (dy >= 0) ? max_int(ax, ay) : ax + ay;
+}
+// Hex steps between two objects.
+int32_t object_distance(const TQMUnit* a, const TQMUnit* b);
+// The straight length in world units of a hex difference, to the nearest unit.
+int32_t world_distance(int32_t dx, int32_t dy);
+
+// --- Reach tests on objects ----------------------------------------------------------
+// self stands right behind the rear end of a vehicle of footprint class 3 or 4
+// (the rear hex or one of its two side neighbours); exactly on the rear hex.
+bool je_za(const TQMUnit* self, const TQMUnit* vehicle);
+bool je_presne_za(const TQMUnit* self, const TQMUnit* vehicle);
+// The unit (a person, or the rear of a vehicle) stands on an entrance hex of the
+// building (its ring when it has no entrances).
+bool je_ve_vchodu(const TQMUnit* unit, const TQMBuilding* building);
+// The first building, in object order, at whose entrance the unit stands; nil.
+TQMBuilding* building_at_entrance(const TQMUnit* unit);
+
+}  // namespace simulation

@@ -1,0 +1,158 @@
+#include "simulation/objects/object_table.h"
+
+#include "foundation/errors.h"
+#include "foundation/pascal.h"
+#include "simulation/objects/simulation_objects_hooks.h"
+#include "simulation/objects/task_nodes.h"
+#include "simulation/objects/world_links.h"
+
+namespace simulation {
+
+TSimulationObjectsHooks SimulationObjectsHooks;
+
+std::array<PQMUnit, kMaxObjects + 1> ObjectTable{};
+int32_t ObjectTableCount = 0;
+std::array<uint64_t, kMaxObjects / 64 + 1> ObjectTableMask{};
+std::forward_list<PQMUnit> ArrivalList;
+
+std::array<tenvelement*, kMaxEnvElements> SimulationEntryList{};
+int32_t SimulationEntryCount = 0;
+
+std::array<TSpec, kMaxSpecs + 1> specs{};
+int32_t specs_count = 0;
+
+std::array<TBattleFlag, kMaxBattleFlags + 1> BattleFlags{};
+int32_t BattleFlagCount = 0;
+int32_t BattleFlagIdentCounter = 0;
+
+namespace {
+
+// The serial of the next record; 0 is never handed out, so an empty reference
+// never matches a record.
+uint32_t next_serial = 1;
+
+}  // namespace
+
+TObjectRef& TObjectRef::operator=(PQMUnit object) {
+  if (object == nullptr) {
+    number = 0;
+    serial = 0;
+  } else {
+    // A record not yet entered anywhere (number 0) is still found by serial once
+    // it enters the arrival list; table records by number.
+    number = object->cislo;
+    serial = object->serial;
+  }
+  return *this;
+}
+
+PQMUnit TObjectRef::get() const {
+  if (serial == 0) return nullptr;
+  if (number > 0) {
+    const PQMUnit slot = object_by_number(number);
+    return slot != nullptr && slot->serial == serial ? slot : nullptr;
+  }
+  for (const PQMUnit object : ArrivalList) {
+    if (object->serial == serial) return object;
+  }
+  return nullptr;
+}
+
+PQMUnit new_object_record(uint8_t kind) {
+  PQMUnit object = nullptr;
+  switch (kind) {
+    case kKindPerson: object = new TQMHuman(); break;
+    case kKindVehicle: object = new TQMVehicle(); break;
+    case kKindBuilding: object = new TQMBuilding(); break;
+    case kKindCrate: object = new TQMUnit(); break;
+    default: foundation::AssertFail("Unknown object kind " + foundation::IntToStr(kind), "UQMUnit", __LINE__);
+  }
+  object->kind = kind;
+  object->serial = next_serial++;
+  return object;
+}
+
+void free_object_record(PQMUnit object) {
+  if (object == nullptr) return;
+  object_left_map(object);  // the view's picture lists go with the record
+  ClearTasks(object);  // the record owns its task list
+  object->cislo = 0;
+  switch (object->kind) {
+    case kKindPerson: delete static_cast<TQMHuman*>(object); break;
+    case kKindVehicle: delete static_cast<TQMVehicle*>(object); break;
+    case kKindBuilding: delete static_cast<TQMBuilding*>(object); break;
+    default: delete object; break;
+  }
+}
+
+PQMUnit object_by_number(int32_t number) {
+  if (number < 1 || number > kMaxObjects) return nullptr;
+  return ObjectTable[static_cast<size_t>(number)];
+}
+
+void enter_object(PQMUnit object, int32_t number) {
+  QUEL_ASSERT(object != nullptr, "enter_object: object=nil", "UQMUnit");
+  if (number < 0) {
+    object->cislo = static_cast<int16_t>(number < -32768 ? -1 : number);
+    ArrivalList.push_front(object);
+    return;
+  }
+  QUEL_ASSERT(number >= 1 && number <= kMaxObjects, "enter_object: number out of range", "UQMUnit");
+  PQMUnit& slot = ObjectTable[static_cast<size_t>(number)];
+  QUEL_ASSERT(slot == nullptr || slot == object, "enter_object: number in use", "UQMUnit");
+  slot = object;
+  ObjectTableMask[static_cast<size_t>(number / 64)] |= uint64_t{1} << (number % 64);
+  object->cislo = static_cast<int16_t>(number);
+  if (number > ObjectTableCount) ObjectTableCount = number;
+}
+
+bool leave_object(PQMUnit object) {
+  if (object == nullptr) return false;
+  if (object->cislo > 0) {
+    PQMUnit& slot = ObjectTable[static_cast<size_t>(object->cislo)];
+    if (slot != object) return false;
+    slot = nullptr;
+    ObjectTableMask[static_cast<size_t>(object->cislo / 64)] &= ~(uint64_t{1} << (object->cislo % 64));
+    return true;
+  }
+  auto before = ArrivalList.before_begin();
+  for (auto it = ArrivalList.begin(); it != ArrivalList.end(); before = it, ++it) {
+    if (*it == object) {
+      ArrivalList.erase_after(before);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ident_in_use(std::string_view ident, PQMUnit except) {
+  if (ident.empty()) return false;
+  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    if (o != nullptr && o != except && foundation::SameText(o->ident, ident)) return true;
+  }
+  return false;
+}
+
+void reset_object_table() {
+  for (int32_t n = 1; n <= kMaxObjects; ++n) {
+    PQMUnit& slot = ObjectTable[static_cast<size_t>(n)];
+    free_object_record(slot);
+    slot = nullptr;
+  }
+  ObjectTableCount = 0;
+  ObjectTableMask.fill(0);
+  while (!ArrivalList.empty()) {
+    const PQMUnit object = ArrivalList.front();
+    ArrivalList.pop_front();
+    free_object_record(object);
+  }
+  next_serial = 1;
+  // Serials start again, and so does the rules' memory by serial.
+  if (SimulationObjectsHooks.object_table_reset) SimulationObjectsHooks.object_table_reset();
+  BattleFlags = {};
+  BattleFlagCount = 0;
+  BattleFlagIdentCounter = 0;
+}
+
+}  // namespace simulation

@@ -1,0 +1,455 @@
+// The game object record and the tables that hold the world's objects.
+//
+// Every person, vehicle, building and crate is one record reached through a
+// PQMUnit. The common part (TQMUnit) comes first; people, vehicles and buildings
+// add their kind part (TQMHuman, TQMVehicle, TQMBuilding); crates use the common
+// part only. A record is allocated at its kind's size with every field at zero,
+// nil or false unless its declaration says otherwise.
+//
+// The object table finds an object by its number 1..20000 (slot 0 unused, nil =
+// free); beside it the table count is the highest number handed out so far and
+// is never lowered. Ascending number is the order of every whole-world pass:
+// loops run 1..ObjectTableCount and skip nil slots. An object created with a
+// negative number (every crate) is not in the table: it lives in the arrival
+// list, pushed at its head, and is reached only through it.
+//
+// References between objects that outlive a tick are TObjectRef values: the
+// object's number and its serial, a number handed out once per record and never
+// reused within a session. A reference whose object was freed resolves to nil
+// even when a new object took the same number, so no check against a slot can
+// mistake the newcomer for the old object.
+//
+// The environment elements (trees, boulders) and the specs table (charges,
+// deposits, teleport exits, status marks) live beside the objects. Their reset
+// and the free-number search are in simulation/objects/world_tables.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <forward_list>
+#include <string>
+
+#include "simulation/objects/hex_shape.h"
+
+// Held by the records, made and freed by their owners: the map view's picture
+// registration lists and the game screens' face portraits.
+namespace map {
+class TRegPic;
+}
+namespace screens {
+class TXichtPortret;
+}
+
+namespace simulation {
+
+constexpr int kMaxObjects = 20000;
+constexpr int kMaxEnvElements = 50000;
+constexpr int kMaxSpecs = 400;
+constexpr int kSideCount = 9;  // sides 0..8
+constexpr int kMaxOccupants = 16;
+
+// Object kinds.
+constexpr uint8_t kKindPerson = 1;
+constexpr uint8_t kKindVehicle = 2;
+constexpr uint8_t kKindBuilding = 3;
+constexpr uint8_t kKindCrate = 4;
+
+struct TQMUnit;
+using PQMUnit = TQMUnit*;
+struct TQMTask;         // a node of an object's task list
+struct TDodgeRequest;   // a request to step aside
+
+// A reference to an object by number and serial; resolves to nil once the object
+// it named is gone. Converts to PQMUnit so it reads like a pointer.
+struct TObjectRef {
+  int32_t number = 0;   // 0 = none; negative for an object of the arrival list
+  uint32_t serial = 0;
+
+  TObjectRef() = default;
+  TObjectRef(std::nullptr_t) {}
+  TObjectRef(PQMUnit object) { *this = object; }
+  TObjectRef& operator=(PQMUnit object);
+  TObjectRef& operator=(std::nullptr_t) { return *this = TObjectRef(); }
+
+  PQMUnit get() const;
+  operator PQMUnit() const { return get(); }
+  PQMUnit operator->() const { return get(); }
+  bool empty() const { return number == 0; }
+};
+
+// Per vision slot and side tables of an object.
+using TSlotBytes = std::array<uint8_t, kSideCount>;
+
+// The common part of every object record.
+struct TQMUnit {
+  int16_t cislo = 0;  // object number: 1..20000 in the table, negative in the arrival list
+  uint32_t serial = 0;  // this record's identity for TObjectRef (see the banner)
+  std::string ident;  // at most 12 characters; unique without regard to case
+  uint8_t kind = 0;
+  uint8_t side = 0;    // 0..8
+  uint8_t nation = 0;  // 0 none or nature
+  uint8_t placed = 0;  // 1 while the object stands on the hex grid
+  uint8_t dir = 0;     // heading 0..5
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t health = 0;
+  int32_t pool = 0;  // hit-point balance that guards experience
+  uint8_t footprint = 0;  // footprint class 0..5 (derived)
+  tshape tvar;            // a building's footprint turned to dir (derived)
+  int16_t maxhealth = 0;  // derived
+  int32_t speed = 0;      // derived
+  int32_t armour = 0;     // derived; divisor of all damage
+  int32_t sight = 0;      // derived
+  uint8_t hiding = 0;     // derived
+  std::array<int32_t, 4> attack_values{};  // 1..3, derived
+  uint8_t attack_type = 0;       // derived
+  uint8_t attack_min_range = 0;  // derived
+  uint8_t attack_range = 0;      // derived; nonzero marks an armed object
+  TQMTask* tasks = nullptr;      // head of the task list
+  TObjectRef fire_target;
+  int32_t last_target = 0;
+  int32_t aim_x = 0, aim_y = 0;
+  uint8_t fire_mode = 0;
+  TObjectRef action_target;
+  bool plan_flag = false;
+  int32_t nostop = 0;
+  int32_t plan = 0;  // packed pending steps, four bits each, lowest first
+  int32_t expire_stops_to_attack = 0;
+  bool unitmode = false;
+  int32_t mode_x = 0, mode_y = 0;
+  int32_t remember_x = 0, remember_y = 0;
+  int16_t remember_inside = 0;
+  int32_t path_a = 0, path_b = 0;
+  int32_t away_ticks = 0;
+  int32_t search_failures = 0;
+  int32_t mc_commands = 0;
+  int32_t activity = 0;  // 59 holds the object off the grid
+  std::array<int32_t, 4> action_params{};  // 1..3
+  bool activity_changed = false;
+  int32_t activity_duration = 0;
+  int32_t faze = 0;
+  TDodgeRequest* request = nullptr;
+  TDodgeRequest* plnena_zadost = nullptr;
+  int32_t anim_state = 0;
+  int32_t dying = 0;
+  int32_t stav1 = 0;  // people: hit countdown; crates: crates on the hex 1..5
+  int32_t arrival_tick = 0;
+  int32_t anim_state4 = 0;
+  uint8_t kirsa_flag = 0;
+  int32_t step_x = 0, step_y = 0;
+  uint8_t step_dir = 0;      // 6 = none
+  uint8_t step_heading = 0;
+  bool moving = false;
+  uint8_t state = 0;
+  int32_t nervousness = 0;
+  uint8_t weapon_loading = 0;
+  uint8_t weapon_loading2 = 0;
+  int8_t attack_a = 0;
+  int8_t turret_dir = 0;  // 0..35
+  bool attack_flag = false;
+  int32_t attack_d = 0;
+  int32_t hit_by = 0;
+  int32_t hit_tick = 0;
+  int8_t hit_side = 0;
+  std::array<int16_t, kSideCount> unsuitable{};  // per side; -1 normal
+  TSlotBytes seen{};                             // per vision slot
+  TObjectRef healer;
+  TObjectRef transport;
+  struct TLaserLink {
+    int32_t partner = 0;  // partner's number, 0 = free slot
+    tshape beam;
+  };
+  std::array<TLaserLink, 5> laser_links{};  // 1..4
+  int32_t lapser_x = 0, lapser_y = 0;
+  float time_budget = 0;
+  bool step_disabled = false;
+  uint8_t CrateType = 0;
+  int8_t crater_dx = 0, crater_dy = 0;
+  int32_t idle_ticks = 0;
+  int32_t grid_count = 0;
+  int32_t hit_clock = 0;   // display only (wall clock)
+  int32_t alert_clock = 0;
+  int32_t hit_clock2 = 0;
+  uint8_t selected = 0;
+  uint8_t sel_echo = 0;
+  int32_t sel_value1 = 0;
+  int16_t sel_value2 = 0, sel_value3 = 0;
+  bool force_redraw = false;  // the drawer registers the object's pictures anew
+  int32_t draw_x = 0, draw_y = 0;
+  uint8_t draw_flag = 0;
+  int16_t from_x = 0, from_y = 0;
+  uint8_t from_dir = 0;
+  int16_t to_x = 0, to_y = 0;
+  uint8_t to_dir = 0;
+  int32_t from_px = 0, from_py = 0, to_px = 0, to_py = 0;
+  uint8_t last_action = 0;
+  // Where this object's shots start (screen x, y and height), kept by the drawers,
+  // and the tick of its last refresh.
+  int32_t missile_x = 0, missile_y = 0, missile_height = 0;
+  int32_t missile_tick = -1000000;
+  map::TRegPic* regpic1 = nullptr;  // the object's two picture registration lists
+  map::TRegPic* regpic2 = nullptr;
+  std::array<int32_t, 4> sound_slots{-1, -1, -1, -1};
+  std::array<uint8_t, 12> own_options{};
+  bool use_side_options = false;
+  bool deadunit = false;
+  int32_t sortnum = 0;
+  bool self_destructing = false;
+};
+
+// The person part.
+struct TQMHuman : TQMUnit {
+  std::string name;  // at most 30 characters
+  uint8_t sex = 0;     // 1 or 2
+  uint8_t class_ = 0;  // class 1..99
+  std::array<int16_t, 3> attr{};          // 1..2
+  std::array<uint8_t, 5> skill{};         // 1..4
+  std::array<uint8_t, 5> bskill{};        // 1..4
+  std::array<int32_t, 5> experience{};    // 1..4
+  std::array<int32_t, 5> limits{};        // 1..4; -1 = no limit
+  uint8_t last_mission = 0;
+  int32_t color1 = 0;  // own sprite colours (colour integers)
+  int32_t color2 = 0;
+  std::string color_code;   // at most 8 characters: the face kind digit, then letters
+  uint8_t color_digit = 0;  // first character of color_code minus '0'
+  int16_t importance = 0;
+  uint8_t face_kind = 0;
+  std::string galery;
+  int32_t face = 0;
+  screens::TXichtPortret* portrait = nullptr;  // the person's face portrait (the game screens make it)
+  int32_t random_seed = 0;
+  int32_t class_value = 0;
+  TObjectRef inside;
+  bool crawl = false;
+  int32_t cargo_kind = 0;
+  int32_t cargo_amount = 0;
+  int32_t inside_param = 0;
+  int32_t charge = 0;
+  int32_t aggressivity = 0;
+  uint8_t apeman_param4 = 0;
+  int32_t apeman_param3 = 0, apeman_param1 = 0, apeman_param2 = 0;
+  bool anim_legs = false;
+  bool other_flag = false;
+  uint8_t fortified = 0;
+  int32_t taskdelay = 0;
+  uint8_t remotecount = 0;
+  TObjectRef tamer;  // a tamed creature's tamer
+  int32_t leap_state = 0;
+  char speaker = 0;
+  uint8_t voice = 0;
+  int32_t aktivniutok = 0;
+  int32_t stun = 0;
+  int32_t other_value = 0;
+  // Palettes: 512-entry palette blocks of the graphics core, owned by the object
+  // and given back through the palette registry.
+  uint16_t* body_palette = nullptr;
+  uint16_t* fall_palette = nullptr;
+  uint16_t* head_palette = nullptr;
+  uint16_t* dummy_palette = nullptr;
+};
+
+// One puff of a vehicle's damage smoke.
+struct TSmokeElement {
+  int32_t x = 0, y = 0;
+  int16_t a = 0, b = 0;
+  uint8_t c = 0;
+  int8_t count = 0;
+};
+struct TSmokeRing {
+  std::array<TSmokeElement, 15> elements{};
+  uint8_t head = 0, tail = 0;  // empty when equal
+  std::array<uint8_t, 3> intensity{};
+};
+
+// The vehicle part.
+struct TQMVehicle : TQMUnit {
+  uint8_t chassis = 0;
+  uint8_t motor = 0;    // engine 1..3
+  uint8_t control = 0;  // 2 remote control, 4 animal control
+  uint8_t weapon = 0;
+  uint8_t vehicle_type = 0;  // the chassis' VEHICLE_TYPE: 1 Combined, 2 Behemoth, 3 Mastodont
+  uint8_t movement_type = 0;
+  uint8_t turn_time = 0;
+  uint8_t rotate_type = 0;
+  TObjectRef driver;
+  int32_t driver_tick = 0;
+  TObjectRef remote_driver;
+  int16_t weapon_dest_dir = 0;
+  int32_t cargo_total = 0;
+  std::array<int32_t, 5> cargo{};  // 1..4
+  int32_t fuel = 0;
+  int32_t fuel_max = 0;
+  bool out_of_fuel = false;
+  std::array<TObjectRef, 10> parts{};  // 1..9
+  std::array<int8_t, 3> specs_values{};
+  bool tree = false;
+  TSmokeRing smoke;
+  bool anim_flag = false;
+  uint8_t anim_frame = 0;
+  std::array<int32_t, 4> draw_state{};
+  std::array<int8_t, 3> lean{};
+  uint8_t passenger_count = 0;
+  std::array<TObjectRef, kMaxOccupants + 1> passengers{};  // 1..16
+  uint16_t* chassis_palette = nullptr;
+  uint16_t* weapon_palette = nullptr;
+  uint16_t* engine_palette = nullptr;
+  uint16_t* control_palette = nullptr;
+};
+
+// The building part. The type number is 16 bits wide: the building table grows
+// with the definitions beyond what a byte holds.
+struct TQMBuilding : TQMUnit {
+  uint16_t druh = 0;  // building type
+  uint8_t level = 0;
+  int16_t base = 0;   // base 1..50, 0 none
+  TObjectRef mason;
+  uint8_t occupant_count = 0;
+  std::array<TObjectRef, kMaxOccupants + 1> occupants{};  // 1..16
+  tshape entrances;  // derived
+  tshape ring;       // derived
+  std::array<int32_t, 4> drawer_state{};
+  bool has_modules = false;
+  uint16_t module1 = 0;  // building types of the two module slots (as wide as druh)
+  uint16_t module2 = 0;
+  uint8_t module1_dir = 0, module2_dir = 0;
+  int32_t module1_x = 0, module1_y = 0;
+  int32_t module2_x = 0, module2_y = 0;
+  std::array<TObjectRef, 6> extensions{};  // 1..5
+  std::array<int32_t, 4> user_interface{};
+  std::array<int32_t, 4> construct{};
+  uint8_t research = 0;
+  uint8_t suspend = 0;
+  uint8_t turret_weapon = 0;
+  uint8_t consumption = 0;
+  uint8_t res_kind = 0;
+  int32_t teleport_x = 0, teleport_y = 0;
+  bool dismantling = false;
+  int32_t dismantle_health = 0;
+  bool power_short = false;
+  std::string advantage;  // at most 10 characters
+  uint8_t wall_links = 0;
+  uint16_t* base_palette = nullptr;
+  uint16_t* weapon_palette = nullptr;
+  std::array<uint16_t*, 3> anim_palettes{};  // effects 1..3
+  std::array<uint16_t*, 2> look_palettes{};  // the two module looks
+};
+
+// A corpse: a fallen person or a vehicle wreck left on the map.
+struct TCorpse {
+  uint8_t nation = 0;
+  uint8_t sex = 0;      // 0 for a wreck
+  uint8_t class_ = 0;   // 0 for a wreck
+  uint8_t side = 0;
+  uint8_t chassis = 0;  // 0 for a person
+  int32_t color1 = 0;
+  int32_t color2 = 0;
+  std::string color_code;
+  uint8_t color_digit = 0;
+  uint16_t* palette = nullptr;
+  int32_t x = 0, y = 0;
+  int32_t from_px = 0, from_py = 0;  // screen position of the hex it came from
+  int32_t px = 0, py = 0;            // screen position of its hex
+  uint8_t dir = 0;
+  uint8_t step_dir = 6;
+  int32_t kind_value = 12;  // picture set
+  int32_t variant = 1;      // picture variant 1..4
+  int32_t age = 0;
+};
+
+// A battle flag; the table holds at most 32, numbered 1..count.
+constexpr int kMaxBattleFlags = 32;
+struct TBattleFlag {
+  int32_t x = 0, y = 0;
+  int16_t side = 0;
+  int16_t ident = 0;
+  std::array<int16_t, 5> options{};  // read by the damage evaluation, set by the script
+  int32_t state = 0;
+  map::TRegPic* regpic1 = nullptr;  // the flag's two picture registration lists
+  map::TRegPic* regpic2 = nullptr;
+};
+extern std::array<TBattleFlag, kMaxBattleFlags + 1> BattleFlags;
+extern int32_t BattleFlagCount;
+extern int32_t BattleFlagIdentCounter;  // the last identifier given; only grows
+
+// One placed environment element.
+struct tenvelement {
+  int32_t number = 0;  // 1-based position in the list
+  int32_t x = 0, y = 0;
+  uint8_t type = 0;     // environment definition number
+  uint8_t variant = 0;  // picture variant
+  uint8_t shape = 0;    // 0 the type's shape, 1 hex with marks around, 3 hex and neighbours
+  uint8_t flags = 0;
+  uint8_t work1 = 0;    // drawing values, 0, 0 and 1 at creation
+  int16_t work2 = 0;
+  uint8_t work3 = 1;
+  map::TRegPic* regpic1 = nullptr;  // the element's two picture registration lists
+  map::TRegPic* regpic2 = nullptr;
+};
+
+// One entry of the specs table.
+struct TSpec {
+  int32_t x = 0, y = 0;  // hex
+  int8_t kind = 0;
+  std::array<uint8_t, 9> visible{};  // per vision slot
+};
+
+// The object table, indexed 1..20000, and the highest number handed out so far.
+extern std::array<PQMUnit, kMaxObjects + 1> ObjectTable;
+extern int32_t ObjectTableCount;
+
+// The arrival list: objects created with a negative number, newest first.
+extern std::forward_list<PQMUnit> ArrivalList;
+
+// The environment element list (entries 0..count-1) and its count.
+extern std::array<tenvelement*, kMaxEnvElements> SimulationEntryList;
+extern int32_t SimulationEntryCount;
+
+// The specs table, entries 1..specs_count.
+extern std::array<TSpec, kMaxSpecs + 1> specs;
+extern int32_t specs_count;
+
+// --- Records and the table -----------------------------------------------------
+
+// A zero-filled record of the kind (1..4) with a fresh serial; a kind outside
+// 1..4 is an assertion failure and allocates nothing.
+PQMUnit new_object_record(uint8_t kind);
+// Frees a record allocated by new_object_record (nil does nothing); the caller
+// has taken it out of the table or the arrival list first.
+void free_object_record(PQMUnit object);
+
+// Which table slots may hold an object, 64 slots a word, bit n % 64 of word
+// n / 64 for number n: set by enter_object, cleared by leave_object. Passes that
+// must visit every object (the redirection of references when one is destroyed)
+// skip the free stretches of the table with it.
+extern std::array<uint64_t, kMaxObjects / 64 + 1> ObjectTableMask;
+// Calls f(object) for every object of the table in ascending number.
+template <class F>
+void for_each_table_object(F&& f) {
+  const int32_t last_word = ObjectTableCount / 64;
+  for (int32_t w = 0; w <= last_word; ++w) {
+    for (uint64_t bits = ObjectTableMask[static_cast<size_t>(w)]; bits != 0; bits &= bits - 1) {
+      const int32_t n = w * 64 + __builtin_ctzll(bits);
+      if (n > ObjectTableCount) return;
+      if (const PQMUnit object = ObjectTable[static_cast<size_t>(n)]) f(object);
+    }
+  }
+}
+
+// The object with this number, nil when the number is outside 1..20000 or free.
+PQMUnit object_by_number(int32_t number);
+// Enters the record under number: 1..20000 into the table (raising the table
+// count when it is above it; the slot must be free), a negative number at the
+// head of the arrival list. Number 0 or above 20000 is an assertion failure.
+void enter_object(PQMUnit object, int32_t number);
+// Takes the record out of its table slot or the arrival list; the table count
+// stays. Returns false when the record was in neither.
+bool leave_object(PQMUnit object);
+// Whether an object's ident is taken by another object (compared without regard
+// to case); an empty ident is never taken.
+bool ident_in_use(std::string_view ident, PQMUnit except = nullptr);
+
+// Frees every object of the table and the arrival list and empties both (the end
+// of a session, tests); serials start again.
+void reset_object_table();
+
+}  // namespace simulation

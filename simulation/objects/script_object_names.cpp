@@ -1,0 +1,19 @@
+#include "simulation/objects/script_object_names.h"
+
+#include "DUZA/script_lexer.h"
+#include "simulation/objects/object_table.h"
+
+namespace simulation {
+
+std::vector<std::pair<int32_t, std::string>> named_objects() {
+  std::vector<std::pair<int32_t, std::string>> names;
+  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    if (o != nullptr && !o->ident.empty()) names.emplace_back(n, o->ident);
+  }
+  return names;
+}
+
+void InstallScriptObjectNames() { duza::DuzaNamedObjectSource = named_objects; }
+
+}  // namespace simulation

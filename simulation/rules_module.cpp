@@ -1,0 +1,23 @@
+#include "simulation/rules_module.h"
+
+#include "map/model/map_model_hooks.h"
+#include "simulation/movement_setup.h"
+#include "simulation/objects/simulation_objects_hooks.h"
+#include "simulation/simulation_hooks.h"
+#include "simulation/step_services.h"
+
+namespace simulation {
+
+TSimulationHooks SimulationHooks;
+
+void InitWorldRules() {
+  map::MapModelHooks.step_back = StepBack;
+  SimulationObjectsHooks.object_table_reset = ResetMovementSetUpLog;
+}
+
+void DoneWorldRules() {
+  map::MapModelHooks.step_back = nullptr;
+  SimulationObjectsHooks.object_table_reset = nullptr;
+}
+
+}  // namespace simulation

@@ -1,0 +1,29 @@
+// What the world's rules ask of the map view and the drawers above them.
+//
+// The rules decide the world; what they show goes up through these hooks. The
+// map view's module start (map::InitMapViewModule) sets the fog-object query, the
+// drawers' module start (map::InitMapDrawers) the laser beams; each module's end
+// empties them again. The older hooks of the world are in
+// simulation/objects/world_links.h.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "simulation/objects/object_table.h"
+
+namespace simulation {
+
+struct TSimulationHooks {
+  // Whether a crate remembered in the fog lies on the hex for the side (the
+  // carriers' search for crates). Empty: no crate is remembered.
+  std::function<bool(int32_t x, int32_t y, int32_t side)> crate_remembered_at;
+  // The beam between two linked double-laser units: shown (made when needed) when
+  // the first one's side sees through the viewing side's vision slot, removed
+  // otherwise; hidden removes its display. Empty: no beam is drawn.
+  std::function<void(PQMUnit a, PQMUnit b)> show_laser_beam;
+  std::function<void(PQMUnit a, PQMUnit b)> hide_laser_beam;
+};
+extern TSimulationHooks SimulationHooks;
+
+}  // namespace simulation
