@@ -53,7 +53,7 @@ void BM_LoadDefinitions(benchmark::State& state) {
   }
   for (auto _ : state) {
     simulation::load_game_definitions();
-    benchmark::DoNotOptimize(simulation::def_max_buildings);
+    benchmark::DoNotOptimize(simulation::Definitions.def_max_buildings);
   }
   state.SetBytesProcessed(bytes * state.iterations());
 }

@@ -20,7 +20,7 @@ std::vector<simulation::tenvelement> trees;
 void MakeMap() {
   simulation::reset_definitions();
   simulation::InitMoveCostTables();
-  simulation::def_enviroments.types[1].destroy = 1;
+  simulation::Definitions.def_enviroments.types[1].destroy = 1;
   map::FreeCurrentMap();
   map::TMapGrid* g = map::CreateMap(321, 400);
   trees.assign(400 * 321 / 37 + 400, simulation::tenvelement{});

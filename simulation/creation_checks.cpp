@@ -36,11 +36,11 @@ bool accept() {
 // The definition numbers of a vehicle request, checked before anything else.
 const char* vehicle_parts_error(const tvehiclecreate& r) {
   const int32_t chassis = (r.chassis & 0xFF) == kChassisMastodontRequest ? kChassisMastodont : r.chassis & 0xFF;
-  if (!in_table(chassis, def_max_chassis) || r.chassis < 0 || r.chassis > 255) return "Unknown chassis!";
-  if (def_vehicles.chassis[static_cast<size_t>(chassis)].vehicle_type != kVehicleCombined) return nullptr;
-  if (r.engine < 0 || !part_in_table(r.engine, def_max_engines)) return "Unknown engine!";
-  if (r.control < 0 || !part_in_table(r.control, def_max_controls)) return "Unknown control!";
-  if (r.weapon < 0 || !part_in_table(r.weapon, def_max_weapons)) return "Unknown weapon!";
+  if (!in_table(chassis, Definitions.def_max_chassis) || r.chassis < 0 || r.chassis > 255) return "Unknown chassis!";
+  if (Definitions.def_vehicles.chassis[static_cast<size_t>(chassis)].vehicle_type != kVehicleCombined) return nullptr;
+  if (r.engine < 0 || !part_in_table(r.engine, Definitions.def_max_engines)) return "Unknown engine!";
+  if (r.control < 0 || !part_in_table(r.control, Definitions.def_max_controls)) return "Unknown control!";
+  if (r.weapon < 0 || !part_in_table(r.weapon, Definitions.def_max_weapons)) return "Unknown weapon!";
   return nullptr;
 }
 
@@ -71,7 +71,7 @@ bool ident_is_free(const TCreateHead& head) {
 }
 
 bool can_create_human(thumancreate& r) {
-  if (!in_table(r.class_, def_max_classes)) return refuse("Unknown class!");
+  if (!in_table(r.class_, Definitions.def_max_classes)) return refuse("Unknown class!");
   if (!ident_is_free(r.head)) return false;
   if (!r.head.placed) {
     r.target_vehicle = nullptr;
@@ -121,7 +121,7 @@ bool can_create_vehicle(tvehiclecreate& r) {
   }
   r.driver = nullptr;
   const int32_t chassis = (r.chassis & 0xFF) == kChassisMastodontRequest ? kChassisMastodont : r.chassis & 0xFF;
-  const int32_t size = def_vehicles.chassis[static_cast<size_t>(chassis)].footprint_size;
+  const int32_t size = Definitions.def_vehicles.chassis[static_cast<size_t>(chassis)].footprint_size;
   const int32_t h = r.head.dir & 0xFF;
   // The hexes in the order they are tested.
   std::vector<THex> hexes;
@@ -161,7 +161,7 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
   error_code = 0;
   r.site_ok = false;
   bool unit_on_site = false;
-  if (!in_table(r.type, def_max_buildings)) return refuse("Unknown building type!");
+  if (!in_table(r.type, Definitions.def_max_buildings)) return refuse("Unknown building type!");
   if (!ident_is_free(r.head)) return false;
   const tdefbuilding& def = building_definition(r.type);
   if (!r.head.placed) {
@@ -220,9 +220,9 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
 
 bool can_create_enviroment(tenvcreate& r) {
   if (hex_out_of_map(r.x, r.y)) return refuse("Coordinates out of map!");
-  if (r.type < 1 || r.type > kMaxEnviroments || def_enviroments.types[r.type].count < r.highest_variant)
+  if (r.type < 1 || r.type > kMaxEnviroments || Definitions.def_enviroments.types[r.type].count < r.highest_variant)
     return refuse("No object of this number!");
-  const tdefenviroment& type = def_enviroments.types[r.type];
+  const tdefenviroment& type = Definitions.def_enviroments.types[r.type];
   if (!type.declared) return refuse("This set of elements is not defined!");
   r.flags = type.obstacle;
   const int32_t variant = std::clamp<int32_t>(r.variant, 0, kMaxEnvPictures);

@@ -12,6 +12,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/world_step.h"
+#include "simulation/definitions/definitions.h"
 
 namespace simulation {
 
@@ -180,7 +181,7 @@ void relink_double_laser(PQMUnit obj) {
   for_other_double_lasers(obj, [&](PQMUnit p) {
     if (p->side != obj->side) return;
     const bool changed = unlink_double_lasers(obj, p, false);
-    if (hex_distance(obj->x, obj->y, p->x, p->y) <= game_constants.doublelaser_max_range && can_act_manned(obj) &&
+    if (hex_distance(obj->x, obj->y, p->x, p->y) <= Definitions.game_constants.doublelaser_max_range && can_act_manned(obj) &&
         can_act_manned(p)) {
       link_double_lasers(obj, p);
     } else if (changed) {

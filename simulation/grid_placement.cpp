@@ -411,7 +411,7 @@ const tshape& env_shape(const tenvelement& element) {
   static const tshape kNone;
   if (element.type < 1 || element.type > kMaxEnviroments || element.variant < 1 || element.variant > kMaxEnvPictures)
     return kNone;
-  return def_enviroments.types[element.type].shapes[element.variant];
+  return Definitions.def_enviroments.types[element.type].shapes[element.variant];
 }
 
 

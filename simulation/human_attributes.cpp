@@ -27,7 +27,7 @@ const tdefclass kNoClass{};
 const tdefattack kNoAttack{};
 
 const tdefclass& class_of(const TQMHuman* p) {
-  return p->class_ >= 1 && p->class_ <= kMaxClasses ? def_people.classes[p->class_] : kNoClass;
+  return p->class_ >= 1 && p->class_ <= kMaxClasses ? Definitions.def_people.classes[p->class_] : kNoClass;
 }
 
 // The attack blocks a class has (its ATTACKS, at most the three the record holds).
@@ -85,7 +85,7 @@ int32_t EffectiveSkillLevel(const TQMHuman* p, int32_t s) {
 
 int32_t skill_sum(const TQMHuman* p) {
   int32_t sum = 0;
-  for (int32_t s = 1; s <= std::clamp(def_max_skills, 0, 4); ++s) sum += EffectiveSkillLevel(p, s);
+  for (int32_t s = 1; s <= std::clamp(Definitions.def_max_skills, 0, 4); ++s) sum += EffectiveSkillLevel(p, s);
   return sum;
 }
 
@@ -143,7 +143,7 @@ int32_t vehicle_build_rate(const TQMVehicle* v) { return rnd(F8(control_skill_le
 void charge_damage(const TQMUnit* planter, int32_t& d1, int32_t& d2, int32_t& d3) {
   const TQMHuman* p = as_person(planter);
   const double f = p != nullptr ? F4(EffectiveSkillLevel(p, kSkillCombat)) : 1;
-  const TDamage3& mine = game_constants.mine_damage;
+  const TDamage3& mine = Definitions.game_constants.mine_damage;
   d1 = rnd(f * mine[1]);
   d2 = rnd(f * mine[2]);
   d3 = rnd(f * mine[3]);
@@ -151,7 +151,7 @@ void charge_damage(const TQMUnit* planter, int32_t& d1, int32_t& d2, int32_t& d3
 
 int32_t class_strength(int32_t human_class, int32_t level) {
   if (human_class < 1 || human_class > kMaxClasses) return 0;
-  const tdefattack& a = def_people.classes[static_cast<size_t>(human_class)].attack[1];
+  const tdefattack& a = Definitions.def_people.classes[static_cast<size_t>(human_class)].attack[1];
   int32_t s = rnd((int64_t{a.eff[1]} + a.eff[2] + a.eff[3]) * F8(2 * level));
   if (human_class == kClassApemanKamikaze) s /= 2;
   return s;
@@ -204,10 +204,10 @@ void UpdateHumanStats(PQMUnit object) {
     if (type == kAttackBurst || type == kAttackRifleShot) range += upgrade_value(kUpgradeRifleRange, p->side);
     const size_t pair = game_pair_second() ? 2 : 1;
     switch (container_building_kind(p)) {
-      case kBuildingBreastwork: range += game_constants.breast_range_bonus[pair]; break;
-      case kBuildingArmoury: range += game_constants.armoury_range_bonus[pair]; break;
+      case kBuildingBreastwork: range += Definitions.game_constants.breast_range_bonus[pair]; break;
+      case kBuildingArmoury: range += Definitions.game_constants.armoury_range_bonus[pair]; break;
       case kBuildingBarracks:
-      case kBuildingFort: range += game_constants.barracks_range_bonus[pair]; break;
+      case kBuildingFort: range += Definitions.game_constants.barracks_range_bonus[pair]; break;
       default: break;
     }
     p->attack_range = static_cast<uint8_t>(range);  // byte arithmetic

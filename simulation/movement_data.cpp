@@ -13,6 +13,7 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/objects/movement_cost_tables.h"
+#include "simulation/definitions/definitions.h"
 
 namespace simulation {
 
@@ -49,7 +50,7 @@ bool closed_to_vehicles(const THexCell& c) { return (c.passability & 3) != 0; }
 bool closed_to_people(const THexCell& c) { return (c.passability & 12) != 0; }
 
 bool destroyable(const tenvelement* e) {
-  return e != nullptr && e->type >= 1 && e->type <= kMaxEnviroments && def_enviroments.types[e->type].destroy != 0;
+  return e != nullptr && e->type >= 1 && e->type <= kMaxEnviroments && Definitions.def_enviroments.types[e->type].destroy != 0;
 }
 
 bool ground_near_water(const THexCell& c) { return c.ground_kind == 4 || c.ground_kind == 5 || c.ground_kind == 8; }
@@ -266,7 +267,7 @@ int32_t movement_type_of(PQMUnit object) {
 }  // namespace
 
 int32_t ground_nartab(int32_t ground_kind) {
-  return ground_kind >= 1 && ground_kind <= 20 ? nartab[static_cast<size_t>(ground_kind)] : 0;
+  return ground_kind >= 1 && ground_kind <= 20 ? Definitions.nartab[static_cast<size_t>(ground_kind)] : 0;
 }
 
 namespace {

@@ -81,7 +81,7 @@ void set_start_values(TQMUnit& unit, const TCreateHead& head) {
   o->step_y = head.y;
   o->step_dir = 6;
   o->step_heading = o->dir;
-  o->nervousness = def_micrologic.nervousness_base;
+  o->nervousness = Definitions.def_micrologic.nervousness_base;
   o->path_a = -1;
   o->path_b = -1;
   o->turret_dir = static_cast<int8_t>(o->dir * 6);
@@ -99,11 +99,11 @@ void set_default_voice(TQMHuman& p) {
     p.voice = static_cast<uint8_t>(p.sex == 1 ? 2 * v + 1 : 2 * v + 2);
     if (p.nation == kNationRussian) p.voice = static_cast<uint8_t>(p.voice + 10);
   }
-  if (in_table(p.class_, def_max_classes) && class_type_of_class(p.class_) == kClassTypeApeman) p.voice = 255;
+  if (in_table(p.class_, Definitions.def_max_classes) && class_type_of_class(p.class_) == kClassTypeApeman) p.voice = 255;
 }
 
 TQMHuman* create_human(thumancreate& r, bool dead) {
-  if (!in_table(r.class_, def_max_classes)) return nullptr;
+  if (!in_table(r.class_, Definitions.def_max_classes)) return nullptr;
   BarkSuppressed quiet;
   const PQMUnit record = new_unit_record(r.head, kKindPerson, r.head.number);
   if (record == nullptr) return nullptr;
@@ -183,7 +183,7 @@ PQMUnit create_crates(const tcratecreate& r) {
   c->health = 200;
   c->maxhealth = 200;
   c->CrateType = r.crate_type;
-  const int32_t p = game_constants.prediction_dispersal;
+  const int32_t p = Definitions.game_constants.prediction_dispersal;
   if (p > 0) {
     c->crater_dx = static_cast<int8_t>(foundation::RandStream15(p + 1) - p);
     c->crater_dy = static_cast<int8_t>(foundation::RandStream15(p + 1) - p);
@@ -192,14 +192,14 @@ PQMUnit create_crates(const tcratecreate& r) {
       c->crater_dy = static_cast<int8_t>(-c->crater_dy);
     }
   }
-  if (r.crate_type == 2) c->attack_values = game_constants.oilbarrel_damage;
+  if (r.crate_type == 2) c->attack_values = Definitions.game_constants.oilbarrel_damage;
   c->placed = 1;
   if (r.arrival_mode == 0) {
     c->arrival_tick = -1;
   } else if (!r.delayed) {
-    c->arrival_tick = session::current_tick + game_constants.materialization_delay + 5;
+    c->arrival_tick = session::current_tick + Definitions.game_constants.materialization_delay + 5;
   } else {
-    c->arrival_tick = session::current_tick + game_constants.prediction_duration;
+    c->arrival_tick = session::current_tick + Definitions.game_constants.prediction_duration;
     c->placed = 0;
   }
   if (c->placed) Place_unit(c, false);
@@ -210,7 +210,7 @@ TQMVehicle* create_vehicle(tvehiclecreate& r) {
   if (r.chassis == 0) return nullptr;
   TVehicleBuild build;
   if (!vehicle_build(r.chassis, r.engine, r.control, r.weapon, build)) return nullptr;
-  const tdefchassis& def = def_vehicles.chassis[build.chassis];
+  const tdefchassis& def = Definitions.def_vehicles.chassis[build.chassis];
   BarkSuppressed quiet;
   const PQMUnit record = new_unit_record(r.head, kKindVehicle, r.head.number);
   if (record == nullptr) return nullptr;
@@ -223,7 +223,7 @@ TQMVehicle* create_vehicle(tvehiclecreate& r) {
   v.motor = build.motor;
   v.control = build.control;
   v.weapon = build.weapon;
-  v.rotate_type = v.weapon >= 1 && v.weapon <= kMaxWeapons ? def_vehicles.weapons[v.weapon].rotate_type : 0;
+  v.rotate_type = v.weapon >= 1 && v.weapon <= kMaxWeapons ? Definitions.def_vehicles.weapons[v.weapon].rotate_type : 0;
   v.turn_time = v.movement_type == kMoveFoot ? 24 : v.vehicle_type == kVehicleBehemoth ? 36 : 16;
   v.maxhealth = 1000;
   v.driver = r.driver;
@@ -301,7 +301,7 @@ TQMVehicle* create_chassis25_vehicle(int32_t x, int32_t y, int32_t dir, int32_t 
 namespace {
 
 void check_building_type(int32_t type) {
-  if (!in_table(type, def_max_buildings)) {
+  if (!in_table(type, Definitions.def_max_buildings)) {
     throw foundation::EQuelError("Building definition error: druh=" + foundation::IntToStr(type));
   }
 }
@@ -325,7 +325,7 @@ void set_building_values(TQMBuilding& b, const tbuildingcreate& r, bool with_sha
     b.entrances = rotate_shape(def.entrances, b.dir);
     b.ring = shape_ring(b.tvar);
   }
-  b.consumption = static_cast<uint8_t>(game_constants.consumption_min);
+  b.consumption = static_cast<uint8_t>(Definitions.game_constants.consumption_min);
   b.turret_dir = static_cast<int8_t>(((b.dir + 3) * 6) % 36);
   b.mason = r.mason;
   b.force_redraw = true;
@@ -398,8 +398,8 @@ void link_walls(TQMBuilding& b) {
 
 tenvelement* create_enviroment(tenvcreate& r) {
   if (r.flags == 1) r.flags = 2;
-  if (r.type < 1 || r.type > kMaxEnviroments || !def_enviroments.types[r.type].declared) r.type = 1;
-  if (r.variant > def_enviroments.types[r.type].count) r.variant = 1;
+  if (r.type < 1 || r.type > kMaxEnviroments || !Definitions.def_enviroments.types[r.type].declared) r.type = 1;
+  if (r.variant > Definitions.def_enviroments.types[r.type].count) r.variant = 1;
   auto* e = new tenvelement();
   e->x = r.x;
   e->y = r.y;

@@ -494,7 +494,7 @@ void remove_from_map(PQMUnit obj) {
   }
   if (take_off_grid) RemoveUnitRefreshing(obj, true);
   for (TQMHuman* p : collected) {
-    p->health = std::max(p->health - game_constants.zraneni_po_vybuchle_budove, 0);
+    p->health = std::max(p->health - Definitions.game_constants.zraneni_po_vybuchle_budove, 0);
     UpdateHumanStats(p);
     p->activity_changed = true;
     if (CanPlaceUnit(p)) {

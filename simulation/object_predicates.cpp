@@ -44,7 +44,7 @@ bool unarmed_vehicle_seat_empty(const TQMUnit* o) {
   return (v->control == kControlManual || v->control == kControlRider) && v->driver.get() == nullptr;
 }
 bool driver_tick_passed(const TQMVehicle* v) {
-  return session::current_tick + game_constants.nvlimit >= v->driver_tick;
+  return session::current_tick + Definitions.game_constants.nvlimit >= v->driver_tick;
 }
 // The hex cell of the grid's storage, nil outside it.
 const map::THexCell* grid_cell(int32_t x, int32_t y) {
@@ -467,7 +467,7 @@ int32_t building_kind(int32_t type) { return building_definition(type).kind & 0x
 int32_t building_kind_of(const TQMUnit* obj) { return is_building(obj) ? building_kind(building_part(obj)->druh) : -1; }
 
 int32_t find_building_type(int32_t kind, int32_t nation) {
-  const int32_t count = min_int(def_max_buildings, building_type_count);
+  const int32_t count = min_int(Definitions.def_max_buildings, Definitions.building_type_count);
   for (int32_t t = 1; t <= count; ++t) {
     const tdefbuilding& d = building_definition(t);
     if ((d.kind & 0xFF) == kind && d.nation == nation) return t;

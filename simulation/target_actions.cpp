@@ -33,7 +33,7 @@ const tenvelement* environment_at(int32_t x, int32_t y) {
 }
 bool env_destroyable(const tenvelement* e) {
   return e != nullptr && e->type >= 1 && e->type <= kMaxEnviroments &&
-         def_enviroments.types[e->type].destroy != 0;
+         Definitions.def_enviroments.types[e->type].destroy != 0;
 }
 // A hex of the map without an environment element: a place to move to or fire at.
 bool free_map_hex(int32_t x, int32_t y) { return !hex_out_of_map(x, y) && environment_at(x, y) == nullptr; }

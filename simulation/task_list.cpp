@@ -172,7 +172,7 @@ void FinishHeadTask(PQMUnit object, bool force) {
     head->next = nullptr;
     last_node(object->tasks)->next = head;
   }
-  object->nervousness = def_micrologic.nervousness_base;
+  object->nervousness = Definitions.def_micrologic.nervousness_base;
   object->path_a = -1;
   object->path_b = -1;
   clear_tree(object);

@@ -4,6 +4,7 @@
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/world_step.h"
+#include "simulation/definitions/definitions.h"
 
 namespace simulation {
 
@@ -37,7 +38,7 @@ bool has_technology(int32_t side, int32_t technology) {
 
 int32_t upgrade_value(int32_t upgrade, int32_t side) {
   if (upgrade < 1 || upgrade > kMaxUpgrades) return 0;
-  const tdefupgrade& u = def_upgrades.upgrades[static_cast<size_t>(upgrade)];
+  const tdefupgrade& u = Definitions.def_upgrades.upgrades[static_cast<size_t>(upgrade)];
   if (side < 1 || side > 8) return u.values[0];
   for (int32_t level = 3; level >= 1; --level) {
     if (has_technology(side, u.techs[static_cast<size_t>(level)])) return u.values[static_cast<size_t>(level)];
@@ -46,9 +47,9 @@ int32_t upgrade_value(int32_t upgrade, int32_t side) {
 }
 
 int32_t vehicle_limit(int32_t side, int32_t control) {
-  if (control == kControlComputer) return limit_by_technology(game_constants.limit_computervehicles, side, kComputerLevels);
+  if (control == kControlComputer) return limit_by_technology(Definitions.game_constants.limit_computervehicles, side, kComputerLevels);
   if (control == kControlRemote) {
-    return limit_by_technology(game_constants.limit_remotevehicles, side, kOptoelectronicsLevels);
+    return limit_by_technology(Definitions.game_constants.limit_remotevehicles, side, kOptoelectronicsLevels);
   }
   return 100;
 }
@@ -65,7 +66,7 @@ bool side_below_vehicle_limit(int32_t side, int32_t control) {
 
 int32_t profession_limit(int32_t side) {
   if (!limits_apply()) return 100;
-  return limit_by_technology(game_constants.limit_specprofessions, side, kWeaponsLevels);
+  return limit_by_technology(Definitions.game_constants.limit_specprofessions, side, kWeaponsLevels);
 }
 
 }  // namespace simulation

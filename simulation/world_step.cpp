@@ -137,7 +137,7 @@ void weapon_fields(PQMUnit o) {
 std::vector<int32_t> arriving_people;
 
 bool arrival_due_soon(const TQMUnit* o) {
-  return o->arrival_tick >= now() && o->arrival_tick <= now() + game_constants.prediction_duration;
+  return o->arrival_tick >= now() && o->arrival_tick <= now() + Definitions.game_constants.prediction_duration;
 }
 
 void status_pass(bool turret_hint_shown) {
@@ -190,7 +190,7 @@ void arrival_list_pass() {
   const int32_t side = local_side();
   const TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
   bool& arrivals_visible = LocalArrivalView.arrivals_visible;
-  const TGameConstants& g = game_constants;
+  const TGameConstants& g = Definitions.game_constants;
   // The list may lose entries while it is walked (an arrival that cannot land is
   // destroyed), so the walk goes over references taken before it.
   std::vector<TObjectRef> entries;
@@ -226,7 +226,7 @@ void arrival_list_pass() {
 void arriving_people_pass() {
   const int32_t side = local_side();
   const TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
-  const TGameConstants& g = game_constants;
+  const TGameConstants& g = Definitions.game_constants;
   // The candidates in ascending number; the arrival list pass may have changed
   // them since, so each is tested again.
   for (const int32_t n : arriving_people) {
@@ -275,7 +275,7 @@ void double_laser_beams(PQMUnit o) {
   if (!may_fire_now(emitter) || !may_fire_now(partner) || in_game_sequence()) return;
   WorldStepCalls.resolve_attack(emitter, o, o->x, o->y, true, emitter->attack_type);
   WorldStepCalls.resolve_attack(partner, o, o->x, o->y, true, partner->attack_type);
-  const auto reload = static_cast<uint8_t>(def_vehicles.weapons[kDoubleLaserWeapon].attack.frequency2 & 0xFF);
+  const auto reload = static_cast<uint8_t>(Definitions.def_vehicles.weapons[kDoubleLaserWeapon].attack.frequency2 & 0xFF);
   emitter->weapon_loading2 = reload;
   partner->weapon_loading2 = reload;
 }

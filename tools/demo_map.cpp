@@ -335,14 +335,14 @@ void FillDemoDefinitions() {
   static constexpr Ground kGrounds[] = {
       {"G(Meadow)", 0x3C8C4E},  {"G(Track)", 0x3A6488},   {"G(Rock)", 0x6E7A80},
       {"G(Deep water)", 0xA05A28}, {"G(Shallow water)", 0xB48A50}, {"G(Sand)", 0x78B4CC}};
-  simulation::def_grounds.ground_label = "GROUNDS";
+  simulation::Definitions.def_grounds.ground_label = "GROUNDS";
   for (size_t k = 0; k < std::size(kGrounds); ++k) {
-    simulation::tdefground& g = simulation::def_grounds.grounds[k + 1];
+    simulation::tdefground& g = simulation::Definitions.def_grounds.grounds[k + 1];
     g.name = kGrounds[k].name;
     g.dummy_color = kGrounds[k].colour;
   }
-  simulation::def_max_grounds = static_cast<int32_t>(std::size(kGrounds));
-  simulation::tdefgrasstype& grass = simulation::def_grass.types[1];
+  simulation::Definitions.def_max_grounds = static_cast<int32_t>(std::size(kGrounds));
+  simulation::tdefgrasstype& grass = simulation::Definitions.def_grass.types[1];
   grass.name = "G(Meadow grass)";
   grass.untrampled_count = 3;
   grass.untrampled[1] = "demo_grass_1";
@@ -351,7 +351,7 @@ void FillDemoDefinitions() {
   grass.trampled_count = 1;
   grass.trampled[1] = "demo_grass_t1";
   grass.color = {80, 112, 8};
-  simulation::def_max_grass = 1;
+  simulation::Definitions.def_max_grass = 1;
 }
 
 void BuildDemoMap() {

@@ -25,8 +25,8 @@ graphics::layer16*& Layer() {
 void Start() {
   graphics::use565 = true;
   simulation::reset_definitions();
-  simulation::def_max_grounds = 2;
-  simulation::def_grounds.grounds[2].dummy_color = 0x30A060;
+  simulation::Definitions.def_max_grounds = 2;
+  simulation::Definitions.def_grounds.grounds[2].dummy_color = 0x30A060;
   Layer() = graphics::create_layer_zbuffer(120, 90, "fuzz");
   graphics::set_hex_fill_layer(Layer());
   graphics::hex_fill_map.hex_on_map = [](int32_t column, int32_t row) { return (column + 3 * row) % 7 != 0; };

@@ -52,8 +52,8 @@ void Start() {
 
 void Run(std::span<const uint8_t> input) {
   simulation::reset_definitions();
-  simulation::def_max_grounds = 1;
-  simulation::def_grounds.grounds[1].texture_program.assign(input.begin(), input.end());
+  simulation::Definitions.def_max_grounds = 1;
+  simulation::Definitions.def_grounds.grounds[1].texture_program.assign(input.begin(), input.end());
   graphics::load_terrain_textures();
   graphics::clear_layer_zbuffer(Layer(), 0);
   graphics::fill_hex_textures(graphics::TRect{0, 0, 120, 90});

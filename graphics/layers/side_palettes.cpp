@@ -69,7 +69,7 @@ std::array<uint32_t, 8> FaceColours(uint32_t h1, uint32_t a, uint32_t b, const s
 bool FaceKindCopiesFirst(int32_t face_kind) { return face_kind == 2 || face_kind == 3 || face_kind == 5; }
 
 int32_t ClassType(int32_t human_class) {
-  return simulation::def_people.classes[static_cast<size_t>(Checked(human_class, 1, 99))].class_type;
+  return simulation::Definitions.def_people.classes[static_cast<size_t>(Checked(human_class, 1, 99))].class_type;
 }
 
 void PaintApeRuns(const simulation::TQMHuman* person, uint16_t* palette, uint32_t p) {
@@ -117,7 +117,7 @@ void CopyVehicleTemplates(simulation::TQMVehicle* v) {
   CopyTemplate(v->chassis_palette, gr.chassis[static_cast<size_t>(ch)].palette, "chassis");
   const uint16_t* weapon = nullptr;
   if (w != 0) {
-    weapon = simulation::def_vehicles.weapons[static_cast<size_t>(w)].modify_chassis == 0
+    weapon = simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(w)].modify_chassis == 0
                  ? gr.weapons[static_cast<size_t>(w)].palette
                  : gr.weapon_chassis[static_cast<size_t>(w)][static_cast<size_t>(ch)].palette;
   }
@@ -254,7 +254,7 @@ void BlendPalettes(uint16_t* destination, const uint16_t* first, const uint16_t*
 }
 
 uint32_t SideColour(int32_t side) {
-  return static_cast<uint32_t>(simulation::def_sides.sides[static_cast<size_t>(Checked(side, 0, 8))].color);
+  return static_cast<uint32_t>(simulation::Definitions.def_sides.sides[static_cast<size_t>(Checked(side, 0, 8))].color);
 }
 
 uint32_t PersonColour(const simulation::TQMHuman* person) {
@@ -519,8 +519,8 @@ void uvolni_palety_kurzoru() {
 
 void priprav_palety_travy() {
   uvolni_palety_travy();
-  for (int32_t t = 1; t <= std::min(simulation::def_max_grass, 10); ++t) {
-    const simulation::tdefgrasstype& type = simulation::def_grass.types[static_cast<size_t>(t)];
+  for (int32_t t = 1; t <= std::min(simulation::Definitions.def_max_grass, 10); ++t) {
+    const simulation::tdefgrasstype& type = simulation::Definitions.def_grass.types[static_cast<size_t>(t)];
     const std::string display = simulation::definition_display_name(type.name);
     for (int variant = 0; variant < 2; ++variant) {
       const int32_t kinds = variant == 0 ? type.untrampled_count : type.trampled_count;

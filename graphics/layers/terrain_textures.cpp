@@ -234,13 +234,13 @@ void load_terrain_textures() {
   for (size_t level = 1; level <= 6; ++level) {
     for (size_t j = 0; j < 6; ++j) masks[level][j] = SlotField(add_texture_from_buffer(*bytes, position));
   }
-  foundation::RangeChecked(simulation::def_max_grounds, 0, 20);
-  for (int32_t type = 1; type <= simulation::def_max_grounds; ++type) build_terrain_textures(type);
+  foundation::RangeChecked(simulation::Definitions.def_max_grounds, 0, 20);
+  for (int32_t type = 1; type <= simulation::Definitions.def_max_grounds; ++type) build_terrain_textures(type);
 }
 
 void build_terrain_textures(int32_t type) {
   const simulation::tdefground& ground =
-      simulation::def_grounds.grounds[static_cast<size_t>(foundation::RangeChecked(type, 1, 20))];
+      simulation::Definitions.def_grounds.grounds[static_cast<size_t>(foundation::RangeChecked(type, 1, 20))];
   TTerrainTextures& tt = terrain_textures[static_cast<size_t>(type)];
   tt = {};
   int32_t level = kNoLevel, mode = kNoLevel, part = 0;

@@ -59,9 +59,9 @@ class SidePalettes : public ::testing::Test {
     InitGraphicsSets();  // the definitions' reset sizes the picture slots
     simulation::reset_definitions();
     DoneGraphicsSets();
-    simulation::def_sides.sides[1].color = static_cast<int32_t>(kBlue);
-    simulation::def_sides.sides[2].color = 200 | 100 << 8 | 250 << 16;
-    simulation::def_sides.sides[7].color = static_cast<int32_t>(kGreen);
+    simulation::Definitions.def_sides.sides[1].color = static_cast<int32_t>(kBlue);
+    simulation::Definitions.def_sides.sides[2].color = 200 | 100 << 8 | 250 << 16;
+    simulation::Definitions.def_sides.sides[7].color = static_cast<int32_t>(kGreen);
   }
   void TearDown() override {
     for (auto* h : people_) uvolni_palety_cloveka(h);
@@ -81,7 +81,7 @@ class SidePalettes : public ::testing::Test {
 
   // A person of nation 1, class c (of the class type), sex 1, on side 1.
   simulation::TQMHuman& Person(int32_t c, int32_t class_type, const std::string& code = "3") {
-    simulation::def_people.classes[static_cast<size_t>(c)].class_type = class_type;
+    simulation::Definitions.def_people.classes[static_cast<size_t>(c)].class_type = class_type;
     TPeopleSlot& slot = gr.people[1][static_cast<size_t>(c)][1];
     if (slot.body.palette == nullptr) slot.body.palette = Template();
     if (slot.fall.palette == nullptr) slot.fall.palette = Template();
@@ -250,13 +250,13 @@ TEST_F(SidePalettes, ClassTypesSevenEightAndApes) {
 TEST_F(SidePalettes, PersonColourAndRangeChecks) {
   simulation::TQMHuman& h = Person(5, 1);
   h.side = 5;
-  simulation::def_sides.sides[5].color = 0x123456;
+  simulation::Definitions.def_sides.sides[5].color = 0x123456;
   EXPECT_EQ(PersonColour(&h), 0x123456u);
   foundation::mission_campaign = 1;
   foundation::mission_number = 15;
   EXPECT_EQ(PersonColour(&h), kGreen);  // side 7's colour in that mission
   h.side = 4;
-  EXPECT_EQ(PersonColour(&h), static_cast<uint32_t>(simulation::def_sides.sides[4].color));
+  EXPECT_EQ(PersonColour(&h), static_cast<uint32_t>(simulation::Definitions.def_sides.sides[4].color));
 
   h.nation = 4;
   EXPECT_THROW(priprav_paletu_pro_cloveka(&h), foundation::ERangeError);
@@ -270,7 +270,7 @@ TEST_F(SidePalettes, PersonColourAndRangeChecks) {
 TEST_F(SidePalettes, Vehicles) {
   simulation::TQMVehicle& unmanned = Vehicle(1, 1);
   priprav_paletu_pro_vozidlo(&unmanned);
-  const uint32_t side = static_cast<uint32_t>(simulation::def_sides.sides[2].color);
+  const uint32_t side = static_cast<uint32_t>(simulation::Definitions.def_sides.sides[2].color);
   for (uint16_t* p : {unmanned.chassis_palette, unmanned.weapon_palette, unmanned.engine_palette,
                       unmanned.control_palette}) {
     ASSERT_NE(p, nullptr);
@@ -298,7 +298,7 @@ TEST_F(SidePalettes, Vehicles) {
   EXPECT_EQ(RunOf(animal.control_palette, 1), RampOf(DarkenColour30(SideColour(0))));
 
   // A weapon whose looks differ per chassis takes the per-chassis template.
-  simulation::def_vehicles.weapons[11].modify_chassis = 1;
+  simulation::Definitions.def_vehicles.weapons[11].modify_chassis = 1;
   simulation::TQMVehicle& per_chassis = Vehicle(1, 1);
   priprav_paletu_pro_vozidlo(&per_chassis);
   EXPECT_EQ(per_chassis.weapon_palette, nullptr);  // no such template loaded
@@ -307,9 +307,9 @@ TEST_F(SidePalettes, Vehicles) {
 }
 
 TEST_F(SidePalettes, BuildingsWithAnimationsLooksAndWeapon) {
-  simulation::building_type_count = 10;
+  simulation::Definitions.building_type_count = 10;
   simulation::reset_building_tables();
-  simulation::tdefbuilding& def = simulation::def_buildings.types[4];
+  simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[4];
   def.animations[2] = {-1, 17, -3};
   gr.buildings[4][2].base.palette = Template();
   gr.buildings[4][2].animations[1].palette = Template();
@@ -396,8 +396,8 @@ TEST_F(SidePalettes, CorpsesFlagsCursorsAndProjectiles) {
 }
 
 TEST_F(SidePalettes, GrassGrids) {
-  simulation::def_max_grass = 1;
-  simulation::tdefgrasstype& type = simulation::def_grass.types[1];
+  simulation::Definitions.def_max_grass = 1;
+  simulation::tdefgrasstype& type = simulation::Definitions.def_grass.types[1];
   type.name = "E(Meadow)";
   type.untrampled_count = 1;
   type.untrampled[1] = "luka";

@@ -89,9 +89,9 @@ class TerrainTextures : public ::testing::Test {
   }
 
   void Ground(int32_t type, const std::string& program, int32_t colour = 0x406080) {
-    simulation::def_max_grounds = std::max(simulation::def_max_grounds, type);
-    simulation::def_grounds.grounds[static_cast<size_t>(type)].texture_program = program;
-    simulation::def_grounds.grounds[static_cast<size_t>(type)].dummy_color = colour;
+    simulation::Definitions.def_max_grounds = std::max(simulation::Definitions.def_max_grounds, type);
+    simulation::Definitions.def_grounds.grounds[static_cast<size_t>(type)].texture_program = program;
+    simulation::Definitions.def_grounds.grounds[static_cast<size_t>(type)].dummy_color = colour;
   }
 
   layer16* Layer(int w, int h) {
@@ -212,7 +212,7 @@ TEST_F(TerrainTextures, ProgramErrorsAndFailedLookups) {
     Ground(1, broken);
     EXPECT_THROW(load_terrain_textures(), foundation::ELoadError);
   }
-  simulation::def_max_grounds = 21;
+  simulation::Definitions.def_max_grounds = 21;
   EXPECT_THROW(load_terrain_textures(), foundation::ERangeError);
 }
 

@@ -53,18 +53,18 @@ class VehiclePortraits : public ::testing::Test {
 };
 
 TEST_F(VehiclePortraits, FileNamesCarryTheNationAndTwoDigitNumbers) {
-  simulation::def_vehicles.chassis[3].nation = 2;
+  simulation::Definitions.def_vehicles.chassis[3].nation = 2;
   EXPECT_EQ(vehicle_portrait_file_name(3, 1, 2, 11), "img\\vehimg-a-03-01-02-11.bmp");
-  simulation::def_vehicles.chassis[3].nation = 1;
+  simulation::Definitions.def_vehicles.chassis[3].nation = 1;
   EXPECT_EQ(vehicle_portrait_file_name(3, 1, 2, 11), "img\\vehimg-u-03-01-02-11.bmp");
-  simulation::def_vehicles.chassis[3].nation = 3;
+  simulation::Definitions.def_vehicles.chassis[3].nation = 3;
   EXPECT_EQ(vehicle_portrait_file_name(3, 10, 2, 112), "img\\vehimg-r-03-10-02-112.bmp");
-  simulation::def_vehicles.chassis[3].nation = 255;
+  simulation::Definitions.def_vehicles.chassis[3].nation = 255;
   EXPECT_EQ(vehicle_portrait_file_name(3, 1, 2, 11), "img\\vehimg-03-01-02-11.bmp");
 }
 
 TEST_F(VehiclePortraits, ADemoVehicleIsDrawnOnItsBackground) {
-  win* portrait = render_vehicle_portrait(1, 1, 1, 5, simulation::def_vehicles.chassis[1].nation, 0, 0, 255);
+  win* portrait = render_vehicle_portrait(1, 1, 1, 5, simulation::Definitions.def_vehicles.chassis[1].nation, 0, 0, 255);
   ASSERT_NE(portrait, nullptr);
   EXPECT_EQ(portrait->width, 200);
   EXPECT_EQ(portrait->height, 150);
@@ -100,8 +100,8 @@ TEST_F(VehiclePortraits, DrawingAPortraitLeavesTheWorldAsItWas) {
   const uint32_t serial_before = probe->serial;
   simulation::free_object_record(probe);
   const auto streams = foundation::RandomStreams;
-  for (int32_t chassis = 1; chassis <= simulation::def_max_chassis; ++chassis) {
-    const int32_t nation = simulation::def_vehicles.chassis[static_cast<size_t>(chassis)].nation;
+  for (int32_t chassis = 1; chassis <= simulation::Definitions.def_max_chassis; ++chassis) {
+    const int32_t nation = simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(chassis)].nation;
     win* portrait = render_vehicle_portrait(chassis, 1, 1, 5, nation, 0, 0, 255);
     free_win(portrait);
   }

@@ -99,7 +99,7 @@ bool PersonOrigin(PQMUnit person, int32_t& x, int32_t& y) {
     ReportDrawFault("animlayer: class out of range");
     return false;
   }
-  const simulation::tdefclass& c = simulation::def_people.classes[h->class_];
+  const simulation::tdefclass& c = simulation::Definitions.def_people.classes[h->class_];
   x = person->draw_x - foundation::MapView.x + c.sel_x;
   y = person->draw_y - foundation::MapView.y + c.sel_y;
   return true;
@@ -268,12 +268,12 @@ void DrawVehicleOverlay(PQMUnit object) {
     return;
   }
   if (!SideInRange(v)) return;
-  const simulation::tdefchassis& chassis = simulation::def_vehicles.chassis[v->chassis];
+  const simulation::tdefchassis& chassis = simulation::Definitions.def_vehicles.chassis[v->chassis];
   int32_t x = v->draw_x - foundation::MapView.x + chassis.sel_x;
   int32_t y = v->draw_y - foundation::MapView.y + chassis.sel_y;
   if (v->weapon >= 1 && v->weapon <= simulation::kMaxWeapons) {
-    x += simulation::def_vehicles.weapons[v->weapon].sel_x;
-    y += simulation::def_vehicles.weapons[v->weapon].sel_y;
+    x += simulation::Definitions.def_vehicles.weapons[v->weapon].sel_x;
+    y += simulation::Definitions.def_vehicles.weapons[v->weapon].sel_y;
   }
   const PQMUnit rider = v->driver.get();
   if (v->vehicle_type == simulation::kVehicleMastodont && rider != nullptr) y -= 15;
@@ -300,12 +300,12 @@ void DrawVehicleOverlay(PQMUnit object) {
 
 void DrawBuildingOverlay(PQMUnit object) {
   auto* b = static_cast<simulation::TQMBuilding*>(object);
-  if (b->druh < 1 || b->druh >= simulation::def_buildings.types.size()) {
+  if (b->druh < 1 || b->druh >= simulation::Definitions.def_buildings.types.size()) {
     ReportDrawFault("animlayer: building type out of range");
     return;
   }
   if (!SideInRange(b)) return;
-  const simulation::tdefbuilding& def = simulation::def_buildings.types[b->druh];
+  const simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[b->druh];
   const int32_t x = b->draw_x - foundation::MapView.x + def.sel_x;
   const int32_t y = b->draw_y - foundation::MapView.y + def.sel_y;
   const graphics::TSelectionMarks& m = graphics::gr.selection;
@@ -367,8 +367,8 @@ void DrawBuildingOverlay(PQMUnit object) {
     const std::string key = AnimLayerHooks.building_name_key(b);
     const std::u16string text = key.empty() ? std::u16string() : AnimLayerHooks.building_name_text(key);
     if (!text.empty()) {
-      const int32_t side = std::min<int32_t>(b->side, static_cast<int32_t>(simulation::def_sides.sides.size()) - 1);
-      const int32_t light = side >= 0 ? simulation::def_sides.sides[static_cast<size_t>(side)].minimap_color_light : 0;
+      const int32_t side = std::min<int32_t>(b->side, static_cast<int32_t>(simulation::Definitions.def_sides.sides.size()) - 1);
+      const int32_t light = side >= 0 ? simulation::Definitions.def_sides.sides[static_cast<size_t>(side)].minimap_color_light : 0;
       const graphics::RGB8 c = graphics::UnpackColorRef(static_cast<uint32_t>(light));
       AnimLayerAddText(x, y, graphics::RGBTo16(c.r, c.g, c.b), text);
     }

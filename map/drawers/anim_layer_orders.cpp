@@ -22,6 +22,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 
@@ -102,8 +103,8 @@ const char* NationPrefix(int32_t nation) {
 }
 
 const simulation::tdefbuilding* BuildingDef(int32_t type) {
-  if (type < 1 || type >= static_cast<int32_t>(simulation::def_buildings.types.size())) return nullptr;
-  return &simulation::def_buildings.types[static_cast<size_t>(type)];
+  if (type < 1 || type >= static_cast<int32_t>(simulation::Definitions.def_buildings.types.size())) return nullptr;
+  return &simulation::Definitions.def_buildings.types[static_cast<size_t>(type)];
 }
 
 void AddEnterMarker(int32_t x, int32_t y, bool tinted) {

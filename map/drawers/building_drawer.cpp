@@ -168,7 +168,7 @@ void DrawBuildingEffects(TDrawContext& c) {
       case 3: {
         if (b.turret_weapon == 0) break;
         const int32_t weapon = DrawIndex(b.turret_weapon, 1, 200, "building weapon");
-        const int32_t reload = simulation::def_vehicles.weapons[static_cast<size_t>(weapon)].attack.frequency;
+        const int32_t reload = simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)].attack.frequency;
         if (!b.attack_flag && b.weapon_loading == 0) {
           frame = 1;
           b.attack_d = reload;
@@ -437,9 +437,9 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
   TDrawContext c;
   c.building = building;
   c.list = &list;
-  c.type_number = DrawIndex(building->druh, 1, static_cast<int64_t>(simulation::def_buildings.types.size()) - 1,
+  c.type_number = DrawIndex(building->druh, 1, static_cast<int64_t>(simulation::Definitions.def_buildings.types.size()) - 1,
                             "building type");
-  c.type = &simulation::def_buildings.types[static_cast<size_t>(c.type_number)];
+  c.type = &simulation::Definitions.def_buildings.types[static_cast<size_t>(c.type_number)];
   c.heading = DrawIndex(building->dir, 0, 5, "building heading");
   c.state = BuildingState(*building, *c.type);
   c.snapshot = SelectSnapshot(*c.type, c.state);
@@ -476,9 +476,9 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
     for (int32_t k = 0; k < 2; ++k) {
       if (modules[k] == 0) continue;
       TDrawContext part = c;
-      part.type_number = DrawIndex(modules[k], 1, static_cast<int64_t>(simulation::def_buildings.types.size()) - 1,
+      part.type_number = DrawIndex(modules[k], 1, static_cast<int64_t>(simulation::Definitions.def_buildings.types.size()) - 1,
                                    "attached part type");
-      part.type = &simulation::def_buildings.types[static_cast<size_t>(part.type_number)];
+      part.type = &simulation::Definitions.def_buildings.types[static_cast<size_t>(part.type_number)];
       part.heading = DrawIndex(dirs[k], 0, 5, "attached part heading");
       part.state = BuildingState(*building, *part.type);
       const bool building_up = building->activity == 18 &&

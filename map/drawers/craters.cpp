@@ -12,6 +12,7 @@
 #include "map/view/screen_sectors.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 
@@ -40,8 +41,8 @@ int32_t KindPictureCount(int32_t kind) {
 }
 
 simulation::tshape BuildingShapeCopy(int32_t type) {
-  if (type < 0 || type >= static_cast<int32_t>(simulation::def_buildings.types.size())) return {};
-  return simulation::rotate_shape(simulation::def_buildings.types[static_cast<size_t>(type)].shape, 0);
+  if (type < 0 || type >= static_cast<int32_t>(simulation::Definitions.def_buildings.types.size())) return {};
+  return simulation::rotate_shape(simulation::Definitions.def_buildings.types[static_cast<size_t>(type)].shape, 0);
 }
 
 const simulation::tshape& KindShape(int32_t kind) {

@@ -20,6 +20,7 @@
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 
@@ -70,7 +71,7 @@ bool IsWaterHex(int32_t x, int32_t y) {
   return kind == 4 || kind == 5;
 }
 
-int32_t DefinitionCount() { return simulation::def_explosions.count; }
+int32_t DefinitionCount() { return simulation::Definitions.def_explosions.count; }
 
 const graphics::TGrSlot& VariantSlot(int32_t variant) {
   return graphics::gr.explosions[static_cast<size_t>(variant)];
@@ -141,7 +142,7 @@ int32_t PickExplosionVariant(int32_t group) {
   const int32_t start = VisualRandom(17, count);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t d = (start + i) % count + 1;
-    const auto& types = simulation::def_explosions.entries[static_cast<size_t>(d)].types;
+    const auto& types = simulation::Definitions.def_explosions.entries[static_cast<size_t>(d)].types;
     if (group >= 1 && group < static_cast<int32_t>(types.size()) && types[static_cast<size_t>(group)] != 0) return d;
   }
   return 1;
@@ -206,7 +207,7 @@ void ExplosionTick() {
     }
     if (e.frame < VariantPictureCount(e.variant)) {
       // A definition without speed advances every tick instead of dividing by zero.
-      const int32_t speed = simulation::def_explosions.entries[static_cast<size_t>(e.variant)].speed;
+      const int32_t speed = simulation::Definitions.def_explosions.entries[static_cast<size_t>(e.variant)].speed;
       if (speed <= 1 || tick % speed == 0) ++e.frame;
     } else {
       e = TExplosion{};

@@ -113,8 +113,8 @@ void DrawBuildingObject(PQMUnit building, uint8_t palette_mode) {
   std::string name;
   if (building->regpic1 == nullptr || building->regpic2 == nullptr) {
     name = "budova ";
-    if (b->druh >= 1 && b->druh < simulation::def_buildings.types.size())
-      name += simulation::def_buildings.types[b->druh].ident;
+    if (b->druh >= 1 && b->druh < simulation::Definitions.def_buildings.types.size())
+      name += simulation::Definitions.def_buildings.types[b->druh].ident;
   }
   Protocol(building->regpic1, building->regpic2, building, name, palette_mode, 0, 0, 1, building->force_redraw,
            [&](TRegPic& list) {

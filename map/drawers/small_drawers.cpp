@@ -124,7 +124,7 @@ void DrawCorpse(const simulation::TCorpse& corpse, TRegPic& list) {
 void DrawEnvPictures(const simulation::tenvelement& element, TRegPic& list) {
   const int32_t type = DrawIndex(element.type, 1, simulation::kMaxEnviroments, "environment type");
   const int32_t picture = DrawIndex(element.variant, 1, simulation::kMaxEnvPictures, "environment picture");
-  const simulation::tdefenviroment& def = simulation::def_enviroments.types[static_cast<size_t>(type)];
+  const simulation::tdefenviroment& def = simulation::Definitions.def_enviroments.types[static_cast<size_t>(type)];
   graphics::TGrSlot& slot = graphics::gr.enviroment[static_cast<size_t>(type)];
   if (slot.Empty()) graphics::priprav_grafiku_prostredi(type);
   const int32_t frame = def.anim_count * (picture - 1) + 1;

@@ -83,10 +83,10 @@ std::array<TMarkerPoint, N> Markers(const graphics::TPic* pic, int32_t pairs, si
 }
 
 const simulation::tdefchassis& Chassis(int32_t chassis) {
-  return simulation::def_vehicles.chassis[static_cast<size_t>(foundation::RangeChecked(chassis, 1, 100))];
+  return simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(foundation::RangeChecked(chassis, 1, 100))];
 }
 const simulation::tdefweapon& Weapon(int32_t weapon) {
-  return simulation::def_vehicles.weapons[static_cast<size_t>(foundation::RangeChecked(weapon, 1, 200))];
+  return simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(foundation::RangeChecked(weapon, 1, 200))];
 }
 
 // The wheel set of a wheel kind (loaded with the vehicle's sets).
@@ -445,7 +445,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
     if (p.Missing()) LogMarker("kulicka pro kolecka: ", body, frame_a);
     const int32_t kind = def.wheel_list[static_cast<size_t>(i)];
     const graphics::TGrSlot& wheel = WheelSlot(kind);
-    const int32_t wheel_class = simulation::def_vehicles.wheels[static_cast<size_t>(kind)].kind;
+    const int32_t wheel_class = simulation::Definitions.def_vehicles.wheels[static_cast<size_t>(kind)].kind;
     const int32_t frame = VehicleWheelFrame(wheel_class, dir, phase, frame_b, frame_h, moving, FrameCounter());
     if (frame == 0 || wheel.set == nullptr || !wheel.set->loaded) continue;
     const TMarkerPoint o = Markers<1>(CheckedPic(wheel.set.get(), frame), 1)[0];

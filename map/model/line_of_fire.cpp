@@ -10,6 +10,7 @@
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_rules.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 
@@ -39,7 +40,7 @@ bool BuildingBlocksSight(PQMUnit o) {
 
 const simulation::tdefenviroment* EnvDefinition(const simulation::tenvelement* e) {
   if (e == nullptr || e->type < 1 || e->type > simulation::kMaxEnviroments) return nullptr;
-  return &simulation::def_enviroments.types[e->type];
+  return &simulation::Definitions.def_enviroments.types[e->type];
 }
 
 bool EnvBlocksSight(const simulation::tenvelement* e) {

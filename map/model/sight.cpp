@@ -18,6 +18,7 @@
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 
@@ -289,7 +290,7 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
         bool blocks = false;
         if (cell.environment_object != nullptr && n > 2) {
           const uint8_t type = cell.environment_object->type;
-          blocks = type < simulation::def_enviroments.types.size() && simulation::def_enviroments.types[type].obstacle != 0;
+          blocks = type < simulation::Definitions.def_enviroments.types.size() && simulation::Definitions.def_enviroments.types[type].obstacle != 0;
         }
         if (!blocks && simulation::is_building(cell.occupant))
           blocks = simulation::building_definition(simulation::building_part(cell.occupant)->druh).not_obstacle != 0;

@@ -166,7 +166,7 @@ class AnimLayer : public testing::MapViewTest {
     graphics::gr.selection.talk.reset();
     for (graphics::PPicSet& logo : graphics::gr.logos) logo.reset();
     graphics::gr.sada_palettes[0] = nullptr;
-    simulation::def_buildings.types = saved_building_types;
+    simulation::Definitions.def_buildings.types = saved_building_types;
     simulation::specs_count = 0;
     DeleteAllAreas();
     ResetAreas();
@@ -235,7 +235,7 @@ class AnimLayer : public testing::MapViewTest {
   std::vector<uint16_t> palette = testing::TestPalette();
   std::vector<graphics::TGrSlot*> slots;
   std::array<TAnimEffectPass, kAnimEffectCount> saved_effects;
-  std::vector<simulation::tdefbuilding> saved_building_types = simulation::def_buildings.types;
+  std::vector<simulation::tdefbuilding> saved_building_types = simulation::Definitions.def_buildings.types;
   PQMUnit leader = nullptr;
 };
 
@@ -428,8 +428,8 @@ TEST_F(AnimLayer, VehicleMarksCargoEnergyRiderAndNumber) {
 }
 
 TEST_F(AnimLayer, BuildingUnderConstructionAndItsOccupants) {
-  simulation::def_buildings.types.resize(3);
-  simulation::tdefbuilding& def = simulation::def_buildings.types[1];
+  simulation::Definitions.def_buildings.types.resize(3);
+  simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[1];
   def.flek_type = 1;
   def.kind = 3;
   def.sel_x = 0;
@@ -519,8 +519,8 @@ TEST_F(AnimLayer, AreaMarksWholeOrBorder) {
 
 TEST_F(AnimLayer, PlacementMarksEntrancesAndTheDepotRing) {
   Slot(graphics::gr.b_enter, 1);
-  simulation::def_buildings.types.resize(3);
-  simulation::tdefbuilding& def = simulation::def_buildings.types[2];
+  simulation::Definitions.def_buildings.types.resize(3);
+  simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[2];
   def.kind = 2;
   def.shape.items = {{0, 0}, {1, 0}};
   Person(9, 9);  // takes the second cell (turned to direction 3)

@@ -20,6 +20,7 @@
 #include "session/synchronised/mission_state.h"
 #include "session/local/view_state.h"
 #include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 namespace {
@@ -154,9 +155,9 @@ TEST_F(MapEffects, TheObjectLayerRegistersCratersAsSpots) {
 }
 
 TEST_F(MapEffects, BuildingCratersCoverTheFootprint) {
-  const auto saved = simulation::def_buildings.types;
-  if (simulation::def_buildings.types.size() < 30) simulation::def_buildings.types.resize(30);
-  simulation::def_buildings.types[26].shape.items = {{0, 0}, {1, 0}, {0, 1}};
+  const auto saved = simulation::Definitions.def_buildings.types;
+  if (simulation::Definitions.def_buildings.types.size() < 30) simulation::Definitions.def_buildings.types.resize(30);
+  simulation::Definitions.def_buildings.types[26].shape.items = {{0, 0}, {1, 0}, {0, 1}};
   InitCraterShapes();
   AddCrater(20, 20, 6, 3);
   EXPECT_EQ(Hex(20, 20).spot_count, 1);
@@ -164,7 +165,7 @@ TEST_F(MapEffects, BuildingCratersCoverTheFootprint) {
   EXPECT_EQ(Hex(20, 21).spot_count, 1);
   EXPECT_EQ(CounterSum(), 3);
   ClearCraters();
-  simulation::def_buildings.types = saved;
+  simulation::Definitions.def_buildings.types = saved;
   InitCraterShapes();
 }
 

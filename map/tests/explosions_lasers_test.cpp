@@ -24,6 +24,7 @@
 #include "session/local/view_state.h"
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map::testing {
 namespace {
@@ -35,11 +36,11 @@ class EffectsTest : public MapTest {
     CreateMap(20, 12);
     // Every hex seen by the viewing side.
     ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 1; });
-    saved_ = simulation::def_explosions;
-    simulation::def_explosions = {};
-    simulation::def_explosions.count = 3;
+    saved_ = simulation::Definitions.def_explosions;
+    simulation::Definitions.def_explosions = {};
+    simulation::Definitions.def_explosions.count = 3;
     auto def = [](int32_t n, int32_t speed, std::initializer_list<int> groups) {
-      auto& d = simulation::def_explosions.entries[static_cast<size_t>(n)];
+      auto& d = simulation::Definitions.def_explosions.entries[static_cast<size_t>(n)];
       d.speed = speed;
       for (int g : groups) d.types[static_cast<size_t>(g)] = 1;
     };
@@ -57,7 +58,7 @@ class EffectsTest : public MapTest {
     ClearLasers();
     ClearLaserBeams();
     ExplosionHooks = {};
-    simulation::def_explosions = saved_;
+    simulation::Definitions.def_explosions = saved_;
     simulation::reset_object_table();
     session::ViewingSide = 0;
     MapTest::TearDown();
@@ -456,10 +457,10 @@ TEST(DemoEffectPictures, EveryDefinitionAndPieceHasItsPicture) {
   if (!OpenDemoMap()) GTEST_SKIP() << "no demo program folder";
   session::game_init();
   graphics::load_explosions();
-  ASSERT_GE(simulation::def_explosions.count, 1);
-  for (int32_t d = 1; d <= simulation::def_explosions.count; ++d) {
+  ASSERT_GE(simulation::Definitions.def_explosions.count, 1);
+  for (int32_t d = 1; d <= simulation::Definitions.def_explosions.count; ++d) {
     const graphics::TGrSlot& slot = graphics::gr.explosions[static_cast<size_t>(d)];
-    EXPECT_TRUE(slot.Loaded()) << simulation::def_explosions.entries[static_cast<size_t>(d)].name;
+    EXPECT_TRUE(slot.Loaded()) << simulation::Definitions.def_explosions.entries[static_cast<size_t>(d)].name;
     if (slot.Loaded()) {
       EXPECT_GE(slot.set->Count(), 2);
     }

@@ -35,7 +35,7 @@ class Ground : public testing::MapTest {
   void SetUp() override {
     MapTest::SetUp();
     simulation::reset_definitions();
-    for (int k = 1; k <= 16; ++k) simulation::def_grounds.grounds[static_cast<size_t>(k)].dummy_color = 0x204060 + k * 0x010203;
+    for (int k = 1; k <= 16; ++k) simulation::Definitions.def_grounds.grounds[static_cast<size_t>(k)].dummy_color = 0x204060 + k * 0x010203;
   }
   void TearDown() override {
     graphics::uvolni_palety_travy();
@@ -90,7 +90,7 @@ TEST_F(Ground, AShadeOf90Saturates) {
 }
 
 TEST_F(Ground, PaletteShadesTheKindColours) {
-  simulation::def_grounds.grounds[2].dummy_color = 0x0A64C8;  // red 200, green 100, blue 10
+  simulation::Definitions.def_grounds.grounds[2].dummy_color = 0x0A64C8;  // red 200, green 100, blue 10
   std::array<uint16_t, 512> palette{};
   BuildGroundPalette(palette.data());
   EXPECT_EQ(palette[16 + 10], graphics::RGBTo16(200, 100, 10));
@@ -305,12 +305,12 @@ TEST_F(Ground, TheEditorPaintsHexesWithTheirTextures) {
 // Grass type 1 with two standing kinds and a trampled one, each a set of three
 // 4 x 6 frames.
 void GrassSets(test_support::MemoryFiles& files) {
-  simulation::def_grass.types[1].untrampled_count = 2;
-  simulation::def_grass.types[1].untrampled[1] = "g1";
-  simulation::def_grass.types[1].untrampled[2] = "g2";
-  simulation::def_grass.types[1].trampled_count = 1;
-  simulation::def_grass.types[1].trampled[1] = "g3";
-  simulation::def_max_grass = 1;
+  simulation::Definitions.def_grass.types[1].untrampled_count = 2;
+  simulation::Definitions.def_grass.types[1].untrampled[1] = "g1";
+  simulation::Definitions.def_grass.types[1].untrampled[2] = "g2";
+  simulation::Definitions.def_grass.types[1].trampled_count = 1;
+  simulation::Definitions.def_grass.types[1].trampled[1] = "g3";
+  simulation::Definitions.def_max_grass = 1;
   std::vector<uint16_t> colours(256);
   for (size_t i = 0; i < 256; ++i) colours[i] = static_cast<uint16_t>(0x0400 + i * 3);
   for (const char* name : {"g1", "g2", "g3"}) {

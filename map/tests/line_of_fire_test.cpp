@@ -13,6 +13,7 @@
 #include "simulation/definitions/def_rules.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map::testing {
 namespace {
@@ -29,18 +30,18 @@ class LineOfFireTest : public MapTest {
     MapTest::SetUp();
     simulation::reset_object_table();
     CreateMap(30, 16);
-    saved_tree_ = simulation::def_enviroments.types[kTree];
-    saved_marked_ = simulation::def_enviroments.types[kMarked];
-    saved_building_ = simulation::def_buildings.types[kBlockingBuilding].not_obstacle;
-    simulation::def_enviroments.types[kTree].obstacle = 1;
-    simulation::def_enviroments.types[kMarked].destroy = 1;
-    simulation::def_buildings.types[kBlockingBuilding].not_obstacle = 1;
+    saved_tree_ = simulation::Definitions.def_enviroments.types[kTree];
+    saved_marked_ = simulation::Definitions.def_enviroments.types[kMarked];
+    saved_building_ = simulation::Definitions.def_buildings.types[kBlockingBuilding].not_obstacle;
+    simulation::Definitions.def_enviroments.types[kTree].obstacle = 1;
+    simulation::Definitions.def_enviroments.types[kMarked].destroy = 1;
+    simulation::Definitions.def_buildings.types[kBlockingBuilding].not_obstacle = 1;
   }
   void TearDown() override {
     for (simulation::tenvelement* e : elements_) delete e;
-    simulation::def_enviroments.types[kTree] = saved_tree_;
-    simulation::def_enviroments.types[kMarked] = saved_marked_;
-    simulation::def_buildings.types[kBlockingBuilding].not_obstacle = saved_building_;
+    simulation::Definitions.def_enviroments.types[kTree] = saved_tree_;
+    simulation::Definitions.def_enviroments.types[kMarked] = saved_marked_;
+    simulation::Definitions.def_buildings.types[kBlockingBuilding].not_obstacle = saved_building_;
     simulation::reset_object_table();
     MapTest::TearDown();
   }

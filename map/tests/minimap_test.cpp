@@ -12,6 +12,7 @@
 #include "map/tests/map_test_support.h"
 #include "map/view/minimap.h"
 #include "simulation/definitions/def_world.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 namespace {
@@ -24,9 +25,9 @@ class Minimap : public testing::MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    saved_grounds_ = simulation::def_grounds;
-    simulation::def_grounds.grounds[1].dummy_color = static_cast<int32_t>(kGround);
-    simulation::def_grounds.grounds[2].dummy_color = static_cast<int32_t>(kMarked);
+    saved_grounds_ = simulation::Definitions.def_grounds;
+    simulation::Definitions.def_grounds.grounds[1].dummy_color = static_cast<int32_t>(kGround);
+    simulation::Definitions.def_grounds.grounds[2].dummy_color = static_cast<int32_t>(kMarked);
     MinimapHooks = {};
     MinimapHooks.clock_ms = [this] { return now_; };
     InitMinimap();
@@ -35,7 +36,7 @@ class Minimap : public testing::MapTest {
   void TearDown() override {
     FreeMinimap();
     MinimapHooks = {};
-    simulation::def_grounds = saved_grounds_;
+    simulation::Definitions.def_grounds = saved_grounds_;
     MapTest::TearDown();
   }
   // A new map, the picture reset for it, ground colours computed.
@@ -144,7 +145,7 @@ TEST_F(Minimap, NothingIsWrittenOutsideThePictureAtAnyScale) {
 
 TEST_F(Minimap, SlopeShading) {
   NewMap(30, 20);
-  simulation::def_grounds.grounds[1].dummy_color = static_cast<int32_t>(MinimapRGB(100, 200, 10));
+  simulation::Definitions.def_grounds.grounds[1].dummy_color = static_cast<int32_t>(MinimapRGB(100, 200, 10));
   Hex(5, 4).slope = static_cast<uint8_t>(6 << 3 | 6);  // direction 6, steepness 6: black
   Hex(6, 4).slope = static_cast<uint8_t>(6 << 3 | 0);  // direction 0: 1.6 times, capped
   Hex(7, 4).slope = static_cast<uint8_t>(3 << 3 | 3);  // direction 3, steepness 3: 80 %
@@ -157,13 +158,13 @@ TEST_F(Minimap, SlopeShading) {
 
 TEST_F(Minimap, GrassBlendsIntoTheGround) {
   NewMap(30, 20);
-  simulation::def_grounds.grounds[1].dummy_color = static_cast<int32_t>(MinimapRGB(0, 0, 0));
+  simulation::Definitions.def_grounds.grounds[1].dummy_color = static_cast<int32_t>(MinimapRGB(0, 0, 0));
   const TPoint n = hex2node(5, 4);
   Node(n.x, n.y).drawn_grass_amount = 2;  // 2 of 8 parts grass of type 1
   Node(n.x, n.y).drawn_grass_variant = 255;
   Node(n.x, n.y).drawn_grass_kind = 2;
   ComputeMinimapGround();
-  const auto& c = simulation::def_grass.types[1].color;
+  const auto& c = simulation::Definitions.def_grass.types[1].color;
   EXPECT_EQ(Hex(5, 4).minimap_colour32, MinimapRGB(c[0] * 2 / 8, c[1] * 2 / 8, c[2] * 2 / 8));
 }
 

@@ -94,7 +94,7 @@ class PersonDrawer : public testing::MapViewTest {
     const std::vector<int16_t> markers{kHeadX, kHeadHeight, kHeadY, kShotX, kShotHeight, kShotY,
                                        kFlashX, kFlashHeight, kFlashY};
     for (const int32_t c : {kSoldier, kShort, kNoble, kApe, kTiger, kFish, kSlinger}) {
-      const auto& def = simulation::def_people.classes[static_cast<size_t>(c)];
+      const auto& def = simulation::Definitions.def_people.classes[static_cast<size_t>(c)];
       graphics::TPeopleSlot& slot = gr.people[1][static_cast<size_t>(c)][1];
       const std::string name = def.symbols[1][1];
       slot.body.set = Set('Z', 6 * def.anim_count, name, markers);
@@ -118,7 +118,7 @@ class PersonDrawer : public testing::MapViewTest {
   }
 
   static void DefineClass(int32_t c, int32_t type, const std::string& symbol, int32_t anim_count) {
-    simulation::tdefclass& def = simulation::def_people.classes[static_cast<size_t>(c)];
+    simulation::tdefclass& def = simulation::Definitions.def_people.classes[static_cast<size_t>(c)];
     def.class_type = type;
     def.symbols[1][1] = symbol;
     def.anim_count = anim_count;
@@ -161,7 +161,7 @@ class PersonDrawer : public testing::MapViewTest {
   }
   // The frame of the body set (the set named after the class's symbol).
   static int32_t BodyFrame(TQMHuman* p) {
-    const std::string name = simulation::def_people.classes[p->class_].symbols[1][1];
+    const std::string name = simulation::Definitions.def_people.classes[p->class_].symbols[1][1];
     for (const Pic& pic : Draw(p)) {
       if (pic.set == name) return pic.frame;
     }
@@ -346,7 +346,7 @@ TEST_F(PersonDrawer, LayoutRecordsByClassTypeNationAndSex) {
   TQMHuman* ape = Person(kApe);
   EXPECT_EQ(PersonFrameLayout(*ape)[7].first, 66);
   // Nation 0 takes nation 1's record; animation class 11 differs by sex in nation 2.
-  simulation::def_people.classes[11].class_type = 1;
+  simulation::Definitions.def_people.classes[11].class_type = 1;
   TQMHuman* p = Person(11);
   p->nation = 2;
   EXPECT_EQ(PersonFrameLayout(*p)[0].first, 87);
@@ -355,7 +355,7 @@ TEST_F(PersonDrawer, LayoutRecordsByClassTypeNationAndSex) {
   p->nation = 0;
   EXPECT_EQ(PersonFrameLayout(*p)[0].first, 0);
   EXPECT_EQ(AnimClassOf(30), 1);
-  simulation::def_people.classes[30].class_override = 4;
+  simulation::Definitions.def_people.classes[30].class_override = 4;
   EXPECT_EQ(AnimClassOf(30), 4);
 }
 
@@ -388,7 +388,7 @@ TEST_F(PersonDrawer, AnimalFrames) {
     p->leap_state = c.gait;
     p->anim_state = c.action;
     p->turret_dir = static_cast<int8_t>(c.aim);
-    const int32_t count = simulation::def_people.classes[static_cast<size_t>(c.c)].anim_count;
+    const int32_t count = simulation::Definitions.def_people.classes[static_cast<size_t>(c.c)].anim_count;
     EXPECT_EQ(BodyFrame(p), c.phase + count * c.dir) << "class " << c.c << " activity " << c.activity;
   }
 }
@@ -405,7 +405,7 @@ TEST_F(PersonDrawer, BrokenPeopleAreRefused) {
       {"heading 6", [](TQMHuman* p) { p->dir = 6; }},
       {"head number 0", [](TQMHuman* p) { p->color_digit = 0; }},
       {"frame past the set", [](TQMHuman* p) {
-         simulation::def_people.classes[p->class_].anim_count = 200;
+         simulation::Definitions.def_people.classes[p->class_].anim_count = 200;
          p->dir = 3;
        }},
       {"aim 40", [](TQMHuman* p) {
@@ -429,7 +429,7 @@ TEST_F(PersonDrawer, BrokenPeopleAreRefused) {
     TQMHuman* p = Person(kSoldier);
     c.spoil(p);
     EXPECT_THROW(Draw(p), foundation::EQuelError) << c.what;
-    simulation::def_people.classes[kSoldier].anim_count = 86;
+    simulation::Definitions.def_people.classes[kSoldier].anim_count = 86;
   }
   // The next person draws as usual.
   EXPECT_EQ(BodyFrame(Person(kSoldier, 1)), 1 + 86);
@@ -503,7 +503,7 @@ TEST_F(PersonDrawer, APersonWithoutPicturesIsAPlaceholder) {
 }
 
 TEST_F(PersonDrawer, AMountCarriesItsRider) {
-  simulation::def_people.classes[kSoldier].attack[1].anim = {0, 1, 6, 1};
+  simulation::Definitions.def_people.classes[kSoldier].attack[1].anim = {0, 1, 6, 1};
   gr.chassis[7].set = Set('Z', 6 * 89, "mount");
   gr.chassis[7].shadow = Set('S', 6 * 89, "mount.gms");
   // The rider set: frames 1..534 with the rider point, 535..606 the upper body.

@@ -19,6 +19,7 @@
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_tables.h"
 #include "session/synchronised/mission_state.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 namespace {
@@ -131,7 +132,7 @@ class DemoVehicles : public testing::MapViewTest {
     ASSERT_TRUE(testing::OpenDemoMap()) << "no demo program folder " << QUEL_DEMO_DIR;
     simulation::load_game_definitions();
     demo::FillDemoDefinitions();  // the map's ground kinds as it was built with
-    ASSERT_EQ(simulation::def_max_chassis, 3);
+    ASSERT_EQ(simulation::Definitions.def_max_chassis, 3);
     graphics::load_fires();
     ResetVehicleDrawer();
     InitVehicleDrawTables();
@@ -298,7 +299,7 @@ TEST_F(DemoVehicles, ABrokenVehicleIsSkippedAndTheFrameGoesOn) {
 TEST_F(DemoVehicles, ABehemothRisesAboveItsShadow) {
   // The buggy's pictures as a behemoth: body and shadow in 36 directions, the body
   // lifted by 5 pixels (by faze x 5 / duration while it stands up, activity 57).
-  simulation::def_vehicles.chassis[1].vehicle_type = 2;
+  simulation::Definitions.def_vehicles.chassis[1].vehicle_type = 2;
   simulation::TQMVehicle* v = Vehicle(1, 5, 40, 30, 4);
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(v->vehicle_type, 2);

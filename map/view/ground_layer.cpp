@@ -392,7 +392,7 @@ void DrawGrassInRect(const TRect& rect) {
 
 TGrassChoice GrassPictureChoice(int32_t grass_type, int32_t amount, int32_t upright) {
   if (grass_type < 1 || grass_type > 10 || amount < 1) return {};
-  const simulation::tdefgrasstype& type = simulation::def_grass.types[static_cast<size_t>(grass_type)];
+  const simulation::tdefgrasstype& type = simulation::Definitions.def_grass.types[static_cast<size_t>(grass_type)];
   int32_t set = upright >= 2 ? 1 : 2;
   auto kinds = [&](int32_t s) { return std::min<int32_t>(s == 1 ? type.untrampled_count : type.trampled_count, 16); };
   if (kinds(set) == 0) set = 3 - set;
@@ -411,7 +411,7 @@ void DrawNodeGrass(int32_t x, int32_t y, int32_t node_column, int32_t node_row, 
   if (frame < 1 || frame > 16) return;
   const int32_t upright = node.drawn_grass_variant >> 6;
   int32_t type = node.drawn_grass_kind / 2;
-  if (node.drawn_grass_kind < 2 || type > simulation::def_max_grass) type = 1;
+  if (node.drawn_grass_kind < 2 || type > simulation::Definitions.def_max_grass) type = 1;
   const TGrassChoice choice = GrassPictureChoice(type, amount, upright);
   if (choice.set == 0) return;
   const graphics::TGrassSets& sets = graphics::gr.grass[static_cast<size_t>(type)][static_cast<size_t>(choice.kind)];
@@ -461,7 +461,7 @@ void DrawAnimGround(int32_t slot) {
 void BuildGroundPalette(uint16_t* palette) {
   for (int32_t k = 1; k <= 16; ++k) {
     const graphics::RGB8 c = graphics::UnpackColorRef(
-        static_cast<uint32_t>(simulation::def_grounds.grounds[static_cast<size_t>(k)].dummy_color));
+        static_cast<uint32_t>(simulation::Definitions.def_grounds.grounds[static_cast<size_t>(k)].dummy_color));
     for (int32_t s = 0; s < 16; ++s) {
       auto channel = [s](uint8_t v) { return static_cast<uint8_t>(std::min(255, s * v / 10)); };
       palette[16 * (k - 1) + s] = graphics::RGBTo16(channel(c.r), channel(c.g), channel(c.b));

@@ -20,6 +20,7 @@
 #include "simulation/definitions/def_world.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 
@@ -51,7 +52,7 @@ int32_t ViewingSlot() { return simulation::sight_slot_of(session::ViewingSide); 
 
 bool IsTree(const simulation::tenvelement* e) {
   if (e == nullptr || e->type < 1 || e->type > simulation::kMaxEnviroments) return false;
-  return simulation::def_enviroments.types[e->type].env_type == kTreeType;
+  return simulation::Definitions.def_enviroments.types[e->type].env_type == kTreeType;
 }
 
 void ResetBounds() {
@@ -88,11 +89,11 @@ uint32_t GroundColour(int32_t column, int32_t row) {
     const TPoint centre = hex2node(column, row);
     const TNodeCell& n = Node(centre.x, centre.y);
     int32_t type = n.drawn_grass_kind / 2;
-    if (n.drawn_grass_kind < 2 || type > simulation::def_max_grass || type > 10) type = 1;
+    if (n.drawn_grass_kind < 2 || type > simulation::Definitions.def_max_grass || type > 10) type = 1;
     const int32_t m = n.drawn_grass_variant == 0 ? (n.drawn_grass_amount >> 1 & 7) : (n.drawn_grass_amount & 15);
     const int32_t kind = std::clamp<int32_t>(h.ground_kind, 1, 20);
-    const auto g = static_cast<uint32_t>(simulation::def_grounds.grounds[static_cast<size_t>(kind)].dummy_color);
-    const std::array<uint8_t, 3>& gc = simulation::def_grass.types[static_cast<size_t>(type)].color;
+    const auto g = static_cast<uint32_t>(simulation::Definitions.def_grounds.grounds[static_cast<size_t>(kind)].dummy_color);
+    const std::array<uint8_t, 3>& gc = simulation::Definitions.def_grass.types[static_cast<size_t>(type)].color;
     const uint32_t c = MinimapRGB(gc[0], gc[1], gc[2]);
     if (m == 0) {
       colour = g & 0xFFFFFF;

@@ -108,9 +108,6 @@ struct tdefbuildings {
     v(building_label, building_symbol, types, efects);
   }
 };
-extern tdefbuildings def_buildings;
-extern int32_t building_type_count;  // 100 at start; grows with the definitions
-extern int32_t def_max_buildings;
 
 // Building type t's definition; a type outside the table raises ERangeError.
 const tdefbuilding& building_definition(int32_t type);

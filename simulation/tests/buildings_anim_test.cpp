@@ -71,7 +71,7 @@ TEST(BuildingsAnim, LettersSetTheirFlagsOnlyInTheirOwnPlace) {
 
 TEST(BuildingsAnim, TheTypesGetTheirPhases) {
   reset_definitions();
-  def_max_buildings = 3;
+  Definitions.def_max_buildings = 3;
   ASSERT_TRUE(load_building_phases(SampleFile(), "b.bin"));
   EXPECT_EQ(building_definition(1).phase_count, 2);
   EXPECT_EQ(building_definition(1).b_phase_count, 1);
@@ -81,7 +81,7 @@ TEST(BuildingsAnim, TheTypesGetTheirPhases) {
   EXPECT_EQ(building_definition(3).anim_enabled, -1);
   // The editor wants a block for each type of the last BUILDINGS section.
   foundation::isEditorProgram = true;
-  def_max_buildings = 4;
+  Definitions.def_max_buildings = 4;
   EXPECT_THROW(load_building_phases(SampleFile(), "b.bin"), foundation::EAssertionFailed);
   foundation::isEditorProgram = false;
   reset_definitions();

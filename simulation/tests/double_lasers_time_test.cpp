@@ -58,15 +58,15 @@ class WorldEffects : public ::testing::Test {
     map::CreateMap(30, 14);
     SideStatus.fill(TSideStatus{});
     foundation::AttitudeTable = {};
-    tdefweapon& laser = def_vehicles.weapons[kLaser];
+    tdefweapon& laser = Definitions.def_vehicles.weapons[kLaser];
     laser.base_weapon_value = 10;
     laser.has_attack = 1;
-    tdefweapon& lapser = def_vehicles.weapons[kLapser];
+    tdefweapon& lapser = Definitions.def_vehicles.weapons[kLapser];
     lapser.base_weapon_value = 49;
     lapser.attack.range = 3;
-    def_upgrades.upgrades[38].values = {100, 100, 100, 100};
-    def_upgrades.upgrades[37].values = {100, 100, 100, 100};
-    game_constants.doublelaser_max_range = 4;
+    Definitions.def_upgrades.upgrades[38].values = {100, 100, 100, 100};
+    Definitions.def_upgrades.upgrades[37].values = {100, 100, 100, 100};
+    Definitions.game_constants.doublelaser_max_range = 4;
   }
   void TearDown() override {
     reset_object_table();

@@ -76,8 +76,8 @@ class MovementData : public ::testing::Test {
     reset_object_table();
     map::FreeCurrentMap();
     map::CreateMap(12, 12);
-    def_enviroments.types[1].destroy = 1;  // a tree
-    def_enviroments.types[2].destroy = 0;  // a boulder
+    Definitions.def_enviroments.types[1].destroy = 1;  // a tree
+    Definitions.def_enviroments.types[2].destroy = 0;  // a boulder
     tree_.type = 1;
     boulder_.type = 2;
   }
@@ -152,21 +152,21 @@ TEST_F(MovementData, GroundWithoutMovementClosesItsHexAndNeighbours) {
 
 TEST_F(MovementData, GroundFactorsAreAveragedAndSaturated) {
   // NARTAB 2 on one hex of the seven: avg4 = 4 x 8 div 7 = 4.
-  nartab[6] = 2;
+  Definitions.nartab[6] = 2;
   At(kX, kY).ground_kind = 6;
   RebuildMovementData();
   EXPECT_EQ(At(kX, kY).move_cost[0], 4);
   EXPECT_EQ(HumanHexCost(kX, kY, 0), 50);
   // A huge factor: the people product saturates, the vehicle code stays out of
   // the class bits (impassable, never a cheap class).
-  nartab[6] = 5000;
+  Definitions.nartab[6] = 5000;
   for (int32_t d = 0; d < 6; ++d) At(kX + DX[d], kY + DY[d]).ground_kind = 6;
   RebuildMovementData();
   EXPECT_EQ(HumanHexCost(kX, kY, 0), 65535);
   EXPECT_EQ(At(kX, kY).move_cost[0], 63);
   EXPECT_EQ(VehicleHexCost(kX, kY, 6, 1), 0);
   // A factor above 5 finds no vehicle cost either.
-  nartab[6] = 6;
+  Definitions.nartab[6] = 6;
   RebuildMovementData();
   EXPECT_EQ(At(kX, kY).move_cost[0], 24);
   EXPECT_EQ(VehicleHexCost(kX, kY, 6, 1), 0);

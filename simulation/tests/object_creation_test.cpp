@@ -9,6 +9,7 @@
 #include "simulation/creation_checks.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/tests/world_fixture.h"
+#include "simulation/definitions/definitions.h"
 
 using namespace simulation;
 
@@ -100,7 +101,7 @@ TEST_F(ObjectCreation, BuildingsTakeTheirTurnedShapeAndClearTheSite) {
   PQMUnit crate = Crate(15, 12);
   TQMBuilding* b = Building(15, 12, 1);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->tvar, rotate_shape(def_buildings.types[1].shape, 1));
+  EXPECT_EQ(b->tvar, rotate_shape(Definitions.def_buildings.types[1].shape, 1));
   EXPECT_EQ(b->ring.count(), 12);
   EXPECT_EQ(b->module1, 2);  // the nation's KIND 9 building
   EXPECT_EQ(b->turret_dir, 24);
@@ -120,8 +121,8 @@ TEST_F(ObjectCreation, BuildingsTakeTheirTurnedShapeAndClearTheSite) {
 // A chassis 25 vehicle is a behemoth here: it comes with its nine unplaced
 // parts, each at its place turned to the behemoth's heading.
 TEST_F(ObjectCreation, ABehemothComesWithItsNineParts) {
-  def_vehicles.chassis[25].vehicle_type = 2;
-  def_max_weapons = 61;
+  Definitions.def_vehicles.chassis[25].vehicle_type = 2;
+  Definitions.def_max_weapons = 61;
   TQMVehicle* v = create_chassis25_vehicle(15, 12, 1, 2);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(hex_occupant(15, 12), v);
@@ -304,7 +305,7 @@ TEST_F(ObjectCreation, ChecksRefuseWithTheirMessages) {
     r.highest_variant = highest;
     return can_create_enviroment(r);
   };
-  def_enviroments.types[2].count = 1;  // known but not declared
+  Definitions.def_enviroments.types[2].count = 1;  // known but not declared
   const Case cases[] = {
       {"Identifier 'HERO' already used", [&] { return human(5, 5, 1, "HERO"); }},
       {"Unknown class!", [&] { return human(5, 5, 22); }},

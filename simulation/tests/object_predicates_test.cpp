@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "simulation/objects/hex_geometry.h"
 #include "rules_fixture.h"
+#include "simulation/definitions/definitions.h"
 
 using namespace simulation;
 
@@ -188,7 +189,7 @@ TEST_F(Predicates, DriversSeatsAndTheBoardingDelay) {
   EXPECT_TRUE(needs_driver(v));
   EXPECT_TRUE(vehicle_accepts_driver(v, mechanic));
   EXPECT_FALSE(vehicle_accepts_driver(v, ape));  // class type 6
-  v->driver_tick = session::current_tick + game_constants.nvlimit;
+  v->driver_tick = session::current_tick + Definitions.game_constants.nvlimit;
   EXPECT_TRUE(driver_seat_free(v));
   v->driver_tick += 1;  // a driver who just left keeps the seat a little while
   EXPECT_FALSE(driver_seat_free(v));

@@ -60,16 +60,16 @@ class RulesFixture : public ::testing::Test {
     } extra[] = {{kBarracks, 4, 6, 1}, {kTower, 36, 6, 1}, {kKind37, 37, 0, 1}, {kKind38, 38, 0, 0},
                  {kTeleport, 34, 0, 3}, {kTurret, 33, 0, 1}, {kArmoury, 5, 6, 2},  {kWarehouse, 30, 0, 2}};
     for (const auto& e : extra) {
-      def_buildings.types[static_cast<size_t>(e.type)].kind = e.kind;
-      def_buildings.types[static_cast<size_t>(e.type)].humans = static_cast<uint8_t>(e.humans);
-      def_buildings.types[static_cast<size_t>(e.type)].nation = static_cast<uint8_t>(e.nation);
+      Definitions.def_buildings.types[static_cast<size_t>(e.type)].kind = e.kind;
+      Definitions.def_buildings.types[static_cast<size_t>(e.type)].humans = static_cast<uint8_t>(e.humans);
+      Definitions.def_buildings.types[static_cast<size_t>(e.type)].nation = static_cast<uint8_t>(e.nation);
     }
-    def_max_buildings = kWarehouse;
+    Definitions.def_max_buildings = kWarehouse;
     // Classes beyond the demo set's 1..4 and 12: soldiers, sappers, riders, apes.
     const struct {
       int32_t c, type;
     } classes[] = {{5, 1}, {7, 1}, {9, 4}, {11, 1}, {13, 6}, {14, 6}, {15, 6}, {16, 6}, {17, 6}};
-    for (const auto& k : classes) def_people.classes[static_cast<size_t>(k.c)].class_type = k.type;
+    for (const auto& k : classes) Definitions.def_people.classes[static_cast<size_t>(k.c)].class_type = k.type;
   }
   static void TearDownTestSuite() {
     foundation::ResetDataChain();

@@ -7,6 +7,7 @@
 
 #include "simulation/dodge_requests.h"
 #include "rules_fixture.h"
+#include "simulation/definitions/definitions.h"
 
 using namespace simulation;
 
@@ -126,7 +127,7 @@ TEST_F(TaskList, FinishingTheHeadTask) {
     FinishHeadTask(v, c.force);
     EXPECT_EQ(Codes(v), c.after) << c.before;
     const bool touched = !c.before.empty();
-    EXPECT_EQ(v->nervousness, touched ? def_micrologic.nervousness_base : 99) << c.before;
+    EXPECT_EQ(v->nervousness, touched ? Definitions.def_micrologic.nervousness_base : 99) << c.before;
     EXPECT_EQ(v->path_a, touched ? -1 : 7) << c.before;
     EXPECT_EQ(v->path_b, touched ? -1 : 7) << c.before;
     EXPECT_EQ(v->tree, !touched) << c.before;

@@ -26,10 +26,10 @@ class Upgrades : public ::testing::Test {
     reset_world_links();
     foundation::multiplayer_flag = 0;
     SideStatus.fill(TSideStatus{});
-    tdefupgrade& u = def_upgrades.upgrades[7];
+    tdefupgrade& u = Definitions.def_upgrades.upgrades[7];
     u.values = {100, 110, 125, 150};
     u.techs = {0, 11, 12, 13};
-    def_upgrades.count = 7;
+    Definitions.def_upgrades.count = 7;
   }
   void TearDown() override {
     reset_definitions();

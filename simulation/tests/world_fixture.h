@@ -61,30 +61,30 @@ class WorldFixture : public ::testing::Test {
   }
 
   static void DefineWorld() {
-    def_max_classes = 21;
-    for (int32_t c = 1; c <= 21; ++c) def_people.classes[static_cast<size_t>(c)].class_type = c == 12 ? 6 : 1;
-    def_max_chassis = 31;
+    Definitions.def_max_classes = 21;
+    for (int32_t c = 1; c <= 21; ++c) Definitions.def_people.classes[static_cast<size_t>(c)].class_type = c == 12 ? 6 : 1;
+    Definitions.def_max_chassis = 31;
     for (int32_t c = 1; c <= 31; ++c) {
-      tdefchassis& ch = def_vehicles.chassis[static_cast<size_t>(c)];
+      tdefchassis& ch = Definitions.def_vehicles.chassis[static_cast<size_t>(c)];
       ch.footprint_size = static_cast<uint8_t>(c <= 5 ? c : 1);
       ch.vehicle_type = 1;
     }
-    def_max_engines = 3;
-    def_max_controls = 4;
-    def_max_weapons = 20;
-    def_vehicles.weapons[4].rotate_type = 3;
+    Definitions.def_max_engines = 3;
+    Definitions.def_max_controls = 4;
+    Definitions.def_max_weapons = 20;
+    Definitions.def_vehicles.weapons[4].rotate_type = 3;
     grow_building_table(2);
-    def_max_buildings = 2;
+    Definitions.def_max_buildings = 2;
     // The demo depot: seven hexes, the entrance two rows below.
-    tdefbuilding& depot = def_buildings.types[1];
+    tdefbuilding& depot = Definitions.def_buildings.types[1];
     depot.kind = 0;
     depot.nation = 1;
     depot.shape.items = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}, {0, -1}};
     depot.entrances.items = {{0, 2}};
-    def_buildings.types[2] = depot;
-    def_buildings.types[2].kind = 9;
-    def_max_enviroments = 1;
-    tdefenviroment& tree = def_enviroments.types[1];
+    Definitions.def_buildings.types[2] = depot;
+    Definitions.def_buildings.types[2].kind = 9;
+    Definitions.def_max_enviroments = 1;
+    tdefenviroment& tree = Definitions.def_enviroments.types[1];
     tree.declared = 1;
     tree.count = 2;
     tree.shapes[2].items = {{0, 0}, {1, 0}};

@@ -36,7 +36,7 @@ class WorldServices : public ::testing::Test {
     run_away_wounded.fill(0);
     run_away_non_combat.fill(0);
     run_away_vehicles.fill(0);
-    def_buildings.types[3].kind = 36;  // a link building
+    Definitions.def_buildings.types[3].kind = 36;  // a link building
     foundation::InitRandomStreams(1);
   }
   void TearDown() override {
@@ -86,7 +86,7 @@ TEST_F(WorldServices, OccupantsAndLinkOperators) {
   Enter(b, c12);
   EXPECT_EQ(best_occupant_by_class(b), c12);
   // Link operators: mechanics (class type 3) in the link building.
-  def_people.classes[3].class_type = 3;
+  Definitions.def_people.classes[3].class_type = 3;
   auto* tower = AddObject<TQMBuilding>(kKindBuilding, 12, 6);
   tower->druh = 3;
   TQMHuman* a = Person(3);
@@ -105,7 +105,7 @@ TEST_F(WorldServices, OccupantsAndLinkOperators) {
 }
 
 TEST_F(WorldServices, SingleTeleportAndExitPlacer) {
-  def_buildings.types[4].kind = 34;
+  Definitions.def_buildings.types[4].kind = 34;
   EXPECT_EQ(single_teleport_of_side(1), 0);
   auto* t = AddObject<TQMBuilding>(kKindBuilding, 10, 6);
   t->druh = 4;

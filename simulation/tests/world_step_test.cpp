@@ -107,10 +107,10 @@ TEST_F(WorldStep, NoObjectIsSteppedDuringAnInGameSequence) {
 }
 
 TEST_F(WorldStep, SideStatusCountsAndFlags) {
-  def_buildings.types[3].kind = 33;  // a computer-controlled turret
-  def_buildings.types[4].kind = 3;   // a factory
-  def_buildings.types[5].kind = 6;   // a laboratory
-  def_buildings.types[6].kind = 15;  // its module
+  Definitions.def_buildings.types[3].kind = 33;  // a computer-controlled turret
+  Definitions.def_buildings.types[4].kind = 3;   // a factory
+  Definitions.def_buildings.types[5].kind = 6;   // a laboratory
+  Definitions.def_buildings.types[6].kind = 15;  // its module
   auto* turret = Add<TQMBuilding>(kKindBuilding, 1, 2);
   turret->druh = 3;
   auto* factory = Add<TQMBuilding>(kKindBuilding, 2, 2);
@@ -162,12 +162,12 @@ TEST_F(WorldStep, ASideListsItsFirstFiftyDoubleLasers) {
 TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   PQMUnit crate = new_object_record(kKindCrate);
   enter_object(crate, -1);
-  crate->arrival_tick = session::current_tick + game_constants.materialization_delay;
+  crate->arrival_tick = session::current_tick + Definitions.game_constants.materialization_delay;
   PQMUnit later = new_object_record(kKindCrate);
   enter_object(later, -1);
-  later->arrival_tick = session::current_tick + game_constants.materialization_delay + 1;  // not yet due
+  later->arrival_tick = session::current_tick + Definitions.game_constants.materialization_delay + 1;  // not yet due
   WorldStepCalls.PlaceUnitNear = [](PQMUnit, int32_t radius) {
-    EXPECT_EQ(radius, game_constants.materialization_dispersal);
+    EXPECT_EQ(radius, Definitions.game_constants.materialization_dispersal);
     return place_succeeds;
   };
   WorldStepCalls.destroy_unit = [](PQMUnit o, bool dead_unit_record, bool forced) {
@@ -181,7 +181,7 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   MapViewHooks.StartMaterialization = [&](int32_t, int32_t, bool visible) { shown.push_back(visible); };
   place_succeeds = false;
   StepWorld();
-  EXPECT_EQ(destroyed, (std::vector<int32_t>{session::current_tick + game_constants.materialization_delay}));
+  EXPECT_EQ(destroyed, (std::vector<int32_t>{session::current_tick + Definitions.game_constants.materialization_delay}));
   EXPECT_EQ(ArrivalList.front(), later);
   EXPECT_TRUE(shown.empty());
 
