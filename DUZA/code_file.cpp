@@ -12,6 +12,7 @@
 #include "foundation/pascal.h"
 #include "platform/files.h"
 #include "DUZA/script_lexer.h"
+#include "DUZA/script_compiler.h"
 #include <cstdio>
 
 namespace duza {
@@ -93,9 +94,9 @@ std::vector<uint8_t> DuzaCodeBinBytes() {
     foundation::AppendU32(out, static_cast<uint32_t>(b.size()));
     out.insert(out.end(), b.begin(), b.end());
   }
-  AppendNames(out, DuzaScopes.global);
-  AppendNames(out, DuzaScopes.exported);
-  AppendNames(out, DuzaScopes.module);
+  AppendNames(out, DuzaCompiler.DuzaScopes.global);
+  AppendNames(out, DuzaCompiler.DuzaScopes.exported);
+  AppendNames(out, DuzaCompiler.DuzaScopes.module);
   return out;
 }
 
@@ -193,7 +194,7 @@ void DuzaLoadCodeBinFromBytes(std::span<const uint8_t> bytes, const std::string&
   DuzaScripts.exportCount = loaded.exportCount;
   DuzaScripts.moduleCount = loaded.moduleCount;
   DuzaInitScopes();
-  DuzaScope* tables[3] = {DuzaScopes.global, DuzaScopes.exported, DuzaScopes.module};
+  DuzaScope* tables[3] = {DuzaCompiler.DuzaScopes.global, DuzaCompiler.DuzaScopes.exported, DuzaCompiler.DuzaScopes.module};
   for (int table = 0; table < 3; ++table) {
     for (const std::string& n : names[table]) {
       auto ident = std::make_unique<DuzaIdent>();

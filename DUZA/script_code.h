@@ -66,10 +66,6 @@ struct TDuzaCodeBuffer {
 };
 extern TDuzaCodeBuffer DuzaCode;
 
-// The module number the emitters store with each instruction (the line is the
-// lexer's current line).
-extern int32_t DuzaEmitModule;
-
 void DuzaResetCode();
 // Each emitter fails with the compile error "code too long" when the code would
 // outgrow the buffer.
@@ -104,7 +100,6 @@ struct tremark {
   int32_t position = 0;
   int32_t openModule = 0;  // the module being compiled when the remark was opened
 };
-extern std::vector<tremark> DuzaRemarks;
 // Completes the current remark from the lexer's statement buffer and opens a new one.
 void DuzaNewRemark();
 void DuzaFreeRemarks();

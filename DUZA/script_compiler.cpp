@@ -23,7 +23,6 @@
 namespace duza {
 
 std::function<bool(int32_t, const std::string&, std::string&)> DuzaSourceReader;
-std::string DuzaLastCompileError;
 
 namespace {
 
@@ -73,7 +72,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   if (options.editor) DuzaClearLog();
   const auto& modules = ScriptModuleLists.modules;
   const auto& libraries = ScriptModuleLists.includes;
-  DuzaLastCompileError.clear();
+  DuzaCompiler.DuzaLastCompileError.clear();
   if (modules.empty()) {
     DuzaScriptsEnabled = false;
     return false;
@@ -89,7 +88,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
     for (int32_t i = 0; i < count; ++i) {
       const bool library = i >= static_cast<int32_t>(modules.size());
       if (!library && (modules[i].empty() || modules[i][0] != '+')) continue;
-      DuzaEmitModule = DuzaParseModuleNumber = i;
+      DuzaCompiler.DuzaEmitModule = DuzaCompiler.DuzaParseModuleNumber = i;
       const std::string file = library ? libraries[i - modules.size()] : GetScriptFileName(i);
       DuzaOpenModuleText(names[i], ReadSource(i, file, library, names[i]));
       DuzaParseModule(names[i]);
@@ -101,7 +100,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
     DuzaLink(names);
   } catch (const EDuzaCompileError& e) {
     ok = false;
-    DuzaLastCompileError = e.what();
+    DuzaCompiler.DuzaLastCompileError = e.what();
   }
   DuzaKeepLineMarks();
   DuzaPrepareDispatch();
@@ -110,13 +109,13 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   DuzaFreeUses();
   if (!ok) {
     DuzaScriptsEnabled = false;
-    if (!options.editor) throw EDuzaCompileError(DuzaLastCompileError);
-    if (DuzaErrorReporter.error) DuzaErrorReporter.error("", DuzaLastCompileError);
+    if (!options.editor) throw EDuzaCompileError(DuzaCompiler.DuzaLastCompileError);
+    if (DuzaErrorReporter.error) DuzaErrorReporter.error("", DuzaCompiler.DuzaLastCompileError);
     return false;
   }
-  DuzaScripts.globalCount = DuzaScopes.global->varCount;
-  DuzaScripts.exportCount = DuzaScopes.exported->varCount;
-  DuzaScripts.moduleCount = DuzaScopes.module->varCount;
+  DuzaScripts.globalCount = DuzaCompiler.DuzaScopes.global->varCount;
+  DuzaScripts.exportCount = DuzaCompiler.DuzaScopes.exported->varCount;
+  DuzaScripts.moduleCount = DuzaCompiler.DuzaScopes.module->varCount;
   DuzaScriptsEnabled = true;
   PrepareToRun();
   if (!options.codeFile.empty()) {

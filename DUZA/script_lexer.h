@@ -51,11 +51,6 @@ struct TDuzaCurrentToken {
   std::string stringValue;
   std::string previousText;
 };
-extern TDuzaCurrentToken DuzaToken;
-// The line of the current token's first character.
-extern int32_t DuzaLine;
-// The module name compile errors show (without the state character).
-extern std::string DuzaCompileModuleName;
 
 // Opens a module from its text; reads the first token.
 void DuzaOpenModuleText(std::string_view moduleName, std::string text);

@@ -84,10 +84,10 @@ std::string VariableText(const TDuzaVar& v) {
 
 std::vector<std::pair<std::string, std::string>> DuzaVariableTexts() {
   std::vector<std::pair<std::string, std::string>> out;
-  const std::vector<std::string> exports = DuzaScopeVariableNames(DuzaScopes.exported);
+  const std::vector<std::string> exports = DuzaScopeVariableNames(DuzaCompiler.DuzaScopes.exported);
   for (size_t i = 0; i < exports.size() && i + 1 < DuzaScripts.exports.size(); ++i)
     out.emplace_back(exports[i], VariableText(DuzaScripts.exports[i + 1]));
-  const std::vector<std::string> modules = DuzaScopeVariableNames(DuzaScopes.module);
+  const std::vector<std::string> modules = DuzaScopeVariableNames(DuzaCompiler.DuzaScopes.module);
   for (size_t i = 0; i < modules.size() && i + 1 < DuzaScripts.modules.size(); ++i) {
     std::string name = modules[i];  // "$Module:name"
     if (!name.empty() && name[0] == '$') {

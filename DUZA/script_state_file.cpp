@@ -15,6 +15,7 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
+#include "DUZA/script_compiler.h"
 
 namespace duza {
 
@@ -225,9 +226,9 @@ std::vector<std::string> DuzaStateLines() {
     DuzaScope* scope;
     std::vector<TDuzaVar>* values;
   };
-  const Table tables[3] = {{"GLOBAL", DuzaScopes.global, &DuzaScripts.globals},
-                           {"EXPORT", DuzaScopes.exported, &DuzaScripts.exports},
-                           {"LOCAL", DuzaScopes.module, &DuzaScripts.modules}};
+  const Table tables[3] = {{"GLOBAL", DuzaCompiler.DuzaScopes.global, &DuzaScripts.globals},
+                           {"EXPORT", DuzaCompiler.DuzaScopes.exported, &DuzaScripts.exports},
+                           {"LOCAL", DuzaCompiler.DuzaScopes.module, &DuzaScripts.modules}};
   for (const Table& t : tables) {
     const std::vector<std::string> names = DuzaScopeVariableNames(t.scope);
     const size_t n = std::min(names.size(), t.values->empty() ? 0 : t.values->size() - 1);
@@ -315,7 +316,7 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
       return;
     }
     if (key == "GLOBAL" || key == "EXPORT" || key == "LOCAL") {
-      DuzaScope* scope = key == "GLOBAL" ? DuzaScopes.global : key == "EXPORT" ? DuzaScopes.exported : DuzaScopes.module;
+      DuzaScope* scope = key == "GLOBAL" ? DuzaCompiler.DuzaScopes.global : key == "EXPORT" ? DuzaCompiler.DuzaScopes.exported : DuzaCompiler.DuzaScopes.module;
       auto& values = key == "GLOBAL" ? DuzaScripts.globals : key == "EXPORT" ? DuzaScripts.exports : DuzaScripts.modules;
       const int32_t n = r.Int();
       if (n < 0) throw foundation::ELoadError("duza.txt: bad variable count at line " + foundation::IntToStr(r.pos));

@@ -13,6 +13,7 @@
 #include "DUZA/tests/duza_test_support.h"
 #include "session/synchronised/session_values.h"
 #include "map/model/areas.h"
+#include "DUZA/script_compiler.h"
 
 namespace duza::test {
 namespace {
@@ -20,10 +21,10 @@ namespace {
 std::vector<std::string> Tokens(const std::string& text) {
   std::vector<std::string> out;
   DuzaOpenModuleText("Main", text);
-  while (DuzaToken.kind != T_EOF) {
-    std::string t = std::string(DuzaTokenName(DuzaToken.kind)) + ":" + DuzaToken.text;
-    if (DuzaToken.kind == T_INT || (DuzaToken.kind >= T_EVENT && DuzaToken.kind <= T_FUNCTION))
-      t += "=" + std::to_string(DuzaToken.intValue);
+  while (DuzaCompiler.DuzaToken.kind != T_EOF) {
+    std::string t = std::string(DuzaTokenName(DuzaCompiler.DuzaToken.kind)) + ":" + DuzaCompiler.DuzaToken.text;
+    if (DuzaCompiler.DuzaToken.kind == T_INT || (DuzaCompiler.DuzaToken.kind >= T_EVENT && DuzaCompiler.DuzaToken.kind <= T_FUNCTION))
+      t += "=" + std::to_string(DuzaCompiler.DuzaToken.intValue);
     out.push_back(t);
     DuzaNextToken();
   }
