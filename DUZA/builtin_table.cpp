@@ -79,7 +79,7 @@ bool DuzaBuiltinAvailable(int32_t number) {
 }
 
 void DuzaCallBuiltin(int32_t number, TDuzaVar& result, TDuzaThread& thread) {
-  DuzaCurrentThread = &thread;
+  DuzaMachine.DuzaCurrentThread = &thread;
   if (number < 1 || number > kDuzaBuiltinCount) return;
   TDuzaBuiltinHandler handler = Handlers()[number];
   if (!handler) throw foundation::EQuelError("not available");
@@ -112,7 +112,7 @@ void DuzaResetBuiltinState() {
   s.missing_medals = TDuzaVar::EmptyList();
   s.display_strings = TDuzaVar::EmptyList();
   s.debug_strings = TDuzaVar::EmptyList();
-  DuzaScriptTimeOffset = 0;
+  DuzaMachine.DuzaScriptTimeOffset = 0;
   DuzaClearTags();
   if (!session::multiplayer_game && foundation::langFolder == "#GER")
     s.pause_after_speech = session::TicksPerSecond(session::game_speed) / 2 + 1;

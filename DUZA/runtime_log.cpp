@@ -5,11 +5,9 @@
 #include "DUZA/script_report.h"
 #include "foundation/pascal.h"
 #include "session/synchronised/mission_state.h"
+#include "DUZA/script_threads.h"
 
 namespace duza {
-
-std::string DuzaLogFile;
-std::vector<std::string> DuzaLogLines;
 
 namespace {
 int32_t logTick = 0;
@@ -17,8 +15,8 @@ int32_t linesThisTick = 0;
 int32_t droppedThisTick = 0;
 
 void Put(const std::string& line) {
-  DuzaLogLines.push_back(line);
-  if (!DuzaLogFile.empty()) AppendFileText(DuzaLogFile, line + "\r\n");
+  DuzaMachine.DuzaLogLines.push_back(line);
+  if (!DuzaMachine.DuzaLogFile.empty()) AppendFileText(DuzaMachine.DuzaLogFile, line + "\r\n");
 }
 }  // namespace
 
@@ -38,10 +36,10 @@ void DuzaLogLine(const TDuzaThread* thread, const std::string& text) {
 }
 
 void DuzaClearLog() {
-  DuzaLogLines.clear();
+  DuzaMachine.DuzaLogLines.clear();
   logTick = linesThisTick = droppedThisTick = 0;
   DuzaBuiltinState.enable_addtolog = false;
-  if (!DuzaLogFile.empty()) WriteTextLines(DuzaLogFile, {});
+  if (!DuzaMachine.DuzaLogFile.empty()) WriteTextLines(DuzaMachine.DuzaLogFile, {});
 }
 
 }  // namespace duza

@@ -10,6 +10,7 @@
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
 #include "DUZA/script_compiler.h"
+#include "DUZA/script_threads.h"
 
 namespace duza {
 
@@ -286,7 +287,7 @@ void DuzaWriteLinesFile(const std::string& file) { WriteTextLines(file, DuzaLine
 
 void DuzaClearBreakpoints() {
   std::fill(DuzaCode.breakpoints.begin(), DuzaCode.breakpoints.end(), 0);
-  DuzaAnyBreakpoint = false;
+  DuzaMachine.DuzaAnyBreakpoint = false;
 }
 
 void DuzaSetBreakpoint(int32_t module, int32_t line, uint8_t value) {
@@ -294,7 +295,7 @@ void DuzaSetBreakpoint(int32_t module, int32_t line, uint8_t value) {
   for (int32_t p = 0; p < n; ++p) {
     if (DuzaCode.lines[p] != 0 && DuzaCode.modules[p] == module && DuzaCode.lines[p] >= line) {
       DuzaCode.breakpoints[p] = value;
-      if (value) DuzaAnyBreakpoint = true;
+      if (value) DuzaMachine.DuzaAnyBreakpoint = true;
       return;
     }
   }

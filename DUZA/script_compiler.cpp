@@ -74,7 +74,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   const auto& libraries = ScriptModuleLists.includes;
   DuzaCompiler.DuzaLastCompileError.clear();
   if (modules.empty()) {
-    DuzaScriptsEnabled = false;
+    DuzaMachine.DuzaScriptsEnabled = false;
     return false;
   }
   InitCompiler();
@@ -108,7 +108,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   DuzaFreeLabels();
   DuzaFreeUses();
   if (!ok) {
-    DuzaScriptsEnabled = false;
+    DuzaMachine.DuzaScriptsEnabled = false;
     if (!options.editor) throw EDuzaCompileError(DuzaCompiler.DuzaLastCompileError);
     if (DuzaErrorReporter.error) DuzaErrorReporter.error("", DuzaCompiler.DuzaLastCompileError);
     return false;
@@ -116,7 +116,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   DuzaScripts.globalCount = DuzaCompiler.DuzaScopes.global->varCount;
   DuzaScripts.exportCount = DuzaCompiler.DuzaScopes.exported->varCount;
   DuzaScripts.moduleCount = DuzaCompiler.DuzaScopes.module->varCount;
-  DuzaScriptsEnabled = true;
+  DuzaMachine.DuzaScriptsEnabled = true;
   PrepareToRun();
   if (!options.codeFile.empty()) {
     DuzaSaveCodeBin(options.codeFile);
@@ -128,8 +128,8 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
 }
 
 void PrepareToRun() {
-  if (DuzaStartingStarted || !DuzaScriptsEnabled) return;
-  DuzaExclusiveThread = nullptr;
+  if (DuzaMachine.DuzaStartingStarted || !DuzaMachine.DuzaScriptsEnabled) return;
+  DuzaMachine.DuzaExclusiveThread = nullptr;
   DuzaFreeAllThreads();
   DuzaAllocVariables();
   DuzaEnableAllTriggers();
@@ -146,8 +146,8 @@ void DuzaFreeScriptState() {
   DuzaFreeLabels();
   DuzaFreeUses();
   DuzaResetCode();
-  DuzaScriptsEnabled = false;
-  DuzaStartingStarted = false;
+  DuzaMachine.DuzaScriptsEnabled = false;
+  DuzaMachine.DuzaStartingStarted = false;
 }
 
 int64_t DuzaArchiveFileDate(const std::string& name) {
@@ -176,8 +176,8 @@ bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor) {
     if (DuzaErrorReporter.error) DuzaErrorReporter.error(codeFile, e.what());
     return false;
   }
-  DuzaScriptsEnabled = true;
-  DuzaStartingStarted = false;
+  DuzaMachine.DuzaScriptsEnabled = true;
+  DuzaMachine.DuzaStartingStarted = false;
   PrepareToRun();
   return true;
 }

@@ -10,10 +10,9 @@
 #include "DUZA/script_report.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "DUZA/script_threads.h"
 
 namespace duza {
-
-bool DuzaAnyBreakpoint = false;
 
 namespace {
 
@@ -218,11 +217,11 @@ void DuzaPrepareDispatch() {
 }
 
 int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
-  DuzaCurrentThread = &t;
+  DuzaMachine.DuzaCurrentThread = &t;
   const ValueWorkOfThisRun work;
   const int32_t* code = DuzaCode.code.data();
   const uint8_t* breaks = DuzaCode.breakpoints.data();
-  const bool testBreaks = stopAtBreakpoints && DuzaAnyBreakpoint && !DuzaCode.breakpoints.empty();
+  const bool testBreaks = stopAtBreakpoints && DuzaMachine.DuzaAnyBreakpoint && !DuzaCode.breakpoints.empty();
   // Short runs (single steps, small budgets) and runs that stop at breakpoints
   // count every instruction and take them one by one.
   const bool exact = testBreaks || max < (1 << 16);
@@ -566,14 +565,14 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
         reg = x.Items()[index - 1];
       } else {
         SetInt(reg, 0);
-        if (!DuzaListRangeIgnored) {
+        if (!DuzaMachine.DuzaListRangeIgnored) {
           t.pc = at;
           t.valueDepth = vd;
           std::string shown;
           LIMITED(shown = var_to_text(x));
           if (DuzaRuntimeErrorYesNo(&t, "reading beyond end of list: " + foundation::IntToStr(i) + " of " + shown +
                                             ", result set to 0, ignore further errors?") == 6)
-            DuzaListRangeIgnored = true;
+            DuzaMachine.DuzaListRangeIgnored = true;
           CHARGE();
         }
       }
@@ -775,7 +774,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       pc += 3;
       reg.Clear();
       SYNC();
-      lastDuza = at;
+      DuzaMachine.lastDuza = at;
       LIMITED(DuzaCallBuiltinChecked(k, reg, t));
       const int removed = DuzaBuiltinArgCount(k);
       for (int i = 0; i < removed; ++i) {

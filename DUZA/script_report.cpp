@@ -8,9 +8,7 @@
 
 namespace duza {
 
-int32_t lastDuza = 0;
 TDuzaErrorReporter DuzaErrorReporter;
-bool DuzaListRangeIgnored = false;
 
 std::string DuzaModuleName(int32_t module) {
   const auto& modules = ScriptModuleLists.modules;
@@ -44,7 +42,7 @@ std::string DuzaLocationMessage(const TDuzaThread* thread) {
   return "Module: " + DuzaModuleName(module) + "\rLine: " + line + "\r\rError";
 }
 
-std::string CurrentScriptPositionText() { return DuzaCurrentThread ? DuzaThreadLocationText(DuzaCurrentThread) : ""; }
+std::string CurrentScriptPositionText() { return DuzaMachine.DuzaCurrentThread ? DuzaThreadLocationText(DuzaMachine.DuzaCurrentThread) : ""; }
 
 void DuzaRuntimeError(const TDuzaThread* thread, std::string_view message) {
   if (DuzaErrorReporter.error) DuzaErrorReporter.error(DuzaThreadLocationText(thread), std::string(message));
@@ -56,7 +54,7 @@ int DuzaRuntimeErrorYesNo(const TDuzaThread* thread, std::string_view message) {
 }
 
 void InitScriptReport() {
-  foundation::ErrorReportScriptHook = [] { return foundation::TScriptReport{lastDuza, CurrentScriptPositionText()}; };
+  foundation::ErrorReportScriptHook = [] { return foundation::TScriptReport{DuzaMachine.lastDuza, CurrentScriptPositionText()}; };
 }
 
 void DoneScriptReport() { foundation::ErrorReportScriptHook = nullptr; }

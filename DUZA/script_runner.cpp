@@ -33,8 +33,8 @@ bool DuzaCompileSources(const std::vector<TDuzaSource>& sources, std::string& er
 }
 
 int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
-  const int64_t savedBudget = DuzaInstructionBudget;
-  DuzaInstructionBudget = options.budget > 0 ? options.budget : kDefaultInstructionBudget;
+  const int64_t savedBudget = DuzaMachine.DuzaInstructionBudget;
+  DuzaMachine.DuzaInstructionBudget = options.budget > 0 ? options.budget : kDefaultInstructionBudget;
   const TDuzaErrorReporter savedReporter = DuzaErrorReporter;
   if (options.onError) {
     DuzaErrorReporter.error = [&](const std::string& location, const std::string& message) {
@@ -52,8 +52,8 @@ int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
       DuzaSchedulerTick();
     } catch (const foundation::EQuelError& e) {
       // A failed built-in leaves the machine past its call: name the call's place.
-      if (options.onError) options.onError(DuzaCodeLocationText(lastDuza) + ": " + e.what());
-      if (DuzaCurrentThread) DuzaCurrentThread->active = false;
+      if (options.onError) options.onError(DuzaCodeLocationText(DuzaMachine.lastDuza) + ": " + e.what());
+      if (DuzaMachine.DuzaCurrentThread) DuzaMachine.DuzaCurrentThread->active = false;
       DuzaFreeFinishedThreads();
     }
     bool triggerLeft = false;
@@ -64,7 +64,7 @@ int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
     }
   }
   DuzaErrorReporter = savedReporter;
-  DuzaInstructionBudget = savedBudget;
+  DuzaMachine.DuzaInstructionBudget = savedBudget;
   return tick - firstTick;
 }
 

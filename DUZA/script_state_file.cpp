@@ -217,7 +217,7 @@ std::string CheckThread(const TDuzaThread& t, const std::vector<bool>& starts) {
 
 std::vector<std::string> DuzaStateLines() {
   std::vector<std::string> out;
-  if (!DuzaScriptsEnabled) {
+  if (!DuzaMachine.DuzaScriptsEnabled) {
     out.push_back("NOT_COMPILED");
     return out;
   }
@@ -260,7 +260,7 @@ std::vector<std::string> DuzaStateLines() {
     const TDuzaThread& t = *owned;
     if (!t.active) continue;
     out.push_back("THREAD");
-    if (&t == DuzaStoppedThread) out.push_back("BREAKED");
+    if (&t == DuzaMachine.DuzaStoppedThread) out.push_back("BREAKED");
     out.push_back("REG");
     WriteValue(t.reg, out);
     out.push_back(foundation::IntToStr(t.pc) + " " + foundation::IntToStr(t.paramDepth) + " " +
@@ -293,7 +293,7 @@ std::vector<std::string> DuzaStateLines() {
   }
   out.push_back("END_OF_THREADS");
   out.push_back("TAGS");
-  for (const auto& [key, value] : DuzaTags) {
+  for (const auto& [key, value] : DuzaMachine.DuzaTags) {
     if (value == 0) continue;
     out.push_back(foundation::IntToStr(value));
     out.push_back(foundation::IntToStr(key));
@@ -305,14 +305,14 @@ std::vector<std::string> DuzaStateLines() {
 }
 
 void LoadDuzaStateLines(const std::vector<std::string>& lines) {
-  DuzaStoppedThread = nullptr;
+  DuzaMachine.DuzaStoppedThread = nullptr;
   Reader r{lines};
   bool sameCode = false;
   const std::vector<bool> starts = DuzaInstructionStarts(DuzaCode.code);
   while (!r.AtEnd()) {
     const std::string key = foundation::Trim(r.Next());
     if (key == "NOT_COMPILED") {
-      DuzaScriptsEnabled = false;
+      DuzaMachine.DuzaScriptsEnabled = false;
       return;
     }
     if (key == "GLOBAL" || key == "EXPORT" || key == "LOCAL") {

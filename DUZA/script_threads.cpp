@@ -13,14 +13,7 @@
 namespace duza {
 
 TDuzaScripts DuzaScripts;
-bool DuzaScriptsEnabled = false;
-bool DuzaStartingStarted = false;
-TDuzaThread* DuzaStoppedThread = nullptr;
-TDuzaThread* DuzaExclusiveThread = nullptr;
-TDuzaThread* DuzaCurrentThread = nullptr;
-int32_t DuzaScriptTimeOffset = 0;
-bool DuzaLineStep = true;
-int64_t DuzaInstructionBudget = kDefaultInstructionBudget;
+TDuzaMachine DuzaMachine;
 std::function<bool(uint32_t)> DuzaSoundPlaying;
 std::function<bool(uint32_t)> DuzaMacroRunning;
 
@@ -28,7 +21,7 @@ TDuzaThread::TDuzaThread()
     : values(new TDuzaVar[kDuzaStackSize]), params(new TDuzaVar[kDuzaStackSize + 1]), calls(new int32_t[kDuzaStackSize]()) {}
 
 int32_t DuzaScriptTime() {
-  return static_cast<int32_t>(static_cast<uint32_t>(session::current_tick) + static_cast<uint32_t>(DuzaScriptTimeOffset));
+  return static_cast<int32_t>(static_cast<uint32_t>(session::current_tick) + static_cast<uint32_t>(DuzaMachine.DuzaScriptTimeOffset));
 }
 
 TDuzaThread* DuzaNewThread() {
@@ -67,16 +60,16 @@ void DuzaFreeFinishedThreads() {
       continue;
     }
     TDuzaThread* t = threads[i].get();
-    if (DuzaCurrentThread == t) DuzaCurrentThread = nullptr;
-    if (DuzaExclusiveThread == t) DuzaExclusiveThread = nullptr;
-    if (DuzaStoppedThread == t) DuzaStoppedThread = nullptr;
+    if (DuzaMachine.DuzaCurrentThread == t) DuzaMachine.DuzaCurrentThread = nullptr;
+    if (DuzaMachine.DuzaExclusiveThread == t) DuzaMachine.DuzaExclusiveThread = nullptr;
+    if (DuzaMachine.DuzaStoppedThread == t) DuzaMachine.DuzaStoppedThread = nullptr;
     threads.erase(threads.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
 void DuzaFreeAllThreads() {
   DuzaScripts.threads.clear();
-  DuzaCurrentThread = DuzaExclusiveThread = DuzaStoppedThread = nullptr;
+  DuzaMachine.DuzaCurrentThread = DuzaMachine.DuzaExclusiveThread = DuzaMachine.DuzaStoppedThread = nullptr;
 }
 
 void DuzaEnableAllTriggers() {
@@ -118,13 +111,13 @@ void DuzaEndThread(TDuzaThread& t, const std::string& message) {
 namespace {
 
 bool HasBreakpoint(int32_t pc) {
-  return DuzaAnyBreakpoint && pc >= 0 && pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) &&
+  return DuzaMachine.DuzaAnyBreakpoint && pc >= 0 && pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) &&
          DuzaCode.breakpoints[pc] != 0;
 }
 
 // Runs the thread until it ends, waits or stops at a breakpoint; enforces the budget.
 void RunOne(TDuzaThread& t) {
-  const int64_t budget = DuzaInstructionBudget;
+  const int64_t budget = DuzaMachine.DuzaInstructionBudget;
   const int64_t done = DuzaExecute(t, budget, true);
   if (done >= budget && t.active && t.waitKind == kWaitNone && !HasBreakpoint(t.pc))
     DuzaEndThread(t, "instruction budget of " + foundation::IntToStr(budget) + " exceeded");
@@ -137,28 +130,28 @@ void DuzaRunThreads(size_t first) {
   for (size_t i = first; i < threads.size(); ++i) {
     TDuzaThread* t = threads[i].get();
     if (!t->active) continue;
-    if (DuzaExclusiveThread && DuzaExclusiveThread != t) continue;
-    if ((t == DuzaStoppedThread || !HasBreakpoint(t->pc)) && t->waitKind == kWaitNone) {
-      DuzaStoppedThread = nullptr;
+    if (DuzaMachine.DuzaExclusiveThread && DuzaMachine.DuzaExclusiveThread != t) continue;
+    if ((t == DuzaMachine.DuzaStoppedThread || !HasBreakpoint(t->pc)) && t->waitKind == kWaitNone) {
+      DuzaMachine.DuzaStoppedThread = nullptr;
       RunOne(*t);
     }
     if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) && DuzaCode.breakpoints[t->pc] == 2)
       DuzaCode.breakpoints[t->pc] = 0;
     if (t->active && t->waitKind == kWaitNone) {
-      DuzaStoppedThread = t;
+      DuzaMachine.DuzaStoppedThread = t;
       return;
     }
   }
 }
 
 void RaiseDuzaEventList(int32_t event, const std::vector<int32_t>& args) {
-  if (!DuzaScriptsEnabled || event < 1 || event > kDuzaEventCount) return;
+  if (!DuzaMachine.DuzaScriptsEnabled || event < 1 || event > kDuzaEventCount) return;
   TDuzaTrigger* handler = DuzaScripts.events[event].get();
   if (!handler || !handler->enabled) return;
-  if (DuzaScripts.eventNesting >= kDuzaMaxEventNesting && !DuzaExclusiveThread) {
+  if (DuzaScripts.eventNesting >= kDuzaMaxEventNesting && !DuzaMachine.DuzaExclusiveThread) {
     const std::string message = "events nested deeper than " + foundation::IntToStr(kDuzaMaxEventNesting) +
                                 " levels, " + DuzaEventInfo(event).name + " not raised";
-    if (DuzaCurrentThread) DuzaEndThread(*DuzaCurrentThread, message);
+    if (DuzaMachine.DuzaCurrentThread) DuzaEndThread(*DuzaMachine.DuzaCurrentThread, message);
     else DuzaRuntimeError(nullptr, message);
     return;
   }
@@ -166,14 +159,14 @@ void RaiseDuzaEventList(int32_t event, const std::vector<int32_t>& args) {
   DuzaStartThread(*t, handler);
   for (size_t i = 0; i < args.size() && i < static_cast<size_t>(kDuzaStackSize); ++i)
     t->params[++t->paramDepth] = TDuzaVar::Int(args[i]);
-  if (DuzaExclusiveThread) return;
-  TDuzaThread* current = DuzaCurrentThread;
+  if (DuzaMachine.DuzaExclusiveThread) return;
+  TDuzaThread* current = DuzaMachine.DuzaCurrentThread;
   struct Nested {
     Nested() { ++DuzaScripts.eventNesting; }
     ~Nested() { --DuzaScripts.eventNesting; }
   } nested;
   DuzaRunThreads(DuzaScripts.threads.size() - 1);
-  DuzaCurrentThread = current;
+  DuzaMachine.DuzaCurrentThread = current;
 }
 
 void RaiseDuzaEvent(int32_t event) { RaiseDuzaEventList(event, {}); }
@@ -188,7 +181,7 @@ void RaiseDuzaEvent5(int32_t event, int32_t a1, int32_t a2, int32_t a3, int32_t 
 }
 
 void DuzaStartDueTriggers() {
-  if (DuzaExclusiveThread) return;
+  if (DuzaMachine.DuzaExclusiveThread) return;
   const int64_t time = DuzaScriptTime();
   // Triggers started by this pass's threads join the list behind; walk by index.
   for (size_t i = 0; i < DuzaScripts.triggers.size(); ++i) {
@@ -203,7 +196,7 @@ void DuzaUpdateWaits() {
   for (auto& owned : DuzaScripts.threads) {
     TDuzaThread& t = *owned;
     if (t.waitKind == kWaitNone) continue;
-    if (DuzaExclusiveThread && DuzaExclusiveThread != &t) continue;
+    if (DuzaMachine.DuzaExclusiveThread && DuzaMachine.DuzaExclusiveThread != &t) continue;
     bool ended = false;
     switch (t.waitKind) {
       case kWaitTicks: ended = --t.waitCounter <= 0; break;
@@ -226,29 +219,29 @@ void DuzaUpdateWaits() {
 }
 
 void DuzaSchedulerTick() {
-  if (!DuzaScriptsEnabled) return;
-  if (!DuzaStartingStarted) {
-    DuzaStartingStarted = true;
+  if (!DuzaMachine.DuzaScriptsEnabled) return;
+  if (!DuzaMachine.DuzaStartingStarted) {
+    DuzaMachine.DuzaStartingStarted = true;
     DuzaBuildNamedObjects();
     if (DuzaScripts.starting) DuzaStartThread(*DuzaNewThread(), DuzaScripts.starting.get());
   }
-  if (!DuzaStoppedThread || DuzaStoppedThread->waitKind != kWaitNone) {
+  if (!DuzaMachine.DuzaStoppedThread || DuzaMachine.DuzaStoppedThread->waitKind != kWaitNone) {
     if (session::current_tick != 0) DuzaStartDueTriggers();
     DuzaUpdateWaits();
     DuzaRunThreads(0);
   } else {
     auto& threads = DuzaScripts.threads;
     size_t from = 0;
-    while (from < threads.size() && threads[from].get() != DuzaStoppedThread) ++from;
+    while (from < threads.size() && threads[from].get() != DuzaMachine.DuzaStoppedThread) ++from;
     DuzaRunThreads(from);
   }
-  if (DuzaExclusiveThread && !DuzaExclusiveThread->active) DuzaExclusiveThread = nullptr;
+  if (DuzaMachine.DuzaExclusiveThread && !DuzaMachine.DuzaExclusiveThread->active) DuzaMachine.DuzaExclusiveThread = nullptr;
   DuzaTickTimedHints();
-  if (!DuzaStoppedThread || DuzaStoppedThread->waitKind != kWaitNone) DuzaFreeFinishedThreads();
+  if (!DuzaMachine.DuzaStoppedThread || DuzaMachine.DuzaStoppedThread->waitKind != kWaitNone) DuzaFreeFinishedThreads();
 }
 
 bool DuzaStepLine() {
-  TDuzaThread* t = DuzaStoppedThread;
+  TDuzaThread* t = DuzaMachine.DuzaStoppedThread;
   if (!t || t->waitKind != kWaitNone || !t->active) return false;
   auto location = [](int32_t pc) {
     int32_t module = 0, line = 0;
@@ -256,7 +249,7 @@ bool DuzaStepLine() {
   };
   const auto noted = location(t->pc);
   DuzaExecute(*t, 1, false);
-  while (DuzaLineStep && t->active && t->waitKind == kWaitNone && location(t->pc) == noted && !HasBreakpoint(t->pc))
+  while (DuzaMachine.DuzaLineStep && t->active && t->waitKind == kWaitNone && location(t->pc) == noted && !HasBreakpoint(t->pc))
     DuzaExecute(*t, 1, false);
   if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) && DuzaCode.breakpoints[t->pc] == 2)
     DuzaCode.breakpoints[t->pc] = 0;

@@ -188,7 +188,7 @@ void StoreGameVariable(int32_t number, const TDuzaVar& value) {
   const int32_t i = var_to_int(value);
   const bool b = var_to_bool(value);
   switch (number) {
-    case 1: DuzaScriptTimeOffset = static_cast<int32_t>(static_cast<uint32_t>(i) - static_cast<uint32_t>(session::current_tick)); break;
+    case 1: DuzaMachine.DuzaScriptTimeOffset = static_cast<int32_t>(static_cast<uint32_t>(i) - static_cast<uint32_t>(session::current_tick)); break;
     case 2:
       // The fog refresh, deselection and screen refresh of a side change come
       // with the map view and the selection; the side itself is kept here.

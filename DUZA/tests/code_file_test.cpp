@@ -46,7 +46,7 @@ TEST(CodeFile, RoundTripKeepsTheBytesAndTheBehaviour) {
   ResetScripts();
   DuzaLoadCodeBinFromBytes(image, "code.bin");
   EXPECT_EQ(DuzaCodeBinBytes(), image);
-  DuzaScriptsEnabled = true;
+  DuzaMachine.DuzaScriptsEnabled = true;
   PrepareToRun();
   EXPECT_EQ(RunLoaded(12), compiled);
   EXPECT_EQ(compiled.at("total"), "55");
@@ -181,8 +181,8 @@ TEST(CodeListing, BreakpointOnABlankLineStopsAtTheNextLineWithCode) {
   ASSERT_GE(at, 0);
   EXPECT_EQ(DuzaCode.lines[at], 5);
   DuzaSchedulerTick();
-  ASSERT_NE(DuzaStoppedThread, nullptr);
-  EXPECT_EQ(DuzaStoppedThread->pc, at);
+  ASSERT_NE(DuzaMachine.DuzaStoppedThread, nullptr);
+  EXPECT_EQ(DuzaMachine.DuzaStoppedThread->pc, at);
   EXPECT_TRUE(DuzaStepLine());
   DuzaClearBreakpoints();
   DuzaSchedulerTick();

@@ -34,10 +34,10 @@ void ResetScripts() {
   DuzaFreeScriptState();
   DuzaBuiltinState = TDuzaBuiltinState();
   DuzaClearTags();
-  DuzaListRangeIgnored = false;
+  DuzaMachine.DuzaListRangeIgnored = false;
   DuzaErrorReporter = TDuzaErrorReporter();
-  DuzaInstructionBudget = kDefaultInstructionBudget;
-  DuzaScriptTimeOffset = 0;
+  DuzaMachine.DuzaInstructionBudget = kDefaultInstructionBudget;
+  DuzaMachine.DuzaScriptTimeOffset = 0;
   session::current_tick = 0;
   session::multiplayer_game = false;
   session::game_speed = 4;

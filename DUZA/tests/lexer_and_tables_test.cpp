@@ -118,14 +118,14 @@ TEST(Tables, ThePerMissionResetOfTheBuiltins) {
   ResetScripts();
   DuzaBuiltinState.stop_action = true;
   DuzaBuiltinState.mission_result = TDuzaVar::Int(3);
-  DuzaScriptTimeOffset = 40;
+  DuzaMachine.DuzaScriptTimeOffset = 40;
   session::game_speed = 7;
   DuzaResetBuiltinState();
   EXPECT_FALSE(DuzaBuiltinState.stop_action);
   EXPECT_TRUE(DuzaBuiltinState.hide_interface_automaticaly);
   EXPECT_EQ(DuzaBuiltinState.mission_result.tag, kVarNone);
   EXPECT_EQ(var_to_text(DuzaGetQmVar(61)), "[]");
-  EXPECT_EQ(DuzaScriptTimeOffset, 0);
+  EXPECT_EQ(DuzaMachine.DuzaScriptTimeOffset, 0);
   EXPECT_EQ(session::game_speed, 4);
 }
 
@@ -137,18 +137,18 @@ namespace {
 
 TEST(RuntimeLog, AppendsLinesAndLimitsEachTick) {
   ResetScripts();
-  DuzaLogFile.clear();
+  DuzaMachine.DuzaLogFile.clear();
   DuzaClearLog();
   session::current_tick = 120;
   for (int i = 0; i < kDuzaLogLinesPerTick + 50; ++i) DuzaLogLine(nullptr, "line");
   session::current_tick = 121;
   DuzaLogLine(nullptr, "next");
-  ASSERT_EQ(DuzaLogLines.size(), static_cast<size_t>(kDuzaLogLinesPerTick) + 2);
-  EXPECT_EQ(DuzaLogLines[0], "120:: line");
-  EXPECT_EQ(DuzaLogLines[kDuzaLogLinesPerTick], "120: 50 lines dropped");
-  EXPECT_EQ(DuzaLogLines.back(), "121:: next");
+  ASSERT_EQ(DuzaMachine.DuzaLogLines.size(), static_cast<size_t>(kDuzaLogLinesPerTick) + 2);
+  EXPECT_EQ(DuzaMachine.DuzaLogLines[0], "120:: line");
+  EXPECT_EQ(DuzaMachine.DuzaLogLines[kDuzaLogLinesPerTick], "120: 50 lines dropped");
+  EXPECT_EQ(DuzaMachine.DuzaLogLines.back(), "121:: next");
   DuzaClearLog();
-  EXPECT_TRUE(DuzaLogLines.empty());
+  EXPECT_TRUE(DuzaMachine.DuzaLogLines.empty());
 }
 
 }  // namespace

@@ -68,11 +68,11 @@ Snapshot RunAndSave(int32_t k) {
 void LoadInFreshState(const Snapshot& s, bool withState = true) {
   ResetScripts();
   DuzaLoadCodeBinFromBytes(s.code, "code.bin");
-  DuzaScriptsEnabled = true;
+  DuzaMachine.DuzaScriptsEnabled = true;
   PrepareToRun();
   session::current_tick = 11;  // the game state, read first, restores the tick of the save
   if (withState) LoadDuzaStateLines(s.state);
-  DuzaStartingStarted = true;
+  DuzaMachine.DuzaStartingStarted = true;
 }
 
 size_t ActiveThreads() {
@@ -85,7 +85,7 @@ TEST(StateFile, ALoadedGameRunsOnLikeAnUnbrokenOne) {
   RunAndSave(12);
   RunTicks(12, 60);
   const auto unbroken = Vars();
-  const auto unbrokenTags = DuzaTags;
+  const auto unbrokenTags = DuzaMachine.DuzaTags;
   EXPECT_EQ(unbroken.at("total"), "30");
   EXPECT_EQ(unbroken.at("Main.m"), "[77]");
 
@@ -96,7 +96,7 @@ TEST(StateFile, ALoadedGameRunsOnLikeAnUnbrokenOne) {
   EXPECT_EQ(foundation::RandomStreams[14], s.stream14);  // the seed travels as DUZA_randseed
   RunTicks(12, 60);
   EXPECT_EQ(Vars(), unbroken);
-  EXPECT_EQ(DuzaTags, unbrokenTags);
+  EXPECT_EQ(DuzaMachine.DuzaTags, unbrokenTags);
   // Saving again after the same run gives the same file.
   EXPECT_EQ(DuzaStateLines(), (RunAndSave(12), RunTicks(12, 60), DuzaStateLines()));
 }
@@ -332,7 +332,7 @@ TEST(Events, HandlersRunInsideTheRaisingCallWithTheirParameters) {
   exclusive->active = true;
   exclusive->waitKind = kWaitTicks;
   exclusive->waitCounter = 100;
-  DuzaExclusiveThread = exclusive;
+  DuzaMachine.DuzaExclusiveThread = exclusive;
   RaiseDuzaEvent1(23, 5);
   EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), "[[1,2],3]");
   exclusive->active = false;

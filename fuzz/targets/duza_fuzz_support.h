@@ -34,10 +34,10 @@ inline void ResetScriptState() {
   duza::DuzaFreeScriptState();
   duza::DuzaBuiltinState = duza::TDuzaBuiltinState();
   duza::DuzaClearTags();
-  duza::DuzaListRangeIgnored = false;
+  duza::DuzaMachine.DuzaListRangeIgnored = false;
   duza::DuzaErrorReporter = duza::TDuzaErrorReporter();
-  duza::DuzaInstructionBudget = duza::kDefaultInstructionBudget;
-  duza::DuzaScriptTimeOffset = 0;
+  duza::DuzaMachine.DuzaInstructionBudget = duza::kDefaultInstructionBudget;
+  duza::DuzaMachine.DuzaScriptTimeOffset = 0;
   session::current_tick = 0;
   foundation::InitRandomStreams(12345);
 }
@@ -75,7 +75,7 @@ inline void RunInstalledScripts(int32_t firstTick, int32_t ticks) {
 inline void Install(const std::vector<uint8_t>& bytes) {
   fuzz_duza::ResetScriptState();
   duza::DuzaLoadCodeBinFromBytes(bytes, "code.bin");
-  duza::DuzaScriptsEnabled = true;
+  duza::DuzaMachine.DuzaScriptsEnabled = true;
   duza::PrepareToRun();
 }
 

@@ -12,6 +12,7 @@
 #include "DUZA/script_state_file.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/targets/duza_fuzz_support.h"
+#include "DUZA/script_threads.h"
 
 namespace {
 
@@ -47,11 +48,11 @@ void InstallMission() {
 void Run(std::span<const uint8_t> input) {
   InstallMission();
   duza::LoadDuzaStateLines(duza::SplitLines(std::string(input.begin(), input.end())));
-  duza::DuzaStartingStarted = true;
+  duza::DuzaMachine.DuzaStartingStarted = true;
   const std::vector<std::string> written = duza::DuzaStateLines();
   InstallMission();
   duza::LoadDuzaStateLines(written);
-  duza::DuzaStartingStarted = true;
+  duza::DuzaMachine.DuzaStartingStarted = true;
   if (duza::DuzaStateLines() != written) {
     std::fprintf(stderr, "duza.txt: the state written again reads back differently\n");
     std::abort();
