@@ -45,10 +45,10 @@ void SetUpDemoView() {
   demo::BuildDemoMap();
   graphics::load_grass_sets();
   graphics::priprav_palety_travy();
-  foundation::MapView.x = 150;
-  foundation::MapView.y = 60;
-  foundation::MapView.width = foundation::MapView.scaledWidth = kW;
-  foundation::MapView.height = foundation::MapView.scaledHeight = kH;
+  foundation::GameTables.MapView.x = 150;
+  foundation::GameTables.MapView.y = 60;
+  foundation::GameTables.MapView.width = foundation::GameTables.MapView.scaledWidth = kW;
+  foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight = kH;
   graphics::rectman_init();
   map::InitGround();
   map::SetTerrainSections(demo::kDemoSectionsFile);

@@ -161,7 +161,7 @@ std::vector<std::string> StartupSummary() {
   lines.push_back("Language: " + (langFolder.empty() ? std::string("English") : langFolder) +
                   (langFolder2.empty() || langFolder2 == langFolder ? std::string() : ", then " + langFolder2));
   lines.push_back("Texts: " + IntToStr(TextCount()));
-  lines.push_back("Profile: " + WideToUtf8(CurrentProfile));
+  lines.push_back("Profile: " + WideToUtf8(GameTables.CurrentProfile));
   return lines;
 }
 

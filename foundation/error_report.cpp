@@ -156,12 +156,12 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   if (ErrorReportMissionHook) {
     m = ErrorReportMissionHook();
   } else {
-    m.mission_number = mission_number;
-    m.mission_campaign = mission_campaign;
+    m.mission_number = GameTables.mission_number;
+    m.mission_campaign = GameTables.mission_campaign;
   }
   const TScriptReport script = ErrorReportScriptHook ? ErrorReportScriptHook() : TScriptReport{};
   Heading(lines, "Game Info");
-  Value(lines, "Multiplayer", Bool(multiplayer_flag != 0));
+  Value(lines, "Multiplayer", Bool(GameTables.multiplayer_flag != 0));
   const bool gameReport = static_cast<bool>(ErrorReportMultiplayerHook);
   if (gameReport) {
     for (const auto& [label, value] : ErrorReportMultiplayerHook()) Value(lines, label, value);

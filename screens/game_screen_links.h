@@ -11,7 +11,7 @@
 namespace screens {
 
 // The flag lives with the game-wide tables, where the engine below reads it.
-using foundation::multiplayer_flag;
+using foundation::GameTables;
 
 // The unit information panel's view of what it shows and what it must redraw.
 class TInfoPanel {

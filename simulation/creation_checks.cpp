@@ -187,12 +187,12 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
       const bool fixed = o->kind == kKindCrate || o->kind == kKindBuilding || o->state == 4 ||
                          (o->side == 0 && o->nation == 0);
       const bool movable_refuses =
-          keep_shape && !(can_act(o) && foundation::AttitudeTable[static_cast<size_t>(o->side % kSideCount)]
+          keep_shape && !(can_act(o) && foundation::GameTables.AttitudeTable[static_cast<size_t>(o->side % kSideCount)]
                                                                   [static_cast<size_t>(r.head.side & 0xFF) % kSideCount] == 1);
       if (fixed || movable_refuses) return refuse_site(r, "Cannot build on another unit");
     }
     if (!keep_shape && check_fog &&
-        (cell.explored & (1u << (foundation::PlayerSide % 8))) == 0) {
+        (cell.explored & (1u << (foundation::GameTables.PlayerSide % 8))) == 0) {
       return refuse_site(r, "Cannot build on uknown");
     }
     if (cell.environment_object != nullptr) return refuse_site(r, "Cannot build on environment");

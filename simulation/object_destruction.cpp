@@ -157,8 +157,8 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
   TQMBuilding* building = as_building(obj);
   // 4. The dead-unit record of a fallen person.
   if (create_dead_unit && session::session_running && !session::edit_mode && person != nullptr &&
-      (obj->side == foundation::PlayerSide || multiplayer_game())) {
-    if (obj->side == foundation::PlayerSide) {
+      (obj->side == foundation::GameTables.PlayerSide || multiplayer_game())) {
+    if (obj->side == foundation::GameTables.PlayerSide) {
       new_dead_unit(*person);
     } else {
       QUEL_ASSERT(ObjectTableCount < kMaxObjects, "destroy_unit: no number left to reserve", kUnit);

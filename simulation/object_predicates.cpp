@@ -150,7 +150,7 @@ bool is_commandable(PQMUnit obj) {
   return remote_link_works(obj);
 }
 
-bool is_player_side(PQMUnit obj) { return foundation::PlayerSide == 0 || foundation::PlayerSide == obj->side; }
+bool is_player_side(PQMUnit obj) { return foundation::GameTables.PlayerSide == 0 || foundation::GameTables.PlayerSide == obj->side; }
 
 int32_t idle_state(PQMUnit obj) {
   if (obj == nullptr) return 0;
@@ -213,7 +213,7 @@ bool can_attack(PQMUnit obj) {
 
 uint8_t attitude(int32_t a, int32_t b) {
   if (a < 0 || a >= foundation::kSides || b < 0 || b >= foundation::kSides) return 0;
-  return foundation::AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)];
+  return foundation::GameTables.AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)];
 }
 
 namespace {
@@ -239,7 +239,7 @@ bool is_ally(PQMUnit a, PQMUnit b) { return attitude(a->side, b->side) == 1 || i
 bool is_able_ally(PQMUnit self, PQMUnit obj) { return is_ally(self, obj) && is_able(obj); }
 
 bool is_allied_to_player(PQMUnit obj) {
-  return foundation::PlayerSide == 0 || attitude(obj->side, foundation::PlayerSide) == 1;
+  return foundation::GameTables.PlayerSide == 0 || attitude(obj->side, foundation::GameTables.PlayerSide) == 1;
 }
 
 bool is_neutral_to(PQMUnit a, PQMUnit b) { return attitude(a->side, b->side) == 0; }
@@ -592,8 +592,8 @@ bool is_invisible(PQMUnit obj) { return can_be_invisible(obj) && obj->activity =
 
 bool is_seen_by_player(PQMUnit obj, int32_t viewing_side) {
   if (obj == nullptr) return false;
-  if (is_invisible(obj)) return obj->side == foundation::PlayerSide;
-  if (obj->side == foundation::PlayerSide || fog_is_off()) return true;
+  if (is_invisible(obj)) return obj->side == foundation::GameTables.PlayerSide;
+  if (obj->side == foundation::GameTables.PlayerSide || fog_is_off()) return true;
   const int32_t slot = sight_slot_of(viewing_side);
   return slot >= 0 && slot < kSideCount && obj->seen[static_cast<size_t>(slot)] > 0;
 }

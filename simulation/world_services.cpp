@@ -95,7 +95,7 @@ bool hurt_by_another_side(const TQMUnit* o) {
   if (o->health > 500) return false;
   const PQMUnit hitter = object_by_number(o->hit_by);
   if (hitter == nullptr || hitter->side == o->side) return false;
-  return multiplayer_game() || o->side == foundation::PlayerSide;
+  return multiplayer_game() || o->side == foundation::GameTables.PlayerSide;
 }
 
 // The landed crate on a hex (nil when none or off the map).

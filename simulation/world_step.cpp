@@ -47,7 +47,7 @@ void bark(int32_t type, PQMUnit object, int32_t kind) {
 }
 
 // The side of the local player, 0 when none is set.
-int32_t local_side() { return foundation::PlayerSide; }
+int32_t local_side() { return foundation::GameTables.PlayerSide; }
 
 void note_selection(TSideStatus& status, PQMUnit object) {
   if (object->selected != 1) return;

@@ -24,12 +24,12 @@ void InitUserInterface() {
   LoadUIParameters();
   LoadUIColors();
   LoadNationFiles();
-  if (!foundation::ProfileRegTree) {
+  if (!foundation::GameTables.ProfileRegTree) {
     const std::u16string main = foundation::MainRegTree ? foundation::MainRegTree->SubPath() : u"Quelmark";
-    foundation::CreateRegTree(foundation::ProfileRegTree, main + u"\\" + foundation::GetProfilePath());
+    foundation::CreateRegTree(foundation::GameTables.ProfileRegTree, main + u"\\" + foundation::GetProfilePath());
   }
-  Gamma = foundation::ProfileRegTree->ReadInteger("Gamma", 0);
-  Brightness = foundation::ProfileRegTree->ReadInteger("Brightness", 0);
+  Gamma = foundation::GameTables.ProfileRegTree->ReadInteger("Gamma", 0);
+  Brightness = foundation::GameTables.ProfileRegTree->ReadInteger("Brightness", 0);
   InitScreenModes();
   foundation::PakMissingHandler = AskMissingArchive;
 }

@@ -31,7 +31,7 @@ bool Usable(int32_t side) { return side >= 1 && side <= kMaxScreenSide; }
 // keeps the default and is logged.
 TScreenModeSize ReadMode(int mode) {
   TScreenModeSize size = kDefaultModes[static_cast<size_t>(mode)];
-  const foundation::TRegTree* tree = foundation::ProfileRegTree.get();
+  const foundation::TRegTree* tree = foundation::GameTables.ProfileRegTree.get();
   if (!tree) return size;
   const int32_t w = tree->ReadInteger(kModeValues[mode].width, size.width);
   const int32_t h = tree->ReadInteger(kModeValues[mode].height, size.height);

@@ -335,20 +335,20 @@ void CloseDemoWorld() {
   engine::ResetEngineModules();
   map::SeeAll = 0;
   session::ViewingSide = 0;
-  foundation::PlayerSide = 0;
-  foundation::MapView = {};
+  foundation::GameTables.PlayerSide = 0;
+  foundation::GameTables.MapView = {};
   platform::SetProgramFolder("");
 }
 
 void StartDemoView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewing_side) {
-  foundation::TMapViewRecord& v = foundation::MapView;
+  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   v.x = x;
   v.y = y;
   v.width = v.scaledWidth = static_cast<uint16_t>(width);
   v.height = v.scaledHeight = static_cast<uint16_t>(height);
   map::SeeAll = viewing_side == 0 ? 1 : 0;
   session::ViewingSide = static_cast<uint8_t>(viewing_side);
-  foundation::PlayerSide = static_cast<uint8_t>(viewing_side);
+  foundation::GameTables.PlayerSide = static_cast<uint8_t>(viewing_side);
   map::InitMapView();
   map::SetTerrainSections(kDemoSectionsFile);
   if (!map::TerrainSectionsLoaded()) throw foundation::EQuelError(map::TerrainSectionsError());

@@ -53,7 +53,7 @@ TDuzaVar GameVariableValue(int32_t number) {
   const auto& multi = foundation::MultiDef;
   switch (number) {
     case 1: return TDuzaVar::Int(DuzaScriptTime());
-    case 2: return TDuzaVar::Int(foundation::PlayerSide);
+    case 2: return TDuzaVar::Int(foundation::GameTables.PlayerSide);
     case 3: {
       TDuzaVar l = TDuzaVar::EmptyList();
       const int32_t top = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
@@ -68,7 +68,7 @@ TDuzaVar GameVariableValue(int32_t number) {
       return TDuzaVar::Int(n);
     }
     case 6: return TDuzaVar::Int(0);
-    case 7: return TDuzaVar::Int(foundation::PlayerSide);
+    case 7: return TDuzaVar::Int(foundation::GameTables.PlayerSide);
     case 8: {
       const int32_t own = multi.ownIndex;
       return TDuzaVar::Int(own >= 0 && own < foundation::kMultiPlayers ? multi.players[own].team : 0);
@@ -157,12 +157,12 @@ TDuzaVar GameVariableValue(int32_t number) {
     case 68: case 69: case 70: return TDuzaVar();
     case 71: return TDuzaVar::Int(media::music_nat);
     case 72: return TDuzaVar::Int(media::music_class);
-    case 73: return Bool(foundation::PlayerSide <= 8 && simulation::holdfreemode[foundation::PlayerSide]);
+    case 73: return Bool(foundation::GameTables.PlayerSide <= 8 && simulation::holdfreemode[foundation::GameTables.PlayerSide]);
     case 74: return Bool(simulation::autoenemy);
     case 75: return Bool(simulation::godmode);
     case 76: return Bool(simulation::hc_noskilllimit);
     case 77: return Bool(media::PauseMusic);
-    case 78: return TDuzaVar::String(foundation::WideToAnsi(foundation::CurrentProfile));
+    case 78: return TDuzaVar::String(foundation::WideToAnsi(foundation::GameTables.CurrentProfile));
     case 79: return TDuzaVar::Int(RealToInt(simulation::solar_recharge * 100.0));
     case 80: {
       TDuzaVar l = TDuzaVar::EmptyList();
@@ -192,7 +192,7 @@ void StoreGameVariable(int32_t number, const TDuzaVar& value) {
     case 2:
       // The fog refresh, deselection and screen refresh of a side change come
       // with the map view and the selection; the side itself is kept here.
-      if (i >= 0 && i <= 8 && i != foundation::PlayerSide) foundation::PlayerSide = static_cast<uint8_t>(i);
+      if (i >= 0 && i <= 8 && i != foundation::GameTables.PlayerSide) foundation::GameTables.PlayerSide = static_cast<uint8_t>(i);
       break;
     case 13: s.mp_selectmsg = b; break;
     case 14: s.mp_with_score = b; break;

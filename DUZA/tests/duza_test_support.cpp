@@ -42,8 +42,8 @@ void ResetScripts() {
   session::multiplayer_game = false;
   session::game_speed = 4;
   foundation::InitRandomStreams(12345);
-  for (auto& row : foundation::AttitudeTable) row.fill(0);
-  foundation::AttitudeFlags.fill(false);
+  for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
+  foundation::GameTables.AttitudeFlags.fill(false);
 }
 
 ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks, int64_t budget) {

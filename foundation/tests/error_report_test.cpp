@@ -37,8 +37,8 @@ class ErrorReport : public ::testing::Test {
       return s;  // processor unknown
     };
     ErrorReportClockHook = [] { return 1234u; };
-    mission_number = 0;
-    mission_campaign = 0;
+    GameTables.mission_number = 0;
+    GameTables.mission_campaign = 0;
   }
   void TearDown() override {
     ClearWorkerMailboxes();
@@ -102,12 +102,12 @@ TEST_F(ErrorReport, SectionsAndMissionNames) {
   EXPECT_TRUE(Has(lines, "Current CPU Clock", "1234Mhz"));
   EXPECT_TRUE(HasLabel(lines, "DuzaInfo"));
 
-  mission_campaign = 1;
-  mission_number = 3;
+  GameTables.mission_campaign = 1;
+  GameTables.mission_number = 3;
   lines = BuildErrorReport("boom", "", nullptr);
   EXPECT_TRUE(Has(lines, "camp_names[mission_campaign]", "Am"));
   EXPECT_TRUE(Has(lines, "mission_names[mission_number]", "03 "));
-  mission_number = 21;
+  GameTables.mission_number = 21;
   lines = BuildErrorReport("boom", "", nullptr);
   EXPECT_TRUE(Has(lines, "mission_names[mission_number]", ""));
 }

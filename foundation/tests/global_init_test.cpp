@@ -95,7 +95,7 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   EXPECT_EQ(modPak, nullptr);
   EXPECT_EQ(communityMapPak, nullptr);
   EXPECT_EQ(GetText(10), u"Data one");
-  EXPECT_EQ(CurrentProfile, u"Commander");
+  EXPECT_EQ(GameTables.CurrentProfile, u"Commander");
   EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
   ASSERT_TRUE(EditorRegTree);
   EXPECT_EQ(EditorRegTree->FullPath(), u"Software\\Vesno\\Editor");
@@ -140,7 +140,7 @@ TEST_F(GlobalInitTest, StoredProfileIsTakenUnlessItIsNoPlainName) {
     InitModules({});
     MainRegTree->WriteWideString(u"normal\\profile", stored);
     GlobalInit();
-    EXPECT_EQ(CurrentProfile, expected);
+    EXPECT_EQ(GameTables.CurrentProfile, expected);
     EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), expected);
     engine::EngineModuleDone();
     modulesStarted_ = false;
@@ -156,7 +156,7 @@ TEST_F(GlobalInitTest, MissingData5IsAskedAboutAndStartUpGoesOn) {
   EXPECT_EQ(boxes.Shown()[0].caption, "QMP Error");
   EXPECT_EQ(boxes.Shown()[0].text, "Error: Unable to find QMP data5");
   EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "data1 x");
-  EXPECT_EQ(CurrentProfile, u"Commander");
+  EXPECT_EQ(GameTables.CurrentProfile, u"Commander");
 }
 
 TEST_F(GlobalInitTest, GameModWithItsExtraArchives) {
@@ -178,7 +178,7 @@ TEST_F(GlobalInitTest, GameModWithItsExtraArchives) {
   EXPECT_EQ(*allowList, (NameList{"alpha", "beta"}));
   // The mod's English override renames the default profile, kept per mod.
   EXPECT_EQ(GetText(419), u"Modder");
-  EXPECT_EQ(CurrentProfile, u"Modder");
+  EXPECT_EQ(GameTables.CurrentProfile, u"Modder");
   EXPECT_EQ(MainRegTree->ReadWideString(u"m1\\profile", u""), u"Modder");
   EXPECT_EQ(editorPak, nullptr);
 }
@@ -270,7 +270,7 @@ TEST_F(GlobalInitTest, SecondLanguageTextsAndOverrides) {
   EXPECT_EQ(langTable.count, 1);
   EXPECT_EQ(langTableGame.count, 1);
   EXPECT_EQ(langTableEng.count, 2);
-  EXPECT_EQ(CurrentProfile, u"Kommandant");
+  EXPECT_EQ(GameTables.CurrentProfile, u"Kommandant");
 }
 
 TEST_F(GlobalInitTest, IniLanguageWithOnlyFrenchTextsPresent) {

@@ -25,8 +25,8 @@ void Start() { graphics::use565 = true; }
 
 void Draw() {
   // The view shows the grid from its corner: four sections across, two down.
-  foundation::MapView.x = -map::kSectionWidth;
-  foundation::MapView.y = -96;
+  foundation::GameTables.MapView.x = -map::kSectionWidth;
+  foundation::GameTables.MapView.y = -96;
   graphics::layer16* layer = graphics::create_layer_zbuffer(4 * map::kSectionWidth, 2 * map::kSectionHeight, "fuzz");
   struct Free {
     graphics::layer16*& layer;

@@ -64,11 +64,11 @@ void Run(std::span<const uint8_t> input) {
   files.Put(kMaskFile, {input.begin(), input.end()});
   graphics::load_terrain_textures();
   graphics::clear_layer_zbuffer(Layer(), 0);
-  foundation::MapView.x = 0;
-  foundation::MapView.y = 0;
+  foundation::GameTables.MapView.x = 0;
+  foundation::GameTables.MapView.y = 0;
   graphics::fill_hex_textures(graphics::TRect{0, 0, 120, 90});
-  foundation::MapView.x = -37;
-  foundation::MapView.y = 1000;
+  foundation::GameTables.MapView.x = -37;
+  foundation::GameTables.MapView.y = 1000;
   graphics::fill_hex_textures(graphics::TRect{0, 0, 120, 90});
 
   const std::vector<graphics::TextureMaskRecord> records = Records();

@@ -50,8 +50,8 @@ bool Same(const map::TWaterImage& a, const map::TWaterImage& b) {
 void Animate() {
   foundation::InitRandomStreams(7);
   map::WaveSettings.count = 6;
-  foundation::MapView.x = 0;
-  foundation::MapView.y = 0;
+  foundation::GameTables.MapView.x = 0;
+  foundation::GameTables.MapView.y = 0;
   graphics::layer16* layer = graphics::create_layer_zbuffer(160, 120, "fuzz");
   struct Free {
     graphics::layer16*& layer;

@@ -208,7 +208,7 @@ void BuildSoftwareGammaFrom(int32_t gamma, int32_t type) {
 
 void BuildSoftwareGamma() {
   int32_t gamma = 100, type = 0;
-  if (const auto& tree = foundation::ProfileRegTree) {
+  if (const auto& tree = foundation::GameTables.ProfileRegTree) {
     gamma = tree->ReadInteger("Software gamma", 100);
     type = tree->ReadInteger("Software gamma type", 0);
   }

@@ -258,7 +258,7 @@ uint32_t SideColour(int32_t side) {
 }
 
 uint32_t PersonColour(const simulation::TQMHuman* person) {
-  if (foundation::mission_campaign == 1 && foundation::mission_number == 15 && person->side == 5) {
+  if (foundation::GameTables.mission_campaign == 1 && foundation::GameTables.mission_number == 15 && person->side == 5) {
     return SideColour(7);
   }
   return SideColour(person->side);

@@ -600,7 +600,7 @@ std::string BuildStatusLine() {
     f.tps = timers.TicksPerSecond();
     if (IsGame() && GameHooks.cpuUsagePercent) f.cpuPercent = GameHooks.cpuUsagePercent();
     if (WindowSessionHooks.currentTick) f.tick = WindowSessionHooks.currentTick();
-    if (foundation::multiplayer_flag && GameHooks.multiplayerStatusText) f.multiplayerText = GameHooks.multiplayerStatusText();
+    if (foundation::GameTables.multiplayer_flag && GameHooks.multiplayerStatusText) f.multiplayerText = GameHooks.multiplayerStatusText();
     return FormatStatusLine(f);
   } catch (...) {
     // The line keeps its last text.

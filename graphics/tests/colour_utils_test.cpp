@@ -97,20 +97,20 @@ TEST_F(Colours, SoftwareGammaClampsBothWays) {
 
 TEST_F(Colours, SoftwareGammaComesFromTheProfile) {
   test_support::TempProgramFolder folder("gamma");
-  foundation::ProfileRegTree.reset();
+  foundation::GameTables.ProfileRegTree.reset();
   ResetSoftwareGamma();
   uint16_t v = 0x4321;
   ApplySoftwareGamma(v);  // no profile yet: the defaults, the identity
   EXPECT_EQ(v, 0x4321);
   foundation::SetProfile(u"Gamma");
-  foundation::ProfileRegTree->WriteInteger("Software gamma", 8);
-  foundation::ProfileRegTree->WriteInteger("Software gamma type", 1);
+  foundation::GameTables.ProfileRegTree->WriteInteger("Software gamma", 8);
+  foundation::GameTables.ProfileRegTree->WriteInteger("Software gamma type", 1);
   use565 = true;
   ResetSoftwareGamma();
   v = Pack565(0, 0, 0);
   ApplySoftwareGamma(v);
   EXPECT_EQ(v, Pack565(8, 8, 8));
-  foundation::ProfileRegTree.reset();
+  foundation::GameTables.ProfileRegTree.reset();
 }
 
 TEST_F(Colours, ShrinkingAveragesForEveryPowerOfTwo) {

@@ -17,16 +17,16 @@ namespace {
 class DirtyRects : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_view_ = foundation::MapView;
-    foundation::MapView = {};
-    foundation::MapView.width = 640;
-    foundation::MapView.height = 480;
+    saved_view_ = foundation::GameTables.MapView;
+    foundation::GameTables.MapView = {};
+    foundation::GameTables.MapView.width = 640;
+    foundation::GameTables.MapView.height = 480;
     rectman_init();
     chlist_init();
     cliplist_reset(0, 0);
     reset_change_bounds();
   }
-  void TearDown() override { foundation::MapView = saved_view_; }
+  void TearDown() override { foundation::GameTables.MapView = saved_view_; }
 
   // Everything the next gather hands out.
   static std::vector<TRect> Gathered() {
@@ -85,8 +85,8 @@ TEST_F(DirtyRects, PoolsHoldTenThousandAndOne) {
 }
 
 TEST_F(DirtyRects, ScrollAddsTheUncoveredBandsMovedByTheViewOrigin) {
-  foundation::MapView.x = 100;
-  foundation::MapView.y = 50;
+  foundation::GameTables.MapView.x = 100;
+  foundation::GameTables.MapView.y = 50;
   rectman_set_scroll(5, 0);
   int32_t dx, dy;
   EXPECT_TRUE(rectman_get_scroll(dx, dy));
@@ -202,8 +202,8 @@ TEST_F(DirtyRects, ClipListClampsAndFlushesIntoTheChangeList) {
   for (int i = 0; i < 600; ++i) cliplist_add({0, 0, 1, 1});
   EXPECT_EQ(cliplist_count(), kClipListEntries);  // the 501st changes nothing
   layer16* l = create_layer(195, 120, "map");
-  foundation::MapView.width = 200;
-  foundation::MapView.height = 100;
+  foundation::GameTables.MapView.width = 200;
+  foundation::GameTables.MapView.height = 100;
   cliplist_flush(l);
   EXPECT_EQ(cliplist_count(), 0);
   EXPECT_TRUE(layer_clip_is_full(l));

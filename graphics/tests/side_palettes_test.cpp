@@ -74,8 +74,8 @@ class SidePalettes : public ::testing::Test {
     reset_colour_profiles();
     simulation::reset_definitions();
     simulation::reset_object_table();
-    foundation::mission_campaign = 0;
-    foundation::mission_number = 0;
+    foundation::GameTables.mission_campaign = 0;
+    foundation::GameTables.mission_number = 0;
     use565 = saved565_;
   }
 
@@ -252,8 +252,8 @@ TEST_F(SidePalettes, PersonColourAndRangeChecks) {
   h.side = 5;
   simulation::Definitions.def_sides.sides[5].color = 0x123456;
   EXPECT_EQ(PersonColour(&h), 0x123456u);
-  foundation::mission_campaign = 1;
-  foundation::mission_number = 15;
+  foundation::GameTables.mission_campaign = 1;
+  foundation::GameTables.mission_number = 15;
   EXPECT_EQ(PersonColour(&h), kGreen);  // side 7's colour in that mission
   h.side = 4;
   EXPECT_EQ(PersonColour(&h), static_cast<uint32_t>(simulation::Definitions.def_sides.sides[4].color));

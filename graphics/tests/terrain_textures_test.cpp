@@ -84,7 +84,7 @@ class TerrainTextures : public ::testing::Test {
     free_all_textures();
     named_texture_pictures.clear();
     hex_fill_map = {};
-    foundation::MapView = {};
+    foundation::GameTables.MapView = {};
     set_hex_fill_texture(nullptr);
   }
 
@@ -266,8 +266,8 @@ TEST_F(TerrainTextures, FlatHexesAndSpans) {
   named_texture_pictures = {Named("rock", 5, 3)};
   const TTexture* t = get_texture(add_texture_by_name("rock"));
   set_hex_fill_texture(t);
-  foundation::MapView.x = 3;
-  foundation::MapView.y = 5;
+  foundation::GameTables.MapView.x = 3;
+  foundation::GameTables.MapView.y = 5;
   fill_hex(10, 10, 0, 0, true);
   fill_hex(50, 10, 0, 0, false);
   // Flat hexes: 29 pixels wide clipped, 28 unclipped; 24 rows.

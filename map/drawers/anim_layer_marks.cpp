@@ -100,8 +100,8 @@ bool PersonOrigin(PQMUnit person, int32_t& x, int32_t& y) {
     return false;
   }
   const simulation::tdefclass& c = simulation::Definitions.def_people.classes[h->class_];
-  x = person->draw_x - foundation::MapView.x + c.sel_x;
-  y = person->draw_y - foundation::MapView.y + c.sel_y;
+  x = person->draw_x - foundation::GameTables.MapView.x + c.sel_x;
+  y = person->draw_y - foundation::GameTables.MapView.y + c.sel_y;
   return true;
 }
 
@@ -269,8 +269,8 @@ void DrawVehicleOverlay(PQMUnit object) {
   }
   if (!SideInRange(v)) return;
   const simulation::tdefchassis& chassis = simulation::Definitions.def_vehicles.chassis[v->chassis];
-  int32_t x = v->draw_x - foundation::MapView.x + chassis.sel_x;
-  int32_t y = v->draw_y - foundation::MapView.y + chassis.sel_y;
+  int32_t x = v->draw_x - foundation::GameTables.MapView.x + chassis.sel_x;
+  int32_t y = v->draw_y - foundation::GameTables.MapView.y + chassis.sel_y;
   if (v->weapon >= 1 && v->weapon <= simulation::kMaxWeapons) {
     x += simulation::Definitions.def_vehicles.weapons[v->weapon].sel_x;
     y += simulation::Definitions.def_vehicles.weapons[v->weapon].sel_y;
@@ -306,8 +306,8 @@ void DrawBuildingOverlay(PQMUnit object) {
   }
   if (!SideInRange(b)) return;
   const simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[b->druh];
-  const int32_t x = b->draw_x - foundation::MapView.x + def.sel_x;
-  const int32_t y = b->draw_y - foundation::MapView.y + def.sel_y;
+  const int32_t x = b->draw_x - foundation::GameTables.MapView.x + def.sel_x;
+  const int32_t y = b->draw_y - foundation::GameTables.MapView.y + def.sel_y;
   const graphics::TSelectionMarks& m = graphics::gr.selection;
   if (OverlayShown(b) && HealthInRange(b)) {
     const bool flek1 = def.flek_type == 1;
@@ -414,7 +414,7 @@ void DrawStatusSpecs() {
     const simulation::TSpec& spec = simulation::specs[static_cast<size_t>(i)];
     if (!hex_in_map(spec.x, spec.y)) continue;
     const TPoint p = hex2pixel(spec.x, spec.y);
-    const int32_t x = p.x - foundation::MapView.x, y = p.y - foundation::MapView.y;
+    const int32_t x = p.x - foundation::GameTables.MapView.x, y = p.y - foundation::GameTables.MapView.y;
     if (SeeAll == 0 && !KnownToViewer(spec) && !session::edit_mode) {
       if (spec.kind != 2 || OnResourceBuilding(spec)) continue;
       if (AnimLayerHooks.detects_siberite && AnimLayerHooks.detects_siberite(Viewer())) AddBlinkQ("sibdetect", x, y - 10);

@@ -38,12 +38,12 @@ struct TPlaceSlot {
 std::map<int32_t, TPlaceSlot> place_pictures;
 
 TPoint ViewPoint(PQMUnit object) {
-  return {object->draw_x - foundation::MapView.x, object->draw_y - foundation::MapView.y};
+  return {object->draw_x - foundation::GameTables.MapView.x, object->draw_y - foundation::GameTables.MapView.y};
 }
 
 TPoint HexViewPoint(int32_t x, int32_t y) {
   const TPoint p = hex2pixel(x, y);
-  return {p.x - foundation::MapView.x, p.y - foundation::MapView.y};
+  return {p.x - foundation::GameTables.MapView.x, p.y - foundation::GameTables.MapView.y};
 }
 
 // --- Waypoints ----------------------------------------------------------------------------------

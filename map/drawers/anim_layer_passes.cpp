@@ -34,8 +34,8 @@ namespace {
 
 int32_t Tick() { return session::current_tick; }
 
-int32_t ViewX() { return foundation::MapView.x; }
-int32_t ViewY() { return foundation::MapView.y; }
+int32_t ViewX() { return foundation::GameTables.MapView.x; }
+int32_t ViewY() { return foundation::GameTables.MapView.y; }
 
 void DrawDetectorLogo(PQMUnit object) {
   if (ViewerSees(object) || SeeAll != 0 || !AnimLayerHooks.detector_mark) return;
@@ -115,7 +115,7 @@ namespace {
 
 // The window, or false when its origin lies beyond the 16-bit hex arithmetic.
 bool HexWindowOf(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns, THexWindow& w) {
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   const int64_t first_row = static_cast<int64_t>(v.y / 18) - k, column_shift = static_cast<int64_t>(v.x / 28) - j;
   if (first_row < -32768 || first_row > 32767 || column_shift < -32768 || column_shift > 32767) return false;
   w.first_row = static_cast<int32_t>(first_row);
@@ -239,7 +239,7 @@ bool AreaMarkBorderOnly(int32_t kind) { return kind >= 6 && kind <= 10; }
 
 void DrawAreaMarks() {
   if (CurrentMap == nullptr) return;
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   const TRect view{v.x, v.y, v.x + v.scaledWidth, v.y + v.scaledHeight};
   const int32_t count = std::clamp(AreaCount, 0, kMaxAreas);
   for (int32_t n = 1; n <= count; ++n) {

@@ -257,7 +257,7 @@ bool DrawBird(int32_t n) {
     return false;
   }
   const graphics::TGrSlot& slot = BirdPictures(b.kind);
-  const int32_t vx = foundation::MapView.x, vy = foundation::MapView.y;
+  const int32_t vx = foundation::GameTables.MapView.x, vy = foundation::GameTables.MapView.y;
   AnimLayerAddOverlay(gx - vx, gy - vy, slot.shadow.get(), nullptr, p);
   AnimLayerAddOverlay(gx - vx, (b.y - b.height) / 1000 - vy, slot.set.get(), slot.palette, p);
   return true;

@@ -75,7 +75,7 @@ bool NearSibSource(int32_t x, int32_t y) {
 }
 
 void DrawCells(const std::vector<TEffectCell>& cells, const graphics::TPicSet* (*set_of)(int32_t), int32_t step) {
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   for (const TEffectCell& c : cells)
     AnimLayerAddOverlay(c.screen_x - v.x, c.screen_y - v.y, set_of(c.set), nullptr, c.life / step + 1);
 }

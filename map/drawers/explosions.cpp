@@ -104,7 +104,7 @@ void DrawSlot(const TExplosion& e) {
   const simulation::TNode node = simulation::hex_to_node_with_dir(e.x, e.y, e.point);
   QUEL_ASSERT(node_in_map(node.column, node.row), "vybuchy: neplatny bod vybuchu", kUnit);
   const TPoint p = node2pixel(node.column, node.row);
-  const int32_t x = p.x - foundation::MapView.x, y = p.y - foundation::MapView.y;
+  const int32_t x = p.x - foundation::GameTables.MapView.x, y = p.y - foundation::GameTables.MapView.y;
   if (e.variant == kSiberiteVariant) {
     if (e.frame > kSiberiteFrames - 2) return;
     const graphics::TPicSet* set = graphics::gr.siberite[e.frame].get();

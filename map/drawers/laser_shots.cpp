@@ -36,8 +36,8 @@ std::string SetName(std::string_view stem, int32_t kind) {
   return "efects\\lasers\\" + std::string(stem) + foundation::IntToStr(kind) + ".gma";
 }
 
-int32_t LayerX(int32_t x) { return x - foundation::MapView.x; }
-int32_t LayerY(int32_t y) { return y - foundation::MapView.y; }
+int32_t LayerX(int32_t x) { return x - foundation::GameTables.MapView.x; }
+int32_t LayerY(int32_t y) { return y - foundation::GameTables.MapView.y; }
 
 bool Crazy(int32_t v) { return v < -kCrazy || v > kCrazy; }
 

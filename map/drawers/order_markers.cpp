@@ -83,7 +83,7 @@ void OrderMarkerPoint(const TOrderMarker& m, int32_t& x, int32_t& y) {
 }
 
 void DrawOrderMarkers() {
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   for (int32_t slot = 1; slot <= top; ++slot) {
     const TOrderMarker& m = markers[static_cast<size_t>(slot)];
     if (!m.active || m.age < 1) continue;

@@ -47,7 +47,7 @@ int32_t report_count = 0;
 int32_t WaterDepthAt(int32_t x, int32_t y) {
   const graphics::layer16* ground = GroundLayer;
   if (ground == nullptr || !ground->HasZBuffer()) return 0;
-  const int32_t lx = x - foundation::MapView.x, ly = y - foundation::MapView.y;
+  const int32_t lx = x - foundation::GameTables.MapView.x, ly = y - foundation::GameTables.MapView.y;
   if (lx < 0 || ly < 0 || lx >= ground->width || ly >= ground->height) return 0;
   const uint16_t depth = ground->ZRow(ly)[lx];
   if ((depth & 0x8000) == 0) return 0;

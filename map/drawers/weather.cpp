@@ -109,7 +109,7 @@ void TWeather::Update() {
     ++steps;
   }
 
-  const int32_t vx = foundation::MapView.x, vy = foundation::MapView.y;
+  const int32_t vx = foundation::GameTables.MapView.x, vy = foundation::GameTables.MapView.y;
   for (TWeatherParticle& p : particles_) {
     if (p.age < 0) continue;
     AnimLayerAddSprite(p.x - vx, p.y - vy, kParticleDepth, kind.palette, p.age, kind.set.get());

@@ -290,7 +290,7 @@ void RecomputeTerrain() {
 }
 
 TRect ViewHexRect() {
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   TRect r;
   r.Left = v.x / 28;
   r.Top = v.y / 18;

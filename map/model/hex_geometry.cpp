@@ -207,12 +207,12 @@ void inflate_rect(TRect& r, int32_t n) {
   r.Bottom += n;
 }
 
-void map2layer_rect(TRect& r) { offset_rect(r, -foundation::MapView.x, -foundation::MapView.y); }
+void map2layer_rect(TRect& r) { offset_rect(r, -foundation::GameTables.MapView.x, -foundation::GameTables.MapView.y); }
 void map2layer_rect_to(const TRect& r, TRect& out) {
   out = r;
   map2layer_rect(out);
 }
-void layer2map_rect(TRect& r) { offset_rect(r, foundation::MapView.x, foundation::MapView.y); }
+void layer2map_rect(TRect& r) { offset_rect(r, foundation::GameTables.MapView.x, foundation::GameTables.MapView.y); }
 void layer2map_rect_to(const TRect& r, TRect& out) {
   out = r;
   layer2map_rect(out);

@@ -71,7 +71,7 @@ void DetectSeeArea(PQMUnit viewer, int32_t column, int32_t row, int32_t slot, in
       return;
   }
   area.found[static_cast<size_t>(slot)] = 1;
-  if (viewer->side != foundation::PlayerSide) return;
+  if (viewer->side != foundation::GameTables.PlayerSide) return;
   ExclaimSighting(viewer, kSeeAreaFoundLevel1 + area.level - 1);
   if (session::current_tick > 0 && simulation::ScreenHooks.add_hint)
     simulation::ScreenHooks.add_hint(foundation::GetText(kSeeAreaText), kSeeAreaHintMs, 1, column, row);

@@ -174,7 +174,7 @@ class AnimLayer : public testing::MapViewTest {
     session::ResetOrderMarks();
     simulation::reset_world_links();
     simulation::reset_object_table();
-    for (auto& row : foundation::AttitudeTable) row.fill(0);
+    for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     session::ViewingSide = 0;
     graphics::UIColorTable.Clear();
     MapViewTest::TearDown();
@@ -291,7 +291,7 @@ TEST_F(AnimLayer, SelectedPeopleGetBarAndFrameMainFirst) {
   EXPECT_EQ(FramesOf(items, graphics::gr.selection.hp_people), (std::vector<int32_t>{21, 23}));
   EXPECT_EQ(FramesOf(items, graphics::gr.selection.frames), (std::vector<int32_t>{1, 2}));
   // An enemy under the selection gets the enemy frames.
-  foundation::AttitudeTable[1][1] = 2;
+  foundation::GameTables.AttitudeTable[1][1] = 2;
   EXPECT_EQ(FramesOf(Draw(), graphics::gr.selection.frames), (std::vector<int32_t>{23, 24}));
 }
 
@@ -301,7 +301,7 @@ TEST_F(AnimLayer, HitDisplayShowsOnlyForAlliedHitters) {
   p->stav1 = 100;
   p->hit_side = 3;
   EXPECT_TRUE(Draw().empty());  // side 3 is not allied to the viewer
-  foundation::AttitudeTable[1][3] = 1;
+  foundation::GameTables.AttitudeTable[1][3] = 1;
   EXPECT_EQ(FramesOf(Draw(), graphics::gr.selection.hp_people), (std::vector<int32_t>{9}));
   p->seen[1] = 0;  // unseen
   EXPECT_TRUE(Draw().empty());
@@ -362,7 +362,7 @@ TEST_F(AnimLayer, ItemsLiveOneFrame) {
     AnimLayerAddOverlay(90, 40, set.get(), palette.data(), 4);  // beyond the set: skipped
     AnimLayerAddOverlay(90, 40, set.get(), palette.data(), -1);
   };
-  foundation::MapView.x = foundation::MapView.y = 0;
+  foundation::GameTables.MapView.x = foundation::GameTables.MapView.y = 0;
   DrawMapFrame();
   graphics::layer16* layer = GetFrameObjLayer();
   EXPECT_EQ(AnimLayerBack()->ItemCount(), 2);

@@ -21,6 +21,7 @@
 #include "test_support/temp_folder.h"
 #include "map/tests/demo_folder_support.h"
 #include "map/tests/map_view_test_support.h"
+#include "foundation/game_tables.h"
 
 namespace map {
 namespace {
@@ -57,8 +58,8 @@ TEST_F(DemoFrame, ObjectsArePaintedOverTheGroundInDepthOrder) {
   DrawMapFrame();
   const graphics::layer16* frame = GetFrameObjLayer();
   ASSERT_EQ(frame->width, 1280);
-  ASSERT_EQ(foundation::MapView.x, 150);
-  ASSERT_EQ(foundation::MapView.y, 60);
+  ASSERT_EQ(foundation::GameTables.MapView.x, 150);
+  ASSERT_EQ(foundation::GameTables.MapView.y, 60);
   // Without objects and waves the frame is the ground.
   EXPECT_EQ(Pixels(frame), Pixels(GroundLayer));
 
@@ -104,8 +105,8 @@ TEST_F(DemoFrame, AScrolledFrameWithWavesEqualsAFullRedraw) {
   DrawMapFrame();
   const std::vector<uint16_t> still = Pixels(GetFrameObjLayer());
   EXPECT_NE(still, Pixels(GroundLayer));  // the waves are drawn over the ground
-  foundation::MapView.x += 40;
-  foundation::MapView.y += 18;
+  foundation::GameTables.MapView.x += 40;
+  foundation::GameTables.MapView.y += 18;
   DrawMapFrame();
   ASSERT_TRUE(MapViewState.scrolled_by_copy);
   const std::vector<uint16_t> scrolled = Pixels(GetFrameObjLayer());
@@ -138,7 +139,7 @@ TEST_F(DemoFrame, WholeMapExportsRestoreTheView) {
   // The exports are the editor's (its view scrolls over the whole pixel bounds).
   foundation::isEditorProgram = true;
   DrawMapFrame();
-  const foundation::TMapViewRecord before = foundation::MapView;
+  const foundation::TMapViewRecord before = foundation::GameTables.MapView;
   const std::vector<uint16_t> frame = Pixels(GetFrameObjLayer());
   const TRect bounds = CurrentMap->pixel_bounds;
   const int32_t map_width = bounds.Right - bounds.Left, map_height = bounds.Bottom - bounds.Top;
@@ -170,9 +171,9 @@ TEST_F(DemoFrame, WholeMapExportsRestoreTheView) {
 
   // A failing write leaves the view as it was too.
   EXPECT_THROW(ExportMapTerrainFull("\\no_such_folder_quel\\x.bmp"), foundation::EInOutError);
-  EXPECT_EQ(foundation::MapView.x, before.x);
-  EXPECT_EQ(foundation::MapView.width, before.width);
-  EXPECT_EQ(foundation::MapView.scaledHeight, before.scaledHeight);
+  EXPECT_EQ(foundation::GameTables.MapView.x, before.x);
+  EXPECT_EQ(foundation::GameTables.MapView.width, before.width);
+  EXPECT_EQ(foundation::GameTables.MapView.scaledHeight, before.scaledHeight);
   EXPECT_EQ(GroundLayer->width, 1280);
   DrawMapFrame();
   EXPECT_EQ(GetFrameObjLayer()->width, 1280);

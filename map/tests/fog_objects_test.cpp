@@ -9,6 +9,7 @@
 #include "map/view/ground_redraw.h"
 #include "map/view/screen_sectors.h"
 #include "simulation/step_services.h"
+#include "foundation/game_tables.h"
 
 namespace map::testing {
 namespace {
@@ -20,8 +21,8 @@ class FogTest : public SightTest {
   void SetUp() override {
     SightTest::SetUp();
     session::ViewingSide = 1;
-    foundation::PlayerSide = 1;
-    foundation::AttitudeTable[1][2] = 2;
+    foundation::GameTables.PlayerSide = 1;
+    foundation::GameTables.AttitudeTable[1][2] = 2;
   }
   void TearDown() override {
     FreeSectors();

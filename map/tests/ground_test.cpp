@@ -26,6 +26,7 @@
 #include "simulation/definitions/definitions.h"
 #include "test_support/temp_folder.h"
 #include "simulation/movement_data.h"
+#include "foundation/game_tables.h"
 
 namespace map {
 namespace {
@@ -231,7 +232,7 @@ TEST_F(Ground, AGroundPictureMadeFromTheDrawnSections) {
   EXPECT_TRUE(GroundPictureMode);
   const TRect& b = CurrentMap->pixel_bounds;
   EXPECT_EQ(GroundPicture->width, b.Right - b.Left);
-  EXPECT_EQ(foundation::MapView.x, 0);  // the view is back
+  EXPECT_EQ(foundation::GameTables.MapView.x, 0);  // the view is back
   // The sections use at most 256 colours, so every one is kept.
   graphics::layer16* whole = graphics::create_layer_zbuffer(b.Right - b.Left, b.Bottom - b.Top, "whole");
   SetView(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);

@@ -225,8 +225,8 @@ TEST_F(MapGrid, RectangleHelpers) {
 }
 
 TEST_F(MapGrid, FriendlySidesFollowTheAllianceGroupOrTheRevealedMap) {
-  const auto saved = foundation::SideMap;
-  foundation::SideMap = {0, 1, 2, 1, 4, 5, 6, 7, 8};
+  const auto saved = foundation::GameTables.SideMap;
+  foundation::GameTables.SideMap = {0, 1, 2, 1, 4, 5, 6, 7, 8};
   session::ViewingSide = 1;
   EXPECT_TRUE(side_is_friendly(3));
   EXPECT_FALSE(side_is_friendly(2));
@@ -234,7 +234,7 @@ TEST_F(MapGrid, FriendlySidesFollowTheAllianceGroupOrTheRevealedMap) {
   EXPECT_FALSE(side_is_friendly(2));
   SeeAll = 2;
   EXPECT_TRUE(side_is_friendly(2));
-  foundation::SideMap = saved;
+  foundation::GameTables.SideMap = saved;
   session::ViewingSide = 0;
 }
 

@@ -74,14 +74,14 @@ class MapTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetMapState();
-    foundation::MapView = {};
+    foundation::GameTables.MapView = {};
     graphics::use565 = saved565_;
   }
   static void SetView(int32_t x, int32_t y, int32_t width, int32_t height) {
-    foundation::MapView.x = x;
-    foundation::MapView.y = y;
-    foundation::MapView.width = foundation::MapView.scaledWidth = static_cast<uint16_t>(width);
-    foundation::MapView.height = foundation::MapView.scaledHeight = static_cast<uint16_t>(height);
+    foundation::GameTables.MapView.x = x;
+    foundation::GameTables.MapView.y = y;
+    foundation::GameTables.MapView.width = foundation::GameTables.MapView.scaledWidth = static_cast<uint16_t>(width);
+    foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight = static_cast<uint16_t>(height);
   }
 
  private:

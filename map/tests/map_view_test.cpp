@@ -5,6 +5,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/surfaces.h"
 #include "map/tests/map_view_test_support.h"
+#include "foundation/game_tables.h"
 
 namespace map {
 namespace {
@@ -24,8 +25,8 @@ class Compositor : public testing::MapViewTest {
   }
   // Composes a frame at the origin and tells how many rectangles were repainted.
   int32_t Frame(int32_t x, int32_t y) {
-    foundation::MapView.x = x;
-    foundation::MapView.y = y;
+    foundation::GameTables.MapView.x = x;
+    foundation::GameTables.MapView.y = y;
     DrawMapFrame();
     return RepaintedRectCount();
   }

@@ -13,6 +13,7 @@
 #include "map/view/minimap.h"
 #include "simulation/definitions/def_world.h"
 #include "simulation/definitions/definitions.h"
+#include "foundation/game_tables.h"
 
 namespace map {
 namespace {
@@ -241,7 +242,7 @@ TEST_F(Minimap, ClicksMapTheDrawnBoundsOntoTheMap) {
   SetView(0, 0, 320, 200);
   MinimapClick((s.min_x + s.max_x) / 2, (s.min_y + s.max_y) / 2, true, 1);
   EXPECT_EQ(events.size(), 6u);
-  EXPECT_NE(foundation::MapView.x, 0);
+  EXPECT_NE(foundation::GameTables.MapView.x, 0);
 }
 
 TEST_F(Minimap, TheEditorTwinPaintsTheLayerAndShowsTheView) {

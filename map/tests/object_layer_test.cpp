@@ -5,6 +5,7 @@
 #include "graphics/layers/layers.h"
 #include "map/tests/map_view_test_support.h"
 #include "session/local/view_state.h"
+#include "foundation/game_tables.h"
 
 namespace map {
 namespace {
@@ -32,7 +33,7 @@ class ObjectLayer : public testing::MapViewTest {
     return list;
   }
   uint16_t At(int32_t map_x, int32_t map_y) const {
-    return GetObjLayer()->Row(map_y - foundation::MapView.y)[map_x - foundation::MapView.x];
+    return GetObjLayer()->Row(map_y - foundation::GameTables.MapView.y)[map_x - foundation::GameTables.MapView.x];
   }
   std::unique_ptr<graphics::TPicSet> z = testing::SolidSet('Z', 4, 10, 10, "z");
   std::vector<uint16_t> palette = testing::TestPalette();

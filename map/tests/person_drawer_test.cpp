@@ -28,6 +28,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/movement_setup.h"
 #include "simulation/objects/object_table.h"
+#include "foundation/game_tables.h"
 
 namespace map {
 namespace {
@@ -456,7 +457,7 @@ TEST_F(PersonDrawer, APersonInWaterGetsARipple) {
   TQMHuman* p = Person(kShort);
   const TPoint at = hex2pixel(10, 10);
   RecreateGroundLayer();
-  const int32_t lx = at.x - foundation::MapView.x, ly = at.y - foundation::MapView.y;
+  const int32_t lx = at.x - foundation::GameTables.MapView.x, ly = at.y - foundation::GameTables.MapView.y;
   ASSERT_TRUE(lx >= 0 && ly >= 0 && lx < GroundLayer->width && ly < GroundLayer->height);
   EXPECT_EQ(Draw(p).size(), 3u);  // dry ground: body, shadow and head
   // Water 5 deep under the feet: the ripple frame follows the tick.

@@ -16,6 +16,7 @@
 #include "simulation/definitions/game_ids.h"
 #include "simulation/upgrades.h"
 #include "simulation/definitions/definitions.h"
+#include "foundation/game_tables.h"
 
 namespace map::testing {
 namespace {
@@ -369,9 +370,9 @@ TEST_F(SightTest, UpgradedAllSidesSourcesMoveEverySideToTheNewRange) {
 // --- Transitions ---------------------------------------------------------------------------------
 
 TEST_F(SightTest, AMultiHexEnemyCallsOutOneExclamation) {
-  foundation::PlayerSide = 1;
+  foundation::GameTables.PlayerSide = 1;
   session::ViewingSide = 1;
-  foundation::AttitudeTable[1][2] = 2;
+  foundation::GameTables.AttitudeTable[1][2] = 2;
   std::vector<int32_t> events;
   simulation::SoundHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) { events.push_back(kind); };
   // Heading 1 leaves out the three hexes facing the viewer, so the main hex is
@@ -388,7 +389,7 @@ TEST_F(SightTest, AMultiHexEnemyCallsOutOneExclamation) {
 }
 
 TEST_F(SightTest, SeeAreasAreFoundOnceByDetectingPeople) {
-  foundation::PlayerSide = 1;
+  foundation::GameTables.PlayerSide = 1;
   std::vector<int32_t> events;
   simulation::SoundHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) { events.push_back(kind); };
   SetSeeArea(7, 1);

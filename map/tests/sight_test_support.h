@@ -45,7 +45,7 @@ class SightTest : public world_test::WorldFixture {
     ClearFogObjects();
     SeeAll = 0;
     session::ViewingSide = 0;
-    for (auto& row : foundation::AttitudeTable) row.fill(0);
+    for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     WorldFixture::TearDown();
     simulation::reset_world_links();
   }

@@ -93,7 +93,7 @@ bool HexSeenForNodes(const THexCell& cell, int32_t counter, size_t slot) {
 }
 
 bool PlayerSideSees(const TQMUnit& object) {
-  const int32_t slot = FogSideOf(foundation::PlayerSide);
+  const int32_t slot = FogSideOf(foundation::GameTables.PlayerSide);
   return slot >= 0 && slot < kVisionSlots && object.seen[static_cast<size_t>(slot)] > 0;
 }
 
@@ -146,16 +146,16 @@ void ObjectSightChanged(TQMUnit& object, int32_t column, int32_t row, bool had_m
       if (!became_seen) {
         FogObjectFromCrate(&object);
       } else if (!had_mark && PlayerSideSees(object) && object.CrateType != 4) {
-        ExclaimSighting(simulation::NearestWitness(column, row, foundation::PlayerSide), kCrateSpotted);
+        ExclaimSighting(simulation::NearestWitness(column, row, foundation::GameTables.PlayerSide), kCrateSpotted);
         LogSightingAtHex(kCrateText, column, row);
       }
       break;
     case simulation::kKindPerson:
     case simulation::kKindVehicle:
-      if (became_seen && object.side != foundation::PlayerSide && object.x == column && object.y == row &&
-          simulation::is_enemy_of_side(foundation::PlayerSide, &object) && PlayerSideSees(object) &&
+      if (became_seen && object.side != foundation::GameTables.PlayerSide && object.x == column && object.y == row &&
+          simulation::is_enemy_of_side(foundation::GameTables.PlayerSide, &object) && PlayerSideSees(object) &&
           simulation::can_act(&object)) {
-        ExclaimSighting(simulation::NearestWitness(column, row, foundation::PlayerSide), kEnemySpotted);
+        ExclaimSighting(simulation::NearestWitness(column, row, foundation::GameTables.PlayerSide), kEnemySpotted);
       }
       break;
     default:

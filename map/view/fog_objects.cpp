@@ -352,7 +352,7 @@ bool FindFogObjectAt(int32_t& x, int32_t& y, int32_t kind, int32_t side) {
       continue;
     }
     const bool enemy = side >= 0 && side < foundation::kSides && f.side < foundation::kSides &&
-                       foundation::AttitudeTable[static_cast<size_t>(side)][f.side] == 2;
+                       foundation::GameTables.AttitudeTable[static_cast<size_t>(side)][f.side] == 2;
     if (enemy && simulation::hex_distance(f.x, f.y, hx, hy) <= kFogTargetReach && Covers(f, hx, hy)) {
       x = f.x;
       y = f.y;

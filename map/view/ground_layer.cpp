@@ -156,7 +156,7 @@ void DrawGroundRectPicture(TRect r) {
   TRect layer_rect;
   map2layer_rect_to(r, layer_rect);
   graphics::set_new_cliper_r(GroundLayer, layer_rect);
-  const int32_t ox = foundation::MapView.x + 56, oy = foundation::MapView.y + 96;
+  const int32_t ox = foundation::GameTables.MapView.x + 56, oy = foundation::GameTables.MapView.y + 96;
   if (EditorMapSettings.HideTerrain || !GroundPictureMode || GroundPicture == nullptr) {
     graphics::clear_layer(GroundLayer, 0);
     if (!EditorMapSettings.HideTerrain && foundation::isEditorProgram) {
@@ -236,7 +236,7 @@ void InitGround() {
 
 void RecreateGroundLayer() {
   graphics::free_layer(GroundLayer);
-  GroundLayer = graphics::create_layer_zbuffer(foundation::MapView.scaledWidth, foundation::MapView.scaledHeight,
+  GroundLayer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight,
                                                "ground");
   graphics::clear_layer_zbuffer(GroundLayer, kGroundDepth);
 }
@@ -385,7 +385,7 @@ void DrawGrassInRect(const TRect& rect) {
       if ((node.drawn_grass_amount & 15) == 0) continue;
       const int32_t py = 12 * y - 6 * x - node.height - 6;
       if (py - 45 >= wide.Bottom || py + 20 <= wide.Top) continue;
-      DrawNodeGrass(px - foundation::MapView.x, py - foundation::MapView.y, x, y, layer_rect);
+      DrawNodeGrass(px - foundation::GameTables.MapView.x, py - foundation::GameTables.MapView.y, x, y, layer_rect);
     }
   }
 }
@@ -443,7 +443,7 @@ void DrawAnimGround(int32_t slot) {
   TRect lr;
   map2layer_rect_to(map_rect, lr);
   graphics::set_new_cliper_r(GroundLayer, lr);
-  const int32_t sx = -(item->x - foundation::MapView.x), sy = -(item->y - foundation::MapView.y);
+  const int32_t sx = -(item->x - foundation::GameTables.MapView.x), sy = -(item->y - foundation::GameTables.MapView.y);
   if (f.picture16 != nullptr) {
     graphics::paste_layer2layer_clipxy(sx, sy, f.picture16, GroundLayer);
   } else if (f.picture8 != nullptr && TerrainPalette() != nullptr) {
@@ -543,15 +543,15 @@ void LoadGroundImage(std::string_view file) {
 void MakeGroundImageFromView() {
   if (CurrentMap == nullptr) return;
   const TRect b = CurrentMap->pixel_bounds;
-  const foundation::TMapViewRecord saved_view = foundation::MapView;
+  const foundation::TMapViewRecord saved_view = foundation::GameTables.MapView;
   const TEditorMapSettings saved_settings = EditorMapSettings;
   const bool saved_mode = GroundPictureMode;
   graphics::layer16* saved_layer = GroundLayer;
   // The ground of the whole map, drawn without the picture itself and without grass.
-  foundation::MapView.x = b.Left;
-  foundation::MapView.y = b.Top;
-  foundation::MapView.width = foundation::MapView.scaledWidth = static_cast<uint16_t>(b.Right - b.Left);
-  foundation::MapView.height = foundation::MapView.scaledHeight = static_cast<uint16_t>(b.Bottom - b.Top);
+  foundation::GameTables.MapView.x = b.Left;
+  foundation::GameTables.MapView.y = b.Top;
+  foundation::GameTables.MapView.width = foundation::GameTables.MapView.scaledWidth = static_cast<uint16_t>(b.Right - b.Left);
+  foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight = static_cast<uint16_t>(b.Bottom - b.Top);
   GroundLayer = graphics::create_layer_zbuffer(b.Right - b.Left, b.Bottom - b.Top, "ground image (gen)");
   GroundPictureMode = false;
   EditorMapSettings.HideTerrain = false;
@@ -565,7 +565,7 @@ void MakeGroundImageFromView() {
   GroundLayer = saved_layer;
   GroundPictureMode = saved_mode;
   EditorMapSettings = saved_settings;
-  foundation::MapView = saved_view;
+  foundation::GameTables.MapView = saved_view;
 
   // Down to 8 bits: the 256 most frequent colours, every other colour mapped to the
   // nearest of them.

@@ -21,8 +21,8 @@ namespace {
 // puts them back however the export ends.
 class TWholeMapView {
  public:
-  explicit TWholeMapView(bool window_size) : saved_(foundation::MapView), saved_scale_(MapViewEditorHooks.scale) {
-    foundation::TMapViewRecord& v = foundation::MapView;
+  explicit TWholeMapView(bool window_size) : saved_(foundation::GameTables.MapView), saved_scale_(MapViewEditorHooks.scale) {
+    foundation::TMapViewRecord& v = foundation::GameTables.MapView;
     const TRect bounds = CurrentMap != nullptr ? CurrentMap->pixel_bounds : TRect{};
     const auto width = static_cast<uint16_t>(bounds.Right - bounds.Left);
     const auto height = static_cast<uint16_t>(bounds.Bottom - bounds.Top);
@@ -37,7 +37,7 @@ class TWholeMapView {
     }
   }
   ~TWholeMapView() {
-    foundation::MapView = saved_;
+    foundation::GameTables.MapView = saved_;
     MapViewEditorHooks.scale = saved_scale_;
   }
   TWholeMapView(const TWholeMapView&) = delete;

@@ -72,7 +72,7 @@ int32_t EditorScale() {
 
 void ComputeScaledSize() {
   TMapViewState& s = MapViewState;
-  foundation::TMapViewRecord& v = foundation::MapView;
+  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   v.scaledWidth = static_cast<uint16_t>(v.width * s.scale);
   v.scaledHeight = static_cast<uint16_t>(v.height * s.scale);
   s.view_pixels = static_cast<int32_t>(v.scaledWidth) * static_cast<int32_t>(v.scaledHeight);
@@ -102,7 +102,7 @@ void CountFrameRate() {
 
 void FillVisibleHexRange() {
   TMapViewState& s = MapViewState;
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   s.first_column = v.x / 28;
   s.first_row = v.y / 18;
   s.visible_columns = v.scaledWidth / 28 + 1;
@@ -117,7 +117,7 @@ TViewScroll ViewScrollOfFrame() {
 
 bool DrawMapFrame() {
   TMapViewState& s = MapViewState;
-  foundation::TMapViewRecord& v = foundation::MapView;
+  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   if (!session::pause_flag && !session::pause_flag2) ++s.view_frame_counter;
 
   // Order markers age once per 30 ms unit, at most 100 steps a frame.
@@ -242,14 +242,14 @@ graphics::layer16* GetFrameObjLayer() { return GetObjLayer(); }
 graphics::layer32* GetFrameLayer32() { return GetObjLayer32(); }
 
 void SaveEffectOptions() {
-  foundation::TRegTree* tree = foundation::ProfileRegTree.get();
+  foundation::TRegTree* tree = foundation::GameTables.ProfileRegTree.get();
   if (tree == nullptr) return;
   for (const TEffectKey& key : kEffectKeys)
     tree->WriteBool(key.name, key.read_back ? EffectOptions[static_cast<size_t>(key.index)] != 0 : true);
 }
 
 void LoadEffectOptions() {
-  foundation::TRegTree* tree = foundation::ProfileRegTree.get();
+  foundation::TRegTree* tree = foundation::GameTables.ProfileRegTree.get();
   for (const TEffectKey& key : kEffectKeys) {
     uint8_t value = 1;
     if (key.read_back && tree != nullptr) value = tree->ReadBool(key.name, true) ? 1 : 0;
@@ -289,7 +289,7 @@ void InitMapView() {
   s.full_redraw_request = false;
   s.scale = EditorScale();
   ComputeScaledSize();
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   graphics::chlist_reset(v.scaledWidth, v.scaledHeight);
   graphics::cliplist_reset(v.scaledWidth, v.scaledHeight);
   InitGround();

@@ -438,7 +438,7 @@ bool MinimapToMap(int32_t x, int32_t y, int32_t& map_x, int32_t& map_y) {
 namespace {
 
 void CentreViewAt(int32_t map_x, int32_t map_y) {
-  foundation::TMapViewRecord& v = foundation::MapView;
+  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   v.x = map_x - v.width / 2;
   v.y = map_y - v.height / 2;
   const bool game_mode = MapViewEditorHooks.game_mode && MapViewEditorHooks.game_mode();
@@ -471,7 +471,7 @@ foundation::TRect MinimapViewRect() {
   const TMinimapState& s = MinimapState;
   if (CurrentMap == nullptr || !BoundsUsable()) return foundation::TRect{0, 0, 0, 0};
   const TRect& in = CurrentMap->inner_bounds;
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   const double w = std::max(in.Right - in.Left, 1), h = std::max(in.Bottom - in.Top, 1);
   const double dw = s.max_x - s.min_x + 1, dh = s.max_y - s.min_y + 1;
   auto px = [&](int32_t x) { return static_cast<int32_t>(foundation::Round((x - in.Left) / w * dw)); };

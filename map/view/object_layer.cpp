@@ -132,7 +132,7 @@ void DrawFlags() {
       QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(flag.x, flag.y),
                   "neplatny hex bflag[" + std::to_string(i) + "]!", kUnit);
       uint8_t mode = 0;
-      if (!(HexFogState(flag.x, flag.y) == 0 || SeeAll != 0 || flag.side == foundation::PlayerSide)) {
+      if (!(HexFogState(flag.x, flag.y) == 0 || SeeAll != 0 || flag.side == foundation::GameTables.PlayerSide)) {
         const PQMUnit there = HexRows[flag.y][flag.x].occupant;
         if (there != nullptr && there->kind == simulation::kKindBuilding) {
           mode = ViewerSees(there) ? 0 : 2;
@@ -180,7 +180,7 @@ graphics::layer32* GetObjLayer32() { return obj_layer32; }
 void CreateObjLayer() {
   graphics::priprav_palety_travy();
   if (obj_layer == nullptr) {
-    obj_layer = graphics::create_layer_zbuffer(foundation::MapView.scaledWidth, foundation::MapView.scaledHeight, "obj");
+    obj_layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight, "obj");
     graphics::clear_layer_zbuffer(obj_layer, 0);
   }
   if (obj_layer32 == nullptr) obj_layer32 = graphics::layer_to_layer32(obj_layer);
@@ -189,9 +189,9 @@ void CreateObjLayer() {
 
 void RecreateObjLayer() {
   graphics::free_layer(obj_layer);
-  obj_layer = graphics::create_layer_zbuffer(foundation::MapView.scaledWidth, foundation::MapView.scaledHeight, "obj");
+  obj_layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight, "obj");
   graphics::clear_layer_zbuffer(obj_layer, 0);
-  graphics::cliplist_reset(foundation::MapView.scaledWidth, foundation::MapView.scaledHeight);
+  graphics::cliplist_reset(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight);
   graphics::free_layer32(obj_layer32);
   obj_layer32 = graphics::layer_to_layer32(obj_layer);
 }
@@ -311,8 +311,8 @@ void RepaintObjLayer() {
 
 void PaintObjectsInRect(const TRect& rect) {
   graphics::cliplist_add(rect);
-  const TRect map_rect{rect.Left + foundation::MapView.x, rect.Top + foundation::MapView.y,
-                       rect.Right + foundation::MapView.x, rect.Bottom + foundation::MapView.y};
+  const TRect map_rect{rect.Left + foundation::GameTables.MapView.x, rect.Top + foundation::GameTables.MapView.y,
+                       rect.Right + foundation::GameTables.MapView.x, rect.Bottom + foundation::GameTables.MapView.y};
   auto overlapping = [&](const TDrawListEntry& e) {
     return !DrawClassHidden(e.draw_class) && graphics::RectsIntersect(e.list->Bounds(), map_rect);
   };

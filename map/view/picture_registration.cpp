@@ -192,7 +192,7 @@ void TRegPic::Draw(graphics::layer16* layer) {
   graphics::pic_set_show_hidden(blend != 0);
   visible_pixels = 0;
   hidden_pixels = 0;
-  const int32_t vx = foundation::MapView.x, vy = foundation::MapView.y;
+  const int32_t vx = foundation::GameTables.MapView.x, vy = foundation::GameTables.MapView.y;
   for (const TRegPicItem* item : items_) {
     if (SkipItem(*item)) continue;
     const uint16_t* palette = nullptr;
@@ -212,7 +212,7 @@ void TRegPic::Draw(graphics::layer16* layer) {
 }
 
 void TRegPic::DrawOutline(graphics::layer16* layer, int32_t allowance) {
-  const int32_t vx = foundation::MapView.x, vy = foundation::MapView.y;
+  const int32_t vx = foundation::GameTables.MapView.x, vy = foundation::GameTables.MapView.y;
   const bool mostly_hidden = hidden_pixels > 2 * visible_pixels;
   for (const TRegPicItem* item : items_) {
     if (SkipItem(*item)) continue;

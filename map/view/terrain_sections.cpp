@@ -280,7 +280,7 @@ void DrawTerrainSections(graphics::layer16* layer, const TRect& rect) {
   QUEL_ASSERT(layer != nullptr, "DrawTerrainSections: layer=nil", kUnit);
   QUEL_ASSERT(!rect_is_crazy(rect), "DrawTerrainSections: crazy rectangle", kUnit);
   if (!sections.loaded) return;
-  const int32_t ox = foundation::MapView.x + kSectionWidth, oy = foundation::MapView.y + 96;
+  const int32_t ox = foundation::GameTables.MapView.x + kSectionWidth, oy = foundation::GameTables.MapView.y + 96;
   TRect s = rect;
   offset_rect(s, ox, oy);
   const int32_t first_i = s.Left / kSectionWidth, first_j = s.Top / kSectionHeight;

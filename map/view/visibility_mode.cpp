@@ -11,7 +11,7 @@ uint8_t SeeAll = 0;
 bool side_is_friendly(int32_t side) {
   if (SeeAll == 2) return true;
   const auto s = static_cast<size_t>(foundation::RangeChecked(side, 0, foundation::kSides - 1));
-  return foundation::SideMap[s] == foundation::SideMap[session::ViewingSide % foundation::kSides];
+  return foundation::GameTables.SideMap[s] == foundation::GameTables.SideMap[session::ViewingSide % foundation::kSides];
 }
 
 }  // namespace map

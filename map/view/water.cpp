@@ -194,7 +194,7 @@ TRect DrawWaveAnim(int32_t slot, graphics::layer16* layer, int32_t mode) {
   const int32_t look = WavePaths[static_cast<size_t>(a.path - 1)].look;
   const graphics::TPic* to = WavePicture(look, a.picture_to);
   const graphics::TPic* from = WavePicture(look, a.picture_from);
-  const int32_t cx = a.x - foundation::MapView.x, cy = a.y - foundation::MapView.y;
+  const int32_t cx = a.x - foundation::GameTables.MapView.x, cy = a.y - foundation::GameTables.MapView.y;
   const TRect to_rect = PictureRect(to, cx, cy), from_rect = PictureRect(from, cx, cy);
   TRect rect;
   if (to == nullptr) {

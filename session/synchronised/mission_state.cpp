@@ -8,8 +8,8 @@ int32_t current_tick = 0;
 
 TMissionState MissionState() {
   TMissionState s;
-  s.mission_number = foundation::mission_number;
-  s.mission_campaign = foundation::mission_campaign;
+  s.mission_number = foundation::GameTables.mission_number;
+  s.mission_campaign = foundation::GameTables.mission_campaign;
   s.tick = current_tick;
   return s;
 }

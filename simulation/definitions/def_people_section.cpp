@@ -134,7 +134,7 @@ constexpr TField<TClassesBlock> kClassesFields[] = {
     {"NAME",
      [](TDefinitionReader& r, TClassesBlock& b) {
        b.entry().name = r.token();
-       foundation::class_name_table[static_cast<size_t>(b.current)] = b.entry().name;
+       foundation::GameTables.class_name_table[static_cast<size_t>(b.current)] = b.entry().name;
      }},
     {"CLASS_TYPE", entry_field<&tdefclass::class_type, integer_value>},
     {"CLASS_OVERRIDE", entry_field<&tdefclass::class_override, integer_value>},

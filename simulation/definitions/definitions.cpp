@@ -79,7 +79,7 @@ void reset_definitions() {
   Definitions.def_max_nations = 0;
   Definitions.def_people = {};
   Definitions.def_max_colors = Definitions.def_max_classes = Definitions.def_max_genders = Definitions.def_max_attributes = Definitions.def_max_skills = 0;
-  foundation::class_name_table.fill(std::string());
+  foundation::GameTables.class_name_table.fill(std::string());
   Definitions.def_buildings = {};
   Definitions.building_type_count = kInitialBuildingTypes;
   Definitions.def_max_buildings = 0;

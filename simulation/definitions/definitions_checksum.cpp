@@ -75,7 +75,7 @@ uint32_t definitions_checksum() {
   image(Definitions.def_objects, Definitions.def_sides, Definitions.def_max_sides, Definitions.def_grounds, Definitions.def_max_grounds, Definitions.nartab, Definitions.def_grass, Definitions.def_max_grass,
         Definitions.def_nations, Definitions.def_max_nations);
   image(Definitions.def_people, Definitions.def_max_colors, Definitions.def_max_classes, Definitions.def_max_genders, Definitions.def_max_attributes, Definitions.def_max_skills,
-        foundation::class_name_table);
+        foundation::GameTables.class_name_table);
   image(Definitions.def_buildings, Definitions.building_type_count, Definitions.def_max_buildings);
   image(Definitions.def_vehicles, Definitions.def_max_wheels, Definitions.def_max_chassis, Definitions.def_max_engines, Definitions.def_max_controls, Definitions.def_max_weapons);
   image(Definitions.def_enviroments, Definitions.def_max_enviroments, Definitions.def_micrologic, Definitions.def_techs, Definitions.def_upgrades);

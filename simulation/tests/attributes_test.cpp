@@ -31,7 +31,7 @@ class Attributes : public ::testing::Test {
     reset_tech_states();
     reset_object_table();
     reset_world_links();
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.multiplayer_flag = 0;
     session::stat_updates_suspended = false;
     Definitions.def_max_skills = 4;
     // Upgrades: base values only unless a test researches a level.
@@ -91,7 +91,7 @@ class Attributes : public ::testing::Test {
     reset_definitions();
     reset_tech_states();
     reset_world_links();
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.multiplayer_flag = 0;
   }
   static void SetUpgrade(int u, int32_t base) {
     Definitions.def_upgrades.upgrades[static_cast<size_t>(u)].values = {base, base, base, base};
@@ -276,7 +276,7 @@ TEST_F(Attributes, RangeBonusInsideBuildings) {
   };
   for (const Case& c : {Case{false, 12 + 2, 2}, Case{true, 12 + 4, 2}}) {
     reset_object_table();
-    foundation::multiplayer_flag = c.multiplayer ? 1 : 0;
+    foundation::GameTables.multiplayer_flag = c.multiplayer ? 1 : 0;
     TQMBuilding* b = Site(kBarracks);
     TQMHuman* p = Person(kSoldier, {0, 0, 0, 0});
     Enter(b, p);

@@ -80,7 +80,7 @@ TEST_F(DefinitionFiles, EachFileOfAGameKindFallsBackToTheNormalFolder) {
                {false, true, 10, "Skirmish", 2},
                {true, true, 12, "Normal", 1}};
   for (const auto& c : cases) {
-    foundation::multiplayer_flag = c.multiplayer ? 1 : 0;
+    foundation::GameTables.multiplayer_flag = c.multiplayer ? 1 : 0;
     SessionHooks.skirmish_flag = [&] { return c.skirmish; };
     EXPECT_EQ(gameinit_mode(), c.mode);
     load_game_definitions();
@@ -90,12 +90,12 @@ TEST_F(DefinitionFiles, EachFileOfAGameKindFallsBackToTheNormalFolder) {
   // A mod that keeps one folder for every kind of game.
   foundation::modActive = true;
   foundation::modIni.GameInit_Separate_Files = false;
-  foundation::multiplayer_flag = 1;
+  foundation::GameTables.multiplayer_flag = 1;
   EXPECT_EQ(gameinit_path("people.txt", false), "data\\gameinit\\people.txt");
   foundation::modActive = false;
   foundation::modIni = {};
   EXPECT_EQ(gameinit_path("people.txt", false), "data\\multiplayer\\gameinit\\people.txt");
-  foundation::multiplayer_flag = 0;
+  foundation::GameTables.multiplayer_flag = 0;
 }
 
 TEST_F(DefinitionFiles, NameListsFillTheirTables) {
@@ -163,7 +163,7 @@ TEST_F(DefinitionFiles, WithinOneLoadALaterSectionKeepsWhatItsOpeningDoesNotRese
   EXPECT_EQ(Definitions.def_people.classes[5].class_type, 3);  // kept
   EXPECT_EQ(Definitions.def_people.classes[5].name, "");       // reset
   EXPECT_EQ(Definitions.def_people.classes[5].head, 1);
-  EXPECT_EQ(foundation::class_name_table[5], "Old");
+  EXPECT_EQ(foundation::GameTables.class_name_table[5], "Old");
   EXPECT_EQ(Definitions.def_max_classes, 5);
 }
 

@@ -34,7 +34,7 @@ class DefinitionFixture : public ::testing::Test {
         .label = "GamePak", .sourceFolder = platform::HostToEngine((folder_.Program() / "gamedata").string())});
   }
   void TearDown() override {
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.multiplayer_flag = 0;
     foundation::ResetDataChain();
     simulation::reset_world_links();
     simulation::reset_definitions();

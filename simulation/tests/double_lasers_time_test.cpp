@@ -57,7 +57,7 @@ class WorldEffects : public ::testing::Test {
     map::FreeCurrentMap();
     map::CreateMap(30, 14);
     SideStatus.fill(TSideStatus{});
-    foundation::AttitudeTable = {};
+    foundation::GameTables.AttitudeTable = {};
     tdefweapon& laser = Definitions.def_vehicles.weapons[kLaser];
     laser.base_weapon_value = 10;
     laser.has_attack = 1;
@@ -74,7 +74,7 @@ class WorldEffects : public ::testing::Test {
     reset_definitions();
     reset_tech_states();
     SideStatus.fill(TSideStatus{});
-    foundation::AttitudeTable = {};
+    foundation::GameTables.AttitudeTable = {};
   }
   static TQMVehicle* Unit(uint8_t weapon, int32_t x, int32_t y, uint8_t side = 1) {
     PQMUnit o = new_object_record(kKindVehicle);
@@ -151,7 +151,7 @@ TEST_F(WorldEffects, HostileBeamTouchesAnObject) {
   victim->y = 6;
   PQMUnit emitter = nullptr, partner = nullptr;
   EXPECT_FALSE(laser_beam_touching(victim, emitter, partner));  // side 1 is not hostile yet
-  foundation::AttitudeTable[1][2] = 2;
+  foundation::GameTables.AttitudeTable[1][2] = 2;
   EXPECT_TRUE(laser_beam_touching(victim, emitter, partner));
   EXPECT_EQ(emitter, a);
   EXPECT_EQ(partner, b);

@@ -10,6 +10,7 @@
 #include "session/synchronised/session_values.h"
 #include "simulation/tests/world_fixture.h"
 #include "simulation/definitions/definitions.h"
+#include "foundation/game_tables.h"
 
 using namespace simulation;
 
@@ -377,7 +378,7 @@ TEST_F(ObjectCreation, ChecksCompleteTheRequest) {
   ASSERT_TRUE(can_create_vehicle(v));
   EXPECT_EQ(v.driver, walker);
   // A building site with a movable unit of an allied side: no, but the site is good.
-  foundation::AttitudeTable[1][1] = 1;
+  foundation::GameTables.AttitudeTable[1][1] = 1;
   tbuildingcreate b;
   b.head = {0, true, "", 20, 12, 0, 1, 1, 1000};
   b.type = 1;
@@ -386,7 +387,7 @@ TEST_F(ObjectCreation, ChecksCompleteTheRequest) {
   EXPECT_FALSE(can_create_building(b, false, code, false));
   EXPECT_TRUE(b.site_ok);
   EXPECT_TRUE(b.has_shape);
-  foundation::AttitudeTable[1][1] = 0;
+  foundation::GameTables.AttitudeTable[1][1] = 0;
 }
 
 }  // namespace

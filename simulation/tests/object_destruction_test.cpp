@@ -12,6 +12,7 @@
 #include "simulation/step_services.h"
 #include "simulation/task_list.h"
 #include "simulation/tests/world_fixture.h"
+#include "foundation/game_tables.h"
 
 using namespace simulation;
 
@@ -164,7 +165,7 @@ TEST_F(ObjectDestruction, ARecyclingFactoryTakesItsVehicleAlong) {
 
 TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
   session::session_running = true;
-  foundation::PlayerSide = 1;
+  foundation::GameTables.PlayerSide = 1;
   TQMHuman* own = Person(5, 5, 1);
   own->name = "Ann";
   const int32_t count = ObjectTableCount;
@@ -179,12 +180,12 @@ TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
   // reserved and left empty.
   destroy_unit(Person(6, 6, 2), true, false);
   EXPECT_EQ(ObjectTableCount, count + 2);
-  foundation::multiplayer_flag = 1;
+  foundation::GameTables.multiplayer_flag = 1;
   destroy_unit(Person(6, 6, 2), true, false);
   EXPECT_EQ(ObjectTableCount, count + 4);
   EXPECT_EQ(object_by_number(count + 4), nullptr);
   // Without the session or in the editor's edit mode none is made.
-  foundation::multiplayer_flag = 0;
+  foundation::GameTables.multiplayer_flag = 0;
   session::edit_mode = true;
   destroy_unit(Person(7, 7, 1), true, false);
   EXPECT_EQ(ObjectTableCount, count + 5);
@@ -329,7 +330,7 @@ TEST_F(ObjectDestruction, RandomCreateAndDestroyLeavesEverythingConsistent) {
   };
   int32_t created = 0, destroyed = 0;
   session::session_running = true;
-  foundation::PlayerSide = 1;
+  foundation::GameTables.PlayerSide = 1;
   for (int32_t step = 0; created < 10000; ++step) {
     const int32_t x = 2 + pick(56) + 20, y = 2 + pick(36);
     const int32_t what = pick(10);

@@ -6,6 +6,7 @@
 #include "simulation/objects/hex_geometry.h"
 #include "rules_fixture.h"
 #include "simulation/definitions/definitions.h"
+#include "foundation/game_tables.h"
 
 using namespace simulation;
 
@@ -173,12 +174,12 @@ TEST_F(Predicates, SideRelations) {
   EXPECT_FALSE(is_enemy(mount, beast));
   EXPECT_TRUE(is_enemy_of_side(1, beast));
   // The player's allies.
-  foundation::PlayerSide = 1;
+  foundation::GameTables.PlayerSide = 1;
   EXPECT_TRUE(is_allied_to_player(friend_));
   EXPECT_FALSE(is_allied_to_player(enemy));
   EXPECT_TRUE(is_player_side(a));
   EXPECT_FALSE(is_player_side(enemy));
-  foundation::PlayerSide = 0;
+  foundation::GameTables.PlayerSide = 0;
   EXPECT_TRUE(is_allied_to_player(enemy));
 }
 
@@ -506,7 +507,7 @@ TEST_F(Predicates, IdleStates) {
 TEST_F(Predicates, WhatThePlayerSees) {
   TQMHuman* own = Person(1, 1, 2, 2);
   TQMHuman* other = Person(1, 2, 4, 2);
-  foundation::PlayerSide = 1;
+  foundation::GameTables.PlayerSide = 1;
   EXPECT_TRUE(is_seen_by_player(own, 1));
   EXPECT_FALSE(is_seen_by_player(other, 1));
   other->seen[1] = 1;

@@ -83,9 +83,9 @@ class RulesFixture : public ::testing::Test {
     reset_world_links();
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
-    for (auto& row : foundation::AttitudeTable) row.fill(0);
+    for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     for (int32_t s = 1; s < foundation::kSides; ++s) SetAttitude(s, s, 1);  // every side is its own ally
-    foundation::PlayerSide = 0;
+    foundation::GameTables.PlayerSide = 0;
     foundation::isEditorProgram = false;
     session::ViewingSide = 0;
     session::current_tick = 1000;
@@ -99,7 +99,7 @@ class RulesFixture : public ::testing::Test {
     reset_tech_states();
     reset_object_table();
     map::FreeCurrentMap();
-    for (auto& row : foundation::AttitudeTable) row.fill(0);
+    for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     foundation::isEditorProgram = false;
     session::current_tick = 0;
   }
@@ -108,7 +108,7 @@ class RulesFixture : public ::testing::Test {
     tech_states[static_cast<size_t>(technology)][static_cast<size_t>(side)].researched = 1;
   }
   static void SetAttitude(int32_t a, int32_t b, uint8_t value) {
-    foundation::AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)] = value;
+    foundation::GameTables.AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)] = value;
   }
   static void SetMutual(int32_t a, int32_t b, uint8_t value) {
     SetAttitude(a, b, value);

@@ -24,7 +24,7 @@ class Upgrades : public ::testing::Test {
     reset_definitions();
     reset_tech_states();
     reset_world_links();
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.multiplayer_flag = 0;
     SideStatus.fill(TSideStatus{});
     tdefupgrade& u = Definitions.def_upgrades.upgrades[7];
     u.values = {100, 110, 125, 150};
@@ -35,12 +35,12 @@ class Upgrades : public ::testing::Test {
     reset_definitions();
     reset_tech_states();
     reset_world_links();
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.multiplayer_flag = 0;
     SideStatus.fill(TSideStatus{});
   }
   static void Research(int32_t side, int32_t tech) { tech_states[static_cast<size_t>(tech)][static_cast<size_t>(side)].researched = 1; }
   static void Skirmish(bool multiplayer, bool skirmish) {
-    foundation::multiplayer_flag = multiplayer ? 1 : 0;
+    foundation::GameTables.multiplayer_flag = multiplayer ? 1 : 0;
     SessionHooks.skirmish_flag = [skirmish] { return skirmish; };
   }
 };

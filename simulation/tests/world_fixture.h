@@ -56,8 +56,8 @@ class WorldFixture : public ::testing::Test {
     reset_object_table();
     reset_definitions();
     session::loading_flag = session::session_running = session::edit_mode = false;
-    foundation::PlayerSide = 0;
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.PlayerSide = 0;
+    foundation::GameTables.multiplayer_flag = 0;
   }
 
   static void DefineWorld() {

@@ -31,8 +31,8 @@ class WorldServices : public ::testing::Test {
     map::CreateMap(20, 14);
     RebuildMovementData();
     specs_count = 0;
-    foundation::PlayerSide = 1;
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.PlayerSide = 1;
+    foundation::GameTables.multiplayer_flag = 0;
     run_away_wounded.fill(0);
     run_away_non_combat.fill(0);
     run_away_vehicles.fill(0);
@@ -44,7 +44,7 @@ class WorldServices : public ::testing::Test {
     reset_object_table();
     reset_definitions();
     specs_count = 0;
-    foundation::PlayerSide = 0;
+    foundation::GameTables.PlayerSide = 0;
     run_away_wounded.fill(0);
     run_away_non_combat.fill(0);
     run_away_vehicles.fill(0);
@@ -192,12 +192,12 @@ TEST_F(WorldServices, WithdrawTests) {
   soldier->hit_by = mechanic->cislo;  // hit by its own side
   EXPECT_FALSE(should_withdraw(soldier));
   soldier->hit_by = enemy->cislo;
-  foundation::PlayerSide = 2;  // single player: only the player's side withdraws
+  foundation::GameTables.PlayerSide = 2;  // single player: only the player's side withdraws
   EXPECT_FALSE(should_withdraw(soldier));
-  foundation::multiplayer_flag = 1;
+  foundation::GameTables.multiplayer_flag = 1;
   EXPECT_TRUE(should_withdraw(soldier));
-  foundation::multiplayer_flag = 0;
-  foundation::PlayerSide = 1;
+  foundation::GameTables.multiplayer_flag = 0;
+  foundation::GameTables.PlayerSide = 1;
   auto* v = AddObject<TQMVehicle>(kKindVehicle, 10, 6);
   v->side = 1;
   v->health = 300;

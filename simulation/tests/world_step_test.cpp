@@ -40,7 +40,7 @@ class WorldStep : public ::testing::Test {
     refuse_number = 0;
     place_succeeds = true;
     session::current_tick = 100;
-    foundation::PlayerSide = 1;
+    foundation::GameTables.PlayerSide = 1;
     WorldStepCalls.StepObject = [](PQMUnit o) {
       stepped.push_back(o->cislo);
       if (o->cislo == refuse_number) note_refused_search(o);
@@ -52,8 +52,8 @@ class WorldStep : public ::testing::Test {
     reset_world_links();
     WorldStepCalls = {};
     session::current_tick = 0;
-    foundation::PlayerSide = 0;
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.PlayerSide = 0;
+    foundation::GameTables.multiplayer_flag = 0;
   }
 
   template <class T = TQMUnit>
@@ -209,7 +209,7 @@ TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
 
   decoded.clear();
   std::vector<std::string> stream{"", "101>S 1", ""};
-  foundation::multiplayer_flag = 1;
+  foundation::GameTables.multiplayer_flag = 1;
   SessionHooks.FetchOrderHook = [&](std::string& line) {
     if (stream.empty()) return false;
     line = stream.front();
@@ -217,7 +217,7 @@ TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
     return true;
   };
   ExecuteDueCommands();
-  foundation::multiplayer_flag = 0;
+  foundation::GameTables.multiplayer_flag = 0;
   EXPECT_EQ(decoded, (std::vector<std::string>{"101>S 1"}));  // empty lines skipped
 }
 

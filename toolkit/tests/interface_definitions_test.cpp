@@ -260,8 +260,8 @@ class NationFiles : public Definitions {
   }
   void TearDown() override {
     foundation::ResetDataChain();
-    foundation::ProfileRegTree.reset();
-    foundation::CurrentProfile.clear();
+    foundation::GameTables.ProfileRegTree.reset();
+    foundation::GameTables.CurrentProfile.clear();
     foundation::PakMissingHandler = nullptr;
     foundation::SetCommandLineArgs({});
     ResetScreenModes();
@@ -307,12 +307,12 @@ TEST_F(NationFiles, TheStartUpReadsEverythingAndTheProfilesValues) {
     profile.WriteInteger("ScreenModeVideoW", 0);
     profile.WriteInteger("ScreenModeGameW", 100000);
   }
-  foundation::CurrentProfile = u"Ace";
+  foundation::GameTables.CurrentProfile = u"Ace";
   graphics::UIType = 5;
   InitUserInterface();
   EXPECT_EQ(graphics::UIType, 1);
-  ASSERT_TRUE(foundation::ProfileRegTree);
-  EXPECT_EQ(foundation::ProfileRegTree->SubPath(), u"Quelmark\\normal\\Ace");
+  ASSERT_TRUE(foundation::GameTables.ProfileRegTree);
+  EXPECT_EQ(foundation::GameTables.ProfileRegTree->SubPath(), u"Quelmark\\normal\\Ace");
   EXPECT_EQ(Gamma, 12);
   EXPECT_EQ(Brightness, -3);
   EXPECT_EQ(GetUIParameter("DemoDialog")->Entries[5], (TUIRect{244, 180, 312, 240}));
