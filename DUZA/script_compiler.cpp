@@ -151,14 +151,14 @@ void DuzaFreeScriptState() {
 }
 
 int64_t DuzaArchiveFileDate(const std::string& name) {
-  if (!foundation::gamePak || !foundation::gamePak->vfs) return 0;
-  const int64_t age = foundation::gamePak->vfs->FileAge(name);
+  if (!foundation::DataChain.gamePak || !foundation::DataChain.gamePak->vfs) return 0;
+  const int64_t age = foundation::DataChain.gamePak->vfs->FileAge(name);
   return age < 0 ? 0 : age;
 }
 
 bool DuzaCodeBinIsCurrent(const std::string& missionFolder) {
   const std::string codeFile = missionFolder + "code.bin";
-  if (!foundation::DataFileExists(codeFile, foundation::modActive)) return false;
+  if (!foundation::DataFileExists(codeFile, foundation::DataChain.modActive)) return false;
   const int64_t codeDate = DuzaArchiveFileDate(codeFile);
   for (size_t i = 0; i < ScriptModuleLists.modules.size(); ++i)
     if (DuzaArchiveFileDate(GetScriptFileName(static_cast<int32_t>(i))) > codeDate) return false;
@@ -167,7 +167,7 @@ bool DuzaCodeBinIsCurrent(const std::string& missionFolder) {
 
 bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor) {
   const std::string codeFile = missionFolder + "code.bin";
-  if (editor ? !DuzaCodeBinIsCurrent(missionFolder) : !foundation::DataFileExists(codeFile, foundation::modActive))
+  if (editor ? !DuzaCodeBinIsCurrent(missionFolder) : !foundation::DataFileExists(codeFile, foundation::DataChain.modActive))
     return false;
   try {
     DuzaLoadCodeBin(codeFile);

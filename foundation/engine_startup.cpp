@@ -85,9 +85,9 @@ void GlobalInit() {
   TMObject = std::make_unique<TM>();
   InitPPak();
   started = true;
-  communityMapPak = nullptr;
+  DataChain.communityMapPak = nullptr;
   ReadIniSettings();
-  dataRoot = gameFolder;
+  DataChain.dataRoot = DataChain.gameFolder;
   ReadBuildSources();
 
   const std::vector<std::string>& args = CommandLineArgs();
@@ -95,7 +95,7 @@ void GlobalInit() {
     RunBuild(BuildFacePak);
     platform::Beep();
   }
-  facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
+  DataChain.facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
   switch (FindBuildCommand(args)) {
     case BuildCommand::Missions:
       RunBuild(BuildMapPaks);
@@ -108,15 +108,15 @@ void GlobalInit() {
     case BuildCommand::None: break;
   }
 
-  gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
-  gamePak->AddPakFile("data5", false, -1);
+  DataChain.gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+  DataChain.gamePak->AddPakFile("data5", false, -1);
   for (const char* patch : {"patch", "patch1", "patch2", "patch3"}) LinkPatchArchive(patch);
-  LinkCommunityMaps(gameFolder + "CommunityMaps\\");
+  LinkCommunityMaps(DataChain.gameFolder + "CommunityMaps\\");
   ModFromParams();
-  modArchiveChecksum = 0;
-  if (modActive) OpenModPak();
-  LoadNameList("allowlist_CB.txt", allowListCB);
-  LoadNameList("disallowlist_CB.txt", disallowListCB);
+  DataChain.modArchiveChecksum = 0;
+  if (DataChain.modActive) OpenModPak();
+  LoadNameList("allowlist_CB.txt", DataChain.allowListCB);
+  LoadNameList("disallowlist_CB.txt", DataChain.disallowListCB);
 
   InitLanguage();
   LanguageFromParams();
@@ -132,7 +132,7 @@ void GlobalInit() {
   // The editor reads the loose files beside the program ahead of Data1.
   if (isEditorProgram) OpenEditorLooseFiles();
   CreateRegTree(EditorRegTree, u"Editor");
-  userProfilesFolder = gameFolder + "UserProfiles\\";
+  userProfilesFolder = DataChain.gameFolder + "UserProfiles\\";
   videosFolder = "Videos" + mediaLangSuffix;
 }
 
@@ -149,15 +149,15 @@ void DoneGlobalInit() {
   TMObject.reset();
   userProfilesFolder.clear();
   videosFolder.clear();
-  dataRoot.clear();
+  DataChain.dataRoot.clear();
   started = false;
 }
 
 std::vector<std::string> StartupSummary() {
   std::vector<std::string> lines;
-  lines.push_back("Program folder: " + platform::ShownPath(gameFolder));
+  lines.push_back("Program folder: " + platform::ShownPath(DataChain.gameFolder));
   for (const std::string& item : PakRegistryItems()) lines.push_back("Opened: " + platform::ShownPath(item));
-  if (modActive && !modName.empty()) lines.push_back("Mod: " + modName + (officialMod ? " (official)" : ""));
+  if (DataChain.modActive && !DataChain.modName.empty()) lines.push_back("Mod: " + DataChain.modName + (DataChain.officialMod ? " (official)" : ""));
   lines.push_back("Language: " + (langFolder.empty() ? std::string("English") : langFolder) +
                   (langFolder2.empty() || langFolder2 == langFolder ? std::string() : ", then " + langFolder2));
   lines.push_back("Texts: " + IntToStr(TextCount()));

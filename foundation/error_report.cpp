@@ -16,6 +16,7 @@
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "foundation/data_chain.h"
 
 namespace foundation {
 
@@ -125,9 +126,9 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   Value(lines, "Application", applicationTitle);
   Value(lines, "Version", versionText);
   lines.emplace_back();
-  Value(lines, "ModName", modDisplayName);
-  Value(lines, "ModDir", modName);
-  Value(lines, "ModVer", modVersionText + " (" + NumberText(modVersionNumber) + ")");
+  Value(lines, "ModName", DataChain.modDisplayName);
+  Value(lines, "ModDir", DataChain.modName);
+  Value(lines, "ModVer", DataChain.modVersionText + " (" + NumberText(DataChain.modVersionNumber) + ")");
 
   const auto [errorType, errorText] = ErrorSource(message);
   lines.emplace_back();
@@ -194,7 +195,7 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   Value(lines, "GodMode", Bool(GodMode));
   Value(lines, "DeveloperMode", Bool(DeveloperMode));
   Value(lines, "ModCBMode", Bool(ModCBMode));
-  Value(lines, "OfficialMod", Bool(officialMod));
+  Value(lines, "OfficialMod", Bool(DataChain.officialMod));
   Value(lines, "InterfSide", IntToStr(InterfSide));
   Value(lines, "MultiCore", IntToStr(MultiCore));
   lines.emplace_back();

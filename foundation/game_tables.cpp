@@ -9,6 +9,7 @@
 #include "foundation/random_streams.h"
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"
+#include "foundation/data_chain.h"
 
 namespace foundation {
 
@@ -57,7 +58,7 @@ std::string MissionShortName(int32_t mission) {
   return kMissionNames[static_cast<size_t>(mission)];
 }
 
-std::string GetProfileRoot() { return modActive ? modName + "\\" : std::string("normal\\"); }
+std::string GetProfileRoot() { return DataChain.modActive ? DataChain.modName + "\\" : std::string("normal\\"); }
 
 std::u16string GetProfileName() { return GameTables.CurrentProfile; }
 
@@ -66,7 +67,7 @@ std::u16string GetProfilePath() { return AnsiToWide(GetProfileRoot()) + GameTabl
 void SetProfile(std::u16string_view name) {
   const std::string plainName = WideToUtf8(name);
   if (!IsPlainComponent(plainName)) throw EBadName("profile: bad name '" + plainName + "'");
-  if (modActive && !IsPlainComponent(modName)) throw EBadName("mod: bad name '" + modName + "'");
+  if (DataChain.modActive && !IsPlainComponent(DataChain.modName)) throw EBadName("mod: bad name '" + DataChain.modName + "'");
   GameTables.CurrentProfile = std::u16string(name);
   const std::string root = GetProfileRoot();
   if (MainRegTree) MainRegTree->WriteWideString(AnsiToWide(root + "profile"), GameTables.CurrentProfile);

@@ -79,7 +79,7 @@ std::vector<std::string> TakeServiceMessages() {
 void TickVisibleForms() {
   TDXForm* gameScreen = GameScreen();
   if (Desktop) {
-    const bool everyForm = foundation::modIni.NewMainMenu;
+    const bool everyForm = foundation::DataChain.modIni.NewMainMenu;
     for (size_t i = 0; i < Desktop->Children.size(); ++i) {
       TDXControl* form = Desktop->Children[i];
       if (form->Visible && (form->Enabled || form == static_cast<TDXControl*>(gameScreen) || everyForm))

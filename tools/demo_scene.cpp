@@ -292,7 +292,7 @@ void OpenDemoWorld(const std::string& program_folder) {
   world_open = true;
   graphics::use565 = true;
   foundation::InitPPak();
-  foundation::gamePak =
+  foundation::DataChain.gamePak =
       std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   session::game_init();
   graphics::load_all_graphics();

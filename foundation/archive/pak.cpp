@@ -70,7 +70,7 @@ TPak::TPak(TPakOptions options)
   isArchive = !archiveName.empty();
   if (isArchive) {
     archivePath = archiveName[0] == '|' ? archiveName.substr(1) + ".QMP"
-                                        : gameFolder + NormaliseDataName(archiveName, "archive name") + ".QMP";
+                                        : DataChain.gameFolder + NormaliseDataName(archiveName, "archive name") + ".QMP";
   }
   RegisterPak(archiveName + " | " + folder, this);
   try {
@@ -79,7 +79,7 @@ TPak::TPak(TPakOptions options)
     if (folder.empty()) {
       sourceFolder = "\\";
     } else {
-      std::string f = AddBackslash(IsAbsolutePath(folder) ? folder : gameFolder + folder);
+      std::string f = AddBackslash(IsAbsolutePath(folder) ? folder : DataChain.gameFolder + folder);
       sourceFolder = f == "\\" ? f : ExpandEnginePath(f);
     }
     if (isArchive && !deferOpen) {
@@ -167,8 +167,8 @@ TPakEntry* TPak::FindFile(std::string_view nameIn) {
       (name.find("Missions") != std::string::npos || LowerCase(name).find("groundbi") != std::string::npos) &&
       !Lookup(name) && IsSafeDataName(name)) {
     const std::string safe = NormaliseDataName(name, label);
-    const std::string modPath = gameFolder + "mods\\" + modName + "\\" + safe;
-    name = modActive && platform::FileExists(modPath) ? modPath : gameFolder + safe;
+    const std::string modPath = DataChain.gameFolder + "mods\\" + DataChain.modName + "\\" + safe;
+    name = DataChain.modActive && platform::FileExists(modPath) ? modPath : DataChain.gameFolder + safe;
   }
 
   // A folder pak reads what its directory lacks from its folder.
@@ -414,7 +414,7 @@ bool TPak::AddPakFile(std::string_view name, bool optional, int kind) {
   WriteLog(1, "\r\n" + label + "Link: Opening " + std::string(name) + "\r\n");
   const std::string safe = NormaliseDataName(name, "archive link");
   std::string found;
-  for (const std::string& location : {gameFolder + "Disk2\\", gameFolder}) {
+  for (const std::string& location : {DataChain.gameFolder + "Disk2\\", DataChain.gameFolder}) {
     if (platform::FileExists(location + safe + ".QMP")) {
       found = location + safe;
       break;

@@ -74,13 +74,13 @@ class DataChain : public test_support::ProgramFolderTest {
 
   // What the engine start-up does to open the chain.
   void OpenChain() {
-    facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
-    gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
-    gamePak->AddPakFile("data5", false, -1);
+    DataChain.facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
+    DataChain.gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+    DataChain.gamePak->AddPakFile("data5", false, -1);
     for (const char* patch : {"patch", "patch1", "patch2", "patch3"}) LinkPatchArchive(patch);
-    LinkCommunityMaps(gameFolder + "CommunityMaps\\");
+    LinkCommunityMaps(DataChain.gameFolder + "CommunityMaps\\");
     ModFromParams();
-    if (modActive) OpenModPak();
+    if (DataChain.modActive) OpenModPak();
     if (isEditorProgram) OpenEditorLooseFiles();
   }
 
@@ -106,7 +106,7 @@ TEST_F(DataChain, PatchesAreLinkedOnlyWithTheOfficialFlag) {
     SCOPED_TRACE(c.x);
     MakePatches(c.patches);
     OpenChain();
-    EXPECT_EQ(LinkedNames(gamePak.get()), c.linked);
+    EXPECT_EQ(LinkedNames(DataChain.gamePak.get()), c.linked);
     EXPECT_EQ(Text(DataLoadFile("Data\\X.txt")), c.x);
     ResetDataChain();
     for (const auto& [name, official] : c.patches) platform::DeleteFile(Path(name + ".QMP"));
@@ -128,12 +128,12 @@ TEST_F(DataChain, GameModArchiveComesFirst) {
   }
   SetCommandLineArgs({"-w", "MOD", "m1", "mod", "other"});
   OpenChain();
-  EXPECT_EQ(modName, "m1");
-  EXPECT_TRUE(modPak->isArchive);
-  EXPECT_TRUE(officialMod);
+  EXPECT_EQ(DataChain.modName, "m1");
+  EXPECT_TRUE(DataChain.modPak->isArchive);
+  EXPECT_TRUE(DataChain.officialMod);
   const Bytes modFile = Read("mods\\m1\\mod.qmp");
-  EXPECT_EQ(modArchiveChecksum, StandardCrc32(modFile.data(), modFile.size()));
-  EXPECT_EQ(extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
+  EXPECT_EQ(DataChain.modArchiveChecksum, StandardCrc32(modFile.data(), modFile.size()));
+  EXPECT_EQ(DataChain.extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
   EXPECT_EQ(Text(DataLoadFile("texts\\common.txt")), "mod archive");
   EXPECT_EQ(Text(DataLoadFile("extra.txt")), "extra");
   EXPECT_EQ(Text(DataLoadFile("sound.txt")), "<nil>");
@@ -141,22 +141,22 @@ TEST_F(DataChain, GameModArchiveComesFirst) {
   EXPECT_TRUE(DataFileExists("only_game.txt", false));
   EXPECT_FALSE(DataFileExists("only_game.txt", true));
   // The lists come from the mod folder: an empty one is absent.
-  EXPECT_EQ(allowList, nullptr);
-  ASSERT_NE(disallowList, nullptr);
-  EXPECT_EQ(*disallowList, (NameList{"one", "two"}));
+  EXPECT_EQ(DataChain.allowList, nullptr);
+  ASSERT_NE(DataChain.disallowList, nullptr);
+  EXPECT_EQ(*DataChain.disallowList, (NameList{"one", "two"}));
 }
 
 TEST_F(DataChain, GameModFolderWithoutArchive) {
   MakeMod();
   SetCommandLineArgs({"mod", "m1"});
   OpenChain();
-  EXPECT_FALSE(modPak->isArchive);
-  EXPECT_FALSE(officialMod);
-  EXPECT_EQ(modArchiveChecksum, 0u);
+  EXPECT_FALSE(DataChain.modPak->isArchive);
+  EXPECT_FALSE(DataChain.officialMod);
+  EXPECT_EQ(DataChain.modArchiveChecksum, 0u);
   EXPECT_EQ(Text(DataLoadFile("Texts\\common.txt")), "mod");
   EXPECT_EQ(Text(DataLoadFile("extra.txt")), "extra");
   UnlinkModArchives();
-  EXPECT_TRUE(extraModArchives.empty());
+  EXPECT_TRUE(DataChain.extraModArchives.empty());
   EXPECT_EQ(Text(DataLoadFile("extra.txt")), "<nil>");
 }
 
@@ -164,22 +164,22 @@ TEST_F(DataChain, ModIniValuesAndDefaults) {
   MakeMod();
   SetCommandLineArgs({"mod", "m1"});
   ModFromParams();
-  EXPECT_EQ(modDisplayName, "Test mod");
-  EXPECT_EQ(modVersionText, "2.5");
-  EXPECT_DOUBLE_EQ(modVersionNumber, 2.5);
-  EXPECT_EQ(modIni.Req_Ver, "1.10 (");
-  EXPECT_EQ(modIni.OptionsColumns, 4);
-  EXPECT_EQ(modIni.CreditsDark2, 7);
-  EXPECT_FALSE(modIni.NewMainMenu);  // no number: the default
-  EXPECT_EQ(modIni.XichtBack_US, "us-pozadi");
+  EXPECT_EQ(DataChain.modDisplayName, "Test mod");
+  EXPECT_EQ(DataChain.modVersionText, "2.5");
+  EXPECT_DOUBLE_EQ(DataChain.modVersionNumber, 2.5);
+  EXPECT_EQ(DataChain.modIni.Req_Ver, "1.10 (");
+  EXPECT_EQ(DataChain.modIni.OptionsColumns, 4);
+  EXPECT_EQ(DataChain.modIni.CreditsDark2, 7);
+  EXPECT_FALSE(DataChain.modIni.NewMainMenu);  // no number: the default
+  EXPECT_EQ(DataChain.modIni.XichtBack_US, "us-pozadi");
 
   SetCommandLineArgs({"mod", "no_ini"});
   ModFromParams();
-  EXPECT_TRUE(modActive);
-  EXPECT_EQ(modDisplayName, "Unknown Name");
-  EXPECT_EQ(modVersionText, "1");
-  EXPECT_EQ(modIni.Req_Ver, "1.09");
-  EXPECT_EQ(modIni.OptionsColumns, 3);
+  EXPECT_TRUE(DataChain.modActive);
+  EXPECT_EQ(DataChain.modDisplayName, "Unknown Name");
+  EXPECT_EQ(DataChain.modVersionText, "1");
+  EXPECT_EQ(DataChain.modIni.Req_Ver, "1.09");
+  EXPECT_EQ(DataChain.modIni.OptionsColumns, 3);
 }
 
 TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
@@ -189,7 +189,7 @@ TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
   Write("only_game.txt", "loose beside the program");
   SetCommandLineArgs({"mod", "m1"});
   OpenChain();
-  ASSERT_TRUE(editorPakActive);
+  ASSERT_TRUE(DataChain.editorPakActive);
   EXPECT_EQ(Text(DataLoadFile("Texts\\common.txt")), "mod");
   EXPECT_EQ(Text(DataLoadFile("only_game.txt")), "loose beside the program");
   EXPECT_EQ(Text(DataLoadFile("Missions\\m0\\map.txt")), "Alpha override");
@@ -207,8 +207,8 @@ TEST_F(DataChain, EditorWithoutModReadsTheProgramFolderFirst) {
   isEditorProgram = true;
   Write("only_game.txt", "loose");
   OpenChain();
-  EXPECT_TRUE(modActive);
-  EXPECT_FALSE(editorPakActive);
+  EXPECT_TRUE(DataChain.modActive);
+  EXPECT_FALSE(DataChain.editorPakActive);
   EXPECT_EQ(Text(DataLoadFile("only_game.txt")), "loose");
   int64_t size = 0;
   EXPECT_EQ(Text(DataReadFile("only_game.txt", size)), "loose");
@@ -222,10 +222,10 @@ TEST_F(DataChain, EditorWithoutModReadsTheProgramFolderFirst) {
 TEST_F(DataChain, CommunityMapsOpenTheFirstAndLinkTheRest) {
   MakeCommunityMaps();
   OpenChain();
-  ASSERT_NE(communityMapPak, nullptr);
-  EXPECT_EQ(ListCommunityMaps(gameFolder + "CommunityMaps\\"),
+  ASSERT_NE(DataChain.communityMapPak, nullptr);
+  EXPECT_EQ(ListCommunityMaps(DataChain.gameFolder + "CommunityMaps\\"),
             (std::vector<std::string>{"CommunityMaps\\Alpha", "CommunityMaps\\beta", "CommunityMaps\\gamma"}));
-  EXPECT_EQ(LinkedNames(communityMapPak.get()), (std::vector<std::string>{"CommunityMaps\\beta", "CommunityMaps\\gamma"}));
+  EXPECT_EQ(LinkedNames(DataChain.communityMapPak.get()), (std::vector<std::string>{"CommunityMaps\\beta", "CommunityMaps\\gamma"}));
   // Kind 3: missions of the others are added, nothing overrides the first.
   EXPECT_EQ(Text(DataLoadFile("Missions\\m0\\map.txt")), "Alpha override");
   EXPECT_EQ(Text(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
@@ -234,7 +234,7 @@ TEST_F(DataChain, CommunityMapsOpenTheFirstAndLinkTheRest) {
 
 TEST_F(DataChain, NoCommunityMapFolderMakesAnEmptyOne) {
   OpenChain();
-  EXPECT_EQ(communityMapPak, nullptr);
+  EXPECT_EQ(DataChain.communityMapPak, nullptr);
   EXPECT_TRUE(platform::FolderExists(Path("CommunityMaps")));
 }
 
@@ -251,10 +251,10 @@ TEST_F(DataChain, ModFromTheCommandLine) {
   };
   for (const auto& c : cases) {
     SetCommandLineArgs(c.args);
-    modName.clear();
+    DataChain.modName.clear();
     ModFromParams();
-    EXPECT_EQ(modActive, c.active);
-    EXPECT_EQ(modName, c.name);
+    EXPECT_EQ(DataChain.modActive, c.active);
+    EXPECT_EQ(DataChain.modName, c.name);
   }
   for (const std::string bad : {"..", "a\\b", "../x", "c:x"}) {
     SetCommandLineArgs({"mod", bad});
@@ -294,11 +294,11 @@ TEST_F(DataChain, NameListsAndMissingFiles) {
   Write("s\\lists\\allowlist_CB.txt", "a\r\nb");
   ASSERT_TRUE(BuildArchive("Data1", "s\\lists", false, false, false, 0).ok);
   OpenChain();
-  LoadNameList("allowlist_CB.txt", allowListCB);
-  ASSERT_NE(allowListCB, nullptr);
-  EXPECT_EQ(*allowListCB, (NameList{"a", "b"}));
-  LoadNameList("disallowlist_CB.txt", disallowListCB);
-  EXPECT_EQ(disallowListCB, nullptr);
+  LoadNameList("allowlist_CB.txt", DataChain.allowListCB);
+  ASSERT_NE(DataChain.allowListCB, nullptr);
+  EXPECT_EQ(*DataChain.allowListCB, (NameList{"a", "b"}));
+  LoadNameList("disallowlist_CB.txt", DataChain.disallowListCB);
+  EXPECT_EQ(DataChain.disallowListCB, nullptr);
   int64_t size = 7;
   EXPECT_EQ(Text(DataReadFile("nothing.txt", size)), "<nil>");
   EXPECT_EQ(size, 0);
@@ -313,7 +313,7 @@ TEST_F(DataChain, FaceAndSoundChains) {
   EXPECT_TRUE(FaceFileExists("faces\\f.txt"));
   EXPECT_EQ(Text(FaceLoadFile("faces\\f.txt")), "face");
   EXPECT_FALSE(FaceFileExists("Data\\x.txt"));
-  soundPak = std::make_unique<TPak>(TPakOptions{.label = "SoundPak", .archiveName = "Data3"});
+  DataChain.soundPak = std::make_unique<TPak>(TPakOptions{.label = "SoundPak", .archiveName = "Data3"});
   int64_t size = 0;
   EXPECT_TRUE(SoundFileExists("FACES\\F.TXT", false));
   EXPECT_FALSE(SoundFileExists("faces\\f.txt", true));

@@ -10,6 +10,7 @@
 #include "foundation/text/texts_bin_writer.h"
 #include "platform/host_paths.h"
 #include "test_support/program_folder.h"
+#include "foundation/data_chain.h"
 
 using namespace foundation;
 
@@ -85,8 +86,8 @@ TEST_F(GameTablesTest, ProfileLivesInTheRegistry) {
   ASSERT_TRUE(GameTables.ProfileRegTree);
   EXPECT_EQ(GameTables.ProfileRegTree->FullPath(), u"Software\\Vesno\\Quelmark\\normal\\Hr\u00E1\u010D");
 
-  modActive = true;
-  modName = "BigMod";
+  DataChain.modActive = true;
+  DataChain.modName = "BigMod";
   SetProfile(u"Second");
   EXPECT_EQ(GetProfileRoot(), "BigMod\\");
   EXPECT_EQ(MainRegTree->ReadWideString(u"BIGMOD\\Profile", u""), u"Second");
@@ -100,7 +101,7 @@ TEST_F(GameTablesTest, ProfileLivesInTheRegistry) {
     EXPECT_THROW(SetProfile(bad), EBadName);
     EXPECT_EQ(GetProfileName(), u"Second");
   }
-  modName = "..";
+  DataChain.modName = "..";
   EXPECT_THROW(SetProfile(u"Third"), EBadName);
   EXPECT_EQ(GetProfileName(), u"Second");
   DoneRegistryTrees();

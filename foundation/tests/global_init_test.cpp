@@ -85,15 +85,15 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
 
   EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_EQ(IniSettings.ServerPort, 1234);
-  ASSERT_TRUE(facePak && gamePak);
-  EXPECT_EQ(gamePak->label, "GamePak");
-  EXPECT_EQ(LinkedNames(gamePak.get()), std::vector<std::string>{"data5"});
+  ASSERT_TRUE(DataChain.facePak && DataChain.gamePak);
+  EXPECT_EQ(DataChain.gamePak->label, "GamePak");
+  EXPECT_EQ(LinkedNames(DataChain.gamePak.get()), std::vector<std::string>{"data5"});
   EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "data5 x");  // data5 overrides Data1
   EXPECT_EQ(Text(DataLoadFile("Data\\only1.txt")), "only in Data1");
   EXPECT_TRUE(FaceFileExists("Faces\\faces.txt"));
-  EXPECT_FALSE(modActive);
-  EXPECT_EQ(modPak, nullptr);
-  EXPECT_EQ(communityMapPak, nullptr);
+  EXPECT_FALSE(DataChain.modActive);
+  EXPECT_EQ(DataChain.modPak, nullptr);
+  EXPECT_EQ(DataChain.communityMapPak, nullptr);
   EXPECT_EQ(GetText(10), u"Data one");
   EXPECT_EQ(GameTables.CurrentProfile, u"Commander");
   EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
@@ -101,8 +101,8 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   EXPECT_EQ(EditorRegTree->FullPath(), u"Software\\Vesno\\Editor");
   EXPECT_EQ(steps, (std::vector<std::string>{"fonts", "dialogs", "interface", "sound"}));
   EXPECT_TRUE(PakMissingHandler);  // the interface's prompt from now on
-  EXPECT_EQ(dataRoot, gameFolder);
-  EXPECT_EQ(gameFolder, folder_);
+  EXPECT_EQ(DataChain.dataRoot, DataChain.gameFolder);
+  EXPECT_EQ(DataChain.gameFolder, folder_);
   EXPECT_EQ(userProfilesFolder, folder_ + "UserProfiles\\");
   EXPECT_EQ(videosFolder, "Videos\\");
   EXPECT_TRUE(TMObject);
@@ -111,7 +111,7 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   // The module finalisation closes every pak.
   engine::EngineModuleDone();
   modulesStarted_ = false;
-  EXPECT_EQ(gamePak, nullptr);
+  EXPECT_EQ(DataChain.gamePak, nullptr);
   EXPECT_TRUE(PakRegistryItems().empty());
 }
 
@@ -165,22 +165,22 @@ TEST_F(GlobalInitTest, GameModWithItsExtraArchives) {
   platform::ScriptedMessageBoxes boxes;
   Start({"mod", "m1"});
   EXPECT_TRUE(boxes.Shown().empty());
-  ASSERT_TRUE(modActive && modPak);
-  EXPECT_TRUE(modPak->isArchive);  // the game takes mod.qmp, not the folder
-  EXPECT_TRUE(officialMod);
+  ASSERT_TRUE(DataChain.modActive && DataChain.modPak);
+  EXPECT_TRUE(DataChain.modPak->isArchive);  // the game takes mod.qmp, not the folder
+  EXPECT_TRUE(DataChain.officialMod);
   const Bytes modFile = Read("mods\\m1\\mod.QMP");
-  EXPECT_EQ(modArchiveChecksum, crc32(0, modFile.data(), static_cast<uInt>(modFile.size())));
-  EXPECT_EQ(extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
+  EXPECT_EQ(DataChain.modArchiveChecksum, crc32(0, modFile.data(), static_cast<uInt>(modFile.size())));
+  EXPECT_EQ(DataChain.extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
   EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "mod x");
   EXPECT_EQ(Text(DataLoadFile("Data\\y.txt")), "extra y");
   EXPECT_FALSE(DataFileExists("Data\\z.txt", false));  // sound.qmp is no extra archive
-  ASSERT_TRUE(allowList);
-  EXPECT_EQ(*allowList, (NameList{"alpha", "beta"}));
+  ASSERT_TRUE(DataChain.allowList);
+  EXPECT_EQ(*DataChain.allowList, (NameList{"alpha", "beta"}));
   // The mod's English override renames the default profile, kept per mod.
   EXPECT_EQ(GetText(419), u"Modder");
   EXPECT_EQ(GameTables.CurrentProfile, u"Modder");
   EXPECT_EQ(MainRegTree->ReadWideString(u"m1\\profile", u""), u"Modder");
-  EXPECT_EQ(editorPak, nullptr);
+  EXPECT_EQ(DataChain.editorPak, nullptr);
 }
 
 TEST_F(GlobalInitTest, EditorModReadsTheModFolderThenTheLooseFiles) {
@@ -189,11 +189,11 @@ TEST_F(GlobalInitTest, EditorModReadsTheModFolderThenTheLooseFiles) {
   Write("Data\\x.txt", "loose x");
   Write("Data\\only1.txt", "loose only1");
   Start({"mod", "m1"}, true);
-  ASSERT_TRUE(modPak && editorPak);
-  EXPECT_FALSE(modPak->isArchive);
-  EXPECT_EQ(modArchiveChecksum, 0u);
-  EXPECT_TRUE(editorPakActive);
-  EXPECT_EQ(editorPak->label, "EditorPak");
+  ASSERT_TRUE(DataChain.modPak && DataChain.editorPak);
+  EXPECT_FALSE(DataChain.modPak->isArchive);
+  EXPECT_EQ(DataChain.modArchiveChecksum, 0u);
+  EXPECT_TRUE(DataChain.editorPakActive);
+  EXPECT_EQ(DataChain.editorPak->label, "EditorPak");
   EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "mod folder x");
   EXPECT_EQ(Text(DataLoadFile("Data\\y.txt")), "extra y");
   EXPECT_EQ(Text(DataLoadFile("Data\\only1.txt")), "loose only1");
@@ -203,11 +203,11 @@ TEST_F(GlobalInitTest, EditorLooseFilesOverrideData1) {
   MakeGoodFolder();
   Write("Data\\only1.txt", "loose only1");
   Start({}, true);
-  ASSERT_TRUE(modActive && modPak);
-  EXPECT_EQ(modPak->label, "GamePak");
-  EXPECT_FALSE(modPak->isArchive);
-  EXPECT_EQ(modPak->sourceFolder, folder_);
-  EXPECT_EQ(editorPak, nullptr);
+  ASSERT_TRUE(DataChain.modActive && DataChain.modPak);
+  EXPECT_EQ(DataChain.modPak->label, "GamePak");
+  EXPECT_FALSE(DataChain.modPak->isArchive);
+  EXPECT_EQ(DataChain.modPak->sourceFolder, folder_);
+  EXPECT_EQ(DataChain.editorPak, nullptr);
   EXPECT_EQ(Text(DataLoadFile("Data\\only1.txt")), "loose only1");
   EXPECT_TRUE(DataFileExists("data\\ONLY1.txt", false));
   std::string full;
@@ -229,7 +229,7 @@ TEST_F(GlobalInitTest, PatchesNeedTheOfficialFlag) {
     ASSERT_TRUE(BuildArchive(name, "s\\" + name, official).ok);
   }
   Start({});
-  EXPECT_EQ(LinkedNames(gamePak.get()), (std::vector<std::string>{"data5", "patch", "patch3"}));
+  EXPECT_EQ(LinkedNames(DataChain.gamePak.get()), (std::vector<std::string>{"data5", "patch", "patch3"}));
   EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "patch3");
   EXPECT_EQ(Text(DataLoadFile("Data\\patch.txt")), "patch");
   EXPECT_FALSE(DataFileExists("Data\\patch1.txt", false));
@@ -244,9 +244,9 @@ TEST_F(GlobalInitTest, CommunityMapsJoinTheChain) {
     ASSERT_TRUE(BuildArchive("CommunityMaps\\" + map, "s\\" + map).ok);
   }
   Start({});
-  ASSERT_TRUE(communityMapPak);
-  EXPECT_EQ(ExtractFileName(communityMapPak->archivePath), "Alpha.QMP");
-  EXPECT_EQ(LinkedNames(communityMapPak.get()), std::vector<std::string>{"CommunityMaps\\beta"});
+  ASSERT_TRUE(DataChain.communityMapPak);
+  EXPECT_EQ(ExtractFileName(DataChain.communityMapPak->archivePath), "Alpha.QMP");
+  EXPECT_EQ(LinkedNames(DataChain.communityMapPak.get()), std::vector<std::string>{"CommunityMaps\\beta"});
   EXPECT_EQ(Text(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
   // The first map is the pak itself and serves everything; the linked ones only
   // their missions, ground pictures and loading images.

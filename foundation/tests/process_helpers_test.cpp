@@ -12,6 +12,7 @@
 #include "foundation/tmutex.h"
 #include "platform/host_paths.h"
 #include "test_support//program_folder.h"
+#include "foundation/data_chain.h"
 
 using namespace foundation;
 namespace fs = std::filesystem;
@@ -83,18 +84,18 @@ TEST(WideTrim, DropsBlanksAndControls) {
 }
 
 TEST(ProcessValues, ModuleInitialisationSetsThem) {
-  modActive = true;
-  modName = "Mod";
-  modVersionNumber = 2;
+  DataChain.modActive = true;
+  DataChain.modName = "Mod";
+  DataChain.modVersionNumber = 2;
   MultiDef.playerCount = 3;
   InitProcessHelpers();
   EXPECT_EQ(versionText, GetFileVersionText() + "_OGL");
   EXPECT_EQ(versionText2, versionText);
   EXPECT_EQ(versionOGL, versionText);
   EXPECT_TRUE(ModCBMode);
-  EXPECT_FALSE(modActive);
-  EXPECT_EQ(modName, "");
-  EXPECT_EQ(modVersionNumber, 0.0);
+  EXPECT_FALSE(DataChain.modActive);
+  EXPECT_EQ(DataChain.modName, "");
+  EXPECT_EQ(DataChain.modVersionNumber, 0.0);
   EXPECT_EQ(MultiDef.playerCount, 0);
   EXPECT_EQ(MultiDef.Colors[3].members[0], -1);
   EXPECT_FALSE(applicationTitle.empty());

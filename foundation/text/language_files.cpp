@@ -50,11 +50,11 @@ void AskVersionMismatch(const std::string& text) {
 void LoadOverride(TLang& table, const std::string& name, bool fromGamePak) {
   std::string path;
   if (fromGamePak) {
-    if (!gamePak) {
+    if (!DataChain.gamePak) {
       table = TLang{};
       return;
     }
-    gamePak->LocalizedName(name, path);
+    DataChain.gamePak->LocalizedName(name, path);
   } else {
     DataResolveName(name, false, path);
   }
@@ -121,7 +121,7 @@ std::string ExportTexts() {
     all += AnsiToWide(IntToStr(number)) + u"=" + text;
   }
   const std::vector<uint8_t> bytes = BuildUtf16File(all);
-  const std::string path = gameFolder + "LangBinTxt" + LanguageFileCode() + ".txt";
+  const std::string path = DataChain.gameFolder + "LangBinTxt" + LanguageFileCode() + ".txt";
   if (!platform::WriteHostFileAtomic(platform::ResolveEnginePath(path),
                                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     throw EInOutError("Cannot write " + platform::ShownPath(path));

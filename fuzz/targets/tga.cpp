@@ -48,14 +48,14 @@ void Run(std::span<const uint8_t> input) {
   const graphics::TgaPicture pic = graphics::DecodeTga(input, "fuzz.tga", true, true);
   RoundTrip(input, pic);
   graphics::use565 = true;
-  foundation::gamePak = foundation::TPak::FromBytes(
+  foundation::DataChain.gamePak = foundation::TPak::FromBytes(
       "GamePak", test_support::ArchiveImage({{"Interface\\fuzz.tga", foundation::kPakStored, {input.begin(), input.end()}}}),
       "\\fuzz\\data1");
   struct Cleanup {
     graphics::layer16* layer = nullptr;
     ~Cleanup() {
       graphics::free_layer(layer);
-      foundation::gamePak.reset();
+      foundation::DataChain.gamePak.reset();
     }
   } cleanup;
   cleanup.layer = graphics::load_tga_layer("fuzz.tga");

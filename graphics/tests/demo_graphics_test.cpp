@@ -26,7 +26,7 @@ TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
   use565 = true;
   platform::SetProgramFolder(demo);
   foundation::InitPPak();
-  foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
 
   for (const bool editor : {false, true}) {
     foundation::isEditorProgram = editor;

@@ -109,9 +109,9 @@ class GameWindowGl : public ::testing::Test {
     for (const char* name : {"Interface/sipka_hodiny.tga", "Interface/sipka_dead.tga", "Interface/FaceIcons.tga",
                              "Interface/ScrollbarImage.tga"})
       Write(name, WriteTga(64, 64, 24, grey));
-    foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(std::string(root) + "/data/demo/Data1/")});
-    foundation::modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
-    foundation::modActive = true;
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(std::string(root) + "/data/demo/Data1/")});
+    foundation::DataChain.modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
+    foundation::DataChain.modActive = true;
     boxes_ = std::make_unique<platform::ScriptedMessageBoxes>();
     // The gamma table is made before the window, in 5-5-5, as in the programs; the
     // window's switch to 5-6-5 must not leave the pictures mapped through it.

@@ -45,8 +45,8 @@ class SurfaceFixture : public testing::GlFixture {
     folder_ = std::make_unique<test_support::TempProgramFolder>("surfaces");
     Write("Fonts/test", foundation::WriteQMFont(BlockQMFont(kGlyphs, 10)));
     Write("Fonts/test.qmf", WriteDff(BlockDff(kGlyphs, 10, 2)));
-    foundation::modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
-    foundation::modActive = true;
+    foundation::DataChain.modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
+    foundation::DataChain.modActive = true;
     media::InstallFontFileOpener();
     BuildSoftwareGammaFrom(0, 0);
     use565 = true;

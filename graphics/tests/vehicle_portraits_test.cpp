@@ -32,7 +32,7 @@ class VehiclePortraits : public ::testing::Test {
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) << "no demo folder " << demo;
     platform::SetProgramFolder(demo);
     foundation::InitPPak();
-    foundation::gamePak =
+    foundation::DataChain.gamePak =
         std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
     simulation::load_game_definitions();
     simulation::reset_object_table();

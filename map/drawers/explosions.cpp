@@ -233,7 +233,7 @@ void ListExplosionSounds() {
   for (int32_t type = 1; type <= kExplosionTypes; ++type) {
     const std::string folder = std::string("Effects\\Explosions\\") + kTypes[static_cast<size_t>(type)].folder;
     std::vector<std::string>& files = sounds[static_cast<size_t>(type)];
-    for (foundation::TPak* pak : {foundation::modSoundPak.get(), foundation::soundPak.get()}) {
+    for (foundation::TPak* pak : {foundation::DataChain.modSoundPak.get(), foundation::DataChain.soundPak.get()}) {
       if (pak == nullptr) continue;
       std::unique_ptr<foundation::TFileList> list;
       pak->FindFiles(folder, "*.wav", nullptr, nullptr, true, list, "");

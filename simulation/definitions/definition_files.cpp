@@ -180,7 +180,7 @@ uint8_t gameinit_mode() {
   return 0;
 }
 
-bool separate_gameinit_files() { return foundation::modActive ? foundation::modIni.GameInit_Separate_Files : true; }
+bool separate_gameinit_files() { return foundation::DataChain.modActive ? foundation::DataChain.modIni.GameInit_Separate_Files : true; }
 
 std::string gameinit_path(std::string_view name, bool resolve_language) {
   const std::string normal = "data\\gameinit\\" + std::string(name);

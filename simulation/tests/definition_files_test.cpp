@@ -9,6 +9,7 @@
 #include "foundation/text/language_texts.h"
 #include "simulation/tests/definition_fixture.h"
 #include "simulation/definitions/definitions.h"
+#include "foundation/data_chain.h"
 
 using namespace simulation;
 using definition_test::DefinitionFixture;
@@ -88,12 +89,12 @@ TEST_F(DefinitionFiles, EachFileOfAGameKindFallsBackToTheNormalFolder) {
     EXPECT_EQ(Definitions.def_sides.sides[1].name, c.side) << c.multiplayer << c.skirmish;
   }
   // A mod that keeps one folder for every kind of game.
-  foundation::modActive = true;
-  foundation::modIni.GameInit_Separate_Files = false;
+  foundation::DataChain.modActive = true;
+  foundation::DataChain.modIni.GameInit_Separate_Files = false;
   foundation::GameTables.multiplayer_flag = 1;
   EXPECT_EQ(gameinit_path("people.txt", false), "data\\gameinit\\people.txt");
-  foundation::modActive = false;
-  foundation::modIni = {};
+  foundation::DataChain.modActive = false;
+  foundation::DataChain.modIni = {};
   EXPECT_EQ(gameinit_path("people.txt", false), "data\\multiplayer\\gameinit\\people.txt");
   foundation::GameTables.multiplayer_flag = 0;
 }

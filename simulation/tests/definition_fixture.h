@@ -30,7 +30,7 @@ class DefinitionFixture : public ::testing::Test {
     simulation::reset_definitions();
     simulation::reset_world_links();
     std::filesystem::create_directories(folder_.Program() / "gamedata");
-    foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
         .label = "GamePak", .sourceFolder = platform::HostToEngine((folder_.Program() / "gamedata").string())});
   }
   void TearDown() override {

@@ -28,12 +28,12 @@ class DemoDefinitions : public ::testing::Test {
   void SetUp() override {
     platform::SetProgramFolder(QUEL_DEMO_DIR);
     foundation::InitPPak();
-    foundation::gamePak =
+    foundation::DataChain.gamePak =
         std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   }
   void TearDown() override {
     foundation::ResetDataChain();
-    foundation::modActive = false;
+    foundation::DataChain.modActive = false;
     foundation::isEditorProgram = false;
     platform::SetProgramFolder("");
     reset_world_links();
@@ -99,15 +99,15 @@ TEST_F(DemoDefinitions, LoadToTheSameTablesAfterAnotherSet) {
   write("buildings.txt", "GAMEINIT BUILDINGS BUILDING 300 NAME Huge END_OF_BUILDINGS END_OF_GAMEINIT");
   write("game.txt", "GAMEINIT GAME max_distance 50 end_of_game END_OF_GAMEINIT");
   write("buildings_anim.txt", "");
-  foundation::modPak = std::make_unique<foundation::TPak>(
+  foundation::DataChain.modPak = std::make_unique<foundation::TPak>(
       foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(mod.string())});
-  foundation::modActive = true;
+  foundation::DataChain.modActive = true;
   session::game_init();
   EXPECT_EQ(Definitions.def_sides.sides[1].name, "Other");
   EXPECT_EQ(Definitions.building_type_count, 300);
   EXPECT_NE(definitions_checksum(), demo);
 
-  foundation::modActive = false;
+  foundation::DataChain.modActive = false;
   for (int i = 0; i < 2; ++i) {
     session::game_init();
     EXPECT_EQ(definitions_checksum(), demo) << i;

@@ -52,7 +52,7 @@ class RulesFixture : public ::testing::Test {
   static void SetUpTestSuite() {
     platform::SetProgramFolder(QUEL_DEMO_DIR);
     foundation::InitPPak();
-    foundation::gamePak =
+    foundation::DataChain.gamePak =
         std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
     session::game_init();
     const struct {

@@ -48,7 +48,7 @@ class DemoSkinGl : public ::testing::Test {
     folder_ = std::make_unique<test_support::TempProgramFolder>("demo_skin");
     ASSERT_TRUE(demo::WriteDataFiles(folder_->Program() / "data", demo::DemoSkinFiles()));
     fs::copy(fs::path(root) / "data" / "demo" / "Data1" / "shaders", folder_->Program() / "data" / "shaders");
-    foundation::gamePak = std::make_unique<foundation::TPak>(
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
         foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
     saved565_ = graphics::use565;
     graphics::use565 = true;

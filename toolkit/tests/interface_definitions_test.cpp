@@ -255,7 +255,7 @@ class NationFiles : public Definitions {
       std::replace(relative.begin(), relative.end(), '\\', '/');
       folder_->Write(relative, contents);
     }
-    foundation::gamePak = std::make_unique<foundation::TPak>(
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
         foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
   }
   void TearDown() override {

@@ -43,13 +43,13 @@ class TextFiles : public test_support::ProgramFolderTest {
   // Data1 from s\data1 (with what the test wrote there) as the game archive.
   void OpenGame() {
     ASSERT_TRUE(BuildArchive("Data1", "s\\data1").ok);
-    gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+    DataChain.gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   }
   // The folder mods\m as the mod pak.
   void OpenModFolder() {
     platform::CreateFolders(Path("mods\\m"));
-    modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = "mods\\m"});
-    modActive = true;
+    DataChain.modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = "mods\\m"});
+    DataChain.modActive = true;
   }
 };
 
@@ -83,7 +83,7 @@ TEST_F(TextFiles, TextsBinBoxesAndExitCodes) {
     EXPECT_EXIT(
         {
           test_support::PrintedBoxes boxes({c.answer});
-          gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+          DataChain.gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
           LoadTextsBin();
         },
         ::testing::ExitedWithCode(c.exitCode), c.message);
@@ -187,7 +187,7 @@ TEST_F(TextFiles, TokenReadersFollowTheirChains) {
   OpenGame();
   Write("s\\data3\\Faces\\f.txt", "FACE game");
   ASSERT_TRUE(BuildArchive("Data3", "s\\data3").ok);
-  facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
+  DataChain.facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
 
   tsoubor f;
   soubor_open(f, "data\\DEF.txt");
@@ -197,7 +197,7 @@ TEST_F(TextFiles, TokenReadersFollowTheirChains) {
   EXPECT_EQ(soubor_read_int(f), 64);
   EXPECT_TRUE(soubor_is_eof_token(soubor_read_token(f)));
   soubor_close(f);
-  EXPECT_TRUE(gamePak->openNames.empty());
+  EXPECT_TRUE(DataChain.gamePak->openNames.empty());
 
   tsoubor none;
   soubor_open(none, "Data\\none.txt");
@@ -247,7 +247,7 @@ TEST_F(TextFiles, WriterCreatesWhereTheChainReads) {
   EXPECT_EQ(Read("mods\\m\\Missions\\m1\\map.txt"), test_support::TextBytes("MAP_NAME\r\n"));
 
   // A name no pak has goes under the program folder, its folders created.
-  modActive = false;
+  DataChain.modActive = false;
   soubor_create(f, "Saves\\new\\state.txt");
   soubor_write_token(f, "a b");
   soubor_close(f);
