@@ -19,6 +19,7 @@ namespace {
 constexpr TDuzaBuiltinName kNames[kDuzaBuiltinCount + 1] = {
     {"", "", ""},
 #include "DUZA/builtin_names.inc"
+#include "foundation/process_helpers.h"
 };
 
 std::array<TDuzaBuiltinHandler, kDuzaBuiltinCount + 1>& Handlers() {
@@ -114,7 +115,7 @@ void DuzaResetBuiltinState() {
   s.debug_strings = TDuzaVar::EmptyList();
   DuzaMachine.DuzaScriptTimeOffset = 0;
   DuzaClearTags();
-  if (!session::multiplayer_game && foundation::langFolder == "#GER")
+  if (!session::multiplayer_game && foundation::ProcessState.langFolder == "#GER")
     s.pause_after_speech = session::TicksPerSecond(session::game_speed) / 2 + 1;
   session::game_speed = 4;
   if (DuzaHooks.mission_starting) DuzaHooks.mission_starting();

@@ -12,11 +12,12 @@
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/picture_sets.h"
 #include "session/game_init.h"
+#include "foundation/process_helpers.h"
 
 namespace editor {
 
 int EditorMain(int argc, char** argv) {
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   engine::EngineModuleInit(argc, argv);
   try {
     foundation::GlobalInit();

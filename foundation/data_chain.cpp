@@ -106,15 +106,15 @@ void DataFullPath(std::string_view name, std::string& path) {
 void DataLocalizedName(std::string_view name, TPakVFS& vfs, std::string& result) {
   const std::string folder = ExtractFilePath(name);
   const std::string file = ExtractFileName(name);
-  const std::string candidate = !langFolder.empty() && !SameText(langFolder, "#ENG")
-                                    ? folder + langFolder + "\\" + file
+  const std::string candidate = !ProcessState.langFolder.empty() && !SameText(ProcessState.langFolder, "#ENG")
+                                    ? folder + ProcessState.langFolder + "\\" + file
                                     : std::string(name);
   if (vfs.FileExists(candidate)) {
     result = candidate;
     return;
   }
-  if (!langFolder2.empty() && langFolder2 != langFolder) {
-    const std::string second = folder + langFolder2 + "\\" + file;
+  if (!ProcessState.langFolder2.empty() && ProcessState.langFolder2 != ProcessState.langFolder) {
+    const std::string second = folder + ProcessState.langFolder2 + "\\" + file;
     if (vfs.FileExists(second)) {
       result = second;
       return;
@@ -231,7 +231,7 @@ void ReadModIni(std::string_view iniFile) {
 
 void OpenModPak() {
   const std::string folder = ModFolder(DataChain.modName);
-  if (isEditorProgram) {
+  if (ProcessState.isEditorProgram) {
     DataChain.modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = folder});
   } else if (platform::FileExists(folder + "mod.qmp")) {
     std::string bytes;

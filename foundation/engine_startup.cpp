@@ -20,13 +20,12 @@
 #include "platform/heap_status.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "foundation/process_helpers.h"
 
 namespace foundation {
 
 TStartupHooks StartupHooks;
 std::unique_ptr<TM> TMObject;
-std::string userProfilesFolder;
-std::string videosFolder;
 
 namespace {
 
@@ -130,10 +129,10 @@ void GlobalInit() {
   RunHook(StartupHooks.soundSetupPaks);
 
   // The editor reads the loose files beside the program ahead of Data1.
-  if (isEditorProgram) OpenEditorLooseFiles();
+  if (ProcessState.isEditorProgram) OpenEditorLooseFiles();
   CreateRegTree(EditorRegTree, u"Editor");
-  userProfilesFolder = DataChain.gameFolder + "UserProfiles\\";
-  videosFolder = "Videos" + mediaLangSuffix;
+  ProcessState.userProfilesFolder = DataChain.gameFolder + "UserProfiles\\";
+  ProcessState.videosFolder = "Videos" + ProcessState.mediaLangSuffix;
 }
 
 bool GlobalInitDone() { return started; }
@@ -147,8 +146,8 @@ void DoneGlobalInit() {
   EditorRegTree.reset();
   PakMissingHandler = nullptr;
   TMObject.reset();
-  userProfilesFolder.clear();
-  videosFolder.clear();
+  ProcessState.userProfilesFolder.clear();
+  ProcessState.videosFolder.clear();
   DataChain.dataRoot.clear();
   started = false;
 }
@@ -158,8 +157,8 @@ std::vector<std::string> StartupSummary() {
   lines.push_back("Program folder: " + platform::ShownPath(DataChain.gameFolder));
   for (const std::string& item : PakRegistryItems()) lines.push_back("Opened: " + platform::ShownPath(item));
   if (DataChain.modActive && !DataChain.modName.empty()) lines.push_back("Mod: " + DataChain.modName + (DataChain.officialMod ? " (official)" : ""));
-  lines.push_back("Language: " + (langFolder.empty() ? std::string("English") : langFolder) +
-                  (langFolder2.empty() || langFolder2 == langFolder ? std::string() : ", then " + langFolder2));
+  lines.push_back("Language: " + (ProcessState.langFolder.empty() ? std::string("English") : ProcessState.langFolder) +
+                  (ProcessState.langFolder2.empty() || ProcessState.langFolder2 == ProcessState.langFolder ? std::string() : ", then " + ProcessState.langFolder2));
   lines.push_back("Texts: " + IntToStr(TextCount()));
   lines.push_back("Profile: " + WideToUtf8(GameTables.CurrentProfile));
   return lines;

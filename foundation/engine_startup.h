@@ -49,10 +49,6 @@ struct TStartupHooks {
 };
 extern TStartupHooks StartupHooks;
 
-// gameFolder + "UserProfiles\".
-extern std::string userProfilesFolder;
-// "Videos" + mediaLangSuffix (Videos\ or Videos.GER\).
-extern std::string videosFolder;
 
 void GlobalInit();
 // The module's finalisation: frees the engine's paks, the language texts and the

@@ -20,11 +20,6 @@
 
 namespace foundation {
 
-bool GodMode = false;
-bool DeveloperMode = false;
-int32_t InterfSide = 0;
-int32_t MultiCore = 0;
-
 std::function<ReportValues()> ErrorReportMultiplayerHook;
 std::function<platform::SystemInfo()> ErrorReportSystemInfoHook = platform::ReadSystemInfo;
 std::function<uint32_t()> ErrorReportClockHook = platform::MeasureCpuClockMHz;
@@ -123,8 +118,8 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
                                           const OsExceptionRecord* os) {
   std::vector<std::string> lines;
   Heading(lines, "General Info");
-  Value(lines, "Application", applicationTitle);
-  Value(lines, "Version", versionText);
+  Value(lines, "Application", ProcessState.applicationTitle);
+  Value(lines, "Version", ProcessState.versionText);
   lines.emplace_back();
   Value(lines, "ModName", DataChain.modDisplayName);
   Value(lines, "ModDir", DataChain.modName);
@@ -192,12 +187,12 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   lines.emplace_back();
 
   Heading(lines, "Random Stuff");
-  Value(lines, "GodMode", Bool(GodMode));
-  Value(lines, "DeveloperMode", Bool(DeveloperMode));
-  Value(lines, "ModCBMode", Bool(ModCBMode));
+  Value(lines, "GodMode", Bool(ProcessState.GodMode));
+  Value(lines, "DeveloperMode", Bool(ProcessState.DeveloperMode));
+  Value(lines, "ModCBMode", Bool(ProcessState.ModCBMode));
   Value(lines, "OfficialMod", Bool(DataChain.officialMod));
-  Value(lines, "InterfSide", IntToStr(InterfSide));
-  Value(lines, "MultiCore", IntToStr(MultiCore));
+  Value(lines, "InterfSide", IntToStr(ProcessState.InterfSide));
+  Value(lines, "MultiCore", IntToStr(ProcessState.MultiCore));
   lines.emplace_back();
 
   const platform::SystemInfo sys = ErrorReportSystemInfoHook ? ErrorReportSystemInfoHook() : platform::SystemInfo{};

@@ -18,11 +18,6 @@
 
 namespace foundation {
 
-// Process-wide switches of the running game that the report prints as they stand.
-extern bool GodMode;
-extern bool DeveloperMode;
-extern int32_t InterfSide;
-extern int32_t MultiCore;
 
 // An operating-system fault (a signal turned into an error) with its record.
 struct OsExceptionRecord {

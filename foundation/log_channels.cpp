@@ -170,7 +170,7 @@ void FatalError(std::string_view message) {
   FlushLogs();
   if (ProcessEndHook) ProcessEndHook(1, message);
   platform::MessageBoxRequest box;
-  box.caption = applicationTitle.empty() ? "Error" : Utf8Of(applicationTitle);
+  box.caption = ProcessState.applicationTitle.empty() ? "Error" : Utf8Of(ProcessState.applicationTitle);
   box.text = Utf8Of(message);
   box.icon = platform::MessageBoxIcon::Error;
   platform::ShowMessageBox(box);

@@ -19,6 +19,7 @@
 #include "simulation/world_step.h"
 #include "simulation/objects/world_switches.h"
 #include "simulation/objects/world_tables.h"
+#include "foundation/process_helpers.h"
 
 namespace simulation {
 
@@ -400,7 +401,7 @@ int32_t object_category(PQMUnit obj, int32_t fallback) {
   if (is_living(obj)) return 1;
   if (is_vehicle(obj)) return 2;
   if (is_building(obj)) return 3;
-  QUEL_ASSERT(!foundation::isEditorProgram, "object_category", "umikroutils");
+  QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, "object_category", "umikroutils");
   return fallback;
 }
 
@@ -477,7 +478,7 @@ int32_t find_building_type(int32_t kind, int32_t nation) {
 
 int32_t building_type_of(int32_t kind, int32_t nation) {
   const int32_t type = find_building_type(kind, nation);
-  if (type == 0 && foundation::isEditorProgram) {
+  if (type == 0 && foundation::ProcessState.isEditorProgram) {
     foundation::AssertFail("Building not found! [" + std::to_string(kind) + "," + std::to_string(nation) + "]",
                            "umikroutils", __LINE__);
   }

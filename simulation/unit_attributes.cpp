@@ -19,6 +19,7 @@
 #include "simulation/upgrades.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
+#include "foundation/process_helpers.h"
 
 namespace simulation {
 
@@ -425,7 +426,7 @@ void UpdateUnitStatsChecked(PQMUnit object) {
   if (object == nullptr || object->kind != kKindPerson) return;
   const PQMUnit container = static_cast<TQMHuman*>(object)->inside.get();
   if (container == nullptr) return;
-  foundation::ShowWarning(foundation::isEditorProgram, "Nepovoleny update parametru cloveka uvnitr!");
+  foundation::ShowWarning(foundation::ProcessState.isEditorProgram, "Nepovoleny update parametru cloveka uvnitr!");
   UpdateUnitStats(container);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/host_paths.h"
 #include "platform/registry.h"
+#include "foundation/process_helpers.h"
 
 namespace test_support {
 
@@ -35,7 +36,7 @@ void ProgramFolderTest::SetUp() {
   platform::SetProgramFolder(host_);
   folder_ = platform::ProgramFolderEngine();
   foundation::SetCommandLineArgs({});
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
   foundation::ResetLanguageFolders();
   foundation::InitPPak();
   foundation::PakMissingHandler = nullptr;
@@ -45,7 +46,7 @@ void ProgramFolderTest::TearDown() {
   foundation::ResetDataChain();
   foundation::DonePPak();
   foundation::PakMissingHandler = nullptr;
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
   foundation::ResetLanguageFolders();
   foundation::SetCommandLineArgs({});
   platform::SetProgramFolder("");

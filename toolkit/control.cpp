@@ -15,6 +15,7 @@
 #include "toolkit/desktop.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/interface_parameters.h"
+#include "foundation/process_helpers.h"
 
 namespace toolkit {
 
@@ -86,7 +87,7 @@ TDXControl::TDXControl(TDXControl* AParent, std::u16string AName) : TDXControl(A
 }
 
 void TDXControl::Created() {
-  if (foundation::isEditorProgram && !Parent && !dynamic_cast<TDXDesktop*>(this))
+  if (foundation::ProcessState.isEditorProgram && !Parent && !dynamic_cast<TDXDesktop*>(this))
     foundation::AssertFail("", "PComponents", 1422);
   Init();
   Resized();

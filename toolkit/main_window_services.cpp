@@ -5,6 +5,7 @@
 #include "platform/host_window.h"
 #include "platform/window_messages.h"
 #include "toolkit/toolkit_hooks.h"
+#include "foundation/process_helpers.h"
 
 namespace toolkit {
 
@@ -18,7 +19,7 @@ void PostKeyDown(uint16_t key) {
 }
 
 void CloseMainWindow() {
-  if (!foundation::isEditorProgram && ToolkitHooks.startExitWatchdog) ToolkitHooks.startExitWatchdog();
+  if (!foundation::ProcessState.isEditorProgram && ToolkitHooks.startExitWatchdog) ToolkitHooks.startExitWatchdog();
   if (ToolkitHooks.timeDemo && ToolkitHooks.timeDemo() && ToolkitHooks.logFrameStatistics)
     ToolkitHooks.logFrameStatistics();
   platform::PostHostMessage(graphics::GameWindow.window, platform::wm::Close, 0, 0);

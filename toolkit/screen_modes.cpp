@@ -11,6 +11,7 @@
 #include "foundation/reg_tree.h"
 #include "graphics/opengl/game_window.h"
 #include "platform/host_window.h"
+#include "foundation/process_helpers.h"
 
 namespace toolkit {
 
@@ -62,7 +63,7 @@ void InitScreenModes() {
 void SetScreenMode(uint8_t mode) {
   if (mode < 1 || mode > 3) return;
   TScreenModeSize size = ScreenModes[mode];
-  if (mode == 3 && foundation::isEditorProgram) {
+  if (mode == 3 && foundation::ProcessState.isEditorProgram) {
     const platform::HostRect area = platform::DesktopWorkArea();
     size = {area.Width(), area.Height()};
   }

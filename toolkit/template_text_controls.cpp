@@ -16,6 +16,7 @@
 #include "toolkit/text_markup.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/ui_colours.h"
+#include "foundation/process_helpers.h"
 
 namespace toolkit {
 
@@ -482,7 +483,7 @@ void TDXImageEdit::Init() {
   if (OElement e; BoundElement(b, e)) ApplyElement(e);
   SetFocusTo(nullptr);
   SetText(u"");
-  if (foundation::isJapanese) LeadBytePending = false;
+  if (foundation::ProcessState.isJapanese) LeadBytePending = false;
 }
 
 void TDXImageEdit::ApplyElement(const OElement& element) {
@@ -541,7 +542,7 @@ void TDXImageEdit::Paint() {
 }
 
 bool TDXImageEdit::Accepts(char16_t c) {
-  if (foundation::isJapanese) {
+  if (foundation::ProcessState.isJapanese) {
     if (LeadBytePending) {
       LeadBytePending = false;
       return false;

@@ -6,6 +6,7 @@
 #include "foundation/language_setup.h"
 #include "foundation/text/tokenizer.h"
 #include "toolkit/definition_text.h"
+#include "foundation/process_helpers.h"
 
 namespace toolkit {
 
@@ -47,7 +48,7 @@ std::string Row(const TColorParam& p) {
 
 void LoadUIColors() {
   TDefinitionText text =
-      TDefinitionText::Open(foundation::isJapanese ? "Interface\\UIColorsJAP.txt" : "Interface\\UIColors.txt");
+      TDefinitionText::Open(foundation::ProcessState.isJapanese ? "Interface\\UIColorsJAP.txt" : "Interface\\UIColors.txt");
   ReadColours(text);
 }
 

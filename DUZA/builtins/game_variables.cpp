@@ -13,6 +13,7 @@
 #include "session/synchronised/session_values.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_switches.h"
+#include "foundation/process_helpers.h"
 
 namespace duza {
 
@@ -178,7 +179,7 @@ TDuzaVar GameVariableValue(int32_t number) {
     case 81: return Bool(s.enable_addtolog);
     case 82: return TDuzaVar::Int(simulation::solar_recharge_amount);
     case 83: return Bool(false);
-    case 84: return Bool(foundation::isEditorProgram);
+    case 84: return Bool(foundation::ProcessState.isEditorProgram);
     default: return TDuzaVar();
   }
 }

@@ -17,6 +17,7 @@
 #include "foundation/text_file.h"
 #include "platform/clock.h"
 #include "platform/host_paths.h"
+#include "foundation/process_helpers.h"
 
 namespace foundation {
 
@@ -163,7 +164,7 @@ TPakEntry* TPak::FindFile(std::string_view nameIn) {
 
   // The editor reads mission and ground files that its archives lack from the
   // disk, under the program folder (or the active mod's folder) only.
-  if (isEditorProgram &&
+  if (ProcessState.isEditorProgram &&
       (name.find("Missions") != std::string::npos || LowerCase(name).find("groundbi") != std::string::npos) &&
       !Lookup(name) && IsSafeDataName(name)) {
     const std::string safe = NormaliseDataName(name, label);
@@ -384,15 +385,15 @@ std::string TPak::RelativeName(std::string_view path) const {
 void TPak::LocalizedName(std::string_view name, std::string& result) {
   const std::string folder = ExtractFilePath(name);
   const std::string file = ExtractFileName(name);
-  if (!langFolder.empty()) {
-    const std::string candidate = folder + langFolder + "\\" + file;
+  if (!ProcessState.langFolder.empty()) {
+    const std::string candidate = folder + ProcessState.langFolder + "\\" + file;
     if (vfs->FileExists(candidate)) {
       result = candidate;
       return;
     }
   }
-  if (!langFolder2.empty() && langFolder2 != langFolder) {
-    const std::string candidate = folder + langFolder2 + "\\" + file;
+  if (!ProcessState.langFolder2.empty() && ProcessState.langFolder2 != ProcessState.langFolder) {
+    const std::string candidate = folder + ProcessState.langFolder2 + "\\" + file;
     if (vfs->FileExists(candidate)) {
       result = candidate;
       return;

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/host_paths.h"
 #include "foundation/data_chain.h"
+#include "foundation/process_helpers.h"
 
 namespace foundation {
 
@@ -100,12 +101,12 @@ void InitPPak() {
   bytesRead = 0;
   ClearBuildLists();
   DataChain.introBuild = false;
-  mediaLangSuffix = "\\";
+  ProcessState.mediaLangSuffix = "\\";
 
   if (const std::string code = LanguageSwitch(ParamStr(1)); !code.empty()) {
-    mediaLangSuffix = "." + code + "\\";
-    langFolder = "#" + code;
-    isJapanese = code == "JAP";
+    ProcessState.mediaLangSuffix = "." + code + "\\";
+    ProcessState.langFolder = "#" + code;
+    ProcessState.isJapanese = code == "JAP";
   }
   DataChain.buildLangSuffix = "\\";
   DataChain.buildLangFolder.clear();

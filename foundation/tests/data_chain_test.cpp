@@ -15,6 +15,7 @@
 #include "foundation/engine_start.h"
 #include "foundation/text_file.h"
 #include "platform/files.h"
+#include "foundation/process_helpers.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -81,7 +82,7 @@ class DataChain : public test_support::ProgramFolderTest {
     LinkCommunityMaps(DataChain.gameFolder + "CommunityMaps\\");
     ModFromParams();
     if (DataChain.modActive) OpenModPak();
-    if (isEditorProgram) OpenEditorLooseFiles();
+    if (ProcessState.isEditorProgram) OpenEditorLooseFiles();
   }
 
   static std::vector<std::string> LinkedNames(TPak* pak) {
@@ -183,7 +184,7 @@ TEST_F(DataChain, ModIniValuesAndDefaults) {
 }
 
 TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
-  isEditorProgram = true;
+  ProcessState.isEditorProgram = true;
   MakeMod();
   MakeCommunityMaps();
   Write("only_game.txt", "loose beside the program");
@@ -204,7 +205,7 @@ TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
 }
 
 TEST_F(DataChain, EditorWithoutModReadsTheProgramFolderFirst) {
-  isEditorProgram = true;
+  ProcessState.isEditorProgram = true;
   Write("only_game.txt", "loose");
   OpenChain();
   EXPECT_TRUE(DataChain.modActive);
@@ -268,16 +269,16 @@ TEST_F(DataChain, LocalizedNamesAndListings) {
   SetCommandLineArgs({"mod", "m1"});
   OpenChain();
   std::string path;
-  langFolder = "#GER";
+  ProcessState.langFolder = "#GER";
   DataResolveName("Texts\\name.txt", false, path);
   EXPECT_EQ(path, "Texts\\#GER\\name.txt");
   DataResolveName("Texts\\name.txt", true, path);
   EXPECT_EQ(path, "Texts\\name.txt");
-  langFolder2 = "#FRA";
+  ProcessState.langFolder2 = "#FRA";
   DataResolveName("Texts\\name.txt", false, path);
   EXPECT_EQ(path, "Texts\\#FRA\\name.txt");  // the mod's secondary version comes before the game's
-  langFolder = "#ENG";
-  langFolder2.clear();
+  ProcessState.langFolder = "#ENG";
+  ProcessState.langFolder2.clear();
   DataResolveName("Texts\\name.txt", false, path);
   EXPECT_EQ(path, "Texts\\name.txt");
 

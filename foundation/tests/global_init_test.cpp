@@ -27,6 +27,7 @@
 #include "graphics/opengl/surfaces.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "foundation/process_helpers.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -103,8 +104,8 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   EXPECT_TRUE(PakMissingHandler);  // the interface's prompt from now on
   EXPECT_EQ(DataChain.dataRoot, DataChain.gameFolder);
   EXPECT_EQ(DataChain.gameFolder, folder_);
-  EXPECT_EQ(userProfilesFolder, folder_ + "UserProfiles\\");
-  EXPECT_EQ(videosFolder, "Videos\\");
+  EXPECT_EQ(ProcessState.userProfilesFolder, folder_ + "UserProfiles\\");
+  EXPECT_EQ(ProcessState.videosFolder, "Videos\\");
   EXPECT_TRUE(TMObject);
   EXPECT_TRUE(platform::FolderExists(Path("CommunityMaps")));
 
@@ -260,10 +261,10 @@ TEST_F(GlobalInitTest, SecondLanguageTextsAndOverrides) {
   Write("s\\german\\Texts\\LangENG.wri", BuildUtf16File(u"13=Thirteen 12=Twelve"));
   ASSERT_TRUE(BuildArchive("patch", "s\\german", true).ok);
   Start({});
-  EXPECT_EQ(langFolder, "#GER");
-  EXPECT_EQ(langFolder2, "#GER");
-  EXPECT_EQ(mediaLangSuffix, ".GER\\");
-  EXPECT_EQ(videosFolder, "Videos.GER\\");
+  EXPECT_EQ(ProcessState.langFolder, "#GER");
+  EXPECT_EQ(ProcessState.langFolder2, "#GER");
+  EXPECT_EQ(ProcessState.mediaLangSuffix, ".GER\\");
+  EXPECT_EQ(ProcessState.videosFolder, "Videos.GER\\");
   EXPECT_EQ(GetText(419), u"Kommandant");
   EXPECT_EQ(GetText(12), u"Zw\u00f6lf");  // the language's override comes first
   EXPECT_EQ(GetText(13), u"Thirteen");    // then English's
@@ -279,12 +280,12 @@ TEST_F(GlobalInitTest, IniLanguageWithOnlyFrenchTextsPresent) {
   Write("s\\french\\Texts\\#FRA\\Texts.bin", TextsBin({{419, u"Commandant"}}));
   ASSERT_TRUE(BuildArchive("patch", "s\\french", true).ok);
   Start({});
-  EXPECT_EQ(langFolder, "#GER");
-  EXPECT_EQ(mediaLangSuffix, ".GER\\");
-  EXPECT_EQ(langFolder2, "#FRA");
-  EXPECT_EQ(mediaLangSuffix2, ".FRA\\");
-  EXPECT_EQ(forcedLanguage, "GER");
-  EXPECT_FALSE(isJapanese);
+  EXPECT_EQ(ProcessState.langFolder, "#GER");
+  EXPECT_EQ(ProcessState.mediaLangSuffix, ".GER\\");
+  EXPECT_EQ(ProcessState.langFolder2, "#FRA");
+  EXPECT_EQ(ProcessState.mediaLangSuffix2, ".FRA\\");
+  EXPECT_EQ(ProcessState.forcedLanguage, "GER");
+  EXPECT_FALSE(ProcessState.isJapanese);
   // No German texts: the secondary language's are read.
   EXPECT_EQ(GetText(419), u"Commandant");
 }
@@ -316,7 +317,7 @@ class LanguageSetup : public ::testing::Test {
   void SetUp() override { ResetLanguageFolders(); }
   void TearDown() override {
     ResetLanguageFolders();
-    iniLanguage.clear();
+    ProcessState.iniLanguage.clear();
     SetCommandLineArgs({});
   }
 };
@@ -343,16 +344,16 @@ TEST_F(LanguageSetup, SwitchesForcedAndIniLanguages) {
     SCOPED_TRACE(c.folder + " / " + c.forced + " / " + c.ini);
     ResetLanguageFolders();
     SetCommandLineArgs(c.args);
-    forcedLanguage = c.forced;
-    iniLanguage = c.ini;
+    ProcessState.forcedLanguage = c.forced;
+    ProcessState.iniLanguage = c.ini;
     InitLanguage();
     LanguageFromParams();
-    EXPECT_EQ(langFolder, c.folder);
-    EXPECT_EQ(langFolder2, c.folder2);
-    EXPECT_EQ(mediaLangSuffix, c.suffix);
-    EXPECT_EQ(mediaLangSuffix2, c.suffix2);
-    EXPECT_EQ(isJapanese, c.japanese);
-    EXPECT_EQ(forcedLanguage, c.forced.empty() ? c.ini : c.forced);
+    EXPECT_EQ(ProcessState.langFolder, c.folder);
+    EXPECT_EQ(ProcessState.langFolder2, c.folder2);
+    EXPECT_EQ(ProcessState.mediaLangSuffix, c.suffix);
+    EXPECT_EQ(ProcessState.mediaLangSuffix2, c.suffix2);
+    EXPECT_EQ(ProcessState.isJapanese, c.japanese);
+    EXPECT_EQ(ProcessState.forcedLanguage, c.forced.empty() ? c.ini : c.forced);
   }
 }
 

@@ -89,20 +89,20 @@ TEST(ProcessValues, ModuleInitialisationSetsThem) {
   DataChain.modVersionNumber = 2;
   MultiDef.playerCount = 3;
   InitProcessHelpers();
-  EXPECT_EQ(versionText, GetFileVersionText() + "_OGL");
-  EXPECT_EQ(versionText2, versionText);
-  EXPECT_EQ(versionOGL, versionText);
-  EXPECT_TRUE(ModCBMode);
+  EXPECT_EQ(ProcessState.versionText, GetFileVersionText() + "_OGL");
+  EXPECT_EQ(ProcessState.versionText2, ProcessState.versionText);
+  EXPECT_EQ(ProcessState.versionOGL, ProcessState.versionText);
+  EXPECT_TRUE(ProcessState.ModCBMode);
   EXPECT_FALSE(DataChain.modActive);
   EXPECT_EQ(DataChain.modName, "");
   EXPECT_EQ(DataChain.modVersionNumber, 0.0);
   EXPECT_EQ(MultiDef.playerCount, 0);
   EXPECT_EQ(MultiDef.Colors[3].members[0], -1);
-  EXPECT_FALSE(applicationTitle.empty());
+  EXPECT_FALSE(ProcessState.applicationTitle.empty());
   // The service defaults come back from their scrambled form.
-  EXPECT_EQ(defaultIRCChannelName, "#quel");
-  EXPECT_EQ(defaultMasterServerURL.rfind("http://", 0), 0u);
-  EXPECT_NE(defaultMasterServerHosts[0], defaultMasterServerHosts[1]);
+  EXPECT_EQ(ProcessState.defaultIRCChannelName, "#quel");
+  EXPECT_EQ(ProcessState.defaultMasterServerURL.rfind("http://", 0), 0u);
+  EXPECT_NE(ProcessState.defaultMasterServerHosts[0], ProcessState.defaultMasterServerHosts[1]);
 }
 
 TEST(Unscrambler, KeysShiftPrintableCharactersOnly) {

@@ -12,6 +12,7 @@
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "foundation/process_helpers.h"
 
 namespace foundation {
 
@@ -65,7 +66,7 @@ void LoadOverride(TLang& table, const std::string& name, bool fromGamePak) {
 
 }  // namespace
 
-std::string LanguageFileCode() { return langFolder.empty() ? std::string("ENG") : langFolder.substr(1); }
+std::string LanguageFileCode() { return ProcessState.langFolder.empty() ? std::string("ENG") : ProcessState.langFolder.substr(1); }
 
 void LoadTextsBin() {
   std::string path;

@@ -18,6 +18,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_links.h"
+#include "foundation/process_helpers.h"
 
 namespace graphics {
 
@@ -494,7 +495,7 @@ void load_all_graphics() {
   load_misc_sets();
   load_fires();
   load_explosions();
-  if (foundation::isEditorProgram) load_terrain_textures();
+  if (foundation::ProcessState.isEditorProgram) load_terrain_textures();
   load_projectiles();
   load_cursors();
   load_logos();

@@ -26,6 +26,7 @@
 #include "graphics/opengl/window_hooks.h"
 #include "platform/clock.h"
 #include "platform/window_messages.h"
+#include "foundation/process_helpers.h"
 
 namespace graphics {
 
@@ -69,7 +70,7 @@ constexpr std::array<platform::Accelerator, 2> kAccelerators{{
     {'X', platform::accel_mod::Alt, kCommandClose},
 }};
 
-bool IsGame() { return !foundation::isEditorProgram; }
+bool IsGame() { return !foundation::ProcessState.isEditorProgram; }
 
 uint32_t Now() { return platform::TickCountMilliseconds(); }
 

@@ -17,6 +17,7 @@
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/tga_pictures.h"
+#include "foundation/process_helpers.h"
 
 namespace graphics {
 
@@ -391,8 +392,8 @@ void TUIColorTable::Put(std::string_view name, const tuicolor& colour) {
 }
 
 std::string UIFontFileName(std::string_view name) {
-  if (!foundation::langFolder.empty()) {
-    const std::string local = "fonts\\" + foundation::langFolder + "\\" + std::string(name);
+  if (!foundation::ProcessState.langFolder.empty()) {
+    const std::string local = "fonts\\" + foundation::ProcessState.langFolder + "\\" + std::string(name);
     if (foundation::DataFileExists(local, false)) return local;
   }
   return "fonts\\" + std::string(name);
@@ -431,7 +432,7 @@ void CreateUIFonts() {
   static const char* const kTahoma[5] = {"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12", "tahoma_bold_13",
                                          "tahoma_bold_20"};
   for (size_t i = 0; i < UIFonts.size(); ++i)
-    UIFonts[i] = std::make_unique<foundation::TDXFont>(foundation::isJapanese ? std::string(kUnicode[i])
+    UIFonts[i] = std::make_unique<foundation::TDXFont>(foundation::ProcessState.isJapanese ? std::string(kUnicode[i])
                                                                                 : UIFontFileName(kTahoma[i]));
   if (BlankSurf && !BlankSurf->font) BlankSurf->font = UIFonts[0].get();
 }

@@ -16,20 +16,21 @@
 #include "graphics/layers/side_palettes.h"
 #include "graphics/layers/terrain_textures.h"
 #include "platform/host_paths.h"
+#include "foundation/process_helpers.h"
 
 using namespace graphics;
 
 TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
   const std::string demo = std::string(QUEL_DEMO_DIR) + "/";
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) << "no demo program folder " << demo;
-  const bool saved565 = use565, saved_editor = foundation::isEditorProgram;
+  const bool saved565 = use565, saved_editor = foundation::ProcessState.isEditorProgram;
   use565 = true;
   platform::SetProgramFolder(demo);
   foundation::InitPPak();
   foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
 
   for (const bool editor : {false, true}) {
-    foundation::isEditorProgram = editor;
+    foundation::ProcessState.isEditorProgram = editor;
     ASSERT_NO_THROW(load_all_graphics()) << (editor ? "editor" : "game");
     for (int slot = 0; slot < kCursorSlots; ++slot) {
       if (cursor_slot_name(slot).empty()) continue;
@@ -69,6 +70,6 @@ TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
   foundation::ResetDataChain();
   foundation::DonePPak();
   platform::SetProgramFolder("");
-  foundation::isEditorProgram = saved_editor;
+  foundation::ProcessState.isEditorProgram = saved_editor;
   use565 = saved565;
 }

@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "foundation/process_helpers.h"
 
 using namespace graphics;
 using graphics::testing::AssertText;
@@ -50,7 +51,7 @@ class GraphicsSets : public ::testing::Test {
   void SetUp() override {
     saved565_ = use565;
     use565 = true;
-    saved_editor_ = foundation::isEditorProgram;
+    saved_editor_ = foundation::ProcessState.isEditorProgram;
     InitGraphicsSets();  // the definitions' reset sizes the picture slots
     simulation::reset_definitions();
     DoneGraphicsSets();
@@ -60,7 +61,7 @@ class GraphicsSets : public ::testing::Test {
     free_all_graphics();
     reset_palette_registry();
     simulation::reset_definitions();
-    foundation::isEditorProgram = saved_editor_;
+    foundation::ProcessState.isEditorProgram = saved_editor_;
     use565 = saved565_;
     EXPECT_EQ(live_picture_set_count(), sets_at_start_);
   }
@@ -335,7 +336,7 @@ TEST_F(GraphicsSets, LoadAllAndFreeAll) {
   simulation::Definitions.def_grass.types[1].untrampled_count = 1;
   simulation::Definitions.def_grass.types[1].untrampled[1] = "g1";
   Put("grass\\g1", 1, false);
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
 
   load_all_graphics();
   ASSERT_NE(vehicle_portrait_layer(), nullptr);
@@ -373,6 +374,6 @@ TEST_F(GraphicsSets, LoadAllAndFreeAll) {
   EXPECT_EQ(live_picture_set_count(), sets_at_start_);
 
   // The editor's build loads the terrain textures too: their masks must exist.
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(load_all_graphics(), foundation::ELoadError);
 }

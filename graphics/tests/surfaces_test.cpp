@@ -21,6 +21,7 @@
 #include "graphics/tests/font_test_support.h"
 #include "graphics/tests/gl_test_support.h"
 #include "media/font_file_opener.h"
+#include "foundation/process_helpers.h"
 
 namespace graphics {
 namespace {
@@ -61,8 +62,8 @@ class SurfaceFixture : public testing::GlFixture {
     ResetSoftwareGamma();
     use565 = false;
     foundation::ClearModState();
-    foundation::langFolder.clear();
-    foundation::isJapanese = false;
+    foundation::ProcessState.langFolder.clear();
+    foundation::ProcessState.isJapanese = false;
     GlFixture::TearDown();
     folder_.reset();
   }
@@ -286,7 +287,7 @@ TEST_F(GlSurfaces, InterfaceColoursAndFonts) {
   for (const char* name : {"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12", "tahoma_bold_13", "tahoma_bold_20",
                            "alpha", "#GER/beta"})
     Write(std::string("Fonts/") + name, foundation::WriteQMFont(BlockQMFont({{u'a', 4}}, 8)));
-  foundation::langFolder = "#GER";
+  foundation::ProcessState.langFolder = "#GER";
   CreateUIFonts();
   for (const auto& f : UIFonts) ASSERT_NE(f, nullptr);
   EXPECT_EQ(UIFonts[0]->FileName(), "fonts\\tahoma_bold_10");
@@ -325,7 +326,7 @@ TEST_F(GlSurfaces, InterfaceColoursAndFonts) {
     EXPECT_STREQ(e.what(), "Unknown color: \"Nothing\"");
   }
 
-  foundation::isJapanese = true;
+  foundation::ProcessState.isJapanese = true;
   CreateUIFonts();
   EXPECT_EQ(UIFonts[2]->FileName(), "fonts\\Arial Unicode MS 15,0");
 }

@@ -22,6 +22,7 @@
 #include "map/tests/demo_folder_support.h"
 #include "map/tests/map_view_test_support.h"
 #include "foundation/game_tables.h"
+#include "foundation/process_helpers.h"
 
 namespace map {
 namespace {
@@ -46,7 +47,7 @@ class DemoFrame : public testing::MapViewTest {
     MapViewSessionStart();
   }
   void TearDown() override {
-    foundation::isEditorProgram = false;
+    foundation::ProcessState.isEditorProgram = false;
     DoneMapView();
     graphics::UIColorTable.Clear();
     testing::CloseDemoMap();
@@ -137,7 +138,7 @@ std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path) {
 TEST_F(DemoFrame, WholeMapExportsRestoreTheView) {
   const test_support::TempFolder temp("map exports");
   // The exports are the editor's (its view scrolls over the whole pixel bounds).
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   DrawMapFrame();
   const foundation::TMapViewRecord before = foundation::GameTables.MapView;
   const std::vector<uint16_t> frame = Pixels(GetFrameObjLayer());

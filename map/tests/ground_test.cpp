@@ -27,6 +27,7 @@
 #include "test_support/temp_folder.h"
 #include "simulation/movement_data.h"
 #include "foundation/game_tables.h"
+#include "foundation/process_helpers.h"
 
 namespace map {
 namespace {
@@ -284,8 +285,8 @@ TEST_F(Ground, ThePictureVariantDrawsThePictureAndTheWaterMarks) {
 }
 
 TEST_F(Ground, TheEditorPaintsHexesWithTheirTextures) {
-  const bool saved = foundation::isEditorProgram;
-  foundation::isEditorProgram = true;
+  const bool saved = foundation::ProcessState.isEditorProgram;
+  foundation::ProcessState.isEditorProgram = true;
   FlatMap(12, 10);
   SetView(0, 0, 200, 120);
   InitGround();
@@ -300,7 +301,7 @@ TEST_F(Ground, TheEditorPaintsHexesWithTheirTextures) {
   EXPECT_EQ(GroundLayer->ZRow(36)[56], 32);
   EXPECT_EQ(GroundLayer->Row(36)[84], 0);       // hex (4, 2) has no texture
   graphics::free_all_textures();
-  foundation::isEditorProgram = saved;
+  foundation::ProcessState.isEditorProgram = saved;
 }
 
 // Grass type 1 with two standing kinds and a trampled one, each a set of three

@@ -34,6 +34,7 @@
 #include "map/view/screen_sectors.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
+#include "foundation/process_helpers.h"
 
 namespace map {
 
@@ -159,7 +160,7 @@ void DrawGroundRectPicture(TRect r) {
   const int32_t ox = foundation::GameTables.MapView.x + 56, oy = foundation::GameTables.MapView.y + 96;
   if (EditorMapSettings.HideTerrain || !GroundPictureMode || GroundPicture == nullptr) {
     graphics::clear_layer(GroundLayer, 0);
-    if (!EditorMapSettings.HideTerrain && foundation::isEditorProgram) {
+    if (!EditorMapSettings.HideTerrain && foundation::ProcessState.isEditorProgram) {
       // The editor paints the hexes with their terrain textures instead.
       graphics::hex_fill_map.flat = EditorMapSettings.HideHeights;
       graphics::set_hex_fill_layer(GroundLayer);

@@ -29,6 +29,7 @@
 #include "platform/clock.h"
 #include "session/local/game_pause.h"
 #include "simulation/movement_setup.h"
+#include "foundation/process_helpers.h"
 
 namespace map {
 
@@ -83,7 +84,7 @@ void ComputeScaledSize() {
 // with the scaled size.
 void NormalizeView() {
   if (CurrentMap == nullptr) return;
-  const bool edit_mode = foundation::isEditorProgram && !EditorGameMode();
+  const bool edit_mode = foundation::ProcessState.isEditorProgram && !EditorGameMode();
   foundation::NormalizeViewInBounds(edit_mode ? CurrentMap->pixel_bounds : CurrentMap->inner_bounds, edit_mode);
 }
 

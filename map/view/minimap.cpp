@@ -21,6 +21,7 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/definitions/definitions.h"
+#include "foundation/process_helpers.h"
 
 namespace map {
 
@@ -442,7 +443,7 @@ void CentreViewAt(int32_t map_x, int32_t map_y) {
   v.x = map_x - v.width / 2;
   v.y = map_y - v.height / 2;
   const bool game_mode = MapViewEditorHooks.game_mode && MapViewEditorHooks.game_mode();
-  const bool edit_mode = foundation::isEditorProgram && !game_mode;
+  const bool edit_mode = foundation::ProcessState.isEditorProgram && !game_mode;
   foundation::NormalizeViewInBounds(edit_mode ? CurrentMap->pixel_bounds : CurrentMap->inner_bounds, edit_mode);
 }
 

@@ -14,6 +14,7 @@
 #include "simulation/definitions/definition_sections.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_links.h"
+#include "foundation/process_helpers.h"
 
 namespace simulation {
 
@@ -151,7 +152,7 @@ void fill_name_list(foundation::TUniSoubor& f, std::string_view list, std::strin
       const auto* found = std::find(std::begin(kRows), std::end(kRows), a);
       if (found != std::end(kRows)) {
         row = static_cast<size_t>(found - std::begin(kRows));
-      } else if (foundation::isEditorProgram) {
+      } else if (foundation::ProcessState.isEditorProgram) {
         name_list_error(path, f, "Unknown row " + foundation::WideToUtf8(a) + " in VehicleNames");
       }  // the game keeps the row of the line before
       Definitions.vehicle_names[row][static_cast<size_t>(list_number(path, f, b, 200))] = c;
@@ -241,7 +242,7 @@ void load_name_list(std::string_view name) {
 
 void load_game_definitions() {
   // The editor's memory window shows what the definitions take.
-  const bool measure = foundation::isEditorProgram;
+  const bool measure = foundation::ProcessState.isEditorProgram;
   const size_t before = measure ? mallinfo2().uordblks : 0;
   reset_definitions();
   for (const std::string_view name : kDefinitionFiles) load_definition_file(name);

@@ -5,6 +5,7 @@
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "foundation/process_helpers.h"
 
 namespace simulation {
 
@@ -13,7 +14,7 @@ namespace {
 constexpr const char* kUnit = "umikroutils";
 
 // The assertions of the reach tests hold in the editor; the game goes on past them.
-bool editor_checks() { return foundation::isEditorProgram; }
+bool editor_checks() { return foundation::ProcessState.isEditorProgram; }
 
 // tan((10j + 5) degrees) x 2^60 for j = 0..8: the boundaries between the headings
 // of one half-plane (computed once to 60 digits, rounded to the nearest integer).

@@ -10,6 +10,7 @@
 #include "simulation/tests/definition_fixture.h"
 #include "simulation/definitions/definitions.h"
 #include "foundation/data_chain.h"
+#include "foundation/process_helpers.h"
 
 using namespace simulation;
 using definition_test::DefinitionFixture;
@@ -124,9 +125,9 @@ TEST_F(DefinitionFiles, NameListsFillTheirTables) {
   } catch (const foundation::EReadException& e) {
     EXPECT_EQ(std::string(e.what()), "data\\gameinit\\BonusNames.wri: Range check error (at line 1)");
   }
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(load_name_list("VehicleNames"), foundation::EReadException);  // the editor refuses the row
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
 }
 
 TEST_F(DefinitionFiles, TheSecondOfTwoLoadsHoldsTheSameTablesAsAFreshLoad) {

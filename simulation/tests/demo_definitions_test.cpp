@@ -18,6 +18,7 @@
 #include "session/game_init.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_links.h"
+#include "foundation/process_helpers.h"
 
 using namespace simulation;
 
@@ -34,7 +35,7 @@ class DemoDefinitions : public ::testing::Test {
   void TearDown() override {
     foundation::ResetDataChain();
     foundation::DataChain.modActive = false;
-    foundation::isEditorProgram = false;
+    foundation::ProcessState.isEditorProgram = false;
     platform::SetProgramFolder("");
     reset_world_links();
     reset_definitions();
@@ -43,7 +44,7 @@ class DemoDefinitions : public ::testing::Test {
 
 TEST_F(DemoDefinitions, LoadInTheGameAndTheEditor) {
   for (const bool editor : {false, true}) {
-    foundation::isEditorProgram = editor;
+    foundation::ProcessState.isEditorProgram = editor;
     ASSERT_NO_THROW(session::game_init()) << (editor ? "editor" : "game");
     EXPECT_FALSE(session::definitions_need_reload());
     EXPECT_EQ(Definitions.def_max_sides, 8);

@@ -7,6 +7,7 @@
 #include "rules_fixture.h"
 #include "simulation/definitions/definitions.h"
 #include "foundation/game_tables.h"
+#include "foundation/process_helpers.h"
 
 using namespace simulation;
 
@@ -451,7 +452,7 @@ TEST_F(Predicates, BuildingLookups) {
   EXPECT_EQ(find_building_type(6, 1), kLab);
   EXPECT_EQ(find_building_type(6, 2), 0);
   EXPECT_EQ(building_type_of(6, 2), 0);
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   try {
     building_type_of(6, 2);
     FAIL() << "no assertion";
@@ -462,7 +463,7 @@ TEST_F(Predicates, BuildingLookups) {
   // The category of a crate: an assertion in the editor, the fallback in the game.
   PQMUnit crate = Crate(1, 3, 3);
   EXPECT_THROW(object_category(crate), foundation::EAssertionFailed);
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
   EXPECT_EQ(object_category(crate, 7), 7);
   EXPECT_EQ(object_category(Person(1, 1, 4, 4)), 1);
   EXPECT_EQ(object_category(Vehicle(1, 0, 1, 6, 6)), 2);

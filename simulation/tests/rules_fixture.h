@@ -24,6 +24,7 @@
 #include "simulation/world_step.h"
 #include "simulation/objects/world_switches.h"
 #include "test_objects.h"
+#include "foundation/process_helpers.h"
 
 namespace rules_test {
 
@@ -86,7 +87,7 @@ class RulesFixture : public ::testing::Test {
     for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     for (int32_t s = 1; s < foundation::kSides; ++s) SetAttitude(s, s, 1);  // every side is its own ally
     foundation::GameTables.PlayerSide = 0;
-    foundation::isEditorProgram = false;
+    foundation::ProcessState.isEditorProgram = false;
     session::ViewingSide = 0;
     session::current_tick = 1000;
     holdfreemode.fill(false);
@@ -100,7 +101,7 @@ class RulesFixture : public ::testing::Test {
     reset_object_table();
     map::FreeCurrentMap();
     for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
-    foundation::isEditorProgram = false;
+    foundation::ProcessState.isEditorProgram = false;
     session::current_tick = 0;
   }
 

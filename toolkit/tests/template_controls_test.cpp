@@ -11,6 +11,7 @@
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
 #include "toolkit/tests/toolkit_fixture.h"
+#include "foundation/process_helpers.h"
 
 namespace toolkit::testing {
 namespace {
@@ -25,7 +26,7 @@ class TemplateControls : public FormTest {
   bool WantTemplates() const override { return true; }
   bool WantFont() const override { return true; }
   void TearDown() override {
-    foundation::isJapanese = false;
+    foundation::ProcessState.isJapanese = false;
     FormTest::TearDown();
   }
   // Whether every part of a look is shown.
@@ -410,7 +411,7 @@ TEST_F(Edits, APromptClearsOnTheFirstClickAndTheJapaneseFilterRefusesLeadBytes) 
   Click(900, 700);
   EXPECT_EQ(FocusedControl, edit_.get()) << "a press elsewhere reaches the edit only while it holds the mouse";
 
-  foundation::isJapanese = true;
+  foundation::ProcessState.isJapanese = true;
   edit_->MaxLength = 10;
   Type(u"a\x0082X b}~");
   EXPECT_EQ(edit_->Text, u"ab}") << "a lead byte and the one after it are refused, and all outside 33..125";

@@ -17,6 +17,7 @@
 #include "foundation/text_file.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "foundation/process_helpers.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -301,8 +302,8 @@ TEST_F(Pak, LocalizedNamesPreferThePrimaryLanguage) {
   Write("lang\\Texts\\#FRA\\Other.bin", "french");
   ASSERT_TRUE(BuildArchive("lang", "lang").ok);
   auto pak = Open("lang");
-  langFolder = "#GER";
-  langFolder2 = "#FRA";
+  ProcessState.langFolder = "#GER";
+  ProcessState.langFolder2 = "#FRA";
   std::string result;
   pak->LocalizedName("Texts\\Texts.bin", result);
   EXPECT_EQ(result, "Texts\\#GER\\Texts.bin");
@@ -313,12 +314,12 @@ TEST_F(Pak, LocalizedNamesPreferThePrimaryLanguage) {
 }
 
 TEST_F(Pak, EditorReadsMissingMissionFilesUnderTheProgramFolder) {
-  isEditorProgram = true;
+  ProcessState.isEditorProgram = true;
   Write("Missions\\m1\\map.txt", "disk map");
   auto pak = Open("base");
   EXPECT_EQ(Text(*pak, "Missions\\m1\\map.txt"), "disk map");
   EXPECT_EQ(Text(*pak, "Missions\\..\\..\\etc\\passwd"), "<nil>");
-  isEditorProgram = false;
+  ProcessState.isEditorProgram = false;
   EXPECT_EQ(Text(*pak, "Missions\\m1\\map.txt"), "<nil>");
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/text/unicode_string_list.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "foundation/process_helpers.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -107,7 +108,7 @@ TEST_F(TextFiles, TextsOfTheLanguageFolderComeFirst) {
   Write("s\\data1\\Texts\\texts.bin", TextsBin({{1, u"one"}}));
   Write("s\\data1\\Texts\\#GER\\texts.bin", TextsBin({{1, u"eins"}}));
   OpenGame();
-  langFolder = "#GER";
+  ProcessState.langFolder = "#GER";
   LoadTextsBin();
   EXPECT_EQ(GetText(1), u"eins");
 }
@@ -121,7 +122,7 @@ TEST_F(TextFiles, OverrideTablesComeFromTheChainAndTheGameArchive) {
   Write("mods\\m\\Texts\\#GER\\LangGER.wri", BuildUtf16File(u"1=mod ger 3=\"mod  three\""));
   Write("mods\\m\\Texts\\LangENG.wri", BuildUtf16File(u"4=mod eng"));
 
-  langFolder = "#GER";
+  ProcessState.langFolder = "#GER";
   LoadLangOverrides();
   EXPECT_EQ(langTable.count, 2);
   EXPECT_EQ(langTableGame.items.at(0).text, u"game ger");
@@ -133,7 +134,7 @@ TEST_F(TextFiles, OverrideTablesComeFromTheChainAndTheGameArchive) {
   EXPECT_EQ(GetText(4), u"mod eng");
 
   // English: the English file is the language's own, read once from each place.
-  langFolder.clear();
+  ProcessState.langFolder.clear();
   LoadLangOverrides();
   EXPECT_EQ(langTable.items.at(0).text, u"mod eng");
   EXPECT_EQ(langTableGame.count, 2);
@@ -165,7 +166,7 @@ TEST_F(TextFiles, ExportTextsWritesTheTableBack) {
   Write("s\\data1\\Texts\\LangENG.wri", BuildUtf16File(u"3=overridden"));
   OpenGame();
   LoadTextsBin();
-  langFolder = "#GER";
+  ProcessState.langFolder = "#GER";
   const std::string path = ExportTexts();
   EXPECT_EQ(path, folder_ + "LangBinTxtGER.txt");
   const Bytes bytes = Read("LangBinTxtGER.txt");
