@@ -13,6 +13,7 @@
 #include "simulation/simulation_hooks.h"
 #include "simulation/world_step.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -60,8 +61,8 @@ bool unlink_slots(PQMUnit holder, int32_t partner, bool notify) {
 // Every placed double-laser unit of the object table other than self, in order.
 template <class Visit>
 void for_other_double_lasers(const TQMUnit* self, Visit&& visit) {
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && o != self && o->placed != 0 && has_doublelaser(o)) visit(o);
   }
 }
@@ -192,8 +193,8 @@ void relink_double_laser(PQMUnit obj) {
 
 void rebuild_all_double_lasers() {
   for_each_map_hex([](int32_t c, int32_t r) { map::Hex(c, r).beam_count = 0; });
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && has_doublelaser(o)) relink_double_laser(o);
   }
 }

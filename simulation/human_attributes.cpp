@@ -14,6 +14,7 @@
 #include "simulation/upgrades.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -65,8 +66,8 @@ TQMHuman* checked_person(PQMUnit p, const char* what) {
 // The placed vehicles that the person drives remotely, in object order.
 template <class Visit>
 void for_linked_vehicles(const TQMUnit* p, Visit&& visit) {
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || o->kind != kKindVehicle || o->placed == 0) continue;
     auto* v = static_cast<TQMVehicle*>(o);
     if (v->remote_driver.get() == p) visit(v);

@@ -12,6 +12,7 @@
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -259,9 +260,9 @@ void PrepareObjectMove(PQMUnit object) {
 }
 
 void TickMovementSetUp() {
-  const int32_t last = foundation::RangeChecked(ObjectTableCount, 0, kMaxObjects);
+  const int32_t last = foundation::RangeChecked(WorldState.ObjectTableCount, 0, kMaxObjects);
   for (int32_t id = 1; id <= last; ++id) {
-    const PQMUnit object = ObjectTable[static_cast<size_t>(id)];
+    const PQMUnit object = WorldState.ObjectTable[static_cast<size_t>(id)];
     if (object != nullptr && object->placed != 0) PrepareObjectMove(object);
   }
 }

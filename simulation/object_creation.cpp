@@ -20,6 +20,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -412,30 +413,30 @@ tenvelement* create_enviroment(tenvcreate& r) {
 }
 
 int32_t add_battle_flag(int32_t side, int32_t x, int32_t y) {
-  if (BattleFlagCount >= kMaxBattleFlags) return 0;
-  TBattleFlag& f = BattleFlags[static_cast<size_t>(++BattleFlagCount)];
+  if (WorldState.BattleFlagCount >= kMaxBattleFlags) return 0;
+  TBattleFlag& f = WorldState.BattleFlags[static_cast<size_t>(++WorldState.BattleFlagCount)];
   f = TBattleFlag{};
   f.x = x;
   f.y = y;
   f.side = static_cast<int16_t>(side);
-  f.ident = static_cast<int16_t>(++BattleFlagIdentCounter);
+  f.ident = static_cast<int16_t>(++WorldState.BattleFlagIdentCounter);
   f.options = {56, 71, 100, 17, 100};
   return f.ident;
 }
 
 void init_battle_flag(int32_t n) {
-  if (!in_table(n, BattleFlagCount)) return;
-  BattleFlags[static_cast<size_t>(n)].state = 0;
+  if (!in_table(n, WorldState.BattleFlagCount)) return;
+  WorldState.BattleFlags[static_cast<size_t>(n)].state = 0;
   priprav_paletu_pro_vlajku(n);
 }
 
 void remove_battle_flag(int32_t n) {
-  if (!in_table(n, BattleFlagCount)) return;
+  if (!in_table(n, WorldState.BattleFlagCount)) return;
   uvolni_paletu_vlajky(n);
   if (MapViewHooks.FlagRemoved) MapViewHooks.FlagRemoved(n);
-  for (int32_t i = n; i < BattleFlagCount; ++i) BattleFlags[static_cast<size_t>(i)] = BattleFlags[static_cast<size_t>(i + 1)];
-  BattleFlags[static_cast<size_t>(BattleFlagCount)] = TBattleFlag{};
-  --BattleFlagCount;
+  for (int32_t i = n; i < WorldState.BattleFlagCount; ++i) WorldState.BattleFlags[static_cast<size_t>(i)] = WorldState.BattleFlags[static_cast<size_t>(i + 1)];
+  WorldState.BattleFlags[static_cast<size_t>(WorldState.BattleFlagCount)] = TBattleFlag{};
+  --WorldState.BattleFlagCount;
 }
 
 }  // namespace simulation

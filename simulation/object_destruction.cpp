@@ -28,6 +28,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/world_services.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -68,7 +69,7 @@ bool remove_from_list(std::array<TObjectRef, N>& list, uint8_t& count, PQMUnit e
 template <class F>
 void for_each_object(F&& f) {
   for_each_table_object(f);
-  for (const PQMUnit q : ArrivalList) f(q);
+  for (const PQMUnit q : WorldState.ArrivalList) f(q);
 }
 
 map::TPoint pixel_of(int32_t x, int32_t y) {
@@ -161,8 +162,8 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     if (obj->side == foundation::GameTables.PlayerSide) {
       new_dead_unit(*person);
     } else {
-      QUEL_ASSERT(ObjectTableCount < kMaxObjects, "destroy_unit: no number left to reserve", kUnit);
-      ++ObjectTableCount;
+      QUEL_ASSERT(WorldState.ObjectTableCount < kMaxObjects, "destroy_unit: no number left to reserve", kUnit);
+      ++WorldState.ObjectTableCount;
     }
   }
   // 6. Artefacts to drop where the object was.
@@ -334,8 +335,8 @@ void RedirectReferences(PQMUnit old_object, PQMUnit new_object, const TTaskCodeS
 PQMUnit new_dead_unit(TQMHuman& p) {
   int32_t number = 0;
   if (multiplayer_game()) {
-    QUEL_ASSERT(ObjectTableCount < kMaxObjects, "new_dead_unit: no number left", kUnit);
-    number = ObjectTableCount + 1;
+    QUEL_ASSERT(WorldState.ObjectTableCount < kMaxObjects, "new_dead_unit: no number left", kUnit);
+    number = WorldState.ObjectTableCount + 1;
   } else {
     number = FindFreeUnitSlot();
   }
@@ -540,11 +541,11 @@ void destroy_enviroment(tenvelement* element) {
 void ClearWorld() {
   current_object = 0;
   while (!CorpseList.empty()) remove_corpse(CorpseList.front());
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) destroy_unit(ObjectTable[static_cast<size_t>(n)], false, false);
-  while (!ArrivalList.empty()) destroy_unit(ArrivalList.front(), true, false);
-  while (SimulationEntryCount > 0) destroy_enviroment(SimulationEntryList[0]);
-  BattleFlagCount = 0;
-  ObjectTableCount = 0;
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) destroy_unit(WorldState.ObjectTable[static_cast<size_t>(n)], false, false);
+  while (!WorldState.ArrivalList.empty()) destroy_unit(WorldState.ArrivalList.front(), true, false);
+  while (WorldState.SimulationEntryCount > 0) destroy_enviroment(WorldState.SimulationEntryList[0]);
+  WorldState.BattleFlagCount = 0;
+  WorldState.ObjectTableCount = 0;
   map::FreeCurrentMap();
 }
 

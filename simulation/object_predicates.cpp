@@ -20,6 +20,7 @@
 #include "simulation/objects/world_switches.h"
 #include "simulation/objects/world_tables.h"
 #include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -157,7 +158,7 @@ int32_t idle_state(PQMUnit obj) {
   if (obj == nullptr) return 0;
   const TQMTask* head = head_task(obj);
   if (obj->idle_ticks > 30 && (head == nullptr || head->code == '[') && obj->activity < 9) return obj->unitmode ? 1 : 2;
-  const bool hold = obj->side < holdfreemode.size() && holdfreemode[obj->side];
+  const bool hold = obj->side < WorldState.holdfreemode.size() && WorldState.holdfreemode[obj->side];
   return hold && !obj->unitmode ? 2 : 0;
 }
 
@@ -278,8 +279,8 @@ bool can_be_pushed(PQMUnit v) {
 
 PQMUnit find_vehicle_handler(PQMUnit v) {
   if (!is_vehicle(v) || !vehicle_part(v)->out_of_fuel) return nullptr;
-  for (int32_t i = 1; i <= ObjectTableCount; ++i) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= WorldState.ObjectTableCount; ++i) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(i)];
     if (o != nullptr && o->placed != 0 && o->activity == 38 && o->action_target.get() == v) return o;
   }
   return nullptr;
@@ -490,8 +491,8 @@ bool is_depot_like(PQMUnit obj) { return is_building_of_kind(obj, {kBuildingDepo
 PQMUnit nearest_depot_like(PQMUnit obj) {
   PQMUnit best = nullptr;
   int32_t best_distance = 0;
-  for (int32_t i = 1; i <= ObjectTableCount; ++i) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= WorldState.ObjectTableCount; ++i) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(i)];
     if (o == nullptr || o->side != obj->side || !is_depot_like(o)) continue;
     const int32_t d = object_distance(obj, o);
     if (best == nullptr || d < best_distance) {

@@ -12,6 +12,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/upgrades.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -120,14 +121,14 @@ void Process_TimeLapser(PQMUnit obj) {
 
 void rebuild_all_timelapsers() {
   for_each_map_hex([](int32_t c, int32_t r) { map::Hex(c, r).time_value = 0; });
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || !has_timelapser(o)) continue;
     o->lapser_x = 0;
     o->lapser_y = 0;
   }
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && has_timelapser(o)) Process_TimeLapser(o);
   }
 }

@@ -20,6 +20,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
 #include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -431,8 +432,8 @@ void UpdateUnitStatsChecked(PQMUnit object) {
 }
 
 void UpdateStatsWhere(bool people, bool vehicles, bool buildings, int32_t side) {
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || (side != -1 && o->side != side)) continue;
     if ((o->kind == kKindPerson && people) || (o->kind == kKindVehicle && vehicles) ||
         (o->kind == kKindBuilding && buildings)) {

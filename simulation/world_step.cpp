@@ -13,6 +13,7 @@
 #include "simulation/task_list.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -114,8 +115,8 @@ constexpr int32_t kPrefetchAhead = 16;
 
 template <class Fields>
 void prefetch_object(int32_t n, Fields fields) {
-  if (n > ObjectTableCount) return;
-  if (const PQMUnit o = ObjectTable[static_cast<size_t>(n)]) {
+  if (n > WorldState.ObjectTableCount) return;
+  if (const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)]) {
     __builtin_prefetch(&o->placed);
     fields(o);
   }
@@ -142,9 +143,9 @@ bool arrival_due_soon(const TQMUnit* o) {
 
 void status_pass(bool turret_hint_shown) {
   arriving_people.clear();
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
     prefetch_object(n + kPrefetchAhead, status_fields);
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr) continue;
     if (!o->placed) {
       if (o->kind == kKindPerson && arrival_due_soon(o)) arriving_people.push_back(n);
@@ -194,7 +195,7 @@ void arrival_list_pass() {
   // The list may lose entries while it is walked (an arrival that cannot land is
   // destroyed), so the walk goes over references taken before it.
   std::vector<TObjectRef> entries;
-  for (const PQMUnit o : ArrivalList) entries.emplace_back(o);
+  for (const PQMUnit o : WorldState.ArrivalList) entries.emplace_back(o);
   for (const TObjectRef& ref : entries) {
     const PQMUnit o = ref.get();
     if (o == nullptr) continue;
@@ -230,7 +231,7 @@ void arriving_people_pass() {
   // The candidates in ascending number; the arrival list pass may have changed
   // them since, so each is tested again.
   for (const int32_t n : arriving_people) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || o->placed || o->kind != kKindPerson || !arrival_due_soon(o)) continue;
     const int32_t t = o->arrival_tick;
     if (t == now() && WorldStepCalls.PlaceUnitNear(o, g.materialization_dispersal)) {
@@ -246,11 +247,11 @@ void arriving_people_pass() {
 
 void object_pass() {
   first_refused_object = 0;
-  const int32_t n = ObjectTableCount;
+  const int32_t n = WorldState.ObjectTableCount;
   const int32_t start = round_robin_start;
   for (int32_t i = 1; i <= n; ++i) {
     if (i + kPrefetchAhead <= n) prefetch_object(round_robin_object(i + kPrefetchAhead, start, n), no_more_fields);
-    const PQMUnit o = ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
     if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
   }
   if (first_refused_object != 0) round_robin_start = first_refused_object;
@@ -281,9 +282,9 @@ void double_laser_beams(PQMUnit o) {
 }
 
 void weapon_pass() {
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
     prefetch_object(n + kPrefetchAhead, weapon_fields);
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || !o->placed || o->step_disabled) continue;
     if (o->kind == kKindVehicle && static_cast<TQMVehicle*>(o)->vehicle_type == kVehicleBehemoth) {
       WorldStepCalls.behemoth_weapon_step(o);
@@ -427,7 +428,7 @@ void VehicleFuelStep(TQMVehicle* v) {
   }
   if (v->motor == kEngineSolar && (now() + v->cislo) % 4 == 0 && v->fuel < v->fuel_max) {
     // The solar factor and addend that scripts set.
-    const int64_t gain = foundation::Round(solar_recharge * 10) + solar_recharge_amount;
+    const int64_t gain = foundation::Round(WorldState.solar_recharge * 10) + WorldState.solar_recharge_amount;
     v->fuel = static_cast<int32_t>(std::min<int64_t>(v->fuel + gain, v->fuel_max));
     if (v->out_of_fuel && v->fuel > 1000) {
       v->out_of_fuel = false;

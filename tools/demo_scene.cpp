@@ -38,6 +38,7 @@
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "tools/demo_map.h"
+#include "simulation/objects/object_table.h"
 
 namespace demo {
 
@@ -251,7 +252,7 @@ bool AddFlag(int32_t column, int32_t row, int32_t side) {
   NearestAccepted(column, row, [&](int32_t x, int32_t y) {
     if (!simulation::HumanCanStand(x, y)) return false;
     if (simulation::add_battle_flag(side, x, y) == 0) return true;  // the table is full: stop looking
-    Prepare("init_battle_flag", [] { simulation::init_battle_flag(simulation::BattleFlagCount); });
+    Prepare("init_battle_flag", [] { simulation::init_battle_flag(simulation::WorldState.BattleFlagCount); });
     made = true;
     return true;
   });
@@ -302,9 +303,9 @@ void OpenDemoWorld(const std::string& program_folder) {
 }
 
 void ReleaseObjectPalettes() {
-  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+  const int32_t last = std::min<int32_t>(simulation::WorldState.ObjectTableCount, simulation::kMaxObjects);
   for (int32_t id = 1; id <= last; ++id) {
-    const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)];
+    const PQMUnit object = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];
     if (object == nullptr) continue;
     if (object->kind == simulation::kKindPerson) graphics::uvolni_palety_cloveka(static_cast<simulation::TQMHuman*>(object));
     if (object->kind == simulation::kKindVehicle) graphics::uvolni_palety_vozidla(static_cast<simulation::TQMVehicle*>(object));

@@ -57,9 +57,9 @@ TDuzaVar GameVariableValue(int32_t number) {
     case 2: return TDuzaVar::Int(foundation::GameTables.PlayerSide);
     case 3: {
       TDuzaVar l = TDuzaVar::EmptyList();
-      const int32_t top = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+      const int32_t top = std::min<int32_t>(simulation::WorldState.ObjectTableCount, simulation::kMaxObjects);
       for (int32_t i = 1; i <= top; ++i)
-        if (simulation::ObjectTable[i]) list_append_int(l, i);
+        if (simulation::WorldState.ObjectTable[i]) list_append_int(l, i);
       return l;
     }
     case 4: return Bool(session::multiplayer_game);
@@ -158,13 +158,13 @@ TDuzaVar GameVariableValue(int32_t number) {
     case 68: case 69: case 70: return TDuzaVar();
     case 71: return TDuzaVar::Int(media::music_nat);
     case 72: return TDuzaVar::Int(media::music_class);
-    case 73: return Bool(foundation::GameTables.PlayerSide <= 8 && simulation::holdfreemode[foundation::GameTables.PlayerSide]);
-    case 74: return Bool(simulation::autoenemy);
-    case 75: return Bool(simulation::godmode);
-    case 76: return Bool(simulation::hc_noskilllimit);
+    case 73: return Bool(foundation::GameTables.PlayerSide <= 8 && simulation::WorldState.holdfreemode[foundation::GameTables.PlayerSide]);
+    case 74: return Bool(simulation::WorldState.autoenemy);
+    case 75: return Bool(simulation::WorldState.godmode);
+    case 76: return Bool(simulation::WorldState.hc_noskilllimit);
     case 77: return Bool(media::PauseMusic);
     case 78: return TDuzaVar::String(foundation::WideToAnsi(foundation::GameTables.CurrentProfile));
-    case 79: return TDuzaVar::Int(RealToInt(simulation::solar_recharge * 100.0));
+    case 79: return TDuzaVar::Int(RealToInt(simulation::WorldState.solar_recharge * 100.0));
     case 80: {
       TDuzaVar l = TDuzaVar::EmptyList();
       for (int side = 1; side <= 8; ++side) {
@@ -177,7 +177,7 @@ TDuzaVar GameVariableValue(int32_t number) {
       return l;
     }
     case 81: return Bool(s.enable_addtolog);
-    case 82: return TDuzaVar::Int(simulation::solar_recharge_amount);
+    case 82: return TDuzaVar::Int(simulation::WorldState.solar_recharge_amount);
     case 83: return Bool(false);
     case 84: return Bool(foundation::ProcessState.isEditorProgram);
     default: return TDuzaVar();
@@ -253,13 +253,13 @@ void StoreGameVariable(int32_t number, const TDuzaVar& value) {
     case 67: session::game_difficulty = i < 1 ? 1 : (i > 3 ? 3 : i); break;
     case 71: media::music_nat = static_cast<int16_t>(i); break;
     case 72: media::music_class = static_cast<int16_t>(i); break;
-    case 74: simulation::autoenemy = b; break;
-    case 75: simulation::godmode = b; break;
-    case 76: simulation::hc_noskilllimit = b; break;
+    case 74: simulation::WorldState.autoenemy = b; break;
+    case 75: simulation::WorldState.godmode = b; break;
+    case 76: simulation::WorldState.hc_noskilllimit = b; break;
     case 77: media::PauseMusic = b; break;
-    case 79: simulation::solar_recharge = i / 100.0; break;
+    case 79: simulation::WorldState.solar_recharge = i / 100.0; break;
     case 81: s.enable_addtolog = b; break;
-    case 82: simulation::solar_recharge_amount = i; break;
+    case 82: simulation::WorldState.solar_recharge_amount = i; break;
     default: break;
   }
 }

@@ -465,7 +465,7 @@ void priprav_paletu_pro_vlajku(int32_t row) {
   const auto r = static_cast<size_t>(Checked(row, 1, simulation::kMaxBattleFlags));
   uvolni_paletu(flag_palettes[r]);
   flag_palettes[r] = CopyOf(gr.flag_cloth.palette, "flag");
-  PaintRun(flag_palettes[r], 1, SideColour(simulation::BattleFlags[r].side));
+  PaintRun(flag_palettes[r], 1, SideColour(simulation::WorldState.BattleFlags[r].side));
 }
 
 void uvolni_paletu_vlajky(int32_t row) {
@@ -576,8 +576,8 @@ void uvolni_palety_travy() {
 
 void priprav_palety_vsech_jednotek() {
   reapply_all_colour_profiles();
-  for (int32_t i = 1; i <= simulation::ObjectTableCount; ++i) {
-    simulation::TQMUnit* object = simulation::ObjectTable[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= simulation::WorldState.ObjectTableCount; ++i) {
+    simulation::TQMUnit* object = simulation::WorldState.ObjectTable[static_cast<size_t>(i)];
     if (object == nullptr) continue;
     switch (object->kind) {
       case simulation::kKindPerson: priprav_paletu_pro_cloveka(static_cast<simulation::TQMHuman*>(object)); break;

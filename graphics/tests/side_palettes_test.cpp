@@ -68,7 +68,7 @@ class SidePalettes : public ::testing::Test {
     for (auto* v : vehicles_) uvolni_palety_vozidla(v);
     for (auto* b : buildings_) uvolni_palety_budovy(b);
     for (int row = 1; row <= 32; ++row) uvolni_paletu_vlajky(row);
-    simulation::BattleFlags = {};
+    simulation::WorldState.BattleFlags = {};
     free_all_graphics();
     reset_palette_registry();
     reset_colour_profiles();
@@ -122,7 +122,7 @@ class SidePalettes : public ::testing::Test {
   // their numbers there).
   static simulation::PQMUnit Entered(uint8_t kind) {
     simulation::PQMUnit o = simulation::new_object_record(kind);
-    simulation::enter_object(o, simulation::ObjectTableCount + 1);
+    simulation::enter_object(o, simulation::WorldState.ObjectTableCount + 1);
     return o;
   }
 
@@ -373,7 +373,7 @@ TEST_F(SidePalettes, CorpsesFlagsCursorsAndProjectiles) {
   EXPECT_EQ(body.palette, nullptr);
 
   gr.flag_cloth.palette = Template();
-  simulation::BattleFlags[3].side = 1;
+  simulation::WorldState.BattleFlags[3].side = 1;
   priprav_paletu_pro_vlajku(3);
   EXPECT_EQ(RunOf(flag_palettes[3], 1), RampOf(kBlue));
 

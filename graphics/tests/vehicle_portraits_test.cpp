@@ -80,7 +80,7 @@ TEST_F(VehiclePortraits, ADemoVehicleIsDrawnOnItsBackground) {
   EXPECT_GT(drawn, 200);
   EXPECT_NE(At(portrait, 100, 96), blue);
   // Everything was temporary: no vehicle is left in the world.
-  for (int32_t i = 1; i <= simulation::ObjectTableCount; ++i) EXPECT_EQ(simulation::ObjectTable[static_cast<size_t>(i)], nullptr);
+  for (int32_t i = 1; i <= simulation::WorldState.ObjectTableCount; ++i) EXPECT_EQ(simulation::WorldState.ObjectTable[static_cast<size_t>(i)], nullptr);
   free_win(portrait);
 
   // The same vehicle on magenta differs only in the background.
@@ -105,9 +105,9 @@ TEST_F(VehiclePortraits, DrawingAPortraitLeavesTheWorldAsItWas) {
     win* portrait = render_vehicle_portrait(chassis, 1, 1, 5, nation, 0, 0, 255);
     free_win(portrait);
   }
-  EXPECT_EQ(simulation::ObjectTableCount, 1);
+  EXPECT_EQ(simulation::WorldState.ObjectTableCount, 1);
   EXPECT_NE(simulation::object_by_number(1), nullptr);
-  EXPECT_TRUE(simulation::ArrivalList.empty());
+  EXPECT_TRUE(simulation::WorldState.ArrivalList.empty());
   EXPECT_EQ(foundation::RandomStreams, streams);
   const simulation::PQMUnit next = simulation::new_object_record(simulation::kKindCrate);
   EXPECT_EQ(next->serial, serial_before + 1);

@@ -29,6 +29,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 
@@ -409,9 +410,9 @@ constexpr TSpecIcon kSpecIcons[] = {
 }  // namespace
 
 void DrawStatusSpecs() {
-  const int32_t count = std::clamp(simulation::specs_count, 0, simulation::kMaxSpecs);
+  const int32_t count = std::clamp(simulation::WorldState.specs_count, 0, simulation::kMaxSpecs);
   for (int32_t i = 1; i <= count; ++i) {
-    const simulation::TSpec& spec = simulation::specs[static_cast<size_t>(i)];
+    const simulation::TSpec& spec = simulation::WorldState.specs[static_cast<size_t>(i)];
     if (!hex_in_map(spec.x, spec.y)) continue;
     const TPoint p = hex2pixel(spec.x, spec.y);
     const int32_t x = p.x - foundation::GameTables.MapView.x, y = p.y - foundation::GameTables.MapView.y;

@@ -11,6 +11,7 @@
 #include "map/view/picture_registration.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 
@@ -76,8 +77,8 @@ void DrawFlag(const simulation::TBattleFlag& flag, TRegPic& list) {
   const int32_t h = FlagClothLift(flag.state > 0 ? flag.state : 0);
   // The flag's own palette is its row's; a flag record outside the table has none.
   const uint16_t* palette = cloth.palette;
-  const auto* first = &simulation::BattleFlags[0];
-  if (&flag >= first && &flag < first + simulation::BattleFlags.size()) {
+  const auto* first = &simulation::WorldState.BattleFlags[0];
+  if (&flag >= first && &flag < first + simulation::WorldState.BattleFlags.size()) {
     if (const uint16_t* own = graphics::flag_palettes[static_cast<size_t>(&flag - first)]) palette = own;
   }
   if (cloth.Loaded() && cloth.set->Count() > 0) {

@@ -19,6 +19,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 
@@ -366,7 +367,7 @@ void ResetSightCounters() {
     for (int32_t& counter : cell.sight) counter = counter < -8192 ? kLastingOffset : 0;
   });
   simulation::for_each_table_object([](PQMUnit o) { o->seen.fill(0); });
-  for (const PQMUnit crate : simulation::ArrivalList) crate->seen.fill(0);
+  for (const PQMUnit crate : simulation::WorldState.ArrivalList) crate->seen.fill(0);
 }
 
 // --- Module -------------------------------------------------------------------------------

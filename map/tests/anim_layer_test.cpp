@@ -30,6 +30,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/tests/test_objects.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 namespace {
@@ -167,7 +168,7 @@ class AnimLayer : public testing::MapViewTest {
     for (graphics::PPicSet& logo : graphics::gr.logos) logo.reset();
     graphics::gr.sada_palettes[0] = nullptr;
     simulation::Definitions.def_buildings.types = saved_building_types;
-    simulation::specs_count = 0;
+    simulation::WorldState.specs_count = 0;
     DeleteAllAreas();
     ResetAreas();
     ResetAnimLayerHooks();
@@ -476,7 +477,7 @@ TEST_F(AnimLayer, StatusIconsByTypeAndKnowledge) {
   const graphics::TPicSet* sib = Logo("sib", 2);
   session::current_tick = 16;
   auto spec = [](int32_t i, int32_t x, int32_t y, int8_t kind, bool known) {
-    simulation::TSpec& s = simulation::specs[static_cast<size_t>(i)];
+    simulation::TSpec& s = simulation::WorldState.specs[static_cast<size_t>(i)];
     s = simulation::TSpec{x, y, kind, {}};
     s.visible[1] = known ? 1 : 0;
   };
@@ -485,7 +486,7 @@ TEST_F(AnimLayer, StatusIconsByTypeAndKnowledge) {
   spec(3, 8, 4, -50, true);
   spec(4, 10, 4, 20, true);  // unknown type: reported, skipped
   spec(5, 12, 4, 2, false);  // unknown deposit: only with siberite detection
-  simulation::specs_count = 5;
+  simulation::WorldState.specs_count = 5;
   ResetDrawFaults();
   auto items = Draw();
   EXPECT_EQ(FramesOfSet(items, ropa), (std::vector<int32_t>{2}));   // ((16 + 20) div 4) mod 2 + 1

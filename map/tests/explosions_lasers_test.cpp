@@ -283,7 +283,7 @@ class LaserTest : public EffectsTest {
   // A turret-like shooter: a building, whose origin sits on its hex.
   simulation::PQMUnit Shooter(int32_t x, int32_t y) {
     simulation::PQMUnit o = simulation::new_object_record(simulation::kKindBuilding);
-    simulation::enter_object(o, simulation::ObjectTableCount + 1);
+    simulation::enter_object(o, simulation::WorldState.ObjectTableCount + 1);
     o->x = x;
     o->y = y;
     o->placed = 1;

@@ -57,8 +57,8 @@ void StartActivity(simulation::PQMUnit o, int32_t tick) {
 // whose step no set-up has met yet turns to one that keeps an end point instead,
 // and a person turns on the spot.
 void WorldStep(int32_t tick) {
-  for (int32_t id = 1; id <= simulation::ObjectTableCount; ++id) {
-    const simulation::PQMUnit o = simulation::ObjectTable[static_cast<size_t>(id)];
+  for (int32_t id = 1; id <= simulation::WorldState.ObjectTableCount; ++id) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];
     if (!Animated(o)) continue;
     if (o->activity_changed && o->kind == simulation::kKindVehicle) {
       o->activity = (tick + id) % 2 == 0 ? 25 : 51;
@@ -73,8 +73,8 @@ void WorldStep(int32_t tick) {
 // After the tick's set-up: another third start an activity that only the next
 // tick's set-up meets.
 void LateChanges(int32_t tick) {
-  for (int32_t id = 1; id <= simulation::ObjectTableCount; ++id) {
-    const simulation::PQMUnit o = simulation::ObjectTable[static_cast<size_t>(id)];
+  for (int32_t id = 1; id <= simulation::WorldState.ObjectTableCount; ++id) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];
     if (Animated(o) && (tick + id) % 3 == 1) StartActivity(o, tick + 1);
   }
 }
@@ -86,8 +86,8 @@ std::vector<int64_t> SynchronisedState() {
   for (int stream = 1; stream <= foundation::kRandomStreamCount; ++stream) {
     if (foundation::IsSynchronisedStream(stream)) s.push_back(foundation::RandomStreams[static_cast<size_t>(stream)]);
   }
-  for (int32_t id = 1; id <= simulation::ObjectTableCount; ++id) {
-    const simulation::PQMUnit o = simulation::ObjectTable[static_cast<size_t>(id)];
+  for (int32_t id = 1; id <= simulation::WorldState.ObjectTableCount; ++id) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];
     if (!Animated(o)) continue;
     s.insert(s.end(), {id, o->x, o->y, o->dir, o->activity, o->activity_changed, o->from_x, o->from_y, o->to_x,
                        o->to_y, o->from_dir, o->to_dir, o->from_px, o->from_py, o->to_px, o->to_py, o->last_action,

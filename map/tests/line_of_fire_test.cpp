@@ -50,7 +50,7 @@ class LineOfFireTest : public MapTest {
   template <class T = simulation::TQMUnit>
   T* Put(uint8_t kind, int32_t x, int32_t y, uint8_t dir = 0) {
     PQMUnit o = simulation::new_object_record(kind);
-    simulation::enter_object(o, simulation::ObjectTableCount + 1);
+    simulation::enter_object(o, simulation::WorldState.ObjectTableCount + 1);
     o->x = x;
     o->y = y;
     o->dir = dir;

@@ -22,6 +22,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/definitions/definitions.h"
 #include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 
@@ -152,8 +153,8 @@ uint32_t CrateColour(int32_t look) {
 
 void DrawDeposits() {
   const int32_t slot = ViewingSlot();
-  for (int32_t i = 1; i <= simulation::specs_count && i <= simulation::kMaxSpecs; ++i) {
-    const simulation::TSpec& s = simulation::specs[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= simulation::WorldState.specs_count && i <= simulation::kMaxSpecs; ++i) {
+    const simulation::TSpec& s = simulation::WorldState.specs[static_cast<size_t>(i)];
     if (s.kind >= 3 && s.kind <= 9) break;
     if (s.kind != 1 && s.kind != 2) continue;
     if (!hex_in_map(s.x, s.y) || Hex(s.x, s.y).occupant != nullptr) continue;

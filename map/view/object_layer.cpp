@@ -24,6 +24,7 @@
 #include "session/local/view_state.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/objects/object_table.h"
 
 namespace map {
 
@@ -94,9 +95,9 @@ void DrawGameObject(PQMUnit object) {
 }
 
 void DrawEnvironment() {
-  for (int32_t i = 0; i < simulation::SimulationEntryCount; ++i) {
+  for (int32_t i = 0; i < simulation::WorldState.SimulationEntryCount; ++i) {
     try {
-      simulation::tenvelement* e = simulation::SimulationEntryList[static_cast<size_t>(i)];
+      simulation::tenvelement* e = simulation::WorldState.SimulationEntryList[static_cast<size_t>(i)];
       QUEL_ASSERT(e != nullptr, "prekazky[" + std::to_string(i + 1) + "] = nil!", kUnit);
       QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(e->x, e->y), "neplatny hex prekazky " + std::to_string(i + 1),
                   kUnit);
@@ -111,7 +112,7 @@ void DrawEnvironment() {
 }
 
 void DrawCrates() {
-  for (PQMUnit crate : simulation::ArrivalList) {
+  for (PQMUnit crate : simulation::WorldState.ArrivalList) {
     if (crate == nullptr || crate->kind != simulation::kKindCrate) continue;
     try {
       QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(crate->x, crate->y), "neplatny hex bedny!", kUnit);
@@ -126,9 +127,9 @@ void DrawCrates() {
 }
 
 void DrawFlags() {
-  for (int32_t i = 1; i <= simulation::BattleFlagCount && i <= simulation::kMaxBattleFlags; ++i) {
+  for (int32_t i = 1; i <= simulation::WorldState.BattleFlagCount && i <= simulation::kMaxBattleFlags; ++i) {
     try {
-      const simulation::TBattleFlag& flag = simulation::BattleFlags[static_cast<size_t>(i)];
+      const simulation::TBattleFlag& flag = simulation::WorldState.BattleFlags[static_cast<size_t>(i)];
       QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(flag.x, flag.y),
                   "neplatny hex bflag[" + std::to_string(i) + "]!", kUnit);
       uint8_t mode = 0;
@@ -241,9 +242,9 @@ const TDrawListEntry& DrawListEntry(int32_t i) { return draw_list.at(static_cast
 
 void DrawObjects() {
   StartObjectRegistration();
-  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+  const int32_t last = std::min<int32_t>(simulation::WorldState.ObjectTableCount, simulation::kMaxObjects);
   for (int32_t id = 1; id <= last; ++id) {
-    const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)];
+    const PQMUnit object = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];
     if (object == nullptr || object->placed == 0) continue;
     try {
       DrawGameObject(object);
@@ -415,7 +416,7 @@ void ReleaseFlagPictures(int32_t flag) {
   TRegPicPair& pair = flag_pictures[static_cast<size_t>(flag)];
   // A flag that was never drawn has nothing to release.
   if (pair.current != nullptr && pair.previous != nullptr) ReleasePair(pair);
-  CallDrawers(MapViewDrawerHooks.forget_skipped_object, &simulation::BattleFlags[static_cast<size_t>(flag)]);
+  CallDrawers(MapViewDrawerHooks.forget_skipped_object, &simulation::WorldState.BattleFlags[static_cast<size_t>(flag)]);
 }
 
 void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
@@ -438,14 +439,14 @@ void obj_draw_env_left_map(simulation::tenvelement* element) {
 }
 
 void ReleaseAllObjectPictures() {
-  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+  const int32_t last = std::min<int32_t>(simulation::WorldState.ObjectTableCount, simulation::kMaxObjects);
   for (int32_t id = 1; id <= last; ++id) {
-    if (const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)]) RegPicFree(object->regpic1, object->regpic2);
+    if (const PQMUnit object = simulation::WorldState.ObjectTable[static_cast<size_t>(id)]) RegPicFree(object->regpic1, object->regpic2);
   }
-  for (PQMUnit object : simulation::ArrivalList)
+  for (PQMUnit object : simulation::WorldState.ArrivalList)
     if (object != nullptr) RegPicFree(object->regpic1, object->regpic2);
-  for (int32_t i = 0; i < simulation::SimulationEntryCount; ++i) {
-    if (simulation::tenvelement* e = simulation::SimulationEntryList[static_cast<size_t>(i)])
+  for (int32_t i = 0; i < simulation::WorldState.SimulationEntryCount; ++i) {
+    if (simulation::tenvelement* e = simulation::WorldState.SimulationEntryList[static_cast<size_t>(i)])
       RegPicFree(e->regpic1, e->regpic2);
   }
   for (TRegPicPair& pair : flag_pictures) RegPicFree(pair);

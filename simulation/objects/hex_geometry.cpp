@@ -6,6 +6,7 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -226,8 +227,8 @@ bool je_ve_vchodu(const TQMUnit* unit, const TQMBuilding* building) {
 }
 
 TQMBuilding* building_at_entrance(const TQMUnit* unit) {
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && o->kind == kKindBuilding && je_ve_vchodu(unit, static_cast<TQMBuilding*>(o))) {
       return static_cast<TQMBuilding*>(o);
     }

@@ -15,10 +15,6 @@
 
 namespace simulation {
 
-// Blank records for the simulation to copy when it creates objects.
-extern TQMHuman BlankHuman;
-extern TQMVehicle BlankVehicle;
-extern TQMBuilding BlankBuilding;
 
 // A free object number 1..20000: rising numbers first, then the first free slot.
 // A full table fails with the assertion "FindFreeUnitSlot - Max Units Reached".

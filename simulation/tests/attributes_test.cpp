@@ -15,6 +15,7 @@
 #include "simulation/unit_attributes.h"
 #include "simulation/upgrades.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 
@@ -116,7 +117,7 @@ class Attributes : public ::testing::Test {
   template <class T>
   static T* New(uint8_t kind, uint8_t side = 1) {
     PQMUnit o = new_object_record(kind);
-    enter_object(o, ObjectTableCount + 1);
+    enter_object(o, WorldState.ObjectTableCount + 1);
     o->side = side;
     o->health = 1000;
     return static_cast<T*>(o);

@@ -13,6 +13,7 @@
 #include "simulation/time_effects.h"
 #include "simulation/upgrades.h"
 #include "simulation/world_step.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 
@@ -78,9 +79,9 @@ class WorldEffects : public ::testing::Test {
   }
   static TQMVehicle* Unit(uint8_t weapon, int32_t x, int32_t y, uint8_t side = 1) {
     PQMUnit o = new_object_record(kKindVehicle);
-    enter_object(o, ObjectTableCount + 1);
+    enter_object(o, WorldState.ObjectTableCount + 1);
     auto* v = static_cast<TQMVehicle*>(o);
-    v->cislo = static_cast<int16_t>(ObjectTableCount);
+    v->cislo = static_cast<int16_t>(WorldState.ObjectTableCount);
     v->side = side;
     v->health = 1000;
     v->control = 3;
@@ -143,7 +144,7 @@ TEST_F(WorldEffects, HostileBeamTouchesAnObject) {
   SideStatus[1].doublelasers[1] = a;
   SideStatus[1].doublelasers[2] = b;
   PQMUnit victim = new_object_record(kKindPerson);
-  enter_object(victim, ObjectTableCount + 1);
+  enter_object(victim, WorldState.ObjectTableCount + 1);
   victim->side = 2;
   victim->health = 1000;
   victim->placed = 1;
@@ -205,7 +206,7 @@ TEST_F(WorldEffects, TimeBudgetInALapsedHex) {
 
 TEST_F(WorldEffects, ProcessingAPersonIsAnAssertion) {
   PQMUnit p = new_object_record(kKindPerson);
-  enter_object(p, ObjectTableCount + 1);
+  enter_object(p, WorldState.ObjectTableCount + 1);
   p->placed = 1;
   EXPECT_THROW(Process_TimeLapser(p), foundation::EAssertionFailed);
   p->placed = 0;

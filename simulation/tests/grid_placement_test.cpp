@@ -5,6 +5,7 @@
 
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/tests/world_fixture.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 
@@ -182,14 +183,14 @@ TEST_F(GridPlacement, CanPlaceUnitAndPlaceUnitNear) {
 TEST_F(GridPlacement, EnvironmentListStaysNumberedWithoutGaps) {
   std::vector<tenvelement*> elements;
   for (int32_t i = 0; i < 5; ++i) elements.push_back(Tree(5 + 2 * i, 5));
-  EXPECT_EQ(SimulationEntryCount, 5);
+  EXPECT_EQ(WorldState.SimulationEntryCount, 5);
   EXPECT_EQ(map::Hex(5, 5).environment_object, elements[0]);
   EXPECT_EQ(map::Hex(5, 5).passability & 10, 10);
   EXPECT_EQ(map::Hex(6, 5).passability & 2, 2);
   destroy_enviroment(elements[2]);
-  EXPECT_EQ(SimulationEntryCount, 4);
+  EXPECT_EQ(WorldState.SimulationEntryCount, 4);
   EXPECT_EQ(elements[4]->number, 3);
-  EXPECT_EQ(SimulationEntryList[2], elements[4]);
+  EXPECT_EQ(WorldState.SimulationEntryList[2], elements[4]);
   EXPECT_EQ(map::Hex(9, 5).environment_object, nullptr);
   // An element with a shape of its own covers the shape's hexes.
   tenvelement* e = Tree(20, 10, 2);

@@ -11,6 +11,7 @@
 #include "simulation/hex_debug_values.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/movement_cost_tables.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 
@@ -92,7 +93,7 @@ class MovementData : public ::testing::Test {
   template <class T>
   T* Stand(uint8_t kind, int32_t x, int32_t y, uint8_t footprint) {
     PQMUnit o = new_object_record(kind);
-    enter_object(o, ObjectTableCount + 1);
+    enter_object(o, WorldState.ObjectTableCount + 1);
     o->x = x;
     o->y = y;
     o->footprint = footprint;

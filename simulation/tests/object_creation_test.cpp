@@ -11,6 +11,7 @@
 #include "simulation/tests/world_fixture.h"
 #include "simulation/definitions/definitions.h"
 #include "foundation/game_tables.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 
@@ -36,7 +37,7 @@ TEST_F(ObjectCreation, NewRecordsStartWithTheirStartValues) {
   EXPECT_EQ(create_human(r, false), nullptr);
   // A negative number goes to the arrival list.
   PQMUnit crate = Crate(12, 12);
-  EXPECT_EQ(ArrivalList.front(), crate);
+  EXPECT_EQ(WorldState.ArrivalList.front(), crate);
   EXPECT_EQ(crate->arrival_tick, -1);
   EXPECT_EQ(hex_occupant(12, 12), crate);
 }
@@ -92,9 +93,9 @@ TEST_F(ObjectCreation, VehiclesTakeFuelChassisAndTurret) {
     tvehiclecreate q = r;
     q.chassis = 1;
     spoil(q);
-    const int32_t count = ObjectTableCount;
+    const int32_t count = WorldState.ObjectTableCount;
     EXPECT_EQ(create_vehicle(q), nullptr);
-    EXPECT_EQ(ObjectTableCount, count);
+    EXPECT_EQ(WorldState.ObjectTableCount, count);
   }
 }
 
@@ -107,7 +108,7 @@ TEST_F(ObjectCreation, BuildingsTakeTheirTurnedShapeAndClearTheSite) {
   EXPECT_EQ(b->module1, 2);  // the nation's KIND 9 building
   EXPECT_EQ(b->turret_dir, 24);
   EXPECT_EQ(hex_occupant(15, 12), b);
-  EXPECT_TRUE(ArrivalList.empty()) << "the crate on the site was destroyed";
+  EXPECT_TRUE(WorldState.ArrivalList.empty()) << "the crate on the site was destroyed";
   (void)crate;
   tbuildingcreate r;
   r.type = 3;
@@ -165,20 +166,20 @@ TEST_F(ObjectCreation, ABehemothComesWithItsNineParts) {
   tvehiclecreate r;
   r.head = {0, false, "", 5, 5, 0, 1, 3, 1000};
   r.chassis = 25;
-  const int32_t count = ObjectTableCount;
+  const int32_t count = WorldState.ObjectTableCount;
   TQMVehicle* loaded = create_vehicle(r);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(ObjectTableCount, count + 1);
+  EXPECT_EQ(WorldState.ObjectTableCount, count + 1);
   EXPECT_EQ(loaded->parts[1].get(), nullptr);
 }
 
 TEST_F(ObjectCreation, AChassis25VehicleIsRefusedWhereTheCheckRefuses) {
   Building(15, 12);
-  const int32_t count = ObjectTableCount;
+  const int32_t count = WorldState.ObjectTableCount;
   CreationError.clear();
   EXPECT_EQ(create_chassis25_vehicle(15, 12, 0, 1), nullptr);
   EXPECT_EQ(CreationError, "Cannot create on another object!");
-  EXPECT_EQ(ObjectTableCount, count);
+  EXPECT_EQ(WorldState.ObjectTableCount, count);
   // A combined chassis 25 on a free hex: the vehicle type supplies no parts.
   TQMVehicle* v = create_chassis25_vehicle(5, 5, 3, 4);
   ASSERT_NE(v, nullptr);
@@ -194,14 +195,14 @@ TEST_F(ObjectCreation, APreviewBuildingStaysOutsideTheWorld) {
   r.head = {5, true, "", 15, 12, 2, 1, 1, 700};
   r.type = 1;
   r.base = -1;
-  const int32_t count = ObjectTableCount;
+  const int32_t count = WorldState.ObjectTableCount;
   const auto grid = Grid();
   TQMBuilding* b = new_preview_building(r);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->cislo, 0);
   EXPECT_EQ(object_by_number(5), nullptr);
-  EXPECT_EQ(ObjectTableCount, count);
-  EXPECT_TRUE(ArrivalList.empty());
+  EXPECT_EQ(WorldState.ObjectTableCount, count);
+  EXPECT_TRUE(WorldState.ArrivalList.empty());
   EXPECT_TRUE(Grid() == grid) << "the grid is untouched";
   EXPECT_EQ(b->kind, kKindBuilding);
   EXPECT_EQ(b->druh, 1);
@@ -228,28 +229,28 @@ TEST_F(ObjectCreation, BattleFlagsKeepTheirNumbersWithoutGaps) {
   EXPECT_EQ(add_battle_flag(1, 4, 5), 1);
   EXPECT_EQ(add_battle_flag(2, 6, 7), 2);
   EXPECT_EQ(add_battle_flag(3, 8, 9), 3);
-  EXPECT_EQ(BattleFlags[2].side, 2);
-  EXPECT_EQ(BattleFlags[2].x, 6);
-  EXPECT_EQ(BattleFlags[2].y, 7);
-  EXPECT_EQ(BattleFlags[2].options, (std::array<int16_t, 5>{56, 71, 100, 17, 100}));
-  BattleFlags[3].state = 5;
+  EXPECT_EQ(WorldState.BattleFlags[2].side, 2);
+  EXPECT_EQ(WorldState.BattleFlags[2].x, 6);
+  EXPECT_EQ(WorldState.BattleFlags[2].y, 7);
+  EXPECT_EQ(WorldState.BattleFlags[2].options, (std::array<int16_t, 5>{56, 71, 100, 17, 100}));
+  WorldState.BattleFlags[3].state = 5;
   init_battle_flag(3);
-  EXPECT_EQ(BattleFlags[3].state, 0);
+  EXPECT_EQ(WorldState.BattleFlags[3].state, 0);
   remove_battle_flag(2);
-  EXPECT_EQ(BattleFlagCount, 2);
-  EXPECT_EQ(BattleFlags[2].ident, 3);
-  EXPECT_EQ(BattleFlags[2].side, 3);
-  EXPECT_EQ(BattleFlags[3].ident, 0);
+  EXPECT_EQ(WorldState.BattleFlagCount, 2);
+  EXPECT_EQ(WorldState.BattleFlags[2].ident, 3);
+  EXPECT_EQ(WorldState.BattleFlags[2].side, 3);
+  EXPECT_EQ(WorldState.BattleFlags[3].ident, 0);
   // Identifiers only grow, also after a removal.
   EXPECT_EQ(add_battle_flag(4, 1, 1), 4);
-  EXPECT_EQ(BattleFlagCount, 3);
+  EXPECT_EQ(WorldState.BattleFlagCount, 3);
   remove_battle_flag(0);
   remove_battle_flag(4);
-  EXPECT_EQ(BattleFlagCount, 3);
+  EXPECT_EQ(WorldState.BattleFlagCount, 3);
   // A full table takes no more.
-  while (BattleFlagCount < kMaxBattleFlags) add_battle_flag(0, 2, 2);
+  while (WorldState.BattleFlagCount < kMaxBattleFlags) add_battle_flag(0, 2, 2);
   EXPECT_EQ(add_battle_flag(0, 2, 2), 0);
-  EXPECT_EQ(BattleFlagCount, kMaxBattleFlags);
+  EXPECT_EQ(WorldState.BattleFlagCount, kMaxBattleFlags);
 }
 
 // Each refusal with its message; the fixture's map is 30 x 24 with the tree

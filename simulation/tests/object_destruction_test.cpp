@@ -13,6 +13,7 @@
 #include "simulation/task_list.h"
 #include "simulation/tests/world_fixture.h"
 #include "foundation/game_tables.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 
@@ -32,10 +33,10 @@ class ObjectDestruction : public world_test::WorldFixture {
   // Every live object (table and arrival list).
   static std::set<PQMUnit> Live() {
     std::set<PQMUnit> live;
-    for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-      if (ObjectTable[static_cast<size_t>(n)] != nullptr) live.insert(ObjectTable[static_cast<size_t>(n)]);
+    for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+      if (WorldState.ObjectTable[static_cast<size_t>(n)] != nullptr) live.insert(WorldState.ObjectTable[static_cast<size_t>(n)]);
     }
-    for (PQMUnit o : ArrivalList) live.insert(o);
+    for (PQMUnit o : WorldState.ArrivalList) live.insert(o);
     return live;
   }
 
@@ -168,9 +169,9 @@ TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
   foundation::GameTables.PlayerSide = 1;
   TQMHuman* own = Person(5, 5, 1);
   own->name = "Ann";
-  const int32_t count = ObjectTableCount;
+  const int32_t count = WorldState.ObjectTableCount;
   destroy_unit(own, true, false);
-  ASSERT_EQ(ObjectTableCount, count + 1);
+  ASSERT_EQ(WorldState.ObjectTableCount, count + 1);
   const auto* record = static_cast<TQMHuman*>(object_by_number(count + 1));
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(record->deadunit);
@@ -179,16 +180,16 @@ TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
   // Another side outside multiplayer leaves nothing; in multiplayer a number is
   // reserved and left empty.
   destroy_unit(Person(6, 6, 2), true, false);
-  EXPECT_EQ(ObjectTableCount, count + 2);
+  EXPECT_EQ(WorldState.ObjectTableCount, count + 2);
   foundation::GameTables.multiplayer_flag = 1;
   destroy_unit(Person(6, 6, 2), true, false);
-  EXPECT_EQ(ObjectTableCount, count + 4);
+  EXPECT_EQ(WorldState.ObjectTableCount, count + 4);
   EXPECT_EQ(object_by_number(count + 4), nullptr);
   // Without the session or in the editor's edit mode none is made.
   foundation::GameTables.multiplayer_flag = 0;
   session::edit_mode = true;
   destroy_unit(Person(7, 7, 1), true, false);
-  EXPECT_EQ(ObjectTableCount, count + 5);
+  EXPECT_EQ(WorldState.ObjectTableCount, count + 5);
   // A dead-unit record itself only leaves the table.
   destroy_unit(object_by_number(count + 1), true, false);
   EXPECT_EQ(object_by_number(count + 1), nullptr);
@@ -300,10 +301,10 @@ TEST_F(ObjectDestruction, ClearWorldEmptiesEverything) {
   Tree(9, 9);
   corpse_of_person(Person(3, 8));
   ClearWorld();
-  EXPECT_EQ(ObjectTableCount, 0);
-  EXPECT_TRUE(ArrivalList.empty());
+  EXPECT_EQ(WorldState.ObjectTableCount, 0);
+  EXPECT_TRUE(WorldState.ArrivalList.empty());
   EXPECT_TRUE(CorpseList.empty());
-  EXPECT_EQ(SimulationEntryCount, 0);
+  EXPECT_EQ(WorldState.SimulationEntryCount, 0);
   EXPECT_EQ(map::CurrentMap, nullptr);
   map::CreateMap(kWidth, kHeight);  // for the fixture's tear-down
 }
@@ -411,8 +412,8 @@ TEST_F(ObjectDestruction, RandomCreateAndDestroyLeavesEverythingConsistent) {
   EXPECT_EQ(GridFault(), "");
   EXPECT_GT(destroyed, 3000);
   // Everything goes; the grid is as it started.
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) destroy_unit(ObjectTable[static_cast<size_t>(n)], false, false);
-  while (!ArrivalList.empty()) destroy_unit(ArrivalList.front(), false, false);
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) destroy_unit(WorldState.ObjectTable[static_cast<size_t>(n)], false, false);
+  while (!WorldState.ArrivalList.empty()) destroy_unit(WorldState.ArrivalList.front(), false, false);
   EXPECT_TRUE(Live().empty());
   EXPECT_EQ(Grid(), empty);
 }

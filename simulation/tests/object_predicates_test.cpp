@@ -8,6 +8,7 @@
 #include "simulation/definitions/definitions.h"
 #include "foundation/game_tables.h"
 #include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 
@@ -499,7 +500,7 @@ TEST_F(Predicates, IdleStates) {
     p->idle_ticks = c.idle_ticks;
     p->activity = c.activity;
     p->unitmode = c.unitmode;
-    holdfreemode[1] = c.hold;
+    WorldState.holdfreemode[1] = c.hold;
     EXPECT_EQ(idle_state(p), c.state) << c.idle_ticks << " " << c.activity << " " << c.head;
   }
   EXPECT_EQ(idle_state(nullptr), 0);

@@ -25,6 +25,7 @@
 #include "simulation/objects/world_switches.h"
 #include "test_objects.h"
 #include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
 
 namespace rules_test {
 
@@ -90,9 +91,9 @@ class RulesFixture : public ::testing::Test {
     foundation::ProcessState.isEditorProgram = false;
     session::ViewingSide = 0;
     session::current_tick = 1000;
-    holdfreemode.fill(false);
-    current_artifact.fill(0);
-    for (auto& row : artifact_use_table) row.fill(0);
+    WorldState.holdfreemode.fill(false);
+    WorldState.current_artifact.fill(0);
+    for (auto& row : WorldState.artifact_use_table) row.fill(0);
     SideStatus.fill(TSideStatus{});
     reset_tech_states();
   }

@@ -14,6 +14,7 @@
 #include "simulation/definitions/game_constants.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 
@@ -84,7 +85,7 @@ TEST_F(WorldStep, CreditsAreRefilledWithACarryOfAtMostOneRefill) {
 
 TEST_F(WorldStep, ThePassStartsWhereItStoppedForTheFirstRefusedObject) {
   for (int32_t n = 1; n <= 10; ++n) Add(kKindPerson, n);
-  ObjectTable[4]->placed = 0;  // unplaced objects are not stepped
+  WorldState.ObjectTable[4]->placed = 0;  // unplaced objects are not stepped
   round_robin_start = 7;
   refuse_number = 9;
   StepWorld();
@@ -155,8 +156,8 @@ TEST_F(WorldStep, ASideListsItsFirstFiftyDoubleLasers) {
   StepWorld();
   EXPECT_TRUE(double_lasers_present);
   EXPECT_EQ(SideStatus[3].doublelaser_count, 50);
-  EXPECT_EQ(SideStatus[3].doublelasers[1].get(), ObjectTable[1]);
-  EXPECT_EQ(SideStatus[3].doublelasers[50].get(), ObjectTable[50]);
+  EXPECT_EQ(SideStatus[3].doublelasers[1].get(), WorldState.ObjectTable[1]);
+  EXPECT_EQ(SideStatus[3].doublelasers[50].get(), WorldState.ObjectTable[50]);
 }
 
 TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
@@ -182,7 +183,7 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   place_succeeds = false;
   StepWorld();
   EXPECT_EQ(destroyed, (std::vector<int32_t>{session::current_tick + Definitions.game_constants.materialization_delay}));
-  EXPECT_EQ(ArrivalList.front(), later);
+  EXPECT_EQ(WorldState.ArrivalList.front(), later);
   EXPECT_TRUE(shown.empty());
 
   // The next tick the other one lands, with the materialization effect shown
@@ -232,11 +233,11 @@ TEST_F(WorldStep, SolarVehiclesRechargeEveryFourthTickUpToTheirTank) {
 
   v->fuel = 500;
   v->out_of_fuel = true;
-  solar_recharge = 70.0;  // the solar factor and addend of the scripts
-  solar_recharge_amount = 5;
+  WorldState.solar_recharge = 70.0;  // the solar factor and addend of the scripts
+  WorldState.solar_recharge_amount = 5;
   VehicleFuelStep(v);
-  solar_recharge = 1.0;
-  solar_recharge_amount = 0;
+  WorldState.solar_recharge = 1.0;
+  WorldState.solar_recharge_amount = 0;
   EXPECT_EQ(v->fuel, 1205);
   EXPECT_FALSE(v->out_of_fuel);
   ++session::current_tick;  // not its tick

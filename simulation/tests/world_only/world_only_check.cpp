@@ -83,7 +83,7 @@ void BuildWorld() {
 // What the run leaves: every object's place, whether it stands on the map, and
 // every hex's sight counters.
 std::vector<int32_t> World() {
-  std::vector<int32_t> out{ObjectTableCount, session::current_tick};
+  std::vector<int32_t> out{WorldState.ObjectTableCount, session::current_tick};
   for_each_table_object([&](PQMUnit o) {
     out.insert(out.end(), {o->cislo, o->x, o->y, o->placed, o->health});
   });
@@ -120,7 +120,7 @@ int main() {
     ++landed;
     sight_on_map = sight_on_map && map::Hex(o->x, o->y).sight[static_cast<size_t>(map::FogSideOf(2))] > 0;
   });
-  check(ObjectTableCount == 8 + kArrivals, "every object is in the table");
+  check(WorldState.ObjectTableCount == 8 + kArrivals, "every object is in the table");
   check(landed == kArrivals, "the arrivals landed on the map");
   check(sight_on_map, "the arrivals' sight reached the map's counters");
   check(Run() == first, "a second run from the same start ends in the same world");
