@@ -17,19 +17,18 @@
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
-
-std::string CreationError;
 
 namespace {
 
 bool refuse(const char* message) {
-  CreationError = message;
+  RulesState.CreationError = message;
   return false;
 }
 bool accept() {
-  CreationError.clear();
+  RulesState.CreationError.clear();
   return true;
 }
 
@@ -63,10 +62,10 @@ bool refuse_site(tbuildingcreate& r, const char* message) {
 bool ident_is_free(const TCreateHead& head) {
   if (head.ident.empty()) return true;
   if (ident_in_use(head.ident)) {
-    CreationError = "Identifier '" + head.ident.substr(0, 24) + "' already used";
+    RulesState.CreationError = "Identifier '" + head.ident.substr(0, 24) + "' already used";
     return false;
   }
-  CreationError.clear();
+  RulesState.CreationError.clear();
   return true;
 }
 

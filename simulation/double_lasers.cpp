@@ -208,7 +208,7 @@ bool laser_beam_touching(PQMUnit obj, PQMUnit& emitter, PQMUnit& partner) {
     if (c == nullptr || c->beam_count == 0) continue;
     for (int32_t side = 1; side <= 8; ++side) {
       if (side == obj->side || !is_enemy_of_side(side, obj)) continue;
-      const TSideStatus& status = SideStatus[static_cast<size_t>(side)];
+      const TSideStatus& status = RulesState.SideStatus[static_cast<size_t>(side)];
       for (int32_t i = 1; i <= std::min(status.doublelaser_count, kMaxSideDoublelasers); ++i) {
         const PQMUnit unit = status.doublelasers[static_cast<size_t>(i)].get();
         if (unit == nullptr) continue;

@@ -21,31 +21,28 @@
 #include "simulation/unit_attributes.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
-
-bool bark_suppression = false;
-bool object_list_changed = false;
 
 namespace {
 
 // Sets bark_suppression for the life of a create routine; a nested creation
 // (a behemoth's parts) leaves it set for the outer one.
 struct BarkSuppressed {
-  bool outer = bark_suppression;
-  BarkSuppressed() { bark_suppression = true; }
-  ~BarkSuppressed() { bark_suppression = outer; }
+  bool outer = RulesState.bark_suppression;
+  BarkSuppressed() { RulesState.bark_suppression = true; }
+  ~BarkSuppressed() { RulesState.bark_suppression = outer; }
 };
 
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
-
 
 void set_start_values(TQMUnit& unit, const TCreateHead& head);
 
 }  // namespace
 
 PQMUnit new_unit_record(const TCreateHead& head, uint8_t kind, int32_t number) {
-  object_list_changed = true;
+  RulesState.object_list_changed = true;
   if (number == 0) number = FindFreeUnitSlot();
   if (number > 0 && object_by_number(number) != nullptr) return nullptr;
   if (kind < kKindPerson || kind > kKindCrate) {

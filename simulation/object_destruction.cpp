@@ -29,10 +29,10 @@
 #include "simulation/world_services.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
 
-std::forward_list<TCorpse*> CorpseList;
 void (*ObjectDestroyedHook)(PQMUnit object) = nullptr;
 
 namespace {
@@ -85,7 +85,7 @@ TCorpse* push_corpse(TCorpse* c) {
   c->from_py = f.y;
   c->px = p.x;
   c->py = p.y;
-  CorpseList.push_front(c);
+  RulesState.CorpseList.push_front(c);
   return c;
 }
 
@@ -149,8 +149,8 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     return;
   }
   // 3. During its own step the object is destroyed at the step's end.
-  if (obj->cislo != 0 && obj->cislo == current_object) {
-    deferred_destruction = obj->cislo;
+  if (obj->cislo != 0 && obj->cislo == RulesState.current_object) {
+    RulesState.deferred_destruction = obj->cislo;
     return;
   }
   TQMHuman* person = as_person(obj);
@@ -216,7 +216,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     return;
   }
   // 13. Nobody points at it any more.
-  object_list_changed = true;
+  RulesState.object_list_changed = true;
   if (ObjectDestroyedHook != nullptr) ObjectDestroyedHook(obj);
   RedirectReferences(obj, nullptr);
   // 14. A behemoth's parts go with it.
@@ -417,11 +417,11 @@ TCorpse* corpse_of_person(const TQMHuman* p) {
 }
 
 void remove_corpse(TCorpse* corpse) {
-  auto before = CorpseList.before_begin();
-  for (auto it = CorpseList.begin(); it != CorpseList.end(); before = it, ++it) {
+  auto before = RulesState.CorpseList.before_begin();
+  for (auto it = RulesState.CorpseList.begin(); it != RulesState.CorpseList.end(); before = it, ++it) {
     if (*it != corpse) continue;
     if (MapViewHooks.CorpseRemoved) MapViewHooks.CorpseRemoved(corpse);
-    CorpseList.erase_after(before);
+    RulesState.CorpseList.erase_after(before);
     delete corpse;
     return;
   }
@@ -539,8 +539,8 @@ void destroy_enviroment(tenvelement* element) {
 }
 
 void ClearWorld() {
-  current_object = 0;
-  while (!CorpseList.empty()) remove_corpse(CorpseList.front());
+  RulesState.current_object = 0;
+  while (!RulesState.CorpseList.empty()) remove_corpse(RulesState.CorpseList.front());
   for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) destroy_unit(WorldState.ObjectTable[static_cast<size_t>(n)], false, false);
   while (!WorldState.ArrivalList.empty()) destroy_unit(WorldState.ArrivalList.front(), true, false);
   while (WorldState.SimulationEntryCount > 0) destroy_enviroment(WorldState.SimulationEntryList[0]);

@@ -582,7 +582,7 @@ void leave_building(PQMUnit b, PQMUnit p) {
 bool can_be_invisible(PQMUnit obj) {
   if (!is_person(obj)) return false;
   const int32_t side = obj->side;
-  if (side < kSideCount && SideStatus[static_cast<size_t>(side)].has_module15 &&
+  if (side < kSideCount && RulesState.SideStatus[static_cast<size_t>(side)].has_module15 &&
       side_has(side, kTechPartialInvisibility) && obj->nation == kNationAmerican)
     return true;
   const TQMTask* head = head_task(obj);

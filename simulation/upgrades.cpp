@@ -8,8 +8,6 @@
 
 namespace simulation {
 
-std::array<std::array<TTechState, kSideCount>, kMaxTechnologies + 1> tech_states{};
-
 namespace {
 
 // Limits apply only while both the multiplayer and the skirmish flag are set.
@@ -28,12 +26,12 @@ int32_t limit_by_technology(const TLimits4& limits, int32_t side, const TTechLev
 }  // namespace
 
 void reset_tech_states() {
-  for (auto& sides : tech_states) sides.fill(TTechState{});
+  for (auto& sides : RulesState.tech_states) sides.fill(TTechState{});
 }
 
 bool has_technology(int32_t side, int32_t technology) {
   if (side < 0 || side >= kSideCount || technology < 1 || technology > kMaxTechnologies) return false;
-  return tech_states[static_cast<size_t>(technology)][static_cast<size_t>(side)].researched != 0;
+  return RulesState.tech_states[static_cast<size_t>(technology)][static_cast<size_t>(side)].researched != 0;
 }
 
 int32_t upgrade_value(int32_t upgrade, int32_t side) {
@@ -56,7 +54,7 @@ int32_t vehicle_limit(int32_t side, int32_t control) {
 
 bool side_below_vehicle_limit(int32_t side, int32_t control) {
   if (!limits_apply() || side < 0 || side >= kSideCount) return true;
-  const TSideStatus& status = SideStatus[static_cast<size_t>(side)];
+  const TSideStatus& status = RulesState.SideStatus[static_cast<size_t>(side)];
   const int32_t limit = vehicle_limit(side, control);
   const int32_t magnitude = limit < 0 ? -limit : limit;
   if (control == kControlRemote) return magnitude > status.remote_count;

@@ -17,12 +17,7 @@
 
 namespace simulation {
 
-int32_t SearchCredits = 0;
-int32_t round_robin_start = 1;
-int32_t first_refused_object = 0;
-bool double_lasers_present = false;
-std::array<TSideStatus, kSideCount> SideStatus{};
-TLocalArrivalView LocalArrivalView;
+TRulesState RulesState;
 TWorldStepCalls WorldStepCalls;
 
 namespace {
@@ -151,7 +146,7 @@ void status_pass(bool turret_hint_shown) {
       if (o->kind == kKindPerson && arrival_due_soon(o)) arriving_people.push_back(n);
       continue;
     }
-    TSideStatus& status = SideStatus[o->side % kSideCount];
+    TSideStatus& status = RulesState.SideStatus[o->side % kSideCount];
     switch (o->kind) {
       case kKindPerson: status_of_person(status, static_cast<TQMHuman*>(o)); break;
       case kKindVehicle: status_of_vehicle(status, static_cast<TQMVehicle*>(o)); break;
@@ -162,7 +157,7 @@ void status_pass(bool turret_hint_shown) {
       if (status.doublelaser_count < kMaxSideDoublelasers) {
         status.doublelasers[static_cast<size_t>(++status.doublelaser_count)] = o;
       }
-      double_lasers_present = true;
+      RulesState.double_lasers_present = true;
     }
   }
 }
@@ -175,7 +170,7 @@ bool local_side_has(int32_t technology, bool module) {
 
 void announce_arrival(PQMUnit object) {
   const int32_t side = local_side();
-  const TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
+  const TSideStatus& local = RulesState.SideStatus[static_cast<size_t>(side % kSideCount)];
   bark(6, WorldStepCalls.NearestWitness(object->x, object->y, side), 26);
   if (SessionHooks.AddMessageLog) {
     SessionHooks.AddMessageLog(nullptr, foundation::GetText(381), 0, object->x, object->y, 0);
@@ -189,8 +184,8 @@ void announce_arrival(PQMUnit object) {
 
 void arrival_list_pass() {
   const int32_t side = local_side();
-  const TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
-  bool& arrivals_visible = LocalArrivalView.arrivals_visible;
+  const TSideStatus& local = RulesState.SideStatus[static_cast<size_t>(side % kSideCount)];
+  bool& arrivals_visible = RulesState.LocalArrivalView.arrivals_visible;
   const TGameConstants& g = Definitions.game_constants;
   // The list may lose entries while it is walked (an arrival that cannot land is
   // destroyed), so the walk goes over references taken before it.
@@ -226,7 +221,7 @@ void arrival_list_pass() {
 
 void arriving_people_pass() {
   const int32_t side = local_side();
-  const TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
+  const TSideStatus& local = RulesState.SideStatus[static_cast<size_t>(side % kSideCount)];
   const TGameConstants& g = Definitions.game_constants;
   // The candidates in ascending number; the arrival list pass may have changed
   // them since, so each is tested again.
@@ -238,7 +233,7 @@ void arriving_people_pass() {
       WorldStepCalls.TrampleGrass(o, o->x, o->y, o->dir);
       WorldStepCalls.SetSortNum(o);
     }
-    if (local_side_has(kArrivalDetectionTechnology, local.has_module12)) LocalArrivalView.arrivals_visible = true;
+    if (local_side_has(kArrivalDetectionTechnology, local.has_module12)) RulesState.LocalArrivalView.arrivals_visible = true;
     if (now() + g.materialization_delay == t && MapViewHooks.StartMaterialization) {
       MapViewHooks.StartMaterialization(o->x, o->y, true);
     }
@@ -246,15 +241,15 @@ void arriving_people_pass() {
 }
 
 void object_pass() {
-  first_refused_object = 0;
+  RulesState.first_refused_object = 0;
   const int32_t n = WorldState.ObjectTableCount;
-  const int32_t start = round_robin_start;
+  const int32_t start = RulesState.round_robin_start;
   for (int32_t i = 1; i <= n; ++i) {
     if (i + kPrefetchAhead <= n) prefetch_object(round_robin_object(i + kPrefetchAhead, start, n), no_more_fields);
     const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
     if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
   }
-  if (first_refused_object != 0) round_robin_start = first_refused_object;
+  if (RulesState.first_refused_object != 0) RulesState.round_robin_start = RulesState.first_refused_object;
 }
 
 // A building fires its double laser only while its base has power to spare.
@@ -318,7 +313,7 @@ void weapon_pass() {
       case kKindBuilding: WorldStepCalls.building_weapon_step(o); break;
       default: break;
     }
-    if (double_lasers_present) double_laser_beams(o);
+    if (RulesState.double_lasers_present) double_laser_beams(o);
   }
 }
 
@@ -343,13 +338,13 @@ void selection_leader_rules_after() {
 }  // namespace
 
 void note_refused_search(PQMUnit object) {
-  if (object != nullptr && first_refused_object == 0) first_refused_object = object->cislo;
+  if (object != nullptr && RulesState.first_refused_object == 0) RulesState.first_refused_object = object->cislo;
 }
 
 void ResetWorldStep() {
-  SearchCredits = 0;
-  round_robin_start = 1;
-  first_refused_object = 0;
+  RulesState.SearchCredits = 0;
+  RulesState.round_robin_start = 1;
+  RulesState.first_refused_object = 0;
 }
 
 void ExecuteDueCommands() {
@@ -367,20 +362,20 @@ void ExecuteDueCommands() {
 
 void StepWorld() {
   // 1. Credits: a balance above one refill is cut to it, then one refill is added.
-  if (SearchCredits > kCreditRefill) SearchCredits = kCreditRefill;
-  SearchCredits += kCreditRefill;
+  if (RulesState.SearchCredits > kCreditRefill) RulesState.SearchCredits = kCreditRefill;
+  RulesState.SearchCredits += kCreditRefill;
   // 2. The statistics history every 350 ticks.
   if (now() % 350 == 0 && SessionHooks.RecordSideHistory) SessionHooks.RecordSideHistory(false);
   // 3.-5. The side status table.
   const bool turret_hint_shown = WorldStepCalls.common_hint_shown(kTurretHint);
-  SideStatus.fill(TSideStatus{});
-  LocalArrivalView = TLocalArrivalView{};
-  double_lasers_present = false;
+  RulesState.SideStatus.fill(TSideStatus{});
+  RulesState.LocalArrivalView = TLocalArrivalView{};
+  RulesState.double_lasers_present = false;
   status_pass(turret_hint_shown);
   // 6.-8. Arrivals.
   arrival_list_pass();
   arriving_people_pass();
-  if (WorldStepCalls.impact_type_pending(24)) LocalArrivalView.impact24_pending = true;
+  if (WorldStepCalls.impact_type_pending(24)) RulesState.LocalArrivalView.impact24_pending = true;
   // 9.-11. The objects, around the selection leader's rules.
   selection_leader_rules_before();
   if (!in_game_sequence()) object_pass();

@@ -39,6 +39,7 @@
 #include "simulation/object_destruction.h"
 #include "tools/demo_map.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 
 namespace demo {
 
@@ -311,7 +312,7 @@ void ReleaseObjectPalettes() {
     if (object->kind == simulation::kKindVehicle) graphics::uvolni_palety_vozidla(static_cast<simulation::TQMVehicle*>(object));
     if (object->kind == simulation::kKindBuilding) graphics::uvolni_palety_budovy(static_cast<simulation::TQMBuilding*>(object));
   }
-  for (simulation::TCorpse* corpse : simulation::CorpseList) graphics::uvolni_paletu_mrtvoly(corpse);
+  for (simulation::TCorpse* corpse : simulation::RulesState.CorpseList) graphics::uvolni_paletu_mrtvoly(corpse);
 }
 
 void CloseDemoWorld() {

@@ -25,6 +25,7 @@
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 
 namespace map {
 
@@ -151,7 +152,7 @@ void DrawFlags() {
 }
 
 void DrawCorpses() {
-  for (simulation::TCorpse* corpse : simulation::CorpseList) {
+  for (simulation::TCorpse* corpse : simulation::RulesState.CorpseList) {
     if (corpse == nullptr) continue;
     try {
       QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(corpse->x, corpse->y), "neplatny hex mrtvoly", kUnit);

@@ -16,6 +16,7 @@
 #include "simulation/upgrades.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 
 using namespace simulation;
 
@@ -241,7 +242,7 @@ TEST_F(Attributes, ArmourOfNationTwoWithTechnologyFive) {
   TQMHuman* p = Person(kSoldier, {0, 0, 0, 0});
   p->nation = 2;
   EXPECT_EQ(armour_attribute(p), 10);
-  tech_states[5][1].researched = 1;
+  RulesState.tech_states[5][1].researched = 1;
   EXPECT_EQ(armour_attribute(p), 15);
 }
 
@@ -264,7 +265,7 @@ TEST_F(Attributes, UpgradesOfAttackTypes) {
   // A research level raises the value.
   Definitions.def_upgrades.upgrades[16].values = {50, 200, 200, 200};
   Definitions.def_upgrades.upgrades[16].techs = {0, 40, 0, 0};
-  tech_states[40][1].researched = 1;
+  RulesState.tech_states[40][1].researched = 1;
   UpdateHumanStats(p);
   EXPECT_EQ(p->attack_values[1], 80);
 }

@@ -57,7 +57,7 @@ class WorldEffects : public ::testing::Test {
     reset_object_table();
     map::FreeCurrentMap();
     map::CreateMap(30, 14);
-    SideStatus.fill(TSideStatus{});
+    RulesState.SideStatus.fill(TSideStatus{});
     foundation::GameTables.AttitudeTable = {};
     tdefweapon& laser = Definitions.def_vehicles.weapons[kLaser];
     laser.base_weapon_value = 10;
@@ -74,7 +74,7 @@ class WorldEffects : public ::testing::Test {
     map::FreeCurrentMap();
     reset_definitions();
     reset_tech_states();
-    SideStatus.fill(TSideStatus{});
+    RulesState.SideStatus.fill(TSideStatus{});
     foundation::GameTables.AttitudeTable = {};
   }
   static TQMVehicle* Unit(uint8_t weapon, int32_t x, int32_t y, uint8_t side = 1) {
@@ -140,9 +140,9 @@ TEST_F(WorldEffects, HostileBeamTouchesAnObject) {
   TQMVehicle* a = Unit(kLaser, 10, 6);
   TQMVehicle* b = Unit(kLaser, 13, 6);
   rebuild_all_double_lasers();
-  SideStatus[1].doublelaser_count = 2;
-  SideStatus[1].doublelasers[1] = a;
-  SideStatus[1].doublelasers[2] = b;
+  RulesState.SideStatus[1].doublelaser_count = 2;
+  RulesState.SideStatus[1].doublelasers[1] = a;
+  RulesState.SideStatus[1].doublelasers[2] = b;
   PQMUnit victim = new_object_record(kKindPerson);
   enter_object(victim, WorldState.ObjectTableCount + 1);
   victim->side = 2;
@@ -195,9 +195,9 @@ TEST_F(WorldEffects, TimeBudgetInALapsedHex) {
   }
   EXPECT_EQ(acting, (std::vector<int32_t>{4, 7}));
   // Outside every effect, or with technology 31, every tick.
-  tech_states[31][1].researched = 1;
+  RulesState.tech_states[31][1].researched = 1;
   for (int32_t tick = 1; tick <= 3; ++tick) EXPECT_TRUE(time_budget_step(v, true));
-  tech_states[31][1].researched = 0;
+  RulesState.tech_states[31][1].researched = 0;
   map::Hex(12, 7).time_value = 149;
   EXPECT_TRUE(time_budget_step(v, true));
   v->time_budget = 0;

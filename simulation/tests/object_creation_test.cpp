@@ -12,6 +12,7 @@
 #include "simulation/definitions/definitions.h"
 #include "foundation/game_tables.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 
 using namespace simulation;
 
@@ -30,7 +31,7 @@ TEST_F(ObjectCreation, NewRecordsStartWithTheirStartValues) {
   EXPECT_EQ(p->hit_side, -1);
   EXPECT_EQ(p->unsuitable[3], -1);
   EXPECT_EQ(p->footprint, 1);
-  EXPECT_TRUE(object_list_changed);
+  EXPECT_TRUE(RulesState.object_list_changed);
   // A taken number creates nothing.
   thumancreate r;
   r.head.number = 1;
@@ -176,9 +177,9 @@ TEST_F(ObjectCreation, ABehemothComesWithItsNineParts) {
 TEST_F(ObjectCreation, AChassis25VehicleIsRefusedWhereTheCheckRefuses) {
   Building(15, 12);
   const int32_t count = WorldState.ObjectTableCount;
-  CreationError.clear();
+  RulesState.CreationError.clear();
   EXPECT_EQ(create_chassis25_vehicle(15, 12, 0, 1), nullptr);
-  EXPECT_EQ(CreationError, "Cannot create on another object!");
+  EXPECT_EQ(RulesState.CreationError, "Cannot create on another object!");
   EXPECT_EQ(WorldState.ObjectTableCount, count);
   // A combined chassis 25 on a free hex: the vehicle type supplies no parts.
   TQMVehicle* v = create_chassis25_vehicle(5, 5, 3, 4);
@@ -338,17 +339,17 @@ TEST_F(ObjectCreation, ChecksRefuseWithTheirMessages) {
       {"Cannot create on a unit!", [&] { return env(10, 10, 1); }},
   };
   for (const Case& c : cases) {
-    CreationError.clear();
+    RulesState.CreationError.clear();
     EXPECT_FALSE(c.check()) << c.message;
-    EXPECT_EQ(CreationError, c.message);
+    EXPECT_EQ(RulesState.CreationError, c.message);
   }
   // The entrance test: a closed entrance hex refuses the site.
   map::Hex(8, 8).passability = 10;
   EXPECT_FALSE(building(8, 6));
-  EXPECT_EQ(CreationError, "Entrance cannot be on blocking hex");
+  EXPECT_EQ(RulesState.CreationError, "Entrance cannot be on blocking hex");
   // Successes clear the text.
   EXPECT_TRUE(human(5, 5));
-  EXPECT_TRUE(CreationError.empty());
+  EXPECT_TRUE(RulesState.CreationError.empty());
   EXPECT_TRUE(crate(5, 5));
   EXPECT_TRUE(vehicle(10, 14));
   EXPECT_TRUE(building(20, 16));

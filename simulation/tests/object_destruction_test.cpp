@@ -14,6 +14,7 @@
 #include "simulation/tests/world_fixture.h"
 #include "foundation/game_tables.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 
 using namespace simulation;
 
@@ -197,12 +198,12 @@ TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
 
 TEST_F(ObjectDestruction, DuringItsOwnStepOnlyTheNumberIsKept) {
   TQMHuman* p = Person(5, 5);
-  current_object = p->cislo;
+  RulesState.current_object = p->cislo;
   destroy_unit(p, false, false);
-  EXPECT_EQ(deferred_destruction, p->cislo);
+  EXPECT_EQ(RulesState.deferred_destruction, p->cislo);
   EXPECT_EQ(object_by_number(p->cislo), p);
-  current_object = 0;
-  deferred_destruction = 0;
+  RulesState.current_object = 0;
+  RulesState.deferred_destruction = 0;
 }
 
 TEST_F(ObjectDestruction, ReferencesAreRedirectedOrCleared) {
@@ -282,7 +283,7 @@ TEST_F(ObjectDestruction, CorpsesTakeThePictureSetOfTheirClass) {
     p->step_dir = 1;
     TCorpse* corpse = corpse_of_person(p);
     EXPECT_EQ(corpse->kind_value, c.kind_value);
-    EXPECT_EQ(CorpseList.front(), corpse);
+    EXPECT_EQ(RulesState.CorpseList.front(), corpse);
     EXPECT_GE(corpse->variant, 1);
     EXPECT_LE(corpse->variant, 4);
     EXPECT_NE(corpse->from_px, corpse->px);  // it came from the hex behind
@@ -303,7 +304,7 @@ TEST_F(ObjectDestruction, ClearWorldEmptiesEverything) {
   ClearWorld();
   EXPECT_EQ(WorldState.ObjectTableCount, 0);
   EXPECT_TRUE(WorldState.ArrivalList.empty());
-  EXPECT_TRUE(CorpseList.empty());
+  EXPECT_TRUE(RulesState.CorpseList.empty());
   EXPECT_EQ(WorldState.SimulationEntryCount, 0);
   EXPECT_EQ(map::CurrentMap, nullptr);
   map::CreateMap(kWidth, kHeight);  // for the fixture's tear-down

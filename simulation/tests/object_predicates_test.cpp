@@ -9,6 +9,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/process_helpers.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 
 using namespace simulation;
 
@@ -403,7 +404,7 @@ TEST_F(Predicates, TechnologiesOfPeople) {
   TQMHuman* scout = Person(1, 1, 12, 2, 1);
   Research(1, 16);
   EXPECT_FALSE(can_be_invisible(scout));
-  SideStatus[1].has_module15 = true;
+  RulesState.SideStatus[1].has_module15 = true;
   EXPECT_TRUE(can_be_invisible(scout));
   EXPECT_FALSE(is_invisible(scout));
   scout->activity = 43;

@@ -94,7 +94,7 @@ class RulesFixture : public ::testing::Test {
     WorldState.holdfreemode.fill(false);
     WorldState.current_artifact.fill(0);
     for (auto& row : WorldState.artifact_use_table) row.fill(0);
-    SideStatus.fill(TSideStatus{});
+    RulesState.SideStatus.fill(TSideStatus{});
     reset_tech_states();
   }
   void TearDown() override {
@@ -107,7 +107,7 @@ class RulesFixture : public ::testing::Test {
   }
 
   static void Research(int32_t side, int32_t technology) {
-    tech_states[static_cast<size_t>(technology)][static_cast<size_t>(side)].researched = 1;
+    RulesState.tech_states[static_cast<size_t>(technology)][static_cast<size_t>(side)].researched = 1;
   }
   static void SetAttitude(int32_t a, int32_t b, uint8_t value) {
     foundation::GameTables.AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)] = value;

@@ -23,6 +23,7 @@
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/world_step.h"
 
 namespace world_test {
 
@@ -135,7 +136,7 @@ class WorldFixture : public ::testing::Test {
     r.y = y;
     r.type = 1;
     r.variant = variant;
-    EXPECT_TRUE(can_create_enviroment(r)) << CreationError;
+    EXPECT_TRUE(can_create_enviroment(r)) << RulesState.CreationError;
     return create_enviroment(r);
   }
   static PQMUnit Crate(int32_t x, int32_t y, int16_t number = -1) {

@@ -72,30 +72,30 @@ TEST_F(WorldStep, CreditsAreRefilledWithACarryOfAtMostOneRefill) {
     int32_t before, after;
   } cases[] = {{35000, 40000}, {-5000, 15000}, {0, 20000}, {20000, 40000}, {-30000, -10000}};
   for (const auto& c : cases) {
-    SearchCredits = c.before;
+    RulesState.SearchCredits = c.before;
     StepWorld();
-    EXPECT_EQ(SearchCredits, c.after) << c.before;
+    EXPECT_EQ(RulesState.SearchCredits, c.after) << c.before;
   }
-  SearchCredits = 1234;
-  round_robin_start = 9;
+  RulesState.SearchCredits = 1234;
+  RulesState.round_robin_start = 9;
   ResetWorldStep();
-  EXPECT_EQ(SearchCredits, 0);
-  EXPECT_EQ(round_robin_start, 1);
+  EXPECT_EQ(RulesState.SearchCredits, 0);
+  EXPECT_EQ(RulesState.round_robin_start, 1);
 }
 
 TEST_F(WorldStep, ThePassStartsWhereItStoppedForTheFirstRefusedObject) {
   for (int32_t n = 1; n <= 10; ++n) Add(kKindPerson, n);
   WorldState.ObjectTable[4]->placed = 0;  // unplaced objects are not stepped
-  round_robin_start = 7;
+  RulesState.round_robin_start = 7;
   refuse_number = 9;
   StepWorld();
   EXPECT_EQ(stepped, (std::vector<int32_t>{7, 8, 9, 10, 1, 2, 3, 5, 6}));
-  EXPECT_EQ(round_robin_start, 9);
+  EXPECT_EQ(RulesState.round_robin_start, 9);
   stepped.clear();
   refuse_number = 0;  // nobody refused: the start stays
   StepWorld();
   EXPECT_EQ(stepped.front(), 9);
-  EXPECT_EQ(round_robin_start, 9);
+  EXPECT_EQ(RulesState.round_robin_start, 9);
   EXPECT_EQ(round_robin_object(1, 7, 10), 7);
   EXPECT_EQ(round_robin_object(5, 7, 10), 1);
 }
@@ -137,7 +137,7 @@ TEST_F(WorldStep, SideStatusCountsAndFlags) {
   // Only a building that cannot act: the turret still counts.
   WorldStepCalls.can_act = [](PQMUnit o) { return o->cislo != 1; };
   StepWorld();
-  const TSideStatus& s = SideStatus[2];
+  const TSideStatus& s = RulesState.SideStatus[2];
   EXPECT_EQ(s.computer_count, 2);  // the turret and the vehicle
   EXPECT_EQ(s.remote_count, 1);
   EXPECT_EQ(s.special_class_count, 2);
@@ -147,17 +147,17 @@ TEST_F(WorldStep, SideStatusCountsAndFlags) {
   EXPECT_TRUE(s.nations_present[3]);
   EXPECT_TRUE(s.selected_guarding);
   EXPECT_TRUE(s.selected_free);
-  EXPECT_EQ(SideStatus[1].computer_count, 0);
+  EXPECT_EQ(RulesState.SideStatus[1].computer_count, 0);
 }
 
 TEST_F(WorldStep, ASideListsItsFirstFiftyDoubleLasers) {
   for (int32_t n = 1; n <= 51; ++n) Add(kKindVehicle, n, 3);
   WorldStepCalls.has_doublelaser = [](PQMUnit) { return true; };
   StepWorld();
-  EXPECT_TRUE(double_lasers_present);
-  EXPECT_EQ(SideStatus[3].doublelaser_count, 50);
-  EXPECT_EQ(SideStatus[3].doublelasers[1].get(), WorldState.ObjectTable[1]);
-  EXPECT_EQ(SideStatus[3].doublelasers[50].get(), WorldState.ObjectTable[50]);
+  EXPECT_TRUE(RulesState.double_lasers_present);
+  EXPECT_EQ(RulesState.SideStatus[3].doublelaser_count, 50);
+  EXPECT_EQ(RulesState.SideStatus[3].doublelasers[1].get(), WorldState.ObjectTable[1]);
+  EXPECT_EQ(RulesState.SideStatus[3].doublelasers[50].get(), WorldState.ObjectTable[50]);
 }
 
 TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
@@ -193,7 +193,7 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   MapViewHooks.fog_off = [] { return true; };
   StepWorld();
   EXPECT_EQ(shown, (std::vector<bool>{true}));
-  EXPECT_TRUE(LocalArrivalView.arrivals_visible);
+  EXPECT_TRUE(RulesState.LocalArrivalView.arrivals_visible);
 }
 
 TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
