@@ -108,7 +108,7 @@ void DuzaResetBuiltinState() {
   const bool addtolog = s.enable_addtolog;
   s = TDuzaBuiltinState();
   s.enable_addtolog = addtolog;
-  session::end_of_mission = 0;
+  session::SessionValues.end_of_mission = 0;
   s.gained_medals = TDuzaVar::EmptyList();
   s.missing_medals = TDuzaVar::EmptyList();
   s.display_strings = TDuzaVar::EmptyList();
@@ -116,8 +116,8 @@ void DuzaResetBuiltinState() {
   DuzaMachine.DuzaScriptTimeOffset = 0;
   DuzaClearTags();
   if (!session::multiplayer_game && foundation::ProcessState.langFolder == "#GER")
-    s.pause_after_speech = session::TicksPerSecond(session::game_speed) / 2 + 1;
-  session::game_speed = 4;
+    s.pause_after_speech = session::TicksPerSecond(session::SessionValues.game_speed) / 2 + 1;
+  session::SessionValues.game_speed = 4;
   if (DuzaHooks.mission_starting) DuzaHooks.mission_starting();
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/pascal.h"
 #include "session/synchronised/mission_state.h"
 #include "DUZA/script_threads.h"
+#include "session/synchronised/session_values.h"
 
 namespace duza {
 
@@ -21,10 +22,10 @@ void Put(const std::string& line) {
 }  // namespace
 
 void DuzaLogLine(const TDuzaThread* thread, const std::string& text) {
-  if (session::current_tick != logTick) {
+  if (session::SessionValues.current_tick != logTick) {
     if (droppedThisTick > 0)
       Put(foundation::IntToStr(logTick) + ": " + foundation::IntToStr(droppedThisTick) + " lines dropped");
-    logTick = session::current_tick;
+    logTick = session::SessionValues.current_tick;
     linesThisTick = droppedThisTick = 0;
   }
   if (linesThisTick >= kDuzaLogLinesPerTick) {
@@ -32,7 +33,7 @@ void DuzaLogLine(const TDuzaThread* thread, const std::string& text) {
     return;
   }
   ++linesThisTick;
-  Put(foundation::IntToStr(session::current_tick) + ":" + DuzaThreadLocationText(thread) + ": " + text);
+  Put(foundation::IntToStr(session::SessionValues.current_tick) + ":" + DuzaThreadLocationText(thread) + ": " + text);
 }
 
 void DuzaClearLog() {

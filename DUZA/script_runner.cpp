@@ -10,6 +10,7 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace duza {
 
@@ -47,7 +48,7 @@ int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
   }
   int32_t tick = firstTick;
   for (; tick < firstTick + options.ticks; ++tick) {
-    session::current_tick = tick;
+    session::SessionValues.current_tick = tick;
     try {
       DuzaSchedulerTick();
     } catch (const foundation::EQuelError& e) {

@@ -9,6 +9,7 @@
 #include "DUZA/script_report.h"
 #include "foundation/pascal.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace duza {
 
@@ -21,7 +22,7 @@ TDuzaThread::TDuzaThread()
     : values(new TDuzaVar[kDuzaStackSize]), params(new TDuzaVar[kDuzaStackSize + 1]), calls(new int32_t[kDuzaStackSize]()) {}
 
 int32_t DuzaScriptTime() {
-  return static_cast<int32_t>(static_cast<uint32_t>(session::current_tick) + static_cast<uint32_t>(DuzaMachine.DuzaScriptTimeOffset));
+  return static_cast<int32_t>(static_cast<uint32_t>(session::SessionValues.current_tick) + static_cast<uint32_t>(DuzaMachine.DuzaScriptTimeOffset));
 }
 
 TDuzaThread* DuzaNewThread() {
@@ -226,7 +227,7 @@ void DuzaSchedulerTick() {
     if (DuzaScripts.starting) DuzaStartThread(*DuzaNewThread(), DuzaScripts.starting.get());
   }
   if (!DuzaMachine.DuzaStoppedThread || DuzaMachine.DuzaStoppedThread->waitKind != kWaitNone) {
-    if (session::current_tick != 0) DuzaStartDueTriggers();
+    if (session::SessionValues.current_tick != 0) DuzaStartDueTriggers();
     DuzaUpdateWaits();
     DuzaRunThreads(0);
   } else {

@@ -74,7 +74,7 @@ bool can_create_human(thumancreate& r) {
   if (!ident_is_free(r.head)) return false;
   if (!r.head.placed) {
     r.target_vehicle = nullptr;
-    if (!session::loading_flag) r.crawl = false;
+    if (!session::SessionValues.loading_flag) r.crawl = false;
     return true;
   }
   if (invalid_hex(r.head.x, r.head.y)) return refuse("Coordinates out of map!");
@@ -196,12 +196,12 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
     }
     if (cell.environment_object != nullptr) return refuse_site(r, "Cannot build on environment");
     if (cell.ground_kind == 4 || cell.ground_kind == 5) return refuse_site(r, "Cannot build on water");
-    if ((cell.ground_kind == 3 || cell.ground_kind == 6) && !session::loading_flag)
+    if ((cell.ground_kind == 3 || cell.ground_kind == 6) && !session::SessionValues.loading_flag)
       return refuse_site(r, "Cannot build on this terrain");
     steepness = std::max<int32_t>(steepness, cell.blocked ? 99 : cell.slope >> 3);
   }
-  if (steepness > 2 && !session::loading_flag) return refuse_site(r, "Cannot build on this terrain");
-  if (!session::loading_flag && !session::edit_mode && !def.entrances.empty()) {
+  if (steepness > 2 && !session::SessionValues.loading_flag) return refuse_site(r, "Cannot build on this terrain");
+  if (!session::SessionValues.loading_flag && !session::SessionValues.edit_mode && !def.entrances.empty()) {
     bool entrance_ok = false;
     for (const THexOffset& e : rotate_shape(def.entrances, r.head.dir & 0xFF).items) {
       const int32_t x = r.head.x + e.dx, y = r.head.y + e.dy;

@@ -159,7 +159,7 @@ int32_t class_strength(int32_t human_class, int32_t level) {
 }
 
 void UpdateHumanStats(PQMUnit object) {
-  if (session::stat_updates_suspended || object == nullptr || object->kind != kKindPerson) return;
+  if (session::SessionValues.stat_updates_suspended || object == nullptr || object->kind != kKindPerson) return;
   auto* p = static_cast<TQMHuman*>(object);
   InvalidateUnitInfo(p, false);
   const tdefclass& c = class_of(p);
@@ -241,7 +241,7 @@ void ChangeActiveAttackLite(PQMUnit object, int32_t slot) {
 }
 
 void update_inside_flags() {
-  if (session::stat_updates_suspended) return;
+  if (session::SessionValues.stat_updates_suspended) return;
   // Every person of the table: one sitting in a building is off the grid.
   for_each_table_object([](PQMUnit o) {
     if (o->kind != kKindPerson) return;

@@ -7,13 +7,14 @@
 #include "map/model/map_grid.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/objects/hex_geometry.h"
+#include "session/synchronised/session_values.h"
 
 namespace simulation {
 
 namespace {
 
 bool crate_landed(const TQMUnit* o) {
-  return o != nullptr && o->kind == kKindCrate && o->arrival_tick <= session::current_tick;
+  return o != nullptr && o->kind == kKindCrate && o->arrival_tick <= session::SessionValues.current_tick;
 }
 
 // The hexes of the ring of radius r around (x, y): from the hex r steps in

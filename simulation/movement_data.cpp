@@ -467,7 +467,7 @@ int32_t HumanEnterCost(PQMUnit, int32_t col, int32_t row, int32_t dir) {
 bool HumanCanStand(int32_t col, int32_t row) {
   const THexCell* c = cell_at(col, row);
   if (c == nullptr || c->environment_object != nullptr) return false;
-  if (!session::loading_flag && HumanHexCost(col, row, slope_direction(*c)) == 0) return false;
+  if (!session::SessionValues.loading_flag && HumanHexCost(col, row, slope_direction(*c)) == 0) return false;
   return c->occupant == nullptr;
 }
 

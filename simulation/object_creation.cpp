@@ -149,7 +149,7 @@ TQMHuman* create_human(thumancreate& r, bool dead) {
   p.limits.fill(-1);
   p.limits[0] = 0;
   const PQMUnit container = p.inside;
-  if (container != nullptr && !session::loading_flag) {
+  if (container != nullptr && !session::SessionValues.loading_flag) {
     p.mode_x = -1;
     p.mode_y = container->cislo;
   }
@@ -195,9 +195,9 @@ PQMUnit create_crates(const tcratecreate& r) {
   if (r.arrival_mode == 0) {
     c->arrival_tick = -1;
   } else if (!r.delayed) {
-    c->arrival_tick = session::current_tick + Definitions.game_constants.materialization_delay + 5;
+    c->arrival_tick = session::SessionValues.current_tick + Definitions.game_constants.materialization_delay + 5;
   } else {
-    c->arrival_tick = session::current_tick + Definitions.game_constants.prediction_duration;
+    c->arrival_tick = session::SessionValues.current_tick + Definitions.game_constants.prediction_duration;
     c->placed = 0;
   }
   if (c->placed) Place_unit(c, false);
@@ -250,7 +250,7 @@ TQMVehicle* create_vehicle(tvehiclecreate& r) {
   }
   UpdateVehicleStats(&v);
   if (v.placed) Place_unit(&v, true);
-  if (v.vehicle_type == kVehicleBehemoth && v.chassis != kChassisBehemothPart && !session::loading_flag) {
+  if (v.vehicle_type == kVehicleBehemoth && v.chassis != kChassisBehemothPart && !session::SessionValues.loading_flag) {
     // The behemoth's nine parts: weapon, then the part's place (b, d) in the
     // behemoth's frame and its drawing value c. (Definitions that make the
     // part's chassis a behemoth too must not make parts without end.)
@@ -353,7 +353,7 @@ TQMBuilding* create_building(tbuildingcreate& r) {
   const tdefbuilding& def = building_definition(r.type);
   set_building_values(b, r, true);
   b.base = b.placed ? r.base : 0;
-  if (!session::loading_flag && (def.kind == kBuildingWorkshop || def.kind == kBuildingFactory ||
+  if (!session::SessionValues.loading_flag && (def.kind == kBuildingWorkshop || def.kind == kBuildingFactory ||
                                  (def.kind >= kBuildingExtTrack && def.kind <= kBuildingExtLaser)))
     LinkFactoryExtensions(b.side);
   UpdateBuildingStats(&b);

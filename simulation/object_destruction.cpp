@@ -157,7 +157,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
   TQMVehicle* vehicle = as_vehicle(obj);
   TQMBuilding* building = as_building(obj);
   // 4. The dead-unit record of a fallen person.
-  if (create_dead_unit && session::session_running && !session::edit_mode && person != nullptr &&
+  if (create_dead_unit && session::SessionValues.session_running && !session::SessionValues.edit_mode && person != nullptr &&
       (obj->side == foundation::GameTables.PlayerSide || multiplayer_game())) {
     if (obj->side == foundation::GameTables.PlayerSide) {
       new_dead_unit(*person);

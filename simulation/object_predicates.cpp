@@ -21,6 +21,7 @@
 #include "simulation/objects/world_tables.h"
 #include "foundation/process_helpers.h"
 #include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
 
 namespace simulation {
 
@@ -46,7 +47,7 @@ bool unarmed_vehicle_seat_empty(const TQMUnit* o) {
   return (v->control == kControlManual || v->control == kControlRider) && v->driver.get() == nullptr;
 }
 bool driver_tick_passed(const TQMVehicle* v) {
-  return session::current_tick + Definitions.game_constants.nvlimit >= v->driver_tick;
+  return session::SessionValues.current_tick + Definitions.game_constants.nvlimit >= v->driver_tick;
 }
 // The hex cell of the grid's storage, nil outside it.
 const map::THexCell* grid_cell(int32_t x, int32_t y) {

@@ -302,7 +302,7 @@ int32_t building_strength(const TQMBuilding* b) {
 // --- Updates -------------------------------------------------------------------------------
 
 void UpdateVehicleStats(PQMUnit object) {
-  if (session::stat_updates_suspended || object == nullptr || object->kind != kKindVehicle) return;
+  if (session::SessionValues.stat_updates_suspended || object == nullptr || object->kind != kKindVehicle) return;
   auto* v = static_cast<TQMVehicle*>(object);
   InvalidateUnitInfo(v, false);
   const tdefattack* a = attack_block(v->weapon);
@@ -341,7 +341,7 @@ void UpdateVehicleStats(PQMUnit object) {
 }
 
 void UpdateBuildingStats(PQMUnit object) {
-  if (session::stat_updates_suspended || object == nullptr || object->kind != kKindBuilding) return;
+  if (session::SessionValues.stat_updates_suspended || object == nullptr || object->kind != kKindBuilding) return;
   auto* b = static_cast<TQMBuilding*>(object);
   InvalidateUnitInfo(b, false);
   const tdefbuilding& type = type_of(b);
@@ -443,14 +443,14 @@ void UpdateStatsWhere(bool people, bool vehicles, bool buildings, int32_t side) 
 }
 
 void RecomputeAllStats() {
-  const bool suspended = session::stat_updates_suspended;
-  session::stat_updates_suspended = false;
+  const bool suspended = session::SessionValues.stat_updates_suspended;
+  session::SessionValues.stat_updates_suspended = false;
   AssignBuildingsToBases();
   for (int32_t side = 0; side < kSideCount; ++side) LinkFactoryExtensions(side);
   for (int32_t base = 1; base <= kMaxBases; ++base) UpdateBasePower(base);
   update_inside_flags();
   RecomputeSight();
-  session::stat_updates_suspended = suspended;
+  session::SessionValues.stat_updates_suspended = suspended;
   if (MapViewHooks.RequestViewRedraw) MapViewHooks.RequestViewRedraw();
 }
 

@@ -14,6 +14,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
 #include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
 
 namespace simulation {
 
@@ -30,7 +31,7 @@ constexpr int32_t kDoubleLaserWeapon = 10;
 constexpr int32_t kTurretHint = 15;
 constexpr int32_t kOutOfFuelHint = 10;
 
-int32_t now() { return session::current_tick; }
+int32_t now() { return session::SessionValues.current_tick; }
 
 int32_t building_kind(const TQMBuilding* b) { return building_definition(b->druh).kind; }
 

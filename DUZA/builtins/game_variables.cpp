@@ -150,11 +150,11 @@ TDuzaVar GameVariableValue(int32_t number) {
     case 60: return s.mission_result;
     case 61: return s.gained_medals;
     case 62: return s.missing_medals;
-    case 63: return TDuzaVar::Int(session::end_of_mission);
-    case 64: return TDuzaVar::Int(session::max_undisplayed_ticks);
-    case 65: return TDuzaVar::Int(session::game_speed);
+    case 63: return TDuzaVar::Int(session::SessionValues.end_of_mission);
+    case 64: return TDuzaVar::Int(session::SessionValues.max_undisplayed_ticks);
+    case 65: return TDuzaVar::Int(session::SessionValues.game_speed);
     case 66: return TDuzaVar::Int(foundation::RandomStreams[14]);
-    case 67: return TDuzaVar::Int(session::game_difficulty);
+    case 67: return TDuzaVar::Int(session::SessionValues.game_difficulty);
     case 68: case 69: case 70: return TDuzaVar();
     case 71: return TDuzaVar::Int(media::music_nat);
     case 72: return TDuzaVar::Int(media::music_class);
@@ -189,7 +189,7 @@ void StoreGameVariable(int32_t number, const TDuzaVar& value) {
   const int32_t i = var_to_int(value);
   const bool b = var_to_bool(value);
   switch (number) {
-    case 1: DuzaMachine.DuzaScriptTimeOffset = static_cast<int32_t>(static_cast<uint32_t>(i) - static_cast<uint32_t>(session::current_tick)); break;
+    case 1: DuzaMachine.DuzaScriptTimeOffset = static_cast<int32_t>(static_cast<uint32_t>(i) - static_cast<uint32_t>(session::SessionValues.current_tick)); break;
     case 2:
       // The fog refresh, deselection and screen refresh of a side change come
       // with the map view and the selection; the side itself is kept here.
@@ -247,10 +247,10 @@ void StoreGameVariable(int32_t number, const TDuzaVar& value) {
     case 60: s.mission_result = value; break;
     case 61: s.gained_medals = value; break;
     case 62: s.missing_medals = value; break;
-    case 64: session::max_undisplayed_ticks = i; break;
-    case 65: session::game_speed = i; break;
+    case 64: session::SessionValues.max_undisplayed_ticks = i; break;
+    case 65: session::SessionValues.game_speed = i; break;
     case 66: foundation::RandomStreams[14] = i; break;
-    case 67: session::game_difficulty = i < 1 ? 1 : (i > 3 ? 3 : i); break;
+    case 67: session::SessionValues.game_difficulty = i < 1 ? 1 : (i > 3 ? 3 : i); break;
     case 71: media::music_nat = static_cast<int16_t>(i); break;
     case 72: media::music_class = static_cast<int16_t>(i); break;
     case 74: simulation::WorldState.autoenemy = b; break;

@@ -38,9 +38,9 @@ void ResetScripts() {
   DuzaErrorReporter = TDuzaErrorReporter();
   DuzaMachine.DuzaInstructionBudget = kDefaultInstructionBudget;
   DuzaMachine.DuzaScriptTimeOffset = 0;
-  session::current_tick = 0;
+  session::SessionValues.current_tick = 0;
   session::multiplayer_game = false;
-  session::game_speed = 4;
+  session::SessionValues.game_speed = 4;
   foundation::InitRandomStreams(12345);
   for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
   foundation::GameTables.AttitudeFlags.fill(false);

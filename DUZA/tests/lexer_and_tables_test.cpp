@@ -119,14 +119,14 @@ TEST(Tables, ThePerMissionResetOfTheBuiltins) {
   DuzaBuiltinState.stop_action = true;
   DuzaBuiltinState.mission_result = TDuzaVar::Int(3);
   DuzaMachine.DuzaScriptTimeOffset = 40;
-  session::game_speed = 7;
+  session::SessionValues.game_speed = 7;
   DuzaResetBuiltinState();
   EXPECT_FALSE(DuzaBuiltinState.stop_action);
   EXPECT_TRUE(DuzaBuiltinState.hide_interface_automaticaly);
   EXPECT_EQ(DuzaBuiltinState.mission_result.tag, kVarNone);
   EXPECT_EQ(var_to_text(DuzaGetQmVar(61)), "[]");
   EXPECT_EQ(DuzaMachine.DuzaScriptTimeOffset, 0);
-  EXPECT_EQ(session::game_speed, 4);
+  EXPECT_EQ(session::SessionValues.game_speed, 4);
 }
 
 }  // namespace
@@ -139,9 +139,9 @@ TEST(RuntimeLog, AppendsLinesAndLimitsEachTick) {
   ResetScripts();
   DuzaMachine.DuzaLogFile.clear();
   DuzaClearLog();
-  session::current_tick = 120;
+  session::SessionValues.current_tick = 120;
   for (int i = 0; i < kDuzaLogLinesPerTick + 50; ++i) DuzaLogLine(nullptr, "line");
-  session::current_tick = 121;
+  session::SessionValues.current_tick = 121;
   DuzaLogLine(nullptr, "next");
   ASSERT_EQ(DuzaMachine.DuzaLogLines.size(), static_cast<size_t>(kDuzaLogLinesPerTick) + 2);
   EXPECT_EQ(DuzaMachine.DuzaLogLines[0], "120:: line");

@@ -15,6 +15,7 @@
 #include "DUZA/tests/duza_test_support.h"
 #include "foundation/random_streams.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace duza::test {
 namespace {
@@ -70,7 +71,7 @@ void LoadInFreshState(const Snapshot& s, bool withState = true) {
   DuzaLoadCodeBinFromBytes(s.code, "code.bin");
   DuzaMachine.DuzaScriptsEnabled = true;
   PrepareToRun();
-  session::current_tick = 11;  // the game state, read first, restores the tick of the save
+  session::SessionValues.current_tick = 11;  // the game state, read first, restores the tick of the save
   if (withState) LoadDuzaStateLines(s.state);
   DuzaMachine.DuzaStartingStarted = true;
 }

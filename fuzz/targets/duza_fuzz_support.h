@@ -24,6 +24,7 @@
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace fuzz_duza {
 
@@ -38,7 +39,7 @@ inline void ResetScriptState() {
   duza::DuzaErrorReporter = duza::TDuzaErrorReporter();
   duza::DuzaMachine.DuzaInstructionBudget = duza::kDefaultInstructionBudget;
   duza::DuzaMachine.DuzaScriptTimeOffset = 0;
-  session::current_tick = 0;
+  session::SessionValues.current_tick = 0;
   foundation::InitRandomStreams(12345);
 }
 

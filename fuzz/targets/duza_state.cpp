@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_target.h"
 #include "fuzz/targets/duza_fuzz_support.h"
 #include "DUZA/script_threads.h"
+#include "session/synchronised/session_values.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ const std::vector<uint8_t>& MissionCode() {
 // before its state file.
 void InstallMission() {
   fuzz_duza::Install(MissionCode());
-  session::current_tick = 11;
+  session::SessionValues.current_tick = 11;
 }
 
 void Run(std::span<const uint8_t> input) {

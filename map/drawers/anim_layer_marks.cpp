@@ -41,7 +41,7 @@ std::set<std::string> reported_faults;
 
 constexpr int32_t kEnemyFrames = 22;
 
-int32_t Tick() { return session::current_tick; }
+int32_t Tick() { return session::SessionValues.current_tick; }
 int32_t Viewer() { return session::ViewingSide % simulation::kSideCount; }
 
 bool MainSelected(PQMUnit object) {
@@ -416,7 +416,7 @@ void DrawStatusSpecs() {
     if (!hex_in_map(spec.x, spec.y)) continue;
     const TPoint p = hex2pixel(spec.x, spec.y);
     const int32_t x = p.x - foundation::GameTables.MapView.x, y = p.y - foundation::GameTables.MapView.y;
-    if (SeeAll == 0 && !KnownToViewer(spec) && !session::edit_mode) {
+    if (SeeAll == 0 && !KnownToViewer(spec) && !session::SessionValues.edit_mode) {
       if (spec.kind != 2 || OnResourceBuilding(spec)) continue;
       if (AnimLayerHooks.detects_siberite && AnimLayerHooks.detects_siberite(Viewer())) AddBlinkQ("sibdetect", x, y - 10);
       continue;

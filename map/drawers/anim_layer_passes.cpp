@@ -25,6 +25,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_parts.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -32,7 +33,7 @@ using simulation::PQMUnit;
 
 namespace {
 
-int32_t Tick() { return session::current_tick; }
+int32_t Tick() { return session::SessionValues.current_tick; }
 
 int32_t ViewX() { return foundation::GameTables.MapView.x; }
 int32_t ViewY() { return foundation::GameTables.MapView.y; }

@@ -15,6 +15,7 @@
 #include "map/view/effect_options.h"
 #include "map/view/screen_sectors.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -42,7 +43,7 @@ TBird& BirdAt(int32_t n) {
 
 bool AreaEmpty() { return BirdArea.Right <= BirdArea.Left || BirdArea.Bottom <= BirdArea.Top; }
 
-int32_t Tick() { return session::current_tick; }
+int32_t Tick() { return session::SessionValues.current_tick; }
 
 void BuildStepTables() {
   const double pi = 3.14159265358979323846;

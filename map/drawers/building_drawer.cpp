@@ -17,6 +17,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -129,7 +130,7 @@ void DrawBuildingEffects(TDrawContext& c) {
       if (own) c.list->RegisterPicture(px, py, depth, set, 1, palette);
       continue;
     }
-    const int32_t t = session::current_tick + e.phase;
+    const int32_t t = session::SessionValues.current_tick + e.phase;
     int32_t frame = 0;
     int32_t frame_depth = depth;
     switch (e.style) {
@@ -147,7 +148,7 @@ void DrawBuildingEffects(TDrawContext& c) {
           b.missile_x = px + mx;
           b.missile_y = py + my;
           b.missile_height = mh + 32;
-          b.missile_tick = session::current_tick;
+          b.missile_tick = session::SessionValues.current_tick;
           // The mounted weapon is drawn here by the weapon drawer (building weapon
           // palette, body frame = the turret frame).
         }

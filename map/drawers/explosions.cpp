@@ -21,6 +21,7 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -62,7 +63,7 @@ std::array<TExplosion, kExplosionSlots> slots;
 int32_t save_cursor = 0;
 std::array<std::vector<std::string>, kExplosionTypes + 1> sounds;
 
-int32_t Tick() { return session::current_tick; }
+int32_t Tick() { return session::SessionValues.current_tick; }
 
 
 // Water: the ground kinds 4 and 5, on which nothing can be built either.

@@ -16,6 +16,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -164,7 +165,7 @@ TLaserLook LaserShotLook(const TLaserShot& shot) {
 }
 
 void DrawLaserShots() {
-  const int32_t tick = session::current_tick;
+  const int32_t tick = session::SessionValues.current_tick;
   for (int32_t i = 0; i < shot_count; ++i) {
     TLaserShot& shot = shots[static_cast<size_t>(i)];
     const TLaserLook look = LaserShotLook(shot);

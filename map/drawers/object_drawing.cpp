@@ -14,6 +14,7 @@
 #include "map/view/picture_registration.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -24,7 +25,7 @@ namespace {
 constexpr const char* kUnit = "U_objdraw2";
 constexpr int32_t kRefreshTicks = 15;
 
-int32_t Tick() { return session::current_tick; }
+int32_t Tick() { return session::SessionValues.current_tick; }
 
 // The frame protocol around one kind's drawer: swap, options, draw, compare. A
 // drawer that gives up leaves the list empty for the frame and logs once.

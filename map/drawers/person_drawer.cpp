@@ -29,6 +29,7 @@
 #include "simulation/definitions/def_vehicles.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/movement_setup.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -340,7 +341,7 @@ void DrawRipple(TRegPic* list, int32_t x, int32_t y, int32_t depth) {
   const int32_t w = WaterDepthAt(x, y);
   const graphics::TPicSet* ripple = graphics::gr.person_waves.get();
   if (w <= 0 || ripple == nullptr || !ripple->loaded || ripple->Count() < 1) return;
-  const int32_t frame = static_cast<int32_t>(DrawMod(session::current_tick / 5, ripple->Count())) + 1;
+  const int32_t frame = static_cast<int32_t>(DrawMod(session::SessionValues.current_tick / 5, ripple->Count())) + 1;
   RegisterPersonPicture(list, x, y - w, -(3 + w + depth), ripple, frame, nullptr);
 }
 
@@ -504,7 +505,7 @@ void DrawPersonEntry(simulation::PQMUnit object, uint8_t palette_mode) {
       list->outline_mode = side_is_friendly(p->side) ? 2 : 4;
     } else if (p->activity == 42) {
       static constexpr std::array<int32_t, 4> kCycle{3, 2, 1, 2};
-      list->outline_mode = kCycle[static_cast<size_t>(DrawMod(session::current_tick / 5, 4))];
+      list->outline_mode = kCycle[static_cast<size_t>(DrawMod(session::SessionValues.current_tick / 5, 4))];
     }
     list->occlusion_test = 1;
     if (palette_mode != 2) {

@@ -12,6 +12,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -54,7 +55,7 @@ TCorpseLook CorpseLook(int32_t age, int32_t blood_frames) {
 }
 
 void DrawCrate(const simulation::TQMUnit& crate, TRegPic& list) {
-  if (session::current_tick < crate.arrival_tick) return;
+  if (session::SessionValues.current_tick < crate.arrival_tick) return;
   const TPoint p = HexPoint(crate.x, crate.y);
   const int32_t variant = DrawIndex(crate.dir, 0, 5, "bedny na hexu spadnej smer");
   if (crate.CrateType == 4) {
@@ -82,7 +83,7 @@ void DrawFlag(const simulation::TBattleFlag& flag, TRegPic& list) {
     if (const uint16_t* own = graphics::flag_palettes[static_cast<size_t>(&flag - first)]) palette = own;
   }
   if (cloth.Loaded() && cloth.set->Count() > 0) {
-    const int32_t frame = static_cast<int32_t>(DrawMod(session::current_tick / 6, cloth.set->Count()) + 1);
+    const int32_t frame = static_cast<int32_t>(DrawMod(session::SessionValues.current_tick / 6, cloth.set->Count()) + 1);
     list.RegisterPicture(p.x, p.y - h - 20, h + 52, cloth.set.get(), frame, palette);
   }
   if (HasFrame(pole.set.get(), 1)) list.RegisterPicture(p.x, p.y, 32, pole.set.get(), 1, pole.palette);

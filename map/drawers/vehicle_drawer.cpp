@@ -26,6 +26,7 @@
 #include "simulation/movement_setup.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/object_predicates.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -47,7 +48,7 @@ bool tables_ready = false;
 // The objects (by serial) whose failure was logged already.
 std::set<uint32_t> logged_failures;
 
-int32_t Tick() { return session::current_tick; }
+int32_t Tick() { return session::SessionValues.current_tick; }
 int32_t FrameCounter() { return MapViewState.view_frame_counter; }
 int32_t Mod(int32_t a, int32_t m) { return ((a % m) + m) % m; }
 int32_t Duration(const simulation::TQMUnit& o) { return o.activity_duration > 0 ? o.activity_duration : 1; }

@@ -20,6 +20,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -74,7 +75,7 @@ void DetectSeeArea(PQMUnit viewer, int32_t column, int32_t row, int32_t slot, in
   area.found[static_cast<size_t>(slot)] = 1;
   if (viewer->side != foundation::GameTables.PlayerSide) return;
   ExclaimSighting(viewer, kSeeAreaFoundLevel1 + area.level - 1);
-  if (session::current_tick > 0 && simulation::ScreenHooks.add_hint)
+  if (session::SessionValues.current_tick > 0 && simulation::ScreenHooks.add_hint)
     simulation::ScreenHooks.add_hint(foundation::GetText(kSeeAreaText), kSeeAreaHintMs, 1, column, row);
   LogSightingAtHex(kSeeAreaText, column, row);
 }

@@ -3,6 +3,7 @@
 #include "map/model/visual_random.h"
 #include "map/model/wind.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -46,7 +47,7 @@ void SetSmokeAmount(simulation::TQMVehicle* vehicle, int32_t amount) {
 
 void StepSmoke(simulation::TQMVehicle* vehicle) {
   simulation::TSmokeRing& ring = vehicle->smoke;
-  const bool ageing = session::current_tick % 4 == 0;
+  const bool ageing = session::SessionValues.current_tick % 4 == 0;
   // The puffs present at the start of the step; one queued during it waits.
   const int32_t end = ring.tail % kSmokePuffs;
   for (int32_t i = ring.head % kSmokePuffs; i != end; i = Next(i)) {

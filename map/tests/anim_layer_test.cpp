@@ -31,6 +31,7 @@
 #include "simulation/tests/test_objects.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -475,7 +476,7 @@ TEST_F(AnimLayer, StatusIconsByTypeAndKnowledge) {
   const graphics::TPicSet* mina = Logo("mina", 16);
   const graphics::TPicSet* sibdetect = Logo("sibdetect", 2);
   const graphics::TPicSet* sib = Logo("sib", 2);
-  session::current_tick = 16;
+  session::SessionValues.current_tick = 16;
   auto spec = [](int32_t i, int32_t x, int32_t y, int8_t kind, bool known) {
     simulation::TSpec& s = simulation::WorldState.specs[static_cast<size_t>(i)];
     s = simulation::TSpec{x, y, kind, {}};
@@ -711,11 +712,11 @@ TEST_F(AnimLayer, TheTickDrivesTheBirdsAndTheDrawTheWeather) {
   EXPECT_EQ(BirdArea.Right, CurrentMap->pixel_bounds.Right);
   SetBirdSettings(4, 50);
   EffectOptions[kEO_Birds] = 0;
-  ++session::current_tick;
+  ++session::SessionValues.current_tick;
   AnimLayerUpdate();
   EXPECT_EQ(BirdCount, 0);
   EffectOptions[kEO_Birds] = 1;
-  ++session::current_tick;
+  ++session::SessionValues.current_tick;
   AnimLayerUpdate();
   EXPECT_EQ(BirdCount, 4);
   AnimLayerClearEffects();

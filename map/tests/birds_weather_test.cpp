@@ -13,6 +13,7 @@
 #include "map/tests/map_test_support.h"
 #include "session/synchronised/mission_state.h"
 #include "test_support/fake_clock.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -40,7 +41,7 @@ class BirdFlight : public testing::MapTest {
     MapTest::TearDown();
   }
   static void Tick() {
-    ++session::current_tick;
+    ++session::SessionValues.current_tick;
     UpdateBirds();
   }
 };
@@ -147,13 +148,13 @@ TEST_F(BirdFlight, UnderFogDrawnForThirtyTicks) {
   b.y = seen.y * 1000;
   EXPECT_TRUE(DrawBird(1));
   const int32_t last = b.last_seen;
-  EXPECT_EQ(last, session::current_tick);
+  EXPECT_EQ(last, session::SessionValues.current_tick);
   const TPoint fog = hex2pixel(30, 30);
   b.x = fog.x * 1000;
   b.y = fog.y * 1000;
-  session::current_tick += 30;
+  session::SessionValues.current_tick += 30;
   EXPECT_TRUE(DrawBird(1));
-  ++session::current_tick;
+  ++session::SessionValues.current_tick;
   EXPECT_FALSE(DrawBird(1));
   EXPECT_EQ(b.last_seen, last);
   SeeAll = 1;

@@ -21,6 +21,7 @@
 #include "session/local/view_state.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -409,7 +410,7 @@ TEST_F(MapEffects, FliesStartInTheirRectangleAndTurnBack) {
   StepFly(stray);
   EXPECT_EQ(stray.heading, 0);
   EXPECT_GT(stray.x, -6000);
-  session::current_tick = 0;
+  session::SessionValues.current_tick = 0;
   const TFly before1 = Flies()[1], before2 = Flies()[2];
   FliesTick();  // tick 0: the odd flies move
   EXPECT_NE(Flies()[1].x + Flies()[1].y, before1.x + before1.y);

@@ -12,6 +12,7 @@
 #include "map/tests/golden_checksum.h"
 #include "map/tests/map_test_support.h"
 #include "tools/demo_map.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -28,7 +29,7 @@ TEST_F(DemoMap, TheDemoViewDrawsItsGoldenPicture) {
   EXPECT_GT(WavePaths.size(), 3u);
   CreateAnimGround(0, demo::kDemoSpringFile, demo::kDemoSpringX, demo::kDemoSpringY);
   EXPECT_EQ(AnimGround[0]->frame_count, demo::kDemoSpringFrames);
-  session::current_tick = 7 * 3;
+  session::SessionValues.current_tick = 7 * 3;
   RedrawGroundNow();
 
   // Water and shore marks reach the depths; grass covers some of the sections.

@@ -25,6 +25,7 @@
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
 
 namespace map::testing {
 namespace {
@@ -149,14 +150,14 @@ TEST_F(EffectsTest, SiberiteExplosionGrowsEveryFourthTickThenEnds) {
   StartExplosion(6, 6, 6, true, 0, 0, 7);
   const TExplosion& e = ExplosionSlots()[0];
   int32_t last_tick = -1;
-  for (session::current_tick = 1; session::current_tick <= 200 && e.active != 0; ++session::current_tick) {
+  for (session::SessionValues.current_tick = 1; session::SessionValues.current_tick <= 200 && e.active != 0; ++session::SessionValues.current_tick) {
     const uint8_t before = e.frame;
     ExplosionTick();
     if (e.active == 0) {
-      last_tick = session::current_tick;
+      last_tick = session::SessionValues.current_tick;
       break;
     }
-    EXPECT_EQ(e.frame, before + (session::current_tick % 4 == 0 ? 1 : 0)) << "tick " << session::current_tick;
+    EXPECT_EQ(e.frame, before + (session::SessionValues.current_tick % 4 == 0 ? 1 : 0)) << "tick " << session::SessionValues.current_tick;
   }
   EXPECT_EQ(last_tick, 121) << "frame 30 at tick 120, freed on the next tick";
 }
@@ -165,10 +166,10 @@ TEST_F(EffectsTest, DefinitionVariantsAdvanceOnTheirSlotsThirdTicks) {
   // Without pictures loaded a variant has no frames: the first tick of its slot frees it.
   StartExplosion(6, 6, 6, true, 0, 0, 1);  // slot 0
   StartExplosion(6, 6, 6, true, 0, 0, 1);  // slot 1
-  session::current_tick = 1;
+  session::SessionValues.current_tick = 1;
   ExplosionTick();  // (0 + 1) and (1 + 1) are not divisible by 3
   EXPECT_EQ(ActiveCount(), 2);
-  session::current_tick = 2;
+  session::SessionValues.current_tick = 2;
   ExplosionTick();  // slot 1
   EXPECT_EQ(ExplosionSlots()[0].active, 1);
   EXPECT_EQ(ExplosionSlots()[1].active, 0);

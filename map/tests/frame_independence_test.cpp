@@ -20,6 +20,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/objects/object_table.h"
 #include "tools/demo_scene.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -122,7 +123,7 @@ class DrawnFrames : public testing::MapViewTest {
     demo::RefreshDemoSight();
     foundation::InitRandomStreams(2024);
     const int32_t stream4 = foundation::RandomStreams[4];
-    session::current_tick = 0;
+    session::SessionValues.current_tick = 0;
     AnimationTime = 0;
     TRun run;
     for (int32_t tick = 1; tick <= kTicks; ++tick) {
@@ -131,7 +132,7 @@ class DrawnFrames : public testing::MapViewTest {
         RedrawMapFrame();
         run.drew = run.drew || MapViewState.pictures_drawn > 0;
       }
-      session::current_tick = tick;
+      session::SessionValues.current_tick = tick;
       WorldStep(tick);
       TickMapView();
       LateChanges(tick);

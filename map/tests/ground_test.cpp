@@ -28,6 +28,7 @@
 #include "simulation/movement_data.h"
 #include "foundation/game_tables.h"
 #include "foundation/process_helpers.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -424,7 +425,7 @@ TEST_F(Ground, AnimatedItemsFollowTheTick) {
   CreateAnimGround(2, "groundanim\\a0000.bmp", 30, 40);
   RedrawGroundNow();
   EXPECT_EQ(GroundLayer->Row(41)[31], graphics::RGBTo16(40, 40, 40));
-  session::current_tick = 7 * 4;  // frame 1
+  session::SessionValues.current_tick = 7 * 4;  // frame 1
   graphics::rectman_init();
   DrawGround();
   EXPECT_EQ(GroundLayer->Row(41)[31], graphics::RGBTo16(80, 80, 80));
@@ -432,7 +433,7 @@ TEST_F(Ground, AnimatedItemsFollowTheTick) {
   ASSERT_TRUE(graphics::rectman_get_or_rect(r));
   EXPECT_EQ(r, (TRect{30, 40, 36, 44}));
   EffectOptions[kEO_GroundAnimations] = 0;
-  session::current_tick = 7 * 5;
+  session::SessionValues.current_tick = 7 * 5;
   DrawGround();
   EXPECT_EQ(GroundLayer->Row(41)[31], graphics::RGBTo16(80, 80, 80));
   EffectOptions[kEO_GroundAnimations] = 1;

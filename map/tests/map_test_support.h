@@ -22,6 +22,7 @@
 #include "map/view/fog_shapes.h"
 #include "map/view/screen_sectors.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace map::testing {
 
@@ -42,7 +43,7 @@ inline void ResetMapState() {
   ResetEditorMapSettings();
   SeeAll = 0;
   MapSmallVersion = false;
-  session::current_tick = 0;
+  session::SessionValues.current_tick = 0;
   graphics::rectman_init();
   graphics::reset_palette_registry();
 }

@@ -16,6 +16,7 @@
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_links.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -193,7 +194,7 @@ class ObjectDrawers : public testing::MapViewTest {
     CreateMap(20, 16);
     SetView(0, 0, 640, 480);
     ResetSkippedObjectLog();
-    session::current_tick = 100;
+    session::SessionValues.current_tick = 100;
     graphics::gr.crates[0].set = testing::SolidSet('Z', 30, 8, 8, "misc\\box1");
     graphics::gr.crates[0].palette = palette.data();
   }

@@ -29,6 +29,7 @@
 #include "simulation/movement_setup.h"
 #include "simulation/objects/object_table.h"
 #include "foundation/game_tables.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -463,7 +464,7 @@ TEST_F(PersonDrawer, APersonInWaterGetsARipple) {
   // Water 5 deep under the feet: the ripple frame follows the tick.
   GroundLayer->ZRow(ly)[lx] = 0x8000 | (32 + 5);
   gr.person_waves = Set('Z', 4, "vlnky_clovicka");
-  session::current_tick = 17;
+  session::SessionValues.current_tick = 17;
   const std::vector<Pic> pics = Draw(p);
   ASSERT_EQ(pics.size(), 4u);
   EXPECT_EQ(pics[3], (Pic{"vlnky_clovicka", 17 / 5 % 4 + 1, at.x, at.y - 5, -(3 + 5 + 32)}));

@@ -18,6 +18,7 @@
 #include "session/synchronised/mission_state.h"
 #include "session/local/view_state.h"
 #include "tools/demo_scene.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -55,7 +56,7 @@ class SceneGolden : public testing::MapViewTest, public ::testing::WithParamInte
     demo::StartDemoView(kViewX, kViewY, kWidth, kHeight, scene.viewing_side);
     placed = demo::PlaceDemoScene(kColumn, kRow, scene.kinds);
     demo::RefreshDemoSight();
-    session::current_tick = 0;
+    session::SessionValues.current_tick = 0;
     AnimationTime = 0;
     DrawMapFrame();
     return testing::LayerChecksum(GetFrameObjLayer());

@@ -17,6 +17,7 @@
 #include "session/synchronised/mission_state.h"
 #include "session/local/view_state.h"
 #include "simulation/tests/world_fixture.h"
+#include "session/synchronised/session_values.h"
 
 namespace map::testing {
 
@@ -38,7 +39,7 @@ class SightTest : public world_test::WorldFixture {
     InitSightHooks();
     SeeAll = 0;
     session::ViewingSide = 0;
-    session::current_tick = 0;
+    session::SessionValues.current_tick = 0;
   }
   void TearDown() override {
     ResetSight();

@@ -20,6 +20,7 @@
 #include "simulation/objects/world_tables.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -196,7 +197,7 @@ TEST_F(DemoVehicles, APlacedVehicleRegistersItsParts) {
   EXPECT_EQ(list->changed, 1);
   // The weapon sits on the mount and sets the projectile origin from its barrel.
   const TRegPicItem* gun = Find(list, graphics::gr.weapons[5].set.get());
-  EXPECT_EQ(v->missile_tick, session::current_tick);
+  EXPECT_EQ(v->missile_tick, session::SessionValues.current_tick);
   EXPECT_NE(v->missile_x, gun->x);
   // An unchanged second frame is not repainted.
   DrawVehicleObject(v, 0);
@@ -329,7 +330,7 @@ TEST_F(DemoVehicles, AHiddenVehicleKeepsAnEmptyList) {
   DrawVehicleObject(v, 2);
   EXPECT_EQ(v->regpic1->Count(), 0);
   EXPECT_EQ(v->regpic1->changed, 1);
-  EXPECT_EQ(v->missile_tick, session::current_tick);
+  EXPECT_EQ(v->missile_tick, session::SessionValues.current_tick);
 }
 
 TEST_F(DemoVehicles, OnlyTheTickDrawsTheJoltByte) {

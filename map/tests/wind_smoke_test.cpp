@@ -13,6 +13,7 @@
 #include "map/model/wind.h"
 #include "map/tests/map_test_support.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -102,7 +103,7 @@ class Smoke : public testing::MapTest {
     vehicle_.draw_y = 200;
   }
   void Tick() {
-    ++session::current_tick;
+    ++session::SessionValues.current_tick;
     StepSmoke(&vehicle_);
   }
   int32_t RingSize() const { return (vehicle_.smoke.tail - vehicle_.smoke.head + kSmokePuffs) % kSmokePuffs; }
@@ -127,7 +128,7 @@ TEST_F(Smoke, PuffLifeCycle) {
   EXPECT_EQ(RingSize(), 1);
   EXPECT_EQ(vehicle_.smoke.elements[0].count, -1);
   const auto before = foundation::RandomStreams;
-  session::current_tick = 3;
+  session::SessionValues.current_tick = 3;
   Tick();  // tick 4: -1 -> 0, waits
   EXPECT_EQ(vehicle_.smoke.elements[0].count, 0);
   EXPECT_EQ(RingSize(), 1);
@@ -156,7 +157,7 @@ TEST_F(Smoke, PuffLifeCycle) {
     Tick();
     ++ticks;
   }
-  EXPECT_EQ(session::current_tick, 8 + 4 * 6);
+  EXPECT_EQ(session::SessionValues.current_tick, 8 + 4 * 6);
   for (int32_t i = 0; i < 2000; ++i) {
     Tick();
     ASSERT_LT(RingSize(), kSmokePuffs);
@@ -174,7 +175,7 @@ TEST_F(Smoke, NewAmountOnAnEmptyRing) {
   EXPECT_EQ(RingSize(), 1);
   EXPECT_EQ(vehicle_.smoke.intensity[0], 3);
   EXPECT_EQ(vehicle_.smoke.intensity[1], 3);
-  session::current_tick = 3;
+  session::SessionValues.current_tick = 3;
   Tick();  // born at once: its age was 0
   EXPECT_EQ(RingSize(), 2);
 }

@@ -35,6 +35,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "foundation/process_helpers.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -436,7 +437,7 @@ void DrawNodeGrass(int32_t x, int32_t y, int32_t node_column, int32_t node_row, 
 void DrawAnimGround(int32_t slot) {
   tanimground* item = AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].get();
   if (item == nullptr || item->frame_count <= 0 || GroundLayer == nullptr) return;
-  const int32_t frame = AnimGroundFrameAt(*item, session::current_tick);
+  const int32_t frame = AnimGroundFrameAt(*item, session::SessionValues.current_tick);
   const tanimground::Frame& f = item->frames[static_cast<size_t>(frame)];
   TRect map_rect{item->x, item->y, item->x + item->width, item->y + item->height};
   clip_rect_to_view(map_rect);

@@ -16,6 +16,7 @@
 #include "map/view/effect_options.h"
 #include "map/view/layer_text.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -133,7 +134,7 @@ void TRegPic::ComputeBounds() {
   }
   bounds = r;
   bounds_dirty = 0;
-  bounds_tick = session::current_tick;
+  bounds_tick = session::SessionValues.current_tick;
 }
 
 void TRegPic::GetBounds(TRect& rect) {

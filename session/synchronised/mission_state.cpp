@@ -1,16 +1,15 @@
 #include "session/synchronised/mission_state.h"
 
 #include "foundation/game_tables.h"
+#include "session/synchronised/session_values.h"
 
 namespace session {
-
-int32_t current_tick = 0;
 
 TMissionState MissionState() {
   TMissionState s;
   s.mission_number = foundation::GameTables.mission_number;
   s.mission_campaign = foundation::GameTables.mission_campaign;
-  s.tick = current_tick;
+  s.tick = SessionValues.current_tick;
   return s;
 }
 

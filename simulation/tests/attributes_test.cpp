@@ -34,7 +34,7 @@ class Attributes : public ::testing::Test {
     reset_object_table();
     reset_world_links();
     foundation::GameTables.multiplayer_flag = 0;
-    session::stat_updates_suspended = false;
+    session::SessionValues.stat_updates_suspended = false;
     Definitions.def_max_skills = 4;
     // Upgrades: base values only unless a test researches a level.
     SetUpgrade(30, 10);   // people's sight
@@ -308,10 +308,10 @@ TEST_F(Attributes, ChangingTheActiveAttack) {
 
 TEST_F(Attributes, NothingWhileSuspended) {
   TQMHuman* p = Person(kSoldier, {5, 0, 0, 0});
-  session::stat_updates_suspended = true;
+  session::SessionValues.stat_updates_suspended = true;
   UpdateHumanStats(p);
   EXPECT_EQ(p->speed, 0);
-  session::stat_updates_suspended = false;
+  session::SessionValues.stat_updates_suspended = false;
 }
 
 TEST_F(Attributes, ChargeDamageAndClassStrength) {
@@ -473,10 +473,10 @@ TEST_F(Attributes, DispatchAndSideFilter) {
   Enter(b, p);
   UpdateUnitStatsChecked(p);  // the container is updated as well
   EXPECT_NE(b->armour, 0);
-  session::stat_updates_suspended = true;
+  session::SessionValues.stat_updates_suspended = true;
   RecomputeAllStats();
-  EXPECT_TRUE(session::stat_updates_suspended);
-  session::stat_updates_suspended = false;
+  EXPECT_TRUE(session::SessionValues.stat_updates_suspended);
+  session::SessionValues.stat_updates_suspended = false;
 }
 
 TEST_F(Attributes, FactoryAndResearchQueues) {

@@ -86,7 +86,7 @@ class MovementData : public ::testing::Test {
     map::FreeCurrentMap();
     reset_object_table();
     reset_definitions();
-    session::loading_flag = false;
+    session::SessionValues.loading_flag = false;
   }
   static map::THexCell& At(int32_t x, int32_t y) { return map::Hex(x, y); }
   // An object of the kind standing on the hex.
@@ -299,9 +299,9 @@ TEST_F(MovementData, EnterTests) {
   // While loading, a closed hex does not keep a person off.
   At(kX, kY + 2).passability = 8;
   EXPECT_FALSE(HumanCanStand(kX, kY + 2));
-  session::loading_flag = true;
+  session::SessionValues.loading_flag = true;
   EXPECT_TRUE(HumanCanStand(kX, kY + 2));
-  session::loading_flag = false;
+  session::SessionValues.loading_flag = false;
 
   auto* v = Stand<TQMVehicle>(kKindVehicle, kX - 2, kY, 3);
   v->movement_type = 1;

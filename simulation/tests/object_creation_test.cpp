@@ -163,7 +163,7 @@ TEST_F(ObjectCreation, ABehemothComesWithItsNineParts) {
     EXPECT_EQ(part->grid_count, 0) << i;
   }
   // While a saved game loads the parts come from the save, not from here.
-  session::loading_flag = true;
+  session::SessionValues.loading_flag = true;
   tvehiclecreate r;
   r.head = {0, false, "", 5, 5, 0, 1, 3, 1000};
   r.chassis = 25;

@@ -15,6 +15,7 @@
 #include "foundation/game_tables.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
+#include "session/synchronised/session_values.h"
 
 using namespace simulation;
 
@@ -166,7 +167,7 @@ TEST_F(ObjectDestruction, ARecyclingFactoryTakesItsVehicleAlong) {
 }
 
 TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
-  session::session_running = true;
+  session::SessionValues.session_running = true;
   foundation::GameTables.PlayerSide = 1;
   TQMHuman* own = Person(5, 5, 1);
   own->name = "Ann";
@@ -188,7 +189,7 @@ TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
   EXPECT_EQ(object_by_number(count + 4), nullptr);
   // Without the session or in the editor's edit mode none is made.
   foundation::GameTables.multiplayer_flag = 0;
-  session::edit_mode = true;
+  session::SessionValues.edit_mode = true;
   destroy_unit(Person(7, 7, 1), true, false);
   EXPECT_EQ(WorldState.ObjectTableCount, count + 5);
   // A dead-unit record itself only leaves the table.
@@ -331,7 +332,7 @@ TEST_F(ObjectDestruction, RandomCreateAndDestroyLeavesEverythingConsistent) {
     std::sort(live.begin(), live.end(), [](PQMUnit a, PQMUnit b) { return a->serial < b->serial; });
   };
   int32_t created = 0, destroyed = 0;
-  session::session_running = true;
+  session::SessionValues.session_running = true;
   foundation::GameTables.PlayerSide = 1;
   for (int32_t step = 0; created < 10000; ++step) {
     const int32_t x = 2 + pick(56) + 20, y = 2 + pick(36);

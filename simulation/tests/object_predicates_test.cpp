@@ -10,6 +10,7 @@
 #include "foundation/process_helpers.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
+#include "session/synchronised/session_values.h"
 
 using namespace simulation;
 
@@ -193,7 +194,7 @@ TEST_F(Predicates, DriversSeatsAndTheBoardingDelay) {
   EXPECT_TRUE(needs_driver(v));
   EXPECT_TRUE(vehicle_accepts_driver(v, mechanic));
   EXPECT_FALSE(vehicle_accepts_driver(v, ape));  // class type 6
-  v->driver_tick = session::current_tick + Definitions.game_constants.nvlimit;
+  v->driver_tick = session::SessionValues.current_tick + Definitions.game_constants.nvlimit;
   EXPECT_TRUE(driver_seat_free(v));
   v->driver_tick += 1;  // a driver who just left keeps the seat a little while
   EXPECT_FALSE(driver_seat_free(v));

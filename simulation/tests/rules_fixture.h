@@ -26,6 +26,7 @@
 #include "test_objects.h"
 #include "foundation/process_helpers.h"
 #include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
 
 namespace rules_test {
 
@@ -90,7 +91,7 @@ class RulesFixture : public ::testing::Test {
     foundation::GameTables.PlayerSide = 0;
     foundation::ProcessState.isEditorProgram = false;
     session::ViewingSide = 0;
-    session::current_tick = 1000;
+    session::SessionValues.current_tick = 1000;
     WorldState.holdfreemode.fill(false);
     WorldState.current_artifact.fill(0);
     for (auto& row : WorldState.artifact_use_table) row.fill(0);
@@ -103,7 +104,7 @@ class RulesFixture : public ::testing::Test {
     map::FreeCurrentMap();
     for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     foundation::ProcessState.isEditorProgram = false;
-    session::current_tick = 0;
+    session::SessionValues.current_tick = 0;
   }
 
   static void Research(int32_t side, int32_t technology) {

@@ -8,6 +8,7 @@
 #include "simulation/dodge_requests.h"
 #include "rules_fixture.h"
 #include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
 
 using namespace simulation;
 
@@ -264,12 +265,12 @@ TEST_F(TaskList, AStandTaskLastsItsTicks) {
   TQMHuman* p = Person(1, 1, 5, 5);
   TQMTask* stand = Task(p, '4');
   stand->param1 = 50;
-  session::current_tick = 2000;
+  session::SessionValues.current_tick = 2000;
   EXPECT_TRUE(HeadTaskAllowed(p));
   EXPECT_EQ(stand->param2, 2000);
-  session::current_tick = 2049;
+  session::SessionValues.current_tick = 2049;
   EXPECT_TRUE(HeadTaskAllowed(p));
-  session::current_tick = 2050;
+  session::SessionValues.current_tick = 2050;
   EXPECT_FALSE(HeadTaskAllowed(p));
   // Without a length it stands until another task follows.
   stand->param1 = 0;

@@ -56,7 +56,7 @@ class WorldFixture : public ::testing::Test {
     ClearWorld();
     reset_object_table();
     reset_definitions();
-    session::loading_flag = session::session_running = session::edit_mode = false;
+    session::SessionValues.loading_flag = session::SessionValues.session_running = session::SessionValues.edit_mode = false;
     foundation::GameTables.PlayerSide = 0;
     foundation::GameTables.multiplayer_flag = 0;
   }

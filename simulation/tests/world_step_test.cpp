@@ -15,6 +15,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
 #include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
 
 using namespace simulation;
 
@@ -40,7 +41,7 @@ class WorldStep : public ::testing::Test {
     decoded.clear();
     refuse_number = 0;
     place_succeeds = true;
-    session::current_tick = 100;
+    session::SessionValues.current_tick = 100;
     foundation::GameTables.PlayerSide = 1;
     WorldStepCalls.StepObject = [](PQMUnit o) {
       stepped.push_back(o->cislo);
@@ -52,7 +53,7 @@ class WorldStep : public ::testing::Test {
     reset_object_table();
     reset_world_links();
     WorldStepCalls = {};
-    session::current_tick = 0;
+    session::SessionValues.current_tick = 0;
     foundation::GameTables.PlayerSide = 0;
     foundation::GameTables.multiplayer_flag = 0;
   }
@@ -163,10 +164,10 @@ TEST_F(WorldStep, ASideListsItsFirstFiftyDoubleLasers) {
 TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   PQMUnit crate = new_object_record(kKindCrate);
   enter_object(crate, -1);
-  crate->arrival_tick = session::current_tick + Definitions.game_constants.materialization_delay;
+  crate->arrival_tick = session::SessionValues.current_tick + Definitions.game_constants.materialization_delay;
   PQMUnit later = new_object_record(kKindCrate);
   enter_object(later, -1);
-  later->arrival_tick = session::current_tick + Definitions.game_constants.materialization_delay + 1;  // not yet due
+  later->arrival_tick = session::SessionValues.current_tick + Definitions.game_constants.materialization_delay + 1;  // not yet due
   WorldStepCalls.PlaceUnitNear = [](PQMUnit, int32_t radius) {
     EXPECT_EQ(radius, Definitions.game_constants.materialization_dispersal);
     return place_succeeds;
@@ -182,13 +183,13 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   MapViewHooks.StartMaterialization = [&](int32_t, int32_t, bool visible) { shown.push_back(visible); };
   place_succeeds = false;
   StepWorld();
-  EXPECT_EQ(destroyed, (std::vector<int32_t>{session::current_tick + Definitions.game_constants.materialization_delay}));
+  EXPECT_EQ(destroyed, (std::vector<int32_t>{session::SessionValues.current_tick + Definitions.game_constants.materialization_delay}));
   EXPECT_EQ(WorldState.ArrivalList.front(), later);
   EXPECT_TRUE(shown.empty());
 
   // The next tick the other one lands, with the materialization effect shown
   // when the fog is off.
-  ++session::current_tick;
+  ++session::SessionValues.current_tick;
   place_succeeds = true;
   MapViewHooks.fog_off = [] { return true; };
   StepWorld();
@@ -227,7 +228,7 @@ TEST_F(WorldStep, SolarVehiclesRechargeEveryFourthTickUpToTheirTank) {
   v->motor = 2;
   v->fuel_max = 10000;
   v->fuel = 9995;
-  session::current_tick = 100;  // (100 + 4) mod 4 = 0
+  session::SessionValues.current_tick = 100;  // (100 + 4) mod 4 = 0
   VehicleFuelStep(v);
   EXPECT_EQ(v->fuel, 10000);
 
@@ -240,7 +241,7 @@ TEST_F(WorldStep, SolarVehiclesRechargeEveryFourthTickUpToTheirTank) {
   WorldState.solar_recharge_amount = 0;
   EXPECT_EQ(v->fuel, 1205);
   EXPECT_FALSE(v->out_of_fuel);
-  ++session::current_tick;  // not its tick
+  ++session::SessionValues.current_tick;  // not its tick
   VehicleFuelStep(v);
   EXPECT_EQ(v->fuel, 1205);
 }

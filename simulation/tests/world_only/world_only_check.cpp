@@ -26,6 +26,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/world_step.h"
+#include "session/synchronised/session_values.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void BuildWorld() {
   InitWorldTables();
   map::ResetSight();
   foundation::InitRandomStreams(2024);
-  session::current_tick = 0;
+  session::SessionValues.current_tick = 0;
   map::FreeCurrentMap();
   map::CreateMap(kWidth, kHeight);
   RebuildMovementData();
@@ -83,7 +84,7 @@ void BuildWorld() {
 // What the run leaves: every object's place, whether it stands on the map, and
 // every hex's sight counters.
 std::vector<int32_t> World() {
-  std::vector<int32_t> out{WorldState.ObjectTableCount, session::current_tick};
+  std::vector<int32_t> out{WorldState.ObjectTableCount, session::SessionValues.current_tick};
   for_each_table_object([&](PQMUnit o) {
     out.insert(out.end(), {o->cislo, o->x, o->y, o->placed, o->health});
   });
@@ -97,7 +98,7 @@ std::vector<int32_t> Run() {
   BuildWorld();
   for (int32_t t = 0; t < kTicks; ++t) {
     StepWorld();
-    ++session::current_tick;
+    ++session::SessionValues.current_tick;
   }
   return World();
 }
