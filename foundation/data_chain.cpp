@@ -28,7 +28,7 @@ namespace {
 
 // The paks of the data chain in the order they are asked. modOnly (for
 // DataResolveName: noGamePak) stops after the community maps.
-std::vector<TPak*> DataChain(bool modOnly) {
+std::vector<TPak*> SearchChain(bool modOnly) {
   std::vector<TPak*> chain;
   if (DataChain.modActive && DataChain.modPak) chain.push_back(DataChain.modPak.get());
   if (DataChain.communityMapPak) chain.push_back(DataChain.communityMapPak.get());
@@ -55,7 +55,7 @@ void CheckModName(std::string_view name) {
 // --- Data chain ---------------------------------------------------------------------
 
 bool DataFileExists(std::string_view name, bool modOnly) {
-  for (TPak* pak : DataChain(modOnly)) {
+  for (TPak* pak : SearchChain(modOnly)) {
     if (pak->vfs->FileExists(LowerCase(name))) return true;
   }
   return false;
@@ -63,28 +63,28 @@ bool DataFileExists(std::string_view name, bool modOnly) {
 
 PakBuffer DataReadFile(std::string_view name, int64_t& size) {
   size = 0;
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     if (PakBuffer data = pak->ReadFile(name, size)) return data;
   }
   return std::nullopt;
 }
 
 PakBuffer DataLoadFile(std::string_view name) {
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     if (PakBuffer data = pak->GetFile(name)) return data;
   }
   return std::nullopt;
 }
 
 PakBuffer DataReadBuffer(std::string_view name) {
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     if (PakBuffer data = pak->LoadFile(name)) return data;
   }
   return std::nullopt;
 }
 
 void DataAssignText(TextFile& textFile, std::string_view name) {
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     const std::string lower = LowerCase(name);
     if (pak->vfs->FileExists(lower)) {
       pak->AssignText(textFile, lower);
@@ -94,7 +94,7 @@ void DataAssignText(TextFile& textFile, std::string_view name) {
 }
 
 void DataFullPath(std::string_view name, std::string& path) {
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     if (pak->vfs->FileExists(name)) {
       path = pak->GetFullName(name);
       return;
@@ -124,7 +124,7 @@ void DataLocalizedName(std::string_view name, TPakVFS& vfs, std::string& result)
 }
 
 void DataResolveName(std::string_view name, bool noGamePak, std::string& path) {
-  for (TPak* pak : DataChain(noGamePak)) {
+  for (TPak* pak : SearchChain(noGamePak)) {
     std::string found;
     DataLocalizedName(name, *pak->vfs, found);
     if (!found.empty()) {
@@ -139,7 +139,7 @@ void DataFindFiles(std::string_view folder, std::string_view fileMask, std::stri
                    const NameList* excludeList, const NameList* includeList,
                    std::unique_ptr<TFileList>& list) {
   bool first = true;
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     pak->FindFiles(folder, fileMask, excludeList, includeList, first, list, dirMask);
     first = false;
   }
