@@ -19,12 +19,17 @@
 #include "map/view/colour_tables.h"
 #include "map/view/fog_display.h"
 #include "map/view/effect_options.h"
+#include "map/view/anim_ground.h"
 #include "map/view/fog_objects.h"
+#include "map/view/fog_shapes.h"
 #include "map/view/layer_text.h"
 #include "map/view/map_view_hooks.h"
 #include "map/view/minimap.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
+#include "map/view/screen_sectors.h"
+#include "map/view/visibility_mode.h"
+#include "map/view/water.h"
 #include "map/model/sight.h"
 #include "platform/clock.h"
 #include "session/local/game_pause.h"
@@ -280,6 +285,19 @@ void DoneMapViewModule() {
   DoneSightHooks();
   FreeMinimap();
   DumpRegPicLogs();
+}
+
+void ResetMapView() {
+  FreeGround();
+  GroundPictureMode = false;
+  FreeAllAnimGround();
+  FreeWaterMap();
+  ClearWaves();
+  StopWaveAnims();
+  WaveSettings = TWaveSettings{};
+  FreeSectors();
+  FreeFogShapes();
+  SeeAll = 0;
 }
 
 void InitMapView() {

@@ -19,6 +19,7 @@
 #include "simulation/definitions/definition_files.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_links.h"
+#include "engine/engine_modules.h"
 
 namespace definition_test {
 
@@ -27,7 +28,7 @@ class DefinitionFixture : public ::testing::Test {
   DefinitionFixture() : folder_("definitions") {}
 
   void SetUp() override {
-    simulation::reset_definitions();
+    engine::ResetEngineModules();
     simulation::reset_world_links();
     std::filesystem::create_directories(folder_.Program() / "gamedata");
     foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
@@ -35,9 +36,8 @@ class DefinitionFixture : public ::testing::Test {
   }
   void TearDown() override {
     foundation::GameTables.multiplayer_flag = 0;
-    foundation::ResetDataChain();
     simulation::reset_world_links();
-    simulation::reset_definitions();
+    engine::ResetEngineModules();
   }
 
   // A file of the game archive (engine name, e.g. "data\gameinit\sides.txt").

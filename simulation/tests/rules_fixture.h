@@ -27,6 +27,7 @@
 #include "foundation/process_helpers.h"
 #include "simulation/objects/object_table.h"
 #include "session/synchronised/session_values.h"
+#include "engine/engine_modules.h"
 
 namespace rules_test {
 
@@ -75,10 +76,9 @@ class RulesFixture : public ::testing::Test {
     for (const auto& k : classes) Definitions.def_people.classes[static_cast<size_t>(k.c)].class_type = k.type;
   }
   static void TearDownTestSuite() {
-    foundation::ResetDataChain();
+    engine::ResetEngineModules();
     platform::SetProgramFolder("");
     reset_world_links();
-    reset_definitions();
   }
 
   void SetUp() override {

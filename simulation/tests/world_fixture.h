@@ -24,6 +24,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/world_step.h"
+#include "engine/engine_modules.h"
 
 namespace world_test {
 
@@ -43,8 +44,7 @@ class WorldFixture : public ::testing::Test {
   static constexpr int32_t kWidth = 30, kHeight = 24;
 
   void SetUp() override {
-    reset_object_table();
-    reset_definitions();
+    engine::ResetEngineModules();
     reset_world_links();
     foundation::InitRandomStreams(1);
     map::FreeCurrentMap();
@@ -54,8 +54,7 @@ class WorldFixture : public ::testing::Test {
   }
   void TearDown() override {
     ClearWorld();
-    reset_object_table();
-    reset_definitions();
+    engine::ResetEngineModules();
     session::SessionValues.loading_flag = session::SessionValues.session_running = session::SessionValues.edit_mode = false;
     foundation::GameTables.PlayerSide = 0;
     foundation::GameTables.multiplayer_flag = 0;
