@@ -330,8 +330,6 @@ void CloseDemoWorld() {
   graphics::uvolni_palety_travy();
   graphics::free_all_graphics();
   session::game_done();
-  simulation::reset_definitions();
-  foundation::ResetDataChain();
   foundation::DonePPak();
   engine::EngineModuleDone();
   engine::ResetEngineModules();

@@ -25,6 +25,7 @@
 #include "foundation/random_streams.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "engine/engine_modules.h"
 
 namespace fuzz_duza {
 
@@ -32,14 +33,8 @@ namespace fuzz_duza {
 // input never sees another's state.
 inline void ResetScriptState() {
   duza::InitBuiltins();
-  duza::DuzaFreeScriptState();
-  duza::DuzaBuiltinState = duza::TDuzaBuiltinState();
-  duza::DuzaClearTags();
-  duza::DuzaMachine.DuzaListRangeIgnored = false;
+  engine::ResetEngineModules();
   duza::DuzaErrorReporter = duza::TDuzaErrorReporter();
-  duza::DuzaMachine.DuzaInstructionBudget = duza::kDefaultInstructionBudget;
-  duza::DuzaMachine.DuzaScriptTimeOffset = 0;
-  session::SessionValues.current_tick = 0;
   foundation::InitRandomStreams(12345);
 }
 

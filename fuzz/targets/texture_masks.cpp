@@ -12,6 +12,7 @@
 #include "graphics/pictures/picture_writer.h"
 #include "simulation/definitions/definitions.h"
 #include "test_support/memory_files.h"
+#include "engine/engine_modules.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ graphics::layer16*& Layer() {
 
 void Start() {
   graphics::use565 = true;
-  simulation::reset_definitions();
+  engine::ResetEngineModules();
   simulation::Definitions.def_max_grounds = 2;
   simulation::Definitions.def_grounds.grounds[2].dummy_color = 0x30A060;
   Layer() = graphics::create_layer_zbuffer(120, 90, "fuzz");

@@ -9,6 +9,7 @@
 #include "graphics/pictures/picture_writer.h"
 #include "simulation/definitions/definitions.h"
 #include "test_support/memory_files.h"
+#include "engine/engine_modules.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void Start() {
 }
 
 void Run(std::span<const uint8_t> input) {
-  simulation::reset_definitions();
+  engine::ResetEngineModules();
   simulation::Definitions.def_max_grounds = 1;
   simulation::Definitions.def_grounds.grounds[1].texture_program.assign(input.begin(), input.end());
   graphics::load_terrain_textures();

@@ -23,30 +23,11 @@
 #include "map/view/screen_sectors.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "engine/engine_modules.h"
 
 namespace map::testing {
 
-inline void ResetMapState() {
-  FreeGround();
-  GroundPictureMode = false;
-  FreeAllAnimGround();
-  DeleteAllAreas();
-  ResetAreas();
-  ClearHexPointList();
-  FreeWaterMap();
-  ClearWaves();
-  StopWaveAnims();
-  WaveSettings = TWaveSettings{};
-  FreeSectors();
-  FreeFogShapes();
-  FreeCurrentMap();
-  ResetEditorMapSettings();
-  SeeAll = 0;
-  MapSmallVersion = false;
-  session::SessionValues.current_tick = 0;
-  graphics::rectman_init();
-  graphics::reset_palette_registry();
-}
+inline void ResetMapState() { engine::ResetEngineModules(); }
 
 class MapTest : public ::testing::Test {
  protected:

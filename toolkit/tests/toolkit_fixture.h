@@ -27,6 +27,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/ui_colours.h"
 #include "tools/demo_skin.h"
+#include "engine/engine_modules.h"
 
 namespace toolkit::testing {
 
@@ -89,14 +90,9 @@ class ToolkitTest : public ::testing::Test {
   void TearDown() override {
     FreeAllFrameParts();
     delete desktop_;
-    ResetDesktopState();
+    engine::ResetEngineModules();
     ToolkitHooks = {};
     ReadKeyboardShift = &HostKeyboardShift;
-    ClearUIColors();
-    ClearUIParameters();
-    ClearInterfaceTemplates();
-    ResetScreenModes();
-    session::ResetGamePause();
     graphics::ResetGameWindow();
     graphics::UIFontList.clear();
     graphics::UIType = 1;
