@@ -13,7 +13,7 @@ namespace game {
 
 void ReadDisplaySettings() {
   const foundation::TIniSettings& ini = foundation::IniSettings;
-  graphics::TDisplaySettings& s = graphics::DisplaySettings;
+  graphics::TDisplaySettings& s = graphics::DisplayState.DisplaySettings;
   const bool fullScreen = !ini.Windowed;
   s.windowed = !fullScreen;
   s.displayChange = fullScreen;
@@ -54,8 +54,8 @@ void ChooseGameResolution() {
   }
   toolkit::ScreenModes[3] = {game.width, game.height};
   toolkit::ScreenModes[2] = {game.width, game.height};
-  graphics::VirtualScreenWidth = game.width;
-  graphics::VirtualScreenHeight = game.height;
+  graphics::DisplayState.VirtualScreenWidth = game.width;
+  graphics::DisplayState.VirtualScreenHeight = game.height;
 }
 
 void OpenGameWindow() {

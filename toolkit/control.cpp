@@ -37,9 +37,9 @@ int32_t FontTextWidth(const foundation::TDXFont* font, std::u16string_view text)
 
 // --- TDXCanvas ---
 
-TDXCanvas::TDXCanvas(TDXControl* control) : Control(control), Font(graphics::UIFonts[0].get()) {}
+TDXCanvas::TDXCanvas(TDXControl* control) : Control(control), Font(graphics::DisplayState.UIFonts[0].get()) {}
 
-graphics::TSurf* TDXCanvas::Surface() const { return graphics::BackSurf; }
+graphics::TSurf* TDXCanvas::Surface() const { return graphics::DisplayState.BackSurf; }
 
 void TDXCanvas::FillRect(int32_t W, int32_t H, float X, float Y, int32_t Colour) {
   if (!graphics::OGL) return;
@@ -122,7 +122,7 @@ TDXControl::~TDXControl() {
 
 void TDXControl::Init() { StylePrefix.clear(); }
 
-void TDXControl::Invalidate() { RedrawCount = graphics::DisplaySettings.windowed ? 1 : 2; }
+void TDXControl::Invalidate() { RedrawCount = graphics::DisplayState.DisplaySettings.windowed ? 1 : 2; }
 
 void TDXControl::Draw() {
   if (!Surface || !graphics::OGL) return;

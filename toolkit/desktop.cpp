@@ -145,12 +145,12 @@ int32_t TDXForm::ShowModal() {
 }
 
 void TDXForm::CenterOnScreen() {
-  Left = (graphics::VirtualScreenWidth - Width) / 2;
-  Top = (graphics::VirtualScreenHeight - Height) / 2;
+  Left = (graphics::DisplayState.VirtualScreenWidth - Width) / 2;
+  Top = (graphics::DisplayState.VirtualScreenHeight - Height) / 2;
 }
 
 void TDXForm::CenterInViewArea() {
-  const int32_t h = graphics::VirtualScreenHeight;
+  const int32_t h = graphics::DisplayState.VirtualScreenHeight;
   const int column = h == 480 ? 0 : h == 600 ? 1 : 2;
   int32_t top = 0, bottom = h;
   const std::string nation = GetUINationName();
@@ -164,7 +164,7 @@ void TDXForm::CenterInViewArea() {
     top = kTop[column];
     bottom = kBottom[column];
   }
-  Left = (graphics::VirtualScreenWidth - Width) / 2;
+  Left = (graphics::DisplayState.VirtualScreenWidth - Width) / 2;
   Top = top + (bottom - top - Height) / 2;
   if (Top < 0) CenterOnScreen();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/opengl/surfaces.h"
+#include "graphics/opengl/game_window.h"
 
 namespace toolkit {
 
@@ -16,8 +17,8 @@ namespace {
 // The main window's shutdown frees every unowned surface: a pointer whose surface
 // is gone is taken as none.
 bool Alive(graphics::TSurf* s) {
-  return s && std::find(graphics::GlobalSurfaces.begin(), graphics::GlobalSurfaces.end(), s) !=
-                  graphics::GlobalSurfaces.end();
+  return s && std::find(graphics::DisplayState.GlobalSurfaces.begin(), graphics::DisplayState.GlobalSurfaces.end(), s) !=
+                  graphics::DisplayState.GlobalSurfaces.end();
 }
 
 void Give(graphics::TSurf*& surface, const char* name, const std::string& picture) {

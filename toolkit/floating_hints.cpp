@@ -49,7 +49,7 @@ TDXHint* ShowFloatingHint(TDXControl* control, std::u16string_view text) {
   int32_t colour = 0;
   foundation::TDXFont* font = graphics::GetUIColor("ToolTip text", colour);
   int32_t lineCount = 0, maxWidth = 0;
-  if (font) font->WrapText(text, graphics::VirtualScreenWidth / 3, nullptr, lineCount, maxWidth);
+  if (font) font->WrapText(text, graphics::DisplayState.VirtualScreenWidth / 3, nullptr, lineCount, maxWidth);
   const int32_t width = (lineCount > 1 ? maxWidth : FontTextWidth(font, text)) + 4;
   const int32_t height = FontHeight(font) * lineCount + 4;
   int32_t x = control->ScreenLeft();

@@ -4,6 +4,7 @@
 #include "foundation/pascal.h"
 #include "graphics/opengl/surfaces.h"
 #include "toolkit/definition_text.h"
+#include "graphics/opengl/game_window.h"
 
 namespace toolkit {
 
@@ -87,7 +88,7 @@ TUILayout* GetUIParameter(std::string_view name) {
 }
 
 const TUIRect& CurrentUIEntry(const TUILayout& layout) {
-  const int32_t type = graphics::UIType;
+  const int32_t type = graphics::DisplayState.UIType;
   return layout.Entries[type >= 0 && type <= 9 ? static_cast<size_t>(type) : 0];
 }
 

@@ -13,6 +13,7 @@
 #include "toolkit/missing_archive_prompt.h"
 #include "toolkit/screen_modes.h"
 #include "toolkit/ui_colours.h"
+#include "graphics/opengl/game_window.h"
 
 namespace toolkit {
 
@@ -20,7 +21,7 @@ int32_t Gamma = 0;
 int32_t Brightness = 0;
 
 void InitUserInterface() {
-  graphics::UIType = 1;
+  graphics::DisplayState.UIType = 1;
   LoadUIParameters();
   LoadUIColors();
   LoadNationFiles();

@@ -5,6 +5,7 @@
 #include "graphics/opengl/surfaces.h"
 #include "toolkit/definition_text.h"
 #include "toolkit/toolkit_hooks.h"
+#include "graphics/opengl/game_window.h"
 
 namespace toolkit {
 
@@ -228,7 +229,7 @@ std::string NationNameOf(int32_t uiType) {
   }
 }
 
-std::string GetUINationName() { return NationNameOf(graphics::UIType); }
+std::string GetUINationName() { return NationNameOf(graphics::DisplayState.UIType); }
 
 void LoadUISizes() {
   UISizes.clear();
@@ -238,7 +239,7 @@ void LoadUISizes() {
 
 void LoadUIDlgTemplates(std::vector<TUITemplate>& list) {
   list.clear();
-  if (graphics::UIType == 0 && ToolkitHooks.templatesLoadedForTypeZero) ToolkitHooks.templatesLoadedForTypeZero();
+  if (graphics::DisplayState.UIType == 0 && ToolkitHooks.templatesLoadedForTypeZero) ToolkitHooks.templatesLoadedForTypeZero();
   TDefinitionText text = TDefinitionText::Open("Interface\\UIDlg" + GetUINationName() + ".txt");
   ReadTemplates(list, text);
 }

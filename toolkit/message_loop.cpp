@@ -110,7 +110,7 @@ void RunMessageLoop(TDXForm* form) {
         QuitExitCode = static_cast<int>(msg.wParam);
         break;
       }
-      if (!platform::TranslateHostAccelerator(graphics::GameWindow.window, graphics::MainAccelerators(), msg))
+      if (!platform::TranslateHostAccelerator(graphics::DisplayState.GameWindow.window, graphics::MainAccelerators(), msg))
         platform::DispatchHostMessage(msg);
       continue;
     }

@@ -46,7 +46,7 @@ bool IsButtonKey(const TDXEvent& event, char16_t hotKey, bool isDefault, bool is
 }
 
 TDXDropForm* NewDropForm(TDXControl* owner) {
-  auto* form = NewControl<TDXDropForm>(Desktop, 0, 0, graphics::VirtualScreenWidth, graphics::VirtualScreenHeight,
+  auto* form = NewControl<TDXDropForm>(Desktop, 0, 0, graphics::DisplayState.VirtualScreenWidth, graphics::DisplayState.VirtualScreenHeight,
                                        u"DropForm of " + owner->Name);
   form->Owner = owner;
   owner->OnHide = [form](TDXControl*) { form->Hide(); };
@@ -417,7 +417,7 @@ void TDXComboBox::Init() {
 void TDXComboBox::Resized() {
   if (!List) return;
   const int32_t top = ScreenTop() + Height;
-  List->SetBounds(ScreenLeft(), top, Width, std::min(150, graphics::VirtualScreenHeight - top));
+  List->SetBounds(ScreenLeft(), top, Width, std::min(150, graphics::DisplayState.VirtualScreenHeight - top));
   List->Resized();
 }
 

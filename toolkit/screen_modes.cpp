@@ -67,15 +67,15 @@ void SetScreenMode(uint8_t mode) {
     const platform::HostRect area = platform::DesktopWorkArea();
     size = {area.Width(), area.Height()};
   }
-  graphics::VirtualScreenWidth = size.width;
-  graphics::VirtualScreenHeight = size.height;
+  graphics::DisplayState.VirtualScreenWidth = size.width;
+  graphics::DisplayState.VirtualScreenHeight = size.height;
   ScreenMode = mode;
   if (graphics::ScreenModeChangedHook) graphics::ScreenModeChangedHook();
 }
 
 TPoint ScaleToScreenMode(int32_t x, int32_t y) {
   const uint8_t mode = ScreenMode;
-  if (!graphics::DisplaySettings.singleResolution || mode == 3 || mode < 1 || mode > 3) return {x, y};
+  if (!graphics::DisplayState.DisplaySettings.singleResolution || mode == 3 || mode < 1 || mode > 3) return {x, y};
   const TScreenModeSize game = ScreenModes[3];
   const TScreenModeSize current = ScreenModes[mode];
   if (game.width <= 0 || game.height <= 0) return {x, y};
@@ -86,7 +86,7 @@ TPoint ScaleToScreenMode(int32_t x, int32_t y) {
 TPoint GetMousePos() {
   int x = 0, y = 0;
   platform::GetCursorScreenPos(x, y);
-  if (graphics::GameWindow.window) platform::ScreenToClient(graphics::GameWindow.window, x, y);
+  if (graphics::DisplayState.GameWindow.window) platform::ScreenToClient(graphics::DisplayState.GameWindow.window, x, y);
   return ScaleToScreenMode(x, y);
 }
 

@@ -366,8 +366,8 @@ void TDXImageComboBox::Resized() {
   List->OpensUpward = false;
   List->SetBounds(ScreenLeft(), top, List->Width, List->Height);
   List->Resized();
-  if (DropForm) DropForm->SetBounds(0, 0, graphics::VirtualScreenWidth, graphics::VirtualScreenHeight);
-  if (top + List->Height > graphics::VirtualScreenHeight) {
+  if (DropForm) DropForm->SetBounds(0, 0, graphics::DisplayState.VirtualScreenWidth, graphics::DisplayState.VirtualScreenHeight);
+  if (top + List->Height > graphics::DisplayState.VirtualScreenHeight) {
     top = ScreenTop() - List->Height;
     List->Top = top;
     List->OpensUpward = true;

@@ -40,6 +40,7 @@
 #include "tools/demo_map.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
+#include "graphics/opengl/game_window.h"
 
 namespace demo {
 
@@ -300,7 +301,7 @@ void OpenDemoWorld(const std::string& program_folder) {
   graphics::load_all_graphics();
   BuildDemoMap();
   // The game screen's text colour, which the interface definitions give the game.
-  graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+  graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
 }
 
 void ReleaseObjectPalettes() {
@@ -326,7 +327,7 @@ void CloseDemoWorld() {
   // saw (crates, buildings) remembered under fog.
   map::ClearFogObjects();
   map::FreeSectors();
-  graphics::UIColorTable.Clear();
+  graphics::DisplayState.UIColorTable.Clear();
   graphics::uvolni_palety_travy();
   graphics::free_all_graphics();
   session::game_done();

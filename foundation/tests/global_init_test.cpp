@@ -28,6 +28,7 @@
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "foundation/process_helpers.h"
+#include "graphics/opengl/game_window.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -124,14 +125,14 @@ TEST_F(GlobalInitTest, InterfaceFontsLoadAtStartUp) {
   Write("s\\data1\\Fonts\\tahoma_bold_10", WriteQMFont(font));
   MakeGoodFolder();
   Start({});
-  ASSERT_TRUE(graphics::UIFonts[0]);
-  EXPECT_EQ(graphics::UIFonts[0]->FileName(), "fonts\\tahoma_bold_10");
-  EXPECT_EQ(graphics::UIFonts[0]->HeaderValue2(), 13);
-  EXPECT_EQ(graphics::UIFonts[0]->GlyphOf(u'a').width, 5);
-  ASSERT_TRUE(graphics::UIFonts[4]) << "a missing font file gives an empty font";
-  EXPECT_EQ(graphics::UIFonts[4]->HeaderValue2(), 0);
-  ASSERT_EQ(graphics::UIFontList.size(), 1u);
-  EXPECT_TRUE(SameText(graphics::UIFontList[0].name, "tahoma_bold_10"));
+  ASSERT_TRUE(graphics::DisplayState.UIFonts[0]);
+  EXPECT_EQ(graphics::DisplayState.UIFonts[0]->FileName(), "fonts\\tahoma_bold_10");
+  EXPECT_EQ(graphics::DisplayState.UIFonts[0]->HeaderValue2(), 13);
+  EXPECT_EQ(graphics::DisplayState.UIFonts[0]->GlyphOf(u'a').width, 5);
+  ASSERT_TRUE(graphics::DisplayState.UIFonts[4]) << "a missing font file gives an empty font";
+  EXPECT_EQ(graphics::DisplayState.UIFonts[4]->HeaderValue2(), 0);
+  ASSERT_EQ(graphics::DisplayState.UIFontList.size(), 1u);
+  EXPECT_TRUE(SameText(graphics::DisplayState.UIFontList[0].name, "tahoma_bold_10"));
 }
 
 TEST_F(GlobalInitTest, StoredProfileIsTakenUnlessItIsNoPlainName) {

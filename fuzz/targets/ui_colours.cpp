@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "fuzz/targets/interface_definitions.h"
 #include "toolkit/ui_colours.h"
+#include "graphics/opengl/game_window.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ bool Same(const toolkit::TColorParam& a, const toolkit::TColorParam& b) {
 
 std::vector<toolkit::TNamedColour> Named() {
   std::vector<toolkit::TNamedColour> named;
-  for (int i = 0; i < graphics::UIColorTable.Count(); ++i)
-    named.push_back({graphics::UIColorTable.Name(i), graphics::UIColorTable.Get(i)});
+  for (int i = 0; i < graphics::DisplayState.UIColorTable.Count(); ++i)
+    named.push_back({graphics::DisplayState.UIColorTable.Name(i), graphics::DisplayState.UIColorTable.Get(i)});
   return named;
 }
 

@@ -32,6 +32,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/object_table.h"
 #include "session/synchronised/session_values.h"
+#include "graphics/opengl/game_window.h"
 
 namespace map {
 namespace {
@@ -139,7 +140,7 @@ class AnimLayer : public testing::MapViewTest {
  protected:
   void SetUp() override {
     MapViewTest::SetUp();
-    graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+    graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
     CreateMap(40, 40);
     SetView(0, 0, 320, 200);
     InitMapView();
@@ -178,7 +179,7 @@ class AnimLayer : public testing::MapViewTest {
     simulation::reset_object_table();
     for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     session::ViewingSide = 0;
-    graphics::UIColorTable.Clear();
+    graphics::DisplayState.UIColorTable.Clear();
     MapViewTest::TearDown();
   }
   void Slot(graphics::TGrSlot& slot, int frames) {

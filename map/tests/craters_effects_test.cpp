@@ -22,6 +22,7 @@
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/definitions.h"
 #include "session/synchronised/session_values.h"
+#include "graphics/opengl/game_window.h"
 
 namespace map {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(MapEffects, CraterUnderFogIsNotDrawnUntilSeenAgain) {
 }
 
 TEST_F(MapEffects, TheObjectLayerRegistersCratersAsSpots) {
-  graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+  graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
   AddCrater(5, 4, 6, 1);
   InitMapView();
   DrawObjects();
@@ -152,7 +153,7 @@ TEST_F(MapEffects, TheObjectLayerRegistersCratersAsSpots) {
   EXPECT_EQ(spots, 1);
   ClearCraters();
   DoneMapView();
-  graphics::UIColorTable.Clear();
+  graphics::DisplayState.UIColorTable.Clear();
 }
 
 TEST_F(MapEffects, BuildingCratersCoverTheFootprint) {
@@ -365,7 +366,7 @@ TEST_F(MapEffects, OrderMarkerSlotsAndTop) {
 }
 
 TEST_F(MapEffects, FrameCompositorAgesMarkersByAnimationTime) {
-  graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+  graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
   InitMapView();
   DrawMapFrame();
   AddOrderMarker(0, 0, 20, 1, nullptr, 20);
@@ -376,7 +377,7 @@ TEST_F(MapEffects, FrameCompositorAgesMarkersByAnimationTime) {
   DrawMapFrame();
   EXPECT_FALSE(OrderMarkerSlot(1).active);
   DoneMapView();
-  graphics::UIColorTable.Clear();
+  graphics::DisplayState.UIColorTable.Clear();
 }
 
 TEST_F(MapEffects, TheAnimationLayerTicksTheEffectsOnceWired) {

@@ -23,6 +23,7 @@
 #include "map/tests/map_view_test_support.h"
 #include "foundation/game_tables.h"
 #include "foundation/process_helpers.h"
+#include "graphics/opengl/game_window.h"
 
 namespace map {
 namespace {
@@ -38,7 +39,7 @@ class DemoFrame : public testing::MapViewTest {
   void SetUp() override {
     MapViewTest::SetUp();
     ASSERT_TRUE(testing::OpenDemoMap()) << "no demo program folder " << QUEL_DEMO_DIR;
-    graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+    graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
     SeeAll = 1;
     SetView(150, 60, 1280, 720);
     InitMapView();
@@ -49,7 +50,7 @@ class DemoFrame : public testing::MapViewTest {
   void TearDown() override {
     foundation::ProcessState.isEditorProgram = false;
     DoneMapView();
-    graphics::UIColorTable.Clear();
+    graphics::DisplayState.UIColorTable.Clear();
     testing::CloseDemoMap();
     MapViewTest::TearDown();
   }

@@ -6,6 +6,7 @@
 #include "graphics/opengl/surfaces.h"
 #include "map/tests/map_view_test_support.h"
 #include "foundation/game_tables.h"
+#include "graphics/opengl/game_window.h"
 
 namespace map {
 namespace {
@@ -14,13 +15,13 @@ class Compositor : public testing::MapViewTest {
  protected:
   void SetUp() override {
     MapViewTest::SetUp();
-    graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+    graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
     SetView(0, 0, 320, 200);
     InitMapView();
   }
   void TearDown() override {
     DoneMapView();
-    graphics::UIColorTable.Clear();
+    graphics::DisplayState.UIColorTable.Clear();
     MapViewTest::TearDown();
   }
   // Composes a frame at the origin and tells how many rectangles were repainted.

@@ -67,10 +67,10 @@ class DemoDialogWindow : public ::testing::Test {
     engine::EngineModuleInit(1, argv);
     foundation::GlobalInit();
 
-    graphics::DisplaySettings.windowed = true;
-    graphics::DisplaySettings.vsyncOff = true;
-    graphics::VirtualScreenWidth = 1024;
-    graphics::VirtualScreenHeight = 768;
+    graphics::DisplayState.DisplaySettings.windowed = true;
+    graphics::DisplayState.DisplaySettings.vsyncOff = true;
+    graphics::DisplayState.VirtualScreenWidth = 1024;
+    graphics::DisplayState.VirtualScreenHeight = 768;
     graphics::GameWindowCreate({}, {});
     dialog_ = MakeControl<demo::TDemoDialog>(Desktop);
     dialog_->Show();
@@ -85,7 +85,7 @@ class DemoDialogWindow : public ::testing::Test {
 
   void TearDown() override {
     dialog_.reset();
-    if (graphics::GameWindow.window) graphics::GameWindowShutdown(true);
+    if (graphics::DisplayState.GameWindow.window) graphics::GameWindowShutdown(true);
     graphics::ResetGameWindow();
     if (folder_) engine::EngineModuleDone();
     ResetDesktopState();
@@ -100,7 +100,7 @@ class DemoDialogWindow : public ::testing::Test {
     while (Clock::now() < end) {
       platform::HostMessage m;
       while (platform::PeekHostMessage(m, true)) {
-        if (!platform::TranslateHostAccelerator(graphics::GameWindow.window, graphics::MainAccelerators(), m))
+        if (!platform::TranslateHostAccelerator(graphics::DisplayState.GameWindow.window, graphics::MainAccelerators(), m))
           platform::DispatchHostMessage(m);
       }
       graphics::GameFrameStep();

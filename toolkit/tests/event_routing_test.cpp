@@ -5,6 +5,7 @@
 #include "toolkit/floating_hints.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/tests/toolkit_fixture.h"
+#include "graphics/opengl/game_window.h"
 
 namespace toolkit::testing {
 namespace {
@@ -178,7 +179,7 @@ TEST_F(Routing, AMouseHookIsAskedBeforeTheChildren) {
 }
 
 TEST_F(Routing, ScaledScreenModesRouteVirtualPositions) {
-  graphics::DisplaySettings.singleResolution = true;
+  graphics::DisplayState.DisplaySettings.singleResolution = true;
   ScreenModes[3] = {1024, 768};
   ScreenMode = 1;  // 800 x 600 drawn scaled into the 1024 x 768 window
   EXPECT_EQ(ScaleToScreenMode(1023, 767), (TPoint{799, 599}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/tests/toolkit_fixture.h"
+#include "graphics/opengl/game_window.h"
 
 namespace toolkit::testing {
 namespace {
@@ -114,7 +115,7 @@ TEST_F(Forms, AFormOfAnotherScreenModeCannotShowBesideAVisibleOne) {
   menu->ScreenMode = 1;
   game->Show();
   EXPECT_EQ(ScreenMode, 3);
-  EXPECT_EQ(graphics::VirtualScreenWidth, 1024);
+  EXPECT_EQ(graphics::DisplayState.VirtualScreenWidth, 1024);
   try {
     menu->Show();
     ADD_FAILURE();
@@ -128,7 +129,7 @@ TEST_F(Forms, AFormOfAnotherScreenModeCannotShowBesideAVisibleOne) {
   any->Hide();
   menu->Show();
   EXPECT_EQ(ScreenMode, 1);
-  EXPECT_EQ(graphics::VirtualScreenWidth, 800);
+  EXPECT_EQ(graphics::DisplayState.VirtualScreenWidth, 800);
 }
 
 TEST_F(Forms, ShowModalReturnsAtOnceWhenTheShowSetTheResult) {
@@ -226,9 +227,9 @@ TEST_F(Forms, CentringInTheViewAreaFollowsTheNationBand) {
   };
   auto f = Form(u"dialog", 200, 100);
   for (const Case& c : cases) {
-    graphics::UIType = c.uiType;
-    graphics::VirtualScreenHeight = c.screenHeight;
-    graphics::VirtualScreenWidth = 800;
+    graphics::DisplayState.UIType = c.uiType;
+    graphics::DisplayState.VirtualScreenHeight = c.screenHeight;
+    graphics::DisplayState.VirtualScreenWidth = 800;
     f->Height = c.height;
     f->CenterInViewArea();
     EXPECT_EQ(f->Top, c.top) << c.uiType << " " << c.screenHeight;

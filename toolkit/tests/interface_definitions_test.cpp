@@ -25,6 +25,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/ui_colours.h"
 #include "tools/demo_skin.h"
+#include "graphics/opengl/game_window.h"
 
 namespace toolkit {
 namespace {
@@ -42,7 +43,7 @@ class Definitions : public ::testing::Test {
     ClearUIColors();
     ClearInterfaceTemplates();
     ToolkitHooks = {};
-    graphics::UIType = 1;
+    graphics::DisplayState.UIType = 1;
   }
 };
 
@@ -150,10 +151,10 @@ TEST_F(Definitions, ColoursReadTheNationColumnsFirstAndTheAlienColumnLast) {
     int32_t type, colour;
   } cases[] = {{0, 44}, {1, 11}, {5, 22}, {6, 33}, {7, 11}, {9, 33}};
   for (const auto& c : cases) {
-    graphics::UIType = c.type;
+    graphics::DisplayState.UIType = c.type;
     EXPECT_EQ(GetNamedColor("button TEXT"), c.colour) << c.type;
   }
-  EXPECT_EQ(graphics::UIColorTable.Get(0).Fonts, (std::array<std::string, 4>{"f0", "f1", "f2", "f3"}));
+  EXPECT_EQ(graphics::DisplayState.UIColorTable.Get(0).Fonts, (std::array<std::string, 4>{"f0", "f1", "f2", "f3"}));
   try {
     GetNamedColor("Nothing");
     ADD_FAILURE();
@@ -277,10 +278,10 @@ TEST_F(NationFiles, EachInterfaceTypeReadsItsNationsFiles) {
     const char* nation;
   } cases[] = {{1, "Amer"}, {4, "Amer"}, {2, "Rus"}, {5, "Rus"}, {3, "Arab"}, {0, "Alien"}, {10, ""}};
   for (const Case& c : cases) {
-    graphics::UIType = c.type;
+    graphics::DisplayState.UIType = c.type;
     EXPECT_EQ(GetUINationName(), c.nation);
   }
-  graphics::UIType = 2;
+  graphics::DisplayState.UIType = 2;
   LoadNationFiles();
   ASSERT_NE(FindTemplate("1024_Demo dialog"), nullptr);
   ASSERT_NE(FindLook("dialog frame"), nullptr);
@@ -291,7 +292,7 @@ TEST_F(NationFiles, EachInterfaceTypeReadsItsNationsFiles) {
   // still told that its pictures were built for another type.
   bool marked = false;
   ToolkitHooks.templatesLoadedForTypeZero = [&] { marked = true; };
-  graphics::UIType = 0;
+  graphics::DisplayState.UIType = 0;
   EXPECT_THROW(LoadUIDlgTemplates(UITemplates), foundation::EInOutError);
   EXPECT_TRUE(marked);
 }
@@ -308,9 +309,9 @@ TEST_F(NationFiles, TheStartUpReadsEverythingAndTheProfilesValues) {
     profile.WriteInteger("ScreenModeGameW", 100000);
   }
   foundation::GameTables.CurrentProfile = u"Ace";
-  graphics::UIType = 5;
+  graphics::DisplayState.UIType = 5;
   InitUserInterface();
-  EXPECT_EQ(graphics::UIType, 1);
+  EXPECT_EQ(graphics::DisplayState.UIType, 1);
   ASSERT_TRUE(foundation::GameTables.ProfileRegTree);
   EXPECT_EQ(foundation::GameTables.ProfileRegTree->SubPath(), u"Quelmark\\normal\\Ace");
   EXPECT_EQ(Gamma, 12);

@@ -50,8 +50,8 @@ inline void InstallMeasuringFont() {
     f.glyphs.push_back(std::move(g));
   }
   const std::vector<uint8_t> bytes = foundation::WriteQMFont(f);
-  graphics::UIFontList.clear();
-  graphics::UIFontList.push_back({"tahoma_bold_10", std::make_unique<foundation::TDXFont>("fonts\\test", bytes)});
+  graphics::DisplayState.UIFontList.clear();
+  graphics::DisplayState.UIFontList.push_back({"tahoma_bold_10", std::make_unique<foundation::TDXFont>("fonts\\test", bytes)});
 }
 
 // Loads the demo skin's definitions for the American nation (colours always).
@@ -72,10 +72,10 @@ class ToolkitTest : public ::testing::Test {
   virtual bool WantFont() const { return false; }
 
   void SetUp() override {
-    graphics::DisplaySettings.windowed = true;
-    graphics::VirtualScreenWidth = 1024;
-    graphics::VirtualScreenHeight = 768;
-    graphics::UIType = 1;
+    graphics::DisplayState.DisplaySettings.windowed = true;
+    graphics::DisplayState.VirtualScreenWidth = 1024;
+    graphics::DisplayState.VirtualScreenHeight = 768;
+    graphics::DisplayState.UIType = 1;
     g_now = 1000;
     g_shift = 0;
     ToolkitClock = &FakeNow;
@@ -94,8 +94,8 @@ class ToolkitTest : public ::testing::Test {
     ToolkitHooks = {};
     ReadKeyboardShift = &HostKeyboardShift;
     graphics::ResetGameWindow();
-    graphics::UIFontList.clear();
-    graphics::UIType = 1;
+    graphics::DisplayState.UIFontList.clear();
+    graphics::DisplayState.UIType = 1;
   }
 
   // One paint pass over the tree.
