@@ -8,6 +8,7 @@
 #include "graphics/opengl/game_window.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
+#include "toolkit/desktop.h"
 
 namespace game {
 
@@ -52,8 +53,8 @@ void ChooseGameResolution() {
     const std::vector<platform::DisplayModeSize> modes = platform::ListDisplayModes();
     game = PickDisplayMode(choice - 1, modes);
   }
-  toolkit::ScreenModes[3] = {game.width, game.height};
-  toolkit::ScreenModes[2] = {game.width, game.height};
+  toolkit::ToolkitState.ScreenModes[3] = {game.width, game.height};
+  toolkit::ToolkitState.ScreenModes[2] = {game.width, game.height};
   graphics::DisplayState.VirtualScreenWidth = game.width;
   graphics::DisplayState.VirtualScreenHeight = game.height;
 }

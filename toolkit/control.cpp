@@ -19,14 +19,7 @@
 
 namespace toolkit {
 
-TDXDesktop* Desktop = nullptr;
-TDXControl* FocusedControl = nullptr;
-TDXControl* HoverControl = nullptr;
-TDXForm* ActiveForm = nullptr;
-std::vector<TDXForm*> FormStack;
-TDXHint* FloatingHint = nullptr;
-bool PaintedThisPass = false;
-
+TToolkitState ToolkitState;
 uint32_t (*ToolkitClock)() = &platform::TickCountMilliseconds;
 uint32_t ToolkitNow() { return ToolkitClock ? ToolkitClock() : platform::TickCountMilliseconds(); }
 
@@ -76,7 +69,7 @@ TDXControl::TDXControl(TDXControl* AParent, int32_t ALeft, int32_t ATop, int32_t
                        std::u16string AName)
     : Left(ALeft), Top(ATop), Width(AWidth), Height(AHeight), Name(std::move(AName)) {
   Parent = AParent;
-  Visible = AParent != Desktop;
+  Visible = AParent != ToolkitState.Desktop;
   Enabled = true;
   if (Parent) Parent->Children.push_back(this);
   Canvas = std::make_unique<TDXCanvas>(this);
@@ -106,12 +99,12 @@ void TDXControl::Free() {
 
 TDXControl::~TDXControl() {
   // Whatever still names the control forgets it.
-  if (FocusedControl == this) FocusedControl = nullptr;
-  if (HoverControl == this) HoverControl = nullptr;
-  if (static_cast<TDXControl*>(ActiveForm) == this) ActiveForm = nullptr;
-  std::erase_if(FormStack, [this](TDXForm* f) { return static_cast<TDXControl*>(f) == this; });
+  if (ToolkitState.FocusedControl == this) ToolkitState.FocusedControl = nullptr;
+  if (ToolkitState.HoverControl == this) ToolkitState.HoverControl = nullptr;
+  if (static_cast<TDXControl*>(ToolkitState.ActiveForm) == this) ToolkitState.ActiveForm = nullptr;
+  std::erase_if(ToolkitState.FormStack, [this](TDXForm* f) { return static_cast<TDXControl*>(f) == this; });
   ForgetFloatingHint(this);
-  if (static_cast<TDXControl*>(Desktop) == this) Desktop = nullptr;
+  if (static_cast<TDXControl*>(ToolkitState.Desktop) == this) ToolkitState.Desktop = nullptr;
   if (Parent) std::erase(Parent->Children, this);
   // The children stay alive, out of the tree.
   for (TDXControl* child : Children) child->Parent = nullptr;
@@ -133,14 +126,14 @@ void TDXControl::Draw() {
 
 void TDXControl::RenderDirtyTree() {
   if (!Visible) return;
-  if (this == static_cast<TDXControl*>(Desktop)) PaintedThisPass = false;
-  if (Desktop && Parent == static_cast<TDXControl*>(Desktop) && PaintedThisPass) Invalidate();
+  if (this == static_cast<TDXControl*>(ToolkitState.Desktop)) ToolkitState.PaintedThisPass = false;
+  if (ToolkitState.Desktop && Parent == static_cast<TDXControl*>(ToolkitState.Desktop) && ToolkitState.PaintedThisPass) Invalidate();
   if (RedrawCount == 0) {
     for (size_t i = 0; i < Children.size(); ++i) Children[i]->RenderDirtyTree();
     return;
   }
   --RedrawCount;
-  PaintedThisPass = true;
+  ToolkitState.PaintedThisPass = true;
   try {
     Paint();
   } catch (const std::exception&) {
@@ -168,9 +161,9 @@ void TDXControl::TickTree() {
 }
 
 void TDXControl::ReleaseSubtree(bool release, bool fireOnHide) {
-  if (FocusedControl == this) FocusedControl = nullptr;
-  if (HoverControl == this) {
-    HoverControl = nullptr;
+  if (ToolkitState.FocusedControl == this) ToolkitState.FocusedControl = nullptr;
+  if (ToolkitState.HoverControl == this) {
+    ToolkitState.HoverControl = nullptr;
     MouseLeave();
   }
   if (release || ReleaseSurfacesOnHide)
@@ -238,7 +231,7 @@ TDXForm* TDXControl::ParentForm() const {
   return nullptr;
 }
 
-bool TDXControl::IsFocused() const { return FocusedControl == this; }
+bool TDXControl::IsFocused() const { return ToolkitState.FocusedControl == this; }
 
 void RegisterControlSurface(TDXControl* control, graphics::TSurf* surface, bool add) {
   if (!control || !surface) return;
@@ -247,13 +240,13 @@ void RegisterControlSurface(TDXControl* control, graphics::TSurf* surface, bool 
 }
 
 void ResetToolkitState() {
-  Desktop = nullptr;
-  FocusedControl = nullptr;
-  HoverControl = nullptr;
-  ActiveForm = nullptr;
-  FormStack.clear();
-  FloatingHint = nullptr;
-  PaintedThisPass = false;
+  ToolkitState.Desktop = nullptr;
+  ToolkitState.FocusedControl = nullptr;
+  ToolkitState.HoverControl = nullptr;
+  ToolkitState.ActiveForm = nullptr;
+  ToolkitState.FormStack.clear();
+  ToolkitState.FloatingHint = nullptr;
+  ToolkitState.PaintedThisPass = false;
   ToolkitClock = &platform::TickCountMilliseconds;
 }
 

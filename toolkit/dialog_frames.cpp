@@ -4,13 +4,9 @@
 
 #include "graphics/opengl/surfaces.h"
 #include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
-
-graphics::TSurf* DFrameCorners = nullptr;
-graphics::TSurf* DFrameHoriz = nullptr;
-graphics::TSurf* DFrameVert = nullptr;
-graphics::TSurf* DFrameTexture = nullptr;
 
 namespace {
 
@@ -39,14 +35,14 @@ std::string DialogFramesFolder(int32_t interfaceType) {
 
 void LoadDialogFrames(int32_t interfaceType) {
   const std::string folder = DialogFramesFolder(interfaceType);
-  Give(DFrameCorners, "DFrameCorners", folder + "Corners.tga");
-  Give(DFrameHoriz, "DFrameHoriz", folder + "Horizontal.tga");
-  Give(DFrameVert, "DFrameVert", folder + "Vertical.tga");
-  Give(DFrameTexture, "DFrameTexture", folder + "Texture.tga");
+  Give(ToolkitState.DFrameCorners, "DFrameCorners", folder + "Corners.tga");
+  Give(ToolkitState.DFrameHoriz, "DFrameHoriz", folder + "Horizontal.tga");
+  Give(ToolkitState.DFrameVert, "DFrameVert", folder + "Vertical.tga");
+  Give(ToolkitState.DFrameTexture, "DFrameTexture", folder + "Texture.tga");
 }
 
 void FreeDialogFrames() {
-  for (graphics::TSurf** s : {&DFrameCorners, &DFrameHoriz, &DFrameVert, &DFrameTexture}) {
+  for (graphics::TSurf** s : {&ToolkitState.DFrameCorners, &ToolkitState.DFrameHoriz, &ToolkitState.DFrameVert, &ToolkitState.DFrameTexture}) {
     if (Alive(*s)) delete *s;
     *s = nullptr;
   }

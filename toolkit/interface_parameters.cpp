@@ -5,10 +5,9 @@
 #include "graphics/opengl/surfaces.h"
 #include "toolkit/definition_text.h"
 #include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
-
-std::vector<TUIParameterEntry> UIParameters;
 
 namespace {
 
@@ -38,7 +37,7 @@ std::span<const int> InheritingTypes(int type) {
 }
 
 TUIParameterEntry* Find(std::string_view name) {
-  for (TUIParameterEntry& e : UIParameters)
+  for (TUIParameterEntry& e : ToolkitState.UIParameters)
     if (foundation::SameText(e.name, name)) return &e;
   return nullptr;
 }
@@ -65,7 +64,7 @@ void ReadParameters(TDefinitionText& text) {
     if (TUIParameterEntry* existing = Find(name)) {
       *existing->layout = record;
     } else {
-      UIParameters.push_back({name, std::make_unique<TUILayout>(record)});
+      ToolkitState.UIParameters.push_back({name, std::make_unique<TUILayout>(record)});
     }
   }
 }
@@ -104,6 +103,6 @@ std::string WriteUIParameters(std::span<const TUIParameterLines> parameters) {
   return out;
 }
 
-void ClearUIParameters() { UIParameters.clear(); }
+void ClearUIParameters() { ToolkitState.UIParameters.clear(); }
 
 }  // namespace toolkit

@@ -44,7 +44,6 @@ struct TUIParameterEntry {
   std::string name;
   std::unique_ptr<TUILayout> layout;
 };
-extern std::vector<TUIParameterEntry> UIParameters;
 
 // Reads Interface\ui.txt through the data chain into the list.
 void LoadUIParameters();

@@ -17,9 +17,6 @@
 
 namespace toolkit {
 
-int32_t Gamma = 0;
-int32_t Brightness = 0;
-
 void InitUserInterface() {
   graphics::DisplayState.UIType = 1;
   LoadUIParameters();
@@ -29,8 +26,8 @@ void InitUserInterface() {
     const std::u16string main = foundation::MainRegTree ? foundation::MainRegTree->SubPath() : u"Quelmark";
     foundation::CreateRegTree(foundation::GameTables.ProfileRegTree, main + u"\\" + foundation::GetProfilePath());
   }
-  Gamma = foundation::GameTables.ProfileRegTree->ReadInteger("Gamma", 0);
-  Brightness = foundation::GameTables.ProfileRegTree->ReadInteger("Brightness", 0);
+  ToolkitState.Gamma = foundation::GameTables.ProfileRegTree->ReadInteger("Gamma", 0);
+  ToolkitState.Brightness = foundation::GameTables.ProfileRegTree->ReadInteger("Brightness", 0);
   InitScreenModes();
   foundation::PakMissingHandler = AskMissingArchive;
 }
@@ -43,9 +40,9 @@ void DoneToolkitModule() {
   graphics::SurfaceRegistrationHook = nullptr;
   ClearUIParameters();
   ClearInterfaceTemplates();
-  UIColorNumbers = {};
+  ToolkitState.UIColorNumbers = {};
   ResetDesktopState();
-  Gamma = Brightness = 0;
+  ToolkitState.Gamma = ToolkitState.Brightness = 0;
 }
 
 }  // namespace toolkit

@@ -12,6 +12,7 @@
 #include "graphics/opengl/game_window.h"
 #include "platform/host_window.h"
 #include "foundation/process_helpers.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
 
@@ -50,19 +51,18 @@ bool TorvSwitch() {
 
 }  // namespace
 
-std::array<TScreenModeSize, 4> ScreenModes = kDefaultModes;
 uint8_t ScreenMode = 1;
 
 void InitScreenModes() {
-  ScreenModes[1] = TorvSwitch() ? TScreenModeSize{1024, 768} : ReadMode(1);
-  ScreenModes[2] = ReadMode(2);
-  ScreenModes[3] = ReadMode(3);
+  ToolkitState.ScreenModes[1] = TorvSwitch() ? TScreenModeSize{1024, 768} : ReadMode(1);
+  ToolkitState.ScreenModes[2] = ReadMode(2);
+  ToolkitState.ScreenModes[3] = ReadMode(3);
   ScreenMode = 1;
 }
 
 void SetScreenMode(uint8_t mode) {
   if (mode < 1 || mode > 3) return;
-  TScreenModeSize size = ScreenModes[mode];
+  TScreenModeSize size = ToolkitState.ScreenModes[mode];
   if (mode == 3 && foundation::ProcessState.isEditorProgram) {
     const platform::HostRect area = platform::DesktopWorkArea();
     size = {area.Width(), area.Height()};
@@ -76,8 +76,8 @@ void SetScreenMode(uint8_t mode) {
 TPoint ScaleToScreenMode(int32_t x, int32_t y) {
   const uint8_t mode = ScreenMode;
   if (!graphics::DisplayState.DisplaySettings.singleResolution || mode == 3 || mode < 1 || mode > 3) return {x, y};
-  const TScreenModeSize game = ScreenModes[3];
-  const TScreenModeSize current = ScreenModes[mode];
+  const TScreenModeSize game = ToolkitState.ScreenModes[3];
+  const TScreenModeSize current = ToolkitState.ScreenModes[mode];
   if (game.width <= 0 || game.height <= 0) return {x, y};
   return {static_cast<int32_t>(std::trunc(static_cast<double>(x) / game.width * current.width)),
           static_cast<int32_t>(std::trunc(static_cast<double>(y) / game.height * current.height))};
@@ -91,7 +91,7 @@ TPoint GetMousePos() {
 }
 
 void ResetScreenModes() {
-  ScreenModes = kDefaultModes;
+  ToolkitState.ScreenModes = kDefaultModes;
   ScreenMode = 1;
 }
 

@@ -17,6 +17,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/ui_colours.h"
 #include "foundation/process_helpers.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
 
@@ -27,7 +28,7 @@ constexpr int32_t kKeyPageUp = 0x21, kKeyPageDown = 0x22, kKeyEnd = 0x23, kKeyHo
 constexpr int32_t kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28, kKeyDelete = 0x2E;
 
 void ReleaseHover(const TDXControl* c) {
-  if (HoverControl == c) HoverControl = nullptr;
+  if (ToolkitState.HoverControl == c) ToolkitState.HoverControl = nullptr;
 }
 
 OElement TemplateElement(std::string_view templateName, std::string_view name) {
@@ -223,7 +224,7 @@ bool TDXImageListBox::HandleEvent(TDXEvent& event) {
   const int32_t before = ItemIndex;
   switch (event.Kind) {
     case event_kind::LeftDown:
-      HoverControl = this;
+      ToolkitState.HoverControl = this;
       if (!NoFocusOnClick) SetFocus();
       ItemIndex = TopIndex + RowAt(event.Y);
       UpdateScroll();
@@ -237,9 +238,9 @@ bool TDXImageListBox::HandleEvent(TDXEvent& event) {
       if (HoverSelect) {
         const bool overLines = event.Y >= LinesLook.Y && event.Y < LinesLook.Y + VisibleLines * LineHeight &&
                                event.X >= 0 && event.X < Width;
-        if (!overLines || HoverControl == this) return false;
+        if (!overLines || ToolkitState.HoverControl == this) return false;
       } else {
-        if (HoverControl != this) return false;
+        if (ToolkitState.HoverControl != this) return false;
         if (!NoFocusOnClick) SetFocus();
       }
       ItemIndex = TopIndex + RowAt(event.Y);
@@ -393,7 +394,7 @@ bool TDXImageComboBox::HandleEvent(TDXEvent& event) {
         ButtonPressed = true;
         SetFramePartsVisible(FramePartsKey(Template, ButtonLook.Style, Suffix), false);
         SetFramePartsVisible(FramePartsKey(Template, ButtonClickLook.Style, Suffix), true);
-        HoverControl = this;
+        ToolkitState.HoverControl = this;
         InvalidateOwnerOf(this, false);
       } else if (event.X >= 0 && event.X < FrameLook.Width && event.Y >= 0 && event.Y < FrameLook.Height) {
         ToggleDrop();
@@ -411,9 +412,9 @@ bool TDXImageComboBox::HandleEvent(TDXEvent& event) {
       break;
     case event_kind::Move:
       if (!Enabled) break;
-      if (event.Inside || ButtonPressed) HoverControl = this;
+      if (event.Inside || ButtonPressed) ToolkitState.HoverControl = this;
       else ReleaseHover(this);
-      if (HoverControl == this && !FloatingHint && !HintText.empty()) ShowTimedHint(this, HintText);
+      if (ToolkitState.HoverControl == this && !ToolkitState.FloatingHint && !HintText.empty()) ShowTimedHint(this, HintText);
       break;
     default: break;
   }
@@ -606,7 +607,7 @@ bool TDXImageEdit::HandleEvent(TDXEvent& event) {
     case event_kind::LeftDown:
       if (!event.Inside) {
         SetFocusTo(nullptr);
-        HoverControl = nullptr;
+        ToolkitState.HoverControl = nullptr;
       } else if (Enabled) {
         SetFocus();
         if (ClearPrompt && !PromptText.empty() && Text == PromptText) {
@@ -618,7 +619,7 @@ bool TDXImageEdit::HandleEvent(TDXEvent& event) {
       return false;
     case event_kind::Move:
       if (Enabled) {
-        if (event.Inside) HoverControl = this;
+        if (event.Inside) ToolkitState.HoverControl = this;
         else ReleaseHover(this);
       }
       return false;

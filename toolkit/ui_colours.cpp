@@ -8,10 +8,9 @@
 #include "toolkit/definition_text.h"
 #include "foundation/process_helpers.h"
 #include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
-
-std::array<TColorParam, 256> UIColorNumbers;
 
 namespace {
 
@@ -19,7 +18,7 @@ namespace {
 constexpr size_t kFileOrder[4] = {1, 2, 3, 0};
 
 void ReadColours(TDefinitionText& text) {
-  for (TColorParam& row : UIColorNumbers) {
+  for (TColorParam& row : ToolkitState.UIColorNumbers) {
     const std::vector<int32_t> n = text.ReadNumbers(4, "the numbered colour table");
     for (size_t i = 0; i < 4; ++i) row.Colors[kFileOrder[i]] = n[i];
   }
@@ -73,7 +72,7 @@ std::string UIColorsText() {
   std::vector<TNamedColour> named;
   for (int i = 0; i < graphics::DisplayState.UIColorTable.Count(); ++i)
     named.push_back({graphics::DisplayState.UIColorTable.Name(i), graphics::DisplayState.UIColorTable.Get(i)});
-  return WriteUIColors(UIColorNumbers, named);
+  return WriteUIColors(ToolkitState.UIColorNumbers, named);
 }
 
 void SaveUIColors() {
@@ -93,7 +92,7 @@ int32_t GetNamedColor(std::string_view name) {
 }
 
 void ClearUIColors() {
-  UIColorNumbers = {};
+  ToolkitState.UIColorNumbers = {};
   graphics::DisplayState.UIColorTable.Clear();
 }
 

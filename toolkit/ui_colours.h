@@ -28,8 +28,6 @@ namespace toolkit {
 // The colour and font record of a named entry (one record type for both names).
 using TColorParam = graphics::tuicolor;
 
-// The numbered colour table (only Colors is used).
-extern std::array<TColorParam, 256> UIColorNumbers;
 
 // Reads Interface\UIColorsJAP.txt for the Japanese text language, else
 // Interface\UIColors.txt, through the data chain.

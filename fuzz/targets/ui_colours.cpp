@@ -6,6 +6,7 @@
 #include "fuzz/targets/interface_definitions.h"
 #include "toolkit/ui_colours.h"
 #include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ void Run(std::span<const uint8_t> input) {
   } catch (const foundation::EQuelError&) {
     // What was read before the damage stays and goes round too.
   }
-  const std::array<toolkit::TColorParam, 256> numbered = toolkit::UIColorNumbers;
+  const std::array<toolkit::TColorParam, 256> numbered = toolkit::ToolkitState.UIColorNumbers;
   const std::vector<toolkit::TNamedColour> named = Named();
   const std::string written = toolkit::UIColorsText();
   toolkit::ClearUIColors();
   fuzz::ReadsBack(kTarget, [&] { toolkit::LoadUIColorsFromText(written, "UIColors.txt (written)"); });
   for (size_t i = 0; i < numbered.size(); ++i)
-    if (!Same(toolkit::UIColorNumbers[i], numbered[i])) fuzz::RoundTripFails(kTarget, "a numbered colour read back differently");
+    if (!Same(toolkit::ToolkitState.UIColorNumbers[i], numbered[i])) fuzz::RoundTripFails(kTarget, "a numbered colour read back differently");
   const std::vector<toolkit::TNamedColour> again = Named();
   if (again.size() != named.size()) fuzz::RoundTripFails(kTarget, "the named colours read back as another count");
   for (size_t i = 0; i < named.size(); ++i)

@@ -7,6 +7,7 @@
 #include "foundation/settings_files.h"
 #include "graphics/opengl/game_window.h"
 #include "toolkit/screen_modes.h"
+#include "toolkit/desktop.h"
 
 namespace game {
 namespace {
@@ -27,11 +28,11 @@ TEST(GameResolution, DisplayModesCountFrom1024x768WithoutRepeats) {
 
 TEST(GameResolution, TheGameModeBecomesTheVirtualScreen) {
   ChooseGameResolution();  // no registry tree: the default choice 1
-  EXPECT_EQ(toolkit::ScreenModes[3].width, 1024);
-  EXPECT_EQ(toolkit::ScreenModes[2].height, 768);
+  EXPECT_EQ(toolkit::ToolkitState.ScreenModes[3].width, 1024);
+  EXPECT_EQ(toolkit::ToolkitState.ScreenModes[2].height, 768);
   EXPECT_EQ(graphics::DisplayState.VirtualScreenWidth, 1024);
   EXPECT_EQ(graphics::DisplayState.VirtualScreenHeight, 768);
-  EXPECT_EQ(toolkit::ScreenModes[1].width, 800) << "the menu mode keeps its size";
+  EXPECT_EQ(toolkit::ToolkitState.ScreenModes[1].width, 800) << "the menu mode keeps its size";
   toolkit::ResetScreenModes();
   graphics::ResetGameWindow();
 }

@@ -170,10 +170,10 @@ TEST_F(GameWindowGl, MakesTheWindowItsSurfacesAndTheDesktopAtTheVirtualSize) {
   EXPECT_EQ(OGL->height, kH);
   EXPECT_TRUE(DisplayState.GameWindow.created);
   EXPECT_TRUE(use565) << "the surfaces' set-up switches the layers to 5-6-5";
-  ASSERT_TRUE(toolkit::Desktop);
-  EXPECT_TRUE(toolkit::Desktop->Visible);
-  EXPECT_EQ(toolkit::Desktop->Width, kW);
-  EXPECT_TRUE(toolkit::Desktop->ReleaseSurfacesOnHide);
+  ASSERT_TRUE(toolkit::ToolkitState.Desktop);
+  EXPECT_TRUE(toolkit::ToolkitState.Desktop->Visible);
+  EXPECT_EQ(toolkit::ToolkitState.Desktop->Width, kW);
+  EXPECT_TRUE(toolkit::ToolkitState.Desktop->ReleaseSurfacesOnHide);
   ASSERT_TRUE(DisplayState.BackSurf && DisplayState.PrimSurf && DisplayState.MysBuf && DisplayState.FaceIconsSurf && DisplayState.ScrollbarImages);
   EXPECT_TRUE(DisplayState.BackSurf->backSurface);
   EXPECT_EQ(DisplayState.BackSurf->width, kW);
@@ -251,7 +251,7 @@ TEST_F(GameWindowGl, TheStatisticsLineShowsOnlyWhenAsked) {
 }
 
 TEST_F(GameWindowGl, ChangingTheScreenModeResizesTheWindow) {
-  toolkit::ScreenModes[2] = {200, 100};
+  toolkit::ToolkitState.ScreenModes[2] = {200, 100};
   toolkit::SetScreenMode(2);
   const platform::HostRect client = platform::GetHostClientRect(DisplayState.GameWindow.window);
   EXPECT_EQ(client.Width(), 200);
@@ -277,7 +277,7 @@ class SingleResolutionGl : public GameWindowGl {
  protected:
   void Configure() override {
     DisplayState.DisplaySettings.singleResolution = true;
-    toolkit::ScreenModes[3] = {320, 120};
+    toolkit::ToolkitState.ScreenModes[3] = {320, 120};
     DisplayState.VirtualScreenWidth = 320;
   }
 };
@@ -290,7 +290,7 @@ TEST_F(SingleResolutionGl, TheVideoModeIsDrawnOffScreenAndShownScaled) {
       OGL_FillRect(0xFFFFFF, 0, 0, static_cast<float>(OGL->GetWidth()), static_cast<float>(OGL->GetHeight()));
     }
   };
-  auto fill = toolkit::MakeControl<WhiteFill>(toolkit::Desktop, 0, 0, 1, 1, u"white");
+  auto fill = toolkit::MakeControl<WhiteFill>(toolkit::ToolkitState.Desktop, 0, 0, 1, 1, u"white");
   fill->Show();
   HideMouseCursor();
   toolkit::SetScreenMode(2);
@@ -439,8 +439,8 @@ TEST_F(GameWndProcTest, KeysGoToTheInterfaceOrToTheirCommands) {
     std::erase_if(routed_, [](const Routed& r) { return r.kind == toolkit::event_kind::KeyUp; });
     EXPECT_EQ(routed_, c.routed);
     EXPECT_EQ(calls_, c.calls);
-    EXPECT_EQ(toolkit::Desktop->RedrawCount != 0, c.invalidated);
-    toolkit::Desktop->RenderDirtyTree();
+    EXPECT_EQ(toolkit::ToolkitState.Desktop->RedrawCount != 0, c.invalidated);
+    toolkit::ToolkitState.Desktop->RenderDirtyTree();
     EXPECT_TRUE(platform::IsHostWindow(window_));
   }
 }
@@ -471,7 +471,7 @@ TEST_F(GameWndProcTest, TheKeyHooksSeeTheShiftStateAndMayChangeTheKey) {
 TEST_F(GameWndProcTest, AltXAndCommand1001CloseTheWindowUnlessAModalFormRuns) {
   auto modal = toolkit::MakeControl<toolkit::TDXForm>(nullptr, 0, 0, 10, 10, u"modal");
   modal->IsModal = true;
-  toolkit::ActiveForm = modal.get();
+  toolkit::ToolkitState.ActiveForm = modal.get();
   Key('X', platform::key_flags::AltDown);
   platform::PostHostMessage(window_, wm::Command, kCommandClose, 0);
   platform::PostHostMessage(window_, wm::Close, 0, 0);
@@ -479,7 +479,7 @@ TEST_F(GameWndProcTest, AltXAndCommand1001CloseTheWindowUnlessAModalFormRuns) {
   EXPECT_TRUE(platform::IsHostWindow(window_));
   EXPECT_FALSE(DisplayState.GameWindowClosing);
 
-  toolkit::ActiveForm = nullptr;
+  toolkit::ToolkitState.ActiveForm = nullptr;
   Key('X', platform::key_flags::AltDown);
   platform::HostMessage m;
   bool quit = false;
@@ -506,7 +506,7 @@ TEST_F(GameWndProcTest, CharactersAndMouseMessagesReachTheInterface) {
                                           {kind::Move, toolkit::shift_flag::Left},
                                           {kind::RightDown, toolkit::shift_flag::Right}}));
   // While a scroll-bar arrow is held the repeat timer sends the last move again.
-  toolkit::MouseRepeatInterval = 50;
+  toolkit::ToolkitState.MouseRepeatInterval = 50;
   platform::PostHostMessage(window_, wm::MouseMove, 0, platform::MakePointParam(7, 8));
   Drain();
   routed_.clear();

@@ -4,6 +4,7 @@
 
 #include "toolkit/tests/toolkit_fixture.h"
 #include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit::testing {
 namespace {
@@ -88,12 +89,12 @@ TEST_F(ControlTree, DestroyingAControlLeavesItsChildrenAliveOutOfTheTree) {
   auto* panel = NewControl<Probe>(form.get(), 0, 0, 40, 40, u"panel");
   auto child = MakeControl<Probe>(panel, 0, 0, 5, 5, u"child");
   child->SetFocus();
-  HoverControl = panel;
+  ToolkitState.HoverControl = panel;
   panel->Free();
   EXPECT_EQ(child->Parent, nullptr);
   EXPECT_TRUE(form->Children.empty());
-  EXPECT_EQ(HoverControl, nullptr);
-  EXPECT_EQ(FocusedControl, nullptr) << "focus and hover leave the destroyed subtree";
+  EXPECT_EQ(ToolkitState.HoverControl, nullptr);
+  EXPECT_EQ(ToolkitState.FocusedControl, nullptr) << "focus and hover leave the destroyed subtree";
   EXPECT_TRUE(child->Visible) << "the child still lives";
   EXPECT_EQ(child->ScreenLeft(), 0);
 }

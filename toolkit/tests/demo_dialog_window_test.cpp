@@ -33,6 +33,7 @@
 #include "tools/demo_dialog.h"
 
 #include "graphics/tests/x11_window_capture.h"
+#include "toolkit/desktop.h"
 
 // After the X headers above: the input extension.
 #include <X11/extensions/XTest.h>
@@ -72,7 +73,7 @@ class DemoDialogWindow : public ::testing::Test {
     graphics::DisplayState.VirtualScreenWidth = 1024;
     graphics::DisplayState.VirtualScreenHeight = 768;
     graphics::GameWindowCreate({}, {});
-    dialog_ = MakeControl<demo::TDemoDialog>(Desktop);
+    dialog_ = MakeControl<demo::TDemoDialog>(ToolkitState.Desktop);
     dialog_->Show();
     ASSERT_TRUE(Frames([&] { return (window_ = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), "Quelmark (OpenGL)")) != 0; }))
         << "no window named Quelmark (OpenGL)";
@@ -171,7 +172,7 @@ TEST_F(DemoDialogWindow, ClicksAndTypingReachTheDialogAndItShowsThem) {
   // The edit takes the focus and the typed text.
   auto [ex, ey] = at(d.NameEdit, 30, 10);
   Click(ex, ey);
-  ASSERT_TRUE(Frames([&] { return FocusedControl == d.NameEdit; }));
+  ASSERT_TRUE(Frames([&] { return ToolkitState.FocusedControl == d.NameEdit; }));
   Type("rover 7");
   EXPECT_TRUE(Frames([&] { return d.NameEdit->Text == u"rover 7"; })) << foundation::WideToAnsi(d.NameEdit->Text);
 

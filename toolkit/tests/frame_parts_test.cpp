@@ -6,6 +6,7 @@
 #include "toolkit/images.h"
 #include "toolkit/tests/toolkit_fixture.h"
 #include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit::testing {
 namespace {
@@ -165,7 +166,7 @@ TEST_F(TemplateFrames, PicturesNamed1024TakeTheScreenWidthAt800And640) {
 }
 
 TEST_F(TemplateFrames, ElementsAreCopiedWithoutTheirMinimumAndLookedUpByName) {
-  LoadUIDlgTemplatesFromText(UITemplates,
+  LoadUIDlgTemplatesFromText(ToolkitState.UITemplates,
                              WriteUIDlgTemplates(std::vector<TUITemplate>{{"T", {[] {
                                                                              OElement e;
                                                                              e.Kind = "Frame";

@@ -62,7 +62,7 @@ inline void LoadDemoSkin(bool templates) {
   LoadUIParametersFromText(WriteUIParameters(skin.parameters), "ui.txt");
   const TNationSkin& amer = skin.nations[0];
   LoadUISizesFromText(WriteUISizes(amer.sizes), "sizes.txt");
-  LoadUIDlgTemplatesFromText(UITemplates, WriteUIDlgTemplates(amer.templates), "UIDlgAmer.txt");
+  LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, WriteUIDlgTemplates(amer.templates), "UIDlgAmer.txt");
   LoadUIComponentsFromText(WriteUIComponents(amer.looks), "UICompAmer.txt");
 }
 
@@ -143,7 +143,7 @@ class RecordingForm : public TDXForm {
   void FormHide() override { ++hides; }
   void KeyDown(uint16_t key, uint8_t) override {
     keys.push_back(key);
-    if (handleKeys) KeyHandled = true;
+    if (handleKeys) ToolkitState.KeyHandled = true;
   }
   void Command(int32_t id) override { commands.push_back(id); }
 };
