@@ -43,7 +43,7 @@ void SetUpWorld() {
 void HexOf(int32_t i, int32_t& x, int32_t& y) {
   const int32_t per_row = (kWidth - 6) / 2;
   y = 3 + (i / per_row) % (kHeight - 6);
-  x = map::CurrentMap->first_column[static_cast<size_t>(y)] + 3 + 2 * (i % per_row);
+  x = map::MapModel.CurrentMap->first_column[static_cast<size_t>(y)] + 3 + 2 * (i % per_row);
 }
 
 // Per iteration: the time of one object in the round; standing objects are

@@ -44,7 +44,7 @@ void MakeMap() {
 
 void BM_ZeroCounters(benchmark::State& state) {
   MakeMap();
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   for (auto _ : state) {
     for (int32_t r = g->first_row; r <= g->last_row; ++r)
       for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= g->last_column[static_cast<size_t>(r)]; ++c)
@@ -78,7 +78,7 @@ BENCHMARK(BM_ApplyOrRemoveSight)->Unit(benchmark::kMicrosecond);
 void BM_RecomputeSight(benchmark::State& state) {
   MakeMap();
   simulation::reset_object_table();
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   uint32_t seed = 4242;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
   for (int32_t i = 1; i <= kObjects; ++i) {

@@ -22,7 +22,7 @@ namespace {
 constexpr int kLinkSlots = 4;
 
 map::THexCell* cell_at(int32_t x, int32_t y) {
-  if (map::CurrentMap == nullptr || !map::hex_in_map(x, y)) return nullptr;
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(x, y)) return nullptr;
   return &map::Hex(x, y);
 }
 

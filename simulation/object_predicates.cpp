@@ -51,8 +51,8 @@ bool driver_tick_passed(const TQMVehicle* v) {
 }
 // The hex cell of the grid's storage, nil outside it.
 const map::THexCell* grid_cell(int32_t x, int32_t y) {
-  if (map::CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells) return nullptr;
-  const map::THexCell* row = map::HexRows[y];
+  if (map::MapModel.CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells) return nullptr;
+  const map::THexCell* row = map::MapModel.HexRows[y];
   return row != nullptr ? &row[x] : nullptr;
 }
 

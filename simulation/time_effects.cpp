@@ -24,7 +24,7 @@ constexpr const char* kUnit = "UQMWorld";
 constexpr double kLapserScale = 10.0 * map::kHexWorldWidth * map::kHexWorldWidth;
 
 map::THexCell* cell_at(int32_t x, int32_t y) {
-  if (map::CurrentMap == nullptr || !map::hex_in_map(x, y)) return nullptr;
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(x, y)) return nullptr;
   return &map::Hex(x, y);
 }
 

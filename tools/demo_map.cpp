@@ -57,7 +57,7 @@ uint32_t Hash(int32_t a, int32_t b) {
 }
 
 void SetHexes() {
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       const map::TPoint p = map::hex2pixel_flat(c, r);
@@ -88,7 +88,7 @@ void SetHexes() {
 // Grass in patches over the meadows (a smooth noise picks them), trampled beside
 // the track.
 void SetGrass() {
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       if (map::Hex(c, r).ground_kind != kMeadow || map::Hex(c, r).terrain_kind != 1) continue;
@@ -121,7 +121,7 @@ struct Picture {
 
 // The water bitmap over the picture: the lake, its shore and the wave lines.
 void PaintWater(Picture& picture) {
-  const map::TRect& b = map::CurrentMap->pixel_bounds;
+  const map::TRect& b = map::MapModel.CurrentMap->pixel_bounds;
   picture.water.assign(picture.indices.size(), 0);
   for (int32_t y = 0; y < picture.height; ++y) {
     for (int32_t x = 0; x < picture.width; ++x) {

@@ -423,7 +423,7 @@ TDemoSceneCount PlaceDemoScene(int32_t column, int32_t row, uint32_t kinds) {
 TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height) {
   // The hexes whose centre lies in the rectangle, row by row.
   std::vector<std::pair<int32_t, int32_t>> hexes;
-  const map::TMapGrid& grid = *map::CurrentMap;
+  const map::TMapGrid& grid = *map::MapModel.CurrentMap;
   for (int32_t r = grid.first_row; r <= grid.last_row; ++r) {
     for (int32_t c = grid.first_column[r]; c <= grid.last_column[r]; ++c) {
       const int32_t px = 28 * c - 14 * r, py = 18 * r;

@@ -22,7 +22,7 @@ namespace {
 
 // A 20 x 12 map and three explosion definitions, as a loaded game has them.
 void Start() {
-  if (map::CurrentMap == nullptr) map::CreateMap(20, 12);
+  if (map::MapModel.CurrentMap == nullptr) map::CreateMap(20, 12);
   simulation::Definitions.def_explosions.count = 3;
 }
 

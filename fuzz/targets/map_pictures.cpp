@@ -67,7 +67,7 @@ std::vector<fuzz::Seed> Seeds() {
   for (size_t i = 0; i < 256; ++i) water.palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0};
 
   // The ground picture of the map: its pixel bounds' size, 8-bit.
-  const foundation::TRect& b = map::CurrentMap->pixel_bounds;
+  const foundation::TRect& b = map::MapModel.CurrentMap->pixel_bounds;
   graphics::TBitmapImage ground;
   ground.bits = 8;
   ground.width = b.Right - b.Left;

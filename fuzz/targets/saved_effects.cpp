@@ -47,7 +47,7 @@ std::vector<map::TLapserRecord> SavedLapsers() {
 }
 
 void CheckCounters() {
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   std::vector<int32_t> expected(static_cast<size_t>(map::kHexRowCells) * (g.last_row + 1), 0);
   for (map::TCrater* c = map::FirstCrater(); c != nullptr; c = map::NextCrater()) {
     for (const simulation::THexOffset& o : c->shape.items)

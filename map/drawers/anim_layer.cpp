@@ -144,7 +144,7 @@ void AnimLayerNewMap() {
                                      : TRect{0, 0, 2000, 2000};
   const auto& fly_area = AnimLayerEffects[kEffectFlies].new_map;
   if (fly_area) fly_area(flies);
-  if (CurrentMap != nullptr) SetBirdArea(CurrentMap->pixel_bounds);
+  if (MapModel.CurrentMap != nullptr) SetBirdArea(MapModel.CurrentMap->pixel_bounds);
   WeatherReset();
 }
 

@@ -198,7 +198,7 @@ void FreePlacePictures() {
 
 void DrawBuildingPlacement() {
   const session::TBuildingPlacement& bp = session::BuildingPlacement;
-  if (bp.state == 0 || CurrentMap == nullptr) return;
+  if (bp.state == 0 || MapModel.CurrentMap == nullptr) return;
   if (!hex_in_map(bp.x, bp.y)) return;
   const bool pair = bp.pair_active;
   if (pair) {

@@ -133,15 +133,15 @@ int32_t WindowRowStart(const THexWindow& w, int32_t r) { return (r + 1) / 2 + w.
 // column ranges are the hex_in_map test, taken once per row.
 void CollectAnchored(const THexWindow& w, std::vector<TViewObject>& out) {
   out.clear();
-  if (CurrentMap == nullptr) return;
-  const TMapGrid& g = *CurrentMap;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TMapGrid& g = *MapModel.CurrentMap;
   const int32_t first = std::max<int32_t>(w.first_row, g.first_row);
   const int32_t last = std::min<int32_t>(w.first_row + w.rows, g.last_row);
   for (int32_t r = first; r <= last; ++r) {
     const int32_t c0 = WindowRowStart(w, r);
     const int32_t from = std::max<int32_t>(c0, g.first_column[static_cast<size_t>(r)]);
     const int32_t to = std::min<int32_t>(c0 + w.columns, g.last_column[static_cast<size_t>(r)]);
-    const THexCell* row = HexRows[r];
+    const THexCell* row = MapModel.HexRows[r];
     for (int32_t c = from; c <= to; ++c) {
       const PQMUnit o = row[c].occupant;
       if (o != nullptr && o->x == c && o->y == r) out.push_back(TViewObject{o, c, r});
@@ -209,7 +209,7 @@ const std::vector<TViewObject>& ViewObjectsCovering(const THexWindow& w) {
 }
 
 void DrawObjectEffects() {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   ForEachViewObject(kEffectsWindow[0], kEffectsWindow[1], kEffectsWindow[2], kEffectsWindow[3], [](PQMUnit o) {
     DrawDetectorLogo(o);
     if (simulation::is_vehicle(o)) DrawVehicleFire(o);
@@ -224,7 +224,7 @@ void DrawOverlays() {
   if (session::BuildingPlacement.state != 0) DrawBuildingPlacement();
   DrawTalkingFace();
   DrawSubtitles();
-  if (CurrentMap != nullptr) {
+  if (MapModel.CurrentMap != nullptr) {
     ForEachViewObject(kOverlaysWindow[0], kOverlaysWindow[1], kOverlaysWindow[2], kOverlaysWindow[3], [](PQMUnit o) {
       if (simulation::is_person(o)) DrawPersonOverlay(o);
       if (simulation::is_vehicle(o)) DrawVehicleOverlay(o);
@@ -239,12 +239,12 @@ int32_t AreaMarkPicture(int32_t kind) { return kind >= 1 && kind <= 10 ? (kind -
 bool AreaMarkBorderOnly(int32_t kind) { return kind >= 6 && kind <= 10; }
 
 void DrawAreaMarks() {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   const TRect view{v.x, v.y, v.x + v.scaledWidth, v.y + v.scaledHeight};
-  const int32_t count = std::clamp(AreaCount, 0, kMaxAreas);
+  const int32_t count = std::clamp(MapModel.AreaCount, 0, kMaxAreas);
   for (int32_t n = 1; n <= count; ++n) {
-    const tarea* area = Areas[static_cast<size_t>(n - 1)].get();
+    const tarea* area = MapModel.Areas[static_cast<size_t>(n - 1)].get();
     if (area == nullptr || area->show_value == 0 || area->mask == nullptr) continue;
     const TRect& b = area->pixel_bounds;
     if (b.Right < view.Left || b.Left > view.Right || b.Bottom < view.Top || b.Top > view.Bottom) continue;

@@ -179,7 +179,7 @@ void FreeCraterShapes() {
 
 void AddCrater(int32_t x, int32_t y, int32_t point, int32_t kind) {
   foundation::RangeChecked(kind, 1, kCraterKinds);
-  QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(x, y), "AddCrater: hex off the map", kUnit);
+  QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(x, y), "AddCrater: hex off the map", kUnit);
   const int32_t slot = FreeSlot();
   const int32_t frame = VisualRandom(17, KindPictureCount(kind)) + 1;
   FillSlot(slot, ++serial_counter, x, y, point, kind, frame, HexState(x, y));
@@ -189,7 +189,7 @@ void AddCrater(int32_t x, int32_t y, int32_t point, int32_t kind) {
 void RemoveCrater(int32_t slot) {
   TCrater& c = craters[static_cast<size_t>(foundation::RangeChecked(slot, 0, kMaxCraters - 1))];
   QUEL_ASSERT(c.active, "RemoveCrater: slot not active", kUnit);
-  if (CurrentMap != nullptr) UnmarkCraterCells(c);
+  if (MapModel.CurrentMap != nullptr) UnmarkCraterCells(c);
   c.active = false;
   ReleaseSpotPictures(c.lists);
   c.shape = {};
@@ -245,7 +245,7 @@ void RegisterCraters() {
 }
 
 void UpdateCraterFogAt(int32_t x, int32_t y) {
-  if (CurrentMap == nullptr || !hex_in_map(x, y)) return;
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(x, y)) return;
   const int32_t count = Hex(x, y).spot_count;
   int32_t at = -1;
   for (int32_t n = 0; n < count; ++n) {
@@ -280,7 +280,7 @@ bool SaveNextCrater(TCraterRecord& record) {
 }
 
 void RestoreCrater(const TCraterRecord& r) {
-  if (CurrentMap == nullptr) throw foundation::ELoadError("Crater record: no map");
+  if (MapModel.CurrentMap == nullptr) throw foundation::ELoadError("Crater record: no map");
   if (r.serial < 1) RefuseRecord("serial", r.serial);
   if (!hex_in_map(r.x, r.y)) {
     throw foundation::ELoadError("Crater record: hex " + std::to_string(r.x) + "," + std::to_string(r.y) +

@@ -217,7 +217,7 @@ void ExplosionTick() {
 }
 
 void DrawExplosions() {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   for (int32_t i = kExplosionSlots - 1; i >= 0; --i) {
     const TExplosion& e = slots[static_cast<size_t>(i)];
     if (e.active == 0 || e.frame == 0) continue;

@@ -47,7 +47,7 @@ int32_t FindBeam(int32_t p, int32_t q) {
 // centre while the drawers keep none for it.
 TBeamPixel BeamEnd(simulation::PQMUnit o) {
   RefreshScreenPoint(o);
-  if (o->missile_x != 0 || o->missile_y != 0 || CurrentMap == nullptr || !hex_in_map(o->x, o->y)) {
+  if (o->missile_x != 0 || o->missile_y != 0 || MapModel.CurrentMap == nullptr || !hex_in_map(o->x, o->y)) {
     return {o->missile_x, o->missile_y};
   }
   const TPoint p = hex2pixel(o->x, o->y);

@@ -52,7 +52,7 @@ TShotOrigin ShotOriginOf(simulation::PQMUnit object) {
   }
   // No origin kept for it: from the hex centre, people and vehicles 40 pixels
   // above it at height 72, buildings from the point itself at height 52.
-  if (CurrentMap == nullptr || !hex_in_map(object->x, object->y)) return {};
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(object->x, object->y)) return {};
   const TPoint p = hex2pixel(object->x, object->y);
   if (object->kind == simulation::kKindBuilding) return {p.x, p.y, 52};
   return {p.x, p.y - 40, 72};

@@ -9,7 +9,7 @@ namespace map {
 // The fog code of the hex holds what the viewing side sees (1 seen, 2 explored,
 // 4 never seen; bit 128 the redraw mark).
 bool ViewerSeesHex(int32_t x, int32_t y) {
-  if (CurrentMap == nullptr || !hex_in_map(x, y)) return false;
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(x, y)) return false;
   return SeeAll != 0 || (Hex(x, y).fog_code & 0x7F) == 1;
 }
 

@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t kMaxArtefacts = 10;
 
 TPoint HexPoint(int32_t x, int32_t y) {
-  if (CurrentMap == nullptr || !hex_in_map(x, y)) throw EDrawSkip("hex " + std::to_string(x) + "," + std::to_string(y) + " not on the map");
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(x, y)) throw EDrawSkip("hex " + std::to_string(x) + "," + std::to_string(y) + " not on the map");
   return hex2pixel(x, y);
 }
 

@@ -124,8 +124,8 @@ void TWeather::Update() {
 
   // New particles over the map's pixel bounds, at even coordinates.
   const int32_t r = Draw(10);
-  if (CurrentMap != nullptr) {
-    const foundation::TRect& b = CurrentMap->pixel_bounds;
+  if (MapModel.CurrentMap != nullptr) {
+    const foundation::TRect& b = MapModel.CurrentMap->pixel_bounds;
     for (int32_t i = 0; i <= r && live_count_ < amount_; ++i) {
       const auto free_slot = std::find_if(particles_.begin(), particles_.end(),
                                           [](const TWeatherParticle& p) { return p.age < 0; });

@@ -13,7 +13,7 @@ void ResetMapModel() {
   ClearHexPointList();
   FreeCurrentMap();
   ResetEditorMapSettings();
-  MapSmallVersion = false;
+  MapModel.MapSmallVersion = false;
 }
 
 }  // namespace map

@@ -38,7 +38,7 @@ constexpr int32_t kSeeAreaHintMs = 30000;
 std::array<TSeeArea, kMaxSeeAreas + 1> see_areas{};
 
 bool OnMap(int32_t column, int32_t row) {
-  const TMapGrid* g = CurrentMap;
+  const TMapGrid* g = MapModel.CurrentMap;
   if (g == nullptr || row < g->first_row || row > g->last_row) return false;
   return column >= g->first_column[static_cast<size_t>(row)] && column <= g->last_column[static_cast<size_t>(row)];
 }
@@ -192,7 +192,7 @@ inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t 
 // Whether every hex of ring n around (column, row) lies on the map: the rows
 // row-n..row+n exist and span the columns column-n..column+n.
 bool RingOnMap(int32_t column, int32_t row, int32_t n) {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   if (row - n < g.first_row || row + n > g.last_row) return false;
   for (int32_t r = row - n; r <= row + n; ++r)
     if (g.first_column[static_cast<size_t>(r)] > column - n || g.last_column[static_cast<size_t>(r)] < column + n)
@@ -363,7 +363,7 @@ void ClearHexSight() {
 }
 
 void ResetSightCounters() {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
     for (int32_t& counter : cell.sight) counter = counter < -8192 ? kLastingOffset : 0;
   });

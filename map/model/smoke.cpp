@@ -4,6 +4,7 @@
 #include "map/model/wind.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 
@@ -16,7 +17,7 @@ int32_t Draw(int32_t n) { return VisualRandom(17, n); }
 int32_t Next(int32_t i) { return (i + 1) % kSmokePuffs; }
 
 void Drift(simulation::TSmokeElement& puff) {
-  puff.x += puff.a + 2 * WindState.wind;
+  puff.x += puff.a + 2 * MapModel.WindState.wind;
   puff.y += puff.b - 70;
 }
 

@@ -7,6 +7,7 @@
 #include "graphics/pictures/bitmap_files.h"
 #include "test_support/memory_files.h"
 #include "map/tests/map_test_support.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(AnimatedGround, AFrameLastsSevenTicks) {
 
 TEST_F(AnimatedGround, SmallScaleMapsScaleThePosition) {
   Series(2);
-  MapSmallVersion = true;
+  MapModel.MapSmallVersion = true;
   CreateAnimGround(8, "groundanim\\fire0000.bmp", 90, 80);
   EXPECT_EQ(AnimGround[8]->x, 140);
   EXPECT_EQ(AnimGround[8]->y, 120);

@@ -33,6 +33,7 @@
 #include "simulation/objects/object_table.h"
 #include "session/synchronised/session_values.h"
 #include "graphics/opengl/game_window.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 namespace {
@@ -710,7 +711,7 @@ TEST_F(AnimLayer, TheTickDrivesTheBirdsAndTheDrawTheWeather) {
   BirdPictures(1).set = testing::SolidSet('X', 100, 2, 2, "bird");
   BirdPictures(2).set = testing::SolidSet('X', 100, 2, 2, "bird");
   AnimLayerNewMap();
-  EXPECT_EQ(BirdArea.Right, CurrentMap->pixel_bounds.Right);
+  EXPECT_EQ(BirdArea.Right, MapModel.CurrentMap->pixel_bounds.Right);
   SetBirdSettings(4, 50);
   EffectOptions[kEO_Birds] = 0;
   ++session::SessionValues.current_tick;

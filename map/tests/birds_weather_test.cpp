@@ -14,6 +14,7 @@
 #include "session/synchronised/mission_state.h"
 #include "test_support/fake_clock.h"
 #include "session/synchronised/session_values.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 namespace {
@@ -34,7 +35,7 @@ class BirdFlight : public testing::MapTest {
     BirdPictures(1).set = SetOf(100);
     BirdPictures(2).set = SetOf(77);
     CreateMap(40, 40);
-    SetBirdArea(CurrentMap->pixel_bounds);
+    SetBirdArea(MapModel.CurrentMap->pixel_bounds);
   }
   void TearDown() override {
     FreeBirds();
@@ -237,7 +238,7 @@ TEST_F(WeatherTest, AmountClimbsAndParticlesCoverTheBounds) {
   EXPECT_GE(Weather()->amount(), 180);
   EXPECT_LE(Weather()->amount(), 220);
   EXPECT_GT(Weather()->live_count(), 0);
-  const foundation::TRect b = CurrentMap->pixel_bounds;
+  const foundation::TRect b = MapModel.CurrentMap->pixel_bounds;
   for (const TWeatherParticle& p : Weather()->particles()) {
     if (p.age < 0) continue;
     EXPECT_LT(p.age, 8);

@@ -24,6 +24,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/process_helpers.h"
 #include "graphics/opengl/game_window.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(DemoFrame, WholeMapExportsRestoreTheView) {
   DrawMapFrame();
   const foundation::TMapViewRecord before = foundation::GameTables.MapView;
   const std::vector<uint16_t> frame = Pixels(GetFrameObjLayer());
-  const TRect bounds = CurrentMap->pixel_bounds;
+  const TRect bounds = MapModel.CurrentMap->pixel_bounds;
   const int32_t map_width = bounds.Right - bounds.Left, map_height = bounds.Bottom - bounds.Top;
 
   // The composed whole map in the display's 16-bit format: the frame seen before

@@ -29,6 +29,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/process_helpers.h"
 #include "session/synchronised/session_values.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 namespace {
@@ -62,7 +63,7 @@ class Ground : public testing::MapTest {
   // The index under a hex centre.
   static int32_t IndexAtHex(int32_t c, int32_t r) {
     const TPoint p = hex2pixel_flat(c, r);
-    const TRect& b = CurrentMap->pixel_bounds;
+    const TRect& b = MapModel.CurrentMap->pixel_bounds;
     return GroundPicture->Row(p.y - b.Top)[p.x - b.Left];
   }
 
@@ -74,7 +75,7 @@ TEST_F(Ground, AFlatMapGeneratesOnlyTheThreeMiddleShades) {
   CreateGroundImage256();
   ASSERT_NE(GroundPicture, nullptr);
   EXPECT_TRUE(GroundPictureMode);
-  const TRect& b = CurrentMap->pixel_bounds;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   EXPECT_EQ(GroundPicture->width, b.Right - b.Left);
   std::set<int32_t> seen = PictureIndices();
   seen.erase(0);  // outside the hexes
@@ -120,7 +121,7 @@ TEST_F(Ground, SwitchingTheGeneratedGroundOnAgainRegeneratesOnlyItsOwnPicture) {
 
 TEST_F(Ground, AGroundBitmapMustFitThePixelBounds) {
   FlatMap(8, 8);
-  const TRect& b = CurrentMap->pixel_bounds;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   graphics::TBitmapImage image;
   image.bits = 8;
   image.width = b.Right - b.Left - 1;
@@ -232,7 +233,7 @@ TEST_F(Ground, AGroundPictureMadeFromTheDrawnSections) {
   MakeGroundImageFromView();
   ASSERT_NE(GroundPicture, nullptr);
   EXPECT_TRUE(GroundPictureMode);
-  const TRect& b = CurrentMap->pixel_bounds;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   EXPECT_EQ(GroundPicture->width, b.Right - b.Left);
   EXPECT_EQ(foundation::GameTables.MapView.x, 0);  // the view is back
   // The sections use at most 256 colours, so every one is kept.
@@ -269,8 +270,8 @@ TEST_F(Ground, ThePictureVariantDrawsThePictureAndTheWaterMarks) {
   InitGround();
   CreateGroundImage256();
   TWaterBitmap water;
-  water.width = CurrentMap->pixel_bounds.Right - CurrentMap->pixel_bounds.Left;
-  water.height = CurrentMap->pixel_bounds.Bottom - CurrentMap->pixel_bounds.Top;
+  water.width = MapModel.CurrentMap->pixel_bounds.Right - MapModel.CurrentMap->pixel_bounds.Left;
+  water.height = MapModel.CurrentMap->pixel_bounds.Bottom - MapModel.CurrentMap->pixel_bounds.Top;
   water.pixels.assign(static_cast<size_t>(water.width) * water.height, 0);
   water.pixels[static_cast<size_t>(96 + 10) * water.width + 56 + 20] = 1;   // map pixel (20, 10)
   water.pixels[static_cast<size_t>(96 + 10) * water.width + 56 + 21] = 15;  // (21, 10)
@@ -280,7 +281,7 @@ TEST_F(Ground, ThePictureVariantDrawsThePictureAndTheWaterMarks) {
   EXPECT_EQ(GroundLayer->ZRow(10)[20], 0x8000 + 32);
   EXPECT_EQ(GroundLayer->ZRow(10)[21], 0x4000 + 32);
   EXPECT_EQ(GroundLayer->ZRow(10)[22], 32);
-  EditorMapSettings.HideTerrain = true;
+  MapModel.EditorMapSettings.HideTerrain = true;
   RedrawGroundNow();
   EXPECT_EQ(GroundLayer->Row(30)[40], 0);
 }
@@ -370,7 +371,7 @@ TEST_F(Ground, GrassIsDrawnFromTheNodesLastDrawnBytes) {
   // 4 + roughness and column 3 + slope + 1.
   const uint16_t* palette = graphics::grass_palettes[1][0][2][static_cast<size_t>(n.roughness + 4)][4];
   EXPECT_EQ(grassy, palette[10 + 1 + 20 * 2]);
-  EditorMapSettings.HideGrass = true;
+  MapModel.EditorMapSettings.HideGrass = true;
   RedrawGroundNow();
   EXPECT_EQ(GroundLayer->Row(p.y - 1)[p.x], bare);
 }

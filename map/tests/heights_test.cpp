@@ -7,6 +7,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/tests/map_test_support.h"
 #include "map/view/ground_pictures.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 namespace {
@@ -20,7 +21,7 @@ class Heights : public testing::MapTest {
   }
   template <typename F>
   void ForAll(F&& f) {
-    const TMapGrid& g = *CurrentMap;
+    const TMapGrid& g = *MapModel.CurrentMap;
     for (int32_t r = g.first_row; r <= g.last_row; ++r) {
       for (int32_t c = g.first_column[r]; c <= g.last_column[r]; ++c) f(Hex(c, r), c, r);
     }
@@ -45,7 +46,7 @@ TEST_F(Heights, RaisingLowHexesLiftsTheSixNeighbours) {
 TEST_F(Heights, LoweringHighHexesLowersTheHighOne) {
   Flat(0);
   Hex(8, 5).height_level = 10;
-  EditorMapSettings.terraforming_method = 0;
+  MapModel.EditorMapSettings.terraforming_method = 0;
   SmoothHeights();
   ForAll([&](THexCell& h, int32_t c, int32_t r) { EXPECT_EQ(h.height_level, (c == 8 && r == 5) ? 6 : 0); });
 }
@@ -54,7 +55,7 @@ TEST_F(Heights, SelectedHexesUseTheirOwnStep) {
   Flat(0);
   Hex(8, 5).height_level = 10;
   Neighbour(8, 5, 3).selection = 1;
-  EditorMapSettings.max_step_selected = 2;
+  MapModel.EditorMapSettings.max_step_selected = 2;
   EXPECT_FALSE(LimitHeightSteps());
   EXPECT_EQ(Neighbour(8, 5, 3).height_level, 8);
   EXPECT_EQ(Neighbour(8, 5, 0).height_level, 4);
@@ -122,7 +123,7 @@ TEST_F(Heights, NodeHeightsOfAFlatMap) {
   Flat(4);
   RecomputeTerrain();
   ComputeGroundPictures();
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   ForAll([](THexCell& h, int32_t, int32_t) { EXPECT_EQ(h.slope, 0); });
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
     for (int32_t x = g.first_node_column[y]; x <= g.last_node_column[y]; ++x) {
@@ -173,7 +174,7 @@ TEST_F(Heights, LevelsAndNodeSlopesDoNotWrap) {
 
   // A node below three high neighbours: the sum is -800, whose low byte read as a
   // signed byte would be positive.
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
     for (int32_t x = g.first_node_column[y]; x <= g.last_node_column[y]; ++x) Node(x, y).height = 0;
   }
@@ -203,7 +204,7 @@ TEST_F(Heights, ChangedHexList) {
 
 TEST_F(Heights, ClearingNegativeOffsets) {
   CreateMap(5, 5);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   bool had_negative = false;
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
     for (int32_t x = g.first_node_column[y]; x <= g.last_node_column[y]; ++x) had_negative |= Node(x, y).roughness < 0;

@@ -105,7 +105,7 @@ TEST_P(LineOfFireTable, AnswersAsTheRingsSay) {
   const LineCase& c = GetParam();
   for (const auto& [ring, level] : c.raised) ForRing(ring, [&](int32_t x, int32_t y) { Hex(x, y).height_level = static_cast<uint8_t>(level); });
   Hex(kTargetX, kRow).height_level2 = static_cast<uint8_t>(c.target_top);
-  const int32_t sx = std::max<int32_t>(c.shooter_x, CurrentMap->first_column[kRow]);
+  const int32_t sx = std::max<int32_t>(c.shooter_x, MapModel.CurrentMap->first_column[kRow]);
   Hex(sx, kRow).height_level = static_cast<uint8_t>(c.shooter_level);
   PQMUnit target = Put(simulation::kKindPerson, kTargetX, kRow);
   PQMUnit shooter = Put(simulation::kKindPerson, c.shooter_x, kRow);
@@ -268,9 +268,9 @@ TEST_F(LineOfFireTest, MountReachesTwoHexesAhead) {
   EXPECT_TRUE(IsAdjacentToTarget(v, 12, kRow));
   EXPECT_FALSE(IsAdjacentToTarget(v, 11, kRow));
   EXPECT_FALSE(IsAdjacentToTarget(v, 10, kRow));
-  auto* edge = Put<simulation::TQMVehicle>(simulation::kKindVehicle, CurrentMap->last_column[kRow], kRow, 1);
+  auto* edge = Put<simulation::TQMVehicle>(simulation::kKindVehicle, MapModel.CurrentMap->last_column[kRow], kRow, 1);
   edge->chassis = 31;
-  EXPECT_FALSE(IsAdjacentToTarget(edge, CurrentMap->last_column[kRow] + 2, kRow)) << "off the map";
+  EXPECT_FALSE(IsAdjacentToTarget(edge, MapModel.CurrentMap->last_column[kRow] + 2, kRow)) << "off the map";
 }
 
 // --- Environment objects ahead and around --------------------------------------------------

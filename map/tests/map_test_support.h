@@ -34,7 +34,7 @@ class MapTest : public ::testing::Test {
   // f(column, row) for every hex of the current map, rows then columns.
   template <typename F>
   static void ForAllHexes(F&& f) {
-    const TMapGrid& g = *CurrentMap;
+    const TMapGrid& g = *MapModel.CurrentMap;
     for (int32_t r = g.first_row; r <= g.last_row; ++r) {
       for (int32_t c = g.first_column[r]; c <= g.last_column[r]; ++c) f(c, r);
     }
@@ -42,7 +42,7 @@ class MapTest : public ::testing::Test {
   // f(node column, node row) for every node of the node ranges.
   template <typename F>
   static void ForAllNodes(F&& f) {
-    const TMapGrid& g = *CurrentMap;
+    const TMapGrid& g = *MapModel.CurrentMap;
     for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r) {
       for (int32_t c = g.first_node_column[r]; c <= g.last_node_column[r]; ++c) f(c, r);
     }

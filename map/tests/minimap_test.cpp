@@ -224,7 +224,7 @@ TEST_F(Minimap, ClicksMapTheDrawnBoundsOntoTheMap) {
   EXPECT_TRUE(events.empty());
   MinimapState.scale = 8;
   DrawAll(8);
-  const TRect& b = CurrentMap->pixel_bounds;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   const TMinimapState& s = MinimapState;
   MinimapClick(s.min_x, s.min_y, false, 1);
   MinimapClick(s.max_x + 50, s.max_y + 50, false, 2);  // clamped to the bounds
@@ -257,7 +257,7 @@ TEST_F(Minimap, TheEditorTwinPaintsTheLayerAndShowsTheView) {
   EXPECT_EQ(layer->pixels[0], graphics::ColorRefTo16(kGround));
   EXPECT_EQ(MinimapPixel(0, 0), 0u);    // the RGBA picture is not touched
   // The view at the inner bounds' top left, half their width: the left half.
-  const TRect& in = CurrentMap->inner_bounds;
+  const TRect& in = MapModel.CurrentMap->inner_bounds;
   SetView(in.Left, in.Top, (in.Right - in.Left) / 2, 100);
   const TRect r = MinimapViewRect();
   const int32_t drawn = MinimapState.max_x - MinimapState.min_x + 1;

@@ -17,6 +17,7 @@
 #include "simulation/upgrades.h"
 #include "simulation/definitions/definitions.h"
 #include "foundation/game_tables.h"
+#include "map/model/map_grid.h"
 
 namespace map::testing {
 namespace {
@@ -254,7 +255,7 @@ TEST_F(SightTest, RecomputeKeepsTheLastingOffsetAndRebuildsEverythingElse) {
 TEST_F(SightTest, AHexsNodesAreRedrawnAsSevenNodeRedrawsWithTheHexsAnswer) {
   session::ViewingSide = 1;
   std::mt19937 rng(2024);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   std::vector<TNodeCell*> nodes;
   for (int32_t nr = g.first_node_row; nr <= g.last_node_row; ++nr)
     for (int32_t nc = g.first_node_column[static_cast<size_t>(nr)]; nc <= g.last_node_column[static_cast<size_t>(nr)]; ++nc)

@@ -70,7 +70,7 @@ class SightTest : public world_test::WorldFixture {
 
   template <typename F>
   static void ForAllHexes(F&& f) {
-    const TMapGrid& g = *CurrentMap;
+    const TMapGrid& g = *MapModel.CurrentMap;
     for (int32_t r = g.first_row; r <= g.last_row; ++r)
       for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) f(c, r);
   }

@@ -18,6 +18,7 @@
 #include "map/tests/map_test_support.h"
 #include "platform/host_paths.h"
 #include "test_support/temp_folder.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(Water, AStopStepOrAWalkOffTheMapEndsTheWave) {
   WaveAnims[2] = TWaveAnim{2, 0, 90, 0, 0, -40, -90, 0, 0, 0, 1000, 0, 1};
   for (int tick = 0; tick < 12; ++tick) {
     StepWaveAnim(2);
-    ASSERT_GE(WaveAnims[2].x, CurrentMap->pixel_bounds.Left) << "tick " << tick;
+    ASSERT_GE(WaveAnims[2].x, MapModel.CurrentMap->pixel_bounds.Left) << "tick " << tick;
   }
 }
 

@@ -46,7 +46,7 @@ int32_t AnimGroundFrameAt(const tanimground& item, int32_t tick) {
 }
 
 void CreateAnimGround(int32_t slot, std::string_view file_name, int32_t x, int32_t y) {
-  ScaleSmallVersionCoords(x, y, MapSmallVersion);
+  ScaleSmallVersionCoords(x, y, MapModel.MapSmallVersion);
   FreeAnimGround(slot);
   auto item = std::make_unique<tanimground>();
   item->file_name = std::string(file_name);

@@ -28,7 +28,7 @@ constexpr int32_t kCrateSpotted = 26;
 constexpr int32_t kEnemySpotted = 27;
 constexpr int32_t kCrateText = 381;
 
-bool OnMap(int32_t column, int32_t row) { return CurrentMap != nullptr && hex_in_map(column, row); }
+bool OnMap(int32_t column, int32_t row) { return MapModel.CurrentMap != nullptr && hex_in_map(column, row); }
 
 int32_t ViewingSlot() { return session::ViewingSide; }
 
@@ -48,7 +48,7 @@ constexpr int32_t kNodeSteps[7][2] = {{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, 
 // is drawn as it is (nearly every node) only has its redraw bit cleared, here,
 // without the call.
 void RedrawHexNodesSeen(int32_t column, int32_t row, bool seen) {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   const TPoint centre = hex2node(column, row);
   const int32_t cx = centre.x, cy = centre.y;
   const auto row_holds = [&](int32_t nr, int32_t from, int32_t to) {
@@ -59,9 +59,9 @@ void RedrawHexNodesSeen(int32_t column, int32_t row, bool seen) {
   // drawn as they are, only their redraw bits are cleared (the order of clearing
   // bits does not matter).
   if (row_holds(cy - 1, cx - 1, cx) && row_holds(cy, cx - 1, cx + 1) && row_holds(cy + 1, cx, cx + 1)) {
-    TNodeCell* const above = NodeRows[cy - 1];
-    TNodeCell* const middle = NodeRows[cy];
-    TNodeCell* const below = NodeRows[cy + 1];
+    TNodeCell* const above = MapModel.NodeRows[cy - 1];
+    TNodeCell* const middle = MapModel.NodeRows[cy];
+    TNodeCell* const below = MapModel.NodeRows[cy + 1];
     TNodeCell* const nodes[7] = {&above[cx - 1], &above[cx],      &middle[cx - 1], &middle[cx],
                                  &middle[cx + 1], &below[cx],     &below[cx + 1]};
     bool all_drawn = true;
@@ -180,7 +180,7 @@ void RefreshFogAllHexes() {
 }
 
 void ResetFogAndSight() {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   ClearHexSight();
   simulation::PlaceSightCarriersAgain(false);
   ClearFogObjects();

@@ -407,7 +407,7 @@ void fogobj_budova_je_nove_videt(simulation::PQMUnit building) {
 }
 
 bool fogobj_je_videt_na_hexu_bedna(int32_t x, int32_t y, int32_t side) {
-  if (CurrentMap == nullptr || !hex_in_map(x, y)) {
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(x, y)) {
     ComplainFogObjects("fogobj_je_videt_na_hexu_bedna invalid_hex");
     return false;
   }

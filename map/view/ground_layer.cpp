@@ -114,7 +114,7 @@ void RasteriseTriangle(Vertex v0, Vertex v1, Vertex v2, int32_t kind) {
 }
 
 void RasteriseHex(int32_t column, int32_t row) {
-  const TRect& b = CurrentMap->pixel_bounds;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   const TPoint centre = hex2node(column, row);
   auto vertex = [&](int32_t nx, int32_t ny) {
     const TPoint p = node2pixel(nx, ny);
@@ -159,11 +159,11 @@ void DrawGroundRectPicture(TRect r) {
   map2layer_rect_to(r, layer_rect);
   graphics::set_new_cliper_r(GroundLayer, layer_rect);
   const int32_t ox = foundation::GameTables.MapView.x + 56, oy = foundation::GameTables.MapView.y + 96;
-  if (EditorMapSettings.HideTerrain || !GroundPictureMode || GroundPicture == nullptr) {
+  if (MapModel.EditorMapSettings.HideTerrain || !GroundPictureMode || GroundPicture == nullptr) {
     graphics::clear_layer(GroundLayer, 0);
-    if (!EditorMapSettings.HideTerrain && foundation::ProcessState.isEditorProgram) {
+    if (!MapModel.EditorMapSettings.HideTerrain && foundation::ProcessState.isEditorProgram) {
       // The editor paints the hexes with their terrain textures instead.
-      graphics::hex_fill_map.flat = EditorMapSettings.HideHeights;
+      graphics::hex_fill_map.flat = MapModel.EditorMapSettings.HideHeights;
       graphics::set_hex_fill_layer(GroundLayer);
       graphics::fill_hex_textures(r);
     }
@@ -218,7 +218,7 @@ void InitGround() {
   // What the editor's texture fill reads of the map: a hex's texture is the ground
   // picture of its centre node, and H[k][m] is the height of node (m div 27, k).
   graphics::hex_fill_map.hex_on_map = [](int32_t column, int32_t row) {
-    return CurrentMap != nullptr && hex_in_map(column, row);
+    return MapModel.CurrentMap != nullptr && hex_in_map(column, row);
   };
   graphics::hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
     const TPoint centre = hex2node(column, row);
@@ -287,7 +287,7 @@ void SetTerrainSections(std::string_view name) {
   FreeTerrainSections();
   sections_name = std::string(name);
   // A broken file leaves the map with its generated ground.
-  if (!LoadTerrainSections(name) && !TerrainSectionsError().empty() && CurrentMap != nullptr) SetGeneratedGround(true);
+  if (!LoadTerrainSections(name) && !TerrainSectionsError().empty() && MapModel.CurrentMap != nullptr) SetGeneratedGround(true);
 }
 
 void ClearTerrainSections() {
@@ -349,7 +349,7 @@ void RedrawGroundNow() {
 }
 
 void RequestNodeRedraw(int32_t node_column, int32_t node_row) {
-  QUEL_ASSERT(CurrentMap != nullptr && node_in_map(node_column, node_row), "RequestNodeRedraw: invalid node", kUnit);
+  QUEL_ASSERT(MapModel.CurrentMap != nullptr && node_in_map(node_column, node_row), "RequestNodeRedraw: invalid node", kUnit);
   const TPoint p = node2pixel(node_column, node_row);
   const TRect r{p.x - 15, p.y - 30, p.x + 15, p.y + 10};
   if (rect_touches_view(r)) graphics::rectman_add_gr_rect(r);
@@ -364,7 +364,7 @@ void DrawGroundWithFog(const TRect& rect, graphics::layer16* destination) {
 }
 
 void DrawGrassInRect(const TRect& rect) {
-  if (CurrentMap == nullptr || GroundLayer == nullptr || EditorMapSettings.HideGrass) return;
+  if (MapModel.CurrentMap == nullptr || GroundLayer == nullptr || MapModel.EditorMapSettings.HideGrass) return;
   TRect wide = rect;
   wide.Left -= 10;
   wide.Right += 10;
@@ -372,7 +372,7 @@ void DrawGrassInRect(const TRect& rect) {
   const TNodeRange range = rect2node_range(wide);
   TRect layer_rect;
   map2layer_rect_to(rect, layer_rect);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   const int32_t first_x = std::max<int32_t>(range.first_column, g.first_node_col);
   const int32_t last_x = std::min<int32_t>(range.last_column, g.last_node_col);
   for (int32_t x = first_x; x <= last_x; ++x) {
@@ -383,7 +383,7 @@ void DrawGrassInRect(const TRect& rect) {
     if (px - 30 >= wide.Right || px + 30 <= wide.Left) continue;
     for (int32_t y = first_y; y <= last_y; ++y) {
       if (x < g.first_node_column[static_cast<size_t>(y)] || x > g.last_node_column[static_cast<size_t>(y)]) continue;
-      const TNodeCell& node = NodeRows[y][x];
+      const TNodeCell& node = MapModel.NodeRows[y][x];
       if ((node.drawn_grass_amount & 15) == 0) continue;
       const int32_t py = 12 * y - 6 * x - node.height - 6;
       if (py - 45 >= wide.Bottom || py + 20 <= wide.Top) continue;
@@ -404,12 +404,12 @@ TGrassChoice GrassPictureChoice(int32_t grass_type, int32_t amount, int32_t upri
 }
 
 void DrawNodeGrass(int32_t x, int32_t y, int32_t node_column, int32_t node_row, const TRect& rect) {
-  if (EditorMapSettings.HideGrass) return;
+  if (MapModel.EditorMapSettings.HideGrass) return;
   const TNodeCell& node = Node(node_column, node_row);
   const int32_t amount = node.drawn_grass_amount & 15;
   if (amount == 0) return;
   const int32_t frame =
-      EditorMapSettings.forced_grass_frame != 0 ? EditorMapSettings.forced_grass_frame : (node.drawn_grass_amount >> 4) + 1;
+      MapModel.EditorMapSettings.forced_grass_frame != 0 ? MapModel.EditorMapSettings.forced_grass_frame : (node.drawn_grass_amount >> 4) + 1;
   if (frame < 1 || frame > 16) return;
   const int32_t upright = node.drawn_grass_variant >> 6;
   int32_t type = node.drawn_grass_kind / 2;
@@ -472,14 +472,14 @@ void BuildGroundPalette(uint16_t* palette) {
 }
 
 void CreateGroundImage256() {
-  if (CurrentMap == nullptr) return;
-  const TRect& b = CurrentMap->pixel_bounds;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   graphics::layer256* picture = graphics::create_layer256(b.Right - b.Left, b.Bottom - b.Top, "ground create image256");
   uint16_t* palette = graphics::new_palette16();
   BuildGroundPalette(palette);
   FreeGroundPicture();
   GroundPicture = picture;
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
       RasteriseHex(c, r);
@@ -489,8 +489,8 @@ void CreateGroundImage256() {
 }
 
 void UpdateGroundImage(const std::vector<THexPoint>& hexes) {
-  if (CurrentMap == nullptr) return;
-  const TRect& b = CurrentMap->pixel_bounds;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   if (GroundPicture == nullptr || GroundPicture->width != b.Right - b.Left || GroundPicture->height != b.Bottom - b.Top) {
     CreateGroundImage256();
     return;
@@ -518,7 +518,7 @@ void SetGeneratedGround(bool on) {
 }
 
 void LoadGroundImage(std::string_view file) {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   graphics::TBitmapImage image;
   try {
     const std::string name = foundation::NormaliseDataName(file, "ground picture");
@@ -529,7 +529,7 @@ void LoadGroundImage(std::string_view file) {
     LogMapLoadError(e.what());
     return;
   }
-  const TRect& b = CurrentMap->pixel_bounds;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   if (image.bits != 8 || image.width != b.Right - b.Left || image.height != b.Bottom - b.Top) return;
   graphics::layer256* picture = graphics::create_layer256(image.width, image.height, "ground image (load)");
   for (int32_t y = 0; y < image.height; ++y) {
@@ -543,10 +543,10 @@ void LoadGroundImage(std::string_view file) {
 }
 
 void MakeGroundImageFromView() {
-  if (CurrentMap == nullptr) return;
-  const TRect b = CurrentMap->pixel_bounds;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TRect b = MapModel.CurrentMap->pixel_bounds;
   const foundation::TMapViewRecord saved_view = foundation::GameTables.MapView;
-  const TEditorMapSettings saved_settings = EditorMapSettings;
+  const TEditorMapSettings saved_settings = MapModel.EditorMapSettings;
   const bool saved_mode = GroundPictureMode;
   graphics::layer16* saved_layer = GroundLayer;
   // The ground of the whole map, drawn without the picture itself and without grass.
@@ -556,8 +556,8 @@ void MakeGroundImageFromView() {
   foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight = static_cast<uint16_t>(b.Bottom - b.Top);
   GroundLayer = graphics::create_layer_zbuffer(b.Right - b.Left, b.Bottom - b.Top, "ground image (gen)");
   GroundPictureMode = false;
-  EditorMapSettings.HideTerrain = false;
-  EditorMapSettings.HideGrass = true;
+  MapModel.EditorMapSettings.HideTerrain = false;
+  MapModel.EditorMapSettings.HideGrass = true;
   if (TerrainSectionsLoaded()) {
     DrawGroundRectSections(b);
   } else {
@@ -566,7 +566,7 @@ void MakeGroundImageFromView() {
   graphics::layer16* drawn = GroundLayer;
   GroundLayer = saved_layer;
   GroundPictureMode = saved_mode;
-  EditorMapSettings = saved_settings;
+  MapModel.EditorMapSettings = saved_settings;
   foundation::GameTables.MapView = saved_view;
 
   // Down to 8 bits: the 256 most frequent colours, every other colour mapped to the
@@ -617,11 +617,11 @@ void MakeGroundImageFromView() {
 namespace {
 
 void ExportGroundLayer(std::string_view file, bool hide_terrain, bool hide_grass) {
-  const TEditorMapSettings saved = EditorMapSettings;
-  EditorMapSettings.HideTerrain = hide_terrain;
-  EditorMapSettings.HideGrass = hide_grass;
+  const TEditorMapSettings saved = MapModel.EditorMapSettings;
+  MapModel.EditorMapSettings.HideTerrain = hide_terrain;
+  MapModel.EditorMapSettings.HideGrass = hide_grass;
   RedrawGroundNow();
-  EditorMapSettings = saved;
+  MapModel.EditorMapSettings = saved;
   const int32_t w = GroundLayer->width, h = GroundLayer->height;
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
   for (int32_t y = 0; y < h; ++y) {

@@ -24,7 +24,7 @@ bool NodeHexSeen(int32_t node_column, int32_t node_row) {
 }  // namespace
 
 void RedrawNodeSeen(int32_t node_column, int32_t node_row, int32_t seen) {
-  const TMapGrid* g = CurrentMap;
+  const TMapGrid* g = MapModel.CurrentMap;
   if (g == nullptr || node_row < g->first_node_row || node_row > g->last_node_row ||
       node_column < g->first_node_column[static_cast<size_t>(node_row)] ||
       node_column > g->last_node_column[static_cast<size_t>(node_row)])

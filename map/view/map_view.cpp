@@ -88,9 +88,9 @@ void ComputeScaledSize() {
 // bounds with the window size in the editor's edit mode, else the inner bounds
 // with the scaled size.
 void NormalizeView() {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   const bool edit_mode = foundation::ProcessState.isEditorProgram && !EditorGameMode();
-  foundation::NormalizeViewInBounds(edit_mode ? CurrentMap->pixel_bounds : CurrentMap->inner_bounds, edit_mode);
+  foundation::NormalizeViewInBounds(edit_mode ? MapModel.CurrentMap->pixel_bounds : MapModel.CurrentMap->inner_bounds, edit_mode);
 }
 
 TRect WholeView() { return foundation::GetViewRect(); }
@@ -185,7 +185,7 @@ bool DrawMapFrame() {
   if (s.scrolled_by_copy) graphics::chlist_set_scroll(s.dx, s.dy);
 
   if (s.overlay_request && MapViewEditorHooks.draw_overlay) {
-    const bool overlay_shown = !EditorMapSettings.HideOverlay1 || !EditorMapSettings.HideOverlay2;
+    const bool overlay_shown = !MapModel.EditorMapSettings.HideOverlay1 || !MapModel.EditorMapSettings.HideOverlay2;
     const bool debug = MapViewEditorHooks.debug_overlay && MapViewEditorHooks.debug_overlay();
     if ((EditorGameMode() && overlay_shown) || (!EditorGameMode() && debug)) MapViewEditorHooks.draw_overlay();
   }
@@ -240,7 +240,7 @@ void PasteViewToWindow(graphics::win* window) {
         break;
     }
   }
-  const bool overlay_shown = !EditorMapSettings.HideOverlay1 || !EditorMapSettings.HideOverlay2;
+  const bool overlay_shown = !MapModel.EditorMapSettings.HideOverlay1 || !MapModel.EditorMapSettings.HideOverlay2;
   if (EditorGameMode() && overlay_shown && MapViewEditorHooks.paste_overlay) MapViewEditorHooks.paste_overlay(window);
 }
 
@@ -267,10 +267,10 @@ void LoadEffectOptions() {
 // --- Life cycle ---------------------------------------------------------------------------------
 
 void InitMapViewModule() {
-  EditorMapSettings.HideUnits = false;
-  EditorMapSettings.HideEnvironment = false;
-  EditorMapSettings.HideOverlay1 = false;
-  EditorMapSettings.HideOverlay2 = true;
+  MapModel.EditorMapSettings.HideUnits = false;
+  MapModel.EditorMapSettings.HideEnvironment = false;
+  MapModel.EditorMapSettings.HideOverlay1 = false;
+  MapModel.EditorMapSettings.HideOverlay2 = true;
   MapViewState = TMapViewState{};
   BuildMapColourTables();
   InitMinimap();

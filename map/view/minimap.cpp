@@ -178,7 +178,7 @@ void DrawFogObjectsOnMinimap() {
 }
 
 void DrawWholeMap() {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r)
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
       DrawMinimapHex(c, r, 0);
@@ -188,7 +188,7 @@ void DrawWholeMap() {
 
 void PlaceScale67(int32_t column, int32_t row, uint32_t colour) {
   const TMinimapState& s = MinimapState;
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   const int32_t first = g.first_column[static_cast<size_t>(row)];
   const bool last_row = row == g.last_row;
   const bool last_column = column == g.last_column[static_cast<size_t>(row)];
@@ -269,13 +269,13 @@ void ResetMinimapImage() {
   if (s.pixels.empty()) s.pixels.assign(static_cast<size_t>(kMinimapWidth) * kMinimapHeight, 0u);
   s.last_ground_ms = s.last_redraw_ms = Now() - kGroundPassMs;
   s.last_ring_tick = 0;
-  if (CurrentMap != nullptr) {
+  if (MapModel.CurrentMap != nullptr) {
     int32_t w = kMinimapWidth, h = kMinimapHeight;
     if (MinimapHooks.panel_size && !MinimapHooks.panel_size(w, h)) {
       w = kMinimapWidth;
       h = kMinimapHeight;
     }
-    const TMapGrid& g = *CurrentMap;
+    const TMapGrid& g = *MapModel.CurrentMap;
     s.scale = MinimapScaleFor(w, h, g.last_column[g.first_row] - g.first_column[g.first_row] + 1,
                               g.last_row - g.first_row + 1);
   }
@@ -292,8 +292,8 @@ void ResetMinimapSurface(graphics::layer16* layer) {
 // --- Colours ------------------------------------------------------------------------------------
 
 void ComputeMinimapGround() {
-  if (CurrentMap == nullptr) return;
-  const TMapGrid& g = *CurrentMap;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       const uint32_t colour = GroundColour(c, r);
@@ -352,12 +352,12 @@ uint32_t MinimapPixel(int32_t x, int32_t y) {
 }
 
 void DrawMinimapHex(int32_t column, int32_t row, uint32_t colour) {
-  if (CurrentMap == nullptr || !hex_in_map(column, row)) return;
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(column, row)) return;
   const TMinimapState& s = MinimapState;
   // A given colour (deposits, fog objects) follows the sampling of the small scales.
   bool counted = false;
   if (colour == 0) colour = MinimapHexColour(column, row, counted);
-  const int32_t first = CurrentMap->first_column[static_cast<size_t>(row)];
+  const int32_t first = MapModel.CurrentMap->first_column[static_cast<size_t>(row)];
   const int32_t c = column - (row + 1) / 2;
   const int32_t X0 = s.offset_x, Y0 = s.offset_y;
   switch (s.scale) {
@@ -378,7 +378,7 @@ void DrawMinimapHex(int32_t column, int32_t row, uint32_t colour) {
       break;
     default: {
       const int32_t x = 2 * (column - first) + X0;
-      const bool last_column = column == CurrentMap->last_column[static_cast<size_t>(row)];
+      const bool last_column = column == MapModel.CurrentMap->last_column[static_cast<size_t>(row)];
       for (int32_t y = 2 * row + Y0; y <= 2 * row + 1 + Y0; ++y) {
         if (row % 2 == 0) {
           PutMinimapPixel(x, y, colour);
@@ -399,7 +399,7 @@ void DrawMinimapHex(int32_t column, int32_t row, uint32_t colour) {
 bool RefreshMinimap(bool force) {
   TMinimapState& s = MinimapState;
   // No picture before InitMinimap (nor a twin layer): nothing to refresh.
-  if (CurrentMap == nullptr || (s.pixels.empty() && s.layer == nullptr)) return false;
+  if (MapModel.CurrentMap == nullptr || (s.pixels.empty() && s.layer == nullptr)) return false;
   const uint32_t now = Now();
   bool drawn = false;
   if (force || now - s.last_redraw_ms > kRedrawMs) {
@@ -426,10 +426,10 @@ bool RefreshMinimap(bool force) {
 
 bool MinimapToMap(int32_t x, int32_t y, int32_t& map_x, int32_t& map_y) {
   const TMinimapState& s = MinimapState;
-  if (CurrentMap == nullptr || !BoundsUsable()) return false;
+  if (MapModel.CurrentMap == nullptr || !BoundsUsable()) return false;
   x = std::clamp(x, s.min_x, s.max_x);
   y = std::clamp(y, s.min_y, s.max_y);
-  const TRect& b = CurrentMap->pixel_bounds;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   map_x = b.Left + static_cast<int32_t>(foundation::Round(static_cast<double>(x - s.min_x) * (b.Right - b.Left) /
                                                           (s.max_x - s.min_x)));
   map_y = b.Top + static_cast<int32_t>(foundation::Round(static_cast<double>(y - s.min_y) * (b.Bottom - b.Top) /
@@ -445,7 +445,7 @@ void CentreViewAt(int32_t map_x, int32_t map_y) {
   v.y = map_y - v.height / 2;
   const bool game_mode = MapViewEditorHooks.game_mode && MapViewEditorHooks.game_mode();
   const bool edit_mode = foundation::ProcessState.isEditorProgram && !game_mode;
-  foundation::NormalizeViewInBounds(edit_mode ? CurrentMap->pixel_bounds : CurrentMap->inner_bounds, edit_mode);
+  foundation::NormalizeViewInBounds(edit_mode ? MapModel.CurrentMap->pixel_bounds : MapModel.CurrentMap->inner_bounds, edit_mode);
 }
 
 void Click(int32_t x, int32_t y, bool centre, int32_t buttons) {
@@ -471,8 +471,8 @@ void MinimapEditorClick(int32_t x, int32_t y, bool centre) {
 
 foundation::TRect MinimapViewRect() {
   const TMinimapState& s = MinimapState;
-  if (CurrentMap == nullptr || !BoundsUsable()) return foundation::TRect{0, 0, 0, 0};
-  const TRect& in = CurrentMap->inner_bounds;
+  if (MapModel.CurrentMap == nullptr || !BoundsUsable()) return foundation::TRect{0, 0, 0, 0};
+  const TRect& in = MapModel.CurrentMap->inner_bounds;
   const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   const double w = std::max(in.Right - in.Left, 1), h = std::max(in.Bottom - in.Top, 1);
   const double dw = s.max_x - s.min_x + 1, dh = s.max_y - s.min_y + 1;

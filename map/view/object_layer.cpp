@@ -100,7 +100,7 @@ void DrawEnvironment() {
     try {
       simulation::tenvelement* e = simulation::WorldState.SimulationEntryList[static_cast<size_t>(i)];
       QUEL_ASSERT(e != nullptr, "prekazky[" + std::to_string(i + 1) + "] = nil!", kUnit);
-      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(e->x, e->y), "neplatny hex prekazky " + std::to_string(i + 1),
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(e->x, e->y), "neplatny hex prekazky " + std::to_string(i + 1),
                   kUnit);
       const auto mode = static_cast<uint8_t>(SeeAll != 0 ? 0 : HexFogState(e->x, e->y));
       MakeEnvPictures(e);
@@ -116,7 +116,7 @@ void DrawCrates() {
   for (PQMUnit crate : simulation::WorldState.ArrivalList) {
     if (crate == nullptr || crate->kind != simulation::kKindCrate) continue;
     try {
-      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(crate->x, crate->y), "neplatny hex bedny!", kUnit);
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(crate->x, crate->y), "neplatny hex bedny!", kUnit);
       // Crates under fog are shown by their fog objects.
       if (SeeAll == 0 && HexFogState(crate->x, crate->y) != 0) continue;
       CallDrawers(MapViewDrawerHooks.draw_crate, crate, uint8_t{0});
@@ -131,11 +131,11 @@ void DrawFlags() {
   for (int32_t i = 1; i <= simulation::WorldState.BattleFlagCount && i <= simulation::kMaxBattleFlags; ++i) {
     try {
       const simulation::TBattleFlag& flag = simulation::WorldState.BattleFlags[static_cast<size_t>(i)];
-      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(flag.x, flag.y),
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(flag.x, flag.y),
                   "neplatny hex bflag[" + std::to_string(i) + "]!", kUnit);
       uint8_t mode = 0;
       if (!(HexFogState(flag.x, flag.y) == 0 || SeeAll != 0 || flag.side == foundation::GameTables.PlayerSide)) {
-        const PQMUnit there = HexRows[flag.y][flag.x].occupant;
+        const PQMUnit there = MapModel.HexRows[flag.y][flag.x].occupant;
         if (there != nullptr && there->kind == simulation::kKindBuilding) {
           mode = ViewerSees(there) ? 0 : 2;
         } else {
@@ -155,7 +155,7 @@ void DrawCorpses() {
   for (simulation::TCorpse* corpse : simulation::RulesState.CorpseList) {
     if (corpse == nullptr) continue;
     try {
-      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(corpse->x, corpse->y), "neplatny hex mrtvoly", kUnit);
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(corpse->x, corpse->y), "neplatny hex mrtvoly", kUnit);
       const auto mode = static_cast<uint8_t>(SeeAll == 0 && HexFogState(corpse->x, corpse->y) != 0 ? 2 : 0);
       TRegPicPair& pair = CorpsePictures(corpse);
       CallDrawers(MapViewDrawerHooks.draw_corpse, *corpse, pair, mode);
@@ -269,9 +269,9 @@ bool DrawClassHidden(int32_t draw_class) {
   switch (draw_class) {
     case kDrawUnits:
     case kDrawFlags:
-      return EditorMapSettings.HideUnits;
+      return MapModel.EditorMapSettings.HideUnits;
     case kDrawEnvironment:
-      return EditorMapSettings.HideEnvironment;
+      return MapModel.EditorMapSettings.HideEnvironment;
     case kDrawCorpses:
       return EffectOptions[kEO_ColdMeats] == 0;
     default:

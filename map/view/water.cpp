@@ -39,8 +39,8 @@ constexpr int32_t kMaxSegmentDraws = 1000;
 bool waves_unusable = false;
 
 bool InsideMap(int32_t x, int32_t y) {
-  if (CurrentMap == nullptr) return true;
-  const TRect& b = CurrentMap->pixel_bounds;
+  if (MapModel.CurrentMap == nullptr) return true;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   return x >= b.Left && x < b.Right && y >= b.Top && y < b.Bottom;
 }
 

@@ -6,6 +6,7 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/tests/world_fixture.h"
 #include "simulation/objects/object_table.h"
+#include "map/model/map_grid.h"
 
 using namespace simulation;
 
@@ -45,7 +46,7 @@ TEST_F(GridPlacement, EveryClassCoversItsHexesInTheMiddleOfTheMap) {
 }
 
 TEST_F(GridPlacement, FootprintsAtTheMapEdgesStayInTheGridAndComeOffCleanly) {
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   const int32_t last = kHeight - 1;
   // Anchors on the outermost hexes and on the grid's own edge (row 0, column 0).
   const THex anchors[] = {{g.first_column[0], 0},
@@ -146,7 +147,7 @@ TEST_F(GridPlacement, BuildingShapeSkipsHexesOffTheMap) {
     RemoveFromGrid(b, true);
     return Grid();
   }();
-  b->x = map::CurrentMap->first_column[0] + 2;
+  b->x = map::MapModel.CurrentMap->first_column[0] + 2;
   b->y = 0;
   Place_unit(b, true);
   EXPECT_EQ(CellsHeldBy(b), 5);
@@ -154,7 +155,7 @@ TEST_F(GridPlacement, BuildingShapeSkipsHexesOffTheMap) {
   EXPECT_EQ(Grid(), empty);
   // The site fits when its in-map hexes are free and valid.
   EXPECT_FALSE(CanPlaceUnit(b));  // the outermost ring is not valid ground
-  for (int32_t x = map::CurrentMap->first_column[0]; x <= map::CurrentMap->last_column[0]; ++x)
+  for (int32_t x = map::MapModel.CurrentMap->first_column[0]; x <= map::MapModel.CurrentMap->last_column[0]; ++x)
     map::Hex(x, 0).terrain_kind = 1;
   EXPECT_TRUE(CanPlaceUnit(b));
   Person(b->x + 1, 1);
@@ -175,7 +176,7 @@ TEST_F(GridPlacement, CanPlaceUnitAndPlaceUnitNear) {
   // Off the map's valid area nothing fits.
   b->placed = 0;
   RemoveFromGrid(b, true);
-  b->x = map::CurrentMap->first_column[0];
+  b->x = map::MapModel.CurrentMap->first_column[0];
   b->y = 0;
   EXPECT_FALSE(CanPlaceUnit(b));
 }

@@ -13,6 +13,7 @@
 #include "foundation/game_tables.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
+#include "map/model/map_grid.h"
 
 using namespace simulation;
 
@@ -321,12 +322,12 @@ TEST_F(ObjectCreation, ChecksRefuseWithTheirMessages) {
       {"Unknown chassis!", [&] { return vehicle(5, 5, 1, 32); }},
       {"Unknown weapon!", [&] { return vehicle(5, 5, 1, 1, 21); }},
       {"Unknown control!", [&] { return vehicle(5, 5, 5); }},
-      {"Vehicle out of map!", [&] { return vehicle(map::CurrentMap->first_column[2], 2); }},
+      {"Vehicle out of map!", [&] { return vehicle(map::MapModel.CurrentMap->first_column[2], 2); }},
       {"This vehicle cannot be driven by human", [&] { return vehicle(11, 10, 2); }},
       {"This animal can be rided only by Desert Warrior", [&] { return vehicle(11, 10, 4); }},
       {"Cannot create on another object!", [&] { return vehicle(15, 10); }},
       {"Unknown building type!", [&] { return building(5, 5, 3); }},
-      {"Cannot build on map border", [&] { return building(map::CurrentMap->first_column[1], 1); }},
+      {"Cannot build on map border", [&] { return building(map::MapModel.CurrentMap->first_column[1], 1); }},
       {"Cannot build on another unit", [&] { return building(14, 14); }},
       {"Cannot build on environment", [&] { return building(12, 16); }},
       {"Cannot build on water", [&] { return building(25, 12); }},

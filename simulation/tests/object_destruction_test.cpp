@@ -16,6 +16,7 @@
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
 #include "session/synchronised/session_values.h"
+#include "map/model/map_grid.h"
 
 using namespace simulation;
 
@@ -80,7 +81,7 @@ class ObjectDestruction : public world_test::WorldFixture {
   // none, and every live object standing on the grid holds its anchor.
   static std::string GridFault() {
     const std::set<PQMUnit> live = Live();
-    for (int32_t y = 0; y < map::CurrentMap->height; ++y) {
+    for (int32_t y = 0; y < map::MapModel.CurrentMap->height; ++y) {
       for (int32_t x = 0; x < map::kHexRowCells; ++x) {
         const PQMUnit o = map::Hex(x, y).occupant;
         if (o != nullptr && (live.count(o) == 0 || o->grid_count < 1))
@@ -307,7 +308,7 @@ TEST_F(ObjectDestruction, ClearWorldEmptiesEverything) {
   EXPECT_TRUE(WorldState.ArrivalList.empty());
   EXPECT_TRUE(RulesState.CorpseList.empty());
   EXPECT_EQ(WorldState.SimulationEntryCount, 0);
-  EXPECT_EQ(map::CurrentMap, nullptr);
+  EXPECT_EQ(map::MapModel.CurrentMap, nullptr);
   map::CreateMap(kWidth, kHeight);  // for the fixture's tear-down
 }
 

@@ -93,7 +93,7 @@ class WorldFixture : public ::testing::Test {
   // Every stored cell of the grid, row by row.
   static std::vector<CellState> Grid() {
     std::vector<CellState> out;
-    for (int32_t y = 0; y < map::CurrentMap->height; ++y) {
+    for (int32_t y = 0; y < map::MapModel.CurrentMap->height; ++y) {
       for (int32_t x = 0; x < map::kHexRowCells; ++x) {
         const map::THexCell& c = map::Hex(x, y);
         out.push_back({c.occupant, c.blocked_directions, c.occupancy_bits, c.environment_object});
