@@ -20,6 +20,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
 #include "simulation/objects/object_table.h"
+#include "map/view/view_frame.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void MakeMap() {
       h.height_level2 = h.height_level;
     }
   }
-  map::SeeAll = 0;
+  map::MapViewData.SeeAll = 0;
   session::ViewingSide = 1;
   map::ResetSight();
   map::SetFogDisplayHooks();  // the fog display follows the counters, as in the game

@@ -18,6 +18,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/movement_data.h"
 #include "tools/demo_math.h"
+#include "map/view/view_frame.h"
 
 namespace demo {
 
@@ -189,7 +190,7 @@ std::vector<uint8_t> SectionPlane(const std::vector<uint8_t>& water, const Pictu
 map::TTerrainSectionsFile RenderSections() {
   // The generated ground picture is the section picture.
   map::CreateGroundImage256();
-  graphics::layer256* ground = map::GroundPicture;
+  graphics::layer256* ground = map::MapViewData.GroundPicture;
   Picture picture;
   picture.width = ground->width;
   picture.height = ground->height;
@@ -208,11 +209,11 @@ map::TTerrainSectionsFile RenderSections() {
 
   PaintWater(picture);
   map::BuildWaterMap(map::TWaterBitmap{picture.width, picture.height, picture.water});
-  f.waves = map::WavePaths;
+  f.waves = map::MapViewData.WavePaths;
   // The traced water map holds the water and shore bytes.
   std::vector<uint8_t> water(picture.indices.size(), 0);
   for (int32_t y = 0; y < picture.height; ++y) {
-    const auto* row = reinterpret_cast<const uint8_t*>(map::WaterMap->Row(y));
+    const auto* row = reinterpret_cast<const uint8_t*>(map::MapViewData.WaterMap->Row(y));
     std::copy(row, row + picture.width, water.begin() + static_cast<ptrdiff_t>(y) * picture.width);
   }
 
@@ -256,8 +257,8 @@ map::TTerrainSectionsFile RenderSections() {
   }
   map::FreeWaterMap();
   map::ClearWaves();
-  graphics::free_layer256(map::GroundPicture);
-  map::GroundPictureMode = false;
+  graphics::free_layer256(map::MapViewData.GroundPicture);
+  map::MapViewData.GroundPictureMode = false;
   return f;
 }
 

@@ -41,6 +41,7 @@
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
 #include "graphics/opengl/game_window.h"
+#include "map/view/view_frame.h"
 
 namespace demo {
 
@@ -334,7 +335,7 @@ void CloseDemoWorld() {
   foundation::DonePPak();
   engine::EngineModuleDone();
   engine::ResetEngineModules();
-  map::SeeAll = 0;
+  map::MapViewData.SeeAll = 0;
   session::ViewingSide = 0;
   foundation::GameTables.PlayerSide = 0;
   foundation::GameTables.MapView = {};
@@ -347,7 +348,7 @@ void StartDemoView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t 
   v.y = y;
   v.width = v.scaledWidth = static_cast<uint16_t>(width);
   v.height = v.scaledHeight = static_cast<uint16_t>(height);
-  map::SeeAll = viewing_side == 0 ? 1 : 0;
+  map::MapViewData.SeeAll = viewing_side == 0 ? 1 : 0;
   session::ViewingSide = static_cast<uint8_t>(viewing_side);
   foundation::GameTables.PlayerSide = static_cast<uint8_t>(viewing_side);
   map::InitMapView();

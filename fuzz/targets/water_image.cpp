@@ -17,6 +17,7 @@
 #include "map/view/water.h"
 #include "map/model/wave_paths.h"
 #include "test_support/memory_files.h"
+#include "map/view/view_frame.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool Same(const map::TWaterImage& a, const map::TWaterImage& b) {
 
 void Animate() {
   foundation::InitRandomStreams(7);
-  map::WaveSettings.count = 6;
+  map::MapViewData.WaveSettings.count = 6;
   foundation::GameTables.MapView.x = 0;
   foundation::GameTables.MapView.y = 0;
   graphics::layer16* layer = graphics::create_layer_zbuffer(160, 120, "fuzz");
@@ -60,8 +61,8 @@ void Animate() {
   graphics::clear_layer_zbuffer(layer, 0x8000 | 32);
   for (int tick = 0; tick < 40; ++tick) {
     map::StepWaves();
-    map::SeeAll = tick & 1;
-    for (int32_t slot = 1; slot <= map::WaveAnimCount; ++slot) map::DrawWaveAnim(slot, layer, 1);
+    map::MapViewData.SeeAll = tick & 1;
+    for (int32_t slot = 1; slot <= map::MapViewData.WaveAnimCount; ++slot) map::DrawWaveAnim(slot, layer, 1);
   }
 }
 
@@ -78,8 +79,8 @@ void Run(std::span<const uint8_t> input) {
       map::FreeWaterMap();
       map::ClearWaves();
       map::StopWaveAnims();
-      map::WaveSettings = map::TWaveSettings{};
-      map::SeeAll = 0;
+      map::MapViewData.WaveSettings = map::TWaveSettings{};
+      map::MapViewData.SeeAll = 0;
     }
   } cleanup;
   map::LoadWaterImage(kFile);

@@ -48,7 +48,7 @@ bool MainSelected(PQMUnit object) {
   return simulation::SessionHooks.selection_leader && simulation::SessionHooks.selection_leader() == object;
 }
 
-bool SeenOrSeeAll(PQMUnit object) { return SeeAll != 0 || ViewerSees(object); }
+bool SeenOrSeeAll(PQMUnit object) { return MapViewData.SeeAll != 0 || ViewerSees(object); }
 
 int32_t EnemyOffset(PQMUnit object) {
   return simulation::attitude(Viewer(), object->side) == 2 ? kEnemyFrames : 0;
@@ -257,7 +257,7 @@ void DrawPersonOverlay(PQMUnit person) {
       AnimLayerHooks.speaker() == person) {
     const graphics::TPicSet* talk = graphics::gr.selection.talk.get();
     const int32_t count = SetCount(talk);
-    if (count > 0) AddMark(x + 5, y - 28, talk, nullptr, (AnimationTime / 8) % count + 1);
+    if (count > 0) AddMark(x + 5, y - 28, talk, nullptr, (MapViewData.AnimationTime / 8) % count + 1);
   }
   DrawPartnerMark(person, x, y);
 }
@@ -416,7 +416,7 @@ void DrawStatusSpecs() {
     if (!hex_in_map(spec.x, spec.y)) continue;
     const TPoint p = hex2pixel(spec.x, spec.y);
     const int32_t x = p.x - foundation::GameTables.MapView.x, y = p.y - foundation::GameTables.MapView.y;
-    if (SeeAll == 0 && !KnownToViewer(spec) && !session::SessionValues.edit_mode) {
+    if (MapViewData.SeeAll == 0 && !KnownToViewer(spec) && !session::SessionValues.edit_mode) {
       if (spec.kind != 2 || OnResourceBuilding(spec)) continue;
       if (AnimLayerHooks.detects_siberite && AnimLayerHooks.detects_siberite(Viewer())) AddBlinkQ("sibdetect", x, y - 10);
       continue;

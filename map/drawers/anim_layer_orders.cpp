@@ -57,7 +57,7 @@ struct TChain {
 void AddWaypointFlag(const TPoint& p) {
   const graphics::TGrSlot& flag = graphics::gr.flag;
   const int32_t count = SetCount(flag.set.get());
-  if (count > 0) AddMark(p.x, p.y, flag.set.get(), flag.palette, (AnimationTime / 4) % count + 1);
+  if (count > 0) AddMark(p.x, p.y, flag.set.get(), flag.palette, (MapViewData.AnimationTime / 4) % count + 1);
 }
 
 void WaypointEntry(const session::TWaypointEntry& e, TChain& chain) {

@@ -26,6 +26,7 @@
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_parts.h"
 #include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -39,7 +40,7 @@ int32_t ViewX() { return foundation::GameTables.MapView.x; }
 int32_t ViewY() { return foundation::GameTables.MapView.y; }
 
 void DrawDetectorLogo(PQMUnit object) {
-  if (ViewerSees(object) || SeeAll != 0 || !AnimLayerHooks.detector_mark) return;
+  if (ViewerSees(object) || MapViewData.SeeAll != 0 || !AnimLayerHooks.detector_mark) return;
   const int32_t mark = AnimLayerHooks.detector_mark(object);
   if (mark == 0) return;
   if (mark != 1 && mark != 2) {
@@ -75,7 +76,7 @@ void DrawVehicleFire(PQMUnit object) {
     ReportDrawFault("neplatne hexy u obj.cislo:" + std::to_string(v->cislo));
     return;
   }
-  if (!ViewerSees(v) && SeeAll == 0) return;
+  if (!ViewerSees(v) && MapViewData.SeeAll == 0) return;
   if (v->vehicle_type != simulation::kVehicleMastodont && v->dying != 0 && v->health <= 250) {
     const graphics::TGrSlot& flame = graphics::gr.fire_flame;
     const int32_t count = SetCount(flame.set.get());

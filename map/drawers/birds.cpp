@@ -16,6 +16,7 @@
 #include "map/view/screen_sectors.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -151,7 +152,7 @@ void SetBirdSettings(int32_t wanted, int32_t percentage) {
 }
 
 void UpdateBirds() {
-  if (EffectOptions[kEO_Birds] != 0) BirdsTick();
+  if (MapViewData.EffectOptions[kEO_Birds] != 0) BirdsTick();
 }
 
 void BirdsTick() {
@@ -241,7 +242,7 @@ int32_t BirdPicture(const TBird& b) {
 }
 
 void DrawBirds() {
-  if (EffectOptions[kEO_Birds] == 0) return;
+  if (MapViewData.EffectOptions[kEO_Birds] == 0) return;
   for (int32_t n = 1; n <= BirdCount; ++n) DrawBird(n);
 }
 
@@ -252,7 +253,7 @@ bool DrawBird(int32_t n) {
   const int32_t gx = b.x / 1000, gy = b.y / 1000;
   const foundation::TRect& a = BirdArea;
   if (gx < a.Left || gx >= a.Right || gy < a.Top || gy >= a.Bottom) return false;
-  if (SeeAll != 0 || (SectorFogBitsAt(gx, gy) & 1) != 0) {
+  if (MapViewData.SeeAll != 0 || (SectorFogBitsAt(gx, gy) & 1) != 0) {
     b.last_seen = Tick();
   } else if (Tick() - b.last_seen > kFogMemoryTicks) {
     return false;

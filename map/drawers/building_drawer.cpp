@@ -18,6 +18,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -434,7 +435,7 @@ int32_t NearestFiringPort(int32_t row, int32_t heading, int32_t aim) {
 // --- Drawing --------------------------------------------------------------------------------
 
 void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t palette_mode) {
-  list.palette_mode = SeeAll != 0 ? 0 : palette_mode;
+  list.palette_mode = MapViewData.SeeAll != 0 ? 0 : palette_mode;
   TDrawContext c;
   c.building = building;
   c.list = &list;

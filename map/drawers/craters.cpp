@@ -13,6 +13,7 @@
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/definitions/definitions.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -239,7 +240,7 @@ void DrawCraterObject(TCrater& crater, uint8_t palette_mode) {
 
 void RegisterCraters() {
   for (TCrater* c = FirstCrater(); c != nullptr; c = NextCrater()) {
-    DrawCraterObject(*c, static_cast<uint8_t>(SeeAll != 0 ? 0 : c->fog));
+    DrawCraterObject(*c, static_cast<uint8_t>(MapViewData.SeeAll != 0 ? 0 : c->fog));
     objdraw2_reg_rp(c->lists.current, kDrawSpots);
   }
 }

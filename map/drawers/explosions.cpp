@@ -22,6 +22,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/definitions/definitions.h"
 #include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -85,7 +86,7 @@ int32_t VariantPictureCount(int32_t variant) {
 
 // Whether the viewing side sees the hex or the object standing on it.
 bool ViewerSeesBlast(int32_t x, int32_t y) {
-  if (SeeAll == 2 || HexFogState(x, y) == 0) return true;
+  if (MapViewData.SeeAll == 2 || HexFogState(x, y) == 0) return true;
   const simulation::PQMUnit o = Hex(x, y).occupant;
   const uint8_t slot = session::ViewingSide;
   return o != nullptr && slot < o->seen.size() && o->seen[slot] > 0;

@@ -46,7 +46,7 @@ int32_t report_count = 0;
 // bits of a water-marked ground depth above the plain ground's 32), 0 on land or
 // outside the view.
 int32_t WaterDepthAt(int32_t x, int32_t y) {
-  const graphics::layer16* ground = GroundLayer;
+  const graphics::layer16* ground = MapViewData.GroundLayer;
   if (ground == nullptr || !ground->HasZBuffer()) return 0;
   const int32_t lx = x - foundation::GameTables.MapView.x, ly = y - foundation::GameTables.MapView.y;
   if (lx < 0 || ly < 0 || lx >= ground->width || ly >= ground->height) return 0;
@@ -118,7 +118,7 @@ void DrawShotFlash(TRegPic* list, int32_t x, int32_t y, int32_t fire_set, int32_
   int32_t frame = 0;
   switch (flash_type) {
     case 1:
-      if (s >= 1 && (MapViewState.view_frame_counter / 2) % 2 != 0) frame = a + 1;
+      if (s >= 1 && (MapViewData.MapViewState.view_frame_counter / 2) % 2 != 0) frame = a + 1;
       break;
     case 2:
     case 4:

@@ -49,7 +49,7 @@ bool tables_ready = false;
 std::set<uint32_t> logged_failures;
 
 int32_t Tick() { return session::SessionValues.current_tick; }
-int32_t FrameCounter() { return MapViewState.view_frame_counter; }
+int32_t FrameCounter() { return MapViewData.MapViewState.view_frame_counter; }
 int32_t Mod(int32_t a, int32_t m) { return ((a % m) + m) % m; }
 int32_t Duration(const simulation::TQMUnit& o) { return o.activity_duration > 0 ? o.activity_duration : 1; }
 

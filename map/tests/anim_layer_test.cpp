@@ -34,6 +34,7 @@
 #include "session/synchronised/session_values.h"
 #include "graphics/opengl/game_window.h"
 #include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -660,7 +661,7 @@ TEST_F(LabelsAndFace, TheSpeakerShowsItsFaceAndTalkIcon) {
     shown_width = px != nullptr ? w : 0;
     if (px != nullptr) last.assign(px, px + w * h);
   };
-  AnimationTime = 17;  // talk frame (17 div 8) mod 4 + 1 = 3
+  MapViewData.AnimationTime = 17;  // talk frame (17 div 8) mod 4 + 1 = 3
   const auto items = Draw();
   EXPECT_EQ(dialogue_labels[0], u"Name:");
   EXPECT_EQ(dialogue_labels[1], u"Hello");
@@ -713,11 +714,11 @@ TEST_F(AnimLayer, TheTickDrivesTheBirdsAndTheDrawTheWeather) {
   AnimLayerNewMap();
   EXPECT_EQ(BirdArea.Right, MapModel.CurrentMap->pixel_bounds.Right);
   SetBirdSettings(4, 50);
-  EffectOptions[kEO_Birds] = 0;
+  MapViewData.EffectOptions[kEO_Birds] = 0;
   ++session::SessionValues.current_tick;
   AnimLayerUpdate();
   EXPECT_EQ(BirdCount, 0);
-  EffectOptions[kEO_Birds] = 1;
+  MapViewData.EffectOptions[kEO_Birds] = 1;
   ++session::SessionValues.current_tick;
   AnimLayerUpdate();
   EXPECT_EQ(BirdCount, 4);

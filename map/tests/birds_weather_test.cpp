@@ -15,6 +15,7 @@
 #include "test_support/fake_clock.h"
 #include "session/synchronised/session_values.h"
 #include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -158,7 +159,7 @@ TEST_F(BirdFlight, UnderFogDrawnForThirtyTicks) {
   ++session::SessionValues.current_tick;
   EXPECT_FALSE(DrawBird(1));
   EXPECT_EQ(b.last_seen, last);
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   EXPECT_TRUE(DrawBird(1));
 }
 

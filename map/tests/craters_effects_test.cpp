@@ -23,6 +23,7 @@
 #include "simulation/definitions/definitions.h"
 #include "session/synchronised/session_values.h"
 #include "graphics/opengl/game_window.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -228,7 +229,7 @@ TEST_F(MapEffects, CellNumbersWalkTheRows) {
 }
 
 TEST_F(MapEffects, SiberiteCellOfEightPicturesLivesEightyTicks) {
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   CollectSibSourcesHook = [](std::vector<TSibSource>& s) { s.push_back({30, 30, 1000}); };
   SibCellTick();
   ASSERT_FALSE(SibCells().empty());
@@ -254,14 +255,14 @@ TEST_F(MapEffects, SiberiteCellsNeedASourceAndSight) {
   CollectSibSourcesHook = [](std::vector<TSibSource>& s) { s.push_back({30, 30, 1000}); };
   for (int i = 0; i < 20; ++i) SibCellTick();
   EXPECT_TRUE(SibCells().empty());  // the viewing side sees nothing
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   CollectSibSourcesHook = [](std::vector<TSibSource>& s) { s.push_back({0, 0, 0}); };
   for (int i = 0; i < 20; ++i) SibCellTick();
   for (const TEffectCell& c : SibCells()) EXPECT_EQ(c.x + c.y, 0);  // only the source's own hex qualifies
 }
 
 TEST_F(MapEffects, LapserCellsSpawnOnSlowedHexesAndRoundTrip) {
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).time_value = 150; });
   LapserCellTick();
   ASSERT_FALSE(LapserCells().empty());
@@ -370,10 +371,10 @@ TEST_F(MapEffects, FrameCompositorAgesMarkersByAnimationTime) {
   InitMapView();
   DrawMapFrame();
   AddOrderMarker(0, 0, 20, 1, nullptr, 20);
-  AnimationTime += 3;
+  MapViewData.AnimationTime += 3;
   DrawMapFrame();
   EXPECT_EQ(OrderMarkerSlot(1).age, 3);
-  AnimationTime += 500;  // at most 100 steps a frame
+  MapViewData.AnimationTime += 500;  // at most 100 steps a frame
   DrawMapFrame();
   EXPECT_FALSE(OrderMarkerSlot(1).active);
   DoneMapView();
@@ -383,7 +384,7 @@ TEST_F(MapEffects, FrameCompositorAgesMarkersByAnimationTime) {
 TEST_F(MapEffects, TheAnimationLayerTicksTheEffectsOnceWired) {
   InstallEffectPasses();
   AnimLayerCreate();
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   TeleportEffectAtHex(20, 20);
   AnimLayerUpdate();
   ASSERT_EQ(Warps().size(), 1u);

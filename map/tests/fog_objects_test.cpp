@@ -10,6 +10,7 @@
 #include "map/view/screen_sectors.h"
 #include "simulation/step_services.h"
 #include "foundation/game_tables.h"
+#include "map/view/view_frame.h"
 
 namespace map::testing {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(FogTest, OneChangeSetsItsDisplayCodeAndPushesItsSectors) {
 }
 
 TEST_F(FogTest, TheFogSwitchAndOtherSlotsLeaveTheDisplayAlone) {
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   ApplyHexSight(10, 10, 1, 256);
   EXPECT_EQ(Hex(10, 10).fog_code, 130);  // the code a new map starts with
   EXPECT_EQ(Hex(10, 10).sight[1], 256);

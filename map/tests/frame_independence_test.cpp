@@ -21,6 +21,7 @@
 #include "simulation/objects/object_table.h"
 #include "tools/demo_scene.h"
 #include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -124,13 +125,13 @@ class DrawnFrames : public testing::MapViewTest {
     foundation::InitRandomStreams(2024);
     const int32_t stream4 = foundation::RandomStreams[4];
     session::SessionValues.current_tick = 0;
-    AnimationTime = 0;
+    MapViewData.AnimationTime = 0;
     TRun run;
     for (int32_t tick = 1; tick <= kTicks; ++tick) {
       for (int32_t f = 0; f < frames; ++f) {
-        ++AnimationTime;
+        ++MapViewData.AnimationTime;
         RedrawMapFrame();
-        run.drew = run.drew || MapViewState.pictures_drawn > 0;
+        run.drew = run.drew || MapViewData.MapViewState.pictures_drawn > 0;
       }
       session::SessionValues.current_tick = tick;
       WorldStep(tick);

@@ -11,6 +11,7 @@
 #include "map/tests/map_test_support.h"
 #include "session/local/view_state.h"
 #include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -231,9 +232,9 @@ TEST_F(MapGrid, FriendlySidesFollowTheAllianceGroupOrTheRevealedMap) {
   session::ViewingSide = 1;
   EXPECT_TRUE(side_is_friendly(3));
   EXPECT_FALSE(side_is_friendly(2));
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   EXPECT_FALSE(side_is_friendly(2));
-  SeeAll = 2;
+  MapViewData.SeeAll = 2;
   EXPECT_TRUE(side_is_friendly(2));
   foundation::GameTables.SideMap = saved;
   session::ViewingSide = 0;

@@ -6,6 +6,7 @@
 #include "map/tests/map_view_test_support.h"
 #include "session/local/view_state.h"
 #include "foundation/game_tables.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -19,7 +20,7 @@ class ObjectLayer : public testing::MapViewTest {
     MapViewTest::SetUp();
     SetView(100, 50, 320, 200);
     InitGround();
-    graphics::clear_layer(GroundLayer, kGround);
+    graphics::clear_layer(MapViewData.GroundLayer, kGround);
     CreateObjLayer();
     graphics::clear_layer(GetObjLayer(), kSentinel);
     StartObjectRegistration();
@@ -99,13 +100,13 @@ TEST_F(ObjectLayer, DepthDecidesWhatIsInFront) {
 }
 
 TEST_F(ObjectLayer, HiddenCorpsesStillMakeTheirAreaDirty) {
-  EffectOptions[kEO_ColdMeats] = 0;
+  MapViewData.EffectOptions[kEO_ColdMeats] = 0;
   SetDrawListSorting(false);
   objdraw2_reg_rp(List(150, 100, 3, 1), kDrawCorpses);
   RepaintObjLayer();
   EXPECT_EQ(RepaintedRectCount(), 1);
   EXPECT_EQ(At(155, 95), kGround);
-  EffectOptions[kEO_ColdMeats] = 1;
+  MapViewData.EffectOptions[kEO_ColdMeats] = 1;
   graphics::rectman_add_or_rect(TRect{150, 90, 160, 100});
   RepaintObjLayer();
   EXPECT_EQ(At(155, 95), palette[3]);
@@ -168,7 +169,7 @@ TEST_F(ObjectLayer, FogModesFollowTheViewingSide) {
   unit->seen[2] = 1;
   EXPECT_EQ(ObjFogMode(unit), 0);
   unit->seen[2] = 0;
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   EXPECT_EQ(ObjFogMode(unit), 0);
   session::ViewingSide = 0;
   simulation::free_object_record(unit);

@@ -30,6 +30,7 @@
 #include "simulation/objects/object_table.h"
 #include "foundation/game_tables.h"
 #include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -277,7 +278,7 @@ TEST_F(PersonDrawer, FlashFramesByTypeAndShotCounter) {
   }
   // Flash type 1 blinks with the view's frame counter.
   for (const int32_t counter : {2, 4}) {
-    MapViewState.view_frame_counter = counter;
+    MapViewData.MapViewState.view_frame_counter = counter;
     TRegPic list(this, "flash");
     DrawShotFlash(&list, 0, 0, 1, 1, 7, 1, -40);
     EXPECT_EQ(list.Count(), counter == 2 ? 1 : 0);
@@ -459,10 +460,10 @@ TEST_F(PersonDrawer, APersonInWaterGetsARipple) {
   const TPoint at = hex2pixel(10, 10);
   RecreateGroundLayer();
   const int32_t lx = at.x - foundation::GameTables.MapView.x, ly = at.y - foundation::GameTables.MapView.y;
-  ASSERT_TRUE(lx >= 0 && ly >= 0 && lx < GroundLayer->width && ly < GroundLayer->height);
+  ASSERT_TRUE(lx >= 0 && ly >= 0 && lx < MapViewData.GroundLayer->width && ly < MapViewData.GroundLayer->height);
   EXPECT_EQ(Draw(p).size(), 3u);  // dry ground: body, shadow and head
   // Water 5 deep under the feet: the ripple frame follows the tick.
-  GroundLayer->ZRow(ly)[lx] = 0x8000 | (32 + 5);
+  MapViewData.GroundLayer->ZRow(ly)[lx] = 0x8000 | (32 + 5);
   gr.person_waves = Set('Z', 4, "vlnky_clovicka");
   session::SessionValues.current_tick = 17;
   const std::vector<Pic> pics = Draw(p);

@@ -19,6 +19,7 @@
 #include "session/local/view_state.h"
 #include "tools/demo_scene.h"
 #include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -57,7 +58,7 @@ class SceneGolden : public testing::MapViewTest, public ::testing::WithParamInte
     placed = demo::PlaceDemoScene(kColumn, kRow, scene.kinds);
     demo::RefreshDemoSight();
     session::SessionValues.current_tick = 0;
-    AnimationTime = 0;
+    MapViewData.AnimationTime = 0;
     DrawMapFrame();
     return testing::LayerChecksum(GetFrameObjLayer());
   }
@@ -88,7 +89,7 @@ class SceneFog : public SceneGolden {};
 TEST_F(SceneFog, AFoggedViewDiffersFromTheWholeViewAndRepeatsItself) {
   demo::TDemoSceneCount placed;
   const uint64_t whole = ComposeScene({"", demo::kSceneEverything, 0}, placed);
-  SeeAll = 0;
+  MapViewData.SeeAll = 0;
   session::ViewingSide = 1;
   RedrawMapFrame();
   const uint64_t fogged = testing::LayerChecksum(GetFrameObjLayer());

@@ -18,6 +18,7 @@
 #include "session/local/view_state.h"
 #include "simulation/tests/world_fixture.h"
 #include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map::testing {
 
@@ -37,14 +38,14 @@ class SightTest : public world_test::WorldFixture {
     ResetSight();
     ClearFogObjects();
     InitSightHooks();
-    SeeAll = 0;
+    MapViewData.SeeAll = 0;
     session::ViewingSide = 0;
     session::SessionValues.current_tick = 0;
   }
   void TearDown() override {
     ResetSight();
     ClearFogObjects();
-    SeeAll = 0;
+    MapViewData.SeeAll = 0;
     session::ViewingSide = 0;
     for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     WorldFixture::TearDown();

@@ -12,6 +12,7 @@
 #include "test_support/memory_files.h"
 #include "map/model/terrain_sections_file.h"
 #include "map/tests/map_test_support.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(TerrainSections, EveryKindDrawsItsPixelsAndDepths) {
   const TTerrainSectionsFile f = AllKinds();
   Put("groundbi\\t.gbi", f);
   ASSERT_TRUE(LoadTerrainSections("groundbi\\t.gbi"));
-  EXPECT_EQ(WavePaths, f.waves);
+  EXPECT_EQ(MapViewData.WavePaths, f.waves);
   Fill();
   DrawTerrainSections(layer_, TRect{0, 0, 168, 96});
   const auto& pal = f.palette565;

@@ -13,7 +13,6 @@
 
 namespace map {
 
-extern uint16_t ZBufferColours[65536];
 
 void BuildMapColourTables();
 

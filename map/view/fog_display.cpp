@@ -16,6 +16,7 @@
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_services.h"
 #include "simulation/unit_sight.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -165,7 +166,7 @@ void ObjectSightChanged(TQMUnit& object, int32_t column, int32_t row, bool had_m
 
 }  // namespace
 
-bool FogIsOn() { return SeeAll == 0; }
+bool FogIsOn() { return MapViewData.SeeAll == 0; }
 
 void RefreshFogAllHexes() {
   const int32_t slot = ViewingSlot();
@@ -201,7 +202,7 @@ void RedrawHexNodesIfChanged(int32_t column, int32_t row) {
 
 void InitSightHooks() {
   simulation::MapViewHooks.sight_slot = [](int32_t side) { return FogSideOf(side); };
-  simulation::MapViewHooks.fog_off = [] { return SeeAll != 0; };
+  simulation::MapViewHooks.fog_off = [] { return MapViewData.SeeAll != 0; };
   InitFogObjectHooks();
   SetFogDisplayHooks();
 }

@@ -36,12 +36,9 @@
 #include "simulation/definitions/definitions.h"
 #include "foundation/process_helpers.h"
 #include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
-
-graphics::layer16* GroundLayer = nullptr;
-graphics::layer256* GroundPicture = nullptr;
-bool GroundPictureMode = false;
 
 namespace {
 
@@ -58,7 +55,7 @@ TRect ViewRect() { return foundation::GetViewRect(); }
 
 bool Empty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
-void FreeGroundPicture() { graphics::free_layer256(GroundPicture); }
+void FreeGroundPicture() { graphics::free_layer256(MapViewData.GroundPicture); }
 
 // --- The ground picture rasteriser -------------------------------------------------------
 
@@ -77,14 +74,14 @@ void PutPixel(int32_t x, int32_t y, double shade, int32_t kind) {
   const int32_t b = foundation::RandStream2(600);
   const int64_t level = foundation::Round((shade + a / 100.0 - b / 100.0) / 6);
   const int32_t s = static_cast<int32_t>(std::clamp<int64_t>(level + 8, 0, 15));
-  GroundPicture->Row(y)[x] = static_cast<uint8_t>(16 * (kind - 1) + s);
+  MapViewData.GroundPicture->Row(y)[x] = static_cast<uint8_t>(16 * (kind - 1) + s);
 }
 
 void RasteriseTriangle(Vertex v0, Vertex v1, Vertex v2, int32_t kind) {
   if (v0.y > v1.y) std::swap(v0, v1);
   if (v1.y > v2.y) std::swap(v1, v2);
   if (v0.y > v1.y) std::swap(v0, v1);
-  const int32_t width = GroundPicture->width, height = GroundPicture->height;
+  const int32_t width = MapViewData.GroundPicture->width, height = MapViewData.GroundPicture->height;
   for (int32_t y = std::max(v0.y, 0); y <= std::min(v2.y, height - 1); ++y) {
     int32_t xa = v0.x, sa = v0.shade;
     if (v2.y != v0.y) {
@@ -134,8 +131,8 @@ void InstallGroundPicture(graphics::layer256* picture, uint16_t* palette) {
   graphics::register_palette(palette, 1, 0, "Terrain", 0);
   picture->palette = palette;
   FreeGroundPicture();
-  GroundPicture = picture;
-  GroundPictureMode = true;
+  MapViewData.GroundPicture = picture;
+  MapViewData.GroundPictureMode = true;
 }
 
 // --- Drawing one rectangle ------------------------------------------------------------------
@@ -146,10 +143,10 @@ void DrawGroundRectSections(TRect r) {
   QUEL_ASSERT(rect_inside(r, ViewRect()), "DrawGroundRectSections: rectangle outside the view", kUnit);
   TRect layer_rect;
   map2layer_rect_to(r, layer_rect);
-  DrawTerrainSections(GroundLayer, layer_rect);
-  graphics::set_new_cliper_r(GroundLayer, layer_rect);
+  DrawTerrainSections(MapViewData.GroundLayer, layer_rect);
+  graphics::set_new_cliper_r(MapViewData.GroundLayer, layer_rect);
   DrawGrassInRect(r);
-  graphics::kill_old_cliper(GroundLayer);
+  graphics::kill_old_cliper(MapViewData.GroundLayer);
 }
 
 void DrawGroundRectPicture(TRect r) {
@@ -157,43 +154,43 @@ void DrawGroundRectPicture(TRect r) {
   if (Empty(r)) return;
   TRect layer_rect;
   map2layer_rect_to(r, layer_rect);
-  graphics::set_new_cliper_r(GroundLayer, layer_rect);
+  graphics::set_new_cliper_r(MapViewData.GroundLayer, layer_rect);
   const int32_t ox = foundation::GameTables.MapView.x + 56, oy = foundation::GameTables.MapView.y + 96;
-  if (MapModel.EditorMapSettings.HideTerrain || !GroundPictureMode || GroundPicture == nullptr) {
-    graphics::clear_layer(GroundLayer, 0);
+  if (MapModel.EditorMapSettings.HideTerrain || !MapViewData.GroundPictureMode || MapViewData.GroundPicture == nullptr) {
+    graphics::clear_layer(MapViewData.GroundLayer, 0);
     if (!MapModel.EditorMapSettings.HideTerrain && foundation::ProcessState.isEditorProgram) {
       // The editor paints the hexes with their terrain textures instead.
       graphics::hex_fill_map.flat = MapModel.EditorMapSettings.HideHeights;
-      graphics::set_hex_fill_layer(GroundLayer);
+      graphics::set_hex_fill_layer(MapViewData.GroundLayer);
       graphics::fill_hex_textures(r);
     }
   } else {
-    graphics::paste_layer2562layer_clipxy(ox, oy, GroundPicture, GroundPicture->palette, GroundLayer);
+    graphics::paste_layer2562layer_clipxy(ox, oy, MapViewData.GroundPicture, MapViewData.GroundPicture->palette, MapViewData.GroundLayer);
   }
-  if (WaterMap != nullptr) {
-    graphics::paste_layer2layer_clipxy_zbuffer(ox, oy, WaterMap, GroundLayer);
+  if (MapViewData.WaterMap != nullptr) {
+    graphics::paste_layer2layer_clipxy_zbuffer(ox, oy, MapViewData.WaterMap, MapViewData.GroundLayer);
   } else {
-    graphics::clear_layer_zbuffer(GroundLayer, kGroundDepth);
+    graphics::clear_layer_zbuffer(MapViewData.GroundLayer, kGroundDepth);
   }
   DrawGrassInRect(r);
-  graphics::kill_old_cliper(GroundLayer);
+  graphics::kill_old_cliper(MapViewData.GroundLayer);
 }
 
 // The fog copy of one rectangle (map pixels, inside the view).
 void FogCopy(const TRect& r, graphics::layer16* destination, bool may_split) {
-  const int32_t bits = SeeAll != 0 ? 1 : RectFogBits(r);
+  const int32_t bits = MapViewData.SeeAll != 0 ? 1 : RectFogBits(r);
   TRect lr;
   map2layer_rect_to(r, lr);
   switch (bits) {
     case 1:
-      graphics::paste_layer2layer_rect_ex(lr, GroundLayer, lr, {}, 0, 9, destination);
+      graphics::paste_layer2layer_rect_ex(lr, MapViewData.GroundLayer, lr, {}, 0, 9, destination);
       return;
     case 2:
-      graphics::paste_layer2layer_rect_ex(lr, GroundLayer, lr, {}, 0, 10, destination);
+      graphics::paste_layer2layer_rect_ex(lr, MapViewData.GroundLayer, lr, {}, 0, 10, destination);
       return;
     case 4:
-      graphics::paste_layer2layer_rect_ex(lr, GroundLayer, lr, {}, 0, 16, destination);
-      graphics::paste_layer2layer_rect_ex(lr, GroundLayer, lr, {}, 0, 8, destination);
+      graphics::paste_layer2layer_rect_ex(lr, MapViewData.GroundLayer, lr, {}, 0, 16, destination);
+      graphics::paste_layer2layer_rect_ex(lr, MapViewData.GroundLayer, lr, {}, 0, 8, destination);
       return;
     default:
       break;
@@ -207,7 +204,7 @@ void FogCopy(const TRect& r, graphics::layer16* destination, bool may_split) {
     return;
   }
   BuildFogMask(r, fog_mask);
-  graphics::paste_layer2layer_rect_ex(lr, GroundLayer, lr, fog_mask, 0, 12, destination);
+  graphics::paste_layer2layer_rect_ex(lr, MapViewData.GroundLayer, lr, fog_mask, 0, 12, destination);
 }
 
 }  // namespace
@@ -231,16 +228,16 @@ void InitGround() {
   sections_requested = false;
   ResetFogShapes();
   BuildMapColourTables();
-  QUEL_ASSERT(GroundLayer == nullptr, "InitGround: the ground layer exists", kUnit);
+  QUEL_ASSERT(MapViewData.GroundLayer == nullptr, "InitGround: the ground layer exists", kUnit);
   RecreateGroundLayer();
   fog_mask.clear();
 }
 
 void RecreateGroundLayer() {
-  graphics::free_layer(GroundLayer);
-  GroundLayer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight,
+  graphics::free_layer(MapViewData.GroundLayer);
+  MapViewData.GroundLayer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight,
                                                "ground");
-  graphics::clear_layer_zbuffer(GroundLayer, kGroundDepth);
+  graphics::clear_layer_zbuffer(MapViewData.GroundLayer, kGroundDepth);
 }
 
 void GroundMapReset() {
@@ -262,10 +259,10 @@ void GroundNewMap() {
     sections_name.clear();
   }
   BuildFogShapes();
-  if (GroundLayer != nullptr) {
-    graphics::kill_old_cliper(GroundLayer);
-    graphics::clear_layer(GroundLayer, graphics::RGBTo16(255, 0, 0));
-    graphics::clear_layer_zbuffer(GroundLayer, kGroundDepth);
+  if (MapViewData.GroundLayer != nullptr) {
+    graphics::kill_old_cliper(MapViewData.GroundLayer);
+    graphics::clear_layer(MapViewData.GroundLayer, graphics::RGBTo16(255, 0, 0));
+    graphics::clear_layer_zbuffer(MapViewData.GroundLayer, kGroundDepth);
   }
   StopWaveAnims();
 }
@@ -273,7 +270,7 @@ void GroundNewMap() {
 void FreeGround() {
   FreeGroundPicture();
   FreeWaterMap();
-  graphics::free_layer(GroundLayer);
+  graphics::free_layer(MapViewData.GroundLayer);
   FreeTerrainSections();
   fog_mask.clear();
   fog_mask.shrink_to_fit();
@@ -301,7 +298,7 @@ const std::string& TerrainSectionsName() { return sections_name; }
 
 int64_t GroundMemory() {
   if (TerrainSectionsLoaded()) return TerrainSectionBytes();
-  if (GroundPicture != nullptr) return static_cast<int64_t>(GroundPicture->pitch) * GroundPicture->height;
+  if (MapViewData.GroundPicture != nullptr) return static_cast<int64_t>(MapViewData.GroundPicture->pitch) * MapViewData.GroundPicture->height;
   return -1;
 }
 
@@ -310,16 +307,16 @@ uint8_t GroundHeightAt(int32_t x, int32_t y) { return TerrainSectionHeightAt(x, 
 // --- Drawing ---------------------------------------------------------------------------------------
 
 void DrawGround() {
-  if (GroundLayer == nullptr) return;
+  if (MapViewData.GroundLayer == nullptr) return;
   const bool with_sections = TerrainSectionsLoaded();
-  if (graphics::rectman_full_redraw() && GroundLayer->is_float) {
-    GroundLayer->origin_x = 0;
-    GroundLayer->origin_y = 0;
+  if (graphics::rectman_full_redraw() && MapViewData.GroundLayer->is_float) {
+    MapViewData.GroundLayer->origin_x = 0;
+    MapViewData.GroundLayer->origin_y = 0;
   }
   int32_t dx = 0, dy = 0;
   if (graphics::rectman_get_scroll(dx, dy)) {
     if (with_sections) QUEL_ASSERT(((dx | dy) & 1) == 0, "DrawGround: odd scroll step", kUnit);
-    graphics::layer_scroll(GroundLayer, dx, dy);
+    graphics::layer_scroll(MapViewData.GroundLayer, dx, dy);
   }
   const TRect view = ViewRect();
   graphics::rectman_optimize_gr_rects(view);
@@ -336,7 +333,7 @@ void DrawGround() {
     }
     graphics::rectman_add_or_rect(r);
   }
-  if (with_sections && EffectOptions[kEO_GroundAnimations] != 0) {
+  if (with_sections && MapViewData.EffectOptions[kEO_GroundAnimations] != 0) {
     for (int32_t slot = 0; slot < kAnimGroundSlots; ++slot) DrawAnimGround(slot);
   }
 }
@@ -356,7 +353,7 @@ void RequestNodeRedraw(int32_t node_column, int32_t node_row) {
 }
 
 void DrawGroundWithFog(const TRect& rect, graphics::layer16* destination) {
-  if (GroundLayer == nullptr || destination == nullptr) return;
+  if (MapViewData.GroundLayer == nullptr || destination == nullptr) return;
   TRect r = rect;
   clip_rect_to_view(r);
   if (Empty(r)) return;
@@ -364,7 +361,7 @@ void DrawGroundWithFog(const TRect& rect, graphics::layer16* destination) {
 }
 
 void DrawGrassInRect(const TRect& rect) {
-  if (MapModel.CurrentMap == nullptr || GroundLayer == nullptr || MapModel.EditorMapSettings.HideGrass) return;
+  if (MapModel.CurrentMap == nullptr || MapViewData.GroundLayer == nullptr || MapModel.EditorMapSettings.HideGrass) return;
   TRect wide = rect;
   wide.Left -= 10;
   wide.Right += 10;
@@ -431,12 +428,12 @@ void DrawNodeGrass(int32_t x, int32_t y, int32_t node_column, int32_t node_row, 
   if (palette == nullptr) return;
   const graphics::TPic* pic = slot.set->GetPic(picture);
   if (pic == nullptr || !rects_overlap(pic->GetRect(x, y), rect)) return;
-  slot.set->draw_picz(static_cast<uint16_t>(picture), GroundLayer, x, y, kGroundDepth, palette);
+  slot.set->draw_picz(static_cast<uint16_t>(picture), MapViewData.GroundLayer, x, y, kGroundDepth, palette);
 }
 
 void DrawAnimGround(int32_t slot) {
-  tanimground* item = AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].get();
-  if (item == nullptr || item->frame_count <= 0 || GroundLayer == nullptr) return;
+  tanimground* item = MapViewData.AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].get();
+  if (item == nullptr || item->frame_count <= 0 || MapViewData.GroundLayer == nullptr) return;
   const int32_t frame = AnimGroundFrameAt(*item, session::SessionValues.current_tick);
   const tanimground::Frame& f = item->frames[static_cast<size_t>(frame)];
   TRect map_rect{item->x, item->y, item->x + item->width, item->y + item->height};
@@ -444,14 +441,14 @@ void DrawAnimGround(int32_t slot) {
   if (Empty(map_rect)) return;
   TRect lr;
   map2layer_rect_to(map_rect, lr);
-  graphics::set_new_cliper_r(GroundLayer, lr);
+  graphics::set_new_cliper_r(MapViewData.GroundLayer, lr);
   const int32_t sx = -(item->x - foundation::GameTables.MapView.x), sy = -(item->y - foundation::GameTables.MapView.y);
   if (f.picture16 != nullptr) {
-    graphics::paste_layer2layer_clipxy(sx, sy, f.picture16, GroundLayer);
+    graphics::paste_layer2layer_clipxy(sx, sy, f.picture16, MapViewData.GroundLayer);
   } else if (f.picture8 != nullptr && TerrainPalette() != nullptr) {
-    graphics::paste_layer2562layer_clipxy(sx, sy, f.picture8, TerrainPalette(), GroundLayer);
+    graphics::paste_layer2562layer_clipxy(sx, sy, f.picture8, TerrainPalette(), MapViewData.GroundLayer);
   }
-  graphics::kill_old_cliper(GroundLayer);
+  graphics::kill_old_cliper(MapViewData.GroundLayer);
   if (frame != item->current_frame) {
     item->current_frame = frame;
     graphics::rectman_add_or_rect(map_rect);
@@ -478,31 +475,31 @@ void CreateGroundImage256() {
   uint16_t* palette = graphics::new_palette16();
   BuildGroundPalette(palette);
   FreeGroundPicture();
-  GroundPicture = picture;
+  MapViewData.GroundPicture = picture;
   const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
       RasteriseHex(c, r);
   }
-  GroundPicture = nullptr;
+  MapViewData.GroundPicture = nullptr;
   InstallGroundPicture(picture, palette);
 }
 
 void UpdateGroundImage(const std::vector<THexPoint>& hexes) {
   if (MapModel.CurrentMap == nullptr) return;
   const TRect& b = MapModel.CurrentMap->pixel_bounds;
-  if (GroundPicture == nullptr || GroundPicture->width != b.Right - b.Left || GroundPicture->height != b.Bottom - b.Top) {
+  if (MapViewData.GroundPicture == nullptr || MapViewData.GroundPicture->width != b.Right - b.Left || MapViewData.GroundPicture->height != b.Bottom - b.Top) {
     CreateGroundImage256();
     return;
   }
   for (const THexPoint& p : hexes) {
     if (hex_in_map(p.column, p.row)) RasteriseHex(p.column, p.row);
   }
-  GroundPictureMode = true;
+  MapViewData.GroundPictureMode = true;
 }
 
 void SetGeneratedGround(bool on) {
-  if (on && GroundPicture == nullptr) {
+  if (on && MapViewData.GroundPicture == nullptr) {
     generated_by_switch = true;
     CreateGroundImage256();
     RequestFullGroundRedraw();
@@ -511,8 +508,8 @@ void SetGeneratedGround(bool on) {
     CreateGroundImage256();
     RequestFullGroundRedraw();
   }
-  if (GroundPictureMode != on) {
-    GroundPictureMode = on;
+  if (MapViewData.GroundPictureMode != on) {
+    MapViewData.GroundPictureMode = on;
     RequestFullGroundRedraw();
   }
 }
@@ -547,15 +544,15 @@ void MakeGroundImageFromView() {
   const TRect b = MapModel.CurrentMap->pixel_bounds;
   const foundation::TMapViewRecord saved_view = foundation::GameTables.MapView;
   const TEditorMapSettings saved_settings = MapModel.EditorMapSettings;
-  const bool saved_mode = GroundPictureMode;
-  graphics::layer16* saved_layer = GroundLayer;
+  const bool saved_mode = MapViewData.GroundPictureMode;
+  graphics::layer16* saved_layer = MapViewData.GroundLayer;
   // The ground of the whole map, drawn without the picture itself and without grass.
   foundation::GameTables.MapView.x = b.Left;
   foundation::GameTables.MapView.y = b.Top;
   foundation::GameTables.MapView.width = foundation::GameTables.MapView.scaledWidth = static_cast<uint16_t>(b.Right - b.Left);
   foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight = static_cast<uint16_t>(b.Bottom - b.Top);
-  GroundLayer = graphics::create_layer_zbuffer(b.Right - b.Left, b.Bottom - b.Top, "ground image (gen)");
-  GroundPictureMode = false;
+  MapViewData.GroundLayer = graphics::create_layer_zbuffer(b.Right - b.Left, b.Bottom - b.Top, "ground image (gen)");
+  MapViewData.GroundPictureMode = false;
   MapModel.EditorMapSettings.HideTerrain = false;
   MapModel.EditorMapSettings.HideGrass = true;
   if (TerrainSectionsLoaded()) {
@@ -563,9 +560,9 @@ void MakeGroundImageFromView() {
   } else {
     DrawGroundRectPicture(b);
   }
-  graphics::layer16* drawn = GroundLayer;
-  GroundLayer = saved_layer;
-  GroundPictureMode = saved_mode;
+  graphics::layer16* drawn = MapViewData.GroundLayer;
+  MapViewData.GroundLayer = saved_layer;
+  MapViewData.GroundPictureMode = saved_mode;
   MapModel.EditorMapSettings = saved_settings;
   foundation::GameTables.MapView = saved_view;
 
@@ -622,13 +619,13 @@ void ExportGroundLayer(std::string_view file, bool hide_terrain, bool hide_grass
   MapModel.EditorMapSettings.HideGrass = hide_grass;
   RedrawGroundNow();
   MapModel.EditorMapSettings = saved;
-  const int32_t w = GroundLayer->width, h = GroundLayer->height;
+  const int32_t w = MapViewData.GroundLayer->width, h = MapViewData.GroundLayer->height;
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
   for (int32_t y = 0; y < h; ++y) {
-    const int32_t py = ((y + GroundLayer->origin_y) % h + h) % h;
+    const int32_t py = ((y + MapViewData.GroundLayer->origin_y) % h + h) % h;
     for (int32_t x = 0; x < w; ++x) {
-      const int32_t px = ((x + GroundLayer->origin_x) % w + w) % w;
-      const graphics::RGB8 c = graphics::Unpack16(GroundLayer->Row(py)[px]);
+      const int32_t px = ((x + MapViewData.GroundLayer->origin_x) % w + w) % w;
+      const graphics::RGB8 c = graphics::Unpack16(MapViewData.GroundLayer->Row(py)[px]);
       uint8_t* out = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
       out[0] = c.r;
       out[1] = c.g;
@@ -652,26 +649,26 @@ void ExportGroundLayer(std::string_view file, bool hide_terrain, bool hide_grass
 }  // namespace
 
 void ExportGround(std::string_view file) {
-  if (GroundLayer != nullptr) ExportGroundLayer(file, false, true);
+  if (MapViewData.GroundLayer != nullptr) ExportGroundLayer(file, false, true);
 }
 
 void ExportGrassOnly(std::string_view file) {
-  if (GroundLayer != nullptr) ExportGroundLayer(file, true, false);
+  if (MapViewData.GroundLayer != nullptr) ExportGroundLayer(file, true, false);
 }
 
 void ExportGroundImage256(std::string_view file) {
-  if (GroundPicture == nullptr) return;
+  if (MapViewData.GroundPicture == nullptr) return;
   graphics::TBitmapImage image;
-  image.width = GroundPicture->width;
-  image.height = GroundPicture->height;
+  image.width = MapViewData.GroundPicture->width;
+  image.height = MapViewData.GroundPicture->height;
   image.bits = 8;
   image.indices.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
   for (int32_t y = 0; y < image.height; ++y) {
-    std::memcpy(image.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width), GroundPicture->Row(y),
+    std::memcpy(image.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width), MapViewData.GroundPicture->Row(y),
                 static_cast<size_t>(image.width));
   }
   for (size_t i = 0; i < 256; ++i) {
-    const graphics::RGB8 c = graphics::Unpack16(GroundPicture->palette[i]);
+    const graphics::RGB8 c = graphics::Unpack16(MapViewData.GroundPicture->palette[i]);
     image.palette[i] = {c.r, c.g, c.b};
   }
   WriteEngineFile(file, graphics::WriteBitmap8(image));

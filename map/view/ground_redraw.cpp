@@ -6,6 +6,7 @@
 #include "map/view/visibility_mode.h"
 #include "session/local/view_state.h"
 #include "simulation/objects/hex_geometry.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr uint8_t kRedrawBit = 1;        // bit 0 of the kind byte
 
 bool NodeHexSeen(int32_t node_column, int32_t node_row) {
-  if (SeeAll != 0) return true;
+  if (MapViewData.SeeAll != 0) return true;
   const simulation::THex h = simulation::node_to_hex_nearest(node_column, node_row);
   if (!hex_in_map(h.x, h.y)) return true;
   const uint8_t slot = session::ViewingSide;

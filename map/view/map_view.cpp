@@ -35,11 +35,10 @@
 #include "session/local/game_pause.h"
 #include "simulation/movement_setup.h"
 #include "foundation/process_helpers.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
-int32_t AnimationTime = 0;
-TMapViewState MapViewState;
 TMapViewEditorHooks MapViewEditorHooks;
 TMapViewDrawerHooks MapViewDrawerHooks;
 
@@ -77,7 +76,7 @@ int32_t EditorScale() {
 }
 
 void ComputeScaledSize() {
-  TMapViewState& s = MapViewState;
+  TMapViewState& s = MapViewData.MapViewState;
   foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   v.scaledWidth = static_cast<uint16_t>(v.width * s.scale);
   v.scaledHeight = static_cast<uint16_t>(v.height * s.scale);
@@ -96,7 +95,7 @@ void NormalizeView() {
 TRect WholeView() { return foundation::GetViewRect(); }
 
 void CountFrameRate() {
-  TMapViewState& s = MapViewState;
+  TMapViewState& s = MapViewData.MapViewState;
   ++s.frames_this_second;
   const uint32_t now = platform::TickCountMilliseconds();
   if (now - s.second_start > 1000 || now < s.second_start) {
@@ -107,7 +106,7 @@ void CountFrameRate() {
 }
 
 void FillVisibleHexRange() {
-  TMapViewState& s = MapViewState;
+  TMapViewState& s = MapViewData.MapViewState;
   const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   s.first_column = v.x / 28;
   s.first_row = v.y / 18;
@@ -118,28 +117,28 @@ void FillVisibleHexRange() {
 }  // namespace
 
 TViewScroll ViewScrollOfFrame() {
-  return TViewScroll{MapViewState.scrolled_by_copy, MapViewState.dx, MapViewState.dy};
+  return TViewScroll{MapViewData.MapViewState.scrolled_by_copy, MapViewData.MapViewState.dx, MapViewData.MapViewState.dy};
 }
 
 bool DrawMapFrame() {
-  TMapViewState& s = MapViewState;
+  TMapViewState& s = MapViewData.MapViewState;
   foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   if (!session::pause_flag && !session::pause_flag2) ++s.view_frame_counter;
 
   // Order markers age once per 30 ms unit, at most 100 steps a frame.
   s.marker_steps = 0;
-  if (s.last_animation_time != -1 && AnimationTime > s.last_animation_time)
-    s.marker_steps = std::min(AnimationTime - s.last_animation_time, kMaxMarkerSteps);
-  s.last_animation_time = AnimationTime;
+  if (s.last_animation_time != -1 && MapViewData.AnimationTime > s.last_animation_time)
+    s.marker_steps = std::min(MapViewData.AnimationTime - s.last_animation_time, kMaxMarkerSteps);
+  s.last_animation_time = MapViewData.AnimationTime;
   for (int32_t step = 0; step < s.marker_steps; ++step) CallDrawers(MapViewDrawerHooks.age_order_markers);
 
   s.scale = EditorScale();
   ComputeScaledSize();
   CountFrameRate();
 
-  if (EffectOptions != s.effect_copy) {
+  if (MapViewData.EffectOptions != s.effect_copy) {
     s.full_redraw_request = true;
-    s.effect_copy = EffectOptions;
+    s.effect_copy = MapViewData.EffectOptions;
   }
 
   NormalizeView();
@@ -206,13 +205,13 @@ void RedrawMapFrame() {
 }
 
 void RequestViewRedraw() {
-  MapViewState.full_redraw_request = true;
-  MapViewState.overlay_request = true;
+  MapViewData.MapViewState.full_redraw_request = true;
+  MapViewData.MapViewState.overlay_request = true;
 }
 
-void RequestViewRefresh() { MapViewState.overlay_request = true; }
+void RequestViewRefresh() { MapViewData.MapViewState.overlay_request = true; }
 
-void SetViewResized() { MapViewState.view_resized = true; }
+void SetViewResized() { MapViewData.MapViewState.view_resized = true; }
 
 void TickMapView() {
   simulation::TickMovementSetUp();
@@ -222,10 +221,10 @@ void TickMapView() {
 void PasteViewToWindow(graphics::win* window) {
   graphics::layer16* layer = GetObjLayer();
   if (window == nullptr || layer == nullptr) return;
-  if (MapViewState.zbuffer_view) {
-    graphics::paste_layer2win_zmap(layer, window, ZBufferColours);
+  if (MapViewData.MapViewState.zbuffer_view) {
+    graphics::paste_layer2win_zmap(layer, window, MapViewData.ZBufferColours);
   } else {
-    switch (MapViewState.scale) {
+    switch (MapViewData.MapViewState.scale) {
       case 2:
         graphics::layer_zoomout2x(layer, window);
         break;
@@ -251,7 +250,7 @@ void SaveEffectOptions() {
   foundation::TRegTree* tree = foundation::GameTables.ProfileRegTree.get();
   if (tree == nullptr) return;
   for (const TEffectKey& key : kEffectKeys)
-    tree->WriteBool(key.name, key.read_back ? EffectOptions[static_cast<size_t>(key.index)] != 0 : true);
+    tree->WriteBool(key.name, key.read_back ? MapViewData.EffectOptions[static_cast<size_t>(key.index)] != 0 : true);
 }
 
 void LoadEffectOptions() {
@@ -259,9 +258,9 @@ void LoadEffectOptions() {
   for (const TEffectKey& key : kEffectKeys) {
     uint8_t value = 1;
     if (key.read_back && tree != nullptr) value = tree->ReadBool(key.name, true) ? 1 : 0;
-    EffectOptions[static_cast<size_t>(key.index)] = value;
+    MapViewData.EffectOptions[static_cast<size_t>(key.index)] = value;
   }
-  EffectOptions[8] = 1;
+  MapViewData.EffectOptions[8] = 1;
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------
@@ -271,7 +270,7 @@ void InitMapViewModule() {
   MapModel.EditorMapSettings.HideEnvironment = false;
   MapModel.EditorMapSettings.HideOverlay1 = false;
   MapModel.EditorMapSettings.HideOverlay2 = true;
-  MapViewState = TMapViewState{};
+  MapViewData.MapViewState = TMapViewState{};
   BuildMapColourTables();
   InitMinimap();
   SetObjectLayerWorldHooks();
@@ -289,22 +288,22 @@ void DoneMapViewModule() {
 
 void ResetMapView() {
   FreeGround();
-  GroundPictureMode = false;
+  MapViewData.GroundPictureMode = false;
   FreeAllAnimGround();
   FreeWaterMap();
   ClearWaves();
   StopWaveAnims();
-  WaveSettings = TWaveSettings{};
+  MapViewData.WaveSettings = TWaveSettings{};
   FreeSectors();
   FreeFogShapes();
-  SeeAll = 0;
+  MapViewData.SeeAll = 0;
 }
 
 void InitMapView() {
-  TMapViewState& s = MapViewState;
+  TMapViewState& s = MapViewData.MapViewState;
   s.view_frame_counter = 0;
   s.last_x = s.last_y = s.last_width = s.last_height = 0;
-  s.effect_copy = EffectOptions;
+  s.effect_copy = MapViewData.EffectOptions;
   s.full_redraw_request = false;
   s.scale = EditorScale();
   ComputeScaledSize();
@@ -326,8 +325,8 @@ void MapViewSessionStart() {
   GroundNewMap();
   CallDrawers(MapViewDrawerHooks.anim_layer_new_map);
   ResetMinimapImage();
-  MapViewState.full_redraw_request = true;
-  MapViewState.last_animation_time = -1;
+  MapViewData.MapViewState.full_redraw_request = true;
+  MapViewData.MapViewState.last_animation_time = -1;
 }
 
 void MapViewNewSession() {

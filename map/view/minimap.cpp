@@ -23,11 +23,11 @@
 #include "simulation/definitions/definitions.h"
 #include "foundation/process_helpers.h"
 #include "simulation/objects/object_table.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
 TMinimapHooks MinimapHooks;
-TMinimapState MinimapState;
 
 namespace {
 
@@ -48,7 +48,7 @@ uint32_t Mix(uint32_t a, uint32_t b) {
 }
 uint32_t Half(uint32_t c) { return MinimapRGB(Channel(c, 0) / 2, Channel(c, 8) / 2, Channel(c, 16) / 2); }
 
-bool WholeMapVisible() { return SeeAll != 0; }
+bool WholeMapVisible() { return MapViewData.SeeAll != 0; }
 
 int32_t ViewingSlot() { return simulation::sight_slot_of(session::ViewingSide); }
 
@@ -58,19 +58,19 @@ bool IsTree(const simulation::tenvelement* e) {
 }
 
 void ResetBounds() {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   s.min_x = s.min_y = 1000;
   s.max_x = s.max_y = -1000;
 }
 
 void ClearPicture() {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   std::fill(s.pixels.begin(), s.pixels.end(), 0u);
   if (s.layer != nullptr) graphics::clear_layer(s.layer, 0);
 }
 
 bool BoundsUsable() {
-  const TMinimapState& s = MinimapState;
+  const TMinimapState& s = MapViewData.MinimapState;
   return s.min_x < s.max_x && s.min_y < s.max_y;
 }
 
@@ -187,7 +187,7 @@ void DrawWholeMap() {
 }
 
 void PlaceScale67(int32_t column, int32_t row, uint32_t colour) {
-  const TMinimapState& s = MinimapState;
+  const TMinimapState& s = MapViewData.MinimapState;
   const TMapGrid& g = *MapModel.CurrentMap;
   const int32_t first = g.first_column[static_cast<size_t>(row)];
   const bool last_row = row == g.last_row;
@@ -246,7 +246,7 @@ void PlaceScale67(int32_t column, int32_t row, uint32_t colour) {
 // --- Life cycle ---------------------------------------------------------------------------------
 
 void InitMinimap() {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   s = TMinimapState{};
   s.last_ground_ms = s.last_redraw_ms = Now() - kGroundPassMs;
   s.pixels.assign(static_cast<size_t>(kMinimapWidth) * kMinimapHeight, 0u);
@@ -254,9 +254,9 @@ void InitMinimap() {
 }
 
 void FreeMinimap() {
-  MinimapState.pixels.clear();
-  MinimapState.pixels.shrink_to_fit();
-  MinimapState.layer = nullptr;
+  MapViewData.MinimapState.pixels.clear();
+  MapViewData.MinimapState.pixels.shrink_to_fit();
+  MapViewData.MinimapState.layer = nullptr;
 }
 
 int32_t MinimapScaleFor(int32_t panel_width, int32_t panel_height, int32_t columns, int32_t rows) {
@@ -265,7 +265,7 @@ int32_t MinimapScaleFor(int32_t panel_width, int32_t panel_height, int32_t colum
 }
 
 void ResetMinimapImage() {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   if (s.pixels.empty()) s.pixels.assign(static_cast<size_t>(kMinimapWidth) * kMinimapHeight, 0u);
   s.last_ground_ms = s.last_redraw_ms = Now() - kGroundPassMs;
   s.last_ring_tick = 0;
@@ -285,7 +285,7 @@ void ResetMinimapImage() {
 }
 
 void ResetMinimapSurface(graphics::layer16* layer) {
-  MinimapState.layer = layer;
+  MapViewData.MinimapState.layer = layer;
   ResetMinimapImage();
 }
 
@@ -331,7 +331,7 @@ uint32_t MinimapHexColour(int32_t column, int32_t row, bool& counted) {
 // --- Pixels -------------------------------------------------------------------------------------
 
 void PutMinimapPixel(int32_t x, int32_t y, uint32_t colour) {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   if (x < 0 || x >= kMinimapWidth || y < 0 || y >= kMinimapHeight) return;
   if (s.clip && (x < s.min_x || x > s.max_x || y < s.min_y || y > s.max_y)) return;
   if (s.layer != nullptr) {
@@ -346,14 +346,14 @@ void PutMinimapPixel(int32_t x, int32_t y, uint32_t colour) {
 }
 
 uint32_t MinimapPixel(int32_t x, int32_t y) {
-  const TMinimapState& s = MinimapState;
+  const TMinimapState& s = MapViewData.MinimapState;
   if (x < 0 || x >= kMinimapWidth || y < 0 || y >= kMinimapHeight || s.pixels.empty()) return 0;
   return s.pixels[static_cast<size_t>(y) * kMinimapWidth + static_cast<size_t>(x)];
 }
 
 void DrawMinimapHex(int32_t column, int32_t row, uint32_t colour) {
   if (MapModel.CurrentMap == nullptr || !hex_in_map(column, row)) return;
-  const TMinimapState& s = MinimapState;
+  const TMinimapState& s = MapViewData.MinimapState;
   // A given colour (deposits, fog objects) follows the sampling of the small scales.
   bool counted = false;
   if (colour == 0) colour = MinimapHexColour(column, row, counted);
@@ -397,7 +397,7 @@ void DrawMinimapHex(int32_t column, int32_t row, uint32_t colour) {
 // --- Refresh ------------------------------------------------------------------------------------
 
 bool RefreshMinimap(bool force) {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   // No picture before InitMinimap (nor a twin layer): nothing to refresh.
   if (MapModel.CurrentMap == nullptr || (s.pixels.empty() && s.layer == nullptr)) return false;
   const uint32_t now = Now();
@@ -425,7 +425,7 @@ bool RefreshMinimap(bool force) {
 // --- Clicks -------------------------------------------------------------------------------------
 
 bool MinimapToMap(int32_t x, int32_t y, int32_t& map_x, int32_t& map_y) {
-  const TMinimapState& s = MinimapState;
+  const TMinimapState& s = MapViewData.MinimapState;
   if (MapModel.CurrentMap == nullptr || !BoundsUsable()) return false;
   x = std::clamp(x, s.min_x, s.max_x);
   y = std::clamp(y, s.min_y, s.max_y);
@@ -464,13 +464,13 @@ void Click(int32_t x, int32_t y, bool centre, int32_t buttons) {
 void MinimapClick(int32_t x, int32_t y, bool centre, int32_t buttons) { Click(x, y, centre, buttons); }
 
 void MinimapEditorClick(int32_t x, int32_t y, bool centre) {
-  const TMinimapState& s = MinimapState;
+  const TMinimapState& s = MapViewData.MinimapState;
   if (x < s.min_x || x > s.max_x || y < s.min_y || y > s.max_y) return;
   Click(x, y, centre, kEditorButton);
 }
 
 foundation::TRect MinimapViewRect() {
-  const TMinimapState& s = MinimapState;
+  const TMinimapState& s = MapViewData.MinimapState;
   if (MapModel.CurrentMap == nullptr || !BoundsUsable()) return foundation::TRect{0, 0, 0, 0};
   const TRect& in = MapModel.CurrentMap->inner_bounds;
   const foundation::TMapViewRecord& v = foundation::GameTables.MapView;

@@ -26,6 +26,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -76,7 +77,7 @@ void DrawGameObject(PQMUnit object) {
       uint8_t mode = 0;
       if (person->inside_param == 1 && holder != nullptr) {
         mode = ObjFogMode(holder);
-      } else if (holder != nullptr || (!ViewerSees(object) && SeeAll == 0)) {
+      } else if (holder != nullptr || (!ViewerSees(object) && MapViewData.SeeAll == 0)) {
         mode = 2;
       }
       CallDrawers(MapViewDrawerHooks.draw_person, object, mode);
@@ -84,7 +85,7 @@ void DrawGameObject(PQMUnit object) {
     }
     case simulation::kKindVehicle:
       CallDrawers(MapViewDrawerHooks.draw_vehicle, object,
-                  static_cast<uint8_t>(ViewerSees(object) || SeeAll != 0 ? 0 : 2));
+                  static_cast<uint8_t>(ViewerSees(object) || MapViewData.SeeAll != 0 ? 0 : 2));
       break;
     case simulation::kKindBuilding:
       CallDrawers(MapViewDrawerHooks.draw_building, object, ObjFogMode(object));
@@ -102,7 +103,7 @@ void DrawEnvironment() {
       QUEL_ASSERT(e != nullptr, "prekazky[" + std::to_string(i + 1) + "] = nil!", kUnit);
       QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(e->x, e->y), "neplatny hex prekazky " + std::to_string(i + 1),
                   kUnit);
-      const auto mode = static_cast<uint8_t>(SeeAll != 0 ? 0 : HexFogState(e->x, e->y));
+      const auto mode = static_cast<uint8_t>(MapViewData.SeeAll != 0 ? 0 : HexFogState(e->x, e->y));
       MakeEnvPictures(e);
       CallDrawers(MapViewDrawerHooks.draw_env, *e, mode);
       if (e->regpic1 != nullptr) objdraw2_reg_rp(e->regpic1, kDrawEnvironment);
@@ -118,7 +119,7 @@ void DrawCrates() {
     try {
       QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(crate->x, crate->y), "neplatny hex bedny!", kUnit);
       // Crates under fog are shown by their fog objects.
-      if (SeeAll == 0 && HexFogState(crate->x, crate->y) != 0) continue;
+      if (MapViewData.SeeAll == 0 && HexFogState(crate->x, crate->y) != 0) continue;
       CallDrawers(MapViewDrawerHooks.draw_crate, crate, uint8_t{0});
       if (crate->regpic1 != nullptr) objdraw2_reg_rp(crate->regpic1, kDrawUnits);
     } catch (const foundation::EAssertionFailed& e) {
@@ -134,7 +135,7 @@ void DrawFlags() {
       QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(flag.x, flag.y),
                   "neplatny hex bflag[" + std::to_string(i) + "]!", kUnit);
       uint8_t mode = 0;
-      if (!(HexFogState(flag.x, flag.y) == 0 || SeeAll != 0 || flag.side == foundation::GameTables.PlayerSide)) {
+      if (!(HexFogState(flag.x, flag.y) == 0 || MapViewData.SeeAll != 0 || flag.side == foundation::GameTables.PlayerSide)) {
         const PQMUnit there = MapModel.HexRows[flag.y][flag.x].occupant;
         if (there != nullptr && there->kind == simulation::kKindBuilding) {
           mode = ViewerSees(there) ? 0 : 2;
@@ -156,7 +157,7 @@ void DrawCorpses() {
     if (corpse == nullptr) continue;
     try {
       QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(corpse->x, corpse->y), "neplatny hex mrtvoly", kUnit);
-      const auto mode = static_cast<uint8_t>(SeeAll == 0 && HexFogState(corpse->x, corpse->y) != 0 ? 2 : 0);
+      const auto mode = static_cast<uint8_t>(MapViewData.SeeAll == 0 && HexFogState(corpse->x, corpse->y) != 0 ? 2 : 0);
       TRegPicPair& pair = CorpsePictures(corpse);
       CallDrawers(MapViewDrawerHooks.draw_corpse, *corpse, pair, mode);
       if (pair.current != nullptr) objdraw2_reg_rp(pair.current, kDrawCorpses);
@@ -273,7 +274,7 @@ bool DrawClassHidden(int32_t draw_class) {
     case kDrawEnvironment:
       return MapModel.EditorMapSettings.HideEnvironment;
     case kDrawCorpses:
-      return EffectOptions[kEO_ColdMeats] == 0;
+      return MapViewData.EffectOptions[kEO_ColdMeats] == 0;
     default:
       return false;
   }
@@ -353,7 +354,7 @@ bool ViewerSees(PQMUnit object) {
   return object != nullptr && object->seen[static_cast<size_t>(session::ViewingSide % simulation::kSideCount)] > 0;
 }
 
-uint8_t ObjFogMode(PQMUnit object) { return ViewerSees(object) || SeeAll != 0 ? 0 : 2; }
+uint8_t ObjFogMode(PQMUnit object) { return ViewerSees(object) || MapViewData.SeeAll != 0 ? 0 : 2; }
 
 // --- The store ---------------------------------------------------------------------------------------
 

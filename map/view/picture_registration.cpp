@@ -17,6 +17,7 @@
 #include "map/view/layer_text.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -109,7 +110,7 @@ void TRegPic::Clear() {
 void TRegPic::RegisterPicture(int32_t x, int32_t y, int32_t depth, const graphics::TPicSet* set, int32_t frame,
                               const uint16_t* palette) {
   if (set == nullptr || !set->loaded) return;
-  if (set->type == 'S' && EffectOptions[kEO_Shadows] == 0) return;
+  if (set->type == 'S' && MapViewData.EffectOptions[kEO_Shadows] == 0) return;
   if (frame < 0 || frame > 65535) throw foundation::ERangeError();
   TRegPicItem* item = RegPicItemPool().Take();
   item->x = x;
