@@ -17,13 +17,11 @@
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 #include "map/view/view_frame.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
 
-std::array<TBird, kMaxBirds + 1> Birds{};
-int32_t BirdCount = 0;
-foundation::TRect BirdArea{0, 0, -1, -1};
-
+TDrawersState DrawersState;
 namespace {
 
 constexpr int32_t kMinHeight = 100000, kMaxHeight = 200000;
@@ -39,10 +37,10 @@ int32_t Draw(int32_t n) { return VisualRandom(9, n); }
 
 TBird& BirdAt(int32_t n) {
   if (n < 1 || n > kMaxBirds) throw foundation::ERangeError();
-  return Birds[static_cast<size_t>(n)];
+  return DrawersState.Birds[static_cast<size_t>(n)];
 }
 
-bool AreaEmpty() { return BirdArea.Right <= BirdArea.Left || BirdArea.Bottom <= BirdArea.Top; }
+bool AreaEmpty() { return DrawersState.BirdArea.Right <= DrawersState.BirdArea.Left || DrawersState.BirdArea.Bottom <= DrawersState.BirdArea.Top; }
 
 int32_t Tick() { return session::SessionValues.current_tick; }
 
@@ -121,8 +119,8 @@ graphics::TGrSlot& BirdPictures(int32_t kind) {
 
 void InitBirds() {
   BuildStepTables();
-  BirdCount = 0;
-  BirdArea = foundation::TRect{0, 0, -1, -1};
+  DrawersState.BirdCount = 0;
+  DrawersState.BirdArea = foundation::TRect{0, 0, -1, -1};
   for (int32_t kind = 1; kind <= 2; ++kind) {
     graphics::TGrSlot& slot = BirdPictures(kind);
     const std::string name = "enviroment\\ptak" + std::to_string(kind);
@@ -137,10 +135,10 @@ void FreeBirds() {
   for (int32_t kind = 1; kind <= 2; ++kind) BirdPictures(kind).Free();
 }
 
-void SetBirdArea(const foundation::TRect& area) { BirdArea = area; }
+void SetBirdArea(const foundation::TRect& area) { DrawersState.BirdArea = area; }
 
 void ClearBirds() {
-  BirdCount = 0;
+  DrawersState.BirdCount = 0;
   settings = TBirdSettings{};
 }
 
@@ -157,17 +155,17 @@ void UpdateBirds() {
 
 void BirdsTick() {
   if (AreaEmpty()) return;  // no map yet: nowhere to fly
-  while (BirdCount < settings.wanted) {
-    SpawnBird(BirdCount + 1);
-    ++BirdCount;
+  while (DrawersState.BirdCount < settings.wanted) {
+    SpawnBird(DrawersState.BirdCount + 1);
+    ++DrawersState.BirdCount;
   }
-  for (int32_t n = 1; n <= BirdCount; ++n) StepBird(n);
+  for (int32_t n = 1; n <= DrawersState.BirdCount; ++n) StepBird(n);
 }
 
 void SpawnBird(int32_t n) {
   TBird& b = BirdAt(n);
   b = TBird{};
-  const foundation::TRect& a = BirdArea;
+  const foundation::TRect& a = DrawersState.BirdArea;
   const int32_t w = a.Right - a.Left, h = a.Bottom - a.Top;
   switch (Draw(4)) {
     case 0:
@@ -210,7 +208,7 @@ void StepBird(int32_t n) {
     if (n < settings.wanted) {
       SpawnBird(n);
     } else {
-      if (n == BirdCount) --BirdCount;
+      if (n == DrawersState.BirdCount) --DrawersState.BirdCount;
       return;
     }
   }
@@ -220,7 +218,7 @@ void StepBird(int32_t n) {
   b.speed = std::clamp(b.speed + b.speed_change, kMinSpeed, kMaxSpeed);
   b.x += step_x[static_cast<size_t>(b.heading)] * b.speed / 1000;
   b.y -= step_y[static_cast<size_t>(b.heading)] * b.speed / 1000;
-  const foundation::TRect& a = BirdArea;
+  const foundation::TRect& a = DrawersState.BirdArea;
   if (b.x < (a.Left - 56) * 1000 || b.x > (a.Right + 56) * 1000 || b.y < (a.Top - 96) * 1000 ||
       b.y > (a.Bottom + 384) * 1000) {
     b.state = kBirdLeft;
@@ -243,7 +241,7 @@ int32_t BirdPicture(const TBird& b) {
 
 void DrawBirds() {
   if (MapViewData.EffectOptions[kEO_Birds] == 0) return;
-  for (int32_t n = 1; n <= BirdCount; ++n) DrawBird(n);
+  for (int32_t n = 1; n <= DrawersState.BirdCount; ++n) DrawBird(n);
 }
 
 bool DrawBird(int32_t n) {
@@ -251,7 +249,7 @@ bool DrawBird(int32_t n) {
   const int32_t p = BirdPicture(b);
   if (p == 0) return false;
   const int32_t gx = b.x / 1000, gy = b.y / 1000;
-  const foundation::TRect& a = BirdArea;
+  const foundation::TRect& a = DrawersState.BirdArea;
   if (gx < a.Left || gx >= a.Right || gy < a.Top || gy >= a.Bottom) return false;
   if (MapViewData.SeeAll != 0 || (SectorFogBitsAt(gx, gy) & 1) != 0) {
     b.last_seen = Tick();

@@ -19,11 +19,10 @@
 #include "simulation/definitions/game_ids.h"
 #include "session/synchronised/session_values.h"
 #include "map/view/view_frame.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
 
-bool PreviewWorking = false;
-bool PreviewOccupied = false;
 TBuildingDrawerHooks BuildingDrawerHooks;
 
 namespace {
@@ -327,11 +326,11 @@ void DismantleStage(const simulation::TQMBuilding& b, const simulation::tdefbuil
 
 int32_t SelectSnapshot(const simulation::tdefbuilding& type, const TBuildingState& in) {
   TBuildingState s = in;
-  if (PreviewWorking) {
+  if (DrawersState.PreviewWorking) {
     s.working = true;
     s.idle = false;
   }
-  if (PreviewOccupied) {
+  if (DrawersState.PreviewOccupied) {
     s.occupied = true;
     s.idle = false;
   }

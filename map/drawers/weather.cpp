@@ -12,10 +12,9 @@
 #include "graphics/opengl/hires_timers.h"
 #include "map/drawers/anim_layer.h"
 #include "map/model/map_grid.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
-
-uint32_t WeatherSeed = 0;
 
 namespace {
 
@@ -40,7 +39,7 @@ void EnsureWeather() {
     // The weather's own seed, drawn once from the process generator, which then
     // goes on with its sequence as if nothing had been drawn.
     const uint32_t saved = foundation::RandSeed;
-    WeatherSeed = static_cast<uint32_t>(foundation::Random(2147483647));
+    DrawersState.WeatherSeed = static_cast<uint32_t>(foundation::Random(2147483647));
     foundation::RandSeed = saved;
     seed_taken = true;
   }
@@ -98,7 +97,7 @@ void TWeather::SetWeather(uint8_t kind, int32_t framerate, int32_t amount) {
 void TWeather::Update() {
   if (current_.kind == 0) return;
   const uint32_t process_seed = foundation::RandSeed;
-  foundation::RandSeed = WeatherSeed;
+  foundation::RandSeed = DrawersState.WeatherSeed;
   graphics::TGrSlot& kind = kind_pictures(current_.kind);
   const int32_t pictures = kind.set != nullptr ? kind.set->Count() : 0;
 
@@ -157,7 +156,7 @@ void TWeather::Update() {
     current_ = pending_;
   }
 
-  WeatherSeed = foundation::RandSeed;
+  DrawersState.WeatherSeed = foundation::RandSeed;
   foundation::RandSeed = process_seed;
 }
 
@@ -181,7 +180,7 @@ void WeatherSet(int32_t kind, int32_t amount, int32_t framerate) {
 void FreeWeather() {
   weather.reset();
   seed_taken = false;
-  WeatherSeed = 0;
+  DrawersState.WeatherSeed = 0;
 }
 
 int32_t MonthOfDate(double date_time) {

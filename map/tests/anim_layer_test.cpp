@@ -35,6 +35,7 @@
 #include "graphics/opengl/game_window.h"
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
 namespace {
@@ -712,18 +713,18 @@ TEST_F(AnimLayer, TheTickDrivesTheBirdsAndTheDrawTheWeather) {
   BirdPictures(1).set = testing::SolidSet('X', 100, 2, 2, "bird");
   BirdPictures(2).set = testing::SolidSet('X', 100, 2, 2, "bird");
   AnimLayerNewMap();
-  EXPECT_EQ(BirdArea.Right, MapModel.CurrentMap->pixel_bounds.Right);
+  EXPECT_EQ(DrawersState.BirdArea.Right, MapModel.CurrentMap->pixel_bounds.Right);
   SetBirdSettings(4, 50);
   MapViewData.EffectOptions[kEO_Birds] = 0;
   ++session::SessionValues.current_tick;
   AnimLayerUpdate();
-  EXPECT_EQ(BirdCount, 0);
+  EXPECT_EQ(DrawersState.BirdCount, 0);
   MapViewData.EffectOptions[kEO_Birds] = 1;
   ++session::SessionValues.current_tick;
   AnimLayerUpdate();
-  EXPECT_EQ(BirdCount, 4);
+  EXPECT_EQ(DrawersState.BirdCount, 4);
   AnimLayerClearEffects();
-  EXPECT_EQ(BirdCount, 0);
+  EXPECT_EQ(DrawersState.BirdCount, 0);
   EXPECT_EQ(GetBirdSettings().wanted, 0);
   // The weather comes with the first drawn frame and is reset by a new map.
   Draw();

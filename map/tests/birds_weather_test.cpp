@@ -16,6 +16,7 @@
 #include "session/synchronised/session_values.h"
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
 namespace {
@@ -61,20 +62,20 @@ TEST_F(BirdFlight, StepTables) {
 
 TEST_F(BirdFlight, WantedNumberSpawnsInTheNextTick) {
   Tick();
-  EXPECT_EQ(BirdCount, 0);
+  EXPECT_EQ(DrawersState.BirdCount, 0);
   SetBirdSettings(5, 50);
   Tick();
-  EXPECT_EQ(BirdCount, 5);
+  EXPECT_EQ(DrawersState.BirdCount, 5);
   for (int32_t n = 1; n <= 5; ++n) {
-    EXPECT_GE(Birds[n].state, 1) << n;  // chose its first manoeuvre at once
-    EXPECT_GE(Birds[n].height, 100000);
-    EXPECT_LE(Birds[n].height, 200000);
-    EXPECT_EQ(Birds[n].layout, Birds[n].kind == 1 ? 1 : 2);  // 100 and 77 pictures
+    EXPECT_GE(DrawersState.Birds[n].state, 1) << n;  // chose its first manoeuvre at once
+    EXPECT_GE(DrawersState.Birds[n].height, 100000);
+    EXPECT_LE(DrawersState.Birds[n].height, 200000);
+    EXPECT_EQ(DrawersState.Birds[n].layout, DrawersState.Birds[n].kind == 1 ? 1 : 2);  // 100 and 77 pictures
   }
   SetBirdSettings(80, 50);  // kept within the table
   EXPECT_EQ(GetBirdSettings().wanted, kMaxBirds);
   ClearBirds();
-  EXPECT_EQ(BirdCount, 0);
+  EXPECT_EQ(DrawersState.BirdCount, 0);
   EXPECT_EQ(GetBirdSettings().percentage, 50);
 }
 
@@ -93,7 +94,7 @@ TEST_F(BirdFlight, LowBirdsOnlyFlap) {
   SetBirdSettings(1, 0);
   Tick();
   for (int32_t i = 0; i < 200; ++i) {
-    TBird& b = Birds[1];
+    TBird& b = DrawersState.Birds[1];
     b.state = -1;  // a manoeuvre just ended
     b.height = 100000;
     b.x = 500000;
@@ -106,8 +107,8 @@ TEST_F(BirdFlight, LowBirdsOnlyFlap) {
 TEST_F(BirdFlight, LeavingAndComingBack) {
   SetBirdSettings(2, 50);
   Tick();
-  const foundation::TRect a = BirdArea;
-  TBird& b = Birds[1];
+  const foundation::TRect a = DrawersState.BirdArea;
+  TBird& b = DrawersState.Birds[1];
   b.state = 2;
   b.timer = 50;
   b.heading = 60;  // flies right
@@ -117,21 +118,21 @@ TEST_F(BirdFlight, LeavingAndComingBack) {
   StepBird(1);  // still wanted: spawned again at an edge
   EXPECT_NE(b.state, kBirdLeft);
   // The last bird, no longer wanted, is dropped.
-  Birds[2].state = kBirdLeft;
+  DrawersState.Birds[2].state = kBirdLeft;
   SetBirdSettings(1, 50);
   StepBird(2);
-  EXPECT_EQ(BirdCount, 1);
+  EXPECT_EQ(DrawersState.BirdCount, 1);
 }
 
 TEST_F(BirdFlight, GroundPointOutsideTheAreaIsNotDrawn) {
   SetBirdSettings(1, 50);
   Tick();
-  TBird& b = Birds[1];
+  TBird& b = DrawersState.Birds[1];
   b.state = 1;
-  b.x = (BirdArea.Right + 10) * 1000;
+  b.x = (DrawersState.BirdArea.Right + 10) * 1000;
   EXPECT_FALSE(DrawBird(1));
-  b.x = (BirdArea.Right - 10) * 1000;
-  b.y = (BirdArea.Top + 300) * 1000;
+  b.x = (DrawersState.BirdArea.Right - 10) * 1000;
+  b.y = (DrawersState.BirdArea.Top + 300) * 1000;
   EXPECT_TRUE(DrawBird(1));
   b.state = 0;
   EXPECT_FALSE(DrawBird(1));
@@ -144,7 +145,7 @@ TEST_F(BirdFlight, UnderFogDrawnForThirtyTicks) {
   BuildSectors();
   SetBirdSettings(1, 50);
   Tick();
-  TBird& b = Birds[1];
+  TBird& b = DrawersState.Birds[1];
   b.state = 1;
   b.x = seen.x * 1000;
   b.y = seen.y * 1000;
@@ -183,7 +184,7 @@ TEST_F(BirdFlight, EmptyAreaSpawnsNothing) {
   SetBirdArea(foundation::TRect{0, 0, -1, -1});
   SetBirdSettings(5, 50);
   Tick();
-  EXPECT_EQ(BirdCount, 0);
+  EXPECT_EQ(DrawersState.BirdCount, 0);
 }
 
 class WeatherTest : public testing::MapTest {

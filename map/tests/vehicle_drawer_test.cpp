@@ -21,6 +21,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "session/synchronised/session_values.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
 namespace {
@@ -117,10 +118,10 @@ TEST(VehicleRules, TablesComeFromTheVisualStream) {
   InitVehicleDrawTables();
   EXPECT_EQ(foundation::RandStream4(1000), sync_before);  // the synchronised stream is untouched
   // Recoil: 2 pixels back along direction 0 (theta 30 degrees) and direction 33.
-  EXPECT_EQ(RecoilTable[2][0].dx, -1);  // -rnd(2 sin 30) = -rnd(1)
-  EXPECT_EQ(RecoilTable[2][0].dy, 2);   // rnd(1.73)
-  EXPECT_EQ(RecoilTable[1][33].dx, 0);  // theta 360
-  EXPECT_EQ(RecoilTable[1][33].dy, 1);
+  EXPECT_EQ(DrawersState.RecoilTable[2][0].dx, -1);  // -rnd(2 sin 30) = -rnd(1)
+  EXPECT_EQ(DrawersState.RecoilTable[2][0].dy, 2);   // rnd(1.73)
+  EXPECT_EQ(DrawersState.RecoilTable[1][33].dx, 0);  // theta 360
+  EXPECT_EQ(DrawersState.RecoilTable[1][33].dy, 1);
   ResetVehicleDrawer();
 }
 
@@ -216,9 +217,9 @@ TEST_F(DemoVehicles, TwoBarrelsFireTwoFlashesAndRecoil) {
   v->attack_a = 1;  // the first shot of a burst
   DrawVehicleObject(v, 0);
   const TRegPicItem* firing = Find(v->regpic1, gun);
-  EXPECT_EQ(firing->x, still.x + RecoilTable[2][9].dx);
-  EXPECT_EQ(firing->y, still.y + RecoilTable[2][9].dy);
-  EXPECT_NE(RecoilTable[2][9].dx, 0);
+  EXPECT_EQ(firing->x, still.x + DrawersState.RecoilTable[2][9].dx);
+  EXPECT_EQ(firing->y, still.y + DrawersState.RecoilTable[2][9].dy);
+  EXPECT_NE(DrawersState.RecoilTable[2][9].dx, 0);
   ASSERT_EQ(Count(v->regpic1, fire), 2);
   EXPECT_EQ(Find(v->regpic1, fire)->frame, 9 + 37);
 
