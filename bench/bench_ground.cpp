@@ -18,6 +18,7 @@
 #include "map/view/ground_layer.h"
 #include "map/view/terrain_sections.h"
 #include "tools/demo_map.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void SetUpDemoView() {
   static bool done = false;
   if (done) return;
   done = true;
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   DemoFiles();
   graphics::PictureFileReader = ReadDemoFile;
   demo::BuildDemoMap();

@@ -19,6 +19,7 @@
 #include "simulation/movement_data.h"
 #include "tools/demo_math.h"
 #include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace demo {
 
@@ -368,8 +369,8 @@ void BuildDemoMap() {
 }
 
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles() {
-  const bool saved565 = graphics::use565;
-  graphics::use565 = true;
+  const bool saved565 = graphics::GraphicsState.use565;
+  graphics::GraphicsState.use565 = true;
   BuildDemoMap();
   std::map<std::string, std::vector<uint8_t>> files;
   files[kDemoSectionsFile] = map::TerrainSectionsToBytes(RenderSections());
@@ -385,7 +386,7 @@ std::map<std::string, std::vector<uint8_t>> DemoMapFiles() {
     std::snprintf(name, sizeof name, "groundanim\\demo_spring%04d.bmp", f);
     files[name] = SpringFrame(f);
   }
-  graphics::use565 = saved565;
+  graphics::GraphicsState.use565 = saved565;
   return files;
 }
 

@@ -42,6 +42,7 @@
 #include "simulation/world_step.h"
 #include "graphics/opengl/game_window.h"
 #include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace demo {
 
@@ -294,7 +295,7 @@ void OpenDemoWorld(const std::string& program_folder) {
   char* argv[] = {program, no_logs};
   engine::EngineModuleInit(2, argv);
   world_open = true;
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   foundation::InitPPak();
   foundation::DataChain.gamePak =
       std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});

@@ -16,11 +16,12 @@
 #include "map/model/map_grid.h"
 #include "map/view/water.h"
 #include "test_support/memory_files.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
 void Start() {
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   map::FreeCurrentMap();
   map::CreateMap(1, 1);
 }

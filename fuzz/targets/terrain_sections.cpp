@@ -16,12 +16,13 @@
 #include "map/model/terrain_sections_file.h"
 #include "map/view/water.h"
 #include "test_support/memory_files.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
 constexpr const char* kFile = "groundbi\\fuzz.gbi";
 
-void Start() { graphics::use565 = true; }
+void Start() { graphics::GraphicsState.use565 = true; }
 
 void Draw() {
   // The view shows the grid from its corner: four sections across, two down.

@@ -18,13 +18,14 @@
 #include "map/model/wave_paths.h"
 #include "test_support/memory_files.h"
 #include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
 constexpr const char* kFile = "maps\\fuzz.wi";
 
 void Start() {
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   map::FreeCurrentMap();
   map::CreateMap(40, 30);
   // Wave set 0: six 9 x 5 pictures of type E.

@@ -5,6 +5,7 @@
 
 #include "foundation/game_tables.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
@@ -89,8 +90,6 @@ void ClearGathered() {
 }
 
 }  // namespace
-
-bool change_bounds_changed = false;
 
 // --- Change list --------------------------------------------------------------------
 
@@ -236,13 +235,13 @@ int32_t cliplist_count() { return clip_count; }
 // --- Change bounds ------------------------------------------------------------------
 
 void add_change_bounds(const TRect& rect) {
-  bounds = change_bounds_changed ? RectUnion(bounds, rect) : rect;
-  change_bounds_changed = true;
+  bounds = GraphicsState.change_bounds_changed ? RectUnion(bounds, rect) : rect;
+  GraphicsState.change_bounds_changed = true;
 }
 
 void reset_change_bounds() {
   bounds = TRect{0, 0, foundation::GameTables.MapView.width - 1, foundation::GameTables.MapView.height - 1};
-  change_bounds_changed = false;
+  GraphicsState.change_bounds_changed = false;
 }
 
 void clamp_change_bounds() {

@@ -13,12 +13,9 @@
 #include "graphics/layers/palette_registry.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
-
-std::array<std::array<uint16_t*, 9>, 5> projectile_palettes{};
-std::array<uint16_t*, 33> flag_palettes{};
-std::array<std::array<std::array<TGrassGrid, 17>, 2>, 11> grass_palettes{};
 
 namespace {
 
@@ -463,13 +460,13 @@ void uvolni_paletu_mrtvoly(simulation::TCorpse* corpse) { uvolni_paletu(corpse->
 
 void priprav_paletu_pro_vlajku(int32_t row) {
   const auto r = static_cast<size_t>(Checked(row, 1, simulation::kMaxBattleFlags));
-  uvolni_paletu(flag_palettes[r]);
-  flag_palettes[r] = CopyOf(gr.flag_cloth.palette, "flag");
-  PaintRun(flag_palettes[r], 1, SideColour(simulation::WorldState.BattleFlags[r].side));
+  uvolni_paletu(GraphicsState.flag_palettes[r]);
+  GraphicsState.flag_palettes[r] = CopyOf(gr.flag_cloth.palette, "flag");
+  PaintRun(GraphicsState.flag_palettes[r], 1, SideColour(simulation::WorldState.BattleFlags[r].side));
 }
 
 void uvolni_paletu_vlajky(int32_t row) {
-  uvolni_paletu(flag_palettes[static_cast<size_t>(Checked(row, 1, simulation::kMaxBattleFlags))]);
+  uvolni_paletu(GraphicsState.flag_palettes[static_cast<size_t>(Checked(row, 1, simulation::kMaxBattleFlags))]);
 }
 
 // --- Projectiles and cursors --------------------------------------------------------
@@ -479,19 +476,19 @@ void priprav_palety_projektilu() {
   for (size_t k = 0; k < kProjectilePaletteSets.size(); ++k) {
     const TGrSlot* slot = projectile_set(kProjectilePaletteSets[k]);
     uint16_t* template_palette = slot != nullptr ? slot->palette : nullptr;
-    projectile_palettes[k][0] = template_palette;
+    GraphicsState.projectile_palettes[k][0] = template_palette;
     if (template_palette == nullptr) continue;
     PaintRun(template_palette, 1, SideColour(0));
     for (int32_t side = 1; side <= 8; ++side) {
       uint16_t* copy = NewPaletteCopy(template_palette, "projectile");
       PaintRun(copy, 1, SideColour(side));
-      projectile_palettes[k][static_cast<size_t>(side)] = copy;
+      GraphicsState.projectile_palettes[k][static_cast<size_t>(side)] = copy;
     }
   }
 }
 
 void uvolni_palety_projektilu() {
-  for (auto& sides : projectile_palettes) {
+  for (auto& sides : GraphicsState.projectile_palettes) {
     sides[0] = nullptr;  // the template belongs to its set
     for (size_t side = 1; side < sides.size(); ++side) uvolni_paletu(sides[side]);
   }
@@ -528,7 +525,7 @@ void priprav_palety_travy() {
         const TGrassSets& sets = gr.grass[static_cast<size_t>(t)][static_cast<size_t>(k)];
         uint16_t* base = variant == 0 ? sets.normal.palette : sets.trampled.palette;
         if (base == nullptr) continue;
-        TGrassGrid& grid = grass_palettes[static_cast<size_t>(t)][static_cast<size_t>(variant)][static_cast<size_t>(k)];
+        TGrassGrid& grid = GraphicsState.grass_palettes[static_cast<size_t>(t)][static_cast<size_t>(variant)][static_cast<size_t>(k)];
         for (int r = 1; r <= 7; ++r) {
           for (int c = 1; c <= 7; ++c) grid[r][c] = (r == 4 && c == 4) ? base : NewPaletteCopy(base, "grass");
         }
@@ -555,7 +552,7 @@ void priprav_palety_travy() {
 }
 
 void uvolni_palety_travy() {
-  for (auto& variants : grass_palettes) {
+  for (auto& variants : GraphicsState.grass_palettes) {
     for (auto& kinds : variants) {
       for (TGrassGrid& grid : kinds) {
         for (int r = 1; r <= 7; ++r) {

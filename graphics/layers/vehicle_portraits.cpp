@@ -18,6 +18,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_table.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
@@ -203,7 +204,7 @@ void export_vehicle_portraits() {
           std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
           for (int32_t y = 0; y < kHeight; ++y) {
             for (int32_t x = 0; x < kWidth; ++x) {
-              const uint32_t c = Pixel16To32(bitmap->rows[static_cast<size_t>(y)][x], use565);
+              const uint32_t c = Pixel16To32(bitmap->rows[static_cast<size_t>(y)][x], GraphicsState.use565);
               uint8_t* out = &rgb[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 3];
               out[0] = static_cast<uint8_t>(c >> 16);
               out[1] = static_cast<uint8_t>(c >> 8);

@@ -28,6 +28,7 @@
 #include "platform/window_messages.h"
 #include "foundation/process_helpers.h"
 #include "toolkit/desktop.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
@@ -518,8 +519,8 @@ int InitPrimaryAndBackSurfaces(platform::HostWindow window) {
     DisplayState.GameWindow.clientRect = {0, 0, DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight};
     DisplayState.GameWindow.clientScreen = DisplayState.GameWindow.clientRect;
   }
-  if (!use565) {
-    use565 = true;
+  if (!GraphicsState.use565) {
+    GraphicsState.use565 = true;
     // The gamma table maps colours of the format it was built in: the next use
     // builds it for 5-6-5.
     ResetSoftwareGamma();

@@ -19,6 +19,7 @@
 #include "graphics/opengl/tga_pictures.h"
 #include "foundation/process_helpers.h"
 #include "graphics/opengl/game_window.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
@@ -203,10 +204,10 @@ void TSurf::Load() {
     throw foundation::EQuelError("Cannot create image(" + picture_ + "). Invalid dimensions: " +
                                  std::to_string(width) + "x" + std::to_string(height));
   if (!picture_.empty()) {
-    TgaPicture pic = DecodeTga(file, fileName, use565, true);
+    TgaPicture pic = DecodeTga(file, fileName, GraphicsState.use565, true);
     alpha = std::move(pic.alpha);
     auto s = std::make_unique<TOGL_Surface>(width, height);
-    s->UploadRect565(pic.pixels.data(), width * 2, use565 ? Pixel16Format::Rgb565 : Pixel16Format::Rgb555, height,
+    s->UploadRect565(pic.pixels.data(), width * 2, GraphicsState.use565 ? Pixel16Format::Rgb565 : Pixel16Format::Rgb555, height,
                      width, 0, 0, 0, 0, height);
     s->name = foundation::AnsiToWide(name_);
     surface_ = std::move(s);

@@ -9,6 +9,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect_pools.h"
 #include "graphics/pictures/graphics_exceptions.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 
@@ -214,13 +215,13 @@ TEST_F(DirtyRects, ClipListClampsAndFlushesIntoTheChangeList) {
 
 TEST_F(DirtyRects, ChangeBounds) {
   reset_change_bounds();
-  EXPECT_FALSE(change_bounds_changed);
+  EXPECT_FALSE(GraphicsState.change_bounds_changed);
   EXPECT_EQ(change_bounds(), (TRect{0, 0, 639, 479}));
   add_change_bounds({10, 20, 30, 40});
   EXPECT_EQ(change_bounds(), (TRect{10, 20, 30, 40}));
   add_change_bounds({-5, 25, 700, 35});
   EXPECT_EQ(change_bounds(), (TRect{-5, 20, 700, 40}));
-  EXPECT_TRUE(change_bounds_changed);
+  EXPECT_TRUE(GraphicsState.change_bounds_changed);
   clamp_change_bounds();
   EXPECT_EQ(change_bounds(), (TRect{0, 20, 639, 40}));
 }

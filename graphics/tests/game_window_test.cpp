@@ -45,6 +45,7 @@
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
 #include "toolkit/window_links.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 namespace {
@@ -115,7 +116,7 @@ class GameWindowGl : public ::testing::Test {
     boxes_ = std::make_unique<platform::ScriptedMessageBoxes>();
     // The gamma table is made before the window, in 5-5-5, as in the programs; the
     // window's switch to 5-6-5 must not leave the pictures mapped through it.
-    use565 = false;
+    GraphicsState.use565 = false;
     BuildSoftwareGammaFrom(100, 0);
     InitSurfaceModule();
     // The subsystems above the window hand it their parts, as at their module start.
@@ -144,7 +145,7 @@ class GameWindowGl : public ::testing::Test {
     toolkit::ResetDesktopState();
     toolkit::ResetScreenModes();
     ResetSoftwareGamma();
-    use565 = false;
+    GraphicsState.use565 = false;
     SetShaderFileReader(nullptr);
     foundation::ResetDataChain();
     foundation::PakMissingHandler = nullptr;
@@ -169,7 +170,7 @@ TEST_F(GameWindowGl, MakesTheWindowItsSurfacesAndTheDesktopAtTheVirtualSize) {
   EXPECT_EQ(OGL->width, kW);
   EXPECT_EQ(OGL->height, kH);
   EXPECT_TRUE(DisplayState.GameWindow.created);
-  EXPECT_TRUE(use565) << "the surfaces' set-up switches the layers to 5-6-5";
+  EXPECT_TRUE(GraphicsState.use565) << "the surfaces' set-up switches the layers to 5-6-5";
   ASSERT_TRUE(toolkit::ToolkitState.Desktop);
   EXPECT_TRUE(toolkit::ToolkitState.Desktop->Visible);
   EXPECT_EQ(toolkit::ToolkitState.Desktop->Width, kW);

@@ -16,6 +16,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
 #include "foundation/process_helpers.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 using graphics::testing::AssertText;
@@ -49,8 +50,8 @@ std::vector<uint8_t> Palette(uint8_t seed) {
 class GraphicsSets : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565_ = use565;
-    use565 = true;
+    saved565_ = GraphicsState.use565;
+    GraphicsState.use565 = true;
     saved_editor_ = foundation::ProcessState.isEditorProgram;
     InitGraphicsSets();  // the definitions' reset sizes the picture slots
     simulation::reset_definitions();
@@ -62,7 +63,7 @@ class GraphicsSets : public ::testing::Test {
     reset_palette_registry();
     simulation::reset_definitions();
     foundation::ProcessState.isEditorProgram = saved_editor_;
-    use565 = saved565_;
+    GraphicsState.use565 = saved565_;
     EXPECT_EQ(live_picture_set_count(), sets_at_start_);
   }
 
@@ -360,7 +361,7 @@ TEST_F(GraphicsSets, LoadAllAndFreeAll) {
   EXPECT_TRUE(gr.explosions[1].Loaded());
   EXPECT_TRUE(gr.fires[2].Loaded());
   EXPECT_TRUE(gr.grass[1][1].normal.Loaded());
-  ASSERT_NE(projectile_palettes[4][8], nullptr);
+  ASSERT_NE(GraphicsState.projectile_palettes[4][8], nullptr);
   EXPECT_TRUE(projectile_set("plamenomet.gma")->Loaded());
   const std::vector<std::string> names = RegisteredNames();
   for (const char* expected : {"10/1/2 box2", "10/1/7 art4", "10/1/1 r-f-eng-box3", "2/4/1 Grass: g1 (4)"}) {

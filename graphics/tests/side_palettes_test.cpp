@@ -15,6 +15,7 @@
 #include "picture_test_support.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 using graphics::testing::AssertText;
@@ -54,8 +55,8 @@ bool Untouched(const uint16_t* palette, int first, int last) {
 class SidePalettes : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565_ = use565;
-    use565 = true;
+    saved565_ = GraphicsState.use565;
+    GraphicsState.use565 = true;
     InitGraphicsSets();  // the definitions' reset sizes the picture slots
     simulation::reset_definitions();
     DoneGraphicsSets();
@@ -76,7 +77,7 @@ class SidePalettes : public ::testing::Test {
     simulation::reset_object_table();
     foundation::GameTables.mission_campaign = 0;
     foundation::GameTables.mission_number = 0;
-    use565 = saved565_;
+    GraphicsState.use565 = saved565_;
   }
 
   // A person of nation 1, class c (of the class type), sex 1, on side 1.
@@ -375,7 +376,7 @@ TEST_F(SidePalettes, CorpsesFlagsCursorsAndProjectiles) {
   gr.flag_cloth.palette = Template();
   simulation::WorldState.BattleFlags[3].side = 1;
   priprav_paletu_pro_vlajku(3);
-  EXPECT_EQ(RunOf(flag_palettes[3], 1), RampOf(kBlue));
+  EXPECT_EQ(RunOf(GraphicsState.flag_palettes[3], 1), RampOf(kBlue));
 
   gr.cursors[4].palettes[0] = Template();
   priprav_palety_kurzoru(5);
@@ -388,11 +389,11 @@ TEST_F(SidePalettes, CorpsesFlagsCursorsAndProjectiles) {
   gr.projectiles.push_back({"projektil_w-u-rocket", {}});
   gr.projectiles.back().slot.palette = Template();
   priprav_palety_projektilu();
-  EXPECT_EQ(projectile_palettes[2][0], gr.projectiles.back().slot.palette);
-  EXPECT_EQ(RunOf(projectile_palettes[2][0], 1), RampOf(SideColour(0)));
-  EXPECT_EQ(RunOf(projectile_palettes[2][1], 1), RampOf(kBlue));
-  EXPECT_EQ(RunOf(projectile_palettes[2][7], 1), RampOf(kGreen));
-  EXPECT_EQ(projectile_palettes[0][3], nullptr);
+  EXPECT_EQ(GraphicsState.projectile_palettes[2][0], gr.projectiles.back().slot.palette);
+  EXPECT_EQ(RunOf(GraphicsState.projectile_palettes[2][0], 1), RampOf(SideColour(0)));
+  EXPECT_EQ(RunOf(GraphicsState.projectile_palettes[2][1], 1), RampOf(kBlue));
+  EXPECT_EQ(RunOf(GraphicsState.projectile_palettes[2][7], 1), RampOf(kGreen));
+  EXPECT_EQ(GraphicsState.projectile_palettes[0][3], nullptr);
 }
 
 TEST_F(SidePalettes, GrassGrids) {
@@ -406,9 +407,9 @@ TEST_F(SidePalettes, GrassGrids) {
   uint16_t* base = Template();
   gr.grass[1][1].normal.palette = base;
   priprav_palety_travy();
-  const TGrassGrid& grid = grass_palettes[1][0][1];
+  const TGrassGrid& grid = GraphicsState.grass_palettes[1][0][1];
   EXPECT_EQ(grid[4][4], base);
-  EXPECT_EQ(grass_palettes[1][1][1][4][4], nullptr);  // no trampled set loaded
+  EXPECT_EQ(GraphicsState.grass_palettes[1][1][1][4][4], nullptr);  // no trampled set loaded
   for (int r = 1; r <= 7; ++r) {
     for (int i : {10, 200}) {
       const RGB8 c4 = Unpack16(grid[r][4][i]), c1 = Unpack16(grid[r][1][i]), c7 = Unpack16(grid[r][7][i]);
@@ -437,7 +438,7 @@ TEST_F(SidePalettes, GrassGrids) {
   EXPECT_EQ(names.front(), "Meadow: luka (1)@1");
   EXPECT_EQ(names[3], "Meadow: luka (4)@4");
   uvolni_palety_travy();
-  EXPECT_EQ(grass_palettes[1][0][1][1][1], nullptr);
+  EXPECT_EQ(GraphicsState.grass_palettes[1][0][1][1][1], nullptr);
   EXPECT_EQ(gr.grass[1][1].normal.palette, base);  // the base stays with its set
 }
 
@@ -446,7 +447,7 @@ TEST_F(SidePalettes, AllObjectsGetTheirPalettesAfterTheProfiles) {
   simulation::TQMVehicle& v = Vehicle(1, 1);  // objects 1 and 2 of the table
   uint16_t* registered = Template();
   register_palette(registered, 10, 1, "box1", 1);
-  global_color_rules = parse_color_profile("begin ? type crate ! all 0 end", "g");
+  GraphicsState.global_color_rules = parse_color_profile("begin ? type crate ! all 0 end", "g");
   priprav_palety_vsech_jednotek();
   EXPECT_EQ(registered[100], 0);
   EXPECT_NE(h.body_palette, nullptr);

@@ -23,6 +23,7 @@
 #include "media/font_file_opener.h"
 #include "foundation/process_helpers.h"
 #include "graphics/opengl/game_window.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 namespace {
@@ -51,7 +52,7 @@ class SurfaceFixture : public testing::GlFixture {
     foundation::DataChain.modActive = true;
     media::InstallFontFileOpener();
     BuildSoftwareGammaFrom(0, 0);
-    use565 = true;
+    GraphicsState.use565 = true;
     InitSurfaceModule();
     font_ = std::make_unique<foundation::TDXFont>("fonts\\test");
   }
@@ -61,7 +62,7 @@ class SurfaceFixture : public testing::GlFixture {
     font_.reset();
     FontFileOpener = nullptr;
     ResetSoftwareGamma();
-    use565 = false;
+    GraphicsState.use565 = false;
     foundation::ClearModState();
     foundation::ProcessState.langFolder.clear();
     foundation::ProcessState.isJapanese = false;

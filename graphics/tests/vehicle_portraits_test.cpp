@@ -18,6 +18,7 @@
 #include "simulation/definitions/definition_files.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 
@@ -26,8 +27,8 @@ namespace {
 class VehiclePortraits : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565_ = use565;
-    use565 = true;
+    saved565_ = GraphicsState.use565;
+    GraphicsState.use565 = true;
     const std::string demo = std::string(QUEL_DEMO_DIR) + "/";
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) << "no demo folder " << demo;
     platform::SetProgramFolder(demo);
@@ -46,7 +47,7 @@ class VehiclePortraits : public ::testing::Test {
     foundation::ResetDataChain();
     foundation::DonePPak();
     platform::SetProgramFolder("");
-    use565 = saved565_;
+    GraphicsState.use565 = saved565_;
   }
   static uint16_t At(const win* w, int32_t x, int32_t y) { return w->rows[static_cast<size_t>(y)][x]; }
   bool saved565_ = true;

@@ -13,6 +13,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
 #include "session/synchronised/session_values.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 
@@ -80,7 +81,7 @@ void DrawFlag(const simulation::TBattleFlag& flag, TRegPic& list) {
   const uint16_t* palette = cloth.palette;
   const auto* first = &simulation::WorldState.BattleFlags[0];
   if (&flag >= first && &flag < first + simulation::WorldState.BattleFlags.size()) {
-    if (const uint16_t* own = graphics::flag_palettes[static_cast<size_t>(&flag - first)]) palette = own;
+    if (const uint16_t* own = graphics::GraphicsState.flag_palettes[static_cast<size_t>(&flag - first)]) palette = own;
   }
   if (cloth.Loaded() && cloth.set->Count() > 0) {
     const int32_t frame = static_cast<int32_t>(DrawMod(session::SessionValues.current_tick / 6, cloth.set->Count()) + 1);

@@ -26,6 +26,7 @@
 #include "graphics/opengl/game_window.h"
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 namespace {
@@ -128,7 +129,7 @@ TEST_F(DemoFrame, TheFrameTakesThePicturesDrawnCount) {
   graphics::free_layer(scratch);
   DrawMapFrame();  // a still view draws nothing of its own
   EXPECT_EQ(MapViewData.MapViewState.pictures_drawn, 3);
-  EXPECT_EQ(graphics::PicturesDrawnCounter, 0);
+  EXPECT_EQ(graphics::GraphicsState.PicturesDrawnCounter, 0);
   DrawMapFrame();
   EXPECT_EQ(MapViewData.MapViewState.pictures_drawn, 0);
 }

@@ -31,6 +31,7 @@
 #include "session/synchronised/session_values.h"
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 namespace {
@@ -163,18 +164,18 @@ TEST_F(Ground, AnExportedGroundPictureLoadsBackWithEveryColour) {
 }
 
 TEST_F(Ground, ColourTablesAreFilledWhenTheViewStarts) {
-  std::fill(std::begin(graphics::colour_map1), std::end(graphics::colour_map1), 0);
+  std::fill(std::begin(graphics::GraphicsState.colour_map1), std::end(graphics::GraphicsState.colour_map1), 0);
   InitGround();
   const uint16_t white = graphics::Pack565(255, 255, 255);  // unpacks to 248, 252, 248
   const int32_t lum = (4 * 248 + 5 * 252 + 248) / 10;
-  EXPECT_EQ(graphics::colour_map1[white], graphics::Pack565(static_cast<uint8_t>(lum / 3 + 62),
+  EXPECT_EQ(graphics::GraphicsState.colour_map1[white], graphics::Pack565(static_cast<uint8_t>(lum / 3 + 62),
                                                             static_cast<uint8_t>(lum / 3 + 63),
                                                             static_cast<uint8_t>(lum / 3 + 62)));
-  EXPECT_EQ(graphics::colour_map2[white], graphics::Pack565(lum / 2, lum / 2, lum / 2));
+  EXPECT_EQ(graphics::GraphicsState.colour_map2[white], graphics::Pack565(lum / 2, lum / 2, lum / 2));
   for (uint32_t c = 1; c < 65536; c += 97) {  // explored ground is never black
     const graphics::RGB8 v = graphics::Unpack16(static_cast<uint16_t>(c));
     if (std::max({v.r, v.g, v.b}) >= 32) {
-      ASSERT_NE(graphics::colour_map1[c], 0) << c;
+      ASSERT_NE(graphics::GraphicsState.colour_map1[c], 0) << c;
     }
   }
   EXPECT_EQ(MapViewData.ZBufferColours[200], MapViewData.ZBufferColours[111]);
@@ -370,7 +371,7 @@ TEST_F(Ground, GrassIsDrawnFromTheNodesLastDrawnBytes) {
   EXPECT_EQ(MapViewData.GroundLayer->ZRow(p.y - 1)[p.x], 32 + 1);  // ground depth and the picture's step
   // Amount 9 of 15 takes the second standing kind, frame 2, the palette of row
   // 4 + roughness and column 3 + slope + 1.
-  const uint16_t* palette = graphics::grass_palettes[1][0][2][static_cast<size_t>(n.roughness + 4)][4];
+  const uint16_t* palette = graphics::GraphicsState.grass_palettes[1][0][2][static_cast<size_t>(n.roughness + 4)][4];
   EXPECT_EQ(grassy, palette[10 + 1 + 20 * 2]);
   MapModel.EditorMapSettings.HideGrass = true;
   RedrawGroundNow();

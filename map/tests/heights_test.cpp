@@ -8,6 +8,7 @@
 #include "map/tests/map_test_support.h"
 #include "map/view/ground_pictures.h"
 #include "map/model/map_grid.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 namespace {
@@ -119,7 +120,7 @@ TEST_F(Heights, SteepnessAboveSixIsHeldToSixWithItsDirection) {
 }
 
 TEST_F(Heights, NodeHeightsOfAFlatMap) {
-  graphics::terrain_textures[1].tinted_base = 5;
+  graphics::GraphicsState.terrain_textures[1].tinted_base = 5;
   Flat(4);
   RecomputeTerrain();
   ComputeGroundPictures();
@@ -134,12 +135,12 @@ TEST_F(Heights, NodeHeightsOfAFlatMap) {
       EXPECT_EQ(n.ground_picture, n.kind == kNodeCentre ? 5 : 0);
     }
   }
-  graphics::terrain_textures[1].tinted_base = 0;
+  graphics::GraphicsState.terrain_textures[1].tinted_base = 0;
 }
 
 TEST_F(Heights, CornerPicturesBlendTheHexesAroundThem) {
-  graphics::terrain_textures[1].tinted_base = 5;
-  graphics::terrain_textures[2].tinted_base = 9;
+  graphics::GraphicsState.terrain_textures[1].tinted_base = 5;
+  graphics::GraphicsState.terrain_textures[2].tinted_base = 9;
   Flat(0);
   Hex(8, 5).ground_kind = 2;
   RecomputeTerrain();
@@ -157,8 +158,8 @@ TEST_F(Heights, CornerPicturesBlendTheHexesAroundThem) {
     const TPoint winner{centre.x + HexDirCol[k] + HexDirCol[j], centre.y + HexDirRow[k] + HexDirRow[j]};
     EXPECT_EQ(Node(winner.x, winner.y).ground_picture, 5) << "corner " << k;
   }
-  graphics::terrain_textures[1].tinted_base = 0;
-  graphics::terrain_textures[2].tinted_base = 0;
+  graphics::GraphicsState.terrain_textures[1].tinted_base = 0;
+  graphics::GraphicsState.terrain_textures[2].tinted_base = 0;
 }
 
 TEST_F(Heights, LevelsAndNodeSlopesDoNotWrap) {

@@ -24,6 +24,7 @@
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 #include "engine/engine_modules.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map::testing {
 
@@ -48,8 +49,8 @@ class MapTest : public ::testing::Test {
     }
   }
   void SetUp() override {
-    saved565_ = graphics::use565;
-    graphics::use565 = true;
+    saved565_ = graphics::GraphicsState.use565;
+    graphics::GraphicsState.use565 = true;
     ResetMapState();
     foundation::InitRandomStreams(1);
     SetView(0, 0, 320, 200);
@@ -57,7 +58,7 @@ class MapTest : public ::testing::Test {
   void TearDown() override {
     ResetMapState();
     foundation::GameTables.MapView = {};
-    graphics::use565 = saved565_;
+    graphics::GraphicsState.use565 = saved565_;
   }
   static void SetView(int32_t x, int32_t y, int32_t width, int32_t height) {
     foundation::GameTables.MapView.x = x;

@@ -13,6 +13,7 @@
 #include "map/model/terrain_sections_file.h"
 #include "map/tests/map_test_support.h"
 #include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 namespace {
@@ -201,12 +202,12 @@ TEST_F(TerrainSections, AnOverrideBesideTheFileReplacesThePaletteColours) {
 }
 
 TEST_F(TerrainSections, PaletteFollowsThePixelFormat) {
-  graphics::use565 = false;
+  graphics::GraphicsState.use565 = false;
   Put("t.gbi", AllKinds());
   ASSERT_TRUE(LoadTerrainSections("t.gbi"));
   EXPECT_EQ(TerrainPalette()[200], graphics::rgb565_to_555(TestPalette()[200]));
   EXPECT_NE(TerrainPalette()[256 + 200], 0);  // the fog twin
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
 }
 
 TEST_F(TerrainSections, WriterAndReaderAgree) {

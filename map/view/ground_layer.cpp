@@ -37,6 +37,7 @@
 #include "foundation/process_helpers.h"
 #include "session/synchronised/session_values.h"
 #include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 
@@ -160,7 +161,7 @@ void DrawGroundRectPicture(TRect r) {
     graphics::clear_layer(MapViewData.GroundLayer, 0);
     if (!MapModel.EditorMapSettings.HideTerrain && foundation::ProcessState.isEditorProgram) {
       // The editor paints the hexes with their terrain textures instead.
-      graphics::hex_fill_map.flat = MapModel.EditorMapSettings.HideHeights;
+      graphics::GraphicsState.hex_fill_map.flat = MapModel.EditorMapSettings.HideHeights;
       graphics::set_hex_fill_layer(MapViewData.GroundLayer);
       graphics::fill_hex_textures(r);
     }
@@ -214,14 +215,14 @@ void FogCopy(const TRect& r, graphics::layer16* destination, bool may_split) {
 void InitGround() {
   // What the editor's texture fill reads of the map: a hex's texture is the ground
   // picture of its centre node, and H[k][m] is the height of node (m div 27, k).
-  graphics::hex_fill_map.hex_on_map = [](int32_t column, int32_t row) {
+  graphics::GraphicsState.hex_fill_map.hex_on_map = [](int32_t column, int32_t row) {
     return MapModel.CurrentMap != nullptr && hex_in_map(column, row);
   };
-  graphics::hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
+  graphics::GraphicsState.hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
     const TPoint centre = hex2node(column, row);
     return Node(centre.x, centre.y).ground_picture;
   };
-  graphics::hex_fill_map.node_height = [](int32_t k, int32_t m) -> uint8_t {
+  graphics::GraphicsState.hex_fill_map.node_height = [](int32_t k, int32_t m) -> uint8_t {
     return m >= 0 && node_in_map(m / 27, k) ? Node(m / 27, k).height : 0;
   };
   sections_name.clear();
@@ -422,7 +423,7 @@ void DrawNodeGrass(int32_t x, int32_t y, int32_t node_column, int32_t node_row, 
   const size_t row = static_cast<size_t>(std::clamp(node.roughness + 4, 1, 7));
   const size_t column = static_cast<size_t>(std::clamp(node.slope + 3 + (upright >= 2 ? 1 : 0), 1, 7));
   const uint16_t* palette =
-      graphics::grass_palettes[static_cast<size_t>(type)][static_cast<size_t>(choice.set - 1)]
+      graphics::GraphicsState.grass_palettes[static_cast<size_t>(type)][static_cast<size_t>(choice.set - 1)]
                               [static_cast<size_t>(choice.kind)][row][column];
   if (palette == nullptr) palette = slot.palette;
   if (palette == nullptr) return;

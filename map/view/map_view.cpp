@@ -36,6 +36,7 @@
 #include "simulation/movement_setup.h"
 #include "foundation/process_helpers.h"
 #include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 
@@ -189,8 +190,8 @@ bool DrawMapFrame() {
     if ((EditorGameMode() && overlay_shown) || (!EditorGameMode() && debug)) MapViewEditorHooks.draw_overlay();
   }
 
-  s.pictures_drawn = graphics::PicturesDrawnCounter;
-  graphics::PicturesDrawnCounter = 0;
+  s.pictures_drawn = graphics::GraphicsState.PicturesDrawnCounter;
+  graphics::GraphicsState.PicturesDrawnCounter = 0;
 
   s.last_x = v.x;
   s.last_y = v.y;

@@ -32,6 +32,7 @@
 #include "toolkit/ui_colours.h"
 #include "tools/demo_dialog.h"
 #include "tools/demo_skin.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace toolkit {
 namespace {
@@ -50,8 +51,8 @@ class DemoSkinGl : public ::testing::Test {
     fs::copy(fs::path(root) / "data" / "demo" / "Data1" / "shaders", folder_->Program() / "data" / "shaders");
     foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
         foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
-    saved565_ = graphics::use565;
-    graphics::use565 = true;
+    saved565_ = graphics::GraphicsState.use565;
+    graphics::GraphicsState.use565 = true;
     auto r = std::make_unique<graphics::TOGL>(45, 40000, 0.1);
     platform::HostWindow window = nullptr;
     ASSERT_EQ(r->CreateWindow(1024, 768, 0, 0, graphics::OGLWindowStyle{}, "demo skin", window, nullptr), 1)
@@ -82,7 +83,7 @@ class DemoSkinGl : public ::testing::Test {
     platform::ShutdownHostVideo();
     foundation::ResetDataChain();
     graphics::ResetGameWindow();
-    graphics::use565 = saved565_;
+    graphics::GraphicsState.use565 = saved565_;
     graphics::DisplayState.UIType = 1;
     folder_.reset();
   }
