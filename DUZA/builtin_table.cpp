@@ -11,6 +11,7 @@
 #include "foundation/errors.h"
 #include "foundation/language_setup.h"
 #include "session/synchronised/session_values.h"
+#include "foundation/process_helpers.h"
 
 namespace duza {
 
@@ -19,7 +20,6 @@ namespace {
 constexpr TDuzaBuiltinName kNames[kDuzaBuiltinCount + 1] = {
     {"", "", ""},
 #include "DUZA/builtin_names.inc"
-#include "foundation/process_helpers.h"
 };
 
 std::array<TDuzaBuiltinHandler, kDuzaBuiltinCount + 1>& Handlers() {
