@@ -21,6 +21,7 @@
 #include "simulation/grid_placement.h"
 #include "simulation/objects/object_table.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void MakeMap() {
     }
   }
   map::MapViewData.SeeAll = 0;
-  session::ViewingSide = 1;
+  session::LocalSession.ViewingSide = 1;
   map::ResetSight();
   map::SetFogDisplayHooks();  // the fog display follows the counters, as in the game
 }

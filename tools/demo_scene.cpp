@@ -43,6 +43,7 @@
 #include "graphics/opengl/game_window.h"
 #include "map/view/view_frame.h"
 #include "graphics/layers/graphics_state.h"
+#include "session/local/local_state.h"
 
 namespace demo {
 
@@ -337,7 +338,7 @@ void CloseDemoWorld() {
   engine::EngineModuleDone();
   engine::ResetEngineModules();
   map::MapViewData.SeeAll = 0;
-  session::ViewingSide = 0;
+  session::LocalSession.ViewingSide = 0;
   foundation::GameTables.PlayerSide = 0;
   foundation::GameTables.MapView = {};
   platform::SetProgramFolder("");
@@ -350,7 +351,7 @@ void StartDemoView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t 
   v.width = v.scaledWidth = static_cast<uint16_t>(width);
   v.height = v.scaledHeight = static_cast<uint16_t>(height);
   map::MapViewData.SeeAll = viewing_side == 0 ? 1 : 0;
-  session::ViewingSide = static_cast<uint8_t>(viewing_side);
+  session::LocalSession.ViewingSide = static_cast<uint8_t>(viewing_side);
   foundation::GameTables.PlayerSide = static_cast<uint8_t>(viewing_side);
   map::InitMapView();
   map::SetTerrainSections(kDemoSectionsFile);

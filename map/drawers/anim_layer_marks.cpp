@@ -30,6 +30,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/object_table.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -42,7 +43,7 @@ std::set<std::string> reported_faults;
 constexpr int32_t kEnemyFrames = 22;
 
 int32_t Tick() { return session::SessionValues.current_tick; }
-int32_t Viewer() { return session::ViewingSide % simulation::kSideCount; }
+int32_t Viewer() { return session::LocalSession.ViewingSide % simulation::kSideCount; }
 
 bool MainSelected(PQMUnit object) {
   return simulation::SessionHooks.selection_leader && simulation::SessionHooks.selection_leader() == object;

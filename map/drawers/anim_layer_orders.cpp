@@ -23,6 +23,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/definitions/definitions.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -126,7 +127,7 @@ void DrawPlacedBuilding(int32_t type, int32_t dir, int32_t x, int32_t y, bool va
   if (set == nullptr) return;
   const int32_t frame = set->Count() >= 6 ? dir + 1 : 1;
   const TPoint p = HexViewPoint(x, y);
-  if (session::BuildingPlacement.state == 1) {
+  if (session::LocalSession.BuildingPlacement.state == 1) {
     if (palette != nullptr && !valid) palette += 256;
     if (palette != nullptr) AnimLayerAddHalf(p.x, p.y, set, palette, frame);
   } else {
@@ -156,7 +157,7 @@ void DrawDepotRing(int32_t dir, int32_t x, int32_t y, bool invalid) {
 }  // namespace
 
 void DrawWaypoints() {
-  const session::TWaypointList& list = session::WaypointList;
+  const session::TWaypointList& list = session::LocalSession.WaypointList;
   const int32_t top = static_cast<int32_t>(list.entries.size());
   const int32_t capacity = std::clamp(list.capacity, 0, top);
   TChain chain;
@@ -197,7 +198,7 @@ void FreePlacePictures() {
 }
 
 void DrawBuildingPlacement() {
-  const session::TBuildingPlacement& bp = session::BuildingPlacement;
+  const session::TBuildingPlacement& bp = session::LocalSession.BuildingPlacement;
   if (bp.state == 0 || MapModel.CurrentMap == nullptr) return;
   if (!hex_in_map(bp.x, bp.y)) return;
   const bool pair = bp.pair_active;
@@ -247,7 +248,7 @@ int32_t EchoLetterFrame(char letter) {
 }
 
 void DrawInputEcho() {
-  session::TInputEcho& echo = session::InputEcho;
+  session::TInputEcho& echo = session::LocalSession.InputEcho;
   if (echo.counter <= 0) return;
   --echo.counter;
   echo.x += 1;

@@ -27,6 +27,7 @@
 #include "simulation/objects/object_parts.h"
 #include "session/synchronised/session_values.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -222,7 +223,7 @@ void DrawOverlays() {
   if (const auto& markers = AnimLayerEffects[kEffectOrderMarkers].draw) markers();
   DrawStatusSpecs();
   DrawWaypoints();
-  if (session::BuildingPlacement.state != 0) DrawBuildingPlacement();
+  if (session::LocalSession.BuildingPlacement.state != 0) DrawBuildingPlacement();
   DrawTalkingFace();
   DrawSubtitles();
   if (MapModel.CurrentMap != nullptr) {
@@ -232,7 +233,7 @@ void DrawOverlays() {
       if (simulation::is_building(o)) DrawBuildingOverlay(o);
     });
   }
-  if (session::InputEcho.counter > 0) DrawInputEcho();
+  if (session::LocalSession.InputEcho.counter > 0) DrawInputEcho();
 }
 
 int32_t AreaMarkPicture(int32_t kind) { return kind >= 1 && kind <= 10 ? (kind - 1) % 5 + 1 : 0; }

@@ -23,6 +23,7 @@
 #include "simulation/definitions/definitions.h"
 #include "session/synchronised/session_values.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -88,7 +89,7 @@ int32_t VariantPictureCount(int32_t variant) {
 bool ViewerSeesBlast(int32_t x, int32_t y) {
   if (MapViewData.SeeAll == 2 || HexFogState(x, y) == 0) return true;
   const simulation::PQMUnit o = Hex(x, y).occupant;
-  const uint8_t slot = session::ViewingSide;
+  const uint8_t slot = session::LocalSession.ViewingSide;
   return o != nullptr && slot < o->seen.size() && o->seen[slot] > 0;
 }
 

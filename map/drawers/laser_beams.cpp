@@ -15,6 +15,7 @@
 #include "session/local/view_state.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/world_links.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -66,7 +67,7 @@ bool IsLinkPartner(simulation::PQMUnit object, simulation::PQMUnit partner) {
 void UpdateLaserLink(simulation::PQMUnit object, simulation::PQMUnit partner) {
   if (object == nullptr || partner == nullptr) return;
   const int32_t found = FindBeam(object->cislo, partner->cislo);
-  if (simulation::sight_slot_of(object->side) != session::ViewingSide) {
+  if (simulation::sight_slot_of(object->side) != session::LocalSession.ViewingSide) {
     if (found >= 0) DeleteBeam(found);
     return;
   }

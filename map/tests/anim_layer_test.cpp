@@ -36,6 +36,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
 #include "map/drawers/drawers_state.h"
+#include "session/local/local_state.h"
 
 namespace map {
 namespace {
@@ -150,7 +151,7 @@ class AnimLayer : public testing::MapViewTest {
     saved_effects = AnimLayerEffects;
     ResetAnimLayerHooks();
     session::ResetOrderMarks();
-    session::ViewingSide = 1;
+    session::LocalSession.ViewingSide = 1;
     simulation::SessionHooks.selection_leader = [this] { return leader; };
     graphics::TSelectionMarks& m = graphics::gr.selection;
     Slot(m.frames, 44);
@@ -181,7 +182,7 @@ class AnimLayer : public testing::MapViewTest {
     simulation::reset_world_links();
     simulation::reset_object_table();
     for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
-    session::ViewingSide = 0;
+    session::LocalSession.ViewingSide = 0;
     graphics::DisplayState.UIColorTable.Clear();
     MapViewTest::TearDown();
   }
@@ -332,7 +333,7 @@ TEST_F(AnimLayer, WaypointChainsLinesAndFlags) {
   auto* unit = Person(5, 5);
   auto* target = Person(10, 8);
   leader = unit;
-  session::WaypointList.entries = {
+  session::LocalSession.WaypointList.entries = {
       {0, 0, 6, 9},                                    // the leader's path: a hex...
       {session::kWaypointToObject, target->cislo, 0, 0},  // ...then the target
       {session::kWaypointStartGrey, 999, 0, 0},        // another chain whose start is gone
@@ -340,7 +341,7 @@ TEST_F(AnimLayer, WaypointChainsLinesAndFlags) {
       {session::kWaypointStartGreen, target->cislo, 0, 0},
       {0, 0, 3, 3},
   };
-  session::WaypointList.capacity = 2;
+  session::LocalSession.WaypointList.capacity = 2;
   const auto items = Draw();
   std::vector<std::pair<TPoint, TPoint>> lines;
   for (const TAdded& a : items)
@@ -382,8 +383,8 @@ TEST_F(AnimLayer, ItemsLiveOneFrame) {
 }
 
 TEST_F(AnimLayer, InputEchoRisesAndEnds) {
-  session::InputMouseX = 100;
-  session::InputMouseY = 100;
+  session::LocalSession.InputMouseX = 100;
+  session::LocalSession.InputMouseY = 100;
   session::StartInputEcho("sL", 2);
   auto items = Draw();
   ASSERT_EQ(FramesOf(items, graphics::gr.textiky), (std::vector<int32_t>{1, 4}));  // last letter first
@@ -391,10 +392,10 @@ TEST_F(AnimLayer, InputEchoRisesAndEnds) {
   EXPECT_EQ(items[0].y, 98);
   EXPECT_EQ(items[1].y, 88);
   Draw();
-  EXPECT_EQ(session::InputEcho.counter, 0);
+  EXPECT_EQ(session::LocalSession.InputEcho.counter, 0);
   EXPECT_TRUE(FramesOf(Draw(), graphics::gr.textiky).empty());
   session::StartInputEcho("c", 0);
-  EXPECT_EQ(session::InputEcho.counter, 20);
+  EXPECT_EQ(session::LocalSession.InputEcho.counter, 20);
 }
 
 
@@ -530,7 +531,7 @@ TEST_F(AnimLayer, PlacementMarksEntrancesAndTheDepotRing) {
   def.kind = 2;
   def.shape.items = {{0, 0}, {1, 0}};
   Person(9, 9);  // takes the second cell (turned to direction 3)
-  session::TBuildingPlacement& bp = session::BuildingPlacement;
+  session::TBuildingPlacement& bp = session::LocalSession.BuildingPlacement;
   bp.state = 1;
   bp.type = 2;
   bp.dir = 3;

@@ -26,6 +26,7 @@
 #include "simulation/objects/object_table.h"
 #include "simulation/definitions/definitions.h"
 #include "session/synchronised/session_values.h"
+#include "session/local/local_state.h"
 
 namespace map::testing {
 namespace {
@@ -52,7 +53,7 @@ class EffectsTest : public MapTest {
     ClearLasers();
     ClearLaserBeams();
     ExplosionHooks = {};
-    session::ViewingSide = 1;
+    session::LocalSession.ViewingSide = 1;
   }
   void TearDown() override {
     ClearExplosions();
@@ -61,7 +62,7 @@ class EffectsTest : public MapTest {
     ExplosionHooks = {};
     simulation::Definitions.def_explosions = saved_;
     simulation::reset_object_table();
-    session::ViewingSide = 0;
+    session::LocalSession.ViewingSide = 0;
     MapTest::TearDown();
   }
   static int32_t ActiveCount() {
@@ -433,10 +434,10 @@ TEST_F(LaserTest, BeamsOnlyForTheViewingSidesSlot) {
   EXPECT_EQ(LaserBeamCount(), 1);
   UpdateLaserLink(a, b);
   EXPECT_EQ(LaserBeamCount(), 1) << "found again, not doubled";
-  session::ViewingSide = 2;
+  session::LocalSession.ViewingSide = 2;
   UpdateLaserLink(a, b);
   EXPECT_EQ(LaserBeamCount(), 0) << "another slot's link loses its beam";
-  session::ViewingSide = 1;
+  session::LocalSession.ViewingSide = 1;
   UpdateLaserLink(a, b);
   RemoveLaserLink(b, a);
   EXPECT_EQ(LaserBeamCount(), 0) << "removed in either order";

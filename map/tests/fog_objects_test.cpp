@@ -11,6 +11,7 @@
 #include "simulation/step_services.h"
 #include "foundation/game_tables.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map::testing {
 namespace {
@@ -21,7 +22,7 @@ class FogTest : public SightTest {
  protected:
   void SetUp() override {
     SightTest::SetUp();
-    session::ViewingSide = 1;
+    session::LocalSession.ViewingSide = 1;
     foundation::GameTables.PlayerSide = 1;
     foundation::GameTables.AttitudeTable[1][2] = 2;
   }

@@ -12,6 +12,7 @@
 #include "session/local/view_state.h"
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 namespace {
@@ -229,7 +230,7 @@ TEST_F(MapGrid, RectangleHelpers) {
 TEST_F(MapGrid, FriendlySidesFollowTheAllianceGroupOrTheRevealedMap) {
   const auto saved = foundation::GameTables.SideMap;
   foundation::GameTables.SideMap = {0, 1, 2, 1, 4, 5, 6, 7, 8};
-  session::ViewingSide = 1;
+  session::LocalSession.ViewingSide = 1;
   EXPECT_TRUE(side_is_friendly(3));
   EXPECT_FALSE(side_is_friendly(2));
   MapViewData.SeeAll = 1;
@@ -237,7 +238,7 @@ TEST_F(MapGrid, FriendlySidesFollowTheAllianceGroupOrTheRevealedMap) {
   MapViewData.SeeAll = 2;
   EXPECT_TRUE(side_is_friendly(2));
   foundation::GameTables.SideMap = saved;
-  session::ViewingSide = 0;
+  session::LocalSession.ViewingSide = 0;
 }
 
 }  // namespace

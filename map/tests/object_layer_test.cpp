@@ -7,6 +7,7 @@
 #include "session/local/view_state.h"
 #include "foundation/game_tables.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 namespace {
@@ -164,14 +165,14 @@ TEST_F(ObjectLayer, ReleasingThingsThatWereNeverDrawnReleasesNothing) {
 
 TEST_F(ObjectLayer, FogModesFollowTheViewingSide) {
   simulation::PQMUnit unit = simulation::new_object_record(simulation::kKindBuilding);
-  session::ViewingSide = 2;
+  session::LocalSession.ViewingSide = 2;
   EXPECT_EQ(ObjFogMode(unit), 2);
   unit->seen[2] = 1;
   EXPECT_EQ(ObjFogMode(unit), 0);
   unit->seen[2] = 0;
   MapViewData.SeeAll = 1;
   EXPECT_EQ(ObjFogMode(unit), 0);
-  session::ViewingSide = 0;
+  session::LocalSession.ViewingSide = 0;
   simulation::free_object_record(unit);
 }
 

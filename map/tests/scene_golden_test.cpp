@@ -20,6 +20,7 @@
 #include "tools/demo_scene.h"
 #include "session/synchronised/session_values.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(SceneFog, AFoggedViewDiffersFromTheWholeViewAndRepeatsItself) {
   demo::TDemoSceneCount placed;
   const uint64_t whole = ComposeScene({"", demo::kSceneEverything, 0}, placed);
   MapViewData.SeeAll = 0;
-  session::ViewingSide = 1;
+  session::LocalSession.ViewingSide = 1;
   RedrawMapFrame();
   const uint64_t fogged = testing::LayerChecksum(GetFrameObjLayer());
   EXPECT_NE(fogged, whole);

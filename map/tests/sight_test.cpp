@@ -18,6 +18,7 @@
 #include "simulation/definitions/definitions.h"
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
+#include "session/local/local_state.h"
 
 namespace map::testing {
 namespace {
@@ -253,7 +254,7 @@ TEST_F(SightTest, RecomputeKeepsTheLastingOffsetAndRebuildsEverythingElse) {
 // or only in bits that do not, with and without their redraw bit, on seen and
 // unseen hexes, the map's edge included.
 TEST_F(SightTest, AHexsNodesAreRedrawnAsSevenNodeRedrawsWithTheHexsAnswer) {
-  session::ViewingSide = 1;
+  session::LocalSession.ViewingSide = 1;
   std::mt19937 rng(2024);
   const TMapGrid& g = *MapModel.CurrentMap;
   std::vector<TNodeCell*> nodes;
@@ -372,7 +373,7 @@ TEST_F(SightTest, UpgradedAllSidesSourcesMoveEverySideToTheNewRange) {
 
 TEST_F(SightTest, AMultiHexEnemyCallsOutOneExclamation) {
   foundation::GameTables.PlayerSide = 1;
-  session::ViewingSide = 1;
+  session::LocalSession.ViewingSide = 1;
   foundation::GameTables.AttitudeTable[1][2] = 2;
   std::vector<int32_t> events;
   simulation::SoundHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) { events.push_back(kind); };

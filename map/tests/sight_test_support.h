@@ -19,6 +19,7 @@
 #include "simulation/tests/world_fixture.h"
 #include "session/synchronised/session_values.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map::testing {
 
@@ -39,14 +40,14 @@ class SightTest : public world_test::WorldFixture {
     ClearFogObjects();
     InitSightHooks();
     MapViewData.SeeAll = 0;
-    session::ViewingSide = 0;
+    session::LocalSession.ViewingSide = 0;
     session::SessionValues.current_tick = 0;
   }
   void TearDown() override {
     ResetSight();
     ClearFogObjects();
     MapViewData.SeeAll = 0;
-    session::ViewingSide = 0;
+    session::LocalSession.ViewingSide = 0;
     for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     WorldFixture::TearDown();
     simulation::reset_world_links();

@@ -17,6 +17,7 @@
 #include "simulation/step_services.h"
 #include "simulation/unit_sight.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -31,7 +32,7 @@ constexpr int32_t kCrateText = 381;
 
 bool OnMap(int32_t column, int32_t row) { return MapModel.CurrentMap != nullptr && hex_in_map(column, row); }
 
-int32_t ViewingSlot() { return session::ViewingSide; }
+int32_t ViewingSlot() { return session::LocalSession.ViewingSide; }
 
 // Writes a display code; without screen sectors (a world without a view) only the
 // code is kept.

@@ -20,6 +20,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/simulation_hooks.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -412,7 +413,7 @@ bool fogobj_je_videt_na_hexu_bedna(int32_t x, int32_t y, int32_t side) {
     return false;
   }
   if (Hex(x, y).fog_object_mark == 0) return false;
-  if (FogSideOf(side) != session::ViewingSide) return false;
+  if (FogSideOf(side) != session::LocalSession.ViewingSide) return false;
   for (int32_t i = 0; i < FogObjectCount(); ++i) {
     const TFogObject* f = FogObjectAt(i);
     if (f->kind == kFogCrate && f->x == x && f->y == y) return true;

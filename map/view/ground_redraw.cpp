@@ -7,6 +7,7 @@
 #include "session/local/view_state.h"
 #include "simulation/objects/hex_geometry.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -18,7 +19,7 @@ bool NodeHexSeen(int32_t node_column, int32_t node_row) {
   if (MapViewData.SeeAll != 0) return true;
   const simulation::THex h = simulation::node_to_hex_nearest(node_column, node_row);
   if (!hex_in_map(h.x, h.y)) return true;
-  const uint8_t slot = session::ViewingSide;
+  const uint8_t slot = session::LocalSession.ViewingSide;
   return slot < 9 && Hex(h.x, h.y).sight[slot] > 0;
 }
 

@@ -37,6 +37,7 @@
 #include "foundation/process_helpers.h"
 #include "map/view/view_frame.h"
 #include "graphics/layers/graphics_state.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -124,7 +125,7 @@ TViewScroll ViewScrollOfFrame() {
 bool DrawMapFrame() {
   TMapViewState& s = MapViewData.MapViewState;
   foundation::TMapViewRecord& v = foundation::GameTables.MapView;
-  if (!session::pause_flag && !session::pause_flag2) ++s.view_frame_counter;
+  if (!session::LocalSession.pause_flag && !session::LocalSession.pause_flag2) ++s.view_frame_counter;
 
   // Order markers age once per 30 ms unit, at most 100 steps a frame.
   s.marker_steps = 0;

@@ -24,6 +24,7 @@
 #include "foundation/process_helpers.h"
 #include "simulation/objects/object_table.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -50,7 +51,7 @@ uint32_t Half(uint32_t c) { return MinimapRGB(Channel(c, 0) / 2, Channel(c, 8) /
 
 bool WholeMapVisible() { return MapViewData.SeeAll != 0; }
 
-int32_t ViewingSlot() { return simulation::sight_slot_of(session::ViewingSide); }
+int32_t ViewingSlot() { return simulation::sight_slot_of(session::LocalSession.ViewingSide); }
 
 bool IsTree(const simulation::tenvelement* e) {
   if (e == nullptr || e->type < 1 || e->type > simulation::kMaxEnviroments) return false;

@@ -27,6 +27,7 @@
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
 #include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -351,7 +352,7 @@ int32_t RepaintedRectCount() { return repainted_rects; }
 // --- Fog and sight ----------------------------------------------------------------------------------
 
 bool ViewerSees(PQMUnit object) {
-  return object != nullptr && object->seen[static_cast<size_t>(session::ViewingSide % simulation::kSideCount)] > 0;
+  return object != nullptr && object->seen[static_cast<size_t>(session::LocalSession.ViewingSide % simulation::kSideCount)] > 0;
 }
 
 uint8_t ObjFogMode(PQMUnit object) { return ViewerSees(object) || MapViewData.SeeAll != 0 ? 0 : 2; }

@@ -28,6 +28,7 @@
 #include "simulation/objects/object_table.h"
 #include "session/synchronised/session_values.h"
 #include "engine/engine_modules.h"
+#include "session/local/local_state.h"
 
 namespace rules_test {
 
@@ -90,7 +91,7 @@ class RulesFixture : public ::testing::Test {
     for (int32_t s = 1; s < foundation::kSides; ++s) SetAttitude(s, s, 1);  // every side is its own ally
     foundation::GameTables.PlayerSide = 0;
     foundation::ProcessState.isEditorProgram = false;
-    session::ViewingSide = 0;
+    session::LocalSession.ViewingSide = 0;
     session::SessionValues.current_tick = 1000;
     WorldState.holdfreemode.fill(false);
     WorldState.current_artifact.fill(0);
