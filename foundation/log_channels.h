@@ -22,16 +22,20 @@ namespace foundation {
 
 constexpr int kLogChannelCount = 16;
 
-// Logging is on for the process (set by InitLogs).
-extern std::atomic<bool> logsOn;
-// The general channels write; other Parts may switch it around a dump.
-extern std::atomic<bool> verboseLog;
-// Every line is written at once.
-extern std::atomic<bool> flushAlways;
-// The number in the names of channels 7 and 11 (the multiplayer player index).
-extern std::atomic<int32_t> logNumber;
-// When not 0, sync log names start with gameNumber - 1.
-extern std::atomic<int32_t> gameNumber;
+// The log channels' owner record: the switches every thread reads.
+struct TLogSwitches {
+  // Logging is on for the process (set by InitLogs).
+  std::atomic<bool> logsOn{false};
+  // The general channels write; other Parts may switch it around a dump.
+  std::atomic<bool> verboseLog{false};
+  // Every line is written at once.
+  std::atomic<bool> flushAlways{false};
+  // The number in the names of channels 7 and 11 (the multiplayer player index).
+  std::atomic<int32_t> logNumber{0};
+  // When not 0, sync log names start with gameNumber - 1.
+  std::atomic<int32_t> gameNumber{0};
+};
+extern TLogSwitches LogSwitches;
 
 // Appends one line to log channel 1..16 (callable from any thread).
 void WriteLog(int channel, std::string_view text, bool flush = false);

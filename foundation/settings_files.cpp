@@ -62,7 +62,7 @@ void ReadIniSettings() {
   s.UseOpenGL = eset.ReadInteger("Graphics", "UseOpenGL", s.UseOpenGL);
   s.SingleResolution = eset.ReadBool("OpenGL", "SingleResolution", s.SingleResolution);
   s.KeepAspectRatio = eset.ReadBool("OpenGL", "KeepAspectRatio", s.KeepAspectRatio);
-  verboseLog = eset.ReadBool("General", "Log", verboseLog);
+  LogSwitches.verboseLog = eset.ReadBool("General", "Log", LogSwitches.verboseLog);
   s.Skip = eset.ReadBool("General", "Skip", s.Skip);
   s.Border = eset.ReadBool("General", "Border", s.Border);
   if (!ProcessState.isEditorProgram) {

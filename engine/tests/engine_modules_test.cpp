@@ -30,8 +30,8 @@ TEST(EngineModules, ModuleInitialisationsWriteOnlyTheTickLog) {
   char prog[] = "QuelOGL";
   char* argv[] = {prog};
   engine::EngineModuleInit(1, argv);
-  EXPECT_TRUE(logsOn.load());
-  EXPECT_FALSE(verboseLog.load());
+  EXPECT_TRUE(LogSwitches.logsOn.load());
+  EXPECT_FALSE(LogSwitches.verboseLog.load());
   // The module initialisations leave the settings at their defaults: GlobalInit
   // reads quel.ini.
   EXPECT_EQ(IniSettings.ServerPort, -1);

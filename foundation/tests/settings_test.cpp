@@ -18,12 +18,12 @@ class IniSettingsTest : public ::testing::Test {
   void SetUp() override {
     InitProcessHelpers();
     ResetIniSettings();
-    verboseLog = false;
+    LogSwitches.verboseLog = false;
     ProcessState.isEditorProgram = false;
   }
   void TearDown() override {
     ProcessState.isEditorProgram = false;
-    verboseLog = false;
+    LogSwitches.verboseLog = false;
   }
   test_support::TempProgramFolder folder_{"ini"};
 };
@@ -88,7 +88,7 @@ TEST_F(IniSettingsTest, EsetIniWhenPresent) {
     ReadIniSettings();
     EXPECT_EQ(IniSettings.Server_AskTicksLimit, c.expected) << c.limit;
     EXPECT_TRUE(IniSettings.esetPresent);
-    EXPECT_TRUE(verboseLog.load());
+    EXPECT_TRUE(LogSwitches.verboseLog.load());
     EXPECT_TRUE(IniSettings.SingleResolution);
     EXPECT_TRUE(IniSettings.AnimateCreditWater);
     EXPECT_TRUE(IniSettings.BitOnExit32);
