@@ -157,7 +157,7 @@ int32_t CurrentCampaignNumber() { return GameTables.mission_campaign; }
 
 void InitDatStr() {
   Randomize();
-  InitRandomStreams(RandSeed);
+  InitRandomStreams(RandomState.RandSeed);
 
   for (int s = 0; s < kSides; ++s) {
     const size_t i = static_cast<size_t>(s);

@@ -66,10 +66,10 @@ void Delete(TDuzaBuiltinCall& c) {
 void Randomize(TDuzaBuiltinCall&) {
   if (session::multiplayer_game) return;
   foundation::Randomize();
-  foundation::RandomStreams[14] = static_cast<int32_t>(foundation::RandSeed);
+  foundation::RandomState.RandomStreams[14] = static_cast<int32_t>(foundation::RandomState.RandSeed);
   foundation::Random(1000);
   foundation::Randomize();
-  foundation::RandomStreams[12] = static_cast<int32_t>(foundation::RandSeed);
+  foundation::RandomState.RandomStreams[12] = static_cast<int32_t>(foundation::RandomState.RandSeed);
 }
 
 void RandomizeAll(TDuzaBuiltinCall&) {
@@ -77,7 +77,7 @@ void RandomizeAll(TDuzaBuiltinCall&) {
   for (int stream = 1; stream <= foundation::kRandomStreamCount; ++stream) {
     foundation::Randomize();
     foundation::Random(1000);
-    foundation::RandomStreams[stream] = static_cast<int32_t>(foundation::RandSeed);
+    foundation::RandomState.RandomStreams[stream] = static_cast<int32_t>(foundation::RandomState.RandSeed);
   }
 }
 

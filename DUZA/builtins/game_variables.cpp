@@ -153,7 +153,7 @@ TDuzaVar GameVariableValue(int32_t number) {
     case 63: return TDuzaVar::Int(session::SessionValues.end_of_mission);
     case 64: return TDuzaVar::Int(session::SessionValues.max_undisplayed_ticks);
     case 65: return TDuzaVar::Int(session::SessionValues.game_speed);
-    case 66: return TDuzaVar::Int(foundation::RandomStreams[14]);
+    case 66: return TDuzaVar::Int(foundation::RandomState.RandomStreams[14]);
     case 67: return TDuzaVar::Int(session::SessionValues.game_difficulty);
     case 68: case 69: case 70: return TDuzaVar();
     case 71: return TDuzaVar::Int(media::music_nat);
@@ -249,7 +249,7 @@ void StoreGameVariable(int32_t number, const TDuzaVar& value) {
     case 62: s.missing_medals = value; break;
     case 64: session::SessionValues.max_undisplayed_ticks = i; break;
     case 65: session::SessionValues.game_speed = i; break;
-    case 66: foundation::RandomStreams[14] = i; break;
+    case 66: foundation::RandomState.RandomStreams[14] = i; break;
     case 67: session::SessionValues.game_difficulty = i < 1 ? 1 : (i > 3 ? 3 : i); break;
     case 71: media::music_nat = static_cast<int16_t>(i); break;
     case 72: media::music_class = static_cast<int16_t>(i); break;

@@ -63,7 +63,7 @@ Snapshot RunAndSave(int32_t k) {
   RunTicks(0, 5);
   RaiseDuzaEvent1(23, 77);
   RunTicks(5, k - 5);
-  return {DuzaStateLines(), DuzaCodeBinBytes(), foundation::RandomStreams[14]};
+  return {DuzaStateLines(), DuzaCodeBinBytes(), foundation::RandomState.RandomStreams[14]};
 }
 
 void LoadInFreshState(const Snapshot& s, bool withState = true) {
@@ -94,7 +94,7 @@ TEST(StateFile, ALoadedGameRunsOnLikeAnUnbrokenOne) {
   ASSERT_EQ(DuzaScripts.threads.size(), 2u);  // the starting block and the handler, both waiting
   LoadInFreshState(s);
   EXPECT_EQ(DuzaScripts.threads.size(), 2u);
-  EXPECT_EQ(foundation::RandomStreams[14], s.stream14);  // the seed travels as DUZA_randseed
+  EXPECT_EQ(foundation::RandomState.RandomStreams[14], s.stream14);  // the seed travels as DUZA_randseed
   RunTicks(12, 60);
   EXPECT_EQ(Vars(), unbroken);
   EXPECT_EQ(DuzaMachine.DuzaTags, unbrokenTags);
@@ -114,7 +114,7 @@ TEST(StateFile, TheMissionsMonthTravelsWithTheState) {
   ASSERT_GE(month, 1);
   ASSERT_LE(month, 12);
   RunTicks(0, 2);
-  Snapshot s{DuzaStateLines(), DuzaCodeBinBytes(), foundation::RandomStreams[14]};
+  Snapshot s{DuzaStateLines(), DuzaCodeBinBytes(), foundation::RandomState.RandomStreams[14]};
   const auto at = std::find(s.state.begin(), s.state.end(), "MONTH");
   ASSERT_NE(at, s.state.end());
   ASSERT_NE(at + 1, s.state.end());

@@ -100,7 +100,7 @@ TEST_F(VehiclePortraits, DrawingAPortraitLeavesTheWorldAsItWas) {
   const simulation::PQMUnit probe = simulation::new_object_record(simulation::kKindCrate);
   const uint32_t serial_before = probe->serial;
   simulation::free_object_record(probe);
-  const auto streams = foundation::RandomStreams;
+  const auto streams = foundation::RandomState.RandomStreams;
   for (int32_t chassis = 1; chassis <= simulation::Definitions.def_max_chassis; ++chassis) {
     const int32_t nation = simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(chassis)].nation;
     win* portrait = render_vehicle_portrait(chassis, 1, 1, 5, nation, 0, 0, 255);
@@ -109,7 +109,7 @@ TEST_F(VehiclePortraits, DrawingAPortraitLeavesTheWorldAsItWas) {
   EXPECT_EQ(simulation::WorldState.ObjectTableCount, 1);
   EXPECT_NE(simulation::object_by_number(1), nullptr);
   EXPECT_TRUE(simulation::WorldState.ArrivalList.empty());
-  EXPECT_EQ(foundation::RandomStreams, streams);
+  EXPECT_EQ(foundation::RandomState.RandomStreams, streams);
   const simulation::PQMUnit next = simulation::new_object_record(simulation::kKindCrate);
   EXPECT_EQ(next->serial, serial_before + 1);
   simulation::free_object_record(next);

@@ -38,9 +38,9 @@ void EnsureWeather() {
   if (!seed_taken) {
     // The weather's own seed, drawn once from the process generator, which then
     // goes on with its sequence as if nothing had been drawn.
-    const uint32_t saved = foundation::RandSeed;
+    const uint32_t saved = foundation::RandomState.RandSeed;
     DrawersState.WeatherSeed = static_cast<uint32_t>(foundation::Random(2147483647));
-    foundation::RandSeed = saved;
+    foundation::RandomState.RandSeed = saved;
     seed_taken = true;
   }
   weather = std::make_unique<TWeather>();
@@ -96,8 +96,8 @@ void TWeather::SetWeather(uint8_t kind, int32_t framerate, int32_t amount) {
 
 void TWeather::Update() {
   if (current_.kind == 0) return;
-  const uint32_t process_seed = foundation::RandSeed;
-  foundation::RandSeed = DrawersState.WeatherSeed;
+  const uint32_t process_seed = foundation::RandomState.RandSeed;
+  foundation::RandomState.RandSeed = DrawersState.WeatherSeed;
   graphics::TGrSlot& kind = kind_pictures(current_.kind);
   const int32_t pictures = kind.set != nullptr ? kind.set->Count() : 0;
 
@@ -156,8 +156,8 @@ void TWeather::Update() {
     current_ = pending_;
   }
 
-  DrawersState.WeatherSeed = foundation::RandSeed;
-  foundation::RandSeed = process_seed;
+  DrawersState.WeatherSeed = foundation::RandomState.RandSeed;
+  foundation::RandomState.RandSeed = process_seed;
 }
 
 TWeather* Weather() { return weather.get(); }

@@ -675,12 +675,12 @@ TEST_F(LabelsAndFace, TheSpeakerShowsItsFaceAndTalkIcon) {
   EXPECT_TRUE(talk);
   // Over the radio: static from stream 18 only.
   radio = true;
-  const auto before = foundation::RandomStreams;
+  const auto before = foundation::RandomState.RandomStreams;
   Draw();
   EXPECT_NE(last, std::vector<uint32_t>(1200, 0xFF102030u));
   for (int s = 1; s <= foundation::kRandomStreamCount; ++s) {
     if (s != 18) {
-      EXPECT_EQ(foundation::RandomStreams[static_cast<size_t>(s)], before[static_cast<size_t>(s)]) << s;
+      EXPECT_EQ(foundation::RandomState.RandomStreams[static_cast<size_t>(s)], before[static_cast<size_t>(s)]) << s;
     }
   }
   // A speaker that is no person hides the face.

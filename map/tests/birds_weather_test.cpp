@@ -80,12 +80,12 @@ TEST_F(BirdFlight, WantedNumberSpawnsInTheNextTick) {
 }
 
 TEST_F(BirdFlight, DrawOnlyStreamNine) {
-  const auto before = foundation::RandomStreams;
+  const auto before = foundation::RandomState.RandomStreams;
   SetBirdSettings(20, 30);
   for (int32_t i = 0; i < 500; ++i) Tick();
   for (int32_t s = 1; s <= foundation::kRandomStreamCount; ++s) {
     if (s != 9) {
-      EXPECT_EQ(foundation::RandomStreams[s], before[s]) << s;
+      EXPECT_EQ(foundation::RandomState.RandomStreams[s], before[s]) << s;
     }
   }
 }
@@ -229,14 +229,14 @@ TEST_F(WeatherTest, SettingsAreLimited) {
 
 TEST_F(WeatherTest, AmountClimbsAndParticlesCoverTheBounds) {
   WeatherSet(1, 200, 25);
-  const uint32_t process = foundation::RandSeed;
-  const auto streams = foundation::RandomStreams;
+  const uint32_t process = foundation::RandomState.RandSeed;
+  const auto streams = foundation::RandomState.RandomStreams;
   Frames(5, 100);  // 0.1 s a frame: the amount climbs by 1..10 a frame
   EXPECT_GT(Weather()->amount(), 0);
   EXPECT_LE(Weather()->amount(), 50);
   Frames(200, 20);
-  EXPECT_EQ(foundation::RandSeed, process);
-  EXPECT_EQ(foundation::RandomStreams, streams);
+  EXPECT_EQ(foundation::RandomState.RandSeed, process);
+  EXPECT_EQ(foundation::RandomState.RandomStreams, streams);
   EXPECT_GE(Weather()->amount(), 180);
   EXPECT_LE(Weather()->amount(), 220);
   EXPECT_GT(Weather()->live_count(), 0);

@@ -27,6 +27,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
 #include "graphics/layers/graphics_state.h"
+#include "foundation/random_streams.h"
 
 namespace map {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(DemoFrame, ObjectsArePaintedOverTheGroundInDepthOrder) {
 
 TEST_F(DemoFrame, AScrolledFrameWithWavesEqualsAFullRedraw) {
   MapViewData.WaveSettings.count = demo::kDemoWaveCount;
-  foundation::RandomStreams[8] = 99;
+  foundation::RandomState.RandomStreams[8] = 99;
   for (int tick = 0; tick < 30; ++tick) StepWaves();
   ASSERT_GT(MapViewData.WaveAnimCount, 0);
   DrawMapFrame();

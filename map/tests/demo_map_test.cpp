@@ -14,6 +14,7 @@
 #include "tools/demo_map.h"
 #include "session/synchronised/session_values.h"
 #include "map/view/view_frame.h"
+#include "foundation/random_streams.h"
 
 namespace map {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(DemoMap, TheDemoViewDrawsItsGoldenPicture) {
 
   // The waves over a copy of the ground, as the object layer would show them.
   MapViewData.WaveSettings.count = demo::kDemoWaveCount;
-  foundation::RandomStreams[8] = 99;
+  foundation::RandomState.RandomStreams[8] = 99;
   for (int tick = 0; tick < 30; ++tick) StepWaves();
   EXPECT_EQ(MapViewData.WaveAnimCount, demo::kDemoWaveCount);
   graphics::layer16* objects = graphics::create_layer_zbuffer(1920, 1080, "objects");

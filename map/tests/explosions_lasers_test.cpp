@@ -177,14 +177,14 @@ TEST_F(EffectsTest, DefinitionVariantsAdvanceOnTheirSlotsThirdTicks) {
 }
 
 TEST_F(EffectsTest, VariantDrawsOnlyUnsynchronisedStreams) {
-  const auto before = foundation::RandomStreams;
+  const auto before = foundation::RandomState.RandomStreams;
   for (int i = 0; i < 20; ++i) StartExplosion(6, 6, 6, true, 0, 0, 3);
   for (int s = 1; s <= foundation::kRandomStreamCount; ++s) {
     if (foundation::IsSynchronisedStream(s)) {
-      EXPECT_EQ(foundation::RandomStreams[s], before[s]) << "stream " << s;
+      EXPECT_EQ(foundation::RandomState.RandomStreams[s], before[s]) << "stream " << s;
     }
   }
-  EXPECT_NE(foundation::RandomStreams[17], before[17]);
+  EXPECT_NE(foundation::RandomState.RandomStreams[17], before[17]);
 }
 
 TEST_F(EffectsTest, ExplosionRecordsRoundTrip) {

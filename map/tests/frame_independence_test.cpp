@@ -86,7 +86,7 @@ void LateChanges(int32_t tick) {
 std::vector<int64_t> SynchronisedState() {
   std::vector<int64_t> s;
   for (int stream = 1; stream <= foundation::kRandomStreamCount; ++stream) {
-    if (foundation::IsSynchronisedStream(stream)) s.push_back(foundation::RandomStreams[static_cast<size_t>(stream)]);
+    if (foundation::IsSynchronisedStream(stream)) s.push_back(foundation::RandomState.RandomStreams[static_cast<size_t>(stream)]);
   }
   for (int32_t id = 1; id <= simulation::WorldState.ObjectTableCount; ++id) {
     const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];
@@ -123,7 +123,7 @@ class DrawnFrames : public testing::MapViewTest {
     demo::PlaceDemoScene(kColumn, kRow);
     demo::RefreshDemoSight();
     foundation::InitRandomStreams(2024);
-    const int32_t stream4 = foundation::RandomStreams[4];
+    const int32_t stream4 = foundation::RandomState.RandomStreams[4];
     session::SessionValues.current_tick = 0;
     MapViewData.AnimationTime = 0;
     TRun run;
@@ -139,7 +139,7 @@ class DrawnFrames : public testing::MapViewTest {
       LateChanges(tick);
       run.states.push_back(SynchronisedState());
     }
-    run.stream4_moved = foundation::RandomStreams[4] != stream4;
+    run.stream4_moved = foundation::RandomState.RandomStreams[4] != stream4;
     demo::CloseDemoWorld();
     testing::ResetViewState();
     return run;

@@ -32,6 +32,7 @@
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
 #include "graphics/layers/graphics_state.h"
+#include "foundation/random_streams.h"
 
 namespace map {
 namespace {
@@ -108,14 +109,14 @@ TEST_F(Ground, SwitchingTheGeneratedGroundOnAgainRegeneratesOnlyItsOwnPicture) {
   FlatMap(8, 8);
   SetGeneratedGround(true);
   ASSERT_NE(MapViewData.GroundPicture, nullptr);
-  const int32_t before = foundation::RandomStreams[2];
+  const int32_t before = foundation::RandomState.RandomStreams[2];
   SetGeneratedGround(true);
-  EXPECT_NE(foundation::RandomStreams[2], before);  // drawn again
+  EXPECT_NE(foundation::RandomState.RandomStreams[2], before);  // drawn again
   GroundMapReset();
   CreateGroundImage256();
-  const int32_t made = foundation::RandomStreams[2];
+  const int32_t made = foundation::RandomState.RandomStreams[2];
   SetGeneratedGround(true);
-  EXPECT_EQ(foundation::RandomStreams[2], made);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[2], made);
   SetGeneratedGround(false);
   EXPECT_FALSE(MapViewData.GroundPictureMode);
   EXPECT_NE(MapViewData.GroundPicture, nullptr);

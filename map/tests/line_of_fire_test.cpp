@@ -293,10 +293,10 @@ TEST_F(LineOfFireTest, MarkedObjectsCostOneStreamSixDrawEach) {
   Env(kMarked, 15, kRow);      // ring 3
   Env(kMarked, 11, kRow);      // ring 1: never looked at
   // Replay the draws on a copy of the streams to know which one is taken.
-  const auto before = foundation::RandomStreams;
+  const auto before = foundation::RandomState.RandomStreams;
   std::vector<int32_t> draws;
   for (int i = 0; i < 2; ++i) draws.push_back(foundation::RandStream6(100));
-  foundation::RandomStreams = before;
+  foundation::RandomState.RandomStreams = before;
   simulation::tenvelement* picked = PickMarkedEnvObject(v, 3);
   if (draws[0] > 70) {
     EXPECT_EQ(picked, Hex(14, kRow).environment_object);
@@ -307,14 +307,14 @@ TEST_F(LineOfFireTest, MarkedObjectsCostOneStreamSixDrawEach) {
   }
   const int used = draws[0] > 70 ? 1 : 2;
   auto expected = before;
-  foundation::RandomStreams = before;
+  foundation::RandomState.RandomStreams = before;
   for (int i = 0; i < used; ++i) foundation::RandStream6(100);
-  expected = foundation::RandomStreams;
-  foundation::RandomStreams = before;
+  expected = foundation::RandomState.RandomStreams;
+  foundation::RandomState.RandomStreams = before;
   PickMarkedEnvObject(v, 3);
-  EXPECT_EQ(foundation::RandomStreams, expected) << "one draw per candidate, stream 6 only";
+  EXPECT_EQ(foundation::RandomState.RandomStreams, expected) << "one draw per candidate, stream 6 only";
   EXPECT_EQ(PickMarkedEnvObject(v, 1), nullptr);
-  EXPECT_EQ(foundation::RandomStreams, expected) << "fewer than two rings draw nothing";
+  EXPECT_EQ(foundation::RandomState.RandomStreams, expected) << "fewer than two rings draw nothing";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_links.h"
 #include "session/synchronised/session_values.h"
+#include "foundation/random_streams.h"
 
 namespace map {
 namespace {
@@ -315,7 +316,7 @@ TEST_F(ObjectDrawers, MovementSetUpDrawsTheStreamOnlyInTheTick) {
   person->activity = 7;  // turning left in place
   person->activity_duration = 4;
   person->activity_changed = true;
-  const auto before = foundation::RandomStreams[4];
+  const auto before = foundation::RandomState.RandomStreams[4];
   const auto& human = *static_cast<simulation::TQMHuman*>(person);
   const simulation::TMoveEnds turning = simulation::PersonMoveEnds(human);
   EXPECT_EQ(turning.to_dir, 1);
@@ -325,10 +326,10 @@ TEST_F(ObjectDrawers, MovementSetUpDrawsTheStreamOnlyInTheTick) {
   EXPECT_EQ(person->to_dir, 0);  // the record keeps the tick's end points
   person->activity = 14;
   simulation::PersonMoveEnds(human);
-  EXPECT_EQ(foundation::RandomStreams[4], before);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[4], before);
   simulation::PrepareObjectMove(person);
   EXPECT_FALSE(person->activity_changed);
-  EXPECT_NE(foundation::RandomStreams[4], before);
+  EXPECT_NE(foundation::RandomState.RandomStreams[4], before);
   // A step forward: from here to the neighbour ahead, halfway after half the time.
   person->activity = 2;
   person->activity_changed = true;

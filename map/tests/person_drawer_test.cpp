@@ -577,7 +577,7 @@ TEST_F(PersonDrawer, OnlyTheTickDrawsTheVariantAndFlipsTheToggle) {
     p->step_dir = static_cast<uint8_t>(c.second);
     p->activity_changed = true;
     p->anim_legs = false;
-    const int32_t seed = foundation::RandomStreams[4];
+    const int32_t seed = foundation::RandomState.RandomStreams[4];
     // The frame draws at the end points the tick will store and stores nothing.
     const auto ends = [](const TQMHuman& q) {
       return std::vector<int32_t>({q.from_x, q.from_y, q.to_x, q.to_y, q.from_dir, q.to_dir, q.last_action});
@@ -592,13 +592,13 @@ TEST_F(PersonDrawer, OnlyTheTickDrawsTheVariantAndFlipsTheToggle) {
     DrawPersonObject(p, 0);
     EXPECT_TRUE(p->activity_changed);
     EXPECT_FALSE(p->anim_legs);
-    EXPECT_EQ(foundation::RandomStreams[4], seed);
+    EXPECT_EQ(foundation::RandomState.RandomStreams[4], seed);
     EXPECT_EQ(ends(*p), before) << "activity " << c.activity;
     simulation::PrepareObjectMove(p);
     EXPECT_EQ(ends(*p), expected) << "activity " << c.activity;
     EXPECT_FALSE(p->activity_changed);
     EXPECT_EQ(p->anim_legs, c.toggles);
-    EXPECT_EQ(foundation::RandomStreams[4] != seed, c.draws) << "activity " << c.activity;
+    EXPECT_EQ(foundation::RandomState.RandomStreams[4] != seed, c.draws) << "activity " << c.activity;
     EXPECT_TRUE(p->anim_state >= 0 && p->anim_state <= 3);
   }
 }

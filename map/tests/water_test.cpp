@@ -20,6 +20,7 @@
 #include "test_support/temp_folder.h"
 #include "map/model/map_grid.h"
 #include "map/view/view_frame.h"
+#include "foundation/random_streams.h"
 
 namespace map {
 namespace {
@@ -57,12 +58,12 @@ class Water : public testing::MapTest {
 
 TEST_F(Water, ASegmentIsDrawnFromStreamEight) {
   SetWavePaths({Straight(10, 20, 30, 0), Straight(100, 50, 120, 3)});
-  foundation::RandomStreams[8] = 4242;
+  foundation::RandomState.RandomStreams[8] = 4242;
   ASSERT_TRUE(StartWaveAnim(1));
   const TWaveAnim a = MapViewData.WaveAnims[1];
 
   // The same draws, in the same order, until a segment longer than 40 steps.
-  foundation::RandomStreams[8] = 4242;
+  foundation::RandomState.RandomStreams[8] = 4242;
   for (;;) {
     const int32_t path = foundation::RandStream8(2) + 1;
     const int32_t n = path == 1 ? 30 : 120;

@@ -53,23 +53,23 @@ TEST_F(Wind, FirstValuesFromStreamFive) {
 // The wind draws on stream 5 only, the same number of draws whatever the steps a
 // tick: three ticks of one step equal one tick of three.
 TEST_F(Wind, DrawsOnlyStreamFive) {
-  const auto before = foundation::RandomStreams;
+  const auto before = foundation::RandomState.RandomStreams;
   for (int32_t i = 0; i < 300; ++i) UpdateWind();
   const TWindState one = MapModel.WindState;
   for (int32_t s = 1; s <= foundation::kRandomStreamCount; ++s) {
     if (s != 5) {
-      EXPECT_EQ(foundation::RandomStreams[s], before[s]) << s;
+      EXPECT_EQ(foundation::RandomState.RandomStreams[s], before[s]) << s;
     }
   }
-  const int32_t stream5 = foundation::RandomStreams[5];
-  foundation::RandomStreams[5] = before[5];
+  const int32_t stream5 = foundation::RandomState.RandomStreams[5];
+  foundation::RandomState.RandomStreams[5] = before[5];
   ResetWind();
   MapModel.WindState.steps_per_tick = 3;
   for (int32_t i = 0; i < 100; ++i) UpdateWind();
   EXPECT_EQ(MapModel.WindState.wind, one.wind);
   EXPECT_EQ(MapModel.WindState.T1, one.T1);
   EXPECT_EQ(MapModel.WindState.gust, one.gust);
-  EXPECT_EQ(foundation::RandomStreams[5], stream5);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[5], stream5);
 }
 
 TEST_F(Wind, SegmentRules) {
@@ -127,7 +127,7 @@ TEST_F(Smoke, PuffLifeCycle) {
   EXPECT_EQ(vehicle_.smoke.intensity, (std::array<uint8_t, 3>{6, 12, 6}));
   EXPECT_EQ(RingSize(), 1);
   EXPECT_EQ(vehicle_.smoke.elements[0].count, -1);
-  const auto before = foundation::RandomStreams;
+  const auto before = foundation::RandomState.RandomStreams;
   session::SessionValues.current_tick = 3;
   Tick();  // tick 4: -1 -> 0, waits
   EXPECT_EQ(vehicle_.smoke.elements[0].count, 0);
@@ -148,7 +148,7 @@ TEST_F(Smoke, PuffLifeCycle) {
   // Only stream 17 is drawn on.
   for (int32_t s = 1; s <= foundation::kRandomStreamCount; ++s) {
     if (s != 17) {
-      EXPECT_EQ(foundation::RandomStreams[s], before[s]) << s;
+      EXPECT_EQ(foundation::RandomState.RandomStreams[s], before[s]) << s;
     }
   }
   // The first puff leaves once older than 6: after 6 more counts.
