@@ -35,11 +35,11 @@ struct WatchedMailbox {
 
 void RaiseWorkerError() {
   const WatchedMailbox watched[] = {
-      {foundation::WndProcMailbox, "WndProc: "},
-      {foundation::MouseThreadMailbox, "Mouse thread error:  "},
-      {foundation::SoundThreadMailbox, "Sound thread error:  "},
-      {foundation::MasterServerMailbox, "MasterServer thread error:  "},
-      {foundation::MultiplayerMailbox, "Multiplayer fatal error:  "},
+      {foundation::WorkerMailboxes.WndProcMailbox, "WndProc: "},
+      {foundation::WorkerMailboxes.MouseThreadMailbox, "Mouse thread error:  "},
+      {foundation::WorkerMailboxes.SoundThreadMailbox, "Sound thread error:  "},
+      {foundation::WorkerMailboxes.MasterServerMailbox, "MasterServer thread error:  "},
+      {foundation::WorkerMailboxes.MultiplayerMailbox, "Multiplayer fatal error:  "},
   };
   for (const WatchedMailbox& w : watched)
     if (w.mailbox.HasText()) throw foundation::EQuelError(w.prefix + w.mailbox.Text());

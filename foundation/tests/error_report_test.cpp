@@ -78,8 +78,8 @@ TEST_F(ErrorReport, ParamsMaskTheJoinAddress) {
 }
 
 TEST_F(ErrorReport, LastMailboxInOrderNamesTheError) {
-  SoundThreadMailbox.Set("sound failed");
-  MultiplayerMailbox.Set("socket gone");
+  WorkerMailboxes.SoundThreadMailbox.Set("sound failed");
+  WorkerMailboxes.MultiplayerMailbox.Set("socket gone");
   const auto lines = BuildErrorReport("caller message", "", nullptr);
   EXPECT_TRUE(Has(lines, "ErrorType", "Multiplayer"));
   EXPECT_TRUE(Has(lines, "ErrorText", "socket gone"));

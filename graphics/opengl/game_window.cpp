@@ -652,7 +652,7 @@ intptr_t GameWndProc(platform::HostWindow window, uint32_t message, uintptr_t wP
     if (text.find("socket") == std::string::npos) {
       foundation::WriteLog(16, "WndProc reached with exception:");
       foundation::WriteLog(16, "-> " + text);
-      foundation::WndProcMailbox.Set(text);
+      foundation::WorkerMailboxes.WndProcMailbox.Set(text);
     } else {
       // Socket errors belong to the network code, which sees them itself.
       foundation::WriteLog(2, "WndProc: socket error dropped: " + text);

@@ -268,7 +268,7 @@ TEST_F(GameWindowGl, ChangingTheScreenModeResizesTheWindow) {
 TEST_F(GameWindowGl, PlainF12SavesAScreenshotOfTheWindow) {
   platform::PostHostMessage(DisplayState.GameWindow.window, wm::KeyDown, vk::F12, 0);
   MoveMouse(60, 50);
-  EXPECT_FALSE(foundation::WndProcMailbox.HasText()) << foundation::WndProcMailbox.Text();
+  EXPECT_FALSE(foundation::WorkerMailboxes.WndProcMailbox.HasText()) << foundation::WorkerMailboxes.WndProcMailbox.Text();
   EXPECT_TRUE(std::filesystem::exists(folder_->Program() / "Screenshots" / "ScreenShot000.bmp"));
 }
 
@@ -465,7 +465,7 @@ TEST_F(GameWndProcTest, TheKeyHooksSeeTheShiftStateAndMayChangeTheKey) {
   DisplayState.GameWindow.keyDownHook = [](uint16_t&, uint8_t) { throw std::runtime_error("hook"); };
   Key('C');
   Drain();
-  EXPECT_FALSE(foundation::WndProcMailbox.HasText());
+  EXPECT_FALSE(foundation::WorkerMailboxes.WndProcMailbox.HasText());
   EXPECT_EQ(routed_.back(), (Routed{kKeyDown, 'C'}));
 }
 
@@ -523,10 +523,10 @@ TEST_F(GameWndProcTest, AnErrorInTheProcedureIsParkedForTheLoopUnlessItIsAboutSo
   };
   Key('S');
   Drain();
-  EXPECT_FALSE(foundation::WndProcMailbox.HasText());
+  EXPECT_FALSE(foundation::WorkerMailboxes.WndProcMailbox.HasText());
   Key('K');
   EXPECT_THROW(Drain(), foundation::EQuelError);
-  EXPECT_EQ(foundation::WndProcMailbox.Text(), "bad key");
+  EXPECT_EQ(foundation::WorkerMailboxes.WndProcMailbox.Text(), "bad key");
   try {
     Drain();
   } catch (const foundation::EQuelError& e) {
