@@ -58,7 +58,7 @@ void RunBuild(void (*build)()) {
 void OpenProfile() {
   const std::u16string fallback = GetText(419, true);
   std::u16string profile = fallback;
-  if (MainRegTree) profile = MainRegTree->ReadWideString(AnsiToWide(GetProfileRoot() + "profile"), fallback);
+  if (RegistryTrees.MainRegTree) profile = RegistryTrees.MainRegTree->ReadWideString(AnsiToWide(GetProfileRoot() + "profile"), fallback);
   if (profile != fallback && !IsPlainComponent(WideToUtf8(profile))) {
     WriteLog(1, "Stored profile name '" + WideToUtf8(profile) + "' is not usable; taking the default");
     profile = fallback;
@@ -130,7 +130,7 @@ void GlobalInit() {
 
   // The editor reads the loose files beside the program ahead of Data1.
   if (ProcessState.isEditorProgram) OpenEditorLooseFiles();
-  CreateRegTree(EditorRegTree, u"Editor");
+  CreateRegTree(RegistryTrees.EditorRegTree, u"Editor");
   ProcessState.userProfilesFolder = DataChain.gameFolder + "UserProfiles\\";
   ProcessState.videosFolder = "Videos" + ProcessState.mediaLangSuffix;
 }
@@ -143,7 +143,7 @@ void DoneGlobalInit() {
   DonePPak();
   ResetLanguageTexts();
   ResetLanguageFolders();
-  EditorRegTree.reset();
+  RegistryTrees.EditorRegTree.reset();
   PakMissingHandler = nullptr;
   TMObject.reset();
   ProcessState.userProfilesFolder.clear();

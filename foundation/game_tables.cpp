@@ -70,8 +70,8 @@ void SetProfile(std::u16string_view name) {
   if (DataChain.modActive && !IsPlainComponent(DataChain.modName)) throw EBadName("mod: bad name '" + DataChain.modName + "'");
   GameTables.CurrentProfile = std::u16string(name);
   const std::string root = GetProfileRoot();
-  if (MainRegTree) MainRegTree->WriteWideString(AnsiToWide(root + "profile"), GameTables.CurrentProfile);
-  const std::u16string mainPath = MainRegTree ? MainRegTree->SubPath() : std::u16string(u"Quelmark");
+  if (RegistryTrees.MainRegTree) RegistryTrees.MainRegTree->WriteWideString(AnsiToWide(root + "profile"), GameTables.CurrentProfile);
+  const std::u16string mainPath = RegistryTrees.MainRegTree ? RegistryTrees.MainRegTree->SubPath() : std::u16string(u"Quelmark");
   GameTables.ProfileRegTree.reset();
   CreateRegTree(GameTables.ProfileRegTree, mainPath + u"\\" + GetProfilePath());
 }

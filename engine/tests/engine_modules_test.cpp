@@ -35,8 +35,8 @@ TEST(EngineModules, ModuleInitialisationsWriteOnlyTheTickLog) {
   // The module initialisations leave the settings at their defaults: GlobalInit
   // reads quel.ini.
   EXPECT_EQ(IniSettings.ServerPort, -1);
-  ASSERT_TRUE(MainRegTree);
-  EXPECT_EQ(MainRegTree->FullPath(), u"Software\\Vesno\\Quelmark");
+  ASSERT_TRUE(RegistryTrees.MainRegTree);
+  EXPECT_EQ(RegistryTrees.MainRegTree->FullPath(), u"Software\\Vesno\\Quelmark");
   EXPECT_EQ(simulation::FindFreeUnitSlot(), 1);
   EXPECT_EQ(CurrentRandomStream(), 1);
   WriteLog(4, "not verbose: not written");

@@ -82,7 +82,7 @@ TEST_F(GameTablesTest, ProfileLivesInTheRegistry) {
   SetProfile(u"Hr\u00E1\u010D");
   EXPECT_EQ(GetProfileName(), u"Hr\u00E1\u010D");
   EXPECT_EQ(GetProfilePath(), u"normal\\Hr\u00E1\u010D");
-  EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Hr\u00E1\u010D");
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"normal\\profile", u""), u"Hr\u00E1\u010D");
   ASSERT_TRUE(GameTables.ProfileRegTree);
   EXPECT_EQ(GameTables.ProfileRegTree->FullPath(), u"Software\\Vesno\\Quelmark\\normal\\Hr\u00E1\u010D");
 
@@ -90,8 +90,8 @@ TEST_F(GameTablesTest, ProfileLivesInTheRegistry) {
   DataChain.modName = "BigMod";
   SetProfile(u"Second");
   EXPECT_EQ(GetProfileRoot(), "BigMod\\");
-  EXPECT_EQ(MainRegTree->ReadWideString(u"BIGMOD\\Profile", u""), u"Second");
-  EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Hr\u00E1\u010D");
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"BIGMOD\\Profile", u""), u"Second");
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"normal\\profile", u""), u"Hr\u00E1\u010D");
   GameTables.ProfileRegTree->WriteInteger("Gamma", 3);
   TRegTree check(u"Quelmark\\bigmod\\second");
   EXPECT_EQ(check.ReadInteger("gamma", 0), 3);

@@ -98,9 +98,9 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   EXPECT_EQ(DataChain.communityMapPak, nullptr);
   EXPECT_EQ(GetText(10), u"Data one");
   EXPECT_EQ(GameTables.CurrentProfile, u"Commander");
-  EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
-  ASSERT_TRUE(EditorRegTree);
-  EXPECT_EQ(EditorRegTree->FullPath(), u"Software\\Vesno\\Editor");
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
+  ASSERT_TRUE(RegistryTrees.EditorRegTree);
+  EXPECT_EQ(RegistryTrees.EditorRegTree->FullPath(), u"Software\\Vesno\\Editor");
   EXPECT_EQ(steps, (std::vector<std::string>{"fonts", "dialogs", "interface", "sound"}));
   EXPECT_TRUE(PakMissingHandler);  // the interface's prompt from now on
   EXPECT_EQ(DataChain.dataRoot, DataChain.gameFolder);
@@ -140,10 +140,10 @@ TEST_F(GlobalInitTest, StoredProfileIsTakenUnlessItIsNoPlainName) {
   for (const auto& [stored, expected] : std::vector<std::pair<std::u16string, std::u16string>>{
            {u"Veteran", u"Veteran"}, {u"..", u"Commander"}, {u"a\\b", u"Commander"}}) {
     InitModules({});
-    MainRegTree->WriteWideString(u"normal\\profile", stored);
+    RegistryTrees.MainRegTree->WriteWideString(u"normal\\profile", stored);
     GlobalInit();
     EXPECT_EQ(GameTables.CurrentProfile, expected);
-    EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), expected);
+    EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"normal\\profile", u""), expected);
     engine::EngineModuleDone();
     modulesStarted_ = false;
   }
@@ -181,7 +181,7 @@ TEST_F(GlobalInitTest, GameModWithItsExtraArchives) {
   // The mod's English override renames the default profile, kept per mod.
   EXPECT_EQ(GetText(419), u"Modder");
   EXPECT_EQ(GameTables.CurrentProfile, u"Modder");
-  EXPECT_EQ(MainRegTree->ReadWideString(u"m1\\profile", u""), u"Modder");
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"m1\\profile", u""), u"Modder");
   EXPECT_EQ(DataChain.editorPak, nullptr);
 }
 
@@ -218,7 +218,7 @@ TEST_F(GlobalInitTest, EditorLooseFilesOverrideData1) {
   // What the loose files lack still comes from the archives.
   EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "data5 x");
   // The profile was chosen before the editor's folder joined the chain.
-  EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
 }
 
 TEST_F(GlobalInitTest, PatchesNeedTheOfficialFlag) {
