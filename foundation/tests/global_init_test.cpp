@@ -269,9 +269,9 @@ TEST_F(GlobalInitTest, SecondLanguageTextsAndOverrides) {
   EXPECT_EQ(GetText(419), u"Kommandant");
   EXPECT_EQ(GetText(12), u"Zw\u00f6lf");  // the language's override comes first
   EXPECT_EQ(GetText(13), u"Thirteen");    // then English's
-  EXPECT_EQ(langTable.count, 1);
-  EXPECT_EQ(langTableGame.count, 1);
-  EXPECT_EQ(langTableEng.count, 2);
+  EXPECT_EQ(LanguageTexts.langTable.count, 1);
+  EXPECT_EQ(LanguageTexts.langTableGame.count, 1);
+  EXPECT_EQ(LanguageTexts.langTableEng.count, 2);
   EXPECT_EQ(GameTables.CurrentProfile, u"Kommandant");
 }
 

@@ -99,15 +99,15 @@ void LoadTextsBin() {
 void LoadLangOverrides() {
   const std::string code = LanguageFileCode();
   const std::string name = "Texts\\Lang" + code + ".wri";
-  LoadOverride(langTable, name, false);
-  LoadOverride(langTableGame, name, true);
+  LoadOverride(LanguageTexts.langTable, name, false);
+  LoadOverride(LanguageTexts.langTableGame, name, true);
   if (code == "ENG") {
-    langTableEng = TLang{};
-    langTableEngGame = TLang{};
+    LanguageTexts.langTableEng = TLang{};
+    LanguageTexts.langTableEngGame = TLang{};
     return;
   }
-  LoadOverride(langTableEng, "Texts\\LangENG.wri", false);
-  LoadOverride(langTableEngGame, "Texts\\LangENG.wri", true);
+  LoadOverride(LanguageTexts.langTableEng, "Texts\\LangENG.wri", false);
+  LoadOverride(LanguageTexts.langTableEngGame, "Texts\\LangENG.wri", true);
 }
 
 std::string ExportTexts() {

@@ -124,10 +124,10 @@ TEST_F(TextFiles, OverrideTablesComeFromTheChainAndTheGameArchive) {
 
   ProcessState.langFolder = "#GER";
   LoadLangOverrides();
-  EXPECT_EQ(langTable.count, 2);
-  EXPECT_EQ(langTableGame.items.at(0).text, u"game ger");
-  EXPECT_EQ(langTableEng.items.at(0).text, u"mod eng");
-  EXPECT_EQ(langTableEngGame.count, 2);
+  EXPECT_EQ(LanguageTexts.langTable.count, 2);
+  EXPECT_EQ(LanguageTexts.langTableGame.items.at(0).text, u"game ger");
+  EXPECT_EQ(LanguageTexts.langTableEng.items.at(0).text, u"mod eng");
+  EXPECT_EQ(LanguageTexts.langTableEngGame.count, 2);
   EXPECT_EQ(GetText(1), u"mod ger");
   EXPECT_EQ(GetText(2), u"game eng two");
   EXPECT_EQ(GetText(3), u"mod  three");
@@ -136,10 +136,10 @@ TEST_F(TextFiles, OverrideTablesComeFromTheChainAndTheGameArchive) {
   // English: the English file is the language's own, read once from each place.
   ProcessState.langFolder.clear();
   LoadLangOverrides();
-  EXPECT_EQ(langTable.items.at(0).text, u"mod eng");
-  EXPECT_EQ(langTableGame.count, 2);
-  EXPECT_EQ(langTableEng.count, 0);
-  EXPECT_EQ(langTableEngGame.count, 0);
+  EXPECT_EQ(LanguageTexts.langTable.items.at(0).text, u"mod eng");
+  EXPECT_EQ(LanguageTexts.langTableGame.count, 2);
+  EXPECT_EQ(LanguageTexts.langTableEng.count, 0);
+  EXPECT_EQ(LanguageTexts.langTableEngGame.count, 0);
 }
 
 TEST_F(TextFiles, WideStringListLoadsThroughTheChain) {
