@@ -1,9 +1,7 @@
 #include "media/music_switches.h"
+#include "media/window_media.h"
 
 namespace media {
 
-int16_t music_nat = 0;
-int16_t music_class = 0;
-bool PauseMusic = false;
-
+TMediaSwitches MediaSwitches;
 }  // namespace media

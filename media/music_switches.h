@@ -6,8 +6,5 @@
 
 namespace media {
 
-extern int16_t music_nat;    // the nation whose music plays
-extern int16_t music_class;  // the kind of music
-extern bool PauseMusic;
 
 }  // namespace media

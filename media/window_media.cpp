@@ -7,12 +7,11 @@
 namespace media {
 
 TWindowMediaHooks WindowMediaHooks;
-bool noSound = false;
 
 void SoundStartWithWindow(platform::HostWindow window) {
   for (int i = 1; i <= foundation::ParamCount(); ++i) {
     if (foundation::SameText(foundation::ParamStr(i), "NOSOUND")) {
-      noSound = true;
+      MediaSwitches.noSound = true;
       return;
     }
   }

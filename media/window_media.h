@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "media/music_switches.h"
 #include "platform/host_window.h"
 
 namespace media {
@@ -23,8 +24,16 @@ struct TWindowMediaHooks {
 };
 extern TWindowMediaHooks WindowMediaHooks;
 
-// Set when the command line holds NOSOUND: no sound device is opened.
-extern bool noSound;
+// The media's owner record: the sound switch and the music's nation, kind and
+// pause.
+struct TMediaSwitches {
+  int16_t music_nat = 0;  // the nation whose music plays
+  int16_t music_class = 0;  // the kind of music
+  bool PauseMusic = false;
+  // Set when the command line holds NOSOUND: no sound device is opened.
+  bool noSound = false;
+};
+extern TMediaSwitches MediaSwitches;
 
 // Unless the command line holds NOSOUND (any case), gives the window to the sound
 // system and starts it; with NOSOUND only sets noSound.

@@ -14,6 +14,7 @@
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_switches.h"
 #include "foundation/process_helpers.h"
+#include "media/window_media.h"
 
 namespace duza {
 
@@ -156,13 +157,13 @@ TDuzaVar GameVariableValue(int32_t number) {
     case 66: return TDuzaVar::Int(foundation::RandomState.RandomStreams[14]);
     case 67: return TDuzaVar::Int(session::SessionValues.game_difficulty);
     case 68: case 69: case 70: return TDuzaVar();
-    case 71: return TDuzaVar::Int(media::music_nat);
-    case 72: return TDuzaVar::Int(media::music_class);
+    case 71: return TDuzaVar::Int(media::MediaSwitches.music_nat);
+    case 72: return TDuzaVar::Int(media::MediaSwitches.music_class);
     case 73: return Bool(foundation::GameTables.PlayerSide <= 8 && simulation::WorldState.holdfreemode[foundation::GameTables.PlayerSide]);
     case 74: return Bool(simulation::WorldState.autoenemy);
     case 75: return Bool(simulation::WorldState.godmode);
     case 76: return Bool(simulation::WorldState.hc_noskilllimit);
-    case 77: return Bool(media::PauseMusic);
+    case 77: return Bool(media::MediaSwitches.PauseMusic);
     case 78: return TDuzaVar::String(foundation::WideToAnsi(foundation::GameTables.CurrentProfile));
     case 79: return TDuzaVar::Int(RealToInt(simulation::WorldState.solar_recharge * 100.0));
     case 80: {
@@ -251,12 +252,12 @@ void StoreGameVariable(int32_t number, const TDuzaVar& value) {
     case 65: session::SessionValues.game_speed = i; break;
     case 66: foundation::RandomState.RandomStreams[14] = i; break;
     case 67: session::SessionValues.game_difficulty = i < 1 ? 1 : (i > 3 ? 3 : i); break;
-    case 71: media::music_nat = static_cast<int16_t>(i); break;
-    case 72: media::music_class = static_cast<int16_t>(i); break;
+    case 71: media::MediaSwitches.music_nat = static_cast<int16_t>(i); break;
+    case 72: media::MediaSwitches.music_class = static_cast<int16_t>(i); break;
     case 74: simulation::WorldState.autoenemy = b; break;
     case 75: simulation::WorldState.godmode = b; break;
     case 76: simulation::WorldState.hc_noskilllimit = b; break;
-    case 77: media::PauseMusic = b; break;
+    case 77: media::MediaSwitches.PauseMusic = b; break;
     case 79: simulation::WorldState.solar_recharge = i / 100.0; break;
     case 81: s.enable_addtolog = b; break;
     case 82: simulation::WorldState.solar_recharge_amount = i; break;
