@@ -66,30 +66,30 @@ int32_t ReadCount(foundation::ByteReader& r, uint64_t itemBytes, const char* wha
 
 std::vector<uint8_t> DuzaCodeBinBytes() {
   std::vector<uint8_t> out;
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaScripts.globalCount));
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaScripts.exportCount));
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaScripts.moduleCount));
-  if (DuzaScripts.starting) {
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaScripts.globalCount));
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaScripts.exportCount));
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaScripts.moduleCount));
+  if (DuzaMachine.DuzaScripts.starting) {
     out.push_back(1);
-    AppendHead(out, *DuzaScripts.starting);
+    AppendHead(out, *DuzaMachine.DuzaScripts.starting);
   }
-  if (DuzaScripts.final) {
+  if (DuzaMachine.DuzaScripts.final) {
     out.push_back(2);
-    AppendHead(out, *DuzaScripts.final);
+    AppendHead(out, *DuzaMachine.DuzaScripts.final);
   }
   out.push_back(0);
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaScripts.triggers.size()));
-  for (const auto& t : DuzaScripts.triggers) AppendHead(out, *t);
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaScripts.triggers.size()));
+  for (const auto& t : DuzaMachine.DuzaScripts.triggers) AppendHead(out, *t);
   for (int32_t e = 1; e <= kDuzaEventCount; ++e) {
-    if (!DuzaScripts.events[e]) continue;
+    if (!DuzaMachine.DuzaScripts.events[e]) continue;
     foundation::AppendU32(out, static_cast<uint32_t>(e));
-    AppendHead(out, *DuzaScripts.events[e]);
+    AppendHead(out, *DuzaMachine.DuzaScripts.events[e]);
   }
   foundation::AppendU32(out, 0);
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaCode.length()));
-  for (int32_t w : DuzaCode.code) foundation::AppendU32(out, static_cast<uint32_t>(w));
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaCode.strings.size()));
-  for (const TDuzaVar& s : DuzaCode.strings) {
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaCode.length()));
+  for (int32_t w : DuzaMachine.DuzaCode.code) foundation::AppendU32(out, static_cast<uint32_t>(w));
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaCode.strings.size()));
+  for (const TDuzaVar& s : DuzaMachine.DuzaCode.strings) {
     const std::string& b = s.str->bytes;
     foundation::AppendU32(out, static_cast<uint32_t>(b.size()));
     out.insert(out.end(), b.begin(), b.end());
@@ -180,19 +180,19 @@ void DuzaLoadCodeBinFromBytes(std::span<const uint8_t> bytes, const std::string&
   // Accepted: install.
   DuzaFreeAllThreads();
   DuzaResetCode();
-  DuzaCode.code = std::move(code);
-  DuzaCode.modules.assign(DuzaCode.code.size(), 0);
-  DuzaCode.lines.assign(DuzaCode.code.size(), 0);
-  DuzaCode.breakpoints.assign(DuzaCode.code.size(), 0);
-  DuzaCode.strings = std::move(pool);
+  DuzaMachine.DuzaCode.code = std::move(code);
+  DuzaMachine.DuzaCode.modules.assign(DuzaMachine.DuzaCode.code.size(), 0);
+  DuzaMachine.DuzaCode.lines.assign(DuzaMachine.DuzaCode.code.size(), 0);
+  DuzaMachine.DuzaCode.breakpoints.assign(DuzaMachine.DuzaCode.code.size(), 0);
+  DuzaMachine.DuzaCode.strings = std::move(pool);
   DuzaPrepareDispatch();
-  DuzaScripts.starting = std::move(loaded.starting);
-  DuzaScripts.final = std::move(loaded.final);
-  DuzaScripts.triggers = std::move(loaded.triggers);
-  DuzaScripts.events = std::move(loaded.events);
-  DuzaScripts.globalCount = loaded.globalCount;
-  DuzaScripts.exportCount = loaded.exportCount;
-  DuzaScripts.moduleCount = loaded.moduleCount;
+  DuzaMachine.DuzaScripts.starting = std::move(loaded.starting);
+  DuzaMachine.DuzaScripts.final = std::move(loaded.final);
+  DuzaMachine.DuzaScripts.triggers = std::move(loaded.triggers);
+  DuzaMachine.DuzaScripts.events = std::move(loaded.events);
+  DuzaMachine.DuzaScripts.globalCount = loaded.globalCount;
+  DuzaMachine.DuzaScripts.exportCount = loaded.exportCount;
+  DuzaMachine.DuzaScripts.moduleCount = loaded.moduleCount;
   DuzaInitScopes();
   DuzaScope* tables[3] = {DuzaCompiler.DuzaScopes.global, DuzaCompiler.DuzaScopes.exported, DuzaCompiler.DuzaScopes.module};
   for (int table = 0; table < 3; ++table) {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "DUZA/script_code.h"
+#include "DUZA/script_threads.h"
 
 namespace duza {
 
@@ -111,8 +112,8 @@ class MicroWriter {
 
 // The variables of an operand kind (global, export, module).
 std::vector<TDuzaVar>& VariablesOf(uint8_t kind) {
-  return kind == kIntOperandModule ? DuzaScripts.modules
-         : kind == kIntOperandExport ? DuzaScripts.exports : DuzaScripts.globals;
+  return kind == kIntOperandModule ? DuzaMachine.DuzaScripts.modules
+         : kind == kIntOperandExport ? DuzaMachine.DuzaScripts.exports : DuzaMachine.DuzaScripts.globals;
 }
 
 }  // namespace
@@ -285,7 +286,7 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
   const TDuzaVar* others[kDuzaIntOthers];
   int32_t temporaries[kDuzaIntTemporaries];
 
-  const TDuzaIntStep* s = &DuzaCode.intSteps[static_cast<size_t>(DuzaCode.intStepAt[static_cast<size_t>(pc)])];
+  const TDuzaIntStep* s = &DuzaMachine.DuzaCode.intSteps[static_cast<size_t>(DuzaMachine.DuzaCode.intStepAt[static_cast<size_t>(pc)])];
   const TDuzaIntStep* next;
   const TDuzaIntMicro* m;
   const TDuzaVar* v;

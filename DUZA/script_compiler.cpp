@@ -70,8 +70,8 @@ void InitCompiler() {
 
 bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   if (options.editor) DuzaClearLog();
-  const auto& modules = ScriptModuleLists.modules;
-  const auto& libraries = ScriptModuleLists.includes;
+  const auto& modules = DuzaMachine.ScriptModuleLists.modules;
+  const auto& libraries = DuzaMachine.ScriptModuleLists.includes;
   DuzaCompiler.DuzaLastCompileError.clear();
   if (modules.empty()) {
     DuzaMachine.DuzaScriptsEnabled = false;
@@ -113,9 +113,9 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
     if (DuzaErrorReporter.error) DuzaErrorReporter.error("", DuzaCompiler.DuzaLastCompileError);
     return false;
   }
-  DuzaScripts.globalCount = DuzaCompiler.DuzaScopes.global->varCount;
-  DuzaScripts.exportCount = DuzaCompiler.DuzaScopes.exported->varCount;
-  DuzaScripts.moduleCount = DuzaCompiler.DuzaScopes.module->varCount;
+  DuzaMachine.DuzaScripts.globalCount = DuzaCompiler.DuzaScopes.global->varCount;
+  DuzaMachine.DuzaScripts.exportCount = DuzaCompiler.DuzaScopes.exported->varCount;
+  DuzaMachine.DuzaScripts.moduleCount = DuzaCompiler.DuzaScopes.module->varCount;
   DuzaMachine.DuzaScriptsEnabled = true;
   PrepareToRun();
   if (!options.codeFile.empty()) {
@@ -160,7 +160,7 @@ bool DuzaCodeBinIsCurrent(const std::string& missionFolder) {
   const std::string codeFile = missionFolder + "code.bin";
   if (!foundation::DataFileExists(codeFile, foundation::DataChain.modActive)) return false;
   const int64_t codeDate = DuzaArchiveFileDate(codeFile);
-  for (size_t i = 0; i < ScriptModuleLists.modules.size(); ++i)
+  for (size_t i = 0; i < DuzaMachine.ScriptModuleLists.modules.size(); ++i)
     if (DuzaArchiveFileDate(GetScriptFileName(static_cast<int32_t>(i))) > codeDate) return false;
   return DuzaArchiveFileDate(missionFolder + "map.txt") <= codeDate;
 }

@@ -11,7 +11,7 @@ namespace duza {
 TDuzaErrorReporter DuzaErrorReporter;
 
 std::string DuzaModuleName(int32_t module) {
-  const auto& modules = ScriptModuleLists.modules;
+  const auto& modules = DuzaMachine.ScriptModuleLists.modules;
   if (module >= 0 && module < static_cast<int32_t>(modules.size())) return modules[module];
   return foundation::IntToStr(module);
 }

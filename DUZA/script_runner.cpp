@@ -15,9 +15,9 @@
 namespace duza {
 
 bool DuzaCompileSources(const std::vector<TDuzaSource>& sources, std::string& error) {
-  ScriptModuleLists.modules.clear();
-  ScriptModuleLists.includes.clear();
-  for (const TDuzaSource& s : sources) ScriptModuleLists.modules.push_back("+" + s.module);
+  DuzaMachine.ScriptModuleLists.modules.clear();
+  DuzaMachine.ScriptModuleLists.includes.clear();
+  for (const TDuzaSource& s : sources) DuzaMachine.ScriptModuleLists.modules.push_back("+" + s.module);
   DuzaSourceReader = [&sources](int32_t module, const std::string&, std::string& text) {
     if (module < 0 || module >= static_cast<int32_t>(sources.size())) return false;
     text = sources[module].text;
@@ -58,8 +58,8 @@ int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
       DuzaFreeFinishedThreads();
     }
     bool triggerLeft = false;
-    for (const auto& tr : DuzaScripts.triggers) triggerLeft |= tr->enabled;
-    if (DuzaScripts.threads.empty() && !triggerLeft) {
+    for (const auto& tr : DuzaMachine.DuzaScripts.triggers) triggerLeft |= tr->enabled;
+    if (DuzaMachine.DuzaScripts.threads.empty() && !triggerLeft) {
       ++tick;
       break;
     }
@@ -86,16 +86,16 @@ std::string VariableText(const TDuzaVar& v) {
 std::vector<std::pair<std::string, std::string>> DuzaVariableTexts() {
   std::vector<std::pair<std::string, std::string>> out;
   const std::vector<std::string> exports = DuzaScopeVariableNames(DuzaCompiler.DuzaScopes.exported);
-  for (size_t i = 0; i < exports.size() && i + 1 < DuzaScripts.exports.size(); ++i)
-    out.emplace_back(exports[i], VariableText(DuzaScripts.exports[i + 1]));
+  for (size_t i = 0; i < exports.size() && i + 1 < DuzaMachine.DuzaScripts.exports.size(); ++i)
+    out.emplace_back(exports[i], VariableText(DuzaMachine.DuzaScripts.exports[i + 1]));
   const std::vector<std::string> modules = DuzaScopeVariableNames(DuzaCompiler.DuzaScopes.module);
-  for (size_t i = 0; i < modules.size() && i + 1 < DuzaScripts.modules.size(); ++i) {
+  for (size_t i = 0; i < modules.size() && i + 1 < DuzaMachine.DuzaScripts.modules.size(); ++i) {
     std::string name = modules[i];  // "$Module:name"
     if (!name.empty() && name[0] == '$') {
       const size_t colon = name.find(':');
       name = name.substr(1, colon - 1) + "." + name.substr(colon + 1);
     }
-    out.emplace_back(name, VariableText(DuzaScripts.modules[i + 1]));
+    out.emplace_back(name, VariableText(DuzaMachine.DuzaScripts.modules[i + 1]));
   }
   std::sort(out.begin(), out.end());
   return out;

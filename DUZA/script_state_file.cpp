@@ -204,7 +204,7 @@ std::string CheckThread(const TDuzaThread& t, const std::vector<bool>& starts) {
     const int32_t frameBase = t.calls[depth - 2];
     if (display < 0 || display > depth - 3 || frameBase < 0 || frameBase > base) return "broken call frame";
     const int32_t ret = t.calls[depth - 3 - display];
-    if (!boundary(ret) || ret < 4 || !boundary(ret - 4) || DuzaCode.code[ret - 4] != CALL)
+    if (!boundary(ret) || ret < 4 || !boundary(ret - 4) || DuzaMachine.DuzaCode.code[ret - 4] != CALL)
       return "return position " + foundation::IntToStr(ret) + " after no call";
     base = frameBase;
     depth -= 3 + display;
@@ -226,9 +226,9 @@ std::vector<std::string> DuzaStateLines() {
     DuzaScope* scope;
     std::vector<TDuzaVar>* values;
   };
-  const Table tables[3] = {{"GLOBAL", DuzaCompiler.DuzaScopes.global, &DuzaScripts.globals},
-                           {"EXPORT", DuzaCompiler.DuzaScopes.exported, &DuzaScripts.exports},
-                           {"LOCAL", DuzaCompiler.DuzaScopes.module, &DuzaScripts.modules}};
+  const Table tables[3] = {{"GLOBAL", DuzaCompiler.DuzaScopes.global, &DuzaMachine.DuzaScripts.globals},
+                           {"EXPORT", DuzaCompiler.DuzaScopes.exported, &DuzaMachine.DuzaScripts.exports},
+                           {"LOCAL", DuzaCompiler.DuzaScopes.module, &DuzaMachine.DuzaScripts.modules}};
   for (const Table& t : tables) {
     const std::vector<std::string> names = DuzaScopeVariableNames(t.scope);
     const size_t n = std::min(names.size(), t.values->empty() ? 0 : t.values->size() - 1);
@@ -248,15 +248,15 @@ std::vector<std::string> DuzaStateLines() {
   out.push_back(ChecksumLine(DuzaCodeChecksum(false)));
   out.push_back("TRIGGERS");
   std::string flags;
-  for (const auto& tr : DuzaScripts.triggers) flags += tr->enabled ? '+' : '-';
+  for (const auto& tr : DuzaMachine.DuzaScripts.triggers) flags += tr->enabled ? '+' : '-';
   out.push_back(flags);
   out.push_back("EVENT_TRIGGERS");
   flags.clear();
   for (int32_t e = 1; e <= kDuzaEventCount; ++e)
-    flags += !DuzaScripts.events[e] ? 'X' : DuzaScripts.events[e]->enabled ? '+' : '-';
+    flags += !DuzaMachine.DuzaScripts.events[e] ? 'X' : DuzaMachine.DuzaScripts.events[e]->enabled ? '+' : '-';
   out.push_back(flags);
   out.push_back("THREADS");
-  for (const auto& owned : DuzaScripts.threads) {
+  for (const auto& owned : DuzaMachine.DuzaScripts.threads) {
     const TDuzaThread& t = *owned;
     if (!t.active) continue;
     out.push_back("THREAD");
@@ -278,11 +278,11 @@ std::vector<std::string> DuzaStateLines() {
     out.push_back(t.sync ? "SYNC" : "ASYNC");
     out.push_back("TRIGGER");
     int32_t index = 0;
-    if (t.record && t.record == DuzaScripts.final.get()) index = -2;
-    else if (t.record && t.record == DuzaScripts.starting.get()) index = -1;
+    if (t.record && t.record == DuzaMachine.DuzaScripts.final.get()) index = -2;
+    else if (t.record && t.record == DuzaMachine.DuzaScripts.starting.get()) index = -1;
     else
-      for (size_t i = 0; i < DuzaScripts.triggers.size(); ++i)
-        if (DuzaScripts.triggers[i].get() == t.record) index = static_cast<int32_t>(i + 1);
+      for (size_t i = 0; i < DuzaMachine.DuzaScripts.triggers.size(); ++i)
+        if (DuzaMachine.DuzaScripts.triggers[i].get() == t.record) index = static_cast<int32_t>(i + 1);
     out.push_back(foundation::IntToStr(index));
     out.push_back("WAITING");
     out.push_back(foundation::IntToStr(t.waitKind));
@@ -308,7 +308,7 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
   DuzaMachine.DuzaStoppedThread = nullptr;
   Reader r{lines};
   bool sameCode = false;
-  const std::vector<bool> starts = DuzaInstructionStarts(DuzaCode.code);
+  const std::vector<bool> starts = DuzaInstructionStarts(DuzaMachine.DuzaCode.code);
   while (!r.AtEnd()) {
     const std::string key = foundation::Trim(r.Next());
     if (key == "NOT_COMPILED") {
@@ -317,7 +317,7 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
     }
     if (key == "GLOBAL" || key == "EXPORT" || key == "LOCAL") {
       DuzaScope* scope = key == "GLOBAL" ? DuzaCompiler.DuzaScopes.global : key == "EXPORT" ? DuzaCompiler.DuzaScopes.exported : DuzaCompiler.DuzaScopes.module;
-      auto& values = key == "GLOBAL" ? DuzaScripts.globals : key == "EXPORT" ? DuzaScripts.exports : DuzaScripts.modules;
+      auto& values = key == "GLOBAL" ? DuzaMachine.DuzaScripts.globals : key == "EXPORT" ? DuzaMachine.DuzaScripts.exports : DuzaMachine.DuzaScripts.modules;
       const int32_t n = r.Int();
       if (n < 0) throw foundation::ELoadError("duza.txt: bad variable count at line " + foundation::IntToStr(r.pos));
       const std::vector<std::string> names = DuzaScopeVariableNames(scope);
@@ -339,7 +339,7 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
       r.Next();
     } else if (key == "TRIGGERS") {
       const std::string flags = r.Next();
-      auto& triggers = DuzaScripts.triggers;
+      auto& triggers = DuzaMachine.DuzaScripts.triggers;
       const bool fits = flags.size() == triggers.size();
       if (!fits && DuzaErrorReporter.error)
         DuzaErrorReporter.error("duza.txt", "Number of triggers changed, all triggers are enabled");
@@ -347,7 +347,7 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
     } else if (key == "EVENT_TRIGGERS") {
       const std::string flags = r.Next();
       for (int32_t e = 1; e <= kDuzaEventCount; ++e)
-        if (DuzaScripts.events[e]) DuzaScripts.events[e]->enabled = static_cast<size_t>(e - 1) < flags.size() && flags[e - 1] == '+';
+        if (DuzaMachine.DuzaScripts.events[e]) DuzaMachine.DuzaScripts.events[e]->enabled = static_cast<size_t>(e - 1) < flags.size() && flags[e - 1] == '+';
     } else if (key == "THREADS") {
       if (!sameCode && DuzaErrorReporter.error)
         DuzaErrorReporter.error("duza.txt", "Compiled code changed, all running threads are lost");
@@ -357,7 +357,7 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
         const std::string why = CheckThread(*t, starts);
         if (why.empty()) {
           t->active = true;
-          DuzaScripts.threads.push_back(std::move(t));
+          DuzaMachine.DuzaScripts.threads.push_back(std::move(t));
         } else {
           DropThread(why);
         }
@@ -409,10 +409,10 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
           t->sync = part == "SYNC";
         } else if (part == "TRIGGER") {
           const int32_t index = r.Int();
-          t->record = index == -2 ? DuzaScripts.final.get()
-                      : index == -1 ? DuzaScripts.starting.get()
-                      : index >= 1 && index <= static_cast<int32_t>(DuzaScripts.triggers.size())
-                          ? DuzaScripts.triggers[index - 1].get()
+          t->record = index == -2 ? DuzaMachine.DuzaScripts.final.get()
+                      : index == -1 ? DuzaMachine.DuzaScripts.starting.get()
+                      : index >= 1 && index <= static_cast<int32_t>(DuzaMachine.DuzaScripts.triggers.size())
+                          ? DuzaMachine.DuzaScripts.triggers[index - 1].get()
                           : nullptr;
         } else if (part == "WAITING") {
           t->waitKind = static_cast<uint8_t>(std::clamp(r.Int(), 0, 255));
@@ -444,7 +444,7 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
       DuzaBuiltinState.mission_month = month;
     }
   }
-  if (DuzaScripts.starting) DuzaScripts.starting->enabled = false;
+  if (DuzaMachine.DuzaScripts.starting) DuzaMachine.DuzaScripts.starting->enabled = false;
 }
 
 void SaveDuzaState(const std::string& enginePath) { WriteTextLines(enginePath, DuzaStateLines()); }

@@ -13,7 +13,6 @@
 
 namespace duza {
 
-TDuzaScripts DuzaScripts;
 TDuzaMachine DuzaMachine;
 std::function<bool(uint32_t)> DuzaSoundPlaying;
 std::function<bool(uint32_t)> DuzaMacroRunning;
@@ -26,8 +25,8 @@ int32_t DuzaScriptTime() {
 }
 
 TDuzaThread* DuzaNewThread() {
-  DuzaScripts.threads.push_back(std::make_unique<TDuzaThread>());
-  TDuzaThread* t = DuzaScripts.threads.back().get();
+  DuzaMachine.DuzaScripts.threads.push_back(std::make_unique<TDuzaThread>());
+  TDuzaThread* t = DuzaMachine.DuzaScripts.threads.back().get();
   DuzaInitThread(*t);
   return t;
 }
@@ -54,7 +53,7 @@ void DuzaStartThread(TDuzaThread& t, TDuzaTrigger* record) {
 }
 
 void DuzaFreeFinishedThreads() {
-  auto& threads = DuzaScripts.threads;
+  auto& threads = DuzaMachine.DuzaScripts.threads;
   for (size_t i = 0; i < threads.size();) {
     if (threads[i]->active) {
       ++i;
@@ -69,39 +68,39 @@ void DuzaFreeFinishedThreads() {
 }
 
 void DuzaFreeAllThreads() {
-  DuzaScripts.threads.clear();
+  DuzaMachine.DuzaScripts.threads.clear();
   DuzaMachine.DuzaCurrentThread = DuzaMachine.DuzaExclusiveThread = DuzaMachine.DuzaStoppedThread = nullptr;
 }
 
 void DuzaEnableAllTriggers() {
-  for (auto& tr : DuzaScripts.triggers) tr->enabled = true;
-  for (auto& h : DuzaScripts.events)
+  for (auto& tr : DuzaMachine.DuzaScripts.triggers) tr->enabled = true;
+  for (auto& h : DuzaMachine.DuzaScripts.events)
     if (h) h->enabled = true;
 }
 
 void DuzaFreeTriggers() {
-  DuzaScripts.starting.reset();
-  DuzaScripts.final.reset();
-  DuzaScripts.triggers.clear();
-  for (auto& h : DuzaScripts.events) h.reset();
+  DuzaMachine.DuzaScripts.starting.reset();
+  DuzaMachine.DuzaScripts.final.reset();
+  DuzaMachine.DuzaScripts.triggers.clear();
+  for (auto& h : DuzaMachine.DuzaScripts.events) h.reset();
 }
 
 void DuzaAllocVariables() {
-  DuzaScripts.globals.assign(DuzaScripts.globalCount + 1, TDuzaVar());
-  DuzaScripts.exports.assign(DuzaScripts.exportCount + 1, TDuzaVar());
-  DuzaScripts.modules.assign(DuzaScripts.moduleCount + 1, TDuzaVar());
+  DuzaMachine.DuzaScripts.globals.assign(DuzaMachine.DuzaScripts.globalCount + 1, TDuzaVar());
+  DuzaMachine.DuzaScripts.exports.assign(DuzaMachine.DuzaScripts.exportCount + 1, TDuzaVar());
+  DuzaMachine.DuzaScripts.modules.assign(DuzaMachine.DuzaScripts.moduleCount + 1, TDuzaVar());
 }
 
 void DuzaClearVariables() {
-  for (auto* vars : {&DuzaScripts.globals, &DuzaScripts.exports, &DuzaScripts.modules})
+  for (auto* vars : {&DuzaMachine.DuzaScripts.globals, &DuzaMachine.DuzaScripts.exports, &DuzaMachine.DuzaScripts.modules})
     for (TDuzaVar& v : *vars) v.Clear();
 }
 
 void DuzaFreeVariables() {
-  DuzaScripts.globals.clear();
-  DuzaScripts.exports.clear();
-  DuzaScripts.modules.clear();
-  DuzaScripts.globalCount = DuzaScripts.exportCount = DuzaScripts.moduleCount = 0;
+  DuzaMachine.DuzaScripts.globals.clear();
+  DuzaMachine.DuzaScripts.exports.clear();
+  DuzaMachine.DuzaScripts.modules.clear();
+  DuzaMachine.DuzaScripts.globalCount = DuzaMachine.DuzaScripts.exportCount = DuzaMachine.DuzaScripts.moduleCount = 0;
 }
 
 void DuzaEndThread(TDuzaThread& t, const std::string& message) {
@@ -112,8 +111,8 @@ void DuzaEndThread(TDuzaThread& t, const std::string& message) {
 namespace {
 
 bool HasBreakpoint(int32_t pc) {
-  return DuzaMachine.DuzaAnyBreakpoint && pc >= 0 && pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) &&
-         DuzaCode.breakpoints[pc] != 0;
+  return DuzaMachine.DuzaAnyBreakpoint && pc >= 0 && pc < static_cast<int32_t>(DuzaMachine.DuzaCode.breakpoints.size()) &&
+         DuzaMachine.DuzaCode.breakpoints[pc] != 0;
 }
 
 // Runs the thread until it ends, waits or stops at a breakpoint; enforces the budget.
@@ -127,7 +126,7 @@ void RunOne(TDuzaThread& t) {
 }  // namespace
 
 void DuzaRunThreads(size_t first) {
-  auto& threads = DuzaScripts.threads;
+  auto& threads = DuzaMachine.DuzaScripts.threads;
   for (size_t i = first; i < threads.size(); ++i) {
     TDuzaThread* t = threads[i].get();
     if (!t->active) continue;
@@ -136,8 +135,8 @@ void DuzaRunThreads(size_t first) {
       DuzaMachine.DuzaStoppedThread = nullptr;
       RunOne(*t);
     }
-    if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) && DuzaCode.breakpoints[t->pc] == 2)
-      DuzaCode.breakpoints[t->pc] = 0;
+    if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaMachine.DuzaCode.breakpoints.size()) && DuzaMachine.DuzaCode.breakpoints[t->pc] == 2)
+      DuzaMachine.DuzaCode.breakpoints[t->pc] = 0;
     if (t->active && t->waitKind == kWaitNone) {
       DuzaMachine.DuzaStoppedThread = t;
       return;
@@ -147,9 +146,9 @@ void DuzaRunThreads(size_t first) {
 
 void RaiseDuzaEventList(int32_t event, const std::vector<int32_t>& args) {
   if (!DuzaMachine.DuzaScriptsEnabled || event < 1 || event > kDuzaEventCount) return;
-  TDuzaTrigger* handler = DuzaScripts.events[event].get();
+  TDuzaTrigger* handler = DuzaMachine.DuzaScripts.events[event].get();
   if (!handler || !handler->enabled) return;
-  if (DuzaScripts.eventNesting >= kDuzaMaxEventNesting && !DuzaMachine.DuzaExclusiveThread) {
+  if (DuzaMachine.DuzaScripts.eventNesting >= kDuzaMaxEventNesting && !DuzaMachine.DuzaExclusiveThread) {
     const std::string message = "events nested deeper than " + foundation::IntToStr(kDuzaMaxEventNesting) +
                                 " levels, " + DuzaEventInfo(event).name + " not raised";
     if (DuzaMachine.DuzaCurrentThread) DuzaEndThread(*DuzaMachine.DuzaCurrentThread, message);
@@ -163,10 +162,10 @@ void RaiseDuzaEventList(int32_t event, const std::vector<int32_t>& args) {
   if (DuzaMachine.DuzaExclusiveThread) return;
   TDuzaThread* current = DuzaMachine.DuzaCurrentThread;
   struct Nested {
-    Nested() { ++DuzaScripts.eventNesting; }
-    ~Nested() { --DuzaScripts.eventNesting; }
+    Nested() { ++DuzaMachine.DuzaScripts.eventNesting; }
+    ~Nested() { --DuzaMachine.DuzaScripts.eventNesting; }
   } nested;
-  DuzaRunThreads(DuzaScripts.threads.size() - 1);
+  DuzaRunThreads(DuzaMachine.DuzaScripts.threads.size() - 1);
   DuzaMachine.DuzaCurrentThread = current;
 }
 
@@ -185,8 +184,8 @@ void DuzaStartDueTriggers() {
   if (DuzaMachine.DuzaExclusiveThread) return;
   const int64_t time = DuzaScriptTime();
   // Triggers started by this pass's threads join the list behind; walk by index.
-  for (size_t i = 0; i < DuzaScripts.triggers.size(); ++i) {
-    TDuzaTrigger* tr = DuzaScripts.triggers[i].get();
+  for (size_t i = 0; i < DuzaMachine.DuzaScripts.triggers.size(); ++i) {
+    TDuzaTrigger* tr = DuzaMachine.DuzaScripts.triggers[i].get();
     if (!tr->enabled || tr->period < 1 || tr->firstTick >= time) continue;
     if ((time - tr->firstTick) % tr->period != 0) continue;
     DuzaStartThread(*DuzaNewThread(), tr);
@@ -194,7 +193,7 @@ void DuzaStartDueTriggers() {
 }
 
 void DuzaUpdateWaits() {
-  for (auto& owned : DuzaScripts.threads) {
+  for (auto& owned : DuzaMachine.DuzaScripts.threads) {
     TDuzaThread& t = *owned;
     if (t.waitKind == kWaitNone) continue;
     if (DuzaMachine.DuzaExclusiveThread && DuzaMachine.DuzaExclusiveThread != &t) continue;
@@ -224,14 +223,14 @@ void DuzaSchedulerTick() {
   if (!DuzaMachine.DuzaStartingStarted) {
     DuzaMachine.DuzaStartingStarted = true;
     DuzaBuildNamedObjects();
-    if (DuzaScripts.starting) DuzaStartThread(*DuzaNewThread(), DuzaScripts.starting.get());
+    if (DuzaMachine.DuzaScripts.starting) DuzaStartThread(*DuzaNewThread(), DuzaMachine.DuzaScripts.starting.get());
   }
   if (!DuzaMachine.DuzaStoppedThread || DuzaMachine.DuzaStoppedThread->waitKind != kWaitNone) {
     if (session::SessionValues.current_tick != 0) DuzaStartDueTriggers();
     DuzaUpdateWaits();
     DuzaRunThreads(0);
   } else {
-    auto& threads = DuzaScripts.threads;
+    auto& threads = DuzaMachine.DuzaScripts.threads;
     size_t from = 0;
     while (from < threads.size() && threads[from].get() != DuzaMachine.DuzaStoppedThread) ++from;
     DuzaRunThreads(from);
@@ -252,8 +251,8 @@ bool DuzaStepLine() {
   DuzaExecute(*t, 1, false);
   while (DuzaMachine.DuzaLineStep && t->active && t->waitKind == kWaitNone && location(t->pc) == noted && !HasBreakpoint(t->pc))
     DuzaExecute(*t, 1, false);
-  if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) && DuzaCode.breakpoints[t->pc] == 2)
-    DuzaCode.breakpoints[t->pc] = 0;
+  if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaMachine.DuzaCode.breakpoints.size()) && DuzaMachine.DuzaCode.breakpoints[t->pc] == 2)
+    DuzaMachine.DuzaCode.breakpoints[t->pc] = 0;
   return t->active && t->waitKind == kWaitNone;
 }
 

@@ -30,6 +30,8 @@
 #include <memory>
 #include <vector>
 
+#include "DUZA/script_code.h"
+#include "DUZA/script_modules.h"
 #include "DUZA/script_values.h"
 
 namespace duza {
@@ -97,7 +99,6 @@ struct TDuzaScripts {
   // Handlers running now, one inside the other.
   int32_t eventNesting = 0;
 };
-extern TDuzaScripts DuzaScripts;
 
 // --- Scheduler state ---
 // Instructions a thread may run each time it is run (see the banner).
@@ -123,6 +124,9 @@ struct TDuzaMachine {
   int32_t DuzaScriptTimeOffset = 0;
   bool DuzaLineStep = true;
   int64_t DuzaInstructionBudget = kDefaultInstructionBudget;
+  TDuzaCodeBuffer DuzaCode;
+  TScriptModuleLists ScriptModuleLists;
+  TDuzaScripts DuzaScripts;
 };
 extern TDuzaMachine DuzaMachine;
 

@@ -68,8 +68,8 @@ TEST(CodeFile, ALineAbove255KeepsItsLowByte) {
   const std::vector<uint8_t> image = CompiledImage(source.c_str());
   ResetScripts();
   DuzaLoadCodeBinFromBytes(image, "code.bin");
-  ASSERT_TRUE(DuzaScripts.starting);
-  EXPECT_EQ(DuzaScripts.starting->line, 301 & 255);
+  ASSERT_TRUE(DuzaMachine.DuzaScripts.starting);
+  EXPECT_EQ(DuzaMachine.DuzaScripts.starting->line, 301 & 255);
 }
 
 // Damaged images: each edit of a valid image that the loader must refuse.
@@ -165,7 +165,7 @@ TEST(CodeListing, ListingLinesFileAndChecksum) {
   EXPECT_EQ(lines[5], "0:3");
   EXPECT_EQ(lines.back(), "-1:-1");
 
-  DuzaCode.code = {LD_INT, 5, END};
+  DuzaMachine.DuzaCode.code = {LD_INT, 5, END};
   const TDuzaChecksum inst = DuzaCodeChecksum(true);
   EXPECT_EQ(inst, (TDuzaChecksum{2, 144, 294}));
   const TDuzaChecksum all = DuzaCodeChecksum(false);
@@ -176,17 +176,17 @@ TEST(CodeListing, BreakpointOnABlankLineStopsAtTheNextLineWithCode) {
   CompiledImage("export a, b;\nstarting begin\n  a := 1;\n\n  b := 2;\nend;");
   DuzaSetBreakpoint(0, 4, 1);
   int32_t at = -1;
-  for (int32_t p = 0; p < DuzaCode.length(); ++p)
-    if (DuzaCode.breakpoints[p]) at = p;
+  for (int32_t p = 0; p < DuzaMachine.DuzaCode.length(); ++p)
+    if (DuzaMachine.DuzaCode.breakpoints[p]) at = p;
   ASSERT_GE(at, 0);
-  EXPECT_EQ(DuzaCode.lines[at], 5);
+  EXPECT_EQ(DuzaMachine.DuzaCode.lines[at], 5);
   DuzaSchedulerTick();
   ASSERT_NE(DuzaMachine.DuzaStoppedThread, nullptr);
   EXPECT_EQ(DuzaMachine.DuzaStoppedThread->pc, at);
   EXPECT_TRUE(DuzaStepLine());
   DuzaClearBreakpoints();
   DuzaSchedulerTick();
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[2]), "2");
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[2]), "2");
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ inline Outcome RunStarting(const std::vector<uint8_t>& bytes, int64_t steps) {
     return 7;
   };
   duza::TDuzaThread& t = *duza::DuzaNewThread();
-  duza::DuzaStartThread(t, duza::DuzaScripts.starting.get());
+  duza::DuzaStartThread(t, duza::DuzaMachine.DuzaScripts.starting.get());
   try {
     if (steps < 0) {
       out.count = duza::DuzaExecute(t, kFastBudget, false);
@@ -135,7 +135,7 @@ inline Outcome RunStarting(const std::vector<uint8_t>& bytes, int64_t steps) {
 // differently.
 inline void ExpectFastPathsAgree(const std::vector<uint8_t>& bytes, const char* what) {
   Install(bytes);
-  if (!duza::DuzaScripts.starting) return;
+  if (!duza::DuzaMachine.DuzaScripts.starting) return;
   const Outcome fast = RunStarting(bytes, -1);
   // A run that threw ran less than the fast budget and a loop pass: the exact
   // run is to throw at the same place.

@@ -92,7 +92,7 @@ std::vector<uint8_t> StateAfter(int32_t k, bool deep = false) {
   duza::RaiseDuzaEvent1(23, 77);
   options.ticks = k - 5;
   duza::DuzaRunTicks(options, 5);
-  if (deep) duza::DuzaScripts.exports[5] = DeepList();
+  if (deep) duza::DuzaMachine.DuzaScripts.exports[5] = DeepList();
   std::vector<uint8_t> bytes = Joined(duza::DuzaStateLines());
   fuzz_duza::ResetScriptState();
   return bytes;
