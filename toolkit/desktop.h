@@ -113,7 +113,7 @@ struct TToolkitState {
   int32_t Gamma = 0;
   int32_t Brightness = 0;
   // By mode index; index 0 stays zero. Defaults: 800 x 600, 640 x 480, 1024 x 768.
-  std::array<TScreenModeSize, 4> ScreenModes = kDefaultModes;
+  std::array<TScreenModeSize, 4> ScreenModes = kDefaultScreenModes;
   // Set once a quit message was taken; the exit code it carried.
   bool QuitRequested = false;
   int QuitExitCode = 0;

@@ -17,8 +17,6 @@
 namespace toolkit {
 
 namespace {
-constexpr std::array<TScreenModeSize, 4> kDefaultModes{{{0, 0}, {800, 600}, {640, 480}, {1024, 768}}};
-
 struct ModeValues {
   const char* width;
   const char* height;
@@ -32,7 +30,7 @@ bool Usable(int32_t side) { return side >= 1 && side <= kMaxScreenSide; }
 // The mode's size from the profile tree; a stored size that cannot be a screen
 // keeps the default and is logged.
 TScreenModeSize ReadMode(int mode) {
-  TScreenModeSize size = kDefaultModes[static_cast<size_t>(mode)];
+  TScreenModeSize size = kDefaultScreenModes[static_cast<size_t>(mode)];
   const foundation::TRegTree* tree = foundation::GameTables.ProfileRegTree.get();
   if (!tree) return size;
   const int32_t w = tree->ReadInteger(kModeValues[mode].width, size.width);
@@ -91,7 +89,7 @@ TPoint GetMousePos() {
 }
 
 void ResetScreenModes() {
-  ToolkitState.ScreenModes = kDefaultModes;
+  ToolkitState.ScreenModes = kDefaultScreenModes;
   ScreenMode = 1;
 }
 

@@ -21,6 +21,9 @@ struct TScreenModeSize {
   int32_t height = 0;
 };
 
+// The sizes of modes 1..3 (entry 0 unused) before the profile is read.
+inline constexpr std::array<TScreenModeSize, 4> kDefaultScreenModes{{{0, 0}, {800, 600}, {640, 480}, {1024, 768}}};
+
 // The largest width or height a stored screen mode may have.
 inline constexpr int32_t kMaxScreenSide = 16384;
 
