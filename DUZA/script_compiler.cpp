@@ -17,12 +17,12 @@
 #include "foundation/text_file.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
+#include "DUZA/duza_hooks.h"
 
 #include <ctime>
 
 namespace duza {
 
-std::function<bool(int32_t, const std::string&, std::string&)> DuzaSourceReader;
 
 namespace {
 
@@ -38,8 +38,8 @@ bool ReadChain(const std::string& name, std::string& text) {
 
 std::string ReadSource(int32_t module, const std::string& fileName, bool library, const std::string& libraryName) {
   std::string text;
-  if (DuzaSourceReader) {
-    DuzaSourceReader(module, fileName, text);
+  if (DuzaHooks.read_source) {
+    DuzaHooks.read_source(module, fileName, text);
     return text;
   }
   if (!library) {

@@ -17,10 +17,6 @@
 
 namespace duza {
 
-// Where the text of a module comes from: module number, its file name, out text;
-// false when there is no such file. Empty: the data chain (mission modules) and
-// the mod archives or the program's DUZA\Libraries folder (libraries).
-extern std::function<bool(int32_t module, const std::string& fileName, std::string& text)> DuzaSourceReader;
 
 struct TDuzaCompileOptions {
   bool editor = false;        // report failures by returning false instead of throwing

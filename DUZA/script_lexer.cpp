@@ -82,7 +82,6 @@ NamedObjects namedObjects;
 }  // namespace
 
 TDuzaCompiler DuzaCompiler;
-std::function<std::vector<std::pair<int32_t, std::string>>()> DuzaNamedObjectSource;
 
 std::string DuzaLowerName(std::string_view s) {
   std::string r(s);
@@ -329,8 +328,8 @@ int32_t DuzaNextToken() {
 void DuzaBuildNamedObjects() {
   namedObjects = NamedObjects();
   namedObjects.built = true;
-  if (!DuzaNamedObjectSource) return;
-  for (const auto& [number, ident] : DuzaNamedObjectSource()) {
+  if (!DuzaHooks.named_object_source) return;
+  for (const auto& [number, ident] : DuzaHooks.named_object_source()) {
     if (ident.empty()) continue;
     namedObjects.byName.emplace(DuzaLowerName(ident), number);  // the first (lowest number) wins
   }

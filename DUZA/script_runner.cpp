@@ -11,6 +11,7 @@
 #include "foundation/pascal.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "DUZA/duza_hooks.h"
 
 namespace duza {
 
@@ -18,7 +19,7 @@ bool DuzaCompileSources(const std::vector<TDuzaSource>& sources, std::string& er
   DuzaMachine.ScriptModuleLists.modules.clear();
   DuzaMachine.ScriptModuleLists.includes.clear();
   for (const TDuzaSource& s : sources) DuzaMachine.ScriptModuleLists.modules.push_back("+" + s.module);
-  DuzaSourceReader = [&sources](int32_t module, const std::string&, std::string& text) {
+  DuzaHooks.read_source = [&sources](int32_t module, const std::string&, std::string& text) {
     if (module < 0 || module >= static_cast<int32_t>(sources.size())) return false;
     text = sources[module].text;
     return true;
@@ -29,7 +30,7 @@ bool DuzaCompileSources(const std::vector<TDuzaSource>& sources, std::string& er
   } catch (const foundation::EQuelError& e) {
     error = e.what();
   }
-  DuzaSourceReader = nullptr;
+  DuzaHooks.read_source = nullptr;
   return ok;
 }
 

@@ -10,12 +10,11 @@
 #include "foundation/pascal.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "DUZA/duza_hooks.h"
 
 namespace duza {
 
 TDuzaMachine DuzaMachine;
-std::function<bool(uint32_t)> DuzaSoundPlaying;
-std::function<bool(uint32_t)> DuzaMacroRunning;
 
 TDuzaThread::TDuzaThread()
     : values(new TDuzaVar[kDuzaStackSize]), params(new TDuzaVar[kDuzaStackSize + 1]), calls(new int32_t[kDuzaStackSize]()) {}
@@ -200,10 +199,10 @@ void DuzaUpdateWaits() {
     bool ended = false;
     switch (t.waitKind) {
       case kWaitTicks: ended = --t.waitCounter <= 0; break;
-      case kWaitSound: ended = !(DuzaSoundPlaying && DuzaSoundPlaying(t.waitHandle)); break;
+      case kWaitSound: ended = !(DuzaHooks.sound_playing && DuzaHooks.sound_playing(t.waitHandle)); break;
       case kWaitSkippableThenSound:
       case kWaitSkippable: ended = DuzaBuiltinState.dialogue_skipped || --t.waitCounter <= 0; break;
-      case kWaitMacro: ended = !(DuzaMacroRunning && DuzaMacroRunning(t.waitHandle)); break;
+      case kWaitMacro: ended = !(DuzaHooks.macro_running && DuzaHooks.macro_running(t.waitHandle)); break;
       default: ended = true; break;
     }
     if (!ended) continue;

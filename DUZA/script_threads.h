@@ -130,10 +130,6 @@ struct TDuzaMachine {
 };
 extern TDuzaMachine DuzaMachine;
 
-// Hooks of the sound system and the macros: whether a sound (by handle) still
-// plays and whether a macro (by number) still runs. Empty: it does not.
-extern std::function<bool(uint32_t)> DuzaSoundPlaying;
-extern std::function<bool(uint32_t)> DuzaMacroRunning;
 
 TDuzaThread* DuzaNewThread();
 void DuzaInitThread(TDuzaThread& t);

@@ -14,6 +14,7 @@
 #include "session/synchronised/session_values.h"
 #include "map/model/areas.h"
 #include "DUZA/script_compiler.h"
+#include "DUZA/duza_hooks.h"
 
 namespace duza::test {
 namespace {
@@ -50,7 +51,7 @@ TEST(Lexer, WordsCommentsAndNameClasses) {
 }
 
 TEST(Lexer, MapObjectsAndAreasBecomeNumbers) {
-  DuzaNamedObjectSource = [] {
+  DuzaHooks.named_object_source = [] {
     return std::vector<std::pair<int32_t, std::string>>{{3, "Hero"}, {7, "hero"}, {9, "begin"}};
   };
   for (const char* name : {"North", "Alpha"}) {
@@ -61,7 +62,7 @@ TEST(Lexer, MapObjectsAndAreasBecomeNumbers) {
   DuzaBuildNamedObjects();
   EXPECT_EQ(Tokens("HERO alpha begin"),
             (std::vector<std::string>{"integer_constant:HERO=3", "integer_constant:alpha=2", "integer_constant:begin=9"}));
-  DuzaNamedObjectSource = nullptr;
+  DuzaHooks.named_object_source = nullptr;
   map::DeleteAllAreas();
   DuzaFreeNamedObjects();
 }

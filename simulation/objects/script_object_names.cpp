@@ -2,6 +2,7 @@
 
 #include "DUZA/script_lexer.h"
 #include "simulation/objects/object_table.h"
+#include "DUZA/duza_hooks.h"
 
 namespace simulation {
 
@@ -14,6 +15,6 @@ std::vector<std::pair<int32_t, std::string>> named_objects() {
   return names;
 }
 
-void InstallScriptObjectNames() { duza::DuzaNamedObjectSource = named_objects; }
+void InstallScriptObjectNames() { duza::DuzaHooks.named_object_source = named_objects; }
 
 }  // namespace simulation
