@@ -26,7 +26,7 @@ extern TInfoPanel* InfoPanel;
 
 // Marks the panel for a refresh (and a full one with full) when it shows object
 // as its selected or focused unit. The game screens' start makes it the
-// simulation's UnitInfoHook.
+// simulation's SimulationObjectsHooks.unit_info.
 void MarkInfoPanel(simulation::PQMUnit object, bool full);
 
 // The module start and end: register and withdraw the hooks of the game screens.

@@ -18,6 +18,7 @@
 #include "graphics/opengl/window_hooks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 
 using namespace foundation;
 using engine::EngineModuleDone;
@@ -63,7 +64,7 @@ TEST(EngineModules, ModuleStartsSetTheHooksOfTheLayersBelowAndTheEndsEmptyThem) 
                              static_cast<bool>(ErrorReportMissionHook),
                              static_cast<bool>(ErrorReportScriptHook),
                              static_cast<bool>(simulation::BuildingSlotsResetHook),
-                             static_cast<bool>(simulation::UnitInfoHook),
+                             static_cast<bool>(simulation::SimulationObjectsHooks.unit_info),
                              static_cast<bool>(graphics::FontFileOpener),
                              static_cast<bool>(graphics::WindowInterfaceHooks.createDesktop),
                              static_cast<bool>(graphics::WindowSessionHooks.currentTick),

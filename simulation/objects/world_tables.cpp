@@ -4,10 +4,9 @@
 #include "simulation/objects/movement_cost_tables.h"
 #include "simulation/objects/script_object_names.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 
 namespace simulation {
-
-std::function<void(PQMUnit object, bool full)> UnitInfoHook;
 
 int32_t FindFreeUnitSlot() {
   if (WorldState.ObjectTableCount < kMaxObjects) return ++WorldState.ObjectTableCount;
@@ -24,7 +23,7 @@ void ClearSources() {
 }
 
 PQMUnit InvalidateUnitInfo(PQMUnit object, bool full) {
-  if (object != nullptr && UnitInfoHook) UnitInfoHook(object, full);
+  if (object != nullptr && SimulationObjectsHooks.unit_info) SimulationObjectsHooks.unit_info(object, full);
   return object;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/errors.h"
 #include "simulation/objects/script_object_names.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 
 using namespace simulation;
 
@@ -19,7 +20,7 @@ class WorldTablesTest : public ::testing::Test {
   void SetUp() override { InitWorldTables(); }
   void TearDown() override {
     InitWorldTables();
-    UnitInfoHook = nullptr;
+    SimulationObjectsHooks.unit_info = nullptr;
   }
 };
 
@@ -66,7 +67,7 @@ TEST_F(WorldTablesTest, UnitInfoGoesToTheRegisteredPanel) {
   TQMUnit unit;
   EXPECT_EQ(InvalidateUnitInfo(&unit, true), &unit);  // nobody registered: nothing happens
   std::vector<std::pair<PQMUnit, bool>> calls;
-  UnitInfoHook = [&](PQMUnit o, bool full) { calls.emplace_back(o, full); };
+  SimulationObjectsHooks.unit_info = [&](PQMUnit o, bool full) { calls.emplace_back(o, full); };
   EXPECT_EQ(InvalidateUnitInfo(nullptr, true), nullptr);
   EXPECT_EQ(InvalidateUnitInfo(&unit, false), &unit);
   EXPECT_EQ(calls, (std::vector<std::pair<PQMUnit, bool>>{{&unit, false}}));
