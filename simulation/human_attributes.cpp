@@ -15,10 +15,9 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/simulation_hooks.h"
 
 namespace simulation {
-
-std::function<void(PQMUnit creature, int32_t side)> RecolourPersonHook;
 
 namespace {
 
@@ -217,7 +216,7 @@ void UpdateHumanStats(PQMUnit object) {
   if (p->remotecount > 0) refresh_linked_vehicles(p);
   if (p->class_ == kClassTiger) {
     const PQMUnit master = p->tamer.get();
-    if (master != nullptr && RecolourPersonHook) RecolourPersonHook(p, master->side);
+    if (master != nullptr && SimulationHooks.recolour_person) SimulationHooks.recolour_person(p, master->side);
   }
 }
 

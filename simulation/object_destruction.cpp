@@ -30,10 +30,9 @@
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
+#include "simulation/simulation_hooks.h"
 
 namespace simulation {
-
-void (*ObjectDestroyedHook)(PQMUnit object) = nullptr;
 
 namespace {
 
@@ -217,7 +216,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
   }
   // 13. Nobody points at it any more.
   RulesState.object_list_changed = true;
-  if (ObjectDestroyedHook != nullptr) ObjectDestroyedHook(obj);
+  if (SimulationHooks.object_destroyed) SimulationHooks.object_destroyed(obj);
   RedirectReferences(obj, nullptr);
   // 14. A behemoth's parts go with it.
   if (vehicle != nullptr && vehicle->vehicle_type == kVehicleBehemoth) {

@@ -23,6 +23,12 @@ struct TSimulationHooks {
   // otherwise; hidden removes its display. Empty: no beam is drawn.
   std::function<void(PQMUnit a, PQMUnit b)> show_laser_beam;
   std::function<void(PQMUnit a, PQMUnit b)> hide_laser_beam;
+  // Paints a tamed creature in its master's side colour. Empty: nothing is
+  // painted.
+  std::function<void(PQMUnit creature, int32_t side)> recolour_person;
+  // An object is being destroyed: the player input forgets it as its current
+  // object. Empty: nothing is forgotten.
+  std::function<void(PQMUnit object)> object_destroyed;
 };
 extern TSimulationHooks SimulationHooks;
 
