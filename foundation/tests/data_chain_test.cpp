@@ -75,13 +75,13 @@ class DataChain : public test_support::ProgramFolderTest {
 
   // What the engine start-up does to open the chain.
   void OpenChain() {
-    DataChain.facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
-    DataChain.gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
-    DataChain.gamePak->AddPakFile("data5", false, -1);
+    foundation::DataChain.facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
+    foundation::DataChain.gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+    foundation::DataChain.gamePak->AddPakFile("data5", false, -1);
     for (const char* patch : {"patch", "patch1", "patch2", "patch3"}) LinkPatchArchive(patch);
-    LinkCommunityMaps(DataChain.gameFolder + "CommunityMaps\\");
+    LinkCommunityMaps(foundation::DataChain.gameFolder + "CommunityMaps\\");
     ModFromParams();
-    if (DataChain.modActive) OpenModPak();
+    if (foundation::DataChain.modActive) OpenModPak();
     if (ProcessState.isEditorProgram) OpenEditorLooseFiles();
   }
 
@@ -107,7 +107,7 @@ TEST_F(DataChain, PatchesAreLinkedOnlyWithTheOfficialFlag) {
     SCOPED_TRACE(c.x);
     MakePatches(c.patches);
     OpenChain();
-    EXPECT_EQ(LinkedNames(DataChain.gamePak.get()), c.linked);
+    EXPECT_EQ(LinkedNames(foundation::DataChain.gamePak.get()), c.linked);
     EXPECT_EQ(Text(DataLoadFile("Data\\X.txt")), c.x);
     ResetDataChain();
     for (const auto& [name, official] : c.patches) platform::DeleteFile(Path(name + ".QMP"));
@@ -129,12 +129,12 @@ TEST_F(DataChain, GameModArchiveComesFirst) {
   }
   SetCommandLineArgs({"-w", "MOD", "m1", "mod", "other"});
   OpenChain();
-  EXPECT_EQ(DataChain.modName, "m1");
-  EXPECT_TRUE(DataChain.modPak->isArchive);
-  EXPECT_TRUE(DataChain.officialMod);
+  EXPECT_EQ(foundation::DataChain.modName, "m1");
+  EXPECT_TRUE(foundation::DataChain.modPak->isArchive);
+  EXPECT_TRUE(foundation::DataChain.officialMod);
   const Bytes modFile = Read("mods\\m1\\mod.qmp");
-  EXPECT_EQ(DataChain.modArchiveChecksum, StandardCrc32(modFile.data(), modFile.size()));
-  EXPECT_EQ(DataChain.extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
+  EXPECT_EQ(foundation::DataChain.modArchiveChecksum, StandardCrc32(modFile.data(), modFile.size()));
+  EXPECT_EQ(foundation::DataChain.extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
   EXPECT_EQ(Text(DataLoadFile("texts\\common.txt")), "mod archive");
   EXPECT_EQ(Text(DataLoadFile("extra.txt")), "extra");
   EXPECT_EQ(Text(DataLoadFile("sound.txt")), "<nil>");
@@ -142,22 +142,22 @@ TEST_F(DataChain, GameModArchiveComesFirst) {
   EXPECT_TRUE(DataFileExists("only_game.txt", false));
   EXPECT_FALSE(DataFileExists("only_game.txt", true));
   // The lists come from the mod folder: an empty one is absent.
-  EXPECT_EQ(DataChain.allowList, nullptr);
-  ASSERT_NE(DataChain.disallowList, nullptr);
-  EXPECT_EQ(*DataChain.disallowList, (NameList{"one", "two"}));
+  EXPECT_EQ(foundation::DataChain.allowList, nullptr);
+  ASSERT_NE(foundation::DataChain.disallowList, nullptr);
+  EXPECT_EQ(*foundation::DataChain.disallowList, (NameList{"one", "two"}));
 }
 
 TEST_F(DataChain, GameModFolderWithoutArchive) {
   MakeMod();
   SetCommandLineArgs({"mod", "m1"});
   OpenChain();
-  EXPECT_FALSE(DataChain.modPak->isArchive);
-  EXPECT_FALSE(DataChain.officialMod);
-  EXPECT_EQ(DataChain.modArchiveChecksum, 0u);
+  EXPECT_FALSE(foundation::DataChain.modPak->isArchive);
+  EXPECT_FALSE(foundation::DataChain.officialMod);
+  EXPECT_EQ(foundation::DataChain.modArchiveChecksum, 0u);
   EXPECT_EQ(Text(DataLoadFile("Texts\\common.txt")), "mod");
   EXPECT_EQ(Text(DataLoadFile("extra.txt")), "extra");
   UnlinkModArchives();
-  EXPECT_TRUE(DataChain.extraModArchives.empty());
+  EXPECT_TRUE(foundation::DataChain.extraModArchives.empty());
   EXPECT_EQ(Text(DataLoadFile("extra.txt")), "<nil>");
 }
 
@@ -165,22 +165,22 @@ TEST_F(DataChain, ModIniValuesAndDefaults) {
   MakeMod();
   SetCommandLineArgs({"mod", "m1"});
   ModFromParams();
-  EXPECT_EQ(DataChain.modDisplayName, "Test mod");
-  EXPECT_EQ(DataChain.modVersionText, "2.5");
-  EXPECT_DOUBLE_EQ(DataChain.modVersionNumber, 2.5);
-  EXPECT_EQ(DataChain.modIni.Req_Ver, "1.10 (");
-  EXPECT_EQ(DataChain.modIni.OptionsColumns, 4);
-  EXPECT_EQ(DataChain.modIni.CreditsDark2, 7);
-  EXPECT_FALSE(DataChain.modIni.NewMainMenu);  // no number: the default
-  EXPECT_EQ(DataChain.modIni.XichtBack_US, "us-pozadi");
+  EXPECT_EQ(foundation::DataChain.modDisplayName, "Test mod");
+  EXPECT_EQ(foundation::DataChain.modVersionText, "2.5");
+  EXPECT_DOUBLE_EQ(foundation::DataChain.modVersionNumber, 2.5);
+  EXPECT_EQ(foundation::DataChain.modIni.Req_Ver, "1.10 (");
+  EXPECT_EQ(foundation::DataChain.modIni.OptionsColumns, 4);
+  EXPECT_EQ(foundation::DataChain.modIni.CreditsDark2, 7);
+  EXPECT_FALSE(foundation::DataChain.modIni.NewMainMenu);  // no number: the default
+  EXPECT_EQ(foundation::DataChain.modIni.XichtBack_US, "us-pozadi");
 
   SetCommandLineArgs({"mod", "no_ini"});
   ModFromParams();
-  EXPECT_TRUE(DataChain.modActive);
-  EXPECT_EQ(DataChain.modDisplayName, "Unknown Name");
-  EXPECT_EQ(DataChain.modVersionText, "1");
-  EXPECT_EQ(DataChain.modIni.Req_Ver, "1.09");
-  EXPECT_EQ(DataChain.modIni.OptionsColumns, 3);
+  EXPECT_TRUE(foundation::DataChain.modActive);
+  EXPECT_EQ(foundation::DataChain.modDisplayName, "Unknown Name");
+  EXPECT_EQ(foundation::DataChain.modVersionText, "1");
+  EXPECT_EQ(foundation::DataChain.modIni.Req_Ver, "1.09");
+  EXPECT_EQ(foundation::DataChain.modIni.OptionsColumns, 3);
 }
 
 TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
@@ -190,7 +190,7 @@ TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
   Write("only_game.txt", "loose beside the program");
   SetCommandLineArgs({"mod", "m1"});
   OpenChain();
-  ASSERT_TRUE(DataChain.editorPakActive);
+  ASSERT_TRUE(foundation::DataChain.editorPakActive);
   EXPECT_EQ(Text(DataLoadFile("Texts\\common.txt")), "mod");
   EXPECT_EQ(Text(DataLoadFile("only_game.txt")), "loose beside the program");
   EXPECT_EQ(Text(DataLoadFile("Missions\\m0\\map.txt")), "Alpha override");
@@ -208,8 +208,8 @@ TEST_F(DataChain, EditorWithoutModReadsTheProgramFolderFirst) {
   ProcessState.isEditorProgram = true;
   Write("only_game.txt", "loose");
   OpenChain();
-  EXPECT_TRUE(DataChain.modActive);
-  EXPECT_FALSE(DataChain.editorPakActive);
+  EXPECT_TRUE(foundation::DataChain.modActive);
+  EXPECT_FALSE(foundation::DataChain.editorPakActive);
   EXPECT_EQ(Text(DataLoadFile("only_game.txt")), "loose");
   int64_t size = 0;
   EXPECT_EQ(Text(DataReadFile("only_game.txt", size)), "loose");
@@ -223,10 +223,10 @@ TEST_F(DataChain, EditorWithoutModReadsTheProgramFolderFirst) {
 TEST_F(DataChain, CommunityMapsOpenTheFirstAndLinkTheRest) {
   MakeCommunityMaps();
   OpenChain();
-  ASSERT_NE(DataChain.communityMapPak, nullptr);
-  EXPECT_EQ(ListCommunityMaps(DataChain.gameFolder + "CommunityMaps\\"),
+  ASSERT_NE(foundation::DataChain.communityMapPak, nullptr);
+  EXPECT_EQ(ListCommunityMaps(foundation::DataChain.gameFolder + "CommunityMaps\\"),
             (std::vector<std::string>{"CommunityMaps\\Alpha", "CommunityMaps\\beta", "CommunityMaps\\gamma"}));
-  EXPECT_EQ(LinkedNames(DataChain.communityMapPak.get()), (std::vector<std::string>{"CommunityMaps\\beta", "CommunityMaps\\gamma"}));
+  EXPECT_EQ(LinkedNames(foundation::DataChain.communityMapPak.get()), (std::vector<std::string>{"CommunityMaps\\beta", "CommunityMaps\\gamma"}));
   // Kind 3: missions of the others are added, nothing overrides the first.
   EXPECT_EQ(Text(DataLoadFile("Missions\\m0\\map.txt")), "Alpha override");
   EXPECT_EQ(Text(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
@@ -235,7 +235,7 @@ TEST_F(DataChain, CommunityMapsOpenTheFirstAndLinkTheRest) {
 
 TEST_F(DataChain, NoCommunityMapFolderMakesAnEmptyOne) {
   OpenChain();
-  EXPECT_EQ(DataChain.communityMapPak, nullptr);
+  EXPECT_EQ(foundation::DataChain.communityMapPak, nullptr);
   EXPECT_TRUE(platform::FolderExists(Path("CommunityMaps")));
 }
 
@@ -252,10 +252,10 @@ TEST_F(DataChain, ModFromTheCommandLine) {
   };
   for (const auto& c : cases) {
     SetCommandLineArgs(c.args);
-    DataChain.modName.clear();
+    foundation::DataChain.modName.clear();
     ModFromParams();
-    EXPECT_EQ(DataChain.modActive, c.active);
-    EXPECT_EQ(DataChain.modName, c.name);
+    EXPECT_EQ(foundation::DataChain.modActive, c.active);
+    EXPECT_EQ(foundation::DataChain.modName, c.name);
   }
   for (const std::string bad : {"..", "a\\b", "../x", "c:x"}) {
     SetCommandLineArgs({"mod", bad});
@@ -295,11 +295,11 @@ TEST_F(DataChain, NameListsAndMissingFiles) {
   Write("s\\lists\\allowlist_CB.txt", "a\r\nb");
   ASSERT_TRUE(BuildArchive("Data1", "s\\lists", false, false, false, 0).ok);
   OpenChain();
-  LoadNameList("allowlist_CB.txt", DataChain.allowListCB);
-  ASSERT_NE(DataChain.allowListCB, nullptr);
-  EXPECT_EQ(*DataChain.allowListCB, (NameList{"a", "b"}));
-  LoadNameList("disallowlist_CB.txt", DataChain.disallowListCB);
-  EXPECT_EQ(DataChain.disallowListCB, nullptr);
+  LoadNameList("allowlist_CB.txt", foundation::DataChain.allowListCB);
+  ASSERT_NE(foundation::DataChain.allowListCB, nullptr);
+  EXPECT_EQ(*foundation::DataChain.allowListCB, (NameList{"a", "b"}));
+  LoadNameList("disallowlist_CB.txt", foundation::DataChain.disallowListCB);
+  EXPECT_EQ(foundation::DataChain.disallowListCB, nullptr);
   int64_t size = 7;
   EXPECT_EQ(Text(DataReadFile("nothing.txt", size)), "<nil>");
   EXPECT_EQ(size, 0);
@@ -314,7 +314,7 @@ TEST_F(DataChain, FaceAndSoundChains) {
   EXPECT_TRUE(FaceFileExists("faces\\f.txt"));
   EXPECT_EQ(Text(FaceLoadFile("faces\\f.txt")), "face");
   EXPECT_FALSE(FaceFileExists("Data\\x.txt"));
-  DataChain.soundPak = std::make_unique<TPak>(TPakOptions{.label = "SoundPak", .archiveName = "Data3"});
+  foundation::DataChain.soundPak = std::make_unique<TPak>(TPakOptions{.label = "SoundPak", .archiveName = "Data3"});
   int64_t size = 0;
   EXPECT_TRUE(SoundFileExists("FACES\\F.TXT", false));
   EXPECT_FALSE(SoundFileExists("faces\\f.txt", true));
