@@ -73,10 +73,10 @@ TEST_F(LanguageTexts, OffsetsPastTheFileGiveEmptyText) {
 
 TEST_F(LanguageTexts, OverrideFiles) {
   SetTextsBin(BuildTextsBin(kIdentListVersion, Texts(20)));
-  LoadLangTableBytes(LanguageTexts.langTable, BuildUtf16File(
+  LoadLangTableBytes(foundation::LanguageTexts.langTable, BuildUtf16File(
       u"ignored before 12=Hello world\r\n13=\"keep  inner\" tail\r\n"
       u"14 = not\r\n15=line~break\r\n16=\r\nx=bad {comment} 17=last"));
-  LoadLangTableBytes(LanguageTexts.langTableEng, BuildUtf16File(u"12=English 18=Only English"));
+  LoadLangTableBytes(foundation::LanguageTexts.langTableEng, BuildUtf16File(u"12=English 18=Only English"));
   EXPECT_EQ(GetText(12), u"Hello world");
   // Tokens without "=" belong to the entry before them, "14" included.
   EXPECT_EQ(GetText(13), u"keep  inner tail 14");
