@@ -5,6 +5,7 @@
 #include "DUZA/script_threads.h"
 #include "foundation/error_report.h"
 #include "foundation/pascal.h"
+#include "foundation/foundation_hooks.h"
 
 namespace duza {
 
@@ -54,9 +55,9 @@ int DuzaRuntimeErrorYesNo(const TDuzaThread* thread, std::string_view message) {
 }
 
 void InitScriptReport() {
-  foundation::ErrorReportScriptHook = [] { return foundation::TScriptReport{DuzaMachine.lastDuza, CurrentScriptPositionText()}; };
+  foundation::FoundationHooks.report_script = [] { return foundation::TScriptReport{DuzaMachine.lastDuza, CurrentScriptPositionText()}; };
 }
 
-void DoneScriptReport() { foundation::ErrorReportScriptHook = nullptr; }
+void DoneScriptReport() { foundation::FoundationHooks.report_script = nullptr; }
 
 }  // namespace duza

@@ -21,6 +21,7 @@
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "foundation/process_helpers.h"
+#include "foundation/foundation_hooks.h"
 
 namespace foundation {
 
@@ -144,7 +145,7 @@ void DoneGlobalInit() {
   ResetLanguageTexts();
   ResetLanguageFolders();
   RegistryTrees.EditorRegTree.reset();
-  PakMissingHandler = nullptr;
+  FoundationHooks.archive_missing = nullptr;
   TMObject.reset();
   ProcessState.userProfilesFolder.clear();
   ProcessState.videosFolder.clear();

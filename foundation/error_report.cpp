@@ -17,14 +17,11 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "foundation/data_chain.h"
+#include "foundation/foundation_hooks.h"
 
 namespace foundation {
 
-std::function<ReportValues()> ErrorReportMultiplayerHook;
-std::function<platform::SystemInfo()> ErrorReportSystemInfoHook = platform::ReadSystemInfo;
-std::function<uint32_t()> ErrorReportClockHook = platform::MeasureCpuClockMHz;
-std::function<TMissionState()> ErrorReportMissionHook;
-std::function<TScriptReport()> ErrorReportScriptHook;
+TFoundationHooks FoundationHooks;
 
 namespace {
 
@@ -149,18 +146,18 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   lines.emplace_back();
 
   TMissionState m;
-  if (ErrorReportMissionHook) {
-    m = ErrorReportMissionHook();
+  if (FoundationHooks.report_mission) {
+    m = FoundationHooks.report_mission();
   } else {
     m.mission_number = GameTables.mission_number;
     m.mission_campaign = GameTables.mission_campaign;
   }
-  const TScriptReport script = ErrorReportScriptHook ? ErrorReportScriptHook() : TScriptReport{};
+  const TScriptReport script = FoundationHooks.report_script ? FoundationHooks.report_script() : TScriptReport{};
   Heading(lines, "Game Info");
   Value(lines, "Multiplayer", Bool(GameTables.multiplayer_flag != 0));
-  const bool gameReport = static_cast<bool>(ErrorReportMultiplayerHook);
+  const bool gameReport = static_cast<bool>(FoundationHooks.report_multiplayer);
   if (gameReport) {
-    for (const auto& [label, value] : ErrorReportMultiplayerHook()) Value(lines, label, value);
+    for (const auto& [label, value] : FoundationHooks.report_multiplayer()) Value(lines, label, value);
   }
   lines.emplace_back();
   Value(lines, "mission_number", IntToStr(m.mission_number));
@@ -195,7 +192,7 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   Value(lines, "MultiCore", IntToStr(ProcessState.MultiCore));
   lines.emplace_back();
 
-  const platform::SystemInfo sys = ErrorReportSystemInfoHook ? ErrorReportSystemInfoHook() : platform::SystemInfo{};
+  const platform::SystemInfo sys = FoundationHooks.report_system_info ? FoundationHooks.report_system_info() : platform::SystemInfo{};
   Heading(lines, "Windows Info");
   Value(lines, "Product", sys.product);
   Value(lines, "Win32MajorVersion", IntToStr(sys.majorVersion));
@@ -213,7 +210,7 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
     Value(lines, "CPU Name", "Error Obtaining Information");
     Value(lines, "CPU Clock", "Error Obtaining Information");
   }
-  Value(lines, "Current CPU Clock", IntToStr(ErrorReportClockHook ? ErrorReportClockHook() : 0) + "Mhz");
+  Value(lines, "Current CPU Clock", IntToStr(FoundationHooks.report_clock ? FoundationHooks.report_clock() : 0) + "Mhz");
   return lines;
 }
 

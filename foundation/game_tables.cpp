@@ -10,11 +10,11 @@
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"
 #include "foundation/data_chain.h"
+#include "foundation/foundation_hooks.h"
 
 namespace foundation {
 
 TGameTables GameTables;
-std::function<void(std::u16string_view text, int32_t a, int32_t b)> MessageHandler;
 
 namespace {
 
@@ -98,7 +98,7 @@ TRect GetViewRect() {
 
 void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b) {
   if (GameTables.PlayerSide != 0 && side != GameTables.PlayerSide) return;
-  if (MessageHandler) MessageHandler(text, a, b);
+  if (FoundationHooks.message) FoundationHooks.message(text, a, b);
 }
 
 void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b) {

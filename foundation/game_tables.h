@@ -36,9 +36,6 @@ struct TSideRecord {
 
 // --- Values of the running game ---
 
-// The game screens' handler of side messages (text, a, b), registered by the
-// game screens; while empty, side messages go nowhere.
-extern std::function<void(std::u16string_view text, int32_t a, int32_t b)> MessageHandler;
 
 // --- Profile ---
 
@@ -109,7 +106,7 @@ void SetProfile(std::u16string_view name);
 void NormalizeViewInBounds(const TRect& bounds, bool useWindowSize);
 TRect GetViewRect();
 
-// Gives the text to MessageHandler unless a player side is set and side differs
+// Gives the text to FoundationHooks.message unless a player side is set and side differs
 // from it.
 void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b);
 // The same with the language text textNumber.

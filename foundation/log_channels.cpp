@@ -14,6 +14,7 @@
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "foundation/foundation_hooks.h"
 
 namespace foundation {
 
@@ -159,11 +160,9 @@ void TickLogAdd(std::string_view line) {
   if (tickLogExists) tickLog.emplace_back(line);
 }
 
-std::function<void(int exitCode, std::string_view message)> ProcessEndHook;
-
 void FatalError(std::string_view message) {
   FlushLogs();
-  if (ProcessEndHook) ProcessEndHook(1, message);
+  if (FoundationHooks.process_end) FoundationHooks.process_end(1, message);
   platform::MessageBoxRequest box;
   box.caption = ProcessState.applicationTitle.empty() ? "Error" : Utf8Of(ProcessState.applicationTitle);
   box.text = Utf8Of(message);
@@ -175,7 +174,7 @@ void FatalError(std::string_view message) {
 
 void EndProcess(int exitCode) {
   FlushLogs();
-  if (ProcessEndHook) ProcessEndHook(exitCode, {});
+  if (FoundationHooks.process_end) FoundationHooks.process_end(exitCode, {});
   std::fflush(nullptr);
   std::exit(exitCode);
 }

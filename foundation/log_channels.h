@@ -59,12 +59,6 @@ void TickLogAdd(std::string_view line);
 // Ends the process with the exit code after flushing the logs, as the build
 // commands and the start-up's refusals do. No module finalisation runs.
 [[noreturn]] void EndProcess(int exitCode);
-// The one way library code ends the process: FatalError and EndProcess flush the
-// logs and then call this hook, when set, with the exit code and the fatal
-// message (empty for EndProcess) before anything is shown or ended. Tests and
-// fuzz targets set one that throws, so that a stop on bad data becomes an
-// exception they catch; when the hook returns, the process ends as above.
-extern std::function<void(int exitCode, std::string_view message)> ProcessEndHook;
 // Shows "WARNING: " + message when show is set; returns show.
 bool ShowWarning(bool show, std::string_view message);
 

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
+#include "foundation/foundation_hooks.h"
 
 #ifndef QUEL_FILE_VERSION
 #define QUEL_FILE_VERSION ""
@@ -251,10 +252,8 @@ void DeleteFolderFiles(std::string_view folder) {
 
 void DeleteFolderTree(std::string_view folder) { DeleteHostTree(HostFolder(folder)); }
 
-std::function<void(std::string_view text)> TextHook;
-
 void CallTextHook(std::string_view text) {
-  if (TextHook) TextHook(text);
+  if (FoundationHooks.text) FoundationHooks.text(text);
 }
 
 }  // namespace foundation

@@ -175,9 +175,7 @@ void DeleteFolderTree(std::string_view folder);
 
 // --- Text hook ---
 
-// The process-wide text listener (neither program registers one).
-extern std::function<void(std::string_view text)> TextHook;
-// Passes a text to TextHook when it is set.
+// Passes a text to FoundationHooks.text when it is set.
 void CallTextHook(std::string_view text);
 
 }  // namespace foundation

@@ -1,6 +1,6 @@
 // What the engine below the game screens reads of them or hands to them: the
 // multiplayer flag and the unit information panel's refresh marks. The side
-// message handler the game screens register is foundation::MessageHandler.
+// message handler the game screens register is foundation::FoundationHooks.message.
 #pragma once
 
 #include <cstdint>

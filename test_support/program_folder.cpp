@@ -10,6 +10,7 @@
 #include "platform/host_paths.h"
 #include "platform/registry.h"
 #include "foundation/process_helpers.h"
+#include "foundation/foundation_hooks.h"
 
 namespace test_support {
 
@@ -39,13 +40,13 @@ void ProgramFolderTest::SetUp() {
   foundation::ProcessState.isEditorProgram = false;
   foundation::ResetLanguageFolders();
   foundation::InitPPak();
-  foundation::PakMissingHandler = nullptr;
+  foundation::FoundationHooks.archive_missing = nullptr;
 }
 
 void ProgramFolderTest::TearDown() {
   foundation::ResetDataChain();
   foundation::DonePPak();
-  foundation::PakMissingHandler = nullptr;
+  foundation::FoundationHooks.archive_missing = nullptr;
   foundation::ProcessState.isEditorProgram = false;
   foundation::ResetLanguageFolders();
   foundation::SetCommandLineArgs({});

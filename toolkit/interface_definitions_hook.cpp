@@ -4,11 +4,12 @@
 #include "foundation/engine_startup.h"
 #include "toolkit/interface_startup.h"
 #include "toolkit/missing_archive_prompt.h"
+#include "foundation/foundation_hooks.h"
 
 namespace toolkit {
 
 void StartUserInterface() {
-  foundation::PakMissingHandler = AskMissingArchive;
+  foundation::FoundationHooks.archive_missing = AskMissingArchive;
   InitUserInterface();
 }
 

@@ -14,6 +14,7 @@
 #include "toolkit/screen_modes.h"
 #include "toolkit/ui_colours.h"
 #include "graphics/opengl/game_window.h"
+#include "foundation/foundation_hooks.h"
 
 namespace toolkit {
 
@@ -29,7 +30,7 @@ void InitUserInterface() {
   ToolkitState.Gamma = foundation::GameTables.ProfileRegTree->ReadInteger("Gamma", 0);
   ToolkitState.Brightness = foundation::GameTables.ProfileRegTree->ReadInteger("Brightness", 0);
   InitScreenModes();
-  foundation::PakMissingHandler = AskMissingArchive;
+  foundation::FoundationHooks.archive_missing = AskMissingArchive;
 }
 
 void InitToolkitModule() { graphics::SurfaceRegistrationHook = &RegisterControlSurface; }

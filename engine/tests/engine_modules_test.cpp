@@ -19,6 +19,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/simulation_objects_hooks.h"
+#include "foundation/foundation_hooks.h"
 
 using namespace foundation;
 using engine::EngineModuleDone;
@@ -61,8 +62,8 @@ TEST(EngineModules, ModuleStartsSetTheHooksOfTheLayersBelowAndTheEndsEmptyThem) 
   const auto hooks = [] {
     return std::vector<bool>{static_cast<bool>(StartupHooks.createUIFonts),
                              static_cast<bool>(StartupHooks.startUserInterface),
-                             static_cast<bool>(ErrorReportMissionHook),
-                             static_cast<bool>(ErrorReportScriptHook),
+                             static_cast<bool>(FoundationHooks.report_mission),
+                             static_cast<bool>(FoundationHooks.report_script),
                              static_cast<bool>(simulation::BuildingSlotsResetHook),
                              static_cast<bool>(simulation::SimulationObjectsHooks.unit_info),
                              static_cast<bool>(graphics::FontFileOpener),

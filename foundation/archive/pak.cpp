@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/host_paths.h"
 #include "foundation/process_helpers.h"
+#include "foundation/foundation_hooks.h"
 
 namespace foundation {
 
@@ -423,7 +424,7 @@ bool TPak::AddPakFile(std::string_view name, bool optional, int kind) {
   }
   if (found.empty()) {
     if (!optional) {
-      if (PakMissingHandler) PakMissingHandler(std::string(name));
+      if (FoundationHooks.archive_missing) FoundationHooks.archive_missing(std::string(name));
       else ShowQmpNotFound(name);
     }
     return false;

@@ -16,8 +16,6 @@
 
 namespace foundation {
 
-std::function<void(const std::string&)> PakMissingHandler;
-
 const char* const kCampaignArchives[81] = {
     "am01", "am01_cont_data", "am01_data", "am02", "am02_data", "am03", "am03_data", "am04",
     "am04_data", "am05", "am05_cont_data", "am06", "am06_cont_data", "am07", "am07_data", "am08",

@@ -21,10 +21,6 @@ namespace foundation {
 
 class TPak;
 
-// Called with an archive name when a link cannot find its archive (nil before the
-// interface definitions install theirs). Without a handler the registry shows
-// "Error: Unable to find QMP <name>".
-extern std::function<void(const std::string& archiveName)> PakMissingHandler;
 
 extern const char* const kCampaignArchives[81];
 

@@ -12,6 +12,7 @@
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "test_support/temp_folder.h"
+#include "foundation/foundation_hooks.h"
 
 namespace fs = std::filesystem;
 using namespace foundation;
@@ -26,7 +27,7 @@ class ErrorReport : public ::testing::Test {
     platform::SetProgramFolder(folder_.string());
     ClearWorkerMailboxes();
     ClearCapturedStack();
-    ErrorReportSystemInfoHook = [] {
+    FoundationHooks.report_system_info = [] {
       platform::SystemInfo s;
       s.product = "Test Linux 1";
       s.majorVersion = 6;
@@ -36,15 +37,15 @@ class ErrorReport : public ::testing::Test {
       s.physicalMemoryMB = 2048;
       return s;  // processor unknown
     };
-    ErrorReportClockHook = [] { return 1234u; };
+    FoundationHooks.report_clock = [] { return 1234u; };
     GameTables.mission_number = 0;
     GameTables.mission_campaign = 0;
   }
   void TearDown() override {
     ClearWorkerMailboxes();
-    ErrorReportSystemInfoHook = platform::ReadSystemInfo;
-    ErrorReportClockHook = platform::MeasureCpuClockMHz;
-    ErrorReportMultiplayerHook = nullptr;
+    FoundationHooks.report_system_info = platform::ReadSystemInfo;
+    FoundationHooks.report_clock = platform::MeasureCpuClockMHz;
+    FoundationHooks.report_multiplayer = nullptr;
     SetCommandLineArgs({});
     platform::SetProgramFolder("");
     temp_.reset();
@@ -113,7 +114,7 @@ TEST_F(ErrorReport, SectionsAndMissionNames) {
 }
 
 TEST_F(ErrorReport, GameVariantAndFaultRecord) {
-  ErrorReportMultiplayerHook = [] { return ReportValues{{"Multi.GameState", "Lobby"}}; };
+  FoundationHooks.report_multiplayer = [] { return ReportValues{{"Multi.GameState", "Lobby"}}; };
   OsExceptionRecord os;
   os.address = 0xDEADBEEF;
   os.code = 11;

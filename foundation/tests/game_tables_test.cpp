@@ -11,6 +11,7 @@
 #include "platform/host_paths.h"
 #include "test_support/program_folder.h"
 #include "foundation/data_chain.h"
+#include "foundation/foundation_hooks.h"
 
 using namespace foundation;
 
@@ -27,7 +28,7 @@ class GameTablesTest : public ::testing::Test {
   }
   void TearDown() override {
     GameTables.multiplayer_flag = 0;
-    MessageHandler = nullptr;
+    FoundationHooks.message = nullptr;
     ClearMultiDef();
     ClearModState();
     DoneDatStr();
@@ -132,7 +133,7 @@ TEST_F(GameTablesTest, SideMessages) {
   static std::u16string shown;
   shown.clear();
   ShowSideMessage(2, u"ignored, nobody listens", 0, 0);
-  MessageHandler = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
+  FoundationHooks.message = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
   ShowSideMessage(2, u"no player side: shown", 1, 2);
   EXPECT_EQ(shown, u"no player side: shown");
   GameTables.PlayerSide = 1;
@@ -192,7 +193,7 @@ TEST_F(GameTablesTest, TextMessagesFollowTheCampaignVariant) {
   SetTextsBin(BuildTextsBin(kIdentListVersion, texts));
   SetSubstitutionWords(GetText(996), GetText(997));
   static std::u16string shown;
-  MessageHandler = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
+  FoundationHooks.message = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
   GameTables.mission_campaign = 1;
   ShowTextMessage(0, 1, 0, 0);
   EXPECT_EQ(shown, u"Siber found");

@@ -29,6 +29,7 @@
 #include "platform/message_box.h"
 #include "foundation/process_helpers.h"
 #include "graphics/opengl/game_window.h"
+#include "foundation/foundation_hooks.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -102,7 +103,7 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   ASSERT_TRUE(RegistryTrees.EditorRegTree);
   EXPECT_EQ(RegistryTrees.EditorRegTree->FullPath(), u"Software\\Vesno\\Editor");
   EXPECT_EQ(steps, (std::vector<std::string>{"fonts", "dialogs", "interface", "sound"}));
-  EXPECT_TRUE(PakMissingHandler);  // the interface's prompt from now on
+  EXPECT_TRUE(FoundationHooks.archive_missing);  // the interface's prompt from now on
   EXPECT_EQ(DataChain.dataRoot, DataChain.gameFolder);
   EXPECT_EQ(DataChain.gameFolder, folder_);
   EXPECT_EQ(ProcessState.userProfilesFolder, folder_ + "UserProfiles\\");

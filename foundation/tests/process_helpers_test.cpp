@@ -13,6 +13,7 @@
 #include "platform/host_paths.h"
 #include "test_support//program_folder.h"
 #include "foundation/data_chain.h"
+#include "foundation/foundation_hooks.h"
 
 using namespace foundation;
 namespace fs = std::filesystem;
@@ -196,12 +197,12 @@ TEST(Folders, DeleteFolderTreeAndFiles) {
   EXPECT_TRUE(fs::exists(folder.Program() / "outside" / "keep.txt"));  // the link was not followed
 }
 
-TEST(TextHook, CallsTheListenerWhenOneIsSet) {
+TEST(FoundationHooks.text, CallsTheListenerWhenOneIsSet) {
   std::string heard;
   CallTextHook("nobody listens");
-  TextHook = [&](std::string_view t) { heard = std::string(t); };
+  FoundationHooks.text = [&](std::string_view t) { heard = std::string(t); };
   CallTextHook("chat line");
-  TextHook = nullptr;
+  FoundationHooks.text = nullptr;
   CallTextHook("again nobody");
   EXPECT_EQ(heard, "chat line");
 }

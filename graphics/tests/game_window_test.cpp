@@ -46,6 +46,7 @@
 #include "toolkit/screen_modes.h"
 #include "toolkit/window_links.h"
 #include "graphics/layers/graphics_state.h"
+#include "foundation/foundation_hooks.h"
 
 namespace graphics {
 namespace {
@@ -148,7 +149,7 @@ class GameWindowGl : public ::testing::Test {
     GraphicsState.use565 = false;
     SetShaderFileReader(nullptr);
     foundation::ResetDataChain();
-    foundation::PakMissingHandler = nullptr;
+    foundation::FoundationHooks.archive_missing = nullptr;
     foundation::ClearWorkerMailboxes();
     boxes_.reset();
     folder_.reset();
@@ -183,7 +184,7 @@ TEST_F(GameWindowGl, MakesTheWindowItsSurfacesAndTheDesktopAtTheVirtualSize) {
   ASSERT_NE(DisplayState.MouseSurf->surface(), nullptr);
   EXPECT_TRUE(DisplayState.MouseSurf->surface()->rgba());
   EXPECT_EQ(MainAccelerators().size(), 2u);
-  EXPECT_TRUE(foundation::PakMissingHandler) << "the in-game prompt serves from now on";
+  EXPECT_TRUE(foundation::FoundationHooks.archive_missing) << "the in-game prompt serves from now on";
   EXPECT_TRUE(boxes_->Shown().empty());
 }
 

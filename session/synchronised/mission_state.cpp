@@ -2,6 +2,7 @@
 
 #include "foundation/game_tables.h"
 #include "session/synchronised/session_values.h"
+#include "foundation/foundation_hooks.h"
 
 namespace session {
 
@@ -13,8 +14,8 @@ TMissionState MissionState() {
   return s;
 }
 
-void InitMissionState() { foundation::ErrorReportMissionHook = MissionState; }
+void InitMissionState() { foundation::FoundationHooks.report_mission = MissionState; }
 
-void DoneMissionState() { foundation::ErrorReportMissionHook = nullptr; }
+void DoneMissionState() { foundation::FoundationHooks.report_mission = nullptr; }
 
 }  // namespace session

@@ -27,6 +27,7 @@
 #include "tools/demo_skin.h"
 #include "graphics/opengl/game_window.h"
 #include "toolkit/desktop.h"
+#include "foundation/foundation_hooks.h"
 
 namespace toolkit {
 namespace {
@@ -264,7 +265,7 @@ class NationFiles : public Definitions {
     foundation::ResetDataChain();
     foundation::GameTables.ProfileRegTree.reset();
     foundation::GameTables.CurrentProfile.clear();
-    foundation::PakMissingHandler = nullptr;
+    foundation::FoundationHooks.archive_missing = nullptr;
     foundation::SetCommandLineArgs({});
     ResetScreenModes();
     folder_.reset();
@@ -326,7 +327,7 @@ TEST_F(NationFiles, TheStartUpReadsEverythingAndTheProfilesValues) {
   EXPECT_EQ(ToolkitState.ScreenModes[2].height, 480);
   EXPECT_EQ(ToolkitState.ScreenModes[3].width, 1024) << "so is one no screen has";
   EXPECT_EQ(ScreenMode, 1);
-  EXPECT_TRUE(foundation::PakMissingHandler);
+  EXPECT_TRUE(foundation::FoundationHooks.archive_missing);
 
   foundation::SetCommandLineArgs({"x", "littletorvalds"});
   InitScreenModes();

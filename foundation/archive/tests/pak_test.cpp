@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "foundation/process_helpers.h"
+#include "foundation/foundation_hooks.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -115,7 +116,7 @@ TEST_F(Pak, ArchivesAreFoundInDisk2AndTheProgramFolderOnly) {
   ASSERT_EQ(chdir(Host("cwd").c_str()), 0);
 
   std::vector<std::string> missing;
-  PakMissingHandler = [&](const std::string& name) { missing.push_back(name); };
+  FoundationHooks.archive_missing = [&](const std::string& name) { missing.push_back(name); };
   auto pak = Open("base");
   EXPECT_TRUE(pak->AddPakFile("twice", false, -1));
   EXPECT_EQ(Text(*pak, "which.txt"), "disk2");
@@ -126,7 +127,7 @@ TEST_F(Pak, ArchivesAreFoundInDisk2AndTheProgramFolderOnly) {
   EXPECT_EQ(chdir(previous), 0);
 
   // Without a handler the registry shows its own box.
-  PakMissingHandler = nullptr;
+  FoundationHooks.archive_missing = nullptr;
   platform::ScriptedMessageBoxes boxes;
   EXPECT_FALSE(pak->AddPakFile("gone", false, -1));
   ASSERT_EQ(boxes.Shown().size(), 1u);
