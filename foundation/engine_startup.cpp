@@ -25,7 +25,6 @@
 
 namespace foundation {
 
-TStartupHooks StartupHooks;
 std::unique_ptr<TM> TMObject;
 
 namespace {
@@ -124,10 +123,10 @@ void GlobalInit() {
   SetSubstitutionWords(GetText(996, true), GetText(997, true));
   OpenProfile();
 
-  RunHook(StartupHooks.createUIFonts);
-  RunHook(StartupHooks.initDialogButtons);
-  RunHook(StartupHooks.startUserInterface);
-  RunHook(StartupHooks.soundSetupPaks);
+  RunHook(FoundationHooks.create_ui_fonts);
+  RunHook(FoundationHooks.init_dialog_buttons);
+  RunHook(FoundationHooks.start_user_interface);
+  RunHook(FoundationHooks.sound_setup_paks);
 
   // The editor reads the loose files beside the program ahead of Data1.
   if (ProcessState.isEditorProgram) OpenEditorLooseFiles();

@@ -17,6 +17,16 @@
 namespace foundation {
 
 struct TFoundationHooks {
+  // The start-up's steps of the folders above (GlobalInit runs them in this
+  // order). Empty: the step is left out.
+  // Graphics: the interface fonts (the Unicode ones for Japanese).
+  std::function<void()> create_ui_fonts;
+  // Session: the query dialogs' button captions.
+  std::function<void()> init_dialog_buttons;
+  // Toolkit: the missing-archive prompt, the interface definitions.
+  std::function<void()> start_user_interface;
+  // Media: the sound paks of the sound chain.
+  std::function<void()> sound_setup_paks;
   // The process-wide text listener. Empty: the texts go nowhere.
   std::function<void(std::string_view text)> text;
   // The game screens' handler of side messages (text, a, b), registered by the

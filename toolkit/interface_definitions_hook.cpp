@@ -13,8 +13,8 @@ void StartUserInterface() {
   InitUserInterface();
 }
 
-void InitUserInterfaceStep() { foundation::StartupHooks.startUserInterface = StartUserInterface; }
+void InitUserInterfaceStep() { foundation::FoundationHooks.start_user_interface = StartUserInterface; }
 
-void DoneUserInterfaceStep() { foundation::StartupHooks.startUserInterface = nullptr; }
+void DoneUserInterfaceStep() { foundation::FoundationHooks.start_user_interface = nullptr; }
 
 }  // namespace toolkit

@@ -60,8 +60,8 @@ TEST(EngineModules, ModuleStartsSetTheHooksOfTheLayersBelowAndTheEndsEmptyThem) 
   char prog[] = "QuelOGL";
   char* argv[] = {prog};
   const auto hooks = [] {
-    return std::vector<bool>{static_cast<bool>(StartupHooks.createUIFonts),
-                             static_cast<bool>(StartupHooks.startUserInterface),
+    return std::vector<bool>{static_cast<bool>(FoundationHooks.create_ui_fonts),
+                             static_cast<bool>(FoundationHooks.start_user_interface),
                              static_cast<bool>(FoundationHooks.report_mission),
                              static_cast<bool>(FoundationHooks.report_script),
                              static_cast<bool>(simulation::BuildingSlotsResetHook),

@@ -48,8 +48,8 @@ std::vector<std::string> LinkedNames(const TPak* pak) {
 class GlobalInitTest : public startup_test::StartupTest {
  protected:
   void TearDown() override {
-    StartupHooks.initDialogButtons = nullptr;
-    StartupHooks.soundSetupPaks = nullptr;
+    FoundationHooks.init_dialog_buttons = nullptr;
+    FoundationHooks.sound_setup_paks = nullptr;
     StartupTest::TearDown();
   }
 
@@ -77,13 +77,13 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   std::vector<std::string> steps;
   // The module initialisations install their own steps; these record the order.
   InitModules({});
-  StartupHooks.createUIFonts = [&] { steps.push_back("fonts"); };
-  StartupHooks.initDialogButtons = [&] { steps.push_back("dialogs"); };
-  StartupHooks.startUserInterface = [&, interface = StartupHooks.startUserInterface] {
+  FoundationHooks.create_ui_fonts = [&] { steps.push_back("fonts"); };
+  FoundationHooks.init_dialog_buttons = [&] { steps.push_back("dialogs"); };
+  FoundationHooks.start_user_interface = [&, interface = FoundationHooks.start_user_interface] {
     steps.push_back("interface");
     interface();
   };
-  StartupHooks.soundSetupPaks = [&] { steps.push_back("sound"); };
+  FoundationHooks.sound_setup_paks = [&] { steps.push_back("sound"); };
   GlobalInit();
 
   EXPECT_TRUE(boxes.Shown().empty());

@@ -20,6 +20,7 @@
 #include "foundation/process_helpers.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/layers/graphics_state.h"
+#include "foundation/foundation_hooks.h"
 
 namespace graphics {
 
@@ -455,11 +456,11 @@ void InitSurfaceModule() {
   if (!DisplayState.SurfCache) DisplayState.SurfCache = std::make_unique<TSurfCache>();
   if (!DisplayState.BlankSurf) DisplayState.BlankSurf = std::make_unique<TSurf>("BlankSurf", nullptr);
   // The engine start-up loads the interface fonts through this step.
-  foundation::StartupHooks.createUIFonts = CreateUIFonts;
+  foundation::FoundationHooks.create_ui_fonts = CreateUIFonts;
 }
 
 void DoneSurfaceModule() {
-  foundation::StartupHooks.createUIFonts = nullptr;
+  foundation::FoundationHooks.create_ui_fonts = nullptr;
   DisplayState.SurfCache.reset();
   DisplayState.BlankSurf.reset();
   for (auto& f : DisplayState.UIFonts) f.reset();
