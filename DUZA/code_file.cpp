@@ -86,10 +86,10 @@ std::vector<uint8_t> DuzaCodeBinBytes() {
     AppendHead(out, *DuzaMachine.DuzaScripts.events[e]);
   }
   foundation::AppendU32(out, 0);
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaCode.length()));
-  for (int32_t w : DuzaMachine.DuzaCode.code) foundation::AppendU32(out, static_cast<uint32_t>(w));
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaCode.strings.size()));
-  for (const TDuzaVar& s : DuzaMachine.DuzaCode.strings) {
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaCode.length()));
+  for (int32_t w : DuzaCode.code) foundation::AppendU32(out, static_cast<uint32_t>(w));
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaCode.strings.size()));
+  for (const TDuzaVar& s : DuzaCode.strings) {
     const std::string& b = s.str->bytes;
     foundation::AppendU32(out, static_cast<uint32_t>(b.size()));
     out.insert(out.end(), b.begin(), b.end());
@@ -180,11 +180,11 @@ void DuzaLoadCodeBinFromBytes(std::span<const uint8_t> bytes, const std::string&
   // Accepted: install.
   DuzaFreeAllThreads();
   DuzaResetCode();
-  DuzaMachine.DuzaCode.code = std::move(code);
-  DuzaMachine.DuzaCode.modules.assign(DuzaMachine.DuzaCode.code.size(), 0);
-  DuzaMachine.DuzaCode.lines.assign(DuzaMachine.DuzaCode.code.size(), 0);
-  DuzaMachine.DuzaCode.breakpoints.assign(DuzaMachine.DuzaCode.code.size(), 0);
-  DuzaMachine.DuzaCode.strings = std::move(pool);
+  DuzaCode.code = std::move(code);
+  DuzaCode.modules.assign(DuzaCode.code.size(), 0);
+  DuzaCode.lines.assign(DuzaCode.code.size(), 0);
+  DuzaCode.breakpoints.assign(DuzaCode.code.size(), 0);
+  DuzaCode.strings = std::move(pool);
   DuzaPrepareDispatch();
   DuzaMachine.DuzaScripts.starting = std::move(loaded.starting);
   DuzaMachine.DuzaScripts.final = std::move(loaded.final);

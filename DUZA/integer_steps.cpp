@@ -286,7 +286,7 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
   const TDuzaVar* others[kDuzaIntOthers];
   int32_t temporaries[kDuzaIntTemporaries];
 
-  const TDuzaIntStep* s = &DuzaMachine.DuzaCode.intSteps[static_cast<size_t>(DuzaMachine.DuzaCode.intStepAt[static_cast<size_t>(pc)])];
+  const TDuzaIntStep* s = &DuzaCode.intSteps[static_cast<size_t>(DuzaCode.intStepAt[static_cast<size_t>(pc)])];
   const TDuzaIntStep* next;
   const TDuzaIntMicro* m;
   const TDuzaVar* v;

@@ -51,24 +51,26 @@ std::vector<Label> labels;
 std::vector<std::string> stringList;  // while compiling
 
 void Reserve(int32_t words) {
-  if (static_cast<int64_t>(DuzaMachine.DuzaCode.code.size()) + words > kDuzaCodeSize) DuzaCompileError("code too long");
+  if (static_cast<int64_t>(DuzaCode.code.size()) + words > kDuzaCodeSize) DuzaCompileError("code too long");
 }
 
 void Put(int32_t op, std::initializer_list<int32_t> operands) {
   Reserve(static_cast<int32_t>(1 + operands.size()));
-  DuzaMachine.DuzaCode.code.push_back(op);
-  DuzaMachine.DuzaCode.modules.push_back(static_cast<uint8_t>(DuzaCompiler.DuzaEmitModule));
-  DuzaMachine.DuzaCode.lines.push_back(DuzaCompiler.DuzaLine);
-  DuzaMachine.DuzaCode.breakpoints.push_back(0);
+  DuzaCode.code.push_back(op);
+  DuzaCode.modules.push_back(static_cast<uint8_t>(DuzaCompiler.DuzaEmitModule));
+  DuzaCode.lines.push_back(DuzaCompiler.DuzaLine);
+  DuzaCode.breakpoints.push_back(0);
   for (int32_t w : operands) {
-    DuzaMachine.DuzaCode.code.push_back(w);
-    DuzaMachine.DuzaCode.modules.push_back(0);
-    DuzaMachine.DuzaCode.lines.push_back(0);
-    DuzaMachine.DuzaCode.breakpoints.push_back(0);
+    DuzaCode.code.push_back(w);
+    DuzaCode.modules.push_back(0);
+    DuzaCode.lines.push_back(0);
+    DuzaCode.breakpoints.push_back(0);
   }
 }
 
 }  // namespace
+
+TDuzaCodeBuffer DuzaCode;
 
 const char* DuzaOpName(int32_t op) { return op >= 1 && op <= kDuzaOpCount ? kOps[op].name : ""; }
 char DuzaOpFormat(int32_t op) { return op >= 1 && op <= kDuzaOpCount ? kOps[op].format : 0; }
@@ -97,15 +99,15 @@ int DuzaOpLength(int32_t op) {
 }
 
 void DuzaResetCode() {
-  DuzaMachine.DuzaCode.code.clear();
-  DuzaMachine.DuzaCode.modules.clear();
-  DuzaMachine.DuzaCode.lines.clear();
-  DuzaMachine.DuzaCode.breakpoints.clear();
-  DuzaMachine.DuzaCode.lineMarks.clear();
-  DuzaMachine.DuzaCode.plainOps.clear();
-  DuzaMachine.DuzaCode.fusedOps.clear();
-  DuzaMachine.DuzaCode.intSteps.clear();
-  DuzaMachine.DuzaCode.intStepAt.clear();
+  DuzaCode.code.clear();
+  DuzaCode.modules.clear();
+  DuzaCode.lines.clear();
+  DuzaCode.breakpoints.clear();
+  DuzaCode.lineMarks.clear();
+  DuzaCode.plainOps.clear();
+  DuzaCode.fusedOps.clear();
+  DuzaCode.intSteps.clear();
+  DuzaCode.intStepAt.clear();
   DuzaCompiler.DuzaRemarks.clear();
 }
 
@@ -120,10 +122,10 @@ void DuzaEmitFormat(int32_t op) {
   Reserve(n + 1);
   Put(op, {});
   for (int i = 0; i < n; ++i) {
-    DuzaMachine.DuzaCode.code.push_back(0);
-    DuzaMachine.DuzaCode.modules.push_back(0);
-    DuzaMachine.DuzaCode.lines.push_back(0);
-    DuzaMachine.DuzaCode.breakpoints.push_back(0);
+    DuzaCode.code.push_back(0);
+    DuzaCode.modules.push_back(0);
+    DuzaCode.lines.push_back(0);
+    DuzaCode.breakpoints.push_back(0);
   }
 }
 
@@ -139,12 +141,12 @@ void DuzaDefineLabel(TDuzaLabel label, int32_t position) {
 void DuzaApplyFixups() {
   for (const Label& l : labels)
     if (l.defined)
-      for (int32_t p : l.uses) DuzaMachine.DuzaCode.code[p] = l.position;
+      for (int32_t p : l.uses) DuzaCode.code[p] = l.position;
 }
 void DuzaFreeLabels() { labels.clear(); }
 void DuzaEmitJump(int32_t op, TDuzaLabel label) {
   DuzaEmitInt(op, -1);
-  DuzaAddLabelUse(label, DuzaMachine.DuzaCode.length() - 1);
+  DuzaAddLabelUse(label, DuzaCode.length() - 1);
 }
 
 int32_t DuzaAddString(std::string_view text) {
@@ -152,13 +154,13 @@ int32_t DuzaAddString(std::string_view text) {
   return static_cast<int32_t>(stringList.size());
 }
 void DuzaFreezeStrings() {
-  DuzaMachine.DuzaCode.strings.clear();
-  for (const std::string& s : stringList) DuzaMachine.DuzaCode.strings.push_back(TDuzaVar::String(s));
+  DuzaCode.strings.clear();
+  for (const std::string& s : stringList) DuzaCode.strings.push_back(TDuzaVar::String(s));
   stringList.clear();
 }
 void DuzaFreeStrings() {
   stringList.clear();
-  DuzaMachine.DuzaCode.strings.clear();
+  DuzaCode.strings.clear();
 }
 
 void DuzaNewRemark() {
@@ -172,7 +174,7 @@ void DuzaNewRemark() {
     DuzaTakeStatementText(dropped, line);
   }
   tremark next;
-  next.position = DuzaMachine.DuzaCode.length();
+  next.position = DuzaCode.length();
   next.openModule = DuzaCompiler.DuzaEmitModule;
   DuzaCompiler.DuzaRemarks.push_back(next);
 }
@@ -180,14 +182,14 @@ void DuzaFreeRemarks() { DuzaCompiler.DuzaRemarks.clear(); }
 
 TDuzaChecksum DuzaCodeChecksum(bool instructionsOnly) {
   TDuzaChecksum c;
-  const int32_t n = DuzaMachine.DuzaCode.length();
+  const int32_t n = DuzaCode.length();
   uint32_t count = 0, sum = 0, weighted = 0;
   for (int32_t p = 0; p < n;) {
-    const uint32_t w = static_cast<uint32_t>(DuzaMachine.DuzaCode.code[p]);
+    const uint32_t w = static_cast<uint32_t>(DuzaCode.code[p]);
     ++count;
     sum += w;
     weighted += w * static_cast<uint32_t>(p + 1);
-    p += instructionsOnly ? DuzaOpLength(DuzaMachine.DuzaCode.code[p]) : 1;
+    p += instructionsOnly ? DuzaOpLength(DuzaCode.code[p]) : 1;
   }
   c.count = static_cast<int32_t>(count);
   c.sum = static_cast<int32_t>(sum);
@@ -209,17 +211,17 @@ std::vector<std::string> DuzaLinesTable() {
 }
 
 void DuzaKeepLineMarks() {
-  DuzaMachine.DuzaCode.lineMarks.clear();
+  DuzaCode.lineMarks.clear();
   for (const tremark& r : DuzaCompiler.DuzaRemarks) {
-    if (!DuzaMachine.DuzaCode.lineMarks.empty() && DuzaMachine.DuzaCode.lineMarks.back().position == r.position)
-      DuzaMachine.DuzaCode.lineMarks.back() = {r.position, r.module, r.line};
+    if (!DuzaCode.lineMarks.empty() && DuzaCode.lineMarks.back().position == r.position)
+      DuzaCode.lineMarks.back() = {r.position, r.module, r.line};
     else
-      DuzaMachine.DuzaCode.lineMarks.push_back({r.position, r.module, r.line});
+      DuzaCode.lineMarks.push_back({r.position, r.module, r.line});
   }
 }
 
 bool DuzaLineAt(int32_t pc, int32_t& module, int32_t& line) {
-  const auto& marks = DuzaMachine.DuzaCode.lineMarks;
+  const auto& marks = DuzaCode.lineMarks;
   if (marks.empty() || pc < marks.front().position || pc > marks.back().position) return false;
   auto it = std::upper_bound(marks.begin(), marks.end(), pc,
                              [](int32_t p, const TDuzaCodeBuffer::LineMark& m) { return p < m.position; });
@@ -232,9 +234,9 @@ bool DuzaLineAt(int32_t pc, int32_t& module, int32_t& line) {
 std::vector<std::string> DuzaListingLines() {
   std::vector<std::string> out;
   size_t next = 0;
-  const int32_t n = DuzaMachine.DuzaCode.length();
+  const int32_t n = DuzaCode.length();
   for (int32_t p = 0; p < n;) {
-    const int32_t op = DuzaMachine.DuzaCode.code[p];
+    const int32_t op = DuzaCode.code[p];
     std::string remark;
     bool any = false;
     while (next < DuzaCompiler.DuzaRemarks.size() && DuzaCompiler.DuzaRemarks[next].position <= p) {
@@ -248,12 +250,12 @@ std::vector<std::string> DuzaListingLines() {
     line += ": ";
     line += DuzaOpName(op);
     const char f = DuzaOpFormat(op);
-    auto word = [&](int k) { return p + k < n ? DuzaMachine.DuzaCode.code[p + k] : 0; };
+    auto word = [&](int k) { return p + k < n ? DuzaCode.code[p + k] : 0; };
     if (f == 'i') line += " " + foundation::IntToStr(word(1));
     if (f == 's') {
       const int32_t k = word(1);
       line += " ";
-      if (k >= 1 && k <= static_cast<int32_t>(DuzaMachine.DuzaCode.strings.size())) line += var_to_text(DuzaMachine.DuzaCode.strings[k - 1]);
+      if (k >= 1 && k <= static_cast<int32_t>(DuzaCode.strings.size())) line += var_to_text(DuzaCode.strings[k - 1]);
     }
     if (f == 'r') {
       const uint64_t bits = static_cast<uint32_t>(word(1)) | (static_cast<uint64_t>(static_cast<uint32_t>(word(2))) << 32);
@@ -284,15 +286,15 @@ void DuzaWriteListing(const std::string& file) {
 void DuzaWriteLinesFile(const std::string& file) { WriteTextLines(file, DuzaLinesTable()); }
 
 void DuzaClearBreakpoints() {
-  std::fill(DuzaMachine.DuzaCode.breakpoints.begin(), DuzaMachine.DuzaCode.breakpoints.end(), 0);
+  std::fill(DuzaCode.breakpoints.begin(), DuzaCode.breakpoints.end(), 0);
   DuzaMachine.DuzaAnyBreakpoint = false;
 }
 
 void DuzaSetBreakpoint(int32_t module, int32_t line, uint8_t value) {
-  const int32_t n = std::min<int32_t>(DuzaMachine.DuzaCode.length(), static_cast<int32_t>(DuzaMachine.DuzaCode.lines.size()));
+  const int32_t n = std::min<int32_t>(DuzaCode.length(), static_cast<int32_t>(DuzaCode.lines.size()));
   for (int32_t p = 0; p < n; ++p) {
-    if (DuzaMachine.DuzaCode.lines[p] != 0 && DuzaMachine.DuzaCode.modules[p] == module && DuzaMachine.DuzaCode.lines[p] >= line) {
-      DuzaMachine.DuzaCode.breakpoints[p] = value;
+    if (DuzaCode.lines[p] != 0 && DuzaCode.modules[p] == module && DuzaCode.lines[p] >= line) {
+      DuzaCode.breakpoints[p] = value;
       if (value) DuzaMachine.DuzaAnyBreakpoint = true;
       return;
     }

@@ -64,6 +64,8 @@ struct TDuzaCodeBuffer {
   std::vector<int32_t> intStepAt;
   int32_t length() const { return static_cast<int32_t>(code.size()); }
 };
+// The code buffer: the owner of the compiled or loaded code.
+extern TDuzaCodeBuffer DuzaCode;
 
 void DuzaResetCode();
 // Each emitter fails with the compile error "code too long" when the code would

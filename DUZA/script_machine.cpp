@@ -151,31 +151,31 @@ bool IsIntLoad(int32_t op) { return op == LD_INT || op == LD_VAR || op == LD_LOC
 }  // namespace
 
 void DuzaPrepareDispatch() {
-  const auto& code = DuzaMachine.DuzaCode.code;
+  const auto& code = DuzaCode.code;
   const size_t n = code.size();
-  DuzaMachine.DuzaCode.plainOps.assign(n, 0);
+  DuzaCode.plainOps.assign(n, 0);
   for (size_t p = 0; p < n; p += static_cast<size_t>(DuzaOpLength(code[p]))) {
     const int32_t op = code[p];
     const bool known = op >= 1 && op <= kDuzaOpCount && op != TICKTEST && op != TIME && op != LD_FROM_QMVAR &&
                        !(op >= LAND && op <= LNOT);
-    DuzaMachine.DuzaCode.plainOps[p] = known ? static_cast<uint8_t>(op) : 0;
+    DuzaCode.plainOps[p] = known ? static_cast<uint8_t>(op) : 0;
   }
-  DuzaMachine.DuzaCode.fusedOps = DuzaMachine.DuzaCode.plainOps;
+  DuzaCode.fusedOps = DuzaCode.plainOps;
   for (size_t p = 0; p < n; p += static_cast<size_t>(DuzaOpLength(code[p]))) {
     const int32_t op = code[p];
     const size_t next = p + static_cast<size_t>(DuzaOpLength(op));
-    if (DuzaMachine.DuzaCode.plainOps[p] == 0 || next >= n) continue;
+    if (DuzaCode.plainOps[p] == 0 || next >= n) continue;
     const int32_t op2 = code[next];
     uint8_t fused = 0;
     if (IsIntLoad(op) && op2 == PUSH && next + 1 < n && IsIntLoad(code[next + 1])) {
       const size_t last = next + 1 + static_cast<size_t>(DuzaOpLength(code[next + 1]));
       if (last < n && IsBinary(code[last])) {
-        DuzaMachine.DuzaCode.fusedOps[p] = kFusedLoadBinary;
+        DuzaCode.fusedOps[p] = kFusedLoadBinary;
         continue;
       }
     }
     if (IsBinary(op) && op2 == ST_TO_ADDR) {
-      DuzaMachine.DuzaCode.fusedOps[p] = kFusedBinaryStore;
+      DuzaCode.fusedOps[p] = kFusedBinaryStore;
       continue;
     }
     if (op2 == PUSH && (op == LD_INT || op == LD_VAR || op == LD_LOC || op == LD_EXP || op == LD_GLOB))
@@ -188,29 +188,29 @@ void DuzaPrepareDispatch() {
       fused = kFusedForIfFalse;
     else if (op2 == GO && op == ST_TO_ADDR)
       fused = kFusedStoreGo;
-    if (fused) DuzaMachine.DuzaCode.fusedOps[p] = fused;
+    if (fused) DuzaCode.fusedOps[p] = fused;
   }
-  DuzaMachine.DuzaCode.intSteps.clear();
-  DuzaMachine.DuzaCode.intStepAt.assign(n, -1);
+  DuzaCode.intSteps.clear();
+  DuzaCode.intStepAt.assign(n, -1);
   // Steps do not overlap: compiled code enters a stretch only at its start
   // (a position inside one without a step of its own just runs its
   // instructions).
   TDuzaIntStep step;
   size_t covered = 0;
   for (size_t p = 0; p < n; p += static_cast<size_t>(DuzaOpLength(code[p]))) {
-    if (p < covered || DuzaMachine.DuzaCode.plainOps[p] == 0 || !DuzaDecodeIntStep(code, static_cast<int32_t>(p), step))
+    if (p < covered || DuzaCode.plainOps[p] == 0 || !DuzaDecodeIntStep(code, static_cast<int32_t>(p), step))
       continue;
     covered = static_cast<size_t>(step.end);
-    step.fallback = DuzaMachine.DuzaCode.fusedOps[p];
-    DuzaMachine.DuzaCode.fusedOps[p] = kFusedIntStep;
-    DuzaMachine.DuzaCode.intStepAt[p] = static_cast<int32_t>(DuzaMachine.DuzaCode.intSteps.size());
-    DuzaMachine.DuzaCode.intSteps.push_back(step);
+    step.fallback = DuzaCode.fusedOps[p];
+    DuzaCode.fusedOps[p] = kFusedIntStep;
+    DuzaCode.intStepAt[p] = static_cast<int32_t>(DuzaCode.intSteps.size());
+    DuzaCode.intSteps.push_back(step);
   }
   auto stepAt = [&](int32_t p) -> const TDuzaIntStep* {
-    const int32_t k = p >= 0 && p < static_cast<int32_t>(n) ? DuzaMachine.DuzaCode.intStepAt[static_cast<size_t>(p)] : -1;
-    return k < 0 ? nullptr : &DuzaMachine.DuzaCode.intSteps[static_cast<size_t>(k)];
+    const int32_t k = p >= 0 && p < static_cast<int32_t>(n) ? DuzaCode.intStepAt[static_cast<size_t>(p)] : -1;
+    return k < 0 ? nullptr : &DuzaCode.intSteps[static_cast<size_t>(k)];
   };
-  for (TDuzaIntStep& s : DuzaMachine.DuzaCode.intSteps) {
+  for (TDuzaIntStep& s : DuzaCode.intSteps) {
     s.endNext = stepAt(s.end);
     s.jumpNext = s.jumps ? stepAt(s.jump) : nullptr;
   }
@@ -219,14 +219,14 @@ void DuzaPrepareDispatch() {
 int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   DuzaMachine.DuzaCurrentThread = &t;
   const ValueWorkOfThisRun work;
-  const int32_t* code = DuzaMachine.DuzaCode.code.data();
-  const uint8_t* breaks = DuzaMachine.DuzaCode.breakpoints.data();
-  const bool testBreaks = stopAtBreakpoints && DuzaMachine.DuzaAnyBreakpoint && !DuzaMachine.DuzaCode.breakpoints.empty();
+  const int32_t* code = DuzaCode.code.data();
+  const uint8_t* breaks = DuzaCode.breakpoints.data();
+  const bool testBreaks = stopAtBreakpoints && DuzaMachine.DuzaAnyBreakpoint && !DuzaCode.breakpoints.empty();
   // Short runs (single steps, small budgets) and runs that stop at breakpoints
   // count every instruction and take them one by one.
   const bool exact = testBreaks || max < (1 << 16);
-  if (DuzaMachine.DuzaCode.plainOps.size() != DuzaMachine.DuzaCode.code.size()) DuzaPrepareDispatch();
-  const uint8_t* const ops = exact ? DuzaMachine.DuzaCode.plainOps.data() : DuzaMachine.DuzaCode.fusedOps.data();
+  if (DuzaCode.plainOps.size() != DuzaCode.code.size()) DuzaPrepareDispatch();
+  const uint8_t* const ops = exact ? DuzaCode.plainOps.data() : DuzaCode.fusedOps.data();
   TDuzaVar& reg = t.reg;
   TDuzaVar* vs = t.values.get();
   TDuzaVar* ps = t.params.get();
@@ -767,7 +767,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       NEXT();
     }
   L_LD_STRING:
-    reg = DuzaMachine.DuzaCode.strings[code[pc++] - 1]; NEXT();
+    reg = DuzaCode.strings[code[pc++] - 1]; NEXT();
   L_CALL_QM:
     {
       const int32_t k = code[pc];
@@ -978,7 +978,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       if (run.stop) goto stop;
       --left;
       at = pc++;
-      op = run.failed ? DuzaMachine.DuzaCode.intSteps[static_cast<size_t>(DuzaMachine.DuzaCode.intStepAt[at])].fallback : ops[at];
+      op = run.failed ? DuzaCode.intSteps[static_cast<size_t>(DuzaCode.intStepAt[at])].fallback : ops[at];
       goto* kLabels[op];
     }
   L_UNKNOWN:

@@ -99,7 +99,7 @@ DuzaIdent* Declare(const std::string& name, int32_t kind, DuzaScope* scope) {
   ident->name = shown;
   ident->kind = kind;
   ident->owner = scope;
-  ident->number = kind == kIdentFunction ? DuzaMachine.DuzaCode.length() : ++scope->varCount;
+  ident->number = kind == kIdentFunction ? DuzaCode.length() : ++scope->varCount;
   scope->index.emplace(DuzaLowerName(shown), ident.get());
   scope->entries.push_back(std::move(ident));
   return scope->entries.back().get();
@@ -111,7 +111,7 @@ int32_t AddUse(const std::string& name, int32_t kind, int32_t line) {
   u.kind = kind;
   u.line = line;
   u.module = DuzaCompiler.DuzaParseModuleNumber;
-  u.position = DuzaMachine.DuzaCode.length();
+  u.position = DuzaCode.length();
   u.scope = ps.scope;
   u.qualifier = DuzaCompiler.DuzaModuleQualifier;
   if (kind == kUseValue && !ps.calls.empty()) {
@@ -151,10 +151,10 @@ void ParseArguments(int32_t use) {
     ps.calls.emplace_back(use, 0);
     ParseCommaList(K_RPAREN, Quote(K_RPAREN) + " or " + Quote(K_COMMA), [&] {
       ps.calls.back().second = count;
-      const int32_t codeStart = DuzaMachine.DuzaCode.length();
+      const int32_t codeStart = DuzaCode.length();
       const size_t usesStart = uses.size();
       ParseExpression();
-      bool isPlain = DuzaMachine.DuzaCode.length() == codeStart + 4 && uses.size() == usesStart + 1 &&
+      bool isPlain = DuzaCode.length() == codeStart + 4 && uses.size() == usesStart + 1 &&
                      uses.back().kind == kUseValue && uses.back().position == codeStart;
       if (isPlain && uses.back().name[0] == '@') isPlain = !DuzaQmVarReadOnly(std::atoi(uses.back().name.c_str() + 1));
       plain.push_back(isPlain);
@@ -165,7 +165,7 @@ void ParseArguments(int32_t use) {
   }
   uses[use].argCount = count;
   uses[use].plain = std::move(plain);
-  uses[use].position = DuzaMachine.DuzaCode.length();
+  uses[use].position = DuzaCode.length();
   Placeholder();
 }
 
@@ -340,7 +340,7 @@ void ParseFor() {
   }
   Expect(K_DO);
   const TDuzaLabel l1 = DuzaNewLabel(), l2 = DuzaNewLabel();
-  DuzaDefineLabel(l1, DuzaMachine.DuzaCode.length());
+  DuzaDefineLabel(l1, DuzaCode.length());
   DuzaEmit(loopOp);
   DuzaEmitJump(IFFALSE, l2);
   ps.stackItems += 2;
@@ -349,7 +349,7 @@ void ParseFor() {
   ps.loops.pop_back();
   ps.stackItems -= 2;
   DuzaEmitJump(GO, l1);
-  DuzaDefineLabel(l2, DuzaMachine.DuzaCode.length());
+  DuzaDefineLabel(l2, DuzaCode.length());
   DuzaEmit(POP);
   DuzaEmit(POP);
 }
@@ -385,7 +385,7 @@ void ParseCase() {
         DuzaEmit(DOUBLE);
         DuzaEmit(LESSEQUAL);
         DuzaEmitJump(IFTRUE, matched);
-        DuzaDefineLabel(skip, DuzaMachine.DuzaCode.length());
+        DuzaDefineLabel(skip, DuzaCode.length());
       } else {
         DuzaEmit(EQUAL);
         DuzaEmitJump(IFTRUE, matched);
@@ -395,15 +395,15 @@ void ParseCase() {
     }
     Expect(K_COLON);
     DuzaEmitJump(GO, next);
-    DuzaDefineLabel(matched, DuzaMachine.DuzaCode.length());
+    DuzaDefineLabel(matched, DuzaCode.length());
     DuzaEmit(POP);
     ParseStatement();
     DuzaEmitJump(GO, end);
-    DuzaDefineLabel(next, DuzaMachine.DuzaCode.length());
+    DuzaDefineLabel(next, DuzaCode.length());
     Expect(K_SEMI);
   }
   if (!hadElse) DuzaEmit(POP);
-  DuzaDefineLabel(end, DuzaMachine.DuzaCode.length());
+  DuzaDefineLabel(end, DuzaCode.length());
   Expect(K_END);
 }
 
@@ -426,18 +426,18 @@ void ParseStatement() {
         Next();
         const TDuzaLabel l2 = DuzaNewLabel();
         DuzaEmitJump(GO, l2);
-        DuzaDefineLabel(l1, DuzaMachine.DuzaCode.length());
+        DuzaDefineLabel(l1, DuzaCode.length());
         ParseStatement();
-        DuzaDefineLabel(l2, DuzaMachine.DuzaCode.length());
+        DuzaDefineLabel(l2, DuzaCode.length());
       } else {
-        DuzaDefineLabel(l1, DuzaMachine.DuzaCode.length());
+        DuzaDefineLabel(l1, DuzaCode.length());
       }
       break;
     }
     case K_WHILE: {
       Next();
       const TDuzaLabel l1 = DuzaNewLabel(), l2 = DuzaNewLabel();
-      DuzaDefineLabel(l1, DuzaMachine.DuzaCode.length());
+      DuzaDefineLabel(l1, DuzaCode.length());
       ParseExpression();
       Expect(K_DO);
       DuzaEmitJump(IFFALSE, l2);
@@ -445,19 +445,19 @@ void ParseStatement() {
       ParseStatement();
       ps.loops.pop_back();
       DuzaEmitJump(GO, l1);
-      DuzaDefineLabel(l2, DuzaMachine.DuzaCode.length());
+      DuzaDefineLabel(l2, DuzaCode.length());
       break;
     }
     case K_REPEAT: {
       Next();
       const TDuzaLabel l1 = DuzaNewLabel(), l2 = DuzaNewLabel();
-      DuzaDefineLabel(l1, DuzaMachine.DuzaCode.length());
+      DuzaDefineLabel(l1, DuzaCode.length());
       ps.loops.push_back({l1, l2, ps.stackItems});
       ParseStatementList(K_UNTIL, "command");
       ps.loops.pop_back();
       ParseExpression();
       DuzaEmitJump(IFFALSE, l1);
-      DuzaDefineLabel(l2, DuzaMachine.DuzaCode.length());
+      DuzaDefineLabel(l2, DuzaCode.length());
       break;
     }
     case K_FOR: ParseFor(); break;
@@ -617,10 +617,10 @@ void ParseFunction(DuzaScope* table, DuzaScope* surroundings) {
   ExpectWhat(K_BEGIN, "definition");
   EnterBody(local);
   DuzaNewRemark();
-  fn->number = DuzaMachine.DuzaCode.length();
+  fn->number = DuzaCode.length();
   EmitLocals(local->varCount - fn->paramCount);
   ParseStatementList(K_END, "command");
-  DuzaDefineLabel(ps.exitLabel, DuzaMachine.DuzaCode.length());
+  DuzaDefineLabel(ps.exitLabel, DuzaCode.length());
   DuzaEmitVar2(LD_VAR, 0, result->number);
   DuzaEmit(RET);
   Expect(K_SEMI);
@@ -628,7 +628,7 @@ void ParseFunction(DuzaScope* table, DuzaScope* surroundings) {
 
 std::unique_ptr<TDuzaTrigger> NewRecord(int32_t line) {
   auto r = std::make_unique<TDuzaTrigger>();
-  r->entry = DuzaMachine.DuzaCode.length();
+  r->entry = DuzaCode.length();
   r->module = DuzaCompiler.DuzaParseModuleNumber;
   r->line = line;
   return r;
@@ -649,7 +649,7 @@ void ParseBlock() {
   EmitLocals(n);
   ParseStatement();
   Expect(K_SEMI);
-  DuzaDefineLabel(ps.exitLabel, DuzaMachine.DuzaCode.length());
+  DuzaDefineLabel(ps.exitLabel, DuzaCode.length());
   if (n > 0) DuzaEmitInt(PPOPN, n);
   DuzaEmit(END);
   slot = std::move(record);
@@ -691,13 +691,13 @@ void ParseTrigger() {
   const TDuzaLabel body = DuzaNewLabel();
   DuzaEmitJump(GO, body);
   ParseDeclarations(local, true, nullptr);
-  DuzaDefineLabel(body, DuzaMachine.DuzaCode.length());
+  DuzaDefineLabel(body, DuzaCode.length());
   DuzaEmit(DISABLE);
   const int32_t n = local->varCount;
   EmitLocals(n);
   ParseStatement();
   Expect(K_SEMI);
-  DuzaDefineLabel(ps.exitLabel, DuzaMachine.DuzaCode.length());
+  DuzaDefineLabel(ps.exitLabel, DuzaCode.length());
   if (n > 0) DuzaEmitInt(PPOPN, n);
   DuzaEmit(END);
   DuzaMachine.DuzaScripts.triggers.push_back(std::move(record));
@@ -732,12 +732,12 @@ void ParseHandler() {
   }
   Expect(K_DO);
   ParseDeclarations(local, false, nullptr);
-  record->entry = DuzaMachine.DuzaCode.length();
+  record->entry = DuzaCode.length();
   const int32_t n = local->varCount;
   EmitLocals(n - params);
   ParseStatement();
   Expect(K_SEMI);
-  DuzaDefineLabel(ps.exitLabel, DuzaMachine.DuzaCode.length());
+  DuzaDefineLabel(ps.exitLabel, DuzaCode.length());
   if (n > 0) DuzaEmitInt(PPOPN, n);
   DuzaEmit(END);
   DuzaMachine.DuzaScripts.events[event] = std::move(record);
@@ -830,7 +830,7 @@ DuzaIdent* Resolve(const Use& u) {
 }
 
 void Patch(int32_t position, int32_t op, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
-  int32_t* w = &DuzaMachine.DuzaCode.code[position];
+  int32_t* w = &DuzaCode.code[position];
   w[0] = op, w[1] = a, w[2] = b, w[3] = c;
 }
 

@@ -204,7 +204,7 @@ std::string CheckThread(const TDuzaThread& t, const std::vector<bool>& starts) {
     const int32_t frameBase = t.calls[depth - 2];
     if (display < 0 || display > depth - 3 || frameBase < 0 || frameBase > base) return "broken call frame";
     const int32_t ret = t.calls[depth - 3 - display];
-    if (!boundary(ret) || ret < 4 || !boundary(ret - 4) || DuzaMachine.DuzaCode.code[ret - 4] != CALL)
+    if (!boundary(ret) || ret < 4 || !boundary(ret - 4) || DuzaCode.code[ret - 4] != CALL)
       return "return position " + foundation::IntToStr(ret) + " after no call";
     base = frameBase;
     depth -= 3 + display;
@@ -308,7 +308,7 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
   DuzaMachine.DuzaStoppedThread = nullptr;
   Reader r{lines};
   bool sameCode = false;
-  const std::vector<bool> starts = DuzaInstructionStarts(DuzaMachine.DuzaCode.code);
+  const std::vector<bool> starts = DuzaInstructionStarts(DuzaCode.code);
   while (!r.AtEnd()) {
     const std::string key = foundation::Trim(r.Next());
     if (key == "NOT_COMPILED") {

@@ -110,8 +110,8 @@ void DuzaEndThread(TDuzaThread& t, const std::string& message) {
 namespace {
 
 bool HasBreakpoint(int32_t pc) {
-  return DuzaMachine.DuzaAnyBreakpoint && pc >= 0 && pc < static_cast<int32_t>(DuzaMachine.DuzaCode.breakpoints.size()) &&
-         DuzaMachine.DuzaCode.breakpoints[pc] != 0;
+  return DuzaMachine.DuzaAnyBreakpoint && pc >= 0 && pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) &&
+         DuzaCode.breakpoints[pc] != 0;
 }
 
 // Runs the thread until it ends, waits or stops at a breakpoint; enforces the budget.
@@ -134,8 +134,8 @@ void DuzaRunThreads(size_t first) {
       DuzaMachine.DuzaStoppedThread = nullptr;
       RunOne(*t);
     }
-    if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaMachine.DuzaCode.breakpoints.size()) && DuzaMachine.DuzaCode.breakpoints[t->pc] == 2)
-      DuzaMachine.DuzaCode.breakpoints[t->pc] = 0;
+    if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) && DuzaCode.breakpoints[t->pc] == 2)
+      DuzaCode.breakpoints[t->pc] = 0;
     if (t->active && t->waitKind == kWaitNone) {
       DuzaMachine.DuzaStoppedThread = t;
       return;
@@ -250,8 +250,8 @@ bool DuzaStepLine() {
   DuzaExecute(*t, 1, false);
   while (DuzaMachine.DuzaLineStep && t->active && t->waitKind == kWaitNone && location(t->pc) == noted && !HasBreakpoint(t->pc))
     DuzaExecute(*t, 1, false);
-  if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaMachine.DuzaCode.breakpoints.size()) && DuzaMachine.DuzaCode.breakpoints[t->pc] == 2)
-    DuzaMachine.DuzaCode.breakpoints[t->pc] = 0;
+  if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) && DuzaCode.breakpoints[t->pc] == 2)
+    DuzaCode.breakpoints[t->pc] = 0;
   return t->active && t->waitKind == kWaitNone;
 }
 

@@ -30,7 +30,6 @@
 #include <memory>
 #include <vector>
 
-#include "DUZA/script_code.h"
 #include "DUZA/script_modules.h"
 #include "DUZA/script_values.h"
 
@@ -124,7 +123,6 @@ struct TDuzaMachine {
   int32_t DuzaScriptTimeOffset = 0;
   bool DuzaLineStep = true;
   int64_t DuzaInstructionBudget = kDefaultInstructionBudget;
-  TDuzaCodeBuffer DuzaCode;
   TScriptModuleLists ScriptModuleLists;
   TDuzaScripts DuzaScripts;
 };

@@ -165,7 +165,7 @@ TEST(CodeListing, ListingLinesFileAndChecksum) {
   EXPECT_EQ(lines[5], "0:3");
   EXPECT_EQ(lines.back(), "-1:-1");
 
-  DuzaMachine.DuzaCode.code = {LD_INT, 5, END};
+  DuzaCode.code = {LD_INT, 5, END};
   const TDuzaChecksum inst = DuzaCodeChecksum(true);
   EXPECT_EQ(inst, (TDuzaChecksum{2, 144, 294}));
   const TDuzaChecksum all = DuzaCodeChecksum(false);
@@ -176,10 +176,10 @@ TEST(CodeListing, BreakpointOnABlankLineStopsAtTheNextLineWithCode) {
   CompiledImage("export a, b;\nstarting begin\n  a := 1;\n\n  b := 2;\nend;");
   DuzaSetBreakpoint(0, 4, 1);
   int32_t at = -1;
-  for (int32_t p = 0; p < DuzaMachine.DuzaCode.length(); ++p)
-    if (DuzaMachine.DuzaCode.breakpoints[p]) at = p;
+  for (int32_t p = 0; p < DuzaCode.length(); ++p)
+    if (DuzaCode.breakpoints[p]) at = p;
   ASSERT_GE(at, 0);
-  EXPECT_EQ(DuzaMachine.DuzaCode.lines[at], 5);
+  EXPECT_EQ(DuzaCode.lines[at], 5);
   DuzaSchedulerTick();
   ASSERT_NE(DuzaMachine.DuzaStoppedThread, nullptr);
   EXPECT_EQ(DuzaMachine.DuzaStoppedThread->pc, at);

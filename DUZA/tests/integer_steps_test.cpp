@@ -42,7 +42,7 @@ Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000) {
     out.count = DuzaExecute(t, max, false);
   } else {
     while (t.active && out.count < stepLimit) {
-      out.lastOp = DuzaMachine.DuzaCode.code[static_cast<size_t>(t.pc)];
+      out.lastOp = DuzaCode.code[static_cast<size_t>(t.pc)];
       out.count += DuzaExecute(t, 1, false);
     }
   }
@@ -71,7 +71,7 @@ void Compile(const std::string& source) {
   ResetScripts();
   std::string error;
   ASSERT_TRUE(DuzaCompileSources({{"Main", source}}, error)) << error;
-  ASSERT_FALSE(DuzaMachine.DuzaCode.intSteps.empty());
+  ASSERT_FALSE(DuzaCode.intSteps.empty());
 }
 
 struct StepCase {

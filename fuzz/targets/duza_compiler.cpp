@@ -29,8 +29,8 @@ std::string VerifyCompiled() {
   for (const auto& t : duza::DuzaMachine.DuzaScripts.events) add(t.get());
   const duza::TDuzaCodeLimits limits{duza::DuzaMachine.DuzaScripts.globalCount, duza::DuzaMachine.DuzaScripts.exportCount,
                                      duza::DuzaMachine.DuzaScripts.moduleCount,
-                                     static_cast<int32_t>(duza::DuzaMachine.DuzaCode.strings.size())};
-  return duza::DuzaVerifyCode(duza::DuzaMachine.DuzaCode.code, limits, entries);
+                                     static_cast<int32_t>(duza::DuzaCode.strings.size())};
+  return duza::DuzaVerifyCode(duza::DuzaCode.code, limits, entries);
 }
 
 void Run(std::span<const uint8_t> input) {
