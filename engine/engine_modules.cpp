@@ -37,6 +37,7 @@
 #include "session/window_links.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/objects/script_object_names.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/rules_module.h"
 #include "simulation/upgrades.h"
@@ -64,6 +65,12 @@ void ResetDataChainAndTexts() {
   foundation::ResetDataChain();
   foundation::ResetLanguageFolders();
   foundation::ResetLanguageTexts();
+}
+
+// The tables and blank records, and the scripts' named objects from the table.
+void StartWorldTables() {
+  simulation::InitWorldTables();
+  simulation::InstallScriptObjectNames();
 }
 
 // The objects are freed first, then the tables and blank records start over.
@@ -112,7 +119,7 @@ const std::array<TEngineModule, 28> kModules{{
     {"settings", foundation::ResetIniSettings, nullptr, foundation::ResetIniSettings},
     // GlobalInit opens the archives and reads the language texts; the reset closes them.
     {"data chain and language texts", nullptr, nullptr, ResetDataChainAndTexts},
-    {"world tables", simulation::InitWorldTables, nullptr, ResetWorldTables},
+    {"world tables", StartWorldTables, simulation::RemoveScriptObjectNames, ResetWorldTables},
     {"definitions", nullptr, nullptr, simulation::reset_definitions},
     {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, simulation::reset_tech_states},
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},

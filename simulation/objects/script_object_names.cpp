@@ -16,5 +16,6 @@ std::vector<std::pair<int32_t, std::string>> named_objects() {
 }
 
 void InstallScriptObjectNames() { duza::DuzaHooks.named_object_source = named_objects; }
+void RemoveScriptObjectNames() { duza::DuzaHooks.named_object_source = nullptr; }
 
 }  // namespace simulation

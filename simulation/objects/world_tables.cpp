@@ -2,7 +2,6 @@
 
 #include "foundation/errors.h"
 #include "simulation/objects/movement_cost_tables.h"
-#include "simulation/objects/script_object_names.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 
@@ -37,7 +36,6 @@ void InitWorldTables() {
   WorldState.BlankVehicle = TQMVehicle{};
   WorldState.BlankBuilding = TQMBuilding{};
   ClearSources();
-  InstallScriptObjectNames();
   InitMoveCostTables();
 }
 

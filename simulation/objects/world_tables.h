@@ -26,8 +26,7 @@ void ClearSources();
 PQMUnit InvalidateUnitInfo(PQMUnit object, bool full);
 
 // The module start: the object table, the environment list and the specs table
-// empty, the blank records blank, the scripts' named objects taken from the table,
-// the movement cost tables filled.
+// empty, the blank records blank, the movement cost tables filled.
 void InitWorldTables();
 
 }  // namespace simulation
