@@ -214,8 +214,8 @@ TEST_F(GameWindowGl, AHiddenCursorIsNotDrawnAndShowingBringsPictureZeroBack) {
 
 TEST_F(GameWindowGl, TheCursorLayerOfTheOrderCodeReplacesThePicture) {
   session::InitMouseLayer();
-  put_pixel(session::MouseLayer, 17, 17, 0xF800);  // red
-  put_pixel(session::MouseLayer, 0, 0, 0x0001);    // the darkest blue: opaque
+  put_pixel(session::OrderInput.MouseLayer, 17, 17, 0xF800);  // red
+  put_pixel(session::OrderInput.MouseLayer, 0, 0, 0x0001);    // the darkest blue: opaque
   MoveMouse(60, 50);
   GameFrameStep();
   EXPECT_TRUE(Near(Pixel(60, 50), {255, 3, 7, 255}, 0));
@@ -374,7 +374,7 @@ class GameWndProcTest : public ::testing::Test {
     toolkit::ResetDesktopState();
     GameScreenKeyHooks = {};
     media::WindowMediaHooks = {};
-    session::ReplayPlaying = 0;
+    session::OrderInput.ReplayPlaying = 0;
     foundation::ClearWorkerMailboxes();
     test_support::PinLoadedLibraries();
     platform::ShutdownHostVideo();
@@ -433,7 +433,7 @@ TEST_F(GameWndProcTest, KeysGoToTheInterfaceOrToTheirCommands) {
     routed_.clear();
     calls_.clear();
     DisplayState.DisplaySettings.developerMode = c.developer;
-    session::ReplayPlaying = c.replay ? 1 : 0;
+    session::OrderInput.ReplayPlaying = c.replay ? 1 : 0;
     for (const auto& [key, lParam] : c.keys) Key(key, lParam);
     Drain();
     for (const auto& [key, lParam] : c.keys) Release(key);
