@@ -14,7 +14,6 @@
 
 namespace toolkit {
 
-TPassHook PendingPassHook;
 TToolkitHooks ToolkitHooks;
 
 namespace {
@@ -117,8 +116,8 @@ void TDXForm::Init() {
 }
 
 int32_t TDXForm::ShowModal() {
-  PassHook = std::move(PendingPassHook);
-  PendingPassHook = nullptr;
+  PassHook = std::move(ToolkitState.PendingPassHook);
+  ToolkitState.PendingPassHook = nullptr;
   const bool savedPause = ToolkitHooks.modal_form_opened && ToolkitHooks.modal_form_opened();
   const auto givePauseBack = [savedPause] {
     if (ToolkitHooks.modal_form_closed) ToolkitHooks.modal_form_closed(savedPause);
@@ -175,7 +174,7 @@ bool ActiveFormInModalLoop() { return ToolkitState.ActiveForm && ToolkitState.Ac
 
 void ResetDesktopState() {
   ResetToolkitState();
-  PendingPassHook = nullptr;
+  ToolkitState.PendingPassHook = nullptr;
   ToolkitState.KeyHandled = false;
   ToolkitState.MouseRepeatInterval = 0;
   ResetQuitRequest();

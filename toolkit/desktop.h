@@ -80,8 +80,6 @@ class TFakeControl : public TDXControl {
 // SetVisible on a control that may be nil: "Unable to show/hide NIL control" for nil.
 void SetControlVisible(TDXControl* control, bool value);
 
-// A pass hook that the next ShowModal takes for its form.
-extern TPassHook PendingPassHook;
 
 // True while the active form runs its modal loop (the main window then ignores closing).
 bool ActiveFormInModalLoop();
@@ -124,6 +122,8 @@ struct TToolkitState {
   bool KeyHandled = false;
   // Milliseconds between repeated mouse moves while a scroll-bar arrow is held; 0 otherwise.
   int32_t MouseRepeatInterval = 0;
+  // A pass hook that the next ShowModal takes for its form.
+  TPassHook PendingPassHook;
 };
 extern TToolkitState ToolkitState;
 

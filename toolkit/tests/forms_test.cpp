@@ -174,14 +174,14 @@ TEST_F(Forms, AModalFormRunsItsPassHookOncePerFrameAndPausesTheSession) {
     g_paused = saved;
   };
   int passes = 0;
-  PendingPassHook = [&](TDXForm* form) {
+  ToolkitState.PendingPassHook = [&](TDXForm* form) {
     EXPECT_EQ(form, g_modal);
     EXPECT_TRUE(form->IsModal);
     ++passes;
   };
   EXPECT_EQ(f->ShowModal(), 42);
   EXPECT_EQ(passes, 3);
-  EXPECT_EQ(PendingPassHook, nullptr);
+  EXPECT_EQ(ToolkitState.PendingPassHook, nullptr);
   EXPECT_TRUE(g_pausedInLoop);
   EXPECT_FALSE(g_paused) << "the saved value comes back";
   EXPECT_EQ(givenBack, std::vector<bool>{false});
