@@ -16,6 +16,7 @@
 #include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
 #include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/simulation_definitions_hooks.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/simulation_hooks.h"
@@ -35,6 +36,7 @@
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "foundation/foundation_hooks.h"
+#include "simulation/definitions/simulation_definitions_hooks.h"
 
 using namespace foundation;
 using engine::EngineModuleDone;
@@ -87,7 +89,8 @@ std::vector<THookRow> HookTable() {
        [] { return bool(simulation::SimulationObjectsHooks.object_table_reset); }},
       {"foundation::FoundationHooks.create_ui_fonts", "surfaces and UI fonts",
        [] { return bool(FoundationHooks.create_ui_fonts); }},
-      {"simulation::BuildingSlotsResetHook", "graphics sets", [] { return bool(simulation::BuildingSlotsResetHook); }},
+      {"simulation::SimulationDefinitionsHooks.building_slots_reset", "graphics sets",
+       [] { return bool(simulation::SimulationDefinitionsHooks.building_slots_reset); }},
       {"simulation::FlagPaletteHooks", "graphics sets",
        [] { return bool(simulation::FlagPaletteHooks.prepare) && bool(simulation::FlagPaletteHooks.release); }},
       {"simulation::MapViewHooks (object layer, sight)", "map view",

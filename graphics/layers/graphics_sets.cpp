@@ -19,6 +19,7 @@
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_links.h"
 #include "foundation/process_helpers.h"
+#include "simulation/definitions/simulation_definitions_hooks.h"
 
 namespace graphics {
 
@@ -327,13 +328,13 @@ void reset_building_picture_slots(int32_t count) {
 }
 
 void InitGraphicsSets() {
-  simulation::BuildingSlotsResetHook = reset_building_picture_slots;
+  simulation::SimulationDefinitionsHooks.building_slots_reset = reset_building_picture_slots;
   simulation::FlagPaletteHooks = {graphics::priprav_paletu_pro_vlajku, graphics::uvolni_paletu_vlajky};
   simulation::reset_building_tables();
 }
 
 void DoneGraphicsSets() {
-  simulation::BuildingSlotsResetHook = nullptr;
+  simulation::SimulationDefinitionsHooks.building_slots_reset = nullptr;
   simulation::FlagPaletteHooks = {};
 }
 

@@ -111,10 +111,6 @@ struct tdefbuildings {
 
 // Building type t's definition; a type outside the table raises ERangeError.
 const tdefbuilding& building_definition(int32_t type);
-// The graphics core's per-type building picture slots: sized to count + 1 empty
-// entries with the building table. Registered by the graphics sets' module start;
-// while empty only the table is sized.
-extern std::function<void(int32_t count)> BuildingSlotsResetHook;
 // Sizes the building table (and, through the hook, the picture slots) to
 // building_type_count + 1 entries and empties them.
 void reset_building_tables();

@@ -3,27 +3,27 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
+#include "simulation/definitions/simulation_definitions_hooks.h"
 
 namespace simulation {
 
 using foundation::RangeChecked;
 
 TDefinitions Definitions;
+TSimulationDefinitionsHooks SimulationDefinitionsHooks;
 
 // --- The building table ---------------------------------------------------------
 
-std::function<void(int32_t count)> BuildingSlotsResetHook;
-
 void reset_building_tables() {
   Definitions.def_buildings.types.assign(static_cast<size_t>(Definitions.building_type_count) + 1, tdefbuilding{});
-  if (BuildingSlotsResetHook) BuildingSlotsResetHook(Definitions.building_type_count);
+  if (SimulationDefinitionsHooks.building_slots_reset) SimulationDefinitionsHooks.building_slots_reset(Definitions.building_type_count);
 }
 
 void grow_building_table(int32_t count) {
   Definitions.building_type_count = count;
   Definitions.def_buildings.types.resize(static_cast<size_t>(count) + 1);
   // The picture slots are empty while a BUILDINGS section runs; they grow empty.
-  if (BuildingSlotsResetHook) BuildingSlotsResetHook(count);
+  if (SimulationDefinitionsHooks.building_slots_reset) SimulationDefinitionsHooks.building_slots_reset(count);
 }
 
 const tdefbuilding& building_definition(int32_t type) {
