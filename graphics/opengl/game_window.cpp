@@ -27,7 +27,6 @@
 #include "platform/clock.h"
 #include "platform/window_messages.h"
 #include "foundation/process_helpers.h"
-#include "toolkit/desktop.h"
 #include "graphics/layers/graphics_state.h"
 
 namespace graphics {
@@ -77,7 +76,7 @@ void Call(const F& hook, A&&... args) {
 const TWindowInterfaceHooks& UI() { return WindowInterfaceHooks; }
 bool HasDesktop() { return UI().hasDesktop && UI().hasDesktop(); }
 bool ModalLoopRunning() { return UI().modalLoopRunning && UI().modalLoopRunning(); }
-int32_t ToolkitState.MouseRepeatInterval() { return UI().mouseRepeatInterval ? UI().mouseRepeatInterval() : 0; }
+int32_t MouseRepeatInterval() { return UI().mouseRepeatInterval ? UI().mouseRepeatInterval() : 0; }
 uint8_t CurrentScreenMode() { return UI().screenMode ? UI().screenMode() : 1; }
 TScreenSize ScreenModeSize(uint8_t mode) { return UI().screenModeSize ? UI().screenModeSize(mode) : TScreenSize{}; }
 bool ReplayPlaying() { return WindowSessionHooks.replayPlaying && WindowSessionHooks.replayPlaying(); }
@@ -329,7 +328,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
       }
       return defaultResult();
     case wm::Timer:
-      if (wParam == kMouseRepeatTimer && ToolkitState.MouseRepeatInterval() != 0)
+      if (wParam == kMouseRepeatTimer && MouseRepeatInterval() != 0)
         platform::PostHostMessage(window, wm::MouseMove, W.lastMoveWParam, W.lastMoveLParam);
       return defaultResult();
     case wm::MouseMove:
@@ -355,7 +354,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
         lParam = platform::MakePointParam(x, y);
       }
       Route(message, wParam, lParam);
-      if (const int32_t interval = ToolkitState.MouseRepeatInterval(); interval != 0)
+      if (const int32_t interval = MouseRepeatInterval(); interval != 0)
         platform::SetHostTimer(window, kMouseRepeatTimer, static_cast<uint32_t>(interval));
       return 0;
     case wm::MouseLeave:
