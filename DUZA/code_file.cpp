@@ -194,7 +194,8 @@ void DuzaLoadCodeBinFromBytes(std::span<const uint8_t> bytes, const std::string&
   DuzaMachine.DuzaScripts.exportCount = loaded.exportCount;
   DuzaMachine.DuzaScripts.moduleCount = loaded.moduleCount;
   DuzaInitScopes();
-  DuzaScope* tables[3] = {DuzaCompiler.DuzaScopes.global, DuzaCompiler.DuzaScopes.exported, DuzaCompiler.DuzaScopes.module};
+  DuzaScope* tables[3] = {DuzaCompiler.DuzaScopes.global, DuzaCompiler.DuzaScopes.exported,
+                          DuzaCompiler.DuzaScopes.module};
   for (int table = 0; table < 3; ++table) {
     for (const std::string& n : names[table]) {
       auto ident = std::make_unique<DuzaIdent>();

@@ -203,7 +203,8 @@ std::vector<std::string> DuzaLinesTable() {
   auto text = [](const tremark& r) { return foundation::IntToStr(r.module) + ":" + foundation::IntToStr(r.line); };
   for (size_t i = 0; i < DuzaCompiler.DuzaRemarks.size(); ++i) {
     const tremark& r = DuzaCompiler.DuzaRemarks[i];
-    while (static_cast<int32_t>(out.size()) < r.position) out.push_back(i == 0 ? std::string() : text(DuzaCompiler.DuzaRemarks[i - 1]));
+    while (static_cast<int32_t>(out.size()) < r.position)
+      out.push_back(i == 0 ? std::string() : text(DuzaCompiler.DuzaRemarks[i - 1]));
     if (static_cast<int32_t>(out.size()) == r.position) out.push_back(text(r));
     else out[r.position] = text(r);  // several remarks at one position: the last one's
   }

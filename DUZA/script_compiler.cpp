@@ -167,7 +167,8 @@ bool DuzaCodeBinIsCurrent(const std::string& missionFolder) {
 
 bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor) {
   const std::string codeFile = missionFolder + "code.bin";
-  if (editor ? !DuzaCodeBinIsCurrent(missionFolder) : !foundation::DataFileExists(codeFile, foundation::DataChain.modActive))
+  if (editor ? !DuzaCodeBinIsCurrent(missionFolder)
+             : !foundation::DataFileExists(codeFile, foundation::DataChain.modActive))
     return false;
   try {
     DuzaLoadCodeBin(codeFile);

@@ -107,8 +107,8 @@ bool DuzaIsIdentifier(std::string_view text) {
 }
 
 void DuzaCompileError(std::string_view message) {
-  throw EDuzaCompileError("Compiling error at " + DuzaCompiler.DuzaCompileModuleName + " line " + foundation::IntToStr(DuzaCompiler.DuzaLine) +
-                          ": " + std::string(message) + "!");
+  throw EDuzaCompileError("Compiling error at " + DuzaCompiler.DuzaCompileModuleName + " line " +
+                          foundation::IntToStr(DuzaCompiler.DuzaLine) + ": " + std::string(message) + "!");
 }
 
 void DuzaOpenModuleText(std::string_view moduleName, std::string text) {
@@ -202,7 +202,8 @@ void ReadNumber() {
     const bool plain = DuzaCompiler.DuzaToken.text.find('$') == std::string::npos;
     if (plain && DuzaCompiler.DuzaToken.kind == T_INT) {
       const int32_t seconds = DuzaCompiler.DuzaToken.intValue;
-      DuzaCompiler.DuzaToken.intValue = static_cast<int32_t>(static_cast<uint32_t>(seconds) * 35u + static_cast<uint32_t>(minutes) * 2100u);
+      DuzaCompiler.DuzaToken.intValue =
+          static_cast<int32_t>(static_cast<uint32_t>(seconds) * 35u + static_cast<uint32_t>(minutes) * 2100u);
       DuzaCompiler.DuzaToken.text = foundation::IntToStr(minutes) + "$" + foundation::IntToStr(seconds);
     } else if (plain && DuzaCompiler.DuzaToken.kind == T_REAL) {
       const double seconds = DuzaCompiler.DuzaToken.realValue;

@@ -702,8 +702,9 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
         if (!slot) FATAL("bad address");
         holder = &ps[slot];
       } else {
-        auto& vars = op == LD_FROM_GLOB ? DuzaMachine.DuzaScripts.globals : op == LD_FROM_EXP ? DuzaMachine.DuzaScripts.exports
-                                                                                   : DuzaMachine.DuzaScripts.modules;
+        auto& vars = op == LD_FROM_GLOB  ? DuzaMachine.DuzaScripts.globals
+                     : op == LD_FROM_EXP ? DuzaMachine.DuzaScripts.exports
+                                         : DuzaMachine.DuzaScripts.modules;
         holder = &vars[code[pc]];
       }
       pc += 3;

@@ -171,7 +171,8 @@ void ParseArguments(int32_t use) {
 
 // A built-in's name and its arguments; the call leaves the result in REG.
 void ParseBuiltinCall() {
-  const int32_t use = AddUse("@" + foundation::IntToStr(DuzaCompiler.DuzaToken.intValue), kUseBuiltin, DuzaCompiler.DuzaLine);
+  const int32_t use =
+      AddUse("@" + foundation::IntToStr(DuzaCompiler.DuzaToken.intValue), kUseBuiltin, DuzaCompiler.DuzaLine);
   Next();
   ParseArguments(use);
 }

@@ -43,7 +43,9 @@ std::string DuzaLocationMessage(const TDuzaThread* thread) {
   return "Module: " + DuzaModuleName(module) + "\rLine: " + line + "\r\rError";
 }
 
-std::string CurrentScriptPositionText() { return DuzaMachine.DuzaCurrentThread ? DuzaThreadLocationText(DuzaMachine.DuzaCurrentThread) : ""; }
+std::string CurrentScriptPositionText() {
+  return DuzaMachine.DuzaCurrentThread ? DuzaThreadLocationText(DuzaMachine.DuzaCurrentThread) : "";
+}
 
 void DuzaRuntimeError(const TDuzaThread* thread, std::string_view message) {
   if (DuzaErrorReporter.error) DuzaErrorReporter.error(DuzaThreadLocationText(thread), std::string(message));
@@ -55,7 +57,9 @@ int DuzaRuntimeErrorYesNo(const TDuzaThread* thread, std::string_view message) {
 }
 
 void InitScriptReport() {
-  foundation::FoundationHooks.report_script = [] { return foundation::TScriptReport{DuzaMachine.lastDuza, CurrentScriptPositionText()}; };
+  foundation::FoundationHooks.report_script = [] {
+    return foundation::TScriptReport{DuzaMachine.lastDuza, CurrentScriptPositionText()};
+  };
 }
 
 void DoneScriptReport() { foundation::FoundationHooks.report_script = nullptr; }

@@ -316,8 +316,12 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
       return;
     }
     if (key == "GLOBAL" || key == "EXPORT" || key == "LOCAL") {
-      DuzaScope* scope = key == "GLOBAL" ? DuzaCompiler.DuzaScopes.global : key == "EXPORT" ? DuzaCompiler.DuzaScopes.exported : DuzaCompiler.DuzaScopes.module;
-      auto& values = key == "GLOBAL" ? DuzaMachine.DuzaScripts.globals : key == "EXPORT" ? DuzaMachine.DuzaScripts.exports : DuzaMachine.DuzaScripts.modules;
+      DuzaScope* scope = key == "GLOBAL"   ? DuzaCompiler.DuzaScopes.global
+                         : key == "EXPORT" ? DuzaCompiler.DuzaScopes.exported
+                                           : DuzaCompiler.DuzaScopes.module;
+      auto& values = key == "GLOBAL"   ? DuzaMachine.DuzaScripts.globals
+                     : key == "EXPORT" ? DuzaMachine.DuzaScripts.exports
+                                       : DuzaMachine.DuzaScripts.modules;
       const int32_t n = r.Int();
       if (n < 0) throw foundation::ELoadError("duza.txt: bad variable count at line " + foundation::IntToStr(r.pos));
       const std::vector<std::string> names = DuzaScopeVariableNames(scope);
@@ -347,7 +351,8 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
     } else if (key == "EVENT_TRIGGERS") {
       const std::string flags = r.Next();
       for (int32_t e = 1; e <= kDuzaEventCount; ++e)
-        if (DuzaMachine.DuzaScripts.events[e]) DuzaMachine.DuzaScripts.events[e]->enabled = static_cast<size_t>(e - 1) < flags.size() && flags[e - 1] == '+';
+        if (DuzaMachine.DuzaScripts.events[e])
+          DuzaMachine.DuzaScripts.events[e]->enabled = static_cast<size_t>(e - 1) < flags.size() && flags[e - 1] == '+';
     } else if (key == "THREADS") {
       if (!sameCode && DuzaErrorReporter.error)
         DuzaErrorReporter.error("duza.txt", "Compiled code changed, all running threads are lost");

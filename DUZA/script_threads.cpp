@@ -20,7 +20,8 @@ TDuzaThread::TDuzaThread()
     : values(new TDuzaVar[kDuzaStackSize]), params(new TDuzaVar[kDuzaStackSize + 1]), calls(new int32_t[kDuzaStackSize]()) {}
 
 int32_t DuzaScriptTime() {
-  return static_cast<int32_t>(static_cast<uint32_t>(session::SessionValues.current_tick) + static_cast<uint32_t>(DuzaMachine.DuzaScriptTimeOffset));
+  return static_cast<int32_t>(static_cast<uint32_t>(session::SessionValues.current_tick) +
+                              static_cast<uint32_t>(DuzaMachine.DuzaScriptTimeOffset));
 }
 
 TDuzaThread* DuzaNewThread() {
@@ -91,7 +92,8 @@ void DuzaAllocVariables() {
 }
 
 void DuzaClearVariables() {
-  for (auto* vars : {&DuzaMachine.DuzaScripts.globals, &DuzaMachine.DuzaScripts.exports, &DuzaMachine.DuzaScripts.modules})
+  for (auto* vars :
+       {&DuzaMachine.DuzaScripts.globals, &DuzaMachine.DuzaScripts.exports, &DuzaMachine.DuzaScripts.modules})
     for (TDuzaVar& v : *vars) v.Clear();
 }
 
@@ -234,7 +236,8 @@ void DuzaSchedulerTick() {
     while (from < threads.size() && threads[from].get() != DuzaMachine.DuzaStoppedThread) ++from;
     DuzaRunThreads(from);
   }
-  if (DuzaMachine.DuzaExclusiveThread && !DuzaMachine.DuzaExclusiveThread->active) DuzaMachine.DuzaExclusiveThread = nullptr;
+  if (DuzaMachine.DuzaExclusiveThread && !DuzaMachine.DuzaExclusiveThread->active)
+    DuzaMachine.DuzaExclusiveThread = nullptr;
   DuzaTickTimedHints();
   if (!DuzaMachine.DuzaStoppedThread || DuzaMachine.DuzaStoppedThread->waitKind != kWaitNone) DuzaFreeFinishedThreads();
 }
@@ -248,7 +251,8 @@ bool DuzaStepLine() {
   };
   const auto noted = location(t->pc);
   DuzaExecute(*t, 1, false);
-  while (DuzaMachine.DuzaLineStep && t->active && t->waitKind == kWaitNone && location(t->pc) == noted && !HasBreakpoint(t->pc))
+  while (DuzaMachine.DuzaLineStep && t->active && t->waitKind == kWaitNone && location(t->pc) == noted &&
+         !HasBreakpoint(t->pc))
     DuzaExecute(*t, 1, false);
   if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) && DuzaCode.breakpoints[t->pc] == 2)
     DuzaCode.breakpoints[t->pc] = 0;

@@ -29,7 +29,8 @@ constexpr const char* kCommonFolders[26] = {
 // A configured folder as an engine path with a trailing backslash.
 std::string ConfiguredFolder(const std::string& value) {
   const std::string engine = platform::HostToEngine(value);
-  return AddBackslash(IsAbsolutePath(engine) ? engine : DataChain.gameFolder + NormaliseDataName(engine, "[Build] folder"));
+  return AddBackslash(IsAbsolutePath(engine) ? engine
+                                             : DataChain.gameFolder + NormaliseDataName(engine, "[Build] folder"));
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -211,7 +212,8 @@ void BuildCommonPak() {
   // Nothing to build from would leave an empty Data1 in place of the real one.
   if (!anySource) {
     ClearBuildLists();
-    throw EArchiveBuildError("make_common: none of the data folders exists under " + platform::ShownPath(DataChain.dataRoot));
+    throw EArchiveBuildError("make_common: none of the data folders exists under " +
+                             platform::ShownPath(DataChain.dataRoot));
   }
   BuildFromLists("Data1", "newpak in BuildCommonPak");
   ClearBuildLists();

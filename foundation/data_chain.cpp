@@ -238,7 +238,8 @@ void OpenModPak() {
     if (platform::ReadHostFile(platform::ResolveEnginePath(folder + "mod.qmp"), bytes) && !bytes.empty()) {
       DataChain.modArchiveChecksum = StandardCrc32(bytes.data(), bytes.size());
     }
-    DataChain.modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "mods\\" + DataChain.modName + "\\mod"});
+    DataChain.modPak =
+        std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "mods\\" + DataChain.modName + "\\mod"});
   } else {
     DataChain.modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = folder});
   }
@@ -250,7 +251,8 @@ void OpenModPak() {
 
 void OpenEditorLooseFiles() {
   if (DataChain.modActive) {
-    DataChain.editorPak = std::make_unique<TPak>(TPakOptions{.label = "EditorPak", .sourceFolder = DataChain.gameFolder});
+    DataChain.editorPak =
+        std::make_unique<TPak>(TPakOptions{.label = "EditorPak", .sourceFolder = DataChain.gameFolder});
     DataChain.editorPakActive = true;
   } else {
     DataChain.modActive = true;
@@ -322,7 +324,8 @@ void LinkCommunityMaps(std::string_view folder) {
 bool IsPatchArchive(std::string_view file) { return platform::FileExists(file) && CheckPatchArchive(file); }
 
 void LinkPatchArchive(std::string_view name) {
-  if (DataChain.gamePak && IsPatchArchive(DataChain.gameFolder + std::string(name) + ".qmp")) DataChain.gamePak->AddPakFile(name, false, -1);
+  if (DataChain.gamePak && IsPatchArchive(DataChain.gameFolder + std::string(name) + ".qmp"))
+    DataChain.gamePak->AddPakFile(name, false, -1);
 }
 
 uint32_t StandardCrc32(const void* data, size_t size) {
@@ -340,7 +343,8 @@ uint32_t StandardCrc32(const void* data, size_t size) {
 void ResetDataChain() {
   // Linked archives go with the pak they are linked into; the order is the
   // reverse of the chains' making.
-  for (GlobalOwner<TPak>* pak : {&DataChain.modSoundPak, &DataChain.soundPak, &DataChain.editorPak, &DataChain.communityMapPak, &DataChain.modPak, &DataChain.gamePak, &DataChain.facePak})
+  for (GlobalOwner<TPak>* pak : {&DataChain.modSoundPak, &DataChain.soundPak, &DataChain.editorPak,
+                                 &DataChain.communityMapPak, &DataChain.modPak, &DataChain.gamePak, &DataChain.facePak})
     pak->reset();
   ClearModState();
   DataChain.modIni = TModIni();

@@ -58,7 +58,8 @@ void RunBuild(void (*build)()) {
 void OpenProfile() {
   const std::u16string fallback = GetText(419, true);
   std::u16string profile = fallback;
-  if (RegistryTrees.MainRegTree) profile = RegistryTrees.MainRegTree->ReadWideString(AnsiToWide(GetProfileRoot() + "profile"), fallback);
+  if (RegistryTrees.MainRegTree)
+    profile = RegistryTrees.MainRegTree->ReadWideString(AnsiToWide(GetProfileRoot() + "profile"), fallback);
   if (profile != fallback && !IsPlainComponent(WideToUtf8(profile))) {
     WriteLog(1, "Stored profile name '" + WideToUtf8(profile) + "' is not usable; taking the default");
     profile = fallback;
@@ -156,9 +157,12 @@ std::vector<std::string> StartupSummary() {
   std::vector<std::string> lines;
   lines.push_back("Program folder: " + platform::ShownPath(DataChain.gameFolder));
   for (const std::string& item : PakRegistryItems()) lines.push_back("Opened: " + platform::ShownPath(item));
-  if (DataChain.modActive && !DataChain.modName.empty()) lines.push_back("Mod: " + DataChain.modName + (DataChain.officialMod ? " (official)" : ""));
+  if (DataChain.modActive && !DataChain.modName.empty())
+    lines.push_back("Mod: " + DataChain.modName + (DataChain.officialMod ? " (official)" : ""));
   lines.push_back("Language: " + (ProcessState.langFolder.empty() ? std::string("English") : ProcessState.langFolder) +
-                  (ProcessState.langFolder2.empty() || ProcessState.langFolder2 == ProcessState.langFolder ? std::string() : ", then " + ProcessState.langFolder2));
+                  (ProcessState.langFolder2.empty() || ProcessState.langFolder2 == ProcessState.langFolder
+                       ? std::string()
+                       : ", then " + ProcessState.langFolder2));
   lines.push_back("Texts: " + IntToStr(TextCount()));
   lines.push_back("Profile: " + WideToUtf8(GameTables.CurrentProfile));
   return lines;

@@ -192,7 +192,8 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   Value(lines, "MultiCore", IntToStr(ProcessState.MultiCore));
   lines.emplace_back();
 
-  const platform::SystemInfo sys = FoundationHooks.report_system_info ? FoundationHooks.report_system_info() : platform::SystemInfo{};
+  const platform::SystemInfo sys =
+      FoundationHooks.report_system_info ? FoundationHooks.report_system_info() : platform::SystemInfo{};
   Heading(lines, "Windows Info");
   Value(lines, "Product", sys.product);
   Value(lines, "Win32MajorVersion", IntToStr(sys.majorVersion));
@@ -210,7 +211,8 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
     Value(lines, "CPU Name", "Error Obtaining Information");
     Value(lines, "CPU Clock", "Error Obtaining Information");
   }
-  Value(lines, "Current CPU Clock", IntToStr(FoundationHooks.report_clock ? FoundationHooks.report_clock() : 0) + "Mhz");
+  Value(lines, "Current CPU Clock",
+        IntToStr(FoundationHooks.report_clock ? FoundationHooks.report_clock() : 0) + "Mhz");
   return lines;
 }
 

@@ -67,11 +67,14 @@ std::u16string GetProfilePath() { return AnsiToWide(GetProfileRoot()) + GameTabl
 void SetProfile(std::u16string_view name) {
   const std::string plainName = WideToUtf8(name);
   if (!IsPlainComponent(plainName)) throw EBadName("profile: bad name '" + plainName + "'");
-  if (DataChain.modActive && !IsPlainComponent(DataChain.modName)) throw EBadName("mod: bad name '" + DataChain.modName + "'");
+  if (DataChain.modActive && !IsPlainComponent(DataChain.modName))
+    throw EBadName("mod: bad name '" + DataChain.modName + "'");
   GameTables.CurrentProfile = std::u16string(name);
   const std::string root = GetProfileRoot();
-  if (RegistryTrees.MainRegTree) RegistryTrees.MainRegTree->WriteWideString(AnsiToWide(root + "profile"), GameTables.CurrentProfile);
-  const std::u16string mainPath = RegistryTrees.MainRegTree ? RegistryTrees.MainRegTree->SubPath() : std::u16string(u"Quelmark");
+  if (RegistryTrees.MainRegTree)
+    RegistryTrees.MainRegTree->WriteWideString(AnsiToWide(root + "profile"), GameTables.CurrentProfile);
+  const std::u16string mainPath =
+      RegistryTrees.MainRegTree ? RegistryTrees.MainRegTree->SubPath() : std::u16string(u"Quelmark");
   GameTables.ProfileRegTree.reset();
   CreateRegTree(GameTables.ProfileRegTree, mainPath + u"\\" + GetProfilePath());
 }
@@ -93,7 +96,8 @@ void NormalizeViewInBounds(const TRect& bounds, bool useWindowSize) {
 }
 
 TRect GetViewRect() {
-  return TRect{GameTables.MapView.x, GameTables.MapView.y, GameTables.MapView.x + GameTables.MapView.scaledWidth, GameTables.MapView.y + GameTables.MapView.scaledHeight};
+  return TRect{GameTables.MapView.x, GameTables.MapView.y, GameTables.MapView.x + GameTables.MapView.scaledWidth,
+               GameTables.MapView.y + GameTables.MapView.scaledHeight};
 }
 
 void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b) {

@@ -24,7 +24,9 @@ void ReadDisplaySettings() {
   s.keepAspectRatio = ini.KeepAspectRatio;
   s.vsyncOff = ini.VSyncOff;
   s.bitOnExit32 = ini.BitOnExit32;
-  s.statusLineHidden = foundation::RegistryTrees.MainRegTree ? foundation::RegistryTrees.MainRegTree->ReadBool("DisableFpsCounter", true) : true;
+  s.statusLineHidden = foundation::RegistryTrees.MainRegTree
+                           ? foundation::RegistryTrees.MainRegTree->ReadBool("DisableFpsCounter", true)
+                           : true;
   if (ini.EnableFPSCounter) s.statusLineHidden = false;
 }
 
@@ -46,7 +48,8 @@ ModeSize PickDisplayMode(int32_t index, std::span<const platform::DisplayModeSiz
 
 void ChooseGameResolution() {
   ModeSize game{800, 600};
-  const int32_t choice = foundation::RegistryTrees.MainRegTree ? foundation::RegistryTrees.MainRegTree->ReadInteger("ResDet2011", 1) : 1;
+  const int32_t choice =
+      foundation::RegistryTrees.MainRegTree ? foundation::RegistryTrees.MainRegTree->ReadInteger("ResDet2011", 1) : 1;
   if (choice == 1) {
     game = {1024, 768};
   } else if (choice >= 2) {

@@ -182,8 +182,8 @@ void relink_double_laser(PQMUnit obj) {
   for_other_double_lasers(obj, [&](PQMUnit p) {
     if (p->side != obj->side) return;
     const bool changed = unlink_double_lasers(obj, p, false);
-    if (hex_distance(obj->x, obj->y, p->x, p->y) <= Definitions.game_constants.doublelaser_max_range && can_act_manned(obj) &&
-        can_act_manned(p)) {
+    if (hex_distance(obj->x, obj->y, p->x, p->y) <= Definitions.game_constants.doublelaser_max_range &&
+        can_act_manned(obj) && can_act_manned(p)) {
       link_double_lasers(obj, p);
     } else if (changed) {
       if (SimulationHooks.hide_laser_beam) SimulationHooks.hide_laser_beam(obj, p);

@@ -371,7 +371,8 @@ void PlaceEnvElement(tenvelement* element) {
 }
 
 void RegisterEnvElement(tenvelement* element) {
-  QUEL_ASSERT(WorldState.SimulationEntryCount < kMaxEnvElements, "RegisterEnvElement: too many environment elements", kUnit);
+  QUEL_ASSERT(WorldState.SimulationEntryCount < kMaxEnvElements, "RegisterEnvElement: too many environment elements",
+              kUnit);
   PlaceEnvElement(element);
   WorldState.SimulationEntryList[static_cast<size_t>(WorldState.SimulationEntryCount)] = element;
   element->number = ++WorldState.SimulationEntryCount;
@@ -399,7 +400,8 @@ void RemoveEnvFromGrid(tenvelement* element) {
 void UnregisterEnvElement(tenvelement* element) {
   RemoveEnvFromGrid(element);
   const int32_t n = element->number;
-  QUEL_ASSERT(n >= 1 && n <= WorldState.SimulationEntryCount && WorldState.SimulationEntryList[static_cast<size_t>(n - 1)] == element,
+  QUEL_ASSERT(n >= 1 && n <= WorldState.SimulationEntryCount &&
+                  WorldState.SimulationEntryList[static_cast<size_t>(n - 1)] == element,
               "UnregisterEnvElement: element not at its number", kUnit);
   tenvelement* last = WorldState.SimulationEntryList[static_cast<size_t>(WorldState.SimulationEntryCount - 1)];
   WorldState.SimulationEntryList[static_cast<size_t>(n - 1)] = last;

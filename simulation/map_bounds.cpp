@@ -54,7 +54,8 @@ void clamp_to_map(int32_t& x, int32_t& y) {
 
 map::THexCell* grid_cell(int32_t x, int32_t y) {
   // The grid's storage: the map's rows, 521 hexes each.
-  if (map::MapModel.CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells) return nullptr;
+  if (map::MapModel.CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells)
+    return nullptr;
   map::THexCell* row = map::MapModel.HexRows[y];
   return row != nullptr ? row + x : nullptr;
 }

@@ -50,7 +50,8 @@ bool closed_to_vehicles(const THexCell& c) { return (c.passability & 3) != 0; }
 bool closed_to_people(const THexCell& c) { return (c.passability & 12) != 0; }
 
 bool destroyable(const tenvelement* e) {
-  return e != nullptr && e->type >= 1 && e->type <= kMaxEnviroments && Definitions.def_enviroments.types[e->type].destroy != 0;
+  return e != nullptr && e->type >= 1 && e->type <= kMaxEnviroments &&
+         Definitions.def_enviroments.types[e->type].destroy != 0;
 }
 
 bool ground_near_water(const THexCell& c) { return c.ground_kind == 4 || c.ground_kind == 5 || c.ground_kind == 8; }

@@ -97,7 +97,8 @@ void set_default_voice(TQMHuman& p) {
     p.voice = static_cast<uint8_t>(p.sex == 1 ? 2 * v + 1 : 2 * v + 2);
     if (p.nation == kNationRussian) p.voice = static_cast<uint8_t>(p.voice + 10);
   }
-  if (in_table(p.class_, Definitions.def_max_classes) && class_type_of_class(p.class_) == kClassTypeApeman) p.voice = 255;
+  if (in_table(p.class_, Definitions.def_max_classes) && class_type_of_class(p.class_) == kClassTypeApeman)
+    p.voice = 255;
 }
 
 TQMHuman* create_human(thumancreate& r, bool dead) {
@@ -431,7 +432,8 @@ void remove_battle_flag(int32_t n) {
   if (!in_table(n, WorldState.BattleFlagCount)) return;
   uvolni_paletu_vlajky(n);
   if (MapViewHooks.FlagRemoved) MapViewHooks.FlagRemoved(n);
-  for (int32_t i = n; i < WorldState.BattleFlagCount; ++i) WorldState.BattleFlags[static_cast<size_t>(i)] = WorldState.BattleFlags[static_cast<size_t>(i + 1)];
+  for (int32_t i = n; i < WorldState.BattleFlagCount; ++i)
+    WorldState.BattleFlags[static_cast<size_t>(i)] = WorldState.BattleFlags[static_cast<size_t>(i + 1)];
   WorldState.BattleFlags[static_cast<size_t>(WorldState.BattleFlagCount)] = TBattleFlag{};
   --WorldState.BattleFlagCount;
 }

@@ -156,8 +156,8 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
   TQMVehicle* vehicle = as_vehicle(obj);
   TQMBuilding* building = as_building(obj);
   // 4. The dead-unit record of a fallen person.
-  if (create_dead_unit && session::SessionValues.session_running && !session::SessionValues.edit_mode && person != nullptr &&
-      (obj->side == foundation::GameTables.PlayerSide || multiplayer_game())) {
+  if (create_dead_unit && session::SessionValues.session_running && !session::SessionValues.edit_mode &&
+      person != nullptr && (obj->side == foundation::GameTables.PlayerSide || multiplayer_game())) {
     if (obj->side == foundation::GameTables.PlayerSide) {
       new_dead_unit(*person);
     } else {
@@ -540,7 +540,8 @@ void destroy_enviroment(tenvelement* element) {
 void ClearWorld() {
   RulesState.current_object = 0;
   while (!RulesState.CorpseList.empty()) remove_corpse(RulesState.CorpseList.front());
-  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) destroy_unit(WorldState.ObjectTable[static_cast<size_t>(n)], false, false);
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n)
+    destroy_unit(WorldState.ObjectTable[static_cast<size_t>(n)], false, false);
   while (!WorldState.ArrivalList.empty()) destroy_unit(WorldState.ArrivalList.front(), true, false);
   while (WorldState.SimulationEntryCount > 0) destroy_enviroment(WorldState.SimulationEntryList[0]);
   WorldState.BattleFlagCount = 0;

@@ -51,7 +51,8 @@ bool driver_tick_passed(const TQMVehicle* v) {
 }
 // The hex cell of the grid's storage, nil outside it.
 const map::THexCell* grid_cell(int32_t x, int32_t y) {
-  if (map::MapModel.CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells) return nullptr;
+  if (map::MapModel.CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells)
+    return nullptr;
   const map::THexCell* row = map::MapModel.HexRows[y];
   return row != nullptr ? &row[x] : nullptr;
 }
@@ -153,7 +154,9 @@ bool is_commandable(PQMUnit obj) {
   return remote_link_works(obj);
 }
 
-bool is_player_side(PQMUnit obj) { return foundation::GameTables.PlayerSide == 0 || foundation::GameTables.PlayerSide == obj->side; }
+bool is_player_side(PQMUnit obj) {
+  return foundation::GameTables.PlayerSide == 0 || foundation::GameTables.PlayerSide == obj->side;
+}
 
 int32_t idle_state(PQMUnit obj) {
   if (obj == nullptr) return 0;

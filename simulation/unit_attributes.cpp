@@ -35,7 +35,8 @@ const tdefchassis& chassis_of(const TQMVehicle* v) {
 
 // The definition of a weapon 1..200; nil for 0 and any number outside.
 const tdefweapon* weapon_def(int32_t weapon) {
-  return weapon >= 1 && weapon <= kMaxWeapons ? &Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)] : nullptr;
+  return weapon >= 1 && weapon <= kMaxWeapons ? &Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)]
+                                              : nullptr;
 }
 
 // The weapon's attack block when it has one; nil otherwise.
@@ -269,10 +270,12 @@ int32_t production_interval(const TQMBuilding* b) {
   // division by zero.
   auto ratio = [](double numerator, int32_t divisor) { return divisor == 0 ? 0 : rnd(numerator / divisor); };
   if (kind >= kBuildingOilPower && kind <= kBuildingSiberitePower) {
-    return ratio(static_cast<double>(Definitions.game_constants.oil_consume_rate) * upgrade_value(kUpgradeCombustionFuel, 0),
-                 upgrade_value(kUpgradeCombustionFuel, b->side));
+    return ratio(
+        static_cast<double>(Definitions.game_constants.oil_consume_rate) * upgrade_value(kUpgradeCombustionFuel, 0),
+        upgrade_value(kUpgradeCombustionFuel, b->side));
   }
-  if (kind == kBuildingOilMine) return ratio(Definitions.game_constants.oil_mining_rate * 100.0, upgrade_value(kUpgradeOilMining, b->side));
+  if (kind == kBuildingOilMine)
+    return ratio(Definitions.game_constants.oil_mining_rate * 100.0, upgrade_value(kUpgradeOilMining, b->side));
   if (kind == kBuildingSiberiteMine) {
     return ratio(Definitions.game_constants.sib_mining_rate * 100.0, upgrade_value(kUpgradeSiberiumMining, b->side));
   }
@@ -375,7 +378,8 @@ void UpdateBuildingStats(PQMUnit object) {
   }
   if (occupied && b->health > 250) {
     const size_t pair = pair_index();
-    if (kind == kBuildingArmoury) b->sight = max_occupant_sight(b) + Definitions.game_constants.armoury_sight_bonus[pair];
+    if (kind == kBuildingArmoury)
+      b->sight = max_occupant_sight(b) + Definitions.game_constants.armoury_sight_bonus[pair];
     if (kind == kBuildingBarracks || kind == kBuildingFort) {
       b->sight = max_occupant_sight(b) + Definitions.game_constants.barracks_sight_bonus[pair];
     }

@@ -45,7 +45,8 @@ int32_t upgrade_value(int32_t upgrade, int32_t side) {
 }
 
 int32_t vehicle_limit(int32_t side, int32_t control) {
-  if (control == kControlComputer) return limit_by_technology(Definitions.game_constants.limit_computervehicles, side, kComputerLevels);
+  if (control == kControlComputer)
+    return limit_by_technology(Definitions.game_constants.limit_computervehicles, side, kComputerLevels);
   if (control == kControlRemote) {
     return limit_by_technology(Definitions.game_constants.limit_remotevehicles, side, kOptoelectronicsLevels);
   }

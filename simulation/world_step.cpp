@@ -234,7 +234,8 @@ void arriving_people_pass() {
       WorldStepCalls.TrampleGrass(o, o->x, o->y, o->dir);
       WorldStepCalls.SetSortNum(o);
     }
-    if (local_side_has(kArrivalDetectionTechnology, local.has_module12)) RulesState.LocalArrivalView.arrivals_visible = true;
+    if (local_side_has(kArrivalDetectionTechnology, local.has_module12))
+      RulesState.LocalArrivalView.arrivals_visible = true;
     if (now() + g.materialization_delay == t && MapViewHooks.StartMaterialization) {
       MapViewHooks.StartMaterialization(o->x, o->y, true);
     }
@@ -272,7 +273,8 @@ void double_laser_beams(PQMUnit o) {
   if (!may_fire_now(emitter) || !may_fire_now(partner) || in_game_sequence()) return;
   WorldStepCalls.resolve_attack(emitter, o, o->x, o->y, true, emitter->attack_type);
   WorldStepCalls.resolve_attack(partner, o, o->x, o->y, true, partner->attack_type);
-  const auto reload = static_cast<uint8_t>(Definitions.def_vehicles.weapons[kDoubleLaserWeapon].attack.frequency2 & 0xFF);
+  const auto reload =
+      static_cast<uint8_t>(Definitions.def_vehicles.weapons[kDoubleLaserWeapon].attack.frequency2 & 0xFF);
   emitter->weapon_loading2 = reload;
   partner->weapon_loading2 = reload;
 }

@@ -127,7 +127,8 @@ void TDXControl::Draw() {
 void TDXControl::RenderDirtyTree() {
   if (!Visible) return;
   if (this == static_cast<TDXControl*>(ToolkitState.Desktop)) ToolkitState.PaintedThisPass = false;
-  if (ToolkitState.Desktop && Parent == static_cast<TDXControl*>(ToolkitState.Desktop) && ToolkitState.PaintedThisPass) Invalidate();
+  if (ToolkitState.Desktop && Parent == static_cast<TDXControl*>(ToolkitState.Desktop) && ToolkitState.PaintedThisPass)
+    Invalidate();
   if (RedrawCount == 0) {
     for (size_t i = 0; i < Children.size(); ++i) Children[i]->RenderDirtyTree();
     return;

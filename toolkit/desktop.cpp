@@ -20,7 +20,9 @@ namespace {
 
 std::string NameOf(const TDXControl* c) { return foundation::WideToAnsi(c->Name); }
 
-bool IsTopLevel(const TDXControl* c) { return ToolkitState.Desktop && c->Parent == static_cast<const TDXControl*>(ToolkitState.Desktop); }
+bool IsTopLevel(const TDXControl* c) {
+  return ToolkitState.Desktop && c->Parent == static_cast<const TDXControl*>(ToolkitState.Desktop);
+}
 
 // The form's show handler: screen mode, focus, FormShow, to the front.
 void FormShown(TDXForm* f) {

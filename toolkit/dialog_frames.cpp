@@ -13,8 +13,8 @@ namespace {
 // The main window's shutdown frees every unowned surface: a pointer whose surface
 // is gone is taken as none.
 bool Alive(graphics::TSurf* s) {
-  return s && std::find(graphics::DisplayState.GlobalSurfaces.begin(), graphics::DisplayState.GlobalSurfaces.end(), s) !=
-                  graphics::DisplayState.GlobalSurfaces.end();
+  return s && std::find(graphics::DisplayState.GlobalSurfaces.begin(), graphics::DisplayState.GlobalSurfaces.end(),
+                        s) != graphics::DisplayState.GlobalSurfaces.end();
 }
 
 void Give(graphics::TSurf*& surface, const char* name, const std::string& picture) {
@@ -42,7 +42,8 @@ void LoadDialogFrames(int32_t interfaceType) {
 }
 
 void FreeDialogFrames() {
-  for (graphics::TSurf** s : {&ToolkitState.DFrameCorners, &ToolkitState.DFrameHoriz, &ToolkitState.DFrameVert, &ToolkitState.DFrameTexture}) {
+  for (graphics::TSurf** s : {&ToolkitState.DFrameCorners, &ToolkitState.DFrameHoriz, &ToolkitState.DFrameVert,
+                              &ToolkitState.DFrameTexture}) {
     if (Alive(*s)) delete *s;
     *s = nullptr;
   }

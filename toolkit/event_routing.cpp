@@ -184,7 +184,8 @@ bool TDXForm::HandleEvent(TDXEvent& event) {
     if (event.Key == 9) FocusNext(this);
     ToolkitState.KeyHandled = false;
     KeyDown(static_cast<uint16_t>(event.Key), event.Shift);
-    return ToolkitState.KeyHandled || (ToolkitState.Desktop && Parent == static_cast<TDXControl*>(ToolkitState.Desktop));
+    return ToolkitState.KeyHandled ||
+           (ToolkitState.Desktop && Parent == static_cast<TDXControl*>(ToolkitState.Desktop));
   }
   if (event.Kind == event_kind::KeyUp) KeyUp(static_cast<uint16_t>(event.Key), event.Shift);
   return false;

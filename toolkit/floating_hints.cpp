@@ -44,7 +44,8 @@ void TDXHint::Draw() {
 
 TDXHint* ShowFloatingHint(TDXControl* control, std::u16string_view text) {
   TDXControl* form = control;
-  while (form && !(ToolkitState.Desktop && form->Parent == static_cast<TDXControl*>(ToolkitState.Desktop))) form = form->Parent;
+  while (form && !(ToolkitState.Desktop && form->Parent == static_cast<TDXControl*>(ToolkitState.Desktop)))
+    form = form->Parent;
   if (!form) return nullptr;
   int32_t colour = 0;
   foundation::TDXFont* font = graphics::GetUIColor("ToolTip text", colour);
@@ -83,7 +84,8 @@ void HideFloatingHint() {
 }
 
 void ForgetFloatingHint(const TDXControl* control) {
-  if (ToolkitState.FloatingHint && static_cast<const TDXControl*>(ToolkitState.FloatingHint) == control) ToolkitState.FloatingHint = nullptr;
+  if (ToolkitState.FloatingHint && static_cast<const TDXControl*>(ToolkitState.FloatingHint) == control)
+    ToolkitState.FloatingHint = nullptr;
 }
 
 }  // namespace toolkit

@@ -196,8 +196,10 @@ void TDXImageFace::Draw() {
   const int32_t lw = l ? l->width() : 0, rw = r ? r->width() : 0;
   graphics::TOGL_Surface* m = Ready(Picture);
   const float x = static_cast<float>(ScreenLeft()), y = static_cast<float>(ScreenTop());
-  const int32_t middle = std::min(Width - lw - rw, std::max(0, graphics::DisplayState.VirtualScreenWidth - ScreenLeft() - lw));
-  if (m && middle > 0) m->DrawTiled(x + static_cast<float>(lw), y, std::min(Height, graphics::DisplayState.VirtualScreenHeight), middle);
+  const int32_t middle =
+      std::min(Width - lw - rw, std::max(0, graphics::DisplayState.VirtualScreenWidth - ScreenLeft() - lw));
+  if (m && middle > 0)
+    m->DrawTiled(x + static_cast<float>(lw), y, std::min(Height, graphics::DisplayState.VirtualScreenHeight), middle);
   if (l) l->DrawLowerPart(x, y, lw, Height);
   if (r) r->DrawLowerPart(x + static_cast<float>(Width - rw), y, rw, Height);
 }

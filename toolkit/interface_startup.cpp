@@ -24,7 +24,8 @@ void InitUserInterface() {
   LoadUIColors();
   LoadNationFiles();
   if (!foundation::GameTables.ProfileRegTree) {
-    const std::u16string main = foundation::RegistryTrees.MainRegTree ? foundation::RegistryTrees.MainRegTree->SubPath() : u"Quelmark";
+    const std::u16string main =
+        foundation::RegistryTrees.MainRegTree ? foundation::RegistryTrees.MainRegTree->SubPath() : u"Quelmark";
     foundation::CreateRegTree(foundation::GameTables.ProfileRegTree, main + u"\\" + foundation::GetProfilePath());
   }
   ToolkitState.Gamma = foundation::GameTables.ProfileRegTree->ReadInteger("Gamma", 0);

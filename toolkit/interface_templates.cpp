@@ -236,7 +236,8 @@ void LoadUISizes() {
 
 void LoadUIDlgTemplates(std::vector<TUITemplate>& list) {
   list.clear();
-  if (graphics::DisplayState.UIType == 0 && ToolkitHooks.templatesLoadedForTypeZero) ToolkitHooks.templatesLoadedForTypeZero();
+  if (graphics::DisplayState.UIType == 0 && ToolkitHooks.templatesLoadedForTypeZero)
+    ToolkitHooks.templatesLoadedForTypeZero();
   TDefinitionText text = TDefinitionText::Open("Interface\\UIDlg" + GetUINationName() + ".txt");
   ReadTemplates(list, text);
 }

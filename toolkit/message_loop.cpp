@@ -107,7 +107,8 @@ void RunMessageLoop(TDXForm* form) {
         ToolkitState.QuitExitCode = static_cast<int>(msg.wParam);
         break;
       }
-      if (!platform::TranslateHostAccelerator(graphics::DisplayState.GameWindow.window, graphics::MainAccelerators(), msg))
+      if (!platform::TranslateHostAccelerator(graphics::DisplayState.GameWindow.window, graphics::MainAccelerators(),
+                                              msg))
         platform::DispatchHostMessage(msg);
       continue;
     }

@@ -47,8 +47,8 @@ bool IsButtonKey(const TDXEvent& event, char16_t hotKey, bool isDefault, bool is
 }
 
 TDXDropForm* NewDropForm(TDXControl* owner) {
-  auto* form = NewControl<TDXDropForm>(ToolkitState.Desktop, 0, 0, graphics::DisplayState.VirtualScreenWidth, graphics::DisplayState.VirtualScreenHeight,
-                                       u"DropForm of " + owner->Name);
+  auto* form = NewControl<TDXDropForm>(ToolkitState.Desktop, 0, 0, graphics::DisplayState.VirtualScreenWidth,
+                                       graphics::DisplayState.VirtualScreenHeight, u"DropForm of " + owner->Name);
   form->Owner = owner;
   owner->OnHide = [form](TDXControl*) { form->Hide(); };
   return form;

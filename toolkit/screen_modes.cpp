@@ -84,7 +84,8 @@ TPoint ScaleToScreenMode(int32_t x, int32_t y) {
 TPoint GetMousePos() {
   int x = 0, y = 0;
   platform::GetCursorScreenPos(x, y);
-  if (graphics::DisplayState.GameWindow.window) platform::ScreenToClient(graphics::DisplayState.GameWindow.window, x, y);
+  if (graphics::DisplayState.GameWindow.window)
+    platform::ScreenToClient(graphics::DisplayState.GameWindow.window, x, y);
   return ScaleToScreenMode(x, y);
 }
 

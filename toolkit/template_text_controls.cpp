@@ -367,7 +367,8 @@ void TDXImageComboBox::Resized() {
   List->OpensUpward = false;
   List->SetBounds(ScreenLeft(), top, List->Width, List->Height);
   List->Resized();
-  if (DropForm) DropForm->SetBounds(0, 0, graphics::DisplayState.VirtualScreenWidth, graphics::DisplayState.VirtualScreenHeight);
+  if (DropForm)
+    DropForm->SetBounds(0, 0, graphics::DisplayState.VirtualScreenWidth, graphics::DisplayState.VirtualScreenHeight);
   if (top + List->Height > graphics::DisplayState.VirtualScreenHeight) {
     top = ScreenTop() - List->Height;
     List->Top = top;
@@ -414,7 +415,8 @@ bool TDXImageComboBox::HandleEvent(TDXEvent& event) {
       if (!Enabled) break;
       if (event.Inside || ButtonPressed) ToolkitState.HoverControl = this;
       else ReleaseHover(this);
-      if (ToolkitState.HoverControl == this && !ToolkitState.FloatingHint && !HintText.empty()) ShowTimedHint(this, HintText);
+      if (ToolkitState.HoverControl == this && !ToolkitState.FloatingHint && !HintText.empty())
+        ShowTimedHint(this, HintText);
       break;
     default: break;
   }

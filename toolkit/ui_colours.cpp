@@ -47,8 +47,8 @@ std::string Row(const TColorParam& p) {
 }  // namespace
 
 void LoadUIColors() {
-  TDefinitionText text =
-      TDefinitionText::Open(foundation::ProcessState.isJapanese ? "Interface\\UIColorsJAP.txt" : "Interface\\UIColors.txt");
+  TDefinitionText text = TDefinitionText::Open(foundation::ProcessState.isJapanese ? "Interface\\UIColorsJAP.txt"
+                                                                                   : "Interface\\UIColors.txt");
   ReadColours(text);
 }
 

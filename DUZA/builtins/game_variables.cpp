@@ -159,7 +159,9 @@ TDuzaVar GameVariableValue(int32_t number) {
     case 68: case 69: case 70: return TDuzaVar();
     case 71: return TDuzaVar::Int(media::MediaSwitches.music_nat);
     case 72: return TDuzaVar::Int(media::MediaSwitches.music_class);
-    case 73: return Bool(foundation::GameTables.PlayerSide <= 8 && simulation::WorldState.holdfreemode[foundation::GameTables.PlayerSide]);
+    case 73:
+      return Bool(foundation::GameTables.PlayerSide <= 8 &&
+                  simulation::WorldState.holdfreemode[foundation::GameTables.PlayerSide]);
     case 74: return Bool(simulation::WorldState.autoenemy);
     case 75: return Bool(simulation::WorldState.godmode);
     case 76: return Bool(simulation::WorldState.hc_noskilllimit);
@@ -190,11 +192,15 @@ void StoreGameVariable(int32_t number, const TDuzaVar& value) {
   const int32_t i = var_to_int(value);
   const bool b = var_to_bool(value);
   switch (number) {
-    case 1: DuzaMachine.DuzaScriptTimeOffset = static_cast<int32_t>(static_cast<uint32_t>(i) - static_cast<uint32_t>(session::SessionValues.current_tick)); break;
+    case 1:
+      DuzaMachine.DuzaScriptTimeOffset =
+          static_cast<int32_t>(static_cast<uint32_t>(i) - static_cast<uint32_t>(session::SessionValues.current_tick));
+      break;
     case 2:
       // The fog refresh, deselection and screen refresh of a side change come
       // with the map view and the selection; the side itself is kept here.
-      if (i >= 0 && i <= 8 && i != foundation::GameTables.PlayerSide) foundation::GameTables.PlayerSide = static_cast<uint8_t>(i);
+      if (i >= 0 && i <= 8 && i != foundation::GameTables.PlayerSide)
+        foundation::GameTables.PlayerSide = static_cast<uint8_t>(i);
       break;
     case 13: s.mp_selectmsg = b; break;
     case 14: s.mp_with_score = b; break;

@@ -24,7 +24,8 @@ std::vector<std::string> Tokens(const std::string& text) {
   DuzaOpenModuleText("Main", text);
   while (DuzaCompiler.DuzaToken.kind != T_EOF) {
     std::string t = std::string(DuzaTokenName(DuzaCompiler.DuzaToken.kind)) + ":" + DuzaCompiler.DuzaToken.text;
-    if (DuzaCompiler.DuzaToken.kind == T_INT || (DuzaCompiler.DuzaToken.kind >= T_EVENT && DuzaCompiler.DuzaToken.kind <= T_FUNCTION))
+    if (DuzaCompiler.DuzaToken.kind == T_INT ||
+        (DuzaCompiler.DuzaToken.kind >= T_EVENT && DuzaCompiler.DuzaToken.kind <= T_FUNCTION))
       t += "=" + std::to_string(DuzaCompiler.DuzaToken.intValue);
     out.push_back(t);
     DuzaNextToken();

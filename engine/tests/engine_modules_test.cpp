@@ -94,8 +94,10 @@ std::vector<THookRow> HookTable() {
       {"simulation::FlagPaletteHooks", "graphics sets",
        [] { return bool(simulation::FlagPaletteHooks.prepare) && bool(simulation::FlagPaletteHooks.release); }},
       {"simulation::MapViewHooks (object layer, sight)", "map view",
-       [] { return bool(MapViewHooks.ObjectLeftMap) && bool(MapViewHooks.EnvLeftMap) && bool(MapViewHooks.sight_slot) &&
-                   bool(MapViewHooks.fog_off); }},
+       [] {
+         return bool(MapViewHooks.ObjectLeftMap) && bool(MapViewHooks.EnvLeftMap) && bool(MapViewHooks.sight_slot) &&
+                bool(MapViewHooks.fog_off);
+       }},
       {"simulation::SimulationHooks.crate_remembered_at", "map view",
        [] { return bool(simulation::SimulationHooks.crate_remembered_at); }},
       {"map::MapModelHooks (fog display)", "map view",
@@ -103,21 +105,26 @@ std::vector<THookRow> HookTable() {
       {"simulation::MapViewHooks.StartMaterialization", "map drawers",
        [] { return bool(MapViewHooks.StartMaterialization); }},
       {"simulation::SimulationHooks.show_laser_beam, hide_laser_beam", "map drawers",
-       [] { return bool(simulation::SimulationHooks.show_laser_beam) && bool(simulation::SimulationHooks.hide_laser_beam); }},
+       [] {
+         return bool(simulation::SimulationHooks.show_laser_beam) && bool(simulation::SimulationHooks.hide_laser_beam);
+       }},
       {"map::FogSpotHooks", "map drawers", [] { return bool(map::FogSpotHooks.hex_visible); }},
       {"map::MapViewDrawerHooks", "map drawers",
        [] { return bool(map::MapViewDrawerHooks.anim_layer_draw) && bool(map::MapViewDrawerHooks.draw_person); }},
-      {"foundation::FoundationHooks.report_mission", "mission state", [] { return bool(FoundationHooks.report_mission); }},
+      {"foundation::FoundationHooks.report_mission", "mission state",
+       [] { return bool(FoundationHooks.report_mission); }},
       {"graphics::WindowSessionHooks", "session's window links", [] { return bool(WindowSessionHooks.currentTick); }},
       {"toolkit::ToolkitHooks.modal_form_opened, modal_form_closed", "session's window links",
        [] { return bool(toolkit::ToolkitHooks.modal_form_opened) && bool(toolkit::ToolkitHooks.modal_form_closed); }},
-      {"foundation::FoundationHooks.report_script", "script report", [] { return bool(FoundationHooks.report_script); }},
+      {"foundation::FoundationHooks.report_script", "script report",
+       [] { return bool(FoundationHooks.report_script); }},
       {"duza::DuzaHooks (game variables, areas, mission start)", "script built-ins",
        [] { return bool(duza::DuzaHooks.get_game_variable) && bool(duza::DuzaHooks.mission_starting); }},
       {"foundation::FoundationHooks.start_user_interface", "interface start-up step",
        [] { return bool(FoundationHooks.start_user_interface); }},
       {"graphics::SurfaceRegistrationHook", "interface toolkit", [] { return bool(SurfaceRegistrationHook); }},
-      {"graphics::WindowInterfaceHooks", "toolkit's window links", [] { return bool(WindowInterfaceHooks.createDesktop); }},
+      {"graphics::WindowInterfaceHooks", "toolkit's window links",
+       [] { return bool(WindowInterfaceHooks.createDesktop); }},
       {"simulation::SimulationObjectsHooks.unit_info", "game screen links",
        [] { return bool(simulation::SimulationObjectsHooks.unit_info); }},
       {"graphics::FontFileOpener", "font file opener", [] { return bool(FontFileOpener); }},

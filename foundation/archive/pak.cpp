@@ -71,8 +71,9 @@ TPak::TPak(TPakOptions options)
   // than "|" paths resolve under the program folder only.
   isArchive = !archiveName.empty();
   if (isArchive) {
-    archivePath = archiveName[0] == '|' ? archiveName.substr(1) + ".QMP"
-                                        : DataChain.gameFolder + NormaliseDataName(archiveName, "archive name") + ".QMP";
+    archivePath = archiveName[0] == '|'
+                      ? archiveName.substr(1) + ".QMP"
+                      : DataChain.gameFolder + NormaliseDataName(archiveName, "archive name") + ".QMP";
   }
   RegisterPak(archiveName + " | " + folder, this);
   try {

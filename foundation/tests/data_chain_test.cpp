@@ -226,7 +226,8 @@ TEST_F(DataChain, CommunityMapsOpenTheFirstAndLinkTheRest) {
   ASSERT_NE(foundation::DataChain.communityMapPak, nullptr);
   EXPECT_EQ(ListCommunityMaps(foundation::DataChain.gameFolder + "CommunityMaps\\"),
             (std::vector<std::string>{"CommunityMaps\\Alpha", "CommunityMaps\\beta", "CommunityMaps\\gamma"}));
-  EXPECT_EQ(LinkedNames(foundation::DataChain.communityMapPak.get()), (std::vector<std::string>{"CommunityMaps\\beta", "CommunityMaps\\gamma"}));
+  EXPECT_EQ(LinkedNames(foundation::DataChain.communityMapPak.get()),
+            (std::vector<std::string>{"CommunityMaps\\beta", "CommunityMaps\\gamma"}));
   // Kind 3: missions of the others are added, nothing overrides the first.
   EXPECT_EQ(Text(DataLoadFile("Missions\\m0\\map.txt")), "Alpha override");
   EXPECT_EQ(Text(DataLoadFile("Missions\\beta\\map.txt")), "beta map");

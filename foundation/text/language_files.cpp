@@ -66,7 +66,9 @@ void LoadOverride(TLang& table, const std::string& name, bool fromGamePak) {
 
 }  // namespace
 
-std::string LanguageFileCode() { return ProcessState.langFolder.empty() ? std::string("ENG") : ProcessState.langFolder.substr(1); }
+std::string LanguageFileCode() {
+  return ProcessState.langFolder.empty() ? std::string("ENG") : ProcessState.langFolder.substr(1);
+}
 
 void LoadTextsBin() {
   std::string path;

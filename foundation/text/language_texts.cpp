@@ -113,7 +113,8 @@ void LoadLangTable(TLang& lang, TUniSoubor& f) {
 }
 
 void FindLangText(int32_t number, bool& found, std::u16string& text) {
-  for (const TLang* lang : {&LanguageTexts.langTable, &LanguageTexts.langTableGame, &LanguageTexts.langTableEng, &LanguageTexts.langTableEngGame}) {
+  for (const TLang* lang : {&LanguageTexts.langTable, &LanguageTexts.langTableGame, &LanguageTexts.langTableEng,
+                            &LanguageTexts.langTableEngGame}) {
     for (const TLangData& item : lang->items) {
       if (item.number == number) {
         found = true;
@@ -218,7 +219,8 @@ void SetSubstitutionWords(std::u16string first, std::u16string second) {
 
 void ResetLanguageTexts() {
   table = TextTable{};
-  LanguageTexts.langTable = LanguageTexts.langTableGame = LanguageTexts.langTableEng = LanguageTexts.langTableEngGame = TLang{};
+  LanguageTexts.langTable = LanguageTexts.langTableGame = LanguageTexts.langTableEng = LanguageTexts.langTableEngGame =
+      TLang{};
   substitutionWords[0].clear();
   substitutionWords[1].clear();
   variantQuery = nullptr;

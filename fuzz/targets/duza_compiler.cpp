@@ -27,9 +27,9 @@ std::string VerifyCompiled() {
   add(duza::DuzaMachine.DuzaScripts.final.get());
   for (const auto& t : duza::DuzaMachine.DuzaScripts.triggers) add(t.get());
   for (const auto& t : duza::DuzaMachine.DuzaScripts.events) add(t.get());
-  const duza::TDuzaCodeLimits limits{duza::DuzaMachine.DuzaScripts.globalCount, duza::DuzaMachine.DuzaScripts.exportCount,
-                                     duza::DuzaMachine.DuzaScripts.moduleCount,
-                                     static_cast<int32_t>(duza::DuzaCode.strings.size())};
+  const duza::TDuzaCodeLimits limits{
+      duza::DuzaMachine.DuzaScripts.globalCount, duza::DuzaMachine.DuzaScripts.exportCount,
+      duza::DuzaMachine.DuzaScripts.moduleCount, static_cast<int32_t>(duza::DuzaCode.strings.size())};
   return duza::DuzaVerifyCode(duza::DuzaCode.code, limits, entries);
 }
 

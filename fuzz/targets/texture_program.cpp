@@ -40,7 +40,8 @@ void Start() {
   std::vector<graphics::TextureMaskRecord> masks(37, {2, 2, {1, 0, 0, 1}});
   files.Put("textures\\dummy.dat", graphics::WriteTextureMasks(masks));
   graphics::GraphicsState.named_texture_pictures = {Named("Grass", 5, 4), Named("rock", 3, 7), Named("empty", 0, 3)};
-  for (int j = 0; j < 6; ++j) graphics::GraphicsState.named_texture_pictures.push_back(Named("sand" + std::to_string(j), 4, 4 + j));
+  for (int j = 0; j < 6; ++j)
+    graphics::GraphicsState.named_texture_pictures.push_back(Named("sand" + std::to_string(j), 4, 4 + j));
   Layer() = graphics::create_layer_zbuffer(120, 90, "fuzz");
   graphics::set_hex_fill_layer(Layer());
   graphics::GraphicsState.hex_fill_map.hex_on_map = [](int32_t, int32_t) { return true; };
@@ -49,7 +50,9 @@ void Start() {
     const size_t level = static_cast<size_t>(column % 4);
     return level == 0 ? t.base : t.levels[level][static_cast<size_t>(row % 6)];
   };
-  graphics::GraphicsState.hex_fill_map.node_height = [](int32_t k, int32_t m) { return static_cast<uint8_t>((k * 5 + m) % 30); };
+  graphics::GraphicsState.hex_fill_map.node_height = [](int32_t k, int32_t m) {
+    return static_cast<uint8_t>((k * 5 + m) % 30);
+  };
 }
 
 void Run(std::span<const uint8_t> input) {

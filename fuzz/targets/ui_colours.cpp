@@ -36,7 +36,8 @@ void Run(std::span<const uint8_t> input) {
   toolkit::ClearUIColors();
   fuzz::ReadsBack(kTarget, [&] { toolkit::LoadUIColorsFromText(written, "UIColors.txt (written)"); });
   for (size_t i = 0; i < numbered.size(); ++i)
-    if (!Same(toolkit::ToolkitState.UIColorNumbers[i], numbered[i])) fuzz::RoundTripFails(kTarget, "a numbered colour read back differently");
+    if (!Same(toolkit::ToolkitState.UIColorNumbers[i], numbered[i]))
+      fuzz::RoundTripFails(kTarget, "a numbered colour read back differently");
   const std::vector<toolkit::TNamedColour> again = Named();
   if (again.size() != named.size()) fuzz::RoundTripFails(kTarget, "the named colours read back as another count");
   for (size_t i = 0; i < named.size(); ++i)

@@ -29,7 +29,8 @@ void Run(std::span<const uint8_t> input) {
   }
   const std::string written = toolkit::WriteUIParameters(lines);
   fuzz::ReadsBack(kTarget, [&] { toolkit::LoadUIParametersFromText(written, "ui.txt (written)"); });
-  if (toolkit::ToolkitState.UIParameters.size() != kept.size()) fuzz::RoundTripFails(kTarget, "the reload added parameters");
+  if (toolkit::ToolkitState.UIParameters.size() != kept.size())
+    fuzz::RoundTripFails(kTarget, "the reload added parameters");
   for (size_t i = 0; i < kept.size(); ++i) {
     const toolkit::TUIParameterEntry& p = toolkit::ToolkitState.UIParameters[i];
     if (p.name != lines[i].name) fuzz::RoundTripFails(kTarget, "a name read back differently");

@@ -558,8 +558,8 @@ void priprav_grafiku_mrtvoly(simulation::TCorpse* corpse) {
   }
   const int32_t n = corpse->nation, c = corpse->class_, s = corpse->sex;
   TPeopleSlot& slot = gr.people[Index(n, 0, 3)][Index(c, 1, 99)][Index(s, 1, 2)];
-  const std::string& name =
-      simulation::Definitions.def_people.classes[static_cast<size_t>(c)].symbols[static_cast<size_t>(n)][static_cast<size_t>(s)];
+  const std::string& name = simulation::Definitions.def_people.classes[static_cast<size_t>(c)]
+                                .symbols[static_cast<size_t>(n)][static_cast<size_t>(s)];
   if (!name.empty()) NeedPersonSet(slot.fall, name + "-fal", n, c, s);
 }
 
@@ -701,8 +701,8 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
   if (vehicle->control != 0) {
     const int32_t co = Checked(vehicle->control, 1, 5);
     const bool special = co == 2 && chassis.vehicle_type == 2;
-    const std::string& symbol =
-        special ? chassis.special_control : simulation::Definitions.def_vehicles.controls[static_cast<size_t>(co)].symbol;
+    const std::string& symbol = special ? chassis.special_control
+                                        : simulation::Definitions.def_vehicles.controls[static_cast<size_t>(co)].symbol;
     TGrSlot& slot = gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(special ? 1 : co)];
     if (!symbol.empty() &&
         need_gmz_set("vehicles\\c-" + chassis.symbol + "-" + symbol, slot.set, slot.palette, false)) {

@@ -255,7 +255,8 @@ uint32_t SideColour(int32_t side) {
 }
 
 uint32_t PersonColour(const simulation::TQMHuman* person) {
-  if (foundation::GameTables.mission_campaign == 1 && foundation::GameTables.mission_number == 15 && person->side == 5) {
+  if (foundation::GameTables.mission_campaign == 1 && foundation::GameTables.mission_number == 15 &&
+      person->side == 5) {
     return SideColour(7);
   }
   return SideColour(person->side);
@@ -525,7 +526,8 @@ void priprav_palety_travy() {
         const TGrassSets& sets = gr.grass[static_cast<size_t>(t)][static_cast<size_t>(k)];
         uint16_t* base = variant == 0 ? sets.normal.palette : sets.trampled.palette;
         if (base == nullptr) continue;
-        TGrassGrid& grid = GraphicsState.grass_palettes[static_cast<size_t>(t)][static_cast<size_t>(variant)][static_cast<size_t>(k)];
+        TGrassGrid& grid =
+            GraphicsState.grass_palettes[static_cast<size_t>(t)][static_cast<size_t>(variant)][static_cast<size_t>(k)];
         for (int r = 1; r <= 7; ++r) {
           for (int c = 1; c <= 7; ++c) grid[r][c] = (r == 4 && c == 4) ? base : NewPaletteCopy(base, "grass");
         }

@@ -105,8 +105,10 @@ void Span(int32_t x0, int32_t count, int32_t y) {
   uint16_t* row = get_layer_line(fill_layer, y);
   uint16_t* z = get_layer_zline(fill_layer, y);
   if (row == nullptr || z == nullptr) return;
-  const auto ty = static_cast<int32_t>(NonNegativeMod(static_cast<int64_t>(y) + foundation::GameTables.MapView.y, t->height));
-  const auto tx = static_cast<int32_t>(NonNegativeMod(static_cast<int64_t>(x0) + foundation::GameTables.MapView.x, t->width));
+  const auto ty =
+      static_cast<int32_t>(NonNegativeMod(static_cast<int64_t>(y) + foundation::GameTables.MapView.y, t->height));
+  const auto tx =
+      static_cast<int32_t>(NonNegativeMod(static_cast<int64_t>(x0) + foundation::GameTables.MapView.x, t->width));
   // The stored block repeats 20 columns past the picture; a span never needs more.
   count = std::min(count, t->stride - tx);
   const uint8_t* texels = t->texels.data() + static_cast<size_t>(ty) * static_cast<size_t>(t->stride) + tx;

@@ -189,12 +189,14 @@ void export_vehicle_portraits() {
               Definitions.def_vehicles.weapons[static_cast<size_t>(w)].name.empty()) {
             continue;
           }
-          if (Definitions.def_vehicles.chassis[static_cast<size_t>(ch)].nation != Definitions.def_vehicles.weapons[static_cast<size_t>(w)].nation) {
+          if (Definitions.def_vehicles.chassis[static_cast<size_t>(ch)].nation !=
+              Definitions.def_vehicles.weapons[static_cast<size_t>(w)].nation) {
             continue;
           }
           int32_t text = 0;
           if (!simulation::vehicle_combination_ok(ch, e, co, w, text) && text == kNationMismatchText) continue;
-          const auto v = PortraitVehicle(ch, e, co, w, Definitions.def_vehicles.chassis[static_cast<size_t>(ch)].nation);
+          const auto v =
+              PortraitVehicle(ch, e, co, w, Definitions.def_vehicles.chassis[static_cast<size_t>(ch)].nation);
           if (v == nullptr) continue;
           draw_vehicle_portrait_magenta(v.get());
           uvolni_palety_vozidla(v.get());

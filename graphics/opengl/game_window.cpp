@@ -405,7 +405,8 @@ void DrawCursor() {
   }
   OGL->SetColor(1, 1, 1, 1);
   OGL->SetTexturing(0);
-  DisplayState.MouseSurf->surface()->Draw(static_cast<float>(x - kCursorHotSpot), static_cast<float>(y - kCursorHotSpot));
+  DisplayState.MouseSurf->surface()->Draw(static_cast<float>(x - kCursorHotSpot),
+                                          static_cast<float>(y - kCursorHotSpot));
 }
 
 // The off-screen picture into the window: whole, or 4:3 in the middle with KeepAspectRatio.
@@ -470,8 +471,10 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   W.acceleratorsLoaded = true;
 
   // 9. The primary and back surfaces.
-  DisplayState.PrimSurf = NewBlankSurface("PrimSurf", DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
-  DisplayState.BackSurf = NewBlankSurface("BackSurf", DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  DisplayState.PrimSurf =
+      NewBlankSurface("PrimSurf", DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  DisplayState.BackSurf =
+      NewBlankSurface("BackSurf", DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
   DisplayState.BackSurf->backSurface = true;
   if (InitPrimaryAndBackSurfaces(window) < 0) return;
 
@@ -509,7 +512,8 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
 
 int InitPrimaryAndBackSurfaces(platform::HostWindow window) {
   foundation::WriteLog(2, "(Re)initializing primary & back surfaces.");
-  const std::string dims = foundation::IntToStr(DisplayState.VirtualScreenWidth) + "x" + foundation::IntToStr(DisplayState.VirtualScreenHeight);
+  const std::string dims = foundation::IntToStr(DisplayState.VirtualScreenWidth) + "x" +
+                           foundation::IntToStr(DisplayState.VirtualScreenHeight);
   if (DisplayState.DisplaySettings.windowed) {
     foundation::WriteLog(2, "Running in window. ReqScrDim:" + dims);
     SaveClientRect(window);
@@ -525,8 +529,10 @@ int InitPrimaryAndBackSurfaces(platform::HostWindow window) {
     ResetSoftwareGamma();
   }
   Call(UI().invalidateDesktop);
-  if (DisplayState.PrimSurf) DisplayState.PrimSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
-  if (DisplayState.BackSurf) DisplayState.BackSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  if (DisplayState.PrimSurf)
+    DisplayState.PrimSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  if (DisplayState.BackSurf)
+    DisplayState.BackSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
   return 0;
 }
 
@@ -572,8 +578,10 @@ void OnScreenModeChanged() {
     if (DisplayState.GameWindow.window) ApplyWindowMode(DisplayState.GameWindow.window);
     return;
   }
-  if (DisplayState.PrimSurf) DisplayState.PrimSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
-  if (DisplayState.BackSurf) DisplayState.BackSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  if (DisplayState.PrimSurf)
+    DisplayState.PrimSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  if (DisplayState.BackSurf)
+    DisplayState.BackSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
   Call(UI().resizeDesktop, DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
   ReloadWorkSurfaces();
   foundation::ExtraCharSpacing = 1;
@@ -588,7 +596,8 @@ std::string BuildStatusLine() {
     f.tps = timers.TicksPerSecond();
     if (IsGame() && GameHooks.cpuUsagePercent) f.cpuPercent = GameHooks.cpuUsagePercent();
     if (WindowSessionHooks.currentTick) f.tick = WindowSessionHooks.currentTick();
-    if (foundation::GameTables.multiplayer_flag && GameHooks.multiplayerStatusText) f.multiplayerText = GameHooks.multiplayerStatusText();
+    if (foundation::GameTables.multiplayer_flag && GameHooks.multiplayerStatusText)
+      f.multiplayerText = GameHooks.multiplayerStatusText();
     return FormatStatusLine(f);
   } catch (...) {
     // The line keeps its last text.
@@ -628,8 +637,8 @@ bool GameFrameStep() {
   Call(UI().drawTree);
   Call(WindowSoundHooks.updateFrameMedia, static_cast<double>(TickTimerSystem().elapsed()));
   if (statusLine && DisplayState.BackSurf)
-    DisplayState.BackSurf->TextOut(3, 3, 0, 0, 0xFFFFFF, foundation::AnsiToWide(DisplayState.StatusLineText), kStatusLineFlags, 0,
-                      DisplayState.VirtualScreenWidth);
+    DisplayState.BackSurf->TextOut(3, 3, 0, 0, 0xFFFFFF, foundation::AnsiToWide(DisplayState.StatusLineText),
+                                   kStatusLineFlags, 0, DisplayState.VirtualScreenWidth);
   DrawCursor();
 
   OGL->SetColor(1, 1, 1, 1);
@@ -665,7 +674,9 @@ void GameWindowShutdown(bool release) {
   foundation::WriteLog(2, "Desktop.Hide");
   Call(UI().hideDesktop);
   FreeGlobalSurfaces();
-  DisplayState.PrimSurf = DisplayState.BackSurf = DisplayState.MouseSurf = DisplayState.PodkladFalse = DisplayState.PodkladTrue = DisplayState.MysBuf = DisplayState.ScrollbarImages = DisplayState.FaceIconsSurf = nullptr;
+  DisplayState.PrimSurf = DisplayState.BackSurf = DisplayState.MouseSurf = DisplayState.PodkladFalse =
+      DisplayState.PodkladTrue = DisplayState.MysBuf = DisplayState.ScrollbarImages = DisplayState.FaceIconsSurf =
+          nullptr;
   ResetSoftwareCursor();
   Call(WindowSoundHooks.setActive, false);
 }
@@ -703,13 +714,16 @@ void RestoreDisplayMode() {
 
 void GameWindowDone() {
   FreeGlobalSurfaces();
-  DisplayState.PrimSurf = DisplayState.BackSurf = DisplayState.MouseSurf = DisplayState.PodkladFalse = DisplayState.PodkladTrue = DisplayState.MysBuf = DisplayState.ScrollbarImages = DisplayState.FaceIconsSurf = nullptr;
+  DisplayState.PrimSurf = DisplayState.BackSurf = DisplayState.MouseSurf = DisplayState.PodkladFalse =
+      DisplayState.PodkladTrue = DisplayState.MysBuf = DisplayState.ScrollbarImages = DisplayState.FaceIconsSurf =
+          nullptr;
   ResetSoftwareCursor();
   DisplayState.GameWindow.pbuffer640.reset();
   DisplayState.GameWindow.pbuffer800.reset();
   Call(UI().freeDesktop);
   SetRenderer(nullptr);
-  if (platform::IsHostWindow(DisplayState.GameWindow.window)) platform::DestroyHostWindow(DisplayState.GameWindow.window);
+  if (platform::IsHostWindow(DisplayState.GameWindow.window))
+    platform::DestroyHostWindow(DisplayState.GameWindow.window);
   DisplayState.StatusLineText.clear();
 }
 

@@ -208,8 +208,8 @@ void TSurf::Load() {
     TgaPicture pic = DecodeTga(file, fileName, GraphicsState.use565, true);
     alpha = std::move(pic.alpha);
     auto s = std::make_unique<TOGL_Surface>(width, height);
-    s->UploadRect565(pic.pixels.data(), width * 2, GraphicsState.use565 ? Pixel16Format::Rgb565 : Pixel16Format::Rgb555, height,
-                     width, 0, 0, 0, 0, height);
+    s->UploadRect565(pic.pixels.data(), width * 2, GraphicsState.use565 ? Pixel16Format::Rgb565 : Pixel16Format::Rgb555,
+                     height, width, 0, 0, 0, 0, height);
     s->name = foundation::AnsiToWide(name_);
     surface_ = std::move(s);
     needsRedraw = false;
@@ -426,9 +426,10 @@ void CreateUIFonts() {
   static const char* const kTahoma[5] = {"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12", "tahoma_bold_13",
                                          "tahoma_bold_20"};
   for (size_t i = 0; i < DisplayState.UIFonts.size(); ++i)
-    DisplayState.UIFonts[i] = std::make_unique<foundation::TDXFont>(foundation::ProcessState.isJapanese ? std::string(kUnicode[i])
-                                                                                : UIFontFileName(kTahoma[i]));
-  if (DisplayState.BlankSurf && !DisplayState.BlankSurf->font) DisplayState.BlankSurf->font = DisplayState.UIFonts[0].get();
+    DisplayState.UIFonts[i] = std::make_unique<foundation::TDXFont>(
+        foundation::ProcessState.isJapanese ? std::string(kUnicode[i]) : UIFontFileName(kTahoma[i]));
+  if (DisplayState.BlankSurf && !DisplayState.BlankSurf->font)
+    DisplayState.BlankSurf->font = DisplayState.UIFonts[0].get();
 }
 
 char16_t CaptionHotkeyChar(std::u16string_view text) {

@@ -28,7 +28,8 @@ TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
   GraphicsState.use565 = true;
   platform::SetProgramFolder(demo);
   foundation::InitPPak();
-  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+  foundation::DataChain.gamePak =
+      std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
 
   for (const bool editor : {false, true}) {
     foundation::ProcessState.isEditorProgram = editor;

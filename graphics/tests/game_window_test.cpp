@@ -111,8 +111,10 @@ class GameWindowGl : public ::testing::Test {
     for (const char* name : {"Interface/sipka_hodiny.tga", "Interface/sipka_dead.tga", "Interface/FaceIcons.tga",
                              "Interface/ScrollbarImage.tga"})
       Write(name, WriteTga(64, 64, 24, grey));
-    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(std::string(root) + "/data/demo/Data1/")});
-    foundation::DataChain.modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+        .label = "GamePak", .sourceFolder = platform::HostToEngine(std::string(root) + "/data/demo/Data1/")});
+    foundation::DataChain.modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+        .label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
     foundation::DataChain.modActive = true;
     boxes_ = std::make_unique<platform::ScriptedMessageBoxes>();
     // The gamma table is made before the window, in 5-5-5, as in the programs; the
@@ -176,7 +178,8 @@ TEST_F(GameWindowGl, MakesTheWindowItsSurfacesAndTheDesktopAtTheVirtualSize) {
   EXPECT_TRUE(toolkit::ToolkitState.Desktop->Visible);
   EXPECT_EQ(toolkit::ToolkitState.Desktop->Width, kW);
   EXPECT_TRUE(toolkit::ToolkitState.Desktop->ReleaseSurfacesOnHide);
-  ASSERT_TRUE(DisplayState.BackSurf && DisplayState.PrimSurf && DisplayState.MysBuf && DisplayState.FaceIconsSurf && DisplayState.ScrollbarImages);
+  ASSERT_TRUE(DisplayState.BackSurf && DisplayState.PrimSurf && DisplayState.MysBuf && DisplayState.FaceIconsSurf &&
+              DisplayState.ScrollbarImages);
   EXPECT_TRUE(DisplayState.BackSurf->backSurface);
   EXPECT_EQ(DisplayState.BackSurf->width, kW);
   EXPECT_EQ(DisplayState.MysBuf->surface()->width(), 128);
@@ -269,7 +272,8 @@ TEST_F(GameWindowGl, ChangingTheScreenModeResizesTheWindow) {
 TEST_F(GameWindowGl, PlainF12SavesAScreenshotOfTheWindow) {
   platform::PostHostMessage(DisplayState.GameWindow.window, wm::KeyDown, vk::F12, 0);
   MoveMouse(60, 50);
-  EXPECT_FALSE(foundation::WorkerMailboxes.WndProcMailbox.HasText()) << foundation::WorkerMailboxes.WndProcMailbox.Text();
+  EXPECT_FALSE(foundation::WorkerMailboxes.WndProcMailbox.HasText())
+      << foundation::WorkerMailboxes.WndProcMailbox.Text();
   EXPECT_TRUE(std::filesystem::exists(folder_->Program() / "Screenshots" / "ScreenShot000.bmp"));
 }
 
@@ -296,7 +300,8 @@ TEST_F(SingleResolutionGl, TheVideoModeIsDrawnOffScreenAndShownScaled) {
   fill->Show();
   HideMouseCursor();
   toolkit::SetScreenMode(2);
-  EXPECT_EQ(platform::GetHostClientRect(DisplayState.GameWindow.window).Width(), 320) << "the window keeps the game mode";
+  EXPECT_EQ(platform::GetHostClientRect(DisplayState.GameWindow.window).Width(), 320)
+      << "the window keeps the game mode";
   EXPECT_EQ(DisplayState.BackSurf->width, 640);
   GameFrameStep();
   ASSERT_NE(DisplayState.GameWindow.pbuffer640, nullptr);

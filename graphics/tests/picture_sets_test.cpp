@@ -382,7 +382,8 @@ TEST(PictureSetsThroughTheDataChain, LoadsSetsTablesAndPalettesByName) {
   folder.Write("Units/man.gmx", bytes(WritePictureSet('X', {pic, pic})));
   folder.Write("Units/man.fst", bytes(WriteFrameSubstitution(fst)));
   folder.Write("Units/man.p16", bytes(WritePalette16(colours)));
-  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
+      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
   {
     TPicSet set("Units\\MAN.gmx", false, "units\\man.fst");  // names ignore case
     EXPECT_TRUE(set.loaded);

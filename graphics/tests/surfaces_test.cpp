@@ -48,7 +48,8 @@ class SurfaceFixture : public testing::GlFixture {
     folder_ = std::make_unique<test_support::TempProgramFolder>("surfaces");
     Write("Fonts/test", foundation::WriteQMFont(BlockQMFont(kGlyphs, 10)));
     Write("Fonts/test.qmf", WriteDff(BlockDff(kGlyphs, 10, 2)));
-    foundation::DataChain.modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
+    foundation::DataChain.modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+        .label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
     foundation::DataChain.modActive = true;
     media::InstallFontFileOpener();
     BuildSoftwareGammaFrom(0, 0);
@@ -280,7 +281,8 @@ TEST_F(GlSurfaces, CacheSharesSurfacesOfOnePicture) {
   TSurf* keep = a;
   cache.Release(a);
   EXPECT_EQ(cache.Count(), 1u);
-  EXPECT_EQ(std::count(DisplayState.GlobalSurfaces.begin(), DisplayState.GlobalSurfaces.end(), keep), 0) << "freed with its last use";
+  EXPECT_EQ(std::count(DisplayState.GlobalSurfaces.begin(), DisplayState.GlobalSurfaces.end(), keep), 0)
+      << "freed with its last use";
   FreeGlobalSurfaces();
   EXPECT_EQ(cache.Count(), 1u) << "the main window's shutdown leaves the cache's surfaces to it";
 }

@@ -151,8 +151,9 @@ TEST_F(TerrainTextures, MasksAreStoredTiledWithABlackAndWhitePalette) {
 }
 
 TEST_F(TerrainTextures, ProgramsScaleAndCopyTheirTextures) {
-  GraphicsState.named_texture_pictures = {Named("Rock", 4, 3), Named("sand0", 2, 2), Named("sand1", 2, 2), Named("sand2", 2, 2),
-                            Named("sand3", 2, 2), Named("sand4", 2, 2), Named("sand5", 2, 2)};
+  GraphicsState.named_texture_pictures = {Named("Rock", 4, 3),  Named("sand0", 2, 2), Named("sand1", 2, 2),
+                                          Named("sand2", 2, 2), Named("sand3", 2, 2), Named("sand4", 2, 2),
+                                          Named("sand5", 2, 2)};
   // Type 1: at level 0 with no mode set, a scaling reaches only the base texture.
   Ground(1, Program().Op(1).Op(3).Text("ROCK").Op(20).Num(50).Op(2).Num(1).Op(4).Text("SAND").Op(24).Num(7).End());
   // Type 2: level 1 copies the base, level 2 copies level 1; mode 2 with part 3
@@ -308,8 +309,12 @@ TEST_F(TerrainTextures, FillFollowsTheMapAndItsHeights) {
   Layer(120, 80);
   GraphicsState.named_texture_pictures = {Named("rock", 4, 4)};
   const int32_t slot = add_texture_by_name("rock");
-  GraphicsState.hex_fill_map.hex_on_map = [](int32_t a, int32_t r) { return r >= 0 && r <= 5 && a >= (r + 1) / 2 && a <= 6; };
-  GraphicsState.hex_fill_map.hex_texture = [](int32_t a, int32_t r) { return (a == 2 && r == 1) || (a == 0 && r == 0) ? 1 : 0; };
+  GraphicsState.hex_fill_map.hex_on_map = [](int32_t a, int32_t r) {
+    return r >= 0 && r <= 5 && a >= (r + 1) / 2 && a <= 6;
+  };
+  GraphicsState.hex_fill_map.hex_texture = [](int32_t a, int32_t r) {
+    return (a == 2 && r == 1) || (a == 0 && r == 0) ? 1 : 0;
+  };
   GraphicsState.hex_fill_map.node_height = [](int32_t, int32_t) -> uint8_t { return 4; };
   ASSERT_EQ(slot, 1);
   fill_hex_textures(TRect{0, 0, 120, 80});

@@ -123,7 +123,8 @@ TEST_F(TgaPictures, LayerFromTheDataChain) {
   folder.Write("data/Interface/pic.tga", std::string(file.begin(), file.end()));
   const auto empty = WriteTga(0, 1, 24, {});
   folder.Write("data/Interface/empty.tga", std::string(empty.begin(), empty.end()));
-  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder.Program() / "data").string() + "/")});
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+      .label = "GamePak", .sourceFolder = platform::HostToEngine((folder.Program() / "data").string() + "/")});
   GraphicsState.use565 = true;
   layer16* layer = load_tga_layer("pic.tga");
   ASSERT_NE(layer, nullptr);

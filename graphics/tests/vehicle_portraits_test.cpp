@@ -65,7 +65,8 @@ TEST_F(VehiclePortraits, FileNamesCarryTheNationAndTwoDigitNumbers) {
 }
 
 TEST_F(VehiclePortraits, ADemoVehicleIsDrawnOnItsBackground) {
-  win* portrait = render_vehicle_portrait(1, 1, 1, 5, simulation::Definitions.def_vehicles.chassis[1].nation, 0, 0, 255);
+  win* portrait =
+      render_vehicle_portrait(1, 1, 1, 5, simulation::Definitions.def_vehicles.chassis[1].nation, 0, 0, 255);
   ASSERT_NE(portrait, nullptr);
   EXPECT_EQ(portrait->width, 200);
   EXPECT_EQ(portrait->height, 150);
@@ -81,7 +82,8 @@ TEST_F(VehiclePortraits, ADemoVehicleIsDrawnOnItsBackground) {
   EXPECT_GT(drawn, 200);
   EXPECT_NE(At(portrait, 100, 96), blue);
   // Everything was temporary: no vehicle is left in the world.
-  for (int32_t i = 1; i <= simulation::WorldState.ObjectTableCount; ++i) EXPECT_EQ(simulation::WorldState.ObjectTable[static_cast<size_t>(i)], nullptr);
+  for (int32_t i = 1; i <= simulation::WorldState.ObjectTableCount; ++i)
+    EXPECT_EQ(simulation::WorldState.ObjectTable[static_cast<size_t>(i)], nullptr);
   free_win(portrait);
 
   // The same vehicle on magenta differs only in the background.

@@ -369,8 +369,10 @@ void DrawBuildingOverlay(PQMUnit object) {
     const std::string key = AnimLayerHooks.building_name_key(b);
     const std::u16string text = key.empty() ? std::u16string() : AnimLayerHooks.building_name_text(key);
     if (!text.empty()) {
-      const int32_t side = std::min<int32_t>(b->side, static_cast<int32_t>(simulation::Definitions.def_sides.sides.size()) - 1);
-      const int32_t light = side >= 0 ? simulation::Definitions.def_sides.sides[static_cast<size_t>(side)].minimap_color_light : 0;
+      const int32_t side =
+          std::min<int32_t>(b->side, static_cast<int32_t>(simulation::Definitions.def_sides.sides.size()) - 1);
+      const int32_t light =
+          side >= 0 ? simulation::Definitions.def_sides.sides[static_cast<size_t>(side)].minimap_color_light : 0;
       const graphics::RGB8 c = graphics::UnpackColorRef(static_cast<uint32_t>(light));
       AnimLayerAddText(x, y, graphics::RGBTo16(c.r, c.g, c.b), text);
     }

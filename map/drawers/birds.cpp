@@ -40,7 +40,10 @@ TBird& BirdAt(int32_t n) {
   return DrawersState.Birds[static_cast<size_t>(n)];
 }
 
-bool AreaEmpty() { return DrawersState.BirdArea.Right <= DrawersState.BirdArea.Left || DrawersState.BirdArea.Bottom <= DrawersState.BirdArea.Top; }
+bool AreaEmpty() {
+  return DrawersState.BirdArea.Right <= DrawersState.BirdArea.Left ||
+         DrawersState.BirdArea.Bottom <= DrawersState.BirdArea.Top;
+}
 
 int32_t Tick() { return session::SessionValues.current_tick; }
 

@@ -169,7 +169,8 @@ void DrawBuildingEffects(TDrawContext& c) {
       case 3: {
         if (b.turret_weapon == 0) break;
         const int32_t weapon = DrawIndex(b.turret_weapon, 1, 200, "building weapon");
-        const int32_t reload = simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)].attack.frequency;
+        const int32_t reload =
+            simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)].attack.frequency;
         if (!b.attack_flag && b.weapon_loading == 0) {
           frame = 1;
           b.attack_d = reload;
@@ -438,8 +439,8 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
   TDrawContext c;
   c.building = building;
   c.list = &list;
-  c.type_number = DrawIndex(building->druh, 1, static_cast<int64_t>(simulation::Definitions.def_buildings.types.size()) - 1,
-                            "building type");
+  c.type_number = DrawIndex(
+      building->druh, 1, static_cast<int64_t>(simulation::Definitions.def_buildings.types.size()) - 1, "building type");
   c.type = &simulation::Definitions.def_buildings.types[static_cast<size_t>(c.type_number)];
   c.heading = DrawIndex(building->dir, 0, 5, "building heading");
   c.state = BuildingState(*building, *c.type);
@@ -477,8 +478,9 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
     for (int32_t k = 0; k < 2; ++k) {
       if (modules[k] == 0) continue;
       TDrawContext part = c;
-      part.type_number = DrawIndex(modules[k], 1, static_cast<int64_t>(simulation::Definitions.def_buildings.types.size()) - 1,
-                                   "attached part type");
+      part.type_number =
+          DrawIndex(modules[k], 1, static_cast<int64_t>(simulation::Definitions.def_buildings.types.size()) - 1,
+                    "attached part type");
       part.type = &simulation::Definitions.def_buildings.types[static_cast<size_t>(part.type_number)];
       part.heading = DrawIndex(dirs[k], 0, 5, "attached part heading");
       part.state = BuildingState(*building, *part.type);

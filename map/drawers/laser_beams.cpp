@@ -163,7 +163,8 @@ void DrawLaserBeams() {
     if (b.position < 0 || b.position >= b.steps) continue;
     for (const auto& [offset, picture] : kDots) {
       const TBeamPixel p = BeamPointAt(b, b.position + offset);
-      AnimLayerAddOverlay(p.x - foundation::GameTables.MapView.x, p.y - foundation::GameTables.MapView.y, set, palette, picture);
+      AnimLayerAddOverlay(p.x - foundation::GameTables.MapView.x, p.y - foundation::GameTables.MapView.y, set, palette,
+                          picture);
     }
   }
 }

@@ -22,7 +22,8 @@ namespace {
 constexpr int32_t kMaxArtefacts = 10;
 
 TPoint HexPoint(int32_t x, int32_t y) {
-  if (MapModel.CurrentMap == nullptr || !hex_in_map(x, y)) throw EDrawSkip("hex " + std::to_string(x) + "," + std::to_string(y) + " not on the map");
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(x, y))
+    throw EDrawSkip("hex " + std::to_string(x) + "," + std::to_string(y) + " not on the map");
   return hex2pixel(x, y);
 }
 
@@ -84,7 +85,8 @@ void DrawFlag(const simulation::TBattleFlag& flag, TRegPic& list) {
     if (const uint16_t* own = graphics::GraphicsState.flag_palettes[static_cast<size_t>(&flag - first)]) palette = own;
   }
   if (cloth.Loaded() && cloth.set->Count() > 0) {
-    const int32_t frame = static_cast<int32_t>(DrawMod(session::SessionValues.current_tick / 6, cloth.set->Count()) + 1);
+    const int32_t frame =
+        static_cast<int32_t>(DrawMod(session::SessionValues.current_tick / 6, cloth.set->Count()) + 1);
     list.RegisterPicture(p.x, p.y - h - 20, h + 52, cloth.set.get(), frame, palette);
   }
   if (HasFrame(pole.set.get(), 1)) list.RegisterPicture(p.x, p.y, 32, pole.set.get(), 1, pole.palette);

@@ -82,7 +82,8 @@ PAreaMask CheckedAreaMask(int32_t x0, int32_t y0, int32_t width, int32_t height,
   if (MapModel.CurrentMap != nullptr) {
     rows = MapModel.CurrentMap->last_row + 1;
     columns = 0;
-    for (int32_t r = 0; r < rows; ++r) columns = imax(columns, MapModel.CurrentMap->last_column[static_cast<size_t>(r)] + 1);
+    for (int32_t r = 0; r < rows; ++r)
+      columns = imax(columns, MapModel.CurrentMap->last_column[static_cast<size_t>(r)] + 1);
   }
   if (x0 < 0 || y0 < 0 || static_cast<int64_t>(x0) + width > columns || static_cast<int64_t>(y0) + height > rows)
     throw foundation::ELoadError(where + " lies outside the map");
@@ -138,7 +139,8 @@ void DeleteArea(int32_t n) {
   MapModel.Areas[static_cast<size_t>(n - 1)].reset();
   --MapModel.AreaCount;
   MapModel.AreaHotKeys.fill(0);
-  for (int32_t i = n - 1; i < MapModel.AreaCount; ++i) MapModel.Areas[static_cast<size_t>(i)] = std::move(MapModel.Areas[static_cast<size_t>(i + 1)]);
+  for (int32_t i = n - 1; i < MapModel.AreaCount; ++i)
+    MapModel.Areas[static_cast<size_t>(i)] = std::move(MapModel.Areas[static_cast<size_t>(i + 1)]);
   for (int32_t i = 0; i < MapModel.AreaCount; ++i) {
     const char key = MapModel.Areas[static_cast<size_t>(i)]->hot_key;
     if (key != ' ' && IsDigitKey(key)) MapModel.AreaHotKeys[static_cast<size_t>(key - '0')] = i + 1;

@@ -29,8 +29,8 @@ bool LimitPass(const TRect* hexes) {
   const bool method_lower = MapModel.EditorMapSettings.terraforming_method == 0;
   ForEachHexIn(hexes, [&](int32_t c, int32_t r) {
     THexCell& h = Hex(c, r);
-    const int32_t step =
-        (h.selection & 1) ? MapModel.EditorMapSettings.max_step_selected : MapModel.EditorMapSettings.max_step_unselected;
+    const int32_t step = (h.selection & 1) ? MapModel.EditorMapSettings.max_step_selected
+                                           : MapModel.EditorMapSettings.max_step_unselected;
     for (int32_t d = 0; d < 6; ++d) {
       THexCell* n = Neighbour(c, r, d);
       if (n == nullptr) continue;

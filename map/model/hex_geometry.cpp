@@ -91,7 +91,8 @@ int32_t node2y(int32_t node_column, int32_t node_row) {
 }
 
 TRect node2rect(int32_t node_column, int32_t node_row) {
-  if (MapModel.CurrentMap == nullptr || !node_in_map(node_column, node_row)) throw foundation::EQuelError("node2rect, bad node!");
+  if (MapModel.CurrentMap == nullptr || !node_in_map(node_column, node_row))
+    throw foundation::EQuelError("node2rect, bad node!");
   const TPoint p{nodex2pixel(node_column), node2y(node_column, node_row)};
   return {p.x - 30, p.y - 45, p.x + 30, p.y + 20};
 }

@@ -292,7 +292,8 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
         bool blocks = false;
         if (cell.environment_object != nullptr && n > 2) {
           const uint8_t type = cell.environment_object->type;
-          blocks = type < simulation::Definitions.def_enviroments.types.size() && simulation::Definitions.def_enviroments.types[type].obstacle != 0;
+          blocks = type < simulation::Definitions.def_enviroments.types.size() &&
+                   simulation::Definitions.def_enviroments.types[type].obstacle != 0;
         }
         if (!blocks && simulation::is_building(cell.occupant))
           blocks = simulation::building_definition(simulation::building_part(cell.occupant)->druh).not_obstacle != 0;

@@ -37,7 +37,8 @@ TEST_F(DemoMap, TheDemoViewDrawsItsGoldenPicture) {
   // Water and shore marks reach the depths; grass covers some of the sections.
   int32_t wet = 0;
   for (int32_t y = 0; y < MapViewData.GroundLayer->height; ++y) {
-    for (int32_t x = 0; x < MapViewData.GroundLayer->width; ++x) wet += (MapViewData.GroundLayer->ZRow(y)[x] & 0xC000) != 0 ? 1 : 0;
+    for (int32_t x = 0; x < MapViewData.GroundLayer->width; ++x)
+      wet += (MapViewData.GroundLayer->ZRow(y)[x] & 0xC000) != 0 ? 1 : 0;
   }
   EXPECT_GT(wet, 10000);
 

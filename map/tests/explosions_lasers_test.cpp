@@ -151,14 +151,16 @@ TEST_F(EffectsTest, SiberiteExplosionGrowsEveryFourthTickThenEnds) {
   StartExplosion(6, 6, 6, true, 0, 0, 7);
   const TExplosion& e = ExplosionSlots()[0];
   int32_t last_tick = -1;
-  for (session::SessionValues.current_tick = 1; session::SessionValues.current_tick <= 200 && e.active != 0; ++session::SessionValues.current_tick) {
+  for (session::SessionValues.current_tick = 1; session::SessionValues.current_tick <= 200 && e.active != 0;
+       ++session::SessionValues.current_tick) {
     const uint8_t before = e.frame;
     ExplosionTick();
     if (e.active == 0) {
       last_tick = session::SessionValues.current_tick;
       break;
     }
-    EXPECT_EQ(e.frame, before + (session::SessionValues.current_tick % 4 == 0 ? 1 : 0)) << "tick " << session::SessionValues.current_tick;
+    EXPECT_EQ(e.frame, before + (session::SessionValues.current_tick % 4 == 0 ? 1 : 0))
+        << "tick " << session::SessionValues.current_tick;
   }
   EXPECT_EQ(last_tick, 121) << "frame 30 at tick 120, freed on the next tick";
 }

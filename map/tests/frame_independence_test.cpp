@@ -86,7 +86,8 @@ void LateChanges(int32_t tick) {
 std::vector<int64_t> SynchronisedState() {
   std::vector<int64_t> s;
   for (int stream = 1; stream <= foundation::kRandomStreamCount; ++stream) {
-    if (foundation::IsSynchronisedStream(stream)) s.push_back(foundation::RandomState.RandomStreams[static_cast<size_t>(stream)]);
+    if (foundation::IsSynchronisedStream(stream))
+      s.push_back(foundation::RandomState.RandomStreams[static_cast<size_t>(stream)]);
   }
   for (int32_t id = 1; id <= simulation::WorldState.ObjectTableCount; ++id) {
     const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];

@@ -42,7 +42,8 @@ class Ground : public testing::MapTest {
   void SetUp() override {
     MapTest::SetUp();
     simulation::reset_definitions();
-    for (int k = 1; k <= 16; ++k) simulation::Definitions.def_grounds.grounds[static_cast<size_t>(k)].dummy_color = 0x204060 + k * 0x010203;
+    for (int k = 1; k <= 16; ++k)
+      simulation::Definitions.def_grounds.grounds[static_cast<size_t>(k)].dummy_color = 0x204060 + k * 0x010203;
   }
   void TearDown() override {
     graphics::uvolni_palety_travy();
@@ -154,13 +155,15 @@ TEST_F(Ground, AnExportedGroundPictureLoadsBackWithEveryColour) {
   files_.Put("export.bmp", std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
   std::vector<uint16_t> colours;
   for (int32_t y = 0; y < MapViewData.GroundPicture->height; ++y) {
-    for (int32_t x = 0; x < MapViewData.GroundPicture->width; ++x) colours.push_back(MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(y)[x]]);
+    for (int32_t x = 0; x < MapViewData.GroundPicture->width; ++x)
+      colours.push_back(MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(y)[x]]);
   }
   LoadGroundImage("export.bmp");
   size_t i = 0;
   for (int32_t y = 0; y < MapViewData.GroundPicture->height; ++y) {
     for (int32_t x = 0; x < MapViewData.GroundPicture->width; ++x)
-      ASSERT_EQ(MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(y)[x]], colours[i++]) << x << "," << y;
+      ASSERT_EQ(MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(y)[x]], colours[i++])
+          << x << "," << y;
   }
 }
 
@@ -219,11 +222,13 @@ TEST_F(Ground, ScrollingDrawsTheSameGroundAsAFullRedraw) {
   graphics::rectman_set_scroll(-20, -12);
   DrawGround();
   std::vector<uint16_t> scrolled;
-  for (int32_t y = 0; y < 120; ++y) scrolled.insert(scrolled.end(), MapViewData.GroundLayer->Row(y), MapViewData.GroundLayer->Row(y) + 200);
+  for (int32_t y = 0; y < 120; ++y)
+    scrolled.insert(scrolled.end(), MapViewData.GroundLayer->Row(y), MapViewData.GroundLayer->Row(y) + 200);
   graphics::rectman_new_frame();
   RedrawGroundNow();
   for (int32_t y = 0; y < 120; ++y) {
-    for (int32_t x = 0; x < 200; ++x) ASSERT_EQ(MapViewData.GroundLayer->Row(y)[x], scrolled[static_cast<size_t>(y * 200 + x)]) << x << "," << y;
+    for (int32_t x = 0; x < 200; ++x)
+      ASSERT_EQ(MapViewData.GroundLayer->Row(y)[x], scrolled[static_cast<size_t>(y * 200 + x)]) << x << "," << y;
   }
 }
 
@@ -246,7 +251,8 @@ TEST_F(Ground, AGroundPictureMadeFromTheDrawnSections) {
   SetView(0, 0, 200, 120);
   for (int32_t y = 0; y < whole->height; y += 7) {
     for (int32_t x = 0; x < whole->width; x += 5)
-      ASSERT_EQ(MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(y)[x]], whole->Row(y)[x]) << x << "," << y;
+      ASSERT_EQ(MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(y)[x]], whole->Row(y)[x])
+          << x << "," << y;
   }
   graphics::free_layer(whole);
 }
@@ -264,7 +270,8 @@ TEST_F(Ground, ABrokenSectionsFileLeavesTheGeneratedGround) {
   ASSERT_NE(MapViewData.GroundPicture, nullptr);
   EXPECT_TRUE(MapViewData.GroundPictureMode);
   RedrawGroundNow();
-  EXPECT_EQ(MapViewData.GroundLayer->Row(30)[40], MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(30 + 96)[40 + 56]]);
+  EXPECT_EQ(MapViewData.GroundLayer->Row(30)[40],
+            MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(30 + 96)[40 + 56]]);
 }
 
 TEST_F(Ground, ThePictureVariantDrawsThePictureAndTheWaterMarks) {
@@ -280,7 +287,8 @@ TEST_F(Ground, ThePictureVariantDrawsThePictureAndTheWaterMarks) {
   water.pixels[static_cast<size_t>(96 + 10) * water.width + 56 + 21] = 15;  // (21, 10)
   BuildWaterMap(water);
   RedrawGroundNow();
-  EXPECT_EQ(MapViewData.GroundLayer->Row(30)[40], MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(30 + 96)[40 + 56]]);
+  EXPECT_EQ(MapViewData.GroundLayer->Row(30)[40],
+            MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(30 + 96)[40 + 56]]);
   EXPECT_EQ(MapViewData.GroundLayer->ZRow(10)[20], 0x8000 + 32);
   EXPECT_EQ(MapViewData.GroundLayer->ZRow(10)[21], 0x4000 + 32);
   EXPECT_EQ(MapViewData.GroundLayer->ZRow(10)[22], 32);

@@ -101,7 +101,8 @@ TEST_F(Compositor, AScrolledFrameEqualsAFullRedraw) {
   MapViewData.GroundPicture->palette = new uint16_t[256];
   for (int i = 0; i < 256; ++i) MapViewData.GroundPicture->palette[i] = static_cast<uint16_t>(i * 257);
   for (int32_t y = 0; y < 1000; ++y)
-    for (int32_t x = 0; x < 2000; ++x) MapViewData.GroundPicture->Row(y)[x] = static_cast<uint8_t>(x * 7 + y * 13 + (x * y) % 11);
+    for (int32_t x = 0; x < 2000; ++x)
+      MapViewData.GroundPicture->Row(y)[x] = static_cast<uint8_t>(x * 7 + y * 13 + (x * y) % 11);
   Frame(100, 100);
   Frame(130, 84);
   ASSERT_TRUE(MapViewData.MapViewState.scrolled_by_copy);

@@ -118,7 +118,9 @@ bool LoadAnimGroundFrame(std::string_view file, int32_t slot, int32_t frame) {
   return true;
 }
 
-void FreeAnimGround(int32_t slot) { MapViewData.AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].reset(); }
+void FreeAnimGround(int32_t slot) {
+  MapViewData.AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].reset();
+}
 
 void FreeAllAnimGround() {
   for (auto& item : MapViewData.AnimGround) item.reset();

@@ -157,7 +157,8 @@ void DrawGroundRectPicture(TRect r) {
   map2layer_rect_to(r, layer_rect);
   graphics::set_new_cliper_r(MapViewData.GroundLayer, layer_rect);
   const int32_t ox = foundation::GameTables.MapView.x + 56, oy = foundation::GameTables.MapView.y + 96;
-  if (MapModel.EditorMapSettings.HideTerrain || !MapViewData.GroundPictureMode || MapViewData.GroundPicture == nullptr) {
+  if (MapModel.EditorMapSettings.HideTerrain || !MapViewData.GroundPictureMode ||
+      MapViewData.GroundPicture == nullptr) {
     graphics::clear_layer(MapViewData.GroundLayer, 0);
     if (!MapModel.EditorMapSettings.HideTerrain && foundation::ProcessState.isEditorProgram) {
       // The editor paints the hexes with their terrain textures instead.
@@ -166,7 +167,8 @@ void DrawGroundRectPicture(TRect r) {
       graphics::fill_hex_textures(r);
     }
   } else {
-    graphics::paste_layer2562layer_clipxy(ox, oy, MapViewData.GroundPicture, MapViewData.GroundPicture->palette, MapViewData.GroundLayer);
+    graphics::paste_layer2562layer_clipxy(ox, oy, MapViewData.GroundPicture, MapViewData.GroundPicture->palette,
+                                          MapViewData.GroundLayer);
   }
   if (MapViewData.WaterMap != nullptr) {
     graphics::paste_layer2layer_clipxy_zbuffer(ox, oy, MapViewData.WaterMap, MapViewData.GroundLayer);
@@ -236,8 +238,8 @@ void InitGround() {
 
 void RecreateGroundLayer() {
   graphics::free_layer(MapViewData.GroundLayer);
-  MapViewData.GroundLayer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight,
-                                               "ground");
+  MapViewData.GroundLayer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth,
+                                                           foundation::GameTables.MapView.scaledHeight, "ground");
   graphics::clear_layer_zbuffer(MapViewData.GroundLayer, kGroundDepth);
 }
 
@@ -285,7 +287,8 @@ void SetTerrainSections(std::string_view name) {
   FreeTerrainSections();
   sections_name = std::string(name);
   // A broken file leaves the map with its generated ground.
-  if (!LoadTerrainSections(name) && !TerrainSectionsError().empty() && MapModel.CurrentMap != nullptr) SetGeneratedGround(true);
+  if (!LoadTerrainSections(name) && !TerrainSectionsError().empty() && MapModel.CurrentMap != nullptr)
+    SetGeneratedGround(true);
 }
 
 void ClearTerrainSections() {
@@ -299,7 +302,8 @@ const std::string& TerrainSectionsName() { return sections_name; }
 
 int64_t GroundMemory() {
   if (TerrainSectionsLoaded()) return TerrainSectionBytes();
-  if (MapViewData.GroundPicture != nullptr) return static_cast<int64_t>(MapViewData.GroundPicture->pitch) * MapViewData.GroundPicture->height;
+  if (MapViewData.GroundPicture != nullptr)
+    return static_cast<int64_t>(MapViewData.GroundPicture->pitch) * MapViewData.GroundPicture->height;
   return -1;
 }
 
@@ -347,7 +351,8 @@ void RedrawGroundNow() {
 }
 
 void RequestNodeRedraw(int32_t node_column, int32_t node_row) {
-  QUEL_ASSERT(MapModel.CurrentMap != nullptr && node_in_map(node_column, node_row), "RequestNodeRedraw: invalid node", kUnit);
+  QUEL_ASSERT(MapModel.CurrentMap != nullptr && node_in_map(node_column, node_row), "RequestNodeRedraw: invalid node",
+              kUnit);
   const TPoint p = node2pixel(node_column, node_row);
   const TRect r{p.x - 15, p.y - 30, p.x + 15, p.y + 10};
   if (rect_touches_view(r)) graphics::rectman_add_gr_rect(r);
@@ -362,7 +367,8 @@ void DrawGroundWithFog(const TRect& rect, graphics::layer16* destination) {
 }
 
 void DrawGrassInRect(const TRect& rect) {
-  if (MapModel.CurrentMap == nullptr || MapViewData.GroundLayer == nullptr || MapModel.EditorMapSettings.HideGrass) return;
+  if (MapModel.CurrentMap == nullptr || MapViewData.GroundLayer == nullptr || MapModel.EditorMapSettings.HideGrass)
+    return;
   TRect wide = rect;
   wide.Left -= 10;
   wide.Right += 10;
@@ -406,8 +412,9 @@ void DrawNodeGrass(int32_t x, int32_t y, int32_t node_column, int32_t node_row, 
   const TNodeCell& node = Node(node_column, node_row);
   const int32_t amount = node.drawn_grass_amount & 15;
   if (amount == 0) return;
-  const int32_t frame =
-      MapModel.EditorMapSettings.forced_grass_frame != 0 ? MapModel.EditorMapSettings.forced_grass_frame : (node.drawn_grass_amount >> 4) + 1;
+  const int32_t frame = MapModel.EditorMapSettings.forced_grass_frame != 0
+                            ? MapModel.EditorMapSettings.forced_grass_frame
+                            : (node.drawn_grass_amount >> 4) + 1;
   if (frame < 1 || frame > 16) return;
   const int32_t upright = node.drawn_grass_variant >> 6;
   int32_t type = node.drawn_grass_kind / 2;
@@ -433,7 +440,8 @@ void DrawNodeGrass(int32_t x, int32_t y, int32_t node_column, int32_t node_row, 
 }
 
 void DrawAnimGround(int32_t slot) {
-  tanimground* item = MapViewData.AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].get();
+  tanimground* item =
+      MapViewData.AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].get();
   if (item == nullptr || item->frame_count <= 0 || MapViewData.GroundLayer == nullptr) return;
   const int32_t frame = AnimGroundFrameAt(*item, session::SessionValues.current_tick);
   const tanimground::Frame& f = item->frames[static_cast<size_t>(frame)];
@@ -489,7 +497,8 @@ void CreateGroundImage256() {
 void UpdateGroundImage(const std::vector<THexPoint>& hexes) {
   if (MapModel.CurrentMap == nullptr) return;
   const TRect& b = MapModel.CurrentMap->pixel_bounds;
-  if (MapViewData.GroundPicture == nullptr || MapViewData.GroundPicture->width != b.Right - b.Left || MapViewData.GroundPicture->height != b.Bottom - b.Top) {
+  if (MapViewData.GroundPicture == nullptr || MapViewData.GroundPicture->width != b.Right - b.Left ||
+      MapViewData.GroundPicture->height != b.Bottom - b.Top) {
     CreateGroundImage256();
     return;
   }
@@ -550,8 +559,10 @@ void MakeGroundImageFromView() {
   // The ground of the whole map, drawn without the picture itself and without grass.
   foundation::GameTables.MapView.x = b.Left;
   foundation::GameTables.MapView.y = b.Top;
-  foundation::GameTables.MapView.width = foundation::GameTables.MapView.scaledWidth = static_cast<uint16_t>(b.Right - b.Left);
-  foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight = static_cast<uint16_t>(b.Bottom - b.Top);
+  foundation::GameTables.MapView.width = foundation::GameTables.MapView.scaledWidth =
+      static_cast<uint16_t>(b.Right - b.Left);
+  foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight =
+      static_cast<uint16_t>(b.Bottom - b.Top);
   MapViewData.GroundLayer = graphics::create_layer_zbuffer(b.Right - b.Left, b.Bottom - b.Top, "ground image (gen)");
   MapViewData.GroundPictureMode = false;
   MapModel.EditorMapSettings.HideTerrain = false;
@@ -665,8 +676,8 @@ void ExportGroundImage256(std::string_view file) {
   image.bits = 8;
   image.indices.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
   for (int32_t y = 0; y < image.height; ++y) {
-    std::memcpy(image.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width), MapViewData.GroundPicture->Row(y),
-                static_cast<size_t>(image.width));
+    std::memcpy(image.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width),
+                MapViewData.GroundPicture->Row(y), static_cast<size_t>(image.width));
   }
   for (size_t i = 0; i < 256; ++i) {
     const graphics::RGB8 c = graphics::Unpack16(MapViewData.GroundPicture->palette[i]);

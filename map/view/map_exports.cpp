@@ -21,7 +21,8 @@ namespace {
 // puts them back however the export ends.
 class TWholeMapView {
  public:
-  explicit TWholeMapView(bool window_size) : saved_(foundation::GameTables.MapView), saved_scale_(MapViewEditorHooks.scale) {
+  explicit TWholeMapView(bool window_size)
+      : saved_(foundation::GameTables.MapView), saved_scale_(MapViewEditorHooks.scale) {
     foundation::TMapViewRecord& v = foundation::GameTables.MapView;
     const TRect bounds = MapModel.CurrentMap != nullptr ? MapModel.CurrentMap->pixel_bounds : TRect{};
     const auto width = static_cast<uint16_t>(bounds.Right - bounds.Left);

@@ -91,7 +91,8 @@ void ComputeScaledSize() {
 void NormalizeView() {
   if (MapModel.CurrentMap == nullptr) return;
   const bool edit_mode = foundation::ProcessState.isEditorProgram && !EditorGameMode();
-  foundation::NormalizeViewInBounds(edit_mode ? MapModel.CurrentMap->pixel_bounds : MapModel.CurrentMap->inner_bounds, edit_mode);
+  foundation::NormalizeViewInBounds(edit_mode ? MapModel.CurrentMap->pixel_bounds : MapModel.CurrentMap->inner_bounds,
+                                    edit_mode);
 }
 
 TRect WholeView() { return foundation::GetViewRect(); }
@@ -119,7 +120,8 @@ void FillVisibleHexRange() {
 }  // namespace
 
 TViewScroll ViewScrollOfFrame() {
-  return TViewScroll{MapViewData.MapViewState.scrolled_by_copy, MapViewData.MapViewState.dx, MapViewData.MapViewState.dy};
+  return TViewScroll{MapViewData.MapViewState.scrolled_by_copy, MapViewData.MapViewState.dx,
+                     MapViewData.MapViewState.dy};
 }
 
 bool DrawMapFrame() {

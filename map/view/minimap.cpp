@@ -95,7 +95,8 @@ uint32_t GroundColour(int32_t column, int32_t row) {
     if (n.drawn_grass_kind < 2 || type > simulation::Definitions.def_max_grass || type > 10) type = 1;
     const int32_t m = n.drawn_grass_variant == 0 ? (n.drawn_grass_amount >> 1 & 7) : (n.drawn_grass_amount & 15);
     const int32_t kind = std::clamp<int32_t>(h.ground_kind, 1, 20);
-    const auto g = static_cast<uint32_t>(simulation::Definitions.def_grounds.grounds[static_cast<size_t>(kind)].dummy_color);
+    const auto g =
+        static_cast<uint32_t>(simulation::Definitions.def_grounds.grounds[static_cast<size_t>(kind)].dummy_color);
     const std::array<uint8_t, 3>& gc = simulation::Definitions.def_grass.types[static_cast<size_t>(type)].color;
     const uint32_t c = MinimapRGB(gc[0], gc[1], gc[2]);
     if (m == 0) {
@@ -446,7 +447,8 @@ void CentreViewAt(int32_t map_x, int32_t map_y) {
   v.y = map_y - v.height / 2;
   const bool game_mode = MapViewEditorHooks.game_mode && MapViewEditorHooks.game_mode();
   const bool edit_mode = foundation::ProcessState.isEditorProgram && !game_mode;
-  foundation::NormalizeViewInBounds(edit_mode ? MapModel.CurrentMap->pixel_bounds : MapModel.CurrentMap->inner_bounds, edit_mode);
+  foundation::NormalizeViewInBounds(edit_mode ? MapModel.CurrentMap->pixel_bounds : MapModel.CurrentMap->inner_bounds,
+                                    edit_mode);
 }
 
 void Click(int32_t x, int32_t y, bool centre, int32_t buttons) {

@@ -102,8 +102,8 @@ void DrawEnvironment() {
     try {
       simulation::tenvelement* e = simulation::WorldState.SimulationEntryList[static_cast<size_t>(i)];
       QUEL_ASSERT(e != nullptr, "prekazky[" + std::to_string(i + 1) + "] = nil!", kUnit);
-      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(e->x, e->y), "neplatny hex prekazky " + std::to_string(i + 1),
-                  kUnit);
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(e->x, e->y),
+                  "neplatny hex prekazky " + std::to_string(i + 1), kUnit);
       const auto mode = static_cast<uint8_t>(MapViewData.SeeAll != 0 ? 0 : HexFogState(e->x, e->y));
       MakeEnvPictures(e);
       CallDrawers(MapViewDrawerHooks.draw_env, *e, mode);
@@ -136,7 +136,8 @@ void DrawFlags() {
       QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(flag.x, flag.y),
                   "neplatny hex bflag[" + std::to_string(i) + "]!", kUnit);
       uint8_t mode = 0;
-      if (!(HexFogState(flag.x, flag.y) == 0 || MapViewData.SeeAll != 0 || flag.side == foundation::GameTables.PlayerSide)) {
+      if (!(HexFogState(flag.x, flag.y) == 0 || MapViewData.SeeAll != 0 ||
+            flag.side == foundation::GameTables.PlayerSide)) {
         const PQMUnit there = MapModel.HexRows[flag.y][flag.x].occupant;
         if (there != nullptr && there->kind == simulation::kKindBuilding) {
           mode = ViewerSees(there) ? 0 : 2;
@@ -184,7 +185,8 @@ graphics::layer32* GetObjLayer32() { return obj_layer32; }
 void CreateObjLayer() {
   graphics::priprav_palety_travy();
   if (obj_layer == nullptr) {
-    obj_layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight, "obj");
+    obj_layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth,
+                                               foundation::GameTables.MapView.scaledHeight, "obj");
     graphics::clear_layer_zbuffer(obj_layer, 0);
   }
   if (obj_layer32 == nullptr) obj_layer32 = graphics::layer_to_layer32(obj_layer);
@@ -193,7 +195,8 @@ void CreateObjLayer() {
 
 void RecreateObjLayer() {
   graphics::free_layer(obj_layer);
-  obj_layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight, "obj");
+  obj_layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth,
+                                             foundation::GameTables.MapView.scaledHeight, "obj");
   graphics::clear_layer_zbuffer(obj_layer, 0);
   graphics::cliplist_reset(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight);
   graphics::free_layer32(obj_layer32);
@@ -352,7 +355,8 @@ int32_t RepaintedRectCount() { return repainted_rects; }
 // --- Fog and sight ----------------------------------------------------------------------------------
 
 bool ViewerSees(PQMUnit object) {
-  return object != nullptr && object->seen[static_cast<size_t>(session::LocalSession.ViewingSide % simulation::kSideCount)] > 0;
+  return object != nullptr &&
+         object->seen[static_cast<size_t>(session::LocalSession.ViewingSide % simulation::kSideCount)] > 0;
 }
 
 uint8_t ObjFogMode(PQMUnit object) { return ViewerSees(object) || MapViewData.SeeAll != 0 ? 0 : 2; }
@@ -444,7 +448,8 @@ void obj_draw_env_left_map(simulation::tenvelement* element) {
 void ReleaseAllObjectPictures() {
   const int32_t last = std::min<int32_t>(simulation::WorldState.ObjectTableCount, simulation::kMaxObjects);
   for (int32_t id = 1; id <= last; ++id) {
-    if (const PQMUnit object = simulation::WorldState.ObjectTable[static_cast<size_t>(id)]) RegPicFree(object->regpic1, object->regpic2);
+    if (const PQMUnit object = simulation::WorldState.ObjectTable[static_cast<size_t>(id)])
+      RegPicFree(object->regpic1, object->regpic2);
   }
   for (PQMUnit object : simulation::WorldState.ArrivalList)
     if (object != nullptr) RegPicFree(object->regpic1, object->regpic2);

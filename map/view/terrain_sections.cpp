@@ -60,7 +60,8 @@ graphics::layer16* PictureLayer(const graphics::TRgbImage& picture) {
       bgr[x + 2] = rgb[x];
     }
     graphics::Bgr24RowTo565(bgr.data(), layer->Row(y), static_cast<size_t>(picture.width));
-    if (!graphics::GraphicsState.use565) graphics::convert_565_to_555(layer->Row(y), static_cast<size_t>(picture.width));
+    if (!graphics::GraphicsState.use565)
+      graphics::convert_565_to_555(layer->Row(y), static_cast<size_t>(picture.width));
   }
   return layer;
 }

@@ -407,11 +407,12 @@ void LoadWaterImage(std::string_view name) {
   TWaterImage image = WaterImageFromBytes(*bytes, file);
   FreeWaterMap();
   MapViewData.WaterMap = graphics::create_layer(image.width, image.height, "waterimage load");
-  const size_t copy = std::min<size_t>(static_cast<size_t>(MapViewData.WaterMap->pitch), static_cast<size_t>(image.row_bytes));
+  const size_t copy =
+      std::min<size_t>(static_cast<size_t>(MapViewData.WaterMap->pitch), static_cast<size_t>(image.row_bytes));
   // An image of rows without bytes (width 0) has nothing to copy.
   for (int32_t y = 0; copy > 0 && y < image.height; ++y) {
-    std::memcpy(MapViewData.WaterMap->Row(y), image.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(image.row_bytes),
-                copy);
+    std::memcpy(MapViewData.WaterMap->Row(y),
+                image.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(image.row_bytes), copy);
   }
   SetWavePaths(std::move(image.paths));
   RequestFullGroundRedraw();

@@ -104,7 +104,8 @@ bool read_building_phases(std::span<const uint8_t> bytes, std::string_view sourc
 bool load_building_phases(std::span<const uint8_t> bytes, std::string_view source) {
   std::vector<TBuildingPhases> buildings;
   if (!read_building_phases(bytes, source, Definitions.building_type_count, buildings)) return false;
-  if (foundation::ProcessState.isEditorProgram && static_cast<int32_t>(buildings.size()) != Definitions.def_max_buildings) {
+  if (foundation::ProcessState.isEditorProgram &&
+      static_cast<int32_t>(buildings.size()) != Definitions.def_max_buildings) {
     foundation::AssertFail("", "UGameInit", __LINE__);
   }
   for (size_t i = 0; i < buildings.size(); ++i) {

@@ -31,7 +31,8 @@ void read_nationality_block(TDefinitionReader& r) {
     Definitions.def_nationalities[static_cast<size_t>(group)] = {code.substr(0, 2), totals};
   }
   for (int32_t i = group + 1; i <= kMaxNationalities; ++i) {
-    Definitions.def_nationalities[static_cast<size_t>(i)] = {std::string(), Definitions.def_nationalities[static_cast<size_t>(group)].weights};
+    Definitions.def_nationalities[static_cast<size_t>(i)] = {
+        std::string(), Definitions.def_nationalities[static_cast<size_t>(group)].weights};
   }
 }
 
@@ -119,7 +120,8 @@ void read_names_prob_block(TDefinitionReader& r) {
     }  // other tokens are skipped
   }
   for (size_t b = 2; b <= 4; ++b)
-    Definitions.def_band_weights[b] = static_cast<uint8_t>(Definitions.def_band_weights[b] + Definitions.def_band_weights[b - 1]);
+    Definitions.def_band_weights[b] =
+        static_cast<uint8_t>(Definitions.def_band_weights[b] + Definitions.def_band_weights[b - 1]);
 }
 
 // --- SHAPES --------------------------------------------------------------------------------------
@@ -156,7 +158,9 @@ constexpr TField<TBiographiesBlock> kBiographiesFields[] = {
 
 // The explosion being read: the last NAME (0 before the first).
 struct TExplosionsBlock {
-  tdefexplosion& entry() { return Definitions.def_explosions.entries[static_cast<size_t>(Definitions.def_explosions.count)]; }
+  tdefexplosion& entry() {
+    return Definitions.def_explosions.entries[static_cast<size_t>(Definitions.def_explosions.count)];
+  }
 };
 
 constexpr TField<TExplosionsBlock> kExplosionsFields[] = {

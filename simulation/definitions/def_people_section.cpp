@@ -177,7 +177,8 @@ constexpr TField<TPeopleBlock> kPeopleFields[] = {
     {"COLORS",
      [](TDefinitionReader& r, TPeopleBlock& b) {
        tdefhuman& h = b.section();
-       read_named_block(r, "PEOPLE COLORS", "END_OF_COLORS", kColorsFields, h.colors_label, h.colors, Definitions.def_max_colors);
+       read_named_block(r, "PEOPLE COLORS", "END_OF_COLORS", kColorsFields, h.colors_label, h.colors,
+                        Definitions.def_max_colors);
      }},
     {"CLASSES",
      [](TDefinitionReader& r, TPeopleBlock&) {
@@ -200,7 +201,8 @@ constexpr TField<TPeopleBlock> kPeopleFields[] = {
     {"SKILLS",
      [](TDefinitionReader& r, TPeopleBlock& b) {
        tdefhuman& h = b.section();
-       read_named_block(r, "PEOPLE SKILLS", "END_OF_SKILLS", kSkillsFields, h.skills_label, h.skills, Definitions.def_max_skills);
+       read_named_block(r, "PEOPLE SKILLS", "END_OF_SKILLS", kSkillsFields, h.skills_label, h.skills,
+                        Definitions.def_max_skills);
      }},
 };
 

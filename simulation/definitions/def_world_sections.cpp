@@ -87,7 +87,8 @@ constexpr TField<TGroundsBlock> kGroundsFields[] = {
      }},
     {"NAME", entry_field<&tdefground::name, token_value>},
     {"DUMMY_COLOR", entry_field<&tdefground::dummy_color, colour_value>},
-    {"NARTAB", [](TDefinitionReader& r, TGroundsBlock& b) { Definitions.nartab[static_cast<size_t>(b.current)] = r.integer(); }},
+    {"NARTAB",
+     [](TDefinitionReader& r, TGroundsBlock& b) { Definitions.nartab[static_cast<size_t>(b.current)] = r.integer(); }},
     {"ACTIONS", [](TDefinitionReader& r, TGroundsBlock&) { skip_to(r, "END_OF_ACTIONS"); }},
 };
 

@@ -181,7 +181,9 @@ uint8_t gameinit_mode() {
   return 0;
 }
 
-bool separate_gameinit_files() { return foundation::DataChain.modActive ? foundation::DataChain.modIni.GameInit_Separate_Files : true; }
+bool separate_gameinit_files() {
+  return foundation::DataChain.modActive ? foundation::DataChain.modIni.GameInit_Separate_Files : true;
+}
 
 std::string gameinit_path(std::string_view name, bool resolve_language) {
   const std::string normal = "data\\gameinit\\" + std::string(name);
@@ -247,7 +249,8 @@ void load_game_definitions() {
   reset_definitions();
   for (const std::string_view name : kDefinitionFiles) load_definition_file(name);
   for (const std::string_view name : kNameLists) load_name_list(name);
-  if (measure) Definitions.definitions_memory = static_cast<int64_t>(mallinfo2().uordblks) - static_cast<int64_t>(before);
+  if (measure)
+    Definitions.definitions_memory = static_cast<int64_t>(mallinfo2().uordblks) - static_cast<int64_t>(before);
 }
 
 }  // namespace simulation

@@ -53,7 +53,8 @@ bool vehicle_combination_ok(int32_t chassis, int32_t engine, int32_t control, in
   }
   const tdefchassis& ch = Definitions.def_vehicles.chassis[static_cast<size_t>(RangeChecked(chassis, 1, kMaxChassis))];
   const tdefengine& en = Definitions.def_vehicles.engines[static_cast<size_t>(RangeChecked(engine, 1, kMaxEngines))];
-  const tdefcontrol& ct = Definitions.def_vehicles.controls[static_cast<size_t>(RangeChecked(control, 1, kMaxControls))];
+  const tdefcontrol& ct =
+      Definitions.def_vehicles.controls[static_cast<size_t>(RangeChecked(control, 1, kMaxControls))];
   // A negative weapon would pass every weapon test and end up as a byte outside
   // the table, so it is refused like a number above the table.
   const tdefweapon& wp = Definitions.def_vehicles.weapons[static_cast<size_t>(RangeChecked(weapon, 0, kMaxWeapons))];

@@ -16,7 +16,8 @@ TSimulationDefinitionsHooks SimulationDefinitionsHooks;
 
 void reset_building_tables() {
   Definitions.def_buildings.types.assign(static_cast<size_t>(Definitions.building_type_count) + 1, tdefbuilding{});
-  if (SimulationDefinitionsHooks.building_slots_reset) SimulationDefinitionsHooks.building_slots_reset(Definitions.building_type_count);
+  if (SimulationDefinitionsHooks.building_slots_reset)
+    SimulationDefinitionsHooks.building_slots_reset(Definitions.building_type_count);
 }
 
 void grow_building_table(int32_t count) {
@@ -32,7 +33,8 @@ const tdefbuilding& building_definition(int32_t type) {
 }
 
 void release_building_definitions() {
-  const int32_t last = std::min<int32_t>(Definitions.def_max_buildings, static_cast<int32_t>(Definitions.def_buildings.types.size()) - 1);
+  const int32_t last = std::min<int32_t>(Definitions.def_max_buildings,
+                                         static_cast<int32_t>(Definitions.def_buildings.types.size()) - 1);
   for (int32_t b = 1; b <= last; ++b) {
     tdefbuilding& type = Definitions.def_buildings.types[static_cast<size_t>(b)];
     type.shape = {};
@@ -78,14 +80,16 @@ void reset_definitions() {
   Definitions.def_nations = {};
   Definitions.def_max_nations = 0;
   Definitions.def_people = {};
-  Definitions.def_max_colors = Definitions.def_max_classes = Definitions.def_max_genders = Definitions.def_max_attributes = Definitions.def_max_skills = 0;
+  Definitions.def_max_colors = Definitions.def_max_classes = Definitions.def_max_genders =
+      Definitions.def_max_attributes = Definitions.def_max_skills = 0;
   foundation::GameTables.class_name_table.fill(std::string());
   Definitions.def_buildings = {};
   Definitions.building_type_count = kInitialBuildingTypes;
   Definitions.def_max_buildings = 0;
   reset_building_tables();
   Definitions.def_vehicles = {};
-  Definitions.def_max_wheels = Definitions.def_max_chassis = Definitions.def_max_engines = Definitions.def_max_controls = Definitions.def_max_weapons = 0;
+  Definitions.def_max_wheels = Definitions.def_max_chassis = Definitions.def_max_engines =
+      Definitions.def_max_controls = Definitions.def_max_weapons = 0;
   // The environment table is large (400 pictures a type): its entries are copied
   // from one fresh entry, which keeps their lists' memory.
   static const tdefenviroment fresh_enviroment;

@@ -50,7 +50,8 @@ void InitMoveCostTables() {
     WorldState.VehicleCostTable[type].fill(0);
     for (int32_t k = 0; k <= 18; ++k) {
       for (int32_t i = 1; i <= 20; ++i) {
-        WorldState.VehicleCostTable[type][k * 64 + i] = static_cast<uint16_t>(rnd(kClassFactor[type][k] * 0.25 * i / 4));
+        WorldState.VehicleCostTable[type][k * 64 + i] =
+            static_cast<uint16_t>(rnd(kClassFactor[type][k] * 0.25 * i / 4));
       }
     }
   }

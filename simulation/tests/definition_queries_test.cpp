@@ -16,8 +16,12 @@ class DefinitionQueries : public ::testing::Test {
     tdefchassis& c = Definitions.def_vehicles.chassis[1];
     c.weight = 5;
     c.nation = 1;
-    for (auto* part : {&Definitions.def_vehicles.engines[1].weight_min, &Definitions.def_vehicles.controls[1].weight_min}) *part = 2;
-    for (auto* part : {&Definitions.def_vehicles.engines[1].weight_max, &Definitions.def_vehicles.controls[1].weight_max}) *part = 5;
+    for (auto* part :
+         {&Definitions.def_vehicles.engines[1].weight_min, &Definitions.def_vehicles.controls[1].weight_min})
+      *part = 2;
+    for (auto* part :
+         {&Definitions.def_vehicles.engines[1].weight_max, &Definitions.def_vehicles.controls[1].weight_max})
+      *part = 5;
     Definitions.def_vehicles.engines[2] = Definitions.def_vehicles.engines[1];
     Definitions.def_vehicles.controls[2] = Definitions.def_vehicles.controls[1];
     tdefweapon& w = Definitions.def_vehicles.weapons[7];
@@ -45,9 +49,12 @@ TEST_F(DefinitionQueries, VehicleCombinationsAreCheckedInOrder) {
     int32_t value;
     int32_t text;
   } weights[] = {
-      {&Definitions.def_vehicles.engines[1].weight_min, 6, 473},  {&Definitions.def_vehicles.engines[1].weight_max, 4, 474},
-      {&Definitions.def_vehicles.controls[1].weight_min, 6, 475}, {&Definitions.def_vehicles.controls[1].weight_max, 4, 476},
-      {&Definitions.def_vehicles.weapons[7].weight_min, 6, 477},  {&Definitions.def_vehicles.weapons[7].weight_max, 4, 478},
+      {&Definitions.def_vehicles.engines[1].weight_min, 6, 473},
+      {&Definitions.def_vehicles.engines[1].weight_max, 4, 474},
+      {&Definitions.def_vehicles.controls[1].weight_min, 6, 475},
+      {&Definitions.def_vehicles.controls[1].weight_max, 4, 476},
+      {&Definitions.def_vehicles.weapons[7].weight_min, 6, 477},
+      {&Definitions.def_vehicles.weapons[7].weight_max, 4, 478},
   };
   for (const auto& w : weights) {
     const int32_t saved = *w.field;

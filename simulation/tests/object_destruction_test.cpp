@@ -37,7 +37,8 @@ class ObjectDestruction : public world_test::WorldFixture {
   static std::set<PQMUnit> Live() {
     std::set<PQMUnit> live;
     for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
-      if (WorldState.ObjectTable[static_cast<size_t>(n)] != nullptr) live.insert(WorldState.ObjectTable[static_cast<size_t>(n)]);
+      if (WorldState.ObjectTable[static_cast<size_t>(n)] != nullptr)
+        live.insert(WorldState.ObjectTable[static_cast<size_t>(n)]);
     }
     for (PQMUnit o : WorldState.ArrivalList) live.insert(o);
     return live;
@@ -415,7 +416,8 @@ TEST_F(ObjectDestruction, RandomCreateAndDestroyLeavesEverythingConsistent) {
   EXPECT_EQ(GridFault(), "");
   EXPECT_GT(destroyed, 3000);
   // Everything goes; the grid is as it started.
-  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) destroy_unit(WorldState.ObjectTable[static_cast<size_t>(n)], false, false);
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n)
+    destroy_unit(WorldState.ObjectTable[static_cast<size_t>(n)], false, false);
   while (!WorldState.ArrivalList.empty()) destroy_unit(WorldState.ArrivalList.front(), false, false);
   EXPECT_TRUE(Live().empty());
   EXPECT_EQ(Grid(), empty);

@@ -38,7 +38,9 @@ class Upgrades : public ::testing::Test {
     foundation::GameTables.multiplayer_flag = 0;
     RulesState.SideStatus.fill(TSideStatus{});
   }
-  static void Research(int32_t side, int32_t tech) { RulesState.tech_states[static_cast<size_t>(tech)][static_cast<size_t>(side)].researched = 1; }
+  static void Research(int32_t side, int32_t tech) {
+    RulesState.tech_states[static_cast<size_t>(tech)][static_cast<size_t>(side)].researched = 1;
+  }
   static void Skirmish(bool multiplayer, bool skirmish) {
     foundation::GameTables.multiplayer_flag = multiplayer ? 1 : 0;
     SessionHooks.skirmish_flag = [skirmish] { return skirmish; };

@@ -55,14 +55,16 @@ class WorldFixture : public ::testing::Test {
   void TearDown() override {
     ClearWorld();
     engine::ResetEngineModules();
-    session::SessionValues.loading_flag = session::SessionValues.session_running = session::SessionValues.edit_mode = false;
+    session::SessionValues.loading_flag = session::SessionValues.session_running = session::SessionValues.edit_mode =
+        false;
     foundation::GameTables.PlayerSide = 0;
     foundation::GameTables.multiplayer_flag = 0;
   }
 
   static void DefineWorld() {
     Definitions.def_max_classes = 21;
-    for (int32_t c = 1; c <= 21; ++c) Definitions.def_people.classes[static_cast<size_t>(c)].class_type = c == 12 ? 6 : 1;
+    for (int32_t c = 1; c <= 21; ++c)
+      Definitions.def_people.classes[static_cast<size_t>(c)].class_type = c == 12 ? 6 : 1;
     Definitions.def_max_chassis = 31;
     for (int32_t c = 1; c <= 31; ++c) {
       tdefchassis& ch = Definitions.def_vehicles.chassis[static_cast<size_t>(c)];

@@ -167,7 +167,8 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   crate->arrival_tick = session::SessionValues.current_tick + Definitions.game_constants.materialization_delay;
   PQMUnit later = new_object_record(kKindCrate);
   enter_object(later, -1);
-  later->arrival_tick = session::SessionValues.current_tick + Definitions.game_constants.materialization_delay + 1;  // not yet due
+  later->arrival_tick =
+      session::SessionValues.current_tick + Definitions.game_constants.materialization_delay + 1;  // not yet due
   WorldStepCalls.PlaceUnitNear = [](PQMUnit, int32_t radius) {
     EXPECT_EQ(radius, Definitions.game_constants.materialization_dispersal);
     return place_succeeds;
@@ -183,7 +184,8 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   MapViewHooks.StartMaterialization = [&](int32_t, int32_t, bool visible) { shown.push_back(visible); };
   place_succeeds = false;
   StepWorld();
-  EXPECT_EQ(destroyed, (std::vector<int32_t>{session::SessionValues.current_tick + Definitions.game_constants.materialization_delay}));
+  EXPECT_EQ(destroyed, (std::vector<int32_t>{session::SessionValues.current_tick +
+                                             Definitions.game_constants.materialization_delay}));
   EXPECT_EQ(WorldState.ArrivalList.front(), later);
   EXPECT_TRUE(shown.empty());
 

@@ -101,7 +101,8 @@ class DemoDialogWindow : public ::testing::Test {
     while (Clock::now() < end) {
       platform::HostMessage m;
       while (platform::PeekHostMessage(m, true)) {
-        if (!platform::TranslateHostAccelerator(graphics::DisplayState.GameWindow.window, graphics::MainAccelerators(), m))
+        if (!platform::TranslateHostAccelerator(graphics::DisplayState.GameWindow.window, graphics::MainAccelerators(),
+                                                m))
           platform::DispatchHostMessage(m);
       }
       graphics::GameFrameStep();

@@ -94,40 +94,84 @@ TEST_F(Definitions, DamagedDefinitionFilesNameTheFileAndTheLine) {
     std::function<void()> load;
     std::string message;
   } cases[] = {
-      {"ui type out of range", [] { LoadUIParametersFromText(Lines({"p", "1", "10", "1 1 1 1"}), "ui.txt"); },
+      {"ui type out of range",
+       [] {
+         LoadUIParametersFromText(Lines({"p", "1", "10", "1 1 1 1"}), "ui.txt");
+       },
        "ui.txt, line 3: interface type 10 is not 0..9"},
-      {"ui entry cut off", [] { LoadUIParametersFromText(Lines({"p", "2", "1", "1 1 1 1", "2"}), "ui.txt"); },
+      {"ui entry cut off",
+       [] {
+         LoadUIParametersFromText(Lines({"p", "2", "1", "1 1 1 1", "2"}), "ui.txt");
+       },
        "ui.txt, line 5: the parameter \"p\" ends with the file"},
-      {"ui numbers short", [] { LoadUIParametersFromText(Lines({"p", "1", "1", "1 1 1"}), "ui.txt"); },
+      {"ui numbers short",
+       [] {
+         LoadUIParametersFromText(Lines({"p", "1", "1", "1 1 1"}), "ui.txt");
+       },
        "ui.txt, line 4: invalid numeric input"},
-      {"ui count negative", [] { LoadUIParametersFromText(Lines({"p", "-1"}), "ui.txt"); },
+      {"ui count negative",
+       [] {
+         LoadUIParametersFromText(Lines({"p", "-1"}), "ui.txt");
+       },
        "ui.txt, line 2: invalid numeric input"},
       {"colours table short", [] { LoadUIColorsFromText(Lines({"1 2 3 4"}), "UIColors.txt"); },
        "UIColors.txt, line 1: the numbered colour table ends with the file"},
       {"template unfinished",
-       [] { LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE T]", "[Frame f]", "0 0", "\"s\"", "[end]"}), "UIDlg.txt"); },
+       [] {
+         LoadUIDlgTemplatesFromText(ToolkitState.UITemplates,
+                                    Lines({"[TEMPLATE T]", "[Frame f]", "0 0", "\"s\"", "[end]"}), "UIDlg.txt");
+       },
        "UIDlg.txt, line 5: the template \"T\" ends with the file"},
       {"element cut off",
-       [] { LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE T]", "[Button b]", "0 0", "\"s\""}), "UIDlg.txt"); },
+       [] {
+         LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE T]", "[Button b]", "0 0", "\"s\""}),
+                                    "UIDlg.txt");
+       },
        "UIDlg.txt, line 4: the element \"b\" ends with the file"},
-      {"element position", [] { LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE T]", "[Button b]", "x 0"}), "UIDlg.txt"); },
+      {"element position",
+       [] {
+         LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE T]", "[Button b]", "x 0"}),
+                                    "UIDlg.txt");
+       },
        "UIDlg.txt, line 3: invalid numeric input"},
       {"look unfinished",
-       [] { LoadUIComponentsFromText(Lines({"[dialog L]", "0 0", "parts", "[item]", "\"a\"", "1 2", "Left top"}), "UIComp.txt"); },
+       [] {
+         LoadUIComponentsFromText(Lines({"[dialog L]", "0 0", "parts", "[item]", "\"a\"", "1 2", "Left top"}),
+                                  "UIComp.txt");
+       },
        "UIComp.txt, line 7: the look \"L\" ends with the file"},
-      {"size not a number", [] { LoadUISizesFromText(Lines({"Name=a", "Width=1O", "Height=2"}), "sizes.txt"); },
+      {"size not a number",
+       [] {
+         LoadUISizesFromText(Lines({"Name=a", "Width=1O", "Height=2"}), "sizes.txt");
+       },
        "sizes.txt, line 2: '1O' is not a valid integer value"},
-      {"size cut off", [] { LoadUISizesFromText(Lines({"Name=a", "Width=10"}), "sizes.txt"); },
+      {"size cut off",
+       [] {
+         LoadUISizesFromText(Lines({"Name=a", "Width=10"}), "sizes.txt");
+       },
        "sizes.txt, line 2: the size of \"a\" ends with the file"},
-      {"size too large", [] { LoadUISizesFromText(Lines({"Name=a", "Width=10", "Height=16385"}), "sizes.txt"); },
+      {"size too large",
+       [] {
+         LoadUISizesFromText(Lines({"Name=a", "Width=10", "Height=16385"}), "sizes.txt");
+       },
        "sizes.txt, line 3: height 16385 is not 0..16384"},
       {"repeat count too large",
-       [] { LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE T]", "[FrameFlow f]", "0 0", "1 2000000000"}), "UIDlg.txt"); },
+       [] {
+         LoadUIDlgTemplatesFromText(ToolkitState.UITemplates,
+                                    Lines({"[TEMPLATE T]", "[FrameFlow f]", "0 0", "1 2000000000"}), "UIDlg.txt");
+       },
        "UIDlg.txt, line 4: repeat count 2000000000 is not 0..4096"},
       {"negative area",
-       [] { LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE T]", "[Area a]", "0 0", "-1 5"}), "UIDlg.txt"); },
+       [] {
+         LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE T]", "[Area a]", "0 0", "-1 5"}),
+                                    "UIDlg.txt");
+       },
        "UIDlg.txt, line 4: width -1 is not 0..16384"},
-      {"part far off", [] { LoadUIComponentsFromText(Lines({"[dialog L]", "-2000000000 0", "x", "[item]", "\"a\"", "2000000000 0"}), "UIComp.txt"); },
+      {"part far off",
+       [] {
+         LoadUIComponentsFromText(Lines({"[dialog L]", "-2000000000 0", "x", "[item]", "\"a\"", "2000000000 0"}),
+                                  "UIComp.txt");
+       },
        "UIComp.txt, line 6: offset 4000000000 is not -16384..16384"},
   };
   for (const Case& c : cases) {
@@ -215,8 +259,8 @@ TEST_F(Definitions, TemplateBlocksFollowTheirKindsAndFlagLineQuirks) {
 }
 
 TEST_F(Definitions, ShortHeaderLinesGiveShortNames) {
-  LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE", "[Frame]", "0 0", "\"s\"", "x", "[end TEMPLATE]"}),
-                             "UIDlg.txt");
+  LoadUIDlgTemplatesFromText(ToolkitState.UITemplates,
+                             Lines({"[TEMPLATE", "[Frame]", "0 0", "\"s\"", "x", "[end TEMPLATE]"}), "UIDlg.txt");
   ASSERT_EQ(ToolkitState.UITemplates.size(), 1u);
   EXPECT_EQ(ToolkitState.UITemplates[0].name, "");
   EXPECT_EQ(ToolkitState.UITemplates[0].elements[0].Name, "");

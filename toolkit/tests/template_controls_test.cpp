@@ -410,7 +410,8 @@ TEST_F(Edits, APromptClearsOnTheFirstClickAndTheJapaneseFilterRefusesLeadBytes) 
   EXPECT_EQ(edit_->Text, u"");
   EXPECT_FALSE(edit_->ClearPrompt);
   Click(900, 700);
-  EXPECT_EQ(ToolkitState.FocusedControl, edit_.get()) << "a press elsewhere reaches the edit only while it holds the mouse";
+  EXPECT_EQ(ToolkitState.FocusedControl, edit_.get())
+      << "a press elsewhere reaches the edit only while it holds the mouse";
 
   foundation::ProcessState.isJapanese = true;
   edit_->MaxLength = 10;

@@ -51,7 +51,8 @@ inline void InstallMeasuringFont() {
   }
   const std::vector<uint8_t> bytes = foundation::WriteQMFont(f);
   graphics::DisplayState.UIFontList.clear();
-  graphics::DisplayState.UIFontList.push_back({"tahoma_bold_10", std::make_unique<foundation::TDXFont>("fonts\\test", bytes)});
+  graphics::DisplayState.UIFontList.push_back(
+      {"tahoma_bold_10", std::make_unique<foundation::TDXFont>("fonts\\test", bytes)});
 }
 
 // Loads the demo skin's definitions for the American nation (colours always).
