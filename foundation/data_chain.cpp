@@ -24,6 +24,7 @@
 namespace foundation {
 
 TDataChain DataChain;
+
 namespace {
 
 // The paks of the data chain in the order they are asked. modOnly (for

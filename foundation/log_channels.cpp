@@ -19,6 +19,7 @@
 namespace foundation {
 
 TLogSwitches LogSwitches;
+
 namespace {
 
 constexpr const char* kMachineToken = "PC";

@@ -22,6 +22,7 @@
 namespace foundation {
 
 TProcessState ProcessState;
+
 namespace {
 
 // The unscrambler's keys. The service defaults below are scrambled with them at

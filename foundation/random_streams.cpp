@@ -6,6 +6,7 @@
 namespace foundation {
 
 TRandomState RandomState;
+
 namespace {
 int currentStream = 1;
 }

@@ -8,6 +8,7 @@
 namespace foundation {
 
 TRegistryTrees RegistryTrees;
+
 namespace {
 
 std::u16string UpToZero(std::u16string text) {

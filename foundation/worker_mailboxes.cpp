@@ -5,6 +5,7 @@
 namespace foundation {
 
 TWorkerMailboxes WorkerMailboxes;
+
 void TWorkerMailbox::Set(std::string text) {
   std::lock_guard<std::mutex> lock(mutex_);
   text_ = std::move(text);

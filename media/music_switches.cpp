@@ -4,4 +4,5 @@
 namespace media {
 
 TMediaSwitches MediaSwitches;
+
 }  // namespace media

@@ -5,6 +5,7 @@
 namespace session {
 
 TOrderInput OrderInput;
+
 void InitMouseLayer() {
   DoneMouseLayer();
   OrderInput.MouseLayer = graphics::create_layer(kMouseLayerSize, kMouseLayerSize, "mouse");

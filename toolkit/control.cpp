@@ -20,6 +20,7 @@
 namespace toolkit {
 
 TToolkitState ToolkitState;
+
 uint32_t (*ToolkitClock)() = &platform::TickCountMilliseconds;
 uint32_t ToolkitNow() { return ToolkitClock ? ToolkitClock() : platform::TickCountMilliseconds(); }
 

@@ -8,6 +8,7 @@
 namespace foundation {
 
 TLanguageTexts LanguageTexts;
+
 namespace {
 
 struct TextTable {

@@ -18,6 +18,7 @@
 namespace graphics {
 
 TGraphicsState GraphicsState;
+
 std::array<std::array<int16_t, 6>, 7> masks{};
 
 namespace {

@@ -35,6 +35,7 @@ namespace wm = platform::wm;
 namespace vk = platform::vk;
 
 TDisplayState DisplayState;
+
 std::function<bool()> MainFrameHook = GameFrameStep;
 std::function<void()> ScreenModeChangedHook = OnScreenModeChanged;
 TGameWindowGameHooks GameHooks;

@@ -22,6 +22,7 @@
 namespace map {
 
 TDrawersState DrawersState;
+
 namespace {
 
 constexpr int32_t kMinHeight = 100000, kMaxHeight = 200000;

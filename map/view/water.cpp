@@ -25,6 +25,7 @@
 namespace map {
 
 TMapViewData MapViewData;
+
 namespace {
 
 constexpr const char* kUnit = "UWater";

@@ -4,6 +4,7 @@
 namespace session {
 
 TLocalSession LocalSession;
+
 void StartInputEcho(std::string_view letters, int32_t frames) {
   LocalSession.InputEcho.letters = std::string(letters);
   LocalSession.InputEcho.counter = frames > 0 ? frames : 20;

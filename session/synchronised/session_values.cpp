@@ -3,6 +3,7 @@
 namespace session {
 
 TSessionValues SessionValues;
+
 bool multiplayer_game = false;
 
 int32_t TicksPerSecond(int32_t speedOption) {

@@ -4,4 +4,5 @@
 namespace simulation {
 
 TWorldState WorldState;
+
 }  // namespace simulation
