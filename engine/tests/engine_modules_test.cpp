@@ -22,6 +22,7 @@
 #include "simulation/simulation_hooks.h"
 #include "toolkit/toolkit_hooks.h"
 #include "foundation/command_line.h"
+#include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/error_report.h"
 #include "foundation/game_tables.h"

@@ -197,7 +197,7 @@ TEST(Folders, DeleteFolderTreeAndFiles) {
   EXPECT_TRUE(fs::exists(folder.Program() / "outside" / "keep.txt"));  // the link was not followed
 }
 
-TEST(FoundationHooks.text, CallsTheListenerWhenOneIsSet) {
+TEST(TextHook, CallsTheListenerWhenOneIsSet) {
   std::string heard;
   CallTextHook("nobody listens");
   FoundationHooks.text = [&](std::string_view t) { heard = std::string(t); };

@@ -6,7 +6,7 @@ using namespace foundation;
 
 // Expected values were computed independently from the generator's definition
 // (seed := seed * 134775813 + 1 mod 2^32; draw = (seed * n) >> 32).
-TEST(RandomState.RandomStreams, SeedingFromZeroGivesKnownSeeds) {
+TEST(RandomStreams, SeedingFromZeroGivesKnownSeeds) {
   InitRandomStreams(0);
   EXPECT_EQ(RandomState.RandomStreams[1], 0);
   EXPECT_EQ(RandomState.RandomStreams[2], 67387906);
@@ -18,7 +18,7 @@ TEST(RandomState.RandomStreams, SeedingFromZeroGivesKnownSeeds) {
   EXPECT_EQ(RandomState.RandSeed, 0u);  // the generator holds stream 1's seed
 }
 
-TEST(RandomState.RandomStreams, StreamDrawsAreExactAndIndependent) {
+TEST(RandomStreams, StreamDrawsAreExactAndIndependent) {
   InitRandomStreams(12345);
   EXPECT_EQ(RandomState.RandomStreams[1], 827533966);
   EXPECT_EQ(RandomState.RandomStreams[6], 733578529);
@@ -35,7 +35,7 @@ TEST(RandomState.RandomStreams, StreamDrawsAreExactAndIndependent) {
   EXPECT_EQ(RandomState.RandSeed, 1185143100u);
 }
 
-TEST(RandomState.RandomStreams, RangeOneAndZeroReturnZeroButAdvance) {
+TEST(RandomStreams, RangeOneAndZeroReturnZeroButAdvance) {
   InitRandomStreams(99);
   const int32_t before = RandomState.RandomStreams[3];
   EXPECT_EQ(RandStream3(1), 0);
@@ -46,7 +46,7 @@ TEST(RandomState.RandomStreams, RangeOneAndZeroReturnZeroButAdvance) {
             static_cast<uint32_t>(mid) * 134775813u + 1u);
 }
 
-TEST(RandomState.RandomStreams, SameSeedSameStreams) {
+TEST(RandomStreams, SameSeedSameStreams) {
   InitRandomStreams(777);
   auto first = RandomState.RandomStreams;
   RandStream12(50);
@@ -54,7 +54,7 @@ TEST(RandomState.RandomStreams, SameSeedSameStreams) {
   EXPECT_EQ(RandomState.RandomStreams, first);
 }
 
-TEST(RandomState.RandomStreams, SaveAndRestoreContinuePlainDraws) {
+TEST(RandomStreams, SaveAndRestoreContinuePlainDraws) {
   InitRandomStreams(4242);
   Random(10);
   Random(10);
@@ -70,14 +70,14 @@ TEST(RandomState.RandomStreams, SaveAndRestoreContinuePlainDraws) {
   EXPECT_EQ(Random(1000), expectB);
 }
 
-TEST(RandomState.RandomStreams, RandomTreatsRangeAsUnsigned) {
+TEST(RandomStreams, RandomTreatsRangeAsUnsigned) {
   RandomState.RandSeed = 0;
   // seed 1; (1 * 0xFFFFFFFF) >> 32 = 0; next seed 134775814 gives its upper word.
   EXPECT_EQ(Random(-1), 0);
   EXPECT_EQ(Random(-1), static_cast<int32_t>((134775814ull * 0xFFFFFFFFull) >> 32));
 }
 
-TEST(RandomState.RandomStreams, SynchronisedSet) {
+TEST(RandomStreams, SynchronisedSet) {
   const int synced[] = {1, 3, 4, 5, 6, 11, 12, 14, 15, 16, 22};
   int count = 0;
   for (int k = 1; k <= kRandomStreamCount; ++k) count += IsSynchronisedStream(k);
@@ -87,7 +87,7 @@ TEST(RandomState.RandomStreams, SynchronisedSet) {
   EXPECT_FALSE(IsSynchronisedStream(20));
 }
 
-TEST(RandomState.RandomStreams, RandomizeUsesTimeOfDay) {
+TEST(RandomStreams, RandomizeUsesTimeOfDay) {
   Randomize();
   EXPECT_LT(RandomState.RandSeed, 86400000u);
 }

@@ -127,7 +127,7 @@ TEST_F(ObjectTableTest, IdentsAreUniqueWithoutRegardToCase) {
 
 namespace {
 
-TEST(WorldState.ObjectTableMask, PassesVisitTakenSlotsInAscendingOrder) {
+TEST(ObjectTableMask, PassesVisitTakenSlotsInAscendingOrder) {
   reset_object_table();
   std::vector<PQMUnit> made;
   for (const int32_t n : {20000, 65, 1, 64, 128}) {
