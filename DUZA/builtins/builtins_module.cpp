@@ -40,7 +40,10 @@ void InitBuiltins() {
 
 void DoneBuiltins() {
   DuzaClearBuiltins();
-  DuzaHooks = TDuzaHooks();
+  DuzaHooks.get_game_variable = nullptr;
+  DuzaHooks.set_game_variable = nullptr;
+  DuzaHooks.find_area = nullptr;
+  DuzaHooks.mission_starting = nullptr;
 }
 
 }  // namespace duza

@@ -17,8 +17,12 @@ namespace {
 
 class WorldTablesTest : public ::testing::Test {
  protected:
-  void SetUp() override { InitWorldTables(); }
+  void SetUp() override {
+    InitWorldTables();
+    InstallScriptObjectNames();
+  }
   void TearDown() override {
+    RemoveScriptObjectNames();
     InitWorldTables();
     SimulationObjectsHooks.unit_info = nullptr;
   }
