@@ -57,9 +57,6 @@ void InitMoveCostTables() {
   }
 }
 
-// Filled once when the program starts, so that no query ever meets empty tables;
-// the module start fills them again, which changes nothing.
-[[maybe_unused]] const bool kTablesFilled = (InitMoveCostTables(), true);
 
 uint16_t human_table_cost(int32_t direction, int32_t slope, int32_t summary) {
   if (direction < 0 || direction >= kHumanCostDirections || slope < 0 || slope >= kHumanCostSlopes || summary < 0 ||
