@@ -261,7 +261,7 @@ int32_t grass_around_hex(int32_t x, int32_t y) {
   const TNode c = hex_to_node(x, y);
   int32_t sum = 0;
   for (int32_t d = 0; d < 7; ++d) {
-    const int32_t nx = c.column + DX[d], ny = c.row + DY[d];
+    const int32_t nx = c.column + HexDirCol[d], ny = c.row + HexDirRow[d];
     if (node_out_of_map(nx, ny)) continue;
     sum += (map::Node(nx, ny).grass_amount & 15) * (d == 6 ? 3 : 1);
   }
@@ -273,7 +273,7 @@ bool exit_area_free(int32_t x, int32_t y, int32_t dir) {
   const THex e = hex_step(x, y, dir, 5);
   if (hex_out_of_map(e.x, e.y) || VehicleHexCost(e.x, e.y, 6, 6) == 0) return false;
   for (int32_t d = 0; d < 7; ++d) {
-    const int32_t hx = e.x + DX[d], hy = e.y + DY[d];
+    const int32_t hx = e.x + HexDirCol[d], hy = e.y + HexDirRow[d];
     if (hex_out_of_map(hx, hy)) return false;
     const PQMUnit o = map::Hex(hx, hy).occupant;
     if (o != nullptr && o->kind == kKindBuilding) return false;

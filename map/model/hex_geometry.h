@@ -32,11 +32,10 @@ namespace map {
 
 using foundation::TRect;
 
-// The column and row steps to the neighbour in direction 0..5.
-inline constexpr std::array<int32_t, 6> HexDirCol{0, 1, 1, 0, -1, -1};
-inline constexpr std::array<int32_t, 6> HexDirRow{-1, 0, 1, 1, 0, -1};
-// A direction turned any number of times, taken back into 0..5.
-constexpr int32_t WrapHexDir(int32_t direction) { return ((direction % 6) + 6) % 6; }
+// The direction steps and their wrap: the world's, under the map's names.
+using simulation::HexDirCol;
+using simulation::HexDirRow;
+using simulation::WrapHexDir;
 
 // The start of a bounds union (every rectangle enlarges it) and the null rectangle.
 inline constexpr TRect EmptyBoundsRect{100000000, 100000000, -100000000, -100000000};

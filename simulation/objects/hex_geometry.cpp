@@ -109,7 +109,7 @@ TNode hex_to_node_with_dir(int32_t x, int32_t y, int32_t sm) {
   // The point indexes the offset tables: checked in both programs.
   QUEL_ASSERT(sm >= 0 && sm <= 6, " hex_to_node_with_dir: sm not in [0..6]!", kUnit);
   const TNode centre = hex_to_node(x, y);
-  return {centre.column + DX[static_cast<size_t>(sm)], centre.row + DY[static_cast<size_t>(sm)]};
+  return {centre.column + HexDirCol[static_cast<size_t>(sm)], centre.row + HexDirRow[static_cast<size_t>(sm)]};
 }
 
 THex node_to_hex(int32_t column, int32_t row) {

@@ -213,7 +213,10 @@ TEST(HexShapes, RotateRingAndLookUp) {
   one.items = {{0, 0}};
   const tshape ring = shape_ring(one);
   ASSERT_EQ(ring.count(), 6);
-  for (int32_t d = 0; d < 6; ++d) EXPECT_EQ(ring.items[static_cast<size_t>(d)], (THexOffset{DX[d], DY[d]}));
+  for (int32_t d = 0; d < 6; ++d) {
+    const THexOffset step{static_cast<int16_t>(HexDirCol[d]), static_cast<int16_t>(HexDirRow[d])};
+    EXPECT_EQ(ring.items[static_cast<size_t>(d)], step);
+  }
   EXPECT_TRUE(in_shape(shape_key(1, 1), merge_shapes(one, rotate_shape(item, 2))));
   EXPECT_FALSE(in_shape(shape_key(-1, 0), one));
   EXPECT_THROW(in_shape(0, tshape{}), foundation::EQuelError);

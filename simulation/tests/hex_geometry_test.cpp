@@ -21,15 +21,15 @@ TEST(HexGeometry, DistancesBetweenHexes) {
   EXPECT_EQ(hex_distance(0, 0, -2, 3), 5);
   EXPECT_EQ(hex_distance(0, 0, 3, 2), 3);
   EXPECT_EQ(hex_distance(5, 5, 5, 5), 0);
-  for (int d = 0; d < 6; ++d) EXPECT_EQ(hex_distance(4, 7, 4 + DX[d], 7 + DY[d]), 1) << d;
+  for (int d = 0; d < 6; ++d) EXPECT_EQ(hex_distance(4, 7, 4 + HexDirCol[d], 7 + HexDirRow[d]), 1) << d;
 }
 
 TEST(HexGeometry, DirectionsToTheNeighboursAndBeyond) {
   EXPECT_EQ(hex_direction(3, 3, 3, 3), 2);
   for (int d = 0; d < 6; ++d) {
-    EXPECT_EQ(hex_direction(3, 3, 3 + DX[d], 3 + DY[d]), d);
-    EXPECT_EQ(hex_direction(3, 3, 3 + 4 * DX[d], 3 + 4 * DY[d]), d);
-    EXPECT_EQ(hex_heading36(3, 3, 3 + DX[d], 3 + DY[d]), 6 * d);
+    EXPECT_EQ(hex_direction(3, 3, 3 + HexDirCol[d], 3 + HexDirRow[d]), d);
+    EXPECT_EQ(hex_direction(3, 3, 3 + 4 * HexDirCol[d], 3 + 4 * HexDirRow[d]), d);
+    EXPECT_EQ(hex_heading36(3, 3, 3 + HexDirCol[d], 3 + HexDirRow[d]), 6 * d);
   }
   EXPECT_EQ(hex_direction(0, 0, 1, -1), 0);
   EXPECT_EQ(hex_direction(0, 0, 2, 1), 2);
@@ -151,8 +151,8 @@ TEST_F(ReachTests, BehindAVehicle) {
   TQMUnit* p = Add(kKindPerson, 8, 10);
   EXPECT_TRUE(je_za(p, tank));
   EXPECT_TRUE(je_presne_za(p, tank));
-  p->x = 8 + DX[2];
-  p->y = 10 + DY[2];  // beside the rear hex, direction dir + 1
+  p->x = 8 + HexDirCol[2];
+  p->y = 10 + HexDirRow[2];  // beside the rear hex, direction dir + 1
   EXPECT_TRUE(je_za(p, tank));
   EXPECT_FALSE(je_presne_za(p, tank));
   p->x = 9;  // on the body

@@ -160,7 +160,7 @@ TEST_F(MovementData, GroundFactorsAreAveragedAndSaturated) {
   // A huge factor: the people product saturates, the vehicle code stays out of
   // the class bits (impassable, never a cheap class).
   nartab[6] = 5000;
-  for (int32_t d = 0; d < 6; ++d) At(kX + DX[d], kY + DY[d]).ground_kind = 6;
+  for (int32_t d = 0; d < 6; ++d) At(kX + HexDirCol[d], kY + HexDirRow[d]).ground_kind = 6;
   RebuildMovementData();
   EXPECT_EQ(HumanHexCost(kX, kY, 0), 65535);
   EXPECT_EQ(At(kX, kY).move_cost[0], 63);
@@ -224,7 +224,7 @@ TEST_F(MovementData, GrassSummaryWeighsTheCentreThreeTimes) {
   centre.grass_amount = 15;
   centre.grass_variant = 0;
   for (int32_t d = 0; d < 6; ++d) {
-    map::TNodeCell& corner = map::Node(c.column + DX[d], c.row + DY[d]);
+    map::TNodeCell& corner = map::Node(c.column + HexDirCol[d], c.row + HexDirRow[d]);
     corner.grass_amount = 0;
     corner.grass_variant = 16 << 3;
   }
