@@ -92,7 +92,7 @@ std::vector<THex> footprint_hexes(const TQMUnit* o) {
     case kKindCrate: hexes.push_back(a); break;
     case kKindVehicle: {
       hexes.push_back(a);
-      const THex b = hex_step(a.x, a.y, (o->dir + 3) % 6);
+      const THex b = hex_step(a.x, a.y, WrapHexDir(o->dir + 3));
       if (o->footprint == 2 || o->footprint == 4) hexes.push_back(b);
       if (o->footprint >= 3) {
         for (int32_t d = 0; d < 6; ++d) add_unique(hexes, hex_step(a.x, a.y, d));
@@ -104,7 +104,7 @@ std::vector<THex> footprint_hexes(const TQMUnit* o) {
         for (int32_t d = 0; d < 6; ++d) {
           add_unique(hexes, hex_step(a.x, a.y, d, 2));
           const THex n = hex_step(a.x, a.y, d);
-          add_unique(hexes, hex_step(n.x, n.y, (d + 1) % 6));
+          add_unique(hexes, hex_step(n.x, n.y, WrapHexDir(d + 1)));
         }
       }
       break;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kUnit = "UGrid";
 
-THex step(THex h, int32_t d, int32_t k = 1) { return hex_step(h.x, h.y, ((d % 6) + 6) % 6, k); }
+THex step(THex h, int32_t d, int32_t k = 1) { return hex_step(h.x, h.y, WrapHexDir(d), k); }
 
 // Visits the hexes of a footprint of class 1..5 other than the anchor: occupied(h)
 // for every further occupied hex, mark(h, d) for every marked hex reached in
@@ -96,7 +96,7 @@ void visit_footprint(const TQMUnit& o, Occupied&& occupied, Mark&& mark) {
   }
 }
 
-uint8_t mark_bit(int32_t from_direction) { return static_cast<uint8_t>(1u << ((from_direction + 3) % 6)); }
+uint8_t mark_bit(int32_t from_direction) { return static_cast<uint8_t>(1u << WrapHexDir(from_direction + 3)); }
 
 // seen[s] += 1 for the sides 1..8 whose sight counter on the cell is above hiding.
 void count_seen(TQMUnit& o, const map::THexCell& cell) {
@@ -283,7 +283,7 @@ bool footprint_covers(uint8_t footprint, int32_t x, int32_t y, int32_t dir, int3
   probe.footprint = footprint;
   probe.x = x;
   probe.y = y;
-  probe.dir = static_cast<uint8_t>(((dir % 6) + 6) % 6);
+  probe.dir = static_cast<uint8_t>(WrapHexDir(dir));
   bool covered = false;
   visit_footprint(probe, [&](THex h) { covered |= h.x == hx && h.y == hy; }, [](THex, int32_t) {});
   return covered;

@@ -67,7 +67,7 @@ bool is_next_to(const TQMUnit* a, const TQMUnit* b) {
   if (b == nullptr) return false;
   if (a->kind == kKindVehicle) {
     const int32_t k = a->footprint == 3 ? 2 : a->footprint == 4 ? 3 : 1;
-    const THex h = hex_step(a->x, a->y, (a->dir + 3) % 6, k);
+    const THex h = hex_step(a->x, a->y, WrapHexDir(a->dir + 3), k);
     return hex_occupant(h.x, h.y) == b;
   }
   for (int32_t d = 0; d < 6; ++d) {
@@ -96,7 +96,7 @@ PQMUnit crate_in_reach(const TQMUnit* a, int32_t crate_type) {
   if (a->kind == kKindPerson) {
     PQMUnit other = nullptr;
     for (int32_t i = 5; i <= 10; ++i) {
-      const THex h = hex_step(a->x, a->y, (a->dir + i) % 6);
+      const THex h = hex_step(a->x, a->y, WrapHexDir(a->dir + i));
       const PQMUnit o = hex_occupant(h.x, h.y);
       if (!crate_landed(o)) continue;
       if (crate_type == 0 || o->CrateType == crate_type) return o;
@@ -106,10 +106,10 @@ PQMUnit crate_in_reach(const TQMUnit* a, int32_t crate_type) {
   }
   if (a->kind != kKindVehicle || (a->footprint != 3 && a->footprint != 4)) return nullptr;
   const int32_t k = a->footprint == 3 ? 1 : 2;
-  const int32_t back = (a->dir + 3) % 6;
+  const int32_t back = WrapHexDir(a->dir + 3);
   const THex rear = hex_step(a->x, a->y, back, k);
-  const THex candidates[] = {hex_step(a->x, a->y, back, k + 1), hex_step(rear.x, rear.y, (a->dir + 2) % 6),
-                             hex_step(rear.x, rear.y, (a->dir + 4) % 6)};
+  const THex candidates[] = {hex_step(a->x, a->y, back, k + 1), hex_step(rear.x, rear.y, WrapHexDir(a->dir + 2)),
+                             hex_step(rear.x, rear.y, WrapHexDir(a->dir + 4))};
   for (const THex& h : candidates) {
     const PQMUnit o = hex_occupant(h.x, h.y);
     if (crate_landed(o)) return o;

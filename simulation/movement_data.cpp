@@ -88,7 +88,7 @@ uint32_t pack_hex(const THexCell& c) {
 constexpr auto kDirectionAtAngle = [] {
   std::array<std::array<uint8_t, 6>, 8> t{};
   for (int32_t k = 0; k < 8; ++k) {
-    for (int32_t a = 0; a < 6; ++a) t[static_cast<size_t>(k)][static_cast<size_t>(a)] = static_cast<uint8_t>((k - a + 12) % 6);
+    for (int32_t a = 0; a < 6; ++a) t[static_cast<size_t>(k)][static_cast<size_t>(a)] = static_cast<uint8_t>(WrapHexDir(k - a));
   }
   return t;
 }();

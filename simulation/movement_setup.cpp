@@ -20,8 +20,8 @@ namespace {
 std::set<uint32_t> logged_failures;
 
 int32_t Step(int32_t heading, bool column) {
-  const size_t d = static_cast<size_t>(map::WrapHexDir(heading));
-  return column ? map::HexDirCol[d] : map::HexDirRow[d];
+  const size_t d = static_cast<size_t>(WrapHexDir(heading));
+  return column ? HexDirCol[d] : HexDirRow[d];
 }
 
 // A set-up's end points with what the tick does besides storing them.
@@ -200,7 +200,7 @@ int32_t VehicleTilt(const TQMVehicle& v, int32_t column, int32_t row, int32_t he
   if (v.footprint != 3 && v.footprint != 4) return 0;
   const int32_t own = TiltHeight(column, row, 0);
   auto neighbour = [&](int32_t k, int32_t back) {
-    const int32_t d = map::WrapHexDir(heading + k), a = map::WrapHexDir(heading);
+    const int32_t d = map::WrapHexDir(heading + k), a = WrapHexDir(heading);
     return TiltHeight(column + Step(d, true) - back * Step(a, true), row + Step(d, false) - back * Step(a, false),
                       own);
   };

@@ -136,14 +136,15 @@ int32_t artifact_sets() {
 // The hexes a carrier drops its cargo on, in the order they are tried.
 std::vector<THex> drop_candidates(const TQMUnit* o) {
   std::vector<THex> hexes;
-  const int32_t d = o->dir % 6;
+  const int32_t d = WrapHexDir(o->dir);
   if (o->kind == kKindPerson) {
-    for (int32_t turn : {0, 1, 5, 2, 3, 4}) hexes.push_back(hex_step(o->x, o->y, (d + turn) % 6));
+    for (int32_t turn : {0, 1, 5, 2, 3, 4}) hexes.push_back(hex_step(o->x, o->y, WrapHexDir(d + turn)));
   } else {
     const int32_t k = o->footprint == 4 ? 3 : 2;
-    const THex b = hex_step(o->x, o->y, (d + 3) % 6, k);
-    hexes = {b, hex_step(b.x, b.y, (d + 1) % 6), hex_step(b.x, b.y, (d + 5) % 6), hex_step(b.x, b.y, (d + 1) % 6, 2),
-             hex_step(b.x, b.y, (d + 5) % 6, 2)};
+    const THex b = hex_step(o->x, o->y, WrapHexDir(d + 3), k);
+    const int32_t right = WrapHexDir(d + 1), left = WrapHexDir(d + 5);
+    hexes = {b, hex_step(b.x, b.y, right), hex_step(b.x, b.y, left), hex_step(b.x, b.y, right, 2),
+             hex_step(b.x, b.y, left, 2)};
   }
   return hexes;
 }

@@ -61,7 +61,7 @@ Hex RandomHexInRadius(int32_t x, int32_t y, int32_t r) {
   if (c == 0) return {x, y};
   const int32_t p = R12(6), d = R12(c);
   const simulation::THex corner = simulation::hex_step(x, y, p, c);
-  const simulation::THex h = simulation::hex_step(corner.x, corner.y, (p + 2) % 6, d);
+  const simulation::THex h = simulation::hex_step(corner.x, corner.y, simulation::WrapHexDir(p + 2), d);
   return {h.x, h.y};
 }
 

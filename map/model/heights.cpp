@@ -70,7 +70,7 @@ bool PitPass(const TRect* hexes) {
     }
     int32_t run = 0, longest = 0;
     for (int32_t i = 0; i < 8; ++i) {
-      run = flags[static_cast<size_t>(i % 6)] ? run + 1 : 0;
+      run = flags[static_cast<size_t>(WrapHexDir(i))] ? run + 1 : 0;
       longest = imax(longest, run);
     }
     if (longest >= 3) return;
@@ -113,7 +113,7 @@ void NodeHeights(const TRect* hexes) {
     write(centre.x, centre.y, imax(2 * level, lo + hi));
     for (int32_t k = 0; k < 6; ++k) {
       const int32_t highest =
-          imax(level, imax(around[static_cast<size_t>((k + 5) % 6)], around[static_cast<size_t>(k)]));
+          imax(level, imax(around[static_cast<size_t>(WrapHexDir(k + 5))], around[static_cast<size_t>(k)]));
       write(centre.x + HexDirCol[static_cast<size_t>(k)], centre.y + HexDirRow[static_cast<size_t>(k)], 2 * highest);
     }
   });
@@ -149,7 +149,7 @@ void SlopeDirections(const TRect* hexes) {
     int32_t ones = 0, which = 0;
     for (int32_t k = 0; k < 6; ++k) {
       const THexCell* n = Neighbour(c, r, k);
-      const THexCell* o = Neighbour(c, r, (k + 3) % 6);
+      const THexCell* o = Neighbour(c, r, WrapHexDir(k + 3));
       const bool up = n != nullptr && Level(*n) - level == s &&
                       !(o != nullptr && level < Level(*o) + SlopeSteepness(o->slope));
       counter(c, r, k) = up ? 1 : 0;

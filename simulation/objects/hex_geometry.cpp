@@ -64,7 +64,7 @@ double exp_basic(double x) {
 }
 
 // The hex a vehicle's rear end stands on, k steps behind its anchor.
-THex behind(const TQMUnit* v, int32_t k) { return hex_step(v->x, v->y, (v->dir + 3) % 6, k); }
+THex behind(const TQMUnit* v, int32_t k) { return hex_step(v->x, v->y, WrapHexDir(v->dir + 3), k); }
 
 // k for the rear hex of je_za and je_presne_za: 2 for footprint class 3, 3 for class
 // 4, 0 for any other.
@@ -142,7 +142,7 @@ int32_t hex_direction(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const int32_t hi = max_int(dx, dy), lo = min_int(dx, dy);
     d = hi - lo > lo ? (dy > dx ? 3 : 1) : 2;
   }
-  return (base + d) % 6;
+  return WrapHexDir(base + d);
 }
 
 int32_t heading36(int32_t h, int32_t v) {
@@ -196,8 +196,8 @@ bool je_za(const TQMUnit* self, const TQMUnit* vehicle) {
     return false;
   }
   const THex rear = behind(vehicle, k);
-  return is_on(self, rear) || is_on(self, hex_step(rear.x, rear.y, (vehicle->dir + 1) % 6)) ||
-         is_on(self, hex_step(rear.x, rear.y, (vehicle->dir + 5) % 6));
+  return is_on(self, rear) || is_on(self, hex_step(rear.x, rear.y, WrapHexDir(vehicle->dir + 1))) ||
+         is_on(self, hex_step(rear.x, rear.y, WrapHexDir(vehicle->dir + 5)));
 }
 
 bool je_presne_za(const TQMUnit* self, const TQMUnit* vehicle) {

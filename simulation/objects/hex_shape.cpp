@@ -26,7 +26,7 @@ tshape new_shape(int32_t n) {
 }
 
 tshape rotate_shape(const tshape& shape, int32_t d) {
-  const int16_t* f = kRotation[((d % 6) + 6) % 6];
+  const int16_t* f = kRotation[WrapHexDir(d)];
   tshape out = shape;
   for (THexOffset& o : out.items) {
     const int16_t dx = o.dx, dy = o.dy;
