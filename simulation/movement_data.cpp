@@ -302,12 +302,12 @@ void set_grass_summary(THexCell& c, int32_t col, int32_t row) {
   }
   // The centre node (weight 3) and the six corners at the centre plus the direction
   // steps: two in the node row above, two beside the centre, two in the row below.
-  const TNode n = hex_to_node(col, row);
-  const map::TNodeCell* above = node_at(n.column, n.row - 1);
-  const map::TNodeCell* centre = node_at(n.column, n.row);
-  const map::TNodeCell* below = node_at(n.column, n.row + 1);
-  if (above == nullptr || centre == nullptr || below == nullptr || n.column < 1 ||
-      n.column + 1 >= map::kNodeRowCells) {
+  const TPoint n = hex_to_node(col, row);
+  const map::TNodeCell* above = node_at(n.x, n.y - 1);
+  const map::TNodeCell* centre = node_at(n.x, n.y);
+  const map::TNodeCell* below = node_at(n.x, n.y + 1);
+  if (above == nullptr || centre == nullptr || below == nullptr || n.x < 1 ||
+      n.x + 1 >= map::kNodeRowCells) {
     return;  // a hex whose nodes the grid does not hold keeps its summary
   }
   const map::TNodeCell* corners[6] = {above, above - 1, centre + 1, centre - 1, below + 1, below};

@@ -60,8 +60,8 @@ Hex RandomHexInRadius(int32_t x, int32_t y, int32_t r) {
   const int32_t c = R12(static_cast<int64_t>(r) + 1);
   if (c == 0) return {x, y};
   const int32_t p = R12(6), d = R12(c);
-  const simulation::THex corner = simulation::hex_step(x, y, p, c);
-  const simulation::THex h = simulation::hex_step(corner.x, corner.y, simulation::WrapHexDir(p + 2), d);
+  const simulation::TPoint corner = simulation::hex_step(x, y, p, c);
+  const simulation::TPoint h = simulation::hex_step(corner.x, corner.y, simulation::WrapHexDir(p + 2), d);
   return {h.x, h.y};
 }
 

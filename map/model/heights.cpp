@@ -9,7 +9,7 @@
 
 namespace map {
 
-std::vector<THexPoint> HexPointList;
+std::vector<TPoint> HexPointList;
 
 namespace {
 
@@ -192,7 +192,7 @@ void SlopeDirections(const TRect* hexes) {
 
 void AddHexPoint(int32_t column, int32_t row, bool no_check) {
   if (!no_check && HexPointList.size() < kHexPointCheckLimit &&
-      std::find(HexPointList.begin(), HexPointList.end(), THexPoint{column, row}) != HexPointList.end()) {
+      std::find(HexPointList.begin(), HexPointList.end(), TPoint{column, row}) != HexPointList.end()) {
     return;
   }
   HexPointList.push_back({column, row});
@@ -206,11 +206,11 @@ void GrowHexPointList() {
   if (HexPointList.size() > 9999) return;
   const size_t present = HexPointList.size();
   for (size_t i = 0; i < present; ++i) {
-    const THexPoint p = HexPointList[i];
-    AddHexPointInMap(p.column, p.row - 1);
-    AddHexPointInMap(p.column, p.row + 1);
-    AddHexPointInMap(p.column - 1, p.row);
-    AddHexPointInMap(p.column + 1, p.row);
+    const TPoint p = HexPointList[i];
+    AddHexPointInMap(p.x, p.y - 1);
+    AddHexPointInMap(p.x, p.y + 1);
+    AddHexPointInMap(p.x - 1, p.y);
+    AddHexPointInMap(p.x + 1, p.y);
   }
 }
 

@@ -60,11 +60,8 @@ bool node_on_border(int32_t node_column, int32_t node_row);
 bool hex_on_map(int32_t column, int32_t row);
 
 // --- Positions -----------------------------------------------------------------------
-struct TPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  friend bool operator==(const TPoint&, const TPoint&) = default;
-};
+// A hex, a node or a pixel: the world's one position type.
+using simulation::TPoint;
 
 // The centre node of a hex.
 inline TPoint hex2node(int32_t column, int32_t row) { return {2 * column - row + 1, column + row + 1}; }

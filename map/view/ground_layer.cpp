@@ -486,15 +486,15 @@ void CreateGroundImage256() {
   InstallGroundPicture(picture, palette);
 }
 
-void UpdateGroundImage(const std::vector<THexPoint>& hexes) {
+void UpdateGroundImage(const std::vector<TPoint>& hexes) {
   if (CurrentMap == nullptr) return;
   const TRect& b = CurrentMap->pixel_bounds;
   if (GroundPicture == nullptr || GroundPicture->width != b.Right - b.Left || GroundPicture->height != b.Bottom - b.Top) {
     CreateGroundImage256();
     return;
   }
-  for (const THexPoint& p : hexes) {
-    if (hex_in_map(p.column, p.row)) RasteriseHex(p.column, p.row);
+  for (const TPoint& p : hexes) {
+    if (hex_in_map(p.x, p.y)) RasteriseHex(p.x, p.y);
   }
   GroundPictureMode = true;
 }

@@ -39,15 +39,13 @@ inline constexpr int32_t kHexWorldWidth = 86;
 inline constexpr int32_t kHexWorldRowHeight = 75;
 inline constexpr int32_t kHexWorldRowShift = 43;
 
-struct THex {
+// A position on one of the map's grids: a hex (column x, row y), a node (node
+// column x, node row y) or a map pixel. The map, the world and the scripts all
+// pass positions in it.
+struct TPoint {
   int32_t x = 0;
   int32_t y = 0;
-  friend bool operator==(const THex&, const THex&) = default;
-};
-struct TNode {
-  int32_t column = 0;
-  int32_t row = 0;
-  friend bool operator==(const TNode&, const TNode&) = default;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
 // The larger and the smaller of two integers (foundation's imax and imin).
@@ -64,20 +62,20 @@ int32_t RoundRatio(int64_t numerator, int64_t denominator);
 double power_real(double base, double exponent);
 
 // The hex k steps from (x, y) in direction d (0..5).
-constexpr THex hex_step(int32_t x, int32_t y, int32_t d, int32_t k = 1) {
+constexpr TPoint hex_step(int32_t x, int32_t y, int32_t d, int32_t k = 1) {
   return {x + HexDirCol[d] * k, y + HexDirRow[d] * k};
 }
 
 // --- Hexes and nodes ---------------------------------------------------------------
 // The centre node of a hex (the map's hex2node).
-constexpr TNode hex_to_node(int32_t x, int32_t y) { return {2 * x - y + 1, x + y + 1}; }
+constexpr TPoint hex_to_node(int32_t x, int32_t y) { return {2 * x - y + 1, x + y + 1}; }
 // Point sm of a hex: the corner in direction 0..5, or the centre (6). Any other
 // point is an assertion failure.
-TNode hex_to_node_with_dir(int32_t x, int32_t y, int32_t sm);
+TPoint hex_to_node_with_dir(int32_t x, int32_t y, int32_t sm);
 // The hex whose centre is the node. The editor asserts that it is a centre node.
-THex node_to_hex(int32_t column, int32_t row);
+TPoint node_to_hex(int32_t column, int32_t row);
 // The hex nearest to any node (a corner gives one of the three hexes sharing it).
-THex node_to_hex_nearest(int32_t column, int32_t row);
+TPoint node_to_hex_nearest(int32_t column, int32_t row);
 
 // --- Directions and headings --------------------------------------------------------
 // The direction 0..5 from hex 1 to hex 2 (2 for the same hex).

@@ -65,8 +65,8 @@ TEST_F(MapBounds, HexesAndNodesOfTheMap) {
   for (const auto& h : hexes) EXPECT_EQ(hex_out_of_map(h.x, h.y), h.out) << h.x << " " << h.y;
   // Every node of a hex of the map is on the map.
   for (int32_t sm = 0; sm <= 6; ++sm) {
-    const TNode n = hex_to_node_with_dir(0, 0, sm);
-    EXPECT_FALSE(node_out_of_map(n.column, n.row)) << sm;
+    const TPoint n = hex_to_node_with_dir(0, 0, sm);
+    EXPECT_FALSE(node_out_of_map(n.x, n.y)) << sm;
   }
   EXPECT_TRUE(node_out_of_map(2000, 5));
   EXPECT_TRUE(node_out_of_map(1, -1));
@@ -79,15 +79,15 @@ TEST_F(MapBounds, HexesAndNodesOfTheMap) {
   EXPECT_FALSE(invalid_hex(5, 3));
   int32_t x = -5, y = -3;
   clamp_to_map(x, y);
-  EXPECT_EQ((THex{x, y}), (THex{0, 0}));
+  EXPECT_EQ((TPoint{x, y}), (TPoint{0, 0}));
   x = 100;
   y = 50;
   clamp_to_map(x, y);
-  EXPECT_EQ((THex{x, y}), (THex{13, 7}));
+  EXPECT_EQ((TPoint{x, y}), (TPoint{13, 7}));
   x = 0;
   y = 3;  // row 3 begins at column 2
   clamp_to_map(x, y);
-  EXPECT_EQ((THex{x, y}), (THex{2, 3}));
+  EXPECT_EQ((TPoint{x, y}), (TPoint{2, 3}));
 }
 
 TEST_F(MapBounds, NextToAPersonOrBehindAVehicle) {
