@@ -63,8 +63,8 @@ bool hex_on_map(int32_t column, int32_t row);
 // A hex, a node or a pixel: the world's one position type.
 using simulation::TPoint;
 
-// The centre node of a hex.
-inline TPoint hex2node(int32_t column, int32_t row) { return {2 * column - row + 1, column + row + 1}; }
+// The centre node of a hex: the world's hex_to_node under the map's name.
+inline TPoint hex2node(int32_t column, int32_t row) { return simulation::hex_to_node(column, row); }
 // The base (upper left corner) node of a hex.
 inline TPoint hex_base_node(int32_t column, int32_t row) { return {2 * column - row, column + row}; }
 // The hex centre with the centre node's height; the hex must be in the map.
