@@ -40,6 +40,11 @@ using simulation::WrapHexDir;
 // The start of a bounds union (every rectangle enlarges it) and the null rectangle.
 inline constexpr TRect EmptyBoundsRect{100000000, 100000000, -100000000, -100000000};
 inline constexpr TRect NullRect{0, 0, -1, -1};
+// How far the map's picture reaches beyond its outermost hex centres: its pixel
+// bounds, and the origin at map pixel (-kMapMarginX, -kMapMarginY) of its ground,
+// terrain section and water pictures.
+inline constexpr int32_t kMapMarginX = 56;
+inline constexpr int32_t kMapMarginY = 96;
 
 // World units of the hex grid (see the banner): the world's, under the map's name.
 using simulation::kHexWorldRowHeight;

@@ -156,7 +156,7 @@ void DrawGroundRectPicture(TRect r) {
   TRect layer_rect;
   map2layer_rect_to(r, layer_rect);
   graphics::set_new_cliper_r(GroundLayer, layer_rect);
-  const int32_t ox = foundation::MapView.x + 56, oy = foundation::MapView.y + 96;
+  const int32_t ox = foundation::MapView.x + kMapMarginX, oy = foundation::MapView.y + kMapMarginY;
   if (EditorMapSettings.HideTerrain || !GroundPictureMode || GroundPicture == nullptr) {
     graphics::clear_layer(GroundLayer, 0);
     if (!EditorMapSettings.HideTerrain && foundation::isEditorProgram) {
