@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QScreen>
 
 #include "editor/core/edit_view.h"
 #include "editor/core/mod_list.h"
@@ -57,6 +58,9 @@ int RunEditorWindows(int argc, char** argv) {
     if (select.close_editor || select.result() != QDialog::Accepted) return 0;
   }
   TFEdMain main_window;
+  // The window starts maximised; the screen's size stands in where no window
+  // manager maximises it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) main_window.resize(screen->availableGeometry().size());
   main_window.showMaximized();
   main_window.Start();
   const int code = QApplication::exec();

@@ -28,6 +28,8 @@ constexpr int32_t kEditFrameMs = 16;       // edit-mode frames: about 60 a secon
 constexpr int32_t kQuickRefreshMs = 1;     // the background refresh after an edit
 constexpr int32_t kFullRefreshMs = 500;    // the full recompute after a height stroke
 constexpr int32_t kMenuCaptionLength = 26; // the undo and redo items' captions
+constexpr int32_t kMinimumViewWidth = 320;
+constexpr int32_t kMinimumViewHeight = 200;
 
 struct TToolButton {
   int32_t tool;
@@ -68,6 +70,7 @@ TFEdMain::TFEdMain() {
   machine_ = std::make_unique<TEditorModeMachine>(LoopServices());
   setWindowTitle(" Quelmark Ed");
   panel_ = new TScreenPanel(tools_, this);
+  panel_->setMinimumSize(kMinimumViewWidth, kMinimumViewHeight);
   setCentralWidget(panel_);
   BuildMenus();
   BuildToolBars();
