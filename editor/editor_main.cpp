@@ -16,7 +16,9 @@
 #include "foundation/archive/pak_paths.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
+#include "foundation/error_report.h"
 #include "foundation/log_channels.h"
+#include "foundation/worker_mailboxes.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/terrain_textures.h"
@@ -62,9 +64,11 @@ int RunEditorWindows(int argc, char** argv) {
   // manager maximises it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) main_window.resize(screen->availableGeometry().size());
   main_window.showMaximized();
-  main_window.Start();
+  if (!main_window.Start()) return 1;
   const int code = QApplication::exec();
   EndEditMap();
+  // An error text a worker thread left behind goes into the error report.
+  if (foundation::HasWorkerError()) foundation::WriteErrorReport("Unknown Error", true);
   return code;
 }
 

@@ -2,12 +2,17 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "editor/core/edit_view.h"
+#include "editor/core/start_options.h"
 #include "editor/core/terrain_refresh.h"
 #include "editor/edit_view_panel.h"
 #include "foundation/data_chain.h"
@@ -28,6 +33,7 @@ constexpr int32_t kEditFrameMs = 16;       // edit-mode frames: about 60 a secon
 constexpr int32_t kQuickRefreshMs = 1;     // the background refresh after an edit
 constexpr int32_t kFullRefreshMs = 500;    // the full recompute after a height stroke
 constexpr int32_t kMenuCaptionLength = 26; // the undo and redo items' captions
+constexpr int32_t kLeastScreenWidth = 1024;
 constexpr int32_t kMinimumViewWidth = 320;
 constexpr int32_t kMinimumViewHeight = 200;
 
@@ -107,7 +113,17 @@ TGameLoopServices TFEdMain::LoopServices() {
   return s;
 }
 
-void TFEdMain::Start() {
+bool TFEdMain::Start() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (work.width() < kLeastScreenWidth) {
+    QMessageBox::critical(this, "Error", "This program requires display resolution 1024x768 or higher");
+    return false;
+  }
+  std::vector<std::string> parameters;
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) parameters.push_back(arguments[i].toStdString());
+  ApplyEditorStartOptions(ReadEditorCommandLine(parameters, work.width(), work.height()));
   StartNewEditMap(kStartMapWidth, kStartMapHeight, std::max(1, ViewImage()->width()),
                   std::max(1, ViewImage()->height()));
   // A snapshot fits only the map it was taken on.
@@ -121,6 +137,7 @@ void TFEdMain::Start() {
   ViewImage()->DrawFrame();
   UpdateMenus();
   UpdateHexInfo();
+  return true;
 }
 
 void TFEdMain::EditFrame() {
@@ -150,7 +167,10 @@ void TFEdMain::WireTools() {
   };
   e.height_stroke_ended = [this] { background_full_.start(kFullRefreshMs); };
   e.terrain_changed = [this] { TerrainEdited(false); };
-  e.overlay_changed = [this] { ViewImage()->update(); };
+  e.overlay_changed = [this] {
+    map::RequestViewRedraw();
+    ViewImage()->DrawFrame();
+  };
   e.menu_refresh = [this] { UpdateMenus(); };
   tools_.selection.terrain_changed = [this](bool heights) { TerrainEdited(heights); };
   tools_.undo.refresh.terrain_changed = [this] { TerrainEdited(false); };

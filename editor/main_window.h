@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QMainWindow>
 #include <QTimer>
@@ -34,8 +36,9 @@ class TFEdMain : public QMainWindow {
   TFEdMain();
   ~TFEdMain() override;
 
-  // `TFEdMain.Start`: the start map, the view, the game timer on.
-  void Start();
+  // `TFEdMain.Start`: the command line, the start map, the view, the game timer
+  // on. False when the screen is too small for the editor (it was told).
+  bool Start();
   // `UpdateCaption`, `UpdateMainMenuVisibility`, `UpdateMenus`, `UpdateHexInfo`.
   void UpdateCaption();
   void UpdateMainMenuVisibility();

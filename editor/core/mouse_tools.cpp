@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "editor/core/range_marks.h"
+#include "map/model/editor_map_settings.h"
 #include "map/model/heights.h"
 #include "map/model/map_grid.h"
 #include "simulation/object_destruction.h"
@@ -44,7 +45,22 @@ bool MarkUnitRanges(const TRangeUnit& unit, bool ctrl, int32_t column, int32_t r
   return true;
 }
 
-TMouseTools::TMouseTools() { ShowAllLayers(); visible_[kLayerWater - 1] = false; }
+TMouseTools::TMouseTools() {
+  visible_.fill(true);
+  visible_[kLayerWater - 1] = false;
+  ApplyLayerVisibility();
+}
+
+void TMouseTools::ApplyLayerVisibility() const {
+  map::TEditorMapSettings& s = map::EditorMapSettings;
+  s.HideHeights = !visible_[kLayerHeight - 1];
+  s.HideTerrain = !visible_[kLayerTerrain - 1];
+  s.HideGrass = !visible_[kLayerGrass - 1];
+  s.HideEnvironment = !visible_[kLayerEnvironment - 1];
+  s.HideUnits = !visible_[kLayerUnit - 1];
+  s.HideOverlay1 = !visible_[kLayerInfo - 1];
+  s.HideOverlay2 = !visible_[kLayerWater - 1];
+}
 
 bool TMouseTools::LayerVisible(int32_t layer) const {
   return ValidLayer(layer) && visible_[static_cast<size_t>(layer - 1)];
@@ -60,6 +76,7 @@ void TMouseTools::ClickLayerBox(int32_t layer) {
   if (!ValidLayer(layer)) return;
   active_layer_ = layer;
   visible_[static_cast<size_t>(layer - 1)] = true;
+  ApplyLayerVisibility();
   Emit(events.overlay_changed);
   Emit(events.menu_refresh);
 }
@@ -78,11 +95,15 @@ void TMouseTools::ClickLayerEye(int32_t layer, bool alt) {
       visible_[i] = true;
     }
   }
+  ApplyLayerVisibility();
   Emit(events.overlay_changed);
   Emit(events.menu_refresh);
 }
 
-void TMouseTools::ShowAllLayers() { visible_.fill(true); }
+void TMouseTools::ShowAllLayers() {
+  visible_.fill(true);
+  ApplyLayerVisibility();
+}
 
 bool TMouseTools::StepHeight(int32_t column, int32_t row, int32_t delta, bool snapshot) {
   if (map::CurrentMap == nullptr || !map::hex_in_map(column, row)) return false;

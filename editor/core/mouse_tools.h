@@ -101,6 +101,9 @@ class TMouseTools {
   void ClickLayerEye(int32_t layer, bool alt);
   void ShowAllLayers();
   int32_t ActiveLayer() const { return active_layer_; }
+  // The seven visibility flags, inverted, into the map view's hide-layer switches
+  // (heights, terrain, grass, environment, units, information, water).
+  void ApplyLayerVisibility() const;
   bool LayerVisible(int32_t layer) const;
 
   // `UpdateHexInfo`: the seven panels of the status bar for the hovered hex.

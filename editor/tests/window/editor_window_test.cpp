@@ -94,7 +94,7 @@ TEST_F(EditorWindow, PaintsAHeightStrokeAndUndoesIt) {
   window.resize(1024, 768);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.Start();
+  ASSERT_TRUE(window.Start());
   QTest::qWait(100);
   ASSERT_NE(map::CurrentMap, nullptr);
   EXPECT_EQ(map::CurrentMap->width, kStartMapWidth);
