@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QToolBar>
 
 #include "editor/core/edit_view.h"
+#include "editor/core/selected_hex_commands.h"
 #include "editor/core/start_options.h"
 #include "editor/core/terrain_refresh.h"
 #include "editor/edit_view_panel.h"
@@ -129,6 +131,9 @@ bool TFEdMain::Start() {
   // A snapshot fits only the map it was taken on.
   tools_.undo.Clear();
   machine_->SessionStarted();
+  terrain_box_->clear();
+  for (int32_t kind = 1; kind <= simulation::def_max_grounds; ++kind)
+    terrain_box_->addItem(Caption(tools_.ground_kind_name(kind)));
   UpdateCaption();
   UpdateMainMenuVisibility();
   panel_->UpdateScrollBars();
@@ -289,6 +294,50 @@ void TFEdMain::BuildToolBars() {
   QToolBar* layers = addToolBar("Layers");
   layers->setObjectName("LayerBoxes");
   for (QAction* a : layer_actions_) layers->addAction(a);
+
+  // The buttons for the selected hexes, under the caption "Terrain".
+  QToolBar* terrain = addToolBar("Terrain");
+  terrain->setObjectName("SelectedHexButtons");
+  terrain->addWidget(new QLabel("Terrain ", terrain));
+  terrain_box_ = new QComboBox(terrain);
+  terrain->addWidget(terrain_box_);
+  const auto add = [&](const char* hint, auto command) {
+    QAction* a = terrain->addAction(hint);
+    a->setToolTip(hint);
+    connect(a, &QAction::triggered, this, command);
+  };
+  add("Apply Terrain to Selected Hexes", [this] {
+    if (ApplyTerrainToSelected(tools_.undo, terrain_box_->currentIndex() + 1, simulation::def_max_grounds))
+      SelectedHexesEdited(false);
+  });
+  add("Delete Unit (Selected Hexes)", [this] {
+    if (DeleteUnitsOnSelected() > 0) SelectedHexesEdited(false);
+  });
+  add("Delete Water (Selected Hexes)", [this] {
+    if (DeleteWaterOnSelected(tools_.undo)) SelectedHexesEdited(false);
+  });
+  add("Raise Hex (Selected Hexes)", [this] {
+    if (StepSelectedHeights(tools_.undo, 1)) SelectedHexesEdited(true);
+  });
+  add("Lower Hex (Selected Hexes)", [this] {
+    if (StepSelectedHeights(tools_.undo, -1)) SelectedHexesEdited(true);
+  });
+  add("Equalize Hex (Selected Hexes)", [this] {
+    if (EqualizeSelected(tools_.undo)) SelectedHexesEdited(true);
+  });
+}
+
+void TFEdMain::SelectedHexesEdited(bool heights) {
+  if (heights) {
+    // The quick refresh now, the full one a moment after the last change.
+    tools_.events.heights_changed();
+    tools_.events.height_stroke_ended();
+  } else {
+    RefreshChangedTerrain(true);
+    ViewImage()->DrawFrame();
+  }
+  UpdateHexInfo();
+  UpdateMenus();
 }
 
 void TFEdMain::BuildStatusBar() {

@@ -23,6 +23,7 @@
 
 class QAction;
 class QActionGroup;
+class QComboBox;
 class QLabel;
 class QMenu;
 
@@ -65,6 +66,8 @@ class TFEdMain : public QMainWindow {
   // ground picture and view.
   void TerrainEdited(bool heights);
   void EditFrame();
+  // After a button for the selected hexes changed heights (true) or terrain.
+  void SelectedHexesEdited(bool heights);
 
   TMouseTools tools_;
   std::unique_ptr<TEditorModeMachine> machine_;
@@ -83,6 +86,7 @@ class TFEdMain : public QMainWindow {
   std::array<QAction*, kToolCount> tool_actions_{};
   std::array<QAction*, 7> layer_actions_{};
   std::array<QMenu*, 9> edit_mode_menus_{};
+  QComboBox* terrain_box_ = nullptr;  // `CBInfoTerrain`: the ground kinds
   QLabel* frame_status_ = nullptr;
   std::array<QLabel*, 7> hex_status_{};
   int32_t frames_ = 0;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -126,6 +127,18 @@ TEST_F(EditorWindow, PaintsAHeightStrokeAndUndoesIt) {
   window.UndoAction()->trigger();
   for (int32_t c = 12; c <= 16; ++c) EXPECT_EQ(map::Hex(c, row).height_level, 0) << "hex " << c;
   EXPECT_TRUE(window.RedoAction()->isEnabled());
+
+  // A dragged selection, raised by the button for the selected hexes.
+  window.ToolAction(kToolSelection)->trigger();
+  Send(image, QEvent::MouseButtonPress, ViewPixel(20, row), Qt::LeftButton, Qt::LeftButton);
+  Send(image, QEvent::MouseMove, ViewPixel(22, row), Qt::NoButton, Qt::LeftButton);
+  Send(image, QEvent::MouseButtonRelease, ViewPixel(22, row), Qt::LeftButton, Qt::NoButton);
+  QAction* raise_selected = nullptr;
+  for (QAction* a : window.findChildren<QAction*>())
+    if (a->text() == "Raise Hex (Selected Hexes)") raise_selected = a;
+  ASSERT_NE(raise_selected, nullptr);
+  raise_selected->trigger();
+  for (int32_t c = 19; c <= 23; ++c) EXPECT_EQ(map::Hex(c, row).height_level, c >= 20 && c <= 22 ? 1 : 0) << c;
   window.close();
 }
 
