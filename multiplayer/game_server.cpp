@@ -77,7 +77,7 @@ void TServer::DoStop() {
 }
 
 void TServer::Leave() {
-  if (started() && !socket_failed() && state == Game) {
+  if (running() && started() && !socket_failed() && state == Game) {
     // The socket thread owns the lists: it sends the notices on each wake-up
     // (SendHostLeaving) and records the acknowledgements; this thread only polls.
     leaving_ = true;
@@ -114,6 +114,10 @@ TClientInfo* TServer::Entry(int32_t index) {
 void TServer::SendToPlayer(int32_t index, TPacket& packet) {
   if (index >= 0 && index < static_cast<int32_t>(players.size()))
     SendPacket(players[static_cast<size_t>(index)].address, packet);
+}
+
+void TServer::SendToAll(TPacket& packet) {
+  for (const TClientInfo& p : players) SendPacket(p.address, packet);
 }
 
 void TServer::SendNotInGame(const TSockAddr& to) {
@@ -635,7 +639,7 @@ void TServer::HandleMessagesQuery() {
 void TServer::BroadcastPause() {
   TPacket packet;
   WriteByteMessage(packet, mtPause, paused ? 1 : 0);
-  for (size_t i = 0; i < players.size(); ++i) SendToPlayer(static_cast<int32_t>(i), packet);
+  SendToAll(packet);
 }
 
 void TServer::HandleGameText() {
@@ -837,7 +841,7 @@ void TServer::DoTimer() {
       }
       TPacket packet;
       WriteWaitList(packet, m);
-      for (size_t i = 0; i < players.size(); ++i) SendToPlayer(static_cast<int32_t>(i), packet);
+      SendToAll(packet);
       if (all) state = Game;
       break;
     }
@@ -870,7 +874,7 @@ void TServer::GameTimer() {
   if (silent || silence_reported_) {
     TPacket packet;
     WriteWaitList(packet, wait);
-    for (size_t i = 0; i < players.size(); ++i) SendToPlayer(static_cast<int32_t>(i), packet);
+    SendToAll(packet);
   }
   silence_reported_ = silent;
   if (silent) return;
@@ -894,7 +898,7 @@ void TServer::StandbyTimer() {
     m.next_tick = next_tick;
     TPacket packet;
     WriteTakeoverStatus(packet, m);
-    for (size_t i = 0; i < players.size(); ++i) SendToPlayer(static_cast<int32_t>(i), packet);
+    SendToAll(packet);
     return;
   }
   if (announce_leaving) QueueMessage(kMessageLeft, 0, lost_host_name);

@@ -152,6 +152,8 @@ class TServer : public TSockThread {
   int32_t ListCount() const { return static_cast<int32_t>(players.size() + computers.size()); }
   TClientInfo* Entry(int32_t index);
   void SendToPlayer(int32_t index, TPacket& packet);
+  // To every player of the players list (a dropped one has no address).
+  void SendToAll(TPacket& packet);
   void SendNotInGame(const TSockAddr& to);
 
   void HandleJoin(const TSockAddr& source);

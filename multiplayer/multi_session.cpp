@@ -103,6 +103,7 @@ void TMulti::Close() {
 }
 
 void TMulti::StopServer() {
+  std::lock_guard<std::mutex> lock(server_mutex_);
   if (!server_) return;
   server_->Leave();
   server_.reset();
@@ -124,25 +125,31 @@ void TMulti::QueryServer(const TSockAddr& address) {
 
 void TMulti::HostGame() {
   if (OffLine) return;
-  if (!server_) {
-    const uint16_t port = settings_.server_port < 0 ? kDefaultServerPort : static_cast<uint16_t>(settings_.server_port);
-    server_ = std::make_unique<TServer>(false, port, settings_.server);
-    server_->send_filter = settings_.send_filter;
-    server_->Start();
-    if (server_->socket_failed()) {
-      server_.reset();
-      foundation::TMutexLock lock(join_mutex_);
-      status_text_ = u"Unable to create server";
-      return;
+  TSockAddr loopback{};
+  {
+    std::lock_guard<std::mutex> lock(server_mutex_);
+    if (!server_) {
+      const uint16_t port =
+          settings_.server_port < 0 ? kDefaultServerPort : static_cast<uint16_t>(settings_.server_port);
+      server_ = std::make_unique<TServer>(false, port, settings_.server);
+      server_->send_filter = settings_.send_filter;
+      server_->Start();
+      if (server_->socket_failed()) {
+        server_.reset();
+        foundation::TMutexLock join_lock(join_mutex_);
+        status_text_ = u"Unable to create server";
+        return;
+      }
     }
+    loopback = server_->loopback_address();
   }
   host_ = true;
   {
     foundation::TMutexLock lock(join_mutex_);
-    server_address_ = server_->loopback_address();
+    server_address_ = loopback;
   }
   platform::SleepMilliseconds(1);
-  if (!JoinGame(server_->loopback_address())) LeaveGame();
+  if (!JoinGame(loopback)) LeaveGame();
 }
 
 bool TMulti::JoinGame(const TSockAddr& address) {
@@ -212,9 +219,6 @@ void TMulti::SetJoined(bool on) {
       foundation::TMutexLock m(messages_mutex);
       foundation::TMutexLock c(commands_mutex);
       foundation::TMutexLock l(lobby_changes_mutex_);
-      applied_player_list_version_ = 0;
-      map_version_ = 0;
-      checked_player_list_version_ = 0;
       last_tick_received = -1;
       own_command_counter_ = 0;
       lobby_change_sequence_ = 0;
@@ -238,6 +242,9 @@ void TMulti::SetJoined(bool on) {
     someone_waited_for = false;
     current_host_index_ = 0;
     foundation::TMutexLock lock(lobby_mutex);
+    applied_player_list_version_ = 0;
+    map_version_ = 0;
+    checked_player_list_version_ = 0;
     lobby = TLobbyState{};
     lobby.def.gameSeed = 0;
   } else {
@@ -256,6 +263,10 @@ void TMulti::LeaveGame() {
   host_ = false;
   StopServer();
   if (!Joined) return;
+  if (!client_ || !client_->running()) {
+    SetJoined(false);  // nothing can be sent or heard any more
+    return;
+  }
   platform::SleepMilliseconds(100);
   for (int i = 0; i < 10 && Joined; ++i) {
     Send(mtLeave);
@@ -487,17 +498,17 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
       }
       case mtJoinReply: {
         const TJoinReplyMessage reply = ReadJoinReply(packet);
-        foundation::TMutexLock lock(join_mutex_);
-        if (!join_waiting_) return;
-        server_address_ = sender;
-        join_code = reply.code;
+        {
+          foundation::TMutexLock lock(join_mutex_);
+          if (!join_waiting_) return;
+        }
         last_heard_ = Now();
         last_server_datagram_ = Now();
-        if (reply.code == 0) {
-          const TSockAddr address = sender;
-          SetJoined(true);
-          server_address_ = address;
-        }
+        // Joined first: the waiting join reads the code only when not joined.
+        if (reply.code == 0) SetJoined(true);
+        foundation::TMutexLock lock(join_mutex_);
+        server_address_ = sender;
+        join_code = reply.code;
         return;
       }
       case mtNames:
@@ -758,23 +769,22 @@ void TMulti::BeginTakeover(bool announced) {
   chosen_time_ = Now();
   ServerLost = true;
   SendStatus();
+  std::lock_guard<std::mutex> lock(server_mutex_);
   if (server_) {
     server_->state = FindServer;
     return;
   }
-  TServerSettings standby_settings = settings_.server;
-  server_ = std::make_unique<TServer>(true, 0, standby_settings);
+  server_ = std::make_unique<TServer>(true, 0, settings_.server);
   server_->send_filter = settings_.send_filter;
   server_->Start();
   if (server_->socket_failed()) {
     server_.reset();
     return;
   }
-  SetUpStandbyServer(announced);
+  SetUpStandbyServer(*server_, announced);
 }
 
-void TMulti::SetUpStandbyServer(bool announced) {
-  TServer& s = *server_;
+void TMulti::SetUpStandbyServer(TServer& s, bool announced) {
   s.ms_per_tick = 35;
   {
     foundation::TMutexLock lock(commands_mutex);
@@ -875,8 +885,12 @@ void TMulti::ElectHost() {
     chosen_time_ = Now();
     return;
   }
-  if (best != own_index() || Now() - chosen_time_ <= kElectionStableMs || !server_) return;
-  server_->take_over = true;
+  if (best != own_index() || Now() - chosen_time_ <= kElectionStableMs) return;
+  {
+    std::lock_guard<std::mutex> lock(server_mutex_);
+    if (!server_) return;
+    server_->take_over = true;
+  }
   {
     foundation::TMutexLock lock(join_mutex_);
     server_address_ = candidates_[static_cast<size_t>(best)].address;
@@ -893,10 +907,13 @@ void TMulti::Adopt(const TSockAddr& sender) {
   }
   current_host_index_ = chosen_candidate_;
   last_server_datagram_ = Now();
-  if (server_) {
-    server_->state = Undef;
-    server_->StopThread();
-    server_.reset();
+  {
+    std::lock_guard<std::mutex> lock(server_mutex_);
+    if (server_) {
+      server_->state = Undef;
+      server_->StopThread();
+      server_.reset();
+    }
   }
   ServerLost = false;
 }

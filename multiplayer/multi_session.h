@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -206,7 +207,7 @@ class TMulti {
   void HandleHostLost(const TSockAddr& sender);
   void HandleTakeoverStatus(const TSockAddr& sender, const TPacket& packet);
   void BeginTakeover(bool announced);
-  void SetUpStandbyServer(bool announced);
+  void SetUpStandbyServer(TServer& server, bool announced);
   void ElectHost();
   void Adopt(const TSockAddr& sender);
   void StopServer();
@@ -214,6 +215,9 @@ class TMulti {
   TMultiSettings settings_;
   std::unique_ptr<TClient> client_;
   std::unique_ptr<TServer> server_;
+  // Guards server_: the main thread hosts and leaves, the client thread starts,
+  // elects and discards standby servers.
+  std::mutex server_mutex_;
   std::atomic<bool> host_{false};
   mutable foundation::TMutex join_mutex_;
   bool join_waiting_ = false;
@@ -229,7 +233,7 @@ class TMulti {
   std::vector<TPacket> queued_lobby_changes_;
   int32_t lobby_change_sequence_ = 0;
   std::atomic<bool> start_requested_{false};
-  uint8_t start_mode_ = 0;
+  std::atomic<uint8_t> start_mode_{0};
   int32_t game_texts_acknowledged_ = 0;
   int32_t own_command_counter_ = 0;
   std::atomic<int32_t> command_id_prefix_{0};

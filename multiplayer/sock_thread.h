@@ -69,6 +69,8 @@ class TSockThread {
   void Wake();
 
   bool started() const { return started_; }
+  // The thread runs (started and not stopped).
+  bool running() const { return thread_.joinable(); }
   bool socket_failed() const { return socket_failed_; }
   // 127.0.0.1 and the port the socket is bound to.
   const TSockAddr& loopback_address() const { return loopback_address_; }

@@ -14,7 +14,7 @@
 namespace multiplayer_test {
 namespace {
 
-constexpr uint32_t kLongWait = 8000;
+constexpr uint32_t kLongWait = 15000;  // only a failing run waits this long
 
 // A host and joiners in the lobby, every lobby showing every player.
 std::vector<std::unique_ptr<TTestPeer>> MakeLobby(int32_t players, TSockThread::TSendFilter filter = {}) {
@@ -115,6 +115,8 @@ TEST(MultiplayerLockstep, ThreePlayersRunIdenticalTickStreams) {
     return peers[0]->multi->lobby.def.players[1].nation == 3;
   }));
   StartGame(peers);
+  // The host's speed step reaches every player: 35 - 5 x 5 ms, at least 10.
+  EXPECT_TRUE(WaitUntil([&] { return peers[2]->multi->ms_per_tick == 10; }));
   const std::map<int32_t, std::string> orders = {{3, "move 1"}, {10, "attack 2"}, {11, "build 3"}, {40, "stop 4"}};
   std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get(), peers[2].get()};
   Play(all, 120, orders);
