@@ -3,6 +3,7 @@
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
+#include "foundation/multi_def.h"
 #include "foundation/mod_state.h"
 #include "foundation/settings_files.h"
 #include "platform/clock.h"
@@ -105,6 +106,12 @@ void MultiplayerGameEndedHook() {
 
 void LaunchMultiplayerGame() {
   if (!MultiplayerModule.session) return;
+  {
+    // The engine reads the lobby state of the game it starts.
+    TMulti& multi = *MultiplayerModule.session;
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    foundation::MultiDef = multi.lobby.def;
+  }
   MultiplayerModule.link = std::make_unique<TGameLink>(*MultiplayerModule.session);
   foundation::multiplayer_flag = 1;
 }

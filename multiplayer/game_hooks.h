@@ -60,7 +60,8 @@ extern TMultiplayerModule MultiplayerModule;
 // engine's modules).
 void InitMultiplayerModule();
 void DoneMultiplayerModule();
-// The lobby launches the game: the link is made and the multiplayer flag set.
+// The lobby launches the game: the engine's lobby state is filled from the
+// session's, the link is made and the multiplayer flag set.
 void LaunchMultiplayerGame();
 
 // The hooks' routines, on the module's session and link.
