@@ -71,9 +71,11 @@ void BM_CommandToRelease(benchmark::State& state) {
   TMulti host(settings);
   host.StartSearch();
   host.HostGame();
-  host.MarkSetupChecked();
   host.RequestStart(1);
-  while (host.GameState != Game) platform::SleepMilliseconds(1);
+  while (host.GameState != Game) {
+    host.MarkSetupChecked();  // once the player list has arrived, the start passes
+    platform::SleepMilliseconds(5);
+  }
   int32_t number = 0;
   for (auto _ : state) {
     const std::string text = "bench order " + std::to_string(++number);

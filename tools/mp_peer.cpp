@@ -1,15 +1,18 @@
 // mp_peer: one player of a multiplayer game without windows.
 //
-//   mp_peer host <port> <players> <ticks> <seed>
+//   mp_peer host <port> <players> <ticks> <seed> [<port file>]
 //   mp_peer join <IPv4 address>:<port> <ticks> <seed>
 //
-// The host opens the server on the port, waits until the lobby holds the given
+// The host opens the server on the port (0: one the system chooses; the port
+// file, when given, then receives its number once the server is up), waits until the lobby holds the given
 // number of players and starts the game; a joiner joins the server. Each then
 // runs the released ticks up to <ticks>, giving an order at random ticks (a
 // stream seeded by <seed>), and prints every tick it ran as "tick -" and every
 // command as "tick player text" on standard output. Exit code 0 when every tick
 // ran, 1 on a usage error or a failed join, 2 when the stream stopped.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -43,7 +46,7 @@ bool ParseAddress(const std::string& text, TSockAddr& address) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: mp_peer host <port> <players> <ticks> <seed>\n"
+               "usage: mp_peer host <port> <players> <ticks> <seed> [<port file>]\n"
                "       mp_peer join <IPv4 address>:<port> <ticks> <seed>\n");
   return 1;
 }
@@ -53,7 +56,7 @@ int Usage() {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   const bool hosting = mode == "host";
-  if (!(hosting && argc == 6) && !(mode == "join" && argc == 5)) return Usage();
+  if (!(hosting && (argc == 6 || argc == 7)) && !(mode == "join" && argc == 5)) return Usage();
   const int32_t ticks = foundation::StrToIntDef(argv[hosting ? 4 : 3], -1);
   const int32_t seed = foundation::StrToIntDef(argv[hosting ? 5 : 4], 0);
   if (ticks <= 0) return Usage();
@@ -65,7 +68,7 @@ int main(int argc, char** argv) {
   TSockAddr server{};
   if (hosting) {
     settings.server_port = foundation::StrToIntDef(argv[2], -1);
-    if (settings.server_port <= 0 || settings.server_port > 65535) return Usage();
+    if (settings.server_port < 0 || settings.server_port > 65535) return Usage();
   } else if (!ParseAddress(argv[2], server)) {
     return Usage();
   }
@@ -76,6 +79,13 @@ int main(int argc, char** argv) {
     if (!multi.IsHostActive()) {
       std::fprintf(stderr, "mp_peer: no server on port %s\n", argv[2]);
       return 1;
+    }
+    if (argc == 7) {
+      // Written whole under another name first, so a reader never sees half of it.
+      const std::filesystem::path file = argv[6];
+      const std::filesystem::path partial = file.string() + ".partial";
+      std::ofstream(partial) << multi.server()->bound_port() << "\n";
+      std::filesystem::rename(partial, file);
     }
   } else if (!multi.JoinGame(server)) {
     std::fprintf(stderr, "mp_peer: the join failed (code %d)\n", static_cast<int>(multi.join_code));

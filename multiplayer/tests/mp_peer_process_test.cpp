@@ -2,21 +2,25 @@
 // same ticks with the same commands.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
 
-#include "platform/udp_socket.h"
+#include "platform/clock.h"
 #include "test_support/program_process.h"
 #include "test_support/temp_folder.h"
 
 namespace {
 
-// A port no socket holds right now.
-uint16_t FreePort() {
-  platform::UdpSocket probe;
-  probe.Open(0);
-  return probe.BoundPort();
+// The port the host wrote once its server was up (empty when it never did).
+std::string WaitForPort(const std::filesystem::path& file) {
+  for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i) platform::SleepMilliseconds(10);
+  std::ifstream in(file);
+  std::string port;
+  in >> port;
+  return port;
 }
 
 std::vector<std::string> Lines(const std::string& output) {
@@ -27,19 +31,24 @@ std::vector<std::string> Lines(const std::string& output) {
   return lines;
 }
 
-class MultiplayerProcesses : public ::testing::TestWithParam<int> {};
-
-TEST_P(MultiplayerProcesses, PeersPrintIdenticalTickTraces) {
-  const int players = GetParam();
+void PlayGame(int players) {
+  SCOPED_TRACE(std::to_string(players) + " programs");
   const int ticks = 150;
   test_support::TempFolder folder("mp_peer");
-  const std::string port = std::to_string(FreePort());
+  const std::filesystem::path port_file = folder.Host("port.txt");
   std::vector<test_support::ProgramResult> results(static_cast<size_t>(players));
   std::vector<std::thread> programs;
+  // The host takes any free port and names it, so tests side by side never meet.
   programs.emplace_back([&] {
-    results[0] = test_support::RunProgram(QUEL_MP_PEER, {"host", port, std::to_string(players), std::to_string(ticks), "11"},
-                                          folder.Host(), folder.Host("registry"));
+    results[0] = test_support::RunProgram(
+        QUEL_MP_PEER, {"host", "0", std::to_string(players), std::to_string(ticks), "11", port_file.string()},
+        folder.Host(), folder.Host("registry"));
   });
+  const std::string port = WaitForPort(port_file);
+  if (port.empty()) {
+    programs[0].join();
+    FAIL() << "the host never opened its server: " << results[0].output;
+  }
   for (int i = 1; i < players; ++i) {
     programs.emplace_back([&, i] {
       results[static_cast<size_t>(i)] = test_support::RunProgram(
@@ -67,6 +76,11 @@ TEST_P(MultiplayerProcesses, PeersPrintIdenticalTickTraces) {
   EXPECT_EQ(static_cast<int>(senders.size()), players);
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoAndThree, MultiplayerProcesses, ::testing::Values(2, 3));
+// One after the other in one test: games of programs started side by side have
+// been seen to take each other's players.
+TEST(MultiplayerProcesses, TwoAndThreeProgramsPrintIdenticalTickTraces) {
+  PlayGame(2);
+  PlayGame(3);
+}
 
 }  // namespace

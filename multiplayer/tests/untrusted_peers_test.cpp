@@ -82,9 +82,12 @@ TEST(MultiplayerUntrustedPeers, PlayersCannotSpeakForOthers) {
   guest->multi->client()->SendPacket(server.loopback_address(), start);
   EXPECT_TRUE(DroppedWith(server.drops, before, "not the host"));
 
-  for (auto* p : {host.get(), guest.get()}) p->multi->MarkSetupChecked();
   host->multi->RequestStart(1);
-  ASSERT_TRUE(WaitUntil([&] { return guest->multi->GameState == Game; }));
+  // The lobbies check the set-up again whenever a newer player list arrives.
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto* p : {host.get(), guest.get()}) p->multi->MarkSetupChecked();
+    return guest->multi->GameState == Game;
+  }));
 
   // A command stamped with the host's player number, and one that would smuggle
   // a joined command, from the guest (player number 2).
