@@ -65,7 +65,6 @@ TSockThread::TSockThread(bool use_port, uint16_t port, bool silent, uint32_t per
       timer_enabled(!silent),
       broadcast_address(MakeInetAddress(0xFFFFFFFF, kDefaultServerPort)),
       socket_(std::make_unique<platform::UdpSocket>()),
-      use_port_(use_port),
       requested_port_(use_port ? port : 0),
       period_ms_(period_ms) {}
 

@@ -96,7 +96,6 @@ class TSockThread {
 
   std::unique_ptr<platform::UdpSocket> socket_;
   std::thread thread_;
-  bool use_port_;
   uint16_t requested_port_;
   std::atomic<uint32_t> period_ms_;
   std::atomic<bool> started_{false};

@@ -1,10 +1,15 @@
 // Multiplayer packets as a peer sends them: the datagram check, then the payload
 // reader of its type (the tick entries split into their commands), and the round
 // trip: what was read, written again and read again, writes the same bytes.
+// Since random bytes almost never carry a valid seal, the readers also get every
+// input sealed afresh (type at offset 7, payload from 8), as a peer that seals
+// its own hostile payloads would send it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/errors.h"
 #include "fuzz/fuzz_target.h"
 #include "multiplayer/packet_layouts.h"
 
@@ -50,9 +55,7 @@ bool ReadAndWrite(const TPacket& in, TPacket& out) {
   }
 }
 
-void Run(std::span<const uint8_t> input) {
-  TPacket packet;
-  if (!LoadPacket(packet, input.data(), static_cast<int64_t>(input.size()))) return;
+void RoundTrip(const TPacket& packet) {
   TPacket written;
   if (!ReadAndWrite(packet, written)) return;
   SealPacket(written);
@@ -63,6 +66,20 @@ void Run(std::span<const uint8_t> input) {
       std::memcmp(written.bytes.data(), again.bytes.data(), static_cast<size_t>(written.payload_length() + 8)) != 0) {
     std::fprintf(stderr, "multiplayer_packets: a packet written again reads differently\n");
     std::abort();
+  }
+}
+
+void Run(std::span<const uint8_t> input) {
+  TPacket packet;
+  if (LoadPacket(packet, input.data(), static_cast<int64_t>(input.size()))) RoundTrip(packet);
+  if (input.size() < static_cast<size_t>(kPacketHeaderSize)) return;
+  const size_t payload = std::min<size_t>(input.size() - kPacketHeaderSize, kPacketPayloadLimit);
+  TPacketWriter(packet, input[7]).Bytes(input.data() + kPacketHeaderSize, payload);
+  SealPacket(packet);
+  try {
+    RoundTrip(packet);
+  } catch (const foundation::ELoadError&) {
+    // refused by its reader, as the server and the session drop it
   }
 }
 
