@@ -31,18 +31,28 @@ std::vector<std::string> Lines(const std::string& output) {
   return lines;
 }
 
-void PlayGame(int players) {
-  SCOPED_TRACE(std::to_string(players) + " programs");
+class MultiplayerProcesses : public ::testing::TestWithParam<int> {};
+
+TEST_P(MultiplayerProcesses, PeersPrintIdenticalTickTraces) {
+  const int players = GetParam();
   const int ticks = 150;
   test_support::TempFolder folder("mp_peer");
   const std::filesystem::path port_file = folder.Host("port.txt");
   std::vector<test_support::ProgramResult> results(static_cast<size_t>(players));
+  // Each program its own folder: the runner keeps a program's output beside it.
+  auto program_folder = [&](int i) {
+    const std::filesystem::path path = folder.Host("peer" + std::to_string(i) + "/program");
+    std::filesystem::create_directories(path);
+    return path;
+  };
+  std::vector<std::filesystem::path> folders;
+  for (int i = 0; i < players; ++i) folders.push_back(program_folder(i));
   std::vector<std::thread> programs;
   // The host takes any free port and names it, so tests side by side never meet.
   programs.emplace_back([&] {
     results[0] = test_support::RunProgram(
         QUEL_MP_PEER, {"host", "0", std::to_string(players), std::to_string(ticks), "11", port_file.string()},
-        folder.Host(), folder.Host("registry"));
+        folders[0], folder.Host("registry"));
   });
   const std::string port = WaitForPort(port_file);
   if (port.empty()) {
@@ -52,8 +62,8 @@ void PlayGame(int players) {
   for (int i = 1; i < players; ++i) {
     programs.emplace_back([&, i] {
       results[static_cast<size_t>(i)] = test_support::RunProgram(
-          QUEL_MP_PEER, {"join", "127.0.0.1:" + port, std::to_string(ticks), std::to_string(20 + i)}, folder.Host(),
-          folder.Host("registry"));
+          QUEL_MP_PEER, {"join", "127.0.0.1:" + port, std::to_string(ticks), std::to_string(20 + i)},
+          folders[static_cast<size_t>(i)], folder.Host("registry"));
     });
   }
   for (std::thread& t : programs) t.join();
@@ -76,11 +86,6 @@ void PlayGame(int players) {
   EXPECT_EQ(static_cast<int>(senders.size()), players);
 }
 
-// One after the other in one test: games of programs started side by side have
-// been seen to take each other's players.
-TEST(MultiplayerProcesses, TwoAndThreeProgramsPrintIdenticalTickTraces) {
-  PlayGame(2);
-  PlayGame(3);
-}
+INSTANTIATE_TEST_SUITE_P(TwoAndThree, MultiplayerProcesses, ::testing::Values(2, 3));
 
 }  // namespace
