@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build (python3 runs the layering check)
   build-essential cmake ninja-build ccache pkg-config python3
+  # the fast linker of every program
+  mold
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the script benchmark's baseline interpreter

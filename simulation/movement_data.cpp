@@ -22,7 +22,7 @@ using map::THexCell;
 
 // The cell of an on-map hex, nil for any other (and without a map). Inline: the
 // whole-map passes ask it seven times a hex.
-inline THexCell* cell_at(int32_t col, int32_t row) {
+inline THexCell* movement_cell_at(int32_t col, int32_t row) {
   const map::TMapGrid* g = map::CurrentMap;
   if (g == nullptr || row < g->first_row || row > g->last_row) return nullptr;
   const size_t r = static_cast<size_t>(row);
@@ -129,11 +129,11 @@ std::array<uint16_t, 7> move_codes(const std::array<uint32_t, 7>& hexes) {
 }
 
 void update_costs(int32_t col, int32_t row, int32_t first_dir, int32_t last_dir) {
-  THexCell* self = cell_at(col, row);
+  THexCell* self = movement_cell_at(col, row);
   if (self == nullptr) return;
   std::array<uint32_t, 7> hexes;
   for (size_t d = 0; d < 7; ++d) {
-    const THexCell* c = cell_at(col + HexDirCol[d], row + HexDirRow[d]);
+    const THexCell* c = movement_cell_at(col + HexDirCol[d], row + HexDirRow[d]);
     hexes[d] = c != nullptr ? pack_hex(*c) : 0;
   }
   const std::array<uint16_t, 7> codes = move_codes(hexes);
@@ -224,7 +224,7 @@ uint16_t table_step_cost(const THexCell& h, int32_t dir, int32_t movement_type) 
 // for a direction outside 0..6.
 THexCell* step_target(int32_t col, int32_t row, int32_t dir) {
   if (dir < 0 || dir > 6) return nullptr;
-  return cell_at(col + HexDirCol[dir], row + HexDirRow[dir]);
+  return movement_cell_at(col + HexDirCol[dir], row + HexDirRow[dir]);
 }
 
 // TreeCrossingHexCost with the cost of a neighbour's object given.
@@ -253,7 +253,7 @@ uint16_t crossing_cost(int32_t col, int32_t row, int32_t movement_type, int32_t 
 
 int32_t enter_cost(uint16_t cost, int32_t tcol, int32_t trow) {
   if (cost == 0) return 0;
-  const THexCell* t = cell_at(tcol, trow);
+  const THexCell* t = movement_cell_at(tcol, trow);
   if (t == nullptr) return 0;
   if (t->occupant != nullptr || t->blocked_directions != 0) return -1;
   return cost;
@@ -290,7 +290,7 @@ void set_passability(THexCell& c, int32_t col, int32_t row) {
   }
   if (c.environment_object != nullptr) c.passability |= 10;
   for (int32_t d = 0; d < 6; ++d) {
-    const THexCell* n = cell_at(col + HexDirCol[d], row + HexDirRow[d]);
+    const THexCell* n = movement_cell_at(col + HexDirCol[d], row + HexDirRow[d]);
     if (n != nullptr && n->environment_object != nullptr) c.passability |= 2;
   }
 }
@@ -328,7 +328,7 @@ void ResetHexBorderKinds() {
 }
 
 void UpdateHexPassability(int32_t col, int32_t row) {
-  THexCell* c = cell_at(col, row);
+  THexCell* c = movement_cell_at(col, row);
   if (c != nullptr) set_passability(*c, col, row);
 }
 
@@ -339,7 +339,7 @@ void UpdatePassabilityInSquare(int32_t col, int32_t row, int32_t r) {
 }
 
 void UpdateHexGrassSummary(int32_t col, int32_t row) {
-  THexCell* c = cell_at(col, row);
+  THexCell* c = movement_cell_at(col, row);
   if (c != nullptr) set_grass_summary(*c, col, row);
 }
 
@@ -349,7 +349,7 @@ void UpdateHexMoveCost(int32_t col, int32_t row, int32_t dir) {
 }
 
 void UpdateHexMoveData(int32_t col, int32_t row) {
-  if (cell_at(col, row) == nullptr) return;
+  if (movement_cell_at(col, row) == nullptr) return;
   UpdateHexGrassSummary(col, row);
   update_costs(col, row, 0, 6);
 }
@@ -387,7 +387,7 @@ void RebuildMovementData() {
 }
 
 uint16_t HumanHexCost(int32_t col, int32_t row, int32_t dir) {
-  const THexCell* c = cell_at(col, row);
+  const THexCell* c = movement_cell_at(col, row);
   if (c == nullptr || closed_to_people(*c) || c->blocked != 0) return 0;
   const int32_t factor = ground_nartab(c->ground_kind);
   if (factor <= 0) return 0;
@@ -405,7 +405,7 @@ uint16_t VehicleHexCost(int32_t col, int32_t row, int32_t dir, int32_t movement_
   if (cost == 0 && movement_type == 7) {
     const int32_t hc = col + HexDirCol[dir], hr = row + HexDirRow[dir];
     for (int32_t d = 0; d < 6; ++d) {
-      const THexCell* n = cell_at(hc + HexDirCol[d], hr + HexDirRow[d]);
+      const THexCell* n = movement_cell_at(hc + HexDirCol[d], hr + HexDirRow[d]);
       if (n == nullptr) continue;
       if (n->occupant != nullptr || n->environment_object != nullptr) return 0;
       if (ground_near_water(*n)) cost = 50;
@@ -429,7 +429,7 @@ uint16_t HexMoveCost(PQMUnit object, int32_t col, int32_t row, int32_t dir) {
     case 1:
     case 2: {
       if (dir == 6) {
-        const THexCell* c = cell_at(col, row);
+        const THexCell* c = movement_cell_at(col, row);
         if (c == nullptr) return 0;
         dir = slope_direction(*c);
       }
@@ -455,7 +455,7 @@ uint16_t StepDuration(int32_t speed, int32_t cost) {
 }
 
 int32_t HumanEnterCost(PQMUnit, int32_t col, int32_t row, int32_t dir) {
-  const THexCell* c = cell_at(col, row);
+  const THexCell* c = movement_cell_at(col, row);
   if (c == nullptr) return 0;
   if (dir == 6) dir = slope_direction(*c);
   const uint16_t cost = HumanHexCost(col, row, dir);
@@ -464,19 +464,19 @@ int32_t HumanEnterCost(PQMUnit, int32_t col, int32_t row, int32_t dir) {
 }
 
 bool HumanCanStand(int32_t col, int32_t row) {
-  const THexCell* c = cell_at(col, row);
+  const THexCell* c = movement_cell_at(col, row);
   if (c == nullptr || c->environment_object != nullptr) return false;
   if (!session::loading_flag && HumanHexCost(col, row, slope_direction(*c)) == 0) return false;
   return c->occupant == nullptr;
 }
 
 int32_t VehicleEnterCost(PQMUnit object, int32_t col, int32_t row, int32_t tcol, int32_t trow, int32_t dir) {
-  if (cell_at(col, row) == nullptr) return 0;
+  if (movement_cell_at(col, row) == nullptr) return 0;
   return enter_cost(VehicleHexCost(col, row, dir, movement_type_of(object)), tcol, trow);
 }
 
 int32_t BehemothEnterCost(PQMUnit object, int32_t col, int32_t row, int32_t tcol, int32_t trow, int32_t dir) {
-  if (cell_at(col, row) == nullptr) return 0;
+  if (movement_cell_at(col, row) == nullptr) return 0;
   return enter_cost(BehemothHexCost(object, col, row, movement_type_of(object), dir), tcol, trow);
 }
 

@@ -99,7 +99,7 @@ bool hurt_by_another_side(const TQMUnit* o) {
 }
 
 // The landed crate on a hex (nil when none or off the map).
-PQMUnit crate_on(int32_t x, int32_t y) {
+PQMUnit service_crate_on(int32_t x, int32_t y) {
   if (hex_out_of_map(x, y)) return nullptr;
   const PQMUnit o = map::Hex(x, y).occupant;
   return o != nullptr && o->kind == kKindCrate && o->placed != 0 ? o : nullptr;
@@ -314,7 +314,7 @@ void drop_cargo(PQMUnit obj) {
   auto* vehicle = obj->kind == kKindVehicle ? static_cast<TQMVehicle*>(obj) : nullptr;
   if ((person == nullptr || person->cargo_kind == 0) && (vehicle == nullptr || vehicle->cargo_total < 1)) return;
   for (const TPoint& h : drop_candidates(obj)) {
-    const PQMUnit crate = crate_on(h.x, h.y);
+    const PQMUnit crate = service_crate_on(h.x, h.y);
     const bool usable = crate != nullptr ? crate->CrateType != kCargoArtefact && crate->stav1 <= 4 : crates_possible(h.x, h.y);
     if (!usable) continue;
     if (person != nullptr) {

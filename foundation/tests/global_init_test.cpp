@@ -34,7 +34,7 @@ using test_support::TextsBin;
 
 namespace {
 
-std::string Text(const PakBuffer& data) { return data ? std::string(data->begin(), data->end()) : "<nil>"; }
+std::string PakText(const PakBuffer& data) { return data ? std::string(data->begin(), data->end()) : "<nil>"; }
 
 std::vector<std::string> LinkedNames(const TPak* pak) {
   std::vector<std::string> names;
@@ -88,8 +88,8 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   ASSERT_TRUE(facePak && gamePak);
   EXPECT_EQ(gamePak->label, "GamePak");
   EXPECT_EQ(LinkedNames(gamePak.get()), std::vector<std::string>{"data5"});
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "data5 x");  // data5 overrides Data1
-  EXPECT_EQ(Text(DataLoadFile("Data\\only1.txt")), "only in Data1");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "data5 x");  // data5 overrides Data1
+  EXPECT_EQ(PakText(DataLoadFile("Data\\only1.txt")), "only in Data1");
   EXPECT_TRUE(FaceFileExists("Faces\\faces.txt"));
   EXPECT_FALSE(modActive);
   EXPECT_EQ(modPak, nullptr);
@@ -155,7 +155,7 @@ TEST_F(GlobalInitTest, MissingData5IsAskedAboutAndStartUpGoesOn) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].caption, "QMP Error");
   EXPECT_EQ(boxes.Shown()[0].text, "Error: Unable to find QMP data5");
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "data1 x");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "data1 x");
   EXPECT_EQ(CurrentProfile, u"Commander");
 }
 
@@ -171,8 +171,8 @@ TEST_F(GlobalInitTest, GameModWithItsExtraArchives) {
   const Bytes modFile = Read("mods\\m1\\mod.QMP");
   EXPECT_EQ(modArchiveChecksum, crc32(0, modFile.data(), static_cast<uInt>(modFile.size())));
   EXPECT_EQ(extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "mod x");
-  EXPECT_EQ(Text(DataLoadFile("Data\\y.txt")), "extra y");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "mod x");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\y.txt")), "extra y");
   EXPECT_FALSE(DataFileExists("Data\\z.txt", false));  // sound.qmp is no extra archive
   ASSERT_TRUE(allowList);
   EXPECT_EQ(*allowList, (NameList{"alpha", "beta"}));
@@ -194,9 +194,9 @@ TEST_F(GlobalInitTest, EditorModReadsTheModFolderThenTheLooseFiles) {
   EXPECT_EQ(modArchiveChecksum, 0u);
   EXPECT_TRUE(editorPakActive);
   EXPECT_EQ(editorPak->label, "EditorPak");
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "mod folder x");
-  EXPECT_EQ(Text(DataLoadFile("Data\\y.txt")), "extra y");
-  EXPECT_EQ(Text(DataLoadFile("Data\\only1.txt")), "loose only1");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "mod folder x");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\y.txt")), "extra y");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\only1.txt")), "loose only1");
 }
 
 TEST_F(GlobalInitTest, EditorLooseFilesOverrideData1) {
@@ -208,13 +208,13 @@ TEST_F(GlobalInitTest, EditorLooseFilesOverrideData1) {
   EXPECT_FALSE(modPak->isArchive);
   EXPECT_EQ(modPak->sourceFolder, folder_);
   EXPECT_EQ(editorPak, nullptr);
-  EXPECT_EQ(Text(DataLoadFile("Data\\only1.txt")), "loose only1");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\only1.txt")), "loose only1");
   EXPECT_TRUE(DataFileExists("data\\ONLY1.txt", false));
   std::string full;
   DataFullPath("Data\\only1.txt", full);
   EXPECT_EQ(full, folder_ + "Data\\only1.txt");
   // What the loose files lack still comes from the archives.
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "data5 x");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "data5 x");
   // The profile was chosen before the editor's folder joined the chain.
   EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
 }
@@ -230,8 +230,8 @@ TEST_F(GlobalInitTest, PatchesNeedTheOfficialFlag) {
   }
   Start({});
   EXPECT_EQ(LinkedNames(gamePak.get()), (std::vector<std::string>{"data5", "patch", "patch3"}));
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "patch3");
-  EXPECT_EQ(Text(DataLoadFile("Data\\patch.txt")), "patch");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "patch3");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\patch.txt")), "patch");
   EXPECT_FALSE(DataFileExists("Data\\patch1.txt", false));
 }
 
@@ -247,10 +247,10 @@ TEST_F(GlobalInitTest, CommunityMapsJoinTheChain) {
   ASSERT_TRUE(communityMapPak);
   EXPECT_EQ(ExtractFileName(communityMapPak->archivePath), "Alpha.QMP");
   EXPECT_EQ(LinkedNames(communityMapPak.get()), std::vector<std::string>{"CommunityMaps\\beta"});
-  EXPECT_EQ(Text(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
+  EXPECT_EQ(PakText(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
   // The first map is the pak itself and serves everything; the linked ones only
   // their missions, ground pictures and loading images.
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "Alpha x");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "Alpha x");
 }
 
 TEST_F(GlobalInitTest, SecondLanguageTextsAndOverrides) {

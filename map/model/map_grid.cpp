@@ -23,7 +23,7 @@ void ResetEditorMapSettings() {
 
 namespace {
 
-constexpr const char* kUnit = "U_Map";
+constexpr const char* kMapGridUnit = "U_Map";
 
 // The seven nodes of a hex relative to its base node, with the kind each gets.
 struct NodeOfHex {
@@ -137,7 +137,8 @@ void SetNodeKinds(const TMapGrid& g) {
       const TPoint base = hex_base_node(c, r);
       for (const NodeOfHex& n : kHexNodes) {
         TNodeCell& node = Node(base.x + n.dx, base.y + n.dy);
-        QUEL_ASSERT(node.kind == kNodeNone || node.kind == n.kind, "CreateMap: a node of two corner kinds", kUnit);
+        QUEL_ASSERT(node.kind == kNodeNone || node.kind == n.kind, "CreateMap: a node of two corner kinds",
+                    kMapGridUnit);
         node.kind = n.kind;
       }
     }

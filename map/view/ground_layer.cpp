@@ -43,7 +43,7 @@ bool GroundPictureMode = false;
 
 namespace {
 
-constexpr const char* kUnit = "U_ground";
+constexpr const char* kGroundLayerUnit = "U_ground";
 constexpr int32_t kGroundDepth = 32;
 constexpr int32_t kFogSplitArea = 150 * 150;
 
@@ -139,9 +139,10 @@ void InstallGroundPicture(graphics::layer256* picture, uint16_t* palette) {
 // --- Drawing one rectangle ------------------------------------------------------------------
 
 void DrawGroundRectSections(TRect r) {
-  QUEL_ASSERT(!rect_is_crazy(r), "DrawGroundRectSections: crazy rectangle", kUnit);
-  QUEL_ASSERT(((r.Left | r.Top | r.Right | r.Bottom) & 1) == 0, "DrawGroundRectSections: odd rectangle", kUnit);
-  QUEL_ASSERT(rect_inside(r, ViewRect()), "DrawGroundRectSections: rectangle outside the view", kUnit);
+  QUEL_ASSERT(!rect_is_crazy(r), "DrawGroundRectSections: crazy rectangle", kGroundLayerUnit);
+  QUEL_ASSERT(((r.Left | r.Top | r.Right | r.Bottom) & 1) == 0, "DrawGroundRectSections: odd rectangle",
+              kGroundLayerUnit);
+  QUEL_ASSERT(rect_inside(r, ViewRect()), "DrawGroundRectSections: rectangle outside the view", kGroundLayerUnit);
   TRect layer_rect;
   map2layer_rect_to(r, layer_rect);
   DrawTerrainSections(GroundLayer, layer_rect);
@@ -229,7 +230,7 @@ void InitGround() {
   sections_requested = false;
   ResetFogShapes();
   BuildMapColourTables();
-  QUEL_ASSERT(GroundLayer == nullptr, "InitGround: the ground layer exists", kUnit);
+  QUEL_ASSERT(GroundLayer == nullptr, "InitGround: the ground layer exists", kGroundLayerUnit);
   RecreateGroundLayer();
   fog_mask.clear();
 }
@@ -316,7 +317,7 @@ void DrawGround() {
   }
   int32_t dx = 0, dy = 0;
   if (graphics::rectman_get_scroll(dx, dy)) {
-    if (with_sections) QUEL_ASSERT(((dx | dy) & 1) == 0, "DrawGround: odd scroll step", kUnit);
+    if (with_sections) QUEL_ASSERT(((dx | dy) & 1) == 0, "DrawGround: odd scroll step", kGroundLayerUnit);
     graphics::layer_scroll(GroundLayer, dx, dy);
   }
   const TRect view = ViewRect();
@@ -347,7 +348,8 @@ void RedrawGroundNow() {
 }
 
 void RequestNodeRedraw(int32_t node_column, int32_t node_row) {
-  QUEL_ASSERT(CurrentMap != nullptr && node_in_map(node_column, node_row), "RequestNodeRedraw: invalid node", kUnit);
+  QUEL_ASSERT(CurrentMap != nullptr && node_in_map(node_column, node_row), "RequestNodeRedraw: invalid node",
+              kGroundLayerUnit);
   const TPoint p = node2pixel(node_column, node_row);
   const TRect r{p.x - 15, p.y - 30, p.x + 15, p.y + 10};
   if (rect_touches_view(r)) graphics::rectman_add_gr_rect(r);

@@ -23,7 +23,7 @@ namespace map {
 
 namespace {
 
-constexpr const char* kUnit = "U_grsec";
+constexpr const char* kTerrainSectionsUnit = "U_grsec";
 
 struct TSections {
   int32_t columns = 0;
@@ -277,8 +277,8 @@ void LoadPNGOverrideImage(std::string_view name) {
 }
 
 void DrawTerrainSections(graphics::layer16* layer, const TRect& rect) {
-  QUEL_ASSERT(layer != nullptr, "DrawTerrainSections: layer=nil", kUnit);
-  QUEL_ASSERT(!rect_is_crazy(rect), "DrawTerrainSections: crazy rectangle", kUnit);
+  QUEL_ASSERT(layer != nullptr, "DrawTerrainSections: layer=nil", kTerrainSectionsUnit);
+  QUEL_ASSERT(!rect_is_crazy(rect), "DrawTerrainSections: crazy rectangle", kTerrainSectionsUnit);
   if (!sections.loaded) return;
   const int32_t ox = foundation::MapView.x + kMapMarginX, oy = foundation::MapView.y + kMapMarginY;
   TRect s = rect;
@@ -296,7 +296,7 @@ void DrawTerrainSections(graphics::layer16* layer, const TRect& rect) {
       const TRect src{dst.Left - section.Left, dst.Top - section.Top, dst.Right - section.Left,
                       dst.Bottom - section.Top};
       QUEL_ASSERT(rect_inside(dst, TRect{0, 0, layer->width, layer->height}),
-                  "DrawTerrainSections: section part outside the map view", kUnit);
+                  "DrawTerrainSections: section part outside the map view", kTerrainSectionsUnit);
       DrawTerrainSection(layer, i, j, dst, src);
     }
   }
@@ -306,12 +306,13 @@ void DrawTerrainSection(graphics::layer16* layer, int32_t i, int32_t j, const TR
   if (!sections.loaded || i < 0 || j < 0) return;
   const int32_t w = src.Right - src.Left, h = src.Bottom - src.Top;
   QUEL_ASSERT(dst.Right - dst.Left == w && dst.Bottom - dst.Top == h, "DrawTerrainSection: dst and src differ",
-              kUnit);
-  QUEL_ASSERT(w > 0 && h > 0, "DrawTerrainSection: empty src", kUnit);
+              kTerrainSectionsUnit);
+  QUEL_ASSERT(w > 0 && h > 0, "DrawTerrainSection: empty src", kTerrainSectionsUnit);
   QUEL_ASSERT(src.Left >= 0 && src.Top >= 0 && src.Right <= kSectionWidth && src.Bottom <= kSectionHeight,
-              "DrawTerrainSection: src outside the section", kUnit);
-  QUEL_ASSERT(((src.Left | src.Top | src.Right | src.Bottom) & 1) == 0, "DrawTerrainSection: odd src", kUnit);
-  QUEL_ASSERT(layer != nullptr && layer->HasZBuffer(), "DrawTerrainSection: layer without depth", kUnit);
+              "DrawTerrainSection: src outside the section", kTerrainSectionsUnit);
+  QUEL_ASSERT(((src.Left | src.Top | src.Right | src.Bottom) & 1) == 0, "DrawTerrainSection: odd src",
+              kTerrainSectionsUnit);
+  QUEL_ASSERT(layer != nullptr && layer->HasZBuffer(), "DrawTerrainSection: layer without depth", kTerrainSectionsUnit);
   const TSectionRecord* s = SectionAt(i, j);
   if (s == nullptr) return;
   const graphics::layer16* over = sections.override_picture;

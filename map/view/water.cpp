@@ -32,7 +32,7 @@ graphics::layer16* WaterMap = nullptr;
 
 namespace {
 
-constexpr const char* kUnit = "UWater";
+constexpr const char* kWaterUnit = "UWater";
 constexpr const char* kTooManyWaves = "prilis mnoho vlnek!!";
 // Segments drawn before StartWaveAnim gives up.
 constexpr int32_t kMaxSegmentDraws = 1000;
@@ -207,7 +207,7 @@ TRect DrawWaveAnim(int32_t slot, graphics::layer16* layer, int32_t mode) {
             std::max(to_rect.Right, from_rect.Right), std::max(to_rect.Bottom, from_rect.Bottom)};
   }
   if (mode == 0 || layer == nullptr) return rect;
-  QUEL_ASSERT(layer->HasZBuffer(), "DrawWaveAnim: layer without depth", kUnit);
+  QUEL_ASSERT(layer->HasZBuffer(), "DrawWaveAnim: layer without depth", kWaterUnit);
   if (SeeAll == 0 && SectorFogBitsAt(a.x, a.y) != 1) return rect;
   const TRect clip{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, layer->width),
                    std::min(rect.Bottom, layer->height)};
@@ -238,8 +238,8 @@ TRect DrawWaveAnim(int32_t slot, graphics::layer16* layer, int32_t mode) {
 // --- The editor's water bitmaps and images ---------------------------------------------
 
 void TraceWave(TWaterBitmap& bitmap, int32_t x, int32_t y, int32_t look) {
-  QUEL_ASSERT(WavePaths.size() < static_cast<size_t>(kMaxWavePaths), kTooManyWaves, kUnit);
-  QUEL_ASSERT(look >= 0 && look <= 7, "TraceWave: look outside 0..7", kUnit);
+  QUEL_ASSERT(WavePaths.size() < static_cast<size_t>(kMaxWavePaths), kTooManyWaves, kWaterUnit);
+  QUEL_ASSERT(look >= 0 && look <= 7, "TraceWave: look outside 0..7", kWaterUnit);
   TWavePath path;
   path.x = x;
   path.y = y;
@@ -328,7 +328,7 @@ void BuildWaterMap(TWaterBitmap bitmap) {
       QUEL_ASSERT(v == 0 || v == 1 || v == 15,
                   "BuildWaterMap: water bitmap value " + std::to_string(v) + " at (" + std::to_string(x) + ", " +
                       std::to_string(y) + ")",
-                  kUnit);
+                  kWaterUnit);
       row[x] = v == 1 ? 0x80 : v == 15 ? 0x40 : 0;
     }
   }
