@@ -85,6 +85,9 @@ class TAudioOutput {
 
  private:
   TAudioOutput() = default;
+  // Makes the device's context current and wraps both; nil (the device closed)
+  // when that fails.
+  static std::unique_ptr<TAudioOutput> Attach(void* device, const int* attributes, uint32_t rate, bool loopback);
   void* device_ = nullptr;
   void* context_ = nullptr;
   bool loopback_ = false;

@@ -253,34 +253,10 @@ const ALCint kPlainOutput[] = {ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT
 
 }  // namespace
 
-std::unique_ptr<TAudioOutput> TAudioOutput::OpenDefault() {
-  ALCdevice* device = alcOpenDevice(nullptr);
+std::unique_ptr<TAudioOutput> TAudioOutput::Attach(void* openedDevice, const int* attributes, uint32_t rate,
+                                                   bool loopback) {
+  auto* device = static_cast<ALCdevice*>(openedDevice);
   if (device == nullptr) return nullptr;
-  ALCcontext* context = alcCreateContext(device, kPlainOutput);
-  if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
-    if (context) alcDestroyContext(context);
-    alcCloseDevice(device);
-    return nullptr;
-  }
-  std::unique_ptr<TAudioOutput> output(new TAudioOutput());
-  output->device_ = device;
-  output->context_ = context;
-  ALCint rate = 0;
-  alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
-  output->rate_ = static_cast<uint32_t>(rate);
-  alDistanceModel(AL_NONE);
-  return output;
-}
-
-std::unique_ptr<TAudioOutput> TAudioOutput::OpenLoopback(uint32_t samplesPerSecond) {
-  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
-  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-  if (open == nullptr) return nullptr;
-  ALCdevice* device = open(nullptr);
-  if (device == nullptr) return nullptr;
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                               ALC_FREQUENCY, static_cast<ALCint>(samplesPerSecond), ALC_HRTF_SOFT, ALC_FALSE,
-                               ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
   ALCcontext* context = alcCreateContext(device, attributes);
   if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
     if (context) alcDestroyContext(context);
@@ -290,10 +266,30 @@ std::unique_ptr<TAudioOutput> TAudioOutput::OpenLoopback(uint32_t samplesPerSeco
   std::unique_ptr<TAudioOutput> output(new TAudioOutput());
   output->device_ = device;
   output->context_ = context;
-  output->loopback_ = true;
-  output->rate_ = samplesPerSecond;
+  output->loopback_ = loopback;
+  output->rate_ = rate;
   alDistanceModel(AL_NONE);
   return output;
+}
+
+std::unique_ptr<TAudioOutput> TAudioOutput::OpenDefault() {
+  auto output = Attach(alcOpenDevice(nullptr), kPlainOutput, 0, false);
+  if (output) {
+    ALCint rate = 0;
+    alcGetIntegerv(static_cast<ALCdevice*>(output->device_), ALC_FREQUENCY, 1, &rate);
+    output->rate_ = static_cast<uint32_t>(rate);
+  }
+  return output;
+}
+
+std::unique_ptr<TAudioOutput> TAudioOutput::OpenLoopback(uint32_t samplesPerSecond) {
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  if (open == nullptr) return nullptr;
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                               ALC_FREQUENCY, static_cast<ALCint>(samplesPerSecond), ALC_HRTF_SOFT, ALC_FALSE,
+                               ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+  return Attach(open(nullptr), attributes, samplesPerSecond, true);
 }
 
 TAudioOutput::~TAudioOutput() {
