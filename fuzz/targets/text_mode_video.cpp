@@ -12,7 +12,12 @@ void Start() {
   const int w = 16 * media::kGlyphWidth, h = 14 * media::kGlyphHeight;
   std::vector<uint8_t> sheet(static_cast<size_t>(w) * h * 3);
   for (size_t i = 0; i < sheet.size(); ++i) sheet[i] = static_cast<uint8_t>((i * 37) % 251);
-  media::SetAsciiGlyphs(w, h, sheet, {});
+  // A blend table given, as the game's data gives one: computing it takes far
+  // longer than an input may.
+  std::vector<uint8_t> blend(media::kAsciiGlyphs * media::kAsciiGlyphs);
+  for (size_t i = 0; i < blend.size(); ++i)
+    blend[i] = static_cast<uint8_t>(32 + (i / media::kAsciiGlyphs + i % media::kAsciiGlyphs) / 2);
+  media::SetAsciiGlyphs(w, h, sheet, blend);
 }
 
 void Run(std::span<const uint8_t> input) {
