@@ -79,6 +79,7 @@ const simulation::tdefweapon* WeaponDef(int32_t weapon) {
 // --- Start-up --------------------------------------------------------------------------
 
 void InitGameSound() {
+  if (GameSounds.noSound) return;  // the editor's start option said so
   for (int i = 1; i <= foundation::ParamCount(); ++i) {
     if (foundation::SameText(foundation::ParamStr(i), "NOSOUND")) {
       GameSounds.noSound = true;

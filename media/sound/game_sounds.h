@@ -73,7 +73,8 @@ struct TGameSoundsState {
 extern TGameSoundsState GameSounds;
 
 // --- Start-up (the game window's creation) ----------------------------------------
-// NOSOUND (any case) sets noSound; otherwise the sound device opens.
+// NOSOUND (any case) sets noSound; otherwise, unless noSound is already set (the
+// editor's start option), the sound device opens.
 void InitGameSound();
 // Starts the sound thread and reads the volumes of the profile.
 void StartGameSound();
