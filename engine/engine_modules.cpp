@@ -18,6 +18,7 @@
 #include "map/drawers/drawers_module.h"
 #include "map/view/map_view.h"
 #include "media/font_file_opener.h"
+#include "media/media_module.h"
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
 #include "session/synchronised/mission_state.h"
@@ -65,6 +66,7 @@ const std::array<TEngineModule, 24> kModules{{
     {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, nullptr},
     {"font file opener", media::InstallFontFileOpener, media::RemoveFontFileOpener, nullptr},
     {"media's window links", media::InitWindowLinks, media::DoneWindowLinks, nullptr},
+    {"sound, music and video", media::InitMediaModule, media::DoneMediaModule, media::ResetMediaModule},
     // GlobalInit, run by the main blocks, is no module start; its end runs first.
     {"engine start-up", nullptr, foundation::DoneGlobalInit, nullptr},
 }};

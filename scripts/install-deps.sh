@@ -23,6 +23,10 @@ packages=(
   libepoxy-dev libglm-dev libgl1-mesa-dri libegl-mesa0
   # text formatting
   libfmt-dev
+  # sound, music and video: OpenAL-soft, Ogg Vorbis (with its encoder for the demo
+  # music), Theora, and FFmpeg for AVI and the intro video
+  libopenal-dev libvorbis-dev libogg-dev libtheora-dev libavformat-dev libavcodec-dev libswscale-dev
+  libavutil-dev
   # the demo fonts' generator (build time only): a free font and its rasteriser
   fonts-dejavu-core libfreetype-dev
   # real-window tests (the test reads the window back through Xlib and sends

@@ -2,7 +2,7 @@
 
 #include "foundation/settings_files.h"
 #include "graphics/opengl/game_window.h"
-#include "media/window_media.h"
+#include "media/sound/game_sounds.h"
 
 namespace editor {
 
@@ -44,7 +44,7 @@ void ApplyEditorStartOptions(const TEditorStartOptions& options) {
   graphics::DisplaySettings.windowed = options.windowed;
   graphics::VirtualScreenWidth = options.window_width;
   graphics::VirtualScreenHeight = options.window_height;
-  if (options.sound_off) media::noSound = true;
+  if (options.sound_off) media::GameSounds.noSound = true;
   if (options.fps_counter) foundation::IniSettings.EnableFPSCounter = true;
 }
 

@@ -152,9 +152,16 @@ TEST_F(GlobalInitTest, MissingData5IsAskedAboutAndStartUpGoesOn) {
   platform::DeleteFile(Path("Disk2\\data5.QMP"));
   platform::ScriptedMessageBoxes boxes;
   Start({});
-  ASSERT_EQ(boxes.Shown().size(), 1u);
+  // Asked by the data chain, then, through the interface's handler installed
+  // meanwhile, by the main thread's and the sound thread's sound archive sets,
+  // which link data5 too.
+  ASSERT_EQ(boxes.Shown().size(), 3u);
   EXPECT_EQ(boxes.Shown()[0].caption, "QMP Error");
   EXPECT_EQ(boxes.Shown()[0].text, "Error: Unable to find QMP data5");
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(boxes.Shown()[i].caption, "Information");
+    EXPECT_EQ(boxes.Shown()[i].text, "Archive missing");
+  }
   EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "data1 x");
   EXPECT_EQ(CurrentProfile, u"Commander");
 }
@@ -291,10 +298,11 @@ TEST_F(GlobalInitTest, IniLanguageWithOnlyFrenchTextsPresent) {
 
 TEST_F(GlobalInitTest, MissingArchivesStopWithFileNotFound) {
   const std::string data1 = Path("Data1.QMP");
+  const std::string data2 = Path("Data2.QMP");
   const std::string data3 = Path("Data3.QMP");
   // Each case removes archives and expects the first one missing in the message.
   for (const auto& [remove, missing] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{data3}, data3}, {{data1}, data1}, {{data1, data3}, data3}}) {
+           {{data3}, data3}, {{data1}, data1}, {{data1, data3}, data3}, {{data2}, data2}}) {
     MakeGoodFolder();
     for (const std::string& file : remove) platform::DeleteFile(file);
     EXPECT_EXIT(

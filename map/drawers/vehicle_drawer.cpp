@@ -13,6 +13,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/pictures/picture_sets.h"
+#include "map/drawers/anim_layer_hooks.h"
 #include "map/drawers/drawer_checks.h"
 #include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
@@ -689,6 +690,7 @@ void DrawVehicleEntry(PQMUnit object, uint8_t palette_mode) {
   try {
     PrepareVehicleGraphics(*v);
     InterpolateVehiclePoint(v);
+    if (AnimLayerHooks.vehicle_frame_sound) AnimLayerHooks.vehicle_frame_sound(v, IsMovingActivity(v->activity));
     const TRect view = foundation::GetViewRect();
     const bool on_screen = v->draw_x + 400 > view.Left && v->draw_x - 400 < view.Right &&
                            v->draw_y + 400 > view.Top && v->draw_y - 400 < view.Bottom;

@@ -50,7 +50,7 @@ class EditorWindow : public ::testing::Test {
     const char* demo = std::getenv("QUEL_DEMO_DIR");
     ASSERT_NE(demo, nullptr);
     folder_ = std::make_unique<test_support::TempProgramFolder>("editor_window");
-    for (const char* archive : {"Data1.QMP", "Data3.QMP", "data5.QMP"})
+    for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
       fs::copy_file(fs::path(demo) / archive, folder_->Program() / archive);
     folder_->Write("quel.ini", "[Main]\nWindowed=1\n");
     folder_->Write("mods/Demo.ini", "[Main]\nMod=Demo\n");
