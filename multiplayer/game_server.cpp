@@ -35,7 +35,7 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
-uint32_t Now() { return platform::TickCountMilliseconds(); }
+uint32_t ServerNow() { return platform::TickCountMilliseconds(); }
 
 }  // namespace
 
@@ -127,7 +127,7 @@ void TServer::SendNotInGame(const TSockAddr& to) {
 }
 
 bool TServer::OutsideReplyAllowed(const TSockAddr& source) {
-  const uint32_t now = Now();
+  const uint32_t now = ServerNow();
   auto found = outside_replies_.find(source);
   if (found != outside_replies_.end() && MillisecondsSince(found->second, now) < kOutsideReplySpacingMs) {
     return false;
@@ -180,7 +180,7 @@ void TServer::Dispatch(const TSockAddr& source) {
     if (OutsideReplyAllowed(source)) SendNotInGame(source);
     return;
   }
-  players[static_cast<size_t>(sender_index_)].last_heard = Now();
+  players[static_cast<size_t>(sender_index_)].last_heard = ServerNow();
   switch (state.load()) {
     case ChatRoom:
       if (type == mtPlayerListQuery) SendPlayerList(sender_index_);
@@ -281,7 +281,7 @@ void TServer::HandleJoin(const TSockAddr& source) {
   p.address = source;
   p.public_address = source;
   AddressToText(source, false, p.address_text);
-  p.last_heard = Now();
+  p.last_heard = ServerNow();
   p.name = join.player_name;
   p.player_id = static_cast<uint16_t>(join_counter_);
   p.side_slot = LowestFreeSideSlot(0);
@@ -650,7 +650,7 @@ void TServer::HandleGameText() {
   if (m.text == "#PAUSE#" || m.text == "#UNPAUSE#") {
     const bool pause = m.text == "#PAUSE#";
     if (pause == paused) return;
-    const uint32_t now = Now();
+    const uint32_t now = ServerNow();
     if (p.pause_limit_started && MillisecondsSince(p.last_pause_change, now) < kPauseChangeSpacingMs) {
       drops.Drop("a pause change from player " + std::to_string(sender_index_) + " (too soon after its last)");
       return;
@@ -688,7 +688,7 @@ void TServer::DropPlayer(int32_t index, uint8_t kind) {
 void TServer::HandleDropWaiting() {
   const uint8_t asked = ReadByteMessage(packet_);
   if (asked != state) return;
-  const uint32_t now = Now();
+  const uint32_t now = ServerNow();
   for (size_t i = 0; i < players.size(); ++i) {
     const TClientInfo& p = players[i];
     if (p.left != 0 || p.computer != 0) continue;
@@ -770,7 +770,7 @@ void TServer::HandleResendTicks() {
   SendTicks(sender_index_, held + 1, next_tick - 1);
   if (next_tick - held > settings_.ask_ticks_limit && !paused) {
     TClientInfo& p = players[static_cast<size_t>(sender_index_)];
-    const uint32_t now = Now();
+    const uint32_t now = ServerNow();
     if (p.sync_pause_limit_started && MillisecondsSince(p.last_sync_pause, now) < kSyncPauseSpacingMs) {
       drops.Drop("a synchronisation pause for player " + std::to_string(sender_index_) + " (too soon after its last)");
       return;
@@ -818,7 +818,7 @@ void TServer::DoTimer() {
   }
   switch (state.load()) {
     case ChatRoom: {
-      const uint32_t now = Now();
+      const uint32_t now = ServerNow();
       for (size_t i = 0; i < players.size();) {
         if (static_cast<int32_t>(i) != own_player_index && MillisecondsSince(players[i].last_heard, now) > kChatRoomTimeoutMs) {
           const std::string name = players[i].name;
@@ -857,7 +857,7 @@ void TServer::DoTimer() {
 }
 
 void TServer::GameTimer() {
-  const uint32_t now = Now();
+  const uint32_t now = ServerNow();
   bool silent = false, behind = false;
   TWaitListMessage wait;
   wait.kind = Game;

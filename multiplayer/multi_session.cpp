@@ -18,7 +18,7 @@ constexpr uint32_t kHostSilentMs = 3000;
 constexpr uint32_t kElectionStableMs = 2000;
 constexpr uint32_t kJoinStepMs = 200;
 
-uint32_t Now() { return platform::TickCountMilliseconds(); }
+uint32_t SessionNow() { return platform::TickCountMilliseconds(); }
 
 }  // namespace
 
@@ -173,12 +173,12 @@ bool TMulti::JoinGame(const TSockAddr& address) {
   // The lobby's join window shows this wait; here it is a plain loop that sends
   // the request every 200 ms while the budget lasts.
   int32_t budget = host_ ? 1000000 : settings_.command_line_join ? 150 : 20;
-  uint32_t next_send = Now();
+  uint32_t next_send = SessionNow();
   while (budget > 0 && join_code == 4 && !Joined) {
-    if (static_cast<int32_t>(Now() - next_send) >= 0) {
+    if (static_cast<int32_t>(SessionNow() - next_send) >= 0) {
       if (budget > 1) client_->SendPacket(address, packet);
       --budget;
-      next_send = Now() + kJoinStepMs;
+      next_send = SessionNow() + kJoinStepMs;
     }
     platform::SleepMilliseconds(2);
   }
@@ -309,7 +309,7 @@ void TMulti::SendStatus() {
   TPacket packet;
   WriteStatus(packet, m);
   SendPacketToServer(packet);
-  next_status_time_ = Now() + kStatusPeriodMs;
+  next_status_time_ = SessionNow() + kStatusPeriodMs;
 }
 
 void TMulti::SendLobbyRequest(uint8_t kind, int32_t value, const std::string& text, int32_t a, int32_t b) {
@@ -336,7 +336,7 @@ void TMulti::SendGameString(const std::string& text) {
   {
     foundation::TMutexLock lock(commands_mutex);
     ++own_command_counter_;
-    const TTickItem item = MakeTickItem(0, own_command_counter_ | command_id_prefix_, text, static_cast<int32_t>(Now()));
+    const TTickItem item = MakeTickItem(0, own_command_counter_ | command_id_prefix_, text, static_cast<int32_t>(SessionNow()));
     MyCommands.Add(item);
     QUEL_ASSERT(MyCommands.Get(MyCommands.count() - 1).text() == item.text(), "procedure TMulti.SendGameString;",
                 "PMulti");
@@ -403,7 +403,7 @@ void TMulti::SendDropWaited() {
 }
 
 void TMulti::FoundServerUpkeep() {
-  const uint32_t now = Now();
+  const uint32_t now = SessionNow();
   foundation::TMutexLock lock(servers_mutex);
   std::erase_if(found_servers, [&](const TFoundServer& s) { return static_cast<int32_t>(now - s.expiry) > 0; });
 }
@@ -423,7 +423,7 @@ void TMulti::ClientTimer() {
     ElectHost();
     return;
   }
-  const uint32_t now = Now();
+  const uint32_t now = SessionNow();
   if (static_cast<int32_t>(now - next_status_time_) >= 0) SendStatus();
   int32_t texts = 0;
   {
@@ -493,7 +493,7 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
                                   [&](const TFoundServer& s) { return SameAddress(s.address, sender); });
         if (found == found_servers.end()) found = found_servers.insert(found_servers.end(), TFoundServer{sender, 0, {}});
         found->summary = std::move(summary);
-        found->expiry = Now() + kFoundServerLifeMs;
+        found->expiry = SessionNow() + kFoundServerLifeMs;
         return;
       }
       case mtJoinReply: {
@@ -502,8 +502,8 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
           foundation::TMutexLock lock(join_mutex_);
           if (!join_waiting_) return;
         }
-        last_heard_ = Now();
-        last_server_datagram_ = Now();
+        last_heard_ = SessionNow();
+        last_server_datagram_ = SessionNow();
         // Joined first: the waiting join reads the code only when not joined.
         if (reply.code == 0) SetJoined(true);
         foundation::TMutexLock lock(join_mutex_);
@@ -534,7 +534,7 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
       return;
     }
     if (!SameAddress(sender, server_address())) return;
-    last_server_datagram_ = Now();
+    last_server_datagram_ = SessionNow();
     switch (type) {
       case mtStatusReply: HandleStatusReply(packet); break;
       case mtPlayerList: HandlePlayerList(packet); break;
@@ -565,7 +565,7 @@ void TMulti::HandleStatusReply(const TPacket& packet) {
     SetJoined(false);
     return;
   }
-  last_heard_ = Now();
+  last_heard_ = SessionNow();
   bool ask_lists = false, ask_options = false;
   {
     foundation::TMutexLock lock(lobby_mutex);
@@ -739,7 +739,7 @@ void TMulti::HandleHostLost(const TSockAddr& sender) {
     drops.Drop("mtHostLost from " + from + ", which is no player address of the lobby");
     return;
   }
-  if (Now() - last_server_datagram_ < kHostSilentMs) {
+  if (SessionNow() - last_server_datagram_ < kHostSilentMs) {
     drops.Drop("mtHostLost from " + from + " while the host is heard");
     return;
   }
@@ -766,7 +766,7 @@ void TMulti::BeginTakeover(bool announced) {
     }
   }
   chosen_candidate_ = -1;
-  chosen_time_ = Now();
+  chosen_time_ = SessionNow();
   ServerLost = true;
   SendStatus();
   std::lock_guard<std::mutex> lock(server_mutex_);
@@ -812,7 +812,7 @@ void TMulti::SetUpStandbyServer(TServer& s, bool announced) {
       c.name = p.name;
       c.player_id = n.player_id;
       c.last_command_counter = n.last_command_counter;
-      c.last_heard = Now();
+      c.last_heard = SessionNow();
       s.players.push_back(std::move(c));
     }
     s.own_player_index = lobby.def.ownIndex;
@@ -882,10 +882,10 @@ void TMulti::ElectHost() {
   if (best < 0) return;
   if (best != chosen_candidate_) {
     chosen_candidate_ = best;
-    chosen_time_ = Now();
+    chosen_time_ = SessionNow();
     return;
   }
-  if (best != own_index() || Now() - chosen_time_ <= kElectionStableMs) return;
+  if (best != own_index() || SessionNow() - chosen_time_ <= kElectionStableMs) return;
   {
     std::lock_guard<std::mutex> lock(server_mutex_);
     if (!server_) return;
@@ -896,7 +896,7 @@ void TMulti::ElectHost() {
     server_address_ = candidates_[static_cast<size_t>(best)].address;
   }
   current_host_index_ = best;
-  last_server_datagram_ = Now();
+  last_server_datagram_ = SessionNow();
   ServerLost = false;
 }
 
@@ -906,7 +906,7 @@ void TMulti::Adopt(const TSockAddr& sender) {
     server_address_ = sender;
   }
   current_host_index_ = chosen_candidate_;
-  last_server_datagram_ = Now();
+  last_server_datagram_ = SessionNow();
   {
     std::lock_guard<std::mutex> lock(server_mutex_);
     if (server_) {
