@@ -49,8 +49,7 @@ void DonePathSearch() { SimulationHooks.search_debug_value = nullptr; }
 void ResetPathSearch() {
   TSearchWork& w = PathSearch.work;
   ResetWorkList(w);
-  w.humanCosts.reset();
-  w.humanGoals.reset();
+  w.humanCells.reset();
   w.vehicleCosts.reset();
   w.twoModeCosts.reset();
   w.vehicleGoals.reset();

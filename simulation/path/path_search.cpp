@@ -22,6 +22,7 @@ namespace simulation {
 namespace {
 
 constexpr int32_t kActivityInvisible = 43;
+constexpr uint8_t kSlopeSteepnessStep = 8;  // the slope byte: steepness x 8 + direction
 constexpr int32_t kHeldHexSurcharge = 3000;
 constexpr int32_t kFirstPassMargin = 25;
 constexpr int32_t kPassWidening = 75;
@@ -152,6 +153,20 @@ uint16_t HumanStepCost(const TSearchWork& w, PQMUnit object, int32_t x, int32_t 
   return static_cast<uint16_t>(std::clamp<int64_t>(cost, 1, 65535));
 }
 
+uint16_t CachedHumanStepCost(TSearchWork& w, PQMUnit object, int32_t x, int32_t y, int32_t direction) {
+  if (!in_search_grid(x, y)) return HumanStepCost(w, object, x, y, direction);
+  THumanCell& c = w.humanCells.write(search_cell(x, y));
+  if (c.stepKnown) return c.step;
+  const uint16_t step = HumanStepCost(w, object, x, y, direction);
+  // Without slope (steepness 0) the person cost is the same in every direction.
+  const map::THexCell* cell = grid_cell(x, y);
+  if (cell != nullptr && cell->slope < kSlopeSteepnessStep) {
+    c.step = step;
+    c.stepKnown = 1;
+  }
+  return step;
+}
+
 bool ExpandHuman(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuristic) {
   if (++w.expansions > kMaxExpansions) {
     w.aborted = 1;
@@ -162,7 +177,7 @@ bool ExpandHuman(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuristi
   for (const int32_t d : kSearchDirections) {
     const int32_t nx = e.x + DX[static_cast<size_t>(d)], ny = e.y + DY[static_cast<size_t>(d)];
     if (w.human_cost(nx, ny) <= e.cost + kStepCostFloor) continue;
-    const int32_t s = HumanStepCost(w, object, nx, ny, d);
+    const int32_t s = CachedHumanStepCost(w, object, nx, ny, d);
     if (s == 0) continue;
     const int32_t cost = std::min(e.cost + s, kMaxPathCost);
     const int32_t estimate =
@@ -234,11 +249,10 @@ int32_t SearchPathToTarget(PQMUnit object, int32_t cap) {
   charge_credits(w);
   if (result != -1) result &= 0xFFFF;
   if (result != 0) {
-    if (hex_out_of_map(head->x, head->y)) {
-      result = -1;
-    } else if (stops_before_kept_hex(w, object, f)) {
-      result = 0;
-    }
+    // A head task whose hex lies off the map has no path; the near-range flag
+    // stays as it was.
+    if (hex_out_of_map(head->x, head->y)) return -1;
+    if (stops_before_kept_hex(w, object, f)) result = 0;
   }
   note_near_range(w, object);
   return result;

@@ -71,6 +71,9 @@ int32_t SearchDodgePath(PQMUnit object, int32_t limit);
 uint8_t OccupantState(PQMUnit object, int32_t x, int32_t y);
 // The cost for the searcher to enter (x, y) moving in direction 0..5; 0 = cannot.
 uint16_t HumanStepCost(const TSearchWork& w, PQMUnit object, int32_t x, int32_t y, int32_t direction);
+// HumanStepCost as the expansion takes it: kept in the hex's search cell for the
+// rest of the search when it does not depend on the direction.
+uint16_t CachedHumanStepCost(TSearchWork& w, PQMUnit object, int32_t x, int32_t y, int32_t direction);
 // One expansion: pops the next entry and pushes its neighbours; false when the
 // current stack is empty or the expansion cap was hit (aborted set).
 bool ExpandHuman(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuristic);

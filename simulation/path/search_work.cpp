@@ -1,5 +1,7 @@
 #include "simulation/path/search_work.h"
 
+#include <bit>
+
 #include "foundation/errors.h"
 #include "simulation/definitions/def_rules.h"
 
@@ -107,12 +109,12 @@ void lower_goal_byte(uint8_t& cell, int32_t value) {
 
 void write_human_goal(TSearchWork& w, int32_t x, int32_t y, int32_t value) {
   if (!in_search_grid(x, y) || value < 0) return;
-  write_goal_byte(w.humanGoals.write(search_cell(x, y)).goal, value);
+  write_goal_byte(w.humanCells.write(search_cell(x, y)).goal, value);
 }
 
 void lower_human_goal(TSearchWork& w, int32_t x, int32_t y, int32_t value) {
   if (!in_search_grid(x, y) || value < 0 || value >= w.human_goal(x, y)) return;
-  lower_goal_byte(w.humanGoals.write(search_cell(x, y)).goal, value);
+  lower_goal_byte(w.humanCells.write(search_cell(x, y)).goal, value);
 }
 
 void write_vehicle_goal(TSearchWork& w, int32_t x, int32_t y, int32_t heading, int32_t value) {
@@ -127,8 +129,7 @@ void lower_vehicle_goal(TSearchWork& w, int32_t x, int32_t y, int32_t heading, i
 
 int32_t append_move(int32_t plan, int32_t move, int32_t limit, int32_t max_moves) {
   if (move == 0 || plan >= limit || plan < 0) return plan;
-  int32_t digits = 0;
-  while (digits < max_moves && (plan >> (4 * digits)) != 0) ++digits;
+  const int32_t digits = (std::bit_width(static_cast<uint32_t>(plan)) + 3) / 4;
   if (digits >= max_moves) return plan;
   return plan | (move << (4 * digits));
 }
@@ -145,8 +146,7 @@ void ResetWorkList(TSearchWork& w) {
 
 void ResetHumanSearch(TSearchWork& w) {
   ResetWorkList(w);
-  w.humanCosts.reset();
-  w.humanGoals.reset();
+  w.humanCells.reset();
   w.goalsSet = 1;
 }
 
@@ -170,10 +170,13 @@ bool CurrentStackEmpty(const TSearchWork& w) {
 
 void PushHumanEntry(TSearchWork& w, int32_t x, int32_t y, bool inLimit, int32_t cost, int32_t move, int32_t plan) {
   plan = append_move(plan, move, def_micrologic.min_plan, kExactPlanMoves);
-  if (!in_search_grid(x, y) || cost >= w.human_cost(x, y)) return;
-  if (exact_goal_reached(w, w.human_goal(x, y), cost, plan)) return;
+  if (!in_search_grid(x, y)) return;
+  const size_t i = search_cell(x, y);
+  const THumanCell* c = w.humanCells.fresh(i);
+  if (cost >= (c != nullptr ? c->cost : kUnreached)) return;
+  if (exact_goal_reached(w, c != nullptr ? c->goal : kNoGoal, cost, plan)) return;
   push_entry(w, entry_of(x, y, cost, plan, 0, 0), inLimit);
-  w.set_human_cost(x, y, cost);
+  w.humanCells.write(i).cost = static_cast<int16_t>(cost);
 }
 
 bool PopHumanEntry(TSearchWork& w, TSearchEntry& entry) {

@@ -83,15 +83,22 @@ struct TSearchEntry {
 
 // The grids' cells, one per hex; a cell whose stamp is not its grid's current
 // search reads as reset.
-struct THumanCostCell {
+// A person's cost and goal share one cell (they are always reset together), so
+// that a push reads one cell. The cell also keeps the searcher's step cost into
+// the hex once it was taken, when that cost is the same from every direction (a
+// hex without slope): the map does not change while a search runs, so the hex's
+// cell of the map is read once per search instead of once per neighbour.
+struct THumanCell {
   uint16_t stamp = 0;
   int16_t cost = 0;
-  static void blank(THumanCostCell& c) { c.cost = kUnreached; }
-};
-struct THumanGoalCell {
-  uint16_t stamp = 0;
   uint8_t goal = 0;
-  static void blank(THumanGoalCell& c) { c.goal = kNoGoal; }
+  uint8_t stepKnown = 0;  // 1: step holds the step cost from any direction
+  uint16_t step = 0;
+  static void blank(THumanCell& c) {
+    c.cost = kUnreached;
+    c.goal = kNoGoal;
+    c.stepKnown = 0;
+  }
 };
 struct TVehicleCostCell {
   uint16_t stamp = 0;
@@ -184,25 +191,24 @@ struct TSearchWork {
   std::vector<THex> hexList;
   std::vector<THex> hexQueue;
 
-  TStampedGrid<THumanCostCell> humanCosts;
-  TStampedGrid<THumanGoalCell> humanGoals;
+  TStampedGrid<THumanCell> humanCells;
   TStampedGrid<TVehicleCostCell> vehicleCosts;
   TStampedGrid<TTwoModeCostCell> twoModeCosts;
   TStampedGrid<TVehicleGoalCell> vehicleGoals;
 
   // --- Reading and writing the grids (hexes of the grid or its spare ring) ---
   int32_t human_cost(int32_t x, int32_t y) const {
-    const THumanCostCell* c = humanCosts.fresh(search_cell(x, y));
+    const THumanCell* c = humanCells.fresh(search_cell(x, y));
     return c != nullptr ? c->cost : kUnreached;
   }
   void set_human_cost(int32_t x, int32_t y, int32_t cost) {
-    humanCosts.write(search_cell(x, y)).cost = static_cast<int16_t>(cost);
+    humanCells.write(search_cell(x, y)).cost = static_cast<int16_t>(cost);
   }
   uint8_t human_goal(int32_t x, int32_t y) const {
-    const THumanGoalCell* c = humanGoals.fresh(search_cell(x, y));
+    const THumanCell* c = humanCells.fresh(search_cell(x, y));
     return c != nullptr ? c->goal : kNoGoal;
   }
-  void set_human_goal(int32_t x, int32_t y, uint8_t goal) { humanGoals.write(search_cell(x, y)).goal = goal; }
+  void set_human_goal(int32_t x, int32_t y, uint8_t goal) { humanCells.write(search_cell(x, y)).goal = goal; }
   int32_t vehicle_cost(int32_t x, int32_t y, int32_t heading) const {
     const TVehicleCostCell* c = vehicleCosts.fresh(search_cell(x, y));
     return c != nullptr ? c->cost[static_cast<size_t>(heading)] : kUnreached;

@@ -3,6 +3,8 @@
 // its refusals and paths longer than its move ring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "simulation/dodge_requests.h"
 #include "simulation/path/astar_search.h"
 #include "simulation/path/dodge_goals.h"
@@ -161,16 +163,11 @@ TEST_F(EditorAStar, PlansAndRefusals) {
 
 TEST_F(EditorAStar, PathLongerThanTheMoveRingKeepsItsFirstMoves) {
   // A corridor winding through 28 rows: more than 1000 moves long.
-  std::vector<std::string> rows;
-  const int32_t width = 60;
-  rows.push_back(std::string(width, '#'));
-  for (int32_t r = 0; r < 28; ++r) {
-    std::string open(width, '.');
-    open.front() = open.back() = '#';
-    rows.push_back(open);
-    std::string wall(width, '#');
-    if (r < 27) wall[r % 2 == 0 ? width - 3 : 2] = '.';
-    rows.push_back(wall);
+  const size_t width = 60;
+  std::vector<std::string> rows(1 + 2 * 28, std::string(width, '#'));
+  for (size_t r = 0; r < 28; ++r) {
+    std::fill(rows[1 + 2 * r].begin() + 1, rows[1 + 2 * r].end() - 1, '.');
+    if (r < 27) rows[2 + 2 * r][r % 2 == 0 ? width - 3 : 2] = '.';
   }
   rows[1][1] = 'S';
   rows[rows.size() - 2][28 % 2 == 0 ? 2 : width - 3] = 'T';

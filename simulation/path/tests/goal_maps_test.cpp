@@ -122,7 +122,9 @@ TEST_F(GoalMaps, FlightRingsRiseOutwardAndStopAtTwelve) {
   // Ring 12 gets 10; nothing wraps beyond it.
   for (int32_t r = 1; r <= 12; ++r) {
     const THex h = hex_step(centre_.x, centre_.y, 0, r);
-    if (!hex_out_of_map(h.x, h.y)) EXPECT_EQ(work().human_goal(h.x, h.y), 250 - 20 * r) << r;
+    if (!hex_out_of_map(h.x, h.y)) {
+      EXPECT_EQ(work().human_goal(h.x, h.y), 250 - 20 * r) << r;
+    }
   }
   for (const auto& [hex, value] : HumanGoals()) EXPECT_GE(value, 10);
 }

@@ -215,6 +215,31 @@ TEST_F(PersonSearch, OccupantsCostByStateAndSight) {
   PathSearch.work.macroPass = 0;
 }
 
+TEST_F(PersonSearch, KeptStepCostsMatchTheStepCostInEveryDirection) {
+  DrawMap({"########", "#......#", "#......#", "#......#", "#......#", "########"});
+  // A sloped hex (its cost depends on the direction) and a flat one held by a
+  // waiting unit, each asked from all six directions within one search.
+  const THex sloped{map::CurrentMap->first_column[2] + 2, 2}, held{map::CurrentMap->first_column[3] + 4, 3};
+  map::Hex(sloped.x, sloped.y).slope = static_cast<uint8_t>(2 * 8 + 1);
+  RebuildMovementData();
+  Occupy(held.x, held.y, 2);
+  PQMUnit o = Person(sloped, sloped);
+  o->nervousness = 7;
+  ResetHumanSearch(PathSearch.work);
+  for (const THex h : {sloped, held}) {
+    for (int32_t d = 0; d < 6; ++d) {
+      EXPECT_EQ(CachedHumanStepCost(PathSearch.work, o, h.x, h.y, d), HumanStepCost(PathSearch.work, o, h.x, h.y, d))
+          << h.x << "," << h.y << " direction " << d;
+    }
+  }
+  EXPECT_NE(HumanStepCost(PathSearch.work, o, sloped.x, sloped.y, 1),
+            HumanStepCost(PathSearch.work, o, sloped.x, sloped.y, 4));
+  // A new search takes the costs afresh: the unit has left.
+  map::Hex(held.x, held.y).occupant = nullptr;
+  ResetHumanSearch(PathSearch.work);
+  EXPECT_EQ(CachedHumanStepCost(PathSearch.work, o, held.x, held.y, 0), 25);
+}
+
 TEST_F(PersonSearch, ExpensiveSearchBlocksNewOnesUntilTheCreditsRecover) {
   // A wide open map with the target walled in: the search runs into its cap.
   std::vector<std::string> rows(200, std::string(220, '.'));
@@ -262,10 +287,19 @@ TEST_F(PersonSearch, RandomMapsAgainstDijkstra) {
         ch = roll < 25 ? '#' : roll < 32 ? '~' : '.';
       }
     }
+    std::vector<uint8_t> slopes(static_cast<size_t>(width * height));
+    for (uint8_t& slope : slopes) slope = random() % 4 == 0 ? static_cast<uint8_t>(8 * (1 + random() % 2) + random() % 6) : 0;
     rows[static_cast<size_t>(1 + random() % (height - 2))][static_cast<size_t>(1 + random() % (width - 2))] = 'S';
     std::string& target_row = rows[static_cast<size_t>(1 + random() % (height - 2))];
     target_row[static_cast<size_t>(1 + random() % (width - 2))] = 'T';
     DrawMap(rows);
+    for (int32_t r = 0; r < height; ++r) {
+      for (int32_t i = 0; i < width; ++i) {
+        map::Hex(map::CurrentMap->first_column[static_cast<size_t>(r)] + i, r).slope =
+            slopes[static_cast<size_t>(r * width + i)];
+      }
+    }
+    RebuildMovementData();
     if (start_.x == target_.x && start_.y == target_.y) continue;
     PQMUnit o = Person(start_, target_);
     const int64_t oracle = CheapestWalk(o, start_, target_);
