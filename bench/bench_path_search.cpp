@@ -57,7 +57,9 @@ struct Scene {
   PQMUnit walker = nullptr;
 };
 
-THex row_hex(int32_t index, int32_t row) { return {map::CurrentMap->first_column[static_cast<size_t>(row)] + index, row}; }
+THex row_hex(int32_t index, int32_t row) {
+  return {map::CurrentMap->first_column[static_cast<size_t>(row)] + index, row};
+}
 void wall(THex h) { map::Hex(h.x, h.y).ground_kind = kWallGround; }
 
 // The textbook A*: a binary heap on f = g + 25 x hex distance, per-hex g and
@@ -75,7 +77,9 @@ class TextbookAStar {
     }
     ++epoch_;
     expansions = 0;
-    auto index = [](int32_t x, int32_t y) { return static_cast<size_t>(y) * map::kHexRowCells + static_cast<size_t>(x); };
+    auto index = [](int32_t x, int32_t y) {
+      return static_cast<size_t>(y) * map::kHexRowCells + static_cast<size_t>(x);
+    };
     auto h = [&](int32_t x, int32_t y) { return 25 * hex_distance(x, y, b.x, b.y); };
     std::priority_queue<std::pair<int32_t, uint32_t>, std::vector<std::pair<int32_t, uint32_t>>, std::greater<>> open;
     const size_t s = index(a.x, a.y);
@@ -197,7 +201,8 @@ void place(const Scene& s) {
 
 void finish(benchmark::State& state, int64_t expansions) {
   state.SetItemsProcessed(expansions);
-  state.counters["expansions"] = benchmark::Counter(static_cast<double>(expansions) / static_cast<double>(state.iterations()));
+  const double searches = static_cast<double>(state.iterations());
+  state.counters["expansions"] = benchmark::Counter(static_cast<double>(expansions) / searches);
   reset_object_table();
   map::FreeCurrentMap();
 }
@@ -315,7 +320,7 @@ int main(int argc, char** argv) {
     ratios.push_back({named("EditorAStar", t), named("Textbook", t), 0});
     item_times.push_back({named("Core", t), 75e-9});
   }
-  return bench::RunWithRatios(argc, argv, ratios,
-                              {{"BM_CoreFullTick", 3e-3}, {"BM_ResetHumanSearch", 5e-6}, {"BM_ResetTwoModeSearch", 5e-6}},
-                              {}, item_times);
+  return bench::RunWithRatios(
+      argc, argv, ratios, {{"BM_CoreFullTick", 3e-3}, {"BM_ResetHumanSearch", 5e-6}, {"BM_ResetTwoModeSearch", 5e-6}},
+      {}, item_times);
 }

@@ -204,7 +204,8 @@ void GoalBuildingRing(TSearchWork& w, PQMUnit building, int32_t value) {
   for (const THexOffset& r : b->ring.items) {
     const int32_t x = b->x + r.dx, y = b->y + r.dy;
     if (!on_map(x, y)) continue;
-    const bool entrance = std::find(b->entrances.items.begin(), b->entrances.items.end(), r) != b->entrances.items.end();
+    const bool entrance =
+        std::find(b->entrances.items.begin(), b->entrances.items.end(), r) != b->entrances.items.end();
     // value + 10 may pass 254: it saturates there rather than wrap into a good goal.
     lower_human_goal(w, x, y, entrance ? std::min<int32_t>(value + kEntranceSurcharge, kMaxGoalValue) : value);
   }

@@ -73,7 +73,9 @@ void reset_vehicle_family(TSearchWork& w, PQMUnit v) {
   }
 }
 
-bool in_list(const std::vector<THex>& list, const THex& h) { return std::find(list.begin(), list.end(), h) != list.end(); }
+bool in_list(const std::vector<THex>& list, const THex& h) {
+  return std::find(list.begin(), list.end(), h) != list.end();
+}
 
 // The vehicle can stand on the hex: a positive standing cost, or a hex owned only
 // by moving units (state 1).

@@ -34,7 +34,9 @@ int32_t saturated(int64_t v) {
 }
 
 // A cost of the work list: the path so far and one more move, at most 0x7FFE.
-int32_t path_cost(int32_t cost, int64_t step) { return static_cast<int32_t>(std::min<int64_t>(cost + step, kMaxPathCost)); }
+int32_t path_cost(int32_t cost, int64_t step) {
+  return static_cast<int32_t>(std::min<int64_t>(cost + step, kMaxPathCost));
+}
 
 // k with what the owners of a hex add (see VehicleStepCost); 0 and -1 stay.
 int32_t add_occupants(const TSearchWork& w, PQMUnit object, int32_t k, const TOccupantStates& s) {

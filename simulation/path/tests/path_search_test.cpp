@@ -288,7 +288,8 @@ TEST_F(PersonSearch, RandomMapsAgainstDijkstra) {
       }
     }
     std::vector<uint8_t> slopes(static_cast<size_t>(width * height));
-    for (uint8_t& slope : slopes) slope = random() % 4 == 0 ? static_cast<uint8_t>(8 * (1 + random() % 2) + random() % 6) : 0;
+    for (uint8_t& slope : slopes)
+      slope = random() % 4 == 0 ? static_cast<uint8_t>(8 * (1 + random() % 2) + random() % 6) : 0;
     rows[static_cast<size_t>(1 + random() % (height - 2))][static_cast<size_t>(1 + random() % (width - 2))] = 'S';
     std::string& target_row = rows[static_cast<size_t>(1 + random() % (height - 2))];
     target_row[static_cast<size_t>(1 + random() % (width - 2))] = 'T';
@@ -320,8 +321,9 @@ TEST_F(PersonSearch, RandomMapsAgainstDijkstra) {
   std::printf("random maps: %lld reachable targets, %lld searches, walked cost %lld against cheapest %lld (+%.1f%%)\n",
               static_cast<long long>(reachable), static_cast<long long>(plans), static_cast<long long>(walked_cost),
               static_cast<long long>(oracle_cost),
-              oracle_cost > 0 ? 100.0 * static_cast<double>(walked_cost - oracle_cost) / static_cast<double>(oracle_cost)
-                              : 0.0);
+              oracle_cost > 0
+                  ? 100.0 * static_cast<double>(walked_cost - oracle_cost) / static_cast<double>(oracle_cost)
+                  : 0.0);
 }
 
 }  // namespace
