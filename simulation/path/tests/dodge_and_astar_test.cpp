@@ -161,6 +161,24 @@ TEST_F(EditorAStar, PlansAndRefusals) {
   });
 }
 
+TEST_F(EditorAStar, DebugItemsSendObjectOneLeftOfObjectTwo) {
+  DrawMap({"##########", "#........#", "#.S....T.#", "#........#", "##########"});
+  PQMUnit first = Person(start_, start_, 'A');
+  PQMUnit second = Occupy(target_.x, target_.y, 0);
+  ASSERT_EQ(first->cislo, 1);
+  ASSERT_EQ(second->cislo, 2);
+  for (const TEditorSearch kind : {TEditorSearch::threshold, TEditorSearch::astar}) {
+    const int32_t plan = RunEditorDebugSearch(kind);
+    ASSERT_NE(first->tasks, nullptr);
+    EXPECT_EQ(first->tasks->code, 'M');
+    EXPECT_EQ(first->tasks->x, target_.x - 1);
+    EXPECT_EQ(first->tasks->y, target_.y);
+    EXPECT_EQ(first->tasks->next, nullptr);  // the head task was replaced
+    // Four moves east.
+    EXPECT_EQ(plan, 0x2222);
+  }
+}
+
 TEST_F(EditorAStar, PathLongerThanTheMoveRingKeepsItsFirstMoves) {
   // A corridor winding through 28 rows: more than 1000 moves long.
   const size_t width = 60;
