@@ -26,6 +26,8 @@ packages=(
   # real-window tests (the test reads the window back through Xlib and sends
   # input through the XTEST extension)
   xvfb xauth libx11-dev libxtst-dev
+  # the editor's windows and dialogs
+  qt6-base-dev
 )
 
 # --fuzz: also what the fuzz build needs (clang and its libFuzzer and sanitizer
