@@ -53,21 +53,21 @@ const char* terrain_name(Terrain t) {
 }
 
 struct Scene {
-  THex start{}, target{};
+  TPoint start{}, target{};
   PQMUnit walker = nullptr;
 };
 
-THex row_hex(int32_t index, int32_t row) {
+TPoint row_hex(int32_t index, int32_t row) {
   return {map::CurrentMap->first_column[static_cast<size_t>(row)] + index, row};
 }
-void wall(THex h) { map::Hex(h.x, h.y).ground_kind = kWallGround; }
+void wall(TPoint h) { map::Hex(h.x, h.y).ground_kind = kWallGround; }
 
 // The textbook A*: a binary heap on f = g + 25 x hex distance, per-hex g and
 // closed marks stamped with the search number (so that no search wipes them).
 class TextbookAStar {
  public:
   // Searches from a to b; the number of hexes of the path found (-1: none).
-  int32_t search(PQMUnit walker, THex a, THex b) {
+  int32_t search(PQMUnit walker, TPoint a, TPoint b) {
     const size_t cells = static_cast<size_t>(map::kHexRowCells) * map::kMaxHexRows;
     if (g_.size() != cells) {
       g_.assign(cells, 0);
@@ -95,7 +95,7 @@ class TextbookAStar {
       const int32_t x = static_cast<int32_t>(i % map::kHexRowCells), y = static_cast<int32_t>(i / map::kHexRowCells);
       if (x == b.x && y == b.y) return path_length(a, b);
       for (int32_t d = 0; d < 6; ++d) {
-        const THex n = hex_step(x, y, d);
+        const TPoint n = hex_step(x, y, d);
         const uint16_t step = HumanStepCost(PathSearch.work, walker, n.x, n.y, d);
         if (step == 0) continue;
         const size_t j = index(n.x, n.y);
@@ -112,9 +112,9 @@ class TextbookAStar {
   int64_t expansions = 0;
 
  private:
-  int32_t path_length(THex a, THex b) const {
+  int32_t path_length(TPoint a, TPoint b) const {
     int32_t steps = 0;
-    for (THex h = b; h.x != a.x || h.y != a.y; ++steps) {
+    for (TPoint h = b; h.x != a.x || h.y != a.y; ++steps) {
       h = hex_step(h.x, h.y, back_[static_cast<size_t>(h.y) * map::kHexRowCells + static_cast<size_t>(h.x)]);
     }
     return steps;
@@ -170,7 +170,7 @@ Scene make_scene(Terrain terrain) {
       for (int32_t r = 0; r < height; ++r) {
         for (int32_t i = 0; i < width; ++i) {
           v = v * 1103515245u + 12345u;
-          const THex h = row_hex(i, r);
+          const TPoint h = row_hex(i, r);
           map::Hex(h.x, h.y).ground_kind = (v >> 16) % 4 == 0 ? kWallGround : 1;
         }
       }
@@ -257,7 +257,7 @@ void core_walk(benchmark::State& state, Terrain terrain) {
       expansions += PathSearch.work.expansions;
       if (plan <= 0) break;
       for (; plan > 0; plan >>= 4, ++hexes) {
-        const THex n = hex_step(s.walker->x, s.walker->y, (plan & 15) - 1);
+        const TPoint n = hex_step(s.walker->x, s.walker->y, (plan & 15) - 1);
         s.walker->x = n.x;
         s.walker->y = n.y;
       }

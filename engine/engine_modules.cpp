@@ -41,7 +41,7 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 24> kModules{{
+const std::array<TEngineModule, 25> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},

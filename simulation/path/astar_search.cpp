@@ -179,7 +179,7 @@ int32_t AStarSearch(TAStarStorage& s, PQMUnit object) {
     ClosedListAppend(s, k);
     if ((k.x == tx && k.y == ty) || s.expansions >= kAStarMaxExpansions) break;
     for (const int32_t d : kSearchDirections) {
-      const THex n = hex_step(k.x, k.y, d);
+      const TPoint n = hex_step(k.x, k.y, d);
       if (hex_out_of_map(n.x, n.y)) continue;
       TAStarCell& cell = s.node(n.x, n.y);
       const uint8_t back = static_cast<uint8_t>((d + 3) % 6);
@@ -216,7 +216,7 @@ int32_t AStarSearch(TAStarStorage& s, PQMUnit object) {
       const uint8_t back = s.node(qx, qy).back;
       if (back == kAStarNotVisited) break;
       MoveStackPush(s, static_cast<uint8_t>((back + 3) % 6 + 1));
-      const THex p = hex_step(qx, qy, back);
+      const TPoint p = hex_step(qx, qy, back);
       qx = p.x;
       qy = p.y;
     }

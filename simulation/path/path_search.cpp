@@ -175,7 +175,7 @@ bool ExpandHuman(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuristi
   TSearchEntry e;
   if (!PopHumanEntry(w, e)) return false;
   for (const int32_t d : kSearchDirections) {
-    const int32_t nx = e.x + DX[static_cast<size_t>(d)], ny = e.y + DY[static_cast<size_t>(d)];
+    const int32_t nx = e.x + HexDirCol[static_cast<size_t>(d)], ny = e.y + HexDirRow[static_cast<size_t>(d)];
     if (w.human_cost(nx, ny) <= e.cost + kStepCostFloor) continue;
     const int32_t s = CachedHumanStepCost(w, object, nx, ny, d);
     if (s == 0) continue;

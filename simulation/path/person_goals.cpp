@@ -95,7 +95,7 @@ void PrepareHumanSearch(TSearchWork& w, PQMUnit o) {
   }
   // The rows that set their own target and weight.
   int32_t weight = kHeuristicWeight;
-  THex search_target{h.x, h.y};
+  TPoint search_target{h.x, h.y};
   if (is_move_code(h.code)) {
     if (h.param2 > 0) {
       GoalMapArea(w, h.param2);
@@ -184,7 +184,7 @@ void GoalHex(TSearchWork& w, int32_t x, int32_t y) {
 void GoalNeighbours(TSearchWork& w, int32_t x, int32_t y, int32_t value) {
   if (!on_map(x, y)) return;
   for (int32_t d = 0; d < 6; ++d) {
-    const THex n = hex_step(x, y, d);
+    const TPoint n = hex_step(x, y, d);
     if (!on_map(n.x, n.y) || value < 0 || value >= w.human_goal(n.x, n.y)) continue;
     lower_human_goal(w, n.x, n.y, value);
     w.goalsSet = 1;
@@ -193,7 +193,7 @@ void GoalNeighbours(TSearchWork& w, int32_t x, int32_t y, int32_t value) {
 
 void GoalNeighboursAround(TSearchWork& w, int32_t x, int32_t y, int32_t value) {
   for (int32_t d = 0; d < 6; ++d) {
-    const THex n = hex_step(x, y, d);
+    const TPoint n = hex_step(x, y, d);
     if (on_map(n.x, n.y)) lower_human_goal(w, n.x, n.y, value);
   }
 }
@@ -236,33 +236,33 @@ void GoalNextToFootprint(TSearchWork& w, PQMUnit object, int32_t value) {
   }
   if (!in_search_grid(object->x, object->y)) return;
   // Flood fill of the footprint from the object's hex, tagged in the cost grid.
-  std::vector<THex>& fill = w.hexQueue;
+  std::vector<TPoint>& fill = w.hexQueue;
   fill.clear();
   fill.push_back({object->x, object->y});
   w.set_human_cost(object->x, object->y, kFillTag);
   for (size_t i = 0; i < fill.size(); ++i) {
-    const THex h = fill[i];
+    const TPoint h = fill[i];
     for (int32_t d = 0; d < 6; ++d) {
-      const THex n = hex_step(h.x, h.y, d);
+      const TPoint n = hex_step(h.x, h.y, d);
       if (!in_search_grid(n.x, n.y) || w.human_cost(n.x, n.y) == kFillTag || hex_occupant(n.x, n.y) != object) continue;
       w.set_human_cost(n.x, n.y, kFillTag);
       fill.push_back(n);
     }
   }
-  for (const THex& h : fill) {
+  for (const TPoint& h : fill) {
     for (int32_t d = 0; d < 6; ++d) {
-      const THex n = hex_step(h.x, h.y, d);
+      const TPoint n = hex_step(h.x, h.y, d);
       if (on_map(n.x, n.y) && w.human_cost(n.x, n.y) != kFillTag) lower_human_goal(w, n.x, n.y, value);
     }
   }
-  for (const THex& h : fill) w.set_human_cost(h.x, h.y, kUnreached);
+  for (const TPoint& h : fill) w.set_human_cost(h.x, h.y, kUnreached);
 }
 
 void GoalVehicleBoarding(TSearchWork& w, PQMUnit vehicle) {
   if (vehicle == nullptr || vehicle->kind != kKindVehicle) return;
   const int32_t h = vehicle->dir;
   for (int32_t i = 0; i < 6; ++i) {
-    THex p = hex_step(vehicle->x, vehicle->y, (h + i) % 6);
+    TPoint p = hex_step(vehicle->x, vehicle->y, (h + i) % 6);
     p = hex_step(p.x, p.y, (h + i + 5) % 6);
     // Behind a long vehicle the two rear places move one hex further back.
     if (vehicle->footprint == 4 && (i == 3 || i == 4)) p = hex_step(p.x, p.y, (h + 3) % 6);
@@ -273,10 +273,10 @@ void GoalVehicleBoarding(TSearchWork& w, PQMUnit vehicle) {
 void GoalBehindVehicle(TSearchWork& w, PQMUnit vehicle) {
   if (vehicle == nullptr || vehicle->kind != kKindVehicle) return;
   const int32_t h = vehicle->dir;
-  const THex b = hex_step(vehicle->x, vehicle->y, (h + 3) % 6, vehicle->footprint == 4 ? 3 : 2);
+  const TPoint b = hex_step(vehicle->x, vehicle->y, (h + 3) % 6, vehicle->footprint == 4 ? 3 : 2);
   if (on_map(b.x, b.y)) write_human_goal(w, b.x, b.y, 0);
   for (const int32_t d : {(h + 1) % 6, (h + 5) % 6}) {
-    const THex n = hex_step(b.x, b.y, d);
+    const TPoint n = hex_step(b.x, b.y, d);
     if (on_map(n.x, n.y)) write_human_goal(w, n.x, n.y, kBesideBehindGoal);
   }
 }

@@ -188,8 +188,8 @@ struct TSearchWork {
   TVehicleLayout lastVehicleLayout = TVehicleLayout::none;
   // Lists of hexes the goal routines fill while they work (rings, flood fills);
   // they keep their room from search to search.
-  std::vector<THex> hexList;
-  std::vector<THex> hexQueue;
+  std::vector<TPoint> hexList;
+  std::vector<TPoint> hexQueue;
 
   TStampedGrid<THumanCell> humanCells;
   TStampedGrid<TVehicleCostCell> vehicleCosts;
@@ -287,7 +287,7 @@ bool PopTwoModeEntry(TSearchWork& w, TSearchEntry& entry);
 // turn; visit(x, y, side direction) for each hex, the start hex last.
 template <class Visit>
 void for_each_ring_hex(int32_t x, int32_t y, int32_t r, Visit&& visit) {
-  THex h = hex_step(x, y, 4, r);
+  TPoint h = hex_step(x, y, 4, r);
   for (int32_t d = 0; d < 6; ++d) {
     for (int32_t i = 0; i < r; ++i) {
       h = hex_step(h.x, h.y, d);
@@ -297,8 +297,8 @@ void for_each_ring_hex(int32_t x, int32_t y, int32_t r, Visit&& visit) {
 }
 // Item (a, b) of a shape placed at (x, y) with heading h: (x, y) + a step(h + 1) +
 // b step(h + 3); for heading 0, (x + a, y + b).
-constexpr THex place_shape_item(int32_t x, int32_t y, int32_t a, int32_t b, int32_t h) {
-  const THex p = hex_step(x, y, (h + 1) % 6, a);
+constexpr TPoint place_shape_item(int32_t x, int32_t y, int32_t a, int32_t b, int32_t h) {
+  const TPoint p = hex_step(x, y, (h + 1) % 6, a);
   return hex_step(p.x, p.y, (h + 3) % 6, b);
 }
 

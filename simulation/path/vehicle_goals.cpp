@@ -73,7 +73,7 @@ void reset_vehicle_family(TSearchWork& w, PQMUnit v) {
   }
 }
 
-bool in_list(const std::vector<THex>& list, const THex& h) {
+bool in_list(const std::vector<TPoint>& list, const TPoint& h) {
   return std::find(list.begin(), list.end(), h) != list.end();
 }
 
@@ -219,31 +219,31 @@ void VehicleGoalNextToFootprint(TSearchWork& w, PQMUnit object, int32_t value) {
     if (const PQMUnit container = static_cast<const TQMHuman*>(object)->inside.get()) object = container;
   }
   if (!in_search_grid(object->x, object->y)) return;
-  auto tag = [&w](const THex& h, uint8_t value) {
+  auto tag = [&w](const TPoint& h, uint8_t value) {
     w.set_vehicle_goal(h.x, h.y, 0, value);
     w.set_vehicle_goal(h.x, h.y, kAnyHeading, value);
   };
   // The footprint and the ring around it, tagged 254.
-  std::vector<THex>& walked = w.hexQueue;
-  walked.assign(1, THex{object->x, object->y});
+  std::vector<TPoint>& walked = w.hexQueue;
+  walked.assign(1, TPoint{object->x, object->y});
   for (size_t i = 0; i < walked.size(); ++i) {
-    const THex h = walked[i];
+    const TPoint h = walked[i];
     tag(h, kFootprintTag);
     for (int32_t d = 0; d < 6; ++d) {
-      const THex n = hex_step(h.x, h.y, d);
+      const TPoint n = hex_step(h.x, h.y, d);
       if (!in_search_grid(n.x, n.y)) continue;
       tag(n, kFootprintTag);
       if (hex_occupant(n.x, n.y) == object && !in_list(walked, n)) walked.push_back(n);
     }
   }
   // The tagged hexes again: their untagged neighbours are the goals.
-  std::vector<THex>& tagged = w.hexList;
-  tagged.assign(1, THex{object->x, object->y});
+  std::vector<TPoint>& tagged = w.hexList;
+  tagged.assign(1, TPoint{object->x, object->y});
   tag(tagged[0], kWalkedTag);
   for (size_t i = 0; i < tagged.size(); ++i) {
-    const THex h = tagged[i];
+    const TPoint h = tagged[i];
     for (int32_t d = 0; d < 6; ++d) {
-      const THex n = hex_step(h.x, h.y, d);
+      const TPoint n = hex_step(h.x, h.y, d);
       if (!in_search_grid(n.x, n.y)) continue;
       const uint8_t g = w.vehicle_goal(n.x, n.y, 0);
       if (g == kFootprintTag) {
@@ -254,7 +254,7 @@ void VehicleGoalNextToFootprint(TSearchWork& w, PQMUnit object, int32_t value) {
       }
     }
   }
-  for (const THex& h : tagged) tag(h, kNoGoal);
+  for (const TPoint& h : tagged) tag(h, kNoGoal);
 }
 
 void VehicleGoalAtEntrances(TSearchWork& w, PQMUnit searcher, PQMUnit building) {
@@ -272,7 +272,7 @@ void VehicleGoalAtEntrances(TSearchWork& w, PQMUnit searcher, PQMUnit building) 
 void VehicleGoalAroundHex(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y, int32_t value) {
   const int32_t n = searcher->footprint == 3 ? 1 : 2;
   for (int32_t i = 0; i < 6; ++i) {
-    const THex p = hex_step(x, y, i, n);
+    const TPoint p = hex_step(x, y, i, n);
     if (on_map(p.x, p.y)) lower_heading(w, p.x, p.y, i, value);
   }
 }
@@ -281,11 +281,11 @@ void VehicleGoalPickup(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y, i
   exact_when_near(w, searcher, hex_distance(searcher->x, searcher->y, x, y));
   const int32_t d = searcher->footprint == 3 ? 1 : 2;
   for (int32_t i = 0; i < 6; ++i) {
-    const THex straight = hex_step(x, y, i, d + 1);
-    const THex q = hex_step(x, y, i, d);
-    const THex left = hex_step(q.x, q.y, (i + 5) % 6), right = hex_step(q.x, q.y, (i + 1) % 6);
+    const TPoint straight = hex_step(x, y, i, d + 1);
+    const TPoint q = hex_step(x, y, i, d);
+    const TPoint left = hex_step(q.x, q.y, (i + 5) % 6), right = hex_step(q.x, q.y, (i + 1) % 6);
     if (on_map(straight.x, straight.y)) lower_heading(w, straight.x, straight.y, i, value);
-    for (const THex& s : {left, right}) {
+    for (const TPoint& s : {left, right}) {
       if (on_map(s.x, s.y)) lower_heading(w, s.x, s.y, i, side_goal(value));
     }
   }
@@ -295,7 +295,7 @@ void VehicleGoalPickup(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y, i
 void VehicleGoalTeleport(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y, int32_t value) {
   exact_when_near(w, searcher, hex_distance(searcher->x, searcher->y, x, y));
   for (int32_t i = 0; i < 6; ++i) {
-    const THex p = hex_step(x, y, (i + 3) % 6, 2);
+    const TPoint p = hex_step(x, y, (i + 3) % 6, 2);
     if (on_map(p.x, p.y)) lower_heading(w, p.x, p.y, i, value);
   }
 }
@@ -307,12 +307,12 @@ void VehicleGoalServe(TSearchWork& w, PQMUnit searcher, PQMUnit target, int32_t 
   const int32_t tx = target->x, ty = target->y;
   if (target->kind == kKindPerson || target->kind == kKindCrate) {
     for (int32_t i = 0; i < 6; ++i) {
-      const THex p = hex_step(tx, ty, i, e);
+      const TPoint p = hex_step(tx, ty, i, e);
       if (on_map(p.x, p.y)) lower_heading(w, p.x, p.y, i, value);
     }
   } else if (target->kind == kKindVehicle && target->footprint == 3) {
     for (int32_t i = 0; i < 6; ++i) {
-      const THex p = hex_step(tx, ty, i, e + 1);
+      const TPoint p = hex_step(tx, ty, i, e + 1);
       if (on_map(p.x, p.y)) write_heading(w, p.x, p.y, i, value);
     }
   } else if (target->kind == kKindVehicle && target->footprint == 4) {
@@ -321,7 +321,7 @@ void VehicleGoalServe(TSearchWork& w, PQMUnit searcher, PQMUnit target, int32_t 
     // One heading for every place: away from the target as seen from where the searcher is now.
     const int32_t heading = (hex_direction(tx, ty, searcher->x, searcher->y) + 3) % 6;
     for (const THexOffset& item : places.items) {
-      const THex p = place_shape_item(tx, ty, item.dx, item.dy, target->dir);
+      const TPoint p = place_shape_item(tx, ty, item.dx, item.dy, target->dir);
       if (on_map(p.x, p.y)) write_heading(w, p.x, p.y, heading, value);
     }
   } else if (target->kind == kKindBuilding) {
@@ -334,7 +334,7 @@ void VehicleGoalServe(TSearchWork& w, PQMUnit searcher, PQMUnit target, int32_t 
       const int32_t qx = tx + c.dx, qy = ty + c.dy;
       if (!on_map(qx, qy)) continue;
       for (int32_t j = 0; j < 6; ++j) {
-        const THex rear = hex_step(qx, qy, (j + 3) % 6, e);
+        const TPoint rear = hex_step(qx, qy, (j + 3) % 6, e);
         if (on_map(rear.x, rear.y) && hex_occupant(rear.x, rear.y) == target) write_heading(w, qx, qy, j, value);
       }
     }
@@ -345,9 +345,9 @@ void VehicleGoalRecycle(TSearchWork& w, PQMUnit searcher, PQMUnit building, int3
   if (searcher == nullptr || building == nullptr) return;
   if (IsNearUnit(searcher, building)) w.nearPlanLimit = kNoPlanLimit;
   const int32_t e = building->dir % 6;
-  const THex facing = hex_step(building->x, building->y, e, kRecycleDistance);
+  const TPoint facing = hex_step(building->x, building->y, e, kRecycleDistance);
   if (on_map(facing.x, facing.y)) lower_heading(w, facing.x, facing.y, (e + 3) % 6, value);
-  const THex away =
+  const TPoint away =
       hex_step(building->x, building->y, e, searcher->footprint == 4 ? kRecycleDistance + 1 : kRecycleDistance);
   if (on_map(away.x, away.y)) lower_heading(w, away.x, away.y, e, value);
 }
@@ -412,12 +412,12 @@ void priprav_cil_zacouvej_k_shape(TSearchWork& w, PQMUnit searcher, int32_t x, i
     if (!on_map(qx, qy)) continue;
     // The body is placed with the vehicle's heading now, the same for every goal heading.
     const bool body_clear = std::none_of(body.items.begin(), body.items.end(), [&](const THexOffset& item) {
-      const THex p = place_shape_item(qx, qy, item.dx, item.dy, searcher->dir);
+      const TPoint p = place_shape_item(qx, qy, item.dx, item.dy, searcher->dir);
       return in_site(p.x, p.y);
     });
     if (!body_clear) continue;
     for (int32_t j = 0; j < 6; ++j) {
-      const THex rear = hex_step(qx, qy, (j + 3) % 6, k);
+      const TPoint rear = hex_step(qx, qy, (j + 3) % 6, k);
       if (!in_site(rear.x, rear.y)) continue;
       write_heading(w, qx, qy, j, value);
       nearest = std::min(nearest, hex_distance(searcher->x, searcher->y, qx, qy));

@@ -111,7 +111,7 @@ bool expand_vehicle(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuri
     int32_t standing = 0;
     bool costed = false;
     for (size_t i = 0; i < kVehicleMoves.size(); ++i) {
-      const THex n = hex_step(x, y, kSearchDirections[i]);
+      const TPoint n = hex_step(x, y, kSearchDirections[i]);
       if (state_cost<TwoMode>(w, n.x, n.y, kAnyHeading, mode) < e.cost + kStepCostFloor) continue;
       if (!costed) {
         standing = VehicleStepCost(w, object, x, y, kAnyHeading, movement_type);
@@ -132,7 +132,7 @@ bool expand_vehicle(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuri
     if (reversing && v.out_of_fuel) continue;
     const int32_t g = (h + move + 4) % 6;
     const bool side_step = reversing && object->footprint == 4;
-    const THex n = side_step ? hex_step(x, y, (h + 3) % 6) : hex_step(x, y, g);
+    const TPoint n = side_step ? hex_step(x, y, (h + 3) % 6) : hex_step(x, y, g);
     if (Mixed && state_cost<TwoMode>(w, n.x, n.y, g, mode) < e.cost + kStepCostFloor) continue;
     const int32_t k = side_step ? VehicleSideStepCost(w, object, x, y, move, g, h, movement_type)
                                 : VehicleStepCost(w, object, x, y, g, movement_type);
@@ -171,7 +171,7 @@ TOccupantStates FootprintOccupantState(PQMUnit, int32_t x, int32_t y) {
   if (cell->blocked_directions == 0) return s;
   for (int32_t d = 0; d < 6; ++d) {
     if ((cell->blocked_directions & (1 << d)) == 0) continue;
-    const THex n = hex_step(x, y, d);
+    const TPoint n = hex_step(x, y, d);
     const PQMUnit owner = hex_out_of_map(n.x, n.y) ? nullptr : map::Hex(n.x, n.y).occupant;
     if (s.state == 0) {
       s.state = state_of(owner);
@@ -197,17 +197,17 @@ int32_t VehicleStepCost(const TSearchWork& w, PQMUnit object, int32_t x, int32_t
                         int32_t movement_type) {
   if (hex_out_of_map(x, y)) return 0;
   const TQMVehicle& v = vehicle_of(object);
-  const THex d = direction == kAnyHeading ? THex{x, y} : hex_step(x, y, direction);
+  const TPoint d = direction == kAnyHeading ? TPoint{x, y} : hex_step(x, y, direction);
   if (v.vehicle_type == kVehicleBehemoth) {
     // All seven hexes of the body move; each is tested at its destination.
     int32_t k = BehemothHexCost(object, x, y, movement_type, direction);
     for (int32_t i = 0; i < 6 && k > 0; ++i) {
-      const THex n = hex_step(x, y, i);
+      const TPoint n = hex_step(x, y, i);
       const int32_t c = hex_out_of_map(n.x, n.y) ? 0 : BehemothHexCost(object, n.x, n.y, movement_type, direction);
       k = c == 0 ? 0 : std::max(k, c);
     }
     for (int32_t i = 0; i <= 6 && k > 0; ++i) {
-      const THex f = i < 6 ? hex_step(d.x, d.y, i) : d;
+      const TPoint f = i < 6 ? hex_step(d.x, d.y, i) : d;
       if (!hex_out_of_map(f.x, f.y)) k = add_occupants(w, object, k, FootprintOccupantState(object, f.x, f.y));
     }
     return k;
@@ -221,7 +221,7 @@ int32_t VehicleStepCost(const TSearchWork& w, PQMUnit object, int32_t x, int32_t
 int32_t VehicleSideStepCost(const TSearchWork& w, PQMUnit object, int32_t x, int32_t y, int32_t, int32_t direction,
                             int32_t heading, int32_t movement_type) {
   const int32_t back = (heading + 3) % 6;
-  const THex rear = hex_step(x, y, back);
+  const TPoint rear = hex_step(x, y, back);
   const int32_t a = VehicleStepCost(w, object, rear.x, rear.y, direction, movement_type);
   if (a <= 0) return a;
   const int32_t b = VehicleStepCost(w, object, x, y, back, movement_type);

@@ -27,18 +27,18 @@ class DodgeGoals : public PathFixture {
     PathFixture::TearDown();
   }
   // The server is asked by an owner of the footprint to clear the hexes.
-  void Request(PQMUnit server, uint8_t owner_footprint, const std::vector<THex>& hexes) {
+  void Request(PQMUnit server, uint8_t owner_footprint, const std::vector<TPoint>& hexes) {
     owner_ = Occupy(1, 1, 1);
     owner_->footprint = owner_footprint;
     TDodgeRequest* r = NewDodgeRequest(owner_);
-    for (const THex& h : hexes) r->block[static_cast<size_t>(++r->count)] = h;
+    for (const TPoint& h : hexes) r->block[static_cast<size_t>(++r->count)] = h;
     server->plnena_zadost = r;
     ++r->servers;
     server_ = server;
   }
   // The smallest distance from a goal (in the person or the vehicle map, heading
   // 0) to any requested hex, and whether only 0 and 255 are left.
-  int32_t NearestGoal(const std::vector<THex>& hexes, bool vehicle, bool& clean) {
+  int32_t NearestGoal(const std::vector<TPoint>& hexes, bool vehicle, bool& clean) {
     int32_t nearest = 1000;
     clean = true;
     for_each_map_hex([&](int32_t x, int32_t y) {
@@ -46,12 +46,12 @@ class DodgeGoals : public PathFixture {
         const uint8_t g = vehicle ? PathSearch.work.vehicle_goal(x, y, h) : PathSearch.work.human_goal(x, y);
         if (g != 0 && g != kNoGoal) clean = false;
         if (g != 0) continue;
-        for (const THex& r : hexes) nearest = std::min(nearest, hex_distance(x, y, r.x, r.y));
+        for (const TPoint& r : hexes) nearest = std::min(nearest, hex_distance(x, y, r.x, r.y));
       }
     });
     return nearest;
   }
-  THex centre_{};
+  TPoint centre_{};
   PQMUnit owner_ = nullptr, server_ = nullptr;
 };
 
@@ -65,7 +65,7 @@ TEST_F(DodgeGoals, RingsKeptClearBySizes) {
       {false, 1, 1, 1}, {false, 1, 3, 2}, {false, 1, 4, 2}, {false, 1, 5, 3},
       {true, 3, 1, 2},  {true, 3, 3, 3},  {true, 4, 4, 4},  {true, 4, 5, 5},
   };
-  const std::vector<THex> hexes{centre_, hex_step(centre_.x, centre_.y, 1)};
+  const std::vector<TPoint> hexes{centre_, hex_step(centre_.x, centre_.y, 1)};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "own " << int(c.own_footprint) << " owner " << int(c.owner_footprint));
     PQMUnit server = c.vehicle ? static_cast<PQMUnit>(Vehicle(centre_, 0, centre_)) : Person(centre_, centre_);
@@ -89,22 +89,22 @@ TEST_F(DodgeGoals, RingsKeptClearBySizes) {
 
 TEST_F(DodgeGoals, PersonStepsOffTheRequestedHexes) {
   PQMUnit p = Person(centre_, centre_, '>');
-  const std::vector<THex> hexes{centre_, hex_step(centre_.x, centre_.y, 0), hex_step(centre_.x, centre_.y, 3)};
+  const std::vector<TPoint> hexes{centre_, hex_step(centre_.x, centre_.y, 0), hex_step(centre_.x, centre_.y, 3)};
   Request(p, 1, hexes);
   const int32_t plan = SearchDodgePath(p, kDodgeSearchLimit);
   ASSERT_GT(plan, 0);
   ASSERT_EQ(PlanMoves(plan).size(), 1u);
-  const THex to = hex_step(centre_.x, centre_.y, PlanMoves(plan)[0] - 1);
-  for (const THex& h : hexes) EXPECT_NE(hex_distance(to.x, to.y, h.x, h.y), 0);
+  const TPoint to = hex_step(centre_.x, centre_.y, PlanMoves(plan)[0] - 1);
+  for (const TPoint& h : hexes) EXPECT_NE(hex_distance(to.x, to.y, h.x, h.y), 0);
   // A request the unit cannot leave within the limit: it stays (0).
   for (int32_t d = 0; d < 6; ++d) {
     if (d == 0 || d == 3) continue;
-    const THex n = hex_step(centre_.x, centre_.y, d);
+    const TPoint n = hex_step(centre_.x, centre_.y, d);
     Occupy(n.x, n.y, 4);
   }
-  for (const THex& h : {hexes[1], hexes[2]}) {
+  for (const TPoint& h : {hexes[1], hexes[2]}) {
     for (int32_t d = 0; d < 6; ++d) {
-      const THex n = hex_step(h.x, h.y, d);
+      const TPoint n = hex_step(h.x, h.y, d);
       if (hex_occupant(n.x, n.y) == nullptr && !(n.x == centre_.x && n.y == centre_.y)) Occupy(n.x, n.y, 4);
     }
   }
@@ -127,11 +127,11 @@ TEST_F(EditorAStar, PlansAndRefusals) {
   DrawMap({"##########", "#........#", "#..S.....#", "#........#", "#........#", "##########"});
   struct Case {
     const char* name;
-    THex to;
+    TPoint to;
     int32_t plan;
   };
-  const THex east = hex_step(start_.x, start_.y, 1);
-  const THex east2 = hex_step(east.x, east.y, 2);
+  const TPoint east = hex_step(start_.x, start_.y, 1);
+  const TPoint east2 = hex_step(east.x, east.y, 2);
   const Case cases[] = {
       {"next to the start", east, 2},
       {"two moves, the first lowest", east2, -2},  // checked by walking
@@ -147,7 +147,7 @@ TEST_F(EditorAStar, PlansAndRefusals) {
     }
     const std::vector<int32_t> moves = PlanMoves(plan);
     ASSERT_EQ(moves.size(), 2u);
-    THex h = start_;
+    TPoint h = start_;
     for (const int32_t m : moves) h = hex_step(h.x, h.y, m - 1);
     EXPECT_EQ(h.x, c.to.x);
     EXPECT_EQ(h.y, c.to.y);

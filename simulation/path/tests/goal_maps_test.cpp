@@ -34,7 +34,7 @@ class GoalMaps : public PathFixture {
     });
     return out;
   }
-  PQMUnit Building(THex at, tshape ring, tshape entrances) {
+  PQMUnit Building(TPoint at, tshape ring, tshape entrances) {
     auto* b = static_cast<TQMBuilding*>(new_object_record(kKindBuilding));
     enter_object(b, ObjectTableCount + 1);
     b->x = at.x;
@@ -44,12 +44,12 @@ class GoalMaps : public PathFixture {
     map::Hex(at.x, at.y).occupant = b;
     return b;
   }
-  THex centre_{};
+  TPoint centre_{};
 };
 
 tshape RingOfOne() {
   tshape ring;
-  for (int32_t d = 0; d < 6; ++d) ring.items.push_back({DX[static_cast<size_t>(d)], DY[static_cast<size_t>(d)]});
+  for (int32_t d = 0; d < 6; ++d) ring.items.push_back({static_cast<int16_t>(HexDirCol[static_cast<size_t>(d)]), static_cast<int16_t>(HexDirRow[static_cast<size_t>(d)])});
   return ring;
 }
 
@@ -105,11 +105,11 @@ TEST_F(GoalMaps, VehicleBoardingAndHandlingPlaces) {
   // Handling: the hex behind (3 back for a long vehicle) 0, its sides 50.
   ResetHumanSearch(work());
   GoalBehindVehicle(work(), v);
-  const THex behind = hex_step(centre_.x, centre_.y, 4, 3);
+  const TPoint behind = hex_step(centre_.x, centre_.y, 4, 3);
   goals = HumanGoals();
   EXPECT_EQ(goals.size(), 3u);
   EXPECT_EQ(goals.at({behind.x, behind.y}), 0);
-  const THex side = hex_step(behind.x, behind.y, 2);
+  const TPoint side = hex_step(behind.x, behind.y, 2);
   EXPECT_EQ(goals.at({side.x, side.y}), 50);
 }
 
@@ -121,7 +121,7 @@ TEST_F(GoalMaps, FlightRingsRiseOutwardAndStopAtTwelve) {
   GoalFleeFromHex(work(), centre_.x, centre_.y, 40);
   // Ring 12 gets 10; nothing wraps beyond it.
   for (int32_t r = 1; r <= 12; ++r) {
-    const THex h = hex_step(centre_.x, centre_.y, 0, r);
+    const TPoint h = hex_step(centre_.x, centre_.y, 0, r);
     if (!hex_out_of_map(h.x, h.y)) {
       EXPECT_EQ(work().human_goal(h.x, h.y), 250 - 20 * r) << r;
     }
@@ -149,7 +149,7 @@ TEST_F(GoalMaps, VehicleGoalsFaceTheWayTheTaskNeeds) {
   // Entrance at the centre: one hex off for footprint 3, facing away from it.
   VehicleGoalAroundHex(work(), v, centre_.x, centre_.y, 0);
   for (int32_t i = 0; i < 6; ++i) {
-    const THex p = hex_step(centre_.x, centre_.y, i);
+    const TPoint p = hex_step(centre_.x, centre_.y, i);
     EXPECT_EQ(work().vehicle_goal(p.x, p.y, i), 0) << i;
     EXPECT_EQ(work().vehicle_goal(p.x, p.y, (i + 3) % 6), kNoGoal) << i;
     EXPECT_EQ(work().vehicle_goal(p.x, p.y, kAnyHeading), 0) << i;
@@ -157,14 +157,14 @@ TEST_F(GoalMaps, VehicleGoalsFaceTheWayTheTaskNeeds) {
   // Pickup: straight d + 1 out facing away, the side places 10 dearer.
   ResetVehicleSearch(work());
   VehicleGoalPickup(work(), v, centre_.x, centre_.y, 0);
-  const THex straight = hex_step(centre_.x, centre_.y, 1, 2);
+  const TPoint straight = hex_step(centre_.x, centre_.y, 1, 2);
   EXPECT_EQ(work().vehicle_goal(straight.x, straight.y, 1), 0);
-  const THex beside = hex_step(hex_step(centre_.x, centre_.y, 1).x, hex_step(centre_.x, centre_.y, 1).y, 0);
+  const TPoint beside = hex_step(hex_step(centre_.x, centre_.y, 1).x, hex_step(centre_.x, centre_.y, 1).y, 0);
   EXPECT_EQ(work().vehicle_goal(beside.x, beside.y, 1), 10);
   // Teleport: two hexes off, facing it.
   ResetVehicleSearch(work());
   VehicleGoalTeleport(work(), v, centre_.x, centre_.y, 0);
-  const THex before = hex_step(centre_.x, centre_.y, 4, 2);
+  const TPoint before = hex_step(centre_.x, centre_.y, 4, 2);
   EXPECT_EQ(work().vehicle_goal(before.x, before.y, 1), 0);
   EXPECT_EQ(work().vehicle_goal(before.x, before.y, 4), kNoGoal);
 }
@@ -198,7 +198,7 @@ TEST_F(GoalMaps, VehicleBacksUpToABuildingSite) {
   for_each_map_hex([&](int32_t x, int32_t y) {
     for (int32_t h = 0; h < 6; ++h) {
       if (work().vehicle_goal(x, y, h) == kNoGoal) continue;
-      const THex rear = hex_step(x, y, (h + 3) % 6, 2);
+      const TPoint rear = hex_step(x, y, (h + 3) % 6, 2);
       EXPECT_EQ(rear.x, centre_.x);
       EXPECT_EQ(rear.y, centre_.y);
       ++goals;

@@ -157,7 +157,7 @@ TEST_F(PersonSearch, HeldTargetGetsSubstituteRings) {
            "#S.....o..#",
            "#.........#",
            "###########"});
-  const THex held{map::CurrentMap->first_column[2] + 7, 2};
+  const TPoint held{map::CurrentMap->first_column[2] + 7, 2};
   // A patrol leg ('P') walks as close as the rings lead: next to the held hex.
   PQMUnit o = Person(start_, held, 'P');
   const WalkResult w = WalkPerson(o);
@@ -199,7 +199,7 @@ TEST_F(PersonSearch, OccupantsCostByStateAndSight) {
   DrawMap({"#######", "#.....#", "#.S...#", "#.....#", "#######"});
   PQMUnit o = Person(start_, start_);
   o->nervousness = 100;
-  const THex n{start_.x + 1, start_.y};
+  const TPoint n{start_.x + 1, start_.y};
   struct Case {
     uint8_t state;
     int32_t cost;  // 0: impassable
@@ -219,14 +219,14 @@ TEST_F(PersonSearch, KeptStepCostsMatchTheStepCostInEveryDirection) {
   DrawMap({"########", "#......#", "#......#", "#......#", "#......#", "########"});
   // A sloped hex (its cost depends on the direction) and a flat one held by a
   // waiting unit, each asked from all six directions within one search.
-  const THex sloped{map::CurrentMap->first_column[2] + 2, 2}, held{map::CurrentMap->first_column[3] + 4, 3};
+  const TPoint sloped{map::CurrentMap->first_column[2] + 2, 2}, held{map::CurrentMap->first_column[3] + 4, 3};
   map::Hex(sloped.x, sloped.y).slope = static_cast<uint8_t>(2 * 8 + 1);
   RebuildMovementData();
   Occupy(held.x, held.y, 2);
   PQMUnit o = Person(sloped, sloped);
   o->nervousness = 7;
   ResetHumanSearch(PathSearch.work);
-  for (const THex h : {sloped, held}) {
+  for (const TPoint h : {sloped, held}) {
     for (int32_t d = 0; d < 6; ++d) {
       EXPECT_EQ(CachedHumanStepCost(PathSearch.work, o, h.x, h.y, d), HumanStepCost(PathSearch.work, o, h.x, h.y, d))
           << h.x << "," << h.y << " direction " << d;
@@ -268,7 +268,7 @@ TEST_F(PersonSearch, EqualPathsFollowTheDirectionOrder) {
   // Two moves south-west or south-east of equal cost: direction 0, 5, 1, 3, 2, 4
   // order and the work list decide, the same every time.
   DrawMap({"#######", "#.....#", "#..S..#", "#.....#", "#.....#", "#######"});
-  const THex target = hex_step(hex_step(start_.x, start_.y, 2).x, hex_step(start_.x, start_.y, 2).y, 3);
+  const TPoint target = hex_step(hex_step(start_.x, start_.y, 2).x, hex_step(start_.x, start_.y, 2).y, 3);
   PQMUnit o = Person(start_, target);
   const int32_t first = SearchPathToTarget(o, kTargetSearchCap);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(SearchPathToTarget(o, kTargetSearchCap), first);

@@ -66,11 +66,11 @@ class PathFixture : public ::testing::Test {
   void DrawMap(const std::vector<std::string>& rows) {
     map::FreeCurrentMap();
     map::CreateMap(static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()));
-    std::vector<std::pair<THex, uint8_t>> units;
+    std::vector<std::pair<TPoint, uint8_t>> units;
     for (int32_t r = 0; r < static_cast<int32_t>(rows.size()); ++r) {
       const int32_t first = map::CurrentMap->first_column[static_cast<size_t>(r)];
       for (int32_t i = 0; i < static_cast<int32_t>(rows[static_cast<size_t>(r)].size()); ++i) {
-        const THex h{first + i, r};
+        const TPoint h{first + i, r};
         map::THexCell& c = map::Hex(h.x, h.y);
         switch (rows[static_cast<size_t>(r)][static_cast<size_t>(i)]) {
           case '#': c.ground_kind = kWallGround; break;
@@ -101,7 +101,7 @@ class PathFixture : public ::testing::Test {
 
   // A searcher off the grid (the search takes its unit off the grid) at the hex,
   // with a move order to (tx, ty).
-  PQMUnit Person(THex at, THex to, char code = 'M') {
+  PQMUnit Person(TPoint at, TPoint to, char code = 'M') {
     PQMUnit o = new_object_record(kKindPerson);
     enter_object(o, ObjectTableCount + 1);
     o->x = at.x;
@@ -111,7 +111,7 @@ class PathFixture : public ::testing::Test {
     Order(o, to, code);
     return o;
   }
-  TQMVehicle* Vehicle(THex at, int32_t heading, THex to, uint8_t movement_type = kMoveWheeled,
+  TQMVehicle* Vehicle(TPoint at, int32_t heading, TPoint to, uint8_t movement_type = kMoveWheeled,
                       uint8_t footprint = 3) {
     auto* v = static_cast<TQMVehicle*>(new_object_record(kKindVehicle));
     enter_object(v, ObjectTableCount + 1);
@@ -125,14 +125,14 @@ class PathFixture : public ::testing::Test {
     Order(v, to, 'M');
     return v;
   }
-  static void Order(PQMUnit o, THex to, char code) {
+  static void Order(PQMUnit o, TPoint to, char code) {
     TQMTask* t = ReplaceTasks(o, false);
     t->code = code;
     t->x = to.x;
     t->y = to.y;
   }
 
-  THex start_{}, target_{};
+  TPoint start_{}, target_{};
 };
 
 // The moves of a plan code, first move first.
@@ -147,7 +147,7 @@ inline std::vector<int32_t> PlanMoves(int32_t plan) {
 struct WalkResult {
   bool reached = false;  // the last search answered 0 on a goal hex
   bool legal = true;
-  THex end{};
+  TPoint end{};
   int64_t cost = 0;
   int32_t searches = 0;
   int64_t expansions = 0;
@@ -175,7 +175,7 @@ inline WalkResult WalkPerson(PQMUnit o, int32_t max_searches = 400) {
         w.fault = "move " + std::to_string(move);
         break;
       }
-      const THex n = hex_step(o->x, o->y, move - 1);
+      const TPoint n = hex_step(o->x, o->y, move - 1);
       const int32_t s = HumanStepCost(work, o, n.x, n.y, move - 1);
       if (s == 0) {
         w.legal = false;
@@ -194,7 +194,7 @@ inline WalkResult WalkPerson(PQMUnit o, int32_t max_searches = 400) {
 
 // Our own oracle: the cheapest cost of a person's walk from a to b over the
 // person step costs, -1 when b cannot be reached.
-inline int64_t CheapestWalk(PQMUnit o, THex a, THex b) {
+inline int64_t CheapestWalk(PQMUnit o, TPoint a, TPoint b) {
   const map::TMapGrid& g = *map::CurrentMap;
   const int32_t columns = map::kHexRowCells;
   std::vector<int64_t> best(static_cast<size_t>(columns) * (g.last_row + 1), -1);
@@ -210,7 +210,7 @@ inline int64_t CheapestWalk(PQMUnit o, THex a, THex b) {
     const int32_t x = i % columns, y = i / columns;
     if (x == b.x && y == b.y) return cost;
     for (int32_t d = 0; d < 6; ++d) {
-      const THex n = hex_step(x, y, d);
+      const TPoint n = hex_step(x, y, d);
       if (hex_out_of_map(n.x, n.y)) continue;
       const int32_t s = HumanStepCost(PathSearch.work, o, n.x, n.y, d);
       if (s == 0) continue;

@@ -16,12 +16,12 @@ TEST_F(SearchOverlay, ShowsTheLastSearchWhileTheModuleRuns) {
   InitPathSearch();
   PQMUnit o = Person(start_, target_, 'P');
   ASSERT_GT(SearchPathToTarget(o, kTargetSearchCap), 0);
-  auto value = [](int32_t mode, int32_t dir, THex h) {
+  auto value = [](int32_t mode, int32_t dir, TPoint h) {
     FillHexDebugValues(mode, dir, 0);
     return map::Hex(h.x, h.y).debug_value;
   };
-  const THex next{start_.x + 1, start_.y};
-  const THex wall{start_.x - 2, start_.y};
+  const TPoint next{start_.x + 1, start_.y};
+  const TPoint wall{start_.x - 2, start_.y};
   // Mode 5: a cost alone, a goal as -(cost + 5 goal) or, with no cost (nothing is
   // pushed onto an exact goal), -5 goal - 1; an unreached hex 0.
   EXPECT_EQ(value(5, 6, next), 25);
@@ -40,7 +40,7 @@ TEST_F(SearchOverlay, ShowsTheLastSearchWhileTheModuleRuns) {
   v->y = start_.y;
   Order(v, target_, 'M');
   ASSERT_GT(SearchPathToTarget(v, kTargetSearchCap), 0);
-  const THex ahead = hex_step(start_.x, start_.y, 1);
+  const TPoint ahead = hex_step(start_.x, start_.y, 1);
   EXPECT_EQ(value(6, 1, ahead), 25);
   EXPECT_EQ(value(6, 4, ahead), 0);
   EXPECT_EQ(value(6, 6, ahead), 25);

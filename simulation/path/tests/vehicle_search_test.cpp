@@ -31,7 +31,7 @@ VehicleState ApplyMove(const VehicleState& s, int32_t move, int32_t footprint) {
     n.mode = 3 - s.mode;
   } else {
     const int32_t g = (s.heading + move + 4) % 6;
-    const THex to = footprint == 4 && move >= 4 ? hex_step(s.x, s.y, (s.heading + 3) % 6) : hex_step(s.x, s.y, g);
+    const TPoint to = footprint == 4 && move >= 4 ? hex_step(s.x, s.y, (s.heading + 3) % 6) : hex_step(s.x, s.y, g);
     n.x = to.x;
     n.y = to.y;
     n.heading = move <= 3 ? g : (g + 3) % 6;
@@ -89,14 +89,14 @@ const std::vector<std::string> kOpenField = {
     "################", "#..............#", "#..............#", "#..............#", "#..............#",
     "#..............#", "#..............#", "#..............#", "#..............#", "################"};
 
-THex At(int32_t index, int32_t row) { return {map::CurrentMap->first_column[static_cast<size_t>(row)] + index, row}; }
+TPoint At(int32_t index, int32_t row) { return {map::CurrentMap->first_column[static_cast<size_t>(row)] + index, row}; }
 
 TEST_F(VehicleSearch, PlansAreLegalAndEndOnTheTarget) {
   struct Case {
     const char* name;
-    THex from;
+    TPoint from;
     int32_t heading;
-    THex to;
+    TPoint to;
     uint8_t movement_type;
   };
   DrawMap(kOpenField);
@@ -125,8 +125,8 @@ TEST_F(VehicleSearch, PlansAreLegalAndEndOnTheTarget) {
 
 TEST_F(VehicleSearch, ReversesOntoAHexBehindUnlessOutOfFuel) {
   DrawMap(kOpenField);
-  const THex from = At(8, 5);
-  const THex behind = hex_step(from.x, from.y, 4);  // heading 1: the hex behind lies in direction 4
+  const TPoint from = At(8, 5);
+  const TPoint behind = hex_step(from.x, from.y, 4);  // heading 1: the hex behind lies in direction 4
   TQMVehicle* v = Vehicle(from, 1, behind);
   EXPECT_EQ(SearchPathToTarget(v, kTargetSearchCap), 5);  // one step back, cost 2 x 25
   v->out_of_fuel = true;
@@ -141,16 +141,16 @@ TEST_F(VehicleSearch, ReversesOntoAHexBehindUnlessOutOfFuel) {
 
 TEST_F(VehicleSearch, ExactExpansionCostsEachMove) {
   DrawMap(kOpenField);
-  const THex from = At(8, 5);
+  const TPoint from = At(8, 5);
   struct Case {
     uint8_t footprint;
     int32_t move;
-    THex at;
+    TPoint at;
     int32_t heading;
     int32_t cost;
   };
   // Heading 1: ahead is direction 1, the rear hex direction 4.
-  const THex rear = hex_step(from.x, from.y, 4);
+  const TPoint rear = hex_step(from.x, from.y, 4);
   const Case cases[] = {
       {3, 2, hex_step(from.x, from.y, 1), 1, 25},
       {3, 1, hex_step(from.x, from.y, 0), 0, 35},
@@ -178,7 +178,7 @@ TEST_F(VehicleSearch, ExactExpansionCostsEachMove) {
 
 TEST_F(VehicleSearch, FarStatesGoAnyWayForTheStandingCost) {
   DrawMap(kOpenField);
-  const THex from = At(8, 5);
+  const TPoint from = At(8, 5);
   TQMVehicle* v = Vehicle(from, 1, from);
   TSearchWork& w = PathSearch.work;
   ResetVehicleSearch(w);
@@ -187,24 +187,24 @@ TEST_F(VehicleSearch, FarStatesGoAnyWayForTheStandingCost) {
   while (ExpandVehicleMixed(w, v, 10000, false)) {
   }
   // The start's moves are exact: ahead in heading 1, the cost also in slot 6.
-  const THex ahead = hex_step(from.x, from.y, 1);
+  const TPoint ahead = hex_step(from.x, from.y, 1);
   EXPECT_EQ(w.vehicle_cost(ahead.x, ahead.y, 1), 25);
   EXPECT_EQ(w.vehicle_cost(ahead.x, ahead.y, kAnyHeading), 25);
   // Beyond, states are heading-free: a hex two steps off, sideways of the
   // heading, costs two standing costs and has no heading of its own.
-  const THex beyond = hex_step(ahead.x, ahead.y, 2);
+  const TPoint beyond = hex_step(ahead.x, ahead.y, 2);
   EXPECT_EQ(w.vehicle_cost(beyond.x, beyond.y, kAnyHeading), 50);
   for (int32_t h = 0; h < 6; ++h) EXPECT_EQ(w.vehicle_cost(beyond.x, beyond.y, h), kUnreached) << h;
 }
 
 TEST_F(VehicleSearch, OwnersOfAHexAddByTheirStates) {
   DrawMap(kOpenField);
-  const THex from = At(8, 5);
+  const TPoint from = At(8, 5);
   TQMVehicle* v = Vehicle(from, 1, from);
   v->nervousness = 10;
-  const THex to = hex_step(from.x, from.y, 1);
+  const TPoint to = hex_step(from.x, from.y, 1);
   // Two waiting units own the hex through their footprints' direction bits.
-  const THex a = hex_step(to.x, to.y, 0), b = hex_step(to.x, to.y, 3);
+  const TPoint a = hex_step(to.x, to.y, 0), b = hex_step(to.x, to.y, 3);
   Occupy(a.x, a.y, 2);
   Occupy(b.x, b.y, 2);
   map::Hex(to.x, to.y).blocked_directions = 1 | 8;
@@ -226,13 +226,13 @@ TEST_F(VehicleSearch, TwoModeVehicleSwitchesModeForAHexOnlyTheOtherModeCrosses) 
   // mode 2 (type 6) can.
   for (int32_t row = 1; row <= 8; ++row) {
     for (int32_t i = 6; i <= 8; ++i) {
-      const THex h = At(i, row);
+      const TPoint h = At(i, row);
       map::Hex(h.x, h.y).slope = static_cast<uint8_t>(3 * 8 + 1);
     }
   }
   RebuildMovementData();
-  const THex from = At(3, 5), to = At(12, 5);
-  const THex band = At(7, 5);
+  const TPoint from = At(3, 5), to = At(12, 5);
+  const TPoint band = At(7, 5);
   ASSERT_EQ(VehicleHexCost(band.x - 1, band.y, 1, kMoveSpecialWheels), 0);
   ASSERT_GT(VehicleHexCost(band.x - 1, band.y, 1, kMoveSpecialTracks), 0);
   TQMVehicle* v = Vehicle(from, 1, to, kMoveSpecialWheels);
