@@ -26,6 +26,7 @@
 #include "session/window_links.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/path/path_module.h"
 #include "simulation/rules_module.h"
 #include "toolkit/interface_definitions_hook.h"
 #include "toolkit/interface_startup.h"
@@ -41,7 +42,7 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 25> kModules{{
+const std::array<TEngineModule, 26> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -50,6 +51,7 @@ const std::array<TEngineModule, 25> kModules{{
     {"settings", foundation::ResetIniSettings, nullptr, foundation::ResetIniSettings},
     {"world tables", simulation::InitWorldTables, nullptr, simulation::InitWorldTables},
     {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, nullptr},
+    {"path search", simulation::InitPathSearch, simulation::DonePathSearch, simulation::ResetPathSearch},
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
     {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, simulation::reset_definitions},
     {"graphics registers", nullptr, DumpGraphicsRegisters, nullptr},

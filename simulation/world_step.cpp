@@ -345,6 +345,11 @@ void note_refused_search(PQMUnit object) {
   if (object != nullptr && first_refused_object == 0) first_refused_object = object->cislo;
 }
 
+void RefillSearchCredits() {
+  if (SearchCredits > kCreditRefill) SearchCredits = kCreditRefill;
+  SearchCredits += kCreditRefill;
+}
+
 void ResetWorldStep() {
   SearchCredits = 0;
   round_robin_start = 1;
@@ -365,9 +370,8 @@ void ExecuteDueCommands() {
 }
 
 void StepWorld() {
-  // 1. Credits: a balance above one refill is cut to it, then one refill is added.
-  if (SearchCredits > kCreditRefill) SearchCredits = kCreditRefill;
-  SearchCredits += kCreditRefill;
+  // 1. Credits.
+  RefillSearchCredits();
   // 2. The statistics history every 350 ticks.
   if (now() % 350 == 0 && SessionHooks.RecordSideHistory) SessionHooks.RecordSideHistory(false);
   // 3.-5. The side status table.
