@@ -12,7 +12,7 @@ namespace simulation {
 
 namespace {
 
-constexpr const char* kUnit = "astar_search";
+constexpr const char* kAstarUnit = "astar_search";
 constexpr int32_t kHeuristicOffset = 37;
 constexpr int32_t kClosed = -1;
 
@@ -196,8 +196,8 @@ int32_t AStarSearch(TAStarStorage& s, PQMUnit object) {
         if (m == 0 || k.g + m >= cell.g) continue;
         const TAStarNode node = make_node(n.x, n.y, k.g + m, tx, ty);
         const int32_t i = cell.heapIndex;
-        QUEL_ASSERT(i >= 1 && i <= s.heapCount, "Assertion failure", kUnit);
-        QUEL_ASSERT(node.f <= s.heap[static_cast<size_t>(i)].f, "Assertion failure", kUnit);
+        QUEL_ASSERT(i >= 1 && i <= s.heapCount, "Assertion failure", kAstarUnit);
+        QUEL_ASSERT(node.f <= s.heap[static_cast<size_t>(i)].f, "Assertion failure", kAstarUnit);
         cell.back = back;
         cell.g = node.g;
         cell.f = node.f;

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t kActivityInvisible = 43;
 constexpr uint8_t kSlopeSteepnessStep = 8;  // the slope byte: steepness x 8 + direction
-constexpr int32_t kHeldHexSurcharge = 3000;
 constexpr int32_t kFirstPassMargin = 25;
 constexpr int32_t kPassWidening = 75;
 constexpr int32_t kGoalMapPasses = 5;

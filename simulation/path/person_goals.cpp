@@ -26,7 +26,6 @@ constexpr int32_t kTamingOuterGoal = 10;
 constexpr int32_t kMaxUsefulRing = kSearchColumns + kSearchRows;
 constexpr uint8_t kFillTag = 1;
 
-bool on_map(int32_t x, int32_t y) { return !hex_out_of_map(x, y); }
 
 void push_start(TSearchWork& w, PQMUnit o) { PushHumanEntry(w, o->x, o->y, true, 0, 0, 0); }
 
@@ -147,7 +146,7 @@ void lay_substitute_rings(TSearchWork& w, int32_t x, int32_t y) {
     const int64_t value = static_cast<int64_t>(r) * def_micrologic.subst_target_incr;
     if (value >= kNoGoal || value < 0) break;
     for_each_ring_hex(x, y, r, [&](int32_t hx, int32_t hy, int32_t) {
-      if (on_map(hx, hy)) lower_human_goal(w, hx, hy, static_cast<int32_t>(value));
+      if (!hex_out_of_map(hx, hy)) lower_human_goal(w, hx, hy, static_cast<int32_t>(value));
     });
   }
 }
@@ -157,7 +156,7 @@ void GoalHexWithSubstitutes(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t
     x = target->x;
     y = target->y;
   }
-  if (!on_map(x, y)) return;
+  if (hex_out_of_map(x, y)) return;
   write_human_goal(w, x, y, 0);
   const int32_t enter = HumanEnterCost(searcher, x, y, kAnyHeading);
   if (enter == 0 || (enter == -1 && OccupantState(searcher, x, y) == 4)) lay_substitute_rings(w, x, y);
@@ -172,20 +171,20 @@ void GoalMapArea(TSearchWork& w, int32_t area) {
     for (int32_t col = 0; col < m.width; ++col) {
       const size_t i = static_cast<size_t>(row) * static_cast<size_t>(m.width) + static_cast<size_t>(col);
       if (i >= m.data.size() || (m.data[i] & 1) == 0) continue;
-      if (on_map(m.x0 + col, m.y0 + row)) write_human_goal(w, m.x0 + col, m.y0 + row, 0);
+      if (!hex_out_of_map(m.x0 + col, m.y0 + row)) write_human_goal(w, m.x0 + col, m.y0 + row, 0);
     }
   }
 }
 
 void GoalHex(TSearchWork& w, int32_t x, int32_t y) {
-  if (on_map(x, y)) write_human_goal(w, x, y, 0);
+  if (!hex_out_of_map(x, y)) write_human_goal(w, x, y, 0);
 }
 
 void GoalNeighbours(TSearchWork& w, int32_t x, int32_t y, int32_t value) {
-  if (!on_map(x, y)) return;
+  if (hex_out_of_map(x, y)) return;
   for (int32_t d = 0; d < 6; ++d) {
     const TPoint n = hex_step(x, y, d);
-    if (!on_map(n.x, n.y) || value < 0 || value >= w.human_goal(n.x, n.y)) continue;
+    if (hex_out_of_map(n.x, n.y) || value < 0 || value >= w.human_goal(n.x, n.y)) continue;
     lower_human_goal(w, n.x, n.y, value);
     w.goalsSet = 1;
   }
@@ -194,16 +193,16 @@ void GoalNeighbours(TSearchWork& w, int32_t x, int32_t y, int32_t value) {
 void GoalNeighboursAround(TSearchWork& w, int32_t x, int32_t y, int32_t value) {
   for (int32_t d = 0; d < 6; ++d) {
     const TPoint n = hex_step(x, y, d);
-    if (on_map(n.x, n.y)) lower_human_goal(w, n.x, n.y, value);
+    if (!hex_out_of_map(n.x, n.y)) lower_human_goal(w, n.x, n.y, value);
   }
 }
 
 void GoalBuildingRing(TSearchWork& w, PQMUnit building, int32_t value) {
-  if (building == nullptr || building->kind != kKindBuilding || !on_map(building->x, building->y)) return;
+  if (building == nullptr || building->kind != kKindBuilding || hex_out_of_map(building->x, building->y)) return;
   const auto* b = static_cast<const TQMBuilding*>(building);
   for (const THexOffset& r : b->ring.items) {
     const int32_t x = b->x + r.dx, y = b->y + r.dy;
-    if (!on_map(x, y)) continue;
+    if (hex_out_of_map(x, y)) continue;
     const bool entrance =
         std::find(b->entrances.items.begin(), b->entrances.items.end(), r) != b->entrances.items.end();
     // value + 10 may pass 254: it saturates there rather than wrap into a good goal.
@@ -212,13 +211,13 @@ void GoalBuildingRing(TSearchWork& w, PQMUnit building, int32_t value) {
 }
 
 void GoalBuildingEntrances(TSearchWork& w, PQMUnit searcher, PQMUnit building) {
-  if (building == nullptr || building->kind != kKindBuilding || !on_map(building->x, building->y)) return;
+  if (building == nullptr || building->kind != kKindBuilding || hex_out_of_map(building->x, building->y)) return;
   const auto* b = static_cast<const TQMBuilding*>(building);
   const tshape& hexes = b->entrances.empty() ? b->ring : b->entrances;
   bool written = false;
   for (const THexOffset& e : hexes.items) {
     const int32_t x = b->x + e.dx, y = b->y + e.dy;
-    if (!on_map(x, y)) continue;
+    if (hex_out_of_map(x, y)) continue;
     const int32_t enter = HumanEnterCost(searcher, x, y, kAnyHeading);
     if (enter == 0) continue;
     // An entrance held by a unit that stands its ground (state 4) cannot be used.
@@ -252,7 +251,7 @@ void GoalNextToFootprint(TSearchWork& w, PQMUnit object, int32_t value) {
   for (const TPoint& h : fill) {
     for (int32_t d = 0; d < 6; ++d) {
       const TPoint n = hex_step(h.x, h.y, d);
-      if (on_map(n.x, n.y) && w.human_cost(n.x, n.y) != kFillTag) lower_human_goal(w, n.x, n.y, value);
+      if (!hex_out_of_map(n.x, n.y) && w.human_cost(n.x, n.y) != kFillTag) lower_human_goal(w, n.x, n.y, value);
     }
   }
   for (const TPoint& h : fill) w.set_human_cost(h.x, h.y, kUnreached);
@@ -266,7 +265,7 @@ void GoalVehicleBoarding(TSearchWork& w, PQMUnit vehicle) {
     p = hex_step(p.x, p.y, (h + i + 5) % 6);
     // Behind a long vehicle the two rear places move one hex further back.
     if (vehicle->footprint == 4 && (i == 3 || i == 4)) p = hex_step(p.x, p.y, (h + 3) % 6);
-    if (on_map(p.x, p.y)) write_human_goal(w, p.x, p.y, 0);
+    if (!hex_out_of_map(p.x, p.y)) write_human_goal(w, p.x, p.y, 0);
   }
 }
 
@@ -274,10 +273,10 @@ void GoalBehindVehicle(TSearchWork& w, PQMUnit vehicle) {
   if (vehicle == nullptr || vehicle->kind != kKindVehicle) return;
   const int32_t h = vehicle->dir;
   const TPoint b = hex_step(vehicle->x, vehicle->y, (h + 3) % 6, vehicle->footprint == 4 ? 3 : 2);
-  if (on_map(b.x, b.y)) write_human_goal(w, b.x, b.y, 0);
+  if (!hex_out_of_map(b.x, b.y)) write_human_goal(w, b.x, b.y, 0);
   for (const int32_t d : {(h + 1) % 6, (h + 5) % 6}) {
     const TPoint n = hex_step(b.x, b.y, d);
-    if (on_map(n.x, n.y)) write_human_goal(w, n.x, n.y, kBesideBehindGoal);
+    if (!hex_out_of_map(n.x, n.y)) write_human_goal(w, n.x, n.y, kBesideBehindGoal);
   }
 }
 
@@ -286,17 +285,17 @@ void GoalTamingRings(TSearchWork& w, PQMUnit creature) {
   for (int32_t r = 1; r <= kTamingRings; ++r) {
     const int32_t value = r < kTamingRings ? 0 : kTamingOuterGoal;
     for_each_ring_hex(creature->x, creature->y, r, [&](int32_t x, int32_t y, int32_t) {
-      if (on_map(x, y)) lower_human_goal(w, x, y, value);
+      if (!hex_out_of_map(x, y)) lower_human_goal(w, x, y, value);
     });
   }
 }
 
 void GoalFleeFromHex(TSearchWork& w, int32_t x, int32_t y, int32_t rings) {
-  if (on_map(x, y)) write_human_goal(w, x, y, kFlightGoal);
+  if (!hex_out_of_map(x, y)) write_human_goal(w, x, y, kFlightGoal);
   const int32_t n = std::min(rings, kMaxFlightRings);
   for (int32_t r = 1; r <= n; ++r) {
     for_each_ring_hex(x, y, r, [&](int32_t hx, int32_t hy, int32_t) {
-      if (on_map(hx, hy)) lower_human_goal(w, hx, hy, kFlightGoal - kFlightRingStep * r);
+      if (!hex_out_of_map(hx, hy)) lower_human_goal(w, hx, hy, kFlightGoal - kFlightRingStep * r);
     });
   }
 }

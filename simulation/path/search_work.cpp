@@ -9,13 +9,13 @@ namespace simulation {
 
 namespace {
 
-constexpr const char* kUnit = "search_work";
+constexpr const char* kSearchWorkUnit = "search_work";
 constexpr int32_t kFarPlanMoves = 7;
 constexpr int32_t kExactPlanMoves = 4;
 
 // Puts the entry onto the stack that inLimit chooses (see the banner).
 void push_entry(TSearchWork& w, const TSearchEntry& e, bool inLimit) {
-  QUEL_ASSERT(w.upTop - 1 < w.downTop, "search work list overflow", kUnit);
+  QUEL_ASSERT(w.upTop - 1 < w.downTop, "search work list overflow", kSearchWorkUnit);
   if (static_cast<uint8_t>(inLimit ? 1 : 0) == w.stackSelector) {
     w.entries[static_cast<size_t>(w.upTop - 1)] = e;
     ++w.upTop;
@@ -68,7 +68,7 @@ TSearchEntry entry_of(int32_t x, int32_t y, int32_t cost, int32_t plan, int32_t 
 template <bool TwoMode, bool Far>
 void push_vehicle_state(TSearchWork& w, int32_t x, int32_t y, bool inLimit, int32_t cost, int32_t move,
                         int32_t plan, int32_t mode, int32_t heading) {
-  if constexpr (TwoMode) QUEL_ASSERT(mode == 1 || mode == 2, "MSearch: Bad chassis", kUnit);
+  if constexpr (TwoMode) QUEL_ASSERT(mode == 1 || mode == 2, "MSearch: Bad chassis", kSearchWorkUnit);
   plan = Far ? append_move(plan, move, kNearPlanLimit, kFarPlanMoves)
              : append_move(plan, move, def_micrologic.min_plan, kExactPlanMoves);
   if (!in_search_grid(x, y)) return;

@@ -58,6 +58,8 @@ constexpr int32_t kMaxExpansions = 36000;
 constexpr int32_t kMaxPushesPerExpansion = 8;
 constexpr int32_t kSearchEntries = 1 + kMaxExpansions * kMaxPushesPerExpansion;
 constexpr int32_t kGoalWeight = 5;  // cost per goal point
+// What a hex kept by a unit that stands its ground adds to a plan through it.
+constexpr int32_t kHeldHexSurcharge = 3000;
 constexpr uint8_t kNoGoal = 255;
 constexpr uint8_t kMaxGoalValue = 254;
 constexpr int32_t kUnreached = 0x7FFF;

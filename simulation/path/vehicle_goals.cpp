@@ -24,7 +24,7 @@ namespace simulation {
 
 namespace {
 
-constexpr const char* kUnit = "vehicle_goals";
+constexpr const char* kVehicleGoalsUnit = "vehicle_goals";
 constexpr int32_t kSideGoalSurcharge = 10;
 constexpr int32_t kServeShapeFootprint3 = 2;  // SHAPES: where a class-3 vehicle serves a class-4 one
 constexpr int32_t kServeShapeFootprint4 = 3;
@@ -35,7 +35,6 @@ constexpr uint8_t kFootprintTag = 254;
 constexpr uint8_t kWalkedTag = 253;
 constexpr int32_t kNoDistance = std::numeric_limits<int32_t>::max();
 
-bool on_map(int32_t x, int32_t y) { return !hex_out_of_map(x, y); }
 
 // The value in one heading and in slot 6: over any value, or where lower.
 void write_heading(TSearchWork& w, int32_t x, int32_t y, int32_t h, int32_t value) {
@@ -185,7 +184,7 @@ void VehicleGoalHexWithSubstitutes(TSearchWork& w, PQMUnit searcher, int32_t x, 
     x = target->x;
     y = target->y;
   }
-  if (!on_map(x, y)) return;
+  if (hex_out_of_map(x, y)) return;
   write_all_headings(w, x, y, 0);
   if (vehicle_can_stand(searcher, x, y)) return;
   const int32_t rings = std::min(def_micrologic.subst_target_count, kSearchColumns + kSearchRows);
@@ -193,7 +192,7 @@ void VehicleGoalHexWithSubstitutes(TSearchWork& w, PQMUnit searcher, int32_t x, 
     const int64_t value = static_cast<int64_t>(r) * def_micrologic.subst_target_incr;
     if (value >= kNoGoal || value < 0) break;
     for_each_ring_hex(x, y, r, [&](int32_t hx, int32_t hy, int32_t) {
-      if (on_map(hx, hy)) lower_all_headings(w, hx, hy, static_cast<int32_t>(value));
+      if (!hex_out_of_map(hx, hy)) lower_all_headings(w, hx, hy, static_cast<int32_t>(value));
     });
   }
 }
@@ -206,7 +205,7 @@ void VehicleGoalMapArea(TSearchWork& w, int32_t area) {
   for (int32_t row = 0; row < m.height; ++row) {
     for (int32_t col = 0; col < m.width; ++col) {
       const size_t i = static_cast<size_t>(row) * static_cast<size_t>(m.width) + static_cast<size_t>(col);
-      if (i < m.data.size() && (m.data[i] & 1) != 0 && on_map(m.x0 + col, m.y0 + row)) {
+      if (i < m.data.size() && (m.data[i] & 1) != 0 && !hex_out_of_map(m.x0 + col, m.y0 + row)) {
         write_all_headings(w, m.x0 + col, m.y0 + row, 0);
       }
     }
@@ -249,7 +248,7 @@ void VehicleGoalNextToFootprint(TSearchWork& w, PQMUnit object, int32_t value) {
       if (g == kFootprintTag) {
         tag(n, kWalkedTag);
         tagged.push_back(n);
-      } else if (g == kNoGoal && on_map(n.x, n.y)) {
+      } else if (g == kNoGoal && !hex_out_of_map(n.x, n.y)) {
         write_all_headings(w, n.x, n.y, value);
       }
     }
@@ -264,7 +263,7 @@ void VehicleGoalAtEntrances(TSearchWork& w, PQMUnit searcher, PQMUnit building) 
   for (const THexOffset& e : b->entrances.items) {
     const int32_t x = b->x + e.dx, y = b->y + e.dy;
     nearest = std::min(nearest, hex_distance(searcher->x, searcher->y, x, y));
-    if (on_map(x, y) && HumanHexCost(x, y, map::Hex(x, y).slope & 7) != 0) VehicleGoalAroundHex(w, searcher, x, y, 0);
+    if (!hex_out_of_map(x, y) && HumanHexCost(x, y, map::Hex(x, y).slope & 7) != 0) VehicleGoalAroundHex(w, searcher, x, y, 0);
   }
   if (nearest != kNoDistance) exact_when_near(w, searcher, nearest);
 }
@@ -273,7 +272,7 @@ void VehicleGoalAroundHex(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y
   const int32_t n = searcher->footprint == 3 ? 1 : 2;
   for (int32_t i = 0; i < 6; ++i) {
     const TPoint p = hex_step(x, y, i, n);
-    if (on_map(p.x, p.y)) lower_heading(w, p.x, p.y, i, value);
+    if (!hex_out_of_map(p.x, p.y)) lower_heading(w, p.x, p.y, i, value);
   }
 }
 
@@ -284,9 +283,9 @@ void VehicleGoalPickup(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y, i
     const TPoint straight = hex_step(x, y, i, d + 1);
     const TPoint q = hex_step(x, y, i, d);
     const TPoint left = hex_step(q.x, q.y, (i + 5) % 6), right = hex_step(q.x, q.y, (i + 1) % 6);
-    if (on_map(straight.x, straight.y)) lower_heading(w, straight.x, straight.y, i, value);
+    if (!hex_out_of_map(straight.x, straight.y)) lower_heading(w, straight.x, straight.y, i, value);
     for (const TPoint& s : {left, right}) {
-      if (on_map(s.x, s.y)) lower_heading(w, s.x, s.y, i, side_goal(value));
+      if (!hex_out_of_map(s.x, s.y)) lower_heading(w, s.x, s.y, i, side_goal(value));
     }
   }
   w.goalsSet = 1;
@@ -296,7 +295,7 @@ void VehicleGoalTeleport(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y,
   exact_when_near(w, searcher, hex_distance(searcher->x, searcher->y, x, y));
   for (int32_t i = 0; i < 6; ++i) {
     const TPoint p = hex_step(x, y, (i + 3) % 6, 2);
-    if (on_map(p.x, p.y)) lower_heading(w, p.x, p.y, i, value);
+    if (!hex_out_of_map(p.x, p.y)) lower_heading(w, p.x, p.y, i, value);
   }
 }
 
@@ -308,12 +307,12 @@ void VehicleGoalServe(TSearchWork& w, PQMUnit searcher, PQMUnit target, int32_t 
   if (target->kind == kKindPerson || target->kind == kKindCrate) {
     for (int32_t i = 0; i < 6; ++i) {
       const TPoint p = hex_step(tx, ty, i, e);
-      if (on_map(p.x, p.y)) lower_heading(w, p.x, p.y, i, value);
+      if (!hex_out_of_map(p.x, p.y)) lower_heading(w, p.x, p.y, i, value);
     }
   } else if (target->kind == kKindVehicle && target->footprint == 3) {
     for (int32_t i = 0; i < 6; ++i) {
       const TPoint p = hex_step(tx, ty, i, e + 1);
-      if (on_map(p.x, p.y)) write_heading(w, p.x, p.y, i, value);
+      if (!hex_out_of_map(p.x, p.y)) write_heading(w, p.x, p.y, i, value);
     }
   } else if (target->kind == kKindVehicle && target->footprint == 4) {
     if (searcher->footprint != 3 && searcher->footprint != 4) return;
@@ -322,7 +321,7 @@ void VehicleGoalServe(TSearchWork& w, PQMUnit searcher, PQMUnit target, int32_t 
     const int32_t heading = (hex_direction(tx, ty, searcher->x, searcher->y) + 3) % 6;
     for (const THexOffset& item : places.items) {
       const TPoint p = place_shape_item(tx, ty, item.dx, item.dy, target->dir);
-      if (on_map(p.x, p.y)) write_heading(w, p.x, p.y, heading, value);
+      if (!hex_out_of_map(p.x, p.y)) write_heading(w, p.x, p.y, heading, value);
     }
   } else if (target->kind == kKindBuilding) {
     const auto* b = static_cast<const TQMBuilding*>(target);
@@ -332,10 +331,10 @@ void VehicleGoalServe(TSearchWork& w, PQMUnit searcher, PQMUnit target, int32_t 
     w.goalsSet = 1;
     for (const THexOffset& c : candidates.items) {
       const int32_t qx = tx + c.dx, qy = ty + c.dy;
-      if (!on_map(qx, qy)) continue;
+      if (hex_out_of_map(qx, qy)) continue;
       for (int32_t j = 0; j < 6; ++j) {
         const TPoint rear = hex_step(qx, qy, (j + 3) % 6, e);
-        if (on_map(rear.x, rear.y) && hex_occupant(rear.x, rear.y) == target) write_heading(w, qx, qy, j, value);
+        if (!hex_out_of_map(rear.x, rear.y) && hex_occupant(rear.x, rear.y) == target) write_heading(w, qx, qy, j, value);
       }
     }
   }
@@ -346,18 +345,18 @@ void VehicleGoalRecycle(TSearchWork& w, PQMUnit searcher, PQMUnit building, int3
   if (IsNearUnit(searcher, building)) w.nearPlanLimit = kNoPlanLimit;
   const int32_t e = building->dir % 6;
   const TPoint facing = hex_step(building->x, building->y, e, kRecycleDistance);
-  if (on_map(facing.x, facing.y)) lower_heading(w, facing.x, facing.y, (e + 3) % 6, value);
+  if (!hex_out_of_map(facing.x, facing.y)) lower_heading(w, facing.x, facing.y, (e + 3) % 6, value);
   const TPoint away =
       hex_step(building->x, building->y, e, searcher->footprint == 4 ? kRecycleDistance + 1 : kRecycleDistance);
-  if (on_map(away.x, away.y)) lower_heading(w, away.x, away.y, e, value);
+  if (!hex_out_of_map(away.x, away.y)) lower_heading(w, away.x, away.y, e, value);
 }
 
 void VehicleGoalFleeFromHex(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y, int32_t rings) {
-  if (on_map(x, y)) write_all_headings(w, x, y, kFlightGoal);
+  if (!hex_out_of_map(x, y)) write_all_headings(w, x, y, kFlightGoal);
   const int32_t n = std::min(rings + 1 + (searcher->footprint != 3 ? 1 : 0), kMaxVehicleFlightRings);
   for (int32_t r = 1; r <= n; ++r) {
     for_each_ring_hex(x, y, r, [&](int32_t hx, int32_t hy, int32_t side) {
-      if (on_map(hx, hy)) lower_heading(w, hx, hy, side, kFlightGoal - kFlightRingStep * r);
+      if (!hex_out_of_map(hx, hy)) lower_heading(w, hx, hy, side, kFlightGoal - kFlightRingStep * r);
     });
   }
 }
@@ -385,7 +384,7 @@ void priprav_cil_zacouvej_k_shape(TSearchWork& w, PQMUnit searcher, int32_t x, i
   } else if (searcher != nullptr && searcher->kind == kKindVehicle) {
     k = searcher->footprint == 3 ? 2 : 3;
   } else {
-    foundation::AssertFail("priprav_cil_zacouvej_k_shape", kUnit, __LINE__);
+    foundation::AssertFail("priprav_cil_zacouvej_k_shape", kVehicleGoalsUnit, __LINE__);
   }
   if (shape.empty()) return;
   tshape covered = shape;
@@ -398,7 +397,7 @@ void priprav_cil_zacouvej_k_shape(TSearchWork& w, PQMUnit searcher, int32_t x, i
     if (w.goalsSet == 0) ResetHumanSearch(w);
     w.goalsSet = 1;
     for (const THexOffset& c : candidates.items) {
-      if (on_map(x + c.dx, y + c.dy)) write_human_goal(w, x + c.dx, y + c.dy, value);
+      if (!hex_out_of_map(x + c.dx, y + c.dy)) write_human_goal(w, x + c.dx, y + c.dy, value);
     }
     return;
   }
@@ -409,7 +408,7 @@ void priprav_cil_zacouvej_k_shape(TSearchWork& w, PQMUnit searcher, int32_t x, i
   int32_t nearest = kNoDistance;
   for (const THexOffset& c : candidates.items) {
     const int32_t qx = x + c.dx, qy = y + c.dy;
-    if (!on_map(qx, qy)) continue;
+    if (hex_out_of_map(qx, qy)) continue;
     // The body is placed with the vehicle's heading now, the same for every goal heading.
     const bool body_clear = std::none_of(body.items.begin(), body.items.end(), [&](const THexOffset& item) {
       const TPoint p = place_shape_item(qx, qy, item.dx, item.dy, searcher->dir);

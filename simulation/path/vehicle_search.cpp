@@ -14,10 +14,9 @@ namespace simulation {
 
 namespace {
 
-constexpr const char* kUnit = "vehicle_search";
+constexpr const char* kVehicleSearchUnit = "vehicle_search";
 constexpr int32_t kTurnSurcharge = 10;
 constexpr int32_t kModeSwitchCost = 30;
-constexpr int32_t kHeldHexSurcharge = 3000;
 constexpr int32_t kMoveForward = 2;
 constexpr int32_t kMoveBack = 5;
 constexpr int32_t kTurnLeft = 7;
@@ -100,7 +99,7 @@ bool expand_vehicle(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuri
   if (!(TwoMode ? PopTwoModeEntry(w, e) : PopVehicleEntry(w, e))) return false;
   const TQMVehicle& v = vehicle_of(object);
   const int32_t mode = TwoMode ? e.mode : 0;
-  if (TwoMode && mode != 1 && mode != 2) foundation::AssertFail("MSearch: Bad chassis", kUnit, __LINE__);
+  if (TwoMode && mode != 1 && mode != 2) foundation::AssertFail("MSearch: Bad chassis", kVehicleSearchUnit, __LINE__);
   const bool near = !Mixed || e.plan < w.nearPlanLimit;
   const int32_t movement_type = TwoMode ? (near ? mode + 4 : kMoveSpecialTracks) : v.movement_type;
   const int32_t x = e.x, y = e.y, h = e.heading;
