@@ -14,7 +14,7 @@ constexpr const char* kTickListsUnit = "PMultiDatStr";
 void TTickItem::set_text(std::string_view value) {
   text_length = static_cast<uint8_t>(std::min<size_t>(value.size(), sizeof text_bytes));
   std::memset(text_bytes, 0, sizeof text_bytes);
-  std::memcpy(text_bytes, value.data(), text_length);
+  if (text_length > 0) std::memcpy(text_bytes, value.data(), text_length);
 }
 
 TTickItem MakeTickItem(int32_t tick, int32_t id, std::string_view text, int32_t timestamp) {
