@@ -21,6 +21,7 @@
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
 #include "session/synchronised/mission_state.h"
+#include "session/session_hooks.h"
 #include "session/window_links.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_tables.h"
@@ -39,7 +40,7 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 23> kModules{{
+const std::array<TEngineModule, 24> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -55,6 +56,7 @@ const std::array<TEngineModule, 23> kModules{{
     {"map drawers", map::InitMapDrawers, map::DoneMapDrawers, nullptr},
     {"mission state", session::InitMissionState, session::DoneMissionState, nullptr},
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
+    {"session's multiplayer hooks", session::InitSessionHooks, session::DoneSessionHooks, nullptr},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, nullptr},
     {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},

@@ -71,15 +71,15 @@ void for_each_object(F&& f) {
   for (const PQMUnit q : ArrivalList) f(q);
 }
 
-map::TPoint pixel_of(int32_t x, int32_t y) {
+TPoint pixel_of(int32_t x, int32_t y) {
   return hex_out_of_map(x, y) ? map::hex2pixel_flat(x, y) : map::hex2pixel(x, y);
 }
 
 TCorpse* push_corpse(TCorpse* c) {
   c->variant = foundation::RandStream19(4) + 1;
   c->age = 0;
-  const THex from = c->step_dir < 6 ? hex_step(c->x, c->y, (c->step_dir + 3) % 6) : THex{c->x, c->y};
-  const map::TPoint f = pixel_of(from.x, from.y), p = pixel_of(c->x, c->y);
+  const TPoint from = c->step_dir < 6 ? hex_step(c->x, c->y, WrapHexDir(c->step_dir + 3)) : TPoint{c->x, c->y};
+  const TPoint f = pixel_of(from.x, from.y), p = pixel_of(c->x, c->y);
   c->from_px = f.x;
   c->from_py = f.y;
   c->px = p.x;
@@ -451,7 +451,7 @@ void remove_from_map(PQMUnit obj) {
       const PQMUnit o = b->occupants[static_cast<size_t>(i)];
       if (TQMHuman* p = as_person(o)) {
         collected.push_back(p);
-        const THex h = hex_step(b->x, b->y, i % 6);
+        const TPoint h = hex_step(b->x, b->y, WrapHexDir(i));
         p->x = h.x;
         p->y = h.y;
         p->moving = false;

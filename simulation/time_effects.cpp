@@ -47,7 +47,7 @@ int32_t lapser_strength(const TQMUnit* o) {
 // direction 4, r steps along each direction.
 void change_area(int32_t cx, int32_t cy, int32_t range, int32_t strength, int32_t sign) {
   for (int32_t r = 2; r <= range; ++r) {
-    THex h = hex_step(cx, cy, 4, r);
+    TPoint h = hex_step(cx, cy, 4, r);
     for (int32_t d = 0; d < 6; ++d) {
       for (int32_t i = 0; i < r; ++i) {
         h = hex_step(h.x, h.y, d);
@@ -63,7 +63,7 @@ void change_area(int32_t cx, int32_t cy, int32_t range, int32_t strength, int32_
 }
 
 // The hex whose effects an object feels: its container's for a person inside.
-THex budget_position(const TQMUnit* o) {
+TPoint budget_position(const TQMUnit* o) {
   if (o->kind == kKindPerson) {
     const PQMUnit c = static_cast<const TQMHuman*>(o)->inside.get();
     if (c != nullptr) return {c->x, c->y};
@@ -138,7 +138,7 @@ bool time_budget_step(PQMUnit obj, bool advance) {
     double budget = obj->time_budget;
     if (budget >= 1) budget -= 1;
     int32_t slow = 0;
-    const THex at = budget_position(obj);
+    const TPoint at = budget_position(obj);
     const map::THexCell* c = cell_at(at.x, at.y);
     if (c != nullptr) {
       const TGameConstants& g = game_constants;

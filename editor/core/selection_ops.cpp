@@ -125,7 +125,7 @@ void TMapSelection::HandSelect(int32_t x, int32_t y, uint32_t shift, bool draggi
         best_dir = d;
       }
     }
-    if (best_dir < 0 || (previous >= 0 && best_dir == (previous + 3) % 6)) break;
+    if (best_dir < 0 || (previous >= 0 && best_dir == map::WrapHexDir(previous + 3))) break;
     hand_hex_ = {here.x + map::HexDirCol[static_cast<size_t>(best_dir)],
                  here.y + map::HexDirRow[static_cast<size_t>(best_dir)]};
     map::SelectHex(hand_hex_.x, hand_hex_.y, hand_op_);

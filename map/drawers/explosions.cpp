@@ -100,9 +100,9 @@ void PlayTypeSound(int32_t type, int32_t x, int32_t y) {
 
 void DrawSlot(const TExplosion& e) {
   QUEL_ASSERT(hex_on_map(e.x, e.y), "vybuchy: neplatny hex vybuchu", kUnit);
-  const simulation::TNode node = simulation::hex_to_node_with_dir(e.x, e.y, e.point);
-  QUEL_ASSERT(node_in_map(node.column, node.row), "vybuchy: neplatny bod vybuchu", kUnit);
-  const TPoint p = node2pixel(node.column, node.row);
+  const TPoint node = simulation::hex_to_node_with_dir(e.x, e.y, e.point);
+  QUEL_ASSERT(node_in_map(node.x, node.y), "vybuchy: neplatny bod vybuchu", kUnit);
+  const TPoint p = node2pixel(node.x, node.y);
   const int32_t x = p.x - foundation::MapView.x, y = p.y - foundation::MapView.y;
   if (e.variant == kSiberiteVariant) {
     if (e.frame > kSiberiteFrames - 2) return;

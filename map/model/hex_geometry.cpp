@@ -10,13 +10,6 @@
 
 namespace map {
 
-// The world's hex arithmetic writes the same direction steps out on its own.
-static_assert([] {
-  for (size_t d = 0; d < HexDirCol.size(); ++d)
-    if (HexDirCol[d] != simulation::DX[d] || HexDirRow[d] != simulation::DY[d]) return false;
-  return true;
-}());
-
 namespace {
 
 constexpr const char* kUnit = "U_drawutils";

@@ -148,7 +148,7 @@ bool ObjectCountsHex(const TQMUnit& object, int32_t column, int32_t row) {
     case 3:
     case 4:
       for (const int32_t turn : {2, 3, 4}) {
-        const int32_t d = (object.dir + turn) % 6;
+        const int32_t d = WrapHexDir(object.dir + turn);
         if (object.x + HexDirCol[static_cast<size_t>(d)] == column && object.y + HexDirRow[static_cast<size_t>(d)] == row)
           return false;
       }

@@ -156,7 +156,7 @@ void DrawGroundRectPicture(TRect r) {
   TRect layer_rect;
   map2layer_rect_to(r, layer_rect);
   graphics::set_new_cliper_r(GroundLayer, layer_rect);
-  const int32_t ox = foundation::MapView.x + 56, oy = foundation::MapView.y + 96;
+  const int32_t ox = foundation::MapView.x + kMapMarginX, oy = foundation::MapView.y + kMapMarginY;
   if (EditorMapSettings.HideTerrain || !GroundPictureMode || GroundPicture == nullptr) {
     graphics::clear_layer(GroundLayer, 0);
     if (!EditorMapSettings.HideTerrain && foundation::isEditorProgram) {
@@ -486,15 +486,15 @@ void CreateGroundImage256() {
   InstallGroundPicture(picture, palette);
 }
 
-void UpdateGroundImage(const std::vector<THexPoint>& hexes) {
+void UpdateGroundImage(const std::vector<TPoint>& hexes) {
   if (CurrentMap == nullptr) return;
   const TRect& b = CurrentMap->pixel_bounds;
   if (GroundPicture == nullptr || GroundPicture->width != b.Right - b.Left || GroundPicture->height != b.Bottom - b.Top) {
     CreateGroundImage256();
     return;
   }
-  for (const THexPoint& p : hexes) {
-    if (hex_in_map(p.column, p.row)) RasteriseHex(p.column, p.row);
+  for (const TPoint& p : hexes) {
+    if (hex_in_map(p.x, p.y)) RasteriseHex(p.x, p.y);
   }
   GroundPictureMode = true;
 }

@@ -167,7 +167,7 @@ void DrawFogObjectsOnMinimap() {
     if (f == nullptr) continue;
     if (f->kind == kFogBuilding) {
       const uint32_t colour = graphics::SideColour(f->side % simulation::kSideCount) & 0xFFFFFF;
-      for (const TFogHex& h : f->shape) DrawMinimapHex(h.x, h.y, colour);
+      for (const TPoint& h : f->shape) DrawMinimapHex(h.x, h.y, colour);
     } else if (f->kind == kFogCrate) {
       DrawMinimapHex(f->x, f->y, CrateColour(f->crate_type));
     }

@@ -280,7 +280,7 @@ void DrawTerrainSections(graphics::layer16* layer, const TRect& rect) {
   QUEL_ASSERT(layer != nullptr, "DrawTerrainSections: layer=nil", kUnit);
   QUEL_ASSERT(!rect_is_crazy(rect), "DrawTerrainSections: crazy rectangle", kUnit);
   if (!sections.loaded) return;
-  const int32_t ox = foundation::MapView.x + kSectionWidth, oy = foundation::MapView.y + 96;
+  const int32_t ox = foundation::MapView.x + kMapMarginX, oy = foundation::MapView.y + kMapMarginY;
   TRect s = rect;
   offset_rect(s, ox, oy);
   const int32_t first_i = s.Left / kSectionWidth, first_j = s.Top / kSectionHeight;
@@ -358,7 +358,7 @@ void DrawTerrainSection(graphics::layer16* layer, int32_t i, int32_t j, const TR
 
 uint8_t TerrainSectionHeightAt(int32_t x, int32_t y) {
   if (!sections.loaded) return 0;
-  const int32_t xs = x + kSectionWidth, ys = y + 96;
+  const int32_t xs = x + kMapMarginX, ys = y + kMapMarginY;
   if (xs < 0 || ys < 0) return 0;
   const int32_t i = xs / kSectionWidth, j = ys / kSectionHeight;
   const TSectionRecord* s = SectionAt(i, j);

@@ -17,6 +17,7 @@
 #include "graphics/pictures/picture_sets.h"
 #include "map/view/file_io.h"
 #include "map/view/ground_layer.h"
+#include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"
 #include "map/view/screen_sectors.h"
@@ -299,8 +300,8 @@ void TraceWave(TWaterBitmap& bitmap, int32_t x, int32_t y, int32_t look) {
     x = nx;
     y = ny;
   }
-  path.x -= 56;
-  path.y -= 96;
+  path.x -= kMapMarginX;
+  path.y -= kMapMarginY;
   WavePaths.push_back(std::move(path));
 }
 
