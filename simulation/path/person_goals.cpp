@@ -162,7 +162,7 @@ void GoalHexWithSubstitutes(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t
   if (enter == 0 || (enter == -1 && OccupantState(searcher, x, y) == 4)) lay_substitute_rings(w, x, y);
 }
 
-void GoalMapArea(TSearchWork& w, int32_t area) {
+void ForEachAreaHex(int32_t area, const std::function<void(int32_t x, int32_t y)>& visit) {
   if (area < 1 || area > map::AreaCount) return;
   const map::tarea& a = map::AreaAt(area);
   if (a.mask == nullptr) return;
@@ -171,9 +171,13 @@ void GoalMapArea(TSearchWork& w, int32_t area) {
     for (int32_t col = 0; col < m.width; ++col) {
       const size_t i = static_cast<size_t>(row) * static_cast<size_t>(m.width) + static_cast<size_t>(col);
       if (i >= m.data.size() || (m.data[i] & 1) == 0) continue;
-      if (!hex_out_of_map(m.x0 + col, m.y0 + row)) write_human_goal(w, m.x0 + col, m.y0 + row, 0);
+      if (!hex_out_of_map(m.x0 + col, m.y0 + row)) visit(m.x0 + col, m.y0 + row);
     }
   }
+}
+
+void GoalMapArea(TSearchWork& w, int32_t area) {
+  ForEachAreaHex(area, [&w](int32_t x, int32_t y) { write_human_goal(w, x, y, 0); });
 }
 
 void GoalHex(TSearchWork& w, int32_t x, int32_t y) {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "simulation/objects/object_table.h"
 #include "simulation/path/search_work.h"
@@ -41,6 +42,9 @@ void PrepareHumanSearch(TSearchWork& w, PQMUnit object);
 void GoalHexWithSubstitutes(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t y, PQMUnit target = nullptr);
 // Substitute rings around (x, y), where lower.
 void lay_substitute_rings(TSearchWork& w, int32_t x, int32_t y);
+// Calls visit for every hex of the area's mask that lies on the map; an area
+// number out of range or without a mask visits nothing.
+void ForEachAreaHex(int32_t area, const std::function<void(int32_t x, int32_t y)>& visit);
 // Every hex of map area n (1..count) with bit 0 set: 0 over any value.
 void GoalMapArea(TSearchWork& w, int32_t area);
 // 0 at (x, y) on the map.

@@ -198,18 +198,7 @@ void VehicleGoalHexWithSubstitutes(TSearchWork& w, PQMUnit searcher, int32_t x, 
 }
 
 void VehicleGoalMapArea(TSearchWork& w, int32_t area) {
-  if (area < 1 || area > map::AreaCount) return;
-  const map::tarea& a = map::AreaAt(area);
-  if (a.mask == nullptr) return;
-  const map::TAreaMask& m = *a.mask;
-  for (int32_t row = 0; row < m.height; ++row) {
-    for (int32_t col = 0; col < m.width; ++col) {
-      const size_t i = static_cast<size_t>(row) * static_cast<size_t>(m.width) + static_cast<size_t>(col);
-      if (i < m.data.size() && (m.data[i] & 1) != 0 && !hex_out_of_map(m.x0 + col, m.y0 + row)) {
-        write_all_headings(w, m.x0 + col, m.y0 + row, 0);
-      }
-    }
-  }
+  ForEachAreaHex(area, [&w](int32_t x, int32_t y) { write_all_headings(w, x, y, 0); });
 }
 
 void VehicleGoalNextToFootprint(TSearchWork& w, PQMUnit object, int32_t value) {
