@@ -12,7 +12,7 @@ constexpr TDuzaConstant kConstants[kDuzaConstantCount] = {
 #include "DUZA/script_constant_names.inc"
 };
 
-const std::unordered_map<std::string, int32_t>& Index() {
+const std::unordered_map<std::string, int32_t>& ConstantIndex() {
   static const auto index = [] {
     std::unordered_map<std::string, int32_t> m;
     for (const TDuzaConstant& c : kConstants) m.emplace(DuzaLowerName(c.name), c.value);
@@ -25,8 +25,8 @@ const std::unordered_map<std::string, int32_t>& Index() {
 const TDuzaConstant* DuzaConstants() { return kConstants; }
 
 bool DuzaFindConstant(std::string_view name, int32_t& value) {
-  auto it = Index().find(DuzaLowerName(name));
-  if (it == Index().end()) return false;
+  auto it = ConstantIndex().find(DuzaLowerName(name));
+  if (it == ConstantIndex().end()) return false;
   value = it->second;
   return true;
 }

@@ -34,6 +34,13 @@ struct TimeRatio {
   double max;
 };
 
+// A goal on the time of one counted item (bytes or items processed): the
+// benchmark's time per item stays under max_seconds (printed in nanoseconds).
+struct ItemTime {
+  std::string subject;
+  double max_seconds;
+};
+
 class TimeRecorder : public benchmark::ConsoleReporter {
  public:
   // Plain text, so that the ratio lines after the table read cleanly in logs.
@@ -58,7 +65,8 @@ class TimeRecorder : public benchmark::ConsoleReporter {
 };
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
-                         const std::vector<TimeLimit>& limits = {}, const std::vector<TimeRatio>& timeRatios = {}) {
+                         const std::vector<TimeLimit>& limits = {}, const std::vector<TimeRatio>& timeRatios = {},
+                         const std::vector<ItemTime>& itemTimes = {}) {
   std::vector<char*> args(argv, argv + argc);
   bool repetitions_given = false;
   for (int i = 1; i < argc; ++i)
@@ -100,6 +108,13 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     const double ratio = s->second / b->second;
     std::printf("time  %-28s / %-28s %6.2f  (goal <= %.2f) %s\n", r.subject.c_str(), r.baseline.c_str(), ratio,
                 r.max, ratio <= r.max ? "met" : "NOT MET");
+  }
+  for (const ItemTime& t : itemTimes) {
+    auto s = recorder.speed.find(t.subject);
+    if (s == recorder.speed.end() || s->second <= 0) continue;
+    const double ns = 1e9 / s->second;
+    std::printf("item  %-28s %9.1f ns  (goal < %.1f ns) %s\n", t.subject.c_str(), ns, t.max_seconds * 1e9,
+                ns < t.max_seconds * 1e9 ? "met" : "NOT MET");
   }
   benchmark::Shutdown();
   return 0;

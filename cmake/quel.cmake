@@ -11,7 +11,7 @@
 set(QUEL_ENGINE_ORDER
   quel_platform quel_foundation_base quel_foundation quel_session_synchronised quel_duza
   quel_simulation_objects quel_simulation_definitions quel_graphics quel_toolkit quel_map_model
-  quel_simulation quel_session_local quel_map_view quel_map_drawers quel_media quel_session
+  quel_simulation quel_simulation_path quel_session_local quel_map_view quel_map_drawers quel_media quel_session
   quel_duza_builtins quel_screens quel_engine_modules)
 
 # The sources of a folder: every .cpp and .c below it, without tests/ folders,
@@ -83,6 +83,12 @@ function(quel_finish_engine)
   target_include_directories(quel_engine INTERFACE ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# The test code's own optimisation: the engine libraries the tests check keep the
+# build type's flags, while test code (the test programs and the shared test
+# support, which share a precompiled header and so one level) is compiled at -O1
+# in the Release build, which halves its back end's time for little run time.
+set(QUEL_TEST_CODE_OPTIONS $<$<CONFIG:Release>:-O1>)
+
 # quel_tests(<name> [DEMO] [LIBS ...])
 #   One GoogleTest program from every *.cpp in a tests/ folder of the subsystem:
 #   <subsystem>/tests/ and <subsystem>/<sub-folder>/tests/. DEMO: some of its tests
@@ -105,7 +111,7 @@ function(quel_tests name)
   # concatenations of test code that cannot happen (its known false positives);
   # the sanitizer suite checks test code for real ones.
   target_precompile_headers(${name} REUSE_FROM quel_test_support)
-  target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow ${QUEL_TEST_CODE_OPTIONS})
   if(ARG_DEMO)
     add_dependencies(${name} demo_data)
     target_compile_definitions(${name} PRIVATE QUEL_DEMO_DIR="${QUEL_DEMO_DIR}")

@@ -1,53 +1,113 @@
 #include "editor/editor_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
+#include <QApplication>
+#include <QScreen>
+
+#include "editor/core/edit_view.h"
+#include "editor/core/mod_list.h"
+#include "editor/main_window.h"
+#include "editor/mod_dialogs.h"
 #include "engine/engine_modules.h"
+#include "foundation/archive/pak_paths.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
+#include "foundation/error_report.h"
 #include "foundation/log_channels.h"
+#include "foundation/worker_mailboxes.h"
 #include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/graphics_state.h"
+#include "graphics/layers/layers.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/picture_sets.h"
+#include "platform/host_paths.h"
 #include "session/game_init.h"
 #include "foundation/process_helpers.h"
 
 namespace editor {
+
+namespace {
+
+void Say(const std::string& line) {
+  foundation::WriteLog(4, "qm_zudiveDIZ: " + line);
+  std::printf("qm_zudiveDIZ: %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// Whether Qt can open windows: a platform named, or an X or Wayland display.
+bool DisplayAvailable() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+// The windows: the mod choice, then the main window until it closes.
+int RunEditorWindows(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Quelmark Ed");
+  foundation::ForceDirectories(platform::ProgramFolderEngine() + "mods");
+  if (!ModsIniPresent()) {
+    TFrmCreateMod create;
+    create.exec();
+  }
+  {
+    TFrmSelectMod select;
+    select.exec();
+    if (select.close_editor || select.result() != QDialog::Accepted) return 0;
+  }
+  TFEdMain main_window;
+  // The window starts maximised; the screen's size stands in where no window
+  // manager maximises it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) main_window.resize(screen->availableGeometry().size());
+  main_window.showMaximized();
+  if (!main_window.Start()) return 1;
+  const int code = QApplication::exec();
+  EndEditMap();
+  // An error text a worker thread left behind goes into the error report.
+  if (foundation::HasWorkerError()) foundation::WriteErrorReport("Unknown Error", true);
+  return code;
+}
+
+}  // namespace
 
 int EditorMain(int argc, char** argv) {
   foundation::ProcessState.isEditorProgram = true;
   engine::EngineModuleInit(argc, argv);
   try {
     foundation::GlobalInit();
-    // The fixed graphics. Until the main window and the game's engine start-up
-    // exist, they load here, right after the data chain is open.
+    // The edit view shows the engine's layers as they are, in 5-6-5 pixels.
+    graphics::GraphicsState.use565 = true;
     graphics::load_all_graphics();
-    // The world of the editor's session: until the main window starts its first
-    // map, the definitions load here.
     session::game_init();
   } catch (const std::exception& e) {
     // No window yet to show the error in: the fatal stop shows it.
     foundation::FatalError(e.what());
   }
-  // Until the main window exists the editor ends here, after telling what it opened.
-  for (const std::string& line : foundation::StartupSummary()) {
-    foundation::WriteLog(4, "qm_zudiveDIZ: " + line);
-    std::printf("qm_zudiveDIZ: %s\n", line.c_str());
+  for (const std::string& line : foundation::StartupSummary()) Say(line);
+  Say("Graphics: " + std::to_string(graphics::loaded_picture_set_count()) + " picture sets loaded");
+  Say(session::DefinitionsSummary());
+  int code = 0;
+  if (!DisplayAvailable()) {
+    Say("no display to show the editor on");
+    code = kEditorExitNoDisplay;
+  } else {
+    try {
+      code = RunEditorWindows(argc, argv);
+    } catch (const std::exception& e) {
+      foundation::FatalError(e.what());
+    }
   }
-  const std::string graphics_line =
-      "Graphics: " + std::to_string(graphics::loaded_picture_set_count()) + " picture sets loaded";
-  foundation::WriteLog(4, "qm_zudiveDIZ: " + graphics_line);
-  std::printf("qm_zudiveDIZ: %s\n", graphics_line.c_str());
-  const std::string definitions_line = session::DefinitionsSummary();
-  foundation::WriteLog(4, "qm_zudiveDIZ: " + definitions_line);
-  std::printf("qm_zudiveDIZ: %s\n", definitions_line.c_str());
   session::game_done();
   graphics::free_all_graphics();
   graphics::free_all_textures();
   engine::EngineModuleDone();
-  return 0;
+  return code;
 }
 
 }  // namespace editor

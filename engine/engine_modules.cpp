@@ -29,16 +29,19 @@
 #include "map/model/map_model_module.h"
 #include "map/view/map_view.h"
 #include "media/font_file_opener.h"
+#include "media/media_module.h"
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
 #include "session/local/game_pause.h"
 #include "session/synchronised/mission_state.h"
+#include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "session/window_links.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/script_object_names.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/path/path_module.h"
 #include "simulation/rules_module.h"
 #include "simulation/upgrades.h"
 #include "toolkit/desktop.h"
@@ -110,7 +113,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 28> kModules{{
+const std::array<TEngineModule, 31> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -122,6 +125,7 @@ const std::array<TEngineModule, 28> kModules{{
     {"world tables", StartWorldTables, simulation::RemoveScriptObjectNames, ResetWorldTables},
     {"definitions", nullptr, nullptr, simulation::reset_definitions},
     {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, simulation::reset_tech_states},
+    {"path search", simulation::InitPathSearch, simulation::DonePathSearch, simulation::ResetPathSearch},
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
     {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, nullptr},
     {"graphics registers", nullptr, DumpGraphicsRegisters, ResetGraphicsRegisters},
@@ -131,6 +135,7 @@ const std::array<TEngineModule, 28> kModules{{
     {"mission state", session::InitMissionState, session::DoneMissionState, ResetSessionValues},
     {"session's local state", nullptr, nullptr, session::ResetGamePause},
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
+    {"session's multiplayer hooks", session::InitSessionHooks, session::DoneSessionHooks, nullptr},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},
@@ -140,6 +145,7 @@ const std::array<TEngineModule, 28> kModules{{
     {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, nullptr},
     {"font file opener", media::InstallFontFileOpener, media::RemoveFontFileOpener, nullptr},
     {"media's window links", media::InitWindowLinks, media::DoneWindowLinks, nullptr},
+    {"sound, music and video", media::InitMediaModule, media::DoneMediaModule, media::ResetMediaModule},
     // GlobalInit, run by the main blocks, is no module start; its end runs first.
     {"engine start-up", nullptr, foundation::DoneGlobalInit, nullptr},
 }};

@@ -75,11 +75,6 @@ void CheckBuild(const TPak& pak) {
          " kept");
 }
 
-// Builds the archive from the build lists.
-void BuildFromLists(const std::string& archive, const std::string& label) {
-  const TPak pak({.label = label, .quietBuild = true, .archiveName = archive, .sourceFolder = "A:\\"});
-  CheckBuild(pak);
-}
 
 // The folders directly in a folder, in listing order.
 std::vector<std::string> SubFolders(const std::string& folder) {
@@ -174,7 +169,7 @@ void BuildMapPaks() {
           if (!Contains(line, "MAP_GBI")) continue;
           const std::string picture = GroundPictureOf(line);
           AddGroundPicture(picture);
-          BuildFromLists("Disk2\\" + Copy(picture, 1, static_cast<int64_t>(picture.size()) - 4) + "_data",
+          BuildArchiveFromLists("Disk2\\" + Copy(picture, 1, static_cast<int64_t>(picture.size()) - 4) + "_data",
                          "newpak in BuildMapPaks");
           DataChain.buildFiles.clear();
           DataChain.buildFileBases.clear();
@@ -187,7 +182,7 @@ void BuildMapPaks() {
                                  PadZeros(IntToStr(number), 2) + "\\";
       if (!platform::FolderExists(sounds)) Report("  no dialog sounds: " + sounds + " does not exist");
       AddFolder(sounds, soundRoot);
-      BuildFromLists("Disk2\\" + letters + mission, "newpak in BuildMapPaks");
+      BuildArchiveFromLists("Disk2\\" + letters + mission, "newpak in BuildMapPaks");
     }
   }
   ClearBuildLists();
@@ -215,8 +210,13 @@ void BuildCommonPak() {
     throw EArchiveBuildError("make_common: none of the data folders exists under " +
                              platform::ShownPath(DataChain.dataRoot));
   }
-  BuildFromLists("Data1", "newpak in BuildCommonPak");
+  BuildArchiveFromLists("Data1", "newpak in BuildCommonPak");
   ClearBuildLists();
+}
+
+void BuildArchiveFromLists(const std::string& archive, const std::string& label) {
+  const TPak pak({.label = label, .quietBuild = true, .archiveName = archive, .sourceFolder = "A:\\"});
+  CheckBuild(pak);
 }
 
 }  // namespace foundation

@@ -53,4 +53,9 @@ void BuildFacePak();
 void BuildMapPaks();
 void BuildCommonPak();
 
+// Builds the archive from the build lists (the builds above and the sound
+// archive's), prints what it did and raises EArchiveBuildError when it could not
+// be written.
+void BuildArchiveFromLists(const std::string& archive, const std::string& label);
+
 }  // namespace foundation

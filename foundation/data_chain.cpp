@@ -329,8 +329,11 @@ void LinkPatchArchive(std::string_view name) {
     DataChain.gamePak->AddPakFile(name, false, -1);
 }
 
-uint32_t StandardCrc32(const void* data, size_t size) {
-  uLong crc = crc32(0L, Z_NULL, 0);
+uint32_t StandardCrc32(const void* data, size_t size) { return ~StandardCrc32Update(0xFFFFFFFFu, data, size); }
+
+uint32_t StandardCrc32Update(uint32_t running, const void* data, size_t size) {
+  // zlib inverts on entry and on exit; undoing both leaves the plain table step.
+  uLong crc = ~running & 0xFFFFFFFFu;
   const auto* bytes = static_cast<const Bytef*>(data);
   while (size > 0) {
     const uInt chunk = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
@@ -338,7 +341,7 @@ uint32_t StandardCrc32(const void* data, size_t size) {
     bytes += chunk;
     size -= chunk;
   }
-  return static_cast<uint32_t>(crc);
+  return ~static_cast<uint32_t>(crc);
 }
 
 void ResetDataChain() {

@@ -155,6 +155,9 @@ void LinkPatchArchive(std::string_view name);
 
 // The standard CRC-32 (zlib, IEEE 802.3) of a buffer.
 uint32_t StandardCrc32(const void* data, size_t size);
+// The same table step over a running value, without the inversions at either end:
+// StandardCrc32(d, n) = ~StandardCrc32Update(0xFFFFFFFF, d, n).
+uint32_t StandardCrc32Update(uint32_t running, const void* data, size_t size);
 
 // Frees the chain's paks and clears its flags and lists (process end, tests).
 void ResetDataChain();

@@ -13,6 +13,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/picture_sets.h"
+#include "multiplayer/game_hooks.h"
 #include "platform/host_window.h"
 #include "session/game_init.h"
 
@@ -34,6 +35,9 @@ namespace {
 
 int GameMain(int argc, char** argv) {
   engine::EngineModuleInit(argc, argv);
+  // The multiplayer module sits above the engine: it starts after the engine's
+  // modules and ends before them.
+  multiplayer::InitMultiplayerModule();
   try {
     foundation::GlobalInit();
   } catch (const std::exception& e) {
@@ -45,6 +49,7 @@ int GameMain(int argc, char** argv) {
     const std::string line = "QuelOGL: " + platform::LastHostError();
     foundation::WriteLog(4, line);
     std::fprintf(stderr, "%s\n", line.c_str());
+    multiplayer::DoneMultiplayerModule();
     engine::EngineModuleDone();
     return kExitNoDisplay;
   }
@@ -77,6 +82,7 @@ int GameMain(int argc, char** argv) {
   session::game_done();
   graphics::free_all_graphics();
   graphics::free_all_textures();
+  multiplayer::DoneMultiplayerModule();
   engine::EngineModuleDone();
   return 0;
 }

@@ -1,5 +1,4 @@
 #include "media/music_switches.h"
-#include "media/window_media.h"
 
 namespace media {
 

@@ -1,42 +1,22 @@
 #include "media/window_media.h"
 
-#include "foundation/command_line.h"
-#include "foundation/pascal.h"
 #include "graphics/opengl/window_hooks.h"
+#include "media/media_module.h"
+#include "media/openal/openal_player.h"
+#include "media/sound/game_sounds.h"
+#include "media/sound/music_control.h"
+#include "media/sound/sound_player.h"
+#include "media/video/video_players.h"
 
 namespace media {
 
-TWindowMediaHooks WindowMediaHooks;
+void SoundStartWithWindow(platform::HostWindow) { InitGameSound(); }
 
-void SoundStartWithWindow(platform::HostWindow window) {
-  for (int i = 1; i <= foundation::ParamCount(); ++i) {
-    if (foundation::SameText(foundation::ParamStr(i), "NOSOUND")) {
-      MediaSwitches.noSound = true;
-      return;
-    }
-  }
-  if (WindowMediaHooks.startSound) WindowMediaHooks.startSound(window);
-}
-
-void SoundActivateWithVolumes() {
-  if (WindowMediaHooks.activateWithVolumes) WindowMediaHooks.activateWithVolumes();
-}
-
-void SoundSetActive(bool active) {
-  if (WindowMediaHooks.setActive) WindowMediaHooks.setActive(active);
-}
-
-void SoundStopAll() {
-  if (WindowMediaHooks.stopAll) WindowMediaHooks.stopAll();
-}
-
-void update_music(bool force) {
-  if (WindowMediaHooks.updateMusic) WindowMediaHooks.updateMusic(force);
-}
+void SoundActivateWithVolumes() { StartGameSound(); }
 
 void UpdateFrameMedia(double seconds) {
-  if (WindowMediaHooks.updateOpenAL) WindowMediaHooks.updateOpenAL(seconds);
-  if (WindowMediaHooks.updateVideos) WindowMediaHooks.updateVideos(seconds);
+  if (MediaPlayers.openAL) MediaPlayers.openAL->Update(seconds);
+  if (MediaPlayers.videos) MediaPlayers.videos->UpdateAll(seconds);
 }
 
 void InitWindowLinks() {

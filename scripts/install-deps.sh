@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build (python3 runs the layering check)
   build-essential cmake ninja-build ccache pkg-config python3
+  # the fast linker of every program
+  mold
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the script benchmark's baseline interpreter
@@ -21,11 +23,17 @@ packages=(
   libepoxy-dev libglm-dev libgl1-mesa-dri libegl-mesa0
   # text formatting
   libfmt-dev
+  # sound, music and video: OpenAL-soft, Ogg Vorbis (with its encoder for the demo
+  # music), Theora, and FFmpeg for AVI and the intro video
+  libopenal-dev libvorbis-dev libogg-dev libtheora-dev libavformat-dev libavcodec-dev libswscale-dev
+  libavutil-dev
   # the demo fonts' generator (build time only): a free font and its rasteriser
   fonts-dejavu-core libfreetype-dev
   # real-window tests (the test reads the window back through Xlib and sends
   # input through the XTEST extension)
   xvfb xauth libx11-dev libxtst-dev
+  # the editor's windows and dialogs
+  qt6-base-dev
 )
 
 # --fuzz: also what the fuzz build needs (clang and its libFuzzer and sanitizer

@@ -89,7 +89,7 @@ bool can_create_human(thumancreate& r) {
   // A person of two hexes also stands on the hex behind it, which must be free
   // like its own (else its footprint would overwrite another object's).
   if (r.target_vehicle == nullptr && (r.crawl || r.class_ == kClassTiger || r.class_ == kClassSlinger)) {
-    const THex behind = hex_step(r.head.x, r.head.y, ((r.head.dir & 0xFF) + 3) % 6);
+    const TPoint behind = hex_step(r.head.x, r.head.y, WrapHexDir((r.head.dir & 0xFF) + 3));
     if (invalid_hex(behind.x, behind.y)) return refuse("Coordinates out of map!");
     if (map::Hex(behind.x, behind.y).occupant != nullptr) return refuse("Cannot create on another object!");
   }
@@ -113,9 +113,9 @@ bool can_create_vehicle(tvehiclecreate& r) {
     return true;
   }
   const int32_t x = r.head.x, y = r.head.y;
-  const auto pass1 = [&](int32_t i) { return i < 6 ? hex_step(x, y, i) : THex{x, y}; };
+  const auto pass1 = [&](int32_t i) { return i < 6 ? hex_step(x, y, i) : TPoint{x, y}; };
   for (int32_t i = 0; i <= 6; ++i) {
-    const THex h = pass1(i);
+    const TPoint h = pass1(i);
     if (invalid_hex(h.x, h.y)) return refuse("Vehicle out of map!");
   }
   r.driver = nullptr;
@@ -123,18 +123,18 @@ bool can_create_vehicle(tvehiclecreate& r) {
   const int32_t size = Definitions.def_vehicles.chassis[static_cast<size_t>(chassis)].footprint_size;
   const int32_t h = r.head.dir & 0xFF;
   // The hexes in the order they are tested.
-  std::vector<THex> hexes;
+  std::vector<TPoint> hexes;
   for (int32_t i = 0; i <= 6; ++i) hexes.push_back(pass1(i));
   if (size == 5 || size == 4) {
     for (int32_t d = 0; d <= 6; ++d) {
-      const THex n = hex_step(x, y, (h + d + 3) % 6);
-      hexes.push_back(hex_step(n.x, n.y, (h + d + 2) % 6));
+      const TPoint n = hex_step(x, y, WrapHexDir(h + d + 3));
+      hexes.push_back(hex_step(n.x, n.y, WrapHexDir(h + d + 2)));
       if (size == 4 && d == 1) break;
-      hexes.push_back(hex_step(x, y, (h + d + 3) % 6, 2));
+      hexes.push_back(hex_step(x, y, WrapHexDir(h + d + 3), 2));
       if (size == 4 && d == 0) continue;
     }
   }
-  for (const THex& hex : hexes) {
+  for (const TPoint& hex : hexes) {
     const map::THexCell* cell = grid_cell(hex.x, hex.y);
     const PQMUnit o = cell != nullptr ? cell->occupant : nullptr;
     if (o == nullptr) continue;

@@ -21,8 +21,8 @@ constexpr int kMaxDodgeHexes = 30;
 struct TDodgeRequest {
   PQMUnit owner = nullptr;  // nil once the owner gave the request up
   int32_t servers = 0;      // units carrying it out
-  THex origin;
-  std::array<THex, kMaxDodgeHexes + 1> block{};  // 1..count
+  TPoint origin;
+  std::array<TPoint, kMaxDodgeHexes + 1> block{};  // 1..count
   int32_t count = 0;
   TDodgeRequest* next = nullptr;  // the owner's next request
 };

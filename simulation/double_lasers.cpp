@@ -74,8 +74,8 @@ bool holds(const tshape& beam, int32_t x, int32_t y) {
   return false;
 }
 
-void add_unique(std::vector<THex>& hexes, THex h) {
-  for (const THex& e : hexes) {
+void add_unique(std::vector<TPoint>& hexes, TPoint h) {
+  for (const TPoint& e : hexes) {
     if (e == h) return;
   }
   hexes.push_back(h);
@@ -84,9 +84,9 @@ void add_unique(std::vector<THex>& hexes, THex h) {
 // The hexes a beam can hurt an object on: a person's or crate's own hex (none while
 // a person sits inside something), a vehicle's footprint by its class (class 4
 // turned to its heading), a building's turned shape.
-std::vector<THex> footprint_hexes(const TQMUnit* o) {
-  std::vector<THex> hexes;
-  const THex a{o->x, o->y};
+std::vector<TPoint> footprint_hexes(const TQMUnit* o) {
+  std::vector<TPoint> hexes;
+  const TPoint a{o->x, o->y};
   switch (o->kind) {
     case kKindPerson:
       if (static_cast<const TQMHuman*>(o)->inside.get() == nullptr) hexes.push_back(a);
@@ -94,7 +94,7 @@ std::vector<THex> footprint_hexes(const TQMUnit* o) {
     case kKindCrate: hexes.push_back(a); break;
     case kKindVehicle: {
       hexes.push_back(a);
-      const THex b = hex_step(a.x, a.y, (o->dir + 3) % 6);
+      const TPoint b = hex_step(a.x, a.y, WrapHexDir(o->dir + 3));
       if (o->footprint == 2 || o->footprint == 4) hexes.push_back(b);
       if (o->footprint >= 3) {
         for (int32_t d = 0; d < 6; ++d) add_unique(hexes, hex_step(a.x, a.y, d));
@@ -105,8 +105,8 @@ std::vector<THex> footprint_hexes(const TQMUnit* o) {
       if (o->footprint == 5) {
         for (int32_t d = 0; d < 6; ++d) {
           add_unique(hexes, hex_step(a.x, a.y, d, 2));
-          const THex n = hex_step(a.x, a.y, d);
-          add_unique(hexes, hex_step(n.x, n.y, (d + 1) % 6));
+          const TPoint n = hex_step(a.x, a.y, d);
+          add_unique(hexes, hex_step(n.x, n.y, WrapHexDir(d + 1)));
         }
       }
       break;
@@ -133,8 +133,8 @@ void hex_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tshape& shape) {
   if (dx == 0 && dy == 0) return;
   const int32_t ady = dy < 0 ? -dy : dy;
   const int32_t n = ady >= dx ? ady : (dx < 0 ? -dx : dx);
-  THex prev{0, 0};
-  auto add = [&](THex h) {
+  TPoint prev{0, 0};
+  auto add = [&](TPoint h) {
     if (shape.count() < kMaxLineHexes) {
       shape.items.push_back({static_cast<int16_t>(h.x), static_cast<int16_t>(h.y)});
     }
@@ -144,8 +144,8 @@ void hex_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tshape& shape) {
     const int32_t y = sy + static_cast<int32_t>(std::trunc(static_cast<double>(dy) * i / n));
     const int32_t step = static_cast<int32_t>(std::trunc(static_cast<double>(dx) * i / n));
     const int32_t x = y < sy ? sx + step : sx + step + (y - sy);
-    if (y < sy && !(prev == THex{x, y + 1}) && !(prev == THex{x - 1, y})) add({x - 1, y});
-    if (y > sy && x - sx > y - sy && !(prev == THex{x - 1, y - 1}) && !(prev == THex{x - 1, y})) add({x - 1, y});
+    if (y < sy && !(prev == TPoint{x, y + 1}) && !(prev == TPoint{x - 1, y})) add({x - 1, y});
+    if (y > sy && x - sx > y - sy && !(prev == TPoint{x - 1, y - 1}) && !(prev == TPoint{x - 1, y})) add({x - 1, y});
     add({x, y});
   }
   // Generated from S to E: reversed when the first end has the larger column.
@@ -203,7 +203,7 @@ bool laser_beam_touching(PQMUnit obj, PQMUnit& emitter, PQMUnit& partner) {
   emitter = nullptr;
   partner = nullptr;
   if (obj == nullptr) return false;
-  for (const THex& h : footprint_hexes(obj)) {
+  for (const TPoint& h : footprint_hexes(obj)) {
     const map::THexCell* c = cell_at(h.x, h.y);
     if (c == nullptr || c->beam_count == 0) continue;
     for (int32_t side = 1; side <= 8; ++side) {

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kUnit = "UGrid";
 
-THex step(THex h, int32_t d, int32_t k = 1) { return hex_step(h.x, h.y, ((d % 6) + 6) % 6, k); }
+TPoint step(TPoint h, int32_t d, int32_t k = 1) { return hex_step(h.x, h.y, WrapHexDir(d), k); }
 
 // Visits the hexes of a footprint of class 1..5 other than the anchor: occupied(h)
 // for every further occupied hex, mark(h, d) for every marked hex reached in
@@ -28,10 +28,10 @@ THex step(THex h, int32_t d, int32_t k = 1) { return hex_step(h.x, h.y, ((d % 6)
 // map; the others only when the grid stores them (the callers use grid_cell).
 template <class Occupied, class Mark>
 void visit_footprint(const TQMUnit& o, Occupied&& occupied, Mark&& mark) {
-  const THex a{o.x, o.y};
+  const TPoint a{o.x, o.y};
   const int32_t h = o.dir;
-  const THex b = step(a, h + 3);
-  const auto in_map = [](THex x) { return !hex_out_of_map(x.x, x.y); };
+  const TPoint b = step(a, h + 3);
+  const auto in_map = [](TPoint x) { return !hex_out_of_map(x.x, x.y); };
   switch (o.footprint) {
     case 1:
       for (int32_t d = 0; d < 6; ++d) mark(step(a, d), d);
@@ -40,14 +40,14 @@ void visit_footprint(const TQMUnit& o, Occupied&& occupied, Mark&& mark) {
       occupied(b);
       for (const int32_t k : {0, 1, 2, 5}) mark(step(a, h + k), h + k);
       for (const int32_t k : {2, 3, 4, 5}) {
-        const THex m = step(b, h + k);
+        const TPoint m = step(b, h + k);
         if (in_map(m)) mark(m, h + k);
       }
       break;
     case 3:
       for (int32_t d = 0; d < 6; ++d) occupied(step(a, d));
       for (int32_t d = 0; d < 6; ++d) {
-        const THex far = step(a, d, 2), side = step(step(a, d), d + 1);
+        const TPoint far = step(a, d, 2), side = step(step(a, d), d + 1);
         if (in_map(far)) mark(far, d);
         if (in_map(side)) mark(side, d);
       }
@@ -57,7 +57,7 @@ void visit_footprint(const TQMUnit& o, Occupied&& occupied, Mark&& mark) {
       // The ring hexes with the hex they are reached from, their direction and
       // whether the mark beyond also goes one direction further.
       struct RingHex {
-        THex from;
+        TPoint from;
         int32_t k;
         bool twice;
       };
@@ -65,11 +65,11 @@ void visit_footprint(const TQMUnit& o, Occupied&& occupied, Mark&& mark) {
                                {b, h + 3, true},  {b, h + 4, true},  {b, h + 5, false}, {a, h + 5, true}};
       for (const RingHex& r : ring) occupied(step(r.from, r.k));
       for (const RingHex& r : ring) {
-        const THex rh = step(r.from, r.k);
-        const THex m1 = step(rh, r.k);
+        const TPoint rh = step(r.from, r.k);
+        const TPoint m1 = step(rh, r.k);
         if (in_map(m1)) mark(m1, r.k);
         if (r.twice) {
-          const THex m2 = step(rh, r.k + 1);
+          const TPoint m2 = step(rh, r.k + 1);
           if (in_map(m2)) mark(m2, r.k);
         }
       }
@@ -77,18 +77,18 @@ void visit_footprint(const TQMUnit& o, Occupied&& occupied, Mark&& mark) {
     }
     case 5:
       for (int32_t d = 0; d < 6; ++d) {
-        const THex n = step(a, d);
+        const TPoint n = step(a, d);
         if (in_map(n)) occupied(n);
       }
       for (int32_t d = 0; d < 6; ++d) {
         for (int32_t t = 0; t <= 1; ++t) {
-          const THex n = step(step(a, d, 2), d + 2, t);
+          const TPoint n = step(step(a, d, 2), d + 2, t);
           if (in_map(n)) occupied(n);
         }
       }
       for (int32_t d = 0; d < 6; ++d) {
         for (int32_t t = 0; t <= 2; ++t) {
-          const THex n = step(step(a, d, 3), d + 2, t);
+          const TPoint n = step(step(a, d, 3), d + 2, t);
           if (in_map(n)) mark(n, d);
         }
       }
@@ -97,7 +97,7 @@ void visit_footprint(const TQMUnit& o, Occupied&& occupied, Mark&& mark) {
   }
 }
 
-uint8_t mark_bit(int32_t from_direction) { return static_cast<uint8_t>(1u << ((from_direction + 3) % 6)); }
+uint8_t mark_bit(int32_t from_direction) { return static_cast<uint8_t>(1u << WrapHexDir(from_direction + 3)); }
 
 // seen[s] += 1 for the sides 1..8 whose sight counter on the cell is above hiding.
 void count_seen(TQMUnit& o, const map::THexCell& cell) {
@@ -117,7 +117,7 @@ void visit_shape_marks(const TQMUnit& o, Mark&& mark) {
     const int32_t x = o.x + item.dx, y = o.y + item.dy;
     if (hex_out_of_map(x, y)) continue;
     for (int32_t d = 0; d < 6; ++d) {
-      const THex n = hex_step(x, y, d);
+      const TPoint n = hex_step(x, y, d);
       if (hex_out_of_map(n.x, n.y)) continue;
       map::THexCell& cell = map::Hex(n.x, n.y);
       if (cell.occupant != &o) mark(cell, d);
@@ -171,7 +171,7 @@ void at_previous_hex(TQMUnit& o, F&& f) {
   o.dir = dir;
 }
 
-bool standing_cost_ok(PQMUnit o, THex h) { return HexMoveCost(o, h.x, h.y, 6) > 0; }
+bool standing_cost_ok(PQMUnit o, TPoint h) { return HexMoveCost(o, h.x, h.y, 6) > 0; }
 
 }  // namespace
 
@@ -193,13 +193,13 @@ void Place_unit(PQMUnit object, bool with_sight) {
   } else {
     visit_footprint(
         o,
-        [&](THex h) {
+        [&](TPoint h) {
           if (map::THexCell* cell = grid_cell(h.x, h.y)) {
             cell->occupant = object;
             count_seen(o, *cell);
           }
         },
-        [&](THex h, int32_t d) {
+        [&](TPoint h, int32_t d) {
           if (map::THexCell* cell = grid_cell(h.x, h.y)) cell->blocked_directions |= mark_bit(d);
         });
   }
@@ -220,11 +220,11 @@ void RemoveFromGrid(PQMUnit object, bool with_sight) {
   } else {
     visit_footprint(
         o,
-        [&](THex h) {
+        [&](TPoint h) {
           map::THexCell* cell = grid_cell(h.x, h.y);
           if (cell != nullptr && cell->occupant == object) cell->occupant = nullptr;
         },
-        [&](THex h, int32_t d) {
+        [&](TPoint h, int32_t d) {
           if (map::THexCell* cell = grid_cell(h.x, h.y))
             cell->blocked_directions &= static_cast<uint8_t>(~mark_bit(d));
         });
@@ -284,9 +284,9 @@ bool footprint_covers(uint8_t footprint, int32_t x, int32_t y, int32_t dir, int3
   probe.footprint = footprint;
   probe.x = x;
   probe.y = y;
-  probe.dir = static_cast<uint8_t>(((dir % 6) + 6) % 6);
+  probe.dir = static_cast<uint8_t>(WrapHexDir(dir));
   bool covered = false;
-  visit_footprint(probe, [&](THex h) { covered |= h.x == hx && h.y == hy; }, [](THex, int32_t) {});
+  visit_footprint(probe, [&](TPoint h) { covered |= h.x == hx && h.y == hy; }, [](TPoint, int32_t) {});
   return covered;
 }
 
@@ -298,8 +298,8 @@ bool hex_free_for_object(int32_t x, int32_t y) {
 
 bool CanPlaceUnit(PQMUnit object) {
   const TQMUnit& o = *object;
-  const THex a{o.x, o.y};
-  const THex b = step(a, o.dir + 3);
+  const TPoint a{o.x, o.y};
+  const TPoint b = step(a, o.dir + 3);
   switch (o.footprint) {
     case 0:
       for (const THexOffset& item : o.tvar.items) {
@@ -321,13 +321,13 @@ bool CanPlaceUnit(PQMUnit object) {
 // --- Environment elements ------------------------------------------------------
 
 void PlaceEnvElement(tenvelement* element) {
-  const THex e{element->x, element->y};
+  const TPoint e{element->x, element->y};
   map::THexCell* own = grid_cell(e.x, e.y);
   QUEL_ASSERT(own != nullptr, "PlaceEnvElement: hex outside the grid", kUnit);
   own->environment_object = element;
   own->occupancy_bits |= kOccEnvShapeRow | kOccEnvAnchor;
   own->passability |= 2 | 8;
-  const auto in_map_cell = [](THex h) { return hex_out_of_map(h.x, h.y) ? nullptr : &map::Hex(h.x, h.y); };
+  const auto in_map_cell = [](TPoint h) { return hex_out_of_map(h.x, h.y) ? nullptr : &map::Hex(h.x, h.y); };
   switch (element->shape) {
     case 1:
       for (int32_t d = 0; d < 6; ++d) {
@@ -336,7 +336,7 @@ void PlaceEnvElement(tenvelement* element) {
       break;
     case 3:
       for (int32_t d = 0; d < 6; ++d) {
-        const THex n = step(e, d);
+        const TPoint n = step(e, d);
         if (map::THexCell* c = in_map_cell(n)) c->environment_object = element;
         if (map::THexCell* c = in_map_cell(step(e, d, 2))) c->passability |= 2;
         if (map::THexCell* c = in_map_cell(step(n, d + 1))) c->passability |= 2;
@@ -357,7 +357,7 @@ void PlaceEnvElement(tenvelement* element) {
         }
       }
       for (const THexOffset& item : shape.items) {
-        const THex h{e.x + item.dx, e.y + item.dy};
+        const TPoint h{e.x + item.dx, e.y + item.dy};
         if (hex_out_of_map(h.x, h.y)) continue;
         for (int32_t d = 0; d < 6; ++d) {
           map::THexCell* c = in_map_cell(step(h, d));
@@ -379,12 +379,12 @@ void RegisterEnvElement(tenvelement* element) {
 }
 
 void RemoveEnvFromGrid(tenvelement* element) {
-  const THex e{element->x, element->y};
+  const TPoint e{element->x, element->y};
   if (map::THexCell* own = grid_cell(e.x, e.y)) {
     if (own->environment_object == element) own->environment_object = nullptr;
     own->occupancy_bits &= static_cast<uint8_t>(~(kOccEnvShapeRow | kOccEnvAnchor));
   }
-  const auto clear = [&](THex h, bool bit2) {
+  const auto clear = [&](TPoint h, bool bit2) {
     if (hex_out_of_map(h.x, h.y)) return;
     map::THexCell& c = map::Hex(h.x, h.y);
     if (c.environment_object == element) c.environment_object = nullptr;

@@ -4,6 +4,7 @@
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/simulation_hooks.h"
 
 namespace simulation {
 
@@ -41,9 +42,14 @@ bool debug_value_of(int32_t mode, int32_t dir, int32_t viewing_side, int32_t col
       value = slot >= 0 && slot < 9 ? c.sight[static_cast<size_t>(slot)] : 0;
       return true;
     }
+    case 16:
+      if (!SimulationHooks.hex_fog_state) return false;
+      value = SimulationHooks.hex_fog_state(col, row);
+      return true;
     case 17: value = c.terrain_kind; return true;
     case 18: value = c.spot_count; return true;
-    default: return false;
+    default:
+      return SimulationHooks.search_debug_value && SimulationHooks.search_debug_value(mode, dir, col, row, value);
   }
 }
 

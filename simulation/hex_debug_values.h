@@ -7,9 +7,10 @@
 //   step cost (Special_Wheel, open hexes only)   9 blocked directions   10 ground
 //   kind   11 slope   12 occupancy bits   13 sight counter of the viewing side
 //   17 terrain kind   18 spot count.
-// The search-map and goal modes (5, 6, 14, 15) and the fog mode (16) show values
-// of the path search and the fog, which fill them when they exist; until then, and
-// for modes above 18, the values stay as they were.
+// The search-map and goal modes (5, 6, 14, 15) show the last search's goals and
+// costs and the fog mode (16) the fog the map view shows; the path search and the
+// map view, above the rules, hand them in through simulation_hooks.h. While a hook
+// is empty, and for modes above 18, the values stay as they were.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@ namespace simulation {
 
 namespace {
 
-constexpr const char* kUnit = "UQMHuman";
+constexpr const char* kHumanAttributesUnit = "UQMHuman";
 
 const tdefclass kNoClass{};
 const tdefattack kNoAttack{};
@@ -58,7 +58,7 @@ const TQMHuman* as_person(const TQMUnit* o) {
 }
 
 TQMHuman* checked_person(PQMUnit p, const char* what) {
-  QUEL_ASSERT(p != nullptr && p->kind == kKindPerson, what, kUnit);
+  QUEL_ASSERT(p != nullptr && p->kind == kKindPerson, what, kHumanAttributesUnit);
   return static_cast<TQMHuman*>(p);
 }
 

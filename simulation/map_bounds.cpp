@@ -21,7 +21,7 @@ bool crate_landed(const TQMUnit* o) {
 // direction 4, r steps along each direction 0..5.
 template <class Visit>
 bool any_on_ring(int32_t x, int32_t y, int32_t r, Visit&& visit) {
-  THex h = hex_step(x, y, 4, r);
+  TPoint h = hex_step(x, y, 4, r);
   for (int32_t d = 0; d < 6; ++d) {
     for (int32_t i = 0; i < r; ++i) {
       h = hex_step(h.x, h.y, d);
@@ -69,11 +69,11 @@ bool is_next_to(const TQMUnit* a, const TQMUnit* b) {
   if (b == nullptr) return false;
   if (a->kind == kKindVehicle) {
     const int32_t k = a->footprint == 3 ? 2 : a->footprint == 4 ? 3 : 1;
-    const THex h = hex_step(a->x, a->y, (a->dir + 3) % 6, k);
+    const TPoint h = hex_step(a->x, a->y, WrapHexDir(a->dir + 3), k);
     return hex_occupant(h.x, h.y) == b;
   }
   for (int32_t d = 0; d < 6; ++d) {
-    const THex h = hex_step(a->x, a->y, d);
+    const TPoint h = hex_step(a->x, a->y, d);
     if (hex_occupant(h.x, h.y) == b) return true;
   }
   return false;
@@ -81,7 +81,7 @@ bool is_next_to(const TQMUnit* a, const TQMUnit* b) {
 
 bool is_near_vehicle(const TQMUnit* a, const TQMUnit* b) {
   if (a->kind != kKindVehicle || b == nullptr) return false;
-  const auto holds_b = [&](THex h) { return !hex_out_of_map(h.x, h.y) && hex_occupant(h.x, h.y) == b; };
+  const auto holds_b = [&](TPoint h) { return !hex_out_of_map(h.x, h.y) && hex_occupant(h.x, h.y) == b; };
   if (any_on_ring(a->x, a->y, 2, holds_b)) return true;
   return a->footprint != 3 && any_on_ring(a->x, a->y, 3, holds_b);
 }
@@ -98,7 +98,7 @@ PQMUnit crate_in_reach(const TQMUnit* a, int32_t crate_type) {
   if (a->kind == kKindPerson) {
     PQMUnit other = nullptr;
     for (int32_t i = 5; i <= 10; ++i) {
-      const THex h = hex_step(a->x, a->y, (a->dir + i) % 6);
+      const TPoint h = hex_step(a->x, a->y, WrapHexDir(a->dir + i));
       const PQMUnit o = hex_occupant(h.x, h.y);
       if (!crate_landed(o)) continue;
       if (crate_type == 0 || o->CrateType == crate_type) return o;
@@ -108,11 +108,11 @@ PQMUnit crate_in_reach(const TQMUnit* a, int32_t crate_type) {
   }
   if (a->kind != kKindVehicle || (a->footprint != 3 && a->footprint != 4)) return nullptr;
   const int32_t k = a->footprint == 3 ? 1 : 2;
-  const int32_t back = (a->dir + 3) % 6;
-  const THex rear = hex_step(a->x, a->y, back, k);
-  const THex candidates[] = {hex_step(a->x, a->y, back, k + 1), hex_step(rear.x, rear.y, (a->dir + 2) % 6),
-                             hex_step(rear.x, rear.y, (a->dir + 4) % 6)};
-  for (const THex& h : candidates) {
+  const int32_t back = WrapHexDir(a->dir + 3);
+  const TPoint rear = hex_step(a->x, a->y, back, k);
+  const TPoint candidates[] = {hex_step(a->x, a->y, back, k + 1), hex_step(rear.x, rear.y, WrapHexDir(a->dir + 2)),
+                             hex_step(rear.x, rear.y, WrapHexDir(a->dir + 4))};
+  for (const TPoint& h : candidates) {
     const PQMUnit o = hex_occupant(h.x, h.y);
     if (crate_landed(o)) return o;
   }

@@ -23,7 +23,7 @@ using map::THexCell;
 
 // The cell of an on-map hex, nil for any other (and without a map). Inline: the
 // whole-map passes ask it seven times a hex.
-inline THexCell* cell_at(int32_t col, int32_t row) {
+inline THexCell* movement_cell_at(int32_t col, int32_t row) {
   const map::TMapGrid* g = map::MapModel.CurrentMap;
   if (g == nullptr || row < g->first_row || row > g->last_row) return nullptr;
   const size_t r = static_cast<size_t>(row);
@@ -90,7 +90,7 @@ uint32_t pack_hex(const THexCell& c) {
 constexpr auto kDirectionAtAngle = [] {
   std::array<std::array<uint8_t, 6>, 8> t{};
   for (int32_t k = 0; k < 8; ++k) {
-    for (int32_t a = 0; a < 6; ++a) t[static_cast<size_t>(k)][static_cast<size_t>(a)] = static_cast<uint8_t>((k - a + 12) % 6);
+    for (int32_t a = 0; a < 6; ++a) t[static_cast<size_t>(k)][static_cast<size_t>(a)] = static_cast<uint8_t>(WrapHexDir(k - a));
   }
   return t;
 }();
@@ -131,11 +131,11 @@ std::array<uint16_t, 7> move_codes(const std::array<uint32_t, 7>& hexes) {
 }
 
 void update_costs(int32_t col, int32_t row, int32_t first_dir, int32_t last_dir) {
-  THexCell* self = cell_at(col, row);
+  THexCell* self = movement_cell_at(col, row);
   if (self == nullptr) return;
   std::array<uint32_t, 7> hexes;
   for (size_t d = 0; d < 7; ++d) {
-    const THexCell* c = cell_at(col + DX[d], row + DY[d]);
+    const THexCell* c = movement_cell_at(col + HexDirCol[d], row + HexDirRow[d]);
     hexes[d] = c != nullptr ? pack_hex(*c) : 0;
   }
   const std::array<uint16_t, 7> codes = move_codes(hexes);
@@ -168,7 +168,7 @@ void update_all_costs_packed() {
     const int32_t last = g->last_column[static_cast<size_t>(row)];
     for (int32_t c = g->first_column[static_cast<size_t>(row)]; c <= last; ++c) {
       std::array<uint32_t, 7> hexes;
-      for (size_t d = 0; d < 7; ++d) hexes[d] = packed_at(c + DX[d], row + DY[d]);
+      for (size_t d = 0; d < 7; ++d) hexes[d] = packed_at(c + HexDirCol[d], row + HexDirRow[d]);
       const std::array<uint16_t, 7> codes = move_codes(hexes);
       THexCell& h = map::Hex(c, row);
       for (size_t d = 0; d < 7; ++d) h.move_cost[d] = codes[d];
@@ -226,7 +226,7 @@ uint16_t table_step_cost(const THexCell& h, int32_t dir, int32_t movement_type) 
 // for a direction outside 0..6.
 THexCell* step_target(int32_t col, int32_t row, int32_t dir) {
   if (dir < 0 || dir > 6) return nullptr;
-  return cell_at(col + DX[dir], row + DY[dir]);
+  return movement_cell_at(col + HexDirCol[dir], row + HexDirRow[dir]);
 }
 
 // TreeCrossingHexCost with the cost of a neighbour's object given.
@@ -240,9 +240,9 @@ uint16_t crossing_cost(int32_t col, int32_t row, int32_t movement_type, int32_t 
     if (!destroyable(h->environment_object)) return 0;
     cost = 25;
   } else {
-    const int32_t hc = col + DX[dir], hr = row + DY[dir];
+    const int32_t hc = col + HexDirCol[dir], hr = row + HexDirRow[dir];
     for (int32_t d = 0; d < 6; ++d) {
-      const int32_t nx = hc + DX[d], ny = hr + DY[d];
+      const int32_t nx = hc + HexDirCol[d], ny = hr + HexDirRow[d];
       if (invalid_hex(nx, ny)) continue;
       const tenvelement* e = map::Hex(nx, ny).environment_object;
       if (e == nullptr) continue;
@@ -255,7 +255,7 @@ uint16_t crossing_cost(int32_t col, int32_t row, int32_t movement_type, int32_t 
 
 int32_t enter_cost(uint16_t cost, int32_t tcol, int32_t trow) {
   if (cost == 0) return 0;
-  const THexCell* t = cell_at(tcol, trow);
+  const THexCell* t = movement_cell_at(tcol, trow);
   if (t == nullptr) return 0;
   if (t->occupant != nullptr || t->blocked_directions != 0) return -1;
   return cost;
@@ -292,7 +292,7 @@ void set_passability(THexCell& c, int32_t col, int32_t row) {
   }
   if (c.environment_object != nullptr) c.passability |= 10;
   for (int32_t d = 0; d < 6; ++d) {
-    const THexCell* n = cell_at(col + DX[d], row + DY[d]);
+    const THexCell* n = movement_cell_at(col + HexDirCol[d], row + HexDirRow[d]);
     if (n != nullptr && n->environment_object != nullptr) c.passability |= 2;
   }
 }
@@ -304,12 +304,12 @@ void set_grass_summary(THexCell& c, int32_t col, int32_t row) {
   }
   // The centre node (weight 3) and the six corners at the centre plus the direction
   // steps: two in the node row above, two beside the centre, two in the row below.
-  const TNode n = hex_to_node(col, row);
-  const map::TNodeCell* above = node_at(n.column, n.row - 1);
-  const map::TNodeCell* centre = node_at(n.column, n.row);
-  const map::TNodeCell* below = node_at(n.column, n.row + 1);
-  if (above == nullptr || centre == nullptr || below == nullptr || n.column < 1 ||
-      n.column + 1 >= map::kNodeRowCells) {
+  const TPoint n = hex_to_node(col, row);
+  const map::TNodeCell* above = node_at(n.x, n.y - 1);
+  const map::TNodeCell* centre = node_at(n.x, n.y);
+  const map::TNodeCell* below = node_at(n.x, n.y + 1);
+  if (above == nullptr || centre == nullptr || below == nullptr || n.x < 1 ||
+      n.x + 1 >= map::kNodeRowCells) {
     return;  // a hex whose nodes the grid does not hold keeps its summary
   }
   const map::TNodeCell* corners[6] = {above, above - 1, centre + 1, centre - 1, below + 1, below};
@@ -330,7 +330,7 @@ void ResetHexBorderKinds() {
 }
 
 void UpdateHexPassability(int32_t col, int32_t row) {
-  THexCell* c = cell_at(col, row);
+  THexCell* c = movement_cell_at(col, row);
   if (c != nullptr) set_passability(*c, col, row);
 }
 
@@ -341,7 +341,7 @@ void UpdatePassabilityInSquare(int32_t col, int32_t row, int32_t r) {
 }
 
 void UpdateHexGrassSummary(int32_t col, int32_t row) {
-  THexCell* c = cell_at(col, row);
+  THexCell* c = movement_cell_at(col, row);
   if (c != nullptr) set_grass_summary(*c, col, row);
 }
 
@@ -351,7 +351,7 @@ void UpdateHexMoveCost(int32_t col, int32_t row, int32_t dir) {
 }
 
 void UpdateHexMoveData(int32_t col, int32_t row) {
-  if (cell_at(col, row) == nullptr) return;
+  if (movement_cell_at(col, row) == nullptr) return;
   UpdateHexGrassSummary(col, row);
   update_costs(col, row, 0, 6);
 }
@@ -389,7 +389,7 @@ void RebuildMovementData() {
 }
 
 uint16_t HumanHexCost(int32_t col, int32_t row, int32_t dir) {
-  const THexCell* c = cell_at(col, row);
+  const THexCell* c = movement_cell_at(col, row);
   if (c == nullptr || closed_to_people(*c) || c->blocked != 0) return 0;
   const int32_t factor = ground_nartab(c->ground_kind);
   if (factor <= 0) return 0;
@@ -405,9 +405,9 @@ uint16_t VehicleHexCost(int32_t col, int32_t row, int32_t dir, int32_t movement_
   if (movement_type == 7 && ground_near_water(*h)) return 25;
   uint16_t cost = table_step_cost(*h, dir, movement_type);
   if (cost == 0 && movement_type == 7) {
-    const int32_t hc = col + DX[dir], hr = row + DY[dir];
+    const int32_t hc = col + HexDirCol[dir], hr = row + HexDirRow[dir];
     for (int32_t d = 0; d < 6; ++d) {
-      const THexCell* n = cell_at(hc + DX[d], hr + DY[d]);
+      const THexCell* n = movement_cell_at(hc + HexDirCol[d], hr + HexDirRow[d]);
       if (n == nullptr) continue;
       if (n->occupant != nullptr || n->environment_object != nullptr) return 0;
       if (ground_near_water(*n)) cost = 50;
@@ -431,7 +431,7 @@ uint16_t HexMoveCost(PQMUnit object, int32_t col, int32_t row, int32_t dir) {
     case 1:
     case 2: {
       if (dir == 6) {
-        const THexCell* c = cell_at(col, row);
+        const THexCell* c = movement_cell_at(col, row);
         if (c == nullptr) return 0;
         dir = slope_direction(*c);
       }
@@ -457,7 +457,7 @@ uint16_t StepDuration(int32_t speed, int32_t cost) {
 }
 
 int32_t HumanEnterCost(PQMUnit, int32_t col, int32_t row, int32_t dir) {
-  const THexCell* c = cell_at(col, row);
+  const THexCell* c = movement_cell_at(col, row);
   if (c == nullptr) return 0;
   if (dir == 6) dir = slope_direction(*c);
   const uint16_t cost = HumanHexCost(col, row, dir);
@@ -466,19 +466,19 @@ int32_t HumanEnterCost(PQMUnit, int32_t col, int32_t row, int32_t dir) {
 }
 
 bool HumanCanStand(int32_t col, int32_t row) {
-  const THexCell* c = cell_at(col, row);
+  const THexCell* c = movement_cell_at(col, row);
   if (c == nullptr || c->environment_object != nullptr) return false;
   if (!session::SessionValues.loading_flag && HumanHexCost(col, row, slope_direction(*c)) == 0) return false;
   return c->occupant == nullptr;
 }
 
 int32_t VehicleEnterCost(PQMUnit object, int32_t col, int32_t row, int32_t tcol, int32_t trow, int32_t dir) {
-  if (cell_at(col, row) == nullptr) return 0;
+  if (movement_cell_at(col, row) == nullptr) return 0;
   return enter_cost(VehicleHexCost(col, row, dir, movement_type_of(object)), tcol, trow);
 }
 
 int32_t BehemothEnterCost(PQMUnit object, int32_t col, int32_t row, int32_t tcol, int32_t trow, int32_t dir) {
-  if (cell_at(col, row) == nullptr) return 0;
+  if (movement_cell_at(col, row) == nullptr) return 0;
   return enter_cost(BehemothHexCost(object, col, row, movement_type_of(object), dir), tcol, trow);
 }
 
@@ -487,7 +487,8 @@ int32_t BehemothFootprintEnterCost(PQMUnit object, int32_t col, int32_t row, int
   int32_t k = BehemothEnterCost(object, col, row, tcol, trow, dir);
   if (k == 0) return 0;
   for (int32_t d = 0; d < 6; ++d) {
-    const int32_t k2 = BehemothEnterCost(object, col + DX[d], row + DY[d], tcol + DX[d], trow + DY[d], dir);
+    const int32_t k2 =
+        BehemothEnterCost(object, col + HexDirCol[d], row + HexDirRow[d], tcol + HexDirCol[d], trow + HexDirRow[d], dir);
     if (k2 == 0) return 0;
     if (k2 == -1) {
       k = -1;

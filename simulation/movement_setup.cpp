@@ -22,8 +22,8 @@ namespace {
 std::set<uint32_t> logged_failures;
 
 int32_t Step(int32_t heading, bool column) {
-  const size_t d = static_cast<size_t>(map::WrapHexDir(heading));
-  return column ? map::HexDirCol[d] : map::HexDirRow[d];
+  const size_t d = static_cast<size_t>(WrapHexDir(heading));
+  return column ? HexDirCol[d] : HexDirRow[d];
 }
 
 // A set-up's end points with what the tick does besides storing them.
@@ -50,14 +50,14 @@ TMoveEnds Ends(int32_t fx, int32_t fy, int32_t tx, int32_t ty, int32_t from_dir,
 }
 
 // The hex a person stands on for its movement: its carrier's when carried.
-THex PersonHex(const TQMHuman& p) {
+TPoint PersonHex(const TQMHuman& p) {
   if (const PQMUnit carrier = p.transport.get()) return {carrier->x, carrier->y};
   return {p.x, p.y};
 }
 
 TSetUp PersonSetUp(const TQMHuman& p) {
   if (p.anim_state < 0) throw foundation::EQuelError("obj_typanim<0!");
-  const THex at = PersonHex(p);
+  const TPoint at = PersonHex(p);
   const int32_t x = at.x, y = at.y;
   const int32_t h = map::WrapHexDir(p.dir);
   int32_t fx = x, fy = y, tx = x, ty = y, th = h;
@@ -189,10 +189,10 @@ TMoveEnds PersonMoveEnds(const TQMHuman& person) { return PersonSetUp(person).en
 
 TMoveEnds VehicleMoveEnds(const TQMVehicle& vehicle) { return VehicleSetUp(vehicle).ends; }
 
-map::TPoint MoveEndsPoint(const TMoveEnds& e, int64_t elapsed, int64_t duration) {
+TPoint MoveEndsPoint(const TMoveEnds& e, int64_t elapsed, int64_t duration) {
   if (duration <= 0) return e.from_point;
-  const map::TPoint& f = e.from_point;
-  const map::TPoint& t = e.to_point;
+  const TPoint& f = e.from_point;
+  const TPoint& t = e.to_point;
   return {f.x + static_cast<int32_t>((static_cast<int64_t>(t.x) - f.x) * elapsed / duration),
           f.y + static_cast<int32_t>((static_cast<int64_t>(t.y) - f.y) * elapsed / duration)};
 }
@@ -202,7 +202,7 @@ int32_t VehicleTilt(const TQMVehicle& v, int32_t column, int32_t row, int32_t he
   if (v.footprint != 3 && v.footprint != 4) return 0;
   const int32_t own = TiltHeight(column, row, 0);
   auto neighbour = [&](int32_t k, int32_t back) {
-    const int32_t d = map::WrapHexDir(heading + k), a = map::WrapHexDir(heading);
+    const int32_t d = map::WrapHexDir(heading + k), a = WrapHexDir(heading);
     return TiltHeight(column + Step(d, true) - back * Step(a, true), row + Step(d, false) - back * Step(a, false),
                       own);
   };
@@ -217,11 +217,11 @@ int32_t VehicleTilt(const TQMVehicle& v, int32_t column, int32_t row, int32_t he
 void PreparePersonMove(TQMHuman* p) {
   if (p->anim_state < 0) throw foundation::EQuelError("obj_typanim<0!");
   // A carried person stands on its carrier's hex.
-  const THex at = PersonHex(*p);
+  const TPoint at = PersonHex(*p);
   p->x = at.x;
   p->y = at.y;
   if (!p->activity_changed) {
-    const map::TPoint point = map::hex_screen_point(at.x, at.y);
+    const TPoint point = map::hex_screen_point(at.x, at.y);
     p->draw_x = point.x;
     p->draw_y = point.y;
     return;

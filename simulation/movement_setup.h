@@ -34,7 +34,7 @@ struct TMoveEnds {
   int32_t from_x = 0, from_y = 0;
   int32_t to_x = 0, to_y = 0;
   int32_t from_dir = 0, to_dir = 0;
-  map::TPoint from_point, to_point;
+  TPoint from_point, to_point;
   int32_t from_tilt = 0, to_tilt = 0;
   int32_t activity = 0;
 };
@@ -51,7 +51,7 @@ TMoveEnds PersonMoveEnds(const TQMHuman& person);
 TMoveEnds VehicleMoveEnds(const TQMVehicle& vehicle);
 // The screen point after elapsed of duration ticks: from + (to - from) x elapsed
 // div duration; a duration of 0 or below gives the from point.
-map::TPoint MoveEndsPoint(const TMoveEnds& ends, int64_t elapsed, int64_t duration);
+TPoint MoveEndsPoint(const TMoveEnds& ends, int64_t elapsed, int64_t duration);
 // The tilt (-3..3) of the vehicle standing on the hex with the heading, from the
 // heights of the hexes around it.
 int32_t VehicleTilt(const TQMVehicle& vehicle, int32_t column, int32_t row, int32_t heading);

@@ -333,10 +333,10 @@ void set_building_values(TQMBuilding& b, const tbuildingcreate& r, bool with_sha
   const int32_t module_type = find_building_type(kBuildingLabBasic, b.nation);
   b.module1 = static_cast<uint16_t>(r.module1 != 0 ? r.module1 : module_type);
   b.module2 = static_cast<uint16_t>(r.module2 != 0 ? r.module2 : module_type);
-  b.module1_dir = static_cast<uint8_t>((b.dir + 3) % 6);
+  b.module1_dir = static_cast<uint8_t>(WrapHexDir(b.dir + 3));
   b.module2_dir = b.dir;
-  const THex m1 = hex_step(b.x, b.y, (b.dir + 1) % 6), m2 = hex_step(b.x, b.y, (b.dir + 4) % 6);
-  const THex m1b = hex_step(m1.x, m1.y, (b.dir + 2) % 6), m2b = hex_step(m2.x, m2.y, (b.dir + 5) % 6);
+  const TPoint m1 = hex_step(b.x, b.y, WrapHexDir(b.dir + 1)), m2 = hex_step(b.x, b.y, WrapHexDir(b.dir + 4));
+  const TPoint m1b = hex_step(m1.x, m1.y, WrapHexDir(b.dir + 2)), m2b = hex_step(m2.x, m2.y, WrapHexDir(b.dir + 5));
   b.module1_x = m1b.x;
   b.module1_y = m1b.y;
   b.module2_x = m2b.x;
@@ -386,12 +386,12 @@ TQMBuilding* new_preview_building(const tbuildingcreate& r) {
 void link_walls(TQMBuilding& b) {
   b.wall_links = 0;
   for (int32_t d = 0; d < 6; ++d) {
-    const THex n = hex_step(b.x, b.y, d);
+    const TPoint n = hex_step(b.x, b.y, d);
     if (hex_out_of_map(n.x, n.y)) continue;
     const PQMUnit o = map::Hex(n.x, n.y).occupant;
     if (building_kind_of(o) != kBuildingWall) continue;
     b.wall_links |= static_cast<uint8_t>(1u << d);
-    static_cast<TQMBuilding*>(o)->wall_links |= static_cast<uint8_t>(1u << ((d + 3) % 6));
+    static_cast<TQMBuilding*>(o)->wall_links |= static_cast<uint8_t>(1u << WrapHexDir(d + 3));
   }
 }
 

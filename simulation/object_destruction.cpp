@@ -36,7 +36,7 @@ namespace simulation {
 
 namespace {
 
-constexpr const char* kUnit = "UUnits";
+constexpr const char* kObjectDestructionUnit = "UUnits";
 
 // Whether a reference names the record: serials are never reused, so comparing
 // them needs no look-up of the referenced object.
@@ -71,15 +71,15 @@ void for_each_object(F&& f) {
   for (const PQMUnit q : WorldState.ArrivalList) f(q);
 }
 
-map::TPoint pixel_of(int32_t x, int32_t y) {
+TPoint pixel_of(int32_t x, int32_t y) {
   return hex_out_of_map(x, y) ? map::hex2pixel_flat(x, y) : map::hex2pixel(x, y);
 }
 
 TCorpse* push_corpse(TCorpse* c) {
   c->variant = foundation::RandStream19(4) + 1;
   c->age = 0;
-  const THex from = c->step_dir < 6 ? hex_step(c->x, c->y, (c->step_dir + 3) % 6) : THex{c->x, c->y};
-  const map::TPoint f = pixel_of(from.x, from.y), p = pixel_of(c->x, c->y);
+  const TPoint from = c->step_dir < 6 ? hex_step(c->x, c->y, WrapHexDir(c->step_dir + 3)) : TPoint{c->x, c->y};
+  const TPoint f = pixel_of(from.x, from.y), p = pixel_of(c->x, c->y);
   c->from_px = f.x;
   c->from_py = f.y;
   c->px = p.x;
@@ -127,7 +127,7 @@ void free_person(TQMHuman& p) {
     } else if (TQMBuilding* b = as_building(c)) {
       remove_from_list(b->occupants, b->occupant_count, &p);
     } else {
-      foundation::AssertFail("Link error: Destroy human in unknown", kUnit, __LINE__);
+      foundation::AssertFail("Link error: Destroy human in unknown", kObjectDestructionUnit, __LINE__);
     }
   }
   p.inside = nullptr;
@@ -161,7 +161,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     if (obj->side == foundation::GameTables.PlayerSide) {
       new_dead_unit(*person);
     } else {
-      QUEL_ASSERT(WorldState.ObjectTableCount < kMaxObjects, "destroy_unit: no number left to reserve", kUnit);
+      QUEL_ASSERT(WorldState.ObjectTableCount < kMaxObjects, "destroy_unit: no number left to reserve", kObjectDestructionUnit);
       ++WorldState.ObjectTableCount;
     }
   }
@@ -334,7 +334,7 @@ void RedirectReferences(PQMUnit old_object, PQMUnit new_object, const TTaskCodeS
 PQMUnit new_dead_unit(TQMHuman& p) {
   int32_t number = 0;
   if (multiplayer_game()) {
-    QUEL_ASSERT(WorldState.ObjectTableCount < kMaxObjects, "new_dead_unit: no number left", kUnit);
+    QUEL_ASSERT(WorldState.ObjectTableCount < kMaxObjects, "new_dead_unit: no number left", kObjectDestructionUnit);
     number = WorldState.ObjectTableCount + 1;
   } else {
     number = FindFreeUnitSlot();
@@ -393,7 +393,7 @@ TCorpse* corpse_of(const TQMUnit& o) {
 }  // namespace
 
 TCorpse* corpse_of_vehicle(const TQMVehicle* v) {
-  QUEL_ASSERT(v != nullptr, "corpse_of_vehicle: nil", kUnit);
+  QUEL_ASSERT(v != nullptr, "corpse_of_vehicle: nil", kObjectDestructionUnit);
   TCorpse* c = corpse_of(*v);
   c->chassis = v->chassis;
   c->kind_value = 12;
@@ -401,7 +401,7 @@ TCorpse* corpse_of_vehicle(const TQMVehicle* v) {
 }
 
 TCorpse* corpse_of_person(const TQMHuman* p) {
-  QUEL_ASSERT(p != nullptr, "corpse_of_person: nil", kUnit);
+  QUEL_ASSERT(p != nullptr, "corpse_of_person: nil", kObjectDestructionUnit);
   TCorpse* c = corpse_of(*p);
   c->sex = p->sex;
   c->class_ = p->class_;
@@ -424,7 +424,7 @@ void remove_corpse(TCorpse* corpse) {
     delete corpse;
     return;
   }
-  foundation::AssertFail("remove_corpse: corpse not in the list", kUnit, __LINE__);
+  foundation::AssertFail("remove_corpse: corpse not in the list", kObjectDestructionUnit, __LINE__);
 }
 
 void remove_from_map(PQMUnit obj) {
@@ -451,7 +451,7 @@ void remove_from_map(PQMUnit obj) {
       const PQMUnit o = b->occupants[static_cast<size_t>(i)];
       if (TQMHuman* p = as_person(o)) {
         collected.push_back(p);
-        const THex h = hex_step(b->x, b->y, i % 6);
+        const TPoint h = hex_step(b->x, b->y, WrapHexDir(i));
         p->x = h.x;
         p->y = h.y;
         p->moving = false;
@@ -520,7 +520,7 @@ void remove_crate(PQMUnit crate) {
   RedirectReferences(crate, nullptr);
   forget_object(crate);
   if (crate->placed) RemoveFromGrid(crate, false);
-  QUEL_ASSERT(leave_object(crate), "remove_crate: crate not in the lists", kUnit);
+  QUEL_ASSERT(leave_object(crate), "remove_crate: crate not in the lists", kObjectDestructionUnit);
   free_object_record(crate);
 }
 

@@ -50,9 +50,8 @@ bool driver_tick_passed(const TQMVehicle* v) {
   return session::SessionValues.current_tick + Definitions.game_constants.nvlimit >= v->driver_tick;
 }
 // The hex cell of the grid's storage, nil outside it.
-const map::THexCell* grid_cell(int32_t x, int32_t y) {
-  if (map::MapModel.CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells)
-    return nullptr;
+const map::THexCell* predicate_grid_cell(int32_t x, int32_t y) {
+  if (map::MapModel.CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells) return nullptr;
   const map::THexCell* row = map::MapModel.HexRows[y];
   return row != nullptr ? &row[x] : nullptr;
 }
@@ -607,7 +606,7 @@ bool is_seen_by_player(PQMUnit obj, int32_t viewing_side) {
 bool is_siberium_source_at(int32_t x, int32_t y, int32_t side) { return source_at(x, y, side) == 2; }
 
 int32_t hex_content(int32_t x, int32_t y) {
-  const map::THexCell* cell = grid_cell(x, y);
+  const map::THexCell* cell = predicate_grid_cell(x, y);
   if (cell == nullptr) return 0;
   if (cell->occupant != nullptr) return 1;
   return cell->environment_object != nullptr ? 2 : 0;

@@ -1,9 +1,10 @@
 // What the world's rules ask of the map view and the drawers above them.
 //
 // The rules decide the world; what they show goes up through these hooks. The
-// map view's module start (map::InitMapViewModule) sets the fog-object query, the
-// drawers' module start (map::InitMapDrawers) the laser beams; each module's end
-// empties them again. The older hooks of the world are in
+// map view's module start (map::InitMapViewModule) sets the fog-object query and
+// the fog state, the drawers' module start (map::InitMapDrawers) the laser beams,
+// the path search's (simulation::InitPathSearch) the search values of the debug
+// overlay; each module's end empties them again. The older hooks of the world are in
 // simulation/objects/world_links.h.
 #pragma once
 
@@ -29,6 +30,15 @@ struct TSimulationHooks {
   // An object is being destroyed: the player input forgets it as its current
   // object. Empty: nothing is forgotten.
   std::function<void(PQMUnit object)> object_destroyed;
+  // The debug overlay's value of a hex in a mode that shows the path search (5,
+  // 6, 14, 15) for the direction; false leaves the hex's value. Set by the path
+  // search's module start (simulation::InitPathSearch). Empty: those modes leave
+  // every value as it was.
+  std::function<bool(int32_t mode, int32_t dir, int32_t column, int32_t row, int32_t& value)> search_debug_value;
+  // The fog state the map view shows on a hex of the map (0 visible, 1 explored,
+  // 2 never seen): the debug overlay's mode 16. Set by the map view's module
+  // start. Empty: mode 16 leaves every value as it was.
+  std::function<int32_t(int32_t column, int32_t row)> hex_fog_state;
 };
 extern TSimulationHooks SimulationHooks;
 

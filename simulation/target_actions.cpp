@@ -17,7 +17,7 @@ namespace simulation {
 
 namespace {
 
-constexpr int32_t kRedLine = 250;
+constexpr int32_t kActionRedLine = 250;
 // Refuelling from a tanker is worth an order only for this much missing fuel.
 constexpr int32_t kRefuellingMinimum = 3334;
 
@@ -88,7 +88,7 @@ bool can_take(PQMUnit actor, PQMUnit target, uint8_t action) {
 
 bool can_enter(PQMUnit actor, PQMUnit target) {
   if (!is_building(target) || building_definition(building_part(target)->druh).humans == 0) return false;
-  if (target->health <= kRedLine) return false;
+  if (target->health <= kActionRedLine) return false;
   if (is_enemy(actor, target) && building_part(target)->occupant_count != 0) return false;
   if (is_person(actor)) return person_part(actor)->inside.get() != target;
   return is_building(actor) && building_part(actor)->occupant_count >= 1;
@@ -152,8 +152,8 @@ bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
       return is_person(actor) && human_class_type(actor) == kClassTypeMechanic && is_vehicle(target) && can_be_pushed(target);
     case at_board:
       return is_person(actor) && vehicle_accepts_driver(target, actor) &&
-             (!inside_something(actor) || is_building(person_part(actor)->inside.get())) && target->health > kRedLine &&
-             target->activity != 18;
+             (!inside_something(actor) || is_building(person_part(actor)->inside.get())) &&
+             target->health > kActionRedLine && target->activity != 18;
     case at_help_build: return can_construct(actor, target) && target->activity == 18 && allied;
     case at_collect_crate:
       return can_carry(actor) && is_crate(target) &&
@@ -161,7 +161,7 @@ bool can_do_on_object(PQMUnit actor, PQMUnit target, uint8_t action, bool ally_t
     case at_enter_building: return can_enter(actor, target);
     case at_unload:
       return has_cargo(actor, false) && is_depot_like(target) && target->activity != 18 &&
-             target->health > kRedLine && !vehicle_out_of_fuel(actor) && is_ally(actor, target);
+             target->health > kActionRedLine && !vehicle_out_of_fuel(actor) && is_ally(actor, target);
     case at_tame_mount: return can_tame(actor, target) && (is_chassis31(target) || is_class14(target));
     case at_pick_teleport: return is_russian_scientist(actor) && is_teleport(target) && is_ally(actor, target);
     case at_teleport:
@@ -242,13 +242,13 @@ uint8_t default_action(PQMUnit actor, PQMUnit target, int32_t x, int32_t y, bool
                                at_collect_crate, at_tame, at_tame_mount, at_unload, at_refuelling, at_transport}) {
     if (possible(action)) return action;
   }
-  if (possible(at_repair_building) && (target->health < kRedLine || !possible(at_enter_building)))
+  if (possible(at_repair_building) && (target->health < kActionRedLine || !possible(at_enter_building)))
     return at_repair_building;
   if (possible(at_capture)) return at_enter_building;
   if (possible(at_teleport)) return at_teleport;
 
   if (is_enemy(actor, target)) {
-    if (target->health <= kRedLine && possible(at_hack)) return at_hack;
+    if (target->health <= kActionRedLine && possible(at_hack)) return at_hack;
     if (can_attack(actor)) return at_attack;
     return is_building(actor) ? at_none : at_move;
   }

@@ -18,12 +18,12 @@ namespace simulation {
 
 namespace {
 
-constexpr const char* kUnit = "UQMWorld";
+constexpr const char* kTimeEffectsUnit = "UQMWorld";
 // 10 x the square of a hex step: a hex at one hex's distance would get ten times
 // the strength.
 constexpr double kLapserScale = 10.0 * map::kHexWorldWidth * map::kHexWorldWidth;
 
-map::THexCell* cell_at(int32_t x, int32_t y) {
+map::THexCell* effect_cell_at(int32_t x, int32_t y) {
   if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(x, y)) return nullptr;
   return &map::Hex(x, y);
 }
@@ -48,11 +48,11 @@ int32_t lapser_strength(const TQMUnit* o) {
 // direction 4, r steps along each direction.
 void change_area(int32_t cx, int32_t cy, int32_t range, int32_t strength, int32_t sign) {
   for (int32_t r = 2; r <= range; ++r) {
-    THex h = hex_step(cx, cy, 4, r);
+    TPoint h = hex_step(cx, cy, 4, r);
     for (int32_t d = 0; d < 6; ++d) {
       for (int32_t i = 0; i < r; ++i) {
         h = hex_step(h.x, h.y, d);
-        map::THexCell* c = cell_at(h.x, h.y);
+        map::THexCell* c = effect_cell_at(h.x, h.y);
         if (c == nullptr) continue;
         const int32_t dist = world_distance(h.x - cx, h.y - cy);
         if (dist <= 0) continue;
@@ -64,7 +64,7 @@ void change_area(int32_t cx, int32_t cy, int32_t range, int32_t strength, int32_
 }
 
 // The hex whose effects an object feels: its container's for a person inside.
-THex budget_position(const TQMUnit* o) {
+TPoint budget_position(const TQMUnit* o) {
   if (o->kind == kKindPerson) {
     const PQMUnit c = static_cast<const TQMHuman*>(o)->inside.get();
     if (c != nullptr) return {c->x, c->y};
@@ -114,7 +114,7 @@ void remove_timelapser_area(PQMUnit obj) {
 
 void Process_TimeLapser(PQMUnit obj) {
   if (obj == nullptr || obj->placed == 0) return;
-  QUEL_ASSERT(obj->kind == kKindVehicle || obj->kind == kKindBuilding, "Process_TimeLapser", kUnit);
+  QUEL_ASSERT(obj->kind == kKindVehicle || obj->kind == kKindBuilding, "Process_TimeLapser", kTimeEffectsUnit);
   remove_timelapser_area(obj);
   if (can_act(obj)) apply_timelapser(obj);
 }
@@ -139,8 +139,8 @@ bool time_budget_step(PQMUnit obj, bool advance) {
     double budget = obj->time_budget;
     if (budget >= 1) budget -= 1;
     int32_t slow = 0;
-    const THex at = budget_position(obj);
-    const map::THexCell* c = cell_at(at.x, at.y);
+    const TPoint at = budget_position(obj);
+    const map::THexCell* c = effect_cell_at(at.x, at.y);
     if (c != nullptr) {
       const TGameConstants& g = Definitions.game_constants;
       if (!has_technology(obj->side, kTechTimeLapser) && c->time_value >= g.timelapser_minlimit) slow = g.timelapser_intensity;

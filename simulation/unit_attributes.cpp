@@ -45,7 +45,7 @@ const tdefattack* attack_block(int32_t weapon) {
   return w != nullptr && w->has_attack != 0 ? &w->attack : nullptr;
 }
 
-int32_t value_of(const std::array<int32_t, 4>& values, int32_t i) {
+int32_t attribute_value_of(const std::array<int32_t, 4>& values, int32_t i) {
   return i >= 1 && i <= 3 ? values[static_cast<size_t>(i)] : 0;
 }
 
@@ -187,7 +187,7 @@ int32_t vehicle_sight(const TQMVehicle* v) {
 int32_t vehicle_attack_value(const TQMVehicle* v, int32_t i) {
   const tdefattack* a = attack_block(v->weapon);
   if (a == nullptr) return 0;
-  const int32_t x = value_of(a->damage, i);
+  const int32_t x = attribute_value_of(a->damage, i);
   const TQMHuman* driver = person_of(v->driver);
   if (v->vehicle_type == kVehicleCombined) {
     switch (v->control) {
@@ -207,12 +207,12 @@ int32_t vehicle_attack_value(const TQMVehicle* v, int32_t i) {
 
 int32_t weapon_damage(const TQMVehicle* v, int32_t i) {
   const tdefweapon* w = weapon_def(v->weapon);
-  return w == nullptr ? 0 : value_of(w->attack.damage, i);
+  return w == nullptr ? 0 : attribute_value_of(w->attack.damage, i);
 }
 
 int32_t weapon_eff(const TQMVehicle* v, int32_t i) {
   const tdefattack* a = attack_block(v->weapon);
-  return a == nullptr ? 0 : value_of(a->eff, i);
+  return a == nullptr ? 0 : attribute_value_of(a->eff, i);
 }
 
 int32_t vehicle_strength(const TQMVehicle* v) {
@@ -237,7 +237,7 @@ int32_t turret_damage(const TQMBuilding* b, int32_t i) {
   const int32_t kind = kind_of(b);
   const tdefweapon* w = weapon_def(b->turret_weapon);
   if ((kind != kBuildingBunker && kind != kBuildingTurret) || w == nullptr) return 0;
-  return value_of(w->attack.damage, i);
+  return attribute_value_of(w->attack.damage, i);
 }
 
 int32_t building_attack_value(const TQMBuilding* b, int32_t i) {
@@ -261,7 +261,7 @@ int32_t turret_skill_level(const TQMBuilding* b) {
 
 int32_t turret_eff(const TQMBuilding* b, int32_t i) {
   const tdefattack* a = attack_block(b->turret_weapon);
-  return a == nullptr ? 0 : value_of(a->eff, i);
+  return a == nullptr ? 0 : attribute_value_of(a->eff, i);
 }
 
 int32_t production_interval(const TQMBuilding* b) {

@@ -100,7 +100,7 @@ bool hurt_by_another_side(const TQMUnit* o) {
 }
 
 // The landed crate on a hex (nil when none or off the map).
-PQMUnit crate_on(int32_t x, int32_t y) {
+PQMUnit service_crate_on(int32_t x, int32_t y) {
   if (hex_out_of_map(x, y)) return nullptr;
   const PQMUnit o = map::Hex(x, y).occupant;
   return o != nullptr && o->kind == kKindCrate && o->placed != 0 ? o : nullptr;
@@ -135,16 +135,17 @@ int32_t artifact_sets() {
 }
 
 // The hexes a carrier drops its cargo on, in the order they are tried.
-std::vector<THex> drop_candidates(const TQMUnit* o) {
-  std::vector<THex> hexes;
-  const int32_t d = o->dir % 6;
+std::vector<TPoint> drop_candidates(const TQMUnit* o) {
+  std::vector<TPoint> hexes;
+  const int32_t d = WrapHexDir(o->dir);
   if (o->kind == kKindPerson) {
-    for (int32_t turn : {0, 1, 5, 2, 3, 4}) hexes.push_back(hex_step(o->x, o->y, (d + turn) % 6));
+    for (int32_t turn : {0, 1, 5, 2, 3, 4}) hexes.push_back(hex_step(o->x, o->y, WrapHexDir(d + turn)));
   } else {
     const int32_t k = o->footprint == 4 ? 3 : 2;
-    const THex b = hex_step(o->x, o->y, (d + 3) % 6, k);
-    hexes = {b, hex_step(b.x, b.y, (d + 1) % 6), hex_step(b.x, b.y, (d + 5) % 6), hex_step(b.x, b.y, (d + 1) % 6, 2),
-             hex_step(b.x, b.y, (d + 5) % 6, 2)};
+    const TPoint b = hex_step(o->x, o->y, WrapHexDir(d + 3), k);
+    const int32_t right = WrapHexDir(d + 1), left = WrapHexDir(d + 5);
+    hexes = {b, hex_step(b.x, b.y, right), hex_step(b.x, b.y, left), hex_step(b.x, b.y, right, 2),
+             hex_step(b.x, b.y, left, 2)};
   }
   return hexes;
 }
@@ -259,10 +260,10 @@ bool own_vehicle_nearby(PQMUnit person) {
 
 int32_t grass_around_hex(int32_t x, int32_t y) {
   if (hex_out_of_map(x, y)) return 0;
-  const TNode c = hex_to_node(x, y);
+  const TPoint c = hex_to_node(x, y);
   int32_t sum = 0;
   for (int32_t d = 0; d < 7; ++d) {
-    const int32_t nx = c.column + DX[d], ny = c.row + DY[d];
+    const int32_t nx = c.x + HexDirCol[d], ny = c.y + HexDirRow[d];
     if (node_out_of_map(nx, ny)) continue;
     sum += (map::Node(nx, ny).grass_amount & 15) * (d == 6 ? 3 : 1);
   }
@@ -271,10 +272,10 @@ int32_t grass_around_hex(int32_t x, int32_t y) {
 
 bool exit_area_free(int32_t x, int32_t y, int32_t dir) {
   if (dir < 0 || dir > 5) return false;
-  const THex e = hex_step(x, y, dir, 5);
+  const TPoint e = hex_step(x, y, dir, 5);
   if (hex_out_of_map(e.x, e.y) || VehicleHexCost(e.x, e.y, 6, 6) == 0) return false;
   for (int32_t d = 0; d < 7; ++d) {
-    const int32_t hx = e.x + DX[d], hy = e.y + DY[d];
+    const int32_t hx = e.x + HexDirCol[d], hy = e.y + HexDirRow[d];
     if (hex_out_of_map(hx, hy)) return false;
     const PQMUnit o = map::Hex(hx, hy).occupant;
     if (o != nullptr && o->kind == kKindBuilding) return false;
@@ -313,8 +314,8 @@ void drop_cargo(PQMUnit obj) {
   auto* person = obj->kind == kKindPerson ? static_cast<TQMHuman*>(obj) : nullptr;
   auto* vehicle = obj->kind == kKindVehicle ? static_cast<TQMVehicle*>(obj) : nullptr;
   if ((person == nullptr || person->cargo_kind == 0) && (vehicle == nullptr || vehicle->cargo_total < 1)) return;
-  for (const THex& h : drop_candidates(obj)) {
-    const PQMUnit crate = crate_on(h.x, h.y);
+  for (const TPoint& h : drop_candidates(obj)) {
+    const PQMUnit crate = service_crate_on(h.x, h.y);
     const bool usable = crate != nullptr ? crate->CrateType != kCargoArtefact && crate->stav1 <= 4 : crates_possible(h.x, h.y);
     if (!usable) continue;
     if (person != nullptr) {

@@ -344,6 +344,11 @@ void note_refused_search(PQMUnit object) {
   if (object != nullptr && RulesState.first_refused_object == 0) RulesState.first_refused_object = object->cislo;
 }
 
+void RefillSearchCredits() {
+  if (RulesState.SearchCredits > kCreditRefill) RulesState.SearchCredits = kCreditRefill;
+  RulesState.SearchCredits += kCreditRefill;
+}
+
 void ResetWorldStep() {
   RulesState.SearchCredits = 0;
   RulesState.round_robin_start = 1;
@@ -364,9 +369,8 @@ void ExecuteDueCommands() {
 }
 
 void StepWorld() {
-  // 1. Credits: a balance above one refill is cut to it, then one refill is added.
-  if (RulesState.SearchCredits > kCreditRefill) RulesState.SearchCredits = kCreditRefill;
-  RulesState.SearchCredits += kCreditRefill;
+  // 1. Credits.
+  RefillSearchCredits();
   // 2. The statistics history every 350 ticks.
   if (now() % 350 == 0 && SessionHooks.RecordSideHistory) SessionHooks.RecordSideHistory(false);
   // 3.-5. The side status table.

@@ -121,6 +121,9 @@ extern TWorldStepCalls WorldStepCalls;
 
 // One world step.
 void StepWorld();
+// The credits of a new tick: a balance above one refill is cut to it, then one
+// refill is added (at most 40000 after it; a debt is paid off tick by tick).
+void RefillSearchCredits();
 // SearchCredits := 0, round-robin start := 1 (every session reset).
 void ResetWorldStep();
 // Hands every command line due now to the command decoder: outside multiplayer

@@ -10,6 +10,7 @@
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
 #include "graphics/opengl/tga_pictures.h"
+#include "media/sound/wave_writer.h"
 #include "graphics/pictures/picture_writer.h"
 #include "platform/host_paths.h"
 #include "toolkit/interface_skin_files.h"
@@ -78,6 +79,8 @@ bool MakeProgramFolder(const fs::path& folder, const fs::path& sources) {
                 graphics::WritePalette16(std::vector<uint16_t>(256, 0xFFFF)));
   WriteHostFile(sources / "data1" / "textures" / "dummy.dat",
                 graphics::WriteTextureMasks(std::vector<graphics::TextureMaskRecord>(37, {1, 1, {1}})));
+  WriteHostFile(sources / "data2" / "hudba" / "Menu.wav",
+                media::WriteWave({1, 16, 22050}, media::SampleBytes(std::vector<int16_t>(64, 100))));
   WriteHostFile(sources / "data3" / "Faces" / "faces.txt", "FACE_PARTS END_OF_FACE_PARTS");
   WriteHostFile(sources / "data5" / "Data" / "campaign.txt", "CAMPAIGN_LIST END_OF_CAMPAIGN_LIST");
   const Bytes picture = graphics::WriteTga(64, 64, 24, std::vector<uint8_t>(64 * 64 * 3, 0));
@@ -104,7 +107,7 @@ bool MakeProgramFolder(const fs::path& folder, const fs::path& sources) {
   platform::SetProgramFolder(folder.string() + "/");
   foundation::InitPPak();
   bool ok = true;
-  for (const char* name : {"data1", "data3", "data5"}) {
+  for (const char* name : {"data1", "data2", "data3", "data5"}) {
     const std::string archive = std::string(name) == "data5" ? "data5" : std::string("Data") + name[4];
     foundation::TPak pak({.label = "test build",
                           .deferOpen = true,

@@ -14,7 +14,7 @@ namespace toolkit {
 
 namespace {
 
-constexpr int32_t kRepeatMs = 50;
+constexpr int32_t kControlRepeatMs = 50;
 constexpr const char* kClickSound = "Effects\\Interface\\bclick.wav";
 
 OElement LookOf(const OElement& element, const std::string& style) {
@@ -27,7 +27,7 @@ bool Inside(const OElement& look, int32_t x, int32_t y) {
   return x >= look.X && x < look.X + look.Width && y >= look.Y && y < look.Y + look.Height;
 }
 
-void ReleaseHover(const TDXControl* c) {
+void ReleaseControlHover(const TDXControl* c) {
   if (ToolkitState.HoverControl == c) ToolkitState.HoverControl = nullptr;
 }
 
@@ -237,7 +237,7 @@ bool TDXImageButton::HandleEvent(TDXEvent& event) {
         Invalidate();
       } else if (!event.Inside && Hover) {
         Hover = false;
-        ReleaseHover(this);
+        ReleaseControlHover(this);
         Invalidate();
       }
       return false;
@@ -351,7 +351,7 @@ bool TDXImageCheckbox::HandleEvent(TDXEvent& event) {
     if (TabStop) SetFocus();
   } else if (event.Kind == event_kind::Move && Enabled) {
     if (event.Inside) ToolkitState.HoverControl = this;
-    else ReleaseHover(this);
+    else ReleaseControlHover(this);
   }
   return false;
 }
@@ -511,13 +511,13 @@ bool TDXImageScrollBar::HandleEvent(TDXEvent& event) {
       if (Inside(UpLook, event.X, event.Y)) {
         DragState = 1;
         ToolkitState.HoverControl = this;
-        ToolkitState.MouseRepeatInterval = kRepeatMs;
+        ToolkitState.MouseRepeatInterval = kControlRepeatMs;
         value = Position - 1;
         if (!ButtonsPressed) ShowButtonsPressed(true);
       } else if (Inside(DownLook, event.X, event.Y)) {
         DragState = 2;
         ToolkitState.HoverControl = this;
-        ToolkitState.MouseRepeatInterval = kRepeatMs;
+        ToolkitState.MouseRepeatInterval = kControlRepeatMs;
         value = Position + 1;
         if (!ButtonsPressed) ShowButtonsPressed(true);
       } else if (onSlider) {
@@ -535,7 +535,7 @@ bool TDXImageScrollBar::HandleEvent(TDXEvent& event) {
       DragState = 0;
       ToolkitState.MouseRepeatInterval = 0;
       if (ButtonsPressed) ShowButtonsPressed(false);
-      ReleaseHover(this);
+      ReleaseControlHover(this);
       break;
     case event_kind::Move:
       if (DragState == 1) value = Position - Step;

@@ -23,11 +23,11 @@ namespace toolkit {
 
 namespace {
 
-constexpr uint32_t kBlinkMs = 200;
+constexpr uint32_t kTextBlinkMs = 200;
 constexpr int32_t kKeyPageUp = 0x21, kKeyPageDown = 0x22, kKeyEnd = 0x23, kKeyHome = 0x24;
 constexpr int32_t kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28, kKeyDelete = 0x2E;
 
-void ReleaseHover(const TDXControl* c) {
+void ReleaseTextHover(const TDXControl* c) {
   if (ToolkitState.HoverControl == c) ToolkitState.HoverControl = nullptr;
 }
 
@@ -232,7 +232,7 @@ bool TDXImageListBox::HandleEvent(TDXEvent& event) {
       return true;
     case event_kind::LeftUp:
       if (OnClick) OnClick(this, 0);
-      ReleaseHover(this);
+      ReleaseTextHover(this);
       return true;
     case event_kind::Move: {
       if (HoverSelect) {
@@ -409,14 +409,13 @@ bool TDXImageComboBox::HandleEvent(TDXEvent& event) {
         InvalidateOwnerOf(this, false);
         if (onButton()) ToggleDrop();
       }
-      ReleaseHover(this);
+      ReleaseTextHover(this);
       break;
     case event_kind::Move:
       if (!Enabled) break;
       if (event.Inside || ButtonPressed) ToolkitState.HoverControl = this;
-      else ReleaseHover(this);
-      if (ToolkitState.HoverControl == this && !ToolkitState.FloatingHint && !HintText.empty())
-        ShowTimedHint(this, HintText);
+      else ReleaseTextHover(this);
+      if (ToolkitState.HoverControl == this && !ToolkitState.FloatingHint && !HintText.empty()) ShowTimedHint(this, HintText);
       break;
     default: break;
   }
@@ -622,7 +621,7 @@ bool TDXImageEdit::HandleEvent(TDXEvent& event) {
     case event_kind::Move:
       if (Enabled) {
         if (event.Inside) ToolkitState.HoverControl = this;
-        else ReleaseHover(this);
+        else ReleaseTextHover(this);
       }
       return false;
     case event_kind::KeyDown: {
@@ -737,7 +736,7 @@ void TDXImageEdit::Tick() {
   }
   const uint32_t now = ToolkitNow();
   if (IsFocused()) {
-    if (now - BlinkTick >= kBlinkMs) {
+    if (now - BlinkTick >= kTextBlinkMs) {
       BlinkTick = now;
       if (Caret) Caret->SetVisible(!Caret->Visible);
       Invalidate();

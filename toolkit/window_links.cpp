@@ -9,7 +9,7 @@
 namespace toolkit {
 
 namespace {
-std::unique_ptr<TDXDesktop> g_desktop;  // what toolkit::Desktop names
+std::unique_ptr<TDXDesktop> g_desktop;  // what toolkit::ToolkitState.Desktop names
 }  // namespace
 
 void SetDesktop(std::unique_ptr<TDXDesktop> desktop) {

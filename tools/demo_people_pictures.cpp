@@ -12,7 +12,7 @@ namespace demo {
 namespace {
 
 using graphics::PictureRecord;
-using Writer = std::function<void(const std::string&, const std::vector<uint8_t>&)>;
+using PictureWriter = std::function<void(const std::string&, const std::vector<uint8_t>&)>;
 
 // Where heading 0..5 points on the screen (clockwise from the upper right).
 constexpr std::array<std::array<double, 2>, 6> kFacing{
@@ -113,11 +113,11 @@ using BodyPainter = int16_t (*)(const Body&, int, int);
 
 // The Z picture, its shadow (the silhouette slanted to the right and flattened)
 // and the two depth steps of a Z picture (the upper half nearer).
-struct Frame {
+struct BodyFrame {
   PictureRecord body, shadow;
 };
 
-Frame MakeFrame(const Body& b, BodyPainter paint, const std::vector<int16_t>& markers) {
+BodyFrame MakeFrame(const Body& b, BodyPainter paint, const std::vector<int16_t>& markers) {
   std::vector<int16_t> px(static_cast<size_t>(kBodyW) * kBodyH);
   std::vector<uint8_t> steps(px.size()), shadow(static_cast<size_t>(kBodyW + 8) * kBodyH / 2);
   for (int y = 0; y < kBodyH; ++y) {
@@ -134,7 +134,7 @@ Frame MakeFrame(const Body& b, BodyPainter paint, const std::vector<int16_t>& ma
       shadow[static_cast<size_t>(y * (kBodyW + 8) + x)] = on ? 1 : 0;
     }
   }
-  Frame f;
+  BodyFrame f;
   f.body.width = kBodyW;
   f.body.height = kBodyH;
   f.body.x_offset = -kFeetX;
@@ -151,7 +151,7 @@ Frame MakeFrame(const Body& b, BodyPainter paint, const std::vector<int16_t>& ma
 
 class PeopleWriter {
  public:
-  PeopleWriter(const Writer& write, const std::vector<uint16_t>& palette) : write_(write), palette_(palette) {}
+  PeopleWriter(const PictureWriter& write, const std::vector<uint16_t>& palette) : write_(write), palette_(palette) {}
   int files() const { return files_; }
 
   void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -171,7 +171,7 @@ class PeopleWriter {
         b.fx = kFacing[static_cast<size_t>(d)][0];
         b.fy = kFacing[static_cast<size_t>(d)][1];
         b.armed = soldier;
-        Frame f = MakeFrame(b, paint, paint == PaintBody ? BodyMarkers(b) : std::vector<int16_t>{});
+        BodyFrame f = MakeFrame(b, paint, paint == PaintBody ? BodyMarkers(b) : std::vector<int16_t>{});
         bodies.push_back(std::move(f.body));
         shadows.push_back(std::move(f.shadow));
       }
@@ -192,7 +192,7 @@ class PeopleWriter {
         b.pose = k < 6 ? Pose::Stand : Pose::Crawl;
         // Sinking: the upright frames lose their top rows as the person falls.
         const int cut = k < 6 ? k * 3 : 0;
-        Frame f = MakeFrame(b, paint, {});
+        BodyFrame f = MakeFrame(b, paint, {});
         if (cut > 0) {
           std::vector<int16_t> px(static_cast<size_t>(kBodyW) * kBodyH);
           std::vector<uint8_t> steps(px.size(), 1);
@@ -272,14 +272,14 @@ class PeopleWriter {
   }
 
  private:
-  const Writer& write_;
+  const PictureWriter& write_;
   const std::vector<uint16_t>& palette_;
   int files_ = 0;
 };
 
 }  // namespace
 
-int WritePeoplePictures(const Writer& write, const std::vector<uint16_t>& palette) {
+int WritePeoplePictures(const PictureWriter& write, const std::vector<uint16_t>& palette) {
   PeopleWriter w(write, palette);
   for (const char* nation : {"vm", "kr"}) {
     for (const char* sex : {"m", "f"}) {

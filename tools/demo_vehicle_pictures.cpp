@@ -28,7 +28,7 @@ std::vector<uint16_t> VehiclePalette() {
   return p;
 }
 
-int16_t Run(int run, double t) {
+int16_t VehicleRun(int run, double t) {
   return static_cast<int16_t>(24 * (run - 1) + 1 + std::clamp(static_cast<int>(t * 23.0 + 0.5), 0, 23));
 }
 
@@ -109,7 +109,7 @@ void MakeChassis(const DemoFileWriter& write, const TChassisLook& look) {
       if (InBody(direction, tilt, look.length, look.width, x, fy)) {
         double along = 0, dummy = 0;
         Turn(direction, 1, 0, along, dummy);
-        return Run(1, 0.45 + 0.02 * (x * along) / look.length * 10);
+        return VehicleRun(1, 0.45 + 0.02 * (x * along) / look.length * 10);
       }
       return -1;
     });
@@ -145,10 +145,10 @@ void MakeChassis(const DemoFileWriter& write, const TChassisLook& look) {
     double ex = 0, ey = 0;
     Turn(direction, -look.length * 0.7, 0, ex, ey);
     graphics::PictureRecord e = Picture(8, 6, static_cast<int>(std::lround(ex)) - 4, static_cast<int>(std::lround(ey)) - 14);
-    PaintZ(e, [](int, int) -> int16_t { return Run(3, 0.4); });
+    PaintZ(e, [](int, int) -> int16_t { return VehicleRun(3, 0.4); });
     engine.push_back(std::move(e));
     graphics::PictureRecord c = Picture(4, 4, static_cast<int>(std::lround(hx)) - 2, static_cast<int>(std::lround(hy)) - 20);
-    PaintZ(c, [](int, int) -> int16_t { return Run(2, 0.8); });
+    PaintZ(c, [](int, int) -> int16_t { return VehicleRun(2, 0.8); });
     control.push_back(std::move(c));
   }
   ZFile(write, "vehicles\\p-" + look.symbol, body);
@@ -194,7 +194,7 @@ void MakeWeapon(const DemoFileWriter& write, const std::string& symbol, int barr
     const int direction = (frame - 1) % 36;
     graphics::PictureRecord r = Picture(30, 22, -15, -14);
     PaintZ(r, [&](int x, int y) -> int16_t {
-      if (x * x + (y + 2) * (y + 2) * 3 <= 16) return Run(1, 0.3);
+      if (x * x + (y + 2) * (y + 2) * 3 <= 16) return VehicleRun(1, 0.3);
       for (int b = 0; b < barrels; ++b) {
         const double side = barrels == 1 ? 0 : (b == 0 ? -1.5 : 1.5);
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -21,32 +21,32 @@ constexpr int kAttempts = 100;
 // A radius beyond any map; a larger one only draws hexes off the map.
 constexpr int32_t kMaxRadius = 1000;
 
-struct Hex {
-  int32_t x = -1, y = -1;
-};
+using simulation::TPoint;
+// The answer of a draw that found no hex.
+constexpr TPoint kNoHex{-1, -1};
 
 int32_t R12(int64_t n) { return foundation::RandStream12(static_cast<int32_t>(n < 0 ? 0 : n)); }
 
 // A hex strictly inside the map's rows and the row's columns.
-Hex RandomHexInMap() {
+TPoint RandomHexInMap() {
   const map::TMapGrid* g = map::MapModel.CurrentMap;
-  if (!g) return {};
-  Hex h;
+  if (!g) return kNoHex;
+  TPoint h;
   h.y = g->first_row + 1 + R12(static_cast<int64_t>(g->last_row) - g->first_row - 1);
-  if (h.y < 0 || h.y >= map::kMaxHexRows) return {};
+  if (h.y < 0 || h.y >= map::kMaxHexRows) return kNoHex;
   const int32_t first = g->first_column[static_cast<size_t>(h.y)], last = g->last_column[static_cast<size_t>(h.y)];
   h.x = first + 1 + R12(static_cast<int64_t>(last) - first - 1);
   return h;
 }
 
 // A hex of the area's mask; (-1, -1) for no such area, no mask or an empty one.
-Hex RandomHexInArea(int32_t area) {
-  if (area < 1 || area > map::MapModel.AreaCount || !map::MapModel.Areas[static_cast<size_t>(area - 1)]) return {};
+TPoint RandomHexInArea(int32_t area) {
+  if (area < 1 || area > map::MapModel.AreaCount || !map::MapModel.Areas[static_cast<size_t>(area - 1)]) return kNoHex;
   const map::TAreaMask* mask = map::MapModel.Areas[static_cast<size_t>(area - 1)]->mask.get();
-  if (!mask || mask->width <= 0 || mask->height <= 0) return {};
+  if (!mask || mask->width <= 0 || mask->height <= 0) return kNoHex;
   bool any = false;
   for (uint8_t b : mask->data) any |= (b & 1) != 0;
-  if (!any) return {};  // a mask without a hex would draw for ever
+  if (!any) return kNoHex;  // a mask without a hex would draw for ever
   for (;;) {
     const int32_t x = R12(mask->width), y = R12(mask->height);
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(mask->width) + static_cast<size_t>(x);
@@ -55,20 +55,20 @@ Hex RandomHexInArea(int32_t area) {
 }
 
 // A hex at a distance 0..r drawn uniformly, then uniformly on its ring.
-Hex RandomHexInRadius(int32_t x, int32_t y, int32_t r) {
+TPoint RandomHexInRadius(int32_t x, int32_t y, int32_t r) {
   r = r < 0 ? 0 : (r > kMaxRadius ? kMaxRadius : r);
   const int32_t c = R12(static_cast<int64_t>(r) + 1);
   if (c == 0) return {x, y};
   const int32_t p = R12(6), d = R12(c);
-  const simulation::THex corner = simulation::hex_step(x, y, p, c);
-  const simulation::THex h = simulation::hex_step(corner.x, corner.y, (p + 2) % 6, d);
+  const TPoint corner = simulation::hex_step(x, y, p, c);
+  const TPoint h = simulation::hex_step(corner.x, corner.y, simulation::WrapHexDir(p + 2), d);
   return {h.x, h.y};
 }
 
 template <typename Draw>
 void FirstAccepted(TDuzaBuiltinCall& c, bool border, Draw draw) {
   for (int i = 0; i < kAttempts; ++i) {
-    const Hex h = draw();
+    const TPoint h = draw();
     if (border ? !simulation::hex_out_of_map(h.x, h.y) : !simulation::invalid_hex(h.x, h.y)) {
       c.result = TDuzaVar::EmptyList();
       list_append_int(c.result, h.x);

@@ -1,6 +1,7 @@
 // qm_zudiveDIZ started as a child process on a good and on an empty program folder.
 #include <gtest/gtest.h>
 
+#include "editor/editor_main.h"
 #include "test_support/program_process.h"
 
 namespace {
@@ -13,7 +14,9 @@ class EditorProgram : public test_support::ProgramFolderProcess {
 TEST_F(EditorProgram, StartsOnAGoodFolderWithItsLooseFiles) {
   ASSERT_TRUE(MakeGoodFolder());
   const test_support::ProgramResult run = Run({});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The test has no display: the start-up runs, then the program says so and ends.
+  EXPECT_EQ(run.exitCode, editor::kEditorExitNoDisplay) << run.output;
+  EXPECT_NE(run.output.find("qm_zudiveDIZ: no display to show the editor on"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("qm_zudiveDIZ: Opened: Data1 | "), std::string::npos) << run.output;
   // The program folder itself joins the data chain.
   EXPECT_NE(run.output.find("qm_zudiveDIZ: Opened:  | " + HostPath("")), std::string::npos)

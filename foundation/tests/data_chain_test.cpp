@@ -25,7 +25,7 @@ namespace {
 
 std::string Text(const PakBuffer& data) { return data ? std::string(data->begin(), data->end()) : "<nil>"; }
 
-class DataChain : public test_support::ProgramFolderTest {
+class DataChainFiles : public test_support::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
@@ -92,7 +92,7 @@ class DataChain : public test_support::ProgramFolderTest {
   }
 };
 
-TEST_F(DataChain, PatchesAreLinkedOnlyWithTheOfficialFlag) {
+TEST_F(DataChainFiles, PatchesAreLinkedOnlyWithTheOfficialFlag) {
   struct Case {
     std::vector<std::pair<std::string, bool>> patches;
     std::vector<std::string> linked;
@@ -114,7 +114,7 @@ TEST_F(DataChain, PatchesAreLinkedOnlyWithTheOfficialFlag) {
   }
 }
 
-TEST_F(DataChain, GameModArchiveComesFirst) {
+TEST_F(DataChainFiles, GameModArchiveComesFirst) {
   MakeMod();
   Write("s\\modqmp\\Texts\\common.txt", "mod archive");
   Write("s\\modqmp\\Data\\x.txt", "mod x");
@@ -147,7 +147,7 @@ TEST_F(DataChain, GameModArchiveComesFirst) {
   EXPECT_EQ(*foundation::DataChain.disallowList, (NameList{"one", "two"}));
 }
 
-TEST_F(DataChain, GameModFolderWithoutArchive) {
+TEST_F(DataChainFiles, GameModFolderWithoutArchive) {
   MakeMod();
   SetCommandLineArgs({"mod", "m1"});
   OpenChain();
@@ -161,7 +161,7 @@ TEST_F(DataChain, GameModFolderWithoutArchive) {
   EXPECT_EQ(Text(DataLoadFile("extra.txt")), "<nil>");
 }
 
-TEST_F(DataChain, ModIniValuesAndDefaults) {
+TEST_F(DataChainFiles, ModIniValuesAndDefaults) {
   MakeMod();
   SetCommandLineArgs({"mod", "m1"});
   ModFromParams();
@@ -183,7 +183,7 @@ TEST_F(DataChain, ModIniValuesAndDefaults) {
   EXPECT_EQ(foundation::DataChain.modIni.OptionsColumns, 3);
 }
 
-TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
+TEST_F(DataChainFiles, EditorOrderIsModCommunityMapsLooseFilesGame) {
   ProcessState.isEditorProgram = true;
   MakeMod();
   MakeCommunityMaps();
@@ -204,7 +204,7 @@ TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
   EXPECT_EQ(path, "Data\\x.txt");
 }
 
-TEST_F(DataChain, EditorWithoutModReadsTheProgramFolderFirst) {
+TEST_F(DataChainFiles, EditorWithoutModReadsTheProgramFolderFirst) {
   ProcessState.isEditorProgram = true;
   Write("only_game.txt", "loose");
   OpenChain();
@@ -220,7 +220,7 @@ TEST_F(DataChain, EditorWithoutModReadsTheProgramFolderFirst) {
   EXPECT_EQ(f.ReadLn(), "loose");
 }
 
-TEST_F(DataChain, CommunityMapsOpenTheFirstAndLinkTheRest) {
+TEST_F(DataChainFiles, CommunityMapsOpenTheFirstAndLinkTheRest) {
   MakeCommunityMaps();
   OpenChain();
   ASSERT_NE(foundation::DataChain.communityMapPak, nullptr);
@@ -234,13 +234,13 @@ TEST_F(DataChain, CommunityMapsOpenTheFirstAndLinkTheRest) {
   EXPECT_EQ(Text(DataLoadFile("other.txt")), "Alpha other");
 }
 
-TEST_F(DataChain, NoCommunityMapFolderMakesAnEmptyOne) {
+TEST_F(DataChainFiles, NoCommunityMapFolderMakesAnEmptyOne) {
   OpenChain();
   EXPECT_EQ(foundation::DataChain.communityMapPak, nullptr);
   EXPECT_TRUE(platform::FolderExists(Path("CommunityMaps")));
 }
 
-TEST_F(DataChain, ModFromTheCommandLine) {
+TEST_F(DataChainFiles, ModFromTheCommandLine) {
   struct Case {
     std::vector<std::string> args;
     bool active;
@@ -264,7 +264,7 @@ TEST_F(DataChain, ModFromTheCommandLine) {
   }
 }
 
-TEST_F(DataChain, LocalizedNamesAndListings) {
+TEST_F(DataChainFiles, LocalizedNamesAndListings) {
   MakeMod();
   Write("mods\\m1\\Texts\\#FRA\\name.txt", "mod french");
   SetCommandLineArgs({"mod", "m1"});
@@ -292,7 +292,7 @@ TEST_F(DataChain, LocalizedNamesAndListings) {
   EXPECT_EQ(names, (std::vector<std::string>{"#FRA", "#GER", "common.txt"}));
 }
 
-TEST_F(DataChain, NameListsAndMissingFiles) {
+TEST_F(DataChainFiles, NameListsAndMissingFiles) {
   Write("s\\lists\\allowlist_CB.txt", "a\r\nb");
   ASSERT_TRUE(BuildArchive("Data1", "s\\lists", false, false, false, 0).ok);
   OpenChain();
@@ -310,7 +310,7 @@ TEST_F(DataChain, NameListsAndMissingFiles) {
   EXPECT_FALSE(untouched.IsAssigned());
 }
 
-TEST_F(DataChain, FaceAndSoundChains) {
+TEST_F(DataChainFiles, FaceAndSoundChains) {
   OpenChain();
   EXPECT_TRUE(FaceFileExists("faces\\f.txt"));
   EXPECT_EQ(Text(FaceLoadFile("faces\\f.txt")), "face");

@@ -37,7 +37,7 @@ using test_support::TextsBin;
 
 namespace {
 
-std::string Text(const PakBuffer& data) { return data ? std::string(data->begin(), data->end()) : "<nil>"; }
+std::string PakText(const PakBuffer& data) { return data ? std::string(data->begin(), data->end()) : "<nil>"; }
 
 std::vector<std::string> LinkedNames(const TPak* pak) {
   std::vector<std::string> names;
@@ -91,8 +91,8 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   ASSERT_TRUE(DataChain.facePak && DataChain.gamePak);
   EXPECT_EQ(DataChain.gamePak->label, "GamePak");
   EXPECT_EQ(LinkedNames(DataChain.gamePak.get()), std::vector<std::string>{"data5"});
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "data5 x");  // data5 overrides Data1
-  EXPECT_EQ(Text(DataLoadFile("Data\\only1.txt")), "only in Data1");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "data5 x");  // data5 overrides Data1
+  EXPECT_EQ(PakText(DataLoadFile("Data\\only1.txt")), "only in Data1");
   EXPECT_TRUE(FaceFileExists("Faces\\faces.txt"));
   EXPECT_FALSE(DataChain.modActive);
   EXPECT_EQ(DataChain.modPak, nullptr);
@@ -155,10 +155,17 @@ TEST_F(GlobalInitTest, MissingData5IsAskedAboutAndStartUpGoesOn) {
   platform::DeleteFile(Path("Disk2\\data5.QMP"));
   platform::ScriptedMessageBoxes boxes;
   Start({});
-  ASSERT_EQ(boxes.Shown().size(), 1u);
+  // Asked by the data chain, then, through the interface's handler installed
+  // meanwhile, by the main thread's and the sound thread's sound archive sets,
+  // which link data5 too.
+  ASSERT_EQ(boxes.Shown().size(), 3u);
   EXPECT_EQ(boxes.Shown()[0].caption, "QMP Error");
   EXPECT_EQ(boxes.Shown()[0].text, "Error: Unable to find QMP data5");
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "data1 x");
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(boxes.Shown()[i].caption, "Information");
+    EXPECT_EQ(boxes.Shown()[i].text, "Archive missing");
+  }
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "data1 x");
   EXPECT_EQ(GameTables.CurrentProfile, u"Commander");
 }
 
@@ -174,8 +181,8 @@ TEST_F(GlobalInitTest, GameModWithItsExtraArchives) {
   const Bytes modFile = Read("mods\\m1\\mod.QMP");
   EXPECT_EQ(DataChain.modArchiveChecksum, crc32(0, modFile.data(), static_cast<uInt>(modFile.size())));
   EXPECT_EQ(DataChain.extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "mod x");
-  EXPECT_EQ(Text(DataLoadFile("Data\\y.txt")), "extra y");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "mod x");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\y.txt")), "extra y");
   EXPECT_FALSE(DataFileExists("Data\\z.txt", false));  // sound.qmp is no extra archive
   ASSERT_TRUE(DataChain.allowList);
   EXPECT_EQ(*DataChain.allowList, (NameList{"alpha", "beta"}));
@@ -197,9 +204,9 @@ TEST_F(GlobalInitTest, EditorModReadsTheModFolderThenTheLooseFiles) {
   EXPECT_EQ(DataChain.modArchiveChecksum, 0u);
   EXPECT_TRUE(DataChain.editorPakActive);
   EXPECT_EQ(DataChain.editorPak->label, "EditorPak");
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "mod folder x");
-  EXPECT_EQ(Text(DataLoadFile("Data\\y.txt")), "extra y");
-  EXPECT_EQ(Text(DataLoadFile("Data\\only1.txt")), "loose only1");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "mod folder x");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\y.txt")), "extra y");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\only1.txt")), "loose only1");
 }
 
 TEST_F(GlobalInitTest, EditorLooseFilesOverrideData1) {
@@ -211,13 +218,13 @@ TEST_F(GlobalInitTest, EditorLooseFilesOverrideData1) {
   EXPECT_FALSE(DataChain.modPak->isArchive);
   EXPECT_EQ(DataChain.modPak->sourceFolder, folder_);
   EXPECT_EQ(DataChain.editorPak, nullptr);
-  EXPECT_EQ(Text(DataLoadFile("Data\\only1.txt")), "loose only1");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\only1.txt")), "loose only1");
   EXPECT_TRUE(DataFileExists("data\\ONLY1.txt", false));
   std::string full;
   DataFullPath("Data\\only1.txt", full);
   EXPECT_EQ(full, folder_ + "Data\\only1.txt");
   // What the loose files lack still comes from the archives.
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "data5 x");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "data5 x");
   // The profile was chosen before the editor's folder joined the chain.
   EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
 }
@@ -233,8 +240,8 @@ TEST_F(GlobalInitTest, PatchesNeedTheOfficialFlag) {
   }
   Start({});
   EXPECT_EQ(LinkedNames(DataChain.gamePak.get()), (std::vector<std::string>{"data5", "patch", "patch3"}));
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "patch3");
-  EXPECT_EQ(Text(DataLoadFile("Data\\patch.txt")), "patch");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "patch3");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\patch.txt")), "patch");
   EXPECT_FALSE(DataFileExists("Data\\patch1.txt", false));
 }
 
@@ -250,10 +257,10 @@ TEST_F(GlobalInitTest, CommunityMapsJoinTheChain) {
   ASSERT_TRUE(DataChain.communityMapPak);
   EXPECT_EQ(ExtractFileName(DataChain.communityMapPak->archivePath), "Alpha.QMP");
   EXPECT_EQ(LinkedNames(DataChain.communityMapPak.get()), std::vector<std::string>{"CommunityMaps\\beta"});
-  EXPECT_EQ(Text(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
+  EXPECT_EQ(PakText(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
   // The first map is the pak itself and serves everything; the linked ones only
   // their missions, ground pictures and loading images.
-  EXPECT_EQ(Text(DataLoadFile("Data\\x.txt")), "Alpha x");
+  EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "Alpha x");
 }
 
 TEST_F(GlobalInitTest, SecondLanguageTextsAndOverrides) {
@@ -294,10 +301,11 @@ TEST_F(GlobalInitTest, IniLanguageWithOnlyFrenchTextsPresent) {
 
 TEST_F(GlobalInitTest, MissingArchivesStopWithFileNotFound) {
   const std::string data1 = Path("Data1.QMP");
+  const std::string data2 = Path("Data2.QMP");
   const std::string data3 = Path("Data3.QMP");
   // Each case removes archives and expects the first one missing in the message.
   for (const auto& [remove, missing] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{data3}, data3}, {{data1}, data1}, {{data1, data3}, data3}}) {
+           {{data3}, data3}, {{data1}, data1}, {{data1, data3}, data3}, {{data2}, data2}}) {
     MakeGoodFolder();
     for (const std::string& file : remove) platform::DeleteFile(file);
     EXPECT_EXIT(

@@ -11,6 +11,7 @@
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
+#include "media/sound/wave_writer.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "toolkit/interface_skin_files.h"
@@ -42,6 +43,9 @@ void StartupTest::MakeGoodFolder() {
   Write("s\\data1\\Data\\only1.txt", "only in Data1");
   for (const auto& [name, contents] : toolkit::MinimalInterfaceFiles()) Write("s\\data1\\" + name, contents);
   ASSERT_TRUE(BuildArchive("Data1", "s\\data1").ok);
+  // The sound archive: one music track.
+  Write("s\\data2\\hudba\\Menu.wav", media::WriteWave({1, 16, 22050}, media::SampleBytes(std::vector<int16_t>(64, 100))));
+  ASSERT_TRUE(BuildArchive("Data2", "s\\data2").ok);
   Write("s\\data3\\Faces\\faces.txt", "FACE_PARTS END_OF_FACE_PARTS");
   ASSERT_TRUE(BuildArchive("Data3", "s\\data3").ok);
   Write("s\\data5\\Data\\x.txt", "data5 x");

@@ -11,7 +11,7 @@ namespace foundation {
 namespace {
 
 // Upper case of the letters of the legacy 8-bit code page (ASCII and Latin-1).
-char16_t FoldCase(char16_t c) {
+char16_t FoldListCase(char16_t c) {
   if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
   return c;
@@ -20,7 +20,7 @@ char16_t FoldCase(char16_t c) {
 bool SameTextWide(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    if (FoldListCase(a[i]) != FoldListCase(b[i])) return false;
   }
   return true;
 }

@@ -81,7 +81,7 @@ class RealWindow : public ::testing::Test {
   void MakeProgramFolder() {
     const char* demo = std::getenv("QUEL_DEMO_DIR");
     ASSERT_NE(demo, nullptr);
-    for (const char* archive : {"Data1.QMP", "Data3.QMP", "data5.QMP"})
+    for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
       fs::copy_file(fs::path(demo) / archive, root_ / "program" / archive);
     std::ofstream(root_ / "program" / "quel.ini") << "[Main]\nWindowed=1\nEnableFPSCounter=1\n";
     platform::SetRegistryRoot((root_ / "registry").string() + "/");

@@ -160,7 +160,7 @@ void reset_building_picture_slots(int32_t count);
 
 // --- Whole-graphics passes ---------------------------------------------------------
 // Loads every fixed set; the editor's build also loads the terrain textures
-// (foundation::isEditorProgram).
+// (foundation::ProcessState.isEditorProgram).
 void load_all_graphics();
 void free_all_graphics();
 void load_misc_sets();

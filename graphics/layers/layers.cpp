@@ -18,7 +18,7 @@ namespace graphics {
 
 namespace {
 
-constexpr const char* kUnit = "U_layers";
+constexpr const char* kLayersUnit = "U_layers";
 
 [[noreturn]] void Raise(const std::string& text) { throw ELayerException(text); }
 
@@ -394,7 +394,7 @@ void paste_layer2layer_rect(const TRect& source_rect, const layer16* source,
   if (source == nullptr) Raise("paste_layer2layer_rect: srclayer=nil");
   if (destination == nullptr) Raise("paste_layer2layer_rect: destlayer=nil");
   if (destination->is_float) Raise("paste_layer2layer_rect: destlayer is floatign!");
-  QUEL_ASSERT(!source->is_float, "paste_layer2layer_rect: srclayer is float", kUnit);
+  QUEL_ASSERT(!source->is_float, "paste_layer2layer_rect: srclayer is float", kLayersUnit);
   if (RectWidth(source_rect) != RectWidth(destination_rect) ||
       RectHeight(source_rect) != RectHeight(destination_rect))
     Raise("!!!!!!!! a ze prej to nemuze nastat");
@@ -417,10 +417,10 @@ void paste_layer2layer_rect_ex(const TRect& source_rect, const layer16* source,
   const bool copy = (mode & 1) != 0, map = (mode & 2) != 0, masked = (mode & 4) != 0;
   const bool pixel_mode = copy || map || masked;
   const bool uses_mask = masked && !copy && !map;
-  QUEL_ASSERT(!(uses_mask && mask.empty()), "paste_layer2layer_rect: mode 4 without mask", kUnit);
+  QUEL_ASSERT(!(uses_mask && mask.empty()), "paste_layer2layer_rect: mode 4 without mask", kLayersUnit);
   if (destination->is_float) Raise("paste_layer2layer_rect: destlayer is floatign!");
   QUEL_ASSERT(RectsIntersect(source_rect, source->Bounds()),
-              "paste_layer2layer_rect: source rectangle outside the source layer", kUnit);
+              "paste_layer2layer_rect: source rectangle outside the source layer", kLayersUnit);
   const int32_t w = RectWidth(source_rect), h = RectHeight(source_rect);
   if (w != RectWidth(destination_rect) || h != RectHeight(destination_rect))
     Raise("!!!!!!!! a ze prej to nemuze nastat");
@@ -428,7 +428,7 @@ void paste_layer2layer_rect_ex(const TRect& source_rect, const layer16* source,
     Raise("paste_layer2layer_rect: destination rectangle outside the layer");
   // The source wraps, in at most two pieces per row.
   if (w > source->width) Raise("paste_layer2layer_rect: source rectangle wider than the layer");
-  QUEL_ASSERT(pixel_mode || mode == 8 || mode == 16, "paste_layer2layer_rect: unknown mode", kUnit);
+  QUEL_ASSERT(pixel_mode || mode == 8 || mode == 16, "paste_layer2layer_rect: unknown mode", kLayersUnit);
   const bool with_z = (pixel_mode && (mode & 8) != 0) || mode == 8;
   if (with_z && (!source->HasZBuffer() || !destination->HasZBuffer()))
     Raise("paste_layer2layer_rect: no zbuffer");
@@ -519,8 +519,8 @@ void layer_scroll(layer16* layer, int32_t dx, int32_t dy) {
   if (l.is_float) {
     l.origin_x = PosMod(static_cast<int64_t>(l.origin_x) + l.width - dx, l.width);
     l.origin_y = PosMod(static_cast<int64_t>(l.origin_y) + l.height - dy, l.height);
-    QUEL_ASSERT(l.origin_x >= 0 && l.origin_x < l.width, "layer_scroll: origin x outside", kUnit);
-    QUEL_ASSERT(l.origin_y >= 0 && l.origin_y < l.height, "layer_scroll: origin y outside", kUnit);
+    QUEL_ASSERT(l.origin_x >= 0 && l.origin_x < l.width, "layer_scroll: origin x outside", kLayersUnit);
+    QUEL_ASSERT(l.origin_y >= 0 && l.origin_y < l.height, "layer_scroll: origin y outside", kLayersUnit);
     return;
   }
   // Rows move by dy (the uncovered rows keep their contents); each moved row shifts

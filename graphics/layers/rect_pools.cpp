@@ -11,7 +11,7 @@ namespace graphics {
 
 namespace {
 
-constexpr const char* kUnit = "U_rectman";
+constexpr const char* kRectPoolsUnit = "U_rectman";
 
 struct PoolEntry {
   bool live = false;
@@ -37,7 +37,7 @@ bool Sane(const TRect& r) {
 }
 
 void Add(RectPool& pool, const TRect& rect) {
-  QUEL_ASSERT(Sane(rect), "crazy rectangle", kUnit);
+  QUEL_ASSERT(Sane(rect), "crazy rectangle", kRectPoolsUnit);
   if (pool.count > kRectPoolEntries - 1) throw ERectException(pool.full_text);
   pool.entries[static_cast<size_t>(pool.count)] = PoolEntry{true, rect};
   ++pool.count;
@@ -46,7 +46,7 @@ void Add(RectPool& pool, const TRect& rect) {
 bool Take(RectPool& pool, TRect& rect) {
   if (pool.count <= 0) return false;
   PoolEntry& e = pool.entries[static_cast<size_t>(pool.count - 1)];
-  QUEL_ASSERT(e.live, "rectangle pool entry not live", kUnit);
+  QUEL_ASSERT(e.live, "rectangle pool entry not live", kRectPoolsUnit);
   e.live = false;
   rect = e.rect;
   --pool.count;
@@ -107,13 +107,13 @@ void rectman_new_frame() {
 }
 
 void rectman_add_gr_rect(const TRect& rect) {
-  QUEL_ASSERT(Sane(rect), "crazy rectangle", kUnit);
+  QUEL_ASSERT(Sane(rect), "crazy rectangle", kRectPoolsUnit);
   if (full_redraw) return;
   Add(gr_pool, rect);
 }
 
 void rectman_add_full_redraw(const TRect& rect) {
-  QUEL_ASSERT(Sane(rect), "crazy rectangle", kUnit);
+  QUEL_ASSERT(Sane(rect), "crazy rectangle", kRectPoolsUnit);
   rectman_add_gr_rect(rect);
   full_redraw = true;
 }

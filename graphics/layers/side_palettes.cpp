@@ -19,10 +19,10 @@ namespace graphics {
 
 namespace {
 
-constexpr const char* kUnit = "UColors";
+constexpr const char* kSidePalettesUnit = "UColors";
 constexpr int32_t kRun = 24;
 
-int32_t Checked(int64_t value, int64_t low, int64_t high) { return foundation::RangeChecked(value, low, high); }
+int32_t PaletteChecked(int64_t value, int64_t low, int64_t high) { return foundation::RangeChecked(value, low, high); }
 
 uint8_t Byte(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255)); }
 
@@ -66,7 +66,7 @@ std::array<uint32_t, 8> FaceColours(uint32_t h1, uint32_t a, uint32_t b, const s
 bool FaceKindCopiesFirst(int32_t face_kind) { return face_kind == 2 || face_kind == 3 || face_kind == 5; }
 
 int32_t ClassType(int32_t human_class) {
-  return simulation::Definitions.def_people.classes[static_cast<size_t>(Checked(human_class, 1, 99))].class_type;
+  return simulation::Definitions.def_people.classes[static_cast<size_t>(PaletteChecked(human_class, 1, 99))].class_type;
 }
 
 void PaintApeRuns(const simulation::TQMHuman* person, uint16_t* palette, uint32_t p) {
@@ -79,7 +79,7 @@ void PaintApeRuns(const simulation::TQMHuman* person, uint16_t* palette, uint32_
     case 15: runs[0] = a, runs[1] = 0, runs[2] = 0; break;
     case 16: runs[0] = a, runs[1] = 0, runs[2] = a; break;
     case 17: runs[0] = a, runs[1] = a, runs[2] = p; break;
-    default: QUEL_ASSERT(false, "neznamej class opicaka pri prebarveni", kUnit);
+    default: QUEL_ASSERT(false, "neznamej class opicaka pri prebarveni", kSidePalettesUnit);
   }
   for (int r = 0; r < 3; ++r) PaintRun(palette, r + 2, runs[r]);
 }
@@ -93,7 +93,8 @@ void SideRun(uint16_t* palette, uint32_t colour) {
 
 const uint16_t* BuildingTemplate(int32_t type, int32_t nation, int32_t effect) {
   const auto last = static_cast<int64_t>(gr.buildings.size()) - 1;
-  const TBuildingSlot& slot = gr.buildings[static_cast<size_t>(Checked(type, 0, last))][static_cast<size_t>(Checked(nation, 0, 5))];
+  const TBuildingSlot& slot = gr.buildings[static_cast<size_t>(PaletteChecked(type, 0, last))]
+                                          [static_cast<size_t>(PaletteChecked(nation, 0, 5))];
   return effect == 0 ? slot.base.palette : slot.animations[static_cast<size_t>(effect)].palette;
 }
 
@@ -109,8 +110,8 @@ void CopyTemplate(uint16_t*& palette, const uint16_t* template_palette, std::str
 }
 
 void CopyVehicleTemplates(simulation::TQMVehicle* v) {
-  const int32_t ch = Checked(v->chassis, 1, 100);
-  const int32_t w = Checked(v->weapon, 0, 200);
+  const int32_t ch = PaletteChecked(v->chassis, 1, 100);
+  const int32_t w = PaletteChecked(v->weapon, 0, 200);
   CopyTemplate(v->chassis_palette, gr.chassis[static_cast<size_t>(ch)].palette, "chassis");
   const uint16_t* weapon = nullptr;
   if (w != 0) {
@@ -122,10 +123,10 @@ void CopyVehicleTemplates(simulation::TQMVehicle* v) {
   const uint16_t* engine = nullptr;
   const uint16_t* control = nullptr;
   if (v->vehicle_type == 1) {
-    engine = gr.engines[static_cast<size_t>(ch)][static_cast<size_t>(Checked(v->motor, 1, 3))].palette;
-    control = gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(Checked(v->control, 1, 5))].palette;
+    engine = gr.engines[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->motor, 1, 3))].palette;
+    control = gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->control, 1, 5))].palette;
   } else if (v->vehicle_type == 3) {
-    control = gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(Checked(v->control, 1, 5))].palette;
+    control = gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(PaletteChecked(v->control, 1, 5))].palette;
   }
   CopyTemplate(v->engine_palette, engine, "engine");
   CopyTemplate(v->control_palette, control, "control");
@@ -158,7 +159,7 @@ void PaintVehicle(simulation::TQMVehicle* v) {
 // The building's turret weapon palette from the weapon template.
 void BuildWeaponPalette(simulation::TQMBuilding* b) {
   uvolni_paletu(b->weapon_palette);
-  const int32_t w = Checked(b->turret_weapon, 0, 200);
+  const int32_t w = PaletteChecked(b->turret_weapon, 0, 200);
   if (w == 0) return;
   b->weapon_palette = CopyOf(gr.weapons[static_cast<size_t>(w)].palette, "building weapon");
   SideRun(b->weapon_palette, SideColour(b->side));
@@ -185,7 +186,7 @@ void uvolni_paletu(uint16_t*& palette) { unregister_palette(palette, true); }
 
 void RecolourRun(uint16_t* palette, int32_t first, int32_t count, double brightness, uint32_t colour) {
   if (palette == nullptr || count <= 0) return;
-  QUEL_ASSERT(first >= 1 && first + count <= 256, "RecolourRun: entries outside the palette", kUnit);
+  QUEL_ASSERT(first >= 1 && first + count <= 256, "RecolourRun: entries outside the palette", kSidePalettesUnit);
   const RGB8 rgb = UnpackRGB888(colour);
   const double c[3] = {static_cast<double>(foundation::Round(rgb.r * brightness)),
                        static_cast<double>(foundation::Round(rgb.g * brightness)),
@@ -251,7 +252,7 @@ void BlendPalettes(uint16_t* destination, const uint16_t* first, const uint16_t*
 }
 
 uint32_t SideColour(int32_t side) {
-  return static_cast<uint32_t>(simulation::Definitions.def_sides.sides[static_cast<size_t>(Checked(side, 0, 8))].color);
+  return static_cast<uint32_t>(simulation::Definitions.def_sides.sides[static_cast<size_t>(PaletteChecked(side, 0, 8))].color);
 }
 
 uint32_t PersonColour(const simulation::TQMHuman* person) {
@@ -266,8 +267,8 @@ uint32_t PersonColour(const simulation::TQMHuman* person) {
 
 void priprav_paletu_pro_cloveka(simulation::TQMHuman* person) {
   uvolni_palety_cloveka(person);
-  const int32_t n = Checked(person->nation, 0, 3), c = Checked(person->class_, 1, 99),
-                s = Checked(person->sex, 1, 2);
+  const int32_t n = PaletteChecked(person->nation, 0, 3), c = PaletteChecked(person->class_, 1, 99),
+                s = PaletteChecked(person->sex, 1, 2);
   const uint32_t p = PersonColour(person);
   const auto a = static_cast<uint32_t>(person->color1), b = static_cast<uint32_t>(person->color2);
   const TPeopleSlot& slot = gr.people[static_cast<size_t>(n)][static_cast<size_t>(c)][static_cast<size_t>(s)];
@@ -289,7 +290,7 @@ void priprav_paletu_pro_cloveka(simulation::TQMHuman* person) {
   PaintRun(person->body_palette, 2, a);
   if (class_type == 6) prebarvi_opicaka(person, person->body_palette);
 
-  const int32_t f = Checked(person->color_digit, 1, 9);
+  const int32_t f = PaletteChecked(person->color_digit, 1, 9);
   person->head_palette = CopyOf(gr.heads[static_cast<size_t>(s)][static_cast<size_t>(f)].palette, "head");
   std::array<uint32_t, 8> h = FaceColours(MakeRGB(96, 48, 48), a, b, person->color_code);
   for (int r = 1; r <= 7; ++r) PaintRun(person->head_palette, r, h[static_cast<size_t>(r)]);
@@ -364,7 +365,7 @@ void prebarvi_vozidlo(simulation::TQMVehicle* vehicle) {
 
 void priprav_paletu_pro_zbran_auta(simulation::TQMVehicle* vehicle) {
   uvolni_paletu(vehicle->weapon_palette);
-  const int32_t w = Checked(vehicle->weapon, 0, 200);
+  const int32_t w = PaletteChecked(vehicle->weapon, 0, 200);
   if (w != 0) {
     vehicle->weapon_palette = CopyOf(gr.weapons[static_cast<size_t>(w)].palette, "weapon");
     PaintRun(vehicle->weapon_palette, 1, SideColour(vehicle->side));
@@ -383,7 +384,7 @@ void uvolni_palety_vozidla(simulation::TQMVehicle* vehicle) {
 
 void priprav_paletu_pro_budovu(simulation::TQMBuilding* building) {
   uvolni_palety_budovy(building);
-  const int32_t t = building->druh, n = Checked(building->nation, 0, 5);
+  const int32_t t = building->druh, n = PaletteChecked(building->nation, 0, 5);
   const uint32_t side = SideColour(building->side);
   building->base_palette = CopyOf(BuildingTemplate(t, n, 0), "building");
   SideRun(building->base_palette, side);
@@ -395,7 +396,7 @@ void priprav_paletu_pro_budovu(simulation::TQMBuilding* building) {
     if (effect_number >= 0) continue;  // effect pictures have no palette of their own
     const int32_t effect = -effect_number;
     QUEL_ASSERT(effect >= 1 && effect <= 3, "efekt animace neni 1..3, pri priprave Z-kovych animaci budovy",
-                kUnit);
+                kSidePalettesUnit);
     uint16_t*& palette = building->anim_palettes[static_cast<size_t>(effect - 1)];
     uvolni_paletu(palette);
     palette = CopyOf(BuildingTemplate(t, template_nation, effect), "building animation");
@@ -439,13 +440,13 @@ void uvolni_paletu_zbrane_budovy(simulation::TQMBuilding* building) { uvolni_pal
 void priprav_paletu_pro_mrtvolu(simulation::TCorpse* corpse) {
   uvolni_paletu_mrtvoly(corpse);
   if (corpse->chassis != 0) {
-    const int32_t ch = Checked(corpse->chassis, 1, 100);
+    const int32_t ch = PaletteChecked(corpse->chassis, 1, 100);
     corpse->palette = CopyOf(gr.chassis[static_cast<size_t>(ch)].palette, "wreck");
     PaintRun(corpse->palette, 1, corpse->side != 0 ? SideColour(corpse->side) : kNeutralColour);
     PaintRun(corpse->palette, 2, kNeutralColour);
   } else {
-    const int32_t n = Checked(corpse->nation, 0, 3), c = Checked(corpse->class_, 1, 99),
-                  s = Checked(corpse->sex, 1, 2);
+    const int32_t n = PaletteChecked(corpse->nation, 0, 3), c = PaletteChecked(corpse->class_, 1, 99),
+                  s = PaletteChecked(corpse->sex, 1, 2);
     corpse->palette =
         CopyOf(gr.people[static_cast<size_t>(n)][static_cast<size_t>(c)][static_cast<size_t>(s)].fall.palette, "corpse");
     if (corpse->palette == nullptr) return;
@@ -460,14 +461,14 @@ void priprav_paletu_pro_mrtvolu(simulation::TCorpse* corpse) {
 void uvolni_paletu_mrtvoly(simulation::TCorpse* corpse) { uvolni_paletu(corpse->palette); }
 
 void priprav_paletu_pro_vlajku(int32_t row) {
-  const auto r = static_cast<size_t>(Checked(row, 1, simulation::kMaxBattleFlags));
+  const auto r = static_cast<size_t>(PaletteChecked(row, 1, simulation::kMaxBattleFlags));
   uvolni_paletu(GraphicsState.flag_palettes[r]);
   GraphicsState.flag_palettes[r] = CopyOf(gr.flag_cloth.palette, "flag");
   PaintRun(GraphicsState.flag_palettes[r], 1, SideColour(simulation::WorldState.BattleFlags[r].side));
 }
 
 void uvolni_paletu_vlajky(int32_t row) {
-  uvolni_paletu(GraphicsState.flag_palettes[static_cast<size_t>(Checked(row, 1, simulation::kMaxBattleFlags))]);
+  uvolni_paletu(GraphicsState.flag_palettes[static_cast<size_t>(PaletteChecked(row, 1, simulation::kMaxBattleFlags))]);
 }
 
 // --- Projectiles and cursors --------------------------------------------------------
@@ -496,7 +497,7 @@ void uvolni_palety_projektilu() {
 }
 
 void priprav_palety_kurzoru(int32_t group) {
-  TCursorSlot& slot = gr.cursors[static_cast<size_t>(Checked(group, 1, kCursorSlots) - 1)];
+  TCursorSlot& slot = gr.cursors[static_cast<size_t>(PaletteChecked(group, 1, kCursorSlots) - 1)];
   for (size_t k = 1; k < slot.palettes.size(); ++k) uvolni_paletu(slot.palettes[k]);
   if (slot.palettes[0] == nullptr) return;
   static constexpr uint32_t kColours[4] = {127 | 127 << 8 | 127 << 16, 112 | 207 << 8 | 112 << 16,

@@ -16,7 +16,7 @@
 //
 // Both programs carry this module; where the game differs (its master-server
 // thread, Steam frame step, CPU meter, window activation, centring and shutdown),
-// the difference is keyed on foundation::isEditorProgram and on GameHooks. The
+// the difference is keyed on foundation::ProcessState.isEditorProgram and on GameHooks. The
 // desktop, the sound and the session's values are reached through the hooks of
 // window_hooks.h, which their subsystems set at their start.
 #pragma once

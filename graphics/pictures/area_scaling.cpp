@@ -9,18 +9,18 @@ namespace {
 
 // The source pixels [first, last] covered by destination pixel d, with the
 // covered part of each in 1/1024 (weights sum to the span's length in 1/1024).
-struct Span {
+struct ScaleSpan {
   int32_t first = 0;
   std::vector<int32_t> weights;
 };
 
-std::vector<Span> Spans(int32_t destinationSize, int32_t sourceSize) {
-  std::vector<Span> spans(static_cast<size_t>(destinationSize));
+std::vector<ScaleSpan> Spans(int32_t destinationSize, int32_t sourceSize) {
+  std::vector<ScaleSpan> spans(static_cast<size_t>(destinationSize));
   for (int32_t d = 0; d < destinationSize; ++d) {
     // Edges in 1/1024 of a source pixel.
     const int64_t from = int64_t(d) * sourceSize * 1024 / destinationSize;
     const int64_t to = int64_t(d + 1) * sourceSize * 1024 / destinationSize;
-    Span& s = spans[static_cast<size_t>(d)];
+    ScaleSpan& s = spans[static_cast<size_t>(d)];
     s.first = static_cast<int32_t>(from / 1024);
     for (int64_t p = from / 1024; p * 1024 < to && p < sourceSize; ++p) {
       const int64_t a = std::max(from, p * 1024), b = std::min(to, (p + 1) * 1024);
@@ -37,13 +37,13 @@ void ScaleDownAreaAverage(uint8_t* destination, int32_t destinationWidth, int32_
                           int32_t sourceRowBytes, int32_t sourceHeight, int32_t sourceWidth, const uint8_t* source,
                           int32_t destinationRowBytes) {
   if (destinationWidth <= 0 || destinationHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
-  const std::vector<Span> columns = Spans(destinationWidth, sourceWidth);
-  const std::vector<Span> rows = Spans(destinationHeight, sourceHeight);
+  const std::vector<ScaleSpan> columns = Spans(destinationWidth, sourceWidth);
+  const std::vector<ScaleSpan> rows = Spans(destinationHeight, sourceHeight);
   for (int32_t dy = 0; dy < destinationHeight; ++dy) {
-    const Span& ry = rows[static_cast<size_t>(dy)];
+    const ScaleSpan& ry = rows[static_cast<size_t>(dy)];
     uint8_t* out = destination + static_cast<int64_t>(dy) * destinationRowBytes;
     for (int32_t dx = 0; dx < destinationWidth; ++dx) {
-      const Span& rx = columns[static_cast<size_t>(dx)];
+      const ScaleSpan& rx = columns[static_cast<size_t>(dx)];
       int64_t sum[4] = {0, 0, 0, 0};
       int64_t total = 0;
       for (size_t j = 0; j < ry.weights.size(); ++j) {

@@ -14,7 +14,7 @@ namespace graphics {
 
 namespace {
 
-constexpr const char* kUnit = "U_pic2";
+constexpr const char* kPictureDrawUnit = "U_pic2";
 
 std::string TypeText(const char* text, char type) { return std::string(text) + type; }
 
@@ -37,12 +37,12 @@ uint16_t DepthValue(int32_t depth) { return static_cast<uint16_t>(std::abs(depth
 
 void TPic::draw_pic(layer16* layer, int32_t x, int32_t y, const uint16_t* palette) const {
   if (!loaded) return;
-  QUEL_ASSERT(layer != nullptr, "TPic.draw_pic: dest_layer=nil!", kUnit);
-  QUEL_ASSERT(!layer->is_float, "TPic.draw_pic: dest_layer is float!", kUnit);
+  QUEL_ASSERT(layer != nullptr, "TPic.draw_pic: dest_layer=nil!", kPictureDrawUnit);
+  QUEL_ASSERT(!layer->is_float, "TPic.draw_pic: dest_layer is float!", kPictureDrawUnit);
   const bool needs_palette = type == 'E' || type == 'X';
   QUEL_ASSERT(type == 'A' || type == 'S' || needs_palette, TypeText("TPic.draw_pic: unknow typ=", type),
-              kUnit);
-  QUEL_ASSERT(!needs_palette || palette != nullptr, "TPic.draw_pic: pal=nil!", kUnit);
+              kPictureDrawUnit);
+  QUEL_ASSERT(!needs_palette || palette != nullptr, "TPic.draw_pic: pal=nil!", kPictureDrawUnit);
   if (!HasPixels()) return;
   ++GraphicsState.PicturesDrawnCounter;
   const BlitClip clip = LayerClip(*layer);
@@ -67,8 +67,8 @@ void TPic::draw_pic(layer16* layer, int32_t x, int32_t y, const uint16_t* palett
 void TPic::draw_picz(layer16* layer, int32_t x, int32_t y, int32_t depth,
                      const uint16_t* palette) const {
   if (!loaded) return;
-  QUEL_ASSERT(layer != nullptr, "TPic.draw_picz: dest_layer=nil!", kUnit);
-  QUEL_ASSERT(layer->HasZBuffer(), "TPic.draw_picz: dest_layer no zbuffer", kUnit);
+  QUEL_ASSERT(layer != nullptr, "TPic.draw_picz: dest_layer=nil!", kPictureDrawUnit);
+  QUEL_ASSERT(layer->HasZBuffer(), "TPic.draw_picz: dest_layer no zbuffer", kPictureDrawUnit);
   const bool negative = depth < 0;
   const uint16_t base = DepthValue(depth);
   const BlitClip clip = LayerClip(*layer);
@@ -78,8 +78,8 @@ void TPic::draw_picz(layer16* layer, int32_t x, int32_t y, int32_t depth,
   const ptrdiff_t zoff = layer->zbuffer_offset;
   if (layer->is_float) {
     QUEL_ASSERT(type == 'S' || type == 'Z', TypeText("TPic.draw_picz:  float mode, unknow typ=", type),
-                kUnit);
-    QUEL_ASSERT(type != 'Z' || palette != nullptr, "TPic.draw_picz: pal=nil!", kUnit);
+                kPictureDrawUnit);
+    QUEL_ASSERT(type != 'Z' || palette != nullptr, "TPic.draw_picz: pal=nil!", kPictureDrawUnit);
     if (!HasPixels()) return;
     ++GraphicsState.PicturesDrawnCounter;
     if (type == 'S')
@@ -89,8 +89,8 @@ void TPic::draw_picz(layer16* layer, int32_t x, int32_t y, int32_t depth,
     return;
   }
   QUEL_ASSERT(type == 'A' || type == 'S' || type == 'X' || type == 'Z',
-              TypeText("TPic.draw_picz: no float, unknow typ=", type), kUnit);
-  QUEL_ASSERT(type == 'A' || type == 'S' || palette != nullptr, "TPic.draw_picz: pal=nil!", kUnit);
+              TypeText("TPic.draw_picz: no float, unknow typ=", type), kPictureDrawUnit);
+  QUEL_ASSERT(type == 'A' || type == 'S' || palette != nullptr, "TPic.draw_picz: pal=nil!", kPictureDrawUnit);
   if (!HasPixels()) return;
   ++GraphicsState.PicturesDrawnCounter;
   switch (type) {
@@ -132,13 +132,13 @@ void TPic::draw_picz_float(layer16* layer, int32_t x, int32_t y, int32_t depth,
 void TPic::draw_piczup(layer16* layer, int32_t x, int32_t y, int32_t mode, int32_t depth,
                        int32_t bias, const uint16_t* palette) const {
   if (!loaded) return;
-  QUEL_ASSERT(layer != nullptr, "TPic.draw_piczup: dest_layer=nil!", kUnit);
-  QUEL_ASSERT(layer->HasZBuffer(), "TPic.draw_piczup: dest_layer no zbuffer", kUnit);
-  QUEL_ASSERT(!layer->is_float, "TPic.draw_piczup: dest_layer is float!", kUnit);
-  QUEL_ASSERT(type == 'Z', TypeText("TPic.draw_picup: unknow typ=", type), kUnit);
-  QUEL_ASSERT(mode >= 1 && mode <= 4, "TPic.draw_picup: unknow mode=" + std::to_string(mode), kUnit);
+  QUEL_ASSERT(layer != nullptr, "TPic.draw_piczup: dest_layer=nil!", kPictureDrawUnit);
+  QUEL_ASSERT(layer->HasZBuffer(), "TPic.draw_piczup: dest_layer no zbuffer", kPictureDrawUnit);
+  QUEL_ASSERT(!layer->is_float, "TPic.draw_piczup: dest_layer is float!", kPictureDrawUnit);
+  QUEL_ASSERT(type == 'Z', TypeText("TPic.draw_picup: unknow typ=", type), kPictureDrawUnit);
+  QUEL_ASSERT(mode >= 1 && mode <= 4, "TPic.draw_picup: unknow mode=" + std::to_string(mode), kPictureDrawUnit);
   if (mode == 4) return;
-  QUEL_ASSERT(palette != nullptr, "TPic.draw_piczup: pal=nil!", kUnit);
+  QUEL_ASSERT(palette != nullptr, "TPic.draw_piczup: pal=nil!", kPictureDrawUnit);
   if (!HasPixels()) return;
   ++GraphicsState.PicturesDrawnCounter;
   auto* blit = mode == 1 ? blit_Z_dither1 : mode == 2 ? blit_Z_dither2 : blit_Z_dither3;
@@ -149,13 +149,13 @@ void TPic::draw_piczup(layer16* layer, int32_t x, int32_t y, int32_t mode, int32
 void TPic::draw_picz_v(layer16* layer, int32_t x, int32_t y, int32_t& visible, int32_t& hidden,
                        int32_t depth, const uint16_t* palette) const {
   if (!loaded) return;
-  QUEL_ASSERT(layer != nullptr, "TPic.draw_picz_v: dest_layer=nil!", kUnit);
-  QUEL_ASSERT(layer->HasZBuffer(), "TPic.draw_picz_v: dest_layer no zbuffer", kUnit);
-  QUEL_ASSERT(!layer->is_float, "TPic.draw_picz_v: dest_layer is float!", kUnit);
-  QUEL_ASSERT(palette != nullptr, "TPic.draw_picz_v: pal=nil!", kUnit);
+  QUEL_ASSERT(layer != nullptr, "TPic.draw_picz_v: dest_layer=nil!", kPictureDrawUnit);
+  QUEL_ASSERT(layer->HasZBuffer(), "TPic.draw_picz_v: dest_layer no zbuffer", kPictureDrawUnit);
+  QUEL_ASSERT(!layer->is_float, "TPic.draw_picz_v: dest_layer is float!", kPictureDrawUnit);
+  QUEL_ASSERT(palette != nullptr, "TPic.draw_picz_v: pal=nil!", kPictureDrawUnit);
   visible = 0;
   hidden = 0;
-  QUEL_ASSERT(type == 'Z', TypeText("TPic.draw_picz_v: unknow typ=", type), kUnit);
+  QUEL_ASSERT(type == 'Z', TypeText("TPic.draw_picz_v: unknow typ=", type), kPictureDrawUnit);
   if (!HasPixels()) return;
   ++GraphicsState.PicturesDrawnCounter;
   blit_Z_count(data.data(), layer->pixels, layer->pitch, layer->zbuffer_offset, palette, x, y,
@@ -164,10 +164,10 @@ void TPic::draw_picz_v(layer16* layer, int32_t x, int32_t y, int32_t& visible, i
 
 void TPic::draw_pichalf(layer16* layer, int32_t x, int32_t y, const uint16_t* palette) const {
   if (!loaded) return;
-  QUEL_ASSERT(layer != nullptr, "TPic.draw_pichalf: dest_layer=nil!", kUnit);
-  QUEL_ASSERT(!layer->is_float, "TPic.draw_pichalf: dest_layer is float!", kUnit);
-  QUEL_ASSERT(palette != nullptr, "TPic.draw_pichalf: pal=nil!", kUnit);
-  QUEL_ASSERT(type == 'X', TypeText("TPic.draw_pichalf: unknow typ=", type), kUnit);
+  QUEL_ASSERT(layer != nullptr, "TPic.draw_pichalf: dest_layer=nil!", kPictureDrawUnit);
+  QUEL_ASSERT(!layer->is_float, "TPic.draw_pichalf: dest_layer is float!", kPictureDrawUnit);
+  QUEL_ASSERT(palette != nullptr, "TPic.draw_pichalf: pal=nil!", kPictureDrawUnit);
+  QUEL_ASSERT(type == 'X', TypeText("TPic.draw_pichalf: unknow typ=", type), kPictureDrawUnit);
   if (!HasPixels()) return;
   ++GraphicsState.PicturesDrawnCounter;
   (GraphicsState.use565 ? blit_X_half_565 : blit_X_half_555)(data.data(), layer->pixels, layer->pitch, palette, x,
@@ -176,9 +176,9 @@ void TPic::draw_pichalf(layer16* layer, int32_t x, int32_t y, const uint16_t* pa
 
 void TPic::draw_tr(layer16* layer, int32_t x, int32_t y) const {
   if (!loaded) return;
-  QUEL_ASSERT(layer != nullptr, "TPic.draw_pic: dest_layer=nil!", kUnit);
-  QUEL_ASSERT(!layer->is_float, "TPic.draw_pic: dest_layer is float!", kUnit);
-  QUEL_ASSERT(type == 'T', TypeText("TPic.draw_tr: unknow typ=", type), kUnit);
+  QUEL_ASSERT(layer != nullptr, "TPic.draw_pic: dest_layer=nil!", kPictureDrawUnit);
+  QUEL_ASSERT(!layer->is_float, "TPic.draw_pic: dest_layer is float!", kPictureDrawUnit);
+  QUEL_ASSERT(type == 'T', TypeText("TPic.draw_tr: unknow typ=", type), kPictureDrawUnit);
   if (!HasPixels()) return;
   ++GraphicsState.PicturesDrawnCounter;
   const TRect clip = RectIntersection(layer->clip, layer->Bounds());
@@ -187,7 +187,7 @@ void TPic::draw_tr(layer16* layer, int32_t x, int32_t y) const {
   const TRect cut = RectIntersection(own, clip);
   // The set's buffer holds its largest picture; a cut of this picture always fits.
   const int64_t room = set != nullptr ? static_cast<int64_t>(set->snapshot.size()) : 0;
-  QUEL_ASSERT(RectArea(cut) <= room, "draw_tr: small buffer!", kUnit);
+  QUEL_ASSERT(RectArea(cut) <= room, "draw_tr: small buffer!", kPictureDrawUnit);
   std::span<uint16_t> snapshot(set->snapshot.data(), static_cast<size_t>(RectArea(cut)));
   paste_layer2linear_clip(layer, cut, snapshot);
   blit_T(data.data(), Geometry(*this), x, y, cut.Left, cut.Top, cut.Right, cut.Bottom,

@@ -19,7 +19,7 @@ namespace graphics {
 
 namespace {
 
-constexpr const char* kUnit = "U_pic2";
+constexpr const char* kPictureSetsUnit = "U_pic2";
 constexpr int kWarningChannel = 13;
 
 class TPSlog : public foundation::TObjLog {
@@ -92,7 +92,7 @@ bool ReadWords(MarkerCursor& c, int count, int32_t* out) {
 void TPic::NextKulicka(MarkerCursor& cursor, int32_t& a, int32_t& b) const {
   int32_t v[2];
   const std::string owner = set != nullptr ? set->set_name : std::string();
-  QUEL_ASSERT(ReadWords(cursor, 2, v), owner + "[unknow] maly pocet kulicek", kUnit);
+  QUEL_ASSERT(ReadWords(cursor, 2, v), owner + "[unknow] maly pocet kulicek", kPictureSetsUnit);
   a = v[0];
   b = v[1];
 }
@@ -100,7 +100,7 @@ void TPic::NextKulicka(MarkerCursor& cursor, int32_t& a, int32_t& b) const {
 void TPic::NextKulicka3(MarkerCursor& cursor, int32_t& a, int32_t& b, int32_t& c) const {
   int32_t v[3];
   const std::string owner = set != nullptr ? set->set_name : std::string();
-  QUEL_ASSERT(ReadWords(cursor, 3, v), owner + "[unknow] maly pocet kulicek", kUnit);
+  QUEL_ASSERT(ReadWords(cursor, 3, v), owner + "[unknow] maly pocet kulicek", kPictureSetsUnit);
   a = v[0];
   b = v[1];
   c = v[2];
@@ -164,7 +164,7 @@ void TPicSet::load_fstfile_image(std::span<const uint8_t> bytes) {
   foundation::ByteReader r(bytes, "substitution table");
   const int64_t count = r.Has(2) ? r.I16() : -1;
   QUEL_ASSERT(count >= 0 && static_cast<int64_t>(bytes.size()) == 2 * count + 2,
-              "TPicSet.load_fstfile invalid file", kUnit);
+              "TPicSet.load_fstfile invalid file", kPictureSetsUnit);
   std::vector<int16_t> table(static_cast<size_t>(count) + 1);
   r.Seek(0);
   for (int16_t& entry : table) entry = r.I16();
@@ -173,7 +173,7 @@ void TPicSet::load_fstfile_image(std::span<const uint8_t> bytes) {
 
 bool TPicSet::load_picfile(std::string_view name_in) {
   QUEL_ASSERT(picture_file_name.empty(),
-              "TPicSet.load_picfile double loading - " + std::string(name_in), kUnit);
+              "TPicSet.load_picfile double loading - " + std::string(name_in), kPictureSetsUnit);
   auto bytes = ReadPictureFile(name_in);
   if (!bytes) return false;
   return load_picfile_image(name_in, *bytes);
@@ -248,7 +248,7 @@ ParsedSet ParsePictureSet(std::string_view file_name, std::span<const uint8_t> b
 
 bool TPicSet::load_picfile_image(std::string_view name_in, std::span<const uint8_t> bytes) {
   QUEL_ASSERT(picture_file_name.empty(),
-              "TPicSet.load_picfile double loading - " + std::string(name_in), kUnit);
+              "TPicSet.load_picfile double loading - " + std::string(name_in), kPictureSetsUnit);
   ParsedSet parsed;
   try {
     parsed = ParsePictureSet(name_in, bytes, substitution);
@@ -334,7 +334,7 @@ uint16_t* load_palfile(std::string_view name) {
 }
 
 uint16_t* load_palfile_image(std::span<const uint8_t> bytes) {
-  QUEL_ASSERT(bytes.size() > 4, "", kUnit);
+  QUEL_ASSERT(bytes.size() > 4, "", kPictureSetsUnit);
   uint16_t* palette = new_palette16();
   const size_t n = std::min<size_t>(bytes.size(), 2 * kPaletteEntries) / 2;
   foundation::ByteReader r(bytes, "palette");

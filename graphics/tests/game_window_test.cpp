@@ -367,7 +367,7 @@ class GameWndProcTest : public ::testing::Test {
     GameScreenKeyHooks.togglePanels = [this] { calls_.push_back("panels"); };
     GameScreenKeyHooks.showSDlg = [this] { calls_.push_back("sdlg"); };
     GameScreenKeyHooks.showColorDlg = [this] { calls_.push_back("colordlg"); };
-    media::WindowMediaHooks.stopAll = [this] { calls_.push_back("stopall"); };
+    WindowSoundHooks.stopAll = [this] { calls_.push_back("stopall"); };
     Drain();
     routed_.clear();
   }
@@ -378,7 +378,6 @@ class GameWndProcTest : public ::testing::Test {
     toolkit::DoneWindowLinks();
     toolkit::ResetDesktopState();
     GameScreenKeyHooks = {};
-    media::WindowMediaHooks = {};
     session::OrderInput.ReplayPlaying = 0;
     foundation::ClearWorkerMailboxes();
     test_support::PinLoadedLibraries();

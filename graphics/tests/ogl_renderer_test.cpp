@@ -11,7 +11,7 @@ using testing::GlFixture;
 using testing::Near;
 using testing::Rgba;
 
-const Rgba kBlack{0, 0, 0, 255};
+const Rgba kOpaqueBlack{0, 0, 0, 255};
 
 TEST(OglVersion, ParsesTheLeadingNumbers) {
   struct Case {
@@ -62,14 +62,14 @@ TEST_F(GlRenderer, FillRectCoversExactlyItsPixelsTopDown) {
   EXPECT_TRUE(Near(Pixel(39, 20), {255, 0, 0, 255}));
   EXPECT_TRUE(Near(Pixel(10, 59), {255, 0, 0, 255}));
   EXPECT_TRUE(Near(Pixel(39, 59), {255, 0, 0, 255}));
-  EXPECT_TRUE(Near(Pixel(9, 30), kBlack));
-  EXPECT_TRUE(Near(Pixel(40, 30), kBlack));
-  EXPECT_TRUE(Near(Pixel(20, 19), kBlack));
-  EXPECT_TRUE(Near(Pixel(20, 60), kBlack));
+  EXPECT_TRUE(Near(Pixel(9, 30), kOpaqueBlack));
+  EXPECT_TRUE(Near(Pixel(40, 30), kOpaqueBlack));
+  EXPECT_TRUE(Near(Pixel(20, 19), kOpaqueBlack));
+  EXPECT_TRUE(Near(Pixel(20, 60), kOpaqueBlack));
   // The top-left corner of the window is the top-left of the coordinates.
   EXPECT_TRUE(Near(Pixel(0, 0), {0, 128, 255, 255}));
   EXPECT_TRUE(Near(Pixel(4, 4), {0, 128, 255, 255}));
-  EXPECT_TRUE(Near(Pixel(5, 5), kBlack));
+  EXPECT_TRUE(Near(Pixel(5, 5), kOpaqueBlack));
   // The fill leaves colour white and the surfaces' texturing mode behind.
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -88,7 +88,7 @@ TEST_F(GlRenderer, TextureRowsAndFlip) {
     EXPECT_TRUE(Near(Pixel(20, 10), top)) << "flip " << flip;
     EXPECT_TRUE(Near(Pixel(20, 49), bottom)) << "flip " << flip;
     EXPECT_TRUE(Near(Pixel(59, 49), flip ? Rgba{255, 255, 255, 255} : Rgba{0, 255, 0, 255})) << "flip " << flip;
-    EXPECT_TRUE(Near(Pixel(60, 49), kBlack));
+    EXPECT_TRUE(Near(Pixel(60, 49), kOpaqueBlack));
     GLuint name = tex;
     glDeleteTextures(1, &name);
   }
@@ -167,7 +167,7 @@ TEST_F(GlRenderer, TextModesAndGrayscale) {
   OGL_SetTextMode(true);
   OGL->SetDistanceParams(0, 0.58f);  // hard edge at 0.58
   OGL_DrawTexRect(tex, 0, 20, 20, 10, 1, 1, 0, 0);
-  EXPECT_TRUE(Near(Pixel(2, 25), kBlack));
+  EXPECT_TRUE(Near(Pixel(2, 25), kOpaqueBlack));
   EXPECT_TRUE(Near(Pixel(17, 25), {0, 255, 0, 255}));
   OGL->SetDistanceParams(0.5f, 0.5f);  // soft: smoothstep(0, 1, t)
   OGL_DrawTexRect(tex, 0, 40, 20, 10, 1, 1, 0, 0);

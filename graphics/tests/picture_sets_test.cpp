@@ -24,21 +24,21 @@ using graphics::testing::AssertText;
 namespace {
 
 // Files of the data chain, held in memory for the test.
-std::map<std::string, std::vector<uint8_t>, std::less<>>& Files() {
+std::map<std::string, std::vector<uint8_t>, std::less<>>& SetFiles() {
   static std::map<std::string, std::vector<uint8_t>, std::less<>> files;
   return files;
 }
 
 std::optional<std::vector<uint8_t>> ReadFromFiles(std::string_view name) {
-  auto it = Files().find(name);
-  if (it == Files().end()) return std::nullopt;
+  auto it = SetFiles().find(name);
+  if (it == SetFiles().end()) return std::nullopt;
   return it->second;
 }
 
 class PictureSets : public ::testing::Test {
  protected:
   void SetUp() override {
-    Files().clear();
+    SetFiles().clear();
     PictureFileReader = ReadFromFiles;
     saved565_ = GraphicsState.use565;
     GraphicsState.use565 = true;
@@ -74,7 +74,7 @@ TEST_F(PictureSets, LoadsEveryEncodingWrittenByTheWriter) {
     PictureSetOptions options;
     options.block = "made by the test";
     options.type_letter_case = 'L';  // the letter is read in any case
-    Files()["set"] = WritePictureSet(type, records, options);
+    SetFiles()["set"] = WritePictureSet(type, records, options);
     TPicSet set("set", false, "");
     ASSERT_TRUE(set.loaded) << type;
     EXPECT_EQ(set.type, type);
@@ -118,9 +118,9 @@ TEST_F(PictureSets, LoadsEveryEncodingWrittenByTheWriter) {
 }
 
 TEST_F(PictureSets, LookupsClampAndFollowRedirectsOnce) {
-  Files()["s"] = WritePictureSet('X', {XRecord(2, 2, 1, 1), XRecord(3, 1, 0, 0), XRecord(1, 1, 0, 0)});
+  SetFiles()["s"] = WritePictureSet('X', {XRecord(2, 2, 1, 1), XRecord(3, 1, 0, 0), XRecord(1, 1, 0, 0)});
   const std::vector<int16_t> fst = {0, 1, 9};
-  Files()["s.fst"] = WriteFrameSubstitution(fst);
+  SetFiles()["s.fst"] = WriteFrameSubstitution(fst);
   TPicSet set("s", false, "s.fst");
   ASSERT_EQ(set.Count(), 3);
   EXPECT_EQ(set.GetPic(2), set.GetPic(1));  // picture 2 stands in for picture 1
@@ -131,12 +131,12 @@ TEST_F(PictureSets, LookupsClampAndFollowRedirectsOnce) {
   EXPECT_FALSE(set.GetPic(0)->Loaded());  // the placeholder
 
   // A table shorter than the set counts as 0 for the rest.
-  Files()["short.fst"] = WriteFrameSubstitution(std::vector<int16_t>{0});
+  SetFiles()["short.fst"] = WriteFrameSubstitution(std::vector<int16_t>{0});
   TPicSet partial("s", false, "short.fst");
   EXPECT_EQ(partial.GetPic(3)->width, 1);
   EXPECT_EQ(partial.GetPic(100), partial.GetPic(3));
 
-  Files()["bad.fst"] = {2, 0, 0, 0};
+  SetFiles()["bad.fst"] = {2, 0, 0, 0};
   EXPECT_EQ(AssertText([] { TPicSet bad("", false, "bad.fst"); }), "TPicSet.load_fstfile invalid file");
 }
 
@@ -160,7 +160,7 @@ TEST_F(PictureSets, MissingAndEmptyNamesLeaveTheSetUnloaded) {
 }
 
 TEST_F(PictureSets, SecondLoadFails) {
-  Files()["one"] = WritePictureSet('X', {XRecord(1, 1, 0, 0)});
+  SetFiles()["one"] = WritePictureSet('X', {XRecord(1, 1, 0, 0)});
   TPicSet set("one", false, "");
   EXPECT_EQ(AssertText([&] { set.load_picfile("one"); }), "TPicSet.load_picfile double loading - one");
 }
@@ -170,7 +170,7 @@ TEST_F(PictureSets, PicturesWithoutMarkersAndEmptyPictures) {
   bare.without_markers = true;
   PictureRecord empty;  // width 0: no data size field, no data
   empty.height = 4;
-  Files()["m"] = WritePictureSet('X', {bare, empty, XRecord(1, 1, -3, 4)});
+  SetFiles()["m"] = WritePictureSet('X', {bare, empty, XRecord(1, 1, -3, 4)});
   TPicSet set("m", false, "");
   ASSERT_EQ(set.Count(), 3);
   const TPic* p = set.GetPic(1);
@@ -197,7 +197,7 @@ TEST_F(PictureSets, AlphaSetsConvertTo555AndClampOpacity) {
   r.height = 1;
   const std::vector<int32_t> px = {AlphaPixel(8, 0xF800), AlphaPixel(13, 0x07E0)};
   r.data = EncodeA(2, 1, px);
-  Files()["a"] = WritePictureSet('A', {r});
+  SetFiles()["a"] = WritePictureSet('A', {r});
   GraphicsState.use565 = false;
   TPicSet set("a", false, "");
   ASSERT_TRUE(set.loaded);
@@ -251,14 +251,14 @@ TEST_F(PictureSets, BrokenFilesAreNotLoaded) {
       {"T row narrower than the picture", with_data('T', 2, 1, t_narrow_row)},
   };
   for (const auto& c : cases) {
-    Files()["broken"] = c.file;
+    SetFiles()["broken"] = c.file;
     TPicSet set("broken", false, "");
     EXPECT_FALSE(set.loaded) << c.what;
     EXPECT_EQ(set.Count(), 0) << c.what;
     EXPECT_EQ(set.name, "unknow") << c.what;
     EXPECT_TRUE(set.picture_file_name.empty()) << c.what;
   }
-  Files()["good"] = good;
+  SetFiles()["good"] = good;
   TPicSet fine("good", false, "");
   EXPECT_TRUE(fine.loaded);
 }
@@ -270,8 +270,8 @@ TEST_F(PictureSets, SnapshotIsSizedFromPicturesWithPixelsAndCapped) {
   wide.width = 65535;
   high.height = 65535;
   wide.without_markers = high.without_markers = true;
-  Files()["empty.gmt"] = WritePictureSet('T', {wide, high});
-  ASSERT_EQ(Files()["empty.gmt"].size(), 21u);
+  SetFiles()["empty.gmt"] = WritePictureSet('T', {wide, high});
+  ASSERT_EQ(SetFiles()["empty.gmt"].size(), 21u);
   TPicSet empty("empty.gmt", false, "");
   ASSERT_TRUE(empty.loaded);
   EXPECT_EQ(empty.SnapshotBytes(), 0);
@@ -284,7 +284,7 @@ TEST_F(PictureSets, SnapshotIsSizedFromPicturesWithPixelsAndCapped) {
   small.width = 3;
   small.height = 2;
   small.data = EncodeT(3, 2, std::vector<int32_t>{0, 1, 2, 3, 4, 5});
-  Files()["mixed.gmt"] = WritePictureSet('T', {wide, small, high});
+  SetFiles()["mixed.gmt"] = WritePictureSet('T', {wide, small, high});
   TPicSet mixed("mixed.gmt", false, "");
   ASSERT_TRUE(mixed.loaded);
   EXPECT_EQ(mixed.SnapshotBytes(), 2 * 3 * 2);
@@ -302,11 +302,11 @@ TEST_F(PictureSets, SnapshotIsSizedFromPicturesWithPixelsAndCapped) {
       r.data.insert(r.data.end(), {static_cast<uint8_t>(std::min(255, w - covered)), 0xFF});
     return r;
   };
-  Files()["huge.gmt"] = WritePictureSet('T', {shared_rows(4097, 4096)});
+  SetFiles()["huge.gmt"] = WritePictureSet('T', {shared_rows(4097, 4096)});
   TPicSet refused("huge.gmt", false, "");
   EXPECT_FALSE(refused.loaded);
   EXPECT_EQ(refused.SnapshotBytes(), 0);
-  Files()["large.gmt"] = WritePictureSet('T', {shared_rows(4097, 4095)});  // just below the cap
+  SetFiles()["large.gmt"] = WritePictureSet('T', {shared_rows(4097, 4095)});  // just below the cap
   TPicSet large("large.gmt", false, "");
   EXPECT_TRUE(large.loaded);
   EXPECT_EQ(large.SnapshotBytes(), int64_t{2} * 4097 * 4095);
@@ -321,7 +321,7 @@ TEST_F(PictureSets, OldDepthFormatLoadsNormally) {
   PictureSetOptions old;
   old.current_format = false;
   old.g_flag = false;
-  Files()["old"] = WritePictureSet('Z', {r}, old);
+  SetFiles()["old"] = WritePictureSet('Z', {r}, old);
   TPicSet set("old", false, "");
   EXPECT_TRUE(set.loaded);
   EXPECT_FALSE(set.current_format);
@@ -333,7 +333,7 @@ TEST_F(PictureSets, PaletteFiles) {
   for (int i = 0; i < 256; ++i) colours[i] = static_cast<uint16_t>(i * 257);
   colours[1] = 0xFFFF;
   colours[2] = 0x07E0;
-  Files()["pal.p16"] = WritePalette16(colours);
+  SetFiles()["pal.p16"] = WritePalette16(colours);
   ResetSoftwareGamma();
   GraphicsState.use565 = false;
   uint16_t* p = load_palfile("pal.p16");
@@ -351,14 +351,14 @@ TEST_F(PictureSets, PaletteFiles) {
 
   // A short file: the rest stays 0, with its fog twin.
   GraphicsState.use565 = true;
-  Files()["short.p16"] = WritePalette16(std::vector<uint16_t>{0xF800, 0x001F, 0x07E0});
+  SetFiles()["short.p16"] = WritePalette16(std::vector<uint16_t>{0xF800, 0x001F, 0x07E0});
   uint16_t* s = load_palfile("short.p16");
   EXPECT_EQ(s[2], 0x07E0);
   EXPECT_EQ(s[3], 0);
   EXPECT_EQ(s[255], 0);
   EXPECT_NE(s[256], 0);
   free_pic_palette(s);
-  Files()["tiny.p16"] = {1, 2, 3, 4};
+  SetFiles()["tiny.p16"] = {1, 2, 3, 4};
   EXPECT_EQ(AssertText([] { load_palfile("tiny.p16"); }), "Assertion failure");
 
   // The software gamma applies to every loaded colour.

@@ -3,8 +3,9 @@
 //
 // Hooks: the game screens own the dialogue and subtitle labels and the face
 // layer, the speech code knows who speaks and what, the order code draws the
-// drag rectangle. Each hook is set by its owner at start-up; an empty hook answers
-// as a game without that subsystem would (nobody speaks, no labels, no marks).
+// drag rectangle, the game sounds hear the vehicles' engines. Each hook is set
+// by its owner at start-up; an empty hook answers as a game without that
+// subsystem would (nobody speaks, no labels, no marks, no sounds).
 //
 // Effect passes: the explosions, laser shots and beams, time-lapser and siberite
 // cells, warps, projectiles, flies and order markers are separate units. Each
@@ -56,6 +57,10 @@ struct TAnimLayerHooks {
   std::function<std::u16string(const std::string& key)> building_name_text;
   // The drag rectangle and the mouse tool marks of the order code.
   std::function<void()> draw_input_marks;
+  // Every drawn frame of a vehicle (the game sounds): moving tells whether its
+  // activity is one of moving, which starts its engine sound, else ends it.
+  // Empty: the vehicles are silent.
+  std::function<void(simulation::PQMUnit vehicle, bool moving)> vehicle_frame_sound;
 };
 extern TAnimLayerHooks AnimLayerHooks;
 

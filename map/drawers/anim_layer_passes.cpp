@@ -35,7 +35,7 @@ using simulation::PQMUnit;
 
 namespace {
 
-int32_t Tick() { return session::SessionValues.current_tick; }
+int32_t PassTick() { return session::SessionValues.current_tick; }
 
 int32_t ViewX() { return foundation::GameTables.MapView.x; }
 int32_t ViewY() { return foundation::GameTables.MapView.y; }
@@ -53,7 +53,7 @@ void DrawDetectorLogo(PQMUnit object) {
   const int32_t ox = object->draw_x - ViewX();
   const int32_t oy = object->draw_y - ViewY() - (simulation::is_building(object) ? 30 : 40);
   const graphics::TPicSet* set = LogoSet(mark == 1 ? "biodetect" : "sibdetect");
-  AddMark(ox, oy - 10, set, nullptr, BlinkFrameQ(Tick(), SetCount(set)));
+  AddMark(ox, oy - 10, set, nullptr, BlinkFrameQ(PassTick(), SetCount(set)));
 }
 
 void DrawSmokeTrail(const simulation::TQMVehicle* v) {
@@ -272,7 +272,7 @@ void DrawAreaMarks() {
         }
         const TPoint p = hex2pixel(c, r);
         const int32_t y = p.y + (p.y & 1);
-        AddMark(p.x - v.x, y - v.y, set, nullptr, (Tick() / 4) % frames + 1);
+        AddMark(p.x - v.x, y - v.y, set, nullptr, (PassTick() / 4) % frames + 1);
       }
     }
   }

@@ -34,7 +34,7 @@ std::array<int32_t, 360> step_x{};
 std::array<int32_t, 360> step_y{};
 std::array<graphics::TGrSlot, 3> pictures;  // kinds 1 and 2
 
-int32_t Draw(int32_t n) { return VisualRandom(9, n); }
+int32_t BirdDraw(int32_t n) { return VisualRandom(9, n); }
 
 TBird& BirdAt(int32_t n) {
   if (n < 1 || n > kMaxBirds) throw foundation::ERangeError();
@@ -46,7 +46,7 @@ bool AreaEmpty() {
          DrawersState.BirdArea.Bottom <= DrawersState.BirdArea.Top;
 }
 
-int32_t Tick() { return session::SessionValues.current_tick; }
+int32_t BirdTick() { return session::SessionValues.current_tick; }
 
 void BuildStepTables() {
   const double pi = 3.14159265358979323846;
@@ -60,34 +60,34 @@ void BuildStepTables() {
 
 void ChooseManoeuvre(TBird& b) {
   while (b.state < 1) {
-    const int32_t d = Draw(150);
+    const int32_t d = BirdDraw(150);
     const bool glide = b.layout == 1 ? d < 50 : d < 10;
     const bool flap = b.layout == 1 ? (d >= 50 && d < 100) : (d >= 10 && d < 120);
     if (!flap && b.height <= kMinHeight) continue;  // too low to glide or turn
     if (glide) {
       b.state = 1;
-      b.timer = 30 + Draw(30);
-      b.height_change = -(50 + Draw(50));
+      b.timer = 30 + BirdDraw(30);
+      b.height_change = -(50 + BirdDraw(50));
       b.speed_change = -20;
     } else if (flap) {
       b.state = 2;
-      b.timer = 24 * (1 + Draw(3));
+      b.timer = 24 * (1 + BirdDraw(3));
       b.wing_phase = 0;
-      b.height_change = 100 + Draw(400);
+      b.height_change = 100 + BirdDraw(400);
       b.speed_change = 30;
     } else {
       b.state = 3;
-      const int32_t k1 = 1 + Draw(6);
-      const int32_t k2 = 1 + Draw(6);
+      const int32_t k1 = 1 + BirdDraw(6);
+      const int32_t k2 = 1 + BirdDraw(6);
       const int32_t k = std::min(k1, k2);
-      if (Draw(2) == 0) {
-        b.turn_rate = -(2 + Draw(3));
+      if (BirdDraw(2) == 0) {
+        b.turn_rate = -(2 + BirdDraw(3));
         b.target_heading = (b.heading + 360 - 60 * k) % 360;
       } else {
         b.target_heading = (b.heading + 60 * k) % 360;
-        b.turn_rate = 2 + Draw(3);
+        b.turn_rate = 2 + BirdDraw(3);
       }
-      b.height_change = -(200 + Draw(200));
+      b.height_change = -(200 + BirdDraw(200));
       b.speed_change = -10;
     }
   }
@@ -171,36 +171,36 @@ void SpawnBird(int32_t n) {
   b = TBird{};
   const foundation::TRect& a = DrawersState.BirdArea;
   const int32_t w = a.Right - a.Left, h = a.Bottom - a.Top;
-  switch (Draw(4)) {
+  switch (BirdDraw(4)) {
     case 0:
-      b.x = a.Left + Draw(3 * w / 4) + w / 8;
+      b.x = a.Left + BirdDraw(3 * w / 4) + w / 8;
       b.y = a.Bottom;
       b.heading = b.x < a.Left + w / 2 ? 0 : 300;
       break;
     case 1:
-      b.x = a.Left + Draw(3 * w / 4) + w / 8;
+      b.x = a.Left + BirdDraw(3 * w / 4) + w / 8;
       b.y = a.Top;
       b.heading = b.x < a.Left + w / 2 ? 120 : 180;
       break;
     case 2:
       b.x = a.Left;
-      b.y = a.Top + Draw(3 * h / 4) + h / 8;
+      b.y = a.Top + BirdDraw(3 * h / 4) + h / 8;
       b.heading = 60;
       break;
     default:
       b.x = a.Right;
-      b.y = a.Top + Draw(3 * h / 4) + h / 8;
+      b.y = a.Top + BirdDraw(3 * h / 4) + h / 8;
       b.heading = 240;
       break;
   }
-  b.height = 100 + Draw(101);
-  b.speed = 2000 + Draw(1500);
+  b.height = 100 + BirdDraw(101);
+  b.speed = 2000 + BirdDraw(1500);
   b.state = 0;
-  b.last_seen = Tick();
+  b.last_seen = BirdTick();
   b.x *= 1000;
   b.y *= 1000;
   b.height *= 1000;
-  b.kind = Draw(100) < settings.percentage ? 2 : 1;
+  b.kind = BirdDraw(100) < settings.percentage ? 2 : 1;
   const graphics::TGrSlot& slot = BirdPictures(b.kind);
   const int32_t pictures_in_set = slot.set != nullptr ? slot.set->Count() : 0;
   b.layout = pictures_in_set < 78 ? 2 : 1;
@@ -256,8 +256,8 @@ bool DrawBird(int32_t n) {
   const foundation::TRect& a = DrawersState.BirdArea;
   if (gx < a.Left || gx >= a.Right || gy < a.Top || gy >= a.Bottom) return false;
   if (MapViewData.SeeAll != 0 || (SectorFogBitsAt(gx, gy) & 1) != 0) {
-    b.last_seen = Tick();
-  } else if (Tick() - b.last_seen > kFogMemoryTicks) {
+    b.last_seen = BirdTick();
+  } else if (BirdTick() - b.last_seen > kFogMemoryTicks) {
     return false;
   }
   const graphics::TGrSlot& slot = BirdPictures(b.kind);

@@ -133,8 +133,8 @@ void FillSlot(int32_t slot, int32_t serial, int32_t x, int32_t y, int32_t point,
   c.y = y;
   c.point = point;
   c.kind = kind;
-  const simulation::TNode node = simulation::hex_to_node_with_dir(x, y, point);
-  c.screen = node2pixel(node.column, node.row);
+  const TPoint node = simulation::hex_to_node_with_dir(x, y, point);
+  c.screen = node2pixel(node.x, node.y);
   c.shape = ShiftedShape(kind, x, y);
   c.frame = frame;
   const graphics::TPicSet* set = KindSet(kind);

@@ -18,7 +18,7 @@ std::function<void(std::vector<TSibSource>& sources)> CollectSibSourcesHook;
 
 namespace {
 
-constexpr const char* kUnit = "U_sibcont";
+constexpr const char* kEffectCellsUnit = "U_sibcont";
 constexpr int32_t kSourceReach = 100;       // hexes
 constexpr int32_t kSibLifeStep = 10;
 constexpr int32_t kLapserLifeStep = 4;
@@ -27,7 +27,7 @@ std::vector<TEffectCell> sib_cells;
 std::vector<TEffectCell> lapser_cells;
 std::vector<TSibSource> sib_sources;
 
-int32_t Draw(int32_t n) { return VisualRandom(17, n); }
+int32_t EffectDraw(int32_t n) { return VisualRandom(17, n); }
 
 const graphics::TPicSet* SibSet(int32_t i) {
   if (i < 0 || i >= graphics::gr.sibcont_count || i >= 8) return nullptr;
@@ -55,8 +55,8 @@ void Age(std::vector<TEffectCell>& cells) {
 template <typename Qualifies, typename Spawn>
 void SpawnWalk(std::vector<TEffectCell>& cells, int32_t step, Qualifies qualifies, Spawn spawn) {
   int32_t x = 0, y = 0;
-  for (int32_t n = Draw(step); CellOfNumber(n, x, y) && cells.size() < kMaxEffectCells; n += step) {
-    QUEL_ASSERT(hex_in_map(x, y), "CellOfNumber: hex off the map", kUnit);
+  for (int32_t n = EffectDraw(step); CellOfNumber(n, x, y) && cells.size() < kMaxEffectCells; n += step) {
+    QUEL_ASSERT(hex_in_map(x, y), "CellOfNumber: hex off the map", kEffectCellsUnit);
     if (qualifies(x, y)) spawn(x, y);
   }
 }
@@ -101,12 +101,12 @@ void SibCellTick() {
   if (sib_sources.size() > kMaxSibSources) sib_sources.resize(kMaxSibSources);
   Age(sib_cells);
   if (MapModel.CurrentMap == nullptr) return;
-  const int32_t step = 1750 + Draw(50);
+  const int32_t step = 1750 + EffectDraw(50);
   SpawnWalk(
       sib_cells, step,
       [](int32_t x, int32_t y) { return ViewerSeesHex(x, y) && NearSibSource(x, y); },
       [](int32_t x, int32_t y) {
-        const int32_t set = Draw(graphics::gr.sibcont_count);
+        const int32_t set = EffectDraw(graphics::gr.sibcont_count);
         AddCell(sib_cells, x, y, set, CountOf(SibSet(set)) * kSibLifeStep - 1);
       });
 }
@@ -121,7 +121,7 @@ const std::vector<TSibSource>& SibSources() { return sib_sources; }
 void LapserCellTick() {
   Age(lapser_cells);
   if (MapModel.CurrentMap == nullptr) return;
-  const int32_t step = 250 + Draw(50);
+  const int32_t step = 250 + EffectDraw(50);
   if (graphics::gr.lapser_count <= 0) return;
   SpawnWalk(
       lapser_cells, step,
@@ -130,7 +130,7 @@ void LapserCellTick() {
         return ViewerSeesHex(x, y) && (c.time_value >= 150 || c.timeshift_mark != 0);
       },
       [](int32_t x, int32_t y) {
-        const int32_t set = Draw(graphics::gr.lapser_count);
+        const int32_t set = EffectDraw(graphics::gr.lapser_count);
         AddCell(lapser_cells, x, y, set, CountOf(LapserSet(set)) * kLapserLifeStep - 1);
       });
 }

@@ -31,7 +31,7 @@ TExplosionHooks ExplosionHooks;
 
 namespace {
 
-constexpr char kUnit[] = "U_vybuchy";
+constexpr char kExplosionsUnit[] = "U_vybuchy";
 
 // How each type 1..13 sounds, looks and marks the ground. A group or depth of
 // -1 is taken from elsewhere: the group from the hex (water or land), the depth
@@ -65,7 +65,7 @@ std::array<TExplosion, kExplosionSlots> slots;
 int32_t save_cursor = 0;
 std::array<std::vector<std::string>, kExplosionTypes + 1> sounds;
 
-int32_t Tick() { return session::SessionValues.current_tick; }
+int32_t ExplosionFrameTick() { return session::SessionValues.current_tick; }
 
 
 // Water: the ground kinds 4 and 5, on which nothing can be built either.
@@ -103,10 +103,10 @@ void PlayTypeSound(int32_t type, int32_t x, int32_t y) {
 }
 
 void DrawSlot(const TExplosion& e) {
-  QUEL_ASSERT(hex_on_map(e.x, e.y), "vybuchy: neplatny hex vybuchu", kUnit);
-  const simulation::TNode node = simulation::hex_to_node_with_dir(e.x, e.y, e.point);
-  QUEL_ASSERT(node_in_map(node.column, node.row), "vybuchy: neplatny bod vybuchu", kUnit);
-  const TPoint p = node2pixel(node.column, node.row);
+  QUEL_ASSERT(hex_on_map(e.x, e.y), "vybuchy: neplatny hex vybuchu", kExplosionsUnit);
+  const TPoint node = simulation::hex_to_node_with_dir(e.x, e.y, e.point);
+  QUEL_ASSERT(node_in_map(node.x, node.y), "vybuchy: neplatny bod vybuchu", kExplosionsUnit);
+  const TPoint p = node2pixel(node.x, node.y);
   const int32_t x = p.x - foundation::GameTables.MapView.x, y = p.y - foundation::GameTables.MapView.y;
   if (e.variant == kSiberiteVariant) {
     if (e.frame > kSiberiteFrames - 2) return;
@@ -141,7 +141,7 @@ void ClearExplosions() {
 
 int32_t PickExplosionVariant(int32_t group) {
   const int32_t count = DefinitionCount();
-  QUEL_ASSERT(count >= 1 && count <= simulation::kMaxExplosions, "vybuchy: zadne definice vybuchu", kUnit);
+  QUEL_ASSERT(count >= 1 && count <= simulation::kMaxExplosions, "vybuchy: zadne definice vybuchu", kExplosionsUnit);
   const int32_t start = VisualRandom(17, count);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t d = (start + i) % count + 1;
@@ -161,11 +161,11 @@ void StartExplosion(int32_t x, int32_t y, int32_t point, bool no_check, int32_t 
     }
   }
   if (slot == nullptr) return;
-  QUEL_ASSERT(hex_on_map(x, y), "neplatny hex pro zalozeni vybuchu!", kUnit);
-  QUEL_ASSERT(point >= 0 && point <= 6, "vybuchy: neplatny bod v hexu", kUnit);
+  QUEL_ASSERT(hex_on_map(x, y), "neplatny hex pro zalozeni vybuchu!", kExplosionsUnit);
+  QUEL_ASSERT(point >= 0 && point <= 6, "vybuchy: neplatny bod v hexu", kExplosionsUnit);
   PlayTypeSound(type, x, y);
   const bool known = type >= 1 && type <= kExplosionTypes && kTypes[static_cast<size_t>(type)].valid;
-  QUEL_ASSERT(known, "vybuchy: neznamy typ vybuchu pri pozadavku na novy", kUnit);
+  QUEL_ASSERT(known, "vybuchy: neznamy typ vybuchu pri pozadavku na novy", kExplosionsUnit);
 
   const TExplosionType& t = kTypes[static_cast<size_t>(type)];
   const bool water = IsWaterHex(x, y);
@@ -191,7 +191,7 @@ void InstallExplosionHooks() {
 }
 
 void ExplosionTick() {
-  const int32_t tick = Tick();
+  const int32_t tick = ExplosionFrameTick();
   for (int32_t i = 0; i < kExplosionSlots; ++i) {
     TExplosion& e = slots[static_cast<size_t>(i)];
     if (e.active == 0) continue;

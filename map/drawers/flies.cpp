@@ -17,7 +17,7 @@ constexpr double kVertical = 0.8;
 std::array<TFly, kFlies + 1> flies;
 foundation::TRect area{0, 0, 0, 0};
 
-int32_t Draw(int32_t n) { return VisualRandom(10, n); }
+int32_t FlyDraw(int32_t n) { return VisualRandom(10, n); }
 
 double Radians(int32_t degrees) { return degrees * std::numbers::pi / 180.0; }
 
@@ -33,12 +33,12 @@ void InitFlies(const foundation::TRect& rect) {
   const int32_t w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
   for (int32_t i = 1; i <= kFlies; ++i) {
     TFly f;
-    f.x = (rect.Left + Draw(w)) * 100;
-    f.y = (rect.Top + Draw(h)) * 100;
-    f.speed = 350 + Draw(100);
-    f.heading = Draw(360);
+    f.x = (rect.Left + FlyDraw(w)) * 100;
+    f.y = (rect.Top + FlyDraw(h)) * 100;
+    f.speed = 350 + FlyDraw(100);
+    f.heading = FlyDraw(360);
     f.pull = 20;
-    if (Draw(2) == 0) {
+    if (FlyDraw(2) == 0) {
       f.jitter = 100;
       f.radius = 150;
       f.mode = 1;
@@ -47,8 +47,8 @@ void InitFlies(const foundation::TRect& rect) {
       f.radius = 50;
       f.mode = 2;
       f.colour = kFlyColourYellow;
-      f.blink_period = 10 + Draw(20);
-      f.blink_phase = Draw(8 * f.blink_period);
+      f.blink_period = 10 + FlyDraw(20);
+      f.blink_phase = FlyDraw(8 * f.blink_period);
     }
     flies[static_cast<size_t>(i)] = f;
   }
@@ -65,7 +65,7 @@ void StepFly(TFly& f) {
   } else if (py > area.Bottom + kStray) {
     f.heading = 270;
   } else {
-    f.heading = Wrap360(f.heading + Draw(f.jitter) - Draw(f.jitter));
+    f.heading = Wrap360(f.heading + FlyDraw(f.jitter) - FlyDraw(f.jitter));
     const double cx = (area.Right - area.Left) / 2.0, cy = (area.Bottom - area.Top) / 2.0;
     const double dx = cx - f.x / 100.0, dy = (cy - f.y / 100.0) / kVertical;
     const double dist = std::sqrt(dx * dx + dy * dy);
@@ -76,7 +76,7 @@ void StepFly(TFly& f) {
         vy += f.pull / 100.0 * f.speed * dy / dist;
       }
       if (vx == 0 && vy == 0) {
-        f.heading = Draw(360);
+        f.heading = FlyDraw(360);
       } else if (vx == 0) {
         f.heading = vy > 0 ? 90 : 270;
       } else {

@@ -21,7 +21,7 @@ namespace map {
 
 namespace {
 
-constexpr char kUnit[] = "U_DLaser";
+constexpr char kLaserBeamsUnit[] = "U_DLaser";
 
 std::array<TLaserBeam, kMaxLaserBeams> beams;
 int32_t beam_count = 0;
@@ -72,10 +72,10 @@ void UpdateLaserLink(simulation::PQMUnit object, simulation::PQMUnit partner) {
     return;
   }
   QUEL_ASSERT(IsLinkPartner(object, partner) || IsLinkPartner(partner, object), "DLaser: partner neni v seznamu",
-              kUnit);
+              kLaserBeamsUnit);
   int32_t i = found;
   if (i < 0) {
-    QUEL_ASSERT(beam_count < kMaxLaserBeams, "DLaser: prilis mnoho paprsku", kUnit);
+    QUEL_ASSERT(beam_count < kMaxLaserBeams, "DLaser: prilis mnoho paprsku", kLaserBeamsUnit);
     i = beam_count++;
     beams[static_cast<size_t>(i)] = TLaserBeam{};
     beams[static_cast<size_t>(i)].first = object->cislo;
@@ -124,7 +124,7 @@ void AddBeamPoint(TLaserBeam& beam, int32_t x, int32_t y) {
 }
 
 TBeamPixel BeamPointAt(const TLaserBeam& beam, int32_t p) {
-  QUEL_ASSERT(beam.point_count > 0 && beam.steps > 0, "DLaser: paprsek bez bodu", kUnit);
+  QUEL_ASSERT(beam.point_count > 0 && beam.steps > 0, "DLaser: paprsek bez bodu", kLaserBeamsUnit);
   const int32_t total = beam.points[static_cast<size_t>(beam.point_count - 1)].length;
   // Positions before the start (the dots beside a pulse at 0) sit on the first point.
   const int32_t d = std::clamp(p, 0, beam.steps - 1) * total / beam.steps;
@@ -136,7 +136,7 @@ TBeamPixel BeamPointAt(const TLaserBeam& beam, int32_t p) {
     const int32_t into = d - a.length;
     return {a.x + (b.x - a.x) * into / b.segment, a.y + (b.y - a.y) * into / b.segment};
   }
-  foundation::AssertFail("DLaser: pozice mimo paprsek", kUnit, __LINE__);
+  foundation::AssertFail("DLaser: pozice mimo paprsek", kLaserBeamsUnit, __LINE__);
 }
 
 void LaserBeamTick() {
@@ -174,7 +174,7 @@ void ClearLaserBeams() { beam_count = 0; }
 int32_t LaserBeamCount() { return beam_count; }
 
 const TLaserBeam& GetLaserBeam(int32_t i) {
-  QUEL_ASSERT(i >= 0 && i < beam_count, "DLaser: neplatny index", kUnit);
+  QUEL_ASSERT(i >= 0 && i < beam_count, "DLaser: neplatny index", kLaserBeamsUnit);
   return beams[static_cast<size_t>(i)];
 }
 

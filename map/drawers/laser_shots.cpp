@@ -22,7 +22,7 @@ namespace map {
 
 namespace {
 
-constexpr char kUnit[] = "U_laser";
+constexpr char kLaserShotsUnit[] = "U_laser";
 constexpr int32_t kCrazy = 100000;
 
 std::array<TLaserShot, kMaxLaserShots> shots;
@@ -81,10 +81,10 @@ const graphics::TPicSet* LaserEndSet(int32_t kind) {
 }
 
 void AddLaserShot(int32_t shooter, int32_t target_x, int32_t target_y, int32_t kind, int32_t duration, int32_t extra) {
-  QUEL_ASSERT(kind >= 1 && kind <= LaserKindCount(), "laser: neplatny druh laseru", kUnit);
-  QUEL_ASSERT(duration > 1, "laser: neplatna doba laseru", kUnit);
+  QUEL_ASSERT(kind >= 1 && kind <= LaserKindCount(), "laser: neplatny druh laseru", kLaserShotsUnit);
+  QUEL_ASSERT(duration > 1, "laser: neplatna doba laseru", kLaserShotsUnit);
   const simulation::PQMUnit o = simulation::object_by_number(shooter);
-  QUEL_ASSERT(o != nullptr && o->placed != 0, "laser: strelec neni na mape", kUnit);
+  QUEL_ASSERT(o != nullptr && o->placed != 0, "laser: strelec neni na mape", kLaserShotsUnit);
   if (shot_count >= kMaxLaserShots) return;
   const TShotOrigin start = ShotOriginOf(o);
   shots[static_cast<size_t>(shot_count++)] =
@@ -105,16 +105,16 @@ void ClearLasers() { shot_count = 0; }
 int32_t LaserShotCount() { return shot_count; }
 
 const TLaserShot& GetLaserShot(int32_t i) {
-  QUEL_ASSERT(i >= 0 && i < shot_count, "laser: neplatny index", kUnit);
+  QUEL_ASSERT(i >= 0 && i < shot_count, "laser: neplatny index", kLaserShotsUnit);
   return shots[static_cast<size_t>(i)];
 }
 
 int32_t LaserSegmentFrame(int32_t t, bool first, bool vertical, int32_t kind, int32_t s, bool positive) {
-  QUEL_ASSERT(s >= -8 && s <= 8, "laser: krok segmentu mimo -8..8", kUnit);
-  QUEL_ASSERT(t >= 1 && t <= 3, "laser: tloustka mimo 1..3", kUnit);
+  QUEL_ASSERT(s >= -8 && s <= 8, "laser: krok segmentu mimo -8..8", kLaserShotsUnit);
+  QUEL_ASSERT(t >= 1 && t <= 3, "laser: tloustka mimo 1..3", kLaserShotsUnit);
   const int32_t frame = (positive ? s : s - 17) + 136 * t - (vertical ? 0 : 34) - (first ? 0 : 68) - 9;
   const graphics::TPicSet* set = LaserSegmentSet(kind);
-  QUEL_ASSERT(set != nullptr && frame < set->Count(), "laser: obrazek segmentu mimo sadu", kUnit);
+  QUEL_ASSERT(set != nullptr && frame < set->Count(), "laser: obrazek segmentu mimo sadu", kLaserShotsUnit);
   return frame;
 }
 

@@ -22,10 +22,10 @@ using simulation::PQMUnit;
 
 namespace {
 
-constexpr const char* kUnit = "U_objdraw2";
+constexpr const char* kObjectDrawingUnit = "U_objdraw2";
 constexpr int32_t kRefreshTicks = 15;
 
-int32_t Tick() { return session::SessionValues.current_tick; }
+int32_t ObjectTick() { return session::SessionValues.current_tick; }
 
 // The frame protocol around one kind's drawer: swap, options, draw, compare. A
 // drawer that gives up leaves the list empty for the frame and logs once.
@@ -71,8 +71,8 @@ TPoint InterpolateScreenPoint(const simulation::TQMUnit& o) {
 void RefreshScreenPoint(PQMUnit object) {
   if (object == nullptr) return;
   if (object->kind == simulation::kKindVehicle || object->kind == simulation::kKindPerson) {
-    if (static_cast<int64_t>(Tick()) - object->missile_tick < kRefreshTicks) return;
-    object->missile_tick = Tick();
+    if (static_cast<int64_t>(ObjectTick()) - object->missile_tick < kRefreshTicks) return;
+    object->missile_tick = ObjectTick();
     // Between frames the stored end points place the object.
     const TPoint at =
         simulation::MoveEndsPoint(simulation::StoredMoveEnds(*object), object->faze, object->activity_duration);
@@ -81,8 +81,8 @@ void RefreshScreenPoint(PQMUnit object) {
     SetOrigin(*object, at.x, at.y - 40, 72);
     return;
   }
-  if (Tick() - object->missile_tick < kRefreshTicks && Tick() >= object->missile_tick) return;
-  object->missile_tick = Tick();
+  if (ObjectTick() - object->missile_tick < kRefreshTicks && ObjectTick() >= object->missile_tick) return;
+  object->missile_tick = ObjectTick();
   switch (object->kind) {
     case simulation::kKindBuilding: {
       const TPoint p = hex_screen_point(object->x, object->y);
@@ -98,7 +98,7 @@ void RefreshScreenPoint(PQMUnit object) {
       break;
     }
     default:
-      QUEL_ASSERT(false, "RefreshScreenPoint: unknown object kind " + std::to_string(object->kind), kUnit);
+      QUEL_ASSERT(false, "RefreshScreenPoint: unknown object kind " + std::to_string(object->kind), kObjectDrawingUnit);
   }
 }
 

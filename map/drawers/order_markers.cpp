@@ -16,12 +16,12 @@ namespace {
 std::array<TOrderMarker, kMaxOrderMarkers + 1> markers;  // 1..100
 int32_t top = 0;
 
-const graphics::TPicSet* KindSet(int32_t kind) {
+const graphics::TPicSet* MarkerKindSet(int32_t kind) {
   return graphics::gr.click_marks[static_cast<size_t>(foundation::RangeChecked(kind, 1, 3) - 1)].get();
 }
 
 int32_t KindCount(int32_t kind) {
-  const graphics::TPicSet* set = KindSet(kind);
+  const graphics::TPicSet* set = MarkerKindSet(kind);
   return set != nullptr && set->loaded ? set->Count() : 0;
 }
 
@@ -89,7 +89,7 @@ void DrawOrderMarkers() {
     if (!m.active || m.age < 1) continue;
     int32_t x = 0, y = 0;
     OrderMarkerPoint(m, x, y);
-    AnimLayerAddOverlay(x - v.x, y - v.y, KindSet(m.kind), nullptr, m.age);
+    AnimLayerAddOverlay(x - v.x, y - v.y, MarkerKindSet(m.kind), nullptr, m.age);
   }
 }
 

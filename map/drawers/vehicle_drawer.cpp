@@ -13,6 +13,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/pictures/picture_sets.h"
+#include "map/drawers/anim_layer_hooks.h"
 #include "map/drawers/drawer_checks.h"
 #include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
@@ -40,14 +41,14 @@ std::function<void(TQMVehicle*, TRegPic*)> DrawMountHook;
 
 namespace {
 
-constexpr char kUnit[] = "U_objdraw_auto";
+constexpr char kVehicleDrawerUnit[] = "U_objdraw_auto";
 constexpr int32_t kBaseDepth = 34;
 
 bool tables_ready = false;
 // The objects (by serial) whose failure was logged already.
 std::set<uint32_t> logged_failures;
 
-int32_t Tick() { return session::SessionValues.current_tick; }
+int32_t VehicleTick() { return session::SessionValues.current_tick; }
 int32_t FrameCounter() { return MapViewData.MapViewState.view_frame_counter; }
 int32_t Mod(int32_t a, int32_t m) { return ((a % m) + m) % m; }
 int32_t Duration(const simulation::TQMUnit& o) { return o.activity_duration > 0 ? o.activity_duration : 1; }
@@ -145,7 +146,7 @@ bool CheckFaze(const TQMVehicle& v) {
   QUEL_ASSERT(v.activity_duration >= 1 && v.faze >= 1 && v.faze <= v.activity_duration,
               "objdraw_auto - faze " + std::to_string(v.faze) + " not in [1.." +
                   std::to_string(v.activity_duration) + "]",
-              kUnit);
+              kVehicleDrawerUnit);
   return true;
 }
 
@@ -159,7 +160,8 @@ int32_t AnimatedPartFrame(int32_t mode, int32_t period, int32_t clock, int32_t f
     case 1: return !control || count == 72 ? frame_b : 0;
     case 2: return count == 144 ? frame_b + 72 * Mod(phase, 2) : 0;
     case 3: return count == 216 ? frame_b + 72 * Mod(phase, 3) : 0;
-    default: QUEL_ASSERT(false, std::string(what) + " - unknown animation mode " + std::to_string(mode), kUnit);
+    default:
+      QUEL_ASSERT(false, std::string(what) + " - unknown animation mode " + std::to_string(mode), kVehicleDrawerUnit);
   }
   return 0;
 }
@@ -246,7 +248,7 @@ int32_t VehicleWheelFrame(int32_t wheel_class, int32_t direction, int32_t phase,
 }
 
 int32_t WeaponFlashFrame(int32_t flash_type, int32_t s, int32_t aim, int32_t frame_counter) {
-  QUEL_ASSERT(aim >= 0 && aim <= 35, "DrawWeaponFlash: aim " + std::to_string(aim), kUnit);
+  QUEL_ASSERT(aim >= 0 && aim <= 35, "DrawWeaponFlash: aim " + std::to_string(aim), kVehicleDrawerUnit);
   switch (flash_type) {
     case 1: return s >= 1 && Mod(frame_counter / 2, 2) == 1 ? aim + 1 : 0;
     case 2:
@@ -304,7 +306,7 @@ int32_t WeaponDischargeStep(int32_t discharge, int32_t frame_counter) {
     case 1: return Mod(frame_counter, 2) == 1 ? 216 : 0;
     case 2: return Mod(frame_counter, 3) == 0 ? 216 : Mod(frame_counter, 3) == 1 ? 432 : 0;
     case 3: return 0;
-    default: QUEL_ASSERT(false, "objdraw_zbran - unknown DISCHARGE " + std::to_string(discharge), kUnit);
+    default: QUEL_ASSERT(false, "objdraw_zbran - unknown DISCHARGE " + std::to_string(discharge), kVehicleDrawerUnit);
   }
   return 0;
 }
@@ -373,7 +375,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   const int32_t phase = VehicleWheelPhase(v.activity, v.faze, d, v.footprint);
   if ((v.activity == 19 || v.activity == 20) && v.weapon != 0 &&
       simulation::base_weapon(v.weapon) == simulation::kWeaponAmericanCrane) {
-    const int32_t u0 = Mod(Tick() / 2, 40), u = u0 <= 20 ? u0 : 40 - u0;
+    const int32_t u0 = Mod(VehicleTick() / 2, 40), u = u0 <= 20 ? u0 : 40 - u0;
     mount.x += u;
     mount.y -= u;
   }
@@ -469,7 +471,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   }
 
   // Engine.
-  QUEL_ASSERT(v.motor >= 1 && v.motor <= 3, "objdraw_auto - obj.motor not in [1..maxengines]", kUnit);
+  QUEL_ASSERT(v.motor >= 1 && v.motor <= 3, "objdraw_auto - obj.motor not in [1..maxengines]", kVehicleDrawerUnit);
   {
     const graphics::TGrSlot& slot = graphics::gr.engines[static_cast<size_t>(ch)][v.motor];
     if (slot.set != nullptr && slot.set->loaded) {
@@ -480,7 +482,8 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
         frame = frame_b + 72;
       } else {
         frame = AnimatedPartFrame(def.anim_offsets[1][v.motor], def.anim_offsets[2][v.motor],
-                                  Tick() + v.cislo + v.motor, frame_b, slot.set->Count(), false, "objdraw_auto engine");
+                                  VehicleTick() + v.cislo + v.motor, frame_b, slot.set->Count(), false,
+                                  "objdraw_auto engine");
       }
       // The engine takes the weapon's colours; a vehicle without a weapon its own.
       const uint16_t* palette = v.weapon_palette != nullptr ? v.weapon_palette : v.engine_palette;
@@ -496,7 +499,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
     if (slot.set != nullptr && slot.set->loaded) {
       const int32_t mode = def.anim_offsets[1][static_cast<size_t>(3 + co)];
       const int32_t period = def.anim_offsets[2][static_cast<size_t>(3 + co)];
-      const int32_t clock = Tick() + v.cislo + ch;
+      const int32_t clock = VehicleTick() + v.cislo + ch;
       const int32_t count = slot.set->Count();
       int32_t frame = 0;
       if (mode == 36) {
@@ -535,7 +538,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
 
 void DrawBehemoth(TQMVehicle* vp, TRegPic* list) {
   TQMVehicle& v = *vp;
-  QUEL_ASSERT(v.dir <= 5, "objdraw_behemoth - heading " + std::to_string(v.dir), kUnit);
+  QUEL_ASSERT(v.dir <= 5, "objdraw_behemoth - heading " + std::to_string(v.dir), kVehicleDrawerUnit);
   if (!CheckFaze(v)) return;
   const int32_t ch = foundation::RangeChecked(v.chassis, 1, 100);
   const graphics::TGrSlot& body_slot = graphics::gr.chassis[static_cast<size_t>(ch)];
@@ -582,7 +585,7 @@ void DrawBehemoth(TQMVehicle* vp, TRegPic* list) {
 
 void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint16_t* palette, int32_t b,
                 int32_t chassis, int32_t w, PQMUnit object, int32_t d) {
-  object->missile_tick = Tick();
+  object->missile_tick = VehicleTick();
   if (w < 2) return;
   const simulation::tdefweapon& weapon = Weapon(w);
   const bool building = object->kind == simulation::kKindBuilding;
@@ -590,7 +593,7 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
   const int32_t aim = Mod(object->turret_dir, 36);
   const int32_t shots = object->attack_a;
   TWeaponPose pose = WeaponPose(weapon.rotate_type, building, body_direction, aim, offset, b, WeaponOperable(object),
-                                Tick());
+                                VehicleTick());
   if (pose.frame < 0) return;
   if (weapon.rotate_type == 2 && shots != 0) pose.frame += WeaponDischargeStep(weapon.discharge, FrameCounter());
 
@@ -610,8 +613,8 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
     d -= 40;
   }
   if (base == simulation::kWeaponTimeLapser) {
-    QUEL_ASSERT(weapon.rotate_type == 1, "sprav si konstantu!", kUnit);
-    pose.frame += 72 * Mod(Tick() / 8, 3);
+    QUEL_ASSERT(weapon.rotate_type == 1, "sprav si konstantu!", kVehicleDrawerUnit);
+    pose.frame += 72 * Mod(VehicleTick() / 8, 3);
   }
   const graphics::TPic* pic = CheckedPic(set, pose.frame);
   const std::array<TMarkerPoint, 2> m = Markers<2>(pic, 1);
@@ -622,7 +625,7 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
     object->missile_height = d + m[0].height;
     Register(list, x, y, d, set, pose.frame, palette);
     if (object->activity == 55) {
-      const int32_t e = object->faze * 5 > object->activity_duration ? Mod(Tick() / 4, 2) : 0;
+      const int32_t e = object->faze * 5 > object->activity_duration ? Mod(VehicleTick() / 4, 2) : 0;
       const int32_t direction = building ? aim : body_direction;
       const graphics::TGrSlot* launch = graphics::projectile_set("projektil_srock_start.gma");
       if (launch != nullptr) {
@@ -654,7 +657,7 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
   if (weapon.barrel_used == 0) {
     TMarkerPoint m1 = m[0], m2 = m[1];
     if (weapon.discharge == 3) {
-      m1 = Markers<1>(pic, 1, static_cast<size_t>(Mod(Tick() / 2, 6)))[0];
+      m1 = Markers<1>(pic, 1, static_cast<size_t>(Mod(VehicleTick() / 2, 6)))[0];
       m2 = TMarkerPoint{};
     }
     flash(m1);
@@ -687,6 +690,7 @@ void DrawVehicleEntry(PQMUnit object, uint8_t palette_mode) {
   try {
     PrepareVehicleGraphics(*v);
     InterpolateVehiclePoint(v);
+    if (AnimLayerHooks.vehicle_frame_sound) AnimLayerHooks.vehicle_frame_sound(v, IsMovingActivity(v->activity));
     const TRect view = foundation::GetViewRect();
     const bool on_screen = v->draw_x + 400 > view.Left && v->draw_x - 400 < view.Right &&
                            v->draw_y + 400 > view.Top && v->draw_y - 400 < view.Bottom;

@@ -11,13 +11,13 @@ namespace map {
 
 namespace {
 
-constexpr const char* kUnit = "U_warp";
+constexpr const char* kWarpsUnit = "U_warp";
 std::vector<TWarp> warps;
 
 }  // namespace
 
 void AddWarp(int32_t x, int32_t y, int32_t duration) {
-  QUEL_ASSERT(static_cast<int32_t>(warps.size()) < kMaxWarps, "AddWarp: no free warp", kUnit);
+  QUEL_ASSERT(static_cast<int32_t>(warps.size()) < kMaxWarps, "AddWarp: no free warp", kWarpsUnit);
   // A warp without duration would divide its picture choice by zero.
   if (duration < 1) return;
   warps.push_back(TWarp{x, y, duration, 0});

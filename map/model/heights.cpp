@@ -9,7 +9,7 @@
 
 namespace map {
 
-std::vector<THexPoint> HexPointList;
+std::vector<TPoint> HexPointList;
 
 namespace {
 
@@ -70,7 +70,7 @@ bool PitPass(const TRect* hexes) {
     }
     int32_t run = 0, longest = 0;
     for (int32_t i = 0; i < 8; ++i) {
-      run = flags[static_cast<size_t>(i % 6)] ? run + 1 : 0;
+      run = flags[static_cast<size_t>(WrapHexDir(i))] ? run + 1 : 0;
       longest = imax(longest, run);
     }
     if (longest >= 3) return;
@@ -113,7 +113,7 @@ void NodeHeights(const TRect* hexes) {
     write(centre.x, centre.y, imax(2 * level, lo + hi));
     for (int32_t k = 0; k < 6; ++k) {
       const int32_t highest =
-          imax(level, imax(around[static_cast<size_t>((k + 5) % 6)], around[static_cast<size_t>(k)]));
+          imax(level, imax(around[static_cast<size_t>(WrapHexDir(k + 5))], around[static_cast<size_t>(k)]));
       write(centre.x + HexDirCol[static_cast<size_t>(k)], centre.y + HexDirRow[static_cast<size_t>(k)], 2 * highest);
     }
   });
@@ -149,7 +149,7 @@ void SlopeDirections(const TRect* hexes) {
     int32_t ones = 0, which = 0;
     for (int32_t k = 0; k < 6; ++k) {
       const THexCell* n = Neighbour(c, r, k);
-      const THexCell* o = Neighbour(c, r, (k + 3) % 6);
+      const THexCell* o = Neighbour(c, r, WrapHexDir(k + 3));
       const bool up = n != nullptr && Level(*n) - level == s &&
                       !(o != nullptr && level < Level(*o) + SlopeSteepness(o->slope));
       counter(c, r, k) = up ? 1 : 0;
@@ -192,7 +192,7 @@ void SlopeDirections(const TRect* hexes) {
 
 void AddHexPoint(int32_t column, int32_t row, bool no_check) {
   if (!no_check && HexPointList.size() < kHexPointCheckLimit &&
-      std::find(HexPointList.begin(), HexPointList.end(), THexPoint{column, row}) != HexPointList.end()) {
+      std::find(HexPointList.begin(), HexPointList.end(), TPoint{column, row}) != HexPointList.end()) {
     return;
   }
   HexPointList.push_back({column, row});
@@ -206,11 +206,11 @@ void GrowHexPointList() {
   if (HexPointList.size() > 9999) return;
   const size_t present = HexPointList.size();
   for (size_t i = 0; i < present; ++i) {
-    const THexPoint p = HexPointList[i];
-    AddHexPointInMap(p.column, p.row - 1);
-    AddHexPointInMap(p.column, p.row + 1);
-    AddHexPointInMap(p.column - 1, p.row);
-    AddHexPointInMap(p.column + 1, p.row);
+    const TPoint p = HexPointList[i];
+    AddHexPointInMap(p.x, p.y - 1);
+    AddHexPointInMap(p.x, p.y + 1);
+    AddHexPointInMap(p.x - 1, p.y);
+    AddHexPointInMap(p.x + 1, p.y);
   }
 }
 

@@ -10,16 +10,9 @@
 
 namespace map {
 
-// The world's hex arithmetic writes the same direction steps out on its own.
-static_assert([] {
-  for (size_t d = 0; d < HexDirCol.size(); ++d)
-    if (HexDirCol[d] != simulation::DX[d] || HexDirRow[d] != simulation::DY[d]) return false;
-  return true;
-}());
-
 namespace {
 
-constexpr const char* kUnit = "U_drawutils";
+constexpr const char* kHexGeometryUnit = "U_drawutils";
 
 bool InNodeRanges(int32_t x, int32_t y) {
   const TMapGrid& g = *MapModel.CurrentMap;
@@ -48,7 +41,7 @@ bool node_in_map(int32_t node_column, int32_t node_row) {
 }
 
 bool node_on_border(int32_t x, int32_t y) {
-  QUEL_ASSERT(node_in_map(x, y), "node_on_border: invalid node", kUnit);
+  QUEL_ASSERT(node_in_map(x, y), "node_on_border: invalid node", kHexGeometryUnit);
   switch (Node(x, y).kind) {
     case kNodeCornerA:
       return !(InNodeRanges(x, y - 1) && InNodeRanges(x - 1, y) && InNodeRanges(x + 1, y + 1));
@@ -60,7 +53,7 @@ bool node_on_border(int32_t x, int32_t y) {
     case kNodeBorderB:
       return true;
     default:
-      foundation::AssertFail("node_on_border: node of no kind", kUnit, __LINE__);
+      foundation::AssertFail("node_on_border: node of no kind", kHexGeometryUnit, __LINE__);
   }
 }
 
@@ -71,18 +64,18 @@ TPoint hex_screen_point(int32_t column, int32_t row) {
 }
 
 TPoint hex2pixel(int32_t column, int32_t row) {
-  QUEL_ASSERT(hex_in_map(column, row), "hex2pixel: hex outside the map", kUnit);
+  QUEL_ASSERT(hex_in_map(column, row), "hex2pixel: hex outside the map", kHexGeometryUnit);
   const TPoint n = hex2node(column, row);
   return {28 * column - 14 * row, 18 * row - Node(n.x, n.y).height};
 }
 
 TPoint node2pixel(int32_t node_column, int32_t node_row) {
-  QUEL_ASSERT(node_in_map(node_column, node_row), "invalid node", kUnit);
+  QUEL_ASSERT(node_in_map(node_column, node_row), "invalid node", kHexGeometryUnit);
   return {nodex2pixel(node_column), node2y(node_column, node_row)};
 }
 
 TPoint node2pixel_assert(int32_t node_column, int32_t node_row) {
-  QUEL_ASSERT(node_in_map(node_column, node_row), "", kUnit);
+  QUEL_ASSERT(node_in_map(node_column, node_row), "", kHexGeometryUnit);
   return {nodex2pixel(node_column), node2y(node_column, node_row)};
 }
 
@@ -185,7 +178,7 @@ void rect_quarter(const TRect& r, int32_t quarter, TRect& out) {
     case 1: out = {mx, r.Top, r.Right, my}; break;
     case 2: out = {r.Left, my, mx, r.Bottom}; break;
     case 3: out = {mx, my, r.Right, r.Bottom}; break;
-    default: foundation::AssertFail("rect_quarter: no such quarter", kUnit, __LINE__);
+    default: foundation::AssertFail("rect_quarter: no such quarter", kHexGeometryUnit, __LINE__);
   }
 }
 

@@ -32,15 +32,19 @@ namespace map {
 
 using foundation::TRect;
 
-// The column and row steps to the neighbour in direction 0..5.
-inline constexpr std::array<int32_t, 6> HexDirCol{0, 1, 1, 0, -1, -1};
-inline constexpr std::array<int32_t, 6> HexDirRow{-1, 0, 1, 1, 0, -1};
-// A direction turned any number of times, taken back into 0..5.
-constexpr int32_t WrapHexDir(int32_t direction) { return ((direction % 6) + 6) % 6; }
+// The direction steps and their wrap: the world's, under the map's names.
+using simulation::HexDirCol;
+using simulation::HexDirRow;
+using simulation::WrapHexDir;
 
 // The start of a bounds union (every rectangle enlarges it) and the null rectangle.
 inline constexpr TRect EmptyBoundsRect{100000000, 100000000, -100000000, -100000000};
 inline constexpr TRect NullRect{0, 0, -1, -1};
+// How far the map's picture reaches beyond its outermost hex centres: its pixel
+// bounds, and the origin at map pixel (-kMapMarginX, -kMapMarginY) of its ground,
+// terrain section and water pictures.
+inline constexpr int32_t kMapMarginX = 56;
+inline constexpr int32_t kMapMarginY = 96;
 
 // World units of the hex grid (see the banner): the world's, under the map's name.
 using simulation::kHexWorldRowHeight;
@@ -61,14 +65,11 @@ bool node_on_border(int32_t node_column, int32_t node_row);
 bool hex_on_map(int32_t column, int32_t row);
 
 // --- Positions -----------------------------------------------------------------------
-struct TPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  friend bool operator==(const TPoint&, const TPoint&) = default;
-};
+// A hex, a node or a pixel: the world's one position type.
+using simulation::TPoint;
 
-// The centre node of a hex.
-inline TPoint hex2node(int32_t column, int32_t row) { return {2 * column - row + 1, column + row + 1}; }
+// The centre node of a hex: the world's hex_to_node under the map's name.
+inline TPoint hex2node(int32_t column, int32_t row) { return simulation::hex_to_node(column, row); }
 // The base (upper left corner) node of a hex.
 inline TPoint hex_base_node(int32_t column, int32_t row) { return {2 * column - row, column + row}; }
 // The hex centre with the centre node's height; the hex must be in the map.

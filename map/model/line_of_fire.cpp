@@ -17,15 +17,14 @@ namespace map {
 namespace {
 
 using simulation::PQMUnit;
-using simulation::THex;
 
 constexpr int32_t kBlocked = 127;
 
-bool OnMap(THex h) { return hex_on_map(h.x, h.y); }
+bool OnMap(TPoint h) { return hex_on_map(h.x, h.y); }
 
 int32_t HeightLevel(int32_t x, int32_t y) { return hex_on_map(x, y) ? Hex(x, y).height_level : 0; }
 
-THex Step(THex h, int32_t d) { return simulation::hex_step(h.x, h.y, WrapHexDir(d)); }
+TPoint Step(TPoint h, int32_t d) { return simulation::hex_step(h.x, h.y, WrapHexDir(d)); }
 
 // The distance of a hex offset: the table within 100 hexes, else computed.
 int32_t OffsetDistance(int32_t dc, int32_t dr) {
@@ -55,7 +54,7 @@ bool EnvMarked(const simulation::tenvelement* e) {
 
 // The shooter's hex clamped into the map: the row into the map's rows, the column
 // into that row's columns.
-THex ClampedPosition(PQMUnit o) {
+TPoint ClampedPosition(PQMUnit o) {
   const TMapGrid& m = *MapModel.CurrentMap;
   const int32_t y = std::clamp<int32_t>(o->y, m.first_row, m.last_row);
   const int32_t x = std::clamp<int32_t>(o->x, m.first_column[static_cast<size_t>(y)], m.last_column[static_cast<size_t>(y)]);
@@ -63,7 +62,7 @@ THex ClampedPosition(PQMUnit o) {
 }
 
 // The obstruction slope of a ray hex for the line to the target.
-int32_t Obstruction(THex h, THex target, int32_t target_top, int32_t rings_from_shooter, PQMUnit shooter,
+int32_t Obstruction(TPoint h, TPoint target, int32_t target_top, int32_t rings_from_shooter, PQMUnit shooter,
                     PQMUnit target_object) {
   const THexCell& c = Hex(h.x, h.y);
   if (EnvBlocksSight(c.environment_object) && rings_from_shooter > 2) return kBlocked;
@@ -77,10 +76,10 @@ int32_t Obstruction(THex h, THex target, int32_t target_top, int32_t rings_from_
 
 // The hex matches the reach test: it is the asked hex, or holds the target.
 struct TReach {
-  THex asked;
+  TPoint asked;
   PQMUnit target;  // nil for an empty hex: no hex holds it
-  bool Holds(THex h) const { return target != nullptr && OnMap(h) && Hex(h.x, h.y).occupant == target; }
-  bool Matches(THex h) const { return OnMap(h) && (h == asked || Holds(h)); }
+  bool Holds(TPoint h) const { return target != nullptr && OnMap(h) && Hex(h.x, h.y).occupant == target; }
+  bool Matches(TPoint h) const { return OnMap(h) && (h == asked || Holds(h)); }
 };
 
 bool ReachActivity(int32_t activity) {
@@ -104,7 +103,7 @@ bool HexInRange(PQMUnit unit, int32_t col, int32_t row, int32_t min_range, int32
 
 bool HasLineOfFire(PQMUnit shooter, PQMUnit target, int32_t min_range, int32_t max_range) {
   if (shooter == nullptr || target == nullptr || !hex_on_map(target->x, target->y)) return false;
-  const THex s = ClampedPosition(shooter), t{target->x, target->y};
+  const TPoint s = ClampedPosition(shooter), t{target->x, target->y};
   const int32_t n = simulation::hex_distance(s.x, s.y, t.x, t.y);
   if (n > kSightRings) return false;
   const int32_t dist = SightDistance(s.x - t.x, s.y - t.y);
@@ -135,10 +134,10 @@ bool HasLineOfFire(PQMUnit shooter, PQMUnit target, int32_t min_range, int32_t m
 
   for (int32_t ring = 1; ring < n; ++ring) {
     int32_t lowest = kBlocked;
-    THex previous{t.x - 1000, t.y - 1000};
+    TPoint previous{t.x - 1000, t.y - 1000};
     for (int32_t sector = first; sector <= last; ++sector) {
       const TRayOffset ray = RayOffset(ring, ((sector % kSightSectors) + kSightSectors) % kSightSectors);
-      const THex hex{t.x + ray.dc, t.y + ray.dr};
+      const TPoint hex{t.x + ray.dc, t.y + ray.dr};
       if (hex == previous) continue;
       previous = hex;
       if (!OnMap(hex)) continue;
@@ -152,7 +151,7 @@ bool HasLineOfFire(PQMUnit shooter, PQMUnit target, int32_t min_range, int32_t m
 bool IsAdjacentToTarget(PQMUnit unit, int32_t col, int32_t row) {
   if (unit == nullptr || MapModel.CurrentMap == nullptr || !ReachActivity(unit->activity)) return false;
   const TReach reach{{col, row}, hex_on_map(col, row) ? Hex(col, row).occupant : nullptr};
-  const THex own{unit->x, unit->y};
+  const TPoint own{unit->x, unit->y};
   const int32_t heading = unit->dir;
   switch (unit->kind) {
     case simulation::kKindPerson: {
@@ -172,9 +171,9 @@ bool IsAdjacentToTarget(PQMUnit unit, int32_t col, int32_t row) {
     }
     case simulation::kKindVehicle: {
       const auto* v = static_cast<const simulation::TQMVehicle*>(unit);
-      const THex ahead = Step(own, heading);
+      const TPoint ahead = Step(own, heading);
       if (v->chassis == 31) {
-        const THex two = Step(ahead, heading);
+        const TPoint two = Step(ahead, heading);
         return OnMap(two) && reach.Matches(two);
       }
       if (own == reach.asked) return true;
@@ -197,9 +196,9 @@ bool IsAdjacentToTarget(PQMUnit unit, int32_t col, int32_t row) {
 
 simulation::tenvelement* FindEnvObjectAhead(PQMUnit vehicle) {
   if (vehicle == nullptr || vehicle->kind != simulation::kKindVehicle || MapModel.CurrentMap == nullptr) return nullptr;
-  const THex ahead = Step({vehicle->x, vehicle->y}, vehicle->dir);
+  const TPoint ahead = Step({vehicle->x, vehicle->y}, vehicle->dir);
   for (int32_t i = -1; i <= 1; ++i) {
-    const THex h = Step(ahead, vehicle->dir + i);
+    const TPoint h = Step(ahead, vehicle->dir + i);
     if (OnMap(h) && Hex(h.x, h.y).environment_object != nullptr) return Hex(h.x, h.y).environment_object;
   }
   return nullptr;

@@ -19,7 +19,7 @@ void ResetEditorMapSettings() {
 
 namespace {
 
-constexpr const char* kUnit = "U_Map";
+constexpr const char* kMapGridUnit = "U_Map";
 
 // The seven nodes of a hex relative to its base node, with the kind each gets.
 struct NodeOfHex {
@@ -86,13 +86,13 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
   }
 
   const int32_t fr = g.first_row, lr = g.last_row;
-  TRect b{28 * g.first_column[static_cast<size_t>(fr)] - 14 * fr - 56, 18 * fr - 96,
-          28 * g.last_column[static_cast<size_t>(lr)] - 14 * lr + 56, 18 * lr + 96};
+  TRect b{28 * g.first_column[static_cast<size_t>(fr)] - 14 * fr - kMapMarginX, 18 * fr - kMapMarginY,
+          28 * g.last_column[static_cast<size_t>(lr)] - 14 * lr + kMapMarginX, 18 * lr + kMapMarginY};
   even_rect_inward(b);
   g.pixel_bounds = b;
   g.inner_bounds = b;
-  g.inner_bounds.Left += 56;
-  g.inner_bounds.Right -= 56;
+  g.inner_bounds.Left += kMapMarginX;
+  g.inner_bounds.Right -= kMapMarginX;
 
   for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny) {
     g.node_blocks[static_cast<size_t>(ny)] = std::make_unique<TNodeCell[]>(kNodeRowCells);
@@ -133,7 +133,8 @@ void SetNodeKinds(const TMapGrid& g) {
       const TPoint base = hex_base_node(c, r);
       for (const NodeOfHex& n : kHexNodes) {
         TNodeCell& node = Node(base.x + n.dx, base.y + n.dy);
-        QUEL_ASSERT(node.kind == kNodeNone || node.kind == n.kind, "CreateMap: a node of two corner kinds", kUnit);
+        QUEL_ASSERT(node.kind == kNodeNone || node.kind == n.kind, "CreateMap: a node of two corner kinds",
+                    kMapGridUnit);
         node.kind = n.kind;
       }
     }

@@ -124,7 +124,7 @@ struct TMapGrid {
   std::array<TNodeCell*, kMaxNodeRows> node_rows{};
   std::array<THexCell*, kMaxHexRows> hex_rows{};
   TRect pixel_bounds;  // where the editor's view may scroll
-  TRect inner_bounds;  // 56 pixels narrower on each side: the game's view
+  TRect inner_bounds;  // kMapMarginX narrower on each side: the game's view
   int32_t width = 0;   // hexes per row
   int32_t height = 0;  // rows
 

@@ -151,7 +151,7 @@ bool ObjectCountsHex(const TQMUnit& object, int32_t column, int32_t row) {
     case 3:
     case 4:
       for (const int32_t turn : {2, 3, 4}) {
-        const int32_t d = (object.dir + turn) % 6;
+        const int32_t d = WrapHexDir(object.dir + turn);
         if (object.x + HexDirCol[static_cast<size_t>(d)] == column && object.y + HexDirRow[static_cast<size_t>(d)] == row)
           return false;
       }
@@ -238,6 +238,16 @@ void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
   ApplyCellSight(Hex(column, row), column, row, slot, delta, slot == DisplayedSlot());
 }
 
+bool HexBlocksSight(const THexCell& cell, int32_t ring) {
+  if (cell.environment_object != nullptr && ring > 2) {
+    const uint8_t type = cell.environment_object->type;
+    if (type < simulation::Definitions.def_enviroments.types.size() && simulation::Definitions.def_enviroments.types[type].obstacle != 0)
+      return true;
+  }
+  return simulation::is_building(cell.occupant) &&
+         simulation::building_definition(simulation::building_part(cell.occupant)->druh).not_obstacle != 0;
+}
+
 void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
                 int32_t far_delta, int32_t near_delta, int32_t detection_level) {
   if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
@@ -289,14 +299,7 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
       if (!ignore_terrain) {
         const int32_t top = std::max<int32_t>(cell.height_level, cell.height_level2);
         const int32_t target = DivideByDistance((top + 8 - eye) * 1000, h.reciprocal);
-        bool blocks = false;
-        if (cell.environment_object != nullptr && n > 2) {
-          const uint8_t type = cell.environment_object->type;
-          blocks = type < simulation::Definitions.def_enviroments.types.size() &&
-                   simulation::Definitions.def_enviroments.types[type].obstacle != 0;
-        }
-        if (!blocks && simulation::is_building(cell.occupant))
-          blocks = simulation::building_definition(simulation::building_part(cell.occupant)->druh).not_obstacle != 0;
+        const bool blocks = HexBlocksSight(cell, n);
         const int8_t block = blocks ? int8_t{127} : Saturated(DivideByDistance((cell.height_level - eye) * 1000, h.reciprocal));
         int8_t lowest = 127;
         if (h.sectors != 0) {

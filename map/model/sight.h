@@ -74,6 +74,10 @@ const TSeeArea* SeeArea(int32_t number);
 void SetHexSeeArea(int32_t column, int32_t row, int32_t number);
 void ClearSeeAreas();
 
+// Whether the hex stops sight beyond it, seen from ring `ring` of a viewer: an
+// environment object that is an obstacle (from ring 3 on) or a building that blocks.
+bool HexBlocksSight(const THexCell& cell, int32_t ring);
+
 // --- Counters and the ring walk -----------------------------------------------------------
 // Adds delta to one hex counter and runs the transitions; nothing off the map or
 // for a slot outside 0..8.

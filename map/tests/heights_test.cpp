@@ -82,7 +82,7 @@ TEST_F(Heights, APitIsFilled) {
   SmoothHeights();
   EXPECT_EQ(Hex(8, 5).height_level, 3);
   ASSERT_FALSE(HexPointList.empty());
-  EXPECT_EQ(HexPointList.front(), (THexPoint{8, 5}));
+  EXPECT_EQ(HexPointList.front(), (TPoint{8, 5}));
 }
 
 TEST_F(Heights, TwoOppositeHigherNeighboursLeaveNoSingleDirection) {

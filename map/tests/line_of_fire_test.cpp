@@ -219,7 +219,7 @@ TEST_F(LineOfFireTest, PersonReachesItsHexAndNeighbours) {
   auto* p = Put<simulation::TQMHuman>(simulation::kKindPerson, 10, kRow, 1);
   EXPECT_TRUE(IsAdjacentToTarget(p, 10, kRow));
   for (int32_t d = 0; d < 6; ++d) {
-    const simulation::THex n = simulation::hex_step(10, kRow, d);
+    const TPoint n = simulation::hex_step(10, kRow, d);
     EXPECT_TRUE(IsAdjacentToTarget(p, n.x, n.y)) << "direction " << d;
   }
   EXPECT_FALSE(IsAdjacentToTarget(p, 12, kRow));
@@ -241,7 +241,7 @@ TEST_F(LineOfFireTest, ClassFourteenReachesOnlyAhead) {
   // Heading 0: directions 4, 5, 0, 1 are in reach, 2 asks for a step back, 3 is behind.
   const std::array<bool, 6> reach{true, true, false, false, true, true};
   for (int32_t d = 0; d < 6; ++d) {
-    const simulation::THex n = simulation::hex_step(10, kRow, d);
+    const TPoint n = simulation::hex_step(10, kRow, d);
     EXPECT_EQ(IsAdjacentToTarget(p, n.x, n.y), reach[static_cast<size_t>(d)]) << "direction " << d;
   }
   EXPECT_FALSE(IsAdjacentToTarget(p, 10, kRow)) << "its own hex is not in front of it";

@@ -12,7 +12,7 @@
 namespace map {
 namespace {
 
-constexpr uint16_t kGround = 0x0421;
+constexpr uint16_t kGroundColour = 0x0421;
 constexpr uint16_t kSentinel = 0xF00F;
 
 class ObjectLayer : public testing::MapViewTest {
@@ -21,7 +21,7 @@ class ObjectLayer : public testing::MapViewTest {
     MapViewTest::SetUp();
     SetView(100, 50, 320, 200);
     InitGround();
-    graphics::clear_layer(MapViewData.GroundLayer, kGround);
+    graphics::clear_layer(MapViewData.GroundLayer, kGroundColour);
     CreateObjLayer();
     graphics::clear_layer(GetObjLayer(), kSentinel);
     StartObjectRegistration();
@@ -86,7 +86,7 @@ TEST_F(ObjectLayer, OnlyDirtyRectanglesAreRepainted) {
   graphics::rectman_add_or_rect(TRect{295, 80, 305, 100});
   RepaintObjLayer();
   EXPECT_EQ(At(301, 95), palette[2]);
-  EXPECT_EQ(At(298, 85), kGround);
+  EXPECT_EQ(At(298, 85), kGroundColour);
   EXPECT_EQ(At(306, 95), kSentinel);
 }
 
@@ -106,7 +106,7 @@ TEST_F(ObjectLayer, HiddenCorpsesStillMakeTheirAreaDirty) {
   objdraw2_reg_rp(List(150, 100, 3, 1), kDrawCorpses);
   RepaintObjLayer();
   EXPECT_EQ(RepaintedRectCount(), 1);
-  EXPECT_EQ(At(155, 95), kGround);
+  EXPECT_EQ(At(155, 95), kGroundColour);
   MapViewData.EffectOptions[kEO_ColdMeats] = 1;
   graphics::rectman_add_or_rect(TRect{150, 90, 160, 100});
   RepaintObjLayer();
@@ -118,7 +118,7 @@ TEST_F(ObjectLayer, AListThatIsNotDrawnLeavesTheGround) {
   invisible->outline_mode = 4;
   objdraw2_reg_rp(invisible, kDrawUnits);
   RepaintObjLayer();
-  EXPECT_EQ(At(155, 95), kGround);
+  EXPECT_EQ(At(155, 95), kGroundColour);
 }
 
 TEST_F(ObjectLayer, ReleasingAnObjectRepaintsBothPlaces) {

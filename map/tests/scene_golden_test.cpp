@@ -40,8 +40,8 @@ const SceneCase kScenes[] = {
     {"scene_everything_fogged", demo::kSceneEverything, 1},
 };
 
-constexpr int32_t kViewX = 300, kViewY = 160, kWidth = 960, kHeight = 540;
-constexpr int32_t kColumn = 40, kRow = 22;
+constexpr int32_t kSceneViewX = 300, kSceneViewY = 160, kSceneWidth = 960, kSceneHeight = 540;
+constexpr int32_t kSceneColumn = 40, kSceneRow = 22;
 
 class SceneGolden : public testing::MapViewTest, public ::testing::WithParamInterface<SceneCase> {
  protected:
@@ -55,8 +55,8 @@ class SceneGolden : public testing::MapViewTest, public ::testing::WithParamInte
   }
   // The scene's frame at tick 0.
   static uint64_t ComposeScene(const SceneCase& scene, demo::TDemoSceneCount& placed) {
-    demo::StartDemoView(kViewX, kViewY, kWidth, kHeight, scene.viewing_side);
-    placed = demo::PlaceDemoScene(kColumn, kRow, scene.kinds);
+    demo::StartDemoView(kSceneViewX, kSceneViewY, kSceneWidth, kSceneHeight, scene.viewing_side);
+    placed = demo::PlaceDemoScene(kSceneColumn, kSceneRow, scene.kinds);
     demo::RefreshDemoSight();
     session::SessionValues.current_tick = 0;
     MapViewData.AnimationTime = 0;

@@ -1,7 +1,7 @@
 // Screen sectors: the grid's size, every hex's home sector and neighbour bits
 // against the sectors' hex lists, the dirty stack, pixel lookups at the grid's
 // edge, fog bits of rectangles, the hex under a pixel, and the sectors a hex's
-// fog reaches.
+// fog reaches, and the fog in the editor's debug overlay.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +12,11 @@
 #include "foundation/errors.h"
 #include "map/model/hex_geometry.h"
 #include "map/tests/map_test_support.h"
+#include "map/view/fog_display.h"
 #include "map/view/fog_shapes.h"
 #include "map/view/screen_sectors.h"
 #include "map/model/map_grid.h"
+#include "simulation/hex_debug_values.h"
 
 namespace map {
 namespace {
@@ -183,6 +185,20 @@ TEST_F(Sectors, FogStateOfAHex) {
   Hex(3, 3).fog_code = 3;
   EXPECT_THROW(HexFogState(3, 3), foundation::EAssertionFailed);
   EXPECT_THROW(HexFogState(0, 5), foundation::EAssertionFailed);
+}
+
+TEST_F(Sectors, DebugOverlayShowsTheFogWhileTheViewRuns) {
+  CreateMap(8, 8);
+  InitSightHooks();
+  Hex(3, 3).fog_code = 0x84;
+  Hex(4, 3).fog_code = 1;
+  simulation::FillHexDebugValues(16, 6, 0);
+  EXPECT_EQ(Hex(3, 3).debug_value, 2);
+  EXPECT_EQ(Hex(4, 3).debug_value, 0);
+  DoneSightHooks();
+  Hex(3, 3).fog_code = 2;
+  simulation::FillHexDebugValues(16, 6, 0);
+  EXPECT_EQ(Hex(3, 3).debug_value, 2);  // without the view the values stay
 }
 
 TEST_F(Sectors, HexUnderAPixel) {

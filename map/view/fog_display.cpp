@@ -204,6 +204,7 @@ void RedrawHexNodesIfChanged(int32_t column, int32_t row) {
 void InitSightHooks() {
   simulation::MapViewHooks.sight_slot = [](int32_t side) { return FogSideOf(side); };
   simulation::MapViewHooks.fog_off = [] { return MapViewData.SeeAll != 0; };
+  simulation::SimulationHooks.hex_fog_state = HexFogState;
   InitFogObjectHooks();
   SetFogDisplayHooks();
 }
@@ -225,6 +226,7 @@ void DoneSightHooks() {
   simulation::MapViewHooks.find_fog_object_at = nullptr;
   simulation::MapViewHooks.find_fog_building_to_capture = nullptr;
   simulation::SimulationHooks.crate_remembered_at = nullptr;
+  simulation::SimulationHooks.hex_fog_state = nullptr;
   ClearFogDisplayHooks();
 }
 

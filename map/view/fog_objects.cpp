@@ -103,7 +103,7 @@ void RemoveEntry(int32_t i) {
   TFogObject& f = *table[static_cast<size_t>(i)];
   switch (f.kind) {
     case kFogBuilding:
-      for (const TFogHex& h : f.shape) {
+      for (const TPoint& h : f.shape) {
         QUEL_ASSERT(hex_on_map(h.x, h.y), "fogobj: shape hex outside the map", kUnit);
         Hex(h.x, h.y).fog_object_mark = 0;
       }
@@ -125,7 +125,7 @@ void RemoveEntry(int32_t i) {
 
 bool Covers(const TFogObject& f, int32_t column, int32_t row) {
   if (f.kind == kFogCrate) return f.x == column && f.y == row;
-  for (const TFogHex& h : f.shape)
+  for (const TPoint& h : f.shape)
     if (h.x == column && h.y == row) return true;
   return false;
 }
@@ -165,11 +165,11 @@ void RemoveFogObjectsOn(int32_t column, int32_t row) {
   }
 }
 
-std::vector<TFogHex> AbsoluteShape(const simulation::TQMUnit& building) {
-  std::vector<TFogHex> shape;
+std::vector<TPoint> AbsoluteShape(const simulation::TQMUnit& building) {
+  std::vector<TPoint> shape;
   shape.reserve(building.tvar.items.size());
   for (const simulation::THexOffset& item : building.tvar.items)
-    shape.push_back(TFogHex{building.x + item.dx, building.y + item.dy});
+    shape.push_back(TPoint{building.x + item.dx, building.y + item.dy});
   return shape;
 }
 
@@ -182,9 +182,9 @@ const TFogObject* FogObjectAt(int32_t index) {
 void FogObjectFromBuilding(PQMUnit building) {
   const TQMBuilding* source = simulation::building_part(building);
   if (source == nullptr || source->tvar.empty()) return;
-  std::vector<TFogHex> shape = AbsoluteShape(*source);
+  std::vector<TPoint> shape = AbsoluteShape(*source);
   // The older fog objects on its hexes go first, so the new one never meets them.
-  for (const TFogHex& h : shape)
+  for (const TPoint& h : shape)
     if (hex_on_map(h.x, h.y)) FogHexVisible(h.x, h.y);
   TFogObject* f = NewEntry();
   if (f == nullptr) return;
@@ -195,7 +195,7 @@ void FogObjectFromBuilding(PQMUnit building) {
   f->side = source->side;
   f->shape = std::move(shape);
   f->copy = CopyBuilding(*source, f);
-  for (const TFogHex& h : f->shape) {
+  for (const TPoint& h : f->shape) {
     if (hex_on_map(h.x, h.y) && Hex(h.x, h.y).fog_object_mark == 0) Hex(h.x, h.y).fog_object_mark = 1;
   }
 }
@@ -222,7 +222,7 @@ void FogObjectFromCrate(PQMUnit crate) {
 
 void RefreshBuildingFogObject(PQMUnit building) {
   if (building == nullptr) return;
-  for (const TFogHex& h : AbsoluteShape(*building))
+  for (const TPoint& h : AbsoluteShape(*building))
     if (hex_on_map(h.x, h.y)) RemoveFogObjectsOn(h.x, h.y);
   FogObjectFromBuilding(building);
 }
@@ -296,7 +296,7 @@ void load_fogobj_store(TFogObjectRecord&& record) {
       if (record.building == nullptr) refuse("no building record");
       if (record.shape.empty()) refuse("no shape");
       for (size_t i = 0; i < record.shape.size(); ++i) {
-        const TFogHex& h = record.shape[i];
+        const TPoint& h = record.shape[i];
         if (!free_hex(h.x, h.y)) refuse("shape hex " + std::to_string(h.x) + "," + std::to_string(h.y) + " is refused");
         for (size_t j = 0; j < i; ++j)
           if (record.shape[j].x == h.x && record.shape[j].y == h.y) refuse("shape hex given twice");
@@ -311,7 +311,7 @@ void load_fogobj_store(TFogObjectRecord&& record) {
       f->copy = std::move(record.building);
       f->copy->regpic1 = new TRegPic(f, "fogobj - budova");
       f->copy->regpic2 = new TRegPic(f, "fogobj - budova");
-      for (const TFogHex& h : f->shape) Hex(h.x, h.y).fog_object_mark = 1;
+      for (const TPoint& h : f->shape) Hex(h.x, h.y).fog_object_mark = 1;
       break;
     }
     case kFogCrate: {
@@ -404,7 +404,7 @@ void DrawFogObjects() {
 void fogobj_budova_je_nove_videt(simulation::PQMUnit building) {
   if (building == nullptr) return ComplainFogObjects("fogobj_budova_je_nove_videt obj=nil");
   if (building->tvar.empty()) return ComplainFogObjects("fogobj_budova_je_nove_videt obj.tvar=nil");
-  for (const TFogHex& h : AbsoluteShape(*building)) RemoveFogObjectsOn(h.x, h.y);
+  for (const TPoint& h : AbsoluteShape(*building)) RemoveFogObjectsOn(h.x, h.y);
 }
 
 bool fogobj_je_videt_na_hexu_bedna(int32_t x, int32_t y, int32_t side) {

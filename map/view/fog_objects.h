@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "map/model/hex_geometry.h"
 #include "simulation/objects/object_table.h"
 
 namespace map {
@@ -32,18 +33,13 @@ constexpr int32_t kMaxFogObjects = 1000;
 constexpr uint8_t kFogBuilding = 1;
 constexpr uint8_t kFogCrate = 2;
 
-struct TFogHex {
-  int32_t x = 0;
-  int32_t y = 0;
-};
-
 struct TFogObject {
   uint8_t kind = 0;  // 1 building, 2 crate
   int32_t x = 0;     // hex column and row
   int32_t y = 0;
   // Building: its hexes at absolute positions and the copy of its record (whose
   // own two lists and palettes belong to the copy).
-  std::vector<TFogHex> shape;
+  std::vector<TPoint> shape;
   std::unique_ptr<simulation::TQMBuilding> copy;
   // Crate: its two lists, heading, size (crates on the hex) and type.
   TRegPic* regpic1 = nullptr;
@@ -63,7 +59,7 @@ const TFogObject* FogObjectAt(int32_t index);
 // Removes every fog object covering the hex, last entry first.
 void RemoveFogObjectsOn(int32_t column, int32_t row);
 // A building's shape at absolute hexes.
-std::vector<TFogHex> AbsoluteShape(const simulation::TQMUnit& building);
+std::vector<TPoint> AbsoluteShape(const simulation::TQMUnit& building);
 // Writes a failed check of the fog objects to the log (the sight transitions
 // reach them, so they never throw half-way through a ring walk).
 void ComplainFogObjects(const char* text);
@@ -93,7 +89,7 @@ struct TFogObjectRecord {
   uint8_t kind = 0;
   int32_t x = 0, y = 0;
   std::unique_ptr<simulation::TQMBuilding> building;
-  std::vector<TFogHex> shape;
+  std::vector<TPoint> shape;
   uint8_t heading = 0;
   int32_t size = 0;
   uint8_t crate_type = 0;

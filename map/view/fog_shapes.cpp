@@ -12,7 +12,7 @@ namespace map {
 
 namespace {
 
-constexpr const char* kUnit = "U_fognodes";
+constexpr const char* kFogShapesUnit = "U_fognodes";
 constexpr const char* kCurveUnit = "U_TriDraw";
 constexpr int32_t kMaskTop = -20;
 constexpr int32_t kMaskBottom = 20;  // the last row
@@ -43,33 +43,33 @@ TShapeGeometry NodeGeometry(int32_t c, int32_t r) {
   int32_t top = 0, bottom = 0;
   switch (node.kind) {
     case kNodeCornerA:
-      QUEL_ASSERT(!border, "fog shape: corner node on the map's edge", kUnit);
+      QUEL_ASSERT(!border, "fog shape: corner node on the map's edge", kFogShapesUnit);
       g.p = {TPoint{X - 7, Mid(Y, NodeY(c - 1, r))}, TPoint{X, Y}, TPoint{X + 7, Mid(Y, NodeY(c + 1, r + 1))},
              TPoint{X, Mid(NodeY(c, r - 1), Y)}};
       top = g.p[3].y;
       bottom = std::max({g.p[0].y, g.p[1].y, g.p[2].y});
       break;
     case kNodeBorderA:
-      QUEL_ASSERT(border, "fog shape: edge node inside the map", kUnit);
+      QUEL_ASSERT(border, "fog shape: edge node inside the map", kFogShapesUnit);
       g.p = {TPoint{X - 7, Y + 3}, TPoint{X, Y}, TPoint{X + 7, Y + 3}, TPoint{X, Y - 6}};
       top = Y - 6;
       bottom = Y + 3;
       break;
     case kNodeCornerB:
-      QUEL_ASSERT(!border, "fog shape: corner node on the map's edge", kUnit);
+      QUEL_ASSERT(!border, "fog shape: corner node on the map's edge", kFogShapesUnit);
       g.p = {TPoint{X - 7, Mid(Y, NodeY(c - 1, r - 1))}, TPoint{X, Y}, TPoint{X + 7, Mid(Y, NodeY(c + 1, r))},
              TPoint{X, Mid(Y, NodeY(c, r + 1))}};
       top = std::min({g.p[0].y, g.p[1].y, g.p[2].y});
       bottom = g.p[3].y;
       break;
     case kNodeBorderB:
-      QUEL_ASSERT(border, "fog shape: edge node inside the map", kUnit);
+      QUEL_ASSERT(border, "fog shape: edge node inside the map", kFogShapesUnit);
       g.p = {TPoint{X - 7, Y - 3}, TPoint{X, Y}, TPoint{X + 7, Y - 3}, TPoint{X, Y + 6}};
       top = Y - 3;
       bottom = Y + 6;
       break;
     case kNodeCentre: {
-      QUEL_ASSERT(!border, "fog shape: centre node on the map's edge", kUnit);
+      QUEL_ASSERT(!border, "fog shape: centre node on the map's edge", kFogShapesUnit);
       const int32_t up = NodeY(c, r - 1), down = NodeY(c, r + 1);
       top = std::max({Mid(up, NodeY(c - 1, r - 1)), up, Mid(up, NodeY(c + 1, r))});
       bottom = std::min({Mid(down, NodeY(c - 1, r)), down, Mid(down, NodeY(c + 1, r + 1))});
@@ -77,10 +77,10 @@ TShapeGeometry NodeGeometry(int32_t c, int32_t r) {
       break;
     }
     default:
-      foundation::AssertFail("fog shape: unknown node type", kUnit, __LINE__);
+      foundation::AssertFail("fog shape: unknown node type", kFogShapesUnit, __LINE__);
   }
   g.rect = TRect{X - 7, top, X + 7, bottom};
-  QUEL_ASSERT(!rect_is_crazy(g.rect), "fog shape: rectangle out of range", kUnit);
+  QUEL_ASSERT(!rect_is_crazy(g.rect), "fog shape: rectangle out of range", kFogShapesUnit);
   // Relative to the node; steep ground is clamped into the mask and curve grids.
   g.rect = TRect{-7, std::clamp(top - Y, kMaskTop, kMaskBottom), 7, std::clamp(bottom - Y, kMaskTop, kMaskBottom)};
   for (TPoint& q : g.p) q = TPoint{q.x - X, std::clamp(q.y - Y, -kCurveLimit, kCurveLimit)};
@@ -132,7 +132,7 @@ const TMaskRecipe& RecipeOf(int32_t code) {
   for (const TMaskRecipe& r : kRecipes) {
     if (r.code == code) return r;
   }
-  foundation::AssertFail("fog mask: unknown state code", kUnit, __LINE__);
+  foundation::AssertFail("fog mask: unknown state code", kFogShapesUnit, __LINE__);
 }
 
 // The rotation and end heights of a shape's curve A, B or C.
@@ -222,7 +222,7 @@ void FreeFogShapes() {
 int32_t FogShapeCount() { return static_cast<int32_t>(shapes.size()); }
 
 const TFogShape& FogShapeAt(int32_t index) {
-  QUEL_ASSERT(index >= 0 && index < FogShapeCount(), "fog shape index outside the table", kUnit);
+  QUEL_ASSERT(index >= 0 && index < FogShapeCount(), "fog shape index outside the table", kFogShapesUnit);
   return shapes[static_cast<size_t>(index)];
 }
 
@@ -274,9 +274,9 @@ void FogNodeMask(int32_t index, int32_t a, int32_t b, int32_t c, TFogNodeCells& 
     std::fill(out.cells.begin(), out.cells.end(), static_cast<uint8_t>(a));
     return;
   }
-  QUEL_ASSERT(a >= 0 && a <= 2 && b >= 0 && b <= 2 && c >= 0 && c <= 2, "FogNodeMask: bad fog state", kUnit);
+  QUEL_ASSERT(a >= 0 && a <= 2 && b >= 0 && b <= 2 && c >= 0 && c <= 2, "FogNodeMask: bad fog state", kFogShapesUnit);
   const std::vector<uint8_t>& mask = s.masks[static_cast<size_t>(a * 9 + b * 3 + c)];
-  QUEL_ASSERT(!mask.empty(), "FogNodeMask: no mask for the states", kUnit);
+  QUEL_ASSERT(!mask.empty(), "FogNodeMask: no mask for the states", kFogShapesUnit);
   for (int32_t y = 0; y < out.height; ++y) {
     for (int32_t x = 0; x < kFogMaskColumns; ++x) {
       out.cells[static_cast<size_t>(y * kFogMaskColumns + x)] =

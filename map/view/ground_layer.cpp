@@ -43,7 +43,7 @@ namespace map {
 
 namespace {
 
-constexpr const char* kUnit = "U_ground";
+constexpr const char* kGroundLayerUnit = "U_ground";
 constexpr int32_t kGroundDepth = 32;
 constexpr int32_t kFogSplitArea = 150 * 150;
 
@@ -139,9 +139,10 @@ void InstallGroundPicture(graphics::layer256* picture, uint16_t* palette) {
 // --- Drawing one rectangle ------------------------------------------------------------------
 
 void DrawGroundRectSections(TRect r) {
-  QUEL_ASSERT(!rect_is_crazy(r), "DrawGroundRectSections: crazy rectangle", kUnit);
-  QUEL_ASSERT(((r.Left | r.Top | r.Right | r.Bottom) & 1) == 0, "DrawGroundRectSections: odd rectangle", kUnit);
-  QUEL_ASSERT(rect_inside(r, ViewRect()), "DrawGroundRectSections: rectangle outside the view", kUnit);
+  QUEL_ASSERT(!rect_is_crazy(r), "DrawGroundRectSections: crazy rectangle", kGroundLayerUnit);
+  QUEL_ASSERT(((r.Left | r.Top | r.Right | r.Bottom) & 1) == 0, "DrawGroundRectSections: odd rectangle",
+              kGroundLayerUnit);
+  QUEL_ASSERT(rect_inside(r, ViewRect()), "DrawGroundRectSections: rectangle outside the view", kGroundLayerUnit);
   TRect layer_rect;
   map2layer_rect_to(r, layer_rect);
   DrawTerrainSections(MapViewData.GroundLayer, layer_rect);
@@ -156,9 +157,8 @@ void DrawGroundRectPicture(TRect r) {
   TRect layer_rect;
   map2layer_rect_to(r, layer_rect);
   graphics::set_new_cliper_r(MapViewData.GroundLayer, layer_rect);
-  const int32_t ox = foundation::GameTables.MapView.x + 56, oy = foundation::GameTables.MapView.y + 96;
-  if (MapModel.EditorMapSettings.HideTerrain || !MapViewData.GroundPictureMode ||
-      MapViewData.GroundPicture == nullptr) {
+  const int32_t ox = foundation::GameTables.MapView.x + kMapMarginX, oy = foundation::GameTables.MapView.y + kMapMarginY;
+  if (MapModel.EditorMapSettings.HideTerrain || !MapViewData.GroundPictureMode || MapViewData.GroundPicture == nullptr) {
     graphics::clear_layer(MapViewData.GroundLayer, 0);
     if (!MapModel.EditorMapSettings.HideTerrain && foundation::ProcessState.isEditorProgram) {
       // The editor paints the hexes with their terrain textures instead.
@@ -231,7 +231,7 @@ void InitGround() {
   sections_requested = false;
   ResetFogShapes();
   BuildMapColourTables();
-  QUEL_ASSERT(MapViewData.GroundLayer == nullptr, "InitGround: the ground layer exists", kUnit);
+  QUEL_ASSERT(MapViewData.GroundLayer == nullptr, "InitGround: the ground layer exists", kGroundLayerUnit);
   RecreateGroundLayer();
   fog_mask.clear();
 }
@@ -320,7 +320,7 @@ void DrawGround() {
   }
   int32_t dx = 0, dy = 0;
   if (graphics::rectman_get_scroll(dx, dy)) {
-    if (with_sections) QUEL_ASSERT(((dx | dy) & 1) == 0, "DrawGround: odd scroll step", kUnit);
+    if (with_sections) QUEL_ASSERT(((dx | dy) & 1) == 0, "DrawGround: odd scroll step", kGroundLayerUnit);
     graphics::layer_scroll(MapViewData.GroundLayer, dx, dy);
   }
   const TRect view = ViewRect();
@@ -352,7 +352,7 @@ void RedrawGroundNow() {
 
 void RequestNodeRedraw(int32_t node_column, int32_t node_row) {
   QUEL_ASSERT(MapModel.CurrentMap != nullptr && node_in_map(node_column, node_row), "RequestNodeRedraw: invalid node",
-              kUnit);
+              kGroundLayerUnit);
   const TPoint p = node2pixel(node_column, node_row);
   const TRect r{p.x - 15, p.y - 30, p.x + 15, p.y + 10};
   if (rect_touches_view(r)) graphics::rectman_add_gr_rect(r);
@@ -494,16 +494,15 @@ void CreateGroundImage256() {
   InstallGroundPicture(picture, palette);
 }
 
-void UpdateGroundImage(const std::vector<THexPoint>& hexes) {
+void UpdateGroundImage(const std::vector<TPoint>& hexes) {
   if (MapModel.CurrentMap == nullptr) return;
   const TRect& b = MapModel.CurrentMap->pixel_bounds;
-  if (MapViewData.GroundPicture == nullptr || MapViewData.GroundPicture->width != b.Right - b.Left ||
-      MapViewData.GroundPicture->height != b.Bottom - b.Top) {
+  if (MapViewData.GroundPicture == nullptr || MapViewData.GroundPicture->width != b.Right - b.Left || MapViewData.GroundPicture->height != b.Bottom - b.Top) {
     CreateGroundImage256();
     return;
   }
-  for (const THexPoint& p : hexes) {
-    if (hex_in_map(p.column, p.row)) RasteriseHex(p.column, p.row);
+  for (const TPoint& p : hexes) {
+    if (hex_in_map(p.x, p.y)) RasteriseHex(p.x, p.y);
   }
   MapViewData.GroundPictureMode = true;
 }

@@ -23,12 +23,15 @@ namespace graphics {
 struct layer16;
 struct layer256;
 }
+namespace simulation {
+struct TPoint;
+}
 
 namespace map {
 
 using foundation::TRect;
 
-struct THexPoint;
+using simulation::TPoint;
 
 
 // --- Life cycle -------------------------------------------------------------------------
@@ -88,7 +91,7 @@ TGrassChoice GrassPictureChoice(int32_t grass_type, int32_t amount, int32_t upri
 // Generates the ground picture from the node mesh and switches its mode on.
 void CreateGroundImage256();
 // Re-rasterises the listed hexes (regenerates when the bounds changed).
-void UpdateGroundImage(const std::vector<THexPoint>& hexes);
+void UpdateGroundImage(const std::vector<TPoint>& hexes);
 void SetGeneratedGround(bool on);
 // An 8-bit bitmap of exactly the map's pixel-bounds size becomes the ground picture;
 // anything else is ignored.

@@ -17,7 +17,7 @@ constexpr uint8_t kRedrawBit = 1;        // bit 0 of the kind byte
 
 bool NodeHexSeen(int32_t node_column, int32_t node_row) {
   if (MapViewData.SeeAll != 0) return true;
-  const simulation::THex h = simulation::node_to_hex_nearest(node_column, node_row);
+  const TPoint h = simulation::node_to_hex_nearest(node_column, node_row);
   if (!hex_in_map(h.x, h.y)) return true;
   const uint8_t slot = session::LocalSession.ViewingSide;
   return slot < 9 && Hex(h.x, h.y).sight[slot] > 0;

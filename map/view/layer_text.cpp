@@ -12,7 +12,7 @@ namespace map {
 
 namespace {
 
-constexpr const char* kUnit = "U_textout";
+constexpr const char* kLayerTextUnit = "U_textout";
 
 foundation::TDXFont* text_font = nullptr;
 uint16_t current_colour = 0;
@@ -152,12 +152,12 @@ void DarkenRect(graphics::layer16* layer, const TRect& rect) {
 void DarkenCopy(const graphics::layer16* source, graphics::layer16* target, const TRect& source_rect,
                 const TRect& target_rect) {
   QUEL_ASSERT(graphics::RectWidth(source_rect) == graphics::RectWidth(target_rect),
-              "DarkenCopy: widths differ", kUnit);
+              "DarkenCopy: widths differ", kLayerTextUnit);
   QUEL_ASSERT(graphics::RectHeight(source_rect) == graphics::RectHeight(target_rect),
-              "DarkenCopy: heights differ", kUnit);
-  QUEL_ASSERT(source != nullptr && target != nullptr, "DarkenCopy: layer=nil", kUnit);
+              "DarkenCopy: heights differ", kLayerTextUnit);
+  QUEL_ASSERT(source != nullptr && target != nullptr, "DarkenCopy: layer=nil", kLayerTextUnit);
   QUEL_ASSERT(graphics::RectInside(source_rect, source->Bounds()) && graphics::RectInside(target_rect, target->Bounds()),
-              "DarkenCopy: rectangle outside the layer", kUnit);
+              "DarkenCopy: rectangle outside the layer", kLayerTextUnit);
   for (int32_t y = 0; y < graphics::RectHeight(source_rect); ++y) {
     const uint16_t* from = source->Row(source_rect.Top + y) + source_rect.Left;
     uint16_t* to = target->Row(target_rect.Top + y) + target_rect.Left;

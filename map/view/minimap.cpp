@@ -51,7 +51,7 @@ uint32_t Half(uint32_t c) { return MinimapRGB(Channel(c, 0) / 2, Channel(c, 8) /
 
 bool WholeMapVisible() { return MapViewData.SeeAll != 0; }
 
-int32_t ViewingSlot() { return simulation::sight_slot_of(session::LocalSession.ViewingSide); }
+int32_t MinimapViewingSlot() { return simulation::sight_slot_of(session::LocalSession.ViewingSide); }
 
 bool IsTree(const simulation::tenvelement* e) {
   if (e == nullptr || e->type < 1 || e->type > simulation::kMaxEnviroments) return false;
@@ -123,7 +123,7 @@ uint32_t GroundColour(int32_t column, int32_t row) {
 bool OccupantCounts(simulation::PQMUnit o, int32_t column, int32_t row) {
   if (o == nullptr) return false;
   if (!WholeMapVisible()) {
-    const int32_t slot = ViewingSlot();
+    const int32_t slot = MinimapViewingSlot();
     if (slot < 0 || slot >= simulation::kSideCount || o->seen[static_cast<size_t>(slot)] == 0) return false;
   }
   const int32_t distance = simulation::hex_distance(column, row, o->x, o->y);
@@ -154,7 +154,7 @@ uint32_t CrateColour(int32_t look) {
 }
 
 void DrawDeposits() {
-  const int32_t slot = ViewingSlot();
+  const int32_t slot = MinimapViewingSlot();
   for (int32_t i = 1; i <= simulation::WorldState.specs_count && i <= simulation::kMaxSpecs; ++i) {
     const simulation::TSpec& s = simulation::WorldState.specs[static_cast<size_t>(i)];
     if (s.kind >= 3 && s.kind <= 9) break;
@@ -172,7 +172,7 @@ void DrawFogObjectsOnMinimap() {
     if (f == nullptr) continue;
     if (f->kind == kFogBuilding) {
       const uint32_t colour = graphics::SideColour(f->side % simulation::kSideCount) & 0xFFFFFF;
-      for (const TFogHex& h : f->shape) DrawMinimapHex(h.x, h.y, colour);
+      for (const TPoint& h : f->shape) DrawMinimapHex(h.x, h.y, colour);
     } else if (f->kind == kFogCrate) {
       DrawMinimapHex(f->x, f->y, CrateColour(f->crate_type));
     }

@@ -35,7 +35,7 @@ using simulation::PQMUnit;
 
 namespace {
 
-constexpr const char* kUnit = "u_objlayer";
+constexpr const char* kObjectLayerUnit = "u_objlayer";
 constexpr size_t kDrawListGrowth = 1000;
 constexpr int32_t kCrazyCoordinate = 100000;
 constexpr int32_t kOutlineAllowance = 130;
@@ -52,7 +52,7 @@ std::map<const simulation::TCorpse*, TRegPicPair> corpse_pictures;
 // An inconsistency of one thing is logged and the loop goes on with the next.
 void LogSkipped(const std::exception& e) { foundation::WriteLog(13, e.what()); }
 
-TRect ViewRect() { return foundation::GetViewRect(); }
+TRect ObjectViewRect() { return foundation::GetViewRect(); }
 
 bool RectIsCrazy(const TRect& r) {
   auto crazy = [](int32_t v) { return v < -kCrazyCoordinate || v > kCrazyCoordinate; };
@@ -60,14 +60,14 @@ bool RectIsCrazy(const TRect& r) {
 }
 
 // Invalidates the union of both lists' bounds and frees them.
-void ReleaseLists(TRegPic*& current, TRegPic*& previous) {
+void ReleaseObjectLists(TRegPic*& current, TRegPic*& previous) {
   TRect r = kEmptyRect;
   if (current != nullptr) r = UnionRect(r, current->Bounds());
   if (previous != nullptr) r = UnionRect(r, previous->Bounds());
   if (!IsEmptyRect(r)) graphics::rectman_add_or_rect(r);
   RegPicFree(current, previous);
 }
-void ReleasePair(TRegPicPair& pair) { ReleaseLists(pair.current, pair.previous); }
+void ReleasePair(TRegPicPair& pair) { ReleaseObjectLists(pair.current, pair.previous); }
 
 void DrawGameObject(PQMUnit object) {
   CallDrawers(MapViewDrawerHooks.refresh_screen_point, object);
@@ -92,7 +92,7 @@ void DrawGameObject(PQMUnit object) {
       CallDrawers(MapViewDrawerHooks.draw_building, object, ObjFogMode(object));
       break;
     default:
-      QUEL_ASSERT(false, "DrawObjects: unknown object kind " + std::to_string(object->kind), kUnit);
+      QUEL_ASSERT(false, "DrawObjects: unknown object kind " + std::to_string(object->kind), kObjectLayerUnit);
   }
   if (object->regpic1 != nullptr) objdraw2_reg_rp(object->regpic1, kDrawUnits);
 }
@@ -101,9 +101,9 @@ void DrawEnvironment() {
   for (int32_t i = 0; i < simulation::WorldState.SimulationEntryCount; ++i) {
     try {
       simulation::tenvelement* e = simulation::WorldState.SimulationEntryList[static_cast<size_t>(i)];
-      QUEL_ASSERT(e != nullptr, "prekazky[" + std::to_string(i + 1) + "] = nil!", kUnit);
-      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(e->x, e->y),
-                  "neplatny hex prekazky " + std::to_string(i + 1), kUnit);
+      QUEL_ASSERT(e != nullptr, "prekazky[" + std::to_string(i + 1) + "] = nil!", kObjectLayerUnit);
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(e->x, e->y), "neplatny hex prekazky " + std::to_string(i + 1),
+                  kObjectLayerUnit);
       const auto mode = static_cast<uint8_t>(MapViewData.SeeAll != 0 ? 0 : HexFogState(e->x, e->y));
       MakeEnvPictures(e);
       CallDrawers(MapViewDrawerHooks.draw_env, *e, mode);
@@ -118,7 +118,7 @@ void DrawCrates() {
   for (PQMUnit crate : simulation::WorldState.ArrivalList) {
     if (crate == nullptr || crate->kind != simulation::kKindCrate) continue;
     try {
-      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(crate->x, crate->y), "neplatny hex bedny!", kUnit);
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(crate->x, crate->y), "neplatny hex bedny!", kObjectLayerUnit);
       // Crates under fog are shown by their fog objects.
       if (MapViewData.SeeAll == 0 && HexFogState(crate->x, crate->y) != 0) continue;
       CallDrawers(MapViewDrawerHooks.draw_crate, crate, uint8_t{0});
@@ -134,7 +134,7 @@ void DrawFlags() {
     try {
       const simulation::TBattleFlag& flag = simulation::WorldState.BattleFlags[static_cast<size_t>(i)];
       QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(flag.x, flag.y),
-                  "neplatny hex bflag[" + std::to_string(i) + "]!", kUnit);
+                  "neplatny hex bflag[" + std::to_string(i) + "]!", kObjectLayerUnit);
       uint8_t mode = 0;
       if (!(HexFogState(flag.x, flag.y) == 0 || MapViewData.SeeAll != 0 ||
             flag.side == foundation::GameTables.PlayerSide)) {
@@ -158,7 +158,7 @@ void DrawCorpses() {
   for (simulation::TCorpse* corpse : simulation::RulesState.CorpseList) {
     if (corpse == nullptr) continue;
     try {
-      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(corpse->x, corpse->y), "neplatny hex mrtvoly", kUnit);
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(corpse->x, corpse->y), "neplatny hex mrtvoly", kObjectLayerUnit);
       const auto mode = static_cast<uint8_t>(MapViewData.SeeAll == 0 && HexFogState(corpse->x, corpse->y) != 0 ? 2 : 0);
       TRegPicPair& pair = CorpsePictures(corpse);
       CallDrawers(MapViewDrawerHooks.draw_corpse, *corpse, pair, mode);
@@ -222,7 +222,7 @@ void SetDrawListSorting(bool on) { sorting = on; }
 void objdraw2_reg_rp(TRegPic* list, int32_t draw_class) {
   if (list == nullptr) return;
   const TRect bounds = list->Bounds();
-  if (IsEmptyRect(bounds) || !graphics::RectsIntersect(bounds, ViewRect())) return;
+  if (IsEmptyRect(bounds) || !graphics::RectsIntersect(bounds, ObjectViewRect())) return;
   if (list->changed != 0) graphics::rectman_add_or_rect(bounds);
   TDrawListEntry entry;
   entry.unchanged = static_cast<uint8_t>(1 - (list->changed != 0 ? 1 : 0));
@@ -286,7 +286,7 @@ bool DrawClassHidden(int32_t draw_class) {
 
 void RepaintObjLayer() {
   if (obj_layer == nullptr) return;
-  const TRect view = ViewRect();
+  const TRect view = ObjectViewRect();
   TRect sector;
   while (PopDirtySector(sector))
     if (graphics::RectsIntersect(sector, view)) graphics::rectman_add_or_rect(sector);
@@ -297,7 +297,7 @@ void RepaintObjLayer() {
   TRect r;
   while (graphics::rectman_get_or_rect(r)) {
     try {
-      QUEL_ASSERT(!RectIsCrazy(r), "crazy rect in objrects!", kUnit);
+      QUEL_ASSERT(!RectIsCrazy(r), "crazy rect in objrects!", kObjectLayerUnit);
     } catch (const foundation::EAssertionFailed& e) {
       LogSkipped(e);
       continue;
@@ -380,7 +380,7 @@ TRegPicPair& CorpsePictures(const simulation::TCorpse* corpse) {
 void obj_draw_jednotka_opustila_mapu(PQMUnit object) {
   if (object == nullptr) return;
   try {
-    if (object->regpic1 != nullptr && object->regpic2 != nullptr) ReleaseLists(object->regpic1, object->regpic2);
+    if (object->regpic1 != nullptr && object->regpic2 != nullptr) ReleaseObjectLists(object->regpic1, object->regpic2);
   } catch (const std::exception& e) {
     RegPicFree(object->regpic1, object->regpic2);
     throw foundation::EQuelError(std::string("procedure obj_draw_jednotka_opustila_mapu(obj:PQMUnit); ") + e.what());
@@ -437,7 +437,7 @@ void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
 void obj_draw_env_left_map(simulation::tenvelement* element) {
   if (element == nullptr) return;
   try {
-    ReleaseLists(element->regpic1, element->regpic2);
+    ReleaseObjectLists(element->regpic1, element->regpic2);
   } catch (const std::exception& e) {
     LogSkipped(e);
   }

@@ -23,7 +23,7 @@ namespace map {
 
 namespace {
 
-constexpr const char* kUnit = "U_rp";
+constexpr const char* kPictureRegistrationUnit = "U_rp";
 constexpr size_t kPoolReserve = 1000;
 constexpr int64_t kLineGatherArea = 400;
 
@@ -61,7 +61,7 @@ TRect UnionRect(const TRect& a, const TRect& b) { return graphics::RectUnion(a, 
 // --- TRegPicItem --------------------------------------------------------------------------------
 
 bool TRegPicItem::compare(const TRegPicItem* other) const {
-  QUEL_ASSERT(other != nullptr, "TRegPicItem.compare: other = nil", kUnit);
+  QUEL_ASSERT(other != nullptr, "TRegPicItem.compare: other = nil", kPictureRegistrationUnit);
   return set == other->set && frame == other->frame && palette == other->palette && x == other->x &&
          y == other->y && depth == other->depth;
 }
@@ -155,7 +155,7 @@ void TRegPic::TakePreviousBounds(TRegPic* list, TRegPic* other) {
 }
 
 bool TRegPic::compare(const TRegPic* other) const {
-  QUEL_ASSERT(other != nullptr, "TRegPic.compare: other = nil", kUnit);
+  QUEL_ASSERT(other != nullptr, "TRegPic.compare: other = nil", kPictureRegistrationUnit);
   if (items_.size() != other->items_.size() || palette_mode != other->palette_mode ||
       occlusion_test != other->occlusion_test || outline_mode != other->outline_mode)
     return false;
@@ -181,7 +181,7 @@ bool TRegPic::ChoosePalette(const TRegPicItem& item, const uint16_t*& palette) c
         palette = kBlackPalette;
         return true;
       default:
-        QUEL_ASSERT(false, "TRegPic.Draw: unknown palette mode", kUnit);
+        QUEL_ASSERT(false, "TRegPic.Draw: unknown palette mode", kPictureRegistrationUnit);
     }
   }
   if (palette_mode == 2) return false;
@@ -368,7 +368,7 @@ void TRegBack::Add(TRegBackItem* item) {
     case TRegBackKind::Unused:
     case TRegBackKind::None:
       GiveBack(item);
-      QUEL_ASSERT(false, "TRegBack.Add: unknown item kind", kUnit);
+      QUEL_ASSERT(false, "TRegBack.Add: unknown item kind", kPictureRegistrationUnit);
       return;
     default:
       if (AddBackupRect(item->rect)) {
@@ -384,7 +384,8 @@ void TRegBack::SaveBackground() {
   if (target_ == nullptr || backup_ == nullptr) return;
   for (int32_t i = 0; i < rect_count_; ++i) {
     const TRect& r = rects_[static_cast<size_t>(i)];
-    QUEL_ASSERT(graphics::RectInside(r, target_rect_), "TRegBack.SaveBackground: rectangle outside the layer", kUnit);
+    QUEL_ASSERT(graphics::RectInside(r, target_rect_), "TRegBack.SaveBackground: rectangle outside the layer",
+                kPictureRegistrationUnit);
     graphics::paste_layer2layer_rect(r, target_, r, backup_);
     graphics::chlist_add(r);
   }
@@ -395,7 +396,7 @@ void TRegBack::RestoreBackground(bool scrolled, int32_t dx, int32_t dy) {
   for (int32_t i = 0; i < rect_count_; ++i) {
     const TRect& r = rects_[static_cast<size_t>(i)];
     QUEL_ASSERT(graphics::RectInside(r, target_rect_), "TRegBack.RestoreBackground: rectangle outside the layer",
-                kUnit);
+                kPictureRegistrationUnit);
     graphics::paste_layer2layer_rect(r, backup_, r, target_);
     graphics::chlist_add(scrolled ? TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy} : r);
   }
@@ -446,7 +447,7 @@ void TRegBack::DrawItem(const TRegBackItem& item) {
       return;
     }
     default:
-      QUEL_ASSERT(false, "TRegBack.DrawAll: unknown item kind", kUnit);
+      QUEL_ASSERT(false, "TRegBack.DrawAll: unknown item kind", kPictureRegistrationUnit);
   }
 }
 

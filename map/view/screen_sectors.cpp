@@ -11,7 +11,7 @@ namespace map {
 
 namespace {
 
-constexpr const char* kUnit = "U_sectors";
+constexpr const char* kScreenSectorsUnit = "U_sectors";
 constexpr uint8_t kChangedBit = 128;
 constexpr int32_t kEdgeBit = 16;
 constexpr int32_t kSearchLimit = 80000;
@@ -103,7 +103,7 @@ void BuildHexList(TScreenSector& s, int32_t sc, int32_t sr, const TFootprints& f
       if (!hex_in_map(column, row)) continue;
       if (!rects_overlap(footprints.At(column, row), r)) continue;
       QUEL_ASSERT(static_cast<int32_t>(s.hexes.size()) < kMaxSectorHexes, "BuildSectors: too many hexes in a sector",
-                  kUnit);
+                  kScreenSectorsUnit);
       s.hexes.push_back({static_cast<int16_t>(column), static_cast<int16_t>(row)});
       THexCell& cell = Hex(column, row);
       if (cell.terrain_kind == 4) s.edge = 1;
@@ -131,7 +131,7 @@ void PushDirty(int32_t column, int32_t row) {
   s.dirty = 1;
   if (s.in_stack != 0) return;
   QUEL_ASSERT(static_cast<int32_t>(dirty_stack.size()) < kMaxDirtySectors, "SetHexFogCode: dirty sector stack full",
-              kUnit);
+              kScreenSectorsUnit);
   s.in_stack = 1;
   dirty_stack.push_back({static_cast<int16_t>(column), static_cast<int16_t>(row)});
 }
@@ -146,8 +146,8 @@ void RebuildSectors() {
 }
 
 void BuildSectors() {
-  QUEL_ASSERT(!grid_exists, "BuildSectors: the sectors exist", kUnit);
-  QUEL_ASSERT(MapModel.CurrentMap != nullptr, "BuildSectors: no map", kUnit);
+  QUEL_ASSERT(!grid_exists, "BuildSectors: the sectors exist", kScreenSectorsUnit);
+  QUEL_ASSERT(MapModel.CurrentMap != nullptr, "BuildSectors: no map", kScreenSectorsUnit);
   const TMapGrid& m = *MapModel.CurrentMap;
   for (int32_t row = m.first_row; row <= m.last_row; ++row) {
     for (int32_t column = m.first_column[static_cast<size_t>(row)]; column <= m.last_column[static_cast<size_t>(row)];
@@ -165,7 +165,7 @@ void BuildSectors() {
   grid.columns = (b.Right - b.Left + kSectorWidth - 1) / kSectorWidth;
   grid.rows = (b.Bottom - b.Top + kSectorHeight - 1) / kSectorHeight;
   QUEL_ASSERT(grid.columns > 0 && grid.rows > 0 && grid.columns <= kMaxSectorColumns && grid.rows <= kMaxSectorRows,
-              "BuildSectors: bad sector grid size", kUnit);
+              "BuildSectors: bad sector grid size", kScreenSectorsUnit);
   grid.sectors.resize(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows));
   grid_exists = true;
   const TFootprints footprints = AllFootprints();
@@ -226,7 +226,7 @@ TSectorRange RectToSectors(const TRect& rect) {
 }
 
 int32_t HexFogState(int32_t column, int32_t row) {
-  QUEL_ASSERT(hex_on_map(column, row), "HexFogState: hex outside the map", kUnit);
+  QUEL_ASSERT(hex_on_map(column, row), "HexFogState: hex outside the map", kScreenSectorsUnit);
   switch (Hex(column, row).fog_code & 0x7F) {
     case 1:
       return 0;
@@ -235,13 +235,13 @@ int32_t HexFogState(int32_t column, int32_t row) {
     case 4:
       return 2;
     default:
-      foundation::AssertFail("HexFogState: bad fog code", kUnit, __LINE__);
+      foundation::AssertFail("HexFogState: bad fog code", kScreenSectorsUnit, __LINE__);
   }
 }
 
 void SetHexFogCode(int32_t column, int32_t row, uint8_t code) {
-  QUEL_ASSERT(hex_on_map(column, row), "SetHexFogCode: hex outside the map", kUnit);
-  QUEL_ASSERT(grid_exists, "SetHexFogCode: no sectors", kUnit);
+  QUEL_ASSERT(hex_on_map(column, row), "SetHexFogCode: hex outside the map", kScreenSectorsUnit);
+  QUEL_ASSERT(grid_exists, "SetHexFogCode: no sectors", kScreenSectorsUnit);
   if ((code & kChangedBit) != 0) MarkHexSectorsDirty(column, row);
   Hex(column, row).fog_code = static_cast<uint8_t>(code & ~kChangedBit);
 }
@@ -263,7 +263,7 @@ int32_t SectorFogBitsAt(int32_t x, int32_t y) {
   if (!grid_exists) return 1;
   int32_t column = 0, row = 0;
   if (!PixelToSector(x, y, column, row)) {
-    foundation::AssertFail("SectorFogBitsAt: pixel outside the sectors", kUnit, __LINE__);
+    foundation::AssertFail("SectorFogBitsAt: pixel outside the sectors", kScreenSectorsUnit, __LINE__);
   }
   return SectorAt(column, row).fog_bits & ~kChangedBit;
 }
@@ -298,8 +298,8 @@ bool PopDirtySector(TRect& rect) {
 int32_t DirtySectorCount() { return static_cast<int32_t>(dirty_stack.size()); }
 
 void BuildFogMask(const TRect& rect, std::vector<uint8_t>& buffer) {
-  QUEL_ASSERT(rect.Right > rect.Left && rect.Bottom > rect.Top, "BuildFogMask: empty rectangle", kUnit);
-  QUEL_ASSERT(!rect_is_crazy(rect), "BuildFogMask: rectangle out of range", kUnit);
+  QUEL_ASSERT(rect.Right > rect.Left && rect.Bottom > rect.Top, "BuildFogMask: empty rectangle", kScreenSectorsUnit);
+  QUEL_ASSERT(!rect_is_crazy(rect), "BuildFogMask: rectangle out of range", kScreenSectorsUnit);
   const size_t area = static_cast<size_t>(rect.Right - rect.Left) * static_cast<size_t>(rect.Bottom - rect.Top);
   if (buffer.size() < area) buffer.resize(area);
   std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(area), uint8_t{2});

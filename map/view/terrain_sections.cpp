@@ -24,7 +24,7 @@ namespace map {
 
 namespace {
 
-constexpr const char* kUnit = "U_grsec";
+constexpr const char* kTerrainSectionsUnit = "U_grsec";
 
 struct TSections {
   int32_t columns = 0;
@@ -279,10 +279,10 @@ void LoadPNGOverrideImage(std::string_view name) {
 }
 
 void DrawTerrainSections(graphics::layer16* layer, const TRect& rect) {
-  QUEL_ASSERT(layer != nullptr, "DrawTerrainSections: layer=nil", kUnit);
-  QUEL_ASSERT(!rect_is_crazy(rect), "DrawTerrainSections: crazy rectangle", kUnit);
+  QUEL_ASSERT(layer != nullptr, "DrawTerrainSections: layer=nil", kTerrainSectionsUnit);
+  QUEL_ASSERT(!rect_is_crazy(rect), "DrawTerrainSections: crazy rectangle", kTerrainSectionsUnit);
   if (!sections.loaded) return;
-  const int32_t ox = foundation::GameTables.MapView.x + kSectionWidth, oy = foundation::GameTables.MapView.y + 96;
+  const int32_t ox = foundation::GameTables.MapView.x + kMapMarginX, oy = foundation::GameTables.MapView.y + kMapMarginY;
   TRect s = rect;
   offset_rect(s, ox, oy);
   const int32_t first_i = s.Left / kSectionWidth, first_j = s.Top / kSectionHeight;
@@ -298,7 +298,7 @@ void DrawTerrainSections(graphics::layer16* layer, const TRect& rect) {
       const TRect src{dst.Left - section.Left, dst.Top - section.Top, dst.Right - section.Left,
                       dst.Bottom - section.Top};
       QUEL_ASSERT(rect_inside(dst, TRect{0, 0, layer->width, layer->height}),
-                  "DrawTerrainSections: section part outside the map view", kUnit);
+                  "DrawTerrainSections: section part outside the map view", kTerrainSectionsUnit);
       DrawTerrainSection(layer, i, j, dst, src);
     }
   }
@@ -308,12 +308,13 @@ void DrawTerrainSection(graphics::layer16* layer, int32_t i, int32_t j, const TR
   if (!sections.loaded || i < 0 || j < 0) return;
   const int32_t w = src.Right - src.Left, h = src.Bottom - src.Top;
   QUEL_ASSERT(dst.Right - dst.Left == w && dst.Bottom - dst.Top == h, "DrawTerrainSection: dst and src differ",
-              kUnit);
-  QUEL_ASSERT(w > 0 && h > 0, "DrawTerrainSection: empty src", kUnit);
+              kTerrainSectionsUnit);
+  QUEL_ASSERT(w > 0 && h > 0, "DrawTerrainSection: empty src", kTerrainSectionsUnit);
   QUEL_ASSERT(src.Left >= 0 && src.Top >= 0 && src.Right <= kSectionWidth && src.Bottom <= kSectionHeight,
-              "DrawTerrainSection: src outside the section", kUnit);
-  QUEL_ASSERT(((src.Left | src.Top | src.Right | src.Bottom) & 1) == 0, "DrawTerrainSection: odd src", kUnit);
-  QUEL_ASSERT(layer != nullptr && layer->HasZBuffer(), "DrawTerrainSection: layer without depth", kUnit);
+              "DrawTerrainSection: src outside the section", kTerrainSectionsUnit);
+  QUEL_ASSERT(((src.Left | src.Top | src.Right | src.Bottom) & 1) == 0, "DrawTerrainSection: odd src",
+              kTerrainSectionsUnit);
+  QUEL_ASSERT(layer != nullptr && layer->HasZBuffer(), "DrawTerrainSection: layer without depth", kTerrainSectionsUnit);
   const TSectionRecord* s = SectionAt(i, j);
   if (s == nullptr) return;
   const graphics::layer16* over = sections.override_picture;
@@ -360,7 +361,7 @@ void DrawTerrainSection(graphics::layer16* layer, int32_t i, int32_t j, const TR
 
 uint8_t TerrainSectionHeightAt(int32_t x, int32_t y) {
   if (!sections.loaded) return 0;
-  const int32_t xs = x + kSectionWidth, ys = y + 96;
+  const int32_t xs = x + kMapMarginX, ys = y + kMapMarginY;
   if (xs < 0 || ys < 0) return 0;
   const int32_t i = xs / kSectionWidth, j = ys / kSectionHeight;
   const TSectionRecord* s = SectionAt(i, j);

@@ -17,6 +17,7 @@
 #include "graphics/pictures/picture_sets.h"
 #include "map/view/file_io.h"
 #include "map/view/ground_layer.h"
+#include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"
 #include "map/view/screen_sectors.h"
@@ -28,7 +29,7 @@ TMapViewData MapViewData;
 
 namespace {
 
-constexpr const char* kUnit = "UWater";
+constexpr const char* kWaterUnit = "UWater";
 constexpr const char* kTooManyWaves = "prilis mnoho vlnek!!";
 // Segments drawn before StartWaveAnim gives up.
 constexpr int32_t kMaxSegmentDraws = 1000;
@@ -203,7 +204,7 @@ TRect DrawWaveAnim(int32_t slot, graphics::layer16* layer, int32_t mode) {
             std::max(to_rect.Right, from_rect.Right), std::max(to_rect.Bottom, from_rect.Bottom)};
   }
   if (mode == 0 || layer == nullptr) return rect;
-  QUEL_ASSERT(layer->HasZBuffer(), "DrawWaveAnim: layer without depth", kUnit);
+  QUEL_ASSERT(layer->HasZBuffer(), "DrawWaveAnim: layer without depth", kWaterUnit);
   if (MapViewData.SeeAll == 0 && SectorFogBitsAt(a.x, a.y) != 1) return rect;
   const TRect clip{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, layer->width),
                    std::min(rect.Bottom, layer->height)};
@@ -234,8 +235,8 @@ TRect DrawWaveAnim(int32_t slot, graphics::layer16* layer, int32_t mode) {
 // --- The editor's water bitmaps and images ---------------------------------------------
 
 void TraceWave(TWaterBitmap& bitmap, int32_t x, int32_t y, int32_t look) {
-  QUEL_ASSERT(MapViewData.WavePaths.size() < static_cast<size_t>(kMaxWavePaths), kTooManyWaves, kUnit);
-  QUEL_ASSERT(look >= 0 && look <= 7, "TraceWave: look outside 0..7", kUnit);
+  QUEL_ASSERT(MapViewData.WavePaths.size() < static_cast<size_t>(kMaxWavePaths), kTooManyWaves, kWaterUnit);
+  QUEL_ASSERT(look >= 0 && look <= 7, "TraceWave: look outside 0..7", kWaterUnit);
   TWavePath path;
   path.x = x;
   path.y = y;
@@ -296,8 +297,8 @@ void TraceWave(TWaterBitmap& bitmap, int32_t x, int32_t y, int32_t look) {
     x = nx;
     y = ny;
   }
-  path.x -= 56;
-  path.y -= 96;
+  path.x -= kMapMarginX;
+  path.y -= kMapMarginY;
   MapViewData.WavePaths.push_back(std::move(path));
 }
 
@@ -324,7 +325,7 @@ void BuildWaterMap(TWaterBitmap bitmap) {
       QUEL_ASSERT(v == 0 || v == 1 || v == 15,
                   "BuildWaterMap: water bitmap value " + std::to_string(v) + " at (" + std::to_string(x) + ", " +
                       std::to_string(y) + ")",
-                  kUnit);
+                  kWaterUnit);
       row[x] = v == 1 ? 0x80 : v == 15 ? 0x40 : 0;
     }
   }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "foundation/archive/pak_module.h"
 #include "foundation/text/language_texts.h"
@@ -70,11 +71,16 @@ TEST_F(InGameArchivePrompt, YesStartsTheLauncherAndEnds) {
       EXPECT_EQ(stop.exitCode(), 0);
     }
   }
-  for (int i = 0; i < 200 && !fs::exists(marker); ++i) ::usleep(10000);
-  std::ifstream in(marker);
-  std::string args;
-  std::getline(in, args);
-  EXPECT_EQ(args, "skip");
+  // The launcher runs on its own: its file can exist before its line is written,
+  // so wait for the whole line (up to 10 s on a loaded machine).
+  std::string written;
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream in(marker);
+    written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!written.empty() && written.back() == '\n') break;
+    ::usleep(10000);
+  }
+  EXPECT_EQ(written, "skip\n");
 }
 
 TEST_F(InGameArchivePrompt, YesWithoutTheLauncherGoesOn) {

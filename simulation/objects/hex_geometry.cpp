@@ -66,13 +66,13 @@ double exp_basic(double x) {
 }
 
 // The hex a vehicle's rear end stands on, k steps behind its anchor.
-THex behind(const TQMUnit* v, int32_t k) { return hex_step(v->x, v->y, (v->dir + 3) % 6, k); }
+TPoint behind(const TQMUnit* v, int32_t k) { return hex_step(v->x, v->y, WrapHexDir(v->dir + 3), k); }
 
 // k for the rear hex of je_za and je_presne_za: 2 for footprint class 3, 3 for class
 // 4, 0 for any other.
 int32_t rear_steps(const TQMUnit* vehicle) { return vehicle->footprint == 3 ? 2 : vehicle->footprint == 4 ? 3 : 0; }
 
-bool is_on(const TQMUnit* o, THex h) { return o->x == h.x && o->y == h.y; }
+bool is_on(const TQMUnit* o, TPoint h) { return o->x == h.x && o->y == h.y; }
 
 bool shape_holds(const tshape& shape, int32_t dx, int32_t dy) {
   for (const THexOffset& o : shape.items) {
@@ -107,21 +107,21 @@ double power_real(double base, double exponent) {
   return exp_basic(exponent * log_basic(base));
 }
 
-TNode hex_to_node_with_dir(int32_t x, int32_t y, int32_t sm) {
+TPoint hex_to_node_with_dir(int32_t x, int32_t y, int32_t sm) {
   // The point indexes the offset tables: checked in both programs.
   QUEL_ASSERT(sm >= 0 && sm <= 6, " hex_to_node_with_dir: sm not in [0..6]!", kUnit);
-  const TNode centre = hex_to_node(x, y);
-  return {centre.column + DX[static_cast<size_t>(sm)], centre.row + DY[static_cast<size_t>(sm)]};
+  const TPoint centre = hex_to_node(x, y);
+  return {centre.x + HexDirCol[static_cast<size_t>(sm)], centre.y + HexDirRow[static_cast<size_t>(sm)]};
 }
 
-THex node_to_hex(int32_t column, int32_t row) {
+TPoint node_to_hex(int32_t column, int32_t row) {
   const int32_t a = column + row - 2;
   const int32_t b = 2 * row - column - 1;
   if (editor_checks()) QUEL_ASSERT(a % 3 == 0 && b % 3 == 0, "node_to_hex: not a hex centre node", kUnit);
   return {a / 3, b / 3};
 }
 
-THex node_to_hex_nearest(int32_t column, int32_t row) {
+TPoint node_to_hex_nearest(int32_t column, int32_t row) {
   // The nearest integer to n / 3 (never a half): floor((n + 1) / 3).
   const auto nearest_third = [](int64_t n) {
     const int64_t m = n + 1;
@@ -144,7 +144,7 @@ int32_t hex_direction(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const int32_t hi = max_int(dx, dy), lo = min_int(dx, dy);
     d = hi - lo > lo ? (dy > dx ? 3 : 1) : 2;
   }
-  return (base + d) % 6;
+  return WrapHexDir(base + d);
 }
 
 int32_t heading36(int32_t h, int32_t v) {
@@ -197,9 +197,9 @@ bool je_za(const TQMUnit* self, const TQMUnit* vehicle) {
     if (editor_checks()) foundation::AssertFail("Unit type error in je_za", kUnit, __LINE__);
     return false;
   }
-  const THex rear = behind(vehicle, k);
-  return is_on(self, rear) || is_on(self, hex_step(rear.x, rear.y, (vehicle->dir + 1) % 6)) ||
-         is_on(self, hex_step(rear.x, rear.y, (vehicle->dir + 5) % 6));
+  const TPoint rear = behind(vehicle, k);
+  return is_on(self, rear) || is_on(self, hex_step(rear.x, rear.y, WrapHexDir(vehicle->dir + 1))) ||
+         is_on(self, hex_step(rear.x, rear.y, WrapHexDir(vehicle->dir + 5)));
 }
 
 bool je_presne_za(const TQMUnit* self, const TQMUnit* vehicle) {
@@ -212,7 +212,7 @@ bool je_presne_za(const TQMUnit* self, const TQMUnit* vehicle) {
 }
 
 bool je_ve_vchodu(const TQMUnit* unit, const TQMBuilding* building) {
-  THex point{0, 0};
+  TPoint point{0, 0};
   if (unit->kind == kKindPerson) {
     point = {unit->x, unit->y};
   } else if (unit->kind == kKindVehicle) {

@@ -1,16 +1,17 @@
 // Hex geometry: the arithmetic on which every position of the world rests.
 //
 // Hexes are a column x and a row y; directions 0..5 run clockwise, the neighbour
-// in direction d is (x + DX[d], y + DY[d]), the opposite direction is d + 3,
-// left and right are d + 5 and d + 1 (mod 6). Every hex has a centre node and six
-// corner nodes on the finer node grid: hex (x, y) has its centre at node
-// (2x - y + 1, x + y + 1) and its corners at the centre plus (DX[d], DY[d]). In
+// in direction d is (x + HexDirCol[d], y + HexDirRow[d]), the opposite direction
+// is d + 3, left and right are d + 5 and d + 1 (WrapHexDir). Every hex has a
+// centre node and six corner nodes on the finer node grid: hex (x, y) has its
+// centre at node (2x - y + 1, x + y + 1) and its corners at the centre plus
+// (HexDirCol[d], HexDirRow[d]). In
 // world units a column is 86 wide, a row 75 high and shifted by 43
 // (kHexWorldWidth and its companions, which the map takes from here).
 //
-// The direction tables and the hex-to-node conversion are the map model's
-// (map/model/hex_geometry.h) under the names the world simulation uses; they are
-// written out here because the world's records lie below the map.
+// The direction tables and the direction wrap live here, below the map and the
+// rules alike, so that the map model and the world step the same hexes with the
+// same tables.
 // Everything here is integer code or exact constants: results that replays and
 // multiplayer depend on come out the same on every machine. Headings in 36 steps
 // compare with tangent thresholds shipped as constants, distances take integer
@@ -26,26 +27,25 @@
 
 namespace simulation {
 
-// The direction offsets 0..5, the same steps as the map's HexDirCol and
-// HexDirRow (map/model/hex_geometry.cpp holds them equal), then 0 for "no
-// direction" (6).
-constexpr std::array<int8_t, 7> DX{0, 1, 1, 0, -1, -1, 0};
-constexpr std::array<int8_t, 7> DY{-1, 0, 1, 1, 0, -1, 0};
+// The column and row steps to the neighbour in direction 0..5; entry 6 is the
+// null step of "no direction" (and of the centre point of a hex).
+inline constexpr std::array<int32_t, 7> HexDirCol{0, 1, 1, 0, -1, -1, 0};
+inline constexpr std::array<int32_t, 7> HexDirRow{-1, 0, 1, 1, 0, -1, 0};
+// A direction turned any number of times, taken back into 0..5.
+constexpr int32_t WrapHexDir(int32_t direction) { return ((direction % 6) + 6) % 6; }
 
 // World units of the hex grid (see the banner).
 inline constexpr int32_t kHexWorldWidth = 86;
 inline constexpr int32_t kHexWorldRowHeight = 75;
 inline constexpr int32_t kHexWorldRowShift = 43;
 
-struct THex {
+// A position on one of the map's grids: a hex (column x, row y), a node (node
+// column x, node row y) or a map pixel. The map, the world and the scripts all
+// pass positions in it.
+struct TPoint {
   int32_t x = 0;
   int32_t y = 0;
-  friend bool operator==(const THex&, const THex&) = default;
-};
-struct TNode {
-  int32_t column = 0;
-  int32_t row = 0;
-  friend bool operator==(const TNode&, const TNode&) = default;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
 // The larger and the smaller of two integers (foundation's imax and imin).
@@ -62,18 +62,20 @@ int32_t RoundRatio(int64_t numerator, int64_t denominator);
 double power_real(double base, double exponent);
 
 // The hex k steps from (x, y) in direction d (0..5).
-constexpr THex hex_step(int32_t x, int32_t y, int32_t d, int32_t k = 1) { return {x + DX[d] * k, y + DY[d] * k}; }
+constexpr TPoint hex_step(int32_t x, int32_t y, int32_t d, int32_t k = 1) {
+  return {x + HexDirCol[d] * k, y + HexDirRow[d] * k};
+}
 
 // --- Hexes and nodes ---------------------------------------------------------------
 // The centre node of a hex (the map's hex2node).
-constexpr TNode hex_to_node(int32_t x, int32_t y) { return {2 * x - y + 1, x + y + 1}; }
+constexpr TPoint hex_to_node(int32_t x, int32_t y) { return {2 * x - y + 1, x + y + 1}; }
 // Point sm of a hex: the corner in direction 0..5, or the centre (6). Any other
 // point is an assertion failure.
-TNode hex_to_node_with_dir(int32_t x, int32_t y, int32_t sm);
+TPoint hex_to_node_with_dir(int32_t x, int32_t y, int32_t sm);
 // The hex whose centre is the node. The editor asserts that it is a centre node.
-THex node_to_hex(int32_t column, int32_t row);
+TPoint node_to_hex(int32_t column, int32_t row);
 // The hex nearest to any node (a corner gives one of the three hexes sharing it).
-THex node_to_hex_nearest(int32_t column, int32_t row);
+TPoint node_to_hex_nearest(int32_t column, int32_t row);
 
 // --- Directions and headings --------------------------------------------------------
 // The direction 0..5 from hex 1 to hex 2 (2 for the same hex).

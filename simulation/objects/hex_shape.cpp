@@ -26,7 +26,7 @@ tshape new_shape(int32_t n) {
 }
 
 tshape rotate_shape(const tshape& shape, int32_t d) {
-  const int16_t* f = kRotation[((d % 6) + 6) % 6];
+  const int16_t* f = kRotation[WrapHexDir(d)];
   tshape out = shape;
   for (THexOffset& o : out.items) {
     const int16_t dx = o.dx, dy = o.dy;
@@ -57,7 +57,7 @@ tshape shape_ring(const tshape& shape) {
   tshape ring;
   for (const THexOffset& o : shape.items) {
     for (int32_t d = 0; d < 6; ++d) {
-      const THexOffset n{static_cast<int16_t>(o.dx + DX[d]), static_cast<int16_t>(o.dy + DY[d])};
+      const THexOffset n{static_cast<int16_t>(o.dx + HexDirCol[d]), static_cast<int16_t>(o.dy + HexDirRow[d])};
       if (!contains(shape, n) && !contains(ring, n)) ring.items.push_back(n);
     }
   }

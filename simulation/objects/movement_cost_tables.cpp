@@ -28,7 +28,7 @@ constexpr int32_t kClassFactor[kVehicleMovementTypes + 1][19] = {
 // The relative angle 0..3 between a move in direction d and uphill direction k:
 // the same direction 0, a neighbouring direction 1, two apart 2, opposite 3.
 int32_t relative_angle(int32_t d, int32_t k) {
-  const int32_t r = ((d - k) % 6 + 6) % 6;
+  const int32_t r = WrapHexDir(d - k);
   return r == 4 ? 2 : r == 5 ? 1 : r;
 }
 

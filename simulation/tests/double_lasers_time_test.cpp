@@ -19,8 +19,8 @@ using namespace simulation;
 
 namespace {
 
-std::vector<THex> Points(const tshape& s) {
-  std::vector<THex> points;
+std::vector<TPoint> Points(const tshape& s) {
+  std::vector<TPoint> points;
   for (const THexOffset& o : s.items) points.push_back({o.dx, o.dy});
   return points;
 }
@@ -28,7 +28,7 @@ std::vector<THex> Points(const tshape& s) {
 TEST(HexLine, EdgeCases) {
   struct Case {
     int32_t x1, y1, x2, y2;
-    std::vector<THex> points;
+    std::vector<TPoint> points;
   };
   const Case cases[] = {
       {0, 0, 1, 0, {}},                        // neighbours

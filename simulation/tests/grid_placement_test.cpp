@@ -31,7 +31,7 @@ TEST_F(GridPlacement, EveryClassCoversItsHexesInTheMiddleOfTheMap) {
         for (int32_t x = 0; x < map::kHexRowCells; ++x) {
           for (int32_t k = 0; k < 6; ++k) {
             if ((map::Hex(x, y).blocked_directions & (1 << k)) == 0) continue;
-            const THex n = hex_step(x, y, k);
+            const TPoint n = hex_step(x, y, k);
             EXPECT_EQ(hex_occupant(n.x, n.y), v) << int(c.footprint) << " mark at " << x << "," << y;
           }
         }
@@ -49,7 +49,7 @@ TEST_F(GridPlacement, FootprintsAtTheMapEdgesStayInTheGridAndComeOffCleanly) {
   const map::TMapGrid& g = *map::MapModel.CurrentMap;
   const int32_t last = kHeight - 1;
   // Anchors on the outermost hexes and on the grid's own edge (row 0, column 0).
-  const THex anchors[] = {{g.first_column[0], 0},
+  const TPoint anchors[] = {{g.first_column[0], 0},
                           {g.last_column[0], 0},
                           {g.first_column[static_cast<size_t>(last)], last},
                           {g.last_column[static_cast<size_t>(last)], last},
@@ -59,7 +59,7 @@ TEST_F(GridPlacement, FootprintsAtTheMapEdgesStayInTheGridAndComeOffCleanly) {
   const auto empty = Grid();
   for (uint8_t footprint = 1; footprint <= 5; ++footprint) {
     for (uint8_t dir = 0; dir < 6; ++dir) {
-      for (const THex& a : anchors) {
+      for (const TPoint& a : anchors) {
         TQMVehicle* v = Vehicle(a.x, a.y, footprint, dir, false);
         ASSERT_NE(v, nullptr);
         Place_unit(v, true);
@@ -208,14 +208,17 @@ TEST(HexShapes, RotateRingAndLookUp) {
   EXPECT_EQ(rotate_shape(item, 1).items[0], (THexOffset{1, 0}));
   EXPECT_EQ(rotate_shape(item, 2).items[0], (THexOffset{1, 1}));
   for (int32_t d = 0; d < 6; ++d) {
-    const THex step = hex_step(0, 0, d);
+    const TPoint step = hex_step(0, 0, d);
     EXPECT_EQ(rotate_shape(item, d).items[0], (THexOffset{static_cast<int16_t>(step.x), static_cast<int16_t>(step.y)}));
   }
   tshape one;
   one.items = {{0, 0}};
   const tshape ring = shape_ring(one);
   ASSERT_EQ(ring.count(), 6);
-  for (int32_t d = 0; d < 6; ++d) EXPECT_EQ(ring.items[static_cast<size_t>(d)], (THexOffset{DX[d], DY[d]}));
+  for (int32_t d = 0; d < 6; ++d) {
+    const THexOffset step{static_cast<int16_t>(HexDirCol[d]), static_cast<int16_t>(HexDirRow[d])};
+    EXPECT_EQ(ring.items[static_cast<size_t>(d)], step);
+  }
   EXPECT_TRUE(in_shape(shape_key(1, 1), merge_shapes(one, rotate_shape(item, 2))));
   EXPECT_FALSE(in_shape(shape_key(-1, 0), one));
   EXPECT_THROW(in_shape(0, tshape{}), foundation::EQuelError);

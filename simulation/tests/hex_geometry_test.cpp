@@ -22,15 +22,15 @@ TEST(HexGeometry, DistancesBetweenHexes) {
   EXPECT_EQ(hex_distance(0, 0, -2, 3), 5);
   EXPECT_EQ(hex_distance(0, 0, 3, 2), 3);
   EXPECT_EQ(hex_distance(5, 5, 5, 5), 0);
-  for (int d = 0; d < 6; ++d) EXPECT_EQ(hex_distance(4, 7, 4 + DX[d], 7 + DY[d]), 1) << d;
+  for (int d = 0; d < 6; ++d) EXPECT_EQ(hex_distance(4, 7, 4 + HexDirCol[d], 7 + HexDirRow[d]), 1) << d;
 }
 
 TEST(HexGeometry, DirectionsToTheNeighboursAndBeyond) {
   EXPECT_EQ(hex_direction(3, 3, 3, 3), 2);
   for (int d = 0; d < 6; ++d) {
-    EXPECT_EQ(hex_direction(3, 3, 3 + DX[d], 3 + DY[d]), d);
-    EXPECT_EQ(hex_direction(3, 3, 3 + 4 * DX[d], 3 + 4 * DY[d]), d);
-    EXPECT_EQ(hex_heading36(3, 3, 3 + DX[d], 3 + DY[d]), 6 * d);
+    EXPECT_EQ(hex_direction(3, 3, 3 + HexDirCol[d], 3 + HexDirRow[d]), d);
+    EXPECT_EQ(hex_direction(3, 3, 3 + 4 * HexDirCol[d], 3 + 4 * HexDirRow[d]), d);
+    EXPECT_EQ(hex_heading36(3, 3, 3 + HexDirCol[d], 3 + HexDirRow[d]), 6 * d);
   }
   EXPECT_EQ(hex_direction(0, 0, 1, -1), 0);
   EXPECT_EQ(hex_direction(0, 0, 2, 1), 2);
@@ -86,14 +86,14 @@ TEST(HexGeometry, WorldDistancesMatchTheRealFormula) {
 TEST(HexGeometry, HexesAndNodes) {
   for (int32_t x = -20; x <= 40; ++x) {
     for (int32_t y = -20; y <= 40; ++y) {
-      const TNode centre = hex_to_node(x, y);
-      ASSERT_EQ(node_to_hex(centre.column, centre.row), (THex{x, y}));
-      ASSERT_EQ(node_to_hex_nearest(centre.column, centre.row), (THex{x, y}));
+      const TPoint centre = hex_to_node(x, y);
+      ASSERT_EQ(node_to_hex(centre.x, centre.y), (TPoint{x, y}));
+      ASSERT_EQ(node_to_hex_nearest(centre.x, centre.y), (TPoint{x, y}));
       EXPECT_EQ(hex_to_node_with_dir(x, y, 6), centre);
       for (int32_t sm = 0; sm < 6; ++sm) {
         // A corner is shared by three hexes; the nearest is one of them.
-        const TNode corner = hex_to_node_with_dir(x, y, sm);
-        const THex near = node_to_hex_nearest(corner.column, corner.row);
+        const TPoint corner = hex_to_node_with_dir(x, y, sm);
+        const TPoint near = node_to_hex_nearest(corner.x, corner.y);
         bool shared = false;
         for (int32_t other = 0; other < 6; ++other) shared |= hex_to_node_with_dir(near.x, near.y, other) == corner;
         ASSERT_TRUE(shared) << x << " " << y << " " << sm;
@@ -103,10 +103,10 @@ TEST(HexGeometry, HexesAndNodes) {
   EXPECT_THROW(hex_to_node_with_dir(0, 0, 7), foundation::EAssertionFailed);
   EXPECT_THROW(hex_to_node_with_dir(0, 0, -1), foundation::EAssertionFailed);
   // The editor checks that a node is a hex centre; the game converts any node.
-  const TNode corner = hex_to_node_with_dir(4, 4, 1);
-  EXPECT_NO_THROW(node_to_hex(corner.column, corner.row));
+  const TPoint corner = hex_to_node_with_dir(4, 4, 1);
+  EXPECT_NO_THROW(node_to_hex(corner.x, corner.y));
   foundation::ProcessState.isEditorProgram = true;
-  EXPECT_THROW(node_to_hex(corner.column, corner.row), foundation::EAssertionFailed);
+  EXPECT_THROW(node_to_hex(corner.x, corner.y), foundation::EAssertionFailed);
   foundation::ProcessState.isEditorProgram = false;
 }
 
@@ -152,8 +152,8 @@ TEST_F(ReachTests, BehindAVehicle) {
   TQMUnit* p = Add(kKindPerson, 8, 10);
   EXPECT_TRUE(je_za(p, tank));
   EXPECT_TRUE(je_presne_za(p, tank));
-  p->x = 8 + DX[2];
-  p->y = 10 + DY[2];  // beside the rear hex, direction dir + 1
+  p->x = 8 + HexDirCol[2];
+  p->y = 10 + HexDirRow[2];  // beside the rear hex, direction dir + 1
   EXPECT_TRUE(je_za(p, tank));
   EXPECT_FALSE(je_presne_za(p, tank));
   p->x = 9;  // on the body

@@ -66,8 +66,8 @@ TEST_F(MapBounds, HexesAndNodesOfTheMap) {
   for (const auto& h : hexes) EXPECT_EQ(hex_out_of_map(h.x, h.y), h.out) << h.x << " " << h.y;
   // Every node of a hex of the map is on the map.
   for (int32_t sm = 0; sm <= 6; ++sm) {
-    const TNode n = hex_to_node_with_dir(0, 0, sm);
-    EXPECT_FALSE(node_out_of_map(n.column, n.row)) << sm;
+    const TPoint n = hex_to_node_with_dir(0, 0, sm);
+    EXPECT_FALSE(node_out_of_map(n.x, n.y)) << sm;
   }
   EXPECT_TRUE(node_out_of_map(2000, 5));
   EXPECT_TRUE(node_out_of_map(1, -1));
@@ -80,15 +80,15 @@ TEST_F(MapBounds, HexesAndNodesOfTheMap) {
   EXPECT_FALSE(invalid_hex(5, 3));
   int32_t x = -5, y = -3;
   clamp_to_map(x, y);
-  EXPECT_EQ((THex{x, y}), (THex{0, 0}));
+  EXPECT_EQ((TPoint{x, y}), (TPoint{0, 0}));
   x = 100;
   y = 50;
   clamp_to_map(x, y);
-  EXPECT_EQ((THex{x, y}), (THex{13, 7}));
+  EXPECT_EQ((TPoint{x, y}), (TPoint{13, 7}));
   x = 0;
   y = 3;  // row 3 begins at column 2
   clamp_to_map(x, y);
-  EXPECT_EQ((THex{x, y}), (THex{2, 3}));
+  EXPECT_EQ((TPoint{x, y}), (TPoint{2, 3}));
 }
 
 TEST_F(MapBounds, NextToAPersonOrBehindAVehicle) {
@@ -116,10 +116,10 @@ TEST_F(MapBounds, NextToAPersonOrBehindAVehicle) {
 TEST_F(MapBounds, NearAVehicleOnItsRings) {
   map::CreateMap(30, 30);
   TQMUnit* v = Stand(kKindVehicle, 15, 15, 0, 2);
-  TQMUnit* two = Stand(kKindBuilding, 15 + 2 * DX[1], 15 + 2 * DY[1]);
-  TQMUnit* three = Stand(kKindBuilding, 15 + 3 * DX[3], 15 + 3 * DY[3]);
-  TQMUnit* four = Stand(kKindBuilding, 15 + 4 * DX[5], 15 + 4 * DY[5]);
-  TQMUnit* next = Stand(kKindBuilding, 15 + DX[0], 15 + DY[0]);
+  TQMUnit* two = Stand(kKindBuilding, 15 + 2 * HexDirCol[1], 15 + 2 * HexDirRow[1]);
+  TQMUnit* three = Stand(kKindBuilding, 15 + 3 * HexDirCol[3], 15 + 3 * HexDirRow[3]);
+  TQMUnit* four = Stand(kKindBuilding, 15 + 4 * HexDirCol[5], 15 + 4 * HexDirRow[5]);
+  TQMUnit* next = Stand(kKindBuilding, 15 + HexDirCol[0], 15 + HexDirRow[0]);
   EXPECT_TRUE(is_near_vehicle(v, two));
   EXPECT_TRUE(is_near_vehicle(v, three));
   EXPECT_FALSE(is_near_vehicle(v, four));
@@ -134,9 +134,9 @@ TEST_F(MapBounds, CratesInReach) {
   map::CreateMap(20, 20);
   // A person heading in direction 0 looks at directions 5, 0, 1, 2, 3, 4.
   TQMUnit* p = Stand(kKindPerson, 10, 10);
-  const PQMUnit one = Crate(10 + DX[5], 10 + DY[5], 1, 100);
-  const PQMUnit two = Crate(10 + DX[3], 10 + DY[3], 2, -1);
-  Crate(10 + DX[1], 10 + DY[1], 2, 101);  // still in the air
+  const PQMUnit one = Crate(10 + HexDirCol[5], 10 + HexDirRow[5], 1, 100);
+  const PQMUnit two = Crate(10 + HexDirCol[3], 10 + HexDirRow[3], 2, -1);
+  Crate(10 + HexDirCol[1], 10 + HexDirRow[1], 2, 101);  // still in the air
   EXPECT_EQ(crate_in_reach(p, 0), one);
   EXPECT_EQ(crate_in_reach(p, 2), two);
   EXPECT_EQ(crate_in_reach(p, 3), two);  // no type 3: the last other crate seen
@@ -147,7 +147,7 @@ TEST_F(MapBounds, CratesInReach) {
   // back, then one step back and to the sides.
   TQMUnit* v = Stand(kKindVehicle, 5, 15, 1, 3);
   EXPECT_EQ(crate_in_reach(v, 0), nullptr);
-  const PQMUnit side = Crate(5 - 1 + DX[5], 15 + DY[5], 4, 0);
+  const PQMUnit side = Crate(5 - 1 + HexDirCol[5], 15 + HexDirRow[5], 4, 0);
   EXPECT_EQ(crate_in_reach(v, 1), side);  // a vehicle takes any type
   const PQMUnit rear = Crate(3, 15, 1, 0);
   EXPECT_EQ(crate_in_reach(v, 0), rear);

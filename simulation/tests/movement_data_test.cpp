@@ -145,7 +145,7 @@ TEST_F(MovementData, GroundWithoutMovementClosesItsHexAndNeighbours) {
   EXPECT_EQ(At(kX, kY).grass_summary, 64);
   EXPECT_EQ(HumanHexCost(kX, kY, 0), 0);
   for (int32_t d = 0; d < 7; ++d) {
-    const THex n = hex_step(kX, kY, d % 6, d == 6 ? 0 : 1);
+    const TPoint n = hex_step(kX, kY, d % 6, d == 6 ? 0 : 1);
     for (int32_t dir = 0; dir < 7; ++dir) EXPECT_EQ(At(n.x, n.y).move_cost[static_cast<size_t>(dir)], 1216);
   }
   EXPECT_EQ(HumanHexCost(kX + 1, kY, 0), 25);  // people still walk beside it
@@ -161,7 +161,7 @@ TEST_F(MovementData, GroundFactorsAreAveragedAndSaturated) {
   // A huge factor: the people product saturates, the vehicle code stays out of
   // the class bits (impassable, never a cheap class).
   Definitions.nartab[6] = 5000;
-  for (int32_t d = 0; d < 6; ++d) At(kX + DX[d], kY + DY[d]).ground_kind = 6;
+  for (int32_t d = 0; d < 6; ++d) At(kX + HexDirCol[d], kY + HexDirRow[d]).ground_kind = 6;
   RebuildMovementData();
   EXPECT_EQ(HumanHexCost(kX, kY, 0), 65535);
   EXPECT_EQ(At(kX, kY).move_cost[0], 63);
@@ -179,7 +179,7 @@ TEST_F(MovementData, GroundFactorsAreAveragedAndSaturated) {
 
 TEST_F(MovementData, SlopesGiveClassesAndPeopleFactors) {
   for (int32_t d = 0; d < 7; ++d) {
-    const THex n = hex_step(kX, kY, d % 6, d == 6 ? 0 : 1);
+    const TPoint n = hex_step(kX, kY, d % 6, d == 6 ? 0 : 1);
     At(n.x, n.y).slope = Slope(2, 1);
   }
   RebuildMovementData();
@@ -219,13 +219,13 @@ TEST_F(MovementData, SteepSlopesCapTheClass) {
 }
 
 TEST_F(MovementData, GrassSummaryWeighsTheCentreThreeTimes) {
-  const TNode c = hex_to_node(kX, kY);
+  const TPoint c = hex_to_node(kX, kY);
   // Centre: amount 120 (class 15), flat; corners: no grass, upright 16 (class 2).
-  map::TNodeCell& centre = map::Node(c.column, c.row);
+  map::TNodeCell& centre = map::Node(c.x, c.y);
   centre.grass_amount = 15;
   centre.grass_variant = 0;
   for (int32_t d = 0; d < 6; ++d) {
-    map::TNodeCell& corner = map::Node(c.column + DX[d], c.row + DY[d]);
+    map::TNodeCell& corner = map::Node(c.x + HexDirCol[d], c.y + HexDirRow[d]);
     corner.grass_amount = 0;
     corner.grass_variant = 16 << 3;
   }
@@ -242,11 +242,11 @@ TEST_F(MovementData, TreesCloseHexesAndTreeCrossingVehiclesPassThem) {
   At(kX, kY).environment_object = &tree_;
   RebuildMovementData();
   EXPECT_EQ(At(kX, kY).passability, 10);
-  const THex beside = hex_step(kX, kY, 1);  // the tree is in direction 4 of it
+  const TPoint beside = hex_step(kX, kY, 1);  // the tree is in direction 4 of it
   EXPECT_EQ(At(beside.x, beside.y).passability, 2);
   EXPECT_EQ(HumanHexCost(kX, kY, 0), 0);
   EXPECT_EQ(HumanHexCost(beside.x, beside.y, 0), 25);
-  const THex from = hex_step(beside.x, beside.y, 1);  // entering "beside" in direction 4
+  const TPoint from = hex_step(beside.x, beside.y, 1);  // entering "beside" in direction 4
   EXPECT_EQ(VehicleHexCost(from.x, from.y, 4, 2), 0);
   auto* cutter = Stand<TQMVehicle>(kKindVehicle, from.x, from.y, 3);
   cutter->attack_type = 12;
@@ -266,8 +266,8 @@ TEST_F(MovementData, TreesCloseHexesAndTreeCrossingVehiclesPassThem) {
 TEST_F(MovementData, BouldersStopTreeCrossingVehicles) {
   At(kX, kY).environment_object = &boulder_;
   RebuildMovementData();
-  const THex beside = hex_step(kX, kY, 1);
-  const THex from = hex_step(beside.x, beside.y, 1);
+  const TPoint beside = hex_step(kX, kY, 1);
+  const TPoint from = hex_step(beside.x, beside.y, 1);
   EXPECT_EQ(TreeCrossingHexCost(nullptr, from.x, from.y, 2, 4, 4), 0);   // next to the boulder
   EXPECT_EQ(TreeCrossingHexCost(nullptr, beside.x, beside.y, 2, 4, 4), 0);  // onto the boulder
 }
@@ -277,7 +277,7 @@ TEST_F(MovementData, HoverNearWater) {
   RebuildMovementData();
   EXPECT_EQ(VehicleHexCost(kX, kY, 6, 7), 25);   // on the water
   EXPECT_EQ(VehicleHexCost(kX, kY, 6, 1), 0);
-  const THex shore = hex_step(kX, kY, 1);
+  const TPoint shore = hex_step(kX, kY, 1);
   EXPECT_EQ(VehicleHexCost(shore.x, shore.y, 6, 7), 50);  // closed by the water's summary, free around
   EXPECT_EQ(VehicleHexCost(shore.x, shore.y, 6, 1), 0);
   Stand<TQMUnit>(kKindPerson, shore.x + 1, shore.y, 1);
@@ -350,8 +350,8 @@ TEST_F(MovementData, LocalRefreshesMatchAWholeRebuild) {
   // compare with a rebuild of the whole map.
   At(kX, kY).ground_kind = 6;
   At(kX + 1, kY).slope = Slope(3, 2);
-  const TNode c = hex_to_node(kX, kY);
-  map::Node(c.column, c.row).grass_amount = 9;
+  const TPoint c = hex_to_node(kX, kY);
+  map::Node(c.x, c.y).grass_amount = 9;
   RefreshMoveDataAround(kX, kY, 1);
   std::vector<map::THexCell> local;
   for (int32_t y = kY - 3; y <= kY + 3; ++y)

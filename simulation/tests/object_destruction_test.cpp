@@ -123,7 +123,7 @@ TEST_F(ObjectDestruction, ABuildingPutsItsOccupantsOnTheNeighbours) {
   }
   destroy_unit(b, true, false);
   for (int i = 0; i < 3; ++i) {
-    const THex h = hex_step(15, 12, i + 1);
+    const TPoint h = hex_step(15, 12, i + 1);
     EXPECT_EQ(hex_occupant(h.x, h.y), people[i]) << i;
     EXPECT_EQ(people[i]->inside.get(), nullptr);
     EXPECT_EQ(people[i]->placed, 1);

@@ -161,9 +161,9 @@ TEST_F(WorldServices, OwnVehicleNearby) {
 }
 
 TEST_F(WorldServices, GrassAroundAHexAndExitArea) {
-  const TNode c = hex_to_node(8, 6);
-  map::Node(c.column, c.row).grass_amount = 0x34;  // picture frame 3, amount 4
-  map::Node(c.column + DX[0], c.row + DY[0]).grass_amount = 2;
+  const TPoint c = hex_to_node(8, 6);
+  map::Node(c.x, c.y).grass_amount = 0x34;  // picture frame 3, amount 4
+  map::Node(c.x + HexDirCol[0], c.y + HexDirRow[0]).grass_amount = 2;
   EXPECT_EQ(grass_around_hex(8, 6), 3 * 4 + 2);
   EXPECT_EQ(grass_around_hex(-5, 6), 0);
   EXPECT_TRUE(exit_area_free(8, 6, 1));     // (13, 6) and its ring are open ground

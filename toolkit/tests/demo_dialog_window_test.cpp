@@ -60,7 +60,7 @@ class DemoDialogWindow : public ::testing::Test {
     ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor)) << "the X server lacks XTEST";
 
     folder_ = std::make_unique<test_support::TempProgramFolder>("demo_dialog_window");
-    for (const char* archive : {"Data1.QMP", "Data3.QMP", "data5.QMP"})
+    for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
       fs::copy_file(fs::path(demoDir) / archive, folder_->Program() / archive);
     folder_->Write("quel.ini", "[Main]\nWindowed=1\n");
     char program[] = "toolkit_tests";

@@ -24,7 +24,7 @@ std::vector<std::u16string> Tokens(std::u16string_view text) {
   return out;
 }
 
-using V = std::vector<std::u16string>;
+using Lines16 = std::vector<std::u16string>;
 
 TEST(UniTextFile, FileBytesAreTheMarkAndLittleEndianUnits) {
   EXPECT_EQ(unisoubor_file_bytes(u"A\u00e9\u20ac"), (std::vector<uint8_t>{0xFF, 0xFE, 0x41, 0, 0xE9, 0, 0xAC, 0x20}));
@@ -34,7 +34,7 @@ TEST(UniTextFile, FileBytesAreTheMarkAndLittleEndianUnits) {
 }  // namespace
 
 TEST(UniTextFile, TokenCases) {
-  struct Case { std::u16string text; V tokens; } cases[] = {
+  struct Case { std::u16string text; Lines16 tokens; } cases[] = {
       {u"12=Hello world", {u"12=Hello", u"world"}},
       {u"12=\"Hello  world\" x", {u"12=Hello  world", u"x"}},
       {u"a{comment}b c", {u"ab", u"c"}},

@@ -1,0 +1,106 @@
+// Multiplayer packets and the tick stream: building, sealing and checking a
+// packet against a plain copy of the same bytes, and the time from a command
+// given to its release in the tick stream of a server on loopback at the
+// default speed (150 ms per release of 5 ticks).
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "bench_ratios.h"
+#include "multiplayer/multi_session.h"
+#include "multiplayer/packet_layouts.h"
+#include "platform/clock.h"
+
+namespace {
+
+using namespace multiplayer;
+
+TPlayerListMessage FullPlayerList() {
+  TPlayerListMessage list;
+  list.version = 7;
+  for (int i = 0; i < kMaxPlayers; ++i) {
+    TPlayerListEntry e;
+    e.name = "Player " + std::to_string(i);
+    e.player_id = static_cast<uint16_t>(i + 1);
+    e.address = MakeInetAddress(0xC0A80000 + static_cast<uint32_t>(i), 27963);
+    list.entries.push_back(e);
+  }
+  return list;
+}
+
+// Written, sealed, received into a cleared record, checked and read back.
+void BM_PacketBuildAndCheck(benchmark::State& state) {
+  const TPlayerListMessage list = FullPlayerList();
+  TPacket sent, received;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    WritePlayerList(sent, list);
+    SealPacket(sent);
+    const int64_t length = sent.payload_length() + kPacketHeaderSize;
+    if (!LoadPacket(received, sent.bytes.data(), length)) state.SkipWithError("check failed");
+    benchmark::DoNotOptimize(ReadPlayerList(received).entries.size());
+    bytes += static_cast<size_t>(length);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+// The same bytes copied in and out once each.
+void BM_MemcpyPacketBytes(benchmark::State& state) {
+  TPacket packet;
+  WritePlayerList(packet, FullPlayerList());
+  SealPacket(packet);
+  const size_t length = static_cast<size_t>(packet.payload_length() + kPacketHeaderSize);
+  std::vector<uint8_t> wire(length), copy(length);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::memcpy(wire.data(), packet.bytes.data(), length);
+    std::memcpy(copy.data(), wire.data(), length);
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+    bytes += length;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+// A command given by the host's own session until it comes back released.
+void BM_CommandToRelease(benchmark::State& state) {
+  TMultiSettings settings;
+  settings.player_name = "Bench";
+  settings.server_port = 0;
+  settings.discovery_address = MakeInetAddress(kLoopbackIpv4, 9);
+  TMulti host(settings);
+  host.StartSearch();
+  host.HostGame();
+  host.RequestStart(1);
+  while (host.GameState != Game) {
+    host.MarkSetupChecked();  // once the player list has arrived, the start passes
+    platform::SleepMilliseconds(5);
+  }
+  int32_t number = 0;
+  for (auto _ : state) {
+    const std::string text = "bench order " + std::to_string(++number);
+    const auto began = std::chrono::steady_clock::now();
+    host.SendGameString(text);
+    bool released = false;
+    while (!released) {
+      platform::SleepMilliseconds(1);
+      foundation::TMutexLock lock(host.commands_mutex);
+      for (int32_t i = 0; i < host.Commands.count() && !released; ++i) released = host.Commands.Get(i).text() == text;
+      host.Commands.Clear();  // the game takes them
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+  }
+  host.Close();
+}
+
+BENCHMARK(BM_PacketBuildAndCheck);
+BENCHMARK(BM_MemcpyPacketBytes);
+BENCHMARK(BM_CommandToRelease)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Two server periods of the default speed: 2 x 150 ms.
+  return bench::RunWithRatios(argc, argv, {{"BM_PacketBuildAndCheck", "BM_MemcpyPacketBytes", 0.2}},
+                              {{"BM_CommandToRelease", 0.3}});
+}

@@ -1,0 +1,263 @@
+#include "editor/core/mouse_tools.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "editor/core/range_marks.h"
+#include "map/model/editor_map_settings.h"
+#include "map/model/heights.h"
+#include "map/model/map_grid.h"
+#include "simulation/object_destruction.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int32_t kLayerCount = 7;
+
+bool ValidLayer(int32_t layer) { return layer >= 1 && layer <= kLayerCount; }
+
+}  // namespace
+
+bool MarkUnitRanges(const TRangeUnit& unit, bool ctrl, int32_t column, int32_t row) {
+  bool draw = false;
+  switch (unit.kind) {
+    case TRangeUnit::Person:
+    case TRangeUnit::Vehicle: draw = !ctrl || (unit.max_range >= 1 && unit.min_range >= 1); break;
+    case TRangeUnit::Building:
+      if (unit.building_kind == 32 || unit.building_kind == 33) {
+        draw = unit.has_weapon && (!ctrl || unit.max_range >= 1);
+      } else if (unit.building_kind == 0 || unit.building_kind == 1) {
+        draw = ctrl;
+      }
+      break;
+    case TRangeUnit::None: break;
+  }
+  if (!draw) return false;
+  ClearInfoMarks();
+  if (!ctrl) {
+    MarkSightRange(unit.sight, column, row);
+  } else if (unit.kind == TRangeUnit::Building && unit.building_kind < 2) {
+    MarkBaseRange(column, row, unit.base_inner, unit.base_extra);
+  } else {
+    MarkWeaponRange(unit.max_range, unit.min_range, column, row);
+  }
+  return true;
+}
+
+TMouseTools::TMouseTools() {
+  visible_.fill(true);
+  visible_[kLayerWater - 1] = false;
+  ApplyLayerVisibility();
+}
+
+void TMouseTools::ApplyLayerVisibility() const {
+  map::TEditorMapSettings& s = map::MapModel.EditorMapSettings;
+  s.HideHeights = !visible_[kLayerHeight - 1];
+  s.HideTerrain = !visible_[kLayerTerrain - 1];
+  s.HideGrass = !visible_[kLayerGrass - 1];
+  s.HideEnvironment = !visible_[kLayerEnvironment - 1];
+  s.HideUnits = !visible_[kLayerUnit - 1];
+  s.HideOverlay1 = !visible_[kLayerInfo - 1];
+  s.HideOverlay2 = !visible_[kLayerWater - 1];
+}
+
+bool TMouseTools::LayerVisible(int32_t layer) const {
+  return ValidLayer(layer) && visible_[static_cast<size_t>(layer - 1)];
+}
+
+void TMouseTools::ToolHandClick(int32_t tool) {
+  if (tool < 1 || tool > kToolCount) return;
+  tool_ = tool;
+  Emit(events.menu_refresh);
+}
+
+void TMouseTools::ClickLayerBox(int32_t layer) {
+  if (!ValidLayer(layer)) return;
+  active_layer_ = layer;
+  visible_[static_cast<size_t>(layer - 1)] = true;
+  ApplyLayerVisibility();
+  Emit(events.overlay_changed);
+  Emit(events.menu_refresh);
+}
+
+void TMouseTools::ClickLayerEye(int32_t layer, bool alt) {
+  if (!ValidLayer(layer)) return;
+  const size_t i = static_cast<size_t>(layer - 1);
+  if (!alt) {
+    visible_[i] = !visible_[i];
+  } else {
+    const bool only_this = visible_[i] && std::count(visible_.begin(), visible_.end(), true) == 1;
+    if (only_this) {
+      visible_.fill(true);
+    } else {
+      visible_.fill(false);
+      visible_[i] = true;
+    }
+  }
+  ApplyLayerVisibility();
+  Emit(events.overlay_changed);
+  Emit(events.menu_refresh);
+}
+
+void TMouseTools::ShowAllLayers() {
+  visible_.fill(true);
+  ApplyLayerVisibility();
+}
+
+bool TMouseTools::StepHeight(int32_t column, int32_t row, int32_t delta, bool snapshot) {
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(column, row)) return false;
+  const int32_t level = map::Hex(column, row).height_level + delta;
+  if (level < 0 || level > map::kMaxHeightLevel) return false;
+  if (snapshot) undo.PushUndoHeights("Change Height Value");
+  map::Hex(column, row).height_level = static_cast<uint8_t>(level);
+  map::AddHexPoint(column, row, false);
+  Emit(events.heights_changed);
+  return true;
+}
+
+void TMouseTools::DeleteWater(int32_t column, int32_t row) {
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(column, row)) return;
+  map::THexCell& h = map::Hex(column, row);
+  if (h.ground_kind == kDeepWaterKind || h.ground_kind == kShallowWaterKind) h.ground_kind = 1;
+  h.height_level2 = 0;
+  map::RecomputeTerrain();
+  Emit(events.terrain_changed);
+}
+
+void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int32_t y) {
+  if (map::MapModel.CurrentMap == nullptr) return;
+  mouse_down_ = true;
+  const TPickedHex hex = PickHexAt(x, y);
+  hovered_ = last_tool_hex_ = {hex.column, hex.row};
+  switch (tool_) {
+    case kToolSelection:
+      if (button == kButtonRight) {
+        if (hex.found && events.show_hex_info) events.show_hex_info(hex.column, hex.row);
+        break;
+      }
+      undo.PushUndoSelection("Hand Selection");
+      selection.HandSelect(x, y, shift, false);
+      Emit(events.overlay_changed);
+      break;
+    case kToolLasso:
+      undo.PushUndoSelection("Lasso");
+      selection.LassoBegin(x, y, shift);
+      break;
+    case kToolMoveSelection:
+      undo.PushUndoSelection("Move Selection");
+      selection.MoveSelectionBegin(x, y, shift);
+      Emit(events.overlay_changed);
+      break;
+    case kToolMagicWand:
+      undo.PushUndoSelection("Magic Wand");
+      selection.MagicWandSelect(x, y, shift, active_layer_, wand_all_hexes, wand_check_height, wand_check_slopes);
+      Emit(events.overlay_changed);
+      break;
+    case kToolCreateUnit:
+      if (button == kButtonRight && (shift & (kShiftKey | kAltKey)) == 0 && hex.found &&
+          MarkUnitRanges(range_unit, (shift & kCtrlKey) != 0, hex.column, hex.row))
+        Emit(events.overlay_changed);
+      break;
+    case kToolRaiseHex:
+      if (hex.found) StepHeight(hex.column, hex.row, 1, true);
+      break;
+    case kToolLowerHex:
+      if (hex.found) StepHeight(hex.column, hex.row, -1, true);
+      break;
+    case kToolDeleteUnit:
+      if (hex.found && map::Hex(hex.column, hex.row).occupant != nullptr) {
+        simulation::destroy_unit(map::Hex(hex.column, hex.row).occupant, true, false);
+        Emit(events.units_changed);
+      }
+      break;
+    case kToolDeleteWater:
+      if (hex.found) DeleteWater(hex.column, hex.row);
+      break;
+    default: break;
+  }
+  Emit(events.menu_refresh);
+}
+
+void TMouseTools::EditorMouseMove(uint32_t shift, int32_t x, int32_t y) {
+  if (map::MapModel.CurrentMap == nullptr) return;
+  const TPickedHex hex = PickHexAt(x, y);
+  hovered_ = {hex.column, hex.row};
+  if ((shift & kLeftButton) == 0) return;
+  if (tool_ == kToolLasso) {
+    selection.LassoAddPoint(x, y);
+    return;
+  }
+  if (!hex.found || (hex.column == last_tool_hex_.x && hex.row == last_tool_hex_.y)) return;
+  last_tool_hex_ = {hex.column, hex.row};
+  switch (tool_) {
+    case kToolSelection:
+      selection.HandSelect(x, y, shift, true);
+      Emit(events.overlay_changed);
+      break;
+    case kToolMoveSelection:
+      selection.MoveSelectionDrag(x, y);
+      Emit(events.overlay_changed);
+      break;
+    case kToolRaiseHex: StepHeight(hex.column, hex.row, 1, false); break;
+    case kToolLowerHex: StepHeight(hex.column, hex.row, -1, true); break;
+    default: break;
+  }
+}
+
+void TMouseTools::EditorMouseUp(int32_t /*button*/, uint32_t shift, int32_t x, int32_t y) {
+  if (map::MapModel.CurrentMap == nullptr) return;
+  mouse_down_ = false;
+  switch (tool_) {
+    case kToolLasso:
+      selection.LassoEnd();
+      Emit(events.overlay_changed);
+      break;
+    case kToolMoveSelection:
+      selection.MoveSelectionEnd(x, y, shift);
+      Emit(events.overlay_changed);
+      break;
+    case kToolCreateUnit:
+      ClearInfoMarks();
+      Emit(events.overlay_changed);
+      break;
+    case kToolRaiseHex:
+    case kToolLowerHex: Emit(events.height_stroke_ended); break;
+    default: break;
+  }
+  Emit(events.menu_refresh);
+}
+
+std::array<std::string, 7> TMouseTools::HexInfoTexts() const {
+  std::array<std::string, 7> panels;
+  const int32_t c = hovered_.x, r = hovered_.y;
+  panels[0] = "Coords: x " + std::to_string(c) + " y " + std::to_string(r);
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(c, r)) {
+    panels[5] = "(out of map)";
+  } else {
+    const map::THexCell& h = map::Hex(c, r);
+    panels[3] = h.height_level < h.height_level2 ? "water: " + std::to_string(h.height_level2 - h.height_level)
+                                                 : std::string("water: -");
+    static constexpr const char* kBorderTexts[] = {"", "", "(near border)", "(near withdraw)", "(border)",
+                                                   "(withdraw)"};
+    if (h.terrain_kind >= 1 && h.terrain_kind <= 5) panels[5] = kBorderTexts[h.terrain_kind];
+    const std::string name = ground_kind_name ? ground_kind_name(h.ground_kind) : std::string();
+    panels[1] = "Terrain: " + (name.empty() ? std::to_string(h.ground_kind) : name);
+    panels[2] = "Height: " + std::to_string(h.height_level);
+    panels[4] = h.slope > 7 ? "(slope " + std::to_string(map::SlopeSteepness(h.slope)) + " in direction " +
+                                  std::to_string(map::SlopeDirection(h.slope)) + ")"
+                            : std::string("(flat)");
+  }
+  panels[6] = "Selected: " + std::to_string(TMapSelection::SelectedCount());
+  return panels;
+}
+
+int32_t ScrollViewPosition(int32_t position, int32_t minimum, int32_t maximum, int32_t extent, int32_t percent,
+                           bool forward) {
+  if (percent < 1 || percent > 100) return position;
+  const int32_t step = percent * ((std::abs(minimum) + std::abs(maximum - extent)) / 100);
+  const int32_t limit = std::max(minimum, maximum - extent);
+  return std::clamp(position + (forward ? step : -step), minimum, limit);
+}
+
+}  // namespace editor

@@ -1,0 +1,29 @@
+#include "editor/core/terrain_refresh.h"
+
+#include "map/model/heights.h"
+#include "map/model/map_grid.h"
+#include "map/view/ground_layer.h"
+#include "map/view/map_view.h"
+
+namespace editor {
+
+void RefreshChangedTerrain(bool quick) {
+  if (map::MapModel.CurrentMap == nullptr) return;
+  if (quick) {
+    map::RecomputeTerrain();
+  } else {
+    map::RecomputeTerrainAll();
+  }
+  if (map::MapViewData.GroundPictureMode) {
+    map::GrowHexPointList();
+    if (map::HexPointList.size() > map::kHexPointCheckLimit) {
+      map::CreateGroundImage256();
+    } else {
+      map::UpdateGroundImage(map::HexPointList);
+    }
+  }
+  map::RequestViewRedraw();
+  map::ClearHexPointList();
+}
+
+}  // namespace editor

@@ -1,0 +1,89 @@
+// Undo and redo of map edits: named snapshots of one aspect of the whole map.
+//
+// Before an edit changes the map it pushes a snapshot of what it is about to
+// change: the hex heights, the hex ground kinds (terrain), the node grass or the
+// hex selection (the map model's TAreaMask snapshots). Undo takes the newest undo
+// entry, pushes a snapshot of the present state of its kind onto the redo list,
+// restores the entry and deletes it; redo is the same the other way round. The
+// undo list keeps the newest 20 entries; the redo list has no limit and is emptied
+// by every new edit from the user (redo itself keeps it). Both lists are emptied
+// when a new map starts: a snapshot only fits the map it was taken on.
+//
+// After a restore the map is brought up to date by kind: selection marks are
+// copied to the nodes that show them, heights and terrain are recomputed, grass
+// is taken as drawn; then the view hooks of TUndoRefresh run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "map/model/areas.h"
+
+namespace editor {
+
+// Snapshot kinds and the kind bits of their entries.
+enum class TUndoKind : uint8_t { Heights = 1, Terrain = 2, Grass = 3, Selection = 6 };
+uint8_t UndoKindBit(TUndoKind kind);
+
+constexpr size_t kUndoLevels = 20;
+constexpr size_t kUndoNameLength = 20;
+
+// `TUndoEntry`: one step.
+struct TUndoEntry {
+  std::string name;  // the action's name, at most 20 characters
+  TUndoKind kind = TUndoKind::Heights;
+  map::PAreaMask snapshot;  // the map state before the action
+};
+
+// What runs after a restore, besides the map model's own recompute.
+struct TUndoRefresh {
+  // The view's overlay is redrawn (selection restored); empty: nothing.
+  std::function<void()> view_refresh;
+  // Heights or terrain changed: the ground and the view are redrawn; empty: nothing.
+  std::function<void()> terrain_changed;
+  // Grass changed: the view is redrawn; empty: nothing.
+  std::function<void()> grass_changed;
+  // `MenuRefreshHook`: the menus show the new undo and redo state; empty: nothing.
+  std::function<void()> menu_refresh;
+};
+
+class TUndoHistory {
+ public:
+  // `PushUndoSelection`, `PushUndoGrass`, `PushUndoHeights`, `PushUndoTerrain`:
+  // a snapshot of the present state under the name; clear_redo empties the redo
+  // list (every action from the user asks for it).
+  void PushUndoSelection(std::string_view name, bool clear_redo = true);
+  void PushUndoGrass(std::string_view name, bool clear_redo = true);
+  void PushUndoHeights(std::string_view name, bool clear_redo = true);
+  void PushUndoTerrain(std::string_view name, bool clear_redo = true);
+  void PushUndo(TUndoKind kind, std::string_view name, bool clear_redo);
+  // `Undo`, `Redo`: one step back or forth; false with an empty list.
+  bool Undo();
+  bool Redo();
+  // Both lists emptied (a new map starts).
+  void Clear();
+
+  size_t UndoCount() const { return undo_.size(); }
+  size_t RedoCount() const { return redo_.size(); }
+  // The newest entry's name, empty without one.
+  std::string NewestUndoName() const { return undo_.empty() ? std::string() : undo_.front().name; }
+  std::string NewestRedoName() const { return redo_.empty() ? std::string() : redo_.front().name; }
+
+  TUndoRefresh refresh;
+
+ private:
+  void RunRefresh(TUndoKind kind) const;
+
+  std::deque<TUndoEntry> undo_;  // newest first
+  std::deque<TUndoEntry> redo_;  // newest first
+};
+
+// Copies each hex's selection mark into the node mark of the three nodes that
+// show it (the selection display).
+void RefreshSelectionNodes();
+
+}  // namespace editor

@@ -1,0 +1,405 @@
+#include "editor/main_window.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "editor/core/edit_view.h"
+#include "editor/core/selected_hex_commands.h"
+#include "editor/core/start_options.h"
+#include "editor/core/terrain_refresh.h"
+#include "editor/edit_view_panel.h"
+#include "foundation/data_chain.h"
+#include "foundation/mod_state.h"
+#include "foundation/process_helpers.h"
+#include "map/model/heights.h"
+#include "map/model/map_grid.h"
+#include "map/view/ground_layer.h"
+#include "map/view/map_view.h"
+#include "platform/clock.h"
+#include "simulation/definitions/def_world.h"
+#include "simulation/definitions/definitions.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int32_t kEditFrameMs = 16;       // edit-mode frames: about 60 a second
+constexpr int32_t kQuickRefreshMs = 1;     // the background refresh after an edit
+constexpr int32_t kFullRefreshMs = 500;    // the full recompute after a height stroke
+constexpr int32_t kMenuCaptionLength = 26; // the undo and redo items' captions
+constexpr int32_t kLeastScreenWidth = 1024;
+constexpr int32_t kMinimumViewWidth = 320;
+constexpr int32_t kMinimumViewHeight = 200;
+
+struct TToolButton {
+  int32_t tool;
+  const char* name;  // the button's hint (the menu's caption where it has none)
+  bool wired;        // the tool acts on the map in this window
+};
+constexpr TToolButton kToolButtons[kToolCount] = {
+    {kToolSelection, "Selection", true},          {kToolLasso, "Lasso", true},
+    {kToolMoveSelection, "Move Selection", true}, {kToolMagicWand, "Magic Wand", true},
+    {kToolCreateUnit, "Create Unit", true},       {kToolPlaceEnvironment, "Place Environment", false},
+    {kToolGrass, "Grass Tool", false},            {kToolWood, "Wood Tool", false},
+    {kToolWay, "Way Tool", false},                {kToolRaiseHex, "Raise Hex", true},
+    {kToolLowerHex, "Lower Hex", true},           {kToolDeleteUnit, "Delete Unit", true},
+    {kToolDeleteEnvironment, "Delete Env", false}, {kToolDeleteGrass, "Delete Grass", false},
+    {kToolDeleteWater, "Delete Water", true},     {kToolDeleteSource, "Delete Source", false},
+};
+
+constexpr const char* kLayerCaptions[7] = {"F1 - Height layer", "F2 - Terrain layer", "F3 - Grass layer",
+                                           "F4 - Env. layer",   "F5 - Unit layer",    "F6 - Info layer",
+                                           "F7 - Water layer"};
+
+QString Caption(const std::string& text) { return QString::fromStdString(text); }
+
+// A menu item that a later part of the editor gives its command: shown, disabled.
+void AddLaterItems(QMenu* menu, std::initializer_list<const char*> captions) {
+  for (const char* caption : captions) {
+    if (std::string_view(caption) == "-") {
+      menu->addSeparator();
+      continue;
+    }
+    menu->addAction(caption)->setEnabled(false);
+  }
+}
+
+}  // namespace
+
+TFEdMain::TFEdMain() {
+  machine_ = std::make_unique<TEditorModeMachine>(LoopServices());
+  setWindowTitle(" Quelmark Ed");
+  panel_ = new TScreenPanel(tools_, this);
+  panel_->setMinimumSize(kMinimumViewWidth, kMinimumViewHeight);
+  setCentralWidget(panel_);
+  BuildMenus();
+  BuildToolBars();
+  BuildStatusBar();
+  WireTools();
+  frame_timer_.setInterval(kEditFrameMs);
+  connect(&frame_timer_, &QTimer::timeout, this, [this] { machine_->AppIdle(); });
+  background_refresh_.setSingleShot(true);
+  connect(&background_refresh_, &QTimer::timeout, this, [this] {
+    RefreshChangedTerrain(quick_refresh_);
+    ViewImage()->DrawFrame();
+  });
+  background_full_.setSingleShot(true);
+  connect(&background_full_, &QTimer::timeout, this, [this] {
+    quick_refresh_ = false;
+    background_refresh_.start(kQuickRefreshMs);
+  });
+}
+
+TFEdMain::~TFEdMain() = default;
+
+TGameImage* TFEdMain::ViewImage() const { return panel_->Image(); }
+
+TGameLoopServices TFEdMain::LoopServices() {
+  TGameLoopServices s;
+  s.now_ms = [] { return platform::TickCountMilliseconds(); };
+  s.edit_frame = [this] { EditFrame(); };
+  s.show_edit_mode = [this] {
+    SetEditViewSize(ViewImage()->width() * ViewImage()->zoom, ViewImage()->height() * ViewImage()->zoom);
+    UpdateMainMenuVisibility();
+    UpdateMenus();
+  };
+  s.show_game_mode = [this] { UpdateMainMenuVisibility(); };
+  return s;
+}
+
+bool TFEdMain::Start() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (work.width() < kLeastScreenWidth) {
+    QMessageBox::critical(this, "Error", "This program requires display resolution 1024x768 or higher");
+    return false;
+  }
+  std::vector<std::string> parameters;
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) parameters.push_back(arguments[i].toStdString());
+  ApplyEditorStartOptions(ReadEditorCommandLine(parameters, work.width(), work.height()));
+  StartNewEditMap(kStartMapWidth, kStartMapHeight, std::max(1, ViewImage()->width()),
+                  std::max(1, ViewImage()->height()));
+  // A snapshot fits only the map it was taken on.
+  tools_.undo.Clear();
+  machine_->SessionStarted();
+  terrain_box_->clear();
+  for (int32_t kind = 1; kind <= simulation::Definitions.def_max_grounds; ++kind)
+    terrain_box_->addItem(Caption(tools_.ground_kind_name(kind)));
+  UpdateCaption();
+  UpdateMainMenuVisibility();
+  panel_->UpdateScrollBars();
+  machine_->ResumeGameTimer();
+  frame_timer_.start();
+  ViewImage()->DrawFrame();
+  UpdateMenus();
+  UpdateHexInfo();
+  return true;
+}
+
+void TFEdMain::EditFrame() {
+  ViewImage()->DrawFrame();
+  ++frames_;
+  frame_status_->setText(QString::number(frames_) + " frames");
+}
+
+void TFEdMain::TerrainEdited(bool heights) {
+  if (heights) {
+    map::RecomputeTerrainAll();
+  } else {
+    map::RecomputeTerrain();
+  }
+  map::ClearHexPointList();
+  if (map::MapViewData.GroundPictureMode) map::CreateGroundImage256();
+  map::RequestViewRedraw();
+  ViewImage()->DrawFrame();
+  UpdateHexInfo();
+}
+
+void TFEdMain::WireTools() {
+  TToolEvents& e = tools_.events;
+  e.heights_changed = [this] {
+    quick_refresh_ = true;
+    background_refresh_.start(kQuickRefreshMs);
+  };
+  e.height_stroke_ended = [this] { background_full_.start(kFullRefreshMs); };
+  e.terrain_changed = [this] { TerrainEdited(false); };
+  e.overlay_changed = [this] {
+    map::RequestViewRedraw();
+    ViewImage()->DrawFrame();
+  };
+  e.menu_refresh = [this] { UpdateMenus(); };
+  tools_.selection.terrain_changed = [this](bool heights) { TerrainEdited(heights); };
+  tools_.undo.refresh.terrain_changed = [this] { TerrainEdited(false); };
+  tools_.undo.refresh.view_refresh = [this] { ViewImage()->update(); };
+  tools_.undo.refresh.grass_changed = [this] {
+    map::RequestViewRedraw();
+    ViewImage()->DrawFrame();
+  };
+  tools_.undo.refresh.menu_refresh = [this] { UpdateMenus(); };
+  tools_.ground_kind_name = [](int32_t kind) {
+    if (kind < 1 || kind > simulation::Definitions.def_max_grounds) return std::string();
+    return simulation::Definitions.def_grounds.grounds[static_cast<size_t>(kind)].name;
+  };
+  ViewImage()->on_hover = [this] { UpdateHexInfo(); };
+  ViewImage()->on_resize = [this](int32_t width, int32_t height) {
+    if (map::MapModel.CurrentMap == nullptr) return;
+    SetEditViewSize(width, height);
+    panel_->UpdateScrollBars();
+    ViewImage()->DrawFrame();
+  };
+}
+
+void TFEdMain::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  files_menu_ = bar->addMenu("&Files");
+  AddLaterItems(files_menu_, {"&New Map", "&Open Mission", "-", "&Save", "Save &As", "Save a Cop&y", "&Reset Map",
+                              "-", "&Map  Preferences", "Resize Map", "-"});
+  QAction* exit = files_menu_->addAction("E&xit QM");
+  exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+  connect(exit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* edit = bar->addMenu("&Edit");
+  undo_action_ = edit->addAction("&Undo");
+  undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  connect(undo_action_, &QAction::triggered, this, [this] { tools_.undo.Undo(); });
+  redo_action_ = edit->addAction("&Redo");
+  redo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+  connect(redo_action_, &QAction::triggered, this, [this] { tools_.undo.Redo(); });
+  AddLaterItems(edit, {"-", "Paste &Mode...", "&Remove Units..."});
+
+  QMenu* selection = bar->addMenu("&Selection");
+  AddLaterItems(selection, {"&All", "&None", "&Invert", "-", "&Expand", "&Contract", "-", "&Copy", "Paste", "&Hide"});
+
+  QMenu* tools = bar->addMenu("&Tools");
+  tool_group_ = new QActionGroup(this);
+  tool_group_->setExclusive(true);
+  for (const TToolButton& b : kToolButtons) {
+    QAction* a = new QAction(b.name, this);
+    a->setCheckable(true);
+    a->setToolTip(b.name);
+    a->setEnabled(b.wired);
+    a->setVisible(b.tool != kToolWay);
+    tool_group_->addAction(a);
+    connect(a, &QAction::triggered, this, [this, tool = b.tool] { tools_.ToolHandClick(tool); });
+    tool_actions_[static_cast<size_t>(b.tool - 1)] = a;
+  }
+  for (const int32_t tool : {kToolSelection, kToolLasso, kToolMoveSelection, kToolMagicWand, kToolCreateUnit,
+                             kToolPlaceEnvironment, kToolWood})
+    tools->addAction(tool_actions_[static_cast<size_t>(tool - 1)]);
+
+  QMenu* layers = bar->addMenu("&Layers");
+  QActionGroup* active = new QActionGroup(this);
+  for (int32_t layer = 1; layer <= 7; ++layer) {
+    QAction* a = new QAction(kLayerCaptions[layer - 1], this);
+    a->setCheckable(true);
+    layer_actions_[static_cast<size_t>(layer - 1)] = a;
+    connect(a, &QAction::triggered, this, [this, layer] {
+      tools_.ClickLayerEye(layer, false);
+      ViewImage()->update();
+    });
+    QAction* make_active = layers->addAction(QString("Active: ") + kLayerCaptions[layer - 1]);
+    make_active->setCheckable(true);
+    make_active->setShortcut(QKeySequence(Qt::Key_F1 + layer - 1));
+    make_active->setChecked(layer == tools_.ActiveLayer());
+    active->addAction(make_active);
+    connect(make_active, &QAction::triggered, this, [this, layer] { tools_.ClickLayerBox(layer); });
+  }
+  layers->addSeparator();
+  for (QAction* a : layer_actions_) layers->addAction(a);
+  show_all_action_ = layers->addAction("Show &All");
+  connect(show_all_action_, &QAction::triggered, this, [this] {
+    tools_.ShowAllLayers();
+    UpdateMenus();
+    ViewImage()->update();
+  });
+
+  QMenu* areas = bar->addMenu("&Areas");
+  AddLaterItems(areas, {"&Create New Area", "&Redefine Area", "&Delete Area", "&Select Area",
+                        "&Add Area to Selection", "&Sub Area from Selection", "C&ombine Area with Selection", "-",
+                        "Sho&w All Areas", "&Hide All Areas"});
+  QMenu* modify = bar->addMenu("M&odify");
+  AddLaterItems(modify, {"&Set Heights using Active Area", "Apply &Terraforming", "Clear Grass &Colours",
+                         "Clear &Flowers", "Create GBI"});
+  QMenu* view = bar->addMenu("&View");
+  AddLaterItems(view, {"&Grid Visible", "&Render Terrain", "&Z-Buffer View", "Zoom Out", "-", "Right", "Bottom"});
+  QMenu* mission = bar->addMenu("Missio&n");
+  AddLaterItems(mission, {"&Technologies", "&Attitudes", "Colour &Profiles"});
+  QMenu* windows = bar->addMenu("&Windows");
+  AddLaterItems(windows, {"&Grass Filter", "Minimap Visible", "&Configs Visible", "&Develop Visible",
+                          "Open DUZA &Editor", "De&bug Visible"});
+  edit_mode_menus_ = {edit, selection, tools, layers, areas, modify, view, mission, windows};
+
+  // The session tick that runs a mission inside the editor comes with the game
+  // session; until then game mode cannot be entered.
+  game_mode_action_ = bar->addAction("Go to Gam&e Mode");
+  game_mode_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  game_mode_action_->setEnabled(false);
+}
+
+void TFEdMain::BuildToolBars() {
+  QToolBar* tools = addToolBar("Tools");
+  tools->setObjectName("ToolButtons");
+  for (QAction* a : tool_actions_) tools->addAction(a);
+  tool_actions_[kToolSelection - 1]->setChecked(true);
+  addToolBarBreak();
+  QToolBar* layers = addToolBar("Layers");
+  layers->setObjectName("LayerBoxes");
+  for (QAction* a : layer_actions_) layers->addAction(a);
+
+  // The buttons for the selected hexes, under the caption "Terrain".
+  QToolBar* terrain = addToolBar("Terrain");
+  terrain->setObjectName("SelectedHexButtons");
+  terrain->addWidget(new QLabel("Terrain ", terrain));
+  terrain_box_ = new QComboBox(terrain);
+  terrain->addWidget(terrain_box_);
+  const auto add = [&](const char* hint, auto command) {
+    QAction* a = terrain->addAction(hint);
+    a->setToolTip(hint);
+    connect(a, &QAction::triggered, this, command);
+  };
+  add("Apply Terrain to Selected Hexes", [this] {
+    if (ApplyTerrainToSelected(tools_.undo, terrain_box_->currentIndex() + 1, simulation::Definitions.def_max_grounds))
+      SelectedHexesEdited(false);
+  });
+  add("Delete Unit (Selected Hexes)", [this] {
+    if (DeleteUnitsOnSelected() > 0) SelectedHexesEdited(false);
+  });
+  add("Delete Water (Selected Hexes)", [this] {
+    if (DeleteWaterOnSelected(tools_.undo)) SelectedHexesEdited(false);
+  });
+  add("Raise Hex (Selected Hexes)", [this] {
+    if (StepSelectedHeights(tools_.undo, 1)) SelectedHexesEdited(true);
+  });
+  add("Lower Hex (Selected Hexes)", [this] {
+    if (StepSelectedHeights(tools_.undo, -1)) SelectedHexesEdited(true);
+  });
+  add("Equalize Hex (Selected Hexes)", [this] {
+    if (EqualizeSelected(tools_.undo)) SelectedHexesEdited(true);
+  });
+}
+
+void TFEdMain::SelectedHexesEdited(bool heights) {
+  if (heights) {
+    // The quick refresh now, the full one a moment after the last change.
+    tools_.events.heights_changed();
+    tools_.events.height_stroke_ended();
+  } else {
+    RefreshChangedTerrain(true);
+    ViewImage()->DrawFrame();
+  }
+  UpdateHexInfo();
+  UpdateMenus();
+}
+
+void TFEdMain::BuildStatusBar() {
+  frame_status_ = new QLabel(this);
+  statusBar()->addWidget(frame_status_, 1);
+  for (QLabel*& label : hex_status_) {
+    label = new QLabel(this);
+    statusBar()->addWidget(label);
+  }
+}
+
+void TFEdMain::UpdateCaption() {
+  std::string caption = " Quelmark Ed v" + foundation::ProcessState.versionText + " - [";
+  caption += foundation::DataChain.modName.empty() ? std::string("Mod: None ") : "Mod: " + foundation::DataChain.modName + " ";
+  if (map::MapModel.CurrentMap == nullptr) {
+    caption += ": No Map Loaded]";
+  } else {
+    std::string missions;
+    foundation::DataFullPath("Missions\\", missions);
+    caption += ": " + missions + "]";
+  }
+  setWindowTitle(Caption(caption));
+}
+
+void TFEdMain::UpdateMainMenuVisibility() {
+  const bool edit = machine_->EditorMode || machine_->EditModeRequested;
+  const bool map_loaded = map::MapModel.CurrentMap != nullptr;
+  for (QMenu* menu : edit_mode_menus_) menu->menuAction()->setVisible(edit && map_loaded);
+  game_mode_action_->setText(edit ? "Go to Gam&e Mode" : "Go to &Edit Mode");
+}
+
+void TFEdMain::UpdateMenus() {
+  if (!isVisible()) return;
+  const auto item_caption = [](const char* prefix, const std::string& name) {
+    std::string caption = name.empty() ? std::string(prefix) : std::string(prefix) + " " + name;
+    return Caption(caption.substr(0, kMenuCaptionLength));
+  };
+  undo_action_->setEnabled(tools_.undo.UndoCount() > 0);
+  undo_action_->setText(item_caption("&Undo", tools_.undo.NewestUndoName()));
+  redo_action_->setEnabled(tools_.undo.RedoCount() > 0);
+  redo_action_->setText(item_caption("&Redo", tools_.undo.NewestRedoName()));
+  tool_actions_[static_cast<size_t>(tools_.CurrentTool() - 1)]->setChecked(true);
+  bool any_hidden = false;
+  for (int32_t layer = 1; layer <= 7; ++layer) {
+    layer_actions_[static_cast<size_t>(layer - 1)]->setChecked(tools_.LayerVisible(layer));
+    any_hidden = any_hidden || !tools_.LayerVisible(layer);
+  }
+  show_all_action_->setEnabled(any_hidden);
+}
+
+void TFEdMain::UpdateHexInfo() {
+  const std::array<std::string, 7> texts = tools_.HexInfoTexts();
+  for (size_t i = 0; i < texts.size(); ++i) hex_status_[i]->setText(Caption(texts[i]));
+}
+
+void TFEdMain::closeEvent(QCloseEvent* event) {
+  frame_timer_.stop();
+  background_refresh_.stop();
+  background_full_.stop();
+  machine_->PauseGameTimer();
+  event->accept();
+}
+
+}  // namespace editor

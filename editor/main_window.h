@@ -1,0 +1,95 @@
+// `TFEdMain`: the editor's main window. It owns the editor's run-time state (the
+// mode machine, the mouse tools with the undo history and the selection) and
+// wires the Qt-free core to the window: the menu bar, the tool buttons, the layer
+// boxes, the map view panel and the two status lines.
+//
+// The mode machine runs from a frame timer standing in for the idle handler:
+// while the game timer is on, every tick runs one pass (an edit-mode frame in edit
+// mode). Edit-mode frames are paced at about 60 a second so that an idle editor
+// leaves the processor to others.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include "editor/core/game_loop.h"
+#include "editor/core/mouse_tools.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QMenu;
+
+namespace editor {
+
+class TGameImage;
+class TScreenPanel;
+
+class TFEdMain : public QMainWindow {
+ public:
+  TFEdMain();
+  ~TFEdMain() override;
+
+  // `TFEdMain.Start`: the command line, the start map, the view, the game timer
+  // on. False when the screen is too small for the editor (it was told).
+  bool Start();
+  // `UpdateCaption`, `UpdateMainMenuVisibility`, `UpdateMenus`, `UpdateHexInfo`.
+  void UpdateCaption();
+  void UpdateMainMenuVisibility();
+  void UpdateMenus();
+  void UpdateHexInfo();
+
+  TMouseTools& Tools() { return tools_; }
+  TEditorModeMachine& Machine() { return *machine_; }
+  TGameImage* ViewImage() const;
+  QAction* UndoAction() const { return undo_action_; }
+  QAction* RedoAction() const { return redo_action_; }
+  QAction* ToolAction(int32_t tool) const { return tool_actions_.at(static_cast<size_t>(tool - 1)); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolBars();
+  void BuildStatusBar();
+  void WireTools();
+  TGameLoopServices LoopServices();
+  // After heights (true) or only ground kinds changed over the map: terrain,
+  // ground picture and view.
+  void TerrainEdited(bool heights);
+  void EditFrame();
+  // After a button for the selected hexes changed heights (true) or terrain.
+  void SelectedHexesEdited(bool heights);
+
+  TMouseTools tools_;
+  std::unique_ptr<TEditorModeMachine> machine_;
+  TScreenPanel* panel_ = nullptr;
+  QTimer frame_timer_;
+  QTimer background_refresh_;  // `BackgroundRefreshTimer`
+  QTimer background_full_;     // `BackgroundUpdateFull`
+  bool quick_refresh_ = false;
+
+  QMenu* files_menu_ = nullptr;
+  QAction* game_mode_action_ = nullptr;
+  QAction* undo_action_ = nullptr;
+  QAction* redo_action_ = nullptr;
+  QAction* show_all_action_ = nullptr;
+  QActionGroup* tool_group_ = nullptr;
+  std::array<QAction*, kToolCount> tool_actions_{};
+  std::array<QAction*, 7> layer_actions_{};
+  std::array<QMenu*, 9> edit_mode_menus_{};
+  QComboBox* terrain_box_ = nullptr;  // `CBInfoTerrain`: the ground kinds
+  QLabel* frame_status_ = nullptr;
+  std::array<QLabel*, 7> hex_status_{};
+  int32_t frames_ = 0;
+};
+
+}  // namespace editor

@@ -1,0 +1,154 @@
+#include "editor/mod_dialogs.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "foundation/archive/pak_module.h"
+#include "foundation/data_chain.h"
+#include "foundation/mod_state.h"
+#include "platform/host_paths.h"
+
+namespace editor {
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+std::filesystem::path ModFolder(const std::string& short_name) {
+  return std::filesystem::path(platform::ProgramFolder()) / "mods" / short_name;
+}
+
+}  // namespace
+
+TFrmCreateMod::TFrmCreateMod(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Create Mod");
+  auto* form = new QFormLayout;
+  ModNameEdit = new QLineEdit("MyMod", this);
+  DirEdit = new QLineEdit("MyMod", this);
+  DirEdit->setMaxLength(static_cast<int>(kModShortNameLength));
+  VersionEdit = new QLineEdit("1.0", this);
+  MenuMusicEdit = new QLineEdit(this);
+  form->addRow("Mod Name", ModNameEdit);
+  form->addRow("Short Name", DirEdit);
+  form->addRow("Version", VersionEdit);
+  form->addRow("Menu Music", MenuMusicEdit);
+  // Extracting the game's data into the new mod comes with the archive extraction.
+  for (const char* box : {"Extract Campaigns", "Extract Multiplayer Maps", "Extract Skirmish Maps",
+                          "Extract data, gallery, groundbi and texts"}) {
+    auto* check = new QCheckBox(box, this);
+    check->setEnabled(false);
+    form->addRow(check);
+  }
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* create = buttons->addButton("Create", QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+  create->setDefault(true);
+  connect(create, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+}
+
+void TFrmCreateMod::Button1Click() {
+  TNewMod mod;
+  mod.name = ModNameEdit->text().toStdString();
+  mod.short_name = DirEdit->text().toStdString();
+  mod.version = VersionEdit->text().toStdString();
+  mod.menu_music = MenuMusicEdit->text().toStdString();
+  const std::string error = CreateMod(mod);
+  if (!error.empty()) {
+    DirEdit->setText(Text(mod.short_name));
+    QMessageBox::critical(this, "Error", Text(error));
+    return;
+  }
+  created = true;
+  accept();
+}
+
+TFrmSelectMod::TFrmSelectMod(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Select Mod");
+  ModBox = new QComboBox(this);
+  picture_ = new QLabel(this);
+  picture_->setMinimumSize(320, 160);
+  picture_->setScaledContents(true);
+  auto* launch = new QPushButton("Select Mod", this);
+  auto* create = new QPushButton("Create Mod", this);
+  auto* close = new QPushButton("Close Editor", this);
+  launch->setDefault(true);
+  connect(launch, &QPushButton::clicked, this, [this] { LaunchButtonClick(); });
+  connect(create, &QPushButton::clicked, this, [this] {
+    TFrmCreateMod dialog(this);
+    dialog.exec();
+    if (dialog.created) FillModBox();
+  });
+  connect(close, &QPushButton::clicked, this, [this] {
+    close_editor = true;
+    reject();
+  });
+  connect(ModBox, &QComboBox::currentIndexChanged, this, [this] { ModBoxChange(); });
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(launch);
+  buttons->addWidget(create);
+  buttons->addWidget(close);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(picture_);
+  layout->addWidget(ModBox);
+  layout->addLayout(buttons);
+  FillModBox();
+}
+
+void TFrmSelectMod::FillModBox() {
+  mods_ = ScanMods();
+  ModBox->clear();
+  for (const TModInfo& mod : mods_) ModBox->addItem(Text(mod.display_name));
+  if (!mods_.empty()) ModBox->setCurrentIndex(0);
+  ModBoxChange();
+}
+
+void TFrmSelectMod::ModBoxChange() {
+  const int index = ModBox->currentIndex();
+  picture_->clear();
+  if (index < 0 || index >= static_cast<int>(mods_.size())) return;
+  const std::filesystem::path image = ModFolder(mods_[static_cast<size_t>(index)].short_name) / "modimage.jpg";
+  std::error_code error;
+  if (std::filesystem::is_regular_file(image, error)) picture_->setPixmap(QPixmap(Text(image.string())));
+}
+
+void TFrmSelectMod::LaunchButtonClick() {
+  const int index = ModBox->currentIndex();
+  // An empty list has nothing to launch: the window stays.
+  if (index < 0 || index >= static_cast<int>(mods_.size())) return;
+  const std::string error = ChooseMod(mods_[static_cast<size_t>(index)]);
+  if (!error.empty()) {
+    QMessageBox::critical(this, "Error", Text(error));
+    return;
+  }
+  accept();
+}
+
+std::string ChooseMod(const TModInfo& mod) {
+  const std::string short_name = CleanShortName(mod.short_name);
+  if (short_name != mod.short_name || short_name.empty()) return "Invalid mod name: " + mod.short_name;
+  std::error_code error;
+  std::filesystem::current_path(ModFolder(short_name), error);
+  if (error) return "I/O error: cannot open the mod folder " + ModFolder(short_name).string();
+  foundation::DataChain.modName = short_name;
+  foundation::ReadModIni(foundation::DataChain.gameFolder + "mods\\" + short_name + ".ini");
+  foundation::DataChain.modActive = true;
+  return {};
+}
+
+}  // namespace editor

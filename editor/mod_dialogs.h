@@ -1,0 +1,54 @@
+// The mod selection at start-up: `TFrmSelectMod` (choose the mod to edit) and
+// `TFrmCreateMod` (make a new mod's ini file and folders).
+#pragma once
+
+#include <vector>
+
+#include <QDialog>
+
+#include "editor/core/mod_list.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace editor {
+
+class TFrmCreateMod : public QDialog {
+ public:
+  explicit TFrmCreateMod(QWidget* parent = nullptr);
+  bool created = false;  // a mod was created
+
+  QLineEdit* ModNameEdit = nullptr;   // `ModNameEdit`
+  QLineEdit* DirEdit = nullptr;       // `DirEdit`: the short name
+  QLineEdit* VersionEdit = nullptr;   // `VersionEdit`
+  QLineEdit* MenuMusicEdit = nullptr; // `MenuMusicEdit`
+
+  // `Button1Click`: "Create".
+  void Button1Click();
+};
+
+class TFrmSelectMod : public QDialog {
+ public:
+  explicit TFrmSelectMod(QWidget* parent = nullptr);
+  bool close_editor = false;  // closed by "Close Editor"
+
+  // `FillModBox`: the mod list into the combo box, entry 0 selected.
+  void FillModBox();
+  // `LaunchButtonClick`: "Select Mod" with the chosen entry.
+  void LaunchButtonClick();
+  const std::vector<TModInfo>& Mods() const { return mods_; }
+  QComboBox* ModBox = nullptr;  // `ModBox`
+
+ private:
+  void ModBoxChange();
+  std::vector<TModInfo> mods_;
+  QLabel* picture_ = nullptr;
+};
+
+// Makes the mod the edited one: its name and ini, and its folder the current
+// folder. Returns the error text, empty when done.
+std::string ChooseMod(const TModInfo& mod);
+
+}  // namespace editor

@@ -1,0 +1,173 @@
+// The editor's windows on a virtual X server.
+//
+// Runs only from its own ctest entry, which starts it under xvfb-run with
+// QUEL_REAL_WINDOW_TEST set; everywhere else it is skipped. The engine starts on
+// a copy of the demo folder's archives, the main window opens on its start map,
+// and synthetic mouse input paints a height stroke with the raise tool; the test
+// checks the map and the window's picture, undoes the stroke from the Edit menu
+// and checks the map again. The window's picture is kept as editor_window.png in
+// the working folder (the build folder).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "editor/core/edit_view.h"
+#include "editor/edit_view_panel.h"
+#include "editor/main_window.h"
+#include "editor/mod_dialogs.h"
+#include "engine/engine_modules.h"
+#include "foundation/data_chain.h"
+#include "foundation/engine_start.h"
+#include "foundation/engine_startup.h"
+#include "foundation/game_tables.h"
+#include "foundation/mod_state.h"
+#include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/graphics_state.h"
+#include "graphics/layers/layers.h"
+#include "graphics/layers/terrain_textures.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "session/game_init.h"
+#include "test_support/program_folder.h"
+
+namespace editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditorWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
+      GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (EditorWindow_real_window)";
+    const char* demo = std::getenv("QUEL_DEMO_DIR");
+    ASSERT_NE(demo, nullptr);
+    folder_ = std::make_unique<test_support::TempProgramFolder>("editor_window");
+    for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
+      fs::copy_file(fs::path(demo) / archive, folder_->Program() / archive);
+    folder_->Write("quel.ini", "[Main]\nWindowed=1\n");
+    folder_->Write("mods/Demo.ini", "[Main]\nMod=Demo\n");
+    fs::create_directories(folder_->Program() / "mods" / "Demo");
+    foundation::ProcessState.isEditorProgram = true;
+    char program[] = "qm_zudiveDIZ";
+    char no_logs[] = "nologs";
+    char* argv[] = {program, no_logs, nullptr};
+    engine::EngineModuleInit(2, argv);
+    foundation::GlobalInit();
+    graphics::GraphicsState.use565 = true;
+    graphics::load_all_graphics();
+    session::game_init();
+  }
+  void TearDown() override {
+    if (!folder_) return;
+    EndEditMap();
+    session::game_done();
+    graphics::free_all_graphics();
+    graphics::free_all_textures();
+    engine::EngineModuleDone();
+    engine::ResetEngineModules();
+    foundation::ProcessState.isEditorProgram = false;
+    fs::current_path(fs::temp_directory_path());
+    folder_.reset();
+  }
+  // A mouse event with the buttons held, as the window system sends it.
+  static void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+  // The view pixel of a hex centre.
+  static QPoint ViewPixel(int32_t c, int32_t r) {
+    const map::TPoint p = map::hex2pixel(c, r);
+    return QPoint(p.x - foundation::GameTables.MapView.x, p.y - foundation::GameTables.MapView.y);
+  }
+  std::unique_ptr<test_support::TempProgramFolder> folder_;
+};
+
+TEST_F(EditorWindow, PaintsAHeightStrokeAndUndoesIt) {
+  TFEdMain window;
+  window.resize(1024, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  QTest::qWait(100);
+  ASSERT_NE(map::MapModel.CurrentMap, nullptr);
+  EXPECT_EQ(map::MapModel.CurrentMap->width, kStartMapWidth);
+  EXPECT_TRUE(window.Machine().EditorMode) << "the first pass enters edit mode";
+  EXPECT_TRUE(window.windowTitle().contains("Quelmark Ed")) << window.windowTitle().toStdString();
+
+  TGameImage* image = window.ViewImage();
+  const QImage before = image->grab().toImage();
+  window.ToolAction(kToolRaiseHex)->trigger();
+  const int32_t row = 10;
+  Send(image, QEvent::MouseButtonPress, ViewPixel(12, row), Qt::LeftButton, Qt::LeftButton);
+  for (int32_t c = 13; c <= 16; ++c) Send(image, QEvent::MouseMove, ViewPixel(c, row), Qt::NoButton, Qt::LeftButton);
+  Send(image, QEvent::MouseButtonRelease, ViewPixel(16, row), Qt::LeftButton, Qt::NoButton);
+  for (int32_t c = 12; c <= 16; ++c) EXPECT_EQ(map::Hex(c, row).height_level, 1) << "hex " << c;
+  EXPECT_EQ(map::Hex(17, row).height_level, 0);
+  QTest::qWait(700);  // the quick refresh, then the full one 500 ms after the stroke
+
+  const QImage after = image->grab().toImage();
+  const QPoint centre = ViewPixel(14, row);
+  int32_t changed = 0;
+  for (int32_t dy = -12; dy <= 12; ++dy)
+    for (int32_t dx = -14; dx <= 14; ++dx)
+      changed += before.pixel(centre + QPoint(dx, dy)) != after.pixel(centre + QPoint(dx, dy));
+  EXPECT_GT(changed, 0) << "the view shows the raised hexes";
+  window.grab().save("editor_window.png");
+
+  ASSERT_TRUE(window.UndoAction()->isEnabled());
+  EXPECT_EQ(window.UndoAction()->text().toStdString(), "&Undo Change Height Value");
+  window.UndoAction()->trigger();
+  for (int32_t c = 12; c <= 16; ++c) EXPECT_EQ(map::Hex(c, row).height_level, 0) << "hex " << c;
+  EXPECT_TRUE(window.RedoAction()->isEnabled());
+
+  // A dragged selection, raised by the button for the selected hexes.
+  window.ToolAction(kToolSelection)->trigger();
+  Send(image, QEvent::MouseButtonPress, ViewPixel(20, row), Qt::LeftButton, Qt::LeftButton);
+  Send(image, QEvent::MouseMove, ViewPixel(22, row), Qt::NoButton, Qt::LeftButton);
+  Send(image, QEvent::MouseButtonRelease, ViewPixel(22, row), Qt::LeftButton, Qt::NoButton);
+  QAction* raise_selected = nullptr;
+  for (QAction* a : window.findChildren<QAction*>())
+    if (a->text() == "Raise Hex (Selected Hexes)") raise_selected = a;
+  ASSERT_NE(raise_selected, nullptr);
+  raise_selected->trigger();
+  for (int32_t c = 19; c <= 23; ++c) EXPECT_EQ(map::Hex(c, row).height_level, c >= 20 && c <= 22 ? 1 : 0) << c;
+  window.close();
+}
+
+TEST_F(EditorWindow, ModWindowsListAndCreateMods) {
+  TFrmSelectMod select;
+  ASSERT_EQ(select.ModBox->count(), 1);
+  EXPECT_EQ(select.ModBox->itemText(0).toStdString(), "Demo");
+  TFrmCreateMod create;
+  create.DirEdit->setText("Second");
+  create.ModNameEdit->setText("The Second");
+  create.Button1Click();
+  EXPECT_TRUE(create.created);
+  select.FillModBox();
+  ASSERT_EQ(select.ModBox->count(), 2);
+  EXPECT_EQ(select.ModBox->itemText(1).toStdString(), "The Second");
+  select.ModBox->setCurrentIndex(1);
+  select.LaunchButtonClick();
+  EXPECT_EQ(select.result(), QDialog::Accepted);
+  EXPECT_EQ(foundation::DataChain.modName, "Second");
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(folder_->Program() / "mods" / "Second"));
+}
+
+}  // namespace
+}  // namespace editor
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

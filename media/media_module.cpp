@@ -1,0 +1,93 @@
+#include "media/media_module.h"
+
+#include <string>
+
+#include "DUZA/duza_hooks.h"
+#include "DUZA/script_threads.h"
+#include "foundation/engine_startup.h"
+#include "foundation/foundation_hooks.h"
+#include "foundation/pascal.h"
+#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/explosions.h"
+#include "media/openal/openal_player.h"
+#include "media/sound/exclamations.h"
+#include "media/sound/game_sounds.h"
+#include "media/sound/music_control.h"
+#include "media/sound/sound_archives.h"
+#include "media/sound/sound_player.h"
+#include "media/video/theora_video.h"
+#include "media/video/video_players.h"
+#include "simulation/objects/world_links.h"
+#include "toolkit/toolkit_hooks.h"
+
+namespace media {
+
+TMediaPlayers MediaPlayers;
+
+namespace {
+
+// The explosions name their files from the sound root; the sound takes them
+// below "Effects\Explosions\".
+std::string_view ExplosionFileName(std::string_view file) {
+  constexpr std::string_view prefix = "Effects\\Explosions\\";
+  if (file.size() >= prefix.size() && foundation::SameText(file.substr(0, prefix.size()), prefix))
+    return file.substr(prefix.size());
+  return file;
+}
+
+}  // namespace
+
+void SetMediaHooks() {
+  foundation::FoundationHooks.sound_setup_paks = SoundSetupPaks;
+  simulation::SoundHooks.unit_exclamation = unit_exclamation;
+  simulation::SoundHooks.PlayDetectionSound = PlayDetectionSound;
+  map::ExplosionHooks.play_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
+    PlayExplosionSound(ExplosionFileName(file), x, y, positioned);
+  };
+  map::AnimLayerHooks.vehicle_frame_sound = VehicleFrameSound;
+  toolkit::ToolkitHooks.playInterfaceSound = [](std::string_view sound) {
+    SoundPlayGlobal(sound, false, GameSounds.effectsVolume, false);
+  };
+  duza::DuzaHooks.sound_playing = [](uint32_t handle) { return SoundIsPlaying(static_cast<int32_t>(handle)); };
+}
+
+void ClearMediaHooks() {
+  foundation::FoundationHooks.sound_setup_paks = nullptr;
+  simulation::SoundHooks.unit_exclamation = nullptr;
+  simulation::SoundHooks.PlayDetectionSound = nullptr;
+  map::ExplosionHooks.play_sound = nullptr;
+  map::AnimLayerHooks.vehicle_frame_sound = nullptr;
+  toolkit::ToolkitHooks.playInterfaceSound = nullptr;
+  duza::DuzaHooks.sound_playing = nullptr;
+}
+
+void InitMediaModule() {
+  InitVideoPaths();
+  InitTheoraColourTables();
+  MediaPlayers.openAL = std::make_unique<TOALSoundSystem>();
+  MediaPlayers.videos = std::make_unique<TOGL_Video_Manager>();
+  SetMediaHooks();
+}
+
+void DoneMediaModule() {
+  ClearMediaHooks();
+  MediaPlayers.videos.reset();
+  FreeTheoraRegistry();
+  MediaPlayers.openAL.reset();
+  ResetSoundArchives();
+  ResetMusicControl();
+  ResetGameSounds();
+  ResetExclamations();
+  DoneVideoPaths();
+}
+
+void ResetMediaModule() {
+  TGameSoundsState& g = GameSounds;
+  g.areaSounds.clear();
+  g.envSounds = tesounds{};
+  g.caption = TSpeechCaption{};
+  g.selectedBuildingActivity = 0;
+  ResetExclamations();
+}
+
+}  // namespace media

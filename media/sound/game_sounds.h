@@ -1,0 +1,164 @@
+// Game sound events: what happens in the game becomes calls of the sound player.
+//
+// The listener follows the centre of the map view (map pixels / 10) and is muted
+// while the game is paused or a script dialogue holds the action. Every object
+// has four sound slots of handles (-1 empty): 1 voice, engine or work; 2 weapon;
+// 3 selection and special sounds; 4 weapon selection. A slot's sound follows the
+// object (its map pixel position / 10) every frame. Explosions and nature sounds
+// play where they happen; map areas named "#SND#<name>" loop their ambience, its
+// volume falling 1 dB per hex the view's centre lies away; random environment
+// sounds rise from water, swamp, grass and trees in view, exactly `rate` of them
+// in any 350 ticks; dialogue lines play with cleaned captions (speech volume).
+// Effects play at the effects volume. Names are relative to the sound archive
+// sets; the effect files lie under "Effects\".
+//
+// The stream-18 draws (environment sounds) and every other choice here are local:
+// they never reach the synchronised world. Everything runs in the main thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "simulation/objects/object_table.h"
+
+namespace foundation {
+class TPak;
+}
+
+namespace media {
+
+// The four sound slots of an object (indexes into sound_slots, 1-based here).
+enum TSoundSlot : int32_t { kSlotVoice = 1, kSlotWeapon = 2, kSlotSelect = 3, kSlotWeaponSelect = 4 };
+
+// One category of environment sounds (WATER, SWAMP, GRASS, TREE).
+struct TEnvSoundCategory {
+  int32_t value = 0;  // read and kept, not used
+  int32_t count = 0;  // at most 20
+  int32_t sum = 0;    // of the weights
+  std::array<std::string, 20> names;
+  std::array<int32_t, 20> weights{};
+};
+enum TEnvCategory : int32_t { kEnvWater = 0, kEnvSwamp = 1, kEnvGrass = 2, kEnvTree = 3, kEnvNone = -1 };
+// The map's environment sounds.
+struct tesounds {
+  int32_t rate = 0;  // sounds per 350 ticks
+  std::array<TEnvSoundCategory, 4> categories;
+};
+
+// The speech caption that the game screen shows.
+struct TSpeechCaption {
+  int32_t dialogueHandle = 0;
+  int32_t speaker = 0;  // object number
+  std::u16string text;
+  bool shown = false;
+  int32_t dialogueSpeaker = 0;  // set while a dialogue line plays: barks wait for it
+};
+
+// The game sounds' state, one record for the module.
+struct TGameSoundsState {
+  int32_t musicVolume = -400;  // 1/100 dB
+  int32_t effectsVolume = -500;
+  int32_t speechVolume = -100;
+  bool noSound = false;  // NOSOUND on the command line: no device
+  std::vector<std::pair<int32_t, int32_t>> areaSounds;  // (handle, area number), at most 256
+  tesounds envSounds;
+  TSpeechCaption caption;
+  int32_t selectedBuildingActivity = 0;
+  std::string areaDistanceText;  // the last area distance worked out, for display
+};
+extern TGameSoundsState GameSounds;
+
+// --- Start-up (the game window's creation) ----------------------------------------
+// NOSOUND (any case) sets noSound; otherwise, unless noSound is already set (the
+// editor's start option), the sound device opens.
+void InitGameSound();
+// Starts the sound thread and reads the volumes of the profile.
+void StartGameSound();
+
+// --- Per frame --------------------------------------------------------------------------
+void update_sound_positions();
+// The listener the view and the game state ask for now.
+std::pair<int32_t, int32_t> ListenerOfView();
+// The smallest hex distance from the hex under the view's centre to a hex of the
+// area that lies on the map; 9999 when there is none.
+int32_t AreaSoundDistance(int32_t area);
+
+// --- Slots ---------------------------------------------------------------------------------
+// The object's sound position (map pixels / 10).
+std::pair<int32_t, int32_t> ObjectSoundPosition(const simulation::TQMUnit& object);
+void PlayUnitEffect(simulation::PQMUnit object, int32_t slot, std::string_view name, bool loop, bool fadeIn);
+void StopUnitSlot(simulation::PQMUnit object, int32_t slot, bool immediately);
+void zrus_zvuky_jednotky(simulation::PQMUnit object);  // stops all four slots
+void stop_unit_loops(simulation::PQMUnit object);
+void StopSelectSounds(simulation::PQMUnit object);
+void StopMotorSound(simulation::PQMUnit vehicle);
+void StopWeaponSound(simulation::PQMUnit object);
+
+// --- Events -------------------------------------------------------------------------------
+void vehicle_engine_sound(simulation::PQMUnit vehicle);
+void vehicle_weapon_sound(simulation::PQMUnit vehicle);
+void human_weapon_sound(simulation::PQMUnit person);
+void building_weapon_sound(simulation::PQMUnit building);
+void VehicleSelectSound(simulation::PQMUnit vehicle);
+void WeaponSelectSound(simulation::PQMUnit object);
+void BuildingSound(simulation::PQMUnit building);
+void RestartBuildingSound(simulation::PQMUnit building);
+void unit_special_sound(simulation::PQMUnit object, int32_t type);
+void unit_yell_sound(simulation::PQMUnit object, int32_t type);
+void PlayExplosionSound(std::string_view name, int32_t x, int32_t y, bool positional);
+void PlayDetectionSound(bool flag);
+// The vehicle drawer's per-frame call: the engine sound while the vehicle moves
+// (activities 1..8, 10, 39, 40), its end otherwise.
+void VehicleFrameSound(simulation::PQMUnit vehicle, bool moving);
+
+// --- Areas and the environment ---------------------------------------------------------
+void StartAreaSounds();
+void StopAreaSounds();
+// Reads "data\env_sounds.txt" for the map (the mission loader passes "Am05cont").
+void LoadEnvSounds(std::string_view mapName);
+// Parses the text of an env_sounds file into sounds (the reader of LoadEnvSounds;
+// the name labels errors). A malformed number raises ELoadError with the line.
+void ParseEnvSounds(std::string text, std::string_view fileName, std::string_view mapName, tesounds& sounds);
+// The text of one map's block in the form ParseEnvSounds reads (the demo data,
+// tests, fuzz seeds).
+std::string WriteEnvSounds(std::string_view mapName, const tesounds& sounds);
+void environment_sounds_tick();
+// The number of environment sounds due at tick t for a rate.
+int32_t EnvSoundsDue(int32_t rate, int32_t tick);
+// The category of a hex's sound (stream 18 for the grass draw), or kEnvNone.
+int32_t EnvSoundCategory(int32_t column, int32_t row);
+// A sound name of the category by weight (stream 18); empty when none.
+std::string PickEnvSound(int32_t category);
+
+// --- Dialogue --------------------------------------------------------------------------------
+int32_t PlayDialogue(simulation::PQMUnit person, std::string name, const std::u16string& caption, bool dialogueFlag);
+void PlayRadioClick(std::string name);
+std::u16string CleanCaption(std::u16string_view text);
+
+// --- Script sounds ---------------------------------------------------------------------------
+int32_t play_sound_xy(std::string_view name, int32_t x, int32_t y, bool loop);
+void StopScriptSound(int32_t handle);
+void PlayScriptSound(std::string_view name);
+int32_t PlaySoundAt(int32_t x, int32_t y, std::string_view name, bool loop);
+
+// --- Name look-ups ----------------------------------------------------------------------------
+std::string NationSoundFolder(int32_t nation);
+// folder + language part + name + ".wav", the secondary language's, then the
+// plain folder's; the first that the set holds replaces name (without ".wav").
+bool FindLanguageSound(foundation::TPak* set, std::string& name, std::string_view folder);
+bool FindLocalizedFile(foundation::TPak* set, std::string& name, std::string_view folder, std::string_view extension);
+bool find_dialog_sound(std::string& name);
+bool FindEffectFile(std::string_view folder, std::string_view name);
+std::string EffectPathWithNation(std::string_view prefix, std::string_view name, std::string_view nationFolder);
+std::string BuildingSoundName(int32_t buildingType);
+// Whether name + ".wav" is in the main sound set or else the main mod set.
+bool MainSoundExists(std::string_view name);
+
+// Forgets areas, environment sounds, the caption and the volumes (tests, module end).
+void ResetGameSounds();
+
+}  // namespace media

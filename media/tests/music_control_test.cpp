@@ -1,0 +1,149 @@
+// Music moods: a calm track until a battle has lasted 1.6 s, battle music until
+// it has been over for 4.6 s, a mood forced by the scripts, and script values
+// outside 0..5 counting as 0.
+#include <gtest/gtest.h>
+
+#include "foundation/archive/archive_format.h"
+#include "foundation/archive/pak.h"
+#include "foundation/archive/pak_module.h"
+#include "foundation/random_streams.h"
+#include "media/music_switches.h"
+#include "media/sound/music_control.h"
+#include "media/sound/sound_archives.h"
+#include "media/sound/sound_player.h"
+#include "media/sound/wave_writer.h"
+#include "platform/fake_voices.h"
+#include "simulation/definitions/def_lookups.h"
+#include "simulation/definitions/definitions.h"
+#include "test_support/fixture_writers.h"
+
+namespace media {
+namespace {
+
+class MusicMoods : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    foundation::InitPPak();
+    foundation::InitRandomStreams(77);
+    ResetSoundPlayer();
+    ResetMusicControl();
+    savedMusic_ = simulation::Definitions.def_music;
+    savedCounts_ = simulation::Definitions.def_music_counts;
+    const std::vector<uint8_t> track = WriteWave({1, 16, 22050}, SampleBytes(std::vector<int16_t>(200, 500)));
+    std::vector<test_support::ArchiveMember> members;
+    for (const char* name : {"hudba\\Calm.wav", "hudba\\Battle.wav", "hudba\\Base.wav", "hudba\\Menu.wav"})
+      members.push_back({name, foundation::kPakStored, track});
+    SoundArchives.threadPak = foundation::TPak::FromBytes("music", test_support::ArchiveImage(members), "\\m");
+    SoundPlayer.manualWorker = true;
+    SoundPlayer.tickCount = [this] { return now_; };
+    SoundPlayer.sleep = [](uint32_t) { SoundWorkerPass(); };
+    auto device = std::make_unique<platform::FakeVoiceDevice>();
+    device_ = device.get();
+    SoundUseDevice(std::move(device));
+    SoundSetActive(true);
+
+    auto& music = simulation::Definitions.def_music;
+    music = {};
+    music.count = 3;
+    music.entries[1] = {1, 3, "Calm"};
+    music.entries[2] = {1, 1, "Battle"};
+    music.entries[3] = {2, 2, "Base"};
+    simulation::Definitions.def_music_counts = {};
+    simulation::Definitions.def_music_counts[1][3] = 1;
+    simulation::Definitions.def_music_counts[1][1] = 1;
+    simulation::Definitions.def_music_counts[2][2] = 1;
+    MusicControl.menuMusicFlag = true;  // a mission owns the music
+    MusicControl.side_in_battle = [this](int32_t) { return battle_; };
+  }
+  void TearDown() override {
+    ResetMusicControl();
+    ResetSoundPlayer();
+    SoundPlayer.manualWorker = false;
+    SoundPlayer.tickCount = nullptr;
+    SoundPlayer.sleep = nullptr;
+    SoundArchives.threadPak.reset();
+    simulation::Definitions.def_music = savedMusic_;
+    simulation::Definitions.def_music_counts = savedCounts_;
+  }
+  // One update 100 ms on, then the worker's pass.
+  void Step() {
+    now_ += 100;
+    update_music(false);
+    SoundWorkerPass();
+  }
+  // Steps until the music handle changes; the number of steps.
+  int StepsUntilTheTrackChanges(int limit) {
+    const int32_t before = MusicControl.musicHandle;
+    for (int i = 1; i <= limit; ++i) {
+      Step();
+      if (MusicControl.musicHandle != before) return i;
+    }
+    return -1;
+  }
+
+  platform::FakeVoiceDevice* device_ = nullptr;
+  uint32_t now_ = 1000;
+  bool battle_ = false;
+  simulation::tdefmusics savedMusic_;
+  std::array<std::array<int16_t, 6>, 6> savedCounts_{};
+};
+
+TEST_F(MusicMoods, BattleMusicFollowsTheBattleWithItsDelays) {
+  Step();
+  EXPECT_EQ(MusicControl.currentMood, 3);  // nothing near: the calm mood
+  const int32_t calm = MusicControl.musicHandle;
+  EXPECT_TRUE(SoundIsPlaying(calm));
+
+  battle_ = true;
+  EXPECT_EQ(StepsUntilTheTrackChanges(100), 16);  // 1.6 s into the battle
+  EXPECT_EQ(MusicControl.currentMood, 1);
+  // The calm track fades out (step 200 a pass was set on it when it started).
+  int32_t fade = 0;
+  SoundInspectChannel(calm, [&](const TKanal& k) { fade = k.fadeStep; });
+  EXPECT_EQ(fade, 200);
+
+  battle_ = false;
+  EXPECT_EQ(StepsUntilTheTrackChanges(100), 46);  // 4.6 s after it
+  EXPECT_EQ(MusicControl.currentMood, 3);
+}
+
+TEST_F(MusicMoods, ScriptsForceTheMoodAndTheSet) {
+  Step();
+  ASSERT_EQ(MusicControl.currentMood, 3);
+  MediaSwitches.music_class = 2;  // near a base, at once
+  MediaSwitches.music_nat = 2;
+  EXPECT_EQ(StepsUntilTheTrackChanges(5), 1);
+  EXPECT_EQ(MusicControl.currentMood, 2);
+
+  // Out-of-range script values count as 0: the mood of the battle again, any set.
+  MediaSwitches.music_class = 9;
+  MediaSwitches.music_nat = -3;
+  battle_ = true;
+  EXPECT_EQ(StepsUntilTheTrackChanges(100), 16);
+  EXPECT_EQ(MusicControl.currentMood, 1);
+  EXPECT_EQ(PickMusicTrack(1, 77), "Battle");
+  EXPECT_EQ(PickMusicTrack(6, 1), "");  // mood 6 counts as 0: no tracks
+}
+
+TEST_F(MusicMoods, LoadingHoldsTheMusicAndPauseTogglesIt) {
+  Step();
+  const int32_t calm = MusicControl.musicHandle;
+  MediaSwitches.PauseMusic = true;
+  Step();
+  bool paused = false;
+  SoundInspectChannel(calm, [&](const TKanal& k) { paused = k.paused; });
+  EXPECT_TRUE(paused);
+  MediaSwitches.PauseMusic = false;
+  Step();
+  SoundInspectChannel(calm, [&](const TKanal& k) { paused = k.paused; });
+  EXPECT_FALSE(paused);
+
+  MusicControl.firstTickCountdown = 3;  // the session's first ticks
+  Step();
+  EXPECT_EQ(MusicControl.musicHandle, 0);
+  EXPECT_EQ(MusicControl.currentMood, 0);
+  EXPECT_FALSE(SoundAnyPlaying());
+}
+
+}  // namespace
+}  // namespace media

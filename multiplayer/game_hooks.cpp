@@ -1,0 +1,134 @@
+#include "multiplayer/game_hooks.h"
+
+#include "foundation/data_chain.h"
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "foundation/multi_def.h"
+#include "foundation/mod_state.h"
+#include "foundation/settings_files.h"
+#include "platform/clock.h"
+#include "session/session_hooks.h"
+#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
+
+namespace multiplayer {
+
+TMultiplayerModule MultiplayerModule;
+
+void TGameLink::SendCommand(const std::string& line) {
+  size_t digits = 0;
+  while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+  session_.SendGameString(line.substr(digits));
+}
+
+bool TGameLink::FetchCommand(std::string& line, int32_t& player) {
+  if (Cmds.count() == 0) return false;
+  const TTickItem& item = Cmds.Get(0);
+  line = item.text_length > 0 ? "000000" + std::string(item.text()) : std::string();
+  player = static_cast<int32_t>(static_cast<uint32_t>(item.id) >> 28);
+  Cmds.Delete(0);
+  return true;
+}
+
+bool TGameLink::WaitForTick(int32_t current_tick, bool game_ended, uint32_t max_wait_ms) {
+  if (session_.someone_waited_for || session_.ServerLost || game_ended) return false;
+  QUEL_ASSERT(Cmds.count() == 0, "Multiplayer: CmdsCount>0 in MultiWaitForTick", "PMultiHooks");
+  const uint32_t began = platform::TickCountMilliseconds();
+  bool result = false;
+  while (!session_.paused) {
+    {
+      foundation::TMutexLock lock(session_.commands_mutex);
+      while (session_.Commands.count() > 0) {
+        const TTickItem& head = session_.Commands.Get(0);
+        if (head.tick == current_tick + 1) break;
+        if (head.tick != current_tick && !(head.tick == 0 && current_tick == 1)) {
+          throw foundation::EQuelError("Multiplayer: Expected tick " + std::to_string(current_tick) +
+                                       ", queue contains tick " + std::to_string(head.tick));
+        }
+        Cmds.Add(head);
+        session_.Commands.Delete(0);
+      }
+      tick_queue_length_ = session_.Commands.count();
+    }
+    if (Cmds.count() > 0) {
+      result = true;
+      break;
+    }
+    if (platform::TickCountMilliseconds() - began > max_wait_ms) break;
+    platform::SleepMilliseconds(50);
+  }
+  return result;
+}
+
+namespace {
+
+TMultiSettings SettingsFromIni() {
+  TMultiSettings s;
+  s.server_port = foundation::IniSettings.ServerPort;
+  s.server.server_name = foundation::IniSettings.ServerName;
+  s.server.configured_port = foundation::IniSettings.ServerPort;
+  s.server.ask_ticks_limit = foundation::IniSettings.Server_AskTicksLimit;
+  if (foundation::DataChain.modActive) {
+    s.server.mod_name = foundation::DataChain.modName;
+    s.server.mod_version_text = foundation::DataChain.modVersionText;
+    s.server.mod_version = static_cast<float>(foundation::DataChain.modVersionNumber);
+    s.server.mod_crc = foundation::DataChain.modArchiveChecksum;
+  }
+  return s;
+}
+
+}  // namespace
+
+bool MultiplayerSendCommandHook(const std::string& line) {
+  if (!MultiplayerModule.link) return false;
+  MultiplayerModule.link->SendCommand(line);
+  return true;
+}
+
+bool MultiplayerFetchCommandHook(std::string& line, int32_t& player) {
+  return MultiplayerModule.link && MultiplayerModule.link->FetchCommand(line, player);
+}
+
+bool MultiplayerWaitForTickHook() {
+  if (!MultiplayerModule.link) return true;
+  return MultiplayerModule.link->WaitForTick(session::SessionValues.current_tick, session::SessionValues.end_of_mission != 0);
+}
+
+void MultiplayerGameEndedHook() {
+  if (!MultiplayerModule.link) return;
+  MultiplayerModule.link.reset();
+  foundation::GameTables.multiplayer_flag = 0;
+  if (MultiplayerModule.session) {
+    MultiplayerModule.session->LeaveGame();
+    MultiplayerModule.session->Close();
+  }
+}
+
+void LaunchMultiplayerGame() {
+  if (!MultiplayerModule.session) return;
+  {
+    // The engine reads the lobby state of the game it starts.
+    TMulti& multi = *MultiplayerModule.session;
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    foundation::MultiDef = multi.lobby.def;
+  }
+  MultiplayerModule.link = std::make_unique<TGameLink>(*MultiplayerModule.session);
+  foundation::GameTables.multiplayer_flag = 1;
+}
+
+void InitMultiplayerModule() {
+  MultiplayerModule.session = std::make_unique<TMulti>(SettingsFromIni());
+  session::TSessionHooks& h = session::SessionHooks;
+  h.send_order = MultiplayerSendCommandHook;
+  h.fetch_order = MultiplayerFetchCommandHook;
+  h.wait_for_tick = MultiplayerWaitForTickHook;
+  h.game_ended = MultiplayerGameEndedHook;
+}
+
+void DoneMultiplayerModule() {
+  session::SessionHooks = {};
+  MultiplayerModule.link.reset();
+  MultiplayerModule.session.reset();
+}
+
+}  // namespace multiplayer

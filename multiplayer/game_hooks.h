@@ -1,0 +1,73 @@
+// The multiplayer game hooks: how a launched game reaches the session.
+//
+// TGameLink joins one session to one running game: every order of the local
+// player goes to the session (SendCommand) instead of the local command queue,
+// the game waits before each tick until the tick's items have arrived
+// (WaitForTick, which moves them from the session's Commands into the "Cmds"
+// list), and the due-command step takes them from "Cmds" (FetchCommand) with the
+// number of the player who sent each. The link holds no socket; several links on
+// several sessions run side by side in one process (tests, tools/mp_peer).
+//
+// The module: the game program's multiplayer session and, while a game runs, its
+// link live in the module's owner record. InitMultiplayerModule sets the
+// session's hooks (session/session_hooks.h); they act only while a launched
+// game runs and answer as a single-player game otherwise. DoneMultiplayerModule
+// closes the session and empties the hooks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "multiplayer/multi_session.h"
+#include "multiplayer/tick_lists.h"
+
+namespace multiplayer {
+
+class TGameLink {
+ public:
+  explicit TGameLink(TMulti& session) : session_(session) {}
+
+  // The order line without its leading tick digits goes to the session.
+  void SendCommand(const std::string& line);
+  // The next item of "Cmds": "000000" and the command text (due now), or an
+  // empty line for a tick without command; player is the number in its id (0 for
+  // none). False when "Cmds" is empty.
+  bool FetchCommand(std::string& line, int32_t& player);
+  // Before the tick current_tick runs: true once its items are in "Cmds". False
+  // at once while a player is waited for, a takeover runs or the game has ended,
+  // when paused, and after max_wait_ms without them (sleeping 50 ms steps).
+  bool WaitForTick(int32_t current_tick, bool game_ended, uint32_t max_wait_ms = 2000);
+  // Items left in the session's Commands after the last wait.
+  int32_t tick_queue_length() const { return tick_queue_length_; }
+
+  TMulti& session() { return session_; }
+  TTickList Cmds{"Cmds", 200};
+
+ private:
+  TMulti& session_;
+  int32_t tick_queue_length_ = 0;
+};
+
+// The owner record of the module.
+struct TMultiplayerModule {
+  std::unique_ptr<TMulti> session;  // the game program's session
+  std::unique_ptr<TGameLink> link;  // while a launched game runs
+};
+extern TMultiplayerModule MultiplayerModule;
+
+// Module start and end (the game program's main block calls them around the
+// engine's modules).
+void InitMultiplayerModule();
+void DoneMultiplayerModule();
+// The lobby launches the game: the engine's lobby state is filled from the
+// session's, the link is made and the multiplayer flag set.
+void LaunchMultiplayerGame();
+
+// The hooks' routines, on the module's session and link.
+bool MultiplayerSendCommandHook(const std::string& line);
+bool MultiplayerFetchCommandHook(std::string& line, int32_t& player);
+bool MultiplayerWaitForTickHook();
+void MultiplayerGameEndedHook();
+
+}  // namespace multiplayer

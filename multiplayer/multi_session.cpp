@@ -1,0 +1,921 @@
+#include "multiplayer/multi_session.h"
+
+#include <algorithm>
+
+#include "foundation/errors.h"
+#include "foundation/text/language_texts.h"
+#include "platform/clock.h"
+
+namespace multiplayer {
+
+namespace {
+
+constexpr uint32_t kStatusPeriodMs = 1000;
+constexpr uint32_t kFoundServerLifeMs = 2000;
+constexpr uint32_t kChatConnLostMs = 10000;
+constexpr uint32_t kServerSilentMs = 4000;
+constexpr uint32_t kHostSilentMs = 3000;
+constexpr uint32_t kElectionStableMs = 2000;
+constexpr uint32_t kJoinStepMs = 200;
+
+uint32_t SessionNow() { return platform::TickCountMilliseconds(); }
+
+}  // namespace
+
+void TClient::DoPacket(const TSockAddr& source, int64_t length, const uint8_t* data) {
+  TPacket packet;
+  if (!LoadPacket(packet, data, length)) {
+    std::string from;
+    AddressToText(source, true, from);
+    session_.drops.Drop("a datagram of " + std::to_string(length) + " bytes from " + from + " (length or seal)");
+    return;
+  }
+  session_.HandlePacket(source, packet);
+}
+
+void TClient::DoTimer() { session_.ClientTimer(); }
+
+TMulti::TMulti(TMultiSettings settings) : drops("session"), settings_(std::move(settings)) {
+  if (!IsInetAddress(settings_.discovery_address))
+    settings_.discovery_address = MakeInetAddress(0xFFFFFFFF, kDefaultServerPort);
+  lobby.def.gameSeed = INT64_MIN;
+}
+
+TMulti::~TMulti() { Close(); }
+
+std::u16string TMulti::StatusText() const {
+  foundation::TMutexLock lock(join_mutex_);
+  return status_text_;
+}
+
+TSockAddr TMulti::server_address() const {
+  foundation::TMutexLock lock(join_mutex_);
+  return server_address_;
+}
+
+int32_t TMulti::own_index() const {
+  foundation::TMutexLock lock(const_cast<foundation::TMutex&>(lobby_mutex));
+  return lobby.def.ownIndex;
+}
+
+void TMulti::ClearQueues() {
+  {
+    foundation::TMutexLock lock(lobby_changes_mutex_);
+    queued_lobby_changes_.clear();
+  }
+  {
+    foundation::TMutexLock lock(messages_mutex);
+    messages.clear();
+    game_texts.clear();
+  }
+  foundation::TMutexLock lock(commands_mutex);
+  CommandsHist.Clear();
+  Commands.Clear();
+  MyCommands.Clear();
+}
+
+void TMulti::StartSearch() {
+  leave_pending = false;
+  ClearQueues();
+  if (OnLine) return;
+  client_ = std::make_unique<TClient>(*this);
+  client_->broadcast_address = settings_.discovery_address;
+  client_->send_filter = settings_.send_filter;
+  client_->Start();
+  OnLine = true;
+  OffLine = false;
+  GameState = NotConnected;
+}
+
+void TMulti::Close() {
+  LeaveGame();
+  ClearQueues();
+  OnLine = false;
+  OffLine = true;
+  if (client_) {
+    client_->StopThread();
+    client_.reset();
+    foundation::TMutexLock lock(servers_mutex);
+    found_servers.clear();
+  }
+  StopServer();
+  if (Joined) Joined = false;
+}
+
+void TMulti::StopServer() {
+  std::lock_guard<std::mutex> lock(server_mutex_);
+  if (!server_) return;
+  server_->Leave();
+  server_.reset();
+}
+
+void TMulti::QueryLan() {
+  if (OffLine || !client_) return;
+  TPacket packet;
+  TPacketWriter(packet, mtDiscover);
+  client_->BroadcastPacket(packet);
+}
+
+void TMulti::QueryServer(const TSockAddr& address) {
+  if (!client_) return;
+  TPacket packet;
+  TPacketWriter(packet, mtNamesQuery);
+  client_->SendPacket(address, packet);
+}
+
+void TMulti::HostGame() {
+  if (OffLine) return;
+  TSockAddr loopback{};
+  {
+    std::lock_guard<std::mutex> lock(server_mutex_);
+    if (!server_) {
+      const uint16_t port =
+          settings_.server_port < 0 ? kDefaultServerPort : static_cast<uint16_t>(settings_.server_port);
+      server_ = std::make_unique<TServer>(false, port, settings_.server);
+      server_->send_filter = settings_.send_filter;
+      server_->Start();
+      if (server_->socket_failed()) {
+        server_.reset();
+        foundation::TMutexLock join_lock(join_mutex_);
+        status_text_ = u"Unable to create server";
+        return;
+      }
+    }
+    loopback = server_->loopback_address();
+  }
+  host_ = true;
+  {
+    foundation::TMutexLock lock(join_mutex_);
+    server_address_ = loopback;
+  }
+  platform::SleepMilliseconds(1);
+  if (!JoinGame(loopback)) LeaveGame();
+}
+
+bool TMulti::JoinGame(const TSockAddr& address) {
+  if (OffLine || Joined || !client_) return false;
+  TJoinMessage join;
+  join.player_name = settings_.player_name;
+  join.server_address = address;
+  join.host = host_ ? 1 : 0;
+  join.mod_name = settings_.server.mod_name;
+  join.mod_version = settings_.server.mod_version;
+  join.mod_crc = settings_.server.mod_crc;
+  join.password = settings_.password;
+  TPacket packet;
+  WriteJoin(packet, join);
+  {
+    foundation::TMutexLock lock(join_mutex_);
+    join_waiting_ = true;
+    join_code = 4;
+    status_text_ = foundation::GetText(883);
+  }
+  // The lobby's join window shows this wait; here it is a plain loop that sends
+  // the request every 200 ms while the budget lasts.
+  int32_t budget = host_ ? 1000000 : settings_.command_line_join ? 150 : 20;
+  uint32_t next_send = SessionNow();
+  while (budget > 0 && join_code == 4 && !Joined) {
+    if (static_cast<int32_t>(SessionNow() - next_send) >= 0) {
+      if (budget > 1) client_->SendPacket(address, packet);
+      --budget;
+      next_send = SessionNow() + kJoinStepMs;
+    }
+    platform::SleepMilliseconds(2);
+  }
+  uint8_t code = 0;
+  {
+    foundation::TMutexLock lock(join_mutex_);
+    join_waiting_ = false;
+    code = join_code;
+  }
+  if (Joined) {
+    foundation::TMutexLock lock(join_mutex_);
+    status_text_.clear();
+    return true;
+  }
+  std::u16string text;
+  switch (code) {
+    case 1: text = foundation::GetText(879); break;
+    case 2: text = foundation::GetText(880); break;
+    case 3: text = foundation::GetText(881); break;
+    case 5: text = foundation::GetText(884); break;
+    // Switching to the server's mod belongs to the start window; until it exists
+    // a mod difference is reported like a mod-version difference.
+    case 6: case 7: text = foundation::GetText(1021); break;
+    case 8: text = foundation::GetText(1023); break;
+    case 9: text = u"Error: quel dll different"; break;
+    case 10: text = foundation::GetText(1039); break;
+    default: text = foundation::GetText(883); break;
+  }
+  foundation::TMutexLock lock(join_mutex_);
+  status_text_ = text;
+  return false;
+}
+
+void TMulti::SetJoined(bool on) {
+  if (Joined == on) return;
+  if (on) {
+    {
+      foundation::TMutexLock m(messages_mutex);
+      foundation::TMutexLock c(commands_mutex);
+      foundation::TMutexLock l(lobby_changes_mutex_);
+      last_tick_received = -1;
+      own_command_counter_ = 0;
+      lobby_change_sequence_ = 0;
+      Commands.Clear();
+      CommandsHist.Clear();
+      MyCommands.Clear();
+      queued_lobby_changes_.clear();
+      messages.clear();
+      game_texts.clear();
+      game_texts_acknowledged_ = 0;
+    }
+    GameState = ChatRoom;
+    game_locked = false;
+    Loaded = false;
+    team_screen_done = false;
+    start_requested_ = false;
+    server_silent = false;
+    ChatConnLost = false;
+    leave_pending = false;
+    ServerLost = false;
+    someone_waited_for = false;
+    current_host_index_ = 0;
+    foundation::TMutexLock lock(lobby_mutex);
+    applied_player_list_version_ = 0;
+    map_version_ = 0;
+    checked_player_list_version_ = 0;
+    lobby = TLobbyState{};
+    lobby.def.gameSeed = 0;
+  } else {
+    GameState = NotConnected;
+    foundation::TMutexLock lock(lobby_mutex);
+    lobby.def.gameSeed = INT64_MIN;  // no game is set
+  }
+  Joined = on;
+  if (!on) {
+    foundation::TMutexLock lock(join_mutex_);
+    server_address_ = {};
+  }
+}
+
+void TMulti::LeaveGame() {
+  host_ = false;
+  StopServer();
+  if (!Joined) return;
+  if (!client_ || !client_->running()) {
+    SetJoined(false);  // nothing can be sent or heard any more
+    return;
+  }
+  platform::SleepMilliseconds(100);
+  for (int i = 0; i < 10 && Joined; ++i) {
+    Send(mtLeave);
+    for (int wait = 0; wait < 10 && Joined; ++wait) platform::SleepMilliseconds(10);
+  }
+  if (Joined) leave_pending = true;
+}
+
+void TMulti::MarkSetupChecked() {
+  foundation::TMutexLock lock(lobby_mutex);
+  checked_player_list_version_ = applied_player_list_version_;
+  next_status_time_ = 0;
+}
+
+void TMulti::Send(uint8_t type) {
+  TPacket packet;
+  TPacketWriter(packet, type);
+  SendPacketToServer(packet);
+}
+
+void TMulti::SendPacketToServer(TPacket& packet) {
+  if (client_) client_->SendPacket(server_address(), packet);
+}
+
+void TMulti::SendStatus() {
+  TStatusMessage m;
+  {
+    foundation::TMutexLock lock(lobby_mutex);
+    m.player_list_version = applied_player_list_version_;
+    m.options_version = map_version_;
+    m.checked_player_list_version = checked_player_list_version_;
+  }
+  m.loaded = Loaded ? 1 : 0;
+  m.team_screen_done = team_screen_done ? 1 : 0;
+  m.server_lost = ServerLost ? 1 : 0;
+  {
+    foundation::TMutexLock lock(commands_mutex);
+    m.waiting_items = Commands.count();
+  }
+  TPacket packet;
+  WriteStatus(packet, m);
+  SendPacketToServer(packet);
+  next_status_time_ = SessionNow() + kStatusPeriodMs;
+}
+
+void TMulti::SendLobbyRequest(uint8_t kind, int32_t value, const std::string& text, int32_t a, int32_t b) {
+  if (!client_) return;
+  {
+    foundation::TMutexLock lock(lobby_changes_mutex_);
+    TPacket packet;
+    WriteLobbyChange(packet, {kind, ++lobby_change_sequence_, value, b, a, text});
+    queued_lobby_changes_.push_back(packet);
+  }
+  client_->Wake();
+}
+
+void TMulti::RequestStart(uint8_t mode) {
+  if (!IsHostActive()) return;
+  start_mode_ = mode;
+  start_requested_ = true;
+  next_status_time_ = 0;
+  if (client_) client_->Wake();
+}
+
+void TMulti::SendGameString(const std::string& text) {
+  if (text.empty()) return;
+  {
+    foundation::TMutexLock lock(commands_mutex);
+    ++own_command_counter_;
+    const TTickItem item = MakeTickItem(0, own_command_counter_ | command_id_prefix_, text, static_cast<int32_t>(SessionNow()));
+    MyCommands.Add(item);
+    QUEL_ASSERT(MyCommands.Get(MyCommands.count() - 1).text() == item.text(), "procedure TMulti.SendGameString;",
+                "PMulti");
+  }
+  if (client_) client_->Wake();
+}
+
+void TMulti::AppendGameText(const std::string& text) {
+  int32_t index = 0;
+  {
+    foundation::TMutexLock lock(messages_mutex);
+    game_texts.push_back(text.substr(0, 255));
+    index = static_cast<int32_t>(game_texts.size()) - 1;
+  }
+  SendGameText(index);
+}
+
+void TMulti::SendGameText(int32_t index) {
+  TPacket packet;
+  {
+    foundation::TMutexLock lock(messages_mutex);
+    if (index < 0 || index >= static_cast<int32_t>(game_texts.size())) return;
+    WriteGameText(packet, {index, game_texts[static_cast<size_t>(index)].substr(0, 127)});
+  }
+  SendPacketToServer(packet);
+}
+
+void TMulti::SendPause() { AppendGameText("#PAUSE#"); }
+void TMulti::SendUnpause() { AppendGameText("#UNPAUSE#"); }
+
+void TMulti::SendChatToAll(const std::string& text) {
+  std::string recipients;
+  {
+    foundation::TMutexLock lock(lobby_mutex);
+    for (int32_t i = 0; i < lobby.def.playerCount; ++i) recipients.push_back(static_cast<char>('0' + i));
+  }
+  AppendGameText(recipients + '\x01' + text);
+}
+
+void TMulti::SendSpeedStep(int8_t step) {
+  TPacket packet;
+  WriteByteMessage(packet, mtSpeed, static_cast<uint8_t>(step));
+  SendPacketToServer(packet);
+}
+
+void TMulti::SendWaitAnswer(uint8_t state) {
+  TPacket packet;
+  WriteByteMessage(packet, mtDropWaiting, state);
+  SendPacketToServer(packet);
+}
+
+void TMulti::SendDropWaited() {
+  std::vector<TSockAddr> addresses;
+  {
+    foundation::TMutexLock lock(lobby_mutex);
+    for (int32_t i = 0; i < lobby.def.playerCount && i < kMaxPlayers; ++i)
+      addresses.push_back(lobby.net[static_cast<size_t>(i)].address);
+  }
+  for (const TSockAddr& a : addresses) {
+    TPacket packet;
+    TPacketWriter(packet, mtHostLost);
+    if (client_) client_->SendPacket(a, packet);
+  }
+}
+
+void TMulti::FoundServerUpkeep() {
+  const uint32_t now = SessionNow();
+  foundation::TMutexLock lock(servers_mutex);
+  std::erase_if(found_servers, [&](const TFoundServer& s) { return static_cast<int32_t>(now - s.expiry) > 0; });
+}
+
+void TMulti::ClientTimer() {
+  if (!Joined) {
+    FoundServerUpkeep();
+    leave_pending = false;
+    return;
+  }
+  if (leave_pending) {
+    leave_pending = false;
+    SetJoined(false);
+    return;
+  }
+  if (ServerLost) {
+    ElectHost();
+    return;
+  }
+  const uint32_t now = SessionNow();
+  if (static_cast<int32_t>(now - next_status_time_) >= 0) SendStatus();
+  int32_t texts = 0;
+  {
+    foundation::TMutexLock lock(messages_mutex);
+    texts = static_cast<int32_t>(game_texts.size());
+  }
+  for (int32_t i = game_texts_acknowledged_; i < texts; ++i) SendGameText(i);
+  switch (GameState.load()) {
+    case ChatRoom: {
+      const uint32_t silence = now - last_heard_;
+      if (silence > kChatConnLostMs) {
+        ChatConnLost = true;
+        SetJoined(false);
+        return;
+      }
+      server_silent = silence > kServerSilentMs;
+      FoundServerUpkeep();
+      std::vector<TPacket> queued;
+      {
+        foundation::TMutexLock lock(lobby_changes_mutex_);
+        queued = queued_lobby_changes_;
+      }
+      for (TPacket& p : queued) SendPacketToServer(p);
+      if (IsHostActive() && start_requested_) {
+        TPacket packet;
+        WriteByteMessage(packet, mtStart, start_mode_);
+        SendPacketToServer(packet);
+        SendStatus();
+      }
+      break;
+    }
+    case Game: {
+      if (now - last_server_datagram_ > kHostSilentMs) {
+        foundation::TMutexLock lock(lobby_mutex);
+        const int32_t host = current_host_index_;
+        if (host >= 0 && host < kMaxPlayers) lobby.net[static_cast<size_t>(host)].waited_for = 1;
+        someone_waited_for = true;
+      }
+      std::vector<TCommandMessage> resend;
+      {
+        foundation::TMutexLock lock(commands_mutex);
+        for (int32_t i = 0; i < MyCommands.count(); ++i) {
+          const TTickItem& item = MyCommands.Get(i);
+          resend.push_back({item.id, item.timestamp, std::string(item.text())});
+        }
+      }
+      for (const TCommandMessage& m : resend) {
+        TPacket packet;
+        WriteCommand(packet, m);
+        SendPacketToServer(packet);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
+  try {
+    const uint8_t type = packet.type();
+    switch (type) {
+      case mtGameInfo: {
+        TGameSummary summary = ReadGameSummary(packet);
+        foundation::TMutexLock lock(servers_mutex);
+        auto found = std::find_if(found_servers.begin(), found_servers.end(),
+                                  [&](const TFoundServer& s) { return SameAddress(s.address, sender); });
+        if (found == found_servers.end()) found = found_servers.insert(found_servers.end(), TFoundServer{sender, 0, {}});
+        found->summary = std::move(summary);
+        found->expiry = SessionNow() + kFoundServerLifeMs;
+        return;
+      }
+      case mtJoinReply: {
+        const TJoinReplyMessage reply = ReadJoinReply(packet);
+        {
+          foundation::TMutexLock lock(join_mutex_);
+          if (!join_waiting_) return;
+        }
+        last_heard_ = SessionNow();
+        last_server_datagram_ = SessionNow();
+        // Joined first: the waiting join reads the code only when not joined.
+        if (reply.code == 0) SetJoined(true);
+        foundation::TMutexLock lock(join_mutex_);
+        server_address_ = sender;
+        join_code = reply.code;
+        return;
+      }
+      case mtNames:
+        (void)ReadNames(packet);  // the lobby's server list shows them
+        return;
+      default:
+        break;
+    }
+    if (!Joined) return;
+    if (ServerLost) {
+      if ((type == mtTicks || type == mtWaitList) && chosen_candidate_ >= 0 &&
+          SameAddress(sender, candidates_[static_cast<size_t>(chosen_candidate_)].address)) {
+        Adopt(sender);
+        if (type == mtTicks) HandleTicks(packet);
+        return;
+      }
+      if (type == mtHostLeaving) SendStatus();
+      if (type == mtTakeoverStatus) HandleTakeoverStatus(sender, packet);
+      return;
+    }
+    if (type == mtHostLost) {
+      HandleHostLost(sender);
+      return;
+    }
+    if (!SameAddress(sender, server_address())) return;
+    last_server_datagram_ = SessionNow();
+    switch (type) {
+      case mtStatusReply: HandleStatusReply(packet); break;
+      case mtPlayerList: HandlePlayerList(packet); break;
+      case mtOptions: HandleOptions(packet); break;
+      case mtTicks: HandleTicks(packet); break;
+      case mtMessage: HandleMessage(packet); break;
+      case mtWaitList: HandleWaitList(packet); break;
+      case mtHostLeaving: BeginTakeover(true); break;
+      case mtPause: paused = ReadByteMessage(packet) != 0; break;
+      default: break;
+    }
+  } catch (const foundation::ELoadError& e) {
+    std::string from;
+    AddressToText(sender, true, from);
+    drops.Drop(MessageTypeName(packet.type()) + " from " + from + ": " + e.what());
+  }
+}
+
+void TMulti::HandleStatusReply(const TPacket& packet) {
+  const TStatusReplyMessage m = ReadStatusReply(packet);
+  {
+    foundation::TMutexLock lock(lobby_mutex);
+    lobby.match_number1 = m.match_number1;
+    lobby.match_number2 = m.match_number2;
+  }
+  if (m.in_game == 0) {
+    last_heard_ = 0;
+    SetJoined(false);
+    return;
+  }
+  last_heard_ = SessionNow();
+  bool ask_lists = false, ask_options = false;
+  {
+    foundation::TMutexLock lock(lobby_mutex);
+    ask_lists = m.player_list_version > applied_player_list_version_ || lobby.def.playerCount == 0;
+    ask_options = m.options_version > map_version_ || lobby.def.playerCount == 0;
+  }
+  if (ask_lists) Send(mtPlayerListQuery);
+  if (ask_options) Send(mtOptionsQuery);
+  int32_t held = 0;
+  {
+    foundation::TMutexLock lock(messages_mutex);
+    held = static_cast<int32_t>(messages.size());
+  }
+  if (held < m.message_count) {
+    TPacket query;
+    WriteInt32Message(query, mtMessagesQuery, held);
+    SendPacketToServer(query);
+  }
+  game_texts_acknowledged_ = m.game_texts_received;
+  paused = m.paused != 0;
+  GameState = m.state;
+  ms_per_tick = m.ms_per_tick;
+  {
+    foundation::TMutexLock lock(lobby_mutex);
+    for (int i = 0; i < kMaxPlayers; ++i)
+      lobby.def.players[static_cast<size_t>(i)].active = (m.active_mask >> i) & 1;
+  }
+  foundation::TMutexLock lock(lobby_changes_mutex_);
+  while (!queued_lobby_changes_.empty()) {
+    TPacketReader r(queued_lobby_changes_.front());
+    r.U8();
+    if (r.I32() > m.last_lobby_change) break;
+    queued_lobby_changes_.erase(queued_lobby_changes_.begin());
+  }
+}
+
+void TMulti::HandlePlayerList(const TPacket& packet) {
+  const TPlayerListMessage m = ReadPlayerList(packet);
+  foundation::TMutexLock lock(lobby_mutex);
+  if (m.version <= applied_player_list_version_ && lobby.def.playerCount != 0) return;
+  lobby.def.playerCount = static_cast<int32_t>(m.entries.size());
+  lobby.def.ownIndex = m.own_index;
+  command_id_prefix_ = (m.own_index + 1) << 28;
+  for (size_t i = 0; i < static_cast<size_t>(kMaxPlayers); ++i) {
+    foundation::TMultiPlayer& p = lobby.def.players[i];
+    TLobbyPlayerNet& n = lobby.net[i];
+    const int32_t kept_counter = n.last_command_counter;
+    p = {};
+    n = {};
+    n.last_command_counter = kept_counter;
+    if (i >= m.entries.size()) continue;
+    const TPlayerListEntry& e = m.entries[i];
+    p.name = e.name;
+    p.active = 1;
+    p.computer = e.computer;
+    p.nation = e.nation;
+    p.team = e.team;
+    p.sideSlot = e.side_slot;
+    p.position = e.position;
+    p.colour = e.colour;
+    p.sideValue = e.side_value;
+    n.address = e.address;
+    n.player_id = e.player_id;
+    n.ready = e.ready;
+    n.side_locked = e.side_locked;
+    n.lobby_extra = e.extra;
+  }
+  someone_waited_for = false;
+  applied_player_list_version_ = m.entries.empty() ? -1 : m.version;
+}
+
+void TMulti::HandleOptions(const TPacket& packet) {
+  const TOptionsMessage m = ReadOptions(packet);
+  foundation::TMutexLock lock(lobby_mutex);
+  if (m.version <= map_version_) return;
+  map_version_ = m.version;
+  game_locked = m.locked != 0;
+  lobby.def.gameSeed = m.game_seed;
+  lobby.def.mapName = m.map_name;
+  lobby.clan_match = m.clan_match;
+  lobby.setup_a = m.setup_a;
+  lobby.setup_b = m.setup_b;
+  for (size_t i = 0; i < m.values.size(); ++i) lobby.option_values[i] = m.values[i];
+  for (size_t t = 0; t < 8; ++t) lobby.team_map_slots[t + 1] = m.team_map_slots[t];
+}
+
+void TMulti::HandleMessage(const TPacket& packet) {
+  const TMessageMessage m = ReadMessage(packet);
+  foundation::TMutexLock lock(messages_mutex);
+  if (m.index != static_cast<int32_t>(messages.size())) return;  // a gap: the status reply asks again
+  messages.push_back(m.record);
+}
+
+void TMulti::HandleWaitList(const TPacket& packet) {
+  const TWaitListMessage m = ReadWaitList(packet);
+  bool any = false;
+  foundation::TMutexLock lock(lobby_mutex);
+  for (size_t i = 0; i < static_cast<size_t>(kMaxPlayers); ++i) {
+    if (m.kind == Load) lobby.net[i].loaded = m.flags[i];
+    if (m.kind == Game) {
+      lobby.net[i].waited_for = m.flags[i];
+      any = any || m.flags[i] != 0;
+    }
+  }
+  if (m.kind == Game) someone_waited_for = any;
+}
+
+void TMulti::HandleTicks(const TPacket& packet) {
+  const TTicksMessage m = ReadTicks(packet);
+  // Every command of the packet is split and checked before any is taken.
+  std::vector<std::vector<TTickItem>> commands;
+  commands.reserve(m.ticks.size());
+  for (const TTickItem& entry : m.ticks) {
+    commands.push_back(SplitTickText(entry));
+    for (const TTickItem& c : commands.back()) {
+      const int32_t player = static_cast<int32_t>(static_cast<uint32_t>(c.id) >> 28);
+      if (c.id != 0 && (player < 1 || player > kMaxPlayers)) {
+        throw foundation::ELoadError("mtTicks payload: tick " + std::to_string(c.tick) + " holds a command of player " +
+                                     std::to_string(player));
+      }
+      if (c.id == 0 && c.text_length != 0)
+        throw foundation::ELoadError("mtTicks payload: tick " + std::to_string(c.tick) + " holds a command without id");
+    }
+  }
+  {
+    foundation::TMutexLock lock(commands_mutex);
+    if (m.first_tick > last_tick_received + 1) {
+      TPacket query;
+      WriteInt32Message(query, mtResendTicks, last_tick_received);
+      SendPacketToServer(query);
+      return;
+    }
+    for (size_t t = 0; t < m.ticks.size(); ++t) {
+      const TTickItem& entry = m.ticks[t];
+      if (entry.tick <= last_tick_received) continue;
+      last_tick_received = entry.tick;
+      TTickItem kept = entry;
+      kept.sent = 1;
+      CommandsHist.Add(kept.tick, kept.id, kept.text(), kept.timestamp);
+      for (const TTickItem& c : commands[t]) {
+        Commands.Add(c);
+        if (c.id == 0) continue;
+        {
+          foundation::TMutexLock lobby_lock(lobby_mutex);
+          lobby.net[static_cast<size_t>((static_cast<uint32_t>(c.id) >> 28) - 1)].last_command_counter = c.id & 0x0FFFFFFF;
+        }
+        for (int32_t i = 0; i < MyCommands.count(); ++i) {
+          if (MyCommands.Get(i).id != c.id) continue;
+          if (MyCommands.Get(i).text() != c.text()) drops.Drop("the echo of an own command with a different text");
+          MyCommands.Delete(i);
+          break;
+        }
+      }
+    }
+  }
+  foundation::TMutexLock lock(lobby_mutex);
+  for (TLobbyPlayerNet& n : lobby.net) n.waited_for = 0;
+  someone_waited_for = false;
+}
+
+void TMulti::HandleHostLost(const TSockAddr& sender) {
+  bool from_lobby = false;
+  {
+    foundation::TMutexLock lock(lobby_mutex);
+    for (int32_t i = 0; i < lobby.def.playerCount && i < kMaxPlayers; ++i)
+      from_lobby = from_lobby || SameAddress(lobby.net[static_cast<size_t>(i)].address, sender);
+  }
+  std::string from;
+  AddressToText(sender, true, from);
+  if (!from_lobby) {
+    drops.Drop("mtHostLost from " + from + ", which is no player address of the lobby");
+    return;
+  }
+  if (SessionNow() - last_server_datagram_ < kHostSilentMs) {
+    drops.Drop("mtHostLost from " + from + " while the host is heard");
+    return;
+  }
+  BeginTakeover(false);
+  SendDropWaited();
+}
+
+void TMulti::BeginTakeover(bool announced) {
+  if (ServerLost) {
+    SendStatus();
+    return;
+  }
+  if (IsHostActive() && announced) {
+    SetJoined(false);
+    return;
+  }
+  candidates_ = {};
+  if (announced) {
+    foundation::TMutexLock lock(lobby_mutex);
+    const int32_t host = current_host_index_;
+    if (host >= 0 && host < kMaxPlayers) {
+      lobby.def.players[static_cast<size_t>(host)].active = 0;
+      lobby.net[static_cast<size_t>(host)].address = {};
+    }
+  }
+  chosen_candidate_ = -1;
+  chosen_time_ = SessionNow();
+  ServerLost = true;
+  SendStatus();
+  std::lock_guard<std::mutex> lock(server_mutex_);
+  if (server_) {
+    server_->state = FindServer;
+    return;
+  }
+  server_ = std::make_unique<TServer>(true, 0, settings_.server);
+  server_->send_filter = settings_.send_filter;
+  server_->Start();
+  if (server_->socket_failed()) {
+    server_.reset();
+    return;
+  }
+  SetUpStandbyServer(*server_, announced);
+}
+
+void TMulti::SetUpStandbyServer(TServer& s, bool announced) {
+  s.ms_per_tick = 35;
+  {
+    foundation::TMutexLock lock(commands_mutex);
+    s.first_tick = last_tick_received - CommandsHist.count() + 1;
+    s.next_tick = last_tick_received;
+    s.announce_leaving = announced;
+    for (int32_t i = 0; i < CommandsHist.count(); ++i) {
+      const TTickItem& item = CommandsHist.Get(i);
+      s.history->Add(item.tick, item.id, item.text(), item.timestamp);
+      s.history->Get(s.history->count() - 1).sent = 1;  // released by the old host
+    }
+    QUEL_ASSERT(CommandsHist.count() == 0 || s.history->Get(0).tick == s.first_tick, "", "PMulti");
+  }
+  {
+    foundation::TMutexLock lock(lobby_mutex);
+    for (int32_t i = 0; i < lobby.def.playerCount && i < kMaxPlayers; ++i) {
+      const foundation::TMultiPlayer& p = lobby.def.players[static_cast<size_t>(i)];
+      const TLobbyPlayerNet& n = lobby.net[static_cast<size_t>(i)];
+      TClientInfo c;
+      c.active = p.active;
+      c.left = p.active == 0 ? 1 : 0;
+      c.computer = p.computer;
+      c.address = n.address;
+      c.public_address = n.address;
+      c.name = p.name;
+      c.player_id = n.player_id;
+      c.last_command_counter = n.last_command_counter;
+      c.last_heard = SessionNow();
+      s.players.push_back(std::move(c));
+    }
+    s.own_player_index = lobby.def.ownIndex;
+    const int32_t host = current_host_index_;
+    // The lost host is gone for this game: its record counts as left, so that
+    // the new host's stream never waits for it.
+    if (host >= 0 && host < static_cast<int32_t>(s.players.size())) {
+      s.players[static_cast<size_t>(host)].active = 0;
+      s.players[static_cast<size_t>(host)].left = 1;
+      s.players[static_cast<size_t>(host)].address = {};
+    }
+    s.lost_host_index = host;
+    if (host >= 0 && host < lobby.def.playerCount) s.lost_host_name = lobby.def.players[static_cast<size_t>(host)].name;
+    if (lobby.def.ownIndex >= 0 && lobby.def.ownIndex < kMaxPlayers)
+      s.own_name = lobby.def.players[static_cast<size_t>(lobby.def.ownIndex)].name;
+  }
+  s.state = FindServer;
+  s.packet_enabled = true;
+  s.timer_enabled = true;
+}
+
+void TMulti::HandleTakeoverStatus(const TSockAddr& sender, const TPacket& packet) {
+  const TTakeoverStatusMessage m = ReadTakeoverStatus(packet);
+  bool known = false;
+  {
+    foundation::TMutexLock lock(lobby_mutex);
+    known = m.own_index >= 0 && m.own_index < lobby.def.playerCount && m.own_index < kMaxPlayers &&
+            AddressIpv4(lobby.net[static_cast<size_t>(m.own_index)].address) == AddressIpv4(sender);
+  }
+  if (!known) {
+    std::string from;
+    AddressToText(sender, true, from);
+    drops.Drop("mtTakeoverStatus for player " + std::to_string(m.own_index) + " from " + from +
+               ", which is not that player's host");
+    return;
+  }
+  TCandidate& c = candidates_[static_cast<size_t>(m.own_index)];
+  c.in_sync = m.in_sync;
+  c.next_tick = m.next_tick;
+  c.address = sender;
+  TTakeoverReportMessage report;
+  {
+    foundation::TMutexLock lock(commands_mutex);
+    report.last_tick = last_tick_received;
+  }
+  report.game_texts_received = game_texts_acknowledged_;
+  {
+    foundation::TMutexLock lock(messages_mutex);
+    report.messages_held = static_cast<int32_t>(messages.size());
+  }
+  TPacket reply;
+  WriteTakeoverReport(reply, report);
+  if (client_) client_->SendPacket(sender, reply);
+}
+
+void TMulti::ElectHost() {
+  int32_t best = -1;
+  int32_t best_ticks = 0, best_sync = 0;
+  for (int32_t i = 0; i < kMaxPlayers; ++i) {
+    const TCandidate& c = candidates_[static_cast<size_t>(i)];
+    if (c.next_tick > best_ticks && c.in_sync > best_sync) {
+      best = i;
+      best_ticks = c.next_tick;
+      best_sync = c.in_sync;
+    }
+  }
+  if (best < 0) return;
+  if (best != chosen_candidate_) {
+    chosen_candidate_ = best;
+    chosen_time_ = SessionNow();
+    return;
+  }
+  if (best != own_index() || SessionNow() - chosen_time_ <= kElectionStableMs) return;
+  {
+    std::lock_guard<std::mutex> lock(server_mutex_);
+    if (!server_) return;
+    server_->take_over = true;
+  }
+  {
+    foundation::TMutexLock lock(join_mutex_);
+    server_address_ = candidates_[static_cast<size_t>(best)].address;
+  }
+  current_host_index_ = best;
+  last_server_datagram_ = SessionNow();
+  ServerLost = false;
+}
+
+void TMulti::Adopt(const TSockAddr& sender) {
+  {
+    foundation::TMutexLock lock(join_mutex_);
+    server_address_ = sender;
+  }
+  current_host_index_ = chosen_candidate_;
+  last_server_datagram_ = SessionNow();
+  {
+    std::lock_guard<std::mutex> lock(server_mutex_);
+    if (server_) {
+      server_->state = Undef;
+      server_->StopThread();
+      server_.reset();
+    }
+  }
+  ServerLost = false;
+}
+
+}  // namespace multiplayer

@@ -1,0 +1,247 @@
+// TMulti: the multiplayer session of a player's program.
+//
+// It owns the client thread (a socket thread on any port), joins a server,
+// follows the lobby state the server relays, sends the player's lobby changes,
+// game texts and commands (each repeated until the server's status reply or the
+// tick stream shows it taken), and puts the released ticks into Commands, from
+// which the game's wait-for-tick hook takes them. The host's program also runs
+// the server (TServer) and joins it through the loopback address.
+//
+// Host takeover: when the host leaves (mtHostLeaving) or is lost (mtHostLost),
+// every remaining session starts a standby server filled from its own tick
+// history and lobby state; the standby servers announce themselves, every
+// session reports to each, and each session elects the candidate with the most
+// ticks and the most reports. The elected one takes over once its choice has
+// stood 2 s; the others adopt it on its first tick packet.
+//
+// Threads and locks: the main thread calls the operations below, the client
+// thread runs HandlePacket and the timer. Six mutexes guard the found servers,
+// the join state, the lobby state, the queued lobby changes, the messages and
+// game texts, and the command lists; only SetJoined nests them (messages,
+// commands, lobby changes). The status flags are atomics.
+//
+// Peers are untrusted: payloads are read through packet_layouts.h, a packet
+// from anyone but the server is ignored (but for the open types), "host lost"
+// is taken only from a player address of the lobby and only when this session
+// has itself not heard the server for 3 s, a takeover status only for a player
+// index of the lobby coming from that player's host, and a tick stream only with
+// player numbers within the list. Whatever fails is dropped with a log line.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/multi_def.h"
+#include "foundation/tmutex.h"
+#include "multiplayer/drop_log.h"
+#include "multiplayer/game_server.h"
+#include "multiplayer/packet_layouts.h"
+#include "multiplayer/sock_thread.h"
+#include "multiplayer/tick_lists.h"
+
+namespace multiplayer {
+
+class TMulti;
+
+// The client thread of a session.
+class TClient : public TSockThread {
+ public:
+  explicit TClient(TMulti& session) : TSockThread(false, 0, false, 100), session_(session) {}
+  ~TClient() override { StopThread(); }
+
+ protected:
+  void DoPacket(const TSockAddr& source, int64_t length, const uint8_t* data) override;
+  void DoTimer() override;
+
+ private:
+  TMulti& session_;
+};
+
+// A server that answered a discovery.
+struct TFoundServer {
+  TSockAddr address{};
+  uint32_t expiry = 0;
+  TGameSummary summary;
+};
+
+// What the network adds to a player record of the lobby state.
+struct TLobbyPlayerNet {
+  TSockAddr address{};  // the public address
+  uint16_t player_id = 0;
+  uint8_t ready = 0, side_locked = 0, loaded = 0, waited_for = 0;
+  int32_t last_command_counter = 0;  // the last of this player's commands seen in the tick stream
+  std::array<uint8_t, 4> lobby_extra{};
+};
+
+// The lobby state: the engine's part (foundation::TMultiDef) and the rest.
+struct TLobbyState {
+  foundation::TMultiDef def;
+  std::array<TLobbyPlayerNet, kMaxPlayers> net{};
+  std::array<int32_t, 60> option_values{};
+  std::array<uint8_t, 9> team_map_slots{};
+  uint8_t clan_match = 0;
+  int32_t match_number1 = 0, match_number2 = 0;
+  std::string setup_a, setup_b;
+};
+
+// What the session takes from the program.
+struct TMultiSettings {
+  std::string player_name = "asdf";
+  int32_t server_port = -1;  // -1: 27963; 0: any port (the host joins at the bound one)
+  TServerSettings server;    // the host's server
+  std::string password;      // sent in the join request
+  bool command_line_join = false;
+  // Where LAN discoveries go (255.255.255.255:27963 unless set).
+  TSockAddr discovery_address{};
+  // The transport of the tests: every datagram the client thread and the servers
+  // of this session send passes through it when set.
+  TSockThread::TSendFilter send_filter;
+};
+
+class TMulti {
+ public:
+  explicit TMulti(TMultiSettings settings = {});
+  ~TMulti();
+  TMulti(const TMulti&) = delete;
+  TMulti& operator=(const TMulti&) = delete;
+
+  // The operations of the lobby and the game.
+  void StartSearch();
+  void Close();
+  void QueryLan();
+  void QueryServer(const TSockAddr& address);
+  void HostGame();
+  bool JoinGame(const TSockAddr& address);
+  void LeaveGame();
+  bool IsHostActive() const { return Joined && host_; }
+  void SendLobbyRequest(uint8_t kind, int32_t value, const std::string& text, int32_t a, int32_t b);
+  void RequestStart(uint8_t mode);
+  void SendGameString(const std::string& text);
+  void SendChatToAll(const std::string& text);
+  void SendPause();
+  void SendUnpause();
+  void SendSpeedStep(int8_t step);
+  void SendWaitAnswer(uint8_t state);
+  void SendDropWaited();
+  void SetJoined(bool on);
+  // The lobby found the set-up valid at the player-list version it shows now
+  // (reported as the checked version; the host's start waits for every player's).
+  void MarkSetupChecked();
+
+  // Handed in by the client thread.
+  void HandlePacket(const TSockAddr& sender, const TPacket& packet);
+  void ClientTimer();
+
+  // Status, read by the hooks and windows.
+  std::atomic<bool> OffLine{true};
+  std::atomic<bool> OnLine{false};
+  std::atomic<bool> Joined{false};
+  std::atomic<uint8_t> GameState{NotConnected};
+  std::atomic<bool> ServerLost{false};
+  std::atomic<bool> Loaded{false};
+  std::atomic<bool> team_screen_done{false};
+  std::atomic<bool> someone_waited_for{false};
+  std::atomic<bool> server_silent{false};
+  std::atomic<bool> ChatConnLost{false};
+  std::atomic<bool> leave_pending{false};
+  std::atomic<bool> paused{false};
+  std::atomic<int32_t> ms_per_tick{35};
+  std::atomic<uint8_t> join_code{0};
+  std::atomic<bool> game_locked{false};  // the copy of the options' lock
+  std::u16string StatusText() const;
+  TDropLog drops;
+
+  // The command lists (under commands_mutex): released tick items the game has
+  // not taken, the history of released ticks (one entry per tick, holding the
+  // server's whole entry), and own commands not yet seen in the stream.
+  foundation::TMutex commands_mutex;
+  TTickList Commands{"Commands", 200};
+  TTickHist CommandsHist{2000, "CommandsHist"};
+  TTickList MyCommands{"MyCommands", 200};
+  int32_t last_tick_received = -1;
+
+  // The lobby state (under lobby_mutex).
+  foundation::TMutex lobby_mutex;
+  TLobbyState lobby;
+  // Received messages and own game texts (under messages_mutex).
+  foundation::TMutex messages_mutex;
+  std::vector<TMessageRecord> messages;
+  std::vector<std::string> game_texts;
+
+  // The found servers (under servers_mutex).
+  foundation::TMutex servers_mutex;
+  std::vector<TFoundServer> found_servers;
+
+  TClient* client() { return client_.get(); }
+  TServer* server() { return server_.get(); }
+  TSockAddr server_address() const;
+  int32_t current_host_index() const { return current_host_index_; }
+  int32_t own_index() const;
+
+ private:
+  struct TCandidate {
+    int32_t in_sync = 0;
+    int32_t next_tick = 0;
+    TSockAddr address{};
+  };
+
+  void Send(uint8_t type);
+  void SendPacketToServer(TPacket& packet);
+  void SendStatus();
+  void SendGameText(int32_t index);
+  void AppendGameText(const std::string& text);
+  void ClearQueues();
+  void FoundServerUpkeep();
+  void HandleStatusReply(const TPacket& packet);
+  void HandlePlayerList(const TPacket& packet);
+  void HandleOptions(const TPacket& packet);
+  void HandleMessage(const TPacket& packet);
+  void HandleWaitList(const TPacket& packet);
+  void HandleTicks(const TPacket& packet);
+  void HandleHostLost(const TSockAddr& sender);
+  void HandleTakeoverStatus(const TSockAddr& sender, const TPacket& packet);
+  void BeginTakeover(bool announced);
+  void SetUpStandbyServer(TServer& server, bool announced);
+  void ElectHost();
+  void Adopt(const TSockAddr& sender);
+  void StopServer();
+
+  TMultiSettings settings_;
+  std::unique_ptr<TClient> client_;
+  std::unique_ptr<TServer> server_;
+  // Guards server_: the main thread hosts and leaves, the client thread starts,
+  // elects and discards standby servers.
+  std::mutex server_mutex_;
+  std::atomic<bool> host_{false};
+  mutable foundation::TMutex join_mutex_;
+  bool join_waiting_ = false;
+  TSockAddr server_address_{};
+  std::u16string status_text_;
+  std::atomic<uint32_t> next_status_time_{0};
+  std::atomic<uint32_t> last_heard_{0};            // the last status reply
+  std::atomic<uint32_t> last_server_datagram_{0};  // any datagram from the server
+  int32_t applied_player_list_version_ = 0;
+  int32_t map_version_ = 0;
+  int32_t checked_player_list_version_ = 0;
+  foundation::TMutex lobby_changes_mutex_;
+  std::vector<TPacket> queued_lobby_changes_;
+  int32_t lobby_change_sequence_ = 0;
+  std::atomic<bool> start_requested_{false};
+  std::atomic<uint8_t> start_mode_{0};
+  int32_t game_texts_acknowledged_ = 0;
+  int32_t own_command_counter_ = 0;
+  std::atomic<int32_t> command_id_prefix_{0};
+  // Takeover.
+  std::array<TCandidate, kMaxPlayers> candidates_{};
+  int32_t chosen_candidate_ = -1;
+  uint32_t chosen_time_ = 0;
+  std::atomic<int32_t> current_host_index_{0};
+};
+
+}  // namespace multiplayer

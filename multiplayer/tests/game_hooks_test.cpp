@@ -1,0 +1,90 @@
+// The game hooks: the wait for a tick's items, the due lines they give, and the
+// module's hooks of the session.
+#include <gtest/gtest.h>
+
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "multiplayer/game_hooks.h"
+#include "session/session_hooks.h"
+
+namespace multiplayer {
+namespace {
+
+void Release(TMulti& multi, std::initializer_list<TTickItem> items) {
+  foundation::TMutexLock lock(multi.commands_mutex);
+  for (const TTickItem& item : items) multi.Commands.Add(item);
+}
+
+TEST(MultiplayerGameHooks, WaitTakesTheItemsOfTheTickAndLeavesTheNext) {
+  TMulti multi;
+  TGameLink link(multi);
+  // Tick 0 of the stream runs with the game's tick 1.
+  Release(multi, {MakeTickItem(0, 0, "", 0), MakeTickItem(1, (2 << 28) | 4, "move", 9), MakeTickItem(2, 0, "", 0)});
+  ASSERT_TRUE(link.WaitForTick(1, false, 0));
+  EXPECT_EQ(link.tick_queue_length(), 1);
+  std::string line;
+  int32_t player = -1;
+  ASSERT_TRUE(link.FetchCommand(line, player));
+  EXPECT_EQ(line, "");  // tick 0 without command
+  ASSERT_TRUE(link.FetchCommand(line, player));
+  EXPECT_EQ(line, "000000move");
+  EXPECT_EQ(player, 2);
+  EXPECT_FALSE(link.FetchCommand(line, player));
+  ASSERT_TRUE(link.WaitForTick(2, false, 0));
+  ASSERT_TRUE(link.FetchCommand(line, player));
+  // Nothing for tick 3 yet: the wait gives up.
+  EXPECT_FALSE(link.WaitForTick(3, false, 0));
+}
+
+TEST(MultiplayerGameHooks, WaitRefusesAStreamOutOfStep) {
+  TMulti multi;
+  TGameLink link(multi);
+  Release(multi, {MakeTickItem(7, 0, "", 0)});
+  try {
+    link.WaitForTick(5, false, 0);
+    FAIL();
+  } catch (const foundation::EQuelError& e) {
+    EXPECT_STREQ(e.what(), "Multiplayer: Expected tick 5, queue contains tick 7");
+  }
+}
+
+TEST(MultiplayerGameHooks, WaitHoldsWhilePausedWaitingOrEnded) {
+  TMulti multi;
+  TGameLink link(multi);
+  Release(multi, {MakeTickItem(1, 0, "", 0)});
+  EXPECT_FALSE(link.WaitForTick(1, true, 0));
+  multi.someone_waited_for = true;
+  EXPECT_FALSE(link.WaitForTick(1, false, 0));
+  multi.someone_waited_for = false;
+  multi.paused = true;
+  EXPECT_FALSE(link.WaitForTick(1, false, 0));
+  multi.paused = false;
+  EXPECT_TRUE(link.WaitForTick(1, false, 0));
+}
+
+TEST(MultiplayerGameHooks, SendDropsTheTickDigits) {
+  TMulti multi;
+  TGameLink link(multi);
+  link.SendCommand("000500attack 3 4");
+  foundation::TMutexLock lock(multi.commands_mutex);
+  ASSERT_EQ(multi.MyCommands.count(), 1);
+  EXPECT_EQ(multi.MyCommands.Get(0).text(), "attack 3 4");
+}
+
+TEST(MultiplayerGameHooks, ModuleHooksActOnlyInALaunchedGame) {
+  InitMultiplayerModule();
+  session::TSessionHooks& h = session::SessionHooks;
+  ASSERT_TRUE(h.send_order && h.fetch_order && h.wait_for_tick && h.game_ended);
+  EXPECT_FALSE(h.send_order("000001move"));  // single player: the order stays local
+  EXPECT_TRUE(h.wait_for_tick());
+  LaunchMultiplayerGame();
+  EXPECT_EQ(foundation::GameTables.multiplayer_flag, 1);
+  EXPECT_TRUE(h.send_order("000001move"));
+  h.game_ended();
+  EXPECT_EQ(foundation::GameTables.multiplayer_flag, 0);
+  DoneMultiplayerModule();
+  EXPECT_FALSE(static_cast<bool>(session::SessionHooks.send_order));
+}
+
+}  // namespace
+}  // namespace multiplayer

@@ -1,0 +1,222 @@
+// Packet seal and check, the payload layouts, and the readers' refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/errors.h"
+#include "multiplayer/packet_layouts.h"
+#include "multiplayer/packets.h"
+
+namespace multiplayer {
+namespace {
+
+std::vector<uint8_t> Wire(TPacket& packet) {
+  SealPacket(packet);
+  return {packet.bytes.begin(), packet.bytes.begin() + packet.payload_length() + kPacketHeaderSize};
+}
+
+TEST(MultiplayerPackets, Crc32MatchesTheStandardCheckValue) {
+  EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
+  EXPECT_EQ(~Crc32Update("123456789", 0xFFFFFFFFu, 9), 0xCBF43926u);
+  // The running form continues over split input.
+  EXPECT_EQ(~Crc32Update("6789", Crc32Update("12345", 0xFFFFFFFFu, 5), 4), 0xCBF43926u);
+}
+
+TEST(MultiplayerPackets, EmptyPayloadIsEightBytesSealedOverItsHeader) {
+  TPacket packet;
+  TPacketWriter(packet, mtLeave);
+  const std::vector<uint8_t> wire = Wire(packet);
+  ASSERT_EQ(wire.size(), 8u);
+  const uint8_t sealed[4] = {0, 0, 1, mtLeave};
+  const uint32_t seal = wire[0] | (wire[1] << 8) | (wire[2] << 16) | (static_cast<uint32_t>(wire[3]) << 24);
+  EXPECT_EQ(seal, Crc32(sealed, 4));
+  EXPECT_TRUE(CheckPacket(packet, 8));
+}
+
+TEST(MultiplayerPackets, LargestPayloadSealsAndOneByteMoreFails) {
+  TPacket packet;
+  TPlayerListMessage list;
+  list.entries.resize(12);
+  WritePlayerList(packet, list);
+  EXPECT_EQ(packet.cursor - kPacketHeaderSize, 642);
+  EXPECT_TRUE(SealPacket(packet));
+  TPacket big;
+  TPacketWriter(big, mtNames).Zeros(651);
+  EXPECT_THROW(SealPacket(big), foundation::EAssertionFailed);
+}
+
+TEST(MultiplayerPackets, DamagedDatagramsFailTheCheck) {
+  TPacket good;
+  WriteCommand(good, {0x10000001, 1234, "move 1 2"});
+  const std::vector<uint8_t> wire = Wire(good);
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  };
+  const Case cases[] = {
+      {"one extra byte", [](std::vector<uint8_t>& b) { b.push_back(0); }},
+      {"one byte short", [](std::vector<uint8_t>& b) { b.pop_back(); }},
+      {"seal flipped", [](std::vector<uint8_t>& b) { b[0] ^= 1; }},
+      {"payload flipped", [](std::vector<uint8_t>& b) { b[12] ^= 0x40; }},
+      {"type changed", [](std::vector<uint8_t>& b) { b[7] = mtSpeed; }},
+      {"marker 0", [](std::vector<uint8_t>& b) { b[6] = 0; }},
+      {"length field too long", [](std::vector<uint8_t>& b) { b[4] += 1; }},
+      {"negative length", [](std::vector<uint8_t>& b) { b[5] = 0x80; }},
+      {"header only", [](std::vector<uint8_t>& b) { b.resize(4); }},
+      {"longer than a record", [](std::vector<uint8_t>& b) { b.resize(664, 0); }},
+  };
+  TPacket loaded;
+  ASSERT_TRUE(LoadPacket(loaded, wire.data(), static_cast<int64_t>(wire.size())));
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = wire;
+    c.damage(bytes);
+    EXPECT_FALSE(LoadPacket(loaded, bytes.data(), static_cast<int64_t>(bytes.size()))) << c.name;
+  }
+  EXPECT_FALSE(LoadPacket(loaded, wire.data(), -1));
+}
+
+// Every layout: its payload size and a round trip through the sealed record
+// (the readers see only checked packets).
+TEST(MultiplayerPackets, LayoutsHaveTheirSizesAndRoundTrip) {
+  TPacket p;
+  TGameSummary summary;
+  summary.players = 3;
+  summary.server_name = "Host game";
+  summary.map_name = "Demo";
+  summary.host_name = "Ann";
+  summary.game_seed = -5;
+  WriteGameSummary(p, summary);
+  SealPacket(p);
+  EXPECT_EQ(p.cursor - 8, 131);
+  EXPECT_EQ(ReadGameSummary(p).map_name, "Demo");
+  EXPECT_EQ(ReadGameSummary(p).game_seed, -5);
+
+  WriteStatus(p, {7, 8, 9, 1, 0, 1, 42});
+  SealPacket(p);
+  EXPECT_EQ(p.cursor - 8, 19);
+  EXPECT_EQ(ReadStatus(p).waiting_items, 42);
+  EXPECT_EQ(ReadStatus(p).server_lost, 1);
+
+  TStatusReplyMessage reply;
+  reply.in_game = 1;
+  reply.active_mask = 0x0805;
+  reply.match_number2 = -3;
+  WriteStatusReply(p, reply);
+  SealPacket(p);
+  EXPECT_EQ(p.cursor - 8, 37);
+  EXPECT_EQ(p.bytes[22], 0x05);  // the active mask at its offset
+  EXPECT_EQ(ReadStatusReply(p).match_number2, -3);
+
+  TJoinMessage join;
+  join.player_name = "Bob";
+  join.password = "secret";
+  join.mod_version = 1.5f;
+  WriteJoin(p, join);
+  SealPacket(p);
+  EXPECT_EQ(p.cursor - 8, 102);
+  EXPECT_EQ(p.bytes[83], 6);  // the password's length byte at its offset
+  EXPECT_EQ(ReadJoin(p).password, "secret");
+  EXPECT_EQ(ReadJoin(p).mod_version, 1.5f);
+
+  TOptionsMessage options;
+  options.map_name = "Demo";
+  options.values[59] = -2;
+  options.setup_b = "B";
+  WriteOptions(p, options);
+  SealPacket(p);
+  EXPECT_EQ(p.cursor - 8, 323);
+  EXPECT_EQ(ReadOptions(p).values[59], -2);
+  EXPECT_EQ(ReadOptions(p).setup_b, "B");
+
+  TPlayerListMessage list;
+  list.version = 4;
+  list.own_index = 1;
+  list.entries.resize(2);
+  list.entries[1].name = "Cid";
+  list.entries[1].player_id = 0xBEEF;
+  WritePlayerList(p, list);
+  SealPacket(p);
+  EXPECT_EQ(p.bytes[14 + 53 + 16], 3);  // the second entry's name at its offset
+  const TPlayerListMessage back = ReadPlayerList(p);
+  ASSERT_EQ(back.entries.size(), 2u);
+  EXPECT_EQ(back.entries[1].player_id, 0xBEEF);
+
+  WriteMessage(p, {5, {kMessageLeft, 77, "Dan"}});
+  SealPacket(p);
+  EXPECT_EQ(p.cursor - 8, 4 + 140);
+  EXPECT_EQ(ReadMessage(p).record.who, 77);
+
+  WriteLobbyChange(p, {3, 9, 1, 255, -1, "x"});
+  SealPacket(p);
+  const TLobbyChangeMessage change = ReadLobbyChange(p);
+  EXPECT_EQ(change.sequence, 9);
+  EXPECT_EQ(change.a, -1);
+  EXPECT_EQ(change.b, 255);
+
+  WriteTakeoverStatus(p, {2, 3, 400});
+  SealPacket(p);
+  EXPECT_EQ(ReadTakeoverStatus(p).next_tick, 400);
+}
+
+TEST(MultiplayerPackets, TickEntriesJoinAndSplitTheirCommands) {
+  TTickItem entry = MakeTickItem(12, 0x10000001, "first", 100);
+  entry.set_text(JoinTickText(entry.text(), 0x20000005, 0x01010101, "second"));
+  TTicksMessage m;
+  m.first_tick = 11;
+  m.ticks = {MakeTickItem(11, 0, "", 0), entry};
+  TPacket p;
+  WriteTicks(p, m);
+  SealPacket(p);
+  const TTicksMessage back = ReadTicks(p);
+  ASSERT_EQ(back.ticks.size(), 2u);
+  EXPECT_EQ(back.ticks[0].text_length, 0);
+  const std::vector<TTickItem> commands = SplitTickText(back.ticks[1]);
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].text(), "first");
+  EXPECT_EQ(commands[1].id, 0x20000005);
+  EXPECT_EQ(commands[1].timestamp, 0x01010101);  // raw bytes of value 1 inside are no separator
+  EXPECT_EQ(commands[1].text(), "second");
+  EXPECT_EQ(commands[1].tick, 12);
+}
+
+// Payloads that pass the seal but break their layout are refused by the readers.
+TEST(MultiplayerPackets, ReadersRefuseBrokenLayouts) {
+  struct Case {
+    const char* name;
+    std::function<void(TPacket&)> build;
+    std::function<void(const TPacket&)> read;
+  };
+  const Case cases[] = {
+      {"short status", [](TPacket& p) { TPacketWriter(p, mtStatus).I32(1); },
+       [](const TPacket& p) { ReadStatus(p); }},
+      {"name beyond its field", [](TPacket& p) { TPacketWriter(p, mtJoin).I32(109).U8(21).Zeros(120); },
+       [](const TPacket& p) { ReadJoin(p); }},
+      {"13 players", [](TPacket& p) { TPacketWriter(p, mtPlayerList).I32(1).U8(13).U8(0).Zeros(636); },
+       [](const TPacket& p) { ReadPlayerList(p); }},
+      {"own index outside", [](TPacket& p) { TPacketWriter(p, mtPlayerList).I32(1).U8(2).U8(2).Zeros(636); },
+       [](const TPacket& p) { ReadPlayerList(p); }},
+      {"tick count beyond payload", [](TPacket& p) { TPacketWriter(p, mtTicks).I16(40).I32(0).I64(0).Zeros(5); },
+       [](const TPacket& p) { ReadTicks(p); }},
+      {"negative tick count", [](TPacket& p) { TPacketWriter(p, mtTicks).I16(-1).I32(0).I64(0); },
+       [](const TPacket& p) { ReadTicks(p); }},
+      {"tick entry past the end", [](TPacket& p) { TPacketWriter(p, mtTicks).I16(1).I32(0).I64(0).U8(9).Zeros(3); },
+       [](const TPacket& p) { ReadTicks(p); }},
+      {"negative first tick", [](TPacket& p) { TPacketWriter(p, mtTicks).I16(0).I32(-4).I64(0); },
+       [](const TPacket& p) { ReadTicks(p); }},
+      {"short text past the end", [](TPacket& p) { TPacketWriter(p, mtCommand).I32(1).I32(2).U8(30).Zeros(3); },
+       [](const TPacket& p) { ReadCommand(p); }},
+      {"joined command cut", [](TPacket& p) {
+         TPacketWriter(p, mtTicks).I16(1).I32(0).I64(0).U8(4).Bytes("a\x01zz", 4).I32(1).I32(0);
+       },
+       [](const TPacket& p) { SplitTickText(ReadTicks(p).ticks[0]); }},
+  };
+  for (const Case& c : cases) {
+    TPacket p;
+    c.build(p);
+    ASSERT_TRUE(SealPacket(p)) << c.name;
+    EXPECT_THROW(c.read(p), foundation::ELoadError) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace multiplayer

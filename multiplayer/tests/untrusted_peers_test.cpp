@@ -1,0 +1,128 @@
+// What a server and a session refuse from peers, each with its log line.
+#include <gtest/gtest.h>
+
+#include "multiplayer/tests/peer_fixture.h"
+
+namespace multiplayer_test {
+namespace {
+
+// Waits until the drop log has grown past before and its latest line holds the text.
+bool DroppedWith(const TDropLog& log, int64_t before, const std::string& text) {
+  return WaitUntil([&] { return log.count() > before && log.last().find(text) != std::string::npos; }, 3000);
+}
+
+TEST(MultiplayerUntrustedPeers, DamagedAndBrokenPacketsAreDroppedWithALogLine) {
+  auto host = MakePeer(PeerSettings("Host"));
+  host->multi->HostGame();
+  TServer& server = *host->multi->server();
+  const TSockAddr address = server.loopback_address();
+  TRawPeer raw;
+
+  int64_t before = server.drops.count();
+  raw.SendBytes(address, {1, 2, 3});
+  EXPECT_TRUE(DroppedWith(server.drops, before, "3 bytes"));
+
+  TPacket join;
+  WriteJoin(join, TJoinMessage{});
+  SealPacket(join);
+  std::vector<uint8_t> bytes(join.bytes.begin(), join.bytes.begin() + 110);
+  bytes[20] ^= 0xFF;
+  before = server.drops.count();
+  raw.SendBytes(address, bytes);
+  EXPECT_TRUE(DroppedWith(server.drops, before, "(length or seal)"));
+
+  // Sealed, but the join's name claims more than its field holds.
+  TPacket broken;
+  TPacketWriter(broken, mtJoin).I32(kProtocolVersion).U8(200).Zeros(100);
+  before = server.drops.count();
+  raw.Send(address, broken);
+  EXPECT_TRUE(DroppedWith(server.drops, before, "mtJoin"));
+  EXPECT_NE(server.drops.last().find("beyond its field"), std::string::npos);
+
+  // A session drops a broken game summary (a type it takes from anyone).
+  TPacket summary;
+  TPacketWriter(summary, mtGameInfo).I32(kProtocolVersion).U8(1).U8(12).U8(99).Zeros(20);
+  before = host->multi->drops.count();
+  raw.Send(host->multi->client()->loopback_address(), summary);
+  EXPECT_TRUE(DroppedWith(host->multi->drops, before, "mtGameInfo"));
+
+  // The server still works: a good join is answered.
+  TJoinMessage good;
+  good.player_name = "Raw";
+  TPacket request;
+  WriteJoin(request, good);
+  raw.Send(address, request);
+  const std::optional<TPacket> reply = raw.Receive(mtJoinReply);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(ReadJoinReply(*reply).code, 0);
+}
+
+TEST(MultiplayerUntrustedPeers, PlayersCannotSpeakForOthers) {
+  auto host = MakePeer(PeerSettings("Host"));
+  host->multi->HostGame();
+  TServer& server = *host->multi->server();
+  auto guest = MakePeer(PeerSettings("Guest"));
+  ASSERT_TRUE(guest->multi->JoinGame(server.loopback_address()));
+  ASSERT_TRUE(WaitUntil([&] {
+    foundation::TMutexLock lock(guest->multi->lobby_mutex);
+    return guest->multi->lobby.def.playerCount == 2;
+  }));
+
+  // A guest may not move the host to another team.
+  int64_t before = server.drops.count();
+  guest->multi->SendLobbyRequest(3, 2, "", 1, 0);  // player id 1 is the host
+  EXPECT_TRUE(DroppedWith(server.drops, before, "another player's team"));
+  // Nor lock the game, nor start it.
+  before = server.drops.count();
+  guest->multi->SendLobbyRequest(12, 1, "", 0, 0);
+  EXPECT_TRUE(DroppedWith(server.drops, before, "only the host"));
+  before = server.drops.count();
+  TPacket start;
+  WriteByteMessage(start, mtStart, 1);
+  guest->multi->client()->SendPacket(server.loopback_address(), start);
+  EXPECT_TRUE(DroppedWith(server.drops, before, "not the host"));
+
+  host->multi->RequestStart(1);
+  // The lobbies check the set-up again whenever a newer player list arrives.
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto* p : {host.get(), guest.get()}) p->multi->MarkSetupChecked();
+    return guest->multi->GameState == Game;
+  }));
+
+  // A command stamped with the host's player number, and one that would smuggle
+  // a joined command, from the guest (player number 2).
+  before = server.drops.count();
+  TPacket forged;
+  WriteCommand(forged, {(1 << 28) | 1, 0, "order"});
+  guest->multi->client()->SendPacket(server.loopback_address(), forged);
+  EXPECT_TRUE(DroppedWith(server.drops, before, "player number 1 from player 1"));
+  before = server.drops.count();
+  TPacket smuggled;
+  WriteCommand(smuggled, {(2 << 28) | 1, 0, std::string("a\x01\x01\x00\x00\x10\x00\x00\x00\x00b", 11)});
+  guest->multi->client()->SendPacket(server.loopback_address(), smuggled);
+  EXPECT_TRUE(DroppedWith(server.drops, before, "joining byte"));
+
+  // "Host lost" from an address outside the lobby, and from a player while the
+  // host is heard.
+  TRawPeer raw;
+  TPacket lost;
+  TPacketWriter(lost, mtHostLost);
+  before = guest->multi->drops.count();
+  raw.Send(guest->multi->client()->loopback_address(), lost);
+  EXPECT_TRUE(DroppedWith(guest->multi->drops, before, "no player address"));
+  before = guest->multi->drops.count();
+  host->multi->client()->SendPacket(guest->multi->client()->loopback_address(), lost);
+  EXPECT_TRUE(DroppedWith(guest->multi->drops, before, "while the host is heard"));
+  EXPECT_FALSE(guest->multi->ServerLost);
+
+  // Pause changes of one player are spaced.
+  guest->multi->SendPause();
+  ASSERT_TRUE(WaitUntil([&] { return host->multi->paused.load(); }));
+  before = server.drops.count();
+  guest->multi->SendUnpause();
+  EXPECT_TRUE(DroppedWith(server.drops, before, "pause change"));
+  EXPECT_TRUE(host->multi->paused);
+}
+
+}  // namespace
+}  // namespace multiplayer_test

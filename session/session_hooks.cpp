@@ -1,0 +1,22 @@
+#include "session/session_hooks.h"
+
+#include "simulation/objects/world_links.h"
+
+namespace session {
+
+TSessionHooks SessionHooks;
+
+void InitSessionHooks() {
+  // The world's decoder takes the line alone until it checks orders by player.
+  simulation::SessionHooks.FetchOrderHook = [](std::string& line) {
+    int32_t player = 0;
+    return SessionHooks.fetch_order && SessionHooks.fetch_order(line, player);
+  };
+}
+
+void DoneSessionHooks() {
+  simulation::SessionHooks.FetchOrderHook = nullptr;
+  SessionHooks = {};
+}
+
+}  // namespace session

@@ -1,0 +1,311 @@
+#include "simulation/path/path_search.h"
+
+#include <algorithm>
+
+#include "foundation/game_tables.h"
+#include "map/model/map_grid.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/map_bounds.h"
+#include "simulation/movement_data.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/task_nodes.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/path/path_hooks.h"
+#include "simulation/path/path_module.h"
+#include "simulation/path/person_goals.h"
+#include "simulation/path/vehicle_goals.h"
+#include "simulation/path/vehicle_search.h"
+#include "simulation/world_step.h"
+
+namespace simulation {
+
+namespace {
+
+constexpr int32_t kActivityInvisible = 43;
+constexpr uint8_t kSlopeSteepnessStep = 8;  // the slope byte: steepness x 8 + direction
+constexpr int32_t kFirstPassMargin = 25;
+constexpr int32_t kPassWidening = 75;
+constexpr int32_t kGoalMapPasses = 5;
+constexpr int32_t kDodgePasses = 3;
+constexpr int32_t kPersonArrivalReach = 4;
+constexpr int32_t kVehicleArrivalReach = 6;
+constexpr int32_t kNearDistance = 12;
+constexpr int32_t kStayNearDistance = 30;
+// The height bonus of a ranged weapon's reach: (height level + 8) x 24 + 30, per 86.
+constexpr int32_t kHeightLevelOffset = 8;
+constexpr int32_t kHeightLevelUnits = 24;
+constexpr int32_t kHeightBonusRound = 30;
+constexpr int32_t kHexWidth = 86;
+
+// The search families by footprint class.
+enum class TFamily : uint8_t { none, person, vehicle, two_mode };
+
+TFamily family_of(PQMUnit o) {
+  if (o->footprint == 1 || o->footprint == 2) return TFamily::person;
+  if (o->footprint < 3 || o->footprint > 5 || o->kind != kKindVehicle) return TFamily::none;
+  const int32_t mt = static_cast<const TQMVehicle*>(o)->movement_type;
+  return mt == kMoveSpecialWheels || mt == kMoveSpecialTracks ? TFamily::two_mode : TFamily::vehicle;
+}
+
+void prepare(TSearchWork& w, PQMUnit o, TFamily f) {
+  switch (f) {
+    case TFamily::person: PrepareHumanSearch(w, o); break;
+    case TFamily::vehicle: PrepareVehicleSearch(w, o); break;
+    case TFamily::two_mode: PrepareTwoModeSearch(w, o); break;
+    case TFamily::none: break;
+  }
+}
+
+// One pass of the family: vehicles exact when nearPlanLimit is the largest value
+// (or when exact is asked), mixed otherwise.
+void run_pass(TSearchWork& w, PQMUnit o, TFamily f, int32_t limit, bool heuristic, bool mixed_only) {
+  const bool exact = !mixed_only && w.nearPlanLimit == kNoPlanLimit;
+  switch (f) {
+    case TFamily::person: HumanSearchPass(w, o, limit, heuristic); break;
+    case TFamily::vehicle:
+      exact ? VehicleSearchPass(w, o, limit, heuristic) : VehicleSearchPassMixed(w, o, limit, heuristic);
+      break;
+    case TFamily::two_mode:
+      exact ? TwoModeSearchPass(w, o, limit, heuristic) : TwoModeSearchPassMixed(w, o, limit, heuristic);
+      break;
+    case TFamily::none: break;
+  }
+}
+
+bool heavy_vehicle(PQMUnit o) { return o->kind == kKindVehicle && o->attack_type == kAttackFlame; }
+
+// The fields of a new search, from the unit alone (see the banner of path_search.h).
+void begin_search(TSearchWork& w, PQMUnit o) {
+  ResetWorkList(w);
+  w.targetX = w.targetY = 0;
+  w.heuristicWeight = kHeuristicWeight;
+  w.goalsSet = 0;
+  w.directAttack = 0;
+  w.macroPass = in_move_macro(o) ? 1 : 0;
+  w.heavyVehicle = heavy_vehicle(o);
+  w.nearPlanLimit = kNearPlanLimit;
+  w.jobRadius = 0;
+  w.attackReach = 0;
+  w.foundCode = ' ';
+  w.foundObject = nullptr;
+}
+
+void charge_credits(const TSearchWork& w) { RulesState.SearchCredits -= w.expansions + 1; }
+
+void note_near_range(const TSearchWork& w, PQMUnit o) {
+  if (o->kind == kKindVehicle) static_cast<TQMVehicle*>(o)->tree = w.nearPlanLimit == kNoPlanLimit;
+}
+
+// The unit can search at all: a family, a head task, a hex of the grid.
+bool searchable(PQMUnit o, TFamily& f) {
+  if (o == nullptr || o->tasks == nullptr || !in_search_grid(o->x, o->y)) return false;
+  f = family_of(o);
+  return f != TFamily::none;
+}
+
+// The unit stops short of a hex that another unit keeps (see SearchPathToTarget).
+bool stops_before_kept_hex(const TSearchWork& w, PQMUnit o, TFamily f) {
+  const TQMTask* h = o->tasks;
+  if (w.macroPass || h->code != 'M') return false;
+  const int32_t player = foundation::GameTables.PlayerSide;
+  if (!(o->side == player || multiplayer_game() || player == 0)) return false;
+  const PQMUnit keeper = hex_occupant(h->x, h->y);
+  if (keeper == nullptr) return false;
+  const TQMTask* kt = keeper->tasks;
+  const bool keeps = keeper->state == 4 || (kt != nullptr && kt->code == 'M' && kt->x == h->x && kt->y == h->y) ||
+                     (keeper->mode_x == h->x && keeper->mode_y == h->y);
+  const int32_t reach = f == TFamily::person ? kPersonArrivalReach : kVehicleArrivalReach;
+  return keeps && hex_distance(o->x, o->y, h->x, h->y) <= reach;
+}
+
+}  // namespace
+
+bool in_move_macro(PQMUnit object) {
+  return object != nullptr && object->mc_commands > 0 && PathHooks.macro_slot_kind &&
+         PathHooks.macro_slot_kind(object->mc_commands % 256) == kMoveMacroKind;
+}
+
+bool search_credits_available() { return RulesState.SearchCredits >= 0; }
+
+uint8_t OccupantState(PQMUnit object, int32_t x, int32_t y) {
+  const PQMUnit o = hex_occupant(x, y);
+  if (o == nullptr) return 0;
+  if (o->activity == kActivityInvisible && sight_slot_of(o->side) != sight_slot_of(object->side)) return 0;
+  return o->state;
+}
+
+uint16_t HumanStepCost(const TSearchWork& w, PQMUnit object, int32_t x, int32_t y, int32_t direction) {
+  const int32_t m = HumanHexCost(x, y, direction);
+  if (m == 0) return 0;
+  const int64_t n = object->nervousness;
+  int64_t cost = m;
+  switch (OccupantState(object, x, y)) {
+    case 1:
+    case 3: cost += n; break;
+    case 2: cost += 3 * n; break;
+    case 4:
+      if (!w.macroPass) return 0;
+      cost += 8 * n + kHeldHexSurcharge;
+      break;
+    default: break;
+  }
+  return static_cast<uint16_t>(std::clamp<int64_t>(cost, 1, 65535));
+}
+
+uint16_t CachedHumanStepCost(TSearchWork& w, PQMUnit object, int32_t x, int32_t y, int32_t direction) {
+  if (!in_search_grid(x, y)) return HumanStepCost(w, object, x, y, direction);
+  THumanCell& c = w.humanCells.write(search_cell(x, y));
+  if (c.stepKnown) return c.step;
+  const uint16_t step = HumanStepCost(w, object, x, y, direction);
+  // Without slope (steepness 0) the person cost is the same in every direction.
+  const map::THexCell* cell = grid_cell(x, y);
+  if (cell != nullptr && cell->slope < kSlopeSteepnessStep) {
+    c.step = step;
+    c.stepKnown = 1;
+  }
+  return step;
+}
+
+bool ExpandHuman(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuristic) {
+  if (++w.expansions > kMaxExpansions) {
+    w.aborted = 1;
+    return false;
+  }
+  TSearchEntry e;
+  if (!PopHumanEntry(w, e)) return false;
+  for (const int32_t d : kSearchDirections) {
+    const int32_t nx = e.x + HexDirCol[static_cast<size_t>(d)], ny = e.y + HexDirRow[static_cast<size_t>(d)];
+    if (w.human_cost(nx, ny) <= e.cost + kStepCostFloor) continue;
+    const int32_t s = CachedHumanStepCost(w, object, nx, ny, d);
+    if (s == 0) continue;
+    const int32_t cost = std::min(e.cost + s, kMaxPathCost);
+    const int32_t estimate =
+        useHeuristic ? cost + w.heuristicWeight * hex_distance(nx, ny, w.targetX, w.targetY) : cost;
+    PushHumanEntry(w, nx, ny, estimate <= limit, cost, d + 1, e.plan);
+  }
+  return true;
+}
+
+void HumanSearchPass(TSearchWork& w, PQMUnit object, int32_t limit, bool useHeuristic) {
+  while (ExpandHuman(w, object, limit, useHeuristic)) {
+  }
+}
+
+bool IsNearTarget(PQMUnit object, int32_t distance) {
+  if (object == nullptr || object->kind != kKindVehicle) return false;
+  return static_cast<const TQMVehicle*>(object)->tree ? distance < kStayNearDistance : distance <= kNearDistance;
+}
+
+bool IsNearUnit(PQMUnit object, PQMUnit other) {
+  if (object == nullptr || other == nullptr) return false;
+  return IsNearTarget(object, hex_distance(object->x, object->y, other->x, other->y));
+}
+
+int32_t SearchPathToTarget(PQMUnit object, int32_t cap) {
+  TSearchWork& w = PathSearch.work;
+  TFamily f = TFamily::none;
+  if (!searchable(object, f)) return -1;
+  begin_search(w, object);
+  prepare(w, object, f);
+  if (f != TFamily::person && w.heavyVehicle) w.nearPlanLimit = kNoPlanLimit;
+  TQMTask* head = object->tasks;
+  switch (head->code) {
+    case 'A':
+    case 'E':
+      if (const PQMUnit t = head->target.get()) {
+        w.targetX = t->x;
+        w.targetY = t->y;
+      }
+      break;
+    case 'Q':
+    case 's':
+    case '|':
+      w.targetX = head->x;
+      w.targetY = head->y;
+      break;
+    case '{':
+      // A flight without a point to flee from finds nothing.
+      cap = kFlightSearchCap;
+      if (w.targetX == 0 && w.targetY == 0) return -1;
+      break;
+    default: break;
+  }
+  const int32_t distance = hex_distance(object->x, object->y, w.targetX, w.targetY);
+  if (w.macroPass && IsNearTarget(object, distance)) w.nearPlanLimit = kNoPlanLimit;
+  if (hex_out_of_map(w.targetX, w.targetY) || map::Hex(w.targetX, w.targetY).blocked != 0) return -1;
+  if ((head->code == 'C' || head->code == 'N' || head->code == 's') && w.goalsSet == 0) return -1;
+
+  int32_t limit = distance * kHeuristicWeight + kFirstPassMargin;
+  for (;;) {
+    if (limit > cap) limit = cap;
+    run_pass(w, object, f, limit, true, false);
+    w.stackSelector ^= 1;
+    if (limit >= w.bestCost) break;
+    limit += kPassWidening;
+    if (CurrentStackEmpty(w) || limit >= cap || w.aborted != 0) break;
+  }
+  int32_t result = w.bestCost == kUnreached ? -1 : w.bestPlan;
+  charge_credits(w);
+  if (result != -1) result &= 0xFFFF;
+  if (result != 0) {
+    // A head task whose hex lies off the map has no path; the near-range flag
+    // stays as it was.
+    if (hex_out_of_map(head->x, head->y)) return -1;
+    if (stops_before_kept_hex(w, object, f)) result = 0;
+  }
+  note_near_range(w, object);
+  return result;
+}
+
+int32_t SearchPathToGoalMap(PQMUnit object, int32_t limit) {
+  TSearchWork& w = PathSearch.work;
+  TFamily f = TFamily::none;
+  if (!searchable(object, f)) return -1;
+  begin_search(w, object);
+  w.heavyVehicle = false;
+  w.jobRadius = limit / kHeuristicWeight;
+  w.attackReach = object->attack_range + limit / kHeuristicWeight;
+  if (object->attack_range > 1 && !hex_out_of_map(object->x, object->y)) {
+    const int32_t level = map::Hex(object->x, object->y).height_level;
+    w.attackReach += ((level + kHeightLevelOffset) * kHeightLevelUnits + kHeightBonusRound) / kHexWidth;
+  }
+  prepare(w, object, f);
+  if (w.directAttack != 0) {
+    w.directAttack = 0;
+    return 0;
+  }
+  if (w.goalsSet == 0) return -1;
+  if (w.foundCode == '{') limit = kFlightSearchCap;
+  int32_t pass_limit = 0;
+  for (int32_t k = 1; k <= kGoalMapPasses; ++k) {
+    pass_limit = static_cast<int32_t>(static_cast<int64_t>(limit) * k / kGoalMapPasses);
+    run_pass(w, object, f, pass_limit, false, false);
+    w.stackSelector ^= 1;
+    if (CurrentStackEmpty(w) || pass_limit >= limit) break;
+  }
+  int32_t result = pass_limit >= w.bestCost ? w.bestPlan : -1;
+  charge_credits(w);
+  if (result != -1) result &= 0xFFFF;
+  note_near_range(w, object);
+  return result;
+}
+
+int32_t SearchDodgePath(PQMUnit object, int32_t limit) {
+  TSearchWork& w = PathSearch.work;
+  TFamily f = TFamily::none;
+  if (!searchable(object, f) || object->footprint == 5) return 0;
+  begin_search(w, object);
+  prepare(w, object, f);
+  for (int32_t k = 1; k <= kDodgePasses; ++k) {
+    const int32_t pass_limit = static_cast<int32_t>(static_cast<int64_t>(limit) * k / kDodgePasses);
+    run_pass(w, object, f, pass_limit, false, true);
+    w.stackSelector ^= 1;
+    if (pass_limit >= w.bestCost || CurrentStackEmpty(w) || pass_limit >= limit) break;
+  }
+  int32_t result = w.bestCost == kUnreached ? 0 : w.bestPlan;
+  if (result > 0) result &= 0xFFFF;
+  charge_credits(w);
+  return result;
+}
+
+}  // namespace simulation

@@ -1,0 +1,100 @@
+// The demo's sounds, synthesised: the interface click, a building and an
+// explosion effect, an engine loop with cue points, and a short menu and mission
+// music piece, as WAVE files in the folders the sound archive keeps them in.
+//   make_demo_sounds <folder>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+
+#include "media/sound/wave_writer.h"
+
+namespace {
+
+constexpr uint32_t kRate = 22050;
+
+using Samples = std::vector<int16_t>;
+
+int16_t Clip(double v) { return static_cast<int16_t>(std::lround(std::clamp(v, -32767.0, 32767.0))); }
+
+// A tone of the frequency with a linear attack and an exponential decay.
+Samples Note(double frequency, double seconds, double amplitude, double decay) {
+  Samples s(static_cast<size_t>(seconds * kRate));
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double envelope = std::min(1.0, t / 0.01) * std::exp(-decay * t);
+    const double phase = 2 * std::numbers::pi * frequency * t;
+    s[i] = Clip(amplitude * envelope * (std::sin(phase) + 0.3 * std::sin(2 * phase)));
+  }
+  return s;
+}
+
+// Noise shaped by a falling low-pass: a burst that rumbles out.
+Samples Explosion(double seconds) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> noise(-1, 1);
+  Samples s(static_cast<size_t>(seconds * kRate));
+  double low = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double cut = 0.02 + 0.5 * std::exp(-6 * t);
+    low += cut * (noise(random) - low);
+    s[i] = Clip(26000 * low * std::exp(-2.5 * t));
+  }
+  return s;
+}
+
+// A steady engine hum: a low buzz with a slow wobble, one second.
+Samples EngineHum() {
+  Samples s(kRate);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double wobble = 1 + 0.2 * std::sin(2 * std::numbers::pi * 4 * t);
+    s[i] = Clip(6000 * wobble * (std::sin(2 * std::numbers::pi * 55 * t) + 0.5 * std::sin(2 * std::numbers::pi * 110 * t)));
+  }
+  return s;
+}
+
+// A melody over a bass, notes of the given lengths in beats (semitones from A3).
+Samples Music(const std::vector<std::pair<int, double>>& melody, double beat) {
+  Samples out;
+  for (const auto& [semitone, beats] : melody) {
+    const double frequency = 220 * std::pow(2.0, semitone / 12.0);
+    Samples note = Note(frequency, beats * beat, 7000, 2.5);
+    const Samples bass = Note(frequency / 4, beats * beat, 5000, 1.0);
+    for (size_t i = 0; i < note.size(); ++i) note[i] = Clip(note[i] + bass[i]);
+    out.insert(out.end(), note.begin(), note.end());
+  }
+  return out;
+}
+
+bool Write(const std::filesystem::path& file, const Samples& samples, std::vector<uint32_t> cues = {}) {
+  std::filesystem::create_directories(file.parent_path());
+  const std::vector<uint8_t> bytes = media::WriteWave({1, 16, kRate}, media::SampleBytes(samples), cues);
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) std::fprintf(stderr, "make_demo_sounds: cannot write %s\n", file.c_str());
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_demo_sounds <folder>\n");
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  bool ok = Write(root / "Effects" / "Interface" / "bclick.wav", Note(1800, 0.03, 9000, 120));
+  ok = Write(root / "Effects" / "Buildings" / "build.wav", Note(330, 0.4, 8000, 6)) && ok;
+  ok = Write(root / "Effects" / "Explosions" / "Explosion.wav", Explosion(1.2)) && ok;
+  // The hum loops between its cue points (a quarter and the end of the second).
+  ok = Write(root / "Effects" / "Vehicles" / "Engine.wav", EngineHum(), {kRate / 4, kRate - 1}) && ok;
+  ok = Write(root / "hudba" / "Menu.wav", Music({{0, 1}, {4, 1}, {7, 1}, {12, 2}, {7, 1}, {4, 1}, {0, 2}}, 0.35)) && ok;
+  ok = Write(root / "hudba" / "Calm.wav", Music({{-5, 2}, {0, 2}, {3, 2}, {-2, 2}}, 0.5)) && ok;
+  ok = Write(root / "hudba" / "Battle.wav", Music({{0, 0.5}, {0, 0.5}, {3, 0.5}, {5, 0.5}, {7, 1}, {5, 1}}, 0.25)) && ok;
+  return ok ? 0 : 1;
+}
