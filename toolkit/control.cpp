@@ -21,8 +21,7 @@ namespace toolkit {
 
 TToolkitState ToolkitState;
 
-uint32_t (*ToolkitClock)() = &platform::TickCountMilliseconds;
-uint32_t ToolkitNow() { return ToolkitClock ? ToolkitClock() : platform::TickCountMilliseconds(); }
+uint32_t ToolkitNow() { return ToolkitState.ToolkitClock ? ToolkitState.ToolkitClock() : platform::TickCountMilliseconds(); }
 
 int32_t FontHeight(const foundation::TDXFont* font) { return font ? font->HeaderValue2() : 0; }
 int32_t FontTextWidth(const foundation::TDXFont* font, std::u16string_view text) {
@@ -36,7 +35,7 @@ TDXCanvas::TDXCanvas(TDXControl* control) : Control(control), Font(graphics::Dis
 graphics::TSurf* TDXCanvas::Surface() const { return graphics::DisplayState.BackSurf; }
 
 void TDXCanvas::FillRect(int32_t W, int32_t H, float X, float Y, int32_t Colour) {
-  if (!graphics::OGL) return;
+  if (!graphics::DisplayState.OGL) return;
   graphics::OGL_FillRect(static_cast<uint32_t>(Colour), static_cast<float>(Control->ScreenLeft() + foundation::Trunc(X)),
                          static_cast<float>(Control->ScreenTop() + foundation::Trunc(Y)), static_cast<float>(W),
                          static_cast<float>(H));
@@ -49,7 +48,7 @@ void TDXCanvas::FillRectEx(int32_t W, int32_t H, float X, float Y, int32_t, int3
 void TDXCanvas::TextOut(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Flags, std::u16string_view Text,
                         int32_t Colour, int32_t HiColour, int32_t BoxColour) {
   graphics::TSurf* s = Surface();
-  if (!s || !graphics::OGL || !Font) return;
+  if (!s || !graphics::DisplayState.OGL || !Font) return;
   s->font = Font;
   const int32_t left = Control->ScreenLeft(), top = Control->ScreenTop();
   s->TextOut(left + X, top + Y, BoxColour, HiColour, Colour, Text, Flags, H == 0 ? 0 : top + Y + H, left + W);
@@ -57,7 +56,7 @@ void TDXCanvas::TextOut(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t Fla
 
 void TDXCanvas::DrawGauge(int32_t X, int32_t Y, int32_t Height, int32_t Width, double Value) {
   graphics::TSurf* s = Surface();
-  if (!s || !graphics::OGL) return;
+  if (!s || !graphics::DisplayState.OGL) return;
   s->DrawGauge(Control->ScreenLeft() + X, Control->ScreenTop() + Y, Value, Height, Width);
 }
 
@@ -119,7 +118,7 @@ void TDXControl::Init() { StylePrefix.clear(); }
 void TDXControl::Invalidate() { RedrawCount = graphics::DisplayState.DisplaySettings.windowed ? 1 : 2; }
 
 void TDXControl::Draw() {
-  if (!Surface || !graphics::OGL) return;
+  if (!Surface || !graphics::DisplayState.OGL) return;
   Surface->DrawLowerPart(static_cast<float>(ScreenLeft()), static_cast<float>(ScreenTop()), Width, Height);
 }
 
@@ -249,7 +248,7 @@ void ResetToolkitState() {
   ToolkitState.FormStack.clear();
   ToolkitState.FloatingHint = nullptr;
   ToolkitState.PaintedThisPass = false;
-  ToolkitClock = &platform::TickCountMilliseconds;
+  ToolkitState.ToolkitClock = &platform::TickCountMilliseconds;
 }
 
 }  // namespace toolkit

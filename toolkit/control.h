@@ -201,8 +201,6 @@ void FreeControl(T*& control) {
 
 // --- Toolkit-wide state ---
 
-// The millisecond tick count the toolkit reads (replaceable for tests).
-extern uint32_t (*ToolkitClock)();
 uint32_t ToolkitNow();
 
 // Helpers of null fonts: 0 without one.

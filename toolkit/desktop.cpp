@@ -26,7 +26,7 @@ bool IsTopLevel(const TDXControl* c) {
 
 // The form's show handler: screen mode, focus, FormShow, to the front.
 void FormShown(TDXForm* f) {
-  if (f->ScreenMode != 0 && f->ScreenMode != toolkit::ScreenMode) {
+  if (f->ScreenMode != 0 && f->ScreenMode != toolkit::ToolkitState.ScreenMode) {
     if (ToolkitState.Desktop)
       for (TDXControl* c : ToolkitState.Desktop->Children) {
         auto* other = dynamic_cast<TDXForm*>(c);

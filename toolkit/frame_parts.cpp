@@ -194,7 +194,7 @@ void BuildFrameParts(std::string_view templateName, OElement& E, std::string_vie
       const std::string file = nation + "\\edit\\" + image + ".tga";
       if (foundation::DataFileExists("Interface\\" + file, false)) {
         part.ImageCtl->SetPicture(file, 255);
-        if (graphics::OGL) part.ImageCtl->Picture->Activate();
+        if (graphics::DisplayState.OGL) part.ImageCtl->Picture->Activate();
       }
       built.push_back(std::move(part));
     }

@@ -24,7 +24,7 @@ namespace {
 // Builds the picture's texture when it has none (only with a renderer); its
 // surface, or nil.
 graphics::TOGL_Surface* Ready(graphics::TSurf* picture) {
-  if (!picture || !graphics::OGL) return nullptr;
+  if (!picture || !graphics::DisplayState.OGL) return nullptr;
   if (!picture->surface()) picture->Activate();
   return picture->surface();
 }
@@ -221,13 +221,13 @@ void TDXLayerImage::SetLayer(const graphics::layer16* layer) {
   Layer = graphics::create_layer(Width, Height, "TDXLayerImage for " + foundation::WideToAnsi(Name));
   if (CopyMode == 1) graphics::paste_layer2layer(layer, Layer);
   else graphics::ShrinkLayer(CopyMode, layer, Layer);
-  if (graphics::OGL) Surface = std::make_unique<graphics::TOGL_Surface>(Layer->width, Layer->height, Layer->pitch, Layer->pixels);
+  if (graphics::DisplayState.OGL) Surface = std::make_unique<graphics::TOGL_Surface>(Layer->width, Layer->height, Layer->pitch, Layer->pixels);
   Ready = true;
   Invalidate();
 }
 
 void TDXLayerImage::Draw() {
-  if (Ready && Surface && graphics::OGL)
+  if (Ready && Surface && graphics::DisplayState.OGL)
     Surface->Draw(static_cast<float>(ScreenLeft()), static_cast<float>(ScreenTop()));
 }
 

@@ -14,6 +14,5 @@ uint8_t HostKeyboardShift() {
   return s;
 }
 
-uint8_t (*ReadKeyboardShift)() = &HostKeyboardShift;
 
 }  // namespace toolkit

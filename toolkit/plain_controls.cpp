@@ -204,7 +204,7 @@ void TDXGenericButton::Draw() {
                     0);
     return;
   }
-  if (!graphics::OGL) return;
+  if (!graphics::DisplayState.OGL) return;
   if (!Picture->surface()) Picture->Activate();
   graphics::TOGL_Surface* s = Picture->surface();
   if (!s) return;

@@ -10,7 +10,7 @@
 namespace toolkit {
 
 TScreenClip::TScreenClip(int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (!graphics::OGL || graphics::DisplayState.VirtualScreenWidth <= 0 ||
+  if (!graphics::DisplayState.OGL || graphics::DisplayState.VirtualScreenWidth <= 0 ||
       graphics::DisplayState.VirtualScreenHeight <= 0)
     return;
   // The viewport maps the virtual screen; the scissor works in its pixels, from the bottom.

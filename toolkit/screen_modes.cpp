@@ -49,13 +49,12 @@ bool TorvSwitch() {
 
 }  // namespace
 
-uint8_t ScreenMode = 1;
 
 void InitScreenModes() {
   ToolkitState.ScreenModes[1] = TorvSwitch() ? TScreenModeSize{1024, 768} : ReadMode(1);
   ToolkitState.ScreenModes[2] = ReadMode(2);
   ToolkitState.ScreenModes[3] = ReadMode(3);
-  ScreenMode = 1;
+  ToolkitState.ScreenMode = 1;
 }
 
 void SetScreenMode(uint8_t mode) {
@@ -67,12 +66,12 @@ void SetScreenMode(uint8_t mode) {
   }
   graphics::DisplayState.VirtualScreenWidth = size.width;
   graphics::DisplayState.VirtualScreenHeight = size.height;
-  ScreenMode = mode;
+  ToolkitState.ScreenMode = mode;
   if (graphics::ScreenModeChangedHook) graphics::ScreenModeChangedHook();
 }
 
 TPoint ScaleToScreenMode(int32_t x, int32_t y) {
-  const uint8_t mode = ScreenMode;
+  const uint8_t mode = ToolkitState.ScreenMode;
   if (!graphics::DisplayState.DisplaySettings.singleResolution || mode == 3 || mode < 1 || mode > 3) return {x, y};
   const TScreenModeSize game = ToolkitState.ScreenModes[3];
   const TScreenModeSize current = ToolkitState.ScreenModes[mode];
@@ -91,7 +90,7 @@ TPoint GetMousePos() {
 
 void ResetScreenModes() {
   ToolkitState.ScreenModes = kDefaultScreenModes;
-  ScreenMode = 1;
+  ToolkitState.ScreenMode = 1;
 }
 
 }  // namespace toolkit

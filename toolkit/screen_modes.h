@@ -27,8 +27,6 @@ inline constexpr std::array<TScreenModeSize, 4> kDefaultScreenModes{{{0, 0}, {80
 // The largest width or height a stored screen mode may have.
 inline constexpr int32_t kMaxScreenSide = 16384;
 
-// The current mode index; 1 at start (set without telling the main window).
-extern uint8_t ScreenMode;
 
 // Fills ScreenModes from the profile's registry tree (defaults where a value is
 // missing or unusable) and sets ScreenMode to 1. With "TORV" in the first three

@@ -47,7 +47,7 @@ void InitWindowLinks() {
   h.modalLoopRunning = ActiveFormInModalLoop;
   h.mouseRepeatInterval = [] { return ToolkitState.MouseRepeatInterval; };
   h.loadDialogFrames = LoadDialogFrames;
-  h.screenMode = [] { return ScreenMode; };
+  h.screenMode = [] { return ToolkitState.ScreenMode; };
   h.screenModeSize = [](uint8_t mode) {
     const TScreenModeSize& s = ToolkitState.ScreenModes[mode < ToolkitState.ScreenModes.size() ? mode : 0];
     return graphics::TScreenSize{s.width, s.height};

@@ -16,10 +16,10 @@ void RefreshChangedTerrain(bool quick) {
   }
   if (map::MapViewData.GroundPictureMode) {
     map::GrowHexPointList();
-    if (map::HexPointList.size() > map::kHexPointCheckLimit) {
+    if (map::MapModel.HexPointList.size() > map::kHexPointCheckLimit) {
       map::CreateGroundImage256();
     } else {
-      map::UpdateGroundImage(map::HexPointList);
+      map::UpdateGroundImage(map::MapModel.HexPointList);
     }
   }
   map::RequestViewRedraw();

@@ -7,7 +7,6 @@
 
 namespace foundation {
 
-int32_t ExtraCharSpacing = 1;
 
 namespace {
 
@@ -102,7 +101,7 @@ void TDXFont::Load(std::span<const uint8_t> bytes) {
 
 int32_t TDXFont::TextWidth(std::u16string_view text) const {
   int32_t sum = 0;
-  for (char16_t c : text) sum += glyphs_[c].width + ExtraCharSpacing;
+  for (char16_t c : text) sum += glyphs_[c].width + LanguageTexts.ExtraCharSpacing;
   return sum;
 }
 
@@ -110,7 +109,7 @@ int32_t TDXFont::TextWidthMarkup(std::u16string_view text, int32_t& colour) cons
   MarkupWalker markup(text, colour);
   int32_t sum = 0;
   for (size_t i = 0; i < text.size(); ++i)
-    if (!markup.IsMarkup(i)) sum += glyphs_[text[i]].width + ExtraCharSpacing;
+    if (!markup.IsMarkup(i)) sum += glyphs_[text[i]].width + LanguageTexts.ExtraCharSpacing;
   markup.Finish();
   return sum;
 }
@@ -130,7 +129,7 @@ int32_t TDXFont::Fit(std::u16string_view text, int32_t width, int32_t last, int3
   for (int32_t i = first; i <= last; ++i) {
     const size_t at = static_cast<size_t>(i - 1);
     if (kMarkup && markup.IsMarkup(at)) continue;
-    sum += glyphs_[text[at]].width + ExtraCharSpacing;
+    sum += glyphs_[text[at]].width + LanguageTexts.ExtraCharSpacing;
     if (sum > width) {
       if constexpr (kMarkup) markup.Finish();
       return i - first;

@@ -19,10 +19,6 @@
 
 namespace foundation {
 
-// Added to every glyph advance of the bitmap fonts (1 at start; the main window
-// sets it to 1 again after a screen-mode change).
-extern int32_t ExtraCharSpacing;
-
 // One line of a wrapped text: 1-based start and length in characters.
 struct TWrapLine {
   int32_t start = 0;

@@ -41,6 +41,9 @@ struct TLanguageTexts {
   TLang langTableGame;
   TLang langTableEng;
   TLang langTableEngGame;
+  // Added to every glyph advance of the bitmap fonts (1 at start; the main
+  // window sets it to 1 again after a screen-mode change).
+  int32_t ExtraCharSpacing = 1;
 };
 extern TLanguageTexts LanguageTexts;
 

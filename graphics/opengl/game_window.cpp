@@ -7,6 +7,7 @@
 #include <exception>
 #include <utility>
 
+#include "foundation/text/language_texts.h"
 #include "foundation/engine_start.h"
 #include "foundation/game_tables.h"
 #include "foundation/errors.h"
@@ -404,8 +405,8 @@ void DrawCursor() {
       y = static_cast<int>(std::trunc(static_cast<double>(y) * mode.height / game.height));
     }
   }
-  OGL->SetColor(1, 1, 1, 1);
-  OGL->SetTexturing(0);
+  DisplayState.OGL->SetColor(1, 1, 1, 1);
+  DisplayState.OGL->SetTexturing(0);
   DisplayState.MouseSurf->surface()->Draw(static_cast<float>(x - kCursorHotSpot),
                                           static_cast<float>(y - kCursorHotSpot));
 }
@@ -413,9 +414,9 @@ void DrawCursor() {
 // The off-screen picture into the window: whole, or 4:3 in the middle with KeepAspectRatio.
 void ShowTarget(TOGL_PBuffer& target) {
   target.End();
-  OGL->BeginFrame(kClearColor | kClearDepth);
-  const int W = OGL->GetWidth(), H = OGL->GetHeight();
-  OGL->Begin2D(W, H);
+  DisplayState.OGL->BeginFrame(kClearColor | kClearDepth);
+  const int W = DisplayState.OGL->GetWidth(), H = DisplayState.OGL->GetHeight();
+  DisplayState.OGL->Begin2D(W, H);
   float x = 0, w = static_cast<float>(W);
   if (DisplayState.DisplaySettings.keepAspectRatio) {
     x = static_cast<float>(std::trunc((W - H * 4.0 / 3.0) / 2));
@@ -452,16 +453,16 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
                                                     : platform::ScreenMode::Windowed;
   const Size client = ClientSize();
   platform::HostWindow window = nullptr;
-  if (OGL->CreateWindow(client.width, client.height, 0, 0, style, kCaption, window, &GameWndProc) == 0)
+  if (DisplayState.OGL->CreateWindow(client.width, client.height, 0, 0, style, kCaption, window, &GameWndProc) == 0)
     throw foundation::EQuelError("Cannot create the main window: " + platform::LastHostError());
   W.window = window;
-  OGL->Init(window, platform::GLPixelFormat{32, 16, true, 0}, client.width, client.height);
+  DisplayState.OGL->Init(window, platform::GLPixelFormat{32, 16, true, 0}, client.width, client.height);
 
   // 6. Vertical sync, and a black window.
-  OGL->SetVSync(!S.vsyncOff);
+  DisplayState.OGL->SetVSync(!S.vsyncOff);
   glClearColor(0, 0, 0, 1);
-  OGL->BeginFrame(kClearColor | kClearDepth);
-  OGL->Present();
+  DisplayState.OGL->BeginFrame(kClearColor | kClearDepth);
+  DisplayState.OGL->Present();
 
   // 7. Sound, and the window's place.
   Call(WindowSoundHooks.startSound, window);
@@ -565,9 +566,9 @@ void ApplyWindowMode(platform::HostWindow window) {
     platform::MoveHostWindow(window, 0, 0);
   }
   // 5. The viewport.
-  if (OGL) {
+  if (DisplayState.OGL) {
     const Size viewport = S.border || wanted.width <= 0 || wanted.height <= 0 ? VirtualSize() : wanted;
-    OGL->Resize(viewport.width, viewport.height);
+    DisplayState.OGL->Resize(viewport.width, viewport.height);
   }
   // 6. The surfaces.
   InitPrimaryAndBackSurfaces(window);
@@ -585,7 +586,7 @@ void OnScreenModeChanged() {
     DisplayState.BackSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
   Call(UI().resizeDesktop, DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
   ReloadWorkSurfaces();
-  foundation::ExtraCharSpacing = 1;
+  foundation::LanguageTexts.ExtraCharSpacing = 1;
 }
 
 std::string BuildStatusLine() {
@@ -618,22 +619,22 @@ bool GameFrameStep() {
   W.dirtyRenderTime = Now() - renderStart;
   if (statusLine) DisplayState.StatusLineText = BuildStatusLine();
   UpdateCursorPicture();
-  if (!OGL) return true;
+  if (!DisplayState.OGL) return true;
 
   if (W.firstFrame) {
     W.firstFrame = false;
-    OGL->BeginFrame(kClearColor | kClearDepth);
-    OGL->Begin2D(OGL->width, OGL->height);
+    DisplayState.OGL->BeginFrame(kClearColor | kClearDepth);
+    DisplayState.OGL->Begin2D(DisplayState.OGL->width, DisplayState.OGL->height);
   }
   TOGL_PBuffer* target = FrameTarget();
   if (target)
     target->Begin();
   else
-    OGL->BeginFrame(kClearColor | kClearDepth);
-  OGL->Begin2D(0, 0);
+    DisplayState.OGL->BeginFrame(kClearColor | kClearDepth);
+  DisplayState.OGL->Begin2D(0, 0);
   glEnable(GL_BLEND);
-  OGL->SetColor(1, 1, 1, 1);
-  OGL->SetTexturing(1);
+  DisplayState.OGL->SetColor(1, 1, 1, 1);
+  DisplayState.OGL->SetTexturing(1);
 
   Call(UI().drawTree);
   Call(WindowSoundHooks.updateFrameMedia, static_cast<double>(TickTimerSystem().elapsed()));
@@ -642,11 +643,11 @@ bool GameFrameStep() {
                                    kStatusLineFlags, 0, DisplayState.VirtualScreenWidth);
   DrawCursor();
 
-  OGL->SetColor(1, 1, 1, 1);
-  OGL->SetTexturing(0);
+  DisplayState.OGL->SetColor(1, 1, 1, 1);
+  DisplayState.OGL->SetTexturing(0);
   glDisable(GL_BLEND);
   if (target) ShowTarget(*target);
-  OGL->Present();
+  DisplayState.OGL->Present();
   if (IsGame() && GameHooks.framePresented) GameHooks.framePresented(true);
   return true;
 }

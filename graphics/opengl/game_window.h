@@ -33,6 +33,7 @@
 namespace graphics {
 
 class TSurf;
+class TOGL;
 class TOGL_PBuffer;
 
 // Key hooks of GameWindowCreate: the key code (which the hook may change) and the
@@ -95,6 +96,8 @@ struct TGameWindowState {
 // the primary, back and mouse surfaces, the pictures every screen shares, the
 // interface fonts and colours, and the surfaces alive.
 struct TDisplayState {
+  // The renderer of the main window; nil before it is made and after it ends.
+  TOGL* OGL = nullptr;
   // The interface type 1..9 (0: the default columns); (type - 1) mod 3 + 1 is the nation style.
   int32_t UIType = 1;
   TUIColorTable UIColorTable;

@@ -82,7 +82,7 @@ TDistanceFieldFont::TDistanceFieldFont() : glyphs(65536) {}
 
 TDistanceFieldFont::~TDistanceFieldFont() {
   // Page textures go with the context when the renderer is already gone.
-  if (OGL && OGL->initialised()) {
+  if (DisplayState.OGL && DisplayState.OGL->initialised()) {
     for (uint32_t name : pageTextures) {
       const GLuint n = name;
       if (n != 0) glDeleteTextures(1, &n);

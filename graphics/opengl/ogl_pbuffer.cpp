@@ -66,7 +66,7 @@ TOGL_PBuffer::TOGL_PBuffer(int width, int height) {
 }
 
 TOGL_PBuffer::~TOGL_PBuffer() {
-  if (OGL && OGL->pbuffer == this) End();
+  if (DisplayState.OGL && DisplayState.OGL->pbuffer == this) End();
   if (framebuffer_ != 0) {
     GLuint fbo = framebuffer_;
     if (extFunctions_)

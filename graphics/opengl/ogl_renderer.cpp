@@ -1,3 +1,4 @@
+#include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_renderer.h"
 
 #include <epoxy/gl.h>
@@ -37,7 +38,6 @@ std::unique_ptr<TOGL> g_renderer;
 
 }  // namespace
 
-TOGL* OGL = nullptr;
 
 std::array<uint8_t, 4> ParseGLVersion(std::string_view version) {
   size_t n = 0;
@@ -462,12 +462,12 @@ uint32_t TOGL::MakeTexture565Linear(int width, int height, bool clamp, bool flip
 
 void SetRenderer(std::unique_ptr<TOGL> renderer) {
   g_renderer = std::move(renderer);
-  OGL = g_renderer.get();
+  DisplayState.OGL = g_renderer.get();
 }
 
 TOGL& Renderer() {
-  QUEL_ASSERT(OGL != nullptr, "No OpenGL renderer", "OGL_Renderer");
-  return *OGL;
+  QUEL_ASSERT(DisplayState.OGL != nullptr, "No OpenGL renderer", "OGL_Renderer");
+  return *DisplayState.OGL;
 }
 
 uint32_t OGL_NextPow2(uint32_t n) {

@@ -205,8 +205,6 @@ class TOGL : public TOGL_Renderer {
   uint64_t uniformUpdates_ = 0;
 };
 
-// The process-wide renderer (none until the main window makes it).
-extern TOGL* OGL;
 // Replaces the process-wide renderer, freeing the earlier one.
 void SetRenderer(std::unique_ptr<TOGL> renderer);
 // The process-wide renderer; an assertion when there is none.

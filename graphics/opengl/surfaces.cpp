@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/text/language_texts.h"
 #include "foundation/data_chain.h"
 #include "foundation/engine_startup.h"
 #include "foundation/errors.h"
@@ -273,7 +274,7 @@ void TSurf::DrawLine(std::u16string_view line, int32_t x, int32_t y, int32_t bac
   if (flags & kTextCentre) x += (rightLimit - x - width) / 2;
   if (flags & kTextRight) x = rightLimit - width;
   if (flags & kTextShiftRight) x += 1;
-  const int32_t s = foundation::ExtraCharSpacing;
+  const int32_t s = foundation::LanguageTexts.ExtraCharSpacing;
   const int32_t lineHeight = gl.LineHeight();
   if (flags & kTextBox)
     OGL_FillRect(static_cast<uint32_t>(background), static_cast<float>(x - s), static_cast<float>(y - s),

@@ -15,6 +15,7 @@
 
 #include "foundation/text/qm_font_file.h"
 #include "graphics/opengl/dff_file.h"
+#include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_fonts.h"
 #include "graphics/opengl/ogl_renderer.h"
 
@@ -94,7 +95,7 @@ inline std::ostream& operator<<(std::ostream& os, const Box& b) {
 // The smallest box around the pixels of the current target whose channel
 // (0 red, 1 green, 2 blue) is above half, y from the top.
 inline Box LitBox(int channel = 0) {
-  const int w = OGL->GetWidth(), h = OGL->GetHeight();
+  const int w = DisplayState.OGL->GetWidth(), h = DisplayState.OGL->GetHeight();
   std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());

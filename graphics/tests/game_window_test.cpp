@@ -85,7 +85,7 @@ void MoveMouse(int x, int y) {
 
 Rgba Pixel(int x, int y) {
   uint8_t p[4] = {};
-  glReadPixels(x, OGL->GetHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  glReadPixels(x, DisplayState.OGL->GetHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
   return {p[0], p[1], p[2], p[3]};
 }
 
@@ -170,8 +170,8 @@ TEST_F(GameWindowGl, MakesTheWindowItsSurfacesAndTheDesktopAtTheVirtualSize) {
   const platform::HostRect client = platform::GetHostClientRect(DisplayState.GameWindow.window);
   EXPECT_EQ(client.Width(), kW);
   EXPECT_EQ(client.Height(), kH);
-  EXPECT_EQ(OGL->width, kW);
-  EXPECT_EQ(OGL->height, kH);
+  EXPECT_EQ(DisplayState.OGL->width, kW);
+  EXPECT_EQ(DisplayState.OGL->height, kH);
   EXPECT_TRUE(DisplayState.GameWindow.created);
   EXPECT_TRUE(GraphicsState.use565) << "the surfaces' set-up switches the layers to 5-6-5";
   ASSERT_TRUE(toolkit::ToolkitState.Desktop);
@@ -261,8 +261,8 @@ TEST_F(GameWindowGl, ChangingTheScreenModeResizesTheWindow) {
   const platform::HostRect client = platform::GetHostClientRect(DisplayState.GameWindow.window);
   EXPECT_EQ(client.Width(), 200);
   EXPECT_EQ(client.Height(), 100);
-  EXPECT_EQ(OGL->width, 200);
-  EXPECT_EQ(OGL->height, 100);
+  EXPECT_EQ(DisplayState.OGL->width, 200);
+  EXPECT_EQ(DisplayState.OGL->height, 100);
   EXPECT_EQ(DisplayState.BackSurf->width, 200);
   MoveMouse(150, 80);
   GameFrameStep();
@@ -293,7 +293,7 @@ TEST_F(SingleResolutionGl, TheVideoModeIsDrawnOffScreenAndShownScaled) {
   struct WhiteFill : toolkit::TDXControl {
     using TDXControl::TDXControl;
     void Draw() override {
-      OGL_FillRect(0xFFFFFF, 0, 0, static_cast<float>(OGL->GetWidth()), static_cast<float>(OGL->GetHeight()));
+      OGL_FillRect(0xFFFFFF, 0, 0, static_cast<float>(DisplayState.OGL->GetWidth()), static_cast<float>(DisplayState.OGL->GetHeight()));
     }
   };
   auto fill = toolkit::MakeControl<WhiteFill>(toolkit::ToolkitState.Desktop, 0, 0, 1, 1, u"white");

@@ -17,6 +17,7 @@
 
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
+#include "graphics/opengl/game_window.h"
 #include "graphics/opengl/glsl_program.h"
 #include "graphics/opengl/ogl_renderer.h"
 #include "platform/host_paths.h"
@@ -63,15 +64,15 @@ class GlFixture : public ::testing::Test {
   // Clears the window black and sets up 2-D drawing with blending.
   void StartFrame() {
     glClearColor(0, 0, 0, 1);
-    OGL->BeginFrame(kClearColor | kClearDepth);
-    OGL->Begin2D(0, 0);
+    DisplayState.OGL->BeginFrame(kClearColor | kClearDepth);
+    DisplayState.OGL->Begin2D(0, 0);
     glEnable(GL_BLEND);
   }
 
   // The pixel at (x, y), y counted from the top of the current target.
   static Rgba Pixel(int x, int y) {
     uint8_t p[4] = {};
-    glReadPixels(x, OGL->GetHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glReadPixels(x, DisplayState.OGL->GetHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2], p[3]};
   }
 

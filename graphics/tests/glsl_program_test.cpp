@@ -84,7 +84,7 @@ class GlShaders : public GlFixture {
 // placement, texture window, colour times texture.
 TEST_F(GlShaders, BothQuadProgramsMeetTheContract) {
   for (const char* name : {"shaders\\quad120", "shaders\\quad130"}) {
-    if (std::string(name).ends_with("130") && OGL->version[0] < 3) continue;  // GLSL 1.30 needs OpenGL 3
+    if (std::string(name).ends_with("130") && DisplayState.OGL->version[0] < 3) continue;  // GLSL 1.30 needs OpenGL 3
     SCOPED_TRACE(name);
     TGLSL_Program program;
     ASSERT_TRUE(program.Load(name)) << program.errorText();
@@ -95,13 +95,13 @@ TEST_F(GlShaders, BothQuadProgramsMeetTheContract) {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     program.SetMatrices(ortho, identity, identity);
     const uint8_t texels[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-    const uint32_t tex = OGL->MakeTexture(2, 2, true, false, texels, kFormatRGB, kFormatRGB);
+    const uint32_t tex = DisplayState.OGL->MakeTexture(2, 2, true, false, texels, kFormatRGB, kFormatRGB);
     glUniform4f(program.UniformLocation("QS"), 10, 20, 40, 30);  // y from the bottom
     glUniform4f(program.UniformLocation("TO"), 0.5f, 0, 0.5f, 1);  // right column of the texture
     glUniform4f(program.UniformLocation("col"), 1, 1, 0.5f, 1);
     glUniform1i(program.UniformLocation("typ"), 0);
     glUniform1i(program.UniformLocation("grayscale"), 0);
-    OGL->BindQuadVBO();
+    DisplayState.OGL->BindQuadVBO();
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     // GL rows 20..49 are window rows (from the top) 70..99.
     EXPECT_TRUE(Near(Pixel(10, 99), {0, 255, 0, 255}));   // texture row 0, right column: green

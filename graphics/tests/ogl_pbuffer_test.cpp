@@ -16,16 +16,16 @@ TEST_F(GlPBuffer, DrawsOffScreenAndShowsScaled) {
   ASSERT_TRUE(buffer->valid());
   glClearColor(0.2f, 0.2f, 0.2f, 1);
   buffer->Begin();
-  EXPECT_EQ(OGL->GetWidth(), 64);
-  EXPECT_EQ(OGL->GetHeight(), 48);
-  OGL->Begin2D(0, 0);
+  EXPECT_EQ(DisplayState.OGL->GetWidth(), 64);
+  EXPECT_EQ(DisplayState.OGL->GetHeight(), 48);
+  DisplayState.OGL->Begin2D(0, 0);
   EXPECT_TRUE(Near(Pixel(63, 47), {0, 0, 0, 255})) << "the buffer clears black";
   OGL_FillRect(0xFF0000, 0, 0, 32, 24);   // top-left quarter red
   OGL_FillRect(0x0000FF, 32, 24, 32, 24);  // bottom-right quarter blue
   EXPECT_TRUE(Near(Pixel(0, 0), {255, 0, 0, 255}));
   buffer->End();
-  EXPECT_EQ(OGL->GetWidth(), kWidth);
-  EXPECT_EQ(OGL->GetHeight(), kHeight);
+  EXPECT_EQ(DisplayState.OGL->GetWidth(), kWidth);
+  EXPECT_EQ(DisplayState.OGL->GetHeight(), kHeight);
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], kWidth);
@@ -34,8 +34,8 @@ TEST_F(GlPBuffer, DrawsOffScreenAndShowsScaled) {
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
   EXPECT_FLOAT_EQ(clear[0], 0.2f) << "the window's clear colour is kept";
 
-  OGL->BeginFrame(kClearColor | kClearDepth);
-  OGL->Begin2D(0, 0);
+  DisplayState.OGL->BeginFrame(kClearColor | kClearDepth);
+  DisplayState.OGL->Begin2D(0, 0);
   OGL_TexturingOff();
   OGL_DrawTexRect(buffer->texture(), 0, 0, kWidth, kHeight, 1, 1, 0, 0);
   EXPECT_TRUE(Near(Pixel(2, 2), {255, 0, 0, 255}));
@@ -71,8 +71,8 @@ TEST_F(GlPBuffer, FreeingTheBoundBufferLeavesNoDanglingTarget) {
   auto buffer = std::make_unique<TOGL_PBuffer>(8, 8);
   buffer->Begin();
   buffer.reset();
-  EXPECT_EQ(OGL->pbuffer, nullptr);
-  EXPECT_EQ(OGL->GetWidth(), kWidth);
+  EXPECT_EQ(DisplayState.OGL->pbuffer, nullptr);
+  EXPECT_EQ(DisplayState.OGL->GetWidth(), kWidth);
 }
 
 }  // namespace

@@ -37,18 +37,18 @@ TEST(OglNextPow2, SmallestPowerOfTwoAtLeastTwo) {
 class GlRenderer : public GlFixture {};
 
 TEST_F(GlRenderer, StartsWithItsTexturesAndTheMatchingQuadProgram) {
-  EXPECT_GE(OGL->version[0], 2);
-  EXPECT_NE(OGL->whiteTexture, 0u);
-  EXPECT_NE(OGL->blackTexture, 0u);
-  EXPECT_NE(OGL->gridTexture, 0u);
-  EXPECT_EQ(OGL->oneChannelFormat, OGL->version[0] > 2 ? kFormatR8 : kFormatRGB);
-  EXPECT_EQ(OGL->GetWidth(), kWidth);
-  EXPECT_EQ(OGL->GetHeight(), kHeight);
+  EXPECT_GE(DisplayState.OGL->version[0], 2);
+  EXPECT_NE(DisplayState.OGL->whiteTexture, 0u);
+  EXPECT_NE(DisplayState.OGL->blackTexture, 0u);
+  EXPECT_NE(DisplayState.OGL->gridTexture, 0u);
+  EXPECT_EQ(DisplayState.OGL->oneChannelFormat, DisplayState.OGL->version[0] > 2 ? kFormatR8 : kFormatRGB);
+  EXPECT_EQ(DisplayState.OGL->GetWidth(), kWidth);
+  EXPECT_EQ(DisplayState.OGL->GetHeight(), kHeight);
   StartFrame();
-  ASSERT_NE(OGL->quadProgram(), nullptr);
-  EXPECT_TRUE(OGL->quadProgram()->linked()) << OGL->quadProgram()->errorText();
-  EXPECT_EQ(OGL->quadProgram()->vertexShader().fileName(),
-            OGL->version[0] > 2 ? "shaders\\quad130.vglsl" : "shaders\\quad120.vglsl");
+  ASSERT_NE(DisplayState.OGL->quadProgram(), nullptr);
+  EXPECT_TRUE(DisplayState.OGL->quadProgram()->linked()) << DisplayState.OGL->quadProgram()->errorText();
+  EXPECT_EQ(DisplayState.OGL->quadProgram()->vertexShader().fileName(),
+            DisplayState.OGL->version[0] > 2 ? "shaders\\quad130.vglsl" : "shaders\\quad120.vglsl");
   EXPECT_EQ(lastBox(), "");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -78,7 +78,7 @@ TEST_F(GlRenderer, TextureRowsAndFlip) {
   // 2 x 2 RGBA: first row in memory red, green; second blue, white.
   const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
   for (bool flip : {false, true}) {
-    const uint32_t tex = OGL->MakeTexture(2, 2, true, flip, texels, kFormatRGBA, kFormatRGBA);
+    const uint32_t tex = DisplayState.OGL->MakeTexture(2, 2, true, flip, texels, kFormatRGBA, kFormatRGBA);
     StartFrame();
     OGL_TexturingOff();
     OGL_DrawTexRect(tex, 20, 10, 40, 40, 1, 1, 0, 0);
@@ -97,8 +97,8 @@ TEST_F(GlRenderer, TextureRowsAndFlip) {
 TEST_F(GlRenderer, Texture565KeepsEveryPixel) {
   const uint16_t pixels[6] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x1234, 0x8001};
   for (bool linear : {false, true}) {
-    const uint32_t tex = linear ? OGL->MakeTexture565Linear(3, 2, false, true, pixels)
-                                : OGL->MakeTexture565(3, 2, false, false, pixels);
+    const uint32_t tex = linear ? DisplayState.OGL->MakeTexture565Linear(3, 2, false, true, pixels)
+                                : DisplayState.OGL->MakeTexture565(3, 2, false, false, pixels);
     uint16_t back[6] = {};
     glBindTexture(GL_TEXTURE_2D, tex);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, back);
@@ -117,7 +117,7 @@ TEST_F(GlRenderer, Texture565KeepsEveryPixel) {
 
 TEST_F(GlRenderer, ThreeByteRowsFlipToo) {
   const uint8_t rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-  const uint32_t tex = OGL->MakeTexture(2, 2, true, true, rgb, kFormatRGB, kFormatRGB);
+  const uint32_t tex = DisplayState.OGL->MakeTexture(2, 2, true, true, rgb, kFormatRGB, kFormatRGB);
   uint8_t back[12] = {};
   glBindTexture(GL_TEXTURE_2D, tex);
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, back);
@@ -129,26 +129,26 @@ TEST_F(GlRenderer, ThreeByteRowsFlipToo) {
 
 TEST_F(GlRenderer, UniformsAreSentOnlyWhenTheyChange) {
   StartFrame();
-  const uint64_t start = OGL->uniformUpdates();
-  OGL->SetColor(0.5f, 0.25f, 1, 1);
-  OGL->SetColor(0.5f, 0.25f, 1, 1);
-  EXPECT_EQ(OGL->uniformUpdates(), start + 1);
-  OGL->SetColor3(0.5f, 0.25f, 1);  // same colour, alpha 1
-  EXPECT_EQ(OGL->uniformUpdates(), start + 1);
-  OGL->SetDistanceParams(0, 0.58f);  // the value BindQuadShader set
-  EXPECT_EQ(OGL->uniformUpdates(), start + 1);
-  OGL->SetDistanceParams(0, 0);
-  EXPECT_EQ(OGL->uniformUpdates(), start + 2);
-  OGL->SetTexturing(0);
-  OGL->SetIntParams(0, 0);
-  OGL->SetGrayscale(false);
-  OGL->SetColor2_3(1, 1, 1);
-  EXPECT_EQ(OGL->uniformUpdates(), start + 2);
-  OGL->SetTexturing(4);
-  OGL->SetIntParams(1, 0);
-  OGL->SetGrayscale(true);
-  OGL->SetColor2(0, 0, 0, 1);
-  EXPECT_EQ(OGL->uniformUpdates(), start + 6);
+  const uint64_t start = DisplayState.OGL->uniformUpdates();
+  DisplayState.OGL->SetColor(0.5f, 0.25f, 1, 1);
+  DisplayState.OGL->SetColor(0.5f, 0.25f, 1, 1);
+  EXPECT_EQ(DisplayState.OGL->uniformUpdates(), start + 1);
+  DisplayState.OGL->SetColor3(0.5f, 0.25f, 1);  // same colour, alpha 1
+  EXPECT_EQ(DisplayState.OGL->uniformUpdates(), start + 1);
+  DisplayState.OGL->SetDistanceParams(0, 0.58f);  // the value BindQuadShader set
+  EXPECT_EQ(DisplayState.OGL->uniformUpdates(), start + 1);
+  DisplayState.OGL->SetDistanceParams(0, 0);
+  EXPECT_EQ(DisplayState.OGL->uniformUpdates(), start + 2);
+  DisplayState.OGL->SetTexturing(0);
+  DisplayState.OGL->SetIntParams(0, 0);
+  DisplayState.OGL->SetGrayscale(false);
+  DisplayState.OGL->SetColor2_3(1, 1, 1);
+  EXPECT_EQ(DisplayState.OGL->uniformUpdates(), start + 2);
+  DisplayState.OGL->SetTexturing(4);
+  DisplayState.OGL->SetIntParams(1, 0);
+  DisplayState.OGL->SetGrayscale(true);
+  DisplayState.OGL->SetColor2(0, 0, 0, 1);
+  EXPECT_EQ(DisplayState.OGL->uniformUpdates(), start + 6);
 }
 
 // One-channel glyph pages as coverage (mode 2) and as distance fields (mode 4),
@@ -156,26 +156,26 @@ TEST_F(GlRenderer, UniformsAreSentOnlyWhenTheyChange) {
 TEST_F(GlRenderer, TextModesAndGrayscale) {
   // Left texel 0.39, right texel 0.78.
   const uint8_t glyph[2] = {100, 200};
-  const uint32_t tex = OGL->MakeTexture(2, 1, true, false, glyph, kFormatRed, OGL->oneChannelFormat);
+  const uint32_t tex = DisplayState.OGL->MakeTexture(2, 1, true, false, glyph, kFormatRed, DisplayState.OGL->oneChannelFormat);
   StartFrame();
-  OGL->SetColor(0, 1, 0, 1);
+  DisplayState.OGL->SetColor(0, 1, 0, 1);
   OGL_SetTextMode(false);
   OGL_DrawTexRect(tex, 0, 0, 20, 10, 1, 1, 0, 0);
   EXPECT_TRUE(Near(Pixel(2, 5), {0, 100, 0, 255}, 3));
   EXPECT_TRUE(Near(Pixel(17, 5), {0, 200, 0, 255}, 3));
 
   OGL_SetTextMode(true);
-  OGL->SetDistanceParams(0, 0.58f);  // hard edge at 0.58
+  DisplayState.OGL->SetDistanceParams(0, 0.58f);  // hard edge at 0.58
   OGL_DrawTexRect(tex, 0, 20, 20, 10, 1, 1, 0, 0);
   EXPECT_TRUE(Near(Pixel(2, 25), kOpaqueBlack));
   EXPECT_TRUE(Near(Pixel(17, 25), {0, 255, 0, 255}));
-  OGL->SetDistanceParams(0.5f, 0.5f);  // soft: smoothstep(0, 1, t)
+  DisplayState.OGL->SetDistanceParams(0.5f, 0.5f);  // soft: smoothstep(0, 1, t)
   OGL_DrawTexRect(tex, 0, 40, 20, 10, 1, 1, 0, 0);
   const int soft = Pixel(2, 45)[1];
   EXPECT_GT(soft, 60);
   EXPECT_LT(soft, 120);
 
-  OGL->SetGrayscale(true);
+  DisplayState.OGL->SetGrayscale(true);
   OGL_FillRectColorF(40, 0, 10, 10, 1, 0, 0, 1);
   const Rgba grey = Pixel(45, 5);
   EXPECT_TRUE(Near(grey, {76, 76, 76, 255}));
@@ -189,8 +189,8 @@ TEST_F(GlRenderer, ReleaseFreesEveryObjectItMade) {
   StartFrame();
   SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
   ASSERT_NE(sdlWindow, nullptr);
-  const GLuint textures[3] = {OGL->whiteTexture, OGL->blackTexture, OGL->gridTexture};
-  const GLuint program = static_cast<GLuint>(OGL->quadProgram()->name());
+  const GLuint textures[3] = {DisplayState.OGL->whiteTexture, DisplayState.OGL->blackTexture, DisplayState.OGL->gridTexture};
+  const GLuint program = static_cast<GLuint>(DisplayState.OGL->quadProgram()->name());
   GLint buffer = 0;
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
   ASSERT_NE(buffer, 0);
@@ -199,7 +199,7 @@ TEST_F(GlRenderer, ReleaseFreesEveryObjectItMade) {
   SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
   ASSERT_NE(witness, nullptr) << SDL_GetError();
   for (GLuint t : textures) EXPECT_TRUE(glIsTexture(t));
-  OGL->Release();
+  DisplayState.OGL->Release();
   ASSERT_EQ(SDL_GL_MakeCurrent(sdlWindow, witness), 0);
   for (GLuint t : textures) EXPECT_FALSE(glIsTexture(t)) << t;
   EXPECT_FALSE(glIsProgram(program));
@@ -209,16 +209,16 @@ TEST_F(GlRenderer, ReleaseFreesEveryObjectItMade) {
 }
 
 TEST_F(GlRenderer, InitTexturesAgainFreesTheEarlierOnes) {
-  const GLuint first[3] = {OGL->whiteTexture, OGL->blackTexture, OGL->gridTexture};
-  OGL->InitTextures();
+  const GLuint first[3] = {DisplayState.OGL->whiteTexture, DisplayState.OGL->blackTexture, DisplayState.OGL->gridTexture};
+  DisplayState.OGL->InitTextures();
   for (GLuint t : first) EXPECT_FALSE(glIsTexture(t)) << t;
-  EXPECT_TRUE(glIsTexture(OGL->whiteTexture));
+  EXPECT_TRUE(glIsTexture(DisplayState.OGL->whiteTexture));
 }
 
 TEST_F(GlRenderer, ResizeKeepsTheSizeAndNeverZeroHeight) {
-  OGL->Resize(100, 0);
-  EXPECT_EQ(OGL->GetWidth(), 100);
-  EXPECT_EQ(OGL->GetHeight(), 1);
+  DisplayState.OGL->Resize(100, 0);
+  EXPECT_EQ(DisplayState.OGL->GetWidth(), 100);
+  EXPECT_EQ(DisplayState.OGL->GetHeight(), 1);
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 100);
@@ -226,11 +226,11 @@ TEST_F(GlRenderer, ResizeKeepsTheSizeAndNeverZeroHeight) {
 }
 
 TEST_F(GlRenderer, VerticalSyncSwitch) {
-  OGL->SetVSync(true);
+  DisplayState.OGL->SetVSync(true);
   // The offscreen driver may refuse a swap interval; whatever it reports must match.
-  EXPECT_EQ(OGL->GetVSync(), platform::GetSwapInterval() == 1);
-  OGL->SetVSync(false);
-  EXPECT_FALSE(OGL->GetVSync());
+  EXPECT_EQ(DisplayState.OGL->GetVSync(), platform::GetSwapInterval() == 1);
+  DisplayState.OGL->SetVSync(false);
+  EXPECT_FALSE(DisplayState.OGL->GetVSync());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -1,3 +1,4 @@
+#include "map/drawers/drawers_state.h"
 #include "map/drawers/anim_layer.h"
 
 #include <algorithm>
@@ -45,12 +46,10 @@ bool SetReady(const graphics::TPicSet* set, int32_t frame) {
 TRegBack* AnimLayerBack() { return anim_back.get(); }
 
 TAnimLayerHooks AnimLayerHooks;
-std::array<TAnimEffectPass, kAnimEffectCount> AnimLayerEffects;
-TEditorFlies EditorFlies;
 
 void ResetAnimLayerHooks() {
   AnimLayerHooks = TAnimLayerHooks{};
-  EditorFlies = TEditorFlies{};
+  DrawersState.EditorFlies = TEditorFlies{};
 }
 
 namespace {
@@ -66,7 +65,7 @@ constexpr TAnimEffect kTickedEffects[] = {kEffectExplosions,  kEffectProjectiles
                                           kEffectSibCells,    kEffectLaserBeams,  kEffectWarps};
 
 void RunPass(TAnimEffect effect, std::function<void()> TAnimEffectPass::*member) {
-  const std::function<void()>& f = AnimLayerEffects[static_cast<size_t>(effect)].*member;
+  const std::function<void()>& f = DrawersState.AnimLayerEffects[static_cast<size_t>(effect)].*member;
   if (f) f();
 }
 
@@ -132,17 +131,17 @@ void AnimLayerDraw() {
 
 void AnimLayerUpdate() {
   if (MapViewData.EffectOptions[kEO_WaterAnimations] != 0) StepWaves();
-  if (MapViewData.EffectOptions[kEO_Flyes] != 0 && EditorFlies.on) RunPass(kEffectFlies, &TAnimEffectPass::tick);
+  if (MapViewData.EffectOptions[kEO_Flyes] != 0 && DrawersState.EditorFlies.on) RunPass(kEffectFlies, &TAnimEffectPass::tick);
   for (TAnimEffect e : kTickedEffects) RunPass(e, &TAnimEffectPass::tick);
   if (MapViewData.EffectOptions[kEO_Birds] != 0) UpdateBirds();
 }
 
 void AnimLayerNewMap() {
   StopWaveAnims();
-  const TRect flies = EditorFlies.on ? TRect{EditorFlies.left, EditorFlies.top, EditorFlies.left + EditorFlies.width,
-                                             EditorFlies.top + EditorFlies.height}
+  const TRect flies = DrawersState.EditorFlies.on ? TRect{DrawersState.EditorFlies.left, DrawersState.EditorFlies.top, DrawersState.EditorFlies.left + DrawersState.EditorFlies.width,
+                                             DrawersState.EditorFlies.top + DrawersState.EditorFlies.height}
                                      : TRect{0, 0, 2000, 2000};
-  const auto& fly_area = AnimLayerEffects[kEffectFlies].new_map;
+  const auto& fly_area = DrawersState.AnimLayerEffects[kEffectFlies].new_map;
   if (fly_area) fly_area(flies);
   if (MapModel.CurrentMap != nullptr) SetBirdArea(MapModel.CurrentMap->pixel_bounds);
   WeatherReset();

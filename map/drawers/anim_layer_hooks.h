@@ -85,14 +85,12 @@ struct TAnimEffectPass {
   std::function<void()> tick;
   std::function<void()> draw;
 };
-extern std::array<TAnimEffectPass, kAnimEffectCount> AnimLayerEffects;
 
 // The editor's fly switch and rectangle (left, top, width, height).
 struct TEditorFlies {
   bool on = false;
   int32_t left = 0, top = 0, width = 0, height = 0;
 };
-extern TEditorFlies EditorFlies;
 
 // Every hook emptied and the flies off (tests); the effect passes stay, they are
 // wiring made once at start-up.

@@ -8,6 +8,7 @@
 #include "foundation/game_tables.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
+#include "map/drawers/drawers_state.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/anim_layer_hooks.h"
 #include "map/drawers/anim_layer_marks.h"
@@ -220,7 +221,7 @@ void DrawObjectEffects() {
 }
 
 void DrawOverlays() {
-  if (const auto& markers = AnimLayerEffects[kEffectOrderMarkers].draw) markers();
+  if (const auto& markers = DrawersState.AnimLayerEffects[kEffectOrderMarkers].draw) markers();
   DrawStatusSpecs();
   DrawWaypoints();
   if (session::LocalSession.BuildingPlacement.state != 0) DrawBuildingPlacement();

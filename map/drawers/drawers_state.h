@@ -3,6 +3,7 @@
 // changes the world.
 #pragma once
 
+#include "map/drawers/anim_layer_hooks.h"
 #include "map/drawers/birds.h"
 #include "map/drawers/building_drawer.h"
 #include "map/drawers/vehicle_drawer.h"
@@ -26,6 +27,9 @@ struct TDrawersState {
   std::array<std::array<TRecoil, 36>, 3> RecoilTable{};
   // The weather's own seed of the process generator.
   uint32_t WeatherSeed = 0;
+  // The animation layer's effect passes, registered by the effects' modules.
+  std::array<TAnimEffectPass, kAnimEffectCount> AnimLayerEffects{};
+  TEditorFlies EditorFlies;
 };
 extern TDrawersState DrawersState;
 

@@ -21,20 +21,20 @@ constexpr TAnimEffect kInstalled[] = {kEffectExplosions, kEffectLaserShots, kEff
 void InstallEffectPasses() {
   // Fields: init and free (with the layer), clear (session start or load), new map,
   // tick, draw.
-  AnimLayerEffects[kEffectExplosions] = {{}, {}, ClearExplosions, {}, ExplosionTick, DrawExplosions};
-  AnimLayerEffects[kEffectLaserShots] = {LoadLaserSets, FreeLaserSets, ClearLasers, {}, LaserShotTick, DrawLaserShots};
-  AnimLayerEffects[kEffectLaserBeams] = {ClearLaserBeams, ClearLaserBeams, ClearLaserBeams, {}, LaserBeamTick,
+  DrawersState.AnimLayerEffects[kEffectExplosions] = {{}, {}, ClearExplosions, {}, ExplosionTick, DrawExplosions};
+  DrawersState.AnimLayerEffects[kEffectLaserShots] = {LoadLaserSets, FreeLaserSets, ClearLasers, {}, LaserShotTick, DrawLaserShots};
+  DrawersState.AnimLayerEffects[kEffectLaserBeams] = {ClearLaserBeams, ClearLaserBeams, ClearLaserBeams, {}, LaserBeamTick,
                                          DrawLaserBeams};
-  AnimLayerEffects[kEffectLapserCells] = {ClearLapsers, ClearLapsers, ClearLapsers, {}, LapserCellTick, DrawLapserCells};
-  AnimLayerEffects[kEffectSibCells] = {ClearSibCells, ClearSibCells, ClearSibCells, {}, SibCellTick, DrawSibCells};
-  AnimLayerEffects[kEffectWarps] = {ClearWarps, ClearWarps, ClearWarps, {}, WarpTick, DrawWarps};
-  AnimLayerEffects[kEffectFlies] = {{}, {}, {}, InitFlies, FliesTick, {}};
+  DrawersState.AnimLayerEffects[kEffectLapserCells] = {ClearLapsers, ClearLapsers, ClearLapsers, {}, LapserCellTick, DrawLapserCells};
+  DrawersState.AnimLayerEffects[kEffectSibCells] = {ClearSibCells, ClearSibCells, ClearSibCells, {}, SibCellTick, DrawSibCells};
+  DrawersState.AnimLayerEffects[kEffectWarps] = {ClearWarps, ClearWarps, ClearWarps, {}, WarpTick, DrawWarps};
+  DrawersState.AnimLayerEffects[kEffectFlies] = {{}, {}, {}, InitFlies, FliesTick, {}};
   // Order markers age in the frame compositor, not with the layer's tick.
-  AnimLayerEffects[kEffectOrderMarkers] = {{}, {}, {}, {}, {}, DrawOrderMarkers};
+  DrawersState.AnimLayerEffects[kEffectOrderMarkers] = {{}, {}, {}, {}, {}, DrawOrderMarkers};
 }
 
 void RemoveEffectPasses() {
-  for (TAnimEffect e : kInstalled) AnimLayerEffects[e] = {};
+  for (TAnimEffect e : kInstalled) DrawersState.AnimLayerEffects[e] = {};
 }
 
 }  // namespace map

@@ -9,7 +9,6 @@
 
 namespace map {
 
-std::vector<TPoint> HexPointList;
 
 namespace {
 
@@ -191,11 +190,11 @@ void SlopeDirections(const TRect* hexes) {
 // --- Changed-hex list ---------------------------------------------------------------
 
 void AddHexPoint(int32_t column, int32_t row, bool no_check) {
-  if (!no_check && HexPointList.size() < kHexPointCheckLimit &&
-      std::find(HexPointList.begin(), HexPointList.end(), TPoint{column, row}) != HexPointList.end()) {
+  if (!no_check && MapModel.HexPointList.size() < kHexPointCheckLimit &&
+      std::find(MapModel.HexPointList.begin(), MapModel.HexPointList.end(), TPoint{column, row}) != MapModel.HexPointList.end()) {
     return;
   }
-  HexPointList.push_back({column, row});
+  MapModel.HexPointList.push_back({column, row});
 }
 
 void AddHexPointInMap(int32_t column, int32_t row) {
@@ -203,10 +202,10 @@ void AddHexPointInMap(int32_t column, int32_t row) {
 }
 
 void GrowHexPointList() {
-  if (HexPointList.size() > 9999) return;
-  const size_t present = HexPointList.size();
+  if (MapModel.HexPointList.size() > 9999) return;
+  const size_t present = MapModel.HexPointList.size();
   for (size_t i = 0; i < present; ++i) {
-    const TPoint p = HexPointList[i];
+    const TPoint p = MapModel.HexPointList[i];
     AddHexPointInMap(p.x, p.y - 1);
     AddHexPointInMap(p.x, p.y + 1);
     AddHexPointInMap(p.x - 1, p.y);
@@ -215,8 +214,8 @@ void GrowHexPointList() {
 }
 
 void ClearHexPointList() {
-  HexPointList.clear();
-  HexPointList.shrink_to_fit();
+  MapModel.HexPointList.clear();
+  MapModel.HexPointList.shrink_to_fit();
 }
 
 // --- Passes -------------------------------------------------------------------------

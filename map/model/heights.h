@@ -35,7 +35,6 @@ constexpr int32_t kMaxHeightLevel = 127;
 inline constexpr std::array<int32_t, 6> NodeSlopeWeights{-1, -2, -1, 1, 2, 1};
 
 // --- Changed-hex list ---------------------------------------------------------------
-extern std::vector<TPoint> HexPointList;
 constexpr size_t kHexPointCheckLimit = 10000;
 // Appends (c, r) unless the check is asked for, the list holds fewer than 10000
 // entries and (c, r) is already in it.

@@ -20,11 +20,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/rect.h"
 #include "map/model/areas.h"
 #include "map/model/editor_map_settings.h"
 #include "map/model/wind.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_table.h"
 
 namespace map {
@@ -133,6 +135,9 @@ struct TMapGrid {
   std::array<std::unique_ptr<TNodeCell[]>, kMaxNodeRows> node_blocks;
 };
 
+// The vision slots: one per side that keeps its own sight counters.
+constexpr int32_t kVisionSlots = 9;
+
 // The map model's owner record: the current map with its row tables, the areas,
 // the wind and the editor's map settings.
 struct TMapModel {
@@ -152,6 +157,12 @@ struct TMapModel {
   TNodeCell** NodeRows = nullptr;
   // Positions of this map are stored at the small scale (the session sets it).
   bool MapSmallVersion = false;
+  // FogSides[side] = the vision slot the side writes; every side its own slot at
+  // the start.
+  std::array<uint8_t, kVisionSlots> FogSides{0, 1, 2, 3, 4, 5, 6, 7, 8};
+  // The changed-hex list: hexes whose heights or terrain changed since it was
+  // last cleared.
+  std::vector<simulation::TPoint> HexPointList;
 };
 extern TMapModel MapModel;
 

@@ -27,7 +27,6 @@ namespace map {
 using simulation::PQMUnit;
 using simulation::TQMUnit;
 
-std::array<uint8_t, kVisionSlots> FogSides{0, 1, 2, 3, 4, 5, 6, 7, 8};
 
 namespace {
 
@@ -101,15 +100,15 @@ void SetFogSide(int32_t side, int32_t slot) {
   if (side < 0 || side >= kVisionSlots || slot < 0 || slot >= kVisionSlots)
     throw foundation::ERangeError("Vision slot " + std::to_string(slot) + " for side " + std::to_string(side) +
                                   " is outside 0..8");
-  FogSides[static_cast<size_t>(side)] = static_cast<uint8_t>(slot);
+  MapModel.FogSides[static_cast<size_t>(side)] = static_cast<uint8_t>(slot);
 }
 
 int32_t FogSideOf(int32_t side) {
-  return side >= 0 && side < kVisionSlots ? FogSides[static_cast<size_t>(side)] : side;
+  return side >= 0 && side < kVisionSlots ? MapModel.FogSides[static_cast<size_t>(side)] : side;
 }
 
 void ResetFogSides() {
-  for (int32_t s = 0; s < kVisionSlots; ++s) FogSides[static_cast<size_t>(s)] = static_cast<uint8_t>(s);
+  for (int32_t s = 0; s < kVisionSlots; ++s) MapModel.FogSides[static_cast<size_t>(s)] = static_cast<uint8_t>(s);
 }
 
 // --- See areas ----------------------------------------------------------------------------

@@ -40,7 +40,6 @@
 
 namespace map {
 
-constexpr int32_t kVisionSlots = 9;
 constexpr int32_t kNearSight = 256;
 constexpr int32_t kLastingOffset = -16384;  // kept by RecomputeSight below -8192
 constexpr int32_t kMaxSeeAreas = 255;
@@ -49,8 +48,7 @@ constexpr int32_t kMaxSeeAreas = 255;
 inline constexpr std::array<uint8_t, kVisionSlots> ExploredBit{0, 2, 4, 8, 16, 32, 64, 128, 1};
 
 // --- Vision slots -----------------------------------------------------------------------
-// FogSides[side] = the slot the side writes; every side its own slot at the start.
-extern std::array<uint8_t, kVisionSlots> FogSides;
+// MapModel.FogSides[side] is the slot the side writes.
 // Sets one entry; a side or slot outside 0..8 is refused with ERangeError naming
 // both, and the table is left as it was.
 void SetFogSide(int32_t side, int32_t slot);

@@ -148,7 +148,7 @@ class AnimLayer : public testing::MapViewTest {
     CreateMap(40, 40);
     SetView(0, 0, 320, 200);
     InitMapView();
-    saved_effects = AnimLayerEffects;
+    saved_effects = DrawersState.AnimLayerEffects;
     ResetAnimLayerHooks();
     session::ResetOrderMarks();
     session::LocalSession.ViewingSide = 1;
@@ -164,7 +164,7 @@ class AnimLayer : public testing::MapViewTest {
     m.talk = AlphaSet(4);
   }
   void TearDown() override {
-    AnimLayerEffects = saved_effects;
+    DrawersState.AnimLayerEffects = saved_effects;
     DoneMapView();
     for (graphics::TGrSlot* s : slots) {
       s->set.reset();
@@ -362,7 +362,7 @@ TEST_F(AnimLayer, ItemsLiveOneFrame) {
   // An effect adds an overlay and a sprite in the first frame only.
   bool add = true;
   auto set = testing::SolidSet('X', 3, 6, 6, "fx");
-  AnimLayerEffects[kEffectExplosions].draw = [&] {
+  DrawersState.AnimLayerEffects[kEffectExplosions].draw = [&] {
     if (!add) return;
     AnimLayerAddOverlay(40, 40, set.get(), palette.data(), 2);
     AnimLayerAddSprite(80, 40, 10, palette.data(), 3, set.get());
@@ -740,13 +740,13 @@ TEST_F(AnimLayer, EffectPassesRunInTheirOrder) {
   const char* names = "SLIBWEPFO";
   for (int32_t e = 0; e < kAnimEffectCount; ++e) {
     const char c = names[e];
-    AnimLayerEffects[static_cast<size_t>(e)].draw = [&order, c] { order += c; };
-    AnimLayerEffects[static_cast<size_t>(e)].tick = [&order, c] { order += static_cast<char>(c + 32); };
+    DrawersState.AnimLayerEffects[static_cast<size_t>(e)].draw = [&order, c] { order += c; };
+    DrawersState.AnimLayerEffects[static_cast<size_t>(e)].tick = [&order, c] { order += static_cast<char>(c + 32); };
   }
   Draw();
   EXPECT_EQ(order, "SBPELIWO");  // shots, beams, projectiles, explosions, cells, warps, markers
   order.clear();
-  EditorFlies.on = true;
+  DrawersState.EditorFlies.on = true;
   AnimLayerUpdate();
   EXPECT_EQ(order, "fepslibw");
 }

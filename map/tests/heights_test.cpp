@@ -81,8 +81,8 @@ TEST_F(Heights, APitIsFilled) {
   Hex(8, 5).height_level = 1;
   SmoothHeights();
   EXPECT_EQ(Hex(8, 5).height_level, 3);
-  ASSERT_FALSE(HexPointList.empty());
-  EXPECT_EQ(HexPointList.front(), (TPoint{8, 5}));
+  ASSERT_FALSE(MapModel.HexPointList.empty());
+  EXPECT_EQ(MapModel.HexPointList.front(), (TPoint{8, 5}));
 }
 
 TEST_F(Heights, TwoOppositeHigherNeighboursLeaveNoSingleDirection) {
@@ -190,17 +190,17 @@ TEST_F(Heights, ChangedHexList) {
   CreateMap(11, 11);
   AddHexPoint(3, 4, false);
   AddHexPoint(3, 4, false);
-  EXPECT_EQ(HexPointList.size(), 1u);
+  EXPECT_EQ(MapModel.HexPointList.size(), 1u);
   AddHexPoint(3, 4, true);
-  EXPECT_EQ(HexPointList.size(), 2u);
+  EXPECT_EQ(MapModel.HexPointList.size(), 2u);
   GrowHexPointList();
-  EXPECT_EQ(HexPointList.size(), 6u);  // four neighbours added once
+  EXPECT_EQ(MapModel.HexPointList.size(), 6u);  // four neighbours added once
   ClearHexPointList();
   for (int32_t i = 0; i < 10000; ++i) AddHexPoint(i, 0, true);
   AddHexPoint(5, 0, false);  // no duplicate check beyond 10000 entries
-  EXPECT_EQ(HexPointList.size(), 10001u);
+  EXPECT_EQ(MapModel.HexPointList.size(), 10001u);
   GrowHexPointList();  // too many to grow
-  EXPECT_EQ(HexPointList.size(), 10001u);
+  EXPECT_EQ(MapModel.HexPointList.size(), 10001u);
 }
 
 TEST_F(Heights, ClearingNegativeOffsets) {

@@ -1,3 +1,4 @@
+#include "graphics/opengl/game_window.h"
 #include "graphics/layers/graphics_state.h"
 #include "media/video/video_players.h"
 
@@ -37,7 +38,7 @@ std::string& GameRootValue() {
 }
 
 // Whether textures can be made: a renderer with its context.
-bool HaveRenderer() { return graphics::OGL != nullptr && graphics::OGL->initialised(); }
+bool HaveRenderer() { return graphics::DisplayState.OGL != nullptr && graphics::DisplayState.OGL->initialised(); }
 
 // The path a player opens: a name from data must be one relative path under the
 // program folder (or the mod's); anything else gives an empty path.

@@ -90,7 +90,7 @@ class DemoSkinGl : public ::testing::Test {
 
   static Rgb Pixel(int x, int y) {
     uint8_t p[4] = {};
-    glReadPixels(x, graphics::OGL->GetHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glReadPixels(x, graphics::DisplayState.OGL->GetHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2]};
   }
   static bool Near(const Rgb& a, const Rgb& b) {
@@ -128,8 +128,8 @@ class DemoSkinGl : public ::testing::Test {
     EXPECT_GT(parts, 20u);
 
     glClearColor(0, 0, 0, 1);
-    graphics::OGL->BeginFrame(graphics::kClearColor | graphics::kClearDepth);
-    graphics::OGL->Begin2D(0, 0);
+    graphics::DisplayState.OGL->BeginFrame(graphics::kClearColor | graphics::kClearDepth);
+    graphics::DisplayState.OGL->Begin2D(0, 0);
     glEnable(GL_BLEND);
     desktop_->DrawTree();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -182,7 +182,7 @@ TEST_F(Routing, AMouseHookIsAskedBeforeTheChildren) {
 TEST_F(Routing, ScaledScreenModesRouteVirtualPositions) {
   graphics::DisplayState.DisplaySettings.singleResolution = true;
   ToolkitState.ScreenModes[3] = {1024, 768};
-  ScreenMode = 1;  // 800 x 600 drawn scaled into the 1024 x 768 window
+  ToolkitState.ScreenMode = 1;  // 800 x 600 drawn scaled into the 1024 x 768 window
   EXPECT_EQ(ScaleToScreenMode(1023, 767), (TPoint{799, 599}));
   EXPECT_EQ(ScaleToScreenMode(512, 384), (TPoint{400, 300}));
   auto probe = MakeControl<Probe>(form_.get(), 0, 0, 400, 300, u"probe");
@@ -190,7 +190,7 @@ TEST_F(Routing, ScaledScreenModesRouteVirtualPositions) {
   ASSERT_EQ(probe->events.size(), 1u);
   EXPECT_EQ(probe->events[0].X, 300);
   EXPECT_EQ(probe->events[0].Y, 200);
-  ScreenMode = 3;
+  ToolkitState.ScreenMode = 3;
   EXPECT_EQ(ScaleToScreenMode(512, 384), (TPoint{512, 384})) << "the game mode is not scaled";
 }
 

@@ -115,7 +115,7 @@ TEST_F(Forms, AFormOfAnotherScreenModeCannotShowBesideAVisibleOne) {
   game->ScreenMode = 3;
   menu->ScreenMode = 1;
   game->Show();
-  EXPECT_EQ(ScreenMode, 3);
+  EXPECT_EQ(ToolkitState.ScreenMode, 3);
   EXPECT_EQ(graphics::DisplayState.VirtualScreenWidth, 1024);
   try {
     menu->Show();
@@ -125,11 +125,11 @@ TEST_F(Forms, AFormOfAnotherScreenModeCannotShowBesideAVisibleOne) {
   }
   menu->Hide();
   any->Show();
-  EXPECT_EQ(ScreenMode, 3) << "a form of mode 0 never switches";
+  EXPECT_EQ(ToolkitState.ScreenMode, 3) << "a form of mode 0 never switches";
   game->Hide();
   any->Hide();
   menu->Show();
-  EXPECT_EQ(ScreenMode, 1);
+  EXPECT_EQ(ToolkitState.ScreenMode, 1);
   EXPECT_EQ(graphics::DisplayState.VirtualScreenWidth, 800);
 }
 

@@ -370,7 +370,7 @@ TEST_F(NationFiles, TheStartUpReadsEverythingAndTheProfilesValues) {
   EXPECT_EQ(ToolkitState.ScreenModes[2].width, 640) << "a width of 0 is refused when it is read";
   EXPECT_EQ(ToolkitState.ScreenModes[2].height, 480);
   EXPECT_EQ(ToolkitState.ScreenModes[3].width, 1024) << "so is one no screen has";
-  EXPECT_EQ(ScreenMode, 1);
+  EXPECT_EQ(ToolkitState.ScreenMode, 1);
   EXPECT_TRUE(foundation::FoundationHooks.archive_missing);
 
   foundation::SetCommandLineArgs({"x", "littletorvalds"});

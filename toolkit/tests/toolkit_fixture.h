@@ -79,8 +79,8 @@ class ToolkitTest : public ::testing::Test {
     graphics::DisplayState.UIType = 1;
     g_now = 1000;
     g_shift = 0;
-    ToolkitClock = &FakeNow;
-    ReadKeyboardShift = &FakeShift;
+    ToolkitState.ToolkitClock = &FakeNow;
+    ToolkitState.ReadKeyboardShift = &FakeShift;
     if (WantFont()) InstallMeasuringFont();
     LoadDemoSkin(WantTemplates());
     desktop_ = NewControl<TDXDesktop>(nullptr, 0, 0, 1024, 768, u"Desktop");
@@ -93,7 +93,7 @@ class ToolkitTest : public ::testing::Test {
     delete desktop_;
     engine::ResetEngineModules();
     ToolkitHooks = {};
-    ReadKeyboardShift = &HostKeyboardShift;
+    ToolkitState.ReadKeyboardShift = &HostKeyboardShift;
     graphics::ResetGameWindow();
     graphics::DisplayState.UIFontList.clear();
     graphics::DisplayState.UIType = 1;

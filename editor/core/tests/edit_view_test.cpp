@@ -46,7 +46,7 @@ TEST_F(EditView, HeightEditShowsAfterTheRefresh) {
   }
   EXPECT_EQ(map::Hex(6, 5).height_level, 6);
   EXPECT_NE(Pixels(*DrawEditView()), before);
-  EXPECT_TRUE(map::HexPointList.empty());
+  EXPECT_TRUE(map::MapModel.HexPointList.empty());
   for (int32_t i = 0; i < 6; ++i) tools.undo.Undo();
   RefreshChangedTerrain(false);
   EXPECT_EQ(map::Hex(6, 5).height_level, 0);

@@ -44,7 +44,7 @@ TEST_F(SelectedHexCommands, HeightButtons) {
     const std::vector<int32_t> before = Heights();
     EXPECT_TRUE(c.command(undo)) << c.name;
     EXPECT_EQ(Heights(), c.after) << c.name;
-    EXPECT_FALSE(map::HexPointList.empty()) << c.name;
+    EXPECT_FALSE(map::MapModel.HexPointList.empty()) << c.name;
     map::ClearHexPointList();
     undo.Undo();
     EXPECT_EQ(Heights(), before) << c.name;

@@ -35,8 +35,8 @@ TDXFont Load(const QMFontData& f) {
 
 class DXFont : public ::testing::Test {
  protected:
-  void SetUp() override { ExtraCharSpacing = 1; }
-  void TearDown() override { ExtraCharSpacing = 1; }
+  void SetUp() override { LanguageTexts.ExtraCharSpacing = 1; }
+  void TearDown() override { LanguageTexts.ExtraCharSpacing = 1; }
 };
 
 TEST_F(DXFont, LoadsGlyphsAndHeaderOfBothForms) {
@@ -61,7 +61,7 @@ TEST_F(DXFont, MeasuresAndFits) {
   EXPECT_EQ(font.CharsInWidth(u"abc", 100), 3);
   EXPECT_EQ(font.CharsInWidth(u"abc", 100, 2, 2), 1) << "from b up to b";
   EXPECT_EQ(font.CharsInWidth(u"abc", 100, 1, 3), -1) << "last before first";
-  ExtraCharSpacing = 3;
+  LanguageTexts.ExtraCharSpacing = 3;
   EXPECT_EQ(font.TextWidth(u"abc"), 27);
   EXPECT_EQ(font.TextWidth(u"xyz"), 9) << "characters without glyphs are spacing only";
 }
