@@ -12,6 +12,7 @@
 #include <functional>
 #include <string_view>
 
+#include "simulation/grass.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/task_list.h"
@@ -38,7 +39,6 @@ bool common_hint_shown(int32_t n);
 // there is none.
 bool PlaceUnitNear(PQMUnit object, int32_t radius);
 void destroy_unit(PQMUnit object, bool dead_unit_record = true, bool forced = false);
-void TrampleGrass(PQMUnit object, int32_t column, int32_t row, int32_t heading);
 // Starts a step backwards (a class-14 person too close to its target).
 void StepBack(PQMUnit object);
 void SetSortNum(PQMUnit object);

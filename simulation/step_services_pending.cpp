@@ -14,7 +14,6 @@ void DecodeCommand(std::string_view) {}
 void ShowCommonHint(int32_t) {}
 bool common_hint_shown(int32_t) { return false; }
 
-void TrampleGrass(PQMUnit, int32_t, int32_t, int32_t) {}
 void StepBack(PQMUnit) {}
 void SetSortNum(PQMUnit) {}
 PQMUnit NearestWitness(int32_t, int32_t, int32_t) { return nullptr; }
