@@ -4,7 +4,8 @@
 // map view's module start (map::InitMapViewModule) sets the fog-object query and
 // the fog state, the drawers' module start (map::InitMapDrawers) the laser beams,
 // the path search's (simulation::InitPathSearch) the search values of the debug
-// overlay; each module's end empties them again. The older hooks of the world are in
+// overlay, the macros' module start the reports of blocked and captured units;
+// each module's end empties them again. The older hooks of the world are in
 // simulation/objects/world_links.h.
 #pragma once
 
@@ -33,6 +34,17 @@ struct TSimulationHooks {
   // 2 never seen): the debug overlay's mode 16. Set by the map view's module
   // start. Empty: mode 16 leaves every value as it was.
   std::function<int32_t(int32_t column, int32_t row)> hex_fog_state;
+
+  // --- Set by the computer-player macros' module start ------------------------------
+  // A member of the macro numbered mc (its mc_commands) is kept from moving by an
+  // object that stands still. Empty: no macro is told.
+  std::function<void(int32_t mc, PQMUnit member, PQMUnit blocker)> McMoveBlocked;
+  // The object's steps keep finding taken hexes: when slot mc mod 256 is a group
+  // move without a stuck member yet, it records the object as that member. Empty:
+  // nothing is recorded.
+  std::function<void(int32_t mc, PQMUnit object)> McMoveRecordStuck;
+  // The capturer, a macro's member, took the vehicle over. Empty: no macro is told.
+  std::function<void(PQMUnit capturer, PQMUnit vehicle)> McReportCapturedVehicle;
 };
 extern TSimulationHooks SimulationHooks;
 
