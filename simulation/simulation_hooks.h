@@ -34,6 +34,9 @@ struct TSimulationHooks {
   // 2 never seen): the debug overlay's mode 16. Set by the map view's module
   // start. Empty: mode 16 leaves every value as it was.
   std::function<int32_t(int32_t column, int32_t row)> hex_fog_state;
+  // The job the last goal-map search found: its task code (0 or ' ' none) and its
+  // object. Set by the path search's module start. Empty: nothing was found.
+  std::function<void(char& code, PQMUnit& object)> last_search_find;
 
   // --- Set by the computer-player macros' module start ------------------------------
   // A member of the macro numbered mc (its mc_commands) is kept from moving by an

@@ -2,6 +2,9 @@
 // step_services.h). A module removes its functions from here when it arrives.
 #include "simulation/step_services.h"
 
+#include "simulation/activities.h"
+#include "simulation/idle_behaviour.h"
+
 
 namespace simulation {
 
@@ -47,5 +50,19 @@ void RemoveBase(PQMUnit) {}
 void LinkFactoryExtensions(int32_t) {}
 void AssignBuildingsToBases() {}
 void UpdateBasePower(int32_t) {}
+
+// simulation/activities.h
+void start_heal_activity(PQMUnit, PQMUnit) {}
+void start_repair_vehicle_work(PQMUnit, PQMUnit) {}
+void start_repair_building_work(PQMUnit, PQMUnit) {}
+void start_build_work(PQMUnit, PQMUnit) {}
+void start_attack_activity(PQMUnit, PQMUnit) {}
+void drop_cargo_at_base(PQMUnit, PQMUnit) {}
+void drop_vehicle_cargo_at_base(PQMUnit, PQMUnit) {}
+
+// simulation/idle_behaviour.h
+void human_idle(PQMUnit) {}
+void mount_idle(PQMUnit) {}
+void herd_flight_step(PQMUnit) {}
 
 }  // namespace simulation
