@@ -12,6 +12,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/objects/task_codes.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/task_list.h"
@@ -32,18 +33,6 @@ const std::array<std::array<TClassJob, kMaxClassJobs>, kMaxClassTypes + 1> class
 
 namespace {
 
-constexpr char kTaskStay = '4';          // ukolStuj
-constexpr char kTaskRecycle = 'Q';       // ukolRecycle
-constexpr char kTaskStepAside = '>';     // ukoluhni
-constexpr char kTaskSeekTargets = '~';   // ukolhledejcile
-constexpr char kTaskAggressiveMove = 'a';  // ukolagrjed
-constexpr char kTaskBoard = 'E';         // ukolnastup
-constexpr char kTaskEnter = 'e';         // ukolvlez
-constexpr char kTaskMove = 'M';          // ukoljed
-constexpr char kTaskTakeCrate = 'C';     // ukolvezmi
-constexpr char kTaskAttack = 'A';        // ukolutok
-constexpr char kTaskTransport = '<';     // ukoltransport
-constexpr char kTaskUnload = 'v';        // ukolvyloz
 constexpr int32_t kRecycleReach = 4;
 constexpr int32_t kRecyclingActivity = 24;
 constexpr int32_t kRestActivity = 13;
@@ -55,8 +44,8 @@ constexpr int32_t kJobInterval = 15;
 constexpr int32_t kHomeTakenReach = 2;
 constexpr int32_t kArtifactCrate = 4;
 
-PQMUnit head_target(PQMUnit o) { return o->tasks != nullptr ? o->tasks->target.get() : nullptr; }
-char head_code(PQMUnit o) { return o->tasks != nullptr ? o->tasks->code : 0; }
+PQMUnit idle_head_target(PQMUnit o) { return o->tasks != nullptr ? o->tasks->target.get() : nullptr; }
+char idle_head_code(PQMUnit o) { return o->tasks != nullptr ? o->tasks->code : 0; }
 
 bool inside_container(PQMUnit o) {
   const TQMHuman* p = person_part(o);
@@ -138,27 +127,27 @@ void PreTaskStep(PQMUnit o) {
     if (o->tasks != nullptr || o->activity != 0) return;
   }
   if (o->plnena_zadost != nullptr && !inside_container(o)) {
-    const char k = head_code(o);
-    bool step_aside = o->tasks == nullptr || k == kTaskStay;
-    if (k == kTaskRecycle) {
-      const PQMUnit t = head_target(o);
+    const char k = idle_head_code(o);
+    bool step_aside = o->tasks == nullptr || k == ukolStuj;
+    if (k == ukolRecycle) {
+      const PQMUnit t = idle_head_target(o);
       step_aside = t == nullptr || object_distance(o, t) != kRecycleReach || t->activity == kRecyclingActivity;
     }
     if (step_aside) {
-      PushTask(o, false)->code = kTaskStepAside;
+      PushTask(o, false)->code = ukoluhni;
       return;
     }
   }
-  if (head_code(o) == kTaskStay) {
+  if (idle_head_code(o) == ukolStuj) {
     idle_step(o);
     if (o->tasks != nullptr || o->activity != 0) return;
   }
-  if (head_code(o) == kTaskStepAside && (o->plnena_zadost == nullptr || o->plnena_zadost->owner == nullptr)) {
+  if (idle_head_code(o) == ukoluhni && (o->plnena_zadost == nullptr || o->plnena_zadost->owner == nullptr)) {
     ReleaseDodgeRequest(o);
     FinishHeadTask(o, false);
     o->plan = 0;
   }
-  if (o->tasks != nullptr && head_target(o) == o) {
+  if (o->tasks != nullptr && idle_head_target(o) == o) {
     FinishHeadTask(o, false);
     o->plan = 0;
   }
@@ -187,7 +176,7 @@ bool idle_step(PQMUnit o) {
   const bool busy_minded = !o->unitmode || inside_container(o) || (o->kind == kKindPerson && has_healer(o));
   if (!busy_minded) {
     if (o->faze % kSeekInterval == 0 && o->tasks == nullptr && !has_timelapser(o) && !is_animal(o))
-      new_head(o, kTaskSeekTargets);
+      new_head(o, ukolhledejcile);
   } else if (o->faze % kJobInterval == 0) {
     auto_job(o);
   }
@@ -213,7 +202,7 @@ void homesickness_step(PQMUnit o) {
       return;
     }
     o->away_ticks = 0;
-    TQMTask* t = new_head(o, kTaskAggressiveMove);
+    TQMTask* t = new_head(o, ukolagrjed);
     t->x = o->mode_x;
     t->y = o->mode_y;
     return;
@@ -223,7 +212,7 @@ void homesickness_step(PQMUnit o) {
   if (home == nullptr || home->placed == 0 || o->kind != kKindPerson || inside_container(o)) return;
   if (++o->away_ticks <= delay) return;
   o->away_ticks = 0;
-  const char code = home->kind == kKindVehicle ? kTaskBoard : (home->kind == kKindBuilding ? kTaskEnter : kTaskMove);
+  const char code = home->kind == kKindVehicle ? ukolnastup : (home->kind == kKindBuilding ? ukolvlez : ukoljed);
   new_head(o, code)->target = home;
 }
 
@@ -245,17 +234,17 @@ void auto_job_human(PQMUnit o) {
   for (const TClassJob& job : *jobs) {
     if (job.code == 0) break;
     PQMUnit found = nullptr;
-    if (job.code == kTaskAttack && o->fire_target.get() != nullptr) {
+    if (job.code == ukolutok && o->fire_target.get() != nullptr) {
       found = o->fire_target.get();
       start_attack_activity(o, found);
     }
     if (!inside_container(o)) {
       switch (job.code) {
-        case kTaskTakeCrate:
+        case ukolvezmi:
           if (person->cargo_kind <= 0) {
             found = FindCrateNear(o);
             if (found != nullptr && found->CrateType != kArtifactCrate && found->activity != o->cislo) {
-              TQMTask* t = new_head(o, kTaskTakeCrate);
+              TQMTask* t = new_head(o, ukolvezmi);
               t->x = found->x;
               t->y = found->y;
             }
@@ -287,7 +276,7 @@ void auto_job_vehicle(PQMUnit o) {
   if (v == nullptr || !weapon_is_cargo(v->weapon)) return;
   if (v->cargo_total < cargo_capacity(o)) {
     if (const PQMUnit crate = FindCrateNear(o)) {
-      TQMTask* t = new_head(o, kTaskTakeCrate);
+      TQMTask* t = new_head(o, ukolvezmi);
       t->x = crate->x;
       t->y = crate->y;
     }
@@ -300,7 +289,7 @@ void auto_job_vehicle(PQMUnit o) {
 
 void auto_job_building(PQMUnit o) {
   const PQMUnit target = o->fire_target.get();
-  if (o->attack_range > 0 && target != nullptr) new_head(o, kTaskAttack)->target = target;
+  if (o->attack_range > 0 && target != nullptr) new_head(o, ukolutok)->target = target;
 }
 
 // --- Acting on a search's find ----------------------------------------------------------------
@@ -316,23 +305,23 @@ void act_on_found_target(PQMUnit o) {
 void act_on_found_target_human(PQMUnit o, char code, PQMUnit f) {
   if (f == nullptr) return;
   switch (code) {
-    case kTaskTransport: {
-      TQMTask* t = new_head(o, kTaskTransport);
+    case ukoltransport: {
+      TQMTask* t = new_head(o, ukoltransport);
       t->target = f;
       t->param1 = 0;
       break;
     }
-    case kTaskAttack: start_attack_activity(o, f); break;
-    case kTaskTakeCrate:
+    case ukolutok: start_attack_activity(o, f); break;
+    case ukolvezmi:
       if (person_part(o)->cargo_kind <= 0) {
-        TQMTask* t = new_head(o, kTaskTakeCrate);
+        TQMTask* t = new_head(o, ukolvezmi);
         t->x = f->x;
         t->y = f->y;
       } else {
         drop_cargo_at_base(o, f);
       }
       break;
-    case kTaskUnload: drop_cargo_at_base(o, f); break;
+    case ukolvyloz: drop_cargo_at_base(o, f); break;
     case 'h': start_build_work(o, f); break;
     case 'l': start_heal_activity(o, f); break;
     case 'o': start_repair_building_work(o, f); break;
@@ -344,22 +333,22 @@ void act_on_found_target_human(PQMUnit o, char code, PQMUnit f) {
 void act_on_found_target_vehicle(PQMUnit o, char code, PQMUnit f) {
   if (f == nullptr) return;
   switch (code) {
-    case kTaskTransport: {
-      TQMTask* t = new_head(o, kTaskTransport);
+    case ukoltransport: {
+      TQMTask* t = new_head(o, ukoltransport);
       t->target = f;
       t->param1 = 0;
       break;
     }
-    case kTaskAttack: start_attack_activity(o, f); break;
-    case kTaskTakeCrate: {
-      TQMTask* t = new_head(o, kTaskTakeCrate);
+    case ukolutok: start_attack_activity(o, f); break;
+    case ukolvezmi: {
+      TQMTask* t = new_head(o, ukolvezmi);
       t->x = f->x;
       t->y = f->y;
       break;
     }
     case 'h': start_build_work(o, f); break;
     case 'o': start_repair_building_work(o, f); break;
-    case kTaskUnload: new_head(o, kTaskUnload)->target = f; break;
+    case ukolvyloz: new_head(o, ukolvyloz)->target = f; break;
     default: break;
   }
 }

@@ -4,7 +4,8 @@
 // map view's module start (map::InitMapViewModule) sets the fog-object query and
 // the fog state, the drawers' module start (map::InitMapDrawers) the laser beams,
 // the path search's (simulation::InitPathSearch) the search values of the debug
-// overlay, the macros' module start the reports of blocked and captured units;
+// overlay, the macros' module start the reports of blocked and captured units,
+// the session, screens and graphics the selection, history, faces and colours;
 // each module's end empties them again. The older hooks of the world are in
 // simulation/objects/world_links.h.
 #pragma once
@@ -48,6 +49,26 @@ struct TSimulationHooks {
   std::function<void(int32_t mc, PQMUnit object)> McMoveRecordStuck;
   // The capturer, a macro's member, took the vehicle over. Empty: no macro is told.
   std::function<void(PQMUnit capturer, PQMUnit vehicle)> McReportCapturedVehicle;
+
+  // --- Set by the game session, the screens and the graphics core -------------------
+  // A unit entered or left a vehicle: the player input's refresh flag is set. Empty:
+  // nothing is refreshed.
+  std::function<void()> input_refresh;
+  // The selection (state 1 selected, 0 not): of one unit, carried from a container
+  // to its occupants and back, cleared, or taken as by a click on the unit. Empty:
+  // nothing is selected or deselected.
+  std::function<void(PQMUnit object, int32_t state)> set_unit_selected;
+  std::function<void(PQMUnit container, int32_t state)> set_container_selected;
+  std::function<void(PQMUnit person, int32_t state)> set_occupant_selected;
+  std::function<void()> deselect_all;
+  std::function<void(PQMUnit object)> click_select_unit;
+  // The cached face picture of an object number moves to its new number. Empty:
+  // nothing is cached.
+  std::function<void(int32_t from, int32_t to)> move_face_image;
+  // An event on the newest statistics history record of the side. Empty: no history.
+  std::function<void(int32_t side, int32_t kind, int32_t value)> add_history_event;
+  // The object takes its side's colours. Empty: nothing is drawn.
+  std::function<void(PQMUnit object)> recolour_unit;
 };
 extern TSimulationHooks SimulationHooks;
 

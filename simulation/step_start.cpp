@@ -13,6 +13,7 @@
 #include "simulation/movement_data.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_predicates.h"
+#include "simulation/objects/task_codes.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/task_list.h"
@@ -22,9 +23,6 @@ namespace simulation {
 namespace {
 
 constexpr char kNoTask = '?';
-constexpr char kTaskBoard = 'E';         // ukolnastup: get into a vehicle
-constexpr char kTaskRecycle = 'Q';       // ukolRecycle
-constexpr char kTaskAttackPlace = '|';   // ukolutoknamisto
 constexpr int32_t kBoardCostPerson = 25;
 constexpr int32_t kBoardCostLong = 75;
 constexpr int32_t kFishCost = 25;
@@ -49,7 +47,7 @@ PQMUnit occupant_at(int32_t x, int32_t y) {
   return c != nullptr ? c->occupant : nullptr;
 }
 
-PQMUnit head_target(PQMUnit object) { return object->tasks != nullptr ? object->tasks->target.get() : nullptr; }
+PQMUnit requester_head_target(PQMUnit object) { return object->tasks != nullptr ? object->tasks->target.get() : nullptr; }
 
 void start_wait(PQMUnit o, int32_t ticks) {
   o->activity = kActWait;
@@ -69,7 +67,7 @@ int32_t step_cost(PQMUnit o, char k, int32_t move) {
   int32_t h = 0;
   switch (o->footprint) {
     case 1:
-      if (k == kTaskBoard && entered != nullptr && entered == head_target(o)) {
+      if (k == ukolnastup && entered != nullptr && entered == requester_head_target(o)) {
         h = kBoardCostPerson;
         if (entered->kind == kKindVehicle) static_cast<TQMVehicle*>(entered)->driver_tick = session::current_tick;
       } else if (o->kind == kKindPerson && static_cast<TQMHuman*>(o)->class_ == kClassFish) {
@@ -80,7 +78,7 @@ int32_t step_cost(PQMUnit o, char k, int32_t move) {
       }
       break;
     case 2:
-      if (k == kTaskBoard && entered != nullptr && entered == head_target(o)) {
+      if (k == ukolnastup && entered != nullptr && entered == requester_head_target(o)) {
         h = kBoardCostLong;
       } else {
         h = HumanEnterCost(o, sx, sy, sd);
@@ -109,7 +107,7 @@ void blocked_by_someone(PQMUnit o) {
   if (o->mc_commands != 0 && o->nervousness > kNervousStuck && SimulationHooks.McMoveRecordStuck)
     SimulationHooks.McMoveRecordStuck(o->mc_commands, o);
   if (o->nervousness > kNervousDrop) {
-    if (o->tasks == nullptr || o->tasks->code != kTaskRecycle) FinishHeadTask(o, false);
+    if (o->tasks == nullptr || o->tasks->code != ukolRecycle) FinishHeadTask(o, false);
     o->nervousness = def_micrologic.nervousness_base;
   }
   o->state = kStateBlocked;
@@ -132,7 +130,7 @@ void cannot_enter(PQMUnit o) {
     return;
   }
   TQMTask* t = PushTask(o, o->plan_flag);
-  t->code = kTaskAttackPlace;
+  t->code = ukolutoknamisto;
   t->x = e->x;
   t->y = e->y;
 }
@@ -289,7 +287,7 @@ void request_dodge_at(PQMUnit r, int32_t col, int32_t row, bool wild, uint8_t co
     const bool asked = (wild && s->nation == kNationNature) ||
                        (!is_enemy(s, r) && (s->state == kStateIdleFree ||
                                             (r->kind == kKindBuilding && s->state == kStateStanding)));
-    if (asked && s->plnena_zadost == nullptr && s != head_target(r)) {
+    if (asked && s->plnena_zadost == nullptr && s != requester_head_target(r)) {
       take_request(r, s, count, block, request);
     } else {
       report_blocker(r, s);
