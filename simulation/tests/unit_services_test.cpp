@@ -12,6 +12,8 @@
 #include "simulation/objects/movement_cost_tables.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_start.h"
+#include "simulation/unit_sight.h"
+#include "map/model/sight.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -285,6 +287,71 @@ TEST_F(UnitServices, SortNumbersPutImportantPeopleFirst) {
   SetSortNum(v);
   EXPECT_EQ(p->sortnum, 1000 - 40);
   EXPECT_EQ(v->sortnum, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace simulation;
+
+class UnitSightServices : public rules_test::RulesFixture {
+ protected:
+  static int32_t Counter(const TQMUnit* o, int32_t x, int32_t y) {
+    return map::Hex(x, y).sight[static_cast<size_t>(map::FogSideOf(o->side))];
+  }
+  static constexpr int32_t kX = 10, kY = 8;
+};
+
+TEST_F(UnitSightServices, SeersOfAPlaceTakeTheirSightOffAndBack) {
+  TQMHuman* near = Person(4, 1, kX, kY);
+  TQMHuman* far = Person(1, 1, kX + 9, kY + 6);
+  near->sight = far->sight = 3;
+  ApplyUnitSight(near, true);
+  ApplyUnitSight(far, true);
+  const int32_t seen_near = Counter(near, kX + 1, kY), seen_far = Counter(far, kX + 9, kY + 7);
+  ASSERT_GT(seen_near, 0);
+  ASSERT_GT(seen_far, 0);
+  RefreshSightAround(nullptr, kX + 2, kY, false, 1);
+  EXPECT_LT(Counter(near, kX + 1, kY), seen_near);
+  EXPECT_EQ(Counter(far, kX + 9, kY + 7), seen_far);  // does not see the place
+  RefreshSightAround(nullptr, kX + 2, kY, true, 1);
+  EXPECT_EQ(Counter(near, kX + 1, kY), seen_near);
+  // Scouts (class 4) take their sight off and put it back: the counters stay.
+  ResightScouts(1);
+  EXPECT_EQ(Counter(near, kX + 1, kY), seen_near);
+  ApplyUnitSight(near, false);
+  ApplyUnitSight(far, false);
+}
+
+TEST_F(UnitSightServices, ResearchRecomputesOnlyTheKindsItsUpgradesTouch) {
+  const auto saved = def_upgrades;
+  constexpr int32_t kTech = 20;
+  def_upgrades.count = 2;
+  tdefupgrade& people = def_upgrades.upgrades[1];
+  people = tdefupgrade{};
+  people.values = {0, 5, 10, 15};
+  people.techs = {0, kTech, 0, 0};
+  people.uhp = 1;
+  tdefupgrade& flat = def_upgrades.upgrades[2];  // researched and unchanged: touches nothing
+  flat = tdefupgrade{};
+  flat.values = {3, 3, 3, 3};
+  flat.techs = {0, kTech, 0, 0};
+  flat.uvp = 1;
+  Research(1, kTech);
+  TQMHuman* own = Person(1, 1, kX, kY);
+  TQMHuman* foreign = Person(1, 2, kX + 3, kY);
+  TQMVehicle* car = Vehicle(1, 1, 1, kX + 6, kY);
+  for (PQMUnit o : std::initializer_list<PQMUnit>{own, foreign, car}) o->speed = 12345;
+  RefreshAfterResearch(kTech, 1);
+  EXPECT_NE(own->speed, 12345);
+  EXPECT_EQ(foreign->speed, 12345);
+  EXPECT_EQ(car->speed, 12345);
+  // Before the side has it, the unchanged upgrade counts as well.
+  tech_states[kTech][1].researched = 0;
+  RefreshAfterResearch(kTech, 1);
+  EXPECT_NE(car->speed, 12345);
+  def_upgrades = saved;
 }
 
 }  // namespace
