@@ -85,6 +85,17 @@ bool occupied(int32_t col, int32_t row) {
   return c != nullptr && c->occupant != nullptr;
 }
 
+// Calls f(node column, node row) for the centre node and the corners 0 and 1 of a
+// hex of the map area: the nodes a hex's grass damage and craters change.
+template <class F>
+void for_damage_nodes(int32_t col, int32_t row, F&& f) {
+  if (hex_out_of_map(col, row)) return;
+  for (const int32_t p : {kCentre, 0, 1}) {
+    const TPoint n = hex_to_node_with_dir(col, row, p);
+    f(n.x, n.y);
+  }
+}
+
 // Moves the regrowth cursor n hexes on along the rows (see RegrowGrass).
 void advance_cursor(int32_t& col, int32_t& row, int32_t n) {
   const map::TMapGrid& g = *map::CurrentMap;
@@ -158,11 +169,7 @@ void TrampleNode(int32_t nc, int32_t nr, int32_t a, int32_t limit) {
 // --- Hex routines ---------------------------------------------------------------------------
 
 void DamageHexGrass(int32_t col, int32_t row, int32_t a) {
-  if (hex_out_of_map(col, row)) return;
-  for (const int32_t p : {kCentre, 0, 1}) {
-    const TPoint n = hex_to_node_with_dir(col, row, p);
-    DamageNodeGrass(n.x, n.y, a);
-  }
+  for_damage_nodes(col, row, [=](int32_t nc, int32_t nr) { DamageNodeGrass(nc, nr, a); });
 }
 
 void BurnHexGrass(int32_t col, int32_t row) {
@@ -375,19 +382,11 @@ void DeepenNodeCrater(int32_t nc, int32_t nr, int32_t v) {
 }
 
 void SetHexCrater(int32_t col, int32_t row, int32_t v) {
-  if (hex_out_of_map(col, row)) return;
-  for (const int32_t p : {kCentre, 0, 1}) {
-    const TPoint n = hex_to_node_with_dir(col, row, p);
-    SetNodeCrater(n.x, n.y, v);
-  }
+  for_damage_nodes(col, row, [=](int32_t nc, int32_t nr) { SetNodeCrater(nc, nr, v); });
 }
 
 void DeepenHexCrater(int32_t col, int32_t row, int32_t v) {
-  if (hex_out_of_map(col, row)) return;
-  for (const int32_t p : {kCentre, 0, 1}) {
-    const TPoint n = hex_to_node_with_dir(col, row, p);
-    DeepenNodeCrater(n.x, n.y, v);
-  }
+  for_damage_nodes(col, row, [=](int32_t nc, int32_t nr) { DeepenNodeCrater(nc, nr, v); });
 }
 
 void ErrorBox(std::string_view text) {

@@ -60,6 +60,29 @@ TQMTask* new_head(PQMUnit o, char code) {
   return t;
 }
 
+// The unit goes to take the crates on the found crate's hex.
+void go_for_crate(PQMUnit o, PQMUnit crate) {
+  TQMTask* t = new_head(o, ukolvezmi);
+  t->x = crate->x;
+  t->y = crate->y;
+}
+
+// The finds that people and vehicles act on alike.
+void act_on_shared_find(PQMUnit o, char code, PQMUnit f) {
+  switch (code) {
+    case ukoltransport: {
+      TQMTask* t = new_head(o, ukoltransport);
+      t->target = f;
+      t->param1 = 0;
+      break;
+    }
+    case ukolutok: start_attack_activity(o, f); break;
+    case 'h': start_build_work(o, f); break;
+    case 'o': start_repair_building_work(o, f); break;
+    default: break;
+  }
+}
+
 // The occupant of the hex k steps from the object in each direction 0..5 (skipping
 // hexes off the map) that matches, the last one found.
 template <class Match>
@@ -243,11 +266,8 @@ void auto_job_human(PQMUnit o) {
         case ukolvezmi:
           if (person->cargo_kind <= 0) {
             found = FindCrateNear(o);
-            if (found != nullptr && found->CrateType != kArtifactCrate && found->activity != o->cislo) {
-              TQMTask* t = new_head(o, ukolvezmi);
-              t->x = found->x;
-              t->y = found->y;
-            }
+            if (found != nullptr && found->CrateType != kArtifactCrate && found->activity != o->cislo)
+              go_for_crate(o, found);
           } else if ((found = FindDepotNear(o)) != nullptr) {
             drop_cargo_at_base(o, found);
           }
@@ -275,11 +295,7 @@ void auto_job_vehicle(PQMUnit o) {
   const TQMVehicle* v = vehicle_part(o);
   if (v == nullptr || !weapon_is_cargo(v->weapon)) return;
   if (v->cargo_total < cargo_capacity(o)) {
-    if (const PQMUnit crate = FindCrateNear(o)) {
-      TQMTask* t = new_head(o, ukolvezmi);
-      t->x = crate->x;
-      t->y = crate->y;
-    }
+    if (const PQMUnit crate = FindCrateNear(o)) go_for_crate(o, crate);
   }
   if (v->cargo_total >= cargo_capacity(o)) {
     const PQMUnit d = FindDepotNear(o);
@@ -305,51 +321,26 @@ void act_on_found_target(PQMUnit o) {
 void act_on_found_target_human(PQMUnit o, char code, PQMUnit f) {
   if (f == nullptr) return;
   switch (code) {
-    case ukoltransport: {
-      TQMTask* t = new_head(o, ukoltransport);
-      t->target = f;
-      t->param1 = 0;
-      break;
-    }
-    case ukolutok: start_attack_activity(o, f); break;
     case ukolvezmi:
       if (person_part(o)->cargo_kind <= 0) {
-        TQMTask* t = new_head(o, ukolvezmi);
-        t->x = f->x;
-        t->y = f->y;
+        go_for_crate(o, f);
       } else {
         drop_cargo_at_base(o, f);
       }
       break;
     case ukolvyloz: drop_cargo_at_base(o, f); break;
-    case 'h': start_build_work(o, f); break;
     case 'l': start_heal_activity(o, f); break;
-    case 'o': start_repair_building_work(o, f); break;
     case 'r': start_repair_vehicle_work(o, f); break;
-    default: break;
+    default: act_on_shared_find(o, code, f); break;
   }
 }
 
 void act_on_found_target_vehicle(PQMUnit o, char code, PQMUnit f) {
   if (f == nullptr) return;
   switch (code) {
-    case ukoltransport: {
-      TQMTask* t = new_head(o, ukoltransport);
-      t->target = f;
-      t->param1 = 0;
-      break;
-    }
-    case ukolutok: start_attack_activity(o, f); break;
-    case ukolvezmi: {
-      TQMTask* t = new_head(o, ukolvezmi);
-      t->x = f->x;
-      t->y = f->y;
-      break;
-    }
-    case 'h': start_build_work(o, f); break;
-    case 'o': start_repair_building_work(o, f); break;
+    case ukolvezmi: go_for_crate(o, f); break;
     case ukolvyloz: new_head(o, ukolvyloz)->target = f; break;
-    default: break;
+    default: act_on_shared_find(o, code, f); break;
   }
 }
 

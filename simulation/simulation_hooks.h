@@ -5,8 +5,8 @@
 // the fog state, the drawers' module start (map::InitMapDrawers) the laser beams,
 // the path search's (simulation::InitPathSearch) the search values of the debug
 // overlay, the macros' module start the reports of blocked and captured units,
-// the session, screens and graphics the selection, history, faces and colours;
-// each module's end empties them again. The older hooks of the world are in
+// the session and screens the selection, history and faces, the map view also the
+// colours; each module's end empties them again. The older hooks of the world are in
 // simulation/objects/world_links.h.
 #pragma once
 
@@ -50,7 +50,7 @@ struct TSimulationHooks {
   // The capturer, a macro's member, took the vehicle over. Empty: no macro is told.
   std::function<void(PQMUnit capturer, PQMUnit vehicle)> McReportCapturedVehicle;
 
-  // --- Set by the game session, the screens and the graphics core -------------------
+  // --- Set by the game session, the screens and the map view -----------------------
   // A unit entered or left a vehicle: the player input's refresh flag is set. Empty:
   // nothing is refreshed.
   std::function<void()> input_refresh;
@@ -67,7 +67,8 @@ struct TSimulationHooks {
   std::function<void(int32_t from, int32_t to)> move_face_image;
   // An event on the newest statistics history record of the side. Empty: no history.
   std::function<void(int32_t side, int32_t kind, int32_t value)> add_history_event;
-  // The object takes its side's colours. Empty: nothing is drawn.
+  // The object takes its side's colours (set by the map view's module start).
+  // Empty: nothing is recoloured.
   std::function<void(PQMUnit object)> recolour_unit;
 };
 extern TSimulationHooks SimulationHooks;

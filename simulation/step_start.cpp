@@ -137,17 +137,11 @@ void cannot_enter(PQMUnit o) {
 
 // The entered hex is claimed while the unit is still drawn on the hex it leaves.
 void claim_step_hex(PQMUnit o) {
-  const int32_t x = o->x, y = o->y;
-  const uint8_t dir = o->dir;
-  o->x = o->step_x;
-  o->y = o->step_y;
-  o->dir = o->step_heading;
-  Place_unit(o, true);
-  o->moving = true;
-  if (map::THexCell* c = grid_cell(o->step_x, o->step_y)) c->occupancy_bits &= static_cast<uint8_t>(~3u);
-  o->x = x;
-  o->y = y;
-  o->dir = dir;
+  at_previous_hex(*o, [o] {
+    Place_unit(o, true);
+    o->moving = true;
+    if (map::THexCell* c = grid_cell(o->x, o->y)) c->occupancy_bits &= static_cast<uint8_t>(~3u);
+  });
 }
 
 // Takes the request for unit s: the shared record is made at the first taker.

@@ -27,6 +27,12 @@ class IdleStep : public RulesFixture {
     RulesFixture::TearDown();
   }
   static char Head(PQMUnit o) { return o->tasks != nullptr ? o->tasks->code : 0; }
+  // p serves a new dodge request of the owner.
+  static void Serve(PQMUnit p, PQMUnit owner) {
+    TDodgeRequest* r = NewDodgeRequest(owner);
+    r->servers = 1;
+    p->plnena_zadost = r;
+  }
   tdefmicrologic saved_;
   static constexpr int32_t kX = 10, kY = 8;
 };
@@ -98,9 +104,7 @@ TEST_F(IdleStep, FindersTakeTheMatchInTheHighestDirection) {
 TEST_F(IdleStep, AServerOfADodgeRequestStepsAsideUnlessBusyRecycling) {
   TQMHuman* owner = Person(1, 1, kX + 5, kY);
   TQMHuman* p = Person(1, 1, kX, kY);
-  TDodgeRequest* r = NewDodgeRequest(owner);
-  r->servers = 1;
-  p->plnena_zadost = r;
+  Serve(p, owner);
   PreTaskStep(p);
   EXPECT_EQ(Head(p), '>');
   // Recycling a target exactly four hexes away is kept, unless it is in activity 24.
@@ -119,9 +123,7 @@ TEST_F(IdleStep, AServerOfADodgeRequestStepsAsideUnlessBusyRecycling) {
 TEST_F(IdleStep, AStepAsideWhoseOwnerLeftEndsAndReleasesTheRequest) {
   TQMHuman* owner = Person(1, 1, kX + 5, kY);
   TQMHuman* p = Person(1, 1, kX, kY);
-  TDodgeRequest* r = NewDodgeRequest(owner);
-  r->servers = 1;
-  p->plnena_zadost = r;
+  Serve(p, owner);
   Task(p, '>');
   p->plan = 0x33;
   ReleaseDodgeRequests(owner);  // the owner gives it up: it lives on for p

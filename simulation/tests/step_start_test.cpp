@@ -57,6 +57,13 @@ class StepStart : public RulesFixture {
     map::Hex(x, y).occupant = nullptr;
     return v;
   }
+  // Takes a unit that has started a step off the grid and out of the world.
+  static void Discard(PQMUnit o) {
+    o->x = o->step_x, o->y = o->step_y, o->dir = o->step_heading;
+    RemoveFromGrid(o, false);
+    leave_object(o);
+    free_object_record(o);
+  }
   tdefmicrologic saved_;
   static constexpr int32_t kX = 10, kY = 8;
 };
@@ -84,10 +91,7 @@ TEST_F(StepStart, PeopleGiveDirectionsThatBecomeRelativeMoves) {
     EXPECT_EQ(p->x, kX);
     EXPECT_EQ(p->dir, c.dir);
     EXPECT_EQ(p->activity_duration, StepDuration(25, cost));
-    p->x = to.x, p->y = to.y;
-    RemoveFromGrid(p, false);
-    leave_object(p);
-    free_object_record(p);
+    Discard(p);
   }
 }
 
@@ -110,10 +114,7 @@ TEST_F(StepStart, VehiclesMoveRelativeToTheirHeadingAndReverseSlower) {
     if (c.footprint == 3) {
       EXPECT_EQ(v->activity_duration, StepDuration(25, c.move >= 4 ? 3 * cost / 2 : cost));
     }
-    v->x = v->step_x, v->y = v->step_y, v->dir = v->step_heading;
-    RemoveFromGrid(v, false);
-    leave_object(v);
-    free_object_record(v);
+    Discard(v);
   }
 }
 
@@ -162,10 +163,7 @@ TEST_F(StepStart, CrawlingTriplesAheadAndTakesHalfAgainBackwards) {
     p->activity = c.direction + 1;
     StartStep(p);
     EXPECT_EQ(p->activity_duration, StepDuration(25, RoundRatio(int64_t{c.factor_x2} * cost, 2))) << c.direction;
-    p->x = p->step_x, p->y = p->step_y, p->dir = p->step_heading;
-    RemoveFromGrid(p, false);
-    leave_object(p);
-    free_object_record(p);
+    Discard(p);
   }
 }
 
