@@ -11,6 +11,7 @@
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
 #include "map/model/map_model_hooks.h"
+#include "platform/message_box.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
@@ -335,6 +336,16 @@ TEST_F(Grass, HexRoutinesLeaveHexesOffTheMapAlone) {
   TrimGrassFacing(1, 4, 2, 4);
   ClearHexGrass(-3, 40);
   EXPECT_EQ(snapshot(), before);
+}
+
+TEST(GrassErrorBox, ShowsOneErrorBoxWithAnOkButton) {
+  platform::ScriptedMessageBoxes boxes;
+  ErrorBox("Resource 3 lies outside the map");
+  const auto shown = boxes.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Resource 3 lies outside the map");
+  EXPECT_EQ(shown[0].buttons, platform::MessageBoxButtons::Ok);
+  EXPECT_EQ(shown[0].icon, platform::MessageBoxIcon::Error);
 }
 
 }  // namespace
