@@ -29,7 +29,7 @@ constexpr int32_t kVehicleTrampleLimit = 15;
 
 // The cell of a node on the node grid, nil elsewhere.
 map::TNodeCell* grid_node(int32_t nc, int32_t nr) {
-  if (map::CurrentMap == nullptr || !map::node_in_map(nc, nr)) return nullptr;
+  if (map::MapModel.CurrentMap == nullptr || !map::node_in_map(nc, nr)) return nullptr;
   return &map::Node(nc, nr);
 }
 
@@ -98,7 +98,7 @@ void for_damage_nodes(int32_t col, int32_t row, F&& f) {
 
 // Moves the regrowth cursor n hexes on along the rows (see RegrowGrass).
 void advance_cursor(int32_t& col, int32_t& row, int32_t n) {
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   while (n > 0 && row <= g.last_row) {
     const int32_t remaining = g.last_column[static_cast<size_t>(row)] - col;
     if (n <= remaining) {
@@ -232,7 +232,7 @@ void TrackPoints(PQMUnit vehicle, int32_t col, int32_t row, int32_t heading) {
   if (vehicle == nullptr || vehicle->kind != kKindVehicle) return;
   const int32_t chassis = static_cast<const TQMVehicle*>(vehicle)->chassis;
   if (chassis < 1 || chassis > kMaxChassis) return;
-  const int32_t type = def_vehicles.chassis[static_cast<size_t>(chassis)].trample_type;
+  const int32_t type = Definitions.def_vehicles.chassis[static_cast<size_t>(chassis)].trample_type;
   // o(k, n): n steps of direction heading + k.
   const auto o = [heading](int32_t k, int32_t n = 1) {
     const int32_t d = WrapHexDir(heading + k);
@@ -274,7 +274,7 @@ void TrackPoints(PQMUnit vehicle, int32_t col, int32_t row, int32_t heading) {
 }
 
 void TrampleGrass(PQMUnit object, int32_t col, int32_t row, int32_t heading) {
-  if (object == nullptr || map::CurrentMap == nullptr) return;
+  if (object == nullptr || map::MapModel.CurrentMap == nullptr) return;
   switch (object->kind) {
     case kKindPerson:
     case kKindCrate:
@@ -288,7 +288,7 @@ void TrampleGrass(PQMUnit object, int32_t col, int32_t row, int32_t heading) {
     case kKindVehicle: {
       const int32_t chassis = static_cast<const TQMVehicle*>(object)->chassis;
       if (chassis < 1 || chassis > kMaxChassis) return;
-      const tdefchassis& ch = def_vehicles.chassis[static_cast<size_t>(chassis)];
+      const tdefchassis& ch = Definitions.def_vehicles.chassis[static_cast<size_t>(chassis)];
       TrackPoints(object, col, row, heading);
       for (int32_t i = 0; i < TrackPointList.count; ++i) {
         const TTrackPoint& t = TrackPointList.points[static_cast<size_t>(i)];
@@ -344,10 +344,10 @@ void RegrowNode(int32_t col, int32_t row, int32_t which) {
 }
 
 void RegrowGrass() {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   const int32_t stride = 60 + foundation::RandStream1(40);
   const int32_t start = foundation::RandStream1(stride);
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   int32_t col = 0, row = 0;
   advance_cursor(col, row, start);
   while (row <= g.last_row) {

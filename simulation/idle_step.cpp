@@ -1,7 +1,7 @@
 #include "simulation/idle_step.h"
 
 #include "map/model/map_grid.h"
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/activities.h"
 #include "simulation/definitions/def_rules.h"
 #include "simulation/definitions/definitions.h"
@@ -176,7 +176,7 @@ void PreTaskStep(PQMUnit o) {
   }
   homesickness_step(o);
   if (o->tasks != nullptr) return;
-  if (mod4(session::current_tick) != mod4(o->cislo)) return;
+  if (mod4(session::SessionValues.current_tick) != mod4(o->cislo)) return;
   if (o->kind == kKindPerson && !inside_container(o)) {
     human_idle(o);
   } else if (is_chassis31(o)) {
@@ -211,9 +211,9 @@ void homesickness_step(PQMUnit o) {
     o->away_ticks = 0;
     return;
   }
-  const int32_t delay = def_micrologic.homesickness_delay;
+  const int32_t delay = Definitions.def_micrologic.homesickness_delay;
   if (o->mode_x >= 0) {
-    if (hex_distance(o->x, o->y, o->mode_x, o->mode_y) <= def_micrologic.homesickness_distance) {
+    if (hex_distance(o->x, o->y, o->mode_x, o->mode_y) <= Definitions.def_micrologic.homesickness_distance) {
       o->away_ticks = 0;
       return;
     }

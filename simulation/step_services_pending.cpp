@@ -6,11 +6,7 @@
 #include "simulation/experience.h"
 #include "simulation/idle_behaviour.h"
 
-
 namespace simulation {
-
-int32_t current_object = 0;
-int32_t deferred_destruction = 0;
 
 void StepObject(PQMUnit) {}
 void DecodeCommand(std::string_view) {}
@@ -33,7 +29,6 @@ void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
 
 bool WeaponAttacksGround(PQMUnit) { return false; }
-
 
 void unlink_remote_vehicle(PQMUnit) {}
 void unlink_remote_person(PQMUnit) {}

@@ -1,12 +1,13 @@
 #include "simulation/step_start.h"
 
-#include "foundation/engine_start.h"
+#include "foundation/process_helpers.h"
 #include "foundation/errors.h"
 #include "map/model/line_of_fire.h"
 #include "map/model/map_grid.h"
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_rules.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/grid_placement.h"
 #include "simulation/map_bounds.h"
@@ -56,8 +57,8 @@ void start_wait(PQMUnit o, int32_t ticks) {
 }
 
 void calm_down(PQMUnit o) {
-  o->nervousness -= def_micrologic.nervousness_incr;
-  if (o->nervousness < def_micrologic.nervousness_base) o->nervousness = def_micrologic.nervousness_base;
+  o->nervousness -= Definitions.def_micrologic.nervousness_incr;
+  if (o->nervousness < Definitions.def_micrologic.nervousness_base) o->nervousness = Definitions.def_micrologic.nervousness_base;
 }
 
 // The cost of entering the step hex by the footprint class; -1 taken, 0 impassable.
@@ -69,7 +70,7 @@ int32_t step_cost(PQMUnit o, char k, int32_t move) {
     case 1:
       if (k == ukolnastup && entered != nullptr && entered == requester_head_target(o)) {
         h = kBoardCostPerson;
-        if (entered->kind == kKindVehicle) static_cast<TQMVehicle*>(entered)->driver_tick = session::current_tick;
+        if (entered->kind == kKindVehicle) static_cast<TQMVehicle*>(entered)->driver_tick = session::SessionValues.current_tick;
       } else if (o->kind == kKindPerson && static_cast<TQMHuman*>(o)->class_ == kClassFish) {
         const bool water = !invalid_hex(sx, sy) && (map::Hex(sx, sy).ground_kind == 4 || map::Hex(sx, sy).ground_kind == 5);
         h = water && entered == nullptr ? kFishCost : 0;
@@ -103,22 +104,22 @@ int32_t step_cost(PQMUnit o, char k, int32_t move) {
 }
 
 void blocked_by_someone(PQMUnit o) {
-  o->nervousness += def_micrologic.nervousness_incr;
+  o->nervousness += Definitions.def_micrologic.nervousness_incr;
   if (o->mc_commands != 0 && o->nervousness > kNervousStuck && SimulationHooks.McMoveRecordStuck)
     SimulationHooks.McMoveRecordStuck(o->mc_commands, o);
   if (o->nervousness > kNervousDrop) {
     if (o->tasks == nullptr || o->tasks->code != ukolRecycle) FinishHeadTask(o, false);
-    o->nervousness = def_micrologic.nervousness_base;
+    o->nervousness = Definitions.def_micrologic.nervousness_base;
   }
   o->state = kStateBlocked;
   o->plan = 0;
-  start_wait(o, def_micrologic.waiting_someone);
+  start_wait(o, Definitions.def_micrologic.waiting_someone);
 }
 
 void cannot_enter(PQMUnit o) {
   o->plan = 0;
   if (!has_attack_type_12(o)) {
-    start_wait(o, def_micrologic.waiting_cannot);
+    start_wait(o, Definitions.def_micrologic.waiting_cannot);
     return;
   }
   // A tree-felling vehicle clears what stands in its way.
@@ -341,7 +342,7 @@ void clear_planned_path(PQMUnit o) {
       }
       if (m >= 5) h = WrapHexDir(h + 3);
     }
-  } else if (foundation::isEditorProgram) {
+  } else if (foundation::ProcessState.isEditorProgram) {
     foundation::AssertFail("Cemu se to sakra uhejba???", kUnit, __LINE__);
   }
   ask_all(o, block, false);

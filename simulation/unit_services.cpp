@@ -7,9 +7,10 @@
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
 #include "map/model/seeing_sources.h"
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/def_people.h"
 #include "simulation/definitions/def_rules.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/experience.h"
 #include "simulation/grid_placement.h"
@@ -32,6 +33,7 @@
 #include "simulation/unit_attributes.h"
 #include "simulation/unit_sight.h"
 #include "simulation/upgrades.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
 
@@ -98,7 +100,7 @@ void vehicle_leadership(PQMUnit vehicle, bool drop_unled) {
 
 // A selected vehicle of another side than the local player's is selected alone.
 void select_foreign_alone(PQMUnit vehicle) {
-  if (vehicle->selected == 0 || vehicle->side == foundation::PlayerSide) return;
+  if (vehicle->selected == 0 || vehicle->side == foundation::GameTables.PlayerSide) return;
   if (SimulationHooks.deselect_all) SimulationHooks.deselect_all();
   if (SimulationHooks.click_select_unit) SimulationHooks.click_select_unit(vehicle);
 }
@@ -127,7 +129,7 @@ int32_t height_level_at(int32_t x, int32_t y) {
 void ChangeUnitSide(PQMUnit new_owner, PQMUnit obj) {
   if (new_owner->side != obj->side) {
     const int32_t old_side = obj->side, new_side = new_owner->side;
-    object_list_changed = true;
+    RulesState.object_list_changed = true;
     obj->unitmode = true;
     obj->side = static_cast<uint8_t>(new_side);
     const int32_t old_number = obj->cislo;
@@ -274,7 +276,7 @@ void FallDown(PQMUnit p) {
   if (person == nullptr) return;
   int32_t c = 0;
   if (person->class_ >= 1 && person->class_ <= kMaxClasses && p->nation <= 3 && person->sex >= 1 && person->sex <= 2)
-    c = def_people.classes[person->class_].fall_directions[p->nation][person->sex];
+    c = Definitions.def_people.classes[person->class_].fall_directions[p->nation][person->sex];
   if (c == kNoFallOffset) {
     p->step_dir = 6;
     return;
@@ -359,9 +361,9 @@ void RefreshAfterResearch(int32_t t, int32_t side) {
   bool people = false, vehicles = false, buildings = false;
   bool people_sight = false, vehicles_sight = false, buildings_sight = false;
   std::array<bool, kMaxUpgrades + 1> touched{};
-  const int32_t count = def_upgrades.count < kMaxUpgrades ? def_upgrades.count : kMaxUpgrades;
+  const int32_t count = Definitions.def_upgrades.count < kMaxUpgrades ? Definitions.def_upgrades.count : kMaxUpgrades;
   for (int32_t u = 1; u <= count; ++u) {
-    const tdefupgrade& up = def_upgrades.upgrades[static_cast<size_t>(u)];
+    const tdefupgrade& up = Definitions.def_upgrades.upgrades[static_cast<size_t>(u)];
     for (int32_t k = 1; k <= 3; ++k) {
       if (up.techs[static_cast<size_t>(k)] != t) continue;
       if (up.values[static_cast<size_t>(k)] == up.values[static_cast<size_t>(k - 1)] && has_technology(side, t)) continue;
@@ -446,7 +448,7 @@ PQMUnit NearestWitness(int32_t x, int32_t y, int32_t side) {
 }
 
 void SetSortNum(PQMUnit obj) {
-  obj->sortnum = session::current_tick - (obj->kind == kKindPerson ? human(obj)->importance : 0);
+  obj->sortnum = session::SessionValues.current_tick - (obj->kind == kKindPerson ? human(obj)->importance : 0);
 }
 
 }  // namespace simulation

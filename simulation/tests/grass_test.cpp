@@ -53,10 +53,10 @@ class Grass : public ::testing::Test {
   }
   // The draws the next calls on a stream will see, leaving the stream as it was.
   static std::vector<int32_t> Peek(int stream, std::vector<int32_t> ranges) {
-    const auto saved = foundation::RandomStreams;
+    const auto saved = foundation::RandomState.RandomStreams;
     std::vector<int32_t> out;
     for (const int32_t n : ranges) out.push_back(foundation::RandStream(stream, n));
-    foundation::RandomStreams = saved;
+    foundation::RandomState.RandomStreams = saved;
     return out;
   }
   static constexpr int32_t kX = 10, kY = 8;
@@ -101,11 +101,11 @@ TEST_F(Grass, AddNodeGrassSeedsABareNodeAndClamps) {
   EXPECT_EQ(n.grass_kind >> 1, 3);
   EXPECT_EQ(n.grass_kind & 1, 1);  // changed
   // A node with grass keeps variant and kind and draws nothing.
-  const auto seeds = foundation::RandomStreams;
+  const auto seeds = foundation::RandomState.RandomStreams;
   AddNodeGrass(c.x, c.y, 200, 5);
   EXPECT_EQ(node_grass_amount(n), 127);
   EXPECT_EQ(n.grass_kind >> 1, 3);
-  EXPECT_EQ(foundation::RandomStreams, seeds);
+  EXPECT_EQ(foundation::RandomState.RandomStreams, seeds);
   AddNodeGrass(c.x, c.y, -500, 5);
   EXPECT_EQ(node_grass_amount(n), 0);
   // Off the node grid nothing happens (and nothing is read).
@@ -132,8 +132,8 @@ TEST_F(Grass, APersonFlattensTheHexByOneUprightClass) {
 }
 
 TEST_F(Grass, TrackPointsFollowTheChassisAndHeading) {
-  def_max_chassis = 6;
-  for (int32_t c = 1; c <= 6; ++c) def_vehicles.chassis[static_cast<size_t>(c)].trample_type = static_cast<uint8_t>(c);
+  Definitions.def_max_chassis = 6;
+  for (int32_t c = 1; c <= 6; ++c) Definitions.def_vehicles.chassis[static_cast<size_t>(c)].trample_type = static_cast<uint8_t>(c);
   auto* v = simulation_test::AddObject<TQMVehicle>(kKindVehicle, kX, kY, 0, 3);
   const struct {
     int32_t type, count;
@@ -169,12 +169,12 @@ TEST_F(Grass, TrackPointsFollowTheChassisAndHeading) {
 }
 
 TEST_F(Grass, VehicleTracksUseTheChassisNumbersAndTypeZeroLeavesGrass) {
-  def_max_chassis = 2;
-  tdefchassis& small = def_vehicles.chassis[1];
+  Definitions.def_max_chassis = 2;
+  tdefchassis& small = Definitions.def_vehicles.chassis[1];
   small.trample_type = 2;
   small.trample_1 = 1, small.trample_2 = 2, small.trample_3 = 4, small.trample_4 = 5;
-  def_vehicles.chassis[2].trample_type = 0;
-  def_vehicles.chassis[2].trample_1 = 50;
+  Definitions.def_vehicles.chassis[2].trample_type = 0;
+  Definitions.def_vehicles.chassis[2].trample_1 = 50;
   for (int32_t dy = -3; dy <= 3; ++dy)
     for (int32_t dx = -3; dx <= 3; ++dx) SetHexGrass(kX + dx, kY + dy, 100, 30);
   auto* v = simulation_test::AddObject<TQMVehicle>(kKindVehicle, kX, kY, 0, 3);
@@ -263,7 +263,7 @@ TEST_F(Grass, RegrowPassVisitsHexesAtOneStrideAndRepeatsWithTheSeed) {
   // The cursor's position counted along the rows, columns 0..last of each row.
   const auto position = [](int32_t c, int32_t r) {
     int32_t pos = c;
-    for (int32_t row = 0; row < r; ++row) pos += map::CurrentMap->last_column[static_cast<size_t>(row)] + 1;
+    for (int32_t row = 0; row < r; ++row) pos += map::MapModel.CurrentMap->last_column[static_cast<size_t>(row)] + 1;
     return pos;
   };
   const auto run = [&] {
@@ -295,10 +295,10 @@ TEST_F(Grass, CratersRoundTheirFractionByStreamFourteen) {
     SetNodeCrater(c.x, c.y, -150);
     EXPECT_EQ(n.roughness, draw < 50 ? -2 : -1);
   }
-  const auto seeds = foundation::RandomStreams;
+  const auto seeds = foundation::RandomState.RandomStreams;
   SetNodeCrater(c.x, c.y, 900);  // whole hundreds draw once, and clamp
   EXPECT_EQ(n.roughness, 3);
-  EXPECT_NE(foundation::RandomStreams, seeds);
+  EXPECT_NE(foundation::RandomState.RandomStreams, seeds);
   const struct {
     int32_t before, v, after;
   } deepen[] = {{2, -100, 1}, {2, 300, 2}, {-2, -300, -3}, {0, 0, 0}, {1, 50, 1}};

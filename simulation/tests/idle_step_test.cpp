@@ -16,12 +16,12 @@ class IdleStep : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    saved_ = def_micrologic;
-    def_micrologic.homesickness_distance = 3;
-    def_micrologic.homesickness_delay = 50;
+    saved_ = Definitions.def_micrologic;
+    Definitions.def_micrologic.homesickness_distance = 3;
+    Definitions.def_micrologic.homesickness_delay = 50;
   }
   void TearDown() override {
-    def_micrologic = saved_;
+    Definitions.def_micrologic = saved_;
     SimulationHooks.last_search_find = nullptr;
     for_each_table_object([](PQMUnit o) { ReleaseDodgeRequests(o); });
     RulesFixture::TearDown();
@@ -254,10 +254,10 @@ TEST_F(IdleStep, HoversRestEveryFourthTickAfterALongTrip) {
   TQMVehicle* v = Vehicle(1, 1, 1, kX, kY);
   v->movement_type = 7;
   v->arrival_tick = 251;
-  session::current_tick = 1000 + ((v->cislo % 4) + 1) % 4;  // not its tick
+  session::SessionValues.current_tick = 1000 + ((v->cislo % 4) + 1) % 4;  // not its tick
   PreTaskStep(v);
   EXPECT_EQ(v->activity, 0);
-  session::current_tick = 1000 + v->cislo % 4;
+  session::SessionValues.current_tick = 1000 + v->cislo % 4;
   PreTaskStep(v);
   EXPECT_EQ(v->activity, 13);
   EXPECT_EQ(v->activity_duration, 20);

@@ -24,15 +24,15 @@ class StepStart : public RulesFixture {
     RulesFixture::SetUp();
     InitMoveCostTables();
     RebuildMovementData();
-    saved_ = def_micrologic;
-    def_micrologic.nervousness_base = 0;
-    def_micrologic.nervousness_incr = 5;
-    def_micrologic.waiting_cannot = 11;
-    def_micrologic.waiting_someone = 17;
+    saved_ = Definitions.def_micrologic;
+    Definitions.def_micrologic.nervousness_base = 0;
+    Definitions.def_micrologic.nervousness_incr = 5;
+    Definitions.def_micrologic.waiting_cannot = 11;
+    Definitions.def_micrologic.waiting_someone = 17;
     foundation::InitRandomStreams(3);
   }
   void TearDown() override {
-    def_micrologic = saved_;
+    Definitions.def_micrologic = saved_;
     SimulationHooks.McMoveBlocked = nullptr;
     SimulationHooks.McMoveRecordStuck = nullptr;
     for_each_table_object([](PQMUnit o) { ReleaseDodgeRequests(o); });
@@ -210,7 +210,7 @@ TEST_F(StepStart, WithoutATaskABlockedStepJustStops) {
 }
 
 TEST_F(StepStart, FreeStepsCalmDownToTheBase) {
-  def_micrologic.nervousness_base = 10;
+  Definitions.def_micrologic.nervousness_base = 10;
   TQMHuman* p = Walker(kX, kY, 1);
   Task(p, 'M', nullptr, 1, 1);
   p->nervousness = 12;
@@ -223,9 +223,9 @@ TEST_F(StepStart, ImpassableHexesMakeUnitsWaitOrFellTrees) {
   tenvelement boulder, stump, tree;
   boulder.type = stump.type = 2;
   tree.type = 1;
-  const auto saved1 = def_enviroments.types[1].destroy, saved2 = def_enviroments.types[2].destroy;
-  def_enviroments.types[1].destroy = 1;
-  def_enviroments.types[2].destroy = 0;
+  const auto saved1 = Definitions.def_enviroments.types[1].destroy, saved2 = Definitions.def_enviroments.types[2].destroy;
+  Definitions.def_enviroments.types[1].destroy = 1;
+  Definitions.def_enviroments.types[2].destroy = 0;
   TQMHuman* p = Walker(kX, kY, 0);
   Task(p, 'M', nullptr, 1, 1);
   p->plan = 0x22;
@@ -262,8 +262,8 @@ TEST_F(StepStart, ImpassableHexesMakeUnitsWaitOrFellTrees) {
   EXPECT_EQ(v->tasks->next->code, 'M');
   for (const TPoint h : {TPoint{kX, kY - 1}, TPoint{kX, kY + 3}, TPoint{kX, kY + 2}})
     map::Hex(h.x, h.y).environment_object = nullptr;
-  def_enviroments.types[1].destroy = saved1;
-  def_enviroments.types[2].destroy = saved2;
+  Definitions.def_enviroments.types[1].destroy = saved1;
+  Definitions.def_enviroments.types[2].destroy = saved2;
 }
 
 TEST_F(StepStart, BaggiesOnTheRunAndFishInWater) {

@@ -265,7 +265,7 @@ TEST_F(UnitServices, FallingPeopleTakeASecondHexWhereThereIsRoom) {
   TQMHuman* p = Person(1, 1, kX, kY);
   p->footprint = 1;
   p->dir = 0;
-  auto& offset = def_people.classes[1].fall_directions[p->nation][p->sex];
+  auto& offset = Definitions.def_people.classes[1].fall_directions[p->nation][p->sex];
   const auto saved = offset;
   offset = 6;
   FallDown(p);
@@ -325,15 +325,15 @@ TEST_F(UnitSightServices, SeersOfAPlaceTakeTheirSightOffAndBack) {
 }
 
 TEST_F(UnitSightServices, ResearchRecomputesOnlyTheKindsItsUpgradesTouch) {
-  const auto saved = def_upgrades;
+  const auto saved = Definitions.def_upgrades;
   constexpr int32_t kTech = 20;
-  def_upgrades.count = 2;
-  tdefupgrade& people = def_upgrades.upgrades[1];
+  Definitions.def_upgrades.count = 2;
+  tdefupgrade& people = Definitions.def_upgrades.upgrades[1];
   people = tdefupgrade{};
   people.values = {0, 5, 10, 15};
   people.techs = {0, kTech, 0, 0};
   people.uhp = 1;
-  tdefupgrade& flat = def_upgrades.upgrades[2];  // researched and unchanged: touches nothing
+  tdefupgrade& flat = Definitions.def_upgrades.upgrades[2];  // researched and unchanged: touches nothing
   flat = tdefupgrade{};
   flat.values = {3, 3, 3, 3};
   flat.techs = {0, kTech, 0, 0};
@@ -348,10 +348,10 @@ TEST_F(UnitSightServices, ResearchRecomputesOnlyTheKindsItsUpgradesTouch) {
   EXPECT_EQ(foreign->speed, 12345);
   EXPECT_EQ(car->speed, 12345);
   // Before the side has it, the unchanged upgrade counts as well.
-  tech_states[kTech][1].researched = 0;
+  RulesState.tech_states[kTech][1].researched = 0;
   RefreshAfterResearch(kTech, 1);
   EXPECT_NE(car->speed, 12345);
-  def_upgrades = saved;
+  Definitions.def_upgrades = saved;
 }
 
 }  // namespace
