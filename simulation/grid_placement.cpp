@@ -156,21 +156,6 @@ void remove_building_shape(TQMUnit& o) {
   }
 }
 
-// Runs f with the object moved to the hex it is stepping from, then puts x, y and
-// dir back.
-template <class F>
-void at_previous_hex(TQMUnit& o, F&& f) {
-  const int32_t x = o.x, y = o.y;
-  const uint8_t dir = o.dir;
-  o.x = o.step_x;
-  o.y = o.step_y;
-  o.dir = o.step_heading;
-  f();
-  o.x = x;
-  o.y = y;
-  o.dir = dir;
-}
-
 bool standing_cost_ok(PQMUnit o, TPoint h) { return HexMoveCost(o, h.x, h.y, 6) > 0; }
 
 }  // namespace

@@ -47,6 +47,20 @@ void RemoveFromGrid(PQMUnit object, bool with_sight);
 // step_y, step_heading); x, y and dir are restored afterwards.
 void PlaceUnitWithPrevious(PQMUnit object, bool with_sight);
 void RemoveFromGridWithPrevious(PQMUnit object, bool with_sight);
+// Runs f with the object's x, y and dir set for the moment to the other hex of its
+// step (step_x, step_y, step_heading), then puts them back.
+template <class F>
+void at_previous_hex(TQMUnit& o, F&& f) {
+  const int32_t x = o.x, y = o.y;
+  const uint8_t dir = o.dir;
+  o.x = o.step_x;
+  o.y = o.step_y;
+  o.dir = o.step_heading;
+  f();
+  o.x = x;
+  o.y = y;
+  o.dir = dir;
+}
 // Placing and removing that, for a building, refresh the sight of the objects
 // around it; both leave placed = 1 (the callers set it as they need).
 void PlaceUnitRefreshing(PQMUnit object, bool with_sight);

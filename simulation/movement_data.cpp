@@ -235,11 +235,10 @@ uint16_t crossing_cost(int32_t col, int32_t row, int32_t movement_type, int32_t 
   if (h == nullptr || h->blocked != 0 || h->terrain_kind < 1 || h->terrain_kind > 3) return 0;
   if (!closed_to_vehicles(*h)) return table_step_cost(*h, dir, movement_type);
   uint16_t cost = 0;
-  if (h->environment_object != nullptr) {
-    // The object on the hex itself is crossed only when it can be destroyed.
-    if (!destroyable(h->environment_object)) return 0;
-    cost = 25;
+  if (h->environment_object != nullptr && destroyable(h->environment_object)) {
+    cost = 25;  // a destroyable object on the hex itself is driven through
   } else {
+    // Otherwise (no object, or one that stands) the objects around decide.
     const int32_t hc = col + HexDirCol[dir], hr = row + HexDirRow[dir];
     for (int32_t d = 0; d < 6; ++d) {
       const int32_t nx = hc + HexDirCol[d], ny = hr + HexDirRow[d];

@@ -4,7 +4,9 @@
 // map view's module start (map::InitMapViewModule) sets the fog-object query and
 // the fog state, the drawers' module start (map::InitMapDrawers) the laser beams,
 // the path search's (simulation::InitPathSearch) the search values of the debug
-// overlay; each module's end empties them again. The older hooks of the world are in
+// overlay, the macros' module start the reports of blocked and captured units,
+// the session and screens the selection, history and faces, the map view also the
+// colours; each module's end empties them again. The older hooks of the world are in
 // simulation/objects/world_links.h.
 #pragma once
 
@@ -39,6 +41,41 @@ struct TSimulationHooks {
   // 2 never seen): the debug overlay's mode 16. Set by the map view's module
   // start. Empty: mode 16 leaves every value as it was.
   std::function<int32_t(int32_t column, int32_t row)> hex_fog_state;
+  // The job the last goal-map search found: its task code (0 or ' ' none) and its
+  // object. Set by the path search's module start. Empty: nothing was found.
+  std::function<void(char& code, PQMUnit& object)> last_search_find;
+
+  // --- Set by the computer-player macros' module start ------------------------------
+  // A member of the macro numbered mc (its mc_commands) is kept from moving by an
+  // object that stands still. Empty: no macro is told.
+  std::function<void(int32_t mc, PQMUnit member, PQMUnit blocker)> McMoveBlocked;
+  // The object's steps keep finding taken hexes: when slot mc mod 256 is a group
+  // move without a stuck member yet, it records the object as that member. Empty:
+  // nothing is recorded.
+  std::function<void(int32_t mc, PQMUnit object)> McMoveRecordStuck;
+  // The capturer, a macro's member, took the vehicle over. Empty: no macro is told.
+  std::function<void(PQMUnit capturer, PQMUnit vehicle)> McReportCapturedVehicle;
+
+  // --- Set by the game session, the screens and the map view -----------------------
+  // A unit entered or left a vehicle: the player input's refresh flag is set. Empty:
+  // nothing is refreshed.
+  std::function<void()> input_refresh;
+  // The selection (state 1 selected, 0 not): of one unit, carried from a container
+  // to its occupants and back, cleared, or taken as by a click on the unit. Empty:
+  // nothing is selected or deselected.
+  std::function<void(PQMUnit object, int32_t state)> set_unit_selected;
+  std::function<void(PQMUnit container, int32_t state)> set_container_selected;
+  std::function<void(PQMUnit person, int32_t state)> set_occupant_selected;
+  std::function<void()> deselect_all;
+  std::function<void(PQMUnit object)> click_select_unit;
+  // The cached face picture of an object number moves to its new number. Empty:
+  // nothing is cached.
+  std::function<void(int32_t from, int32_t to)> move_face_image;
+  // An event on the newest statistics history record of the side. Empty: no history.
+  std::function<void(int32_t side, int32_t kind, int32_t value)> add_history_event;
+  // The object takes its side's colours (set by the map view's module start).
+  // Empty: nothing is recoloured.
+  std::function<void(PQMUnit object)> recolour_unit;
 };
 extern TSimulationHooks SimulationHooks;
 

@@ -12,9 +12,11 @@
 #include <functional>
 #include <string_view>
 
+#include "simulation/grass.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/task_list.h"
+#include "simulation/unit_services.h"
 
 namespace simulation {
 
@@ -33,12 +35,6 @@ bool common_hint_shown(int32_t n);
 // there is none.
 bool PlaceUnitNear(PQMUnit object, int32_t radius);
 void destroy_unit(PQMUnit object, bool dead_unit_record = true, bool forced = false);
-void TrampleGrass(PQMUnit object, int32_t column, int32_t row, int32_t heading);
-// Starts a step backwards (a class-14 person too close to its target).
-void StepBack(PQMUnit object);
-void SetSortNum(PQMUnit object);
-// The person of the side that sees the hex best, nil when none.
-PQMUnit NearestWitness(int32_t x, int32_t y, int32_t side);
 
 // --- Technologies, upgrades, power ---
 int32_t base_power_balance(int32_t base);
@@ -70,8 +66,7 @@ void building_weapon_step(PQMUnit object);
 bool WeaponAttacksGround(PQMUnit object);
 
 // --- Used by placement, creation and destruction ---
-// Unit services: sight around a place, remote links, specs.
-void RefreshSightAround(PQMUnit object, int32_t x, int32_t y, bool on, int32_t radius);
+// Remote links, specs and walls.
 void unlink_remote_vehicle(PQMUnit vehicle);
 void unlink_remote_person(PQMUnit person);
 void RemoveSpec(int32_t x, int32_t y, int32_t kind);

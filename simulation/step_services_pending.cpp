@@ -2,6 +2,10 @@
 // step_services.h). A module removes its functions from here when it arrives.
 #include "simulation/step_services.h"
 
+#include "simulation/activities.h"
+#include "simulation/experience.h"
+#include "simulation/idle_behaviour.h"
+
 namespace simulation {
 
 void StepObject(PQMUnit) {}
@@ -9,11 +13,6 @@ void DecodeCommand(std::string_view) {}
 
 void ShowCommonHint(int32_t) {}
 bool common_hint_shown(int32_t) { return false; }
-
-void TrampleGrass(PQMUnit, int32_t, int32_t, int32_t) {}
-void StepBack(PQMUnit) {}
-void SetSortNum(PQMUnit) {}
-PQMUnit NearestWitness(int32_t, int32_t, int32_t) { return nullptr; }
 
 int32_t base_power_balance(int32_t) { return 0; }
 // No base table yet: every base number lies outside it.
@@ -31,7 +30,6 @@ void building_weapon_step(PQMUnit) {}
 
 bool WeaponAttacksGround(PQMUnit) { return false; }
 
-void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}
 void unlink_remote_vehicle(PQMUnit) {}
 void unlink_remote_person(PQMUnit) {}
 void RemoveSpec(int32_t, int32_t, int32_t) {}
@@ -43,5 +41,22 @@ void RemoveBase(PQMUnit) {}
 void LinkFactoryExtensions(int32_t) {}
 void AssignBuildingsToBases() {}
 void UpdateBasePower(int32_t) {}
+
+// simulation/activities.h
+void start_heal_activity(PQMUnit, PQMUnit) {}
+void start_repair_vehicle_work(PQMUnit, PQMUnit) {}
+void start_repair_building_work(PQMUnit, PQMUnit) {}
+void start_build_work(PQMUnit, PQMUnit) {}
+void start_attack_activity(PQMUnit, PQMUnit) {}
+void drop_cargo_at_base(PQMUnit, PQMUnit) {}
+void drop_vehicle_cargo_at_base(PQMUnit, PQMUnit) {}
+
+// simulation/experience.h
+void add_takeover_experience(PQMUnit) {}
+
+// simulation/idle_behaviour.h
+void human_idle(PQMUnit) {}
+void mount_idle(PQMUnit) {}
+void herd_flight_step(PQMUnit) {}
 
 }  // namespace simulation

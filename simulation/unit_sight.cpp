@@ -27,16 +27,7 @@ void ApplyUnitSight(PQMUnit object, bool on) {
 void ApplyUnitSightBoth(PQMUnit object, bool on) {
   if (object == nullptr) return;
   ApplyUnitSight(object, on);
-  if (!object->moving) return;
-  const int32_t x = object->x, y = object->y;
-  const uint8_t dir = object->dir;
-  object->x = object->step_x;
-  object->y = object->step_y;
-  object->dir = object->step_heading;
-  ApplyUnitSight(object, on);
-  object->x = x;
-  object->y = y;
-  object->dir = dir;
+  if (object->moving) at_previous_hex(*object, [&] { ApplyUnitSight(object, on); });
 }
 
 void PlaceSightCarriersAgain(bool clear_step_anchors) {

@@ -1,6 +1,7 @@
 #include "map/view/fog_display.h"
 
 #include "foundation/game_tables.h"
+#include "graphics/layers/side_palettes.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/model/map_model_hooks.h"
@@ -205,6 +206,10 @@ void InitSightHooks() {
   simulation::MapViewHooks.sight_slot = [](int32_t side) { return FogSideOf(side); };
   simulation::MapViewHooks.fog_off = [] { return MapViewData.SeeAll != 0; };
   simulation::SimulationHooks.hex_fog_state = HexFogState;
+  // A vehicle that changed hands or drivers takes its new side's colours.
+  simulation::SimulationHooks.recolour_unit = [](simulation::PQMUnit object) {
+    if (simulation::TQMVehicle* v = simulation::vehicle_part(object)) graphics::prebarvi_vozidlo(v);
+  };
   InitFogObjectHooks();
   SetFogDisplayHooks();
 }
@@ -227,6 +232,7 @@ void DoneSightHooks() {
   simulation::MapViewHooks.find_fog_building_to_capture = nullptr;
   simulation::SimulationHooks.crate_remembered_at = nullptr;
   simulation::SimulationHooks.hex_fog_state = nullptr;
+  simulation::SimulationHooks.recolour_unit = nullptr;
   ClearFogDisplayHooks();
 }
 

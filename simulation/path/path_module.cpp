@@ -42,9 +42,18 @@ int32_t vehicle_heading_cost(const TSearchWork& w, int32_t x, int32_t y, int32_t
 
 }  // namespace
 
-void InitPathSearch() { SimulationHooks.search_debug_value = SearchDebugValue; }
+void InitPathSearch() {
+  SimulationHooks.search_debug_value = SearchDebugValue;
+  SimulationHooks.last_search_find = [](char& code, PQMUnit& object) {
+    code = PathSearch.work.foundCode;
+    object = PathSearch.work.foundObject.get();
+  };
+}
 
-void DonePathSearch() { SimulationHooks.search_debug_value = nullptr; }
+void DonePathSearch() {
+  SimulationHooks.search_debug_value = nullptr;
+  SimulationHooks.last_search_find = nullptr;
+}
 
 void ResetPathSearch() {
   TSearchWork& w = PathSearch.work;

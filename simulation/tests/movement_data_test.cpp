@@ -272,6 +272,25 @@ TEST_F(MovementData, BouldersStopTreeCrossingVehicles) {
   EXPECT_EQ(TreeCrossingHexCost(nullptr, beside.x, beside.y, 2, 4, 4), 0);  // onto the boulder
 }
 
+TEST_F(MovementData, StandingObjectOnTheHexLeavesTheDecisionToItsNeighbours) {
+  // A boulder on the hex entered is not driven through by itself: the objects
+  // around that hex decide, as for a hex that is only closed by its neighbours.
+  At(kX, kY).environment_object = &boulder_;
+  tenvelement tree2 = tree_, boulder2 = boulder_;
+  const TPoint side = hex_step(kX, kY, 0);
+  At(side.x, side.y).environment_object = &tree2;
+  RebuildMovementData();
+  const TPoint from = hex_step(kX, kY, 1);  // entering (kX, kY) in direction 4
+  EXPECT_EQ(TreeCrossingHexCost(nullptr, from.x, from.y, 2, 4, 4), 35);
+  EXPECT_EQ(TreeCrossingHexCost(nullptr, from.x, from.y, 2, 3, 4), 50);
+  EXPECT_EQ(BehemothHexCost(nullptr, from.x, from.y, 8, 4), 75);
+  const TPoint other = hex_step(kX, kY, 3);
+  At(other.x, other.y).environment_object = &boulder2;  // a second, standing neighbour
+  RebuildMovementData();
+  EXPECT_EQ(TreeCrossingHexCost(nullptr, from.x, from.y, 2, 4, 4), 0);
+  EXPECT_EQ(BehemothHexCost(nullptr, from.x, from.y, 8, 4), 0);
+}
+
 TEST_F(MovementData, HoverNearWater) {
   At(kX, kY).ground_kind = 4;  // NARTAB 0: impassable on foot
   RebuildMovementData();
