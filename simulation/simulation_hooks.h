@@ -33,6 +33,55 @@ struct TSimulationHooks {
   // 2 never seen): the debug overlay's mode 16. Set by the map view's module
   // start. Empty: mode 16 leaves every value as it was.
   std::function<int32_t(int32_t column, int32_t row)> hex_fog_state;
+
+  // --- What the task services and the activities tell the layers above. None
+  // of these feeds back into the world's state.
+  // The best cost of the last path search (the move barks weigh it). Set by the
+  // path search's module start. Empty: 0, as if no goal had been reached.
+  std::function<int32_t()> last_search_best_cost;
+  // Carries an object's selection to its container or crew (the session). Empty:
+  // the selection stays where it was.
+  std::function<void(PQMUnit object)> propagate_selection;
+  // Selects or deselects one unit and keeps the selection counts (the session).
+  // Empty: the selection is left as it is.
+  std::function<void(PQMUnit object, uint8_t state)> set_unit_selected;
+  // Appends an event to the side's newest statistics record (the session).
+  // Empty: no statistics are kept.
+  std::function<void(int32_t side, int32_t kind, int32_t value)> add_history_event;
+  // The game screens' cached face pictures by object number: freed, or moved to
+  // a free number. Empty: no pictures are cached.
+  std::function<void(int32_t number)> free_face_image;
+  std::function<void(int32_t from, int32_t to)> move_face_image;
+  // A person's picture sets and palettes are loaded anew for its class (the
+  // graphics core). Empty: the person keeps the pictures it had.
+  std::function<void(PQMUnit person)> load_class_pictures;
+  // Re-applies the side colours of an object by its kind (the map view). Empty:
+  // the object keeps its colours until it is drawn anew.
+  std::function<void(PQMUnit object)> prebarvi_objekt;
+  // The teleport effect at a hex (the drawers; it tests visibility itself).
+  // Empty: no effect is shown.
+  std::function<void(int32_t x, int32_t y)> teleport_effect_at_hex;
+  // Marks parts of the game screens for a refresh: a mask of TScreenRefresh
+  // bits. Empty: nothing is marked.
+  std::function<void(uint32_t parts)> refresh_screens;
+  // Fills the command panel's production lists for a building that is the
+  // selection leader. Empty: the lists stay as they were.
+  std::function<void(PQMUnit building)> fill_factory_lists;
+  // Notes for the info panel that a building finished its construction,
+  // research or production now (a wall-clock time). Empty: nothing is noted.
+  std::function<void(PQMUnit building)> note_completion_time;
+  // The computer player: a newly produced vehicle is offered to the side's
+  // macros; a unit under a macro captured a vehicle. Empty: no macro hears it.
+  std::function<void(PQMUnit vehicle)> mc_skirmish_vehicle_built;
+  std::function<void(PQMUnit capturer, PQMUnit vehicle)> mc_report_captured_vehicle;
+};
+
+// The parts of the game screens that refresh_screens marks.
+enum TScreenRefresh : uint32_t {
+  kRefreshSelectionPanel = 1,   // the selection panel redraws
+  kRefreshPanels = 2,           // the game screen rebuilds its panels and build lists
+  kRefreshCommandDisplay = 4,   // the command panel redraws
+  kRefreshResearchDisplay = 8,  // the research display redraws
 };
 extern TSimulationHooks SimulationHooks;
 

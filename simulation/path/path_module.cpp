@@ -42,9 +42,15 @@ int32_t vehicle_heading_cost(const TSearchWork& w, int32_t x, int32_t y, int32_t
 
 }  // namespace
 
-void InitPathSearch() { SimulationHooks.search_debug_value = SearchDebugValue; }
+void InitPathSearch() {
+  SimulationHooks.search_debug_value = SearchDebugValue;
+  SimulationHooks.last_search_best_cost = [] { return PathSearch.work.bestCost; };
+}
 
-void DonePathSearch() { SimulationHooks.search_debug_value = nullptr; }
+void DonePathSearch() {
+  SimulationHooks.search_debug_value = nullptr;
+  SimulationHooks.last_search_best_cost = nullptr;
+}
 
 void ResetPathSearch() {
   TSearchWork& w = PathSearch.work;
