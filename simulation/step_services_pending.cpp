@@ -1,6 +1,11 @@
 // Empty bodies of the step services whose modules are not written yet (see
 // step_services.h). A module removes its functions from here when it arrives.
 #include "simulation/step_services.h"
+#include "simulation/idle_behaviour.h"
+#include "simulation/idle_step.h"
+#include "simulation/object_creation.h"
+#include "simulation/step_start.h"
+#include "simulation/unit_services.h"
 
 
 namespace simulation {
@@ -33,7 +38,6 @@ void vehicle_weapon_step(PQMUnit) {}
 void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
 
-bool WeaponAttacksGround(PQMUnit) { return false; }
 
 
 void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}
@@ -48,5 +52,44 @@ void RemoveBase(PQMUnit) {}
 void LinkFactoryExtensions(int32_t) {}
 void AssignBuildingsToBases() {}
 void UpdateBasePower(int32_t) {}
+
+// Used by the task services and the activities: simulation/step_services.h
+bool CanAttackHex(PQMUnit, int32_t, int32_t) { return false; }
+PQMUnit nearest_tameable(PQMUnit, PQMUnit) { return nullptr; }
+void add_skill_experience(PQMUnit, int32_t, int32_t) {}
+TImpact* add_impact(int32_t, int32_t, PQMUnit, const TDamage3&, int32_t, int32_t, int32_t) { return nullptr; }
+void PlantCharge(PQMUnit) {}
+void AddTimedCharge(PQMUnit) {}
+void RebuildStatusSpecs() {}
+bool link_vehicle_to_human(PQMUnit, PQMUnit) { return false; }
+void SetWeapon(PQMUnit, int32_t, bool) {}
+void ShowWeaponHintOnce(int32_t) {}
+void FoundBase(PQMUnit) {}
+void ChangeBaseSide(int32_t, int32_t) {}
+int32_t AddToPool(int32_t base, const TValueVector&) { return base; }
+void VehicleValue(int32_t, int32_t, int32_t, TValueVector& value, double, int32_t) { value.fill(0); }
+
+// simulation/object_creation.h
+void refresh_face(PQMUnit) {}
+
+// simulation/unit_services.h
+void EnterVehicle(PQMUnit, PQMUnit) {}
+void LeaveVehicle(PQMUnit, int32_t, int32_t) {}
+bool ChooseExitHex(PQMUnit, int32_t&, int32_t&) { return false; }
+void StopKneel(PQMUnit) {}
+void RefreshAfterResearch(int32_t, int32_t) {}
+void ResightScouts(int32_t) {}
+
+// simulation/step_start.h
+void StartStep(PQMUnit) {}
+void vyklidit_vstupy(PQMUnit) {}
+void clear_exit_lane(PQMUnit, int32_t) {}
+
+// simulation/idle_step.h
+void PreTaskStep(PQMUnit) {}
+
+// simulation/idle_behaviour.h
+bool tiger_idle(PQMUnit, int32_t, bool) { return false; }
+bool class21_idle(PQMUnit, int32_t, bool) { return false; }
 
 }  // namespace simulation
