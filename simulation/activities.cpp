@@ -200,8 +200,12 @@ void end_activity_common(PQMUnit o) {
 void finish_construction(TQMBuilding* b) {
   b->maxhealth = 1000;
   if (const PQMUnit mason = b->mason; mason != nullptr) {
-    if (b->occupant_count < kMaxOccupants) b->occupants[static_cast<size_t>(++b->occupant_count)] = mason;
-    b->mason = nullptr;
+    // With every seat taken the builder stays in the mason slot, from which it
+    // leaves the same way.
+    if (b->occupant_count < kMaxOccupants) {
+      b->occupants[static_cast<size_t>(++b->occupant_count)] = mason;
+      b->mason = nullptr;
+    }
     PushTask(mason, b->plan_flag)->code = 'u';
     InvalidateUnitInfo(b, false);
   }

@@ -373,6 +373,20 @@ TEST_F(Activities, FinishedSites) {
   def.kind = saved_kind;
 }
 
+TEST_F(Activities, BuilderOfAFullBuildingLeavesFromTheMasonSlot) {
+  TQMBuilding* b = Building(kBarracks, 1, 8, 6);
+  b->activity = act_construction;
+  for (int32_t i = 0; i < kMaxOccupants; ++i) PutInside(Person(1, 1, 1 + i % 10, 1 + i / 10), b);
+  TQMHuman* mason = Person(2, 1, 14, 12);
+  mason->inside = b;
+  b->mason = mason;
+  Finish(b, act_construction, 200);
+  EXPECT_EQ(b->occupant_count, kMaxOccupants);
+  EXPECT_EQ(b->mason.get(), mason);
+  ASSERT_NE(mason->tasks, nullptr);
+  EXPECT_EQ(mason->tasks->code, 'u');
+}
+
 TEST_F(Activities, ProductionAndResearchEnd) {
   TQMBuilding* f = Building(kFactory, 1, 8, 6);
   f->construct = {1, 1, 1, kCannon};
