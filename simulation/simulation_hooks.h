@@ -3,8 +3,11 @@
 // The rules decide the world; what they show goes up through these hooks. The
 // map view's module start (map::InitMapViewModule) sets the fog-object query and
 // the fog state, the drawers' module start (map::InitMapDrawers) the laser beams,
-// the path search's (simulation::InitPathSearch) the search values of the debug
-// overlay; each module's end empties them again. The older hooks of the world are in
+// the side colours and the teleport effect, the path search's
+// (simulation::InitPathSearch) the search values of the debug overlay and the
+// cost of its last search; each module's end empties them again. No module
+// sets the hooks to the session, the screens and the macros yet; while empty
+// each does what its comment says. The older hooks of the world are in
 // simulation/objects/world_links.h.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "map/drawers/drawers_module.h"
 
+#include "graphics/layers/side_palettes.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/drawer_checks.h"
@@ -9,6 +10,7 @@
 #include "map/drawers/object_drawing.h"
 #include "map/drawers/order_markers.h"
 #include "map/drawers/person_drawer.h"
+#include "map/drawers/warps.h"
 #include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
 #include "simulation/simulation_hooks.h"
@@ -53,6 +55,8 @@ void InitMapDrawers() {
   FogSpotHooks = {UpdateCraterFogAt, UpdateCraterFogAt2, RefreshCraterFog};
   simulation::SimulationHooks.show_laser_beam = UpdateLaserLink;
   simulation::SimulationHooks.hide_laser_beam = RemoveLaserLink;
+  simulation::SimulationHooks.prebarvi_objekt = graphics::prebarvi_objekt;
+  simulation::SimulationHooks.teleport_effect_at_hex = TeleportEffectAtHex;
   SetMapViewDrawerHooks();
 }
 
@@ -60,6 +64,8 @@ void DoneMapDrawers() {
   ClearMapViewDrawerHooks();
   simulation::SimulationHooks.show_laser_beam = nullptr;
   simulation::SimulationHooks.hide_laser_beam = nullptr;
+  simulation::SimulationHooks.prebarvi_objekt = nullptr;
+  simulation::SimulationHooks.teleport_effect_at_hex = nullptr;
   FogSpotHooks = {};
   RemoveEffectPasses();
 }

@@ -406,6 +406,38 @@ TEST_F(Activities, ProductionAndResearchEnd) {
   EXPECT_EQ(worker->tasks, nullptr);
 }
 
+TEST_F(Activities, SpecialResearchAndWeaponForATurretEnd) {
+  TQMBuilding* lab = Building(kLab, 1, 14, 6);
+  lab->research = 0;
+  lab->action_target = Standing(1, 1, 2, 2);
+  Finish(lab, act_research, 500);
+  EXPECT_EQ(lab->activity, 0);
+  EXPECT_EQ(lab->action_target.get(), nullptr);
+
+  TQMBuilding* f = Building(kFactory, 1, 8, 6);
+  TQMBuilding* turret = Building(kTurret, 1, 8, 12);
+  turret->activity = act_await_weapon;
+  TQMHuman* worker = Person(3, 1, 1, 1);
+  PutInside(worker, f);
+  Task(worker, '[');
+  f->construct = {0, 0, 0, kCannon};
+  f->action_target = turret;
+  Finish(f, act_produce, 300);
+  EXPECT_EQ(turret->activity, 0);
+  EXPECT_EQ(f->activity, 0);
+  EXPECT_EQ(worker->tasks, nullptr);
+}
+
+TEST_F(Activities, RecycledVehicleIsGone) {
+  TQMBuilding* f = Building(kFactory, 1, 8, 6);
+  TQMVehicle* v = Vehicle(kControlComputer, kCannon, 1, 8, 10);
+  const int32_t number = v->cislo;
+  f->action_target = v;
+  Finish(f, act_recycle, 200);
+  EXPECT_EQ(object_by_number(number), nullptr);
+  EXPECT_EQ(f->activity, 0);
+}
+
 TEST_F(Activities, ChangeOfClassEndsWithTheNewClass) {
   TQMBuilding* b = Building(kBarracks, 1, 8, 6);
   TQMHuman* p = Person(1, 1, 1, 1);
