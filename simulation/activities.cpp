@@ -179,10 +179,10 @@ bool kind_between(int32_t kind, int32_t low, int32_t high) { return kind >= low 
 // person's active attack block.
 int32_t weapon_attack_frequency(PQMUnit o) {
   const int32_t w = ObjectWeapon(o);
-  if (w >= 1 && w <= def_max_weapons) return def_vehicles.weapons[static_cast<size_t>(w)].attack.frequency;
+  if (w >= 1 && w <= Definitions.def_max_weapons) return Definitions.def_vehicles.weapons[static_cast<size_t>(w)].attack.frequency;
   const int32_t c = human_class(o);
   if (c < 1 || c > kMaxClasses) return 0;
-  const tdefclass& cls = def_people.classes[static_cast<size_t>(c)];
+  const tdefclass& cls = Definitions.def_people.classes[static_cast<size_t>(c)];
   const int32_t slot = static_cast<const TQMHuman*>(o)->aktivniutok;
   return slot >= 1 && slot <= std::min(cls.attacks, 3) ? cls.attack[static_cast<size_t>(slot)].frequency : 0;
 }
@@ -263,7 +263,7 @@ void finish_research(TQMBuilding* b) {
     return;
   }
   if (t <= kMaxTechnologies && !has_technology(b->side, t)) {
-    TTechState& state = tech_states[static_cast<size_t>(t)][b->side];
+    TTechState& state = RulesState.tech_states[static_cast<size_t>(t)][b->side];
     state.researched = 1;
     state.as_default = 0;
     if (t >= kFirstSpecialTopic && t <= kLastSpecialTopic) RefreshAfterResearch(t, b->side);
@@ -275,7 +275,7 @@ void finish_research(TQMBuilding* b) {
     note_history_event(b->side, kHistoryResearch, 0);
     note_building_completion(b);
     InvalidateUnitInfo(b, true);
-    const int32_t player = foundation::PlayerSide;
+    const int32_t player = foundation::GameTables.PlayerSide;
     if (player == 0 || b->side == player || sight_slot_of(b->side) == sight_slot_of(player))
       refresh_screen_parts(kRefreshResearchDisplay | kRefreshCommandDisplay);
   }
@@ -301,7 +301,7 @@ bool finish_production(TQMBuilding* f) {
     w->activity = act_none;
     f->activity = act_none;
     SetWeapon(w, f->construct[3], false);
-    if (w->side == foundation::PlayerSide && w->turret_weapon != 0) ShowWeaponHintOnce(w->turret_weapon);
+    if (w->side == foundation::GameTables.PlayerSide && w->turret_weapon != 0) ShowWeaponHintOnce(w->turret_weapon);
     refresh_screen_parts(kRefreshPanels);
     UpdateBasePower(f->base);
     duza::RaiseDuzaEvent2(kScriptEventWeaponPlaced, w->cislo, f->cislo);
@@ -406,7 +406,7 @@ void take_over_vehicle(PQMUnit hacker, PQMUnit vehicle) {
   UpdateVehicleStats(v);
   PlaceUnitWithPrevious(v, true);
 
-  const int32_t player = foundation::PlayerSide;
+  const int32_t player = foundation::GameTables.PlayerSide;
   if (SimulationHooks.set_unit_selected) {
     if (v->selected != 0 && old_side == player) {
       SimulationHooks.set_unit_selected(v, 0);
@@ -433,7 +433,7 @@ void take_over_vehicle(PQMUnit hacker, PQMUnit vehicle) {
   v->unsuitable.fill(-1);
   RedirectReferences(v, nullptr);
   if (attitude(old_side, new_side) == 1 && attitude(new_side, old_side) == 1)
-    ++SideStatus[static_cast<size_t>(new_side)].computer_count;
+    ++RulesState.SideStatus[static_cast<size_t>(new_side)].computer_count;
 }
 
 // Activity 44: one cycle of hacking; true when a new cycle started.
@@ -441,7 +441,7 @@ bool hack_cycle(PQMUnit o) {
   const PQMUnit target = o->action_target;
   if (target == nullptr || !is_next_to(o, target) || direction_towards(o, target) != o->dir) return false;
   o->nostop += 10;
-  if (upgrade_value(kUpgradeHackDelay, o->side) * game_constants.hackdelay / 100 <= o->nostop) {
+  if (upgrade_value(kUpgradeHackDelay, o->side) * Definitions.game_constants.hackdelay / 100 <= o->nostop) {
     take_over_vehicle(o, target);
     return false;
   }
@@ -461,12 +461,12 @@ bool contamination_cycle(PQMUnit o) {
   if (!head_task_is(o, 'G')) return false;
   if (!(o->health > 250 || (o->health > 0 && wounded_still_able(o)))) return false;
   o->nostop += 20;
-  if (o->nostop >= game_constants.contaminatedelay) {
+  if (o->nostop >= Definitions.game_constants.contaminatedelay) {
     const int32_t percent = upgrade_value(kUpgradeContamination, o->side);
     TDamage3 values{};
-    for (size_t k = 1; k <= 3; ++k) values[k] = game_constants.contamination_damage[k] * percent / 100;
+    for (size_t k = 1; k <= 3; ++k) values[k] = Definitions.game_constants.contamination_damage[k] * percent / 100;
     const int32_t x = o->tasks->x, y = o->tasks->y;
-    add_impact(game_constants.contamination_duration, kImpactContamination, nullptr, values, x, y, 0);
+    add_impact(Definitions.game_constants.contamination_duration, kImpactContamination, nullptr, values, x, y, 0);
     duza::RaiseDuzaEvent3(kScriptEventSibDepositContaminated, o->cislo, x, y);
     FinishHeadTask(o, false);
     activity_bark(kExclamationSituation, o, kSituationWorkDone);
@@ -486,8 +486,8 @@ bool ignition_cycle(PQMUnit o) {
   if (RocketIgnitionDelay(o) <= o->nostop) {
     resolve_attack(o, nullptr, o->action_params[1], o->action_params[2], true, o->attack_type);
     const int32_t w = ObjectWeapon(o);
-    if (w >= 1 && w <= def_max_weapons) {
-      const int32_t remainder = def_vehicles.weapons[static_cast<size_t>(w)].rocket_remainder_weapon;
+    if (w >= 1 && w <= Definitions.def_max_weapons) {
+      const int32_t remainder = Definitions.def_vehicles.weapons[static_cast<size_t>(w)].rocket_remainder_weapon;
       if (remainder != -1) {
         const int32_t next = remainder > 0                                    ? remainder
                              : base_weapon(w) == kWeaponAmericanSiberiteRocket ? kRocketRemainderAmerican
@@ -584,7 +584,7 @@ void finish_recycling(PQMUnit factory) {
   if (target == nullptr || target->kind != kKindVehicle) return;
   auto* v = static_cast<TQMVehicle*>(target);
   TValueVector value{};
-  VehicleValue(v->chassis, v->motor, v->control, value, game_constants.recycleratio, v->weapon);
+  VehicleValue(v->chassis, v->motor, v->control, value, Definitions.game_constants.recycleratio, v->weapon);
   if (v->motor == kEngineCombustion) value[2] = v->fuel / 3334;
   if (factory->kind == kKindBuilding) AddToPool(static_cast<TQMBuilding*>(factory)->base, value);
   v->placed = 0;
@@ -659,7 +659,7 @@ int32_t capture_table_value(int32_t kind, int32_t skill) {
 }
 
 void start_capture_building(PQMUnit person, PQMUnit building) {
-  if (building->kind != kKindBuilding && foundation::isEditorProgram)
+  if (building->kind != kKindBuilding && foundation::ProcessState.isEditorProgram)
     foundation::AssertFail("", "UMikro", __LINE__);
   person->dir = static_cast<uint8_t>(direction_towards(person, building));
   const int32_t skill = person->kind == kKindPerson ? static_cast<TQMHuman*>(person)->skill[kSkillEngineering] : 0;

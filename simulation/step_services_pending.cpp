@@ -7,11 +7,7 @@
 #include "simulation/step_start.h"
 #include "simulation/unit_services.h"
 
-
 namespace simulation {
-
-int32_t current_object = 0;
-int32_t deferred_destruction = 0;
 
 void StepObject(PQMUnit) {}
 void DecodeCommand(std::string_view) {}
@@ -37,7 +33,6 @@ void person_weapon_step(PQMUnit) {}
 void vehicle_weapon_step(PQMUnit) {}
 void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
-
 
 
 void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}

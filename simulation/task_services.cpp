@@ -98,7 +98,7 @@ bool face_from_inside(TQMHuman* p, PQMUnit building, int32_t d) {
 
 // The refusal of a change into a special class at the side's limit.
 void report_profession_limit(TQMHuman* p, int32_t limit) {
-  if (p->side != foundation::PlayerSide) return;
+  if (p->side != foundation::GameTables.PlayerSide) return;
   std::u16string text;
   foundation::FormatText(limit < 0 ? kTextProfessionLimitLast : kTextProfessionLimit, {int64_t{std::abs(limit)}},
                          text);
@@ -119,7 +119,7 @@ void change_class_task(TQMHuman* p, TQMBuilding* q, TQMTask* task) {
   int32_t n = static_cast<uint8_t>(task->param1);
   if (can_requalify(p, q, n)) {
     const int32_t limit = profession_limit(p->side);
-    TSideStatus& status = SideStatus[p->side];
+    TSideStatus& status = RulesState.SideStatus[p->side];
     if (!is_special_profession(n) || status.special_class_count < std::abs(limit)) {
       p->activity = act_requalify;
       p->faze = 0;
@@ -198,7 +198,7 @@ void InsideTaskStep(PQMUnit person) {
   TQMTask* task = p->tasks;
   if (task == nullptr) {
     if (p->kind != kKindPerson) {
-      if (foundation::isEditorProgram) foundation::AssertFail("", "UMikro", 1034);
+      if (foundation::ProcessState.isEditorProgram) foundation::AssertFail("", "UMikro", 1034);
       return;
     }
     if (building_in_kinds(q, {kBuildingArmoury, kBuildingBarracks, kBuildingBreastwork, kBuildingFort})) PreTaskStep(p);
@@ -240,8 +240,8 @@ void InsideTaskStep(PQMUnit person) {
       return;
     }
     case '*':
-      if (p->charge > 0 && p->charge <= specs_count && specs[static_cast<size_t>(p->charge)].kind < 0)
-        specs[static_cast<size_t>(p->charge)].kind = 0;
+      if (p->charge > 0 && p->charge <= WorldState.specs_count && WorldState.specs[static_cast<size_t>(p->charge)].kind < 0)
+        WorldState.specs[static_cast<size_t>(p->charge)].kind = 0;
       FinishHeadTask(p, false);
       p->charge = 0;
       return;
@@ -269,9 +269,9 @@ void InsideTaskStep(PQMUnit person) {
 bool ReleaseProducedVehicle(PQMUnit factory) {
   auto* f = static_cast<TQMBuilding*>(factory);
   const int32_t chassis = f->construct[0];
-  const bool known_chassis = chassis >= 1 && chassis <= def_max_chassis;
+  const bool known_chassis = chassis >= 1 && chassis <= Definitions.def_max_chassis;
   const int32_t n =
-      known_chassis && def_vehicles.chassis[static_cast<size_t>(chassis)].footprint_size == 3 ? 4 : 5;
+      known_chassis && Definitions.def_vehicles.chassis[static_cast<size_t>(chassis)].footprint_size == 3 ? 4 : 5;
   const TPoint exit = hex_step(f->x, f->y, f->dir % 6, n);
 
   tvehiclecreate request;
@@ -337,7 +337,7 @@ bool ReleaseProducedVehicle(PQMUnit factory) {
 
   duza::RaiseDuzaEvent2(kScriptEventVehicleConstructed, v->cislo, f->cislo);
   if (SimulationHooks.mc_skirmish_vehicle_built) SimulationHooks.mc_skirmish_vehicle_built(v);
-  if (v->side == foundation::PlayerSide) ShowWeaponHintOnce(v->weapon);
+  if (v->side == foundation::GameTables.PlayerSide) ShowWeaponHintOnce(v->weapon);
   return true;
 }
 
@@ -403,7 +403,7 @@ bool StartTeleport(PQMUnit o, int32_t x, int32_t y, int32_t scatter) {
     o->activity = act_teleport;
     o->activity_changed = true;
     o->faze = 1;
-    o->activity_duration = game_constants.teleportdelay;
+    o->activity_duration = Definitions.game_constants.teleportdelay;
     if (SimulationHooks.teleport_effect_at_hex) {
       SimulationHooks.teleport_effect_at_hex(old_x, old_y);
       SimulationHooks.teleport_effect_at_hex(cx, cy);
@@ -450,7 +450,7 @@ void DriverLeaveVehicle(PQMUnit vehicle) {
     p->crawl = false;
     p->footprint = 1;
   }
-  if (v->plan_flag || (!multiplayer_game() && v->side != foundation::PlayerSide)) {
+  if (v->plan_flag || (!multiplayer_game() && v->side != foundation::GameTables.PlayerSide)) {
     p->mode_x = ex;
     p->mode_y = ey;
   } else {
@@ -566,15 +566,15 @@ int32_t ObjectWeapon(PQMUnit o) {
 
 int32_t RocketIgnitionDelay(PQMUnit o) {
   const int32_t w = ObjectWeapon(o);
-  const int32_t delay = w >= 1 && w <= def_max_weapons ? def_vehicles.weapons[static_cast<size_t>(w)].rocket_ignition_delay : 0;
-  return delay < 1 ? game_constants.siberiterocketignition_delay : delay;
+  const int32_t delay = w >= 1 && w <= Definitions.def_max_weapons ? Definitions.def_vehicles.weapons[static_cast<size_t>(w)].rocket_ignition_delay : 0;
+  return delay < 1 ? Definitions.game_constants.siberiterocketignition_delay : delay;
 }
 
 bool WeaponAttacksGround(PQMUnit o) {
   if (o == nullptr) return false;
   if (o->kind == kKindVehicle) {
     const int32_t w = static_cast<const TQMVehicle*>(o)->weapon;
-    return w >= 1 && w <= def_max_weapons && def_vehicles.weapons[static_cast<size_t>(w)].attack.attack_ground != 0;
+    return w >= 1 && w <= Definitions.def_max_weapons && Definitions.def_vehicles.weapons[static_cast<size_t>(w)].attack.attack_ground != 0;
   }
   if (o->kind == kKindBuilding)
     return building_definition(static_cast<const TQMBuilding*>(o)->druh).attack.attack_ground != 0;

@@ -1,4 +1,5 @@
 #include "map/drawers/drawers_module.h"
+#include "simulation/objects/world_links.h"
 
 #include "graphics/layers/side_palettes.h"
 #include "map/drawers/anim_layer.h"
@@ -66,6 +67,7 @@ void DoneMapDrawers() {
   simulation::SimulationHooks.hide_laser_beam = nullptr;
   simulation::SimulationHooks.prebarvi_objekt = nullptr;
   simulation::SimulationHooks.teleport_effect_at_hex = nullptr;
+  simulation::MapViewHooks.StartMaterialization = nullptr;
   FogSpotHooks = {};
   RemoveEffectPasses();
 }

@@ -256,7 +256,7 @@ TEST_F(Activities, FinishedTurnStartsTheAttack) {
 
 TEST_F(Activities, InvisibilityEndsBesideAHostileUnit) {
   Research(1, kTechPartialInvisibility);
-  SideStatus[1].has_module15 = true;
+  RulesState.SideStatus[1].has_module15 = true;
   TQMHuman* p = Standing(1, 1, 6, 6);
   p->action_params[1] = 1;
   ASSERT_TRUE(can_be_invisible(p));
@@ -298,7 +298,7 @@ TEST_F(Activities, HackedVehicleChangesSideAndNumber) {
   Task(hacker, 'k', v);
   hacker->action_target = v;
   const int32_t old_number = v->cislo;
-  hacker->nostop = upgrade_value(29, 1) * game_constants.hackdelay / 100 - 10;
+  hacker->nostop = upgrade_value(29, 1) * Definitions.game_constants.hackdelay / 100 - 10;
   Finish(hacker, act_hack);
   EXPECT_EQ(v->side, 1);
   EXPECT_NE(v->cislo, old_number);
@@ -339,7 +339,7 @@ TEST_F(Activities, CaptureOfAnOccupiedBuildingIsAbandoned) {
 }
 
 TEST_F(Activities, FinishedSites) {
-  tdefbuilding& def = def_buildings.types[kWarehouse];
+  tdefbuilding& def = Definitions.def_buildings.types[kWarehouse];
   const int32_t saved_kind = def.kind;
   const struct {
     int32_t kind, health, activity, suspend;
@@ -492,9 +492,9 @@ TEST_F(Activities, MountKneelsOnUnlessSomethingHappens) {
   EXPECT_EQ(mount->activity_duration, 20);
   // Kneeling without task and rider: it stands up when the draw is below 20 of 1000.
   for (const int32_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
-    foundation::RandSeed = static_cast<uint32_t>(seed);
+    foundation::RandomState.RandSeed = static_cast<uint32_t>(seed);
     const bool stands = foundation::Random(1000) < 20;
-    foundation::RandomStreams[6] = seed;
+    foundation::RandomState.RandomStreams[6] = seed;
     mount->anim_state = kAnimKneeling;
     Finish(mount, act_anim, 20);
     EXPECT_EQ(mount->anim_state, stands ? kAnimStandUp : kAnimKneeling) << seed;
@@ -503,10 +503,10 @@ TEST_F(Activities, MountKneelsOnUnlessSomethingHappens) {
   // With a task it stands up without a draw.
   Task(mount, 'M');
   mount->anim_state = kAnimKneeling;
-  foundation::RandomStreams[6] = 99;
+  foundation::RandomState.RandomStreams[6] = 99;
   Finish(mount, act_anim, 20);
   EXPECT_EQ(mount->anim_state, kAnimStandUp);
-  EXPECT_EQ(foundation::RandomStreams[6], 99);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[6], 99);
   // Standing up done: it is idle again.
   Finish(mount, act_anim, 20);
   EXPECT_EQ(mount->activity, 0);

@@ -31,10 +31,10 @@ class TaskServices : public RulesFixture {
   }
   void SetUp() override {
     RulesFixture::SetUp();
-    foundation::RandomStreams[6] = 12345;
+    foundation::RandomState.RandomStreams[6] = 12345;
   }
   void TearDown() override {
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.multiplayer_flag = 0;
     SessionHooks = {};
     SoundHooks = {};
     RulesFixture::TearDown();
@@ -48,10 +48,10 @@ class TaskServices : public RulesFixture {
   }
   // Stream 6 after n draws of the given ranges from its current seed, restored.
   static int32_t Stream6After(const std::vector<int32_t>& ranges) {
-    const int32_t saved = foundation::RandomStreams[6];
+    const int32_t saved = foundation::RandomState.RandomStreams[6];
     for (const int32_t r : ranges) foundation::RandStream6(r);
-    const int32_t after = foundation::RandomStreams[6];
-    foundation::RandomStreams[6] = saved;
+    const int32_t after = foundation::RandomState.RandomStreams[6];
+    foundation::RandomState.RandomStreams[6] = saved;
     return after;
   }
 };
@@ -61,7 +61,7 @@ TEST_F(TaskServices, TeleportWithoutScatterTriesOnlyTheExactHex) {
   ASSERT_TRUE(StartTeleport(p, 9, 6, 0));
   EXPECT_EQ(p->activity, act_teleport);
   EXPECT_EQ(p->faze, 1);
-  EXPECT_EQ(p->activity_duration, game_constants.teleportdelay);
+  EXPECT_EQ(p->activity_duration, Definitions.game_constants.teleportdelay);
   EXPECT_EQ(p->action_params[1], 9);
   EXPECT_EQ(p->action_params[2], 6);
   EXPECT_EQ(p->action_params[3], p->dir);
@@ -70,7 +70,7 @@ TEST_F(TaskServices, TeleportWithoutScatterTriesOnlyTheExactHex) {
   EXPECT_EQ(p->y, 4);
   EXPECT_EQ(hex_occupant(4, 4), p);
   EXPECT_EQ(hex_occupant(9, 6), p);
-  EXPECT_EQ(foundation::RandomStreams[6], 12345);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[6], 12345);
 
   // A taken hex refuses it at once, without a draw, and nothing moves.
   TQMHuman* q = Standing(1, 1, 12, 6);
@@ -78,7 +78,7 @@ TEST_F(TaskServices, TeleportWithoutScatterTriesOnlyTheExactHex) {
   EXPECT_FALSE(StartTeleport(q, 15, 6, 0));
   EXPECT_EQ(q->activity, 0);
   EXPECT_EQ(hex_occupant(12, 6), q);
-  EXPECT_EQ(foundation::RandomStreams[6], 12345);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[6], 12345);
 }
 
 TEST_F(TaskServices, TeleportRefusesNothingToMove) {
@@ -88,7 +88,7 @@ TEST_F(TaskServices, TeleportRefusesNothingToMove) {
   EXPECT_FALSE(StartTeleport(p, 5, 0, 10));
   p->health = 0;
   EXPECT_FALSE(StartTeleport(p, 5, 5, 10));
-  EXPECT_EQ(foundation::RandomStreams[6], 12345);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[6], 12345);
 }
 
 TEST_F(TaskServices, ScatterGrowsWithTheTryNumber) {
@@ -98,8 +98,8 @@ TEST_F(TaskServices, ScatterGrowsWithTheTryNumber) {
   Standing(1, 1, 10, 8);
   ASSERT_TRUE(StartTeleport(p, 10, 8, 5));
   // The candidates worked out independently: d = 5 i div 100, three draws a try.
-  const int32_t saved = foundation::RandomStreams[6];
-  foundation::RandomStreams[6] = 12345;
+  const int32_t saved = foundation::RandomState.RandomStreams[6];
+  foundation::RandomState.RandomStreams[6] = 12345;
   int32_t accepted = 0, cx = 0, cy = 0, ch = 0;
   for (int32_t i = 1; i <= 100 && accepted == 0; ++i) {
     const int32_t d = 5 * i / 100;
@@ -108,15 +108,15 @@ TEST_F(TaskServices, ScatterGrowsWithTheTryNumber) {
     ch = foundation::RandStream6(6);
     if (!(cx == 10 && cy == 8)) accepted = i;
   }
-  const int32_t expected_seed = foundation::RandomStreams[6];
-  foundation::RandomStreams[6] = saved;
+  const int32_t expected_seed = foundation::RandomState.RandomStreams[6];
+  foundation::RandomState.RandomStreams[6] = saved;
   EXPECT_GE(accepted, 20);
   EXPECT_EQ(p->action_params[1], cx);
   EXPECT_EQ(p->action_params[2], cy);
   EXPECT_EQ(p->action_params[3], ch);
   EXPECT_LE(std::abs(cx - 10), 1);
   EXPECT_LE(std::abs(cy - 8), 1);
-  EXPECT_EQ(foundation::RandomStreams[6], expected_seed);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[6], expected_seed);
 }
 
 TEST_F(TaskServices, BuildingIsNeverTeleported) {
@@ -128,11 +128,11 @@ TEST_F(TaskServices, BuildingIsNeverTeleported) {
     const int32_t d = 10 * i / 100;
     ranges.insert(ranges.end(), {2 * d + 1, 2 * d + 1, 6});
   }
-  foundation::RandomStreams[6] = 12345;
+  foundation::RandomState.RandomStreams[6] = 12345;
   const int32_t expected = Stream6After(ranges);
-  foundation::RandomStreams[6] = 12345;
+  foundation::RandomState.RandomStreams[6] = 12345;
   EXPECT_FALSE(StartTeleport(b, 12, 10, 10));
-  EXPECT_EQ(foundation::RandomStreams[6], expected);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[6], expected);
   EXPECT_EQ(b->x, 6);
   EXPECT_EQ(b->y, 6);
   EXPECT_EQ(b->activity, 0);
@@ -167,7 +167,7 @@ TEST_F(TaskServices, TeleportPushLeavesBuildingsPassengersAndTeleportingObjectsA
   busy->activity = act_teleport;
   for (PQMUnit o : {static_cast<PQMUnit>(b), static_cast<PQMUnit>(inside), static_cast<PQMUnit>(busy)}) {
     TeleportPush(o, 8, 0);
-    EXPECT_EQ(foundation::RandomStreams[6], 12345);
+    EXPECT_EQ(foundation::RandomState.RandomStreams[6], 12345);
   }
   EXPECT_EQ(inside->activity, 0);
 }
@@ -255,11 +255,11 @@ TEST_F(TaskServices, WeaponLookups) {
   EXPECT_EQ(ObjectWeapon(v), kCannon);
   EXPECT_EQ(ObjectWeapon(t), kCannon);
 
-  tdefweapon& w = def_vehicles.weapons[kCannon];
+  tdefweapon& w = Definitions.def_vehicles.weapons[kCannon];
   const tdefweapon saved = w;
   w.rocket_ignition_delay = 0;
-  EXPECT_EQ(RocketIgnitionDelay(v), game_constants.siberiterocketignition_delay);
-  EXPECT_EQ(RocketIgnitionDelay(p), game_constants.siberiterocketignition_delay);
+  EXPECT_EQ(RocketIgnitionDelay(v), Definitions.game_constants.siberiterocketignition_delay);
+  EXPECT_EQ(RocketIgnitionDelay(p), Definitions.game_constants.siberiterocketignition_delay);
   w.rocket_ignition_delay = 40;
   EXPECT_EQ(RocketIgnitionDelay(v), 40);
 
@@ -268,7 +268,7 @@ TEST_F(TaskServices, WeaponLookups) {
   w.attack.attack_ground = 0;
   EXPECT_FALSE(WeaponAttacksGround(v));
   EXPECT_FALSE(WeaponAttacksGround(p));
-  tdefbuilding& turret = def_buildings.types[kTurret];
+  tdefbuilding& turret = Definitions.def_buildings.types[kTurret];
   const uint8_t saved_ground = turret.attack.attack_ground;
   turret.attack.attack_ground = 1;
   EXPECT_TRUE(WeaponAttacksGround(t));
@@ -335,11 +335,11 @@ TEST_F(InsideTasks, PersonWithoutExitKeepsItsTask) {
 }
 
 TEST_F(InsideTasks, SecondSpecialistOfTheTickMeetsTheRaisedCount) {
-  foundation::multiplayer_flag = 1;
+  foundation::GameTables.multiplayer_flag = 1;
   SessionHooks.skirmish_flag = [] { return true; };
   Research(1, kTechLaserSight);
   ASSERT_EQ(profession_limit(1), 2);
-  SideStatus[1].special_class_count = 1;
+  RulesState.SideStatus[1].special_class_count = 1;
   TQMBuilding* b = Barracks(8, 6);
   TQMHuman* first = Person(1, 1, 2, 2);
   TQMHuman* second = Person(1, 1, 3, 2);
@@ -353,7 +353,7 @@ TEST_F(InsideTasks, SecondSpecialistOfTheTickMeetsTheRaisedCount) {
   EXPECT_EQ(first->activity_duration, 100);
   EXPECT_EQ(first->inside_param, kClassSniper);
   EXPECT_EQ(second->activity, 0);
-  EXPECT_EQ(SideStatus[1].special_class_count, 2);
+  EXPECT_EQ(RulesState.SideStatus[1].special_class_count, 2);
 }
 
 TEST_F(InsideTasks, ArtefactCarrierGoesOutAndInFirst) {
@@ -403,16 +403,16 @@ TEST_F(InsideTasks, DetonationArmsThePlantedCharge) {
   TQMBuilding* b = Barracks(8, 6);
   TQMHuman* p = Person(1, 1, 2, 2);
   PutInside(p, b);
-  specs_count = 2;
-  specs[2] = TSpec{};
-  specs[2].kind = -101;  // armed and waiting
+  WorldState.specs_count = 2;
+  WorldState.specs[2] = TSpec{};
+  WorldState.specs[2].kind = -101;  // armed and waiting
   p->charge = 2;
   Task(p, '*');
   InsideTaskStep(p);
-  EXPECT_EQ(specs[2].kind, 0);
+  EXPECT_EQ(WorldState.specs[2].kind, 0);
   EXPECT_EQ(p->charge, 0);
   EXPECT_EQ(p->tasks, nullptr);
-  specs_count = 0;
+  WorldState.specs_count = 0;
 }
 
 // --- A factory lets out a vehicle -------------------------------------------------------
@@ -428,14 +428,14 @@ class ProducedVehicle : public TaskServices {
 };
 
 TEST_F(ProducedVehicle, ExitDistanceFollowsTheChassisSize) {
-  tdefchassis& chassis = def_vehicles.chassis[1];
+  tdefchassis& chassis = Definitions.def_vehicles.chassis[1];
   const uint8_t saved = chassis.footprint_size;
   for (const auto& [size, distance] : {std::pair{uint8_t{3}, 4}, std::pair{uint8_t{1}, 5}}) {
     NewWorld();
     chassis.footprint_size = size;
     TQMBuilding* f = Factory(8, 2, 1);
     ASSERT_TRUE(ReleaseProducedVehicle(f)) << int(size);
-    const PQMUnit v = object_by_number(ObjectTableCount);
+    const PQMUnit v = object_by_number(WorldState.ObjectTableCount);
     ASSERT_EQ(v->kind, kKindVehicle);
     EXPECT_EQ(v->x, 8);
     EXPECT_EQ(v->y, 2 + distance) << int(size);
@@ -452,9 +452,9 @@ TEST_F(ProducedVehicle, ExitDistanceFollowsTheChassisSize) {
 TEST_F(ProducedVehicle, SomeoneOnTheExitKeepsTheVehicleIn) {
   TQMBuilding* f = Factory(8, 2, 1);
   Standing(1, 1, 8, 7);
-  const int32_t count = ObjectTableCount;
+  const int32_t count = WorldState.ObjectTableCount;
   EXPECT_FALSE(ReleaseProducedVehicle(f));
-  EXPECT_EQ(ObjectTableCount, count);
+  EXPECT_EQ(WorldState.ObjectTableCount, count);
 }
 
 TEST_F(ProducedVehicle, HandDrivenVehicleTakesADriverFromTheCrew) {
@@ -474,7 +474,7 @@ TEST_F(ProducedVehicle, HandDrivenVehicleTakesADriverFromTheCrew) {
       PutInside(crew.back(), f);
     }
     ASSERT_TRUE(ReleaseProducedVehicle(f));
-    const PQMUnit v = object_by_number(ObjectTableCount);
+    const PQMUnit v = object_by_number(WorldState.ObjectTableCount);
     TQMHuman* driver = crew[c.driver];
     EXPECT_EQ(driver->mode_x, -1);
     EXPECT_EQ(driver->mode_y, v->cislo);
@@ -486,7 +486,7 @@ TEST_F(ProducedVehicle, HandDrivenVehicleTakesADriverFromTheCrew) {
 // --- Small upkeep -----------------------------------------------------------------------
 
 TEST_F(TaskServices, FocusLeavesAUnitThatCannotBeCommanded) {
-  foundation::PlayerSide = 1;
+  foundation::GameTables.PlayerSide = 1;
   TQMHuman* own = Standing(1, 1, 4, 4);
   TQMHuman* other = Standing(1, 2, 6, 4);
   PQMUnit leader = own;
@@ -514,14 +514,14 @@ TEST_F(TaskServices, MoveBarkAnswersAnOrderNowAndThen) {
   // A stream-7 seed whose first draw below 100 is under 5, found independently.
   int32_t seed = 1;
   for (;; ++seed) {
-    foundation::RandSeed = static_cast<uint32_t>(seed);
+    foundation::RandomState.RandSeed = static_cast<uint32_t>(seed);
     if (foundation::Random(100) < 5) break;
   }
   TQMHuman* p = Standing(1, 1, 4, 4);
   Task(p, 'M');
   p->plan = 0x21;
   p->plan_flag = true;
-  foundation::RandomStreams[7] = seed;
+  foundation::RandomState.RandomStreams[7] = seed;
   MoveBark(p);
   ASSERT_EQ(barks.size(), 1u);
   EXPECT_EQ(barks[0].type, 1);
@@ -529,11 +529,11 @@ TEST_F(TaskServices, MoveBarkAnswersAnOrderNowAndThen) {
   EXPECT_EQ(barks[0].letter, 'M');
   // Without an order that may be acknowledged, or without a path, it is silent.
   p->plan_flag = false;
-  foundation::RandomStreams[7] = seed;
+  foundation::RandomState.RandomStreams[7] = seed;
   MoveBark(p);
   p->plan_flag = true;
   p->plan = 0;
-  foundation::RandomStreams[7] = seed;
+  foundation::RandomState.RandomStreams[7] = seed;
   MoveBark(p);
   EXPECT_EQ(barks.size(), 1u);
 }
