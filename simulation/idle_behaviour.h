@@ -2,6 +2,8 @@
 // now and then. Declared here: the entries the idle step calls.
 #pragma once
 
+#include <cstdint>
+
 #include "simulation/objects/object_table.h"
 
 namespace simulation {
@@ -12,5 +14,9 @@ void human_idle(PQMUnit person);
 void mount_idle(PQMUnit vehicle);
 // A frightened herd animal (class 13) runs away from strangers.
 void herd_flight_step(PQMUnit person);
+// A tiger's idle behaviour with chance p; true when it ran.
+bool tiger_idle(PQMUnit person, int32_t p, bool forced);
+// A slinger's idle behaviour with chance p; true when it ran.
+bool class21_idle(PQMUnit person, int32_t p, bool forced);
 
 }  // namespace simulation

@@ -131,4 +131,7 @@ void set_default_voice(TQMHuman& person);
 // The wall links of a wall (KIND 40) with its walled neighbours.
 void link_walls(TQMBuilding& building);
 
+// Redraws a person's portrait after a change of class.
+void refresh_face(PQMUnit person);
+
 }  // namespace simulation

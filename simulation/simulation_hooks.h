@@ -3,10 +3,13 @@
 // The rules decide the world; what they show goes up through these hooks. The
 // map view's module start (map::InitMapViewModule) sets the fog-object query and
 // the fog state, the drawers' module start (map::InitMapDrawers) the laser beams,
-// the path search's (simulation::InitPathSearch) the search values of the debug
-// overlay, the macros' module start the reports of blocked and captured units,
-// the session and screens the selection, history and faces, the map view also the
-// colours; each module's end empties them again. The older hooks of the world are in
+// the side colours and the teleport effect, the path search's
+// (simulation::InitPathSearch) the search values of the debug overlay and its
+// last search's cost and find, the macros' module start the reports of blocked
+// and captured units, the session and screens the selection, history and faces;
+// each module's end empties them again. No module sets the hooks to the session,
+// the screens and the macros yet; while empty each does what its comment says.
+// The older hooks of the world are in
 // simulation/objects/world_links.h.
 #pragma once
 
@@ -48,13 +51,13 @@ struct TSimulationHooks {
   // --- Set by the computer-player macros' module start ------------------------------
   // A member of the macro numbered mc (its mc_commands) is kept from moving by an
   // object that stands still. Empty: no macro is told.
-  std::function<void(int32_t mc, PQMUnit member, PQMUnit blocker)> McMoveBlocked;
+  std::function<void(int32_t mc, PQMUnit member, PQMUnit blocker)> mc_move_blocked;
   // The object's steps keep finding taken hexes: when slot mc mod 256 is a group
   // move without a stuck member yet, it records the object as that member. Empty:
   // nothing is recorded.
-  std::function<void(int32_t mc, PQMUnit object)> McMoveRecordStuck;
+  std::function<void(int32_t mc, PQMUnit object)> mc_move_record_stuck;
   // The capturer, a macro's member, took the vehicle over. Empty: no macro is told.
-  std::function<void(PQMUnit capturer, PQMUnit vehicle)> McReportCapturedVehicle;
+  std::function<void(PQMUnit capturer, PQMUnit vehicle)> mc_report_captured_vehicle;
 
   // --- Set by the game session, the screens and the map view -----------------------
   // A unit entered or left a vehicle: the player input's refresh flag is set. Empty:
@@ -73,9 +76,47 @@ struct TSimulationHooks {
   std::function<void(int32_t from, int32_t to)> move_face_image;
   // An event on the newest statistics history record of the side. Empty: no history.
   std::function<void(int32_t side, int32_t kind, int32_t value)> add_history_event;
-  // The object takes its side's colours (set by the map view's module start).
-  // Empty: nothing is recoloured.
+
+  // --- What the task services and the activities tell the layers above. None
+  // of these feeds back into the world's state.
+  // The best cost of the last path search (the move barks weigh it). Set by the
+  // path search's module start. Empty: 0, as if no goal had been reached.
+  std::function<int32_t()> last_search_best_cost;
+  // Carries an object's selection to its container or crew (the session). Empty:
+  // the selection stays where it was.
+  std::function<void(PQMUnit object)> propagate_selection;
+  // The game screens' cached face picture of an object number is freed. Empty:
+  // no pictures are cached.
+  std::function<void(int32_t number)> free_face_image;
+  // A person's picture sets and palettes are loaded anew for its class (the
+  // graphics core). Empty: the person keeps the pictures it had.
+  std::function<void(PQMUnit person)> load_class_pictures;
+  // Re-applies the side colours of an object by its kind (the map view). Empty:
+  // the object keeps its colours until it is drawn anew.
   std::function<void(PQMUnit object)> recolour_unit;
+  // The teleport effect at a hex (the drawers; it tests visibility itself).
+  // Empty: no effect is shown.
+  std::function<void(int32_t x, int32_t y)> teleport_effect_at_hex;
+  // Marks parts of the game screens for a refresh: a mask of TScreenRefresh
+  // bits. Empty: nothing is marked.
+  std::function<void(uint32_t parts)> refresh_screens;
+  // Fills the command panel's production lists for a building that is the
+  // selection leader. Empty: the lists stay as they were.
+  std::function<void(PQMUnit building)> fill_factory_lists;
+  // Notes for the info panel that a building finished its construction,
+  // research or production now (a wall-clock time). Empty: nothing is noted.
+  std::function<void(PQMUnit building)> note_completion_time;
+  // The computer player: a newly produced vehicle is offered to the side's
+  // macros. Empty: no macro hears it.
+  std::function<void(PQMUnit vehicle)> mc_skirmish_vehicle_built;
+};
+
+// The parts of the game screens that refresh_screens marks.
+enum TScreenRefresh : uint32_t {
+  kRefreshSelectionPanel = 1,   // the selection panel redraws
+  kRefreshPanels = 2,           // the game screen rebuilds its panels and build lists
+  kRefreshCommandDisplay = 4,   // the command panel redraws
+  kRefreshResearchDisplay = 8,  // the research display redraws
 };
 extern TSimulationHooks SimulationHooks;
 

@@ -8,10 +8,12 @@
 // file when it is written. Empty predicates answer false, empty lookups nil or 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
+#include "simulation/definitions/game_constants.h"
 #include "simulation/grass.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/object_table.h"
@@ -79,5 +81,37 @@ void RemoveBase(PQMUnit building);
 void AssignBuildingsToBases();
 void LinkFactoryExtensions(int32_t side);
 void UpdateBasePower(int32_t base);
+
+// --- Used by the task services and the activities ---
+// Combat: whether the object can fire at the hex now.
+bool CanAttackHex(PQMUnit object, int32_t x, int32_t y);
+// The creature a person can tame (preferred first); nil when none.
+PQMUnit nearest_tameable(PQMUnit person, PQMUnit preferred);
+// Experience: amount more experience of one skill, with the class's rules.
+void add_skill_experience(PQMUnit person, int32_t skill, int32_t amount);
+// Impacts: queues an impact of the type at (x, y), due after the countdown.
+struct TImpact;
+TImpact* add_impact(int32_t due, int32_t type, PQMUnit attacker, const TDamage3& values, int32_t x, int32_t y, int32_t strength);
+// Charges: an armed charge at the person's hex; a counting charge at the planter's hex.
+void PlantCharge(PQMUnit person);
+void AddTimedCharge(PQMUnit planter);
+// Specs: the status entries are rebuilt.
+void RebuildStatusSpecs();
+// Remote links: the person becomes the vehicle's remote driver; false when it cannot.
+bool link_vehicle_to_human(PQMUnit vehicle, PQMUnit person);
+// Mounts a weapon on a vehicle or a building.
+void SetWeapon(PQMUnit object, int32_t weapon, bool keep_placed);
+// Hints: the common hint of a weapon, the first time the player gets it.
+void ShowWeaponHintOnce(int32_t weapon);
+// Bases: [0] total, [1..3] cans, oil, siberium, [4] 0.
+using TValueVector = std::array<int32_t, 5>;
+// A depot-kind building founds its base; any other joins the base at its position.
+void FoundBase(PQMUnit building);
+// A captured depot's base record and its pool take the capturer's side.
+void ChangeBaseSide(int32_t base, int32_t side);
+// Adds value[1..3] to the base's pool (base 0: nothing); returns the base.
+int32_t AddToPool(int32_t base, const TValueVector& value);
+// The resources a vehicle of these parts gives back, cans and siberium scaled by the factor.
+void VehicleValue(int32_t chassis, int32_t engine, int32_t control, TValueVector& value, double factor, int32_t weapon);
 
 }  // namespace simulation

@@ -1,6 +1,11 @@
 // Empty bodies of the step services whose modules are not written yet (see
 // step_services.h). A module removes its functions from here when it arrives.
 #include "simulation/step_services.h"
+#include "simulation/idle_behaviour.h"
+#include "simulation/idle_step.h"
+#include "simulation/object_creation.h"
+#include "simulation/step_start.h"
+#include "simulation/unit_services.h"
 
 #include "simulation/activities.h"
 #include "simulation/experience.h"
@@ -28,7 +33,6 @@ void vehicle_weapon_step(PQMUnit) {}
 void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
 
-bool WeaponAttacksGround(PQMUnit) { return false; }
 
 void unlink_remote_vehicle(PQMUnit) {}
 void unlink_remote_person(PQMUnit) {}
@@ -42,15 +46,6 @@ void LinkFactoryExtensions(int32_t) {}
 void AssignBuildingsToBases() {}
 void UpdateBasePower(int32_t) {}
 
-// simulation/activities.h
-void start_heal_activity(PQMUnit, PQMUnit) {}
-void start_repair_vehicle_work(PQMUnit, PQMUnit) {}
-void start_repair_building_work(PQMUnit, PQMUnit) {}
-void start_build_work(PQMUnit, PQMUnit) {}
-void start_attack_activity(PQMUnit, PQMUnit) {}
-void drop_cargo_at_base(PQMUnit, PQMUnit) {}
-void drop_vehicle_cargo_at_base(PQMUnit, PQMUnit) {}
-
 // simulation/experience.h
 void add_takeover_experience(PQMUnit) {}
 
@@ -58,5 +53,26 @@ void add_takeover_experience(PQMUnit) {}
 void human_idle(PQMUnit) {}
 void mount_idle(PQMUnit) {}
 void herd_flight_step(PQMUnit) {}
+bool tiger_idle(PQMUnit, int32_t, bool) { return false; }
+bool class21_idle(PQMUnit, int32_t, bool) { return false; }
+
+// Used by the task services and the activities: simulation/step_services.h
+bool CanAttackHex(PQMUnit, int32_t, int32_t) { return false; }
+PQMUnit nearest_tameable(PQMUnit, PQMUnit) { return nullptr; }
+void add_skill_experience(PQMUnit, int32_t, int32_t) {}
+TImpact* add_impact(int32_t, int32_t, PQMUnit, const TDamage3&, int32_t, int32_t, int32_t) { return nullptr; }
+void PlantCharge(PQMUnit) {}
+void AddTimedCharge(PQMUnit) {}
+void RebuildStatusSpecs() {}
+bool link_vehicle_to_human(PQMUnit, PQMUnit) { return false; }
+void SetWeapon(PQMUnit, int32_t, bool) {}
+void ShowWeaponHintOnce(int32_t) {}
+void FoundBase(PQMUnit) {}
+void ChangeBaseSide(int32_t, int32_t) {}
+int32_t AddToPool(int32_t base, const TValueVector&) { return base; }
+void VehicleValue(int32_t, int32_t, int32_t, TValueVector& value, double, int32_t) { value.fill(0); }
+
+// simulation/object_creation.h
+void refresh_face(PQMUnit) {}
 
 }  // namespace simulation

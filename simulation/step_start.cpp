@@ -105,8 +105,8 @@ int32_t step_cost(PQMUnit o, char k, int32_t move) {
 
 void blocked_by_someone(PQMUnit o) {
   o->nervousness += Definitions.def_micrologic.nervousness_incr;
-  if (o->mc_commands != 0 && o->nervousness > kNervousStuck && SimulationHooks.McMoveRecordStuck)
-    SimulationHooks.McMoveRecordStuck(o->mc_commands, o);
+  if (o->mc_commands != 0 && o->nervousness > kNervousStuck && SimulationHooks.mc_move_record_stuck)
+    SimulationHooks.mc_move_record_stuck(o->mc_commands, o);
   if (o->nervousness > kNervousDrop) {
     if (o->tasks == nullptr || o->tasks->code != ukolRecycle) FinishHeadTask(o, false);
     o->nervousness = Definitions.def_micrologic.nervousness_base;
@@ -158,8 +158,8 @@ void take_request(PQMUnit requester, PQMUnit s, uint8_t count, const TDodgeBlock
 }
 
 void report_blocker(PQMUnit requester, PQMUnit blocker) {
-  if (blocker->state == kStateStanding && requester->mc_commands != 0 && SimulationHooks.McMoveBlocked)
-    SimulationHooks.McMoveBlocked(requester->mc_commands, requester, blocker);
+  if (blocker->state == kStateStanding && requester->mc_commands != 0 && SimulationHooks.mc_move_blocked)
+    SimulationHooks.mc_move_blocked(requester->mc_commands, requester, blocker);
 }
 
 // A unit whose footprint touches the hex.

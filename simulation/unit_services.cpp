@@ -147,8 +147,8 @@ void ChangeUnitSide(PQMUnit new_owner, PQMUnit obj) {
     ClearTasks(obj);
     duza::RaiseDuzaEvent4(kEventSideChanged, new_number, old_number, new_owner->cislo, old_side);
     obj->unsuitable.fill(-1);
-    if (new_owner->mc_commands > 0 && SimulationHooks.McReportCapturedVehicle)
-      SimulationHooks.McReportCapturedVehicle(new_owner, obj);
+    if (new_owner->mc_commands > 0 && SimulationHooks.mc_report_captured_vehicle)
+      SimulationHooks.mc_report_captured_vehicle(new_owner, obj);
   }
   recolour(obj);
 }

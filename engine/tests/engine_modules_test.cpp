@@ -109,6 +109,11 @@ std::vector<THookRow> HookTable() {
        [] {
          return bool(simulation::SimulationHooks.show_laser_beam) && bool(simulation::SimulationHooks.hide_laser_beam);
        }},
+      {"simulation::SimulationHooks.recolour_unit, teleport_effect_at_hex", "map drawers",
+       [] {
+         return bool(simulation::SimulationHooks.recolour_unit) &&
+                bool(simulation::SimulationHooks.teleport_effect_at_hex);
+       }},
       {"map::FogSpotHooks", "map drawers", [] { return bool(map::FogSpotHooks.hex_visible); }},
       {"map::MapViewDrawerHooks", "map drawers",
        [] { return bool(map::MapViewDrawerHooks.anim_layer_draw) && bool(map::MapViewDrawerHooks.draw_person); }},

@@ -1,6 +1,7 @@
 #include "map/drawers/drawers_module.h"
 #include "simulation/objects/world_links.h"
 
+#include "graphics/layers/side_palettes.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/drawer_checks.h"
@@ -10,6 +11,7 @@
 #include "map/drawers/object_drawing.h"
 #include "map/drawers/order_markers.h"
 #include "map/drawers/person_drawer.h"
+#include "map/drawers/warps.h"
 #include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
 #include "simulation/simulation_hooks.h"
@@ -54,6 +56,8 @@ void InitMapDrawers() {
   FogSpotHooks = {UpdateCraterFogAt, UpdateCraterFogAt2, RefreshCraterFog};
   simulation::SimulationHooks.show_laser_beam = UpdateLaserLink;
   simulation::SimulationHooks.hide_laser_beam = RemoveLaserLink;
+  simulation::SimulationHooks.recolour_unit = graphics::prebarvi_objekt;
+  simulation::SimulationHooks.teleport_effect_at_hex = TeleportEffectAtHex;
   SetMapViewDrawerHooks();
 }
 
@@ -61,6 +65,8 @@ void DoneMapDrawers() {
   ClearMapViewDrawerHooks();
   simulation::SimulationHooks.show_laser_beam = nullptr;
   simulation::SimulationHooks.hide_laser_beam = nullptr;
+  simulation::SimulationHooks.recolour_unit = nullptr;
+  simulation::SimulationHooks.teleport_effect_at_hex = nullptr;
   simulation::MapViewHooks.StartMaterialization = nullptr;
   FogSpotHooks = {};
   RemoveEffectPasses();

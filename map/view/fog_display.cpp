@@ -206,10 +206,6 @@ void InitSightHooks() {
   simulation::MapViewHooks.sight_slot = [](int32_t side) { return FogSideOf(side); };
   simulation::MapViewHooks.fog_off = [] { return MapViewData.SeeAll != 0; };
   simulation::SimulationHooks.hex_fog_state = HexFogState;
-  // A vehicle that changed hands or drivers takes its new side's colours.
-  simulation::SimulationHooks.recolour_unit = [](simulation::PQMUnit object) {
-    if (simulation::TQMVehicle* v = simulation::vehicle_part(object)) graphics::prebarvi_vozidlo(v);
-  };
   InitFogObjectHooks();
   SetFogDisplayHooks();
 }
@@ -232,7 +228,6 @@ void DoneSightHooks() {
   simulation::MapViewHooks.find_fog_building_to_capture = nullptr;
   simulation::SimulationHooks.crate_remembered_at = nullptr;
   simulation::SimulationHooks.hex_fog_state = nullptr;
-  simulation::SimulationHooks.recolour_unit = nullptr;
   ClearFogDisplayHooks();
 }
 

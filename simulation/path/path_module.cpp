@@ -48,11 +48,13 @@ void InitPathSearch() {
     code = PathSearch.work.foundCode;
     object = PathSearch.work.foundObject.get();
   };
+  SimulationHooks.last_search_best_cost = [] { return PathSearch.work.bestCost; };
 }
 
 void DonePathSearch() {
   SimulationHooks.search_debug_value = nullptr;
   SimulationHooks.last_search_find = nullptr;
+  SimulationHooks.last_search_best_cost = nullptr;
 }
 
 void ResetPathSearch() {

@@ -33,8 +33,8 @@ class StepStart : public RulesFixture {
   }
   void TearDown() override {
     Definitions.def_micrologic = saved_;
-    SimulationHooks.McMoveBlocked = nullptr;
-    SimulationHooks.McMoveRecordStuck = nullptr;
+    SimulationHooks.mc_move_blocked = nullptr;
+    SimulationHooks.mc_move_record_stuck = nullptr;
     for_each_table_object([](PQMUnit o) { ReleaseDodgeRequests(o); });
     RulesFixture::TearDown();
   }
@@ -174,7 +174,7 @@ TEST_F(StepStart, ATakenHexMakesTheUnitWaitAndEventuallyDropItsTask) {
   Task(p, 'M', nullptr, kX + 6, kY);
   std::vector<int32_t> stuck;
   p->mc_commands = 258;
-  SimulationHooks.McMoveRecordStuck = [&](int32_t mc, PQMUnit o) { stuck.push_back(mc * 1000 + o->cislo); };
+  SimulationHooks.mc_move_record_stuck = [&](int32_t mc, PQMUnit o) { stuck.push_back(mc * 1000 + o->cislo); };
   for (int32_t i = 1; i <= 80; ++i) {
     p->activity = 2;
     StartStep(p);
@@ -359,7 +359,7 @@ TEST_F(DodgeRequests, WildCreaturesOnEntrancesAreAskedWhateverTheyDo) {
 
 TEST_F(DodgeRequests, StandingMacroBlockersAreReported) {
   std::vector<int32_t> reported;
-  SimulationHooks.McMoveBlocked = [&](int32_t mc, PQMUnit member, PQMUnit blocker) {
+  SimulationHooks.mc_move_blocked = [&](int32_t mc, PQMUnit member, PQMUnit blocker) {
     reported.push_back(mc * 10000 + member->cislo * 100 + blocker->cislo);
   };
   TQMHuman* r = Walker(kX, kY, 0);

@@ -102,7 +102,7 @@ TEST_F(UnitServices, CapturingTakesTheVehicleOverWithThePersonsTasks) {
   Task(p, 'M', nullptr, 4, 4);
   Task(v, 'M', nullptr, 9, 9);
   int32_t captured_by = 0;
-  SimulationHooks.McReportCapturedVehicle = [&](PQMUnit c, PQMUnit) { captured_by = c->cislo; };
+  SimulationHooks.mc_report_captured_vehicle = [&](PQMUnit c, PQMUnit) { captured_by = c->cislo; };
   p->mc_commands = 3;
   EnterAndCaptureVehicle(p, v);
   EXPECT_EQ(map::Hex(kX, kY).occupant, nullptr);  // off the grid
