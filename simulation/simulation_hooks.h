@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "simulation/objects/object_table.h"
 
@@ -33,6 +35,28 @@ struct TSimulationHooks {
   // 2 never seen): the debug overlay's mode 16. Set by the map view's module
   // start. Empty: mode 16 leaves every value as it was.
   std::function<int32_t(int32_t column, int32_t row)> hex_fog_state;
+  // A script event with its arguments, raised inside the tick (the mission
+  // scripts' start sets it). Empty: no script hears it.
+  std::function<void(int32_t event, const std::vector<int32_t>& args)> script_event;
+  // The replay recorder takes a decoded command line. Empty: nothing is recorded.
+  std::function<void(std::string_view line)> record_command_line;
+  // A replay is being played back (its lines are not recorded again). Empty: no replay.
+  std::function<bool()> replay_playing;
+  // The multiplayer player whose identifier is key gets value as its option
+  // value. Empty: no multiplayer session takes it.
+  std::function<void(int32_t key, int32_t value)> set_player_option;
+  // The player of sync slot 0..11 is active and not dropped. Empty: no slot is
+  // active, so no line decides about desynchronisation.
+  std::function<bool(int32_t slot)> sync_slot_active;
+  // A desynchronisation was found at the tick: the state line and the
+  // synchronisation dump are written. Empty: nothing is written.
+  std::function<void(int32_t tick)> write_desync_dump;
+  // The wall clock in milliseconds, for display timers only (alert and hit
+  // flashes); the rules never decide with it. Empty: always 0.
+  std::function<int32_t()> wall_clock_ms;
+  // The session deselects an object the local player no longer sees. Empty:
+  // the selection stays.
+  std::function<void(PQMUnit object)> deselect_unit;
 };
 extern TSimulationHooks SimulationHooks;
 
