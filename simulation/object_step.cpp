@@ -169,11 +169,13 @@ void remote_vehicle(TQMVehicle* v) {
     }
     return;
   }
+  // The first broken tick counts 1, every later one adds 1.
   if (v->anim_state4 == -1 || v->anim_state4 == 0) {
     v->anim_state4 = 1;
     replace_vehicle(v);
+  } else {
+    ++v->anim_state4;
   }
-  ++v->anim_state4;
   if (v->anim_state4 > kRemoteLinkPatience && !head_is_any_of(v, kServedAlways)) ClearTasks(v);
 }
 
