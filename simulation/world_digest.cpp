@@ -18,12 +18,8 @@ namespace digest_impl {
 class TDigest {
  public:
   void word(int64_t v) {
-    uint64_t u = static_cast<uint64_t>(v);
-    for (int i = 0; i < 8; ++i) {
-      h_ ^= u & 0xFF;
-      h_ *= 0x100000001B3ull;
-      u >>= 8;
-    }
+    h_ = (h_ ^ static_cast<uint64_t>(v)) * 0x100000001B3ull;
+    h_ ^= h_ >> 32;
   }
   template <class... T>
   void add(const T&... values) {

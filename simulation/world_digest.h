@@ -16,8 +16,10 @@
 // flashes and alerts, and the sound slots. Objects are named by number, never by
 // address, so the digest does not depend on where records were allocated.
 //
-// The mixing is FNV-1a over 64-bit words: cheap, and any change of one field
-// changes the digest with overwhelming likelihood.
+// The mixing is FNV-1a taken a 64-bit word at a time, with the high half folded
+// back after each word so that every bit of a word reaches every bit of the
+// digest: cheap enough to run every tick, and a change of one field changes the
+// digest with overwhelming likelihood.
 #pragma once
 
 #include <cstdint>
