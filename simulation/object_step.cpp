@@ -105,7 +105,7 @@ void idle_counter(PQMUnit o) {
 }
 
 void burn_oil_cargo(TQMVehicle* v) {
-  if (v->motor != kEngineCombustion || !weapon_is_cargo(v->weapon) || v->fuel >= v->fuel_max / 5 ||
+  if (v->motor != kEngineCombustion || v->weapon == 0 || !weapon_is_cargo(v->weapon) || v->fuel >= v->fuel_max / 5 ||
       v->cargo[kOilCargo] <= 0) {
     return;
   }
