@@ -410,6 +410,7 @@ constexpr TSimpleCommand kSimpleCommands[] = {
     {'g', 'g', true, TSimpleCommand::kAck},    {'/', 'R', false, TSimpleCommand::kNoAck},
     {'7', '9', true, TSimpleCommand::kAck},    {'V', '6', true, TSimpleCommand::kAck},
     {'e', 'L', true, TSimpleCommand::kAck},    {140, '}', true, TSimpleCommand::kAck},
+    {'5', '7', true, TSimpleCommand::kAck},    {'<', '<', true, TSimpleCommand::kAck},
     {'L', 'l', true, TSimpleCommand::kAck},    {'R', 'r', true, TSimpleCommand::kAck},
     {'\\', 'R', false, TSimpleCommand::kNoAck}, {'6', '8', true, TSimpleCommand::kAck},
     {'E', 'E', true, TSimpleCommand::kAck},    {'O', 'O', true, TSimpleCommand::kAck},
@@ -762,7 +763,6 @@ void apply_to_object(PQMUnit o, const TCommandLine& cmd, PQMUnit target, TAckSta
       if (is_person(o) && o->remember_inside != 0 && remembered != nullptr && remembered != container_of(o)) {
         t->code = remembered->kind == kKindBuilding ? 'e' : 'E';
         t->target = remembered;
-        t->x = t->y = 0;
       }
       acks.first(o, t);
       return;
@@ -879,6 +879,7 @@ void player_options_line(TCommandCursor& cur) {
 // '&': the replay's environment lines, read in full before anything changes.
 void environment_line(TCommandCursor& cur) {
   const char which = cur.character("environment kind");
+  if (which != 'R' && which != 'S' && which != 'D') return;
   const std::string_view rest = cur.rest();
   std::vector<int32_t> numbers;
   size_t start = 0;

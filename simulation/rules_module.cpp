@@ -1,6 +1,7 @@
 #include "simulation/rules_module.h"
 
 #include "map/model/map_model_hooks.h"
+#include "simulation/command_decoder.h"
 #include "simulation/movement_setup.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/simulation_hooks.h"
@@ -14,6 +15,8 @@ void InitWorldRules() {
   map::MapModelHooks.step_back = StepBack;
   SimulationObjectsHooks.object_table_reset = ResetMovementSetUpLog;
 }
+
+void ResetWorldRules() { ResetCommandDecoder(); }
 
 void DoneWorldRules() {
   map::MapModelHooks.step_back = nullptr;

@@ -174,6 +174,8 @@ TEST_F(CommandDecoderTest, EnvironmentLines) {
   DecodeCommand("000100&R11;12;13;");
   EXPECT_EQ(foundation::RandomStreams[1], 11);
   EXPECT_EQ(foundation::RandomStreams[3], 13);
+  DecodeCommand("000100&Xanything at all");
+  EXPECT_EQ(CommandDecoderState.rejected_lines, 0) << "another letter changes nothing and is no damage";
   EXPECT_TRUE(events.empty()) << "environment lines raise no script event";
 }
 
@@ -243,6 +245,69 @@ TEST_F(CommandDecoderTest, BuildingOrderFields) {
   ASSERT_EQ(Codes(f), "j");
   EXPECT_EQ(f->tasks->param1, 1 + 256);
   EXPECT_EQ(f->tasks->param2, 1 + 4 * 256);
+}
+
+// The commands that make one task from their fields, as a table: the line's
+// parameter text, the task code made and the fields it carries.
+TEST_F(CommandDecoderTest, CommandLinesToTasks) {
+  TQMHuman* a = Person(1, 1, 3, 3);
+  TQMHuman* t = Person(1, 1, 8, 3);
+  const std::string target = Unit(t->cislo);
+  const struct {
+    char command;
+    std::string params;
+    char code;
+    bool with_target;
+    int32_t x, y, param1, param2;
+  } cases[] = {
+      {'a', To(4, 5), 'a', false, 4, 5, 0, 0},
+      {'%', To(4, 5), '%', false, 4, 5, 0, 0},
+      {'N', To(4, 5), 'C', false, 4, 5, 0, 0},
+      {'/', To(4, 5), 'R', false, 4, 5, 0, 0},
+      {'7', To(4, 5) + "  par:0012", '9', false, 4, 5, 12, 0},
+      {'V', To(4, 5) + "  par:0003", '6', false, 4, 5, 3, 0},
+      {'e', To(4, 5) + "  par:0001", 'L', false, 4, 5, 1, 0},
+      {'5', target + "  par:0007", '7', true, 0, 0, 7, 0},
+      {'<', target + "  par:0002", '<', true, 0, 0, 2, 0},
+      {'L', target, 'l', true, 0, 0, 0, 0},
+      {'R', target, 'r', true, 0, 0, 0, 0},
+      {'r', target, 'o', true, 0, 0, 0, 0},
+      {'\\', target, 'R', true, 0, 0, 0, 0},
+      {'6', target, '8', true, 0, 0, 0, 0},
+      {'h', target, 'k', true, 0, 0, 0, 0},
+      {'l', target, 'd', true, 0, 0, 0, 0},
+      {'t', target, 'n', true, 0, 0, 0, 0},
+      {'Q', target, 'Q', true, 0, 0, 0, 0},
+      {'T', target + To(6, 7), 'T', true, 6, 7, 0, 0},
+      {'p', target + "  x:0006  y:0007 1", 'p', true, 6, 7, 1, 0},
+      {'s', " wait:0040", 'S', false, 0, 0, 40, 0},
+      {';', " duza:0009", ';', false, 0, 0, 9, 0},
+      {'P', " prof:0004", '!', false, 0, 0, 4, 0},
+      {'i', " tech:0016", '[', false, 0, 0, 16, 0},
+      {'b', " unitcr:0005", 'b', false, 0, 0, 5, 0},
+      {'w', " weapon:0004", 'W', false, 0, 0, 0, 4 * 256},
+      {'-', " a_type:0003", '-', false, 0, 0, 3, 0},
+      {'*', "", '*', false, 0, 0, 0, 0},
+      {'F', "", 'F', false, 0, 0, 0, 0},
+      {'U', "", 'U', false, 0, 0, 0, 0},
+      {'J', "", 'm', false, 0, 0, 0, 0},
+      {'n', "", 'D', false, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ClearTasks(a);
+    events.clear();
+    DecodeCommand(Line('>', c.command, {a->cislo}, c.params));
+    ASSERT_EQ(Codes(a), std::string(1, c.code)) << c.command;
+    const TQMTask* task = a->tasks;
+    EXPECT_EQ(task->target.get(), c.with_target ? static_cast<PQMUnit>(t) : nullptr) << c.command;
+    EXPECT_EQ(task->x, c.x) << c.command;
+    EXPECT_EQ(task->y, c.y) << c.command;
+    EXPECT_EQ(task->param1, c.param1) << c.command;
+    EXPECT_EQ(task->param2, c.param2) << c.command;
+    ASSERT_EQ(events.size(), 1u) << c.command;
+    EXPECT_EQ(events[0].args, std::vector<int32_t>{static_cast<uint8_t>(c.command)});
+  }
+  EXPECT_EQ(CommandDecoderState.rejected_lines, 0);
 }
 
 // Damaged lines: each is dropped whole, logged once, and leaves the world as it was.
