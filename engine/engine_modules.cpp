@@ -50,7 +50,7 @@ const std::array<TEngineModule, 26> kModules{{
     // The settings start at their defaults; GlobalInit reads the ini files.
     {"settings", foundation::ResetIniSettings, nullptr, foundation::ResetIniSettings},
     {"world tables", simulation::InitWorldTables, nullptr, simulation::InitWorldTables},
-    {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, nullptr},
+    {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, simulation::ResetWorldRules},
     {"path search", simulation::InitPathSearch, simulation::DonePathSearch, simulation::ResetPathSearch},
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
     {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, simulation::reset_definitions},
