@@ -286,8 +286,19 @@ void StepObject(PQMUnit o) {
   if (o->activity > 0 && o->faze == o->activity_duration) ActivityDone(o);
   if (o->kind == kKindVehicle) remote_vehicle(static_cast<TQMVehicle*>(o));
   if (o->activity == 0) idle_object(o);
-  // 20. The activity advances; activities 51 and 53 end the step inside it.
-  if (!AdvanceActivity(o)) return;
+  // 20. The activity advances; activities 51 and 53 end the step inside it (53
+  // frees the object), so only the step's own bookkeeping is closed after them:
+  // no object stays current, and a destruction asked for is not lost.
+  const int32_t number = o->cislo;
+  if (!AdvanceActivity(o)) {
+    current_object = 0;
+    if (deferred_destruction == number && deferred_destruction != 0) {
+      deferred_destruction = 0;
+      if (const PQMUnit still = object_by_number(number)) destroy_unit(still, true, false);
+    }
+    deferred_destruction = 0;
+    return;
+  }
   // 21.-24.
   if ((o->activity < 1 || o->activity > 6) && o->arrival_tick > 0) ++o->arrival_tick;
   const bool moved = o->x != old_x || o->y != old_y;

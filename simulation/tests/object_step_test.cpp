@@ -38,6 +38,18 @@ TEST_F(ObjectStepTest, ADestructionDuringTheStepWaitsForItsEnd) {
   EXPECT_EQ(deferred_destruction, 0);
 }
 
+TEST_F(ObjectStepTest, AnActivityThatEndsTheStepLeavesNoObjectCurrent) {
+  TQMVehicle* v = Vehicle(kControlManual, kCannon, 1, 4, 4);
+  TQMBuilding* b = Building(kFactory, 1, 10, 10);
+  v->activity = 51;  // driving into recycling
+  v->action_target = b;
+  v->faze = 0;
+  v->activity_duration = 5;
+  StepObject(v);
+  EXPECT_EQ(v->faze, 1);
+  EXPECT_EQ(current_object, 0);
+}
+
 TEST_F(ObjectStepTest, ABrokenRemoteLinkClearsTheTasksAfter141IdleTicks) {
   const struct {
     char head;
