@@ -18,6 +18,8 @@
 #include "map/model/map_grid.h"
 #include "map/model/sight.h"
 #include "map/view/visibility_mode.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 #include "session/local/view_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
@@ -45,7 +47,7 @@ void BM_StepWorld20000(benchmark::State& state) {
   FillTable();
   for (auto _ : state) {
     simulation::StepWorld();
-    benchmark::DoNotOptimize(simulation::SearchCredits);
+    benchmark::DoNotOptimize(simulation::RulesState.SearchCredits);
   }
   state.SetItemsProcessed(state.iterations() * simulation::kMaxObjects);
   simulation::reset_object_table();
@@ -57,8 +59,8 @@ void MakeMap() {
   simulation::reset_definitions();
   map::FreeCurrentMap();
   map::CreateMap(321, 400);
-  map::SeeAll = 0;
-  session::ViewingSide = 1;
+  map::MapViewData.SeeAll = 0;
+  session::LocalSession.ViewingSide = 1;
   map::ResetSight();
 }
 
@@ -89,7 +91,7 @@ void PlaceWorld(int32_t count, double share) {
   MakeMap();
   simulation::reset_object_table();
   walking.assign(simulation::kMaxObjects + 1, false);
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   int32_t row = g->first_row + 1, column = g->first_column[static_cast<size_t>(row)] + 1;
   for (int32_t n = 1; n <= count; ++n) {
     if (column + 2 > g->last_column[static_cast<size_t>(row)]) {
@@ -141,7 +143,7 @@ void RunSteps(benchmark::State& state, int32_t count, double share, bool record)
     const auto start = std::chrono::steady_clock::now();
     simulation::StepWorld();
     if (record) step_seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    benchmark::DoNotOptimize(simulation::SearchCredits);
+    benchmark::DoNotOptimize(simulation::RulesState.SearchCredits);
   }
   state.SetItemsProcessed(state.iterations() * count);
   EndWorld();

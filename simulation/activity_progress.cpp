@@ -5,6 +5,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_rules.h"
 #include "simulation/definitions/definitions.h"
@@ -25,6 +26,7 @@
 #include "simulation/task_list.h"
 #include "simulation/task_services.h"
 #include "simulation/unit_attributes.h"
+#include "simulation/world_step.h"
 #include "simulation/unit_services.h"
 #include "simulation/upgrades.h"
 #include "simulation/work_progress.h"
@@ -373,7 +375,7 @@ void drive_into_recycling(PQMUnit o) {
     }
   }
   b->action_target = v;
-  set_activity(b, 52, 0, game_constants.recycledelay);
+  set_activity(b, 52, 0, Definitions.game_constants.recycledelay);
   RemoveFromGrid(v, true);
   set_activity(v, 59, 1, 20);
   v->x = v->to_x;
@@ -391,7 +393,7 @@ void recycle(TQMBuilding* b) {
 void transform(TQMBuilding* b) {
   const int32_t x = b->x, y = b->y, dir = b->dir, side = b->side;
   // The step ends here, so the building goes at once rather than at the step's end.
-  current_object = 0;
+  RulesState.current_object = 0;
   destroy_unit(b, false, false);
   TQMVehicle* v = create_chassis25_vehicle(x, y, dir, side);
   if (v == nullptr) return;
@@ -403,7 +405,7 @@ void transform(TQMBuilding* b) {
 // at the recycle ratio.
 void refund_production(TQMBuilding* b, bool weapon_only, int32_t weapon) {
   const double done = b->activity_duration > 0 ? static_cast<double>(b->faze) / b->activity_duration : 0.0;
-  const double factor = 1.0 - (1.0 - game_constants.recycleratio) * done;
+  const double factor = 1.0 - (1.0 - Definitions.game_constants.recycleratio) * done;
   TResourceAmounts value{};
   const auto& k = b->construct;
   if (weapon_only) {
@@ -475,7 +477,7 @@ void production(TQMBuilding* b) {
 // The side's research progress of the laboratory's topic.
 TTechState* research_state(TQMBuilding* b) {
   if (b->research == 0 || b->research > kMaxTechnologies) return nullptr;
-  return &tech_states[b->research][b->side % kSideCount];
+  return &RulesState.tech_states[b->research][b->side % kSideCount];
 }
 
 void research_workers(TQMBuilding* b, bool rush) {
@@ -502,7 +504,7 @@ void research(TQMBuilding* b) {
   if (state != nullptr) {
     b->faze = state->progress;
     if (state->researched) b->faze = b->activity_duration;
-    rush = def_techs.techs[b->research].lab == kRushTechnologyByte;
+    rush = Definitions.def_techs.techs[b->research].lab == kRushTechnologyByte;
   }
   research_workers(b, rush);
   if (b->faze < 1) b->faze = 1;
@@ -566,7 +568,7 @@ void suspended(TQMBuilding* b) {
 void release_vehicle(TQMBuilding* b) {
   if (b->activity_duration == b->faze + 2) RebuildStatusSpecs();
   if (b->faze < b->activity_duration - 1) advance(b);
-  if (session::current_tick % 10 == 0 && ReleaseProducedVehicle(b)) {
+  if (session::SessionValues.current_tick % 10 == 0 && ReleaseProducedVehicle(b)) {
     b->faze = b->activity_duration;
     RebuildStatusSpecs();
   }

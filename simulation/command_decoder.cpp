@@ -243,7 +243,7 @@ void read_parameters(TCommandCursor& cur, TCommandLine& cmd) {
     case TLayout::kToUnitcr2:
       read_to(cur, cmd);
       cur.skip(8, "unitcr label");
-      cmd.value = cur.digits_in(4, "building type", 1, def_max_buildings);
+      cmd.value = cur.digits_in(4, "building type", 1, Definitions.def_max_buildings);
       cur.skip(1, "unitcr separator");
       cmd.value2 = cur.digits_in(4, "direction", 0, 5);
       break;
@@ -283,7 +283,7 @@ void read_parameters(TCommandCursor& cur, TCommandLine& cmd) {
     case TLayout::kComb: {
       cur.skip(6, "comb label");
       const char* names[4] = {"chassis", "engine", "control", "weapon"};
-      const int32_t limits[4] = {def_max_chassis, def_max_engines, def_max_controls, def_max_weapons};
+      const int32_t limits[4] = {Definitions.def_max_chassis, Definitions.def_max_engines, Definitions.def_max_controls, Definitions.def_max_weapons};
       for (int i = 0; i < 4; ++i) {
         cmd.comb[static_cast<size_t>(i)] = cur.digits_in(4, names[i], 0, limits[i]);
         cur.skip(1, "comb separator");
@@ -292,7 +292,7 @@ void read_parameters(TCommandCursor& cur, TCommandLine& cmd) {
     }
     case TLayout::kWeapon:
       cur.skip(8, "weapon label");
-      cmd.value = cur.digits_in(4, "weapon", 0, def_max_weapons);
+      cmd.value = cur.digits_in(4, "weapon", 0, Definitions.def_max_weapons);
       break;
     case TLayout::kOn:
       cur.skip(4, "on label");
@@ -515,7 +515,7 @@ bool apply_state_command(PQMUnit o, const TCommandLine& cmd) {
       return true;
     case '0':
     case '1':
-      if (cmd.value == foundation::PlayerSide) {
+      if (cmd.value == foundation::GameTables.PlayerSide) {
         if (cmd.command == '1') {
           ++o->sel_echo;
         } else if (o->sel_echo != 0) {
@@ -717,7 +717,7 @@ void apply_to_object(PQMUnit o, const TCommandLine& cmd, PQMUnit target, TAckSta
       const auto& k = cmd.comb;
       if (!plus && (kind == kBuildingWorkshop || kind == kBuildingFactory) &&
           !CanAffordVehicle(k[0], k[1], k[2], static_cast<TQMBuilding*>(o)->base, k[3])) {
-        if (o->side == foundation::PlayerSide && foundation::PlayerSide != 0) {
+        if (o->side == foundation::GameTables.PlayerSide && foundation::GameTables.PlayerSide != 0) {
           if (ScreenHooks.add_hint) ScreenHooks.add_hint(foundation::GetText(kCannotPayText), 10000, 2, o->x, o->y);
           foundation::ShowTextMessage(o->side, kCannotPayText, 3000, 0);
           o->alert_clock = (SimulationHooks.wall_clock_ms ? SimulationHooks.wall_clock_ms() : 0) + 1000;
@@ -835,7 +835,7 @@ std::vector<int32_t> effective_units(const TCommandLine& cmd) {
 
 // Whether the line is dropped for its target (no tasks, no script event).
 bool target_missing(const TCommandLine& cmd, PQMUnit target) {
-  if (cmd.command == 'k') return cmd.value < 1 || cmd.value > map::AreaCount;
+  if (cmd.command == 'k') return cmd.value < 1 || cmd.value > map::MapModel.AreaCount;
   if (!needs_target(cmd.command)) return false;
   return target == nullptr || !target->placed;
 }
@@ -892,17 +892,17 @@ void environment_line(TCommandCursor& cur) {
   switch (which) {
     case 'R': {
       const size_t count = std::min<size_t>(numbers.size(), foundation::kRandomStreamCount);
-      for (size_t i = 0; i < count; ++i) foundation::RandomStreams[i + 1] = numbers[i];
+      for (size_t i = 0; i < count; ++i) foundation::RandomState.RandomStreams[i + 1] = numbers[i];
       foundation::RestoreRandomStream();
       break;
     }
     case 'S':
       if (numbers.empty()) throw TBadField{"game speed"};
-      session::game_speed = std::min(numbers[0], 10);
+      session::SessionValues.game_speed = std::min(numbers[0], 10);
       break;
     case 'D':
       if (numbers.empty() || numbers[0] < 0 || numbers[0] > 255) throw TBadField{"difficulty"};
-      session::game_difficulty = numbers[0];
+      session::SessionValues.game_difficulty = numbers[0];
       break;
     default: break;
   }
@@ -916,9 +916,9 @@ void attitude_line(TCommandCursor& cur, uint8_t command) {
   const int32_t v = cur.digits_in(4, "attitude", 0, 3);
   if (command == kCmdSideValue) return;
   if (a == b) {
-    foundation::AttitudeFlags[static_cast<size_t>(a)] = v != 0;
+    foundation::GameTables.AttitudeFlags[static_cast<size_t>(a)] = v != 0;
   } else {
-    foundation::AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)] = static_cast<uint8_t>(v);
+    foundation::GameTables.AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)] = static_cast<uint8_t>(v);
   }
   raise_script_event(kScriptEventDiplomacyChanged, {a, b, v});
 }
@@ -931,10 +931,10 @@ void side_option_line(TCommandCursor& cur) {
   cur.skip(1, "option separator");
   const auto s = static_cast<size_t>(side);
   switch (option) {
-    case kOptionStandGround: holdfreemode[s] = on; break;
-    case kOptionRunAwayWounded: run_away_wounded[s] = on; break;
-    case kOptionRunAwayNonCombat: run_away_non_combat[s] = on; break;
-    case kOptionRunAwayVehicles: run_away_vehicles[s] = on; break;
+    case kOptionStandGround: WorldState.holdfreemode[s] = on; break;
+    case kOptionRunAwayWounded: WorldState.run_away_wounded[s] = on; break;
+    case kOptionRunAwayNonCombat: WorldState.run_away_non_combat[s] = on; break;
+    case kOptionRunAwayVehicles: WorldState.run_away_vehicles[s] = on; break;
     default: break;
   }
 }
@@ -1032,7 +1032,7 @@ void CheckSyncLine(std::string_view line, int32_t pos) {
   for (int32_t i = 0; i < kSyncSlots; ++i) {
     if (!SimulationHooks.sync_slot_active || !SimulationHooks.sync_slot_active(i)) continue;
     if (!record.reported[static_cast<size_t>(i)]) {
-      if (t + kSyncTimeoutTicks < session::current_tick) {
+      if (t + kSyncTimeoutTicks < session::SessionValues.current_tick) {
         timeout = true;
       } else {
         missing = true;
@@ -1072,7 +1072,7 @@ void CheckSyncLine(std::string_view line, int32_t pos) {
 void DecodeCommand(std::string_view line) {
   using namespace decoder_impl;
   if (multiplayer_game()) {
-    foundation::WriteLog(kCommandLogChannel, std::to_string(session::current_tick) + " \"" + std::string(line) + "\"");
+    foundation::WriteLog(kCommandLogChannel, std::to_string(session::SessionValues.current_tick) + " \"" + std::string(line) + "\"");
   }
   const bool replaying = SimulationHooks.replay_playing && SimulationHooks.replay_playing();
   if (!replaying && SimulationHooks.record_command_line) SimulationHooks.record_command_line(line);

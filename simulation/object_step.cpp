@@ -5,6 +5,7 @@
 #include "foundation/text/language_texts.h"
 #include "map/model/smoke.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/activities.h"
 #include "simulation/activity_progress.h"
 #include "simulation/definitions/definitions.h"
@@ -23,12 +24,10 @@
 #include "simulation/task_list.h"
 #include "simulation/time_effects.h"
 #include "simulation/unit_attributes.h"
+#include "simulation/world_step.h"
 #include "simulation/wild_creatures.h"
 
 namespace simulation {
-
-int32_t current_object = 0;
-int32_t deferred_destruction = 0;
 
 namespace object_step_impl {
 
@@ -55,7 +54,7 @@ bool head_is_any_of(PQMUnit o, std::string_view codes) {
 constexpr std::string_view kServedAlways = "DKUdmu";
 
 void selection_rules(PQMUnit o) {
-  const int32_t local = foundation::PlayerSide;
+  const int32_t local = foundation::GameTables.PlayerSide;
   if (o->selected && local != 0 && o->side != local && !fog_is_off() &&
       o->seen[static_cast<size_t>(sight_slot_of(local) % kSideCount)] == 0 && SimulationHooks.deselect_unit) {
     SimulationHooks.deselect_unit(o);
@@ -93,7 +92,7 @@ void idle_counter(PQMUnit o) {
     return;
   }
   ++o->idle_ticks;
-  const int32_t limit = game_constants.maxunitidletime;
+  const int32_t limit = Definitions.game_constants.maxunitidletime;
   if (o->kind != kKindPerson || o->idle_ticks < limit) return;
   const bool announce = o->idle_ticks == limit + 100 * o->cislo;
   if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(9, o, 34, announce, ' ');
@@ -212,14 +211,14 @@ void carry_crew(TQMVehicle* v) {
 // Steps 1-19: everything before the activity advances; false when the object
 // does nothing more this tick.
 bool before_progress(PQMUnit o) {
-  current_object = o->cislo;
-  deferred_destruction = 0;
+  RulesState.current_object = o->cislo;
+  RulesState.deferred_destruction = 0;
   selection_rules(o);
   if (o->kind == kKindPerson && static_cast<TQMHuman*>(o)->stun > 0) --static_cast<TQMHuman*>(o)->stun;
   if (o->hit_clock2 != 0 && wall_clock() - o->hit_clock2 > kHitFlashMs) o->hit_clock2 = 0;
   o->step_disabled = !time_budget_step(o, true);
   if (o->step_disabled) {
-    current_object = 0;
+    RulesState.current_object = 0;
     return false;
   }
   idle_counter(o);
@@ -267,7 +266,7 @@ void StepObject(PQMUnit o) {
     o->activity_changed = true;
   }
   // 12. Automatic free mode where the side does not stand its ground.
-  if (!holdfreemode[o->side % kSideCount] && !o->unitmode && o->tasks != nullptr && o->plan_flag &&
+  if (!WorldState.holdfreemode[o->side % kSideCount] && !o->unitmode && o->tasks != nullptr && o->plan_flag &&
       o->kind != kKindBuilding && o->tasks->code != 'H') {
     o->unitmode = true;
     if (can_act(o)) o->state = 3;
@@ -276,7 +275,7 @@ void StepObject(PQMUnit o) {
   // 13.-15.
   if (is_behemoth_vehicle(o)) o->unitmode = false;
   if (o->hit_by != 0 &&
-      (object_by_number(o->hit_by) == nullptr || session::current_tick - o->hit_tick > kHitMemoryTicks)) {
+      (object_by_number(o->hit_by) == nullptr || session::SessionValues.current_tick - o->hit_tick > kHitMemoryTicks)) {
     o->hit_by = 0;
     o->hit_tick = 0;
   }
@@ -291,12 +290,12 @@ void StepObject(PQMUnit o) {
   // no object stays current, and a destruction asked for is not lost.
   const int32_t number = o->cislo;
   if (!AdvanceActivity(o)) {
-    current_object = 0;
-    if (deferred_destruction == number && deferred_destruction != 0) {
-      deferred_destruction = 0;
+    RulesState.current_object = 0;
+    if (RulesState.deferred_destruction == number && RulesState.deferred_destruction != 0) {
+      RulesState.deferred_destruction = 0;
       if (const PQMUnit still = object_by_number(number)) destroy_unit(still, true, false);
     }
-    deferred_destruction = 0;
+    RulesState.deferred_destruction = 0;
     return;
   }
   // 21.-24.
@@ -309,12 +308,12 @@ void StepObject(PQMUnit o) {
     if (is_behemoth_vehicle(o) && (moved || o->dir != old_dir)) PlaceBehemothParts(o);
   }
   // 25. A destruction asked for during the step.
-  current_object = 0;
-  if (deferred_destruction == o->cislo) {
-    deferred_destruction = 0;
+  RulesState.current_object = 0;
+  if (RulesState.deferred_destruction == o->cislo) {
+    RulesState.deferred_destruction = 0;
     destroy_unit(o, true, false);
   }
-  deferred_destruction = 0;
+  RulesState.deferred_destruction = 0;
 }
 
 }  // namespace simulation

@@ -5,8 +5,8 @@
 // activity, runs the task interpreter when the object is idle, advances the
 // current activity by one tick (activity_progress.h), then carries crews and
 // behemoth parts along. An object whose destruction is asked for during its own
-// step is only noted (deferred_destruction) and destroyed at the end of the step,
-// so nothing below it works on a freed record.
+// step is only noted (RulesState.deferred_destruction) and destroyed at the end
+// of the step, so nothing below it works on a freed record.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,6 @@
 #include "simulation/objects/object_table.h"
 
 namespace simulation {
-
-// The number of the object being stepped (0 outside a step) and of an object
-// whose destruction was asked for during its own step (0 none).
-extern int32_t current_object;
-extern int32_t deferred_destruction;
 
 // One tick of the object.
 void StepObject(PQMUnit object);

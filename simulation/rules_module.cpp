@@ -6,6 +6,7 @@
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_services.h"
+#include "simulation/upgrades.h"
 
 namespace simulation {
 
@@ -16,7 +17,10 @@ void InitWorldRules() {
   SimulationObjectsHooks.object_table_reset = ResetMovementSetUpLog;
 }
 
-void ResetWorldRules() { ResetCommandDecoder(); }
+void ResetWorldRules() {
+  reset_tech_states();
+  ResetCommandDecoder();
+}
 
 void DoneWorldRules() {
   map::MapModelHooks.step_back = nullptr;

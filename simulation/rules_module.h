@@ -8,7 +8,8 @@ namespace simulation {
 
 void InitWorldRules();
 void DoneWorldRules();
-// The reset of the rules' own state (the command decoder's) for a new session.
+// The reset of the rules' own state (technology states, the command decoder's)
+// for a new session.
 void ResetWorldRules();
 
 }  // namespace simulation

@@ -9,7 +9,6 @@
 #include "simulation/wild_creatures.h"
 #include "simulation/work_progress.h"
 
-
 namespace simulation {
 
 
@@ -36,7 +35,6 @@ void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
 
 bool WeaponAttacksGround(PQMUnit) { return false; }
-
 
 void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}
 void unlink_remote_vehicle(PQMUnit) {}

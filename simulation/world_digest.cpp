@@ -122,7 +122,7 @@ void object(TDigest& d, const TQMUnit* o) {
 }
 
 void grid(TDigest& d) {
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   if (g == nullptr) {
     d.add(-2);
     return;
@@ -143,26 +143,26 @@ void grid(TDigest& d) {
 uint64_t WorldStateDigest() {
   using namespace digest_impl;
   TDigest d;
-  d.add(ObjectTableCount);
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    if (const PQMUnit o = ObjectTable[static_cast<size_t>(n)]) object(d, o);
+  d.add(WorldState.ObjectTableCount);
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    if (const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)]) object(d, o);
   }
-  for (const PQMUnit o : ArrivalList) object(d, o);
-  d.add(SimulationEntryCount);
-  for (int32_t i = 0; i < SimulationEntryCount; ++i) {
-    if (const tenvelement* e = SimulationEntryList[static_cast<size_t>(i)]) {
+  for (const PQMUnit o : WorldState.ArrivalList) object(d, o);
+  d.add(WorldState.SimulationEntryCount);
+  for (int32_t i = 0; i < WorldState.SimulationEntryCount; ++i) {
+    if (const tenvelement* e = WorldState.SimulationEntryList[static_cast<size_t>(i)]) {
       d.add(e->number, e->x, e->y, e->type, e->variant, e->shape, e->flags);
     }
   }
-  d.add(specs_count);
-  for (int32_t i = 1; i <= specs_count && i <= kMaxSpecs; ++i) {
-    const TSpec& s = specs[static_cast<size_t>(i)];
+  d.add(WorldState.specs_count);
+  for (int32_t i = 1; i <= WorldState.specs_count && i <= kMaxSpecs; ++i) {
+    const TSpec& s = WorldState.specs[static_cast<size_t>(i)];
     d.add(s.x, s.y, s.kind, s.visible);
   }
   grid(d);
-  d.add(SearchCredits, round_robin_start);
+  d.add(RulesState.SearchCredits, RulesState.round_robin_start);
   for (int s = 1; s <= foundation::kRandomStreamCount; ++s) {
-    if (foundation::IsSynchronisedStream(s)) d.add(foundation::RandomStreams[static_cast<size_t>(s)]);
+    if (foundation::IsSynchronisedStream(s)) d.add(foundation::RandomState.RandomStreams[static_cast<size_t>(s)]);
   }
   return d.value();
 }

@@ -22,6 +22,7 @@
 
 #include "foundation/random_streams.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/world_digest.h"
@@ -59,8 +60,8 @@ std::string To(int32_t x, int32_t y) {
 // The objects of a kind and side, in ascending number.
 std::vector<int32_t> ObjectsOf(uint8_t kind, uint8_t side) {
   std::vector<int32_t> found;
-  for (int32_t n = 1; n <= simulation::ObjectTableCount; ++n) {
-    const simulation::PQMUnit o = simulation::ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && o->kind == kind && o->side == side && o->placed) found.push_back(n);
   }
   return found;
@@ -100,10 +101,10 @@ int Trace(int32_t ticks, uint32_t seed) {
   demo::RefreshDemoSight();
   foundation::InitRandomStreams(seed);
   simulation::ResetWorldStep();
-  session::current_tick = 0;
+  session::SessionValues.current_tick = 0;
   std::deque<TScriptLine> script = Script();
   simulation::SessionHooks.PopDueCommandLine = [&script](std::string& line) {
-    if (script.empty() || script.front().tick > session::current_tick) return false;
+    if (script.empty() || script.front().tick > session::SessionValues.current_tick) return false;
     line = script.front().line;
     script.pop_front();
     return true;
@@ -111,8 +112,8 @@ int Trace(int32_t ticks, uint32_t seed) {
   for (int32_t i = 0; i < ticks; ++i) {
     simulation::ExecuteDueCommands();
     simulation::StepWorld();
-    std::printf("tick %d %016" PRIx64 "\n", session::current_tick, simulation::WorldStateDigest());
-    ++session::current_tick;
+    std::printf("tick %d %016" PRIx64 "\n", session::SessionValues.current_tick, simulation::WorldStateDigest());
+    ++session::SessionValues.current_tick;
   }
   simulation::SessionHooks.PopDueCommandLine = nullptr;
   demo::CloseDemoWorld();

@@ -163,17 +163,17 @@ TEST_F(CommandDecoderTest, UnsuitableTogglesOfCommandsEightAndNine) {
 }
 
 TEST_F(CommandDecoderTest, EnvironmentLines) {
-  session::game_speed = 4;
+  session::SessionValues.game_speed = 4;
   DecodeCommand("000100&S15;");
-  EXPECT_EQ(session::game_speed, 10);
+  EXPECT_EQ(session::SessionValues.game_speed, 10);
   DecodeCommand("000100&S6;");
-  EXPECT_EQ(session::game_speed, 6);
+  EXPECT_EQ(session::SessionValues.game_speed, 6);
   DecodeCommand("000100&D2;");
-  EXPECT_EQ(session::game_difficulty, 2);
+  EXPECT_EQ(session::SessionValues.game_difficulty, 2);
   foundation::InitRandomStreams(5);
   DecodeCommand("000100&R11;12;13;");
-  EXPECT_EQ(foundation::RandomStreams[1], 11);
-  EXPECT_EQ(foundation::RandomStreams[3], 13);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[1], 11);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[3], 13);
   DecodeCommand("000100&Xanything at all");
   EXPECT_EQ(CommandDecoderState.rejected_lines, 0) << "another letter changes nothing and is no damage";
   EXPECT_TRUE(events.empty()) << "environment lines raise no script event";
@@ -181,17 +181,17 @@ TEST_F(CommandDecoderTest, EnvironmentLines) {
 
 TEST_F(CommandDecoderTest, AttitudeAndSideOptionLines) {
   DecodeCommand("000100>+0002 0005 0002");
-  EXPECT_EQ(foundation::AttitudeTable[2][5], 2);
+  EXPECT_EQ(foundation::GameTables.AttitudeTable[2][5], 2);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].number, 62);
   EXPECT_EQ(events[0].args, (std::vector<int32_t>{2, 5, 2}));
   DecodeCommand("000100>+0004 0004 0001");
-  EXPECT_TRUE(foundation::AttitudeFlags[4]);
-  holdfreemode[3] = false;
+  EXPECT_TRUE(foundation::GameTables.AttitudeFlags[4]);
+  WorldState.holdfreemode[3] = false;
   DecodeCommand(std::string("000100>\x95\x96") + "0003 0001 ");
-  EXPECT_TRUE(holdfreemode[3]);
+  EXPECT_TRUE(WorldState.holdfreemode[3]);
   DecodeCommand(std::string("000100>\x95\x98") + "0003 0001 ");
-  EXPECT_EQ(run_away_wounded[3], 1);
+  EXPECT_EQ(WorldState.run_away_wounded[3], 1);
   EXPECT_EQ(events.size(), 2u) << "option lines raise no script event";
 }
 
@@ -345,7 +345,7 @@ TEST_F(CommandDecoderTest, DamagedLinesChangeNothing) {
       {"seed that is no number", "000100&R1;x;"},
   };
   const uint64_t before = WorldStateDigest();
-  const auto attitude = foundation::AttitudeTable;
+  const auto attitude = foundation::GameTables.AttitudeTable;
   int32_t rejected = CommandDecoderState.rejected_lines;
   for (const auto& c : cases) {
     DecodeCommand(c.line);
@@ -353,7 +353,7 @@ TEST_F(CommandDecoderTest, DamagedLinesChangeNothing) {
     EXPECT_EQ(WorldStateDigest(), before) << c.what;
     EXPECT_EQ(Codes(a), "M") << c.what;
   }
-  EXPECT_EQ(foundation::AttitudeTable, attitude);
+  EXPECT_EQ(foundation::GameTables.AttitudeTable, attitude);
   EXPECT_TRUE(events.empty());
 }
 
@@ -391,7 +391,7 @@ TEST_F(CommandDecoderTest, SyncCheckFindsAPersistentMismatch) {
 
 TEST_F(CommandDecoderTest, SyncCheckTimesOutALatePlayer) {
   SimulationHooks.sync_slot_active = [](int32_t slot) { return slot <= 1; };
-  session::current_tick = 5000;
+  session::SessionValues.current_tick = 5000;
   DecodeCommand("000100>:000020,0000,0000000005");
   EXPECT_TRUE(CommandDecoderState.desynchronised);
 }

@@ -24,7 +24,7 @@ class ObjectStepTest : public RulesFixture {
 TEST_F(ObjectStepTest, ADestructionDuringTheStepWaitsForItsEnd) {
   TQMHuman* p = Person(1, 2, 5, 5);
   p->selected = 1;
-  foundation::PlayerSide = 1;  // an unseen object of another side is deselected in step 2
+  foundation::GameTables.PlayerSide = 1;  // an unseen object of another side is deselected in step 2
   const int32_t number = p->cislo;
   bool existed_after_the_request = false;
   SimulationHooks.deselect_unit = [&](PQMUnit o) {
@@ -34,8 +34,8 @@ TEST_F(ObjectStepTest, ADestructionDuringTheStepWaitsForItsEnd) {
   StepObject(p);
   EXPECT_TRUE(existed_after_the_request);
   EXPECT_EQ(object_by_number(number), nullptr);
-  EXPECT_EQ(current_object, 0);
-  EXPECT_EQ(deferred_destruction, 0);
+  EXPECT_EQ(RulesState.current_object, 0);
+  EXPECT_EQ(RulesState.deferred_destruction, 0);
 }
 
 TEST_F(ObjectStepTest, AnActivityThatEndsTheStepLeavesNoObjectCurrent) {
@@ -47,7 +47,7 @@ TEST_F(ObjectStepTest, AnActivityThatEndsTheStepLeavesNoObjectCurrent) {
   v->activity_duration = 5;
   StepObject(v);
   EXPECT_EQ(v->faze, 1);
-  EXPECT_EQ(current_object, 0);
+  EXPECT_EQ(RulesState.current_object, 0);
 }
 
 TEST_F(ObjectStepTest, ABrokenRemoteLinkClearsTheTasksAfter141IdleTicks) {
@@ -95,14 +95,14 @@ TEST_F(ObjectStepTest, TimersCountDownAndForget) {
   TQMHuman* attacker = Person(1, 2, 7, 5);
   p->stun = 2;
   p->hit_by = attacker->cislo;
-  p->hit_tick = session::current_tick - 350;
+  p->hit_tick = session::SessionValues.current_tick - 350;
   p->crater_dx = 127;
   p->health = 500;
   StepObject(p);
   EXPECT_EQ(p->stun, 1);
   EXPECT_EQ(p->hit_by, attacker->cislo) << "350 ticks are still remembered";
   EXPECT_EQ(p->health, 499) << "the crater mark costs a point a tick";
-  ++session::current_tick;
+  ++session::SessionValues.current_tick;
   StepObject(p);
   EXPECT_EQ(p->stun, 0);
   EXPECT_EQ(p->hit_by, 0);
@@ -130,7 +130,7 @@ TEST_F(ObjectStepTest, IdleCounter) {
 
 TEST_F(ObjectStepTest, AutomaticFreeModeUnlessTheSideStandsItsGround) {
   for (const bool hold : {false, true}) {
-    holdfreemode[1] = hold;
+    WorldState.holdfreemode[1] = hold;
     TQMHuman* p = Person(1, 1, 5, 5);
     Task(p, 'M', nullptr, 9, 9);
     StepObject(p);

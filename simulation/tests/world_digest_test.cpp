@@ -17,7 +17,7 @@ class WorldDigestTest : public RulesFixture {
  public:
   void Build() {
     foundation::InitRandomStreams(7);
-    SearchCredits = 100;
+    RulesState.SearchCredits = 100;
     person = Person(1, 1, 3, 3);
     vehicle = Vehicle(1, kCannon, 2, 6, 4);
     building = Building(kDepot, 1, 10, 8);
@@ -58,15 +58,15 @@ TEST_F(WorldDigestTest, EverySynchronisedChangeShows) {
       {"progress", [](WorldDigestTest& t) { t.building->faze = 3; }},
       {"the grid's occupancy", [](WorldDigestTest& t) { map::Hex(0, 0).occupant = t.person; }},
       {"a sight counter", [](WorldDigestTest&) { map::Hex(5, 5).sight[2] = 256; }},
-      {"the credits", [](WorldDigestTest&) { SearchCredits = 99; }},
-      {"the round-robin start", [](WorldDigestTest&) { round_robin_start = 2; }},
+      {"the credits", [](WorldDigestTest&) { RulesState.SearchCredits = 99; }},
+      {"the round-robin start", [](WorldDigestTest&) { RulesState.round_robin_start = 2; }},
       {"a synchronised stream", [](WorldDigestTest&) { foundation::RandStream6(10); }},
   };
   for (const auto& c : cases) {
     reset_object_table();
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
-    round_robin_start = 1;
+    RulesState.round_robin_start = 1;
     Build();
     const uint64_t before = WorldStateDigest();
     c.change(*this);
