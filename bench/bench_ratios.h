@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -118,6 +119,18 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
   }
   benchmark::Shutdown();
   return 0;
+}
+
+// Prints the quantile (0..1) of the samples (seconds) against its goal, in the
+// form of the time goals above; nothing without samples.
+inline void PrintPercentile(const std::string& subject, std::vector<double> samples, double quantile,
+                            double max_seconds) {
+  if (samples.empty()) return;
+  std::sort(samples.begin(), samples.end());
+  const size_t at = std::min(samples.size() - 1, static_cast<size_t>(quantile * static_cast<double>(samples.size())));
+  const double t = samples[at];
+  std::printf("time  %-28s p%02d %9.3f ms  (goal < %.3f ms) %s\n", subject.c_str(), static_cast<int>(quantile * 100),
+              t * 1e3, max_seconds * 1e3, t < max_seconds ? "met" : "NOT MET");
 }
 
 }  // namespace bench

@@ -124,7 +124,7 @@ const std::array<TEngineModule, 31> kModules{{
     {"data chain and language texts", nullptr, nullptr, ResetDataChainAndTexts},
     {"world tables", StartWorldTables, simulation::RemoveScriptObjectNames, ResetWorldTables},
     {"definitions", nullptr, nullptr, simulation::reset_definitions},
-    {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, simulation::reset_tech_states},
+    {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, simulation::ResetWorldRules},
     {"path search", simulation::InitPathSearch, simulation::DonePathSearch, simulation::ResetPathSearch},
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
     {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, nullptr},

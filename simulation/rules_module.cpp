@@ -1,10 +1,12 @@
 #include "simulation/rules_module.h"
 
 #include "map/model/map_model_hooks.h"
+#include "simulation/command_decoder.h"
 #include "simulation/movement_setup.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_services.h"
+#include "simulation/upgrades.h"
 
 namespace simulation {
 
@@ -13,6 +15,11 @@ TSimulationHooks SimulationHooks;
 void InitWorldRules() {
   map::MapModelHooks.step_back = StepBack;
   SimulationObjectsHooks.object_table_reset = ResetMovementSetUpLog;
+}
+
+void ResetWorldRules() {
+  reset_tech_states();
+  ResetCommandDecoder();
 }
 
 void DoneWorldRules() {

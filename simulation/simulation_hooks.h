@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "simulation/objects/object_table.h"
 
@@ -109,6 +111,29 @@ struct TSimulationHooks {
   // The computer player: a newly produced vehicle is offered to the side's
   // macros. Empty: no macro hears it.
   std::function<void(PQMUnit vehicle)> mc_skirmish_vehicle_built;
+
+  // A script event with its arguments, raised inside the tick (the mission
+  // scripts' start sets it). Empty: no script hears it.
+  std::function<void(int32_t event, const std::vector<int32_t>& args)> script_event;
+  // The replay recorder takes a decoded command line. Empty: nothing is recorded.
+  std::function<void(std::string_view line)> record_command_line;
+  // A replay is being played back (its lines are not recorded again). Empty: no replay.
+  std::function<bool()> replay_playing;
+  // The multiplayer player whose identifier is key gets value as its option
+  // value. Empty: no multiplayer session takes it.
+  std::function<void(int32_t key, int32_t value)> set_player_option;
+  // The player of sync slot 0..11 is active and not dropped. Empty: no slot is
+  // active, so no line decides about desynchronisation.
+  std::function<bool(int32_t slot)> sync_slot_active;
+  // A desynchronisation was found at the tick: the state line and the
+  // synchronisation dump are written. Empty: nothing is written.
+  std::function<void(int32_t tick)> write_desync_dump;
+  // The wall clock in milliseconds, for display timers only (alert and hit
+  // flashes); the rules never decide with it. Empty: always 0.
+  std::function<int32_t()> wall_clock_ms;
+  // The session deselects an object the local player no longer sees. Empty:
+  // the selection stays.
+  std::function<void(PQMUnit object)> deselect_unit;
 };
 
 // The parts of the game screens that refresh_screens marks.

@@ -13,9 +13,11 @@
 #include <functional>
 #include <string_view>
 
+#include "simulation/command_decoder.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/grass.h"
 #include "simulation/object_predicates.h"
+#include "simulation/object_step.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/task_list.h"
 #include "simulation/unit_services.h"
@@ -24,9 +26,6 @@ namespace simulation {
 
 struct TQMTask;
 
-// --- Object step and commands ---
-void StepObject(PQMUnit object);
-void DecodeCommand(std::string_view line);
 
 // --- Hints ---
 void ShowCommonHint(int32_t n);
@@ -72,6 +71,10 @@ bool WeaponAttacksGround(PQMUnit object);
 void unlink_remote_vehicle(PQMUnit vehicle);
 void unlink_remote_person(PQMUnit person);
 void RemoveSpec(int32_t x, int32_t y, int32_t kind);
+// Rebuilds the status marks of the specs table.
+void RebuildStatusSpecs();
+// Destroys the trees on the two hex rings around the object.
+void DestroyTreesAround(PQMUnit obj);
 void RemoveCharge(PQMUnit person);
 void unlink_walls(int32_t x, int32_t y);
 // Bases and factories.
@@ -81,6 +84,18 @@ void RemoveBase(PQMUnit building);
 void AssignBuildingsToBases();
 void LinkFactoryExtensions(int32_t side);
 void UpdateBasePower(int32_t base);
+// The base's pool holds the cost of the vehicle (false for base 0).
+// Adds the value vector (1 cans, 2 oil, 3 siberium; negative takes) to the base's pool.
+void AddToPool(int32_t base, const std::array<int32_t, 5>& value);
+// The stock of resource 1..3 in the base's pool; 0 without a base.
+int32_t base_pool_resource(int32_t base, int32_t resource);
+// The value of a vehicle combination (chassis 0: the weapon alone) times factor.
+void VehicleValue(int32_t chassis, int32_t engine, int32_t control, std::array<int32_t, 5>& value, double factor, int32_t weapon);
+// The building works: finished, manned as its kind needs and supplied with power.
+bool BuildingIsOperational(PQMUnit building);
+// The base's power roll for one piece of work (stream 6 when supply is short).
+bool BasePowerRoll(int32_t base);
+bool CanAffordVehicle(int32_t chassis, int32_t engine, int32_t control, int32_t base, int32_t weapon);
 
 // --- Used by the task services and the activities ---
 // Combat: whether the object can fire at the hex now.

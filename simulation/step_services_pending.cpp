@@ -1,20 +1,21 @@
 // Empty bodies of the step services whose modules are not written yet (see
 // step_services.h). A module removes its functions from here when it arrives.
 #include "simulation/step_services.h"
+#include "simulation/activities.h"
+#include "simulation/experience.h"
+#include "simulation/grass.h"
 #include "simulation/idle_behaviour.h"
 #include "simulation/idle_step.h"
 #include "simulation/object_creation.h"
 #include "simulation/step_start.h"
+#include "simulation/task_interpreter.h"
+#include "simulation/task_services.h"
 #include "simulation/unit_services.h"
-
-#include "simulation/activities.h"
-#include "simulation/experience.h"
-#include "simulation/idle_behaviour.h"
+#include "simulation/wild_creatures.h"
+#include "simulation/work_progress.h"
 
 namespace simulation {
 
-void StepObject(PQMUnit) {}
-void DecodeCommand(std::string_view) {}
 
 void ShowCommonHint(int32_t) {}
 bool common_hint_shown(int32_t) { return false; }
@@ -37,6 +38,8 @@ void building_weapon_step(PQMUnit) {}
 void unlink_remote_vehicle(PQMUnit) {}
 void unlink_remote_person(PQMUnit) {}
 void RemoveSpec(int32_t, int32_t, int32_t) {}
+void RebuildStatusSpecs() {}
+void DestroyTreesAround(PQMUnit) {}
 void RemoveCharge(PQMUnit) {}
 void unlink_walls(int32_t, int32_t) {}
 
@@ -45,6 +48,44 @@ void RemoveBase(PQMUnit) {}
 void LinkFactoryExtensions(int32_t) {}
 void AssignBuildingsToBases() {}
 void UpdateBasePower(int32_t) {}
+void AddToPool(int32_t, const std::array<int32_t, 5>&) {}
+int32_t base_pool_resource(int32_t, int32_t) { return 0; }
+void VehicleValue(int32_t, int32_t, int32_t, std::array<int32_t, 5>& value, double, int32_t) { value.fill(0); }
+bool BuildingIsOperational(PQMUnit) { return false; }
+bool BasePowerRoll(int32_t) { return false; }
+bool CanAffordVehicle(int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
+
+// simulation/activities.h
+void ActivityDone(PQMUnit) {}
+
+// simulation/task_interpreter.h
+void ExecuteHeadTask(PQMUnit) {}
+
+// simulation/task_services.h
+bool ReleaseProducedVehicle(PQMUnit) { return false; }
+void DriverLeaveVehicle(PQMUnit) {}
+
+// simulation/unit_services.h
+void EnterVehicle(PQMUnit, PQMUnit) {}
+
+// simulation/grass.h
+void BurnHexGrass(int32_t, int32_t) {}
+
+// simulation/wild_creatures.h
+void ape_step(PQMUnit) {}
+void mastodon_step(PQMUnit) {}
+void tiger_step(PQMUnit) {}
+void tamed_tiger_step(PQMUnit) {}
+void shy_creature_step(PQMUnit) {}
+
+// simulation/work_progress.h
+void heal_step(PQMUnit, PQMUnit) {}
+void repair_vehicle_step(PQMUnit, PQMUnit) {}
+void construct_step(PQMUnit, PQMUnit) {}
+void repair_building_step(PQMUnit, PQMUnit) {}
+void research_step(PQMUnit, PQMUnit) {}
+void produce_step(PQMUnit, PQMUnit, bool) {}
+void training_step(PQMUnit) {}
 
 // simulation/experience.h
 void add_takeover_experience(PQMUnit) {}
