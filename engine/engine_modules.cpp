@@ -24,6 +24,7 @@
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
 #include "session/window_links.h"
+#include "simulation/combat/combat_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/path/path_module.h"
@@ -42,7 +43,7 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 26> kModules{{
+const std::array<TEngineModule, 27> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -52,6 +53,7 @@ const std::array<TEngineModule, 26> kModules{{
     {"world tables", simulation::InitWorldTables, nullptr, simulation::InitWorldTables},
     {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, nullptr},
     {"path search", simulation::InitPathSearch, simulation::DonePathSearch, simulation::ResetPathSearch},
+    {"combat", simulation::ResetCombatState, nullptr, simulation::ResetCombatState},
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
     {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, simulation::reset_definitions},
     {"graphics registers", nullptr, DumpGraphicsRegisters, nullptr},

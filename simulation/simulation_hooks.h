@@ -33,6 +33,10 @@ struct TSimulationHooks {
   // 2 never seen): the debug overlay's mode 16. Set by the map view's module
   // start. Empty: mode 16 leaves every value as it was.
   std::function<int32_t(int32_t column, int32_t row)> hex_fog_state;
+  // An explosion of type 1..13 at point 0..6 of the hex (6 its centre), shown
+  // by the map view's animation layer. Set by the drawers' module start
+  // (map::InitMapDrawers). Empty: nothing is shown.
+  std::function<void(int32_t x, int32_t y, int32_t point, int32_t type)> start_explosion;
 };
 extern TSimulationHooks SimulationHooks;
 

@@ -61,6 +61,7 @@ bool find_fog_object_at(int32_t& x, int32_t& y, int32_t kind, int32_t side);
 bool find_fog_building_to_capture(int32_t& x, int32_t& y, int32_t side);
 
 // --- Weapons ---
+// Whether an impact of the type waits in the impact list.
 bool impact_type_pending(int32_t type);
 void choose_target(PQMUnit object, bool doublelaser);
 bool can_fire_at(PQMUnit attacker, PQMUnit target);
@@ -75,12 +76,10 @@ void building_weapon_step(PQMUnit object);
 bool WeaponAttacksGround(PQMUnit object);
 
 // --- Used by placement, creation and destruction ---
-// Unit services: sight around a place, remote links, specs.
+// Unit services: sight around a place, remote links.
 void RefreshSightAround(PQMUnit object, int32_t x, int32_t y, bool on, int32_t radius);
 void unlink_remote_vehicle(PQMUnit vehicle);
 void unlink_remote_person(PQMUnit person);
-void RemoveSpec(int32_t x, int32_t y, int32_t kind);
-void RemoveCharge(PQMUnit person);
 void unlink_walls(int32_t x, int32_t y);
 // Bases and factories.
 constexpr int32_t kMaxBases = 50;
@@ -89,5 +88,17 @@ void RemoveBase(PQMUnit building);
 void AssignBuildingsToBases();
 void LinkFactoryExtensions(int32_t side);
 void UpdateBasePower(int32_t base);
+// The building has the people its work needs inside.
+bool BuildingHasCrew(PQMUnit building);
+// The building can do its work now (finished, powered, crewed as its kind needs).
+bool BuildingIsOperational(PQMUnit building);
+// The power the building draws now.
+int32_t BuildingPowerUse(PQMUnit building);
+// The base's pool: the share of its power use that is supplied (0..100), the
+// output of its running or standby power plants; 0 for a base outside the table.
+int32_t base_supply_percent(int32_t base);
+int32_t base_power_output(int32_t base);
+// Empties the stocks of all three resources of the base's pool (base 0: nothing).
+void empty_base_stocks(int32_t base);
 
 }  // namespace simulation

@@ -24,7 +24,6 @@ int32_t base_power_balance(int32_t) { return 0; }
 bool BaseWithoutPower(int32_t) { return true; }
 bool InBaseRange(PQMUnit, int32_t) { return false; }
 
-bool impact_type_pending(int32_t) { return false; }
 void choose_target(PQMUnit, bool) {}
 bool can_fire_at(PQMUnit, PQMUnit) { return false; }
 void resolve_attack(PQMUnit, PQMUnit, int32_t, int32_t, bool, int32_t) {}
@@ -39,8 +38,6 @@ bool WeaponAttacksGround(PQMUnit) { return false; }
 void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}
 void unlink_remote_vehicle(PQMUnit) {}
 void unlink_remote_person(PQMUnit) {}
-void RemoveSpec(int32_t, int32_t, int32_t) {}
-void RemoveCharge(PQMUnit) {}
 void unlink_walls(int32_t, int32_t) {}
 
 void AssignBase(PQMUnit) {}
@@ -48,5 +45,11 @@ void RemoveBase(PQMUnit) {}
 void LinkFactoryExtensions(int32_t) {}
 void AssignBuildingsToBases() {}
 void UpdateBasePower(int32_t) {}
+bool BuildingHasCrew(PQMUnit) { return false; }
+bool BuildingIsOperational(PQMUnit) { return false; }
+int32_t BuildingPowerUse(PQMUnit) { return 0; }
+int32_t base_supply_percent(int32_t) { return 0; }
+int32_t base_power_output(int32_t) { return 0; }
+void empty_base_stocks(int32_t) {}
 
 }  // namespace simulation

@@ -53,6 +53,9 @@ void InitMapDrawers() {
   FogSpotHooks = {UpdateCraterFogAt, UpdateCraterFogAt2, RefreshCraterFog};
   simulation::SimulationHooks.show_laser_beam = UpdateLaserLink;
   simulation::SimulationHooks.hide_laser_beam = RemoveLaserLink;
+  simulation::SimulationHooks.start_explosion = [](int32_t x, int32_t y, int32_t point, int32_t type) {
+    StartExplosion(x, y, point, false, 0, 0, type);
+  };
   SetMapViewDrawerHooks();
 }
 
@@ -60,6 +63,7 @@ void DoneMapDrawers() {
   ClearMapViewDrawerHooks();
   simulation::SimulationHooks.show_laser_beam = nullptr;
   simulation::SimulationHooks.hide_laser_beam = nullptr;
+  simulation::SimulationHooks.start_explosion = nullptr;
   FogSpotHooks = {};
   RemoveEffectPasses();
 }
