@@ -38,6 +38,7 @@ std::string_view ExplosionFileName(std::string_view file) {
 void SetMediaHooks() {
   foundation::StartupHooks.soundSetupPaks = SoundSetupPaks;
   simulation::SoundHooks.unit_exclamation = unit_exclamation;
+  simulation::SoundHooks.unit_special_sound = unit_special_sound;
   simulation::SoundHooks.PlayDetectionSound = PlayDetectionSound;
   map::ExplosionHooks.play_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
     PlayExplosionSound(ExplosionFileName(file), x, y, positioned);
@@ -52,6 +53,7 @@ void SetMediaHooks() {
 void ClearMediaHooks() {
   foundation::StartupHooks.soundSetupPaks = nullptr;
   simulation::SoundHooks.unit_exclamation = nullptr;
+  simulation::SoundHooks.unit_special_sound = nullptr;
   simulation::SoundHooks.PlayDetectionSound = nullptr;
   map::ExplosionHooks.play_sound = nullptr;
   map::AnimLayerHooks.vehicle_frame_sound = nullptr;

@@ -26,7 +26,6 @@ bool InBaseRange(PQMUnit, int32_t) { return false; }
 
 void choose_target(PQMUnit, bool) {}
 bool can_fire_at(PQMUnit, PQMUnit) { return false; }
-void resolve_attack(PQMUnit, PQMUnit, int32_t, int32_t, bool, int32_t) {}
 void person_weapon_step(PQMUnit) {}
 void vehicle_weapon_step(PQMUnit) {}
 void behemoth_weapon_step(PQMUnit) {}

@@ -51,6 +51,9 @@ extern TScreenHooks ScreenHooks;
 // Sound: unit barks and the detection sound.
 struct TSoundHooks {
   std::function<void(int32_t type, PQMUnit object, int32_t kind, bool allow, char letter)> unit_exclamation;
+  // A special sound of the object (a melee blow's roar or swing); the sound
+  // module skips it while the object's special-sound slot still plays.
+  std::function<void(PQMUnit object, int32_t type)> unit_special_sound;
   std::function<void(bool flag)> PlayDetectionSound;
 };
 extern TSoundHooks SoundHooks;
