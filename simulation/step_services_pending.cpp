@@ -24,14 +24,11 @@ int32_t base_power_balance(int32_t) { return 0; }
 bool BaseWithoutPower(int32_t) { return true; }
 bool InBaseRange(PQMUnit, int32_t) { return false; }
 
-void choose_target(PQMUnit, bool) {}
-bool can_fire_at(PQMUnit, PQMUnit) { return false; }
 void person_weapon_step(PQMUnit) {}
 void vehicle_weapon_step(PQMUnit) {}
 void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
 
-bool WeaponAttacksGround(PQMUnit) { return false; }
 
 
 void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}
