@@ -24,8 +24,6 @@ int32_t base_power_balance(int32_t) { return 0; }
 bool BaseWithoutPower(int32_t) { return true; }
 bool InBaseRange(PQMUnit, int32_t) { return false; }
 
-void person_weapon_step(PQMUnit) {}
-void vehicle_weapon_step(PQMUnit) {}
 void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
 
