@@ -262,14 +262,18 @@ PQMUnit find_target(PQMUnit attacker) {
   const int32_t reach = game_constants.maxattackrange;
   const size_t side = static_cast<size_t>(attacker->side % kSideCount);
   for_each_table_object([&](PQMUnit o) {
+    // The cheap tests first; their order changes no answer.
     if (o->placed == 0 || o->x < 0 || o == attacker) return;
+    if (hex_distance(attacker->x, attacker->y, o->x, o->y) > reach) return;
     if (!CombatState.rules_see_all && !sees(attacker, o)) return;
     if (const TQMHuman* p = person_part(o); p != nullptr && p->inside.get() != nullptr) return;
     if (!is_enemy(attacker, o) && o->unsuitable[side] < 0) return;
-    if (hex_distance(attacker->x, attacker->y, o->x, o->y) > reach || is_invisible(o)) return;
-    if (!can_fire_at(attacker, o)) return;
+    if (is_invisible(o)) return;
+    // The value first: a candidate that cannot beat the best so far needs no
+    // line-of-fire test (the choice is the same, the costly test is skipped).
     const int32_t value = TargetValue(attacker, o);
-    if (value >= 0 && (best == nullptr || value < best_value)) {
+    if (value < 0 || (best != nullptr && value >= best_value)) return;
+    if (can_fire_at(attacker, o)) {
       best = o;
       best_value = value;
     }
