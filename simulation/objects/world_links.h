@@ -39,6 +39,7 @@ extern TSessionHooks SessionHooks;
 // The mission scripts.
 struct TScriptHooks {
   std::function<bool()> InGameOn;  // an in-game sequence runs
+  std::function<bool()> DialogueOn;  // a script dialogue is on (charges, bleeding and burning wait)
 };
 extern TScriptHooks ScriptHooks;
 
@@ -95,6 +96,7 @@ bool multiplayer_game();
 // The hooks' answers with their defaults for an empty hook.
 bool skirmish_game();
 bool in_game_sequence();
+bool dialogue_on();
 bool fog_is_off();
 // The map view's release of a thing's picture lists (nothing while the hooks are empty).
 void object_left_map(PQMUnit object);
