@@ -64,6 +64,7 @@ void DoneMapDrawers() {
   simulation::SimulationHooks.show_laser_beam = nullptr;
   simulation::SimulationHooks.hide_laser_beam = nullptr;
   simulation::SimulationHooks.start_explosion = nullptr;
+  ExplosionHooks.AddCrater = nullptr;
   FogSpotHooks = {};
   RemoveEffectPasses();
 }
