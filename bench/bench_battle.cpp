@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "map/model/map_grid.h"
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/impacts.h"
 #include "simulation/combat/target_choice.h"
@@ -36,17 +36,17 @@ constexpr int32_t kWeapon = 4;
 constexpr int32_t kClass = 1;
 constexpr int32_t kPerSide = 1000;
 
-void Definitions() {
+void SetUpDefinitions() {
   reset_definitions();
-  tdefattack& gun = def_vehicles.weapons[kWeapon].attack;
+  tdefattack& gun = Definitions.def_vehicles.weapons[kWeapon].attack;
   gun.range = 8;
   gun.frequency = 3;
   gun.frequency2 = 10;
-  tdefattack& rifle = def_people.classes[kClass].attack[1];
+  tdefattack& rifle = Definitions.def_people.classes[kClass].attack[1];
   rifle.range = 7;
   rifle.frequency = 4;
   rifle.frequency2 = 12;
-  def_people.classes[kClass].class_type = kClassTypeSoldier;
+  Definitions.def_people.classes[kClass].class_type = kClassTypeSoldier;
 }
 
 PQMUnit Unit(int32_t n, int32_t side, int32_t x, int32_t y, bool vehicle) {
@@ -91,8 +91,8 @@ void Battle() {
   reset_object_table();
   map::FreeCurrentMap();
   map::CreateMap(321, 400);
-  for (auto& row : foundation::AttitudeTable) row.fill(0);
-  foundation::AttitudeTable[1][2] = foundation::AttitudeTable[2][1] = 2;
+  for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
+  foundation::GameTables.AttitudeTable[1][2] = foundation::GameTables.AttitudeTable[2][1] = 2;
   ResetCombatState();
   CombatState.rules_see_all = true;
   int32_t n = 0;
@@ -111,7 +111,7 @@ PQMUnit FullScan(PQMUnit attacker) {
   int32_t best_value = 0;
   for_each_table_object([&](PQMUnit o) {
     if (o->placed == 0 || o->x < 0 || o == attacker || !is_enemy(attacker, o)) return;
-    if (hex_distance(attacker->x, attacker->y, o->x, o->y) > game_constants.maxattackrange || is_invisible(o)) return;
+    if (hex_distance(attacker->x, attacker->y, o->x, o->y) > Definitions.game_constants.maxattackrange || is_invisible(o)) return;
     if (!can_fire_at(attacker, o)) return;
     const int32_t value = TargetValue(attacker, o);
     if (value >= 0 && (best == nullptr || value < best_value)) {
@@ -134,16 +134,16 @@ void Report(const char* what, double value, const char* unit, const char* goal, 
 }  // namespace
 
 int main() {
-  Definitions();
+  SetUpDefinitions();
   Battle();
-  session::current_tick = 1;
+  session::SessionValues.current_tick = 1;
   // A few steps first, so that bursts and pauses are under way.
-  for (int i = 0; i < 20; ++i, ++session::current_tick) {
+  for (int i = 0; i < 20; ++i, ++session::SessionValues.current_tick) {
     StepWorld();
     process_impacts();
   }
   std::vector<double> ms;
-  for (int i = 0; i < 300; ++i, ++session::current_tick) {
+  for (int i = 0; i < 300; ++i, ++session::SessionValues.current_tick) {
     const auto t0 = Clock::now();
     StepWorld();
     process_impacts();
@@ -162,7 +162,7 @@ int main() {
   for_each_table_object([&](PQMUnit o) { units.push_back(o); });
   double pass_ms = 0, scan_ms = 0;
   int32_t differing = 0, compared = 0;
-  for (int32_t r = 0; r < rounds; ++r, ++session::current_tick) {
+  for (int32_t r = 0; r < rounds; ++r, ++session::SessionValues.current_tick) {
     const auto t0 = Clock::now();
     for (PQMUnit o : units) choose_target(o, false);
     const auto t1 = Clock::now();
@@ -174,7 +174,7 @@ int main() {
     scan_ms += std::chrono::duration<double, std::milli>(t2 - t1).count();
     // On a unit's scan tick the pass must choose what the full scan chooses.
     for (size_t i = 0; i < units.size(); ++i) {
-      if ((units[i]->cislo + session::current_tick) % 10 != 0) continue;
+      if ((units[i]->cislo + session::SessionValues.current_tick) % 10 != 0) continue;
       ++compared;
       differing += units[i]->fire_target.get() != scanned[i] ? 1 : 0;
     }

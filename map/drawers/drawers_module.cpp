@@ -1,4 +1,5 @@
 #include "map/drawers/drawers_module.h"
+#include "simulation/objects/world_links.h"
 
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/craters.h"
@@ -64,6 +65,7 @@ void DoneMapDrawers() {
   simulation::SimulationHooks.show_laser_beam = nullptr;
   simulation::SimulationHooks.hide_laser_beam = nullptr;
   simulation::SimulationHooks.start_explosion = nullptr;
+  simulation::MapViewHooks.StartMaterialization = nullptr;
   ExplosionHooks.AddCrater = nullptr;
   FogSpotHooks = {};
   RemoveEffectPasses();

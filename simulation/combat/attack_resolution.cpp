@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "foundation/engine_start.h"
 #include "foundation/errors.h"
+#include "foundation/process_helpers.h"
 #include "foundation/random_streams.h"
 #include "map/model/seeing_sources.h"
 #include "simulation/combat/damage.h"
@@ -12,6 +12,7 @@
 #include "simulation/combat/side_contacts.h"
 #include "simulation/definitions/def_people.h"
 #include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
@@ -35,12 +36,12 @@ constexpr int32_t kFlameActivity = 39;
 const tdefattack* weapon_attack(const TQMUnit* attacker) {
   const TQMVehicle* v = vehicle_part(attacker);
   if (v == nullptr || v->weapon < 1 || v->weapon > kMaxWeapons) return nullptr;
-  return &def_vehicles.weapons[v->weapon].attack;
+  return &Definitions.def_vehicles.weapons[v->weapon].attack;
 }
 
 const tdefattack* class_attack(const TQMHuman* p) {
   if (p->class_ < 1 || p->class_ > kMaxClasses || p->aktivniutok < 1 || p->aktivniutok > 3) return nullptr;
-  return &def_people.classes[p->class_].attack[static_cast<size_t>(p->aktivniutok)];
+  return &Definitions.def_people.classes[p->class_].attack[static_cast<size_t>(p->aktivniutok)];
 }
 
 void start_activity(PQMUnit o, int32_t activity, int32_t duration) {
@@ -245,7 +246,7 @@ void resolve_attack(PQMUnit attacker, PQMUnit target, int32_t x, int32_t y, bool
       queue_hit(1, kAttackKamikaze, attacker, values, attacker->x, attacker->y, 6);
       break;
     default:
-      QUEL_ASSERT(!foundation::isEditorProgram, "Unknown typutoku", kAttackUnit);
+      QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, "Unknown typutoku", kAttackUnit);
       break;
   }
 }

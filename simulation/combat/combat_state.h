@@ -1,7 +1,7 @@
 // The state of the fighting rules: one owner record, reset by the combat
 // module's reset row (engine/engine_modules.cpp) at every new session.
 //
-// The specs table itself lives with the world's records (object_table.h); what
+// The WorldState.specs table itself lives with the world's records (object_table.h); what
 // the charge routines remember beside it, the side contacts and the level-up
 // flags of the experience rules are here. Nothing of it is saved: a loaded game
 // starts without side contacts, as a new session does.

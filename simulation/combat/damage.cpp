@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "foundation/engine_start.h"
 #include "foundation/errors.h"
+#include "foundation/process_helpers.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "platform/clock.h"
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/experience.h"
 #include "simulation/combat/impacts.h"
@@ -123,7 +123,7 @@ void pay_experience(const TDamageValues& values, PQMUnit target, PQMUnit attacke
 
 // A hit on a crate stack; the evaluation ends with it.
 void hit_crates(const TDamageValues& values, PQMUnit stack, PQMUnit attacker, int32_t d) {
-  if (godmode || stack->dying <= -1 || stack->CrateType == kCargoArtefact) return;
+  if (WorldState.godmode || stack->dying <= -1 || stack->CrateType == kCargoArtefact) return;
   while (stack->health < d && stack->stav1 > 0) {
     if (stack->CrateType == kCargoOil && (attacker == nullptr || attacker->attack_type != kAttackFlame)) {
       TDamageValues blast = values;
@@ -144,8 +144,8 @@ void hit_crates(const TDamageValues& values, PQMUnit stack, PQMUnit attacker, in
 
 // The share of the damage that the side's battle flags let through.
 int32_t battle_flag_damage(PQMUnit target, int32_t d) {
-  for (int32_t n = 1; n <= BattleFlagCount; ++n) {
-    const TBattleFlag& f = BattleFlags[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.BattleFlagCount; ++n) {
+    const TBattleFlag& f = WorldState.BattleFlags[static_cast<size_t>(n)];
     if (f.side != target->side) continue;
     const int32_t p = target->kind == kKindPerson ? f.options[0]
                     : target->kind == kKindVehicle ? f.options[1]
@@ -173,7 +173,7 @@ void hurt_driver(const TDamageValues& values, TQMVehicle* v, PQMUnit attacker, i
   if (driver->armour == 0) {
     t = 0;
   } else if (sniper != nullptr && (sniper->attack_type == kAttackSniperShot || sniper->attack_type == kAttackSniperBeam)) {
-    const int32_t k = std::max(game_constants.koeficient_zraneni_ridice_sniperem, 1);
+    const int32_t k = std::max(Definitions.game_constants.koeficient_zraneni_ridice_sniperem, 1);
     t = rnd(value1 * 10 * factor / driver->armour / k);
   } else if (v->armour != 0) {
     t = rnd(static_cast<double>(value1) / v->armour * 150 / 3 / driver->armour);
@@ -211,14 +211,14 @@ void vyhodnot_zraneni(const TDamageValues& values, PQMUnit target, int32_t attac
   if (target == nullptr) return;
   if (attacker != nullptr) {
     target->hit_by = attacker->cislo;
-    target->hit_tick = session::current_tick;
+    target->hit_tick = session::SessionValues.current_tick;
     target->hit_side = static_cast<int8_t>(attacker->side);
   } else if (target->health > kRedLine) {
     target->hit_by = -1;
     target->hit_tick = 0;
     target->hit_side = 0;
   }
-  QUEL_ASSERT(!foundation::isEditorProgram || target->armour >= 1, "vyhodnot_zraneni", kWoundsUnit);
+  QUEL_ASSERT(!foundation::ProcessState.isEditorProgram || target->armour >= 1, "vyhodnot_zraneni", kWoundsUnit);
   const int32_t cls = damage_class(target);
   const bool stunning = stunning_attack(attacker);
   pay_experience(values, target, attacker, cls, damage_factor, experience_factor, stunning);
@@ -248,10 +248,10 @@ void vyhodnot_zraneni(const TDamageValues& values, PQMUnit target, int32_t attac
   }
   if (person != nullptr) target->stav1 = 250;
   if (TQMVehicle* v = vehicle_part(target)) hurt_driver(values, v, attacker, attacker_side, damage_factor, stunning);
-  if (autoenemy && attacker_side >= 1 && attacker_side <= 8 && target->side >= 1 && target->side <= 8 &&
+  if (WorldState.autoenemy && attacker_side >= 1 && attacker_side <= 8 && target->side >= 1 && target->side <= 8 &&
       target->side != attacker_side && attitude(target->side, attacker_side) == 0) {
-    foundation::AttitudeTable[target->side][static_cast<size_t>(attacker_side)] = 2;
-    foundation::AttitudeTable[static_cast<size_t>(attacker_side)][target->side] = 2;
+    foundation::GameTables.AttitudeTable[target->side][static_cast<size_t>(attacker_side)] = 2;
+    foundation::GameTables.AttitudeTable[static_cast<size_t>(attacker_side)][target->side] = 2;
   }
   if (d > 1000) heavy_hit(target);
 }
@@ -269,7 +269,7 @@ void apply_damage(PQMUnit target, int32_t amount, int32_t attacker_side, bool st
     }
     if (stunned) person->stun = upgrade_value(kStunUpgrade, attacker_side) * 35;
   }
-  if (!godmode && !stunning) target->health = std::max(target->health - amount, 0);
+  if (!WorldState.godmode && !stunning) target->health = std::max(target->health - amount, 0);
   if (before > 500 && target->health <= 500 && should_withdraw(target) && target->tasks != nullptr) {
     bool all_attacks = true;
     for (const TQMTask* t = target->tasks; t != nullptr; t = t->next) all_attacks &= t->code == 'A' || t->code == '|';
@@ -277,7 +277,7 @@ void apply_damage(PQMUnit target, int32_t amount, int32_t attacker_side, bool st
   }
   TQMBuilding* building = building_part(target);
   if (building != nullptr && !building->dismantling) building->dismantle_health = target->health;
-  if (!(building != nullptr && building->dismantling && target->side == foundation::PlayerSide)) {
+  if (!(building != nullptr && building->dismantling && target->side == foundation::GameTables.PlayerSide)) {
     // Drawing only: when the object was last hit by the wall clock.
     target->hit_clock = target->hit_clock2 = static_cast<int32_t>(platform::TickCountMilliseconds());
   }

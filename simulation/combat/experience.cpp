@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/engine_start.h"
 #include "foundation/errors.h"
+#include "foundation/process_helpers.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/random_streams.h"
@@ -85,7 +85,7 @@ void add_experience(PQMUnit person, int32_t skill, int32_t amount, bool apply_li
   TQMHuman* p = person_part(person);
   if (p == nullptr || !skill_ok(skill)) return;
   int32_t& limit = p->limits[at(skill)];
-  if (apply_limits && foundation::mission_number > 0 && limit >= 0) {
+  if (apply_limits && foundation::GameTables.mission_number > 0 && limit >= 0) {
     amount = std::min(amount, limit);
     limit -= amount;
   }
@@ -134,10 +134,10 @@ void add_experience_split(PQMUnit person, int32_t skill, int32_t amount) {
 
 void both_exp_limits(PQMUnit person, int32_t skill, int32_t experience, int32_t& lower, int32_t& upper) {
   if (person_part(person) == nullptr || !skill_ok(skill)) {
-    QUEL_ASSERT(!foundation::isEditorProgram, "Torv both_exp_limits error!", kExperienceUnit);
+    QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, "Torv both_exp_limits error!", kExperienceUnit);
     return;
   }
-  QUEL_ASSERT(!foundation::isEditorProgram || experience >= 0, "both_exp_limits", kExperienceUnit);
+  QUEL_ASSERT(!foundation::ProcessState.isEditorProgram || experience >= 0, "both_exp_limits", kExperienceUnit);
   int32_t i = 0;
   while (i <= 10 && experience >= kLevelTable[at(i)]) ++i;
   lower = level_table(i - 1);

@@ -5,7 +5,7 @@
 #include "DUZA/script_threads.h"
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
@@ -104,7 +104,7 @@ void evaluate_impact(TImpact& r) {
       c.hit(r, attacker, 6.0);
       break;
     case 7: {
-      const int32_t range = game_constants.rocket_range;
+      const int32_t range = Definitions.game_constants.rocket_range;
       c.add(r.x, r.y, 100);
       for (int32_t w = 1; w <= range - 1; ++w) {
         const int32_t weight = rnd((range - w) * 100.0 / range);
@@ -147,7 +147,7 @@ void evaluate_impact(TImpact& r) {
       break;
     case 13: {
       r.values = scaled(r.values, upgrade_value(kExplosiveUpgrade, r.side));
-      const int32_t range = game_constants.mine_range;
+      const int32_t range = Definitions.game_constants.mine_range;
       c.add(r.x, r.y, 100);
       for (int32_t w = 1; w <= range; ++w) {
         const int32_t weight = rnd((range - w + 1) * 100.0 / range);
@@ -159,7 +159,7 @@ void evaluate_impact(TImpact& r) {
     }
     case 19:
       if (attacker == nullptr) break;
-      ring_blast(r, attacker, game_constants.kamikaze_range);
+      ring_blast(r, attacker, Definitions.game_constants.kamikaze_range);
       duza::RaiseDuzaEvent1(kKamikazeEvent, r.attacker_id);
       explosion(attacker->x, attacker->y, 6, 5);
       destroy_unit(attacker, true, false);
@@ -170,7 +170,7 @@ void evaluate_impact(TImpact& r) {
     case 22:
       if (attacker == nullptr) break;
       r.values = scaled(r.values, upgrade_value(kExplosiveUpgrade, r.side));
-      ring_blast(r, attacker, game_constants.selfdestruction_range);
+      ring_blast(r, attacker, Definitions.game_constants.selfdestruction_range);
       attacker->health = 0;
       break;
     case kImpactBarrels:
@@ -234,11 +234,11 @@ TImpact& queue_hit(int32_t delay, int32_t type, PQMUnit attacker, const TDamageV
     x = h.x;
     y = h.y;
   }
-  return add_impact(session::current_tick + delay, type, attacker, values, x, y, strength);
+  return add_impact(session::SessionValues.current_tick + delay, type, attacker, values, x, y, strength);
 }
 
 void process_impacts() {
-  const int32_t now = session::current_tick;
+  const int32_t now = session::SessionValues.current_tick;
   for (TImpact& r : CombatState.impacts) {
     if (r.done) continue;
     const bool lasts = lasting(r.type);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "DUZA/script_threads.h"
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/definitions/def_world.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 bool side_ok(int32_t s) { return s >= 0 && s < kSideCount; }
 // The highest side of the game data, within the tables.
-int32_t highest_side() { return std::clamp(def_max_sides, 0, kSideCount - 1); }
+int32_t highest_side() { return std::clamp(Definitions.def_max_sides, 0, kSideCount - 1); }
 
 int32_t& last_hit(int32_t a, int32_t b) {
   return CombatState.last_hit_tick[static_cast<size_t>(std::min(a, b))][static_cast<size_t>(std::max(a, b))];
@@ -38,7 +38,7 @@ void ResetSideContacts() {
 
 void TrackSideAttack(int32_t a, int32_t b) {
   if (!side_ok(a) || !side_ok(b)) return;
-  const int32_t now = session::current_tick;
+  const int32_t now = session::SessionValues.current_tick;
   int32_t& last = last_hit(a, b);
   const int32_t dt = last == 0 ? 10000 : now - last;
   last = now;
@@ -60,7 +60,7 @@ void DecaySideContacts() {
   const int32_t top = highest_side();
   for (int32_t i = 0; i <= top; ++i) {
     for (int32_t j = i; j <= top; ++j) {
-      if (battle(i, j) == 0 || !cooling_tick(session::current_tick - last_hit(i, j))) continue;
+      if (battle(i, j) == 0 || !cooling_tick(session::SessionValues.current_tick - last_hit(i, j))) continue;
       for (int8_t* h : {&heat(i, j), &heat(j, i)}) {
         if (*h > 0) --*h;
       }
@@ -71,7 +71,7 @@ void DecaySideContacts() {
 
 int32_t SideContactTime(int32_t a, int32_t b) {
   if (!side_ok(a) || !side_ok(b) || last_hit(a, b) == 0) return kNoContactTime;
-  return session::current_tick - last_hit(a, b);
+  return session::SessionValues.current_tick - last_hit(a, b);
 }
 
 int32_t SideLastContactTime(int32_t s) {

@@ -1,7 +1,7 @@
 #include "simulation/combat/specs_table.h"
 
-#include "foundation/engine_start.h"
 #include "foundation/errors.h"
+#include "foundation/process_helpers.h"
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
 #include "simulation/combat/combat_state.h"
@@ -23,7 +23,7 @@ constexpr const char* kChargesUnit = "UMikroActions";
 // hint of its own number.
 constexpr int32_t kLowPowerHint = 5;
 
-TSpec& spec_at(int32_t n) { return specs[static_cast<size_t>(n)]; }
+TSpec& spec_at(int32_t n) { return WorldState.specs[static_cast<size_t>(n)]; }
 
 // The hex's spec number, 0 off the map.
 void set_hex_spec(int32_t x, int32_t y, int32_t n) {
@@ -32,7 +32,7 @@ void set_hex_spec(int32_t x, int32_t y, int32_t n) {
 
 // Every entry 1..count whose hex holds a spec number gets its position there.
 void renumber_hexes(int32_t from) {
-  for (int32_t n = from; n <= specs_count; ++n) {
+  for (int32_t n = from; n <= WorldState.specs_count; ++n) {
     const TSpec& s = spec_at(n);
     if (!hex_out_of_map(s.x, s.y) && map::Hex(s.x, s.y).spec != 0) map::Hex(s.x, s.y).spec = static_cast<uint16_t>(n);
   }
@@ -40,20 +40,20 @@ void renumber_hexes(int32_t from) {
 
 // Removes entry n: later entries move down, the freed last place is zeroed.
 void remove_entry(int32_t n) {
-  for (int32_t i = n; i < specs_count; ++i) spec_at(i) = spec_at(i + 1);
-  spec_at(specs_count) = TSpec{};
-  --specs_count;
+  for (int32_t i = n; i < WorldState.specs_count; ++i) spec_at(i) = spec_at(i + 1);
+  spec_at(WorldState.specs_count) = TSpec{};
+  --WorldState.specs_count;
 }
 
 // Appends a status mark of the object, seen by slot 0 and its side's slot; a
 // building of the local player's side shows the mark's common hint.
 void append_mark(PQMUnit object, int8_t kind) {
-  if (specs_count >= kMaxSpecs) return;
-  TSpec& s = spec_at(++specs_count);
+  if (WorldState.specs_count >= kMaxSpecs) return;
+  TSpec& s = spec_at(++WorldState.specs_count);
   s = TSpec{object->x, object->y, kind, {}};
   s.visible[0] = 1;
   s.visible[static_cast<size_t>(sight_slot_of(object->side) % kSideCount)] = 1;
-  if (is_building(object) && object->side == foundation::PlayerSide) {
+  if (is_building(object) && object->side == foundation::GameTables.PlayerSide) {
     ShowCommonHint(kind == kSpecPowerHigh || kind == kSpecPowerMedium ? kLowPowerHint : kind);
   }
 }
@@ -118,12 +118,12 @@ void building_mark(TQMBuilding& b) {
 
 void TrimSpecsToPermanent() {
   int32_t kept = 0;
-  while (kept < specs_count && kept < kMaxSpecs) {
+  while (kept < WorldState.specs_count && kept < kMaxSpecs) {
     const int8_t kind = spec_at(kept + 1).kind;
     if (kind > kSpecSiberium && kind != kSpecTeleportExit) break;
     ++kept;
   }
-  specs_count = kept;
+  WorldState.specs_count = kept;
 }
 
 void RebuildStatusSpecs() {
@@ -146,10 +146,10 @@ bool AddSpec(int32_t x, int32_t y, int32_t kind, int32_t side) {
   map::THexCell& hex = map::Hex(x, y);
   if (hex.spec != 0 || hex.occupant != nullptr) return false;
   TrimSpecsToPermanent();
-  if (specs_count >= kMaxSpecs) return false;
-  ++specs_count;
-  hex.spec = static_cast<uint16_t>(specs_count);
-  TSpec& s = spec_at(specs_count);
+  if (WorldState.specs_count >= kMaxSpecs) return false;
+  ++WorldState.specs_count;
+  hex.spec = static_cast<uint16_t>(WorldState.specs_count);
+  TSpec& s = spec_at(WorldState.specs_count);
   s = TSpec{x, y, static_cast<int8_t>(kind), {}};
   if (side == -1) {
     s.visible.fill(1);
@@ -161,7 +161,7 @@ bool AddSpec(int32_t x, int32_t y, int32_t kind, int32_t side) {
 }
 
 void RemoveSpec(int32_t x, int32_t y, int32_t kind) {
-  for (int32_t n = 1; n <= specs_count; ++n) {
+  for (int32_t n = 1; n <= WorldState.specs_count; ++n) {
     const TSpec& s = spec_at(n);
     if (s.x != x || s.y != y || s.kind != static_cast<int8_t>(kind)) continue;
     remove_entry(n);
@@ -174,21 +174,21 @@ void RemoveSpec(int32_t x, int32_t y, int32_t kind) {
 namespace {
 
 bool add_charge(int32_t x, int32_t y, int32_t side, int32_t state, bool refuse_same_hex) {
-  if (specs_count > kMaxSpecs - 1) {
-    QUEL_ASSERT(!foundation::isEditorProgram, "Charges: Out of specs.", kChargesUnit);
+  if (WorldState.specs_count > kMaxSpecs - 1) {
+    QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, "Charges: Out of WorldState.specs.", kChargesUnit);
     return false;
   }
   if (refuse_same_hex) {
-    for (int32_t n = 1; n <= specs_count && is_charge_kind(spec_at(n).kind); ++n) {
+    for (int32_t n = 1; n <= WorldState.specs_count && is_charge_kind(spec_at(n).kind); ++n) {
       if (spec_at(n).x == x && spec_at(n).y == y) return false;
     }
   }
-  for (int32_t n = specs_count; n >= 1; --n) spec_at(n + 1) = spec_at(n);
+  for (int32_t n = WorldState.specs_count; n >= 1; --n) spec_at(n + 1) = spec_at(n);
   TSpec& s = spec_at(1);
   s = TSpec{x, y, static_cast<int8_t>(static_cast<uint8_t>(state)), {}};
   s.visible[0] = 1;
   s.visible[static_cast<size_t>(sight_slot_of(side) % kSideCount)] = 1;
-  ++specs_count;
+  ++WorldState.specs_count;
   renumber_hexes(2);
   for_each_table_object([](PQMUnit o) {
     if (TQMHuman* p = person_part(o); p != nullptr && p->charge > 0) ++p->charge;
@@ -210,7 +210,7 @@ void PlantCharge(PQMUnit person) {
   TQMHuman* p = person_part(person);
   if (p == nullptr) return;
   if (p->charge > 0) {
-    QUEL_ASSERT(!foundation::isEditorProgram, "Charges: Internal error.", kChargesUnit);
+    QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, "Charges: Internal error.", kChargesUnit);
     return;
   }
   if (AddArmedCharge(p->x, p->y, p->side)) {
@@ -220,8 +220,8 @@ void PlantCharge(PQMUnit person) {
 }
 
 int32_t RemoveCharge(int32_t n) {
-  if (n < 1 || n > specs_count || !is_charge_kind(spec_at(n).kind)) {
-    QUEL_ASSERT(!foundation::isEditorProgram, "Charge: Remove error.", kChargesUnit);
+  if (n < 1 || n > WorldState.specs_count || !is_charge_kind(spec_at(n).kind)) {
+    QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, "Charge: Remove error.", kChargesUnit);
     return n;
   }
   remove_entry(n);

@@ -1,4 +1,4 @@
-// The specs table: marks at single hexes that belong to no object.
+// The WorldState.specs table: marks at single hexes that belong to no object.
 //
 // Entries 1..specs_count (at most 400) in three runs: planted charges first
 // (newest first; the kind byte is the charge's timer state, 155 armed and
@@ -22,7 +22,7 @@
 
 namespace simulation {
 
-// Kinds of the specs table.
+// Kinds of the WorldState.specs table.
 constexpr int8_t kSpecOil = 1;
 constexpr int8_t kSpecSiberium = 2;
 constexpr int8_t kSpecPowerHigh = 3;     // 85..99 % supply

@@ -6,7 +6,7 @@
 #include "foundation/game_tables.h"
 #include "map/model/line_of_fire.h"
 #include "map/model/map_grid.h"
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_vehicles.h"
@@ -169,7 +169,7 @@ void automatic_choice(PQMUnit unit, bool rescan) {
     unit->fire_target = body_target(unit);
     return;
   }
-  const int32_t stagger = unit->cislo + session::current_tick;
+  const int32_t stagger = unit->cislo + session::SessionValues.current_tick;
   const PQMUnit last = object_by_number(unit->last_target);
   if (fires_at(unit, last)) {
     unit->fire_target = !rescan && stagger % 10 != 0 ? last : find_target(unit);
@@ -187,7 +187,7 @@ int32_t weapon_tolerance(int32_t weapon) {
 
 bool WeaponAttacksGround(PQMUnit object) {
   if (const TQMVehicle* v = vehicle_part(object)) {
-    return v->weapon >= 1 && v->weapon <= kMaxWeapons && def_vehicles.weapons[v->weapon].attack.attack_ground != 0;
+    return v->weapon >= 1 && v->weapon <= kMaxWeapons && Definitions.def_vehicles.weapons[v->weapon].attack.attack_ground != 0;
   }
   if (const TQMBuilding* b = building_part(object)) return building_definition(b->druh).attack.attack_ground != 0;
   return false;
@@ -206,7 +206,7 @@ bool CanAttackObject(PQMUnit attacker, PQMUnit target, int32_t min_range, int32_
 
 bool can_fire_at(PQMUnit attacker, PQMUnit target) {
   if (attacker == nullptr || target == nullptr) return false;
-  if (!CombatState.rules_see_all && (multiplayer_game() || attacker->side == foundation::PlayerSide) &&
+  if (!CombatState.rules_see_all && (multiplayer_game() || attacker->side == foundation::GameTables.PlayerSide) &&
       !is_building(target) && !sees(attacker, target)) {
     return false;
   }
@@ -219,7 +219,7 @@ bool can_fire_at(PQMUnit attacker, PQMUnit target) {
   }
   if (const TQMVehicle* mount = mastodont_ridden(attacker); mount != nullptr && human_class(attacker) == kClassDesertWarrior) {
     const int32_t rel = fold36(hex_heading36(attacker->x, attacker->y, target->x, target->y) - 6 * mount->dir, -17);
-    if (std::abs(rel) > game_constants.noble_mastodont_angle) return false;
+    if (std::abs(rel) > Definitions.game_constants.noble_mastodont_angle) return false;
   }
   if (!CanAttackObject(attacker, target, attacker->attack_min_range, attacker->attack_range)) return false;
   return !fixed_forward(attacker) || is_behemoth_part(attacker) || faces(attacker, target->x, target->y);
@@ -241,7 +241,7 @@ int32_t TargetValue(PQMUnit searcher, PQMUnit target) {
     value = p->importance + (down || p->stun > 0 ? 250 : 0);
   } else if (const TQMVehicle* v = vehicle_part(target)) {
     if (target->health <= 250) return -1;
-    const bool armed = v->weapon >= 1 && v->weapon <= kMaxWeapons && def_vehicles.weapons[v->weapon].attack.range > 0;
+    const bool armed = v->weapon >= 1 && v->weapon <= kMaxWeapons && Definitions.def_vehicles.weapons[v->weapon].attack.range > 0;
     value = armed ? 70 : 220;
   } else if (const TQMBuilding* b = building_part(target)) {
     if (target->health <= 250) return -1;
@@ -259,7 +259,7 @@ int32_t TargetValue(PQMUnit searcher, PQMUnit target) {
 PQMUnit find_target(PQMUnit attacker) {
   PQMUnit best = nullptr;
   int32_t best_value = 0;
-  const int32_t reach = game_constants.maxattackrange;
+  const int32_t reach = Definitions.game_constants.maxattackrange;
   const size_t side = static_cast<size_t>(attacker->side % kSideCount);
   for_each_table_object([&](PQMUnit o) {
     // The cheap tests first; their order changes no answer.

@@ -1,7 +1,7 @@
 #include "simulation/combat/timers.h"
 
-#include "foundation/engine_start.h"
 #include "foundation/errors.h"
+#include "foundation/process_helpers.h"
 #include "map/model/grass_damage.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/impacts.h"
@@ -11,6 +11,7 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
 
@@ -28,7 +29,7 @@ PQMUnit planter_of(int32_t n) {
 }
 
 void explode(int32_t n) {
-  const TSpec spec = specs[static_cast<size_t>(n)];
+  const TSpec spec = WorldState.specs[static_cast<size_t>(n)];
   const TPoint node = hex_to_node(spec.x, spec.y);
   map::DamageGrassAtNode(node.x, node.y);
   const PQMUnit planter = planter_of(n);
@@ -42,8 +43,8 @@ void explode(int32_t n) {
 
 void step_charges() {
   if (dialogue_on()) return;
-  for (int32_t n = 1; n <= specs_count && is_charge_kind(specs[static_cast<size_t>(n)].kind); ++n) {
-    int8_t& kind = specs[static_cast<size_t>(n)].kind;
+  for (int32_t n = 1; n <= WorldState.specs_count && is_charge_kind(WorldState.specs[static_cast<size_t>(n)].kind); ++n) {
+    int8_t& kind = WorldState.specs[static_cast<size_t>(n)].kind;
     const uint8_t state = static_cast<uint8_t>(kind);
     if (state == kChargeArmed) continue;
     if (state == 0) {
@@ -51,13 +52,13 @@ void step_charges() {
     } else if (state > kChargeArmed) {
       kind = static_cast<int8_t>(static_cast<uint8_t>(state + 1));
     } else {
-      QUEL_ASSERT(!foundation::isEditorProgram, "Charge: error.", "uwounds");
+      QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, "Charge: error.", "uwounds");
     }
   }
 }
 
 void age_corpses() {
-  for (TCorpse* c : CorpseList) {
+  for (TCorpse* c : RulesState.CorpseList) {
     if (++c->age >= kCorpseLifetime) {
       remove_corpse(c);
       return;

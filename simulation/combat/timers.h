@@ -1,7 +1,7 @@
 // The timers of the tick that run beside the objects' health: planted charges
 // counting down to their blast and corpses ageing away.
 //
-// A charge's state byte (its specs-table kind read unsigned): 155 armed and
+// A charge's state byte (its WorldState.specs-table kind read unsigned): 155 armed and
 // waiting; 156..255 counting up one a tick, 255 turning to 0; 0 exploding,
 // which queues a mine impact (type 13) one tick ahead with the planter as its
 // attacker and removes the charge. The walk goes on at the next index, so a

@@ -2,7 +2,7 @@
 
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/combat/attack_resolution.h"
 #include "simulation/combat/target_choice.h"
 #include "simulation/definitions/def_buildings.h"
@@ -124,7 +124,7 @@ void vehicle_ending(TQMVehicle* v, Ending ending) {
 }
 
 void vehicle_idle(TQMVehicle* v) {
-  const bool swing = can_attack(v) || (session::current_tick + v->cislo) % 12 == 1 ||
+  const bool swing = can_attack(v) || (session::SessionValues.current_tick + v->cislo) % 12 == 1 ||
                      v->attack_type == kBuildingAttackType;
   if (swing) {
     const int32_t rest = 6 * v->dir;
@@ -164,7 +164,7 @@ void vehicle_pattern(TQMVehicle* v, TPoint a, const TBurst& b) {
   switch (v->attack_type) {
     case 0: {
       ++v->attack_a;
-      const int32_t unscaled = v->weapon >= 1 && v->weapon <= kMaxWeapons ? def_vehicles.weapons[v->weapon].attack.frequency : 0;
+      const int32_t unscaled = v->weapon >= 1 && v->weapon <= kMaxWeapons ? Definitions.def_vehicles.weapons[v->weapon].attack.frequency : 0;
       if (v->attack_a == unscaled * 7 / 10) hit(v, a.x, a.y, true);
       break;
     }
@@ -225,14 +225,14 @@ TBurst burst_of(const TQMUnit* object) {
   int32_t weapon = 0;
   if (const TQMHuman* p = person_part(object)) {
     if (p->class_ >= 1 && p->class_ <= kMaxClasses && p->aktivniutok >= 1 && p->aktivniutok <= 3) {
-      a = &def_people.classes[p->class_].attack[static_cast<size_t>(p->aktivniutok)];
+      a = &Definitions.def_people.classes[p->class_].attack[static_cast<size_t>(p->aktivniutok)];
     }
   } else if (const TQMVehicle* v = vehicle_part(object)) {
     weapon = v->weapon;
-    if (weapon >= 1 && weapon <= kMaxWeapons) a = &def_vehicles.weapons[static_cast<size_t>(weapon)].attack;
+    if (weapon >= 1 && weapon <= kMaxWeapons) a = &Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)].attack;
   } else if (const TQMBuilding* bd = building_part(object)) {
     weapon = bd->turret_weapon;
-    if (weapon >= 1 && weapon <= kMaxWeapons) a = &def_vehicles.weapons[static_cast<size_t>(weapon)].attack;
+    if (weapon >= 1 && weapon <= kMaxWeapons) a = &Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)].attack;
   }
   if (a == nullptr) return b;
   b.shots = a->frequency;
@@ -478,7 +478,7 @@ void person_weapon_step(PQMUnit object) {
   const bool facing = hex_direction(p->x, p->y, a.x, a.y) == p->dir;
   if (const TQMVehicle* mount = ridden_mount(p); mount != nullptr && p->class_ == kClassDesertWarrior) {
     const int32_t r = signed36((6 * mount->dir - heading + 36) % 36);
-    if (p->turret_dir != heading && std::abs(r) <= game_constants.noble_mastodont_angle) {
+    if (p->turret_dir != heading && std::abs(r) <= Definitions.game_constants.noble_mastodont_angle) {
       p->turret_dir = static_cast<int8_t>(toward(p->turret_dir, heading));
     }
     if (p->turret_dir != heading) return person_ending(p, Ending::kNotFiring);

@@ -66,7 +66,7 @@ TEST_F(AttackResolutionTest, QueuedImpactsByType) {
     ASSERT_FALSE(impact_list().empty());
     const TImpact& r = last();
     EXPECT_EQ(r.type, c.type);
-    EXPECT_EQ(r.due - session::current_tick, c.delay) << "type " << c.type;
+    EXPECT_EQ(r.due - session::SessionValues.current_tick, c.delay) << "type " << c.type;
     EXPECT_EQ(r.x, c.target_x);
     EXPECT_EQ(r.y, 8);
     if (c.strength >= 0) {
@@ -103,9 +103,9 @@ TEST_F(AttackResolutionTest, FlameLandsTwoHexesAheadWhateverTheTarget) {
   EXPECT_EQ(r.type, kAttackFlame);
   EXPECT_EQ((TPoint{r.x, r.y}), hex_step(8, 8, 1, 2));
   EXPECT_EQ(r.strength, 1);
-  EXPECT_EQ(r.due, session::current_tick + 1);
+  EXPECT_EQ(r.due, session::SessionValues.current_tick + 1);
   EXPECT_EQ(v->activity, 39);
-  EXPECT_EQ(v->activity_duration, def_vehicles.weapons[rules_test::kCannon].attack.frequency);
+  EXPECT_EQ(v->activity_duration, Definitions.def_vehicles.weapons[rules_test::kCannon].attack.frequency);
   EXPECT_TRUE(v->activity_changed);
 }
 
@@ -114,20 +114,20 @@ TEST_F(AttackResolutionTest, ScatterAndFireLineOfMortarsAndIncendiaries) {
   for (int i = 0; i < 30; ++i) {
     resolve_attack(s, nullptr, 9, 8, false, 0);
     EXPECT_LE(hex_distance(9, 8, last().x, last().y), 1);
-    EXPECT_EQ(last().due, session::current_tick + 15);
+    EXPECT_EQ(last().due, session::SessionValues.current_tick + 15);
   }
   // A side with upgrade 19 never scatters.
-  const auto saved = def_upgrades.upgrades[19];
-  def_upgrades.upgrades[19].values[0] = 1;
+  const auto saved = Definitions.def_upgrades.upgrades[19];
+  Definitions.def_upgrades.upgrades[19].values[0] = 1;
   for (int i = 0; i < 10; ++i) {
     resolve_attack(s, nullptr, 9, 8, false, 0);
     EXPECT_EQ((TPoint{last().x, last().y}), (TPoint{9, 8}));
   }
-  def_upgrades.upgrades[19] = saved;
+  Definitions.def_upgrades.upgrades[19] = saved;
   // Incendiaries carry the direction of fire, plus 7 within two hexes.
   TQMHuman* burner = Shooter(10, 4, 8);
   resolve_attack(burner, nullptr, 6, 8, false, 0);
-  EXPECT_EQ(last().due, session::current_tick + 18);
+  EXPECT_EQ(last().due, session::SessionValues.current_tick + 18);
   EXPECT_LE(hex_distance(6, 8, last().x, last().y), 1);
   EXPECT_EQ(last().strength, hex_direction(4, 8, 6, 8));  // 1 + 7 -> first entry 6, direction 1
   resolve_attack(burner, nullptr, 9, 8, false, 0);
@@ -138,7 +138,7 @@ TEST_F(AttackResolutionTest, KamikazeBlowsAtItsOwnHex) {
   TQMHuman* s = Shooter(kAttackKamikaze, 4, 8);
   resolve_attack(s, nullptr, 9, 9, false, 0);
   EXPECT_EQ((TPoint{last().x, last().y}), (TPoint{4, 8}));
-  EXPECT_EQ(last().due, session::current_tick + 1);
+  EXPECT_EQ(last().due, session::SessionValues.current_tick + 1);
 }
 
 TEST_F(AttackResolutionTest, ShrapnelFansFivePointsAlongTheLineOfFire) {
@@ -150,7 +150,7 @@ TEST_F(AttackResolutionTest, ShrapnelFansFivePointsAlongTheLineOfFire) {
   for (const TImpact& r : impact_list()) {
     ++count;
     EXPECT_EQ(r.type, 9);
-    EXPECT_EQ(r.due, session::current_tick + 30);
+    EXPECT_EQ(r.due, session::SessionValues.current_tick + 30);
     EXPECT_LE(r.strength, 6);
     EXPECT_LE(hex_distance(16, 20, r.x, r.y), 5);
     const int32_t from_shooter = hex_distance(6, 20, r.x, r.y);
@@ -215,9 +215,9 @@ TEST_F(AttackResolutionTest, UnknownTypesDoNothing) {
   resolve_attack(s, t, 5, 8, false, 0);
   EXPECT_EQ(t->health, 1000);
   EXPECT_TRUE(impact_list().empty());
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(resolve_attack(s, t, 5, 8, false, 0), foundation::EAssertionFailed);
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
 }
 
 TEST(ExactMath, AgreesWithTheLibraryOverTheRangesUsed) {

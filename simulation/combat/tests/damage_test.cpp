@@ -1,6 +1,6 @@
 // Damage evaluation: the full rule of one hit as a table (classes, armour,
 // factors, stunning, god mode), then crate stacks, battle flags, drivers, the
-// experience pool and the enemies made by autoenemy.
+// experience pool and the enemies made by WorldState.autoenemy.
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/damage.h"
 #include "simulation/combat/impacts.h"
@@ -22,12 +22,12 @@ class DamageTest : public RulesFixture {
     RulesFixture::SetUp();
     ResetCombatState();
     SetMutual(1, 2, 2);
-    BattleFlagCount = 0;
+    WorldState.BattleFlagCount = 0;
   }
   void TearDown() override {
-    godmode = false;
-    autoenemy = false;
-    BattleFlagCount = 0;
+    WorldState.godmode = false;
+    WorldState.autoenemy = false;
+    WorldState.BattleFlagCount = 0;
     ResetCombatState();
     RulesFixture::TearDown();
   }
@@ -73,7 +73,7 @@ TEST_F(DamageTest, OneHitByTheFullRule) {
         break;
     }
     t->armour = c.armour;
-    godmode = c.god;
+    WorldState.godmode = c.god;
     vyhodnot_zraneni(kValues, t, 2, c.factor, shooter, 1.0);
     EXPECT_EQ(t->health, c.health) << c.what;
     EXPECT_EQ(t->hit_by, shooter->cislo) << c.what;
@@ -117,7 +117,7 @@ TEST_F(DamageTest, CrateStacksLoseCratesAndBarrelsBlowUp) {
   ASSERT_FALSE(impact_list().empty());
   const TImpact& blast = impact_list().front();
   EXPECT_EQ(blast.type, kImpactBarrels);
-  EXPECT_EQ(blast.due, session::current_tick + 4);
+  EXPECT_EQ(blast.due, session::SessionValues.current_tick + 4);
   EXPECT_EQ(blast.values, (TDamageValues{0, 30, 60, 90}));
   EXPECT_EQ(blast.attacker.get(), barrels);
   // A blown stack takes no further hits; a flame burns barrels crate by crate.
@@ -134,8 +134,8 @@ TEST_F(DamageTest, CrateStacksLoseCratesAndBarrelsBlowUp) {
 }
 
 TEST_F(DamageTest, BattleFlagsShieldTheirSideByDistance) {
-  BattleFlagCount = 1;
-  TBattleFlag& f = BattleFlags[1];
+  WorldState.BattleFlagCount = 1;
+  TBattleFlag& f = WorldState.BattleFlags[1];
   f = TBattleFlag{};
   f.x = 2;
   f.y = 8;
@@ -172,7 +172,7 @@ TEST_F(DamageTest, TheDriverOfAHitVehicleIsHurtToo) {
   TQMHuman* sniper = Person(5, 2, 2, 2);
   sniper->attack_type = kAttackSniperShot;
   vyhodnot_zraneni(TDamageValues{0, 60, 50, 0}, v, 2, 1.0, sniper, 1.0);
-  EXPECT_EQ(driver->health, 700 - 600 / 2 / game_constants.koeficient_zraneni_ridice_sniperem);
+  EXPECT_EQ(driver->health, 700 - 600 / 2 / Definitions.game_constants.koeficient_zraneni_ridice_sniperem);
 }
 
 TEST_F(DamageTest, AlliedHitsDriveThePoolNegativeAndBlockExperience) {
@@ -206,7 +206,7 @@ TEST_F(DamageTest, AlliedHitsDriveThePoolNegativeAndBlockExperience) {
 
 TEST_F(DamageTest, AutoenemyTurnsNeutralSidesIntoEnemiesAndHeavyHitsSpillCargo) {
   SetMutual(3, 4, 0);
-  autoenemy = true;
+  WorldState.autoenemy = true;
   TQMVehicle* truck = Vehicle(kControlComputer, rules_test::kCargoBay, 4, 6, 6);
   truck->armour = 1;
   truck->health = 5000;
@@ -222,21 +222,21 @@ TEST_F(DamageTest, AutoenemyTurnsNeutralSidesIntoEnemiesAndHeavyHitsSpillCargo) 
 
 TEST_F(DamageTest, BreakingOffAnAttackWhenFallingBelowHalf) {
   SetMutual(1, 2, 2);
-  run_away_wounded[1] = 1;
-  foundation::PlayerSide = 1;
+  WorldState.run_away_wounded[1] = 1;
+  foundation::GameTables.PlayerSide = 1;
   TQMHuman* p = Person(1, 1, 6, 6);
   TQMHuman* enemy = Person(1, 2, 9, 9);
   Task(p, 'A', enemy);
   Task(p, '|', nullptr, 9, 9);
   p->hit_by = enemy->cislo;
   p->hit_side = 2;
-  p->hit_tick = session::current_tick;
+  p->hit_tick = session::SessionValues.current_tick;
   apply_damage(p, 400, 2, false);  // 600: still above half
   EXPECT_EQ(p->tasks->code, 'A');
   apply_damage(p, 200, 2, false);
   ASSERT_NE(p->tasks, nullptr);
   EXPECT_EQ(p->tasks->code, '|');
-  run_away_wounded[1] = 0;
+  WorldState.run_away_wounded[1] = 0;
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ class ExperienceTest : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    foundation::mission_number = 0;
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.mission_number = 0;
+    foundation::GameTables.multiplayer_flag = 0;
     SoundHooks.unit_exclamation = [this](int32_t type, PQMUnit, int32_t kind, bool, char) {
       barks.push_back(type * 100 + kind);
     };
@@ -27,8 +27,8 @@ class ExperienceTest : public RulesFixture {
     };
   }
   void TearDown() override {
-    foundation::mission_number = 0;
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.mission_number = 0;
+    foundation::GameTables.multiplayer_flag = 0;
     RulesFixture::TearDown();
   }
   TQMHuman* Soldier(int32_t base) {
@@ -54,7 +54,7 @@ TEST_F(ExperienceTest, ALevelRisesOnlyWhenItsStepIsPassed) {
     EXPECT_EQ(p->skill[1], s.level) << p->experience[1];
   }
   // In multiplayer the steps are a third: 10000, 30000.
-  foundation::multiplayer_flag = 1;
+  foundation::GameTables.multiplayer_flag = 1;
   TQMHuman* q = Soldier(3);
   add_experience(q, kSkillCombat, 30001, false);
   EXPECT_EQ(q->skill[1], 5);
@@ -65,7 +65,7 @@ TEST_F(ExperienceTest, ALevelRisesOnlyWhenItsStepIsPassed) {
 }
 
 TEST_F(ExperienceTest, MissionLimitsAreUsedUp) {
-  foundation::mission_number = 3;
+  foundation::GameTables.mission_number = 3;
   TQMHuman* p = Soldier(0);
   p->limits[1] = 5000;
   const int32_t expected[] = {3000, 5000, 5000};
@@ -75,24 +75,24 @@ TEST_F(ExperienceTest, MissionLimitsAreUsedUp) {
   }
   EXPECT_EQ(p->limits[1], 0);
   // Without a mission number the limit does not apply.
-  foundation::mission_number = 0;
+  foundation::GameTables.mission_number = 0;
   add_experience(p, kSkillCombat, 3000, true);
   EXPECT_EQ(p->experience[1], 8000);
 }
 
 TEST_F(ExperienceTest, ClassTypesShareTheirCombatExperience) {
   const int32_t noble_class = 7, ape_class = 12;
-  const int32_t saved = def_people.classes[noble_class].class_type;
-  def_people.classes[noble_class].class_type = kClassTypeNoble;
+  const int32_t saved = Definitions.def_people.classes[noble_class].class_type;
+  Definitions.def_people.classes[noble_class].class_type = kClassTypeNoble;
   TQMHuman* noble = Soldier(0);
   noble->class_ = static_cast<uint8_t>(noble_class);
   add_skill_experience(noble, kSkillScientific, 40000);
   EXPECT_EQ(noble->experience, (std::array<int32_t, 5>{0, 40000, 40000, 40000, 40000}));
   EXPECT_EQ(noble->skill[1], 1);
   EXPECT_EQ(noble->skill[3], 0);  // copied without a level check
-  def_people.classes[noble_class].class_type = saved;
+  Definitions.def_people.classes[noble_class].class_type = saved;
 
-  ASSERT_EQ(def_people.classes[ape_class].class_type, kClassTypeApeman);
+  ASSERT_EQ(Definitions.def_people.classes[ape_class].class_type, kClassTypeApeman);
   TQMHuman* ape = Soldier(0);
   ape->class_ = static_cast<uint8_t>(ape_class);
   ape->experience[3] = 500;
@@ -162,11 +162,11 @@ TEST_F(ExperienceTest, ExperienceLimitsAndQueries) {
   EXPECT_EQ(next_step_experience(p, 1), 1000);
   p->experience[1] = 3000;
   EXPECT_EQ(displayed_experience(p, 1), 100);
-  foundation::multiplayer_flag = 1;
+  foundation::GameTables.multiplayer_flag = 1;
   EXPECT_EQ(displayed_experience(p, 1), 300);
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(both_exp_limits(p, 5, 0, lower, upper), foundation::EAssertionFailed);
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
 }
 
 TEST_F(ExperienceTest, PreviewRestoresThePerson) {

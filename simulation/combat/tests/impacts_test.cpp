@@ -19,10 +19,10 @@ class ImpactsTest : public RulesFixture {
   void SetUp() override {
     RulesFixture::SetUp();
     ResetCombatState();
-    saved_ = game_constants;
+    saved_ = Definitions.game_constants;
   }
   void TearDown() override {
-    game_constants = saved_;
+    Definitions.game_constants = saved_;
     ResetCombatState();
     RulesFixture::TearDown();
   }
@@ -37,7 +37,7 @@ class ImpactsTest : public RulesFixture {
   // Lands one impact of the type now.
   static void Land(int32_t type, PQMUnit attacker, int32_t x, int32_t y, int32_t strength,
                    TDamageValues values = {0, 30, 30, 30}) {
-    add_impact(session::current_tick, type, attacker, values, x, y, strength);
+    add_impact(session::SessionValues.current_tick, type, attacker, values, x, y, strength);
     process_impacts();
   }
   TGameConstants saved_;
@@ -50,7 +50,7 @@ TEST_F(ImpactsTest, ImpactsLandOnTheirTickAndAreFreed) {
   for (int i = 0; i < 3; ++i) {
     process_impacts();
     EXPECT_EQ(loss(t), 0);
-    ++session::current_tick;
+    ++session::SessionValues.current_tick;
   }
   process_impacts();
   EXPECT_EQ(loss(t), 100);  // 300 x 1/3 for a person
@@ -75,13 +75,13 @@ TEST_F(ImpactsTest, AThreeHexVehicleTakesAllOfAThreeHexHitAndAPersonAThird) {
 }
 
 TEST_F(ImpactsTest, RocketSalvoRangesByRing) {
-  game_constants.rocket_range = 1;
+  Definitions.game_constants.rocket_range = 1;
   TQMHuman* centre = Target(8, 8);
   TQMHuman* ring1 = Target(9, 8);
   Land(7, nullptr, 8, 8, 6);
   EXPECT_EQ(loss(centre), 300);
   EXPECT_EQ(loss(ring1), 0);
-  game_constants.rocket_range = 3;
+  Definitions.game_constants.rocket_range = 3;
   TQMHuman* ring2 = Target(10, 8);
   TQMHuman* ring3 = Target(11, 8);
   Land(7, nullptr, 8, 8, 6);
@@ -92,7 +92,7 @@ TEST_F(ImpactsTest, RocketSalvoRangesByRing) {
 }
 
 TEST_F(ImpactsTest, AKamikazeHitsItsRingsAndDiesButNeverHitsItself) {
-  game_constants.kamikaze_range = 3;
+  Definitions.game_constants.kamikaze_range = 3;
   TQMHuman* bomber = Person(17, 2, 8, 8);
   bomber->health = 1000;
   const int32_t bomber_number = bomber->cislo;
@@ -120,7 +120,7 @@ TEST_F(ImpactsTest, AnImpactWhoseAttackerIsGoneStillLandsWithoutCredit) {
   TQMHuman* newcomer = static_cast<TQMHuman*>(new_object_record(kKindPerson));
   enter_object(newcomer, number);
   newcomer->side = 2;
-  ++session::current_tick;
+  ++session::SessionValues.current_tick;
   process_impacts();
   EXPECT_EQ(loss(t), 100);
   EXPECT_EQ(newcomer->experience[1], 0);

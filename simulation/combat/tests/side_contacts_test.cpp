@@ -2,7 +2,7 @@
 // heat, cooling on the fixed ticks after the last hit.
 #include <gtest/gtest.h>
 
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/side_contacts.h"
 #include "simulation/definitions/def_world.h"
@@ -15,14 +15,14 @@ class SideContactsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetCombatState();
-    saved_max_sides_ = def_max_sides;
-    def_max_sides = 8;
-    session::current_tick = 5000;
+    saved_max_sides_ = Definitions.def_max_sides;
+    Definitions.def_max_sides = 8;
+    session::SessionValues.current_tick = 5000;
   }
   void TearDown() override {
     ResetCombatState();
-    def_max_sides = saved_max_sides_;
-    session::current_tick = 0;
+    Definitions.def_max_sides = saved_max_sides_;
+    session::SessionValues.current_tick = 0;
   }
   static int32_t heat(int32_t a, int32_t b) { return CombatState.heat[static_cast<size_t>(a)][static_cast<size_t>(b)]; }
   int32_t saved_max_sides_ = 0;
@@ -46,17 +46,17 @@ TEST_F(SideContactsTest, TheHeatStepDependsOnTheTimeSinceThePairsLastHit) {
   for (const auto& c : cases) {
     ResetCombatState();
     TrackSideAttack(3, 4);  // heat 2
-    session::current_tick += c.gap;
+    session::SessionValues.current_tick += c.gap;
     TrackSideAttack(3, 4);
     EXPECT_EQ(heat(3, 4), c.heat) << "gap " << c.gap;
   }
   // A gap of 150 leaves a higher heat alone; 201 resets it to 2.
   ResetCombatState();
   for (int i = 0; i < 3; ++i) TrackSideAttack(3, 4);
-  session::current_tick += 150;
+  session::SessionValues.current_tick += 150;
   TrackSideAttack(3, 4);
   EXPECT_EQ(heat(3, 4), 6);
-  session::current_tick += 201;
+  session::SessionValues.current_tick += 201;
   TrackSideAttack(3, 4);
   EXPECT_EQ(heat(3, 4), 2);
 }
@@ -70,11 +70,11 @@ TEST_F(SideContactsTest, MutualHeatMakesABattleThatCoolsDownOnFixedTicks) {
   ASSERT_TRUE(SidesInBattle(2, 1));
   EXPECT_TRUE(SideInBattle(1));
   EXPECT_FALSE(SideInBattle(3));
-  const int32_t last = session::current_tick;
+  const int32_t last = session::SessionValues.current_tick;
   int32_t cooled = 0;
   int32_t ended = 0;
   for (int32_t dt = 1; dt <= 260; ++dt) {
-    session::current_tick = last + dt;
+    session::SessionValues.current_tick = last + dt;
     const int32_t before = heat(1, 2);
     DecaySideContacts();
     if (heat(1, 2) < before) ++cooled;
@@ -94,12 +94,12 @@ TEST_F(SideContactsTest, ContactTimesOfSidesThatNeverMetOrLieOutside) {
   EXPECT_EQ(SideContactTime(1, 9), kNoContactTime);
   EXPECT_FALSE(SidesInBattle(1, 9));
   TrackSideAttack(3, 3);
-  session::current_tick += 7;
+  session::SessionValues.current_tick += 7;
   EXPECT_EQ(SideContactTime(3, 3), 7);
   TrackSideAttack(5, 1);
-  session::current_tick += 5;
+  session::SessionValues.current_tick += 5;
   TrackSideAttack(1, 6);
-  session::current_tick += 2;
+  session::SessionValues.current_tick += 2;
   EXPECT_EQ(SideLastContactTime(1), 2);
   EXPECT_EQ(SideContactTime(1, 5), 7);
 }

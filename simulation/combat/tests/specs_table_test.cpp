@@ -1,4 +1,4 @@
-// The specs table: charges ahead of deposits, renumbering of hexes and planters,
+// The WorldState.specs table: charges ahead of deposits, renumbering of hexes and planters,
 // the kept and rebuilt runs.
 #include "foundation/errors.h"
 #include "map/model/map_grid.h"
@@ -23,12 +23,12 @@ class SpecsTableTest : public RulesFixture {
     ClearSources();
     RulesFixture::TearDown();
   }
-  static int8_t kind(int32_t n) { return specs[static_cast<size_t>(n)].kind; }
+  static int8_t kind(int32_t n) { return WorldState.specs[static_cast<size_t>(n)].kind; }
   static uint8_t state(int32_t n) { return static_cast<uint8_t>(kind(n)); }
   // A person who plants a timed charge at (x, y).
   TQMHuman* Planter(int32_t x, int32_t y) {
     TQMHuman* p = Person(1, 2, x, y, 2);
-    map::Hex(x, y).occupant = nullptr;  // charges lie under people; keep the hex free for specs
+    map::Hex(x, y).occupant = nullptr;  // charges lie under people; keep the hex free for WorldState.specs
     AddTimedCharge(p);
     p->charge = 1;
     return p;
@@ -43,17 +43,17 @@ TEST_F(SpecsTableTest, NewChargeGoesFirstAndRenumbersDepositsAndPlanters) {
   EXPECT_EQ(b->charge, 1);
   EXPECT_EQ(map::Hex(10, 10).spec, 3);
   TQMHuman* c = Planter(5, 3);
-  EXPECT_EQ(specs_count, 4);
-  EXPECT_EQ(specs[1].x, 5);
+  EXPECT_EQ(WorldState.specs_count, 4);
+  EXPECT_EQ(WorldState.specs[1].x, 5);
   EXPECT_EQ(state(1), kChargeCounting);
   EXPECT_EQ(kind(4), kSpecOil);
   EXPECT_EQ(map::Hex(10, 10).spec, 4);
   EXPECT_EQ((std::array{a->charge, b->charge, c->charge}), (std::array{3, 2, 1}));
   EXPECT_EQ(CombatState.last_planter, c->cislo);
   // Visible to slot 0 and the planter's side only.
-  EXPECT_EQ(specs[1].visible[0], 1);
-  EXPECT_EQ(specs[1].visible[2], 1);
-  EXPECT_EQ(specs[1].visible[1], 0);
+  EXPECT_EQ(WorldState.specs[1].visible[0], 1);
+  EXPECT_EQ(WorldState.specs[1].visible[2], 1);
+  EXPECT_EQ(WorldState.specs[1].visible[1], 0);
 }
 
 TEST_F(SpecsTableTest, RemovingAChargeRenumbersThePlantersBehindIt) {
@@ -65,11 +65,11 @@ TEST_F(SpecsTableTest, RemovingAChargeRenumbersThePlantersBehindIt) {
   EXPECT_EQ(first->charge, 0);
   EXPECT_EQ(second->charge, 1);
   EXPECT_EQ(third->charge, 2);
-  EXPECT_EQ(specs_count, 3);
-  EXPECT_EQ(specs[1].x, 4);
+  EXPECT_EQ(WorldState.specs_count, 3);
+  EXPECT_EQ(WorldState.specs[1].x, 4);
   EXPECT_EQ(map::Hex(10, 10).spec, 3);
-  EXPECT_EQ(specs[4].kind, 0);  // the freed place is zeroed
-  EXPECT_EQ(specs[4].x, 0);
+  EXPECT_EQ(WorldState.specs[4].kind, 0);  // the freed place is zeroed
+  EXPECT_EQ(WorldState.specs[4].x, 0);
 }
 
 TEST_F(SpecsTableTest, RefusalsLeaveTheTableAlone) {
@@ -80,24 +80,24 @@ TEST_F(SpecsTableTest, RefusalsLeaveTheTableAlone) {
   ASSERT_TRUE(AddCharge(2, 2, 1, kChargeCounting));
   EXPECT_FALSE(AddCharge(2, 2, 1, kChargeCounting));  // a second timed charge on the hex
   EXPECT_TRUE(AddArmedCharge(2, 2, 1));                // an armed one is allowed
-  EXPECT_EQ(specs_count, 3);
+  EXPECT_EQ(WorldState.specs_count, 3);
   // Removing a deposit as a charge is refused.
   EXPECT_EQ(RemoveCharge(3), 3);
-  EXPECT_EQ(specs_count, 3);
-  foundation::isEditorProgram = true;
+  EXPECT_EQ(WorldState.specs_count, 3);
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(RemoveCharge(3), foundation::EAssertionFailed);
   EXPECT_THROW(RemoveCharge(0), foundation::EAssertionFailed);
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
 }
 
 TEST_F(SpecsTableTest, AFullTableTakesNoChargeAndNoSpec) {
   for (int32_t i = 0; i < kMaxSpecs; ++i) ASSERT_TRUE(AddArmedCharge(1, 1, 1));
   EXPECT_FALSE(AddArmedCharge(2, 2, 1));
   EXPECT_FALSE(AddSpec(9, 9, kSpecOil, -1));
-  EXPECT_EQ(specs_count, kMaxSpecs);
-  foundation::isEditorProgram = true;
+  EXPECT_EQ(WorldState.specs_count, kMaxSpecs);
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(AddArmedCharge(2, 2, 1), foundation::EAssertionFailed);
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
 }
 
 TEST_F(SpecsTableTest, SpecNumbersAboveTwoHundredFiftyFiveAreFoundThroughTheirHex) {
@@ -107,12 +107,12 @@ TEST_F(SpecsTableTest, SpecNumbersAboveTwoHundredFiftyFiveAreFoundThroughTheirHe
   for (int32_t y = 1; y < 29 && placed < 300; ++y) {
     for (int32_t x = 1; x < 39 && placed < 300; ++x) placed += AddSpec(x, y, kSpecOil, -1) ? 1 : 0;
   }
-  ASSERT_EQ(placed, specs_count);
-  ASSERT_GT(specs_count, 255);
-  const TSpec last = specs[static_cast<size_t>(specs_count)];
-  EXPECT_EQ(map::Hex(last.x, last.y).spec, specs_count);
-  RemoveSpec(specs[1].x, specs[1].y, kSpecOil);
-  EXPECT_EQ(map::Hex(last.x, last.y).spec, specs_count);
+  ASSERT_EQ(placed, WorldState.specs_count);
+  ASSERT_GT(WorldState.specs_count, 255);
+  const TSpec last = WorldState.specs[static_cast<size_t>(WorldState.specs_count)];
+  EXPECT_EQ(map::Hex(last.x, last.y).spec, WorldState.specs_count);
+  RemoveSpec(WorldState.specs[1].x, WorldState.specs[1].y, kSpecOil);
+  EXPECT_EQ(map::Hex(last.x, last.y).spec, WorldState.specs_count);
 }
 
 TEST_F(SpecsTableTest, StatusMarksFollowTheKeptEntriesAndAreRebuilt) {
@@ -123,22 +123,22 @@ TEST_F(SpecsTableTest, StatusMarksFollowTheKeptEntriesAndAreRebuilt) {
   site->activity_duration = 11;
   site->faze = 9;
   RebuildStatusSpecs();
-  ASSERT_EQ(specs_count, 3);
+  ASSERT_EQ(WorldState.specs_count, 3);
   EXPECT_EQ(kind(1), kSpecOil);
   EXPECT_EQ(kind(2), kSpecNoTeleportExit);
   EXPECT_EQ(kind(3), kSpecNoSpace);
-  EXPECT_EQ(specs[2].x, teleport->x);
-  EXPECT_EQ(specs[2].visible[0], 1);
-  EXPECT_EQ(specs[2].visible[1], 1);
+  EXPECT_EQ(WorldState.specs[2].x, teleport->x);
+  EXPECT_EQ(WorldState.specs[2].visible[0], 1);
+  EXPECT_EQ(WorldState.specs[2].visible[1], 1);
   // A new kept entry goes ahead of the marks, which are rebuilt behind it.
   teleport->teleport_x = 12;
   teleport->teleport_y = 12;
   ASSERT_TRUE(AddSpec(12, 12, kSpecTeleportExit, 1));
-  ASSERT_EQ(specs_count, 3);
+  ASSERT_EQ(WorldState.specs_count, 3);
   EXPECT_EQ(kind(2), kSpecTeleportExit);
   EXPECT_EQ(kind(3), kSpecNoSpace);
   TrimSpecsToPermanent();
-  EXPECT_EQ(specs_count, 2);
+  EXPECT_EQ(WorldState.specs_count, 2);
 }
 
 TEST_F(SpecsTableTest, ARemoteVehicleWithItsOperatorOffGetsTheNoPowerMark) {
@@ -146,10 +146,10 @@ TEST_F(SpecsTableTest, ARemoteVehicleWithItsOperatorOffGetsTheNoPowerMark) {
   TQMHuman* op = Person(3, 3, 8, 8);
   v->remote_driver = op;
   RebuildStatusSpecs();
-  EXPECT_EQ(specs_count, 0);
+  EXPECT_EQ(WorldState.specs_count, 0);
   v->anim_state4 = 1;
   RebuildStatusSpecs();
-  ASSERT_EQ(specs_count, 1);
+  ASSERT_EQ(WorldState.specs_count, 1);
   EXPECT_EQ(kind(1), kSpecNoPower);
 }
 
@@ -159,10 +159,10 @@ TEST_F(SpecsTableTest, PlantChargeRefusesAPersonWhoseChargeIsOut) {
   EXPECT_EQ(p->charge, 1);
   EXPECT_EQ(state(1), kChargeArmed);
   PlantCharge(p);
-  EXPECT_EQ(specs_count, 1);
-  foundation::isEditorProgram = true;
+  EXPECT_EQ(WorldState.specs_count, 1);
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(PlantCharge(p), foundation::EAssertionFailed);
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
 }
 
 }  // namespace

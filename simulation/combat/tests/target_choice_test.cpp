@@ -1,7 +1,7 @@
 // Weapon reach and target choice: keeping the last target, the staggered scan,
 // unseen and invisible enemies, fixed forward guns, explicit orders and the
 // target value.
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/target_choice.h"
 #include "simulation/definitions/def_vehicles.h"
@@ -44,8 +44,8 @@ class TargetChoiceTest : public RulesFixture {
   }
   // Sets the tick so that (number + tick) mod 10 is the phase.
   static void Phase(PQMUnit u, int32_t phase) {
-    session::current_tick = 1000 - (1000 + u->cislo) % 10 + phase;
-    while ((session::current_tick + u->cislo) % 10 != phase) ++session::current_tick;
+    session::SessionValues.current_tick = 1000 - (1000 + u->cislo) % 10 + phase;
+    while ((session::SessionValues.current_tick + u->cislo) % 10 != phase) ++session::SessionValues.current_tick;
   }
 };
 
@@ -77,19 +77,19 @@ TEST_F(TargetChoiceTest, WithoutALastTargetTheScanRunsEveryEighthTick) {
   Enemy(7, 8);
   int32_t found = 0;
   for (int32_t t = 0; t < 8; ++t) {
-    session::current_tick = 2000 + t;
+    session::SessionValues.current_tick = 2000 + t;
     s->last_target = 0;
     choose_target(s, false);
     if (s->fire_target.get() != nullptr) {
       ++found;
-      EXPECT_EQ((s->cislo + session::current_tick) % 8, 0);
+      EXPECT_EQ((s->cislo + session::SessionValues.current_tick) % 8, 0);
     }
   }
   EXPECT_EQ(found, 1);
 }
 
 TEST_F(TargetChoiceTest, UnseenAndInvisibleEnemiesAreNeverChosenAutomatically) {
-  foundation::PlayerSide = 1;
+  foundation::GameTables.PlayerSide = 1;
   TQMHuman* s = Rifleman(4, 8);
   TQMHuman* hidden = Enemy(6, 8);
   hidden->seen[1] = 0;
@@ -106,7 +106,7 @@ TEST_F(TargetChoiceTest, UnseenAndInvisibleEnemiesAreNeverChosenAutomatically) {
   hidden->seen[1] = 1;
   hidden->activity = 43;
   hidden->nation = kNationAmerican;
-  SideStatus[2].has_module15 = true;
+  RulesState.SideStatus[2].has_module15 = true;
   Research(2, kTechPartialInvisibility);
   ASSERT_TRUE(is_invisible(hidden));
   choose_target(s, true);
@@ -118,7 +118,7 @@ TEST_F(TargetChoiceTest, UnseenAndInvisibleEnemiesAreNeverChosenAutomatically) {
   own->activity = 43;
   own->nation = kNationAmerican;
   own->seen[1] = 1;
-  SideStatus[1].has_module15 = true;
+  RulesState.SideStatus[1].has_module15 = true;
   Research(1, kTechPartialInvisibility);
   ClearTasks(s);
   Task(s, 'A', own);
@@ -161,8 +161,8 @@ TEST_F(TargetChoiceTest, TargetValues) {
   TQMHuman* s = Rifleman(4, 8);
   TQMVehicle* tank = Vehicle(kControlComputer, rules_test::kCannon, 2, 8, 8);
   TQMVehicle* truck = Vehicle(kControlComputer, rules_test::kCargoBay, 2, 9, 8);
-  ASSERT_GT(def_vehicles.weapons[rules_test::kCannon].attack.range, 0);
-  ASSERT_EQ(def_vehicles.weapons[rules_test::kCargoBay].attack.range, 0);
+  ASSERT_GT(Definitions.def_vehicles.weapons[rules_test::kCannon].attack.range, 0);
+  ASSERT_EQ(Definitions.def_vehicles.weapons[rules_test::kCargoBay].attack.range, 0);
   TQMBuilding* empty = Building(rules_test::kLab, 2, 12, 8);
   TQMBuilding* barracks = Building(rules_test::kBarracks, 2, 14, 8);
   TQMHuman* vip = Enemy(6, 8, 30);

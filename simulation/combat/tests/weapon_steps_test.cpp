@@ -2,7 +2,7 @@
 // and the facing rules of people.
 #include <vector>
 
-#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/impacts.h"
 #include "simulation/combat/weapon_steps.h"
@@ -22,12 +22,12 @@ class WeaponStepsTest : public RulesFixture {
     RulesFixture::SetUp();
     ResetCombatState();
     SetMutual(1, 2, 2);
-    saved_ = def_vehicles.weapons[rules_test::kCannon].attack;
-    def_vehicles.weapons[rules_test::kCannon].attack.frequency = 3;
-    def_vehicles.weapons[rules_test::kCannon].attack.frequency2 = 10;
+    saved_ = Definitions.def_vehicles.weapons[rules_test::kCannon].attack;
+    Definitions.def_vehicles.weapons[rules_test::kCannon].attack.frequency = 3;
+    Definitions.def_vehicles.weapons[rules_test::kCannon].attack.frequency2 = 10;
   }
   void TearDown() override {
-    def_vehicles.weapons[rules_test::kCannon].attack = saved_;
+    Definitions.def_vehicles.weapons[rules_test::kCannon].attack = saved_;
     ResetCombatState();
     RulesFixture::TearDown();
   }
@@ -61,7 +61,7 @@ class WeaponStepsTest : public RulesFixture {
       const int32_t before = shots();
       step(o);
       if (shots() > before) fired.push_back(t);
-      ++session::current_tick;
+      ++session::SessionValues.current_tick;
     }
     return fired;
   }
