@@ -37,6 +37,7 @@
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "session/window_links.h"
+#include "simulation/combat/combat_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/script_object_names.h"
@@ -113,7 +114,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 31> kModules{{
+const std::array<TEngineModule, 32> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -126,6 +127,7 @@ const std::array<TEngineModule, 31> kModules{{
     {"definitions", nullptr, nullptr, simulation::reset_definitions},
     {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, simulation::ResetWorldRules},
     {"path search", simulation::InitPathSearch, simulation::DonePathSearch, simulation::ResetPathSearch},
+    {"combat", simulation::ResetCombatState, nullptr, simulation::ResetCombatState},
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
     {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, nullptr},
     {"graphics registers", nullptr, DumpGraphicsRegisters, ResetGraphicsRegisters},

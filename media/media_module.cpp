@@ -40,6 +40,7 @@ std::string_view ExplosionFileName(std::string_view file) {
 void SetMediaHooks() {
   foundation::FoundationHooks.sound_setup_paks = SoundSetupPaks;
   simulation::SoundHooks.unit_exclamation = unit_exclamation;
+  simulation::SoundHooks.unit_special_sound = unit_special_sound;
   simulation::SoundHooks.PlayDetectionSound = PlayDetectionSound;
   map::ExplosionHooks.play_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
     PlayExplosionSound(ExplosionFileName(file), x, y, positioned);
@@ -54,6 +55,7 @@ void SetMediaHooks() {
 void ClearMediaHooks() {
   foundation::FoundationHooks.sound_setup_paks = nullptr;
   simulation::SoundHooks.unit_exclamation = nullptr;
+  simulation::SoundHooks.unit_special_sound = nullptr;
   simulation::SoundHooks.PlayDetectionSound = nullptr;
   map::ExplosionHooks.play_sound = nullptr;
   map::AnimLayerHooks.vehicle_frame_sound = nullptr;

@@ -17,18 +17,12 @@ bool crate_landed(const TQMUnit* o) {
   return o != nullptr && o->kind == kKindCrate && o->arrival_tick <= session::SessionValues.current_tick;
 }
 
-// The hexes of the ring of radius r around (x, y): from the hex r steps in
-// direction 4, r steps along each direction 0..5.
+// Whether visit holds for a hex of the ring of radius r around (x, y).
 template <class Visit>
 bool any_on_ring(int32_t x, int32_t y, int32_t r, Visit&& visit) {
-  TPoint h = hex_step(x, y, 4, r);
-  for (int32_t d = 0; d < 6; ++d) {
-    for (int32_t i = 0; i < r; ++i) {
-      h = hex_step(h.x, h.y, d);
-      if (visit(h)) return true;
-    }
-  }
-  return false;
+  bool found = false;
+  for_each_ring_hex(x, y, r, [&](int32_t hx, int32_t hy, int32_t) { found = found || visit(TPoint{hx, hy}); });
+  return found;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/seeing_sources.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/combat/specs_table.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/dodge_requests.h"
@@ -119,7 +120,7 @@ void forget_object(PQMUnit gone) {
 
 void free_person(TQMHuman& p) {
   free_unit_tasks(&p);
-  if (p.charge > 0) RemoveCharge(&p);
+  if (p.charge > 0) RemoveCharge(p.charge);
   if (const PQMUnit c = p.inside) {
     if (TQMVehicle* v = as_vehicle(c)) {
       if (v->driver.get() == &p) v->driver = nullptr;

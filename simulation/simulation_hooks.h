@@ -134,6 +134,14 @@ struct TSimulationHooks {
   // The session deselects an object the local player no longer sees. Empty:
   // the selection stays.
   std::function<void(PQMUnit object)> deselect_unit;
+
+  // An explosion of type 1..13 at point 0..6 of the hex (6 its centre), shown
+  // by the map view's animation layer. Set by the drawers' module start
+  // (map::InitMapDrawers). Empty: nothing is shown.
+  std::function<void(int32_t x, int32_t y, int32_t point, int32_t type)> start_explosion;
+  // The object that a computer-player macro slot (0..255) refers to; nil when
+  // none. Set by the macros' module start. Empty: no slot refers to an object.
+  std::function<PQMUnit(int32_t slot)> macro_slot_object;
 };
 
 // The parts of the game screens that refresh_screens marks.

@@ -53,6 +53,7 @@ bool find_fog_object_at(int32_t& x, int32_t& y, int32_t kind, int32_t side);
 bool find_fog_building_to_capture(int32_t& x, int32_t& y, int32_t side);
 
 // --- Weapons ---
+// Whether an impact of the type waits in the impact list.
 bool impact_type_pending(int32_t type);
 void choose_target(PQMUnit object, bool doublelaser);
 bool can_fire_at(PQMUnit attacker, PQMUnit target);
@@ -70,12 +71,10 @@ bool WeaponAttacksGround(PQMUnit object);
 // Remote links, specs and walls.
 void unlink_remote_vehicle(PQMUnit vehicle);
 void unlink_remote_person(PQMUnit person);
-void RemoveSpec(int32_t x, int32_t y, int32_t kind);
 // Rebuilds the status marks of the specs table.
 void RebuildStatusSpecs();
 // Destroys the trees on the two hex rings around the object.
 void DestroyTreesAround(PQMUnit obj);
-void RemoveCharge(PQMUnit person);
 void unlink_walls(int32_t x, int32_t y);
 // Bases and factories.
 constexpr int32_t kMaxBases = 50;
@@ -85,12 +84,8 @@ void AssignBuildingsToBases();
 void LinkFactoryExtensions(int32_t side);
 void UpdateBasePower(int32_t base);
 // The base's pool holds the cost of the vehicle (false for base 0).
-// Adds the value vector (1 cans, 2 oil, 3 siberium; negative takes) to the base's pool.
-void AddToPool(int32_t base, const std::array<int32_t, 5>& value);
 // The stock of resource 1..3 in the base's pool; 0 without a base.
 int32_t base_pool_resource(int32_t base, int32_t resource);
-// The value of a vehicle combination (chassis 0: the weapon alone) times factor.
-void VehicleValue(int32_t chassis, int32_t engine, int32_t control, std::array<int32_t, 5>& value, double factor, int32_t weapon);
 // The building works: finished, manned as its kind needs and supplied with power.
 bool BuildingIsOperational(PQMUnit building);
 // The base's power roll for one piece of work (stream 6 when supply is short).
@@ -128,5 +123,15 @@ void ChangeBaseSide(int32_t base, int32_t side);
 int32_t AddToPool(int32_t base, const TValueVector& value);
 // The resources a vehicle of these parts gives back, cans and siberium scaled by the factor.
 void VehicleValue(int32_t chassis, int32_t engine, int32_t control, TValueVector& value, double factor, int32_t weapon);
+// The building has the people its work needs inside.
+bool BuildingHasCrew(PQMUnit building);
+// The power the building draws now.
+int32_t BuildingPowerUse(PQMUnit building);
+// The base's pool: the share of its power use that is supplied (0..100), the
+// output of its running or standby power plants; 0 for a base outside the table.
+int32_t base_supply_percent(int32_t base);
+int32_t base_power_output(int32_t base);
+// Empties the stocks of all three resources of the base's pool (base 0: nothing).
+void empty_base_stocks(int32_t base);
 
 }  // namespace simulation

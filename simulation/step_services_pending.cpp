@@ -25,22 +25,14 @@ int32_t base_power_balance(int32_t) { return 0; }
 bool BaseWithoutPower(int32_t) { return true; }
 bool InBaseRange(PQMUnit, int32_t) { return false; }
 
-bool impact_type_pending(int32_t) { return false; }
-void choose_target(PQMUnit, bool) {}
-bool can_fire_at(PQMUnit, PQMUnit) { return false; }
-void resolve_attack(PQMUnit, PQMUnit, int32_t, int32_t, bool, int32_t) {}
-void person_weapon_step(PQMUnit) {}
-void vehicle_weapon_step(PQMUnit) {}
 void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
 
 
 void unlink_remote_vehicle(PQMUnit) {}
 void unlink_remote_person(PQMUnit) {}
-void RemoveSpec(int32_t, int32_t, int32_t) {}
 void RebuildStatusSpecs() {}
 void DestroyTreesAround(PQMUnit) {}
-void RemoveCharge(PQMUnit) {}
 void unlink_walls(int32_t, int32_t) {}
 
 void AssignBase(PQMUnit) {}
@@ -48,25 +40,18 @@ void RemoveBase(PQMUnit) {}
 void LinkFactoryExtensions(int32_t) {}
 void AssignBuildingsToBases() {}
 void UpdateBasePower(int32_t) {}
-void AddToPool(int32_t, const std::array<int32_t, 5>&) {}
 int32_t base_pool_resource(int32_t, int32_t) { return 0; }
-void VehicleValue(int32_t, int32_t, int32_t, std::array<int32_t, 5>& value, double, int32_t) { value.fill(0); }
-bool BuildingIsOperational(PQMUnit) { return false; }
 bool BasePowerRoll(int32_t) { return false; }
 bool CanAffordVehicle(int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
 
 // simulation/activities.h
-void ActivityDone(PQMUnit) {}
 
 // simulation/task_interpreter.h
 void ExecuteHeadTask(PQMUnit) {}
 
 // simulation/task_services.h
-bool ReleaseProducedVehicle(PQMUnit) { return false; }
-void DriverLeaveVehicle(PQMUnit) {}
 
 // simulation/unit_services.h
-void EnterVehicle(PQMUnit, PQMUnit) {}
 
 // simulation/grass.h
 void BurnHexGrass(int32_t, int32_t) {}
@@ -115,5 +100,11 @@ void VehicleValue(int32_t, int32_t, int32_t, TValueVector& value, double, int32_
 
 // simulation/object_creation.h
 void refresh_face(PQMUnit) {}
+bool BuildingHasCrew(PQMUnit) { return false; }
+bool BuildingIsOperational(PQMUnit) { return false; }
+int32_t BuildingPowerUse(PQMUnit) { return 0; }
+int32_t base_supply_percent(int32_t) { return 0; }
+int32_t base_power_output(int32_t) { return 0; }
+void empty_base_stocks(int32_t) {}
 
 }  // namespace simulation

@@ -32,10 +32,6 @@ bool vehicle_out_of_fuel(const TQMUnit* o) { return is_vehicle(o) && vehicle_par
 const tenvelement* environment_at(int32_t x, int32_t y) {
   return hex_out_of_map(x, y) ? nullptr : map::Hex(x, y).environment_object;
 }
-bool env_destroyable(const tenvelement* e) {
-  return e != nullptr && e->type >= 1 && e->type <= kMaxEnviroments &&
-         Definitions.def_enviroments.types[e->type].destroy != 0;
-}
 // A hex of the map without an environment element: a place to move to or fire at.
 bool free_map_hex(int32_t x, int32_t y) { return !hex_out_of_map(x, y) && environment_at(x, y) == nullptr; }
 PQMUnit crate_on(int32_t x, int32_t y) {
@@ -202,6 +198,11 @@ uint8_t move_or_nothing(PQMUnit actor) {
 }
 
 }  // namespace
+
+bool env_destroyable(const tenvelement* e) {
+  return e != nullptr && e->type >= 1 && e->type <= kMaxEnviroments &&
+         Definitions.def_enviroments.types[e->type].destroy != 0;
+}
 
 bool can_do_action(PQMUnit actor, PQMUnit target, int32_t x, int32_t y, uint8_t action, bool ally_test, bool force) {
   bool result = false;

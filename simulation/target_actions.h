@@ -72,6 +72,9 @@ constexpr uint8_t at_join_base = 49;
 constexpr uint8_t at_capture = 50;
 constexpr uint8_t at_capture_fog_building = 51;
 
+// The environment element carries the DESTROY flag (weapons and tree cutters may remove it).
+bool env_destroyable(const tenvelement* e);
+
 // Whether actor can take the action on target, or on the hex (x, y) when target
 // is nil. ally_test switches the ally tests on; force allows attacking a person
 // inside a building or vehicle.

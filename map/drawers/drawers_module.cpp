@@ -58,6 +58,9 @@ void InitMapDrawers() {
   simulation::SimulationHooks.hide_laser_beam = RemoveLaserLink;
   simulation::SimulationHooks.recolour_unit = graphics::prebarvi_objekt;
   simulation::SimulationHooks.teleport_effect_at_hex = TeleportEffectAtHex;
+  simulation::SimulationHooks.start_explosion = [](int32_t x, int32_t y, int32_t point, int32_t type) {
+    StartExplosion(x, y, point, false, 0, 0, type);
+  };
   SetMapViewDrawerHooks();
 }
 
@@ -67,7 +70,9 @@ void DoneMapDrawers() {
   simulation::SimulationHooks.hide_laser_beam = nullptr;
   simulation::SimulationHooks.recolour_unit = nullptr;
   simulation::SimulationHooks.teleport_effect_at_hex = nullptr;
+  simulation::SimulationHooks.start_explosion = nullptr;
   simulation::MapViewHooks.StartMaterialization = nullptr;
+  ExplosionHooks.AddCrater = nullptr;
   FogSpotHooks = {};
   RemoveEffectPasses();
 }

@@ -9,6 +9,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
 #include "graphics/layers/graphics_sets.h"
+#include "map/drawers/craters.h"
 #include "map/drawers/anim_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -183,6 +184,8 @@ void StartExplosion(int32_t x, int32_t y, int32_t point, bool no_check, int32_t 
 void StartMaterialization(int32_t x, int32_t y, bool no_check) { StartExplosion(x, y, 6, no_check, 0, 0, 4); }
 
 void InstallExplosionHooks() {
+  // Blasts leave their craters on the ground.
+  ExplosionHooks.AddCrater = AddCrater;
   // An arrival the local side may see is shown outright; one it may not is only
   // shown where the viewing side sees the hex (it is heard either way).
   simulation::MapViewHooks.StartMaterialization = [](int32_t x, int32_t y, bool shown) {

@@ -57,7 +57,7 @@ struct TExplosionHooks {
 extern TExplosionHooks ExplosionHooks;
 
 // Lets the world start the blasts of arriving objects (its StartMaterialization
-// hook); the drawers' module start calls it.
+// hook) and the blasts leave craters (AddCrater); the drawers' module start calls it.
 void InstallExplosionHooks();
 
 // Frees all 100 slots (session start and load).

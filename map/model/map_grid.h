@@ -80,7 +80,7 @@ struct THexCell {
   int16_t sector_column = -1;   // home screen sector
   int16_t sector_row = -1;
   uint8_t sector_neighbours = 0;
-  uint8_t spec = 0;             // special objects on the hex (planted charges...)
+  uint16_t spec = 0;            // number of the specs-table entry on the hex, 0 none
   uint8_t beam_count = 0;
   int16_t time_value = 0;
   uint8_t timeshift_mark = 0;

@@ -13,6 +13,7 @@
 #include "foundation/random_streams.h"
 #include "foundation/text/tokenizer.h"
 #include "graphics/layers/graphics_sets.h"
+#include "map/drawers/craters.h"
 #include "map/drawers/effect_saved_sections.h"
 #include "map/drawers/explosions.h"
 #include "map/drawers/laser_beams.h"
@@ -90,6 +91,15 @@ TEST_F(EffectsTest, GunHitOnLandAndOnWater) {
   EXPECT_EQ(land.depth_mode, 1);
   ASSERT_EQ(craters.size(), 1u) << "no crater on water";
   EXPECT_EQ(craters[0], (std::array<int32_t, 4>{8, 5, 3, 1}));
+}
+
+TEST_F(EffectsTest, TheDrawersLeaveCratersOnTheGround) {
+  ClearCraters();
+  InstallExplosionHooks();
+  StartExplosion(8, 5, 3, true, 0, 7, 2);
+  EXPECT_EQ(ActiveCraterCount(), 1);
+  ExplosionHooks = {};
+  ClearCraters();
 }
 
 TEST_F(EffectsTest, TypesPickTheirGroupDepthAndCrater) {

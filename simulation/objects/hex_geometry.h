@@ -66,6 +66,20 @@ constexpr TPoint hex_step(int32_t x, int32_t y, int32_t d, int32_t k = 1) {
   return {x + HexDirCol[d] * k, y + HexDirRow[d] * k};
 }
 
+// Ring r around (x, y): from (x - r, y), r steps along each direction 0..5 in
+// turn; visit(x, y, side direction) for each hex, the start hex last. Every
+// rule that walks a ring walks it so, and every machine visits it alike.
+template <class Visit>
+void for_each_ring_hex(int32_t x, int32_t y, int32_t r, Visit&& visit) {
+  TPoint h = hex_step(x, y, 4, r);
+  for (int32_t d = 0; d < 6; ++d) {
+    for (int32_t i = 0; i < r; ++i) {
+      h = hex_step(h.x, h.y, d);
+      visit(h.x, h.y, d);
+    }
+  }
+}
+
 // --- Hexes and nodes ---------------------------------------------------------------
 // The centre node of a hex (the map's hex2node).
 constexpr TPoint hex_to_node(int32_t x, int32_t y) { return {2 * x - y + 1, x + y + 1}; }

@@ -13,6 +13,7 @@ TMapViewHooks MapViewHooks;
 bool multiplayer_game() { return foundation::GameTables.multiplayer_flag != 0; }
 bool skirmish_game() { return SessionHooks.skirmish_flag && SessionHooks.skirmish_flag(); }
 bool in_game_sequence() { return ScriptHooks.InGameOn && ScriptHooks.InGameOn(); }
+bool dialogue_on() { return ScriptHooks.DialogueOn && ScriptHooks.DialogueOn(); }
 void object_left_map(PQMUnit object) {
   if (MapViewHooks.ObjectLeftMap && object != nullptr) MapViewHooks.ObjectLeftMap(object);
 }

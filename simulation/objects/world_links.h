@@ -39,6 +39,7 @@ extern TSessionHooks SessionHooks;
 // The mission scripts.
 struct TScriptHooks {
   std::function<bool()> InGameOn;  // an in-game sequence runs
+  std::function<bool()> DialogueOn;  // a script dialogue is on (charges, bleeding and burning wait)
 };
 extern TScriptHooks ScriptHooks;
 
@@ -51,6 +52,9 @@ extern TScreenHooks ScreenHooks;
 // Sound: unit barks and the detection sound.
 struct TSoundHooks {
   std::function<void(int32_t type, PQMUnit object, int32_t kind, bool allow, char letter)> unit_exclamation;
+  // A special sound of the object (a melee blow's roar or swing); the sound
+  // module skips it while the object's special-sound slot still plays.
+  std::function<void(PQMUnit object, int32_t type)> unit_special_sound;
   std::function<void(bool flag)> PlayDetectionSound;
 };
 extern TSoundHooks SoundHooks;
@@ -92,6 +96,7 @@ bool multiplayer_game();
 // The hooks' answers with their defaults for an empty hook.
 bool skirmish_game();
 bool in_game_sequence();
+bool dialogue_on();
 bool fog_is_off();
 // The map view's release of a thing's picture lists (nothing while the hooks are empty).
 void object_left_map(PQMUnit object);

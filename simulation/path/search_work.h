@@ -285,18 +285,7 @@ bool PopVehicleEntry(TSearchWork& w, TSearchEntry& entry);
 bool PopTwoModeEntry(TSearchWork& w, TSearchEntry& entry);
 
 // --- Walking the hexes around a point ---------------------------------------------
-// Ring r around (x, y): from (x - r, y), r steps along each direction 0..5 in
-// turn; visit(x, y, side direction) for each hex, the start hex last.
-template <class Visit>
-void for_each_ring_hex(int32_t x, int32_t y, int32_t r, Visit&& visit) {
-  TPoint h = hex_step(x, y, 4, r);
-  for (int32_t d = 0; d < 6; ++d) {
-    for (int32_t i = 0; i < r; ++i) {
-      h = hex_step(h.x, h.y, d);
-      visit(h.x, h.y, d);
-    }
-  }
-}
+// for_each_ring_hex: simulation/objects/hex_geometry.h.
 // Item (a, b) of a shape placed at (x, y) with heading h: (x, y) + a step(h + 1) +
 // b step(h + 3); for heading 0, (x + a, y + b).
 constexpr TPoint place_shape_item(int32_t x, int32_t y, int32_t a, int32_t b, int32_t h) {

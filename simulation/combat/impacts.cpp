@@ -1,0 +1,264 @@
+#include "simulation/combat/impacts.h"
+
+#include <vector>
+
+#include "DUZA/script_threads.h"
+#include "foundation/random_streams.h"
+#include "map/model/map_grid.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/combat/combat_state.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_constants.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/map_bounds.h"
+#include "simulation/object_predicates.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/simulation_hooks.h"
+#include "simulation/step_services.h"
+#include "simulation/upgrades.h"
+
+namespace simulation {
+
+namespace {
+
+constexpr int32_t kExplosiveUpgrade = 16;
+constexpr int32_t kKamikazeEvent = 3;
+
+bool lasting(uint8_t type) { return type == 20 || type == kImpactTimeShiftEnd || type == 24 || type == 25; }
+
+PQMUnit occupant_at(int32_t x, int32_t y) { return hex_out_of_map(x, y) ? nullptr : map::Hex(x, y).occupant; }
+
+void explosion(int32_t x, int32_t y, int32_t point, int32_t type) {
+  if (SimulationHooks.start_explosion && !hex_out_of_map(x, y)) SimulationHooks.start_explosion(x, y, point, type);
+}
+
+// The objects an impact reaches, in the order met, each with its count or
+// percentage.
+class Collected {
+ public:
+  // The object on the hex enters with weight w; met again it gains w unless it
+  // is a person (or grow is false).
+  void add(int32_t x, int32_t y, int32_t w, PQMUnit skip = nullptr, bool grow = true) {
+    const PQMUnit o = occupant_at(x, y);
+    if (o == nullptr || o == skip) return;
+    for (auto& e : entries_) {
+      if (e.object != o) continue;
+      if (grow && o->kind != kKindPerson) e.weight += w;
+      return;
+    }
+    entries_.push_back({o, w});
+  }
+  // Hits every object with damage factor weight / divisor.
+  void hit(const TImpact& r, PQMUnit attacker, double divisor, double experience_factor = 1.0) const {
+    for (const auto& e : entries_) {
+      vyhodnot_zraneni(r.values, e.object, r.side, e.weight / divisor, attacker, experience_factor);
+    }
+  }
+
+ private:
+  struct Entry {
+    PQMUnit object;
+    int32_t weight;
+  };
+  std::vector<Entry> entries_;
+};
+
+// The blast rings of a kamikaze or self-destruction: rings k+1 .. k+R around the
+// impact, ring W weighing rnd((R + k - W + 1) x 100 / R), the attacker left out.
+void ring_blast(const TImpact& r, PQMUnit attacker, int32_t range) {
+  const int32_t k = is_vehicle(attacker) ? 1 : 0;
+  Collected c;
+  for (int32_t w = k + 1; w <= k + range; ++w) {
+    const int32_t weight = rnd((range + k - w + 1) * 100.0 / range);
+    for_each_ring_hex(r.x, r.y, w, [&](int32_t x, int32_t y, int32_t) { c.add(x, y, weight, attacker); });
+  }
+  c.hit(r, attacker, 100.0, 0.5);
+}
+
+TDamageValues scaled(const TDamageValues& v, int32_t percent) {
+  TDamageValues out = v;
+  for (int32_t i = 1; i <= 3; ++i) out[static_cast<size_t>(i)] = v[static_cast<size_t>(i)] * percent / 100;
+  return out;
+}
+
+void evaluate_impact(TImpact& r) {
+  const PQMUnit attacker = r.attacker;
+  const int32_t d = r.strength;
+  Collected c;
+  switch (r.type) {
+    case 2:
+    case 4:
+      for (const int32_t dir : {6, d % 7, (d + 5) % 6}) {
+        const TPoint h = hex_step(r.x, r.y, dir);
+        c.add(h.x, h.y, 1);
+      }
+      c.hit(r, attacker, 3.0);
+      if (r.type == 2) explosion(r.x, r.y, d, 2);
+      break;
+    case 6:
+      for (int32_t dir = 0; dir <= 6; ++dir) {
+        const TPoint h = hex_step(r.x, r.y, dir);
+        c.add(h.x, h.y, 1);
+      }
+      c.hit(r, attacker, 6.0);
+      break;
+    case 7: {
+      const int32_t range = Definitions.game_constants.rocket_range;
+      c.add(r.x, r.y, 100);
+      for (int32_t w = 1; w <= range - 1; ++w) {
+        const int32_t weight = rnd((range - w) * 100.0 / range);
+        for_each_ring_hex(r.x, r.y, w, [&](int32_t x, int32_t y, int32_t) { c.add(x, y, weight); });
+      }
+      c.hit(r, attacker, 100.0);
+      break;
+    }
+    case 8:
+    case 17:
+    case 28:
+    case 29:
+      if (const PQMUnit o = occupant_at(r.x, r.y)) {
+        vyhodnot_zraneni(r.values, o, r.side, is_vehicle(o) || is_building(o) ? 1.0 : 1.0 / 3, attacker, 1.0);
+      }
+      break;
+    case 9:
+      if (attacker == nullptr) break;
+      if (d == 6) {
+        c.add(r.x, r.y, 1, attacker);
+        c.add(r.x, r.y, 1, attacker);
+        const TPoint h = hex_step(r.x, r.y, 5);
+        c.add(h.x, h.y, 1, attacker);
+        c.hit(r, attacker, 3.0);
+      } else if (const PQMUnit o = occupant_at(r.x, r.y); o != nullptr && o != attacker) {
+        vyhodnot_zraneni(r.values, o, r.side, 1.0, attacker, 1.0);
+      }
+      break;
+    case 10:
+      if (const PQMUnit o = occupant_at(r.x, r.y); o != nullptr && o != attacker) {
+        vyhodnot_zraneni(r.values, o, r.side, 1.0, attacker, 1.0);
+      }
+      break;
+    case 12:
+      for (const int32_t dir : {6, (d + 2) % 6, (d + 4) % 6}) {
+        const TPoint h = hex_step(r.x, r.y, dir);
+        c.add(h.x, h.y, 1, nullptr, false);
+      }
+      c.hit(r, attacker, 1.0);
+      break;
+    case 13: {
+      r.values = scaled(r.values, upgrade_value(kExplosiveUpgrade, r.side));
+      const int32_t range = Definitions.game_constants.mine_range;
+      c.add(r.x, r.y, 100);
+      for (int32_t w = 1; w <= range; ++w) {
+        const int32_t weight = rnd((range - w + 1) * 100.0 / range);
+        for_each_ring_hex(r.x, r.y, w, [&](int32_t x, int32_t y, int32_t) { c.add(x, y, weight); });
+      }
+      c.hit(r, attacker, 100.0, 1.0 / 3);
+      explosion(r.x, r.y, 6, 5);
+      break;
+    }
+    case 19:
+      if (attacker == nullptr) break;
+      ring_blast(r, attacker, Definitions.game_constants.kamikaze_range);
+      duza::RaiseDuzaEvent1(kKamikazeEvent, r.attacker_id);
+      explosion(attacker->x, attacker->y, 6, 5);
+      destroy_unit(attacker, true, false);
+      break;
+    case kImpactTimeShiftEnd:
+      if (--r.due <= 0) lower_time_shift(r.x, r.y, r.values[1]);
+      break;
+    case 22:
+      if (attacker == nullptr) break;
+      r.values = scaled(r.values, upgrade_value(kExplosiveUpgrade, r.side));
+      ring_blast(r, attacker, Definitions.game_constants.selfdestruction_range);
+      attacker->health = 0;
+      break;
+    case kImpactBarrels:
+      explosion(r.x, r.y, 6, 12);
+      for (int32_t dir = 0; dir < 6; ++dir) {
+        const TPoint h = hex_step(r.x, r.y, dir);
+        const PQMUnit o = occupant_at(h.x, h.y);
+        if (o == nullptr || (is_crate(o) && o->CrateType == kCargoArtefact)) continue;
+        vyhodnot_zraneni(r.values, o, -1, 1.0, nullptr, 1.0);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void shift_time(int32_t x, int32_t y, int32_t r, int32_t delta) {
+  const auto change = [delta](int32_t hx, int32_t hy) {
+    if (hex_out_of_map(hx, hy)) return;
+    uint8_t& mark = map::Hex(hx, hy).timeshift_mark;
+    mark = static_cast<uint8_t>(mark + delta);
+  };
+  change(x, y);
+  for (int32_t w = 1; w <= r; ++w) for_each_ring_hex(x, y, w, [&](int32_t hx, int32_t hy, int32_t) { change(hx, hy); });
+}
+
+}  // namespace
+
+std::forward_list<TImpact>& impact_list() { return CombatState.impacts; }
+
+TImpact& add_impact(int32_t due, int32_t type, PQMUnit attacker, const TDamageValues& values, int32_t x, int32_t y,
+                    int32_t strength) {
+  TImpact r;
+  r.due = due;
+  r.type = static_cast<uint8_t>(type);
+  r.x = x;
+  r.y = y;
+  r.strength = static_cast<uint8_t>(strength);
+  r.values = values;
+  r.attacker = attacker;
+  if (attacker != nullptr) {
+    r.attacker_id = attacker->cislo;
+    r.side = attacker->side;
+    r.payload = payload_override_of(attacker);
+  }
+  CombatState.impacts.push_front(r);
+  return CombatState.impacts.front();
+}
+
+TImpact& add_impact_plain(int32_t due, int32_t type, PQMUnit attacker, int32_t x, int32_t y, int32_t strength) {
+  return add_impact(due, type, attacker, TDamageValues{}, x, y, strength);
+}
+
+TImpact& queue_hit(int32_t delay, int32_t type, PQMUnit attacker, const TDamageValues& values, int32_t x, int32_t y,
+                   int32_t strength) {
+  if (type == 10) {
+    const int32_t first = strength > 6 ? 6 : strength;
+    if (strength > 6) strength -= 7;
+    const int32_t table[10] = {first, 0, 1, 2, 3, 4, 5, 6, 6, 6};
+    const TPoint h = hex_step(x, y, table[foundation::RandStream11(10)]);
+    x = h.x;
+    y = h.y;
+  }
+  return add_impact(session::SessionValues.current_tick + delay, type, attacker, values, x, y, strength);
+}
+
+void process_impacts() {
+  const int32_t now = session::SessionValues.current_tick;
+  for (TImpact& r : CombatState.impacts) {
+    if (r.done) continue;
+    const bool lasts = lasting(r.type);
+    if (!lasts && r.due != now) continue;
+    evaluate_impact(r);
+    r.done = lasts ? r.due <= 0 : true;
+  }
+  CombatState.impacts.remove_if([](const TImpact& r) { return r.done; });
+}
+
+bool impact_type_pending(int32_t type) {
+  for (const TImpact& r : CombatState.impacts) {
+    if (r.type == type && !r.done) return true;
+  }
+  return false;
+}
+
+void clear_impacts() { CombatState.impacts.clear(); }
+
+void raise_time_shift(int32_t x, int32_t y, int32_t r) { shift_time(x, y, r, 1); }
+void lower_time_shift(int32_t x, int32_t y, int32_t r) { shift_time(x, y, r, -1); }
+
+}  // namespace simulation

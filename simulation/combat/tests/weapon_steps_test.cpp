@@ -1,0 +1,138 @@
+// Weapon steps: bursts and pauses tick by tick, burst fuel, turning to the aim
+// and the facing rules of people.
+#include <vector>
+
+#include "session/synchronised/session_values.h"
+#include "simulation/combat/combat_state.h"
+#include "simulation/combat/impacts.h"
+#include "simulation/combat/weapon_steps.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/tests/rules_fixture.h"
+
+namespace {
+
+using namespace simulation;
+using rules_test::RulesFixture;
+
+class WeaponStepsTest : public RulesFixture {
+ protected:
+  void SetUp() override {
+    RulesFixture::SetUp();
+    ResetCombatState();
+    SetMutual(1, 2, 2);
+    saved_ = Definitions.def_vehicles.weapons[rules_test::kCannon].attack;
+    Definitions.def_vehicles.weapons[rules_test::kCannon].attack.frequency = 3;
+    Definitions.def_vehicles.weapons[rules_test::kCannon].attack.frequency2 = 10;
+  }
+  void TearDown() override {
+    Definitions.def_vehicles.weapons[rules_test::kCannon].attack = saved_;
+    ResetCombatState();
+    RulesFixture::TearDown();
+  }
+  // A computer tank of side 1 with a single-shot gun of range 8 aiming at an enemy.
+  TQMVehicle* Tank(PQMUnit target) {
+    TQMVehicle* v = Vehicle(kControlComputer, rules_test::kCannon, 1, 4, 8);
+    v->attack_type = 2;
+    v->attack_range = 8;
+    v->attack_values = {0, 10, 10, 10};
+    v->rotate_type = 0;
+    v->fire_target = target;
+    return v;
+  }
+  TQMHuman* Enemy(int32_t x, int32_t y) {
+    TQMHuman* e = Person(1, 2, x, y);
+    e->seen[1] = 1;
+    e->from_x = e->to_x = static_cast<int16_t>(x);  // standing: both ends of its movement on its hex
+    e->from_y = e->to_y = static_cast<int16_t>(y);
+    return e;
+  }
+  static int32_t shots() {
+    int32_t n = 0;
+    for (const TImpact& r : impact_list()) n += r.type == 2 ? 1 : 0;
+    return n;
+  }
+  // The ticks (from 0) on which the step fired.
+  template <class Step>
+  static std::vector<int32_t> FiringTicks(PQMUnit o, int32_t ticks, Step step) {
+    std::vector<int32_t> fired;
+    for (int32_t t = 0; t < ticks; ++t) {
+      const int32_t before = shots();
+      step(o);
+      if (shots() > before) fired.push_back(t);
+      ++session::SessionValues.current_tick;
+    }
+    return fired;
+  }
+  tdefattack saved_;
+};
+
+TEST_F(WeaponStepsTest, ABurstOfThreeWithAPauseOfTenFiresAtTheRightTicks) {
+  TQMVehicle* v = Tank(Enemy(8, 8));
+  ASSERT_EQ(burst_of(v).shots, 3);
+  ASSERT_EQ(burst_of(v).pause, 10);
+  EXPECT_EQ(FiringTicks(v, 28, vehicle_weapon_step), (std::vector<int32_t>{0, 1, 2, 13, 14, 15, 26, 27}));
+}
+
+TEST_F(WeaponStepsTest, AnInterruptedBurstIsDroppedAndTheNextPaysFuelAgain) {
+  TQMHuman* e = Enemy(8, 8);
+  TQMVehicle* v = Tank(e);
+  v->motor = kEngineSiberite;
+  v->fuel = 1000;
+  vehicle_weapon_step(v);  // burst start: pays (3 + 10 + 1) / 3
+  EXPECT_EQ(v->fuel, 1000 - 14 / 3);
+  v->fire_target = nullptr;
+  for (int i = 0; i < 11; ++i) vehicle_weapon_step(v);  // P + 1 ticks without aim
+  EXPECT_EQ(v->weapon_loading, 0);
+  EXPECT_EQ(v->weapon_loading2, 0);
+  v->fire_target = e;
+  const int32_t before = shots();
+  vehicle_weapon_step(v);
+  EXPECT_EQ(shots(), before + 1);
+  EXPECT_EQ(v->weapon_loading, 2);  // a whole new burst
+  EXPECT_EQ(v->fuel, 1000 - 2 * (14 / 3));
+}
+
+TEST_F(WeaponStepsTest, TheBurstThatEmptiesTheTankStillFires) {
+  TQMVehicle* v = Tank(Enemy(8, 8));
+  v->motor = kEngineSiberite;
+  v->fuel = 2;
+  vehicle_weapon_step(v);
+  EXPECT_EQ(shots(), 1);
+  EXPECT_EQ(v->fuel, 0);
+  EXPECT_TRUE(v->out_of_fuel);
+}
+
+TEST_F(WeaponStepsTest, AFreeTurretTurnsOneStepATickBeforeItFires) {
+  TQMVehicle* v = Tank(Enemy(8, 8));
+  v->rotate_type = 3;
+  const int32_t heading = hex_heading36(4, 8, 8, 8);
+  v->turret_dir = static_cast<int8_t>((heading + 3) % 36);
+  std::vector<int32_t> fired = FiringTicks(v, 4, vehicle_weapon_step);
+  EXPECT_EQ(fired, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(v->turret_dir, heading);
+}
+
+TEST_F(WeaponStepsTest, APersonFiresOnlyWhenFacingItsTarget) {
+  TQMHuman* e = Enemy(8, 8);
+  TQMHuman* p = Person(1, 1, 4, 8);
+  p->attack_type = 1;
+  p->attack_range = 8;
+  p->aktivniutok = 1;
+  p->attack_values = {0, 10, 10, 10};
+  p->fire_target = e;
+  e->armour = 1;
+  p->dir = 4;  // facing away
+  person_weapon_step(p);
+  EXPECT_EQ(e->health, 1000);
+  EXPECT_EQ(p->weapon_loading2, 0);
+  p->dir = static_cast<uint8_t>(hex_direction(4, 8, 8, 8));
+  person_weapon_step(p);
+  EXPECT_EQ(e->health, 900);  // the first shot of a burst hits (type 1 every fourth shot)
+  EXPECT_EQ(p->attack_a, 1);
+  EXPECT_EQ(p->turret_dir, hex_heading36(4, 8, 8, 8));
+  EXPECT_TRUE(p->attack_flag);
+}
+
+}  // namespace

@@ -1,0 +1,508 @@
+#include "simulation/combat/weapon_steps.h"
+
+#include "foundation/random_streams.h"
+#include "map/model/map_grid.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/combat/attack_resolution.h"
+#include "simulation/combat/target_choice.h"
+#include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/def_people.h"
+#include "simulation/definitions/def_vehicles.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_constants.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/human_attributes.h"
+#include "simulation/map_bounds.h"
+#include "simulation/object_predicates.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/objects/task_nodes.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/task_list.h"
+#include "simulation/unit_attributes.h"
+#include "simulation/upgrades.h"
+
+namespace simulation {
+
+namespace {
+
+// Rotate types of a weapon.
+constexpr int32_t kRotateFirm = 1;
+constexpr int32_t kRotateLimited = 2;
+constexpr int32_t kRotateFree = 3;
+constexpr int32_t kRotateFreeGyro = 4;
+constexpr int32_t kRotateBulldozer = 5;
+constexpr int32_t kRotateHead = 6;
+constexpr int32_t kRotateRotate = 7;
+
+constexpr int32_t kPauseUpgrade = 14;
+constexpr int32_t kBurstUpgrade = 11;
+constexpr int32_t kSolarFuelUpgrade = 2;
+constexpr int32_t kCombustionFuelUpgrade = 3;
+constexpr int32_t kBarkEvent = 4;
+constexpr int32_t kBuildingAttackType = 14;
+
+// How a step ended when it did not fire.
+enum class Ending { kNotFiring, kPausing };
+
+int32_t toward(int32_t turret, int32_t heading) {
+  if (turret == heading) return turret;
+  return (heading - turret + 36) % 36 > 18 ? (turret + 35) % 36 : (turret + 1) % 36;
+}
+
+// The offset moved one closer to r (a signed turret of the hull-relative types).
+int8_t closer(int8_t offset, int32_t r) {
+  if (offset < r) return static_cast<int8_t>(offset + 1);
+  if (offset > r) return static_cast<int8_t>(offset - 1);
+  return offset;
+}
+
+// -18..17 style fold of a 1/36-turn difference into the half above -18 (minus 36 above 18).
+int32_t signed36(int32_t r) { return r > 18 ? r - 36 : r; }
+
+void bark(PQMUnit o, int32_t n, int32_t below) {
+  if (foundation::RandStream7(n) < below && SoundHooks.unit_exclamation) {
+    SoundHooks.unit_exclamation(kBarkEvent, o, 0, false, ' ');
+  }
+}
+
+// Step 1 of every weapon step.
+void count_down(PQMUnit o) {
+  o->attack_flag = false;
+  if (o->weapon_loading2 > 0 && --o->weapon_loading2 == 0) o->weapon_loading = 0;
+}
+
+// The reload gate: true while a pause runs, with the ending it takes.
+bool pausing(const TQMUnit* o, const TBurst& b, Ending& ending) {
+  if (o->weapon_loading != 0 || o->weapon_loading2 == 0) return false;
+  ending = o->weapon_loading2 == b.pause ? Ending::kNotFiring : Ending::kPausing;
+  return true;
+}
+
+// A shot: true at the start of a burst.
+bool shoot(PQMUnit o, const TBurst& b) {
+  o->weapon_loading2 = static_cast<uint8_t>(b.pause + 1);
+  const bool start = o->weapon_loading == 0;
+  if (start) o->weapon_loading = static_cast<uint8_t>(b.shots);
+  --o->weapon_loading;
+  return start;
+}
+
+void activity_rule(PQMUnit o) {
+  if (o->activity == 32) o->activity = 0;
+  else if (o->activity == 33) o->activity = 7;
+  else if (o->activity == 34) o->activity = 8;
+}
+
+void hit(PQMUnit o, int32_t x, int32_t y, bool announce) { resolve_attack(o, o->fire_target, x, y, announce, 0); }
+
+// --- Vehicles --------------------------------------------------------------------------
+
+void vehicle_counter_rules(TQMVehicle* v) {
+  switch (v->attack_type) {
+    case 0: case 1: case 7: case 9: case 10: case 23: case 11: case 12:
+      v->attack_a = 0;
+      break;
+    case 2: case 4:
+      if (v->attack_a > 0 && ++v->attack_a > 12) v->attack_a = 0;
+      break;
+    case 6:
+      if (v->attack_a > 0 && ++v->attack_a > 20) v->attack_a = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void vehicle_ending(TQMVehicle* v, Ending ending) {
+  if (ending == Ending::kNotFiring) {
+    activity_rule(v);
+    if (v->attack_d > 0) --v->attack_d;
+  }
+  vehicle_counter_rules(v);
+  if (v->attack_d > 0) --v->attack_d;
+}
+
+void vehicle_idle(TQMVehicle* v) {
+  const bool swing = can_attack(v) || (session::SessionValues.current_tick + v->cislo) % 12 == 1 ||
+                     v->attack_type == kBuildingAttackType;
+  if (swing) {
+    const int32_t rest = 6 * v->dir;
+    switch (v->rotate_type) {
+      case kRotateLimited:
+        if (v->attack_d == 0) v->turret_dir = closer(v->turret_dir, 0);
+        break;
+      case kRotateFree:
+      case kRotateFreeGyro:
+        if (v->attack_d == 0 && !value_in(v->activity, {1, 3, 4, 6})) {
+          v->turret_dir = static_cast<int8_t>(toward(v->turret_dir, rest));
+        }
+        break;
+      case kRotateHead:
+        v->turret_dir = closer(v->turret_dir, 0);
+        break;
+      default:
+        break;
+    }
+  }
+  v->attack_flag = false;
+  vehicle_ending(v, Ending::kNotFiring);
+}
+
+// The fuel of a burst's start: N = S + P + 1, the counters right after loading.
+// An empty tank stops the vehicle after this tick's shot (see the step).
+void pay_burst_fuel(TQMVehicle* v, const TBurst& b) {
+  if (v->fuel_max <= 0) return;
+  const int32_t n = b.shots + b.pause + 1;
+  v->fuel -= n / 3;
+  if (v->motor == kEngineSolar) v->fuel -= upgrade_value(kSolarFuelUpgrade, v->side) * n / 3;
+  if (v->motor == kEngineCombustion) v->fuel -= upgrade_value(kCombustionFuelUpgrade, v->side) * n / 3;
+  if (v->fuel <= 0) v->fuel = 0;
+}
+
+void vehicle_pattern(TQMVehicle* v, TPoint a, const TBurst& b) {
+  switch (v->attack_type) {
+    case 0: {
+      ++v->attack_a;
+      const int32_t unscaled = v->weapon >= 1 && v->weapon <= kMaxWeapons ? Definitions.def_vehicles.weapons[v->weapon].attack.frequency : 0;
+      if (v->attack_a == unscaled * 7 / 10) hit(v, a.x, a.y, true);
+      break;
+    }
+    case 1:
+    case 11:
+      ++v->attack_a;
+      if (v->attack_a % 4 == 1) hit(v, a.x, a.y, v->attack_a == 1);
+      break;
+    case 2: case 4: case 6: case 7: case 8: case 9:
+      v->attack_a = 1;
+      hit(v, a.x, a.y, true);
+      break;
+    case 10:
+      ++v->attack_a;
+      if (v->attack_a % 2 == 0) hit(v, a.x, a.y, false);
+      break;
+    case kAttackFlame: {
+      ++v->attack_a;
+      const bool on_map = !hex_out_of_map(a.x, a.y);
+      const bool env = on_map && map::Hex(a.x, a.y).environment_object != nullptr;
+      if (v->attack_a % 4 == 1 && (v->fire_target.get() != nullptr || env)) hit(v, a.x, a.y, v->attack_a == 1);
+      const TQMTask* head = v->tasks;
+      if (v->weapon_loading == b.shots / 4 && head != nullptr && head->code == '|' && head->x == a.x && head->y == a.y) {
+        FinishHeadTask(v, false);
+      }
+      break;
+    }
+    case kAttackKamikaze:
+      hit(v, a.x, a.y, v->attack_a == 1);
+      break;
+    case kAttackSiberiteRocket:
+      v->activity = 55;
+      v->action_params[1] = a.x;
+      v->action_params[2] = a.y;
+      v->faze = 1;
+      v->activity_duration = 20;
+      v->activity_changed = true;
+      if (v->tasks != nullptr && (v->tasks->code == 'A' || v->tasks->code == '|')) FinishHeadTask(v, false);
+      break;
+    default:
+      break;
+  }
+}
+
+// The heading to a moving target: between its from and to hexes by its step's progress.
+int32_t moving_heading(const TQMUnit* v, const TQMUnit* t) {
+  const int32_t h1 = hex_heading36(v->x, v->y, t->from_x, t->from_y);
+  const int32_t h2 = hex_heading36(v->x, v->y, t->to_x, t->to_y);
+  if (h1 == h2 || t->activity_duration == 0) return h1;
+  return rnd(static_cast<double>(h1 * (t->activity_duration - t->faze) + h2 * t->faze) / t->activity_duration);
+}
+
+}  // namespace
+
+TBurst burst_of(const TQMUnit* object) {
+  TBurst b;
+  const tdefattack* a = nullptr;
+  int32_t weapon = 0;
+  if (const TQMHuman* p = person_part(object)) {
+    if (p->class_ >= 1 && p->class_ <= kMaxClasses && p->aktivniutok >= 1 && p->aktivniutok <= 3) {
+      a = &Definitions.def_people.classes[p->class_].attack[static_cast<size_t>(p->aktivniutok)];
+    }
+  } else if (const TQMVehicle* v = vehicle_part(object)) {
+    weapon = v->weapon;
+    if (weapon >= 1 && weapon <= kMaxWeapons) a = &Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)].attack;
+  } else if (const TQMBuilding* bd = building_part(object)) {
+    weapon = bd->turret_weapon;
+    if (weapon >= 1 && weapon <= kMaxWeapons) a = &Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)].attack;
+  }
+  if (a == nullptr) return b;
+  b.shots = a->frequency;
+  b.pause = a->frequency2;
+  if (weapon != 0) {
+    const int32_t base = base_weapon(weapon);
+    if (base == 6 || base == 46) b.pause = b.pause * upgrade_value(kPauseUpgrade, object->side) / 100;
+    if (base == 2 || base == 24 || base == 42) b.shots = b.shots * upgrade_value(kBurstUpgrade, object->side) / 100;
+  }
+  // The counters are bytes.
+  b.shots &= 0xFF;
+  b.pause = ((b.pause + 1) & 0xFF) - 1;
+  return b;
+}
+
+void vehicle_weapon_step(PQMUnit object) {
+  TQMVehicle* v = vehicle_part(object);
+  if (v == nullptr) return;
+  count_down(v);
+  if (v->attack_type == kBuildingAttackType && v->fire_target.get() == nullptr && (v->activity == 19 || v->activity == 20)) {
+    v->fire_target = v->action_target;
+  } else if (!can_attack(v)) {
+    v->attack_a = 0;
+    v->weapon_loading = 0;
+    return vehicle_idle(v);
+  }
+  PQMUnit target = v->fire_target;
+  const bool aim_hex = v->aim_x != 0 || v->aim_y != 0;
+  if (v->attack_range == 0 || (target == nullptr && !aim_hex)) return vehicle_idle(v);
+
+  int32_t heading;
+  TPoint a;
+  if (target != nullptr) {
+    heading = is_crate(target) ? hex_heading36(v->x, v->y, target->x, target->y) : moving_heading(v, target);
+    a = {target->x, target->y};
+    if (!is_crate(target) && target->activity >= 1 && target->activity <= 3) a = hex_step(a.x, a.y, target->step_dir % 7);
+  } else {
+    a = {v->aim_x, v->aim_y};
+    heading = a.x == v->x && a.y == v->y ? 0 : hex_heading36(v->x, v->y, a.x, a.y);
+  }
+  const auto faces_a = [&] { return hex_direction(v->x, v->y, a.x, a.y) == v->dir; };
+
+  switch (v->rotate_type) {
+    case kRotateFirm:
+      v->turret_dir = static_cast<int8_t>(heading);
+      if ((v->attack_type == 7 || v->attack_type == 23) && !faces_a()) return vehicle_ending(v, Ending::kNotFiring);
+      if (!value_in(v->activity, {0, 9, 32})) return vehicle_ending(v, Ending::kNotFiring);
+      break;
+    case kRotateLimited: {
+      if (!faces_a()) return vehicle_ending(v, Ending::kNotFiring);
+      const int32_t r = signed36((heading - 6 * hex_direction(v->x, v->y, a.x, a.y) + 36) % 36);
+      if (r < v->turret_dir && v->turret_dir >= -1) --v->turret_dir;
+      else if (r > v->turret_dir && v->turret_dir <= 1) ++v->turret_dir;
+      break;
+    }
+    case kRotateFree:
+    case kRotateFreeGyro:
+    case kRotateRotate:
+      v->turret_dir = static_cast<int8_t>(toward(v->turret_dir, heading));
+      if (v->turret_dir != heading) return vehicle_ending(v, Ending::kNotFiring);
+      break;
+    case kRotateBulldozer:
+      if (!value_in(v->activity, {0, 9, 32, 39, 40})) return vehicle_ending(v, Ending::kNotFiring);
+      break;
+    case kRotateHead: {
+      const TPoint ahead = hex_step(v->x, v->y, v->dir, 2);
+      const bool blade = !hex_out_of_map(ahead.x, ahead.y) && target != nullptr && map::Hex(ahead.x, ahead.y).occupant == target;
+      if (!blade) {
+        const int32_t r = signed36(heading - 6 * v->dir);
+        if (r >= 6 || r <= -6) return vehicle_ending(v, Ending::kNotFiring);
+        v->turret_dir = closer(v->turret_dir, r);
+      }
+      if (!value_in(v->activity, {0, 9, 11, 32})) return vehicle_idle(v);
+      break;
+    }
+    default:
+      break;
+  }
+
+  const TBurst b = burst_of(v);
+  Ending ending = Ending::kNotFiring;
+  if (target != nullptr) {
+    v->attack_flag = true;
+    if (pausing(v, b, ending)) return vehicle_ending(v, ending);
+    if (!can_fire_at(v, target)) return vehicle_ending(v, Ending::kNotFiring);
+  } else if (pausing(v, b, ending)) {
+    return vehicle_ending(v, Ending::kNotFiring);
+  }
+  const bool burst_start = shoot(v, b);
+  if (burst_start) pay_burst_fuel(v, b);
+  if (v->fire_target.get() == nullptr && !hex_out_of_map(a.x, a.y)) v->fire_target = map::Hex(a.x, a.y).occupant;
+  vehicle_pattern(v, a, b);
+  v->attack_d = 10;
+  // The shot that emptied the tank is fired with the weapon as it was; then the
+  // vehicle is out of fuel.
+  if (burst_start && v->fuel_max > 0 && v->fuel == 0 && !v->out_of_fuel) {
+    v->out_of_fuel = true;
+    UpdateVehicleStats(v);
+  }
+}
+
+// --- People ------------------------------------------------------------------------------
+
+namespace {
+
+void person_counter_rules(TQMHuman* p) {
+  switch (p->attack_type) {
+    case 1: case 3: case 8: case 10: case 11: case 29:
+      p->attack_a = 0;
+      break;
+    case 2:
+      if (++p->attack_a > 12) p->attack_a = 0;
+      break;
+    case 4:
+      if (p->attack_a > 0 && ++p->attack_a > 12) p->attack_a = 0;
+      break;
+    case 5:
+      p->attack_a = p->attack_a == 1 ? 2 : 0;
+      break;
+    case 6:
+      if (p->attack_a > 0 && ++p->attack_a > 20) p->attack_a = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+const TQMVehicle* ridden_mount(const TQMHuman* p) {
+  const TQMVehicle* v = vehicle_part(p->inside.get());
+  return v != nullptr && is_chassis31(const_cast<TQMVehicle*>(v)) ? v : nullptr;
+}
+
+void person_ending(TQMHuman* p, Ending ending) {
+  if (ending == Ending::kNotFiring) {
+    activity_rule(p);
+    if (p->attack_d > 0) --p->attack_d;
+    const TQMVehicle* mount = ridden_mount(p);
+    if (p->class_ == kClassDesertWarrior && mount != nullptr && p->fire_target.get() == nullptr && p->attack_d == 0 &&
+        !value_in(mount->activity, {7, 8, 33, 34})) {
+      p->turret_dir = static_cast<int8_t>(toward(p->turret_dir, 6 * mount->dir));
+    }
+  }
+  person_counter_rules(p);
+}
+
+bool stunned(const TQMUnit* o) {
+  if (const TQMHuman* p = person_part(o)) return p->stun > 0;
+  if (const TQMVehicle* v = vehicle_part(o)) {
+    const TQMHuman* d = person_part(v->driver.get());
+    return d != nullptr && d->stun > 0;
+  }
+  return false;
+}
+
+void person_pattern(TQMHuman* p, TPoint a, const TBurst& b) {
+  const uint8_t mode = p->fire_mode;
+  const bool special = mode == 2 || mode == 3;
+  switch (p->attack_type) {
+    case 1:
+      bark(p, 300, 1);
+      ++p->attack_a;
+      if (p->attack_a % 4 == 1) hit(p, a.x, a.y, p->attack_a == 1);
+      break;
+    case 3:
+    case 29:
+      ++p->attack_a;
+      if (p->attack_a == b.shots - 30) {
+        if (mode == 2) ChangeActiveAttackLite(p, 2);
+        hit(p, a.x, a.y, true);
+        p->attack_a = -30;
+        if (mode == 2) {
+          if (p->tasks != nullptr && p->tasks->code == 'n' && stunned(p->fire_target.get())) FinishHeadTask(p, false);
+          ChangeActiveAttackLite(p, 1);
+        }
+      }
+      break;
+    case 4:
+      p->attack_a = 1;
+      if (special) ChangeActiveAttackLite(p, mode);
+      hit(p, a.x, a.y, true);
+      bark(p, 100, 20);
+      if (special) {
+        if (p->tasks != nullptr && (p->tasks->code == '%' || p->tasks->code == '&')) FinishHeadTask(p, false);
+        ChangeActiveAttackLite(p, 1);
+      }
+      return;
+    case 5:
+      ++p->attack_a;
+      if (p->attack_a == b.shots - 10) {
+        hit(p, a.x, a.y, true);
+        p->attack_a = -10;
+      }
+      break;
+    case 6:
+    case 8:
+      p->attack_a = 1;
+      hit(p, a.x, a.y, true);
+      bark(p, 100, 20);
+      return;
+    case 10:
+      ++p->attack_a;
+      if (p->attack_a % 2 == 0) hit(p, a.x, a.y, false);
+      break;
+    case 11:
+      ++p->attack_a;
+      if (p->attack_a % 4 == 1) hit(p, a.x, a.y, p->attack_a == 1);
+      bark(p, 100, 20);
+      return;
+    case kAttackKamikaze:
+      bark(p, 100, 100);
+      ++p->attack_a;
+      hit(p, a.x, a.y, p->attack_a == 1);
+      return;
+    case kAttackDismantling:
+      p->attack_a = 1;
+      hit(p, a.x, a.y, true);
+      return;
+    default:
+      return;
+  }
+  if (value_in(p->attack_type, {3, 29, 5, 10}) && p->attack_a == 1) bark(p, 100, 20);
+}
+
+}  // namespace
+
+void person_weapon_step(PQMUnit object) {
+  TQMHuman* p = person_part(object);
+  if (p == nullptr) return;
+  count_down(p);
+  if (!can_attack(p)) {
+    p->attack_a = 0;
+    p->weapon_loading = 0;
+    return person_ending(p, Ending::kNotFiring);
+  }
+  const PQMUnit target = p->fire_target;
+  const bool aim_hex = p->aim_x != 0 || p->aim_y != 0;
+  if (p->attack_range == 0 || (target == nullptr && !aim_hex)) return person_ending(p, Ending::kNotFiring);
+  if (p->crawl && p->activity != 0 && p->activity != 32) return person_ending(p, Ending::kNotFiring);
+
+  const TPoint a = target != nullptr ? TPoint{target->x, target->y} : TPoint{p->aim_x, p->aim_y};
+  const bool own_hex = a.x == p->x && a.y == p->y;
+  const int32_t heading = own_hex ? 0 : hex_heading36(p->x, p->y, a.x, a.y);
+  const bool facing = hex_direction(p->x, p->y, a.x, a.y) == p->dir;
+  if (const TQMVehicle* mount = ridden_mount(p); mount != nullptr && p->class_ == kClassDesertWarrior) {
+    const int32_t r = signed36((6 * mount->dir - heading + 36) % 36);
+    if (p->turret_dir != heading && std::abs(r) <= Definitions.game_constants.noble_mastodont_angle) {
+      p->turret_dir = static_cast<int8_t>(toward(p->turret_dir, heading));
+    }
+    if (p->turret_dir != heading) return person_ending(p, Ending::kNotFiring);
+  } else if (p->class_ != kClassTiger) {
+    if (target != nullptr) {
+      if (!facing && !p->crawl) return person_ending(p, Ending::kNotFiring);
+      p->turret_dir = static_cast<int8_t>(heading);
+    } else if (!own_hex) {
+      if (!facing) return person_ending(p, Ending::kNotFiring);
+      p->turret_dir = static_cast<int8_t>(heading);
+    }
+  }
+  if (p->attack_type != 1) {
+    const bool melee_frame = p->activity == 11 && ((p->anim_state >= 14 && p->anim_state <= 16) ||
+                                                   (p->anim_state >= 22 && p->anim_state <= 26));
+    if (!value_in(p->activity, {0, 9, 32, 50}) && !melee_frame) return person_ending(p, Ending::kNotFiring);
+  }
+  p->attack_flag = true;
+  const TBurst b = burst_of(p);
+  Ending ending = Ending::kNotFiring;
+  if (pausing(p, b, ending)) return person_ending(p, ending);
+  shoot(p, b);
+  person_pattern(p, a, b);
+  p->attack_d = 10;
+}
+
+}  // namespace simulation

@@ -1,0 +1,33 @@
+// Weapon steps: turning a weapon to its aim, counting bursts and pauses, and
+// firing through resolve_attack at the moments each attack type prescribes.
+//
+// One tick of a weapon: the pause counter (weapon_loading2) runs down, and when
+// it reaches 0 the rest of an unfinished burst is dropped; the weapon turns to
+// the aim; while a pause runs nothing fires; otherwise a shot loads the pause
+// with P + 1 and, at a burst's start, the burst with S shots, then spends one.
+// So a burst of S shots fires on S consecutive ticks and the next burst starts
+// P ticks after its last shot (S = 3, P = 10: ticks t, t+1, t+2, then t+13).
+// S and P are the FREQUENCY numbers of the ATTACK block, scaled by two upgrades
+// for vehicles and buildings; the counters are bytes.
+//
+// Every draw that decides anything is from stream 6; barks draw stream 7 and
+// change nothing in the world.
+#pragma once
+
+#include <cstdint>
+
+#include "simulation/objects/object_table.h"
+
+namespace simulation {
+
+// The shots of a burst (S) and the pause after it (P) of the object's active attack.
+struct TBurst {
+  int32_t shots = 0;
+  int32_t pause = 0;
+};
+TBurst burst_of(const TQMUnit* object);
+
+void vehicle_weapon_step(PQMUnit vehicle);
+void person_weapon_step(PQMUnit person);
+
+}  // namespace simulation
