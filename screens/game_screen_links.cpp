@@ -1,5 +1,10 @@
 #include "screens/game_screen_links.h"
 
+#include "map/drawers/anim_layer_hooks.h"
+#include "screens/faces/face_bar.h"
+#include "screens/faces/face_data.h"
+#include "screens/faces/face_images.h"
+#include "screens/game_text_layers.h"
 #include "simulation/objects/world_tables.h"
 
 namespace screens {
@@ -14,8 +19,34 @@ void MarkInfoPanel(simulation::PQMUnit object, bool full) {
   if (full) panel->FullRefreshRequested = true;
 }
 
-void InitGameScreenLinks() { simulation::UnitInfoHook = MarkInfoPanel; }
+namespace {
 
-void DoneGameScreenLinks() { simulation::UnitInfoHook = nullptr; }
+bool ComposePersonFace(simulation::PQMUnit person, std::vector<uint16_t>& pixels16, std::vector<uint32_t>& pixels32,
+                       int32_t& width, int32_t& height) {
+  if (!person || person->kind != simulation::kKindPerson) return false;
+  TXichtPortret* portrait = static_cast<simulation::TQMHuman*>(person)->portrait;
+  return portrait && ComposeTalkingFace(*portrait, pixels16, pixels32, width, height);
+}
+
+}  // namespace
+
+void InitGameScreenLinks() {
+  simulation::UnitInfoHook = MarkInfoPanel;
+  HookTopLayers();
+  map::AnimLayerHooks.compose_face = ComposePersonFace;
+}
+
+void DoneGameScreenLinks() {
+  simulation::UnitInfoHook = nullptr;
+  UnhookTopLayers();
+  map::AnimLayerHooks.compose_face = nullptr;
+}
+
+void ResetGameScreenState() {
+  FreeFaceTiles();
+  FaceBarState = TFaceBarState();
+  FreeTopLayers();
+  ResetFaceImages();
+}
 
 }  // namespace screens

@@ -1,5 +1,6 @@
 #include "screens/faces/face_images.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -50,26 +51,62 @@ void LoadFaceFile(tfaceimage& record, const std::string& name) {
 
 std::string TwoDigits(int32_t value) { return (value < 10 ? "0" : "") + foundation::IntToStr(value); }
 
+// Pastes a face image at its place into 80 x 100 pictures (either may be nil),
+// cut to the picture.
+void PasteFaceImage(const FaceImage& image, uint16_t* pixels16, uint32_t* pixels32) {
+  for (int32_t y = 0; y < image.height; ++y) {
+    const int32_t ty = image.y + y;
+    if (ty < 0 || ty >= kPortraitHeight) continue;
+    for (int32_t x = 0; x < image.width; ++x) {
+      const int32_t tx = image.x + x;
+      if (tx < 0 || tx >= kPortraitWidth) continue;
+      const size_t from = static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x);
+      const size_t to = static_cast<size_t>(ty) * kPortraitWidth + static_cast<size_t>(tx);
+      if (pixels16 && from < image.pixels.size()) pixels16[to] = image.pixels[from];
+      if (pixels32 && from < image.rgba.size()) pixels32[to] = image.rgba[from];
+    }
+  }
+}
+
+// The still portrait, rendered when missing.
+void EnsureStill(TXichtPortret& portrait) {
+  if (!portrait.still.Empty()) return;
+  portrait.LoadPictures();
+  portrait.GenerujPortret();
+}
+
 // The person's generated portrait pasted into an 80 x 100 picture.
 void BuildPersonPortrait(tfaceimage& record, simulation::TQMHuman& person) {
   record.width = kPortraitWidth;
   record.height = kPortraitHeight;
   record.pixels.assign(static_cast<size_t>(kPortraitWidth) * kPortraitHeight, 0);
-  TXichtPortret* portrait = person.portrait;
-  if (!portrait) return;
-  if (portrait->still.Empty()) {
-    portrait->LoadPictures();
-    portrait->GenerujPortret();
-  }
-  const FaceImage& still = portrait->still;
-  const int32_t w = std::min(still.width, kPortraitWidth), h = std::min(still.height, kPortraitHeight);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x)
-      record.pixels[static_cast<size_t>(y) * kPortraitWidth + static_cast<size_t>(x)] =
-          still.pixels[static_cast<size_t>(y) * static_cast<size_t>(still.width) + static_cast<size_t>(x)];
+  if (!person.portrait) return;
+  EnsureStill(*person.portrait);
+  PasteFaceImage(person.portrait->still, record.pixels.data(), nullptr);
 }
 
 }  // namespace
+
+bool ComposeTalkingFace(TXichtPortret& portrait, std::vector<uint16_t>& pixels16, std::vector<uint32_t>& pixels32,
+                        int32_t& width, int32_t& height) {
+  EnsureStill(portrait);
+  if (portrait.still.Empty()) return false;
+  if (!portrait.animationsReady) {
+    portrait.LoadAnimationPictures();
+    portrait.GenerateAnimations();
+  }
+  width = kPortraitWidth;
+  height = kPortraitHeight;
+  pixels16.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  pixels32.assign(pixels16.size(), 0);
+  PasteFaceImage(portrait.still, pixels16.data(), pixels32.data());
+  const auto frame = [](int32_t n) { return static_cast<size_t>(std::clamp(n, 0, 4)); };
+  PasteFaceImage(portrait.upperFrames[static_cast<size_t>(std::clamp(portrait.eyebrowsFrame, 0, 2))]
+                                     [frame(portrait.eyesFrame)],
+                 pixels16.data(), pixels32.data());
+  PasteFaceImage(portrait.lowerFrames[frame(portrait.mouthFrame)], pixels16.data(), pixels32.data());
+  return true;
+}
 
 void ResetFaceImages() {
   for (tfaceimage& record : FaceImagesState.UnitFaces) free_face_image(record);

@@ -31,6 +31,8 @@ class TOGL_Surface;
 
 namespace screens {
 
+class TXichtPortret;
+
 constexpr int32_t kMostScaledFaceWidth = 100;
 
 // One object's portrait picture and its scaled versions.
@@ -58,6 +60,12 @@ void ResetFaceImages();
 
 // The record of an object number 1..20000; nil for any other number.
 tfaceimage* UnitFace(int32_t number);
+
+// The talking face of a portrait: the 80 x 100 still with its current eyebrow,
+// eye and mouth frames pasted over it, 16-bit and 0x00RRGGBB (the still and the
+// frames are rendered when missing); false when the portrait has no still.
+bool ComposeTalkingFace(TXichtPortret& portrait, std::vector<uint16_t>& pixels16, std::vector<uint32_t>& pixels32,
+                        int32_t& width, int32_t& height);
 
 // The folder of an interface type's nation: "Amer\", "Rus\", "Arab\" or "Alien\".
 std::string InterfaceNationFolder(int uiType);

@@ -220,3 +220,44 @@ TEST_F(UnitFaces, MoveNeedsAnEmptyDestination) {
 
 }  // namespace
 }  // namespace screens
+
+namespace screens {
+namespace {
+
+// An image of one 16-bit and 32-bit colour at (x, y).
+FaceImage Flat(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t c16, uint32_t c32) {
+  FaceImage image;
+  image.x = x, image.y = y, image.width = w, image.height = h;
+  image.pixels.assign(static_cast<size_t>(w * h), c16);
+  image.rgba.assign(static_cast<size_t>(w * h), c32);
+  return image;
+}
+
+TEST(TalkingFace, CurrentFramesLieOverTheStill) {
+  TXichtTyp type("male");
+  TXichtPortret portrait(&type);
+  portrait.still = Flat(0, 0, kPortraitWidth, kPortraitHeight, 1, 0x010101);
+  for (int e = 0; e < 3; ++e)
+    for (int y = 0; y < 5; ++y) portrait.upperFrames[e][y] = Flat(20, 30, 10, 5, uint16_t(100 + 10 * e + y), 0xA0);
+  for (int m = 0; m < 5; ++m) portrait.lowerFrames[m] = Flat(30, 95, 20, 10, uint16_t(200 + m), 0xB0);
+  portrait.animationsReady = true;
+  portrait.eyebrowsFrame = 2, portrait.eyesFrame = 3, portrait.mouthFrame = 4;
+  std::vector<uint16_t> p16;
+  std::vector<uint32_t> p32;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(ComposeTalkingFace(portrait, p16, p32, w, h));
+  ASSERT_EQ(w, kPortraitWidth);
+  ASSERT_EQ(h, kPortraitHeight);
+  const auto at = [&](int x, int y) { return p16[static_cast<size_t>(y * w + x)]; };
+  EXPECT_EQ(at(0, 0), 1);
+  EXPECT_EQ(at(20, 30), 123);
+  EXPECT_EQ(at(29, 34), 123);
+  EXPECT_EQ(at(30, 35), 1);
+  EXPECT_EQ(at(30, 95), 204);
+  EXPECT_EQ(at(49, 99), 204);  // the frame's lower half lies beyond the picture
+  EXPECT_EQ(p32[static_cast<size_t>(30 * w + 20)], 0xA0u);
+  EXPECT_EQ(p32[0], 0x010101u);
+}
+
+}  // namespace
+}  // namespace screens
