@@ -4,7 +4,9 @@
 #include "screens/faces/face_bar.h"
 #include "screens/faces/face_data.h"
 #include "screens/faces/face_images.h"
+#include "screens/faces/person_faces.h"
 #include "screens/game_text_layers.h"
+#include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
 
 namespace screens {
@@ -34,12 +36,16 @@ void InitGameScreenLinks() {
   simulation::UnitInfoHook = MarkInfoPanel;
   HookTopLayers();
   map::AnimLayerHooks.compose_face = ComposePersonFace;
+  simulation::ScreenHooks.initialize_human_face = initialize_human_face;
+  simulation::ScreenHooks.free_object_faces = FreeObjectFaces;
 }
 
 void DoneGameScreenLinks() {
   simulation::UnitInfoHook = nullptr;
   UnhookTopLayers();
   map::AnimLayerHooks.compose_face = nullptr;
+  simulation::ScreenHooks.initialize_human_face = nullptr;
+  simulation::ScreenHooks.free_object_faces = nullptr;
 }
 
 void ResetGameScreenState() {

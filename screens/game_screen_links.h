@@ -31,7 +31,7 @@ void MarkInfoPanel(simulation::PQMUnit object, bool full);
 
 // The module start and end: register and withdraw the hooks of the game screens
 // (the unit information refresh, the animation layer's labels, face layer and
-// talking faces).
+// talking faces, the people's portraits).
 void InitGameScreenLinks();
 void DoneGameScreenLinks();
 // The module reset: the face bar's tiles, the text layers and the cached face

@@ -12,6 +12,7 @@
 #include "map/tests/golden_checksum.h"
 #include "platform/host_paths.h"
 #include "screens/faces/face_data.h"
+#include "screens/faces/person_faces.h"
 #include "test_support/temp_folder.h"
 #include "tools/demo_faces.h"
 #include "tools/demo_files.h"
@@ -33,12 +34,19 @@ class DemoFaces : public ::testing::Test {
     saved565 = graphics::use565;
     graphics::use565 = true;
   }
+  // The demo faces written into a folder that serves as the face archive.
+  void OpenFaceArchive() {
+    for (const auto& [name, bytes] : demo::DemoFaceFiles()) demo::WriteDemoFile(folder.Host("faces"), name, bytes);
+    foundation::facePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+        .label = "FacePak", .sourceFolder = platform::HostToEngine(folder.Host("faces").string() + "/")});
+  }
   void TearDown() override {
     FreeFaceTypes();
     foundation::ResetDataChain();
     graphics::use565 = saved565;
   }
   bool saved565 = false;
+  test_support::TempFolder folder{"demo_faces"};
 };
 
 TEST_F(DemoFaces, TheGalleryPortraitComposesItsGoldenPicture) {
@@ -66,10 +74,7 @@ TEST_F(DemoFaces, TheGalleryPortraitComposesItsGoldenPicture) {
 }
 
 TEST_F(DemoFaces, RandomFacesOfBothTypesFromTheFaceArchive) {
-  test_support::TempFolder folder("demo_faces");
-  for (const auto& [name, bytes] : demo::DemoFaceFiles()) demo::WriteDemoFile(folder.Host("faces"), name, bytes);
-  foundation::facePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
-      .label = "FacePak", .sourceFolder = platform::HostToEngine(folder.Host("faces").string() + "/")});
+  OpenFaceArchive();
   foundation::InitRandomStreams(7);
   for (int sex : {1, 2}) {
     std::set<std::string> keys;
@@ -84,6 +89,51 @@ TEST_F(DemoFaces, RandomFacesOfBothTypesFromTheFaceArchive) {
     }
     EXPECT_GT(keys.size(), 1u) << "faces of sex " << sex << " all alike";
   }
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+TEST_F(DemoFaces, PeopleTakeTheirColoursFromTheirFace) {
+  OpenFaceArchive();
+  foundation::InitRandomStreams(3);
+  const auto person = [](int32_t seed) {
+    auto p = std::make_unique<simulation::TQMHuman>();
+    p->kind = simulation::kKindPerson;
+    p->sex = 1, p->nation = 1, p->class_ = 1, p->side = 2;
+    foundation::RandomStreams[13] = seed;
+    initialize_human_face(*p);
+    return p;
+  };
+  auto a = person(555), b = person(555), c = person(556);
+  ASSERT_NE(a->portrait, nullptr);
+  EXPECT_EQ(a->face_kind, 2);
+  std::string code = a->portrait->spriteKey.substr(0, 8);
+  code.erase(1, 1);
+  EXPECT_EQ(a->color_code, code);
+  EXPECT_EQ(a->color_digit, code[0] - '0');
+  EXPECT_EQ(a->color1, static_cast<int32_t>(a->portrait->PartColourShade(50)));
+  EXPECT_EQ(a->portrait->still.width, kPortraitWidth);
+  // The same seed, the same face.
+  EXPECT_EQ(b->color_code, a->color_code);
+  EXPECT_EQ(b->color1, a->color1);
+  EXPECT_EQ(b->color2, a->color2);
+  EXPECT_EQ(b->portrait->still.pixels, a->portrait->still.pixels);
+  EXPECT_NE(c->portrait->still.pixels, a->portrait->still.pixels);
+  FreeObjectFaces(a.get());
+  EXPECT_EQ(a->portrait, nullptr);
+  FreeObjectFaces(b.get());
+  FreeObjectFaces(c.get());
+
+  // A gallery the data lacks leaves the person faceless.
+  simulation::TQMHuman faceless;
+  faceless.sex = 1, faceless.face_kind = 1, faceless.galery = "missing", faceless.face = 1;
+  initialize_human_face(faceless);
+  EXPECT_EQ(faceless.portrait, nullptr);
+  EXPECT_TRUE(faceless.color_code.empty());
 }
 
 }  // namespace
