@@ -6,6 +6,7 @@
 
 #include "bench/bench_ratios.h"
 #include "foundation/game_tables.h"
+#include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "screens/faces/face_bar.h"
 #include "screens/faces/face_images.h"
@@ -31,7 +32,7 @@ std::unique_ptr<TXichtPortret> FirstFace(TXichtTyp& type) {
 }
 
 void BM_ComposePortrait(benchmark::State& state) {
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   const auto type = demo::DemoFaceType("male");
   const auto portrait = FirstFace(*type);
   for (auto _ : state) {
@@ -44,8 +45,8 @@ BENCHMARK(BM_ComposePortrait);
 
 void BM_FaceBarFrame(benchmark::State& state) {
   constexpr int kPeople = 60;
-  graphics::use565 = true;
-  foundation::PlayerSide = 1;
+  graphics::GraphicsState.use565 = true;
+  foundation::GameTables.PlayerSide = 1;
   const auto type = demo::DemoFaceType("male");
   std::vector<std::unique_ptr<TXichtPortret>> portraits;
   std::vector<simulation::TQMHuman> people(kPeople);
@@ -61,9 +62,9 @@ void BM_FaceBarFrame(benchmark::State& state) {
     p.sortnum = n % 7;
     portraits.push_back(FirstFace(*type));
     p.portrait = portraits.back().get();
-    simulation::ObjectTable[static_cast<size_t>(n)] = &p;
+    simulation::WorldState.ObjectTable[static_cast<size_t>(n)] = &p;
   }
-  simulation::ObjectTableCount = kPeople;
+  simulation::WorldState.ObjectTableCount = kPeople;
   auto* panel = toolkit::NewControl<toolkit::TDXControl>(nullptr, 0, 0, 900, 140, u"FacePanel");
   for (int b = 0; b < kFaceBoxCount; ++b) {
     FaceBarState.Boxes[static_cast<size_t>(b)] =
@@ -87,8 +88,8 @@ void BM_FaceBarFrame(benchmark::State& state) {
   FreeFaceTiles();
   for (TFaceBox*& box : FaceBarState.Boxes) toolkit::FreeControl(box);
   panel->Free();
-  for (int n = 1; n <= kPeople; ++n) simulation::ObjectTable[static_cast<size_t>(n)] = nullptr;
-  simulation::ObjectTableCount = 0;
+  for (int n = 1; n <= kPeople; ++n) simulation::WorldState.ObjectTable[static_cast<size_t>(n)] = nullptr;
+  simulation::WorldState.ObjectTableCount = 0;
   ResetFaceImages();
 }
 BENCHMARK(BM_FaceBarFrame);

@@ -77,7 +77,7 @@ int32_t UpdateResourcePanel(TResourcePanel& panel, std::span<const TResourcePool
   panel.RowCount = rows;
   const int32_t band = panel.BandHeight();
   const int32_t height = rows == 0 ? band : band * rows;
-  if ((emptied || height != panel.Height) && toolkit::Desktop) toolkit::Desktop->Invalidate();
+  if ((emptied || height != panel.Height) && toolkit::ToolkitState.Desktop) toolkit::ToolkitState.Desktop->Invalidate();
   const int32_t width = panel.BarPicture ? panel.BarPicture->width : 0;
   panel.SetBounds(screenWidth - width, 0, width, height);
   return height;
@@ -114,7 +114,7 @@ void TResourcePanel::Draw() {
   for (int32_t i = 0; i < RowCount; ++i)
     band((i == Highlighted ? kFirstRowHighlighted : kFirstRow) + (i > 0 ? kFurtherRowOffset : 0), i);
   int32_t unused = 0;
-  Canvas->Font = graphics::GetUIColor(ResourceTextFont(graphics::VirtualScreenWidth), unused);
+  Canvas->Font = graphics::GetUIColor(ResourceTextFont(graphics::DisplayState.VirtualScreenWidth), unused);
   for (int32_t i = 0; i < RowCount && i < static_cast<int32_t>(RowData.size()); ++i) {
     const auto texts = ResourceRowTexts(RowData[static_cast<size_t>(i)], i == Highlighted);
     for (size_t c = 0; c < texts.size(); ++c) {
@@ -132,15 +132,15 @@ bool TResourcePanel::HandleEvent(toolkit::TDXEvent& event) {
     if (row >= 0 && row < RowCount && poolClicked) poolClicked(RowPools[static_cast<size_t>(row)], event.Shift);
   } else if (event.Kind == ek::Move) {
     const bool inside = event.Inside && event.Y > 0;
-    toolkit::HoverControl = inside ? this : (toolkit::HoverControl == this ? nullptr : toolkit::HoverControl);
-    if (toolkit::HoverControl == this && RowCount > 0) {
+    toolkit::ToolkitState.HoverControl = inside ? this : (toolkit::ToolkitState.HoverControl == this ? nullptr : toolkit::ToolkitState.HoverControl);
+    if (toolkit::ToolkitState.HoverControl == this && RowCount > 0) {
       std::array<int32_t, 4> lefts{};
       for (size_t c = 0; c < lefts.size(); ++c)
         lefts[c] = toolkit::CurrentUIEntry(*toolkit::GetUIParameter(kResourceColumns[c])).Left;
       const int32_t number = ResourceHintText(event.X, lefts);
-      const bool wasOpen = toolkit::FloatingHint != nullptr;
+      const bool wasOpen = toolkit::ToolkitState.FloatingHint != nullptr;
       if (number != ShownTextNo) toolkit::HideFloatingHint();
-      if (!toolkit::FloatingHint) OpenHint(this, foundation::GetText(number), wasOpen);
+      if (!toolkit::ToolkitState.FloatingHint) OpenHint(this, foundation::GetText(number), wasOpen);
       ShownTextNo = number;
     } else {
       ShownTextNo = 0;
@@ -159,20 +159,20 @@ void TDXSplitter::Init() {
 bool TDXSplitter::HandleEvent(toolkit::TDXEvent& event) {
   TDXControl::HandleEvent(event);
   if (event.Kind == ek::LeftDown) {
-    toolkit::HoverControl = this;
+    toolkit::ToolkitState.HoverControl = this;
     Dragging = true;
     GrabX = event.X;
     GrabY = event.Y;
     return true;
   }
-  if (event.Kind == ek::Move && toolkit::HoverControl == this && Dragging) {
+  if (event.Kind == ek::Move && toolkit::ToolkitState.HoverControl == this && Dragging) {
     Left += event.X - GrabX;
     if (SplitterNumber == 1) {
       if (other) Left = std::min(Left, other->Left - kSplitterGap - Width);
       Left = std::max(Left, kSplitter1Least);
     } else {
       const int32_t panelWidth = Parent ? Parent->Width : 0;
-      const int32_t room = graphics::UIType == 1 ? kSplitter2RoomType1 : kSplitter2Room;
+      const int32_t room = graphics::DisplayState.UIType == 1 ? kSplitter2RoomType1 : kSplitter2Room;
       Left = std::min(Left, panelWidth - room);
       if (const TFaceBox* box = FaceBarState.Boxes[1]) Left = std::max(Left, box->Left + kSplitterGap);
     }
@@ -180,10 +180,10 @@ bool TDXSplitter::HandleEvent(toolkit::TDXEvent& event) {
     if (placeFaceBoxes) placeFaceBoxes();
   } else if (event.Kind == ek::Move) {
     const bool inside = event.X >= 0 && event.X < Width && event.Y >= 0 && event.Y < Height;
-    toolkit::HoverControl = inside ? this : (toolkit::HoverControl == this ? nullptr : toolkit::HoverControl);
+    toolkit::ToolkitState.HoverControl = inside ? this : (toolkit::ToolkitState.HoverControl == this ? nullptr : toolkit::ToolkitState.HoverControl);
     Invalidate();
   } else if (event.Kind == ek::LeftUp) {
-    toolkit::HoverControl = nullptr;
+    toolkit::ToolkitState.HoverControl = nullptr;
     Dragging = false;
     Invalidate();
     FreeScaledFaces();
@@ -193,7 +193,7 @@ bool TDXSplitter::HandleEvent(toolkit::TDXEvent& event) {
 
 void TDXSplitter::Draw() {
   if (!Picture || !Picture->surface() || !graphics::OGL) return;
-  const int32_t x = toolkit::HoverControl == this ? Width : 0;
+  const int32_t x = toolkit::ToolkitState.HoverControl == this ? Width : 0;
   Picture->surface()->DrawRect(static_cast<float>(ScreenLeft()), static_cast<float>(ScreenTop()), x, 0, Width,
                                Height);
 }
@@ -208,7 +208,7 @@ void TDesktopImg::FormCreate() {
 void TDesktopImg::SetBackground(std::string_view picture) {
   BackgroundImage->SetPicture(picture, -1);
   if (BackgroundImage->Picture) BackgroundImage->Picture->Activate();
-  BackgroundImage->SetBounds(0, 0, graphics::VirtualScreenWidth, graphics::VirtualScreenHeight);
+  BackgroundImage->SetBounds(0, 0, graphics::DisplayState.VirtualScreenWidth, graphics::DisplayState.VirtualScreenHeight);
   BackgroundImage->Stretched = true;
   BackgroundImage->Show();
 }

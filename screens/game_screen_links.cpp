@@ -8,6 +8,7 @@
 #include "screens/game_text_layers.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 
 namespace screens {
 
@@ -33,7 +34,7 @@ bool ComposePersonFace(simulation::PQMUnit person, std::vector<uint16_t>& pixels
 }  // namespace
 
 void InitGameScreenLinks() {
-  simulation::UnitInfoHook = MarkInfoPanel;
+  simulation::SimulationObjectsHooks.unit_info = MarkInfoPanel;
   HookTopLayers();
   map::AnimLayerHooks.compose_face = ComposePersonFace;
   simulation::ScreenHooks.initialize_human_face = initialize_human_face;
@@ -41,7 +42,7 @@ void InitGameScreenLinks() {
 }
 
 void DoneGameScreenLinks() {
-  simulation::UnitInfoHook = nullptr;
+  simulation::SimulationObjectsHooks.unit_info = nullptr;
   UnhookTopLayers();
   map::AnimLayerHooks.compose_face = nullptr;
   simulation::ScreenHooks.initialize_human_face = nullptr;

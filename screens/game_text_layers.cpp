@@ -99,7 +99,7 @@ void TTextLayer::Draw() {
                                static_cast<float>(Width), static_cast<float>(Height), 0, 0, 0, 0.5f);
   if (surface)
     surface->TextOut(ScreenLeft() + 5, ScreenTop(), 0, -1, kStartColour, Text, kNoWrapNoAlign, 0,
-                     graphics::VirtualScreenWidth);
+                     graphics::DisplayState.VirtualScreenWidth);
 }
 
 // --- TXichtLayer ---
@@ -194,7 +194,7 @@ void ArrangeTextLayers(int32_t base) {
       layer->Top = 15 * i + base - 5;
       layer->Show();
     }
-    if (graphics::VirtualScreenWidth != s.LastScreenWidth) {
+    if (graphics::DisplayState.VirtualScreenWidth != s.LastScreenWidth) {
       const std::u16string text = layer->Text;
       layer->Text = std::u16string(1, char16_t{1});
       layer->SetText(text);
@@ -202,7 +202,7 @@ void ArrangeTextLayers(int32_t base) {
     layer->SetVisible(visible);
   }
   s.LastBase = base + 10;
-  s.LastScreenWidth = graphics::VirtualScreenWidth;
+  s.LastScreenWidth = graphics::DisplayState.VirtualScreenWidth;
 }
 
 // --- The animation layer's hooks ---

@@ -31,7 +31,7 @@ constexpr std::array<int32_t, 8> kWorkStates{18, 22, 23, 26, 37, 48, 52, 58};
 
 simulation::PQMUnit TileUnit(int32_t tile) {
   const TFaceTile& t = FaceBarState.FaceTiles[static_cast<size_t>(tile)];
-  return simulation::ObjectTable[static_cast<size_t>(t.number)];
+  return simulation::WorldState.ObjectTable[static_cast<size_t>(t.number)];
 }
 
 // The tie key: a dead-unit record sorts by the number of the person that died.
@@ -52,13 +52,13 @@ void Rebuild() {
   auto& s = FaceBarState;
   FreeFaceTiles();
   s.RebuildRequested = false;
-  for (int32_t n = 1; n <= simulation::ObjectTableCount; ++n) {
+  for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
     tfaceimage* record = UnitFace(n);
-    if (simulation::ObjectTable[static_cast<size_t>(n)] && record->pixels.empty()) RebuildUnitFace(n);
+    if (simulation::WorldState.ObjectTable[static_cast<size_t>(n)] && record->pixels.empty()) RebuildUnitFace(n);
   }
   s.PeopleFaceOrder.clear();
-  for (int32_t n = 1; n <= simulation::ObjectTableCount; ++n) {
-    const simulation::PQMUnit u = simulation::ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
+    const simulation::PQMUnit u = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
     if (!HasFaceTile(u)) continue;
     const int32_t k = u->kind;
     TFaceBox* box = s.Boxes[static_cast<size_t>(k - 1)];
@@ -183,7 +183,7 @@ void TDXFace::Draw() {
   }
   if (ShowCount)
     Canvas->TextOut(3, 3, W - 6, 0, 0, foundation::AnsiToWide(CountText), kCountColour, -1, 0);
-  graphics::TSurf* icons = graphics::FaceIconsSurf;
+  graphics::TSurf* icons = graphics::DisplayState.FaceIconsSurf;
   if (icons && icons->surface() && icons->surface()->Texture() != 0) {
     const auto drawIcon = [&](int32_t icon, int32_t x) {
       if (icon >= 0)

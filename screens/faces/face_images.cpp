@@ -26,7 +26,7 @@ constexpr int kTgaHeightAt = 14;
 
 void MakeRgba(tfaceimage& record) {
   record.rgba.resize(record.pixels.size());
-  if (graphics::use565)
+  if (graphics::GraphicsState.use565)
     toolkit::Conv565To32(record.pixels.data(), record.rgba.data(), record.pixels.size());
   else
     toolkit::Conv555To32(record.pixels.data(), record.rgba.data(), record.pixels.size());
@@ -37,7 +37,7 @@ bool LoadFacePicture(tfaceimage& record, const std::string& name) {
   const foundation::PakBuffer file = foundation::DataLoadFile(name);
   if (!file) return false;
   const std::span<const uint8_t> bytes(*file);
-  const graphics::TgaPicture picture = graphics::DecodeTga(bytes, name, graphics::use565, false);
+  const graphics::TgaPicture picture = graphics::DecodeTga(bytes, name, graphics::GraphicsState.use565, false);
   // The decoder checked the header against the data, so bytes 12..15 are there.
   record.width = bytes[kTgaWidthAt] | (bytes[kTgaWidthAt + 1] << 8);
   record.height = bytes[kTgaHeightAt] | (bytes[kTgaHeightAt + 1] << 8);
@@ -134,13 +134,13 @@ void RebuildUnitFace(int32_t number) {
   tfaceimage* record = UnitFace(number);
   if (!record) return;
   free_face_image(*record);
-  const simulation::PQMUnit object = simulation::ObjectTable[static_cast<size_t>(number)];
+  const simulation::PQMUnit object = simulation::WorldState.ObjectTable[static_cast<size_t>(number)];
   if (!object) return;
   switch (object->kind) {
     case simulation::kKindPerson: {
       auto& person = *static_cast<simulation::TQMHuman*>(object);
       const std::string icon = person.class_ <= simulation::kMaxClasses
-                                   ? simulation::def_people.classes[person.class_].icon
+                                   ? simulation::Definitions.def_people.classes[person.class_].icon
                                    : std::string();
       if (!icon.empty())
         LoadFaceFile(*record, "Interface\\Faces\\" + icon + ".tga");
@@ -158,7 +158,7 @@ void RebuildUnitFace(int32_t number) {
       // Buildings without an icon take the picture of their command menu node,
       // which the command menus give once they exist; until then they show none.
       const auto& b = *static_cast<simulation::TQMBuilding*>(object);
-      const auto& types = simulation::def_buildings.types;
+      const auto& types = simulation::Definitions.def_buildings.types;
       if (b.druh < types.size() && !types[b.druh].icon.empty())
         LoadFaceFile(*record, "Interface\\Faces\\" + types[b.druh].icon + ".tga");
       break;
@@ -200,7 +200,7 @@ const std::vector<uint16_t>* ScaledFace(tfaceimage& record, int32_t width, int32
     ShrinkRGBA(scratch.data(), width, height, 4 * width, record.rgba.data(), record.width, record.height,
                4 * record.width);
     image.resize(scratch.size());
-    if (graphics::use565)
+    if (graphics::GraphicsState.use565)
       toolkit::Conv32To565(scratch.data(), image.data(), scratch.size());
     else
       toolkit::Conv32To555(scratch.data(), image.data(), scratch.size());
@@ -220,7 +220,7 @@ void GetScaledFace(tfaceimage& record, int32_t width, int32_t height, graphics::
   layer.pitch = 2 * width;
   layer.pixels = image->data();
   layer.clip = layer.Bounds();
-  layer.format565 = graphics::use565;
+  layer.format565 = graphics::GraphicsState.use565;
 }
 
 bool GetScaledFaceSurface(tfaceimage& record, int32_t width, int32_t height,
@@ -228,7 +228,7 @@ bool GetScaledFaceSurface(tfaceimage& record, int32_t width, int32_t height,
   const std::vector<uint16_t>* image = ScaledFace(record, width, height);
   if (!image) return false;
   const graphics::Pixel16Format format =
-      graphics::use565 ? graphics::Pixel16Format::Rgb565 : graphics::Pixel16Format::Rgb555;
+      graphics::GraphicsState.use565 ? graphics::Pixel16Format::Rgb565 : graphics::Pixel16Format::Rgb555;
   if (!surface)
     surface = std::make_unique<graphics::TOGL_Surface>(width, height);
   else

@@ -26,16 +26,16 @@ void initialize_human_face(simulation::TQMHuman& person) {
   std::unique_ptr<TXichtPortret> portrait;
   try {
     if (person.face_kind == 0) {
-      portrait = random_face(person.sex, person.nation, person.class_, sideColour, important, graphics::UIType);
+      portrait = random_face(person.sex, person.nation, person.class_, sideColour, important, graphics::DisplayState.UIType);
       person.face_kind = 2;
     } else if (person.face_kind == 1) {
       portrait = gallery_face(person.galery, person.face, person.nation, person.class_, sideColour, important,
-                              graphics::UIType);
+                              graphics::DisplayState.UIType);
     }
     if (!portrait) return;
     portrait->LoadPictures();
     portrait->GenerujPortret();
-    const bool foreign = foundation::multiplayer_flag != 0 && person.side != foundation::PlayerSide;
+    const bool foreign = foundation::GameTables.multiplayer_flag != 0 && person.side != foundation::GameTables.PlayerSide;
     if (!foreign) portrait->LoadAnimationPictures();
   } catch (const foundation::EQuelError& e) {
     // Without face data the person stays faceless; the game goes on.

@@ -1,6 +1,7 @@
 // The resource panel's rows, the splitters' limits and the background form.
 #include <gtest/gtest.h>
 
+#include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
 #include "toolkit/images.h"
 #include "screens/faces/face_bar.h"
@@ -72,7 +73,7 @@ TEST_F(ResourcePanel, HintsByColumnAndClicksByRow) {
 class Splitters : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedType = graphics::UIType;
+    savedType = graphics::DisplayState.UIType;
     facePanel = toolkit::NewControl<toolkit::TDXControl>(nullptr, 0, 0, 600, 100, u"FacePanel");
     box2 = toolkit::NewControl<TFaceBox>(facePanel, 150, 0, 100, 100, u"FaceBox2");
     FaceBarState.Boxes[1] = box2;
@@ -83,11 +84,11 @@ class Splitters : public ::testing::Test {
     first->placeFaceBoxes = [this] { ++placed; };
   }
   void TearDown() override {
-    toolkit::HoverControl = nullptr;
+    toolkit::ToolkitState.HoverControl = nullptr;
     FaceBarState.Boxes[1] = nullptr;
     while (!facePanel->Children.empty()) facePanel->Children.back()->Free();
     facePanel->Free();
-    graphics::UIType = savedType;
+    graphics::DisplayState.UIType = savedType;
     ResetFaceImages();
   }
   // Presses at 5, moves by dx and releases.
@@ -116,10 +117,10 @@ TEST_F(Splitters, DragsStopAtTheirLimits) {
   Drag(*first, 500);
   EXPECT_EQ(first->Left, 300 - 25 - 10);
   EXPECT_EQ(placed, 3);
-  graphics::UIType = 1;
+  graphics::DisplayState.UIType = 1;
   Drag(*second, 500);
   EXPECT_EQ(second->Left, 600 - 50);
-  graphics::UIType = 2;
+  graphics::DisplayState.UIType = 2;
   Drag(*second, 500);
   EXPECT_EQ(second->Left, 600 - 100);
   Drag(*second, -500);

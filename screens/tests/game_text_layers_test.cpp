@@ -16,8 +16,8 @@ namespace {
 class GameTextLayers : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedWidth = graphics::VirtualScreenWidth;
-    graphics::VirtualScreenWidth = 800;
+    savedWidth = graphics::DisplayState.VirtualScreenWidth;
+    graphics::DisplayState.VirtualScreenWidth = 800;
     // Glyphs 7 wide (8 with the spacing) and 8 high.
     foundation::QMFontData data;
     data.value2 = 8;
@@ -41,7 +41,7 @@ class GameTextLayers : public ::testing::Test {
     while (!window->Children.empty()) window->Children.back()->Free();
     window->Free();
     map::SetTextFont(nullptr);
-    graphics::VirtualScreenWidth = savedWidth;
+    graphics::DisplayState.VirtualScreenWidth = savedWidth;
   }
   TTextLayer& Right(int n) { return *GameTextLayersState.RightTextLayers[static_cast<size_t>(n)]; }
   TTextLayer& Left(int n) { return *GameTextLayersState.LeftTextLayers[static_cast<size_t>(n)]; }
@@ -104,7 +104,7 @@ TEST_F(GameTextLayers, AWiderScreenRealignsTheSameBase) {
   ArrangeTextLayers(0);
   Right(3).SetText(u"abcd");
   EXPECT_EQ(Right(3).Left, 800 - 42 - 10);
-  graphics::VirtualScreenWidth = 1024;
+  graphics::DisplayState.VirtualScreenWidth = 1024;
   window->Width = 1024;
   ArrangeTextLayers(0);
   EXPECT_EQ(Right(3).Left, 1024 - 42 - 10);

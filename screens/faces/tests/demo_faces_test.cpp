@@ -8,6 +8,7 @@
 #include "foundation/data_chain.h"
 #include "foundation/random_streams.h"
 #include "foundation/text/tokenizer.h"
+#include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "map/tests/golden_checksum.h"
 #include "platform/host_paths.h"
@@ -31,19 +32,19 @@ uint64_t Checksum(uint64_t h, const FaceImage& image) {
 class DemoFaces : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565 = graphics::use565;
-    graphics::use565 = true;
+    saved565 = graphics::GraphicsState.use565;
+    graphics::GraphicsState.use565 = true;
   }
   // The demo faces written into a folder that serves as the face archive.
   void OpenFaceArchive() {
     for (const auto& [name, bytes] : demo::DemoFaceFiles()) demo::WriteDemoFile(folder.Host("faces"), name, bytes);
-    foundation::facePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+    foundation::DataChain.facePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
         .label = "FacePak", .sourceFolder = platform::HostToEngine(folder.Host("faces").string() + "/")});
   }
   void TearDown() override {
     FreeFaceTypes();
     foundation::ResetDataChain();
-    graphics::use565 = saved565;
+    graphics::GraphicsState.use565 = saved565;
   }
   bool saved565 = false;
   test_support::TempFolder folder{"demo_faces"};
@@ -104,7 +105,7 @@ TEST_F(DemoFaces, PeopleTakeTheirColoursFromTheirFace) {
     auto p = std::make_unique<simulation::TQMHuman>();
     p->kind = simulation::kKindPerson;
     p->sex = 1, p->nation = 1, p->class_ = 1, p->side = 2;
-    foundation::RandomStreams[13] = seed;
+    foundation::RandomState.RandomStreams[13] = seed;
     initialize_human_face(*p);
     return p;
   };

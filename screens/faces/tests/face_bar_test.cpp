@@ -13,9 +13,9 @@ namespace {
 class FaceBar : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedCount = simulation::ObjectTableCount;
-    savedSide = foundation::PlayerSide;
-    foundation::PlayerSide = 1;
+    savedCount = simulation::WorldState.ObjectTableCount;
+    savedSide = foundation::GameTables.PlayerSide;
+    foundation::GameTables.PlayerSide = 1;
     panel = toolkit::NewControl<toolkit::TDXControl>(nullptr, 0, 0, 600, 124, u"FacePanel");
     for (int b = 0; b < kFaceBoxCount; ++b) {
       TFaceBox* box = toolkit::NewControl<TFaceBox>(panel, 200 * b, 0, 200, 124, u"FaceBox");
@@ -29,9 +29,9 @@ class FaceBar : public ::testing::Test {
     while (!panel->Children.empty()) panel->Children.back()->Free();
     panel->Free();
     FaceBarState = TFaceBarState();
-    for (int n : used) simulation::ObjectTable[static_cast<size_t>(n)] = nullptr;
-    simulation::ObjectTableCount = savedCount;
-    foundation::PlayerSide = savedSide;
+    for (int n : used) simulation::WorldState.ObjectTable[static_cast<size_t>(n)] = nullptr;
+    simulation::WorldState.ObjectTableCount = savedCount;
+    foundation::GameTables.PlayerSide = savedSide;
     ResetFaceImages();
   }
   simulation::TQMHuman& Person(int n, int importance, int sortnum) {
@@ -48,8 +48,8 @@ class FaceBar : public ::testing::Test {
   }
   void Put(int n, simulation::TQMUnit& u) {
     u.cislo = static_cast<int16_t>(n);
-    simulation::ObjectTable[static_cast<size_t>(n)] = &u;
-    simulation::ObjectTableCount = std::max(simulation::ObjectTableCount, n);
+    simulation::WorldState.ObjectTable[static_cast<size_t>(n)] = &u;
+    simulation::WorldState.ObjectTableCount = std::max(simulation::WorldState.ObjectTableCount, n);
     used.push_back(n);
   }
   // The people's object numbers in display order.

@@ -89,18 +89,18 @@ TEST(FaceFiles, VehicleAndNationNames) {
 class UnitFaces : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565 = graphics::use565;
-    graphics::use565 = true;
-    savedCount = simulation::ObjectTableCount;
+    saved565 = graphics::GraphicsState.use565;
+    graphics::GraphicsState.use565 = true;
+    savedCount = simulation::WorldState.ObjectTableCount;
     ResetFaceImages();
   }
   void TearDown() override {
-    for (int n : used) simulation::ObjectTable[static_cast<size_t>(n)] = nullptr;
-    simulation::ObjectTableCount = savedCount;
-    simulation::def_people.classes[7].icon.clear();
+    for (int n : used) simulation::WorldState.ObjectTable[static_cast<size_t>(n)] = nullptr;
+    simulation::WorldState.ObjectTableCount = savedCount;
+    simulation::Definitions.def_people.classes[7].icon.clear();
     ResetFaceImages();
     foundation::ResetDataChain();
-    graphics::use565 = saved565;
+    graphics::GraphicsState.use565 = saved565;
   }
   // A w x h 24-bit picture of one colour (blue, green, red bytes).
   void Picture(const std::string& name, int w, int h, uint8_t b, uint8_t g, uint8_t r) {
@@ -110,13 +110,13 @@ class UnitFaces : public ::testing::Test {
     folder.Write("data/" + name, std::string(file.begin(), file.end()));
   }
   void OpenChain() {
-    foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
         .label = "GamePak", .sourceFolder = platform::HostToEngine(folder.Host("data").string() + "/")});
   }
   void Put(int n, simulation::TQMUnit& object) {
     object.cislo = static_cast<int16_t>(n);
-    simulation::ObjectTable[static_cast<size_t>(n)] = &object;
-    simulation::ObjectTableCount = std::max(simulation::ObjectTableCount, n);
+    simulation::WorldState.ObjectTable[static_cast<size_t>(n)] = &object;
+    simulation::WorldState.ObjectTableCount = std::max(simulation::WorldState.ObjectTableCount, n);
     used.push_back(n);
   }
 
@@ -159,7 +159,7 @@ TEST_F(UnitFaces, PersonWithAClassIconShowsTheIcon) {
   plain.kind = iconic.kind = simulation::kKindPerson;
   plain.class_ = 1;
   iconic.class_ = 7;
-  simulation::def_people.classes[7].icon = "apeicon";
+  simulation::Definitions.def_people.classes[7].icon = "apeicon";
   Put(1, plain);
   Put(2, iconic);
   Picture("Interface/Faces/apeicon.tga", 40, 50, 0, 255, 0);
