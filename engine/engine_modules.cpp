@@ -144,7 +144,7 @@ const std::array<TEngineModule, 32> kModules{{
     {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},
     {"interface toolkit", toolkit::InitToolkitModule, toolkit::DoneToolkitModule, ResetToolkitTables},
     {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},
-    {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, nullptr},
+    {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, screens::ResetGameScreenState},
     {"font file opener", media::InstallFontFileOpener, media::RemoveFontFileOpener, nullptr},
     {"media's window links", media::InitWindowLinks, media::DoneWindowLinks, nullptr},
     {"sound, music and video", media::InitMediaModule, media::DoneMediaModule, media::ResetMediaModule},

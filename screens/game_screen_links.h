@@ -29,8 +29,13 @@ extern TInfoPanel* InfoPanel;
 // simulation's SimulationObjectsHooks.unit_info.
 void MarkInfoPanel(simulation::PQMUnit object, bool full);
 
-// The module start and end: register and withdraw the hooks of the game screens.
+// The module start and end: register and withdraw the hooks of the game screens
+// (the unit information refresh, the animation layer's labels, face layer and
+// talking faces, the people's portraits).
 void InitGameScreenLinks();
 void DoneGameScreenLinks();
+// The module reset: the face bar's tiles, the text layers and the cached face
+// pictures freed.
+void ResetGameScreenState();
 
 }  // namespace screens

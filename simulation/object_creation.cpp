@@ -56,6 +56,9 @@ PQMUnit new_unit_record(const TCreateHead& head, uint8_t kind, int32_t number) {
 
 namespace {
 
+// The random stream of the face generator.
+constexpr int kFaceStream = 13;
+
 // The start values every new record takes from the head.
 void set_start_values(TQMUnit& unit, const TCreateHead& head) {
   TQMUnit* const o = &unit;
@@ -128,14 +131,24 @@ TQMHuman* create_human(thumancreate& r, bool dead) {
       p.skill[i] = low_byte(std::max(level, 0));
     }
   }
-  // Face: the portrait itself is the screens' (made from these fields).
+  // Face: the portrait itself is the screens' (made from these fields). A
+  // generated face draws on the face stream at the person's seed.
   p.face_kind = r.face_kind == 2 ? 0 : r.face_kind;
+  int32_t& faceSeed = foundation::RandomState.RandomStreams[kFaceStream];
+  const int32_t runningSeed = faceSeed;
   if (p.face_kind == 0) {
-    p.random_seed = r.random_seed;
+    if (r.random_seed == 0) {
+      if (faceSeed == 0) faceSeed = 1;
+    } else {
+      faceSeed = r.random_seed;
+    }
+    p.random_seed = faceSeed;
   } else if (p.face_kind == 1) {
     p.galery = r.galery;
     p.face = r.galery_number;
   }
+  if (ScreenHooks.initialize_human_face) ScreenHooks.initialize_human_face(p);
+  if (p.face_kind == 0 && r.random_seed != 0) faceSeed = runningSeed;
   set_default_voice(p);
   p.inside = r.target_vehicle;
   p.crawl = r.crawl;

@@ -35,15 +35,16 @@ inline uint64_t LayerChecksum(const graphics::layer16* layer) {
   return h;
 }
 
-// Checks the checksum against map/tests/golden/<name>.txt, or writes it there
-// under QUEL_UPDATE_GOLDEN=1.
-inline void ExpectGoldenChecksum(const std::string& name, uint64_t checksum) {
+// Checks the checksum against <folder>/<name>.txt of the checkout, or writes it
+// there under QUEL_UPDATE_GOLDEN=1.
+inline void ExpectGoldenChecksum(const std::string& name, uint64_t checksum,
+                                 const std::string& folder = "map/tests/golden") {
   const char* source = std::getenv("QUEL_TEST_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "QUEL_TEST_SOURCE_DIR names the checkout";
   std::ostringstream text;
   text << std::hex << checksum;
   const std::filesystem::path golden =
-      std::filesystem::path(source) / "map" / "tests" / "golden" / (name + ".txt");
+      std::filesystem::path(source) / folder / (name + ".txt");
   const char* update = std::getenv("QUEL_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
     std::filesystem::create_directories(golden.parent_path());

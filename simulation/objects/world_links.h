@@ -46,6 +46,13 @@ extern TScriptHooks ScriptHooks;
 // The game screens.
 struct TScreenHooks {
   std::function<void(const std::u16string& text, int32_t duration_ms, int32_t kind, int32_t x, int32_t y)> add_hint;
+  // Makes a new person's face portrait from its face fields and takes from it
+  // the sprite colours, the colour code and the voice. Empty: the person gets no
+  // portrait and keeps them.
+  std::function<void(TQMHuman& person)> initialize_human_face;
+  // An object's record is freed: its portrait and cached face picture go with
+  // it. Empty: nothing (no portraits were made).
+  std::function<void(PQMUnit object)> free_object_faces;
 };
 extern TScreenHooks ScreenHooks;
 

@@ -1,0 +1,139 @@
+// The text and face layers over the game window: measuring, right alignment,
+// placing below the resource panel, and the animation layer's labels.
+#include <gtest/gtest.h>
+
+#include "foundation/text/dx_font.h"
+#include "foundation/text/qm_font_file.h"
+#include "graphics/layers/layers.h"
+#include "graphics/opengl/game_window.h"
+#include "map/drawers/anim_layer_hooks.h"
+#include "map/view/layer_text.h"
+#include "screens/game_text_layers.h"
+
+namespace screens {
+namespace {
+
+class GameTextLayers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedWidth = graphics::DisplayState.VirtualScreenWidth;
+    graphics::DisplayState.VirtualScreenWidth = 800;
+    // Glyphs 7 wide (8 with the spacing) and 8 high.
+    foundation::QMFontData data;
+    data.value2 = 8;
+    for (char16_t c : std::u16string(u"abcdefghij ")) {
+      foundation::QMFontGlyph g;
+      g.code = g.check = c;
+      g.width = 7;
+      g.height = 8;
+      g.bitmap.assign(56, 255);
+      data.glyphs.push_back(g);
+    }
+    font = std::make_unique<foundation::TDXFont>("test", foundation::WriteQMFont(data));
+    map::SetTextFont(font.get());
+    window = toolkit::NewControl<toolkit::TDXControl>(nullptr, 0, 40, 800, 500, u"GameWindow");
+    CreateTopLayers(window);
+  }
+  void TearDown() override {
+    UnhookTopLayers();
+    FreeTopLayers();
+    // The placeholders that hidden layers leave behind.
+    while (!window->Children.empty()) window->Children.back()->Free();
+    window->Free();
+    map::SetTextFont(nullptr);
+    graphics::DisplayState.VirtualScreenWidth = savedWidth;
+  }
+  TTextLayer& Right(int n) { return *GameTextLayersState.RightTextLayers[static_cast<size_t>(n)]; }
+  TTextLayer& Left(int n) { return *GameTextLayersState.LeftTextLayers[static_cast<size_t>(n)]; }
+
+  int32_t savedWidth = 0;
+  std::unique_ptr<foundation::TDXFont> font;
+  toolkit::TDXControl* window = nullptr;
+};
+
+TEST_F(GameTextLayers, CreatedHiddenInTheirPlaces) {
+  const TXichtLayer& face = *GameTextLayersState.FaceLayerControl;
+  EXPECT_FALSE(face.Visible);
+  EXPECT_EQ(face.Name, u"Xicht");
+  EXPECT_EQ(face.FaceLayer->width, 80);
+  EXPECT_EQ(face.FaceLayer->height, 100);
+  EXPECT_EQ(Left(7).Top, 170 + 15 * 7);
+  EXPECT_EQ(Left(1).Name, u"LTextLayer 1");
+  EXPECT_FALSE(Left(1).RightAligned);
+  EXPECT_EQ(Right(15).Top, 50 + 15 * 15);
+  EXPECT_EQ(Right(15).Name, u"RTextLayer 15");
+  EXPECT_TRUE(Right(15).RightAligned);
+  // The face layer stands below the text layers.
+  EXPECT_EQ(window->Children.front(), GameTextLayersState.FaceLayerControl);
+}
+
+TEST_F(GameTextLayers, TextIsMeasuredAndRightAligned) {
+  Right(1).SetText(u"abc");
+  EXPECT_EQ(Right(1).Width, 34);  // 3 x 8 + 10
+  EXPECT_EQ(Right(1).Left, 800 - 44);
+  EXPECT_TRUE(Right(1).Visible);
+  Left(1).SetText(u"abc");
+  EXPECT_EQ(Left(1).Left, 10);
+  // The same text again neither shows, measures nor moves the layer.
+  Right(1).Hide();
+  Right(1).Left = 5;
+  Right(1).SetText(u"abc");
+  EXPECT_FALSE(Right(1).Visible);
+  EXPECT_EQ(Right(1).Left, 5);
+  // An empty text hides the layer and keeps its width.
+  Left(1).SetText(u"");
+  EXPECT_FALSE(Left(1).Visible);
+  EXPECT_EQ(Left(1).Width, 34);
+}
+
+TEST_F(GameTextLayers, ArrangingPlacesBelowTheBaseAndKeepsVisibility) {
+  Right(1).SetText(u"abc");
+  ArrangeTextLayers(0);
+  for (int i = 1; i <= kRightTextLayers; ++i) EXPECT_EQ(Right(i).Top, 15 * i - 5) << i;
+  EXPECT_TRUE(Right(1).Visible);
+  EXPECT_FALSE(Right(2).Visible);
+  // A resource panel 60 high over a game window at 40.
+  ArrangeTextLayers(60 - 40);
+  EXPECT_EQ(Right(1).Top, 30);
+  EXPECT_EQ(Right(15).Top, 240);
+  EXPECT_TRUE(Right(1).Visible);
+  EXPECT_FALSE(Right(15).Visible);
+}
+
+TEST_F(GameTextLayers, AWiderScreenRealignsTheSameBase) {
+  ArrangeTextLayers(0);
+  Right(3).SetText(u"abcd");
+  EXPECT_EQ(Right(3).Left, 800 - 42 - 10);
+  graphics::DisplayState.VirtualScreenWidth = 1024;
+  window->Width = 1024;
+  ArrangeTextLayers(0);
+  EXPECT_EQ(Right(3).Left, 1024 - 42 - 10);
+  EXPECT_EQ(Right(3).Text, u"abcd");
+  EXPECT_EQ(Right(3).Top, 40);
+  EXPECT_TRUE(Right(3).Visible);
+}
+
+TEST_F(GameTextLayers, TheAnimationLayersLabelsAndFace) {
+  HookTopLayers();
+  map::AnimLayerHooks.subtitle_label(0, u"ab", true);
+  map::AnimLayerHooks.dialogue_label(6, u"abc", true);
+  EXPECT_TRUE(Right(1).Visible);
+  EXPECT_EQ(Right(1).Text, u"ab");
+  EXPECT_TRUE(Left(7).Visible);
+  map::AnimLayerHooks.subtitle_label(0, u"", false);
+  EXPECT_FALSE(Right(1).Visible);
+  map::AnimLayerHooks.subtitle_label(15, u"ab", true);  // beyond the layers: nothing
+  map::AnimLayerHooks.dialogue_label(-1, u"ab", true);
+
+  TXichtLayer& face = *GameTextLayersState.FaceLayerControl;
+  std::vector<uint32_t> pixels(80 * 100, 0x123456);
+  map::AnimLayerHooks.show_face(pixels.data(), 80, 100);
+  EXPECT_TRUE(face.Visible);
+  ASSERT_NE(face.FaceLayer32, nullptr);
+  EXPECT_EQ(face.FaceLayer32->pixels[80 * 100 - 1], 0x123456u);
+  map::AnimLayerHooks.show_face(nullptr, 0, 0);
+  EXPECT_FALSE(face.Visible);
+}
+
+}  // namespace
+}  // namespace screens
