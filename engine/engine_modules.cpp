@@ -21,6 +21,7 @@
 #include "media/media_module.h"
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
+#include "session/command_queue.h"
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
 #include "session/window_links.h"
@@ -42,7 +43,7 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 26> kModules{{
+const std::array<TEngineModule, 27> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -60,6 +61,7 @@ const std::array<TEngineModule, 26> kModules{{
     {"mission state", session::InitMissionState, session::DoneMissionState, nullptr},
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
     {"session's multiplayer hooks", session::InitSessionHooks, session::DoneSessionHooks, nullptr},
+    {"command queue", session::InitCommandQueue, session::DoneCommandQueue, session::ResetCommandQueue},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, nullptr},
     {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},
