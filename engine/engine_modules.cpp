@@ -23,6 +23,7 @@
 #include "screens/game_screen_links.h"
 #include "session/command_queue.h"
 #include "session/game_tick.h"
+#include "session/session_flow.h"
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
 #include "session/window_links.h"
@@ -44,7 +45,7 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 28> kModules{{
+const std::array<TEngineModule, 29> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -64,6 +65,7 @@ const std::array<TEngineModule, 28> kModules{{
     {"session's multiplayer hooks", session::InitSessionHooks, session::DoneSessionHooks, nullptr},
     {"command queue", session::InitCommandQueue, session::DoneCommandQueue, session::ResetCommandQueue},
     {"game tick", nullptr, nullptr, session::ResetGameTick},
+    {"session flow", nullptr, nullptr, session::ResetSessionFlow},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, nullptr},
     {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},

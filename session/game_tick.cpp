@@ -10,7 +10,10 @@
 #include "media/sound/game_sounds.h"
 #include "media/sound/music_control.h"
 #include "platform/clock.h"
+#include "session/game_options.h"
 #include "session/local/game_pause.h"
+#include "session/session_flow.h"
+#include "session/session_hooks.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/world_step.h"
@@ -38,6 +41,11 @@ void hover_if_due() {
 
 TGameTickCalls DefaultGameTickCalls() {
   TGameTickCalls c;
+  c.apply_game_options = apply_game_options;
+  c.CheckMissionEnd = CheckMissionEnd;
+  c.HandleMissionEnd = [] {
+    if (SessionScreenHooks.mission_ended) SessionScreenHooks.mission_ended(end_of_mission);
+  };
   c.DuzaSchedulerTick = duza::DuzaSchedulerTick;
   c.update_music = media::update_music;
   c.ExecuteDueCommands = simulation::ExecuteDueCommands;
