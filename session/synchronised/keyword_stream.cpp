@@ -64,14 +64,6 @@ bool ends_with_bin2(std::string_view name) {
   return foundation::UpperCase(foundation::ExtractFileExt(name)) == ".BIN2";
 }
 
-// Where the data chain keeps name, as an engine path on disk.
-std::string data_write_path(std::string_view name) {
-  std::string path;
-  foundation::DataFullPath(name, path);
-  if (!foundation::IsAbsolutePath(path)) path = foundation::gameFolder + foundation::NormaliseDataName(path, "keyword file");
-  return path;
-}
-
 std::vector<uint8_t> read_host_file(std::string_view enginePath) {
   platform::HostFile file;
   if (!file.Open(enginePath, platform::HostFile::Mode::Read)) {
@@ -86,6 +78,30 @@ std::vector<uint8_t> read_host_file(std::string_view enginePath) {
 }
 
 }  // namespace
+
+std::string data_write_path(std::string_view name) {
+  std::string path;
+  foundation::DataFullPath(name, path);
+  if (!foundation::IsAbsolutePath(path)) path = foundation::gameFolder + foundation::NormaliseDataName(path, "keyword file");
+  return path;
+}
+
+void write_file_replacing(const std::string& target, const std::vector<uint8_t>& bytes) {
+  // The new file is written beside the old one and renamed over it, so a failed
+  // or interrupted save never leaves a half-written file in its place.
+  platform::CreateFolders(foundation::ExtractFilePath(target));
+  platform::HostFile file;
+  std::string temp;
+  if (!file.CreateTempBeside(target, temp)) {
+    throw foundation::EInOutError("Cannot create file " + target + ": " + file.Error());
+  }
+  const bool written = file.Write(bytes.data(), bytes.size()) && file.Sync();
+  file.Close();
+  if (!written || !platform::RenameFile(temp, target)) {
+    platform::DeleteFile(temp);
+    throw foundation::EInOutError("Cannot write to file " + target + "; the previous file is kept");
+  }
+}
 
 std::string_view keyword_word(int n) { return n >= 1 && n <= kKeywordCount ? kWords[n] : std::string_view(); }
 
@@ -159,20 +175,7 @@ void savestream::sl_close_write() {
     text_.reset();
   }
   if (target_.empty()) return;
-  // The new file is written beside the old one and renamed over it, so a failed
-  // or interrupted save never leaves a half-written file in its place.
-  platform::CreateFolders(foundation::ExtractFilePath(target_));
-  platform::HostFile file;
-  std::string temp;
-  if (!file.CreateTempBeside(target_, temp)) {
-    throw foundation::EInOutError("Cannot create file " + target_ + ": " + file.Error());
-  }
-  const bool written = file.Write(data_.data(), data_.size()) && file.Sync();
-  file.Close();
-  if (!written || !platform::RenameFile(temp, target_)) {
-    platform::DeleteFile(temp);
-    throw foundation::EInOutError("Cannot write to file " + target_ + "; the previous file is kept");
-  }
+  write_file_replacing(target_, data_);
   data_.clear();
 }
 

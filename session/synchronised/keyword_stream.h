@@ -65,6 +65,14 @@ int keyword_number(std::string_view word);
 // builds it too).
 void init_keyword_list();
 
+// Writes bytes to a file (engine path) through a temporary file beside it that
+// is renamed over the old one; EInOutError when that fails, with the old file
+// left as it was.
+void write_file_replacing(const std::string& enginePath, const std::vector<uint8_t>& bytes);
+// Where the data chain keeps name, as an engine path to write (DataFullPath; a
+// name no archive has goes under the program folder).
+std::string data_write_path(std::string_view name);
+
 // The digits of one value 0..255 (1 or 3 characters).
 std::string digit_chars(int value);
 
