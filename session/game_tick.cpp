@@ -2,7 +2,6 @@
 
 #include "DUZA/builtin_state.h"
 #include "DUZA/script_threads.h"
-#include "map/drawers/anim_layer.h"
 #include "map/model/seeing_sources.h"
 #include "map/model/wind.h"
 #include "map/view/map_view.h"
@@ -51,11 +50,9 @@ TGameTickCalls DefaultGameTickCalls() {
   c.ExecuteDueCommands = simulation::ExecuteDueCommands;
   c.UpdateWind = map::UpdateWind;
   c.StepWorld = simulation::StepWorld;
-  // The animation layer's effects and the map view's own per-tick work.
-  c.StepAnimationTick = [] {
-    map::AnimLayerUpdate();
-    map::TickMapView();
-  };
+  // The map view's per-tick work: the movement set-up, then the animation
+  // layer's effects.
+  c.StepAnimationTick = map::TickMapView;
   c.TickSeeingSources = map::TickSeeingSources;
   c.environment_sounds_tick = media::environment_sounds_tick;
   c.DrawMapFrame = [] { map::DrawMapFrame(); };
