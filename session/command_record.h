@@ -59,25 +59,28 @@ std::string order_selection_first40(bool mainOnly);
 // The tick, the mode and the command byte that start every order record.
 std::string order_head(uint8_t code, bool append);
 
-void order_plain(uint8_t code, bool append, bool mainOnly);
-void order_unit(uint8_t code, bool append, bool mainOnly, int32_t unit);
-void order_unit_to(uint8_t code, bool append, bool mainOnly, int32_t unit, int32_t x, int32_t y);
-void order_unit_par(uint8_t code, bool append, bool mainOnly, int32_t unit, int32_t par);
-void order_to(uint8_t code, bool append, bool mainOnly, int32_t x, int32_t y);
-void order_to_par(uint8_t code, bool append, bool mainOnly, int32_t x, int32_t y, int32_t par);
+// The looping emitters, one per tail shape: nothing; " unit:" U; " unit:" U
+// " to:" X "," Y; " unit:" U " par:" P; " to:" X "," Y; " to:" X "," Y " par:" P.
+void order_plain(uint8_t code, bool append, bool mainOnly);  // no tail (not during an in-game sequence)
+void order_unit(uint8_t code, bool append, bool mainOnly, int32_t unit);  // an object
+void order_unit_to(uint8_t code, bool append, bool mainOnly, int32_t unit, int32_t x, int32_t y);  // an object and a hex
+void order_unit_par(uint8_t code, bool append, bool mainOnly, int32_t unit, int32_t par);  // an object and a value
+void order_to(uint8_t code, bool append, bool mainOnly, int32_t x, int32_t y);  // a hex
+void order_to_par(uint8_t code, bool append, bool mainOnly, int32_t x, int32_t y, int32_t par);  // a hex and a value
 // One record naming the given unit alone, with " par:" P.
 void order_one_unit_par(uint8_t code, bool append, int32_t unit, int32_t par);
-void order_move(bool append, bool mainOnly, int32_t x, int32_t y);
+void order_move(bool append, bool mainOnly, int32_t x, int32_t y);  // "M" to a hex
 // A building of definition k facing d at the hex.
 void order_build(bool append, bool mainOnly, int32_t x, int32_t y, int32_t k, int32_t d);
-void order_upgrade(bool append, bool mainOnly, int32_t upgrade);
-void order_profession(bool append, bool mainOnly, int32_t profession);
-void order_construct(bool append, bool mainOnly, int32_t chassis, int32_t engine, int32_t control, int32_t weapon);
-void order_research(bool append, bool mainOnly, int32_t technology);
+// First-40 emitters that write nothing during an in-game sequence.
+void order_upgrade(bool append, bool mainOnly, int32_t upgrade);  // "b" an upgrade
+void order_profession(bool append, bool mainOnly, int32_t profession);  // "P" a class to retrain to
+void order_construct(bool append, bool mainOnly, int32_t chassis, int32_t engine, int32_t control, int32_t weapon);  // "j" a vehicle
+void order_research(bool append, bool mainOnly, int32_t technology);  // "i" a technology
 // Placing at a hex naming what stands there (0: a crate or nothing).
 void order_place(bool append, bool mainOnly, int32_t unit, int32_t x, int32_t y, bool flag);
-void order_set_option(bool append, bool mainOnly, int32_t option, int32_t value);
-void order_weapon(bool append, bool mainOnly, int32_t weapon);
+void order_set_option(bool append, bool mainOnly, int32_t option, int32_t value);  // "o" an order option
+void order_weapon(bool append, bool mainOnly, int32_t weapon);  // "w" a weapon to mount
 
 // One unit of a formation and its offset from the base hex.
 struct TFormationEntry {

@@ -107,28 +107,28 @@ class savestream {
   // The bytes written by a memory stream (after sl_close_write).
   std::vector<uint8_t> take_written();
 
-  void sl_write_keyword(kw k);
-  void sl_write_keyword_ln(kw k);
-  void sl_write_eoln();
-  void sl_write_int(int32_t v);
-  void sl_write_hex(int32_t v, int digits);
-  void sl_write_real(double x);
-  void sl_write_bool(bool b);
+  void sl_write_keyword(kw k);           // a keyword
+  void sl_write_keyword_ln(kw k);        // a keyword, then the end of the line
+  void sl_write_eoln();                  // the end of a text line
+  void sl_write_int(int32_t v);          // an integer
+  void sl_write_hex(int32_t v, int digits);  // an integer, hexadecimal in text
+  void sl_write_real(double x);          // a real
+  void sl_write_bool(bool b);            // a boolean
   // In the ".bin" kind a string longer than 255 bytes raises ERangeError.
   void sl_write_string(std::string_view s);
-  void sl_indent();
-  void sl_unindent();
+  void sl_indent();    // text: the lines after it indented 2 blanks more
+  void sl_unindent();  // text: 2 blanks less
 
   // Digit strings.
-  void sl_digits_clear();
-  void sl_digits_add_char(char c);
-  void sl_digits_add_value(int value);
-  void sl_digits_add_tagged(char c, int value);
-  void sl_digits_write();
+  void sl_digits_clear();                        // an empty digit string
+  void sl_digits_add_char(char c);               // a character as it is
+  void sl_digits_add_value(int value);           // the digits of a value 0..255
+  void sl_digits_add_tagged(char c, int value);  // a character, then a value's digits
+  void sl_digits_write();                        // the digit string as one string
 
   // Binary only: UTF-16 strings (u16 byte length) and single bytes.
-  void bin_write_wstring(std::u16string_view s);
-  void bin_write_byte(uint8_t b);
+  void bin_write_wstring(std::u16string_view s);  // a UTF-16 string
+  void bin_write_byte(uint8_t b);                 // one byte
 
   // --- Reading ---
   // Reads name through the data chain (DataLoadFile); a file the chain does not
@@ -138,24 +138,25 @@ class savestream {
   void sl_open_read_host(std::string_view enginePath);
   // Reads bytes already in memory; the name decides the kind and names errors.
   void sl_open_read_bytes(std::vector<uint8_t> bytes, std::string_view name);
-  void sl_close_read();
+  void sl_close_read();  // ends reading and frees the data
 
   // 1..245, 0 for an unknown word (or byte), 255 at the end of the data.
   int sl_read_keyword();
-  int32_t sl_read_int();
-  int32_t sl_read_hex();
-  double sl_read_real();
-  bool sl_read_bool();
-  std::string sl_read_token();
+  int32_t sl_read_int();        // an integer
+  int32_t sl_read_hex();        // an integer, hexadecimal in text
+  double sl_read_real();        // a real ("," reads as "." in text)
+  bool sl_read_bool();          // a boolean (text: "T..." or "t..." true)
+  std::string sl_read_token();  // a string
   // The first character of the next string; an empty one is an error.
   char sl_read_char();
 
-  void sl_digits_read();
-  int sl_digits_next();
+  void sl_digits_read();  // a string into the digit buffer (200 characters kept)
+  int sl_digits_next();   // the next value; past the end an error
+  // True when every character of the buffer was taken.
   bool sl_digits_at_end() const { return digits_pos_ >= digits_.size(); }
 
-  std::u16string bin_read_wstring();
-  uint8_t bin_read_byte();
+  std::u16string bin_read_wstring();  // a UTF-16 string
+  uint8_t bin_read_byte();            // one byte
 
   // The keyword read last (0 before the first), for error texts.
   int last_keyword() const { return last_keyword_; }
@@ -163,9 +164,13 @@ class savestream {
   int32_t line() const;
 
   // --- Errors (all raise ELoadError) ---
+  // message + " at line <n> (<file>)".
   [[noreturn]] void sl_error(std::string_view message) const;
+  // "Unknown keyword found".
   [[noreturn]] void sl_error_unknown_keyword() const;
+  // "Unexpected keyword '<word>'" (the number when it names no word).
   [[noreturn]] void sl_error_unexpected_keyword(int n) const;
+  // "Keyword '<word>' expected".
   [[noreturn]] void sl_error_keyword_expected(std::string_view word) const;
   // Reads a keyword and raises sl_error_keyword_expected unless it is k.
   void expect_keyword(kw k);
