@@ -1,0 +1,125 @@
+// The RANDOMS section: seeds, search budget, starting object and the exact wind
+// come back in every form, the generator goes on where it was, an older file
+// without WIND_STATE gets the fixed wind, and a broken section is refused.
+#include "session/randoms_section.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "foundation/errors.h"
+#include "foundation/random_streams.h"
+#include "map/model/wind.h"
+#include "session/synchronised/keyword_stream.h"
+#include "simulation/world_step.h"
+
+namespace session {
+namespace {
+
+class RandomsSectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    foundation::InitRandomStreams(1234);
+    for (int i = 0; i < 17; ++i) foundation::Random(1000);
+    simulation::SearchCredits = -321;
+    simulation::round_robin_start = 77;
+    map::ResetWind();
+    for (int i = 0; i < 40; ++i) map::WindStep();
+  }
+  void TearDown() override {
+    map::ResetWind();
+    simulation::ResetWorldStep();
+    foundation::InitRandomStreams(0);
+  }
+  static std::vector<uint8_t> Written(bool binary, const char* name) {
+    savestream s;
+    s.set_binary(binary);
+    s.sl_open_write_memory(name);
+    WriteRandomsSection(s);
+    s.sl_close_write();
+    return s.take_written();
+  }
+  static void Read(bool binary, const char* name, std::vector<uint8_t> bytes) {
+    savestream s;
+    s.set_binary(binary);
+    s.sl_open_read_bytes(std::move(bytes), name);
+    ASSERT_EQ(s.sl_read_keyword(), static_cast<int>(kw::RANDOMS));
+    ReadRandomsSection(s);
+  }
+};
+
+TEST_F(RandomsSectionTest, EveryFormGivesBackTheStreamsTheBudgetAndTheExactWind) {
+  for (const auto& [binary, name] : {std::pair{false, "map.txt"}, {true, "map.bin2"}}) {
+    SetUp();
+    const std::vector<uint8_t> bytes = Written(binary, name);
+    const auto streams = foundation::RandomStreams;
+    const map::TWindState wind = map::WindState;
+    std::vector<int32_t> next;
+    for (int i = 0; i < 5; ++i) next.push_back(foundation::Random(1000000));
+    // Another state entirely, then the section read back.
+    foundation::InitRandomStreams(99);
+    simulation::ResetWorldStep();
+    map::ResetWind();
+    Read(binary, name, bytes);
+    EXPECT_EQ(foundation::RandomStreams, streams) << name;
+    EXPECT_EQ(simulation::SearchCredits, -321);
+    EXPECT_EQ(simulation::round_robin_start, 77);
+    EXPECT_EQ(map::WindState.T0, wind.T0);
+    EXPECT_EQ(map::WindState.T1, wind.T1);
+    EXPECT_EQ(map::WindState.t, wind.t);
+    EXPECT_EQ(map::WindState.W, wind.W);
+    EXPECT_EQ(map::WindState.wind, wind.wind);
+    if (binary) {
+      EXPECT_EQ(map::WindState.W0, wind.W0);
+      EXPECT_EQ(map::WindState.gust, wind.gust);
+    } else {
+      EXPECT_NEAR(map::WindState.W0, wind.W0, 1e-12);
+      EXPECT_NEAR(map::WindState.gust, wind.gust, 1e-12);
+    }
+    std::vector<int32_t> after;
+    for (int i = 0; i < 5; ++i) after.push_back(foundation::Random(1000000));
+    EXPECT_EQ(after, next) << name;
+  }
+}
+
+TEST_F(RandomsSectionTest, AnOlderFileGetsTheFixedWindStrength) {
+  const std::string text =
+      "RANDOMS MICROLOGIC 3 5 6 7 RANDOM_SEED 4 99 WIND_TIME 1 2 3 WIND_STRENGTH 1.0 2.0 3.0 WIND_SCATTER 9.5 "
+      "END_OF_RANDOMS";
+  Read(false, "old.txt", std::vector<uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(simulation::SearchCredits, 5);
+  EXPECT_EQ(simulation::round_robin_start, 6);
+  EXPECT_EQ(foundation::RandomStreams[4], 99);
+  EXPECT_EQ(map::WindState.T1, 2);
+  EXPECT_EQ(map::WindState.W0, kLoadedWindW0);
+  EXPECT_EQ(map::WindState.W1, kLoadedWindW1);
+  EXPECT_EQ(map::WindState.W, kLoadedWindW);
+  EXPECT_EQ(map::WindState.gust, kLoadedWindGust);
+}
+
+TEST_F(RandomsSectionTest, ABrokenSectionIsRefusedWithItsLine) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"RANDOMS\r\n RANDOM_SEED 23 1", "Random stream 23 out of 1..22 at line 2"},
+      {"RANDOMS\r\n RANDOM_SEED 0 1", "Random stream 0 out of 1..22"},
+      {"RANDOMS UNIT 1", "Unexpected keyword 'UNIT' at line 1"},
+      {"RANDOMS\r\n\r\n BOGUS", "Unknown keyword found at line 3"},
+      {"RANDOMS WIND_TIME 1 2", "End of file where a number was expected"},
+      {"RANDOMS MICROLOGIC 2 5", "End of file where a number was expected"},
+      {"RANDOMS WIND_TIME 1 2 3", "Unexpected keyword '255'"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = c.text;
+    try {
+      Read(false, "bad.txt", std::vector<uint8_t>(text.begin(), text.end()));
+      ADD_FAILURE() << c.text;
+    } catch (const foundation::ELoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace session
