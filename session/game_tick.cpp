@@ -1,7 +1,14 @@
 #include "session/game_tick.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "DUZA/builtin_state.h"
 #include "DUZA/script_threads.h"
+#include "foundation/game_tables.h"
+#include "foundation/pascal.h"
+#include "map/model/hex_geometry.h"
 #include "map/model/seeing_sources.h"
 #include "map/model/wind.h"
 #include "map/view/map_view.h"
@@ -112,6 +119,46 @@ void UpdateGameFrame() {
   if (pause_flag || pause_flag2) call(c.ExecuteDueCommands);
   call(c.UpdateDialogueSubtitle);
   call(c.DrawMapFrame);
+  // The view glides to an object to follow, else to a target hex.
+  TSessionClock& clock = SessionClock;
+  if (clock.follow_object != 0) {
+    if (const simulation::PQMUnit object = simulation::object_by_number(clock.follow_object)) {
+      const map::TPoint at = map::hex2pixel(object->x, object->y);
+      if (GlideViewTo(at.x, at.y)) clock.follow_object = 0;
+      return;
+    }
+  }
+  if (clock.glide_x != -1 && clock.glide_y != -1) {
+    const map::TPoint at = map::hex2pixel(clock.glide_x, clock.glide_y);
+    if (GlideViewTo(at.x, at.y)) clock.glide_x = clock.glide_y = -1;
+  }
+}
+
+bool GlideViewTo(int32_t px, int32_t py) {
+  foundation::TMapViewRecord& view = foundation::MapView;
+  const int64_t s = foundation::Round(1000.0 / TicksPerSecond(game_speed)) + 1;
+  const int32_t dx = px - view.scaledWidth / 2 - view.x;
+  const int32_t dy = py - view.scaledHeight / 2 - view.y;
+  const int64_t d = std::max<int64_t>(
+      1, foundation::Round(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy)));
+  int64_t step_x = std::llabs(500 * s * dx / (d * 1000)) & ~int64_t{1};
+  int64_t step_y = std::llabs(500 * s * dy / (d * 1000)) & ~int64_t{1};
+  TSessionClock& clock = SessionClock;
+  clock.glide_accumulator += static_cast<int32_t>(std::max(step_x, step_y));
+  if (clock.glide_accumulator > kGlideJumpAfter) {
+    clock.glide_accumulator = 0;
+    if (d > kGlideJumpDistance) {
+      step_x = std::llabs(dx - kGlideJumpShort * dx / d) & ~int64_t{1};
+      step_y = std::llabs(dy - kGlideJumpShort * dy / d) & ~int64_t{1};
+    }
+  }
+  const int32_t old_x = view.x, old_y = view.y;
+  view.x += static_cast<int32_t>(dx >= 0 ? std::min<int64_t>(step_x, dx) : -std::min<int64_t>(step_x, -dx));
+  view.y += static_cast<int32_t>(dy >= 0 ? std::min<int64_t>(step_y, dy) : -std::min<int64_t>(step_y, -dy));
+  map::NormalizeView();
+  const bool arrived = view.x == old_x && view.y == old_y;
+  if (arrived) clock.glide_accumulator = 0;
+  return arrived;
 }
 
 void ResetGameTick() {

@@ -16,7 +16,8 @@
 // Everything but the hover pass and the sounds decides the synchronised world, so
 // every peer and every replay runs the same ticks. UpdateGameFrame is the frame's
 // companion: the animation time, the hover pass, the due commands while the game
-// is paused, the dialogue subtitle and the map frame.
+// is paused, the dialogue subtitle, the map frame and the view's glide towards
+// an object to follow or a target hex.
 //
 // The steps are called through GameTickCalls, one entry per step, so a test can
 // watch the order or stand in for a module. An empty entry is skipped: the
@@ -70,16 +71,30 @@ TGameTickCalls DefaultGameTickCalls();
 // animation time, which the frame step sets).
 struct TSessionClock {
   uint32_t last_hover_time = 0;  // wall-clock milliseconds of the last hover pass
+  // The view glide targets: an object to follow (0 none) or a hex (-1 none), and
+  // the distance glided since the last jump.
+  int32_t follow_object = 0;
+  int32_t glide_x = -1, glide_y = -1;
+  int32_t glide_accumulator = 0;
 };
 extern TSessionClock SessionClock;
 
 // The shortest wall-clock interval between two hover passes.
 constexpr uint32_t kHoverIntervalMs = 50;
 
+// Glide distances: a jump when more than this was glided since the last one
+// and the aim is still farther than kGlideJumpDistance; it stops this far short.
+constexpr int32_t kGlideJumpAfter = 200;
+constexpr int32_t kGlideJumpDistance = 400;
+constexpr int32_t kGlideJumpShort = 40;
+
 // One simulation tick.
 void GameTick();
 // The per-frame step after the frame's ticks.
 void UpdateGameFrame();
+// Moves the view one frame's glide towards centring the map pixel (px, py);
+// true on arrival (the origin did not move).
+bool GlideViewTo(int32_t px, int32_t py);
 
 // Module reset: the default calls and a zero clock.
 void ResetGameTick();

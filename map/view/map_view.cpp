@@ -78,15 +78,6 @@ void ComputeScaledSize() {
   s.view_pixels = static_cast<int32_t>(v.scaledWidth) * static_cast<int32_t>(v.scaledHeight);
 }
 
-// Even origin and sizes, the origin inside the map's scroll limits: the pixel
-// bounds with the window size in the editor's edit mode, else the inner bounds
-// with the scaled size.
-void NormalizeView() {
-  if (CurrentMap == nullptr) return;
-  const bool edit_mode = foundation::isEditorProgram && !EditorGameMode();
-  foundation::NormalizeViewInBounds(edit_mode ? CurrentMap->pixel_bounds : CurrentMap->inner_bounds, edit_mode);
-}
-
 TRect WholeView() { return foundation::GetViewRect(); }
 
 void CountFrameRate() {
@@ -110,6 +101,15 @@ void FillVisibleHexRange() {
 }
 
 }  // namespace
+
+// Even origin and sizes, the origin inside the map's scroll limits: the pixel
+// bounds with the window size in the editor's edit mode, else the inner bounds
+// with the scaled size.
+void NormalizeView() {
+  if (CurrentMap == nullptr) return;
+  const bool edit_mode = foundation::isEditorProgram && !EditorGameMode();
+  foundation::NormalizeViewInBounds(edit_mode ? CurrentMap->pixel_bounds : CurrentMap->inner_bounds, edit_mode);
+}
 
 TViewScroll ViewScrollOfFrame() {
   return TViewScroll{MapViewState.scrolled_by_copy, MapViewState.dx, MapViewState.dy};

@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "DUZA/builtin_state.h"
+#include "foundation/game_tables.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "map/view/map_view.h"
 #include "map/view/view_frame.h"
 #include "media/sound/music_control.h"
 #include "session/local/game_pause.h"
@@ -171,6 +176,82 @@ TEST_F(GameTickTest, TheFrameStepRunsCommandsOnlyWhilePausedAndSetsTheAnimationT
   pause_flag2 = true;
   UpdateGameFrame();
   EXPECT_EQ(std::count(steps.begin(), steps.end(), "commands"), 1);
+}
+
+}  // namespace
+}  // namespace session
+
+namespace session {
+namespace {
+
+// The view's glide over a real map: small steps towards the aim, a jump to 40
+// pixels short after 200 pixels of a long glide, arrival when the view stops.
+class ViewGlideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    map::CreateMap(90, 60);
+    game_speed = 4;
+    foundation::MapView = {};
+    foundation::MapView.width = foundation::MapView.scaledWidth = 400;
+    foundation::MapView.height = foundation::MapView.scaledHeight = 300;
+    foundation::MapView.x = 100;
+    foundation::MapView.y = 100;
+    map::NormalizeView();
+    SessionClock = {};
+    GameTickCalls = TGameTickCalls{};
+  }
+  void TearDown() override {
+    map::FreeCurrentMap();
+    foundation::MapView = {};
+    ResetGameTick();
+  }
+  // The distance from the view's centre to the point.
+  static double Distance(int32_t px, int32_t py) {
+    const auto& v = foundation::MapView;
+    return std::hypot(px - v.scaledWidth / 2 - v.x, py - v.scaledHeight / 2 - v.y);
+  }
+};
+
+TEST_F(ViewGlideTest, AShortGlideMovesInEvenStepsAndArrives) {
+  const int32_t px = foundation::MapView.x + 200 + 150, py = foundation::MapView.y + 150 + 90;
+  const int32_t x0 = foundation::MapView.x;
+  EXPECT_FALSE(GlideViewTo(px, py));
+  // 35 ticks a second: 30 ms a step, 15 pixels a step along the way.
+  EXPECT_EQ(foundation::MapView.x - x0, 12);
+  EXPECT_EQ(foundation::MapView.x % 2, 0);
+  int frames = 1;
+  while (!GlideViewTo(px, py) && frames < 100) ++frames;
+  EXPECT_LT(frames, 100);
+  EXPECT_LE(Distance(px, py), 2.0);
+  EXPECT_EQ(SessionClock.glide_accumulator, 0);
+}
+
+TEST_F(ViewGlideTest, ALongGlideJumpsTo40PixelsShort) {
+  const int32_t px = foundation::MapView.x + 200 + 1200, py = foundation::MapView.y + 150;
+  double before = Distance(px, py);
+  int frames = 0;
+  for (; frames < 30; ++frames) {
+    GlideViewTo(px, py);
+    const double now = Distance(px, py);
+    if (before - now > 100) break;
+    before = now;
+  }
+  EXPECT_EQ(frames, 14);  // 15 steps of 14 pixels pass 200
+  EXPECT_NEAR(Distance(px, py), 40, 2);
+}
+
+TEST_F(ViewGlideTest, TheFrameStepClearsTheTargetHexOnArrival) {
+  SessionClock.glide_x = 30;
+  SessionClock.glide_y = 20;
+  const map::TPoint at = map::hex2pixel(30, 20);
+  int frames = 0;
+  while (SessionClock.glide_x != -1 && frames < 500) {
+    UpdateGameFrame();
+    ++frames;
+  }
+  EXPECT_LT(frames, 500);
+  EXPECT_EQ(SessionClock.glide_y, -1);
+  EXPECT_LE(Distance(at.x, at.y), 2.0);
 }
 
 }  // namespace
