@@ -63,10 +63,8 @@ void ReadAttitudesSection(savestream& s) {
       }
       case kw::END_OF_ATTITUDES:
         return;
-      case kw::none:
-        s.sl_error_unknown_keyword();
       default:
-        s.sl_error_unexpected_keyword(k);
+        s.sl_error_foreign_keyword(k);
     }
   }
 }

@@ -95,10 +95,8 @@ void ReadRandomsSection(savestream& s) {
       case kw::END_OF_RANDOMS:
         foundation::RestoreRandomStream();
         return;
-      case kw::none:
-        s.sl_error_unknown_keyword();
       default:
-        s.sl_error_unexpected_keyword(k);
+        s.sl_error_foreign_keyword(k);
     }
   }
 }

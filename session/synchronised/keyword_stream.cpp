@@ -489,6 +489,11 @@ void savestream::sl_error_keyword_expected(std::string_view word) const {
   sl_error("Keyword '" + std::string(word) + "' expected");
 }
 
+void savestream::sl_error_foreign_keyword(int k) const {
+  if (k == 0) sl_error_unknown_keyword();
+  sl_error_unexpected_keyword(k);
+}
+
 void savestream::expect_keyword(kw k) {
   if (sl_read_keyword() != static_cast<int>(k)) sl_error_keyword_expected(keyword_word(static_cast<int>(k)));
 }

@@ -172,6 +172,9 @@ class savestream {
   [[noreturn]] void sl_error_unexpected_keyword(int n) const;
   // "Keyword '<word>' expected".
   [[noreturn]] void sl_error_keyword_expected(std::string_view word) const;
+  // A keyword a section does not take: "Unknown keyword found" for 0, else
+  // sl_error_unexpected_keyword.
+  [[noreturn]] void sl_error_foreign_keyword(int k) const;
   // Reads a keyword and raises sl_error_keyword_expected unless it is k.
   void expect_keyword(kw k);
 

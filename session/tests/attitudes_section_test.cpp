@@ -10,6 +10,7 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "session/synchronised/keyword_stream.h"
+#include "session/tests/section_test_support.h"
 #include "simulation/definitions/def_world.h"
 
 namespace session {
@@ -27,13 +28,8 @@ class AttitudesSectionTest : public ::testing::Test {
     foundation::AttitudeFlags.fill(false);
   }
   static void Read(bool binary, const char* name, const std::vector<uint8_t>& bytes) {
-    savestream s;
-    s.set_binary(binary);
-    s.sl_open_read_bytes(bytes, name);
-    ASSERT_EQ(s.sl_read_keyword(), static_cast<int>(kw::ATTITUDES));
-    ReadAttitudesSection(s);
+    section_test::ReadSection(ReadAttitudesSection, kw::ATTITUDES, binary, name, bytes);
   }
-  static std::vector<uint8_t> Text(const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); }
   int32_t saved_sides_ = simulation::def_max_sides;
 };
 
@@ -58,7 +54,7 @@ TEST_F(AttitudesSectionTest, TheTableAndFlagsReadBackInEveryForm) {
 }
 
 TEST_F(AttitudesSectionTest, AFileOfFewerSidesFillsTheFirstRowsAndColumns) {
-  Read(false, "old.txt", Text("ATTITUDES PARAMS 2 0 1 2 1 0 2 2 2 0 FLAG 2 F T F END_OF_ATTITUDES"));
+  Read(false, "old.txt", section_test::Text("ATTITUDES PARAMS 2 0 1 2 1 0 2 2 2 0 FLAG 2 F T F END_OF_ATTITUDES"));
   EXPECT_EQ(foundation::AttitudeTable[1][2], 2);
   EXPECT_EQ(foundation::AttitudeTable[2][0], 2);
   EXPECT_EQ(foundation::AttitudeTable[0][3], 0);
@@ -68,25 +64,16 @@ TEST_F(AttitudesSectionTest, AFileOfFewerSidesFillsTheFirstRowsAndColumns) {
 }
 
 TEST_F(AttitudesSectionTest, TablesTheFileCannotDescribeAreRefused) {
-  const struct {
-    const char* text;
-    const char* message;
-  } cases[] = {
-      {"ATTITUDES PARAMS 9", "Highest side 9 out of 0..8 at line 1"},
-      {"ATTITUDES\r\n FLAG -1", "Highest side -1 out of 0..8 at line 2"},
-      {"ATTITUDES PARAMS 1 0 256", "Attitude 256 out of 0..255"},
-      {"ATTITUDES PARAMS 1 0 1 1", "End of file where a number was expected"},
-      {"ATTITUDES TECHS", "Unexpected keyword 'TECHS'"},
-      {"ATTITUDES PARAMS 0 1", "Unexpected keyword '255'"},
-  };
-  for (const auto& c : cases) {
-    try {
-      Read(false, "bad.txt", Text(c.text));
-      ADD_FAILURE() << c.text;
-    } catch (const foundation::ELoadError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  section_test::ExpectRefused(ReadAttitudesSection, kw::ATTITUDES,
+                              {
+                                  {"ATTITUDES PARAMS 9", "Highest side 9 out of 0..8 at line 1"},
+                                  {"ATTITUDES\r\n FLAG -1", "Highest side -1 out of 0..8 at line 2"},
+                                  {"ATTITUDES PARAMS 1 0 256", "Attitude 256 out of 0..255"},
+                                  {"ATTITUDES PARAMS 1 0 1 1", "End of file where a number was expected"},
+                                  {"ATTITUDES TECHS", "Unexpected keyword 'TECHS'"},
+                                  {"ATTITUDES BOGUS", "Unknown keyword found"},
+                                  {"ATTITUDES PARAMS 0 1", "Unexpected keyword '255'"},
+                              });
 }
 
 }  // namespace

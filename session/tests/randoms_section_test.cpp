@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
 #include "map/model/wind.h"
 #include "session/synchronised/keyword_stream.h"
+#include "session/tests/section_test_support.h"
 #include "simulation/world_step.h"
 
 namespace session {
@@ -40,11 +40,7 @@ class RandomsSectionTest : public ::testing::Test {
     return s.take_written();
   }
   static void Read(bool binary, const char* name, std::vector<uint8_t> bytes) {
-    savestream s;
-    s.set_binary(binary);
-    s.sl_open_read_bytes(std::move(bytes), name);
-    ASSERT_EQ(s.sl_read_keyword(), static_cast<int>(kw::RANDOMS));
-    ReadRandomsSection(s);
+    section_test::ReadSection(ReadRandomsSection, kw::RANDOMS, binary, name, std::move(bytes));
   }
 };
 
@@ -86,7 +82,7 @@ TEST_F(RandomsSectionTest, AnOlderFileGetsTheFixedWindStrength) {
   const std::string text =
       "RANDOMS MICROLOGIC 3 5 6 7 RANDOM_SEED 4 99 WIND_TIME 1 2 3 WIND_STRENGTH 1.0 2.0 3.0 WIND_SCATTER 9.5 "
       "END_OF_RANDOMS";
-  Read(false, "old.txt", std::vector<uint8_t>(text.begin(), text.end()));
+  Read(false, "old.txt", section_test::Text(text));
   EXPECT_EQ(simulation::SearchCredits, 5);
   EXPECT_EQ(simulation::round_robin_start, 6);
   EXPECT_EQ(foundation::RandomStreams[4], 99);
@@ -98,27 +94,16 @@ TEST_F(RandomsSectionTest, AnOlderFileGetsTheFixedWindStrength) {
 }
 
 TEST_F(RandomsSectionTest, ABrokenSectionIsRefusedWithItsLine) {
-  const struct {
-    const char* text;
-    const char* message;
-  } cases[] = {
-      {"RANDOMS\r\n RANDOM_SEED 23 1", "Random stream 23 out of 1..22 at line 2"},
-      {"RANDOMS\r\n RANDOM_SEED 0 1", "Random stream 0 out of 1..22"},
-      {"RANDOMS UNIT 1", "Unexpected keyword 'UNIT' at line 1"},
-      {"RANDOMS\r\n\r\n BOGUS", "Unknown keyword found at line 3"},
-      {"RANDOMS WIND_TIME 1 2", "End of file where a number was expected"},
-      {"RANDOMS MICROLOGIC 2 5", "End of file where a number was expected"},
-      {"RANDOMS WIND_TIME 1 2 3", "Unexpected keyword '255'"},
-  };
-  for (const auto& c : cases) {
-    const std::string text = c.text;
-    try {
-      Read(false, "bad.txt", std::vector<uint8_t>(text.begin(), text.end()));
-      ADD_FAILURE() << c.text;
-    } catch (const foundation::ELoadError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  section_test::ExpectRefused(ReadRandomsSection, kw::RANDOMS,
+                              {
+                                  {"RANDOMS\r\n RANDOM_SEED 23 1", "Random stream 23 out of 1..22 at line 2"},
+                                  {"RANDOMS\r\n RANDOM_SEED 0 1", "Random stream 0 out of 1..22"},
+                                  {"RANDOMS UNIT 1", "Unexpected keyword 'UNIT' at line 1"},
+                                  {"RANDOMS\r\n\r\n BOGUS", "Unknown keyword found at line 3"},
+                                  {"RANDOMS WIND_TIME 1 2", "End of file where a number was expected"},
+                                  {"RANDOMS MICROLOGIC 2 5", "End of file where a number was expected"},
+                                  {"RANDOMS WIND_TIME 1 2 3", "Unexpected keyword '255'"},
+                              });
 }
 
 }  // namespace

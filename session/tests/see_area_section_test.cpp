@@ -12,6 +12,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/seeing_sources.h"
 #include "session/synchronised/keyword_stream.h"
+#include "session/tests/section_test_support.h"
 
 namespace session {
 namespace {
@@ -40,13 +41,8 @@ class SeeAreaSectionTest : public ::testing::Test {
     return s.take_written();
   }
   static void Read(bool binary, const char* name, const std::vector<uint8_t>& bytes) {
-    savestream s;
-    s.set_binary(binary);
-    s.sl_open_read_bytes(bytes, name);
-    ASSERT_EQ(s.sl_read_keyword(), static_cast<int>(kw::SEE_AREA));
-    ReadSeeAreaSection(s);
+    section_test::ReadSection(ReadSeeAreaSection, kw::SEE_AREA, binary, name, bytes);
   }
-  static std::vector<uint8_t> Text(const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); }
 };
 
 TEST_F(SeeAreaSectionTest, TheSourcesReadBackInTheirOrder) {
@@ -66,29 +62,19 @@ TEST_F(SeeAreaSectionTest, TheSourcesReadBackInTheirOrder) {
 TEST_F(SeeAreaSectionTest, NoSourceWritesNoSection) { EXPECT_EQ(Written(true, "map.bin"), std::vector<uint8_t>{255}); }
 
 TEST_F(SeeAreaSectionTest, OlderAreaLinesAndForeignWordsAreRead) {
-  Read(false, "old.txt", Text("SEE_AREA AREA 2 4 5 3 10 PARAMS AREA_EXTRA 1 6 6 2 0 T END_OF_SEE_AREA"));
+  Read(false, "old.txt", section_test::Text("SEE_AREA AREA 2 4 5 3 10 PARAMS AREA_EXTRA 1 6 6 2 0 T END_OF_SEE_AREA"));
   EXPECT_EQ(Sources(), (std::vector<Source>{{1, 6, 6, 2, 0, 1}, {2, 4, 5, 3, 10, 0}}));
 }
 
 TEST_F(SeeAreaSectionTest, SourcesTheMapCannotHoldAreRefused) {
-  const struct {
-    const char* text;
-    const char* message;
-  } cases[] = {
-      {"SEE_AREA\r\n AREA_EXTRA 9 4 5 3 0 F", "Seeing source of side 9 at line 2"},
-      {"SEE_AREA AREA_EXTRA 1 400 5 3 0 F", "Seeing source at 400,5 outside the map"},
-      {"SEE_AREA AREA_EXTRA 1 4 -1 3 0 F", "outside the map"},
-      {"SEE_AREA AREA_EXTRA 1 4 5 3 0 F", "Keyword 'END_OF_SEE_AREA' expected"},
-      {"SEE_AREA AREA_EXTRA 1 4", "End of file where a number was expected"},
-  };
-  for (const auto& c : cases) {
-    try {
-      Read(false, "bad.txt", Text(c.text));
-      ADD_FAILURE() << c.text;
-    } catch (const foundation::ELoadError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  section_test::ExpectRefused(ReadSeeAreaSection, kw::SEE_AREA,
+                              {
+                                  {"SEE_AREA\r\n AREA_EXTRA 9 4 5 3 0 F", "Seeing source of side 9 at line 2"},
+                                  {"SEE_AREA AREA_EXTRA 1 400 5 3 0 F", "Seeing source at 400,5 outside the map"},
+                                  {"SEE_AREA AREA_EXTRA 1 4 -1 3 0 F", "outside the map"},
+                                  {"SEE_AREA AREA_EXTRA 1 4 5 3 0 F", "Keyword 'END_OF_SEE_AREA' expected"},
+                                  {"SEE_AREA AREA_EXTRA 1 4", "End of file where a number was expected"},
+                              });
 }
 
 }  // namespace
