@@ -17,12 +17,12 @@ void QueueCommandLine(std::string_view line, bool dueFromText) {
     // The network owns the line from here; an unsent line stays local.
     if (SessionHooks.send_order(text)) return;
   }
-  CommandQueueState.lines.push_back({text, dueFromText ? leading_tick(text) : current_tick});
+  CommandQueueState.lines.push_back({text, dueFromText ? leading_tick(text) : SessionValues.current_tick});
 }
 
 bool PopDueCommandLine(std::string& dest, size_t maxLength) {
   auto& lines = CommandQueueState.lines;
-  if (lines.empty() || lines.front().due_tick > current_tick) return false;
+  if (lines.empty() || lines.front().due_tick > SessionValues.current_tick) return false;
   dest = lines.front().text.substr(0, maxLength);
   lines.pop_front();
   return true;

@@ -50,7 +50,7 @@ char append_mode_char(bool append) { return append ? '+' : '>'; }
 
 bool is_orderable(PQMUnit object) {
   return object != nullptr && object->placed != 0 && object->selected != 0 &&
-         (foundation::PlayerSide == 0 || object->side == foundation::PlayerSide);
+         (foundation::GameTables.PlayerSide == 0 || object->side == foundation::GameTables.PlayerSide);
 }
 
 std::string order_selection_text(bool mainOnly, int32_t& start, int32_t maxUnits) {
@@ -63,8 +63,8 @@ std::string order_selection_text(bool mainOnly, int32_t& start, int32_t maxUnits
   std::string list;
   int32_t counted = 0, taken = 0, last = 0;
   bool cut = false;
-  for (int32_t n = 1; n <= simulation::ObjectTableCount; ++n) {
-    const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
+    const PQMUnit object = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
     if (!is_orderable(object)) continue;
     if (++counted < start) continue;
     if (taken == maxUnits || list.size() >= kUnitListLimit) {
@@ -91,7 +91,7 @@ std::string order_selection_first40(bool mainOnly) {
 }
 
 std::string order_head(uint8_t code, bool append) {
-  return zero_pad6(current_tick) + append_mode_char(append) + static_cast<char>(code);
+  return zero_pad6(SessionValues.current_tick) + append_mode_char(append) + static_cast<char>(code);
 }
 
 void order_plain(uint8_t code, bool append, bool mainOnly) {
@@ -176,8 +176,8 @@ void order_formation(const std::vector<TFormationEntry>& entries, int32_t baseX,
 }
 
 void send_side_option(uint8_t subCode, int32_t value) {
-  queue(zero_pad6(current_tick) + ">" + static_cast<char>(kSideOptionCommand) + static_cast<char>(subCode) +
-        zero_pad4(foundation::PlayerSide) + " " + zero_pad4(value) + " ");
+  queue(zero_pad6(SessionValues.current_tick) + ">" + static_cast<char>(kSideOptionCommand) + static_cast<char>(subCode) +
+        zero_pad4(foundation::GameTables.PlayerSide) + " " + zero_pad4(value) + " ");
 }
 
 void script_order_text(std::string_view head, const std::vector<int64_t>& units, std::string_view tail,

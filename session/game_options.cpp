@@ -18,7 +18,7 @@ namespace {
 // Sets the player's side in a table, or sends the option in multiplayer.
 template <class Table>
 void set_side_option(Table& table, uint8_t subCode, bool on) {
-  const uint8_t side = foundation::PlayerSide;
+  const uint8_t side = foundation::GameTables.PlayerSide;
   if (multiplayer_game) {
     if (side != 0) send_side_option(subCode, on ? 1 : 0);
     return;
@@ -38,7 +38,7 @@ bool side_played(int32_t side) {
 
 void ReadGameOptions() {
   TGameOptions o;
-  if (const foundation::TRegTree* reg = foundation::ProfileRegTree.get()) {
+  if (const foundation::TRegTree* reg = foundation::GameTables.ProfileRegTree.get()) {
     o.AutoMissionObjectives = reg->ReadBool("GO_AutoMissionObjectives", o.AutoMissionObjectives);
     o.PermanentStandGround = reg->ReadBool("GO_PermanentStandGround", o.PermanentStandGround);
     o.RunAwayWounded = reg->ReadBool("GO_RunAwayWounded", o.RunAwayWounded);
@@ -51,7 +51,7 @@ void ReadGameOptions() {
 }
 
 void WriteGameOptions() {
-  foundation::TRegTree* reg = foundation::ProfileRegTree.get();
+  foundation::TRegTree* reg = foundation::GameTables.ProfileRegTree.get();
   if (reg == nullptr) return;
   reg->WriteBool("GO_AutoMissionObjectives", GameOptions.AutoMissionObjectives);
   reg->WriteBool("GO_PermanentStandGround", GameOptions.PermanentStandGround);
@@ -60,13 +60,13 @@ void WriteGameOptions() {
   reg->WriteBool("GO_RunAwayVehicles", GameOptions.RunAwayVehicles);
 }
 
-void set_stand_ground(bool on) { set_side_option(simulation::holdfreemode, kStandGroundOption, on); }
-void set_run_away_1(bool on) { set_side_option(simulation::run_away_wounded, kRunAwayWoundedOption, on); }
-void set_run_away_2(bool on) { set_side_option(simulation::run_away_non_combat, kRunAwayNonCombatOption, on); }
-void set_run_away_3(bool on) { set_side_option(simulation::run_away_vehicles, kRunAwayVehiclesOption, on); }
+void set_stand_ground(bool on) { set_side_option(simulation::WorldState.holdfreemode, kStandGroundOption, on); }
+void set_run_away_1(bool on) { set_side_option(simulation::WorldState.run_away_wounded, kRunAwayWoundedOption, on); }
+void set_run_away_2(bool on) { set_side_option(simulation::WorldState.run_away_non_combat, kRunAwayNonCombatOption, on); }
+void set_run_away_3(bool on) { set_side_option(simulation::WorldState.run_away_vehicles, kRunAwayVehiclesOption, on); }
 
 void apply_game_options() {
-  if (!session_running) return;
+  if (!SessionValues.session_running) return;
   if (!multiplayer_game) {
     set_stand_ground(GameOptions.PermanentStandGround);
     set_run_away_1(GameOptions.RunAwayWounded);
@@ -78,18 +78,18 @@ void apply_game_options() {
   // on every peer.
   for (size_t side = 1; side <= 8; ++side) {
     if (side_played(static_cast<int32_t>(side))) continue;
-    simulation::holdfreemode[side] = true;
-    simulation::run_away_wounded[side] = 0;
-    simulation::run_away_non_combat[side] = 0;
-    simulation::run_away_vehicles[side] = 0;
+    simulation::WorldState.holdfreemode[side] = true;
+    simulation::WorldState.run_away_wounded[side] = 0;
+    simulation::WorldState.run_away_non_combat[side] = 0;
+    simulation::WorldState.run_away_vehicles[side] = 0;
   }
 }
 
 void ResetSideOptionTables() {
-  simulation::holdfreemode.fill(true);
-  simulation::run_away_wounded.fill(0);
-  simulation::run_away_non_combat.fill(0);
-  simulation::run_away_vehicles.fill(0);
+  simulation::WorldState.holdfreemode.fill(true);
+  simulation::WorldState.run_away_wounded.fill(0);
+  simulation::WorldState.run_away_non_combat.fill(0);
+  simulation::WorldState.run_away_vehicles.fill(0);
 }
 
 }  // namespace session

@@ -18,7 +18,7 @@ constexpr size_t kReferenceRoom = 10000;
 }  // namespace
 
 std::vector<uint8_t> NodesFileBytes() {
-  const map::TMapGrid* grid = map::CurrentMap;
+  const map::TMapGrid* grid = map::MapModel.CurrentMap;
   QUEL_ASSERT(grid != nullptr, "No map to save", "ULoad");
   std::vector<uint8_t> out;
   out.reserve(kNodesHeaderBytes + static_cast<size_t>(map::MapNodeCount()) * kNodeRecordBytes);
@@ -54,7 +54,7 @@ bool LoadNodesFile(std::string_view name) {
 }
 
 bool LoadNodesBytes(const std::vector<uint8_t>& bytes, std::string_view name) {
-  map::TMapGrid* grid = map::CurrentMap;
+  map::TMapGrid* grid = map::MapModel.CurrentMap;
   QUEL_ASSERT(grid != nullptr, "No map for nodes.bin", "ULoad");
   foundation::ByteReader in(bytes, std::string(name));
   if (!in.Has(2 + kNodesFileTag.size()) || in.U16() != kNodesFileTag.size()) return false;

@@ -17,7 +17,7 @@
 #include "media/sound/music_control.h"
 #include "platform/clock.h"
 #include "session/game_options.h"
-#include "session/local/game_pause.h"
+#include "session/local/local_state.h"
 #include "session/session_flow.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/mission_state.h"
@@ -50,7 +50,7 @@ TGameTickCalls DefaultGameTickCalls() {
   c.apply_game_options = apply_game_options;
   c.CheckMissionEnd = CheckMissionEnd;
   c.HandleMissionEnd = [] {
-    if (SessionScreenHooks.mission_ended) SessionScreenHooks.mission_ended(end_of_mission);
+    if (SessionScreenHooks.mission_ended) SessionScreenHooks.mission_ended(SessionValues.end_of_mission);
   };
   c.DuzaSchedulerTick = duza::DuzaSchedulerTick;
   c.update_music = media::update_music;
@@ -71,16 +71,16 @@ void GameTick() {
   const TGameTickCalls& c = GameTickCalls;
   duza::TDuzaBuiltinState& script = duza::DuzaBuiltinState;
   // 1.-5. Options, scripts, macros, the music hold, a stale dialogue skip.
-  if (current_tick < 100 && current_tick % 10 == 1) call(c.apply_game_options);
+  if (SessionValues.current_tick < 100 && SessionValues.current_tick % 10 == 1) call(c.apply_game_options);
   call(c.DuzaSchedulerTick);
   if (!script.stop_action) call(c.McTickAll);
   int16_t& hold = media::MusicControl.firstTickCountdown;
   if (hold > 0 && --hold == 0 && c.update_music) c.update_music(true);
   if (script.dialogue_skipped && !script.ingame_video && !script.stop_action) script.dialogue_skipped = false;
   // 6. The mission-end check; a mission that ends here ends the tick.
-  if (end_of_mission == 0 && c.CheckMissionEnd) {
-    end_of_mission = c.CheckMissionEnd();
-    if (end_of_mission != 0) {
+  if (SessionValues.end_of_mission == 0 && c.CheckMissionEnd) {
+    SessionValues.end_of_mission = c.CheckMissionEnd();
+    if (SessionValues.end_of_mission != 0) {
       call(c.HandleMissionEnd);
       return;
     }
@@ -89,8 +89,8 @@ void GameTick() {
   call(c.ExecuteDueCommands);
   // 8. The world, unless a dialogue holds it.
   if (!script.stop_action) {
-    ++current_tick;
-    if (current_tick % 5 == 0) call(c.RegrowGrass);
+    ++SessionValues.current_tick;
+    if (SessionValues.current_tick % 5 == 0) call(c.RegrowGrass);
     call(c.UpdateWind);
     hover_if_due();
     call(c.StepWorld);
@@ -114,9 +114,9 @@ void UpdateGameFrame() {
   const TGameTickCalls& c = GameTickCalls;
   uint32_t now = c.clock_ms ? c.clock_ms() : 0;
   if (static_cast<int32_t>(now) < 0) now += 0x80000000u;
-  map::AnimationTime = static_cast<int32_t>(now / 30);
+  map::MapViewData.AnimationTime = static_cast<int32_t>(now / 30);
   hover_if_due();
-  if (pause_flag || pause_flag2) call(c.ExecuteDueCommands);
+  if (LocalSession.pause_flag || LocalSession.pause_flag2) call(c.ExecuteDueCommands);
   call(c.UpdateDialogueSubtitle);
   call(c.DrawMapFrame);
   // The view glides to an object to follow, else to a target hex.
@@ -135,8 +135,8 @@ void UpdateGameFrame() {
 }
 
 bool GlideViewTo(int32_t px, int32_t py) {
-  foundation::TMapViewRecord& view = foundation::MapView;
-  const int64_t s = foundation::Round(1000.0 / TicksPerSecond(game_speed)) + 1;
+  foundation::TMapViewRecord& view = foundation::GameTables.MapView;
+  const int64_t s = foundation::Round(1000.0 / TicksPerSecond(SessionValues.game_speed)) + 1;
   const int32_t dx = px - view.scaledWidth / 2 - view.x;
   const int32_t dy = py - view.scaledHeight / 2 - view.y;
   const int64_t d = std::max<int64_t>(

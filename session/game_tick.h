@@ -67,7 +67,7 @@ extern TGameTickCalls GameTickCalls;
 // The calls of the engine's own modules (the defaults of GameTickCalls).
 TGameTickCalls DefaultGameTickCalls();
 
-// The session clock's owner record (besides current_tick and the map view's
+// The session clock's owner record (besides the tick counter and the map view's
 // animation time, which the frame step sets).
 struct TSessionClock {
   uint32_t last_hover_time = 0;  // wall-clock milliseconds of the last hover pass

@@ -11,18 +11,18 @@ namespace session {
 
 void WriteRandomsSection(savestream& s) {
   foundation::SaveRandomStream();
-  const map::TWindState& wind = map::WindState;
+  const map::TWindState& wind = map::MapModel.WindState;
   s.sl_write_keyword_ln(kw::RANDOMS);
   s.sl_indent();
   s.sl_write_keyword(kw::MICROLOGIC);
   s.sl_write_int(2);
-  s.sl_write_int(simulation::SearchCredits);
-  s.sl_write_int(simulation::round_robin_start);
+  s.sl_write_int(simulation::RulesState.SearchCredits);
+  s.sl_write_int(simulation::RulesState.round_robin_start);
   s.sl_write_eoln();
   for (int i = 1; i <= foundation::kRandomStreamCount; ++i) {
     s.sl_write_keyword(kw::RANDOM_SEED);
     s.sl_write_int(i);
-    s.sl_write_int(foundation::RandomStreams[static_cast<size_t>(i)]);
+    s.sl_write_int(foundation::RandomState.RandomStreams[static_cast<size_t>(i)]);
     s.sl_write_eoln();
   }
   s.sl_write_keyword(kw::WIND_TIME);
@@ -50,7 +50,7 @@ void WriteRandomsSection(savestream& s) {
 }
 
 void ReadRandomsSection(savestream& s) {
-  map::TWindState& wind = map::WindState;
+  map::TWindState& wind = map::MapModel.WindState;
   for (;;) {
     const int k = s.sl_read_keyword();
     switch (static_cast<kw>(k)) {
@@ -58,8 +58,8 @@ void ReadRandomsSection(savestream& s) {
         const int32_t n = s.sl_read_int();
         for (int32_t i = 0; i < n; ++i) {
           const int32_t v = s.sl_read_int();
-          if (i == 0) simulation::SearchCredits = v;
-          if (i == 1) simulation::round_robin_start = v;
+          if (i == 0) simulation::RulesState.SearchCredits = v;
+          if (i == 1) simulation::RulesState.round_robin_start = v;
         }
         break;
       }
@@ -67,7 +67,7 @@ void ReadRandomsSection(savestream& s) {
         const int32_t i = s.sl_read_int();
         const int32_t seed = s.sl_read_int();
         if (i < 1 || i > foundation::kRandomStreamCount) s.sl_error("Random stream " + std::to_string(i) + " out of 1..22");
-        foundation::RandomStreams[static_cast<size_t>(i)] = seed;
+        foundation::RandomState.RandomStreams[static_cast<size_t>(i)] = seed;
         break;
       }
       case kw::WIND_TIME:

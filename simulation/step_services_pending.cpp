@@ -2,11 +2,7 @@
 // step_services.h). A module removes its functions from here when it arrives.
 #include "simulation/step_services.h"
 
-
 namespace simulation {
-
-int32_t current_object = 0;
-int32_t deferred_destruction = 0;
 
 void StepObject(PQMUnit) {}
 void DecodeCommand(std::string_view) {}
@@ -34,7 +30,6 @@ void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
 
 bool WeaponAttacksGround(PQMUnit) { return false; }
-
 
 void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}
 void unlink_remote_vehicle(PQMUnit) {}

@@ -9,7 +9,6 @@
 #include "foundation/archive/pak_paths.h"
 #include "foundation/byte_reader.h"
 #include "foundation/data_chain.h"
-#include "foundation/archive/pak_module.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
@@ -82,7 +81,7 @@ std::vector<uint8_t> read_host_file(std::string_view enginePath) {
 std::string data_write_path(std::string_view name) {
   std::string path;
   foundation::DataFullPath(name, path);
-  if (!foundation::IsAbsolutePath(path)) path = foundation::gameFolder + foundation::NormaliseDataName(path, "keyword file");
+  if (!foundation::IsAbsolutePath(path)) path = foundation::DataChain.gameFolder + foundation::NormaliseDataName(path, "keyword file");
   return path;
 }
 

@@ -11,7 +11,7 @@
 #include "foundation/game_tables.h"
 #include "session/synchronised/keyword_stream.h"
 #include "session/tests/section_test_support.h"
-#include "simulation/definitions/def_world.h"
+#include "simulation/definitions/definitions.h"
 
 namespace session {
 namespace {
@@ -21,25 +21,25 @@ class AttitudesSectionTest : public ::testing::Test {
   void SetUp() override { Clear(); }
   void TearDown() override {
     Clear();
-    simulation::def_max_sides = saved_sides_;
+    simulation::Definitions.def_max_sides = saved_sides_;
   }
   static void Clear() {
-    for (auto& row : foundation::AttitudeTable) row.fill(0);
-    foundation::AttitudeFlags.fill(false);
+    for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
+    foundation::GameTables.AttitudeFlags.fill(false);
   }
   static void Read(bool binary, const char* name, const std::vector<uint8_t>& bytes) {
     section_test::ReadSection(ReadAttitudesSection, kw::ATTITUDES, binary, name, bytes);
   }
-  int32_t saved_sides_ = simulation::def_max_sides;
+  int32_t saved_sides_ = simulation::Definitions.def_max_sides;
 };
 
 TEST_F(AttitudesSectionTest, TheTableAndFlagsReadBackInEveryForm) {
-  simulation::def_max_sides = 8;
+  simulation::Definitions.def_max_sides = 8;
   for (int i = 0; i < 9; ++i)
-    for (int j = 0; j < 9; ++j) foundation::AttitudeTable[i][j] = static_cast<uint8_t>((i * 3 + j) % 3);
-  foundation::AttitudeFlags[2] = foundation::AttitudeFlags[8] = true;
-  const auto table = foundation::AttitudeTable;
-  const auto flags = foundation::AttitudeFlags;
+    for (int j = 0; j < 9; ++j) foundation::GameTables.AttitudeTable[i][j] = static_cast<uint8_t>((i * 3 + j) % 3);
+  foundation::GameTables.AttitudeFlags[2] = foundation::GameTables.AttitudeFlags[8] = true;
+  const auto table = foundation::GameTables.AttitudeTable;
+  const auto flags = foundation::GameTables.AttitudeFlags;
   for (const auto& [binary, name] : {std::pair{false, "map.txt"}, {true, "map.bin2"}}) {
     savestream s;
     s.set_binary(binary);
@@ -48,19 +48,19 @@ TEST_F(AttitudesSectionTest, TheTableAndFlagsReadBackInEveryForm) {
     s.sl_close_write();
     Clear();
     Read(binary, name, s.take_written());
-    EXPECT_EQ(foundation::AttitudeTable, table) << name;
-    EXPECT_EQ(foundation::AttitudeFlags, flags) << name;
+    EXPECT_EQ(foundation::GameTables.AttitudeTable, table) << name;
+    EXPECT_EQ(foundation::GameTables.AttitudeFlags, flags) << name;
   }
 }
 
 TEST_F(AttitudesSectionTest, AFileOfFewerSidesFillsTheFirstRowsAndColumns) {
   Read(false, "old.txt", section_test::Text("ATTITUDES PARAMS 2 0 1 2 1 0 2 2 2 0 FLAG 2 F T F END_OF_ATTITUDES"));
-  EXPECT_EQ(foundation::AttitudeTable[1][2], 2);
-  EXPECT_EQ(foundation::AttitudeTable[2][0], 2);
-  EXPECT_EQ(foundation::AttitudeTable[0][3], 0);
-  EXPECT_EQ(foundation::AttitudeTable[3][0], 0);
-  EXPECT_TRUE(foundation::AttitudeFlags[1]);
-  EXPECT_FALSE(foundation::AttitudeFlags[3]);
+  EXPECT_EQ(foundation::GameTables.AttitudeTable[1][2], 2);
+  EXPECT_EQ(foundation::GameTables.AttitudeTable[2][0], 2);
+  EXPECT_EQ(foundation::GameTables.AttitudeTable[0][3], 0);
+  EXPECT_EQ(foundation::GameTables.AttitudeTable[3][0], 0);
+  EXPECT_TRUE(foundation::GameTables.AttitudeFlags[1]);
+  EXPECT_FALSE(foundation::GameTables.AttitudeFlags[3]);
 }
 
 TEST_F(AttitudesSectionTest, TablesTheFileCannotDescribeAreRefused) {

@@ -20,11 +20,11 @@ class CommandQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetCommandQueue();
-    current_tick = 0;
+    SessionValues.current_tick = 0;
   }
   void TearDown() override {
     ResetCommandQueue();
-    current_tick = 0;
+    SessionValues.current_tick = 0;
     multiplayer_game = false;
     SessionHooks = {};
   }
@@ -47,21 +47,21 @@ TEST_F(CommandQueueTest, TheLeadingDigitsGiveTheDueTick) {
 }
 
 TEST_F(CommandQueueTest, AFutureHeadHoldsBackLinesAlreadyDue) {
-  current_tick = 100;
+  SessionValues.current_tick = 100;
   QueueCommandLine("000120>M first", true);
   QueueCommandLine("000101>M second", true);
   QueueCommandLine("000050>M third", true);
   for (int32_t tick = 100; tick < 120; ++tick) {
-    current_tick = tick;
+    SessionValues.current_tick = tick;
     EXPECT_TRUE(Due().empty()) << tick;
   }
-  current_tick = 120;
+  SessionValues.current_tick = 120;
   EXPECT_EQ(Due(), (std::vector<std::string>{"000120>M first", "000101>M second", "000050>M third"}));
   EXPECT_TRUE(CommandQueueState.lines.empty());
 }
 
 TEST_F(CommandQueueTest, LinesNotDueFromTheirTextAreDueAtOnce) {
-  current_tick = 500;
+  SessionValues.current_tick = 500;
   QueueCommandLine("000900>S0001:0001", false);  // the text's tick is not read
   QueueCommandLine("000123", true);              // digits only: due at tick 0
   EXPECT_EQ(Due().size(), 2u);
@@ -111,12 +111,12 @@ TEST_F(CommandQueueTest, TheWorldsDueCommandStepDrainsTheQueue) {
   sink = &decoded;
   const auto saved = simulation::WorldStepCalls.DecodeCommand;
   simulation::WorldStepCalls.DecodeCommand = [](std::string_view l) { sink->emplace_back(l); };
-  current_tick = 10;
+  SessionValues.current_tick = 10;
   QueueCommandLine("000010>M a", true);
   QueueCommandLine("000011>M b", true);
   simulation::ExecuteDueCommands();
   EXPECT_EQ(decoded, (std::vector<std::string>{"000010>M a"}));
-  current_tick = 11;
+  SessionValues.current_tick = 11;
   simulation::ExecuteDueCommands();
   EXPECT_EQ(decoded.size(), 2u);
   simulation::WorldStepCalls.DecodeCommand = saved;

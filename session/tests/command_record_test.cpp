@@ -22,14 +22,14 @@ class CommandRecordTest : public ::testing::Test {
   void SetUp() override {
     simulation::reset_object_table();
     ResetCommandQueue();
-    current_tick = 1234;
-    foundation::PlayerSide = 1;
+    SessionValues.current_tick = 1234;
+    foundation::GameTables.PlayerSide = 1;
   }
   void TearDown() override {
     simulation::reset_object_table();
     ResetCommandQueue();
-    current_tick = 0;
-    foundation::PlayerSide = 0;
+    SessionValues.current_tick = 0;
+    foundation::GameTables.PlayerSide = 0;
     simulation::SessionHooks.selection_leader = nullptr;
     duza::DuzaBuiltinState.ingame_video = false;
   }
@@ -122,7 +122,7 @@ TEST_F(CommandRecordTest, OtherSidesAndUnplacedUnitsAreLeftOutUnlessThePlayerHas
   Unit(2, 2);
   Unit(3)->placed = 0;
   order_plain('S', false, false);
-  foundation::PlayerSide = 0;
+  foundation::GameTables.PlayerSide = 0;
   order_plain('S', false, false);
   EXPECT_EQ(Queued(), (std::vector<std::string>{"001234>S0001:0001", "001234>S0002:0001,0002"}));
 }

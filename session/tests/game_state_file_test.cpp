@@ -16,7 +16,7 @@ class NodesFileTest : public ::testing::Test {
   void TearDown() override { map::FreeCurrentMap(); }
   // Every node gets values from its place, so a misplaced byte shows.
   static void Paint() {
-    const map::TMapGrid& g = *map::CurrentMap;
+    const map::TMapGrid& g = *map::MapModel.CurrentMap;
     for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r)
       for (int32_t c = g.first_node_column[r]; c <= g.last_node_column[r]; ++c) {
         map::TNodeCell& n = map::Node(c, r);
@@ -44,7 +44,7 @@ TEST_F(NodesFileTest, TheNodeGridRoundTripsWithoutItsRedrawRequests) {
   std::vector<uint8_t> expected = bytes;
   for (size_t at = kNodesHeaderBytes + 5; at < expected.size(); at += kNodeRecordBytes) expected[at] &= ~1;
   EXPECT_EQ(NodesFileBytes(), expected);
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   const map::TNodeCell& n = map::Node(g.first_node_column[3], 3);
   EXPECT_EQ(n.drawn_grass_amount, n.grass_amount);
   EXPECT_EQ(n.drawn_grass_variant, n.grass_variant);

@@ -18,7 +18,7 @@
 #include "map/view/map_view.h"
 #include "map/view/view_frame.h"
 #include "media/sound/music_control.h"
-#include "session/local/game_pause.h"
+#include "session/local/local_state.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 
@@ -28,8 +28,8 @@ namespace {
 class GameTickTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    current_tick = 0;
-    end_of_mission = 0;
+    SessionValues.current_tick = 0;
+    SessionValues.end_of_mission = 0;
     duza::DuzaBuiltinState = {};
     media::MusicControl.firstTickCountdown = 0;
     SessionClock = {};
@@ -67,8 +67,8 @@ class GameTickTest : public ::testing::Test {
   void TearDown() override {
     ResetGameTick();
     duza::DuzaBuiltinState = {};
-    current_tick = 0;
-    end_of_mission = 0;
+    SessionValues.current_tick = 0;
+    SessionValues.end_of_mission = 0;
     media::MusicControl.firstTickCountdown = 0;
     ResetGamePause();
   }
@@ -84,20 +84,20 @@ class GameTickTest : public ::testing::Test {
 };
 
 TEST_F(GameTickTest, AnOrdinaryTickRunsEveryStepInOrder) {
-  current_tick = 1;
+  SessionValues.current_tick = 1;
   EXPECT_EQ(Tick(), (std::vector<std::string>{"options", "scripts", "macros", "commands", "wind", "hover", "world",
                                               "charges", "impacts", "health", "corpses", "animation", "contacts",
                                               "seeing", "sounds", "destroyed", "messages", "sync", "vote"}));
-  EXPECT_EQ(current_tick, 2);
+  EXPECT_EQ(SessionValues.current_tick, 2);
 }
 
 TEST_F(GameTickTest, OptionsAndGrassFollowTheTick) {
   std::vector<int32_t> options, grass;
   for (int32_t t = 0; t < 130; ++t) {
-    const int32_t before = current_tick;
+    const int32_t before = SessionValues.current_tick;
     const auto s = Tick();
     if (std::find(s.begin(), s.end(), "options") != s.end()) options.push_back(before);
-    if (std::find(s.begin(), s.end(), "grass") != s.end()) grass.push_back(current_tick);
+    if (std::find(s.begin(), s.end(), "grass") != s.end()) grass.push_back(SessionValues.current_tick);
   }
   EXPECT_EQ(options, (std::vector<int32_t>{1, 11, 21, 31, 41, 51, 61, 71, 81, 91}));
   ASSERT_EQ(grass.size(), 26u);
@@ -105,24 +105,24 @@ TEST_F(GameTickTest, OptionsAndGrassFollowTheTick) {
 }
 
 TEST_F(GameTickTest, ADialogueHoldsTheWorldButNotScriptsOrCommands) {
-  current_tick = 40;
+  SessionValues.current_tick = 40;
   duza::DuzaBuiltinState.stop_action = true;
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(Tick(), (std::vector<std::string>{"scripts", "commands", "messages", "sync", "vote"}));
   }
-  EXPECT_EQ(current_tick, 40);
+  EXPECT_EQ(SessionValues.current_tick, 40);
 }
 
 TEST_F(GameTickTest, AMissionThatEndsRunsNoCommandsAndNoWorld) {
-  current_tick = 500;
+  SessionValues.current_tick = 500;
   mission_end = 3;
   EXPECT_EQ(Tick(), (std::vector<std::string>{"scripts", "macros", "mission end"}));
-  EXPECT_EQ(end_of_mission, 3);
-  EXPECT_EQ(current_tick, 500);
+  EXPECT_EQ(SessionValues.end_of_mission, 3);
+  EXPECT_EQ(SessionValues.current_tick, 500);
   // Once set, the end code is not asked again.
   mission_end = 0;
   EXPECT_EQ(Tick().size(), 18u);
-  EXPECT_EQ(end_of_mission, 3);
+  EXPECT_EQ(SessionValues.end_of_mission, 3);
 }
 
 TEST_F(GameTickTest, TheMusicHoldForcesOneUpdateWhenItRunsOut) {
@@ -171,9 +171,9 @@ TEST_F(GameTickTest, TheHoverPassRunsAtMostEvery50Milliseconds) {
 TEST_F(GameTickTest, TheFrameStepRunsCommandsOnlyWhilePausedAndSetsTheAnimationTime) {
   clock = 0x80000000u + 3000;  // negative as a signed number: 2^31 is added
   UpdateGameFrame();
-  EXPECT_EQ(map::AnimationTime, 3000 / 30);
+  EXPECT_EQ(map::MapViewData.AnimationTime, 3000 / 30);
   steps.clear();
-  pause_flag2 = true;
+  LocalSession.pause_flag2 = true;
   UpdateGameFrame();
   EXPECT_EQ(std::count(steps.begin(), steps.end(), "commands"), 1);
 }
@@ -190,35 +190,35 @@ class ViewGlideTest : public ::testing::Test {
  protected:
   void SetUp() override {
     map::CreateMap(90, 60);
-    game_speed = 4;
-    foundation::MapView = {};
-    foundation::MapView.width = foundation::MapView.scaledWidth = 400;
-    foundation::MapView.height = foundation::MapView.scaledHeight = 300;
-    foundation::MapView.x = 100;
-    foundation::MapView.y = 100;
+    SessionValues.game_speed = 4;
+    foundation::GameTables.MapView = {};
+    foundation::GameTables.MapView.width = foundation::GameTables.MapView.scaledWidth = 400;
+    foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight = 300;
+    foundation::GameTables.MapView.x = 100;
+    foundation::GameTables.MapView.y = 100;
     map::NormalizeView();
     SessionClock = {};
     GameTickCalls = TGameTickCalls{};
   }
   void TearDown() override {
     map::FreeCurrentMap();
-    foundation::MapView = {};
+    foundation::GameTables.MapView = {};
     ResetGameTick();
   }
   // The distance from the view's centre to the point.
   static double Distance(int32_t px, int32_t py) {
-    const auto& v = foundation::MapView;
+    const auto& v = foundation::GameTables.MapView;
     return std::hypot(px - v.scaledWidth / 2 - v.x, py - v.scaledHeight / 2 - v.y);
   }
 };
 
 TEST_F(ViewGlideTest, AShortGlideMovesInEvenStepsAndArrives) {
-  const int32_t px = foundation::MapView.x + 200 + 150, py = foundation::MapView.y + 150 + 90;
-  const int32_t x0 = foundation::MapView.x;
+  const int32_t px = foundation::GameTables.MapView.x + 200 + 150, py = foundation::GameTables.MapView.y + 150 + 90;
+  const int32_t x0 = foundation::GameTables.MapView.x;
   EXPECT_FALSE(GlideViewTo(px, py));
   // 35 ticks a second: 30 ms a step, 15 pixels a step along the way.
-  EXPECT_EQ(foundation::MapView.x - x0, 12);
-  EXPECT_EQ(foundation::MapView.x % 2, 0);
+  EXPECT_EQ(foundation::GameTables.MapView.x - x0, 12);
+  EXPECT_EQ(foundation::GameTables.MapView.x % 2, 0);
   int frames = 1;
   while (!GlideViewTo(px, py) && frames < 100) ++frames;
   EXPECT_LT(frames, 100);
@@ -227,7 +227,7 @@ TEST_F(ViewGlideTest, AShortGlideMovesInEvenStepsAndArrives) {
 }
 
 TEST_F(ViewGlideTest, ALongGlideJumpsTo40PixelsShort) {
-  const int32_t px = foundation::MapView.x + 200 + 1200, py = foundation::MapView.y + 150;
+  const int32_t px = foundation::GameTables.MapView.x + 200 + 1200, py = foundation::GameTables.MapView.y + 150;
   double before = Distance(px, py);
   int frames = 0;
   for (; frames < 30; ++frames) {

@@ -21,8 +21,8 @@ class RandomsSectionTest : public ::testing::Test {
   void SetUp() override {
     foundation::InitRandomStreams(1234);
     for (int i = 0; i < 17; ++i) foundation::Random(1000);
-    simulation::SearchCredits = -321;
-    simulation::round_robin_start = 77;
+    simulation::RulesState.SearchCredits = -321;
+    simulation::RulesState.round_robin_start = 77;
     map::ResetWind();
     for (int i = 0; i < 40; ++i) map::WindStep();
   }
@@ -48,8 +48,8 @@ TEST_F(RandomsSectionTest, EveryFormGivesBackTheStreamsTheBudgetAndTheExactWind)
   for (const auto& [binary, name] : {std::pair{false, "map.txt"}, {true, "map.bin2"}}) {
     SetUp();
     const std::vector<uint8_t> bytes = Written(binary, name);
-    const auto streams = foundation::RandomStreams;
-    const map::TWindState wind = map::WindState;
+    const auto streams = foundation::RandomState.RandomStreams;
+    const map::TWindState wind = map::MapModel.WindState;
     std::vector<int32_t> next;
     for (int i = 0; i < 5; ++i) next.push_back(foundation::Random(1000000));
     // Another state entirely, then the section read back.
@@ -57,20 +57,20 @@ TEST_F(RandomsSectionTest, EveryFormGivesBackTheStreamsTheBudgetAndTheExactWind)
     simulation::ResetWorldStep();
     map::ResetWind();
     Read(binary, name, bytes);
-    EXPECT_EQ(foundation::RandomStreams, streams) << name;
-    EXPECT_EQ(simulation::SearchCredits, -321);
-    EXPECT_EQ(simulation::round_robin_start, 77);
-    EXPECT_EQ(map::WindState.T0, wind.T0);
-    EXPECT_EQ(map::WindState.T1, wind.T1);
-    EXPECT_EQ(map::WindState.t, wind.t);
-    EXPECT_EQ(map::WindState.W, wind.W);
-    EXPECT_EQ(map::WindState.wind, wind.wind);
+    EXPECT_EQ(foundation::RandomState.RandomStreams, streams) << name;
+    EXPECT_EQ(simulation::RulesState.SearchCredits, -321);
+    EXPECT_EQ(simulation::RulesState.round_robin_start, 77);
+    EXPECT_EQ(map::MapModel.WindState.T0, wind.T0);
+    EXPECT_EQ(map::MapModel.WindState.T1, wind.T1);
+    EXPECT_EQ(map::MapModel.WindState.t, wind.t);
+    EXPECT_EQ(map::MapModel.WindState.W, wind.W);
+    EXPECT_EQ(map::MapModel.WindState.wind, wind.wind);
     if (binary) {
-      EXPECT_EQ(map::WindState.W0, wind.W0);
-      EXPECT_EQ(map::WindState.gust, wind.gust);
+      EXPECT_EQ(map::MapModel.WindState.W0, wind.W0);
+      EXPECT_EQ(map::MapModel.WindState.gust, wind.gust);
     } else {
-      EXPECT_NEAR(map::WindState.W0, wind.W0, 1e-12);
-      EXPECT_NEAR(map::WindState.gust, wind.gust, 1e-12);
+      EXPECT_NEAR(map::MapModel.WindState.W0, wind.W0, 1e-12);
+      EXPECT_NEAR(map::MapModel.WindState.gust, wind.gust, 1e-12);
     }
     std::vector<int32_t> after;
     for (int i = 0; i < 5; ++i) after.push_back(foundation::Random(1000000));
@@ -83,14 +83,14 @@ TEST_F(RandomsSectionTest, AnOlderFileGetsTheFixedWindStrength) {
       "RANDOMS MICROLOGIC 3 5 6 7 RANDOM_SEED 4 99 WIND_TIME 1 2 3 WIND_STRENGTH 1.0 2.0 3.0 WIND_SCATTER 9.5 "
       "END_OF_RANDOMS";
   Read(false, "old.txt", section_test::Text(text));
-  EXPECT_EQ(simulation::SearchCredits, 5);
-  EXPECT_EQ(simulation::round_robin_start, 6);
-  EXPECT_EQ(foundation::RandomStreams[4], 99);
-  EXPECT_EQ(map::WindState.T1, 2);
-  EXPECT_EQ(map::WindState.W0, kLoadedWindW0);
-  EXPECT_EQ(map::WindState.W1, kLoadedWindW1);
-  EXPECT_EQ(map::WindState.W, kLoadedWindW);
-  EXPECT_EQ(map::WindState.gust, kLoadedWindGust);
+  EXPECT_EQ(simulation::RulesState.SearchCredits, 5);
+  EXPECT_EQ(simulation::RulesState.round_robin_start, 6);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[4], 99);
+  EXPECT_EQ(map::MapModel.WindState.T1, 2);
+  EXPECT_EQ(map::MapModel.WindState.W0, kLoadedWindW0);
+  EXPECT_EQ(map::MapModel.WindState.W1, kLoadedWindW1);
+  EXPECT_EQ(map::MapModel.WindState.W, kLoadedWindW);
+  EXPECT_EQ(map::MapModel.WindState.gust, kLoadedWindGust);
 }
 
 TEST_F(RandomsSectionTest, ABrokenSectionIsRefusedWithItsLine) {

@@ -107,23 +107,23 @@ class GameOptionsTest : public ::testing::Test {
   void SetUp() override {
     ResetSideOptionTables();
     ResetCommandQueue();
-    session_running = true;
+    SessionValues.session_running = true;
   }
   void TearDown() override {
     ResetSideOptionTables();
     ResetCommandQueue();
     GameOptions = {};
-    session_running = false;
+    SessionValues.session_running = false;
     multiplayer_game = false;
-    foundation::PlayerSide = 0;
+    foundation::GameTables.PlayerSide = 0;
     foundation::ClearMultiDef();
-    foundation::ProfileRegTree.reset();
+    foundation::GameTables.ProfileRegTree.reset();
   }
 };
 
 TEST_F(GameOptionsTest, TheRegistryKeepsTheFlagsAndGivesDefaults) {
   test_support::TempProgramFolder folder("game_options");
-  foundation::ProfileRegTree = std::make_unique<foundation::TRegTree>(u"Quelmark\\normal\\Tester");
+  foundation::GameTables.ProfileRegTree = std::make_unique<foundation::TRegTree>(u"Quelmark\\normal\\Tester");
   ReadGameOptions();
   EXPECT_TRUE(GameOptions.AutoMissionObjectives);
   EXPECT_TRUE(GameOptions.PermanentStandGround);
@@ -133,7 +133,7 @@ TEST_F(GameOptionsTest, TheRegistryKeepsTheFlagsAndGivesDefaults) {
   GameOptions.RunAwayVehicles = true;
   GameOptions.PermanentStandGround = false;
   WriteGameOptions();
-  foundation::ProfileRegTree->WriteInteger("GO_WeaponHints15", 3);
+  foundation::GameTables.ProfileRegTree->WriteInteger("GO_WeaponHints15", 3);
   GameOptions = {};
   ReadGameOptions();
   EXPECT_TRUE(GameOptions.RunAwayVehicles);
@@ -142,36 +142,36 @@ TEST_F(GameOptionsTest, TheRegistryKeepsTheFlagsAndGivesDefaults) {
 }
 
 TEST_F(GameOptionsTest, SinglePlayerSetsThePlayersSideOnlyWhileASessionRuns) {
-  foundation::PlayerSide = 3;
+  foundation::GameTables.PlayerSide = 3;
   GameOptions.PermanentStandGround = false;
   GameOptions.RunAwayWounded = true;
-  session_running = false;
+  SessionValues.session_running = false;
   apply_game_options();
-  EXPECT_TRUE(simulation::holdfreemode[3]);
-  session_running = true;
+  EXPECT_TRUE(simulation::WorldState.holdfreemode[3]);
+  SessionValues.session_running = true;
   apply_game_options();
-  EXPECT_FALSE(simulation::holdfreemode[3]);
-  EXPECT_EQ(simulation::run_away_wounded[3], 1);
-  EXPECT_EQ(simulation::run_away_non_combat[3], 1);
-  EXPECT_EQ(simulation::run_away_vehicles[3], 0);
-  EXPECT_TRUE(simulation::holdfreemode[2]);
+  EXPECT_FALSE(simulation::WorldState.holdfreemode[3]);
+  EXPECT_EQ(simulation::WorldState.run_away_wounded[3], 1);
+  EXPECT_EQ(simulation::WorldState.run_away_non_combat[3], 1);
+  EXPECT_EQ(simulation::WorldState.run_away_vehicles[3], 0);
+  EXPECT_TRUE(simulation::WorldState.holdfreemode[2]);
   EXPECT_TRUE(CommandQueueState.lines.empty());
 }
 
 TEST_F(GameOptionsTest, MultiplayerSettlesUnplayedSidesAndSendsThePlayersOptions) {
   multiplayer_game = true;
-  foundation::PlayerSide = 2;
+  foundation::GameTables.PlayerSide = 2;
   foundation::MultiDef.players[0].active = 1;
   foundation::MultiDef.players[0].colour = 2;
-  simulation::holdfreemode.fill(false);
-  simulation::run_away_vehicles.fill(1);
+  simulation::WorldState.holdfreemode.fill(false);
+  simulation::WorldState.run_away_vehicles.fill(1);
   apply_game_options();
   // A played side keeps its tables: its player's commands set them.
-  EXPECT_FALSE(simulation::holdfreemode[2]);
-  EXPECT_EQ(simulation::run_away_vehicles[2], 1);
+  EXPECT_FALSE(simulation::WorldState.holdfreemode[2]);
+  EXPECT_EQ(simulation::WorldState.run_away_vehicles[2], 1);
   for (int side : {1, 3, 8}) {
-    EXPECT_TRUE(simulation::holdfreemode[side]) << side;
-    EXPECT_EQ(simulation::run_away_vehicles[side], 0) << side;
+    EXPECT_TRUE(simulation::WorldState.holdfreemode[side]) << side;
+    EXPECT_EQ(simulation::WorldState.run_away_vehicles[side], 0) << side;
   }
   EXPECT_TRUE(CommandQueueState.lines.empty());
   // In multiplayer the setters send the player's options as commands.
@@ -179,7 +179,7 @@ TEST_F(GameOptionsTest, MultiplayerSettlesUnplayedSidesAndSendsThePlayersOptions
   set_run_away_1(false);
   set_run_away_2(true);
   set_run_away_3(false);
-  EXPECT_FALSE(simulation::holdfreemode[2]);
+  EXPECT_FALSE(simulation::WorldState.holdfreemode[2]);
   std::vector<std::string> sent;
   for (const tcmdline& l : CommandQueueState.lines) sent.push_back(l.text.substr(8));
   EXPECT_EQ(sent, (std::vector<std::string>{"\x96" "0002 0001 ", "\x98" "0002 0000 ", "\x99" "0002 0001 ",
