@@ -32,7 +32,10 @@
 #include "media/media_module.h"
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
+#include "session/command_queue.h"
+#include "session/game_tick.h"
 #include "session/local/game_pause.h"
+#include "session/session_flow.h"
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
@@ -114,7 +117,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 32> kModules{{
+const std::array<TEngineModule, 35> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -138,6 +141,9 @@ const std::array<TEngineModule, 32> kModules{{
     {"session's local state", nullptr, nullptr, session::ResetGamePause},
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
     {"session's multiplayer hooks", session::InitSessionHooks, session::DoneSessionHooks, nullptr},
+    {"command queue", session::InitCommandQueue, session::DoneCommandQueue, session::ResetCommandQueue},
+    {"game tick", nullptr, nullptr, session::ResetGameTick},
+    {"session flow", nullptr, nullptr, session::ResetSessionFlow},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},

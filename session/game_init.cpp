@@ -1,5 +1,8 @@
 #include "session/game_init.h"
 
+#include "session/command_queue.h"
+#include "session/game_options.h"
+
 #include "simulation/definitions/definition_files.h"
 #include "simulation/definitions/definitions.h"
 
@@ -15,7 +18,10 @@ uint8_t started_mode = 0;
 void game_init() {
   started_mode = simulation::gameinit_mode();
   engine_started = true;
+  ReadGameOptions();
   simulation::load_game_definitions();
+  ClearCommandQueue();
+  ResetSideOptionTables();
 }
 
 void game_done() {

@@ -5,6 +5,7 @@
 namespace session {
 
 TSessionHooks SessionHooks;
+TSessionScreenHooks SessionScreenHooks;
 
 void InitSessionHooks() {
   // The world's decoder takes the line alone until it checks orders by player.
@@ -17,6 +18,7 @@ void InitSessionHooks() {
 void DoneSessionHooks() {
   simulation::SessionHooks.FetchOrderHook = nullptr;
   SessionHooks = {};
+  SessionScreenHooks = {};
 }
 
 }  // namespace session

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace session {
 
@@ -33,6 +34,22 @@ struct TSessionHooks {
   std::function<void()> frame;
 };
 extern TSessionHooks SessionHooks;
+
+// What the session flow asks of the dialogs and screens above it: the mission-end
+// check's query and debriefing, and the tick's mission-end dispatch. The game
+// screens set them at their start and empty them at their end.
+struct TSessionScreenHooks {
+  // A query dialog with the text and buttons; the number (0-based) of the button
+  // chosen. Empty: the first button.
+  std::function<int32_t(const std::u16string& text, const std::vector<std::u16string>& buttons)> query_dialog;
+  // Shows the debriefing modally and gives its result (700 abandon, 701 and 702
+  // go on in the campaign). Empty: no screen; the mission ends as won (1).
+  std::function<int32_t()> show_debriefing;
+  // The program's own steps when a tick ended the mission (hide the game screen,
+  // leave game mode, end the session, ...). Empty: the driver sees the end code.
+  std::function<void(int32_t end_code)> mission_ended;
+};
+extern TSessionScreenHooks SessionScreenHooks;
 
 // Module start: the world's due-command step takes the tick stream's lines
 // through fetch_order. Module end: that link is removed and every hook emptied.

@@ -85,16 +85,6 @@ void ComputeScaledSize() {
   s.view_pixels = static_cast<int32_t>(v.scaledWidth) * static_cast<int32_t>(v.scaledHeight);
 }
 
-// Even origin and sizes, the origin inside the map's scroll limits: the pixel
-// bounds with the window size in the editor's edit mode, else the inner bounds
-// with the scaled size.
-void NormalizeView() {
-  if (MapModel.CurrentMap == nullptr) return;
-  const bool edit_mode = foundation::ProcessState.isEditorProgram && !EditorGameMode();
-  foundation::NormalizeViewInBounds(edit_mode ? MapModel.CurrentMap->pixel_bounds : MapModel.CurrentMap->inner_bounds,
-                                    edit_mode);
-}
-
 TRect WholeView() { return foundation::GetViewRect(); }
 
 void CountFrameRate() {
@@ -118,6 +108,16 @@ void FillVisibleHexRange() {
 }
 
 }  // namespace
+
+// Even origin and sizes, the origin inside the map's scroll limits: the pixel
+// bounds with the window size in the editor's edit mode, else the inner bounds
+// with the scaled size.
+void NormalizeView() {
+  if (MapModel.CurrentMap == nullptr) return;
+  const bool edit_mode = foundation::ProcessState.isEditorProgram && !EditorGameMode();
+  foundation::NormalizeViewInBounds(edit_mode ? MapModel.CurrentMap->pixel_bounds : MapModel.CurrentMap->inner_bounds,
+                                    edit_mode);
+}
 
 TViewScroll ViewScrollOfFrame() {
   return TViewScroll{MapViewData.MapViewState.scrolled_by_copy, MapViewData.MapViewState.dx,

@@ -31,6 +31,9 @@ bool DrawMapFrame();
 void RedrawMapFrame();
 // The next frame redraws everything and the editor overlay.
 void RequestViewRedraw();
+// Even origin and sizes, the origin inside the map's scroll limits (nothing
+// without a map).
+void NormalizeView();
 // The next frame redraws the editor overlay.
 void RequestViewRefresh();
 // The editor's view panel changed size.

@@ -1,0 +1,500 @@
+#include "session/synchronised/keyword_stream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/archive/pak_paths.h"
+#include "foundation/byte_reader.h"
+#include "foundation/data_chain.h"
+#include "foundation/errors.h"
+#include "foundation/pascal.h"
+#include "foundation/path_names.h"
+#include "foundation/text/tokenizer.h"
+#include "platform/files.h"
+
+namespace session {
+
+namespace {
+
+constexpr std::array<std::string_view, kKeywordCount + 1> kWords = {
+    "",
+#define QUEL_KEYWORD(n, word) #word,
+#include "session/synchronised/keyword_list.inc"
+#undef QUEL_KEYWORD
+};
+
+bool less_ignoring_case(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char x = foundation::UpCase(a[i]), y = foundation::UpCase(b[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  }
+  return a.size() < b.size();
+}
+
+// The keyword numbers ordered by their words, ignoring case.
+const std::array<uint8_t, kKeywordCount>& sorted_keywords() {
+  static const std::array<uint8_t, kKeywordCount> sorted = [] {
+    std::array<uint8_t, kKeywordCount> s{};
+    for (int i = 0; i < kKeywordCount; ++i) s[i] = static_cast<uint8_t>(i + 1);
+    std::sort(s.begin(), s.end(), [](uint8_t a, uint8_t b) { return less_ignoring_case(kWords[a], kWords[b]); });
+    return s;
+  }();
+  return sorted;
+}
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 36;
+  return 0;
+}
+
+char digit_char(int v) {
+  if (v < 10) return static_cast<char>('0' + v);
+  if (v < 36) return static_cast<char>('A' + v - 10);
+  return static_cast<char>('a' + v - 36);
+}
+
+bool ends_with_bin2(std::string_view name) {
+  return foundation::UpperCase(foundation::ExtractFileExt(name)) == ".BIN2";
+}
+
+std::vector<uint8_t> read_host_file(std::string_view enginePath) {
+  platform::HostFile file;
+  if (!file.Open(enginePath, platform::HostFile::Mode::Read)) {
+    throw foundation::ELoadError("Cannot open " + std::string(enginePath) + ": " + file.Error());
+  }
+  const int64_t size = file.Size();
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (size < 0 || file.ReadAt(0, bytes.data(), bytes.size()) != size) {
+    throw foundation::ELoadError("Cannot read " + std::string(enginePath));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string data_write_path(std::string_view name) {
+  std::string path;
+  foundation::DataFullPath(name, path);
+  if (!foundation::IsAbsolutePath(path)) path = foundation::DataChain.gameFolder + foundation::NormaliseDataName(path, "keyword file");
+  return path;
+}
+
+void write_file_replacing(const std::string& target, const std::vector<uint8_t>& bytes) {
+  // The new file is written beside the old one and renamed over it, so a failed
+  // or interrupted save never leaves a half-written file in its place.
+  platform::CreateFolders(foundation::ExtractFilePath(target));
+  platform::HostFile file;
+  std::string temp;
+  if (!file.CreateTempBeside(target, temp)) {
+    throw foundation::EInOutError("Cannot create file " + target + ": " + file.Error());
+  }
+  const bool written = file.Write(bytes.data(), bytes.size()) && file.Sync();
+  file.Close();
+  if (!written || !platform::RenameFile(temp, target)) {
+    platform::DeleteFile(temp);
+    throw foundation::EInOutError("Cannot write to file " + target + "; the previous file is kept");
+  }
+}
+
+std::string_view keyword_word(int n) { return n >= 1 && n <= kKeywordCount ? kWords[n] : std::string_view(); }
+
+int keyword_number(std::string_view word) {
+  const auto& sorted = sorted_keywords();
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), word,
+                                   [](uint8_t k, std::string_view w) { return less_ignoring_case(kWords[k], w); });
+  if (it == sorted.end() || less_ignoring_case(word, kWords[*it])) return 0;
+  return *it;
+}
+
+void init_keyword_list() { sorted_keywords(); }
+
+std::string digit_chars(int value) {
+  value &= 0xFF;
+  if (value < 62) return std::string(1, digit_char(value));
+  return {'#', digit_char(value >> 4), digit_char(value & 15)};
+}
+
+// --- The stream ---------------------------------------------------------------
+
+savestream::savestream() = default;
+
+savestream::~savestream() {
+  if (text_ && text_->out) {
+    std::fclose(text_->out);
+    text_->out = nullptr;
+  }
+  std::free(text_buffer_);
+}
+
+void savestream::require(State s) const {
+  QUEL_ASSERT(state_ == s, s == State::writing ? "Keyword stream not open for writing" : "Keyword stream not open for reading",
+              "savestream");
+}
+
+void savestream::begin_write(std::string_view name, std::string target) {
+  QUEL_ASSERT(state_ == State::closed, "Keyword stream already open", "savestream");
+  name_ = std::string(name);
+  target_ = std::move(target);
+  bin2_ = binary_ && ends_with_bin2(name);
+  data_.clear();
+  pos_ = 0;
+  last_keyword_ = 0;
+  if (!binary_) {
+    text_ = std::make_unique<foundation::tsoubor>();
+    std::free(text_buffer_);
+    text_buffer_ = nullptr;
+    text_size_ = 0;
+    text_->out = open_memstream(&text_buffer_, &text_size_);
+    if (!text_->out) throw foundation::EInOutError("Cannot write " + name_);
+    text_->name = name_;
+  }
+  state_ = State::writing;
+}
+
+void savestream::sl_open_write(std::string_view name) { begin_write(name, data_write_path(name)); }
+void savestream::sl_open_write_host(std::string_view enginePath) { begin_write(enginePath, std::string(enginePath)); }
+void savestream::sl_open_write_memory(std::string_view name) { begin_write(name, std::string()); }
+
+void savestream::sl_close_write() {
+  require(State::writing);
+  state_ = State::closed;
+  if (binary_) {
+    data_.push_back(kKeywordEnd);
+  } else {
+    foundation::soubor_close(*text_);
+    data_.assign(text_buffer_, text_buffer_ + text_size_);
+    std::free(text_buffer_);
+    text_buffer_ = nullptr;
+    text_.reset();
+  }
+  if (target_.empty()) return;
+  write_file_replacing(target_, data_);
+  data_.clear();
+}
+
+std::vector<uint8_t> savestream::take_written() {
+  QUEL_ASSERT(state_ == State::closed, "Keyword stream still open", "savestream");
+  return std::move(data_);
+}
+
+void savestream::put(const void* data, size_t count) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  data_.insert(data_.end(), p, p + count);
+}
+
+void savestream::sl_write_keyword(kw k) {
+  require(State::writing);
+  if (binary_) {
+    data_.push_back(static_cast<uint8_t>(k));
+  } else {
+    foundation::soubor_write_token(*text_, keyword_word(static_cast<int>(k)));
+  }
+}
+
+void savestream::sl_write_keyword_ln(kw k) {
+  sl_write_keyword(k);
+  sl_write_eoln();
+}
+
+void savestream::sl_write_eoln() {
+  require(State::writing);
+  if (!binary_) foundation::soubor_writeln(*text_);
+}
+
+void savestream::sl_write_int(int32_t v) {
+  require(State::writing);
+  if (binary_) {
+    foundation::AppendU32(data_, static_cast<uint32_t>(v));
+  } else {
+    foundation::soubor_write_int(*text_, v);
+  }
+}
+
+void savestream::sl_write_hex(int32_t v, int digits) {
+  require(State::writing);
+  if (binary_) {
+    foundation::AppendU32(data_, static_cast<uint32_t>(v));
+  } else {
+    foundation::soubor_write_hex(*text_, v, digits);
+  }
+}
+
+void savestream::sl_write_real(double x) {
+  require(State::writing);
+  if (binary_) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, 8);
+    for (int i = 0; i < 8; ++i) data_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  } else {
+    foundation::soubor_write_float(*text_, x);
+  }
+}
+
+void savestream::sl_write_bool(bool b) {
+  require(State::writing);
+  if (binary_) {
+    data_.push_back(b ? 1 : 0);
+  } else {
+    foundation::soubor_write_token(*text_, b ? "T" : "F");
+  }
+}
+
+void savestream::sl_write_string(std::string_view s) {
+  require(State::writing);
+  if (!binary_) {
+    foundation::soubor_write_token(*text_, s);
+    return;
+  }
+  if (bin2_) {
+    foundation::AppendU32(data_, static_cast<uint32_t>(s.size()));
+  } else {
+    if (s.size() > 255) throw foundation::ERangeError("String of " + std::to_string(s.size()) + " bytes in " + name_);
+    data_.push_back(static_cast<uint8_t>(s.size()));
+  }
+  put(s.data(), s.size());
+}
+
+void savestream::sl_indent() {
+  require(State::writing);
+  if (!binary_) foundation::soubor_indent(*text_, 2);
+}
+
+void savestream::sl_unindent() {
+  require(State::writing);
+  if (!binary_) foundation::soubor_unindent(*text_, 2);
+}
+
+void savestream::sl_digits_clear() {
+  digits_.clear();
+  digits_pos_ = 0;
+}
+
+void savestream::sl_digits_add_char(char c) {
+  if (digits_.size() < kDigitsCapacity) digits_.push_back(c);
+}
+
+void savestream::sl_digits_add_value(int value) {
+  for (char c : digit_chars(value)) sl_digits_add_char(c);
+}
+
+void savestream::sl_digits_add_tagged(char c, int value) {
+  sl_digits_add_char(c);
+  sl_digits_add_value(value);
+}
+
+void savestream::sl_digits_write() { sl_write_string(digits_); }
+
+void savestream::bin_write_wstring(std::u16string_view s) {
+  require(State::writing);
+  QUEL_ASSERT(binary_, "Wide string in a text keyword stream", "savestream");
+  if (s.size() > 0x7FFF) throw foundation::ERangeError("Wide string of " + std::to_string(s.size()) + " characters");
+  foundation::AppendU16(data_, static_cast<uint16_t>(s.size() * 2));
+  for (char16_t c : s) foundation::AppendU16(data_, static_cast<uint16_t>(c));
+}
+
+void savestream::bin_write_byte(uint8_t b) {
+  require(State::writing);
+  QUEL_ASSERT(binary_, "Byte in a text keyword stream", "savestream");
+  data_.push_back(b);
+}
+
+// --- Reading ------------------------------------------------------------------
+
+void savestream::begin_read(std::vector<uint8_t> bytes, std::string_view name) {
+  QUEL_ASSERT(state_ == State::closed, "Keyword stream already open", "savestream");
+  name_ = std::string(name);
+  target_.clear();
+  bin2_ = binary_ && ends_with_bin2(name);
+  pos_ = 0;
+  last_keyword_ = 0;
+  sl_digits_clear();
+  text_ = std::make_unique<foundation::tsoubor>();
+  if (binary_) {
+    data_ = std::move(bytes);
+    text_->name = name_;
+  } else {
+    data_.clear();
+    foundation::soubor_open_text(*text_, std::string(bytes.begin(), bytes.end()), name);
+  }
+  state_ = State::reading;
+}
+
+void savestream::sl_open_read(std::string_view name) {
+  if (!foundation::DataFileExists(name, false)) throw foundation::ELoadError("File not found: " + std::string(name));
+  foundation::PakBuffer buffer = foundation::DataLoadFile(name);
+  if (!buffer) throw foundation::ELoadError("Cannot read " + std::string(name));
+  begin_read(std::move(*buffer), name);
+}
+
+void savestream::sl_open_read_host(std::string_view enginePath) { begin_read(read_host_file(enginePath), enginePath); }
+
+void savestream::sl_open_read_bytes(std::vector<uint8_t> bytes, std::string_view name) {
+  begin_read(std::move(bytes), name);
+}
+
+void savestream::sl_close_read() {
+  state_ = State::closed;
+  data_.clear();
+  pos_ = 0;
+  text_.reset();
+}
+
+int32_t savestream::line() const { return text_ ? text_->line : 0; }
+
+const uint8_t* savestream::take(uint64_t count, const char* what) {
+  require(State::reading);
+  if (count > data_.size() - pos_) {
+    sl_error(std::string("End of data in ") + what + " at offset " + std::to_string(pos_) + " (after keyword " +
+             (last_keyword_ ? "'" + std::string(keyword_word(last_keyword_)) + "'" : std::string("none")) + ")");
+  }
+  const uint8_t* p = data_.data() + pos_;
+  pos_ += count;
+  return p;
+}
+
+std::string savestream::text_token(const char* what) {
+  require(State::reading);
+  std::string token = foundation::soubor_read_token(*text_);
+  if (foundation::soubor_is_eof_token(token)) sl_error(std::string("End of file where ") + what + " was expected");
+  return token;
+}
+
+int savestream::sl_read_keyword() {
+  require(State::reading);
+  int k;
+  if (binary_) {
+    if (pos_ >= data_.size()) sl_error("End of data without the end mark");
+    k = data_[pos_++];
+  } else {
+    const std::string token = foundation::soubor_read_token(*text_);
+    k = foundation::soubor_is_eof_token(token) ? kKeywordEnd : keyword_number(token);
+  }
+  last_keyword_ = k;
+  return k;
+}
+
+int32_t savestream::sl_read_int() {
+  if (binary_) {
+    const uint8_t* p = take(4, "an integer");
+    return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+  }
+  const std::string token = text_token("a number");
+  int32_t v;
+  if (!foundation::TryStrToInt(token, v)) sl_error("'" + token + "' is not a valid integer value");
+  return v;
+}
+
+int32_t savestream::sl_read_hex() {
+  if (binary_) return sl_read_int();
+  return static_cast<int32_t>(foundation::soubor_hex_value(text_token("a hexadecimal number")));
+}
+
+double savestream::sl_read_real() {
+  if (binary_) {
+    const uint8_t* p = take(8, "a real");
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = bits << 8 | p[i];
+    double x;
+    std::memcpy(&x, &bits, 8);
+    return x;
+  }
+  const std::string token = text_token("a real number");
+  try {
+    return foundation::soubor_float_value(token);
+  } catch (const foundation::EConvertError&) {
+    sl_error("'" + token + "' is not a valid floating point value");
+  }
+}
+
+bool savestream::sl_read_bool() {
+  if (binary_) return *take(1, "a boolean") != 0;
+  const std::string token = text_token("a boolean");
+  return token[0] == 'T' || token[0] == 't';
+}
+
+std::string savestream::sl_read_token() {
+  if (!binary_) return text_token("a string");
+  uint64_t n;
+  if (bin2_) {
+    const uint8_t* p = take(4, "a string length");
+    const int32_t len = static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+    if (len < 0) sl_error("Negative string length " + std::to_string(len));
+    n = static_cast<uint64_t>(len);
+  } else {
+    n = *take(1, "a string length");
+  }
+  const uint8_t* s = take(n, "a string");
+  return std::string(reinterpret_cast<const char*>(s), n);
+}
+
+char savestream::sl_read_char() {
+  const std::string s = sl_read_token();
+  if (s.empty()) sl_error("Char expected ");
+  return s[0];
+}
+
+void savestream::sl_digits_read() {
+  digits_ = sl_read_token();
+  if (digits_.size() > kDigitsCapacity) digits_.resize(kDigitsCapacity);
+  digits_pos_ = 0;
+}
+
+int savestream::sl_digits_next() {
+  if (sl_digits_at_end()) sl_error("Digit string ends too early");
+  const char c = digits_[digits_pos_++];
+  if (c != '#') return digit_value(c);
+  if (digits_pos_ + 2 > digits_.size()) sl_error("Digit string ends too early");
+  const int high = digit_value(digits_[digits_pos_]), low = digit_value(digits_[digits_pos_ + 1]);
+  digits_pos_ += 2;
+  return (high << 4 | low) & 0xFF;
+}
+
+std::u16string savestream::bin_read_wstring() {
+  QUEL_ASSERT(binary_, "Wide string in a text keyword stream", "savestream");
+  const uint8_t* p = take(2, "a wide string length");
+  const uint32_t bytes = p[0] | p[1] << 8;
+  if (bytes % 2 != 0) sl_error("Odd wide string length " + std::to_string(bytes));
+  const uint8_t* s = take(bytes, "a wide string");
+  std::u16string out(bytes / 2, u'\0');
+  for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char16_t>(s[2 * i] | s[2 * i + 1] << 8);
+  return out;
+}
+
+uint8_t savestream::bin_read_byte() {
+  QUEL_ASSERT(binary_, "Byte in a text keyword stream", "savestream");
+  return *take(1, "a byte");
+}
+
+// --- Errors -------------------------------------------------------------------
+
+void savestream::sl_error(std::string_view message) const {
+  throw foundation::ELoadError(std::string(message) + " at line " + std::to_string(line()) + " (" + name_ + ")");
+}
+
+void savestream::sl_error_unknown_keyword() const { sl_error("Unknown keyword found"); }
+
+void savestream::sl_error_unexpected_keyword(int n) const {
+  const std::string_view word = keyword_word(n);
+  sl_error("Unexpected keyword '" + (word.empty() ? std::to_string(n) : std::string(word)) + "'");
+}
+
+void savestream::sl_error_keyword_expected(std::string_view word) const {
+  sl_error("Keyword '" + std::string(word) + "' expected");
+}
+
+void savestream::sl_error_foreign_keyword(int k) const {
+  if (k == 0) sl_error_unknown_keyword();
+  sl_error_unexpected_keyword(k);
+}
+
+void savestream::expect_keyword(kw k) {
+  if (sl_read_keyword() != static_cast<int>(k)) sl_error_keyword_expected(keyword_word(static_cast<int>(k)));
+}
+
+}  // namespace session

@@ -1,0 +1,206 @@
+// The keyword stream: the one writer and reader of every map, game state and
+// saved game, as indented keyword text or as one of its two binary forms.
+//
+// A format's writer makes one sequence of calls (keyword, integer, string, ...)
+// and the stream turns it into tokens on indented lines (text) or into fixed
+// little-endian fields (binary); the reader mirrors the writer call for call,
+// so the same code reads every form. The form is chosen before opening; a
+// binary stream is of the ".bin2" kind when the file name ends in ".bin2"
+// (4-byte string lengths) and of the ".bin" kind otherwise (1-byte lengths).
+//
+//   value      binary                                text
+//   keyword    1 byte, its number 1..246              the word (read ignoring case)
+//   end        1 byte 255, written at close           the end of the file
+//   integer    i32                                    decimal
+//   hex        i32                                    upper-case hex digits
+//   real       f64                                    "." decimal, ".0" when whole
+//   boolean    1 byte 1/0                             T / F (read: "T..."/"t..." true)
+//   string     .bin u8 length, .bin2 i32 length       one token
+//
+// Digit strings pack rows of values 0..255 into one string: 0..9 -> "0".."9",
+// 10..35 -> "A".."Z", 36..61 -> "a".."z", 62..255 -> "#" and the two halves
+// of the byte as digits of the rows above. The buffer keeps 200 characters.
+//
+// Failure contract: the binary reader works on the whole file in memory through
+// a bounded cursor; every field and string length is checked against the bytes
+// left, and the end of the data is an error for every read (a keyword read at
+// the physical end without the end byte too), so a damaged file can never loop
+// a reader. Every error is ELoadError with the text "<message> at line <n>" and
+// the file's name (the line is the text reader's; binary errors name the last
+// keyword read and the offset instead). Writing goes to memory first and the
+// file is replaced at close through a temporary file beside it: a failed write
+// leaves the old file as it was.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace foundation {
+struct tsoubor;
+}
+
+namespace session {
+
+// The keyword numbers, spelled as the words (kw::UNIT is 17).
+enum class kw : uint8_t {
+  none = 0,  // an unknown word
+#define QUEL_KEYWORD(n, word) word = n,
+#include "session/synchronised/keyword_list.inc"
+#undef QUEL_KEYWORD
+  end_of_data = 255,  // the end of the data
+};
+constexpr int kKeywordCount = 246;
+constexpr int kKeywordEnd = 255;
+// The digit-string buffer's capacity in characters.
+constexpr size_t kDigitsCapacity = 200;
+
+// The word of keyword number n (1..246), empty for any other number.
+std::string_view keyword_word(int n);
+// The number of a word (ignoring case), 0 when it is none of the vocabulary.
+int keyword_number(std::string_view word);
+// Builds the sorted word list of the text reader (idempotent; the first lookup
+// builds it too).
+void init_keyword_list();
+
+// Writes bytes to a file (engine path) through a temporary file beside it that
+// is renamed over the old one; EInOutError when that fails, with the old file
+// left as it was.
+void write_file_replacing(const std::string& enginePath, const std::vector<uint8_t>& bytes);
+// Where the data chain keeps name, as an engine path to write (DataFullPath; a
+// name no archive has goes under the program folder).
+std::string data_write_path(std::string_view name);
+
+// The digits of one value 0..255 (1 or 3 characters).
+std::string digit_chars(int value);
+
+// One keyword stream, for writing or reading (savestream).
+class savestream {
+ public:
+  savestream();
+  ~savestream();
+  savestream(const savestream&) = delete;
+  savestream& operator=(const savestream&) = delete;
+
+  // The form of the next open: binary or text.
+  void set_binary(bool binary) { binary_ = binary; }
+  bool binary() const { return binary_; }
+  // True in binary mode for the ".bin2" kind.
+  bool wide_strings() const { return bin2_; }
+  const std::string& file_name() const { return name_; }
+
+  // --- Writing ---
+  // A file where the data chain keeps name (DataFullPath; a name no archive has
+  // goes under the program folder). The file is replaced at sl_close_write.
+  void sl_open_write(std::string_view name);
+  // An engine path on disk, replaced at sl_close_write.
+  void sl_open_write_host(std::string_view enginePath);
+  // Into memory only (archive members); take the bytes with take_written. The
+  // name decides the binary kind and is used in errors.
+  void sl_open_write_memory(std::string_view name);
+  // Ends the data (binary: the byte 255) and, for a file, writes it through a
+  // temporary file beside it renamed over the old one; EInOutError when that
+  // fails, with the old file left in place.
+  void sl_close_write();
+  // The bytes written by a memory stream (after sl_close_write).
+  std::vector<uint8_t> take_written();
+
+  void sl_write_keyword(kw k);           // a keyword
+  void sl_write_keyword_ln(kw k);        // a keyword, then the end of the line
+  void sl_write_eoln();                  // the end of a text line
+  void sl_write_int(int32_t v);          // an integer
+  void sl_write_hex(int32_t v, int digits);  // an integer, hexadecimal in text
+  void sl_write_real(double x);          // a real
+  void sl_write_bool(bool b);            // a boolean
+  // In the ".bin" kind a string longer than 255 bytes raises ERangeError.
+  void sl_write_string(std::string_view s);
+  void sl_indent();    // text: the lines after it indented 2 blanks more
+  void sl_unindent();  // text: 2 blanks less
+
+  // Digit strings.
+  void sl_digits_clear();                        // an empty digit string
+  void sl_digits_add_char(char c);               // a character as it is
+  void sl_digits_add_value(int value);           // the digits of a value 0..255
+  void sl_digits_add_tagged(char c, int value);  // a character, then a value's digits
+  void sl_digits_write();                        // the digit string as one string
+
+  // Binary only: UTF-16 strings (u16 byte length) and single bytes.
+  void bin_write_wstring(std::u16string_view s);  // a UTF-16 string
+  void bin_write_byte(uint8_t b);                 // one byte
+
+  // --- Reading ---
+  // Reads name through the data chain (DataLoadFile); a file the chain does not
+  // have raises ELoadError naming it.
+  void sl_open_read(std::string_view name);
+  // Reads a file on disk (engine path).
+  void sl_open_read_host(std::string_view enginePath);
+  // Reads bytes already in memory; the name decides the kind and names errors.
+  void sl_open_read_bytes(std::vector<uint8_t> bytes, std::string_view name);
+  void sl_close_read();  // ends reading and frees the data
+
+  // 1..246, 0 for an unknown word (or byte), 255 at the end of the data.
+  int sl_read_keyword();
+  int32_t sl_read_int();        // an integer
+  int32_t sl_read_hex();        // an integer, hexadecimal in text
+  double sl_read_real();        // a real ("," reads as "." in text)
+  bool sl_read_bool();          // a boolean (text: "T..." or "t..." true)
+  std::string sl_read_token();  // a string
+  // The first character of the next string; an empty one is an error.
+  char sl_read_char();
+
+  void sl_digits_read();  // a string into the digit buffer (200 characters kept)
+  int sl_digits_next();   // the next value; past the end an error
+  // True when every character of the buffer was taken.
+  bool sl_digits_at_end() const { return digits_pos_ >= digits_.size(); }
+
+  std::u16string bin_read_wstring();  // a UTF-16 string
+  uint8_t bin_read_byte();            // one byte
+
+  // The keyword read last (0 before the first), for error texts.
+  int last_keyword() const { return last_keyword_; }
+  // The text reader's line.
+  int32_t line() const;
+
+  // --- Errors (all raise ELoadError) ---
+  // message + " at line <n> (<file>)".
+  [[noreturn]] void sl_error(std::string_view message) const;
+  // "Unknown keyword found".
+  [[noreturn]] void sl_error_unknown_keyword() const;
+  // "Unexpected keyword '<word>'" (the number when it names no word).
+  [[noreturn]] void sl_error_unexpected_keyword(int n) const;
+  // "Keyword '<word>' expected".
+  [[noreturn]] void sl_error_keyword_expected(std::string_view word) const;
+  // A keyword a section does not take: "Unknown keyword found" for 0, else
+  // sl_error_unexpected_keyword.
+  [[noreturn]] void sl_error_foreign_keyword(int k) const;
+  // Reads a keyword and raises sl_error_keyword_expected unless it is k.
+  void expect_keyword(kw k);
+
+ private:
+  enum class State { closed, writing, reading };
+  void begin_write(std::string_view name, std::string target);
+  void begin_read(std::vector<uint8_t> bytes, std::string_view name);
+  void require(State s) const;
+  // The next count bytes of the binary data; what names the field in errors.
+  const uint8_t* take(uint64_t count, const char* what);
+  std::string text_token(const char* what);
+  void put(const void* data, size_t count);
+
+  bool binary_ = false;
+  bool bin2_ = false;
+  State state_ = State::closed;
+  std::string name_;    // the name given to open, for errors
+  std::string target_;  // the engine path the written file replaces (empty: memory)
+  std::unique_ptr<foundation::tsoubor> text_;
+  char* text_buffer_ = nullptr;  // the memory stream under a text writer
+  size_t text_size_ = 0;
+  std::vector<uint8_t> data_;  // binary output, or the input of either form
+  uint64_t pos_ = 0;
+  int last_keyword_ = 0;
+  std::string digits_;
+  size_t digits_pos_ = 0;
+};
+
+}  // namespace session

@@ -1,0 +1,258 @@
+// The tick's step order and its periodic and conditional steps, watched through
+// GameTickCalls: a dialogue holds the world but not the scripts and commands, a
+// mission that ends stops the tick before the commands, and the hover pass and
+// the frame step keep to the wall clock.
+#include "session/game_tick.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DUZA/builtin_state.h"
+#include "foundation/game_tables.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "map/view/map_view.h"
+#include "map/view/view_frame.h"
+#include "media/sound/music_control.h"
+#include "session/local/local_state.h"
+#include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
+
+namespace session {
+namespace {
+
+class GameTickTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SessionValues.current_tick = 0;
+    SessionValues.end_of_mission = 0;
+    duza::DuzaBuiltinState = {};
+    media::MusicControl.firstTickCountdown = 0;
+    SessionClock = {};
+    // Every step records its name; the wall clock is ours.
+    TGameTickCalls& c = GameTickCalls;
+    c = TGameTickCalls{};
+    auto watch = [this](std::function<void()>& f, const char* name) { f = [this, name] { steps.push_back(name); }; };
+    watch(c.apply_game_options, "options");
+    watch(c.DuzaSchedulerTick, "scripts");
+    watch(c.McTickAll, "macros");
+    watch(c.ExecuteDueCommands, "commands");
+    watch(c.RegrowGrass, "grass");
+    watch(c.UpdateWind, "wind");
+    watch(c.hover_pass, "hover");
+    watch(c.StepWorld, "world");
+    watch(c.step_charges, "charges");
+    watch(c.process_impacts, "impacts");
+    watch(c.step_health_and_dying, "health");
+    watch(c.age_corpses, "corpses");
+    watch(c.StepAnimationTick, "animation");
+    watch(c.DecaySideContacts, "contacts");
+    watch(c.TickSeeingSources, "seeing");
+    watch(c.environment_sounds_tick, "sounds");
+    watch(c.ProcessDestroyedObjects, "destroyed");
+    watch(c.UpdateMessageLines, "messages");
+    watch(c.SyncTick, "sync");
+    watch(c.ResolveSyncMismatch, "vote");
+    watch(c.HandleMissionEnd, "mission end");
+    watch(c.UpdateDialogueSubtitle, "subtitle");
+    watch(c.DrawMapFrame, "draw");
+    c.update_music = [this](bool forced) { steps.push_back(forced ? "music forced" : "music"); };
+    c.CheckMissionEnd = [this] { return mission_end; };
+    c.clock_ms = [this] { return clock; };
+  }
+  void TearDown() override {
+    ResetGameTick();
+    duza::DuzaBuiltinState = {};
+    SessionValues.current_tick = 0;
+    SessionValues.end_of_mission = 0;
+    media::MusicControl.firstTickCountdown = 0;
+    ResetGamePause();
+  }
+  std::vector<std::string> Tick() {
+    steps.clear();
+    GameTick();
+    return steps;
+  }
+
+  std::vector<std::string> steps;
+  int32_t mission_end = 0;
+  uint32_t clock = 1000;
+};
+
+TEST_F(GameTickTest, AnOrdinaryTickRunsEveryStepInOrder) {
+  SessionValues.current_tick = 1;
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"options", "scripts", "macros", "commands", "wind", "hover", "world",
+                                              "charges", "impacts", "health", "corpses", "animation", "contacts",
+                                              "seeing", "sounds", "destroyed", "messages", "sync", "vote"}));
+  EXPECT_EQ(SessionValues.current_tick, 2);
+}
+
+TEST_F(GameTickTest, OptionsAndGrassFollowTheTick) {
+  std::vector<int32_t> options, grass;
+  for (int32_t t = 0; t < 130; ++t) {
+    const int32_t before = SessionValues.current_tick;
+    const auto s = Tick();
+    if (std::find(s.begin(), s.end(), "options") != s.end()) options.push_back(before);
+    if (std::find(s.begin(), s.end(), "grass") != s.end()) grass.push_back(SessionValues.current_tick);
+  }
+  EXPECT_EQ(options, (std::vector<int32_t>{1, 11, 21, 31, 41, 51, 61, 71, 81, 91}));
+  ASSERT_EQ(grass.size(), 26u);
+  for (size_t i = 0; i < grass.size(); ++i) EXPECT_EQ(grass[i], static_cast<int32_t>(5 * (i + 1)));
+}
+
+TEST_F(GameTickTest, ADialogueHoldsTheWorldButNotScriptsOrCommands) {
+  SessionValues.current_tick = 40;
+  duza::DuzaBuiltinState.stop_action = true;
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(Tick(), (std::vector<std::string>{"scripts", "commands", "messages", "sync", "vote"}));
+  }
+  EXPECT_EQ(SessionValues.current_tick, 40);
+}
+
+TEST_F(GameTickTest, AMissionThatEndsRunsNoCommandsAndNoWorld) {
+  SessionValues.current_tick = 500;
+  mission_end = 3;
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"scripts", "macros", "mission end"}));
+  EXPECT_EQ(SessionValues.end_of_mission, 3);
+  EXPECT_EQ(SessionValues.current_tick, 500);
+  // Once set, the end code is not asked again.
+  mission_end = 0;
+  EXPECT_EQ(Tick().size(), 18u);
+  EXPECT_EQ(SessionValues.end_of_mission, 3);
+}
+
+TEST_F(GameTickTest, TheMusicHoldForcesOneUpdateWhenItRunsOut) {
+  media::MusicControl.firstTickCountdown = 2;
+  int forced = 0;
+  for (int i = 0; i < 5; ++i) {
+    const auto s = Tick();
+    forced += static_cast<int>(std::count(s.begin(), s.end(), "music forced"));
+  }
+  EXPECT_EQ(forced, 1);
+  EXPECT_EQ(media::MusicControl.firstTickCountdown, 0);
+}
+
+TEST_F(GameTickTest, AStaleDialogueSkipIsCleared) {
+  const struct {
+    bool video, stop, kept;
+  } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+  for (const auto& c : cases) {
+    duza::DuzaBuiltinState.dialogue_skipped = true;
+    duza::DuzaBuiltinState.ingame_video = c.video;
+    duza::DuzaBuiltinState.stop_action = c.stop;
+    Tick();
+    EXPECT_EQ(duza::DuzaBuiltinState.dialogue_skipped, c.kept) << c.video << c.stop;
+  }
+}
+
+TEST_F(GameTickTest, TheHoverPassRunsAtMostEvery50Milliseconds) {
+  int hovers = 0;
+  for (uint32_t t : {1000u, 1010u, 1049u, 1050u, 1060u, 1100u}) {
+    clock = t;
+    const auto s = Tick();
+    hovers += static_cast<int>(std::count(s.begin(), s.end(), "hover"));
+  }
+  EXPECT_EQ(hovers, 3);  // at 1000, 1050 and 1100
+  // The frame step shares the same last time.
+  clock = 1120;
+  steps.clear();
+  UpdateGameFrame();
+  EXPECT_EQ(steps, (std::vector<std::string>{"subtitle", "draw"}));
+  clock = 1150;
+  steps.clear();
+  UpdateGameFrame();
+  EXPECT_EQ(steps, (std::vector<std::string>{"hover", "subtitle", "draw"}));
+}
+
+TEST_F(GameTickTest, TheFrameStepRunsCommandsOnlyWhilePausedAndSetsTheAnimationTime) {
+  clock = 0x80000000u + 3000;  // negative as a signed number: 2^31 is added
+  UpdateGameFrame();
+  EXPECT_EQ(map::MapViewData.AnimationTime, 3000 / 30);
+  steps.clear();
+  LocalSession.pause_flag2 = true;
+  UpdateGameFrame();
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "commands"), 1);
+}
+
+}  // namespace
+}  // namespace session
+
+namespace session {
+namespace {
+
+// The view's glide over a real map: small steps towards the aim, a jump to 40
+// pixels short after 200 pixels of a long glide, arrival when the view stops.
+class ViewGlideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    map::CreateMap(90, 60);
+    SessionValues.game_speed = 4;
+    foundation::GameTables.MapView = {};
+    foundation::GameTables.MapView.width = foundation::GameTables.MapView.scaledWidth = 400;
+    foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight = 300;
+    foundation::GameTables.MapView.x = 100;
+    foundation::GameTables.MapView.y = 100;
+    map::NormalizeView();
+    SessionClock = {};
+    GameTickCalls = TGameTickCalls{};
+  }
+  void TearDown() override {
+    map::FreeCurrentMap();
+    foundation::GameTables.MapView = {};
+    ResetGameTick();
+  }
+  // The distance from the view's centre to the point.
+  static double Distance(int32_t px, int32_t py) {
+    const auto& v = foundation::GameTables.MapView;
+    return std::hypot(px - v.scaledWidth / 2 - v.x, py - v.scaledHeight / 2 - v.y);
+  }
+};
+
+TEST_F(ViewGlideTest, AShortGlideMovesInEvenStepsAndArrives) {
+  const int32_t px = foundation::GameTables.MapView.x + 200 + 150, py = foundation::GameTables.MapView.y + 150 + 90;
+  const int32_t x0 = foundation::GameTables.MapView.x;
+  EXPECT_FALSE(GlideViewTo(px, py));
+  // 35 ticks a second: 30 ms a step, 15 pixels a step along the way.
+  EXPECT_EQ(foundation::GameTables.MapView.x - x0, 12);
+  EXPECT_EQ(foundation::GameTables.MapView.x % 2, 0);
+  int frames = 1;
+  while (!GlideViewTo(px, py) && frames < 100) ++frames;
+  EXPECT_LT(frames, 100);
+  EXPECT_LE(Distance(px, py), 2.0);
+  EXPECT_EQ(SessionClock.glide_accumulator, 0);
+}
+
+TEST_F(ViewGlideTest, ALongGlideJumpsTo40PixelsShort) {
+  const int32_t px = foundation::GameTables.MapView.x + 200 + 1200, py = foundation::GameTables.MapView.y + 150;
+  double before = Distance(px, py);
+  int frames = 0;
+  for (; frames < 30; ++frames) {
+    GlideViewTo(px, py);
+    const double now = Distance(px, py);
+    if (before - now > 100) break;
+    before = now;
+  }
+  EXPECT_EQ(frames, 14);  // 15 steps of 14 pixels pass 200
+  EXPECT_NEAR(Distance(px, py), 40, 2);
+}
+
+TEST_F(ViewGlideTest, TheFrameStepClearsTheTargetHexOnArrival) {
+  SessionClock.glide_x = 30;
+  SessionClock.glide_y = 20;
+  const map::TPoint at = map::hex2pixel(30, 20);
+  int frames = 0;
+  while (SessionClock.glide_x != -1 && frames < 500) {
+    UpdateGameFrame();
+    ++frames;
+  }
+  EXPECT_LT(frames, 500);
+  EXPECT_EQ(SessionClock.glide_y, -1);
+  EXPECT_LE(Distance(at.x, at.y), 2.0);
+}
+
+}  // namespace
+}  // namespace session
