@@ -102,7 +102,7 @@ int32_t ResourceHintText(int32_t x, const std::array<int32_t, 4>& lefts) {
 void TResourcePanel::Draw() {
   TDXControl::Draw();
   const int32_t b = BandHeight();
-  if (b == 0 || !BarPicture || !graphics::OGL || !BarPicture->surface()) return;
+  if (b == 0 || !BarPicture || !graphics::DisplayState.OGL || !BarPicture->surface()) return;
   graphics::TOGL_Surface& bar = *BarPicture->surface();
   const auto band = [&](int32_t n, int32_t row) {
     bar.DrawRect(static_cast<float>(ScreenLeft()), static_cast<float>(ScreenTop() + row * b), 0, n * b, Width, b);
@@ -192,7 +192,7 @@ bool TDXSplitter::HandleEvent(toolkit::TDXEvent& event) {
 }
 
 void TDXSplitter::Draw() {
-  if (!Picture || !Picture->surface() || !graphics::OGL) return;
+  if (!Picture || !Picture->surface() || !graphics::DisplayState.OGL) return;
   const int32_t x = toolkit::ToolkitState.HoverControl == this ? Width : 0;
   Picture->surface()->DrawRect(static_cast<float>(ScreenLeft()), static_cast<float>(ScreenTop()), x, 0, Width,
                                Height);

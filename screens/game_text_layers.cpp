@@ -94,7 +94,7 @@ void TTextLayer::Draw() {
   TTopLayer::Draw();
   graphics::TSurf* surface = Canvas->Surface();
   if (surface) surface->font = map::GetTextFont();
-  if (Text.empty() || !graphics::OGL) return;
+  if (Text.empty() || !graphics::DisplayState.OGL) return;
   graphics::OGL_FillRectColorF(static_cast<float>(ScreenLeft()), static_cast<float>(ScreenTop()),
                                static_cast<float>(Width), static_cast<float>(Height), 0, 0, 0, 0.5f);
   if (surface)
@@ -122,7 +122,7 @@ void TXichtLayer::BeforeDestroy() {
 
 void TXichtLayer::Draw() {
   TTopLayer::Draw();
-  if (!FaceSurface || !graphics::OGL) return;
+  if (!FaceSurface || !graphics::DisplayState.OGL) return;
   glDisable(GL_BLEND);
   FaceSurface->DrawStretched(static_cast<float>(ScreenLeft()), static_cast<float>(ScreenTop()),
                              static_cast<float>(Width), static_cast<float>(Height));
@@ -143,7 +143,7 @@ void TXichtLayer::ShowFace(const uint32_t* pixels, int32_t width, int32_t height
     FaceLayer32 = NewLayer32(width, height);
   }
   std::memcpy(FaceLayer32->pixels, pixels, FaceLayer32->PixelCount() * sizeof(uint32_t));
-  if (graphics::OGL) {
+  if (graphics::DisplayState.OGL) {
     if (!FaceSurface)
       FaceSurface = graphics::TOGL_Surface::CreateRGBA(width, height);
     else

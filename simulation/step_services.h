@@ -99,9 +99,6 @@ bool CanAttackHex(PQMUnit object, int32_t x, int32_t y);
 PQMUnit nearest_tameable(PQMUnit person, PQMUnit preferred);
 // Experience: amount more experience of one skill, with the class's rules.
 void add_skill_experience(PQMUnit person, int32_t skill, int32_t amount);
-// Impacts: queues an impact of the type at (x, y), due after the countdown.
-struct TImpact;
-TImpact* add_impact(int32_t due, int32_t type, PQMUnit attacker, const TDamage3& values, int32_t x, int32_t y, int32_t strength);
 // Charges: an armed charge at the person's hex; a counting charge at the planter's hex.
 void PlantCharge(PQMUnit person);
 void AddTimedCharge(PQMUnit planter);

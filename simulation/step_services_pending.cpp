@@ -31,7 +31,6 @@ void building_weapon_step(PQMUnit) {}
 
 void unlink_remote_vehicle(PQMUnit) {}
 void unlink_remote_person(PQMUnit) {}
-void RebuildStatusSpecs() {}
 void DestroyTreesAround(PQMUnit) {}
 void unlink_walls(int32_t, int32_t) {}
 
@@ -86,10 +85,8 @@ bool class21_idle(PQMUnit, int32_t, bool) { return false; }
 bool CanAttackHex(PQMUnit, int32_t, int32_t) { return false; }
 PQMUnit nearest_tameable(PQMUnit, PQMUnit) { return nullptr; }
 void add_skill_experience(PQMUnit, int32_t, int32_t) {}
-TImpact* add_impact(int32_t, int32_t, PQMUnit, const TDamage3&, int32_t, int32_t, int32_t) { return nullptr; }
 void PlantCharge(PQMUnit) {}
 void AddTimedCharge(PQMUnit) {}
-void RebuildStatusSpecs() {}
 bool link_vehicle_to_human(PQMUnit, PQMUnit) { return false; }
 void SetWeapon(PQMUnit, int32_t, bool) {}
 void ShowWeaponHintOnce(int32_t) {}

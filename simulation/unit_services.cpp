@@ -1,5 +1,7 @@
 #include "simulation/unit_services.h"
 
+#include "simulation/activities.h"
+
 #include <array>
 
 #include "DUZA/script_threads.h"
@@ -46,9 +48,6 @@ constexpr int32_t kHistoryCapturedBy = 2;   // on the old side: the vehicle went
 constexpr int32_t kHistoryCaptured = 4;     // on the new side: the vehicle came from the old side
 constexpr uint8_t kAttitudeEnemy = 2;
 constexpr int32_t kActKneel = 11;
-constexpr int32_t kAnimKneelDown = 11;
-constexpr int32_t kAnimKneeling = 12;
-constexpr int32_t kAnimStandUp = 13;
 constexpr int32_t kKneelTicks = 20;  // the animation table's durations of states 11 and 13
 constexpr int32_t kNoFallOffset = 6;
 constexpr int32_t kSightRowReach = 100;

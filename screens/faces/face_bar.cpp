@@ -168,16 +168,16 @@ void TDXFace::Draw() {
   if (flashColour >= 0) Canvas->FillRect(W - 6, H - 12, 3, 3, flashColour);
   Canvas->DrawGauge(1, H - 7, 4, W - 2, HealthRatio);
   if (!NoProgress) Canvas->DrawGauge(1, H - 2, 2, W - 2, -Progress);
-  if (!FaceImage || FaceImage->rgba.empty() || !graphics::OGL) return;
+  if (!FaceImage || FaceImage->rgba.empty() || !graphics::DisplayState.OGL) return;
   if (GetScaledFaceSurface(*FaceImage, W - 6, H - 12, FaceSurface)) {
     const bool tinted = TargetMode == 1 || flashColour >= 0;
     if (tinted) {
       graphics::OGL_TexturingOff();
-      graphics::OGL->SetColor(0.5f, 1, 1, 1);
+      graphics::DisplayState.OGL->SetColor(0.5f, 1, 1, 1);
     }
     FaceSurface->Draw(static_cast<float>(ScreenLeft() + 3), static_cast<float>(ScreenTop() + 3));
     if (tinted) {
-      graphics::OGL->SetColor(1, 1, 1, 1);
+      graphics::DisplayState.OGL->SetColor(1, 1, 1, 1);
       graphics::OGL_TexturingOn();
     }
   }
