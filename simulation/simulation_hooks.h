@@ -10,10 +10,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "simulation/objects/object_table.h"
 
 namespace simulation {
+
+// What interface_refresh asks to redraw.
+enum TInterfaceRefresh : int32_t {
+  kRefreshUnitPanel = 1,   // the object's information panel, in full
+  kRefreshBuildMenus = 2,  // the build menus
+  kRefreshBuildLists = 3,  // the lists of buildings and units
+  kRefreshCargo = 4,       // the cargo displays
+  kRefreshFactoryLists = 5 // the factory lists of the selected building
+};
 
 struct TSimulationHooks {
   // Whether a crate remembered in the fog lies on the hex for the side (the
@@ -33,6 +44,21 @@ struct TSimulationHooks {
   // 2 never seen): the debug overlay's mode 16. Set by the map view's module
   // start. Empty: mode 16 leaves every value as it was.
   std::function<int32_t(int32_t column, int32_t row)> hex_fog_state;
+  // A script event of the task interpreter (DestinationUnreachable, EnterBuilding,
+  // ResearchStarted, ...) with its integer arguments (objects by number). Empty:
+  // no script hears it.
+  std::function<void(std::string_view event, const std::vector<int32_t>& args)> script_event;
+  // A unit under a computer-player macro whose move task expired unreachable.
+  // Empty: no macro is told.
+  std::function<void(PQMUnit object)> macro_task_unreachable;
+  // The object's special sound n plays. Empty: nothing plays.
+  std::function<void(PQMUnit object, int32_t n)> unit_special_sound;
+  // A display of the game screens must be refreshed (TInterfaceRefresh) for the
+  // object (nil for the lists). Empty: nothing is refreshed.
+  std::function<void(int32_t what, PQMUnit object)> interface_refresh;
+  // The selection passes from one object to another; replace_all replaces the
+  // whole selection by `to`. Empty: the selection stays.
+  std::function<void(PQMUnit from, PQMUnit to, bool replace_all)> pass_selection;
 };
 extern TSimulationHooks SimulationHooks;
 
