@@ -559,7 +559,8 @@ void construct(PQMUnit o) {
       if (control == kControlRemote) SideStatus[b->side].remote_count += 1;
       if (control == kControlComputer) SideStatus[b->side].computer_count += 1;
     } else {
-      if (head->x == 0) tell_cannot_pay(o, head->patrol || head->next != nullptr ? 20000 : 10000);
+      // The hint comes with the first refusal only; the side hears every retry.
+      tell_cannot_pay(o, head->x != 0 ? 0 : head->patrol || head->next != nullptr ? 20000 : 10000);
       head->x = 1;
       StartTaskActivity(o, act::production_blocked, 35, 1, true);
     }
