@@ -44,6 +44,14 @@ struct TSimulationHooks {
   // 2 never seen): the debug overlay's mode 16. Set by the map view's module
   // start. Empty: mode 16 leaves every value as it was.
   std::function<int32_t(int32_t column, int32_t row)> hex_fog_state;
+  // The three searches of the task interpreter, set by the path search's module
+  // start: a plan code (> 0), 0 (nothing to move), -1 (no way). The goal-map
+  // search also names the job it found (a task code, ' ' none) and its object.
+  // Empty: every search answers -1 (the dodge search 0) and finds nothing.
+  std::function<int32_t(PQMUnit object, int32_t cap)> search_path_to_target;
+  std::function<int32_t(PQMUnit object, int32_t limit, char& found_code, PQMUnit& found_object)>
+      search_path_to_goal_map;
+  std::function<int32_t(PQMUnit object, int32_t limit)> search_dodge_path;
   // A script event of the task interpreter (DestinationUnreachable, EnterBuilding,
   // ResearchStarted, ...) with its integer arguments (objects by number). Empty:
   // no script hears it.

@@ -27,8 +27,6 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
-#include "simulation/path/path_module.h"
-#include "simulation/path/path_search.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_services.h"
 #include "simulation/step_start.h"
@@ -62,6 +60,15 @@ constexpr int32_t kCarryExperience = 1000;
 constexpr int32_t kArrivalBark = 2;
 constexpr int32_t kArrivalSituation = 16;
 constexpr int32_t kUnreachableBark = 8;
+constexpr int32_t kTargetSearchCap = 32000;  // the cap of a target search
+constexpr int32_t kDodgeSearchLimit = 250;   // the limit of a search to step aside
+
+int32_t search_to_target(PQMUnit o) {
+  return SimulationHooks.search_path_to_target ? SimulationHooks.search_path_to_target(o, kTargetSearchCap) : -1;
+}
+int32_t search_to_dodge(PQMUnit o) {
+  return SimulationHooks.search_dodge_path ? SimulationHooks.search_dodge_path(o, kDodgeSearchLimit) : 0;
+}
 
 // What one call of the movement part knows besides the object.
 struct TMoveCall {
@@ -137,12 +144,11 @@ enum class TSearchOutcome { go_on, to_checks, placed_and_return };
 // The goal-map search of the tasks that look for a job.
 TSearchOutcome goal_map_search(PQMUnit o) {
   if (o->tasks->code == 'a') o->tasks->code = '^';
-  TSearchWork& w = PathSearch.work;
-  w.foundCode = ' ';
-  w.foundObject = nullptr;
-  o->plan = SearchPathToGoalMap(o, def_micrologic.max_job);
-  const char found = w.foundCode;
-  const PQMUnit found_object = w.foundObject;
+  char found = ' ';
+  PQMUnit found_object = nullptr;
+  o->plan = SimulationHooks.search_path_to_goal_map
+                ? SimulationHooks.search_path_to_goal_map(o, def_micrologic.max_job, found, found_object)
+                : -1;
   if (o->plan > 0 && found == '{') o->tasks->code = '{';
   if (o->plan == -1 && o->tasks->code == '/') {
     finish(o);
@@ -215,7 +221,7 @@ bool search_phase(PQMUnit o, TMoveCall& call) {
       Place_unit(o, false);
       return false;
     }
-    o->plan = SearchDodgePath(o, kDodgeSearchLimit);
+    o->plan = search_to_dodge(o);
     if (o->plan > 0) {
       clear_planned_path(o);
     } else {
@@ -223,7 +229,7 @@ bool search_phase(PQMUnit o, TMoveCall& call) {
     }
     return true;
   }
-  o->plan = SearchPathToTarget(o, kTargetSearchCap);
+  o->plan = search_to_target(o);
   call.search_result = o->plan;
   if (o->plan > 0 || (o->plan == 0 && now_code != 'P')) o->expire_stops_to_attack = 0;
   if (o->plan > 0) clear_planned_path(o);
@@ -237,7 +243,12 @@ bool search_phase(PQMUnit o, TMoveCall& call) {
 // 'P' approach and 's' collect of an acknowledged order.
 void approach_or_collect(PQMUnit o, const TMoveCall& call) {
   const char code = o->tasks->code;
-  if (code == 'P') finish(o);
+  if (code == 'P') {
+    // Ending the approach keeps the unit's nervousness.
+    const int32_t nervousness = o->nervousness;
+    finish(o);
+    o->nervousness = nervousness;
+  }
   int32_t r = 0;
   if (code == 'P' && call.search_result <= 0 && o->expire_stops_to_attack != 0) {
     r = 1;
@@ -969,7 +980,7 @@ void ExecuteMovementTask(PQMUnit& object) {
   const PQMUnit o = object;
   if (o == nullptr || o->kind == kKindBuilding || o->tasks == nullptr) return;
   // Without moves and without credits the object waits one tick.
-  if (o->plan == 0 && !search_credits_available()) {
+  if (o->plan == 0 && SearchCredits < 0) {
     note_refused_search(o);
     StartTaskActivity(o, activity_number::wait, 1, 0, false);
     return;

@@ -42,9 +42,24 @@ int32_t vehicle_heading_cost(const TSearchWork& w, int32_t x, int32_t y, int32_t
 
 }  // namespace
 
-void InitPathSearch() { SimulationHooks.search_debug_value = SearchDebugValue; }
+void InitPathSearch() {
+  SimulationHooks.search_debug_value = SearchDebugValue;
+  SimulationHooks.search_path_to_target = SearchPathToTarget;
+  SimulationHooks.search_path_to_goal_map = [](PQMUnit object, int32_t limit, char& found_code, PQMUnit& found_object) {
+    const int32_t plan = SearchPathToGoalMap(object, limit);
+    found_code = PathSearch.work.foundCode;
+    found_object = PathSearch.work.foundObject;
+    return plan;
+  };
+  SimulationHooks.search_dodge_path = SearchDodgePath;
+}
 
-void DonePathSearch() { SimulationHooks.search_debug_value = nullptr; }
+void DonePathSearch() {
+  SimulationHooks.search_debug_value = nullptr;
+  SimulationHooks.search_path_to_target = nullptr;
+  SimulationHooks.search_path_to_goal_map = nullptr;
+  SimulationHooks.search_dodge_path = nullptr;
+}
 
 void ResetPathSearch() {
   TSearchWork& w = PathSearch.work;

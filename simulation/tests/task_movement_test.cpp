@@ -60,10 +60,12 @@ class MovementOnPaths : public path_test::PathFixture {
     first_refused_object = 0;
     session::current_tick = 1000;
     foundation::PlayerSide = 1;
+    InitPathSearch();
     notices.Listen();
   }
   void TearDown() override {
     Notices::Stop();
+    DonePathSearch();
     session::current_tick = 0;
     foundation::PlayerSide = 0;
     PathFixture::TearDown();
@@ -209,10 +211,12 @@ class MovementActions : public rules_test::RulesFixture {
     RulesFixture::SetUp();
     foundation::PlayerSide = 1;
     SearchCredits = 20000;
+    InitPathSearch();
     notices.Listen();
   }
   void TearDown() override {
     Notices::Stop();
+    DonePathSearch();
     SearchCredits = 0;
     RulesFixture::TearDown();
   }
@@ -385,6 +389,20 @@ TEST_F(MovementActions, TakingWithNoCrateInReachEndsAPatrolTaskToo) {
   NoWayTo(6, 5);
   Move(p);
   EXPECT_EQ(p->tasks, nullptr);
+}
+
+TEST_F(MovementActions, AnApproachEndsAtOnceAndKeepsTheNervousness) {
+  TQMHuman* p = Person(2, 1, 5, 5);
+  Task(p, 'P', nullptr, 12, 5);
+  Task(p, 's', nullptr, 12, 5);
+  p->plan = 0x22;  // the approach's walk goes on under the task that follows
+  p->nervousness = def_micrologic.nervousness_base + 77;
+  Move(p);
+  ASSERT_NE(p->tasks, nullptr);
+  EXPECT_EQ(p->tasks->code, 's');
+  EXPECT_EQ(p->nervousness, def_micrologic.nervousness_base + 77);
+  EXPECT_EQ(p->activity, 2);
+  EXPECT_EQ(p->plan, 2);
 }
 
 TEST_F(MovementActions, ASiteOnAnOwnBuildingTurnsIntoHelpingToBuildIt) {
