@@ -59,21 +59,15 @@ constexpr int32_t kInvisibilitySound = 0;
 
 void finish(PQMUnit o) { FinishHeadTask(o, false); }
 
-void side_text(int32_t side, int32_t text, int32_t ms) {
-  foundation::ShowTextMessage(static_cast<uint8_t>(side), text, ms, 0);
-}
+void side_text(int32_t side, int32_t text, int32_t ms) { TellSide(side, text, ms); }
 bool of_player_side(PQMUnit o) { return o->side == foundation::PlayerSide; }
 void player_hint(PQMUnit o, const std::u16string& text, int32_t ms) {
   if (of_player_side(o) && ScreenHooks.add_hint) ScreenHooks.add_hint(text, ms, 0, -1, -1);
 }
 // The display clock of a refused order: now + 1000 ms.
 void alert_later(PQMUnit o) { o->alert_clock = static_cast<int32_t>(platform::TickCountMilliseconds()) + 1000; }
-void refresh(int32_t what, PQMUnit o) {
-  if (SimulationHooks.interface_refresh) SimulationHooks.interface_refresh(what, o);
-}
-void script_event(std::string_view name, const std::vector<int32_t>& args) {
-  if (SimulationHooks.script_event) SimulationHooks.script_event(name, args);
-}
+void refresh(int32_t what, PQMUnit o) { RefreshInterface(what, o); }
+void script_event(std::string_view name, const std::vector<int32_t>& args) { RaiseTaskEvent(name, args); }
 PQMUnit selection_leader() { return SessionHooks.selection_leader ? SessionHooks.selection_leader() : nullptr; }
 
 TQMBuilding* as_building(PQMUnit o) { return building_part(o); }
@@ -86,17 +80,6 @@ int32_t scaled_by_upgrade(int32_t duration, int32_t upgrade, int32_t side) {
   return percent > 0 ? duration * 100 / percent : duration;
 }
 
-// The refusal of a unit-count limit (texts 411..414 with the limit's size) for the
-// player's side.
-void tell_unit_limit(PQMUnit o, int32_t control) {
-  if (!of_player_side(o)) return;
-  const int32_t limit = vehicle_limit(o->side, control);
-  const int32_t text = control == kControlRemote ? (limit >= 0 ? 413 : 414) : (limit >= 0 ? 411 : 412);
-  std::u16string shown;
-  foundation::FormatText(text, {static_cast<int64_t>(limit < 0 ? -limit : limit)}, shown);
-  player_hint(o, shown, 10000);
-  foundation::ShowSideMessage(o->side, shown, 5000, 0);
-}
 
 // The resource shortage of a building: the player's hint, the side's message and the alert.
 void tell_cannot_pay(PQMUnit o, int32_t hint_ms) {
@@ -389,7 +372,7 @@ void rebuild(PQMUnit o, char code) {
   BuildingValue(b, refund, game_constants.rebuildratio);
   const int32_t type = building_type_of(code == '2' ? kBuildingBunker : kBuildingTurret, b->nation);
   if (building_kind(type) == kBuildingTurret && !side_below_vehicle_limit(b->side, kControlComputer)) {
-    tell_unit_limit(o, kControlComputer);
+    TellUnitLimit(o, kControlComputer);
     finish(o);
     return;
   }
@@ -542,7 +525,7 @@ void construct(PQMUnit o) {
   const int32_t control = head->param2 & 0xFF, weapon = head->param2 >> 8 & 0xFF;
   b->construct = {chassis, engine, control, weapon};
   if ((control == kControlRemote || control == kControlComputer) && !side_below_vehicle_limit(b->side, control)) {
-    tell_unit_limit(o, control);
+    TellUnitLimit(o, control);
     FinishHeadTask(o, true);
     return;
   }
@@ -721,6 +704,28 @@ void immediate(PQMUnit o) {
 
 }  // namespace interp
 }  // namespace
+
+void TellUnitLimit(PQMUnit object, int32_t control) {
+  if (object->side != foundation::PlayerSide) return;
+  const int32_t limit = vehicle_limit(object->side, control);
+  const int32_t text = control == kControlRemote ? (limit >= 0 ? 413 : 414) : (limit >= 0 ? 411 : 412);
+  std::u16string shown;
+  foundation::FormatText(text, {static_cast<int64_t>(limit < 0 ? -limit : limit)}, shown);
+  if (ScreenHooks.add_hint) ScreenHooks.add_hint(shown, 10000, 0, -1, -1);
+  foundation::ShowSideMessage(object->side, shown, 5000, 0);
+}
+
+void RaiseTaskEvent(std::string_view name, const std::vector<int32_t>& args) {
+  if (SimulationHooks.script_event) SimulationHooks.script_event(name, args);
+}
+
+void RefreshInterface(int32_t what, PQMUnit object) {
+  if (SimulationHooks.interface_refresh) SimulationHooks.interface_refresh(what, object);
+}
+
+void TellSide(int32_t side, int32_t text, int32_t ms) {
+  foundation::ShowTextMessage(static_cast<uint8_t>(side), text, ms, 0);
+}
 
 int32_t AnimationDuration(int32_t animation) {
   return animation >= 1 && animation <= 33 ? interp::kAnimationDurations[static_cast<size_t>(animation)] : 1;

@@ -19,6 +19,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "simulation/objects/object_table.h"
 
@@ -52,6 +54,17 @@ void ExecuteHeadTask(PQMUnit& object);
 
 // The duration in ticks of animation 1..33 (activity 11); 1 outside the table.
 int32_t AnimationDuration(int32_t animation);
+
+// The refusal of a unit-count limit for the player's side: texts 413/414
+// (remote control) or 411/412 (computer control) with the limit's size, as a
+// hint and as a side message.
+void TellUnitLimit(PQMUnit object, int32_t control);
+// Hands a script event of the interpreter (objects by number) to the scripts.
+void RaiseTaskEvent(std::string_view name, const std::vector<int32_t>& args);
+// Asks the game screens to refresh a display (TInterfaceRefresh) for the object.
+void RefreshInterface(int32_t what, PQMUnit object);
+// A side message of language text `text` for `ms` milliseconds.
+void TellSide(int32_t side, int32_t text, int32_t ms);
 
 // Starts activity `activity` for `duration` ticks at progress `faze`; `changed`
 // tells the drawers that a new activity began.

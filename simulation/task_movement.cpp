@@ -84,14 +84,10 @@ TQMBuilding* as_building(PQMUnit o) { return building_part(o); }
 TQMVehicle* as_vehicle(PQMUnit o) { return vehicle_part(o); }
 TQMHuman* as_person(PQMUnit o) { return person_part(o); }
 
-void side_text(int32_t side, int32_t text, int32_t ms) { foundation::ShowTextMessage(static_cast<uint8_t>(side), text, ms, 0); }
+void side_text(int32_t side, int32_t text, int32_t ms) { TellSide(side, text, ms); }
 void alert_at(PQMUnit o, int32_t later_ms) { o->alert_clock = static_cast<int32_t>(platform::TickCountMilliseconds()) + later_ms; }
-void refresh(int32_t what, PQMUnit o) {
-  if (SimulationHooks.interface_refresh) SimulationHooks.interface_refresh(what, o);
-}
-void script_event(std::string_view name, const std::vector<int32_t>& args) {
-  if (SimulationHooks.script_event) SimulationHooks.script_event(name, args);
-}
+void refresh(int32_t what, PQMUnit o) { RefreshInterface(what, o); }
+void script_event(std::string_view name, const std::vector<int32_t>& args) { RaiseTaskEvent(name, args); }
 void bark(int32_t type, PQMUnit o, int32_t kind) {
   if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(type, o, kind, false, ' ');
 }
@@ -549,8 +545,16 @@ void in_reach_checks(PQMUnit o, TMoveCall& call) {
     case 'e':
       enter_building(o, call);
       return;
-    default:
+    case 'A':
+    case 'h':
+    case 'k':
+    case 'l':
+    case 'o':
+    case 'q':
+    case 'r':
       if (WorkTaskInReach(o, call.search_result)) call.handled = true;
+      return;
+    default:
       return;
   }
 }
@@ -753,15 +757,6 @@ bool units_on_site(const tbuildingcreate& r) {
   return false;
 }
 
-void tell_site_limit(PQMUnit o) {
-  if (o->side != foundation::PlayerSide) return;
-  const int32_t limit = vehicle_limit(o->side, kControlComputer);
-  std::u16string shown;
-  foundation::FormatText(limit >= 0 ? 411 : 412, {static_cast<int64_t>(limit < 0 ? -limit : limit)}, shown);
-  if (ScreenHooks.add_hint) ScreenHooks.add_hint(shown, 10000, 0, -1, -1);
-  foundation::ShowSideMessage(o->side, shown, 5000, 0);
-}
-
 // The site is created and paid; the builder helps to build it. False when no
 // building resulted.
 bool open_site(PQMUnit o, tbuildingcreate& r, int32_t base, std::array<int32_t, 4>& local) {
@@ -874,7 +869,7 @@ void place_building_site(PQMUnit o, const TMoveCall& call) {
     return;
   }
   if ((kind == kBuildingTurret || kind == kBuildingBehemoth) && !side_below_vehicle_limit(o->side, kControlComputer)) {
-    tell_site_limit(o);
+    TellUnitLimit(o, kControlComputer);
     finish(o);
     return;
   }

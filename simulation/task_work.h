@@ -8,7 +8,7 @@
 
 namespace simulation {
 
-// The in-reach check of a work, combat or special head task; true when it acted
+// The in-reach check of a head task A, h, k, l, o, q or r; true when it acted
 // (search_result: this call's target search, 0 when none ran).
 bool WorkTaskInReach(PQMUnit object, int32_t search_result);
 // The end-of-path action of a work, combat or special head task; true when the code is one of them.
