@@ -13,6 +13,7 @@
 #include "foundation/game_tables.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/game_constants.h"
+#include "simulation/dodge_requests.h"
 #include "simulation/grid_placement.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/path/tests/path_test_map.h"
@@ -389,6 +390,45 @@ TEST_F(MovementActions, TakingWithNoCrateInReachEndsAPatrolTaskToo) {
   NoWayTo(6, 5);
   Move(p);
   EXPECT_EQ(p->tasks, nullptr);
+}
+
+TEST_F(MovementActions, AMoveOnAnObjectEndsAtABuildingAndFollowsAnythingElse) {
+  const struct {
+    bool building, next_task;
+    bool ends;
+  } cases[] = {{true, false, true}, {false, false, false}, {false, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.building * 10 + c.next_task);
+    TQMHuman* p = Person(1, 1, 5, 5);
+    PQMUnit target = c.building ? static_cast<PQMUnit>(Building(kDepot, 1, 6, 5)) : Person(1, 1, 6, 5);
+    Task(p, 'M', target);
+    if (c.next_task) Task(p, 'H');
+    NoWayTo(6, 5);
+    Move(p);
+    EXPECT_EQ(p->tasks == nullptr || p->tasks->code != 'M', c.ends);
+    if (!c.ends) {
+      EXPECT_EQ(p->state, 2);
+      EXPECT_EQ(p->activity, activity_number::wait);
+      EXPECT_EQ(p->activity_duration, def_micrologic.waiting_follow);
+    }
+    reset_object_table();
+    map::FreeCurrentMap();
+    map::CreateMap(20, 16);
+  }
+}
+
+TEST_F(MovementActions, SteppingAsideForAnOwnerThatGaveUpEnds) {
+  TQMHuman* owner = Person(1, 1, 9, 9);
+  TQMHuman* p = Person(1, 1, 5, 5);
+  TDodgeRequest* request = NewDodgeRequest(owner);
+  request->servers = 1;
+  p->plnena_zadost = request;
+  FreeDodgeRequest(request, false);  // the owner gives it up; its server keeps it
+  AppendTask(p, false)->code = '>';
+  Move(p);
+  EXPECT_EQ(p->tasks, nullptr);
+  EXPECT_EQ(p->plnena_zadost, nullptr);  // the last server let the request go
+  EXPECT_EQ(map::Hex(5, 5).occupant, p);
 }
 
 TEST_F(MovementActions, AnApproachEndsAtOnceAndKeepsTheNervousness) {
