@@ -103,6 +103,27 @@ bool person_in_container(PQMUnit o) {
   return p != nullptr && p->inside != nullptr;
 }
 
+// The object's own footprint leaves the grid while it searches and acts. An
+// object that is not on the grid (a person inside a container) has nothing to
+// lift: removing it would clear the marks of what stands around its container.
+void lift_off(PQMUnit o) {
+  if (o->placed && !person_in_container(o)) RemoveFromGrid(o, false);
+}
+
+// The object's own footprint goes back on the grid (see lift_off).
+void put_back(PQMUnit o) {
+  if (o->cislo < 1 || o->cislo > kMaxObjects) {
+    if (foundation::isEditorProgram) {
+      platform::ShowMessageBox({.caption = "Error",
+                                .text = "Pokus o Place_unit na neexistující jednotku.",
+                                .icon = platform::MessageBoxIcon::Error});
+    }
+    return;
+  }
+  if (o->placed && !person_in_container(o)) Place_unit(o, false);
+}
+
+
 // --- Search phase ------------------------------------------------------------------------
 
 void tell_unreachable(PQMUnit o) {
@@ -177,7 +198,7 @@ TSearchOutcome goal_map_search(PQMUnit o) {
     }
     act_on_found_target(o);
     if (o->tasks == nullptr || o->activity != 0 || (o->tasks->code == '^' && o->plan_flag)) {
-      Place_unit(o, false);
+      put_back(o);
       return TSearchOutcome::placed_and_return;
     }
     return TSearchOutcome::go_on;
@@ -186,7 +207,7 @@ TSearchOutcome goal_map_search(PQMUnit o) {
     finish(o);
     o->plan = 0;
     o->search_failures += 1;
-    Place_unit(o, false);
+    put_back(o);
     return TSearchOutcome::placed_and_return;
   }
   o->tasks->code = 'a';
@@ -214,7 +235,7 @@ bool search_phase(PQMUnit o, TMoveCall& call) {
     if (served == nullptr || served->owner == nullptr) {
       finish(o);
       ReleaseDodgeRequest(o);
-      Place_unit(o, false);
+      put_back(o);
       return false;
     }
     o->plan = search_to_dodge(o);
@@ -766,7 +787,7 @@ bool open_site(PQMUnit o, tbuildingcreate& r, int32_t base, std::array<int32_t, 
   CheckBuildingCost(type, base, local, true);
   Place_unit(o, false);
   TQMBuilding* site = create_building(r);
-  RemoveFromGrid(o, false);
+  if (o->placed && !person_in_container(o)) RemoveFromGrid(o, false);
   if (site == nullptr) return false;
   TrampleGrass(site, site->x, site->y, site->dir);
   if (kind == kBuildingDepot || kind == kBuildingWarehouse || kind == kBuildingFort) {
@@ -956,18 +977,6 @@ void take_step(PQMUnit o) {
   }
 }
 
-void put_back(PQMUnit o) {
-  if (o->cislo < 1 || o->cislo > kMaxObjects) {
-    if (foundation::isEditorProgram) {
-      platform::ShowMessageBox({.caption = "Error",
-                                .text = "Pokus o Place_unit na neexistující jednotku.",
-                                .icon = platform::MessageBoxIcon::Error});
-    }
-    return;
-  }
-  if (o->placed && !person_in_container(o)) Place_unit(o, false);
-}
-
 }  // namespace movement
 }  // namespace
 
@@ -980,7 +989,7 @@ void ExecuteMovementTask(PQMUnit& object) {
     StartTaskActivity(o, activity_number::wait, 1, 0, false);
     return;
   }
-  RemoveFromGrid(o, false);
+  movement::lift_off(o);
   movement::TMoveCall call;
   if (o->plan == 0 && !movement::search_phase(o, call)) return;
   movement::in_reach_checks(o, call);

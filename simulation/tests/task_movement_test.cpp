@@ -431,6 +431,22 @@ TEST_F(MovementActions, SteppingAsideForAnOwnerThatGaveUpEnds) {
   EXPECT_EQ(map::Hex(5, 5).occupant, p);
 }
 
+TEST_F(MovementActions, APersonInsideAVehicleLeavesTheVehiclesHexesAlone) {
+  TQMVehicle* car = Vehicle(kControlManual, kCannon, 1, 8, 8);
+  Place_unit(car, false);
+  std::vector<uint8_t> marks;
+  for (int32_t d = 0; d < 6; ++d) marks.push_back(map::Hex(8 + HexDirCol[d], 8 + HexDirRow[d]).blocked_directions);
+  TQMHuman* driver = Person(1, 1, 3, 3);
+  PutInside(driver, car);
+  Task(driver, 'M', nullptr, 12, 12);
+  driver->plan = 0x3;
+  Move(driver);
+  EXPECT_EQ(map::Hex(8, 8).occupant, car);
+  for (int32_t d = 0; d < 6; ++d) {
+    EXPECT_EQ(map::Hex(8 + HexDirCol[d], 8 + HexDirRow[d]).blocked_directions, marks[static_cast<size_t>(d)]) << d;
+  }
+}
+
 TEST_F(MovementActions, AnApproachEndsAtOnceAndKeepsTheNervousness) {
   TQMHuman* p = Person(2, 1, 5, 5);
   Task(p, 'P', nullptr, 12, 5);
