@@ -90,13 +90,12 @@ void tell_cannot_pay(PQMUnit o, int32_t hint_ms) {
 
 // --- First dispatch -------------------------------------------------------------------
 
-// Whether the owner's sight slot sees the object standing on (x, y); the hex's object.
+// The object on (x, y) when the owner's sight slot sees it (its seen counter for
+// the slot is above 0); nil otherwise.
 PQMUnit seen_object_at(PQMUnit owner, int32_t x, int32_t y) {
   const PQMUnit there = hex_occupant(x, y);
-  if (there == nullptr) return nullptr;
-  if (fog_is_off()) return there;
   const int32_t slot = sight_slot_of(owner->side);
-  if (slot < 0 || slot >= kSideCount) return nullptr;
+  if (there == nullptr || slot < 0 || slot >= kSideCount) return nullptr;
   return there->seen[static_cast<size_t>(slot)] > 0 ? there : nullptr;
 }
 
@@ -136,10 +135,8 @@ bool first_dispatch(PQMUnit o) {
   TQMTask* head = o->tasks;
   switch (head->code) {
     case '6': {
-      const PQMUnit there = hex_occupant(head->x, head->y);
-      const int32_t slot = sight_slot_of(o->side);
-      if (there != nullptr && slot >= 0 && slot < kSideCount && there->seen[static_cast<size_t>(slot)] > 0 &&
-          there->kind == head->param1) {
+      const PQMUnit there = seen_object_at(o, head->x, head->y);
+      if (there != nullptr && there->kind == head->param1) {
         o->plan = 0;
         retarget_head(o, 'A', there);
       }

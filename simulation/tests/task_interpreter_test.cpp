@@ -331,6 +331,25 @@ TEST_F(TaskInterpreter, AttackOnARememberedObjectBecomesAnAttackWhenItIsSeen) {
   EXPECT_EQ(p->activity_duration, 1);
 }
 
+TEST_F(TaskInterpreter, CaptureOrAttackWhatIsSeenOnTheHex) {
+  for (const uint8_t seen : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(seen);
+    SearchCredits = -1;
+    TQMHuman* p = Person(1, 1, 4, 4);
+    TQMHuman* enemy = Person(1, 2, 10, 10);
+    enemy->seen[1] = seen;
+    Task(p, '}', nullptr, 10, 10);
+    Run(p);
+    // A person cannot be captured: what is seen is attacked.
+    EXPECT_EQ(Codes(p), seen ? "A" : "}");
+    EXPECT_EQ(p->tasks->target.get(), seen ? enemy : nullptr);
+    EXPECT_EQ(p->mode_x, 0);
+    reset_object_table();
+    map::FreeCurrentMap();
+    map::CreateMap(20, 16);
+  }
+}
+
 TEST_F(TaskInterpreter, CollectingBeforeAHandOverTakesInstead) {
   SearchCredits = -1;
   TQMHuman* p = Person(2, 1, 4, 4);
