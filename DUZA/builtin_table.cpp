@@ -11,6 +11,7 @@
 #include "foundation/errors.h"
 #include "foundation/language_setup.h"
 #include "session/synchronised/session_values.h"
+#include "foundation/process_helpers.h"
 
 namespace duza {
 
@@ -79,7 +80,7 @@ bool DuzaBuiltinAvailable(int32_t number) {
 }
 
 void DuzaCallBuiltin(int32_t number, TDuzaVar& result, TDuzaThread& thread) {
-  DuzaCurrentThread = &thread;
+  DuzaMachine.DuzaCurrentThread = &thread;
   if (number < 1 || number > kDuzaBuiltinCount) return;
   TDuzaBuiltinHandler handler = Handlers()[number];
   if (!handler) throw foundation::EQuelError("not available");
@@ -107,16 +108,16 @@ void DuzaResetBuiltinState() {
   const bool addtolog = s.enable_addtolog;
   s = TDuzaBuiltinState();
   s.enable_addtolog = addtolog;
-  session::end_of_mission = 0;
+  session::SessionValues.end_of_mission = 0;
   s.gained_medals = TDuzaVar::EmptyList();
   s.missing_medals = TDuzaVar::EmptyList();
   s.display_strings = TDuzaVar::EmptyList();
   s.debug_strings = TDuzaVar::EmptyList();
-  DuzaScriptTimeOffset = 0;
+  DuzaMachine.DuzaScriptTimeOffset = 0;
   DuzaClearTags();
-  if (!session::multiplayer_game && foundation::langFolder == "#GER")
-    s.pause_after_speech = session::TicksPerSecond(session::game_speed) / 2 + 1;
-  session::game_speed = 4;
+  if (!session::multiplayer_game && foundation::ProcessState.langFolder == "#GER")
+    s.pause_after_speech = session::TicksPerSecond(session::SessionValues.game_speed) / 2 + 1;
+  session::SessionValues.game_speed = 4;
   if (DuzaHooks.mission_starting) DuzaHooks.mission_starting();
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/pascal.h"
 #include "platform/files.h"
 #include "DUZA/script_lexer.h"
+#include "DUZA/script_compiler.h"
 #include <cstdio>
 
 namespace duza {
@@ -65,24 +66,24 @@ int32_t ReadCount(foundation::ByteReader& r, uint64_t itemBytes, const char* wha
 
 std::vector<uint8_t> DuzaCodeBinBytes() {
   std::vector<uint8_t> out;
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaScripts.globalCount));
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaScripts.exportCount));
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaScripts.moduleCount));
-  if (DuzaScripts.starting) {
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaScripts.globalCount));
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaScripts.exportCount));
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaScripts.moduleCount));
+  if (DuzaMachine.DuzaScripts.starting) {
     out.push_back(1);
-    AppendHead(out, *DuzaScripts.starting);
+    AppendHead(out, *DuzaMachine.DuzaScripts.starting);
   }
-  if (DuzaScripts.final) {
+  if (DuzaMachine.DuzaScripts.final) {
     out.push_back(2);
-    AppendHead(out, *DuzaScripts.final);
+    AppendHead(out, *DuzaMachine.DuzaScripts.final);
   }
   out.push_back(0);
-  foundation::AppendU32(out, static_cast<uint32_t>(DuzaScripts.triggers.size()));
-  for (const auto& t : DuzaScripts.triggers) AppendHead(out, *t);
+  foundation::AppendU32(out, static_cast<uint32_t>(DuzaMachine.DuzaScripts.triggers.size()));
+  for (const auto& t : DuzaMachine.DuzaScripts.triggers) AppendHead(out, *t);
   for (int32_t e = 1; e <= kDuzaEventCount; ++e) {
-    if (!DuzaScripts.events[e]) continue;
+    if (!DuzaMachine.DuzaScripts.events[e]) continue;
     foundation::AppendU32(out, static_cast<uint32_t>(e));
-    AppendHead(out, *DuzaScripts.events[e]);
+    AppendHead(out, *DuzaMachine.DuzaScripts.events[e]);
   }
   foundation::AppendU32(out, 0);
   foundation::AppendU32(out, static_cast<uint32_t>(DuzaCode.length()));
@@ -93,9 +94,9 @@ std::vector<uint8_t> DuzaCodeBinBytes() {
     foundation::AppendU32(out, static_cast<uint32_t>(b.size()));
     out.insert(out.end(), b.begin(), b.end());
   }
-  AppendNames(out, DuzaScopes.global);
-  AppendNames(out, DuzaScopes.exported);
-  AppendNames(out, DuzaScopes.module);
+  AppendNames(out, DuzaCompiler.DuzaScopes.global);
+  AppendNames(out, DuzaCompiler.DuzaScopes.exported);
+  AppendNames(out, DuzaCompiler.DuzaScopes.module);
   return out;
 }
 
@@ -185,15 +186,16 @@ void DuzaLoadCodeBinFromBytes(std::span<const uint8_t> bytes, const std::string&
   DuzaCode.breakpoints.assign(DuzaCode.code.size(), 0);
   DuzaCode.strings = std::move(pool);
   DuzaPrepareDispatch();
-  DuzaScripts.starting = std::move(loaded.starting);
-  DuzaScripts.final = std::move(loaded.final);
-  DuzaScripts.triggers = std::move(loaded.triggers);
-  DuzaScripts.events = std::move(loaded.events);
-  DuzaScripts.globalCount = loaded.globalCount;
-  DuzaScripts.exportCount = loaded.exportCount;
-  DuzaScripts.moduleCount = loaded.moduleCount;
+  DuzaMachine.DuzaScripts.starting = std::move(loaded.starting);
+  DuzaMachine.DuzaScripts.final = std::move(loaded.final);
+  DuzaMachine.DuzaScripts.triggers = std::move(loaded.triggers);
+  DuzaMachine.DuzaScripts.events = std::move(loaded.events);
+  DuzaMachine.DuzaScripts.globalCount = loaded.globalCount;
+  DuzaMachine.DuzaScripts.exportCount = loaded.exportCount;
+  DuzaMachine.DuzaScripts.moduleCount = loaded.moduleCount;
   DuzaInitScopes();
-  DuzaScope* tables[3] = {DuzaScopes.global, DuzaScopes.exported, DuzaScopes.module};
+  DuzaScope* tables[3] = {DuzaCompiler.DuzaScopes.global, DuzaCompiler.DuzaScopes.exported,
+                          DuzaCompiler.DuzaScopes.module};
   for (int table = 0; table < 3; ++table) {
     for (const std::string& n : names[table]) {
       auto ident = std::make_unique<DuzaIdent>();

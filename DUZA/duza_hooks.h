@@ -10,7 +10,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "DUZA/script_values.h"
 
@@ -30,6 +33,18 @@ struct TDuzaHooks {
   // state): the built-ins note what they keep for the whole mission, such as the
   // month GetMonth gives. Empty: nothing more is reset.
   std::function<void()> mission_starting;
+  // Where the object names come from: the object table's identifiers (object
+  // number, IDENT) in ascending object number; set by the world tables' start.
+  // Empty: no object has a name.
+  std::function<std::vector<std::pair<int32_t, std::string>>()> named_object_source;
+  // Where the text of a module comes from: module number, its file name, out text;
+  // false when there is no such file. Empty: the data chain (mission modules) and
+  // the mod archives or the program's DUZA\Libraries folder (libraries).
+  std::function<bool(int32_t module, const std::string& fileName, std::string& text)> read_source;
+  // Whether a sound (by handle) still plays. Empty: it does not.
+  std::function<bool(uint32_t)> sound_playing;
+  // Whether a macro (by number) still runs. Empty: it does not.
+  std::function<bool(uint32_t)> macro_running;
 };
 extern TDuzaHooks DuzaHooks;
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "DUZA/script_code.h"
+#include "DUZA/script_threads.h"
 
 namespace duza {
 
@@ -111,8 +112,8 @@ class MicroWriter {
 
 // The variables of an operand kind (global, export, module).
 std::vector<TDuzaVar>& VariablesOf(uint8_t kind) {
-  return kind == kIntOperandModule ? DuzaScripts.modules
-         : kind == kIntOperandExport ? DuzaScripts.exports : DuzaScripts.globals;
+  return kind == kIntOperandModule ? DuzaMachine.DuzaScripts.modules
+         : kind == kIntOperandExport ? DuzaMachine.DuzaScripts.exports : DuzaMachine.DuzaScripts.globals;
 }
 
 }  // namespace

@@ -5,11 +5,10 @@
 #include "DUZA/script_report.h"
 #include "foundation/pascal.h"
 #include "session/synchronised/mission_state.h"
+#include "DUZA/script_threads.h"
+#include "session/synchronised/session_values.h"
 
 namespace duza {
-
-std::string DuzaLogFile;
-std::vector<std::string> DuzaLogLines;
 
 namespace {
 int32_t logTick = 0;
@@ -17,16 +16,16 @@ int32_t linesThisTick = 0;
 int32_t droppedThisTick = 0;
 
 void Put(const std::string& line) {
-  DuzaLogLines.push_back(line);
-  if (!DuzaLogFile.empty()) AppendFileText(DuzaLogFile, line + "\r\n");
+  DuzaMachine.DuzaLogLines.push_back(line);
+  if (!DuzaMachine.DuzaLogFile.empty()) AppendFileText(DuzaMachine.DuzaLogFile, line + "\r\n");
 }
 }  // namespace
 
 void DuzaLogLine(const TDuzaThread* thread, const std::string& text) {
-  if (session::current_tick != logTick) {
+  if (session::SessionValues.current_tick != logTick) {
     if (droppedThisTick > 0)
       Put(foundation::IntToStr(logTick) + ": " + foundation::IntToStr(droppedThisTick) + " lines dropped");
-    logTick = session::current_tick;
+    logTick = session::SessionValues.current_tick;
     linesThisTick = droppedThisTick = 0;
   }
   if (linesThisTick >= kDuzaLogLinesPerTick) {
@@ -34,14 +33,14 @@ void DuzaLogLine(const TDuzaThread* thread, const std::string& text) {
     return;
   }
   ++linesThisTick;
-  Put(foundation::IntToStr(session::current_tick) + ":" + DuzaThreadLocationText(thread) + ": " + text);
+  Put(foundation::IntToStr(session::SessionValues.current_tick) + ":" + DuzaThreadLocationText(thread) + ": " + text);
 }
 
 void DuzaClearLog() {
-  DuzaLogLines.clear();
+  DuzaMachine.DuzaLogLines.clear();
   logTick = linesThisTick = droppedThisTick = 0;
   DuzaBuiltinState.enable_addtolog = false;
-  if (!DuzaLogFile.empty()) WriteTextLines(DuzaLogFile, {});
+  if (!DuzaMachine.DuzaLogFile.empty()) WriteTextLines(DuzaMachine.DuzaLogFile, {});
 }
 
 }  // namespace duza

@@ -15,9 +15,6 @@ struct TDuzaThread;
 
 constexpr int kDuzaLogLinesPerTick = 100;
 
-// The log's file (an engine path); empty keeps the lines in memory only.
-extern std::string DuzaLogFile;
-extern std::vector<std::string> DuzaLogLines;
 
 void DuzaLogLine(const TDuzaThread* thread, const std::string& text);
 void DuzaClearLog();

@@ -9,6 +9,8 @@
 #include "DUZA/script_machine.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
+#include "DUZA/script_compiler.h"
+#include "DUZA/script_threads.h"
 
 namespace duza {
 
@@ -55,8 +57,8 @@ void Reserve(int32_t words) {
 void Put(int32_t op, std::initializer_list<int32_t> operands) {
   Reserve(static_cast<int32_t>(1 + operands.size()));
   DuzaCode.code.push_back(op);
-  DuzaCode.modules.push_back(static_cast<uint8_t>(DuzaEmitModule));
-  DuzaCode.lines.push_back(DuzaLine);
+  DuzaCode.modules.push_back(static_cast<uint8_t>(DuzaCompiler.DuzaEmitModule));
+  DuzaCode.lines.push_back(DuzaCompiler.DuzaLine);
   DuzaCode.breakpoints.push_back(0);
   for (int32_t w : operands) {
     DuzaCode.code.push_back(w);
@@ -69,8 +71,6 @@ void Put(int32_t op, std::initializer_list<int32_t> operands) {
 }  // namespace
 
 TDuzaCodeBuffer DuzaCode;
-int32_t DuzaEmitModule = 0;
-std::vector<tremark> DuzaRemarks;
 
 const char* DuzaOpName(int32_t op) { return op >= 1 && op <= kDuzaOpCount ? kOps[op].name : ""; }
 char DuzaOpFormat(int32_t op) { return op >= 1 && op <= kDuzaOpCount ? kOps[op].format : 0; }
@@ -108,7 +108,7 @@ void DuzaResetCode() {
   DuzaCode.fusedOps.clear();
   DuzaCode.intSteps.clear();
   DuzaCode.intStepAt.clear();
-  DuzaRemarks.clear();
+  DuzaCompiler.DuzaRemarks.clear();
 }
 
 void DuzaEmit(int32_t op) { Put(op, {}); }
@@ -164,8 +164,8 @@ void DuzaFreeStrings() {
 }
 
 void DuzaNewRemark() {
-  if (!DuzaRemarks.empty()) {
-    tremark& r = DuzaRemarks.back();
+  if (!DuzaCompiler.DuzaRemarks.empty()) {
+    tremark& r = DuzaCompiler.DuzaRemarks.back();
     DuzaTakeStatementText(r.text, r.line);
     r.module = r.openModule;
   } else {
@@ -175,10 +175,10 @@ void DuzaNewRemark() {
   }
   tremark next;
   next.position = DuzaCode.length();
-  next.openModule = DuzaEmitModule;
-  DuzaRemarks.push_back(next);
+  next.openModule = DuzaCompiler.DuzaEmitModule;
+  DuzaCompiler.DuzaRemarks.push_back(next);
 }
-void DuzaFreeRemarks() { DuzaRemarks.clear(); }
+void DuzaFreeRemarks() { DuzaCompiler.DuzaRemarks.clear(); }
 
 TDuzaChecksum DuzaCodeChecksum(bool instructionsOnly) {
   TDuzaChecksum c;
@@ -199,11 +199,12 @@ TDuzaChecksum DuzaCodeChecksum(bool instructionsOnly) {
 
 std::vector<std::string> DuzaLinesTable() {
   std::vector<std::string> out;
-  if (DuzaRemarks.empty()) return out;
+  if (DuzaCompiler.DuzaRemarks.empty()) return out;
   auto text = [](const tremark& r) { return foundation::IntToStr(r.module) + ":" + foundation::IntToStr(r.line); };
-  for (size_t i = 0; i < DuzaRemarks.size(); ++i) {
-    const tremark& r = DuzaRemarks[i];
-    while (static_cast<int32_t>(out.size()) < r.position) out.push_back(i == 0 ? std::string() : text(DuzaRemarks[i - 1]));
+  for (size_t i = 0; i < DuzaCompiler.DuzaRemarks.size(); ++i) {
+    const tremark& r = DuzaCompiler.DuzaRemarks[i];
+    while (static_cast<int32_t>(out.size()) < r.position)
+      out.push_back(i == 0 ? std::string() : text(DuzaCompiler.DuzaRemarks[i - 1]));
     if (static_cast<int32_t>(out.size()) == r.position) out.push_back(text(r));
     else out[r.position] = text(r);  // several remarks at one position: the last one's
   }
@@ -212,7 +213,7 @@ std::vector<std::string> DuzaLinesTable() {
 
 void DuzaKeepLineMarks() {
   DuzaCode.lineMarks.clear();
-  for (const tremark& r : DuzaRemarks) {
+  for (const tremark& r : DuzaCompiler.DuzaRemarks) {
     if (!DuzaCode.lineMarks.empty() && DuzaCode.lineMarks.back().position == r.position)
       DuzaCode.lineMarks.back() = {r.position, r.module, r.line};
     else
@@ -239,8 +240,8 @@ std::vector<std::string> DuzaListingLines() {
     const int32_t op = DuzaCode.code[p];
     std::string remark;
     bool any = false;
-    while (next < DuzaRemarks.size() && DuzaRemarks[next].position <= p) {
-      remark += " " + DuzaRemarks[next].text;
+    while (next < DuzaCompiler.DuzaRemarks.size() && DuzaCompiler.DuzaRemarks[next].position <= p) {
+      remark += " " + DuzaCompiler.DuzaRemarks[next].text;
       any = true;
       ++next;
     }
@@ -275,9 +276,9 @@ std::vector<std::string> DuzaListingLines() {
 }
 
 void DuzaWriteListing(const std::string& file) {
-  if (!DuzaRemarks.empty()) {
+  if (!DuzaCompiler.DuzaRemarks.empty()) {
     int32_t line = 0;
-    DuzaTakeStatementText(DuzaRemarks.back().text, line);
+    DuzaTakeStatementText(DuzaCompiler.DuzaRemarks.back().text, line);
   }
   DuzaWriteLinesFile(file + "_lines.txt");
   WriteTextLines(file, DuzaListingLines());
@@ -287,7 +288,7 @@ void DuzaWriteLinesFile(const std::string& file) { WriteTextLines(file, DuzaLine
 
 void DuzaClearBreakpoints() {
   std::fill(DuzaCode.breakpoints.begin(), DuzaCode.breakpoints.end(), 0);
-  DuzaAnyBreakpoint = false;
+  DuzaMachine.DuzaAnyBreakpoint = false;
 }
 
 void DuzaSetBreakpoint(int32_t module, int32_t line, uint8_t value) {
@@ -295,7 +296,7 @@ void DuzaSetBreakpoint(int32_t module, int32_t line, uint8_t value) {
   for (int32_t p = 0; p < n; ++p) {
     if (DuzaCode.lines[p] != 0 && DuzaCode.modules[p] == module && DuzaCode.lines[p] >= line) {
       DuzaCode.breakpoints[p] = value;
-      if (value) DuzaAnyBreakpoint = true;
+      if (value) DuzaMachine.DuzaAnyBreakpoint = true;
       return;
     }
   }

@@ -64,11 +64,8 @@ struct TDuzaCodeBuffer {
   std::vector<int32_t> intStepAt;
   int32_t length() const { return static_cast<int32_t>(code.size()); }
 };
+// The code buffer: the owner of the compiled or loaded code.
 extern TDuzaCodeBuffer DuzaCode;
-
-// The module number the emitters store with each instruction (the line is the
-// lexer's current line).
-extern int32_t DuzaEmitModule;
 
 void DuzaResetCode();
 // Each emitter fails with the compile error "code too long" when the code would
@@ -104,7 +101,6 @@ struct tremark {
   int32_t position = 0;
   int32_t openModule = 0;  // the module being compiled when the remark was opened
 };
-extern std::vector<tremark> DuzaRemarks;
 // Completes the current remark from the lexer's statement buffer and opens a new one.
 void DuzaNewRemark();
 void DuzaFreeRemarks();

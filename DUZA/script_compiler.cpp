@@ -17,13 +17,12 @@
 #include "foundation/text_file.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
+#include "DUZA/duza_hooks.h"
 
 #include <ctime>
 
 namespace duza {
 
-std::function<bool(int32_t, const std::string&, std::string&)> DuzaSourceReader;
-std::string DuzaLastCompileError;
 
 namespace {
 
@@ -39,8 +38,8 @@ bool ReadChain(const std::string& name, std::string& text) {
 
 std::string ReadSource(int32_t module, const std::string& fileName, bool library, const std::string& libraryName) {
   std::string text;
-  if (DuzaSourceReader) {
-    DuzaSourceReader(module, fileName, text);
+  if (DuzaHooks.read_source) {
+    DuzaHooks.read_source(module, fileName, text);
     return text;
   }
   if (!library) {
@@ -71,11 +70,11 @@ void InitCompiler() {
 
 bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   if (options.editor) DuzaClearLog();
-  const auto& modules = ScriptModuleLists.modules;
-  const auto& libraries = ScriptModuleLists.includes;
-  DuzaLastCompileError.clear();
+  const auto& modules = DuzaMachine.ScriptModuleLists.modules;
+  const auto& libraries = DuzaMachine.ScriptModuleLists.includes;
+  DuzaCompiler.DuzaLastCompileError.clear();
   if (modules.empty()) {
-    DuzaScriptsEnabled = false;
+    DuzaMachine.DuzaScriptsEnabled = false;
     return false;
   }
   InitCompiler();
@@ -89,7 +88,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
     for (int32_t i = 0; i < count; ++i) {
       const bool library = i >= static_cast<int32_t>(modules.size());
       if (!library && (modules[i].empty() || modules[i][0] != '+')) continue;
-      DuzaEmitModule = DuzaParseModuleNumber = i;
+      DuzaCompiler.DuzaEmitModule = DuzaCompiler.DuzaParseModuleNumber = i;
       const std::string file = library ? libraries[i - modules.size()] : GetScriptFileName(i);
       DuzaOpenModuleText(names[i], ReadSource(i, file, library, names[i]));
       DuzaParseModule(names[i]);
@@ -101,7 +100,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
     DuzaLink(names);
   } catch (const EDuzaCompileError& e) {
     ok = false;
-    DuzaLastCompileError = e.what();
+    DuzaCompiler.DuzaLastCompileError = e.what();
   }
   DuzaKeepLineMarks();
   DuzaPrepareDispatch();
@@ -109,15 +108,15 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   DuzaFreeLabels();
   DuzaFreeUses();
   if (!ok) {
-    DuzaScriptsEnabled = false;
-    if (!options.editor) throw EDuzaCompileError(DuzaLastCompileError);
-    if (DuzaErrorReporter.error) DuzaErrorReporter.error("", DuzaLastCompileError);
+    DuzaMachine.DuzaScriptsEnabled = false;
+    if (!options.editor) throw EDuzaCompileError(DuzaCompiler.DuzaLastCompileError);
+    if (DuzaErrorReporter.error) DuzaErrorReporter.error("", DuzaCompiler.DuzaLastCompileError);
     return false;
   }
-  DuzaScripts.globalCount = DuzaScopes.global->varCount;
-  DuzaScripts.exportCount = DuzaScopes.exported->varCount;
-  DuzaScripts.moduleCount = DuzaScopes.module->varCount;
-  DuzaScriptsEnabled = true;
+  DuzaMachine.DuzaScripts.globalCount = DuzaCompiler.DuzaScopes.global->varCount;
+  DuzaMachine.DuzaScripts.exportCount = DuzaCompiler.DuzaScopes.exported->varCount;
+  DuzaMachine.DuzaScripts.moduleCount = DuzaCompiler.DuzaScopes.module->varCount;
+  DuzaMachine.DuzaScriptsEnabled = true;
   PrepareToRun();
   if (!options.codeFile.empty()) {
     DuzaSaveCodeBin(options.codeFile);
@@ -129,8 +128,8 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
 }
 
 void PrepareToRun() {
-  if (DuzaStartingStarted || !DuzaScriptsEnabled) return;
-  DuzaExclusiveThread = nullptr;
+  if (DuzaMachine.DuzaStartingStarted || !DuzaMachine.DuzaScriptsEnabled) return;
+  DuzaMachine.DuzaExclusiveThread = nullptr;
   DuzaFreeAllThreads();
   DuzaAllocVariables();
   DuzaEnableAllTriggers();
@@ -147,28 +146,29 @@ void DuzaFreeScriptState() {
   DuzaFreeLabels();
   DuzaFreeUses();
   DuzaResetCode();
-  DuzaScriptsEnabled = false;
-  DuzaStartingStarted = false;
+  DuzaMachine.DuzaScriptsEnabled = false;
+  DuzaMachine.DuzaStartingStarted = false;
 }
 
 int64_t DuzaArchiveFileDate(const std::string& name) {
-  if (!foundation::gamePak || !foundation::gamePak->vfs) return 0;
-  const int64_t age = foundation::gamePak->vfs->FileAge(name);
+  if (!foundation::DataChain.gamePak || !foundation::DataChain.gamePak->vfs) return 0;
+  const int64_t age = foundation::DataChain.gamePak->vfs->FileAge(name);
   return age < 0 ? 0 : age;
 }
 
 bool DuzaCodeBinIsCurrent(const std::string& missionFolder) {
   const std::string codeFile = missionFolder + "code.bin";
-  if (!foundation::DataFileExists(codeFile, foundation::modActive)) return false;
+  if (!foundation::DataFileExists(codeFile, foundation::DataChain.modActive)) return false;
   const int64_t codeDate = DuzaArchiveFileDate(codeFile);
-  for (size_t i = 0; i < ScriptModuleLists.modules.size(); ++i)
+  for (size_t i = 0; i < DuzaMachine.ScriptModuleLists.modules.size(); ++i)
     if (DuzaArchiveFileDate(GetScriptFileName(static_cast<int32_t>(i))) > codeDate) return false;
   return DuzaArchiveFileDate(missionFolder + "map.txt") <= codeDate;
 }
 
 bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor) {
   const std::string codeFile = missionFolder + "code.bin";
-  if (editor ? !DuzaCodeBinIsCurrent(missionFolder) : !foundation::DataFileExists(codeFile, foundation::modActive))
+  if (editor ? !DuzaCodeBinIsCurrent(missionFolder)
+             : !foundation::DataFileExists(codeFile, foundation::DataChain.modActive))
     return false;
   try {
     DuzaLoadCodeBin(codeFile);
@@ -177,8 +177,8 @@ bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor) {
     if (DuzaErrorReporter.error) DuzaErrorReporter.error(codeFile, e.what());
     return false;
   }
-  DuzaScriptsEnabled = true;
-  DuzaStartingStarted = false;
+  DuzaMachine.DuzaScriptsEnabled = true;
+  DuzaMachine.DuzaStartingStarted = false;
   PrepareToRun();
   return true;
 }

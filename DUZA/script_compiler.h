@@ -11,12 +11,12 @@
 #include <functional>
 #include <string>
 
+#include "DUZA/script_code.h"
+#include "DUZA/script_lexer.h"
+#include "DUZA/script_parser.h"
+
 namespace duza {
 
-// Where the text of a module comes from: module number, its file name, out text;
-// false when there is no such file. Empty: the data chain (mission modules) and
-// the mod archives or the program's DUZA\Libraries folder (libraries).
-extern std::function<bool(int32_t module, const std::string& fileName, std::string& text)> DuzaSourceReader;
 
 struct TDuzaCompileOptions {
   bool editor = false;        // report failures by returning false instead of throwing
@@ -41,7 +41,25 @@ bool DuzaCodeBinIsCurrent(const std::string& missionFolder);
 // reported and not used, so the caller compiles the sources instead.
 bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor);
 
-// The text of the last compile or link failure.
-extern std::string DuzaLastCompileError;
+// The script compiler's owner record: the token under the lexer, the parser's
+// scopes and module, the remarks and the last error of a compilation.
+struct TDuzaCompiler {
+  // The module number the emitters store with each instruction (the line is the
+  // lexer's current line).
+  int32_t DuzaEmitModule = 0;
+  std::vector<tremark> DuzaRemarks;
+  TDuzaCurrentToken DuzaToken;
+  // The line of the current token's first character.
+  int32_t DuzaLine = 1;
+  // The module name compile errors show (without the state character).
+  std::string DuzaCompileModuleName;
+  TDuzaScopes DuzaScopes;
+  // The current module's number and qualifier ("$" name ":") while parsing.
+  int32_t DuzaParseModuleNumber = 0;
+  std::string DuzaModuleQualifier;
+  // The text of the last compile or link failure.
+  std::string DuzaLastCompileError;
+};
+extern TDuzaCompiler DuzaCompiler;
 
 }  // namespace duza

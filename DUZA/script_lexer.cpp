@@ -14,6 +14,7 @@
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
 #include "foundation/text_file.h"
+#include "DUZA/script_compiler.h"
 
 namespace duza {
 
@@ -80,10 +81,7 @@ NamedObjects namedObjects;
 
 }  // namespace
 
-TDuzaCurrentToken DuzaToken;
-int32_t DuzaLine = 1;
-std::string DuzaCompileModuleName;
-std::function<std::vector<std::pair<int32_t, std::string>>()> DuzaNamedObjectSource;
+TDuzaCompiler DuzaCompiler;
 
 std::string DuzaLowerName(std::string_view s) {
   std::string r(s);
@@ -109,16 +107,16 @@ bool DuzaIsIdentifier(std::string_view text) {
 }
 
 void DuzaCompileError(std::string_view message) {
-  throw EDuzaCompileError("Compiling error at " + DuzaCompileModuleName + " line " + foundation::IntToStr(DuzaLine) +
-                          ": " + std::string(message) + "!");
+  throw EDuzaCompileError("Compiling error at " + DuzaCompiler.DuzaCompileModuleName + " line " +
+                          foundation::IntToStr(DuzaCompiler.DuzaLine) + ": " + std::string(message) + "!");
 }
 
 void DuzaOpenModuleText(std::string_view moduleName, std::string text) {
   lx = LexerState();
   lx.text = std::move(text);
-  DuzaCompileModuleName = std::string(moduleName);
-  DuzaLine = charLine = 1;
-  DuzaToken = TDuzaCurrentToken();
+  DuzaCompiler.DuzaCompileModuleName = std::string(moduleName);
+  DuzaCompiler.DuzaLine = charLine = 1;
+  DuzaCompiler.DuzaToken = TDuzaCurrentToken();
   ReadChar();
   DuzaNextToken();
 }
@@ -179,38 +177,39 @@ void ReadNumber() {
     ReadChar();
   }
   if (lx.pendingDot) t.pop_back();
-  DuzaToken.text = t;
+  DuzaCompiler.DuzaToken.text = t;
   if (dot && !lx.pendingDot) {
-    DuzaToken.kind = T_REAL;
-    DuzaToken.realValue = foundation::StrToFloatDot(t);
+    DuzaCompiler.DuzaToken.kind = T_REAL;
+    DuzaCompiler.DuzaToken.realValue = foundation::StrToFloatDot(t);
     return;
   }
   int64_t v = 0;
   if (!foundation::TryStrToInt64(t, v) || v > INT32_MAX) DuzaCompileError("'" + t + "' is not a valid integer value");
-  DuzaToken.kind = T_INT;
-  DuzaToken.intValue = static_cast<int32_t>(v);
+  DuzaCompiler.DuzaToken.kind = T_INT;
+  DuzaCompiler.DuzaToken.intValue = static_cast<int32_t>(v);
   if (lx.ch == '$') {
     ReadChar();
-    const int32_t minutes = DuzaToken.intValue;
-    const std::string previous = DuzaToken.previousText;
+    const int32_t minutes = DuzaCompiler.DuzaToken.intValue;
+    const std::string previous = DuzaCompiler.DuzaToken.previousText;
     const std::string statement = lx.statement;
     const int32_t statementLine = lx.statementLine;
-    DuzaToken.text.clear();
-    DuzaToken.kind = T_EOF;
+    DuzaCompiler.DuzaToken.text.clear();
+    DuzaCompiler.DuzaToken.kind = T_EOF;
     DuzaNextToken();
-    DuzaToken.previousText = previous;
+    DuzaCompiler.DuzaToken.previousText = previous;
     lx.statement = statement;
     lx.statementLine = statementLine;
-    const bool plain = DuzaToken.text.find('$') == std::string::npos;
-    if (plain && DuzaToken.kind == T_INT) {
-      const int32_t seconds = DuzaToken.intValue;
-      DuzaToken.intValue = static_cast<int32_t>(static_cast<uint32_t>(seconds) * 35u + static_cast<uint32_t>(minutes) * 2100u);
-      DuzaToken.text = foundation::IntToStr(minutes) + "$" + foundation::IntToStr(seconds);
-    } else if (plain && DuzaToken.kind == T_REAL) {
-      const double seconds = DuzaToken.realValue;
-      DuzaToken.intValue = static_cast<int32_t>(foundation::Round((minutes * 60.0 + seconds) * 35.0));
-      DuzaToken.text = foundation::IntToStr(minutes) + "$" + DuzaToken.text;
-      DuzaToken.kind = T_INT;
+    const bool plain = DuzaCompiler.DuzaToken.text.find('$') == std::string::npos;
+    if (plain && DuzaCompiler.DuzaToken.kind == T_INT) {
+      const int32_t seconds = DuzaCompiler.DuzaToken.intValue;
+      DuzaCompiler.DuzaToken.intValue =
+          static_cast<int32_t>(static_cast<uint32_t>(seconds) * 35u + static_cast<uint32_t>(minutes) * 2100u);
+      DuzaCompiler.DuzaToken.text = foundation::IntToStr(minutes) + "$" + foundation::IntToStr(seconds);
+    } else if (plain && DuzaCompiler.DuzaToken.kind == T_REAL) {
+      const double seconds = DuzaCompiler.DuzaToken.realValue;
+      DuzaCompiler.DuzaToken.intValue = static_cast<int32_t>(foundation::Round((minutes * 60.0 + seconds) * 35.0));
+      DuzaCompiler.DuzaToken.text = foundation::IntToStr(minutes) + "$" + DuzaCompiler.DuzaToken.text;
+      DuzaCompiler.DuzaToken.kind = T_INT;
     } else {
       DuzaCompileError("Time constant error");
     }
@@ -238,24 +237,24 @@ const std::unordered_map<std::string, FixedName>& FixedNames() {
 }
 
 void ClassifyWord(const std::string& word) {
-  DuzaToken.text = word;
+  DuzaCompiler.DuzaToken.text = word;
   int32_t n = 0;
   const std::string lower = DuzaLowerName(word);
   const auto& fixed = FixedNames();
   if (auto it = fixed.find(lower); it != fixed.end()) {
-    DuzaToken.kind = it->second.kind;
-    DuzaToken.intValue = it->second.value;
+    DuzaCompiler.DuzaToken.kind = it->second.kind;
+    DuzaCompiler.DuzaToken.intValue = it->second.value;
   } else if ((n = DuzaFindNamedObject(word)) > 0) {
-    DuzaToken.kind = T_INT;
-    DuzaToken.intValue = n;
+    DuzaCompiler.DuzaToken.kind = T_INT;
+    DuzaCompiler.DuzaToken.intValue = n;
   } else if ((n = DuzaFindArea(word)) > 0) {
-    DuzaToken.kind = T_INT;
-    DuzaToken.intValue = n;
+    DuzaCompiler.DuzaToken.kind = T_INT;
+    DuzaCompiler.DuzaToken.intValue = n;
   } else if (auto k = Keywords().index.find(lower); k != Keywords().index.end() && (n = k->second) > 0) {
-    DuzaToken.kind = K_STARTING + n - 1;
-    DuzaToken.text = kTokenNames[DuzaToken.kind];
+    DuzaCompiler.DuzaToken.kind = K_STARTING + n - 1;
+    DuzaCompiler.DuzaToken.text = kTokenNames[DuzaCompiler.DuzaToken.kind];
   } else if (DuzaIsIdentifier(word)) {
-    DuzaToken.kind = T_IDENT;
+    DuzaCompiler.DuzaToken.kind = T_IDENT;
   } else {
     DuzaCompileError("Character ignored '" + word + "'");
   }
@@ -264,29 +263,29 @@ void ClassifyWord(const std::string& word) {
 }  // namespace
 
 int32_t DuzaNextToken() {
-  if (!DuzaToken.text.empty() || DuzaToken.kind != T_EOF) {
-    if (lx.statement.empty()) lx.statementLine = DuzaLine;
+  if (!DuzaCompiler.DuzaToken.text.empty() || DuzaCompiler.DuzaToken.kind != T_EOF) {
+    if (lx.statement.empty()) lx.statementLine = DuzaCompiler.DuzaLine;
     else lx.statement += ' ';
-    lx.statement += DuzaToken.text;
+    lx.statement += DuzaCompiler.DuzaToken.text;
   }
-  DuzaToken.previousText.swap(DuzaToken.text);
+  DuzaCompiler.DuzaToken.previousText.swap(DuzaCompiler.DuzaToken.text);
   if (lx.pendingDot) {
     lx.pendingDot = false;
     if (lx.ch == '.') {
       ReadChar();
-      DuzaToken.kind = K_DOTDOT;
-      DuzaToken.text = "..";
-      return DuzaToken.kind;
+      DuzaCompiler.DuzaToken.kind = K_DOTDOT;
+      DuzaCompiler.DuzaToken.text = "..";
+      return DuzaCompiler.DuzaToken.kind;
     }
   }
   SkipBlanksAndComments();
-  DuzaLine = charLine;
-  DuzaToken.intValue = 0;
+  DuzaCompiler.DuzaLine = charLine;
+  DuzaCompiler.DuzaToken.intValue = 0;
   if (IsDigit(lx.ch)) {
     ReadNumber();
   } else if (AtEnd()) {
-    DuzaToken.kind = T_EOF;
-    DuzaToken.text = "end_of_file";
+    DuzaCompiler.DuzaToken.kind = T_EOF;
+    DuzaCompiler.DuzaToken.text = "end_of_file";
   } else if (lx.ch == '\'') {
     std::string s;
     ReadChar();
@@ -299,9 +298,9 @@ int32_t DuzaNextToken() {
       ReadChar();
     }
     ReadChar();
-    DuzaToken.kind = T_STRING;
-    DuzaToken.stringValue = s;
-    DuzaToken.text = "'" + s + "'";
+    DuzaCompiler.DuzaToken.kind = T_STRING;
+    DuzaCompiler.DuzaToken.stringValue = s;
+    DuzaCompiler.DuzaToken.text = "'" + s + "'";
   } else {
     std::string word(1, lx.ch);
     ReadChar();
@@ -324,14 +323,14 @@ int32_t DuzaNextToken() {
     }
     ClassifyWord(word);
   }
-  return DuzaToken.kind;
+  return DuzaCompiler.DuzaToken.kind;
 }
 
 void DuzaBuildNamedObjects() {
   namedObjects = NamedObjects();
   namedObjects.built = true;
-  if (!DuzaNamedObjectSource) return;
-  for (const auto& [number, ident] : DuzaNamedObjectSource()) {
+  if (!DuzaHooks.named_object_source) return;
+  for (const auto& [number, ident] : DuzaHooks.named_object_source()) {
     if (ident.empty()) continue;
     namedObjects.byName.emplace(DuzaLowerName(ident), number);  // the first (lowest number) wins
   }

@@ -51,11 +51,6 @@ struct TDuzaCurrentToken {
   std::string stringValue;
   std::string previousText;
 };
-extern TDuzaCurrentToken DuzaToken;
-// The line of the current token's first character.
-extern int32_t DuzaLine;
-// The module name compile errors show (without the state character).
-extern std::string DuzaCompileModuleName;
 
 // Opens a module from its text; reads the first token.
 void DuzaOpenModuleText(std::string_view moduleName, std::string text);
@@ -74,10 +69,6 @@ bool DuzaIsIdentifier(std::string_view text);
 void DuzaTakeStatementText(std::string& text, int32_t& line);
 
 // --- Named map objects and areas ---
-// Where the object names come from: the object table's identifiers (object
-// number, IDENT) in ascending object number. Empty until the world's objects
-// carry identifiers and the world sets it.
-extern std::function<std::vector<std::pair<int32_t, std::string>>()> DuzaNamedObjectSource;
 void DuzaBuildNamedObjects();
 bool DuzaNamedObjectsBuilt();
 int32_t DuzaFindNamedObject(std::string_view name);  // -1 when not found

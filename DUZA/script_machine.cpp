@@ -10,10 +10,9 @@
 #include "DUZA/script_report.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "DUZA/script_threads.h"
 
 namespace duza {
-
-bool DuzaAnyBreakpoint = false;
 
 namespace {
 
@@ -24,9 +23,9 @@ TDuzaVar* VariableAt(std::vector<TDuzaVar>& vars, int32_t k) {
 // The storage an address designates; nullptr for a game variable or a bad address.
 [[gnu::always_inline]] inline TDuzaVar* Designated(TDuzaThread& t, const TDuzaVar& a) {
   switch (a.scope) {
-    case kScopeGlobal: return VariableAt(DuzaScripts.globals, a.word);
-    case kScopeExport: return VariableAt(DuzaScripts.exports, a.word);
-    case kScopeModule: return VariableAt(DuzaScripts.modules, a.word);
+    case kScopeGlobal: return VariableAt(DuzaMachine.DuzaScripts.globals, a.word);
+    case kScopeExport: return VariableAt(DuzaMachine.DuzaScripts.exports, a.word);
+    case kScopeModule: return VariableAt(DuzaMachine.DuzaScripts.modules, a.word);
     case kDuzaScopeSlot: return a.word >= 1 && a.word <= kDuzaStackSize ? &t.params[a.word] : nullptr;
     default:
       if (a.scope >= 0 && a.scope < kDuzaScopeSlot) {
@@ -113,9 +112,9 @@ bool IsIntLoad(int32_t op) { return op == LD_INT || op == LD_VAR || op == LD_LOC
       if (slot) source = &t.params[slot];
       return slot != 0;
     }
-    case LD_LOC: source = &DuzaScripts.modules[code[p + 1]]; return true;
-    case LD_EXP: source = &DuzaScripts.exports[code[p + 1]]; return true;
-    default: source = &DuzaScripts.globals[code[p + 1]]; return true;
+    case LD_LOC: source = &DuzaMachine.DuzaScripts.modules[code[p + 1]]; return true;
+    case LD_EXP: source = &DuzaMachine.DuzaScripts.exports[code[p + 1]]; return true;
+    default: source = &DuzaMachine.DuzaScripts.globals[code[p + 1]]; return true;
   }
 }
 
@@ -218,11 +217,11 @@ void DuzaPrepareDispatch() {
 }
 
 int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
-  DuzaCurrentThread = &t;
+  DuzaMachine.DuzaCurrentThread = &t;
   const ValueWorkOfThisRun work;
   const int32_t* code = DuzaCode.code.data();
   const uint8_t* breaks = DuzaCode.breakpoints.data();
-  const bool testBreaks = stopAtBreakpoints && DuzaAnyBreakpoint && !DuzaCode.breakpoints.empty();
+  const bool testBreaks = stopAtBreakpoints && DuzaMachine.DuzaAnyBreakpoint && !DuzaCode.breakpoints.empty();
   // Short runs (single steps, small budgets) and runs that stop at breakpoints
   // count every instruction and take them one by one.
   const bool exact = testBreaks || max < (1 << 16);
@@ -367,9 +366,9 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     {
       const int32_t m = var_to_int(reg);
       const bool on = op == ENABLE_MARKED;
-      for (auto& tr : DuzaScripts.triggers)
+      for (auto& tr : DuzaMachine.DuzaScripts.triggers)
         if (tr->mark == m) tr->enabled = on;
-      for (auto& h : DuzaScripts.events)
+      for (auto& h : DuzaMachine.DuzaScripts.events)
         if (h && h->mark == m) h->enabled = on;
       NEXT();
     }
@@ -566,14 +565,14 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
         reg = x.Items()[index - 1];
       } else {
         SetInt(reg, 0);
-        if (!DuzaListRangeIgnored) {
+        if (!DuzaMachine.DuzaListRangeIgnored) {
           t.pc = at;
           t.valueDepth = vd;
           std::string shown;
           LIMITED(shown = var_to_text(x));
           if (DuzaRuntimeErrorYesNo(&t, "reading beyond end of list: " + foundation::IntToStr(i) + " of " + shown +
                                             ", result set to 0, ignore further errors?") == 6)
-            DuzaListRangeIgnored = true;
+            DuzaMachine.DuzaListRangeIgnored = true;
           CHARGE();
         }
       }
@@ -668,15 +667,15 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       NEXT();
     }
   L_LD_GLOB:
-    Assign(reg, DuzaScripts.globals[code[pc]]);
+    Assign(reg, DuzaMachine.DuzaScripts.globals[code[pc]]);
     pc += 3;
     NEXT();
   L_LD_EXP:
-    Assign(reg, DuzaScripts.exports[code[pc]]);
+    Assign(reg, DuzaMachine.DuzaScripts.exports[code[pc]]);
     pc += 3;
     NEXT();
   L_LD_LOC:
-    Assign(reg, DuzaScripts.modules[code[pc]]);
+    Assign(reg, DuzaMachine.DuzaScripts.modules[code[pc]]);
     pc += 3;
     NEXT();
   L_LD_QMVAR:
@@ -703,8 +702,9 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
         if (!slot) FATAL("bad address");
         holder = &ps[slot];
       } else {
-        auto& vars = op == LD_FROM_GLOB ? DuzaScripts.globals : op == LD_FROM_EXP ? DuzaScripts.exports
-                                                                                   : DuzaScripts.modules;
+        auto& vars = op == LD_FROM_GLOB  ? DuzaMachine.DuzaScripts.globals
+                     : op == LD_FROM_EXP ? DuzaMachine.DuzaScripts.exports
+                                         : DuzaMachine.DuzaScripts.modules;
         holder = &vars[code[pc]];
       }
       pc += 3;
@@ -775,7 +775,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       pc += 3;
       reg.Clear();
       SYNC();
-      lastDuza = at;
+      DuzaMachine.lastDuza = at;
       LIMITED(DuzaCallBuiltinChecked(k, reg, t));
       const int removed = DuzaBuiltinArgCount(k);
       for (int i = 0; i < removed; ++i) {

@@ -38,7 +38,5 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints);
 // call it; the machine rebuilds stale tables.
 void DuzaPrepareDispatch();
 
-// True when some breakpoint is set (the run loop then tests each position).
-extern bool DuzaAnyBreakpoint;
 
 }  // namespace duza

@@ -2,13 +2,12 @@
 
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "DUZA/script_threads.h"
 
 namespace duza {
 
-TScriptModuleLists ScriptModuleLists;
-
 std::string GetScriptFileName(int32_t index) {
-  const auto& lists = ScriptModuleLists;
+  const auto& lists = DuzaMachine.ScriptModuleLists;
   const int32_t own = static_cast<int32_t>(lists.modules.size());
   if (index >= 0 && index < own) {
     return foundation::Copy(lists.modules[static_cast<size_t>(index)], 2, INT32_MAX) + ".src";

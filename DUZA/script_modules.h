@@ -12,7 +12,6 @@ struct TScriptModuleLists {
   std::vector<std::string> modules;
   std::vector<std::string> includes;
 };
-extern TScriptModuleLists ScriptModuleLists;
 
 // The source file of script module index (own modules first, without their state
 // character, then includes) + ".src"; an index outside both raises ERangeError.

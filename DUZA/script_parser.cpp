@@ -10,12 +10,9 @@
 #include "DUZA/script_lexer.h"
 #include "DUZA/script_threads.h"
 #include "foundation/pascal.h"
+#include "DUZA/script_compiler.h"
 
 namespace duza {
-
-TDuzaScopes DuzaScopes;
-int32_t DuzaParseModuleNumber = 0;
-std::string DuzaModuleQualifier;
 
 namespace {
 
@@ -64,13 +61,13 @@ class NestingLevel {
   NestingLevel& operator=(const NestingLevel&) = delete;
 };
 
-int32_t Tok() { return DuzaToken.kind; }
+int32_t Tok() { return DuzaCompiler.DuzaToken.kind; }
 void Next() { DuzaNextToken(); }
-bool Is(int32_t k) { return DuzaToken.kind == k; }
+bool Is(int32_t k) { return DuzaCompiler.DuzaToken.kind == k; }
 
 std::string Quote(int32_t k) { return std::string("'") + DuzaTokenName(k) + "'"; }
 [[noreturn]] void ExpectedError(const std::string& what) {
-  DuzaCompileError(what + " expected but '" + DuzaToken.text + "' found");
+  DuzaCompileError(what + " expected but '" + DuzaCompiler.DuzaToken.text + "' found");
 }
 void Expect(int32_t k) {
   if (!Is(k)) ExpectedError(Quote(k));
@@ -86,7 +83,7 @@ void ExpectWhat(int32_t a, const char* what) {
 }
 std::string ExpectIdentifier() {
   if (!Is(T_IDENT)) ExpectedError(Quote(T_IDENT));
-  std::string name = DuzaToken.text;
+  std::string name = DuzaCompiler.DuzaToken.text;
   Next();
   return name;
 }
@@ -96,7 +93,7 @@ std::string ScopeKey(const DuzaScope* scope, const std::string& qualifier, const
 }
 
 DuzaIdent* Declare(const std::string& name, int32_t kind, DuzaScope* scope) {
-  const std::string shown = scope->kind == kScopeTableModule ? DuzaModuleQualifier + name : name;
+  const std::string shown = scope->kind == kScopeTableModule ? DuzaCompiler.DuzaModuleQualifier + name : name;
   if (scope->Find(DuzaLowerName(shown))) DuzaCompileError("identifier redefined '" + shown + "'");
   auto ident = std::make_unique<DuzaIdent>();
   ident->name = shown;
@@ -113,10 +110,10 @@ int32_t AddUse(const std::string& name, int32_t kind, int32_t line) {
   u.name = name;
   u.kind = kind;
   u.line = line;
-  u.module = DuzaParseModuleNumber;
+  u.module = DuzaCompiler.DuzaParseModuleNumber;
   u.position = DuzaCode.length();
   u.scope = ps.scope;
-  u.qualifier = DuzaModuleQualifier;
+  u.qualifier = DuzaCompiler.DuzaModuleQualifier;
   if (kind == kUseValue && !ps.calls.empty()) {
     u.callUse = ps.calls.back().first;
     u.argPos = ps.calls.back().second;
@@ -174,7 +171,8 @@ void ParseArguments(int32_t use) {
 
 // A built-in's name and its arguments; the call leaves the result in REG.
 void ParseBuiltinCall() {
-  const int32_t use = AddUse("@" + foundation::IntToStr(DuzaToken.intValue), kUseBuiltin, DuzaLine);
+  const int32_t use =
+      AddUse("@" + foundation::IntToStr(DuzaCompiler.DuzaToken.intValue), kUseBuiltin, DuzaCompiler.DuzaLine);
   Next();
   ParseArguments(use);
 }
@@ -182,7 +180,7 @@ void ParseBuiltinCall() {
 void ParsePrimary() {
   switch (Tok()) {
     case T_STRING:
-      DuzaEmitString(LD_STRING, DuzaToken.stringValue);
+      DuzaEmitString(LD_STRING, DuzaCompiler.DuzaToken.stringValue);
       Next();
       break;
     case K_TRUE:
@@ -191,12 +189,12 @@ void ParsePrimary() {
       Next();
       break;
     case T_INT:
-      DuzaEmitInt(LD_INT, DuzaToken.intValue);
+      DuzaEmitInt(LD_INT, DuzaCompiler.DuzaToken.intValue);
       Next();
       break;
     case T_REAL: {
       uint64_t bits;
-      std::memcpy(&bits, &DuzaToken.realValue, sizeof bits);
+      std::memcpy(&bits, &DuzaCompiler.DuzaToken.realValue, sizeof bits);
       DuzaEmitReal(LD_REAL, static_cast<int32_t>(static_cast<uint32_t>(bits)), static_cast<int32_t>(bits >> 32));
       Next();
       break;
@@ -219,14 +217,14 @@ void ParsePrimary() {
       break;
     }
     case T_QMVAR:
-      AddUse("@" + foundation::IntToStr(DuzaToken.intValue), kUseValue, DuzaLine);
+      AddUse("@" + foundation::IntToStr(DuzaCompiler.DuzaToken.intValue), kUseValue, DuzaCompiler.DuzaLine);
       Placeholder();
       Next();
       break;
     case T_FUNCTION: ParseBuiltinCall(); break;
     case T_IDENT: {
-      const std::string name = DuzaToken.text;
-      const int32_t line = DuzaLine;
+      const std::string name = DuzaCompiler.DuzaToken.text;
+      const int32_t line = DuzaCompiler.DuzaLine;
       Next();
       if (Is(K_LPAREN)) {
         ParseArguments(AddUse(name, kUseCall, line));
@@ -315,7 +313,7 @@ void ParseStatementList(int32_t closer, const char* errorWhat) {
 
 void ParseFor() {
   Next();
-  const int32_t line = DuzaLine;
+  const int32_t line = DuzaCompiler.DuzaLine;
   const std::string name = ExpectIdentifier();
   AddUse(name, kUseTarget, line);
   Placeholder();
@@ -510,8 +508,8 @@ void ParseStatement() {
       DuzaEmit(MARK);
       break;
     case T_IDENT: {
-      const std::string name = DuzaToken.text;
-      const int32_t line = DuzaLine;
+      const std::string name = DuzaCompiler.DuzaToken.text;
+      const int32_t line = DuzaCompiler.DuzaLine;
       Next();
       if (Is(K_ASSIGN) || Is(K_EQ)) {
         Next();
@@ -526,7 +524,7 @@ void ParseStatement() {
       break;
     }
     case T_QMVAR: {
-      const int32_t number = DuzaToken.intValue;
+      const int32_t number = DuzaCompiler.DuzaToken.intValue;
       Next();
       Expect2(K_EQ, K_ASSIGN);
       DuzaEmitVar(LD_ADDR_QMVAR, number);
@@ -632,19 +630,19 @@ void ParseFunction(DuzaScope* table, DuzaScope* surroundings) {
 std::unique_ptr<TDuzaTrigger> NewRecord(int32_t line) {
   auto r = std::make_unique<TDuzaTrigger>();
   r->entry = DuzaCode.length();
-  r->module = DuzaParseModuleNumber;
+  r->module = DuzaCompiler.DuzaParseModuleNumber;
   r->line = line;
   return r;
 }
 
 void ParseBlock() {
   const bool starting = Is(K_STARTING);
-  auto& slot = starting ? DuzaScripts.starting : DuzaScripts.final;
+  auto& slot = starting ? DuzaMachine.DuzaScripts.starting : DuzaMachine.DuzaScripts.final;
   if (slot) DuzaCompileError(starting ? "'starting' block redefined" : "'final' block redefined");
-  const int32_t line = DuzaLine;
+  const int32_t line = DuzaCompiler.DuzaLine;
   Next();
   BodySave save;
-  DuzaScope* local = DuzaNewScope(kScopeTableLocal, DuzaScopes.module);
+  DuzaScope* local = DuzaNewScope(kScopeTableLocal, DuzaCompiler.DuzaScopes.module);
   EnterBody(local);
   auto record = NewRecord(line);
   ParseDeclarations(local, false, nullptr);
@@ -660,15 +658,15 @@ void ParseBlock() {
 
 int32_t ExpectInteger(const char* message) {
   if (!Is(T_INT)) DuzaCompileError(message);
-  const int32_t v = DuzaToken.intValue;
+  const int32_t v = DuzaCompiler.DuzaToken.intValue;
   Next();
   return v;
 }
 
 void ParseTrigger() {
-  const int32_t line = DuzaLine;
+  const int32_t line = DuzaCompiler.DuzaLine;
   BodySave save;
-  DuzaScope* local = DuzaNewScope(kScopeTableLocal, DuzaScopes.module);
+  DuzaScope* local = DuzaNewScope(kScopeTableLocal, DuzaCompiler.DuzaScopes.module);
   EnterBody(local);
   auto record = NewRecord(line);
   record->period = 1;
@@ -703,19 +701,19 @@ void ParseTrigger() {
   DuzaDefineLabel(ps.exitLabel, DuzaCode.length());
   if (n > 0) DuzaEmitInt(PPOPN, n);
   DuzaEmit(END);
-  DuzaScripts.triggers.push_back(std::move(record));
+  DuzaMachine.DuzaScripts.triggers.push_back(std::move(record));
 }
 
 void ParseHandler() {
   Next();
   if (!Is(T_EVENT)) ExpectedError(Quote(T_EVENT));
-  const int32_t event = DuzaToken.intValue;
-  const int32_t line = DuzaLine;
-  if (DuzaScripts.events[event])
+  const int32_t event = DuzaCompiler.DuzaToken.intValue;
+  const int32_t line = DuzaCompiler.DuzaLine;
+  if (DuzaMachine.DuzaScripts.events[event])
     DuzaCompileError(std::string("Event '") + DuzaEventInfo(event).name + "' redeclared");
   Next();
   BodySave save;
-  DuzaScope* local = DuzaNewScope(kScopeTableLocal, DuzaScopes.module);
+  DuzaScope* local = DuzaNewScope(kScopeTableLocal, DuzaCompiler.DuzaScopes.module);
   EnterBody(local);
   const int32_t params = DuzaEventInfo(event).paramCount;
   if (params > 0) {
@@ -727,7 +725,7 @@ void ParseHandler() {
     Expect(K_RPAREN);
   }
   auto record = std::make_unique<TDuzaTrigger>();
-  record->module = DuzaParseModuleNumber;
+  record->module = DuzaCompiler.DuzaParseModuleNumber;
   record->line = line;
   if (Is(K_MARKED)) {
     Next();
@@ -743,7 +741,7 @@ void ParseHandler() {
   DuzaDefineLabel(ps.exitLabel, DuzaCode.length());
   if (n > 0) DuzaEmitInt(PPOPN, n);
   DuzaEmit(END);
-  DuzaScripts.events[event] = std::move(record);
+  DuzaMachine.DuzaScripts.events[event] = std::move(record);
 }
 
 }  // namespace
@@ -759,18 +757,18 @@ DuzaScope* DuzaNewScope(int32_t kind, DuzaScope* parent) {
   s->parent = parent;
   s->level = kind == kScopeTableGlobal ? 0 : kind == kScopeTableExport ? 1 : kind == kScopeTableModule ? 2
                                                                                                      : parent->level + 1;
-  DuzaScopes.all.push_back(std::move(s));
-  return DuzaScopes.all.back().get();
+  DuzaCompiler.DuzaScopes.all.push_back(std::move(s));
+  return DuzaCompiler.DuzaScopes.all.back().get();
 }
 
 void DuzaInitScopes() {
   DuzaFreeScopes();
-  DuzaScopes.global = DuzaNewScope(kScopeTableGlobal, nullptr);
-  DuzaScopes.exported = DuzaNewScope(kScopeTableExport, DuzaScopes.global);
-  DuzaScopes.module = DuzaNewScope(kScopeTableModule, DuzaScopes.exported);
+  DuzaCompiler.DuzaScopes.global = DuzaNewScope(kScopeTableGlobal, nullptr);
+  DuzaCompiler.DuzaScopes.exported = DuzaNewScope(kScopeTableExport, DuzaCompiler.DuzaScopes.global);
+  DuzaCompiler.DuzaScopes.module = DuzaNewScope(kScopeTableModule, DuzaCompiler.DuzaScopes.exported);
 }
 
-void DuzaFreeScopes() { DuzaScopes = TDuzaScopes(); }
+void DuzaFreeScopes() { DuzaCompiler.DuzaScopes = TDuzaScopes(); }
 
 std::vector<std::string> DuzaScopeVariableNames(const DuzaScope* scope) {
   std::vector<std::string> names;
@@ -781,9 +779,9 @@ std::vector<std::string> DuzaScopeVariableNames(const DuzaScope* scope) {
 }
 
 void DuzaParseModule(const std::string& moduleName) {
-  DuzaModuleQualifier = "$" + moduleName + ":";
+  DuzaCompiler.DuzaModuleQualifier = "$" + moduleName + ":";
   ps = ParseState();
-  ps.scope = DuzaScopes.module;
+  ps.scope = DuzaCompiler.DuzaScopes.module;
   while (!Is(T_EOF)) {
     DuzaNewRemark();
     switch (Tok()) {
@@ -793,24 +791,24 @@ void DuzaParseModule(const std::string& moduleName) {
       case K_TRIGGER:
       case K_DO: ParseTrigger(); break;
       case K_ON: ParseHandler(); break;
-      case K_VAR: ParseVarList(DuzaScopes.module); break;
+      case K_VAR: ParseVarList(DuzaCompiler.DuzaScopes.module); break;
       case K_EXPORT:
         Next();
         if (Is(K_FUNCTION)) {
-          ParseFunction(DuzaScopes.exported, DuzaScopes.module);
+          ParseFunction(DuzaCompiler.DuzaScopes.exported, DuzaCompiler.DuzaScopes.module);
         } else {
-          Declare(ExpectIdentifier(), kIdentVariable, DuzaScopes.exported);
+          Declare(ExpectIdentifier(), kIdentVariable, DuzaCompiler.DuzaScopes.exported);
           while (Is(K_COMMA)) {
             Next();
-            Declare(ExpectIdentifier(), kIdentVariable, DuzaScopes.exported);
+            Declare(ExpectIdentifier(), kIdentVariable, DuzaCompiler.DuzaScopes.exported);
           }
           Expect(K_SEMI);
         }
         break;
-      case K_FUNCTION: ParseFunction(DuzaScopes.module, DuzaScopes.module); break;
+      case K_FUNCTION: ParseFunction(DuzaCompiler.DuzaScopes.module, DuzaCompiler.DuzaScopes.module); break;
       case K_CAMPAIGN: DuzaCompileError("'campaign' block in mission module");
       case K_GLOBAL: DuzaCompileError("'global' definition in mission module");
-      default: DuzaCompileError("definition or trigger expected but '" + DuzaToken.text + "' found");
+      default: DuzaCompileError("definition or trigger expected but '" + DuzaCompiler.DuzaToken.text + "' found");
     }
   }
 }

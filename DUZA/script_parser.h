@@ -60,7 +60,6 @@ struct TDuzaScopes {
   DuzaScope* exported = nullptr;
   DuzaScope* module = nullptr;
 };
-extern TDuzaScopes DuzaScopes;
 
 DuzaScope* DuzaNewScope(int32_t kind, DuzaScope* parent);
 // Creates GLOBAL, EXPORT and MODULE (freeing any earlier tables).
@@ -69,9 +68,6 @@ void DuzaFreeScopes();
 // The variable names of a table in declaration order (functions left out).
 std::vector<std::string> DuzaScopeVariableNames(const DuzaScope* scope);
 
-// The current module's number and qualifier ("$" name ":") while parsing.
-extern int32_t DuzaParseModuleNumber;
-extern std::string DuzaModuleQualifier;
 
 // Parses one mission module to its end (the lexer has it open).
 void DuzaParseModule(const std::string& moduleName);

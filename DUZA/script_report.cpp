@@ -5,15 +5,14 @@
 #include "DUZA/script_threads.h"
 #include "foundation/error_report.h"
 #include "foundation/pascal.h"
+#include "foundation/foundation_hooks.h"
 
 namespace duza {
 
-int32_t lastDuza = 0;
 TDuzaErrorReporter DuzaErrorReporter;
-bool DuzaListRangeIgnored = false;
 
 std::string DuzaModuleName(int32_t module) {
-  const auto& modules = ScriptModuleLists.modules;
+  const auto& modules = DuzaMachine.ScriptModuleLists.modules;
   if (module >= 0 && module < static_cast<int32_t>(modules.size())) return modules[module];
   return foundation::IntToStr(module);
 }
@@ -44,7 +43,9 @@ std::string DuzaLocationMessage(const TDuzaThread* thread) {
   return "Module: " + DuzaModuleName(module) + "\rLine: " + line + "\r\rError";
 }
 
-std::string CurrentScriptPositionText() { return DuzaCurrentThread ? DuzaThreadLocationText(DuzaCurrentThread) : ""; }
+std::string CurrentScriptPositionText() {
+  return DuzaMachine.DuzaCurrentThread ? DuzaThreadLocationText(DuzaMachine.DuzaCurrentThread) : "";
+}
 
 void DuzaRuntimeError(const TDuzaThread* thread, std::string_view message) {
   if (DuzaErrorReporter.error) DuzaErrorReporter.error(DuzaThreadLocationText(thread), std::string(message));
@@ -56,9 +57,11 @@ int DuzaRuntimeErrorYesNo(const TDuzaThread* thread, std::string_view message) {
 }
 
 void InitScriptReport() {
-  foundation::ErrorReportScriptHook = [] { return foundation::TScriptReport{lastDuza, CurrentScriptPositionText()}; };
+  foundation::FoundationHooks.report_script = [] {
+    return foundation::TScriptReport{DuzaMachine.lastDuza, CurrentScriptPositionText()};
+  };
 }
 
-void DoneScriptReport() { foundation::ErrorReportScriptHook = nullptr; }
+void DoneScriptReport() { foundation::FoundationHooks.report_script = nullptr; }
 
 }  // namespace duza

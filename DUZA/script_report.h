@@ -16,9 +16,6 @@ namespace duza {
 
 struct TDuzaThread;
 
-// The code position of the last script instruction executed.
-extern int32_t lastDuza;
-
 // "[" + module + "]" + line of the current script thread, the line alone without
 // a module, empty when no script thread runs.
 std::string CurrentScriptPositionText();
@@ -48,8 +45,6 @@ struct TDuzaErrorReporter {
 };
 extern TDuzaErrorReporter DuzaErrorReporter;
 
-// Set once the user chose to ignore further list-range errors.
-extern bool DuzaListRangeIgnored;
 
 // The module start and end: register and withdraw the error report's script hook.
 void InitScriptReport();

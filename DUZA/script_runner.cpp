@@ -10,14 +10,16 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
+#include "DUZA/duza_hooks.h"
 
 namespace duza {
 
 bool DuzaCompileSources(const std::vector<TDuzaSource>& sources, std::string& error) {
-  ScriptModuleLists.modules.clear();
-  ScriptModuleLists.includes.clear();
-  for (const TDuzaSource& s : sources) ScriptModuleLists.modules.push_back("+" + s.module);
-  DuzaSourceReader = [&sources](int32_t module, const std::string&, std::string& text) {
+  DuzaMachine.ScriptModuleLists.modules.clear();
+  DuzaMachine.ScriptModuleLists.includes.clear();
+  for (const TDuzaSource& s : sources) DuzaMachine.ScriptModuleLists.modules.push_back("+" + s.module);
+  DuzaHooks.read_source = [&sources](int32_t module, const std::string&, std::string& text) {
     if (module < 0 || module >= static_cast<int32_t>(sources.size())) return false;
     text = sources[module].text;
     return true;
@@ -28,13 +30,13 @@ bool DuzaCompileSources(const std::vector<TDuzaSource>& sources, std::string& er
   } catch (const foundation::EQuelError& e) {
     error = e.what();
   }
-  DuzaSourceReader = nullptr;
+  DuzaHooks.read_source = nullptr;
   return ok;
 }
 
 int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
-  const int64_t savedBudget = DuzaInstructionBudget;
-  DuzaInstructionBudget = options.budget > 0 ? options.budget : kDefaultInstructionBudget;
+  const int64_t savedBudget = DuzaMachine.DuzaInstructionBudget;
+  DuzaMachine.DuzaInstructionBudget = options.budget > 0 ? options.budget : kDefaultInstructionBudget;
   const TDuzaErrorReporter savedReporter = DuzaErrorReporter;
   if (options.onError) {
     DuzaErrorReporter.error = [&](const std::string& location, const std::string& message) {
@@ -47,24 +49,24 @@ int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
   }
   int32_t tick = firstTick;
   for (; tick < firstTick + options.ticks; ++tick) {
-    session::current_tick = tick;
+    session::SessionValues.current_tick = tick;
     try {
       DuzaSchedulerTick();
     } catch (const foundation::EQuelError& e) {
       // A failed built-in leaves the machine past its call: name the call's place.
-      if (options.onError) options.onError(DuzaCodeLocationText(lastDuza) + ": " + e.what());
-      if (DuzaCurrentThread) DuzaCurrentThread->active = false;
+      if (options.onError) options.onError(DuzaCodeLocationText(DuzaMachine.lastDuza) + ": " + e.what());
+      if (DuzaMachine.DuzaCurrentThread) DuzaMachine.DuzaCurrentThread->active = false;
       DuzaFreeFinishedThreads();
     }
     bool triggerLeft = false;
-    for (const auto& tr : DuzaScripts.triggers) triggerLeft |= tr->enabled;
-    if (DuzaScripts.threads.empty() && !triggerLeft) {
+    for (const auto& tr : DuzaMachine.DuzaScripts.triggers) triggerLeft |= tr->enabled;
+    if (DuzaMachine.DuzaScripts.threads.empty() && !triggerLeft) {
       ++tick;
       break;
     }
   }
   DuzaErrorReporter = savedReporter;
-  DuzaInstructionBudget = savedBudget;
+  DuzaMachine.DuzaInstructionBudget = savedBudget;
   return tick - firstTick;
 }
 
@@ -84,17 +86,17 @@ std::string VariableText(const TDuzaVar& v) {
 
 std::vector<std::pair<std::string, std::string>> DuzaVariableTexts() {
   std::vector<std::pair<std::string, std::string>> out;
-  const std::vector<std::string> exports = DuzaScopeVariableNames(DuzaScopes.exported);
-  for (size_t i = 0; i < exports.size() && i + 1 < DuzaScripts.exports.size(); ++i)
-    out.emplace_back(exports[i], VariableText(DuzaScripts.exports[i + 1]));
-  const std::vector<std::string> modules = DuzaScopeVariableNames(DuzaScopes.module);
-  for (size_t i = 0; i < modules.size() && i + 1 < DuzaScripts.modules.size(); ++i) {
+  const std::vector<std::string> exports = DuzaScopeVariableNames(DuzaCompiler.DuzaScopes.exported);
+  for (size_t i = 0; i < exports.size() && i + 1 < DuzaMachine.DuzaScripts.exports.size(); ++i)
+    out.emplace_back(exports[i], VariableText(DuzaMachine.DuzaScripts.exports[i + 1]));
+  const std::vector<std::string> modules = DuzaScopeVariableNames(DuzaCompiler.DuzaScopes.module);
+  for (size_t i = 0; i < modules.size() && i + 1 < DuzaMachine.DuzaScripts.modules.size(); ++i) {
     std::string name = modules[i];  // "$Module:name"
     if (!name.empty() && name[0] == '$') {
       const size_t colon = name.find(':');
       name = name.substr(1, colon - 1) + "." + name.substr(colon + 1);
     }
-    out.emplace_back(name, VariableText(DuzaScripts.modules[i + 1]));
+    out.emplace_back(name, VariableText(DuzaMachine.DuzaScripts.modules[i + 1]));
   }
   std::sort(out.begin(), out.end());
   return out;

@@ -15,6 +15,7 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
+#include "DUZA/script_compiler.h"
 
 namespace duza {
 
@@ -216,7 +217,7 @@ std::string CheckThread(const TDuzaThread& t, const std::vector<bool>& starts) {
 
 std::vector<std::string> DuzaStateLines() {
   std::vector<std::string> out;
-  if (!DuzaScriptsEnabled) {
+  if (!DuzaMachine.DuzaScriptsEnabled) {
     out.push_back("NOT_COMPILED");
     return out;
   }
@@ -225,9 +226,9 @@ std::vector<std::string> DuzaStateLines() {
     DuzaScope* scope;
     std::vector<TDuzaVar>* values;
   };
-  const Table tables[3] = {{"GLOBAL", DuzaScopes.global, &DuzaScripts.globals},
-                           {"EXPORT", DuzaScopes.exported, &DuzaScripts.exports},
-                           {"LOCAL", DuzaScopes.module, &DuzaScripts.modules}};
+  const Table tables[3] = {{"GLOBAL", DuzaCompiler.DuzaScopes.global, &DuzaMachine.DuzaScripts.globals},
+                           {"EXPORT", DuzaCompiler.DuzaScopes.exported, &DuzaMachine.DuzaScripts.exports},
+                           {"LOCAL", DuzaCompiler.DuzaScopes.module, &DuzaMachine.DuzaScripts.modules}};
   for (const Table& t : tables) {
     const std::vector<std::string> names = DuzaScopeVariableNames(t.scope);
     const size_t n = std::min(names.size(), t.values->empty() ? 0 : t.values->size() - 1);
@@ -247,19 +248,19 @@ std::vector<std::string> DuzaStateLines() {
   out.push_back(ChecksumLine(DuzaCodeChecksum(false)));
   out.push_back("TRIGGERS");
   std::string flags;
-  for (const auto& tr : DuzaScripts.triggers) flags += tr->enabled ? '+' : '-';
+  for (const auto& tr : DuzaMachine.DuzaScripts.triggers) flags += tr->enabled ? '+' : '-';
   out.push_back(flags);
   out.push_back("EVENT_TRIGGERS");
   flags.clear();
   for (int32_t e = 1; e <= kDuzaEventCount; ++e)
-    flags += !DuzaScripts.events[e] ? 'X' : DuzaScripts.events[e]->enabled ? '+' : '-';
+    flags += !DuzaMachine.DuzaScripts.events[e] ? 'X' : DuzaMachine.DuzaScripts.events[e]->enabled ? '+' : '-';
   out.push_back(flags);
   out.push_back("THREADS");
-  for (const auto& owned : DuzaScripts.threads) {
+  for (const auto& owned : DuzaMachine.DuzaScripts.threads) {
     const TDuzaThread& t = *owned;
     if (!t.active) continue;
     out.push_back("THREAD");
-    if (&t == DuzaStoppedThread) out.push_back("BREAKED");
+    if (&t == DuzaMachine.DuzaStoppedThread) out.push_back("BREAKED");
     out.push_back("REG");
     WriteValue(t.reg, out);
     out.push_back(foundation::IntToStr(t.pc) + " " + foundation::IntToStr(t.paramDepth) + " " +
@@ -277,11 +278,11 @@ std::vector<std::string> DuzaStateLines() {
     out.push_back(t.sync ? "SYNC" : "ASYNC");
     out.push_back("TRIGGER");
     int32_t index = 0;
-    if (t.record && t.record == DuzaScripts.final.get()) index = -2;
-    else if (t.record && t.record == DuzaScripts.starting.get()) index = -1;
+    if (t.record && t.record == DuzaMachine.DuzaScripts.final.get()) index = -2;
+    else if (t.record && t.record == DuzaMachine.DuzaScripts.starting.get()) index = -1;
     else
-      for (size_t i = 0; i < DuzaScripts.triggers.size(); ++i)
-        if (DuzaScripts.triggers[i].get() == t.record) index = static_cast<int32_t>(i + 1);
+      for (size_t i = 0; i < DuzaMachine.DuzaScripts.triggers.size(); ++i)
+        if (DuzaMachine.DuzaScripts.triggers[i].get() == t.record) index = static_cast<int32_t>(i + 1);
     out.push_back(foundation::IntToStr(index));
     out.push_back("WAITING");
     out.push_back(foundation::IntToStr(t.waitKind));
@@ -292,7 +293,7 @@ std::vector<std::string> DuzaStateLines() {
   }
   out.push_back("END_OF_THREADS");
   out.push_back("TAGS");
-  for (const auto& [key, value] : DuzaTags) {
+  for (const auto& [key, value] : DuzaMachine.DuzaTags) {
     if (value == 0) continue;
     out.push_back(foundation::IntToStr(value));
     out.push_back(foundation::IntToStr(key));
@@ -304,19 +305,23 @@ std::vector<std::string> DuzaStateLines() {
 }
 
 void LoadDuzaStateLines(const std::vector<std::string>& lines) {
-  DuzaStoppedThread = nullptr;
+  DuzaMachine.DuzaStoppedThread = nullptr;
   Reader r{lines};
   bool sameCode = false;
   const std::vector<bool> starts = DuzaInstructionStarts(DuzaCode.code);
   while (!r.AtEnd()) {
     const std::string key = foundation::Trim(r.Next());
     if (key == "NOT_COMPILED") {
-      DuzaScriptsEnabled = false;
+      DuzaMachine.DuzaScriptsEnabled = false;
       return;
     }
     if (key == "GLOBAL" || key == "EXPORT" || key == "LOCAL") {
-      DuzaScope* scope = key == "GLOBAL" ? DuzaScopes.global : key == "EXPORT" ? DuzaScopes.exported : DuzaScopes.module;
-      auto& values = key == "GLOBAL" ? DuzaScripts.globals : key == "EXPORT" ? DuzaScripts.exports : DuzaScripts.modules;
+      DuzaScope* scope = key == "GLOBAL"   ? DuzaCompiler.DuzaScopes.global
+                         : key == "EXPORT" ? DuzaCompiler.DuzaScopes.exported
+                                           : DuzaCompiler.DuzaScopes.module;
+      auto& values = key == "GLOBAL"   ? DuzaMachine.DuzaScripts.globals
+                     : key == "EXPORT" ? DuzaMachine.DuzaScripts.exports
+                                       : DuzaMachine.DuzaScripts.modules;
       const int32_t n = r.Int();
       if (n < 0) throw foundation::ELoadError("duza.txt: bad variable count at line " + foundation::IntToStr(r.pos));
       const std::vector<std::string> names = DuzaScopeVariableNames(scope);
@@ -338,7 +343,7 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
       r.Next();
     } else if (key == "TRIGGERS") {
       const std::string flags = r.Next();
-      auto& triggers = DuzaScripts.triggers;
+      auto& triggers = DuzaMachine.DuzaScripts.triggers;
       const bool fits = flags.size() == triggers.size();
       if (!fits && DuzaErrorReporter.error)
         DuzaErrorReporter.error("duza.txt", "Number of triggers changed, all triggers are enabled");
@@ -346,7 +351,8 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
     } else if (key == "EVENT_TRIGGERS") {
       const std::string flags = r.Next();
       for (int32_t e = 1; e <= kDuzaEventCount; ++e)
-        if (DuzaScripts.events[e]) DuzaScripts.events[e]->enabled = static_cast<size_t>(e - 1) < flags.size() && flags[e - 1] == '+';
+        if (DuzaMachine.DuzaScripts.events[e])
+          DuzaMachine.DuzaScripts.events[e]->enabled = static_cast<size_t>(e - 1) < flags.size() && flags[e - 1] == '+';
     } else if (key == "THREADS") {
       if (!sameCode && DuzaErrorReporter.error)
         DuzaErrorReporter.error("duza.txt", "Compiled code changed, all running threads are lost");
@@ -356,7 +362,7 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
         const std::string why = CheckThread(*t, starts);
         if (why.empty()) {
           t->active = true;
-          DuzaScripts.threads.push_back(std::move(t));
+          DuzaMachine.DuzaScripts.threads.push_back(std::move(t));
         } else {
           DropThread(why);
         }
@@ -408,10 +414,10 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
           t->sync = part == "SYNC";
         } else if (part == "TRIGGER") {
           const int32_t index = r.Int();
-          t->record = index == -2 ? DuzaScripts.final.get()
-                      : index == -1 ? DuzaScripts.starting.get()
-                      : index >= 1 && index <= static_cast<int32_t>(DuzaScripts.triggers.size())
-                          ? DuzaScripts.triggers[index - 1].get()
+          t->record = index == -2 ? DuzaMachine.DuzaScripts.final.get()
+                      : index == -1 ? DuzaMachine.DuzaScripts.starting.get()
+                      : index >= 1 && index <= static_cast<int32_t>(DuzaMachine.DuzaScripts.triggers.size())
+                          ? DuzaMachine.DuzaScripts.triggers[index - 1].get()
                           : nullptr;
         } else if (part == "WAITING") {
           t->waitKind = static_cast<uint8_t>(std::clamp(r.Int(), 0, 255));
@@ -443,7 +449,7 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
       DuzaBuiltinState.mission_month = month;
     }
   }
-  if (DuzaScripts.starting) DuzaScripts.starting->enabled = false;
+  if (DuzaMachine.DuzaScripts.starting) DuzaMachine.DuzaScripts.starting->enabled = false;
 }
 
 void SaveDuzaState(const std::string& enginePath) { WriteTextLines(enginePath, DuzaStateLines()); }

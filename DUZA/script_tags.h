@@ -9,7 +9,6 @@
 
 namespace duza {
 
-extern std::map<int32_t, int32_t> DuzaTags;
 
 void DuzaSetTag(int32_t key, int32_t value);
 int32_t DuzaGetTag(int32_t key);

@@ -9,31 +9,24 @@
 #include "DUZA/script_report.h"
 #include "foundation/pascal.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
+#include "DUZA/duza_hooks.h"
 
 namespace duza {
 
-TDuzaScripts DuzaScripts;
-bool DuzaScriptsEnabled = false;
-bool DuzaStartingStarted = false;
-TDuzaThread* DuzaStoppedThread = nullptr;
-TDuzaThread* DuzaExclusiveThread = nullptr;
-TDuzaThread* DuzaCurrentThread = nullptr;
-int32_t DuzaScriptTimeOffset = 0;
-bool DuzaLineStep = true;
-int64_t DuzaInstructionBudget = kDefaultInstructionBudget;
-std::function<bool(uint32_t)> DuzaSoundPlaying;
-std::function<bool(uint32_t)> DuzaMacroRunning;
+TDuzaMachine DuzaMachine;
 
 TDuzaThread::TDuzaThread()
     : values(new TDuzaVar[kDuzaStackSize]), params(new TDuzaVar[kDuzaStackSize + 1]), calls(new int32_t[kDuzaStackSize]()) {}
 
 int32_t DuzaScriptTime() {
-  return static_cast<int32_t>(static_cast<uint32_t>(session::current_tick) + static_cast<uint32_t>(DuzaScriptTimeOffset));
+  return static_cast<int32_t>(static_cast<uint32_t>(session::SessionValues.current_tick) +
+                              static_cast<uint32_t>(DuzaMachine.DuzaScriptTimeOffset));
 }
 
 TDuzaThread* DuzaNewThread() {
-  DuzaScripts.threads.push_back(std::make_unique<TDuzaThread>());
-  TDuzaThread* t = DuzaScripts.threads.back().get();
+  DuzaMachine.DuzaScripts.threads.push_back(std::make_unique<TDuzaThread>());
+  TDuzaThread* t = DuzaMachine.DuzaScripts.threads.back().get();
   DuzaInitThread(*t);
   return t;
 }
@@ -60,54 +53,55 @@ void DuzaStartThread(TDuzaThread& t, TDuzaTrigger* record) {
 }
 
 void DuzaFreeFinishedThreads() {
-  auto& threads = DuzaScripts.threads;
+  auto& threads = DuzaMachine.DuzaScripts.threads;
   for (size_t i = 0; i < threads.size();) {
     if (threads[i]->active) {
       ++i;
       continue;
     }
     TDuzaThread* t = threads[i].get();
-    if (DuzaCurrentThread == t) DuzaCurrentThread = nullptr;
-    if (DuzaExclusiveThread == t) DuzaExclusiveThread = nullptr;
-    if (DuzaStoppedThread == t) DuzaStoppedThread = nullptr;
+    if (DuzaMachine.DuzaCurrentThread == t) DuzaMachine.DuzaCurrentThread = nullptr;
+    if (DuzaMachine.DuzaExclusiveThread == t) DuzaMachine.DuzaExclusiveThread = nullptr;
+    if (DuzaMachine.DuzaStoppedThread == t) DuzaMachine.DuzaStoppedThread = nullptr;
     threads.erase(threads.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
 void DuzaFreeAllThreads() {
-  DuzaScripts.threads.clear();
-  DuzaCurrentThread = DuzaExclusiveThread = DuzaStoppedThread = nullptr;
+  DuzaMachine.DuzaScripts.threads.clear();
+  DuzaMachine.DuzaCurrentThread = DuzaMachine.DuzaExclusiveThread = DuzaMachine.DuzaStoppedThread = nullptr;
 }
 
 void DuzaEnableAllTriggers() {
-  for (auto& tr : DuzaScripts.triggers) tr->enabled = true;
-  for (auto& h : DuzaScripts.events)
+  for (auto& tr : DuzaMachine.DuzaScripts.triggers) tr->enabled = true;
+  for (auto& h : DuzaMachine.DuzaScripts.events)
     if (h) h->enabled = true;
 }
 
 void DuzaFreeTriggers() {
-  DuzaScripts.starting.reset();
-  DuzaScripts.final.reset();
-  DuzaScripts.triggers.clear();
-  for (auto& h : DuzaScripts.events) h.reset();
+  DuzaMachine.DuzaScripts.starting.reset();
+  DuzaMachine.DuzaScripts.final.reset();
+  DuzaMachine.DuzaScripts.triggers.clear();
+  for (auto& h : DuzaMachine.DuzaScripts.events) h.reset();
 }
 
 void DuzaAllocVariables() {
-  DuzaScripts.globals.assign(DuzaScripts.globalCount + 1, TDuzaVar());
-  DuzaScripts.exports.assign(DuzaScripts.exportCount + 1, TDuzaVar());
-  DuzaScripts.modules.assign(DuzaScripts.moduleCount + 1, TDuzaVar());
+  DuzaMachine.DuzaScripts.globals.assign(DuzaMachine.DuzaScripts.globalCount + 1, TDuzaVar());
+  DuzaMachine.DuzaScripts.exports.assign(DuzaMachine.DuzaScripts.exportCount + 1, TDuzaVar());
+  DuzaMachine.DuzaScripts.modules.assign(DuzaMachine.DuzaScripts.moduleCount + 1, TDuzaVar());
 }
 
 void DuzaClearVariables() {
-  for (auto* vars : {&DuzaScripts.globals, &DuzaScripts.exports, &DuzaScripts.modules})
+  for (auto* vars :
+       {&DuzaMachine.DuzaScripts.globals, &DuzaMachine.DuzaScripts.exports, &DuzaMachine.DuzaScripts.modules})
     for (TDuzaVar& v : *vars) v.Clear();
 }
 
 void DuzaFreeVariables() {
-  DuzaScripts.globals.clear();
-  DuzaScripts.exports.clear();
-  DuzaScripts.modules.clear();
-  DuzaScripts.globalCount = DuzaScripts.exportCount = DuzaScripts.moduleCount = 0;
+  DuzaMachine.DuzaScripts.globals.clear();
+  DuzaMachine.DuzaScripts.exports.clear();
+  DuzaMachine.DuzaScripts.modules.clear();
+  DuzaMachine.DuzaScripts.globalCount = DuzaMachine.DuzaScripts.exportCount = DuzaMachine.DuzaScripts.moduleCount = 0;
 }
 
 void DuzaEndThread(TDuzaThread& t, const std::string& message) {
@@ -118,13 +112,13 @@ void DuzaEndThread(TDuzaThread& t, const std::string& message) {
 namespace {
 
 bool HasBreakpoint(int32_t pc) {
-  return DuzaAnyBreakpoint && pc >= 0 && pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) &&
+  return DuzaMachine.DuzaAnyBreakpoint && pc >= 0 && pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) &&
          DuzaCode.breakpoints[pc] != 0;
 }
 
 // Runs the thread until it ends, waits or stops at a breakpoint; enforces the budget.
 void RunOne(TDuzaThread& t) {
-  const int64_t budget = DuzaInstructionBudget;
+  const int64_t budget = DuzaMachine.DuzaInstructionBudget;
   const int64_t done = DuzaExecute(t, budget, true);
   if (done >= budget && t.active && t.waitKind == kWaitNone && !HasBreakpoint(t.pc))
     DuzaEndThread(t, "instruction budget of " + foundation::IntToStr(budget) + " exceeded");
@@ -133,32 +127,32 @@ void RunOne(TDuzaThread& t) {
 }  // namespace
 
 void DuzaRunThreads(size_t first) {
-  auto& threads = DuzaScripts.threads;
+  auto& threads = DuzaMachine.DuzaScripts.threads;
   for (size_t i = first; i < threads.size(); ++i) {
     TDuzaThread* t = threads[i].get();
     if (!t->active) continue;
-    if (DuzaExclusiveThread && DuzaExclusiveThread != t) continue;
-    if ((t == DuzaStoppedThread || !HasBreakpoint(t->pc)) && t->waitKind == kWaitNone) {
-      DuzaStoppedThread = nullptr;
+    if (DuzaMachine.DuzaExclusiveThread && DuzaMachine.DuzaExclusiveThread != t) continue;
+    if ((t == DuzaMachine.DuzaStoppedThread || !HasBreakpoint(t->pc)) && t->waitKind == kWaitNone) {
+      DuzaMachine.DuzaStoppedThread = nullptr;
       RunOne(*t);
     }
     if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) && DuzaCode.breakpoints[t->pc] == 2)
       DuzaCode.breakpoints[t->pc] = 0;
     if (t->active && t->waitKind == kWaitNone) {
-      DuzaStoppedThread = t;
+      DuzaMachine.DuzaStoppedThread = t;
       return;
     }
   }
 }
 
 void RaiseDuzaEventList(int32_t event, const std::vector<int32_t>& args) {
-  if (!DuzaScriptsEnabled || event < 1 || event > kDuzaEventCount) return;
-  TDuzaTrigger* handler = DuzaScripts.events[event].get();
+  if (!DuzaMachine.DuzaScriptsEnabled || event < 1 || event > kDuzaEventCount) return;
+  TDuzaTrigger* handler = DuzaMachine.DuzaScripts.events[event].get();
   if (!handler || !handler->enabled) return;
-  if (DuzaScripts.eventNesting >= kDuzaMaxEventNesting && !DuzaExclusiveThread) {
+  if (DuzaMachine.DuzaScripts.eventNesting >= kDuzaMaxEventNesting && !DuzaMachine.DuzaExclusiveThread) {
     const std::string message = "events nested deeper than " + foundation::IntToStr(kDuzaMaxEventNesting) +
                                 " levels, " + DuzaEventInfo(event).name + " not raised";
-    if (DuzaCurrentThread) DuzaEndThread(*DuzaCurrentThread, message);
+    if (DuzaMachine.DuzaCurrentThread) DuzaEndThread(*DuzaMachine.DuzaCurrentThread, message);
     else DuzaRuntimeError(nullptr, message);
     return;
   }
@@ -166,14 +160,14 @@ void RaiseDuzaEventList(int32_t event, const std::vector<int32_t>& args) {
   DuzaStartThread(*t, handler);
   for (size_t i = 0; i < args.size() && i < static_cast<size_t>(kDuzaStackSize); ++i)
     t->params[++t->paramDepth] = TDuzaVar::Int(args[i]);
-  if (DuzaExclusiveThread) return;
-  TDuzaThread* current = DuzaCurrentThread;
+  if (DuzaMachine.DuzaExclusiveThread) return;
+  TDuzaThread* current = DuzaMachine.DuzaCurrentThread;
   struct Nested {
-    Nested() { ++DuzaScripts.eventNesting; }
-    ~Nested() { --DuzaScripts.eventNesting; }
+    Nested() { ++DuzaMachine.DuzaScripts.eventNesting; }
+    ~Nested() { --DuzaMachine.DuzaScripts.eventNesting; }
   } nested;
-  DuzaRunThreads(DuzaScripts.threads.size() - 1);
-  DuzaCurrentThread = current;
+  DuzaRunThreads(DuzaMachine.DuzaScripts.threads.size() - 1);
+  DuzaMachine.DuzaCurrentThread = current;
 }
 
 void RaiseDuzaEvent(int32_t event) { RaiseDuzaEventList(event, {}); }
@@ -188,11 +182,11 @@ void RaiseDuzaEvent5(int32_t event, int32_t a1, int32_t a2, int32_t a3, int32_t 
 }
 
 void DuzaStartDueTriggers() {
-  if (DuzaExclusiveThread) return;
+  if (DuzaMachine.DuzaExclusiveThread) return;
   const int64_t time = DuzaScriptTime();
   // Triggers started by this pass's threads join the list behind; walk by index.
-  for (size_t i = 0; i < DuzaScripts.triggers.size(); ++i) {
-    TDuzaTrigger* tr = DuzaScripts.triggers[i].get();
+  for (size_t i = 0; i < DuzaMachine.DuzaScripts.triggers.size(); ++i) {
+    TDuzaTrigger* tr = DuzaMachine.DuzaScripts.triggers[i].get();
     if (!tr->enabled || tr->period < 1 || tr->firstTick >= time) continue;
     if ((time - tr->firstTick) % tr->period != 0) continue;
     DuzaStartThread(*DuzaNewThread(), tr);
@@ -200,17 +194,17 @@ void DuzaStartDueTriggers() {
 }
 
 void DuzaUpdateWaits() {
-  for (auto& owned : DuzaScripts.threads) {
+  for (auto& owned : DuzaMachine.DuzaScripts.threads) {
     TDuzaThread& t = *owned;
     if (t.waitKind == kWaitNone) continue;
-    if (DuzaExclusiveThread && DuzaExclusiveThread != &t) continue;
+    if (DuzaMachine.DuzaExclusiveThread && DuzaMachine.DuzaExclusiveThread != &t) continue;
     bool ended = false;
     switch (t.waitKind) {
       case kWaitTicks: ended = --t.waitCounter <= 0; break;
-      case kWaitSound: ended = !(DuzaSoundPlaying && DuzaSoundPlaying(t.waitHandle)); break;
+      case kWaitSound: ended = !(DuzaHooks.sound_playing && DuzaHooks.sound_playing(t.waitHandle)); break;
       case kWaitSkippableThenSound:
       case kWaitSkippable: ended = DuzaBuiltinState.dialogue_skipped || --t.waitCounter <= 0; break;
-      case kWaitMacro: ended = !(DuzaMacroRunning && DuzaMacroRunning(t.waitHandle)); break;
+      case kWaitMacro: ended = !(DuzaHooks.macro_running && DuzaHooks.macro_running(t.waitHandle)); break;
       default: ended = true; break;
     }
     if (!ended) continue;
@@ -226,29 +220,30 @@ void DuzaUpdateWaits() {
 }
 
 void DuzaSchedulerTick() {
-  if (!DuzaScriptsEnabled) return;
-  if (!DuzaStartingStarted) {
-    DuzaStartingStarted = true;
+  if (!DuzaMachine.DuzaScriptsEnabled) return;
+  if (!DuzaMachine.DuzaStartingStarted) {
+    DuzaMachine.DuzaStartingStarted = true;
     DuzaBuildNamedObjects();
-    if (DuzaScripts.starting) DuzaStartThread(*DuzaNewThread(), DuzaScripts.starting.get());
+    if (DuzaMachine.DuzaScripts.starting) DuzaStartThread(*DuzaNewThread(), DuzaMachine.DuzaScripts.starting.get());
   }
-  if (!DuzaStoppedThread || DuzaStoppedThread->waitKind != kWaitNone) {
-    if (session::current_tick != 0) DuzaStartDueTriggers();
+  if (!DuzaMachine.DuzaStoppedThread || DuzaMachine.DuzaStoppedThread->waitKind != kWaitNone) {
+    if (session::SessionValues.current_tick != 0) DuzaStartDueTriggers();
     DuzaUpdateWaits();
     DuzaRunThreads(0);
   } else {
-    auto& threads = DuzaScripts.threads;
+    auto& threads = DuzaMachine.DuzaScripts.threads;
     size_t from = 0;
-    while (from < threads.size() && threads[from].get() != DuzaStoppedThread) ++from;
+    while (from < threads.size() && threads[from].get() != DuzaMachine.DuzaStoppedThread) ++from;
     DuzaRunThreads(from);
   }
-  if (DuzaExclusiveThread && !DuzaExclusiveThread->active) DuzaExclusiveThread = nullptr;
+  if (DuzaMachine.DuzaExclusiveThread && !DuzaMachine.DuzaExclusiveThread->active)
+    DuzaMachine.DuzaExclusiveThread = nullptr;
   DuzaTickTimedHints();
-  if (!DuzaStoppedThread || DuzaStoppedThread->waitKind != kWaitNone) DuzaFreeFinishedThreads();
+  if (!DuzaMachine.DuzaStoppedThread || DuzaMachine.DuzaStoppedThread->waitKind != kWaitNone) DuzaFreeFinishedThreads();
 }
 
 bool DuzaStepLine() {
-  TDuzaThread* t = DuzaStoppedThread;
+  TDuzaThread* t = DuzaMachine.DuzaStoppedThread;
   if (!t || t->waitKind != kWaitNone || !t->active) return false;
   auto location = [](int32_t pc) {
     int32_t module = 0, line = 0;
@@ -256,7 +251,8 @@ bool DuzaStepLine() {
   };
   const auto noted = location(t->pc);
   DuzaExecute(*t, 1, false);
-  while (DuzaLineStep && t->active && t->waitKind == kWaitNone && location(t->pc) == noted && !HasBreakpoint(t->pc))
+  while (DuzaMachine.DuzaLineStep && t->active && t->waitKind == kWaitNone && location(t->pc) == noted &&
+         !HasBreakpoint(t->pc))
     DuzaExecute(*t, 1, false);
   if (t->pc >= 0 && t->pc < static_cast<int32_t>(DuzaCode.breakpoints.size()) && DuzaCode.breakpoints[t->pc] == 2)
     DuzaCode.breakpoints[t->pc] = 0;

@@ -26,9 +26,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "DUZA/script_modules.h"
 #include "DUZA/script_values.h"
 
 namespace duza {
@@ -96,24 +98,36 @@ struct TDuzaScripts {
   // Handlers running now, one inside the other.
   int32_t eventNesting = 0;
 };
-extern TDuzaScripts DuzaScripts;
 
 // --- Scheduler state ---
-extern bool DuzaScriptsEnabled;
-extern bool DuzaStartingStarted;
-extern TDuzaThread* DuzaStoppedThread;
-extern TDuzaThread* DuzaExclusiveThread;
-extern TDuzaThread* DuzaCurrentThread;
-extern int32_t DuzaScriptTimeOffset;
-extern bool DuzaLineStep;
 // Instructions a thread may run each time it is run (see the banner).
 constexpr int64_t kDefaultInstructionBudget = 20'000'000;
-extern int64_t DuzaInstructionBudget;
+// The script machine's owner record: the scheduler's switches and threads of the
+// moment, the instruction budget, the breakpoints, tags and run-time log.
+struct TDuzaMachine {
+  // The code position of the last script instruction executed.
+  int32_t lastDuza = 0;
+  // Set once the user chose to ignore further list-range errors.
+  bool DuzaListRangeIgnored = false;
+  // True when some breakpoint is set (the run loop then tests each position).
+  bool DuzaAnyBreakpoint = false;
+  // The log's file (an engine path); empty keeps the lines in memory only.
+  std::string DuzaLogFile;
+  std::vector<std::string> DuzaLogLines;
+  std::map<int32_t, int32_t> DuzaTags;
+  bool DuzaScriptsEnabled = false;
+  bool DuzaStartingStarted = false;
+  TDuzaThread* DuzaStoppedThread = nullptr;
+  TDuzaThread* DuzaExclusiveThread = nullptr;
+  TDuzaThread* DuzaCurrentThread = nullptr;
+  int32_t DuzaScriptTimeOffset = 0;
+  bool DuzaLineStep = true;
+  int64_t DuzaInstructionBudget = kDefaultInstructionBudget;
+  TScriptModuleLists ScriptModuleLists;
+  TDuzaScripts DuzaScripts;
+};
+extern TDuzaMachine DuzaMachine;
 
-// Hooks of the sound system and the macros: whether a sound (by handle) still
-// plays and whether a macro (by number) still runs. Empty: it does not.
-extern std::function<bool(uint32_t)> DuzaSoundPlaying;
-extern std::function<bool(uint32_t)> DuzaMacroRunning;
 
 TDuzaThread* DuzaNewThread();
 void DuzaInitThread(TDuzaThread& t);

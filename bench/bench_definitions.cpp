@@ -53,7 +53,7 @@ void BM_LoadDefinitions(benchmark::State& state) {
   }
   for (auto _ : state) {
     simulation::load_game_definitions();
-    benchmark::DoNotOptimize(simulation::def_max_buildings);
+    benchmark::DoNotOptimize(simulation::Definitions.def_max_buildings);
   }
   state.SetBytesProcessed(bytes * state.iterations());
 }
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   }
   platform::SetProgramFolder(demo.string());
   foundation::InitPPak();
-  foundation::gamePak =
+  foundation::DataChain.gamePak =
       std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   const int result = bench::RunWithRatios(argc, argv, {{"BM_LoadDefinitions", "BM_ReadDefinitionBytes", 0.2}});
   foundation::ResetDataChain();

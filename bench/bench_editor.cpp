@@ -15,6 +15,7 @@
 #include "editor/core/mouse_tools.h"
 #include "editor/core/terrain_refresh.h"
 #include "foundation/random_streams.h"
+#include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "map/model/heights.h"
 #include "map/model/map_grid.h"
@@ -37,7 +38,7 @@ void BM_CopyHeights(benchmark::State& state) {
 BENCHMARK(BM_CopyHeights)->Unit(benchmark::kMillisecond);
 
 void BM_HeightStrokeAndRedraw(benchmark::State& state) {
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   editor::StartNewEditMap(editor::kStartMapWidth, editor::kStartMapHeight, 1280, 720);
   editor::DrawEditView();
   editor::TMouseTools tools;
@@ -46,7 +47,7 @@ void BM_HeightStrokeAndRedraw(benchmark::State& state) {
   std::vector<map::TPoint> pixels;
   for (int32_t i = 0; i < kStrokeHexes; ++i) {
     const int32_t r = 2 + i / 50, offset = (r % 2 == 0) ? i % 50 : 49 - i % 50;
-    pixels.push_back(map::hex2pixel(map::CurrentMap->first_column[static_cast<size_t>(r)] + 4 + offset, r));
+    pixels.push_back(map::hex2pixel(map::MapModel.CurrentMap->first_column[static_cast<size_t>(r)] + 4 + offset, r));
   }
   for (auto _ : state) {
     tools.EditorMouseDown(editor::kButtonLeft, editor::kLeftButton, pixels[0].x, pixels[0].y);

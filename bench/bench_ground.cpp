@@ -18,6 +18,7 @@
 #include "map/view/ground_layer.h"
 #include "map/view/terrain_sections.h"
 #include "tools/demo_map.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
@@ -39,16 +40,16 @@ void SetUpDemoView() {
   static bool done = false;
   if (done) return;
   done = true;
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   DemoFiles();
   graphics::PictureFileReader = ReadDemoFile;
   demo::BuildDemoMap();
   graphics::load_grass_sets();
   graphics::priprav_palety_travy();
-  foundation::MapView.x = 150;
-  foundation::MapView.y = 60;
-  foundation::MapView.width = foundation::MapView.scaledWidth = kW;
-  foundation::MapView.height = foundation::MapView.scaledHeight = kH;
+  foundation::GameTables.MapView.x = 150;
+  foundation::GameTables.MapView.y = 60;
+  foundation::GameTables.MapView.width = foundation::GameTables.MapView.scaledWidth = kW;
+  foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight = kH;
   graphics::rectman_init();
   map::InitGround();
   map::SetTerrainSections(demo::kDemoSectionsFile);

@@ -55,7 +55,7 @@ void BM_FrameWith500ObjectsAfterOneHexScroll(benchmark::State& state) {
   }
   int32_t step = 28;
   for (auto _ : state) {
-    foundation::MapView.x += step;
+    foundation::GameTables.MapView.x += step;
     step = -step;
     map::DrawMapFrame();
     benchmark::ClobberMemory();

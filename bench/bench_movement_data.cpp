@@ -20,7 +20,7 @@ std::vector<simulation::tenvelement> trees;
 void MakeMap() {
   simulation::reset_definitions();
   simulation::InitMoveCostTables();
-  simulation::def_enviroments.types[1].destroy = 1;
+  simulation::Definitions.def_enviroments.types[1].destroy = 1;
   map::FreeCurrentMap();
   map::TMapGrid* g = map::CreateMap(321, 400);
   trees.assign(400 * 321 / 37 + 400, simulation::tenvelement{});
@@ -51,7 +51,7 @@ void MakeMap() {
 
 void BM_TouchEveryHex(benchmark::State& state) {
   MakeMap();
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   for (auto _ : state) {
     for (int32_t r = g->first_row; r <= g->last_row; ++r) {
       for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= g->last_column[static_cast<size_t>(r)]; ++c) {

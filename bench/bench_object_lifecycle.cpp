@@ -27,13 +27,13 @@ constexpr int32_t kWidth = 250, kHeight = 160;
 void SetUpWorld() {
   reset_object_table();
   reset_definitions();
-  def_max_classes = 1;
-  def_people.classes[1].class_type = 1;
-  def_max_chassis = 2;
-  def_vehicles.chassis[1].footprint_size = 1;
-  def_vehicles.chassis[2].footprint_size = 2;
-  def_max_engines = def_max_controls = 1;
-  def_max_weapons = 1;
+  Definitions.def_max_classes = 1;
+  Definitions.def_people.classes[1].class_type = 1;
+  Definitions.def_max_chassis = 2;
+  Definitions.def_vehicles.chassis[1].footprint_size = 1;
+  Definitions.def_vehicles.chassis[2].footprint_size = 2;
+  Definitions.def_max_engines = Definitions.def_max_controls = 1;
+  Definitions.def_max_weapons = 1;
   map::FreeCurrentMap();
   map::CreateMap(kWidth, kHeight);
   ResetHexBorderKinds();
@@ -43,7 +43,7 @@ void SetUpWorld() {
 void HexOf(int32_t i, int32_t& x, int32_t& y) {
   const int32_t per_row = (kWidth - 6) / 2;
   y = 3 + (i / per_row) % (kHeight - 6);
-  x = map::CurrentMap->first_column[static_cast<size_t>(y)] + 3 + 2 * (i % per_row);
+  x = map::MapModel.CurrentMap->first_column[static_cast<size_t>(y)] + 3 + 2 * (i % per_row);
 }
 
 // Per iteration: the time of one object in the round; standing objects are

@@ -58,7 +58,7 @@ struct Scene {
 };
 
 TPoint row_hex(int32_t index, int32_t row) {
-  return {map::CurrentMap->first_column[static_cast<size_t>(row)] + index, row};
+  return {map::MapModel.CurrentMap->first_column[static_cast<size_t>(row)] + index, row};
 }
 void wall(TPoint h) { map::Hex(h.x, h.y).ground_kind = kWallGround; }
 
@@ -133,7 +133,7 @@ Scene make_scene(Terrain terrain) {
   reset_object_table();
   reset_definitions();
   InitMoveCostTables();
-  def_micrologic.min_plan = 4096;
+  Definitions.def_micrologic.min_plan = 4096;
   ResetPathSearch();
   map::FreeCurrentMap();
   Scene s;
@@ -212,7 +212,7 @@ void core_search(benchmark::State& state, Terrain terrain) {
   int64_t expansions = 0;
   for (auto _ : state) {
     place(s);
-    SearchCredits = 0;
+    RulesState.SearchCredits = 0;
     benchmark::DoNotOptimize(SearchPathToTarget(s.walker, kTargetSearchCap));
     expansions += PathSearch.work.expansions;
   }
@@ -252,7 +252,7 @@ void core_walk(benchmark::State& state, Terrain terrain) {
   for (auto _ : state) {
     place(s);
     for (int32_t searches = 0; searches < 5000; ++searches) {
-      SearchCredits = 0;
+      RulesState.SearchCredits = 0;
       int32_t plan = SearchPathToTarget(s.walker, kTargetSearchCap);
       expansions += PathSearch.work.expansions;
       if (plan <= 0) break;
@@ -272,8 +272,8 @@ void BM_CoreFullTick(benchmark::State& state) {
   const Scene s = make_scene(Terrain::obstacles);
   int64_t expansions = 0;
   for (auto _ : state) {
-    SearchCredits = 40000;
-    while (SearchCredits >= 0) {
+    RulesState.SearchCredits = 40000;
+    while (RulesState.SearchCredits >= 0) {
       place(s);
       SearchPathToTarget(s.walker, kTargetSearchCap);
       expansions += PathSearch.work.expansions;

@@ -20,6 +20,8 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
 #include "simulation/objects/object_table.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace {
 
@@ -36,15 +38,15 @@ void MakeMap() {
       h.height_level2 = h.height_level;
     }
   }
-  map::SeeAll = 0;
-  session::ViewingSide = 1;
+  map::MapViewData.SeeAll = 0;
+  session::LocalSession.ViewingSide = 1;
   map::ResetSight();
   map::SetFogDisplayHooks();  // the fog display follows the counters, as in the game
 }
 
 void BM_ZeroCounters(benchmark::State& state) {
   MakeMap();
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   for (auto _ : state) {
     for (int32_t r = g->first_row; r <= g->last_row; ++r)
       for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= g->last_column[static_cast<size_t>(r)]; ++c)
@@ -78,7 +80,7 @@ BENCHMARK(BM_ApplyOrRemoveSight)->Unit(benchmark::kMicrosecond);
 void BM_RecomputeSight(benchmark::State& state) {
   MakeMap();
   simulation::reset_object_table();
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   uint32_t seed = 4242;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
   for (int32_t i = 1; i <= kObjects; ++i) {

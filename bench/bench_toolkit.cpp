@@ -31,7 +31,7 @@ struct BusyForm {
   BusyForm() {
     graphics::InitSurfaceModule();
     InitToolkitModule();
-    graphics::DisplaySettings.windowed = true;
+    graphics::DisplayState.DisplaySettings.windowed = true;
     const TInterfaceSkin skin = demo::DemoSkin();
     LoadUIColorsFromText(WriteUIColors(skin.numbered, skin.named), "UIColors.txt");
     desktop.reset(NewControl<TDXDesktop>(nullptr, 0, 0, 1024, 768, u"Desktop"));

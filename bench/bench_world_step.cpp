@@ -23,7 +23,7 @@ void BM_StepWorld20000(benchmark::State& state) {
   FillTable();
   for (auto _ : state) {
     simulation::StepWorld();
-    benchmark::DoNotOptimize(simulation::SearchCredits);
+    benchmark::DoNotOptimize(simulation::RulesState.SearchCredits);
   }
   state.SetItemsProcessed(state.iterations() * simulation::kMaxObjects);
   simulation::reset_object_table();

@@ -83,10 +83,10 @@ void TGameImage::DrawFrame() {
 void TGameImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
-  if (frame_.isNull() || map::CurrentMap == nullptr) return;
+  if (frame_.isNull() || map::MapModel.CurrentMap == nullptr) return;
   painter.drawImage(QRect(0, 0, frame_.width() / zoom, frame_.height() / zoom), frame_);
   // The overlay: info marks, then the selected hexes' outlines.
-  const int32_t origin_x = foundation::MapView.x, origin_y = foundation::MapView.y;
+  const int32_t origin_x = foundation::GameTables.MapView.x, origin_y = foundation::GameTables.MapView.y;
   const QRect visible = rect().adjusted(-20, -20, 20, 20);
   const bool info_visible = tools_.LayerVisible(kLayerInfo);
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -111,8 +111,8 @@ void TGameImage::paintEvent(QPaintEvent*) {
 }
 
 QPoint TGameImage::MapPixel(const QPointF& position) const {
-  return QPoint(static_cast<int>(position.x()) * zoom + foundation::MapView.x,
-                static_cast<int>(position.y()) * zoom + foundation::MapView.y);
+  return QPoint(static_cast<int>(position.x()) * zoom + foundation::GameTables.MapView.x,
+                static_cast<int>(position.y()) * zoom + foundation::GameTables.MapView.y);
 }
 
 void TGameImage::mousePressEvent(QMouseEvent* event) {
@@ -162,8 +162,8 @@ void TScreenPanel::UpdateScrollBars() {
   vertical_->setPageStep(image_->height() * image_->zoom);
   horizontal_->setSingleStep(28);
   vertical_->setSingleStep(18);
-  horizontal_->setValue(foundation::MapView.x);
-  vertical_->setValue(foundation::MapView.y);
+  horizontal_->setValue(foundation::GameTables.MapView.x);
+  vertical_->setValue(foundation::GameTables.MapView.y);
 }
 
 void TScreenPanel::ScrollView(int32_t direction, int32_t percent) {

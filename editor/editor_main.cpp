@@ -20,11 +20,13 @@
 #include "foundation/log_channels.h"
 #include "foundation/worker_mailboxes.h"
 #include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/picture_sets.h"
 #include "platform/host_paths.h"
 #include "session/game_init.h"
+#include "foundation/process_helpers.h"
 
 namespace editor {
 
@@ -75,12 +77,12 @@ int RunEditorWindows(int argc, char** argv) {
 }  // namespace
 
 int EditorMain(int argc, char** argv) {
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   engine::EngineModuleInit(argc, argv);
   try {
     foundation::GlobalInit();
     // The edit view shows the engine's layers as they are, in 5-6-5 pixels.
-    graphics::use565 = true;
+    graphics::GraphicsState.use565 = true;
     graphics::load_all_graphics();
     session::game_init();
   } catch (const std::exception& e) {

@@ -26,6 +26,7 @@
 #include "map/view/map_view.h"
 #include "platform/clock.h"
 #include "simulation/definitions/def_world.h"
+#include "simulation/definitions/definitions.h"
 
 namespace editor {
 
@@ -132,7 +133,7 @@ bool TFEdMain::Start() {
   tools_.undo.Clear();
   machine_->SessionStarted();
   terrain_box_->clear();
-  for (int32_t kind = 1; kind <= simulation::def_max_grounds; ++kind)
+  for (int32_t kind = 1; kind <= simulation::Definitions.def_max_grounds; ++kind)
     terrain_box_->addItem(Caption(tools_.ground_kind_name(kind)));
   UpdateCaption();
   UpdateMainMenuVisibility();
@@ -158,7 +159,7 @@ void TFEdMain::TerrainEdited(bool heights) {
     map::RecomputeTerrain();
   }
   map::ClearHexPointList();
-  if (map::GroundPictureMode) map::CreateGroundImage256();
+  if (map::MapViewData.GroundPictureMode) map::CreateGroundImage256();
   map::RequestViewRedraw();
   ViewImage()->DrawFrame();
   UpdateHexInfo();
@@ -186,12 +187,12 @@ void TFEdMain::WireTools() {
   };
   tools_.undo.refresh.menu_refresh = [this] { UpdateMenus(); };
   tools_.ground_kind_name = [](int32_t kind) {
-    if (kind < 1 || kind > simulation::def_max_grounds) return std::string();
-    return simulation::def_grounds.grounds[static_cast<size_t>(kind)].name;
+    if (kind < 1 || kind > simulation::Definitions.def_max_grounds) return std::string();
+    return simulation::Definitions.def_grounds.grounds[static_cast<size_t>(kind)].name;
   };
   ViewImage()->on_hover = [this] { UpdateHexInfo(); };
   ViewImage()->on_resize = [this](int32_t width, int32_t height) {
-    if (map::CurrentMap == nullptr) return;
+    if (map::MapModel.CurrentMap == nullptr) return;
     SetEditViewSize(width, height);
     panel_->UpdateScrollBars();
     ViewImage()->DrawFrame();
@@ -307,7 +308,7 @@ void TFEdMain::BuildToolBars() {
     connect(a, &QAction::triggered, this, command);
   };
   add("Apply Terrain to Selected Hexes", [this] {
-    if (ApplyTerrainToSelected(tools_.undo, terrain_box_->currentIndex() + 1, simulation::def_max_grounds))
+    if (ApplyTerrainToSelected(tools_.undo, terrain_box_->currentIndex() + 1, simulation::Definitions.def_max_grounds))
       SelectedHexesEdited(false);
   });
   add("Delete Unit (Selected Hexes)", [this] {
@@ -350,9 +351,9 @@ void TFEdMain::BuildStatusBar() {
 }
 
 void TFEdMain::UpdateCaption() {
-  std::string caption = " Quelmark Ed v" + foundation::versionText + " - [";
-  caption += foundation::modName.empty() ? std::string("Mod: None ") : "Mod: " + foundation::modName + " ";
-  if (map::CurrentMap == nullptr) {
+  std::string caption = " Quelmark Ed v" + foundation::ProcessState.versionText + " - [";
+  caption += foundation::DataChain.modName.empty() ? std::string("Mod: None ") : "Mod: " + foundation::DataChain.modName + " ";
+  if (map::MapModel.CurrentMap == nullptr) {
     caption += ": No Map Loaded]";
   } else {
     std::string missions;
@@ -364,7 +365,7 @@ void TFEdMain::UpdateCaption() {
 
 void TFEdMain::UpdateMainMenuVisibility() {
   const bool edit = machine_->EditorMode || machine_->EditModeRequested;
-  const bool map_loaded = map::CurrentMap != nullptr;
+  const bool map_loaded = map::MapModel.CurrentMap != nullptr;
   for (QMenu* menu : edit_mode_menus_) menu->menuAction()->setVisible(edit && map_loaded);
   game_mode_action_->setText(edit ? "Go to Gam&e Mode" : "Go to &Edit Mode");
 }

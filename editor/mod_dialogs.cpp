@@ -145,9 +145,9 @@ std::string ChooseMod(const TModInfo& mod) {
   std::error_code error;
   std::filesystem::current_path(ModFolder(short_name), error);
   if (error) return "I/O error: cannot open the mod folder " + ModFolder(short_name).string();
-  foundation::modName = short_name;
-  foundation::ReadModIni(foundation::gameFolder + "mods\\" + short_name + ".ini");
-  foundation::modActive = true;
+  foundation::DataChain.modName = short_name;
+  foundation::ReadModIni(foundation::DataChain.gameFolder + "mods\\" + short_name + ".ini");
+  foundation::DataChain.modActive = true;
   return {};
 }
 

@@ -2,34 +2,55 @@
 
 #include <array>
 
+#include "DUZA/builtin_state.h"
 #include "DUZA/builtins/builtins_module.h"
+#include "DUZA/script_compiler.h"
 #include "DUZA/script_report.h"
+#include "DUZA/script_tags.h"
+#include "DUZA/script_threads.h"
+#include "foundation/data_chain.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/game_tables.h"
+#include "foundation/language_setup.h"
 #include "foundation/log_channels.h"
 #include "foundation/process_helpers.h"
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
+#include "foundation/text/language_texts.h"
+#include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/palette_registry.h"
+#include "graphics/layers/rect_pools.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/drawers_module.h"
+#include "map/model/map_model_module.h"
 #include "map/view/map_view.h"
 #include "media/font_file_opener.h"
 #include "media/media_module.h"
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
+#include "session/local/game_pause.h"
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
+#include "session/synchronised/session_values.h"
 #include "session/window_links.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/objects/script_object_names.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/path/path_module.h"
 #include "simulation/rules_module.h"
+#include "simulation/upgrades.h"
+#include "toolkit/desktop.h"
 #include "toolkit/interface_definitions_hook.h"
+#include "toolkit/interface_parameters.h"
 #include "toolkit/interface_startup.h"
+#include "toolkit/interface_templates.h"
+#include "toolkit/screen_modes.h"
+#include "toolkit/ui_colours.h"
 #include "toolkit/window_links.h"
 
 namespace engine {
@@ -42,28 +63,84 @@ void DumpGraphicsRegisters() {
   graphics::dump_layer_logs();
 }
 
-const std::array<TEngineModule, 26> kModules{{
+// The archives of the data chain, the language folders and the language texts.
+void ResetDataChainAndTexts() {
+  foundation::ResetDataChain();
+  foundation::ResetLanguageFolders();
+  foundation::ResetLanguageTexts();
+}
+
+// The tables and blank records, and the scripts' named objects from the table.
+void StartWorldTables() {
+  simulation::InitWorldTables();
+  simulation::InstallScriptObjectNames();
+}
+
+// The objects are freed first, then the tables and blank records start over.
+void ResetWorldTables() {
+  simulation::reset_object_table();
+  simulation::InitWorldTables();
+}
+
+// The rectangle pools, the palette registry and the colour profiles.
+void ResetGraphicsRegisters() {
+  graphics::rectman_init();
+  graphics::reset_palette_registry();
+  graphics::reset_colour_profiles();
+}
+
+void ResetSessionValues() { session::SessionValues = session::TSessionValues{}; }
+
+// The scripts, threads, strings and code of the last compilation or load, the
+// tags and the machine's switches.
+void ResetScriptMachine() {
+  duza::DuzaFreeScriptState();
+  duza::DuzaClearTags();
+  duza::DuzaMachine.DuzaListRangeIgnored = false;
+  duza::DuzaMachine.DuzaInstructionBudget = duza::kDefaultInstructionBudget;
+  duza::DuzaMachine.DuzaScriptTimeOffset = 0;
+}
+
+void ResetBuiltinState() { duza::DuzaBuiltinState = duza::TDuzaBuiltinState(); }
+
+// The desktop's controls, the interface colours, parameters, templates and the
+// screen modes.
+void ResetToolkitTables() {
+  toolkit::ResetDesktopState();
+  toolkit::ClearUIColors();
+  toolkit::ClearUIParameters();
+  toolkit::ClearInterfaceTemplates();
+  toolkit::ResetScreenModes();
+}
+
+const std::array<TEngineModule, 31> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
     {"game-wide tables", foundation::InitDatStr, foundation::DoneDatStr, nullptr},
     // The settings start at their defaults; GlobalInit reads the ini files.
     {"settings", foundation::ResetIniSettings, nullptr, foundation::ResetIniSettings},
-    {"world tables", simulation::InitWorldTables, nullptr, simulation::InitWorldTables},
-    {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, nullptr},
+    // GlobalInit opens the archives and reads the language texts; the reset closes them.
+    {"data chain and language texts", nullptr, nullptr, ResetDataChainAndTexts},
+    {"world tables", StartWorldTables, simulation::RemoveScriptObjectNames, ResetWorldTables},
+    {"definitions", nullptr, nullptr, simulation::reset_definitions},
+    {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, simulation::reset_tech_states},
     {"path search", simulation::InitPathSearch, simulation::DonePathSearch, simulation::ResetPathSearch},
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
-    {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, simulation::reset_definitions},
-    {"graphics registers", nullptr, DumpGraphicsRegisters, nullptr},
-    {"map view", map::InitMapViewModule, map::DoneMapViewModule, nullptr},
+    {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, nullptr},
+    {"graphics registers", nullptr, DumpGraphicsRegisters, ResetGraphicsRegisters},
+    {"map model", nullptr, nullptr, map::ResetMapModel},
+    {"map view", map::InitMapViewModule, map::DoneMapViewModule, map::ResetMapView},
     {"map drawers", map::InitMapDrawers, map::DoneMapDrawers, nullptr},
-    {"mission state", session::InitMissionState, session::DoneMissionState, nullptr},
+    {"mission state", session::InitMissionState, session::DoneMissionState, ResetSessionValues},
+    {"session's local state", nullptr, nullptr, session::ResetGamePause},
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
     {"session's multiplayer hooks", session::InitSessionHooks, session::DoneSessionHooks, nullptr},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
-    {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, nullptr},
+    {"script machine", nullptr, nullptr, ResetScriptMachine},
+    {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},
     {"interface start-up step", toolkit::InitUserInterfaceStep, toolkit::DoneUserInterfaceStep, nullptr},
-    {"interface toolkit", toolkit::InitToolkitModule, toolkit::DoneToolkitModule, nullptr},
+    {"interface toolkit", toolkit::InitToolkitModule, toolkit::DoneToolkitModule, ResetToolkitTables},
     {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},
     {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, nullptr},
     {"font file opener", media::InstallFontFileOpener, media::RemoveFontFileOpener, nullptr},
@@ -72,7 +149,6 @@ const std::array<TEngineModule, 26> kModules{{
     // GlobalInit, run by the main blocks, is no module start; its end runs first.
     {"engine start-up", nullptr, foundation::DoneGlobalInit, nullptr},
 }};
-
 }  // namespace
 
 std::span<const TEngineModule> EngineModules() { return kModules; }

@@ -12,11 +12,9 @@
 #include "foundation/text_file.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
+#include "foundation/data_chain.h"
 
 namespace foundation {
-
-std::string dataRoot;
-TBuildSources buildSources;
 
 namespace {
 
@@ -31,7 +29,8 @@ constexpr const char* kCommonFolders[26] = {
 // A configured folder as an engine path with a trailing backslash.
 std::string ConfiguredFolder(const std::string& value) {
   const std::string engine = platform::HostToEngine(value);
-  return AddBackslash(IsAbsolutePath(engine) ? engine : gameFolder + NormaliseDataName(engine, "[Build] folder"));
+  return AddBackslash(IsAbsolutePath(engine) ? engine
+                                             : DataChain.gameFolder + NormaliseDataName(engine, "[Build] folder"));
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -51,13 +50,13 @@ std::string GroundPictureOf(const std::string& line) {
 }
 
 void AddGroundPicture(const std::string& picture) {
-  buildFiles.push_back(dataRoot + "GroundBI\\" + NormaliseDataName(picture, "ground picture"));
-  buildFileBases.push_back(dataRoot);
+  DataChain.buildFiles.push_back(DataChain.dataRoot + "GroundBI\\" + NormaliseDataName(picture, "ground picture"));
+  DataChain.buildFileBases.push_back(DataChain.dataRoot);
 }
 
 void AddFolder(const std::string& folder, const std::string& base) {
-  buildFolders.push_back(folder);
-  buildFolderBases.push_back(base);
+  DataChain.buildFolders.push_back(folder);
+  DataChain.buildFolderBases.push_back(base);
 }
 
 void Report(const std::string& text) {
@@ -112,11 +111,11 @@ int32_t CampaignMissionNumber(const std::string& descriptionPath) {
 }  // namespace
 
 void ReadBuildSources() {
-  buildSources = TBuildSources{};
-  const TIniFile ini(gameFolder + "quel.ini");
-  buildSources.faceSource = ini.ReadString("Build", "FaceSource", buildSources.faceSource);
-  buildSources.dialogSource = ini.ReadString("Build", "DialogSource", buildSources.dialogSource);
-  buildSources.soundRoot = ini.ReadString("Build", "SoundRoot", buildSources.soundRoot);
+  DataChain.buildSources = TBuildSources{};
+  const TIniFile ini(DataChain.gameFolder + "quel.ini");
+  DataChain.buildSources.faceSource = ini.ReadString("Build", "FaceSource", DataChain.buildSources.faceSource);
+  DataChain.buildSources.dialogSource = ini.ReadString("Build", "DialogSource", DataChain.buildSources.dialogSource);
+  DataChain.buildSources.soundRoot = ini.ReadString("Build", "SoundRoot", DataChain.buildSources.soundRoot);
 }
 
 bool IsFacePakCommand(const std::vector<std::string>& args) { return !args.empty() && args[0] == "make_facepak"; }
@@ -134,7 +133,7 @@ BuildCommand FindBuildCommand(const std::vector<std::string>& args) {
 }
 
 void BuildFacePak() {
-  const std::string source = ConfiguredFolder(buildSources.faceSource);
+  const std::string source = ConfiguredFolder(DataChain.buildSources.faceSource);
   // A missing folder would make an empty face archive in place of the real one.
   if (!platform::FolderExists(source)) {
     throw EArchiveBuildError("make_facepak: the face source folder " + platform::ShownPath(source) +
@@ -145,12 +144,12 @@ void BuildFacePak() {
 }
 
 void BuildMapPaks() {
-  const std::string dialogs = ConfiguredFolder(buildSources.dialogSource);
-  const std::string soundRoot = ConfiguredFolder(buildSources.soundRoot);
-  ForceDirectories(gameFolder + "Disk2\\");
+  const std::string dialogs = ConfiguredFolder(DataChain.buildSources.dialogSource);
+  const std::string soundRoot = ConfiguredFolder(DataChain.buildSources.soundRoot);
+  ForceDirectories(DataChain.gameFolder + "Disk2\\");
   for (const std::string group : {"__am", "__ru"}) {
     const std::string letters = group.substr(2);
-    const std::string groupFolder = dataRoot + "missions\\" + group + "\\";
+    const std::string groupFolder = DataChain.dataRoot + "missions\\" + group + "\\";
     const std::vector<std::string> names = SubFolders(groupFolder);
     for (const std::string& mission : names) {
       if (Contains(mission, "^") || Contains(mission, "_")) continue;
@@ -172,14 +171,14 @@ void BuildMapPaks() {
           AddGroundPicture(picture);
           BuildArchiveFromLists("Disk2\\" + Copy(picture, 1, static_cast<int64_t>(picture.size()) - 4) + "_data",
                          "newpak in BuildMapPaks");
-          buildFiles.clear();
-          buildFileBases.clear();
+          DataChain.buildFiles.clear();
+          DataChain.buildFileBases.clear();
           break;
         }
       }
-      for (const std::string& folder : folders) AddFolder(groupFolder + folder + "\\", dataRoot);
+      for (const std::string& folder : folders) AddFolder(groupFolder + folder + "\\", DataChain.dataRoot);
       const int32_t number = CampaignMissionNumber(groupFolder + mission + "\\description.txt");
-      const std::string sounds = ExcludeTrailingBackslash(dialogs) + buildLangSuffix + letters + "\\" +
+      const std::string sounds = ExcludeTrailingBackslash(dialogs) + DataChain.buildLangSuffix + letters + "\\" +
                                  PadZeros(IntToStr(number), 2) + "\\";
       if (!platform::FolderExists(sounds)) Report("  no dialog sounds: " + sounds + " does not exist");
       AddFolder(sounds, soundRoot);
@@ -193,13 +192,13 @@ void BuildCommonPak() {
   ClearBuildLists();
   bool anySource = false;
   for (const char* folder : kCommonFolders) {
-    AddFolder(dataRoot + folder + "\\", dataRoot);
-    anySource = anySource || platform::FolderExists(dataRoot + folder);
+    AddFolder(DataChain.dataRoot + folder + "\\", DataChain.dataRoot);
+    anySource = anySource || platform::FolderExists(DataChain.dataRoot + folder);
   }
-  const std::string multiplayer = dataRoot + "missions\\_multiplayer\\";
+  const std::string multiplayer = DataChain.dataRoot + "missions\\_multiplayer\\";
   for (const std::string& map : SubFolders(multiplayer)) {
     if (Contains(map, "^") || !platform::FileExists(multiplayer + map + "\\map.txt")) continue;
-    AddFolder(dataRoot + "Missions\\_multiplayer\\" + map + "\\", dataRoot);
+    AddFolder(DataChain.dataRoot + "Missions\\_multiplayer\\" + map + "\\", DataChain.dataRoot);
     anySource = true;
     for (const std::string& line : ReadLines(multiplayer + map + "\\map.txt")) {
       if (Contains(line, "MAP_GBI")) AddGroundPicture(GroundPictureOf(line));
@@ -208,7 +207,8 @@ void BuildCommonPak() {
   // Nothing to build from would leave an empty Data1 in place of the real one.
   if (!anySource) {
     ClearBuildLists();
-    throw EArchiveBuildError("make_common: none of the data folders exists under " + platform::ShownPath(dataRoot));
+    throw EArchiveBuildError("make_common: none of the data folders exists under " +
+                             platform::ShownPath(DataChain.dataRoot));
   }
   BuildArchiveFromLists("Data1", "newpak in BuildCommonPak");
   ClearBuildLists();

@@ -29,9 +29,6 @@ class EArchiveBuildError : public EQuelError {
   using EQuelError::EQuelError;
 };
 
-// Root folder of the build commands' data folders (with a trailing backslash).
-extern std::string dataRoot;
-
 // quel.ini [Build]: FaceSource (the face data), DialogSource (the dialog sounds,
 // followed by the build language suffix) and SoundRoot (the base the dialog sound
 // members are named from). Absolute folders (host "/" separators allowed) are
@@ -41,7 +38,6 @@ struct TBuildSources {
   std::string dialogSource = "r:\\sound\\dialogs";
   std::string soundRoot = "r:\\sound\\";
 };
-extern TBuildSources buildSources;
 void ReadBuildSources();
 
 enum class BuildCommand { None, Missions, Common };

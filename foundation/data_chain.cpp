@@ -23,44 +23,29 @@
 
 namespace foundation {
 
-GlobalOwner<TPak> gamePak;
-GlobalOwner<TPak> modPak;
-GlobalOwner<TPak> communityMapPak;
-GlobalOwner<TPak> editorPak;
-GlobalOwner<TPak> facePak;
-GlobalOwner<TPak> modSoundPak;
-GlobalOwner<TPak> soundPak;
-
-bool editorPakActive = false;
-TModIni modIni;
-uint32_t modArchiveChecksum = 0;
-std::vector<std::string> extraModArchives;
-std::unique_ptr<NameList> allowList;
-std::unique_ptr<NameList> disallowList;
-std::unique_ptr<NameList> allowListCB;
-std::unique_ptr<NameList> disallowListCB;
+TDataChain DataChain;
 
 namespace {
 
 // The paks of the data chain in the order they are asked. modOnly (for
 // DataResolveName: noGamePak) stops after the community maps.
-std::vector<TPak*> DataChain(bool modOnly) {
+std::vector<TPak*> SearchChain(bool modOnly) {
   std::vector<TPak*> chain;
-  if (modActive && modPak) chain.push_back(modPak.get());
-  if (communityMapPak) chain.push_back(communityMapPak.get());
-  if (!modOnly && editorPakActive && editorPak) chain.push_back(editorPak.get());
-  if (!modOnly && gamePak) chain.push_back(gamePak.get());
+  if (DataChain.modActive && DataChain.modPak) chain.push_back(DataChain.modPak.get());
+  if (DataChain.communityMapPak) chain.push_back(DataChain.communityMapPak.get());
+  if (!modOnly && DataChain.editorPakActive && DataChain.editorPak) chain.push_back(DataChain.editorPak.get());
+  if (!modOnly && DataChain.gamePak) chain.push_back(DataChain.gamePak.get());
   return chain;
 }
 
 std::vector<TPak*> FaceChain() {
   std::vector<TPak*> chain;
-  if (modActive && modPak) chain.push_back(modPak.get());
-  if (facePak) chain.push_back(facePak.get());
+  if (DataChain.modActive && DataChain.modPak) chain.push_back(DataChain.modPak.get());
+  if (DataChain.facePak) chain.push_back(DataChain.facePak.get());
   return chain;
 }
 
-std::string ModFolder(std::string_view name) { return gameFolder + "mods\\" + std::string(name) + "\\"; }
+std::string ModFolder(std::string_view name) { return DataChain.gameFolder + "mods\\" + std::string(name) + "\\"; }
 
 void CheckModName(std::string_view name) {
   if (!IsPlainComponent(name)) throw EBadName("mod: bad name '" + std::string(name) + "'");
@@ -71,7 +56,7 @@ void CheckModName(std::string_view name) {
 // --- Data chain ---------------------------------------------------------------------
 
 bool DataFileExists(std::string_view name, bool modOnly) {
-  for (TPak* pak : DataChain(modOnly)) {
+  for (TPak* pak : SearchChain(modOnly)) {
     if (pak->vfs->FileExists(LowerCase(name))) return true;
   }
   return false;
@@ -79,28 +64,28 @@ bool DataFileExists(std::string_view name, bool modOnly) {
 
 PakBuffer DataReadFile(std::string_view name, int64_t& size) {
   size = 0;
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     if (PakBuffer data = pak->ReadFile(name, size)) return data;
   }
   return std::nullopt;
 }
 
 PakBuffer DataLoadFile(std::string_view name) {
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     if (PakBuffer data = pak->GetFile(name)) return data;
   }
   return std::nullopt;
 }
 
 PakBuffer DataReadBuffer(std::string_view name) {
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     if (PakBuffer data = pak->LoadFile(name)) return data;
   }
   return std::nullopt;
 }
 
 void DataAssignText(TextFile& textFile, std::string_view name) {
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     const std::string lower = LowerCase(name);
     if (pak->vfs->FileExists(lower)) {
       pak->AssignText(textFile, lower);
@@ -110,7 +95,7 @@ void DataAssignText(TextFile& textFile, std::string_view name) {
 }
 
 void DataFullPath(std::string_view name, std::string& path) {
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     if (pak->vfs->FileExists(name)) {
       path = pak->GetFullName(name);
       return;
@@ -122,15 +107,15 @@ void DataFullPath(std::string_view name, std::string& path) {
 void DataLocalizedName(std::string_view name, TPakVFS& vfs, std::string& result) {
   const std::string folder = ExtractFilePath(name);
   const std::string file = ExtractFileName(name);
-  const std::string candidate = !langFolder.empty() && !SameText(langFolder, "#ENG")
-                                    ? folder + langFolder + "\\" + file
+  const std::string candidate = !ProcessState.langFolder.empty() && !SameText(ProcessState.langFolder, "#ENG")
+                                    ? folder + ProcessState.langFolder + "\\" + file
                                     : std::string(name);
   if (vfs.FileExists(candidate)) {
     result = candidate;
     return;
   }
-  if (!langFolder2.empty() && langFolder2 != langFolder) {
-    const std::string second = folder + langFolder2 + "\\" + file;
+  if (!ProcessState.langFolder2.empty() && ProcessState.langFolder2 != ProcessState.langFolder) {
+    const std::string second = folder + ProcessState.langFolder2 + "\\" + file;
     if (vfs.FileExists(second)) {
       result = second;
       return;
@@ -140,7 +125,7 @@ void DataLocalizedName(std::string_view name, TPakVFS& vfs, std::string& result)
 }
 
 void DataResolveName(std::string_view name, bool noGamePak, std::string& path) {
-  for (TPak* pak : DataChain(noGamePak)) {
+  for (TPak* pak : SearchChain(noGamePak)) {
     std::string found;
     DataLocalizedName(name, *pak->vfs, found);
     if (!found.empty()) {
@@ -155,7 +140,7 @@ void DataFindFiles(std::string_view folder, std::string_view fileMask, std::stri
                    const NameList* excludeList, const NameList* includeList,
                    std::unique_ptr<TFileList>& list) {
   bool first = true;
-  for (TPak* pak : DataChain(false)) {
+  for (TPak* pak : SearchChain(false)) {
     pak->FindFiles(folder, fileMask, excludeList, includeList, first, list, dirMask);
     first = false;
   }
@@ -188,23 +173,23 @@ void FaceAssignText(TextFile& textFile, std::string_view name) {
 
 bool SoundFileExists(std::string_view name, bool modOnly) {
   const std::string lower = LowerCase(name);
-  if (modActive && modSoundPak && modSoundPak->vfs->FileExists(lower)) return true;
-  return !modOnly && soundPak && soundPak->vfs->FileExists(lower);
+  if (DataChain.modActive && DataChain.modSoundPak && DataChain.modSoundPak->vfs->FileExists(lower)) return true;
+  return !modOnly && DataChain.soundPak && DataChain.soundPak->vfs->FileExists(lower);
 }
 
 PakBuffer SoundReadFile(std::string_view name, int64_t& size) {
   size = 0;
-  if (modActive && modSoundPak) {
-    if (PakBuffer data = modSoundPak->ReadFile(name, size)) return data;
+  if (DataChain.modActive && DataChain.modSoundPak) {
+    if (PakBuffer data = DataChain.modSoundPak->ReadFile(name, size)) return data;
   }
-  if (soundPak) return soundPak->ReadFile(name, size);
+  if (DataChain.soundPak) return DataChain.soundPak->ReadFile(name, size);
   return std::nullopt;
 }
 
 // --- Mods ---------------------------------------------------------------------------
 
 void ModFromParams() {
-  modActive = false;
+  DataChain.modActive = false;
   std::string name;
   for (int i = 1; i <= ParamCount(); ++i) {
     if (LowerCase(ParamStr(i)) == "mod") {
@@ -214,17 +199,17 @@ void ModFromParams() {
   }
   if (name.empty()) return;
   CheckModName(name);
-  modName = name;
-  ReadModIni(gameFolder + "mods\\" + name + ".ini");
-  modActive = true;
+  DataChain.modName = name;
+  ReadModIni(DataChain.gameFolder + "mods\\" + name + ".ini");
+  DataChain.modActive = true;
 }
 
 void ReadModIni(std::string_view iniFile) {
   const TIniFile ini(iniFile);
   const char* main = "Main";
-  modVersionText = ini.ReadString(main, "Mod_Ver", "1");
-  modVersionNumber = VersionToFloat(modVersionText);
-  modDisplayName = ini.ReadString(main, "Mod", "Unknown Name");
+  DataChain.modVersionText = ini.ReadString(main, "Mod_Ver", "1");
+  DataChain.modVersionNumber = VersionToFloat(DataChain.modVersionText);
+  DataChain.modDisplayName = ini.ReadString(main, "Mod", "Unknown Name");
   TModIni values;
   values.ModVideo = ini.ReadString(main, "ModVideo", "");
   values.Mod_Music = ini.ReadString(main, "Mod_Music", "");
@@ -242,58 +227,60 @@ void ReadModIni(std::string_view iniFile) {
   values.XichtBack_AR = ini.ReadString(main, "XichtBack_AR", "pokus2-3");
   values.OptionsColumns = ini.ReadInteger(main, "OptionsColumns", 3);
   values.GameInit_Separate_Files = ini.ReadBool(main, "GameInit_Separate_Files", false);
-  modIni = values;
+  DataChain.modIni = values;
 }
 
 void OpenModPak() {
-  const std::string folder = ModFolder(modName);
-  if (isEditorProgram) {
-    modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = folder});
+  const std::string folder = ModFolder(DataChain.modName);
+  if (ProcessState.isEditorProgram) {
+    DataChain.modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = folder});
   } else if (platform::FileExists(folder + "mod.qmp")) {
     std::string bytes;
     if (platform::ReadHostFile(platform::ResolveEnginePath(folder + "mod.qmp"), bytes) && !bytes.empty()) {
-      modArchiveChecksum = StandardCrc32(bytes.data(), bytes.size());
+      DataChain.modArchiveChecksum = StandardCrc32(bytes.data(), bytes.size());
     }
-    modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "mods\\" + modName + "\\mod"});
+    DataChain.modPak =
+        std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "mods\\" + DataChain.modName + "\\mod"});
   } else {
-    modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = folder});
+    DataChain.modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = folder});
   }
-  LinkModArchives(modName);
-  LoadNameList("allowlist.txt", allowList);
-  LoadNameList("disallowlist.txt", disallowList);
-  officialMod = modPak->isArchive && modPak->official;
+  LinkModArchives(DataChain.modName);
+  LoadNameList("allowlist.txt", DataChain.allowList);
+  LoadNameList("disallowlist.txt", DataChain.disallowList);
+  DataChain.officialMod = DataChain.modPak->isArchive && DataChain.modPak->official;
 }
 
 void OpenEditorLooseFiles() {
-  if (modActive) {
-    editorPak = std::make_unique<TPak>(TPakOptions{.label = "EditorPak", .sourceFolder = gameFolder});
-    editorPakActive = true;
+  if (DataChain.modActive) {
+    DataChain.editorPak =
+        std::make_unique<TPak>(TPakOptions{.label = "EditorPak", .sourceFolder = DataChain.gameFolder});
+    DataChain.editorPakActive = true;
   } else {
-    modActive = true;
-    modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = gameFolder});
+    DataChain.modActive = true;
+    DataChain.modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = DataChain.gameFolder});
   }
 }
 
 void LinkModArchives(std::string_view name) {
   CheckModName(name);
-  if (!extraModArchives.empty()) UnlinkModArchives();
-  if (!modPak) return;
+  if (!DataChain.extraModArchives.empty()) UnlinkModArchives();
+  if (!DataChain.modPak) return;
   std::unique_ptr<TFileList> files;
   FindFiles(ModFolder(name), "*.qmp", "", nullptr, nullptr, true, files);
   for (const TFileInfo& file : files->Items()) {
     const std::string lower = LowerCase(file.name);
     if (lower == "mod.qmp" || lower == "sound.qmp") continue;
     const std::string archive = "mods\\" + std::string(name) + "\\" + ChangeFileExt(file.name, "");
-    extraModArchives.push_back(archive);
-    modPak->AddPakFile(archive, false, -1);
+    DataChain.extraModArchives.push_back(archive);
+    DataChain.modPak->AddPakFile(archive, false, -1);
   }
 }
 
 void UnlinkModArchives() {
-  if (modPak) {
-    for (const auto& name : extraModArchives) modPak->UnlinkPakFile(name);
+  if (DataChain.modPak) {
+    for (const auto& name : DataChain.extraModArchives) DataChain.modPak->UnlinkPakFile(name);
   }
-  extraModArchives.clear();
+  DataChain.extraModArchives.clear();
 }
 
 void LoadNameList(std::string_view fileName, std::unique_ptr<NameList>& list) {
@@ -302,7 +289,7 @@ void LoadNameList(std::string_view fileName, std::unique_ptr<NameList>& list) {
   if (DataFileExists(fileName, false)) {
     DataAssignText(file, fileName);
   } else {
-    const std::string plain = ModFolder(modName) + NormaliseDataName(fileName, "name list");
+    const std::string plain = ModFolder(DataChain.modName) + NormaliseDataName(fileName, "name list");
     if (!platform::FileExists(plain)) return;
     file.Assign(plain);
   }
@@ -330,15 +317,16 @@ void LinkCommunityMaps(std::string_view folder) {
   if (names.empty()) return;
   // The first map is opened from the folder it was listed in, never from the
   // current folder.
-  communityMapPak =
+  DataChain.communityMapPak =
       std::make_unique<TPak>(TPakOptions{.label = "CommunityMapPak", .archiveName = "|" + AddBackslash(folder) + ExtractFileName(names[0])});
-  for (size_t i = 1; i < names.size(); ++i) communityMapPak->AddPakFile(names[i], false, 3);
+  for (size_t i = 1; i < names.size(); ++i) DataChain.communityMapPak->AddPakFile(names[i], false, 3);
 }
 
 bool IsPatchArchive(std::string_view file) { return platform::FileExists(file) && CheckPatchArchive(file); }
 
 void LinkPatchArchive(std::string_view name) {
-  if (gamePak && IsPatchArchive(gameFolder + std::string(name) + ".qmp")) gamePak->AddPakFile(name, false, -1);
+  if (DataChain.gamePak && IsPatchArchive(DataChain.gameFolder + std::string(name) + ".qmp"))
+    DataChain.gamePak->AddPakFile(name, false, -1);
 }
 
 uint32_t StandardCrc32(const void* data, size_t size) { return ~StandardCrc32Update(0xFFFFFFFFu, data, size); }
@@ -359,17 +347,18 @@ uint32_t StandardCrc32Update(uint32_t running, const void* data, size_t size) {
 void ResetDataChain() {
   // Linked archives go with the pak they are linked into; the order is the
   // reverse of the chains' making.
-  for (GlobalOwner<TPak>* pak : {&modSoundPak, &soundPak, &editorPak, &communityMapPak, &modPak, &gamePak, &facePak})
+  for (GlobalOwner<TPak>* pak : {&DataChain.modSoundPak, &DataChain.soundPak, &DataChain.editorPak,
+                                 &DataChain.communityMapPak, &DataChain.modPak, &DataChain.gamePak, &DataChain.facePak})
     pak->reset();
   ClearModState();
-  modIni = TModIni();
-  editorPakActive = false;
-  modArchiveChecksum = 0;
-  extraModArchives.clear();
-  allowList.reset();
-  disallowList.reset();
-  allowListCB.reset();
-  disallowListCB.reset();
+  DataChain.modIni = TModIni();
+  DataChain.editorPakActive = false;
+  DataChain.modArchiveChecksum = 0;
+  DataChain.extraModArchives.clear();
+  DataChain.allowList.reset();
+  DataChain.disallowList.reset();
+  DataChain.allowListCB.reset();
+  DataChain.disallowListCB.reset();
 }
 
 }  // namespace foundation

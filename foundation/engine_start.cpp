@@ -7,8 +7,6 @@
 
 namespace foundation {
 
-bool isEditorProgram = false;
-
 void SetCommandLine(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -5,9 +5,6 @@
 
 namespace foundation {
 
-// Set by the editor's main block before the module start: the few start-up
-// differences between the two programs depend on it.
-extern bool isEditorProgram;
 
 // The program's command line as the engine sees it (argument 0 excluded).
 void SetCommandLine(int argc, char** argv);

@@ -20,13 +20,12 @@
 #include "platform/heap_status.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "foundation/process_helpers.h"
+#include "foundation/foundation_hooks.h"
 
 namespace foundation {
 
-TStartupHooks StartupHooks;
 std::unique_ptr<TM> TMObject;
-std::string userProfilesFolder;
-std::string videosFolder;
 
 namespace {
 
@@ -59,7 +58,8 @@ void RunBuild(void (*build)()) {
 void OpenProfile() {
   const std::u16string fallback = GetText(419, true);
   std::u16string profile = fallback;
-  if (MainRegTree) profile = MainRegTree->ReadWideString(AnsiToWide(GetProfileRoot() + "profile"), fallback);
+  if (RegistryTrees.MainRegTree)
+    profile = RegistryTrees.MainRegTree->ReadWideString(AnsiToWide(GetProfileRoot() + "profile"), fallback);
   if (profile != fallback && !IsPlainComponent(WideToUtf8(profile))) {
     WriteLog(1, "Stored profile name '" + WideToUtf8(profile) + "' is not usable; taking the default");
     profile = fallback;
@@ -85,9 +85,9 @@ void GlobalInit() {
   TMObject = std::make_unique<TM>();
   InitPPak();
   started = true;
-  communityMapPak = nullptr;
+  DataChain.communityMapPak = nullptr;
   ReadIniSettings();
-  dataRoot = gameFolder;
+  DataChain.dataRoot = DataChain.gameFolder;
   ReadBuildSources();
 
   const std::vector<std::string>& args = CommandLineArgs();
@@ -95,7 +95,7 @@ void GlobalInit() {
     RunBuild(BuildFacePak);
     platform::Beep();
   }
-  facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
+  DataChain.facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
   switch (FindBuildCommand(args)) {
     case BuildCommand::Missions:
       RunBuild(BuildMapPaks);
@@ -108,15 +108,15 @@ void GlobalInit() {
     case BuildCommand::None: break;
   }
 
-  gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
-  gamePak->AddPakFile("data5", false, -1);
+  DataChain.gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+  DataChain.gamePak->AddPakFile("data5", false, -1);
   for (const char* patch : {"patch", "patch1", "patch2", "patch3"}) LinkPatchArchive(patch);
-  LinkCommunityMaps(gameFolder + "CommunityMaps\\");
+  LinkCommunityMaps(DataChain.gameFolder + "CommunityMaps\\");
   ModFromParams();
-  modArchiveChecksum = 0;
-  if (modActive) OpenModPak();
-  LoadNameList("allowlist_CB.txt", allowListCB);
-  LoadNameList("disallowlist_CB.txt", disallowListCB);
+  DataChain.modArchiveChecksum = 0;
+  if (DataChain.modActive) OpenModPak();
+  LoadNameList("allowlist_CB.txt", DataChain.allowListCB);
+  LoadNameList("disallowlist_CB.txt", DataChain.disallowListCB);
 
   InitLanguage();
   LanguageFromParams();
@@ -124,16 +124,16 @@ void GlobalInit() {
   SetSubstitutionWords(GetText(996, true), GetText(997, true));
   OpenProfile();
 
-  RunHook(StartupHooks.createUIFonts);
-  RunHook(StartupHooks.initDialogButtons);
-  RunHook(StartupHooks.startUserInterface);
-  RunHook(StartupHooks.soundSetupPaks);
+  RunHook(FoundationHooks.create_ui_fonts);
+  RunHook(FoundationHooks.init_dialog_buttons);
+  RunHook(FoundationHooks.start_user_interface);
+  RunHook(FoundationHooks.sound_setup_paks);
 
   // The editor reads the loose files beside the program ahead of Data1.
-  if (isEditorProgram) OpenEditorLooseFiles();
-  CreateRegTree(EditorRegTree, u"Editor");
-  userProfilesFolder = gameFolder + "UserProfiles\\";
-  videosFolder = "Videos" + mediaLangSuffix;
+  if (ProcessState.isEditorProgram) OpenEditorLooseFiles();
+  CreateRegTree(RegistryTrees.EditorRegTree, u"Editor");
+  ProcessState.userProfilesFolder = DataChain.gameFolder + "UserProfiles\\";
+  ProcessState.videosFolder = "Videos" + ProcessState.mediaLangSuffix;
 }
 
 bool GlobalInitDone() { return started; }
@@ -144,24 +144,27 @@ void DoneGlobalInit() {
   DonePPak();
   ResetLanguageTexts();
   ResetLanguageFolders();
-  EditorRegTree.reset();
-  PakMissingHandler = nullptr;
+  RegistryTrees.EditorRegTree.reset();
+  FoundationHooks.archive_missing = nullptr;
   TMObject.reset();
-  userProfilesFolder.clear();
-  videosFolder.clear();
-  dataRoot.clear();
+  ProcessState.userProfilesFolder.clear();
+  ProcessState.videosFolder.clear();
+  DataChain.dataRoot.clear();
   started = false;
 }
 
 std::vector<std::string> StartupSummary() {
   std::vector<std::string> lines;
-  lines.push_back("Program folder: " + platform::ShownPath(gameFolder));
+  lines.push_back("Program folder: " + platform::ShownPath(DataChain.gameFolder));
   for (const std::string& item : PakRegistryItems()) lines.push_back("Opened: " + platform::ShownPath(item));
-  if (modActive && !modName.empty()) lines.push_back("Mod: " + modName + (officialMod ? " (official)" : ""));
-  lines.push_back("Language: " + (langFolder.empty() ? std::string("English") : langFolder) +
-                  (langFolder2.empty() || langFolder2 == langFolder ? std::string() : ", then " + langFolder2));
+  if (DataChain.modActive && !DataChain.modName.empty())
+    lines.push_back("Mod: " + DataChain.modName + (DataChain.officialMod ? " (official)" : ""));
+  lines.push_back("Language: " + (ProcessState.langFolder.empty() ? std::string("English") : ProcessState.langFolder) +
+                  (ProcessState.langFolder2.empty() || ProcessState.langFolder2 == ProcessState.langFolder
+                       ? std::string()
+                       : ", then " + ProcessState.langFolder2));
   lines.push_back("Texts: " + IntToStr(TextCount()));
-  lines.push_back("Profile: " + WideToUtf8(CurrentProfile));
+  lines.push_back("Profile: " + WideToUtf8(GameTables.CurrentProfile));
   return lines;
 }
 

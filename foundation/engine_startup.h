@@ -7,7 +7,7 @@
 // data5 and the patches linked in, the community maps and the mod; loads the
 // allow and disallow name lists; chooses the language and loads its texts; makes
 // the player profile current; runs the start-up steps of the interface fonts,
-// dialog captions, interface definitions and sound archives (StartupHooks, set
+// dialog captions, interface definitions and sound archives (FoundationHooks, set
 // by their subsystems, skipped while empty); in the editor, puts the loose files beside
 // the program into the data chain; creates the editor registry tree; and sets the
 // process-wide folders.
@@ -38,21 +38,9 @@ extern std::unique_ptr<TM> TMObject;
 // (D = B - A), with "." marks grouping the digits.
 std::string FormatHeapStatus(uint64_t allocated, uint64_t committed);
 
-// The steps GlobalInit hands to the subsystems above it, in the order it runs
-// them. Each subsystem sets its step at its module start and empties it at its
-// end; an empty step is skipped.
-struct TStartupHooks {
-  std::function<void()> createUIFonts;       // graphics: the interface fonts (the Unicode ones for Japanese)
-  std::function<void()> initDialogButtons;   // session: the query dialogs' button captions
-  std::function<void()> startUserInterface;  // toolkit: the missing-archive prompt, the interface definitions
-  std::function<void()> soundSetupPaks;      // media: the sound paks of the sound chain
-};
-extern TStartupHooks StartupHooks;
-
-// gameFolder + "UserProfiles\".
-extern std::string userProfilesFolder;
-// "Videos" + mediaLangSuffix (Videos\ or Videos.GER\).
-extern std::string videosFolder;
+// The steps GlobalInit hands to the subsystems above it are hooks of
+// foundation_hooks.h; each subsystem sets its step at its module start and
+// empties it at its end; an empty step is skipped.
 
 void GlobalInit();
 // The module's finalisation: frees the engine's paks, the language texts and the

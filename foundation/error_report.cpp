@@ -16,19 +16,12 @@
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "foundation/data_chain.h"
+#include "foundation/foundation_hooks.h"
 
 namespace foundation {
 
-bool GodMode = false;
-bool DeveloperMode = false;
-int32_t InterfSide = 0;
-int32_t MultiCore = 0;
-
-std::function<ReportValues()> ErrorReportMultiplayerHook;
-std::function<platform::SystemInfo()> ErrorReportSystemInfoHook = platform::ReadSystemInfo;
-std::function<uint32_t()> ErrorReportClockHook = platform::MeasureCpuClockMHz;
-std::function<TMissionState()> ErrorReportMissionHook;
-std::function<TScriptReport()> ErrorReportScriptHook;
+TFoundationHooks FoundationHooks;
 
 namespace {
 
@@ -122,12 +115,12 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
                                           const OsExceptionRecord* os) {
   std::vector<std::string> lines;
   Heading(lines, "General Info");
-  Value(lines, "Application", applicationTitle);
-  Value(lines, "Version", versionText);
+  Value(lines, "Application", ProcessState.applicationTitle);
+  Value(lines, "Version", ProcessState.versionText);
   lines.emplace_back();
-  Value(lines, "ModName", modDisplayName);
-  Value(lines, "ModDir", modName);
-  Value(lines, "ModVer", modVersionText + " (" + NumberText(modVersionNumber) + ")");
+  Value(lines, "ModName", DataChain.modDisplayName);
+  Value(lines, "ModDir", DataChain.modName);
+  Value(lines, "ModVer", DataChain.modVersionText + " (" + NumberText(DataChain.modVersionNumber) + ")");
 
   const auto [errorType, errorText] = ErrorSource(message);
   lines.emplace_back();
@@ -153,18 +146,18 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   lines.emplace_back();
 
   TMissionState m;
-  if (ErrorReportMissionHook) {
-    m = ErrorReportMissionHook();
+  if (FoundationHooks.report_mission) {
+    m = FoundationHooks.report_mission();
   } else {
-    m.mission_number = mission_number;
-    m.mission_campaign = mission_campaign;
+    m.mission_number = GameTables.mission_number;
+    m.mission_campaign = GameTables.mission_campaign;
   }
-  const TScriptReport script = ErrorReportScriptHook ? ErrorReportScriptHook() : TScriptReport{};
+  const TScriptReport script = FoundationHooks.report_script ? FoundationHooks.report_script() : TScriptReport{};
   Heading(lines, "Game Info");
-  Value(lines, "Multiplayer", Bool(multiplayer_flag != 0));
-  const bool gameReport = static_cast<bool>(ErrorReportMultiplayerHook);
+  Value(lines, "Multiplayer", Bool(GameTables.multiplayer_flag != 0));
+  const bool gameReport = static_cast<bool>(FoundationHooks.report_multiplayer);
   if (gameReport) {
-    for (const auto& [label, value] : ErrorReportMultiplayerHook()) Value(lines, label, value);
+    for (const auto& [label, value] : FoundationHooks.report_multiplayer()) Value(lines, label, value);
   }
   lines.emplace_back();
   Value(lines, "mission_number", IntToStr(m.mission_number));
@@ -191,15 +184,16 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
   lines.emplace_back();
 
   Heading(lines, "Random Stuff");
-  Value(lines, "GodMode", Bool(GodMode));
-  Value(lines, "DeveloperMode", Bool(DeveloperMode));
-  Value(lines, "ModCBMode", Bool(ModCBMode));
-  Value(lines, "OfficialMod", Bool(officialMod));
-  Value(lines, "InterfSide", IntToStr(InterfSide));
-  Value(lines, "MultiCore", IntToStr(MultiCore));
+  Value(lines, "GodMode", Bool(ProcessState.GodMode));
+  Value(lines, "DeveloperMode", Bool(ProcessState.DeveloperMode));
+  Value(lines, "ModCBMode", Bool(ProcessState.ModCBMode));
+  Value(lines, "OfficialMod", Bool(DataChain.officialMod));
+  Value(lines, "InterfSide", IntToStr(ProcessState.InterfSide));
+  Value(lines, "MultiCore", IntToStr(ProcessState.MultiCore));
   lines.emplace_back();
 
-  const platform::SystemInfo sys = ErrorReportSystemInfoHook ? ErrorReportSystemInfoHook() : platform::SystemInfo{};
+  const platform::SystemInfo sys =
+      FoundationHooks.report_system_info ? FoundationHooks.report_system_info() : platform::SystemInfo{};
   Heading(lines, "Windows Info");
   Value(lines, "Product", sys.product);
   Value(lines, "Win32MajorVersion", IntToStr(sys.majorVersion));
@@ -217,7 +211,8 @@ std::vector<std::string> BuildErrorReport(std::string_view message, std::string_
     Value(lines, "CPU Name", "Error Obtaining Information");
     Value(lines, "CPU Clock", "Error Obtaining Information");
   }
-  Value(lines, "Current CPU Clock", IntToStr(ErrorReportClockHook ? ErrorReportClockHook() : 0) + "Mhz");
+  Value(lines, "Current CPU Clock",
+        IntToStr(FoundationHooks.report_clock ? FoundationHooks.report_clock() : 0) + "Mhz");
   return lines;
 }
 

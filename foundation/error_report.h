@@ -18,12 +18,6 @@
 
 namespace foundation {
 
-// Process-wide switches of the running game that the report prints as they stand.
-extern bool GodMode;
-extern bool DeveloperMode;
-extern int32_t InterfSide;
-extern int32_t MultiCore;
-
 // An operating-system fault (a signal turned into an error) with its record.
 struct OsExceptionRecord {
   uint64_t address = 0;
@@ -59,17 +53,6 @@ struct TScriptReport {
   std::string positionText;
 };
 
-// Set by the game: its multiplayer state lines, printed after "Multiplayer". A game
-// report carries no "DuzaInfo" line.
-extern std::function<ReportValues()> ErrorReportMultiplayerHook;
-// Where the machine's description comes from (tests inject their own).
-extern std::function<platform::SystemInfo()> ErrorReportSystemInfoHook;
-extern std::function<uint32_t()> ErrorReportClockHook;
-// Set by the session: the running mission's state. While empty the report takes
-// the mission number and campaign of the game tables and 0 for the rest.
-extern std::function<TMissionState()> ErrorReportMissionHook;
-// Set by the script engine; while empty the report prints 0 and an empty position.
-extern std::function<TScriptReport()> ErrorReportScriptHook;
 
 // Records the calling stack's return addresses once; kept until a report empties it.
 void CaptureCallStack();

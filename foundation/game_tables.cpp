@@ -9,33 +9,12 @@
 #include "foundation/random_streams.h"
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"
+#include "foundation/data_chain.h"
+#include "foundation/foundation_hooks.h"
 
 namespace foundation {
 
-std::array<std::array<TSideRecord, kSides>, 200> SideRecords{};
-std::array<std::array<bool, kSides>, 41> SideFlagTable{};
-std::array<uint8_t, kSides> SideBytes{};
-std::array<int16_t, kSides> SideWords{};
-std::array<std::array<uint8_t, kSides>, kSides> AttitudeTable{};
-std::array<bool, kSides> AttitudeFlags{};
-std::array<bool, kSides> SideNumberFlags{};
-std::array<bool, kSides> SideNumberFlags2{};
-std::array<uint8_t, kSides> SideMap{};
-std::array<bool, kSides> SideShown{};
-
-std::string InformationText;
-uint8_t PlayerSide = 0;
-uint8_t mission_campaign = 0;
-uint8_t mission_number = 0;
-std::array<std::string, 100> class_name_table;
-uint8_t multiplayer_flag = 0;
-
-std::function<void(std::u16string_view text, int32_t a, int32_t b)> MessageHandler;
-
-std::u16string CurrentProfile;
-std::unique_ptr<TRegTree> ProfileRegTree;
-
-TMapViewRecord MapView;
+TGameTables GameTables;
 
 namespace {
 
@@ -58,7 +37,7 @@ int FirstPlayerOfSide(int32_t side) {
   return -1;
 }
 
-bool InMultiplayer() { return multiplayer_flag != 0; }
+bool InMultiplayer() { return GameTables.multiplayer_flag != 0; }
 
 int32_t EvenUp(int32_t v) { return (v & 1) ? v + 1 : v; }
 
@@ -79,26 +58,29 @@ std::string MissionShortName(int32_t mission) {
   return kMissionNames[static_cast<size_t>(mission)];
 }
 
-std::string GetProfileRoot() { return modActive ? modName + "\\" : std::string("normal\\"); }
+std::string GetProfileRoot() { return DataChain.modActive ? DataChain.modName + "\\" : std::string("normal\\"); }
 
-std::u16string GetProfileName() { return CurrentProfile; }
+std::u16string GetProfileName() { return GameTables.CurrentProfile; }
 
-std::u16string GetProfilePath() { return AnsiToWide(GetProfileRoot()) + CurrentProfile; }
+std::u16string GetProfilePath() { return AnsiToWide(GetProfileRoot()) + GameTables.CurrentProfile; }
 
 void SetProfile(std::u16string_view name) {
   const std::string plainName = WideToUtf8(name);
   if (!IsPlainComponent(plainName)) throw EBadName("profile: bad name '" + plainName + "'");
-  if (modActive && !IsPlainComponent(modName)) throw EBadName("mod: bad name '" + modName + "'");
-  CurrentProfile = std::u16string(name);
+  if (DataChain.modActive && !IsPlainComponent(DataChain.modName))
+    throw EBadName("mod: bad name '" + DataChain.modName + "'");
+  GameTables.CurrentProfile = std::u16string(name);
   const std::string root = GetProfileRoot();
-  if (MainRegTree) MainRegTree->WriteWideString(AnsiToWide(root + "profile"), CurrentProfile);
-  const std::u16string mainPath = MainRegTree ? MainRegTree->SubPath() : std::u16string(u"Quelmark");
-  ProfileRegTree.reset();
-  CreateRegTree(ProfileRegTree, mainPath + u"\\" + GetProfilePath());
+  if (RegistryTrees.MainRegTree)
+    RegistryTrees.MainRegTree->WriteWideString(AnsiToWide(root + "profile"), GameTables.CurrentProfile);
+  const std::u16string mainPath =
+      RegistryTrees.MainRegTree ? RegistryTrees.MainRegTree->SubPath() : std::u16string(u"Quelmark");
+  GameTables.ProfileRegTree.reset();
+  CreateRegTree(GameTables.ProfileRegTree, mainPath + u"\\" + GetProfilePath());
 }
 
 void NormalizeViewInBounds(const TRect& bounds, bool useWindowSize) {
-  TMapViewRecord& v = MapView;
+  TMapViewRecord& v = GameTables.MapView;
   if (v.x & 1) v.x -= 1;
   if (v.y & 1) v.y -= 1;
   v.width = static_cast<uint16_t>(EvenUp(v.width));
@@ -114,28 +96,29 @@ void NormalizeViewInBounds(const TRect& bounds, bool useWindowSize) {
 }
 
 TRect GetViewRect() {
-  return TRect{MapView.x, MapView.y, MapView.x + MapView.scaledWidth, MapView.y + MapView.scaledHeight};
+  return TRect{GameTables.MapView.x, GameTables.MapView.y, GameTables.MapView.x + GameTables.MapView.scaledWidth,
+               GameTables.MapView.y + GameTables.MapView.scaledHeight};
 }
 
 void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b) {
-  if (PlayerSide != 0 && side != PlayerSide) return;
-  if (MessageHandler) MessageHandler(text, a, b);
+  if (GameTables.PlayerSide != 0 && side != GameTables.PlayerSide) return;
+  if (FoundationHooks.message) FoundationHooks.message(text, a, b);
 }
 
 void ShowTextMessage(uint8_t side, int32_t textNumber, int32_t a, int32_t b) {
-  if (PlayerSide != 0 && side != PlayerSide) return;
+  if (GameTables.PlayerSide != 0 && side != GameTables.PlayerSide) return;
   ShowSideMessage(side, GetText(textNumber), a, b);
 }
 
 void UpdateSideVisibility() {
   for (int s = 0; s < kSides; ++s) {
-    SideShown[static_cast<size_t>(s)] =
-        s == PlayerSide || (InMultiplayer() && s >= 1 && s <= 8 && FirstPlayerOfSide(s) >= 0);
+    GameTables.SideShown[static_cast<size_t>(s)] =
+        s == GameTables.PlayerSide || (InMultiplayer() && s >= 1 && s <= 8 && FirstPlayerOfSide(s) >= 0);
   }
 }
 
 std::string MultiGetSidePlayerNames(int32_t side) {
-  if (!InMultiplayer()) return WideToAnsi(CurrentProfile);
+  if (!InMultiplayer()) return WideToAnsi(GameTables.CurrentProfile);
   std::string names;
   const int count = imax(0, imin(MultiDef.playerCount, kMultiPlayers));
   for (int i = 0; i < count; ++i) {
@@ -174,39 +157,39 @@ bool MultiGetPlayerIsComp(int32_t side) {
   return i >= 0 && MultiDef.players[static_cast<size_t>(i)].computer != 0;
 }
 
-int32_t CurrentCampaignNumber() { return mission_campaign; }
+int32_t CurrentCampaignNumber() { return GameTables.mission_campaign; }
 
 void InitDatStr() {
   Randomize();
-  InitRandomStreams(RandSeed);
+  InitRandomStreams(RandomState.RandSeed);
 
   for (int s = 0; s < kSides; ++s) {
     const size_t i = static_cast<size_t>(s);
-    SideNumberFlags[i] = true;
-    SideNumberFlags2[i] = true;
-    SideMap[i] = static_cast<uint8_t>(s);
-    for (auto& row : SideRecords) row[i] = TSideRecord{s >= 1, true, 0, 0};
-    for (auto& row : SideFlagTable) row[i] = true;
+    GameTables.SideNumberFlags[i] = true;
+    GameTables.SideNumberFlags2[i] = true;
+    GameTables.SideMap[i] = static_cast<uint8_t>(s);
+    for (auto& row : GameTables.SideRecords) row[i] = TSideRecord{s >= 1, true, 0, 0};
+    for (auto& row : GameTables.SideFlagTable) row[i] = true;
     for (int j = 0; j < kSides; ++j) {
-      AttitudeTable[i][static_cast<size_t>(j)] = s == j ? 1 : (s == 0 || j == 0) ? 0 : 2;
+      GameTables.AttitudeTable[i][static_cast<size_t>(j)] = s == j ? 1 : (s == 0 || j == 0) ? 0 : 2;
     }
-    AttitudeFlags[i] = true;
+    GameTables.AttitudeFlags[i] = true;
   }
-  SideBytes.fill(0);
-  SideWords.fill(0);
-  SideShown.fill(false);
+  GameTables.SideBytes.fill(0);
+  GameTables.SideWords.fill(0);
+  GameTables.SideShown.fill(false);
 
-  InformationText = "Information...";
+  GameTables.InformationText = "Information...";
   SetTextVariantQuery([] { return static_cast<int>(CurrentCampaignNumber()); });
-  PlayerSide = 0;
-  mission_campaign = 0;
-  mission_number = 0;
-  MapView = TMapViewRecord{};
+  GameTables.PlayerSide = 0;
+  GameTables.mission_campaign = 0;
+  GameTables.mission_number = 0;
+  GameTables.MapView = TMapViewRecord{};
 }
 
 void DoneDatStr() {
-  ProfileRegTree.reset();
-  InformationText.clear();
+  GameTables.ProfileRegTree.reset();
+  GameTables.InformationText.clear();
 }
 
 }  // namespace foundation

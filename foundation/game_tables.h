@@ -33,42 +33,11 @@ struct TSideRecord {
   uint8_t value = 0;
   int32_t number = 0;
 };
-extern std::array<std::array<TSideRecord, kSides>, 200> SideRecords;  // [row][side]
-extern std::array<std::array<bool, kSides>, 41> SideFlagTable;        // [row][side]
-extern std::array<uint8_t, kSides> SideBytes;
-extern std::array<int16_t, kSides> SideWords;
-// Attitude of side i to side j: 1 allied, 2 enemy, 0 neutral.
-extern std::array<std::array<uint8_t, kSides>, kSides> AttitudeTable;
-extern std::array<bool, kSides> AttitudeFlags;
-// Sides 1..8: two flags and the side's number in the side map.
-extern std::array<bool, kSides> SideNumberFlags;
-extern std::array<bool, kSides> SideNumberFlags2;
-extern std::array<uint8_t, kSides> SideMap;
-// Whether each side is shown (UpdateSideVisibility).
-extern std::array<bool, kSides> SideShown;
 
 // --- Values of the running game ---
 
-extern std::string InformationText;  // "Information..."
-extern uint8_t PlayerSide;           // the local player's side, 0 = none
-extern uint8_t mission_campaign;
-extern uint8_t mission_number;
-// The names of the people classes 1..99 (index 0 unused), copied from the class
-// definitions when they load; the sync log prints them.
-extern std::array<std::string, 100> class_name_table;
-// Set while a multiplayer game is started or played (main thread only).
-extern uint8_t multiplayer_flag;
-
-// The game screens' handler of side messages (text, a, b), registered by the
-// game screens; while empty, side messages go nowhere.
-extern std::function<void(std::u16string_view text, int32_t a, int32_t b)> MessageHandler;
 
 // --- Profile ---
-
-// The name of the current player profile.
-extern std::u16string CurrentProfile;
-// The registry tree of the current profile (none before the first SetProfile).
-extern std::unique_ptr<TRegTree> ProfileRegTree;
 
 // --- Map view ---
 
@@ -80,7 +49,38 @@ struct TMapViewRecord {
   uint16_t scaledWidth = 0;
   uint16_t scaledHeight = 0;
 };
-extern TMapViewRecord MapView;
+// The game-wide tables' owner record: the side tables, attitudes, the mission's
+// numbers, the class names, the profile and the map view.
+struct TGameTables {
+  std::array<std::array<TSideRecord, kSides>, 200> SideRecords{};  // [row][side]
+  std::array<std::array<bool, kSides>, 41> SideFlagTable{};  // [row][side]
+  std::array<uint8_t, kSides> SideBytes{};
+  std::array<int16_t, kSides> SideWords{};
+  // Attitude of side i to side j: 1 allied, 2 enemy, 0 neutral.
+  std::array<std::array<uint8_t, kSides>, kSides> AttitudeTable{};
+  std::array<bool, kSides> AttitudeFlags{};
+  // Sides 1..8: two flags and the side's number in the side map.
+  std::array<bool, kSides> SideNumberFlags{};
+  std::array<bool, kSides> SideNumberFlags2{};
+  std::array<uint8_t, kSides> SideMap{};
+  // Whether each side is shown (UpdateSideVisibility).
+  std::array<bool, kSides> SideShown{};
+  std::string InformationText;  // "Information..."
+  uint8_t PlayerSide = 0;  // the local player's side, 0 = none
+  uint8_t mission_campaign = 0;
+  uint8_t mission_number = 0;
+  // The names of the people classes 1..99 (index 0 unused), copied from the class
+  // definitions when they load; the sync log prints them.
+  std::array<std::string, 100> class_name_table;
+  // Set while a multiplayer game is started or played (main thread only).
+  uint8_t multiplayer_flag = 0;
+  // The name of the current player profile.
+  std::u16string CurrentProfile;
+  // The registry tree of the current profile (none before the first SetProfile).
+  std::unique_ptr<TRegTree> ProfileRegTree;
+  TMapViewRecord MapView;
+};
+extern TGameTables GameTables;
 
 // --- Operations ---
 
@@ -106,7 +106,7 @@ void SetProfile(std::u16string_view name);
 void NormalizeViewInBounds(const TRect& bounds, bool useWindowSize);
 TRect GetViewRect();
 
-// Gives the text to MessageHandler unless a player side is set and side differs
+// Gives the text to FoundationHooks.message unless a player side is set and side differs
 // from it.
 void ShowSideMessage(uint8_t side, std::u16string_view text, int32_t a, int32_t b);
 // The same with the language text textNumber.

@@ -4,29 +4,23 @@
 #include "foundation/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/settings_files.h"
+#include "foundation/process_helpers.h"
 
 namespace foundation {
-
-std::string langFolder;
-std::string langFolder2;
-std::string mediaLangSuffix = "\\";
-std::string mediaLangSuffix2 = "\\";
-bool isJapanese = false;
-std::string forcedLanguage;
 
 namespace {
 
 // Both languages become the code.
 void SetBothLanguages(const std::string& code) {
-  mediaLangSuffix = mediaLangSuffix2 = "." + code + "\\";
-  langFolder = langFolder2 = "#" + code;
-  isJapanese = code == "JAP";
+  ProcessState.mediaLangSuffix = ProcessState.mediaLangSuffix2 = "." + code + "\\";
+  ProcessState.langFolder = ProcessState.langFolder2 = "#" + code;
+  ProcessState.isJapanese = code == "JAP";
 }
 
 void SetPrimaryLanguage(const std::string& code) {
-  mediaLangSuffix = "." + code + "\\";
-  langFolder = "#" + code;
-  isJapanese = UpperCase(code) == "JAP";
+  ProcessState.mediaLangSuffix = "." + code + "\\";
+  ProcessState.langFolder = "#" + code;
+  ProcessState.isJapanese = UpperCase(code) == "JAP";
 }
 
 bool HasArgument(const std::string& upperText) {
@@ -39,12 +33,12 @@ bool HasArgument(const std::string& upperText) {
 }  // namespace
 
 void InitLanguage() {
-  langFolder.clear();
-  langFolder2.clear();
-  mediaLangSuffix = mediaLangSuffix2 = "\\";
-  isJapanese = false;
-  if (!forcedLanguage.empty()) {
-    SetBothLanguages(forcedLanguage);
+  ProcessState.langFolder.clear();
+  ProcessState.langFolder2.clear();
+  ProcessState.mediaLangSuffix = ProcessState.mediaLangSuffix2 = "\\";
+  ProcessState.isJapanese = false;
+  if (!ProcessState.forcedLanguage.empty()) {
+    SetBothLanguages(ProcessState.forcedLanguage);
   } else {
     for (const char* code : kLanguageCodes) {
       if (DataFileExists(std::string("Texts\\#") + code + "\\Texts.bin", false)) {
@@ -53,8 +47,8 @@ void InitLanguage() {
       }
     }
   }
-  if (forcedLanguage.empty()) forcedLanguage = iniLanguage;
-  if (!iniLanguage.empty()) SetPrimaryLanguage(iniLanguage);
+  if (ProcessState.forcedLanguage.empty()) ProcessState.forcedLanguage = ProcessState.iniLanguage;
+  if (!ProcessState.iniLanguage.empty()) SetPrimaryLanguage(ProcessState.iniLanguage);
 }
 
 void LanguageFromParams() {
@@ -62,19 +56,19 @@ void LanguageFromParams() {
     if (HasArgument(std::string("#") + code)) SetPrimaryLanguage(code);
   }
   if (HasArgument("#ENG")) {
-    mediaLangSuffix = "\\";
-    langFolder.clear();
-    isJapanese = false;
+    ProcessState.mediaLangSuffix = "\\";
+    ProcessState.langFolder.clear();
+    ProcessState.isJapanese = false;
   }
 }
 
 void ResetLanguageFolders() {
-  langFolder.clear();
-  langFolder2.clear();
-  mediaLangSuffix = "\\";
-  mediaLangSuffix2 = "\\";
-  isJapanese = false;
-  forcedLanguage.clear();
+  ProcessState.langFolder.clear();
+  ProcessState.langFolder2.clear();
+  ProcessState.mediaLangSuffix = "\\";
+  ProcessState.mediaLangSuffix2 = "\\";
+  ProcessState.isJapanese = false;
+  ProcessState.forcedLanguage.clear();
 }
 
 }  // namespace foundation

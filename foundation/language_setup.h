@@ -15,19 +15,6 @@
 
 namespace foundation {
 
-// "#" + code of the primary and the secondary language, or empty: the language
-// sub-folder the data chain looks in (Texts\#GER\Texts.bin).
-extern std::string langFolder;
-extern std::string langFolder2;
-// "\" or "." + code + "\", appended to the folder names Videos and Dialogs.
-extern std::string mediaLangSuffix;
-extern std::string mediaLangSuffix2;
-// The primary language is Japanese (Unicode interface fonts).
-extern bool isJapanese;
-// A three-letter code that overrides the language detection, or empty. The game
-// may set it from its language file before the start-up; the start-up fills it
-// from quel.ini's Language when empty.
-extern std::string forcedLanguage;
 
 // The eight language codes in their table order.
 inline constexpr const char* kLanguageCodes[8] = {"FRA", "GER", "ITA", "SPA",

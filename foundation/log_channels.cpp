@@ -14,14 +14,11 @@
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "foundation/foundation_hooks.h"
 
 namespace foundation {
 
-std::atomic<bool> logsOn{false};
-std::atomic<bool> verboseLog{false};
-std::atomic<bool> flushAlways{false};
-std::atomic<int32_t> logNumber{0};
-std::atomic<int32_t> gameNumber{0};
+TLogSwitches LogSwitches;
 
 namespace {
 
@@ -51,7 +48,7 @@ bool WritesEveryLine(int channel) { return channel == 1 || channel == 2 || chann
 // The next free sync log name in the folder of channelName (see GetSyncLogName).
 std::string SyncLogNameBeside(const std::string& channelName, int32_t number) {
   std::string prefix = std::string("LOG_") + kMachineToken + "_SyncLog_" + PadZeros(IntToStr(number), 2) + "_";
-  if (const int32_t game = gameNumber.load(); game != 0) prefix = IntToStr(game - 1) + "_" + prefix;
+  if (const int32_t game = LogSwitches.gameNumber.load(); game != 0) prefix = IntToStr(game - 1) + "_" + prefix;
   const std::string folder = ExcludeTrailingBackslash(ExtractFilePath(channelName));
   platform::HostFolderEntries entries;
   bool found = false;
@@ -75,8 +72,8 @@ std::string SyncLogNameBeside(const std::string& channelName, int32_t number) {
 std::string EngineFileNameFor(int channel) {
   const std::string& name = channels[static_cast<size_t>(channel)].name;
   if (name.empty()) return std::string();
-  if (channel == 7) return name + "_" + IntToStr(logNumber.load()) + "_.txt";
-  if (channel == 11) return SyncLogNameBeside(name, logNumber.load());
+  if (channel == 7) return name + "_" + IntToStr(LogSwitches.logNumber.load()) + "_.txt";
+  if (channel == 11) return SyncLogNameBeside(name, LogSwitches.logNumber.load());
   return name;
 }
 
@@ -92,8 +89,8 @@ std::string Utf8Of(std::string_view text) { return WideToUtf8(AnsiToWide(text));
 
 void WriteLog(int channel, std::string_view text, bool flush) {
   if (channel < 1 || channel > kLogChannelCount) return;
-  if (!logsOn.load() || NeverWritten(channel)) return;
-  if (!verboseLog.load() && channel != 11 && channel != 16) return;
+  if (!LogSwitches.logsOn.load() || NeverWritten(channel)) return;
+  if (!LogSwitches.verboseLog.load() && channel != 11 && channel != 16) return;
   std::lock_guard<std::mutex> lock(logMutex);
   try {
     Channel& c = channels[static_cast<size_t>(channel)];
@@ -105,7 +102,7 @@ void WriteLog(int channel, std::string_view text, bool flush) {
     }
     c.buffer.append(text);
     c.buffer.append("\r\n");
-    if (WritesEveryLine(channel) || c.buffer.size() > kBufferLimit || flush || flushAlways.load()) {
+    if (WritesEveryLine(channel) || c.buffer.size() > kBufferLimit || flush || LogSwitches.flushAlways.load()) {
       WriteBuffer(c);
     }
   } catch (...) {
@@ -115,7 +112,7 @@ void WriteLog(int channel, std::string_view text, bool flush) {
 }
 
 void FlushLogs() {
-  if (!logsOn.load()) return;
+  if (!LogSwitches.logsOn.load()) return;
   // Pending text is written whatever the verbose switch says now: it was logged
   // while it was on.
   for (int ch = 1; ch <= kLogChannelCount; ++ch) {
@@ -164,13 +161,11 @@ void TickLogAdd(std::string_view line) {
   if (tickLogExists) tickLog.emplace_back(line);
 }
 
-std::function<void(int exitCode, std::string_view message)> ProcessEndHook;
-
 void FatalError(std::string_view message) {
   FlushLogs();
-  if (ProcessEndHook) ProcessEndHook(1, message);
+  if (FoundationHooks.process_end) FoundationHooks.process_end(1, message);
   platform::MessageBoxRequest box;
-  box.caption = applicationTitle.empty() ? "Error" : Utf8Of(applicationTitle);
+  box.caption = ProcessState.applicationTitle.empty() ? "Error" : Utf8Of(ProcessState.applicationTitle);
   box.text = Utf8Of(message);
   box.icon = platform::MessageBoxIcon::Error;
   platform::ShowMessageBox(box);
@@ -180,7 +175,7 @@ void FatalError(std::string_view message) {
 
 void EndProcess(int exitCode) {
   FlushLogs();
-  if (ProcessEndHook) ProcessEndHook(exitCode, {});
+  if (FoundationHooks.process_end) FoundationHooks.process_end(exitCode, {});
   std::fflush(nullptr);
   std::exit(exitCode);
 }
@@ -197,8 +192,8 @@ bool ShowWarning(bool show, std::string_view message) {
 }
 
 void InitLogs() {
-  logsOn = LogsEnabled();
-  if (logsOn.load()) {
+  LogSwitches.logsOn = LogsEnabled();
+  if (LogSwitches.logsOn.load()) {
     const std::string debugFolder = platform::ProgramFolderEngine() + "debug\\";
     platform::CreateHostFolders(platform::ResolveEnginePath(debugFolder));
     std::lock_guard<std::mutex> lock(logMutex);
@@ -239,11 +234,11 @@ void ResetLogChannels() {
   }
   tickLog.clear();
   tickLogExists = false;
-  logsOn = false;
-  verboseLog = false;
-  flushAlways = false;
-  logNumber = 0;
-  gameNumber = 0;
+  LogSwitches.logsOn = false;
+  LogSwitches.verboseLog = false;
+  LogSwitches.flushAlways = false;
+  LogSwitches.logNumber = 0;
+  LogSwitches.gameNumber = 0;
 }
 
 }  // namespace foundation

@@ -22,16 +22,20 @@ namespace foundation {
 
 constexpr int kLogChannelCount = 16;
 
-// Logging is on for the process (set by InitLogs).
-extern std::atomic<bool> logsOn;
-// The general channels write; other Parts may switch it around a dump.
-extern std::atomic<bool> verboseLog;
-// Every line is written at once.
-extern std::atomic<bool> flushAlways;
-// The number in the names of channels 7 and 11 (the multiplayer player index).
-extern std::atomic<int32_t> logNumber;
-// When not 0, sync log names start with gameNumber - 1.
-extern std::atomic<int32_t> gameNumber;
+// The log channels' owner record: the switches every thread reads.
+struct TLogSwitches {
+  // Logging is on for the process (set by InitLogs).
+  std::atomic<bool> logsOn{false};
+  // The general channels write; other Parts may switch it around a dump.
+  std::atomic<bool> verboseLog{false};
+  // Every line is written at once.
+  std::atomic<bool> flushAlways{false};
+  // The number in the names of channels 7 and 11 (the multiplayer player index).
+  std::atomic<int32_t> logNumber{0};
+  // When not 0, sync log names start with gameNumber - 1.
+  std::atomic<int32_t> gameNumber{0};
+};
+extern TLogSwitches LogSwitches;
 
 // Appends one line to log channel 1..16 (callable from any thread).
 void WriteLog(int channel, std::string_view text, bool flush = false);
@@ -55,12 +59,6 @@ void TickLogAdd(std::string_view line);
 // Ends the process with the exit code after flushing the logs, as the build
 // commands and the start-up's refusals do. No module finalisation runs.
 [[noreturn]] void EndProcess(int exitCode);
-// The one way library code ends the process: FatalError and EndProcess flush the
-// logs and then call this hook, when set, with the exit code and the fatal
-// message (empty for EndProcess) before anything is shown or ended. Tests and
-// fuzz targets set one that throws, so that a stop on bad data becomes an
-// exception they catch; when the hook returns, the process ends as above.
-extern std::function<void(int exitCode, std::string_view message)> ProcessEndHook;
 // Shows "WARNING: " + message when show is set; returns show.
 bool ShowWarning(bool show, std::string_view message);
 

@@ -1,21 +1,15 @@
 #include "foundation/mod_state.h"
+#include "foundation/data_chain.h"
 
 namespace foundation {
 
-bool modActive = false;
-std::string modName;
-std::string modDisplayName;
-std::string modVersionText;
-double modVersionNumber = 0;
-bool officialMod = false;
-
 void ClearModState() {
-  modActive = false;
-  modName.clear();
-  modDisplayName.clear();
-  modVersionText.clear();
-  modVersionNumber = 0;
-  officialMod = false;
+  DataChain.modActive = false;
+  DataChain.modName.clear();
+  DataChain.modDisplayName.clear();
+  DataChain.modVersionText.clear();
+  DataChain.modVersionNumber = 0;
+  DataChain.officialMod = false;
 }
 
 }  // namespace foundation

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
+#include "foundation/foundation_hooks.h"
 
 #ifndef QUEL_FILE_VERSION
 #define QUEL_FILE_VERSION ""
@@ -20,18 +21,7 @@
 
 namespace foundation {
 
-std::string versionText = "1.12.8";
-std::string versionText2 = "1.12.8";
-std::string versionOGL;
-std::string applicationTitle;
-bool ModCBMode = false;
-
-std::string defaultClanbaseURL;
-std::string defaultMasterServerURL;
-std::string defaultStatisticsURL;
-std::string defaultIRCChannelName;
-std::string defaultIRCHostName;
-std::array<std::string, 2> defaultMasterServerHosts;
+TProcessState ProcessState;
 
 namespace {
 
@@ -128,22 +118,22 @@ std::string HostFolder(std::string_view engineFolder) {
 }  // namespace
 
 void InitProcessHelpers() {
-  versionText = "1.12.8";
-  versionText2 = versionText;
-  versionOGL.clear();
+  ProcessState.versionText = "1.12.8";
+  ProcessState.versionText2 = ProcessState.versionText;
+  ProcessState.versionOGL.clear();
   InitVersionStrings();
-  applicationTitle = platform::ProgramFileName();
+  ProcessState.applicationTitle = platform::ProgramFileName();
 
   unscrambler = std::make_unique<TENDE>();
   for (const TENDEKey& k : kKeys) unscrambler->AddKey(std::string(k.text), k.value);
-  defaultClanbaseURL = DescrambleString(kClanbaseURL.text);
-  defaultMasterServerURL = DescrambleString(kMasterServerURL.text);
-  defaultStatisticsURL = DescrambleString(kStatisticsURL.text);
-  defaultIRCChannelName = DescrambleString(kIRCChannelName.text);
-  defaultIRCHostName = DescrambleString(kIRCHostName.text);
-  defaultMasterServerHosts = {DescrambleString(kMasterHost1.text), DescrambleString(kMasterHost2.text)};
+  ProcessState.defaultClanbaseURL = DescrambleString(kClanbaseURL.text);
+  ProcessState.defaultMasterServerURL = DescrambleString(kMasterServerURL.text);
+  ProcessState.defaultStatisticsURL = DescrambleString(kStatisticsURL.text);
+  ProcessState.defaultIRCChannelName = DescrambleString(kIRCChannelName.text);
+  ProcessState.defaultIRCHostName = DescrambleString(kIRCHostName.text);
+  ProcessState.defaultMasterServerHosts = {DescrambleString(kMasterHost1.text), DescrambleString(kMasterHost2.text)};
 
-  ModCBMode = true;
+  ProcessState.ModCBMode = true;
   ClearModState();
   ClearMultiDef();
 }
@@ -222,9 +212,9 @@ std::string GetFileVersionText() { return QUEL_FILE_VERSION; }
 void InitVersionStrings() {
   const std::string fileVersion = GetFileVersionText();
   if (fileVersion.empty()) return;
-  versionOGL = fileVersion + "_OGL";
-  versionText = versionOGL;
-  versionText2 = versionText;
+  ProcessState.versionOGL = fileVersion + "_OGL";
+  ProcessState.versionText = ProcessState.versionOGL;
+  ProcessState.versionText2 = ProcessState.versionText;
 }
 
 void TENDE::AddKey(std::string text, uint8_t value) { keys_.push_back(Key{std::move(text), value}); }
@@ -263,10 +253,8 @@ void DeleteFolderFiles(std::string_view folder) {
 
 void DeleteFolderTree(std::string_view folder) { DeleteHostTree(HostFolder(folder)); }
 
-std::function<void(std::string_view text)> TextHook;
-
 void CallTextHook(std::string_view text) {
-  if (TextHook) TextHook(text);
+  if (FoundationHooks.text) FoundationHooks.text(text);
 }
 
 }  // namespace foundation

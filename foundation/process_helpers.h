@@ -15,24 +15,56 @@ namespace foundation {
 
 // --- Values set by the module initialisation ---
 
-// "1.12.8" until start-up, then the program's file version + "_OGL".
-extern std::string versionText;
-// The second version text, set with the first.
-extern std::string versionText2;
-// Empty until start-up, then the file version + "_OGL".
-extern std::string versionOGL;
-// The application's title (the program's name), printed by the error report.
-extern std::string applicationTitle;
-// A process flag, true from start-up; the error report prints it.
-extern bool ModCBMode;
-
-// Built-in defaults of the online services, restored from their scrambled form.
-extern std::string defaultClanbaseURL;
-extern std::string defaultMasterServerURL;
-extern std::string defaultStatisticsURL;
-extern std::string defaultIRCChannelName;
-extern std::string defaultIRCHostName;
-extern std::array<std::string, 2> defaultMasterServerHosts;
+// The process's owner record: which program runs, its version and title texts, the
+// default service addresses, the language folders, the profile and video folders
+// and the developer switches.
+struct TProcessState {
+  // "#" + code of the primary and the secondary language, or empty: the language
+  // sub-folder the data chain looks in (Texts\#GER\Texts.bin).
+  std::string langFolder;
+  std::string langFolder2;
+  // "\" or "." + code + "\", appended to the folder names Videos and Dialogs.
+  std::string mediaLangSuffix = "\\";
+  std::string mediaLangSuffix2 = "\\";
+  // The primary language is Japanese (Unicode interface fonts).
+  bool isJapanese = false;
+  // A three-letter code that overrides the language detection, or empty. The game
+  // may set it from its language file before the start-up; the start-up fills it
+  // from quel.ini's Language when empty.
+  std::string forcedLanguage;
+  // Set by the editor's main block before the module start: the few start-up
+  // differences between the two programs depend on it.
+  bool isEditorProgram = false;
+  // gameFolder + "UserProfiles\".
+  std::string userProfilesFolder;
+  // "Videos" + mediaLangSuffix (Videos\ or Videos.GER\).
+  std::string videosFolder;
+  // Process-wide switches of the running game that the report prints as they stand.
+  bool GodMode = false;
+  bool DeveloperMode = false;
+  int32_t InterfSide = 0;
+  int32_t MultiCore = 0;
+  // quel.ini [Main] Language: the primary language code, three letters or empty.
+  std::string iniLanguage;
+  // "1.12.8" until start-up, then the program's file version + "_OGL".
+  std::string versionText = "1.12.8";
+  // The second version text, set with the first.
+  std::string versionText2 = "1.12.8";
+  // Empty until start-up, then the file version + "_OGL".
+  std::string versionOGL;
+  // The application's title (the program's name), printed by the error report.
+  std::string applicationTitle;
+  // A process flag, true from start-up; the error report prints it.
+  bool ModCBMode = false;
+  // Built-in defaults of the online services, restored from their scrambled form.
+  std::string defaultClanbaseURL;
+  std::string defaultMasterServerURL;
+  std::string defaultStatisticsURL;
+  std::string defaultIRCChannelName;
+  std::string defaultIRCHostName;
+  std::array<std::string, 2> defaultMasterServerHosts;
+};
+extern TProcessState ProcessState;
 
 // Sets the values above, clears the mod state and the multiplayer record.
 void InitProcessHelpers();
@@ -143,9 +175,7 @@ void DeleteFolderTree(std::string_view folder);
 
 // --- Text hook ---
 
-// The process-wide text listener (neither program registers one).
-extern std::function<void(std::string_view text)> TextHook;
-// Passes a text to TextHook when it is set.
+// Passes a text to FoundationHooks.text when it is set.
 void CallTextHook(std::string_view text);
 
 }  // namespace foundation

@@ -5,19 +5,18 @@
 
 namespace foundation {
 
-uint32_t RandSeed = 0;
-std::array<int32_t, kRandomStreamCount + 1> RandomStreams{};
+TRandomState RandomState;
 
 namespace {
 int currentStream = 1;
 }
 
 int32_t Random(int32_t n) {
-  RandSeed = RandSeed * 134775813u + 1u;
-  return static_cast<int32_t>((static_cast<uint64_t>(RandSeed) * static_cast<uint32_t>(n)) >> 32);
+  RandomState.RandSeed = RandomState.RandSeed * 134775813u + 1u;
+  return static_cast<int32_t>((static_cast<uint64_t>(RandomState.RandSeed) * static_cast<uint32_t>(n)) >> 32);
 }
 
-void Randomize() { RandSeed = platform::UtcTimeOfDayMilliseconds(); }
+void Randomize() { RandomState.RandSeed = platform::UtcTimeOfDayMilliseconds(); }
 
 bool IsSynchronisedStream(int stream) {
   switch (stream) {
@@ -29,23 +28,23 @@ bool IsSynchronisedStream(int stream) {
 }
 
 void InitRandomStreams(uint32_t seed) {
-  RandSeed = seed;
-  for (int k = 1; k <= kRandomStreamCount; ++k) RandomStreams[k] = Random(2147483647);
+  RandomState.RandSeed = seed;
+  for (int k = 1; k <= kRandomStreamCount; ++k) RandomState.RandomStreams[k] = Random(2147483647);
   currentStream = 1;
-  RandSeed = static_cast<uint32_t>(RandomStreams[1]);
+  RandomState.RandSeed = static_cast<uint32_t>(RandomState.RandomStreams[1]);
 }
 
-void SaveRandomStream() { RandomStreams[currentStream] = static_cast<int32_t>(RandSeed); }
+void SaveRandomStream() { RandomState.RandomStreams[currentStream] = static_cast<int32_t>(RandomState.RandSeed); }
 
-void RestoreRandomStream() { RandSeed = static_cast<uint32_t>(RandomStreams[currentStream]); }
+void RestoreRandomStream() { RandomState.RandSeed = static_cast<uint32_t>(RandomState.RandomStreams[currentStream]); }
 
 int CurrentRandomStream() { return currentStream; }
 
 int32_t RandStream(int stream, int32_t n) {
   if (stream < 1 || stream > kRandomStreamCount) throw ERangeError();
-  RandSeed = static_cast<uint32_t>(RandomStreams[stream]);
+  RandomState.RandSeed = static_cast<uint32_t>(RandomState.RandomStreams[stream]);
   const int32_t r = Random(n);
-  RandomStreams[stream] = static_cast<int32_t>(RandSeed);
+  RandomState.RandomStreams[stream] = static_cast<int32_t>(RandomState.RandSeed);
   return r;
 }
 

@@ -17,18 +17,22 @@ namespace foundation {
 
 constexpr int kRandomStreamCount = 22;
 
-// The process generator's seed.
-extern uint32_t RandSeed;
-
 // Steps the generator and returns a number 0..n-1 (n taken as unsigned 32-bit;
 // 0 for n = 0).
 int32_t Random(int32_t n);
 // RandSeed from the UTC time of day in milliseconds.
 void Randomize();
 
-// The stream seeds, indexed 1..22 (slot 0 unused). Saved games, replays, the
-// multiplayer start, the sync log, scripts and the editor read and write it.
-extern std::array<int32_t, kRandomStreamCount + 1> RandomStreams;
+// The random streams' owner record: the process generator's seed and the
+// streams' seeds.
+struct TRandomState {
+  // The process generator's seed.
+  uint32_t RandSeed = 0;
+  // The stream seeds, indexed 1..22 (slot 0 unused). Saved games, replays, the
+  // multiplayer start, the sync log, scripts and the editor read and write it.
+  std::array<int32_t, kRandomStreamCount + 1> RandomStreams{};
+};
+extern TRandomState RandomState;
 
 // True for the streams whose seeds must agree on every machine.
 bool IsSynchronisedStream(int stream);

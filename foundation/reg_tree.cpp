@@ -7,8 +7,7 @@
 
 namespace foundation {
 
-std::unique_ptr<TRegTree> MainRegTree;
-std::unique_ptr<TRegTree> EditorRegTree;
+TRegistryTrees RegistryTrees;
 
 namespace {
 
@@ -76,13 +75,13 @@ void CreateRegTree(std::unique_ptr<TRegTree>& tree, std::u16string_view subPath)
 }
 
 void InitRegistryTrees() {
-  CreateRegTree(MainRegTree, u"Quelmark");
-  EditorRegTree.reset();
+  CreateRegTree(RegistryTrees.MainRegTree, u"Quelmark");
+  RegistryTrees.EditorRegTree.reset();
 }
 
 void DoneRegistryTrees() {
-  EditorRegTree.reset();
-  MainRegTree.reset();
+  RegistryTrees.EditorRegTree.reset();
+  RegistryTrees.MainRegTree.reset();
 }
 
 }  // namespace foundation

@@ -50,10 +50,14 @@ class TRegTree {
 // Replaces tree by a new tree over subPath.
 void CreateRegTree(std::unique_ptr<TRegTree>& tree, std::u16string_view subPath);
 
-// The main tree "Quelmark", created by the module initialisation, and the editor
-// tree "Editor", created by the engine start-up.
-extern std::unique_ptr<TRegTree> MainRegTree;
-extern std::unique_ptr<TRegTree> EditorRegTree;
+// The registry trees' owner record: the game's and the editor's trees.
+struct TRegistryTrees {
+  // The main tree "Quelmark", created by the module initialisation, and the editor
+  // tree "Editor", created by the engine start-up.
+  std::unique_ptr<TRegTree> MainRegTree;
+  std::unique_ptr<TRegTree> EditorRegTree;
+};
+extern TRegistryTrees RegistryTrees;
 
 void InitRegistryTrees();
 void DoneRegistryTrees();

@@ -10,7 +10,6 @@
 namespace foundation {
 
 TIniSettings IniSettings;
-std::string iniLanguage;
 
 namespace {
 
@@ -27,11 +26,11 @@ bool IsLanguageCode(const std::string& code) {
 
 void ResetIniSettings() {
   IniSettings = TIniSettings{};
-  IniSettings.ClanbaseURL = defaultClanbaseURL;
-  IniSettings.MasterServerURL = defaultMasterServerURL;
-  IniSettings.IRCChannelName = defaultIRCChannelName;
-  IniSettings.IRCHostName = defaultIRCHostName;
-  iniLanguage.clear();
+  IniSettings.ClanbaseURL = ProcessState.defaultClanbaseURL;
+  IniSettings.MasterServerURL = ProcessState.defaultMasterServerURL;
+  IniSettings.IRCChannelName = ProcessState.defaultIRCChannelName;
+  IniSettings.IRCHostName = ProcessState.defaultIRCHostName;
+  ProcessState.iniLanguage.clear();
 }
 
 void ReadIniSettings() {
@@ -39,8 +38,8 @@ void ReadIniSettings() {
   TIniSettings& s = IniSettings;
   {
     const TIniFile ini(folder + "quel.ini");
-    const std::string language = ini.ReadString("Main", "Language", iniLanguage);
-    iniLanguage = IsLanguageCode(language) ? language : std::string();
+    const std::string language = ini.ReadString("Main", "Language", ProcessState.iniLanguage);
+    ProcessState.iniLanguage = IsLanguageCode(language) ? language : std::string();
     s.ForceFullDraw = ini.ReadBool("Main", "ForceFullDraw", s.ForceFullDraw);
     s.VSyncOff = !ini.ReadBool("Main", "EnableVSync", !s.VSyncOff);
     s.EnableFPSCounter = ini.ReadBool("Main", "EnableFPSCounter", s.EnableFPSCounter);
@@ -50,7 +49,7 @@ void ReadIniSettings() {
     s.ClanbaseURL = ini.ReadString("Main", "ClanbaseURL", s.ClanbaseURL);
     s.MasterServerURL = ini.ReadString("Main", "MasterServerURL", s.MasterServerURL);
     s.Windowed = ini.ReadBool("Main", "Windowed", s.Windowed);
-    if (!isEditorProgram) {
+    if (!ProcessState.isEditorProgram) {
       s.IRCChannelName = ini.ReadString("Main", "IRCChannelName", s.IRCChannelName);
       s.IRCHostName = ini.ReadString("Main", "IRCHostName", s.IRCHostName);
     }
@@ -63,10 +62,10 @@ void ReadIniSettings() {
   s.UseOpenGL = eset.ReadInteger("Graphics", "UseOpenGL", s.UseOpenGL);
   s.SingleResolution = eset.ReadBool("OpenGL", "SingleResolution", s.SingleResolution);
   s.KeepAspectRatio = eset.ReadBool("OpenGL", "KeepAspectRatio", s.KeepAspectRatio);
-  verboseLog = eset.ReadBool("General", "Log", verboseLog);
+  LogSwitches.verboseLog = eset.ReadBool("General", "Log", LogSwitches.verboseLog);
   s.Skip = eset.ReadBool("General", "Skip", s.Skip);
   s.Border = eset.ReadBool("General", "Border", s.Border);
-  if (!isEditorProgram) {
+  if (!ProcessState.isEditorProgram) {
     s.AnimateCreditWater = eset.ReadBool("General", "AnimateCreditWater", s.AnimateCreditWater);
     s.ForceNoFlip = eset.ReadBool("DirectDraw", "ForceNoFlip", s.ForceNoFlip);
   }
@@ -74,7 +73,7 @@ void ReadIniSettings() {
   s.CenterWindow = eset.ReadBool("General", "CenterWindow", s.CenterWindow);
   s.Server_AskTicksLimit = imax(40, eset.ReadInteger("Server", "Server_AskTicksLimit", s.Server_AskTicksLimit));
   s.AlternateFullscreen = eset.ReadBool("DirectDraw", "AlternateFullscreen", s.AlternateFullscreen);
-  if (isEditorProgram) s.SingleResolution = false;
+  if (ProcessState.isEditorProgram) s.SingleResolution = false;
   s.esetPresent = true;
 }
 

@@ -44,8 +44,6 @@ struct TIniSettings {
 };
 
 extern TIniSettings IniSettings;
-// quel.ini [Main] Language: the primary language code, three letters or empty.
-extern std::string iniLanguage;
 
 // The defaults (the service addresses come from the process helpers).
 void ResetIniSettings();

@@ -4,12 +4,7 @@
 
 namespace foundation {
 
-TWorkerMailbox WndProcMailbox("WndProc");
-TWorkerMailbox MouseThreadMailbox("Mouse thread");
-TWorkerMailbox SoundThreadMailbox("Sound thread");
-TWorkerMailbox MusicThreadMailbox("Music thread");
-TWorkerMailbox MasterServerMailbox("Master Server thread");
-TWorkerMailbox MultiplayerMailbox("Multiplayer");
+TWorkerMailboxes WorkerMailboxes;
 
 void TWorkerMailbox::Set(std::string text) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -40,8 +35,8 @@ void TWorkerMailbox::Clear() {
 
 TWorkerMailbox& WorkerMailbox(int index) {
   static TWorkerMailbox* const kAll[kWorkerMailboxCount] = {
-      &WndProcMailbox, &MouseThreadMailbox, &SoundThreadMailbox,
-      &MusicThreadMailbox, &MasterServerMailbox, &MultiplayerMailbox};
+      &WorkerMailboxes.WndProcMailbox, &WorkerMailboxes.MouseThreadMailbox, &WorkerMailboxes.SoundThreadMailbox,
+      &WorkerMailboxes.MusicThreadMailbox, &WorkerMailboxes.MasterServerMailbox, &WorkerMailboxes.MultiplayerMailbox};
   if (index < 0 || index >= kWorkerMailboxCount) throw ERangeError();
   return *kAll[index];
 }

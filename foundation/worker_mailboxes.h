@@ -32,13 +32,17 @@ class TWorkerMailbox {
   std::string text_;
 };
 
-// In the order the error report looks at them.
-extern TWorkerMailbox WndProcMailbox;
-extern TWorkerMailbox MouseThreadMailbox;
-extern TWorkerMailbox SoundThreadMailbox;
-extern TWorkerMailbox MusicThreadMailbox;
-extern TWorkerMailbox MasterServerMailbox;
-extern TWorkerMailbox MultiplayerMailbox;
+// The worker threads' mailboxes, one owner record.
+struct TWorkerMailboxes {
+  // In the order the error report looks at them.
+  TWorkerMailbox WndProcMailbox{"WndProc"};
+  TWorkerMailbox MouseThreadMailbox{"Mouse thread"};
+  TWorkerMailbox SoundThreadMailbox{"Sound thread"};
+  TWorkerMailbox MusicThreadMailbox{"Music thread"};
+  TWorkerMailbox MasterServerMailbox{"Master Server thread"};
+  TWorkerMailbox MultiplayerMailbox{"Multiplayer"};
+};
+extern TWorkerMailboxes WorkerMailboxes;
 
 inline constexpr int kWorkerMailboxCount = 6;
 // The mailboxes in report order.

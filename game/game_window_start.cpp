@@ -8,12 +8,13 @@
 #include "graphics/opengl/game_window.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
+#include "toolkit/desktop.h"
 
 namespace game {
 
 void ReadDisplaySettings() {
   const foundation::TIniSettings& ini = foundation::IniSettings;
-  graphics::TDisplaySettings& s = graphics::DisplaySettings;
+  graphics::TDisplaySettings& s = graphics::DisplayState.DisplaySettings;
   const bool fullScreen = !ini.Windowed;
   s.windowed = !fullScreen;
   s.displayChange = fullScreen;
@@ -23,7 +24,9 @@ void ReadDisplaySettings() {
   s.keepAspectRatio = ini.KeepAspectRatio;
   s.vsyncOff = ini.VSyncOff;
   s.bitOnExit32 = ini.BitOnExit32;
-  s.statusLineHidden = foundation::MainRegTree ? foundation::MainRegTree->ReadBool("DisableFpsCounter", true) : true;
+  s.statusLineHidden = foundation::RegistryTrees.MainRegTree
+                           ? foundation::RegistryTrees.MainRegTree->ReadBool("DisableFpsCounter", true)
+                           : true;
   if (ini.EnableFPSCounter) s.statusLineHidden = false;
 }
 
@@ -45,17 +48,18 @@ ModeSize PickDisplayMode(int32_t index, std::span<const platform::DisplayModeSiz
 
 void ChooseGameResolution() {
   ModeSize game{800, 600};
-  const int32_t choice = foundation::MainRegTree ? foundation::MainRegTree->ReadInteger("ResDet2011", 1) : 1;
+  const int32_t choice =
+      foundation::RegistryTrees.MainRegTree ? foundation::RegistryTrees.MainRegTree->ReadInteger("ResDet2011", 1) : 1;
   if (choice == 1) {
     game = {1024, 768};
   } else if (choice >= 2) {
     const std::vector<platform::DisplayModeSize> modes = platform::ListDisplayModes();
     game = PickDisplayMode(choice - 1, modes);
   }
-  toolkit::ScreenModes[3] = {game.width, game.height};
-  toolkit::ScreenModes[2] = {game.width, game.height};
-  graphics::VirtualScreenWidth = game.width;
-  graphics::VirtualScreenHeight = game.height;
+  toolkit::ToolkitState.ScreenModes[3] = {game.width, game.height};
+  toolkit::ToolkitState.ScreenModes[2] = {game.width, game.height};
+  graphics::DisplayState.VirtualScreenWidth = game.width;
+  graphics::DisplayState.VirtualScreenHeight = game.height;
 }
 
 void OpenGameWindow() {

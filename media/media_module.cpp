@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "DUZA/duza_hooks.h"
 #include "DUZA/script_threads.h"
 #include "foundation/engine_startup.h"
+#include "foundation/foundation_hooks.h"
 #include "foundation/pascal.h"
 #include "map/drawers/anim_layer_hooks.h"
 #include "map/drawers/explosions.h"
@@ -36,7 +38,7 @@ std::string_view ExplosionFileName(std::string_view file) {
 }  // namespace
 
 void SetMediaHooks() {
-  foundation::StartupHooks.soundSetupPaks = SoundSetupPaks;
+  foundation::FoundationHooks.sound_setup_paks = SoundSetupPaks;
   simulation::SoundHooks.unit_exclamation = unit_exclamation;
   simulation::SoundHooks.PlayDetectionSound = PlayDetectionSound;
   map::ExplosionHooks.play_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
@@ -46,17 +48,17 @@ void SetMediaHooks() {
   toolkit::ToolkitHooks.playInterfaceSound = [](std::string_view sound) {
     SoundPlayGlobal(sound, false, GameSounds.effectsVolume, false);
   };
-  duza::DuzaSoundPlaying = [](uint32_t handle) { return SoundIsPlaying(static_cast<int32_t>(handle)); };
+  duza::DuzaHooks.sound_playing = [](uint32_t handle) { return SoundIsPlaying(static_cast<int32_t>(handle)); };
 }
 
 void ClearMediaHooks() {
-  foundation::StartupHooks.soundSetupPaks = nullptr;
+  foundation::FoundationHooks.sound_setup_paks = nullptr;
   simulation::SoundHooks.unit_exclamation = nullptr;
   simulation::SoundHooks.PlayDetectionSound = nullptr;
   map::ExplosionHooks.play_sound = nullptr;
   map::AnimLayerHooks.vehicle_frame_sound = nullptr;
   toolkit::ToolkitHooks.playInterfaceSound = nullptr;
-  duza::DuzaSoundPlaying = nullptr;
+  duza::DuzaHooks.sound_playing = nullptr;
 }
 
 void InitMediaModule() {

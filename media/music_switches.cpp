@@ -2,8 +2,6 @@
 
 namespace media {
 
-int16_t music_nat = 0;
-int16_t music_class = 0;
-bool PauseMusic = false;
+TMediaSwitches MediaSwitches;
 
 }  // namespace media

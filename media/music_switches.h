@@ -1,13 +1,16 @@
-// The music choices that scripts set. They live here until the music player is
-// built around them.
+// The music choices that scripts set: the nation and kind of music and the pause.
 #pragma once
 
 #include <cstdint>
 
 namespace media {
 
-extern int16_t music_nat;    // the nation whose music plays
-extern int16_t music_class;  // the kind of music
-extern bool PauseMusic;
+// The media's owner record of the scripts' music switches.
+struct TMediaSwitches {
+  int16_t music_nat = 0;    // the nation whose music plays
+  int16_t music_class = 0;  // the kind of music
+  bool PauseMusic = false;
+};
+extern TMediaSwitches MediaSwitches;
 
 }  // namespace media

@@ -68,11 +68,11 @@ TMultiSettings SettingsFromIni() {
   s.server.server_name = foundation::IniSettings.ServerName;
   s.server.configured_port = foundation::IniSettings.ServerPort;
   s.server.ask_ticks_limit = foundation::IniSettings.Server_AskTicksLimit;
-  if (foundation::modActive) {
-    s.server.mod_name = foundation::modName;
-    s.server.mod_version_text = foundation::modVersionText;
-    s.server.mod_version = static_cast<float>(foundation::modVersionNumber);
-    s.server.mod_crc = foundation::modArchiveChecksum;
+  if (foundation::DataChain.modActive) {
+    s.server.mod_name = foundation::DataChain.modName;
+    s.server.mod_version_text = foundation::DataChain.modVersionText;
+    s.server.mod_version = static_cast<float>(foundation::DataChain.modVersionNumber);
+    s.server.mod_crc = foundation::DataChain.modArchiveChecksum;
   }
   return s;
 }
@@ -91,13 +91,13 @@ bool MultiplayerFetchCommandHook(std::string& line, int32_t& player) {
 
 bool MultiplayerWaitForTickHook() {
   if (!MultiplayerModule.link) return true;
-  return MultiplayerModule.link->WaitForTick(session::current_tick, session::end_of_mission != 0);
+  return MultiplayerModule.link->WaitForTick(session::SessionValues.current_tick, session::SessionValues.end_of_mission != 0);
 }
 
 void MultiplayerGameEndedHook() {
   if (!MultiplayerModule.link) return;
   MultiplayerModule.link.reset();
-  foundation::multiplayer_flag = 0;
+  foundation::GameTables.multiplayer_flag = 0;
   if (MultiplayerModule.session) {
     MultiplayerModule.session->LeaveGame();
     MultiplayerModule.session->Close();
@@ -113,7 +113,7 @@ void LaunchMultiplayerGame() {
     foundation::MultiDef = multi.lobby.def;
   }
   MultiplayerModule.link = std::make_unique<TGameLink>(*MultiplayerModule.session);
-  foundation::multiplayer_flag = 1;
+  foundation::GameTables.multiplayer_flag = 1;
 }
 
 void InitMultiplayerModule() {

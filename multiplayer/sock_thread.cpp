@@ -86,10 +86,10 @@ void TSockThread::Execute() {
   try {
     Body();
   } catch (const std::exception& e) {
-    foundation::MultiplayerMailbox.Set(e.what());
+    foundation::WorkerMailboxes.MultiplayerMailbox.Set(e.what());
     socket_failed_ = !started_;
   } catch (...) {
-    foundation::MultiplayerMailbox.Set("unknown exception in a socket thread");
+    foundation::WorkerMailboxes.MultiplayerMailbox.Set("unknown exception in a socket thread");
     socket_failed_ = !started_;
   }
   socket_->Close();

@@ -1,6 +1,7 @@
 #include "screens/game_screen_links.h"
 
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 
 namespace screens {
 
@@ -14,8 +15,8 @@ void MarkInfoPanel(simulation::PQMUnit object, bool full) {
   if (full) panel->FullRefreshRequested = true;
 }
 
-void InitGameScreenLinks() { simulation::UnitInfoHook = MarkInfoPanel; }
+void InitGameScreenLinks() { simulation::SimulationObjectsHooks.unit_info = MarkInfoPanel; }
 
-void DoneGameScreenLinks() { simulation::UnitInfoHook = nullptr; }
+void DoneGameScreenLinks() { simulation::SimulationObjectsHooks.unit_info = nullptr; }
 
 }  // namespace screens

@@ -1,6 +1,6 @@
 // What the engine below the game screens reads of them or hands to them: the
 // multiplayer flag and the unit information panel's refresh marks. The side
-// message handler the game screens register is foundation::MessageHandler.
+// message handler the game screens register is foundation::FoundationHooks.message.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 namespace screens {
 
 // The flag lives with the game-wide tables, where the engine below reads it.
-using foundation::multiplayer_flag;
+using foundation::GameTables;
 
 // The unit information panel's view of what it shows and what it must redraw.
 class TInfoPanel {
@@ -26,7 +26,7 @@ extern TInfoPanel* InfoPanel;
 
 // Marks the panel for a refresh (and a full one with full) when it shows object
 // as its selected or focused unit. The game screens' start makes it the
-// simulation's UnitInfoHook.
+// simulation's SimulationObjectsHooks.unit_info.
 void MarkInfoPanel(simulation::PQMUnit object, bool full);
 
 // The module start and end: register and withdraw the hooks of the game screens.

@@ -7,6 +7,7 @@
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "foundation/foundation_hooks.h"
 
 namespace session {
 
@@ -27,6 +28,6 @@ void missing_archive_handler(const std::string& archiveName) {
   foundation::EndProcess(0);
 }
 
-void UseInGameArchivePrompt() { foundation::PakMissingHandler = missing_archive_handler; }
+void UseInGameArchivePrompt() { foundation::FoundationHooks.archive_missing = missing_archive_handler; }
 
 }  // namespace session

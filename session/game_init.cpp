@@ -27,10 +27,11 @@ bool definitions_need_reload() { return !engine_started || simulation::gameinit_
 
 std::string DefinitionsSummary() {
   auto range = [](const char* what, int32_t highest) { return std::string(what) + " 1.." + std::to_string(highest); };
-  return "Definitions: " + range("people classes", simulation::def_max_classes) + ", " +
-         range("building types", simulation::def_max_buildings) + ", " + range("chassis", simulation::def_max_chassis) +
-         ", " + range("weapons", simulation::def_max_weapons) + ", " +
-         range("environment types", simulation::def_max_enviroments);
+  return "Definitions: " + range("people classes", simulation::Definitions.def_max_classes) + ", " +
+         range("building types", simulation::Definitions.def_max_buildings) + ", " +
+         range("chassis", simulation::Definitions.def_max_chassis) + ", " +
+         range("weapons", simulation::Definitions.def_max_weapons) + ", " +
+         range("environment types", simulation::Definitions.def_max_enviroments);
 }
 
 }  // namespace session

@@ -4,16 +4,15 @@
 
 namespace session {
 
-graphics::layer16* MouseLayer = nullptr;
-uint8_t ReplayPlaying = 0;
+TOrderInput OrderInput;
 
 void InitMouseLayer() {
   DoneMouseLayer();
-  MouseLayer = graphics::create_layer(kMouseLayerSize, kMouseLayerSize, "mouse");
+  OrderInput.MouseLayer = graphics::create_layer(kMouseLayerSize, kMouseLayerSize, "mouse");
 }
 
 void DoneMouseLayer() {
-  if (MouseLayer) graphics::free_layer(MouseLayer);
+  if (OrderInput.MouseLayer) graphics::free_layer(OrderInput.MouseLayer);
 }
 
 }  // namespace session

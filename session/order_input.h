@@ -17,8 +17,12 @@ namespace session {
 
 inline constexpr int32_t kMouseLayerSize = 64;
 
-extern graphics::layer16* MouseLayer;
-extern uint8_t ReplayPlaying;
+// The order input's owner record: the cursor layer and the replay switch.
+struct TOrderInput {
+  graphics::layer16* MouseLayer = nullptr;
+  uint8_t ReplayPlaying = 0;
+};
+extern TOrderInput OrderInput;
 
 // Creates the cursor layer (again, freeing an earlier one); zeroed, that is all black.
 void InitMouseLayer();

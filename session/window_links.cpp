@@ -6,15 +6,16 @@
 #include "session/synchronised/mission_state.h"
 #include "session/order_input.h"
 #include "toolkit/toolkit_hooks.h"
+#include "session/synchronised/session_values.h"
 
 namespace session {
 
 void InitWindowLinks() {
   graphics::TWindowSessionHooks& h = graphics::WindowSessionHooks;
-  h.replayPlaying = [] { return ReplayPlaying != 0; };
-  h.currentTick = [] { return current_tick; };
+  h.replayPlaying = [] { return OrderInput.ReplayPlaying != 0; };
+  h.currentTick = [] { return SessionValues.current_tick; };
   h.useInGameArchivePrompt = UseInGameArchivePrompt;
-  h.cursorLayer = []() -> const graphics::layer16* { return MouseLayer; };
+  h.cursorLayer = []() -> const graphics::layer16* { return OrderInput.MouseLayer; };
   toolkit::ToolkitHooks.modal_form_opened = PauseForModalDialog;
   toolkit::ToolkitHooks.modal_form_closed = ResumeAfterModalDialog;
 }

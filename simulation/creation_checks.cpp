@@ -17,30 +17,29 @@
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
-
-std::string CreationError;
 
 namespace {
 
 bool refuse(const char* message) {
-  CreationError = message;
+  RulesState.CreationError = message;
   return false;
 }
 bool accept() {
-  CreationError.clear();
+  RulesState.CreationError.clear();
   return true;
 }
 
 // The definition numbers of a vehicle request, checked before anything else.
 const char* vehicle_parts_error(const tvehiclecreate& r) {
   const int32_t chassis = (r.chassis & 0xFF) == kChassisMastodontRequest ? kChassisMastodont : r.chassis & 0xFF;
-  if (!in_table(chassis, def_max_chassis) || r.chassis < 0 || r.chassis > 255) return "Unknown chassis!";
-  if (def_vehicles.chassis[static_cast<size_t>(chassis)].vehicle_type != kVehicleCombined) return nullptr;
-  if (r.engine < 0 || !part_in_table(r.engine, def_max_engines)) return "Unknown engine!";
-  if (r.control < 0 || !part_in_table(r.control, def_max_controls)) return "Unknown control!";
-  if (r.weapon < 0 || !part_in_table(r.weapon, def_max_weapons)) return "Unknown weapon!";
+  if (!in_table(chassis, Definitions.def_max_chassis) || r.chassis < 0 || r.chassis > 255) return "Unknown chassis!";
+  if (Definitions.def_vehicles.chassis[static_cast<size_t>(chassis)].vehicle_type != kVehicleCombined) return nullptr;
+  if (r.engine < 0 || !part_in_table(r.engine, Definitions.def_max_engines)) return "Unknown engine!";
+  if (r.control < 0 || !part_in_table(r.control, Definitions.def_max_controls)) return "Unknown control!";
+  if (r.weapon < 0 || !part_in_table(r.weapon, Definitions.def_max_weapons)) return "Unknown weapon!";
   return nullptr;
 }
 
@@ -63,19 +62,19 @@ bool refuse_site(tbuildingcreate& r, const char* message) {
 bool ident_is_free(const TCreateHead& head) {
   if (head.ident.empty()) return true;
   if (ident_in_use(head.ident)) {
-    CreationError = "Identifier '" + head.ident.substr(0, 24) + "' already used";
+    RulesState.CreationError = "Identifier '" + head.ident.substr(0, 24) + "' already used";
     return false;
   }
-  CreationError.clear();
+  RulesState.CreationError.clear();
   return true;
 }
 
 bool can_create_human(thumancreate& r) {
-  if (!in_table(r.class_, def_max_classes)) return refuse("Unknown class!");
+  if (!in_table(r.class_, Definitions.def_max_classes)) return refuse("Unknown class!");
   if (!ident_is_free(r.head)) return false;
   if (!r.head.placed) {
     r.target_vehicle = nullptr;
-    if (!session::loading_flag) r.crawl = false;
+    if (!session::SessionValues.loading_flag) r.crawl = false;
     return true;
   }
   if (invalid_hex(r.head.x, r.head.y)) return refuse("Coordinates out of map!");
@@ -121,7 +120,7 @@ bool can_create_vehicle(tvehiclecreate& r) {
   }
   r.driver = nullptr;
   const int32_t chassis = (r.chassis & 0xFF) == kChassisMastodontRequest ? kChassisMastodont : r.chassis & 0xFF;
-  const int32_t size = def_vehicles.chassis[static_cast<size_t>(chassis)].footprint_size;
+  const int32_t size = Definitions.def_vehicles.chassis[static_cast<size_t>(chassis)].footprint_size;
   const int32_t h = r.head.dir & 0xFF;
   // The hexes in the order they are tested.
   std::vector<TPoint> hexes;
@@ -161,7 +160,7 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
   error_code = 0;
   r.site_ok = false;
   bool unit_on_site = false;
-  if (!in_table(r.type, def_max_buildings)) return refuse("Unknown building type!");
+  if (!in_table(r.type, Definitions.def_max_buildings)) return refuse("Unknown building type!");
   if (!ident_is_free(r.head)) return false;
   const tdefbuilding& def = building_definition(r.type);
   if (!r.head.placed) {
@@ -187,22 +186,22 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
       const bool fixed = o->kind == kKindCrate || o->kind == kKindBuilding || o->state == 4 ||
                          (o->side == 0 && o->nation == 0);
       const bool movable_refuses =
-          keep_shape && !(can_act(o) && foundation::AttitudeTable[static_cast<size_t>(o->side % kSideCount)]
+          keep_shape && !(can_act(o) && foundation::GameTables.AttitudeTable[static_cast<size_t>(o->side % kSideCount)]
                                                                   [static_cast<size_t>(r.head.side & 0xFF) % kSideCount] == 1);
       if (fixed || movable_refuses) return refuse_site(r, "Cannot build on another unit");
     }
     if (!keep_shape && check_fog &&
-        (cell.explored & (1u << (foundation::PlayerSide % 8))) == 0) {
+        (cell.explored & (1u << (foundation::GameTables.PlayerSide % 8))) == 0) {
       return refuse_site(r, "Cannot build on uknown");
     }
     if (cell.environment_object != nullptr) return refuse_site(r, "Cannot build on environment");
     if (cell.ground_kind == 4 || cell.ground_kind == 5) return refuse_site(r, "Cannot build on water");
-    if ((cell.ground_kind == 3 || cell.ground_kind == 6) && !session::loading_flag)
+    if ((cell.ground_kind == 3 || cell.ground_kind == 6) && !session::SessionValues.loading_flag)
       return refuse_site(r, "Cannot build on this terrain");
     steepness = std::max<int32_t>(steepness, cell.blocked ? 99 : cell.slope >> 3);
   }
-  if (steepness > 2 && !session::loading_flag) return refuse_site(r, "Cannot build on this terrain");
-  if (!session::loading_flag && !session::edit_mode && !def.entrances.empty()) {
+  if (steepness > 2 && !session::SessionValues.loading_flag) return refuse_site(r, "Cannot build on this terrain");
+  if (!session::SessionValues.loading_flag && !session::SessionValues.edit_mode && !def.entrances.empty()) {
     bool entrance_ok = false;
     for (const THexOffset& e : rotate_shape(def.entrances, r.head.dir & 0xFF).items) {
       const int32_t x = r.head.x + e.dx, y = r.head.y + e.dy;
@@ -220,9 +219,9 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
 
 bool can_create_enviroment(tenvcreate& r) {
   if (hex_out_of_map(r.x, r.y)) return refuse("Coordinates out of map!");
-  if (r.type < 1 || r.type > kMaxEnviroments || def_enviroments.types[r.type].count < r.highest_variant)
+  if (r.type < 1 || r.type > kMaxEnviroments || Definitions.def_enviroments.types[r.type].count < r.highest_variant)
     return refuse("No object of this number!");
-  const tdefenviroment& type = def_enviroments.types[r.type];
+  const tdefenviroment& type = Definitions.def_enviroments.types[r.type];
   if (!type.declared) return refuse("This set of elements is not defined!");
   r.flags = type.obstacle;
   const int32_t variant = std::clamp<int32_t>(r.variant, 0, kMaxEnvPictures);

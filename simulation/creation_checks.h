@@ -17,8 +17,6 @@
 
 namespace simulation {
 
-// The message of the last refusal; empty after a success.
-extern std::string CreationError;
 
 // in_table and part_in_table, the tests of a definition number against its
 // table, are simulation/definitions/definitions.h's.

@@ -12,6 +12,8 @@
 #include "simulation/object_predicates.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/world_step.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -20,7 +22,7 @@ namespace {
 constexpr int kLinkSlots = 4;
 
 map::THexCell* cell_at(int32_t x, int32_t y) {
-  if (map::CurrentMap == nullptr || !map::hex_in_map(x, y)) return nullptr;
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(x, y)) return nullptr;
   return &map::Hex(x, y);
 }
 
@@ -59,8 +61,8 @@ bool unlink_slots(PQMUnit holder, int32_t partner, bool notify) {
 // Every placed double-laser unit of the object table other than self, in order.
 template <class Visit>
 void for_other_double_lasers(const TQMUnit* self, Visit&& visit) {
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && o != self && o->placed != 0 && has_doublelaser(o)) visit(o);
   }
 }
@@ -180,8 +182,8 @@ void relink_double_laser(PQMUnit obj) {
   for_other_double_lasers(obj, [&](PQMUnit p) {
     if (p->side != obj->side) return;
     const bool changed = unlink_double_lasers(obj, p, false);
-    if (hex_distance(obj->x, obj->y, p->x, p->y) <= game_constants.doublelaser_max_range && can_act_manned(obj) &&
-        can_act_manned(p)) {
+    if (hex_distance(obj->x, obj->y, p->x, p->y) <= Definitions.game_constants.doublelaser_max_range &&
+        can_act_manned(obj) && can_act_manned(p)) {
       link_double_lasers(obj, p);
     } else if (changed) {
       if (SimulationHooks.hide_laser_beam) SimulationHooks.hide_laser_beam(obj, p);
@@ -191,8 +193,8 @@ void relink_double_laser(PQMUnit obj) {
 
 void rebuild_all_double_lasers() {
   for_each_map_hex([](int32_t c, int32_t r) { map::Hex(c, r).beam_count = 0; });
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && has_doublelaser(o)) relink_double_laser(o);
   }
 }
@@ -206,7 +208,7 @@ bool laser_beam_touching(PQMUnit obj, PQMUnit& emitter, PQMUnit& partner) {
     if (c == nullptr || c->beam_count == 0) continue;
     for (int32_t side = 1; side <= 8; ++side) {
       if (side == obj->side || !is_enemy_of_side(side, obj)) continue;
-      const TSideStatus& status = SideStatus[static_cast<size_t>(side)];
+      const TSideStatus& status = RulesState.SideStatus[static_cast<size_t>(side)];
       for (int32_t i = 1; i <= std::min(status.doublelaser_count, kMaxSideDoublelasers); ++i) {
         const PQMUnit unit = status.doublelasers[static_cast<size_t>(i)].get();
         if (unit == nullptr) continue;

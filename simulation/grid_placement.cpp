@@ -12,6 +12,7 @@
 #include "simulation/step_services.h"
 #include "simulation/time_effects.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -370,10 +371,11 @@ void PlaceEnvElement(tenvelement* element) {
 }
 
 void RegisterEnvElement(tenvelement* element) {
-  QUEL_ASSERT(SimulationEntryCount < kMaxEnvElements, "RegisterEnvElement: too many environment elements", kUnit);
+  QUEL_ASSERT(WorldState.SimulationEntryCount < kMaxEnvElements, "RegisterEnvElement: too many environment elements",
+              kUnit);
   PlaceEnvElement(element);
-  SimulationEntryList[static_cast<size_t>(SimulationEntryCount)] = element;
-  element->number = ++SimulationEntryCount;
+  WorldState.SimulationEntryList[static_cast<size_t>(WorldState.SimulationEntryCount)] = element;
+  element->number = ++WorldState.SimulationEntryCount;
 }
 
 void RemoveEnvFromGrid(tenvelement* element) {
@@ -398,20 +400,21 @@ void RemoveEnvFromGrid(tenvelement* element) {
 void UnregisterEnvElement(tenvelement* element) {
   RemoveEnvFromGrid(element);
   const int32_t n = element->number;
-  QUEL_ASSERT(n >= 1 && n <= SimulationEntryCount && SimulationEntryList[static_cast<size_t>(n - 1)] == element,
+  QUEL_ASSERT(n >= 1 && n <= WorldState.SimulationEntryCount &&
+                  WorldState.SimulationEntryList[static_cast<size_t>(n - 1)] == element,
               "UnregisterEnvElement: element not at its number", kUnit);
-  tenvelement* last = SimulationEntryList[static_cast<size_t>(SimulationEntryCount - 1)];
-  SimulationEntryList[static_cast<size_t>(n - 1)] = last;
+  tenvelement* last = WorldState.SimulationEntryList[static_cast<size_t>(WorldState.SimulationEntryCount - 1)];
+  WorldState.SimulationEntryList[static_cast<size_t>(n - 1)] = last;
   last->number = n;
-  SimulationEntryList[static_cast<size_t>(SimulationEntryCount - 1)] = nullptr;
-  --SimulationEntryCount;
+  WorldState.SimulationEntryList[static_cast<size_t>(WorldState.SimulationEntryCount - 1)] = nullptr;
+  --WorldState.SimulationEntryCount;
 }
 
 const tshape& env_shape(const tenvelement& element) {
   static const tshape kNone;
   if (element.type < 1 || element.type > kMaxEnviroments || element.variant < 1 || element.variant > kMaxEnvPictures)
     return kNone;
-  return def_enviroments.types[element.type].shapes[element.variant];
+  return Definitions.def_enviroments.types[element.type].shapes[element.variant];
 }
 
 

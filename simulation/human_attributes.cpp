@@ -14,10 +14,10 @@
 #include "simulation/upgrades.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/simulation_hooks.h"
 
 namespace simulation {
-
-std::function<void(PQMUnit creature, int32_t side)> RecolourPersonHook;
 
 namespace {
 
@@ -27,7 +27,7 @@ const tdefclass kNoClass{};
 const tdefattack kNoAttack{};
 
 const tdefclass& class_of(const TQMHuman* p) {
-  return p->class_ >= 1 && p->class_ <= kMaxClasses ? def_people.classes[p->class_] : kNoClass;
+  return p->class_ >= 1 && p->class_ <= kMaxClasses ? Definitions.def_people.classes[p->class_] : kNoClass;
 }
 
 // The attack blocks a class has (its ATTACKS, at most the three the record holds).
@@ -65,8 +65,8 @@ TQMHuman* checked_person(PQMUnit p, const char* what) {
 // The placed vehicles that the person drives remotely, in object order.
 template <class Visit>
 void for_linked_vehicles(const TQMUnit* p, Visit&& visit) {
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || o->kind != kKindVehicle || o->placed == 0) continue;
     auto* v = static_cast<TQMVehicle*>(o);
     if (v->remote_driver.get() == p) visit(v);
@@ -85,7 +85,7 @@ int32_t EffectiveSkillLevel(const TQMHuman* p, int32_t s) {
 
 int32_t skill_sum(const TQMHuman* p) {
   int32_t sum = 0;
-  for (int32_t s = 1; s <= std::clamp(def_max_skills, 0, 4); ++s) sum += EffectiveSkillLevel(p, s);
+  for (int32_t s = 1; s <= std::clamp(Definitions.def_max_skills, 0, 4); ++s) sum += EffectiveSkillLevel(p, s);
   return sum;
 }
 
@@ -143,7 +143,7 @@ int32_t vehicle_build_rate(const TQMVehicle* v) { return rnd(F8(control_skill_le
 void charge_damage(const TQMUnit* planter, int32_t& d1, int32_t& d2, int32_t& d3) {
   const TQMHuman* p = as_person(planter);
   const double f = p != nullptr ? F4(EffectiveSkillLevel(p, kSkillCombat)) : 1;
-  const TDamage3& mine = game_constants.mine_damage;
+  const TDamage3& mine = Definitions.game_constants.mine_damage;
   d1 = rnd(f * mine[1]);
   d2 = rnd(f * mine[2]);
   d3 = rnd(f * mine[3]);
@@ -151,14 +151,14 @@ void charge_damage(const TQMUnit* planter, int32_t& d1, int32_t& d2, int32_t& d3
 
 int32_t class_strength(int32_t human_class, int32_t level) {
   if (human_class < 1 || human_class > kMaxClasses) return 0;
-  const tdefattack& a = def_people.classes[static_cast<size_t>(human_class)].attack[1];
+  const tdefattack& a = Definitions.def_people.classes[static_cast<size_t>(human_class)].attack[1];
   int32_t s = rnd((int64_t{a.eff[1]} + a.eff[2] + a.eff[3]) * F8(2 * level));
   if (human_class == kClassApemanKamikaze) s /= 2;
   return s;
 }
 
 void UpdateHumanStats(PQMUnit object) {
-  if (session::stat_updates_suspended || object == nullptr || object->kind != kKindPerson) return;
+  if (session::SessionValues.stat_updates_suspended || object == nullptr || object->kind != kKindPerson) return;
   auto* p = static_cast<TQMHuman*>(object);
   InvalidateUnitInfo(p, false);
   const tdefclass& c = class_of(p);
@@ -204,10 +204,10 @@ void UpdateHumanStats(PQMUnit object) {
     if (type == kAttackBurst || type == kAttackRifleShot) range += upgrade_value(kUpgradeRifleRange, p->side);
     const size_t pair = game_pair_second() ? 2 : 1;
     switch (container_building_kind(p)) {
-      case kBuildingBreastwork: range += game_constants.breast_range_bonus[pair]; break;
-      case kBuildingArmoury: range += game_constants.armoury_range_bonus[pair]; break;
+      case kBuildingBreastwork: range += Definitions.game_constants.breast_range_bonus[pair]; break;
+      case kBuildingArmoury: range += Definitions.game_constants.armoury_range_bonus[pair]; break;
       case kBuildingBarracks:
-      case kBuildingFort: range += game_constants.barracks_range_bonus[pair]; break;
+      case kBuildingFort: range += Definitions.game_constants.barracks_range_bonus[pair]; break;
       default: break;
     }
     p->attack_range = static_cast<uint8_t>(range);  // byte arithmetic
@@ -216,7 +216,7 @@ void UpdateHumanStats(PQMUnit object) {
   if (p->remotecount > 0) refresh_linked_vehicles(p);
   if (p->class_ == kClassTiger) {
     const PQMUnit master = p->tamer.get();
-    if (master != nullptr && RecolourPersonHook) RecolourPersonHook(p, master->side);
+    if (master != nullptr && SimulationHooks.recolour_person) SimulationHooks.recolour_person(p, master->side);
   }
 }
 
@@ -240,7 +240,7 @@ void ChangeActiveAttackLite(PQMUnit object, int32_t slot) {
 }
 
 void update_inside_flags() {
-  if (session::stat_updates_suspended) return;
+  if (session::SessionValues.stat_updates_suspended) return;
   // Every person of the table: one sitting in a building is off the grid.
   for_each_table_object([](PQMUnit o) {
     if (o->kind != kKindPerson) return;

@@ -73,9 +73,6 @@ bool recount_remote_links(PQMUnit p);
 // Re-places every vehicle that p drives remotely with new stats.
 void refresh_linked_vehicles(PQMUnit p);
 
-// Graphics: paints a tamed creature in its master's side colour. Set by the
-// graphics core's start-up; while empty nothing is painted.
-extern std::function<void(PQMUnit creature, int32_t side)> RecolourPersonHook;
 
 // Whether the second value of a GAME pair applies (a multiplayer or skirmish game).
 bool game_pair_second();

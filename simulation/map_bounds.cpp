@@ -7,13 +7,14 @@
 #include "map/model/map_grid.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/objects/hex_geometry.h"
+#include "session/synchronised/session_values.h"
 
 namespace simulation {
 
 namespace {
 
 bool crate_landed(const TQMUnit* o) {
-  return o != nullptr && o->kind == kKindCrate && o->arrival_tick <= session::current_tick;
+  return o != nullptr && o->kind == kKindCrate && o->arrival_tick <= session::SessionValues.current_tick;
 }
 
 // The hexes of the ring of radius r around (x, y): from the hex r steps in
@@ -32,10 +33,10 @@ bool any_on_ring(int32_t x, int32_t y, int32_t r, Visit&& visit) {
 
 }  // namespace
 
-bool hex_out_of_map(int32_t x, int32_t y) { return map::CurrentMap == nullptr || !map::hex_in_map(x, y); }
+bool hex_out_of_map(int32_t x, int32_t y) { return map::MapModel.CurrentMap == nullptr || !map::hex_in_map(x, y); }
 
 bool node_out_of_map(int32_t column, int32_t row) {
-  return map::CurrentMap == nullptr || !map::node_in_map(column, row);
+  return map::MapModel.CurrentMap == nullptr || !map::node_in_map(column, row);
 }
 
 bool invalid_hex(int32_t x, int32_t y) {
@@ -45,7 +46,7 @@ bool invalid_hex(int32_t x, int32_t y) {
 }
 
 void clamp_to_map(int32_t& x, int32_t& y) {
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   QUEL_ASSERT(g != nullptr, "clamp_to_map: no map", "umikroutils");
   y = std::clamp<int32_t>(y, g->first_row, g->last_row);
   x = std::clamp<int32_t>(x, g->first_column[static_cast<size_t>(y)], g->last_column[static_cast<size_t>(y)]);
@@ -53,8 +54,9 @@ void clamp_to_map(int32_t& x, int32_t& y) {
 
 map::THexCell* grid_cell(int32_t x, int32_t y) {
   // The grid's storage: the map's rows, 521 hexes each.
-  if (map::CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells) return nullptr;
-  map::THexCell* row = map::HexRows[y];
+  if (map::MapModel.CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells)
+    return nullptr;
+  map::THexCell* row = map::MapModel.HexRows[y];
   return row != nullptr ? row + x : nullptr;
 }
 

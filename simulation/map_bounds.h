@@ -23,7 +23,7 @@ bool hex_out_of_map(int32_t x, int32_t y);
 // Calls visit(column, row) for every hex of the map, row by row; nothing without a map.
 template <class Visit>
 void for_each_map_hex(Visit&& visit) {
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   if (g == nullptr) return;
   for (int32_t r = g->first_row; r <= g->last_row; ++r) {
     const int32_t last = g->last_column[static_cast<size_t>(r)];

@@ -13,6 +13,7 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/objects/movement_cost_tables.h"
+#include "simulation/definitions/definitions.h"
 
 namespace simulation {
 
@@ -23,11 +24,11 @@ using map::THexCell;
 // The cell of an on-map hex, nil for any other (and without a map). Inline: the
 // whole-map passes ask it seven times a hex.
 inline THexCell* movement_cell_at(int32_t col, int32_t row) {
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   if (g == nullptr || row < g->first_row || row > g->last_row) return nullptr;
   const size_t r = static_cast<size_t>(row);
   if (col < g->first_column[r] || col > g->last_column[r]) return nullptr;
-  return &map::HexRows[row][col];
+  return &map::MapModel.HexRows[row][col];
 }
 
 // The grass values of a node as the summary reads them: the amount class (the
@@ -38,7 +39,7 @@ int32_t node_upright_class(const map::TNodeCell& n) { return n.grass_variant >> 
 
 const map::TNodeCell* node_at(int32_t column, int32_t row) {
   if (row < 0 || row >= map::kMaxNodeRows || column < 0 || column >= map::kNodeRowCells) return nullptr;
-  const map::TNodeCell* r = map::NodeRows[row];
+  const map::TNodeCell* r = map::MapModel.NodeRows[row];
   return r != nullptr ? &r[column] : nullptr;
 }
 
@@ -49,7 +50,8 @@ bool closed_to_vehicles(const THexCell& c) { return (c.passability & 3) != 0; }
 bool closed_to_people(const THexCell& c) { return (c.passability & 12) != 0; }
 
 bool destroyable(const tenvelement* e) {
-  return e != nullptr && e->type >= 1 && e->type <= kMaxEnviroments && def_enviroments.types[e->type].destroy != 0;
+  return e != nullptr && e->type >= 1 && e->type <= kMaxEnviroments &&
+         Definitions.def_enviroments.types[e->type].destroy != 0;
 }
 
 bool ground_near_water(const THexCell& c) { return c.ground_kind == 4 || c.ground_kind == 5 || c.ground_kind == 8; }
@@ -154,7 +156,7 @@ void clear_packed_hexes() { packed_hexes.assign(static_cast<size_t>(map::kMaxHex
 // Packs every hex of the map and computes its costs from the packed values, one
 // row behind the packing (a row's costs read the packed rows around it).
 void update_all_costs_packed() {
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   clear_packed_hexes();
   for (int32_t r = g->first_row; r <= g->last_row + 1; ++r) {
     if (r <= g->last_row) {
@@ -178,7 +180,7 @@ void update_all_costs_packed() {
 // row - r .. row + r (a negative r visits nothing).
 template <class Visit>
 void for_square(int32_t col, int32_t row, int32_t r, Visit&& visit) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   for (int32_t y = row - r; y <= row + r; ++y) {
     for (int32_t x = col - r; x <= col + r; ++x) {
       if (map::hex_in_map(x, y)) visit(x, y);
@@ -199,7 +201,7 @@ void for_within(int32_t col, int32_t row, int32_t n, Visit&& visit) {
 // the nodes of every hex.
 template <class Visit>
 void for_map_by_node_rows(Visit&& visit) {
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   if (g == nullptr) return;
   int32_t lowest = INT32_MAX, highest = INT32_MIN;
   for (int32_t r = g->first_row; r <= g->last_row; ++r) {
@@ -266,7 +268,7 @@ int32_t movement_type_of(PQMUnit object) {
 }  // namespace
 
 int32_t ground_nartab(int32_t ground_kind) {
-  return ground_kind >= 1 && ground_kind <= 20 ? nartab[static_cast<size_t>(ground_kind)] : 0;
+  return ground_kind >= 1 && ground_kind <= 20 ? Definitions.nartab[static_cast<size_t>(ground_kind)] : 0;
 }
 
 namespace {
@@ -322,7 +324,7 @@ void set_grass_summary(THexCell& c, int32_t col, int32_t row) {
 }  // namespace
 
 void ResetHexBorderKinds() {
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   if (g == nullptr) return;
   for_each_map_hex([&](int32_t c, int32_t r) { map::Hex(c, r).terrain_kind = border_kind(*g, c, r); });
 }
@@ -355,7 +357,7 @@ void UpdateHexMoveData(int32_t col, int32_t row) {
 }
 
 void UpdateAllHexMoveCosts() {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   for_map_by_node_rows([](int32_t c, int32_t r) { set_grass_summary(map::Hex(c, r), c, r); });
   update_all_costs_packed();
 }
@@ -371,7 +373,7 @@ void RefreshMoveDataAround(int32_t col, int32_t row, int32_t n) {
 }
 
 void RebuildMovementData() {
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   if (g == nullptr) return;
   // ResetHexBorderKinds and UpdateAllHexPassability in one pass (a hex's
   // passability reads its own border kind and its neighbours' environment
@@ -466,7 +468,7 @@ int32_t HumanEnterCost(PQMUnit, int32_t col, int32_t row, int32_t dir) {
 bool HumanCanStand(int32_t col, int32_t row) {
   const THexCell* c = movement_cell_at(col, row);
   if (c == nullptr || c->environment_object != nullptr) return false;
-  if (!session::loading_flag && HumanHexCost(col, row, slope_direction(*c)) == 0) return false;
+  if (!session::SessionValues.loading_flag && HumanHexCost(col, row, slope_direction(*c)) == 0) return false;
   return c->occupant == nullptr;
 }
 

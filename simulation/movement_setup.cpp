@@ -11,6 +11,8 @@
 #include "simulation/definitions/def_vehicles.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -204,7 +206,8 @@ int32_t VehicleTilt(const TQMVehicle& v, int32_t column, int32_t row, int32_t he
     return TiltHeight(column + Step(d, true) - back * Step(a, true), row + Step(d, false) - back * Step(a, false),
                       own);
   };
-  const bool three_wheels = v.chassis >= 1 && v.chassis <= 100 && def_vehicles.chassis[v.chassis].wheel_count == 3;
+  const bool three_wheels =
+      v.chassis >= 1 && v.chassis <= 100 && Definitions.def_vehicles.chassis[v.chassis].wheel_count == 3;
   const int32_t front = three_wheels ? 2 * neighbour(0, 0) : neighbour(5, 0) + neighbour(1, 0);
   const int32_t t = v.footprint == 3 ? RoundRatio(neighbour(2, 0) + neighbour(4, 0) - front, 4)
                                      : RoundRatio(neighbour(2, 1) + neighbour(4, 1) - front, 8);
@@ -258,9 +261,9 @@ void PrepareObjectMove(PQMUnit object) {
 }
 
 void TickMovementSetUp() {
-  const int32_t last = foundation::RangeChecked(ObjectTableCount, 0, kMaxObjects);
+  const int32_t last = foundation::RangeChecked(WorldState.ObjectTableCount, 0, kMaxObjects);
   for (int32_t id = 1; id <= last; ++id) {
-    const PQMUnit object = ObjectTable[static_cast<size_t>(id)];
+    const PQMUnit object = WorldState.ObjectTable[static_cast<size_t>(id)];
     if (object != nullptr && object->placed != 0) PrepareObjectMove(object);
   }
 }

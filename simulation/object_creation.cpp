@@ -20,31 +20,29 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 
 namespace simulation {
-
-bool bark_suppression = false;
-bool object_list_changed = false;
 
 namespace {
 
 // Sets bark_suppression for the life of a create routine; a nested creation
 // (a behemoth's parts) leaves it set for the outer one.
 struct BarkSuppressed {
-  bool outer = bark_suppression;
-  BarkSuppressed() { bark_suppression = true; }
-  ~BarkSuppressed() { bark_suppression = outer; }
+  bool outer = RulesState.bark_suppression;
+  BarkSuppressed() { RulesState.bark_suppression = true; }
+  ~BarkSuppressed() { RulesState.bark_suppression = outer; }
 };
 
 uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
-
 
 void set_start_values(TQMUnit& unit, const TCreateHead& head);
 
 }  // namespace
 
 PQMUnit new_unit_record(const TCreateHead& head, uint8_t kind, int32_t number) {
-  object_list_changed = true;
+  RulesState.object_list_changed = true;
   if (number == 0) number = FindFreeUnitSlot();
   if (number > 0 && object_by_number(number) != nullptr) return nullptr;
   if (kind < kKindPerson || kind > kKindCrate) {
@@ -81,7 +79,7 @@ void set_start_values(TQMUnit& unit, const TCreateHead& head) {
   o->step_y = head.y;
   o->step_dir = 6;
   o->step_heading = o->dir;
-  o->nervousness = def_micrologic.nervousness_base;
+  o->nervousness = Definitions.def_micrologic.nervousness_base;
   o->path_a = -1;
   o->path_b = -1;
   o->turret_dir = static_cast<int8_t>(o->dir * 6);
@@ -99,11 +97,12 @@ void set_default_voice(TQMHuman& p) {
     p.voice = static_cast<uint8_t>(p.sex == 1 ? 2 * v + 1 : 2 * v + 2);
     if (p.nation == kNationRussian) p.voice = static_cast<uint8_t>(p.voice + 10);
   }
-  if (in_table(p.class_, def_max_classes) && class_type_of_class(p.class_) == kClassTypeApeman) p.voice = 255;
+  if (in_table(p.class_, Definitions.def_max_classes) && class_type_of_class(p.class_) == kClassTypeApeman)
+    p.voice = 255;
 }
 
 TQMHuman* create_human(thumancreate& r, bool dead) {
-  if (!in_table(r.class_, def_max_classes)) return nullptr;
+  if (!in_table(r.class_, Definitions.def_max_classes)) return nullptr;
   BarkSuppressed quiet;
   const PQMUnit record = new_unit_record(r.head, kKindPerson, r.head.number);
   if (record == nullptr) return nullptr;
@@ -151,7 +150,7 @@ TQMHuman* create_human(thumancreate& r, bool dead) {
   p.limits.fill(-1);
   p.limits[0] = 0;
   const PQMUnit container = p.inside;
-  if (container != nullptr && !session::loading_flag) {
+  if (container != nullptr && !session::SessionValues.loading_flag) {
     p.mode_x = -1;
     p.mode_y = container->cislo;
   }
@@ -183,7 +182,7 @@ PQMUnit create_crates(const tcratecreate& r) {
   c->health = 200;
   c->maxhealth = 200;
   c->CrateType = r.crate_type;
-  const int32_t p = game_constants.prediction_dispersal;
+  const int32_t p = Definitions.game_constants.prediction_dispersal;
   if (p > 0) {
     c->crater_dx = static_cast<int8_t>(foundation::RandStream15(p + 1) - p);
     c->crater_dy = static_cast<int8_t>(foundation::RandStream15(p + 1) - p);
@@ -192,14 +191,14 @@ PQMUnit create_crates(const tcratecreate& r) {
       c->crater_dy = static_cast<int8_t>(-c->crater_dy);
     }
   }
-  if (r.crate_type == 2) c->attack_values = game_constants.oilbarrel_damage;
+  if (r.crate_type == 2) c->attack_values = Definitions.game_constants.oilbarrel_damage;
   c->placed = 1;
   if (r.arrival_mode == 0) {
     c->arrival_tick = -1;
   } else if (!r.delayed) {
-    c->arrival_tick = session::current_tick + game_constants.materialization_delay + 5;
+    c->arrival_tick = session::SessionValues.current_tick + Definitions.game_constants.materialization_delay + 5;
   } else {
-    c->arrival_tick = session::current_tick + game_constants.prediction_duration;
+    c->arrival_tick = session::SessionValues.current_tick + Definitions.game_constants.prediction_duration;
     c->placed = 0;
   }
   if (c->placed) Place_unit(c, false);
@@ -210,7 +209,7 @@ TQMVehicle* create_vehicle(tvehiclecreate& r) {
   if (r.chassis == 0) return nullptr;
   TVehicleBuild build;
   if (!vehicle_build(r.chassis, r.engine, r.control, r.weapon, build)) return nullptr;
-  const tdefchassis& def = def_vehicles.chassis[build.chassis];
+  const tdefchassis& def = Definitions.def_vehicles.chassis[build.chassis];
   BarkSuppressed quiet;
   const PQMUnit record = new_unit_record(r.head, kKindVehicle, r.head.number);
   if (record == nullptr) return nullptr;
@@ -223,7 +222,7 @@ TQMVehicle* create_vehicle(tvehiclecreate& r) {
   v.motor = build.motor;
   v.control = build.control;
   v.weapon = build.weapon;
-  v.rotate_type = v.weapon >= 1 && v.weapon <= kMaxWeapons ? def_vehicles.weapons[v.weapon].rotate_type : 0;
+  v.rotate_type = v.weapon >= 1 && v.weapon <= kMaxWeapons ? Definitions.def_vehicles.weapons[v.weapon].rotate_type : 0;
   v.turn_time = v.movement_type == kMoveFoot ? 24 : v.vehicle_type == kVehicleBehemoth ? 36 : 16;
   v.maxhealth = 1000;
   v.driver = r.driver;
@@ -252,7 +251,7 @@ TQMVehicle* create_vehicle(tvehiclecreate& r) {
   }
   UpdateVehicleStats(&v);
   if (v.placed) Place_unit(&v, true);
-  if (v.vehicle_type == kVehicleBehemoth && v.chassis != kChassisBehemothPart && !session::loading_flag) {
+  if (v.vehicle_type == kVehicleBehemoth && v.chassis != kChassisBehemothPart && !session::SessionValues.loading_flag) {
     // The behemoth's nine parts: weapon, then the part's place (b, d) in the
     // behemoth's frame and its drawing value c. (Definitions that make the
     // part's chassis a behemoth too must not make parts without end.)
@@ -301,7 +300,7 @@ TQMVehicle* create_chassis25_vehicle(int32_t x, int32_t y, int32_t dir, int32_t 
 namespace {
 
 void check_building_type(int32_t type) {
-  if (!in_table(type, def_max_buildings)) {
+  if (!in_table(type, Definitions.def_max_buildings)) {
     throw foundation::EQuelError("Building definition error: druh=" + foundation::IntToStr(type));
   }
 }
@@ -325,7 +324,7 @@ void set_building_values(TQMBuilding& b, const tbuildingcreate& r, bool with_sha
     b.entrances = rotate_shape(def.entrances, b.dir);
     b.ring = shape_ring(b.tvar);
   }
-  b.consumption = static_cast<uint8_t>(game_constants.consumption_min);
+  b.consumption = static_cast<uint8_t>(Definitions.game_constants.consumption_min);
   b.turret_dir = static_cast<int8_t>(((b.dir + 3) * 6) % 36);
   b.mason = r.mason;
   b.force_redraw = true;
@@ -355,7 +354,7 @@ TQMBuilding* create_building(tbuildingcreate& r) {
   const tdefbuilding& def = building_definition(r.type);
   set_building_values(b, r, true);
   b.base = b.placed ? r.base : 0;
-  if (!session::loading_flag && (def.kind == kBuildingWorkshop || def.kind == kBuildingFactory ||
+  if (!session::SessionValues.loading_flag && (def.kind == kBuildingWorkshop || def.kind == kBuildingFactory ||
                                  (def.kind >= kBuildingExtTrack && def.kind <= kBuildingExtLaser)))
     LinkFactoryExtensions(b.side);
   UpdateBuildingStats(&b);
@@ -398,8 +397,8 @@ void link_walls(TQMBuilding& b) {
 
 tenvelement* create_enviroment(tenvcreate& r) {
   if (r.flags == 1) r.flags = 2;
-  if (r.type < 1 || r.type > kMaxEnviroments || !def_enviroments.types[r.type].declared) r.type = 1;
-  if (r.variant > def_enviroments.types[r.type].count) r.variant = 1;
+  if (r.type < 1 || r.type > kMaxEnviroments || !Definitions.def_enviroments.types[r.type].declared) r.type = 1;
+  if (r.variant > Definitions.def_enviroments.types[r.type].count) r.variant = 1;
   auto* e = new tenvelement();
   e->x = r.x;
   e->y = r.y;
@@ -412,30 +411,31 @@ tenvelement* create_enviroment(tenvcreate& r) {
 }
 
 int32_t add_battle_flag(int32_t side, int32_t x, int32_t y) {
-  if (BattleFlagCount >= kMaxBattleFlags) return 0;
-  TBattleFlag& f = BattleFlags[static_cast<size_t>(++BattleFlagCount)];
+  if (WorldState.BattleFlagCount >= kMaxBattleFlags) return 0;
+  TBattleFlag& f = WorldState.BattleFlags[static_cast<size_t>(++WorldState.BattleFlagCount)];
   f = TBattleFlag{};
   f.x = x;
   f.y = y;
   f.side = static_cast<int16_t>(side);
-  f.ident = static_cast<int16_t>(++BattleFlagIdentCounter);
+  f.ident = static_cast<int16_t>(++WorldState.BattleFlagIdentCounter);
   f.options = {56, 71, 100, 17, 100};
   return f.ident;
 }
 
 void init_battle_flag(int32_t n) {
-  if (!in_table(n, BattleFlagCount)) return;
-  BattleFlags[static_cast<size_t>(n)].state = 0;
+  if (!in_table(n, WorldState.BattleFlagCount)) return;
+  WorldState.BattleFlags[static_cast<size_t>(n)].state = 0;
   priprav_paletu_pro_vlajku(n);
 }
 
 void remove_battle_flag(int32_t n) {
-  if (!in_table(n, BattleFlagCount)) return;
+  if (!in_table(n, WorldState.BattleFlagCount)) return;
   uvolni_paletu_vlajky(n);
   if (MapViewHooks.FlagRemoved) MapViewHooks.FlagRemoved(n);
-  for (int32_t i = n; i < BattleFlagCount; ++i) BattleFlags[static_cast<size_t>(i)] = BattleFlags[static_cast<size_t>(i + 1)];
-  BattleFlags[static_cast<size_t>(BattleFlagCount)] = TBattleFlag{};
-  --BattleFlagCount;
+  for (int32_t i = n; i < WorldState.BattleFlagCount; ++i)
+    WorldState.BattleFlags[static_cast<size_t>(i)] = WorldState.BattleFlags[static_cast<size_t>(i + 1)];
+  WorldState.BattleFlags[static_cast<size_t>(WorldState.BattleFlagCount)] = TBattleFlag{};
+  --WorldState.BattleFlagCount;
 }
 
 }  // namespace simulation

@@ -92,10 +92,6 @@ struct tenvcreate {
   uint8_t shape_kind = 0;
 };
 
-// Set while a create routine runs: no bark plays.
-extern bool bark_suppression;
-// Set whenever the object list changes (the game screens read and clear it).
-extern bool object_list_changed;
 
 // A zero-filled record of the kind with the start values, entered into the table
 // (or the arrival list for a negative number); nil for a taken number.

@@ -28,11 +28,11 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/world_services.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
+#include "simulation/simulation_hooks.h"
 
 namespace simulation {
-
-std::forward_list<TCorpse*> CorpseList;
-void (*ObjectDestroyedHook)(PQMUnit object) = nullptr;
 
 namespace {
 
@@ -68,7 +68,7 @@ bool remove_from_list(std::array<TObjectRef, N>& list, uint8_t& count, PQMUnit e
 template <class F>
 void for_each_object(F&& f) {
   for_each_table_object(f);
-  for (const PQMUnit q : ArrivalList) f(q);
+  for (const PQMUnit q : WorldState.ArrivalList) f(q);
 }
 
 TPoint pixel_of(int32_t x, int32_t y) {
@@ -84,7 +84,7 @@ TCorpse* push_corpse(TCorpse* c) {
   c->from_py = f.y;
   c->px = p.x;
   c->py = p.y;
-  CorpseList.push_front(c);
+  RulesState.CorpseList.push_front(c);
   return c;
 }
 
@@ -148,21 +148,21 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     return;
   }
   // 3. During its own step the object is destroyed at the step's end.
-  if (obj->cislo != 0 && obj->cislo == current_object) {
-    deferred_destruction = obj->cislo;
+  if (obj->cislo != 0 && obj->cislo == RulesState.current_object) {
+    RulesState.deferred_destruction = obj->cislo;
     return;
   }
   TQMHuman* person = as_person(obj);
   TQMVehicle* vehicle = as_vehicle(obj);
   TQMBuilding* building = as_building(obj);
   // 4. The dead-unit record of a fallen person.
-  if (create_dead_unit && session::session_running && !session::edit_mode && person != nullptr &&
-      (obj->side == foundation::PlayerSide || multiplayer_game())) {
-    if (obj->side == foundation::PlayerSide) {
+  if (create_dead_unit && session::SessionValues.session_running && !session::SessionValues.edit_mode &&
+      person != nullptr && (obj->side == foundation::GameTables.PlayerSide || multiplayer_game())) {
+    if (obj->side == foundation::GameTables.PlayerSide) {
       new_dead_unit(*person);
     } else {
-      QUEL_ASSERT(ObjectTableCount < kMaxObjects, "destroy_unit: no number left to reserve", kObjectDestructionUnit);
-      ++ObjectTableCount;
+      QUEL_ASSERT(WorldState.ObjectTableCount < kMaxObjects, "destroy_unit: no number left to reserve", kObjectDestructionUnit);
+      ++WorldState.ObjectTableCount;
     }
   }
   // 6. Artefacts to drop where the object was.
@@ -215,8 +215,8 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     return;
   }
   // 13. Nobody points at it any more.
-  object_list_changed = true;
-  if (ObjectDestroyedHook != nullptr) ObjectDestroyedHook(obj);
+  RulesState.object_list_changed = true;
+  if (SimulationHooks.object_destroyed) SimulationHooks.object_destroyed(obj);
   RedirectReferences(obj, nullptr);
   // 14. A behemoth's parts go with it.
   if (vehicle != nullptr && vehicle->vehicle_type == kVehicleBehemoth) {
@@ -335,8 +335,8 @@ void RedirectReferences(PQMUnit old_object, PQMUnit new_object, const TTaskCodeS
 PQMUnit new_dead_unit(TQMHuman& p) {
   int32_t number = 0;
   if (multiplayer_game()) {
-    QUEL_ASSERT(ObjectTableCount < kMaxObjects, "new_dead_unit: no number left", kObjectDestructionUnit);
-    number = ObjectTableCount + 1;
+    QUEL_ASSERT(WorldState.ObjectTableCount < kMaxObjects, "new_dead_unit: no number left", kObjectDestructionUnit);
+    number = WorldState.ObjectTableCount + 1;
   } else {
     number = FindFreeUnitSlot();
   }
@@ -417,11 +417,11 @@ TCorpse* corpse_of_person(const TQMHuman* p) {
 }
 
 void remove_corpse(TCorpse* corpse) {
-  auto before = CorpseList.before_begin();
-  for (auto it = CorpseList.begin(); it != CorpseList.end(); before = it, ++it) {
+  auto before = RulesState.CorpseList.before_begin();
+  for (auto it = RulesState.CorpseList.begin(); it != RulesState.CorpseList.end(); before = it, ++it) {
     if (*it != corpse) continue;
     if (MapViewHooks.CorpseRemoved) MapViewHooks.CorpseRemoved(corpse);
-    CorpseList.erase_after(before);
+    RulesState.CorpseList.erase_after(before);
     delete corpse;
     return;
   }
@@ -495,7 +495,7 @@ void remove_from_map(PQMUnit obj) {
   }
   if (take_off_grid) RemoveUnitRefreshing(obj, true);
   for (TQMHuman* p : collected) {
-    p->health = std::max(p->health - game_constants.zraneni_po_vybuchle_budove, 0);
+    p->health = std::max(p->health - Definitions.game_constants.zraneni_po_vybuchle_budove, 0);
     UpdateHumanStats(p);
     p->activity_changed = true;
     if (CanPlaceUnit(p)) {
@@ -539,13 +539,14 @@ void destroy_enviroment(tenvelement* element) {
 }
 
 void ClearWorld() {
-  current_object = 0;
-  while (!CorpseList.empty()) remove_corpse(CorpseList.front());
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) destroy_unit(ObjectTable[static_cast<size_t>(n)], false, false);
-  while (!ArrivalList.empty()) destroy_unit(ArrivalList.front(), true, false);
-  while (SimulationEntryCount > 0) destroy_enviroment(SimulationEntryList[0]);
-  BattleFlagCount = 0;
-  ObjectTableCount = 0;
+  RulesState.current_object = 0;
+  while (!RulesState.CorpseList.empty()) remove_corpse(RulesState.CorpseList.front());
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n)
+    destroy_unit(WorldState.ObjectTable[static_cast<size_t>(n)], false, false);
+  while (!WorldState.ArrivalList.empty()) destroy_unit(WorldState.ArrivalList.front(), true, false);
+  while (WorldState.SimulationEntryCount > 0) destroy_enviroment(WorldState.SimulationEntryList[0]);
+  WorldState.BattleFlagCount = 0;
+  WorldState.ObjectTableCount = 0;
   map::FreeCurrentMap();
 }
 

@@ -22,13 +22,6 @@
 
 namespace simulation {
 
-// The corpses, newest first.
-extern std::forward_list<TCorpse*> CorpseList;
-
-// The object-destroyed hook of the player input (it forgets its current object);
-// harmless while empty.
-extern void (*ObjectDestroyedHook)(PQMUnit object);
-
 // The task codes that RedirectReferences leaves pointing at the old object.
 using TTaskCodeSet = std::string;
 

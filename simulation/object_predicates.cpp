@@ -19,6 +19,9 @@
 #include "simulation/world_step.h"
 #include "simulation/objects/world_switches.h"
 #include "simulation/objects/world_tables.h"
+#include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
 
 namespace simulation {
 
@@ -44,12 +47,12 @@ bool unarmed_vehicle_seat_empty(const TQMUnit* o) {
   return (v->control == kControlManual || v->control == kControlRider) && v->driver.get() == nullptr;
 }
 bool driver_tick_passed(const TQMVehicle* v) {
-  return session::current_tick + game_constants.nvlimit >= v->driver_tick;
+  return session::SessionValues.current_tick + Definitions.game_constants.nvlimit >= v->driver_tick;
 }
 // The hex cell of the grid's storage, nil outside it.
 const map::THexCell* predicate_grid_cell(int32_t x, int32_t y) {
-  if (map::CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells) return nullptr;
-  const map::THexCell* row = map::HexRows[y];
+  if (map::MapModel.CurrentMap == nullptr || y < 0 || y >= map::kMaxHexRows || x < 0 || x >= map::kHexRowCells) return nullptr;
+  const map::THexCell* row = map::MapModel.HexRows[y];
   return row != nullptr ? &row[x] : nullptr;
 }
 
@@ -150,13 +153,15 @@ bool is_commandable(PQMUnit obj) {
   return remote_link_works(obj);
 }
 
-bool is_player_side(PQMUnit obj) { return foundation::PlayerSide == 0 || foundation::PlayerSide == obj->side; }
+bool is_player_side(PQMUnit obj) {
+  return foundation::GameTables.PlayerSide == 0 || foundation::GameTables.PlayerSide == obj->side;
+}
 
 int32_t idle_state(PQMUnit obj) {
   if (obj == nullptr) return 0;
   const TQMTask* head = head_task(obj);
   if (obj->idle_ticks > 30 && (head == nullptr || head->code == '[') && obj->activity < 9) return obj->unitmode ? 1 : 2;
-  const bool hold = obj->side < holdfreemode.size() && holdfreemode[obj->side];
+  const bool hold = obj->side < WorldState.holdfreemode.size() && WorldState.holdfreemode[obj->side];
   return hold && !obj->unitmode ? 2 : 0;
 }
 
@@ -213,7 +218,7 @@ bool can_attack(PQMUnit obj) {
 
 uint8_t attitude(int32_t a, int32_t b) {
   if (a < 0 || a >= foundation::kSides || b < 0 || b >= foundation::kSides) return 0;
-  return foundation::AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)];
+  return foundation::GameTables.AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)];
 }
 
 namespace {
@@ -239,7 +244,7 @@ bool is_ally(PQMUnit a, PQMUnit b) { return attitude(a->side, b->side) == 1 || i
 bool is_able_ally(PQMUnit self, PQMUnit obj) { return is_ally(self, obj) && is_able(obj); }
 
 bool is_allied_to_player(PQMUnit obj) {
-  return foundation::PlayerSide == 0 || attitude(obj->side, foundation::PlayerSide) == 1;
+  return foundation::GameTables.PlayerSide == 0 || attitude(obj->side, foundation::GameTables.PlayerSide) == 1;
 }
 
 bool is_neutral_to(PQMUnit a, PQMUnit b) { return attitude(a->side, b->side) == 0; }
@@ -277,8 +282,8 @@ bool can_be_pushed(PQMUnit v) {
 
 PQMUnit find_vehicle_handler(PQMUnit v) {
   if (!is_vehicle(v) || !vehicle_part(v)->out_of_fuel) return nullptr;
-  for (int32_t i = 1; i <= ObjectTableCount; ++i) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= WorldState.ObjectTableCount; ++i) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(i)];
     if (o != nullptr && o->placed != 0 && o->activity == 38 && o->action_target.get() == v) return o;
   }
   return nullptr;
@@ -400,7 +405,7 @@ int32_t object_category(PQMUnit obj, int32_t fallback) {
   if (is_living(obj)) return 1;
   if (is_vehicle(obj)) return 2;
   if (is_building(obj)) return 3;
-  QUEL_ASSERT(!foundation::isEditorProgram, "object_category", "umikroutils");
+  QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, "object_category", "umikroutils");
   return fallback;
 }
 
@@ -467,7 +472,7 @@ int32_t building_kind(int32_t type) { return building_definition(type).kind & 0x
 int32_t building_kind_of(const TQMUnit* obj) { return is_building(obj) ? building_kind(building_part(obj)->druh) : -1; }
 
 int32_t find_building_type(int32_t kind, int32_t nation) {
-  const int32_t count = min_int(def_max_buildings, building_type_count);
+  const int32_t count = min_int(Definitions.def_max_buildings, Definitions.building_type_count);
   for (int32_t t = 1; t <= count; ++t) {
     const tdefbuilding& d = building_definition(t);
     if ((d.kind & 0xFF) == kind && d.nation == nation) return t;
@@ -477,7 +482,7 @@ int32_t find_building_type(int32_t kind, int32_t nation) {
 
 int32_t building_type_of(int32_t kind, int32_t nation) {
   const int32_t type = find_building_type(kind, nation);
-  if (type == 0 && foundation::isEditorProgram) {
+  if (type == 0 && foundation::ProcessState.isEditorProgram) {
     foundation::AssertFail("Building not found! [" + std::to_string(kind) + "," + std::to_string(nation) + "]",
                            "umikroutils", __LINE__);
   }
@@ -489,8 +494,8 @@ bool is_depot_like(PQMUnit obj) { return is_building_of_kind(obj, {kBuildingDepo
 PQMUnit nearest_depot_like(PQMUnit obj) {
   PQMUnit best = nullptr;
   int32_t best_distance = 0;
-  for (int32_t i = 1; i <= ObjectTableCount; ++i) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= WorldState.ObjectTableCount; ++i) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(i)];
     if (o == nullptr || o->side != obj->side || !is_depot_like(o)) continue;
     const int32_t d = object_distance(obj, o);
     if (best == nullptr || d < best_distance) {
@@ -580,7 +585,7 @@ void leave_building(PQMUnit b, PQMUnit p) {
 bool can_be_invisible(PQMUnit obj) {
   if (!is_person(obj)) return false;
   const int32_t side = obj->side;
-  if (side < kSideCount && SideStatus[static_cast<size_t>(side)].has_module15 &&
+  if (side < kSideCount && RulesState.SideStatus[static_cast<size_t>(side)].has_module15 &&
       side_has(side, kTechPartialInvisibility) && obj->nation == kNationAmerican)
     return true;
   const TQMTask* head = head_task(obj);
@@ -592,8 +597,8 @@ bool is_invisible(PQMUnit obj) { return can_be_invisible(obj) && obj->activity =
 
 bool is_seen_by_player(PQMUnit obj, int32_t viewing_side) {
   if (obj == nullptr) return false;
-  if (is_invisible(obj)) return obj->side == foundation::PlayerSide;
-  if (obj->side == foundation::PlayerSide || fog_is_off()) return true;
+  if (is_invisible(obj)) return obj->side == foundation::GameTables.PlayerSide;
+  if (obj->side == foundation::GameTables.PlayerSide || fog_is_off()) return true;
   const int32_t slot = sight_slot_of(viewing_side);
   return slot >= 0 && slot < kSideCount && obj->seen[static_cast<size_t>(slot)] > 0;
 }

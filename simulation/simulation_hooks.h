@@ -35,6 +35,12 @@ struct TSimulationHooks {
   // otherwise; hidden removes its display. Empty: no beam is drawn.
   std::function<void(PQMUnit a, PQMUnit b)> show_laser_beam;
   std::function<void(PQMUnit a, PQMUnit b)> hide_laser_beam;
+  // Paints a tamed creature in its master's side colour. Empty: nothing is
+  // painted.
+  std::function<void(PQMUnit creature, int32_t side)> recolour_person;
+  // An object is being destroyed: the player input forgets it as its current
+  // object. Empty: nothing is forgotten.
+  std::function<void(PQMUnit object)> object_destroyed;
   // The debug overlay's value of a hex in a mode that shows the path search (5,
   // 6, 14, 15) for the direction; false leaves the hex's value. Set by the path
   // search's module start (simulation::InitPathSearch). Empty: those modes leave

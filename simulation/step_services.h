@@ -25,12 +25,7 @@ struct tbuildingcreate;
 
 // --- Object step and commands ---
 void StepObject(PQMUnit object);
-// The number of the object being stepped (0 outside a step) and of an object
-// whose destruction was asked for during its own step (0 none).
-extern int32_t current_object;
-extern int32_t deferred_destruction;
 void DecodeCommand(std::string_view line);
-
 
 // --- Hints ---
 void ShowCommonHint(int32_t n);

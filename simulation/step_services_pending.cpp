@@ -9,11 +9,7 @@
 #include "simulation/task_work.h"
 #include "simulation/unit_services.h"
 
-
 namespace simulation {
-
-int32_t current_object = 0;
-int32_t deferred_destruction = 0;
 
 void StepObject(PQMUnit) {}
 void DecodeCommand(std::string_view) {}
@@ -41,7 +37,6 @@ void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
 
 bool WeaponAttacksGround(PQMUnit) { return false; }
-
 
 void RefreshSightAround(PQMUnit, int32_t, int32_t, bool, int32_t) {}
 void unlink_remote_vehicle(PQMUnit) {}

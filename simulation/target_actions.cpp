@@ -11,6 +11,7 @@
 #include "simulation/world_services.h"
 #include "simulation/objects/world_switches.h"
 #include "simulation/simulation_hooks.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -33,7 +34,7 @@ const tenvelement* environment_at(int32_t x, int32_t y) {
 }
 bool env_destroyable(const tenvelement* e) {
   return e != nullptr && e->type >= 1 && e->type <= kMaxEnviroments &&
-         def_enviroments.types[e->type].destroy != 0;
+         Definitions.def_enviroments.types[e->type].destroy != 0;
 }
 // A hex of the map without an environment element: a place to move to or fire at.
 bool free_map_hex(int32_t x, int32_t y) { return !hex_out_of_map(x, y) && environment_at(x, y) == nullptr; }
@@ -46,8 +47,8 @@ int32_t taken_crate_type(uint8_t action) { return action == at_take_any ? 0 : ac
 
 uint8_t artifact_target_kind(int32_t side) {
   if (side < 0 || side >= kSideCount) return 0;
-  const uint8_t artifact = current_artifact[static_cast<size_t>(side)];
-  return artifact >= 1 && artifact <= 15 ? artifact_use_table[static_cast<size_t>(side)][artifact] : 0;
+  const uint8_t artifact = WorldState.current_artifact[static_cast<size_t>(side)];
+  return artifact >= 1 && artifact <= 15 ? WorldState.artifact_use_table[static_cast<size_t>(side)][artifact] : 0;
 }
 
 bool can_do_on_hex(PQMUnit actor, int32_t x, int32_t y, uint8_t action) {

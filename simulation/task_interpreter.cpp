@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/engine_start.h"
+#include "foundation/process_helpers.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/text/language_texts.h"
@@ -60,7 +60,7 @@ constexpr int32_t kInvisibilitySound = 0;
 void finish(PQMUnit o) { FinishHeadTask(o, false); }
 
 void side_text(int32_t side, int32_t text, int32_t ms) { TellSide(side, text, ms); }
-bool of_player_side(PQMUnit o) { return o->side == foundation::PlayerSide; }
+bool of_player_side(PQMUnit o) { return o->side == foundation::GameTables.PlayerSide; }
 void player_hint(PQMUnit o, const std::u16string& text, int32_t ms) {
   if (of_player_side(o) && ScreenHooks.add_hint) ScreenHooks.add_hint(text, ms, 0, -1, -1);
 }
@@ -198,8 +198,8 @@ bool is_no_action(char c) {
 
 void fire_charge(PQMUnit o) {
   if (TQMHuman* p = as_person(o)) {
-    if (p->charge > 0 && p->charge <= specs_count) {
-      TSpec& spec = specs[static_cast<size_t>(p->charge)];
+    if (p->charge > 0 && p->charge <= WorldState.specs_count) {
+      TSpec& spec = WorldState.specs[static_cast<size_t>(p->charge)];
       if (static_cast<uint8_t>(spec.kind) >= 128) spec.kind = 0;
     }
     finish(o);
@@ -221,7 +221,7 @@ void set_free_mode(PQMUnit o, bool free) {
   finish(o);
   refresh(kRefreshUnitPanel, o);
   if (selection_leader() != nullptr) {
-    TSideStatus& status = SideStatus[o->side];
+    TSideStatus& status = RulesState.SideStatus[o->side];
     status.selected_free = free;
     status.selected_guarding = !free;
   }
@@ -366,7 +366,7 @@ void rebuild(PQMUnit o, char code) {
     return;
   }
   std::array<int32_t, 5> refund{};
-  BuildingValue(b, refund, game_constants.rebuildratio);
+  BuildingValue(b, refund, Definitions.game_constants.rebuildratio);
   const int32_t type = building_type_of(code == '2' ? kBuildingBunker : kBuildingTurret, b->nation);
   if (building_kind(type) == kBuildingTurret && !side_below_vehicle_limit(b->side, kControlComputer)) {
     TellUnitLimit(o, kControlComputer);
@@ -474,13 +474,13 @@ void research(PQMUnit o) {
   if (b->activity == act::construction) return;
   const int32_t tech = o->tasks->param1;
   if (tech >= 1 && tech <= kMaxTechnologies) {
-    const tdeftech& def = def_techs.techs[static_cast<size_t>(tech)];
+    const tdeftech& def = Definitions.def_techs.techs[static_cast<size_t>(tech)];
     const int32_t lab = def.lab;
     const bool lab_fits = lab == kBuildingLabBasic || (b->module1 != 0 && lab == building_kind(b->module1)) ||
                           (b->module2 != 0 && lab == building_kind(b->module2));
     const auto met = [&](uint8_t t) { return t == 0 || has_technology(b->side, t); };
     if (lab_fits && met(def.requires_[1]) && met(def.requires_[2])) {
-      TTechState& state = tech_states[static_cast<size_t>(tech)][b->side];
+      TTechState& state = RulesState.tech_states[static_cast<size_t>(tech)][b->side];
       b->force_redraw = true;
       b->activity = act::research;
       b->activity_changed = true;
@@ -498,15 +498,15 @@ void research(PQMUnit o) {
 // The making time of a vehicle or weapon in a factory of the kind, before the speed upgrade.
 int32_t making_time(TQMBuilding* b, int32_t chassis, int32_t engine, int32_t control, int32_t weapon) {
   const auto part_time = [](auto& table, int32_t n, int32_t max) { return n >= 1 && n <= max ? table[static_cast<size_t>(n)].time : 0; };
-  int32_t t = part_time(def_vehicles.weapons, weapon, def_max_weapons);
+  int32_t t = part_time(Definitions.def_vehicles.weapons, weapon, Definitions.def_max_weapons);
   if (weapon == 8 || weapon == 48) t = t * upgrade_value(kUpgradeWeaponMakingTime, b->side) / 100;
-  t += part_time(def_vehicles.chassis, chassis, def_max_chassis) + part_time(def_vehicles.engines, engine, def_max_engines) +
-       part_time(def_vehicles.controls, control, def_max_controls);
+  t += part_time(Definitions.def_vehicles.chassis, chassis, Definitions.def_max_chassis) + part_time(Definitions.def_vehicles.engines, engine, Definitions.def_max_engines) +
+       part_time(Definitions.def_vehicles.controls, control, Definitions.def_max_controls);
   const int32_t kind = building_kind_of(b);
   if (kind == kBuildingWorkshop) return t * 30;
   if (kind == kBuildingFactory) return t * 20;
   // Another kind is a broken order: the editor reports it, the game keeps the sum.
-  if (foundation::isEditorProgram) foundation::AssertFail("Unknown doba_konstrukce", "task_interpreter", __LINE__);
+  if (foundation::ProcessState.isEditorProgram) foundation::AssertFail("Unknown doba_konstrukce", "task_interpreter", __LINE__);
   return t;
 }
 
@@ -536,8 +536,8 @@ void construct(PQMUnit o) {
       finish(o);
       UpdateBasePower(b->base);
       script_event("VehicleConstructionStarted", {b->cislo, chassis, engine, control, weapon});
-      if (control == kControlRemote) SideStatus[b->side].remote_count += 1;
-      if (control == kControlComputer) SideStatus[b->side].computer_count += 1;
+      if (control == kControlRemote) RulesState.SideStatus[b->side].remote_count += 1;
+      if (control == kControlComputer) RulesState.SideStatus[b->side].computer_count += 1;
     } else {
       // The hint comes with the first refusal only; the side hears every retry.
       tell_cannot_pay(o, head->x != 0 ? 0 : head->patrol || head->next != nullptr ? 20000 : 10000);
@@ -593,7 +593,7 @@ void immediate(PQMUnit o) {
     case '9': {
       const int32_t artifact = head->param1;
       if (artifact >= 1 && artifact <= kArtifactsPerSide) {
-        const int32_t state = artifact_use_table[o->side][static_cast<size_t>(artifact)];
+        const int32_t state = WorldState.artifact_use_table[o->side][static_cast<size_t>(artifact)];
         if (state >= 2 && state <= 15) script_event("ArtifactUsed", {o->side, artifact, head->x, head->y});
       }
       finish(o);
@@ -626,13 +626,13 @@ void immediate(PQMUnit o) {
         o->activity = act::go_invisible;
         o->action_params[1] = head->param1;
         o->faze = 0;
-        o->activity_duration = game_constants.invisibledelay;
+        o->activity_duration = Definitions.game_constants.invisibledelay;
       }
       finish(o);
       return;
     case 'K':
       if (!o->self_destructing) {
-        add_impact(1, kSelfDestructionImpact, o, game_constants.selfdestruction_damage, o->x, o->y, 0);
+        add_impact(1, kSelfDestructionImpact, o, Definitions.game_constants.selfdestruction_damage, o->x, o->y, 0);
         o->self_destructing = true;
       }
       finish(o);
@@ -703,7 +703,7 @@ void immediate(PQMUnit o) {
 }  // namespace
 
 void TellUnitLimit(PQMUnit object, int32_t control) {
-  if (object->side != foundation::PlayerSide) return;
+  if (object->side != foundation::GameTables.PlayerSide) return;
   const int32_t limit = vehicle_limit(object->side, control);
   const int32_t text = control == kControlRemote ? (limit >= 0 ? 413 : 414) : (limit >= 0 ? 411 : 412);
   std::u16string shown;

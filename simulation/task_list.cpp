@@ -14,6 +14,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/objects/world_links.h"
+#include "session/synchronised/session_values.h"
 
 namespace simulation {
 
@@ -103,10 +104,10 @@ bool dodge_allowed(PQMUnit object) {
 bool stand_allowed(TQMTask* head) {
   if (head->param1 == 0) return head->next == nullptr;
   if (head->param2 == 0) {
-    head->param2 = session::current_tick;
+    head->param2 = session::SessionValues.current_tick;
     return true;
   }
-  return session::current_tick < head->param2 + head->param1;
+  return session::SessionValues.current_tick < head->param2 + head->param1;
 }
 
 // The research or construction ordered to a person inside a lab or factory.
@@ -172,7 +173,7 @@ void FinishHeadTask(PQMUnit object, bool force) {
     head->next = nullptr;
     last_node(object->tasks)->next = head;
   }
-  object->nervousness = def_micrologic.nervousness_base;
+  object->nervousness = Definitions.def_micrologic.nervousness_base;
   object->path_a = -1;
   object->path_b = -1;
   clear_tree(object);

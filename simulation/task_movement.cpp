@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/engine_start.h"
+#include "foundation/process_helpers.h"
 #include "foundation/game_tables.h"
 #include "foundation/text/language_texts.h"
 #include "platform/clock.h"
@@ -76,7 +76,7 @@ struct TMoveCall {
   bool handled = false;       // an in-reach check acted: no end-of-path action
 };
 
-int32_t now() { return session::current_tick; }
+int32_t now() { return session::SessionValues.current_tick; }
 void finish(PQMUnit o) { FinishHeadTask(o, false); }
 char head_code(PQMUnit o) { return o->tasks != nullptr ? o->tasks->code : '\0'; }
 
@@ -113,7 +113,7 @@ void lift_off(PQMUnit o) {
 // The object's own footprint goes back on the grid (see lift_off).
 void put_back(PQMUnit o) {
   if (o->cislo < 1 || o->cislo > kMaxObjects) {
-    if (foundation::isEditorProgram) {
+    if (foundation::ProcessState.isEditorProgram) {
       platform::ShowMessageBox({.caption = "Error",
                                 .text = "Pokus o Place_unit na neexistující jednotku.",
                                 .icon = platform::MessageBoxIcon::Error});
@@ -138,7 +138,7 @@ void target_unreachable(PQMUnit o, char code) {
     script_event("DestinationUnreachable", {o->cislo});
     if (o->plan_flag) tell_unreachable(o);
   }
-  if (now() - o->expire_stops_to_attack > game_constants.maxtaskexpiretime) {
+  if (now() - o->expire_stops_to_attack > Definitions.game_constants.maxtaskexpiretime) {
     if (o->mc_commands > 0 && SimulationHooks.macro_task_unreachable) SimulationHooks.macro_task_unreachable(o);
     finish(o);
     if (code == 'P' && head_code(o) == 's') finish(o);
@@ -164,7 +164,7 @@ TSearchOutcome goal_map_search(PQMUnit o) {
   char found = ' ';
   PQMUnit found_object = nullptr;
   o->plan = SimulationHooks.search_path_to_goal_map
-                ? SimulationHooks.search_path_to_goal_map(o, def_micrologic.max_job, found, found_object)
+                ? SimulationHooks.search_path_to_goal_map(o, Definitions.def_micrologic.max_job, found, found_object)
                 : -1;
   if (o->plan > 0 && found == '{') o->tasks->code = '{';
   if (o->plan == -1 && o->tasks->code == '/') {
@@ -404,7 +404,7 @@ void fetch_resources(PQMUnit o, TMoveCall& call) {
     if (person->cargo_kind > 0) drop_cargo_at_base(o, b);
   } else if (vehicle != nullptr) {
     drop_vehicle_cargo_at_base(o, b);
-  } else if (foundation::isEditorProgram) {
+  } else if (foundation::ProcessState.isEditorProgram) {
     foundation::AssertFail("Transport fatal error.", "task_movement", __LINE__);
   }
   const int32_t param1 = o->tasks->param1;
@@ -520,7 +520,7 @@ void enter_building(PQMUnit o, TMoveCall& call) {
     Place_unit(b, false);
     const bool leader = SessionHooks.selection_leader && SessionHooks.selection_leader() == o;
     if (SimulationHooks.pass_selection && (p->selected != 0 || b->selected != 0)) {
-      SimulationHooks.pass_selection(o, b, b->selected == 1 && p->side != foundation::PlayerSide);
+      SimulationHooks.pass_selection(o, b, b->selected == 1 && p->side != foundation::GameTables.PlayerSide);
     }
     if (leader) refresh(kRefreshFactoryLists, b);
     script_event("EnterBuilding", {b->cislo, p->cislo});
@@ -584,7 +584,7 @@ void in_reach_checks(PQMUnit o, TMoveCall& call) {
 
 void board_vehicle(PQMUnit o) {
   TQMVehicle* v = as_vehicle(o->tasks->target);
-  if (v == nullptr || v->driver != nullptr || now() + game_constants.nvlimit < v->driver_tick || v->health <= kBadlyHurt ||
+  if (v == nullptr || v->driver != nullptr || now() + Definitions.game_constants.nvlimit < v->driver_tick || v->health <= kBadlyHurt ||
       !vehicle_accepts_driver(v, o)) {
     finish(o);
     return;
@@ -594,7 +594,7 @@ void board_vehicle(PQMUnit o) {
     return;
   }
   if (is_next_to(o, v) && v->anim_state != kKneeling && v->tasks == nullptr) StartKneel(v);
-  wait_state2(o, def_micrologic.waiting_cannot);
+  wait_state2(o, Definitions.def_micrologic.waiting_cannot);
 }
 
 void hand_cargo_over(PQMUnit o) {
@@ -746,7 +746,7 @@ void move_at_path_end(PQMUnit o) {
       finish(o);
     } else {
       o->state = 2;
-      wait(o, def_micrologic.waiting_follow, 0, false);
+      wait(o, Definitions.def_micrologic.waiting_follow, 0, false);
     }
     return;
   }
@@ -845,7 +845,7 @@ void place_building_site(PQMUnit o, const TMoveCall& call) {
     r.mason = o;
   }
   const int32_t type = r.type;
-  if (type < 1 || type > def_max_buildings) {
+  if (type < 1 || type > Definitions.def_max_buildings) {
     finish(o);
     return;
   }
@@ -866,7 +866,7 @@ void place_building_site(PQMUnit o, const TMoveCall& call) {
   const bool depot_kind = kind == kBuildingDepot || kind == kBuildingWarehouse || kind == kBuildingFort;
   const int32_t base = BaseAtPosition(type, r.head.dir, o->side, r.head.x, r.head.y);
   if (depot_kind) {
-    if (NearestDepotDistance(o->side, r.head.x, r.head.y) < game_constants.max_distance) {
+    if (NearestDepotDistance(o->side, r.head.x, r.head.y) < Definitions.game_constants.max_distance) {
       side_text(o->side, 458, 2500);
       finish(o);
       return;
@@ -984,7 +984,7 @@ void ExecuteMovementTask(PQMUnit& object) {
   const PQMUnit o = object;
   if (o == nullptr || o->kind == kKindBuilding || o->tasks == nullptr) return;
   // Without moves and without credits the object waits one tick.
-  if (o->plan == 0 && SearchCredits < 0) {
+  if (o->plan == 0 && RulesState.SearchCredits < 0) {
     note_refused_search(o);
     StartTaskActivity(o, activity_number::wait, 1, 0, false);
     return;

@@ -12,6 +12,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/step_services.h"
 #include "simulation/upgrades.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -23,7 +24,7 @@ constexpr const char* kTimeEffectsUnit = "UQMWorld";
 constexpr double kLapserScale = 10.0 * map::kHexWorldWidth * map::kHexWorldWidth;
 
 map::THexCell* effect_cell_at(int32_t x, int32_t y) {
-  if (map::CurrentMap == nullptr || !map::hex_in_map(x, y)) return nullptr;
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(x, y)) return nullptr;
   return &map::Hex(x, y);
 }
 
@@ -35,11 +36,11 @@ int32_t lapser_weapon(const TQMUnit* o) {
 
 int32_t lapser_range(const TQMUnit* o) {
   const int32_t w = lapser_weapon(o);
-  return w >= 1 && w <= kMaxWeapons ? def_vehicles.weapons[static_cast<size_t>(w)].attack.range : 0;
+  return w >= 1 && w <= kMaxWeapons ? Definitions.def_vehicles.weapons[static_cast<size_t>(w)].attack.range : 0;
 }
 
 int32_t lapser_strength(const TQMUnit* o) {
-  return upgrade_value(kUpgradeTimeLapser, o->side) * game_constants.timelapser_maxlimit / 100;
+  return upgrade_value(kUpgradeTimeLapser, o->side) * Definitions.game_constants.timelapser_maxlimit / 100;
 }
 
 // Adds (sign 1) or takes away (sign -1) the area of a lapser at (cx, cy): every
@@ -73,7 +74,7 @@ TPoint budget_position(const TQMUnit* o) {
 
 // The slow-down (per mille) of the time-shift effects near a hex for a side.
 int32_t time_shift_slow(int32_t x, int32_t y, int32_t slow) {
-  const TGameConstants& g = game_constants;
+  const TGameConstants& g = Definitions.game_constants;
   for (const TTimeShiftEffect& e : time_shift_effects()) {
     const int32_t d = hex_distance(x, y, e.x, e.y);
     if (d > g.timeshifting_range) continue;
@@ -120,14 +121,14 @@ void Process_TimeLapser(PQMUnit obj) {
 
 void rebuild_all_timelapsers() {
   for_each_map_hex([](int32_t c, int32_t r) { map::Hex(c, r).time_value = 0; });
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || !has_timelapser(o)) continue;
     o->lapser_x = 0;
     o->lapser_y = 0;
   }
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && has_timelapser(o)) Process_TimeLapser(o);
   }
 }
@@ -141,7 +142,7 @@ bool time_budget_step(PQMUnit obj, bool advance) {
     const TPoint at = budget_position(obj);
     const map::THexCell* c = effect_cell_at(at.x, at.y);
     if (c != nullptr) {
-      const TGameConstants& g = game_constants;
+      const TGameConstants& g = Definitions.game_constants;
       if (!has_technology(obj->side, kTechTimeLapser) && c->time_value >= g.timelapser_minlimit) slow = g.timelapser_intensity;
       if (!has_technology(obj->side, kTechTauRadiation) && c->timeshift_mark != 0) slow = time_shift_slow(at.x, at.y, slow);
     }

@@ -19,6 +19,8 @@
 #include "simulation/upgrades.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
+#include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -28,12 +30,13 @@ const tdefchassis kNoChassis{};
 const tdefweapon kNoWeapon{};
 
 const tdefchassis& chassis_of(const TQMVehicle* v) {
-  return v->chassis >= 1 && v->chassis <= kMaxChassis ? def_vehicles.chassis[v->chassis] : kNoChassis;
+  return v->chassis >= 1 && v->chassis <= kMaxChassis ? Definitions.def_vehicles.chassis[v->chassis] : kNoChassis;
 }
 
 // The definition of a weapon 1..200; nil for 0 and any number outside.
 const tdefweapon* weapon_def(int32_t weapon) {
-  return weapon >= 1 && weapon <= kMaxWeapons ? &def_vehicles.weapons[static_cast<size_t>(weapon)] : nullptr;
+  return weapon >= 1 && weapon <= kMaxWeapons ? &Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)]
+                                              : nullptr;
 }
 
 // The weapon's attack block when it has one; nil otherwise.
@@ -130,7 +133,7 @@ int32_t vehicle_speed(const TQMVehicle* v) {
     case kVehicleBehemoth: s = percent(s, kUpgradeSiberiteEngineSpeed, v->side); break;
     case kVehicleMastodont: {
       const TQMHuman* rider = person_of(v->driver);
-      if (v->control == kControlComputer) s = rnd(s * F2(game_constants.animal_iq));
+      if (v->control == kControlComputer) s = rnd(s * F2(Definitions.game_constants.animal_iq));
       if (v->control == kControlRider && rider != nullptr) s = rnd(s * F2(EffectiveSkillLevel(rider, kSkillScientific)));
       break;
     }
@@ -156,7 +159,7 @@ int32_t vehicle_armour(const TQMVehicle* v) {
       }
     case kVehicleBehemoth: return rnd(d * F6(upgrade_value(kUpgradeComputerSkill, v->side)));
     case kVehicleMastodont:
-      if (v->control == kControlComputer) return rnd(d * F6(game_constants.animal_iq));
+      if (v->control == kControlComputer) return rnd(d * F6(Definitions.game_constants.animal_iq));
       if (v->control == kControlRider && driver != nullptr) return rnd(d * F6(EffectiveSkillLevel(driver, kSkillScientific)));
       return d;
     default: return d;
@@ -196,7 +199,7 @@ int32_t vehicle_attack_value(const TQMVehicle* v, int32_t i) {
     }
   }
   if (v->vehicle_type == kVehicleMastodont) {
-    if (v->control == kControlComputer) return rnd(x * F6(game_constants.animal_iq));
+    if (v->control == kControlComputer) return rnd(x * F6(Definitions.game_constants.animal_iq));
     if (v->control == kControlRider && driver != nullptr) return rnd(x * F6(EffectiveSkillLevel(driver, kSkillScientific)));
   }
   return x;
@@ -267,12 +270,14 @@ int32_t production_interval(const TQMBuilding* b) {
   // division by zero.
   auto ratio = [](double numerator, int32_t divisor) { return divisor == 0 ? 0 : rnd(numerator / divisor); };
   if (kind >= kBuildingOilPower && kind <= kBuildingSiberitePower) {
-    return ratio(static_cast<double>(game_constants.oil_consume_rate) * upgrade_value(kUpgradeCombustionFuel, 0),
-                 upgrade_value(kUpgradeCombustionFuel, b->side));
+    return ratio(
+        static_cast<double>(Definitions.game_constants.oil_consume_rate) * upgrade_value(kUpgradeCombustionFuel, 0),
+        upgrade_value(kUpgradeCombustionFuel, b->side));
   }
-  if (kind == kBuildingOilMine) return ratio(game_constants.oil_mining_rate * 100.0, upgrade_value(kUpgradeOilMining, b->side));
+  if (kind == kBuildingOilMine)
+    return ratio(Definitions.game_constants.oil_mining_rate * 100.0, upgrade_value(kUpgradeOilMining, b->side));
   if (kind == kBuildingSiberiteMine) {
-    return ratio(game_constants.sib_mining_rate * 100.0, upgrade_value(kUpgradeSiberiumMining, b->side));
+    return ratio(Definitions.game_constants.sib_mining_rate * 100.0, upgrade_value(kUpgradeSiberiumMining, b->side));
   }
   return 0;
 }
@@ -300,7 +305,7 @@ int32_t building_strength(const TQMBuilding* b) {
 // --- Updates -------------------------------------------------------------------------------
 
 void UpdateVehicleStats(PQMUnit object) {
-  if (session::stat_updates_suspended || object == nullptr || object->kind != kKindVehicle) return;
+  if (session::SessionValues.stat_updates_suspended || object == nullptr || object->kind != kKindVehicle) return;
   auto* v = static_cast<TQMVehicle*>(object);
   InvalidateUnitInfo(v, false);
   const tdefattack* a = attack_block(v->weapon);
@@ -339,7 +344,7 @@ void UpdateVehicleStats(PQMUnit object) {
 }
 
 void UpdateBuildingStats(PQMUnit object) {
-  if (session::stat_updates_suspended || object == nullptr || object->kind != kKindBuilding) return;
+  if (session::SessionValues.stat_updates_suspended || object == nullptr || object->kind != kKindBuilding) return;
   auto* b = static_cast<TQMBuilding*>(object);
   InvalidateUnitInfo(b, false);
   const tdefbuilding& type = type_of(b);
@@ -363,7 +368,7 @@ void UpdateBuildingStats(PQMUnit object) {
     if (b->turret_weapon > 1 && turret_weapon != nullptr) {
       int32_t sight = turret_weapon->sight;
       if (sight < -1) sight = upgrade_value(kUpgradeWeaponSight, b->side);
-      if (sight > 0) sight += game_constants.turret_sight_bonus[pair_index()];
+      if (sight > 0) sight += Definitions.game_constants.turret_sight_bonus[pair_index()];
       b->sight = sight;
     } else {
       b->sight = 5;
@@ -373,13 +378,14 @@ void UpdateBuildingStats(PQMUnit object) {
   }
   if (occupied && b->health > 250) {
     const size_t pair = pair_index();
-    if (kind == kBuildingArmoury) b->sight = max_occupant_sight(b) + game_constants.armoury_sight_bonus[pair];
+    if (kind == kBuildingArmoury)
+      b->sight = max_occupant_sight(b) + Definitions.game_constants.armoury_sight_bonus[pair];
     if (kind == kBuildingBarracks || kind == kBuildingFort) {
-      b->sight = max_occupant_sight(b) + game_constants.barracks_sight_bonus[pair];
+      b->sight = max_occupant_sight(b) + Definitions.game_constants.barracks_sight_bonus[pair];
     }
     if (kind == kBuildingBreastwork) {
       const TQMHuman* first = first_occupant(b);
-      b->sight = (first != nullptr ? first->sight : 0) + game_constants.breast_sight_bonus[pair];
+      b->sight = (first != nullptr ? first->sight : 0) + Definitions.game_constants.breast_sight_bonus[pair];
     }
   }
   update_inside_flags();
@@ -393,7 +399,7 @@ void UpdateBuildingStats(PQMUnit object) {
     b->attack_min_range = static_cast<uint8_t>(attack.min_range);
     b->attack_type = attack.anim[2];
     int32_t range = corrected_range(static_cast<uint8_t>(attack.range), base, b->side);
-    if (range != 0) range += game_constants.turret_range_bonus[pair_index()];
+    if (range != 0) range += Definitions.game_constants.turret_range_bonus[pair_index()];
     if (base == kWeaponLaser || base == kWeaponDoubleLaser) range += upgrade_value(kUpgradeLaserRange, b->side);
     b->attack_range = static_cast<uint8_t>(range);
   } else {
@@ -425,13 +431,13 @@ void UpdateUnitStatsChecked(PQMUnit object) {
   if (object == nullptr || object->kind != kKindPerson) return;
   const PQMUnit container = static_cast<TQMHuman*>(object)->inside.get();
   if (container == nullptr) return;
-  foundation::ShowWarning(foundation::isEditorProgram, "Nepovoleny update parametru cloveka uvnitr!");
+  foundation::ShowWarning(foundation::ProcessState.isEditorProgram, "Nepovoleny update parametru cloveka uvnitr!");
   UpdateUnitStats(container);
 }
 
 void UpdateStatsWhere(bool people, bool vehicles, bool buildings, int32_t side) {
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || (side != -1 && o->side != side)) continue;
     if ((o->kind == kKindPerson && people) || (o->kind == kKindVehicle && vehicles) ||
         (o->kind == kKindBuilding && buildings)) {
@@ -441,14 +447,14 @@ void UpdateStatsWhere(bool people, bool vehicles, bool buildings, int32_t side) 
 }
 
 void RecomputeAllStats() {
-  const bool suspended = session::stat_updates_suspended;
-  session::stat_updates_suspended = false;
+  const bool suspended = session::SessionValues.stat_updates_suspended;
+  session::SessionValues.stat_updates_suspended = false;
   AssignBuildingsToBases();
   for (int32_t side = 0; side < kSideCount; ++side) LinkFactoryExtensions(side);
   for (int32_t base = 1; base <= kMaxBases; ++base) UpdateBasePower(base);
   update_inside_flags();
   RecomputeSight();
-  session::stat_updates_suspended = suspended;
+  session::SessionValues.stat_updates_suspended = suspended;
   if (MapViewHooks.RequestViewRedraw) MapViewHooks.RequestViewRedraw();
 }
 

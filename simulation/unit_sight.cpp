@@ -40,7 +40,7 @@ void ApplyUnitSightBoth(PQMUnit object, bool on) {
 }
 
 void PlaceSightCarriersAgain(bool clear_step_anchors) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   for_each_table_object([&](PQMUnit o) {
     if (o->placed == 0) return;
     if (is_person(o) && person_part(o)->inside.get() != nullptr) return;

@@ -30,8 +30,6 @@ struct TTechState {
 };
 static_assert(sizeof(TTechState) == 8);
 
-// [technology 0..200][side 0..8]
-extern std::array<std::array<TTechState, kSideCount>, kMaxTechnologies + 1> tech_states;
 // Every entry back to its default (session start, tests).
 void reset_tech_states();
 

@@ -19,6 +19,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -64,8 +65,8 @@ PQMUnit best_link_occupant(const TQMBuilding* b, Test&& test, Score&& score) {
 template <class Test>
 int32_t single_of_side(int32_t side, Test&& test) {
   int32_t found = 0;
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || o->placed == 0 || o->side != side || !test(o)) continue;
     if (found != 0) return 0;
     found = o->cislo;
@@ -95,7 +96,7 @@ bool hurt_by_another_side(const TQMUnit* o) {
   if (o->health > 500) return false;
   const PQMUnit hitter = object_by_number(o->hit_by);
   if (hitter == nullptr || hitter->side == o->side) return false;
-  return multiplayer_game() || o->side == foundation::PlayerSide;
+  return multiplayer_game() || o->side == foundation::GameTables.PlayerSide;
 }
 
 // The landed crate on a hex (nil when none or off the map).
@@ -161,8 +162,8 @@ void put_crates(PQMUnit existing, int32_t x, int32_t y, uint8_t type, int32_t co
 }  // namespace
 
 int32_t source_at(int32_t x, int32_t y, int32_t side) {
-  for (int32_t i = 1; i <= std::min(specs_count, kMaxSpecs); ++i) {
-    const TSpec& s = specs[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= std::min(WorldState.specs_count, kMaxSpecs); ++i) {
+    const TSpec& s = WorldState.specs[static_cast<size_t>(i)];
     if (s.x != x || s.y != y || (s.kind != 1 && s.kind != 2)) continue;
     if (side != -1) {
       const int32_t slot = sight_slot_of(side);
@@ -284,13 +285,13 @@ bool exit_area_free(int32_t x, int32_t y, int32_t dir) {
 
 bool person_should_withdraw(PQMUnit p) {
   if (p == nullptr || p->kind != kKindPerson || !hurt_by_another_side(p)) return false;
-  return side_switch(run_away_wounded, p->side) != 0 ||
-         (specialist(static_cast<TQMHuman*>(p)->class_) && side_switch(run_away_non_combat, p->side) != 0);
+  return side_switch(WorldState.run_away_wounded, p->side) != 0 ||
+         (specialist(static_cast<TQMHuman*>(p)->class_) && side_switch(WorldState.run_away_non_combat, p->side) != 0);
 }
 
 bool vehicle_should_withdraw(PQMUnit v) {
   if (v == nullptr || v->kind != kKindVehicle || static_cast<TQMVehicle*>(v)->chassis == kChassisMastodont) return false;
-  return hurt_by_another_side(v) && side_switch(run_away_vehicles, v->side) != 0;
+  return hurt_by_another_side(v) && side_switch(WorldState.run_away_vehicles, v->side) != 0;
 }
 
 bool should_withdraw(PQMUnit obj) {

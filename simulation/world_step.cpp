@@ -13,15 +13,12 @@
 #include "simulation/task_list.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
+#include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
 
 namespace simulation {
 
-int32_t SearchCredits = 0;
-int32_t round_robin_start = 1;
-int32_t first_refused_object = 0;
-bool double_lasers_present = false;
-std::array<TSideStatus, kSideCount> SideStatus{};
-TLocalArrivalView LocalArrivalView;
+TRulesState RulesState;
 TWorldStepCalls WorldStepCalls;
 
 namespace {
@@ -34,7 +31,7 @@ constexpr int32_t kDoubleLaserWeapon = 10;
 constexpr int32_t kTurretHint = 15;
 constexpr int32_t kOutOfFuelHint = 10;
 
-int32_t now() { return session::current_tick; }
+int32_t now() { return session::SessionValues.current_tick; }
 
 int32_t building_kind(const TQMBuilding* b) { return building_definition(b->druh).kind; }
 
@@ -47,7 +44,7 @@ void bark(int32_t type, PQMUnit object, int32_t kind) {
 }
 
 // The side of the local player, 0 when none is set.
-int32_t local_side() { return foundation::PlayerSide; }
+int32_t local_side() { return foundation::GameTables.PlayerSide; }
 
 void note_selection(TSideStatus& status, PQMUnit object) {
   if (object->selected != 1) return;
@@ -114,8 +111,8 @@ constexpr int32_t kPrefetchAhead = 16;
 
 template <class Fields>
 void prefetch_object(int32_t n, Fields fields) {
-  if (n > ObjectTableCount) return;
-  if (const PQMUnit o = ObjectTable[static_cast<size_t>(n)]) {
+  if (n > WorldState.ObjectTableCount) return;
+  if (const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)]) {
     __builtin_prefetch(&o->placed);
     fields(o);
   }
@@ -137,20 +134,20 @@ void weapon_fields(PQMUnit o) {
 std::vector<int32_t> arriving_people;
 
 bool arrival_due_soon(const TQMUnit* o) {
-  return o->arrival_tick >= now() && o->arrival_tick <= now() + game_constants.prediction_duration;
+  return o->arrival_tick >= now() && o->arrival_tick <= now() + Definitions.game_constants.prediction_duration;
 }
 
 void status_pass(bool turret_hint_shown) {
   arriving_people.clear();
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
     prefetch_object(n + kPrefetchAhead, status_fields);
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr) continue;
     if (!o->placed) {
       if (o->kind == kKindPerson && arrival_due_soon(o)) arriving_people.push_back(n);
       continue;
     }
-    TSideStatus& status = SideStatus[o->side % kSideCount];
+    TSideStatus& status = RulesState.SideStatus[o->side % kSideCount];
     switch (o->kind) {
       case kKindPerson: status_of_person(status, static_cast<TQMHuman*>(o)); break;
       case kKindVehicle: status_of_vehicle(status, static_cast<TQMVehicle*>(o)); break;
@@ -161,7 +158,7 @@ void status_pass(bool turret_hint_shown) {
       if (status.doublelaser_count < kMaxSideDoublelasers) {
         status.doublelasers[static_cast<size_t>(++status.doublelaser_count)] = o;
       }
-      double_lasers_present = true;
+      RulesState.double_lasers_present = true;
     }
   }
 }
@@ -174,7 +171,7 @@ bool local_side_has(int32_t technology, bool module) {
 
 void announce_arrival(PQMUnit object) {
   const int32_t side = local_side();
-  const TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
+  const TSideStatus& local = RulesState.SideStatus[static_cast<size_t>(side % kSideCount)];
   bark(6, WorldStepCalls.NearestWitness(object->x, object->y, side), 26);
   if (SessionHooks.AddMessageLog) {
     SessionHooks.AddMessageLog(nullptr, foundation::GetText(381), 0, object->x, object->y, 0);
@@ -188,13 +185,13 @@ void announce_arrival(PQMUnit object) {
 
 void arrival_list_pass() {
   const int32_t side = local_side();
-  const TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
-  bool& arrivals_visible = LocalArrivalView.arrivals_visible;
-  const TGameConstants& g = game_constants;
+  const TSideStatus& local = RulesState.SideStatus[static_cast<size_t>(side % kSideCount)];
+  bool& arrivals_visible = RulesState.LocalArrivalView.arrivals_visible;
+  const TGameConstants& g = Definitions.game_constants;
   // The list may lose entries while it is walked (an arrival that cannot land is
   // destroyed), so the walk goes over references taken before it.
   std::vector<TObjectRef> entries;
-  for (const PQMUnit o : ArrivalList) entries.emplace_back(o);
+  for (const PQMUnit o : WorldState.ArrivalList) entries.emplace_back(o);
   for (const TObjectRef& ref : entries) {
     const PQMUnit o = ref.get();
     if (o == nullptr) continue;
@@ -225,19 +222,20 @@ void arrival_list_pass() {
 
 void arriving_people_pass() {
   const int32_t side = local_side();
-  const TSideStatus& local = SideStatus[static_cast<size_t>(side % kSideCount)];
-  const TGameConstants& g = game_constants;
+  const TSideStatus& local = RulesState.SideStatus[static_cast<size_t>(side % kSideCount)];
+  const TGameConstants& g = Definitions.game_constants;
   // The candidates in ascending number; the arrival list pass may have changed
   // them since, so each is tested again.
   for (const int32_t n : arriving_people) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || o->placed || o->kind != kKindPerson || !arrival_due_soon(o)) continue;
     const int32_t t = o->arrival_tick;
     if (t == now() && WorldStepCalls.PlaceUnitNear(o, g.materialization_dispersal)) {
       WorldStepCalls.TrampleGrass(o, o->x, o->y, o->dir);
       WorldStepCalls.SetSortNum(o);
     }
-    if (local_side_has(kArrivalDetectionTechnology, local.has_module12)) LocalArrivalView.arrivals_visible = true;
+    if (local_side_has(kArrivalDetectionTechnology, local.has_module12))
+      RulesState.LocalArrivalView.arrivals_visible = true;
     if (now() + g.materialization_delay == t && MapViewHooks.StartMaterialization) {
       MapViewHooks.StartMaterialization(o->x, o->y, true);
     }
@@ -245,15 +243,15 @@ void arriving_people_pass() {
 }
 
 void object_pass() {
-  first_refused_object = 0;
-  const int32_t n = ObjectTableCount;
-  const int32_t start = round_robin_start;
+  RulesState.first_refused_object = 0;
+  const int32_t n = WorldState.ObjectTableCount;
+  const int32_t start = RulesState.round_robin_start;
   for (int32_t i = 1; i <= n; ++i) {
     if (i + kPrefetchAhead <= n) prefetch_object(round_robin_object(i + kPrefetchAhead, start, n), no_more_fields);
-    const PQMUnit o = ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
     if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
   }
-  if (first_refused_object != 0) round_robin_start = first_refused_object;
+  if (RulesState.first_refused_object != 0) RulesState.round_robin_start = RulesState.first_refused_object;
 }
 
 // A building fires its double laser only while its base has power to spare.
@@ -275,15 +273,16 @@ void double_laser_beams(PQMUnit o) {
   if (!may_fire_now(emitter) || !may_fire_now(partner) || in_game_sequence()) return;
   WorldStepCalls.resolve_attack(emitter, o, o->x, o->y, true, emitter->attack_type);
   WorldStepCalls.resolve_attack(partner, o, o->x, o->y, true, partner->attack_type);
-  const auto reload = static_cast<uint8_t>(def_vehicles.weapons[kDoubleLaserWeapon].attack.frequency2 & 0xFF);
+  const auto reload =
+      static_cast<uint8_t>(Definitions.def_vehicles.weapons[kDoubleLaserWeapon].attack.frequency2 & 0xFF);
   emitter->weapon_loading2 = reload;
   partner->weapon_loading2 = reload;
 }
 
 void weapon_pass() {
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
     prefetch_object(n + kPrefetchAhead, weapon_fields);
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || !o->placed || o->step_disabled) continue;
     if (o->kind == kKindVehicle && static_cast<TQMVehicle*>(o)->vehicle_type == kVehicleBehemoth) {
       WorldStepCalls.behemoth_weapon_step(o);
@@ -317,7 +316,7 @@ void weapon_pass() {
       case kKindBuilding: WorldStepCalls.building_weapon_step(o); break;
       default: break;
     }
-    if (double_lasers_present) double_laser_beams(o);
+    if (RulesState.double_lasers_present) double_laser_beams(o);
   }
 }
 
@@ -342,18 +341,18 @@ void selection_leader_rules_after() {
 }  // namespace
 
 void note_refused_search(PQMUnit object) {
-  if (object != nullptr && first_refused_object == 0) first_refused_object = object->cislo;
+  if (object != nullptr && RulesState.first_refused_object == 0) RulesState.first_refused_object = object->cislo;
 }
 
 void RefillSearchCredits() {
-  if (SearchCredits > kCreditRefill) SearchCredits = kCreditRefill;
-  SearchCredits += kCreditRefill;
+  if (RulesState.SearchCredits > kCreditRefill) RulesState.SearchCredits = kCreditRefill;
+  RulesState.SearchCredits += kCreditRefill;
 }
 
 void ResetWorldStep() {
-  SearchCredits = 0;
-  round_robin_start = 1;
-  first_refused_object = 0;
+  RulesState.SearchCredits = 0;
+  RulesState.round_robin_start = 1;
+  RulesState.first_refused_object = 0;
 }
 
 void ExecuteDueCommands() {
@@ -376,14 +375,14 @@ void StepWorld() {
   if (now() % 350 == 0 && SessionHooks.RecordSideHistory) SessionHooks.RecordSideHistory(false);
   // 3.-5. The side status table.
   const bool turret_hint_shown = WorldStepCalls.common_hint_shown(kTurretHint);
-  SideStatus.fill(TSideStatus{});
-  LocalArrivalView = TLocalArrivalView{};
-  double_lasers_present = false;
+  RulesState.SideStatus.fill(TSideStatus{});
+  RulesState.LocalArrivalView = TLocalArrivalView{};
+  RulesState.double_lasers_present = false;
   status_pass(turret_hint_shown);
   // 6.-8. Arrivals.
   arrival_list_pass();
   arriving_people_pass();
-  if (WorldStepCalls.impact_type_pending(24)) LocalArrivalView.impact24_pending = true;
+  if (WorldStepCalls.impact_type_pending(24)) RulesState.LocalArrivalView.impact24_pending = true;
   // 9.-11. The objects, around the selection leader's rules.
   selection_leader_rules_before();
   if (!in_game_sequence()) object_pass();
@@ -431,7 +430,7 @@ void VehicleFuelStep(TQMVehicle* v) {
   }
   if (v->motor == kEngineSolar && (now() + v->cislo) % 4 == 0 && v->fuel < v->fuel_max) {
     // The solar factor and addend that scripts set.
-    const int64_t gain = foundation::Round(solar_recharge * 10) + solar_recharge_amount;
+    const int64_t gain = foundation::Round(WorldState.solar_recharge * 10) + WorldState.solar_recharge_amount;
     v->fuel = static_cast<int32_t>(std::min<int64_t>(v->fuel + gain, v->fuel_max));
     if (v->out_of_fuel && v->fuel > 1000) {
       v->out_of_fuel = false;

@@ -18,6 +18,8 @@
 
 #include "simulation/objects/object_table.h"
 #include "simulation/double_lasers.h"
+#include "simulation/object_creation.h"
+#include "simulation/object_destruction.h"
 #include "simulation/step_services.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/upgrades.h"
@@ -26,16 +28,6 @@ namespace simulation {
 
 constexpr int32_t kCreditRefill = 20000;
 constexpr int kMaxSideDoublelasers = 50;
-
-// Path-search expansions still allowed in this tick, shared by every object; a
-// search may drive it below 0.
-extern int32_t SearchCredits;
-// The object number at which the next object pass begins (1 after a reset).
-extern int32_t round_robin_start;
-// The first object refused a path search in the current pass; 0 when none.
-extern int32_t first_refused_object;
-// Some object carries a double laser (set by the status pass).
-extern bool double_lasers_present;
 
 // The per-side summary, rebuilt at the start of every world step.
 struct TSideStatus {
@@ -53,7 +45,6 @@ struct TSideStatus {
   int32_t doublelaser_count = 0;
   std::array<TObjectRef, kMaxSideDoublelasers + 1> doublelasers{};  // 1..doublelaser_count
 };
-extern std::array<TSideStatus, kSideCount> SideStatus;
 
 // What the world step works out for the local player's announcements alone:
 // whether the arrivals it lands are shown and announced, and whether an impact
@@ -63,7 +54,36 @@ struct TLocalArrivalView {
   bool arrivals_visible = false;
   bool impact24_pending = false;
 };
-extern TLocalArrivalView LocalArrivalView;
+// The rules' owner record: the world step's position and credits, the sides'
+// status, the technologies' states, the corpses and the creation switches.
+struct TRulesState {
+  // The number of the object being stepped (0 outside a step) and of an object
+  // whose destruction was asked for during its own step (0 none).
+  int32_t current_object = 0;
+  int32_t deferred_destruction = 0;
+  // Set while a create routine runs: no bark plays.
+  bool bark_suppression = false;
+  // Set whenever the object list changes (the game screens read and clear it).
+  bool object_list_changed = false;
+  // The corpses, newest first.
+  std::forward_list<TCorpse*> CorpseList;
+  // The message of the last refusal; empty after a success.
+  std::string CreationError;
+  // [technology 0..200][side 0..8]
+  std::array<std::array<TTechState, kSideCount>, kMaxTechnologies + 1> tech_states{};
+  // Path-search expansions still allowed in this tick, shared by every object; a
+  // search may drive it below 0.
+  int32_t SearchCredits = 0;
+  // The object number at which the next object pass begins (1 after a reset).
+  int32_t round_robin_start = 1;
+  // The first object refused a path search in the current pass; 0 when none.
+  int32_t first_refused_object = 0;
+  // Some object carries a double laser (set by the status pass).
+  bool double_lasers_present = false;
+  std::array<TSideStatus, kSideCount> SideStatus{};
+  TLocalArrivalView LocalArrivalView;
+};
+extern TRulesState RulesState;
 
 // What the world step calls of the other modules (see the banner).
 struct TWorldStepCalls {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/log_channels.h"
+#include "foundation/foundation_hooks.h"
 
 namespace test_support {
 
@@ -25,11 +26,11 @@ class FatalStop : public std::runtime_error {
 class InterceptFatalStops {
  public:
   InterceptFatalStops() {
-    foundation::ProcessEndHook = [](int exitCode, std::string_view message) {
+    foundation::FoundationHooks.process_end = [](int exitCode, std::string_view message) {
       throw FatalStop(exitCode, message);
     };
   }
-  ~InterceptFatalStops() { foundation::ProcessEndHook = nullptr; }
+  ~InterceptFatalStops() { foundation::FoundationHooks.process_end = nullptr; }
   InterceptFatalStops(const InterceptFatalStops&) = delete;
   InterceptFatalStops& operator=(const InterceptFatalStops&) = delete;
 };

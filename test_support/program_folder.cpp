@@ -9,6 +9,8 @@
 #include "platform/files.h"
 #include "platform/host_paths.h"
 #include "platform/registry.h"
+#include "foundation/process_helpers.h"
+#include "foundation/foundation_hooks.h"
 
 namespace test_support {
 
@@ -35,17 +37,17 @@ void ProgramFolderTest::SetUp() {
   platform::SetProgramFolder(host_);
   folder_ = platform::ProgramFolderEngine();
   foundation::SetCommandLineArgs({});
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
   foundation::ResetLanguageFolders();
   foundation::InitPPak();
-  foundation::PakMissingHandler = nullptr;
+  foundation::FoundationHooks.archive_missing = nullptr;
 }
 
 void ProgramFolderTest::TearDown() {
   foundation::ResetDataChain();
   foundation::DonePPak();
-  foundation::PakMissingHandler = nullptr;
-  foundation::isEditorProgram = false;
+  foundation::FoundationHooks.archive_missing = nullptr;
+  foundation::ProcessState.isEditorProgram = false;
   foundation::ResetLanguageFolders();
   foundation::SetCommandLineArgs({});
   platform::SetProgramFolder("");

@@ -15,16 +15,11 @@
 #include "toolkit/desktop.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/interface_parameters.h"
+#include "foundation/process_helpers.h"
 
 namespace toolkit {
 
-TDXDesktop* Desktop = nullptr;
-TDXControl* FocusedControl = nullptr;
-TDXControl* HoverControl = nullptr;
-TDXForm* ActiveForm = nullptr;
-std::vector<TDXForm*> FormStack;
-TDXHint* FloatingHint = nullptr;
-bool PaintedThisPass = false;
+TToolkitState ToolkitState;
 
 uint32_t (*ToolkitClock)() = &platform::TickCountMilliseconds;
 uint32_t ToolkitNow() { return ToolkitClock ? ToolkitClock() : platform::TickCountMilliseconds(); }
@@ -36,9 +31,9 @@ int32_t FontTextWidth(const foundation::TDXFont* font, std::u16string_view text)
 
 // --- TDXCanvas ---
 
-TDXCanvas::TDXCanvas(TDXControl* control) : Control(control), Font(graphics::UIFonts[0].get()) {}
+TDXCanvas::TDXCanvas(TDXControl* control) : Control(control), Font(graphics::DisplayState.UIFonts[0].get()) {}
 
-graphics::TSurf* TDXCanvas::Surface() const { return graphics::BackSurf; }
+graphics::TSurf* TDXCanvas::Surface() const { return graphics::DisplayState.BackSurf; }
 
 void TDXCanvas::FillRect(int32_t W, int32_t H, float X, float Y, int32_t Colour) {
   if (!graphics::OGL) return;
@@ -75,7 +70,7 @@ TDXControl::TDXControl(TDXControl* AParent, int32_t ALeft, int32_t ATop, int32_t
                        std::u16string AName)
     : Left(ALeft), Top(ATop), Width(AWidth), Height(AHeight), Name(std::move(AName)) {
   Parent = AParent;
-  Visible = AParent != Desktop;
+  Visible = AParent != ToolkitState.Desktop;
   Enabled = true;
   if (Parent) Parent->Children.push_back(this);
   Canvas = std::make_unique<TDXCanvas>(this);
@@ -86,7 +81,7 @@ TDXControl::TDXControl(TDXControl* AParent, std::u16string AName) : TDXControl(A
 }
 
 void TDXControl::Created() {
-  if (foundation::isEditorProgram && !Parent && !dynamic_cast<TDXDesktop*>(this))
+  if (foundation::ProcessState.isEditorProgram && !Parent && !dynamic_cast<TDXDesktop*>(this))
     foundation::AssertFail("", "PComponents", 1422);
   Init();
   Resized();
@@ -105,12 +100,12 @@ void TDXControl::Free() {
 
 TDXControl::~TDXControl() {
   // Whatever still names the control forgets it.
-  if (FocusedControl == this) FocusedControl = nullptr;
-  if (HoverControl == this) HoverControl = nullptr;
-  if (static_cast<TDXControl*>(ActiveForm) == this) ActiveForm = nullptr;
-  std::erase_if(FormStack, [this](TDXForm* f) { return static_cast<TDXControl*>(f) == this; });
+  if (ToolkitState.FocusedControl == this) ToolkitState.FocusedControl = nullptr;
+  if (ToolkitState.HoverControl == this) ToolkitState.HoverControl = nullptr;
+  if (static_cast<TDXControl*>(ToolkitState.ActiveForm) == this) ToolkitState.ActiveForm = nullptr;
+  std::erase_if(ToolkitState.FormStack, [this](TDXForm* f) { return static_cast<TDXControl*>(f) == this; });
   ForgetFloatingHint(this);
-  if (static_cast<TDXControl*>(Desktop) == this) Desktop = nullptr;
+  if (static_cast<TDXControl*>(ToolkitState.Desktop) == this) ToolkitState.Desktop = nullptr;
   if (Parent) std::erase(Parent->Children, this);
   // The children stay alive, out of the tree.
   for (TDXControl* child : Children) child->Parent = nullptr;
@@ -121,7 +116,7 @@ TDXControl::~TDXControl() {
 
 void TDXControl::Init() { StylePrefix.clear(); }
 
-void TDXControl::Invalidate() { RedrawCount = graphics::DisplaySettings.windowed ? 1 : 2; }
+void TDXControl::Invalidate() { RedrawCount = graphics::DisplayState.DisplaySettings.windowed ? 1 : 2; }
 
 void TDXControl::Draw() {
   if (!Surface || !graphics::OGL) return;
@@ -132,14 +127,15 @@ void TDXControl::Draw() {
 
 void TDXControl::RenderDirtyTree() {
   if (!Visible) return;
-  if (this == static_cast<TDXControl*>(Desktop)) PaintedThisPass = false;
-  if (Desktop && Parent == static_cast<TDXControl*>(Desktop) && PaintedThisPass) Invalidate();
+  if (this == static_cast<TDXControl*>(ToolkitState.Desktop)) ToolkitState.PaintedThisPass = false;
+  if (ToolkitState.Desktop && Parent == static_cast<TDXControl*>(ToolkitState.Desktop) && ToolkitState.PaintedThisPass)
+    Invalidate();
   if (RedrawCount == 0) {
     for (size_t i = 0; i < Children.size(); ++i) Children[i]->RenderDirtyTree();
     return;
   }
   --RedrawCount;
-  PaintedThisPass = true;
+  ToolkitState.PaintedThisPass = true;
   try {
     Paint();
   } catch (const std::exception&) {
@@ -167,9 +163,9 @@ void TDXControl::TickTree() {
 }
 
 void TDXControl::ReleaseSubtree(bool release, bool fireOnHide) {
-  if (FocusedControl == this) FocusedControl = nullptr;
-  if (HoverControl == this) {
-    HoverControl = nullptr;
+  if (ToolkitState.FocusedControl == this) ToolkitState.FocusedControl = nullptr;
+  if (ToolkitState.HoverControl == this) {
+    ToolkitState.HoverControl = nullptr;
     MouseLeave();
   }
   if (release || ReleaseSurfacesOnHide)
@@ -237,7 +233,7 @@ TDXForm* TDXControl::ParentForm() const {
   return nullptr;
 }
 
-bool TDXControl::IsFocused() const { return FocusedControl == this; }
+bool TDXControl::IsFocused() const { return ToolkitState.FocusedControl == this; }
 
 void RegisterControlSurface(TDXControl* control, graphics::TSurf* surface, bool add) {
   if (!control || !surface) return;
@@ -246,13 +242,13 @@ void RegisterControlSurface(TDXControl* control, graphics::TSurf* surface, bool 
 }
 
 void ResetToolkitState() {
-  Desktop = nullptr;
-  FocusedControl = nullptr;
-  HoverControl = nullptr;
-  ActiveForm = nullptr;
-  FormStack.clear();
-  FloatingHint = nullptr;
-  PaintedThisPass = false;
+  ToolkitState.Desktop = nullptr;
+  ToolkitState.FocusedControl = nullptr;
+  ToolkitState.HoverControl = nullptr;
+  ToolkitState.ActiveForm = nullptr;
+  ToolkitState.FormStack.clear();
+  ToolkitState.FloatingHint = nullptr;
+  ToolkitState.PaintedThisPass = false;
   ToolkitClock = &platform::TickCountMilliseconds;
 }
 

@@ -200,13 +200,6 @@ void FreeControl(T*& control) {
 }
 
 // --- Toolkit-wide state ---
-extern TDXDesktop* Desktop;        // the root control
-extern TDXControl* FocusedControl;  // receives the keys first
-extern TDXControl* HoverControl;    // holds the mouse (and doubles as capture)
-extern TDXForm* ActiveForm;         // the form shown last and still visible
-extern std::vector<TDXForm*> FormStack;  // the forms active before it, the most recent last
-extern TDXHint* FloatingHint;
-extern bool PaintedThisPass;
 
 // The millisecond tick count the toolkit reads (replaceable for tests).
 extern uint32_t (*ToolkitClock)();

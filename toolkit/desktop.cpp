@@ -14,22 +14,21 @@
 
 namespace toolkit {
 
-TPassHook PendingPassHook;
-bool KeyHandled = false;
-int32_t MouseRepeatInterval = 0;
 TToolkitHooks ToolkitHooks;
 
 namespace {
 
 std::string NameOf(const TDXControl* c) { return foundation::WideToAnsi(c->Name); }
 
-bool IsTopLevel(const TDXControl* c) { return Desktop && c->Parent == static_cast<const TDXControl*>(Desktop); }
+bool IsTopLevel(const TDXControl* c) {
+  return ToolkitState.Desktop && c->Parent == static_cast<const TDXControl*>(ToolkitState.Desktop);
+}
 
 // The form's show handler: screen mode, focus, FormShow, to the front.
 void FormShown(TDXForm* f) {
   if (f->ScreenMode != 0 && f->ScreenMode != toolkit::ScreenMode) {
-    if (Desktop)
-      for (TDXControl* c : Desktop->Children) {
+    if (ToolkitState.Desktop)
+      for (TDXControl* c : ToolkitState.Desktop->Children) {
         auto* other = dynamic_cast<TDXForm*>(c);
         if (other && other->Visible && other->ScreenMode != 0 && other->ScreenMode != f->ScreenMode)
           throw foundation::EQuelError("Unable to show form \"" + NameOf(f) + "\" because another visible form \"" +
@@ -47,7 +46,7 @@ void FormShown(TDXForm* f) {
 TDXDesktop::TDXDesktop(TDXControl* AParent, int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight,
                        std::u16string AName)
     : TDXControl(AParent, ALeft, ATop, AWidth, AHeight, std::move(AName)) {
-  Desktop = this;
+  ToolkitState.Desktop = this;
 }
 
 // --- Showing and hiding ---
@@ -79,21 +78,21 @@ void TDXControl::SetVisible(bool Value) {
   if (topLevel && form) {
     if (Value) {
       form->RelayoutTree();
-      if (ActiveForm) {
-        ActiveForm->Enabled = false;
-        FormStack.push_back(ActiveForm);
+      if (ToolkitState.ActiveForm) {
+        ToolkitState.ActiveForm->Enabled = false;
+        ToolkitState.FormStack.push_back(ToolkitState.ActiveForm);
       }
-      ActiveForm = form;
-    } else if (ActiveForm == form) {
-      if (!FormStack.empty()) {
-        ActiveForm = FormStack.back();
-        FormStack.pop_back();
-        ActiveForm->Enabled = true;
+      ToolkitState.ActiveForm = form;
+    } else if (ToolkitState.ActiveForm == form) {
+      if (!ToolkitState.FormStack.empty()) {
+        ToolkitState.ActiveForm = ToolkitState.FormStack.back();
+        ToolkitState.FormStack.pop_back();
+        ToolkitState.ActiveForm->Enabled = true;
       } else {
-        ActiveForm = nullptr;
+        ToolkitState.ActiveForm = nullptr;
       }
     } else {
-      std::erase(FormStack, form);
+      std::erase(ToolkitState.FormStack, form);
     }
   }
   if (!Value) ReleaseSubtree(false, true);
@@ -119,8 +118,8 @@ void TDXForm::Init() {
 }
 
 int32_t TDXForm::ShowModal() {
-  PassHook = std::move(PendingPassHook);
-  PendingPassHook = nullptr;
+  PassHook = std::move(ToolkitState.PendingPassHook);
+  ToolkitState.PendingPassHook = nullptr;
   const bool savedPause = ToolkitHooks.modal_form_opened && ToolkitHooks.modal_form_opened();
   const auto givePauseBack = [savedPause] {
     if (ToolkitHooks.modal_form_closed) ToolkitHooks.modal_form_closed(savedPause);
@@ -145,12 +144,12 @@ int32_t TDXForm::ShowModal() {
 }
 
 void TDXForm::CenterOnScreen() {
-  Left = (graphics::VirtualScreenWidth - Width) / 2;
-  Top = (graphics::VirtualScreenHeight - Height) / 2;
+  Left = (graphics::DisplayState.VirtualScreenWidth - Width) / 2;
+  Top = (graphics::DisplayState.VirtualScreenHeight - Height) / 2;
 }
 
 void TDXForm::CenterInViewArea() {
-  const int32_t h = graphics::VirtualScreenHeight;
+  const int32_t h = graphics::DisplayState.VirtualScreenHeight;
   const int column = h == 480 ? 0 : h == 600 ? 1 : 2;
   int32_t top = 0, bottom = h;
   const std::string nation = GetUINationName();
@@ -164,7 +163,7 @@ void TDXForm::CenterInViewArea() {
     top = kTop[column];
     bottom = kBottom[column];
   }
-  Left = (graphics::VirtualScreenWidth - Width) / 2;
+  Left = (graphics::DisplayState.VirtualScreenWidth - Width) / 2;
   Top = top + (bottom - top - Height) / 2;
   if (Top < 0) CenterOnScreen();
 }
@@ -173,13 +172,13 @@ void TFakeControl::Paint() {
   if (++PaintCount == 3) Hide();
 }
 
-bool ActiveFormInModalLoop() { return ActiveForm && ActiveForm->IsModal; }
+bool ActiveFormInModalLoop() { return ToolkitState.ActiveForm && ToolkitState.ActiveForm->IsModal; }
 
 void ResetDesktopState() {
   ResetToolkitState();
-  PendingPassHook = nullptr;
-  KeyHandled = false;
-  MouseRepeatInterval = 0;
+  ToolkitState.PendingPassHook = nullptr;
+  ToolkitState.KeyHandled = false;
+  ToolkitState.MouseRepeatInterval = 0;
   ResetQuitRequest();
 }
 

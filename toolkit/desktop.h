@@ -16,6 +16,14 @@
 #include <functional>
 
 #include "toolkit/control.h"
+#include "toolkit/dialog_frames.h"
+#include "toolkit/event_routing.h"
+#include "toolkit/interface_parameters.h"
+#include "toolkit/interface_startup.h"
+#include "toolkit/interface_templates.h"
+#include "toolkit/message_loop.h"
+#include "toolkit/screen_modes.h"
+#include "toolkit/ui_colours.h"
 
 namespace toolkit {
 
@@ -72,16 +80,52 @@ class TFakeControl : public TDXControl {
 // SetVisible on a control that may be nil: "Unable to show/hide NIL control" for nil.
 void SetControlVisible(TDXControl* control, bool value);
 
-// A pass hook that the next ShowModal takes for its form.
-extern TPassHook PendingPassHook;
-// A form's KeyDown sets it to report that it used the key.
-extern bool KeyHandled;
 
 // True while the active form runs its modal loop (the main window then ignores closing).
 bool ActiveFormInModalLoop();
 
-// Milliseconds between repeated mouse moves while a scroll-bar arrow is held; 0 otherwise.
-extern int32_t MouseRepeatInterval;
+// The toolkit's owner record: the control tree's root, focus, hover and forms, the
+// mouse and key routing state, the interface templates, parameters and colours, the
+// dialog frame pictures, the screen modes and the quit request.
+struct TToolkitState {
+  TDXDesktop* Desktop = nullptr;  // the root control
+  TDXControl* FocusedControl = nullptr;  // receives the keys first
+  TDXControl* HoverControl = nullptr;  // holds the mouse (and doubles as capture)
+  TDXForm* ActiveForm = nullptr;  // the form shown last and still visible
+  std::vector<TDXForm*> FormStack;  // the forms active before it, the most recent last
+  TDXHint* FloatingHint = nullptr;
+  bool PaintedThisPass = false;
+  // The last pointer position the desktop saw, and the last one routed at any level.
+  int32_t DesktopMouseX = 0;
+  int32_t DesktopMouseY = 0;
+  int32_t LastRoutedX = 0;
+  int32_t LastRoutedY = 0;
+  std::vector<TUITemplate> UITemplates;
+  std::vector<TCompLook> UIComponents;
+  std::vector<TUISizeEntry> UISizes;
+  graphics::TSurf* DFrameCorners = nullptr;
+  graphics::TSurf* DFrameHoriz = nullptr;
+  graphics::TSurf* DFrameVert = nullptr;
+  graphics::TSurf* DFrameTexture = nullptr;
+  // The profile's gamma and brightness, read at start-up.
+  int32_t Gamma = 0;
+  int32_t Brightness = 0;
+  // By mode index; index 0 stays zero. Defaults: 800 x 600, 640 x 480, 1024 x 768.
+  std::array<TScreenModeSize, 4> ScreenModes = kDefaultScreenModes;
+  // Set once a quit message was taken; the exit code it carried.
+  bool QuitRequested = false;
+  int QuitExitCode = 0;
+  std::vector<TUIParameterEntry> UIParameters;
+  // The numbered colour table (only Colors is used).
+  std::array<TColorParam, 256> UIColorNumbers;
+  // A form's KeyDown sets it to report that it used the key.
+  bool KeyHandled = false;
+  // Milliseconds between repeated mouse moves while a scroll-bar arrow is held; 0 otherwise.
+  int32_t MouseRepeatInterval = 0;
+  // A pass hook that the next ShowModal takes for its form.
+  TPassHook PendingPassHook;
+};
+extern TToolkitState ToolkitState;
 
 // The form stack, the modal state and the repeat interval back at their start (tests, a new start).
 void ResetDesktopState();

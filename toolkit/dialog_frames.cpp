@@ -3,21 +3,18 @@
 #include <algorithm>
 
 #include "graphics/opengl/surfaces.h"
+#include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
-
-graphics::TSurf* DFrameCorners = nullptr;
-graphics::TSurf* DFrameHoriz = nullptr;
-graphics::TSurf* DFrameVert = nullptr;
-graphics::TSurf* DFrameTexture = nullptr;
 
 namespace {
 
 // The main window's shutdown frees every unowned surface: a pointer whose surface
 // is gone is taken as none.
 bool Alive(graphics::TSurf* s) {
-  return s && std::find(graphics::GlobalSurfaces.begin(), graphics::GlobalSurfaces.end(), s) !=
-                  graphics::GlobalSurfaces.end();
+  return s && std::find(graphics::DisplayState.GlobalSurfaces.begin(), graphics::DisplayState.GlobalSurfaces.end(),
+                        s) != graphics::DisplayState.GlobalSurfaces.end();
 }
 
 void Give(graphics::TSurf*& surface, const char* name, const std::string& picture) {
@@ -38,14 +35,15 @@ std::string DialogFramesFolder(int32_t interfaceType) {
 
 void LoadDialogFrames(int32_t interfaceType) {
   const std::string folder = DialogFramesFolder(interfaceType);
-  Give(DFrameCorners, "DFrameCorners", folder + "Corners.tga");
-  Give(DFrameHoriz, "DFrameHoriz", folder + "Horizontal.tga");
-  Give(DFrameVert, "DFrameVert", folder + "Vertical.tga");
-  Give(DFrameTexture, "DFrameTexture", folder + "Texture.tga");
+  Give(ToolkitState.DFrameCorners, "DFrameCorners", folder + "Corners.tga");
+  Give(ToolkitState.DFrameHoriz, "DFrameHoriz", folder + "Horizontal.tga");
+  Give(ToolkitState.DFrameVert, "DFrameVert", folder + "Vertical.tga");
+  Give(ToolkitState.DFrameTexture, "DFrameTexture", folder + "Texture.tga");
 }
 
 void FreeDialogFrames() {
-  for (graphics::TSurf** s : {&DFrameCorners, &DFrameHoriz, &DFrameVert, &DFrameTexture}) {
+  for (graphics::TSurf** s : {&ToolkitState.DFrameCorners, &ToolkitState.DFrameHoriz, &ToolkitState.DFrameVert,
+                              &ToolkitState.DFrameTexture}) {
     if (Alive(*s)) delete *s;
     *s = nullptr;
   }

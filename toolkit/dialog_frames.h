@@ -17,10 +17,6 @@ class TSurf;
 
 namespace toolkit {
 
-extern graphics::TSurf* DFrameCorners;
-extern graphics::TSurf* DFrameHoriz;
-extern graphics::TSurf* DFrameVert;
-extern graphics::TSurf* DFrameTexture;
 
 // The folder of the interface type's dialog frames ("Amer\Dialogs\", "Dialogs\", ...).
 std::string DialogFramesFolder(int32_t interfaceType);

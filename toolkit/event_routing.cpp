@@ -8,9 +8,6 @@
 
 namespace toolkit {
 
-int32_t DesktopMouseX = 0, DesktopMouseY = 0;
-int32_t LastRoutedX = 0, LastRoutedY = 0;
-
 namespace wm = platform::wm;
 namespace mk = platform::mk;
 
@@ -19,10 +16,10 @@ namespace {
 bool InsideOf(const TDXControl* c, int32_t x, int32_t y) { return x >= 0 && x < c->Width && y >= 0 && y < c->Height; }
 
 bool RouteKey(TDXControl* c, TDXEvent& e, bool keyDown) {
-  if (!(e.Shift & shift_flag::Alt) && e.Key != 9 && FocusedControl) {
-    if (FocusedControl->HandleEvent(e)) return true;
-    if (keyDown && ActiveForm) {
-      ActiveForm->KeyDown(static_cast<uint16_t>(e.Key), e.Shift);
+  if (!(e.Shift & shift_flag::Alt) && e.Key != 9 && ToolkitState.FocusedControl) {
+    if (ToolkitState.FocusedControl->HandleEvent(e)) return true;
+    if (keyDown && ToolkitState.ActiveForm) {
+      ToolkitState.ActiveForm->KeyDown(static_cast<uint16_t>(e.Key), e.Shift);
       return true;
     }
     return false;
@@ -37,26 +34,26 @@ bool RouteKey(TDXControl* c, TDXEvent& e, bool keyDown) {
 
 // (left, top) is the control's screen position, handed down by the hit test.
 bool RouteMouse(TDXControl* c, const TDXEvent& base, int32_t ax, int32_t ay, int32_t left, int32_t top, int depth) {
-  if (c == static_cast<TDXControl*>(Desktop)) {
-    DesktopMouseX = ax;
-    DesktopMouseY = ay;
+  if (c == static_cast<TDXControl*>(ToolkitState.Desktop)) {
+    ToolkitState.DesktopMouseX = ax;
+    ToolkitState.DesktopMouseY = ay;
   }
-  LastRoutedX = ax;
-  LastRoutedY = ay;
+  ToolkitState.LastRoutedX = ax;
+  ToolkitState.LastRoutedY = ay;
   TDXEvent e = base;
 
-  if (HoverControl && HoverControl->Visible && HoverControl->Enabled) {
+  if (ToolkitState.HoverControl && ToolkitState.HoverControl->Visible && ToolkitState.HoverControl->Enabled) {
     if (depth > 0) return false;
-    TDXControl* h = HoverControl;
+    TDXControl* h = ToolkitState.HoverControl;
     e.X = e.X2 = ax - h->ScreenLeft();
     e.Y = e.Y2 = ay - h->ScreenTop();
     e.Inside = InsideOf(h, e.X, e.Y);
     h->HandleEvent(e);
     return true;
   }
-  if (HoverControl) {
-    TDXControl* h = HoverControl;
-    HoverControl = nullptr;
+  if (ToolkitState.HoverControl) {
+    TDXControl* h = ToolkitState.HoverControl;
+    ToolkitState.HoverControl = nullptr;
     h->MouseLeave();
   }
   e.X = e.X2 = ax - left;
@@ -129,8 +126,8 @@ bool RouteWindowMessage(TDXControl* control, uint32_t message, uintptr_t keyStat
 }
 
 void SetFocusTo(TDXControl* control) {
-  TDXControl* old = FocusedControl;
-  FocusedControl = control;
+  TDXControl* old = ToolkitState.FocusedControl;
+  ToolkitState.FocusedControl = control;
   if (old) old->Invalidate();
   if (control) control->Invalidate();
 }
@@ -158,7 +155,7 @@ void FocusNext(TDXControl* form) {
   if (stops.empty()) return;
   size_t next = 0;
   for (size_t i = 0; i < stops.size(); ++i)
-    if (stops[i] == FocusedControl) {
+    if (stops[i] == ToolkitState.FocusedControl) {
       next = i + 1 < stops.size() ? i + 1 : 0;
       break;
     }
@@ -169,13 +166,13 @@ bool TDXControl::HandleEvent(TDXEvent& event) {
   if (!OnMouse || event.Kind > event_kind::Move) return false;
   event.Inside = InsideOf(this, event.X, event.Y);
   bool result = false;
-  if (HoverControl == this && !event.Inside) {
+  if (ToolkitState.HoverControl == this && !event.Inside) {
     event.Kind = event_kind::Leave;
-    HoverControl = nullptr;
+    ToolkitState.HoverControl = nullptr;
     result = true;
-  } else if (!HoverControl && event.Inside) {
+  } else if (!ToolkitState.HoverControl && event.Inside) {
     event.Kind = event_kind::Enter;
-    HoverControl = this;
+    ToolkitState.HoverControl = this;
     result = true;
   }
   OnMouse(this, event);
@@ -185,9 +182,10 @@ bool TDXControl::HandleEvent(TDXEvent& event) {
 bool TDXForm::HandleEvent(TDXEvent& event) {
   if (event.Kind == event_kind::KeyDown) {
     if (event.Key == 9) FocusNext(this);
-    KeyHandled = false;
+    ToolkitState.KeyHandled = false;
     KeyDown(static_cast<uint16_t>(event.Key), event.Shift);
-    return KeyHandled || (Desktop && Parent == static_cast<TDXControl*>(Desktop));
+    return ToolkitState.KeyHandled ||
+           (ToolkitState.Desktop && Parent == static_cast<TDXControl*>(ToolkitState.Desktop));
   }
   if (event.Kind == event_kind::KeyUp) KeyUp(static_cast<uint16_t>(event.Key), event.Shift);
   return false;

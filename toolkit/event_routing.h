@@ -21,9 +21,6 @@
 
 namespace toolkit {
 
-// The last pointer position the desktop saw, and the last one routed at any level.
-extern int32_t DesktopMouseX, DesktopMouseY;
-extern int32_t LastRoutedX, LastRoutedY;
 
 // Routes a window message (key down and up, character, system key down and up,
 // mouse move, button down, up and double click, wheel). keyState is the

@@ -26,7 +26,7 @@ void TDXHint::Init() {
 }
 
 void TDXHint::Tick() {
-  if (HideWithOwner && HoverControl != Owner) Hide();
+  if (HideWithOwner && ToolkitState.HoverControl != Owner) Hide();
   Invalidate();
 }
 
@@ -44,12 +44,13 @@ void TDXHint::Draw() {
 
 TDXHint* ShowFloatingHint(TDXControl* control, std::u16string_view text) {
   TDXControl* form = control;
-  while (form && !(Desktop && form->Parent == static_cast<TDXControl*>(Desktop))) form = form->Parent;
+  while (form && !(ToolkitState.Desktop && form->Parent == static_cast<TDXControl*>(ToolkitState.Desktop)))
+    form = form->Parent;
   if (!form) return nullptr;
   int32_t colour = 0;
   foundation::TDXFont* font = graphics::GetUIColor("ToolTip text", colour);
   int32_t lineCount = 0, maxWidth = 0;
-  if (font) font->WrapText(text, graphics::VirtualScreenWidth / 3, nullptr, lineCount, maxWidth);
+  if (font) font->WrapText(text, graphics::DisplayState.VirtualScreenWidth / 3, nullptr, lineCount, maxWidth);
   const int32_t width = (lineCount > 1 ? maxWidth : FontTextWidth(font, text)) + 4;
   const int32_t height = FontHeight(font) * lineCount + 4;
   int32_t x = control->ScreenLeft();
@@ -64,7 +65,7 @@ TDXHint* ShowFloatingHint(TDXControl* control, std::u16string_view text) {
   hint->FrameColour = 0;
   hint->HiColour = 0xA6000E;
   hint->LeaveFake = form->Name == u"GameScreen";
-  FloatingHint = hint;
+  ToolkitState.FloatingHint = hint;
   return hint;
 }
 
@@ -78,12 +79,13 @@ TDXHint* ShowTimedHint(TDXControl* control, std::u16string_view text) {
 }
 
 void HideFloatingHint() {
-  if (FloatingHint) FloatingHint->Hide();
-  FloatingHint = nullptr;
+  if (ToolkitState.FloatingHint) ToolkitState.FloatingHint->Hide();
+  ToolkitState.FloatingHint = nullptr;
 }
 
 void ForgetFloatingHint(const TDXControl* control) {
-  if (FloatingHint && static_cast<const TDXControl*>(FloatingHint) == control) FloatingHint = nullptr;
+  if (ToolkitState.FloatingHint && static_cast<const TDXControl*>(ToolkitState.FloatingHint) == control)
+    ToolkitState.FloatingHint = nullptr;
 }
 
 }  // namespace toolkit

@@ -72,7 +72,7 @@ void GetCompPart(std::string_view look, int32_t index, int32_t& X, std::string& 
   Y = part.Y;
   Position = part.Position;
   Image = part.Image;
-  const int32_t width = graphics::VirtualScreenWidth;
+  const int32_t width = graphics::DisplayState.VirtualScreenWidth;
   if (Image.rfind("1024", 0) == 0 && (width == 800 || width == 640)) Image = std::to_string(width) + Image.substr(4);
   Image = foundation::LowerCase(Image);
   const TUISize* size = FindUISize(Image);

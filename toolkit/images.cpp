@@ -75,8 +75,8 @@ void TDXImage::DrawPicture(graphics::TSurf* picture, int32_t x, int32_t y, int32
   if (!s || w <= 0 || h <= 0) return;
   if (Tiled) {
     // Copies beyond the screen are never seen: a large area is tiled only where it shows.
-    w = std::min(w, std::max(0, graphics::VirtualScreenWidth - x));
-    h = std::min(h, std::max(0, graphics::VirtualScreenHeight - y));
+    w = std::min(w, std::max(0, graphics::DisplayState.VirtualScreenWidth - x));
+    h = std::min(h, std::max(0, graphics::DisplayState.VirtualScreenHeight - y));
     s->DrawTiled(static_cast<float>(x), static_cast<float>(y), h, w);
   } else if (Stretched) {
     s->DrawStretched(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
@@ -142,18 +142,18 @@ void TDXImage::Resized() {
 // --- TDXImage2 ---
 
 TDXImage2::~TDXImage2() {
-  if (cached_ && graphics::SurfCache) graphics::SurfCache->Release(Picture);
+  if (cached_ && graphics::DisplayState.SurfCache) graphics::DisplayState.SurfCache->Release(Picture);
 }
 
 void TDXImage2::Init() {
   TDXControl::Init();
-  Picture = graphics::BlankSurf.get();
+  Picture = graphics::DisplayState.BlankSurf.get();
 }
 
 void TDXImage2::SetPicture(std::string_view file, int32_t key) {
-  if (!graphics::SurfCache) return;
-  if (cached_) graphics::SurfCache->Release(Picture);
-  Picture = graphics::SurfCache->Get(file, key);
+  if (!graphics::DisplayState.SurfCache) return;
+  if (cached_) graphics::DisplayState.SurfCache->Release(Picture);
+  Picture = graphics::DisplayState.SurfCache->Get(file, key);
   cached_ = true;
   HasPicture = true;
   Invalidate();
@@ -196,8 +196,10 @@ void TDXImageFace::Draw() {
   const int32_t lw = l ? l->width() : 0, rw = r ? r->width() : 0;
   graphics::TOGL_Surface* m = Ready(Picture);
   const float x = static_cast<float>(ScreenLeft()), y = static_cast<float>(ScreenTop());
-  const int32_t middle = std::min(Width - lw - rw, std::max(0, graphics::VirtualScreenWidth - ScreenLeft() - lw));
-  if (m && middle > 0) m->DrawTiled(x + static_cast<float>(lw), y, std::min(Height, graphics::VirtualScreenHeight), middle);
+  const int32_t middle =
+      std::min(Width - lw - rw, std::max(0, graphics::DisplayState.VirtualScreenWidth - ScreenLeft() - lw));
+  if (m && middle > 0)
+    m->DrawTiled(x + static_cast<float>(lw), y, std::min(Height, graphics::DisplayState.VirtualScreenHeight), middle);
   if (l) l->DrawLowerPart(x, y, lw, Height);
   if (r) r->DrawLowerPart(x + static_cast<float>(Width - rw), y, rw, Height);
 }

@@ -4,16 +4,17 @@
 #include "foundation/engine_startup.h"
 #include "toolkit/interface_startup.h"
 #include "toolkit/missing_archive_prompt.h"
+#include "foundation/foundation_hooks.h"
 
 namespace toolkit {
 
 void StartUserInterface() {
-  foundation::PakMissingHandler = AskMissingArchive;
+  foundation::FoundationHooks.archive_missing = AskMissingArchive;
   InitUserInterface();
 }
 
-void InitUserInterfaceStep() { foundation::StartupHooks.startUserInterface = StartUserInterface; }
+void InitUserInterfaceStep() { foundation::FoundationHooks.start_user_interface = StartUserInterface; }
 
-void DoneUserInterfaceStep() { foundation::StartupHooks.startUserInterface = nullptr; }
+void DoneUserInterfaceStep() { foundation::FoundationHooks.start_user_interface = nullptr; }
 
 }  // namespace toolkit

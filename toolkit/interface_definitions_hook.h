@@ -9,7 +9,7 @@ namespace toolkit {
 void StartUserInterface();
 
 // The module start and end: StartUserInterface becomes the engine start-up's
-// interface step (foundation::StartupHooks.startUserInterface), and leaves it.
+// interface step (foundation::FoundationHooks.start_user_interface), and leaves it.
 void InitUserInterfaceStep();
 void DoneUserInterfaceStep();
 

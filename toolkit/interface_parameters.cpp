@@ -4,10 +4,10 @@
 #include "foundation/pascal.h"
 #include "graphics/opengl/surfaces.h"
 #include "toolkit/definition_text.h"
+#include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
-
-std::vector<TUIParameterEntry> UIParameters;
 
 namespace {
 
@@ -37,7 +37,7 @@ std::span<const int> InheritingTypes(int type) {
 }
 
 TUIParameterEntry* Find(std::string_view name) {
-  for (TUIParameterEntry& e : UIParameters)
+  for (TUIParameterEntry& e : ToolkitState.UIParameters)
     if (foundation::SameText(e.name, name)) return &e;
   return nullptr;
 }
@@ -64,7 +64,7 @@ void ReadParameters(TDefinitionText& text) {
     if (TUIParameterEntry* existing = Find(name)) {
       *existing->layout = record;
     } else {
-      UIParameters.push_back({name, std::make_unique<TUILayout>(record)});
+      ToolkitState.UIParameters.push_back({name, std::make_unique<TUILayout>(record)});
     }
   }
 }
@@ -87,7 +87,7 @@ TUILayout* GetUIParameter(std::string_view name) {
 }
 
 const TUIRect& CurrentUIEntry(const TUILayout& layout) {
-  const int32_t type = graphics::UIType;
+  const int32_t type = graphics::DisplayState.UIType;
   return layout.Entries[type >= 0 && type <= 9 ? static_cast<size_t>(type) : 0];
 }
 
@@ -103,6 +103,6 @@ std::string WriteUIParameters(std::span<const TUIParameterLines> parameters) {
   return out;
 }
 
-void ClearUIParameters() { UIParameters.clear(); }
+void ClearUIParameters() { ToolkitState.UIParameters.clear(); }
 
 }  // namespace toolkit

@@ -1,7 +1,7 @@
 // The interface parameters of Interface\ui.txt: named screen rectangles with one
 // entry per interface type.
 //
-// The interface type (graphics::UIType, 0..9) picks the nation skin and the
+// The interface type (graphics::DisplayState.UIType, 0..9) picks the nation skin and the
 // resolution class: 0 the alien look; 1..3 the American, Russian and Arabian
 // looks at 1024 pixels width, 4..6 at 800, 7..9 at 640. The nation column of a
 // per-nation setting is (type - 1) mod 3 + 1.
@@ -44,7 +44,6 @@ struct TUIParameterEntry {
   std::string name;
   std::unique_ptr<TUILayout> layout;
 };
-extern std::vector<TUIParameterEntry> UIParameters;
 
 // Reads Interface\ui.txt through the data chain into the list.
 void LoadUIParameters();

@@ -13,25 +13,25 @@
 #include "toolkit/missing_archive_prompt.h"
 #include "toolkit/screen_modes.h"
 #include "toolkit/ui_colours.h"
+#include "graphics/opengl/game_window.h"
+#include "foundation/foundation_hooks.h"
 
 namespace toolkit {
 
-int32_t Gamma = 0;
-int32_t Brightness = 0;
-
 void InitUserInterface() {
-  graphics::UIType = 1;
+  graphics::DisplayState.UIType = 1;
   LoadUIParameters();
   LoadUIColors();
   LoadNationFiles();
-  if (!foundation::ProfileRegTree) {
-    const std::u16string main = foundation::MainRegTree ? foundation::MainRegTree->SubPath() : u"Quelmark";
-    foundation::CreateRegTree(foundation::ProfileRegTree, main + u"\\" + foundation::GetProfilePath());
+  if (!foundation::GameTables.ProfileRegTree) {
+    const std::u16string main =
+        foundation::RegistryTrees.MainRegTree ? foundation::RegistryTrees.MainRegTree->SubPath() : u"Quelmark";
+    foundation::CreateRegTree(foundation::GameTables.ProfileRegTree, main + u"\\" + foundation::GetProfilePath());
   }
-  Gamma = foundation::ProfileRegTree->ReadInteger("Gamma", 0);
-  Brightness = foundation::ProfileRegTree->ReadInteger("Brightness", 0);
+  ToolkitState.Gamma = foundation::GameTables.ProfileRegTree->ReadInteger("Gamma", 0);
+  ToolkitState.Brightness = foundation::GameTables.ProfileRegTree->ReadInteger("Brightness", 0);
   InitScreenModes();
-  foundation::PakMissingHandler = AskMissingArchive;
+  foundation::FoundationHooks.archive_missing = AskMissingArchive;
 }
 
 void InitToolkitModule() { graphics::SurfaceRegistrationHook = &RegisterControlSurface; }
@@ -42,9 +42,9 @@ void DoneToolkitModule() {
   graphics::SurfaceRegistrationHook = nullptr;
   ClearUIParameters();
   ClearInterfaceTemplates();
-  UIColorNumbers = {};
+  ToolkitState.UIColorNumbers = {};
   ResetDesktopState();
-  Gamma = Brightness = 0;
+  ToolkitState.Gamma = ToolkitState.Brightness = 0;
 }
 
 }  // namespace toolkit

@@ -5,9 +5,6 @@
 
 namespace toolkit {
 
-// The profile's gamma and brightness, read at start-up.
-extern int32_t Gamma;
-extern int32_t Brightness;
 
 // The interface start-up, in order: interface type 1; ui.txt and the colours;
 // the nation's sizes, templates and looks; the profile's registry tree when it

@@ -5,12 +5,10 @@
 #include "graphics/opengl/surfaces.h"
 #include "toolkit/definition_text.h"
 #include "toolkit/toolkit_hooks.h"
+#include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
-
-std::vector<TUITemplate> UITemplates;
-std::vector<TCompLook> UIComponents;
-std::vector<TUISizeEntry> UISizes;
 
 namespace {
 
@@ -58,7 +56,7 @@ void ReadSizes(TDefinitionText& text) {
     const std::string what = "the size of \"" + entry.name + "\"";
     entry.size.Width = Checked(text, "width", SizeValue(text, what), kMaxSide);
     entry.size.Height = Checked(text, "height", SizeValue(text, what), kMaxSide);
-    UISizes.push_back(entry);
+    ToolkitState.UISizes.push_back(entry);
     text.TryReadLine(line);  // the separating line (may be missing at the end)
   }
 }
@@ -202,7 +200,7 @@ void ReadLooks(TDefinitionText& text) {
       part.Position = text.ReadLine(what);
       look.parts.push_back(std::move(part));
     }
-    UIComponents.push_back(std::move(look));
+    ToolkitState.UIComponents.push_back(std::move(look));
   }
 }
 
@@ -228,35 +226,36 @@ std::string NationNameOf(int32_t uiType) {
   }
 }
 
-std::string GetUINationName() { return NationNameOf(graphics::UIType); }
+std::string GetUINationName() { return NationNameOf(graphics::DisplayState.UIType); }
 
 void LoadUISizes() {
-  UISizes.clear();
+  ToolkitState.UISizes.clear();
   TDefinitionText text = TDefinitionText::Open("Interface\\" + GetUINationName() + "\\edit\\sizes.txt");
   ReadSizes(text);
 }
 
 void LoadUIDlgTemplates(std::vector<TUITemplate>& list) {
   list.clear();
-  if (graphics::UIType == 0 && ToolkitHooks.templatesLoadedForTypeZero) ToolkitHooks.templatesLoadedForTypeZero();
+  if (graphics::DisplayState.UIType == 0 && ToolkitHooks.templatesLoadedForTypeZero)
+    ToolkitHooks.templatesLoadedForTypeZero();
   TDefinitionText text = TDefinitionText::Open("Interface\\UIDlg" + GetUINationName() + ".txt");
   ReadTemplates(list, text);
 }
 
 void LoadUIComponents() {
-  UIComponents.clear();
+  ToolkitState.UIComponents.clear();
   TDefinitionText text = TDefinitionText::Open("Interface\\UIComp" + GetUINationName() + ".txt");
   ReadLooks(text);
 }
 
 void LoadNationFiles() {
   LoadUISizes();
-  LoadUIDlgTemplates(UITemplates);
+  LoadUIDlgTemplates(ToolkitState.UITemplates);
   LoadUIComponents();
 }
 
 void LoadUISizesFromText(std::string_view text, std::string_view name) {
-  UISizes.clear();
+  ToolkitState.UISizes.clear();
   TDefinitionText reader(text, std::string(name));
   ReadSizes(reader);
 }
@@ -268,7 +267,7 @@ void LoadUIDlgTemplatesFromText(std::vector<TUITemplate>& list, std::string_view
 }
 
 void LoadUIComponentsFromText(std::string_view text, std::string_view name) {
-  UIComponents.clear();
+  ToolkitState.UIComponents.clear();
   TDefinitionText reader(text, std::string(name));
   ReadLooks(reader);
 }
@@ -336,22 +335,22 @@ std::string WriteUIComponents(std::span<const TCompLook> looks) {
   return out;
 }
 
-const TUITemplate* FindTemplate(std::string_view name) { return FindNamed(UITemplates, name); }
+const TUITemplate* FindTemplate(std::string_view name) { return FindNamed(ToolkitState.UITemplates, name); }
 
 const std::vector<TComp>* FindLook(std::string_view name) {
-  const TCompLook* look = FindNamed(UIComponents, name);
+  const TCompLook* look = FindNamed(ToolkitState.UIComponents, name);
   return look ? &look->parts : nullptr;
 }
 
 const TUISize* FindUISize(std::string_view name) {
-  const TUISizeEntry* e = FindNamed(UISizes, name);
+  const TUISizeEntry* e = FindNamed(ToolkitState.UISizes, name);
   return e ? &e->size : nullptr;
 }
 
 void ClearInterfaceTemplates() {
-  UITemplates.clear();
-  UIComponents.clear();
-  UISizes.clear();
+  ToolkitState.UITemplates.clear();
+  ToolkitState.UIComponents.clear();
+  ToolkitState.UISizes.clear();
 }
 
 }  // namespace toolkit

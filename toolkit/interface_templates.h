@@ -91,9 +91,6 @@ struct TUISizeEntry {
   TUISize size;
 };
 
-extern std::vector<TUITemplate> UITemplates;
-extern std::vector<TCompLook> UIComponents;
-extern std::vector<TUISizeEntry> UISizes;
 
 // "Alien" (0), "Amer" (1, 4, 7), "Rus" (2, 5, 8), "Arab" (3, 6, 9), else empty.
 std::string GetUINationName();

@@ -5,6 +5,7 @@
 #include "platform/host_window.h"
 #include "platform/window_messages.h"
 #include "toolkit/toolkit_hooks.h"
+#include "foundation/process_helpers.h"
 
 namespace toolkit {
 
@@ -14,14 +15,14 @@ void RefreshScreen() {
 }
 
 void PostKeyDown(uint16_t key) {
-  platform::PostHostMessage(graphics::GameWindow.window, platform::wm::KeyDown, key, 0);
+  platform::PostHostMessage(graphics::DisplayState.GameWindow.window, platform::wm::KeyDown, key, 0);
 }
 
 void CloseMainWindow() {
-  if (!foundation::isEditorProgram && ToolkitHooks.startExitWatchdog) ToolkitHooks.startExitWatchdog();
+  if (!foundation::ProcessState.isEditorProgram && ToolkitHooks.startExitWatchdog) ToolkitHooks.startExitWatchdog();
   if (ToolkitHooks.timeDemo && ToolkitHooks.timeDemo() && ToolkitHooks.logFrameStatistics)
     ToolkitHooks.logFrameStatistics();
-  platform::PostHostMessage(graphics::GameWindow.window, platform::wm::Close, 0, 0);
+  platform::PostHostMessage(graphics::DisplayState.GameWindow.window, platform::wm::Close, 0, 0);
 }
 
 bool PointInRect(int32_t X, int32_t Y, int32_t Left, int32_t Top, int32_t Width, int32_t Height) {

@@ -18,12 +18,9 @@
 
 namespace toolkit {
 
-bool QuitRequested = false;
-int QuitExitCode = 0;
-
 void ResetQuitRequest() {
-  QuitRequested = false;
-  QuitExitCode = 0;
+  ToolkitState.QuitRequested = false;
+  ToolkitState.QuitExitCode = 0;
   TakeServiceMessages();
 }
 
@@ -38,11 +35,11 @@ struct WatchedMailbox {
 
 void RaiseWorkerError() {
   const WatchedMailbox watched[] = {
-      {foundation::WndProcMailbox, "WndProc: "},
-      {foundation::MouseThreadMailbox, "Mouse thread error:  "},
-      {foundation::SoundThreadMailbox, "Sound thread error:  "},
-      {foundation::MasterServerMailbox, "MasterServer thread error:  "},
-      {foundation::MultiplayerMailbox, "Multiplayer fatal error:  "},
+      {foundation::WorkerMailboxes.WndProcMailbox, "WndProc: "},
+      {foundation::WorkerMailboxes.MouseThreadMailbox, "Mouse thread error:  "},
+      {foundation::WorkerMailboxes.SoundThreadMailbox, "Sound thread error:  "},
+      {foundation::WorkerMailboxes.MasterServerMailbox, "MasterServer thread error:  "},
+      {foundation::WorkerMailboxes.MultiplayerMailbox, "Multiplayer fatal error:  "},
   };
   for (const WatchedMailbox& w : watched)
     if (w.mailbox.HasText()) throw foundation::EQuelError(w.prefix + w.mailbox.Text());
@@ -78,16 +75,16 @@ std::vector<std::string> TakeServiceMessages() {
 
 void TickVisibleForms() {
   TDXForm* gameScreen = GameScreen();
-  if (Desktop) {
-    const bool everyForm = foundation::modIni.NewMainMenu;
-    for (size_t i = 0; i < Desktop->Children.size(); ++i) {
-      TDXControl* form = Desktop->Children[i];
+  if (ToolkitState.Desktop) {
+    const bool everyForm = foundation::DataChain.modIni.NewMainMenu;
+    for (size_t i = 0; i < ToolkitState.Desktop->Children.size(); ++i) {
+      TDXControl* form = ToolkitState.Desktop->Children[i];
       if (form->Visible && (form->Enabled || form == static_cast<TDXControl*>(gameScreen) || everyForm))
         form->TickTree();
     }
   }
   if (!gameScreen || !gameScreen->Visible) graphics::TickTimerSystem().Tick(true);
-  if (Desktop) FreeHiddenAutoFree(Desktop);
+  if (ToolkitState.Desktop) FreeHiddenAutoFree(ToolkitState.Desktop);
 }
 
 void FreeHiddenAutoFree(TDXControl* control) {
@@ -100,17 +97,18 @@ void FreeHiddenAutoFree(TDXControl* control) {
 }
 
 void RunMessageLoop(TDXForm* form) {
-  while (!QuitRequested && (form == nullptr || form->ModalResult == 0)) {
+  while (!ToolkitState.QuitRequested && (form == nullptr || form->ModalResult == 0)) {
     RaiseWorkerError();
     ShowServiceMessages();
     platform::HostMessage msg;
     if (platform::PeekHostMessage(msg, true)) {
       if (msg.message == platform::wm::Quit) {
-        QuitRequested = true;
-        QuitExitCode = static_cast<int>(msg.wParam);
+        ToolkitState.QuitRequested = true;
+        ToolkitState.QuitExitCode = static_cast<int>(msg.wParam);
         break;
       }
-      if (!platform::TranslateHostAccelerator(graphics::GameWindow.window, graphics::MainAccelerators(), msg))
+      if (!platform::TranslateHostAccelerator(graphics::DisplayState.GameWindow.window, graphics::MainAccelerators(),
+                                              msg))
         platform::DispatchHostMessage(msg);
       continue;
     }

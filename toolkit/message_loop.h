@@ -29,9 +29,6 @@ void PostServiceMessage(std::string text);
 // The posted replies not shown yet, in order, leaving none (the loop's step).
 std::vector<std::string> TakeServiceMessages();
 
-// Set once a quit message was taken; the exit code it carried.
-extern bool QuitRequested;
-extern int QuitExitCode;
 void ResetQuitRequest();
 
 // Runs until the form's ModalResult is not 0 (never for nil) or the program is

@@ -1,7 +1,7 @@
 // The interface's prompt for a linked archive that cannot be found.
 //
 // The interface-definitions start-up installs it as the archives' missing-archive
-// hook (PakMissingHandler); it serves until the main window installs the in-game
+// hook (FoundationHooks.archive_missing); it serves until the main window installs the in-game
 // prompt in its place.
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace toolkit {
 
@@ -87,7 +88,7 @@ void Convert555To565(const uint16_t* source, uint16_t* destination, size_t count
 
 uint16_t PackColor16(uint32_t colour) {
   const uint32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
-  return graphics::use565 ? To565(b, g, r) : To555(b, g, r);
+  return graphics::GraphicsState.use565 ? To565(b, g, r) : To555(b, g, r);
 }
 
 uint32_t MakeRGB24(int32_t red, int32_t green, int32_t blue) {

@@ -14,6 +14,7 @@
 #include "toolkit/screen_clip.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/ui_colours.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
 
@@ -24,9 +25,9 @@ constexpr int32_t kRepeatMs = 50;
 constexpr uint32_t kHintDelayMs = 500;
 constexpr uint32_t kBlinkMs = 200;
 
-bool IsHover(const TDXControl* c) { return HoverControl == c; }
+bool IsHover(const TDXControl* c) { return ToolkitState.HoverControl == c; }
 void ReleaseHover(const TDXControl* c) {
-  if (HoverControl == c) HoverControl = nullptr;
+  if (ToolkitState.HoverControl == c) ToolkitState.HoverControl = nullptr;
 }
 void ClearStatusText() {
   if (ToolkitHooks.statusText) ToolkitHooks.statusText(u"");
@@ -46,8 +47,8 @@ bool IsButtonKey(const TDXEvent& event, char16_t hotKey, bool isDefault, bool is
 }
 
 TDXDropForm* NewDropForm(TDXControl* owner) {
-  auto* form = NewControl<TDXDropForm>(Desktop, 0, 0, graphics::VirtualScreenWidth, graphics::VirtualScreenHeight,
-                                       u"DropForm of " + owner->Name);
+  auto* form = NewControl<TDXDropForm>(ToolkitState.Desktop, 0, 0, graphics::DisplayState.VirtualScreenWidth,
+                                       graphics::DisplayState.VirtualScreenHeight, u"DropForm of " + owner->Name);
   form->Owner = owner;
   owner->OnHide = [form](TDXControl*) { form->Hide(); };
   return form;
@@ -93,7 +94,7 @@ void TDXLabel::SetCaption(std::u16string_view text) {
 }
 
 bool TDXLabel::HandleEvent(TDXEvent& event) {
-  if (IsHover(this) && !event.Inside) HoverControl = nullptr;
+  if (IsHover(this) && !event.Inside) ToolkitState.HoverControl = nullptr;
   return false;
 }
 
@@ -135,12 +136,12 @@ bool TDXGenericButton::HandleEvent(TDXEvent& event) {
     case event_kind::LeftDown:
     case event_kind::LeftUp:
     case event_kind::Move: {
-      if (event.Inside && !HoverControl) {
-        HoverControl = this;
+      if (event.Inside && !ToolkitState.HoverControl) {
+        ToolkitState.HoverControl = this;
         HoverStart = ToolkitNow();
       }
-      if (!event.Inside && HoverControl) {
-        if (!Down) HoverControl = nullptr;
+      if (!event.Inside && ToolkitState.HoverControl) {
+        if (!Down) ToolkitState.HoverControl = nullptr;
         if (HelpId != 0) ClearStatusText();
       }
       if (event.Kind == event_kind::LeftDown) {
@@ -260,20 +261,20 @@ bool TDXScrollBar::HandleEvent(TDXEvent& event) {
       if (ThumbPos != 0 && pointer >= ThumbPos && pointer < ThumbPos + 16) {
         DragState = 3;
         DragOffset = pointer - ThumbPos;
-        HoverControl = this;
+        ToolkitState.HoverControl = this;
         return true;
       }
       if (pointer < 16) {
         DragState = 1;
-        HoverControl = this;
-        MouseRepeatInterval = kRepeatMs;
+        ToolkitState.HoverControl = this;
+        ToolkitState.MouseRepeatInterval = kRepeatMs;
         SetPosition(Position - 1);
         return true;
       }
       if (pointer >= L - 16) {
         DragState = 2;
-        HoverControl = this;
-        MouseRepeatInterval = kRepeatMs;
+        ToolkitState.HoverControl = this;
+        ToolkitState.MouseRepeatInterval = kRepeatMs;
         SetPosition(Position + 1);
         return true;
       }
@@ -287,7 +288,7 @@ bool TDXScrollBar::HandleEvent(TDXEvent& event) {
       return DragState != 0;
     case event_kind::LeftUp:
       DragState = 0;
-      MouseRepeatInterval = 0;
+      ToolkitState.MouseRepeatInterval = 0;
       ReleaseHover(this);
       return false;
     default: return false;
@@ -356,7 +357,7 @@ bool TDXListBox::HandleEvent(TDXEvent& event) {
     case event_kind::LeftDown:
     case event_kind::Move:
       if (event.Kind == event_kind::Move && !IsHover(this)) return false;
-      HoverControl = this;
+      ToolkitState.HoverControl = this;
       SetFocus();
       ItemIndex = (LineHeight > 0 ? event.Y / LineHeight : 0) + TopIndex;
       ClampSelection();
@@ -417,7 +418,7 @@ void TDXComboBox::Init() {
 void TDXComboBox::Resized() {
   if (!List) return;
   const int32_t top = ScreenTop() + Height;
-  List->SetBounds(ScreenLeft(), top, Width, std::min(150, graphics::VirtualScreenHeight - top));
+  List->SetBounds(ScreenLeft(), top, Width, std::min(150, graphics::DisplayState.VirtualScreenHeight - top));
   List->Resized();
 }
 

@@ -11,12 +11,12 @@
 #include "foundation/reg_tree.h"
 #include "graphics/opengl/game_window.h"
 #include "platform/host_window.h"
+#include "foundation/process_helpers.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
 
 namespace {
-constexpr std::array<TScreenModeSize, 4> kDefaultModes{{{0, 0}, {800, 600}, {640, 480}, {1024, 768}}};
-
 struct ModeValues {
   const char* width;
   const char* height;
@@ -30,8 +30,8 @@ bool Usable(int32_t side) { return side >= 1 && side <= kMaxScreenSide; }
 // The mode's size from the profile tree; a stored size that cannot be a screen
 // keeps the default and is logged.
 TScreenModeSize ReadMode(int mode) {
-  TScreenModeSize size = kDefaultModes[static_cast<size_t>(mode)];
-  const foundation::TRegTree* tree = foundation::ProfileRegTree.get();
+  TScreenModeSize size = kDefaultScreenModes[static_cast<size_t>(mode)];
+  const foundation::TRegTree* tree = foundation::GameTables.ProfileRegTree.get();
   if (!tree) return size;
   const int32_t w = tree->ReadInteger(kModeValues[mode].width, size.width);
   const int32_t h = tree->ReadInteger(kModeValues[mode].height, size.height);
@@ -49,34 +49,33 @@ bool TorvSwitch() {
 
 }  // namespace
 
-std::array<TScreenModeSize, 4> ScreenModes = kDefaultModes;
 uint8_t ScreenMode = 1;
 
 void InitScreenModes() {
-  ScreenModes[1] = TorvSwitch() ? TScreenModeSize{1024, 768} : ReadMode(1);
-  ScreenModes[2] = ReadMode(2);
-  ScreenModes[3] = ReadMode(3);
+  ToolkitState.ScreenModes[1] = TorvSwitch() ? TScreenModeSize{1024, 768} : ReadMode(1);
+  ToolkitState.ScreenModes[2] = ReadMode(2);
+  ToolkitState.ScreenModes[3] = ReadMode(3);
   ScreenMode = 1;
 }
 
 void SetScreenMode(uint8_t mode) {
   if (mode < 1 || mode > 3) return;
-  TScreenModeSize size = ScreenModes[mode];
-  if (mode == 3 && foundation::isEditorProgram) {
+  TScreenModeSize size = ToolkitState.ScreenModes[mode];
+  if (mode == 3 && foundation::ProcessState.isEditorProgram) {
     const platform::HostRect area = platform::DesktopWorkArea();
     size = {area.Width(), area.Height()};
   }
-  graphics::VirtualScreenWidth = size.width;
-  graphics::VirtualScreenHeight = size.height;
+  graphics::DisplayState.VirtualScreenWidth = size.width;
+  graphics::DisplayState.VirtualScreenHeight = size.height;
   ScreenMode = mode;
   if (graphics::ScreenModeChangedHook) graphics::ScreenModeChangedHook();
 }
 
 TPoint ScaleToScreenMode(int32_t x, int32_t y) {
   const uint8_t mode = ScreenMode;
-  if (!graphics::DisplaySettings.singleResolution || mode == 3 || mode < 1 || mode > 3) return {x, y};
-  const TScreenModeSize game = ScreenModes[3];
-  const TScreenModeSize current = ScreenModes[mode];
+  if (!graphics::DisplayState.DisplaySettings.singleResolution || mode == 3 || mode < 1 || mode > 3) return {x, y};
+  const TScreenModeSize game = ToolkitState.ScreenModes[3];
+  const TScreenModeSize current = ToolkitState.ScreenModes[mode];
   if (game.width <= 0 || game.height <= 0) return {x, y};
   return {static_cast<int32_t>(std::trunc(static_cast<double>(x) / game.width * current.width)),
           static_cast<int32_t>(std::trunc(static_cast<double>(y) / game.height * current.height))};
@@ -85,12 +84,13 @@ TPoint ScaleToScreenMode(int32_t x, int32_t y) {
 TPoint GetMousePos() {
   int x = 0, y = 0;
   platform::GetCursorScreenPos(x, y);
-  if (graphics::GameWindow.window) platform::ScreenToClient(graphics::GameWindow.window, x, y);
+  if (graphics::DisplayState.GameWindow.window)
+    platform::ScreenToClient(graphics::DisplayState.GameWindow.window, x, y);
   return ScaleToScreenMode(x, y);
 }
 
 void ResetScreenModes() {
-  ScreenModes = kDefaultModes;
+  ToolkitState.ScreenModes = kDefaultScreenModes;
   ScreenMode = 1;
 }
 

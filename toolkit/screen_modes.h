@@ -21,11 +21,12 @@ struct TScreenModeSize {
   int32_t height = 0;
 };
 
+// The sizes of modes 1..3 (entry 0 unused) before the profile is read.
+inline constexpr std::array<TScreenModeSize, 4> kDefaultScreenModes{{{0, 0}, {800, 600}, {640, 480}, {1024, 768}}};
+
 // The largest width or height a stored screen mode may have.
 inline constexpr int32_t kMaxScreenSide = 16384;
 
-// By mode index; index 0 stays zero. Defaults: 800 x 600, 640 x 480, 1024 x 768.
-extern std::array<TScreenModeSize, 4> ScreenModes;
 // The current mode index; 1 at start (set without telling the main window).
 extern uint8_t ScreenMode;
 

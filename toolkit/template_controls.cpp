@@ -28,7 +28,7 @@ bool Inside(const OElement& look, int32_t x, int32_t y) {
 }
 
 void ReleaseControlHover(const TDXControl* c) {
-  if (HoverControl == c) HoverControl = nullptr;
+  if (ToolkitState.HoverControl == c) ToolkitState.HoverControl = nullptr;
 }
 
 }  // namespace
@@ -205,18 +205,18 @@ void TDXImageButton::Paint() {
 bool TDXImageButton::HandleEvent(TDXEvent& event) {
   switch (event.Kind) {
     case event_kind::LeftDown:
-      HoverControl = this;
+      ToolkitState.HoverControl = this;
       Pressed = true;
       MouseDown = true;
       Invalidate();
       return true;
     case event_kind::LeftUp:
       if (!event.Inside) Hover = false;
-      if (HoverControl) {
+      if (ToolkitState.HoverControl) {
         MouseDown = false;
         Pressed = false;
         Invalidate();
-        HoverControl = nullptr;
+        ToolkitState.HoverControl = nullptr;
         if (event.Inside) {
           if (ToolkitHooks.playInterfaceSound) ToolkitHooks.playInterfaceSound(kClickSound);
           Click();
@@ -225,7 +225,7 @@ bool TDXImageButton::HandleEvent(TDXEvent& event) {
       return false;
     case event_kind::Move:
       if (MouseDown) {
-        HoverControl = this;
+        ToolkitState.HoverControl = this;
         if (Pressed != event.Inside || Hover) {
           Pressed = event.Inside;
           Hover = false;
@@ -233,7 +233,7 @@ bool TDXImageButton::HandleEvent(TDXEvent& event) {
         }
       } else if (event.Inside && !Hover) {
         Hover = true;
-        HoverControl = this;
+        ToolkitState.HoverControl = this;
         Invalidate();
       } else if (!event.Inside && Hover) {
         Hover = false;
@@ -350,7 +350,7 @@ bool TDXImageCheckbox::HandleEvent(TDXEvent& event) {
     SetChecked(!Checked);
     if (TabStop) SetFocus();
   } else if (event.Kind == event_kind::Move && Enabled) {
-    if (event.Inside) HoverControl = this;
+    if (event.Inside) ToolkitState.HoverControl = this;
     else ReleaseControlHover(this);
   }
   return false;
@@ -510,19 +510,19 @@ bool TDXImageScrollBar::HandleEvent(TDXEvent& event) {
                             event.Y < sy + SliderH;
       if (Inside(UpLook, event.X, event.Y)) {
         DragState = 1;
-        HoverControl = this;
-        MouseRepeatInterval = kControlRepeatMs;
+        ToolkitState.HoverControl = this;
+        ToolkitState.MouseRepeatInterval = kControlRepeatMs;
         value = Position - 1;
         if (!ButtonsPressed) ShowButtonsPressed(true);
       } else if (Inside(DownLook, event.X, event.Y)) {
         DragState = 2;
-        HoverControl = this;
-        MouseRepeatInterval = kControlRepeatMs;
+        ToolkitState.HoverControl = this;
+        ToolkitState.MouseRepeatInterval = kControlRepeatMs;
         value = Position + 1;
         if (!ButtonsPressed) ShowButtonsPressed(true);
       } else if (onSlider) {
         DragState = 3;
-        HoverControl = this;
+        ToolkitState.HoverControl = this;
         DragOffset = pointer - SliderPos;
       } else if (Inside(SliderBackLook, event.X, event.Y) && length != 48 && track != 0) {
         const int64_t percent = foundation::Round(static_cast<double>(pointer - TrackStart) / track * 100);
@@ -533,7 +533,7 @@ bool TDXImageScrollBar::HandleEvent(TDXEvent& event) {
     case event_kind::LeftUp:
       result = true;
       DragState = 0;
-      MouseRepeatInterval = 0;
+      ToolkitState.MouseRepeatInterval = 0;
       if (ButtonsPressed) ShowButtonsPressed(false);
       ReleaseControlHover(this);
       break;

@@ -16,6 +16,8 @@
 #include "toolkit/text_markup.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/ui_colours.h"
+#include "foundation/process_helpers.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
 
@@ -26,7 +28,7 @@ constexpr int32_t kKeyPageUp = 0x21, kKeyPageDown = 0x22, kKeyEnd = 0x23, kKeyHo
 constexpr int32_t kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28, kKeyDelete = 0x2E;
 
 void ReleaseTextHover(const TDXControl* c) {
-  if (HoverControl == c) HoverControl = nullptr;
+  if (ToolkitState.HoverControl == c) ToolkitState.HoverControl = nullptr;
 }
 
 OElement TemplateElement(std::string_view templateName, std::string_view name) {
@@ -222,7 +224,7 @@ bool TDXImageListBox::HandleEvent(TDXEvent& event) {
   const int32_t before = ItemIndex;
   switch (event.Kind) {
     case event_kind::LeftDown:
-      HoverControl = this;
+      ToolkitState.HoverControl = this;
       if (!NoFocusOnClick) SetFocus();
       ItemIndex = TopIndex + RowAt(event.Y);
       UpdateScroll();
@@ -236,9 +238,9 @@ bool TDXImageListBox::HandleEvent(TDXEvent& event) {
       if (HoverSelect) {
         const bool overLines = event.Y >= LinesLook.Y && event.Y < LinesLook.Y + VisibleLines * LineHeight &&
                                event.X >= 0 && event.X < Width;
-        if (!overLines || HoverControl == this) return false;
+        if (!overLines || ToolkitState.HoverControl == this) return false;
       } else {
-        if (HoverControl != this) return false;
+        if (ToolkitState.HoverControl != this) return false;
         if (!NoFocusOnClick) SetFocus();
       }
       ItemIndex = TopIndex + RowAt(event.Y);
@@ -365,8 +367,9 @@ void TDXImageComboBox::Resized() {
   List->OpensUpward = false;
   List->SetBounds(ScreenLeft(), top, List->Width, List->Height);
   List->Resized();
-  if (DropForm) DropForm->SetBounds(0, 0, graphics::VirtualScreenWidth, graphics::VirtualScreenHeight);
-  if (top + List->Height > graphics::VirtualScreenHeight) {
+  if (DropForm)
+    DropForm->SetBounds(0, 0, graphics::DisplayState.VirtualScreenWidth, graphics::DisplayState.VirtualScreenHeight);
+  if (top + List->Height > graphics::DisplayState.VirtualScreenHeight) {
     top = ScreenTop() - List->Height;
     List->Top = top;
     List->OpensUpward = true;
@@ -392,7 +395,7 @@ bool TDXImageComboBox::HandleEvent(TDXEvent& event) {
         ButtonPressed = true;
         SetFramePartsVisible(FramePartsKey(Template, ButtonLook.Style, Suffix), false);
         SetFramePartsVisible(FramePartsKey(Template, ButtonClickLook.Style, Suffix), true);
-        HoverControl = this;
+        ToolkitState.HoverControl = this;
         InvalidateOwnerOf(this, false);
       } else if (event.X >= 0 && event.X < FrameLook.Width && event.Y >= 0 && event.Y < FrameLook.Height) {
         ToggleDrop();
@@ -410,9 +413,9 @@ bool TDXImageComboBox::HandleEvent(TDXEvent& event) {
       break;
     case event_kind::Move:
       if (!Enabled) break;
-      if (event.Inside || ButtonPressed) HoverControl = this;
+      if (event.Inside || ButtonPressed) ToolkitState.HoverControl = this;
       else ReleaseTextHover(this);
-      if (HoverControl == this && !FloatingHint && !HintText.empty()) ShowTimedHint(this, HintText);
+      if (ToolkitState.HoverControl == this && !ToolkitState.FloatingHint && !HintText.empty()) ShowTimedHint(this, HintText);
       break;
     default: break;
   }
@@ -482,7 +485,7 @@ void TDXImageEdit::Init() {
   if (OElement e; BoundElement(b, e)) ApplyElement(e);
   SetFocusTo(nullptr);
   SetText(u"");
-  if (foundation::isJapanese) LeadBytePending = false;
+  if (foundation::ProcessState.isJapanese) LeadBytePending = false;
 }
 
 void TDXImageEdit::ApplyElement(const OElement& element) {
@@ -541,7 +544,7 @@ void TDXImageEdit::Paint() {
 }
 
 bool TDXImageEdit::Accepts(char16_t c) {
-  if (foundation::isJapanese) {
+  if (foundation::ProcessState.isJapanese) {
     if (LeadBytePending) {
       LeadBytePending = false;
       return false;
@@ -605,7 +608,7 @@ bool TDXImageEdit::HandleEvent(TDXEvent& event) {
     case event_kind::LeftDown:
       if (!event.Inside) {
         SetFocusTo(nullptr);
-        HoverControl = nullptr;
+        ToolkitState.HoverControl = nullptr;
       } else if (Enabled) {
         SetFocus();
         if (ClearPrompt && !PromptText.empty() && Text == PromptText) {
@@ -617,7 +620,7 @@ bool TDXImageEdit::HandleEvent(TDXEvent& event) {
       return false;
     case event_kind::Move:
       if (Enabled) {
-        if (event.Inside) HoverControl = this;
+        if (event.Inside) ToolkitState.HoverControl = this;
         else ReleaseTextHover(this);
       }
       return false;

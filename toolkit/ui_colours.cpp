@@ -6,10 +6,11 @@
 #include "foundation/language_setup.h"
 #include "foundation/text/tokenizer.h"
 #include "toolkit/definition_text.h"
+#include "foundation/process_helpers.h"
+#include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
-
-std::array<TColorParam, 256> UIColorNumbers;
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr size_t kFileOrder[4] = {1, 2, 3, 0};
 
 void ReadColours(TDefinitionText& text) {
-  for (TColorParam& row : UIColorNumbers) {
+  for (TColorParam& row : ToolkitState.UIColorNumbers) {
     const std::vector<int32_t> n = text.ReadNumbers(4, "the numbered colour table");
     for (size_t i = 0; i < 4; ++i) row.Colors[kFileOrder[i]] = n[i];
   }
@@ -30,7 +31,7 @@ void ReadColours(TDefinitionText& text) {
     const std::vector<int32_t> n = text.ReadNumbers(4, what);
     for (size_t i = 0; i < 4; ++i) entry.Colors[kFileOrder[i]] = n[i];
     for (size_t i = 0; i < 4; ++i) entry.Fonts[kFileOrder[i]] = Unquote(text.ReadLine(what));
-    graphics::UIColorTable.Put(name, entry);
+    graphics::DisplayState.UIColorTable.Put(name, entry);
   }
 }
 
@@ -46,8 +47,8 @@ std::string Row(const TColorParam& p) {
 }  // namespace
 
 void LoadUIColors() {
-  TDefinitionText text =
-      TDefinitionText::Open(foundation::isJapanese ? "Interface\\UIColorsJAP.txt" : "Interface\\UIColors.txt");
+  TDefinitionText text = TDefinitionText::Open(foundation::ProcessState.isJapanese ? "Interface\\UIColorsJAP.txt"
+                                                                                   : "Interface\\UIColors.txt");
   ReadColours(text);
 }
 
@@ -69,9 +70,9 @@ std::string WriteUIColors(const std::array<TColorParam, 256>& numbered, std::spa
 
 std::string UIColorsText() {
   std::vector<TNamedColour> named;
-  for (int i = 0; i < graphics::UIColorTable.Count(); ++i)
-    named.push_back({graphics::UIColorTable.Name(i), graphics::UIColorTable.Get(i)});
-  return WriteUIColors(UIColorNumbers, named);
+  for (int i = 0; i < graphics::DisplayState.UIColorTable.Count(); ++i)
+    named.push_back({graphics::DisplayState.UIColorTable.Name(i), graphics::DisplayState.UIColorTable.Get(i)});
+  return WriteUIColors(ToolkitState.UIColorNumbers, named);
 }
 
 void SaveUIColors() {
@@ -83,16 +84,16 @@ void SaveUIColors() {
 }
 
 int32_t GetNamedColor(std::string_view name) {
-  const int index = graphics::UIColorTable.IndexOf(name);
+  const int index = graphics::DisplayState.UIColorTable.IndexOf(name);
   if (index < 0) throw foundation::EQuelError("Unknown color: \"" + std::string(name) + "\"");
-  const int32_t type = graphics::UIType;
+  const int32_t type = graphics::DisplayState.UIType;
   const size_t column = type >= 1 ? static_cast<size_t>((type - 1) % 3 + 1) : 0;
-  return graphics::UIColorTable.Get(index).Colors[column];
+  return graphics::DisplayState.UIColorTable.Get(index).Colors[column];
 }
 
 void ClearUIColors() {
-  UIColorNumbers = {};
-  graphics::UIColorTable.Clear();
+  ToolkitState.UIColorNumbers = {};
+  graphics::DisplayState.UIColorTable.Clear();
 }
 
 }  // namespace toolkit

@@ -3,7 +3,7 @@
 // Two stores: the numbered table of 256 colour rows (read and written back; only
 // the developer colour dialog edits it) and the named list, whose entries are the
 // text styles of the interface ("Button text", "Listbox back", ...). The named
-// list is graphics::UIColorTable, through which GetUIColor takes a style's colour
+// list is graphics::DisplayState.UIColorTable, through which GetUIColor takes a style's colour
 // and font; GetNamedColor takes the colour alone. Each entry holds four colours
 // and four font names: index 0 for interface type 0, 1..3 the nation columns.
 //
@@ -28,8 +28,6 @@ namespace toolkit {
 // The colour and font record of a named entry (one record type for both names).
 using TColorParam = graphics::tuicolor;
 
-// The numbered colour table (only Colors is used).
-extern std::array<TColorParam, 256> UIColorNumbers;
 
 // Reads Interface\UIColorsJAP.txt for the Japanese text language, else
 // Interface\UIColors.txt, through the data chain.

@@ -4,11 +4,12 @@
 #include "toolkit/dialog_frames.h"
 #include "toolkit/event_routing.h"
 #include "toolkit/screen_modes.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit {
 
 namespace {
-std::unique_ptr<TDXDesktop> g_desktop;  // what toolkit::Desktop names
+std::unique_ptr<TDXDesktop> g_desktop;  // what toolkit::ToolkitState.Desktop names
 }  // namespace
 
 void SetDesktop(std::unique_ptr<TDXDesktop> desktop) {
@@ -20,35 +21,35 @@ void InitWindowLinks() {
   graphics::TWindowInterfaceHooks& h = graphics::WindowInterfaceHooks;
   h.createDesktop = [](int32_t width, int32_t height) {
     SetDesktop(std::unique_ptr<TDXDesktop>(NewControl<TDXDesktop>(nullptr, 0, 0, width, height, u"Desktop")));
-    Desktop->ReleaseSurfacesOnHide = true;
-    Desktop->Show();
+    ToolkitState.Desktop->ReleaseSurfacesOnHide = true;
+    ToolkitState.Desktop->Show();
   };
-  h.hasDesktop = [] { return Desktop != nullptr; };
+  h.hasDesktop = [] { return ToolkitState.Desktop != nullptr; };
   h.freeDesktop = [] { g_desktop.reset(); };
   h.hideDesktop = [] {
-    if (Desktop) Desktop->Hide();
+    if (ToolkitState.Desktop) ToolkitState.Desktop->Hide();
   };
   h.invalidateDesktop = [] {
-    if (Desktop) Desktop->Invalidate();
+    if (ToolkitState.Desktop) ToolkitState.Desktop->Invalidate();
   };
   h.resizeDesktop = [](int32_t width, int32_t height) {
-    if (Desktop) Desktop->SetBounds(0, 0, width, height);
+    if (ToolkitState.Desktop) ToolkitState.Desktop->SetBounds(0, 0, width, height);
   };
   h.renderDirty = [] {
-    if (Desktop) Desktop->RenderDirtyTree();
+    if (ToolkitState.Desktop) ToolkitState.Desktop->RenderDirtyTree();
   };
   h.drawTree = [] {
-    if (Desktop) Desktop->DrawTree();
+    if (ToolkitState.Desktop) ToolkitState.Desktop->DrawTree();
   };
   h.routeMessage = [](uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    RouteWindowMessage(Desktop, message, wParam, lParam);
+    RouteWindowMessage(ToolkitState.Desktop, message, wParam, lParam);
   };
   h.modalLoopRunning = ActiveFormInModalLoop;
-  h.mouseRepeatInterval = [] { return MouseRepeatInterval; };
+  h.mouseRepeatInterval = [] { return ToolkitState.MouseRepeatInterval; };
   h.loadDialogFrames = LoadDialogFrames;
   h.screenMode = [] { return ScreenMode; };
   h.screenModeSize = [](uint8_t mode) {
-    const TScreenModeSize& s = ScreenModes[mode < ScreenModes.size() ? mode : 0];
+    const TScreenModeSize& s = ToolkitState.ScreenModes[mode < ToolkitState.ScreenModes.size() ? mode : 0];
     return graphics::TScreenSize{s.width, s.height};
   };
 }

@@ -10,7 +10,7 @@
 
 namespace toolkit {
 
-// The desktop (toolkit::Desktop) is made by the main window's creation and held
+// The desktop (toolkit::ToolkitState.Desktop) is made by the main window's creation and held
 // here until the window frees it. SetDesktop puts one in its place (tests).
 void SetDesktop(std::unique_ptr<TDXDesktop> desktop);
 

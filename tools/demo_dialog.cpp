@@ -37,13 +37,13 @@ TDemoForm::~TDemoForm() {
 void TDemoForm::Rebuild() {
   for (TDXControl* c : built_) c->Free();
   built_.clear();
-  BuiltForType = graphics::UIType;
-  BuiltForWidth = graphics::VirtualScreenWidth;
+  BuiltForType = graphics::DisplayState.UIType;
+  BuiltForWidth = graphics::DisplayState.VirtualScreenWidth;
   Build();
 }
 
 void TDemoForm::FormShow() {
-  if (BuiltForType != graphics::UIType || BuiltForWidth != graphics::VirtualScreenWidth) {
+  if (BuiltForType != graphics::DisplayState.UIType || BuiltForWidth != graphics::DisplayState.VirtualScreenWidth) {
     Rebuild();
     RelayoutTree();
   }
@@ -55,7 +55,7 @@ void TDemoForm::Command(int32_t id) {
 }
 
 std::string TDemoForm::TemplateName(const std::string& base) const {
-  return DemoTemplatePrefix(graphics::VirtualScreenWidth) + base;
+  return DemoTemplatePrefix(graphics::DisplayState.VirtualScreenWidth) + base;
 }
 
 void TDemoDialog::Build() {

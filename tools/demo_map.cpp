@@ -18,6 +18,8 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/movement_data.h"
 #include "tools/demo_math.h"
+#include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace demo {
 
@@ -57,7 +59,7 @@ uint32_t Hash(int32_t a, int32_t b) {
 }
 
 void SetHexes() {
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       const map::TPoint p = map::hex2pixel_flat(c, r);
@@ -88,7 +90,7 @@ void SetHexes() {
 // Grass in patches over the meadows (a smooth noise picks them), trampled beside
 // the track.
 void SetGrass() {
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       if (map::Hex(c, r).ground_kind != kMeadow || map::Hex(c, r).terrain_kind != 1) continue;
@@ -121,7 +123,7 @@ struct Picture {
 
 // The water bitmap over the picture: the lake, its shore and the wave lines.
 void PaintWater(Picture& picture) {
-  const map::TRect& b = map::CurrentMap->pixel_bounds;
+  const map::TRect& b = map::MapModel.CurrentMap->pixel_bounds;
   picture.water.assign(picture.indices.size(), 0);
   for (int32_t y = 0; y < picture.height; ++y) {
     for (int32_t x = 0; x < picture.width; ++x) {
@@ -189,7 +191,7 @@ std::vector<uint8_t> SectionPlane(const std::vector<uint8_t>& water, const Pictu
 map::TTerrainSectionsFile RenderSections() {
   // The generated ground picture is the section picture.
   map::CreateGroundImage256();
-  graphics::layer256* ground = map::GroundPicture;
+  graphics::layer256* ground = map::MapViewData.GroundPicture;
   Picture picture;
   picture.width = ground->width;
   picture.height = ground->height;
@@ -208,11 +210,11 @@ map::TTerrainSectionsFile RenderSections() {
 
   PaintWater(picture);
   map::BuildWaterMap(map::TWaterBitmap{picture.width, picture.height, picture.water});
-  f.waves = map::WavePaths;
+  f.waves = map::MapViewData.WavePaths;
   // The traced water map holds the water and shore bytes.
   std::vector<uint8_t> water(picture.indices.size(), 0);
   for (int32_t y = 0; y < picture.height; ++y) {
-    const auto* row = reinterpret_cast<const uint8_t*>(map::WaterMap->Row(y));
+    const auto* row = reinterpret_cast<const uint8_t*>(map::MapViewData.WaterMap->Row(y));
     std::copy(row, row + picture.width, water.begin() + static_cast<ptrdiff_t>(y) * picture.width);
   }
 
@@ -256,8 +258,8 @@ map::TTerrainSectionsFile RenderSections() {
   }
   map::FreeWaterMap();
   map::ClearWaves();
-  graphics::free_layer256(map::GroundPicture);
-  map::GroundPictureMode = false;
+  graphics::free_layer256(map::MapViewData.GroundPicture);
+  map::MapViewData.GroundPictureMode = false;
   return f;
 }
 
@@ -335,14 +337,14 @@ void FillDemoDefinitions() {
   static constexpr Ground kGrounds[] = {
       {"G(Meadow)", 0x3C8C4E},  {"G(Track)", 0x3A6488},   {"G(Rock)", 0x6E7A80},
       {"G(Deep water)", 0xA05A28}, {"G(Shallow water)", 0xB48A50}, {"G(Sand)", 0x78B4CC}};
-  simulation::def_grounds.ground_label = "GROUNDS";
+  simulation::Definitions.def_grounds.ground_label = "GROUNDS";
   for (size_t k = 0; k < std::size(kGrounds); ++k) {
-    simulation::tdefground& g = simulation::def_grounds.grounds[k + 1];
+    simulation::tdefground& g = simulation::Definitions.def_grounds.grounds[k + 1];
     g.name = kGrounds[k].name;
     g.dummy_color = kGrounds[k].colour;
   }
-  simulation::def_max_grounds = static_cast<int32_t>(std::size(kGrounds));
-  simulation::tdefgrasstype& grass = simulation::def_grass.types[1];
+  simulation::Definitions.def_max_grounds = static_cast<int32_t>(std::size(kGrounds));
+  simulation::tdefgrasstype& grass = simulation::Definitions.def_grass.types[1];
   grass.name = "G(Meadow grass)";
   grass.untrampled_count = 3;
   grass.untrampled[1] = "demo_grass_1";
@@ -351,7 +353,7 @@ void FillDemoDefinitions() {
   grass.trampled_count = 1;
   grass.trampled[1] = "demo_grass_t1";
   grass.color = {80, 112, 8};
-  simulation::def_max_grass = 1;
+  simulation::Definitions.def_max_grass = 1;
 }
 
 void BuildDemoMap() {
@@ -367,8 +369,8 @@ void BuildDemoMap() {
 }
 
 std::map<std::string, std::vector<uint8_t>> DemoMapFiles() {
-  const bool saved565 = graphics::use565;
-  graphics::use565 = true;
+  const bool saved565 = graphics::GraphicsState.use565;
+  graphics::GraphicsState.use565 = true;
   BuildDemoMap();
   std::map<std::string, std::vector<uint8_t>> files;
   files[kDemoSectionsFile] = map::TerrainSectionsToBytes(RenderSections());
@@ -384,7 +386,7 @@ std::map<std::string, std::vector<uint8_t>> DemoMapFiles() {
     std::snprintf(name, sizeof name, "groundanim\\demo_spring%04d.bmp", f);
     files[name] = SpringFrame(f);
   }
-  graphics::use565 = saved565;
+  graphics::GraphicsState.use565 = saved565;
   return files;
 }
 

@@ -38,6 +38,12 @@
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "tools/demo_map.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
+#include "graphics/opengl/game_window.h"
+#include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
+#include "session/local/local_state.h"
 
 namespace demo {
 
@@ -251,7 +257,7 @@ bool AddFlag(int32_t column, int32_t row, int32_t side) {
   NearestAccepted(column, row, [&](int32_t x, int32_t y) {
     if (!simulation::HumanCanStand(x, y)) return false;
     if (simulation::add_battle_flag(side, x, y) == 0) return true;  // the table is full: stop looking
-    Prepare("init_battle_flag", [] { simulation::init_battle_flag(simulation::BattleFlagCount); });
+    Prepare("init_battle_flag", [] { simulation::init_battle_flag(simulation::WorldState.BattleFlagCount); });
     made = true;
     return true;
   });
@@ -290,27 +296,27 @@ void OpenDemoWorld(const std::string& program_folder) {
   char* argv[] = {program, no_logs};
   engine::EngineModuleInit(2, argv);
   world_open = true;
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   foundation::InitPPak();
-  foundation::gamePak =
+  foundation::DataChain.gamePak =
       std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   session::game_init();
   graphics::load_all_graphics();
   BuildDemoMap();
   // The game screen's text colour, which the interface definitions give the game.
-  graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+  graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
 }
 
 void ReleaseObjectPalettes() {
-  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+  const int32_t last = std::min<int32_t>(simulation::WorldState.ObjectTableCount, simulation::kMaxObjects);
   for (int32_t id = 1; id <= last; ++id) {
-    const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)];
+    const PQMUnit object = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];
     if (object == nullptr) continue;
     if (object->kind == simulation::kKindPerson) graphics::uvolni_palety_cloveka(static_cast<simulation::TQMHuman*>(object));
     if (object->kind == simulation::kKindVehicle) graphics::uvolni_palety_vozidla(static_cast<simulation::TQMVehicle*>(object));
     if (object->kind == simulation::kKindBuilding) graphics::uvolni_palety_budovy(static_cast<simulation::TQMBuilding*>(object));
   }
-  for (simulation::TCorpse* corpse : simulation::CorpseList) graphics::uvolni_paletu_mrtvoly(corpse);
+  for (simulation::TCorpse* corpse : simulation::RulesState.CorpseList) graphics::uvolni_paletu_mrtvoly(corpse);
 }
 
 void CloseDemoWorld() {
@@ -324,31 +330,29 @@ void CloseDemoWorld() {
   // saw (crates, buildings) remembered under fog.
   map::ClearFogObjects();
   map::FreeSectors();
-  graphics::UIColorTable.Clear();
+  graphics::DisplayState.UIColorTable.Clear();
   graphics::uvolni_palety_travy();
   graphics::free_all_graphics();
   session::game_done();
-  simulation::reset_definitions();
-  foundation::ResetDataChain();
   foundation::DonePPak();
   engine::EngineModuleDone();
   engine::ResetEngineModules();
-  map::SeeAll = 0;
-  session::ViewingSide = 0;
-  foundation::PlayerSide = 0;
-  foundation::MapView = {};
+  map::MapViewData.SeeAll = 0;
+  session::LocalSession.ViewingSide = 0;
+  foundation::GameTables.PlayerSide = 0;
+  foundation::GameTables.MapView = {};
   platform::SetProgramFolder("");
 }
 
 void StartDemoView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewing_side) {
-  foundation::TMapViewRecord& v = foundation::MapView;
+  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   v.x = x;
   v.y = y;
   v.width = v.scaledWidth = static_cast<uint16_t>(width);
   v.height = v.scaledHeight = static_cast<uint16_t>(height);
-  map::SeeAll = viewing_side == 0 ? 1 : 0;
-  session::ViewingSide = static_cast<uint8_t>(viewing_side);
-  foundation::PlayerSide = static_cast<uint8_t>(viewing_side);
+  map::MapViewData.SeeAll = viewing_side == 0 ? 1 : 0;
+  session::LocalSession.ViewingSide = static_cast<uint8_t>(viewing_side);
+  foundation::GameTables.PlayerSide = static_cast<uint8_t>(viewing_side);
   map::InitMapView();
   map::SetTerrainSections(kDemoSectionsFile);
   if (!map::TerrainSectionsLoaded()) throw foundation::EQuelError(map::TerrainSectionsError());
@@ -422,7 +426,7 @@ TDemoSceneCount PlaceDemoScene(int32_t column, int32_t row, uint32_t kinds) {
 TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height) {
   // The hexes whose centre lies in the rectangle, row by row.
   std::vector<std::pair<int32_t, int32_t>> hexes;
-  const map::TMapGrid& grid = *map::CurrentMap;
+  const map::TMapGrid& grid = *map::MapModel.CurrentMap;
   for (int32_t r = grid.first_row; r <= grid.last_row; ++r) {
     for (int32_t c = grid.first_column[r]; c <= grid.last_column[r]; ++c) {
       const int32_t px = 28 * c - 14 * r, py = 18 * r;

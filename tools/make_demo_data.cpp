@@ -27,6 +27,7 @@
 #include "foundation/text/texts_bin_writer.h"
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
+#include "foundation/data_chain.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 bool BuildArchive(const std::string& name, const std::vector<std::string>& folders) {
   foundation::ClearBuildLists();
   for (const auto& folder : folders) {
-    foundation::buildFolders.push_back(EngineFolder(folder));
-    foundation::buildFolderBases.push_back(EngineFolder(folder));
+    foundation::DataChain.buildFolders.push_back(EngineFolder(folder));
+    foundation::DataChain.buildFolderBases.push_back(EngineFolder(folder));
   }
   foundation::TPak pak({.label = "make_demo_data", .quietBuild = true, .archiveName = name, .sourceFolder = "A:\\"});
   const foundation::PakBuildResult& result = pak.LastBuild();

@@ -28,6 +28,7 @@
 #include "tools/demo_math.h"
 #include "tools/demo_people_pictures.h"
 #include "tools/demo_vehicle_pictures.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
@@ -416,7 +417,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   output = argv[1];
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   try {
     std::filesystem::remove_all(output);
     MakeAll();

@@ -17,6 +17,7 @@
 #include "map/view/map_view.h"
 #include "map/view/object_layer.h"
 #include "tools/demo_scene.h"
+#include "map/view/view_frame.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int Snapshot(const std::string& out_name) {
       "map_view_snapshot: %d people, %d animals, %d vehicles, %d buildings, %d crates, %d flags, %d corpses, "
       "%d environment objects; %d pictures drawn\n",
       n.people, n.animals, n.vehicles, n.buildings, n.crates, n.flags, n.corpses, n.environment,
-      map::MapViewState.pictures_drawn);
+      map::MapViewData.MapViewState.pictures_drawn);
   for (const std::string& warning : demo::DemoSceneWarnings())
     std::printf("map_view_snapshot: not drawn: %s\n", warning.c_str());
   const int missing = (n.people == 0) + (n.animals == 0) + (n.vehicles == 0) + (n.buildings == 0) +

@@ -66,10 +66,10 @@ void Delete(TDuzaBuiltinCall& c) {
 void Randomize(TDuzaBuiltinCall&) {
   if (session::multiplayer_game) return;
   foundation::Randomize();
-  foundation::RandomStreams[14] = static_cast<int32_t>(foundation::RandSeed);
+  foundation::RandomState.RandomStreams[14] = static_cast<int32_t>(foundation::RandomState.RandSeed);
   foundation::Random(1000);
   foundation::Randomize();
-  foundation::RandomStreams[12] = static_cast<int32_t>(foundation::RandSeed);
+  foundation::RandomState.RandomStreams[12] = static_cast<int32_t>(foundation::RandomState.RandSeed);
 }
 
 void RandomizeAll(TDuzaBuiltinCall&) {
@@ -77,7 +77,7 @@ void RandomizeAll(TDuzaBuiltinCall&) {
   for (int stream = 1; stream <= foundation::kRandomStreamCount; ++stream) {
     foundation::Randomize();
     foundation::Random(1000);
-    foundation::RandomStreams[stream] = static_cast<int32_t>(foundation::RandSeed);
+    foundation::RandomState.RandomStreams[stream] = static_cast<int32_t>(foundation::RandomState.RandSeed);
   }
 }
 
@@ -142,25 +142,25 @@ void SetAttitude(TDuzaBuiltinCall& c) {
     return;
   }
   const uint8_t attitude = static_cast<uint8_t>(c.Int(3));
-  foundation::AttitudeTable[from][to] = attitude;
-  if (c.Bool(4)) foundation::AttitudeTable[to][from] = attitude;
+  foundation::GameTables.AttitudeTable[from][to] = attitude;
+  if (c.Bool(4)) foundation::GameTables.AttitudeTable[to][from] = attitude;
   set_var_bool(c.result, true);
 }
 
 void GetAttitude(TDuzaBuiltinCall& c) {
   const int32_t from = c.Int(1), to = c.Int(2);
-  set_var_int(c.result, IsSide(from) && IsSide(to) ? foundation::AttitudeTable[from][to] : 0);
+  set_var_int(c.result, IsSide(from) && IsSide(to) ? foundation::GameTables.AttitudeTable[from][to] : 0);
 }
 
 void SetAlliedVictory(TDuzaBuiltinCall& c) {
   const int32_t side = c.Int(1);
-  if (IsSide(side)) foundation::AttitudeFlags[side] = c.Bool(2);
+  if (IsSide(side)) foundation::GameTables.AttitudeFlags[side] = c.Bool(2);
   set_var_bool(c.result, IsSide(side));
 }
 
 void GetAlliedVictory(TDuzaBuiltinCall& c) {
   const int32_t side = c.Int(1);
-  set_var_bool(c.result, IsSide(side) && foundation::AttitudeFlags[side]);
+  set_var_bool(c.result, IsSide(side) && foundation::GameTables.AttitudeFlags[side]);
 }
 
 void SetTag(TDuzaBuiltinCall& c) {

@@ -9,14 +9,15 @@
 #include "map/drawers/weather.h"
 #include "map/model/areas.h"
 #include "platform/clock.h"
+#include "map/model/map_grid.h"
 
 namespace duza {
 
 namespace {
 
 int32_t FindArea(std::string_view name) {
-  for (int32_t n = 1; n <= map::AreaCount && n <= map::kMaxAreas; ++n) {
-    const auto& area = map::Areas[static_cast<size_t>(n - 1)];
+  for (int32_t n = 1; n <= map::MapModel.AreaCount && n <= map::kMaxAreas; ++n) {
+    const auto& area = map::MapModel.Areas[static_cast<size_t>(n - 1)];
     if (area && foundation::SameText(area->name, name)) return n;
   }
   return -1;
@@ -39,7 +40,10 @@ void InitBuiltins() {
 
 void DoneBuiltins() {
   DuzaClearBuiltins();
-  DuzaHooks = TDuzaHooks();
+  DuzaHooks.get_game_variable = nullptr;
+  DuzaHooks.set_game_variable = nullptr;
+  DuzaHooks.find_area = nullptr;
+  DuzaHooks.mission_starting = nullptr;
 }
 
 }  // namespace duza

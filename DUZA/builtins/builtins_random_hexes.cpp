@@ -29,7 +29,7 @@ int32_t R12(int64_t n) { return foundation::RandStream12(static_cast<int32_t>(n 
 
 // A hex strictly inside the map's rows and the row's columns.
 TPoint RandomHexInMap() {
-  const map::TMapGrid* g = map::CurrentMap;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
   if (!g) return kNoHex;
   TPoint h;
   h.y = g->first_row + 1 + R12(static_cast<int64_t>(g->last_row) - g->first_row - 1);
@@ -41,8 +41,8 @@ TPoint RandomHexInMap() {
 
 // A hex of the area's mask; (-1, -1) for no such area, no mask or an empty one.
 TPoint RandomHexInArea(int32_t area) {
-  if (area < 1 || area > map::AreaCount || !map::Areas[static_cast<size_t>(area - 1)]) return kNoHex;
-  const map::TAreaMask* mask = map::Areas[static_cast<size_t>(area - 1)]->mask.get();
+  if (area < 1 || area > map::MapModel.AreaCount || !map::MapModel.Areas[static_cast<size_t>(area - 1)]) return kNoHex;
+  const map::TAreaMask* mask = map::MapModel.Areas[static_cast<size_t>(area - 1)]->mask.get();
   if (!mask || mask->width <= 0 || mask->height <= 0) return kNoHex;
   bool any = false;
   for (uint8_t b : mask->data) any |= (b & 1) != 0;

@@ -13,6 +13,8 @@
 #include "session/synchronised/session_values.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_switches.h"
+#include "foundation/process_helpers.h"
+#include "media/window_media.h"
 
 namespace duza {
 
@@ -53,12 +55,12 @@ TDuzaVar GameVariableValue(int32_t number) {
   const auto& multi = foundation::MultiDef;
   switch (number) {
     case 1: return TDuzaVar::Int(DuzaScriptTime());
-    case 2: return TDuzaVar::Int(foundation::PlayerSide);
+    case 2: return TDuzaVar::Int(foundation::GameTables.PlayerSide);
     case 3: {
       TDuzaVar l = TDuzaVar::EmptyList();
-      const int32_t top = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+      const int32_t top = std::min<int32_t>(simulation::WorldState.ObjectTableCount, simulation::kMaxObjects);
       for (int32_t i = 1; i <= top; ++i)
-        if (simulation::ObjectTable[i]) list_append_int(l, i);
+        if (simulation::WorldState.ObjectTable[i]) list_append_int(l, i);
       return l;
     }
     case 4: return Bool(session::multiplayer_game);
@@ -68,7 +70,7 @@ TDuzaVar GameVariableValue(int32_t number) {
       return TDuzaVar::Int(n);
     }
     case 6: return TDuzaVar::Int(0);
-    case 7: return TDuzaVar::Int(foundation::PlayerSide);
+    case 7: return TDuzaVar::Int(foundation::GameTables.PlayerSide);
     case 8: {
       const int32_t own = multi.ownIndex;
       return TDuzaVar::Int(own >= 0 && own < foundation::kMultiPlayers ? multi.players[own].team : 0);
@@ -149,21 +151,23 @@ TDuzaVar GameVariableValue(int32_t number) {
     case 60: return s.mission_result;
     case 61: return s.gained_medals;
     case 62: return s.missing_medals;
-    case 63: return TDuzaVar::Int(session::end_of_mission);
-    case 64: return TDuzaVar::Int(session::max_undisplayed_ticks);
-    case 65: return TDuzaVar::Int(session::game_speed);
-    case 66: return TDuzaVar::Int(foundation::RandomStreams[14]);
-    case 67: return TDuzaVar::Int(session::game_difficulty);
+    case 63: return TDuzaVar::Int(session::SessionValues.end_of_mission);
+    case 64: return TDuzaVar::Int(session::SessionValues.max_undisplayed_ticks);
+    case 65: return TDuzaVar::Int(session::SessionValues.game_speed);
+    case 66: return TDuzaVar::Int(foundation::RandomState.RandomStreams[14]);
+    case 67: return TDuzaVar::Int(session::SessionValues.game_difficulty);
     case 68: case 69: case 70: return TDuzaVar();
-    case 71: return TDuzaVar::Int(media::music_nat);
-    case 72: return TDuzaVar::Int(media::music_class);
-    case 73: return Bool(foundation::PlayerSide <= 8 && simulation::holdfreemode[foundation::PlayerSide]);
-    case 74: return Bool(simulation::autoenemy);
-    case 75: return Bool(simulation::godmode);
-    case 76: return Bool(simulation::hc_noskilllimit);
-    case 77: return Bool(media::PauseMusic);
-    case 78: return TDuzaVar::String(foundation::WideToAnsi(foundation::CurrentProfile));
-    case 79: return TDuzaVar::Int(RealToInt(simulation::solar_recharge * 100.0));
+    case 71: return TDuzaVar::Int(media::MediaSwitches.music_nat);
+    case 72: return TDuzaVar::Int(media::MediaSwitches.music_class);
+    case 73:
+      return Bool(foundation::GameTables.PlayerSide <= 8 &&
+                  simulation::WorldState.holdfreemode[foundation::GameTables.PlayerSide]);
+    case 74: return Bool(simulation::WorldState.autoenemy);
+    case 75: return Bool(simulation::WorldState.godmode);
+    case 76: return Bool(simulation::WorldState.hc_noskilllimit);
+    case 77: return Bool(media::MediaSwitches.PauseMusic);
+    case 78: return TDuzaVar::String(foundation::WideToAnsi(foundation::GameTables.CurrentProfile));
+    case 79: return TDuzaVar::Int(RealToInt(simulation::WorldState.solar_recharge * 100.0));
     case 80: {
       TDuzaVar l = TDuzaVar::EmptyList();
       for (int side = 1; side <= 8; ++side) {
@@ -176,9 +180,9 @@ TDuzaVar GameVariableValue(int32_t number) {
       return l;
     }
     case 81: return Bool(s.enable_addtolog);
-    case 82: return TDuzaVar::Int(simulation::solar_recharge_amount);
+    case 82: return TDuzaVar::Int(simulation::WorldState.solar_recharge_amount);
     case 83: return Bool(false);
-    case 84: return Bool(foundation::isEditorProgram);
+    case 84: return Bool(foundation::ProcessState.isEditorProgram);
     default: return TDuzaVar();
   }
 }
@@ -188,11 +192,15 @@ void StoreGameVariable(int32_t number, const TDuzaVar& value) {
   const int32_t i = var_to_int(value);
   const bool b = var_to_bool(value);
   switch (number) {
-    case 1: DuzaScriptTimeOffset = static_cast<int32_t>(static_cast<uint32_t>(i) - static_cast<uint32_t>(session::current_tick)); break;
+    case 1:
+      DuzaMachine.DuzaScriptTimeOffset =
+          static_cast<int32_t>(static_cast<uint32_t>(i) - static_cast<uint32_t>(session::SessionValues.current_tick));
+      break;
     case 2:
       // The fog refresh, deselection and screen refresh of a side change come
       // with the map view and the selection; the side itself is kept here.
-      if (i >= 0 && i <= 8 && i != foundation::PlayerSide) foundation::PlayerSide = static_cast<uint8_t>(i);
+      if (i >= 0 && i <= 8 && i != foundation::GameTables.PlayerSide)
+        foundation::GameTables.PlayerSide = static_cast<uint8_t>(i);
       break;
     case 13: s.mp_selectmsg = b; break;
     case 14: s.mp_with_score = b; break;
@@ -246,19 +254,19 @@ void StoreGameVariable(int32_t number, const TDuzaVar& value) {
     case 60: s.mission_result = value; break;
     case 61: s.gained_medals = value; break;
     case 62: s.missing_medals = value; break;
-    case 64: session::max_undisplayed_ticks = i; break;
-    case 65: session::game_speed = i; break;
-    case 66: foundation::RandomStreams[14] = i; break;
-    case 67: session::game_difficulty = i < 1 ? 1 : (i > 3 ? 3 : i); break;
-    case 71: media::music_nat = static_cast<int16_t>(i); break;
-    case 72: media::music_class = static_cast<int16_t>(i); break;
-    case 74: simulation::autoenemy = b; break;
-    case 75: simulation::godmode = b; break;
-    case 76: simulation::hc_noskilllimit = b; break;
-    case 77: media::PauseMusic = b; break;
-    case 79: simulation::solar_recharge = i / 100.0; break;
+    case 64: session::SessionValues.max_undisplayed_ticks = i; break;
+    case 65: session::SessionValues.game_speed = i; break;
+    case 66: foundation::RandomState.RandomStreams[14] = i; break;
+    case 67: session::SessionValues.game_difficulty = i < 1 ? 1 : (i > 3 ? 3 : i); break;
+    case 71: media::MediaSwitches.music_nat = static_cast<int16_t>(i); break;
+    case 72: media::MediaSwitches.music_class = static_cast<int16_t>(i); break;
+    case 74: simulation::WorldState.autoenemy = b; break;
+    case 75: simulation::WorldState.godmode = b; break;
+    case 76: simulation::WorldState.hc_noskilllimit = b; break;
+    case 77: media::MediaSwitches.PauseMusic = b; break;
+    case 79: simulation::WorldState.solar_recharge = i / 100.0; break;
     case 81: s.enable_addtolog = b; break;
-    case 82: simulation::solar_recharge_amount = i; break;
+    case 82: simulation::WorldState.solar_recharge_amount = i; break;
     default: break;
   }
 }

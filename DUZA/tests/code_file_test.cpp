@@ -46,7 +46,7 @@ TEST(CodeFile, RoundTripKeepsTheBytesAndTheBehaviour) {
   ResetScripts();
   DuzaLoadCodeBinFromBytes(image, "code.bin");
   EXPECT_EQ(DuzaCodeBinBytes(), image);
-  DuzaScriptsEnabled = true;
+  DuzaMachine.DuzaScriptsEnabled = true;
   PrepareToRun();
   EXPECT_EQ(RunLoaded(12), compiled);
   EXPECT_EQ(compiled.at("total"), "55");
@@ -68,8 +68,8 @@ TEST(CodeFile, ALineAbove255KeepsItsLowByte) {
   const std::vector<uint8_t> image = CompiledImage(source.c_str());
   ResetScripts();
   DuzaLoadCodeBinFromBytes(image, "code.bin");
-  ASSERT_TRUE(DuzaScripts.starting);
-  EXPECT_EQ(DuzaScripts.starting->line, 301 & 255);
+  ASSERT_TRUE(DuzaMachine.DuzaScripts.starting);
+  EXPECT_EQ(DuzaMachine.DuzaScripts.starting->line, 301 & 255);
 }
 
 // Damaged images: each edit of a valid image that the loader must refuse.
@@ -181,12 +181,12 @@ TEST(CodeListing, BreakpointOnABlankLineStopsAtTheNextLineWithCode) {
   ASSERT_GE(at, 0);
   EXPECT_EQ(DuzaCode.lines[at], 5);
   DuzaSchedulerTick();
-  ASSERT_NE(DuzaStoppedThread, nullptr);
-  EXPECT_EQ(DuzaStoppedThread->pc, at);
+  ASSERT_NE(DuzaMachine.DuzaStoppedThread, nullptr);
+  EXPECT_EQ(DuzaMachine.DuzaStoppedThread->pc, at);
   EXPECT_TRUE(DuzaStepLine());
   DuzaClearBreakpoints();
   DuzaSchedulerTick();
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[2]), "2");
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[2]), "2");
 }
 
 }  // namespace

@@ -34,16 +34,16 @@ void ResetScripts() {
   DuzaFreeScriptState();
   DuzaBuiltinState = TDuzaBuiltinState();
   DuzaClearTags();
-  DuzaListRangeIgnored = false;
+  DuzaMachine.DuzaListRangeIgnored = false;
   DuzaErrorReporter = TDuzaErrorReporter();
-  DuzaInstructionBudget = kDefaultInstructionBudget;
-  DuzaScriptTimeOffset = 0;
-  session::current_tick = 0;
+  DuzaMachine.DuzaInstructionBudget = kDefaultInstructionBudget;
+  DuzaMachine.DuzaScriptTimeOffset = 0;
+  session::SessionValues.current_tick = 0;
   session::multiplayer_game = false;
-  session::game_speed = 4;
+  session::SessionValues.game_speed = 4;
   foundation::InitRandomStreams(12345);
-  for (auto& row : foundation::AttitudeTable) row.fill(0);
-  foundation::AttitudeFlags.fill(false);
+  for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
+  foundation::GameTables.AttitudeFlags.fill(false);
 }
 
 ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks, int64_t budget) {

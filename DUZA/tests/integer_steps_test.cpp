@@ -37,7 +37,7 @@ Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000) {
     return 7;
   };
   TDuzaThread& t = *DuzaNewThread();
-  DuzaStartThread(t, DuzaScripts.starting.get());
+  DuzaStartThread(t, DuzaMachine.DuzaScripts.starting.get());
   if (max > 0) {
     out.count = DuzaExecute(t, max, false);
   } else {

@@ -13,6 +13,8 @@
 #include "DUZA/tests/duza_test_support.h"
 #include "session/synchronised/session_values.h"
 #include "map/model/areas.h"
+#include "DUZA/script_compiler.h"
+#include "DUZA/duza_hooks.h"
 
 namespace duza::test {
 namespace {
@@ -20,10 +22,11 @@ namespace {
 std::vector<std::string> Tokens(const std::string& text) {
   std::vector<std::string> out;
   DuzaOpenModuleText("Main", text);
-  while (DuzaToken.kind != T_EOF) {
-    std::string t = std::string(DuzaTokenName(DuzaToken.kind)) + ":" + DuzaToken.text;
-    if (DuzaToken.kind == T_INT || (DuzaToken.kind >= T_EVENT && DuzaToken.kind <= T_FUNCTION))
-      t += "=" + std::to_string(DuzaToken.intValue);
+  while (DuzaCompiler.DuzaToken.kind != T_EOF) {
+    std::string t = std::string(DuzaTokenName(DuzaCompiler.DuzaToken.kind)) + ":" + DuzaCompiler.DuzaToken.text;
+    if (DuzaCompiler.DuzaToken.kind == T_INT ||
+        (DuzaCompiler.DuzaToken.kind >= T_EVENT && DuzaCompiler.DuzaToken.kind <= T_FUNCTION))
+      t += "=" + std::to_string(DuzaCompiler.DuzaToken.intValue);
     out.push_back(t);
     DuzaNextToken();
   }
@@ -49,7 +52,7 @@ TEST(Lexer, WordsCommentsAndNameClasses) {
 }
 
 TEST(Lexer, MapObjectsAndAreasBecomeNumbers) {
-  DuzaNamedObjectSource = [] {
+  DuzaHooks.named_object_source = [] {
     return std::vector<std::pair<int32_t, std::string>>{{3, "Hero"}, {7, "hero"}, {9, "begin"}};
   };
   for (const char* name : {"North", "Alpha"}) {
@@ -60,7 +63,7 @@ TEST(Lexer, MapObjectsAndAreasBecomeNumbers) {
   DuzaBuildNamedObjects();
   EXPECT_EQ(Tokens("HERO alpha begin"),
             (std::vector<std::string>{"integer_constant:HERO=3", "integer_constant:alpha=2", "integer_constant:begin=9"}));
-  DuzaNamedObjectSource = nullptr;
+  DuzaHooks.named_object_source = nullptr;
   map::DeleteAllAreas();
   DuzaFreeNamedObjects();
 }
@@ -117,15 +120,15 @@ TEST(Tables, ThePerMissionResetOfTheBuiltins) {
   ResetScripts();
   DuzaBuiltinState.stop_action = true;
   DuzaBuiltinState.mission_result = TDuzaVar::Int(3);
-  DuzaScriptTimeOffset = 40;
-  session::game_speed = 7;
+  DuzaMachine.DuzaScriptTimeOffset = 40;
+  session::SessionValues.game_speed = 7;
   DuzaResetBuiltinState();
   EXPECT_FALSE(DuzaBuiltinState.stop_action);
   EXPECT_TRUE(DuzaBuiltinState.hide_interface_automaticaly);
   EXPECT_EQ(DuzaBuiltinState.mission_result.tag, kVarNone);
   EXPECT_EQ(var_to_text(DuzaGetQmVar(61)), "[]");
-  EXPECT_EQ(DuzaScriptTimeOffset, 0);
-  EXPECT_EQ(session::game_speed, 4);
+  EXPECT_EQ(DuzaMachine.DuzaScriptTimeOffset, 0);
+  EXPECT_EQ(session::SessionValues.game_speed, 4);
 }
 
 }  // namespace
@@ -136,18 +139,18 @@ namespace {
 
 TEST(RuntimeLog, AppendsLinesAndLimitsEachTick) {
   ResetScripts();
-  DuzaLogFile.clear();
+  DuzaMachine.DuzaLogFile.clear();
   DuzaClearLog();
-  session::current_tick = 120;
+  session::SessionValues.current_tick = 120;
   for (int i = 0; i < kDuzaLogLinesPerTick + 50; ++i) DuzaLogLine(nullptr, "line");
-  session::current_tick = 121;
+  session::SessionValues.current_tick = 121;
   DuzaLogLine(nullptr, "next");
-  ASSERT_EQ(DuzaLogLines.size(), static_cast<size_t>(kDuzaLogLinesPerTick) + 2);
-  EXPECT_EQ(DuzaLogLines[0], "120:: line");
-  EXPECT_EQ(DuzaLogLines[kDuzaLogLinesPerTick], "120: 50 lines dropped");
-  EXPECT_EQ(DuzaLogLines.back(), "121:: next");
+  ASSERT_EQ(DuzaMachine.DuzaLogLines.size(), static_cast<size_t>(kDuzaLogLinesPerTick) + 2);
+  EXPECT_EQ(DuzaMachine.DuzaLogLines[0], "120:: line");
+  EXPECT_EQ(DuzaMachine.DuzaLogLines[kDuzaLogLinesPerTick], "120: 50 lines dropped");
+  EXPECT_EQ(DuzaMachine.DuzaLogLines.back(), "121:: next");
   DuzaClearLog();
-  EXPECT_TRUE(DuzaLogLines.empty());
+  EXPECT_TRUE(DuzaMachine.DuzaLogLines.empty());
 }
 
 }  // namespace

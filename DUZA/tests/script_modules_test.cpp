@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "foundation/errors.h"
+#include "DUZA/script_threads.h"
 
 TEST(ScriptModules, ScriptFileNames) {
-  duza::ScriptModuleLists.modules = {"+Main", "-Dialogs"};
-  duza::ScriptModuleLists.includes = {"Lib\\Common"};
+  duza::DuzaMachine.ScriptModuleLists.modules = {"+Main", "-Dialogs"};
+  duza::DuzaMachine.ScriptModuleLists.includes = {"Lib\\Common"};
   EXPECT_EQ(duza::GetScriptFileName(0), "Main.src");
   EXPECT_EQ(duza::GetScriptFileName(1), "Dialogs.src");
   EXPECT_EQ(duza::GetScriptFileName(2), "Lib\\Common.src");
   EXPECT_THROW(duza::GetScriptFileName(3), foundation::ERangeError);
   EXPECT_THROW(duza::GetScriptFileName(-1), foundation::ERangeError);
-  duza::ScriptModuleLists = {};
+  duza::DuzaMachine.ScriptModuleLists = {};
 }

@@ -15,6 +15,7 @@
 #include "DUZA/tests/duza_test_support.h"
 #include "foundation/random_streams.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace duza::test {
 namespace {
@@ -62,22 +63,22 @@ Snapshot RunAndSave(int32_t k) {
   RunTicks(0, 5);
   RaiseDuzaEvent1(23, 77);
   RunTicks(5, k - 5);
-  return {DuzaStateLines(), DuzaCodeBinBytes(), foundation::RandomStreams[14]};
+  return {DuzaStateLines(), DuzaCodeBinBytes(), foundation::RandomState.RandomStreams[14]};
 }
 
 void LoadInFreshState(const Snapshot& s, bool withState = true) {
   ResetScripts();
   DuzaLoadCodeBinFromBytes(s.code, "code.bin");
-  DuzaScriptsEnabled = true;
+  DuzaMachine.DuzaScriptsEnabled = true;
   PrepareToRun();
-  session::current_tick = 11;  // the game state, read first, restores the tick of the save
+  session::SessionValues.current_tick = 11;  // the game state, read first, restores the tick of the save
   if (withState) LoadDuzaStateLines(s.state);
-  DuzaStartingStarted = true;
+  DuzaMachine.DuzaStartingStarted = true;
 }
 
 size_t ActiveThreads() {
   size_t n = 0;
-  for (const auto& t : DuzaScripts.threads) n += t->active ? 1 : 0;
+  for (const auto& t : DuzaMachine.DuzaScripts.threads) n += t->active ? 1 : 0;
   return n;
 }
 
@@ -85,18 +86,18 @@ TEST(StateFile, ALoadedGameRunsOnLikeAnUnbrokenOne) {
   RunAndSave(12);
   RunTicks(12, 60);
   const auto unbroken = Vars();
-  const auto unbrokenTags = DuzaTags;
+  const auto unbrokenTags = DuzaMachine.DuzaTags;
   EXPECT_EQ(unbroken.at("total"), "30");
   EXPECT_EQ(unbroken.at("Main.m"), "[77]");
 
   const Snapshot s = RunAndSave(12);
-  ASSERT_EQ(DuzaScripts.threads.size(), 2u);  // the starting block and the handler, both waiting
+  ASSERT_EQ(DuzaMachine.DuzaScripts.threads.size(), 2u);  // the starting block and the handler, both waiting
   LoadInFreshState(s);
-  EXPECT_EQ(DuzaScripts.threads.size(), 2u);
-  EXPECT_EQ(foundation::RandomStreams[14], s.stream14);  // the seed travels as DUZA_randseed
+  EXPECT_EQ(DuzaMachine.DuzaScripts.threads.size(), 2u);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[14], s.stream14);  // the seed travels as DUZA_randseed
   RunTicks(12, 60);
   EXPECT_EQ(Vars(), unbroken);
-  EXPECT_EQ(DuzaTags, unbrokenTags);
+  EXPECT_EQ(DuzaMachine.DuzaTags, unbrokenTags);
   // Saving again after the same run gives the same file.
   EXPECT_EQ(DuzaStateLines(), (RunAndSave(12), RunTicks(12, 60), DuzaStateLines()));
 }
@@ -113,7 +114,7 @@ TEST(StateFile, TheMissionsMonthTravelsWithTheState) {
   ASSERT_GE(month, 1);
   ASSERT_LE(month, 12);
   RunTicks(0, 2);
-  Snapshot s{DuzaStateLines(), DuzaCodeBinBytes(), foundation::RandomStreams[14]};
+  Snapshot s{DuzaStateLines(), DuzaCodeBinBytes(), foundation::RandomState.RandomStreams[14]};
   const auto at = std::find(s.state.begin(), s.state.end(), "MONTH");
   ASSERT_NE(at, s.state.end());
   ASSERT_NE(at + 1, s.state.end());
@@ -159,15 +160,15 @@ TEST(StateFile, ValueLinesAndSections) {
   const std::string withBreak = "a\r\nb%c";
   std::string error;
   ASSERT_TRUE(DuzaCompileSources({{"Main", "export v, w, x;"}}, error));
-  DuzaScripts.exports[1] = TDuzaVar::String(withBreak);
-  DuzaScripts.exports[2] = TDuzaVar::Address(kScopeModule, 4);
+  DuzaMachine.DuzaScripts.exports[1] = TDuzaVar::String(withBreak);
+  DuzaMachine.DuzaScripts.exports[2] = TDuzaVar::Address(kScopeModule, 4);
   TDuzaVar l = TDuzaVar::EmptyList();
   list_append_int(l, 1);
   TDuzaVar inner = TDuzaVar::EmptyList();
   list_append_int(inner, 2);
   list_append_int(inner, 3);
   list_append_var(l, inner);
-  DuzaScripts.exports[3] = l;
+  DuzaMachine.DuzaScripts.exports[3] = l;
   const std::vector<std::string> lines = DuzaStateLines();
   auto v = std::find(lines.begin(), lines.end(), "v");
   ASSERT_NE(v, lines.end());
@@ -176,9 +177,9 @@ TEST(StateFile, ValueLinesAndSections) {
   EXPECT_EQ(std::vector<std::string>(v + 5, v + 12), list);
   DuzaClearVariables();
   LoadDuzaStateLines(lines);
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), withBreak);
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[3]), "[1,[2,3]]");
-  EXPECT_EQ(DuzaScripts.exports[2].scope, kScopeModule);
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[1]), withBreak);
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[3]), "[1,[2,3]]");
+  EXPECT_EQ(DuzaMachine.DuzaScripts.exports[2].scope, kScopeModule);
 }
 
 // The state file holds what the machine may hold: values at the limits load
@@ -197,15 +198,15 @@ TEST(StateFile, ValuesAtTheLimitsLoadBackAndBeyondAreRefused) {
   TDuzaVar longList = TDuzaVar::EmptyList();
   longList.MutableItems().assign(kDuzaMaxListElements, TDuzaVar::Int(7));
   const TDuzaVar text = TDuzaVar::String(std::string(kDuzaMaxTextBytes, 'x'));
-  DuzaScripts.exports[1] = deep;
-  DuzaScripts.exports[2] = longList;
-  DuzaScripts.exports[3] = text;
+  DuzaMachine.DuzaScripts.exports[1] = deep;
+  DuzaMachine.DuzaScripts.exports[2] = longList;
+  DuzaMachine.DuzaScripts.exports[3] = text;
   const std::vector<std::string> saved = DuzaStateLines();
   DuzaClearVariables();
   LoadDuzaStateLines(saved);
-  EXPECT_TRUE(var_equal(DuzaScripts.exports[1], deep));
-  EXPECT_TRUE(var_equal(DuzaScripts.exports[2], longList));
-  EXPECT_TRUE(var_equal(DuzaScripts.exports[3], text));
+  EXPECT_TRUE(var_equal(DuzaMachine.DuzaScripts.exports[1], deep));
+  EXPECT_TRUE(var_equal(DuzaMachine.DuzaScripts.exports[2], longList));
+  EXPECT_TRUE(var_equal(DuzaMachine.DuzaScripts.exports[3], text));
 
   // One export "v" of the value lines; the value starts at line 4.
   auto file = [](const std::vector<std::string>& value) {
@@ -274,7 +275,7 @@ TEST(StateFile, ThreadsThatDoNotFitTheCodeAreDropped) {
     LoadInFreshState(s, false);
     DuzaErrorReporter.error = [&](const std::string&, const std::string& m) { reported.push_back(m); };
     LoadDuzaStateLines(state);
-    EXPECT_EQ(DuzaScripts.threads.size(), 1u) << e.what;  // the handler's thread stays
+    EXPECT_EQ(DuzaMachine.DuzaScripts.threads.size(), 1u) << e.what;  // the handler's thread stays
     ASSERT_EQ(reported.size(), 1u) << e.what;
     EXPECT_EQ(reported[0].rfind("thread dropped: ", 0), 0u) << reported[0];
   }
@@ -293,11 +294,11 @@ TEST(StateFile, ChangedCodeLosesTheThreadsAndKeepsVariablesByName) {
   std::vector<std::string> reported;
   DuzaErrorReporter.error = [&](const std::string&, const std::string& m) { reported.push_back(m); };
   LoadDuzaStateLines(s.state);
-  EXPECT_TRUE(DuzaScripts.threads.empty());
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), "[3,6,9]");
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[3]), "11");
-  EXPECT_EQ(DuzaScripts.exports[2].tag, kVarNone);
-  EXPECT_TRUE(DuzaScripts.triggers[0]->enabled && DuzaScripts.triggers[1]->enabled);
+  EXPECT_TRUE(DuzaMachine.DuzaScripts.threads.empty());
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[1]), "[3,6,9]");
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[3]), "11");
+  EXPECT_EQ(DuzaMachine.DuzaScripts.exports[2].tag, kVarNone);
+  EXPECT_TRUE(DuzaMachine.DuzaScripts.triggers[0]->enabled && DuzaMachine.DuzaScripts.triggers[1]->enabled);
   EXPECT_EQ(reported, (std::vector<std::string>{"Number of triggers changed, all triggers are enabled",
                                                 "Compiled code changed, all running threads are lost"}));
 }
@@ -315,36 +316,36 @@ TEST(Events, HandlersRunInsideTheRaisingCallWithTheirParameters) {
       << error;
   DuzaSchedulerTick();  // the first pass prepares the run
   RaiseDuzaEvent2(30, 1, 2);
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), "[[1,2]]");  // at once, inside the call
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[1]), "[[1,2]]");  // at once, inside the call
   RaiseDuzaEvent1(2, 10);
   RaiseDuzaEvent1(2, 11);  // a second thread of the same handler while the first waits
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[3]), "2");
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[3]), "2");
   EXPECT_EQ(ActiveThreads(), 2u);
   RaiseDuzaEvent1(23, 3);
   RaiseDuzaEvent1(23, 4);  // disabled by its own handler: no thread
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), "[[1,2],3]");
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[1]), "[[1,2],3]");
   RunTicks(1, 5);
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[2]), "[10,11]");
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[2]), "[10,11]");
 
   // While an exclusive thread is set, a raised handler waits for a later pass.
-  DuzaScripts.events[23]->enabled = true;
+  DuzaMachine.DuzaScripts.events[23]->enabled = true;
   TDuzaThread* exclusive = DuzaNewThread();
   exclusive->active = true;
   exclusive->waitKind = kWaitTicks;
   exclusive->waitCounter = 100;
-  DuzaExclusiveThread = exclusive;
+  DuzaMachine.DuzaExclusiveThread = exclusive;
   RaiseDuzaEvent1(23, 5);
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), "[[1,2],3]");
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[1]), "[[1,2],3]");
   exclusive->active = false;
   RunTicks(10, 2);
-  EXPECT_EQ(var_to_text(DuzaScripts.exports[1]), "[[1,2],3,5]");
+  EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[1]), "[[1,2],3,5]");
 }
 
 TEST(Events, NothingRunsWhileScriptsAreDisabled) {
   ResetScripts();
   RaiseDuzaEvent1(23, 1);
   DuzaSchedulerTick();
-  EXPECT_TRUE(DuzaScripts.threads.empty());
+  EXPECT_TRUE(DuzaMachine.DuzaScripts.threads.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/game_tables.h"
+#include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
 #include "map/model/heights.h"
 #include "map/model/map_grid.h"
@@ -30,14 +31,14 @@ void StartNewEditMap(int32_t width, int32_t height, int32_t view_width, int32_t 
   map::CreateMap(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   map::RecomputeTerrain();
   map::SaveNodeDrawState();
-  if (graphics::UIColorTable.IndexOf(kStatusTextElement) < 0)
-    graphics::UIColorTable.Put(kStatusTextElement, graphics::tuicolor{});
-  foundation::TMapViewRecord& v = foundation::MapView;
+  if (graphics::DisplayState.UIColorTable.IndexOf(kStatusTextElement) < 0)
+    graphics::DisplayState.UIColorTable.Put(kStatusTextElement, graphics::tuicolor{});
+  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   v.x = 0;
   v.y = 0;
   v.width = v.scaledWidth = ViewSize(view_width);
   v.height = v.scaledHeight = ViewSize(view_height);
-  map::SeeAll = kFogOff;
+  map::MapViewData.SeeAll = kFogOff;
   map::InitMapView();
   map::MapViewSessionStart();
   map::CreateGroundImage256();
@@ -47,7 +48,7 @@ void StartNewEditMap(int32_t width, int32_t height, int32_t view_width, int32_t 
 }
 
 void SetEditViewSize(int32_t width, int32_t height) {
-  foundation::TMapViewRecord& v = foundation::MapView;
+  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   v.width = v.scaledWidth = ViewSize(width);
   v.height = v.scaledHeight = ViewSize(height);
   map::SetViewResized();
@@ -56,19 +57,19 @@ void SetEditViewSize(int32_t width, int32_t height) {
 
 void SetEditViewOrigin(int32_t x, int32_t y) {
   const TMapPixelBounds b = EditMapPixelBounds();
-  foundation::MapView.x = std::clamp(x, b.left, std::max(b.left, b.right - foundation::MapView.width));
-  foundation::MapView.y = std::clamp(y, b.top, std::max(b.top, b.bottom - foundation::MapView.height));
+  foundation::GameTables.MapView.x = std::clamp(x, b.left, std::max(b.left, b.right - foundation::GameTables.MapView.width));
+  foundation::GameTables.MapView.y = std::clamp(y, b.top, std::max(b.top, b.bottom - foundation::GameTables.MapView.height));
 }
 
 const graphics::layer16* DrawEditView() {
-  if (!view_started || map::CurrentMap == nullptr) return nullptr;
+  if (!view_started || map::MapModel.CurrentMap == nullptr) return nullptr;
   map::DrawMapFrame();
   return map::GetFrameObjLayer();
 }
 
 TMapPixelBounds EditMapPixelBounds() {
-  if (map::CurrentMap == nullptr) return {};
-  const foundation::TRect& r = map::CurrentMap->pixel_bounds;
+  if (map::MapModel.CurrentMap == nullptr) return {};
+  const foundation::TRect& r = map::MapModel.CurrentMap->pixel_bounds;
   return {r.Left, r.Top, r.Right, r.Bottom};
 }
 

@@ -95,7 +95,7 @@ std::string CreateMod(TNewMod& mod) {
   }
   std::string ini = "[Main]\r\nMod=" + IniValue(mod.name) + "\r\nMod_Ver=" + IniValue(mod.version) + "\r\n";
   if (!mod.menu_music.empty()) ini += "Mod_Music=" + IniValue(mod.menu_music) + "\r\n";
-  ini += "Req_Ver=" + IniValue(foundation::versionText) + "\r\nMulti_Name=\r\n";
+  ini += "Req_Ver=" + IniValue(foundation::ProcessState.versionText) + "\r\nMulti_Name=\r\n";
   std::ofstream file(ModsFolder() / (clean + ".ini"), std::ios::binary);
   file << ini;
   file.close();

@@ -52,7 +52,7 @@ TMouseTools::TMouseTools() {
 }
 
 void TMouseTools::ApplyLayerVisibility() const {
-  map::TEditorMapSettings& s = map::EditorMapSettings;
+  map::TEditorMapSettings& s = map::MapModel.EditorMapSettings;
   s.HideHeights = !visible_[kLayerHeight - 1];
   s.HideTerrain = !visible_[kLayerTerrain - 1];
   s.HideGrass = !visible_[kLayerGrass - 1];
@@ -106,7 +106,7 @@ void TMouseTools::ShowAllLayers() {
 }
 
 bool TMouseTools::StepHeight(int32_t column, int32_t row, int32_t delta, bool snapshot) {
-  if (map::CurrentMap == nullptr || !map::hex_in_map(column, row)) return false;
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(column, row)) return false;
   const int32_t level = map::Hex(column, row).height_level + delta;
   if (level < 0 || level > map::kMaxHeightLevel) return false;
   if (snapshot) undo.PushUndoHeights("Change Height Value");
@@ -117,7 +117,7 @@ bool TMouseTools::StepHeight(int32_t column, int32_t row, int32_t delta, bool sn
 }
 
 void TMouseTools::DeleteWater(int32_t column, int32_t row) {
-  if (map::CurrentMap == nullptr || !map::hex_in_map(column, row)) return;
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(column, row)) return;
   map::THexCell& h = map::Hex(column, row);
   if (h.ground_kind == kDeepWaterKind || h.ground_kind == kShallowWaterKind) h.ground_kind = 1;
   h.height_level2 = 0;
@@ -126,7 +126,7 @@ void TMouseTools::DeleteWater(int32_t column, int32_t row) {
 }
 
 void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int32_t y) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   mouse_down_ = true;
   const TPickedHex hex = PickHexAt(x, y);
   hovered_ = last_tool_hex_ = {hex.column, hex.row};
@@ -180,7 +180,7 @@ void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int
 }
 
 void TMouseTools::EditorMouseMove(uint32_t shift, int32_t x, int32_t y) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   const TPickedHex hex = PickHexAt(x, y);
   hovered_ = {hex.column, hex.row};
   if ((shift & kLeftButton) == 0) return;
@@ -206,7 +206,7 @@ void TMouseTools::EditorMouseMove(uint32_t shift, int32_t x, int32_t y) {
 }
 
 void TMouseTools::EditorMouseUp(int32_t /*button*/, uint32_t shift, int32_t x, int32_t y) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   mouse_down_ = false;
   switch (tool_) {
     case kToolLasso:
@@ -232,7 +232,7 @@ std::array<std::string, 7> TMouseTools::HexInfoTexts() const {
   std::array<std::string, 7> panels;
   const int32_t c = hovered_.x, r = hovered_.y;
   panels[0] = "Coords: x " + std::to_string(c) + " y " + std::to_string(r);
-  if (map::CurrentMap == nullptr || !map::hex_in_map(c, r)) {
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(c, r)) {
     panels[5] = "(out of map)";
   } else {
     const map::THexCell& h = map::Hex(c, r);

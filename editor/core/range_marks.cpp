@@ -22,12 +22,12 @@ int8_t SaturatedSlope(int32_t slope) { return static_cast<int8_t>(std::clamp(slo
 }  // namespace
 
 void ClearInfoMarks() {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   map::ForEachHexIn(nullptr, [](int32_t c, int32_t r) { map::Hex(c, r).overlay_code = kMarkNone; });
 }
 
 void MarkSightRange(int32_t sight, int32_t column, int32_t row) {
-  if (sight == -1 || map::CurrentMap == nullptr || !map::hex_in_map(column, row)) return;
+  if (sight == -1 || map::MapModel.CurrentMap == nullptr || !map::hex_in_map(column, row)) return;
   const bool shadows = sight >= 0;
   const int32_t s = std::abs(sight);
   const int32_t near_reach = kHexUnits * ((2 * s + 2) / 3);
@@ -81,7 +81,7 @@ void MarkSightRange(int32_t sight, int32_t column, int32_t row) {
 }
 
 void MarkWeaponRange(int32_t max_range, int32_t min_range, int32_t column, int32_t row) {
-  if (map::CurrentMap == nullptr || !map::hex_in_map(column, row)) return;
+  if (map::MapModel.CurrentMap == nullptr || !map::hex_in_map(column, row)) return;
   simulation::TQMUnit shooter;
   shooter.x = column;
   shooter.y = row;
@@ -98,7 +98,7 @@ void MarkWeaponRange(int32_t max_range, int32_t min_range, int32_t column, int32
 }
 
 void MarkBaseRange(int32_t column, int32_t row, int32_t inner, int32_t extra) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   map::ForEachHexIn(nullptr, [&](int32_t c, int32_t r) {
     const int32_t d = simulation::hex_distance(c, r, column, row);
     if (d <= inner) {

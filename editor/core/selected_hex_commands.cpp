@@ -15,7 +15,7 @@ namespace {
 
 std::vector<map::TPoint> SelectedHexes() {
   std::vector<map::TPoint> hexes;
-  if (map::CurrentMap == nullptr) return hexes;
+  if (map::MapModel.CurrentMap == nullptr) return hexes;
   map::ForEachHexIn(nullptr, [&](int32_t c, int32_t r) {
     if (map::Hex(c, r).selection & 1) hexes.push_back({c, r});
   });

@@ -65,8 +65,8 @@ int32_t SelectionOp(uint32_t shift) {
 
 TPickedHex PickHexAt(int32_t x, int32_t y) {
   TPickedHex best;
-  if (map::CurrentMap == nullptr) return best;
-  const map::TMapGrid& g = *map::CurrentMap;
+  if (map::MapModel.CurrentMap == nullptr) return best;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   best.row = g.last_row + 1;
   // Only rows and columns within the pick reach can hold the nearest centre; the
   // walk keeps the whole map's order, so a tie goes to the same hex.
@@ -93,7 +93,7 @@ TPickedHex PickHexAt(int32_t x, int32_t y) {
 // --- Hand, lasso, wand, move ----------------------------------------------------------
 
 void TMapSelection::HandSelect(int32_t x, int32_t y, uint32_t shift, bool dragging) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   if (!dragging) {
     const TPickedHex hex = PickHexAt(x, y);
     if (paste_pending) {
@@ -142,7 +142,7 @@ void TMapSelection::LassoBegin(int32_t x, int32_t y, uint32_t shift) {
 void TMapSelection::LassoAddPoint(int32_t x, int32_t y) { lasso_.push_back({x, y}); }
 
 void TMapSelection::LassoEnd() {
-  if (map::CurrentMap == nullptr || lasso_.empty()) return;
+  if (map::MapModel.CurrentMap == nullptr || lasso_.empty()) return;
   map::ForEachHexIn(nullptr, [&](int32_t c, int32_t r) {
     const map::TPoint p = map::hex2pixel(c, r);
     if (PointInPolygon(lasso_, p.x, p.y)) map::SelectHex(c, r, lasso_op_);
@@ -178,7 +178,7 @@ bool PointInPolygon(const std::vector<map::TPoint>& polygon, int32_t x, int32_t 
 
 void TMapSelection::MagicWandSelect(int32_t x, int32_t y, uint32_t shift, int32_t layer, bool all_hexes,
                                     bool check_height, bool check_slopes) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   const int32_t op = SelectionOp(shift);
   if (op == kSelectReplace) map::ClearHexSelection();
   const TPickedHex start = PickHexAt(x, y);
@@ -234,7 +234,7 @@ void TMapSelection::MoveSelectionBegin(int32_t x, int32_t y, uint32_t shift) {
 }
 
 void TMapSelection::MoveSelectionDrag(int32_t x, int32_t y) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   const TPickedHex hex = PickHexAt(x, y);
   if (!hex.found) return;
   const int32_t dc = hex.column - move_reference_hex_.x, dr = hex.row - move_reference_hex_.y;
@@ -263,12 +263,12 @@ void TMapSelection::MoveSelectionEnd(int32_t x, int32_t y, uint32_t shift) {
 // --- Whole-map selection changes --------------------------------------------------------
 
 void TMapSelection::SelectAllHexes(int32_t op) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   map::ForEachHexIn(nullptr, [op](int32_t c, int32_t r) { map::SelectHex(c, r, op); });
 }
 
 void TMapSelection::ExpandSelection() {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   ForEachSelectedHex([](int32_t c, int32_t r) {
     for (int32_t d = 0; d < 6; ++d) {
       const int32_t nc = c + map::HexDirCol[static_cast<size_t>(d)], nr = r + map::HexDirRow[static_cast<size_t>(d)];
@@ -282,7 +282,7 @@ void TMapSelection::ExpandSelection() {
 }
 
 void TMapSelection::ContractSelection() {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   ForEachSelectedHex([](int32_t c, int32_t r) {
     for (int32_t d = 0; d < 6; ++d) {
       const int32_t nc = c + map::HexDirCol[static_cast<size_t>(d)], nr = r + map::HexDirRow[static_cast<size_t>(d)];
@@ -300,14 +300,14 @@ void TMapSelection::ContractSelection() {
 
 int32_t TMapSelection::SelectedCount() {
   int32_t n = 0;
-  if (map::CurrentMap != nullptr) ForEachSelectedHex([&n](int32_t, int32_t) { ++n; });
+  if (map::MapModel.CurrentMap != nullptr) ForEachSelectedHex([&n](int32_t, int32_t) { ++n; });
   return n;
 }
 
 // --- Copy and paste ---------------------------------------------------------------------
 
 bool TMapSelection::CopySelection() {
-  if (map::CurrentMap == nullptr) return false;
+  if (map::MapModel.CurrentMap == nullptr) return false;
   int32_t low_offset = std::numeric_limits<int32_t>::max(), high_offset = -1;
   int32_t first_row = std::numeric_limits<int32_t>::max(), last_row = -1;
   int32_t base = std::numeric_limits<int32_t>::max();
@@ -338,7 +338,7 @@ bool TMapSelection::CopySelection() {
 }
 
 void TMapSelection::PasteSelection(int32_t column, int32_t row, bool absolute, bool apply_terrain) {
-  if (map::CurrentMap == nullptr || copy_.empty()) return;
+  if (map::MapModel.CurrentMap == nullptr || copy_.empty()) return;
   // Objects are not carried by the copy, so a paste without terrain changes nothing.
   if (!apply_terrain) return;
   undo_.PushUndoHeights("Paste Selection - heights");
@@ -383,7 +383,7 @@ void TMapSelection::PasteSelection(int32_t column, int32_t row, bool absolute, b
 // --- Terrain changes --------------------------------------------------------------------
 
 void TMapSelection::BulldozeSelection() {
-  if (map::CurrentMap == nullptr || SelectedCount() == 0) return;
+  if (map::MapModel.CurrentMap == nullptr || SelectedCount() == 0) return;
   // The ground kinds change too: their snapshot comes first so that undo brings
   // them back with the heights.
   undo_.PushUndoTerrain("Bulldozer selection");
@@ -398,7 +398,7 @@ void TMapSelection::BulldozeSelection() {
 }
 
 void TMapSelection::AdjustSelectedHeights(int32_t delta, int32_t value) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   undo_.PushUndoHeights("Fast Height Setting");
   ForEachSelectedHex([&](int32_t c, int32_t r) {
     uint8_t& h = map::Hex(c, r).height_level;
@@ -408,7 +408,7 @@ void TMapSelection::AdjustSelectedHeights(int32_t delta, int32_t value) {
 }
 
 void TMapSelection::AdjustSelectedTerrain(int32_t delta, int32_t value, int32_t ground_kinds) {
-  if (map::CurrentMap == nullptr || ground_kinds < 1) return;
+  if (map::MapModel.CurrentMap == nullptr || ground_kinds < 1) return;
   if (delta == 0 && (value < 1 || value > ground_kinds)) return;
   undo_.PushUndoTerrain("Fast Terrain Setting");
   ForEachSelectedHex([&](int32_t c, int32_t r) {
@@ -424,7 +424,7 @@ void TMapSelection::AdjustSelectedTerrain(int32_t delta, int32_t value, int32_t 
 }
 
 void TMapSelection::AdjustSelectedWater(int32_t delta, int32_t value) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   ForEachSelectedHex([&](int32_t c, int32_t r) {
     uint8_t& w = map::Hex(c, r).height_level2;
     w = static_cast<uint8_t>(std::clamp<int64_t>(delta != 0 ? int64_t{w} + delta : value, 0, 255));
@@ -433,7 +433,7 @@ void TMapSelection::AdjustSelectedWater(int32_t delta, int32_t value) {
 }
 
 void TMapSelection::HeightsFromArea(const map::TAreaMask& mask) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   struct AreaHex {
     int32_t c, r, h;
   };

@@ -41,9 +41,9 @@ TEditorStartOptions ReadEditorCommandLine(const std::vector<std::string>& parame
 }
 
 void ApplyEditorStartOptions(const TEditorStartOptions& options) {
-  graphics::DisplaySettings.windowed = options.windowed;
-  graphics::VirtualScreenWidth = options.window_width;
-  graphics::VirtualScreenHeight = options.window_height;
+  graphics::DisplayState.DisplaySettings.windowed = options.windowed;
+  graphics::DisplayState.VirtualScreenWidth = options.window_width;
+  graphics::DisplayState.VirtualScreenHeight = options.window_height;
   if (options.sound_off) media::GameSounds.noSound = true;
   if (options.fps_counter) foundation::IniSettings.EnableFPSCounter = true;
 }

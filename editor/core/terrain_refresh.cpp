@@ -8,13 +8,13 @@
 namespace editor {
 
 void RefreshChangedTerrain(bool quick) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   if (quick) {
     map::RecomputeTerrain();
   } else {
     map::RecomputeTerrainAll();
   }
-  if (map::GroundPictureMode) {
+  if (map::MapViewData.GroundPictureMode) {
     map::GrowHexPointList();
     if (map::HexPointList.size() > map::kHexPointCheckLimit) {
       map::CreateGroundImage256();

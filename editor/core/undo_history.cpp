@@ -53,14 +53,14 @@ void TUndoHistory::PushUndoTerrain(std::string_view name, bool clear_redo) {
 }
 
 void TUndoHistory::PushUndo(TUndoKind kind, std::string_view name, bool clear_redo) {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   undo_.push_front(TUndoEntry{std::string(name.substr(0, kUndoNameLength)), kind, TakeSnapshot(kind)});
   if (clear_redo) redo_.clear();
   while (undo_.size() > kUndoLevels) undo_.pop_back();
 }
 
 bool TUndoHistory::Undo() {
-  if (undo_.empty() || map::CurrentMap == nullptr) return false;
+  if (undo_.empty() || map::MapModel.CurrentMap == nullptr) return false;
   TUndoEntry entry = std::move(undo_.front());
   undo_.pop_front();
   redo_.push_front(TUndoEntry{entry.name, entry.kind, TakeSnapshot(entry.kind)});
@@ -70,7 +70,7 @@ bool TUndoHistory::Undo() {
 }
 
 bool TUndoHistory::Redo() {
-  if (redo_.empty() || map::CurrentMap == nullptr) return false;
+  if (redo_.empty() || map::MapModel.CurrentMap == nullptr) return false;
   TUndoEntry entry = std::move(redo_.front());
   redo_.pop_front();
   PushUndo(entry.kind, entry.name, false);
@@ -104,7 +104,7 @@ void TUndoHistory::RunRefresh(TUndoKind kind) const {
 }
 
 void RefreshSelectionNodes() {
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   map::ForEachHexIn(nullptr, [](int32_t c, int32_t r) {
     const uint8_t mark = map::Hex(c, r).selection & 1;
     const map::TPoint n = map::hex2node(c, r);

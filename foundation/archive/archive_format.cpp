@@ -202,7 +202,7 @@ void ScrambleZlibHead(std::span<uint8_t> stream) {
 }
 
 void BuildPakKeystream() {
-  RandSeed = kKeystreamSeed;
+  RandomState.RandSeed = kKeystreamSeed;
   for (auto& b : keystream) b = static_cast<uint8_t>(Random(255));
   keystreamReady = true;
 }

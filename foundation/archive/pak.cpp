@@ -17,6 +17,8 @@
 #include "foundation/text_file.h"
 #include "platform/clock.h"
 #include "platform/host_paths.h"
+#include "foundation/process_helpers.h"
+#include "foundation/foundation_hooks.h"
 
 namespace foundation {
 
@@ -69,8 +71,9 @@ TPak::TPak(TPakOptions options)
   // than "|" paths resolve under the program folder only.
   isArchive = !archiveName.empty();
   if (isArchive) {
-    archivePath = archiveName[0] == '|' ? archiveName.substr(1) + ".QMP"
-                                        : gameFolder + NormaliseDataName(archiveName, "archive name") + ".QMP";
+    archivePath = archiveName[0] == '|'
+                      ? archiveName.substr(1) + ".QMP"
+                      : DataChain.gameFolder + NormaliseDataName(archiveName, "archive name") + ".QMP";
   }
   RegisterPak(archiveName + " | " + folder, this);
   try {
@@ -79,7 +82,7 @@ TPak::TPak(TPakOptions options)
     if (folder.empty()) {
       sourceFolder = "\\";
     } else {
-      std::string f = AddBackslash(IsAbsolutePath(folder) ? folder : gameFolder + folder);
+      std::string f = AddBackslash(IsAbsolutePath(folder) ? folder : DataChain.gameFolder + folder);
       sourceFolder = f == "\\" ? f : ExpandEnginePath(f);
     }
     if (isArchive && !deferOpen) {
@@ -163,12 +166,12 @@ TPakEntry* TPak::FindFile(std::string_view nameIn) {
 
   // The editor reads mission and ground files that its archives lack from the
   // disk, under the program folder (or the active mod's folder) only.
-  if (isEditorProgram &&
+  if (ProcessState.isEditorProgram &&
       (name.find("Missions") != std::string::npos || LowerCase(name).find("groundbi") != std::string::npos) &&
       !Lookup(name) && IsSafeDataName(name)) {
     const std::string safe = NormaliseDataName(name, label);
-    const std::string modPath = gameFolder + "mods\\" + modName + "\\" + safe;
-    name = modActive && platform::FileExists(modPath) ? modPath : gameFolder + safe;
+    const std::string modPath = DataChain.gameFolder + "mods\\" + DataChain.modName + "\\" + safe;
+    name = DataChain.modActive && platform::FileExists(modPath) ? modPath : DataChain.gameFolder + safe;
   }
 
   // A folder pak reads what its directory lacks from its folder.
@@ -384,15 +387,15 @@ std::string TPak::RelativeName(std::string_view path) const {
 void TPak::LocalizedName(std::string_view name, std::string& result) {
   const std::string folder = ExtractFilePath(name);
   const std::string file = ExtractFileName(name);
-  if (!langFolder.empty()) {
-    const std::string candidate = folder + langFolder + "\\" + file;
+  if (!ProcessState.langFolder.empty()) {
+    const std::string candidate = folder + ProcessState.langFolder + "\\" + file;
     if (vfs->FileExists(candidate)) {
       result = candidate;
       return;
     }
   }
-  if (!langFolder2.empty() && langFolder2 != langFolder) {
-    const std::string candidate = folder + langFolder2 + "\\" + file;
+  if (!ProcessState.langFolder2.empty() && ProcessState.langFolder2 != ProcessState.langFolder) {
+    const std::string candidate = folder + ProcessState.langFolder2 + "\\" + file;
     if (vfs->FileExists(candidate)) {
       result = candidate;
       return;
@@ -414,7 +417,7 @@ bool TPak::AddPakFile(std::string_view name, bool optional, int kind) {
   WriteLog(1, "\r\n" + label + "Link: Opening " + std::string(name) + "\r\n");
   const std::string safe = NormaliseDataName(name, "archive link");
   std::string found;
-  for (const std::string& location : {gameFolder + "Disk2\\", gameFolder}) {
+  for (const std::string& location : {DataChain.gameFolder + "Disk2\\", DataChain.gameFolder}) {
     if (platform::FileExists(location + safe + ".QMP")) {
       found = location + safe;
       break;
@@ -422,7 +425,7 @@ bool TPak::AddPakFile(std::string_view name, bool optional, int kind) {
   }
   if (found.empty()) {
     if (!optional) {
-      if (PakMissingHandler) PakMissingHandler(std::string(name));
+      if (FoundationHooks.archive_missing) FoundationHooks.archive_missing(std::string(name));
       else ShowQmpNotFound(name);
     }
     return false;

@@ -21,6 +21,7 @@
 #include "foundation/path_names.h"
 #include "platform/clock.h"
 #include "platform/host_paths.h"
+#include "foundation/data_chain.h"
 
 namespace foundation {
 
@@ -46,11 +47,11 @@ const TPakEntry* FindIn(const PakDirectory& directory, const std::string& name) 
 
 // A build-list folder: absolute as given, relative under the program folder.
 std::string FullFolder(const std::string& folder) {
-  return ExpandEnginePath(AddBackslash(IsAbsolutePath(folder) ? folder : gameFolder + folder));
+  return ExpandEnginePath(AddBackslash(IsAbsolutePath(folder) ? folder : DataChain.gameFolder + folder));
 }
 
 std::string FullFile(const std::string& file) {
-  return ExpandEnginePath(IsAbsolutePath(file) ? file : gameFolder + file);
+  return ExpandEnginePath(IsAbsolutePath(file) ? file : DataChain.gameFolder + file);
 }
 
 bool EndsWithText(std::string_view text, std::string_view suffix) {
@@ -136,15 +137,15 @@ bool TPak::Build(int mode) {
   const std::string folder = sourceFolder;
   try {
     if (folder == "A:\\") {
-      for (size_t i = 0; i < buildFolders.size() && i < buildFolderBases.size(); ++i) {
-        sourceFolder = FullFolder(buildFolderBases[i]);
-        WalkFolder(state, FullFolder(buildFolders[i]));
+      for (size_t i = 0; i < DataChain.buildFolders.size() && i < DataChain.buildFolderBases.size(); ++i) {
+        sourceFolder = FullFolder(DataChain.buildFolderBases[i]);
+        WalkFolder(state, FullFolder(DataChain.buildFolders[i]));
       }
-      for (size_t i = 0; i < buildFiles.size() && i < buildFileBases.size(); ++i) {
-        const std::string file = FullFile(buildFiles[i]);
+      for (size_t i = 0; i < DataChain.buildFiles.size() && i < DataChain.buildFileBases.size(); ++i) {
+        const std::string file = FullFile(DataChain.buildFiles[i]);
         const platform::FileStatus status = platform::GetFileStatus(file);
         if (status.isFile) {
-          sourceFolder = FullFolder(buildFileBases[i]);
+          sourceFolder = FullFolder(DataChain.buildFileBases[i]);
           AddFileToBuild(state, file, status);
         } else {
           Skip(state, file, "not found");
@@ -225,7 +226,7 @@ void TPak::AddFileToBuild(BuildState& state, const std::string& path, const plat
     Skip(state, path, "the archive itself");
     return;
   }
-  if (introBuild && UpperCase(path).find("PLOCHA_C.WAV") != std::string::npos) {
+  if (DataChain.introBuild && UpperCase(path).find("PLOCHA_C.WAV") != std::string::npos) {
     Skip(state, path, "left out of intro builds");
     return;
   }

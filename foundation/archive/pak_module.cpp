@@ -11,19 +11,10 @@
 #include "foundation/tmutex.h"
 #include "platform/files.h"
 #include "platform/host_paths.h"
+#include "foundation/data_chain.h"
+#include "foundation/process_helpers.h"
 
 namespace foundation {
-
-std::string gameFolder;
-std::function<void(const std::string&)> PakMissingHandler;
-bool allCampaignPaksOnDisk2 = false;
-std::string buildLangSuffix = "\\";
-std::string buildLangFolder;
-std::vector<std::string> buildFolders;
-std::vector<std::string> buildFolderBases;
-std::vector<std::string> buildFiles;
-std::vector<std::string> buildFileBases;
-bool introBuild = false;
 
 const char* const kCampaignArchives[81] = {
     "am01", "am01_cont_data", "am01_data", "am02", "am02_data", "am03", "am03_data", "am04",
@@ -66,10 +57,10 @@ std::string LanguageSwitch(const std::string& text) {
 }  // namespace
 
 void ClearBuildLists() {
-  buildFolders.clear();
-  buildFolderBases.clear();
-  buildFiles.clear();
-  buildFileBases.clear();
+  DataChain.buildFolders.clear();
+  DataChain.buildFolderBases.clear();
+  DataChain.buildFiles.clear();
+  DataChain.buildFileBases.clear();
 }
 
 void RegisterPak(const std::string& item, TPak* pak) {
@@ -100,24 +91,24 @@ uint64_t PakBytesRead() { return bytesRead.load(std::memory_order_relaxed); }
 
 void InitPPak() {
   BuildPakKeystream();
-  gameFolder = platform::ProgramFolderEngine();
+  DataChain.gameFolder = platform::ProgramFolderEngine();
   {
     RegistryLock lock;
     registry.clear();
   }
   bytesRead = 0;
   ClearBuildLists();
-  introBuild = false;
-  mediaLangSuffix = "\\";
+  DataChain.introBuild = false;
+  ProcessState.mediaLangSuffix = "\\";
 
   if (const std::string code = LanguageSwitch(ParamStr(1)); !code.empty()) {
-    mediaLangSuffix = "." + code + "\\";
-    langFolder = "#" + code;
-    isJapanese = code == "JAP";
+    ProcessState.mediaLangSuffix = "." + code + "\\";
+    ProcessState.langFolder = "#" + code;
+    ProcessState.isJapanese = code == "JAP";
   }
-  buildLangSuffix = "\\";
-  buildLangFolder.clear();
-  const std::string params = gameFolder + "_make_params.txt";
+  DataChain.buildLangSuffix = "\\";
+  DataChain.buildLangFolder.clear();
+  const std::string params = DataChain.gameFolder + "_make_params.txt";
   if (platform::FileExists(params)) {
     TextFile f;
     f.Assign(params);
@@ -125,8 +116,8 @@ void InitPPak() {
       f.Reset();
       const std::string first = f.Eof() ? std::string() : f.ReadLn();
       if (const std::string code = LanguageSwitch(first); !code.empty()) {
-        buildLangSuffix = "." + code + "\\";
-        buildLangFolder = "#" + code;
+        DataChain.buildLangSuffix = "." + code + "\\";
+        DataChain.buildLangFolder = "#" + code;
       }
     } catch (const EInOutError& e) {
       // An unreadable parameter file leaves the build language English.
@@ -134,10 +125,10 @@ void InitPPak() {
     }
   }
 
-  allCampaignPaksOnDisk2 = true;
+  DataChain.allCampaignPaksOnDisk2 = true;
   for (const char* name : kCampaignArchives) {
-    if (!platform::FileExists(gameFolder + "Disk2\\" + name + ".qmp")) {
-      allCampaignPaksOnDisk2 = false;
+    if (!platform::FileExists(DataChain.gameFolder + "Disk2\\" + name + ".qmp")) {
+      DataChain.allCampaignPaksOnDisk2 = false;
       break;
     }
   }

@@ -21,33 +21,11 @@ namespace foundation {
 
 class TPak;
 
-// The program folder (engine path with a trailing backslash); relative archive
-// names and folders are taken from there.
-extern std::string gameFolder;
 
-// Called with an archive name when a link cannot find its archive (nil before the
-// interface definitions install theirs). Without a handler the registry shows
-// "Error: Unable to find QMP <name>".
-extern std::function<void(const std::string& archiveName)> PakMissingHandler;
-
-// Every one of the campaign archives lies in "<gameFolder>Disk2\".
-extern bool allCampaignPaksOnDisk2;
 extern const char* const kCampaignArchives[81];
 
-// Language of the archive build commands: "\" or "." + code + "\", and "#" + code.
-extern std::string buildLangSuffix;
-extern std::string buildLangFolder;
-
-// Build lists of the "A:\" builds: folder i is walked with base folder i as the
-// source folder (member names relative to it); file i is added with base i.
-extern std::vector<std::string> buildFolders;
-extern std::vector<std::string> buildFolderBases;
-extern std::vector<std::string> buildFiles;
-extern std::vector<std::string> buildFileBases;
 // Empties the four build lists.
 void ClearBuildLists();
-// Set by the intro builder around its build.
-extern bool introBuild;
 
 void InitPPak();
 // The module's end: logs the totals and every pak still open, drops the registry.

@@ -185,7 +185,7 @@ bool EncodeSoundMember(std::span<const uint8_t> file, std::string_view path, std
       at += kAdpcmStateSize;
     }
   } else {
-    verboseLog = true;
+    LogSwitches.verboseLog = true;
     WriteLog(1, "Stored without compression: " + std::string(path));
     h.payloadSize = h.dataSize;
     out.resize(kSoundHeaderSize + h.payloadSize);

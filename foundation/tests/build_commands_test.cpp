@@ -47,13 +47,13 @@ class BuildCommands : public startup_test::StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    dataRoot = gameFolder;
-    buildSources.dialogSource = "sound\\dialogs";
-    buildSources.soundRoot = "sound";
+    DataChain.dataRoot = DataChain.gameFolder;
+    DataChain.buildSources.dialogSource = "sound\\dialogs";
+    DataChain.buildSources.soundRoot = "sound";
   }
   void TearDown() override {
-    buildSources = TBuildSources{};
-    dataRoot.clear();
+    DataChain.buildSources = TBuildSources{};
+    DataChain.dataRoot.clear();
     StartupTest::TearDown();
   }
 
@@ -91,7 +91,7 @@ TEST_F(BuildCommands, CommonPakHoldsExactlyTheListedFoldersAndFiles) {
   BuildCommonPak();
   EXPECT_EQ(Members("Data1"), (Names{"DATA\\A.TXT", "GROUNDBI\\MP1.GBI", "GROUNDBI\\MP1B.GBI", "INTERFACE\\UI.TXT",
                                      "MISSIONS\\_MULTIPLAYER\\MP1\\MAP.TXT", "TEXTS\\T.BIN"}));
-  EXPECT_TRUE(buildFolders.empty() && buildFiles.empty());
+  EXPECT_TRUE(DataChain.buildFolders.empty() && DataChain.buildFiles.empty());
 }
 
 TEST_F(BuildCommands, CommonPakFromNothingLeavesData1Alone) {
@@ -117,9 +117,9 @@ TEST_F(BuildCommands, MissionPaksPerMissionAndGroundPicture) {
 TEST_F(BuildCommands, DialogsFollowTheBuildLanguage) {
   MakeMissionSources();
   Write("sound\\dialogs.GER\\am\\03\\zeile.ogg", "Zeile");
-  buildLangSuffix = ".GER\\";
+  DataChain.buildLangSuffix = ".GER\\";
   BuildMapPaks();
-  buildLangSuffix = "\\";
+  DataChain.buildLangSuffix = "\\";
   EXPECT_EQ(Members("Disk2\\am01"), (Names{"DIALOGS.GER\\AM\\03\\ZEILE.OGG", "MISSIONS\\__AM\\01\\DESCRIPTION.TXT",
                                            "MISSIONS\\__AM\\01\\MAP.TXT", "MISSIONS\\__AM\\01_CONT\\MAP.TXT"}));
 }
@@ -151,7 +151,7 @@ TEST_F(BuildCommands, FacePakIsBuiltAndStartUpGoesOn) {
     EXPECT_EQ(Members("Data3"), Names{"FACES\\NEW.TXT"});
     EXPECT_TRUE(FaceFileExists("Faces\\new.txt"));
     EXPECT_FALSE(FaceFileExists("Faces\\faces.txt"));
-    EXPECT_TRUE(gamePak);  // the start-up went on
+    EXPECT_TRUE(DataChain.gamePak);  // the start-up went on
     engine::EngineModuleDone();
     modulesStarted_ = false;
   }

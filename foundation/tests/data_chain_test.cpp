@@ -15,6 +15,7 @@
 #include "foundation/engine_start.h"
 #include "foundation/text_file.h"
 #include "platform/files.h"
+#include "foundation/process_helpers.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -24,7 +25,7 @@ namespace {
 
 std::string Text(const PakBuffer& data) { return data ? std::string(data->begin(), data->end()) : "<nil>"; }
 
-class DataChain : public test_support::ProgramFolderTest {
+class DataChainFiles : public test_support::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
@@ -74,14 +75,14 @@ class DataChain : public test_support::ProgramFolderTest {
 
   // What the engine start-up does to open the chain.
   void OpenChain() {
-    facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
-    gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
-    gamePak->AddPakFile("data5", false, -1);
+    foundation::DataChain.facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
+    foundation::DataChain.gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+    foundation::DataChain.gamePak->AddPakFile("data5", false, -1);
     for (const char* patch : {"patch", "patch1", "patch2", "patch3"}) LinkPatchArchive(patch);
-    LinkCommunityMaps(gameFolder + "CommunityMaps\\");
+    LinkCommunityMaps(foundation::DataChain.gameFolder + "CommunityMaps\\");
     ModFromParams();
-    if (modActive) OpenModPak();
-    if (isEditorProgram) OpenEditorLooseFiles();
+    if (foundation::DataChain.modActive) OpenModPak();
+    if (ProcessState.isEditorProgram) OpenEditorLooseFiles();
   }
 
   static std::vector<std::string> LinkedNames(TPak* pak) {
@@ -91,7 +92,7 @@ class DataChain : public test_support::ProgramFolderTest {
   }
 };
 
-TEST_F(DataChain, PatchesAreLinkedOnlyWithTheOfficialFlag) {
+TEST_F(DataChainFiles, PatchesAreLinkedOnlyWithTheOfficialFlag) {
   struct Case {
     std::vector<std::pair<std::string, bool>> patches;
     std::vector<std::string> linked;
@@ -106,14 +107,14 @@ TEST_F(DataChain, PatchesAreLinkedOnlyWithTheOfficialFlag) {
     SCOPED_TRACE(c.x);
     MakePatches(c.patches);
     OpenChain();
-    EXPECT_EQ(LinkedNames(gamePak.get()), c.linked);
+    EXPECT_EQ(LinkedNames(foundation::DataChain.gamePak.get()), c.linked);
     EXPECT_EQ(Text(DataLoadFile("Data\\X.txt")), c.x);
     ResetDataChain();
     for (const auto& [name, official] : c.patches) platform::DeleteFile(Path(name + ".QMP"));
   }
 }
 
-TEST_F(DataChain, GameModArchiveComesFirst) {
+TEST_F(DataChainFiles, GameModArchiveComesFirst) {
   MakeMod();
   Write("s\\modqmp\\Texts\\common.txt", "mod archive");
   Write("s\\modqmp\\Data\\x.txt", "mod x");
@@ -128,12 +129,12 @@ TEST_F(DataChain, GameModArchiveComesFirst) {
   }
   SetCommandLineArgs({"-w", "MOD", "m1", "mod", "other"});
   OpenChain();
-  EXPECT_EQ(modName, "m1");
-  EXPECT_TRUE(modPak->isArchive);
-  EXPECT_TRUE(officialMod);
+  EXPECT_EQ(foundation::DataChain.modName, "m1");
+  EXPECT_TRUE(foundation::DataChain.modPak->isArchive);
+  EXPECT_TRUE(foundation::DataChain.officialMod);
   const Bytes modFile = Read("mods\\m1\\mod.qmp");
-  EXPECT_EQ(modArchiveChecksum, StandardCrc32(modFile.data(), modFile.size()));
-  EXPECT_EQ(extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
+  EXPECT_EQ(foundation::DataChain.modArchiveChecksum, StandardCrc32(modFile.data(), modFile.size()));
+  EXPECT_EQ(foundation::DataChain.extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
   EXPECT_EQ(Text(DataLoadFile("texts\\common.txt")), "mod archive");
   EXPECT_EQ(Text(DataLoadFile("extra.txt")), "extra");
   EXPECT_EQ(Text(DataLoadFile("sound.txt")), "<nil>");
@@ -141,55 +142,55 @@ TEST_F(DataChain, GameModArchiveComesFirst) {
   EXPECT_TRUE(DataFileExists("only_game.txt", false));
   EXPECT_FALSE(DataFileExists("only_game.txt", true));
   // The lists come from the mod folder: an empty one is absent.
-  EXPECT_EQ(allowList, nullptr);
-  ASSERT_NE(disallowList, nullptr);
-  EXPECT_EQ(*disallowList, (NameList{"one", "two"}));
+  EXPECT_EQ(foundation::DataChain.allowList, nullptr);
+  ASSERT_NE(foundation::DataChain.disallowList, nullptr);
+  EXPECT_EQ(*foundation::DataChain.disallowList, (NameList{"one", "two"}));
 }
 
-TEST_F(DataChain, GameModFolderWithoutArchive) {
+TEST_F(DataChainFiles, GameModFolderWithoutArchive) {
   MakeMod();
   SetCommandLineArgs({"mod", "m1"});
   OpenChain();
-  EXPECT_FALSE(modPak->isArchive);
-  EXPECT_FALSE(officialMod);
-  EXPECT_EQ(modArchiveChecksum, 0u);
+  EXPECT_FALSE(foundation::DataChain.modPak->isArchive);
+  EXPECT_FALSE(foundation::DataChain.officialMod);
+  EXPECT_EQ(foundation::DataChain.modArchiveChecksum, 0u);
   EXPECT_EQ(Text(DataLoadFile("Texts\\common.txt")), "mod");
   EXPECT_EQ(Text(DataLoadFile("extra.txt")), "extra");
   UnlinkModArchives();
-  EXPECT_TRUE(extraModArchives.empty());
+  EXPECT_TRUE(foundation::DataChain.extraModArchives.empty());
   EXPECT_EQ(Text(DataLoadFile("extra.txt")), "<nil>");
 }
 
-TEST_F(DataChain, ModIniValuesAndDefaults) {
+TEST_F(DataChainFiles, ModIniValuesAndDefaults) {
   MakeMod();
   SetCommandLineArgs({"mod", "m1"});
   ModFromParams();
-  EXPECT_EQ(modDisplayName, "Test mod");
-  EXPECT_EQ(modVersionText, "2.5");
-  EXPECT_DOUBLE_EQ(modVersionNumber, 2.5);
-  EXPECT_EQ(modIni.Req_Ver, "1.10 (");
-  EXPECT_EQ(modIni.OptionsColumns, 4);
-  EXPECT_EQ(modIni.CreditsDark2, 7);
-  EXPECT_FALSE(modIni.NewMainMenu);  // no number: the default
-  EXPECT_EQ(modIni.XichtBack_US, "us-pozadi");
+  EXPECT_EQ(foundation::DataChain.modDisplayName, "Test mod");
+  EXPECT_EQ(foundation::DataChain.modVersionText, "2.5");
+  EXPECT_DOUBLE_EQ(foundation::DataChain.modVersionNumber, 2.5);
+  EXPECT_EQ(foundation::DataChain.modIni.Req_Ver, "1.10 (");
+  EXPECT_EQ(foundation::DataChain.modIni.OptionsColumns, 4);
+  EXPECT_EQ(foundation::DataChain.modIni.CreditsDark2, 7);
+  EXPECT_FALSE(foundation::DataChain.modIni.NewMainMenu);  // no number: the default
+  EXPECT_EQ(foundation::DataChain.modIni.XichtBack_US, "us-pozadi");
 
   SetCommandLineArgs({"mod", "no_ini"});
   ModFromParams();
-  EXPECT_TRUE(modActive);
-  EXPECT_EQ(modDisplayName, "Unknown Name");
-  EXPECT_EQ(modVersionText, "1");
-  EXPECT_EQ(modIni.Req_Ver, "1.09");
-  EXPECT_EQ(modIni.OptionsColumns, 3);
+  EXPECT_TRUE(foundation::DataChain.modActive);
+  EXPECT_EQ(foundation::DataChain.modDisplayName, "Unknown Name");
+  EXPECT_EQ(foundation::DataChain.modVersionText, "1");
+  EXPECT_EQ(foundation::DataChain.modIni.Req_Ver, "1.09");
+  EXPECT_EQ(foundation::DataChain.modIni.OptionsColumns, 3);
 }
 
-TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
-  isEditorProgram = true;
+TEST_F(DataChainFiles, EditorOrderIsModCommunityMapsLooseFilesGame) {
+  ProcessState.isEditorProgram = true;
   MakeMod();
   MakeCommunityMaps();
   Write("only_game.txt", "loose beside the program");
   SetCommandLineArgs({"mod", "m1"});
   OpenChain();
-  ASSERT_TRUE(editorPakActive);
+  ASSERT_TRUE(foundation::DataChain.editorPakActive);
   EXPECT_EQ(Text(DataLoadFile("Texts\\common.txt")), "mod");
   EXPECT_EQ(Text(DataLoadFile("only_game.txt")), "loose beside the program");
   EXPECT_EQ(Text(DataLoadFile("Missions\\m0\\map.txt")), "Alpha override");
@@ -203,12 +204,12 @@ TEST_F(DataChain, EditorOrderIsModCommunityMapsLooseFilesGame) {
   EXPECT_EQ(path, "Data\\x.txt");
 }
 
-TEST_F(DataChain, EditorWithoutModReadsTheProgramFolderFirst) {
-  isEditorProgram = true;
+TEST_F(DataChainFiles, EditorWithoutModReadsTheProgramFolderFirst) {
+  ProcessState.isEditorProgram = true;
   Write("only_game.txt", "loose");
   OpenChain();
-  EXPECT_TRUE(modActive);
-  EXPECT_FALSE(editorPakActive);
+  EXPECT_TRUE(foundation::DataChain.modActive);
+  EXPECT_FALSE(foundation::DataChain.editorPakActive);
   EXPECT_EQ(Text(DataLoadFile("only_game.txt")), "loose");
   int64_t size = 0;
   EXPECT_EQ(Text(DataReadFile("only_game.txt", size)), "loose");
@@ -219,26 +220,27 @@ TEST_F(DataChain, EditorWithoutModReadsTheProgramFolderFirst) {
   EXPECT_EQ(f.ReadLn(), "loose");
 }
 
-TEST_F(DataChain, CommunityMapsOpenTheFirstAndLinkTheRest) {
+TEST_F(DataChainFiles, CommunityMapsOpenTheFirstAndLinkTheRest) {
   MakeCommunityMaps();
   OpenChain();
-  ASSERT_NE(communityMapPak, nullptr);
-  EXPECT_EQ(ListCommunityMaps(gameFolder + "CommunityMaps\\"),
+  ASSERT_NE(foundation::DataChain.communityMapPak, nullptr);
+  EXPECT_EQ(ListCommunityMaps(foundation::DataChain.gameFolder + "CommunityMaps\\"),
             (std::vector<std::string>{"CommunityMaps\\Alpha", "CommunityMaps\\beta", "CommunityMaps\\gamma"}));
-  EXPECT_EQ(LinkedNames(communityMapPak.get()), (std::vector<std::string>{"CommunityMaps\\beta", "CommunityMaps\\gamma"}));
+  EXPECT_EQ(LinkedNames(foundation::DataChain.communityMapPak.get()),
+            (std::vector<std::string>{"CommunityMaps\\beta", "CommunityMaps\\gamma"}));
   // Kind 3: missions of the others are added, nothing overrides the first.
   EXPECT_EQ(Text(DataLoadFile("Missions\\m0\\map.txt")), "Alpha override");
   EXPECT_EQ(Text(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
   EXPECT_EQ(Text(DataLoadFile("other.txt")), "Alpha other");
 }
 
-TEST_F(DataChain, NoCommunityMapFolderMakesAnEmptyOne) {
+TEST_F(DataChainFiles, NoCommunityMapFolderMakesAnEmptyOne) {
   OpenChain();
-  EXPECT_EQ(communityMapPak, nullptr);
+  EXPECT_EQ(foundation::DataChain.communityMapPak, nullptr);
   EXPECT_TRUE(platform::FolderExists(Path("CommunityMaps")));
 }
 
-TEST_F(DataChain, ModFromTheCommandLine) {
+TEST_F(DataChainFiles, ModFromTheCommandLine) {
   struct Case {
     std::vector<std::string> args;
     bool active;
@@ -251,10 +253,10 @@ TEST_F(DataChain, ModFromTheCommandLine) {
   };
   for (const auto& c : cases) {
     SetCommandLineArgs(c.args);
-    modName.clear();
+    foundation::DataChain.modName.clear();
     ModFromParams();
-    EXPECT_EQ(modActive, c.active);
-    EXPECT_EQ(modName, c.name);
+    EXPECT_EQ(foundation::DataChain.modActive, c.active);
+    EXPECT_EQ(foundation::DataChain.modName, c.name);
   }
   for (const std::string bad : {"..", "a\\b", "../x", "c:x"}) {
     SetCommandLineArgs({"mod", bad});
@@ -262,22 +264,22 @@ TEST_F(DataChain, ModFromTheCommandLine) {
   }
 }
 
-TEST_F(DataChain, LocalizedNamesAndListings) {
+TEST_F(DataChainFiles, LocalizedNamesAndListings) {
   MakeMod();
   Write("mods\\m1\\Texts\\#FRA\\name.txt", "mod french");
   SetCommandLineArgs({"mod", "m1"});
   OpenChain();
   std::string path;
-  langFolder = "#GER";
+  ProcessState.langFolder = "#GER";
   DataResolveName("Texts\\name.txt", false, path);
   EXPECT_EQ(path, "Texts\\#GER\\name.txt");
   DataResolveName("Texts\\name.txt", true, path);
   EXPECT_EQ(path, "Texts\\name.txt");
-  langFolder2 = "#FRA";
+  ProcessState.langFolder2 = "#FRA";
   DataResolveName("Texts\\name.txt", false, path);
   EXPECT_EQ(path, "Texts\\#FRA\\name.txt");  // the mod's secondary version comes before the game's
-  langFolder = "#ENG";
-  langFolder2.clear();
+  ProcessState.langFolder = "#ENG";
+  ProcessState.langFolder2.clear();
   DataResolveName("Texts\\name.txt", false, path);
   EXPECT_EQ(path, "Texts\\name.txt");
 
@@ -290,15 +292,15 @@ TEST_F(DataChain, LocalizedNamesAndListings) {
   EXPECT_EQ(names, (std::vector<std::string>{"#FRA", "#GER", "common.txt"}));
 }
 
-TEST_F(DataChain, NameListsAndMissingFiles) {
+TEST_F(DataChainFiles, NameListsAndMissingFiles) {
   Write("s\\lists\\allowlist_CB.txt", "a\r\nb");
   ASSERT_TRUE(BuildArchive("Data1", "s\\lists", false, false, false, 0).ok);
   OpenChain();
-  LoadNameList("allowlist_CB.txt", allowListCB);
-  ASSERT_NE(allowListCB, nullptr);
-  EXPECT_EQ(*allowListCB, (NameList{"a", "b"}));
-  LoadNameList("disallowlist_CB.txt", disallowListCB);
-  EXPECT_EQ(disallowListCB, nullptr);
+  LoadNameList("allowlist_CB.txt", foundation::DataChain.allowListCB);
+  ASSERT_NE(foundation::DataChain.allowListCB, nullptr);
+  EXPECT_EQ(*foundation::DataChain.allowListCB, (NameList{"a", "b"}));
+  LoadNameList("disallowlist_CB.txt", foundation::DataChain.disallowListCB);
+  EXPECT_EQ(foundation::DataChain.disallowListCB, nullptr);
   int64_t size = 7;
   EXPECT_EQ(Text(DataReadFile("nothing.txt", size)), "<nil>");
   EXPECT_EQ(size, 0);
@@ -308,12 +310,12 @@ TEST_F(DataChain, NameListsAndMissingFiles) {
   EXPECT_FALSE(untouched.IsAssigned());
 }
 
-TEST_F(DataChain, FaceAndSoundChains) {
+TEST_F(DataChainFiles, FaceAndSoundChains) {
   OpenChain();
   EXPECT_TRUE(FaceFileExists("faces\\f.txt"));
   EXPECT_EQ(Text(FaceLoadFile("faces\\f.txt")), "face");
   EXPECT_FALSE(FaceFileExists("Data\\x.txt"));
-  soundPak = std::make_unique<TPak>(TPakOptions{.label = "SoundPak", .archiveName = "Data3"});
+  foundation::DataChain.soundPak = std::make_unique<TPak>(TPakOptions{.label = "SoundPak", .archiveName = "Data3"});
   int64_t size = 0;
   EXPECT_TRUE(SoundFileExists("FACES\\F.TXT", false));
   EXPECT_FALSE(SoundFileExists("faces\\f.txt", true));

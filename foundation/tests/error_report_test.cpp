@@ -12,6 +12,7 @@
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
 #include "test_support/temp_folder.h"
+#include "foundation/foundation_hooks.h"
 
 namespace fs = std::filesystem;
 using namespace foundation;
@@ -26,7 +27,7 @@ class ErrorReport : public ::testing::Test {
     platform::SetProgramFolder(folder_.string());
     ClearWorkerMailboxes();
     ClearCapturedStack();
-    ErrorReportSystemInfoHook = [] {
+    FoundationHooks.report_system_info = [] {
       platform::SystemInfo s;
       s.product = "Test Linux 1";
       s.majorVersion = 6;
@@ -36,15 +37,15 @@ class ErrorReport : public ::testing::Test {
       s.physicalMemoryMB = 2048;
       return s;  // processor unknown
     };
-    ErrorReportClockHook = [] { return 1234u; };
-    mission_number = 0;
-    mission_campaign = 0;
+    FoundationHooks.report_clock = [] { return 1234u; };
+    GameTables.mission_number = 0;
+    GameTables.mission_campaign = 0;
   }
   void TearDown() override {
     ClearWorkerMailboxes();
-    ErrorReportSystemInfoHook = platform::ReadSystemInfo;
-    ErrorReportClockHook = platform::MeasureCpuClockMHz;
-    ErrorReportMultiplayerHook = nullptr;
+    FoundationHooks.report_system_info = platform::ReadSystemInfo;
+    FoundationHooks.report_clock = platform::MeasureCpuClockMHz;
+    FoundationHooks.report_multiplayer = nullptr;
     SetCommandLineArgs({});
     platform::SetProgramFolder("");
     temp_.reset();
@@ -78,8 +79,8 @@ TEST_F(ErrorReport, ParamsMaskTheJoinAddress) {
 }
 
 TEST_F(ErrorReport, LastMailboxInOrderNamesTheError) {
-  SoundThreadMailbox.Set("sound failed");
-  MultiplayerMailbox.Set("socket gone");
+  WorkerMailboxes.SoundThreadMailbox.Set("sound failed");
+  WorkerMailboxes.MultiplayerMailbox.Set("socket gone");
   const auto lines = BuildErrorReport("caller message", "", nullptr);
   EXPECT_TRUE(Has(lines, "ErrorType", "Multiplayer"));
   EXPECT_TRUE(Has(lines, "ErrorText", "socket gone"));
@@ -102,18 +103,18 @@ TEST_F(ErrorReport, SectionsAndMissionNames) {
   EXPECT_TRUE(Has(lines, "Current CPU Clock", "1234Mhz"));
   EXPECT_TRUE(HasLabel(lines, "DuzaInfo"));
 
-  mission_campaign = 1;
-  mission_number = 3;
+  GameTables.mission_campaign = 1;
+  GameTables.mission_number = 3;
   lines = BuildErrorReport("boom", "", nullptr);
   EXPECT_TRUE(Has(lines, "camp_names[mission_campaign]", "Am"));
   EXPECT_TRUE(Has(lines, "mission_names[mission_number]", "03 "));
-  mission_number = 21;
+  GameTables.mission_number = 21;
   lines = BuildErrorReport("boom", "", nullptr);
   EXPECT_TRUE(Has(lines, "mission_names[mission_number]", ""));
 }
 
 TEST_F(ErrorReport, GameVariantAndFaultRecord) {
-  ErrorReportMultiplayerHook = [] { return ReportValues{{"Multi.GameState", "Lobby"}}; };
+  FoundationHooks.report_multiplayer = [] { return ReportValues{{"Multi.GameState", "Lobby"}}; };
   OsExceptionRecord os;
   os.address = 0xDEADBEEF;
   os.code = 11;

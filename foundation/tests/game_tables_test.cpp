@@ -10,6 +10,8 @@
 #include "foundation/text/texts_bin_writer.h"
 #include "platform/host_paths.h"
 #include "test_support/program_folder.h"
+#include "foundation/data_chain.h"
+#include "foundation/foundation_hooks.h"
 
 using namespace foundation;
 
@@ -21,12 +23,12 @@ class GameTablesTest : public ::testing::Test {
     InitDatStr();
     ClearModState();
     ClearMultiDef();
-    multiplayer_flag = 0;
-    CurrentProfile = u"Player";
+    GameTables.multiplayer_flag = 0;
+    GameTables.CurrentProfile = u"Player";
   }
   void TearDown() override {
-    multiplayer_flag = 0;
-    MessageHandler = nullptr;
+    GameTables.multiplayer_flag = 0;
+    FoundationHooks.message = nullptr;
     ClearMultiDef();
     ClearModState();
     DoneDatStr();
@@ -45,17 +47,17 @@ void AddPlayer(int index, const char* name, int side, uint8_t sex) {
 }  // namespace
 
 TEST_F(GameTablesTest, StartValuesOfTheSideTables) {
-  EXPECT_EQ(AttitudeTable[3][3], 1);
-  EXPECT_EQ(AttitudeTable[0][0], 1);
-  EXPECT_EQ(AttitudeTable[0][5], 0);
-  EXPECT_EQ(AttitudeTable[5][0], 0);
-  EXPECT_EQ(AttitudeTable[2][7], 2);
-  EXPECT_FALSE(SideRecords[199][0].flag);
-  EXPECT_TRUE(SideRecords[199][8].flag);
-  EXPECT_TRUE(SideRecords[0][0].flag2);
-  EXPECT_TRUE(SideFlagTable[40][4]);
-  EXPECT_EQ(SideMap[6], 6);
-  EXPECT_EQ(InformationText, "Information...");
+  EXPECT_EQ(GameTables.AttitudeTable[3][3], 1);
+  EXPECT_EQ(GameTables.AttitudeTable[0][0], 1);
+  EXPECT_EQ(GameTables.AttitudeTable[0][5], 0);
+  EXPECT_EQ(GameTables.AttitudeTable[5][0], 0);
+  EXPECT_EQ(GameTables.AttitudeTable[2][7], 2);
+  EXPECT_FALSE(GameTables.SideRecords[199][0].flag);
+  EXPECT_TRUE(GameTables.SideRecords[199][8].flag);
+  EXPECT_TRUE(GameTables.SideRecords[0][0].flag2);
+  EXPECT_TRUE(GameTables.SideFlagTable[40][4]);
+  EXPECT_EQ(GameTables.SideMap[6], 6);
+  EXPECT_EQ(GameTables.InformationText, "Information...");
 }
 
 TEST_F(GameTablesTest, NameTables) {
@@ -81,17 +83,17 @@ TEST_F(GameTablesTest, ProfileLivesInTheRegistry) {
   SetProfile(u"Hr\u00E1\u010D");
   EXPECT_EQ(GetProfileName(), u"Hr\u00E1\u010D");
   EXPECT_EQ(GetProfilePath(), u"normal\\Hr\u00E1\u010D");
-  EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Hr\u00E1\u010D");
-  ASSERT_TRUE(ProfileRegTree);
-  EXPECT_EQ(ProfileRegTree->FullPath(), u"Software\\Vesno\\Quelmark\\normal\\Hr\u00E1\u010D");
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"normal\\profile", u""), u"Hr\u00E1\u010D");
+  ASSERT_TRUE(GameTables.ProfileRegTree);
+  EXPECT_EQ(GameTables.ProfileRegTree->FullPath(), u"Software\\Vesno\\Quelmark\\normal\\Hr\u00E1\u010D");
 
-  modActive = true;
-  modName = "BigMod";
+  DataChain.modActive = true;
+  DataChain.modName = "BigMod";
   SetProfile(u"Second");
   EXPECT_EQ(GetProfileRoot(), "BigMod\\");
-  EXPECT_EQ(MainRegTree->ReadWideString(u"BIGMOD\\Profile", u""), u"Second");
-  EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Hr\u00E1\u010D");
-  ProfileRegTree->WriteInteger("Gamma", 3);
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"BIGMOD\\Profile", u""), u"Second");
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"normal\\profile", u""), u"Hr\u00E1\u010D");
+  GameTables.ProfileRegTree->WriteInteger("Gamma", 3);
   TRegTree check(u"Quelmark\\bigmod\\second");
   EXPECT_EQ(check.ReadInteger("gamma", 0), 3);
 
@@ -100,41 +102,41 @@ TEST_F(GameTablesTest, ProfileLivesInTheRegistry) {
     EXPECT_THROW(SetProfile(bad), EBadName);
     EXPECT_EQ(GetProfileName(), u"Second");
   }
-  modName = "..";
+  DataChain.modName = "..";
   EXPECT_THROW(SetProfile(u"Third"), EBadName);
   EXPECT_EQ(GetProfileName(), u"Second");
   DoneRegistryTrees();
 }
 
 TEST_F(GameTablesTest, ViewNormalising) {
-  MapView = TMapViewRecord{101, 57, 641, 479, 641, 479};
+  GameTables.MapView = TMapViewRecord{101, 57, 641, 479, 641, 479};
   NormalizeViewInBounds(TRect{0, 0, 2000, 2000}, false);
-  EXPECT_EQ(MapView.x, 100);
-  EXPECT_EQ(MapView.y, 56);
-  EXPECT_EQ(MapView.scaledWidth, 642);
-  EXPECT_EQ(MapView.height, 480);
+  EXPECT_EQ(GameTables.MapView.x, 100);
+  EXPECT_EQ(GameTables.MapView.y, 56);
+  EXPECT_EQ(GameTables.MapView.scaledWidth, 642);
+  EXPECT_EQ(GameTables.MapView.height, 480);
   EXPECT_EQ(GetViewRect(), (TRect{100, 56, 742, 536}));
   // Pushed inside the bounds; the window size counts in edit mode.
-  MapView = TMapViewRecord{1990, -40, 800, 600, 400, 300};
+  GameTables.MapView = TMapViewRecord{1990, -40, 800, 600, 400, 300};
   NormalizeViewInBounds(TRect{20, 10, 2000, 1000}, true);
-  EXPECT_EQ(MapView.x, 1200);
-  EXPECT_EQ(MapView.y, 10);
+  EXPECT_EQ(GameTables.MapView.x, 1200);
+  EXPECT_EQ(GameTables.MapView.y, 10);
   NormalizeViewInBounds(TRect{20, 10, 2000, 1000}, false);
-  EXPECT_EQ(MapView.x, 1200);
+  EXPECT_EQ(GameTables.MapView.x, 1200);
   // A view wider than the bounds ends left of the left bound.
-  MapView = TMapViewRecord{50, 0, 0, 0, 400, 300};
+  GameTables.MapView = TMapViewRecord{50, 0, 0, 0, 400, 300};
   NormalizeViewInBounds(TRect{20, 0, 300, 1000}, false);
-  EXPECT_EQ(MapView.x, -100);
+  EXPECT_EQ(GameTables.MapView.x, -100);
 }
 
 TEST_F(GameTablesTest, SideMessages) {
   static std::u16string shown;
   shown.clear();
   ShowSideMessage(2, u"ignored, nobody listens", 0, 0);
-  MessageHandler = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
+  FoundationHooks.message = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
   ShowSideMessage(2, u"no player side: shown", 1, 2);
   EXPECT_EQ(shown, u"no player side: shown");
-  PlayerSide = 1;
+  GameTables.PlayerSide = 1;
   ShowSideMessage(2, u"other side: dropped", 1, 2);
   EXPECT_EQ(shown, u"no player side: shown");
   ShowSideMessage(1, u"own side", 1, 2);
@@ -149,7 +151,7 @@ TEST_F(GameTablesTest, MultiplayerLookups) {
   EXPECT_EQ(MultiGetSidePlayerNames(3), "Player");
   EXPECT_FALSE(MultiGetPlayerIsComp(3));
 
-  multiplayer_flag = 1;
+  GameTables.multiplayer_flag = 1;
   AddPlayer(0, "Anna", 2, 1);
   AddPlayer(1, "Bob", 3, 0);
   AddPlayer(2, "Cyril", 2, 0);
@@ -173,14 +175,14 @@ TEST_F(GameTablesTest, MultiplayerLookups) {
   MultiDef.players[5].colour = 6;
   EXPECT_EQ(MultiGetSidePlayerNames(6), "-");
 
-  PlayerSide = 4;
+  GameTables.PlayerSide = 4;
   UpdateSideVisibility();
   const std::array<bool, 9> expected = {false, false, true, true, true, false, false, false, false};
-  EXPECT_EQ(SideShown, expected);
-  multiplayer_flag = 0;
+  EXPECT_EQ(GameTables.SideShown, expected);
+  GameTables.multiplayer_flag = 0;
   UpdateSideVisibility();
   const std::array<bool, 9> single = {false, false, false, false, true, false, false, false, false};
-  EXPECT_EQ(SideShown, single);
+  EXPECT_EQ(GameTables.SideShown, single);
 }
 
 TEST_F(GameTablesTest, TextMessagesFollowTheCampaignVariant) {
@@ -191,14 +193,14 @@ TEST_F(GameTablesTest, TextMessagesFollowTheCampaignVariant) {
   SetTextsBin(BuildTextsBin(kIdentListVersion, texts));
   SetSubstitutionWords(GetText(996), GetText(997));
   static std::u16string shown;
-  MessageHandler = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
-  mission_campaign = 1;
+  FoundationHooks.message = [](std::u16string_view t, int32_t, int32_t) { shown = std::u16string(t); };
+  GameTables.mission_campaign = 1;
   ShowTextMessage(0, 1, 0, 0);
   EXPECT_EQ(shown, u"Siber found");
-  mission_campaign = 3;  // InitDatStr registered the campaign number as the variant query
+  GameTables.mission_campaign = 3;  // InitDatStr registered the campaign number as the variant query
   ShowTextMessage(0, 1, 0, 0);
   EXPECT_EQ(shown, u"Alask found");
-  PlayerSide = 2;
+  GameTables.PlayerSide = 2;
   shown.clear();
   ShowTextMessage(1, 1, 0, 0);  // another side's message is dropped
   EXPECT_EQ(shown, u"");

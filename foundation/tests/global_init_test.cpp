@@ -27,6 +27,9 @@
 #include "graphics/opengl/surfaces.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "foundation/process_helpers.h"
+#include "graphics/opengl/game_window.h"
+#include "foundation/foundation_hooks.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -45,8 +48,8 @@ std::vector<std::string> LinkedNames(const TPak* pak) {
 class GlobalInitTest : public startup_test::StartupTest {
  protected:
   void TearDown() override {
-    StartupHooks.initDialogButtons = nullptr;
-    StartupHooks.soundSetupPaks = nullptr;
+    FoundationHooks.init_dialog_buttons = nullptr;
+    FoundationHooks.sound_setup_paks = nullptr;
     StartupTest::TearDown();
   }
 
@@ -74,44 +77,44 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   std::vector<std::string> steps;
   // The module initialisations install their own steps; these record the order.
   InitModules({});
-  StartupHooks.createUIFonts = [&] { steps.push_back("fonts"); };
-  StartupHooks.initDialogButtons = [&] { steps.push_back("dialogs"); };
-  StartupHooks.startUserInterface = [&, interface = StartupHooks.startUserInterface] {
+  FoundationHooks.create_ui_fonts = [&] { steps.push_back("fonts"); };
+  FoundationHooks.init_dialog_buttons = [&] { steps.push_back("dialogs"); };
+  FoundationHooks.start_user_interface = [&, interface = FoundationHooks.start_user_interface] {
     steps.push_back("interface");
     interface();
   };
-  StartupHooks.soundSetupPaks = [&] { steps.push_back("sound"); };
+  FoundationHooks.sound_setup_paks = [&] { steps.push_back("sound"); };
   GlobalInit();
 
   EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_EQ(IniSettings.ServerPort, 1234);
-  ASSERT_TRUE(facePak && gamePak);
-  EXPECT_EQ(gamePak->label, "GamePak");
-  EXPECT_EQ(LinkedNames(gamePak.get()), std::vector<std::string>{"data5"});
+  ASSERT_TRUE(DataChain.facePak && DataChain.gamePak);
+  EXPECT_EQ(DataChain.gamePak->label, "GamePak");
+  EXPECT_EQ(LinkedNames(DataChain.gamePak.get()), std::vector<std::string>{"data5"});
   EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "data5 x");  // data5 overrides Data1
   EXPECT_EQ(PakText(DataLoadFile("Data\\only1.txt")), "only in Data1");
   EXPECT_TRUE(FaceFileExists("Faces\\faces.txt"));
-  EXPECT_FALSE(modActive);
-  EXPECT_EQ(modPak, nullptr);
-  EXPECT_EQ(communityMapPak, nullptr);
+  EXPECT_FALSE(DataChain.modActive);
+  EXPECT_EQ(DataChain.modPak, nullptr);
+  EXPECT_EQ(DataChain.communityMapPak, nullptr);
   EXPECT_EQ(GetText(10), u"Data one");
-  EXPECT_EQ(CurrentProfile, u"Commander");
-  EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
-  ASSERT_TRUE(EditorRegTree);
-  EXPECT_EQ(EditorRegTree->FullPath(), u"Software\\Vesno\\Editor");
+  EXPECT_EQ(GameTables.CurrentProfile, u"Commander");
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
+  ASSERT_TRUE(RegistryTrees.EditorRegTree);
+  EXPECT_EQ(RegistryTrees.EditorRegTree->FullPath(), u"Software\\Vesno\\Editor");
   EXPECT_EQ(steps, (std::vector<std::string>{"fonts", "dialogs", "interface", "sound"}));
-  EXPECT_TRUE(PakMissingHandler);  // the interface's prompt from now on
-  EXPECT_EQ(dataRoot, gameFolder);
-  EXPECT_EQ(gameFolder, folder_);
-  EXPECT_EQ(userProfilesFolder, folder_ + "UserProfiles\\");
-  EXPECT_EQ(videosFolder, "Videos\\");
+  EXPECT_TRUE(FoundationHooks.archive_missing);  // the interface's prompt from now on
+  EXPECT_EQ(DataChain.dataRoot, DataChain.gameFolder);
+  EXPECT_EQ(DataChain.gameFolder, folder_);
+  EXPECT_EQ(ProcessState.userProfilesFolder, folder_ + "UserProfiles\\");
+  EXPECT_EQ(ProcessState.videosFolder, "Videos\\");
   EXPECT_TRUE(TMObject);
   EXPECT_TRUE(platform::FolderExists(Path("CommunityMaps")));
 
   // The module finalisation closes every pak.
   engine::EngineModuleDone();
   modulesStarted_ = false;
-  EXPECT_EQ(gamePak, nullptr);
+  EXPECT_EQ(DataChain.gamePak, nullptr);
   EXPECT_TRUE(PakRegistryItems().empty());
 }
 
@@ -123,14 +126,14 @@ TEST_F(GlobalInitTest, InterfaceFontsLoadAtStartUp) {
   Write("s\\data1\\Fonts\\tahoma_bold_10", WriteQMFont(font));
   MakeGoodFolder();
   Start({});
-  ASSERT_TRUE(graphics::UIFonts[0]);
-  EXPECT_EQ(graphics::UIFonts[0]->FileName(), "fonts\\tahoma_bold_10");
-  EXPECT_EQ(graphics::UIFonts[0]->HeaderValue2(), 13);
-  EXPECT_EQ(graphics::UIFonts[0]->GlyphOf(u'a').width, 5);
-  ASSERT_TRUE(graphics::UIFonts[4]) << "a missing font file gives an empty font";
-  EXPECT_EQ(graphics::UIFonts[4]->HeaderValue2(), 0);
-  ASSERT_EQ(graphics::UIFontList.size(), 1u);
-  EXPECT_TRUE(SameText(graphics::UIFontList[0].name, "tahoma_bold_10"));
+  ASSERT_TRUE(graphics::DisplayState.UIFonts[0]);
+  EXPECT_EQ(graphics::DisplayState.UIFonts[0]->FileName(), "fonts\\tahoma_bold_10");
+  EXPECT_EQ(graphics::DisplayState.UIFonts[0]->HeaderValue2(), 13);
+  EXPECT_EQ(graphics::DisplayState.UIFonts[0]->GlyphOf(u'a').width, 5);
+  ASSERT_TRUE(graphics::DisplayState.UIFonts[4]) << "a missing font file gives an empty font";
+  EXPECT_EQ(graphics::DisplayState.UIFonts[4]->HeaderValue2(), 0);
+  ASSERT_EQ(graphics::DisplayState.UIFontList.size(), 1u);
+  EXPECT_TRUE(SameText(graphics::DisplayState.UIFontList[0].name, "tahoma_bold_10"));
 }
 
 TEST_F(GlobalInitTest, StoredProfileIsTakenUnlessItIsNoPlainName) {
@@ -138,10 +141,10 @@ TEST_F(GlobalInitTest, StoredProfileIsTakenUnlessItIsNoPlainName) {
   for (const auto& [stored, expected] : std::vector<std::pair<std::u16string, std::u16string>>{
            {u"Veteran", u"Veteran"}, {u"..", u"Commander"}, {u"a\\b", u"Commander"}}) {
     InitModules({});
-    MainRegTree->WriteWideString(u"normal\\profile", stored);
+    RegistryTrees.MainRegTree->WriteWideString(u"normal\\profile", stored);
     GlobalInit();
-    EXPECT_EQ(CurrentProfile, expected);
-    EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), expected);
+    EXPECT_EQ(GameTables.CurrentProfile, expected);
+    EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"normal\\profile", u""), expected);
     engine::EngineModuleDone();
     modulesStarted_ = false;
   }
@@ -163,7 +166,7 @@ TEST_F(GlobalInitTest, MissingData5IsAskedAboutAndStartUpGoesOn) {
     EXPECT_EQ(boxes.Shown()[i].text, "Archive missing");
   }
   EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "data1 x");
-  EXPECT_EQ(CurrentProfile, u"Commander");
+  EXPECT_EQ(GameTables.CurrentProfile, u"Commander");
 }
 
 TEST_F(GlobalInitTest, GameModWithItsExtraArchives) {
@@ -172,22 +175,22 @@ TEST_F(GlobalInitTest, GameModWithItsExtraArchives) {
   platform::ScriptedMessageBoxes boxes;
   Start({"mod", "m1"});
   EXPECT_TRUE(boxes.Shown().empty());
-  ASSERT_TRUE(modActive && modPak);
-  EXPECT_TRUE(modPak->isArchive);  // the game takes mod.qmp, not the folder
-  EXPECT_TRUE(officialMod);
+  ASSERT_TRUE(DataChain.modActive && DataChain.modPak);
+  EXPECT_TRUE(DataChain.modPak->isArchive);  // the game takes mod.qmp, not the folder
+  EXPECT_TRUE(DataChain.officialMod);
   const Bytes modFile = Read("mods\\m1\\mod.QMP");
-  EXPECT_EQ(modArchiveChecksum, crc32(0, modFile.data(), static_cast<uInt>(modFile.size())));
-  EXPECT_EQ(extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
+  EXPECT_EQ(DataChain.modArchiveChecksum, crc32(0, modFile.data(), static_cast<uInt>(modFile.size())));
+  EXPECT_EQ(DataChain.extraModArchives, std::vector<std::string>{"mods\\m1\\extra"});
   EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "mod x");
   EXPECT_EQ(PakText(DataLoadFile("Data\\y.txt")), "extra y");
   EXPECT_FALSE(DataFileExists("Data\\z.txt", false));  // sound.qmp is no extra archive
-  ASSERT_TRUE(allowList);
-  EXPECT_EQ(*allowList, (NameList{"alpha", "beta"}));
+  ASSERT_TRUE(DataChain.allowList);
+  EXPECT_EQ(*DataChain.allowList, (NameList{"alpha", "beta"}));
   // The mod's English override renames the default profile, kept per mod.
   EXPECT_EQ(GetText(419), u"Modder");
-  EXPECT_EQ(CurrentProfile, u"Modder");
-  EXPECT_EQ(MainRegTree->ReadWideString(u"m1\\profile", u""), u"Modder");
-  EXPECT_EQ(editorPak, nullptr);
+  EXPECT_EQ(GameTables.CurrentProfile, u"Modder");
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"m1\\profile", u""), u"Modder");
+  EXPECT_EQ(DataChain.editorPak, nullptr);
 }
 
 TEST_F(GlobalInitTest, EditorModReadsTheModFolderThenTheLooseFiles) {
@@ -196,11 +199,11 @@ TEST_F(GlobalInitTest, EditorModReadsTheModFolderThenTheLooseFiles) {
   Write("Data\\x.txt", "loose x");
   Write("Data\\only1.txt", "loose only1");
   Start({"mod", "m1"}, true);
-  ASSERT_TRUE(modPak && editorPak);
-  EXPECT_FALSE(modPak->isArchive);
-  EXPECT_EQ(modArchiveChecksum, 0u);
-  EXPECT_TRUE(editorPakActive);
-  EXPECT_EQ(editorPak->label, "EditorPak");
+  ASSERT_TRUE(DataChain.modPak && DataChain.editorPak);
+  EXPECT_FALSE(DataChain.modPak->isArchive);
+  EXPECT_EQ(DataChain.modArchiveChecksum, 0u);
+  EXPECT_TRUE(DataChain.editorPakActive);
+  EXPECT_EQ(DataChain.editorPak->label, "EditorPak");
   EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "mod folder x");
   EXPECT_EQ(PakText(DataLoadFile("Data\\y.txt")), "extra y");
   EXPECT_EQ(PakText(DataLoadFile("Data\\only1.txt")), "loose only1");
@@ -210,11 +213,11 @@ TEST_F(GlobalInitTest, EditorLooseFilesOverrideData1) {
   MakeGoodFolder();
   Write("Data\\only1.txt", "loose only1");
   Start({}, true);
-  ASSERT_TRUE(modActive && modPak);
-  EXPECT_EQ(modPak->label, "GamePak");
-  EXPECT_FALSE(modPak->isArchive);
-  EXPECT_EQ(modPak->sourceFolder, folder_);
-  EXPECT_EQ(editorPak, nullptr);
+  ASSERT_TRUE(DataChain.modActive && DataChain.modPak);
+  EXPECT_EQ(DataChain.modPak->label, "GamePak");
+  EXPECT_FALSE(DataChain.modPak->isArchive);
+  EXPECT_EQ(DataChain.modPak->sourceFolder, folder_);
+  EXPECT_EQ(DataChain.editorPak, nullptr);
   EXPECT_EQ(PakText(DataLoadFile("Data\\only1.txt")), "loose only1");
   EXPECT_TRUE(DataFileExists("data\\ONLY1.txt", false));
   std::string full;
@@ -223,7 +226,7 @@ TEST_F(GlobalInitTest, EditorLooseFilesOverrideData1) {
   // What the loose files lack still comes from the archives.
   EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "data5 x");
   // The profile was chosen before the editor's folder joined the chain.
-  EXPECT_EQ(MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
+  EXPECT_EQ(RegistryTrees.MainRegTree->ReadWideString(u"normal\\profile", u""), u"Commander");
 }
 
 TEST_F(GlobalInitTest, PatchesNeedTheOfficialFlag) {
@@ -236,7 +239,7 @@ TEST_F(GlobalInitTest, PatchesNeedTheOfficialFlag) {
     ASSERT_TRUE(BuildArchive(name, "s\\" + name, official).ok);
   }
   Start({});
-  EXPECT_EQ(LinkedNames(gamePak.get()), (std::vector<std::string>{"data5", "patch", "patch3"}));
+  EXPECT_EQ(LinkedNames(DataChain.gamePak.get()), (std::vector<std::string>{"data5", "patch", "patch3"}));
   EXPECT_EQ(PakText(DataLoadFile("Data\\x.txt")), "patch3");
   EXPECT_EQ(PakText(DataLoadFile("Data\\patch.txt")), "patch");
   EXPECT_FALSE(DataFileExists("Data\\patch1.txt", false));
@@ -251,9 +254,9 @@ TEST_F(GlobalInitTest, CommunityMapsJoinTheChain) {
     ASSERT_TRUE(BuildArchive("CommunityMaps\\" + map, "s\\" + map).ok);
   }
   Start({});
-  ASSERT_TRUE(communityMapPak);
-  EXPECT_EQ(ExtractFileName(communityMapPak->archivePath), "Alpha.QMP");
-  EXPECT_EQ(LinkedNames(communityMapPak.get()), std::vector<std::string>{"CommunityMaps\\beta"});
+  ASSERT_TRUE(DataChain.communityMapPak);
+  EXPECT_EQ(ExtractFileName(DataChain.communityMapPak->archivePath), "Alpha.QMP");
+  EXPECT_EQ(LinkedNames(DataChain.communityMapPak.get()), std::vector<std::string>{"CommunityMaps\\beta"});
   EXPECT_EQ(PakText(DataLoadFile("Missions\\beta\\map.txt")), "beta map");
   // The first map is the pak itself and serves everything; the linked ones only
   // their missions, ground pictures and loading images.
@@ -267,17 +270,17 @@ TEST_F(GlobalInitTest, SecondLanguageTextsAndOverrides) {
   Write("s\\german\\Texts\\LangENG.wri", BuildUtf16File(u"13=Thirteen 12=Twelve"));
   ASSERT_TRUE(BuildArchive("patch", "s\\german", true).ok);
   Start({});
-  EXPECT_EQ(langFolder, "#GER");
-  EXPECT_EQ(langFolder2, "#GER");
-  EXPECT_EQ(mediaLangSuffix, ".GER\\");
-  EXPECT_EQ(videosFolder, "Videos.GER\\");
+  EXPECT_EQ(ProcessState.langFolder, "#GER");
+  EXPECT_EQ(ProcessState.langFolder2, "#GER");
+  EXPECT_EQ(ProcessState.mediaLangSuffix, ".GER\\");
+  EXPECT_EQ(ProcessState.videosFolder, "Videos.GER\\");
   EXPECT_EQ(GetText(419), u"Kommandant");
   EXPECT_EQ(GetText(12), u"Zw\u00f6lf");  // the language's override comes first
   EXPECT_EQ(GetText(13), u"Thirteen");    // then English's
-  EXPECT_EQ(langTable.count, 1);
-  EXPECT_EQ(langTableGame.count, 1);
-  EXPECT_EQ(langTableEng.count, 2);
-  EXPECT_EQ(CurrentProfile, u"Kommandant");
+  EXPECT_EQ(LanguageTexts.langTable.count, 1);
+  EXPECT_EQ(LanguageTexts.langTableGame.count, 1);
+  EXPECT_EQ(LanguageTexts.langTableEng.count, 2);
+  EXPECT_EQ(GameTables.CurrentProfile, u"Kommandant");
 }
 
 TEST_F(GlobalInitTest, IniLanguageWithOnlyFrenchTextsPresent) {
@@ -286,12 +289,12 @@ TEST_F(GlobalInitTest, IniLanguageWithOnlyFrenchTextsPresent) {
   Write("s\\french\\Texts\\#FRA\\Texts.bin", TextsBin({{419, u"Commandant"}}));
   ASSERT_TRUE(BuildArchive("patch", "s\\french", true).ok);
   Start({});
-  EXPECT_EQ(langFolder, "#GER");
-  EXPECT_EQ(mediaLangSuffix, ".GER\\");
-  EXPECT_EQ(langFolder2, "#FRA");
-  EXPECT_EQ(mediaLangSuffix2, ".FRA\\");
-  EXPECT_EQ(forcedLanguage, "GER");
-  EXPECT_FALSE(isJapanese);
+  EXPECT_EQ(ProcessState.langFolder, "#GER");
+  EXPECT_EQ(ProcessState.mediaLangSuffix, ".GER\\");
+  EXPECT_EQ(ProcessState.langFolder2, "#FRA");
+  EXPECT_EQ(ProcessState.mediaLangSuffix2, ".FRA\\");
+  EXPECT_EQ(ProcessState.forcedLanguage, "GER");
+  EXPECT_FALSE(ProcessState.isJapanese);
   // No German texts: the secondary language's are read.
   EXPECT_EQ(GetText(419), u"Commandant");
 }
@@ -324,7 +327,7 @@ class LanguageSetup : public ::testing::Test {
   void SetUp() override { ResetLanguageFolders(); }
   void TearDown() override {
     ResetLanguageFolders();
-    iniLanguage.clear();
+    ProcessState.iniLanguage.clear();
     SetCommandLineArgs({});
   }
 };
@@ -351,16 +354,16 @@ TEST_F(LanguageSetup, SwitchesForcedAndIniLanguages) {
     SCOPED_TRACE(c.folder + " / " + c.forced + " / " + c.ini);
     ResetLanguageFolders();
     SetCommandLineArgs(c.args);
-    forcedLanguage = c.forced;
-    iniLanguage = c.ini;
+    ProcessState.forcedLanguage = c.forced;
+    ProcessState.iniLanguage = c.ini;
     InitLanguage();
     LanguageFromParams();
-    EXPECT_EQ(langFolder, c.folder);
-    EXPECT_EQ(langFolder2, c.folder2);
-    EXPECT_EQ(mediaLangSuffix, c.suffix);
-    EXPECT_EQ(mediaLangSuffix2, c.suffix2);
-    EXPECT_EQ(isJapanese, c.japanese);
-    EXPECT_EQ(forcedLanguage, c.forced.empty() ? c.ini : c.forced);
+    EXPECT_EQ(ProcessState.langFolder, c.folder);
+    EXPECT_EQ(ProcessState.langFolder2, c.folder2);
+    EXPECT_EQ(ProcessState.mediaLangSuffix, c.suffix);
+    EXPECT_EQ(ProcessState.mediaLangSuffix2, c.suffix2);
+    EXPECT_EQ(ProcessState.isJapanese, c.japanese);
+    EXPECT_EQ(ProcessState.forcedLanguage, c.forced.empty() ? c.ini : c.forced);
   }
 }
 

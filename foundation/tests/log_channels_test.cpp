@@ -41,7 +41,7 @@ class LogChannelsTest : public ::testing::Test {
 TEST_F(LogChannelsTest, FileNamesCarryNoMachineOrUserName) {
   EXPECT_TRUE(fs::is_directory(Debug()));
   EXPECT_EQ(LogChannelFileName(4), platform::HostToEngine(Debug().string()) + "\\LOG_PC_Engine.txt");
-  verboseLog = true;
+  LogSwitches.verboseLog = true;
   WriteLog(16, "crash line");
   EXPECT_TRUE(fs::exists(Debug() / "LOG_PC_Crash.txt"));
 }
@@ -55,12 +55,12 @@ TEST_F(LogChannelsTest, WhichChannelsWrite) {
   EXPECT_EQ(ReadLog("LOG_PC_SyncLog_00_00000000.txt"), "sync\r\n");
   EXPECT_EQ(ReadLog("LOG_PC_Crash.txt"), "crash\r\n");
   // Verbose on: channel 5 is still never written and creates no file.
-  verboseLog = true;
+  LogSwitches.verboseLog = true;
   for (int ch : {3, 5, 6, 8}) WriteLog(ch, "never", true);
   for (const char* name : {"LOG_PC_TickStats.txt", "LOG_PC_Multi.txt", "LOG_PC_Multi1.txt", "LOG_PC_Micro.txt"}) {
     EXPECT_FALSE(fs::exists(Debug() / name)) << name;
   }
-  logNumber = 3;
+  LogSwitches.logNumber = 3;
   WriteLog(7, "multi2", true);
   EXPECT_EQ(ReadLog("LOG_PC_Multi2.txt_3_.txt"), "multi2\r\n");
   WriteLog(0, "bad channel");
@@ -68,7 +68,7 @@ TEST_F(LogChannelsTest, WhichChannelsWrite) {
 }
 
 TEST_F(LogChannelsTest, LinesAreBufferedUntilAboutFourKilobytes) {
-  verboseLog = true;
+  LogSwitches.verboseLog = true;
   WriteLog(4, "short");
   EXPECT_EQ(ReadLog("LOG_PC_Engine.txt"), "");  // opened, nothing written yet
   const std::string longLine(5000, 'x');
@@ -81,13 +81,13 @@ TEST_F(LogChannelsTest, LinesAreBufferedUntilAboutFourKilobytes) {
   EXPECT_EQ(ReadLog("LOG_PC_times.txt"), "times\r\n\r\n");
   FlushLogs();  // nothing pending: nothing added
   EXPECT_EQ(ReadLog("LOG_PC_times.txt"), "times\r\n\r\n");
-  flushAlways = true;
+  LogSwitches.flushAlways = true;
   WriteLog(12, "now");
   EXPECT_EQ(ReadLog("LOG_PC_times.txt"), "times\r\n\r\nnow\r\n");
 }
 
 TEST_F(LogChannelsTest, ManyThreadsWriteWholeLines) {
-  verboseLog = true;
+  LogSwitches.verboseLog = true;
   constexpr int kThreads = 8, kLines = 400;
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
@@ -131,7 +131,7 @@ TEST_F(LogChannelsTest, SyncLogNamesCountUp) {
   std::ofstream(Debug() / "LOG_PC_SyncLog_03_abc.txt") << "x";
   EXPECT_EQ(GetSyncLogName(3), debug + "\\LOG_PC_SyncLog_03_00000008.txt");
   EXPECT_EQ(GetSyncLogName(4), debug + "\\LOG_PC_SyncLog_04_00000000.txt");
-  gameNumber = 2;
+  LogSwitches.gameNumber = 2;
   EXPECT_EQ(GetSyncLogName(3), debug + "\\1_LOG_PC_SyncLog_03_00000000.txt");
 }
 
@@ -141,9 +141,9 @@ TEST_F(LogChannelsTest, NologsCreatesNothingButTheTickLog) {
   SetCommandLineArgs({"x", "NoLogs"});
   EXPECT_FALSE(LogsEnabled());
   InitLogs();
-  EXPECT_FALSE(logsOn.load());
+  EXPECT_FALSE(LogSwitches.logsOn.load());
   EXPECT_FALSE(fs::exists(Debug()));
-  verboseLog = true;
+  LogSwitches.verboseLog = true;
   WriteLog(16, "crash");
   WriteLog(4, "engine");
   EXPECT_FALSE(fs::exists(Debug()));
@@ -167,7 +167,7 @@ TEST_F(LogChannelsTest, WarningBox) {
 }
 
 TEST_F(LogChannelsTest, FatalStopFlushesLogsShowsTextAndFails) {
-  verboseLog = true;
+  LogSwitches.verboseLog = true;
   EXPECT_EXIT(
       {
         ::unsetenv("DISPLAY");
@@ -190,7 +190,7 @@ class NamedLog : public TObjLog {
 }  // namespace
 
 TEST_F(LogChannelsTest, ObjectRegisters) {
-  verboseLog = true;
+  LogSwitches.verboseLog = true;
   NamedLog log("layers", 16);
   int a = 0, b = 0;
   log.Add(this);

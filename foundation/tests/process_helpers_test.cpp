@@ -12,6 +12,8 @@
 #include "foundation/tmutex.h"
 #include "platform/host_paths.h"
 #include "test_support//program_folder.h"
+#include "foundation/data_chain.h"
+#include "foundation/foundation_hooks.h"
 
 using namespace foundation;
 namespace fs = std::filesystem;
@@ -83,25 +85,25 @@ TEST(WideTrim, DropsBlanksAndControls) {
 }
 
 TEST(ProcessValues, ModuleInitialisationSetsThem) {
-  modActive = true;
-  modName = "Mod";
-  modVersionNumber = 2;
+  DataChain.modActive = true;
+  DataChain.modName = "Mod";
+  DataChain.modVersionNumber = 2;
   MultiDef.playerCount = 3;
   InitProcessHelpers();
-  EXPECT_EQ(versionText, GetFileVersionText() + "_OGL");
-  EXPECT_EQ(versionText2, versionText);
-  EXPECT_EQ(versionOGL, versionText);
-  EXPECT_TRUE(ModCBMode);
-  EXPECT_FALSE(modActive);
-  EXPECT_EQ(modName, "");
-  EXPECT_EQ(modVersionNumber, 0.0);
+  EXPECT_EQ(ProcessState.versionText, GetFileVersionText() + "_OGL");
+  EXPECT_EQ(ProcessState.versionText2, ProcessState.versionText);
+  EXPECT_EQ(ProcessState.versionOGL, ProcessState.versionText);
+  EXPECT_TRUE(ProcessState.ModCBMode);
+  EXPECT_FALSE(DataChain.modActive);
+  EXPECT_EQ(DataChain.modName, "");
+  EXPECT_EQ(DataChain.modVersionNumber, 0.0);
   EXPECT_EQ(MultiDef.playerCount, 0);
   EXPECT_EQ(MultiDef.Colors[3].members[0], -1);
-  EXPECT_FALSE(applicationTitle.empty());
+  EXPECT_FALSE(ProcessState.applicationTitle.empty());
   // The service defaults come back from their scrambled form.
-  EXPECT_EQ(defaultIRCChannelName, "#quel");
-  EXPECT_EQ(defaultMasterServerURL.rfind("http://", 0), 0u);
-  EXPECT_NE(defaultMasterServerHosts[0], defaultMasterServerHosts[1]);
+  EXPECT_EQ(ProcessState.defaultIRCChannelName, "#quel");
+  EXPECT_EQ(ProcessState.defaultMasterServerURL.rfind("http://", 0), 0u);
+  EXPECT_NE(ProcessState.defaultMasterServerHosts[0], ProcessState.defaultMasterServerHosts[1]);
 }
 
 TEST(Unscrambler, KeysShiftPrintableCharactersOnly) {
@@ -198,9 +200,9 @@ TEST(Folders, DeleteFolderTreeAndFiles) {
 TEST(TextHook, CallsTheListenerWhenOneIsSet) {
   std::string heard;
   CallTextHook("nobody listens");
-  TextHook = [&](std::string_view t) { heard = std::string(t); };
+  FoundationHooks.text = [&](std::string_view t) { heard = std::string(t); };
   CallTextHook("chat line");
-  TextHook = nullptr;
+  FoundationHooks.text = nullptr;
   CallTextHook("again nobody");
   EXPECT_EQ(heard, "chat line");
 }

@@ -18,12 +18,12 @@ class IniSettingsTest : public ::testing::Test {
   void SetUp() override {
     InitProcessHelpers();
     ResetIniSettings();
-    verboseLog = false;
-    isEditorProgram = false;
+    LogSwitches.verboseLog = false;
+    ProcessState.isEditorProgram = false;
   }
   void TearDown() override {
-    isEditorProgram = false;
-    verboseLog = false;
+    ProcessState.isEditorProgram = false;
+    LogSwitches.verboseLog = false;
   }
   test_support::TempProgramFolder folder_{"ini"};
 };
@@ -37,9 +37,9 @@ TEST_F(IniSettingsTest, MissingFilesKeepEveryDefault) {
   EXPECT_EQ(IniSettings.Server_AskTicksLimit, 40);
   EXPECT_TRUE(IniSettings.AlternateFullscreen);
   EXPECT_FALSE(IniSettings.esetPresent);
-  EXPECT_EQ(IniSettings.MasterServerURL, defaultMasterServerURL);
-  EXPECT_FALSE(defaultMasterServerURL.empty());
-  EXPECT_EQ(iniLanguage, "");
+  EXPECT_EQ(IniSettings.MasterServerURL, ProcessState.defaultMasterServerURL);
+  EXPECT_FALSE(ProcessState.defaultMasterServerURL.empty());
+  EXPECT_EQ(ProcessState.iniLanguage, "");
 }
 
 TEST_F(IniSettingsTest, QuelIniMainKeys) {
@@ -54,7 +54,7 @@ TEST_F(IniSettingsTest, QuelIniMainKeys) {
                 "MasterServerURL=\"http://example.org/ms\"\r\n"
                 "IRCHostName=irc.example.org\r\n");
   ReadIniSettings();
-  EXPECT_EQ(iniLanguage, "ger");
+  EXPECT_EQ(ProcessState.iniLanguage, "ger");
   EXPECT_TRUE(IniSettings.ForceFullDraw);
   EXPECT_FALSE(IniSettings.EnableFPSCounter);
   EXPECT_TRUE(IniSettings.Windowed);
@@ -70,7 +70,7 @@ TEST_F(IniSettingsTest, LanguageMustBeThreeLetters) {
   for (const char* bad : {"..\\x", "GE", "GERM", "G/R", "#GE"}) {
     folder_.Write("quel.ini", std::string("[Main]\nLanguage=") + bad + "\nEnableVSync=1\n");
     ReadIniSettings();
-    EXPECT_EQ(iniLanguage, "") << bad;
+    EXPECT_EQ(ProcessState.iniLanguage, "") << bad;
     EXPECT_FALSE(IniSettings.VSyncOff);
   }
 }
@@ -88,7 +88,7 @@ TEST_F(IniSettingsTest, EsetIniWhenPresent) {
     ReadIniSettings();
     EXPECT_EQ(IniSettings.Server_AskTicksLimit, c.expected) << c.limit;
     EXPECT_TRUE(IniSettings.esetPresent);
-    EXPECT_TRUE(verboseLog.load());
+    EXPECT_TRUE(LogSwitches.verboseLog.load());
     EXPECT_TRUE(IniSettings.SingleResolution);
     EXPECT_TRUE(IniSettings.AnimateCreditWater);
     EXPECT_TRUE(IniSettings.BitOnExit32);
@@ -97,13 +97,13 @@ TEST_F(IniSettingsTest, EsetIniWhenPresent) {
 }
 
 TEST_F(IniSettingsTest, EditorDropsTheGameOnlyKeys) {
-  isEditorProgram = true;
+  ProcessState.isEditorProgram = true;
   folder_.Write("quel.ini", "[Main]\nIRCChannelName=#other\n");
   folder_.Write("eset.ini", "[OpenGL]\nSingleResolution=1\n[General]\nAnimateCreditWater=1\n");
   ReadIniSettings();
   EXPECT_FALSE(IniSettings.SingleResolution);
   EXPECT_FALSE(IniSettings.AnimateCreditWater);
-  EXPECT_EQ(IniSettings.IRCChannelName, defaultIRCChannelName);
+  EXPECT_EQ(IniSettings.IRCChannelName, ProcessState.defaultIRCChannelName);
 }
 
 TEST_F(IniSettingsTest, Utf16QuelIni) {

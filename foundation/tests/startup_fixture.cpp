@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "toolkit/interface_skin_files.h"
+#include "foundation/process_helpers.h"
 
 namespace startup_test {
 
@@ -57,7 +58,7 @@ void StartupTest::InitModules(const std::vector<std::string>& args, bool editor)
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argvText) argv.push_back(a.data());
-  foundation::isEditorProgram = editor;
+  foundation::ProcessState.isEditorProgram = editor;
   engine::EngineModuleInit(static_cast<int>(argv.size()), argv.data());
   modulesStarted_ = true;
 }

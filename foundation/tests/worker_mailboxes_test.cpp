@@ -18,8 +18,8 @@ TEST(WorkerMailboxes, SetTakeAndConcurrentWriters) {
   }
   for (auto& t : threads) t.join();
   EXPECT_TRUE(HasWorkerError());
-  EXPECT_EQ(SoundThreadMailbox.Take(), "error 2");
-  EXPECT_FALSE(SoundThreadMailbox.HasText());
+  EXPECT_EQ(WorkerMailboxes.SoundThreadMailbox.Take(), "error 2");
+  EXPECT_FALSE(WorkerMailboxes.SoundThreadMailbox.HasText());
   EXPECT_STREQ(WorkerMailbox(4).threadName(), "Master Server thread");
   ClearWorkerMailboxes();
   EXPECT_FALSE(HasWorkerError());

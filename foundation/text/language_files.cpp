@@ -12,6 +12,7 @@
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "foundation/process_helpers.h"
 
 namespace foundation {
 
@@ -50,11 +51,11 @@ void AskVersionMismatch(const std::string& text) {
 void LoadOverride(TLang& table, const std::string& name, bool fromGamePak) {
   std::string path;
   if (fromGamePak) {
-    if (!gamePak) {
+    if (!DataChain.gamePak) {
       table = TLang{};
       return;
     }
-    gamePak->LocalizedName(name, path);
+    DataChain.gamePak->LocalizedName(name, path);
   } else {
     DataResolveName(name, false, path);
   }
@@ -65,7 +66,9 @@ void LoadOverride(TLang& table, const std::string& name, bool fromGamePak) {
 
 }  // namespace
 
-std::string LanguageFileCode() { return langFolder.empty() ? std::string("ENG") : langFolder.substr(1); }
+std::string LanguageFileCode() {
+  return ProcessState.langFolder.empty() ? std::string("ENG") : ProcessState.langFolder.substr(1);
+}
 
 void LoadTextsBin() {
   std::string path;
@@ -98,15 +101,15 @@ void LoadTextsBin() {
 void LoadLangOverrides() {
   const std::string code = LanguageFileCode();
   const std::string name = "Texts\\Lang" + code + ".wri";
-  LoadOverride(langTable, name, false);
-  LoadOverride(langTableGame, name, true);
+  LoadOverride(LanguageTexts.langTable, name, false);
+  LoadOverride(LanguageTexts.langTableGame, name, true);
   if (code == "ENG") {
-    langTableEng = TLang{};
-    langTableEngGame = TLang{};
+    LanguageTexts.langTableEng = TLang{};
+    LanguageTexts.langTableEngGame = TLang{};
     return;
   }
-  LoadOverride(langTableEng, "Texts\\LangENG.wri", false);
-  LoadOverride(langTableEngGame, "Texts\\LangENG.wri", true);
+  LoadOverride(LanguageTexts.langTableEng, "Texts\\LangENG.wri", false);
+  LoadOverride(LanguageTexts.langTableEngGame, "Texts\\LangENG.wri", true);
 }
 
 std::string ExportTexts() {
@@ -121,7 +124,7 @@ std::string ExportTexts() {
     all += AnsiToWide(IntToStr(number)) + u"=" + text;
   }
   const std::vector<uint8_t> bytes = BuildUtf16File(all);
-  const std::string path = gameFolder + "LangBinTxt" + LanguageFileCode() + ".txt";
+  const std::string path = DataChain.gameFolder + "LangBinTxt" + LanguageFileCode() + ".txt";
   if (!platform::WriteHostFileAtomic(platform::ResolveEnginePath(path),
                                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     throw EInOutError("Cannot write " + platform::ShownPath(path));

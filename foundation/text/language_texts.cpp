@@ -7,7 +7,7 @@
 
 namespace foundation {
 
-TLang langTable, langTableGame, langTableEng, langTableEngGame;
+TLanguageTexts LanguageTexts;
 
 namespace {
 
@@ -114,7 +114,8 @@ void LoadLangTable(TLang& lang, TUniSoubor& f) {
 }
 
 void FindLangText(int32_t number, bool& found, std::u16string& text) {
-  for (const TLang* lang : {&langTable, &langTableGame, &langTableEng, &langTableEngGame}) {
+  for (const TLang* lang : {&LanguageTexts.langTable, &LanguageTexts.langTableGame, &LanguageTexts.langTableEng,
+                            &LanguageTexts.langTableEngGame}) {
     for (const TLangData& item : lang->items) {
       if (item.number == number) {
         found = true;
@@ -219,7 +220,8 @@ void SetSubstitutionWords(std::u16string first, std::u16string second) {
 
 void ResetLanguageTexts() {
   table = TextTable{};
-  langTable = langTableGame = langTableEng = langTableEngGame = TLang{};
+  LanguageTexts.langTable = LanguageTexts.langTableGame = LanguageTexts.langTableEng = LanguageTexts.langTableEngGame =
+      TLang{};
   substitutionWords[0].clear();
   substitutionWords[1].clear();
   variantQuery = nullptr;

@@ -33,8 +33,16 @@ struct TLang {
   std::vector<TLangData> items;  // in file order
 };
 
-// The four override tables in search order.
-extern TLang langTable, langTableGame, langTableEng, langTableEngGame;
+// The language texts' owner record: the game's and the engine's texts in the
+// chosen language and in English.
+struct TLanguageTexts {
+  // The four override tables in search order.
+  TLang langTable;
+  TLang langTableGame;
+  TLang langTableEng;
+  TLang langTableEngGame;
+};
+extern TLanguageTexts LanguageTexts;
 
 enum class TextsBinState { Ok, Corrupted, Older, Newer };
 

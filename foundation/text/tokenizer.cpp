@@ -166,7 +166,7 @@ uint32_t soubor_hex_value(std::string_view token) {
 void soubor_create(tsoubor& f, std::string_view name) {
   std::string path;
   DataFullPath(name, path);
-  if (!IsAbsolutePath(path)) path = gameFolder + NormaliseDataName(path, "soubor_create");
+  if (!IsAbsolutePath(path)) path = DataChain.gameFolder + NormaliseDataName(path, "soubor_create");
   soubor_create_host(f, path);
 }
 

@@ -34,7 +34,7 @@ void unisoubor_load(TUniSoubor& f, std::string_view name, bool fromGamePak) {
   int64_t size = 0;
   PakBuffer data;
   if (fromGamePak) {
-    if (gamePak) data = gamePak->ReadFile(name, size);
+    if (DataChain.gamePak) data = DataChain.gamePak->ReadFile(name, size);
   } else {
     data = DataReadFile(name, size);
   }

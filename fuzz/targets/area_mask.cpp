@@ -23,7 +23,7 @@ int16_t I16(std::span<const uint8_t> in, size_t at) {
 // than the rest of a run); every run leaves it as it was made.
 void UseMap(int32_t shape) {
   static int32_t current = -1;  // the shape of CurrentMap
-  if (shape == current && (shape == 0) == (map::CurrentMap == nullptr)) return;
+  if (shape == current && (shape == 0) == (map::MapModel.CurrentMap == nullptr)) return;
   map::FreeCurrentMap();
   if (shape == 1) map::CreateMap(20, 20);
   if (shape == 2) map::CreateMap(3, 41);
@@ -36,8 +36,8 @@ void Run(std::span<const uint8_t> input) {
     ~Cleanup() {
       map::DeleteAllAreas();
       map::ResetAreas();
-      if (map::CurrentMap == nullptr) return;
-      const map::TMapGrid& g = *map::CurrentMap;
+      if (map::MapModel.CurrentMap == nullptr) return;
+      const map::TMapGrid& g = *map::MapModel.CurrentMap;
       for (int32_t r = g.first_row; r <= g.last_row; ++r) {
         for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
           map::Hex(c, r).selection = 0;
@@ -58,7 +58,7 @@ void Run(std::span<const uint8_t> input) {
   map::ShowOneAreaOnMap(n, true);
   map::ShowAllAreasOnMap();
   map::UpdateAreaRect(n);
-  if (map::CurrentMap == nullptr) return;
+  if (map::MapModel.CurrentMap == nullptr) return;
   const map::TAreaMask& m = *map::AreaAt(n).mask;
   map::SelectionFromAreaMask(m);
   map::ApplyAreaMaskToSelection(m, op);

@@ -14,6 +14,7 @@
 #include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace {
 std::vector<std::unique_ptr<uint16_t[]>> palettes;
 
 void Start() {
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   const char* names[] = {"Terrain", "STree: Old oak", "Vehicle 3"};
   for (int32_t kind = 1; kind <= 3; ++kind) {
     uint16_t* p = graphics::new_palette16();
@@ -70,8 +71,8 @@ graphics::colorrules Written(const graphics::colorrules& rules) {
 void Run(std::span<const uint8_t> input) {
   const graphics::PColorRules rules =
       graphics::parse_color_profile(std::string(input.begin(), input.end()), "colors.txt");
-  graphics::global_color_rules = rules;
-  graphics::mission_color_rules = rules;
+  graphics::GraphicsState.global_color_rules = rules;
+  graphics::GraphicsState.mission_color_rules = rules;
   graphics::reapply_all_colour_profiles();
   graphics::reset_colour_profiles();
 

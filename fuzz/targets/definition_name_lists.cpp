@@ -4,13 +4,14 @@
 #include "fuzz/fuzz_target.h"
 #include "simulation/definitions/definition_files.h"
 #include "simulation/definitions/definitions.h"
+#include "engine/engine_modules.h"
 
 namespace {
 
 void Run(std::span<const uint8_t> input) {
   if (input.empty()) return;
   const std::string_view list = simulation::kNameLists[input[0] % simulation::kNameLists.size()];
-  simulation::reset_definitions();
+  engine::ResetEngineModules();
   simulation::load_name_list_bytes(input.subspan(1), list, "data\\gameinit\\fuzz.wri");
 }
 

@@ -5,11 +5,12 @@
 #include "fuzz/fuzz_target.h"
 #include "simulation/definitions/definition_files.h"
 #include "simulation/definitions/definitions.h"
+#include "engine/engine_modules.h"
 
 namespace {
 
 void Run(std::span<const uint8_t> input) {
-  simulation::reset_definitions();
+  engine::ResetEngineModules();
   simulation::load_definition_text(std::string(input.begin(), input.end()), "data\\gameinit\\fuzz.txt");
 }
 

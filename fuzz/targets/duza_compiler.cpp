@@ -13,6 +13,7 @@
 #include "DUZA/script_runner.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/targets/duza_fuzz_support.h"
+#include "DUZA/script_threads.h"
 
 namespace {
 
@@ -22,13 +23,13 @@ std::string VerifyCompiled() {
   auto add = [&entries](const duza::TDuzaTrigger* t) {
     if (t) entries.push_back(t->entry);
   };
-  add(duza::DuzaScripts.starting.get());
-  add(duza::DuzaScripts.final.get());
-  for (const auto& t : duza::DuzaScripts.triggers) add(t.get());
-  for (const auto& t : duza::DuzaScripts.events) add(t.get());
-  const duza::TDuzaCodeLimits limits{duza::DuzaScripts.globalCount, duza::DuzaScripts.exportCount,
-                                     duza::DuzaScripts.moduleCount,
-                                     static_cast<int32_t>(duza::DuzaCode.strings.size())};
+  add(duza::DuzaMachine.DuzaScripts.starting.get());
+  add(duza::DuzaMachine.DuzaScripts.final.get());
+  for (const auto& t : duza::DuzaMachine.DuzaScripts.triggers) add(t.get());
+  for (const auto& t : duza::DuzaMachine.DuzaScripts.events) add(t.get());
+  const duza::TDuzaCodeLimits limits{
+      duza::DuzaMachine.DuzaScripts.globalCount, duza::DuzaMachine.DuzaScripts.exportCount,
+      duza::DuzaMachine.DuzaScripts.moduleCount, static_cast<int32_t>(duza::DuzaCode.strings.size())};
   return duza::DuzaVerifyCode(duza::DuzaCode.code, limits, entries);
 }
 

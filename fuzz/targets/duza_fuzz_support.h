@@ -24,6 +24,8 @@
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
+#include "engine/engine_modules.h"
 
 namespace fuzz_duza {
 
@@ -31,14 +33,8 @@ namespace fuzz_duza {
 // input never sees another's state.
 inline void ResetScriptState() {
   duza::InitBuiltins();
-  duza::DuzaFreeScriptState();
-  duza::DuzaBuiltinState = duza::TDuzaBuiltinState();
-  duza::DuzaClearTags();
-  duza::DuzaListRangeIgnored = false;
+  engine::ResetEngineModules();
   duza::DuzaErrorReporter = duza::TDuzaErrorReporter();
-  duza::DuzaInstructionBudget = duza::kDefaultInstructionBudget;
-  duza::DuzaScriptTimeOffset = 0;
-  session::current_tick = 0;
   foundation::InitRandomStreams(12345);
 }
 
@@ -75,7 +71,7 @@ inline void RunInstalledScripts(int32_t firstTick, int32_t ticks) {
 inline void Install(const std::vector<uint8_t>& bytes) {
   fuzz_duza::ResetScriptState();
   duza::DuzaLoadCodeBinFromBytes(bytes, "code.bin");
-  duza::DuzaScriptsEnabled = true;
+  duza::DuzaMachine.DuzaScriptsEnabled = true;
   duza::PrepareToRun();
 }
 
@@ -106,7 +102,7 @@ inline Outcome RunStarting(const std::vector<uint8_t>& bytes, int64_t steps) {
     return 7;
   };
   duza::TDuzaThread& t = *duza::DuzaNewThread();
-  duza::DuzaStartThread(t, duza::DuzaScripts.starting.get());
+  duza::DuzaStartThread(t, duza::DuzaMachine.DuzaScripts.starting.get());
   try {
     if (steps < 0) {
       out.count = duza::DuzaExecute(t, kFastBudget, false);
@@ -139,7 +135,7 @@ inline Outcome RunStarting(const std::vector<uint8_t>& bytes, int64_t steps) {
 // differently.
 inline void ExpectFastPathsAgree(const std::vector<uint8_t>& bytes, const char* what) {
   Install(bytes);
-  if (!duza::DuzaScripts.starting) return;
+  if (!duza::DuzaMachine.DuzaScripts.starting) return;
   const Outcome fast = RunStarting(bytes, -1);
   // A run that threw ran less than the fast budget and a loop pass: the exact
   // run is to throw at the same place.

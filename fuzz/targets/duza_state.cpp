@@ -12,6 +12,8 @@
 #include "DUZA/script_state_file.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/targets/duza_fuzz_support.h"
+#include "DUZA/script_threads.h"
+#include "session/synchronised/session_values.h"
 
 namespace {
 
@@ -41,17 +43,17 @@ const std::vector<uint8_t>& MissionCode() {
 // before its state file.
 void InstallMission() {
   fuzz_duza::Install(MissionCode());
-  session::current_tick = 11;
+  session::SessionValues.current_tick = 11;
 }
 
 void Run(std::span<const uint8_t> input) {
   InstallMission();
   duza::LoadDuzaStateLines(duza::SplitLines(std::string(input.begin(), input.end())));
-  duza::DuzaStartingStarted = true;
+  duza::DuzaMachine.DuzaStartingStarted = true;
   const std::vector<std::string> written = duza::DuzaStateLines();
   InstallMission();
   duza::LoadDuzaStateLines(written);
-  duza::DuzaStartingStarted = true;
+  duza::DuzaMachine.DuzaStartingStarted = true;
   if (duza::DuzaStateLines() != written) {
     std::fprintf(stderr, "duza.txt: the state written again reads back differently\n");
     std::abort();
@@ -90,7 +92,7 @@ std::vector<uint8_t> StateAfter(int32_t k, bool deep = false) {
   duza::RaiseDuzaEvent1(23, 77);
   options.ticks = k - 5;
   duza::DuzaRunTicks(options, 5);
-  if (deep) duza::DuzaScripts.exports[5] = DeepList();
+  if (deep) duza::DuzaMachine.DuzaScripts.exports[5] = DeepList();
   std::vector<uint8_t> bytes = Joined(duza::DuzaStateLines());
   fuzz_duza::ResetScriptState();
   return bytes;

@@ -16,13 +16,14 @@
 #include "map/drawers/laser_shots.h"
 #include "map/model/map_grid.h"
 #include "simulation/definitions/def_lookups.h"
+#include "simulation/definitions/definitions.h"
 
 namespace {
 
 // A 20 x 12 map and three explosion definitions, as a loaded game has them.
 void Start() {
-  if (map::CurrentMap == nullptr) map::CreateMap(20, 12);
-  simulation::def_explosions.count = 3;
+  if (map::MapModel.CurrentMap == nullptr) map::CreateMap(20, 12);
+  simulation::Definitions.def_explosions.count = 3;
 }
 
 struct TState {

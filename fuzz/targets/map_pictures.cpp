@@ -16,11 +16,12 @@
 #include "map/model/map_grid.h"
 #include "map/view/water.h"
 #include "test_support/memory_files.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
 void Start() {
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   map::FreeCurrentMap();
   map::CreateMap(1, 1);
 }
@@ -67,7 +68,7 @@ std::vector<fuzz::Seed> Seeds() {
   for (size_t i = 0; i < 256; ++i) water.palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0};
 
   // The ground picture of the map: its pixel bounds' size, 8-bit.
-  const foundation::TRect& b = map::CurrentMap->pixel_bounds;
+  const foundation::TRect& b = map::MapModel.CurrentMap->pixel_bounds;
   graphics::TBitmapImage ground;
   ground.bits = 8;
   ground.width = b.Right - b.Left;

@@ -13,6 +13,7 @@
 #include "graphics/pictures/picture_sets.h"
 #include "graphics/pictures/picture_writer.h"
 #include "graphics/tests/picture_test_support.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ Layers& TheLayers() {
   return layers;
 }
 
-void Start() { graphics::use565 = true; }
+void Start() { graphics::GraphicsState.use565 = true; }
 
 void DrawAll(const TPicSet& set) {
   Layers& l = TheLayers();
@@ -138,18 +139,18 @@ void RoundTrip(const TPicSet& set) {
 }
 
 void Run(std::span<const uint8_t> input) {
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   TPicSet set("fuzz.gmx", true, "");
   if (!set.load_picfile_image("fuzz.gmx", input)) return;
   DrawAll(set);
   RoundTrip(set);
   if (set.type == 'A') {
     // Alpha sets are converted when the layers hold 5-5-5 pixels.
-    graphics::use565 = false;
+    graphics::GraphicsState.use565 = false;
     TPicSet set555("fuzz.gma", true, "");
     const bool loaded = set555.load_picfile_image("fuzz.gma", input);
     if (loaded) DrawAll(set555);
-    graphics::use565 = true;
+    graphics::GraphicsState.use565 = true;
     if (!loaded) std::abort();  // the same bytes loaded a moment ago
   }
 }

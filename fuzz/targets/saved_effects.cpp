@@ -17,6 +17,7 @@
 #include "map/drawers/effect_cells.h"
 #include "map/model/map_grid.h"
 #include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/definitions.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ void Start() {
   // The programs that run every target in one process may have made another map.
   map::FreeCurrentMap();
   map::CreateMap(30, 20);
-  if (simulation::def_buildings.types.size() < 27) simulation::def_buildings.types.resize(27);
-  simulation::def_buildings.types[26].shape.items = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-  simulation::def_buildings.types[4].shape.items = {{0, 0}, {-1, 0}, {0, -1}, {1, 1}, {2, 2}, {-3, 5}};
+  if (simulation::Definitions.def_buildings.types.size() < 27) simulation::Definitions.def_buildings.types.resize(27);
+  simulation::Definitions.def_buildings.types[26].shape.items = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  simulation::Definitions.def_buildings.types[4].shape.items = {{0, 0}, {-1, 0}, {0, -1}, {1, 1}, {2, 2}, {-3, 5}};
   map::InitCraterShapes();
 }
 
@@ -46,7 +47,7 @@ std::vector<map::TLapserRecord> SavedLapsers() {
 }
 
 void CheckCounters() {
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   std::vector<int32_t> expected(static_cast<size_t>(map::kHexRowCells) * (g.last_row + 1), 0);
   for (map::TCrater* c = map::FirstCrater(); c != nullptr; c = map::NextCrater()) {
     for (const simulation::THexOffset& o : c->shape.items)

@@ -16,17 +16,18 @@
 #include "map/model/terrain_sections_file.h"
 #include "map/view/water.h"
 #include "test_support/memory_files.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
 constexpr const char* kFile = "groundbi\\fuzz.gbi";
 
-void Start() { graphics::use565 = true; }
+void Start() { graphics::GraphicsState.use565 = true; }
 
 void Draw() {
   // The view shows the grid from its corner: four sections across, two down.
-  foundation::MapView.x = -map::kSectionWidth;
-  foundation::MapView.y = -96;
+  foundation::GameTables.MapView.x = -map::kSectionWidth;
+  foundation::GameTables.MapView.y = -96;
   graphics::layer16* layer = graphics::create_layer_zbuffer(4 * map::kSectionWidth, 2 * map::kSectionHeight, "fuzz");
   struct Free {
     graphics::layer16*& layer;

@@ -12,6 +12,8 @@
 #include "graphics/pictures/picture_writer.h"
 #include "simulation/definitions/definitions.h"
 #include "test_support/memory_files.h"
+#include "engine/engine_modules.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
@@ -23,24 +25,28 @@ graphics::layer16*& Layer() {
 }
 
 void Start() {
-  graphics::use565 = true;
-  simulation::reset_definitions();
-  simulation::def_max_grounds = 2;
-  simulation::def_grounds.grounds[2].dummy_color = 0x30A060;
+  graphics::GraphicsState.use565 = true;
+  engine::ResetEngineModules();
+  simulation::Definitions.def_max_grounds = 2;
+  simulation::Definitions.def_grounds.grounds[2].dummy_color = 0x30A060;
   Layer() = graphics::create_layer_zbuffer(120, 90, "fuzz");
   graphics::set_hex_fill_layer(Layer());
-  graphics::hex_fill_map.hex_on_map = [](int32_t column, int32_t row) { return (column + 3 * row) % 7 != 0; };
-  graphics::hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
-    const auto& t = graphics::terrain_textures[static_cast<size_t>(1 + (column + row) % 2)];
+  graphics::GraphicsState.hex_fill_map.hex_on_map = [](int32_t column, int32_t row) {
+    return (column + 3 * row) % 7 != 0;
+  };
+  graphics::GraphicsState.hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
+    const auto& t = graphics::GraphicsState.terrain_textures[static_cast<size_t>(1 + (column + row) % 2)];
     const size_t level = static_cast<size_t>(column % 7);
     return level == 0 ? t.tinted_base : t.tinted[level][static_cast<size_t>(row % 6)];
   };
-  graphics::hex_fill_map.node_height = [](int32_t k, int32_t m) { return static_cast<uint8_t>((k * 7 + m) % 40); };
+  graphics::GraphicsState.hex_fill_map.node_height = [](int32_t k, int32_t m) {
+    return static_cast<uint8_t>((k * 7 + m) % 40);
+  };
 }
 
 // The masks as the writer takes them: each stored texture cut back to its picture.
 std::vector<graphics::TextureMaskRecord> Records() {
-  std::vector<int32_t> slots = {graphics::mask_base};
+  std::vector<int32_t> slots = {graphics::GraphicsState.mask_base};
   for (size_t level = 1; level <= 6; ++level)
     for (size_t j = 0; j < 6; ++j) slots.push_back(graphics::masks[level][j]);
   std::vector<graphics::TextureMaskRecord> records;
@@ -64,11 +70,11 @@ void Run(std::span<const uint8_t> input) {
   files.Put(kMaskFile, {input.begin(), input.end()});
   graphics::load_terrain_textures();
   graphics::clear_layer_zbuffer(Layer(), 0);
-  foundation::MapView.x = 0;
-  foundation::MapView.y = 0;
+  foundation::GameTables.MapView.x = 0;
+  foundation::GameTables.MapView.y = 0;
   graphics::fill_hex_textures(graphics::TRect{0, 0, 120, 90});
-  foundation::MapView.x = -37;
-  foundation::MapView.y = 1000;
+  foundation::GameTables.MapView.x = -37;
+  foundation::GameTables.MapView.y = 1000;
   graphics::fill_hex_textures(graphics::TRect{0, 0, 120, 90});
 
   const std::vector<graphics::TextureMaskRecord> records = Records();

@@ -9,6 +9,8 @@
 #include "graphics/pictures/picture_writer.h"
 #include "simulation/definitions/definitions.h"
 #include "test_support/memory_files.h"
+#include "engine/engine_modules.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
@@ -33,27 +35,30 @@ graphics::TNamedTexturePicture Named(const std::string& name, uint16_t w, uint16
 }
 
 void Start() {
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   static test_support::MemoryFiles files;  // the masks, for the whole process
   std::vector<graphics::TextureMaskRecord> masks(37, {2, 2, {1, 0, 0, 1}});
   files.Put("textures\\dummy.dat", graphics::WriteTextureMasks(masks));
-  graphics::named_texture_pictures = {Named("Grass", 5, 4), Named("rock", 3, 7), Named("empty", 0, 3)};
-  for (int j = 0; j < 6; ++j) graphics::named_texture_pictures.push_back(Named("sand" + std::to_string(j), 4, 4 + j));
+  graphics::GraphicsState.named_texture_pictures = {Named("Grass", 5, 4), Named("rock", 3, 7), Named("empty", 0, 3)};
+  for (int j = 0; j < 6; ++j)
+    graphics::GraphicsState.named_texture_pictures.push_back(Named("sand" + std::to_string(j), 4, 4 + j));
   Layer() = graphics::create_layer_zbuffer(120, 90, "fuzz");
   graphics::set_hex_fill_layer(Layer());
-  graphics::hex_fill_map.hex_on_map = [](int32_t, int32_t) { return true; };
-  graphics::hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
-    const auto& t = graphics::terrain_textures[1];
+  graphics::GraphicsState.hex_fill_map.hex_on_map = [](int32_t, int32_t) { return true; };
+  graphics::GraphicsState.hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
+    const auto& t = graphics::GraphicsState.terrain_textures[1];
     const size_t level = static_cast<size_t>(column % 4);
     return level == 0 ? t.base : t.levels[level][static_cast<size_t>(row % 6)];
   };
-  graphics::hex_fill_map.node_height = [](int32_t k, int32_t m) { return static_cast<uint8_t>((k * 5 + m) % 30); };
+  graphics::GraphicsState.hex_fill_map.node_height = [](int32_t k, int32_t m) {
+    return static_cast<uint8_t>((k * 5 + m) % 30);
+  };
 }
 
 void Run(std::span<const uint8_t> input) {
-  simulation::reset_definitions();
-  simulation::def_max_grounds = 1;
-  simulation::def_grounds.grounds[1].texture_program.assign(input.begin(), input.end());
+  engine::ResetEngineModules();
+  simulation::Definitions.def_max_grounds = 1;
+  simulation::Definitions.def_grounds.grounds[1].texture_program.assign(input.begin(), input.end());
   graphics::load_terrain_textures();
   graphics::clear_layer_zbuffer(Layer(), 0);
   graphics::fill_hex_textures(graphics::TRect{0, 0, 120, 90});

@@ -14,6 +14,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/tga_pictures.h"
 #include "test_support/fixture_writers.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
@@ -43,19 +44,19 @@ void RoundTrip(std::span<const uint8_t> input, const graphics::TgaPicture& pic) 
 }
 
 void Run(std::span<const uint8_t> input) {
-  graphics::use565 = false;
+  graphics::GraphicsState.use565 = false;
   graphics::DecodeTga(input, "fuzz.tga", false, false);
   const graphics::TgaPicture pic = graphics::DecodeTga(input, "fuzz.tga", true, true);
   RoundTrip(input, pic);
-  graphics::use565 = true;
-  foundation::gamePak = foundation::TPak::FromBytes(
+  graphics::GraphicsState.use565 = true;
+  foundation::DataChain.gamePak = foundation::TPak::FromBytes(
       "GamePak", test_support::ArchiveImage({{"Interface\\fuzz.tga", foundation::kPakStored, {input.begin(), input.end()}}}),
       "\\fuzz\\data1");
   struct Cleanup {
     graphics::layer16* layer = nullptr;
     ~Cleanup() {
       graphics::free_layer(layer);
-      foundation::gamePak.reset();
+      foundation::DataChain.gamePak.reset();
     }
   } cleanup;
   cleanup.layer = graphics::load_tga_layer("fuzz.tga");

@@ -5,6 +5,8 @@
 #include "foundation/errors.h"
 #include "fuzz/targets/interface_definitions.h"
 #include "toolkit/ui_colours.h"
+#include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace {
 
@@ -16,8 +18,8 @@ bool Same(const toolkit::TColorParam& a, const toolkit::TColorParam& b) {
 
 std::vector<toolkit::TNamedColour> Named() {
   std::vector<toolkit::TNamedColour> named;
-  for (int i = 0; i < graphics::UIColorTable.Count(); ++i)
-    named.push_back({graphics::UIColorTable.Name(i), graphics::UIColorTable.Get(i)});
+  for (int i = 0; i < graphics::DisplayState.UIColorTable.Count(); ++i)
+    named.push_back({graphics::DisplayState.UIColorTable.Name(i), graphics::DisplayState.UIColorTable.Get(i)});
   return named;
 }
 
@@ -28,13 +30,14 @@ void Run(std::span<const uint8_t> input) {
   } catch (const foundation::EQuelError&) {
     // What was read before the damage stays and goes round too.
   }
-  const std::array<toolkit::TColorParam, 256> numbered = toolkit::UIColorNumbers;
+  const std::array<toolkit::TColorParam, 256> numbered = toolkit::ToolkitState.UIColorNumbers;
   const std::vector<toolkit::TNamedColour> named = Named();
   const std::string written = toolkit::UIColorsText();
   toolkit::ClearUIColors();
   fuzz::ReadsBack(kTarget, [&] { toolkit::LoadUIColorsFromText(written, "UIColors.txt (written)"); });
   for (size_t i = 0; i < numbered.size(); ++i)
-    if (!Same(toolkit::UIColorNumbers[i], numbered[i])) fuzz::RoundTripFails(kTarget, "a numbered colour read back differently");
+    if (!Same(toolkit::ToolkitState.UIColorNumbers[i], numbered[i]))
+      fuzz::RoundTripFails(kTarget, "a numbered colour read back differently");
   const std::vector<toolkit::TNamedColour> again = Named();
   if (again.size() != named.size()) fuzz::RoundTripFails(kTarget, "the named colours read back as another count");
   for (size_t i = 0; i < named.size(); ++i)

@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "fuzz/targets/interface_definitions.h"
 #include "toolkit/interface_templates.h"
+#include "toolkit/desktop.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ void Run(std::span<const uint8_t> input) {
   } catch (const foundation::EQuelError&) {
     // The looks before the damage stay in the list and go round too.
   }
-  const std::vector<toolkit::TCompLook> first = toolkit::UIComponents;
+  const std::vector<toolkit::TCompLook> first = toolkit::ToolkitState.UIComponents;
   const std::string written = toolkit::WriteUIComponents(first);
   fuzz::ReadsBack(kTarget, [&] { toolkit::LoadUIComponentsFromText(written, "UICompAmer.txt (written)"); });
-  const std::vector<toolkit::TCompLook>& again = toolkit::UIComponents;
+  const std::vector<toolkit::TCompLook>& again = toolkit::ToolkitState.UIComponents;
   if (again.size() != first.size()) fuzz::RoundTripFails(kTarget, "the looks read back as another count");
   for (size_t i = 0; i < first.size(); ++i)
     if (!Same(again[i], first[i])) fuzz::RoundTripFails(kTarget, "a look read back differently");

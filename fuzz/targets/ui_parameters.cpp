@@ -6,6 +6,7 @@
 #include "foundation/errors.h"
 #include "fuzz/targets/interface_definitions.h"
 #include "toolkit/interface_parameters.h"
+#include "toolkit/desktop.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void Run(std::span<const uint8_t> input) {
   }
   std::vector<toolkit::TUIParameterLines> lines;
   std::vector<std::pair<const toolkit::TUILayout*, toolkit::TUILayout>> kept;
-  for (const toolkit::TUIParameterEntry& p : toolkit::UIParameters) {
+  for (const toolkit::TUIParameterEntry& p : toolkit::ToolkitState.UIParameters) {
     toolkit::TUIParameterLines& l = lines.emplace_back(toolkit::TUIParameterLines{p.name, {}});
     for (size_t type = 0; type < p.layout->Entries.size(); ++type)
       l.lines.emplace_back(static_cast<int32_t>(type), p.layout->Entries[type]);
@@ -28,9 +29,10 @@ void Run(std::span<const uint8_t> input) {
   }
   const std::string written = toolkit::WriteUIParameters(lines);
   fuzz::ReadsBack(kTarget, [&] { toolkit::LoadUIParametersFromText(written, "ui.txt (written)"); });
-  if (toolkit::UIParameters.size() != kept.size()) fuzz::RoundTripFails(kTarget, "the reload added parameters");
+  if (toolkit::ToolkitState.UIParameters.size() != kept.size())
+    fuzz::RoundTripFails(kTarget, "the reload added parameters");
   for (size_t i = 0; i < kept.size(); ++i) {
-    const toolkit::TUIParameterEntry& p = toolkit::UIParameters[i];
+    const toolkit::TUIParameterEntry& p = toolkit::ToolkitState.UIParameters[i];
     if (p.name != lines[i].name) fuzz::RoundTripFails(kTarget, "a name read back differently");
     if (p.layout.get() != kept[i].first) fuzz::RoundTripFails(kTarget, "the reload moved a record");
     if (p.layout->Entries != kept[i].second.Entries) fuzz::RoundTripFails(kTarget, "entries read back differently");

@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "fuzz/targets/interface_definitions.h"
 #include "toolkit/interface_templates.h"
+#include "toolkit/desktop.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ void Run(std::span<const uint8_t> input) {
   } catch (const foundation::EQuelError&) {
     // The sizes before the damage stay in the list and go round too.
   }
-  const std::vector<toolkit::TUISizeEntry> first = toolkit::UISizes;
+  const std::vector<toolkit::TUISizeEntry> first = toolkit::ToolkitState.UISizes;
   const std::string written = toolkit::WriteUISizes(first);
   fuzz::ReadsBack(kTarget, [&] { toolkit::LoadUISizesFromText(written, "sizes.txt (written)"); });
-  const std::vector<toolkit::TUISizeEntry>& again = toolkit::UISizes;
+  const std::vector<toolkit::TUISizeEntry>& again = toolkit::ToolkitState.UISizes;
   if (again.size() != first.size()) fuzz::RoundTripFails(kTarget, "the sizes read back as another count");
   for (size_t i = 0; i < first.size(); ++i)
     if (again[i].name != first[i].name || again[i].size != first[i].size)

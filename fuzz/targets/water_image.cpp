@@ -17,13 +17,15 @@
 #include "map/view/water.h"
 #include "map/model/wave_paths.h"
 #include "test_support/memory_files.h"
+#include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace {
 
 constexpr const char* kFile = "maps\\fuzz.wi";
 
 void Start() {
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   map::FreeCurrentMap();
   map::CreateMap(40, 30);
   // Wave set 0: six 9 x 5 pictures of type E.
@@ -49,9 +51,9 @@ bool Same(const map::TWaterImage& a, const map::TWaterImage& b) {
 
 void Animate() {
   foundation::InitRandomStreams(7);
-  map::WaveSettings.count = 6;
-  foundation::MapView.x = 0;
-  foundation::MapView.y = 0;
+  map::MapViewData.WaveSettings.count = 6;
+  foundation::GameTables.MapView.x = 0;
+  foundation::GameTables.MapView.y = 0;
   graphics::layer16* layer = graphics::create_layer_zbuffer(160, 120, "fuzz");
   struct Free {
     graphics::layer16*& layer;
@@ -60,8 +62,8 @@ void Animate() {
   graphics::clear_layer_zbuffer(layer, 0x8000 | 32);
   for (int tick = 0; tick < 40; ++tick) {
     map::StepWaves();
-    map::SeeAll = tick & 1;
-    for (int32_t slot = 1; slot <= map::WaveAnimCount; ++slot) map::DrawWaveAnim(slot, layer, 1);
+    map::MapViewData.SeeAll = tick & 1;
+    for (int32_t slot = 1; slot <= map::MapViewData.WaveAnimCount; ++slot) map::DrawWaveAnim(slot, layer, 1);
   }
 }
 
@@ -78,8 +80,8 @@ void Run(std::span<const uint8_t> input) {
       map::FreeWaterMap();
       map::ClearWaves();
       map::StopWaveAnims();
-      map::WaveSettings = map::TWaveSettings{};
-      map::SeeAll = 0;
+      map::MapViewData.WaveSettings = map::TWaveSettings{};
+      map::MapViewData.SeeAll = 0;
     }
   } cleanup;
   map::LoadWaterImage(kFile);

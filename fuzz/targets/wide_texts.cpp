@@ -22,11 +22,12 @@ void Run(std::span<const uint8_t> input) {
   struct Cleanup {
     ~Cleanup() { foundation::ResetLanguageTexts(); }
   } cleanup;
-  foundation::LoadLangTableBytes(foundation::langTable, input);
-  foundation::LoadLangTableBytes(foundation::langTableEngGame, input.size() > 2 ? input.subspan(2) : input);
+  foundation::LoadLangTableBytes(foundation::LanguageTexts.langTable, input);
+  foundation::LoadLangTableBytes(foundation::LanguageTexts.langTableEngGame,
+                                 input.size() > 2 ? input.subspan(2) : input);
   const std::vector<foundation::TextArg> args = {int64_t{-42}, std::string("eight"), std::u16string(u"wide")};
-  for (size_t k = 0; k < foundation::langTable.items.size() && k < kMaxLookups; ++k) {
-    const int32_t number = foundation::langTable.items[k].number;
+  for (size_t k = 0; k < foundation::LanguageTexts.langTable.items.size() && k < kMaxLookups; ++k) {
+    const int32_t number = foundation::LanguageTexts.langTable.items[k].number;
     foundation::GetText(number + 1);
     // Placeholders that do not fit the arguments are refused; the rest still runs.
     try {

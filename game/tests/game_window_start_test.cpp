@@ -7,6 +7,7 @@
 #include "foundation/settings_files.h"
 #include "graphics/opengl/game_window.h"
 #include "toolkit/screen_modes.h"
+#include "toolkit/desktop.h"
 
 namespace game {
 namespace {
@@ -27,11 +28,11 @@ TEST(GameResolution, DisplayModesCountFrom1024x768WithoutRepeats) {
 
 TEST(GameResolution, TheGameModeBecomesTheVirtualScreen) {
   ChooseGameResolution();  // no registry tree: the default choice 1
-  EXPECT_EQ(toolkit::ScreenModes[3].width, 1024);
-  EXPECT_EQ(toolkit::ScreenModes[2].height, 768);
-  EXPECT_EQ(graphics::VirtualScreenWidth, 1024);
-  EXPECT_EQ(graphics::VirtualScreenHeight, 768);
-  EXPECT_EQ(toolkit::ScreenModes[1].width, 800) << "the menu mode keeps its size";
+  EXPECT_EQ(toolkit::ToolkitState.ScreenModes[3].width, 1024);
+  EXPECT_EQ(toolkit::ToolkitState.ScreenModes[2].height, 768);
+  EXPECT_EQ(graphics::DisplayState.VirtualScreenWidth, 1024);
+  EXPECT_EQ(graphics::DisplayState.VirtualScreenHeight, 768);
+  EXPECT_EQ(toolkit::ToolkitState.ScreenModes[1].width, 800) << "the menu mode keeps its size";
   toolkit::ResetScreenModes();
   graphics::ResetGameWindow();
 }
@@ -40,21 +41,21 @@ TEST(GameDisplaySettings, QuelIniDecidesWindowAndStatisticsLine) {
   foundation::ResetIniSettings();
   foundation::IniSettings.SingleResolution = true;
   ReadDisplaySettings();
-  EXPECT_FALSE(graphics::DisplaySettings.windowed);
-  EXPECT_TRUE(graphics::DisplaySettings.displayChange);
-  EXPECT_TRUE(graphics::DisplaySettings.singleResolution);
-  EXPECT_TRUE(graphics::DisplaySettings.vsyncOff);
-  EXPECT_TRUE(graphics::DisplaySettings.statusLineHidden);
+  EXPECT_FALSE(graphics::DisplayState.DisplaySettings.windowed);
+  EXPECT_TRUE(graphics::DisplayState.DisplaySettings.displayChange);
+  EXPECT_TRUE(graphics::DisplayState.DisplaySettings.singleResolution);
+  EXPECT_TRUE(graphics::DisplayState.DisplaySettings.vsyncOff);
+  EXPECT_TRUE(graphics::DisplayState.DisplaySettings.statusLineHidden);
 
   foundation::IniSettings.Windowed = true;
   foundation::IniSettings.VSyncOff = false;
   foundation::IniSettings.EnableFPSCounter = true;
   ReadDisplaySettings();
-  EXPECT_TRUE(graphics::DisplaySettings.windowed);
-  EXPECT_FALSE(graphics::DisplaySettings.displayChange);
-  EXPECT_FALSE(graphics::DisplaySettings.singleResolution) << "a window has no single-resolution display";
-  EXPECT_FALSE(graphics::DisplaySettings.vsyncOff);
-  EXPECT_FALSE(graphics::DisplaySettings.statusLineHidden);
+  EXPECT_TRUE(graphics::DisplayState.DisplaySettings.windowed);
+  EXPECT_FALSE(graphics::DisplayState.DisplaySettings.displayChange);
+  EXPECT_FALSE(graphics::DisplayState.DisplaySettings.singleResolution) << "a window has no single-resolution display";
+  EXPECT_FALSE(graphics::DisplayState.DisplaySettings.vsyncOff);
+  EXPECT_FALSE(graphics::DisplayState.DisplaySettings.statusLineHidden);
   foundation::ResetIniSettings();
   graphics::ResetGameWindow();
 }

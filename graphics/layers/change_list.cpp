@@ -5,6 +5,7 @@
 
 #include "foundation/game_tables.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
@@ -89,8 +90,6 @@ void ClearGathered() {
 }
 
 }  // namespace
-
-bool change_bounds_changed = false;
 
 // --- Change list --------------------------------------------------------------------
 
@@ -205,8 +204,8 @@ void cliplist_reset(int32_t width, int32_t height) {
 }
 
 void cliplist_sync_view() {
-  viewport.Right = foundation::MapView.width;
-  viewport.Bottom = foundation::MapView.height;
+  viewport.Right = foundation::GameTables.MapView.width;
+  viewport.Bottom = foundation::GameTables.MapView.height;
 }
 
 void cliplist_add(const TRect& rect) {
@@ -236,20 +235,20 @@ int32_t cliplist_count() { return clip_count; }
 // --- Change bounds ------------------------------------------------------------------
 
 void add_change_bounds(const TRect& rect) {
-  bounds = change_bounds_changed ? RectUnion(bounds, rect) : rect;
-  change_bounds_changed = true;
+  bounds = GraphicsState.change_bounds_changed ? RectUnion(bounds, rect) : rect;
+  GraphicsState.change_bounds_changed = true;
 }
 
 void reset_change_bounds() {
-  bounds = TRect{0, 0, foundation::MapView.width - 1, foundation::MapView.height - 1};
-  change_bounds_changed = false;
+  bounds = TRect{0, 0, foundation::GameTables.MapView.width - 1, foundation::GameTables.MapView.height - 1};
+  GraphicsState.change_bounds_changed = false;
 }
 
 void clamp_change_bounds() {
   bounds.Left = std::max(bounds.Left, 0);
   bounds.Top = std::max(bounds.Top, 0);
-  bounds.Right = std::min<int32_t>(bounds.Right, foundation::MapView.width - 1);
-  bounds.Bottom = std::min<int32_t>(bounds.Bottom, foundation::MapView.height - 1);
+  bounds.Right = std::min<int32_t>(bounds.Right, foundation::GameTables.MapView.width - 1);
+  bounds.Bottom = std::min<int32_t>(bounds.Bottom, foundation::GameTables.MapView.height - 1);
 }
 
 const TRect& change_bounds() { return bounds; }

@@ -64,7 +64,5 @@ void add_change_bounds(const TRect& rect);
 void reset_change_bounds();
 void clamp_change_bounds();
 const TRect& change_bounds();
-// Set by add_change_bounds, shared with the game window.
-extern bool change_bounds_changed;
 
 }  // namespace graphics

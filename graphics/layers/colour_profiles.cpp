@@ -13,11 +13,9 @@
 #include "graphics/layers/palette_registry.h"
 #include "graphics/pictures/picture_sets.h"
 #include "platform/host_paths.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
-
-PColorRules global_color_rules;
-PColorRules mission_color_rules;
 
 namespace {
 
@@ -284,7 +282,7 @@ void WriteColorProfile(foundation::tsoubor& f, const colorrules* rules) {
 
 void load_color_profiles(std::string_view file_name, bool reload_global, bool keep_mission) {
   if (reload_global) {
-    global_color_rules = load_color_profile_file(kGlobalColorProfile);
+    GraphicsState.global_color_rules = load_color_profile_file(kGlobalColorProfile);
     last_profile_file.clear();
     profile_cache.clear();
   }
@@ -296,21 +294,21 @@ void load_color_profiles(std::string_view file_name, bool reload_global, bool ke
     last_profile_file = std::string(file_name);
     profile_cache.emplace(std::string(file_name), rules);
   }
-  if (!keep_mission) mission_color_rules = rules;
+  if (!keep_mission) GraphicsState.mission_color_rules = rules;
 }
 
 void cache_color_profile(std::string_view file_name) { load_color_profiles(file_name, false, true); }
 
 void free_color_rules(PColorRules& rules) { rules.reset(); }
 
-void free_global_color_rules() { global_color_rules.reset(); }
+void free_global_color_rules() { GraphicsState.global_color_rules.reset(); }
 
 PColorRules copy_color_rules(const PColorRules& rules) {
   return rules ? std::make_shared<colorrules>(*rules) : nullptr;
 }
 
 void save_mission_color_profile(std::string_view mission) {
-  if (!mission_color_rules) return;
+  if (!GraphicsState.mission_color_rules) return;
   if (!foundation::IsPlainComponent(mission)) {
     throw foundation::EBadName("Bad mission name for its colour profile: " + std::string(mission));
   }
@@ -320,7 +318,7 @@ void save_mission_color_profile(std::string_view mission) {
   // A folder pak gives a host path ('\' first); a name only inside an archive, or
   // in none, is written under the program folder.
   if (path.empty() || path[0] != '\\') path = platform::ProgramFolderEngine() + name;
-  SaveColorProfile(mission_color_rules.get(), path);
+  SaveColorProfile(GraphicsState.mission_color_rules.get(), path);
 }
 
 std::string IntToHex6(int64_t value) { return foundation::IntToHex(static_cast<uint64_t>(value), 6); }
@@ -330,14 +328,14 @@ void tcolorcom_copy(const tcolorcom& source, tcolorcom& destination) { destinati
 void tcolorcom_swap(tcolorcom& a, tcolorcom& b) { std::swap(a, b); }
 
 void apply_colour_profiles(RegisteredPalette& entry) {
-  ApplyRules(global_color_rules.get(), entry);
-  ApplyRules(mission_color_rules.get(), entry);
+  ApplyRules(GraphicsState.global_color_rules.get(), entry);
+  ApplyRules(GraphicsState.mission_color_rules.get(), entry);
   make_fog_palette(entry.palette);
 }
 
 void reset_colour_profiles() {
-  global_color_rules.reset();
-  mission_color_rules.reset();
+  GraphicsState.global_color_rules.reset();
+  GraphicsState.mission_color_rules.reset();
   profile_cache.clear();
   last_profile_file.clear();
 }

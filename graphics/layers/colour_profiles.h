@@ -72,8 +72,6 @@ using PColorRules = std::shared_ptr<colorrules>;
 
 inline constexpr std::string_view kGlobalColorProfile = "data\\GlobalColorProfile\\colors.txt";
 
-extern PColorRules global_color_rules;
-extern PColorRules mission_color_rules;
 
 // The profile words of the palette kinds 1..10 ("terrain" .. "crate"); "" otherwise.
 std::string_view colour_kind_word(int32_t kind);

@@ -9,6 +9,7 @@
 #include "foundation/pascal.h"
 #include "foundation/reg_tree.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
@@ -22,7 +23,7 @@ uint16_t Pack555(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
 }
 
-uint16_t RGBTo16(uint8_t r, uint8_t g, uint8_t b) { return use565 ? Pack565(r, g, b) : Pack555(r, g, b); }
+uint16_t RGBTo16(uint8_t r, uint8_t g, uint8_t b) { return GraphicsState.use565 ? Pack565(r, g, b) : Pack555(r, g, b); }
 
 RGB8 Unpack565(uint16_t c) {
   return RGB8{static_cast<uint8_t>((c >> 11) << 3), static_cast<uint8_t>(((c >> 5) & 63) << 2),
@@ -36,7 +37,7 @@ RGB8 Unpack555(uint16_t c) {
 }
 
 RGB8 Unpack16(uint16_t c) {
-  if (use565) return Unpack565(c);
+  if (GraphicsState.use565) return Unpack565(c);
   const uint32_t r = static_cast<uint32_t>(c >> 10) << 3;
   return RGB8{static_cast<uint8_t>(std::min<uint32_t>(r, 255)),
               static_cast<uint8_t>(((c >> 5) & 31) << 3), static_cast<uint8_t>((c & 31) << 3)};
@@ -44,7 +45,7 @@ RGB8 Unpack16(uint16_t c) {
 
 uint16_t ColorRefTo16(uint32_t c) {
   const uint32_t red = (c >> 3) & 31, blue = (c >> 19) & 31;
-  if (use565) return static_cast<uint16_t>(red << 11 | ((c >> 10) & 63) << 5 | blue);
+  if (GraphicsState.use565) return static_cast<uint16_t>(red << 11 | ((c >> 10) & 63) << 5 | blue);
   return static_cast<uint16_t>(red << 10 | ((c >> 11) & 31) << 5 | blue);
 }
 
@@ -208,7 +209,7 @@ void BuildSoftwareGammaFrom(int32_t gamma, int32_t type) {
 
 void BuildSoftwareGamma() {
   int32_t gamma = 100, type = 0;
-  if (const auto& tree = foundation::ProfileRegTree) {
+  if (const auto& tree = foundation::GameTables.ProfileRegTree) {
     gamma = tree->ReadInteger("Software gamma", 100);
     type = tree->ReadInteger("Software gamma type", 0);
   }
@@ -231,7 +232,7 @@ struct ChannelMasks {
 };
 
 ChannelMasks Masks() {
-  return use565 ? ChannelMasks{0xF800, 0x07E0, 0x001F} : ChannelMasks{0x7C00, 0x03E0, 0x001F};
+  return GraphicsState.use565 ? ChannelMasks{0xF800, 0x07E0, 0x001F} : ChannelMasks{0x7C00, 0x03E0, 0x001F};
 }
 
 // Averages the a x a block at (sx, sy) of the source: channel sums masked in place,

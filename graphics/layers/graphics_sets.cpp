@@ -18,6 +18,8 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_links.h"
+#include "foundation/process_helpers.h"
+#include "simulation/definitions/simulation_definitions_hooks.h"
 
 namespace graphics {
 
@@ -43,7 +45,7 @@ foundation::GlobalOwner<TGraphicsSets> setsOwner;
 
 TGraphicsSets& MakeSets() {
   setsOwner = std::make_unique<TGraphicsSets>();
-  setsOwner->buildings.resize(static_cast<size_t>(simulation::building_type_count) + 1);
+  setsOwner->buildings.resize(static_cast<size_t>(simulation::Definitions.building_type_count) + 1);
   return *setsOwner;
 }
 
@@ -75,7 +77,7 @@ void NeedPersonSet(TGrSlot& slot, const std::string& name, int32_t nation, int32
 
 // A weapon's own set; the companion weapons load through the caller.
 void NeedWeaponSet(int32_t weapon) {
-  const simulation::tdefweapon& def = simulation::def_vehicles.weapons[Index(weapon, 1, 200)];
+  const simulation::tdefweapon& def = simulation::Definitions.def_vehicles.weapons[Index(weapon, 1, 200)];
   if (def.symbol.empty()) return;
   TGrSlot& slot = gr.weapons[static_cast<size_t>(weapon)];
   if (need_gmz_set("vehicles\\" + def.symbol, slot.set, slot.palette, false)) {
@@ -326,13 +328,13 @@ void reset_building_picture_slots(int32_t count) {
 }
 
 void InitGraphicsSets() {
-  simulation::BuildingSlotsResetHook = reset_building_picture_slots;
+  simulation::SimulationDefinitionsHooks.building_slots_reset = reset_building_picture_slots;
   simulation::FlagPaletteHooks = {graphics::priprav_paletu_pro_vlajku, graphics::uvolni_paletu_vlajky};
   simulation::reset_building_tables();
 }
 
 void DoneGraphicsSets() {
-  simulation::BuildingSlotsResetHook = nullptr;
+  simulation::SimulationDefinitionsHooks.building_slots_reset = nullptr;
   simulation::FlagPaletteHooks = {};
 }
 
@@ -405,16 +407,16 @@ void load_misc_sets() {
 void load_fires() {
   FreeSlots(gr.fires);
   for (size_t k = 1; k <= 10; ++k) {
-    const std::string& name = simulation::def_vehicles.fire_symbols[k];
+    const std::string& name = simulation::Definitions.def_vehicles.fire_symbols[k];
     if (!name.empty()) load_gmz_set("efects\\fires\\" + name, gr.fires[k].set, gr.fires[k].palette, false);
   }
 }
 
 void load_explosions() {
   FreeExplosions();
-  const int32_t count = std::min(simulation::def_explosions.count, 50);
+  const int32_t count = std::min(simulation::Definitions.def_explosions.count, 50);
   for (int32_t k = 1; k <= count; ++k) {
-    const std::string& name = simulation::def_explosions.entries[static_cast<size_t>(k)].name;
+    const std::string& name = simulation::Definitions.def_explosions.entries[static_cast<size_t>(k)].name;
     TGrSlot& slot = gr.explosions[static_cast<size_t>(k)];
     if (!name.empty()) load_gmz_set("efects\\explosions\\" + name, slot.set, slot.palette, false);
   }
@@ -463,8 +465,8 @@ void load_selection_marks() {
 
 void load_grass_sets() {
   FreeGrass();
-  for (int32_t t = 1; t <= std::min(simulation::def_max_grass, 10); ++t) {
-    const simulation::tdefgrasstype& type = simulation::def_grass.types[static_cast<size_t>(t)];
+  for (int32_t t = 1; t <= std::min(simulation::Definitions.def_max_grass, 10); ++t) {
+    const simulation::tdefgrasstype& type = simulation::Definitions.def_grass.types[static_cast<size_t>(t)];
     const std::string display = simulation::definition_display_name(type.name);
     for (int32_t k = 1; k <= std::min<int32_t>(type.untrampled_count, 16); ++k) {
       const std::string& kind = type.untrampled[static_cast<size_t>(k)];
@@ -494,7 +496,7 @@ void load_all_graphics() {
   load_misc_sets();
   load_fires();
   load_explosions();
-  if (foundation::isEditorProgram) load_terrain_textures();
+  if (foundation::ProcessState.isEditorProgram) load_terrain_textures();
   load_projectiles();
   load_cursors();
   load_logos();
@@ -525,7 +527,7 @@ void priprav_grafiku_cloveka(simulation::TQMHuman* person) {
   const int32_t n = person->nation, c = person->class_, s = person->sex;
   QUEL_ASSERT(s == 1 || s == 2, "nezname pohlavi jednotky pri priprave hlav pro clovicka", kUnit);
   TPeopleSlot& slot = gr.people[Index(n, 0, 3)][Index(c, 1, 99)][static_cast<size_t>(s)];
-  const simulation::tdefclass& def = simulation::def_people.classes[static_cast<size_t>(c)];
+  const simulation::tdefclass& def = simulation::Definitions.def_people.classes[static_cast<size_t>(c)];
   const std::string& name = def.symbols[static_cast<size_t>(n)][static_cast<size_t>(s)];
   NeedPersonSet(slot.body, name, n, c, s);
   if (!name.empty()) NeedPersonSet(slot.fall, name + "-fal", n, c, s);
@@ -547,7 +549,7 @@ void priprav_grafiku_cloveka(simulation::TQMHuman* person) {
 void priprav_grafiku_mrtvoly(simulation::TCorpse* corpse) {
   if (corpse->chassis != 0) {
     const int32_t ch = Checked(corpse->chassis, 1, 100);
-    const std::string& symbol = simulation::def_vehicles.chassis[static_cast<size_t>(ch)].symbol;
+    const std::string& symbol = simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(ch)].symbol;
     TGrSlot& slot = gr.chassis[static_cast<size_t>(ch)];
     if (!symbol.empty() && need_gmz_gms_set("vehicles\\p-" + symbol, slot.set, slot.palette, slot.shadow)) {
       Register(slot.palette, 7, ch, symbol, 1);
@@ -556,8 +558,8 @@ void priprav_grafiku_mrtvoly(simulation::TCorpse* corpse) {
   }
   const int32_t n = corpse->nation, c = corpse->class_, s = corpse->sex;
   TPeopleSlot& slot = gr.people[Index(n, 0, 3)][Index(c, 1, 99)][Index(s, 1, 2)];
-  const std::string& name =
-      simulation::def_people.classes[static_cast<size_t>(c)].symbols[static_cast<size_t>(n)][static_cast<size_t>(s)];
+  const std::string& name = simulation::Definitions.def_people.classes[static_cast<size_t>(c)]
+                                .symbols[static_cast<size_t>(n)][static_cast<size_t>(s)];
   if (!name.empty()) NeedPersonSet(slot.fall, name + "-fal", n, c, s);
 }
 
@@ -639,7 +641,7 @@ void priprav_grafiku_efektu_budovy(int32_t type, int32_t nation, int32_t effect_
     const std::string name = names.folder + "a-" + names.picture + "_" + foundation::IntToStr(effect) + names.suffix;
     if (need_gmz_set(name, anim.set, anim.palette, false)) Register(anim.palette, 8, type, def.symbol, 1);
   } else if (effect_number >= 0 && effect_number <= 300) {
-    const std::string& name = simulation::def_buildings.efects[static_cast<size_t>(effect_number)].name;
+    const std::string& name = simulation::Definitions.def_buildings.efects[static_cast<size_t>(effect_number)].name;
     TGrSlot& efect = gr.building_efects[static_cast<size_t>(effect_number)];
     if (!name.empty()) {
       need_gmz_set(foundation::NormaliseDataName("buildings\\efects\\" + name, "building effect"), efect.set,
@@ -649,10 +651,10 @@ void priprav_grafiku_efektu_budovy(int32_t type, int32_t nation, int32_t effect_
 }
 
 void priprav_grafiku_prostredi(int32_t kind) {
-  const simulation::tdefenviroment& def = simulation::def_enviroments.types[Index(kind, 1, 100)];
+  const simulation::tdefenviroment& def = simulation::Definitions.def_enviroments.types[Index(kind, 1, 100)];
   const bool tree = def.env_type == 2, boulder = def.env_type == 3 || def.env_type == 4;
   if (!tree && !boulder) return;
-  const std::string& set_name = simulation::def_enviroments.set_names[Index(def.set, 1, 100)];
+  const std::string& set_name = simulation::Definitions.def_enviroments.set_names[Index(def.set, 1, 100)];
   TGrSlot& slot = gr.enviroment[static_cast<size_t>(kind)];
   const std::string name = foundation::NormaliseDataName("enviroment\\" + set_name + "-" + def.name, "environment pictures");
   if (need_gmz_gms_set(name, slot.set, slot.palette, slot.shadow)) {
@@ -664,7 +666,7 @@ void priprav_grafiku_prostredi(int32_t kind) {
 void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
   if (vehicle->chassis == 0) vehicle->chassis = 1;
   const int32_t ch = Checked(vehicle->chassis, 1, 100);
-  const simulation::tdefchassis& chassis = simulation::def_vehicles.chassis[static_cast<size_t>(ch)];
+  const simulation::tdefchassis& chassis = simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(ch)];
   TGrSlot& body = gr.chassis[static_cast<size_t>(ch)];
   if (!chassis.symbol.empty() && need_gmz_gms_set("vehicles\\p-" + chassis.symbol, body.set, body.palette, body.shadow)) {
     Register(body.palette, 7, ch, chassis.symbol, 1);
@@ -680,7 +682,7 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
   for (int32_t i = 1; i <= chassis.wheel_count && i <= simulation::kMaxChassisWheels; ++i) {
     const int32_t kind = chassis.wheel_list[static_cast<size_t>(i)];
     if (kind < 1 || kind > simulation::kMaxWheels) continue;
-    const std::string& name = simulation::def_vehicles.wheels[static_cast<size_t>(kind)].name;
+    const std::string& name = simulation::Definitions.def_vehicles.wheels[static_cast<size_t>(kind)].name;
     TGrSlot& slot = gr.parts[static_cast<size_t>(kind)];
     if (!name.empty() && foundation::IsSafeDataName(name) &&
         need_gmz_set("vehicles\\" + name, slot.set, slot.palette, false)) {
@@ -689,7 +691,7 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
   }
   if (vehicle->motor != 0) {
     const int32_t e = Checked(vehicle->motor, 1, 3);
-    const std::string& symbol = simulation::def_vehicles.engines[static_cast<size_t>(e)].symbol;
+    const std::string& symbol = simulation::Definitions.def_vehicles.engines[static_cast<size_t>(e)].symbol;
     TGrSlot& slot = gr.engines[static_cast<size_t>(ch)][static_cast<size_t>(e)];
     if (!symbol.empty() &&
         need_gmz_set("vehicles\\e-" + chassis.symbol + "-" + symbol, slot.set, slot.palette, false)) {
@@ -699,8 +701,8 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
   if (vehicle->control != 0) {
     const int32_t co = Checked(vehicle->control, 1, 5);
     const bool special = co == 2 && chassis.vehicle_type == 2;
-    const std::string& symbol =
-        special ? chassis.special_control : simulation::def_vehicles.controls[static_cast<size_t>(co)].symbol;
+    const std::string& symbol = special ? chassis.special_control
+                                        : simulation::Definitions.def_vehicles.controls[static_cast<size_t>(co)].symbol;
     TGrSlot& slot = gr.controls[static_cast<size_t>(ch)][static_cast<size_t>(special ? 1 : co)];
     if (!symbol.empty() &&
         need_gmz_set("vehicles\\c-" + chassis.symbol + "-" + symbol, slot.set, slot.palette, false)) {
@@ -709,7 +711,7 @@ void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle) {
   }
   if (vehicle->weapon != 0) {
     const int32_t w = Checked(vehicle->weapon, 1, 200);
-    const simulation::tdefweapon& weapon = simulation::def_vehicles.weapons[static_cast<size_t>(w)];
+    const simulation::tdefweapon& weapon = simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(w)];
     if (weapon.modify_chassis != 0) {
       TGrSlot& slot = gr.weapon_chassis[static_cast<size_t>(w)][static_cast<size_t>(ch)];
       if (!weapon.symbol.empty() &&

@@ -160,7 +160,7 @@ void reset_building_picture_slots(int32_t count);
 
 // --- Whole-graphics passes ---------------------------------------------------------
 // Loads every fixed set; the editor's build also loads the terrain textures
-// (foundation::isEditorProgram).
+// (foundation::ProcessState.isEditorProgram).
 void load_all_graphics();
 void free_all_graphics();
 void load_misc_sets();
@@ -185,7 +185,7 @@ void priprav_grafiku_prostredi(int32_t kind);
 void priprav_grafiku_vozidla(simulation::TQMVehicle* vehicle);
 
 // Module start: registers the picture slots' reset as the definitions'
-// BuildingSlotsResetHook and sizes the building tables (definitions and picture
+// SimulationDefinitionsHooks.building_slots_reset and sizes the building tables (definitions and picture
 // slots) to the number of building types, all empty. The end withdraws the hook.
 void InitGraphicsSets();
 void DoneGraphicsSets();

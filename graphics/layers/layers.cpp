@@ -12,12 +12,9 @@
 #include "graphics/layers/palette_registry.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/pictures/graphics_exceptions.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
-
-bool use565 = false;
-uint16_t colour_map1[65536];
-uint16_t colour_map2[65536];
 
 namespace {
 
@@ -105,7 +102,7 @@ layer16* NewLayer16(int32_t width, int32_t height, bool zbuffer, const char* rou
   l->pixels = l->block.get();
   l->zbuffer_offset = zbuffer ? static_cast<ptrdiff_t>(plane) : 0;
   l->clip = l->Bounds();
-  l->format565 = use565;
+  l->format565 = GraphicsState.use565;
   l->byte_size = static_cast<int64_t>(sizeof(layer16)) + total;
   LayerLog().Add(l);
   return l;
@@ -459,10 +456,10 @@ void paste_layer2layer_rect_ex(const TRect& source_rect, const layer16* source,
           if (copy) {
             d[k] = v;
           } else if (map) {
-            d[k] = colour_map1[v];
+            d[k] = GraphicsState.colour_map1[v];
           } else {
             const uint8_t m = mask[static_cast<size_t>(i) * w + k];
-            d[k] = (m & 2) ? colour : (m & 1) ? colour_map1[v] : v;
+            d[k] = (m & 2) ? colour : (m & 1) ? GraphicsState.colour_map1[v] : v;
           }
         }
       }
@@ -556,7 +553,7 @@ void remap_layer(layer16* layer) {
   if (layer == nullptr) Raise("remap_layer: layer=nil");
   for (int32_t y = 0; y < layer->height; ++y) {
     uint16_t* row = layer->Row(y);
-    for (int32_t x = 0; x < layer->width; ++x) row[x] = colour_map2[row[x]];
+    for (int32_t x = 0; x < layer->width; ++x) row[x] = GraphicsState.colour_map2[row[x]];
   }
 }
 

@@ -27,10 +27,6 @@ namespace graphics {
 
 class TOGL_Surface;
 
-// The process-wide 16-bit pixel format: false 5-5-5 (start-up), true 5-6-5 (set by
-// the surface set-up of the main window).
-extern bool use565;
-
 struct layer16 {
   int32_t width = 0;
   int32_t height = 0;
@@ -98,10 +94,6 @@ struct win {
   std::unique_ptr<uint16_t[]> block;  // owned pixels of create_win
 };
 
-// Two colour maps indexed by a 16-bit colour. Nothing fills them, so a pixel mapped
-// through either comes out 0.
-extern uint16_t colour_map1[65536];
-extern uint16_t colour_map2[65536];
 
 // --- Creation and release ---------------------------------------------------
 // Every block is zero-filled. The name is for the caller's bookkeeping only. A

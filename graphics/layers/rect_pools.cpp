@@ -129,8 +129,8 @@ void rectman_set_scroll(int32_t dx, int32_t dy) {
   if (full_redraw) return;
   scroll_dx = dx;
   scroll_dy = dy;
-  const int32_t w = foundation::MapView.width, h = foundation::MapView.height;
-  const int32_t ox = foundation::MapView.x, oy = foundation::MapView.y;
+  const int32_t w = foundation::GameTables.MapView.width, h = foundation::GameTables.MapView.height;
+  const int32_t ox = foundation::GameTables.MapView.x, oy = foundation::GameTables.MapView.y;
   auto band = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
     rectman_add_gr_rect(TRect{l + ox, t + oy, r + ox, b + oy});
   };

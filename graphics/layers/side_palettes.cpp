@@ -13,12 +13,9 @@
 #include "graphics/layers/palette_registry.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
-
-std::array<std::array<uint16_t*, 9>, 5> projectile_palettes{};
-std::array<uint16_t*, 33> flag_palettes{};
-std::array<std::array<std::array<TGrassGrid, 17>, 2>, 11> grass_palettes{};
 
 namespace {
 
@@ -69,7 +66,7 @@ std::array<uint32_t, 8> FaceColours(uint32_t h1, uint32_t a, uint32_t b, const s
 bool FaceKindCopiesFirst(int32_t face_kind) { return face_kind == 2 || face_kind == 3 || face_kind == 5; }
 
 int32_t ClassType(int32_t human_class) {
-  return simulation::def_people.classes[static_cast<size_t>(PaletteChecked(human_class, 1, 99))].class_type;
+  return simulation::Definitions.def_people.classes[static_cast<size_t>(PaletteChecked(human_class, 1, 99))].class_type;
 }
 
 void PaintApeRuns(const simulation::TQMHuman* person, uint16_t* palette, uint32_t p) {
@@ -118,7 +115,7 @@ void CopyVehicleTemplates(simulation::TQMVehicle* v) {
   CopyTemplate(v->chassis_palette, gr.chassis[static_cast<size_t>(ch)].palette, "chassis");
   const uint16_t* weapon = nullptr;
   if (w != 0) {
-    weapon = simulation::def_vehicles.weapons[static_cast<size_t>(w)].modify_chassis == 0
+    weapon = simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(w)].modify_chassis == 0
                  ? gr.weapons[static_cast<size_t>(w)].palette
                  : gr.weapon_chassis[static_cast<size_t>(w)][static_cast<size_t>(ch)].palette;
   }
@@ -255,11 +252,12 @@ void BlendPalettes(uint16_t* destination, const uint16_t* first, const uint16_t*
 }
 
 uint32_t SideColour(int32_t side) {
-  return static_cast<uint32_t>(simulation::def_sides.sides[static_cast<size_t>(PaletteChecked(side, 0, 8))].color);
+  return static_cast<uint32_t>(simulation::Definitions.def_sides.sides[static_cast<size_t>(PaletteChecked(side, 0, 8))].color);
 }
 
 uint32_t PersonColour(const simulation::TQMHuman* person) {
-  if (foundation::mission_campaign == 1 && foundation::mission_number == 15 && person->side == 5) {
+  if (foundation::GameTables.mission_campaign == 1 && foundation::GameTables.mission_number == 15 &&
+      person->side == 5) {
     return SideColour(7);
   }
   return SideColour(person->side);
@@ -464,13 +462,13 @@ void uvolni_paletu_mrtvoly(simulation::TCorpse* corpse) { uvolni_paletu(corpse->
 
 void priprav_paletu_pro_vlajku(int32_t row) {
   const auto r = static_cast<size_t>(PaletteChecked(row, 1, simulation::kMaxBattleFlags));
-  uvolni_paletu(flag_palettes[r]);
-  flag_palettes[r] = CopyOf(gr.flag_cloth.palette, "flag");
-  PaintRun(flag_palettes[r], 1, SideColour(simulation::BattleFlags[r].side));
+  uvolni_paletu(GraphicsState.flag_palettes[r]);
+  GraphicsState.flag_palettes[r] = CopyOf(gr.flag_cloth.palette, "flag");
+  PaintRun(GraphicsState.flag_palettes[r], 1, SideColour(simulation::WorldState.BattleFlags[r].side));
 }
 
 void uvolni_paletu_vlajky(int32_t row) {
-  uvolni_paletu(flag_palettes[static_cast<size_t>(PaletteChecked(row, 1, simulation::kMaxBattleFlags))]);
+  uvolni_paletu(GraphicsState.flag_palettes[static_cast<size_t>(PaletteChecked(row, 1, simulation::kMaxBattleFlags))]);
 }
 
 // --- Projectiles and cursors --------------------------------------------------------
@@ -480,19 +478,19 @@ void priprav_palety_projektilu() {
   for (size_t k = 0; k < kProjectilePaletteSets.size(); ++k) {
     const TGrSlot* slot = projectile_set(kProjectilePaletteSets[k]);
     uint16_t* template_palette = slot != nullptr ? slot->palette : nullptr;
-    projectile_palettes[k][0] = template_palette;
+    GraphicsState.projectile_palettes[k][0] = template_palette;
     if (template_palette == nullptr) continue;
     PaintRun(template_palette, 1, SideColour(0));
     for (int32_t side = 1; side <= 8; ++side) {
       uint16_t* copy = NewPaletteCopy(template_palette, "projectile");
       PaintRun(copy, 1, SideColour(side));
-      projectile_palettes[k][static_cast<size_t>(side)] = copy;
+      GraphicsState.projectile_palettes[k][static_cast<size_t>(side)] = copy;
     }
   }
 }
 
 void uvolni_palety_projektilu() {
-  for (auto& sides : projectile_palettes) {
+  for (auto& sides : GraphicsState.projectile_palettes) {
     sides[0] = nullptr;  // the template belongs to its set
     for (size_t side = 1; side < sides.size(); ++side) uvolni_paletu(sides[side]);
   }
@@ -520,8 +518,8 @@ void uvolni_palety_kurzoru() {
 
 void priprav_palety_travy() {
   uvolni_palety_travy();
-  for (int32_t t = 1; t <= std::min(simulation::def_max_grass, 10); ++t) {
-    const simulation::tdefgrasstype& type = simulation::def_grass.types[static_cast<size_t>(t)];
+  for (int32_t t = 1; t <= std::min(simulation::Definitions.def_max_grass, 10); ++t) {
+    const simulation::tdefgrasstype& type = simulation::Definitions.def_grass.types[static_cast<size_t>(t)];
     const std::string display = simulation::definition_display_name(type.name);
     for (int variant = 0; variant < 2; ++variant) {
       const int32_t kinds = variant == 0 ? type.untrampled_count : type.trampled_count;
@@ -529,7 +527,8 @@ void priprav_palety_travy() {
         const TGrassSets& sets = gr.grass[static_cast<size_t>(t)][static_cast<size_t>(k)];
         uint16_t* base = variant == 0 ? sets.normal.palette : sets.trampled.palette;
         if (base == nullptr) continue;
-        TGrassGrid& grid = grass_palettes[static_cast<size_t>(t)][static_cast<size_t>(variant)][static_cast<size_t>(k)];
+        TGrassGrid& grid =
+            GraphicsState.grass_palettes[static_cast<size_t>(t)][static_cast<size_t>(variant)][static_cast<size_t>(k)];
         for (int r = 1; r <= 7; ++r) {
           for (int c = 1; c <= 7; ++c) grid[r][c] = (r == 4 && c == 4) ? base : NewPaletteCopy(base, "grass");
         }
@@ -556,7 +555,7 @@ void priprav_palety_travy() {
 }
 
 void uvolni_palety_travy() {
-  for (auto& variants : grass_palettes) {
+  for (auto& variants : GraphicsState.grass_palettes) {
     for (auto& kinds : variants) {
       for (TGrassGrid& grid : kinds) {
         for (int r = 1; r <= 7; ++r) {
@@ -577,8 +576,8 @@ void uvolni_palety_travy() {
 
 void priprav_palety_vsech_jednotek() {
   reapply_all_colour_profiles();
-  for (int32_t i = 1; i <= simulation::ObjectTableCount; ++i) {
-    simulation::TQMUnit* object = simulation::ObjectTable[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= simulation::WorldState.ObjectTableCount; ++i) {
+    simulation::TQMUnit* object = simulation::WorldState.ObjectTable[static_cast<size_t>(i)];
     if (object == nullptr) continue;
     switch (object->kind) {
       case simulation::kKindPerson: priprav_paletu_pro_cloveka(static_cast<simulation::TQMHuman*>(object)); break;

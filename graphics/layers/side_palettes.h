@@ -64,10 +64,6 @@ void uvolni_paletu_mrtvoly(simulation::TCorpse* corpse);
 void uvolni_paletu_vlajky(int32_t row);
 
 // --- Process-wide palettes --------------------------------------------------------
-// [set 0..4 of kProjectilePaletteSets][side 0..8]; side 0 is the template itself.
-extern std::array<std::array<uint16_t*, 9>, 5> projectile_palettes;
-// Battle flag rows 1..32.
-extern std::array<uint16_t*, 33> flag_palettes;
 void priprav_palety_projektilu();
 void uvolni_palety_projektilu();
 // Group 1..100 is cursor slot group - 1.
@@ -77,7 +73,6 @@ void uvolni_palety_kurzoru();
 // Grass grids: [type 1..10][0 normal, 1 trampled][kind 1..16][row 1..7][column 1..7];
 // cell (4, 4) is the kind's base palette of the graphics sets.
 using TGrassGrid = std::array<std::array<uint16_t*, 8>, 8>;
-extern std::array<std::array<std::array<TGrassGrid, 17>, 2>, 11> grass_palettes;
 void priprav_palety_travy();
 void uvolni_palety_travy();
 

@@ -13,14 +13,13 @@
 #include "graphics/pictures/graphics_exceptions.h"
 #include "graphics/pictures/picture_sets.h"
 #include "simulation/definitions/definitions.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
-std::vector<TNamedTexturePicture> named_texture_pictures;
-std::array<TTerrainTextures, 21> terrain_textures{};
-int16_t mask_base = 0;
+TGraphicsState GraphicsState;
+
 std::array<std::array<int16_t, 6>, 7> masks{};
-THexFillMap hex_fill_map;
 
 namespace {
 
@@ -107,8 +106,10 @@ void Span(int32_t x0, int32_t count, int32_t y) {
   uint16_t* row = get_layer_line(fill_layer, y);
   uint16_t* z = get_layer_zline(fill_layer, y);
   if (row == nullptr || z == nullptr) return;
-  const auto ty = static_cast<int32_t>(NonNegativeMod(static_cast<int64_t>(y) + foundation::MapView.y, t->height));
-  const auto tx = static_cast<int32_t>(NonNegativeMod(static_cast<int64_t>(x0) + foundation::MapView.x, t->width));
+  const auto ty =
+      static_cast<int32_t>(NonNegativeMod(static_cast<int64_t>(y) + foundation::GameTables.MapView.y, t->height));
+  const auto tx =
+      static_cast<int32_t>(NonNegativeMod(static_cast<int64_t>(x0) + foundation::GameTables.MapView.x, t->width));
   // The stored block repeats 20 columns past the picture; a span never needs more.
   count = std::min(count, t->stride - tx);
   const uint8_t* texels = t->texels.data() + static_cast<size_t>(ty) * static_cast<size_t>(t->stride) + tx;
@@ -185,7 +186,7 @@ int32_t add_texture_from_buffer(std::span<const uint8_t> buffer, size_t& positio
 }
 
 int32_t add_texture_by_name(std::string_view name) {
-  for (const TNamedTexturePicture& p : named_texture_pictures) {
+  for (const TNamedTexturePicture& p : GraphicsState.named_texture_pictures) {
     if (p.name.size() != name.size() || !foundation::SameText(p.name, name)) continue;
     if (p.width == 0 || p.height == 0 || p.texels.size() < static_cast<size_t>(p.width) * p.height) return 0;
     std::unique_ptr<TTexture> t = Tiled(p.width, p.height, p.texels);
@@ -224,24 +225,24 @@ int32_t add_tinted_texture(int32_t slot, int32_t level, int32_t direction, uint3
 
 void load_terrain_textures() {
   free_all_textures();
-  terrain_textures = {};
-  mask_base = 0;
+  GraphicsState.terrain_textures = {};
+  GraphicsState.mask_base = 0;
   masks = {};
   const auto bytes = ReadPictureFile(kMaskFile);
   if (!bytes) throw foundation::ELoadError("Missing the terrain texture masks " + std::string(kMaskFile));
   size_t position = 2;
-  mask_base = SlotField(add_texture_from_buffer(*bytes, position));
+  GraphicsState.mask_base = SlotField(add_texture_from_buffer(*bytes, position));
   for (size_t level = 1; level <= 6; ++level) {
     for (size_t j = 0; j < 6; ++j) masks[level][j] = SlotField(add_texture_from_buffer(*bytes, position));
   }
-  foundation::RangeChecked(simulation::def_max_grounds, 0, 20);
-  for (int32_t type = 1; type <= simulation::def_max_grounds; ++type) build_terrain_textures(type);
+  foundation::RangeChecked(simulation::Definitions.def_max_grounds, 0, 20);
+  for (int32_t type = 1; type <= simulation::Definitions.def_max_grounds; ++type) build_terrain_textures(type);
 }
 
 void build_terrain_textures(int32_t type) {
   const simulation::tdefground& ground =
-      simulation::def_grounds.grounds[static_cast<size_t>(foundation::RangeChecked(type, 1, 20))];
-  TTerrainTextures& tt = terrain_textures[static_cast<size_t>(type)];
+      simulation::Definitions.def_grounds.grounds[static_cast<size_t>(foundation::RangeChecked(type, 1, 20))];
+  TTerrainTextures& tt = GraphicsState.terrain_textures[static_cast<size_t>(type)];
   tt = {};
   int32_t level = kNoLevel, mode = kNoLevel, part = 0;
 
@@ -322,7 +323,7 @@ void build_terrain_textures(int32_t type) {
     for (int16_t slot : tt.levels[l]) rebuild(slot);
   }
   const auto colour = static_cast<uint32_t>(ground.dummy_color);
-  tt.tinted_base = SlotField(add_tinted_texture(mask_base, 0, 0, colour));
+  tt.tinted_base = SlotField(add_tinted_texture(GraphicsState.mask_base, 0, 0, colour));
   for (int32_t l = 1; l <= 6; ++l) {
     for (int32_t j = 0; j < 6; ++j) {
       tt.tinted[static_cast<size_t>(l)][static_cast<size_t>(j)] =
@@ -357,10 +358,10 @@ void fill_span_clipped(int32_t x1, int32_t x2, int32_t y) {
 }
 
 void fill_hex(int32_t x, int32_t y, int32_t column, int32_t row, bool clipped) {
-  if (hex_fill_map.ground_off) return;
+  if (GraphicsState.hex_fill_map.ground_off) return;
   auto height = [&](int32_t k, int32_t m) -> int32_t {
-    if (hex_fill_map.flat || hex_fill_map.node_height == nullptr) return 0;
-    return hex_fill_map.node_height(k, m);
+    if (GraphicsState.hex_fill_map.flat || GraphicsState.hex_fill_map.node_height == nullptr) return 0;
+    return GraphicsState.hex_fill_map.node_height(k, m);
   };
   const int32_t k = column + row, m = 54 * column - 27 * row;
   const Corner top{x + 14, y - height(k, m + 27)};
@@ -398,7 +399,7 @@ void fill_hex(int32_t x, int32_t y, int32_t column, int32_t row, bool clipped) {
 }
 
 void fill_hex_textures(const TRect& rect) {
-  if (fill_layer == nullptr || hex_fill_map.hex_on_map == nullptr) return;
+  if (fill_layer == nullptr || GraphicsState.hex_fill_map.hex_on_map == nullptr) return;
   const int32_t r0 = rect.Top / 18;
   const int32_t rows = (rect.Bottom - rect.Top) / 18 + 6;
   const int32_t columns = (rect.Right - rect.Left) / 28 + 2;
@@ -406,22 +407,22 @@ void fill_hex_textures(const TRect& rect) {
   for (int32_t r = r0; r < r0 + rows; ++r) {
     const int32_t first = rect.Left / 28 + (r + 1) / 2;
     for (int32_t a = first; a < first + columns; ++a) {
-      if (!hex_fill_map.hex_on_map(a, r)) continue;
-      if (hex_fill_map.textures_off || hex_fill_map.hex_texture == nullptr) continue;
-      const int32_t slot = hex_fill_map.hex_texture(a, r);
+      if (!GraphicsState.hex_fill_map.hex_on_map(a, r)) continue;
+      if (GraphicsState.hex_fill_map.textures_off || GraphicsState.hex_fill_map.hex_texture == nullptr) continue;
+      const int32_t slot = GraphicsState.hex_fill_map.hex_texture(a, r);
       if (slot == 0) continue;
       const TTexture* texture = get_texture(slot);
       if (texture == nullptr) continue;
       set_hex_fill_texture(texture);
-      const int32_t x = 28 * a - 14 * r - foundation::MapView.x - 14;
-      const int32_t y = 18 * r - foundation::MapView.y - 12;
+      const int32_t x = 28 * a - 14 * r - foundation::GameTables.MapView.x - 14;
+      const int32_t y = 18 * r - foundation::GameTables.MapView.y - 12;
       // The unclipped spans are taken only when the whole hex, with its corners
       // raised by the heights, lies inside the clip.
       int32_t highest = 0;
-      if (!hex_fill_map.flat && hex_fill_map.node_height != nullptr) {
+      if (!GraphicsState.hex_fill_map.flat && GraphicsState.hex_fill_map.node_height != nullptr) {
         const int32_t k = a + r, m = 54 * a - 27 * r;
         for (const auto& [dk, dm] : {std::pair{0, 27}, {0, 0}, {1, 0}, {2, 27}, {1, 54}, {2, 54}}) {
-          highest = std::max<int32_t>(highest, hex_fill_map.node_height(k + dk, m + dm));
+          highest = std::max<int32_t>(highest, GraphicsState.hex_fill_map.node_height(k + dk, m + dm));
         }
       }
       const bool inside = x >= clip.Left && x + 28 < clip.Right && y - highest >= clip.Top && y + 24 < clip.Bottom;

@@ -88,7 +88,6 @@ struct TNamedTexturePicture {
   std::array<uint16_t, 256> palette{};
   std::vector<uint8_t> texels;  // width x height
 };
-extern std::vector<TNamedTexturePicture> named_texture_pictures;
 
 // --- Terrain textures -----------------------------------------------------------------
 struct TTerrainTextures {
@@ -97,9 +96,6 @@ struct TTerrainTextures {
   int16_t tinted_base = 0;
   std::array<std::array<int16_t, 6>, 7> tinted{};  // levels 1..6
 };
-extern std::array<TTerrainTextures, 21> terrain_textures;  // terrain types 1..20
-// The mask textures of textures\dummy.dat: the base mask and six levels of six.
-extern int16_t mask_base;
 extern std::array<std::array<int16_t, 6>, 7> masks;  // levels 1..6
 
 // Frees every texture, reads the masks, then runs the texture program of every
@@ -118,7 +114,6 @@ struct THexFillMap {
   bool ground_off = false;    // its switch that turns ground drawing off
   bool flat = false;          // draw every hex flat, ignoring heights
 };
-extern THexFillMap hex_fill_map;
 
 // The layer the fill draws into: a 16-bit layer with a z-buffer.
 void set_hex_fill_layer(layer16* layer);

@@ -18,6 +18,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_table.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
@@ -71,7 +72,7 @@ void draw_vehicle_portrait(simulation::TQMVehicle* v, uint8_t red, uint8_t green
   clear_layer_zbuffer(work_layer, 0);
   clear_layer(work_layer, RGBTo16(red, green, blue));
   const int32_t ch = foundation::RangeChecked(v->chassis, 1, simulation::kMaxChassis);
-  const simulation::tdefchassis& def = simulation::def_vehicles.chassis[static_cast<size_t>(ch)];
+  const simulation::tdefchassis& def = simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(ch)];
   const TGrSlot& body = gr.chassis[static_cast<size_t>(ch)];
   const TPic* chassis_pic = Picture20(body.set.get());
   if (chassis_pic == nullptr) return;
@@ -117,7 +118,7 @@ void draw_vehicle_portrait(simulation::TQMVehicle* v, uint8_t red, uint8_t green
     Draw(gr.engines[static_cast<size_t>(ch)][v->motor].set.get(), kOriginX, kOriginY, kDepth, v->engine_palette);
   }
   if (v->weapon >= 1 && v->weapon <= simulation::kMaxWeapons) {
-    if (simulation::def_vehicles.weapons[v->weapon].modify_chassis != 0) {
+    if (simulation::Definitions.def_vehicles.weapons[v->weapon].modify_chassis != 0) {
       Draw(gr.weapon_chassis[v->weapon][static_cast<size_t>(ch)].set.get(), kOriginX, kOriginY, kDepth,
            v->weapon_palette);
     } else {
@@ -166,7 +167,7 @@ win* render_vehicle_portrait(int32_t chassis, int32_t engine, int32_t control, i
 }
 
 std::string vehicle_portrait_file_name(int32_t chassis, int32_t engine, int32_t control, int32_t weapon) {
-  const uint8_t nation = simulation::def_vehicles.chassis[static_cast<size_t>(
+  const uint8_t nation = simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(
                              foundation::RangeChecked(chassis, 1, simulation::kMaxChassis))].nation;
   const char* letter = nation == 1 ? "u-" : nation == 2 ? "a-" : nation == 3 ? "r-" : "";
   return "img\\vehimg-" + std::string(letter) + TwoDigits(chassis) + "-" + TwoDigits(engine) + "-" +
@@ -177,23 +178,25 @@ void export_vehicle_portraits() {
   const std::filesystem::path folder = std::filesystem::path(platform::ProgramFolder()) / "img";
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
-  using simulation::def_vehicles;
-  for (int32_t ch = 1; ch <= simulation::def_max_chassis && ch <= simulation::kMaxChassis; ++ch) {
-    for (int32_t e = 1; e <= simulation::def_max_engines && e <= simulation::kMaxEngines; ++e) {
-      for (int32_t co = 1; co <= simulation::def_max_controls && co <= simulation::kMaxControls; ++co) {
-        for (int32_t w = 2; w <= simulation::def_max_weapons && w <= simulation::kMaxWeapons; ++w) {
-          if (def_vehicles.chassis[static_cast<size_t>(ch)].name.empty() ||
-              def_vehicles.engines[static_cast<size_t>(e)].name.empty() ||
-              def_vehicles.controls[static_cast<size_t>(co)].name.empty() ||
-              def_vehicles.weapons[static_cast<size_t>(w)].name.empty()) {
+  using simulation::Definitions;
+  for (int32_t ch = 1; ch <= simulation::Definitions.def_max_chassis && ch <= simulation::kMaxChassis; ++ch) {
+    for (int32_t e = 1; e <= simulation::Definitions.def_max_engines && e <= simulation::kMaxEngines; ++e) {
+      for (int32_t co = 1; co <= simulation::Definitions.def_max_controls && co <= simulation::kMaxControls; ++co) {
+        for (int32_t w = 2; w <= simulation::Definitions.def_max_weapons && w <= simulation::kMaxWeapons; ++w) {
+          if (Definitions.def_vehicles.chassis[static_cast<size_t>(ch)].name.empty() ||
+              Definitions.def_vehicles.engines[static_cast<size_t>(e)].name.empty() ||
+              Definitions.def_vehicles.controls[static_cast<size_t>(co)].name.empty() ||
+              Definitions.def_vehicles.weapons[static_cast<size_t>(w)].name.empty()) {
             continue;
           }
-          if (def_vehicles.chassis[static_cast<size_t>(ch)].nation != def_vehicles.weapons[static_cast<size_t>(w)].nation) {
+          if (Definitions.def_vehicles.chassis[static_cast<size_t>(ch)].nation !=
+              Definitions.def_vehicles.weapons[static_cast<size_t>(w)].nation) {
             continue;
           }
           int32_t text = 0;
           if (!simulation::vehicle_combination_ok(ch, e, co, w, text) && text == kNationMismatchText) continue;
-          const auto v = PortraitVehicle(ch, e, co, w, def_vehicles.chassis[static_cast<size_t>(ch)].nation);
+          const auto v =
+              PortraitVehicle(ch, e, co, w, Definitions.def_vehicles.chassis[static_cast<size_t>(ch)].nation);
           if (v == nullptr) continue;
           draw_vehicle_portrait_magenta(v.get());
           uvolni_palety_vozidla(v.get());
@@ -203,7 +206,7 @@ void export_vehicle_portraits() {
           std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
           for (int32_t y = 0; y < kHeight; ++y) {
             for (int32_t x = 0; x < kWidth; ++x) {
-              const uint32_t c = Pixel16To32(bitmap->rows[static_cast<size_t>(y)][x], use565);
+              const uint32_t c = Pixel16To32(bitmap->rows[static_cast<size_t>(y)][x], GraphicsState.use565);
               uint8_t* out = &rgb[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 3];
               out[0] = static_cast<uint8_t>(c >> 16);
               out[1] = static_cast<uint8_t>(c >> 8);

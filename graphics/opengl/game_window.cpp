@@ -26,27 +26,16 @@
 #include "graphics/opengl/window_hooks.h"
 #include "platform/clock.h"
 #include "platform/window_messages.h"
+#include "foundation/process_helpers.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
 namespace wm = platform::wm;
 namespace vk = platform::vk;
 
-TDisplaySettings DisplaySettings;
-int32_t VirtualScreenWidth = 800;
-int32_t VirtualScreenHeight = 600;
-TGameWindowState GameWindow;
+TDisplayState DisplayState;
 
-TSurf* PrimSurf = nullptr;
-TSurf* BackSurf = nullptr;
-TSurf* MouseSurf = nullptr;
-TSurf* PodkladFalse = nullptr;
-TSurf* PodkladTrue = nullptr;
-TSurf* MysBuf = nullptr;
-TSurf* ScrollbarImages = nullptr;
-TSurf* FaceIconsSurf = nullptr;
-
-std::string StatusLineText;
 std::function<bool()> MainFrameHook = GameFrameStep;
 std::function<void()> ScreenModeChangedHook = OnScreenModeChanged;
 TGameWindowGameHooks GameHooks;
@@ -69,7 +58,7 @@ constexpr std::array<platform::Accelerator, 2> kAccelerators{{
     {'X', platform::accel_mod::Alt, kCommandClose},
 }};
 
-bool IsGame() { return !foundation::isEditorProgram; }
+bool IsGame() { return !foundation::ProcessState.isEditorProgram; }
 
 uint32_t Now() { return platform::TickCountMilliseconds(); }
 
@@ -97,26 +86,26 @@ Size GameModeSize() {
   const TScreenSize game = ScreenModeSize(3);
   return {game.width, game.height};
 }
-Size VirtualSize() { return {VirtualScreenWidth, VirtualScreenHeight}; }
+Size VirtualSize() { return {DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight}; }
 
 // The window's client size: the virtual screen, or the game mode's in the
 // single-resolution display.
-Size ClientSize() { return DisplaySettings.singleResolution ? GameModeSize() : VirtualSize(); }
+Size ClientSize() { return DisplayState.DisplaySettings.singleResolution ? GameModeSize() : VirtualSize(); }
 
-bool Bordered() { return DisplaySettings.windowed && DisplaySettings.border; }
+bool Bordered() { return DisplayState.DisplaySettings.windowed && DisplayState.DisplaySettings.border; }
 
 // The window's size as the mode asks for it: the outer size of a bordered window,
 // the client size of a bare one; 0 x 0 in full screen.
 Size WantedWindowSize(platform::HostWindow window) {
   Size s;
-  if (DisplaySettings.windowed) {
+  if (DisplayState.DisplaySettings.windowed) {
     s = VirtualSize();
-    if (DisplaySettings.border) {
+    if (DisplayState.DisplaySettings.border) {
       const platform::HostRect outer = platform::OuterRectForClient(window, {0, 0, s.width, s.height});
       s = {outer.Width(), outer.Height()};
     }
   }
-  if (DisplaySettings.singleResolution) s = GameModeSize();
+  if (DisplayState.DisplaySettings.singleResolution) s = GameModeSize();
   return s;
 }
 
@@ -125,11 +114,11 @@ Size WantedWindowSize(platform::HostWindow window) {
 Size DisplaySizeFor(Size wanted) { return wanted.width > 0 && wanted.height > 0 ? wanted : ClientSize(); }
 
 void SaveClientRect(platform::HostWindow window) {
-  GameWindow.clientRect = platform::GetHostClientRect(window);
-  platform::HostRect s = GameWindow.clientRect;
+  DisplayState.GameWindow.clientRect = platform::GetHostClientRect(window);
+  platform::HostRect s = DisplayState.GameWindow.clientRect;
   platform::ClientToScreen(window, s.left, s.top);
   platform::ClientToScreen(window, s.right, s.bottom);
-  GameWindow.clientScreen = s;
+  DisplayState.GameWindow.clientScreen = s;
 }
 
 // Moves the window so that its outer top-left corner lies at (left, top).
@@ -153,10 +142,10 @@ TSurf* NewPictureSurface(const char* name, const char* picture, int32_t colourKe
 
 // Builds the three work surfaces anew (after a mode change or reactivation).
 void ReloadWorkSurfaces() {
-  if (!MysBuf) return;
-  MysBuf->Activate(true);
-  if (PodkladFalse) PodkladFalse->Activate(true);
-  if (PodkladTrue) PodkladTrue->Activate(true);
+  if (!DisplayState.MysBuf) return;
+  DisplayState.MysBuf->Activate(true);
+  if (DisplayState.PodkladFalse) DisplayState.PodkladFalse->Activate(true);
+  if (DisplayState.PodkladTrue) DisplayState.PodkladTrue->Activate(true);
 }
 
 uint8_t ShiftState(intptr_t lParam) {
@@ -209,10 +198,10 @@ bool HandleKeyDown(platform::HostWindow window, uint32_t message, uintptr_t wPar
   if (ctrl && !alt) {
     switch (key) {
       case vk::F5:
-        if (DisplaySettings.developerMode) Call(GameScreenKeyHooks.showSDlg);
+        if (DisplayState.DisplaySettings.developerMode) Call(GameScreenKeyHooks.showSDlg);
         return true;
       case vk::F8:
-        if (DisplaySettings.developerMode) {
+        if (DisplayState.DisplaySettings.developerMode) {
           Call(GameScreenKeyHooks.showColorDlg);
         } else {
           Call(GameScreenKeyHooks.togglePanels);
@@ -233,7 +222,7 @@ bool HandleKeyDown(platform::HostWindow window, uint32_t message, uintptr_t wPar
     }
   }
 
-  CallKeyHook(GameWindow.keyDownHook, key, shift);
+  CallKeyHook(DisplayState.GameWindow.keyDownHook, key, shift);
   if (key == vk::F6) {
     platform::PostHostMessage(window, wm::Command, kCommandToggleScreen, 0);
   } else if (key == vk::F7) {
@@ -263,21 +252,21 @@ void KeepMouseOnMonitor(platform::HostWindow window) {
   else if (own.top > at.top) y = own.top;
   platform::SetCursorScreenPos(x, y);
   platform::TrackMouseLeave(window);
-  GameWindow.leaveTracking = true;
+  DisplayState.GameWindow.leaveTracking = true;
 }
 
 intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  TGameWindowState& W = GameWindow;
+  TGameWindowState& W = DisplayState.GameWindow;
   const auto defaultResult = [&] { return platform::DefaultWindowProcedure(window, message, wParam, lParam); };
   switch (message) {
     case wm::Destroy:
-      GameWindowClosing = true;
+      DisplayState.GameWindowClosing = true;
       foundation::WriteLog(2, "wm_destroy");
       platform::PostQuitHostMessage(0);
       W.destroyed = true;
       return 0;
     case wm::Move:
-      if (W.active && W.created && DisplaySettings.windowed) {
+      if (W.active && W.created && DisplayState.DisplaySettings.windowed) {
         W.windowRect = platform::GetHostWindowRect(window);
         SaveClientRect(window);
       }
@@ -288,7 +277,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
     case wm::Close:
       if (ModalLoopRunning()) return 0;
       if (IsGame() && GameHooks.closeMainWindowGame) GameHooks.closeMainWindowGame();
-      GameWindowClosing = true;
+      DisplayState.GameWindowClosing = true;
       foundation::WriteLog(2, "wm_close");
       return defaultResult();
     case wm::EraseBackground:
@@ -296,7 +285,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
     case wm::ActivateApp: {
       const bool activating = wParam == 1 || wParam == 2;
       // The game keeps running as active while it is windowed.
-      if (activating || !(IsGame() && DisplaySettings.windowed)) W.active = activating;
+      if (activating || !(IsGame() && DisplayState.DisplaySettings.windowed)) W.active = activating;
       if (activating) ReloadWorkSurfaces();
       if (W.active) platform::PostHostMessage(window, wm::KeyUp, vk::Menu, 0);
       return 0;
@@ -306,7 +295,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
                                                                     : platform::CursorShape::Cross);
       return 1;
     case wm::NcHitTest:
-      return DisplaySettings.windowed ? defaultResult() : platform::kHitClient;
+      return DisplayState.DisplaySettings.windowed ? defaultResult() : platform::kHitClient;
     case wm::KeyDown:
     case wm::SysKeyDown:
       return HandleKeyDown(window, message, wParam, lParam) ? 0 : defaultResult();
@@ -352,7 +341,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
     case wm::RButtonDblClk:
     case wm::MouseWheel:
       if (message == wm::MouseMove) {
-        if (DisplaySettings.limitMouse && !W.leaveTracking) {
+        if (DisplayState.DisplaySettings.limitMouse && !W.leaveTracking) {
           platform::TrackMouseLeave(window);
           W.leaveTracking = true;
         }
@@ -371,7 +360,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
       return 0;
     case wm::MouseLeave:
       W.leaveTracking = false;
-      if (DisplaySettings.limitMouse) KeepMouseOnMonitor(window);
+      if (DisplayState.DisplaySettings.limitMouse) KeepMouseOnMonitor(window);
       return defaultResult();
     case wm::Clear:
       platform::RestoreHostWindow(window);
@@ -384,14 +373,14 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
 // The off-screen target of this frame: only in the single-resolution display,
 // the video mode into 640 x 480 and the menu mode into 800 x 600.
 TOGL_PBuffer* FrameTarget() {
-  if (!DisplaySettings.singleResolution) return nullptr;
+  if (!DisplayState.DisplaySettings.singleResolution) return nullptr;
   std::unique_ptr<TOGL_PBuffer>* slot = nullptr;
   int w = 0, h = 0;
   const uint8_t mode = CurrentScreenMode();
   if (mode == 2) {
-    slot = &GameWindow.pbuffer640, w = 640, h = 480;
+    slot = &DisplayState.GameWindow.pbuffer640, w = 640, h = 480;
   } else if (mode == 1) {
-    slot = &GameWindow.pbuffer800, w = 800, h = 600;
+    slot = &DisplayState.GameWindow.pbuffer800, w = 800, h = 600;
   } else {
     return nullptr;
   }
@@ -403,11 +392,11 @@ TOGL_PBuffer* FrameTarget() {
 }
 
 void DrawCursor() {
-  if (!MouseSurf || !MouseSurf->surface() || CursorHiddenInFrame()) return;
+  if (!DisplayState.MouseSurf || !DisplayState.MouseSurf->surface() || CursorHiddenInFrame()) return;
   int x = 0, y = 0;
   if (!platform::GetCursorScreenPos(x, y)) return;
-  platform::ScreenToClient(GameWindow.window, x, y);
-  if (const uint8_t current = CurrentScreenMode(); DisplaySettings.singleResolution && current != 3) {
+  platform::ScreenToClient(DisplayState.GameWindow.window, x, y);
+  if (const uint8_t current = CurrentScreenMode(); DisplayState.DisplaySettings.singleResolution && current != 3) {
     const Size game = GameModeSize();
     const TScreenSize mode = ScreenModeSize(current);
     if (game.width > 0 && game.height > 0) {
@@ -417,7 +406,8 @@ void DrawCursor() {
   }
   OGL->SetColor(1, 1, 1, 1);
   OGL->SetTexturing(0);
-  MouseSurf->surface()->Draw(static_cast<float>(x - kCursorHotSpot), static_cast<float>(y - kCursorHotSpot));
+  DisplayState.MouseSurf->surface()->Draw(static_cast<float>(x - kCursorHotSpot),
+                                          static_cast<float>(y - kCursorHotSpot));
 }
 
 // The off-screen picture into the window: whole, or 4:3 in the middle with KeepAspectRatio.
@@ -427,7 +417,7 @@ void ShowTarget(TOGL_PBuffer& target) {
   const int W = OGL->GetWidth(), H = OGL->GetHeight();
   OGL->Begin2D(W, H);
   float x = 0, w = static_cast<float>(W);
-  if (DisplaySettings.keepAspectRatio) {
+  if (DisplayState.DisplaySettings.keepAspectRatio) {
     x = static_cast<float>(std::trunc((W - H * 4.0 / 3.0) / 2));
     w = static_cast<float>(std::trunc(H * 4.0 / 3.0));
   }
@@ -437,13 +427,13 @@ void ShowTarget(TOGL_PBuffer& target) {
 }  // namespace
 
 std::span<const platform::Accelerator> MainAccelerators() {
-  if (!GameWindow.acceleratorsLoaded) return {};
+  if (!DisplayState.GameWindow.acceleratorsLoaded) return {};
   return kAccelerators;
 }
 
 void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
-  TGameWindowState& W = GameWindow;
-  const TDisplaySettings& S = DisplaySettings;
+  TGameWindowState& W = DisplayState.GameWindow;
+  const TDisplaySettings& S = DisplayState.DisplaySettings;
   // 1. The hooks; the windowed flag is the program's setting.
   W.keyDownHook = std::move(keyDownHook);
   W.keyUpHook = std::move(keyUpHook);
@@ -482,31 +472,33 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   W.acceleratorsLoaded = true;
 
   // 9. The primary and back surfaces.
-  PrimSurf = NewBlankSurface("PrimSurf", VirtualScreenWidth, VirtualScreenHeight);
-  BackSurf = NewBlankSurface("BackSurf", VirtualScreenWidth, VirtualScreenHeight);
-  BackSurf->backSurface = true;
+  DisplayState.PrimSurf =
+      NewBlankSurface("PrimSurf", DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  DisplayState.BackSurf =
+      NewBlankSurface("BackSurf", DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  DisplayState.BackSurf->backSurface = true;
   if (InitPrimaryAndBackSurfaces(window) < 0) return;
 
   // 10. The desktop.
-  Call(UI().createDesktop, VirtualScreenWidth, VirtualScreenHeight);
+  Call(UI().createDesktop, DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
 
   // 11. The cursor.
-  MouseSurf = NewPictureSurface("MouseSurf", "sipka2.tga", kMouseSurfColourKey);
+  DisplayState.MouseSurf = NewPictureSurface("MouseSurf", "sipka2.tga", kMouseSurfColourKey);
   LoadCursorPictures();
   LoadCursorPicture(0);
 
   // 12. The work surfaces and the interface pictures.
-  PodkladFalse = NewBlankSurface("PodkladFalse", 64, 64);
-  PodkladTrue = NewBlankSurface("PodkladTrue", 64, 64);
-  MysBuf = NewBlankSurface("MysBuf", 128, 128);
-  ScrollbarImages = NewPictureSurface("ScrollbarImages", "ScrollbarImage.tga", kColourKey255);
-  FaceIconsSurf = NewPictureSurface("FaceIconsSurf", "FaceIcons.tga", kColourKey255);
-  if (!FaceIconsSurf->surface()) FaceIconsSurf->Activate();
+  DisplayState.PodkladFalse = NewBlankSurface("PodkladFalse", 64, 64);
+  DisplayState.PodkladTrue = NewBlankSurface("PodkladTrue", 64, 64);
+  DisplayState.MysBuf = NewBlankSurface("MysBuf", 128, 128);
+  DisplayState.ScrollbarImages = NewPictureSurface("ScrollbarImages", "ScrollbarImage.tga", kColourKey255);
+  DisplayState.FaceIconsSurf = NewPictureSurface("FaceIconsSurf", "FaceIcons.tga", kColourKey255);
+  if (!DisplayState.FaceIconsSurf->surface()) DisplayState.FaceIconsSurf->Activate();
   // Activation fails only while the program closes; then there is nothing to wait for.
-  while (!GameWindowClosing) {
-    const bool a = PodkladFalse->Activate();
-    const bool b = PodkladTrue->Activate();
-    const bool c = MysBuf->Activate();
+  while (!DisplayState.GameWindowClosing) {
+    const bool a = DisplayState.PodkladFalse->Activate();
+    const bool b = DisplayState.PodkladTrue->Activate();
+    const bool c = DisplayState.MysBuf->Activate();
     if (a && b && c) break;
   }
 
@@ -521,32 +513,35 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
 
 int InitPrimaryAndBackSurfaces(platform::HostWindow window) {
   foundation::WriteLog(2, "(Re)initializing primary & back surfaces.");
-  const std::string dims = foundation::IntToStr(VirtualScreenWidth) + "x" + foundation::IntToStr(VirtualScreenHeight);
-  if (DisplaySettings.windowed) {
+  const std::string dims = foundation::IntToStr(DisplayState.VirtualScreenWidth) + "x" +
+                           foundation::IntToStr(DisplayState.VirtualScreenHeight);
+  if (DisplayState.DisplaySettings.windowed) {
     foundation::WriteLog(2, "Running in window. ReqScrDim:" + dims);
     SaveClientRect(window);
   } else {
     foundation::WriteLog(2, "Running in FullScreen mode. ReqScrDim:" + dims);
-    GameWindow.clientRect = {0, 0, VirtualScreenWidth, VirtualScreenHeight};
-    GameWindow.clientScreen = GameWindow.clientRect;
+    DisplayState.GameWindow.clientRect = {0, 0, DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight};
+    DisplayState.GameWindow.clientScreen = DisplayState.GameWindow.clientRect;
   }
-  if (!use565) {
-    use565 = true;
+  if (!GraphicsState.use565) {
+    GraphicsState.use565 = true;
     // The gamma table maps colours of the format it was built in: the next use
     // builds it for 5-6-5.
     ResetSoftwareGamma();
   }
   Call(UI().invalidateDesktop);
-  if (PrimSurf) PrimSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
-  if (BackSurf) BackSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
+  if (DisplayState.PrimSurf)
+    DisplayState.PrimSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  if (DisplayState.BackSurf)
+    DisplayState.BackSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
   return 0;
 }
 
 void ApplyWindowMode(platform::HostWindow window) {
-  const TDisplaySettings& S = DisplaySettings;
+  const TDisplaySettings& S = DisplayState.DisplaySettings;
   // 1. Place and size.
-  int32_t left = S.windowed ? GameWindow.windowRect.left : 0;
-  int32_t top = S.windowed ? GameWindow.windowRect.top : 0;
+  int32_t left = S.windowed ? DisplayState.GameWindow.windowRect.left : 0;
+  int32_t top = S.windowed ? DisplayState.GameWindow.windowRect.top : 0;
   const Size wanted = WantedWindowSize(window);
   // 2. The display.
   if (S.displayChange) {
@@ -580,13 +575,15 @@ void ApplyWindowMode(platform::HostWindow window) {
 }
 
 void OnScreenModeChanged() {
-  if (!DisplaySettings.singleResolution) {
-    if (GameWindow.window) ApplyWindowMode(GameWindow.window);
+  if (!DisplayState.DisplaySettings.singleResolution) {
+    if (DisplayState.GameWindow.window) ApplyWindowMode(DisplayState.GameWindow.window);
     return;
   }
-  if (PrimSurf) PrimSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
-  if (BackSurf) BackSurf->SetSize(VirtualScreenWidth, VirtualScreenHeight);
-  Call(UI().resizeDesktop, VirtualScreenWidth, VirtualScreenHeight);
+  if (DisplayState.PrimSurf)
+    DisplayState.PrimSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  if (DisplayState.BackSurf)
+    DisplayState.BackSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  Call(UI().resizeDesktop, DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
   ReloadWorkSurfaces();
   foundation::ExtraCharSpacing = 1;
 }
@@ -600,25 +597,26 @@ std::string BuildStatusLine() {
     f.tps = timers.TicksPerSecond();
     if (IsGame() && GameHooks.cpuUsagePercent) f.cpuPercent = GameHooks.cpuUsagePercent();
     if (WindowSessionHooks.currentTick) f.tick = WindowSessionHooks.currentTick();
-    if (foundation::multiplayer_flag && GameHooks.multiplayerStatusText) f.multiplayerText = GameHooks.multiplayerStatusText();
+    if (foundation::GameTables.multiplayer_flag && GameHooks.multiplayerStatusText)
+      f.multiplayerText = GameHooks.multiplayerStatusText();
     return FormatStatusLine(f);
   } catch (...) {
     // The line keeps its last text.
     foundation::WriteLog(2, "Statistics line not built: " + foundation::CurrentExceptionMessage());
-    return StatusLineText;
+    return DisplayState.StatusLineText;
   }
 }
 
 bool GameFrameStep() {
-  TGameWindowState& W = GameWindow;
-  const bool statusLine = !DisplaySettings.statusLineHidden;
+  TGameWindowState& W = DisplayState.GameWindow;
+  const bool statusLine = !DisplayState.DisplaySettings.statusLineHidden;
   W.lastFrameTime = Now();
   Call(WindowSoundHooks.updateMusic, false);
   TickTimerSystem().Update();
   const uint32_t renderStart = Now();
   Call(UI().renderDirty);
   W.dirtyRenderTime = Now() - renderStart;
-  if (statusLine) StatusLineText = BuildStatusLine();
+  if (statusLine) DisplayState.StatusLineText = BuildStatusLine();
   UpdateCursorPicture();
   if (!OGL) return true;
 
@@ -639,9 +637,9 @@ bool GameFrameStep() {
 
   Call(UI().drawTree);
   Call(WindowSoundHooks.updateFrameMedia, static_cast<double>(TickTimerSystem().elapsed()));
-  if (statusLine && BackSurf)
-    BackSurf->TextOut(3, 3, 0, 0, 0xFFFFFF, foundation::AnsiToWide(StatusLineText), kStatusLineFlags, 0,
-                      VirtualScreenWidth);
+  if (statusLine && DisplayState.BackSurf)
+    DisplayState.BackSurf->TextOut(3, 3, 0, 0, 0xFFFFFF, foundation::AnsiToWide(DisplayState.StatusLineText),
+                                   kStatusLineFlags, 0, DisplayState.VirtualScreenWidth);
   DrawCursor();
 
   OGL->SetColor(1, 1, 1, 1);
@@ -654,7 +652,7 @@ bool GameFrameStep() {
 }
 
 intptr_t GameWndProc(platform::HostWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  GameWindow.window = window;
+  DisplayState.GameWindow.window = window;
   if (!HasDesktop()) return platform::DefaultWindowProcedure(window, message, wParam, lParam);
   try {
     return HandleMessage(window, message, wParam, lParam);
@@ -663,7 +661,7 @@ intptr_t GameWndProc(platform::HostWindow window, uint32_t message, uintptr_t wP
     if (text.find("socket") == std::string::npos) {
       foundation::WriteLog(16, "WndProc reached with exception:");
       foundation::WriteLog(16, "-> " + text);
-      foundation::WndProcMailbox.Set(text);
+      foundation::WorkerMailboxes.WndProcMailbox.Set(text);
     } else {
       // Socket errors belong to the network code, which sees them itself.
       foundation::WriteLog(2, "WndProc: socket error dropped: " + text);
@@ -677,7 +675,9 @@ void GameWindowShutdown(bool release) {
   foundation::WriteLog(2, "Desktop.Hide");
   Call(UI().hideDesktop);
   FreeGlobalSurfaces();
-  PrimSurf = BackSurf = MouseSurf = PodkladFalse = PodkladTrue = MysBuf = ScrollbarImages = FaceIconsSurf = nullptr;
+  DisplayState.PrimSurf = DisplayState.BackSurf = DisplayState.MouseSurf = DisplayState.PodkladFalse =
+      DisplayState.PodkladTrue = DisplayState.MysBuf = DisplayState.ScrollbarImages = DisplayState.FaceIconsSurf =
+          nullptr;
   ResetSoftwareCursor();
   Call(WindowSoundHooks.setActive, false);
 }
@@ -685,13 +685,13 @@ void GameWindowShutdown(bool release) {
 void ChangeDisplayMode(int32_t width, int32_t height) {
   const platform::HostRect display = platform::MonitorRectAtPoint(0, 0);
   if (display.Width() == width && display.Height() == height) return;
-  GameWindow.displayWidth = width;
-  GameWindow.displayHeight = height;
-  GameWindow.resolutionChanged = true;
+  DisplayState.GameWindow.displayWidth = width;
+  DisplayState.GameWindow.displayHeight = height;
+  DisplayState.GameWindow.resolutionChanged = true;
   // Before the window exists the window is created in full screen at this size.
-  if (platform::IsHostWindow(GameWindow.window)) {
-    platform::ResizeHostWindow(GameWindow.window, width, height);
-    platform::SetHostScreenMode(GameWindow.window, platform::ScreenMode::FullScreenExclusive);
+  if (platform::IsHostWindow(DisplayState.GameWindow.window)) {
+    platform::ResizeHostWindow(DisplayState.GameWindow.window, width, height);
+    platform::SetHostScreenMode(DisplayState.GameWindow.window, platform::ScreenMode::FullScreenExclusive);
   }
 }
 
@@ -702,38 +702,41 @@ void SetDisplayBitsPerPixel(int32_t bits) {
 }
 
 void ResetDisplayMode() {
-  if (!GameWindow.resolutionChanged) return;
-  if (platform::IsHostWindow(GameWindow.window))
-    platform::SetHostScreenMode(GameWindow.window, platform::ScreenMode::Windowed);
-  GameWindow.resolutionChanged = false;
+  if (!DisplayState.GameWindow.resolutionChanged) return;
+  if (platform::IsHostWindow(DisplayState.GameWindow.window))
+    platform::SetHostScreenMode(DisplayState.GameWindow.window, platform::ScreenMode::Windowed);
+  DisplayState.GameWindow.resolutionChanged = false;
 }
 
 void RestoreDisplayMode() {
-  if (DisplaySettings.bitOnExit32) SetDisplayBitsPerPixel(32);
-  if (DisplaySettings.displayChange) ResetDisplayMode();
+  if (DisplayState.DisplaySettings.bitOnExit32) SetDisplayBitsPerPixel(32);
+  if (DisplayState.DisplaySettings.displayChange) ResetDisplayMode();
 }
 
 void GameWindowDone() {
   FreeGlobalSurfaces();
-  PrimSurf = BackSurf = MouseSurf = PodkladFalse = PodkladTrue = MysBuf = ScrollbarImages = FaceIconsSurf = nullptr;
+  DisplayState.PrimSurf = DisplayState.BackSurf = DisplayState.MouseSurf = DisplayState.PodkladFalse =
+      DisplayState.PodkladTrue = DisplayState.MysBuf = DisplayState.ScrollbarImages = DisplayState.FaceIconsSurf =
+          nullptr;
   ResetSoftwareCursor();
-  GameWindow.pbuffer640.reset();
-  GameWindow.pbuffer800.reset();
+  DisplayState.GameWindow.pbuffer640.reset();
+  DisplayState.GameWindow.pbuffer800.reset();
   Call(UI().freeDesktop);
   SetRenderer(nullptr);
-  if (platform::IsHostWindow(GameWindow.window)) platform::DestroyHostWindow(GameWindow.window);
-  StatusLineText.clear();
+  if (platform::IsHostWindow(DisplayState.GameWindow.window))
+    platform::DestroyHostWindow(DisplayState.GameWindow.window);
+  DisplayState.StatusLineText.clear();
 }
 
 void ResetGameWindow() {
   GameWindowDone();
-  GameWindow = TGameWindowState{};
-  DisplaySettings = TDisplaySettings{};
-  VirtualScreenWidth = 800;
-  VirtualScreenHeight = 600;
-  StatusLineText.clear();
+  DisplayState.GameWindow = TGameWindowState{};
+  DisplayState.DisplaySettings = TDisplaySettings{};
+  DisplayState.VirtualScreenWidth = 800;
+  DisplayState.VirtualScreenHeight = 600;
+  DisplayState.StatusLineText.clear();
   GameHooks = TGameWindowGameHooks{};
-  GameWindowClosing = false;
+  DisplayState.GameWindowClosing = false;
   MainFrameHook = GameFrameStep;
   ScreenModeChangedHook = OnScreenModeChanged;
 }

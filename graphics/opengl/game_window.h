@@ -16,7 +16,7 @@
 //
 // Both programs carry this module; where the game differs (its master-server
 // thread, Steam frame step, CPU meter, window activation, centring and shutdown),
-// the difference is keyed on foundation::isEditorProgram and on GameHooks. The
+// the difference is keyed on foundation::ProcessState.isEditorProgram and on GameHooks. The
 // desktop, the sound and the session's values are reached through the hooks of
 // window_hooks.h, which their subsystems set at their start.
 #pragma once
@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 
+#include "graphics/opengl/surfaces.h"
 #include "platform/host_window.h"
 
 namespace graphics {
@@ -63,11 +64,6 @@ struct TDisplaySettings {
   bool statusLineHidden = true;
   bool developerMode = false;   // game only
 };
-extern TDisplaySettings DisplaySettings;
-
-// The size of the interface's screen (set by the screen modes).
-extern int32_t VirtualScreenWidth;
-extern int32_t VirtualScreenHeight;
 
 // The main window's run state.
 struct TGameWindowState {
@@ -94,20 +90,46 @@ struct TGameWindowState {
   bool leaveTracking = false;      // mouse-leave tracking armed (limit-mouse setting)
   bool acceleratorsLoaded = false;
 };
-extern TGameWindowState GameWindow;
 
-// The screen surfaces the window creates (all in the global surface list).
-extern TSurf* PrimSurf;
-extern TSurf* BackSurf;
-extern TSurf* MouseSurf;
-extern TSurf* PodkladFalse;
-extern TSurf* PodkladTrue;
-extern TSurf* MysBuf;
-extern TSurf* ScrollbarImages;
-extern TSurf* FaceIconsSurf;
-
-// The statistics line of the last frame that showed it.
-extern std::string StatusLineText;
+// The display's owner record: the window's settings and state, the virtual screen,
+// the primary, back and mouse surfaces, the pictures every screen shares, the
+// interface fonts and colours, and the surfaces alive.
+struct TDisplayState {
+  // The interface type 1..9 (0: the default columns); (type - 1) mod 3 + 1 is the nation style.
+  int32_t UIType = 1;
+  TUIColorTable UIColorTable;
+  std::vector<TUIFontEntry> UIFontList;
+  // tahoma_bold_10, _11, _12, _13 and _20 (or the Unicode fonts); [0] is the default font.
+  std::array<std::unique_ptr<foundation::TDXFont>, 5> UIFonts;
+  // The colour current at the end of the last surface text.
+  int32_t LastTextColour = 0;
+  // Set by the main window while the program closes: surfaces then refuse to load.
+  bool GameWindowClosing = false;
+  // The surfaces without an owner control, in creation order. The list owns them:
+  // FreeGlobalSurfaces (the window's shutdown) frees them.
+  std::vector<TSurf*> GlobalSurfaces;
+  foundation::GlobalOwner<TSurf> BlankSurf;
+  foundation::GlobalOwner<TSurfCache> SurfCache;
+  // "MouseCursor0".."MouseCursor2" from sipka2.tga, sipka_hodiny.tga and sipka_dead.tga.
+  std::array<TSurf*, 3> MouseCursors{};
+  TDisplaySettings DisplaySettings;
+  // The size of the interface's screen (set by the screen modes).
+  int32_t VirtualScreenWidth = 800;
+  int32_t VirtualScreenHeight = 600;
+  TGameWindowState GameWindow;
+  // The screen surfaces the window creates (all in the global surface list).
+  TSurf* PrimSurf = nullptr;
+  TSurf* BackSurf = nullptr;
+  TSurf* MouseSurf = nullptr;
+  TSurf* PodkladFalse = nullptr;
+  TSurf* PodkladTrue = nullptr;
+  TSurf* MysBuf = nullptr;
+  TSurf* ScrollbarImages = nullptr;
+  TSurf* FaceIconsSurf = nullptr;
+  // The statistics line of the last frame that showed it.
+  std::string StatusLineText;
+};
+extern TDisplayState DisplayState;
 
 // Published hooks: the message loop calls MainFrameHook when no message waits
 // (true: a frame was drawn); the screen modes call ScreenModeChangedHook after a

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/host_paths.h"
 #include "graphics/pictures/area_scaling.h"
+#include "graphics/opengl/game_window.h"
 
 namespace graphics {
 
@@ -44,7 +45,7 @@ std::vector<uint8_t> ReadWindow(int width, int height, GLenum format, size_t byt
 }
 
 int BackSurfaceWidth() {
-  for (TSurf* s : GlobalSurfaces)
+  for (TSurf* s : DisplayState.GlobalSurfaces)
     if (s->backSurface) return s->width;
   return 0;
 }

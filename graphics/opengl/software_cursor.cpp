@@ -12,8 +12,6 @@
 
 namespace graphics {
 
-std::array<TSurf*, 3> MouseCursors{};
-
 namespace {
 
 constexpr const char* kCursorPictures[3] = {"sipka2", "sipka_hodiny", "sipka_dead"};
@@ -26,12 +24,12 @@ bool g_rememberedHidden = false;
 
 // A blank 64 x 64 texture in MouseSurf when it has none yet.
 TOGL_Surface* EnsureCursorSurface() {
-  if (!MouseSurf) return nullptr;
-  if (!MouseSurf->surface()) {
-    MouseSurf->SetSize(kCursorSize, kCursorSize);
-    MouseSurf->Activate();
+  if (!DisplayState.MouseSurf) return nullptr;
+  if (!DisplayState.MouseSurf->surface()) {
+    DisplayState.MouseSurf->SetSize(kCursorSize, kCursorSize);
+    DisplayState.MouseSurf->Activate();
   }
-  return MouseSurf->surface();
+  return DisplayState.MouseSurf->surface();
 }
 
 }  // namespace
@@ -60,12 +58,12 @@ void SetCursorPixels(const uint16_t* pixels, int pitchBytes, bool flip) {
 
 void LoadCursorPictures() {
   for (int k = 0; k < 3; ++k) {
-    delete MouseCursors[static_cast<size_t>(k)];
-    MouseCursors[static_cast<size_t>(k)] = nullptr;
+    delete DisplayState.MouseCursors[static_cast<size_t>(k)];
+    DisplayState.MouseCursors[static_cast<size_t>(k)] = nullptr;
     auto* surface = new TSurf("MouseCursor" + std::to_string(k), nullptr);
     // Owned here: the window's shutdown frees the global surfaces without these.
     surface->cacheOwned = true;
-    MouseCursors[static_cast<size_t>(k)] = surface;
+    DisplayState.MouseCursors[static_cast<size_t>(k)] = surface;
     surface->SetPicture(std::string(kCursorPictures[k]) + ".tga");
     surface->Activate();
   }
@@ -73,7 +71,7 @@ void LoadCursorPictures() {
 
 void LoadCursorPicture(int k) {
   if (k < 0 || k > 2) return;
-  TSurf* picture = MouseCursors[static_cast<size_t>(k)];
+  TSurf* picture = DisplayState.MouseCursors[static_cast<size_t>(k)];
   if (!picture || !picture->surface()) return;
   const TOGL_Surface& s = *picture->surface();
   if (s.rgba() || s.width() < kCursorSize || s.height() < kCursorSize) return;
@@ -99,8 +97,8 @@ void UpdateCursorPicture() {
       SetCursorPixels(layer->pixels, layer->pitch, false);
     g_rememberedHidden = false;
   } else if (g_hidden != g_rememberedHidden) {
-    if (MouseSurf && MouseSurf->surface())
-      MouseSurf->surface()->ClearUpload();
+    if (DisplayState.MouseSurf && DisplayState.MouseSurf->surface())
+      DisplayState.MouseSurf->surface()->ClearUpload();
     else
       EnsureCursorSurface();
   }
@@ -110,7 +108,7 @@ void UpdateCursorPicture() {
 bool CursorHiddenInFrame() { return g_hiddenInFrame; }
 
 void ResetSoftwareCursor() {
-  for (TSurf*& s : MouseCursors) {
+  for (TSurf*& s : DisplayState.MouseCursors) {
     delete s;
     s = nullptr;
   }

@@ -19,8 +19,6 @@ class TSurf;
 inline constexpr int kCursorSize = 64;
 inline constexpr int kCursorHotSpot = 17;
 
-// "MouseCursor0".."MouseCursor2" from sipka2.tga, sipka_hodiny.tga and sipka_dead.tga.
-extern std::array<TSurf*, 3> MouseCursors;
 
 // Makes the three cursor surfaces anew and activates them.
 void LoadCursorPictures();

@@ -17,19 +17,14 @@
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/tga_pictures.h"
+#include "foundation/process_helpers.h"
+#include "graphics/opengl/game_window.h"
+#include "graphics/layers/graphics_state.h"
+#include "foundation/foundation_hooks.h"
 
 namespace graphics {
 
-int32_t UIType = 1;
-TUIColorTable UIColorTable;
-std::vector<TUIFontEntry> UIFontList;
-std::array<std::unique_ptr<foundation::TDXFont>, 5> UIFonts;
-int32_t LastTextColour = 0;
-bool GameWindowClosing = false;
-std::vector<TSurf*> GlobalSurfaces;
 std::function<void(toolkit::TDXControl* control, TSurf* surface, bool add)> SurfaceRegistrationHook;
-foundation::GlobalOwner<TSurf> BlankSurf;
-foundation::GlobalOwner<TSurfCache> SurfCache;
 
 namespace {
 
@@ -144,9 +139,9 @@ TSurf::TSurf(std::string name, toolkit::TDXControl* owner) : name_(std::move(nam
   if (owner_) {
     if (SurfaceRegistrationHook) SurfaceRegistrationHook(owner_, this, true);
   } else {
-    GlobalSurfaces.push_back(this);
+    DisplayState.GlobalSurfaces.push_back(this);
   }
-  font = UIFonts[0].get();
+  font = DisplayState.UIFonts[0].get();
 }
 
 TSurf::~TSurf() {
@@ -154,7 +149,7 @@ TSurf::~TSurf() {
   if (owner_) {
     if (SurfaceRegistrationHook) SurfaceRegistrationHook(owner_, this, false);
   } else {
-    std::erase(GlobalSurfaces, this);
+    std::erase(DisplayState.GlobalSurfaces, this);
   }
   surface_.reset();
 }
@@ -186,7 +181,7 @@ void TSurf::SetSize(int32_t w, int32_t h) {
 }
 
 bool TSurf::Activate(bool force) {
-  if (GameWindowClosing) return false;
+  if (DisplayState.GameWindowClosing) return false;
   if (linked) throw foundation::EQuelError("LINKED surfaces not allowed here");
   auto& mutex = SurfaceMutex();
   if (!mutex) mutex = std::make_unique<foundation::TMutex>();
@@ -210,11 +205,11 @@ void TSurf::Load() {
     throw foundation::EQuelError("Cannot create image(" + picture_ + "). Invalid dimensions: " +
                                  std::to_string(width) + "x" + std::to_string(height));
   if (!picture_.empty()) {
-    TgaPicture pic = DecodeTga(file, fileName, use565, true);
+    TgaPicture pic = DecodeTga(file, fileName, GraphicsState.use565, true);
     alpha = std::move(pic.alpha);
     auto s = std::make_unique<TOGL_Surface>(width, height);
-    s->UploadRect565(pic.pixels.data(), width * 2, use565 ? Pixel16Format::Rgb565 : Pixel16Format::Rgb555, height,
-                     width, 0, 0, 0, 0, height);
+    s->UploadRect565(pic.pixels.data(), width * 2, GraphicsState.use565 ? Pixel16Format::Rgb565 : Pixel16Format::Rgb555,
+                     height, width, 0, 0, 0, 0, height);
     s->name = foundation::AnsiToWide(name_);
     surface_ = std::move(s);
     needsRedraw = false;
@@ -318,7 +313,7 @@ void TSurf::DrawLine(std::u16string_view line, int32_t x, int32_t y, int32_t bac
                  static_cast<float>(width + 2 * s), 1);
   renderer.SetColor(1, 1, 1, 1);
   renderer.SetTexturing(1);
-  LastTextColour = current;
+  DisplayState.LastTextColour = current;
 }
 
 void TSurf::FillRect(int32_t x, int32_t y, uint32_t colour, int32_t w, int32_t h) {
@@ -391,8 +386,8 @@ void TUIColorTable::Put(std::string_view name, const tuicolor& colour) {
 }
 
 std::string UIFontFileName(std::string_view name) {
-  if (!foundation::langFolder.empty()) {
-    const std::string local = "fonts\\" + foundation::langFolder + "\\" + std::string(name);
+  if (!foundation::ProcessState.langFolder.empty()) {
+    const std::string local = "fonts\\" + foundation::ProcessState.langFolder + "\\" + std::string(name);
     if (foundation::DataFileExists(local, false)) return local;
   }
   return "fonts\\" + std::string(name);
@@ -400,40 +395,41 @@ std::string UIFontFileName(std::string_view name) {
 
 foundation::TDXFont* GetUIColor(std::string_view element, int32_t& colour) {
   const std::string name = element.empty() ? std::string("Button text") : std::string(element);
-  const int index = UIColorTable.IndexOf(name);
+  const int index = DisplayState.UIColorTable.IndexOf(name);
   if (index < 0) throw foundation::EQuelError("Unknown color: \"" + name + "\"");
-  const tuicolor& entry = UIColorTable.Get(index);
-  const size_t column = UIType >= 1 ? static_cast<size_t>((UIType - 1) % 3 + 1) : 0;
+  const tuicolor& entry = DisplayState.UIColorTable.Get(index);
+  const size_t column = DisplayState.UIType >= 1 ? static_cast<size_t>((DisplayState.UIType - 1) % 3 + 1) : 0;
   colour = entry.Colors[column];
   std::string fontName = entry.Fonts[column];
   if (fontName.empty()) fontName = "tahoma_bold_10";
-  if (UIFontList.empty()) return nullptr;
+  if (DisplayState.UIFontList.empty()) return nullptr;
   // A font that is not in the fonts folder is the folder's first.
-  auto it = std::find_if(UIFontList.begin(), UIFontList.end(),
+  auto it = std::find_if(DisplayState.UIFontList.begin(), DisplayState.UIFontList.end(),
                          [&](const TUIFontEntry& e) { return foundation::SameText(e.name, fontName); });
-  if (it == UIFontList.end()) it = UIFontList.begin();
+  if (it == DisplayState.UIFontList.end()) it = DisplayState.UIFontList.begin();
   if (!it->font) it->font = std::make_unique<foundation::TDXFont>(UIFontFileName(it->name));
   return it->font.get();
 }
 
 void CreateUIFonts() {
-  UIFontList.clear();
+  DisplayState.UIFontList.clear();
   std::unique_ptr<foundation::TFileList> files;
   foundation::DataFindFiles("fonts", "*.*", "", nullptr, nullptr, files);
   if (files)
     for (const foundation::TFileInfo& info : files->Items())
-      if (std::none_of(UIFontList.begin(), UIFontList.end(),
+      if (std::none_of(DisplayState.UIFontList.begin(), DisplayState.UIFontList.end(),
                        [&](const TUIFontEntry& e) { return foundation::SameText(e.name, info.name); }))
-        UIFontList.push_back({info.name, nullptr});
+        DisplayState.UIFontList.push_back({info.name, nullptr});
   static const char* const kUnicode[5] = {"fonts\\Arial Unicode MS 12,0", "fonts\\Arial Unicode MS 14,0",
                                           "fonts\\Arial Unicode MS 15,0", "fonts\\Arial Unicode MS 19,0",
                                           "fonts\\Arial Unicode MS 21,0"};
   static const char* const kTahoma[5] = {"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12", "tahoma_bold_13",
                                          "tahoma_bold_20"};
-  for (size_t i = 0; i < UIFonts.size(); ++i)
-    UIFonts[i] = std::make_unique<foundation::TDXFont>(foundation::isJapanese ? std::string(kUnicode[i])
-                                                                                : UIFontFileName(kTahoma[i]));
-  if (BlankSurf && !BlankSurf->font) BlankSurf->font = UIFonts[0].get();
+  for (size_t i = 0; i < DisplayState.UIFonts.size(); ++i)
+    DisplayState.UIFonts[i] = std::make_unique<foundation::TDXFont>(
+        foundation::ProcessState.isJapanese ? std::string(kUnicode[i]) : UIFontFileName(kTahoma[i]));
+  if (DisplayState.BlankSurf && !DisplayState.BlankSurf->font)
+    DisplayState.BlankSurf->font = DisplayState.UIFonts[0].get();
 }
 
 char16_t CaptionHotkeyChar(std::u16string_view text) {
@@ -449,28 +445,28 @@ uint32_t SwapRedBlue(uint32_t colour) {
 // --- Module start and end ---
 
 void FreeGlobalSurfaces() {
-  std::vector<TSurf*> list = GlobalSurfaces;
+  std::vector<TSurf*> list = DisplayState.GlobalSurfaces;
   for (TSurf* s : list)
-    if (s != BlankSurf.get() && !s->cacheOwned) delete s;
+    if (s != DisplayState.BlankSurf.get() && !s->cacheOwned) delete s;
 }
 
 void InitSurfaceModule() {
   if (!SurfaceMutex()) SurfaceMutex() = std::make_unique<foundation::TMutex>();
-  UIType = 1;
-  GameWindowClosing = false;
-  if (!SurfCache) SurfCache = std::make_unique<TSurfCache>();
-  if (!BlankSurf) BlankSurf = std::make_unique<TSurf>("BlankSurf", nullptr);
+  DisplayState.UIType = 1;
+  DisplayState.GameWindowClosing = false;
+  if (!DisplayState.SurfCache) DisplayState.SurfCache = std::make_unique<TSurfCache>();
+  if (!DisplayState.BlankSurf) DisplayState.BlankSurf = std::make_unique<TSurf>("BlankSurf", nullptr);
   // The engine start-up loads the interface fonts through this step.
-  foundation::StartupHooks.createUIFonts = CreateUIFonts;
+  foundation::FoundationHooks.create_ui_fonts = CreateUIFonts;
 }
 
 void DoneSurfaceModule() {
-  foundation::StartupHooks.createUIFonts = nullptr;
-  SurfCache.reset();
-  BlankSurf.reset();
-  for (auto& f : UIFonts) f.reset();
-  UIFontList.clear();
-  UIColorTable.Clear();
+  foundation::FoundationHooks.create_ui_fonts = nullptr;
+  DisplayState.SurfCache.reset();
+  DisplayState.BlankSurf.reset();
+  for (auto& f : DisplayState.UIFonts) f.reset();
+  DisplayState.UIFontList.clear();
+  DisplayState.UIColorTable.Clear();
   DoneFontManager();
   SurfaceMutex().reset();
 }

@@ -168,21 +168,6 @@ struct TUIFontEntry {
 };
 
 // --- Process-wide state ---
-// The interface type 1..9 (0: the default columns); (type - 1) mod 3 + 1 is the nation style.
-extern int32_t UIType;
-extern TUIColorTable UIColorTable;
-extern std::vector<TUIFontEntry> UIFontList;
-// tahoma_bold_10, _11, _12, _13 and _20 (or the Unicode fonts); [0] is the default font.
-extern std::array<std::unique_ptr<foundation::TDXFont>, 5> UIFonts;
-// The colour current at the end of the last surface text.
-extern int32_t LastTextColour;
-// Set by the main window while the program closes: surfaces then refuse to load.
-extern bool GameWindowClosing;
-// The surfaces without an owner control, in creation order. The list owns them:
-// FreeGlobalSurfaces (the window's shutdown) frees them.
-extern std::vector<TSurf*> GlobalSurfaces;
-extern foundation::GlobalOwner<TSurf> BlankSurf;
-extern foundation::GlobalOwner<TSurfCache> SurfCache;
 
 // The font of a named interface element for the current interface type, and its
 // colour. An empty name is "Button text"; an unknown one raises

@@ -10,6 +10,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/ogl_surface.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
@@ -172,7 +173,7 @@ std::vector<uint8_t> ReadInterfacePicture(std::string_view picture) {
 layer16* load_tga_layer(std::string_view picture) {
   const std::string name = interface_path(picture);
   const std::vector<uint8_t> file = ReadInterfacePicture(picture);
-  const TgaPicture pic = DecodeTga(file, name, use565, false);
+  const TgaPicture pic = DecodeTga(file, name, GraphicsState.use565, false);
   layer16* layer = create_layer(pic.width, pic.height, name);
   // A picture without pixels is an empty layer of its size; otherwise each row of
   // the picture fills one row of the layer.

@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "graphics/layers/layers.h"  // use565
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
-
-uint16_t HiddenTintColor = 0;
 
 namespace {
 
@@ -470,7 +469,7 @@ void BlitZTintImpl(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t z
                    const BlitClip& clip, uint16_t base, int32_t* visible, int32_t* hidden) {
   Visible v;
   if (!ClipPicture(x, y, g, clip, v)) return;
-  const TintRule<F> tint{Half<F>(HiddenTintColor)};
+  const TintRule<F> tint{Half<F>(GraphicsState.HiddenTintColor)};
   int32_t seen = 0, unseen = 0;
   WalkRowTable(src, dst, pitch, zoff, v, g,
                [&](uint16_t& d, uint16_t& z, uint8_t i, uint8_t s, int64_t, int64_t) {
@@ -584,7 +583,7 @@ void blit_S_zrow_555(const uint8_t* s, uint16_t* d, int32_t pitch, ptrdiff_t zof
 void blit_S_zrow_wrap(const uint8_t* s, uint16_t* d, int32_t pitch, ptrdiff_t zoff, int32_t x,
                       int32_t y, const PicGeometry& g, const BlitClip& c, uint16_t base,
                       const WrapTarget& w) {
-  if (use565)
+  if (GraphicsState.use565)
     BlitSZWrap<F565>(s, d, pitch, zoff, x, y, g, c, base, w);
   else
     BlitSZWrap<F555>(s, d, pitch, zoff, x, y, g, c, base, w);
@@ -618,7 +617,7 @@ void blit_Z_test(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zof
 void blit_Z_tint(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zoff,
                  const uint16_t* pal, int32_t x, int32_t y, const PicGeometry& g,
                  const BlitClip& clip, uint16_t base) {
-  if (use565)
+  if (GraphicsState.use565)
     BlitZTintImpl<F565>(src, dst, pitch, zoff, pal, x, y, g, clip, base, nullptr, nullptr);
   else
     BlitZTintImpl<F555>(src, dst, pitch, zoff, pal, x, y, g, clip, base, nullptr, nullptr);
@@ -627,7 +626,7 @@ void blit_Z_tint(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zof
 void blit_Z_count(const uint8_t* src, uint16_t* dst, int32_t pitch, ptrdiff_t zoff,
                   const uint16_t* pal, int32_t x, int32_t y, const PicGeometry& g,
                   const BlitClip& clip, uint16_t base, int32_t* visible, int32_t* hidden) {
-  if (use565)
+  if (GraphicsState.use565)
     BlitZTintImpl<F565>(src, dst, pitch, zoff, pal, x, y, g, clip, base, visible, hidden);
   else
     BlitZTintImpl<F555>(src, dst, pitch, zoff, pal, x, y, g, clip, base, visible, hidden);

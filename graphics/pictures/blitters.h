@@ -19,8 +19,6 @@
 
 namespace graphics {
 
-// The colour a hidden Z pixel over a marked depth entry is blended with.
-extern uint16_t HiddenTintColor;
 
 struct PicGeometry {
   uint16_t width = 0;

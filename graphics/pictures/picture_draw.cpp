@@ -8,10 +8,9 @@
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/blitters.h"
 #include "graphics/pictures/picture_sets.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
-
-int32_t PicturesDrawnCounter = 0;
 
 namespace {
 
@@ -45,19 +44,19 @@ void TPic::draw_pic(layer16* layer, int32_t x, int32_t y, const uint16_t* palett
               kPictureDrawUnit);
   QUEL_ASSERT(!needs_palette || palette != nullptr, "TPic.draw_pic: pal=nil!", kPictureDrawUnit);
   if (!HasPixels()) return;
-  ++PicturesDrawnCounter;
+  ++GraphicsState.PicturesDrawnCounter;
   const BlitClip clip = LayerClip(*layer);
   const PicGeometry g = Geometry(*this);
   const uint8_t* src = data.data();
   switch (type) {
     case 'A':
-      (use565 ? blit_A_565 : blit_A_555)(src, layer->pixels, layer->pitch, x, y, g, clip);
+      (GraphicsState.use565 ? blit_A_565 : blit_A_555)(src, layer->pixels, layer->pitch, x, y, g, clip);
       break;
     case 'E':
-      (use565 ? blit_E_565 : blit_E_555)(src, layer->pixels, layer->pitch, palette, x, y, g, clip);
+      (GraphicsState.use565 ? blit_E_565 : blit_E_555)(src, layer->pixels, layer->pitch, palette, x, y, g, clip);
       break;
     case 'S':
-      (use565 ? blit_S_565 : blit_S_555)(src, layer->pixels, layer->pitch, x, y, g, clip);
+      (GraphicsState.use565 ? blit_S_565 : blit_S_555)(src, layer->pixels, layer->pitch, x, y, g, clip);
       break;
     default:
       blit_X(src, layer->pixels, layer->pitch, palette, x, y, g, clip);
@@ -82,7 +81,7 @@ void TPic::draw_picz(layer16* layer, int32_t x, int32_t y, int32_t depth,
                 kPictureDrawUnit);
     QUEL_ASSERT(type != 'Z' || palette != nullptr, "TPic.draw_picz: pal=nil!", kPictureDrawUnit);
     if (!HasPixels()) return;
-    ++PicturesDrawnCounter;
+    ++GraphicsState.PicturesDrawnCounter;
     if (type == 'S')
       blit_S_zrow_wrap(src, px, layer->pitch, zoff, x, y, g, clip, base, LayerWrap(*layer));
     else
@@ -93,16 +92,16 @@ void TPic::draw_picz(layer16* layer, int32_t x, int32_t y, int32_t depth,
               TypeText("TPic.draw_picz: no float, unknow typ=", type), kPictureDrawUnit);
   QUEL_ASSERT(type == 'A' || type == 'S' || palette != nullptr, "TPic.draw_picz: pal=nil!", kPictureDrawUnit);
   if (!HasPixels()) return;
-  ++PicturesDrawnCounter;
+  ++GraphicsState.PicturesDrawnCounter;
   switch (type) {
     case 'A':
       if (negative)
-        (use565 ? blit_A_zflat_565 : blit_A_zflat_555)(src, px, layer->pitch, zoff, x, y, g, clip, base);
+        (GraphicsState.use565 ? blit_A_zflat_565 : blit_A_zflat_555)(src, px, layer->pitch, zoff, x, y, g, clip, base);
       else
-        (use565 ? blit_A_zrow_565 : blit_A_zrow_555)(src, px, layer->pitch, zoff, x, y, g, clip, base);
+        (GraphicsState.use565 ? blit_A_zrow_565 : blit_A_zrow_555)(src, px, layer->pitch, zoff, x, y, g, clip, base);
       break;
     case 'S':
-      (use565 ? blit_S_zrow_565 : blit_S_zrow_555)(src, px, layer->pitch, zoff, x, y, g, clip, base);
+      (GraphicsState.use565 ? blit_S_zrow_565 : blit_S_zrow_555)(src, px, layer->pitch, zoff, x, y, g, clip, base);
       break;
     case 'X':
       blit_X(src, px, layer->pitch, palette, x, y, g, clip);
@@ -110,7 +109,7 @@ void TPic::draw_picz(layer16* layer, int32_t x, int32_t y, int32_t depth,
     default:
       if (negative)
         blit_Z_test(src, px, layer->pitch, zoff, palette, x, y, g, clip, base);
-      else if (pic_show_hidden)
+      else if (GraphicsState.pic_show_hidden)
         blit_Z_tint(src, px, layer->pitch, zoff, palette, x, y, g, clip, base);
       else
         blit_Z(src, px, layer->pitch, zoff, palette, x, y, g, clip, base);
@@ -120,12 +119,12 @@ void TPic::draw_picz(layer16* layer, int32_t x, int32_t y, int32_t depth,
 
 void TPic::draw_picz_float(layer16* layer, int32_t x, int32_t y, int32_t depth,
                            const uint16_t* palette) const {
-  pic_show_hidden = false;
+  GraphicsState.pic_show_hidden = false;
   // Only Z data can be read as Z, and the wrap blitter needs a depth buffer.
   if (!loaded || layer == nullptr || palette == nullptr || type != 'Z' || !HasPixels() ||
       !layer->HasZBuffer())
     return;
-  ++PicturesDrawnCounter;
+  ++GraphicsState.PicturesDrawnCounter;
   blit_Z_wrap(data.data(), layer->pixels, layer->pitch, layer->zbuffer_offset, palette, x, y,
               Geometry(*this), LayerClip(*layer), DepthValue(depth), LayerWrap(*layer));
 }
@@ -141,7 +140,7 @@ void TPic::draw_piczup(layer16* layer, int32_t x, int32_t y, int32_t mode, int32
   if (mode == 4) return;
   QUEL_ASSERT(palette != nullptr, "TPic.draw_piczup: pal=nil!", kPictureDrawUnit);
   if (!HasPixels()) return;
-  ++PicturesDrawnCounter;
+  ++GraphicsState.PicturesDrawnCounter;
   auto* blit = mode == 1 ? blit_Z_dither1 : mode == 2 ? blit_Z_dither2 : blit_Z_dither3;
   blit(data.data(), layer->pixels, layer->pitch, layer->zbuffer_offset, palette, x, y,
        Geometry(*this), LayerClip(*layer), DepthValue(depth), bias);
@@ -158,7 +157,7 @@ void TPic::draw_picz_v(layer16* layer, int32_t x, int32_t y, int32_t& visible, i
   hidden = 0;
   QUEL_ASSERT(type == 'Z', TypeText("TPic.draw_picz_v: unknow typ=", type), kPictureDrawUnit);
   if (!HasPixels()) return;
-  ++PicturesDrawnCounter;
+  ++GraphicsState.PicturesDrawnCounter;
   blit_Z_count(data.data(), layer->pixels, layer->pitch, layer->zbuffer_offset, palette, x, y,
                Geometry(*this), LayerClip(*layer), DepthValue(depth), &visible, &hidden);
 }
@@ -170,8 +169,8 @@ void TPic::draw_pichalf(layer16* layer, int32_t x, int32_t y, const uint16_t* pa
   QUEL_ASSERT(palette != nullptr, "TPic.draw_pichalf: pal=nil!", kPictureDrawUnit);
   QUEL_ASSERT(type == 'X', TypeText("TPic.draw_pichalf: unknow typ=", type), kPictureDrawUnit);
   if (!HasPixels()) return;
-  ++PicturesDrawnCounter;
-  (use565 ? blit_X_half_565 : blit_X_half_555)(data.data(), layer->pixels, layer->pitch, palette, x,
+  ++GraphicsState.PicturesDrawnCounter;
+  (GraphicsState.use565 ? blit_X_half_565 : blit_X_half_555)(data.data(), layer->pixels, layer->pitch, palette, x,
                                                 y, Geometry(*this), LayerClip(*layer));
 }
 
@@ -181,7 +180,7 @@ void TPic::draw_tr(layer16* layer, int32_t x, int32_t y) const {
   QUEL_ASSERT(!layer->is_float, "TPic.draw_pic: dest_layer is float!", kPictureDrawUnit);
   QUEL_ASSERT(type == 'T', TypeText("TPic.draw_tr: unknow typ=", type), kPictureDrawUnit);
   if (!HasPixels()) return;
-  ++PicturesDrawnCounter;
+  ++GraphicsState.PicturesDrawnCounter;
   const TRect clip = RectIntersection(layer->clip, layer->Bounds());
   const TRect own = GetRect(x, y);
   if (RectIsEmpty(clip) || !RectsIntersect(own, clip)) return;

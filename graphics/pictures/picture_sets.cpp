@@ -13,6 +13,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
 #include "graphics/pictures/picture_encodings.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr const char* kPictureSetsUnit = "U_pic2";
 constexpr int kWarningChannel = 13;
-
 
 class TPSlog : public foundation::TObjLog {
  public:
@@ -44,8 +44,7 @@ std::string Cut60(std::string_view s) { return std::string(s.substr(0, 60)); }
 
 }  // namespace
 
-bool pic_show_hidden = false;
-void pic_set_show_hidden(bool show) { pic_show_hidden = show; }
+void pic_set_show_hidden(bool show) { GraphicsState.pic_show_hidden = show; }
 
 PictureFileReaderHook PictureFileReader;
 
@@ -268,7 +267,7 @@ bool TPicSet::load_picfile_image(std::string_view name_in, std::span<const uint8
   pictures.resize(1);
   for (auto& pic : parsed.pictures) {
     pic->set = this;
-    if (!use565 && type == 'A' && pic->redirect == 0) pic->ConvertTo555();
+    if (!GraphicsState.use565 && type == 'A' && pic->redirect == 0) pic->ConvertTo555();
     pictures.push_back(std::move(pic));
   }
   loaded = true;
@@ -341,7 +340,7 @@ uint16_t* load_palfile_image(std::span<const uint8_t> bytes) {
   foundation::ByteReader r(bytes, "palette");
   for (size_t i = 0; i < n; ++i) palette[i] = r.U16();
   for (int i = 0; i < 256; ++i) {
-    if (!use565) palette[i] = rgb565_to_555(palette[i]);
+    if (!GraphicsState.use565) palette[i] = rgb565_to_555(palette[i]);
     ApplySoftwareGamma(palette[i]);
   }
   make_fog_palette(palette);

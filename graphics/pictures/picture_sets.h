@@ -35,10 +35,6 @@ namespace graphics {
 struct layer16;
 class TPicSet;
 
-// Pictures the draw entry points drew since the map view last took the count (the
-// editor shows it per frame).
-extern int32_t PicturesDrawnCounter;
-
 // A position in a picture's marker block; reads past its end are refused.
 struct MarkerCursor {
   const uint8_t* pos = nullptr;
@@ -177,9 +173,6 @@ size_t live_picture_set_count();
 size_t loaded_picture_set_count();
 void dump_picture_set_log();
 
-// Set by the registration lists before each list is drawn: Z pictures show through
-// marked depth entries as tinted silhouettes.
-extern bool pic_show_hidden;
 void pic_set_show_hidden(bool show);
 
 }  // namespace graphics

@@ -13,6 +13,7 @@
 
 #include "graphics/layers/layers.h"
 #include "picture_test_support.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 using graphics::testing::MakeRandomPicture;
@@ -183,7 +184,7 @@ void RefZ(ZRule rule, const RandomPicture& p, Target& t, const DrawArgs& a, cons
       t.Px(X, Y) = pal[q.a];
       ++seen;
     } else if (rule == ZRule::kTint && (z & 0xC000) != 0) {
-      t.Px(X, Y) = static_cast<uint16_t>(RefHalf(pal[q.a], f565) + RefHalf(HiddenTintColor, f565));
+      t.Px(X, Y) = static_cast<uint16_t>(RefHalf(pal[q.a], f565) + RefHalf(GraphicsState.HiddenTintColor, f565));
       ++seen;
     } else {
       ++unseen;
@@ -388,13 +389,13 @@ class BlitterMatchesReference : public ::testing::TestWithParam<size_t> {};
 TEST_P(BlitterMatchesReference, OverClipsDepthsAndBothFormats) {
   const Case c = AllCases()[GetParam()];
   std::mt19937 rng(20240601 + static_cast<unsigned>(GetParam()));
-  const bool saved = use565;
-  const uint16_t saved_tint = HiddenTintColor;
+  const bool saved = GraphicsState.use565;
+  const uint16_t saved_tint = GraphicsState.HiddenTintColor;
   std::vector<uint16_t> pal(512);
   {
     for (const bool f565 : {false, true}) {
-      use565 = f565;
-      HiddenTintColor = static_cast<uint16_t>(f565 ? 0xF81F : 0x7C1F);
+      GraphicsState.use565 = f565;
+      GraphicsState.HiddenTintColor = static_cast<uint16_t>(f565 ? 0xF81F : 0x7C1F);
       for (uint16_t& e : pal) e = static_cast<uint16_t>(rng() & (f565 ? 0xFFFF : 0x7FFF));
       Target got, want;
       for (int picture = 0; picture < 20; ++picture) {
@@ -422,8 +423,8 @@ TEST_P(BlitterMatchesReference, OverClipsDepthsAndBothFormats) {
       }
     }
   }
-  use565 = saved;
-  HiddenTintColor = saved_tint;
+  GraphicsState.use565 = saved;
+  GraphicsState.HiddenTintColor = saved_tint;
 }
 
 INSTANTIATE_TEST_SUITE_P(Blitters, BlitterMatchesReference, ::testing::Range<size_t>(0, AllCases().size()),
@@ -433,10 +434,10 @@ INSTANTIATE_TEST_SUITE_P(Blitters, BlitterMatchesReference, ::testing::Range<siz
 
 TEST(Blitters, CountingReportsVisibleAndHiddenPixels) {
   std::mt19937 rng(7);
-  const bool saved = use565;
+  const bool saved = GraphicsState.use565;
   std::vector<uint16_t> pal(512, 0x1234);
   for (const bool f565 : {false, true}) {
-    use565 = f565;
+    GraphicsState.use565 = f565;
     Target got, want;
     for (int picture = 0; picture < 20; ++picture) {
       const RandomPicture p = MakeRandomPicture(rng, 'Z', f565);
@@ -455,7 +456,7 @@ TEST(Blitters, CountingReportsVisibleAndHiddenPixels) {
       }
     }
   }
-  use565 = saved;
+  GraphicsState.use565 = saved;
 }
 
 TEST(Blitters, EdgeCases) {
@@ -503,8 +504,8 @@ TEST(Blitters, EdgeCases) {
   EXPECT_EQ(t.Px(1, 0), 0);
 
   // Shadow with row depth: base 0x150 over 0x140 draws and leaves 0x40; over 0xC040 nothing.
-  const bool saved = use565;
-  use565 = true;
+  const bool saved = GraphicsState.use565;
+  GraphicsState.use565 = true;
   const std::vector<uint8_t> s = {0x81};
   t.Px(5, 5) = 0xFFFF;
   t.Z(5, 5) = 0x0140;
@@ -531,7 +532,7 @@ TEST(Blitters, EdgeCases) {
   blit_A_565(a128.data(), t.layer->pixels, t.layer->pitch, 0, 10, PicGeometry{43, 4, 0, 0},
              BlitClip{2, 11, 44, 5});
   EXPECT_EQ(t.Px(128 - 2 * 43, 12), 0x1111);  // pixel 128 is row 2, column 42
-  use565 = saved;
+  GraphicsState.use565 = saved;
 
   // E: byte 31 draws palette[31] over seven eighths; byte 224 draws palette[224] alone.
   std::vector<uint8_t> e = {31, 224};

@@ -10,6 +10,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
 #include "test_support/memory_files.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 
@@ -18,15 +19,15 @@ namespace {
 class ColourProfiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565_ = use565;
-    use565 = true;
+    saved565_ = GraphicsState.use565;
+    GraphicsState.use565 = true;
     reset_colour_profiles();
   }
   void TearDown() override {
     for (uint16_t*& p : palettes_) unregister_palette(p, true);
     reset_colour_profiles();
     reset_palette_registry();
-    use565 = saved565_;
+    GraphicsState.use565 = saved565_;
   }
 
   // A registered palette whose entries 1..3 are the given colours.
@@ -151,7 +152,7 @@ TEST_F(ColourProfiles, IntToHex6) {
 }
 
 TEST_F(ColourProfiles, TypeConditionChoosesTheKind) {
-  global_color_rules = parse_color_profile("begin ? type grass ! all 50 end", "g");
+  GraphicsState.global_color_rules = parse_color_profile("begin ? type grass ! all 50 end", "g");
   uint16_t* grass = Make(2, 4, 1, "Grass: green (4)");
   uint16_t* tree = Make(4, 1, 3, "STree: Oak");
   EXPECT_EQ(At(grass, 1), (RGB8{96, 48, 16}));  // 200, 100, 40 halved, packed
@@ -177,7 +178,7 @@ TEST_F(ColourProfiles, ConditionsTestKindIndexSubIndexAndName) {
       {"? type crate ? index 2", false, true}, {"? not not type terrain", false, true},
   };
   for (const Case& c : cases) {
-    global_color_rules = parse_color_profile(std::string("begin ") + c.condition + " ! all 0 end", "c");
+    GraphicsState.global_color_rules = parse_color_profile(std::string("begin ") + c.condition + " ! all 0 end", "c");
     uint16_t* terrain = Make(1, 5, 9, "Terrain");
     uint16_t* box = Make(10, 1, 2, "box2");
     EXPECT_EQ(At(terrain, 1).r == 0, c.matches_terrain) << c.condition;
@@ -205,7 +206,7 @@ TEST_F(ColourProfiles, Operations) {
       {"! spin 3", {200, 100, 40}, {200, 100, 40}},
   };
   for (const Case& c : cases) {
-    global_color_rules = parse_color_profile(std::string("begin ") + c.operations + " end", "o");
+    GraphicsState.global_color_rules = parse_color_profile(std::string("begin ") + c.operations + " end", "o");
     uint16_t* p = Make(6, 1, 1, "human", {c.in});
     const RGB8 expected{static_cast<uint8_t>(c.out.r & ~7), static_cast<uint8_t>(c.out.g & ~3),
                         static_cast<uint8_t>(c.out.b & ~7)};
@@ -214,8 +215,8 @@ TEST_F(ColourProfiles, Operations) {
 }
 
 TEST_F(ColourProfiles, ReapplyingStartsFromTheRegisteredColours) {
-  global_color_rules = parse_color_profile("begin ! all 50 ! rgb 120 100 100 end", "g");
-  mission_color_rules = parse_color_profile("begin ? type human ! hue 30 end", "m");
+  GraphicsState.global_color_rules = parse_color_profile("begin ! all 50 ! rgb 120 100 100 end", "g");
+  GraphicsState.mission_color_rules = parse_color_profile("begin ? type human ! hue 30 end", "m");
   uint16_t* p = Make(6, 1, 1, "human");
   const std::vector<uint16_t> once(p, p + kPaletteEntries);
   reapply_colour_profiles(0);
@@ -232,24 +233,24 @@ TEST_F(ColourProfiles, ProfilesAreCachedUntilTheGlobalProfileIsReloaded) {
   files_.PutText("Missions\\m1\\colors.txt", "begin ! all 25 end");
   files_.PutText("Missions\\m2\\colors.txt", "begin ! all 75 end");
   load_color_profiles("Missions\\m1\\colors.txt", true, false);
-  ASSERT_TRUE(global_color_rules && mission_color_rules);
-  EXPECT_EQ((*mission_color_rules)[0].operations[0].first, 25);
+  ASSERT_TRUE(GraphicsState.global_color_rules && GraphicsState.mission_color_rules);
+  EXPECT_EQ((*GraphicsState.mission_color_rules)[0].operations[0].first, 25);
   cache_color_profile("Missions\\m2\\colors.txt");
-  EXPECT_EQ((*mission_color_rules)[0].operations[0].first, 25);  // kept
+  EXPECT_EQ((*GraphicsState.mission_color_rules)[0].operations[0].first, 25);  // kept
   files_.PutText("Missions\\m2\\colors.txt", "begin ! all 10 end");
   load_color_profiles("Missions\\m2\\colors.txt", false, false);
-  EXPECT_EQ((*mission_color_rules)[0].operations[0].first, 75);  // from the cache
+  EXPECT_EQ((*GraphicsState.mission_color_rules)[0].operations[0].first, 75);  // from the cache
   EXPECT_EQ(files_.Reads("Missions\\m2\\colors.txt"), 1);
-  const PColorRules held = mission_color_rules;
+  const PColorRules held = GraphicsState.mission_color_rules;
   load_color_profiles("Missions\\m2\\colors.txt", true, true);  // drops the cache, keeps the mission rules
-  EXPECT_EQ(mission_color_rules, held);
+  EXPECT_EQ(GraphicsState.mission_color_rules, held);
   EXPECT_EQ((*held)[0].operations[0].first, 75);
   load_color_profiles("Missions\\m2\\colors.txt", false, false);
-  EXPECT_EQ((*mission_color_rules)[0].operations[0].first, 10);
+  EXPECT_EQ((*GraphicsState.mission_color_rules)[0].operations[0].first, 10);
   load_color_profiles("Missions\\gone\\colors.txt", false, false);
-  EXPECT_EQ(mission_color_rules, nullptr);
+  EXPECT_EQ(GraphicsState.mission_color_rules, nullptr);
   free_global_color_rules();
-  EXPECT_EQ(global_color_rules, nullptr);
+  EXPECT_EQ(GraphicsState.global_color_rules, nullptr);
 }
 
 TEST_F(ColourProfiles, CopiesAndTermEditing) {
@@ -271,10 +272,10 @@ TEST_F(ColourProfiles, MissionProfileIsSavedUnderTheProgramFolder) {
   test_support::TempProgramFolder folder("colour_profiles_mission");
   save_mission_color_profile("m7");  // no mission rules: nothing
   EXPECT_FALSE(std::filesystem::exists(folder.Program() / "Missions" / "m7" / "colors.txt"));
-  mission_color_rules = parse_color_profile("begin ? type boulder ! all 80 end", "m");
+  GraphicsState.mission_color_rules = parse_color_profile("begin ? type boulder ! all 80 end", "m");
   save_mission_color_profile("m7");
   const std::string text = test_support::TempProgramFolder::Read(folder.Program() / "Missions" / "m7" / "colors.txt");
-  EXPECT_EQ(*parse_color_profile(text, "back"), *mission_color_rules);
+  EXPECT_EQ(*parse_color_profile(text, "back"), *GraphicsState.mission_color_rules);
   EXPECT_THROW(save_mission_color_profile("..\\escape"), foundation::EBadName);
   EXPECT_THROW(save_mission_color_profile("a\\b"), foundation::EBadName);
 }

@@ -10,6 +10,7 @@
 #include "foundation/reg_tree.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 
@@ -17,9 +18,9 @@ namespace {
 
 class Colours : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = use565; }
+  void SetUp() override { saved_ = GraphicsState.use565; }
   void TearDown() override {
-    use565 = saved_;
+    GraphicsState.use565 = saved_;
     ResetSoftwareGamma();
   }
   bool saved_ = false;
@@ -28,12 +29,12 @@ class Colours : public ::testing::Test {
 }  // namespace
 
 TEST_F(Colours, PackingAndUnpacking) {
-  use565 = true;
+  GraphicsState.use565 = true;
   EXPECT_EQ(RGBTo16(255, 255, 255), 0xFFFF);
   EXPECT_EQ(Unpack16(0xFFFF), (RGB8{248, 252, 248}));
   EXPECT_EQ(ColorRefTo16(MakeRGB(255, 0, 0)), 0xF800);
   EXPECT_EQ(ColorRefTo16(0x00FF00FF), 0xF81F);  // blue in bits 16..23
-  use565 = false;
+  GraphicsState.use565 = false;
   EXPECT_EQ(RGBTo16(255, 255, 255), 0x7FFF);
   EXPECT_EQ(Unpack16(1 << 10), (RGB8{8, 0, 0}));  // red 1, green 0
   EXPECT_EQ(Unpack16(0xFFFF).r, 255);              // bit 15 limited to 255
@@ -69,7 +70,7 @@ TEST_F(Colours, HueSaturationValue) {
 }
 
 TEST_F(Colours, SoftwareGammaClampsBothWays) {
-  use565 = true;
+  GraphicsState.use565 = true;
   BuildSoftwareGammaFrom(100, 0);  // the identity
   for (uint32_t c : {0x0000u, 0x1234u, 0xF800u, 0xFFFFu}) {
     uint16_t v = static_cast<uint16_t>(c);
@@ -97,26 +98,26 @@ TEST_F(Colours, SoftwareGammaClampsBothWays) {
 
 TEST_F(Colours, SoftwareGammaComesFromTheProfile) {
   test_support::TempProgramFolder folder("gamma");
-  foundation::ProfileRegTree.reset();
+  foundation::GameTables.ProfileRegTree.reset();
   ResetSoftwareGamma();
   uint16_t v = 0x4321;
   ApplySoftwareGamma(v);  // no profile yet: the defaults, the identity
   EXPECT_EQ(v, 0x4321);
   foundation::SetProfile(u"Gamma");
-  foundation::ProfileRegTree->WriteInteger("Software gamma", 8);
-  foundation::ProfileRegTree->WriteInteger("Software gamma type", 1);
-  use565 = true;
+  foundation::GameTables.ProfileRegTree->WriteInteger("Software gamma", 8);
+  foundation::GameTables.ProfileRegTree->WriteInteger("Software gamma type", 1);
+  GraphicsState.use565 = true;
   ResetSoftwareGamma();
   v = Pack565(0, 0, 0);
   ApplySoftwareGamma(v);
   EXPECT_EQ(v, Pack565(8, 8, 8));
-  foundation::ProfileRegTree.reset();
+  foundation::GameTables.ProfileRegTree.reset();
 }
 
 TEST_F(Colours, ShrinkingAveragesForEveryPowerOfTwo) {
   std::mt19937 rng(3);
   for (const bool f565 : {false, true}) {
-    use565 = f565;
+    GraphicsState.use565 = f565;
     for (const int factor : {1, 2, 4, 8, 16}) {
       layer16* src = create_layer(32, 32, "src");
       layer16* dst = create_layer(32 / factor, 32 / factor, "dst");
@@ -145,7 +146,7 @@ TEST_F(Colours, ShrinkingAveragesForEveryPowerOfTwo) {
 }
 
 TEST_F(Colours, ShrinkLayerAndRect) {
-  use565 = true;
+  GraphicsState.use565 = true;
   layer16* src = create_layer(8, 8, "src");
   layer16* dst = create_layer(4, 4, "dst");
   clear_layer(src, 0xFFFF);
@@ -164,7 +165,7 @@ TEST_F(Colours, ShrinkLayerAndRect) {
 }
 
 TEST_F(Colours, PaletteRegistryAndFogTwins) {
-  use565 = true;
+  GraphicsState.use565 = true;
   uint16_t* p = new_palette16();
   p[0] = 0xFFFF;
   p[1] = 0xF800;

@@ -16,20 +16,23 @@
 #include "graphics/layers/side_palettes.h"
 #include "graphics/layers/terrain_textures.h"
 #include "platform/host_paths.h"
+#include "foundation/process_helpers.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 
 TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
   const std::string demo = std::string(QUEL_DEMO_DIR) + "/";
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) << "no demo program folder " << demo;
-  const bool saved565 = use565, saved_editor = foundation::isEditorProgram;
-  use565 = true;
+  const bool saved565 = GraphicsState.use565, saved_editor = foundation::ProcessState.isEditorProgram;
+  GraphicsState.use565 = true;
   platform::SetProgramFolder(demo);
   foundation::InitPPak();
-  foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+  foundation::DataChain.gamePak =
+      std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
 
   for (const bool editor : {false, true}) {
-    foundation::isEditorProgram = editor;
+    foundation::ProcessState.isEditorProgram = editor;
     ASSERT_NO_THROW(load_all_graphics()) << (editor ? "editor" : "game");
     for (int slot = 0; slot < kCursorSlots; ++slot) {
       if (cursor_slot_name(slot).empty()) continue;
@@ -53,13 +56,13 @@ TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
     EXPECT_EQ(gr.art_highest, 10);
     for (const PPicSet& s : gr.siberite) EXPECT_TRUE(s && s->loaded);
     for (const TProjectileSet& p : gr.projectiles) EXPECT_TRUE(p.slot.Loaded()) << p.name;
-    for (auto& sides : projectile_palettes) EXPECT_NE(sides[8], nullptr);
+    for (auto& sides : GraphicsState.projectile_palettes) EXPECT_NE(sides[8], nullptr);
     for (const auto& boxes : gr.boxes) {
       for (int n = 1; n <= 4; ++n) EXPECT_TRUE(boxes[static_cast<size_t>(n)].Loaded());
     }
     if (editor) {
-      ASSERT_NE(get_texture(mask_base), nullptr);
-      EXPECT_EQ(get_texture(mask_base)->width, 28);
+      ASSERT_NE(get_texture(GraphicsState.mask_base), nullptr);
+      EXPECT_EQ(get_texture(GraphicsState.mask_base)->width, 28);
       EXPECT_NE(get_texture(masks[6][5]), nullptr);
     }
     free_all_graphics();
@@ -69,6 +72,6 @@ TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
   foundation::ResetDataChain();
   foundation::DonePPak();
   platform::SetProgramFolder("");
-  foundation::isEditorProgram = saved_editor;
-  use565 = saved565;
+  foundation::ProcessState.isEditorProgram = saved_editor;
+  GraphicsState.use565 = saved565;
 }

@@ -9,6 +9,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect_pools.h"
 #include "graphics/pictures/graphics_exceptions.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 
@@ -17,16 +18,16 @@ namespace {
 class DirtyRects : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_view_ = foundation::MapView;
-    foundation::MapView = {};
-    foundation::MapView.width = 640;
-    foundation::MapView.height = 480;
+    saved_view_ = foundation::GameTables.MapView;
+    foundation::GameTables.MapView = {};
+    foundation::GameTables.MapView.width = 640;
+    foundation::GameTables.MapView.height = 480;
     rectman_init();
     chlist_init();
     cliplist_reset(0, 0);
     reset_change_bounds();
   }
-  void TearDown() override { foundation::MapView = saved_view_; }
+  void TearDown() override { foundation::GameTables.MapView = saved_view_; }
 
   // Everything the next gather hands out.
   static std::vector<TRect> Gathered() {
@@ -85,8 +86,8 @@ TEST_F(DirtyRects, PoolsHoldTenThousandAndOne) {
 }
 
 TEST_F(DirtyRects, ScrollAddsTheUncoveredBandsMovedByTheViewOrigin) {
-  foundation::MapView.x = 100;
-  foundation::MapView.y = 50;
+  foundation::GameTables.MapView.x = 100;
+  foundation::GameTables.MapView.y = 50;
   rectman_set_scroll(5, 0);
   int32_t dx, dy;
   EXPECT_TRUE(rectman_get_scroll(dx, dy));
@@ -202,8 +203,8 @@ TEST_F(DirtyRects, ClipListClampsAndFlushesIntoTheChangeList) {
   for (int i = 0; i < 600; ++i) cliplist_add({0, 0, 1, 1});
   EXPECT_EQ(cliplist_count(), kClipListEntries);  // the 501st changes nothing
   layer16* l = create_layer(195, 120, "map");
-  foundation::MapView.width = 200;
-  foundation::MapView.height = 100;
+  foundation::GameTables.MapView.width = 200;
+  foundation::GameTables.MapView.height = 100;
   cliplist_flush(l);
   EXPECT_EQ(cliplist_count(), 0);
   EXPECT_TRUE(layer_clip_is_full(l));
@@ -214,13 +215,13 @@ TEST_F(DirtyRects, ClipListClampsAndFlushesIntoTheChangeList) {
 
 TEST_F(DirtyRects, ChangeBounds) {
   reset_change_bounds();
-  EXPECT_FALSE(change_bounds_changed);
+  EXPECT_FALSE(GraphicsState.change_bounds_changed);
   EXPECT_EQ(change_bounds(), (TRect{0, 0, 639, 479}));
   add_change_bounds({10, 20, 30, 40});
   EXPECT_EQ(change_bounds(), (TRect{10, 20, 30, 40}));
   add_change_bounds({-5, 25, 700, 35});
   EXPECT_EQ(change_bounds(), (TRect{-5, 20, 700, 40}));
-  EXPECT_TRUE(change_bounds_changed);
+  EXPECT_TRUE(GraphicsState.change_bounds_changed);
   clamp_change_bounds();
   EXPECT_EQ(change_bounds(), (TRect{0, 20, 639, 40}));
 }

@@ -45,6 +45,8 @@
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
 #include "toolkit/window_links.h"
+#include "graphics/layers/graphics_state.h"
+#include "foundation/foundation_hooks.h"
 
 namespace graphics {
 namespace {
@@ -109,22 +111,24 @@ class GameWindowGl : public ::testing::Test {
     for (const char* name : {"Interface/sipka_hodiny.tga", "Interface/sipka_dead.tga", "Interface/FaceIcons.tga",
                              "Interface/ScrollbarImage.tga"})
       Write(name, WriteTga(64, 64, 24, grey));
-    foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(std::string(root) + "/data/demo/Data1/")});
-    foundation::modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
-    foundation::modActive = true;
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+        .label = "GamePak", .sourceFolder = platform::HostToEngine(std::string(root) + "/data/demo/Data1/")});
+    foundation::DataChain.modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+        .label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
+    foundation::DataChain.modActive = true;
     boxes_ = std::make_unique<platform::ScriptedMessageBoxes>();
     // The gamma table is made before the window, in 5-5-5, as in the programs; the
     // window's switch to 5-6-5 must not leave the pictures mapped through it.
-    use565 = false;
+    GraphicsState.use565 = false;
     BuildSoftwareGammaFrom(100, 0);
     InitSurfaceModule();
     // The subsystems above the window hand it their parts, as at their module start.
     toolkit::InitWindowLinks();
     session::InitWindowLinks();
     media::InitWindowLinks();
-    DisplaySettings.windowed = true;
-    VirtualScreenWidth = kW;
-    VirtualScreenHeight = kH;
+    DisplayState.DisplaySettings.windowed = true;
+    DisplayState.VirtualScreenWidth = kW;
+    DisplayState.VirtualScreenHeight = kH;
     Configure();
     GameWindowCreate({}, {});
     test_support::PinLoadedLibraries();
@@ -144,10 +148,10 @@ class GameWindowGl : public ::testing::Test {
     toolkit::ResetDesktopState();
     toolkit::ResetScreenModes();
     ResetSoftwareGamma();
-    use565 = false;
+    GraphicsState.use565 = false;
     SetShaderFileReader(nullptr);
     foundation::ResetDataChain();
-    foundation::PakMissingHandler = nullptr;
+    foundation::FoundationHooks.archive_missing = nullptr;
     foundation::ClearWorkerMailboxes();
     boxes_.reset();
     folder_.reset();
@@ -162,27 +166,28 @@ class GameWindowGl : public ::testing::Test {
 };
 
 TEST_F(GameWindowGl, MakesTheWindowItsSurfacesAndTheDesktopAtTheVirtualSize) {
-  ASSERT_TRUE(platform::IsHostWindow(GameWindow.window));
-  const platform::HostRect client = platform::GetHostClientRect(GameWindow.window);
+  ASSERT_TRUE(platform::IsHostWindow(DisplayState.GameWindow.window));
+  const platform::HostRect client = platform::GetHostClientRect(DisplayState.GameWindow.window);
   EXPECT_EQ(client.Width(), kW);
   EXPECT_EQ(client.Height(), kH);
   EXPECT_EQ(OGL->width, kW);
   EXPECT_EQ(OGL->height, kH);
-  EXPECT_TRUE(GameWindow.created);
-  EXPECT_TRUE(use565) << "the surfaces' set-up switches the layers to 5-6-5";
-  ASSERT_TRUE(toolkit::Desktop);
-  EXPECT_TRUE(toolkit::Desktop->Visible);
-  EXPECT_EQ(toolkit::Desktop->Width, kW);
-  EXPECT_TRUE(toolkit::Desktop->ReleaseSurfacesOnHide);
-  ASSERT_TRUE(BackSurf && PrimSurf && MysBuf && FaceIconsSurf && ScrollbarImages);
-  EXPECT_TRUE(BackSurf->backSurface);
-  EXPECT_EQ(BackSurf->width, kW);
-  EXPECT_EQ(MysBuf->surface()->width(), 128);
-  EXPECT_NE(FaceIconsSurf->surface(), nullptr);
-  ASSERT_NE(MouseSurf->surface(), nullptr);
-  EXPECT_TRUE(MouseSurf->surface()->rgba());
+  EXPECT_TRUE(DisplayState.GameWindow.created);
+  EXPECT_TRUE(GraphicsState.use565) << "the surfaces' set-up switches the layers to 5-6-5";
+  ASSERT_TRUE(toolkit::ToolkitState.Desktop);
+  EXPECT_TRUE(toolkit::ToolkitState.Desktop->Visible);
+  EXPECT_EQ(toolkit::ToolkitState.Desktop->Width, kW);
+  EXPECT_TRUE(toolkit::ToolkitState.Desktop->ReleaseSurfacesOnHide);
+  ASSERT_TRUE(DisplayState.BackSurf && DisplayState.PrimSurf && DisplayState.MysBuf && DisplayState.FaceIconsSurf &&
+              DisplayState.ScrollbarImages);
+  EXPECT_TRUE(DisplayState.BackSurf->backSurface);
+  EXPECT_EQ(DisplayState.BackSurf->width, kW);
+  EXPECT_EQ(DisplayState.MysBuf->surface()->width(), 128);
+  EXPECT_NE(DisplayState.FaceIconsSurf->surface(), nullptr);
+  ASSERT_NE(DisplayState.MouseSurf->surface(), nullptr);
+  EXPECT_TRUE(DisplayState.MouseSurf->surface()->rgba());
   EXPECT_EQ(MainAccelerators().size(), 2u);
-  EXPECT_TRUE(foundation::PakMissingHandler) << "the in-game prompt serves from now on";
+  EXPECT_TRUE(foundation::FoundationHooks.archive_missing) << "the in-game prompt serves from now on";
   EXPECT_TRUE(boxes_->Shown().empty());
 }
 
@@ -203,7 +208,7 @@ TEST_F(GameWindowGl, AHiddenCursorIsNotDrawnAndShowingBringsPictureZeroBack) {
   HideMouseCursor();
   GameFrameStep();
   EXPECT_TRUE(Near(Pixel(60, 50), kBlack));
-  for (uint8_t t : MouseSurf->surface()->texels()) ASSERT_EQ(t, 0) << "the texture is cleared";
+  for (uint8_t t : DisplayState.MouseSurf->surface()->texels()) ASSERT_EQ(t, 0) << "the texture is cleared";
   ShowMouseCursor();
   GameFrameStep();
   EXPECT_TRUE(Near(Pixel(60, 50), kWhite));
@@ -212,8 +217,8 @@ TEST_F(GameWindowGl, AHiddenCursorIsNotDrawnAndShowingBringsPictureZeroBack) {
 
 TEST_F(GameWindowGl, TheCursorLayerOfTheOrderCodeReplacesThePicture) {
   session::InitMouseLayer();
-  put_pixel(session::MouseLayer, 17, 17, 0xF800);  // red
-  put_pixel(session::MouseLayer, 0, 0, 0x0001);    // the darkest blue: opaque
+  put_pixel(session::OrderInput.MouseLayer, 17, 17, 0xF800);  // red
+  put_pixel(session::OrderInput.MouseLayer, 0, 0, 0x0001);    // the darkest blue: opaque
   MoveMouse(60, 50);
   GameFrameStep();
   EXPECT_TRUE(Near(Pixel(60, 50), {255, 3, 7, 255}, 0));
@@ -229,7 +234,7 @@ TEST_F(GameWindowGl, TheStatisticsLineShowsOnlyWhenAsked) {
   Write("Fonts/stat.qmf", WriteDff(testing::BlockDff(glyphs, 8, 2)));
   media::InstallFontFileOpener();
   foundation::TDXFont font("fonts\\stat");
-  BackSurf->font = &font;
+  DisplayState.BackSurf->font = &font;
   HideMouseCursor();
   const auto litInTopBand = [] {
     int lit = 0;
@@ -239,35 +244,36 @@ TEST_F(GameWindowGl, TheStatisticsLineShowsOnlyWhenAsked) {
   };
   GameFrameStep();
   EXPECT_EQ(litInTopBand(), 0);
-  EXPECT_TRUE(StatusLineText.empty());
-  DisplaySettings.statusLineHidden = false;
+  EXPECT_TRUE(DisplayState.StatusLineText.empty());
+  DisplayState.DisplaySettings.statusLineHidden = false;
   GameFrameStep();
-  EXPECT_EQ(StatusLineText.rfind("FPS: ", 0), 0u) << StatusLineText;
-  EXPECT_NE(StatusLineText.find(" tck: 0000"), std::string::npos) << StatusLineText;
+  EXPECT_EQ(DisplayState.StatusLineText.rfind("FPS: ", 0), 0u) << DisplayState.StatusLineText;
+  EXPECT_NE(DisplayState.StatusLineText.find(" tck: 0000"), std::string::npos) << DisplayState.StatusLineText;
   EXPECT_GT(litInTopBand(), 0);
   EXPECT_TRUE(Near(Pixel(kW / 2, 60), kBlack, 0));
-  BackSurf->font = nullptr;
+  DisplayState.BackSurf->font = nullptr;
   FontFileOpener = nullptr;
 }
 
 TEST_F(GameWindowGl, ChangingTheScreenModeResizesTheWindow) {
-  toolkit::ScreenModes[2] = {200, 100};
+  toolkit::ToolkitState.ScreenModes[2] = {200, 100};
   toolkit::SetScreenMode(2);
-  const platform::HostRect client = platform::GetHostClientRect(GameWindow.window);
+  const platform::HostRect client = platform::GetHostClientRect(DisplayState.GameWindow.window);
   EXPECT_EQ(client.Width(), 200);
   EXPECT_EQ(client.Height(), 100);
   EXPECT_EQ(OGL->width, 200);
   EXPECT_EQ(OGL->height, 100);
-  EXPECT_EQ(BackSurf->width, 200);
+  EXPECT_EQ(DisplayState.BackSurf->width, 200);
   MoveMouse(150, 80);
   GameFrameStep();
   EXPECT_TRUE(Near(Pixel(150, 80), kWhite));
 }
 
 TEST_F(GameWindowGl, PlainF12SavesAScreenshotOfTheWindow) {
-  platform::PostHostMessage(GameWindow.window, wm::KeyDown, vk::F12, 0);
+  platform::PostHostMessage(DisplayState.GameWindow.window, wm::KeyDown, vk::F12, 0);
   MoveMouse(60, 50);
-  EXPECT_FALSE(foundation::WndProcMailbox.HasText()) << foundation::WndProcMailbox.Text();
+  EXPECT_FALSE(foundation::WorkerMailboxes.WndProcMailbox.HasText())
+      << foundation::WorkerMailboxes.WndProcMailbox.Text();
   EXPECT_TRUE(std::filesystem::exists(folder_->Program() / "Screenshots" / "ScreenShot000.bmp"));
 }
 
@@ -276,9 +282,9 @@ TEST_F(GameWindowGl, PlainF12SavesAScreenshotOfTheWindow) {
 class SingleResolutionGl : public GameWindowGl {
  protected:
   void Configure() override {
-    DisplaySettings.singleResolution = true;
-    toolkit::ScreenModes[3] = {320, 120};
-    VirtualScreenWidth = 320;
+    DisplayState.DisplaySettings.singleResolution = true;
+    toolkit::ToolkitState.ScreenModes[3] = {320, 120};
+    DisplayState.VirtualScreenWidth = 320;
   }
 };
 
@@ -290,17 +296,18 @@ TEST_F(SingleResolutionGl, TheVideoModeIsDrawnOffScreenAndShownScaled) {
       OGL_FillRect(0xFFFFFF, 0, 0, static_cast<float>(OGL->GetWidth()), static_cast<float>(OGL->GetHeight()));
     }
   };
-  auto fill = toolkit::MakeControl<WhiteFill>(toolkit::Desktop, 0, 0, 1, 1, u"white");
+  auto fill = toolkit::MakeControl<WhiteFill>(toolkit::ToolkitState.Desktop, 0, 0, 1, 1, u"white");
   fill->Show();
   HideMouseCursor();
   toolkit::SetScreenMode(2);
-  EXPECT_EQ(platform::GetHostClientRect(GameWindow.window).Width(), 320) << "the window keeps the game mode";
-  EXPECT_EQ(BackSurf->width, 640);
+  EXPECT_EQ(platform::GetHostClientRect(DisplayState.GameWindow.window).Width(), 320)
+      << "the window keeps the game mode";
+  EXPECT_EQ(DisplayState.BackSurf->width, 640);
   GameFrameStep();
-  ASSERT_NE(GameWindow.pbuffer640, nullptr);
+  ASSERT_NE(DisplayState.GameWindow.pbuffer640, nullptr);
   EXPECT_TRUE(Near(Pixel(0, 60), kWhite));
   EXPECT_TRUE(Near(Pixel(319, 60), kWhite));
-  DisplaySettings.keepAspectRatio = true;
+  DisplayState.DisplaySettings.keepAspectRatio = true;
   GameFrameStep();
   // x = trunc((320 - 120 x 4/3) / 2) = 80, width 160.
   EXPECT_TRUE(Near(Pixel(79, 60), kBlack));
@@ -343,16 +350,16 @@ class GameWndProcTest : public ::testing::Test {
     window_ = platform::CreateHostWindow(desc);
     ASSERT_NE(window_, nullptr) << platform::LastHostError();
     test_support::PinLoadedLibraries();
-    GameWindow.window = window_;
+    DisplayState.GameWindow.window = window_;
     toolkit::InitWindowLinks();
     session::InitWindowLinks();
     media::InitWindowLinks();
-    DisplaySettings.windowed = true;  // one paint clears an invalidation
+    DisplayState.DisplaySettings.windowed = true;  // one paint clears an invalidation
     desktop_ = toolkit::NewControl<RecordingDesktop>(nullptr, 0, 0, 100, 80, u"Desktop");
     toolkit::SetDesktop(std::unique_ptr<toolkit::TDXDesktop>(desktop_));
     desktop_->Show();  // as the window's creation does
     desktop_->RenderDirtyTree();
-    GameWindow.acceleratorsLoaded = true;
+    DisplayState.GameWindow.acceleratorsLoaded = true;
     desktop_->onEvent = [this](toolkit::TDXEvent& e) {
       if (e.IsMouse) routed_.push_back({e.Kind, e.Shift});
       else if (e.Key != vk::Control && e.Key != vk::Tab) routed_.push_back({e.Kind, e.Key});
@@ -371,7 +378,7 @@ class GameWndProcTest : public ::testing::Test {
     toolkit::DoneWindowLinks();
     toolkit::ResetDesktopState();
     GameScreenKeyHooks = {};
-    session::ReplayPlaying = 0;
+    session::OrderInput.ReplayPlaying = 0;
     foundation::ClearWorkerMailboxes();
     test_support::PinLoadedLibraries();
     platform::ShutdownHostVideo();
@@ -429,8 +436,8 @@ TEST_F(GameWndProcTest, KeysGoToTheInterfaceOrToTheirCommands) {
     SCOPED_TRACE(c.name);
     routed_.clear();
     calls_.clear();
-    DisplaySettings.developerMode = c.developer;
-    session::ReplayPlaying = c.replay ? 1 : 0;
+    DisplayState.DisplaySettings.developerMode = c.developer;
+    session::OrderInput.ReplayPlaying = c.replay ? 1 : 0;
     for (const auto& [key, lParam] : c.keys) Key(key, lParam);
     Drain();
     for (const auto& [key, lParam] : c.keys) Release(key);
@@ -438,19 +445,19 @@ TEST_F(GameWndProcTest, KeysGoToTheInterfaceOrToTheirCommands) {
     std::erase_if(routed_, [](const Routed& r) { return r.kind == toolkit::event_kind::KeyUp; });
     EXPECT_EQ(routed_, c.routed);
     EXPECT_EQ(calls_, c.calls);
-    EXPECT_EQ(toolkit::Desktop->RedrawCount != 0, c.invalidated);
-    toolkit::Desktop->RenderDirtyTree();
+    EXPECT_EQ(toolkit::ToolkitState.Desktop->RedrawCount != 0, c.invalidated);
+    toolkit::ToolkitState.Desktop->RenderDirtyTree();
     EXPECT_TRUE(platform::IsHostWindow(window_));
   }
 }
 
 TEST_F(GameWndProcTest, TheKeyHooksSeeTheShiftStateAndMayChangeTheKey) {
   std::vector<std::pair<uint16_t, uint8_t>> downs, ups;
-  GameWindow.keyDownHook = [&](uint16_t& key, uint8_t shift) {
+  DisplayState.GameWindow.keyDownHook = [&](uint16_t& key, uint8_t shift) {
     downs.push_back({key, shift});
     if (key == 'A') key = 'B';
   };
-  GameWindow.keyUpHook = [&](uint16_t& key, uint8_t shift) { ups.push_back({key, shift}); };
+  DisplayState.GameWindow.keyUpHook = [&](uint16_t& key, uint8_t shift) { ups.push_back({key, shift}); };
   Key(vk::Shift);
   Key('A');
   Drain();
@@ -460,25 +467,25 @@ TEST_F(GameWndProcTest, TheKeyHooksSeeTheShiftStateAndMayChangeTheKey) {
   EXPECT_EQ(ups.back(), (std::pair<uint16_t, uint8_t>{'A', kShiftBit}));
   EXPECT_EQ(routed_[1], (Routed{kKeyDown, 'B'}));
   // What a hook throws goes no further.
-  GameWindow.keyDownHook = [](uint16_t&, uint8_t) { throw std::runtime_error("hook"); };
+  DisplayState.GameWindow.keyDownHook = [](uint16_t&, uint8_t) { throw std::runtime_error("hook"); };
   Key('C');
   Drain();
-  EXPECT_FALSE(foundation::WndProcMailbox.HasText());
+  EXPECT_FALSE(foundation::WorkerMailboxes.WndProcMailbox.HasText());
   EXPECT_EQ(routed_.back(), (Routed{kKeyDown, 'C'}));
 }
 
 TEST_F(GameWndProcTest, AltXAndCommand1001CloseTheWindowUnlessAModalFormRuns) {
   auto modal = toolkit::MakeControl<toolkit::TDXForm>(nullptr, 0, 0, 10, 10, u"modal");
   modal->IsModal = true;
-  toolkit::ActiveForm = modal.get();
+  toolkit::ToolkitState.ActiveForm = modal.get();
   Key('X', platform::key_flags::AltDown);
   platform::PostHostMessage(window_, wm::Command, kCommandClose, 0);
   platform::PostHostMessage(window_, wm::Close, 0, 0);
   Drain();
   EXPECT_TRUE(platform::IsHostWindow(window_));
-  EXPECT_FALSE(GameWindowClosing);
+  EXPECT_FALSE(DisplayState.GameWindowClosing);
 
-  toolkit::ActiveForm = nullptr;
+  toolkit::ToolkitState.ActiveForm = nullptr;
   Key('X', platform::key_flags::AltDown);
   platform::HostMessage m;
   bool quit = false;
@@ -488,8 +495,8 @@ TEST_F(GameWndProcTest, AltXAndCommand1001CloseTheWindowUnlessAModalFormRuns) {
   }
   EXPECT_TRUE(quit) << "destroying the window posts the quit message";
   EXPECT_FALSE(platform::IsHostWindow(window_));
-  EXPECT_TRUE(GameWindowClosing);
-  EXPECT_TRUE(GameWindow.destroyed);
+  EXPECT_TRUE(DisplayState.GameWindowClosing);
+  EXPECT_TRUE(DisplayState.GameWindow.destroyed);
 }
 
 TEST_F(GameWndProcTest, CharactersAndMouseMessagesReachTheInterface) {
@@ -505,14 +512,14 @@ TEST_F(GameWndProcTest, CharactersAndMouseMessagesReachTheInterface) {
                                           {kind::Move, toolkit::shift_flag::Left},
                                           {kind::RightDown, toolkit::shift_flag::Right}}));
   // While a scroll-bar arrow is held the repeat timer sends the last move again.
-  toolkit::MouseRepeatInterval = 50;
+  toolkit::ToolkitState.MouseRepeatInterval = 50;
   platform::PostHostMessage(window_, wm::MouseMove, 0, platform::MakePointParam(7, 8));
   Drain();
   routed_.clear();
   platform::SendHostMessage(window_, wm::Timer, kMouseRepeatTimer, 0);
   Drain();
   EXPECT_EQ(routed_, (std::vector<Routed>{{toolkit::event_kind::Move, 0}}));
-  EXPECT_EQ(GameWindow.lastMoveLParam, platform::MakePointParam(7, 8));
+  EXPECT_EQ(DisplayState.GameWindow.lastMoveLParam, platform::MakePointParam(7, 8));
 }
 
 TEST_F(GameWndProcTest, AnErrorInTheProcedureIsParkedForTheLoopUnlessItIsAboutSockets) {
@@ -521,10 +528,10 @@ TEST_F(GameWndProcTest, AnErrorInTheProcedureIsParkedForTheLoopUnlessItIsAboutSo
   };
   Key('S');
   Drain();
-  EXPECT_FALSE(foundation::WndProcMailbox.HasText());
+  EXPECT_FALSE(foundation::WorkerMailboxes.WndProcMailbox.HasText());
   Key('K');
   EXPECT_THROW(Drain(), foundation::EQuelError);
-  EXPECT_EQ(foundation::WndProcMailbox.Text(), "bad key");
+  EXPECT_EQ(foundation::WorkerMailboxes.WndProcMailbox.Text(), "bad key");
   try {
     Drain();
   } catch (const foundation::EQuelError& e) {

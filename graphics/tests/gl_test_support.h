@@ -37,7 +37,8 @@ class GlFixture : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const char* root = std::getenv("QUEL_TEST_SOURCE_DIR");
     ASSERT_NE(root, nullptr) << "QUEL_TEST_SOURCE_DIR names the checkout";
-    foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(std::string(root) + "/data/demo/Data1/")});
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+        .label = "GamePak", .sourceFolder = platform::HostToEngine(std::string(root) + "/data/demo/Data1/")});
     boxes_ = std::make_unique<platform::ScriptedMessageBoxes>();
     auto r = std::make_unique<TOGL>(45, 40000, 0.1);
     platform::HostWindow window = nullptr;

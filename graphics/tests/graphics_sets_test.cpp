@@ -15,6 +15,8 @@
 #include "platform/message_box.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "foundation/process_helpers.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 using graphics::testing::AssertText;
@@ -48,9 +50,9 @@ std::vector<uint8_t> Palette(uint8_t seed) {
 class GraphicsSets : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565_ = use565;
-    use565 = true;
-    saved_editor_ = foundation::isEditorProgram;
+    saved565_ = GraphicsState.use565;
+    GraphicsState.use565 = true;
+    saved_editor_ = foundation::ProcessState.isEditorProgram;
     InitGraphicsSets();  // the definitions' reset sizes the picture slots
     simulation::reset_definitions();
     DoneGraphicsSets();
@@ -60,8 +62,8 @@ class GraphicsSets : public ::testing::Test {
     free_all_graphics();
     reset_palette_registry();
     simulation::reset_definitions();
-    foundation::isEditorProgram = saved_editor_;
-    use565 = saved565_;
+    foundation::ProcessState.isEditorProgram = saved_editor_;
+    GraphicsState.use565 = saved565_;
     EXPECT_EQ(live_picture_set_count(), sets_at_start_);
   }
 
@@ -132,7 +134,7 @@ TEST_F(GraphicsSets, HelpersLoadEachKindOfSetOnce) {
 }
 
 TEST_F(GraphicsSets, PeopleLoadOnceAndRegisterTheirPalettes) {
-  simulation::tdefclass& sol = simulation::def_people.classes[5];
+  simulation::tdefclass& sol = simulation::Definitions.def_people.classes[5];
   sol.symbols[1][1] = "u-sol";
   sol.anim_count = 1;
   Put("people\\u-sol");
@@ -162,10 +164,10 @@ TEST_F(GraphicsSets, PeopleLoadOnceAndRegisterTheirPalettes) {
 
 TEST_F(GraphicsSets, WrongPictureCountOfABodyWarns) {
   platform::ScriptedMessageBoxes boxes;
-  simulation::def_people.classes[7].symbols[2][2] = "a-eng";
-  simulation::def_people.classes[7].anim_count = 3;
-  simulation::def_people.classes[20].symbols[2][2] = "a-spec";
-  simulation::def_people.classes[20].anim_count = 3;
+  simulation::Definitions.def_people.classes[7].symbols[2][2] = "a-eng";
+  simulation::Definitions.def_people.classes[7].anim_count = 3;
+  simulation::Definitions.def_people.classes[20].symbols[2][2] = "a-spec";
+  simulation::Definitions.def_people.classes[20].anim_count = 3;
   Put("people\\a-eng", 10);
   Put("people\\a-spec", 10);
   simulation::TQMHuman h = PersonOf(2, 7, 2, 1);
@@ -178,14 +180,14 @@ TEST_F(GraphicsSets, WrongPictureCountOfABodyWarns) {
 }
 
 TEST_F(GraphicsSets, BuildingTypesNeedTheirThreeFiles) {
-  simulation::building_type_count = 10;
+  simulation::Definitions.building_type_count = 10;
   simulation::reset_building_tables();
-  simulation::tdefbuilding& depot = simulation::def_buildings.types[4];
+  simulation::tdefbuilding& depot = simulation::Definitions.def_buildings.types[4];
   depot.name = "Depot";
   depot.symbol = "depot";
   depot.nation = 1;
   depot.animations[2] = {-2, 7, -9, 400};
-  simulation::def_buildings.efects[7].name = "svetlo";
+  simulation::Definitions.def_buildings.efects[7].name = "svetlo";
   files_.Put("buildings\\Us\\b-depot\\b-depot_2.gmz", Set('Z', 2));
   files_.Put("buildings\\Us\\b-depot\\b-depot_2.p16", Palette(1));
   EXPECT_EQ(AssertText([] { priprav_grafiku_typu_budovy(4, 2); }),
@@ -224,13 +226,13 @@ simulation::tdefweapon Weapon(std::string symbol, uint8_t nation, uint8_t modify
 }
 
 TEST_F(GraphicsSets, WeaponsBringTheirCompanions) {
-  simulation::def_vehicles.weapons[20] = Weapon("w-gun", 1, 0, 8);
-  simulation::def_vehicles.weapons[15] = Weapon("w-ammo", 1, 0, 8);  // its own base is 8 too
-  simulation::def_vehicles.weapons[48] = Weapon("", 1, 0, 0);         // no picture, base 48
+  simulation::Definitions.def_vehicles.weapons[20] = Weapon("w-gun", 1, 0, 8);
+  simulation::Definitions.def_vehicles.weapons[15] = Weapon("w-ammo", 1, 0, 8);  // its own base is 8 too
+  simulation::Definitions.def_vehicles.weapons[48] = Weapon("", 1, 0, 0);         // no picture, base 48
   Put("vehicles\\w-gun", 2, false);
   Put("vehicles\\w-ammo", 2, false);
   Put("vehicles\\w-mine", 2, false);
-  simulation::def_vehicles.weapons[55].symbol = "w-mine";
+  simulation::Definitions.def_vehicles.weapons[55].symbol = "w-mine";
   priprav_grafiku_zbrane(20);
   EXPECT_TRUE(gr.weapons[20].Loaded());
   EXPECT_TRUE(gr.weapons[15].Loaded());
@@ -242,12 +244,12 @@ TEST_F(GraphicsSets, WeaponsBringTheirCompanions) {
 }
 
 TEST_F(GraphicsSets, VehiclesAndEnvironment) {
-  simulation::tdefchassis& tank = simulation::def_vehicles.chassis[1];
+  simulation::tdefchassis& tank = simulation::Definitions.def_vehicles.chassis[1];
   tank.symbol = "tank";
   tank.parts = {{3, "turret"}};
-  simulation::def_vehicles.engines[1].symbol = "diesel";
-  simulation::def_vehicles.controls[2].symbol = "remote";
-  simulation::def_vehicles.weapons[9] = Weapon("cannon", 1, 1, 0);
+  simulation::Definitions.def_vehicles.engines[1].symbol = "diesel";
+  simulation::Definitions.def_vehicles.controls[2].symbol = "remote";
+  simulation::Definitions.def_vehicles.weapons[9] = Weapon("cannon", 1, 1, 0);
   Put("vehicles\\p-tank");
   Put("vehicles\\turret", 1, false);
   Put("vehicles\\e-tank-diesel", 1, false);
@@ -275,12 +277,12 @@ TEST_F(GraphicsSets, VehiclesAndEnvironment) {
   priprav_grafiku_vozidla(&v);
   EXPECT_TRUE(gr.controls[1][1].Loaded());
 
-  simulation::tdefenviroment& oak = simulation::def_enviroments.types[7];
+  simulation::tdefenviroment& oak = simulation::Definitions.def_enviroments.types[7];
   oak.name = "E(Old oak)";
   oak.env_type = 2;
   oak.set = 2;
-  simulation::def_enviroments.set_names[2] = "leto";
-  simulation::tdefenviroment& stone = simulation::def_enviroments.types[8];
+  simulation::Definitions.def_enviroments.set_names[2] = "leto";
+  simulation::tdefenviroment& stone = simulation::Definitions.def_enviroments.types[8];
   stone.name = "stone";
   stone.env_type = 4;
   stone.set = 2;
@@ -292,10 +294,10 @@ TEST_F(GraphicsSets, VehiclesAndEnvironment) {
   const std::vector<std::string> names = RegisteredNames();
   EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
             (std::vector<std::string>{"4/1/7 STree: Old oak", "5/1/8 Boulder: stone"}));
-  simulation::def_enviroments.types[9].env_type = 1;  // not a tree or boulder: nothing
+  simulation::Definitions.def_enviroments.types[9].env_type = 1;  // not a tree or boulder: nothing
   priprav_grafiku_prostredi(9);
   EXPECT_FALSE(gr.enviroment[9].set);
-  simulation::def_enviroments.types[10].env_type = 3;  // set 0 names no set
+  simulation::Definitions.def_enviroments.types[10].env_type = 3;  // set 0 names no set
   EXPECT_THROW(priprav_grafiku_prostredi(10), foundation::ERangeError);
 }
 
@@ -310,7 +312,7 @@ TEST_F(GraphicsSets, LapserSeriesStopsAtTheFirstGap) {
 }
 
 TEST_F(GraphicsSets, LoadAllAndFreeAll) {
-  simulation::def_sides.sides[3].color = 0x00FF00;
+  simulation::Definitions.def_sides.sides[3].color = 0x00FF00;
   Put("people\\sada", 1, false);
   Put("misc\\box2", 1, false);
   Put("misc\\art4", 1, false);
@@ -325,17 +327,17 @@ TEST_F(GraphicsSets, LoadAllAndFreeAll) {
   files_.Put("efects\\missiles\\plamenomet.gma", Set('A', 1));
   files_.Put("misc\\selekce\\hp_auta.gmx", Set('X', 1));
   files_.Put("misc\\selekce\\hp_auta.p16", Palette(3));
-  simulation::def_explosions.count = 1;
-  simulation::def_explosions.entries[1].name = "big";
+  simulation::Definitions.def_explosions.count = 1;
+  simulation::Definitions.def_explosions.entries[1].name = "big";
   Put("efects\\explosions\\big", 1, false);
-  simulation::def_vehicles.fire_symbols[2] = "ohnik";
+  simulation::Definitions.def_vehicles.fire_symbols[2] = "ohnik";
   Put("efects\\fires\\ohnik", 1, false);
-  simulation::def_max_grass = 1;
-  simulation::def_grass.types[1].name = "Grass";
-  simulation::def_grass.types[1].untrampled_count = 1;
-  simulation::def_grass.types[1].untrampled[1] = "g1";
+  simulation::Definitions.def_max_grass = 1;
+  simulation::Definitions.def_grass.types[1].name = "Grass";
+  simulation::Definitions.def_grass.types[1].untrampled_count = 1;
+  simulation::Definitions.def_grass.types[1].untrampled[1] = "g1";
   Put("grass\\g1", 1, false);
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
 
   load_all_graphics();
   ASSERT_NE(vehicle_portrait_layer(), nullptr);
@@ -359,7 +361,7 @@ TEST_F(GraphicsSets, LoadAllAndFreeAll) {
   EXPECT_TRUE(gr.explosions[1].Loaded());
   EXPECT_TRUE(gr.fires[2].Loaded());
   EXPECT_TRUE(gr.grass[1][1].normal.Loaded());
-  ASSERT_NE(projectile_palettes[4][8], nullptr);
+  ASSERT_NE(GraphicsState.projectile_palettes[4][8], nullptr);
   EXPECT_TRUE(projectile_set("plamenomet.gma")->Loaded());
   const std::vector<std::string> names = RegisteredNames();
   for (const char* expected : {"10/1/2 box2", "10/1/7 art4", "10/1/1 r-f-eng-box3", "2/4/1 Grass: g1 (4)"}) {
@@ -373,6 +375,6 @@ TEST_F(GraphicsSets, LoadAllAndFreeAll) {
   EXPECT_EQ(live_picture_set_count(), sets_at_start_);
 
   // The editor's build loads the terrain textures too: their masks must exist.
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(load_all_graphics(), foundation::ELoadError);
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/errors.h"
 #include "graphics/pictures/graphics_exceptions.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 
@@ -212,7 +213,7 @@ TEST(Layers, RectExModes) {
   Number(s, 1);
   s->ZRow(0)[3] = 77;
   layer16* d = ls.Make(6, 3, true);
-  colour_map1[1] = 0xBEEF;  // nothing in the system fills the maps; here it shows the path
+  GraphicsState.colour_map1[1] = 0xBEEF;  // nothing in the system fills the maps; here it shows the path
   const std::vector<uint8_t> mask = {0, 1, 2, 0, 2, 2, 2, 2, 0, 0, 0, 0};
   // The source wraps: columns 3, 0, 1, 2 from a rectangle starting at column 3.
   paste_layer2layer_rect_ex({3, 0, 7, 2}, s, {1, 1, 5, 3}, mask, 0x5555, 4 | 8, d);
@@ -234,7 +235,7 @@ TEST(Layers, RectExModes) {
                "paste_layer2layer_rect: mask smaller than the rectangle");
   ExpectRaises([&] { paste_layer2layer_rect_ex({0, 0, 2, 2}, s, {5, 2, 7, 4}, {}, 0, 1, d); },
                "paste_layer2layer_rect: destination rectangle outside the layer");
-  colour_map1[1] = 0;
+  GraphicsState.colour_map1[1] = 0;
 }
 
 TEST(Layers, ScrollMovesRowsAndWords) {
@@ -272,8 +273,8 @@ TEST(Layers, ScrollMovesRowsAndWords) {
 
 TEST(Layers, ThirtyTwoBitCopies) {
   Layers ls;
-  const bool saved = use565;
-  use565 = false;
+  const bool saved = GraphicsState.use565;
+  GraphicsState.use565 = false;
   layer16* l = ls.Make(5, 2, true);
   l->Row(0)[5] = 0x7FFF;  // the column that rounds the width up is converted too
   l->Row(1)[0] = 0x7C00;
@@ -293,7 +294,7 @@ TEST(Layers, ThirtyTwoBitCopies) {
   layer16* plain = ls.Make(2, 2);
   layer32* none = layer_to_layer32_z(plain);
   EXPECT_EQ(none->pixels, nullptr);
-  use565 = true;
+  GraphicsState.use565 = true;
   layer16* l565 = ls.Make(2, 1);
   layer32* c565 = layer_to_layer32(l565);
   EXPECT_EQ(c565->pixels[0], 0x070307u);
@@ -310,7 +311,7 @@ TEST(Layers, ThirtyTwoBitCopies) {
   ExpectRaises([&] { paste_layer32(c, c565, 5, 1); }, "paste_layer32: source outside the destination");
   ExpectRaises([&] { paste_layer32(c, c565, -1, 0); }, "paste_layer32: source outside the destination");
   for (layer32* p : {c, dup, zc, zdup, none, c565}) free_layer32(p);
-  use565 = saved;
+  GraphicsState.use565 = saved;
 }
 
 TEST(Layers, WindowRecords) {

@@ -10,6 +10,7 @@
 #include "graphics/pictures/picture_sets.h"
 #include "graphics/pictures/picture_writer.h"
 #include "picture_test_support.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 using graphics::testing::AssertText;
@@ -68,13 +69,13 @@ struct Layer {
 class PictureDraw : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = use565;
-    use565 = true;
+    saved_ = GraphicsState.use565;
+    GraphicsState.use565 = true;
     for (int i = 0; i < 512; ++i) pal_[i] = static_cast<uint16_t>(0x100 + i);
     pic_set_show_hidden(false);
   }
   void TearDown() override {
-    use565 = saved_;
+    GraphicsState.use565 = saved_;
     pic_set_show_hidden(false);
   }
   uint16_t pal_[512];
@@ -165,7 +166,7 @@ TEST_F(PictureDraw, DepthModesOfDrawPicz) {
   EXPECT_EQ(l.l->Row(0)[1], 0);
 
   // Z with the show-hidden switch: a hidden pixel over a marked entry is tinted.
-  HiddenTintColor = 0xF800;
+  GraphicsState.HiddenTintColor = 0xF800;
   l.l->ZRow(1)[0] = 0x4000 | 200;
   z.Pic().draw_picz(l.l, 0, 1, 10, pal_);
   EXPECT_EQ(l.l->Row(1)[0], 0);
@@ -177,7 +178,7 @@ TEST_F(PictureDraw, DepthModesOfDrawPicz) {
   Layer f(4, 4, true);
   f.l->is_float = true;
   z.Pic().draw_picz_float(f.l, 0, 0, 1, pal_);
-  EXPECT_FALSE(pic_show_hidden);
+  EXPECT_FALSE(GraphicsState.pic_show_hidden);
   l.l->Row(1)[0] = 0;
   z.Pic().draw_picz(l.l, 0, 1, 10, pal_);
   EXPECT_EQ(l.l->Row(1)[0], 0);
@@ -188,7 +189,7 @@ TEST_F(PictureDraw, DepthModesOfDrawPicz) {
   EXPECT_EQ(l.l->ZRow(2)[0], 5);
   z.Pic().draw_picz(l.l, 1, 2, 10, pal_);
   EXPECT_EQ(l.l->ZRow(2)[1], 12);
-  HiddenTintColor = 0;
+  GraphicsState.HiddenTintColor = 0;
 }
 
 TEST_F(PictureDraw, VisibleCountsAndDither) {

@@ -16,6 +16,7 @@
 #include "graphics/layers/palette_registry.h"
 #include "graphics/pictures/picture_writer.h"
 #include "picture_test_support.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 using graphics::testing::AssertText;
@@ -39,12 +40,12 @@ class PictureSets : public ::testing::Test {
   void SetUp() override {
     SetFiles().clear();
     PictureFileReader = ReadFromFiles;
-    saved565_ = use565;
-    use565 = true;
+    saved565_ = GraphicsState.use565;
+    GraphicsState.use565 = true;
   }
   void TearDown() override {
     PictureFileReader = nullptr;
-    use565 = saved565_;
+    GraphicsState.use565 = saved565_;
   }
   bool saved565_ = false;
 };
@@ -197,7 +198,7 @@ TEST_F(PictureSets, AlphaSetsConvertTo555AndClampOpacity) {
   const std::vector<int32_t> px = {AlphaPixel(8, 0xF800), AlphaPixel(13, 0x07E0)};
   r.data = EncodeA(2, 1, px);
   SetFiles()["a"] = WritePictureSet('A', {r});
-  use565 = false;
+  GraphicsState.use565 = false;
   TPicSet set("a", false, "");
   ASSERT_TRUE(set.loaded);
   const auto& d = set.GetPic(1)->data;
@@ -334,7 +335,7 @@ TEST_F(PictureSets, PaletteFiles) {
   colours[2] = 0x07E0;
   SetFiles()["pal.p16"] = WritePalette16(colours);
   ResetSoftwareGamma();
-  use565 = false;
+  GraphicsState.use565 = false;
   uint16_t* p = load_palfile("pal.p16");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p[1], 0x7FFF);
@@ -349,7 +350,7 @@ TEST_F(PictureSets, PaletteFiles) {
   EXPECT_EQ(load_palfile("missing.p16"), nullptr);
 
   // A short file: the rest stays 0, with its fog twin.
-  use565 = true;
+  GraphicsState.use565 = true;
   SetFiles()["short.p16"] = WritePalette16(std::vector<uint16_t>{0xF800, 0x001F, 0x07E0});
   uint16_t* s = load_palfile("short.p16");
   EXPECT_EQ(s[2], 0x07E0);
@@ -381,7 +382,8 @@ TEST(PictureSetsThroughTheDataChain, LoadsSetsTablesAndPalettesByName) {
   folder.Write("Units/man.gmx", bytes(WritePictureSet('X', {pic, pic})));
   folder.Write("Units/man.fst", bytes(WriteFrameSubstitution(fst)));
   folder.Write("Units/man.p16", bytes(WritePalette16(colours)));
-  foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
+      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
   {
     TPicSet set("Units\\MAN.gmx", false, "units\\man.fst");  // names ignore case
     EXPECT_TRUE(set.loaded);
@@ -391,7 +393,7 @@ TEST(PictureSetsThroughTheDataChain, LoadsSetsTablesAndPalettesByName) {
     EXPECT_FALSE(missing.loaded);
     uint16_t* pal = load_palfile("Units\\man.p16");
     ASSERT_NE(pal, nullptr);
-    EXPECT_EQ(pal[2], use565 ? 0x07E0 : 0x03E0);
+    EXPECT_EQ(pal[2], GraphicsState.use565 ? 0x07E0 : 0x03E0);
     free_pic_palette(pal);
   }
   foundation::ResetDataChain();

@@ -15,6 +15,7 @@
 #include "picture_test_support.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 using graphics::testing::AssertText;
@@ -54,34 +55,34 @@ bool Untouched(const uint16_t* palette, int first, int last) {
 class SidePalettes : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565_ = use565;
-    use565 = true;
+    saved565_ = GraphicsState.use565;
+    GraphicsState.use565 = true;
     InitGraphicsSets();  // the definitions' reset sizes the picture slots
     simulation::reset_definitions();
     DoneGraphicsSets();
-    simulation::def_sides.sides[1].color = static_cast<int32_t>(kBlue);
-    simulation::def_sides.sides[2].color = 200 | 100 << 8 | 250 << 16;
-    simulation::def_sides.sides[7].color = static_cast<int32_t>(kGreen);
+    simulation::Definitions.def_sides.sides[1].color = static_cast<int32_t>(kBlue);
+    simulation::Definitions.def_sides.sides[2].color = 200 | 100 << 8 | 250 << 16;
+    simulation::Definitions.def_sides.sides[7].color = static_cast<int32_t>(kGreen);
   }
   void TearDown() override {
     for (auto* h : people_) uvolni_palety_cloveka(h);
     for (auto* v : vehicles_) uvolni_palety_vozidla(v);
     for (auto* b : buildings_) uvolni_palety_budovy(b);
     for (int row = 1; row <= 32; ++row) uvolni_paletu_vlajky(row);
-    simulation::BattleFlags = {};
+    simulation::WorldState.BattleFlags = {};
     free_all_graphics();
     reset_palette_registry();
     reset_colour_profiles();
     simulation::reset_definitions();
     simulation::reset_object_table();
-    foundation::mission_campaign = 0;
-    foundation::mission_number = 0;
-    use565 = saved565_;
+    foundation::GameTables.mission_campaign = 0;
+    foundation::GameTables.mission_number = 0;
+    GraphicsState.use565 = saved565_;
   }
 
   // A person of nation 1, class c (of the class type), sex 1, on side 1.
   simulation::TQMHuman& Person(int32_t c, int32_t class_type, const std::string& code = "3") {
-    simulation::def_people.classes[static_cast<size_t>(c)].class_type = class_type;
+    simulation::Definitions.def_people.classes[static_cast<size_t>(c)].class_type = class_type;
     TPeopleSlot& slot = gr.people[1][static_cast<size_t>(c)][1];
     if (slot.body.palette == nullptr) slot.body.palette = Template();
     if (slot.fall.palette == nullptr) slot.fall.palette = Template();
@@ -122,7 +123,7 @@ class SidePalettes : public ::testing::Test {
   // their numbers there).
   static simulation::PQMUnit Entered(uint8_t kind) {
     simulation::PQMUnit o = simulation::new_object_record(kind);
-    simulation::enter_object(o, simulation::ObjectTableCount + 1);
+    simulation::enter_object(o, simulation::WorldState.ObjectTableCount + 1);
     return o;
   }
 
@@ -250,13 +251,13 @@ TEST_F(SidePalettes, ClassTypesSevenEightAndApes) {
 TEST_F(SidePalettes, PersonColourAndRangeChecks) {
   simulation::TQMHuman& h = Person(5, 1);
   h.side = 5;
-  simulation::def_sides.sides[5].color = 0x123456;
+  simulation::Definitions.def_sides.sides[5].color = 0x123456;
   EXPECT_EQ(PersonColour(&h), 0x123456u);
-  foundation::mission_campaign = 1;
-  foundation::mission_number = 15;
+  foundation::GameTables.mission_campaign = 1;
+  foundation::GameTables.mission_number = 15;
   EXPECT_EQ(PersonColour(&h), kGreen);  // side 7's colour in that mission
   h.side = 4;
-  EXPECT_EQ(PersonColour(&h), static_cast<uint32_t>(simulation::def_sides.sides[4].color));
+  EXPECT_EQ(PersonColour(&h), static_cast<uint32_t>(simulation::Definitions.def_sides.sides[4].color));
 
   h.nation = 4;
   EXPECT_THROW(priprav_paletu_pro_cloveka(&h), foundation::ERangeError);
@@ -270,7 +271,7 @@ TEST_F(SidePalettes, PersonColourAndRangeChecks) {
 TEST_F(SidePalettes, Vehicles) {
   simulation::TQMVehicle& unmanned = Vehicle(1, 1);
   priprav_paletu_pro_vozidlo(&unmanned);
-  const uint32_t side = static_cast<uint32_t>(simulation::def_sides.sides[2].color);
+  const uint32_t side = static_cast<uint32_t>(simulation::Definitions.def_sides.sides[2].color);
   for (uint16_t* p : {unmanned.chassis_palette, unmanned.weapon_palette, unmanned.engine_palette,
                       unmanned.control_palette}) {
     ASSERT_NE(p, nullptr);
@@ -298,7 +299,7 @@ TEST_F(SidePalettes, Vehicles) {
   EXPECT_EQ(RunOf(animal.control_palette, 1), RampOf(DarkenColour30(SideColour(0))));
 
   // A weapon whose looks differ per chassis takes the per-chassis template.
-  simulation::def_vehicles.weapons[11].modify_chassis = 1;
+  simulation::Definitions.def_vehicles.weapons[11].modify_chassis = 1;
   simulation::TQMVehicle& per_chassis = Vehicle(1, 1);
   priprav_paletu_pro_vozidlo(&per_chassis);
   EXPECT_EQ(per_chassis.weapon_palette, nullptr);  // no such template loaded
@@ -307,9 +308,9 @@ TEST_F(SidePalettes, Vehicles) {
 }
 
 TEST_F(SidePalettes, BuildingsWithAnimationsLooksAndWeapon) {
-  simulation::building_type_count = 10;
+  simulation::Definitions.building_type_count = 10;
   simulation::reset_building_tables();
-  simulation::tdefbuilding& def = simulation::def_buildings.types[4];
+  simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[4];
   def.animations[2] = {-1, 17, -3};
   gr.buildings[4][2].base.palette = Template();
   gr.buildings[4][2].animations[1].palette = Template();
@@ -373,9 +374,9 @@ TEST_F(SidePalettes, CorpsesFlagsCursorsAndProjectiles) {
   EXPECT_EQ(body.palette, nullptr);
 
   gr.flag_cloth.palette = Template();
-  simulation::BattleFlags[3].side = 1;
+  simulation::WorldState.BattleFlags[3].side = 1;
   priprav_paletu_pro_vlajku(3);
-  EXPECT_EQ(RunOf(flag_palettes[3], 1), RampOf(kBlue));
+  EXPECT_EQ(RunOf(GraphicsState.flag_palettes[3], 1), RampOf(kBlue));
 
   gr.cursors[4].palettes[0] = Template();
   priprav_palety_kurzoru(5);
@@ -388,16 +389,16 @@ TEST_F(SidePalettes, CorpsesFlagsCursorsAndProjectiles) {
   gr.projectiles.push_back({"projektil_w-u-rocket", {}});
   gr.projectiles.back().slot.palette = Template();
   priprav_palety_projektilu();
-  EXPECT_EQ(projectile_palettes[2][0], gr.projectiles.back().slot.palette);
-  EXPECT_EQ(RunOf(projectile_palettes[2][0], 1), RampOf(SideColour(0)));
-  EXPECT_EQ(RunOf(projectile_palettes[2][1], 1), RampOf(kBlue));
-  EXPECT_EQ(RunOf(projectile_palettes[2][7], 1), RampOf(kGreen));
-  EXPECT_EQ(projectile_palettes[0][3], nullptr);
+  EXPECT_EQ(GraphicsState.projectile_palettes[2][0], gr.projectiles.back().slot.palette);
+  EXPECT_EQ(RunOf(GraphicsState.projectile_palettes[2][0], 1), RampOf(SideColour(0)));
+  EXPECT_EQ(RunOf(GraphicsState.projectile_palettes[2][1], 1), RampOf(kBlue));
+  EXPECT_EQ(RunOf(GraphicsState.projectile_palettes[2][7], 1), RampOf(kGreen));
+  EXPECT_EQ(GraphicsState.projectile_palettes[0][3], nullptr);
 }
 
 TEST_F(SidePalettes, GrassGrids) {
-  simulation::def_max_grass = 1;
-  simulation::tdefgrasstype& type = simulation::def_grass.types[1];
+  simulation::Definitions.def_max_grass = 1;
+  simulation::tdefgrasstype& type = simulation::Definitions.def_grass.types[1];
   type.name = "E(Meadow)";
   type.untrampled_count = 1;
   type.untrampled[1] = "luka";
@@ -406,9 +407,9 @@ TEST_F(SidePalettes, GrassGrids) {
   uint16_t* base = Template();
   gr.grass[1][1].normal.palette = base;
   priprav_palety_travy();
-  const TGrassGrid& grid = grass_palettes[1][0][1];
+  const TGrassGrid& grid = GraphicsState.grass_palettes[1][0][1];
   EXPECT_EQ(grid[4][4], base);
-  EXPECT_EQ(grass_palettes[1][1][1][4][4], nullptr);  // no trampled set loaded
+  EXPECT_EQ(GraphicsState.grass_palettes[1][1][1][4][4], nullptr);  // no trampled set loaded
   for (int r = 1; r <= 7; ++r) {
     for (int i : {10, 200}) {
       const RGB8 c4 = Unpack16(grid[r][4][i]), c1 = Unpack16(grid[r][1][i]), c7 = Unpack16(grid[r][7][i]);
@@ -437,7 +438,7 @@ TEST_F(SidePalettes, GrassGrids) {
   EXPECT_EQ(names.front(), "Meadow: luka (1)@1");
   EXPECT_EQ(names[3], "Meadow: luka (4)@4");
   uvolni_palety_travy();
-  EXPECT_EQ(grass_palettes[1][0][1][1][1], nullptr);
+  EXPECT_EQ(GraphicsState.grass_palettes[1][0][1][1][1], nullptr);
   EXPECT_EQ(gr.grass[1][1].normal.palette, base);  // the base stays with its set
 }
 
@@ -446,7 +447,7 @@ TEST_F(SidePalettes, AllObjectsGetTheirPalettesAfterTheProfiles) {
   simulation::TQMVehicle& v = Vehicle(1, 1);  // objects 1 and 2 of the table
   uint16_t* registered = Template();
   register_palette(registered, 10, 1, "box1", 1);
-  global_color_rules = parse_color_profile("begin ? type crate ! all 0 end", "g");
+  GraphicsState.global_color_rules = parse_color_profile("begin ? type crate ! all 0 end", "g");
   priprav_palety_vsech_jednotek();
   EXPECT_EQ(registered[100], 0);
   EXPECT_NE(h.body_palette, nullptr);

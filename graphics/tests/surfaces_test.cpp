@@ -21,6 +21,9 @@
 #include "graphics/tests/font_test_support.h"
 #include "graphics/tests/gl_test_support.h"
 #include "media/font_file_opener.h"
+#include "foundation/process_helpers.h"
+#include "graphics/opengl/game_window.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 namespace {
@@ -45,11 +48,12 @@ class SurfaceFixture : public testing::GlFixture {
     folder_ = std::make_unique<test_support::TempProgramFolder>("surfaces");
     Write("Fonts/test", foundation::WriteQMFont(BlockQMFont(kGlyphs, 10)));
     Write("Fonts/test.qmf", WriteDff(BlockDff(kGlyphs, 10, 2)));
-    foundation::modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
-    foundation::modActive = true;
+    foundation::DataChain.modPak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+        .label = "ModPak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
+    foundation::DataChain.modActive = true;
     media::InstallFontFileOpener();
     BuildSoftwareGammaFrom(0, 0);
-    use565 = true;
+    GraphicsState.use565 = true;
     InitSurfaceModule();
     font_ = std::make_unique<foundation::TDXFont>("fonts\\test");
   }
@@ -59,10 +63,10 @@ class SurfaceFixture : public testing::GlFixture {
     font_.reset();
     FontFileOpener = nullptr;
     ResetSoftwareGamma();
-    use565 = false;
+    GraphicsState.use565 = false;
     foundation::ClearModState();
-    foundation::langFolder.clear();
-    foundation::isJapanese = false;
+    foundation::ProcessState.langFolder.clear();
+    foundation::ProcessState.isJapanese = false;
     GlFixture::TearDown();
     folder_.reset();
   }
@@ -97,7 +101,7 @@ std::vector<uint8_t> SmallPicture(int bits = 24) {
 TEST_F(GlSurfaces, ActivationBuildsTheTextureOnceUnlessForced) {
   Write("Interface/pic.tga", SmallPicture());
   TSurf s("pic", nullptr);
-  EXPECT_EQ(GlobalSurfaces.back(), &s);
+  EXPECT_EQ(DisplayState.GlobalSurfaces.back(), &s);
   s.SetPicture("pic.tga");
   EXPECT_TRUE(s.configured);
   ASSERT_TRUE(s.Activate());
@@ -118,9 +122,9 @@ TEST_F(GlSurfaces, ActivationBuildsTheTextureOnceUnlessForced) {
   ASSERT_TRUE(s.Activate(true));
   EXPECT_EQ(s.alpha, (std::vector<uint8_t>{0, 3, 6, 9, 12, 15})) << "forced: read again, with its alpha plane";
 
-  GameWindowClosing = true;
+  DisplayState.GameWindowClosing = true;
   EXPECT_FALSE(s.Activate(true));
-  GameWindowClosing = false;
+  DisplayState.GameWindowClosing = false;
   s.SetSize(20, 10);
   EXPECT_EQ(s.surface(), nullptr);
   ASSERT_TRUE(s.Activate());
@@ -160,7 +164,7 @@ TEST_F(GlSurfaces, TextLineBox) {
   screen->TextOut(10, 20, 0, -1, 0xFF0000, u"HiH", 0, 0, kWidth);
   EXPECT_EQ(LitBox(0), (Box{9, 21, 25, 30})) << "the distance-field font of fonts\\test";
   EXPECT_EQ(LitBox(1), Box{}) << "red text";
-  EXPECT_EQ(LastTextColour, 0xFF0000);
+  EXPECT_EQ(DisplayState.LastTextColour, 0xFF0000);
 
   struct Case {
     uint32_t flags;
@@ -184,7 +188,7 @@ TEST_F(GlSurfaces, ColourCodesHotKeysBoxesAndLines) {
   screen->TextOut(10, 20, 0, -1, 0xFFFFFF, u"^0000FFRed", 0, 0, kWidth);
   EXPECT_EQ(LitBox(0), (Box{9, 21, 28, 30})) << "the code takes no room";
   EXPECT_EQ(LitBox(1), Box{}) << "drawn in red, not white";
-  EXPECT_EQ(LastTextColour, 0xFF0000);
+  EXPECT_EQ(DisplayState.LastTextColour, 0xFF0000);
 
   StartFrame();
   screen->TextOut(10, 20, 0, 0x00FF00, 0xFF0000, u"|HiH", 0, 0, kWidth);
@@ -277,7 +281,8 @@ TEST_F(GlSurfaces, CacheSharesSurfacesOfOnePicture) {
   TSurf* keep = a;
   cache.Release(a);
   EXPECT_EQ(cache.Count(), 1u);
-  EXPECT_EQ(std::count(GlobalSurfaces.begin(), GlobalSurfaces.end(), keep), 0) << "freed with its last use";
+  EXPECT_EQ(std::count(DisplayState.GlobalSurfaces.begin(), DisplayState.GlobalSurfaces.end(), keep), 0)
+      << "freed with its last use";
   FreeGlobalSurfaces();
   EXPECT_EQ(cache.Count(), 1u) << "the main window's shutdown leaves the cache's surfaces to it";
 }
@@ -286,15 +291,15 @@ TEST_F(GlSurfaces, InterfaceColoursAndFonts) {
   for (const char* name : {"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12", "tahoma_bold_13", "tahoma_bold_20",
                            "alpha", "#GER/beta"})
     Write(std::string("Fonts/") + name, foundation::WriteQMFont(BlockQMFont({{u'a', 4}}, 8)));
-  foundation::langFolder = "#GER";
+  foundation::ProcessState.langFolder = "#GER";
   CreateUIFonts();
-  for (const auto& f : UIFonts) ASSERT_NE(f, nullptr);
-  EXPECT_EQ(UIFonts[0]->FileName(), "fonts\\tahoma_bold_10");
-  EXPECT_EQ(UIFonts[0]->HeaderValue2(), 10);
-  EXPECT_EQ(UIFonts[4]->FileName(), "fonts\\tahoma_bold_20");
+  for (const auto& f : DisplayState.UIFonts) ASSERT_NE(f, nullptr);
+  EXPECT_EQ(DisplayState.UIFonts[0]->FileName(), "fonts\\tahoma_bold_10");
+  EXPECT_EQ(DisplayState.UIFonts[0]->HeaderValue2(), 10);
+  EXPECT_EQ(DisplayState.UIFonts[4]->FileName(), "fonts\\tahoma_bold_20");
   EXPECT_EQ(UIFontFileName("beta"), "fonts\\#GER\\beta") << "the language's folder first";
   std::vector<std::string> names;
-  for (const auto& e : UIFontList) names.push_back(foundation::LowerCase(e.name));
+  for (const auto& e : DisplayState.UIFontList) names.push_back(foundation::LowerCase(e.name));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"alpha", "tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12",
                                              "tahoma_bold_13", "tahoma_bold_20", "test", "test.qmf"}));
@@ -302,20 +307,20 @@ TEST_F(GlSurfaces, InterfaceColoursAndFonts) {
   tuicolor button;
   button.Colors = {1, 11, 22, 33};
   button.Fonts = {"alpha", "", "nonesuch", "tahoma_bold_12"};
-  UIColorTable.Put("Button text", button);
+  DisplayState.UIColorTable.Put("Button text", button);
   int32_t colour = 0;
-  UIType = 0;
+  DisplayState.UIType = 0;
   foundation::TDXFont* f = GetUIColor("", colour);
   EXPECT_EQ(colour, 1);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->FileName(), "fonts\\alpha");
-  UIType = 4;  // nation style 1: the empty name means tahoma_bold_10
+  DisplayState.UIType = 4;  // nation style 1: the empty name means tahoma_bold_10
   EXPECT_EQ(GetUIColor("button TEXT", colour)->FileName(), "fonts\\tahoma_bold_10");
   EXPECT_EQ(colour, 11);
-  UIType = 8;  // style 2: a font not in the folder is the folder's first
+  DisplayState.UIType = 8;  // style 2: a font not in the folder is the folder's first
   EXPECT_EQ(GetUIColor("Button text", colour), GetUIColor("Button text", colour)) << "loaded once";
   EXPECT_EQ(colour, 22);
-  UIType = 9;
+  DisplayState.UIType = 9;
   EXPECT_EQ(GetUIColor("Button text", colour)->FileName(), "fonts\\tahoma_bold_12");
   EXPECT_EQ(colour, 33);
   try {
@@ -325,9 +330,9 @@ TEST_F(GlSurfaces, InterfaceColoursAndFonts) {
     EXPECT_STREQ(e.what(), "Unknown color: \"Nothing\"");
   }
 
-  foundation::isJapanese = true;
+  foundation::ProcessState.isJapanese = true;
   CreateUIFonts();
-  EXPECT_EQ(UIFonts[2]->FileName(), "fonts\\Arial Unicode MS 15,0");
+  EXPECT_EQ(DisplayState.UIFonts[2]->FileName(), "fonts\\Arial Unicode MS 15,0");
 }
 
 TEST(SurfaceHelpers, HotKeysAndColours) {

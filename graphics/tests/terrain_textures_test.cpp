@@ -12,6 +12,7 @@
 #include "graphics/pictures/picture_writer.h"
 #include "test_support/memory_files.h"
 #include "simulation/definitions/definitions.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 
@@ -69,29 +70,29 @@ RGB8 ColourOf(int32_t slot, int entry) {
 class TerrainTextures : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565_ = use565;
-    use565 = true;
+    saved565_ = GraphicsState.use565;
+    GraphicsState.use565 = true;
     Reset();
     files_.Put("textures\\dummy.dat", Masks());
   }
   void TearDown() override {
     Reset();
     free_layer(layer_);
-    use565 = saved565_;
+    GraphicsState.use565 = saved565_;
   }
   void Reset() {
     simulation::reset_definitions();
     free_all_textures();
-    named_texture_pictures.clear();
-    hex_fill_map = {};
-    foundation::MapView = {};
+    GraphicsState.named_texture_pictures.clear();
+    GraphicsState.hex_fill_map = {};
+    foundation::GameTables.MapView = {};
     set_hex_fill_texture(nullptr);
   }
 
   void Ground(int32_t type, const std::string& program, int32_t colour = 0x406080) {
-    simulation::def_max_grounds = std::max(simulation::def_max_grounds, type);
-    simulation::def_grounds.grounds[static_cast<size_t>(type)].texture_program = program;
-    simulation::def_grounds.grounds[static_cast<size_t>(type)].dummy_color = colour;
+    simulation::Definitions.def_max_grounds = std::max(simulation::Definitions.def_max_grounds, type);
+    simulation::Definitions.def_grounds.grounds[static_cast<size_t>(type)].texture_program = program;
+    simulation::Definitions.def_grounds.grounds[static_cast<size_t>(type)].dummy_color = colour;
   }
 
   layer16* Layer(int w, int h) {
@@ -119,7 +120,7 @@ class TerrainTextures : public ::testing::Test {
 
 TEST_F(TerrainTextures, MasksAreStoredTiledWithABlackAndWhitePalette) {
   load_terrain_textures();
-  const TTexture* base = get_texture(mask_base);
+  const TTexture* base = get_texture(GraphicsState.mask_base);
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->slot, 1);
   EXPECT_EQ(masks[1][0], 2);
@@ -133,8 +134,8 @@ TEST_F(TerrainTextures, MasksAreStoredTiledWithABlackAndWhitePalette) {
   }
   EXPECT_EQ(base->palette[1], 0xFFFF);
   EXPECT_EQ(base->palette[0], 0);
-  EXPECT_EQ(ColourOf(mask_base, 1), (RGB8{255, 255, 255}));
-  EXPECT_EQ(ColourOf(mask_base, 2), (RGB8{0, 0, 0}));
+  EXPECT_EQ(ColourOf(GraphicsState.mask_base, 1), (RGB8{255, 255, 255}));
+  EXPECT_EQ(ColourOf(GraphicsState.mask_base, 2), (RGB8{0, 0, 0}));
 
   std::vector<uint8_t> cut = Masks();
   cut.resize(cut.size() - 1);
@@ -150,8 +151,9 @@ TEST_F(TerrainTextures, MasksAreStoredTiledWithABlackAndWhitePalette) {
 }
 
 TEST_F(TerrainTextures, ProgramsScaleAndCopyTheirTextures) {
-  named_texture_pictures = {Named("Rock", 4, 3), Named("sand0", 2, 2), Named("sand1", 2, 2), Named("sand2", 2, 2),
-                            Named("sand3", 2, 2), Named("sand4", 2, 2), Named("sand5", 2, 2)};
+  GraphicsState.named_texture_pictures = {Named("Rock", 4, 3),  Named("sand0", 2, 2), Named("sand1", 2, 2),
+                                          Named("sand2", 2, 2), Named("sand3", 2, 2), Named("sand4", 2, 2),
+                                          Named("sand5", 2, 2)};
   // Type 1: at level 0 with no mode set, a scaling reaches only the base texture.
   Ground(1, Program().Op(1).Op(3).Text("ROCK").Op(20).Num(50).Op(2).Num(1).Op(4).Text("SAND").Op(24).Num(7).End());
   // Type 2: level 1 copies the base, level 2 copies level 1; mode 2 with part 3
@@ -164,13 +166,13 @@ TEST_F(TerrainTextures, ProgramsScaleAndCopyTheirTextures) {
                 .Op(13).Op(20).Num(200)
                 .End());
   load_terrain_textures();
-  const TTerrainTextures& one = terrain_textures[1];
+  const TTerrainTextures& one = GraphicsState.terrain_textures[1];
   EXPECT_EQ(ColourOf(one.base, 10), (RGB8{5, 10, 15}));
   EXPECT_EQ(get_texture(one.base)->palette[10], RGBTo16(5, 10, 15));  // rebuilt from the colours
   EXPECT_EQ(ColourOf(one.levels[1][2], 10), (RGB8{10, 20, 30}));
   EXPECT_EQ(get_texture(one.levels[1][2])->width, 2);
 
-  const TTerrainTextures& two = terrain_textures[2];
+  const TTerrainTextures& two = GraphicsState.terrain_textures[2];
   EXPECT_EQ(ColourOf(two.base, 10), (RGB8{20, 40, 60}));
   EXPECT_EQ(ColourOf(two.base, 100), (RGB8{200, 255, 88}));  // (100, 200, 44) doubled, held to 255
   for (int j = 0; j < 6; ++j) {
@@ -185,7 +187,7 @@ TEST_F(TerrainTextures, ProgramsScaleAndCopyTheirTextures) {
 }
 
 TEST_F(TerrainTextures, ProgramErrorsAndFailedLookups) {
-  named_texture_pictures = {Named("rock", 4, 3)};
+  GraphicsState.named_texture_pictures = {Named("rock", 4, 3)};
   struct Case {
     std::string program;
     bool range_error;
@@ -204,7 +206,7 @@ TEST_F(TerrainTextures, ProgramErrorsAndFailedLookups) {
       EXPECT_THROW(load_terrain_textures(), foundation::ERangeError) << c.program;
     } else {
       EXPECT_NO_THROW(load_terrain_textures()) << c.program;
-      EXPECT_EQ(terrain_textures[1].base, 0);
+      EXPECT_EQ(GraphicsState.terrain_textures[1].base, 0);
     }
   }
   for (const std::string& broken : {Program().Op(2).End().substr(0, 2), Program().Op(3).Text("ro").bytes,
@@ -212,12 +214,12 @@ TEST_F(TerrainTextures, ProgramErrorsAndFailedLookups) {
     Ground(1, broken);
     EXPECT_THROW(load_terrain_textures(), foundation::ELoadError);
   }
-  simulation::def_max_grounds = 21;
+  simulation::Definitions.def_max_grounds = 21;
   EXPECT_THROW(load_terrain_textures(), foundation::ERangeError);
 }
 
 TEST_F(TerrainTextures, FullTableGivesSlotZero) {
-  named_texture_pictures = {Named("rock", 1, 1)};
+  GraphicsState.named_texture_pictures = {Named("rock", 1, 1)};
   int32_t last = 0;
   for (int k = 1; k < kTextureSlots; ++k) last = add_texture_by_name("rock");
   EXPECT_EQ(last, kTextureSlots - 1);
@@ -233,11 +235,11 @@ TEST_F(TerrainTextures, FullTableGivesSlotZero) {
 TEST_F(TerrainTextures, TintsClampEachChannel) {
   load_terrain_textures();
   const uint32_t colour = MakeRGB(200, 250, 100);
-  const int32_t flat = add_tinted_texture(mask_base, 0, 0, colour);
+  const int32_t flat = add_tinted_texture(GraphicsState.mask_base, 0, 0, colour);
   EXPECT_EQ(ColourOf(flat, 0), (RGB8{200, 250, 100}));
   EXPECT_EQ(ColourOf(flat, 1), (RGB8{200, 250, 100}));
   EXPECT_EQ(get_texture(flat)->palette[0], ColorRefTo16(colour));
-  EXPECT_EQ(get_texture(flat)->texels, get_texture(mask_base)->texels);
+  EXPECT_EQ(get_texture(flat)->texels, get_texture(GraphicsState.mask_base)->texels);
   // Level 6, direction 1: e 0.1, f 1.36, h 1 + sqrt(6) x 0.05; entry 0 scaled by h f.
   const int32_t lit = add_tinted_texture(masks[6][1], 6, 1, colour);
   const double h = std::sqrt(6.0) * 0.1 / 2 + 1, l = h * 1.36;
@@ -249,25 +251,25 @@ TEST_F(TerrainTextures, TintsClampEachChannel) {
 }
 
 TEST_F(TerrainTextures, TexturePaletteUtilities) {
-  named_texture_pictures = {Named("rock", 1, 1)};
+  GraphicsState.named_texture_pictures = {Named("rock", 1, 1)};
   TTexture& t = *get_texture(add_texture_by_name("rock"));
   ScaleTexturePalette(t, 0.5, 2.0, 1.0);
   EXPECT_EQ(ColourOf(t.slot, 101), (RGB8{50, 255, 47}));  // (101, 202, 303 mod 256)
   EXPECT_EQ(ColourOf(t.slot, 3), (RGB8{2, 12, 9}));       // 1.5 rounds to even
   RebuildTexturePalette16(t);
   EXPECT_EQ(t.palette[101], RGBTo16(50, 255, 47));
-  use565 = false;
+  GraphicsState.use565 = false;
   RebuildTexturePalette16(t);
   EXPECT_EQ(t.palette[101], Pack555(50, 255, 47));
 }
 
 TEST_F(TerrainTextures, FlatHexesAndSpans) {
   Layer(100, 60);
-  named_texture_pictures = {Named("rock", 5, 3)};
+  GraphicsState.named_texture_pictures = {Named("rock", 5, 3)};
   const TTexture* t = get_texture(add_texture_by_name("rock"));
   set_hex_fill_texture(t);
-  foundation::MapView.x = 3;
-  foundation::MapView.y = 5;
+  foundation::GameTables.MapView.x = 3;
+  foundation::GameTables.MapView.y = 5;
   fill_hex(10, 10, 0, 0, true);
   fill_hex(50, 10, 0, 0, false);
   // Flat hexes: 29 pixels wide clipped, 28 unclipped; 24 rows.
@@ -305,11 +307,15 @@ TEST_F(TerrainTextures, FlatHexesAndSpans) {
 
 TEST_F(TerrainTextures, FillFollowsTheMapAndItsHeights) {
   Layer(120, 80);
-  named_texture_pictures = {Named("rock", 4, 4)};
+  GraphicsState.named_texture_pictures = {Named("rock", 4, 4)};
   const int32_t slot = add_texture_by_name("rock");
-  hex_fill_map.hex_on_map = [](int32_t a, int32_t r) { return r >= 0 && r <= 5 && a >= (r + 1) / 2 && a <= 6; };
-  hex_fill_map.hex_texture = [](int32_t a, int32_t r) { return (a == 2 && r == 1) || (a == 0 && r == 0) ? 1 : 0; };
-  hex_fill_map.node_height = [](int32_t, int32_t) -> uint8_t { return 4; };
+  GraphicsState.hex_fill_map.hex_on_map = [](int32_t a, int32_t r) {
+    return r >= 0 && r <= 5 && a >= (r + 1) / 2 && a <= 6;
+  };
+  GraphicsState.hex_fill_map.hex_texture = [](int32_t a, int32_t r) {
+    return (a == 2 && r == 1) || (a == 0 && r == 0) ? 1 : 0;
+  };
+  GraphicsState.hex_fill_map.node_height = [](int32_t, int32_t) -> uint8_t { return 4; };
   ASSERT_EQ(slot, 1);
   fill_hex_textures(TRect{0, 0, 120, 80});
   // Hex (2, 1): top left at (28, 6), every corner raised by 4, inside the clip:
@@ -326,15 +332,15 @@ TEST_F(TerrainTextures, FillFollowsTheMapAndItsHeights) {
   EXPECT_EQ(row7[4], 31);  // hex (2, 1)'s top side, 14 x 5 div 6 from its corner
   // Textures off, ground off, or no texture: nothing.
   clear_layer_zbuffer(layer_, 0);
-  hex_fill_map.textures_off = true;
+  GraphicsState.hex_fill_map.textures_off = true;
   fill_hex_textures(TRect{0, 0, 120, 80});
-  hex_fill_map.textures_off = false;
-  hex_fill_map.ground_off = true;
+  GraphicsState.hex_fill_map.textures_off = false;
+  GraphicsState.hex_fill_map.ground_off = true;
   fill_hex_textures(TRect{0, 0, 120, 80});
   for (int y = 0; y < 80; ++y) ASSERT_TRUE(Drawn(y).empty()) << y;
   // Flat drawing ignores the heights: the hex starts 4 rows lower.
-  hex_fill_map.ground_off = false;
-  hex_fill_map.flat = true;
+  GraphicsState.hex_fill_map.ground_off = false;
+  GraphicsState.hex_fill_map.flat = true;
   fill_hex_textures(TRect{0, 0, 120, 80});
   EXPECT_EQ(Drawn(29), (std::vector<int>{39, 40, 41, 42, 43, 44}));  // four rows lower
 }

@@ -9,6 +9,7 @@
 #include "test_support//program_folder.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace graphics {
 namespace {
@@ -18,7 +19,7 @@ class TgaPictures : public ::testing::Test {
   void SetUp() override { BuildSoftwareGammaFrom(0, 0); }  // no gamma: pixels as decoded
   void TearDown() override {
     ResetSoftwareGamma();
-    use565 = false;
+    GraphicsState.use565 = false;
   }
 };
 
@@ -122,8 +123,9 @@ TEST_F(TgaPictures, LayerFromTheDataChain) {
   folder.Write("data/Interface/pic.tga", std::string(file.begin(), file.end()));
   const auto empty = WriteTga(0, 1, 24, {});
   folder.Write("data/Interface/empty.tga", std::string(empty.begin(), empty.end()));
-  foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder.Program() / "data").string() + "/")});
-  use565 = true;
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+      .label = "GamePak", .sourceFolder = platform::HostToEngine((folder.Program() / "data").string() + "/")});
+  GraphicsState.use565 = true;
   layer16* layer = load_tga_layer("pic.tga");
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->width, 2);

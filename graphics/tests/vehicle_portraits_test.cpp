@@ -18,6 +18,7 @@
 #include "simulation/definitions/definition_files.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/object_table.h"
+#include "graphics/layers/graphics_state.h"
 
 using namespace graphics;
 
@@ -26,13 +27,13 @@ namespace {
 class VehiclePortraits : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565_ = use565;
-    use565 = true;
+    saved565_ = GraphicsState.use565;
+    GraphicsState.use565 = true;
     const std::string demo = std::string(QUEL_DEMO_DIR) + "/";
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) << "no demo folder " << demo;
     platform::SetProgramFolder(demo);
     foundation::InitPPak();
-    foundation::gamePak =
+    foundation::DataChain.gamePak =
         std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
     simulation::load_game_definitions();
     simulation::reset_object_table();
@@ -46,25 +47,26 @@ class VehiclePortraits : public ::testing::Test {
     foundation::ResetDataChain();
     foundation::DonePPak();
     platform::SetProgramFolder("");
-    use565 = saved565_;
+    GraphicsState.use565 = saved565_;
   }
   static uint16_t At(const win* w, int32_t x, int32_t y) { return w->rows[static_cast<size_t>(y)][x]; }
   bool saved565_ = true;
 };
 
 TEST_F(VehiclePortraits, FileNamesCarryTheNationAndTwoDigitNumbers) {
-  simulation::def_vehicles.chassis[3].nation = 2;
+  simulation::Definitions.def_vehicles.chassis[3].nation = 2;
   EXPECT_EQ(vehicle_portrait_file_name(3, 1, 2, 11), "img\\vehimg-a-03-01-02-11.bmp");
-  simulation::def_vehicles.chassis[3].nation = 1;
+  simulation::Definitions.def_vehicles.chassis[3].nation = 1;
   EXPECT_EQ(vehicle_portrait_file_name(3, 1, 2, 11), "img\\vehimg-u-03-01-02-11.bmp");
-  simulation::def_vehicles.chassis[3].nation = 3;
+  simulation::Definitions.def_vehicles.chassis[3].nation = 3;
   EXPECT_EQ(vehicle_portrait_file_name(3, 10, 2, 112), "img\\vehimg-r-03-10-02-112.bmp");
-  simulation::def_vehicles.chassis[3].nation = 255;
+  simulation::Definitions.def_vehicles.chassis[3].nation = 255;
   EXPECT_EQ(vehicle_portrait_file_name(3, 1, 2, 11), "img\\vehimg-03-01-02-11.bmp");
 }
 
 TEST_F(VehiclePortraits, ADemoVehicleIsDrawnOnItsBackground) {
-  win* portrait = render_vehicle_portrait(1, 1, 1, 5, simulation::def_vehicles.chassis[1].nation, 0, 0, 255);
+  win* portrait =
+      render_vehicle_portrait(1, 1, 1, 5, simulation::Definitions.def_vehicles.chassis[1].nation, 0, 0, 255);
   ASSERT_NE(portrait, nullptr);
   EXPECT_EQ(portrait->width, 200);
   EXPECT_EQ(portrait->height, 150);
@@ -80,7 +82,8 @@ TEST_F(VehiclePortraits, ADemoVehicleIsDrawnOnItsBackground) {
   EXPECT_GT(drawn, 200);
   EXPECT_NE(At(portrait, 100, 96), blue);
   // Everything was temporary: no vehicle is left in the world.
-  for (int32_t i = 1; i <= simulation::ObjectTableCount; ++i) EXPECT_EQ(simulation::ObjectTable[static_cast<size_t>(i)], nullptr);
+  for (int32_t i = 1; i <= simulation::WorldState.ObjectTableCount; ++i)
+    EXPECT_EQ(simulation::WorldState.ObjectTable[static_cast<size_t>(i)], nullptr);
   free_win(portrait);
 
   // The same vehicle on magenta differs only in the background.
@@ -99,16 +102,16 @@ TEST_F(VehiclePortraits, DrawingAPortraitLeavesTheWorldAsItWas) {
   const simulation::PQMUnit probe = simulation::new_object_record(simulation::kKindCrate);
   const uint32_t serial_before = probe->serial;
   simulation::free_object_record(probe);
-  const auto streams = foundation::RandomStreams;
-  for (int32_t chassis = 1; chassis <= simulation::def_max_chassis; ++chassis) {
-    const int32_t nation = simulation::def_vehicles.chassis[static_cast<size_t>(chassis)].nation;
+  const auto streams = foundation::RandomState.RandomStreams;
+  for (int32_t chassis = 1; chassis <= simulation::Definitions.def_max_chassis; ++chassis) {
+    const int32_t nation = simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(chassis)].nation;
     win* portrait = render_vehicle_portrait(chassis, 1, 1, 5, nation, 0, 0, 255);
     free_win(portrait);
   }
-  EXPECT_EQ(simulation::ObjectTableCount, 1);
+  EXPECT_EQ(simulation::WorldState.ObjectTableCount, 1);
   EXPECT_NE(simulation::object_by_number(1), nullptr);
-  EXPECT_TRUE(simulation::ArrivalList.empty());
-  EXPECT_EQ(foundation::RandomStreams, streams);
+  EXPECT_TRUE(simulation::WorldState.ArrivalList.empty());
+  EXPECT_EQ(foundation::RandomState.RandomStreams, streams);
   const simulation::PQMUnit next = simulation::new_object_record(simulation::kKindCrate);
   EXPECT_EQ(next->serial, serial_before + 1);
   simulation::free_object_record(next);

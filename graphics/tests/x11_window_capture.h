@@ -15,6 +15,9 @@
 // Last: the X headers define names (None, Bool, Status) that others use.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// X's None would turn enumerators of that name in later headers of a unity
+// batch into a number; nothing here uses it.
+#undef None
 
 namespace graphics::testing {
 

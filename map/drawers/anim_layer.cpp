@@ -72,8 +72,8 @@ void RunPass(TAnimEffect effect, std::function<void()> TAnimEffectPass::*member)
 
 // Every active wave animation handed to the layer as a water row.
 void RegisterWaves() {
-  if (WavePaths.empty()) return;
-  for (int32_t slot = 1; slot <= WaveAnimCount; ++slot) AnimLayerAddWaterRow(slot);
+  if (MapViewData.WavePaths.empty()) return;
+  for (int32_t slot = 1; slot <= MapViewData.WaveAnimCount; ++slot) AnimLayerAddWaterRow(slot);
 }
 
 }  // namespace
@@ -112,14 +112,14 @@ void AnimLayerDraw() {
   anim_back->SetLayer(GetObjLayer());
   // The rectangles the object layer repainted become change-list entries.
   graphics::cliplist_flush(GetObjLayer());
-  if (EffectOptions[kEO_WaterAnimations] != 0) RegisterWaves();
+  if (MapViewData.EffectOptions[kEO_WaterAnimations] != 0) RegisterWaves();
   // The objects of the per-hex passes' windows, read from the hex cells once.
   const TViewObjectsOfFrame view_objects;
   DrawObjectEffects();
   WeatherDraw();
   for (TAnimEffect e : kDrawnEffects) RunPass(e, &TAnimEffectPass::draw);
   DrawAreaMarks();
-  if (EffectOptions[kEO_Birds] != 0) DrawBirds();
+  if (MapViewData.EffectOptions[kEO_Birds] != 0) DrawBirds();
   DrawOverlays();
   if (AnimLayerHooks.draw_input_marks) AnimLayerHooks.draw_input_marks();
   anim_back->SaveBackground();
@@ -131,10 +131,10 @@ void AnimLayerDraw() {
 }
 
 void AnimLayerUpdate() {
-  if (EffectOptions[kEO_WaterAnimations] != 0) StepWaves();
-  if (EffectOptions[kEO_Flyes] != 0 && EditorFlies.on) RunPass(kEffectFlies, &TAnimEffectPass::tick);
+  if (MapViewData.EffectOptions[kEO_WaterAnimations] != 0) StepWaves();
+  if (MapViewData.EffectOptions[kEO_Flyes] != 0 && EditorFlies.on) RunPass(kEffectFlies, &TAnimEffectPass::tick);
   for (TAnimEffect e : kTickedEffects) RunPass(e, &TAnimEffectPass::tick);
-  if (EffectOptions[kEO_Birds] != 0) UpdateBirds();
+  if (MapViewData.EffectOptions[kEO_Birds] != 0) UpdateBirds();
 }
 
 void AnimLayerNewMap() {
@@ -144,7 +144,7 @@ void AnimLayerNewMap() {
                                      : TRect{0, 0, 2000, 2000};
   const auto& fly_area = AnimLayerEffects[kEffectFlies].new_map;
   if (fly_area) fly_area(flies);
-  if (CurrentMap != nullptr) SetBirdArea(CurrentMap->pixel_bounds);
+  if (MapModel.CurrentMap != nullptr) SetBirdArea(MapModel.CurrentMap->pixel_bounds);
   WeatherReset();
 }
 

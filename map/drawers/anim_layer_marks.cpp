@@ -29,6 +29,8 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/objects/object_table.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -40,14 +42,14 @@ std::set<std::string> reported_faults;
 
 constexpr int32_t kEnemyFrames = 22;
 
-int32_t Tick() { return session::current_tick; }
-int32_t Viewer() { return session::ViewingSide % simulation::kSideCount; }
+int32_t Tick() { return session::SessionValues.current_tick; }
+int32_t Viewer() { return session::LocalSession.ViewingSide % simulation::kSideCount; }
 
 bool MainSelected(PQMUnit object) {
   return simulation::SessionHooks.selection_leader && simulation::SessionHooks.selection_leader() == object;
 }
 
-bool SeenOrSeeAll(PQMUnit object) { return SeeAll != 0 || ViewerSees(object); }
+bool SeenOrSeeAll(PQMUnit object) { return MapViewData.SeeAll != 0 || ViewerSees(object); }
 
 int32_t EnemyOffset(PQMUnit object) {
   return simulation::attitude(Viewer(), object->side) == 2 ? kEnemyFrames : 0;
@@ -99,9 +101,9 @@ bool PersonOrigin(PQMUnit person, int32_t& x, int32_t& y) {
     ReportDrawFault("animlayer: class out of range");
     return false;
   }
-  const simulation::tdefclass& c = simulation::def_people.classes[h->class_];
-  x = person->draw_x - foundation::MapView.x + c.sel_x;
-  y = person->draw_y - foundation::MapView.y + c.sel_y;
+  const simulation::tdefclass& c = simulation::Definitions.def_people.classes[h->class_];
+  x = person->draw_x - foundation::GameTables.MapView.x + c.sel_x;
+  y = person->draw_y - foundation::GameTables.MapView.y + c.sel_y;
   return true;
 }
 
@@ -256,7 +258,7 @@ void DrawPersonOverlay(PQMUnit person) {
       AnimLayerHooks.speaker() == person) {
     const graphics::TPicSet* talk = graphics::gr.selection.talk.get();
     const int32_t count = SetCount(talk);
-    if (count > 0) AddMark(x + 5, y - 28, talk, nullptr, (AnimationTime / 8) % count + 1);
+    if (count > 0) AddMark(x + 5, y - 28, talk, nullptr, (MapViewData.AnimationTime / 8) % count + 1);
   }
   DrawPartnerMark(person, x, y);
 }
@@ -268,12 +270,12 @@ void DrawVehicleOverlay(PQMUnit object) {
     return;
   }
   if (!SideInRange(v)) return;
-  const simulation::tdefchassis& chassis = simulation::def_vehicles.chassis[v->chassis];
-  int32_t x = v->draw_x - foundation::MapView.x + chassis.sel_x;
-  int32_t y = v->draw_y - foundation::MapView.y + chassis.sel_y;
+  const simulation::tdefchassis& chassis = simulation::Definitions.def_vehicles.chassis[v->chassis];
+  int32_t x = v->draw_x - foundation::GameTables.MapView.x + chassis.sel_x;
+  int32_t y = v->draw_y - foundation::GameTables.MapView.y + chassis.sel_y;
   if (v->weapon >= 1 && v->weapon <= simulation::kMaxWeapons) {
-    x += simulation::def_vehicles.weapons[v->weapon].sel_x;
-    y += simulation::def_vehicles.weapons[v->weapon].sel_y;
+    x += simulation::Definitions.def_vehicles.weapons[v->weapon].sel_x;
+    y += simulation::Definitions.def_vehicles.weapons[v->weapon].sel_y;
   }
   const PQMUnit rider = v->driver.get();
   if (v->vehicle_type == simulation::kVehicleMastodont && rider != nullptr) y -= 15;
@@ -300,14 +302,14 @@ void DrawVehicleOverlay(PQMUnit object) {
 
 void DrawBuildingOverlay(PQMUnit object) {
   auto* b = static_cast<simulation::TQMBuilding*>(object);
-  if (b->druh < 1 || b->druh >= simulation::def_buildings.types.size()) {
+  if (b->druh < 1 || b->druh >= simulation::Definitions.def_buildings.types.size()) {
     ReportDrawFault("animlayer: building type out of range");
     return;
   }
   if (!SideInRange(b)) return;
-  const simulation::tdefbuilding& def = simulation::def_buildings.types[b->druh];
-  const int32_t x = b->draw_x - foundation::MapView.x + def.sel_x;
-  const int32_t y = b->draw_y - foundation::MapView.y + def.sel_y;
+  const simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[b->druh];
+  const int32_t x = b->draw_x - foundation::GameTables.MapView.x + def.sel_x;
+  const int32_t y = b->draw_y - foundation::GameTables.MapView.y + def.sel_y;
   const graphics::TSelectionMarks& m = graphics::gr.selection;
   if (OverlayShown(b) && HealthInRange(b)) {
     const bool flek1 = def.flek_type == 1;
@@ -367,8 +369,10 @@ void DrawBuildingOverlay(PQMUnit object) {
     const std::string key = AnimLayerHooks.building_name_key(b);
     const std::u16string text = key.empty() ? std::u16string() : AnimLayerHooks.building_name_text(key);
     if (!text.empty()) {
-      const int32_t side = std::min<int32_t>(b->side, static_cast<int32_t>(simulation::def_sides.sides.size()) - 1);
-      const int32_t light = side >= 0 ? simulation::def_sides.sides[static_cast<size_t>(side)].minimap_color_light : 0;
+      const int32_t side =
+          std::min<int32_t>(b->side, static_cast<int32_t>(simulation::Definitions.def_sides.sides.size()) - 1);
+      const int32_t light =
+          side >= 0 ? simulation::Definitions.def_sides.sides[static_cast<size_t>(side)].minimap_color_light : 0;
       const graphics::RGB8 c = graphics::UnpackColorRef(static_cast<uint32_t>(light));
       AnimLayerAddText(x, y, graphics::RGBTo16(c.r, c.g, c.b), text);
     }
@@ -409,13 +413,13 @@ constexpr TSpecIcon kSpecIcons[] = {
 }  // namespace
 
 void DrawStatusSpecs() {
-  const int32_t count = std::clamp(simulation::specs_count, 0, simulation::kMaxSpecs);
+  const int32_t count = std::clamp(simulation::WorldState.specs_count, 0, simulation::kMaxSpecs);
   for (int32_t i = 1; i <= count; ++i) {
-    const simulation::TSpec& spec = simulation::specs[static_cast<size_t>(i)];
+    const simulation::TSpec& spec = simulation::WorldState.specs[static_cast<size_t>(i)];
     if (!hex_in_map(spec.x, spec.y)) continue;
     const TPoint p = hex2pixel(spec.x, spec.y);
-    const int32_t x = p.x - foundation::MapView.x, y = p.y - foundation::MapView.y;
-    if (SeeAll == 0 && !KnownToViewer(spec) && !session::edit_mode) {
+    const int32_t x = p.x - foundation::GameTables.MapView.x, y = p.y - foundation::GameTables.MapView.y;
+    if (MapViewData.SeeAll == 0 && !KnownToViewer(spec) && !session::SessionValues.edit_mode) {
       if (spec.kind != 2 || OnResourceBuilding(spec)) continue;
       if (AnimLayerHooks.detects_siberite && AnimLayerHooks.detects_siberite(Viewer())) AddBlinkQ("sibdetect", x, y - 10);
       continue;

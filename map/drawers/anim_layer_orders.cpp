@@ -22,6 +22,8 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/definitions/definitions.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -37,12 +39,12 @@ struct TPlaceSlot {
 std::map<int32_t, TPlaceSlot> place_pictures;
 
 TPoint ViewPoint(PQMUnit object) {
-  return {object->draw_x - foundation::MapView.x, object->draw_y - foundation::MapView.y};
+  return {object->draw_x - foundation::GameTables.MapView.x, object->draw_y - foundation::GameTables.MapView.y};
 }
 
 TPoint HexViewPoint(int32_t x, int32_t y) {
   const TPoint p = hex2pixel(x, y);
-  return {p.x - foundation::MapView.x, p.y - foundation::MapView.y};
+  return {p.x - foundation::GameTables.MapView.x, p.y - foundation::GameTables.MapView.y};
 }
 
 // --- Waypoints ----------------------------------------------------------------------------------
@@ -56,7 +58,7 @@ struct TChain {
 void AddWaypointFlag(const TPoint& p) {
   const graphics::TGrSlot& flag = graphics::gr.flag;
   const int32_t count = SetCount(flag.set.get());
-  if (count > 0) AddMark(p.x, p.y, flag.set.get(), flag.palette, (AnimationTime / 4) % count + 1);
+  if (count > 0) AddMark(p.x, p.y, flag.set.get(), flag.palette, (MapViewData.AnimationTime / 4) % count + 1);
 }
 
 void WaypointEntry(const session::TWaypointEntry& e, TChain& chain) {
@@ -102,8 +104,8 @@ const char* NationPrefix(int32_t nation) {
 }
 
 const simulation::tdefbuilding* BuildingDef(int32_t type) {
-  if (type < 1 || type >= static_cast<int32_t>(simulation::def_buildings.types.size())) return nullptr;
-  return &simulation::def_buildings.types[static_cast<size_t>(type)];
+  if (type < 1 || type >= static_cast<int32_t>(simulation::Definitions.def_buildings.types.size())) return nullptr;
+  return &simulation::Definitions.def_buildings.types[static_cast<size_t>(type)];
 }
 
 void AddEnterMarker(int32_t x, int32_t y, bool tinted) {
@@ -125,7 +127,7 @@ void DrawPlacedBuilding(int32_t type, int32_t dir, int32_t x, int32_t y, bool va
   if (set == nullptr) return;
   const int32_t frame = set->Count() >= 6 ? dir + 1 : 1;
   const TPoint p = HexViewPoint(x, y);
-  if (session::BuildingPlacement.state == 1) {
+  if (session::LocalSession.BuildingPlacement.state == 1) {
     if (palette != nullptr && !valid) palette += 256;
     if (palette != nullptr) AnimLayerAddHalf(p.x, p.y, set, palette, frame);
   } else {
@@ -155,7 +157,7 @@ void DrawDepotRing(int32_t dir, int32_t x, int32_t y, bool invalid) {
 }  // namespace
 
 void DrawWaypoints() {
-  const session::TWaypointList& list = session::WaypointList;
+  const session::TWaypointList& list = session::LocalSession.WaypointList;
   const int32_t top = static_cast<int32_t>(list.entries.size());
   const int32_t capacity = std::clamp(list.capacity, 0, top);
   TChain chain;
@@ -196,8 +198,8 @@ void FreePlacePictures() {
 }
 
 void DrawBuildingPlacement() {
-  const session::TBuildingPlacement& bp = session::BuildingPlacement;
-  if (bp.state == 0 || CurrentMap == nullptr) return;
+  const session::TBuildingPlacement& bp = session::LocalSession.BuildingPlacement;
+  if (bp.state == 0 || MapModel.CurrentMap == nullptr) return;
   if (!hex_in_map(bp.x, bp.y)) return;
   const bool pair = bp.pair_active;
   if (pair) {
@@ -246,7 +248,7 @@ int32_t EchoLetterFrame(char letter) {
 }
 
 void DrawInputEcho() {
-  session::TInputEcho& echo = session::InputEcho;
+  session::TInputEcho& echo = session::LocalSession.InputEcho;
   if (echo.counter <= 0) return;
   --echo.counter;
   echo.x += 1;

@@ -25,6 +25,9 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_parts.h"
+#include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -32,13 +35,13 @@ using simulation::PQMUnit;
 
 namespace {
 
-int32_t PassTick() { return session::current_tick; }
+int32_t PassTick() { return session::SessionValues.current_tick; }
 
-int32_t ViewX() { return foundation::MapView.x; }
-int32_t ViewY() { return foundation::MapView.y; }
+int32_t ViewX() { return foundation::GameTables.MapView.x; }
+int32_t ViewY() { return foundation::GameTables.MapView.y; }
 
 void DrawDetectorLogo(PQMUnit object) {
-  if (ViewerSees(object) || SeeAll != 0 || !AnimLayerHooks.detector_mark) return;
+  if (ViewerSees(object) || MapViewData.SeeAll != 0 || !AnimLayerHooks.detector_mark) return;
   const int32_t mark = AnimLayerHooks.detector_mark(object);
   if (mark == 0) return;
   if (mark != 1 && mark != 2) {
@@ -74,7 +77,7 @@ void DrawVehicleFire(PQMUnit object) {
     ReportDrawFault("neplatne hexy u obj.cislo:" + std::to_string(v->cislo));
     return;
   }
-  if (!ViewerSees(v) && SeeAll == 0) return;
+  if (!ViewerSees(v) && MapViewData.SeeAll == 0) return;
   if (v->vehicle_type != simulation::kVehicleMastodont && v->dying != 0 && v->health <= 250) {
     const graphics::TGrSlot& flame = graphics::gr.fire_flame;
     const int32_t count = SetCount(flame.set.get());
@@ -115,7 +118,7 @@ namespace {
 
 // The window, or false when its origin lies beyond the 16-bit hex arithmetic.
 bool HexWindowOf(int32_t k, int32_t j, int32_t extra_rows, int32_t extra_columns, THexWindow& w) {
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   const int64_t first_row = static_cast<int64_t>(v.y / 18) - k, column_shift = static_cast<int64_t>(v.x / 28) - j;
   if (first_row < -32768 || first_row > 32767 || column_shift < -32768 || column_shift > 32767) return false;
   w.first_row = static_cast<int32_t>(first_row);
@@ -132,15 +135,15 @@ int32_t WindowRowStart(const THexWindow& w, int32_t r) { return (r + 1) / 2 + w.
 // column ranges are the hex_in_map test, taken once per row.
 void CollectAnchored(const THexWindow& w, std::vector<TViewObject>& out) {
   out.clear();
-  if (CurrentMap == nullptr) return;
-  const TMapGrid& g = *CurrentMap;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TMapGrid& g = *MapModel.CurrentMap;
   const int32_t first = std::max<int32_t>(w.first_row, g.first_row);
   const int32_t last = std::min<int32_t>(w.first_row + w.rows, g.last_row);
   for (int32_t r = first; r <= last; ++r) {
     const int32_t c0 = WindowRowStart(w, r);
     const int32_t from = std::max<int32_t>(c0, g.first_column[static_cast<size_t>(r)]);
     const int32_t to = std::min<int32_t>(c0 + w.columns, g.last_column[static_cast<size_t>(r)]);
-    const THexCell* row = HexRows[r];
+    const THexCell* row = MapModel.HexRows[r];
     for (int32_t c = from; c <= to; ++c) {
       const PQMUnit o = row[c].occupant;
       if (o != nullptr && o->x == c && o->y == r) out.push_back(TViewObject{o, c, r});
@@ -208,7 +211,7 @@ const std::vector<TViewObject>& ViewObjectsCovering(const THexWindow& w) {
 }
 
 void DrawObjectEffects() {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   ForEachViewObject(kEffectsWindow[0], kEffectsWindow[1], kEffectsWindow[2], kEffectsWindow[3], [](PQMUnit o) {
     DrawDetectorLogo(o);
     if (simulation::is_vehicle(o)) DrawVehicleFire(o);
@@ -220,17 +223,17 @@ void DrawOverlays() {
   if (const auto& markers = AnimLayerEffects[kEffectOrderMarkers].draw) markers();
   DrawStatusSpecs();
   DrawWaypoints();
-  if (session::BuildingPlacement.state != 0) DrawBuildingPlacement();
+  if (session::LocalSession.BuildingPlacement.state != 0) DrawBuildingPlacement();
   DrawTalkingFace();
   DrawSubtitles();
-  if (CurrentMap != nullptr) {
+  if (MapModel.CurrentMap != nullptr) {
     ForEachViewObject(kOverlaysWindow[0], kOverlaysWindow[1], kOverlaysWindow[2], kOverlaysWindow[3], [](PQMUnit o) {
       if (simulation::is_person(o)) DrawPersonOverlay(o);
       if (simulation::is_vehicle(o)) DrawVehicleOverlay(o);
       if (simulation::is_building(o)) DrawBuildingOverlay(o);
     });
   }
-  if (session::InputEcho.counter > 0) DrawInputEcho();
+  if (session::LocalSession.InputEcho.counter > 0) DrawInputEcho();
 }
 
 int32_t AreaMarkPicture(int32_t kind) { return kind >= 1 && kind <= 10 ? (kind - 1) % 5 + 1 : 0; }
@@ -238,12 +241,12 @@ int32_t AreaMarkPicture(int32_t kind) { return kind >= 1 && kind <= 10 ? (kind -
 bool AreaMarkBorderOnly(int32_t kind) { return kind >= 6 && kind <= 10; }
 
 void DrawAreaMarks() {
-  if (CurrentMap == nullptr) return;
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  if (MapModel.CurrentMap == nullptr) return;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   const TRect view{v.x, v.y, v.x + v.scaledWidth, v.y + v.scaledHeight};
-  const int32_t count = std::clamp(AreaCount, 0, kMaxAreas);
+  const int32_t count = std::clamp(MapModel.AreaCount, 0, kMaxAreas);
   for (int32_t n = 1; n <= count; ++n) {
-    const tarea* area = Areas[static_cast<size_t>(n - 1)].get();
+    const tarea* area = MapModel.Areas[static_cast<size_t>(n - 1)].get();
     if (area == nullptr || area->show_value == 0 || area->mask == nullptr) continue;
     const TRect& b = area->pixel_bounds;
     if (b.Right < view.Left || b.Left > view.Right || b.Bottom < view.Top || b.Top > view.Bottom) continue;

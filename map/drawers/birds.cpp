@@ -15,12 +15,13 @@
 #include "map/view/effect_options.h"
 #include "map/view/screen_sectors.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
 
-std::array<TBird, kMaxBirds + 1> Birds{};
-int32_t BirdCount = 0;
-foundation::TRect BirdArea{0, 0, -1, -1};
+TDrawersState DrawersState;
 
 namespace {
 
@@ -37,12 +38,15 @@ int32_t BirdDraw(int32_t n) { return VisualRandom(9, n); }
 
 TBird& BirdAt(int32_t n) {
   if (n < 1 || n > kMaxBirds) throw foundation::ERangeError();
-  return Birds[static_cast<size_t>(n)];
+  return DrawersState.Birds[static_cast<size_t>(n)];
 }
 
-bool AreaEmpty() { return BirdArea.Right <= BirdArea.Left || BirdArea.Bottom <= BirdArea.Top; }
+bool AreaEmpty() {
+  return DrawersState.BirdArea.Right <= DrawersState.BirdArea.Left ||
+         DrawersState.BirdArea.Bottom <= DrawersState.BirdArea.Top;
+}
 
-int32_t BirdTick() { return session::current_tick; }
+int32_t BirdTick() { return session::SessionValues.current_tick; }
 
 void BuildStepTables() {
   const double pi = 3.14159265358979323846;
@@ -119,8 +123,8 @@ graphics::TGrSlot& BirdPictures(int32_t kind) {
 
 void InitBirds() {
   BuildStepTables();
-  BirdCount = 0;
-  BirdArea = foundation::TRect{0, 0, -1, -1};
+  DrawersState.BirdCount = 0;
+  DrawersState.BirdArea = foundation::TRect{0, 0, -1, -1};
   for (int32_t kind = 1; kind <= 2; ++kind) {
     graphics::TGrSlot& slot = BirdPictures(kind);
     const std::string name = "enviroment\\ptak" + std::to_string(kind);
@@ -135,10 +139,10 @@ void FreeBirds() {
   for (int32_t kind = 1; kind <= 2; ++kind) BirdPictures(kind).Free();
 }
 
-void SetBirdArea(const foundation::TRect& area) { BirdArea = area; }
+void SetBirdArea(const foundation::TRect& area) { DrawersState.BirdArea = area; }
 
 void ClearBirds() {
-  BirdCount = 0;
+  DrawersState.BirdCount = 0;
   settings = TBirdSettings{};
 }
 
@@ -150,22 +154,22 @@ void SetBirdSettings(int32_t wanted, int32_t percentage) {
 }
 
 void UpdateBirds() {
-  if (EffectOptions[kEO_Birds] != 0) BirdsTick();
+  if (MapViewData.EffectOptions[kEO_Birds] != 0) BirdsTick();
 }
 
 void BirdsTick() {
   if (AreaEmpty()) return;  // no map yet: nowhere to fly
-  while (BirdCount < settings.wanted) {
-    SpawnBird(BirdCount + 1);
-    ++BirdCount;
+  while (DrawersState.BirdCount < settings.wanted) {
+    SpawnBird(DrawersState.BirdCount + 1);
+    ++DrawersState.BirdCount;
   }
-  for (int32_t n = 1; n <= BirdCount; ++n) StepBird(n);
+  for (int32_t n = 1; n <= DrawersState.BirdCount; ++n) StepBird(n);
 }
 
 void SpawnBird(int32_t n) {
   TBird& b = BirdAt(n);
   b = TBird{};
-  const foundation::TRect& a = BirdArea;
+  const foundation::TRect& a = DrawersState.BirdArea;
   const int32_t w = a.Right - a.Left, h = a.Bottom - a.Top;
   switch (BirdDraw(4)) {
     case 0:
@@ -208,7 +212,7 @@ void StepBird(int32_t n) {
     if (n < settings.wanted) {
       SpawnBird(n);
     } else {
-      if (n == BirdCount) --BirdCount;
+      if (n == DrawersState.BirdCount) --DrawersState.BirdCount;
       return;
     }
   }
@@ -218,7 +222,7 @@ void StepBird(int32_t n) {
   b.speed = std::clamp(b.speed + b.speed_change, kMinSpeed, kMaxSpeed);
   b.x += step_x[static_cast<size_t>(b.heading)] * b.speed / 1000;
   b.y -= step_y[static_cast<size_t>(b.heading)] * b.speed / 1000;
-  const foundation::TRect& a = BirdArea;
+  const foundation::TRect& a = DrawersState.BirdArea;
   if (b.x < (a.Left - 56) * 1000 || b.x > (a.Right + 56) * 1000 || b.y < (a.Top - 96) * 1000 ||
       b.y > (a.Bottom + 384) * 1000) {
     b.state = kBirdLeft;
@@ -240,8 +244,8 @@ int32_t BirdPicture(const TBird& b) {
 }
 
 void DrawBirds() {
-  if (EffectOptions[kEO_Birds] == 0) return;
-  for (int32_t n = 1; n <= BirdCount; ++n) DrawBird(n);
+  if (MapViewData.EffectOptions[kEO_Birds] == 0) return;
+  for (int32_t n = 1; n <= DrawersState.BirdCount; ++n) DrawBird(n);
 }
 
 bool DrawBird(int32_t n) {
@@ -249,15 +253,15 @@ bool DrawBird(int32_t n) {
   const int32_t p = BirdPicture(b);
   if (p == 0) return false;
   const int32_t gx = b.x / 1000, gy = b.y / 1000;
-  const foundation::TRect& a = BirdArea;
+  const foundation::TRect& a = DrawersState.BirdArea;
   if (gx < a.Left || gx >= a.Right || gy < a.Top || gy >= a.Bottom) return false;
-  if (SeeAll != 0 || (SectorFogBitsAt(gx, gy) & 1) != 0) {
+  if (MapViewData.SeeAll != 0 || (SectorFogBitsAt(gx, gy) & 1) != 0) {
     b.last_seen = BirdTick();
   } else if (BirdTick() - b.last_seen > kFogMemoryTicks) {
     return false;
   }
   const graphics::TGrSlot& slot = BirdPictures(b.kind);
-  const int32_t vx = foundation::MapView.x, vy = foundation::MapView.y;
+  const int32_t vx = foundation::GameTables.MapView.x, vy = foundation::GameTables.MapView.y;
   AnimLayerAddOverlay(gx - vx, gy - vy, slot.shadow.get(), nullptr, p);
   AnimLayerAddOverlay(gx - vx, (b.y - b.height) / 1000 - vy, slot.set.get(), slot.palette, p);
   return true;

@@ -47,10 +47,6 @@ struct TBird {
 
 constexpr int32_t kBirdLeft = 99;
 
-// The bird table, 1..50 (slot 0 unused), the birds in use and the settings.
-extern std::array<TBird, kMaxBirds + 1> Birds;
-extern int32_t BirdCount;
-extern foundation::TRect BirdArea;
 
 // Step tables, 360 entries each, built by InitBirds.
 int32_t BirdStepX(int32_t heading);

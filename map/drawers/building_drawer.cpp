@@ -17,11 +17,12 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
+#include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
 
-bool PreviewWorking = false;
-bool PreviewOccupied = false;
 TBuildingDrawerHooks BuildingDrawerHooks;
 
 namespace {
@@ -129,7 +130,7 @@ void DrawBuildingEffects(TDrawContext& c) {
       if (own) c.list->RegisterPicture(px, py, depth, set, 1, palette);
       continue;
     }
-    const int32_t t = session::current_tick + e.phase;
+    const int32_t t = session::SessionValues.current_tick + e.phase;
     int32_t frame = 0;
     int32_t frame_depth = depth;
     switch (e.style) {
@@ -147,7 +148,7 @@ void DrawBuildingEffects(TDrawContext& c) {
           b.missile_x = px + mx;
           b.missile_y = py + my;
           b.missile_height = mh + 32;
-          b.missile_tick = session::current_tick;
+          b.missile_tick = session::SessionValues.current_tick;
           // The mounted weapon is drawn here by the weapon drawer (building weapon
           // palette, body frame = the turret frame).
         }
@@ -168,7 +169,8 @@ void DrawBuildingEffects(TDrawContext& c) {
       case 3: {
         if (b.turret_weapon == 0) break;
         const int32_t weapon = DrawIndex(b.turret_weapon, 1, 200, "building weapon");
-        const int32_t reload = simulation::def_vehicles.weapons[static_cast<size_t>(weapon)].attack.frequency;
+        const int32_t reload =
+            simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)].attack.frequency;
         if (!b.attack_flag && b.weapon_loading == 0) {
           frame = 1;
           b.attack_d = reload;
@@ -325,11 +327,11 @@ void DismantleStage(const simulation::TQMBuilding& b, const simulation::tdefbuil
 
 int32_t SelectSnapshot(const simulation::tdefbuilding& type, const TBuildingState& in) {
   TBuildingState s = in;
-  if (PreviewWorking) {
+  if (DrawersState.PreviewWorking) {
     s.working = true;
     s.idle = false;
   }
-  if (PreviewOccupied) {
+  if (DrawersState.PreviewOccupied) {
     s.occupied = true;
     s.idle = false;
   }
@@ -433,13 +435,13 @@ int32_t NearestFiringPort(int32_t row, int32_t heading, int32_t aim) {
 // --- Drawing --------------------------------------------------------------------------------
 
 void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t palette_mode) {
-  list.palette_mode = SeeAll != 0 ? 0 : palette_mode;
+  list.palette_mode = MapViewData.SeeAll != 0 ? 0 : palette_mode;
   TDrawContext c;
   c.building = building;
   c.list = &list;
-  c.type_number = DrawIndex(building->druh, 1, static_cast<int64_t>(simulation::def_buildings.types.size()) - 1,
-                            "building type");
-  c.type = &simulation::def_buildings.types[static_cast<size_t>(c.type_number)];
+  c.type_number = DrawIndex(
+      building->druh, 1, static_cast<int64_t>(simulation::Definitions.def_buildings.types.size()) - 1, "building type");
+  c.type = &simulation::Definitions.def_buildings.types[static_cast<size_t>(c.type_number)];
   c.heading = DrawIndex(building->dir, 0, 5, "building heading");
   c.state = BuildingState(*building, *c.type);
   c.snapshot = SelectSnapshot(*c.type, c.state);
@@ -476,9 +478,10 @@ void DrawBuilding(simulation::TQMBuilding* building, TRegPic& list, uint8_t pale
     for (int32_t k = 0; k < 2; ++k) {
       if (modules[k] == 0) continue;
       TDrawContext part = c;
-      part.type_number = DrawIndex(modules[k], 1, static_cast<int64_t>(simulation::def_buildings.types.size()) - 1,
-                                   "attached part type");
-      part.type = &simulation::def_buildings.types[static_cast<size_t>(part.type_number)];
+      part.type_number =
+          DrawIndex(modules[k], 1, static_cast<int64_t>(simulation::Definitions.def_buildings.types.size()) - 1,
+                    "attached part type");
+      part.type = &simulation::Definitions.def_buildings.types[static_cast<size_t>(part.type_number)];
       part.heading = DrawIndex(dirs[k], 0, 5, "attached part heading");
       part.state = BuildingState(*building, *part.type);
       const bool building_up = building->activity == 18 &&

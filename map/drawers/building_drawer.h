@@ -73,9 +73,6 @@ int32_t SelectSnapshot(const simulation::tdefbuilding& type, const TBuildingStat
 // The construction stages of a type: its stage snapshots.
 int32_t BuildingStageCount(const simulation::tdefbuilding& type);
 
-// The editor's preview switches: every building drawn working or occupied.
-extern bool PreviewWorking;
-extern bool PreviewOccupied;
 // Whether the building works; while empty, a building works unless it is short of power.
 struct TBuildingDrawerHooks {
   bool (*works)(const simulation::TQMBuilding& building) = nullptr;

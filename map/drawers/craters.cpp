@@ -12,6 +12,8 @@
 #include "map/view/screen_sectors.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/definitions/definitions.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -40,8 +42,8 @@ int32_t KindPictureCount(int32_t kind) {
 }
 
 simulation::tshape BuildingShapeCopy(int32_t type) {
-  if (type < 0 || type >= static_cast<int32_t>(simulation::def_buildings.types.size())) return {};
-  return simulation::rotate_shape(simulation::def_buildings.types[static_cast<size_t>(type)].shape, 0);
+  if (type < 0 || type >= static_cast<int32_t>(simulation::Definitions.def_buildings.types.size())) return {};
+  return simulation::rotate_shape(simulation::Definitions.def_buildings.types[static_cast<size_t>(type)].shape, 0);
 }
 
 const simulation::tshape& KindShape(int32_t kind) {
@@ -178,7 +180,7 @@ void FreeCraterShapes() {
 
 void AddCrater(int32_t x, int32_t y, int32_t point, int32_t kind) {
   foundation::RangeChecked(kind, 1, kCraterKinds);
-  QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(x, y), "AddCrater: hex off the map", kUnit);
+  QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(x, y), "AddCrater: hex off the map", kUnit);
   const int32_t slot = FreeSlot();
   const int32_t frame = VisualRandom(17, KindPictureCount(kind)) + 1;
   FillSlot(slot, ++serial_counter, x, y, point, kind, frame, HexState(x, y));
@@ -188,7 +190,7 @@ void AddCrater(int32_t x, int32_t y, int32_t point, int32_t kind) {
 void RemoveCrater(int32_t slot) {
   TCrater& c = craters[static_cast<size_t>(foundation::RangeChecked(slot, 0, kMaxCraters - 1))];
   QUEL_ASSERT(c.active, "RemoveCrater: slot not active", kUnit);
-  if (CurrentMap != nullptr) UnmarkCraterCells(c);
+  if (MapModel.CurrentMap != nullptr) UnmarkCraterCells(c);
   c.active = false;
   ReleaseSpotPictures(c.lists);
   c.shape = {};
@@ -238,13 +240,13 @@ void DrawCraterObject(TCrater& crater, uint8_t palette_mode) {
 
 void RegisterCraters() {
   for (TCrater* c = FirstCrater(); c != nullptr; c = NextCrater()) {
-    DrawCraterObject(*c, static_cast<uint8_t>(SeeAll != 0 ? 0 : c->fog));
+    DrawCraterObject(*c, static_cast<uint8_t>(MapViewData.SeeAll != 0 ? 0 : c->fog));
     objdraw2_reg_rp(c->lists.current, kDrawSpots);
   }
 }
 
 void UpdateCraterFogAt(int32_t x, int32_t y) {
-  if (CurrentMap == nullptr || !hex_in_map(x, y)) return;
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(x, y)) return;
   const int32_t count = Hex(x, y).spot_count;
   int32_t at = -1;
   for (int32_t n = 0; n < count; ++n) {
@@ -279,7 +281,7 @@ bool SaveNextCrater(TCraterRecord& record) {
 }
 
 void RestoreCrater(const TCraterRecord& r) {
-  if (CurrentMap == nullptr) throw foundation::ELoadError("Crater record: no map");
+  if (MapModel.CurrentMap == nullptr) throw foundation::ELoadError("Crater record: no map");
   if (r.serial < 1) RefuseRecord("serial", r.serial);
   if (!hex_in_map(r.x, r.y)) {
     throw foundation::ELoadError("Crater record: hex " + std::to_string(r.x) + "," + std::to_string(r.y) +

@@ -1,4 +1,5 @@
 #include "map/drawers/drawers_module.h"
+#include "simulation/objects/world_links.h"
 
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/craters.h"
@@ -60,6 +61,7 @@ void DoneMapDrawers() {
   ClearMapViewDrawerHooks();
   simulation::SimulationHooks.show_laser_beam = nullptr;
   simulation::SimulationHooks.hide_laser_beam = nullptr;
+  simulation::MapViewHooks.StartMaterialization = nullptr;
   FogSpotHooks = {};
   RemoveEffectPasses();
 }

@@ -75,7 +75,7 @@ bool NearSibSource(int32_t x, int32_t y) {
 }
 
 void DrawCells(const std::vector<TEffectCell>& cells, const graphics::TPicSet* (*set_of)(int32_t), int32_t step) {
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   for (const TEffectCell& c : cells)
     AnimLayerAddOverlay(c.screen_x - v.x, c.screen_y - v.y, set_of(c.set), nullptr, c.life / step + 1);
 }
@@ -83,8 +83,8 @@ void DrawCells(const std::vector<TEffectCell>& cells, const graphics::TPicSet* (
 }  // namespace
 
 bool CellOfNumber(int32_t n, int32_t& x, int32_t& y) {
-  if (CurrentMap == nullptr || n < 0) return false;
-  const TMapGrid& g = *CurrentMap;
+  if (MapModel.CurrentMap == nullptr || n < 0) return false;
+  const TMapGrid& g = *MapModel.CurrentMap;
   const int32_t stride = g.last_column[0] + 1;
   const int32_t row = n / stride;
   if (row > g.last_row) return false;
@@ -100,7 +100,7 @@ void SibCellTick() {
   if (CollectSibSourcesHook) CollectSibSourcesHook(sib_sources);
   if (sib_sources.size() > kMaxSibSources) sib_sources.resize(kMaxSibSources);
   Age(sib_cells);
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   const int32_t step = 1750 + EffectDraw(50);
   SpawnWalk(
       sib_cells, step,
@@ -120,7 +120,7 @@ const std::vector<TSibSource>& SibSources() { return sib_sources; }
 
 void LapserCellTick() {
   Age(lapser_cells);
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   const int32_t step = 250 + EffectDraw(50);
   if (graphics::gr.lapser_count <= 0) return;
   SpawnWalk(

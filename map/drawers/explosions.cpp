@@ -20,6 +20,10 @@
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -61,7 +65,7 @@ std::array<TExplosion, kExplosionSlots> slots;
 int32_t save_cursor = 0;
 std::array<std::vector<std::string>, kExplosionTypes + 1> sounds;
 
-int32_t ExplosionFrameTick() { return session::current_tick; }
+int32_t ExplosionFrameTick() { return session::SessionValues.current_tick; }
 
 
 // Water: the ground kinds 4 and 5, on which nothing can be built either.
@@ -70,7 +74,7 @@ bool IsWaterHex(int32_t x, int32_t y) {
   return kind == 4 || kind == 5;
 }
 
-int32_t DefinitionCount() { return simulation::def_explosions.count; }
+int32_t DefinitionCount() { return simulation::Definitions.def_explosions.count; }
 
 const graphics::TGrSlot& VariantSlot(int32_t variant) {
   return graphics::gr.explosions[static_cast<size_t>(variant)];
@@ -83,9 +87,9 @@ int32_t VariantPictureCount(int32_t variant) {
 
 // Whether the viewing side sees the hex or the object standing on it.
 bool ViewerSeesBlast(int32_t x, int32_t y) {
-  if (SeeAll == 2 || HexFogState(x, y) == 0) return true;
+  if (MapViewData.SeeAll == 2 || HexFogState(x, y) == 0) return true;
   const simulation::PQMUnit o = Hex(x, y).occupant;
-  const uint8_t slot = session::ViewingSide;
+  const uint8_t slot = session::LocalSession.ViewingSide;
   return o != nullptr && slot < o->seen.size() && o->seen[slot] > 0;
 }
 
@@ -103,7 +107,7 @@ void DrawSlot(const TExplosion& e) {
   const TPoint node = simulation::hex_to_node_with_dir(e.x, e.y, e.point);
   QUEL_ASSERT(node_in_map(node.x, node.y), "vybuchy: neplatny bod vybuchu", kExplosionsUnit);
   const TPoint p = node2pixel(node.x, node.y);
-  const int32_t x = p.x - foundation::MapView.x, y = p.y - foundation::MapView.y;
+  const int32_t x = p.x - foundation::GameTables.MapView.x, y = p.y - foundation::GameTables.MapView.y;
   if (e.variant == kSiberiteVariant) {
     if (e.frame > kSiberiteFrames - 2) return;
     const graphics::TPicSet* set = graphics::gr.siberite[e.frame].get();
@@ -141,7 +145,7 @@ int32_t PickExplosionVariant(int32_t group) {
   const int32_t start = VisualRandom(17, count);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t d = (start + i) % count + 1;
-    const auto& types = simulation::def_explosions.entries[static_cast<size_t>(d)].types;
+    const auto& types = simulation::Definitions.def_explosions.entries[static_cast<size_t>(d)].types;
     if (group >= 1 && group < static_cast<int32_t>(types.size()) && types[static_cast<size_t>(group)] != 0) return d;
   }
   return 1;
@@ -206,7 +210,7 @@ void ExplosionTick() {
     }
     if (e.frame < VariantPictureCount(e.variant)) {
       // A definition without speed advances every tick instead of dividing by zero.
-      const int32_t speed = simulation::def_explosions.entries[static_cast<size_t>(e.variant)].speed;
+      const int32_t speed = simulation::Definitions.def_explosions.entries[static_cast<size_t>(e.variant)].speed;
       if (speed <= 1 || tick % speed == 0) ++e.frame;
     } else {
       e = TExplosion{};
@@ -215,7 +219,7 @@ void ExplosionTick() {
 }
 
 void DrawExplosions() {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   for (int32_t i = kExplosionSlots - 1; i >= 0; --i) {
     const TExplosion& e = slots[static_cast<size_t>(i)];
     if (e.active == 0 || e.frame == 0) continue;
@@ -232,7 +236,7 @@ void ListExplosionSounds() {
   for (int32_t type = 1; type <= kExplosionTypes; ++type) {
     const std::string folder = std::string("Effects\\Explosions\\") + kTypes[static_cast<size_t>(type)].folder;
     std::vector<std::string>& files = sounds[static_cast<size_t>(type)];
-    for (foundation::TPak* pak : {foundation::modSoundPak.get(), foundation::soundPak.get()}) {
+    for (foundation::TPak* pak : {foundation::DataChain.modSoundPak.get(), foundation::DataChain.soundPak.get()}) {
       if (pak == nullptr) continue;
       std::unique_ptr<foundation::TFileList> list;
       pak->FindFiles(folder, "*.wav", nullptr, nullptr, true, list, "");

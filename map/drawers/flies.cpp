@@ -5,6 +5,7 @@
 
 #include "map/model/visual_random.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -89,7 +90,7 @@ void StepFly(TFly& f) {
 
 void FliesTick() {
   for (int32_t i = 1; i <= kFlies; ++i)
-    if (((i - session::current_tick) & 1) != 0) StepFly(flies[static_cast<size_t>(i)]);
+    if (((i - session::SessionValues.current_tick) & 1) != 0) StepFly(flies[static_cast<size_t>(i)]);
 }
 
 const std::array<TFly, kFlies + 1>& Flies() { return flies; }

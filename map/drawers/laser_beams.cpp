@@ -15,6 +15,7 @@
 #include "session/local/view_state.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/world_links.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -47,7 +48,7 @@ int32_t FindBeam(int32_t p, int32_t q) {
 // centre while the drawers keep none for it.
 TBeamPixel BeamEnd(simulation::PQMUnit o) {
   RefreshScreenPoint(o);
-  if (o->missile_x != 0 || o->missile_y != 0 || CurrentMap == nullptr || !hex_in_map(o->x, o->y)) {
+  if (o->missile_x != 0 || o->missile_y != 0 || MapModel.CurrentMap == nullptr || !hex_in_map(o->x, o->y)) {
     return {o->missile_x, o->missile_y};
   }
   const TPoint p = hex2pixel(o->x, o->y);
@@ -66,7 +67,7 @@ bool IsLinkPartner(simulation::PQMUnit object, simulation::PQMUnit partner) {
 void UpdateLaserLink(simulation::PQMUnit object, simulation::PQMUnit partner) {
   if (object == nullptr || partner == nullptr) return;
   const int32_t found = FindBeam(object->cislo, partner->cislo);
-  if (simulation::sight_slot_of(object->side) != session::ViewingSide) {
+  if (simulation::sight_slot_of(object->side) != session::LocalSession.ViewingSide) {
     if (found >= 0) DeleteBeam(found);
     return;
   }
@@ -162,7 +163,8 @@ void DrawLaserBeams() {
     if (b.position < 0 || b.position >= b.steps) continue;
     for (const auto& [offset, picture] : kDots) {
       const TBeamPixel p = BeamPointAt(b, b.position + offset);
-      AnimLayerAddOverlay(p.x - foundation::MapView.x, p.y - foundation::MapView.y, set, palette, picture);
+      AnimLayerAddOverlay(p.x - foundation::GameTables.MapView.x, p.y - foundation::GameTables.MapView.y, set, palette,
+                          picture);
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -36,8 +37,8 @@ std::string SetName(std::string_view stem, int32_t kind) {
   return "efects\\lasers\\" + std::string(stem) + foundation::IntToStr(kind) + ".gma";
 }
 
-int32_t LayerX(int32_t x) { return x - foundation::MapView.x; }
-int32_t LayerY(int32_t y) { return y - foundation::MapView.y; }
+int32_t LayerX(int32_t x) { return x - foundation::GameTables.MapView.x; }
+int32_t LayerY(int32_t y) { return y - foundation::GameTables.MapView.y; }
 
 bool Crazy(int32_t v) { return v < -kCrazy || v > kCrazy; }
 
@@ -51,7 +52,7 @@ TShotOrigin ShotOriginOf(simulation::PQMUnit object) {
   }
   // No origin kept for it: from the hex centre, people and vehicles 40 pixels
   // above it at height 72, buildings from the point itself at height 52.
-  if (CurrentMap == nullptr || !hex_in_map(object->x, object->y)) return {};
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(object->x, object->y)) return {};
   const TPoint p = hex2pixel(object->x, object->y);
   if (object->kind == simulation::kKindBuilding) return {p.x, p.y, 52};
   return {p.x, p.y - 40, 72};
@@ -164,7 +165,7 @@ TLaserLook LaserShotLook(const TLaserShot& shot) {
 }
 
 void DrawLaserShots() {
-  const int32_t tick = session::current_tick;
+  const int32_t tick = session::SessionValues.current_tick;
   for (int32_t i = 0; i < shot_count; ++i) {
     TLaserShot& shot = shots[static_cast<size_t>(i)];
     const TLaserLook look = LaserShotLook(shot);

@@ -14,6 +14,7 @@
 #include "map/view/picture_registration.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -24,7 +25,7 @@ namespace {
 constexpr const char* kObjectDrawingUnit = "U_objdraw2";
 constexpr int32_t kRefreshTicks = 15;
 
-int32_t ObjectTick() { return session::current_tick; }
+int32_t ObjectTick() { return session::SessionValues.current_tick; }
 
 // The frame protocol around one kind's drawer: swap, options, draw, compare. A
 // drawer that gives up leaves the list empty for the frame and logs once.
@@ -113,8 +114,8 @@ void DrawBuildingObject(PQMUnit building, uint8_t palette_mode) {
   std::string name;
   if (building->regpic1 == nullptr || building->regpic2 == nullptr) {
     name = "budova ";
-    if (b->druh >= 1 && b->druh < simulation::def_buildings.types.size())
-      name += simulation::def_buildings.types[b->druh].ident;
+    if (b->druh >= 1 && b->druh < simulation::Definitions.def_buildings.types.size())
+      name += simulation::Definitions.def_buildings.types[b->druh].ident;
   }
   Protocol(building->regpic1, building->regpic2, building, name, palette_mode, 0, 0, 1, building->force_redraw,
            [&](TRegPic& list) {

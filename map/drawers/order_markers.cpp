@@ -41,7 +41,7 @@ int32_t DivRoundEven(int64_t n, int64_t d) {
 void AddOrderMarker(int32_t start_x, int32_t start_y, int32_t hex_x, int32_t kind, simulation::PQMUnit object,
                     int32_t hex_y) {
   foundation::RangeChecked(kind, 1, 3);
-  if (CurrentMap == nullptr || !hex_in_map(hex_x, hex_y)) return;
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(hex_x, hex_y)) return;
   int32_t slot = 1;
   while (slot <= top && markers[static_cast<size_t>(slot)].active) ++slot;
   if (slot > kMaxOrderMarkers) return;
@@ -83,7 +83,7 @@ void OrderMarkerPoint(const TOrderMarker& m, int32_t& x, int32_t& y) {
 }
 
 void DrawOrderMarkers() {
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   for (int32_t slot = 1; slot <= top; ++slot) {
     const TOrderMarker& m = markers[static_cast<size_t>(slot)];
     if (!m.active || m.age < 1) continue;

@@ -29,6 +29,7 @@
 #include "simulation/definitions/def_vehicles.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/movement_setup.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -45,9 +46,9 @@ int32_t report_count = 0;
 // bits of a water-marked ground depth above the plain ground's 32), 0 on land or
 // outside the view.
 int32_t WaterDepthAt(int32_t x, int32_t y) {
-  const graphics::layer16* ground = GroundLayer;
+  const graphics::layer16* ground = MapViewData.GroundLayer;
   if (ground == nullptr || !ground->HasZBuffer()) return 0;
-  const int32_t lx = x - foundation::MapView.x, ly = y - foundation::MapView.y;
+  const int32_t lx = x - foundation::GameTables.MapView.x, ly = y - foundation::GameTables.MapView.y;
   if (lx < 0 || ly < 0 || lx >= ground->width || ly >= ground->height) return 0;
   const uint16_t depth = ground->ZRow(ly)[lx];
   if ((depth & 0x8000) == 0) return 0;
@@ -117,7 +118,7 @@ void DrawShotFlash(TRegPic* list, int32_t x, int32_t y, int32_t fire_set, int32_
   int32_t frame = 0;
   switch (flash_type) {
     case 1:
-      if (s >= 1 && (MapViewState.view_frame_counter / 2) % 2 != 0) frame = a + 1;
+      if (s >= 1 && (MapViewData.MapViewState.view_frame_counter / 2) % 2 != 0) frame = a + 1;
       break;
     case 2:
     case 4:
@@ -340,7 +341,7 @@ void DrawRipple(TRegPic* list, int32_t x, int32_t y, int32_t depth) {
   const int32_t w = WaterDepthAt(x, y);
   const graphics::TPicSet* ripple = graphics::gr.person_waves.get();
   if (w <= 0 || ripple == nullptr || !ripple->loaded || ripple->Count() < 1) return;
-  const int32_t frame = static_cast<int32_t>(DrawMod(session::current_tick / 5, ripple->Count())) + 1;
+  const int32_t frame = static_cast<int32_t>(DrawMod(session::SessionValues.current_tick / 5, ripple->Count())) + 1;
   RegisterPersonPicture(list, x, y - w, -(3 + w + depth), ripple, frame, nullptr);
 }
 
@@ -504,7 +505,7 @@ void DrawPersonEntry(simulation::PQMUnit object, uint8_t palette_mode) {
       list->outline_mode = side_is_friendly(p->side) ? 2 : 4;
     } else if (p->activity == 42) {
       static constexpr std::array<int32_t, 4> kCycle{3, 2, 1, 2};
-      list->outline_mode = kCycle[static_cast<size_t>(DrawMod(session::current_tick / 5, 4))];
+      list->outline_mode = kCycle[static_cast<size_t>(DrawMod(session::SessionValues.current_tick / 5, 4))];
     }
     list->occlusion_test = 1;
     if (palette_mode != 2) {

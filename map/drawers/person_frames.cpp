@@ -7,6 +7,7 @@
 #include "map/drawers/drawer_checks.h"
 #include "simulation/definitions/def_people.h"
 #include "simulation/definitions/game_ids.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 
@@ -189,7 +190,7 @@ int32_t StepOf(int32_t e, int32_t d, const TAnimSequence& seq, int32_t s) {
 
 const simulation::tdefclass& PersonClassDef(int32_t human_class) {
   const int32_t c = DrawIndex(human_class, 1, simulation::kMaxClasses, "class");
-  return simulation::def_people.classes[static_cast<size_t>(c)];
+  return simulation::Definitions.def_people.classes[static_cast<size_t>(c)];
 }
 
 int32_t PersonAnimCount(const simulation::tdefclass& def) {

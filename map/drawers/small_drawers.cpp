@@ -11,6 +11,9 @@
 #include "map/view/picture_registration.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 
@@ -19,7 +22,8 @@ namespace {
 constexpr int32_t kMaxArtefacts = 10;
 
 TPoint HexPoint(int32_t x, int32_t y) {
-  if (CurrentMap == nullptr || !hex_in_map(x, y)) throw EDrawSkip("hex " + std::to_string(x) + "," + std::to_string(y) + " not on the map");
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(x, y))
+    throw EDrawSkip("hex " + std::to_string(x) + "," + std::to_string(y) + " not on the map");
   return hex2pixel(x, y);
 }
 
@@ -53,7 +57,7 @@ TCorpseLook CorpseLook(int32_t age, int32_t blood_frames) {
 }
 
 void DrawCrate(const simulation::TQMUnit& crate, TRegPic& list) {
-  if (session::current_tick < crate.arrival_tick) return;
+  if (session::SessionValues.current_tick < crate.arrival_tick) return;
   const TPoint p = HexPoint(crate.x, crate.y);
   const int32_t variant = DrawIndex(crate.dir, 0, 5, "bedny na hexu spadnej smer");
   if (crate.CrateType == 4) {
@@ -76,12 +80,13 @@ void DrawFlag(const simulation::TBattleFlag& flag, TRegPic& list) {
   const int32_t h = FlagClothLift(flag.state > 0 ? flag.state : 0);
   // The flag's own palette is its row's; a flag record outside the table has none.
   const uint16_t* palette = cloth.palette;
-  const auto* first = &simulation::BattleFlags[0];
-  if (&flag >= first && &flag < first + simulation::BattleFlags.size()) {
-    if (const uint16_t* own = graphics::flag_palettes[static_cast<size_t>(&flag - first)]) palette = own;
+  const auto* first = &simulation::WorldState.BattleFlags[0];
+  if (&flag >= first && &flag < first + simulation::WorldState.BattleFlags.size()) {
+    if (const uint16_t* own = graphics::GraphicsState.flag_palettes[static_cast<size_t>(&flag - first)]) palette = own;
   }
   if (cloth.Loaded() && cloth.set->Count() > 0) {
-    const int32_t frame = static_cast<int32_t>(DrawMod(session::current_tick / 6, cloth.set->Count()) + 1);
+    const int32_t frame =
+        static_cast<int32_t>(DrawMod(session::SessionValues.current_tick / 6, cloth.set->Count()) + 1);
     list.RegisterPicture(p.x, p.y - h - 20, h + 52, cloth.set.get(), frame, palette);
   }
   if (HasFrame(pole.set.get(), 1)) list.RegisterPicture(p.x, p.y, 32, pole.set.get(), 1, pole.palette);
@@ -124,7 +129,7 @@ void DrawCorpse(const simulation::TCorpse& corpse, TRegPic& list) {
 void DrawEnvPictures(const simulation::tenvelement& element, TRegPic& list) {
   const int32_t type = DrawIndex(element.type, 1, simulation::kMaxEnviroments, "environment type");
   const int32_t picture = DrawIndex(element.variant, 1, simulation::kMaxEnvPictures, "environment picture");
-  const simulation::tdefenviroment& def = simulation::def_enviroments.types[static_cast<size_t>(type)];
+  const simulation::tdefenviroment& def = simulation::Definitions.def_enviroments.types[static_cast<size_t>(type)];
   graphics::TGrSlot& slot = graphics::gr.enviroment[static_cast<size_t>(type)];
   if (slot.Empty()) graphics::priprav_grafiku_prostredi(type);
   const int32_t frame = def.anim_count * (picture - 1) + 1;

@@ -27,6 +27,8 @@
 #include "simulation/movement_setup.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/object_predicates.h"
+#include "session/synchronised/session_values.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
 
@@ -35,8 +37,6 @@ using simulation::RoundRatio;
 using simulation::TMoveEnds;
 using simulation::TQMVehicle;
 
-std::array<uint8_t, 256> JoltTable{};
-std::array<std::array<TRecoil, 36>, 3> RecoilTable{};
 std::function<void(TQMVehicle*, TRegPic*)> DrawMountHook;
 
 namespace {
@@ -48,8 +48,8 @@ bool tables_ready = false;
 // The objects (by serial) whose failure was logged already.
 std::set<uint32_t> logged_failures;
 
-int32_t VehicleTick() { return session::current_tick; }
-int32_t FrameCounter() { return MapViewState.view_frame_counter; }
+int32_t VehicleTick() { return session::SessionValues.current_tick; }
+int32_t FrameCounter() { return MapViewData.MapViewState.view_frame_counter; }
 int32_t Mod(int32_t a, int32_t m) { return ((a % m) + m) % m; }
 int32_t Duration(const simulation::TQMUnit& o) { return o.activity_duration > 0 ? o.activity_duration : 1; }
 
@@ -84,10 +84,10 @@ std::array<TMarkerPoint, N> Markers(const graphics::TPic* pic, int32_t pairs, si
 }
 
 const simulation::tdefchassis& Chassis(int32_t chassis) {
-  return simulation::def_vehicles.chassis[static_cast<size_t>(foundation::RangeChecked(chassis, 1, 100))];
+  return simulation::Definitions.def_vehicles.chassis[static_cast<size_t>(foundation::RangeChecked(chassis, 1, 100))];
 }
 const simulation::tdefweapon& Weapon(int32_t weapon) {
-  return simulation::def_vehicles.weapons[static_cast<size_t>(foundation::RangeChecked(weapon, 1, 200))];
+  return simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(foundation::RangeChecked(weapon, 1, 200))];
 }
 
 // The wheel set of a wheel kind (loaded with the vehicle's sets).
@@ -176,7 +176,7 @@ bool IsMovingActivity(int32_t activity) {
 
 void InitVehicleDrawTables() {
   int32_t a = foundation::RandStream17(256);
-  for (uint8_t& entry : JoltTable) {
+  for (uint8_t& entry : DrawersState.JoltTable) {
     for (int32_t bit : {1, 2, 4, 8, 16, 32}) {
       if (foundation::RandStream17(100) < 15) a ^= bit;
     }
@@ -188,7 +188,7 @@ void InitVehicleDrawTables() {
   for (int32_t r = 1; r <= 2; ++r) {
     for (int32_t i = 0; i < 36; ++i) {
       const double theta = (i + 3) * 10 * 3.14159265358979323846 / 180;
-      RecoilTable[static_cast<size_t>(r)][static_cast<size_t>(i)] = {
+      DrawersState.RecoilTable[static_cast<size_t>(r)][static_cast<size_t>(i)] = {
           -static_cast<int32_t>(foundation::Round(r * std::sin(theta))),
           static_cast<int32_t>(foundation::Round(r * std::cos(theta)))};
     }
@@ -197,8 +197,8 @@ void InitVehicleDrawTables() {
 }
 
 void ResetVehicleDrawer() {
-  JoltTable = {};
-  RecoilTable = {};
+  DrawersState.JoltTable = {};
+  DrawersState.RecoilTable = {};
   tables_ready = false;
   logged_failures.clear();
 }
@@ -357,7 +357,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
   const bool jolts = (mt >= 1 && mt <= 3) || mt == 8;
   int32_t j = v.anim_frame;
   if (jolts && v.activity >= 1 && v.activity <= 6) j += v.faze * 10 / d;
-  const uint8_t jolt = JoltTable[static_cast<size_t>(Mod(j, 256))];
+  const uint8_t jolt = DrawersState.JoltTable[static_cast<size_t>(Mod(j, 256))];
   if (mt == 1 && (jolt & 64) != 0 && shown < 3) ++shown;
   shown = shown < -3 ? -3 : shown > 3 ? 3 : shown;
   v.lean[2] = static_cast<int8_t>(shown);
@@ -447,7 +447,7 @@ void DrawVehicle(TQMVehicle* vp, TRegPic* list) {
     if (p.Missing()) LogMarker("kulicka pro kolecka: ", body, frame_a);
     const int32_t kind = def.wheel_list[static_cast<size_t>(i)];
     const graphics::TGrSlot& wheel = WheelSlot(kind);
-    const int32_t wheel_class = simulation::def_vehicles.wheels[static_cast<size_t>(kind)].kind;
+    const int32_t wheel_class = simulation::Definitions.def_vehicles.wheels[static_cast<size_t>(kind)].kind;
     const int32_t frame = VehicleWheelFrame(wheel_class, dir, phase, frame_b, frame_h, moving, FrameCounter());
     if (frame == 0 || wheel.set == nullptr || !wheel.set->loaded) continue;
     const TMarkerPoint o = Markers<1>(CheckedPic(wheel.set.get(), frame), 1)[0];
@@ -641,7 +641,7 @@ void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint1
   const int32_t fire_set = weapon.attack.anim[3];
   const bool attack = weapon.has_attack != 0;
   const bool recoil = attack && barrels != 0 && flash_type == 2 && shots == 1;
-  const TRecoil r = recoil ? RecoilTable[2][static_cast<size_t>(pose.direction)] : TRecoil{};
+  const TRecoil r = recoil ? DrawersState.RecoilTable[2][static_cast<size_t>(pose.direction)] : TRecoil{};
   Register(list, x + r.dx, y + r.dy, d, set, pose.frame, palette);
   object->missile_x = x + m[0].x;
   object->missile_y = y + m[0].y;
@@ -717,6 +717,5 @@ void DrawVehicleEntry(PQMUnit object, uint8_t palette_mode) {
   object->force_redraw = false;
   if (palette_mode == 2) object->regpic1->Clear();
 }
-
 
 }  // namespace map

@@ -38,13 +38,9 @@ namespace map {
 class TRegPic;
 
 // --- Tables filled once (stream 17) ------------------------------------------------
-// Bits 0..5 of an entry lift one wheel point each by a pixel; bit 6 raises the tilt.
-extern std::array<uint8_t, 256> JoltTable;
 struct TRecoil {
   int32_t dx = 0, dy = 0;
 };
-// [radius 1..2][direction 0..35]: the weapon pulled back along its direction.
-extern std::array<std::array<TRecoil, 36>, 3> RecoilTable;
 void InitVehicleDrawTables();
 // The tables empty again and the logged-once memory forgotten (tests).
 void ResetVehicleDrawer();

@@ -41,7 +41,7 @@ void WarpTick() {
 void DrawWarps() {
   const graphics::TPicSet* set = graphics::gr.warp.get();
   if (set == nullptr || !set->loaded) return;
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   for (const TWarp& w : warps)
     AnimLayerAddPlain(w.x - v.x, w.y - v.y, set, set->Count() * w.age / w.duration + 1);
 }

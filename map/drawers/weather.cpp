@@ -12,10 +12,9 @@
 #include "graphics/opengl/hires_timers.h"
 #include "map/drawers/anim_layer.h"
 #include "map/model/map_grid.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
-
-uint32_t WeatherSeed = 0;
 
 namespace {
 
@@ -39,9 +38,9 @@ void EnsureWeather() {
   if (!seed_taken) {
     // The weather's own seed, drawn once from the process generator, which then
     // goes on with its sequence as if nothing had been drawn.
-    const uint32_t saved = foundation::RandSeed;
-    WeatherSeed = static_cast<uint32_t>(foundation::Random(2147483647));
-    foundation::RandSeed = saved;
+    const uint32_t saved = foundation::RandomState.RandSeed;
+    DrawersState.WeatherSeed = static_cast<uint32_t>(foundation::Random(2147483647));
+    foundation::RandomState.RandSeed = saved;
     seed_taken = true;
   }
   weather = std::make_unique<TWeather>();
@@ -97,8 +96,8 @@ void TWeather::SetWeather(uint8_t kind, int32_t framerate, int32_t amount) {
 
 void TWeather::Update() {
   if (current_.kind == 0) return;
-  const uint32_t process_seed = foundation::RandSeed;
-  foundation::RandSeed = WeatherSeed;
+  const uint32_t process_seed = foundation::RandomState.RandSeed;
+  foundation::RandomState.RandSeed = DrawersState.WeatherSeed;
   graphics::TGrSlot& kind = kind_pictures(current_.kind);
   const int32_t pictures = kind.set != nullptr ? kind.set->Count() : 0;
 
@@ -109,7 +108,7 @@ void TWeather::Update() {
     ++steps;
   }
 
-  const int32_t vx = foundation::MapView.x, vy = foundation::MapView.y;
+  const int32_t vx = foundation::GameTables.MapView.x, vy = foundation::GameTables.MapView.y;
   for (TWeatherParticle& p : particles_) {
     if (p.age < 0) continue;
     AnimLayerAddSprite(p.x - vx, p.y - vy, kParticleDepth, kind.palette, p.age, kind.set.get());
@@ -124,8 +123,8 @@ void TWeather::Update() {
 
   // New particles over the map's pixel bounds, at even coordinates.
   const int32_t r = Draw(10);
-  if (CurrentMap != nullptr) {
-    const foundation::TRect& b = CurrentMap->pixel_bounds;
+  if (MapModel.CurrentMap != nullptr) {
+    const foundation::TRect& b = MapModel.CurrentMap->pixel_bounds;
     for (int32_t i = 0; i <= r && live_count_ < amount_; ++i) {
       const auto free_slot = std::find_if(particles_.begin(), particles_.end(),
                                           [](const TWeatherParticle& p) { return p.age < 0; });
@@ -157,8 +156,8 @@ void TWeather::Update() {
     current_ = pending_;
   }
 
-  WeatherSeed = foundation::RandSeed;
-  foundation::RandSeed = process_seed;
+  DrawersState.WeatherSeed = foundation::RandomState.RandSeed;
+  foundation::RandomState.RandSeed = process_seed;
 }
 
 TWeather* Weather() { return weather.get(); }
@@ -181,7 +180,7 @@ void WeatherSet(int32_t kind, int32_t amount, int32_t framerate) {
 void FreeWeather() {
   weather.reset();
   seed_taken = false;
-  WeatherSeed = 0;
+  DrawersState.WeatherSeed = 0;
 }
 
 int32_t MonthOfDate(double date_time) {

@@ -89,8 +89,6 @@ void WeatherReset();
 void WeatherSet(int32_t kind, int32_t amount, int32_t framerate);
 // Frees the weather (program end, tests).
 void FreeWeather();
-// The weather's own seed of the process generator.
-extern uint32_t WeatherSeed;
 
 // The month 1..12 of a date and time (days since 30 December 1899, the fraction
 // the time of day).

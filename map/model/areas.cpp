@@ -6,12 +6,6 @@
 
 namespace map {
 
-std::array<std::unique_ptr<tarea>, kMaxAreas> Areas;
-int32_t AreaCount = 0;
-std::array<int32_t, 10> AreaHotKeys{};
-int32_t AreaEditorState1 = 0;
-int32_t AreaEditorState2 = 0;
-
 namespace {
 
 constexpr const char* kUnit = "Uareasel";
@@ -21,7 +15,7 @@ bool IsDigitKey(char key) { return key >= '0' && key <= '9'; }
 // Calls f(column, row, byte) for every mask cell whose hex is on the map.
 template <typename F>
 void ForEachMaskHex(const TAreaMask& mask, F&& f) {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   if (mask.width < 0 || mask.height < 0 ||
       mask.data.size() != static_cast<uint64_t>(mask.width) * static_cast<uint64_t>(mask.height)) {
     throw foundation::EQuelError("area mask of " + std::to_string(mask.width) + " x " + std::to_string(mask.height) +
@@ -38,7 +32,7 @@ void ForEachMaskHex(const TAreaMask& mask, F&& f) {
 
 // The extent of hex snapshots: every column of the last row's range, every row.
 void SnapshotBox(int32_t& width, int32_t& height) {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   width = g.last_column[g.last_row] + 1;
   height = g.last_row + 1;
 }
@@ -46,7 +40,7 @@ void SnapshotBox(int32_t& width, int32_t& height) {
 template <typename Get>
 PAreaMask SnapshotHexes(Get&& get) {
   auto mask = std::make_unique<TAreaMask>();
-  if (CurrentMap == nullptr) return mask;
+  if (MapModel.CurrentMap == nullptr) return mask;
   SnapshotBox(mask->width, mask->height);
   mask->data.assign(static_cast<size_t>(mask->width) * static_cast<size_t>(mask->height), 255);
   for (int32_t r = 0; r < mask->height; ++r) {
@@ -68,7 +62,7 @@ void RestoreHexes(const TAreaMask& mask, Set&& set) {
 // Calls f(node) for every node of the node ranges, rows then columns.
 template <typename F>
 void ForEachNode(F&& f) {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
     for (int32_t x = g.first_node_column[static_cast<size_t>(y)]; x <= g.last_node_column[static_cast<size_t>(y)]; ++x)
       f(Node(x, y));
@@ -85,10 +79,11 @@ PAreaMask CheckedAreaMask(int32_t x0, int32_t y0, int32_t width, int32_t height,
   if (data.size() != static_cast<uint64_t>(width) * static_cast<uint64_t>(height))
     throw foundation::ELoadError(where + " holds " + std::to_string(data.size()) + " bytes");
   int32_t columns = kHexRowCells, rows = kMaxHexRows;
-  if (CurrentMap != nullptr) {
-    rows = CurrentMap->last_row + 1;
+  if (MapModel.CurrentMap != nullptr) {
+    rows = MapModel.CurrentMap->last_row + 1;
     columns = 0;
-    for (int32_t r = 0; r < rows; ++r) columns = imax(columns, CurrentMap->last_column[static_cast<size_t>(r)] + 1);
+    for (int32_t r = 0; r < rows; ++r)
+      columns = imax(columns, MapModel.CurrentMap->last_column[static_cast<size_t>(r)] + 1);
   }
   if (x0 < 0 || y0 < 0 || static_cast<int64_t>(x0) + width > columns || static_cast<int64_t>(y0) + height > rows)
     throw foundation::ELoadError(where + " lies outside the map");
@@ -102,17 +97,17 @@ PAreaMask CheckedAreaMask(int32_t x0, int32_t y0, int32_t width, int32_t height,
 }
 
 int32_t AddArea(std::unique_ptr<tarea> area) {
-  if (AreaCount >= kMaxAreas) throw foundation::ERangeError("AddArea: the table holds 200 areas");
-  Areas[static_cast<size_t>(AreaCount)] = std::move(area);
-  ++AreaCount;
-  const tarea& a = *Areas[static_cast<size_t>(AreaCount - 1)];
-  if (IsDigitKey(a.hot_key)) AreaHotKeys[static_cast<size_t>(a.hot_key - '0')] = AreaCount;
-  return AreaCount;
+  if (MapModel.AreaCount >= kMaxAreas) throw foundation::ERangeError("AddArea: the table holds 200 areas");
+  MapModel.Areas[static_cast<size_t>(MapModel.AreaCount)] = std::move(area);
+  ++MapModel.AreaCount;
+  const tarea& a = *MapModel.Areas[static_cast<size_t>(MapModel.AreaCount - 1)];
+  if (IsDigitKey(a.hot_key)) MapModel.AreaHotKeys[static_cast<size_t>(a.hot_key - '0')] = MapModel.AreaCount;
+  return MapModel.AreaCount;
 }
 
 tarea& AreaAt(int32_t n) {
-  foundation::RangeChecked(n, 1, AreaCount);
-  return *Areas[static_cast<size_t>(n - 1)];
+  foundation::RangeChecked(n, 1, MapModel.AreaCount);
+  return *MapModel.Areas[static_cast<size_t>(n - 1)];
 }
 
 void ShowOneAreaOnMap(int32_t n, bool force) {
@@ -124,7 +119,7 @@ void ShowOneAreaOnMap(int32_t n, bool force) {
 }
 
 void ShowAllAreasOnMap() {
-  for (int32_t n = 1; n <= AreaCount; ++n) ShowOneAreaOnMap(n, false);
+  for (int32_t n = 1; n <= MapModel.AreaCount; ++n) ShowOneAreaOnMap(n, false);
 }
 
 void UpdateAreaRect(int32_t n) {
@@ -140,34 +135,35 @@ void DeleteArea(int32_t n) {
   if (n == 0) return;
   tarea& area = AreaAt(n);
   area.mask.reset();
-  if (IsDigitKey(area.hot_key)) AreaHotKeys[static_cast<size_t>(area.hot_key - '0')] = 0;
-  Areas[static_cast<size_t>(n - 1)].reset();
-  --AreaCount;
-  AreaHotKeys.fill(0);
-  for (int32_t i = n - 1; i < AreaCount; ++i) Areas[static_cast<size_t>(i)] = std::move(Areas[static_cast<size_t>(i + 1)]);
-  for (int32_t i = 0; i < AreaCount; ++i) {
-    const char key = Areas[static_cast<size_t>(i)]->hot_key;
-    if (key != ' ' && IsDigitKey(key)) AreaHotKeys[static_cast<size_t>(key - '0')] = i + 1;
+  if (IsDigitKey(area.hot_key)) MapModel.AreaHotKeys[static_cast<size_t>(area.hot_key - '0')] = 0;
+  MapModel.Areas[static_cast<size_t>(n - 1)].reset();
+  --MapModel.AreaCount;
+  MapModel.AreaHotKeys.fill(0);
+  for (int32_t i = n - 1; i < MapModel.AreaCount; ++i)
+    MapModel.Areas[static_cast<size_t>(i)] = std::move(MapModel.Areas[static_cast<size_t>(i + 1)]);
+  for (int32_t i = 0; i < MapModel.AreaCount; ++i) {
+    const char key = MapModel.Areas[static_cast<size_t>(i)]->hot_key;
+    if (key != ' ' && IsDigitKey(key)) MapModel.AreaHotKeys[static_cast<size_t>(key - '0')] = i + 1;
   }
 }
 
 void DeleteAllAreas() {
-  while (AreaCount > 0) DeleteArea(AreaCount);
+  while (MapModel.AreaCount > 0) DeleteArea(MapModel.AreaCount);
 }
 
 void ResetAreas() {
-  AreaCount = 0;
-  AreaHotKeys.fill(0);
-  AreaEditorState1 = 0;
-  AreaEditorState2 = 0;
+  MapModel.AreaCount = 0;
+  MapModel.AreaHotKeys.fill(0);
+  MapModel.AreaEditorState1 = 0;
+  MapModel.AreaEditorState2 = 0;
 }
 
 void FreeAreaMask(PAreaMask& mask) { mask.reset(); }
 
 PAreaMask AreaMaskFromSelection() {
   auto mask = std::make_unique<TAreaMask>();
-  if (CurrentMap == nullptr) return mask;
-  const TMapGrid& g = *CurrentMap;
+  if (MapModel.CurrentMap == nullptr) return mask;
+  const TMapGrid& g = *MapModel.CurrentMap;
   int32_t first_c = 10000, first_r = 10000, last_c = -1, last_r = -1;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
@@ -205,7 +201,7 @@ void ApplyAreaMaskToSelection(const TAreaMask& mask, int32_t op) {
 void SelectHex(int32_t column, int32_t row, int32_t op) {
   foundation::RangeChecked(row, 0, kMaxHexRows - 1);
   foundation::RangeChecked(column, 0, kHexRowCells - 1);
-  if (CurrentMap == nullptr || HexRows[row] == nullptr) return;
+  if (MapModel.CurrentMap == nullptr || MapModel.HexRows[row] == nullptr) return;
   uint8_t& s = Hex(column, row).selection;
   switch (op) {
     case 1:
@@ -217,8 +213,8 @@ void SelectHex(int32_t column, int32_t row, int32_t op) {
 }
 
 void ClearHexSelection() {
-  if (CurrentMap == nullptr) return;
-  const TMapGrid& g = *CurrentMap;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
       Hex(c, r).selection = 0;
@@ -235,7 +231,7 @@ PAreaMask SnapshotHexTerrain() {
 
 PAreaMask SnapshotNodeGrass() {
   auto mask = std::make_unique<TAreaMask>();
-  if (CurrentMap == nullptr) return mask;
+  if (MapModel.CurrentMap == nullptr) return mask;
   const int64_t count = MapNodeCount();
   mask->width = static_cast<int32_t>(count);
   mask->height = 1;
@@ -257,7 +253,7 @@ void RestoreHexTerrain(const TAreaMask& mask) {
 }
 
 void RestoreNodeGrass(const TAreaMask& mask) {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   const int64_t count = MapNodeCount();
   if (mask.width != count || mask.data.size() != static_cast<uint64_t>(count) * 3) {
     throw foundation::EQuelError("RestoreNodeGrass: the grass snapshot holds " + std::to_string(mask.width) +
@@ -273,8 +269,8 @@ void RestoreNodeGrass(const TAreaMask& mask) {
 
 int64_t AreasMemorySize() {
   int64_t total = 0;
-  for (int32_t n = 1; n <= AreaCount; ++n) {
-    const tarea& a = *Areas[static_cast<size_t>(n - 1)];
+  for (int32_t n = 1; n <= MapModel.AreaCount; ++n) {
+    const tarea& a = *MapModel.Areas[static_cast<size_t>(n - 1)];
     if (a.mask != nullptr) total += static_cast<int64_t>(a.mask->width) * a.mask->height;
     total += 52;
   }

@@ -47,14 +47,6 @@ struct tarea {
   TRect pixel_bounds{0, 0, -1, -1};  // the hexes' bounding rectangle in map pixels
 };
 
-// The area table: Areas[n - 1] is area n.
-extern std::array<std::unique_ptr<tarea>, kMaxAreas> Areas;
-extern int32_t AreaCount;
-// Digit '0'..'9' -> area number, 0 none.
-extern std::array<int32_t, 10> AreaHotKeys;
-// Two words of the editor's area state, reset with the table.
-extern int32_t AreaEditorState1;
-extern int32_t AreaEditorState2;
 
 // A mask checked as it comes from data: width and height not negative, the data
 // exactly width x height bytes, and the box inside the map's rows and columns (the

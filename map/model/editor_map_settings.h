@@ -27,7 +27,6 @@ struct TEditorMapSettings {
   bool HideOverlay2 = true;
 };
 
-extern TEditorMapSettings EditorMapSettings;
 
 // Back to the defaults above (tests, a new editor session).
 void ResetEditorMapSettings();

@@ -26,7 +26,7 @@ void GrassChanged(int32_t x, int32_t y) {
 }  // namespace
 
 void DamageGrassAtNode(int32_t x, int32_t y) {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   if (node_in_map(x, y)) {
     SetGrass(Node(x, y), 0, 0);
     GrassChanged(x, y);

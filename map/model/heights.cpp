@@ -26,11 +26,11 @@ THexCell* Neighbour(int32_t c, int32_t r, int32_t d) {
 
 bool LimitPass(const TRect* hexes) {
   bool changed = false;
-  const bool method_lower = EditorMapSettings.terraforming_method == 0;
+  const bool method_lower = MapModel.EditorMapSettings.terraforming_method == 0;
   ForEachHexIn(hexes, [&](int32_t c, int32_t r) {
     THexCell& h = Hex(c, r);
-    const int32_t step =
-        (h.selection & 1) ? EditorMapSettings.max_step_selected : EditorMapSettings.max_step_unselected;
+    const int32_t step = (h.selection & 1) ? MapModel.EditorMapSettings.max_step_selected
+                                           : MapModel.EditorMapSettings.max_step_unselected;
     for (int32_t d = 0; d < 6; ++d) {
       THexCell* n = Neighbour(c, r, d);
       if (n == nullptr) continue;
@@ -60,7 +60,7 @@ bool LimitSteps(const TRect* hexes) {
 // The pit pass; true when a pit was filled.
 bool PitPass(const TRect* hexes) {
   bool changed = false;
-  const bool method_raise = EditorMapSettings.terraforming_method != 0;
+  const bool method_raise = MapModel.EditorMapSettings.terraforming_method != 0;
   ForEachHexIn(hexes, [&](int32_t c, int32_t r) {
     THexCell& h = Hex(c, r);
     std::array<int32_t, 6> flags{};
@@ -138,7 +138,7 @@ void HexSlopes(const TRect* hexes) {
 void SlopeDirections(const TRect* hexes) {
   // Six one-byte counters per hex of the map's rows. A hex takes a direction as
   // soon as a counter reaches 2, so none grows past 1 + 6.
-  std::vector<uint8_t> counters(static_cast<size_t>(kScratchColumns) * (CurrentMap->last_row + 1u) * 6, 0);
+  std::vector<uint8_t> counters(static_cast<size_t>(kScratchColumns) * (MapModel.CurrentMap->last_row + 1u) * 6, 0);
   auto counter = [&](int32_t c, int32_t r, int32_t k) -> uint8_t& {
     return counters[(static_cast<size_t>(r) * kScratchColumns + static_cast<size_t>(c)) * 6 + static_cast<size_t>(k)];
   };
@@ -199,7 +199,7 @@ void AddHexPoint(int32_t column, int32_t row, bool no_check) {
 }
 
 void AddHexPointInMap(int32_t column, int32_t row) {
-  if (CurrentMap != nullptr && hex_in_map(column, row)) AddHexPoint(column, row, false);
+  if (MapModel.CurrentMap != nullptr && hex_in_map(column, row)) AddHexPoint(column, row, false);
 }
 
 void GrowHexPointList() {
@@ -250,7 +250,7 @@ void ComputeSlopeDirections() { SlopeDirections(nullptr); }
 void ComputeSlopeDirectionsInRect(const TRect& hexes) { SlopeDirections(&hexes); }
 
 void ComputeNodeSlopes() {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
     for (int32_t x = g.first_node_column[static_cast<size_t>(y)]; x <= g.last_node_column[static_cast<size_t>(y)]; ++x) {
       TNodeCell& node = Node(x, y);
@@ -268,7 +268,7 @@ void ComputeNodeSlopes() {
 }
 
 void ClearNegativeSurfaceOffsets() {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
     for (int32_t x = g.first_node_column[static_cast<size_t>(y)]; x <= g.last_node_column[static_cast<size_t>(y)]; ++x) {
       TNodeCell& node = Node(x, y);
@@ -290,14 +290,14 @@ void RecomputeTerrain() {
 }
 
 TRect ViewHexRect() {
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   TRect r;
   r.Left = v.x / 28;
   r.Top = v.y / 18;
   r.Right = r.Left + v.width / 28 + 1;
   r.Bottom = r.Top + v.height / 18 + 1;
-  r.Top = std::clamp<int32_t>(r.Top, CurrentMap->first_row, CurrentMap->last_row);
-  r.Bottom = std::clamp<int32_t>(r.Bottom, CurrentMap->first_row, CurrentMap->last_row);
+  r.Top = std::clamp<int32_t>(r.Top, MapModel.CurrentMap->first_row, MapModel.CurrentMap->last_row);
+  r.Bottom = std::clamp<int32_t>(r.Bottom, MapModel.CurrentMap->first_row, MapModel.CurrentMap->last_row);
   return r;
 }
 

@@ -83,7 +83,7 @@ inline int32_t SlopeDirection(uint8_t slope) { return slope & 7; }
 // rectangles of the InRect passes).
 template <typename F>
 void ForEachHexIn(const TRect* hexes, F&& f) {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   int32_t first_row = g.first_row, last_row = g.last_row;
   if (hexes != nullptr) {
     first_row = imax(first_row, hexes->Top);

@@ -15,26 +15,26 @@ namespace {
 constexpr const char* kHexGeometryUnit = "U_drawutils";
 
 bool InNodeRanges(int32_t x, int32_t y) {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   return x >= g.first_node_col && x <= g.last_node_col && y >= g.first_node_row && y <= g.last_node_row;
 }
 
 // Node height, 0 while the editor hides heights.
 int32_t ShownHeight(int32_t x, int32_t y) {
-  if (EditorMapSettings.HideHeights || CurrentMap == nullptr || !node_in_map(x, y)) return 0;
+  if (MapModel.EditorMapSettings.HideHeights || MapModel.CurrentMap == nullptr || !node_in_map(x, y)) return 0;
   return Node(x, y).height;
 }
 
 }  // namespace
 
 bool hex_in_map(int32_t column, int32_t row) {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   if (row < g.first_row || row > g.last_row) return false;
   return column >= g.first_column[static_cast<size_t>(row)] && column <= g.last_column[static_cast<size_t>(row)];
 }
 
 bool node_in_map(int32_t node_column, int32_t node_row) {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   if (!InNodeRanges(node_column, node_row)) return false;
   return node_column >= g.first_node_column[static_cast<size_t>(node_row)] &&
          node_column <= g.last_node_column[static_cast<size_t>(node_row)];
@@ -57,7 +57,7 @@ bool node_on_border(int32_t x, int32_t y) {
   }
 }
 
-bool hex_on_map(int32_t column, int32_t row) { return CurrentMap != nullptr && hex_in_map(column, row); }
+bool hex_on_map(int32_t column, int32_t row) { return MapModel.CurrentMap != nullptr && hex_in_map(column, row); }
 
 TPoint hex_screen_point(int32_t column, int32_t row) {
   return hex_on_map(column, row) ? hex2pixel(column, row) : hex2pixel_flat(column, row);
@@ -84,7 +84,8 @@ int32_t node2y(int32_t node_column, int32_t node_row) {
 }
 
 TRect node2rect(int32_t node_column, int32_t node_row) {
-  if (CurrentMap == nullptr || !node_in_map(node_column, node_row)) throw foundation::EQuelError("node2rect, bad node!");
+  if (MapModel.CurrentMap == nullptr || !node_in_map(node_column, node_row))
+    throw foundation::EQuelError("node2rect, bad node!");
   const TPoint p{nodex2pixel(node_column), node2y(node_column, node_row)};
   return {p.x - 30, p.y - 45, p.x + 30, p.y + 20};
 }
@@ -200,12 +201,12 @@ void inflate_rect(TRect& r, int32_t n) {
   r.Bottom += n;
 }
 
-void map2layer_rect(TRect& r) { offset_rect(r, -foundation::MapView.x, -foundation::MapView.y); }
+void map2layer_rect(TRect& r) { offset_rect(r, -foundation::GameTables.MapView.x, -foundation::GameTables.MapView.y); }
 void map2layer_rect_to(const TRect& r, TRect& out) {
   out = r;
   map2layer_rect(out);
 }
-void layer2map_rect(TRect& r) { offset_rect(r, foundation::MapView.x, foundation::MapView.y); }
+void layer2map_rect(TRect& r) { offset_rect(r, foundation::GameTables.MapView.x, foundation::GameTables.MapView.y); }
 void layer2map_rect_to(const TRect& r, TRect& out) {
   out = r;
   layer2map_rect(out);

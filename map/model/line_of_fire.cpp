@@ -10,6 +10,7 @@
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_rules.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 
@@ -38,7 +39,7 @@ bool BuildingBlocksSight(PQMUnit o) {
 
 const simulation::tdefenviroment* EnvDefinition(const simulation::tenvelement* e) {
   if (e == nullptr || e->type < 1 || e->type > simulation::kMaxEnviroments) return nullptr;
-  return &simulation::def_enviroments.types[e->type];
+  return &simulation::Definitions.def_enviroments.types[e->type];
 }
 
 bool EnvBlocksSight(const simulation::tenvelement* e) {
@@ -54,7 +55,7 @@ bool EnvMarked(const simulation::tenvelement* e) {
 // The shooter's hex clamped into the map: the row into the map's rows, the column
 // into that row's columns.
 TPoint ClampedPosition(PQMUnit o) {
-  const TMapGrid& m = *CurrentMap;
+  const TMapGrid& m = *MapModel.CurrentMap;
   const int32_t y = std::clamp<int32_t>(o->y, m.first_row, m.last_row);
   const int32_t x = std::clamp<int32_t>(o->x, m.first_column[static_cast<size_t>(y)], m.last_column[static_cast<size_t>(y)]);
   return {x, y};
@@ -148,7 +149,7 @@ bool HasLineOfFire(PQMUnit shooter, PQMUnit target, int32_t min_range, int32_t m
 }
 
 bool IsAdjacentToTarget(PQMUnit unit, int32_t col, int32_t row) {
-  if (unit == nullptr || CurrentMap == nullptr || !ReachActivity(unit->activity)) return false;
+  if (unit == nullptr || MapModel.CurrentMap == nullptr || !ReachActivity(unit->activity)) return false;
   const TReach reach{{col, row}, hex_on_map(col, row) ? Hex(col, row).occupant : nullptr};
   const TPoint own{unit->x, unit->y};
   const int32_t heading = unit->dir;
@@ -194,7 +195,7 @@ bool IsAdjacentToTarget(PQMUnit unit, int32_t col, int32_t row) {
 }
 
 simulation::tenvelement* FindEnvObjectAhead(PQMUnit vehicle) {
-  if (vehicle == nullptr || vehicle->kind != simulation::kKindVehicle || CurrentMap == nullptr) return nullptr;
+  if (vehicle == nullptr || vehicle->kind != simulation::kKindVehicle || MapModel.CurrentMap == nullptr) return nullptr;
   const TPoint ahead = Step({vehicle->x, vehicle->y}, vehicle->dir);
   for (int32_t i = -1; i <= 1; ++i) {
     const TPoint h = Step(ahead, vehicle->dir + i);
@@ -204,7 +205,7 @@ simulation::tenvelement* FindEnvObjectAhead(PQMUnit vehicle) {
 }
 
 simulation::tenvelement* PickMarkedEnvObject(PQMUnit vehicle, int32_t rings) {
-  if (vehicle == nullptr || vehicle->kind != simulation::kKindVehicle || CurrentMap == nullptr) return nullptr;
+  if (vehicle == nullptr || vehicle->kind != simulation::kKindVehicle || MapModel.CurrentMap == nullptr) return nullptr;
   for (int32_t r = 2; r <= std::min(rings, kSightRings); ++r) {
     for (const TRingHex& h : RingHexes(r)) {
       const int32_t x = vehicle->x + h.dc, y = vehicle->y + h.dr;

@@ -10,15 +10,11 @@
 
 namespace map {
 
-TMapGrid* CurrentMap = nullptr;
+TMapModel MapModel;
 TMapModelHooks MapModelHooks;
-THexCell** HexRows = nullptr;
-TNodeCell** NodeRows = nullptr;
-bool MapSmallVersion = false;
-TEditorMapSettings EditorMapSettings;
 
 void ResetEditorMapSettings() {
-  EditorMapSettings = TEditorMapSettings{};
+  MapModel.EditorMapSettings = TEditorMapSettings{};
 }
 
 namespace {
@@ -112,18 +108,18 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
 
   // The kinds are set through the published tables; an inconsistent grid puts the
   // earlier globals back before the assertion leaves.
-  TMapGrid* const saved_map = CurrentMap;
-  THexCell** const saved_hexes = HexRows;
-  TNodeCell** const saved_nodes = NodeRows;
-  CurrentMap = grid.get();
-  HexRows = g.hex_rows.data();
-  NodeRows = g.node_rows.data();
+  TMapGrid* const saved_map = MapModel.CurrentMap;
+  THexCell** const saved_hexes = MapModel.HexRows;
+  TNodeCell** const saved_nodes = MapModel.NodeRows;
+  MapModel.CurrentMap = grid.get();
+  MapModel.HexRows = g.hex_rows.data();
+  MapModel.NodeRows = g.node_rows.data();
   try {
     SetNodeKinds(g);
   } catch (...) {
-    CurrentMap = saved_map;
-    HexRows = saved_hexes;
-    NodeRows = saved_nodes;
+    MapModel.CurrentMap = saved_map;
+    MapModel.HexRows = saved_hexes;
+    MapModel.NodeRows = saved_nodes;
     throw;
   }
   return grid.release();
@@ -159,15 +155,15 @@ void SetNodeKinds(const TMapGrid& g) {
 void FreeMap(TMapGrid* grid) { delete grid; }
 
 void FreeCurrentMap() {
-  FreeMap(CurrentMap);
-  CurrentMap = nullptr;
-  HexRows = nullptr;
-  NodeRows = nullptr;
+  FreeMap(MapModel.CurrentMap);
+  MapModel.CurrentMap = nullptr;
+  MapModel.HexRows = nullptr;
+  MapModel.NodeRows = nullptr;
 }
 
 int64_t MapNodeCount() {
-  if (CurrentMap == nullptr) return 0;
-  const TMapGrid& g = *CurrentMap;
+  if (MapModel.CurrentMap == nullptr) return 0;
+  const TMapGrid& g = *MapModel.CurrentMap;
   int64_t n = 0;
   for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny)
     n += g.last_node_column[static_cast<size_t>(ny)] - g.first_node_column[static_cast<size_t>(ny)] + 1;
@@ -175,8 +171,8 @@ int64_t MapNodeCount() {
 }
 
 void SaveNodeDrawState() {
-  if (CurrentMap == nullptr) return;
-  const TMapGrid& g = *CurrentMap;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny) {
     for (int32_t nx = g.first_node_column[static_cast<size_t>(ny)]; nx <= g.last_node_column[static_cast<size_t>(ny)];
          ++nx) {

@@ -22,6 +22,9 @@
 #include <memory>
 
 #include "foundation/rect.h"
+#include "map/model/areas.h"
+#include "map/model/editor_map_settings.h"
+#include "map/model/wind.h"
 #include "simulation/objects/object_table.h"
 
 namespace map {
@@ -130,12 +133,27 @@ struct TMapGrid {
   std::array<std::unique_ptr<TNodeCell[]>, kMaxNodeRows> node_blocks;
 };
 
-// The current map, nil without one, and its two row tables.
-extern TMapGrid* CurrentMap;
-extern THexCell** HexRows;
-extern TNodeCell** NodeRows;
-// Positions of this map are stored at the small scale (the session sets it).
-extern bool MapSmallVersion;
+// The map model's owner record: the current map with its row tables, the areas,
+// the wind and the editor's map settings.
+struct TMapModel {
+  // The area table: Areas[n - 1] is area n.
+  std::array<std::unique_ptr<tarea>, kMaxAreas> Areas;
+  int32_t AreaCount = 0;
+  // Digit '0'..'9' -> area number, 0 none.
+  std::array<int32_t, 10> AreaHotKeys{};
+  // Two words of the editor's area state, reset with the table.
+  int32_t AreaEditorState1 = 0;
+  int32_t AreaEditorState2 = 0;
+  TEditorMapSettings EditorMapSettings;
+  TWindState WindState;
+  // The current map, nil without one, and its two row tables.
+  TMapGrid* CurrentMap = nullptr;
+  THexCell** HexRows = nullptr;
+  TNodeCell** NodeRows = nullptr;
+  // Positions of this map are stored at the small scale (the session sets it).
+  bool MapSmallVersion = false;
+};
+extern TMapModel MapModel;
 
 // A new map of width x height hexes, published in the globals. A size the tables
 // cannot hold (height 1..400, width >= 1, last column (height div 2) + width - 1
@@ -149,8 +167,8 @@ void FreeCurrentMap();
 
 // Direct cell access; the cell must exist (rows of the map, columns 0..520 /
 // 0..1443). Callers test hex_in_map / node_in_map first.
-inline THexCell& Hex(int32_t column, int32_t row) { return HexRows[row][column]; }
-inline TNodeCell& Node(int32_t column, int32_t row) { return NodeRows[row][column]; }
+inline THexCell& Hex(int32_t column, int32_t row) { return MapModel.HexRows[row][column]; }
+inline TNodeCell& Node(int32_t column, int32_t row) { return MapModel.NodeRows[row][column]; }
 
 // The number of nodes of the node ranges (grass snapshots record it).
 int64_t MapNodeCount();

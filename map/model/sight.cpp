@@ -18,6 +18,9 @@
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 
@@ -35,7 +38,7 @@ constexpr int32_t kSeeAreaHintMs = 30000;
 std::array<TSeeArea, kMaxSeeAreas + 1> see_areas{};
 
 bool OnMap(int32_t column, int32_t row) {
-  const TMapGrid* g = CurrentMap;
+  const TMapGrid* g = MapModel.CurrentMap;
   if (g == nullptr || row < g->first_row || row > g->last_row) return false;
   return column >= g->first_column[static_cast<size_t>(row)] && column <= g->last_column[static_cast<size_t>(row)];
 }
@@ -70,9 +73,9 @@ void DetectSeeArea(PQMUnit viewer, int32_t column, int32_t row, int32_t slot, in
       return;
   }
   area.found[static_cast<size_t>(slot)] = 1;
-  if (viewer->side != foundation::PlayerSide) return;
+  if (viewer->side != foundation::GameTables.PlayerSide) return;
   ExclaimSighting(viewer, kSeeAreaFoundLevel1 + area.level - 1);
-  if (session::current_tick > 0 && simulation::ScreenHooks.add_hint)
+  if (session::SessionValues.current_tick > 0 && simulation::ScreenHooks.add_hint)
     simulation::ScreenHooks.add_hint(foundation::GetText(kSeeAreaText), kSeeAreaHintMs, 1, column, row);
   LogSightingAtHex(kSeeAreaText, column, row);
 }
@@ -189,7 +192,7 @@ inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t 
 // Whether every hex of ring n around (column, row) lies on the map: the rows
 // row-n..row+n exist and span the columns column-n..column+n.
 bool RingOnMap(int32_t column, int32_t row, int32_t n) {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   if (row - n < g.first_row || row + n > g.last_row) return false;
   for (int32_t r = row - n; r <= row + n; ++r)
     if (g.first_column[static_cast<size_t>(r)] > column - n || g.last_column[static_cast<size_t>(r)] < column + n)
@@ -238,7 +241,7 @@ void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
 bool HexBlocksSight(const THexCell& cell, int32_t ring) {
   if (cell.environment_object != nullptr && ring > 2) {
     const uint8_t type = cell.environment_object->type;
-    if (type < simulation::def_enviroments.types.size() && simulation::def_enviroments.types[type].obstacle != 0)
+    if (type < simulation::Definitions.def_enviroments.types.size() && simulation::Definitions.def_enviroments.types[type].obstacle != 0)
       return true;
   }
   return simulation::is_building(cell.occupant) &&
@@ -364,12 +367,12 @@ void ClearHexSight() {
 }
 
 void ResetSightCounters() {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
     for (int32_t& counter : cell.sight) counter = counter < -8192 ? kLastingOffset : 0;
   });
   simulation::for_each_table_object([](PQMUnit o) { o->seen.fill(0); });
-  for (const PQMUnit crate : simulation::ArrivalList) crate->seen.fill(0);
+  for (const PQMUnit crate : simulation::WorldState.ArrivalList) crate->seen.fill(0);
 }
 
 // --- Module -------------------------------------------------------------------------------

@@ -104,8 +104,8 @@ void ResetSightCounters();
 // f(column, row, cell) for every hex of the current map (none without a map).
 template <class F>
 void ForEachMapHex(F&& f) {
-  if (CurrentMap == nullptr) return;
-  const TMapGrid& g = *CurrentMap;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r)
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
       f(c, r, Hex(c, r));

@@ -3,6 +3,8 @@
 #include "map/model/visual_random.h"
 #include "map/model/wind.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 
@@ -15,7 +17,7 @@ int32_t Draw(int32_t n) { return VisualRandom(17, n); }
 int32_t Next(int32_t i) { return (i + 1) % kSmokePuffs; }
 
 void Drift(simulation::TSmokeElement& puff) {
-  puff.x += puff.a + 2 * WindState.wind;
+  puff.x += puff.a + 2 * MapModel.WindState.wind;
   puff.y += puff.b - 70;
 }
 
@@ -46,7 +48,7 @@ void SetSmokeAmount(simulation::TQMVehicle* vehicle, int32_t amount) {
 
 void StepSmoke(simulation::TQMVehicle* vehicle) {
   simulation::TSmokeRing& ring = vehicle->smoke;
-  const bool ageing = session::current_tick % 4 == 0;
+  const bool ageing = session::SessionValues.current_tick % 4 == 0;
   // The puffs present at the start of the step; one queued during it waits.
   const int32_t end = ring.tail % kSmokePuffs;
   for (int32_t i = ring.head % kSmokePuffs; i != end; i = Next(i)) {

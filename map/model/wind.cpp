@@ -4,15 +4,14 @@
 
 #include "foundation/pascal.h"
 #include "foundation/random_streams.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 
-TWindState WindState;
-
-void ResetWind() { WindState = TWindState{}; }
+void ResetWind() { MapModel.WindState = TWindState{}; }
 
 void WindStep() {
-  TWindState& s = WindState;
+  TWindState& s = MapModel.WindState;
   const double previous = s.W;
   s.t += 1;
   if (s.t > s.T1) {
@@ -35,7 +34,7 @@ void WindStep() {
 }
 
 void UpdateWind() {
-  for (int32_t i = 0; i < WindState.steps_per_tick; ++i) WindStep();
+  for (int32_t i = 0; i < MapModel.WindState.steps_per_tick; ++i) WindStep();
 }
 
 }  // namespace map

@@ -30,7 +30,6 @@ struct TWindState {
   double gust = 0.0;
 };
 
-extern TWindState WindState;
 
 // Back to the start values (a new run, tests).
 void ResetWind();

@@ -7,6 +7,8 @@
 #include "graphics/pictures/bitmap_files.h"
 #include "test_support/memory_files.h"
 #include "map/tests/map_test_support.h"
+#include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -41,14 +43,14 @@ TEST_F(AnimatedGround, SeriesLoadUntilAFileIsMissingAndAtMostSeventeen) {
     files_.files.clear();
     Series(c.files, c.missing);
     CreateAnimGround(4, "groundanim\\fire0000.bmp", 100, 200);
-    ASSERT_NE(AnimGround[4], nullptr);
-    EXPECT_EQ(AnimGround[4]->frame_count, c.expected) << c.files << " files, missing " << c.missing;
-    EXPECT_EQ(AnimGround[4]->x, 100);
-    EXPECT_EQ(AnimGround[4]->y, 200);
-    EXPECT_EQ(AnimGround[4]->width, c.expected > 0 ? 6 : 0);
+    ASSERT_NE(MapViewData.AnimGround[4], nullptr);
+    EXPECT_EQ(MapViewData.AnimGround[4]->frame_count, c.expected) << c.files << " files, missing " << c.missing;
+    EXPECT_EQ(MapViewData.AnimGround[4]->x, 100);
+    EXPECT_EQ(MapViewData.AnimGround[4]->y, 200);
+    EXPECT_EQ(MapViewData.AnimGround[4]->width, c.expected > 0 ? 6 : 0);
   }
   FreeAnimGround(4);
-  EXPECT_EQ(AnimGround[4], nullptr);
+  EXPECT_EQ(MapViewData.AnimGround[4], nullptr);
 }
 
 TEST_F(AnimatedGround, EightBitFramesKeepTheirIndices) {
@@ -60,7 +62,7 @@ TEST_F(AnimatedGround, EightBitFramesKeepTheirIndices) {
   files_.Put("groundanim\\pool0000.bmp", graphics::WriteBitmap8(eight));
   files_.Put("groundanim\\pool0001.bmp", graphics::WriteBitmap24(3, 2, std::vector<uint8_t>(18, 200)));
   CreateAnimGround(0, "groundanim\\pool0000.bmp", 0, 0);
-  const tanimground& a = *AnimGround[0];
+  const tanimground& a = *MapViewData.AnimGround[0];
   ASSERT_EQ(a.frame_count, 2);
   ASSERT_NE(a.frames[0].picture8, nullptr);
   EXPECT_EQ(a.frames[0].picture16, nullptr);
@@ -73,7 +75,7 @@ TEST_F(AnimatedGround, EightBitFramesKeepTheirIndices) {
 TEST_F(AnimatedGround, AFrameLastsSevenTicks) {
   Series(5);
   CreateAnimGround(1, "groundanim\\fire0000.bmp", 0, 0);
-  const tanimground& a = *AnimGround[1];
+  const tanimground& a = *MapViewData.AnimGround[1];
   EXPECT_EQ(AnimGroundFrameAt(a, 0), 0);
   EXPECT_EQ(AnimGroundFrameAt(a, 6), 0);
   EXPECT_EQ(AnimGroundFrameAt(a, 7), 1);
@@ -83,10 +85,10 @@ TEST_F(AnimatedGround, AFrameLastsSevenTicks) {
 
 TEST_F(AnimatedGround, SmallScaleMapsScaleThePosition) {
   Series(2);
-  MapSmallVersion = true;
+  MapModel.MapSmallVersion = true;
   CreateAnimGround(8, "groundanim\\fire0000.bmp", 90, 80);
-  EXPECT_EQ(AnimGround[8]->x, 140);
-  EXPECT_EQ(AnimGround[8]->y, 120);
+  EXPECT_EQ(MapViewData.AnimGround[8]->x, 140);
+  EXPECT_EQ(MapViewData.AnimGround[8]->y, 120);
   EXPECT_THROW(CreateAnimGround(9, "groundanim\\fire0000.bmp", 0, 0), foundation::ERangeError);
 }
 
@@ -94,12 +96,12 @@ TEST_F(AnimatedGround, BadNamesAndBrokenFilesEndTheSeries) {
   Series(3);
   files_.Put("groundanim\\fire0001.bmp", {'B', 'M', 1, 2});
   CreateAnimGround(2, "groundanim\\fire0000.bmp", 0, 0);
-  EXPECT_EQ(AnimGround[2]->frame_count, 1);
+  EXPECT_EQ(MapViewData.AnimGround[2]->frame_count, 1);
   files_.Put("..\\fire0000.bmp", graphics::WriteBitmap24(1, 1, std::vector<uint8_t>(3, 0)));
   CreateAnimGround(3, "..\\fire0000.bmp", 0, 0);
-  EXPECT_EQ(AnimGround[3]->frame_count, 0);
+  EXPECT_EQ(MapViewData.AnimGround[3]->frame_count, 0);
   FreeAllAnimGround();
-  for (const auto& item : AnimGround) EXPECT_EQ(item, nullptr);
+  for (const auto& item : MapViewData.AnimGround) EXPECT_EQ(item, nullptr);
 }
 
 }  // namespace

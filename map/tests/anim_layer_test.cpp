@@ -30,6 +30,13 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/tests/test_objects.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
+#include "graphics/opengl/game_window.h"
+#include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
+#include "map/drawers/drawers_state.h"
+#include "session/local/local_state.h"
 
 namespace map {
 namespace {
@@ -137,14 +144,14 @@ class AnimLayer : public testing::MapViewTest {
  protected:
   void SetUp() override {
     MapViewTest::SetUp();
-    graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+    graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
     CreateMap(40, 40);
     SetView(0, 0, 320, 200);
     InitMapView();
     saved_effects = AnimLayerEffects;
     ResetAnimLayerHooks();
     session::ResetOrderMarks();
-    session::ViewingSide = 1;
+    session::LocalSession.ViewingSide = 1;
     simulation::SessionHooks.selection_leader = [this] { return leader; };
     graphics::TSelectionMarks& m = graphics::gr.selection;
     Slot(m.frames, 44);
@@ -166,17 +173,17 @@ class AnimLayer : public testing::MapViewTest {
     graphics::gr.selection.talk.reset();
     for (graphics::PPicSet& logo : graphics::gr.logos) logo.reset();
     graphics::gr.sada_palettes[0] = nullptr;
-    simulation::def_buildings.types = saved_building_types;
-    simulation::specs_count = 0;
+    simulation::Definitions.def_buildings.types = saved_building_types;
+    simulation::WorldState.specs_count = 0;
     DeleteAllAreas();
     ResetAreas();
     ResetAnimLayerHooks();
     session::ResetOrderMarks();
     simulation::reset_world_links();
     simulation::reset_object_table();
-    for (auto& row : foundation::AttitudeTable) row.fill(0);
-    session::ViewingSide = 0;
-    graphics::UIColorTable.Clear();
+    for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
+    session::LocalSession.ViewingSide = 0;
+    graphics::DisplayState.UIColorTable.Clear();
     MapViewTest::TearDown();
   }
   void Slot(graphics::TGrSlot& slot, int frames) {
@@ -235,7 +242,7 @@ class AnimLayer : public testing::MapViewTest {
   std::vector<uint16_t> palette = testing::TestPalette();
   std::vector<graphics::TGrSlot*> slots;
   std::array<TAnimEffectPass, kAnimEffectCount> saved_effects;
-  std::vector<simulation::tdefbuilding> saved_building_types = simulation::def_buildings.types;
+  std::vector<simulation::tdefbuilding> saved_building_types = simulation::Definitions.def_buildings.types;
   PQMUnit leader = nullptr;
 };
 
@@ -291,7 +298,7 @@ TEST_F(AnimLayer, SelectedPeopleGetBarAndFrameMainFirst) {
   EXPECT_EQ(FramesOf(items, graphics::gr.selection.hp_people), (std::vector<int32_t>{21, 23}));
   EXPECT_EQ(FramesOf(items, graphics::gr.selection.frames), (std::vector<int32_t>{1, 2}));
   // An enemy under the selection gets the enemy frames.
-  foundation::AttitudeTable[1][1] = 2;
+  foundation::GameTables.AttitudeTable[1][1] = 2;
   EXPECT_EQ(FramesOf(Draw(), graphics::gr.selection.frames), (std::vector<int32_t>{23, 24}));
 }
 
@@ -301,7 +308,7 @@ TEST_F(AnimLayer, HitDisplayShowsOnlyForAlliedHitters) {
   p->stav1 = 100;
   p->hit_side = 3;
   EXPECT_TRUE(Draw().empty());  // side 3 is not allied to the viewer
-  foundation::AttitudeTable[1][3] = 1;
+  foundation::GameTables.AttitudeTable[1][3] = 1;
   EXPECT_EQ(FramesOf(Draw(), graphics::gr.selection.hp_people), (std::vector<int32_t>{9}));
   p->seen[1] = 0;  // unseen
   EXPECT_TRUE(Draw().empty());
@@ -326,7 +333,7 @@ TEST_F(AnimLayer, WaypointChainsLinesAndFlags) {
   auto* unit = Person(5, 5);
   auto* target = Person(10, 8);
   leader = unit;
-  session::WaypointList.entries = {
+  session::LocalSession.WaypointList.entries = {
       {0, 0, 6, 9},                                    // the leader's path: a hex...
       {session::kWaypointToObject, target->cislo, 0, 0},  // ...then the target
       {session::kWaypointStartGrey, 999, 0, 0},        // another chain whose start is gone
@@ -334,7 +341,7 @@ TEST_F(AnimLayer, WaypointChainsLinesAndFlags) {
       {session::kWaypointStartGreen, target->cislo, 0, 0},
       {0, 0, 3, 3},
   };
-  session::WaypointList.capacity = 2;
+  session::LocalSession.WaypointList.capacity = 2;
   const auto items = Draw();
   std::vector<std::pair<TPoint, TPoint>> lines;
   for (const TAdded& a : items)
@@ -362,7 +369,7 @@ TEST_F(AnimLayer, ItemsLiveOneFrame) {
     AnimLayerAddOverlay(90, 40, set.get(), palette.data(), 4);  // beyond the set: skipped
     AnimLayerAddOverlay(90, 40, set.get(), palette.data(), -1);
   };
-  foundation::MapView.x = foundation::MapView.y = 0;
+  foundation::GameTables.MapView.x = foundation::GameTables.MapView.y = 0;
   DrawMapFrame();
   graphics::layer16* layer = GetFrameObjLayer();
   EXPECT_EQ(AnimLayerBack()->ItemCount(), 2);
@@ -376,8 +383,8 @@ TEST_F(AnimLayer, ItemsLiveOneFrame) {
 }
 
 TEST_F(AnimLayer, InputEchoRisesAndEnds) {
-  session::InputMouseX = 100;
-  session::InputMouseY = 100;
+  session::LocalSession.InputMouseX = 100;
+  session::LocalSession.InputMouseY = 100;
   session::StartInputEcho("sL", 2);
   auto items = Draw();
   ASSERT_EQ(FramesOf(items, graphics::gr.textiky), (std::vector<int32_t>{1, 4}));  // last letter first
@@ -385,10 +392,10 @@ TEST_F(AnimLayer, InputEchoRisesAndEnds) {
   EXPECT_EQ(items[0].y, 98);
   EXPECT_EQ(items[1].y, 88);
   Draw();
-  EXPECT_EQ(session::InputEcho.counter, 0);
+  EXPECT_EQ(session::LocalSession.InputEcho.counter, 0);
   EXPECT_TRUE(FramesOf(Draw(), graphics::gr.textiky).empty());
   session::StartInputEcho("c", 0);
-  EXPECT_EQ(session::InputEcho.counter, 20);
+  EXPECT_EQ(session::LocalSession.InputEcho.counter, 20);
 }
 
 
@@ -428,8 +435,8 @@ TEST_F(AnimLayer, VehicleMarksCargoEnergyRiderAndNumber) {
 }
 
 TEST_F(AnimLayer, BuildingUnderConstructionAndItsOccupants) {
-  simulation::def_buildings.types.resize(3);
-  simulation::tdefbuilding& def = simulation::def_buildings.types[1];
+  simulation::Definitions.def_buildings.types.resize(3);
+  simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[1];
   def.flek_type = 1;
   def.kind = 3;
   def.sel_x = 0;
@@ -474,9 +481,9 @@ TEST_F(AnimLayer, StatusIconsByTypeAndKnowledge) {
   const graphics::TPicSet* mina = Logo("mina", 16);
   const graphics::TPicSet* sibdetect = Logo("sibdetect", 2);
   const graphics::TPicSet* sib = Logo("sib", 2);
-  session::current_tick = 16;
+  session::SessionValues.current_tick = 16;
   auto spec = [](int32_t i, int32_t x, int32_t y, int8_t kind, bool known) {
-    simulation::TSpec& s = simulation::specs[static_cast<size_t>(i)];
+    simulation::TSpec& s = simulation::WorldState.specs[static_cast<size_t>(i)];
     s = simulation::TSpec{x, y, kind, {}};
     s.visible[1] = known ? 1 : 0;
   };
@@ -485,7 +492,7 @@ TEST_F(AnimLayer, StatusIconsByTypeAndKnowledge) {
   spec(3, 8, 4, -50, true);
   spec(4, 10, 4, 20, true);  // unknown type: reported, skipped
   spec(5, 12, 4, 2, false);  // unknown deposit: only with siberite detection
-  simulation::specs_count = 5;
+  simulation::WorldState.specs_count = 5;
   ResetDrawFaults();
   auto items = Draw();
   EXPECT_EQ(FramesOfSet(items, ropa), (std::vector<int32_t>{2}));   // ((16 + 20) div 4) mod 2 + 1
@@ -519,12 +526,12 @@ TEST_F(AnimLayer, AreaMarksWholeOrBorder) {
 
 TEST_F(AnimLayer, PlacementMarksEntrancesAndTheDepotRing) {
   Slot(graphics::gr.b_enter, 1);
-  simulation::def_buildings.types.resize(3);
-  simulation::tdefbuilding& def = simulation::def_buildings.types[2];
+  simulation::Definitions.def_buildings.types.resize(3);
+  simulation::tdefbuilding& def = simulation::Definitions.def_buildings.types[2];
   def.kind = 2;
   def.shape.items = {{0, 0}, {1, 0}};
   Person(9, 9);  // takes the second cell (turned to direction 3)
-  session::TBuildingPlacement& bp = session::BuildingPlacement;
+  session::TBuildingPlacement& bp = session::LocalSession.BuildingPlacement;
   bp.state = 1;
   bp.type = 2;
   bp.dir = 3;
@@ -656,7 +663,7 @@ TEST_F(LabelsAndFace, TheSpeakerShowsItsFaceAndTalkIcon) {
     shown_width = px != nullptr ? w : 0;
     if (px != nullptr) last.assign(px, px + w * h);
   };
-  AnimationTime = 17;  // talk frame (17 div 8) mod 4 + 1 = 3
+  MapViewData.AnimationTime = 17;  // talk frame (17 div 8) mod 4 + 1 = 3
   const auto items = Draw();
   EXPECT_EQ(dialogue_labels[0], u"Name:");
   EXPECT_EQ(dialogue_labels[1], u"Hello");
@@ -668,12 +675,12 @@ TEST_F(LabelsAndFace, TheSpeakerShowsItsFaceAndTalkIcon) {
   EXPECT_TRUE(talk);
   // Over the radio: static from stream 18 only.
   radio = true;
-  const auto before = foundation::RandomStreams;
+  const auto before = foundation::RandomState.RandomStreams;
   Draw();
   EXPECT_NE(last, std::vector<uint32_t>(1200, 0xFF102030u));
   for (int s = 1; s <= foundation::kRandomStreamCount; ++s) {
     if (s != 18) {
-      EXPECT_EQ(foundation::RandomStreams[static_cast<size_t>(s)], before[static_cast<size_t>(s)]) << s;
+      EXPECT_EQ(foundation::RandomState.RandomStreams[static_cast<size_t>(s)], before[static_cast<size_t>(s)]) << s;
     }
   }
   // A speaker that is no person hides the face.
@@ -707,18 +714,18 @@ TEST_F(AnimLayer, TheTickDrivesTheBirdsAndTheDrawTheWeather) {
   BirdPictures(1).set = testing::SolidSet('X', 100, 2, 2, "bird");
   BirdPictures(2).set = testing::SolidSet('X', 100, 2, 2, "bird");
   AnimLayerNewMap();
-  EXPECT_EQ(BirdArea.Right, CurrentMap->pixel_bounds.Right);
+  EXPECT_EQ(DrawersState.BirdArea.Right, MapModel.CurrentMap->pixel_bounds.Right);
   SetBirdSettings(4, 50);
-  EffectOptions[kEO_Birds] = 0;
-  ++session::current_tick;
+  MapViewData.EffectOptions[kEO_Birds] = 0;
+  ++session::SessionValues.current_tick;
   AnimLayerUpdate();
-  EXPECT_EQ(BirdCount, 0);
-  EffectOptions[kEO_Birds] = 1;
-  ++session::current_tick;
+  EXPECT_EQ(DrawersState.BirdCount, 0);
+  MapViewData.EffectOptions[kEO_Birds] = 1;
+  ++session::SessionValues.current_tick;
   AnimLayerUpdate();
-  EXPECT_EQ(BirdCount, 4);
+  EXPECT_EQ(DrawersState.BirdCount, 4);
   AnimLayerClearEffects();
-  EXPECT_EQ(BirdCount, 0);
+  EXPECT_EQ(DrawersState.BirdCount, 0);
   EXPECT_EQ(GetBirdSettings().wanted, 0);
   // The weather comes with the first drawn frame and is reset by a new map.
   Draw();

@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "map/model/hex_geometry.h"
 #include "map/tests/map_test_support.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 namespace {
@@ -30,19 +31,19 @@ TEST_F(MapAreas, DeletingRenumbersTheLaterAreasAndTheirKeys) {
   NewArea('7', 0, {});
   NewArea('3', 0, {});
   NewArea('9', 0, {});
-  map::Areas[3]->name = "fourth";
+  map::MapModel.Areas[3]->name = "fourth";
   DeleteArea(3);
-  EXPECT_EQ(AreaCount, 4);
+  EXPECT_EQ(MapModel.AreaCount, 4);
   EXPECT_EQ(AreaAt(3).name, "fourth");
-  EXPECT_EQ(AreaHotKeys[7], 0);
-  EXPECT_EQ(AreaHotKeys[1], 1);
-  EXPECT_EQ(AreaHotKeys[3], 3);
-  EXPECT_EQ(AreaHotKeys[9], 4);
+  EXPECT_EQ(MapModel.AreaHotKeys[7], 0);
+  EXPECT_EQ(MapModel.AreaHotKeys[1], 1);
+  EXPECT_EQ(MapModel.AreaHotKeys[3], 3);
+  EXPECT_EQ(MapModel.AreaHotKeys[9], 4);
   EXPECT_THROW(DeleteArea(5), foundation::ERangeError);
   DeleteArea(0);  // nothing
-  EXPECT_EQ(AreaCount, 4);
+  EXPECT_EQ(MapModel.AreaCount, 4);
   DeleteAllAreas();
-  EXPECT_EQ(AreaCount, 0);
+  EXPECT_EQ(MapModel.AreaCount, 0);
 }
 
 TEST_F(MapAreas, MarksAreWrittenOnlyWhenShownOrForced) {
@@ -105,7 +106,7 @@ TEST_F(MapAreas, SnapshotsUndoEditsOfATallMap) {
   PAreaMask kinds = SnapshotHexTerrain();
   PAreaMask grass = SnapshotNodeGrass();
   for (int32_t r = 0; r < 30; ++r) {
-    for (int32_t c = CurrentMap->first_column[r]; c <= CurrentMap->last_column[r]; ++c) {
+    for (int32_t c = MapModel.CurrentMap->first_column[r]; c <= MapModel.CurrentMap->last_column[r]; ++c) {
       Hex(c, r).height_level = static_cast<uint8_t>(r + 1);
       Hex(c, r).ground_kind = 3;
       const TPoint n = hex2node(c, r);
@@ -116,7 +117,7 @@ TEST_F(MapAreas, SnapshotsUndoEditsOfATallMap) {
   RestoreHexTerrain(*kinds);
   RestoreNodeGrass(*grass);
   for (int32_t r = 0; r < 30; ++r) {
-    for (int32_t c = CurrentMap->first_column[r]; c <= CurrentMap->last_column[r]; ++c) {
+    for (int32_t c = MapModel.CurrentMap->first_column[r]; c <= MapModel.CurrentMap->last_column[r]; ++c) {
       ASSERT_EQ(Hex(c, r).height_level, 0) << c << "," << r;
       ASSERT_EQ(Hex(c, r).ground_kind, 1);
       const TPoint n = hex2node(c, r);

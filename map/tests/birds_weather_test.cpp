@@ -13,6 +13,10 @@
 #include "map/tests/map_test_support.h"
 #include "session/synchronised/mission_state.h"
 #include "test_support/fake_clock.h"
+#include "session/synchronised/session_values.h"
+#include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
 namespace {
@@ -33,14 +37,14 @@ class BirdFlight : public testing::MapTest {
     BirdPictures(1).set = SetOf(100);
     BirdPictures(2).set = SetOf(77);
     CreateMap(40, 40);
-    SetBirdArea(CurrentMap->pixel_bounds);
+    SetBirdArea(MapModel.CurrentMap->pixel_bounds);
   }
   void TearDown() override {
     FreeBirds();
     MapTest::TearDown();
   }
   static void Tick() {
-    ++session::current_tick;
+    ++session::SessionValues.current_tick;
     UpdateBirds();
   }
 };
@@ -58,30 +62,30 @@ TEST_F(BirdFlight, StepTables) {
 
 TEST_F(BirdFlight, WantedNumberSpawnsInTheNextTick) {
   Tick();
-  EXPECT_EQ(BirdCount, 0);
+  EXPECT_EQ(DrawersState.BirdCount, 0);
   SetBirdSettings(5, 50);
   Tick();
-  EXPECT_EQ(BirdCount, 5);
+  EXPECT_EQ(DrawersState.BirdCount, 5);
   for (int32_t n = 1; n <= 5; ++n) {
-    EXPECT_GE(Birds[n].state, 1) << n;  // chose its first manoeuvre at once
-    EXPECT_GE(Birds[n].height, 100000);
-    EXPECT_LE(Birds[n].height, 200000);
-    EXPECT_EQ(Birds[n].layout, Birds[n].kind == 1 ? 1 : 2);  // 100 and 77 pictures
+    EXPECT_GE(DrawersState.Birds[n].state, 1) << n;  // chose its first manoeuvre at once
+    EXPECT_GE(DrawersState.Birds[n].height, 100000);
+    EXPECT_LE(DrawersState.Birds[n].height, 200000);
+    EXPECT_EQ(DrawersState.Birds[n].layout, DrawersState.Birds[n].kind == 1 ? 1 : 2);  // 100 and 77 pictures
   }
   SetBirdSettings(80, 50);  // kept within the table
   EXPECT_EQ(GetBirdSettings().wanted, kMaxBirds);
   ClearBirds();
-  EXPECT_EQ(BirdCount, 0);
+  EXPECT_EQ(DrawersState.BirdCount, 0);
   EXPECT_EQ(GetBirdSettings().percentage, 50);
 }
 
 TEST_F(BirdFlight, DrawOnlyStreamNine) {
-  const auto before = foundation::RandomStreams;
+  const auto before = foundation::RandomState.RandomStreams;
   SetBirdSettings(20, 30);
   for (int32_t i = 0; i < 500; ++i) Tick();
   for (int32_t s = 1; s <= foundation::kRandomStreamCount; ++s) {
     if (s != 9) {
-      EXPECT_EQ(foundation::RandomStreams[s], before[s]) << s;
+      EXPECT_EQ(foundation::RandomState.RandomStreams[s], before[s]) << s;
     }
   }
 }
@@ -90,7 +94,7 @@ TEST_F(BirdFlight, LowBirdsOnlyFlap) {
   SetBirdSettings(1, 0);
   Tick();
   for (int32_t i = 0; i < 200; ++i) {
-    TBird& b = Birds[1];
+    TBird& b = DrawersState.Birds[1];
     b.state = -1;  // a manoeuvre just ended
     b.height = 100000;
     b.x = 500000;
@@ -103,8 +107,8 @@ TEST_F(BirdFlight, LowBirdsOnlyFlap) {
 TEST_F(BirdFlight, LeavingAndComingBack) {
   SetBirdSettings(2, 50);
   Tick();
-  const foundation::TRect a = BirdArea;
-  TBird& b = Birds[1];
+  const foundation::TRect a = DrawersState.BirdArea;
+  TBird& b = DrawersState.Birds[1];
   b.state = 2;
   b.timer = 50;
   b.heading = 60;  // flies right
@@ -114,21 +118,21 @@ TEST_F(BirdFlight, LeavingAndComingBack) {
   StepBird(1);  // still wanted: spawned again at an edge
   EXPECT_NE(b.state, kBirdLeft);
   // The last bird, no longer wanted, is dropped.
-  Birds[2].state = kBirdLeft;
+  DrawersState.Birds[2].state = kBirdLeft;
   SetBirdSettings(1, 50);
   StepBird(2);
-  EXPECT_EQ(BirdCount, 1);
+  EXPECT_EQ(DrawersState.BirdCount, 1);
 }
 
 TEST_F(BirdFlight, GroundPointOutsideTheAreaIsNotDrawn) {
   SetBirdSettings(1, 50);
   Tick();
-  TBird& b = Birds[1];
+  TBird& b = DrawersState.Birds[1];
   b.state = 1;
-  b.x = (BirdArea.Right + 10) * 1000;
+  b.x = (DrawersState.BirdArea.Right + 10) * 1000;
   EXPECT_FALSE(DrawBird(1));
-  b.x = (BirdArea.Right - 10) * 1000;
-  b.y = (BirdArea.Top + 300) * 1000;
+  b.x = (DrawersState.BirdArea.Right - 10) * 1000;
+  b.y = (DrawersState.BirdArea.Top + 300) * 1000;
   EXPECT_TRUE(DrawBird(1));
   b.state = 0;
   EXPECT_FALSE(DrawBird(1));
@@ -141,22 +145,22 @@ TEST_F(BirdFlight, UnderFogDrawnForThirtyTicks) {
   BuildSectors();
   SetBirdSettings(1, 50);
   Tick();
-  TBird& b = Birds[1];
+  TBird& b = DrawersState.Birds[1];
   b.state = 1;
   b.x = seen.x * 1000;
   b.y = seen.y * 1000;
   EXPECT_TRUE(DrawBird(1));
   const int32_t last = b.last_seen;
-  EXPECT_EQ(last, session::current_tick);
+  EXPECT_EQ(last, session::SessionValues.current_tick);
   const TPoint fog = hex2pixel(30, 30);
   b.x = fog.x * 1000;
   b.y = fog.y * 1000;
-  session::current_tick += 30;
+  session::SessionValues.current_tick += 30;
   EXPECT_TRUE(DrawBird(1));
-  ++session::current_tick;
+  ++session::SessionValues.current_tick;
   EXPECT_FALSE(DrawBird(1));
   EXPECT_EQ(b.last_seen, last);
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   EXPECT_TRUE(DrawBird(1));
 }
 
@@ -180,7 +184,7 @@ TEST_F(BirdFlight, EmptyAreaSpawnsNothing) {
   SetBirdArea(foundation::TRect{0, 0, -1, -1});
   SetBirdSettings(5, 50);
   Tick();
-  EXPECT_EQ(BirdCount, 0);
+  EXPECT_EQ(DrawersState.BirdCount, 0);
 }
 
 class WeatherTest : public testing::MapTest {
@@ -225,18 +229,18 @@ TEST_F(WeatherTest, SettingsAreLimited) {
 
 TEST_F(WeatherTest, AmountClimbsAndParticlesCoverTheBounds) {
   WeatherSet(1, 200, 25);
-  const uint32_t process = foundation::RandSeed;
-  const auto streams = foundation::RandomStreams;
+  const uint32_t process = foundation::RandomState.RandSeed;
+  const auto streams = foundation::RandomState.RandomStreams;
   Frames(5, 100);  // 0.1 s a frame: the amount climbs by 1..10 a frame
   EXPECT_GT(Weather()->amount(), 0);
   EXPECT_LE(Weather()->amount(), 50);
   Frames(200, 20);
-  EXPECT_EQ(foundation::RandSeed, process);
-  EXPECT_EQ(foundation::RandomStreams, streams);
+  EXPECT_EQ(foundation::RandomState.RandSeed, process);
+  EXPECT_EQ(foundation::RandomState.RandomStreams, streams);
   EXPECT_GE(Weather()->amount(), 180);
   EXPECT_LE(Weather()->amount(), 220);
   EXPECT_GT(Weather()->live_count(), 0);
-  const foundation::TRect b = CurrentMap->pixel_bounds;
+  const foundation::TRect b = MapModel.CurrentMap->pixel_bounds;
   for (const TWeatherParticle& p : Weather()->particles()) {
     if (p.age < 0) continue;
     EXPECT_LT(p.age, 8);

@@ -20,6 +20,10 @@
 #include "session/synchronised/mission_state.h"
 #include "session/local/view_state.h"
 #include "simulation/definitions/def_buildings.h"
+#include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
+#include "graphics/opengl/game_window.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -141,7 +145,7 @@ TEST_F(MapEffects, CraterUnderFogIsNotDrawnUntilSeenAgain) {
 }
 
 TEST_F(MapEffects, TheObjectLayerRegistersCratersAsSpots) {
-  graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+  graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
   AddCrater(5, 4, 6, 1);
   InitMapView();
   DrawObjects();
@@ -150,13 +154,13 @@ TEST_F(MapEffects, TheObjectLayerRegistersCratersAsSpots) {
   EXPECT_EQ(spots, 1);
   ClearCraters();
   DoneMapView();
-  graphics::UIColorTable.Clear();
+  graphics::DisplayState.UIColorTable.Clear();
 }
 
 TEST_F(MapEffects, BuildingCratersCoverTheFootprint) {
-  const auto saved = simulation::def_buildings.types;
-  if (simulation::def_buildings.types.size() < 30) simulation::def_buildings.types.resize(30);
-  simulation::def_buildings.types[26].shape.items = {{0, 0}, {1, 0}, {0, 1}};
+  const auto saved = simulation::Definitions.def_buildings.types;
+  if (simulation::Definitions.def_buildings.types.size() < 30) simulation::Definitions.def_buildings.types.resize(30);
+  simulation::Definitions.def_buildings.types[26].shape.items = {{0, 0}, {1, 0}, {0, 1}};
   InitCraterShapes();
   AddCrater(20, 20, 6, 3);
   EXPECT_EQ(Hex(20, 20).spot_count, 1);
@@ -164,7 +168,7 @@ TEST_F(MapEffects, BuildingCratersCoverTheFootprint) {
   EXPECT_EQ(Hex(20, 21).spot_count, 1);
   EXPECT_EQ(CounterSum(), 3);
   ClearCraters();
-  simulation::def_buildings.types = saved;
+  simulation::Definitions.def_buildings.types = saved;
   InitCraterShapes();
 }
 
@@ -225,7 +229,7 @@ TEST_F(MapEffects, CellNumbersWalkTheRows) {
 }
 
 TEST_F(MapEffects, SiberiteCellOfEightPicturesLivesEightyTicks) {
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   CollectSibSourcesHook = [](std::vector<TSibSource>& s) { s.push_back({30, 30, 1000}); };
   SibCellTick();
   ASSERT_FALSE(SibCells().empty());
@@ -251,14 +255,14 @@ TEST_F(MapEffects, SiberiteCellsNeedASourceAndSight) {
   CollectSibSourcesHook = [](std::vector<TSibSource>& s) { s.push_back({30, 30, 1000}); };
   for (int i = 0; i < 20; ++i) SibCellTick();
   EXPECT_TRUE(SibCells().empty());  // the viewing side sees nothing
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   CollectSibSourcesHook = [](std::vector<TSibSource>& s) { s.push_back({0, 0, 0}); };
   for (int i = 0; i < 20; ++i) SibCellTick();
   for (const TEffectCell& c : SibCells()) EXPECT_EQ(c.x + c.y, 0);  // only the source's own hex qualifies
 }
 
 TEST_F(MapEffects, LapserCellsSpawnOnSlowedHexesAndRoundTrip) {
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).time_value = 150; });
   LapserCellTick();
   ASSERT_FALSE(LapserCells().empty());
@@ -363,24 +367,24 @@ TEST_F(MapEffects, OrderMarkerSlotsAndTop) {
 }
 
 TEST_F(MapEffects, FrameCompositorAgesMarkersByAnimationTime) {
-  graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+  graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
   InitMapView();
   DrawMapFrame();
   AddOrderMarker(0, 0, 20, 1, nullptr, 20);
-  AnimationTime += 3;
+  MapViewData.AnimationTime += 3;
   DrawMapFrame();
   EXPECT_EQ(OrderMarkerSlot(1).age, 3);
-  AnimationTime += 500;  // at most 100 steps a frame
+  MapViewData.AnimationTime += 500;  // at most 100 steps a frame
   DrawMapFrame();
   EXPECT_FALSE(OrderMarkerSlot(1).active);
   DoneMapView();
-  graphics::UIColorTable.Clear();
+  graphics::DisplayState.UIColorTable.Clear();
 }
 
 TEST_F(MapEffects, TheAnimationLayerTicksTheEffectsOnceWired) {
   InstallEffectPasses();
   AnimLayerCreate();
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   TeleportEffectAtHex(20, 20);
   AnimLayerUpdate();
   ASSERT_EQ(Warps().size(), 1u);
@@ -408,7 +412,7 @@ TEST_F(MapEffects, FliesStartInTheirRectangleAndTurnBack) {
   StepFly(stray);
   EXPECT_EQ(stray.heading, 0);
   EXPECT_GT(stray.x, -6000);
-  session::current_tick = 0;
+  session::SessionValues.current_tick = 0;
   const TFly before1 = Flies()[1], before2 = Flies()[2];
   FliesTick();  // tick 0: the odd flies move
   EXPECT_NE(Flies()[1].x + Flies()[1].y, before1.x + before1.y);

@@ -24,7 +24,7 @@ inline bool OpenDemoMap() {
   if (!std::filesystem::exists(std::filesystem::path(demo) / "Data1.QMP")) return false;
   platform::SetProgramFolder(demo);
   foundation::InitPPak();
-  foundation::gamePak =
+  foundation::DataChain.gamePak =
       std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   demo::BuildDemoMap();
   graphics::load_misc_sets();  // the wave pictures

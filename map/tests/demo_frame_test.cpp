@@ -21,6 +21,13 @@
 #include "test_support/temp_folder.h"
 #include "map/tests/demo_folder_support.h"
 #include "map/tests/map_view_test_support.h"
+#include "foundation/game_tables.h"
+#include "foundation/process_helpers.h"
+#include "graphics/opengl/game_window.h"
+#include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
+#include "foundation/random_streams.h"
 
 namespace map {
 namespace {
@@ -36,8 +43,8 @@ class DemoFrame : public testing::MapViewTest {
   void SetUp() override {
     MapViewTest::SetUp();
     ASSERT_TRUE(testing::OpenDemoMap()) << "no demo program folder " << QUEL_DEMO_DIR;
-    graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
-    SeeAll = 1;
+    graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+    MapViewData.SeeAll = 1;
     SetView(150, 60, 1280, 720);
     InitMapView();
     SetTerrainSections(std::string("groundbi\\") + demo::kDemoGbiName);
@@ -45,9 +52,9 @@ class DemoFrame : public testing::MapViewTest {
     MapViewSessionStart();
   }
   void TearDown() override {
-    foundation::isEditorProgram = false;
+    foundation::ProcessState.isEditorProgram = false;
     DoneMapView();
-    graphics::UIColorTable.Clear();
+    graphics::DisplayState.UIColorTable.Clear();
     testing::CloseDemoMap();
     MapViewTest::TearDown();
   }
@@ -57,10 +64,10 @@ TEST_F(DemoFrame, ObjectsArePaintedOverTheGroundInDepthOrder) {
   DrawMapFrame();
   const graphics::layer16* frame = GetFrameObjLayer();
   ASSERT_EQ(frame->width, 1280);
-  ASSERT_EQ(foundation::MapView.x, 150);
-  ASSERT_EQ(foundation::MapView.y, 60);
+  ASSERT_EQ(foundation::GameTables.MapView.x, 150);
+  ASSERT_EQ(foundation::GameTables.MapView.y, 60);
   // Without objects and waves the frame is the ground.
-  EXPECT_EQ(Pixels(frame), Pixels(GroundLayer));
+  EXPECT_EQ(Pixels(frame), Pixels(MapViewData.GroundLayer));
 
   // Three objects: two overlapping at different depths, one half out of the view.
   auto z = testing::SolidSet('Z', 3, 40, 30, "demo objects");
@@ -83,7 +90,7 @@ TEST_F(DemoFrame, ObjectsArePaintedOverTheGroundInDepthOrder) {
   // The expectation: the ground with the same pictures drawn straight onto it, in
   // the order of their bottoms.
   graphics::layer16* expected = graphics::create_layer_zbuffer(1280, 720, "expected");
-  graphics::paste_layer2layer(GroundLayer, expected);
+  graphics::paste_layer2layer(MapViewData.GroundLayer, expected);
   for (const int i : {2, 1, 0}) {
     const Placed& p = placed[i];
     z->draw_picz(static_cast<uint16_t>(p.frame), expected, p.x - 150, p.bottom - 60, p.depth, palette.data());
@@ -97,20 +104,20 @@ TEST_F(DemoFrame, ObjectsArePaintedOverTheGroundInDepthOrder) {
 }
 
 TEST_F(DemoFrame, AScrolledFrameWithWavesEqualsAFullRedraw) {
-  WaveSettings.count = demo::kDemoWaveCount;
-  foundation::RandomStreams[8] = 99;
+  MapViewData.WaveSettings.count = demo::kDemoWaveCount;
+  foundation::RandomState.RandomStreams[8] = 99;
   for (int tick = 0; tick < 30; ++tick) StepWaves();
-  ASSERT_GT(WaveAnimCount, 0);
+  ASSERT_GT(MapViewData.WaveAnimCount, 0);
   DrawMapFrame();
   const std::vector<uint16_t> still = Pixels(GetFrameObjLayer());
-  EXPECT_NE(still, Pixels(GroundLayer));  // the waves are drawn over the ground
-  foundation::MapView.x += 40;
-  foundation::MapView.y += 18;
+  EXPECT_NE(still, Pixels(MapViewData.GroundLayer));  // the waves are drawn over the ground
+  foundation::GameTables.MapView.x += 40;
+  foundation::GameTables.MapView.y += 18;
   DrawMapFrame();
-  ASSERT_TRUE(MapViewState.scrolled_by_copy);
+  ASSERT_TRUE(MapViewData.MapViewState.scrolled_by_copy);
   const std::vector<uint16_t> scrolled = Pixels(GetFrameObjLayer());
   RedrawMapFrame();
-  EXPECT_FALSE(MapViewState.scrolled_by_copy);
+  EXPECT_FALSE(MapViewData.MapViewState.scrolled_by_copy);
   EXPECT_EQ(scrolled, Pixels(GetFrameObjLayer()));
 }
 
@@ -122,10 +129,10 @@ TEST_F(DemoFrame, TheFrameTakesThePicturesDrawnCount) {
   for (int i = 0; i < 3; ++i) z->draw_picz(1, scratch, 10 * i, 20, 5, palette.data());
   graphics::free_layer(scratch);
   DrawMapFrame();  // a still view draws nothing of its own
-  EXPECT_EQ(MapViewState.pictures_drawn, 3);
-  EXPECT_EQ(graphics::PicturesDrawnCounter, 0);
+  EXPECT_EQ(MapViewData.MapViewState.pictures_drawn, 3);
+  EXPECT_EQ(graphics::GraphicsState.PicturesDrawnCounter, 0);
   DrawMapFrame();
-  EXPECT_EQ(MapViewState.pictures_drawn, 0);
+  EXPECT_EQ(MapViewData.MapViewState.pictures_drawn, 0);
 }
 
 std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path) {
@@ -136,11 +143,11 @@ std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path) {
 TEST_F(DemoFrame, WholeMapExportsRestoreTheView) {
   const test_support::TempFolder temp("map exports");
   // The exports are the editor's (its view scrolls over the whole pixel bounds).
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   DrawMapFrame();
-  const foundation::TMapViewRecord before = foundation::MapView;
+  const foundation::TMapViewRecord before = foundation::GameTables.MapView;
   const std::vector<uint16_t> frame = Pixels(GetFrameObjLayer());
-  const TRect bounds = CurrentMap->pixel_bounds;
+  const TRect bounds = MapModel.CurrentMap->pixel_bounds;
   const int32_t map_width = bounds.Right - bounds.Left, map_height = bounds.Bottom - bounds.Top;
 
   // The composed whole map in the display's 16-bit format: the frame seen before
@@ -170,10 +177,10 @@ TEST_F(DemoFrame, WholeMapExportsRestoreTheView) {
 
   // A failing write leaves the view as it was too.
   EXPECT_THROW(ExportMapTerrainFull("\\no_such_folder_quel\\x.bmp"), foundation::EInOutError);
-  EXPECT_EQ(foundation::MapView.x, before.x);
-  EXPECT_EQ(foundation::MapView.width, before.width);
-  EXPECT_EQ(foundation::MapView.scaledHeight, before.scaledHeight);
-  EXPECT_EQ(GroundLayer->width, 1280);
+  EXPECT_EQ(foundation::GameTables.MapView.x, before.x);
+  EXPECT_EQ(foundation::GameTables.MapView.width, before.width);
+  EXPECT_EQ(foundation::GameTables.MapView.scaledHeight, before.scaledHeight);
+  EXPECT_EQ(MapViewData.GroundLayer->width, 1280);
   DrawMapFrame();
   EXPECT_EQ(GetFrameObjLayer()->width, 1280);
   EXPECT_EQ(Pixels(GetFrameObjLayer()), frame);

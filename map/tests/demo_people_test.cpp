@@ -21,6 +21,7 @@
 #include "simulation/object_creation.h"
 #include "simulation/objects/world_links.h"
 #include "tools/demo_people_pictures.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map {
 namespace {
@@ -75,8 +76,8 @@ class DemoPeople : public testing::MapViewTest {
 };
 
 TEST_F(DemoPeople, TheDemoClassesNameSetsThatHoldTheirFrames) {
-  for (int32_t c = 1; c <= simulation::def_max_classes; ++c) {
-    const simulation::tdefclass& def = simulation::def_people.classes[static_cast<size_t>(c)];
+  for (int32_t c = 1; c <= simulation::Definitions.def_max_classes; ++c) {
+    const simulation::tdefclass& def = simulation::Definitions.def_people.classes[static_cast<size_t>(c)];
     for (int32_t n = 0; n <= 3; ++n) {
       for (int32_t s = 1; s <= 2; ++s) {
         const std::string& name = def.symbols[static_cast<size_t>(n)][static_cast<size_t>(s)];
@@ -89,8 +90,8 @@ TEST_F(DemoPeople, TheDemoClassesNameSetsThatHoldTheirFrames) {
       }
     }
   }
-  EXPECT_EQ(simulation::def_people.classes[1].anim_count, demo::kSoldierFrames);
-  EXPECT_EQ(simulation::def_people.classes[12].anim_count, demo::kCreatureFrames);
+  EXPECT_EQ(simulation::Definitions.def_people.classes[1].anim_count, demo::kSoldierFrames);
+  EXPECT_EQ(simulation::Definitions.def_people.classes[12].anim_count, demo::kCreatureFrames);
 }
 
 TEST_F(DemoPeople, ASoldierStandsWithItsHeadOnItsMarker) {
@@ -99,7 +100,7 @@ TEST_F(DemoPeople, ASoldierStandsWithItsHeadOnItsMarker) {
   ASSERT_EQ(soldier->placed, 1);
   const std::vector<Pic> pics = Draw(soldier);
   const TPoint at = hex2pixel(20, 20);
-  const std::string body = "people\\" + simulation::def_people.classes[1].symbols[1][soldier->sex];
+  const std::string body = "people\\" + simulation::Definitions.def_people.classes[1].symbols[1][soldier->sex];
   const int32_t frame = 1 + demo::kSoldierFrames * 2;
   const std::string head =
       std::string(soldier->sex == 1 ? "people\\m-" : "people\\w-") + std::to_string(soldier->color_digit) + "head.gmz";

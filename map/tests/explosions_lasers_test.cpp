@@ -24,6 +24,9 @@
 #include "session/local/view_state.h"
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
+#include "session/local/local_state.h"
 
 namespace map::testing {
 namespace {
@@ -35,11 +38,11 @@ class EffectsTest : public MapTest {
     CreateMap(20, 12);
     // Every hex seen by the viewing side.
     ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 1; });
-    saved_ = simulation::def_explosions;
-    simulation::def_explosions = {};
-    simulation::def_explosions.count = 3;
+    saved_ = simulation::Definitions.def_explosions;
+    simulation::Definitions.def_explosions = {};
+    simulation::Definitions.def_explosions.count = 3;
     auto def = [](int32_t n, int32_t speed, std::initializer_list<int> groups) {
-      auto& d = simulation::def_explosions.entries[static_cast<size_t>(n)];
+      auto& d = simulation::Definitions.def_explosions.entries[static_cast<size_t>(n)];
       d.speed = speed;
       for (int g : groups) d.types[static_cast<size_t>(g)] = 1;
     };
@@ -50,16 +53,16 @@ class EffectsTest : public MapTest {
     ClearLasers();
     ClearLaserBeams();
     ExplosionHooks = {};
-    session::ViewingSide = 1;
+    session::LocalSession.ViewingSide = 1;
   }
   void TearDown() override {
     ClearExplosions();
     ClearLasers();
     ClearLaserBeams();
     ExplosionHooks = {};
-    simulation::def_explosions = saved_;
+    simulation::Definitions.def_explosions = saved_;
     simulation::reset_object_table();
-    session::ViewingSide = 0;
+    session::LocalSession.ViewingSide = 0;
     MapTest::TearDown();
   }
   static int32_t ActiveCount() {
@@ -148,14 +151,16 @@ TEST_F(EffectsTest, SiberiteExplosionGrowsEveryFourthTickThenEnds) {
   StartExplosion(6, 6, 6, true, 0, 0, 7);
   const TExplosion& e = ExplosionSlots()[0];
   int32_t last_tick = -1;
-  for (session::current_tick = 1; session::current_tick <= 200 && e.active != 0; ++session::current_tick) {
+  for (session::SessionValues.current_tick = 1; session::SessionValues.current_tick <= 200 && e.active != 0;
+       ++session::SessionValues.current_tick) {
     const uint8_t before = e.frame;
     ExplosionTick();
     if (e.active == 0) {
-      last_tick = session::current_tick;
+      last_tick = session::SessionValues.current_tick;
       break;
     }
-    EXPECT_EQ(e.frame, before + (session::current_tick % 4 == 0 ? 1 : 0)) << "tick " << session::current_tick;
+    EXPECT_EQ(e.frame, before + (session::SessionValues.current_tick % 4 == 0 ? 1 : 0))
+        << "tick " << session::SessionValues.current_tick;
   }
   EXPECT_EQ(last_tick, 121) << "frame 30 at tick 120, freed on the next tick";
 }
@@ -164,24 +169,24 @@ TEST_F(EffectsTest, DefinitionVariantsAdvanceOnTheirSlotsThirdTicks) {
   // Without pictures loaded a variant has no frames: the first tick of its slot frees it.
   StartExplosion(6, 6, 6, true, 0, 0, 1);  // slot 0
   StartExplosion(6, 6, 6, true, 0, 0, 1);  // slot 1
-  session::current_tick = 1;
+  session::SessionValues.current_tick = 1;
   ExplosionTick();  // (0 + 1) and (1 + 1) are not divisible by 3
   EXPECT_EQ(ActiveCount(), 2);
-  session::current_tick = 2;
+  session::SessionValues.current_tick = 2;
   ExplosionTick();  // slot 1
   EXPECT_EQ(ExplosionSlots()[0].active, 1);
   EXPECT_EQ(ExplosionSlots()[1].active, 0);
 }
 
 TEST_F(EffectsTest, VariantDrawsOnlyUnsynchronisedStreams) {
-  const auto before = foundation::RandomStreams;
+  const auto before = foundation::RandomState.RandomStreams;
   for (int i = 0; i < 20; ++i) StartExplosion(6, 6, 6, true, 0, 0, 3);
   for (int s = 1; s <= foundation::kRandomStreamCount; ++s) {
     if (foundation::IsSynchronisedStream(s)) {
-      EXPECT_EQ(foundation::RandomStreams[s], before[s]) << "stream " << s;
+      EXPECT_EQ(foundation::RandomState.RandomStreams[s], before[s]) << "stream " << s;
     }
   }
-  EXPECT_NE(foundation::RandomStreams[17], before[17]);
+  EXPECT_NE(foundation::RandomState.RandomStreams[17], before[17]);
 }
 
 TEST_F(EffectsTest, ExplosionRecordsRoundTrip) {
@@ -282,7 +287,7 @@ class LaserTest : public EffectsTest {
   // A turret-like shooter: a building, whose origin sits on its hex.
   simulation::PQMUnit Shooter(int32_t x, int32_t y) {
     simulation::PQMUnit o = simulation::new_object_record(simulation::kKindBuilding);
-    simulation::enter_object(o, simulation::ObjectTableCount + 1);
+    simulation::enter_object(o, simulation::WorldState.ObjectTableCount + 1);
     o->x = x;
     o->y = y;
     o->placed = 1;
@@ -431,10 +436,10 @@ TEST_F(LaserTest, BeamsOnlyForTheViewingSidesSlot) {
   EXPECT_EQ(LaserBeamCount(), 1);
   UpdateLaserLink(a, b);
   EXPECT_EQ(LaserBeamCount(), 1) << "found again, not doubled";
-  session::ViewingSide = 2;
+  session::LocalSession.ViewingSide = 2;
   UpdateLaserLink(a, b);
   EXPECT_EQ(LaserBeamCount(), 0) << "another slot's link loses its beam";
-  session::ViewingSide = 1;
+  session::LocalSession.ViewingSide = 1;
   UpdateLaserLink(a, b);
   RemoveLaserLink(b, a);
   EXPECT_EQ(LaserBeamCount(), 0) << "removed in either order";
@@ -456,10 +461,10 @@ TEST(DemoEffectPictures, EveryDefinitionAndPieceHasItsPicture) {
   if (!OpenDemoMap()) GTEST_SKIP() << "no demo program folder";
   session::game_init();
   graphics::load_explosions();
-  ASSERT_GE(simulation::def_explosions.count, 1);
-  for (int32_t d = 1; d <= simulation::def_explosions.count; ++d) {
+  ASSERT_GE(simulation::Definitions.def_explosions.count, 1);
+  for (int32_t d = 1; d <= simulation::Definitions.def_explosions.count; ++d) {
     const graphics::TGrSlot& slot = graphics::gr.explosions[static_cast<size_t>(d)];
-    EXPECT_TRUE(slot.Loaded()) << simulation::def_explosions.entries[static_cast<size_t>(d)].name;
+    EXPECT_TRUE(slot.Loaded()) << simulation::Definitions.def_explosions.entries[static_cast<size_t>(d)].name;
     if (slot.Loaded()) {
       EXPECT_GE(slot.set->Count(), 2);
     }

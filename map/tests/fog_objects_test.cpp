@@ -9,6 +9,9 @@
 #include "map/view/ground_redraw.h"
 #include "map/view/screen_sectors.h"
 #include "simulation/step_services.h"
+#include "foundation/game_tables.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map::testing {
 namespace {
@@ -19,9 +22,9 @@ class FogTest : public SightTest {
  protected:
   void SetUp() override {
     SightTest::SetUp();
-    session::ViewingSide = 1;
-    foundation::PlayerSide = 1;
-    foundation::AttitudeTable[1][2] = 2;
+    session::LocalSession.ViewingSide = 1;
+    foundation::GameTables.PlayerSide = 1;
+    foundation::GameTables.AttitudeTable[1][2] = 2;
   }
   void TearDown() override {
     FreeSectors();
@@ -62,7 +65,7 @@ TEST_F(FogTest, OneChangeSetsItsDisplayCodeAndPushesItsSectors) {
 }
 
 TEST_F(FogTest, TheFogSwitchAndOtherSlotsLeaveTheDisplayAlone) {
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   ApplyHexSight(10, 10, 1, 256);
   EXPECT_EQ(Hex(10, 10).fog_code, 130);  // the code a new map starts with
   EXPECT_EQ(Hex(10, 10).sight[1], 256);

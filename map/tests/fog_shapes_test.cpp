@@ -14,6 +14,7 @@
 #include "map/view/screen_sectors.h"
 #include "simulation/definitions/definitions.h"
 #include "tools/demo_map.h"
+#include "map/model/map_grid.h"
 
 namespace map {
 namespace {
@@ -283,7 +284,7 @@ TEST_F(FogShapes, DemoTerrainMasksAgreeWithTheSectors) {
       ASSERT_GE(Node(c, r).fog_shape, 0) << c << "," << r;
     }
   });
-  const TRect b = CurrentMap->pixel_bounds;
+  const TRect b = MapModel.CurrentMap->pixel_bounds;
   std::vector<uint8_t> mask;
   int32_t uniform = 0, mixed = 0;
   for (int32_t y = b.Top; y + 48 <= b.Bottom; y += 48) {

@@ -20,6 +20,8 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/objects/object_table.h"
 #include "tools/demo_scene.h"
+#include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -57,8 +59,8 @@ void StartActivity(simulation::PQMUnit o, int32_t tick) {
 // whose step no set-up has met yet turns to one that keeps an end point instead,
 // and a person turns on the spot.
 void WorldStep(int32_t tick) {
-  for (int32_t id = 1; id <= simulation::ObjectTableCount; ++id) {
-    const simulation::PQMUnit o = simulation::ObjectTable[static_cast<size_t>(id)];
+  for (int32_t id = 1; id <= simulation::WorldState.ObjectTableCount; ++id) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];
     if (!Animated(o)) continue;
     if (o->activity_changed && o->kind == simulation::kKindVehicle) {
       o->activity = (tick + id) % 2 == 0 ? 25 : 51;
@@ -73,8 +75,8 @@ void WorldStep(int32_t tick) {
 // After the tick's set-up: another third start an activity that only the next
 // tick's set-up meets.
 void LateChanges(int32_t tick) {
-  for (int32_t id = 1; id <= simulation::ObjectTableCount; ++id) {
-    const simulation::PQMUnit o = simulation::ObjectTable[static_cast<size_t>(id)];
+  for (int32_t id = 1; id <= simulation::WorldState.ObjectTableCount; ++id) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];
     if (Animated(o) && (tick + id) % 3 == 1) StartActivity(o, tick + 1);
   }
 }
@@ -84,10 +86,11 @@ void LateChanges(int32_t tick) {
 std::vector<int64_t> SynchronisedState() {
   std::vector<int64_t> s;
   for (int stream = 1; stream <= foundation::kRandomStreamCount; ++stream) {
-    if (foundation::IsSynchronisedStream(stream)) s.push_back(foundation::RandomStreams[static_cast<size_t>(stream)]);
+    if (foundation::IsSynchronisedStream(stream))
+      s.push_back(foundation::RandomState.RandomStreams[static_cast<size_t>(stream)]);
   }
-  for (int32_t id = 1; id <= simulation::ObjectTableCount; ++id) {
-    const simulation::PQMUnit o = simulation::ObjectTable[static_cast<size_t>(id)];
+  for (int32_t id = 1; id <= simulation::WorldState.ObjectTableCount; ++id) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];
     if (!Animated(o)) continue;
     s.insert(s.end(), {id, o->x, o->y, o->dir, o->activity, o->activity_changed, o->from_x, o->from_y, o->to_x,
                        o->to_y, o->from_dir, o->to_dir, o->from_px, o->from_py, o->to_px, o->to_py, o->last_action,
@@ -121,23 +124,23 @@ class DrawnFrames : public testing::MapViewTest {
     demo::PlaceDemoScene(kColumn, kRow);
     demo::RefreshDemoSight();
     foundation::InitRandomStreams(2024);
-    const int32_t stream4 = foundation::RandomStreams[4];
-    session::current_tick = 0;
-    AnimationTime = 0;
+    const int32_t stream4 = foundation::RandomState.RandomStreams[4];
+    session::SessionValues.current_tick = 0;
+    MapViewData.AnimationTime = 0;
     TRun run;
     for (int32_t tick = 1; tick <= kTicks; ++tick) {
       for (int32_t f = 0; f < frames; ++f) {
-        ++AnimationTime;
+        ++MapViewData.AnimationTime;
         RedrawMapFrame();
-        run.drew = run.drew || MapViewState.pictures_drawn > 0;
+        run.drew = run.drew || MapViewData.MapViewState.pictures_drawn > 0;
       }
-      session::current_tick = tick;
+      session::SessionValues.current_tick = tick;
       WorldStep(tick);
       TickMapView();
       LateChanges(tick);
       run.states.push_back(SynchronisedState());
     }
-    run.stream4_moved = foundation::RandomStreams[4] != stream4;
+    run.stream4_moved = foundation::RandomState.RandomStreams[4] != stream4;
     demo::CloseDemoWorld();
     testing::ResetViewState();
     return run;

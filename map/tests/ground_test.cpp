@@ -26,6 +26,13 @@
 #include "simulation/definitions/definitions.h"
 #include "test_support/temp_folder.h"
 #include "simulation/movement_data.h"
+#include "foundation/game_tables.h"
+#include "foundation/process_helpers.h"
+#include "session/synchronised/session_values.h"
+#include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
+#include "foundation/random_streams.h"
 
 namespace map {
 namespace {
@@ -35,7 +42,8 @@ class Ground : public testing::MapTest {
   void SetUp() override {
     MapTest::SetUp();
     simulation::reset_definitions();
-    for (int k = 1; k <= 16; ++k) simulation::def_grounds.grounds[static_cast<size_t>(k)].dummy_color = 0x204060 + k * 0x010203;
+    for (int k = 1; k <= 16; ++k)
+      simulation::Definitions.def_grounds.grounds[static_cast<size_t>(k)].dummy_color = 0x204060 + k * 0x010203;
   }
   void TearDown() override {
     graphics::uvolni_palety_travy();
@@ -51,16 +59,16 @@ class Ground : public testing::MapTest {
   }
   std::set<int32_t> PictureIndices() const {
     std::set<int32_t> seen;
-    for (int32_t y = 0; y < GroundPicture->height; ++y) {
-      for (int32_t x = 0; x < GroundPicture->width; ++x) seen.insert(GroundPicture->Row(y)[x]);
+    for (int32_t y = 0; y < MapViewData.GroundPicture->height; ++y) {
+      for (int32_t x = 0; x < MapViewData.GroundPicture->width; ++x) seen.insert(MapViewData.GroundPicture->Row(y)[x]);
     }
     return seen;
   }
   // The index under a hex centre.
   static int32_t IndexAtHex(int32_t c, int32_t r) {
     const TPoint p = hex2pixel_flat(c, r);
-    const TRect& b = CurrentMap->pixel_bounds;
-    return GroundPicture->Row(p.y - b.Top)[p.x - b.Left];
+    const TRect& b = MapModel.CurrentMap->pixel_bounds;
+    return MapViewData.GroundPicture->Row(p.y - b.Top)[p.x - b.Left];
   }
 
   test_support::MemoryFiles files_;
@@ -69,10 +77,10 @@ class Ground : public testing::MapTest {
 TEST_F(Ground, AFlatMapGeneratesOnlyTheThreeMiddleShades) {
   FlatMap(12, 10);
   CreateGroundImage256();
-  ASSERT_NE(GroundPicture, nullptr);
-  EXPECT_TRUE(GroundPictureMode);
-  const TRect& b = CurrentMap->pixel_bounds;
-  EXPECT_EQ(GroundPicture->width, b.Right - b.Left);
+  ASSERT_NE(MapViewData.GroundPicture, nullptr);
+  EXPECT_TRUE(MapViewData.GroundPictureMode);
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
+  EXPECT_EQ(MapViewData.GroundPicture->width, b.Right - b.Left);
   std::set<int32_t> seen = PictureIndices();
   seen.erase(0);  // outside the hexes
   EXPECT_EQ(seen, (std::set<int32_t>{7, 8, 9}));
@@ -90,7 +98,7 @@ TEST_F(Ground, AShadeOf90Saturates) {
 }
 
 TEST_F(Ground, PaletteShadesTheKindColours) {
-  simulation::def_grounds.grounds[2].dummy_color = 0x0A64C8;  // red 200, green 100, blue 10
+  simulation::Definitions.def_grounds.grounds[2].dummy_color = 0x0A64C8;  // red 200, green 100, blue 10
   std::array<uint16_t, 512> palette{};
   BuildGroundPalette(palette.data());
   EXPECT_EQ(palette[16 + 10], graphics::RGBTo16(200, 100, 10));
@@ -101,23 +109,23 @@ TEST_F(Ground, PaletteShadesTheKindColours) {
 TEST_F(Ground, SwitchingTheGeneratedGroundOnAgainRegeneratesOnlyItsOwnPicture) {
   FlatMap(8, 8);
   SetGeneratedGround(true);
-  ASSERT_NE(GroundPicture, nullptr);
-  const int32_t before = foundation::RandomStreams[2];
+  ASSERT_NE(MapViewData.GroundPicture, nullptr);
+  const int32_t before = foundation::RandomState.RandomStreams[2];
   SetGeneratedGround(true);
-  EXPECT_NE(foundation::RandomStreams[2], before);  // drawn again
+  EXPECT_NE(foundation::RandomState.RandomStreams[2], before);  // drawn again
   GroundMapReset();
   CreateGroundImage256();
-  const int32_t made = foundation::RandomStreams[2];
+  const int32_t made = foundation::RandomState.RandomStreams[2];
   SetGeneratedGround(true);
-  EXPECT_EQ(foundation::RandomStreams[2], made);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[2], made);
   SetGeneratedGround(false);
-  EXPECT_FALSE(GroundPictureMode);
-  EXPECT_NE(GroundPicture, nullptr);
+  EXPECT_FALSE(MapViewData.GroundPictureMode);
+  EXPECT_NE(MapViewData.GroundPicture, nullptr);
 }
 
 TEST_F(Ground, AGroundBitmapMustFitThePixelBounds) {
   FlatMap(8, 8);
-  const TRect& b = CurrentMap->pixel_bounds;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   graphics::TBitmapImage image;
   image.bits = 8;
   image.width = b.Right - b.Left - 1;
@@ -126,15 +134,15 @@ TEST_F(Ground, AGroundBitmapMustFitThePixelBounds) {
   image.palette[4] = {10, 200, 30};
   files_.Put("narrow.bmp", graphics::WriteBitmap8(image));
   LoadGroundImage("narrow.bmp");
-  EXPECT_EQ(GroundPicture, nullptr);
+  EXPECT_EQ(MapViewData.GroundPicture, nullptr);
   image.width += 1;
   image.indices.assign(static_cast<size_t>(image.width) * image.height, 4);
   files_.Put("fits.bmp", graphics::WriteBitmap8(image));
   LoadGroundImage("fits.bmp");
-  ASSERT_NE(GroundPicture, nullptr);
-  EXPECT_TRUE(GroundPictureMode);
-  EXPECT_EQ(GroundPicture->Row(5)[7], 4);
-  EXPECT_EQ(GroundPicture->palette[4], graphics::RGBTo16(10, 200, 30));
+  ASSERT_NE(MapViewData.GroundPicture, nullptr);
+  EXPECT_TRUE(MapViewData.GroundPictureMode);
+  EXPECT_EQ(MapViewData.GroundPicture->Row(5)[7], 4);
+  EXPECT_EQ(MapViewData.GroundPicture->palette[4], graphics::RGBTo16(10, 200, 30));
 }
 
 TEST_F(Ground, AnExportedGroundPictureLoadsBackWithEveryColour) {
@@ -146,35 +154,37 @@ TEST_F(Ground, AnExportedGroundPictureLoadsBackWithEveryColour) {
   std::ifstream in(host, std::ios::binary);
   files_.Put("export.bmp", std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
   std::vector<uint16_t> colours;
-  for (int32_t y = 0; y < GroundPicture->height; ++y) {
-    for (int32_t x = 0; x < GroundPicture->width; ++x) colours.push_back(GroundPicture->palette[GroundPicture->Row(y)[x]]);
+  for (int32_t y = 0; y < MapViewData.GroundPicture->height; ++y) {
+    for (int32_t x = 0; x < MapViewData.GroundPicture->width; ++x)
+      colours.push_back(MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(y)[x]]);
   }
   LoadGroundImage("export.bmp");
   size_t i = 0;
-  for (int32_t y = 0; y < GroundPicture->height; ++y) {
-    for (int32_t x = 0; x < GroundPicture->width; ++x)
-      ASSERT_EQ(GroundPicture->palette[GroundPicture->Row(y)[x]], colours[i++]) << x << "," << y;
+  for (int32_t y = 0; y < MapViewData.GroundPicture->height; ++y) {
+    for (int32_t x = 0; x < MapViewData.GroundPicture->width; ++x)
+      ASSERT_EQ(MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(y)[x]], colours[i++])
+          << x << "," << y;
   }
 }
 
 TEST_F(Ground, ColourTablesAreFilledWhenTheViewStarts) {
-  std::fill(std::begin(graphics::colour_map1), std::end(graphics::colour_map1), 0);
+  std::fill(std::begin(graphics::GraphicsState.colour_map1), std::end(graphics::GraphicsState.colour_map1), 0);
   InitGround();
   const uint16_t white = graphics::Pack565(255, 255, 255);  // unpacks to 248, 252, 248
   const int32_t lum = (4 * 248 + 5 * 252 + 248) / 10;
-  EXPECT_EQ(graphics::colour_map1[white], graphics::Pack565(static_cast<uint8_t>(lum / 3 + 62),
+  EXPECT_EQ(graphics::GraphicsState.colour_map1[white], graphics::Pack565(static_cast<uint8_t>(lum / 3 + 62),
                                                             static_cast<uint8_t>(lum / 3 + 63),
                                                             static_cast<uint8_t>(lum / 3 + 62)));
-  EXPECT_EQ(graphics::colour_map2[white], graphics::Pack565(lum / 2, lum / 2, lum / 2));
+  EXPECT_EQ(graphics::GraphicsState.colour_map2[white], graphics::Pack565(lum / 2, lum / 2, lum / 2));
   for (uint32_t c = 1; c < 65536; c += 97) {  // explored ground is never black
     const graphics::RGB8 v = graphics::Unpack16(static_cast<uint16_t>(c));
     if (std::max({v.r, v.g, v.b}) >= 32) {
-      ASSERT_NE(graphics::colour_map1[c], 0) << c;
+      ASSERT_NE(graphics::GraphicsState.colour_map1[c], 0) << c;
     }
   }
-  EXPECT_EQ(ZBufferColours[200], ZBufferColours[111]);
-  EXPECT_EQ(ZBufferColours[40], graphics::Pack565(0, 0, 128));
-  EXPECT_EQ(ZBufferColours[0x1250], ZBufferColours[0x50]);
+  EXPECT_EQ(MapViewData.ZBufferColours[200], MapViewData.ZBufferColours[111]);
+  EXPECT_EQ(MapViewData.ZBufferColours[40], graphics::Pack565(0, 0, 128));
+  EXPECT_EQ(MapViewData.ZBufferColours[0x1250], MapViewData.ZBufferColours[0x50]);
 }
 
 // A sections file covering a 12 x 10 map, every section kind 1 with its own pattern.
@@ -212,11 +222,13 @@ TEST_F(Ground, ScrollingDrawsTheSameGroundAsAFullRedraw) {
   graphics::rectman_set_scroll(-20, -12);
   DrawGround();
   std::vector<uint16_t> scrolled;
-  for (int32_t y = 0; y < 120; ++y) scrolled.insert(scrolled.end(), GroundLayer->Row(y), GroundLayer->Row(y) + 200);
+  for (int32_t y = 0; y < 120; ++y)
+    scrolled.insert(scrolled.end(), MapViewData.GroundLayer->Row(y), MapViewData.GroundLayer->Row(y) + 200);
   graphics::rectman_new_frame();
   RedrawGroundNow();
   for (int32_t y = 0; y < 120; ++y) {
-    for (int32_t x = 0; x < 200; ++x) ASSERT_EQ(GroundLayer->Row(y)[x], scrolled[static_cast<size_t>(y * 200 + x)]) << x << "," << y;
+    for (int32_t x = 0; x < 200; ++x)
+      ASSERT_EQ(MapViewData.GroundLayer->Row(y)[x], scrolled[static_cast<size_t>(y * 200 + x)]) << x << "," << y;
   }
 }
 
@@ -227,11 +239,11 @@ TEST_F(Ground, AGroundPictureMadeFromTheDrawnSections) {
   InitGround();
   SetTerrainSections("m.gbi");
   MakeGroundImageFromView();
-  ASSERT_NE(GroundPicture, nullptr);
-  EXPECT_TRUE(GroundPictureMode);
-  const TRect& b = CurrentMap->pixel_bounds;
-  EXPECT_EQ(GroundPicture->width, b.Right - b.Left);
-  EXPECT_EQ(foundation::MapView.x, 0);  // the view is back
+  ASSERT_NE(MapViewData.GroundPicture, nullptr);
+  EXPECT_TRUE(MapViewData.GroundPictureMode);
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
+  EXPECT_EQ(MapViewData.GroundPicture->width, b.Right - b.Left);
+  EXPECT_EQ(foundation::GameTables.MapView.x, 0);  // the view is back
   // The sections use at most 256 colours, so every one is kept.
   graphics::layer16* whole = graphics::create_layer_zbuffer(b.Right - b.Left, b.Bottom - b.Top, "whole");
   SetView(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
@@ -239,7 +251,8 @@ TEST_F(Ground, AGroundPictureMadeFromTheDrawnSections) {
   SetView(0, 0, 200, 120);
   for (int32_t y = 0; y < whole->height; y += 7) {
     for (int32_t x = 0; x < whole->width; x += 5)
-      ASSERT_EQ(GroundPicture->palette[GroundPicture->Row(y)[x]], whole->Row(y)[x]) << x << "," << y;
+      ASSERT_EQ(MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(y)[x]], whole->Row(y)[x])
+          << x << "," << y;
   }
   graphics::free_layer(whole);
 }
@@ -254,10 +267,11 @@ TEST_F(Ground, ABrokenSectionsFileLeavesTheGeneratedGround) {
   SetTerrainSections("groundbi\\broken.gbi");
   EXPECT_FALSE(TerrainSectionsLoaded());
   EXPECT_NE(TerrainSectionsError().find("groundbi\\broken.gbi"), std::string::npos);
-  ASSERT_NE(GroundPicture, nullptr);
-  EXPECT_TRUE(GroundPictureMode);
+  ASSERT_NE(MapViewData.GroundPicture, nullptr);
+  EXPECT_TRUE(MapViewData.GroundPictureMode);
   RedrawGroundNow();
-  EXPECT_EQ(GroundLayer->Row(30)[40], GroundPicture->palette[GroundPicture->Row(30 + 96)[40 + 56]]);
+  EXPECT_EQ(MapViewData.GroundLayer->Row(30)[40],
+            MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(30 + 96)[40 + 56]]);
 }
 
 TEST_F(Ground, ThePictureVariantDrawsThePictureAndTheWaterMarks) {
@@ -266,25 +280,26 @@ TEST_F(Ground, ThePictureVariantDrawsThePictureAndTheWaterMarks) {
   InitGround();
   CreateGroundImage256();
   TWaterBitmap water;
-  water.width = CurrentMap->pixel_bounds.Right - CurrentMap->pixel_bounds.Left;
-  water.height = CurrentMap->pixel_bounds.Bottom - CurrentMap->pixel_bounds.Top;
+  water.width = MapModel.CurrentMap->pixel_bounds.Right - MapModel.CurrentMap->pixel_bounds.Left;
+  water.height = MapModel.CurrentMap->pixel_bounds.Bottom - MapModel.CurrentMap->pixel_bounds.Top;
   water.pixels.assign(static_cast<size_t>(water.width) * water.height, 0);
   water.pixels[static_cast<size_t>(96 + 10) * water.width + 56 + 20] = 1;   // map pixel (20, 10)
   water.pixels[static_cast<size_t>(96 + 10) * water.width + 56 + 21] = 15;  // (21, 10)
   BuildWaterMap(water);
   RedrawGroundNow();
-  EXPECT_EQ(GroundLayer->Row(30)[40], GroundPicture->palette[GroundPicture->Row(30 + 96)[40 + 56]]);
-  EXPECT_EQ(GroundLayer->ZRow(10)[20], 0x8000 + 32);
-  EXPECT_EQ(GroundLayer->ZRow(10)[21], 0x4000 + 32);
-  EXPECT_EQ(GroundLayer->ZRow(10)[22], 32);
-  EditorMapSettings.HideTerrain = true;
+  EXPECT_EQ(MapViewData.GroundLayer->Row(30)[40],
+            MapViewData.GroundPicture->palette[MapViewData.GroundPicture->Row(30 + 96)[40 + 56]]);
+  EXPECT_EQ(MapViewData.GroundLayer->ZRow(10)[20], 0x8000 + 32);
+  EXPECT_EQ(MapViewData.GroundLayer->ZRow(10)[21], 0x4000 + 32);
+  EXPECT_EQ(MapViewData.GroundLayer->ZRow(10)[22], 32);
+  MapModel.EditorMapSettings.HideTerrain = true;
   RedrawGroundNow();
-  EXPECT_EQ(GroundLayer->Row(30)[40], 0);
+  EXPECT_EQ(MapViewData.GroundLayer->Row(30)[40], 0);
 }
 
 TEST_F(Ground, TheEditorPaintsHexesWithTheirTextures) {
-  const bool saved = foundation::isEditorProgram;
-  foundation::isEditorProgram = true;
+  const bool saved = foundation::ProcessState.isEditorProgram;
+  foundation::ProcessState.isEditorProgram = true;
   FlatMap(12, 10);
   SetView(0, 0, 200, 120);
   InitGround();
@@ -295,22 +310,22 @@ TEST_F(Ground, TheEditorPaintsHexesWithTheirTextures) {
   const TPoint centre = hex2node(3, 2);
   Node(centre.x, centre.y).ground_picture = static_cast<int16_t>(slot);
   RedrawGroundNow();
-  EXPECT_EQ(GroundLayer->Row(36)[56], 0xFFFF);  // the centre of hex (3, 2)
-  EXPECT_EQ(GroundLayer->ZRow(36)[56], 32);
-  EXPECT_EQ(GroundLayer->Row(36)[84], 0);       // hex (4, 2) has no texture
+  EXPECT_EQ(MapViewData.GroundLayer->Row(36)[56], 0xFFFF);  // the centre of hex (3, 2)
+  EXPECT_EQ(MapViewData.GroundLayer->ZRow(36)[56], 32);
+  EXPECT_EQ(MapViewData.GroundLayer->Row(36)[84], 0);       // hex (4, 2) has no texture
   graphics::free_all_textures();
-  foundation::isEditorProgram = saved;
+  foundation::ProcessState.isEditorProgram = saved;
 }
 
 // Grass type 1 with two standing kinds and a trampled one, each a set of three
 // 4 x 6 frames.
 void GrassSets(test_support::MemoryFiles& files) {
-  simulation::def_grass.types[1].untrampled_count = 2;
-  simulation::def_grass.types[1].untrampled[1] = "g1";
-  simulation::def_grass.types[1].untrampled[2] = "g2";
-  simulation::def_grass.types[1].trampled_count = 1;
-  simulation::def_grass.types[1].trampled[1] = "g3";
-  simulation::def_max_grass = 1;
+  simulation::Definitions.def_grass.types[1].untrampled_count = 2;
+  simulation::Definitions.def_grass.types[1].untrampled[1] = "g1";
+  simulation::Definitions.def_grass.types[1].untrampled[2] = "g2";
+  simulation::Definitions.def_grass.types[1].trampled_count = 1;
+  simulation::Definitions.def_grass.types[1].trampled[1] = "g3";
+  simulation::Definitions.def_max_grass = 1;
   std::vector<uint16_t> colours(256);
   for (size_t i = 0; i < 256; ++i) colours[i] = static_cast<uint16_t>(0x0400 + i * 3);
   for (const char* name : {"g1", "g2", "g3"}) {
@@ -357,19 +372,19 @@ TEST_F(Ground, GrassIsDrawnFromTheNodesLastDrawnBytes) {
   n.grass_variant = 0xC0;
   n.grass_kind = 2;
   RedrawGroundNow();
-  const uint16_t bare = GroundLayer->Row(p.y - 1)[p.x];
+  const uint16_t bare = MapViewData.GroundLayer->Row(p.y - 1)[p.x];
   SaveNodeDrawState();
   RedrawGroundNow();
-  const uint16_t grassy = GroundLayer->Row(p.y - 1)[p.x];
+  const uint16_t grassy = MapViewData.GroundLayer->Row(p.y - 1)[p.x];
   EXPECT_NE(grassy, bare);
-  EXPECT_EQ(GroundLayer->ZRow(p.y - 1)[p.x], 32 + 1);  // ground depth and the picture's step
+  EXPECT_EQ(MapViewData.GroundLayer->ZRow(p.y - 1)[p.x], 32 + 1);  // ground depth and the picture's step
   // Amount 9 of 15 takes the second standing kind, frame 2, the palette of row
   // 4 + roughness and column 3 + slope + 1.
-  const uint16_t* palette = graphics::grass_palettes[1][0][2][static_cast<size_t>(n.roughness + 4)][4];
+  const uint16_t* palette = graphics::GraphicsState.grass_palettes[1][0][2][static_cast<size_t>(n.roughness + 4)][4];
   EXPECT_EQ(grassy, palette[10 + 1 + 20 * 2]);
-  EditorMapSettings.HideGrass = true;
+  MapModel.EditorMapSettings.HideGrass = true;
   RedrawGroundNow();
-  EXPECT_EQ(GroundLayer->Row(p.y - 1)[p.x], bare);
+  EXPECT_EQ(MapViewData.GroundLayer->Row(p.y - 1)[p.x], bare);
 }
 
 TEST_F(Ground, NodeRedrawsAndTheNewMapReset) {
@@ -385,8 +400,8 @@ TEST_F(Ground, NodeRedrawsAndTheNewMapReset) {
   const TPoint p = node2pixel(node.x, node.y);
   EXPECT_EQ(r, (TRect{p.x - 15, p.y - 30, p.x + 15, p.y + 10}));
   GroundNewMap();
-  EXPECT_EQ(GroundLayer->Row(50)[50], graphics::RGBTo16(255, 0, 0));
-  EXPECT_EQ(GroundLayer->ZRow(50)[50], 32);
+  EXPECT_EQ(MapViewData.GroundLayer->Row(50)[50], graphics::RGBTo16(255, 0, 0));
+  EXPECT_EQ(MapViewData.GroundLayer->ZRow(50)[50], 32);
   EXPECT_THROW(InitGround(), foundation::EAssertionFailed);
 }
 
@@ -397,13 +412,13 @@ TEST_F(Ground, TheFogCopyOfVisibleGroundTakesPixelsAndDepths) {
   InitGround();
   SetTerrainSections("m.gbi");
   RedrawGroundNow();
-  GroundLayer->ZRow(7)[9] = 0x8025;
+  MapViewData.GroundLayer->ZRow(7)[9] = 0x8025;
   graphics::layer16* objects = graphics::create_layer_zbuffer(200, 120, "objects");
   DrawGroundWithFog(TRect{-50, 0, 300, 160}, objects);  // clipped to the view
   for (int32_t y = 0; y < 120; ++y) {
     for (int32_t x = 0; x < 200; ++x) {
-      ASSERT_EQ(objects->Row(y)[x], GroundLayer->Row(y)[x]);
-      ASSERT_EQ(objects->ZRow(y)[x], GroundLayer->ZRow(y)[x]);
+      ASSERT_EQ(objects->Row(y)[x], MapViewData.GroundLayer->Row(y)[x]);
+      ASSERT_EQ(objects->ZRow(y)[x], MapViewData.GroundLayer->ZRow(y)[x]);
     }
   }
   graphics::free_layer(objects);
@@ -421,19 +436,19 @@ TEST_F(Ground, AnimatedItemsFollowTheTick) {
   SetTerrainSections("m.gbi");
   CreateAnimGround(2, "groundanim\\a0000.bmp", 30, 40);
   RedrawGroundNow();
-  EXPECT_EQ(GroundLayer->Row(41)[31], graphics::RGBTo16(40, 40, 40));
-  session::current_tick = 7 * 4;  // frame 1
+  EXPECT_EQ(MapViewData.GroundLayer->Row(41)[31], graphics::RGBTo16(40, 40, 40));
+  session::SessionValues.current_tick = 7 * 4;  // frame 1
   graphics::rectman_init();
   DrawGround();
-  EXPECT_EQ(GroundLayer->Row(41)[31], graphics::RGBTo16(80, 80, 80));
+  EXPECT_EQ(MapViewData.GroundLayer->Row(41)[31], graphics::RGBTo16(80, 80, 80));
   TRect r;
   ASSERT_TRUE(graphics::rectman_get_or_rect(r));
   EXPECT_EQ(r, (TRect{30, 40, 36, 44}));
-  EffectOptions[kEO_GroundAnimations] = 0;
-  session::current_tick = 7 * 5;
+  MapViewData.EffectOptions[kEO_GroundAnimations] = 0;
+  session::SessionValues.current_tick = 7 * 5;
   DrawGround();
-  EXPECT_EQ(GroundLayer->Row(41)[31], graphics::RGBTo16(80, 80, 80));
-  EffectOptions[kEO_GroundAnimations] = 1;
+  EXPECT_EQ(MapViewData.GroundLayer->Row(41)[31], graphics::RGBTo16(80, 80, 80));
+  MapViewData.EffectOptions[kEO_GroundAnimations] = 1;
 }
 
 TEST_F(Ground, ExportsCarryTheRedCross) {
@@ -455,7 +470,7 @@ TEST_F(Ground, ExportsCarryTheRedCross) {
   };
   EXPECT_EQ(at(20, 5), (graphics::RGB8{255, 0, 0}));
   EXPECT_EQ(at(35, 20), (graphics::RGB8{255, 0, 0}));
-  EXPECT_EQ(at(50, 40), graphics::Unpack16(GroundLayer->Row(40)[50]));
+  EXPECT_EQ(at(50, 40), graphics::Unpack16(MapViewData.GroundLayer->Row(40)[50]));
   EXPECT_THROW(ExportGround("\\no_such_folder_quel\\x.bmp"), foundation::EInOutError);
 }
 

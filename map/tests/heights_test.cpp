@@ -7,6 +7,8 @@
 #include "map/model/hex_geometry.h"
 #include "map/tests/map_test_support.h"
 #include "map/view/ground_pictures.h"
+#include "map/model/map_grid.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 namespace {
@@ -20,7 +22,7 @@ class Heights : public testing::MapTest {
   }
   template <typename F>
   void ForAll(F&& f) {
-    const TMapGrid& g = *CurrentMap;
+    const TMapGrid& g = *MapModel.CurrentMap;
     for (int32_t r = g.first_row; r <= g.last_row; ++r) {
       for (int32_t c = g.first_column[r]; c <= g.last_column[r]; ++c) f(Hex(c, r), c, r);
     }
@@ -45,7 +47,7 @@ TEST_F(Heights, RaisingLowHexesLiftsTheSixNeighbours) {
 TEST_F(Heights, LoweringHighHexesLowersTheHighOne) {
   Flat(0);
   Hex(8, 5).height_level = 10;
-  EditorMapSettings.terraforming_method = 0;
+  MapModel.EditorMapSettings.terraforming_method = 0;
   SmoothHeights();
   ForAll([&](THexCell& h, int32_t c, int32_t r) { EXPECT_EQ(h.height_level, (c == 8 && r == 5) ? 6 : 0); });
 }
@@ -54,7 +56,7 @@ TEST_F(Heights, SelectedHexesUseTheirOwnStep) {
   Flat(0);
   Hex(8, 5).height_level = 10;
   Neighbour(8, 5, 3).selection = 1;
-  EditorMapSettings.max_step_selected = 2;
+  MapModel.EditorMapSettings.max_step_selected = 2;
   EXPECT_FALSE(LimitHeightSteps());
   EXPECT_EQ(Neighbour(8, 5, 3).height_level, 8);
   EXPECT_EQ(Neighbour(8, 5, 0).height_level, 4);
@@ -118,11 +120,11 @@ TEST_F(Heights, SteepnessAboveSixIsHeldToSixWithItsDirection) {
 }
 
 TEST_F(Heights, NodeHeightsOfAFlatMap) {
-  graphics::terrain_textures[1].tinted_base = 5;
+  graphics::GraphicsState.terrain_textures[1].tinted_base = 5;
   Flat(4);
   RecomputeTerrain();
   ComputeGroundPictures();
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   ForAll([](THexCell& h, int32_t, int32_t) { EXPECT_EQ(h.slope, 0); });
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
     for (int32_t x = g.first_node_column[y]; x <= g.last_node_column[y]; ++x) {
@@ -133,12 +135,12 @@ TEST_F(Heights, NodeHeightsOfAFlatMap) {
       EXPECT_EQ(n.ground_picture, n.kind == kNodeCentre ? 5 : 0);
     }
   }
-  graphics::terrain_textures[1].tinted_base = 0;
+  graphics::GraphicsState.terrain_textures[1].tinted_base = 0;
 }
 
 TEST_F(Heights, CornerPicturesBlendTheHexesAroundThem) {
-  graphics::terrain_textures[1].tinted_base = 5;
-  graphics::terrain_textures[2].tinted_base = 9;
+  graphics::GraphicsState.terrain_textures[1].tinted_base = 5;
+  graphics::GraphicsState.terrain_textures[2].tinted_base = 9;
   Flat(0);
   Hex(8, 5).ground_kind = 2;
   RecomputeTerrain();
@@ -156,8 +158,8 @@ TEST_F(Heights, CornerPicturesBlendTheHexesAroundThem) {
     const TPoint winner{centre.x + HexDirCol[k] + HexDirCol[j], centre.y + HexDirRow[k] + HexDirRow[j]};
     EXPECT_EQ(Node(winner.x, winner.y).ground_picture, 5) << "corner " << k;
   }
-  graphics::terrain_textures[1].tinted_base = 0;
-  graphics::terrain_textures[2].tinted_base = 0;
+  graphics::GraphicsState.terrain_textures[1].tinted_base = 0;
+  graphics::GraphicsState.terrain_textures[2].tinted_base = 0;
 }
 
 TEST_F(Heights, LevelsAndNodeSlopesDoNotWrap) {
@@ -173,7 +175,7 @@ TEST_F(Heights, LevelsAndNodeSlopesDoNotWrap) {
 
   // A node below three high neighbours: the sum is -800, whose low byte read as a
   // signed byte would be positive.
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
     for (int32_t x = g.first_node_column[y]; x <= g.last_node_column[y]; ++x) Node(x, y).height = 0;
   }
@@ -203,7 +205,7 @@ TEST_F(Heights, ChangedHexList) {
 
 TEST_F(Heights, ClearingNegativeOffsets) {
   CreateMap(5, 5);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   bool had_negative = false;
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
     for (int32_t x = g.first_node_column[y]; x <= g.last_node_column[y]; ++x) had_negative |= Node(x, y).roughness < 0;

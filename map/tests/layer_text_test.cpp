@@ -10,6 +10,7 @@
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "map/view/layer_text.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 namespace {
@@ -18,8 +19,8 @@ namespace {
 class LayerText : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565_ = graphics::use565;
-    graphics::use565 = true;
+    saved565_ = graphics::GraphicsState.use565;
+    graphics::GraphicsState.use565 = true;
     foundation::QMFontData data;
     data.compressed = true;
     data.value2 = 8;
@@ -42,7 +43,7 @@ class LayerText : public ::testing::Test {
   void TearDown() override {
     SetTextFont(nullptr);
     graphics::free_layer(layer);
-    graphics::use565 = saved565_;
+    graphics::GraphicsState.use565 = saved565_;
   }
   std::unique_ptr<foundation::TDXFont> font;
   graphics::layer16* layer = nullptr;

@@ -13,6 +13,7 @@
 #include "simulation/definitions/def_rules.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/definitions/definitions.h"
 
 namespace map::testing {
 namespace {
@@ -29,18 +30,18 @@ class LineOfFireTest : public MapTest {
     MapTest::SetUp();
     simulation::reset_object_table();
     CreateMap(30, 16);
-    saved_tree_ = simulation::def_enviroments.types[kTree];
-    saved_marked_ = simulation::def_enviroments.types[kMarked];
-    saved_building_ = simulation::def_buildings.types[kBlockingBuilding].not_obstacle;
-    simulation::def_enviroments.types[kTree].obstacle = 1;
-    simulation::def_enviroments.types[kMarked].destroy = 1;
-    simulation::def_buildings.types[kBlockingBuilding].not_obstacle = 1;
+    saved_tree_ = simulation::Definitions.def_enviroments.types[kTree];
+    saved_marked_ = simulation::Definitions.def_enviroments.types[kMarked];
+    saved_building_ = simulation::Definitions.def_buildings.types[kBlockingBuilding].not_obstacle;
+    simulation::Definitions.def_enviroments.types[kTree].obstacle = 1;
+    simulation::Definitions.def_enviroments.types[kMarked].destroy = 1;
+    simulation::Definitions.def_buildings.types[kBlockingBuilding].not_obstacle = 1;
   }
   void TearDown() override {
     for (simulation::tenvelement* e : elements_) delete e;
-    simulation::def_enviroments.types[kTree] = saved_tree_;
-    simulation::def_enviroments.types[kMarked] = saved_marked_;
-    simulation::def_buildings.types[kBlockingBuilding].not_obstacle = saved_building_;
+    simulation::Definitions.def_enviroments.types[kTree] = saved_tree_;
+    simulation::Definitions.def_enviroments.types[kMarked] = saved_marked_;
+    simulation::Definitions.def_buildings.types[kBlockingBuilding].not_obstacle = saved_building_;
     simulation::reset_object_table();
     MapTest::TearDown();
   }
@@ -49,7 +50,7 @@ class LineOfFireTest : public MapTest {
   template <class T = simulation::TQMUnit>
   T* Put(uint8_t kind, int32_t x, int32_t y, uint8_t dir = 0) {
     PQMUnit o = simulation::new_object_record(kind);
-    simulation::enter_object(o, simulation::ObjectTableCount + 1);
+    simulation::enter_object(o, simulation::WorldState.ObjectTableCount + 1);
     o->x = x;
     o->y = y;
     o->dir = dir;
@@ -104,7 +105,7 @@ TEST_P(LineOfFireTable, AnswersAsTheRingsSay) {
   const LineCase& c = GetParam();
   for (const auto& [ring, level] : c.raised) ForRing(ring, [&](int32_t x, int32_t y) { Hex(x, y).height_level = static_cast<uint8_t>(level); });
   Hex(kTargetX, kRow).height_level2 = static_cast<uint8_t>(c.target_top);
-  const int32_t sx = std::max<int32_t>(c.shooter_x, CurrentMap->first_column[kRow]);
+  const int32_t sx = std::max<int32_t>(c.shooter_x, MapModel.CurrentMap->first_column[kRow]);
   Hex(sx, kRow).height_level = static_cast<uint8_t>(c.shooter_level);
   PQMUnit target = Put(simulation::kKindPerson, kTargetX, kRow);
   PQMUnit shooter = Put(simulation::kKindPerson, c.shooter_x, kRow);
@@ -267,9 +268,9 @@ TEST_F(LineOfFireTest, MountReachesTwoHexesAhead) {
   EXPECT_TRUE(IsAdjacentToTarget(v, 12, kRow));
   EXPECT_FALSE(IsAdjacentToTarget(v, 11, kRow));
   EXPECT_FALSE(IsAdjacentToTarget(v, 10, kRow));
-  auto* edge = Put<simulation::TQMVehicle>(simulation::kKindVehicle, CurrentMap->last_column[kRow], kRow, 1);
+  auto* edge = Put<simulation::TQMVehicle>(simulation::kKindVehicle, MapModel.CurrentMap->last_column[kRow], kRow, 1);
   edge->chassis = 31;
-  EXPECT_FALSE(IsAdjacentToTarget(edge, CurrentMap->last_column[kRow] + 2, kRow)) << "off the map";
+  EXPECT_FALSE(IsAdjacentToTarget(edge, MapModel.CurrentMap->last_column[kRow] + 2, kRow)) << "off the map";
 }
 
 // --- Environment objects ahead and around --------------------------------------------------
@@ -292,10 +293,10 @@ TEST_F(LineOfFireTest, MarkedObjectsCostOneStreamSixDrawEach) {
   Env(kMarked, 15, kRow);      // ring 3
   Env(kMarked, 11, kRow);      // ring 1: never looked at
   // Replay the draws on a copy of the streams to know which one is taken.
-  const auto before = foundation::RandomStreams;
+  const auto before = foundation::RandomState.RandomStreams;
   std::vector<int32_t> draws;
   for (int i = 0; i < 2; ++i) draws.push_back(foundation::RandStream6(100));
-  foundation::RandomStreams = before;
+  foundation::RandomState.RandomStreams = before;
   simulation::tenvelement* picked = PickMarkedEnvObject(v, 3);
   if (draws[0] > 70) {
     EXPECT_EQ(picked, Hex(14, kRow).environment_object);
@@ -306,14 +307,14 @@ TEST_F(LineOfFireTest, MarkedObjectsCostOneStreamSixDrawEach) {
   }
   const int used = draws[0] > 70 ? 1 : 2;
   auto expected = before;
-  foundation::RandomStreams = before;
+  foundation::RandomState.RandomStreams = before;
   for (int i = 0; i < used; ++i) foundation::RandStream6(100);
-  expected = foundation::RandomStreams;
-  foundation::RandomStreams = before;
+  expected = foundation::RandomState.RandomStreams;
+  foundation::RandomState.RandomStreams = before;
   PickMarkedEnvObject(v, 3);
-  EXPECT_EQ(foundation::RandomStreams, expected) << "one draw per candidate, stream 6 only";
+  EXPECT_EQ(foundation::RandomState.RandomStreams, expected) << "one draw per candidate, stream 6 only";
   EXPECT_EQ(PickMarkedEnvObject(v, 1), nullptr);
-  EXPECT_EQ(foundation::RandomStreams, expected) << "fewer than two rings draw nothing";
+  EXPECT_EQ(foundation::RandomState.RandomStreams, expected) << "fewer than two rings draw nothing";
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "map/model/hex_geometry.h"
 #include "map/tests/map_test_support.h"
 #include "session/local/view_state.h"
+#include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 namespace {
@@ -20,7 +23,7 @@ class MapGrid : public MapTest {};
 
 TEST_F(MapGrid, SixtyBySixtyRangesAndBounds) {
   CreateMap(60, 60);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   EXPECT_EQ(g.first_row, 0);
   EXPECT_EQ(g.last_row, 59);
   EXPECT_EQ(g.first_column[0], 0);
@@ -49,7 +52,7 @@ constexpr HexNode kHexNodes[] = {{0, 0, -14, -6, 2},  {0, 1, -14, 6, 1}, {1, 2, 
 
 TEST_F(MapGrid, EveryHexHasItsSevenNodesAtTheirPixels) {
   CreateMap(23, 17);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[r]; c <= g.last_column[r]; ++c) {
       const TPoint centre = hex2pixel_flat(c, r);
@@ -76,7 +79,7 @@ TEST_F(MapGrid, EveryHexHasItsSevenNodesAtTheirPixels) {
 
 TEST_F(MapGrid, BorderNodesAreExactlyTheOutsideCorners) {
   CreateMap(12, 9);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   auto in_ranges = [&](int32_t x, int32_t y) {
     return x >= g.first_node_col && x <= g.last_node_col && y >= g.first_node_row && y <= g.last_node_row;
   };
@@ -107,14 +110,14 @@ TEST_F(MapGrid, SizesTheTablesCannotHoldAreRefusedBeforeAllocating) {
     FreeCurrentMap();
     if (!s.fits) {
       EXPECT_THROW(CreateMap(s.width, s.height), foundation::ERangeError) << s.width << " x " << s.height;
-      EXPECT_EQ(CurrentMap, nullptr);
+      EXPECT_EQ(MapModel.CurrentMap, nullptr);
       continue;
     }
     ASSERT_NO_THROW(CreateMap(s.width, s.height)) << s.width << " x " << s.height;
-    EXPECT_EQ(CurrentMap->last_row, s.height - 1);
-    EXPECT_LE(CurrentMap->last_column[s.height - 1], 520);
-    EXPECT_LE(CurrentMap->last_node_row, 922);
-    EXPECT_LE(CurrentMap->last_node_col, 1443);
+    EXPECT_EQ(MapModel.CurrentMap->last_row, s.height - 1);
+    EXPECT_LE(MapModel.CurrentMap->last_column[s.height - 1], 520);
+    EXPECT_LE(MapModel.CurrentMap->last_node_row, 922);
+    EXPECT_LE(MapModel.CurrentMap->last_node_col, 1443);
   }
 }
 
@@ -122,7 +125,7 @@ TEST_F(MapGrid, SurfaceOffsetsComeFromStreamThreeInNodeOrder) {
   foundation::InitRandomStreams(77);
   CreateMap(9, 7);
   foundation::InitRandomStreams(77);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   std::set<int32_t> seen;
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
     for (int32_t x = g.first_node_column[y]; x <= g.last_node_column[y]; ++x) {
@@ -156,7 +159,7 @@ TEST_F(MapGrid, HexRectangleFollowsTheCornerHeights) {
   Node(b.x + 1, b.y + 2).height = 20;  // bottom corner
   const int32_t cx = 28 * 3 - 28, cy = 36;
   EXPECT_EQ(hex2rect(3, 2), (TRect{cx - 14, cy - 22, cx + 14, cy + 6}));
-  EditorMapSettings.HideHeights = true;
+  MapModel.EditorMapSettings.HideHeights = true;
   EXPECT_EQ(hex2rect(3, 2), (TRect{cx - 14, cy - 12, cx + 14, cy + 12}));
   SetView(10, 20, 100, 100);
   EXPECT_EQ(hex2layer_rect(3, 2), (TRect{cx - 24, cy - 32, cx + 4, cy - 8}));
@@ -168,7 +171,7 @@ TEST_F(MapGrid, HexRectangleFollowsTheCornerHeights) {
 // (x - first column) div 2.
 TEST_F(MapGrid, NodeRangeCoversEveryNodeWhosePictureMeetsTheRectangle) {
   CreateMap(30, 24);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
     for (int32_t x = g.first_node_column[y]; x <= g.last_node_column[y]; ++x)
       Node(x, y).height = static_cast<uint8_t>(foundation::RandStream1(40));
@@ -225,17 +228,17 @@ TEST_F(MapGrid, RectangleHelpers) {
 }
 
 TEST_F(MapGrid, FriendlySidesFollowTheAllianceGroupOrTheRevealedMap) {
-  const auto saved = foundation::SideMap;
-  foundation::SideMap = {0, 1, 2, 1, 4, 5, 6, 7, 8};
-  session::ViewingSide = 1;
+  const auto saved = foundation::GameTables.SideMap;
+  foundation::GameTables.SideMap = {0, 1, 2, 1, 4, 5, 6, 7, 8};
+  session::LocalSession.ViewingSide = 1;
   EXPECT_TRUE(side_is_friendly(3));
   EXPECT_FALSE(side_is_friendly(2));
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   EXPECT_FALSE(side_is_friendly(2));
-  SeeAll = 2;
+  MapViewData.SeeAll = 2;
   EXPECT_TRUE(side_is_friendly(2));
-  foundation::SideMap = saved;
-  session::ViewingSide = 0;
+  foundation::GameTables.SideMap = saved;
+  session::LocalSession.ViewingSide = 0;
 }
 
 }  // namespace

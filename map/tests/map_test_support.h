@@ -22,37 +22,20 @@
 #include "map/view/fog_shapes.h"
 #include "map/view/screen_sectors.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
+#include "engine/engine_modules.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map::testing {
 
-inline void ResetMapState() {
-  FreeGround();
-  GroundPictureMode = false;
-  FreeAllAnimGround();
-  DeleteAllAreas();
-  ResetAreas();
-  ClearHexPointList();
-  FreeWaterMap();
-  ClearWaves();
-  StopWaveAnims();
-  WaveSettings = TWaveSettings{};
-  FreeSectors();
-  FreeFogShapes();
-  FreeCurrentMap();
-  ResetEditorMapSettings();
-  SeeAll = 0;
-  MapSmallVersion = false;
-  session::current_tick = 0;
-  graphics::rectman_init();
-  graphics::reset_palette_registry();
-}
+inline void ResetMapState() { engine::ResetEngineModules(); }
 
 class MapTest : public ::testing::Test {
  protected:
   // f(column, row) for every hex of the current map, rows then columns.
   template <typename F>
   static void ForAllHexes(F&& f) {
-    const TMapGrid& g = *CurrentMap;
+    const TMapGrid& g = *MapModel.CurrentMap;
     for (int32_t r = g.first_row; r <= g.last_row; ++r) {
       for (int32_t c = g.first_column[r]; c <= g.last_column[r]; ++c) f(c, r);
     }
@@ -60,28 +43,28 @@ class MapTest : public ::testing::Test {
   // f(node column, node row) for every node of the node ranges.
   template <typename F>
   static void ForAllNodes(F&& f) {
-    const TMapGrid& g = *CurrentMap;
+    const TMapGrid& g = *MapModel.CurrentMap;
     for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r) {
       for (int32_t c = g.first_node_column[r]; c <= g.last_node_column[r]; ++c) f(c, r);
     }
   }
   void SetUp() override {
-    saved565_ = graphics::use565;
-    graphics::use565 = true;
+    saved565_ = graphics::GraphicsState.use565;
+    graphics::GraphicsState.use565 = true;
     ResetMapState();
     foundation::InitRandomStreams(1);
     SetView(0, 0, 320, 200);
   }
   void TearDown() override {
     ResetMapState();
-    foundation::MapView = {};
-    graphics::use565 = saved565_;
+    foundation::GameTables.MapView = {};
+    graphics::GraphicsState.use565 = saved565_;
   }
   static void SetView(int32_t x, int32_t y, int32_t width, int32_t height) {
-    foundation::MapView.x = x;
-    foundation::MapView.y = y;
-    foundation::MapView.width = foundation::MapView.scaledWidth = static_cast<uint16_t>(width);
-    foundation::MapView.height = foundation::MapView.scaledHeight = static_cast<uint16_t>(height);
+    foundation::GameTables.MapView.x = x;
+    foundation::GameTables.MapView.y = y;
+    foundation::GameTables.MapView.width = foundation::GameTables.MapView.scaledWidth = static_cast<uint16_t>(width);
+    foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight = static_cast<uint16_t>(height);
   }
 
  private:

@@ -5,6 +5,9 @@
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/surfaces.h"
 #include "map/tests/map_view_test_support.h"
+#include "foundation/game_tables.h"
+#include "graphics/opengl/game_window.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -13,31 +16,31 @@ class Compositor : public testing::MapViewTest {
  protected:
   void SetUp() override {
     MapViewTest::SetUp();
-    graphics::UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
+    graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});
     SetView(0, 0, 320, 200);
     InitMapView();
   }
   void TearDown() override {
     DoneMapView();
-    graphics::UIColorTable.Clear();
+    graphics::DisplayState.UIColorTable.Clear();
     MapViewTest::TearDown();
   }
   // Composes a frame at the origin and tells how many rectangles were repainted.
   int32_t Frame(int32_t x, int32_t y) {
-    foundation::MapView.x = x;
-    foundation::MapView.y = y;
+    foundation::GameTables.MapView.x = x;
+    foundation::GameTables.MapView.y = y;
     DrawMapFrame();
     return RepaintedRectCount();
   }
 };
 
 TEST_F(Compositor, TheFirstFrameRedrawsAllAndAgesNoMarkers) {
-  AnimationTime = 500;
+  MapViewData.AnimationTime = 500;
   EXPECT_EQ(Frame(0, 0), 1);
-  EXPECT_EQ(MapViewState.marker_steps, 0);
-  EXPECT_TRUE(MapViewState.new_picture);
+  EXPECT_EQ(MapViewData.MapViewState.marker_steps, 0);
+  EXPECT_TRUE(MapViewData.MapViewState.new_picture);
   EXPECT_EQ(Frame(0, 0), 0);  // a still view repaints nothing
-  EXPECT_EQ(MapViewState.view_frame_counter, 2);
+  EXPECT_EQ(MapViewData.MapViewState.view_frame_counter, 2);
 }
 
 TEST_F(Compositor, RepaintedRectanglesReachTheChangeList) {
@@ -66,14 +69,14 @@ TEST_F(Compositor, MarkersAgeByTheAnimationTimeAtMostAHundredSteps) {
     int32_t steps;
   } cases[] = {{10, 0}, {13, 3}, {13, 0}, {9, 0}, {259, 100}, {359, 100}, {360, 1}};
   for (const auto& c : cases) {
-    AnimationTime = c.time;
+    MapViewData.AnimationTime = c.time;
     Frame(0, 0);
-    EXPECT_EQ(MapViewState.marker_steps, c.steps) << c.time;
+    EXPECT_EQ(MapViewData.MapViewState.marker_steps, c.steps) << c.time;
   }
   MapViewSessionStart();
-  AnimationTime = 900;
+  MapViewData.AnimationTime = 900;
   Frame(0, 0);
-  EXPECT_EQ(MapViewState.marker_steps, 0);
+  EXPECT_EQ(MapViewData.MapViewState.marker_steps, 0);
 }
 
 TEST_F(Compositor, SmallMovesScrollByCopyAndFourFifthsRedrawAll) {
@@ -85,23 +88,24 @@ TEST_F(Compositor, SmallMovesScrollByCopyAndFourFifthsRedrawAll) {
                {10 + 254 + 256, 6 + 160, false}};
   for (const auto& c : cases) {
     Frame(c.x, c.y);
-    EXPECT_EQ(MapViewState.scrolled_by_copy, c.by_copy) << c.x << "," << c.y;
+    EXPECT_EQ(MapViewData.MapViewState.scrolled_by_copy, c.by_copy) << c.x << "," << c.y;
   }
-  EXPECT_EQ(MapViewState.dy, -160);  // exactly four fifths of the height
+  EXPECT_EQ(MapViewData.MapViewState.dy, -160);  // exactly four fifths of the height
 }
 
 TEST_F(Compositor, AScrolledFrameEqualsAFullRedraw) {
   // The ground is drawn from a ground picture varied enough that a wrong shift
   // shows; the scrolled frame must match a frame drawn from scratch.
-  GroundPictureMode = true;
-  GroundPicture = graphics::create_layer256(2000, 1000, "picture");
-  GroundPicture->palette = new uint16_t[256];
-  for (int i = 0; i < 256; ++i) GroundPicture->palette[i] = static_cast<uint16_t>(i * 257);
+  MapViewData.GroundPictureMode = true;
+  MapViewData.GroundPicture = graphics::create_layer256(2000, 1000, "picture");
+  MapViewData.GroundPicture->palette = new uint16_t[256];
+  for (int i = 0; i < 256; ++i) MapViewData.GroundPicture->palette[i] = static_cast<uint16_t>(i * 257);
   for (int32_t y = 0; y < 1000; ++y)
-    for (int32_t x = 0; x < 2000; ++x) GroundPicture->Row(y)[x] = static_cast<uint8_t>(x * 7 + y * 13 + (x * y) % 11);
+    for (int32_t x = 0; x < 2000; ++x)
+      MapViewData.GroundPicture->Row(y)[x] = static_cast<uint8_t>(x * 7 + y * 13 + (x * y) % 11);
   Frame(100, 100);
   Frame(130, 84);
-  ASSERT_TRUE(MapViewState.scrolled_by_copy);
+  ASSERT_TRUE(MapViewData.MapViewState.scrolled_by_copy);
   const graphics::layer16* layer = GetFrameObjLayer();
   std::vector<uint16_t> scrolled;
   for (int32_t y = 0; y < layer->height; ++y) scrolled.insert(scrolled.end(), layer->Row(y), layer->Row(y) + layer->width);
@@ -109,17 +113,17 @@ TEST_F(Compositor, AScrolledFrameEqualsAFullRedraw) {
   std::vector<uint16_t> full;
   for (int32_t y = 0; y < layer->height; ++y) full.insert(full.end(), layer->Row(y), layer->Row(y) + layer->width);
   EXPECT_EQ(scrolled, full);
-  delete[] GroundPicture->palette;
-  GroundPicture->palette = nullptr;
-  graphics::free_layer256(GroundPicture);
-  GroundPictureMode = false;
+  delete[] MapViewData.GroundPicture->palette;
+  MapViewData.GroundPicture->palette = nullptr;
+  graphics::free_layer256(MapViewData.GroundPicture);
+  MapViewData.GroundPictureMode = false;
 }
 
 TEST_F(Compositor, AnyChangedEffectByteForcesAFullRedraw) {
   Frame(0, 0);
   for (size_t byte : {size_t{3}, size_t{6}, size_t{8}}) {
     EXPECT_EQ(Frame(0, 0), 0);
-    EffectOptions[byte] ^= 1;
+    MapViewData.EffectOptions[byte] ^= 1;
     EXPECT_EQ(Frame(0, 0), 1) << byte;
   }
 }
@@ -129,16 +133,16 @@ TEST_F(Compositor, ASizeChangeRecreatesTheLayers) {
   SetView(0, 0, 400, 240);
   Frame(0, 0);
   EXPECT_EQ(GetFrameObjLayer()->width, 400);
-  EXPECT_EQ(GroundLayer->height, 240);
+  EXPECT_EQ(MapViewData.GroundLayer->height, 240);
   SetViewResized();
   EXPECT_EQ(Frame(0, 0), 1);
-  EXPECT_FALSE(MapViewState.view_resized);
+  EXPECT_FALSE(MapViewData.MapViewState.view_resized);
 }
 
 TEST_F(Compositor, EffectOptionsLoadWithTheAlwaysOnBytesSet) {
-  EffectOptions = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  MapViewData.EffectOptions = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   LoadEffectOptions();
-  EXPECT_EQ(EffectOptions, (std::array<uint8_t, 9>{1, 1, 1, 1, 1, 1, 0, 1, 1}));
+  EXPECT_EQ(MapViewData.EffectOptions, (std::array<uint8_t, 9>{1, 1, 1, 1, 1, 1, 0, 1, 1}));
 }
 
 TEST_F(Compositor, AnimationItemsAreGoneInTheNextFrame) {

@@ -18,6 +18,7 @@
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
 #include "map/tests/map_test_support.h"
+#include "map/view/view_frame.h"
 
 namespace map::testing {
 
@@ -66,9 +67,9 @@ inline void ResetViewState() {
   FreeObjLayer();
   graphics::rectman_init();
   graphics::chlist_init();
-  EffectOptions = {1, 1, 1, 1, 1, 1, 1, 1, 0};
-  MapViewState = TMapViewState{};
-  AnimationTime = 0;
+  MapViewData.EffectOptions = {1, 1, 1, 1, 1, 1, 1, 1, 0};
+  MapViewData.MapViewState = TMapViewState{};
+  MapViewData.AnimationTime = 0;
 }
 
 class MapViewTest : public MapTest {

@@ -12,6 +12,9 @@
 #include "map/tests/map_test_support.h"
 #include "map/view/minimap.h"
 #include "simulation/definitions/def_world.h"
+#include "simulation/definitions/definitions.h"
+#include "foundation/game_tables.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -24,18 +27,18 @@ class Minimap : public testing::MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    saved_grounds_ = simulation::def_grounds;
-    simulation::def_grounds.grounds[1].dummy_color = static_cast<int32_t>(kGround);
-    simulation::def_grounds.grounds[2].dummy_color = static_cast<int32_t>(kMarked);
+    saved_grounds_ = simulation::Definitions.def_grounds;
+    simulation::Definitions.def_grounds.grounds[1].dummy_color = static_cast<int32_t>(kGround);
+    simulation::Definitions.def_grounds.grounds[2].dummy_color = static_cast<int32_t>(kMarked);
     MinimapHooks = {};
     MinimapHooks.clock_ms = [this] { return now_; };
     InitMinimap();
-    SeeAll = 1;
+    MapViewData.SeeAll = 1;
   }
   void TearDown() override {
     FreeMinimap();
     MinimapHooks = {};
-    simulation::def_grounds = saved_grounds_;
+    simulation::Definitions.def_grounds = saved_grounds_;
     MapTest::TearDown();
   }
   // A new map, the picture reset for it, ground colours computed.
@@ -46,12 +49,12 @@ class Minimap : public testing::MapTest {
     ComputeMinimapGround();
   }
   void DrawAll(int32_t scale) {
-    MinimapState.scale = scale;
+    MapViewData.MinimapState.scale = scale;
     ForAllHexes([](int32_t c, int32_t r) { DrawMinimapHex(c, r, 0); });
   }
   static int32_t Written() {
     int32_t n = 0;
-    for (uint32_t p : MinimapState.pixels) n += p != 0 ? 1 : 0;
+    for (uint32_t p : MapViewData.MinimapState.pixels) n += p != 0 ? 1 : 0;
     return n;
   }
   uint32_t now_ = 100000;
@@ -63,14 +66,14 @@ TEST_F(Minimap, ScaleFitsTheMapToThePanel) {
   EXPECT_EQ(MinimapScaleFor(256, 200, 100, 400), 2);
   EXPECT_EQ(MinimapScaleFor(256, 200, 521, 1), 1);
   NewMap(100, 400);
-  EXPECT_EQ(MinimapState.scale, 2);
+  EXPECT_EQ(MapViewData.MinimapState.scale, 2);
   MinimapHooks.panel_size = [](int32_t& w, int32_t& h) {
     w = 128;
     h = 400;
     return true;
   };
   ResetMinimapImage();
-  EXPECT_EQ(MinimapState.scale, 4);  // min(5, 4)
+  EXPECT_EQ(MapViewData.MinimapState.scale, 4);  // min(5, 4)
 }
 
 // Each case: a marked hex, the pixels it must cover and one it must not.
@@ -126,13 +129,13 @@ TEST_F(Minimap, NothingIsWrittenOutsideThePictureAtAnyScale) {
   for (auto [w, h] : maps) {
     NewMap(w, h);
     for (int32_t scale = 1; scale <= 8; ++scale) {
-      std::fill(MinimapState.pixels.begin(), MinimapState.pixels.end(), 0u);
-      MinimapState.min_x = MinimapState.min_y = 1000;
-      MinimapState.max_x = MinimapState.max_y = -1000;
+      std::fill(MapViewData.MinimapState.pixels.begin(), MapViewData.MinimapState.pixels.end(), 0u);
+      MapViewData.MinimapState.min_x = MapViewData.MinimapState.min_y = 1000;
+      MapViewData.MinimapState.max_x = MapViewData.MinimapState.max_y = -1000;
       DrawAll(scale);
-      ASSERT_EQ(MinimapState.pixels.size(), static_cast<size_t>(kMinimapWidth * kMinimapHeight));
-      EXPECT_LT(MinimapState.max_x, kMinimapWidth) << w << "x" << h << " scale " << scale;
-      EXPECT_LT(MinimapState.max_y, kMinimapHeight) << w << "x" << h << " scale " << scale;
+      ASSERT_EQ(MapViewData.MinimapState.pixels.size(), static_cast<size_t>(kMinimapWidth * kMinimapHeight));
+      EXPECT_LT(MapViewData.MinimapState.max_x, kMinimapWidth) << w << "x" << h << " scale " << scale;
+      EXPECT_LT(MapViewData.MinimapState.max_y, kMinimapHeight) << w << "x" << h << " scale " << scale;
       if (h <= 2 && scale == 1) {
         // One picture row; a write past the right edge would wrap into the next row.
         for (int32_t x = 0; x < kMinimapWidth; ++x) EXPECT_EQ(MinimapPixel(x, 1), 0u) << x;
@@ -144,7 +147,7 @@ TEST_F(Minimap, NothingIsWrittenOutsideThePictureAtAnyScale) {
 
 TEST_F(Minimap, SlopeShading) {
   NewMap(30, 20);
-  simulation::def_grounds.grounds[1].dummy_color = static_cast<int32_t>(MinimapRGB(100, 200, 10));
+  simulation::Definitions.def_grounds.grounds[1].dummy_color = static_cast<int32_t>(MinimapRGB(100, 200, 10));
   Hex(5, 4).slope = static_cast<uint8_t>(6 << 3 | 6);  // direction 6, steepness 6: black
   Hex(6, 4).slope = static_cast<uint8_t>(6 << 3 | 0);  // direction 0: 1.6 times, capped
   Hex(7, 4).slope = static_cast<uint8_t>(3 << 3 | 3);  // direction 3, steepness 3: 80 %
@@ -157,19 +160,19 @@ TEST_F(Minimap, SlopeShading) {
 
 TEST_F(Minimap, GrassBlendsIntoTheGround) {
   NewMap(30, 20);
-  simulation::def_grounds.grounds[1].dummy_color = static_cast<int32_t>(MinimapRGB(0, 0, 0));
+  simulation::Definitions.def_grounds.grounds[1].dummy_color = static_cast<int32_t>(MinimapRGB(0, 0, 0));
   const TPoint n = hex2node(5, 4);
   Node(n.x, n.y).drawn_grass_amount = 2;  // 2 of 8 parts grass of type 1
   Node(n.x, n.y).drawn_grass_variant = 255;
   Node(n.x, n.y).drawn_grass_kind = 2;
   ComputeMinimapGround();
-  const auto& c = simulation::def_grass.types[1].color;
+  const auto& c = simulation::Definitions.def_grass.types[1].color;
   EXPECT_EQ(Hex(5, 4).minimap_colour32, MinimapRGB(c[0] * 2 / 8, c[1] * 2 / 8, c[2] * 2 / 8));
 }
 
 TEST_F(Minimap, FogDarkensAndHides) {
   NewMap(30, 20);
-  SeeAll = 0;
+  MapViewData.SeeAll = 0;
   Hex(5, 4).fog_code = 1;
   Hex(6, 4).fog_code = 2;
   Hex(7, 4).fog_code = 4;
@@ -195,7 +198,7 @@ TEST_F(Minimap, FirstRefreshComputesGroundOnlyThenTheMapIsDrawn) {
   EXPECT_EQ(invalidated, 0);
   EXPECT_TRUE(RefreshMinimap(false));  // the next full redraw draws the map
   EXPECT_GT(Written(), 0);
-  EXPECT_TRUE(MinimapState.changed);
+  EXPECT_TRUE(MapViewData.MinimapState.changed);
   EXPECT_EQ(invalidated, 1);
   now_ += 500;
   EXPECT_FALSE(RefreshMinimap(false));  // at most every half second
@@ -220,10 +223,10 @@ TEST_F(Minimap, ClicksMapTheDrawnBoundsOntoTheMap) {
   PutMinimapPixel(5, 9, kGround);
   MinimapClick(5, 7, false, 1);
   EXPECT_TRUE(events.empty());
-  MinimapState.scale = 8;
+  MapViewData.MinimapState.scale = 8;
   DrawAll(8);
-  const TRect& b = CurrentMap->pixel_bounds;
-  const TMinimapState& s = MinimapState;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
+  const TMinimapState& s = MapViewData.MinimapState;
   MinimapClick(s.min_x, s.min_y, false, 1);
   MinimapClick(s.max_x + 50, s.max_y + 50, false, 2);  // clamped to the bounds
   ASSERT_EQ(events.size(), 4u);
@@ -240,7 +243,7 @@ TEST_F(Minimap, ClicksMapTheDrawnBoundsOntoTheMap) {
   SetView(0, 0, 320, 200);
   MinimapClick((s.min_x + s.max_x) / 2, (s.min_y + s.max_y) / 2, true, 1);
   EXPECT_EQ(events.size(), 6u);
-  EXPECT_NE(foundation::MapView.x, 0);
+  EXPECT_NE(foundation::GameTables.MapView.x, 0);
 }
 
 TEST_F(Minimap, TheEditorTwinPaintsTheLayerAndShowsTheView) {
@@ -248,22 +251,22 @@ TEST_F(Minimap, TheEditorTwinPaintsTheLayerAndShowsTheView) {
   FreeCurrentMap();
   CreateMap(60, 60);
   ResetMinimapSurface(layer);
-  EXPECT_EQ(MinimapState.scale, 8);
+  EXPECT_EQ(MapViewData.MinimapState.scale, 8);
   EXPECT_FALSE(RefreshMinimap(false));  // the ground colours first
   EXPECT_TRUE(RefreshMinimap(false));
-  EXPECT_FALSE(MinimapState.changed);   // the game screen's flag stays off
+  EXPECT_FALSE(MapViewData.MinimapState.changed);   // the game screen's flag stays off
   EXPECT_EQ(layer->pixels[0], graphics::ColorRefTo16(kGround));
   EXPECT_EQ(MinimapPixel(0, 0), 0u);    // the RGBA picture is not touched
   // The view at the inner bounds' top left, half their width: the left half.
-  const TRect& in = CurrentMap->inner_bounds;
+  const TRect& in = MapModel.CurrentMap->inner_bounds;
   SetView(in.Left, in.Top, (in.Right - in.Left) / 2, 100);
   const TRect r = MinimapViewRect();
-  const int32_t drawn = MinimapState.max_x - MinimapState.min_x + 1;
+  const int32_t drawn = MapViewData.MinimapState.max_x - MapViewData.MinimapState.min_x + 1;
   EXPECT_EQ(r.Left, 0);
   EXPECT_EQ(r.Top, 0);
   EXPECT_NEAR(r.Right, drawn / 2, 1);
   EXPECT_GT(r.Bottom, 0);
-  MinimapState.layer = nullptr;
+  MapViewData.MinimapState.layer = nullptr;
   graphics::free_layer(layer);
 }
 

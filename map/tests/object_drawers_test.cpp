@@ -16,6 +16,8 @@
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_links.h"
+#include "session/synchronised/session_values.h"
+#include "foundation/random_streams.h"
 
 namespace map {
 namespace {
@@ -193,7 +195,7 @@ class ObjectDrawers : public testing::MapViewTest {
     CreateMap(20, 16);
     SetView(0, 0, 640, 480);
     ResetSkippedObjectLog();
-    session::current_tick = 100;
+    session::SessionValues.current_tick = 100;
     graphics::gr.crates[0].set = testing::SolidSet('Z', 30, 8, 8, "misc\\box1");
     graphics::gr.crates[0].palette = palette.data();
   }
@@ -314,7 +316,7 @@ TEST_F(ObjectDrawers, MovementSetUpDrawsTheStreamOnlyInTheTick) {
   person->activity = 7;  // turning left in place
   person->activity_duration = 4;
   person->activity_changed = true;
-  const auto before = foundation::RandomStreams[4];
+  const auto before = foundation::RandomState.RandomStreams[4];
   const auto& human = *static_cast<simulation::TQMHuman*>(person);
   const simulation::TMoveEnds turning = simulation::PersonMoveEnds(human);
   EXPECT_EQ(turning.to_dir, 1);
@@ -324,10 +326,10 @@ TEST_F(ObjectDrawers, MovementSetUpDrawsTheStreamOnlyInTheTick) {
   EXPECT_EQ(person->to_dir, 0);  // the record keeps the tick's end points
   person->activity = 14;
   simulation::PersonMoveEnds(human);
-  EXPECT_EQ(foundation::RandomStreams[4], before);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[4], before);
   simulation::PrepareObjectMove(person);
   EXPECT_FALSE(person->activity_changed);
-  EXPECT_NE(foundation::RandomStreams[4], before);
+  EXPECT_NE(foundation::RandomState.RandomStreams[4], before);
   // A step forward: from here to the neighbour ahead, halfway after half the time.
   person->activity = 2;
   person->activity_changed = true;

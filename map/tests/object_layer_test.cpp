@@ -5,6 +5,9 @@
 #include "graphics/layers/layers.h"
 #include "map/tests/map_view_test_support.h"
 #include "session/local/view_state.h"
+#include "foundation/game_tables.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 namespace {
@@ -18,7 +21,7 @@ class ObjectLayer : public testing::MapViewTest {
     MapViewTest::SetUp();
     SetView(100, 50, 320, 200);
     InitGround();
-    graphics::clear_layer(GroundLayer, kGroundColour);
+    graphics::clear_layer(MapViewData.GroundLayer, kGroundColour);
     CreateObjLayer();
     graphics::clear_layer(GetObjLayer(), kSentinel);
     StartObjectRegistration();
@@ -32,7 +35,7 @@ class ObjectLayer : public testing::MapViewTest {
     return list;
   }
   uint16_t At(int32_t map_x, int32_t map_y) const {
-    return GetObjLayer()->Row(map_y - foundation::MapView.y)[map_x - foundation::MapView.x];
+    return GetObjLayer()->Row(map_y - foundation::GameTables.MapView.y)[map_x - foundation::GameTables.MapView.x];
   }
   std::unique_ptr<graphics::TPicSet> z = testing::SolidSet('Z', 4, 10, 10, "z");
   std::vector<uint16_t> palette = testing::TestPalette();
@@ -98,13 +101,13 @@ TEST_F(ObjectLayer, DepthDecidesWhatIsInFront) {
 }
 
 TEST_F(ObjectLayer, HiddenCorpsesStillMakeTheirAreaDirty) {
-  EffectOptions[kEO_ColdMeats] = 0;
+  MapViewData.EffectOptions[kEO_ColdMeats] = 0;
   SetDrawListSorting(false);
   objdraw2_reg_rp(List(150, 100, 3, 1), kDrawCorpses);
   RepaintObjLayer();
   EXPECT_EQ(RepaintedRectCount(), 1);
   EXPECT_EQ(At(155, 95), kGroundColour);
-  EffectOptions[kEO_ColdMeats] = 1;
+  MapViewData.EffectOptions[kEO_ColdMeats] = 1;
   graphics::rectman_add_or_rect(TRect{150, 90, 160, 100});
   RepaintObjLayer();
   EXPECT_EQ(At(155, 95), palette[3]);
@@ -162,14 +165,14 @@ TEST_F(ObjectLayer, ReleasingThingsThatWereNeverDrawnReleasesNothing) {
 
 TEST_F(ObjectLayer, FogModesFollowTheViewingSide) {
   simulation::PQMUnit unit = simulation::new_object_record(simulation::kKindBuilding);
-  session::ViewingSide = 2;
+  session::LocalSession.ViewingSide = 2;
   EXPECT_EQ(ObjFogMode(unit), 2);
   unit->seen[2] = 1;
   EXPECT_EQ(ObjFogMode(unit), 0);
   unit->seen[2] = 0;
-  SeeAll = 1;
+  MapViewData.SeeAll = 1;
   EXPECT_EQ(ObjFogMode(unit), 0);
-  session::ViewingSide = 0;
+  session::LocalSession.ViewingSide = 0;
   simulation::free_object_record(unit);
 }
 

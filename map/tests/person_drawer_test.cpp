@@ -28,6 +28,9 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/movement_setup.h"
 #include "simulation/objects/object_table.h"
+#include "foundation/game_tables.h"
+#include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -94,7 +97,7 @@ class PersonDrawer : public testing::MapViewTest {
     const std::vector<int16_t> markers{kHeadX, kHeadHeight, kHeadY, kShotX, kShotHeight, kShotY,
                                        kFlashX, kFlashHeight, kFlashY};
     for (const int32_t c : {kSoldier, kShort, kNoble, kApe, kTiger, kFish, kSlinger}) {
-      const auto& def = simulation::def_people.classes[static_cast<size_t>(c)];
+      const auto& def = simulation::Definitions.def_people.classes[static_cast<size_t>(c)];
       graphics::TPeopleSlot& slot = gr.people[1][static_cast<size_t>(c)][1];
       const std::string name = def.symbols[1][1];
       slot.body.set = Set('Z', 6 * def.anim_count, name, markers);
@@ -118,7 +121,7 @@ class PersonDrawer : public testing::MapViewTest {
   }
 
   static void DefineClass(int32_t c, int32_t type, const std::string& symbol, int32_t anim_count) {
-    simulation::tdefclass& def = simulation::def_people.classes[static_cast<size_t>(c)];
+    simulation::tdefclass& def = simulation::Definitions.def_people.classes[static_cast<size_t>(c)];
     def.class_type = type;
     def.symbols[1][1] = symbol;
     def.anim_count = anim_count;
@@ -161,7 +164,7 @@ class PersonDrawer : public testing::MapViewTest {
   }
   // The frame of the body set (the set named after the class's symbol).
   static int32_t BodyFrame(TQMHuman* p) {
-    const std::string name = simulation::def_people.classes[p->class_].symbols[1][1];
+    const std::string name = simulation::Definitions.def_people.classes[p->class_].symbols[1][1];
     for (const Pic& pic : Draw(p)) {
       if (pic.set == name) return pic.frame;
     }
@@ -275,7 +278,7 @@ TEST_F(PersonDrawer, FlashFramesByTypeAndShotCounter) {
   }
   // Flash type 1 blinks with the view's frame counter.
   for (const int32_t counter : {2, 4}) {
-    MapViewState.view_frame_counter = counter;
+    MapViewData.MapViewState.view_frame_counter = counter;
     TRegPic list(this, "flash");
     DrawShotFlash(&list, 0, 0, 1, 1, 7, 1, -40);
     EXPECT_EQ(list.Count(), counter == 2 ? 1 : 0);
@@ -346,7 +349,7 @@ TEST_F(PersonDrawer, LayoutRecordsByClassTypeNationAndSex) {
   TQMHuman* ape = Person(kApe);
   EXPECT_EQ(PersonFrameLayout(*ape)[7].first, 66);
   // Nation 0 takes nation 1's record; animation class 11 differs by sex in nation 2.
-  simulation::def_people.classes[11].class_type = 1;
+  simulation::Definitions.def_people.classes[11].class_type = 1;
   TQMHuman* p = Person(11);
   p->nation = 2;
   EXPECT_EQ(PersonFrameLayout(*p)[0].first, 87);
@@ -355,7 +358,7 @@ TEST_F(PersonDrawer, LayoutRecordsByClassTypeNationAndSex) {
   p->nation = 0;
   EXPECT_EQ(PersonFrameLayout(*p)[0].first, 0);
   EXPECT_EQ(AnimClassOf(30), 1);
-  simulation::def_people.classes[30].class_override = 4;
+  simulation::Definitions.def_people.classes[30].class_override = 4;
   EXPECT_EQ(AnimClassOf(30), 4);
 }
 
@@ -388,7 +391,7 @@ TEST_F(PersonDrawer, AnimalFrames) {
     p->leap_state = c.gait;
     p->anim_state = c.action;
     p->turret_dir = static_cast<int8_t>(c.aim);
-    const int32_t count = simulation::def_people.classes[static_cast<size_t>(c.c)].anim_count;
+    const int32_t count = simulation::Definitions.def_people.classes[static_cast<size_t>(c.c)].anim_count;
     EXPECT_EQ(BodyFrame(p), c.phase + count * c.dir) << "class " << c.c << " activity " << c.activity;
   }
 }
@@ -405,7 +408,7 @@ TEST_F(PersonDrawer, BrokenPeopleAreRefused) {
       {"heading 6", [](TQMHuman* p) { p->dir = 6; }},
       {"head number 0", [](TQMHuman* p) { p->color_digit = 0; }},
       {"frame past the set", [](TQMHuman* p) {
-         simulation::def_people.classes[p->class_].anim_count = 200;
+         simulation::Definitions.def_people.classes[p->class_].anim_count = 200;
          p->dir = 3;
        }},
       {"aim 40", [](TQMHuman* p) {
@@ -429,7 +432,7 @@ TEST_F(PersonDrawer, BrokenPeopleAreRefused) {
     TQMHuman* p = Person(kSoldier);
     c.spoil(p);
     EXPECT_THROW(Draw(p), foundation::EQuelError) << c.what;
-    simulation::def_people.classes[kSoldier].anim_count = 86;
+    simulation::Definitions.def_people.classes[kSoldier].anim_count = 86;
   }
   // The next person draws as usual.
   EXPECT_EQ(BodyFrame(Person(kSoldier, 1)), 1 + 86);
@@ -456,13 +459,13 @@ TEST_F(PersonDrawer, APersonInWaterGetsARipple) {
   TQMHuman* p = Person(kShort);
   const TPoint at = hex2pixel(10, 10);
   RecreateGroundLayer();
-  const int32_t lx = at.x - foundation::MapView.x, ly = at.y - foundation::MapView.y;
-  ASSERT_TRUE(lx >= 0 && ly >= 0 && lx < GroundLayer->width && ly < GroundLayer->height);
+  const int32_t lx = at.x - foundation::GameTables.MapView.x, ly = at.y - foundation::GameTables.MapView.y;
+  ASSERT_TRUE(lx >= 0 && ly >= 0 && lx < MapViewData.GroundLayer->width && ly < MapViewData.GroundLayer->height);
   EXPECT_EQ(Draw(p).size(), 3u);  // dry ground: body, shadow and head
   // Water 5 deep under the feet: the ripple frame follows the tick.
-  GroundLayer->ZRow(ly)[lx] = 0x8000 | (32 + 5);
+  MapViewData.GroundLayer->ZRow(ly)[lx] = 0x8000 | (32 + 5);
   gr.person_waves = Set('Z', 4, "vlnky_clovicka");
-  session::current_tick = 17;
+  session::SessionValues.current_tick = 17;
   const std::vector<Pic> pics = Draw(p);
   ASSERT_EQ(pics.size(), 4u);
   EXPECT_EQ(pics[3], (Pic{"vlnky_clovicka", 17 / 5 % 4 + 1, at.x, at.y - 5, -(3 + 5 + 32)}));
@@ -503,7 +506,7 @@ TEST_F(PersonDrawer, APersonWithoutPicturesIsAPlaceholder) {
 }
 
 TEST_F(PersonDrawer, AMountCarriesItsRider) {
-  simulation::def_people.classes[kSoldier].attack[1].anim = {0, 1, 6, 1};
+  simulation::Definitions.def_people.classes[kSoldier].attack[1].anim = {0, 1, 6, 1};
   gr.chassis[7].set = Set('Z', 6 * 89, "mount");
   gr.chassis[7].shadow = Set('S', 6 * 89, "mount.gms");
   // The rider set: frames 1..534 with the rider point, 535..606 the upper body.
@@ -574,7 +577,7 @@ TEST_F(PersonDrawer, OnlyTheTickDrawsTheVariantAndFlipsTheToggle) {
     p->step_dir = static_cast<uint8_t>(c.second);
     p->activity_changed = true;
     p->anim_legs = false;
-    const int32_t seed = foundation::RandomStreams[4];
+    const int32_t seed = foundation::RandomState.RandomStreams[4];
     // The frame draws at the end points the tick will store and stores nothing.
     const auto ends = [](const TQMHuman& q) {
       return std::vector<int32_t>({q.from_x, q.from_y, q.to_x, q.to_y, q.from_dir, q.to_dir, q.last_action});
@@ -589,13 +592,13 @@ TEST_F(PersonDrawer, OnlyTheTickDrawsTheVariantAndFlipsTheToggle) {
     DrawPersonObject(p, 0);
     EXPECT_TRUE(p->activity_changed);
     EXPECT_FALSE(p->anim_legs);
-    EXPECT_EQ(foundation::RandomStreams[4], seed);
+    EXPECT_EQ(foundation::RandomState.RandomStreams[4], seed);
     EXPECT_EQ(ends(*p), before) << "activity " << c.activity;
     simulation::PrepareObjectMove(p);
     EXPECT_EQ(ends(*p), expected) << "activity " << c.activity;
     EXPECT_FALSE(p->activity_changed);
     EXPECT_EQ(p->anim_legs, c.toggles);
-    EXPECT_EQ(foundation::RandomStreams[4] != seed, c.draws) << "activity " << c.activity;
+    EXPECT_EQ(foundation::RandomState.RandomStreams[4] != seed, c.draws) << "activity " << c.activity;
     EXPECT_TRUE(p->anim_state >= 0 && p->anim_state <= 3);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "graphics/layers/layers.h"
 #include "map/tests/map_view_test_support.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 namespace {
@@ -36,12 +37,12 @@ TEST_F(PictureRegistration, SamePicturesInAnotherOrderCompareUnequal) {
 }
 
 TEST_F(PictureRegistration, ShadowsAreNotRegisteredWhileTheyAreOff) {
-  EffectOptions[kEO_Shadows] = 0;
+  MapViewData.EffectOptions[kEO_Shadows] = 0;
   TRegPic shadows(nullptr, "s"), empty(nullptr, "e");
   shadows.RegisterPicture(10, 20, 40, s.get(), 1, nullptr);
   EXPECT_EQ(shadows.Count(), 0);
   EXPECT_TRUE(shadows.compare(&empty));
-  EffectOptions[kEO_Shadows] = 1;
+  MapViewData.EffectOptions[kEO_Shadows] = 1;
   shadows.RegisterPicture(10, 20, 40, s.get(), 1, nullptr);
   EXPECT_EQ(shadows.Count(), 1);
 }

@@ -18,6 +18,9 @@
 #include "session/synchronised/mission_state.h"
 #include "session/local/view_state.h"
 #include "tools/demo_scene.h"
+#include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 namespace {
@@ -55,8 +58,8 @@ class SceneGolden : public testing::MapViewTest, public ::testing::WithParamInte
     demo::StartDemoView(kSceneViewX, kSceneViewY, kSceneWidth, kSceneHeight, scene.viewing_side);
     placed = demo::PlaceDemoScene(kSceneColumn, kSceneRow, scene.kinds);
     demo::RefreshDemoSight();
-    session::current_tick = 0;
-    AnimationTime = 0;
+    session::SessionValues.current_tick = 0;
+    MapViewData.AnimationTime = 0;
     DrawMapFrame();
     return testing::LayerChecksum(GetFrameObjLayer());
   }
@@ -87,8 +90,8 @@ class SceneFog : public SceneGolden {};
 TEST_F(SceneFog, AFoggedViewDiffersFromTheWholeViewAndRepeatsItself) {
   demo::TDemoSceneCount placed;
   const uint64_t whole = ComposeScene({"", demo::kSceneEverything, 0}, placed);
-  SeeAll = 0;
-  session::ViewingSide = 1;
+  MapViewData.SeeAll = 0;
+  session::LocalSession.ViewingSide = 1;
   RedrawMapFrame();
   const uint64_t fogged = testing::LayerChecksum(GetFrameObjLayer());
   EXPECT_NE(fogged, whole);

@@ -15,6 +15,7 @@
 #include "map/view/fog_display.h"
 #include "map/view/fog_shapes.h"
 #include "map/view/screen_sectors.h"
+#include "map/model/map_grid.h"
 #include "simulation/hex_debug_values.h"
 
 namespace map {
@@ -45,7 +46,7 @@ TEST_F(Sectors, GridCoversThePixelBounds) {
   FreeSectors();
   FreeCurrentMap();
   CreateMap(10, 9);  // pixel height 336 = 7 x 48
-  ASSERT_EQ(CurrentMap->pixel_bounds.Bottom - CurrentMap->pixel_bounds.Top, 336);
+  ASSERT_EQ(MapModel.CurrentMap->pixel_bounds.Bottom - MapModel.CurrentMap->pixel_bounds.Top, 336);
   RebuildSectors();
   EXPECT_EQ(SectorRows(), 7);
 }
@@ -56,7 +57,7 @@ TEST_F(Sectors, GridCoversThePixelBounds) {
 TEST_F(Sectors, HomeSectorsAndNeighbourBitsMatchTheHexLists) {
   CreateMap(23, 17);
   ForAllHexes([](int32_t c, int32_t r) {
-    Hex(c, r).terrain_kind = (r == 0 || c == CurrentMap->first_column[r]) ? 4 : 1;
+    Hex(c, r).terrain_kind = (r == 0 || c == MapModel.CurrentMap->first_column[r]) ? 4 : 1;
   });
   BuildSectors();
   static constexpr int32_t kSteps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
@@ -122,7 +123,7 @@ TEST_F(Sectors, ChangingAFogCodePushesEachSectorOnce) {
 TEST_F(Sectors, PixelLookupsAtTheGridsEdge) {
   CreateMap(20, 20);
   BuildSectors();
-  const TRect b = CurrentMap->pixel_bounds;
+  const TRect b = MapModel.CurrentMap->pixel_bounds;
   int32_t c = 7, r = 7;
   // Division rounds to zero: up to 55 pixels left of (or 47 above) the origin is
   // still sector 0.
@@ -162,7 +163,7 @@ TEST_F(Sectors, FogBitsOfRectangles) {
   EXPECT_EQ(SectorFogBitsAt(centre.x, centre.y), 5);
   SetAllCodes(2);
   EXPECT_EQ(RectFogBits(around), 2);
-  const TRect b = CurrentMap->pixel_bounds;
+  const TRect b = MapModel.CurrentMap->pixel_bounds;
   EXPECT_EQ(RectFogBits(TRect{b.Left, b.Top, b.Left + 10, b.Top + 10}), 0);  // no hex there
   Hex(0, 0).terrain_kind = 4;
   FreeSectors();
@@ -224,7 +225,7 @@ TEST_F(Sectors, HexUnderAPixel) {
     EXPECT_EQ(r, 10);
   }
   EXPECT_TRUE(tried);
-  const TRect b = CurrentMap->pixel_bounds;
+  const TRect b = MapModel.CurrentMap->pixel_bounds;
   EXPECT_FALSE(SectorHexAt(b.Left - 100, b.Top, c, r));
 }
 

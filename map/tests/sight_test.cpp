@@ -15,6 +15,10 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/upgrades.h"
+#include "simulation/definitions/definitions.h"
+#include "foundation/game_tables.h"
+#include "map/model/map_grid.h"
+#include "session/local/local_state.h"
 
 namespace map::testing {
 namespace {
@@ -76,8 +80,8 @@ TEST_F(SightTest, CountersHoldManyNearViewersOnOneHex) {
 // removed: every counter and seen counter returns to what it was.
 TEST_F(SightTest, PlacingAndRemovingAreExactInversesOverRandomViewersAndTerrain) {
   std::mt19937 rng(12345);
-  simulation::def_enviroments.types[1].obstacle = 1;
-  simulation::def_buildings.types[2].not_obstacle = 1;
+  simulation::Definitions.def_enviroments.types[1].obstacle = 1;
+  simulation::Definitions.def_buildings.types[2].not_obstacle = 1;
   for (int32_t round = 0; round < 4; ++round) {
     ForAllHexes([&](int32_t c, int32_t r) {
       Hex(c, r).height_level = static_cast<uint8_t>(rng() % 12);
@@ -207,7 +211,7 @@ TEST_F(SightTest, NearSightEndsExactlyAtTheThreshold) {
 }
 
 TEST_F(SightTest, BlockingBuildingsStopSightAtAnyRingAndBlockingTreesFromRingThree) {
-  simulation::def_enviroments.types[1].obstacle = 1;
+  simulation::Definitions.def_enviroments.types[1].obstacle = 1;
   // Ring 2, sectors 36..45: the ring-4 hex (11, 7) in its shadow (38..42) is seen.
   Tree(11, 9);
   // Ring 3, sectors 24..30: the hexes wholly in its shadow, (8, 5) on ring 5
@@ -222,7 +226,7 @@ TEST_F(SightTest, BlockingBuildingsStopSightAtAnyRingAndBlockingTreesFromRingThr
   EXPECT_GT(Counter(8, 4, 1), 0);
   EXPECT_EQ(Counter(10, 18, 1), 1);
 
-  simulation::def_buildings.types[2].not_obstacle = 1;
+  simulation::Definitions.def_buildings.types[2].not_obstacle = 1;
   Building(10, 16, 0, 2);  // hexes (10, 15) .. (10, 17) in the viewer's column
   simulation::RecomputeSight();
   EXPECT_GT(Counter(10, 15, 1), 0);
@@ -250,9 +254,9 @@ TEST_F(SightTest, RecomputeKeepsTheLastingOffsetAndRebuildsEverythingElse) {
 // or only in bits that do not, with and without their redraw bit, on seen and
 // unseen hexes, the map's edge included.
 TEST_F(SightTest, AHexsNodesAreRedrawnAsSevenNodeRedrawsWithTheHexsAnswer) {
-  session::ViewingSide = 1;
+  session::LocalSession.ViewingSide = 1;
   std::mt19937 rng(2024);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   std::vector<TNodeCell*> nodes;
   for (int32_t nr = g.first_node_row; nr <= g.last_node_row; ++nr)
     for (int32_t nc = g.first_node_column[static_cast<size_t>(nr)]; nc <= g.last_node_column[static_cast<size_t>(nr)]; ++nc)
@@ -347,7 +351,7 @@ TEST_F(SightTest, SharedSlotsAndRemovalBySide) {
 }
 
 TEST_F(SightTest, UpgradedAllSidesSourcesMoveEverySideToTheNewRange) {
-  simulation::def_upgrades.upgrades[35].values = {2, 2, 2, 2};  // no technology: the base value
+  simulation::Definitions.def_upgrades.upgrades[35].values = {2, 2, 2, 2};  // no technology: the base value
   const SightSnapshot before = Snapshot();
   PlaceSeeingSource(-1, 10, 10, 5, -1, 0);
   EXPECT_GT(Counter(15, 10, 6), 0);
@@ -368,9 +372,9 @@ TEST_F(SightTest, UpgradedAllSidesSourcesMoveEverySideToTheNewRange) {
 // --- Transitions ---------------------------------------------------------------------------------
 
 TEST_F(SightTest, AMultiHexEnemyCallsOutOneExclamation) {
-  foundation::PlayerSide = 1;
-  session::ViewingSide = 1;
-  foundation::AttitudeTable[1][2] = 2;
+  foundation::GameTables.PlayerSide = 1;
+  session::LocalSession.ViewingSide = 1;
+  foundation::GameTables.AttitudeTable[1][2] = 2;
   std::vector<int32_t> events;
   simulation::SoundHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) { events.push_back(kind); };
   // Heading 1 leaves out the three hexes facing the viewer, so the main hex is
@@ -387,7 +391,7 @@ TEST_F(SightTest, AMultiHexEnemyCallsOutOneExclamation) {
 }
 
 TEST_F(SightTest, SeeAreasAreFoundOnceByDetectingPeople) {
-  foundation::PlayerSide = 1;
+  foundation::GameTables.PlayerSide = 1;
   std::vector<int32_t> events;
   simulation::SoundHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) { events.push_back(kind); };
   SetSeeArea(7, 1);

@@ -17,6 +17,9 @@
 #include "session/synchronised/mission_state.h"
 #include "session/local/view_state.h"
 #include "simulation/tests/world_fixture.h"
+#include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map::testing {
 
@@ -36,16 +39,16 @@ class SightTest : public world_test::WorldFixture {
     ResetSight();
     ClearFogObjects();
     InitSightHooks();
-    SeeAll = 0;
-    session::ViewingSide = 0;
-    session::current_tick = 0;
+    MapViewData.SeeAll = 0;
+    session::LocalSession.ViewingSide = 0;
+    session::SessionValues.current_tick = 0;
   }
   void TearDown() override {
     ResetSight();
     ClearFogObjects();
-    SeeAll = 0;
-    session::ViewingSide = 0;
-    for (auto& row : foundation::AttitudeTable) row.fill(0);
+    MapViewData.SeeAll = 0;
+    session::LocalSession.ViewingSide = 0;
+    for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     WorldFixture::TearDown();
     simulation::reset_world_links();
   }
@@ -69,7 +72,7 @@ class SightTest : public world_test::WorldFixture {
 
   template <typename F>
   static void ForAllHexes(F&& f) {
-    const TMapGrid& g = *CurrentMap;
+    const TMapGrid& g = *MapModel.CurrentMap;
     for (int32_t r = g.first_row; r <= g.last_row; ++r)
       for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) f(c, r);
   }

@@ -12,6 +12,8 @@
 #include "test_support/memory_files.h"
 #include "map/model/terrain_sections_file.h"
 #include "map/tests/map_test_support.h"
+#include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 namespace {
@@ -79,7 +81,7 @@ TEST_F(TerrainSections, EveryKindDrawsItsPixelsAndDepths) {
   const TTerrainSectionsFile f = AllKinds();
   Put("groundbi\\t.gbi", f);
   ASSERT_TRUE(LoadTerrainSections("groundbi\\t.gbi"));
-  EXPECT_EQ(WavePaths, f.waves);
+  EXPECT_EQ(MapViewData.WavePaths, f.waves);
   Fill();
   DrawTerrainSections(layer_, TRect{0, 0, 168, 96});
   const auto& pal = f.palette565;
@@ -200,12 +202,12 @@ TEST_F(TerrainSections, AnOverrideBesideTheFileReplacesThePaletteColours) {
 }
 
 TEST_F(TerrainSections, PaletteFollowsThePixelFormat) {
-  graphics::use565 = false;
+  graphics::GraphicsState.use565 = false;
   Put("t.gbi", AllKinds());
   ASSERT_TRUE(LoadTerrainSections("t.gbi"));
   EXPECT_EQ(TerrainPalette()[200], graphics::rgb565_to_555(TestPalette()[200]));
   EXPECT_NE(TerrainPalette()[256 + 200], 0);  // the fog twin
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
 }
 
 TEST_F(TerrainSections, WriterAndReaderAgree) {

@@ -19,6 +19,9 @@
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_tables.h"
 #include "session/synchronised/mission_state.h"
+#include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
+#include "map/drawers/drawers_state.h"
 
 namespace map {
 namespace {
@@ -115,10 +118,10 @@ TEST(VehicleRules, TablesComeFromTheVisualStream) {
   InitVehicleDrawTables();
   EXPECT_EQ(foundation::RandStream4(1000), sync_before);  // the synchronised stream is untouched
   // Recoil: 2 pixels back along direction 0 (theta 30 degrees) and direction 33.
-  EXPECT_EQ(RecoilTable[2][0].dx, -1);  // -rnd(2 sin 30) = -rnd(1)
-  EXPECT_EQ(RecoilTable[2][0].dy, 2);   // rnd(1.73)
-  EXPECT_EQ(RecoilTable[1][33].dx, 0);  // theta 360
-  EXPECT_EQ(RecoilTable[1][33].dy, 1);
+  EXPECT_EQ(DrawersState.RecoilTable[2][0].dx, -1);  // -rnd(2 sin 30) = -rnd(1)
+  EXPECT_EQ(DrawersState.RecoilTable[2][0].dy, 2);   // rnd(1.73)
+  EXPECT_EQ(DrawersState.RecoilTable[1][33].dx, 0);  // theta 360
+  EXPECT_EQ(DrawersState.RecoilTable[1][33].dy, 1);
   ResetVehicleDrawer();
 }
 
@@ -131,7 +134,7 @@ class DemoVehicles : public testing::MapViewTest {
     ASSERT_TRUE(testing::OpenDemoMap()) << "no demo program folder " << QUEL_DEMO_DIR;
     simulation::load_game_definitions();
     demo::FillDemoDefinitions();  // the map's ground kinds as it was built with
-    ASSERT_EQ(simulation::def_max_chassis, 3);
+    ASSERT_EQ(simulation::Definitions.def_max_chassis, 3);
     graphics::load_fires();
     ResetVehicleDrawer();
     InitVehicleDrawTables();
@@ -195,7 +198,7 @@ TEST_F(DemoVehicles, APlacedVehicleRegistersItsParts) {
   EXPECT_EQ(list->changed, 1);
   // The weapon sits on the mount and sets the projectile origin from its barrel.
   const TRegPicItem* gun = Find(list, graphics::gr.weapons[5].set.get());
-  EXPECT_EQ(v->missile_tick, session::current_tick);
+  EXPECT_EQ(v->missile_tick, session::SessionValues.current_tick);
   EXPECT_NE(v->missile_x, gun->x);
   // An unchanged second frame is not repainted.
   DrawVehicleObject(v, 0);
@@ -214,9 +217,9 @@ TEST_F(DemoVehicles, TwoBarrelsFireTwoFlashesAndRecoil) {
   v->attack_a = 1;  // the first shot of a burst
   DrawVehicleObject(v, 0);
   const TRegPicItem* firing = Find(v->regpic1, gun);
-  EXPECT_EQ(firing->x, still.x + RecoilTable[2][9].dx);
-  EXPECT_EQ(firing->y, still.y + RecoilTable[2][9].dy);
-  EXPECT_NE(RecoilTable[2][9].dx, 0);
+  EXPECT_EQ(firing->x, still.x + DrawersState.RecoilTable[2][9].dx);
+  EXPECT_EQ(firing->y, still.y + DrawersState.RecoilTable[2][9].dy);
+  EXPECT_NE(DrawersState.RecoilTable[2][9].dx, 0);
   ASSERT_EQ(Count(v->regpic1, fire), 2);
   EXPECT_EQ(Find(v->regpic1, fire)->frame, 9 + 37);
 
@@ -298,7 +301,7 @@ TEST_F(DemoVehicles, ABrokenVehicleIsSkippedAndTheFrameGoesOn) {
 TEST_F(DemoVehicles, ABehemothRisesAboveItsShadow) {
   // The buggy's pictures as a behemoth: body and shadow in 36 directions, the body
   // lifted by 5 pixels (by faze x 5 / duration while it stands up, activity 57).
-  simulation::def_vehicles.chassis[1].vehicle_type = 2;
+  simulation::Definitions.def_vehicles.chassis[1].vehicle_type = 2;
   simulation::TQMVehicle* v = Vehicle(1, 5, 40, 30, 4);
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(v->vehicle_type, 2);
@@ -328,7 +331,7 @@ TEST_F(DemoVehicles, AHiddenVehicleKeepsAnEmptyList) {
   DrawVehicleObject(v, 2);
   EXPECT_EQ(v->regpic1->Count(), 0);
   EXPECT_EQ(v->regpic1->changed, 1);
-  EXPECT_EQ(v->missile_tick, session::current_tick);
+  EXPECT_EQ(v->missile_tick, session::SessionValues.current_tick);
 }
 
 TEST_F(DemoVehicles, OnlyTheTickDrawsTheJoltByte) {

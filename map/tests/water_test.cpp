@@ -18,6 +18,9 @@
 #include "map/tests/map_test_support.h"
 #include "platform/host_paths.h"
 #include "test_support/temp_folder.h"
+#include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
+#include "foundation/random_streams.h"
 
 namespace map {
 namespace {
@@ -55,12 +58,12 @@ class Water : public testing::MapTest {
 
 TEST_F(Water, ASegmentIsDrawnFromStreamEight) {
   SetWavePaths({Straight(10, 20, 30, 0), Straight(100, 50, 120, 3)});
-  foundation::RandomStreams[8] = 4242;
+  foundation::RandomState.RandomStreams[8] = 4242;
   ASSERT_TRUE(StartWaveAnim(1));
-  const TWaveAnim a = WaveAnims[1];
+  const TWaveAnim a = MapViewData.WaveAnims[1];
 
   // The same draws, in the same order, until a segment longer than 40 steps.
-  foundation::RandomStreams[8] = 4242;
+  foundation::RandomState.RandomStreams[8] = 4242;
   for (;;) {
     const int32_t path = foundation::RandStream8(2) + 1;
     const int32_t n = path == 1 ? 30 : 120;
@@ -89,11 +92,11 @@ TEST_F(Water, StepsFollowTheSpeedClassOfTheirPixels) {
            {15, {1, 3, 5, 7, 9, 11}}})  // 122 a tick
   {
     SetWavePaths({Straight(100, 60, 400, speed)});
-    WaveAnims[1] = TWaveAnim{1, 0, 390, 0, 0, 100, 60, 0, 0, 0, 1000, 0, 1};
+    MapViewData.WaveAnims[1] = TWaveAnim{1, 0, 390, 0, 0, 100, 60, 0, 0, 0, 1000, 0, 1};
     for (size_t tick = 0; tick < moves.size(); ++tick) {
       StepWaveAnim(1);
-      EXPECT_EQ(WaveAnims[1].x, 100 + moves[tick]) << "speed " << speed << " tick " << tick;
-      EXPECT_EQ(WaveAnims[1].current_step, moves[tick]);
+      EXPECT_EQ(MapViewData.WaveAnims[1].x, 100 + moves[tick]) << "speed " << speed << " tick " << tick;
+      EXPECT_EQ(MapViewData.WaveAnims[1].current_step, moves[tick]);
     }
   }
 }
@@ -104,58 +107,58 @@ TEST_F(Water, AStopStepOrAWalkOffTheMapEndsTheWave) {
   // Right to left along the top of the map's pixel bounds, then out of them.
   TWavePath out{-40, -90, 0, std::vector<uint8_t>(100, static_cast<uint8_t>(6 | 15 << 4))};
   SetWavePaths({stop, out});
-  WaveAnims[1] = TWaveAnim{1, 0, 150, 0, 0, 100, 60, 0, 0, 0, 1000, 0, 1};
+  MapViewData.WaveAnims[1] = TWaveAnim{1, 0, 150, 0, 0, 100, 60, 0, 0, 0, 1000, 0, 1};
   StepWaveAnim(1);
   StepWaveAnim(1);
-  EXPECT_EQ(WaveAnims[1].x, 103);
-  EXPECT_EQ(WaveAnims[1].current_step, 3);
+  EXPECT_EQ(MapViewData.WaveAnims[1].x, 103);
+  EXPECT_EQ(MapViewData.WaveAnims[1].current_step, 3);
   StepWaveAnim(1);  // the stop step: a new segment, which never lies past the stop
-  const TWaveAnim& a = WaveAnims[1];
+  const TWaveAnim& a = MapViewData.WaveAnims[1];
   EXPECT_EQ(a.speed, 0);
   EXPECT_EQ(a.current_step, a.first_step);
   if (a.path == 1) {
     EXPECT_LE(a.first_step, 3);
   }
 
-  WaveAnims[2] = TWaveAnim{2, 0, 90, 0, 0, -40, -90, 0, 0, 0, 1000, 0, 1};
+  MapViewData.WaveAnims[2] = TWaveAnim{2, 0, 90, 0, 0, -40, -90, 0, 0, 0, 1000, 0, 1};
   for (int tick = 0; tick < 12; ++tick) {
     StepWaveAnim(2);
-    ASSERT_GE(WaveAnims[2].x, CurrentMap->pixel_bounds.Left) << "tick " << tick;
+    ASSERT_GE(MapViewData.WaveAnims[2].x, MapModel.CurrentMap->pixel_bounds.Left) << "tick " << tick;
   }
 }
 
 TEST_F(Water, TheWantedNumberOfAnimations) {
   SetWavePaths({Straight(100, 60, 300, 5)});
   StepWaves();
-  EXPECT_EQ(WaveAnimCount, 0);
-  WaveSettings.count = 5;
+  EXPECT_EQ(MapViewData.WaveAnimCount, 0);
+  MapViewData.WaveSettings.count = 5;
   StepWaves();
-  EXPECT_EQ(WaveAnimCount, 5);
-  WaveSettings.count = 2;
+  EXPECT_EQ(MapViewData.WaveAnimCount, 5);
+  MapViewData.WaveSettings.count = 2;
   StepWaves();
-  EXPECT_EQ(WaveAnimCount, 2);
-  WaveSettings.count = 500;
+  EXPECT_EQ(MapViewData.WaveAnimCount, 2);
+  MapViewData.WaveSettings.count = 500;
   StepWaves();
-  EXPECT_EQ(WaveAnimCount, kWaveSlots);
+  EXPECT_EQ(MapViewData.WaveAnimCount, kWaveSlots);
 }
 
 TEST_F(Water, PathsWithoutALongSegmentAnimateNothing) {
   SetWavePaths({Straight(100, 60, 41, 5), Straight(100, 80, 12, 5)});
   EXPECT_FALSE(StartWaveAnim(1));
-  WaveSettings.count = 10;
+  MapViewData.WaveSettings.count = 10;
   StepWaves();
-  EXPECT_EQ(WaveAnimCount, 0);
+  EXPECT_EQ(MapViewData.WaveAnimCount, 0);
   StepWaves();  // and does not try again until the paths change
-  EXPECT_EQ(WaveAnimCount, 0);
+  EXPECT_EQ(MapViewData.WaveAnimCount, 0);
   SetWavePaths({Straight(100, 60, 300, 5)});
   StepWaves();
-  EXPECT_EQ(WaveAnimCount, 10);
+  EXPECT_EQ(MapViewData.WaveAnimCount, 10);
 }
 
 TEST_F(Water, TheSpriteBlendsOnlyOverWater) {
   WavePictures(100);
   SetWavePaths({Straight(30, 20, 300, 5)});
-  WaveAnims[1] = TWaveAnim{1, 0, 200, 0, 0, 30, 20, 0, 0, 10, 20, 2, 3};
+  MapViewData.WaveAnims[1] = TWaveAnim{1, 0, 200, 0, 0, 30, 20, 0, 0, 10, 20, 2, 3};
   SetView(0, 0, 64, 48);
   graphics::layer16* layer = graphics::create_layer_zbuffer(64, 48, "water");
   const uint16_t ground = graphics::RGBTo16(40, 80, 120);
@@ -168,7 +171,7 @@ TEST_F(Water, TheSpriteBlendsOnlyOverWater) {
   // b = 10 x 255 / 20 = 127; F = 155 x 127 + 155 x 128; alpha = F div 3 div 255.
   const int32_t alpha = (155 * 127 + 155 * 128) / 3 / 255, keep = 255 * (256 - alpha) / 256;
   const graphics::RGB8 c = graphics::Unpack16(ground);
-  const graphics::RGB8 w = graphics::UnpackColorRef(static_cast<uint32_t>(WaveSettings.colour));
+  const graphics::RGB8 w = graphics::UnpackColorRef(static_cast<uint32_t>(MapViewData.WaveSettings.colour));
   const uint16_t blended = graphics::RGBTo16(static_cast<uint8_t>((c.r * keep + w.r * alpha) / 256),
                                              static_cast<uint8_t>((c.g * keep + w.g * alpha) / 256),
                                              static_cast<uint8_t>((c.b * keep + w.b * alpha) / 256));
@@ -179,7 +182,7 @@ TEST_F(Water, TheSpriteBlendsOnlyOverWater) {
   EXPECT_EQ(DrawWaveAnim(1, nullptr, 0), r);
 
   // A divisor of 0 counts as 1.
-  WaveSettings.divisor = 0;
+  MapViewData.WaveSettings.divisor = 0;
   graphics::clear_layer(layer, ground);
   DrawWaveAnim(1, layer, 1);
   const int32_t strong = std::min((155 * 127 + 155 * 128) / 255, 255), k2 = 255 * (256 - strong) / 256;
@@ -200,16 +203,16 @@ TEST_F(Water, PathsAreTracedFromTheWaterBitmap) {
   at(5, 2) = 16 + 15;
   at(6, 2) = 16;
   BuildWaterMap(bitmap);
-  ASSERT_EQ(WavePaths.size(), 1u);
-  const TWavePath& p = WavePaths[0];
+  ASSERT_EQ(MapViewData.WavePaths.size(), 1u);
+  const TWavePath& p = MapViewData.WavePaths[0];
   EXPECT_EQ(p.x, 1 - 56);
   EXPECT_EQ(p.y, 2 - 96);
   EXPECT_EQ(p.look, 3);
   EXPECT_EQ(p.steps, (std::vector<uint8_t>{2 | 4 << 4, 3 | 9 << 4, 2 | 1 << 4, 1 | 15 << 4, 2 | 0 << 4}));
-  ASSERT_NE(WaterMap, nullptr);
-  EXPECT_EQ(WaterMap->width, 6);
-  const auto* row0 = reinterpret_cast<const uint8_t*>(WaterMap->Row(0));
-  const auto* row2 = reinterpret_cast<const uint8_t*>(WaterMap->Row(2));
+  ASSERT_NE(MapViewData.WaterMap, nullptr);
+  EXPECT_EQ(MapViewData.WaterMap->width, 6);
+  const auto* row0 = reinterpret_cast<const uint8_t*>(MapViewData.WaterMap->Row(0));
+  const auto* row2 = reinterpret_cast<const uint8_t*>(MapViewData.WaterMap->Row(2));
   EXPECT_EQ(row0[0], 0x40);
   EXPECT_EQ(row0[1], 0x80);
   EXPECT_EQ(row2[5], 0x80);  // path pixels are water
@@ -256,10 +259,10 @@ TEST_F(Water, WaterImagesRoundTripAndDamagedOnesAreRefused) {
   test_support::MemoryFiles files;
   files.Put("maps\\w.wi", bytes);
   LoadWaterImage("maps\\w.wi");
-  ASSERT_NE(WaterMap, nullptr);
-  EXPECT_EQ(WaterMap->width, 3);
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(WaterMap->Row(1))[5], 13 * 9);
-  EXPECT_EQ(WavePaths, image.paths);
+  ASSERT_NE(MapViewData.WaterMap, nullptr);
+  EXPECT_EQ(MapViewData.WaterMap->width, 3);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(MapViewData.WaterMap->Row(1))[5], 13 * 9);
+  EXPECT_EQ(MapViewData.WavePaths, image.paths);
 
   // Saved and read back through a file.
   const test_support::TempFolder temp("map");
@@ -282,17 +285,17 @@ TEST_F(Water, WaterBitmapsAndPicturesFromTheDataChain) {
   eight.indices = {0, 1, 15, 1, 1, 1, 1, 0};
   files.Put("water.bmp", graphics::WriteBitmap8(eight));
   LoadWaterBitmap("water.bmp");
-  ASSERT_NE(WaterMap, nullptr);
-  const auto* row = reinterpret_cast<const uint8_t*>(WaterMap->Row(0));
+  ASSERT_NE(MapViewData.WaterMap, nullptr);
+  const auto* row = reinterpret_cast<const uint8_t*>(MapViewData.WaterMap->Row(0));
   EXPECT_EQ((std::vector<uint8_t>{row[0], row[1], row[2], row[3]}), (std::vector<uint8_t>{0, 0x80, 0x40, 0x80}));
   files.Put("water24.bmp", graphics::WriteBitmap24(2, 1, std::vector<uint8_t>{255, 255, 255, 0, 0, 0}));
   LoadWaterBitmap("water24.bmp");  // not 8-bit: ignored
-  EXPECT_EQ(WaterMap->width, 2);
+  EXPECT_EQ(MapViewData.WaterMap->width, 2);
   // A picture: each pixel one byte, dark pixels (top bit clear) water.
   LoadWaterPicture("water24.bmp");
-  ASSERT_NE(WaterMap, nullptr);
-  EXPECT_EQ(WaterMap->width, 1);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(WaterMap->Row(0));
+  ASSERT_NE(MapViewData.WaterMap, nullptr);
+  EXPECT_EQ(MapViewData.WaterMap->width, 1);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(MapViewData.WaterMap->Row(0));
   EXPECT_EQ(bytes[0], 31);                       // white
   EXPECT_EQ(bytes[1], ((31 * 2 + 31) + 1) | 128);  // black
   EXPECT_THROW(LoadWaterBitmap("..\\water.bmp"), foundation::EBadName);
@@ -301,8 +304,8 @@ TEST_F(Water, WaterBitmapsAndPicturesFromTheDataChain) {
   // the paths stay as they were.
   LoadWaterBitmap("water.bmp");
   SetWavePaths({Straight(1, 2, 50, 1)});
-  const std::vector<TWavePath> paths = WavePaths;
-  const graphics::layer16* map = WaterMap;
+  const std::vector<TWavePath> paths = MapViewData.WavePaths;
+  const graphics::layer16* map = MapViewData.WaterMap;
   struct Case {
     const char* name;
     std::function<void(graphics::TBitmapImage&)> damage;
@@ -328,8 +331,8 @@ TEST_F(Water, WaterBitmapsAndPicturesFromTheDataChain) {
     } catch (const foundation::ELoadError& e) {
       EXPECT_EQ(std::string(e.what()), c.what) << c.name;
     }
-    EXPECT_EQ(WaterMap, map) << c.name;
-    EXPECT_EQ(WavePaths, paths) << c.name;
+    EXPECT_EQ(MapViewData.WaterMap, map) << c.name;
+    EXPECT_EQ(MapViewData.WavePaths, paths) << c.name;
   }
 }
 

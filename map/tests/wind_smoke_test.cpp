@@ -13,6 +13,7 @@
 #include "map/model/wind.h"
 #include "map/tests/map_test_support.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace map {
 namespace {
@@ -37,59 +38,59 @@ TEST_F(Wind, FirstValuesFromStreamFive) {
   std::set<int32_t> ends;
   for (int32_t i = 0; i < 200; ++i) {
     UpdateWind();
-    if (i % 10 == 0) seen[static_cast<size_t>(i / 10)] = WindState.wind;
-    ends.insert(WindState.T1);
+    if (i % 10 == 0) seen[static_cast<size_t>(i / 10)] = MapModel.WindState.wind;
+    ends.insert(MapModel.WindState.T1);
     if (i == 99) {
-      EXPECT_NEAR(WindState.gust, 3.6937501316046237, 1e-12);
+      EXPECT_NEAR(MapModel.WindState.gust, 3.6937501316046237, 1e-12);
     }
   }
   EXPECT_EQ(seen, kExpected);
   EXPECT_EQ(ends, (std::set<int32_t>{75, 100, 121, 195, 249}));
-  EXPECT_DOUBLE_EQ(WindState.W1, 20.125);
-  EXPECT_NEAR(WindState.gust, 8.887676239060223, 1e-12);
+  EXPECT_DOUBLE_EQ(MapModel.WindState.W1, 20.125);
+  EXPECT_NEAR(MapModel.WindState.gust, 8.887676239060223, 1e-12);
 }
 
 // The wind draws on stream 5 only, the same number of draws whatever the steps a
 // tick: three ticks of one step equal one tick of three.
 TEST_F(Wind, DrawsOnlyStreamFive) {
-  const auto before = foundation::RandomStreams;
+  const auto before = foundation::RandomState.RandomStreams;
   for (int32_t i = 0; i < 300; ++i) UpdateWind();
-  const TWindState one = WindState;
+  const TWindState one = MapModel.WindState;
   for (int32_t s = 1; s <= foundation::kRandomStreamCount; ++s) {
     if (s != 5) {
-      EXPECT_EQ(foundation::RandomStreams[s], before[s]) << s;
+      EXPECT_EQ(foundation::RandomState.RandomStreams[s], before[s]) << s;
     }
   }
-  const int32_t stream5 = foundation::RandomStreams[5];
-  foundation::RandomStreams[5] = before[5];
+  const int32_t stream5 = foundation::RandomState.RandomStreams[5];
+  foundation::RandomState.RandomStreams[5] = before[5];
   ResetWind();
-  WindState.steps_per_tick = 3;
+  MapModel.WindState.steps_per_tick = 3;
   for (int32_t i = 0; i < 100; ++i) UpdateWind();
-  EXPECT_EQ(WindState.wind, one.wind);
-  EXPECT_EQ(WindState.T1, one.T1);
-  EXPECT_EQ(WindState.gust, one.gust);
-  EXPECT_EQ(foundation::RandomStreams[5], stream5);
+  EXPECT_EQ(MapModel.WindState.wind, one.wind);
+  EXPECT_EQ(MapModel.WindState.T1, one.T1);
+  EXPECT_EQ(MapModel.WindState.gust, one.gust);
+  EXPECT_EQ(foundation::RandomState.RandomStreams[5], stream5);
 }
 
 TEST_F(Wind, SegmentRules) {
   // Calmness 0: the target is halfway to 100.
-  WindState.calmness = 0;
+  MapModel.WindState.calmness = 0;
   WindStep();
-  EXPECT_DOUBLE_EQ(WindState.W1, 50.0);
+  EXPECT_DOUBLE_EQ(MapModel.WindState.W1, 50.0);
   // Target 100 gives a segment of length 0, moved one step later.
   ResetWind();
-  WindState.calmness = 0;
-  WindState.W1 = 100;
-  WindState.T0 = WindState.T1 = WindState.t = 5;
+  MapModel.WindState.calmness = 0;
+  MapModel.WindState.W1 = 100;
+  MapModel.WindState.T0 = MapModel.WindState.T1 = MapModel.WindState.t = 5;
   WindStep();
-  EXPECT_EQ(WindState.T0, 5);
-  EXPECT_EQ(WindState.T1, 6);
-  EXPECT_EQ(WindState.wind, 100);
+  EXPECT_EQ(MapModel.WindState.T0, 5);
+  EXPECT_EQ(MapModel.WindState.T1, 6);
+  EXPECT_EQ(MapModel.WindState.wind, 100);
   // The gust falls by at most 0.3 a step.
   ResetWind();
-  WindState.gust = 10;
+  MapModel.WindState.gust = 10;
   WindStep();
-  EXPECT_DOUBLE_EQ(WindState.gust, 9.7);
+  EXPECT_DOUBLE_EQ(MapModel.WindState.gust, 9.7);
 }
 
 class Smoke : public testing::MapTest {
@@ -102,7 +103,7 @@ class Smoke : public testing::MapTest {
     vehicle_.draw_y = 200;
   }
   void Tick() {
-    ++session::current_tick;
+    ++session::SessionValues.current_tick;
     StepSmoke(&vehicle_);
   }
   int32_t RingSize() const { return (vehicle_.smoke.tail - vehicle_.smoke.head + kSmokePuffs) % kSmokePuffs; }
@@ -121,13 +122,13 @@ TEST_F(Smoke, AmountZeroNeverEmits) {
 // and with the wind, queues the next with a delay from the spread and leaves when
 // older than the maximum age.
 TEST_F(Smoke, PuffLifeCycle) {
-  WindState.wind = 5;
+  MapModel.WindState.wind = 5;
   StartSmoke(&vehicle_, 2, 6);
   EXPECT_EQ(vehicle_.smoke.intensity, (std::array<uint8_t, 3>{6, 12, 6}));
   EXPECT_EQ(RingSize(), 1);
   EXPECT_EQ(vehicle_.smoke.elements[0].count, -1);
-  const auto before = foundation::RandomStreams;
-  session::current_tick = 3;
+  const auto before = foundation::RandomState.RandomStreams;
+  session::SessionValues.current_tick = 3;
   Tick();  // tick 4: -1 -> 0, waits
   EXPECT_EQ(vehicle_.smoke.elements[0].count, 0);
   EXPECT_EQ(RingSize(), 1);
@@ -147,7 +148,7 @@ TEST_F(Smoke, PuffLifeCycle) {
   // Only stream 17 is drawn on.
   for (int32_t s = 1; s <= foundation::kRandomStreamCount; ++s) {
     if (s != 17) {
-      EXPECT_EQ(foundation::RandomStreams[s], before[s]) << s;
+      EXPECT_EQ(foundation::RandomState.RandomStreams[s], before[s]) << s;
     }
   }
   // The first puff leaves once older than 6: after 6 more counts.
@@ -156,7 +157,7 @@ TEST_F(Smoke, PuffLifeCycle) {
     Tick();
     ++ticks;
   }
-  EXPECT_EQ(session::current_tick, 8 + 4 * 6);
+  EXPECT_EQ(session::SessionValues.current_tick, 8 + 4 * 6);
   for (int32_t i = 0; i < 2000; ++i) {
     Tick();
     ASSERT_LT(RingSize(), kSmokePuffs);
@@ -174,7 +175,7 @@ TEST_F(Smoke, NewAmountOnAnEmptyRing) {
   EXPECT_EQ(RingSize(), 1);
   EXPECT_EQ(vehicle_.smoke.intensity[0], 3);
   EXPECT_EQ(vehicle_.smoke.intensity[1], 3);
-  session::current_tick = 3;
+  session::SessionValues.current_tick = 3;
   Tick();  // born at once: its age was 0
   EXPECT_EQ(RingSize(), 2);
 }
@@ -211,7 +212,7 @@ TEST_F(GrassDamage, ClearsTheNodeAndHalvesItsNeighbours) {
 
 TEST_F(GrassDamage, CornerOfTheNodeGridChangesOnlyNodesThatExist) {
   CreateMap(6, 6);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   const int32_t row = g.first_node_row, column = g.first_node_column[row];
   Grass(Node(column, row));
   DamageGrassAtNode(column, row);

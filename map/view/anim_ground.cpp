@@ -10,10 +10,9 @@
 #include "map/view/file_io.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
 
 namespace map {
-
-std::array<std::unique_ptr<tanimground>, kAnimGroundSlots> AnimGround;
 
 tanimground::~tanimground() {
   for (Frame& f : frames) {
@@ -25,7 +24,7 @@ tanimground::~tanimground() {
 namespace {
 
 tanimground* Slot(int32_t slot) {
-  return AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].get();
+  return MapViewData.AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].get();
 }
 
 }  // namespace
@@ -46,11 +45,11 @@ int32_t AnimGroundFrameAt(const tanimground& item, int32_t tick) {
 }
 
 void CreateAnimGround(int32_t slot, std::string_view file_name, int32_t x, int32_t y) {
-  ScaleSmallVersionCoords(x, y, MapSmallVersion);
+  ScaleSmallVersionCoords(x, y, MapModel.MapSmallVersion);
   FreeAnimGround(slot);
   auto item = std::make_unique<tanimground>();
   item->file_name = std::string(file_name);
-  AnimGround[static_cast<size_t>(slot)] = std::move(item);
+  MapViewData.AnimGround[static_cast<size_t>(slot)] = std::move(item);
   LoadAnimGroundFrames(slot);
   tanimground* a = Slot(slot);
   a->x = x;
@@ -119,10 +118,12 @@ bool LoadAnimGroundFrame(std::string_view file, int32_t slot, int32_t frame) {
   return true;
 }
 
-void FreeAnimGround(int32_t slot) { AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].reset(); }
+void FreeAnimGround(int32_t slot) {
+  MapViewData.AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].reset();
+}
 
 void FreeAllAnimGround() {
-  for (auto& item : AnimGround) item.reset();
+  for (auto& item : MapViewData.AnimGround) item.reset();
 }
 
 }  // namespace map

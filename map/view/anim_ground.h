@@ -42,7 +42,6 @@ struct tanimground {
   ~tanimground();
 };
 
-extern std::array<std::unique_ptr<tanimground>, kAnimGroundSlots> AnimGround;
 
 // A new item in the slot (what it held is freed) from the series of the file name,
 // at (x, y) in map pixels (scaled when the map is of the small scale).

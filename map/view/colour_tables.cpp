@@ -4,10 +4,10 @@
 
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
+#include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
-
-uint16_t ZBufferColours[65536];
 
 namespace {
 
@@ -23,14 +23,14 @@ uint16_t ZBufferColour(uint32_t index) {
 
 void BuildMapColourTables() {
   for (uint32_t c = 0; c < 65536; ++c) {
-    ZBufferColours[c] = ZBufferColour(c);
+    MapViewData.ZBufferColours[c] = ZBufferColour(c);
     const graphics::RGB8 p = graphics::Unpack16(static_cast<uint16_t>(c));
     const int32_t lum = (4 * p.r + 5 * p.g + p.b) / 10;
-    graphics::colour_map1[c] = graphics::RGBTo16(static_cast<uint8_t>(lum / 3 + p.r / 4),
+    graphics::GraphicsState.colour_map1[c] = graphics::RGBTo16(static_cast<uint8_t>(lum / 3 + p.r / 4),
                                                  static_cast<uint8_t>(lum / 3 + p.g / 4),
                                                  static_cast<uint8_t>(lum / 3 + p.b / 4));
     const auto grey = static_cast<uint8_t>(lum / 2);
-    graphics::colour_map2[c] = graphics::RGBTo16(grey, grey, grey);
+    graphics::GraphicsState.colour_map2[c] = graphics::RGBTo16(grey, grey, grey);
   }
 }
 

@@ -18,6 +18,5 @@ constexpr int32_t kEO_Flyes = 4;
 constexpr int32_t kEO_ColdMeats = 5;
 constexpr int32_t kEO_Subtitles = 7;
 
-extern std::array<uint8_t, 9> EffectOptions;
 
 }  // namespace map

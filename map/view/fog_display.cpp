@@ -16,6 +16,8 @@
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_services.h"
 #include "simulation/unit_sight.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -28,9 +30,9 @@ constexpr int32_t kCrateSpotted = 26;
 constexpr int32_t kEnemySpotted = 27;
 constexpr int32_t kCrateText = 381;
 
-bool OnMap(int32_t column, int32_t row) { return CurrentMap != nullptr && hex_in_map(column, row); }
+bool OnMap(int32_t column, int32_t row) { return MapModel.CurrentMap != nullptr && hex_in_map(column, row); }
 
-int32_t ViewingSlot() { return session::ViewingSide; }
+int32_t ViewingSlot() { return session::LocalSession.ViewingSide; }
 
 // Writes a display code; without screen sectors (a world without a view) only the
 // code is kept.
@@ -48,7 +50,7 @@ constexpr int32_t kNodeSteps[7][2] = {{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, 
 // is drawn as it is (nearly every node) only has its redraw bit cleared, here,
 // without the call.
 void RedrawHexNodesSeen(int32_t column, int32_t row, bool seen) {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   const TPoint centre = hex2node(column, row);
   const int32_t cx = centre.x, cy = centre.y;
   const auto row_holds = [&](int32_t nr, int32_t from, int32_t to) {
@@ -59,9 +61,9 @@ void RedrawHexNodesSeen(int32_t column, int32_t row, bool seen) {
   // drawn as they are, only their redraw bits are cleared (the order of clearing
   // bits does not matter).
   if (row_holds(cy - 1, cx - 1, cx) && row_holds(cy, cx - 1, cx + 1) && row_holds(cy + 1, cx, cx + 1)) {
-    TNodeCell* const above = NodeRows[cy - 1];
-    TNodeCell* const middle = NodeRows[cy];
-    TNodeCell* const below = NodeRows[cy + 1];
+    TNodeCell* const above = MapModel.NodeRows[cy - 1];
+    TNodeCell* const middle = MapModel.NodeRows[cy];
+    TNodeCell* const below = MapModel.NodeRows[cy + 1];
     TNodeCell* const nodes[7] = {&above[cx - 1], &above[cx],      &middle[cx - 1], &middle[cx],
                                  &middle[cx + 1], &below[cx],     &below[cx + 1]};
     bool all_drawn = true;
@@ -93,7 +95,7 @@ bool HexSeenForNodes(const THexCell& cell, int32_t counter, size_t slot) {
 }
 
 bool PlayerSideSees(const TQMUnit& object) {
-  const int32_t slot = FogSideOf(foundation::PlayerSide);
+  const int32_t slot = FogSideOf(foundation::GameTables.PlayerSide);
   return slot >= 0 && slot < kVisionSlots && object.seen[static_cast<size_t>(slot)] > 0;
 }
 
@@ -146,16 +148,16 @@ void ObjectSightChanged(TQMUnit& object, int32_t column, int32_t row, bool had_m
       if (!became_seen) {
         FogObjectFromCrate(&object);
       } else if (!had_mark && PlayerSideSees(object) && object.CrateType != 4) {
-        ExclaimSighting(simulation::NearestWitness(column, row, foundation::PlayerSide), kCrateSpotted);
+        ExclaimSighting(simulation::NearestWitness(column, row, foundation::GameTables.PlayerSide), kCrateSpotted);
         LogSightingAtHex(kCrateText, column, row);
       }
       break;
     case simulation::kKindPerson:
     case simulation::kKindVehicle:
-      if (became_seen && object.side != foundation::PlayerSide && object.x == column && object.y == row &&
-          simulation::is_enemy_of_side(foundation::PlayerSide, &object) && PlayerSideSees(object) &&
+      if (became_seen && object.side != foundation::GameTables.PlayerSide && object.x == column && object.y == row &&
+          simulation::is_enemy_of_side(foundation::GameTables.PlayerSide, &object) && PlayerSideSees(object) &&
           simulation::can_act(&object)) {
-        ExclaimSighting(simulation::NearestWitness(column, row, foundation::PlayerSide), kEnemySpotted);
+        ExclaimSighting(simulation::NearestWitness(column, row, foundation::GameTables.PlayerSide), kEnemySpotted);
       }
       break;
     default:
@@ -165,7 +167,7 @@ void ObjectSightChanged(TQMUnit& object, int32_t column, int32_t row, bool had_m
 
 }  // namespace
 
-bool FogIsOn() { return SeeAll == 0; }
+bool FogIsOn() { return MapViewData.SeeAll == 0; }
 
 void RefreshFogAllHexes() {
   const int32_t slot = ViewingSlot();
@@ -180,7 +182,7 @@ void RefreshFogAllHexes() {
 }
 
 void ResetFogAndSight() {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   ClearHexSight();
   simulation::PlaceSightCarriersAgain(false);
   ClearFogObjects();
@@ -201,7 +203,7 @@ void RedrawHexNodesIfChanged(int32_t column, int32_t row) {
 
 void InitSightHooks() {
   simulation::MapViewHooks.sight_slot = [](int32_t side) { return FogSideOf(side); };
-  simulation::MapViewHooks.fog_off = [] { return SeeAll != 0; };
+  simulation::MapViewHooks.fog_off = [] { return MapViewData.SeeAll != 0; };
   simulation::SimulationHooks.hex_fog_state = HexFogState;
   InitFogObjectHooks();
   SetFogDisplayHooks();

@@ -20,6 +20,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/simulation_hooks.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -352,7 +353,7 @@ bool FindFogObjectAt(int32_t& x, int32_t& y, int32_t kind, int32_t side) {
       continue;
     }
     const bool enemy = side >= 0 && side < foundation::kSides && f.side < foundation::kSides &&
-                       foundation::AttitudeTable[static_cast<size_t>(side)][f.side] == 2;
+                       foundation::GameTables.AttitudeTable[static_cast<size_t>(side)][f.side] == 2;
     if (enemy && simulation::hex_distance(f.x, f.y, hx, hy) <= kFogTargetReach && Covers(f, hx, hy)) {
       x = f.x;
       y = f.y;
@@ -407,12 +408,12 @@ void fogobj_budova_je_nove_videt(simulation::PQMUnit building) {
 }
 
 bool fogobj_je_videt_na_hexu_bedna(int32_t x, int32_t y, int32_t side) {
-  if (CurrentMap == nullptr || !hex_in_map(x, y)) {
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(x, y)) {
     ComplainFogObjects("fogobj_je_videt_na_hexu_bedna invalid_hex");
     return false;
   }
   if (Hex(x, y).fog_object_mark == 0) return false;
-  if (FogSideOf(side) != session::ViewingSide) return false;
+  if (FogSideOf(side) != session::LocalSession.ViewingSide) return false;
   for (int32_t i = 0; i < FogObjectCount(); ++i) {
     const TFogObject* f = FogObjectAt(i);
     if (f->kind == kFogCrate && f->x == x && f->y == y) return true;

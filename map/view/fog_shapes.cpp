@@ -228,8 +228,8 @@ const TFogShape& FogShapeAt(int32_t index) {
 
 void BuildFogShapes() {
   FreeFogShapes();
-  if (CurrentMap == nullptr) return;
-  const TMapGrid& m = *CurrentMap;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TMapGrid& m = *MapModel.CurrentMap;
   for (int32_t row = m.first_node_row; row <= m.last_node_row; ++row) {
     for (int32_t column = m.first_node_column[static_cast<size_t>(row)];
          column <= m.last_node_column[static_cast<size_t>(row)]; ++column) {

@@ -34,12 +34,12 @@
 #include "map/view/screen_sectors.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
+#include "foundation/process_helpers.h"
+#include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
-
-graphics::layer16* GroundLayer = nullptr;
-graphics::layer256* GroundPicture = nullptr;
-bool GroundPictureMode = false;
 
 namespace {
 
@@ -56,7 +56,7 @@ TRect ViewRect() { return foundation::GetViewRect(); }
 
 bool Empty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
-void FreeGroundPicture() { graphics::free_layer256(GroundPicture); }
+void FreeGroundPicture() { graphics::free_layer256(MapViewData.GroundPicture); }
 
 // --- The ground picture rasteriser -------------------------------------------------------
 
@@ -75,14 +75,14 @@ void PutPixel(int32_t x, int32_t y, double shade, int32_t kind) {
   const int32_t b = foundation::RandStream2(600);
   const int64_t level = foundation::Round((shade + a / 100.0 - b / 100.0) / 6);
   const int32_t s = static_cast<int32_t>(std::clamp<int64_t>(level + 8, 0, 15));
-  GroundPicture->Row(y)[x] = static_cast<uint8_t>(16 * (kind - 1) + s);
+  MapViewData.GroundPicture->Row(y)[x] = static_cast<uint8_t>(16 * (kind - 1) + s);
 }
 
 void RasteriseTriangle(Vertex v0, Vertex v1, Vertex v2, int32_t kind) {
   if (v0.y > v1.y) std::swap(v0, v1);
   if (v1.y > v2.y) std::swap(v1, v2);
   if (v0.y > v1.y) std::swap(v0, v1);
-  const int32_t width = GroundPicture->width, height = GroundPicture->height;
+  const int32_t width = MapViewData.GroundPicture->width, height = MapViewData.GroundPicture->height;
   for (int32_t y = std::max(v0.y, 0); y <= std::min(v2.y, height - 1); ++y) {
     int32_t xa = v0.x, sa = v0.shade;
     if (v2.y != v0.y) {
@@ -112,7 +112,7 @@ void RasteriseTriangle(Vertex v0, Vertex v1, Vertex v2, int32_t kind) {
 }
 
 void RasteriseHex(int32_t column, int32_t row) {
-  const TRect& b = CurrentMap->pixel_bounds;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   const TPoint centre = hex2node(column, row);
   auto vertex = [&](int32_t nx, int32_t ny) {
     const TPoint p = node2pixel(nx, ny);
@@ -132,8 +132,8 @@ void InstallGroundPicture(graphics::layer256* picture, uint16_t* palette) {
   graphics::register_palette(palette, 1, 0, "Terrain", 0);
   picture->palette = palette;
   FreeGroundPicture();
-  GroundPicture = picture;
-  GroundPictureMode = true;
+  MapViewData.GroundPicture = picture;
+  MapViewData.GroundPictureMode = true;
 }
 
 // --- Drawing one rectangle ------------------------------------------------------------------
@@ -145,10 +145,10 @@ void DrawGroundRectSections(TRect r) {
   QUEL_ASSERT(rect_inside(r, ViewRect()), "DrawGroundRectSections: rectangle outside the view", kGroundLayerUnit);
   TRect layer_rect;
   map2layer_rect_to(r, layer_rect);
-  DrawTerrainSections(GroundLayer, layer_rect);
-  graphics::set_new_cliper_r(GroundLayer, layer_rect);
+  DrawTerrainSections(MapViewData.GroundLayer, layer_rect);
+  graphics::set_new_cliper_r(MapViewData.GroundLayer, layer_rect);
   DrawGrassInRect(r);
-  graphics::kill_old_cliper(GroundLayer);
+  graphics::kill_old_cliper(MapViewData.GroundLayer);
 }
 
 void DrawGroundRectPicture(TRect r) {
@@ -156,43 +156,44 @@ void DrawGroundRectPicture(TRect r) {
   if (Empty(r)) return;
   TRect layer_rect;
   map2layer_rect_to(r, layer_rect);
-  graphics::set_new_cliper_r(GroundLayer, layer_rect);
-  const int32_t ox = foundation::MapView.x + kMapMarginX, oy = foundation::MapView.y + kMapMarginY;
-  if (EditorMapSettings.HideTerrain || !GroundPictureMode || GroundPicture == nullptr) {
-    graphics::clear_layer(GroundLayer, 0);
-    if (!EditorMapSettings.HideTerrain && foundation::isEditorProgram) {
+  graphics::set_new_cliper_r(MapViewData.GroundLayer, layer_rect);
+  const int32_t ox = foundation::GameTables.MapView.x + kMapMarginX, oy = foundation::GameTables.MapView.y + kMapMarginY;
+  if (MapModel.EditorMapSettings.HideTerrain || !MapViewData.GroundPictureMode || MapViewData.GroundPicture == nullptr) {
+    graphics::clear_layer(MapViewData.GroundLayer, 0);
+    if (!MapModel.EditorMapSettings.HideTerrain && foundation::ProcessState.isEditorProgram) {
       // The editor paints the hexes with their terrain textures instead.
-      graphics::hex_fill_map.flat = EditorMapSettings.HideHeights;
-      graphics::set_hex_fill_layer(GroundLayer);
+      graphics::GraphicsState.hex_fill_map.flat = MapModel.EditorMapSettings.HideHeights;
+      graphics::set_hex_fill_layer(MapViewData.GroundLayer);
       graphics::fill_hex_textures(r);
     }
   } else {
-    graphics::paste_layer2562layer_clipxy(ox, oy, GroundPicture, GroundPicture->palette, GroundLayer);
+    graphics::paste_layer2562layer_clipxy(ox, oy, MapViewData.GroundPicture, MapViewData.GroundPicture->palette,
+                                          MapViewData.GroundLayer);
   }
-  if (WaterMap != nullptr) {
-    graphics::paste_layer2layer_clipxy_zbuffer(ox, oy, WaterMap, GroundLayer);
+  if (MapViewData.WaterMap != nullptr) {
+    graphics::paste_layer2layer_clipxy_zbuffer(ox, oy, MapViewData.WaterMap, MapViewData.GroundLayer);
   } else {
-    graphics::clear_layer_zbuffer(GroundLayer, kGroundDepth);
+    graphics::clear_layer_zbuffer(MapViewData.GroundLayer, kGroundDepth);
   }
   DrawGrassInRect(r);
-  graphics::kill_old_cliper(GroundLayer);
+  graphics::kill_old_cliper(MapViewData.GroundLayer);
 }
 
 // The fog copy of one rectangle (map pixels, inside the view).
 void FogCopy(const TRect& r, graphics::layer16* destination, bool may_split) {
-  const int32_t bits = SeeAll != 0 ? 1 : RectFogBits(r);
+  const int32_t bits = MapViewData.SeeAll != 0 ? 1 : RectFogBits(r);
   TRect lr;
   map2layer_rect_to(r, lr);
   switch (bits) {
     case 1:
-      graphics::paste_layer2layer_rect_ex(lr, GroundLayer, lr, {}, 0, 9, destination);
+      graphics::paste_layer2layer_rect_ex(lr, MapViewData.GroundLayer, lr, {}, 0, 9, destination);
       return;
     case 2:
-      graphics::paste_layer2layer_rect_ex(lr, GroundLayer, lr, {}, 0, 10, destination);
+      graphics::paste_layer2layer_rect_ex(lr, MapViewData.GroundLayer, lr, {}, 0, 10, destination);
       return;
     case 4:
-      graphics::paste_layer2layer_rect_ex(lr, GroundLayer, lr, {}, 0, 16, destination);
-      graphics::paste_layer2layer_rect_ex(lr, GroundLayer, lr, {}, 0, 8, destination);
+      graphics::paste_layer2layer_rect_ex(lr, MapViewData.GroundLayer, lr, {}, 0, 16, destination);
+      graphics::paste_layer2layer_rect_ex(lr, MapViewData.GroundLayer, lr, {}, 0, 8, destination);
       return;
     default:
       break;
@@ -206,7 +207,7 @@ void FogCopy(const TRect& r, graphics::layer16* destination, bool may_split) {
     return;
   }
   BuildFogMask(r, fog_mask);
-  graphics::paste_layer2layer_rect_ex(lr, GroundLayer, lr, fog_mask, 0, 12, destination);
+  graphics::paste_layer2layer_rect_ex(lr, MapViewData.GroundLayer, lr, fog_mask, 0, 12, destination);
 }
 
 }  // namespace
@@ -216,30 +217,30 @@ void FogCopy(const TRect& r, graphics::layer16* destination, bool may_split) {
 void InitGround() {
   // What the editor's texture fill reads of the map: a hex's texture is the ground
   // picture of its centre node, and H[k][m] is the height of node (m div 27, k).
-  graphics::hex_fill_map.hex_on_map = [](int32_t column, int32_t row) {
-    return CurrentMap != nullptr && hex_in_map(column, row);
+  graphics::GraphicsState.hex_fill_map.hex_on_map = [](int32_t column, int32_t row) {
+    return MapModel.CurrentMap != nullptr && hex_in_map(column, row);
   };
-  graphics::hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
+  graphics::GraphicsState.hex_fill_map.hex_texture = [](int32_t column, int32_t row) -> int32_t {
     const TPoint centre = hex2node(column, row);
     return Node(centre.x, centre.y).ground_picture;
   };
-  graphics::hex_fill_map.node_height = [](int32_t k, int32_t m) -> uint8_t {
+  graphics::GraphicsState.hex_fill_map.node_height = [](int32_t k, int32_t m) -> uint8_t {
     return m >= 0 && node_in_map(m / 27, k) ? Node(m / 27, k).height : 0;
   };
   sections_name.clear();
   sections_requested = false;
   ResetFogShapes();
   BuildMapColourTables();
-  QUEL_ASSERT(GroundLayer == nullptr, "InitGround: the ground layer exists", kGroundLayerUnit);
+  QUEL_ASSERT(MapViewData.GroundLayer == nullptr, "InitGround: the ground layer exists", kGroundLayerUnit);
   RecreateGroundLayer();
   fog_mask.clear();
 }
 
 void RecreateGroundLayer() {
-  graphics::free_layer(GroundLayer);
-  GroundLayer = graphics::create_layer_zbuffer(foundation::MapView.scaledWidth, foundation::MapView.scaledHeight,
-                                               "ground");
-  graphics::clear_layer_zbuffer(GroundLayer, kGroundDepth);
+  graphics::free_layer(MapViewData.GroundLayer);
+  MapViewData.GroundLayer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth,
+                                                           foundation::GameTables.MapView.scaledHeight, "ground");
+  graphics::clear_layer_zbuffer(MapViewData.GroundLayer, kGroundDepth);
 }
 
 void GroundMapReset() {
@@ -261,10 +262,10 @@ void GroundNewMap() {
     sections_name.clear();
   }
   BuildFogShapes();
-  if (GroundLayer != nullptr) {
-    graphics::kill_old_cliper(GroundLayer);
-    graphics::clear_layer(GroundLayer, graphics::RGBTo16(255, 0, 0));
-    graphics::clear_layer_zbuffer(GroundLayer, kGroundDepth);
+  if (MapViewData.GroundLayer != nullptr) {
+    graphics::kill_old_cliper(MapViewData.GroundLayer);
+    graphics::clear_layer(MapViewData.GroundLayer, graphics::RGBTo16(255, 0, 0));
+    graphics::clear_layer_zbuffer(MapViewData.GroundLayer, kGroundDepth);
   }
   StopWaveAnims();
 }
@@ -272,7 +273,7 @@ void GroundNewMap() {
 void FreeGround() {
   FreeGroundPicture();
   FreeWaterMap();
-  graphics::free_layer(GroundLayer);
+  graphics::free_layer(MapViewData.GroundLayer);
   FreeTerrainSections();
   fog_mask.clear();
   fog_mask.shrink_to_fit();
@@ -286,7 +287,8 @@ void SetTerrainSections(std::string_view name) {
   FreeTerrainSections();
   sections_name = std::string(name);
   // A broken file leaves the map with its generated ground.
-  if (!LoadTerrainSections(name) && !TerrainSectionsError().empty() && CurrentMap != nullptr) SetGeneratedGround(true);
+  if (!LoadTerrainSections(name) && !TerrainSectionsError().empty() && MapModel.CurrentMap != nullptr)
+    SetGeneratedGround(true);
 }
 
 void ClearTerrainSections() {
@@ -300,7 +302,8 @@ const std::string& TerrainSectionsName() { return sections_name; }
 
 int64_t GroundMemory() {
   if (TerrainSectionsLoaded()) return TerrainSectionBytes();
-  if (GroundPicture != nullptr) return static_cast<int64_t>(GroundPicture->pitch) * GroundPicture->height;
+  if (MapViewData.GroundPicture != nullptr)
+    return static_cast<int64_t>(MapViewData.GroundPicture->pitch) * MapViewData.GroundPicture->height;
   return -1;
 }
 
@@ -309,16 +312,16 @@ uint8_t GroundHeightAt(int32_t x, int32_t y) { return TerrainSectionHeightAt(x, 
 // --- Drawing ---------------------------------------------------------------------------------------
 
 void DrawGround() {
-  if (GroundLayer == nullptr) return;
+  if (MapViewData.GroundLayer == nullptr) return;
   const bool with_sections = TerrainSectionsLoaded();
-  if (graphics::rectman_full_redraw() && GroundLayer->is_float) {
-    GroundLayer->origin_x = 0;
-    GroundLayer->origin_y = 0;
+  if (graphics::rectman_full_redraw() && MapViewData.GroundLayer->is_float) {
+    MapViewData.GroundLayer->origin_x = 0;
+    MapViewData.GroundLayer->origin_y = 0;
   }
   int32_t dx = 0, dy = 0;
   if (graphics::rectman_get_scroll(dx, dy)) {
     if (with_sections) QUEL_ASSERT(((dx | dy) & 1) == 0, "DrawGround: odd scroll step", kGroundLayerUnit);
-    graphics::layer_scroll(GroundLayer, dx, dy);
+    graphics::layer_scroll(MapViewData.GroundLayer, dx, dy);
   }
   const TRect view = ViewRect();
   graphics::rectman_optimize_gr_rects(view);
@@ -335,7 +338,7 @@ void DrawGround() {
     }
     graphics::rectman_add_or_rect(r);
   }
-  if (with_sections && EffectOptions[kEO_GroundAnimations] != 0) {
+  if (with_sections && MapViewData.EffectOptions[kEO_GroundAnimations] != 0) {
     for (int32_t slot = 0; slot < kAnimGroundSlots; ++slot) DrawAnimGround(slot);
   }
 }
@@ -348,7 +351,7 @@ void RedrawGroundNow() {
 }
 
 void RequestNodeRedraw(int32_t node_column, int32_t node_row) {
-  QUEL_ASSERT(CurrentMap != nullptr && node_in_map(node_column, node_row), "RequestNodeRedraw: invalid node",
+  QUEL_ASSERT(MapModel.CurrentMap != nullptr && node_in_map(node_column, node_row), "RequestNodeRedraw: invalid node",
               kGroundLayerUnit);
   const TPoint p = node2pixel(node_column, node_row);
   const TRect r{p.x - 15, p.y - 30, p.x + 15, p.y + 10};
@@ -356,7 +359,7 @@ void RequestNodeRedraw(int32_t node_column, int32_t node_row) {
 }
 
 void DrawGroundWithFog(const TRect& rect, graphics::layer16* destination) {
-  if (GroundLayer == nullptr || destination == nullptr) return;
+  if (MapViewData.GroundLayer == nullptr || destination == nullptr) return;
   TRect r = rect;
   clip_rect_to_view(r);
   if (Empty(r)) return;
@@ -364,7 +367,8 @@ void DrawGroundWithFog(const TRect& rect, graphics::layer16* destination) {
 }
 
 void DrawGrassInRect(const TRect& rect) {
-  if (CurrentMap == nullptr || GroundLayer == nullptr || EditorMapSettings.HideGrass) return;
+  if (MapModel.CurrentMap == nullptr || MapViewData.GroundLayer == nullptr || MapModel.EditorMapSettings.HideGrass)
+    return;
   TRect wide = rect;
   wide.Left -= 10;
   wide.Right += 10;
@@ -372,7 +376,7 @@ void DrawGrassInRect(const TRect& rect) {
   const TNodeRange range = rect2node_range(wide);
   TRect layer_rect;
   map2layer_rect_to(rect, layer_rect);
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   const int32_t first_x = std::max<int32_t>(range.first_column, g.first_node_col);
   const int32_t last_x = std::min<int32_t>(range.last_column, g.last_node_col);
   for (int32_t x = first_x; x <= last_x; ++x) {
@@ -383,18 +387,18 @@ void DrawGrassInRect(const TRect& rect) {
     if (px - 30 >= wide.Right || px + 30 <= wide.Left) continue;
     for (int32_t y = first_y; y <= last_y; ++y) {
       if (x < g.first_node_column[static_cast<size_t>(y)] || x > g.last_node_column[static_cast<size_t>(y)]) continue;
-      const TNodeCell& node = NodeRows[y][x];
+      const TNodeCell& node = MapModel.NodeRows[y][x];
       if ((node.drawn_grass_amount & 15) == 0) continue;
       const int32_t py = 12 * y - 6 * x - node.height - 6;
       if (py - 45 >= wide.Bottom || py + 20 <= wide.Top) continue;
-      DrawNodeGrass(px - foundation::MapView.x, py - foundation::MapView.y, x, y, layer_rect);
+      DrawNodeGrass(px - foundation::GameTables.MapView.x, py - foundation::GameTables.MapView.y, x, y, layer_rect);
     }
   }
 }
 
 TGrassChoice GrassPictureChoice(int32_t grass_type, int32_t amount, int32_t upright) {
   if (grass_type < 1 || grass_type > 10 || amount < 1) return {};
-  const simulation::tdefgrasstype& type = simulation::def_grass.types[static_cast<size_t>(grass_type)];
+  const simulation::tdefgrasstype& type = simulation::Definitions.def_grass.types[static_cast<size_t>(grass_type)];
   int32_t set = upright >= 2 ? 1 : 2;
   auto kinds = [&](int32_t s) { return std::min<int32_t>(s == 1 ? type.untrampled_count : type.trampled_count, 16); };
   if (kinds(set) == 0) set = 3 - set;
@@ -404,16 +408,17 @@ TGrassChoice GrassPictureChoice(int32_t grass_type, int32_t amount, int32_t upri
 }
 
 void DrawNodeGrass(int32_t x, int32_t y, int32_t node_column, int32_t node_row, const TRect& rect) {
-  if (EditorMapSettings.HideGrass) return;
+  if (MapModel.EditorMapSettings.HideGrass) return;
   const TNodeCell& node = Node(node_column, node_row);
   const int32_t amount = node.drawn_grass_amount & 15;
   if (amount == 0) return;
-  const int32_t frame =
-      EditorMapSettings.forced_grass_frame != 0 ? EditorMapSettings.forced_grass_frame : (node.drawn_grass_amount >> 4) + 1;
+  const int32_t frame = MapModel.EditorMapSettings.forced_grass_frame != 0
+                            ? MapModel.EditorMapSettings.forced_grass_frame
+                            : (node.drawn_grass_amount >> 4) + 1;
   if (frame < 1 || frame > 16) return;
   const int32_t upright = node.drawn_grass_variant >> 6;
   int32_t type = node.drawn_grass_kind / 2;
-  if (node.drawn_grass_kind < 2 || type > simulation::def_max_grass) type = 1;
+  if (node.drawn_grass_kind < 2 || type > simulation::Definitions.def_max_grass) type = 1;
   const TGrassChoice choice = GrassPictureChoice(type, amount, upright);
   if (choice.set == 0) return;
   const graphics::TGrassSets& sets = graphics::gr.grass[static_cast<size_t>(type)][static_cast<size_t>(choice.kind)];
@@ -425,33 +430,34 @@ void DrawNodeGrass(int32_t x, int32_t y, int32_t node_column, int32_t node_row, 
   const size_t row = static_cast<size_t>(std::clamp(node.roughness + 4, 1, 7));
   const size_t column = static_cast<size_t>(std::clamp(node.slope + 3 + (upright >= 2 ? 1 : 0), 1, 7));
   const uint16_t* palette =
-      graphics::grass_palettes[static_cast<size_t>(type)][static_cast<size_t>(choice.set - 1)]
+      graphics::GraphicsState.grass_palettes[static_cast<size_t>(type)][static_cast<size_t>(choice.set - 1)]
                               [static_cast<size_t>(choice.kind)][row][column];
   if (palette == nullptr) palette = slot.palette;
   if (palette == nullptr) return;
   const graphics::TPic* pic = slot.set->GetPic(picture);
   if (pic == nullptr || !rects_overlap(pic->GetRect(x, y), rect)) return;
-  slot.set->draw_picz(static_cast<uint16_t>(picture), GroundLayer, x, y, kGroundDepth, palette);
+  slot.set->draw_picz(static_cast<uint16_t>(picture), MapViewData.GroundLayer, x, y, kGroundDepth, palette);
 }
 
 void DrawAnimGround(int32_t slot) {
-  tanimground* item = AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].get();
-  if (item == nullptr || item->frame_count <= 0 || GroundLayer == nullptr) return;
-  const int32_t frame = AnimGroundFrameAt(*item, session::current_tick);
+  tanimground* item =
+      MapViewData.AnimGround[static_cast<size_t>(foundation::RangeChecked(slot, 0, kAnimGroundSlots - 1))].get();
+  if (item == nullptr || item->frame_count <= 0 || MapViewData.GroundLayer == nullptr) return;
+  const int32_t frame = AnimGroundFrameAt(*item, session::SessionValues.current_tick);
   const tanimground::Frame& f = item->frames[static_cast<size_t>(frame)];
   TRect map_rect{item->x, item->y, item->x + item->width, item->y + item->height};
   clip_rect_to_view(map_rect);
   if (Empty(map_rect)) return;
   TRect lr;
   map2layer_rect_to(map_rect, lr);
-  graphics::set_new_cliper_r(GroundLayer, lr);
-  const int32_t sx = -(item->x - foundation::MapView.x), sy = -(item->y - foundation::MapView.y);
+  graphics::set_new_cliper_r(MapViewData.GroundLayer, lr);
+  const int32_t sx = -(item->x - foundation::GameTables.MapView.x), sy = -(item->y - foundation::GameTables.MapView.y);
   if (f.picture16 != nullptr) {
-    graphics::paste_layer2layer_clipxy(sx, sy, f.picture16, GroundLayer);
+    graphics::paste_layer2layer_clipxy(sx, sy, f.picture16, MapViewData.GroundLayer);
   } else if (f.picture8 != nullptr && TerrainPalette() != nullptr) {
-    graphics::paste_layer2562layer_clipxy(sx, sy, f.picture8, TerrainPalette(), GroundLayer);
+    graphics::paste_layer2562layer_clipxy(sx, sy, f.picture8, TerrainPalette(), MapViewData.GroundLayer);
   }
-  graphics::kill_old_cliper(GroundLayer);
+  graphics::kill_old_cliper(MapViewData.GroundLayer);
   if (frame != item->current_frame) {
     item->current_frame = frame;
     graphics::rectman_add_or_rect(map_rect);
@@ -463,7 +469,7 @@ void DrawAnimGround(int32_t slot) {
 void BuildGroundPalette(uint16_t* palette) {
   for (int32_t k = 1; k <= 16; ++k) {
     const graphics::RGB8 c = graphics::UnpackColorRef(
-        static_cast<uint32_t>(simulation::def_grounds.grounds[static_cast<size_t>(k)].dummy_color));
+        static_cast<uint32_t>(simulation::Definitions.def_grounds.grounds[static_cast<size_t>(k)].dummy_color));
     for (int32_t s = 0; s < 16; ++s) {
       auto channel = [s](uint8_t v) { return static_cast<uint8_t>(std::min(255, s * v / 10)); };
       palette[16 * (k - 1) + s] = graphics::RGBTo16(channel(c.r), channel(c.g), channel(c.b));
@@ -472,37 +478,37 @@ void BuildGroundPalette(uint16_t* palette) {
 }
 
 void CreateGroundImage256() {
-  if (CurrentMap == nullptr) return;
-  const TRect& b = CurrentMap->pixel_bounds;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   graphics::layer256* picture = graphics::create_layer256(b.Right - b.Left, b.Bottom - b.Top, "ground create image256");
   uint16_t* palette = graphics::new_palette16();
   BuildGroundPalette(palette);
   FreeGroundPicture();
-  GroundPicture = picture;
-  const TMapGrid& g = *CurrentMap;
+  MapViewData.GroundPicture = picture;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
       RasteriseHex(c, r);
   }
-  GroundPicture = nullptr;
+  MapViewData.GroundPicture = nullptr;
   InstallGroundPicture(picture, palette);
 }
 
 void UpdateGroundImage(const std::vector<TPoint>& hexes) {
-  if (CurrentMap == nullptr) return;
-  const TRect& b = CurrentMap->pixel_bounds;
-  if (GroundPicture == nullptr || GroundPicture->width != b.Right - b.Left || GroundPicture->height != b.Bottom - b.Top) {
+  if (MapModel.CurrentMap == nullptr) return;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
+  if (MapViewData.GroundPicture == nullptr || MapViewData.GroundPicture->width != b.Right - b.Left || MapViewData.GroundPicture->height != b.Bottom - b.Top) {
     CreateGroundImage256();
     return;
   }
   for (const TPoint& p : hexes) {
     if (hex_in_map(p.x, p.y)) RasteriseHex(p.x, p.y);
   }
-  GroundPictureMode = true;
+  MapViewData.GroundPictureMode = true;
 }
 
 void SetGeneratedGround(bool on) {
-  if (on && GroundPicture == nullptr) {
+  if (on && MapViewData.GroundPicture == nullptr) {
     generated_by_switch = true;
     CreateGroundImage256();
     RequestFullGroundRedraw();
@@ -511,14 +517,14 @@ void SetGeneratedGround(bool on) {
     CreateGroundImage256();
     RequestFullGroundRedraw();
   }
-  if (GroundPictureMode != on) {
-    GroundPictureMode = on;
+  if (MapViewData.GroundPictureMode != on) {
+    MapViewData.GroundPictureMode = on;
     RequestFullGroundRedraw();
   }
 }
 
 void LoadGroundImage(std::string_view file) {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   graphics::TBitmapImage image;
   try {
     const std::string name = foundation::NormaliseDataName(file, "ground picture");
@@ -529,7 +535,7 @@ void LoadGroundImage(std::string_view file) {
     LogMapLoadError(e.what());
     return;
   }
-  const TRect& b = CurrentMap->pixel_bounds;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   if (image.bits != 8 || image.width != b.Right - b.Left || image.height != b.Bottom - b.Top) return;
   graphics::layer256* picture = graphics::create_layer256(image.width, image.height, "ground image (load)");
   for (int32_t y = 0; y < image.height; ++y) {
@@ -543,31 +549,33 @@ void LoadGroundImage(std::string_view file) {
 }
 
 void MakeGroundImageFromView() {
-  if (CurrentMap == nullptr) return;
-  const TRect b = CurrentMap->pixel_bounds;
-  const foundation::TMapViewRecord saved_view = foundation::MapView;
-  const TEditorMapSettings saved_settings = EditorMapSettings;
-  const bool saved_mode = GroundPictureMode;
-  graphics::layer16* saved_layer = GroundLayer;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TRect b = MapModel.CurrentMap->pixel_bounds;
+  const foundation::TMapViewRecord saved_view = foundation::GameTables.MapView;
+  const TEditorMapSettings saved_settings = MapModel.EditorMapSettings;
+  const bool saved_mode = MapViewData.GroundPictureMode;
+  graphics::layer16* saved_layer = MapViewData.GroundLayer;
   // The ground of the whole map, drawn without the picture itself and without grass.
-  foundation::MapView.x = b.Left;
-  foundation::MapView.y = b.Top;
-  foundation::MapView.width = foundation::MapView.scaledWidth = static_cast<uint16_t>(b.Right - b.Left);
-  foundation::MapView.height = foundation::MapView.scaledHeight = static_cast<uint16_t>(b.Bottom - b.Top);
-  GroundLayer = graphics::create_layer_zbuffer(b.Right - b.Left, b.Bottom - b.Top, "ground image (gen)");
-  GroundPictureMode = false;
-  EditorMapSettings.HideTerrain = false;
-  EditorMapSettings.HideGrass = true;
+  foundation::GameTables.MapView.x = b.Left;
+  foundation::GameTables.MapView.y = b.Top;
+  foundation::GameTables.MapView.width = foundation::GameTables.MapView.scaledWidth =
+      static_cast<uint16_t>(b.Right - b.Left);
+  foundation::GameTables.MapView.height = foundation::GameTables.MapView.scaledHeight =
+      static_cast<uint16_t>(b.Bottom - b.Top);
+  MapViewData.GroundLayer = graphics::create_layer_zbuffer(b.Right - b.Left, b.Bottom - b.Top, "ground image (gen)");
+  MapViewData.GroundPictureMode = false;
+  MapModel.EditorMapSettings.HideTerrain = false;
+  MapModel.EditorMapSettings.HideGrass = true;
   if (TerrainSectionsLoaded()) {
     DrawGroundRectSections(b);
   } else {
     DrawGroundRectPicture(b);
   }
-  graphics::layer16* drawn = GroundLayer;
-  GroundLayer = saved_layer;
-  GroundPictureMode = saved_mode;
-  EditorMapSettings = saved_settings;
-  foundation::MapView = saved_view;
+  graphics::layer16* drawn = MapViewData.GroundLayer;
+  MapViewData.GroundLayer = saved_layer;
+  MapViewData.GroundPictureMode = saved_mode;
+  MapModel.EditorMapSettings = saved_settings;
+  foundation::GameTables.MapView = saved_view;
 
   // Down to 8 bits: the 256 most frequent colours, every other colour mapped to the
   // nearest of them.
@@ -617,18 +625,18 @@ void MakeGroundImageFromView() {
 namespace {
 
 void ExportGroundLayer(std::string_view file, bool hide_terrain, bool hide_grass) {
-  const TEditorMapSettings saved = EditorMapSettings;
-  EditorMapSettings.HideTerrain = hide_terrain;
-  EditorMapSettings.HideGrass = hide_grass;
+  const TEditorMapSettings saved = MapModel.EditorMapSettings;
+  MapModel.EditorMapSettings.HideTerrain = hide_terrain;
+  MapModel.EditorMapSettings.HideGrass = hide_grass;
   RedrawGroundNow();
-  EditorMapSettings = saved;
-  const int32_t w = GroundLayer->width, h = GroundLayer->height;
+  MapModel.EditorMapSettings = saved;
+  const int32_t w = MapViewData.GroundLayer->width, h = MapViewData.GroundLayer->height;
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
   for (int32_t y = 0; y < h; ++y) {
-    const int32_t py = ((y + GroundLayer->origin_y) % h + h) % h;
+    const int32_t py = ((y + MapViewData.GroundLayer->origin_y) % h + h) % h;
     for (int32_t x = 0; x < w; ++x) {
-      const int32_t px = ((x + GroundLayer->origin_x) % w + w) % w;
-      const graphics::RGB8 c = graphics::Unpack16(GroundLayer->Row(py)[px]);
+      const int32_t px = ((x + MapViewData.GroundLayer->origin_x) % w + w) % w;
+      const graphics::RGB8 c = graphics::Unpack16(MapViewData.GroundLayer->Row(py)[px]);
       uint8_t* out = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
       out[0] = c.r;
       out[1] = c.g;
@@ -652,26 +660,26 @@ void ExportGroundLayer(std::string_view file, bool hide_terrain, bool hide_grass
 }  // namespace
 
 void ExportGround(std::string_view file) {
-  if (GroundLayer != nullptr) ExportGroundLayer(file, false, true);
+  if (MapViewData.GroundLayer != nullptr) ExportGroundLayer(file, false, true);
 }
 
 void ExportGrassOnly(std::string_view file) {
-  if (GroundLayer != nullptr) ExportGroundLayer(file, true, false);
+  if (MapViewData.GroundLayer != nullptr) ExportGroundLayer(file, true, false);
 }
 
 void ExportGroundImage256(std::string_view file) {
-  if (GroundPicture == nullptr) return;
+  if (MapViewData.GroundPicture == nullptr) return;
   graphics::TBitmapImage image;
-  image.width = GroundPicture->width;
-  image.height = GroundPicture->height;
+  image.width = MapViewData.GroundPicture->width;
+  image.height = MapViewData.GroundPicture->height;
   image.bits = 8;
   image.indices.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
   for (int32_t y = 0; y < image.height; ++y) {
-    std::memcpy(image.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width), GroundPicture->Row(y),
-                static_cast<size_t>(image.width));
+    std::memcpy(image.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width),
+                MapViewData.GroundPicture->Row(y), static_cast<size_t>(image.width));
   }
   for (size_t i = 0; i < 256; ++i) {
-    const graphics::RGB8 c = graphics::Unpack16(GroundPicture->palette[i]);
+    const graphics::RGB8 c = graphics::Unpack16(MapViewData.GroundPicture->palette[i]);
     image.palette[i] = {c.r, c.g, c.b};
   }
   WriteEngineFile(file, graphics::WriteBitmap8(image));

@@ -33,10 +33,6 @@ using foundation::TRect;
 
 using simulation::TPoint;
 
-extern graphics::layer16* GroundLayer;
-extern graphics::layer256* GroundPicture;
-// The ground picture is drawn where no sections are loaded.
-extern bool GroundPictureMode;
 
 // --- Life cycle -------------------------------------------------------------------------
 // Map-view start-up: sections forgotten, fog shapes reset, the colour tables built,

@@ -8,6 +8,7 @@
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 
@@ -84,14 +85,14 @@ void RecomputeTerrainView() {
 }
 
 int16_t GroundKindFlatPicture(int32_t kind) {
-  if (kind < 1 || kind >= static_cast<int32_t>(graphics::terrain_textures.size())) return 0;
-  return graphics::terrain_textures[static_cast<size_t>(kind)].tinted_base;
+  if (kind < 1 || kind >= static_cast<int32_t>(graphics::GraphicsState.terrain_textures.size())) return 0;
+  return graphics::GraphicsState.terrain_textures[static_cast<size_t>(kind)].tinted_base;
 }
 
 int16_t GroundKindSlopePicture(int32_t kind, int32_t entry) {
-  if (kind < 1 || kind >= static_cast<int32_t>(graphics::terrain_textures.size())) return 0;
+  if (kind < 1 || kind >= static_cast<int32_t>(graphics::GraphicsState.terrain_textures.size())) return 0;
   entry = std::clamp(entry, 0, 35);
-  return graphics::terrain_textures[static_cast<size_t>(kind)].tinted[static_cast<size_t>(1 + entry / 6)]
+  return graphics::GraphicsState.terrain_textures[static_cast<size_t>(kind)].tinted[static_cast<size_t>(1 + entry / 6)]
                                                                      [static_cast<size_t>(entry % 6)];
 }
 

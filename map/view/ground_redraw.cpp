@@ -6,6 +6,8 @@
 #include "map/view/visibility_mode.h"
 #include "session/local/view_state.h"
 #include "simulation/objects/hex_geometry.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -14,17 +16,17 @@ namespace {
 constexpr uint8_t kRedrawBit = 1;        // bit 0 of the kind byte
 
 bool NodeHexSeen(int32_t node_column, int32_t node_row) {
-  if (SeeAll != 0) return true;
+  if (MapViewData.SeeAll != 0) return true;
   const TPoint h = simulation::node_to_hex_nearest(node_column, node_row);
   if (!hex_in_map(h.x, h.y)) return true;
-  const uint8_t slot = session::ViewingSide;
+  const uint8_t slot = session::LocalSession.ViewingSide;
   return slot < 9 && Hex(h.x, h.y).sight[slot] > 0;
 }
 
 }  // namespace
 
 void RedrawNodeSeen(int32_t node_column, int32_t node_row, int32_t seen) {
-  const TMapGrid* g = CurrentMap;
+  const TMapGrid* g = MapModel.CurrentMap;
   if (g == nullptr || node_row < g->first_node_row || node_row > g->last_node_row ||
       node_column < g->first_node_column[static_cast<size_t>(node_row)] ||
       node_column > g->last_node_column[static_cast<size_t>(node_row)])

@@ -21,9 +21,10 @@ namespace {
 // puts them back however the export ends.
 class TWholeMapView {
  public:
-  explicit TWholeMapView(bool window_size) : saved_(foundation::MapView), saved_scale_(MapViewEditorHooks.scale) {
-    foundation::TMapViewRecord& v = foundation::MapView;
-    const TRect bounds = CurrentMap != nullptr ? CurrentMap->pixel_bounds : TRect{};
+  explicit TWholeMapView(bool window_size)
+      : saved_(foundation::GameTables.MapView), saved_scale_(MapViewEditorHooks.scale) {
+    foundation::TMapViewRecord& v = foundation::GameTables.MapView;
+    const TRect bounds = MapModel.CurrentMap != nullptr ? MapModel.CurrentMap->pixel_bounds : TRect{};
     const auto width = static_cast<uint16_t>(bounds.Right - bounds.Left);
     const auto height = static_cast<uint16_t>(bounds.Bottom - bounds.Top);
     v.x = bounds.Left;
@@ -37,7 +38,7 @@ class TWholeMapView {
     }
   }
   ~TWholeMapView() {
-    foundation::MapView = saved_;
+    foundation::GameTables.MapView = saved_;
     MapViewEditorHooks.scale = saved_scale_;
   }
   TWholeMapView(const TWholeMapView&) = delete;
@@ -52,7 +53,7 @@ class TWholeMapView {
 // layer is made at the view's size again afterwards and the next frame redraws
 // everything.
 void ExportWholeGround(void (*export_ground)(std::string_view), std::string_view file) {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   struct TRestoreGround {
     ~TRestoreGround() {
       RecreateGroundLayer();
@@ -88,7 +89,7 @@ std::string GroundImageExportName(std::string_view file) {
 }
 
 void ExportMapGroundFull(std::string_view file) {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   ExportWholeGround(&ExportGround, file);
   // Written beside the 24-bit export rather than over it.
   ExportGroundImage256(GroundImageExportName(file));
@@ -97,7 +98,7 @@ void ExportMapGroundFull(std::string_view file) {
 void ExportGroundImage(std::string_view file) { ExportGroundImage256(file); }
 
 void ExportMapViewFull(std::string_view file) {
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   std::vector<uint8_t> bytes;
   {
     struct TRecompose {
@@ -119,7 +120,7 @@ void ExportMapViewFull(std::string_view file) {
 void ExportMapTerrainFull(std::string_view file) { ExportWholeGround(&ExportGrassOnly, file); }
 
 void ExportMapOverlayFull(std::string_view file) {
-  if (CurrentMap == nullptr || !MapViewEditorHooks.export_overlay) return;
+  if (MapModel.CurrentMap == nullptr || !MapViewEditorHooks.export_overlay) return;
   {
     TWholeMapView whole(false);
     MapViewEditorHooks.export_overlay(file);

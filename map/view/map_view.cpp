@@ -19,21 +19,28 @@
 #include "map/view/colour_tables.h"
 #include "map/view/fog_display.h"
 #include "map/view/effect_options.h"
+#include "map/view/anim_ground.h"
 #include "map/view/fog_objects.h"
+#include "map/view/fog_shapes.h"
 #include "map/view/layer_text.h"
 #include "map/view/map_view_hooks.h"
 #include "map/view/minimap.h"
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
+#include "map/view/screen_sectors.h"
+#include "map/view/visibility_mode.h"
+#include "map/view/water.h"
 #include "map/model/sight.h"
 #include "platform/clock.h"
 #include "session/local/game_pause.h"
 #include "simulation/movement_setup.h"
+#include "foundation/process_helpers.h"
+#include "map/view/view_frame.h"
+#include "graphics/layers/graphics_state.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
-int32_t AnimationTime = 0;
-TMapViewState MapViewState;
 TMapViewEditorHooks MapViewEditorHooks;
 TMapViewDrawerHooks MapViewDrawerHooks;
 
@@ -71,8 +78,8 @@ int32_t EditorScale() {
 }
 
 void ComputeScaledSize() {
-  TMapViewState& s = MapViewState;
-  foundation::TMapViewRecord& v = foundation::MapView;
+  TMapViewState& s = MapViewData.MapViewState;
+  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   v.scaledWidth = static_cast<uint16_t>(v.width * s.scale);
   v.scaledHeight = static_cast<uint16_t>(v.height * s.scale);
   s.view_pixels = static_cast<int32_t>(v.scaledWidth) * static_cast<int32_t>(v.scaledHeight);
@@ -82,15 +89,16 @@ void ComputeScaledSize() {
 // bounds with the window size in the editor's edit mode, else the inner bounds
 // with the scaled size.
 void NormalizeView() {
-  if (CurrentMap == nullptr) return;
-  const bool edit_mode = foundation::isEditorProgram && !EditorGameMode();
-  foundation::NormalizeViewInBounds(edit_mode ? CurrentMap->pixel_bounds : CurrentMap->inner_bounds, edit_mode);
+  if (MapModel.CurrentMap == nullptr) return;
+  const bool edit_mode = foundation::ProcessState.isEditorProgram && !EditorGameMode();
+  foundation::NormalizeViewInBounds(edit_mode ? MapModel.CurrentMap->pixel_bounds : MapModel.CurrentMap->inner_bounds,
+                                    edit_mode);
 }
 
 TRect WholeView() { return foundation::GetViewRect(); }
 
 void CountFrameRate() {
-  TMapViewState& s = MapViewState;
+  TMapViewState& s = MapViewData.MapViewState;
   ++s.frames_this_second;
   const uint32_t now = platform::TickCountMilliseconds();
   if (now - s.second_start > 1000 || now < s.second_start) {
@@ -101,8 +109,8 @@ void CountFrameRate() {
 }
 
 void FillVisibleHexRange() {
-  TMapViewState& s = MapViewState;
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  TMapViewState& s = MapViewData.MapViewState;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   s.first_column = v.x / 28;
   s.first_row = v.y / 18;
   s.visible_columns = v.scaledWidth / 28 + 1;
@@ -112,28 +120,29 @@ void FillVisibleHexRange() {
 }  // namespace
 
 TViewScroll ViewScrollOfFrame() {
-  return TViewScroll{MapViewState.scrolled_by_copy, MapViewState.dx, MapViewState.dy};
+  return TViewScroll{MapViewData.MapViewState.scrolled_by_copy, MapViewData.MapViewState.dx,
+                     MapViewData.MapViewState.dy};
 }
 
 bool DrawMapFrame() {
-  TMapViewState& s = MapViewState;
-  foundation::TMapViewRecord& v = foundation::MapView;
-  if (!session::pause_flag && !session::pause_flag2) ++s.view_frame_counter;
+  TMapViewState& s = MapViewData.MapViewState;
+  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
+  if (!session::LocalSession.pause_flag && !session::LocalSession.pause_flag2) ++s.view_frame_counter;
 
   // Order markers age once per 30 ms unit, at most 100 steps a frame.
   s.marker_steps = 0;
-  if (s.last_animation_time != -1 && AnimationTime > s.last_animation_time)
-    s.marker_steps = std::min(AnimationTime - s.last_animation_time, kMaxMarkerSteps);
-  s.last_animation_time = AnimationTime;
+  if (s.last_animation_time != -1 && MapViewData.AnimationTime > s.last_animation_time)
+    s.marker_steps = std::min(MapViewData.AnimationTime - s.last_animation_time, kMaxMarkerSteps);
+  s.last_animation_time = MapViewData.AnimationTime;
   for (int32_t step = 0; step < s.marker_steps; ++step) CallDrawers(MapViewDrawerHooks.age_order_markers);
 
   s.scale = EditorScale();
   ComputeScaledSize();
   CountFrameRate();
 
-  if (EffectOptions != s.effect_copy) {
+  if (MapViewData.EffectOptions != s.effect_copy) {
     s.full_redraw_request = true;
-    s.effect_copy = EffectOptions;
+    s.effect_copy = MapViewData.EffectOptions;
   }
 
   NormalizeView();
@@ -179,13 +188,13 @@ bool DrawMapFrame() {
   if (s.scrolled_by_copy) graphics::chlist_set_scroll(s.dx, s.dy);
 
   if (s.overlay_request && MapViewEditorHooks.draw_overlay) {
-    const bool overlay_shown = !EditorMapSettings.HideOverlay1 || !EditorMapSettings.HideOverlay2;
+    const bool overlay_shown = !MapModel.EditorMapSettings.HideOverlay1 || !MapModel.EditorMapSettings.HideOverlay2;
     const bool debug = MapViewEditorHooks.debug_overlay && MapViewEditorHooks.debug_overlay();
     if ((EditorGameMode() && overlay_shown) || (!EditorGameMode() && debug)) MapViewEditorHooks.draw_overlay();
   }
 
-  s.pictures_drawn = graphics::PicturesDrawnCounter;
-  graphics::PicturesDrawnCounter = 0;
+  s.pictures_drawn = graphics::GraphicsState.PicturesDrawnCounter;
+  graphics::GraphicsState.PicturesDrawnCounter = 0;
 
   s.last_x = v.x;
   s.last_y = v.y;
@@ -200,13 +209,13 @@ void RedrawMapFrame() {
 }
 
 void RequestViewRedraw() {
-  MapViewState.full_redraw_request = true;
-  MapViewState.overlay_request = true;
+  MapViewData.MapViewState.full_redraw_request = true;
+  MapViewData.MapViewState.overlay_request = true;
 }
 
-void RequestViewRefresh() { MapViewState.overlay_request = true; }
+void RequestViewRefresh() { MapViewData.MapViewState.overlay_request = true; }
 
-void SetViewResized() { MapViewState.view_resized = true; }
+void SetViewResized() { MapViewData.MapViewState.view_resized = true; }
 
 void TickMapView() {
   simulation::TickMovementSetUp();
@@ -216,10 +225,10 @@ void TickMapView() {
 void PasteViewToWindow(graphics::win* window) {
   graphics::layer16* layer = GetObjLayer();
   if (window == nullptr || layer == nullptr) return;
-  if (MapViewState.zbuffer_view) {
-    graphics::paste_layer2win_zmap(layer, window, ZBufferColours);
+  if (MapViewData.MapViewState.zbuffer_view) {
+    graphics::paste_layer2win_zmap(layer, window, MapViewData.ZBufferColours);
   } else {
-    switch (MapViewState.scale) {
+    switch (MapViewData.MapViewState.scale) {
       case 2:
         graphics::layer_zoomout2x(layer, window);
         break;
@@ -234,7 +243,7 @@ void PasteViewToWindow(graphics::win* window) {
         break;
     }
   }
-  const bool overlay_shown = !EditorMapSettings.HideOverlay1 || !EditorMapSettings.HideOverlay2;
+  const bool overlay_shown = !MapModel.EditorMapSettings.HideOverlay1 || !MapModel.EditorMapSettings.HideOverlay2;
   if (EditorGameMode() && overlay_shown && MapViewEditorHooks.paste_overlay) MapViewEditorHooks.paste_overlay(window);
 }
 
@@ -242,30 +251,30 @@ graphics::layer16* GetFrameObjLayer() { return GetObjLayer(); }
 graphics::layer32* GetFrameLayer32() { return GetObjLayer32(); }
 
 void SaveEffectOptions() {
-  foundation::TRegTree* tree = foundation::ProfileRegTree.get();
+  foundation::TRegTree* tree = foundation::GameTables.ProfileRegTree.get();
   if (tree == nullptr) return;
   for (const TEffectKey& key : kEffectKeys)
-    tree->WriteBool(key.name, key.read_back ? EffectOptions[static_cast<size_t>(key.index)] != 0 : true);
+    tree->WriteBool(key.name, key.read_back ? MapViewData.EffectOptions[static_cast<size_t>(key.index)] != 0 : true);
 }
 
 void LoadEffectOptions() {
-  foundation::TRegTree* tree = foundation::ProfileRegTree.get();
+  foundation::TRegTree* tree = foundation::GameTables.ProfileRegTree.get();
   for (const TEffectKey& key : kEffectKeys) {
     uint8_t value = 1;
     if (key.read_back && tree != nullptr) value = tree->ReadBool(key.name, true) ? 1 : 0;
-    EffectOptions[static_cast<size_t>(key.index)] = value;
+    MapViewData.EffectOptions[static_cast<size_t>(key.index)] = value;
   }
-  EffectOptions[8] = 1;
+  MapViewData.EffectOptions[8] = 1;
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------
 
 void InitMapViewModule() {
-  EditorMapSettings.HideUnits = false;
-  EditorMapSettings.HideEnvironment = false;
-  EditorMapSettings.HideOverlay1 = false;
-  EditorMapSettings.HideOverlay2 = true;
-  MapViewState = TMapViewState{};
+  MapModel.EditorMapSettings.HideUnits = false;
+  MapModel.EditorMapSettings.HideEnvironment = false;
+  MapModel.EditorMapSettings.HideOverlay1 = false;
+  MapModel.EditorMapSettings.HideOverlay2 = true;
+  MapViewData.MapViewState = TMapViewState{};
   BuildMapColourTables();
   InitMinimap();
   SetObjectLayerWorldHooks();
@@ -281,15 +290,28 @@ void DoneMapViewModule() {
   DumpRegPicLogs();
 }
 
+void ResetMapView() {
+  FreeGround();
+  MapViewData.GroundPictureMode = false;
+  FreeAllAnimGround();
+  FreeWaterMap();
+  ClearWaves();
+  StopWaveAnims();
+  MapViewData.WaveSettings = TWaveSettings{};
+  FreeSectors();
+  FreeFogShapes();
+  MapViewData.SeeAll = 0;
+}
+
 void InitMapView() {
-  TMapViewState& s = MapViewState;
+  TMapViewState& s = MapViewData.MapViewState;
   s.view_frame_counter = 0;
   s.last_x = s.last_y = s.last_width = s.last_height = 0;
-  s.effect_copy = EffectOptions;
+  s.effect_copy = MapViewData.EffectOptions;
   s.full_redraw_request = false;
   s.scale = EditorScale();
   ComputeScaledSize();
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   graphics::chlist_reset(v.scaledWidth, v.scaledHeight);
   graphics::cliplist_reset(v.scaledWidth, v.scaledHeight);
   InitGround();
@@ -307,8 +329,8 @@ void MapViewSessionStart() {
   GroundNewMap();
   CallDrawers(MapViewDrawerHooks.anim_layer_new_map);
   ResetMinimapImage();
-  MapViewState.full_redraw_request = true;
-  MapViewState.last_animation_time = -1;
+  MapViewData.MapViewState.full_redraw_request = true;
+  MapViewData.MapViewState.last_animation_time = -1;
 }
 
 void MapViewNewSession() {

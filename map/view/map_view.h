@@ -55,6 +55,9 @@ void LoadEffectOptions();
 // the registration lists still alive are written to the memory log.
 void InitMapViewModule();
 void DoneMapViewModule();
+// Module reset: frees the ground, the animated ground, the water, the screen
+// sectors and the fog shapes, and clears the view's switches.
+void ResetMapView();
 // The view at a new view size and scale.
 void InitMapView();
 // A map starts: ground, animation layer and minimap anew, a full redraw.

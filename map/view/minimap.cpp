@@ -20,11 +20,15 @@
 #include "simulation/definitions/def_world.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/definitions/definitions.h"
+#include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
 TMinimapHooks MinimapHooks;
-TMinimapState MinimapState;
 
 namespace {
 
@@ -45,29 +49,29 @@ uint32_t Mix(uint32_t a, uint32_t b) {
 }
 uint32_t Half(uint32_t c) { return MinimapRGB(Channel(c, 0) / 2, Channel(c, 8) / 2, Channel(c, 16) / 2); }
 
-bool WholeMapVisible() { return SeeAll != 0; }
+bool WholeMapVisible() { return MapViewData.SeeAll != 0; }
 
-int32_t MinimapViewingSlot() { return simulation::sight_slot_of(session::ViewingSide); }
+int32_t MinimapViewingSlot() { return simulation::sight_slot_of(session::LocalSession.ViewingSide); }
 
 bool IsTree(const simulation::tenvelement* e) {
   if (e == nullptr || e->type < 1 || e->type > simulation::kMaxEnviroments) return false;
-  return simulation::def_enviroments.types[e->type].env_type == kTreeType;
+  return simulation::Definitions.def_enviroments.types[e->type].env_type == kTreeType;
 }
 
 void ResetBounds() {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   s.min_x = s.min_y = 1000;
   s.max_x = s.max_y = -1000;
 }
 
 void ClearPicture() {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   std::fill(s.pixels.begin(), s.pixels.end(), 0u);
   if (s.layer != nullptr) graphics::clear_layer(s.layer, 0);
 }
 
 bool BoundsUsable() {
-  const TMinimapState& s = MinimapState;
+  const TMinimapState& s = MapViewData.MinimapState;
   return s.min_x < s.max_x && s.min_y < s.max_y;
 }
 
@@ -88,11 +92,12 @@ uint32_t GroundColour(int32_t column, int32_t row) {
     const TPoint centre = hex2node(column, row);
     const TNodeCell& n = Node(centre.x, centre.y);
     int32_t type = n.drawn_grass_kind / 2;
-    if (n.drawn_grass_kind < 2 || type > simulation::def_max_grass || type > 10) type = 1;
+    if (n.drawn_grass_kind < 2 || type > simulation::Definitions.def_max_grass || type > 10) type = 1;
     const int32_t m = n.drawn_grass_variant == 0 ? (n.drawn_grass_amount >> 1 & 7) : (n.drawn_grass_amount & 15);
     const int32_t kind = std::clamp<int32_t>(h.ground_kind, 1, 20);
-    const auto g = static_cast<uint32_t>(simulation::def_grounds.grounds[static_cast<size_t>(kind)].dummy_color);
-    const std::array<uint8_t, 3>& gc = simulation::def_grass.types[static_cast<size_t>(type)].color;
+    const auto g =
+        static_cast<uint32_t>(simulation::Definitions.def_grounds.grounds[static_cast<size_t>(kind)].dummy_color);
+    const std::array<uint8_t, 3>& gc = simulation::Definitions.def_grass.types[static_cast<size_t>(type)].color;
     const uint32_t c = MinimapRGB(gc[0], gc[1], gc[2]);
     if (m == 0) {
       colour = g & 0xFFFFFF;
@@ -150,8 +155,8 @@ uint32_t CrateColour(int32_t look) {
 
 void DrawDeposits() {
   const int32_t slot = MinimapViewingSlot();
-  for (int32_t i = 1; i <= simulation::specs_count && i <= simulation::kMaxSpecs; ++i) {
-    const simulation::TSpec& s = simulation::specs[static_cast<size_t>(i)];
+  for (int32_t i = 1; i <= simulation::WorldState.specs_count && i <= simulation::kMaxSpecs; ++i) {
+    const simulation::TSpec& s = simulation::WorldState.specs[static_cast<size_t>(i)];
     if (s.kind >= 3 && s.kind <= 9) break;
     if (s.kind != 1 && s.kind != 2) continue;
     if (!hex_in_map(s.x, s.y) || Hex(s.x, s.y).occupant != nullptr) continue;
@@ -175,7 +180,7 @@ void DrawFogObjectsOnMinimap() {
 }
 
 void DrawWholeMap() {
-  const TMapGrid& g = *CurrentMap;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r)
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
       DrawMinimapHex(c, r, 0);
@@ -184,8 +189,8 @@ void DrawWholeMap() {
 }
 
 void PlaceScale67(int32_t column, int32_t row, uint32_t colour) {
-  const TMinimapState& s = MinimapState;
-  const TMapGrid& g = *CurrentMap;
+  const TMinimapState& s = MapViewData.MinimapState;
+  const TMapGrid& g = *MapModel.CurrentMap;
   const int32_t first = g.first_column[static_cast<size_t>(row)];
   const bool last_row = row == g.last_row;
   const bool last_column = column == g.last_column[static_cast<size_t>(row)];
@@ -243,7 +248,7 @@ void PlaceScale67(int32_t column, int32_t row, uint32_t colour) {
 // --- Life cycle ---------------------------------------------------------------------------------
 
 void InitMinimap() {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   s = TMinimapState{};
   s.last_ground_ms = s.last_redraw_ms = Now() - kGroundPassMs;
   s.pixels.assign(static_cast<size_t>(kMinimapWidth) * kMinimapHeight, 0u);
@@ -251,9 +256,9 @@ void InitMinimap() {
 }
 
 void FreeMinimap() {
-  MinimapState.pixels.clear();
-  MinimapState.pixels.shrink_to_fit();
-  MinimapState.layer = nullptr;
+  MapViewData.MinimapState.pixels.clear();
+  MapViewData.MinimapState.pixels.shrink_to_fit();
+  MapViewData.MinimapState.layer = nullptr;
 }
 
 int32_t MinimapScaleFor(int32_t panel_width, int32_t panel_height, int32_t columns, int32_t rows) {
@@ -262,17 +267,17 @@ int32_t MinimapScaleFor(int32_t panel_width, int32_t panel_height, int32_t colum
 }
 
 void ResetMinimapImage() {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   if (s.pixels.empty()) s.pixels.assign(static_cast<size_t>(kMinimapWidth) * kMinimapHeight, 0u);
   s.last_ground_ms = s.last_redraw_ms = Now() - kGroundPassMs;
   s.last_ring_tick = 0;
-  if (CurrentMap != nullptr) {
+  if (MapModel.CurrentMap != nullptr) {
     int32_t w = kMinimapWidth, h = kMinimapHeight;
     if (MinimapHooks.panel_size && !MinimapHooks.panel_size(w, h)) {
       w = kMinimapWidth;
       h = kMinimapHeight;
     }
-    const TMapGrid& g = *CurrentMap;
+    const TMapGrid& g = *MapModel.CurrentMap;
     s.scale = MinimapScaleFor(w, h, g.last_column[g.first_row] - g.first_column[g.first_row] + 1,
                               g.last_row - g.first_row + 1);
   }
@@ -282,15 +287,15 @@ void ResetMinimapImage() {
 }
 
 void ResetMinimapSurface(graphics::layer16* layer) {
-  MinimapState.layer = layer;
+  MapViewData.MinimapState.layer = layer;
   ResetMinimapImage();
 }
 
 // --- Colours ------------------------------------------------------------------------------------
 
 void ComputeMinimapGround() {
-  if (CurrentMap == nullptr) return;
-  const TMapGrid& g = *CurrentMap;
+  if (MapModel.CurrentMap == nullptr) return;
+  const TMapGrid& g = *MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r) {
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       const uint32_t colour = GroundColour(c, r);
@@ -328,7 +333,7 @@ uint32_t MinimapHexColour(int32_t column, int32_t row, bool& counted) {
 // --- Pixels -------------------------------------------------------------------------------------
 
 void PutMinimapPixel(int32_t x, int32_t y, uint32_t colour) {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   if (x < 0 || x >= kMinimapWidth || y < 0 || y >= kMinimapHeight) return;
   if (s.clip && (x < s.min_x || x > s.max_x || y < s.min_y || y > s.max_y)) return;
   if (s.layer != nullptr) {
@@ -343,18 +348,18 @@ void PutMinimapPixel(int32_t x, int32_t y, uint32_t colour) {
 }
 
 uint32_t MinimapPixel(int32_t x, int32_t y) {
-  const TMinimapState& s = MinimapState;
+  const TMinimapState& s = MapViewData.MinimapState;
   if (x < 0 || x >= kMinimapWidth || y < 0 || y >= kMinimapHeight || s.pixels.empty()) return 0;
   return s.pixels[static_cast<size_t>(y) * kMinimapWidth + static_cast<size_t>(x)];
 }
 
 void DrawMinimapHex(int32_t column, int32_t row, uint32_t colour) {
-  if (CurrentMap == nullptr || !hex_in_map(column, row)) return;
-  const TMinimapState& s = MinimapState;
+  if (MapModel.CurrentMap == nullptr || !hex_in_map(column, row)) return;
+  const TMinimapState& s = MapViewData.MinimapState;
   // A given colour (deposits, fog objects) follows the sampling of the small scales.
   bool counted = false;
   if (colour == 0) colour = MinimapHexColour(column, row, counted);
-  const int32_t first = CurrentMap->first_column[static_cast<size_t>(row)];
+  const int32_t first = MapModel.CurrentMap->first_column[static_cast<size_t>(row)];
   const int32_t c = column - (row + 1) / 2;
   const int32_t X0 = s.offset_x, Y0 = s.offset_y;
   switch (s.scale) {
@@ -375,7 +380,7 @@ void DrawMinimapHex(int32_t column, int32_t row, uint32_t colour) {
       break;
     default: {
       const int32_t x = 2 * (column - first) + X0;
-      const bool last_column = column == CurrentMap->last_column[static_cast<size_t>(row)];
+      const bool last_column = column == MapModel.CurrentMap->last_column[static_cast<size_t>(row)];
       for (int32_t y = 2 * row + Y0; y <= 2 * row + 1 + Y0; ++y) {
         if (row % 2 == 0) {
           PutMinimapPixel(x, y, colour);
@@ -394,9 +399,9 @@ void DrawMinimapHex(int32_t column, int32_t row, uint32_t colour) {
 // --- Refresh ------------------------------------------------------------------------------------
 
 bool RefreshMinimap(bool force) {
-  TMinimapState& s = MinimapState;
+  TMinimapState& s = MapViewData.MinimapState;
   // No picture before InitMinimap (nor a twin layer): nothing to refresh.
-  if (CurrentMap == nullptr || (s.pixels.empty() && s.layer == nullptr)) return false;
+  if (MapModel.CurrentMap == nullptr || (s.pixels.empty() && s.layer == nullptr)) return false;
   const uint32_t now = Now();
   bool drawn = false;
   if (force || now - s.last_redraw_ms > kRedrawMs) {
@@ -422,11 +427,11 @@ bool RefreshMinimap(bool force) {
 // --- Clicks -------------------------------------------------------------------------------------
 
 bool MinimapToMap(int32_t x, int32_t y, int32_t& map_x, int32_t& map_y) {
-  const TMinimapState& s = MinimapState;
-  if (CurrentMap == nullptr || !BoundsUsable()) return false;
+  const TMinimapState& s = MapViewData.MinimapState;
+  if (MapModel.CurrentMap == nullptr || !BoundsUsable()) return false;
   x = std::clamp(x, s.min_x, s.max_x);
   y = std::clamp(y, s.min_y, s.max_y);
-  const TRect& b = CurrentMap->pixel_bounds;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   map_x = b.Left + static_cast<int32_t>(foundation::Round(static_cast<double>(x - s.min_x) * (b.Right - b.Left) /
                                                           (s.max_x - s.min_x)));
   map_y = b.Top + static_cast<int32_t>(foundation::Round(static_cast<double>(y - s.min_y) * (b.Bottom - b.Top) /
@@ -437,12 +442,13 @@ bool MinimapToMap(int32_t x, int32_t y, int32_t& map_x, int32_t& map_y) {
 namespace {
 
 void CentreViewAt(int32_t map_x, int32_t map_y) {
-  foundation::TMapViewRecord& v = foundation::MapView;
+  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   v.x = map_x - v.width / 2;
   v.y = map_y - v.height / 2;
   const bool game_mode = MapViewEditorHooks.game_mode && MapViewEditorHooks.game_mode();
-  const bool edit_mode = foundation::isEditorProgram && !game_mode;
-  foundation::NormalizeViewInBounds(edit_mode ? CurrentMap->pixel_bounds : CurrentMap->inner_bounds, edit_mode);
+  const bool edit_mode = foundation::ProcessState.isEditorProgram && !game_mode;
+  foundation::NormalizeViewInBounds(edit_mode ? MapModel.CurrentMap->pixel_bounds : MapModel.CurrentMap->inner_bounds,
+                                    edit_mode);
 }
 
 void Click(int32_t x, int32_t y, bool centre, int32_t buttons) {
@@ -461,16 +467,16 @@ void Click(int32_t x, int32_t y, bool centre, int32_t buttons) {
 void MinimapClick(int32_t x, int32_t y, bool centre, int32_t buttons) { Click(x, y, centre, buttons); }
 
 void MinimapEditorClick(int32_t x, int32_t y, bool centre) {
-  const TMinimapState& s = MinimapState;
+  const TMinimapState& s = MapViewData.MinimapState;
   if (x < s.min_x || x > s.max_x || y < s.min_y || y > s.max_y) return;
   Click(x, y, centre, kEditorButton);
 }
 
 foundation::TRect MinimapViewRect() {
-  const TMinimapState& s = MinimapState;
-  if (CurrentMap == nullptr || !BoundsUsable()) return foundation::TRect{0, 0, 0, 0};
-  const TRect& in = CurrentMap->inner_bounds;
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const TMinimapState& s = MapViewData.MinimapState;
+  if (MapModel.CurrentMap == nullptr || !BoundsUsable()) return foundation::TRect{0, 0, 0, 0};
+  const TRect& in = MapModel.CurrentMap->inner_bounds;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   const double w = std::max(in.Right - in.Left, 1), h = std::max(in.Bottom - in.Top, 1);
   const double dw = s.max_x - s.min_x + 1, dh = s.max_y - s.min_y + 1;
   auto px = [&](int32_t x) { return static_cast<int32_t>(foundation::Round((x - in.Left) / w * dw)); };

@@ -74,7 +74,6 @@ struct TMinimapState {
   bool changed = false;          // the game screen shows the picture anew
   graphics::layer16* layer = nullptr;  // the editor's twin target, nil for the RGBA picture
 };
-extern TMinimapState MinimapState;
 
 void InitMinimap();
 void FreeMinimap();

@@ -24,6 +24,10 @@
 #include "session/local/view_state.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
+#include "map/view/view_frame.h"
+#include "session/local/local_state.h"
 
 namespace map {
 
@@ -74,7 +78,7 @@ void DrawGameObject(PQMUnit object) {
       uint8_t mode = 0;
       if (person->inside_param == 1 && holder != nullptr) {
         mode = ObjFogMode(holder);
-      } else if (holder != nullptr || (!ViewerSees(object) && SeeAll == 0)) {
+      } else if (holder != nullptr || (!ViewerSees(object) && MapViewData.SeeAll == 0)) {
         mode = 2;
       }
       CallDrawers(MapViewDrawerHooks.draw_person, object, mode);
@@ -82,7 +86,7 @@ void DrawGameObject(PQMUnit object) {
     }
     case simulation::kKindVehicle:
       CallDrawers(MapViewDrawerHooks.draw_vehicle, object,
-                  static_cast<uint8_t>(ViewerSees(object) || SeeAll != 0 ? 0 : 2));
+                  static_cast<uint8_t>(ViewerSees(object) || MapViewData.SeeAll != 0 ? 0 : 2));
       break;
     case simulation::kKindBuilding:
       CallDrawers(MapViewDrawerHooks.draw_building, object, ObjFogMode(object));
@@ -94,13 +98,13 @@ void DrawGameObject(PQMUnit object) {
 }
 
 void DrawEnvironment() {
-  for (int32_t i = 0; i < simulation::SimulationEntryCount; ++i) {
+  for (int32_t i = 0; i < simulation::WorldState.SimulationEntryCount; ++i) {
     try {
-      simulation::tenvelement* e = simulation::SimulationEntryList[static_cast<size_t>(i)];
+      simulation::tenvelement* e = simulation::WorldState.SimulationEntryList[static_cast<size_t>(i)];
       QUEL_ASSERT(e != nullptr, "prekazky[" + std::to_string(i + 1) + "] = nil!", kObjectLayerUnit);
-      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(e->x, e->y), "neplatny hex prekazky " + std::to_string(i + 1),
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(e->x, e->y), "neplatny hex prekazky " + std::to_string(i + 1),
                   kObjectLayerUnit);
-      const auto mode = static_cast<uint8_t>(SeeAll != 0 ? 0 : HexFogState(e->x, e->y));
+      const auto mode = static_cast<uint8_t>(MapViewData.SeeAll != 0 ? 0 : HexFogState(e->x, e->y));
       MakeEnvPictures(e);
       CallDrawers(MapViewDrawerHooks.draw_env, *e, mode);
       if (e->regpic1 != nullptr) objdraw2_reg_rp(e->regpic1, kDrawEnvironment);
@@ -111,12 +115,12 @@ void DrawEnvironment() {
 }
 
 void DrawCrates() {
-  for (PQMUnit crate : simulation::ArrivalList) {
+  for (PQMUnit crate : simulation::WorldState.ArrivalList) {
     if (crate == nullptr || crate->kind != simulation::kKindCrate) continue;
     try {
-      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(crate->x, crate->y), "neplatny hex bedny!", kObjectLayerUnit);
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(crate->x, crate->y), "neplatny hex bedny!", kObjectLayerUnit);
       // Crates under fog are shown by their fog objects.
-      if (SeeAll == 0 && HexFogState(crate->x, crate->y) != 0) continue;
+      if (MapViewData.SeeAll == 0 && HexFogState(crate->x, crate->y) != 0) continue;
       CallDrawers(MapViewDrawerHooks.draw_crate, crate, uint8_t{0});
       if (crate->regpic1 != nullptr) objdraw2_reg_rp(crate->regpic1, kDrawUnits);
     } catch (const foundation::EAssertionFailed& e) {
@@ -126,14 +130,15 @@ void DrawCrates() {
 }
 
 void DrawFlags() {
-  for (int32_t i = 1; i <= simulation::BattleFlagCount && i <= simulation::kMaxBattleFlags; ++i) {
+  for (int32_t i = 1; i <= simulation::WorldState.BattleFlagCount && i <= simulation::kMaxBattleFlags; ++i) {
     try {
-      const simulation::TBattleFlag& flag = simulation::BattleFlags[static_cast<size_t>(i)];
-      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(flag.x, flag.y),
+      const simulation::TBattleFlag& flag = simulation::WorldState.BattleFlags[static_cast<size_t>(i)];
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(flag.x, flag.y),
                   "neplatny hex bflag[" + std::to_string(i) + "]!", kObjectLayerUnit);
       uint8_t mode = 0;
-      if (!(HexFogState(flag.x, flag.y) == 0 || SeeAll != 0 || flag.side == foundation::PlayerSide)) {
-        const PQMUnit there = HexRows[flag.y][flag.x].occupant;
+      if (!(HexFogState(flag.x, flag.y) == 0 || MapViewData.SeeAll != 0 ||
+            flag.side == foundation::GameTables.PlayerSide)) {
+        const PQMUnit there = MapModel.HexRows[flag.y][flag.x].occupant;
         if (there != nullptr && there->kind == simulation::kKindBuilding) {
           mode = ViewerSees(there) ? 0 : 2;
         } else {
@@ -150,11 +155,11 @@ void DrawFlags() {
 }
 
 void DrawCorpses() {
-  for (simulation::TCorpse* corpse : simulation::CorpseList) {
+  for (simulation::TCorpse* corpse : simulation::RulesState.CorpseList) {
     if (corpse == nullptr) continue;
     try {
-      QUEL_ASSERT(CurrentMap != nullptr && hex_in_map(corpse->x, corpse->y), "neplatny hex mrtvoly", kObjectLayerUnit);
-      const auto mode = static_cast<uint8_t>(SeeAll == 0 && HexFogState(corpse->x, corpse->y) != 0 ? 2 : 0);
+      QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(corpse->x, corpse->y), "neplatny hex mrtvoly", kObjectLayerUnit);
+      const auto mode = static_cast<uint8_t>(MapViewData.SeeAll == 0 && HexFogState(corpse->x, corpse->y) != 0 ? 2 : 0);
       TRegPicPair& pair = CorpsePictures(corpse);
       CallDrawers(MapViewDrawerHooks.draw_corpse, *corpse, pair, mode);
       if (pair.current != nullptr) objdraw2_reg_rp(pair.current, kDrawCorpses);
@@ -180,7 +185,8 @@ graphics::layer32* GetObjLayer32() { return obj_layer32; }
 void CreateObjLayer() {
   graphics::priprav_palety_travy();
   if (obj_layer == nullptr) {
-    obj_layer = graphics::create_layer_zbuffer(foundation::MapView.scaledWidth, foundation::MapView.scaledHeight, "obj");
+    obj_layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth,
+                                               foundation::GameTables.MapView.scaledHeight, "obj");
     graphics::clear_layer_zbuffer(obj_layer, 0);
   }
   if (obj_layer32 == nullptr) obj_layer32 = graphics::layer_to_layer32(obj_layer);
@@ -189,9 +195,10 @@ void CreateObjLayer() {
 
 void RecreateObjLayer() {
   graphics::free_layer(obj_layer);
-  obj_layer = graphics::create_layer_zbuffer(foundation::MapView.scaledWidth, foundation::MapView.scaledHeight, "obj");
+  obj_layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth,
+                                             foundation::GameTables.MapView.scaledHeight, "obj");
   graphics::clear_layer_zbuffer(obj_layer, 0);
-  graphics::cliplist_reset(foundation::MapView.scaledWidth, foundation::MapView.scaledHeight);
+  graphics::cliplist_reset(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight);
   graphics::free_layer32(obj_layer32);
   obj_layer32 = graphics::layer_to_layer32(obj_layer);
 }
@@ -241,9 +248,9 @@ const TDrawListEntry& DrawListEntry(int32_t i) { return draw_list.at(static_cast
 
 void DrawObjects() {
   StartObjectRegistration();
-  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+  const int32_t last = std::min<int32_t>(simulation::WorldState.ObjectTableCount, simulation::kMaxObjects);
   for (int32_t id = 1; id <= last; ++id) {
-    const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)];
+    const PQMUnit object = simulation::WorldState.ObjectTable[static_cast<size_t>(id)];
     if (object == nullptr || object->placed == 0) continue;
     try {
       DrawGameObject(object);
@@ -267,11 +274,11 @@ bool DrawClassHidden(int32_t draw_class) {
   switch (draw_class) {
     case kDrawUnits:
     case kDrawFlags:
-      return EditorMapSettings.HideUnits;
+      return MapModel.EditorMapSettings.HideUnits;
     case kDrawEnvironment:
-      return EditorMapSettings.HideEnvironment;
+      return MapModel.EditorMapSettings.HideEnvironment;
     case kDrawCorpses:
-      return EffectOptions[kEO_ColdMeats] == 0;
+      return MapViewData.EffectOptions[kEO_ColdMeats] == 0;
     default:
       return false;
   }
@@ -311,8 +318,8 @@ void RepaintObjLayer() {
 
 void PaintObjectsInRect(const TRect& rect) {
   graphics::cliplist_add(rect);
-  const TRect map_rect{rect.Left + foundation::MapView.x, rect.Top + foundation::MapView.y,
-                       rect.Right + foundation::MapView.x, rect.Bottom + foundation::MapView.y};
+  const TRect map_rect{rect.Left + foundation::GameTables.MapView.x, rect.Top + foundation::GameTables.MapView.y,
+                       rect.Right + foundation::GameTables.MapView.x, rect.Bottom + foundation::GameTables.MapView.y};
   auto overlapping = [&](const TDrawListEntry& e) {
     return !DrawClassHidden(e.draw_class) && graphics::RectsIntersect(e.list->Bounds(), map_rect);
   };
@@ -348,10 +355,11 @@ int32_t RepaintedRectCount() { return repainted_rects; }
 // --- Fog and sight ----------------------------------------------------------------------------------
 
 bool ViewerSees(PQMUnit object) {
-  return object != nullptr && object->seen[static_cast<size_t>(session::ViewingSide % simulation::kSideCount)] > 0;
+  return object != nullptr &&
+         object->seen[static_cast<size_t>(session::LocalSession.ViewingSide % simulation::kSideCount)] > 0;
 }
 
-uint8_t ObjFogMode(PQMUnit object) { return ViewerSees(object) || SeeAll != 0 ? 0 : 2; }
+uint8_t ObjFogMode(PQMUnit object) { return ViewerSees(object) || MapViewData.SeeAll != 0 ? 0 : 2; }
 
 // --- The store ---------------------------------------------------------------------------------------
 
@@ -415,7 +423,7 @@ void ReleaseFlagPictures(int32_t flag) {
   TRegPicPair& pair = flag_pictures[static_cast<size_t>(flag)];
   // A flag that was never drawn has nothing to release.
   if (pair.current != nullptr && pair.previous != nullptr) ReleasePair(pair);
-  CallDrawers(MapViewDrawerHooks.forget_skipped_object, &simulation::BattleFlags[static_cast<size_t>(flag)]);
+  CallDrawers(MapViewDrawerHooks.forget_skipped_object, &simulation::WorldState.BattleFlags[static_cast<size_t>(flag)]);
 }
 
 void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
@@ -438,14 +446,15 @@ void obj_draw_env_left_map(simulation::tenvelement* element) {
 }
 
 void ReleaseAllObjectPictures() {
-  const int32_t last = std::min<int32_t>(simulation::ObjectTableCount, simulation::kMaxObjects);
+  const int32_t last = std::min<int32_t>(simulation::WorldState.ObjectTableCount, simulation::kMaxObjects);
   for (int32_t id = 1; id <= last; ++id) {
-    if (const PQMUnit object = simulation::ObjectTable[static_cast<size_t>(id)]) RegPicFree(object->regpic1, object->regpic2);
+    if (const PQMUnit object = simulation::WorldState.ObjectTable[static_cast<size_t>(id)])
+      RegPicFree(object->regpic1, object->regpic2);
   }
-  for (PQMUnit object : simulation::ArrivalList)
+  for (PQMUnit object : simulation::WorldState.ArrivalList)
     if (object != nullptr) RegPicFree(object->regpic1, object->regpic2);
-  for (int32_t i = 0; i < simulation::SimulationEntryCount; ++i) {
-    if (simulation::tenvelement* e = simulation::SimulationEntryList[static_cast<size_t>(i)])
+  for (int32_t i = 0; i < simulation::WorldState.SimulationEntryCount; ++i) {
+    if (simulation::tenvelement* e = simulation::WorldState.SimulationEntryList[static_cast<size_t>(i)])
       RegPicFree(e->regpic1, e->regpic2);
   }
   for (TRegPicPair& pair : flag_pictures) RegPicFree(pair);

@@ -16,6 +16,8 @@
 #include "map/view/effect_options.h"
 #include "map/view/layer_text.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
@@ -108,7 +110,7 @@ void TRegPic::Clear() {
 void TRegPic::RegisterPicture(int32_t x, int32_t y, int32_t depth, const graphics::TPicSet* set, int32_t frame,
                               const uint16_t* palette) {
   if (set == nullptr || !set->loaded) return;
-  if (set->type == 'S' && EffectOptions[kEO_Shadows] == 0) return;
+  if (set->type == 'S' && MapViewData.EffectOptions[kEO_Shadows] == 0) return;
   if (frame < 0 || frame > 65535) throw foundation::ERangeError();
   TRegPicItem* item = RegPicItemPool().Take();
   item->x = x;
@@ -133,7 +135,7 @@ void TRegPic::ComputeBounds() {
   }
   bounds = r;
   bounds_dirty = 0;
-  bounds_tick = session::current_tick;
+  bounds_tick = session::SessionValues.current_tick;
 }
 
 void TRegPic::GetBounds(TRect& rect) {
@@ -192,7 +194,7 @@ void TRegPic::Draw(graphics::layer16* layer) {
   graphics::pic_set_show_hidden(blend != 0);
   visible_pixels = 0;
   hidden_pixels = 0;
-  const int32_t vx = foundation::MapView.x, vy = foundation::MapView.y;
+  const int32_t vx = foundation::GameTables.MapView.x, vy = foundation::GameTables.MapView.y;
   for (const TRegPicItem* item : items_) {
     if (SkipItem(*item)) continue;
     const uint16_t* palette = nullptr;
@@ -212,7 +214,7 @@ void TRegPic::Draw(graphics::layer16* layer) {
 }
 
 void TRegPic::DrawOutline(graphics::layer16* layer, int32_t allowance) {
-  const int32_t vx = foundation::MapView.x, vy = foundation::MapView.y;
+  const int32_t vx = foundation::GameTables.MapView.x, vy = foundation::GameTables.MapView.y;
   const bool mostly_hidden = hidden_pixels > 2 * visible_pixels;
   for (const TRegPicItem* item : items_) {
     if (SkipItem(*item)) continue;

@@ -72,13 +72,13 @@ TRect HexFogFootprint(int32_t column, int32_t row) {
 struct TFootprints {
   std::vector<std::vector<TRect>> rows;
   const TRect& At(int32_t column, int32_t row) const {
-    return rows[static_cast<size_t>(row - CurrentMap->first_row)]
-               [static_cast<size_t>(column - CurrentMap->first_column[static_cast<size_t>(row)])];
+    return rows[static_cast<size_t>(row - MapModel.CurrentMap->first_row)]
+               [static_cast<size_t>(column - MapModel.CurrentMap->first_column[static_cast<size_t>(row)])];
   }
 };
 
 TFootprints AllFootprints() {
-  const TMapGrid& m = *CurrentMap;
+  const TMapGrid& m = *MapModel.CurrentMap;
   TFootprints f;
   for (int32_t row = m.first_row; row <= m.last_row; ++row) {
     std::vector<TRect>& line = f.rows.emplace_back();
@@ -147,8 +147,8 @@ void RebuildSectors() {
 
 void BuildSectors() {
   QUEL_ASSERT(!grid_exists, "BuildSectors: the sectors exist", kScreenSectorsUnit);
-  QUEL_ASSERT(CurrentMap != nullptr, "BuildSectors: no map", kScreenSectorsUnit);
-  const TMapGrid& m = *CurrentMap;
+  QUEL_ASSERT(MapModel.CurrentMap != nullptr, "BuildSectors: no map", kScreenSectorsUnit);
+  const TMapGrid& m = *MapModel.CurrentMap;
   for (int32_t row = m.first_row; row <= m.last_row; ++row) {
     for (int32_t column = m.first_column[static_cast<size_t>(row)]; column <= m.last_column[static_cast<size_t>(row)];
          ++column) {
@@ -303,7 +303,7 @@ void BuildFogMask(const TRect& rect, std::vector<uint8_t>& buffer) {
   const size_t area = static_cast<size_t>(rect.Right - rect.Left) * static_cast<size_t>(rect.Bottom - rect.Top);
   if (buffer.size() < area) buffer.resize(area);
   std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(area), uint8_t{2});
-  if (CurrentMap == nullptr) return;
+  if (MapModel.CurrentMap == nullptr) return;
   // The node range's rows are those of its first column. A pixel row runs half a
   // node row down per node column (a node's y is 12 row - 6 column), so column
   // k columns to the right takes the rows k div 2 further down, as the grass

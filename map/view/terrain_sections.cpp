@@ -18,6 +18,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/terrain_sections_file.h"
 #include "map/view/water.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace map {
 
@@ -59,7 +60,8 @@ graphics::layer16* PictureLayer(const graphics::TRgbImage& picture) {
       bgr[x + 2] = rgb[x];
     }
     graphics::Bgr24RowTo565(bgr.data(), layer->Row(y), static_cast<size_t>(picture.width));
-    if (!graphics::use565) graphics::convert_565_to_555(layer->Row(y), static_cast<size_t>(picture.width));
+    if (!graphics::GraphicsState.use565)
+      graphics::convert_565_to_555(layer->Row(y), static_cast<size_t>(picture.width));
   }
   return layer;
 }
@@ -216,7 +218,7 @@ bool LoadTerrainSections(std::string_view name) {
   sections.palette = graphics::new_palette16();
   if (f.version == 1) {
     for (size_t c = 0; c < 256; ++c)
-      sections.palette[c] = graphics::use565 ? f.palette565[c] : graphics::rgb565_to_555(f.palette565[c]);
+      sections.palette[c] = graphics::GraphicsState.use565 ? f.palette565[c] : graphics::rgb565_to_555(f.palette565[c]);
   }
   graphics::make_fog_palette(sections.palette);
   graphics::register_palette(sections.palette, 1, 0, "Terrain", 0);
@@ -280,7 +282,7 @@ void DrawTerrainSections(graphics::layer16* layer, const TRect& rect) {
   QUEL_ASSERT(layer != nullptr, "DrawTerrainSections: layer=nil", kTerrainSectionsUnit);
   QUEL_ASSERT(!rect_is_crazy(rect), "DrawTerrainSections: crazy rectangle", kTerrainSectionsUnit);
   if (!sections.loaded) return;
-  const int32_t ox = foundation::MapView.x + kMapMarginX, oy = foundation::MapView.y + kMapMarginY;
+  const int32_t ox = foundation::GameTables.MapView.x + kMapMarginX, oy = foundation::GameTables.MapView.y + kMapMarginY;
   TRect s = rect;
   offset_rect(s, ox, oy);
   const int32_t first_i = s.Left / kSectionWidth, first_j = s.Top / kSectionHeight;

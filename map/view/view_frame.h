@@ -7,10 +7,15 @@
 #include <array>
 #include <cstdint>
 
-namespace map {
+#include "map/view/anim_ground.h"
+#include "map/view/colour_tables.h"
+#include "map/view/effect_options.h"
+#include "map/view/ground_layer.h"
+#include "map/view/minimap.h"
+#include "map/view/visibility_mode.h"
+#include "map/view/water.h"
 
-// The animation time in 30 ms units, set by the frame step before each frame.
-extern int32_t AnimationTime;
+namespace map {
 
 // The compositor's state, readable by the view's users and tests.
 struct TMapViewState {
@@ -35,7 +40,30 @@ struct TMapViewState {
   int32_t view_pixels = 0;
   int32_t marker_steps = 0;        // order-marker ageing steps of the last frame
 };
-extern TMapViewState MapViewState;
+// The map view's owner record: the animation time and the compositor's state, the
+// ground and water layers with the waves, the animated ground, the minimap, the
+// effect options, the see-all switch and the z-buffer colours.
+struct TMapViewData {
+  std::vector<TWavePath> WavePaths;
+  std::array<TWaveAnim, kWaveSlots + 1> WaveAnims{};  // slots 1..100
+  int32_t WaveAnimCount = 0;  // active slots 1..count
+  TWaveSettings WaveSettings;
+  // The editor's water map ("waterimage (load)"), or nil.
+  graphics::layer16* WaterMap = nullptr;
+  graphics::layer16* GroundLayer = nullptr;
+  graphics::layer256* GroundPicture = nullptr;
+  // The ground picture is drawn where no sections are loaded.
+  bool GroundPictureMode = false;
+  TMinimapState MinimapState;
+  uint8_t SeeAll = 0;
+  uint16_t ZBufferColours[65536];
+  std::array<std::unique_ptr<tanimground>, kAnimGroundSlots> AnimGround;
+  std::array<uint8_t, 9> EffectOptions{1, 1, 1, 1, 1, 1, 1, 1, 0};
+  // The animation time in 30 ms units, set by the frame step before each frame.
+  int32_t AnimationTime = 0;
+  TMapViewState MapViewState;
+};
+extern TMapViewData MapViewData;
 
 // This frame's scroll, for the animation layer's restore.
 struct TViewScroll {

@@ -11,7 +11,6 @@
 
 namespace map {
 
-extern uint8_t SeeAll;
 
 // True when the whole map is revealed (visibility mode 2) or the side belongs to
 // the viewing side's alliance group.

@@ -21,14 +21,11 @@
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"
 #include "map/view/screen_sectors.h"
+#include "map/view/view_frame.h"
 
 namespace map {
 
-std::vector<TWavePath> WavePaths;
-std::array<TWaveAnim, kWaveSlots + 1> WaveAnims{};
-int32_t WaveAnimCount = 0;
-TWaveSettings WaveSettings;
-graphics::layer16* WaterMap = nullptr;
+TMapViewData MapViewData;
 
 namespace {
 
@@ -40,8 +37,8 @@ constexpr int32_t kMaxSegmentDraws = 1000;
 bool waves_unusable = false;
 
 bool InsideMap(int32_t x, int32_t y) {
-  if (CurrentMap == nullptr) return true;
-  const TRect& b = CurrentMap->pixel_bounds;
+  if (MapModel.CurrentMap == nullptr) return true;
+  const TRect& b = MapModel.CurrentMap->pixel_bounds;
   return x >= b.Left && x < b.Right && y >= b.Top && y < b.Bottom;
 }
 
@@ -74,28 +71,28 @@ uint8_t PictureByte(const graphics::TPic* pic, const TRect& r, int32_t x, int32_
 // --- The paths -------------------------------------------------------------------------
 
 void SetWavePaths(std::vector<TWavePath> paths) {
-  WavePaths = std::move(paths);
+  MapViewData.WavePaths = std::move(paths);
   waves_unusable = false;
   StopWaveAnims();
 }
 
 void ClearWaves() {
-  WavePaths.clear();
+  MapViewData.WavePaths.clear();
   waves_unusable = false;
 }
 
-void StopWaveAnims() { WaveAnimCount = 0; }
+void StopWaveAnims() { MapViewData.WaveAnimCount = 0; }
 
-void FreeWaterMap() { graphics::free_layer(WaterMap); }
+void FreeWaterMap() { graphics::free_layer(MapViewData.WaterMap); }
 
 // --- Animation ------------------------------------------------------------------------
 
 bool StartWaveAnim(int32_t slot) {
-  TWaveAnim& a = WaveAnims[static_cast<size_t>(foundation::RangeChecked(slot, 1, kWaveSlots))];
-  if (WavePaths.empty()) return false;
+  TWaveAnim& a = MapViewData.WaveAnims[static_cast<size_t>(foundation::RangeChecked(slot, 1, kWaveSlots))];
+  if (MapViewData.WavePaths.empty()) return false;
   for (int32_t attempt = 0; attempt < kMaxSegmentDraws; ++attempt) {
-    a.path = foundation::RandStream8(static_cast<int32_t>(WavePaths.size())) + 1;
-    const TWavePath& p = WavePaths[static_cast<size_t>(a.path - 1)];
+    a.path = foundation::RandStream8(static_cast<int32_t>(MapViewData.WavePaths.size())) + 1;
+    const TWavePath& p = MapViewData.WavePaths[static_cast<size_t>(a.path - 1)];
     const auto n = static_cast<int32_t>(p.steps.size());
     const int32_t s1 = foundation::RandStream8(n), s2 = foundation::RandStream8(n);
     a.first_step = std::min(s1, s2);
@@ -126,12 +123,12 @@ bool StartWaveAnim(int32_t slot) {
 }
 
 void StepWaveAnim(int32_t slot) {
-  TWaveAnim& a = WaveAnims[static_cast<size_t>(foundation::RangeChecked(slot, 1, kWaveSlots))];
-  if (a.path < 1 || a.path > static_cast<int32_t>(WavePaths.size())) {
+  TWaveAnim& a = MapViewData.WaveAnims[static_cast<size_t>(foundation::RangeChecked(slot, 1, kWaveSlots))];
+  if (a.path < 1 || a.path > static_cast<int32_t>(MapViewData.WavePaths.size())) {
     if (!StartWaveAnim(slot)) waves_unusable = true;
     return;
   }
-  const TWavePath& p = WavePaths[static_cast<size_t>(a.path - 1)];
+  const TWavePath& p = MapViewData.WavePaths[static_cast<size_t>(a.path - 1)];
   const int32_t n = static_cast<int32_t>(p.steps.size());
   a.last_step = std::min(a.last_step, n - 1);
   if (a.current_step >= 0 && a.current_step < n) a.speed += (p.steps[static_cast<size_t>(a.current_step)] >> 4) * 6 + 32;
@@ -166,36 +163,36 @@ void StepWaveAnim(int32_t slot) {
 }
 
 void StepWaves() {
-  if (WavePaths.empty() || waves_unusable) {
-    if (waves_unusable) WaveAnimCount = 0;
+  if (MapViewData.WavePaths.empty() || waves_unusable) {
+    if (waves_unusable) MapViewData.WaveAnimCount = 0;
     return;
   }
-  const int32_t wanted = std::clamp(WaveSettings.count, 0, kWaveSlots);
-  while (WaveAnimCount < wanted) {
-    if (!StartWaveAnim(WaveAnimCount + 1)) {
+  const int32_t wanted = std::clamp(MapViewData.WaveSettings.count, 0, kWaveSlots);
+  while (MapViewData.WaveAnimCount < wanted) {
+    if (!StartWaveAnim(MapViewData.WaveAnimCount + 1)) {
       waves_unusable = true;
-      WaveAnimCount = 0;
+      MapViewData.WaveAnimCount = 0;
       return;
     }
-    ++WaveAnimCount;
+    ++MapViewData.WaveAnimCount;
   }
-  WaveAnimCount = wanted;
-  for (int32_t slot = 1; slot <= WaveAnimCount; ++slot) {
+  MapViewData.WaveAnimCount = wanted;
+  for (int32_t slot = 1; slot <= MapViewData.WaveAnimCount; ++slot) {
     StepWaveAnim(slot);
     if (waves_unusable) {
-      WaveAnimCount = 0;
+      MapViewData.WaveAnimCount = 0;
       return;
     }
   }
 }
 
 TRect DrawWaveAnim(int32_t slot, graphics::layer16* layer, int32_t mode) {
-  const TWaveAnim& a = WaveAnims[static_cast<size_t>(foundation::RangeChecked(slot, 1, kWaveSlots))];
-  if (a.path < 1 || a.path > static_cast<int32_t>(WavePaths.size())) return {0, 0, 0, 0};
-  const int32_t look = WavePaths[static_cast<size_t>(a.path - 1)].look;
+  const TWaveAnim& a = MapViewData.WaveAnims[static_cast<size_t>(foundation::RangeChecked(slot, 1, kWaveSlots))];
+  if (a.path < 1 || a.path > static_cast<int32_t>(MapViewData.WavePaths.size())) return {0, 0, 0, 0};
+  const int32_t look = MapViewData.WavePaths[static_cast<size_t>(a.path - 1)].look;
   const graphics::TPic* to = WavePicture(look, a.picture_to);
   const graphics::TPic* from = WavePicture(look, a.picture_from);
-  const int32_t cx = a.x - foundation::MapView.x, cy = a.y - foundation::MapView.y;
+  const int32_t cx = a.x - foundation::GameTables.MapView.x, cy = a.y - foundation::GameTables.MapView.y;
   const TRect to_rect = PictureRect(to, cx, cy), from_rect = PictureRect(from, cx, cy);
   TRect rect;
   if (to == nullptr) {
@@ -208,12 +205,12 @@ TRect DrawWaveAnim(int32_t slot, graphics::layer16* layer, int32_t mode) {
   }
   if (mode == 0 || layer == nullptr) return rect;
   QUEL_ASSERT(layer->HasZBuffer(), "DrawWaveAnim: layer without depth", kWaterUnit);
-  if (SeeAll == 0 && SectorFogBitsAt(a.x, a.y) != 1) return rect;
+  if (MapViewData.SeeAll == 0 && SectorFogBitsAt(a.x, a.y) != 1) return rect;
   const TRect clip{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, layer->width),
                    std::min(rect.Bottom, layer->height)};
   const int32_t b = a.fade_length > 0 ? std::min(a.fade * 255 / a.fade_length, 255) : 255;
-  const int32_t divisor = WaveSettings.divisor != 0 ? WaveSettings.divisor : 1;
-  const graphics::RGB8 wave = graphics::UnpackColorRef(static_cast<uint32_t>(WaveSettings.colour));
+  const int32_t divisor = MapViewData.WaveSettings.divisor != 0 ? MapViewData.WaveSettings.divisor : 1;
+  const graphics::RGB8 wave = graphics::UnpackColorRef(static_cast<uint32_t>(MapViewData.WaveSettings.colour));
   for (int32_t y = clip.Top; y < clip.Bottom; ++y) {
     const int32_t py = ((y + layer->origin_y) % layer->height + layer->height) % layer->height;
     uint16_t* row = layer->Row(py);
@@ -238,7 +235,7 @@ TRect DrawWaveAnim(int32_t slot, graphics::layer16* layer, int32_t mode) {
 // --- The editor's water bitmaps and images ---------------------------------------------
 
 void TraceWave(TWaterBitmap& bitmap, int32_t x, int32_t y, int32_t look) {
-  QUEL_ASSERT(WavePaths.size() < static_cast<size_t>(kMaxWavePaths), kTooManyWaves, kWaterUnit);
+  QUEL_ASSERT(MapViewData.WavePaths.size() < static_cast<size_t>(kMaxWavePaths), kTooManyWaves, kWaterUnit);
   QUEL_ASSERT(look >= 0 && look <= 7, "TraceWave: look outside 0..7", kWaterUnit);
   TWavePath path;
   path.x = x;
@@ -302,7 +299,7 @@ void TraceWave(TWaterBitmap& bitmap, int32_t x, int32_t y, int32_t look) {
   }
   path.x -= kMapMarginX;
   path.y -= kMapMarginY;
-  WavePaths.push_back(std::move(path));
+  MapViewData.WavePaths.push_back(std::move(path));
 }
 
 void BuildWaterMap(TWaterBitmap bitmap) {
@@ -311,9 +308,9 @@ void BuildWaterMap(TWaterBitmap bitmap) {
     throw foundation::EQuelError("BuildWaterMap: the water bitmap's size does not match its pixels");
   }
   FreeWaterMap();
-  WaterMap = graphics::create_layer((bitmap.width + 1) / 2, bitmap.height, "waterimage (load)");
+  MapViewData.WaterMap = graphics::create_layer((bitmap.width + 1) / 2, bitmap.height, "waterimage (load)");
   std::vector<TWavePath> kept;
-  WavePaths.swap(kept);
+  MapViewData.WavePaths.swap(kept);
   for (int32_t y = 0; y < bitmap.height; ++y) {
     for (int32_t x = 0; x < bitmap.width; ++x) {
       const uint8_t v = bitmap.pixels[static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)];
@@ -321,7 +318,7 @@ void BuildWaterMap(TWaterBitmap bitmap) {
     }
   }
   for (int32_t y = 0; y < bitmap.height; ++y) {
-    auto* row = reinterpret_cast<uint8_t*>(WaterMap->Row(y));
+    auto* row = reinterpret_cast<uint8_t*>(MapViewData.WaterMap->Row(y));
     for (int32_t x = 0; x < bitmap.width; ++x) {
       uint8_t v = bitmap.pixels[static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)];
       if (v > 15) v = 1;
@@ -385,23 +382,23 @@ void LoadWaterPicture(std::string_view name) {
     }
   }
   FreeWaterMap();
-  WaterMap = graphics::create_layer((image.width + 1) / 2, image.height, "water image (load)");
-  graphics::paste_win2layer(window, WaterMap);
+  MapViewData.WaterMap = graphics::create_layer((image.width + 1) / 2, image.height, "water image (load)");
+  graphics::paste_win2layer(window, MapViewData.WaterMap);
   graphics::free_win(window);
 }
 
 void SaveWaterImage(std::string_view file) {
   TWaterImage image;
-  if (WaterMap != nullptr) {
-    image.width = WaterMap->width;
-    image.height = WaterMap->height;
-    image.row_bytes = WaterMap->pitch;
-    for (int32_t y = 0; y < WaterMap->height; ++y) {
-      const auto* row = reinterpret_cast<const uint8_t*>(WaterMap->Row(y));
-      image.rows.insert(image.rows.end(), row, row + WaterMap->pitch);
+  if (MapViewData.WaterMap != nullptr) {
+    image.width = MapViewData.WaterMap->width;
+    image.height = MapViewData.WaterMap->height;
+    image.row_bytes = MapViewData.WaterMap->pitch;
+    for (int32_t y = 0; y < MapViewData.WaterMap->height; ++y) {
+      const auto* row = reinterpret_cast<const uint8_t*>(MapViewData.WaterMap->Row(y));
+      image.rows.insert(image.rows.end(), row, row + MapViewData.WaterMap->pitch);
     }
   }
-  image.paths = WavePaths;
+  image.paths = MapViewData.WavePaths;
   WriteEngineFile(file, WaterImageToBytes(image));
 }
 
@@ -411,12 +408,13 @@ void LoadWaterImage(std::string_view name) {
   if (!bytes) return;
   TWaterImage image = WaterImageFromBytes(*bytes, file);
   FreeWaterMap();
-  WaterMap = graphics::create_layer(image.width, image.height, "waterimage load");
-  const size_t copy = std::min<size_t>(static_cast<size_t>(WaterMap->pitch), static_cast<size_t>(image.row_bytes));
+  MapViewData.WaterMap = graphics::create_layer(image.width, image.height, "waterimage load");
+  const size_t copy =
+      std::min<size_t>(static_cast<size_t>(MapViewData.WaterMap->pitch), static_cast<size_t>(image.row_bytes));
   // An image of rows without bytes (width 0) has nothing to copy.
   for (int32_t y = 0; copy > 0 && y < image.height; ++y) {
-    std::memcpy(WaterMap->Row(y), image.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(image.row_bytes),
-                copy);
+    std::memcpy(MapViewData.WaterMap->Row(y),
+                image.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(image.row_bytes), copy);
   }
   SetWavePaths(std::move(image.paths));
   RequestFullGroundRedraw();

@@ -63,12 +63,6 @@ struct TWaveSettings {
   int32_t divisor = 3;
 };
 
-extern std::vector<TWavePath> WavePaths;
-extern std::array<TWaveAnim, kWaveSlots + 1> WaveAnims;  // slots 1..100
-extern int32_t WaveAnimCount;                           // active slots 1..count
-extern TWaveSettings WaveSettings;
-// The editor's water map ("waterimage (load)"), or nil.
-extern graphics::layer16* WaterMap;
 
 // --- The paths -------------------------------------------------------------------------
 // Replaces the paths and stops every animation.

@@ -54,11 +54,14 @@ int32_t TOAL_OGGStream::Fill() {
 
 // --- The player ---------------------------------------------------------------------------
 
-TOALSoundSystem::TOALSoundSystem() {
-  if (platform::CurrentAudioOutput() == nullptr) return;
+bool TOALSoundSystem::EnsureOpen() {
+  if (opened_) return available_;
+  opened_ = true;
+  if (platform::CurrentAudioOutput() == nullptr) return false;
   alGetError();
   alGenSources(kOALSources, sources_.data());
   available_ = alGetError() == AL_NO_ERROR;
+  return available_;
 }
 
 TOALSoundSystem::~TOALSoundSystem() {
@@ -79,7 +82,7 @@ const TOALSoundEntry* TOALSoundSystem::Entry(int32_t key) const {
 }
 
 int32_t TOALSoundSystem::LoadWave(TMediaStream& stream, bool loop) {
-  if (!available_) return -1;
+  if (!EnsureOpen()) return -1;
   const int64_t start = stream.Position();
   const int64_t size = stream.Size() - start;
   const foundation::SoundReadAt read = [&](uint64_t position, void* buffer, uint64_t count) -> uint64_t {
@@ -97,7 +100,7 @@ int32_t TOALSoundSystem::LoadWave(TMediaStream& stream, bool loop) {
 }
 
 int32_t TOALSoundSystem::LoadOggVorbisWhole(TMediaStream& stream, bool loop) {
-  if (!available_) return -1;
+  if (!EnsureOpen()) return -1;
   std::optional<TVorbisPcm> pcm = DecodeOggVorbisWhole(stream);
   if (!pcm) return -1;
   return AddSound(loop, pcm->channels == 1 ? kOALMono16 : kOALStereo16, nullptr, pcm->samples, pcm->rate);
@@ -105,7 +108,7 @@ int32_t TOALSoundSystem::LoadOggVorbisWhole(TMediaStream& stream, bool loop) {
 
 int32_t TOALSoundSystem::LoadOggVorbis(std::unique_ptr<TMediaStream> stream, bool loop, std::string name,
                                        bool streamed) {
-  if (!available_ || !stream) return -1;
+  if (!EnsureOpen() || !stream) return -1;
   if (!streamed) return LoadOggVorbisWhole(*stream, loop);
   auto ogg = std::make_unique<TOAL_OGGStream>(std::move(stream), std::move(name));
   if (ogg->failed) return -1;
@@ -115,7 +118,7 @@ int32_t TOALSoundSystem::LoadOggVorbis(std::unique_ptr<TMediaStream> stream, boo
 
 int32_t TOALSoundSystem::AddSound(bool loop, int32_t format, std::unique_ptr<TOAL_OGGStream> stream,
                                   std::span<const uint8_t> data, int32_t frequency) {
-  if (!available_) return -1;
+  if (!EnsureOpen()) return -1;
   auto e = std::make_unique<TOALSoundEntry>();
   for (const auto& s : sounds_) e->key = std::max(e->key, s->key + 1);
   e->loop = loop;

@@ -65,13 +65,14 @@ struct TOALSoundEntry {
 
 class TOALSoundSystem {
  public:
-  // Takes the 31 sources of the current audio output; none without one.
-  TOALSoundSystem();
+  // The 31 sources of the current audio output are taken at the first use, so
+  // making the system opens no device; none without an output.
+  TOALSoundSystem() = default;
   ~TOALSoundSystem();  // frees every sound and the sources
   TOALSoundSystem(const TOALSoundSystem&) = delete;
   TOALSoundSystem& operator=(const TOALSoundSystem&) = delete;
 
-  bool Available() const { return available_; }
+  bool Available() { return EnsureOpen(); }
   // A RIFF WAVE (8 or 16 bits, one or two channels) from the stream's position.
   int32_t LoadWave(TMediaStream& stream, bool loop);
   // Decoded whole (the caller keeps the stream), or streamed (the entry takes it).
@@ -92,10 +93,13 @@ class TOALSoundSystem {
 
  private:
   TOALSoundEntry* Find(int32_t key);
+  // Takes the sources at the first call; true when they were taken.
+  bool EnsureOpen();
   void Unqueue(uint32_t source);
   void RestartStream(TOALSoundEntry& e);
   bool FillAndQueue(TOALSoundEntry& e, uint32_t buffer);
 
+  bool opened_ = false;
   bool available_ = false;
   std::array<uint32_t, kOALSources> sources_{};
   std::vector<std::unique_ptr<TOALSoundEntry>> sounds_;

@@ -19,7 +19,9 @@
 #include "map/model/map_grid.h"
 #include "media/sound/game_sounds.h"
 #include "session/synchronised/mission_state.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/def_rules.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/world_services.h"
 
 namespace media {
@@ -111,8 +113,8 @@ int32_t EnvSoundsDue(int32_t rate, int32_t tick) {
 int32_t EnvSoundCategory(int32_t column, int32_t row) {
   const map::THexCell& cell = map::Hex(column, row);
   if (const simulation::tenvelement* e = cell.environment_object) {
-    if (e->type >= 1 && e->type <= simulation::def_max_enviroments &&
-        simulation::def_enviroments.types[e->type].destroy != 0)
+    if (e->type >= 1 && e->type <= simulation::Definitions.def_max_enviroments &&
+        simulation::Definitions.def_enviroments.types[e->type].destroy != 0)
       return kEnvTree;
   }
   if (cell.ground_kind == 4 || cell.ground_kind == 5) return kEnvWater;
@@ -136,8 +138,8 @@ std::string PickEnvSound(int32_t category) {
 }
 
 void environment_sounds_tick() {
-  const int32_t due = EnvSoundsDue(GameSounds.envSounds.rate, session::current_tick);
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const int32_t due = EnvSoundsDue(GameSounds.envSounds.rate, session::SessionValues.current_tick);
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   for (int32_t k = 0; k < due; ++k) {
     const int32_t firstColumn = v.x / 28, firstRow = v.y / 18;
     const int32_t columns = v.width / 28 + 1, rows = v.height / 18 + 1;

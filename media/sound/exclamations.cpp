@@ -20,6 +20,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/world_step.h"
 
 namespace media {
 
@@ -45,13 +46,13 @@ bool VoicePlays(PQMUnit o) {
 }
 
 const simulation::tdefexclamation* Exclamation(int32_t number) {
-  if (number < 1 || number > std::min(simulation::def_exclamations.count, simulation::kMaxExclamations))
+  if (number < 1 || number > std::min(simulation::Definitions.def_exclamations.count, simulation::kMaxExclamations))
     return nullptr;
-  return &simulation::def_exclamations.entries[static_cast<size_t>(number)];
+  return &simulation::Definitions.def_exclamations.entries[static_cast<size_t>(number)];
 }
 
 std::u16string ExclamationText(const std::string& key) {
-  const auto& texts = simulation::exclamation_texts;
+  const auto& texts = simulation::Definitions.exclamation_texts;
   auto it = std::lower_bound(texts.begin(), texts.end(), key,
                              [](const auto& entry, const std::string& k) { return entry.first < k; });
   return it != texts.end() && it->first == key ? it->second : std::u16string();
@@ -129,7 +130,7 @@ void SayInDanger(PQMUnit object, int32_t kind) {
 }
 
 void SayNow(PQMUnit object, int32_t kind, bool allow) {
-  const int32_t tick = session::current_tick;
+  const int32_t tick = session::SessionValues.current_tick;
   const int32_t number = object->cislo;
   auto due = [&](int32_t step, int32_t period, int32_t percent) {
     return allow || ((tick + step * number) % period == 0 && Chance(percent));
@@ -157,15 +158,15 @@ void SayNow(PQMUnit object, int32_t kind, bool allow) {
 }  // namespace
 
 void unit_exclamation(int32_t type, PQMUnit object, int32_t kind, bool allow, char letter) {
-  if (session::loading_flag || session::edit_mode) return;
-  if (simulation::bark_suppression && !allow) return;
+  if (session::SessionValues.loading_flag || session::SessionValues.edit_mode) return;
+  if (simulation::RulesState.bark_suppression && !allow) return;
   if (!ExclamationSwitches.enabled) return;
   if ((duza::DuzaBuiltinState.stop_talking || simulation::in_game_sequence()) && !ExclamationSwitches.videoEnabled)
     return;
-  if (session::current_tick < 10) return;
+  if (session::SessionValues.current_tick < 10) return;
   const int32_t speaker = GameSounds.caption.dialogueSpeaker;
   if (speaker >= 1 && speaker <= simulation::kMaxObjects) {
-    const PQMUnit s = simulation::ObjectTable[static_cast<size_t>(speaker)];
+    const PQMUnit s = simulation::WorldState.ObjectTable[static_cast<size_t>(speaker)];
     if (s != nullptr && VoicePlays(s)) return;
   }
   if (object == nullptr) return;
@@ -206,7 +207,7 @@ void unit_exclamation(int32_t type, PQMUnit object, int32_t kind, bool allow, ch
       }
       return;
     case 8:
-      if (canSpeak && object->selected == 1 && (session::current_tick + object->cislo) % 30 == 0 && Chance(50))
+      if (canSpeak && object->selected == 1 && (session::SessionValues.current_tick + object->cislo) % 30 == 0 && Chance(50))
         SayExclamation(15, object, false);
       return;
     case 9:
@@ -225,12 +226,12 @@ void SayExclamation(int32_t number, PQMUnit object, bool force) {
   auto* p = static_cast<TQMHuman*>(speaker);
   if (!force && (p->voice == 101 || p->voice == 201)) return;
   std::string custom;
-  if (p->class_ >= 1 && p->class_ <= simulation::def_max_classes)
-    custom = simulation::def_people.classes[p->class_].custom_sound;
+  if (p->class_ >= 1 && p->class_ <= simulation::Definitions.def_max_classes)
+    custom = simulation::Definitions.def_people.classes[p->class_].custom_sound;
   const std::string stem = ExclamationFile(number, p->voice, custom);
   const simulation::tdefexclamation* e = Exclamation(number);
   if (e == nullptr) return;
-  const bool own = p->side != 0 && p->side == foundation::PlayerSide;
+  const bool own = p->side != 0 && p->side == foundation::GameTables.PlayerSide;
   if (!own && e->enemy == 0) return;
   const int32_t dialogue = GameSounds.caption.dialogueHandle;
   const bool showCaption = e->display != 0 && !(dialogue != 0 && SoundIsPlaying(dialogue));
@@ -243,9 +244,9 @@ void SayExclamation(int32_t number, PQMUnit object, bool force) {
 }
 
 std::string VoiceNameOfKey(int32_t voiceKey) {
-  const int32_t count = std::min(simulation::def_voices.count, simulation::kMaxVoices);
+  const int32_t count = std::min(simulation::Definitions.def_voices.count, simulation::kMaxVoices);
   for (int32_t i = 1; i <= count; ++i) {
-    const simulation::tdefvoice& v = simulation::def_voices.entries[static_cast<size_t>(i)];
+    const simulation::tdefvoice& v = simulation::Definitions.def_voices.entries[static_cast<size_t>(i)];
     if (v.number == voiceKey) return v.name;
   }
   return std::string();
@@ -310,7 +311,7 @@ void PlayUnitVoice(PQMUnit person, const std::string& name, const std::u16string
     FindExclamationFile(path);
   }
   if (MainSoundExists(path)) {
-    if (person->side != 0 && person->side == foundation::PlayerSide) {
+    if (person->side != 0 && person->side == foundation::GameTables.PlayerSide) {
       slot = SoundPlayGlobal(path + ".wav", false, GameSounds.speechVolume, false);
     } else {
       const auto [x, y] = ObjectSoundPosition(*person);

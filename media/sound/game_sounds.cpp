@@ -19,6 +19,7 @@
 #include "map/model/map_grid.h"
 #include "media/sound/sound_player.h"
 #include "session/local/game_pause.h"
+#include "session/local/local_state.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_people.h"
 #include "simulation/definitions/def_rules.h"
@@ -66,12 +67,12 @@ bool SetHolds(foundation::TPak* set, std::string_view name) {
 
 // The mod set while a mod is active, then the main set.
 std::array<foundation::TPak*, 2> MainSets() {
-  return {foundation::modActive ? foundation::modSoundPak.get() : nullptr, foundation::soundPak.get()};
+  return {foundation::DataChain.modActive ? foundation::DataChain.modSoundPak.get() : nullptr, foundation::DataChain.soundPak.get()};
 }
 
 const simulation::tdefweapon* WeaponDef(int32_t weapon) {
-  if (weapon < 1 || weapon > simulation::def_max_weapons) return nullptr;
-  return &simulation::def_vehicles.weapons[static_cast<size_t>(weapon)];
+  if (weapon < 1 || weapon > simulation::Definitions.def_max_weapons) return nullptr;
+  return &simulation::Definitions.def_vehicles.weapons[static_cast<size_t>(weapon)];
 }
 
 }  // namespace
@@ -91,26 +92,26 @@ void InitGameSound() {
 
 void StartGameSound() {
   SoundSetActive(true);
-  if (foundation::ProfileRegTree) {
-    GameSounds.musicVolume = foundation::ProfileRegTree->ReadInteger("VolumeMusic", -400);
-    GameSounds.effectsVolume = foundation::ProfileRegTree->ReadInteger("VolumeEffects", -500);
-    GameSounds.speechVolume = foundation::ProfileRegTree->ReadInteger("VolumeSpeech", -100);
+  if (foundation::GameTables.ProfileRegTree) {
+    GameSounds.musicVolume = foundation::GameTables.ProfileRegTree->ReadInteger("VolumeMusic", -400);
+    GameSounds.effectsVolume = foundation::GameTables.ProfileRegTree->ReadInteger("VolumeEffects", -500);
+    GameSounds.speechVolume = foundation::GameTables.ProfileRegTree->ReadInteger("VolumeSpeech", -100);
   }
 }
 
 // --- Per frame -----------------------------------------------------------------------------
 
 std::pair<int32_t, int32_t> ListenerOfView() {
-  if (session::pause_flag || duza::DuzaBuiltinState.stop_action) return {kMutedListener, kMutedListener};
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  if (session::LocalSession.pause_flag || duza::DuzaBuiltinState.stop_action) return {kMutedListener, kMutedListener};
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   return {(v.x + v.width / 2) / 10, (v.y + v.height / 2) / 10};
 }
 
 int32_t AreaSoundDistance(int32_t area) {
-  if (area < 1 || area > map::AreaCount) return 9999;
+  if (area < 1 || area > map::MapModel.AreaCount) return 9999;
   const map::tarea& a = map::AreaAt(area);
   // The hex under the view's centre, on the flat grid.
-  const foundation::TMapViewRecord& v = foundation::MapView;
+  const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   const int32_t px = v.x + v.width / 2;
   const int32_t py = v.y + v.height / 2;
   const int32_t row = (py + 9) / 18;
@@ -139,8 +140,8 @@ void update_sound_positions() {
     SoundSetVolume(handle, GameSounds.effectsVolume - 100 * AreaSoundDistance(area));
   const PQMUnit selected =
       simulation::SessionHooks.single_selected_unit ? simulation::SessionHooks.single_selected_unit() : nullptr;
-  for (int32_t n = 1; n <= simulation::ObjectTableCount; ++n) {
-    const PQMUnit o = simulation::ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || o->placed == 0) continue;
     if (simulation::is_building(o) && o == selected && o->activity != GameSounds.selectedBuildingActivity)
       RestartBuildingSound(o);
@@ -200,10 +201,10 @@ void StopWeaponSound(PQMUnit object) { StopUnitSlot(object, kSlotWeapon, false);
 void vehicle_engine_sound(PQMUnit vehicle) {
   const simulation::TQMVehicle* v = simulation::vehicle_part(vehicle);
   if (v == nullptr || Slot(vehicle, kSlotVoice) != -1 || v->out_of_fuel) return;
-  if (v->chassis < 1 || v->chassis > simulation::def_max_chassis || v->motor < 1 || v->motor > simulation::def_max_engines)
+  if (v->chassis < 1 || v->chassis > simulation::Definitions.def_max_chassis || v->motor < 1 || v->motor > simulation::Definitions.def_max_engines)
     return;
-  const simulation::tdefchassis& chassis = simulation::def_vehicles.chassis[v->chassis];
-  const simulation::tdefengine& engine = simulation::def_vehicles.engines[v->motor];
+  const simulation::tdefchassis& chassis = simulation::Definitions.def_vehicles.chassis[v->chassis];
+  const simulation::tdefengine& engine = simulation::Definitions.def_vehicles.engines[v->motor];
   const std::string tail = chassis.sound_name + engine.sound_name + ".wav";
   std::string name = "Vehicles\\" + NationSoundFolder(v->nation) + tail;
   if (!foundation::SoundFileExists("Effects\\" + name, false)) name = "Vehicles\\" + NationSoundFolder(chassis.nation) + tail;
@@ -243,8 +244,8 @@ void building_weapon_sound(PQMUnit building) {
 void human_weapon_sound(PQMUnit person) {
   if (!simulation::is_person(person)) return;
   const auto* p = static_cast<const simulation::TQMHuman*>(person);
-  if (p->class_ < 1 || p->class_ > simulation::def_max_classes) return;
-  const simulation::tdefclass& c = simulation::def_people.classes[p->class_];
+  if (p->class_ < 1 || p->class_ > simulation::Definitions.def_max_classes) return;
+  const simulation::tdefclass& c = simulation::Definitions.def_people.classes[p->class_];
   if (!NamedSound(c.sound_name)) return;
   if (c.sound_cycle != 0 && SlotPlays(person, kSlotWeapon)) return;
   const std::string name =
@@ -287,7 +288,7 @@ void WeaponSelectSound(PQMUnit object) {
 }
 
 std::string BuildingSoundName(int32_t buildingType) {
-  if (buildingType < 1 || buildingType > simulation::def_max_buildings) return std::string();
+  if (buildingType < 1 || buildingType > simulation::Definitions.def_max_buildings) return std::string();
   return foundation::Copy(simulation::building_definition(buildingType).ident, 3, 1 << 20) + ".wav";
 }
 
@@ -313,8 +314,8 @@ void BuildingSound(PQMUnit building) {
   if (name.empty() && b->activity == 23 && works) name = "Buildings\\work\\" + BuildingSoundName(b->druh);
   if (name.empty() && b->activity == 26 && works) {
     int32_t type = simulation::find_building_type(simulation::kBuildingAlienTower, simulation::kNationAmerican);
-    if (b->research != 0 && b->research <= simulation::def_techs.count)
-      type = simulation::find_building_type(simulation::def_techs.techs[b->research].lab, b->nation);
+    if (b->research != 0 && b->research <= simulation::Definitions.def_techs.count)
+      type = simulation::find_building_type(simulation::Definitions.def_techs.techs[b->research].lab, b->nation);
     name = "Buildings\\work\\" + BuildingSoundName(type);
     loop = true;
   }
@@ -372,7 +373,7 @@ void PlayDetectionSound(bool flag) {
 // --- Areas ---------------------------------------------------------------------------------------
 
 void StartAreaSounds() {
-  for (int32_t n = 1; n <= map::AreaCount && GameSounds.areaSounds.size() < kMaxAreaSounds; ++n) {
+  for (int32_t n = 1; n <= map::MapModel.AreaCount && GameSounds.areaSounds.size() < kMaxAreaSounds; ++n) {
     const std::string& name = map::AreaAt(n).name;
     if (foundation::UpperCase(foundation::Copy(name, 1, 5)) != "#SND#") continue;
     const int32_t h =
@@ -415,7 +416,7 @@ std::string NationSoundFolder(int32_t nation) {
 bool FindLocalizedFile(foundation::TPak* set, std::string& name, std::string_view folder, std::string_view extension) {
   if (set == nullptr) return false;
   const std::string f(folder);
-  for (const std::string& part : {foundation::mediaLangSuffix, foundation::mediaLangSuffix2, std::string("\\")}) {
+  for (const std::string& part : {foundation::ProcessState.mediaLangSuffix, foundation::ProcessState.mediaLangSuffix2, std::string("\\")}) {
     const std::string path = CollapseBackslashes(f + part + name);
     if (SetHolds(set, path + std::string(extension))) {
       name = path;
@@ -457,7 +458,7 @@ std::string EffectPathWithNation(std::string_view prefix, std::string_view name,
 
 bool MainSoundExists(std::string_view name) {
   const std::string file = std::string(name) + ".wav";
-  return SetHolds(foundation::soundPak.get(), file) || SetHolds(foundation::modSoundPak.get(), file);
+  return SetHolds(foundation::DataChain.soundPak.get(), file) || SetHolds(foundation::DataChain.modSoundPak.get(), file);
 }
 
 void ResetGameSounds() { GameSounds = TGameSoundsState{}; }

@@ -49,23 +49,23 @@ void update_music(bool forced) {
 
   if (!m.menuMusicFlag) {
     if (TrackPlays()) return;
-    if (foundation::modActive && !foundation::modIni.Mod_Music.empty()) {
-      PlayMenuTrack(foundation::modIni.Mod_Music + ".wav");
+    if (foundation::DataChain.modActive && !foundation::DataChain.modIni.Mod_Music.empty()) {
+      PlayMenuTrack(foundation::DataChain.modIni.Mod_Music + ".wav");
     } else {
       PlayMenuTrack("Menu.wav");
     }
   }
-  if (session::loading_flag || session::edit_mode || m.firstTickCountdown > 0) {
+  if (session::SessionValues.loading_flag || session::SessionValues.edit_mode || m.firstTickCountdown > 0) {
     if (TrackPlays() && m.currentMood != 5) {
       SoundStopAll();
       m.musicHandle = 0;
       m.currentMood = 0;
       m.chosenMood = 0;
-      PauseMusic = false;
+      MediaSwitches.PauseMusic = false;
     }
     return;
   }
-  if (PauseMusic) {
+  if (MediaSwitches.PauseMusic) {
     if (!m.pausedNow && TrackPlays()) SoundPauseToggle(m.musicHandle);
     m.pausedNow = true;
     return;
@@ -75,7 +75,7 @@ void update_music(bool forced) {
     SoundPauseToggle(m.musicHandle);
   }
 
-  const int32_t forcedMood = MoodOrSet(music_class);
+  const int32_t forcedMood = MoodOrSet(MediaSwitches.music_class);
   if (forcedMood != 0) {
     m.chosenMood = static_cast<int16_t>(forcedMood);
     m.moodCounter = m.chosenMood == m.currentMood ? 0 : std::numeric_limits<int32_t>::max();
@@ -94,16 +94,16 @@ void update_music(bool forced) {
   if (m.currentMood > 0 && !TrackPlays()) {
     m.currentMood = 0;
     m.musicHandle = 0;
-    if (MoodOrSet(music_class) == 4) {
-      music_class = 2;
+    if (MoodOrSet(MediaSwitches.music_class) == 4) {
+      MediaSwitches.music_class = 2;
       m.chosenMood = 2;
     }
   }
   if (m.currentMood == 0) {
     if (m.chosenMood == 0) m.chosenMood = 3;
-    const std::string track = PickMusicTrack(m.chosenMood, MoodOrSet(music_nat));
+    const std::string track = PickMusicTrack(m.chosenMood, MoodOrSet(MediaSwitches.music_nat));
     if (!track.empty()) {
-      PlayTrack(track + ".wav", MoodOrSet(music_class) == 5);
+      PlayTrack(track + ".wav", MoodOrSet(MediaSwitches.music_class) == 5);
       SoundSetFadeStep(m.musicHandle, 200);
       m.currentMood = m.chosenMood;
       m.moodCounter = 0;
@@ -113,16 +113,16 @@ void update_music(bool forced) {
 }
 
 int32_t MusicMood() {
-  const int32_t side = foundation::PlayerSide;
+  const int32_t side = foundation::GameTables.PlayerSide;
   if (MusicControl.side_in_battle && MusicControl.side_in_battle(side)) return 1;
   const int32_t fallback = MusicControl.chosenMood == 1 ? 3 : 0;
   const simulation::PQMUnit unit =
       simulation::SessionHooks.single_selected_unit ? simulation::SessionHooks.single_selected_unit() : nullptr;
   if (unit == nullptr) return fallback;
-  const int32_t reach = simulation::game_constants.max_distance + simulation::game_constants.max_distance_bonus;
+  const int32_t reach = simulation::Definitions.game_constants.max_distance + simulation::Definitions.game_constants.max_distance_bonus;
   int32_t nearest = reach;
-  for (int32_t n = 1; n <= simulation::ObjectTableCount; ++n) {
-    const simulation::PQMUnit o = simulation::ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
     const simulation::TQMBuilding* b = simulation::building_part(o);
     if (b == nullptr || o->side != side || o->placed == 0 || b->base == 0 || !simulation::is_depot_like(o)) continue;
     nearest = std::min(nearest, simulation::hex_distance(unit->x, unit->y, o->x, o->y));
@@ -135,15 +135,15 @@ std::string PickMusicTrack(int32_t mood, int32_t set) {
   set = MoodOrSet(set);
   int32_t n = 0;
   if (set == 0) {
-    for (const auto& row : simulation::def_music_counts) n += row[static_cast<size_t>(mood)];
+    for (const auto& row : simulation::Definitions.def_music_counts) n += row[static_cast<size_t>(mood)];
   } else {
-    n = simulation::def_music_counts[static_cast<size_t>(set)][static_cast<size_t>(mood)];
+    n = simulation::Definitions.def_music_counts[static_cast<size_t>(set)][static_cast<size_t>(mood)];
   }
   if (n <= 0) return std::string();
   int32_t k = foundation::RandStream18(n) + 1;
-  const int32_t count = std::min<int32_t>(simulation::def_music.count, simulation::kMaxMusic);
+  const int32_t count = std::min<int32_t>(simulation::Definitions.def_music.count, simulation::kMaxMusic);
   for (int32_t i = 1; i <= count; ++i) {
-    const simulation::tdefmusic& e = simulation::def_music.entries[static_cast<size_t>(i)];
+    const simulation::tdefmusic& e = simulation::Definitions.def_music.entries[static_cast<size_t>(i)];
     if (e.mood != mood || (set != 0 && e.nation != set)) continue;
     if (--k == 0) return e.track;
   }
@@ -156,7 +156,7 @@ void PlayMenuTrack(std::string_view fileName) {
   if (m.musicHandle != 0) SoundEndLoop(m.musicHandle);
   m.musicHandle = 0;
   m.pausedNow = false;
-  PauseMusic = false;
+  MediaSwitches.PauseMusic = false;
   PlayTrack(m.pendingTrack, false);
   m.currentMood = 5;
 }
@@ -167,7 +167,7 @@ void EndMusicTrack() {
   m.musicHandle = 0;
   m.currentMood = 0;
   m.pausedNow = false;
-  PauseMusic = false;
+  MediaSwitches.PauseMusic = false;
 }
 
 bool MusicPlaying() { return TrackPlays() || !MusicControl.pendingTrack.empty(); }
@@ -180,9 +180,9 @@ void StopAllSounds() { SoundStopAll(); }
 
 void ResetMusicControl() {
   MusicControl = TMusicState{};
-  music_nat = 0;
-  music_class = 0;
-  PauseMusic = false;
+  MediaSwitches.music_nat = 0;
+  MediaSwitches.music_class = 0;
+  MediaSwitches.PauseMusic = false;
 }
 
 }  // namespace media

@@ -30,10 +30,10 @@ std::unique_ptr<foundation::TPak> OpenSoundSet(const std::string& archive, const
 // The mod pair's source: mod.qmp, else sound.qmp, else the mod's sound folder;
 // without a mod the program's sound folder.
 void OpenModSoundSets() {
-  using foundation::gameFolder;
+  const auto& gameFolder = foundation::DataChain.gameFolder;
   std::string archive, folder;
-  if (foundation::modActive) {
-    const std::string mod = "mods\\" + foundation::NormaliseDataName(foundation::modName, "mod name") + "\\";
+  if (foundation::DataChain.modActive) {
+    const std::string mod = "mods\\" + foundation::NormaliseDataName(foundation::DataChain.modName, "mod name") + "\\";
     if (platform::FileExists(gameFolder + mod + "mod.qmp")) {
       archive = mod + "mod";
     } else if (platform::FileExists(gameFolder + mod + "sound.qmp")) {
@@ -44,7 +44,7 @@ void OpenModSoundSets() {
   } else {
     folder = gameFolder + "sound\\";
   }
-  foundation::modSoundPak = OpenSoundSet(archive, folder);
+  foundation::DataChain.modSoundPak = OpenSoundSet(archive, folder);
   SoundArchives.threadModPak = OpenSoundSet(archive, folder);
 }
 
@@ -53,7 +53,7 @@ void OpenModSoundSets() {
 void LinkSoundCommunityMaps(std::string_view folder) {
   if (!foundation::DirExists(folder)) foundation::ForceDirectories(folder);
   for (const std::string& name : foundation::ListCommunityMaps(folder)) {
-    if (foundation::soundPak) foundation::soundPak->AddPakFile(name, false, 4);
+    if (foundation::DataChain.soundPak) foundation::DataChain.soundPak->AddPakFile(name, false, 4);
     if (SoundArchives.threadPak) SoundArchives.threadPak->AddPakFile(name, false, 4);
   }
 }
@@ -61,10 +61,10 @@ void LinkSoundCommunityMaps(std::string_view folder) {
 void SoundMountPak(std::string_view name, bool mount) {
   const bool wasActive = SoundPlayer.system && SoundPlayer.system->active;
   SoundSetActive(false);
-  for (foundation::TPak* pak : {foundation::soundPak.get(), SoundArchives.threadPak.get()}) {
+  for (foundation::TPak* pak : {foundation::DataChain.soundPak.get(), SoundArchives.threadPak.get()}) {
     if (pak == nullptr) continue;
     if (mount) {
-      pak->AddPakFile(name, foundation::modActive, -1);
+      pak->AddPakFile(name, foundation::DataChain.modActive, -1);
     } else {
       pak->UnlinkPakFile(name);
     }
@@ -73,21 +73,21 @@ void SoundMountPak(std::string_view name, bool mount) {
 }
 
 void BuildSoundPak() {
-  using foundation::buildLangSuffix;
+  const auto& buildLangSuffix = foundation::DataChain.buildLangSuffix;
   foundation::ClearBuildLists();
-  const std::string root = foundation::IncludeTrailingBackslash(foundation::buildSources.soundRoot);
+  const std::string root = foundation::IncludeTrailingBackslash(foundation::DataChain.buildSources.soundRoot);
   for (const std::string& folder : {root + "Effects\\", root + "Dialogs" + buildLangSuffix + "Am\\Exclamations\\",
                                     root + "Dialogs\\Nature\\", root + "Dialogs" + buildLangSuffix + "Ru\\Exclamations\\",
                                     root + "Hudba\\"}) {
-    foundation::buildFolders.push_back(folder);
-    foundation::buildFolderBases.push_back(root);
+    foundation::DataChain.buildFolders.push_back(folder);
+    foundation::DataChain.buildFolderBases.push_back(root);
   }
   for (const char* single : {"Data4.wav", "Data4a.wav", "Data4b.wav"}) {
-    foundation::buildFiles.push_back(root + single);
-    foundation::buildFileBases.push_back(root);
+    foundation::DataChain.buildFiles.push_back(root + single);
+    foundation::DataChain.buildFileBases.push_back(root);
   }
-  foundation::buildFiles.push_back(foundation::gameFolder + "videos" + buildLangSuffix + "plocha_c.wav");
-  foundation::buildFileBases.push_back(foundation::gameFolder);
+  foundation::DataChain.buildFiles.push_back(foundation::DataChain.gameFolder + "videos" + buildLangSuffix + "plocha_c.wav");
+  foundation::DataChain.buildFileBases.push_back(foundation::DataChain.gameFolder);
   foundation::BuildArchiveFromLists("Data2", "newpak in BuildSoundPak");
   foundation::ClearBuildLists();
 }
@@ -97,17 +97,17 @@ void BuildLanguagePak(std::string_view name) {
   foundation::TPak pak({.label = "LangPak", .deferOpen = true, .quietBuild = true, .archiveName = safe});
   pak.AddPakFile("data2", false, 2);
   std::unique_ptr<foundation::TFileList> files;
-  foundation::FindFiles(foundation::gameFolder + "Disk2\\", "*.qmp", "", nullptr, nullptr, false, files);
+  foundation::FindFiles(foundation::DataChain.gameFolder + "Disk2\\", "*.qmp", "", nullptr, nullptr, false, files);
   if (files) {
     for (const foundation::TFileInfo& f : files->Items())
       pak.AddPakFile(foundation::ChangeFileExt(f.name, ""), false, 2);
   }
-  if (!pak.SaveAs(foundation::gameFolder + safe + ".qmp"))
+  if (!pak.SaveAs(foundation::DataChain.gameFolder + safe + ".qmp"))
     foundation::WriteLog(1, "Speech archive " + safe + ".qmp could not be written");
 }
 
 void SoundSetupPaks() {
-  using foundation::gameFolder;
+  const auto& gameFolder = foundation::DataChain.gameFolder;
   if (foundation::ParamStr(1) == "make_sound") {
     try {
       BuildSoundPak();
@@ -118,7 +118,7 @@ void SoundSetupPaks() {
     platform::Beep();
     foundation::EndProcess(1);
   }
-  foundation::soundPak = OpenSoundSet("Data2", "");
+  foundation::DataChain.soundPak = OpenSoundSet("Data2", "");
   SoundArchives.threadPak = OpenSoundSet("Data2", "");
   LinkSoundCommunityMaps(gameFolder + "CommunityMaps\\");
   OpenModSoundSets();
@@ -145,8 +145,8 @@ void ResetSoundArchives() {
   ResetSoundPlayer();
   SoundArchives.threadPak.reset();
   SoundArchives.threadModPak.reset();
-  foundation::soundPak = nullptr;
-  foundation::modSoundPak = nullptr;
+  foundation::DataChain.soundPak = nullptr;
+  foundation::DataChain.modSoundPak = nullptr;
 }
 
 }  // namespace media

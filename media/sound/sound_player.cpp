@@ -115,7 +115,7 @@ void ApplyPositionAndVolume(TKanal& k) {
 // The sound file of a name: the thread's mod set first while a mod is active,
 // then its main set. A damaged file counts as missing (with a log line).
 std::unique_ptr<foundation::TWavFile> OpenThreadSound(const std::string& name, bool readCue) {
-  for (foundation::TPak* pak : {foundation::modActive ? SoundArchives.threadModPak.get() : nullptr,
+  for (foundation::TPak* pak : {foundation::DataChain.modActive ? SoundArchives.threadModPak.get() : nullptr,
                                 SoundArchives.threadPak.get()}) {
     if (pak == nullptr) continue;
     try {
@@ -174,7 +174,7 @@ void TSoundSystem::Worker::Execute() {
       step = 410;
     }
   } catch (const std::exception& e) {
-    foundation::SoundThreadMailbox.Set("ERROR CODE: " + std::to_string(step) + " : " + e.what());
+    foundation::WorkerMailboxes.SoundThreadMailbox.Set("ERROR CODE: " + std::to_string(step) + " : " + e.what());
   }
   if (SoundArchives.threadPak) SoundArchives.threadPak->SetOwnerThread(std::thread::id());
 }
@@ -498,8 +498,8 @@ int32_t SoundPlay(std::string_view fileName, bool positional, int32_t x, int32_t
   if (foundation::LowerCase(name).find("dialogs\\") == std::string::npos) return 0;
   std::unique_ptr<foundation::TWavFile> file;
   try {
-    if (foundation::soundPak) file = foundation::soundPak->OpenWav(name, false);
-    if (!file && foundation::modActive && foundation::modSoundPak) file = foundation::modSoundPak->OpenWav(name, false);
+    if (foundation::DataChain.soundPak) file = foundation::DataChain.soundPak->OpenWav(name, false);
+    if (!file && foundation::DataChain.modActive && foundation::DataChain.modSoundPak) file = foundation::DataChain.modSoundPak->OpenWav(name, false);
   } catch (const foundation::ELoadError& e) {
     foundation::WriteLog(1, std::string("Sound not played: ") + e.what());
     file.reset();

@@ -5,6 +5,7 @@
 #include "foundation/random_streams.h"
 #include "media/sound/exclamations.h"
 #include "simulation/definitions/def_lookups.h"
+#include "simulation/definitions/definitions.h"
 
 namespace media {
 namespace {
@@ -12,10 +13,10 @@ namespace {
 class ExclamationFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = simulation::def_exclamations;
-    savedVoices_ = simulation::def_voices;
+    saved_ = simulation::Definitions.def_exclamations;
+    savedVoices_ = simulation::Definitions.def_voices;
     foundation::InitRandomStreams(1234);
-    auto& e = simulation::def_exclamations;
+    auto& e = simulation::Definitions.def_exclamations;
     e = {};
     e.count = 4;
     Define(1, "SE", 1);
@@ -30,19 +31,19 @@ class ExclamationFiles : public ::testing::Test {
     // Exclamation 2 answers voice 8 at the same position in both its variants.
     e.entries[2].items[1][2] = {8, 0};
     e.entries[2].items[2][2] = {8, 0};
-    auto& v = simulation::def_voices;
+    auto& v = simulation::Definitions.def_voices;
     v = {};
     v.count = 2;
     v.entries[1] = {7, "Jan"};
     v.entries[2] = {8, "Eva"};
   }
   void TearDown() override {
-    simulation::def_exclamations = saved_;
-    simulation::def_voices = savedVoices_;
+    simulation::Definitions.def_exclamations = saved_;
+    simulation::Definitions.def_voices = savedVoices_;
   }
   void Define(int n, const char* name, uint8_t groups) {
-    simulation::def_exclamations.entries[static_cast<size_t>(n)].name = name;
-    simulation::def_exclamations.entries[static_cast<size_t>(n)].groups = groups;
+    simulation::Definitions.def_exclamations.entries[static_cast<size_t>(n)].name = name;
+    simulation::Definitions.def_exclamations.entries[static_cast<size_t>(n)].groups = groups;
   }
   simulation::tdefexclamations saved_;
   simulation::tdefvoices savedVoices_;

@@ -22,7 +22,8 @@ TEST(FontFileOpener, DataChainFirstThenTheProgramFolder) {
   folder.Write("Fonts/a.qmf", "beside the program");
   folder.Write("Fonts/b.qmf", "only beside the program");
   folder.Write("secret.txt", "outside");
-  foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder.Program() / "data").string() + "/")});
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+      .label = "GamePak", .sourceFolder = platform::HostToEngine((folder.Program() / "data").string() + "/")});
   auto text = [](std::string_view name) {
     const auto bytes = OpenFontFile(name);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(none)");

@@ -14,6 +14,7 @@
 #include "media/sound/wave_writer.h"
 #include "platform/fake_voices.h"
 #include "simulation/definitions/def_lookups.h"
+#include "simulation/definitions/definitions.h"
 #include "test_support/fixture_writers.h"
 
 namespace media {
@@ -26,8 +27,8 @@ class MusicMoods : public ::testing::Test {
     foundation::InitRandomStreams(77);
     ResetSoundPlayer();
     ResetMusicControl();
-    savedMusic_ = simulation::def_music;
-    savedCounts_ = simulation::def_music_counts;
+    savedMusic_ = simulation::Definitions.def_music;
+    savedCounts_ = simulation::Definitions.def_music_counts;
     const std::vector<uint8_t> track = WriteWave({1, 16, 22050}, SampleBytes(std::vector<int16_t>(200, 500)));
     std::vector<test_support::ArchiveMember> members;
     for (const char* name : {"hudba\\Calm.wav", "hudba\\Battle.wav", "hudba\\Base.wav", "hudba\\Menu.wav"})
@@ -41,16 +42,16 @@ class MusicMoods : public ::testing::Test {
     SoundUseDevice(std::move(device));
     SoundSetActive(true);
 
-    auto& music = simulation::def_music;
+    auto& music = simulation::Definitions.def_music;
     music = {};
     music.count = 3;
     music.entries[1] = {1, 3, "Calm"};
     music.entries[2] = {1, 1, "Battle"};
     music.entries[3] = {2, 2, "Base"};
-    simulation::def_music_counts = {};
-    simulation::def_music_counts[1][3] = 1;
-    simulation::def_music_counts[1][1] = 1;
-    simulation::def_music_counts[2][2] = 1;
+    simulation::Definitions.def_music_counts = {};
+    simulation::Definitions.def_music_counts[1][3] = 1;
+    simulation::Definitions.def_music_counts[1][1] = 1;
+    simulation::Definitions.def_music_counts[2][2] = 1;
     MusicControl.menuMusicFlag = true;  // a mission owns the music
     MusicControl.side_in_battle = [this](int32_t) { return battle_; };
   }
@@ -61,8 +62,8 @@ class MusicMoods : public ::testing::Test {
     SoundPlayer.tickCount = nullptr;
     SoundPlayer.sleep = nullptr;
     SoundArchives.threadPak.reset();
-    simulation::def_music = savedMusic_;
-    simulation::def_music_counts = savedCounts_;
+    simulation::Definitions.def_music = savedMusic_;
+    simulation::Definitions.def_music_counts = savedCounts_;
   }
   // One update 100 ms on, then the worker's pass.
   void Step() {
@@ -109,14 +110,14 @@ TEST_F(MusicMoods, BattleMusicFollowsTheBattleWithItsDelays) {
 TEST_F(MusicMoods, ScriptsForceTheMoodAndTheSet) {
   Step();
   ASSERT_EQ(MusicControl.currentMood, 3);
-  music_class = 2;  // near a base, at once
-  music_nat = 2;
+  MediaSwitches.music_class = 2;  // near a base, at once
+  MediaSwitches.music_nat = 2;
   EXPECT_EQ(StepsUntilTheTrackChanges(5), 1);
   EXPECT_EQ(MusicControl.currentMood, 2);
 
   // Out-of-range script values count as 0: the mood of the battle again, any set.
-  music_class = 9;
-  music_nat = -3;
+  MediaSwitches.music_class = 9;
+  MediaSwitches.music_nat = -3;
   battle_ = true;
   EXPECT_EQ(StepsUntilTheTrackChanges(100), 16);
   EXPECT_EQ(MusicControl.currentMood, 1);
@@ -127,12 +128,12 @@ TEST_F(MusicMoods, ScriptsForceTheMoodAndTheSet) {
 TEST_F(MusicMoods, LoadingHoldsTheMusicAndPauseTogglesIt) {
   Step();
   const int32_t calm = MusicControl.musicHandle;
-  PauseMusic = true;
+  MediaSwitches.PauseMusic = true;
   Step();
   bool paused = false;
   SoundInspectChannel(calm, [&](const TKanal& k) { paused = k.paused; });
   EXPECT_TRUE(paused);
-  PauseMusic = false;
+  MediaSwitches.PauseMusic = false;
   Step();
   SoundInspectChannel(calm, [&](const TKanal& k) { paused = k.paused; });
   EXPECT_FALSE(paused);

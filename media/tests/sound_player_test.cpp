@@ -133,8 +133,8 @@ TEST_F(SoundPlayerTest, TimedHandlesShareTheCounterAndEndByTheClock) {
 TEST_F(SoundPlayerTest, WithoutAWorkerOnlyDialogueLinesLastTheirLength) {
   SoundSetActive(false);
   // Without a worker the main thread's set answers: the same archive here.
-  foundation::soundPak = std::move(SoundArchives.threadPak);
-  foundation::soundPak->TakeOwnership();
+  foundation::DataChain.soundPak = std::move(SoundArchives.threadPak);
+  foundation::DataChain.soundPak->TakeOwnership();
   EXPECT_EQ(SoundPlayGlobal("Effects\\short.wav", false, 0, false), 0);
   EXPECT_EQ(SoundPlayGlobal("Dialogs\\none.wav", false, 0, false), 0);
   const int32_t line = SoundPlayGlobal("Dialogs\\line.wav", false, 0, false);
@@ -144,7 +144,7 @@ TEST_F(SoundPlayerTest, WithoutAWorkerOnlyDialogueLinesLastTheirLength) {
   now_ += 1;
   EXPECT_FALSE(SoundIsPlaying(line));
   EXPECT_TRUE(device_->Voices().empty());
-  foundation::soundPak = nullptr;
+  foundation::DataChain.soundPak = nullptr;
 }
 
 TEST_F(SoundPlayerTest, FadeInRisesInFourPassesAndEndLoopFadesOut) {

@@ -1,3 +1,4 @@
+#include "graphics/layers/graphics_state.h"
 #include "media/video/video_players.h"
 
 #include <epoxy/gl.h>
@@ -83,8 +84,8 @@ std::string WithTrailingBackslash(std::string_view path) {
 
 std::string ResolveVideoPath(std::string_view name) {
   const std::string root = GameRoot();
-  if (foundation::modActive && foundation::IsPlainComponent(foundation::modName)) {
-    const std::string modded = root + "mods\\" + foundation::modName + "\\" + std::string(name);
+  if (foundation::DataChain.modActive && foundation::IsPlainComponent(foundation::DataChain.modName)) {
+    const std::string modded = root + "mods\\" + foundation::DataChain.modName + "\\" + std::string(name);
     if (platform::HostFileExists(platform::ResolveEnginePath(modded))) return modded;
   }
   return root + std::string(name);
@@ -253,7 +254,7 @@ void TOGL_Video_Intro::Update(double) {
   try {
     while (decoder_->VidReady() != 0) {
       got = decoder_->VidGetVideoFrame(0, 0, pictureWidth, pictureHeight, frame16_.data(), pictureWidth * 2,
-                                       graphics::use565 ? -1 : 0);
+                                       graphics::GraphicsState.use565 ? -1 : 0);
       more = decoder_->VidNextFrame();
       if (got != 0 || more == 0) break;
     }

@@ -78,10 +78,10 @@ TEST(MultiplayerGameHooks, ModuleHooksActOnlyInALaunchedGame) {
   EXPECT_FALSE(h.send_order("000001move"));  // single player: the order stays local
   EXPECT_TRUE(h.wait_for_tick());
   LaunchMultiplayerGame();
-  EXPECT_EQ(foundation::multiplayer_flag, 1);
+  EXPECT_EQ(foundation::GameTables.multiplayer_flag, 1);
   EXPECT_TRUE(h.send_order("000001move"));
   h.game_ended();
-  EXPECT_EQ(foundation::multiplayer_flag, 0);
+  EXPECT_EQ(foundation::GameTables.multiplayer_flag, 0);
   DoneMultiplayerModule();
   EXPECT_FALSE(static_cast<bool>(session::SessionHooks.send_order));
 }

@@ -16,6 +16,7 @@
 #include "foundation/random_streams.h"
 #include "screens/faces/face_data.h"
 #include "simulation/definitions/def_people.h"
+#include "simulation/definitions/definitions.h"
 
 namespace screens {
 
@@ -77,7 +78,7 @@ int InterfaceNation(int uiType) { return uiType >= 1 && uiType <= 9 ? (uiType - 
 
 int ClassType(int humanClass) {
   return humanClass >= 1 && humanClass <= simulation::kMaxClasses
-             ? simulation::def_people.classes[static_cast<size_t>(humanClass)].class_type
+             ? simulation::Definitions.def_people.classes[static_cast<size_t>(humanClass)].class_type
              : 0;
 }
 
@@ -229,7 +230,7 @@ void SetFaceBackground(TXichtPortret* portrait, bool important, int uiType, bool
   if (!portrait) return;
   const int nation = InterfaceNation(uiType);
   if (nation == 0) return;
-  const foundation::TModIni& ini = foundation::modIni;
+  const foundation::TModIni& ini = foundation::DataChain.modIni;
   std::string name = nation == 1 ? ini.XichtBack_US : nation == 2 ? ini.XichtBack_RU : ini.XichtBack_AR;
   if (important) name += "br";
   ReplaceByName(*portrait, kBackgroundSlot, name, reload);

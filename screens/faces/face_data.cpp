@@ -1,3 +1,4 @@
+#include "graphics/layers/graphics_state.h"
 #include "screens/faces/face_data.h"
 
 #include <algorithm>
@@ -415,7 +416,7 @@ void DecodeFacePicture(const std::vector<uint8_t>& bytes, const std::string& pat
   picture.width = static_cast<uint16_t>(width);
   picture.height = static_cast<uint16_t>(height);
   picture.pixels.assign(bytes.begin() + 5, bytes.begin() + 5 + static_cast<std::ptrdiff_t>(size));
-  if (bits == 16 && !graphics::use565) {
+  if (bits == 16 && !graphics::GraphicsState.use565) {
     for (size_t i = 0; i + 1 < picture.pixels.size(); i += 2) {
       const uint16_t p = static_cast<uint16_t>(picture.pixels[i] | (picture.pixels[i + 1] << 8));
       const uint16_t q = static_cast<uint16_t>((p & 0x1F) | ((p & 0xFFC0) >> 1));

@@ -17,6 +17,7 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "graphics/layers/colour_utils.h"
+#include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "screens/faces/face_data.h"
 
@@ -32,11 +33,11 @@ constexpr int kCheeksSlot = 4;
 struct Channels {
   uint32_t red, green, blue;
 };
-Channels Fields() { return graphics::use565 ? Channels{0xF800, 0x07E0, 0x001F} : Channels{0x7C00, 0x03E0, 0x001F}; }
+Channels Fields() { return graphics::GraphicsState.use565 ? Channels{0xF800, 0x07E0, 0x001F} : Channels{0x7C00, 0x03E0, 0x001F}; }
 
 uint16_t Pack(int64_t r, int64_t g, int64_t b) {
   const auto q = [](int64_t v) { return static_cast<uint32_t>(v) & 0xFF; };
-  if (graphics::use565) return static_cast<uint16_t>(((q(r) >> 3) << 11) + ((q(g) >> 2) << 5) + (q(b) >> 3));
+  if (graphics::GraphicsState.use565) return static_cast<uint16_t>(((q(r) >> 3) << 11) + ((q(g) >> 2) << 5) + (q(b) >> 3));
   return static_cast<uint16_t>(((q(r) >> 3) << 10) + ((q(g) >> 3) << 5) + (q(b) >> 3));
 }
 
@@ -103,7 +104,7 @@ FaceImage Halved(const std::vector<uint16_t>& canvas, int32_t left, int32_t top,
 void MakeRgbaCopy(FaceImage& image) {
   image.rgba.resize(image.pixels.size());
   for (size_t i = 0; i < image.pixels.size(); ++i)
-    image.rgba[i] = graphics::Pixel16To32(image.pixels[i], graphics::use565);
+    image.rgba[i] = graphics::Pixel16To32(image.pixels[i], graphics::GraphicsState.use565);
 }
 
 // Extends box by the rectangles of the present pictures of slot's component.

@@ -8,12 +8,12 @@
 #include "foundation/pascal.h"
 #include "foundation/random_streams.h"
 #include "simulation/definitions/def_lookups.h"
+#include "simulation/definitions/definitions.h"
 
 namespace screens {
 
 namespace {
 
-using simulation::def_name_ends;
 constexpr int kNameStream = 15;
 constexpr int kOwnNationality = 28;  // its names keep only the words after the first
 constexpr int kSurname = 1, kMaleFirst = 2, kFemaleFirst = 3;
@@ -25,8 +25,8 @@ std::pair<int32_t, int32_t> Bucket(int n, int k, int b) {
   int pn = n, pk = k, pb = b - 1;
   if (pb < 1) pb = kBands, --pk;
   if (pk < 1) pk = kKinds, --pn;
-  const int32_t first = pn < 1 ? 1 : def_name_ends[pn][pk][pb] + 1;
-  return {first, def_name_ends[n][k][b] + 1};
+  const int32_t first = pn < 1 ? 1 : simulation::Definitions.def_name_ends[pn][pk][pb] + 1;
+  return {first, simulation::Definitions.def_name_ends[n][k][b] + 1};
 }
 
 int32_t BucketSize(int n, int k, int b) {
@@ -36,7 +36,7 @@ int32_t BucketSize(int n, int k, int b) {
 
 // The band weight of band b (the table holds running totals).
 int32_t BandWeight(int b) {
-  return b > kWeightedBands ? 0 : simulation::def_band_weights[b] - simulation::def_band_weights[b - 1];
+  return b > kWeightedBands ? 0 : simulation::Definitions.def_band_weights[b] - simulation::Definitions.def_band_weights[b - 1];
 }
 
 void AppendPart(int nationality, int kind, std::string& name) {
@@ -53,17 +53,17 @@ void AppendPart(int nationality, int kind, std::string& name) {
       if (BucketSize(nationality, kind, b) > 0) band = b;
     if (band == 0) return;
   } else {
-    const int32_t total = simulation::def_band_weights[kWeightedBands];
+    const int32_t total = simulation::Definitions.def_band_weights[kWeightedBands];
     do {
       const int32_t r = foundation::RandStream(kNameStream, total) + 1;
       band = 1;
-      while (band < kWeightedBands && simulation::def_band_weights[band] < r) ++band;
+      while (band < kWeightedBands && simulation::Definitions.def_band_weights[band] < r) ++band;
     } while (BucketSize(nationality, kind, band) == 0);
   }
   const auto [first, end] = Bucket(nationality, kind, band);
   const int32_t k = foundation::RandStream(kNameStream, end - first);
-  const uint16_t text = simulation::def_name_list.at(static_cast<size_t>(first + k));
-  name += simulation::def_name_texts.at(text) + " ";
+  const uint16_t text = simulation::Definitions.def_name_list.at(static_cast<size_t>(first + k));
+  name += simulation::Definitions.def_name_texts.at(text) + " ";
 }
 
 }  // namespace
@@ -73,11 +73,11 @@ void RandomPersonName(int group, int sex, int& nationality, std::string& name) {
   QUEL_ASSERT(sex == 1 || sex == 2, "Invalid sex " + std::to_string(sex), "UBio");
   int32_t total = 0;
   for (int i = 1; i <= simulation::kMaxNationalities; ++i)
-    total = std::max<int32_t>(total, simulation::def_nationalities[i].weights[group]);
+    total = std::max<int32_t>(total, simulation::Definitions.def_nationalities[i].weights[group]);
   const int32_t r = foundation::RandStream(kNameStream, total) + 1;
   int chosen = 1;  // with no weights at all, the first nationality
   for (int i = 1; i <= simulation::kMaxNationalities; ++i)
-    if (simulation::def_nationalities[i].weights[group] >= r) {
+    if (simulation::Definitions.def_nationalities[i].weights[group] >= r) {
       chosen = i;
       break;
     }

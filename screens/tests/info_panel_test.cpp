@@ -2,6 +2,7 @@
 
 #include "screens/game_screen_links.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 
 TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
   screens::InitGameScreenLinks();
@@ -23,5 +24,5 @@ TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
   EXPECT_TRUE(panel.FullRefreshRequested);  // a marked full refresh stays
   screens::InfoPanel = nullptr;
   screens::DoneGameScreenLinks();
-  EXPECT_FALSE(simulation::UnitInfoHook);
+  EXPECT_FALSE(simulation::SimulationObjectsHooks.unit_info);
 }

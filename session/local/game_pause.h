@@ -11,10 +11,6 @@
 
 namespace session {
 
-extern bool pause_flag;
-extern bool pause_flag2;
-extern int32_t map_scroll_speed_x;
-extern int32_t map_scroll_speed_y;
 
 // Both flags clear and the scroll stopped (tests, a new start).
 void ResetGamePause();

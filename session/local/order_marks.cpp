@@ -1,24 +1,22 @@
 #include "session/local/order_marks.h"
+#include "session/local/local_state.h"
 
 namespace session {
 
-TWaypointList WaypointList;
-TBuildingPlacement BuildingPlacement;
-TInputEcho InputEcho;
-int32_t InputMouseX = 0, InputMouseY = 0;
+TLocalSession LocalSession;
 
 void StartInputEcho(std::string_view letters, int32_t frames) {
-  InputEcho.letters = std::string(letters);
-  InputEcho.counter = frames > 0 ? frames : 20;
-  InputEcho.x = InputMouseX;
-  InputEcho.y = InputMouseY;
+  LocalSession.InputEcho.letters = std::string(letters);
+  LocalSession.InputEcho.counter = frames > 0 ? frames : 20;
+  LocalSession.InputEcho.x = LocalSession.InputMouseX;
+  LocalSession.InputEcho.y = LocalSession.InputMouseY;
 }
 
 void ResetOrderMarks() {
-  WaypointList = TWaypointList{};
-  BuildingPlacement = TBuildingPlacement{};
-  InputEcho = TInputEcho{};
-  InputMouseX = InputMouseY = 0;
+  LocalSession.WaypointList = TWaypointList{};
+  LocalSession.BuildingPlacement = TBuildingPlacement{};
+  LocalSession.InputEcho = TInputEcho{};
+  LocalSession.InputMouseX = LocalSession.InputMouseY = 0;
 }
 
 }  // namespace session

@@ -31,7 +31,6 @@ struct TWaypointList {
   std::vector<TWaypointEntry> entries;
   int32_t capacity = 0;
 };
-extern TWaypointList WaypointList;
 
 // One position of a placement: building type, direction 0..5, hex, and whether
 // the building may stand there.
@@ -61,7 +60,6 @@ struct TBuildingPlacement {
   std::array<TPlacementMarker, 5> extra_markers{};
   int32_t extra_marker_count = 0;  // 0..5
 };
-extern TBuildingPlacement BuildingPlacement;
 
 // The letters of the pressed modifier keys and buttons shown rising from the mouse
 // point for a number of frames.
@@ -70,9 +68,6 @@ struct TInputEcho {
   int32_t x = 0, y = 0;  // view pixels
   std::string letters;
 };
-extern TInputEcho InputEcho;
-// The mouse point in view pixels, kept by the order code.
-extern int32_t InputMouseX, InputMouseY;
 
 // Starts the echo at the mouse point for frames frames (0 means 20).
 void StartInputEcho(std::string_view letters, int32_t frames);

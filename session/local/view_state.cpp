@@ -2,6 +2,4 @@
 
 namespace session {
 
-uint8_t ViewingSide = 0;
-
 }  // namespace session

@@ -5,7 +5,5 @@
 
 namespace session {
 
-// The side (0..8) whose fog of war the map view shows.
-extern uint8_t ViewingSide;
 
 }  // namespace session

@@ -1,21 +1,21 @@
 #include "session/synchronised/mission_state.h"
 
 #include "foundation/game_tables.h"
+#include "session/synchronised/session_values.h"
+#include "foundation/foundation_hooks.h"
 
 namespace session {
 
-int32_t current_tick = 0;
-
 TMissionState MissionState() {
   TMissionState s;
-  s.mission_number = foundation::mission_number;
-  s.mission_campaign = foundation::mission_campaign;
-  s.tick = current_tick;
+  s.mission_number = foundation::GameTables.mission_number;
+  s.mission_campaign = foundation::GameTables.mission_campaign;
+  s.tick = SessionValues.current_tick;
   return s;
 }
 
-void InitMissionState() { foundation::ErrorReportMissionHook = MissionState; }
+void InitMissionState() { foundation::FoundationHooks.report_mission = MissionState; }
 
-void DoneMissionState() { foundation::ErrorReportMissionHook = nullptr; }
+void DoneMissionState() { foundation::FoundationHooks.report_mission = nullptr; }
 
 }  // namespace session

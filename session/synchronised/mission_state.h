@@ -10,8 +10,6 @@
 
 namespace session {
 
-// The simulation tick counter, one more per tick.
-extern int32_t current_tick;
 
 // The values the error report prints about the running mission.
 using foundation::TMissionState;

@@ -9,17 +9,24 @@
 
 namespace session {
 
-extern int32_t end_of_mission;         // the mission end code, 0 while the mission runs
-extern int32_t game_speed;             // the speed option 0..7 (4: 35 ticks per second)
-extern int32_t max_undisplayed_ticks;  // ticks run in a row before a frame is drawn
-extern int32_t game_difficulty;        // 1..3
 extern bool multiplayer_game;          // a multiplayer game runs
-extern bool loading_flag;              // a map or saved game is being read
-extern bool session_running;           // a session runs (dead-unit records are made)
-extern bool edit_mode;                 // the editor edits (no dead-unit records, no entrance test)
-// The attribute updates of the world do nothing while set (during loading); the
-// recomputation of every object's attributes lifts it for its own run.
-extern bool stat_updates_suspended;
+// The session's synchronised owner record: the tick, the mission's end code, the
+// speed, difficulty and the session's modes.
+struct TSessionValues {
+  // The simulation tick counter, one more per tick.
+  int32_t current_tick = 0;
+  int32_t end_of_mission = 0;  // the mission end code, 0 while the mission runs
+  int32_t game_speed = 4;  // the speed option 0..7 (4: 35 ticks per second)
+  int32_t max_undisplayed_ticks = 15;  // ticks run in a row before a frame is drawn
+  int32_t game_difficulty = 1;  // 1..3
+  bool loading_flag = false;  // a map or saved game is being read
+  bool session_running = false;  // a session runs (dead-unit records are made)
+  bool edit_mode = false;  // the editor edits (no dead-unit records, no entrance test)
+  // The attribute updates of the world do nothing while set (during loading); the
+  // recomputation of every object's attributes lifts it for its own run.
+  bool stat_updates_suspended = false;
+};
+extern TSessionValues SessionValues;
 
 // Ticks per second of each speed option.
 int32_t TicksPerSecond(int32_t speedOption);

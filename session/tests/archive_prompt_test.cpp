@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "test_support/fatal_stop.h"
 #include "test_support/temp_folder.h"
+#include "foundation/foundation_hooks.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class InGameArchivePrompt : public ::testing::Test {
   }
   void TearDown() override {
     foundation::ResetLanguageTexts();
-    foundation::PakMissingHandler = nullptr;
+    foundation::FoundationHooks.archive_missing = nullptr;
     platform::SetProgramFolder("");
     temp_.reset();
   }
@@ -41,10 +42,10 @@ class InGameArchivePrompt : public ::testing::Test {
 
 TEST_F(InGameArchivePrompt, NoGivesUpOnTheArchive) {
   session::UseInGameArchivePrompt();
-  ASSERT_TRUE(foundation::PakMissingHandler);
+  ASSERT_TRUE(foundation::FoundationHooks.archive_missing);
   platform::ScriptedMessageBoxes boxes;
   boxes.QueueAnswer(platform::MessageBoxResult::No);
-  foundation::PakMissingHandler("am05");
+  foundation::FoundationHooks.archive_missing("am05");
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "Start the launcher to fetch the archive?");
   EXPECT_EQ(boxes.Shown()[0].buttons, platform::MessageBoxButtons::YesNo);

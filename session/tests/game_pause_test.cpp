@@ -9,6 +9,7 @@
 #include "session/synchronised/session_values.h"
 #include "session/window_links.h"
 #include "toolkit/toolkit_hooks.h"
+#include "session/local/local_state.h"
 
 namespace session {
 namespace {
@@ -22,15 +23,15 @@ TEST(GamePause, AModalDialogPausesOutsideMultiplayerAndGivesTheFlagBack) {
   for (const auto& c : cases) {
     ResetGamePause();
     multiplayer_game = c.multiplayer;
-    pause_flag = c.before;
-    map_scroll_speed_x = 3;
-    map_scroll_speed_y = -2;
+    LocalSession.pause_flag = c.before;
+    LocalSession.map_scroll_speed_x = 3;
+    LocalSession.map_scroll_speed_y = -2;
     const bool saved = PauseForModalDialog();
-    EXPECT_EQ(pause_flag, c.during) << c.multiplayer << c.before;
-    EXPECT_EQ(map_scroll_speed_x, 0);
-    EXPECT_EQ(map_scroll_speed_y, 0);
+    EXPECT_EQ(LocalSession.pause_flag, c.during) << c.multiplayer << c.before;
+    EXPECT_EQ(LocalSession.map_scroll_speed_x, 0);
+    EXPECT_EQ(LocalSession.map_scroll_speed_y, 0);
     ResumeAfterModalDialog(saved);
-    EXPECT_EQ(pause_flag, c.before) << c.multiplayer << c.before;
+    EXPECT_EQ(LocalSession.pause_flag, c.before) << c.multiplayer << c.before;
   }
   multiplayer_game = false;
   ResetGamePause();
@@ -41,9 +42,9 @@ TEST(GamePause, TheWindowLinksHandTheModalPauseToTheToolkit) {
   ASSERT_TRUE(toolkit::ToolkitHooks.modal_form_opened);
   ASSERT_TRUE(toolkit::ToolkitHooks.modal_form_closed);
   const bool saved = toolkit::ToolkitHooks.modal_form_opened();
-  EXPECT_TRUE(pause_flag);
+  EXPECT_TRUE(LocalSession.pause_flag);
   toolkit::ToolkitHooks.modal_form_closed(saved);
-  EXPECT_FALSE(pause_flag);
+  EXPECT_FALSE(LocalSession.pause_flag);
   DoneWindowLinks();
   EXPECT_FALSE(toolkit::ToolkitHooks.modal_form_opened);
   EXPECT_FALSE(toolkit::ToolkitHooks.modal_form_closed);

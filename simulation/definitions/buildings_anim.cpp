@@ -10,6 +10,7 @@
 #include "simulation/definitions/definition_files.h"
 #include "simulation/definitions/definition_sections.h"
 #include "simulation/definitions/definitions.h"
+#include "foundation/process_helpers.h"
 
 namespace simulation {
 
@@ -102,12 +103,13 @@ bool read_building_phases(std::span<const uint8_t> bytes, std::string_view sourc
 
 bool load_building_phases(std::span<const uint8_t> bytes, std::string_view source) {
   std::vector<TBuildingPhases> buildings;
-  if (!read_building_phases(bytes, source, building_type_count, buildings)) return false;
-  if (foundation::isEditorProgram && static_cast<int32_t>(buildings.size()) != def_max_buildings) {
+  if (!read_building_phases(bytes, source, Definitions.building_type_count, buildings)) return false;
+  if (foundation::ProcessState.isEditorProgram &&
+      static_cast<int32_t>(buildings.size()) != Definitions.def_max_buildings) {
     foundation::AssertFail("", "UGameInit", __LINE__);
   }
   for (size_t i = 0; i < buildings.size(); ++i) {
-    tdefbuilding& type = def_buildings.types[i + 1];
+    tdefbuilding& type = Definitions.def_buildings.types[i + 1];
     type.anim_enabled = buildings[i].anim_enabled;
     type.phases = std::move(buildings[i].phases);
     type.phase_count = static_cast<int32_t>(type.phases.size());

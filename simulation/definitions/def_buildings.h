@@ -108,16 +108,9 @@ struct tdefbuildings {
     v(building_label, building_symbol, types, efects);
   }
 };
-extern tdefbuildings def_buildings;
-extern int32_t building_type_count;  // 100 at start; grows with the definitions
-extern int32_t def_max_buildings;
 
 // Building type t's definition; a type outside the table raises ERangeError.
 const tdefbuilding& building_definition(int32_t type);
-// The graphics core's per-type building picture slots: sized to count + 1 empty
-// entries with the building table. Registered by the graphics sets' module start;
-// while empty only the table is sized.
-extern std::function<void(int32_t count)> BuildingSlotsResetHook;
 // Sizes the building table (and, through the hook, the picture slots) to
 // building_type_count + 1 entries and empties them.
 void reset_building_tables();

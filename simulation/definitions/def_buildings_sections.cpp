@@ -24,17 +24,17 @@ void reset_building(tdefbuilding& b) {
 // Completes the upgrade links: a type upgrading to a kind makes the type of that
 // kind in the same nation know the kind it comes from.
 void complete_upgrade_links() {
-  for (tdefbuilding& b : def_buildings.types) {
+  for (tdefbuilding& b : Definitions.def_buildings.types) {
     if (b.upgraded_from == 0 || b.upgraded_to == 0) {
       b.upgraded_from = -1;
       b.upgraded_to = -1;
     }
   }
-  for (int32_t bi = 1; bi <= def_max_buildings; ++bi) {
-    const tdefbuilding& b = def_buildings.types[static_cast<size_t>(bi)];
+  for (int32_t bi = 1; bi <= Definitions.def_max_buildings; ++bi) {
+    const tdefbuilding& b = Definitions.def_buildings.types[static_cast<size_t>(bi)];
     if (b.upgraded_to == -1) continue;
-    for (int32_t ai = 1; ai <= def_max_buildings; ++ai) {
-      tdefbuilding& a = def_buildings.types[static_cast<size_t>(ai)];
+    for (int32_t ai = 1; ai <= Definitions.def_max_buildings; ++ai) {
+      tdefbuilding& a = Definitions.def_buildings.types[static_cast<size_t>(ai)];
       if (a.nation == b.nation && a.kind == b.upgraded_to) a.upgraded_from = b.kind;
     }
   }
@@ -43,8 +43,8 @@ void complete_upgrade_links() {
 // The building type being read (0 before the first BUILDING).
 struct TBuildingsBlock {
   int32_t current = 0;
-  tdefbuildings& section() { return def_buildings; }
-  tdefbuilding& entry() { return def_buildings.types[static_cast<size_t>(current)]; }
+  tdefbuildings& section() { return Definitions.def_buildings; }
+  tdefbuilding& entry() { return Definitions.def_buildings.types[static_cast<size_t>(current)]; }
 };
 
 // A row whose values are read and dropped.
@@ -59,11 +59,11 @@ constexpr TField<TBuildingsBlock> kBuildingsFields[] = {
     {"BUILDING",
      [](TDefinitionReader& r, TBuildingsBlock& b) {
        const int32_t n = r.integer(1, kMaxBuildingTypes);
-       if (static_cast<int64_t>(def_buildings.types.size()) < n + 2) {
+       if (static_cast<int64_t>(Definitions.def_buildings.types.size()) < n + 2) {
          grow_building_table(n);
-         def_buildings.types[static_cast<size_t>(n)] = tdefbuilding{};
+         Definitions.def_buildings.types[static_cast<size_t>(n)] = tdefbuilding{};
        }
-       def_max_buildings = std::max(def_max_buildings, n);
+       Definitions.def_max_buildings = std::max(Definitions.def_max_buildings, n);
        b.current = n;
        reset_building(b.entry());
      }},
@@ -141,7 +141,7 @@ constexpr TField<TBuildingsBlock> kBuildingsFields[] = {
 
 void read_buildings_section(TDefinitionReader& r) {
   reset_building_tables();
-  def_max_buildings = 0;
+  Definitions.def_max_buildings = 0;
   TBuildingsBlock block;
   read_fields(r, "BUILDINGS", "END_OF_BUILDINGS", kBuildingsFields, block);
   complete_upgrade_links();
@@ -158,11 +158,11 @@ void read_building_efects_section(TDefinitionReader& r) {
     if (letter == "P") kind = 1;
     if (letter == "K") kind = 2;
     if (kind < 0) r.unexpected(letter);
-    if (next >= def_buildings.efects.size()) r.range_error();
+    if (next >= Definitions.def_buildings.efects.size()) r.range_error();
     const std::string name = r.token();
     if (foundation::soubor_is_eof_token(name)) r.unexpected(name);
-    def_buildings.efects[next].kind = kind;
-    def_buildings.efects[next].name = name;
+    Definitions.def_buildings.efects[next].kind = kind;
+    Definitions.def_buildings.efects[next].name = name;
     ++next;
   }
 }

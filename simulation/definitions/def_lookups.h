@@ -22,8 +22,6 @@ constexpr int kMaxExclamationItems = 35;
 constexpr int kMaxVoices = 35;
 constexpr int kMaxMusic = 600;
 
-extern std::array<tshape, kMaxShapes + 1> def_shapes;  // 1..10
-
 // Character names: nationalities with running weight totals per side column,
 // name texts, and the name numbers grouped by bucket (nationality, kind, band).
 struct tdefnationality {
@@ -34,13 +32,8 @@ struct tdefnationality {
     v(code, weights);
   }
 };
-extern std::array<tdefnationality, kMaxNationalities + 1> def_nationalities;  // 0..28
-extern std::array<std::string, kMaxNameTexts + 1> def_name_texts;             // 1..4000
-extern std::array<uint16_t, kMaxNameList + 1> def_name_list;                  // 1..6501
 // [nationality 1..28][kind 1..3][band 1..5]: position of the bucket's last name.
 using TNameEnds = std::array<std::array<std::array<int32_t, 6>, 4>, kMaxNationalities + 1>;
-extern TNameEnds def_name_ends;
-extern std::array<uint8_t, 5> def_band_weights;  // running totals, bands 1..4
 
 struct tdefexplosion {
   std::string name;
@@ -60,7 +53,6 @@ struct tdefexplosions {
     v(count, entries);
   }
 };
-extern tdefexplosions def_explosions;
 
 struct TExclamationItem {
   uint8_t voice = 0;
@@ -88,7 +80,6 @@ struct tdefexclamations {
     v(count, entries);
   }
 };
-extern tdefexclamations def_exclamations;
 
 struct tdefvoice {
   uint8_t number = 0;
@@ -106,7 +97,6 @@ struct tdefvoices {
     v(count, entries);
   }
 };
-extern tdefvoices def_voices;
 
 struct tdefmusic {
   int8_t nation = 0;  // 0..5, 0 = any
@@ -125,7 +115,5 @@ struct tdefmusics {
     v(count, entries);
   }
 };
-extern tdefmusics def_music;
-extern std::array<std::array<int16_t, 6>, 6> def_music_counts;  // [nation][mood]
 
 }  // namespace simulation

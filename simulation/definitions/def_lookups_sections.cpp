@@ -21,24 +21,25 @@ void read_nationality_block(TDefinitionReader& r) {
     if (code == "END_OF_NATIONALITY") break;
     if (foundation::soubor_is_eof_token(code)) r.unexpected(code);
     if (group >= kMaxNationalities) r.range_error();
-    std::array<uint16_t, 5> totals = def_nationalities[static_cast<size_t>(group)].weights;
+    std::array<uint16_t, 5> totals = Definitions.def_nationalities[static_cast<size_t>(group)].weights;
     for (size_t k = 1; k <= 4; ++k) {
       const int64_t total = static_cast<int64_t>(totals[k]) + r.integer();
       if (total < 0 || total > 65535) r.range_error();
       totals[k] = static_cast<uint16_t>(total);
     }
     ++group;
-    def_nationalities[static_cast<size_t>(group)] = {code.substr(0, 2), totals};
+    Definitions.def_nationalities[static_cast<size_t>(group)] = {code.substr(0, 2), totals};
   }
   for (int32_t i = group + 1; i <= kMaxNationalities; ++i) {
-    def_nationalities[static_cast<size_t>(i)] = {std::string(), def_nationalities[static_cast<size_t>(group)].weights};
+    Definitions.def_nationalities[static_cast<size_t>(i)] = {
+        std::string(), Definitions.def_nationalities[static_cast<size_t>(group)].weights};
   }
 }
 
 // The declared nationality with this code, 0 when none.
 int32_t nationality_of(std::string_view code) {
   for (int32_t i = 1; i <= kMaxNationalities; ++i) {
-    const std::string& c = def_nationalities[static_cast<size_t>(i)].code;
+    const std::string& c = Definitions.def_nationalities[static_cast<size_t>(i)].code;
     if (!c.empty() && c == code) return i;
   }
   return 0;
@@ -47,7 +48,7 @@ int32_t nationality_of(std::string_view code) {
 class TNameBuckets {
  public:
   TNameBuckets() {
-    for (auto& n : def_name_ends) {
+    for (auto& n : Definitions.def_name_ends) {
       for (auto& k : n) k.fill(0);
     }
   }
@@ -64,14 +65,14 @@ class TNameBuckets {
       }
     }
     for (int32_t p = length_; p > at; --p)
-      def_name_list[static_cast<size_t>(p)] = def_name_list[static_cast<size_t>(p - 1)];
-    def_name_list[static_cast<size_t>(at)] = static_cast<uint16_t>(name);
+      Definitions.def_name_list[static_cast<size_t>(p)] = Definitions.def_name_list[static_cast<size_t>(p - 1)];
+    Definitions.def_name_list[static_cast<size_t>(at)] = static_cast<uint16_t>(name);
     ++length_;
   }
 
  private:
   static int32_t& end(int32_t n, int32_t k, int32_t b) {
-    return def_name_ends[static_cast<size_t>(n)][static_cast<size_t>(k)][static_cast<size_t>(b)];
+    return Definitions.def_name_ends[static_cast<size_t>(n)][static_cast<size_t>(k)][static_cast<size_t>(b)];
   }
   int32_t length_ = 1;  // one more than the names listed
 };
@@ -79,7 +80,7 @@ class TNameBuckets {
 void read_names_block(TDefinitionReader& r) {
   TSectionScope scope(r, "BIO NAMES");
   TNameBuckets buckets;
-  def_name_list.fill(0);
+  Definitions.def_name_list.fill(0);
   int32_t name = 1;
   int32_t kind = 0;
   for (;;) {
@@ -94,7 +95,7 @@ void read_names_block(TDefinitionReader& r) {
     const std::string codes = r.token();
     if (foundation::soubor_is_eof_token(codes)) r.unexpected(codes);
     if (codes.size() % 3 != 0) r.fail("Invalid Name String");
-    def_name_texts[static_cast<size_t>(name)] = t;
+    Definitions.def_name_texts[static_cast<size_t>(name)] = t;
     for (size_t i = 0; i < codes.size(); i += 3) {
       const std::string code = codes.substr(i, 2);
       const int32_t nationality = nationality_of(code);
@@ -115,11 +116,12 @@ void read_names_prob_block(TDefinitionReader& r) {
     if (foundation::soubor_is_eof_token(t)) r.unexpected(t);
     if (t == "Freq_band") {
       const int32_t band = r.integer(1, 4);
-      def_band_weights[static_cast<size_t>(band)] = r.byte();
+      Definitions.def_band_weights[static_cast<size_t>(band)] = r.byte();
     }  // other tokens are skipped
   }
   for (size_t b = 2; b <= 4; ++b)
-    def_band_weights[b] = static_cast<uint8_t>(def_band_weights[b] + def_band_weights[b - 1]);
+    Definitions.def_band_weights[b] =
+        static_cast<uint8_t>(Definitions.def_band_weights[b] + Definitions.def_band_weights[b - 1]);
 }
 
 // --- SHAPES --------------------------------------------------------------------------------------
@@ -138,7 +140,7 @@ constexpr TField<TShapesBlock> kShapesFields[] = {
     {"HEXES",
      [](TDefinitionReader& r, TShapesBlock& b) {
        if (b.current < 1) r.range_error();
-       read_offset_list(r, def_shapes[static_cast<size_t>(b.current)]);
+       read_offset_list(r, Definitions.def_shapes[static_cast<size_t>(b.current)]);
      }},
 };
 
@@ -156,14 +158,16 @@ constexpr TField<TBiographiesBlock> kBiographiesFields[] = {
 
 // The explosion being read: the last NAME (0 before the first).
 struct TExplosionsBlock {
-  tdefexplosion& entry() { return def_explosions.entries[static_cast<size_t>(def_explosions.count)]; }
+  tdefexplosion& entry() {
+    return Definitions.def_explosions.entries[static_cast<size_t>(Definitions.def_explosions.count)];
+  }
 };
 
 constexpr TField<TExplosionsBlock> kExplosionsFields[] = {
     {"NAME",
      [](TDefinitionReader& r, TExplosionsBlock&) {
-       if (def_explosions.count >= kMaxExplosions) r.range_error();
-       def_explosions.entries[static_cast<size_t>(++def_explosions.count)].name = r.token();
+       if (Definitions.def_explosions.count >= kMaxExplosions) r.range_error();
+       Definitions.def_explosions.entries[static_cast<size_t>(++Definitions.def_explosions.count)].name = r.token();
      }},
     {"SPEED", entry_field<&tdefexplosion::speed, integer_value>},
     {"SOUND", entry_field<&tdefexplosion::sound, token_value>},
@@ -183,7 +187,7 @@ struct TExclamationsBlock {
   int32_t current = 1;
   int32_t group = 1;
   int32_t item = 1;
-  tdefexclamation& entry() { return def_exclamations.entries[static_cast<size_t>(current)]; }
+  tdefexclamation& entry() { return Definitions.def_exclamations.entries[static_cast<size_t>(current)]; }
 };
 
 // LOG, DISPLAY, ENEMY, FADE, HINT: a number, set when it is not 0.
@@ -239,8 +243,8 @@ constexpr TField<TVoicesBlock> kVoicesFields[] = {
      [](TDefinitionReader& r, TVoicesBlock& b) {
        const uint8_t number = r.byte();
        if (b.item > kMaxVoices) r.fail("Too many voices");
-       def_voices.entries[static_cast<size_t>(b.item)] = {number, r.token()};
-       def_voices.count = b.item;
+       Definitions.def_voices.entries[static_cast<size_t>(b.item)] = {number, r.token()};
+       Definitions.def_voices.count = b.item;
        ++b.item;
      }},
 };
@@ -256,11 +260,11 @@ constexpr TField<TMusicBlock> kMusicFields[] = {
        const int32_t mood = r.integer(-128, 127);
        if (nation < 0 || mood < 0) r.range_error();
        if (nation >= 6 || mood >= 6) r.fail("Assertion failure");
-       if (def_music.count >= kMaxMusic) r.fail("MaxMusic reached!");
+       if (Definitions.def_music.count >= kMaxMusic) r.fail("MaxMusic reached!");
        const std::string track = r.token();
-       def_music.entries[static_cast<size_t>(++def_music.count)] = {static_cast<int8_t>(nation),
+       Definitions.def_music.entries[static_cast<size_t>(++Definitions.def_music.count)] = {static_cast<int8_t>(nation),
                                                                     static_cast<int8_t>(mood), track};
-       ++def_music_counts[static_cast<size_t>(nation)][static_cast<size_t>(mood)];
+       ++Definitions.def_music_counts[static_cast<size_t>(nation)][static_cast<size_t>(mood)];
      }},
 };
 
@@ -277,7 +281,7 @@ void read_biographies_section(TDefinitionReader& r) {
 }
 
 void read_explosions_section(TDefinitionReader& r) {
-  def_explosions.count = 0;
+  Definitions.def_explosions.count = 0;
   TExplosionsBlock block;
   read_fields(r, "EXPLOSIONS", "END_OF_EXPLOSIONS", kExplosionsFields, block);
 }
@@ -285,18 +289,18 @@ void read_explosions_section(TDefinitionReader& r) {
 void read_exclamations_section(TDefinitionReader& r) {
   TExclamationsBlock block;
   read_fields(r, "EXCLAMATIONS", "END_OF_EXCLAMATIONS", kExclamationsFields, block);
-  def_exclamations.count = block.current - 1;
+  Definitions.def_exclamations.count = block.current - 1;
 }
 
 void read_voices_section(TDefinitionReader& r) {
-  def_voices.count = 0;
+  Definitions.def_voices.count = 0;
   TVoicesBlock block;
   read_fields(r, "VOICES", "END_OF_VOICES", kVoicesFields, block);
 }
 
 void read_music_section(TDefinitionReader& r) {
-  def_music.count = 0;
-  for (auto& row : def_music_counts) row.fill(0);
+  Definitions.def_music.count = 0;
+  for (auto& row : Definitions.def_music_counts) row.fill(0);
   TMusicBlock block;
   read_fields(r, "MUSIC", "END_OF_MUSIC", kMusicFields, block);
 }

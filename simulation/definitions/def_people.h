@@ -84,11 +84,5 @@ struct tdefhuman {
       genders, attributes_label, attributes, skills_label, skills);
   }
 };
-extern tdefhuman def_people;
-extern int32_t def_max_colors;
-extern int32_t def_max_classes;
-extern int32_t def_max_genders;
-extern int32_t def_max_attributes;
-extern int32_t def_max_skills;
 
 }  // namespace simulation

@@ -120,21 +120,21 @@ void bonus_field(TDefinitionReader& r, B& b) {
 // The class being read.
 struct TClassesBlock {
   int32_t current = 1;
-  tdefhuman& section() { return def_people; }
-  tdefclass& entry() { return def_people.classes[static_cast<size_t>(current)]; }
+  tdefhuman& section() { return Definitions.def_people; }
+  tdefclass& entry() { return Definitions.def_people.classes[static_cast<size_t>(current)]; }
 };
 
 constexpr TField<TClassesBlock> kClassesFields[] = {
     {"CLASS_LABEL", section_field<&tdefhuman::class_label, token_value>},
     {"CLASS",
      [](TDefinitionReader& r, TClassesBlock& b) {
-       b.current = open_record(r, 1, kMaxClasses, def_max_classes);
+       b.current = open_record(r, 1, kMaxClasses, Definitions.def_max_classes);
        reset_class(b.entry());
      }},
     {"NAME",
      [](TDefinitionReader& r, TClassesBlock& b) {
        b.entry().name = r.token();
-       foundation::class_name_table[static_cast<size_t>(b.current)] = b.entry().name;
+       foundation::GameTables.class_name_table[static_cast<size_t>(b.current)] = b.entry().name;
      }},
     {"CLASS_TYPE", entry_field<&tdefclass::class_type, integer_value>},
     {"CLASS_OVERRIDE", entry_field<&tdefclass::class_override, integer_value>},
@@ -166,7 +166,7 @@ constexpr TField<TClassesBlock> kClassesFields[] = {
 // --- PEOPLE --------------------------------------------------------------------------------------
 
 struct TPeopleBlock {
-  tdefhuman& section() { return def_people; }
+  tdefhuman& section() { return Definitions.def_people; }
 };
 
 constexpr TField<TPeopleBlock> kPeopleFields[] = {
@@ -177,11 +177,12 @@ constexpr TField<TPeopleBlock> kPeopleFields[] = {
     {"COLORS",
      [](TDefinitionReader& r, TPeopleBlock& b) {
        tdefhuman& h = b.section();
-       read_named_block(r, "PEOPLE COLORS", "END_OF_COLORS", kColorsFields, h.colors_label, h.colors, def_max_colors);
+       read_named_block(r, "PEOPLE COLORS", "END_OF_COLORS", kColorsFields, h.colors_label, h.colors,
+                        Definitions.def_max_colors);
      }},
     {"CLASSES",
      [](TDefinitionReader& r, TPeopleBlock&) {
-       def_max_classes = 0;
+       Definitions.def_max_classes = 0;
        TClassesBlock block;
        read_fields(r, "PEOPLE CLASSES", "END_OF_CLASSES", kClassesFields, block);
      }},
@@ -189,18 +190,19 @@ constexpr TField<TPeopleBlock> kPeopleFields[] = {
      [](TDefinitionReader& r, TPeopleBlock& b) {
        tdefhuman& h = b.section();
        read_named_block(r, "PEOPLE GENDERS", "END_OF_GENDERS", kGendersFields, h.gender_label, h.genders,
-                        def_max_genders);
+                        Definitions.def_max_genders);
      }},
     {"ATTRIBUTES",
      [](TDefinitionReader& r, TPeopleBlock& b) {
        tdefhuman& h = b.section();
        read_named_block(r, "PEOPLE ATTRIBUTES", "END_OF_ATTRIBUTES", kAttributesFields, h.attributes_label,
-                        h.attributes, def_max_attributes);
+                        h.attributes, Definitions.def_max_attributes);
      }},
     {"SKILLS",
      [](TDefinitionReader& r, TPeopleBlock& b) {
        tdefhuman& h = b.section();
-       read_named_block(r, "PEOPLE SKILLS", "END_OF_SKILLS", kSkillsFields, h.skills_label, h.skills, def_max_skills);
+       read_named_block(r, "PEOPLE SKILLS", "END_OF_SKILLS", kSkillsFields, h.skills_label, h.skills,
+                        Definitions.def_max_skills);
      }},
 };
 

@@ -57,8 +57,6 @@ struct tdefenviroments {
     v(enviroment_label, enviroment_symbol, unused_texts, types, set_names);
   }
 };
-extern tdefenviroments def_enviroments;
-extern int32_t def_max_enviroments;
 
 // The behaviour numbers, in the order of their sub-sections.
 struct tdefmicrologic {
@@ -83,7 +81,6 @@ struct tdefmicrologic {
       seriously_destroyed, falling, destroying_decr_interval);
   }
 };
-extern tdefmicrologic def_micrologic;
 
 struct tdeftech {
   std::string name;
@@ -106,7 +103,6 @@ struct tdeftechs {
     v(count, techs);
   }
 };
-extern tdeftechs def_techs;
 
 struct tdefupgrade {
   std::array<int32_t, 4> values{};  // level 0 (base) .. 3
@@ -126,6 +122,5 @@ struct tdefupgrades {
     v(count, upgrades);
   }
 };
-extern tdefupgrades def_upgrades;
 
 }  // namespace simulation

@@ -67,8 +67,8 @@ int32_t technology_number(TDefinitionReader& r) { return r.integer(0, kMaxTechno
 struct TEnviromentsBlock {
   int32_t type = 1;
   int32_t picture = 1;
-  tdefenviroments& section() { return def_enviroments; }
-  tdefenviroment& entry() { return def_enviroments.types[static_cast<size_t>(type)]; }
+  tdefenviroments& section() { return Definitions.def_enviroments; }
+  tdefenviroment& entry() { return Definitions.def_enviroments.types[static_cast<size_t>(type)]; }
 };
 
 // A switch keyword and its NO form: the flag is Value.
@@ -93,7 +93,7 @@ constexpr TField<TEnviromentsBlock> kEnviromentsFields[] = {
        if (n > kMaxEnviroments) r.fail("Maxenviroments!");
        if (n < 1) r.range_error();
        b.type = n;
-       def_max_enviroments = std::max(def_max_enviroments, n);
+       Definitions.def_max_enviroments = std::max(Definitions.def_max_enviroments, n);
        tdefenviroment& opened = b.entry();
        opened.name.clear();
        opened.set = 0;
@@ -162,8 +162,8 @@ constexpr TField<TTechnologiesBlock> kTechnologiesFields[] = {
      [](TDefinitionReader& r, TTechnologiesBlock& b) {
        const int32_t n = r.integer(1, kMaxTechnologies);
        if (b.declared >= 255) r.range_error();
-       def_techs.count = static_cast<uint8_t>(std::max<int32_t>(def_techs.count, n));
-       b.tech = &def_techs.techs[static_cast<size_t>(n)];
+       Definitions.def_techs.count = static_cast<uint8_t>(std::max<int32_t>(Definitions.def_techs.count, n));
+       b.tech = &Definitions.def_techs.techs[static_cast<size_t>(n)];
        b.tech->order = static_cast<uint8_t>(++b.declared);
      }},
     {"NAME", [](TDefinitionReader& r, TTechnologiesBlock& b) { b.entry(r).name = r.token(); }},
@@ -179,7 +179,7 @@ constexpr TField<TTechnologiesBlock> kTechnologiesFields[] = {
        tdeftech& tech = b.entry(r);
        const int32_t k = r.integer();
        if (k < 0 || k > 2) {
-         const auto number = static_cast<int32_t>(&tech - def_techs.techs.data());
+         const auto number = static_cast<int32_t>(&tech - Definitions.def_techs.techs.data());
          r.fail("TECHNOLOGY " + foundation::IntToStr(number) + " requires too much");
        }
        const int32_t first = k >= 1 ? technology_number(r) : 0;
@@ -216,9 +216,9 @@ constexpr TField<TUpgradesBlock> kUpgradesFields[] = {
        const int32_t n = r.integer();
        if (n > kMaxUpgrades) r.fail("Maxupgrades!");
        if (n < 1) r.range_error();
-       b.upgrade = &def_upgrades.upgrades[static_cast<size_t>(n)];
-       if (n > def_upgrades.count) {
-         def_upgrades.count = n;
+       b.upgrade = &Definitions.def_upgrades.upgrades[static_cast<size_t>(n)];
+       if (n > Definitions.def_upgrades.count) {
+         Definitions.def_upgrades.count = n;
          *b.upgrade = tdefupgrade{};
        }
      }},
@@ -244,8 +244,8 @@ constexpr TField<TUpgradesBlock> kUpgradesFields[] = {
 }  // namespace
 
 void read_enviroments_section(TDefinitionReader& r) {
-  tdefenviroments& d = def_enviroments;
-  def_max_enviroments = 0;
+  tdefenviroments& d = Definitions.def_enviroments;
+  Definitions.def_max_enviroments = 0;
   for (tdefenviroment& t : d.types) t.declared = 0;
   d.set_names = {};
   TEnviromentsBlock block;
@@ -261,7 +261,7 @@ void read_micrologic_section(TDefinitionReader& r) {
                  [&](const std::string& k) {
                    for (const TMicroKeyword& key : sub->keywords) {
                      if (k == key.keyword) {
-                       def_micrologic.*key.value = r.integer();
+                       Definitions.def_micrologic.*key.value = r.integer();
                        return true;
                      }
                    }
@@ -272,13 +272,13 @@ void read_micrologic_section(TDefinitionReader& r) {
 }
 
 void read_technologies_section(TDefinitionReader& r) {
-  def_techs.count = 0;
+  Definitions.def_techs.count = 0;
   TTechnologiesBlock block;
   read_fields(r, "TECHNOLOGIES", "END_OF_TECHNOLOGIES", kTechnologiesFields, block);
 }
 
 void read_upgrades_section(TDefinitionReader& r) {
-  def_upgrades.count = 0;
+  Definitions.def_upgrades.count = 0;
   TUpgradesBlock block;
   read_fields(r, "UPGRADES", "END_OF_UPGRADES", kUpgradesFields, block);
 }

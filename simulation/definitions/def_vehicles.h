@@ -167,11 +167,5 @@ struct tdefvehicles {
       weapon_label, weapons, fire_symbols);
   }
 };
-extern tdefvehicles def_vehicles;
-extern int32_t def_max_wheels;
-extern int32_t def_max_chassis;
-extern int32_t def_max_engines;
-extern int32_t def_max_controls;
-extern int32_t def_max_weapons;
 
 }  // namespace simulation

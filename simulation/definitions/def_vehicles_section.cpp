@@ -62,8 +62,8 @@ uint8_t read_technology(TDefinitionReader& r) { return static_cast<uint8_t>(r.in
 // The keyword is the kind: the wheel's number, value and name follow.
 template <int32_t Kind, class B>
 void wheel_field(TDefinitionReader& r, B&) {
-  const int32_t n = open_record(r, 1, kMaxWheels, def_max_wheels);
-  tdefwheel& w = def_vehicles.wheels[static_cast<size_t>(n)];
+  const int32_t n = open_record(r, 1, kMaxWheels, Definitions.def_max_wheels);
+  tdefwheel& w = Definitions.def_vehicles.wheels[static_cast<size_t>(n)];
   w.value = r.integer();
   w.name = r.token();
   w.kind = Kind;
@@ -102,8 +102,8 @@ void reset_chassis(tdefchassis& c) {
 // The chassis being read.
 struct TChassisBlock {
   int32_t current = 1;
-  tdefvehicles& section() { return def_vehicles; }
-  tdefchassis& entry() { return def_vehicles.chassis[static_cast<size_t>(current)]; }
+  tdefvehicles& section() { return Definitions.def_vehicles; }
+  tdefchassis& entry() { return Definitions.def_vehicles.chassis[static_cast<size_t>(current)]; }
 };
 
 // ANIM_ENGINE and ANIM_CONTROL: two rows of the offsets first..last.
@@ -121,7 +121,7 @@ constexpr TField<TChassisBlock> kChassisFields[] = {
        const int32_t n = r.integer();
        if (n > kMaxChassis) r.fail("cislo>maxchassis!");
        if (n < 1) r.range_error();
-       def_max_chassis = std::max(def_max_chassis, n);
+       Definitions.def_max_chassis = std::max(Definitions.def_max_chassis, n);
        b.current = n;
        reset_chassis(b.entry());
      }},
@@ -188,7 +188,7 @@ template <class Part, size_t N>
 struct TPartBlock {
   std::array<Part, N>& parts;
   int32_t current = 1;
-  tdefvehicles& section() { return def_vehicles; }
+  tdefvehicles& section() { return Definitions.def_vehicles; }
   Part& entry() { return parts[static_cast<size_t>(current)]; }
 };
 using TEnginesBlock = TPartBlock<tdefengine, kMaxEngines + 1>;
@@ -225,14 +225,14 @@ constexpr TField<B> kPartFields[] = {
 
 constexpr TField<TEnginesBlock> kEnginesFields[] = {
     {"ENGINES_LABEL", section_field<&tdefvehicles::engines_label, token_value>},
-    {"ENGINE_TYPE", part_open<TEnginesBlock, kMaxEngines, &def_max_engines>},
+    {"ENGINE_TYPE", part_open<TEnginesBlock, kMaxEngines, &Definitions.def_max_engines>},
     {"SOUND_NAME", entry_field<&tdefengine::sound_name, token_value>},
     {"SOUND_TYPE", entry_field<&tdefengine::sound_type, flag_value>},
 };
 
 constexpr TField<TControlsBlock> kControlsFields[] = {
     {"CONTROLS_LABEL", section_field<&tdefvehicles::controls_label, token_value>},
-    {"CONTROL_TYPE", part_open<TControlsBlock, kMaxControls, &def_max_controls>},
+    {"CONTROL_TYPE", part_open<TControlsBlock, kMaxControls, &Definitions.def_max_controls>},
 };
 
 // The keyword loop of a part block: its own rows, then the shared ones.
@@ -261,8 +261,8 @@ void reset_weapon(tdefweapon& w) {
 // The weapon being read.
 struct TWeaponsBlock {
   int32_t current = 1;
-  tdefvehicles& section() { return def_vehicles; }
-  tdefweapon& entry() { return def_vehicles.weapons[static_cast<size_t>(current)]; }
+  tdefvehicles& section() { return Definitions.def_vehicles; }
+  tdefweapon& entry() { return Definitions.def_vehicles.weapons[static_cast<size_t>(current)]; }
 };
 
 constexpr TField<TWeaponsBlock> kWeaponsFields[] = {
@@ -270,11 +270,11 @@ constexpr TField<TWeaponsBlock> kWeaponsFields[] = {
     {"FIRE_SYMBOL",
      [](TDefinitionReader& r, TWeaponsBlock&) {
        const int32_t n = r.integer(1, kMaxFireSymbols);
-       def_vehicles.fire_symbols[static_cast<size_t>(n)] = r.token();
+       Definitions.def_vehicles.fire_symbols[static_cast<size_t>(n)] = r.token();
      }},
     {"WEAPON_TYPE",
      [](TDefinitionReader& r, TWeaponsBlock& b) {
-       b.current = open_record(r, 1, kMaxWeapons, def_max_weapons);
+       b.current = open_record(r, 1, kMaxWeapons, Definitions.def_max_weapons);
        reset_weapon(b.entry());
      }},
     {"NAME", entry_field<&tdefweapon::name, token_value>},
@@ -317,7 +317,7 @@ constexpr TField<TWeaponsBlock> kWeaponsFields[] = {
 // --- VEHICLES ------------------------------------------------------------------------------------
 
 struct TVehiclesBlock {
-  tdefvehicles& section() { return def_vehicles; }
+  tdefvehicles& section() { return Definitions.def_vehicles; }
 };
 
 constexpr TField<TVehiclesBlock> kVehiclesFields[] = {
@@ -325,32 +325,32 @@ constexpr TField<TVehiclesBlock> kVehiclesFields[] = {
     {"SPEED_LABEL", section_field<&tdefvehicles::speed_label, token_value>},
     {"CHASSIS",
      [](TDefinitionReader& r, TVehiclesBlock&) {
-       for (tdefchassis& c : def_vehicles.chassis) c.name.clear();
-       def_max_chassis = 0;
+       for (tdefchassis& c : Definitions.def_vehicles.chassis) c.name.clear();
+       Definitions.def_max_chassis = 0;
        TChassisBlock block;
        read_fields(r, "VEHICLES CHASSIS", "END_OF_CHASSIS", kChassisFields, block);
      }},
     {"WHEELS_AND_TRACKS",
      [](TDefinitionReader& r, TVehiclesBlock&) {
-       def_max_wheels = 0;
+       Definitions.def_max_wheels = 0;
        TWheelsBlock block;
        read_fields(r, "VEHICLES WHEELS AND TRACKS", "END_OF_WHEELS_AND_TRACKS", kWheelsFields, block);
      }},
     {"CONTROLS",
      [](TDefinitionReader& r, TVehiclesBlock&) {
-       def_max_controls = 0;
-       TControlsBlock block{def_vehicles.controls};
+       Definitions.def_max_controls = 0;
+       TControlsBlock block{Definitions.def_vehicles.controls};
        read_part_block(r, "VEHICLES CONTROLS", "END_OF_CONTROLS", kControlsFields, block);
      }},
     {"ENGINES",
      [](TDefinitionReader& r, TVehiclesBlock&) {
-       def_max_engines = 0;
-       TEnginesBlock block{def_vehicles.engines};
+       Definitions.def_max_engines = 0;
+       TEnginesBlock block{Definitions.def_vehicles.engines};
        read_part_block(r, "VEHICLES ENGINES", "END_OF_ENGINES", kEnginesFields, block);
      }},
     {"WEAPONS",
      [](TDefinitionReader& r, TVehiclesBlock&) {
-       def_max_weapons = 0;
+       Definitions.def_max_weapons = 0;
        TWeaponsBlock block;
        read_fields(r, "VEHICLES WEAPONS", "END_OF_WEAPONS", kWeaponsFields, block);
      }},

@@ -18,7 +18,6 @@ struct tdefobjects {
     v(object_label, xcoord_label, ycoord_label, direction_label, frame_label, random_label);
   }
 };
-extern tdefobjects def_objects;
 
 struct tdefside {
   std::string name;
@@ -39,8 +38,6 @@ struct tdefsides {
     v(side_label, sides);
   }
 };
-extern tdefsides def_sides;
-extern int32_t def_max_sides;
 
 struct tdefground {
   std::string name;
@@ -62,10 +59,6 @@ struct tdefgrounds {
     v(ground_label, grounds);
   }
 };
-extern tdefgrounds def_grounds;
-extern int32_t def_max_grounds;
-// The movement factor of each ground kind 1..20 (NARTAB); 0 or less is impassable.
-extern std::array<int32_t, 21> nartab;
 constexpr std::array<int32_t, 21> kDefaultNartab{0, 1, 1, 0, 0, 2, 0, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 constexpr int kGrassPictures = 16;
@@ -88,8 +81,6 @@ struct tdefgrass {
     v(types);
   }
 };
-extern tdefgrass def_grass;
-extern int32_t def_max_grass;
 
 struct tdefnation {
   std::string name;  // "E(Americans)": a letter, "(", the name, ")"
@@ -107,7 +98,5 @@ struct tdefnations {
     v(nation_label, nations);
   }
 };
-extern tdefnations def_nations;
-extern int32_t def_max_nations;
 
 }  // namespace simulation

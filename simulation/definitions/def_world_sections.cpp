@@ -27,7 +27,7 @@ void read_grass_pictures(TDefinitionReader& r, uint8_t& count, std::array<std::s
 // --- OBJECTS -------------------------------------------------------------------------------------
 
 struct TObjectsBlock {
-  tdefobjects& section() { return def_objects; }
+  tdefobjects& section() { return Definitions.def_objects; }
 };
 
 constexpr TField<TObjectsBlock> kObjectsFields[] = {
@@ -44,15 +44,15 @@ constexpr TField<TObjectsBlock> kObjectsFields[] = {
 // The side being read (0 before the first SIDE).
 struct TSidesBlock {
   int32_t current = 0;
-  tdefsides& section() { return def_sides; }
-  tdefside& entry() { return def_sides.sides[static_cast<size_t>(current)]; }
+  tdefsides& section() { return Definitions.def_sides; }
+  tdefside& entry() { return Definitions.def_sides.sides[static_cast<size_t>(current)]; }
 };
 
 constexpr TField<TSidesBlock> kSidesFields[] = {
     {"SIDE_LABEL", section_field<&tdefsides::side_label, token_value>},
     {"SIDE",
      [](TDefinitionReader& r, TSidesBlock& b) {
-       b.current = open_record(r, 0, 8, def_max_sides);
+       b.current = open_record(r, 0, 8, Definitions.def_max_sides);
        b.entry().name.clear();
        b.entry().default_nation = -1;
      }},
@@ -71,15 +71,15 @@ constexpr TField<TSidesBlock> kSidesFields[] = {
 
 struct TGroundsBlock {
   int32_t current = 1;
-  tdefgrounds& section() { return def_grounds; }
-  tdefground& entry() { return def_grounds.grounds[static_cast<size_t>(current)]; }
+  tdefgrounds& section() { return Definitions.def_grounds; }
+  tdefground& entry() { return Definitions.def_grounds.grounds[static_cast<size_t>(current)]; }
 };
 
 constexpr TField<TGroundsBlock> kGroundsFields[] = {
     {"GROUND_LABEL", section_field<&tdefgrounds::ground_label, token_value>},
     {"GROUND",
      [](TDefinitionReader& r, TGroundsBlock& b) {
-       b.current = open_record(r, 1, 20, def_max_grounds);
+       b.current = open_record(r, 1, 20, Definitions.def_max_grounds);
        tdefground& opened = b.entry();
        opened.name.clear();
        opened.dummy_color = 0x507090;
@@ -87,7 +87,8 @@ constexpr TField<TGroundsBlock> kGroundsFields[] = {
      }},
     {"NAME", entry_field<&tdefground::name, token_value>},
     {"DUMMY_COLOR", entry_field<&tdefground::dummy_color, colour_value>},
-    {"NARTAB", [](TDefinitionReader& r, TGroundsBlock& b) { nartab[static_cast<size_t>(b.current)] = r.integer(); }},
+    {"NARTAB",
+     [](TDefinitionReader& r, TGroundsBlock& b) { Definitions.nartab[static_cast<size_t>(b.current)] = r.integer(); }},
     {"ACTIONS", [](TDefinitionReader& r, TGroundsBlock&) { skip_to(r, "END_OF_ACTIONS"); }},
 };
 
@@ -95,13 +96,13 @@ constexpr TField<TGroundsBlock> kGroundsFields[] = {
 
 struct TGrassBlock {
   int32_t current = 1;
-  tdefgrasstype& entry() { return def_grass.types[static_cast<size_t>(current)]; }
+  tdefgrasstype& entry() { return Definitions.def_grass.types[static_cast<size_t>(current)]; }
 };
 
 constexpr TField<TGrassBlock> kGrassFields[] = {
     {"GRASS_TYPE",
      [](TDefinitionReader& r, TGrassBlock& b) {
-       b.current = open_record(r, 1, 10, def_max_grass);
+       b.current = open_record(r, 1, 10, Definitions.def_max_grass);
        tdefgrasstype& opened = b.entry();
        opened.untrampled_count = 0;
        opened.trampled_count = 0;
@@ -125,15 +126,15 @@ constexpr TField<TGrassBlock> kGrassFields[] = {
 
 struct TNationsBlock {
   int32_t current = 1;
-  tdefnations& section() { return def_nations; }
-  tdefnation& entry() { return def_nations.nations[static_cast<size_t>(current)]; }
+  tdefnations& section() { return Definitions.def_nations; }
+  tdefnation& entry() { return Definitions.def_nations.nations[static_cast<size_t>(current)]; }
 };
 
 constexpr TField<TNationsBlock> kNationsFields[] = {
     {"NATION_LABEL", section_field<&tdefnations::nation_label, token_value>},
     {"NATION",
      [](TDefinitionReader& r, TNationsBlock& b) {
-       b.current = open_record(r, 0, 3, def_max_nations);
+       b.current = open_record(r, 0, 3, Definitions.def_max_nations);
        b.entry().name.clear();
      }},
     {"NAME", entry_field<&tdefnation::name, token_value>},
@@ -148,19 +149,19 @@ void read_objects_section(TDefinitionReader& r) {
 }
 
 void read_sides_section(TDefinitionReader& r) {
-  def_max_sides = 0;
+  Definitions.def_max_sides = 0;
   TSidesBlock block;
   read_fields(r, "SIDES", "END_OF_SIDES", kSidesFields, block);
 }
 
 void read_grounds_section(TDefinitionReader& r) {
-  def_max_grounds = 0;
+  Definitions.def_max_grounds = 0;
   TGroundsBlock block;
   read_fields(r, "GROUNDS", "END_OF_GROUNDS", kGroundsFields, block);
 }
 
 void read_grass_section(TDefinitionReader& r) {
-  def_max_grass = 0;
+  Definitions.def_max_grass = 0;
   TGrassBlock block;
   read_fields(r, "GRASS", "END_OF_GRASS", kGrassFields, block);
 }

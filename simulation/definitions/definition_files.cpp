@@ -14,6 +14,7 @@
 #include "simulation/definitions/definition_sections.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_links.h"
+#include "foundation/process_helpers.h"
 
 namespace simulation {
 
@@ -136,11 +137,11 @@ bool read_pair_token(foundation::TUniSoubor& f, std::u16string& token) {
 void fill_name_list(foundation::TUniSoubor& f, std::string_view list, std::string_view path) {
   std::u16string a, b, c;
   if (list == "Exclamations") {
-    exclamation_texts.clear();
+    Definitions.exclamation_texts.clear();
     while (read_pair_token(f, a) && read_pair_token(f, b)) {
-      exclamation_texts.emplace_back(foundation::WideToUtf8(a), b);
+      Definitions.exclamation_texts.emplace_back(foundation::WideToUtf8(a), b);
     }
-    std::stable_sort(exclamation_texts.begin(), exclamation_texts.end(),
+    std::stable_sort(Definitions.exclamation_texts.begin(), Definitions.exclamation_texts.end(),
                      [](const auto& x, const auto& y) { return foundation::CompareText(x.first, y.first) < 0; });
     return;
   }
@@ -151,21 +152,21 @@ void fill_name_list(foundation::TUniSoubor& f, std::string_view list, std::strin
       const auto* found = std::find(std::begin(kRows), std::end(kRows), a);
       if (found != std::end(kRows)) {
         row = static_cast<size_t>(found - std::begin(kRows));
-      } else if (foundation::isEditorProgram) {
+      } else if (foundation::ProcessState.isEditorProgram) {
         name_list_error(path, f, "Unknown row " + foundation::WideToUtf8(a) + " in VehicleNames");
       }  // the game keeps the row of the line before
-      vehicle_names[row][static_cast<size_t>(list_number(path, f, b, 200))] = c;
+      Definitions.vehicle_names[row][static_cast<size_t>(list_number(path, f, b, 200))] = c;
     }
-    vehicle_names[1][0] = foundation::GetText(472);
+    Definitions.vehicle_names[1][0] = foundation::GetText(472);
     return;
   }
   std::u16string* table = nullptr;
   int32_t high = 200;
-  if (list == "TechNames") table = tech_names.data();
-  if (list == "BuildNames") table = building_names.data();
-  if (list == "PeopleNames") table = people_names.data();
+  if (list == "TechNames") table = Definitions.tech_names.data();
+  if (list == "BuildNames") table = Definitions.building_names.data();
+  if (list == "PeopleNames") table = Definitions.people_names.data();
   if (list == "BonusNames") {
-    table = bonus_names.data();
+    table = Definitions.bonus_names.data();
     high = 10;
   }
   if (table == nullptr) return;
@@ -180,7 +181,9 @@ uint8_t gameinit_mode() {
   return 0;
 }
 
-bool separate_gameinit_files() { return foundation::modActive ? foundation::modIni.GameInit_Separate_Files : true; }
+bool separate_gameinit_files() {
+  return foundation::DataChain.modActive ? foundation::DataChain.modIni.GameInit_Separate_Files : true;
+}
 
 std::string gameinit_path(std::string_view name, bool resolve_language) {
   const std::string normal = "data\\gameinit\\" + std::string(name);
@@ -216,13 +219,13 @@ void read_and_close(TDefinitionReader& r, std::string_view path) {
 
 void load_definition_file(std::string_view name) {
   const std::string path = gameinit_path(std::string(name) + ".txt", false);
-  foundation::soubor_open(definition_reader.file, path);
-  read_and_close(definition_reader, path);
+  foundation::soubor_open(Definitions.definition_reader.file, path);
+  read_and_close(Definitions.definition_reader, path);
 }
 
 void load_definition_text(std::string text, std::string_view path) {
-  foundation::soubor_open_text(definition_reader.file, std::move(text), path);
-  read_and_close(definition_reader, path);
+  foundation::soubor_open_text(Definitions.definition_reader.file, std::move(text), path);
+  read_and_close(Definitions.definition_reader, path);
 }
 
 void load_name_list_bytes(std::span<const uint8_t> bytes, std::string_view list, std::string_view path) {
@@ -239,16 +242,15 @@ void load_name_list(std::string_view name) {
   foundation::unisoubor_clear(f);
 }
 
-int64_t definitions_memory = 0;
-
 void load_game_definitions() {
   // The editor's memory window shows what the definitions take.
-  const bool measure = foundation::isEditorProgram;
+  const bool measure = foundation::ProcessState.isEditorProgram;
   const size_t before = measure ? mallinfo2().uordblks : 0;
   reset_definitions();
   for (const std::string_view name : kDefinitionFiles) load_definition_file(name);
   for (const std::string_view name : kNameLists) load_name_list(name);
-  if (measure) definitions_memory = static_cast<int64_t>(mallinfo2().uordblks) - static_cast<int64_t>(before);
+  if (measure)
+    Definitions.definitions_memory = static_cast<int64_t>(mallinfo2().uordblks) - static_cast<int64_t>(before);
 }
 
 }  // namespace simulation

@@ -32,8 +32,6 @@ std::string gameinit_path(std::string_view name, bool resolve_language);
 
 // Resets the tables and loads every definition file and name list.
 void load_game_definitions();
-// Editor: the heap bytes that the last complete load added (after minus before).
-extern int64_t definitions_memory;
 // Reads name + ".txt" through the data chain (nothing when it is missing).
 void load_definition_file(std::string_view name);
 // Reads name + ".wri" (one of Exclamations, TechNames, BuildNames, PeopleNames,

@@ -12,11 +12,11 @@ using foundation::RangeChecked;
 bool vehicle_build(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, TVehicleBuild& build) {
   const auto byte = [](int32_t v) { return static_cast<uint8_t>(v & 0xFF); };
   const uint8_t ch = byte(chassis) == kChassisMastodontRequest ? kChassisMastodont : byte(chassis);
-  if (!in_table(ch, def_max_chassis)) return false;
-  const tdefchassis& def = def_vehicles.chassis[ch];
-  if (def.vehicle_type == kVehicleCombined && (!part_in_table(byte(engine), def_max_engines) ||
-                                               !part_in_table(byte(control), def_max_controls) ||
-                                               !part_in_table(byte(weapon), def_max_weapons))) {
+  if (!in_table(ch, Definitions.def_max_chassis)) return false;
+  const tdefchassis& def = Definitions.def_vehicles.chassis[ch];
+  if (def.vehicle_type == kVehicleCombined && (!part_in_table(byte(engine), Definitions.def_max_engines) ||
+                                               !part_in_table(byte(control), Definitions.def_max_controls) ||
+                                               !part_in_table(byte(weapon), Definitions.def_max_weapons))) {
     return false;
   }
   build = TVehicleBuild{};
@@ -51,12 +51,13 @@ bool vehicle_combination_ok(int32_t chassis, int32_t engine, int32_t control, in
     text = 472;
     return false;
   }
-  const tdefchassis& ch = def_vehicles.chassis[static_cast<size_t>(RangeChecked(chassis, 1, kMaxChassis))];
-  const tdefengine& en = def_vehicles.engines[static_cast<size_t>(RangeChecked(engine, 1, kMaxEngines))];
-  const tdefcontrol& ct = def_vehicles.controls[static_cast<size_t>(RangeChecked(control, 1, kMaxControls))];
+  const tdefchassis& ch = Definitions.def_vehicles.chassis[static_cast<size_t>(RangeChecked(chassis, 1, kMaxChassis))];
+  const tdefengine& en = Definitions.def_vehicles.engines[static_cast<size_t>(RangeChecked(engine, 1, kMaxEngines))];
+  const tdefcontrol& ct =
+      Definitions.def_vehicles.controls[static_cast<size_t>(RangeChecked(control, 1, kMaxControls))];
   // A negative weapon would pass every weapon test and end up as a byte outside
   // the table, so it is refused like a number above the table.
-  const tdefweapon& wp = def_vehicles.weapons[static_cast<size_t>(RangeChecked(weapon, 0, kMaxWeapons))];
+  const tdefweapon& wp = Definitions.def_vehicles.weapons[static_cast<size_t>(RangeChecked(weapon, 0, kMaxWeapons))];
   const int32_t weight = ch.weight;
   const struct {
     bool fails;
@@ -94,7 +95,7 @@ int32_t weapon_of_object(const TQMUnit* object) {
 namespace {
 
 const tdefweapon& weapon_definition(int32_t weapon) {
-  return def_vehicles.weapons[static_cast<size_t>(RangeChecked(weapon, 1, kMaxWeapons))];
+  return Definitions.def_vehicles.weapons[static_cast<size_t>(RangeChecked(weapon, 1, kMaxWeapons))];
 }
 
 // The three nations' cargo bays carry cargo whatever their CARGO_SIZE says.
@@ -107,7 +108,7 @@ bool is_cargo_bay(int32_t weapon) {
 int32_t payload_override_of(const TQMUnit* object) {
   if (object->kind == kKindPerson) {
     const int32_t c = static_cast<const TQMHuman*>(object)->class_;
-    return def_people.classes[static_cast<size_t>(RangeChecked(c, 1, kMaxClasses))].payload_override;
+    return Definitions.def_people.classes[static_cast<size_t>(RangeChecked(c, 1, kMaxClasses))].payload_override;
   }
   const int32_t w = weapon_of_object(object);
   return w >= 1 ? weapon_definition(w).payload_override : 0;
@@ -142,7 +143,7 @@ int32_t cargo_percent(const TQMUnit* object, int32_t index) {
 }
 
 int32_t class_type_of_class(int32_t human_class) {
-  return def_people.classes[static_cast<size_t>(RangeChecked(human_class, 1, kMaxClasses))].class_type;
+  return Definitions.def_people.classes[static_cast<size_t>(RangeChecked(human_class, 1, kMaxClasses))].class_type;
 }
 
 }  // namespace simulation

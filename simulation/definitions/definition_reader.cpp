@@ -4,10 +4,9 @@
 
 #include "foundation/pascal.h"
 #include "simulation/definitions/def_world.h"
+#include "simulation/definitions/definitions.h"
 
 namespace simulation {
-
-TDefinitionReader definition_reader;
 
 std::string TDefinitionReader::token() { return foundation::soubor_read_token(file); }
 
@@ -143,7 +142,7 @@ uint8_t read_environment_type(TDefinitionReader& r) {
 
 uint8_t read_nation(TDefinitionReader& r) {
   const std::string t = r.token();
-  if (def_max_nations < 1) {
+  if (Definitions.def_max_nations < 1) {
     if (t == "American") return 1;
     if (t == "Arabian") return 2;
     if (t == "Russian") return 3;
@@ -154,8 +153,8 @@ uint8_t read_nation(TDefinitionReader& r) {
   if (token.find_first_not_of("1234567") == std::string::npos) {
     return static_cast<uint8_t>(foundation::RangeChecked(foundation::StrToInt(token), 0, 255));
   }
-  for (int32_t i = 0; i <= def_max_nations && i <= 3; ++i) {
-    const std::string& name = def_nations.nations[static_cast<size_t>(i)].name;
+  for (int32_t i = 0; i <= Definitions.def_max_nations && i <= 3; ++i) {
+    const std::string& name = Definitions.def_nations.nations[static_cast<size_t>(i)].name;
     std::string part = name.size() > 2 ? name.substr(2) : std::string();
     part = foundation::LowerCase(part.substr(0, part.find(')')));
     if (part == token || part == token + "s") return static_cast<uint8_t>(i);

@@ -57,8 +57,6 @@ class TDefinitionReader {
   static std::string shown(std::string_view token);
 };
 
-// The shared reader of every section (one load at a time).
-extern TDefinitionReader definition_reader;
 
 // The section text for the duration of a block; the previous one comes back at
 // its end.

@@ -24,21 +24,78 @@
 #include "simulation/definitions/def_rules.h"
 #include "simulation/definitions/def_vehicles.h"
 #include "simulation/definitions/def_world.h"
+#include "simulation/definitions/definition_reader.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/objects/object_table.h"
 
 namespace simulation {
 
-// --- Name lists (*.wri) --------------------------------------------------------
-
-// Exclamation name -> wide text, sorted by name without regard to case.
-extern std::vector<std::pair<std::string, std::u16string>> exclamation_texts;
-extern std::array<std::u16string, 201> tech_names;      // 0..200
-extern std::array<std::u16string, 201> building_names;  // 0..200
-extern std::array<std::u16string, 201> people_names;    // 0..200
-extern std::array<std::u16string, 11> bonus_names;      // 0..10
-// Rows 0 "Chassis", 1 "Engine", 2 "Control", 3 "Weapon" (row 4 unused), numbers 0..200.
-extern std::array<std::array<std::u16string, 201>, 5> vehicle_names;
+// The definitions' owner record: every table read from the definition files and
+// the name lists, with the reader that fills them. One instance; reset_definitions
+// brings it back to its start values.
+struct TDefinitions {
+  int32_t building_type_count = kInitialBuildingTypes;  // 100 at start; grows with the definitions
+  // The building table exists from the start with building_type_count + 1 empty types.
+  tdefbuildings def_buildings = [] {
+    tdefbuildings d;
+    d.types.resize(static_cast<size_t>(kInitialBuildingTypes) + 1);
+    return d;
+  }();
+  int32_t def_max_buildings = 0;
+  std::array<tshape, kMaxShapes + 1> def_shapes;  // 1..10
+  std::array<tdefnationality, kMaxNationalities + 1> def_nationalities;  // 0..28
+  std::array<std::string, kMaxNameTexts + 1> def_name_texts;  // 1..4000
+  std::array<uint16_t, kMaxNameList + 1> def_name_list{};  // 1..6501
+  TNameEnds def_name_ends{};
+  std::array<uint8_t, 5> def_band_weights{};  // running totals, bands 1..4
+  tdefexplosions def_explosions;
+  tdefexclamations def_exclamations;
+  tdefvoices def_voices;
+  tdefmusics def_music;
+  std::array<std::array<int16_t, 6>, 6> def_music_counts{};  // [nation][mood]
+  tdefhuman def_people;
+  int32_t def_max_colors = 0;
+  int32_t def_max_classes = 0;
+  int32_t def_max_genders = 0;
+  int32_t def_max_attributes = 0;
+  int32_t def_max_skills = 0;
+  tdefenviroments def_enviroments;
+  int32_t def_max_enviroments = 0;
+  tdefmicrologic def_micrologic;
+  tdeftechs def_techs;
+  tdefupgrades def_upgrades;
+  tdefvehicles def_vehicles;
+  int32_t def_max_wheels = 0;
+  int32_t def_max_chassis = 0;
+  int32_t def_max_engines = 0;
+  int32_t def_max_controls = 0;
+  int32_t def_max_weapons = 0;
+  tdefobjects def_objects;
+  tdefsides def_sides;
+  int32_t def_max_sides = 0;
+  tdefgrounds def_grounds;
+  int32_t def_max_grounds = 0;
+  // The movement factor of each ground kind 1..20 (NARTAB); 0 or less is impassable.
+  std::array<int32_t, 21> nartab = kDefaultNartab;
+  tdefgrass def_grass;
+  int32_t def_max_grass = 0;
+  tdefnations def_nations;
+  int32_t def_max_nations = 0;
+  // Editor: the heap bytes that the last complete load added (after minus before).
+  int64_t definitions_memory = 0;
+  // The shared reader of every section (one load at a time).
+  TDefinitionReader definition_reader;
+  TGameConstants game_constants;
+  // The name lists (*.wri). Exclamation name -> wide text, sorted by name without regard to case.
+  std::vector<std::pair<std::string, std::u16string>> exclamation_texts;
+  std::array<std::u16string, 201> tech_names;  // 0..200
+  std::array<std::u16string, 201> building_names;  // 0..200
+  std::array<std::u16string, 201> people_names;  // 0..200
+  std::array<std::u16string, 11> bonus_names;  // 0..10
+  // Rows 0 "Chassis", 1 "Engine", 2 "Control", 3 "Weapon" (row 4 unused), numbers 0..200.
+  std::array<std::array<std::u16string, 201>, 5> vehicle_names;
+};
+extern TDefinitions Definitions;
 
 // --- Queries -------------------------------------------------------------------
 

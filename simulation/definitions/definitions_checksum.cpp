@@ -72,19 +72,25 @@ class Image {
 
 uint32_t definitions_checksum() {
   Image image;
-  image(def_objects, def_sides, def_max_sides, def_grounds, def_max_grounds, nartab, def_grass, def_max_grass,
-        def_nations, def_max_nations);
-  image(def_people, def_max_colors, def_max_classes, def_max_genders, def_max_attributes, def_max_skills,
-        foundation::class_name_table);
-  image(def_buildings, building_type_count, def_max_buildings);
-  image(def_vehicles, def_max_wheels, def_max_chassis, def_max_engines, def_max_controls, def_max_weapons);
-  image(def_enviroments, def_max_enviroments, def_micrologic, def_techs, def_upgrades);
-  image(def_shapes, def_nationalities, def_name_texts, def_name_list, def_name_ends, def_band_weights);
-  image(def_explosions, def_exclamations, def_voices, def_music, def_music_counts);
-  for_each_game_constant(game_constants, [&](const char*, const auto* values, int count = 1) {
+  image(Definitions.def_objects, Definitions.def_sides, Definitions.def_max_sides, Definitions.def_grounds,
+        Definitions.def_max_grounds, Definitions.nartab, Definitions.def_grass, Definitions.def_max_grass,
+        Definitions.def_nations, Definitions.def_max_nations);
+  image(Definitions.def_people, Definitions.def_max_colors, Definitions.def_max_classes, Definitions.def_max_genders,
+        Definitions.def_max_attributes, Definitions.def_max_skills, foundation::GameTables.class_name_table);
+  image(Definitions.def_buildings, Definitions.building_type_count, Definitions.def_max_buildings);
+  image(Definitions.def_vehicles, Definitions.def_max_wheels, Definitions.def_max_chassis, Definitions.def_max_engines,
+        Definitions.def_max_controls, Definitions.def_max_weapons);
+  image(Definitions.def_enviroments, Definitions.def_max_enviroments, Definitions.def_micrologic, Definitions.def_techs,
+        Definitions.def_upgrades);
+  image(Definitions.def_shapes, Definitions.def_nationalities, Definitions.def_name_texts, Definitions.def_name_list,
+        Definitions.def_name_ends, Definitions.def_band_weights);
+  image(Definitions.def_explosions, Definitions.def_exclamations, Definitions.def_voices, Definitions.def_music,
+        Definitions.def_music_counts);
+  for_each_game_constant(Definitions.game_constants, [&](const char*, const auto* values, int count = 1) {
     for (int i = 0; i < count; ++i) image.feed(values[i]);
   });
-  image(exclamation_texts, tech_names, building_names, people_names, bonus_names, vehicle_names);
+  image(Definitions.exclamation_texts, Definitions.tech_names, Definitions.building_names, Definitions.people_names,
+        Definitions.bonus_names, Definitions.vehicle_names);
   return image.Crc();
 }
 

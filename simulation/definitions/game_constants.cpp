@@ -7,6 +7,7 @@
 
 #include "foundation/pascal.h"
 #include "simulation/definitions/definition_sections.h"
+#include "simulation/definitions/definitions.h"
 
 namespace simulation {
 
@@ -17,7 +18,7 @@ void read_game_section(TDefinitionReader& r) {
     if (token == "end_of_game") return;
     bool found = false;
     try {
-      for_each_game_constant(game_constants, [&](const char* keyword, auto* values, int count = 1) {
+      for_each_game_constant(Definitions.game_constants, [&](const char* keyword, auto* values, int count = 1) {
         if (found || token != keyword) return;
         found = true;
         // Every value is read before any is stored.

@@ -94,7 +94,6 @@ struct TGameConstants {
   TLimits4 limit_specprofessions{0, 2, 3, 4, 5};
 };
 
-extern TGameConstants game_constants;
 
 // Calls f (keyword, int32_t* first value, count) or f (keyword, double* value) for
 // every constant in the order of the GAME section's keyword table; groups pass

@@ -5,6 +5,8 @@
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
@@ -13,7 +15,7 @@ namespace {
 constexpr const char* kUnit = "umikroutils";
 
 // The assertions of the reach tests hold in the editor; the game goes on past them.
-bool editor_checks() { return foundation::isEditorProgram; }
+bool editor_checks() { return foundation::ProcessState.isEditorProgram; }
 
 // tan((10j + 5) degrees) x 2^60 for j = 0..8: the boundaries between the headings
 // of one half-plane (computed once to 60 digits, rounded to the nearest integer).
@@ -225,8 +227,8 @@ bool je_ve_vchodu(const TQMUnit* unit, const TQMBuilding* building) {
 }
 
 TQMBuilding* building_at_entrance(const TQMUnit* unit) {
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && o->kind == kKindBuilding && je_ve_vchodu(unit, static_cast<TQMBuilding*>(o))) {
       return static_cast<TQMBuilding*>(o);
     }

@@ -1,11 +1,9 @@
 #include "simulation/objects/movement_cost_tables.h"
 
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
-
-THumanCostTable HumanCostTable{};
-TVehicleCostTable VehicleCostTable{};
 
 namespace {
 
@@ -43,37 +41,35 @@ void InitMoveCostTables() {
       for (int32_t g = 0; g < kImpassableSummary; ++g) {
         const double low = 100 + 2 * (g % 16), tall = 100 + 6 * (g % 16);
         const double grass = low + (g / 16) * (tall - low) / 3;
-        HumanCostTable[d][s][g] = static_cast<uint16_t>(rnd(grass * f / 10 * 0.25));
+        WorldState.HumanCostTable[d][s][g] = static_cast<uint16_t>(rnd(grass * f / 10 * 0.25));
       }
-      HumanCostTable[d][s][kImpassableSummary] = 0;
+      WorldState.HumanCostTable[d][s][kImpassableSummary] = 0;
     }
   }
   for (int32_t type = 1; type <= kVehicleMovementTypes; ++type) {
-    VehicleCostTable[type].fill(0);
+    WorldState.VehicleCostTable[type].fill(0);
     for (int32_t k = 0; k <= 18; ++k) {
       for (int32_t i = 1; i <= 20; ++i) {
-        VehicleCostTable[type][k * 64 + i] = static_cast<uint16_t>(rnd(kClassFactor[type][k] * 0.25 * i / 4));
+        WorldState.VehicleCostTable[type][k * 64 + i] =
+            static_cast<uint16_t>(rnd(kClassFactor[type][k] * 0.25 * i / 4));
       }
     }
   }
 }
 
-// Filled once when the program starts, so that no query ever meets empty tables;
-// the module start fills them again, which changes nothing.
-[[maybe_unused]] const bool kTablesFilled = (InitMoveCostTables(), true);
 
 uint16_t human_table_cost(int32_t direction, int32_t slope, int32_t summary) {
   if (direction < 0 || direction >= kHumanCostDirections || slope < 0 || slope >= kHumanCostSlopes || summary < 0 ||
       summary >= kHumanCostSummaries) {
     return 0;
   }
-  return HumanCostTable[direction][slope][summary];
+  return WorldState.HumanCostTable[direction][slope][summary];
 }
 
 uint16_t vehicle_table_cost(int32_t movement_type, int32_t code) {
   if (movement_type == 8) movement_type = 6;
   if (movement_type < 1 || movement_type > kVehicleMovementTypes || code < 0 || code >= kMoveCostCodes) return 0;
-  return VehicleCostTable[movement_type][code];
+  return WorldState.VehicleCostTable[movement_type][code];
 }
 
 }  // namespace simulation

@@ -37,8 +37,6 @@ using THumanCostTable =
     std::array<std::array<std::array<uint16_t, kHumanCostSummaries>, kHumanCostSlopes>, kHumanCostDirections>;
 using TVehicleCostTable = std::array<std::array<uint16_t, kMoveCostCodes>, kVehicleMovementTypes + 1>;  // 1..7
 
-extern THumanCostTable HumanCostTable;
-extern TVehicleCostTable VehicleCostTable;
 
 // Fills both tables.
 void InitMoveCostTables();

@@ -10,21 +10,6 @@ namespace simulation {
 
 TSimulationObjectsHooks SimulationObjectsHooks;
 
-std::array<PQMUnit, kMaxObjects + 1> ObjectTable{};
-int32_t ObjectTableCount = 0;
-std::array<uint64_t, kMaxObjects / 64 + 1> ObjectTableMask{};
-std::forward_list<PQMUnit> ArrivalList;
-
-std::array<tenvelement*, kMaxEnvElements> SimulationEntryList{};
-int32_t SimulationEntryCount = 0;
-
-std::array<TSpec, kMaxSpecs + 1> specs{};
-int32_t specs_count = 0;
-
-std::array<TBattleFlag, kMaxBattleFlags + 1> BattleFlags{};
-int32_t BattleFlagCount = 0;
-int32_t BattleFlagIdentCounter = 0;
-
 namespace {
 
 // The serial of the next record; 0 is never handed out, so an empty reference
@@ -52,7 +37,7 @@ PQMUnit TObjectRef::get() const {
     const PQMUnit slot = object_by_number(number);
     return slot != nullptr && slot->serial == serial ? slot : nullptr;
   }
-  for (const PQMUnit object : ArrivalList) {
+  for (const PQMUnit object : WorldState.ArrivalList) {
     if (object->serial == serial) return object;
   }
   return nullptr;
@@ -87,38 +72,38 @@ void free_object_record(PQMUnit object) {
 
 PQMUnit object_by_number(int32_t number) {
   if (number < 1 || number > kMaxObjects) return nullptr;
-  return ObjectTable[static_cast<size_t>(number)];
+  return WorldState.ObjectTable[static_cast<size_t>(number)];
 }
 
 void enter_object(PQMUnit object, int32_t number) {
   QUEL_ASSERT(object != nullptr, "enter_object: object=nil", "UQMUnit");
   if (number < 0) {
     object->cislo = static_cast<int16_t>(number < -32768 ? -1 : number);
-    ArrivalList.push_front(object);
+    WorldState.ArrivalList.push_front(object);
     return;
   }
   QUEL_ASSERT(number >= 1 && number <= kMaxObjects, "enter_object: number out of range", "UQMUnit");
-  PQMUnit& slot = ObjectTable[static_cast<size_t>(number)];
+  PQMUnit& slot = WorldState.ObjectTable[static_cast<size_t>(number)];
   QUEL_ASSERT(slot == nullptr || slot == object, "enter_object: number in use", "UQMUnit");
   slot = object;
-  ObjectTableMask[static_cast<size_t>(number / 64)] |= uint64_t{1} << (number % 64);
+  WorldState.ObjectTableMask[static_cast<size_t>(number / 64)] |= uint64_t{1} << (number % 64);
   object->cislo = static_cast<int16_t>(number);
-  if (number > ObjectTableCount) ObjectTableCount = number;
+  if (number > WorldState.ObjectTableCount) WorldState.ObjectTableCount = number;
 }
 
 bool leave_object(PQMUnit object) {
   if (object == nullptr) return false;
   if (object->cislo > 0) {
-    PQMUnit& slot = ObjectTable[static_cast<size_t>(object->cislo)];
+    PQMUnit& slot = WorldState.ObjectTable[static_cast<size_t>(object->cislo)];
     if (slot != object) return false;
     slot = nullptr;
-    ObjectTableMask[static_cast<size_t>(object->cislo / 64)] &= ~(uint64_t{1} << (object->cislo % 64));
+    WorldState.ObjectTableMask[static_cast<size_t>(object->cislo / 64)] &= ~(uint64_t{1} << (object->cislo % 64));
     return true;
   }
-  auto before = ArrivalList.before_begin();
-  for (auto it = ArrivalList.begin(); it != ArrivalList.end(); before = it, ++it) {
+  auto before = WorldState.ArrivalList.before_begin();
+  for (auto it = WorldState.ArrivalList.begin(); it != WorldState.ArrivalList.end(); before = it, ++it) {
     if (*it == object) {
-      ArrivalList.erase_after(before);
+      WorldState.ArrivalList.erase_after(before);
       return true;
     }
   }
@@ -127,8 +112,8 @@ bool leave_object(PQMUnit object) {
 
 bool ident_in_use(std::string_view ident, PQMUnit except) {
   if (ident.empty()) return false;
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && o != except && foundation::SameText(o->ident, ident)) return true;
   }
   return false;
@@ -136,23 +121,23 @@ bool ident_in_use(std::string_view ident, PQMUnit except) {
 
 void reset_object_table() {
   for (int32_t n = 1; n <= kMaxObjects; ++n) {
-    PQMUnit& slot = ObjectTable[static_cast<size_t>(n)];
+    PQMUnit& slot = WorldState.ObjectTable[static_cast<size_t>(n)];
     free_object_record(slot);
     slot = nullptr;
   }
-  ObjectTableCount = 0;
-  ObjectTableMask.fill(0);
-  while (!ArrivalList.empty()) {
-    const PQMUnit object = ArrivalList.front();
-    ArrivalList.pop_front();
+  WorldState.ObjectTableCount = 0;
+  WorldState.ObjectTableMask.fill(0);
+  while (!WorldState.ArrivalList.empty()) {
+    const PQMUnit object = WorldState.ArrivalList.front();
+    WorldState.ArrivalList.pop_front();
     free_object_record(object);
   }
   next_serial = 1;
   // Serials start again, and so does the rules' memory by serial.
   if (SimulationObjectsHooks.object_table_reset) SimulationObjectsHooks.object_table_reset();
-  BattleFlags = {};
-  BattleFlagCount = 0;
-  BattleFlagIdentCounter = 0;
+  WorldState.BattleFlags = {};
+  WorldState.BattleFlagCount = 0;
+  WorldState.BattleFlagIdentCounter = 0;
 }
 
 }  // namespace simulation

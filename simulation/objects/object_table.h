@@ -30,6 +30,8 @@
 #include <string>
 
 #include "simulation/objects/hex_shape.h"
+#include "simulation/objects/movement_cost_tables.h"
+#include "simulation/objects/world_switches.h"
 
 // Held by the records, made and freed by their owners: the map view's picture
 // registration lists and the game screens' face portraits.
@@ -367,9 +369,6 @@ struct TBattleFlag {
   map::TRegPic* regpic1 = nullptr;  // the flag's two picture registration lists
   map::TRegPic* regpic2 = nullptr;
 };
-extern std::array<TBattleFlag, kMaxBattleFlags + 1> BattleFlags;
-extern int32_t BattleFlagCount;
-extern int32_t BattleFlagIdentCounter;  // the last identifier given; only grows
 
 // One placed environment element.
 struct tenvelement {
@@ -393,21 +392,6 @@ struct TSpec {
   std::array<uint8_t, 9> visible{};  // per vision slot
 };
 
-// The object table, indexed 1..20000, and the highest number handed out so far.
-extern std::array<PQMUnit, kMaxObjects + 1> ObjectTable;
-extern int32_t ObjectTableCount;
-
-// The arrival list: objects created with a negative number, newest first.
-extern std::forward_list<PQMUnit> ArrivalList;
-
-// The environment element list (entries 0..count-1) and its count.
-extern std::array<tenvelement*, kMaxEnvElements> SimulationEntryList;
-extern int32_t SimulationEntryCount;
-
-// The specs table, entries 1..specs_count.
-extern std::array<TSpec, kMaxSpecs + 1> specs;
-extern int32_t specs_count;
-
 // --- Records and the table -----------------------------------------------------
 
 // A zero-filled record of the kind (1..4) with a fresh serial; a kind outside
@@ -417,20 +401,63 @@ PQMUnit new_object_record(uint8_t kind);
 // has taken it out of the table or the arrival list first.
 void free_object_record(PQMUnit object);
 
-// Which table slots may hold an object, 64 slots a word, bit n % 64 of word
-// n / 64 for number n: set by enter_object, cleared by leave_object. Passes that
-// must visit every object (the redirection of references when one is destroyed)
-// skip the free stretches of the table with it.
-extern std::array<uint64_t, kMaxObjects / 64 + 1> ObjectTableMask;
+// The world's owner record: the object table and its lists, the battle flags, the
+// specs table, the world's switches (artifacts, solar recharge, cheats, retreat
+// rules), the blank object records and the movement cost tables. All of it is
+// synchronised: every peer and a loaded game hold the same.
+struct TWorldState {
+  std::array<TBattleFlag, kMaxBattleFlags + 1> BattleFlags{};
+  int32_t BattleFlagCount = 0;
+  int32_t BattleFlagIdentCounter = 0;  // the last identifier given; only grows
+  // The object table, indexed 1..20000, and the highest number handed out so far.
+  std::array<PQMUnit, kMaxObjects + 1> ObjectTable{};
+  int32_t ObjectTableCount = 0;
+  // The arrival list: objects created with a negative number, newest first.
+  std::forward_list<PQMUnit> ArrivalList;
+  // The environment element list (entries 0..count-1) and its count.
+  std::array<tenvelement*, kMaxEnvElements> SimulationEntryList{};
+  int32_t SimulationEntryCount = 0;
+  // The specs table, entries 1..specs_count.
+  std::array<TSpec, kMaxSpecs + 1> specs{};
+  int32_t specs_count = 0;
+  // Which table slots may hold an object, 64 slots a word, bit n % 64 of word
+  // n / 64 for number n: set by enter_object, cleared by leave_object. Passes that
+  // must visit every object (the redirection of references when one is destroyed)
+  // skip the free stretches of the table with it.
+  std::array<uint64_t, kMaxObjects / 64 + 1> ObjectTableMask{};
+  // Artifacts: per side the artifact 1..15 chosen in the command panel (0 none),
+  // and per side and artifact the kind of target its use takes (scripts set it).
+  std::array<uint8_t, 9> current_artifact{};
+  std::array<std::array<uint8_t, 16>, 9> artifact_use_table{};  // [side][artifact 1..15]
+  double solar_recharge = 1.0;  // share of the solar recharge (1.0 = full)
+  int32_t solar_recharge_amount = 0;
+  bool autoenemy = false;
+  bool godmode = false;
+  bool hc_noskilllimit = false;
+  std::array<bool, 9> holdfreemode{};  // per side
+  // The run-away options of each side (the option commands and the local player's
+  // game options set them): wounded people, non-combat specialists, vehicles.
+  std::array<uint8_t, 9> run_away_wounded{};
+  std::array<uint8_t, 9> run_away_non_combat{};
+  std::array<uint8_t, 9> run_away_vehicles{};
+  // Blank records for the simulation to copy when it creates objects.
+  TQMHuman BlankHuman;
+  TQMVehicle BlankVehicle;
+  TQMBuilding BlankBuilding;
+  THumanCostTable HumanCostTable{};
+  TVehicleCostTable VehicleCostTable{};
+};
+extern TWorldState WorldState;
+
 // Calls f(object) for every object of the table in ascending number.
 template <class F>
 void for_each_table_object(F&& f) {
-  const int32_t last_word = ObjectTableCount / 64;
+  const int32_t last_word = WorldState.ObjectTableCount / 64;
   for (int32_t w = 0; w <= last_word; ++w) {
-    for (uint64_t bits = ObjectTableMask[static_cast<size_t>(w)]; bits != 0; bits &= bits - 1) {
+    for (uint64_t bits = WorldState.ObjectTableMask[static_cast<size_t>(w)]; bits != 0; bits &= bits - 1) {
       const int32_t n = w * 64 + __builtin_ctzll(bits);
-      if (n > ObjectTableCount) return;
-      if (const PQMUnit object = ObjectTable[static_cast<size_t>(n)]) f(object);
+      if (n > WorldState.ObjectTableCount) return;
+      if (const PQMUnit object = WorldState.ObjectTable[static_cast<size_t>(n)]) f(object);
     }
   }
 }

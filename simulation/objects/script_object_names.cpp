@@ -2,18 +2,20 @@
 
 #include "DUZA/script_lexer.h"
 #include "simulation/objects/object_table.h"
+#include "DUZA/duza_hooks.h"
 
 namespace simulation {
 
 std::vector<std::pair<int32_t, std::string>> named_objects() {
   std::vector<std::pair<int32_t, std::string>> names;
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-    const PQMUnit o = ObjectTable[static_cast<size_t>(n)];
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o != nullptr && !o->ident.empty()) names.emplace_back(n, o->ident);
   }
   return names;
 }
 
-void InstallScriptObjectNames() { duza::DuzaNamedObjectSource = named_objects; }
+void InstallScriptObjectNames() { duza::DuzaHooks.named_object_source = named_objects; }
+void RemoveScriptObjectNames() { duza::DuzaHooks.named_object_source = nullptr; }
 
 }  // namespace simulation

@@ -17,7 +17,9 @@ namespace simulation {
 // in ascending object number.
 std::vector<std::pair<int32_t, std::string>> named_objects();
 
-// Sets the script lexer's named-object source to named_objects.
+// The world tables' module start and end: set the script core's named-object
+// source to named_objects, and empty it again.
 void InstallScriptObjectNames();
+void RemoveScriptObjectNames();
 
 }  // namespace simulation

@@ -10,7 +10,7 @@ TScreenHooks ScreenHooks;
 TSoundHooks SoundHooks;
 TMapViewHooks MapViewHooks;
 
-bool multiplayer_game() { return foundation::multiplayer_flag != 0; }
+bool multiplayer_game() { return foundation::GameTables.multiplayer_flag != 0; }
 bool skirmish_game() { return SessionHooks.skirmish_flag && SessionHooks.skirmish_flag(); }
 bool in_game_sequence() { return ScriptHooks.InGameOn && ScriptHooks.InGameOn(); }
 void object_left_map(PQMUnit object) {

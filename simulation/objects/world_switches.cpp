@@ -1,18 +1,12 @@
+#include "simulation/objects/movement_cost_tables.h"
 #include "simulation/objects/world_switches.h"
+#include "simulation/objects/object_table.h"
 
 namespace simulation {
 
-std::array<uint8_t, 9> current_artifact{};
-std::array<std::array<uint8_t, 16>, 9> artifact_use_table{};
+TWorldState WorldState;
 
-double solar_recharge = 1.0;
-int32_t solar_recharge_amount = 0;
-bool autoenemy = false;
-bool godmode = false;
-bool hc_noskilllimit = false;
-std::array<bool, 9> holdfreemode{};
-std::array<uint8_t, 9> run_away_wounded{};
-std::array<uint8_t, 9> run_away_non_combat{};
-std::array<uint8_t, 9> run_away_vehicles{};
+// The cost tables are filled when the program starts, after the record exists.
+[[maybe_unused]] const bool kTablesFilled = (InitMoveCostTables(), true);
 
 }  // namespace simulation

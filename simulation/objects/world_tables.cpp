@@ -2,46 +2,40 @@
 
 #include "foundation/errors.h"
 #include "simulation/objects/movement_cost_tables.h"
-#include "simulation/objects/script_object_names.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 
 namespace simulation {
 
-TQMHuman BlankHuman;
-TQMVehicle BlankVehicle;
-TQMBuilding BlankBuilding;
-
-std::function<void(PQMUnit object, bool full)> UnitInfoHook;
-
 int32_t FindFreeUnitSlot() {
-  if (ObjectTableCount < kMaxObjects) return ++ObjectTableCount;
-  ObjectTableCount = kMaxObjects;
+  if (WorldState.ObjectTableCount < kMaxObjects) return ++WorldState.ObjectTableCount;
+  WorldState.ObjectTableCount = kMaxObjects;
   for (int32_t n = 1; n <= kMaxObjects; ++n) {
-    if (ObjectTable[static_cast<size_t>(n)] == nullptr) return n;
+    if (WorldState.ObjectTable[static_cast<size_t>(n)] == nullptr) return n;
   }
   foundation::AssertFail("FindFreeUnitSlot - Max Units Reached", "UDatStr", __LINE__);
 }
 
 void ClearSources() {
-  specs.fill(TSpec{});
-  specs_count = 0;
+  WorldState.specs.fill(TSpec{});
+  WorldState.specs_count = 0;
 }
 
 PQMUnit InvalidateUnitInfo(PQMUnit object, bool full) {
-  if (object != nullptr && UnitInfoHook) UnitInfoHook(object, full);
+  if (object != nullptr && SimulationObjectsHooks.unit_info) SimulationObjectsHooks.unit_info(object, full);
   return object;
 }
 
 void InitWorldTables() {
-  ObjectTable.fill(nullptr);
-  ObjectTableMask.fill(0);
-  ObjectTableCount = 0;
-  SimulationEntryList.fill(nullptr);
-  SimulationEntryCount = 0;
-  BlankHuman = TQMHuman{};
-  BlankVehicle = TQMVehicle{};
-  BlankBuilding = TQMBuilding{};
+  WorldState.ObjectTable.fill(nullptr);
+  WorldState.ObjectTableMask.fill(0);
+  WorldState.ObjectTableCount = 0;
+  WorldState.SimulationEntryList.fill(nullptr);
+  WorldState.SimulationEntryCount = 0;
+  WorldState.BlankHuman = TQMHuman{};
+  WorldState.BlankVehicle = TQMVehicle{};
+  WorldState.BlankBuilding = TQMBuilding{};
   ClearSources();
-  InstallScriptObjectNames();
   InitMoveCostTables();
 }
 

@@ -5,7 +5,7 @@
 // The game-wide tables' module start (foundation::InitDatStr) leaves the world's
 // tables to this one: InitWorldTables empties the object table, the environment
 // list and the specs table and blanks the records. The unit information panel
-// belongs to the game screens, which register UnitInfoHook at their start.
+// belongs to the game screens, which register SimulationObjectsHooks.unit_info at their start.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,6 @@
 
 namespace simulation {
 
-// Blank records for the simulation to copy when it creates objects.
-extern TQMHuman BlankHuman;
-extern TQMVehicle BlankVehicle;
-extern TQMBuilding BlankBuilding;
-
 // A free object number 1..20000: rising numbers first, then the first free slot.
 // A full table fails with the assertion "FindFreeUnitSlot - Max Units Reached".
 int32_t FindFreeUnitSlot();
@@ -27,16 +22,11 @@ int32_t FindFreeUnitSlot();
 // Empties the resource source table (the specs table).
 void ClearSources();
 
-// The game screens' unit information panel: marks it for a refresh (a full one
-// with full) when it shows object. Set by the game screens; while empty nothing
-// is marked.
-extern std::function<void(PQMUnit object, bool full)> UnitInfoHook;
-// Hands object to UnitInfoHook unless it is nil; returns object.
+// Hands object to SimulationObjectsHooks.unit_info unless it is nil; returns object.
 PQMUnit InvalidateUnitInfo(PQMUnit object, bool full);
 
 // The module start: the object table, the environment list and the specs table
-// empty, the blank records blank, the scripts' named objects taken from the table,
-// the movement cost tables filled.
+// empty, the blank records blank, the movement cost tables filled.
 void InitWorldTables();
 
 }  // namespace simulation

@@ -90,7 +90,7 @@ void begin_search(TSearchWork& w, PQMUnit o) {
   w.foundObject = nullptr;
 }
 
-void charge_credits(const TSearchWork& w) { SearchCredits -= w.expansions + 1; }
+void charge_credits(const TSearchWork& w) { RulesState.SearchCredits -= w.expansions + 1; }
 
 void note_near_range(const TSearchWork& w, PQMUnit o) {
   if (o->kind == kKindVehicle) static_cast<TQMVehicle*>(o)->tree = w.nearPlanLimit == kNoPlanLimit;
@@ -107,7 +107,7 @@ bool searchable(PQMUnit o, TFamily& f) {
 bool stops_before_kept_hex(const TSearchWork& w, PQMUnit o, TFamily f) {
   const TQMTask* h = o->tasks;
   if (w.macroPass || h->code != 'M') return false;
-  const int32_t player = foundation::PlayerSide;
+  const int32_t player = foundation::GameTables.PlayerSide;
   if (!(o->side == player || multiplayer_game() || player == 0)) return false;
   const PQMUnit keeper = hex_occupant(h->x, h->y);
   if (keeper == nullptr) return false;
@@ -125,7 +125,7 @@ bool in_move_macro(PQMUnit object) {
          PathHooks.macro_slot_kind(object->mc_commands % 256) == kMoveMacroKind;
 }
 
-bool search_credits_available() { return SearchCredits >= 0; }
+bool search_credits_available() { return RulesState.SearchCredits >= 0; }
 
 uint8_t OccupantState(PQMUnit object, int32_t x, int32_t y) {
   const PQMUnit o = hex_occupant(x, y);

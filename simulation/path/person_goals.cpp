@@ -1,3 +1,4 @@
+#include "simulation/definitions/definitions.h"
 #include "simulation/path/person_goals.h"
 
 #include <algorithm>
@@ -141,9 +142,9 @@ void PrepareHumanSearch(TSearchWork& w, PQMUnit o) {
 }
 
 void lay_substitute_rings(TSearchWork& w, int32_t x, int32_t y) {
-  const int32_t rings = std::min(def_micrologic.subst_target_count, kMaxUsefulRing);
+  const int32_t rings = std::min(Definitions.def_micrologic.subst_target_count, kMaxUsefulRing);
   for (int32_t r = 1; r <= rings; ++r) {
-    const int64_t value = static_cast<int64_t>(r) * def_micrologic.subst_target_incr;
+    const int64_t value = static_cast<int64_t>(r) * Definitions.def_micrologic.subst_target_incr;
     if (value >= kNoGoal || value < 0) break;
     for_each_ring_hex(x, y, r, [&](int32_t hx, int32_t hy, int32_t) {
       if (!hex_out_of_map(hx, hy)) lower_human_goal(w, hx, hy, static_cast<int32_t>(value));
@@ -163,7 +164,7 @@ void GoalHexWithSubstitutes(TSearchWork& w, PQMUnit searcher, int32_t x, int32_t
 }
 
 void ForEachAreaHex(int32_t area, const std::function<void(int32_t x, int32_t y)>& visit) {
-  if (area < 1 || area > map::AreaCount) return;
+  if (area < 1 || area > map::MapModel.AreaCount) return;
   const map::tarea& a = map::AreaAt(area);
   if (a.mask == nullptr) return;
   const map::TAreaMask& m = *a.mask;

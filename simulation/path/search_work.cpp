@@ -1,3 +1,4 @@
+#include "simulation/definitions/definitions.h"
 #include "simulation/path/search_work.h"
 
 #include <bit>
@@ -70,7 +71,7 @@ void push_vehicle_state(TSearchWork& w, int32_t x, int32_t y, bool inLimit, int3
                         int32_t plan, int32_t mode, int32_t heading) {
   if constexpr (TwoMode) QUEL_ASSERT(mode == 1 || mode == 2, "MSearch: Bad chassis", kSearchWorkUnit);
   plan = Far ? append_move(plan, move, kNearPlanLimit, kFarPlanMoves)
-             : append_move(plan, move, def_micrologic.min_plan, kExactPlanMoves);
+             : append_move(plan, move, Definitions.def_micrologic.min_plan, kExactPlanMoves);
   if (!in_search_grid(x, y)) return;
   const int32_t known = TwoMode ? w.two_mode_cost(x, y, heading, mode) : w.vehicle_cost(x, y, heading);
   if (cost >= known) return;
@@ -169,7 +170,7 @@ bool CurrentStackEmpty(const TSearchWork& w) {
 }
 
 void PushHumanEntry(TSearchWork& w, int32_t x, int32_t y, bool inLimit, int32_t cost, int32_t move, int32_t plan) {
-  plan = append_move(plan, move, def_micrologic.min_plan, kExactPlanMoves);
+  plan = append_move(plan, move, Definitions.def_micrologic.min_plan, kExactPlanMoves);
   if (!in_search_grid(x, y)) return;
   const size_t i = search_cell(x, y);
   const THumanCell* c = w.humanCells.fresh(i);

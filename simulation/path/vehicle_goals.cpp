@@ -187,9 +187,9 @@ void VehicleGoalHexWithSubstitutes(TSearchWork& w, PQMUnit searcher, int32_t x, 
   if (hex_out_of_map(x, y)) return;
   write_all_headings(w, x, y, 0);
   if (vehicle_can_stand(searcher, x, y)) return;
-  const int32_t rings = std::min(def_micrologic.subst_target_count, kSearchColumns + kSearchRows);
+  const int32_t rings = std::min(Definitions.def_micrologic.subst_target_count, kSearchColumns + kSearchRows);
   for (int32_t r = 1; r <= rings; ++r) {
-    const int64_t value = static_cast<int64_t>(r) * def_micrologic.subst_target_incr;
+    const int64_t value = static_cast<int64_t>(r) * Definitions.def_micrologic.subst_target_incr;
     if (value >= kNoGoal || value < 0) break;
     for_each_ring_hex(x, y, r, [&](int32_t hx, int32_t hy, int32_t) {
       if (!hex_out_of_map(hx, hy)) lower_all_headings(w, hx, hy, static_cast<int32_t>(value));
@@ -305,7 +305,7 @@ void VehicleGoalServe(TSearchWork& w, PQMUnit searcher, PQMUnit target, int32_t 
     }
   } else if (target->kind == kKindVehicle && target->footprint == 4) {
     if (searcher->footprint != 3 && searcher->footprint != 4) return;
-    const tshape& places = def_shapes[searcher->footprint == 3 ? kServeShapeFootprint3 : kServeShapeFootprint4];
+    const tshape& places = Definitions.def_shapes[searcher->footprint == 3 ? kServeShapeFootprint3 : kServeShapeFootprint4];
     // One heading for every place: away from the target as seen from where the searcher is now.
     const int32_t heading = (hex_direction(tx, ty, searcher->x, searcher->y) + 3) % 6;
     for (const THexOffset& item : places.items) {
@@ -392,7 +392,7 @@ void priprav_cil_zacouvej_k_shape(TSearchWork& w, PQMUnit searcher, int32_t x, i
   }
   if (w.goalsSet == 0) reset_vehicle_family(w, searcher);
   w.goalsSet = 1;
-  const tshape& body = def_shapes[searcher->footprint == 3 ? kBodyShapeFootprint3 : kBodyShapeLarger];
+  const tshape& body = Definitions.def_shapes[searcher->footprint == 3 ? kBodyShapeFootprint3 : kBodyShapeLarger];
   auto in_site = [&](int32_t hx, int32_t hy) { return in_shape(shape_key(hx - x, hy - y), shape); };
   int32_t nearest = kNoDistance;
   for (const THexOffset& c : candidates.items) {

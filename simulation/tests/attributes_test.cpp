@@ -15,6 +15,8 @@
 #include "simulation/unit_attributes.h"
 #include "simulation/upgrades.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
 
 using namespace simulation;
 
@@ -31,9 +33,9 @@ class Attributes : public ::testing::Test {
     reset_tech_states();
     reset_object_table();
     reset_world_links();
-    foundation::multiplayer_flag = 0;
-    session::stat_updates_suspended = false;
-    def_max_skills = 4;
+    foundation::GameTables.multiplayer_flag = 0;
+    session::SessionValues.stat_updates_suspended = false;
+    Definitions.def_max_skills = 4;
     // Upgrades: base values only unless a test researches a level.
     SetUpgrade(30, 10);   // people's sight
     SetUpgrade(20, 2);    // sight and range of attack types 3 and 29
@@ -53,7 +55,7 @@ class Attributes : public ::testing::Test {
     SetUpgrade(15, 100);
     for (int u : {4, 5, 17, 21, 28}) SetUpgrade(u, 100);
 
-    tdefclass& soldier = def_people.classes[kSoldier];
+    tdefclass& soldier = Definitions.def_people.classes[kSoldier];
     soldier.class_type = 1;
     soldier.attacks = 2;
     soldier.armor_bonus = 5;
@@ -61,23 +63,23 @@ class Attributes : public ::testing::Test {
     soldier.sight_bonus = 1;
     soldier.attack[1] = Attack(1, 10, {100, 200, 300}, {50, 60, 70}, 3);
     soldier.attack[2] = Attack(0, 4, {40, 40, 40}, {10, 10, 10}, 1);
-    tdefclass& engineer = def_people.classes[kEngineer];
+    tdefclass& engineer = Definitions.def_people.classes[kEngineer];
     engineer.class_type = 2;
     engineer.attacks = 1;
     engineer.attack[1] = Attack(0, 3, {10, 20, 30}, {1, 2, 3}, 26);
-    def_people.classes[kMechanic].class_type = 3;
-    def_people.classes[kOneAttack] = soldier;
-    def_people.classes[kOneAttack].attacks = 1;
+    Definitions.def_people.classes[kMechanic].class_type = 3;
+    Definitions.def_people.classes[kOneAttack] = soldier;
+    Definitions.def_people.classes[kOneAttack].attacks = 1;
 
-    tdefchassis& chassis = def_vehicles.chassis[1];
+    tdefchassis& chassis = Definitions.def_vehicles.chassis[1];
     chassis.speed = 20;
     chassis.defend = 40;
     chassis.vehicle_type = 1;
-    tdefweapon& gun = def_vehicles.weapons[kGun];
+    tdefweapon& gun = Definitions.def_vehicles.weapons[kGun];
     gun.has_attack = 1;
     gun.sight = 6;
     gun.attack = Attack(1, 8, {100, 100, 100}, {700, 700, 1000}, 7);
-    tdefweapon& big = def_vehicles.weapons[kBigGun];
+    tdefweapon& big = Definitions.def_vehicles.weapons[kBigGun];
     big = gun;
     big.attack.eff = {0, 500, 500, 500};
 
@@ -91,11 +93,11 @@ class Attributes : public ::testing::Test {
     reset_definitions();
     reset_tech_states();
     reset_world_links();
-    foundation::multiplayer_flag = 0;
+    foundation::GameTables.multiplayer_flag = 0;
   }
   static void SetUpgrade(int u, int32_t base) {
-    def_upgrades.upgrades[static_cast<size_t>(u)].values = {base, base, base, base};
-    def_upgrades.upgrades[static_cast<size_t>(u)].techs = {0, 0, 0, 0};
+    Definitions.def_upgrades.upgrades[static_cast<size_t>(u)].values = {base, base, base, base};
+    Definitions.def_upgrades.upgrades[static_cast<size_t>(u)].techs = {0, 0, 0, 0};
   }
   static tdefattack Attack(int32_t min_range, int32_t range, std::array<int32_t, 3> damage,
                            std::array<int32_t, 3> eff, uint8_t type) {
@@ -108,7 +110,7 @@ class Attributes : public ::testing::Test {
     return a;
   }
   static void Building(int type, int32_t kind, uint8_t sight) {
-    tdefbuilding& b = def_buildings.types[static_cast<size_t>(type)];
+    tdefbuilding& b = Definitions.def_buildings.types[static_cast<size_t>(type)];
     b.kind = kind;
     b.defense = 100;
     b.sight = sight;
@@ -116,7 +118,7 @@ class Attributes : public ::testing::Test {
   template <class T>
   static T* New(uint8_t kind, uint8_t side = 1) {
     PQMUnit o = new_object_record(kind);
-    enter_object(o, ObjectTableCount + 1);
+    enter_object(o, WorldState.ObjectTableCount + 1);
     o->side = side;
     o->health = 1000;
     return static_cast<T*>(o);
@@ -229,7 +231,7 @@ TEST_F(Attributes, CrawlingStunnedAndWounded) {
 }
 
 TEST_F(Attributes, SpeedNeverBelowOne) {
-  def_people.classes[kSoldier].speed_bonus = -50;
+  Definitions.def_people.classes[kSoldier].speed_bonus = -50;
   TQMHuman* p = Person(kSoldier, {0, 0, 0, 0});
   UpdateHumanStats(p);
   EXPECT_EQ(p->speed, 1);
@@ -240,7 +242,7 @@ TEST_F(Attributes, ArmourOfNationTwoWithTechnologyFive) {
   TQMHuman* p = Person(kSoldier, {0, 0, 0, 0});
   p->nation = 2;
   EXPECT_EQ(armour_attribute(p), 10);
-  tech_states[5][1].researched = 1;
+  RulesState.tech_states[5][1].researched = 1;
   EXPECT_EQ(armour_attribute(p), 15);
 }
 
@@ -256,14 +258,14 @@ TEST_F(Attributes, UpgradesOfAttackTypes) {
   EXPECT_EQ(p->attack_range, 5);
   // Type 19: all three by upgrade 16.
   SetUpgrade(16, 50);
-  def_people.classes[kSoldier].attack[2].anim[2] = 19;
+  Definitions.def_people.classes[kSoldier].attack[2].anim[2] = 19;
   UpdateHumanStats(p);
   EXPECT_EQ(p->attack_values[1], 20);
   EXPECT_EQ(p->attack_values[3], 20);
   // A research level raises the value.
-  def_upgrades.upgrades[16].values = {50, 200, 200, 200};
-  def_upgrades.upgrades[16].techs = {0, 40, 0, 0};
-  tech_states[40][1].researched = 1;
+  Definitions.def_upgrades.upgrades[16].values = {50, 200, 200, 200};
+  Definitions.def_upgrades.upgrades[16].techs = {0, 40, 0, 0};
+  RulesState.tech_states[40][1].researched = 1;
   UpdateHumanStats(p);
   EXPECT_EQ(p->attack_values[1], 80);
 }
@@ -276,7 +278,7 @@ TEST_F(Attributes, RangeBonusInsideBuildings) {
   };
   for (const Case& c : {Case{false, 12 + 2, 2}, Case{true, 12 + 4, 2}}) {
     reset_object_table();
-    foundation::multiplayer_flag = c.multiplayer ? 1 : 0;
+    foundation::GameTables.multiplayer_flag = c.multiplayer ? 1 : 0;
     TQMBuilding* b = Site(kBarracks);
     TQMHuman* p = Person(kSoldier, {0, 0, 0, 0});
     Enter(b, p);
@@ -306,10 +308,10 @@ TEST_F(Attributes, ChangingTheActiveAttack) {
 
 TEST_F(Attributes, NothingWhileSuspended) {
   TQMHuman* p = Person(kSoldier, {5, 0, 0, 0});
-  session::stat_updates_suspended = true;
+  session::SessionValues.stat_updates_suspended = true;
   UpdateHumanStats(p);
   EXPECT_EQ(p->speed, 0);
-  session::stat_updates_suspended = false;
+  session::SessionValues.stat_updates_suspended = false;
 }
 
 TEST_F(Attributes, ChargeDamageAndClassStrength) {
@@ -320,7 +322,7 @@ TEST_F(Attributes, ChargeDamageAndClassStrength) {
   charge_damage(Vehicle(1), d1, d2, d3);
   EXPECT_EQ(d3, 1000);
   EXPECT_EQ(class_strength(kSoldier, 2), rnd(180 * power_real(1.08, 4)));
-  def_people.classes[17] = def_people.classes[kSoldier];
+  Definitions.def_people.classes[17] = Definitions.def_people.classes[kSoldier];
   EXPECT_EQ(class_strength(17, 2), rnd(180 * power_real(1.08, 4)) / 2);
   EXPECT_EQ(class_strength(0, 2), 0);
 }
@@ -371,7 +373,7 @@ TEST_F(Attributes, VehicleUpgradesAndFuel) {
   EXPECT_EQ(v->speed, 3);
   // Base-weapon corrections: a gun counted as base weapon 7 adds upgrade 13 to its range.
   TQMVehicle* w = Vehicle(3);
-  def_vehicles.weapons[kGun].base_weapon_value = 7;
+  Definitions.def_vehicles.weapons[kGun].base_weapon_value = 7;
   SetUpgrade(13, 4);
   UpdateVehicleStats(w);
   EXPECT_EQ(w->attack_range, 12);
@@ -380,7 +382,7 @@ TEST_F(Attributes, VehicleUpgradesAndFuel) {
   UpdateVehicleStats(unarmed);
   EXPECT_EQ(unarmed->sight, 9 + 0);
   EXPECT_EQ(unarmed->attack_values[1], 0);
-  def_vehicles.weapons[kGun].sight = -5;
+  Definitions.def_vehicles.weapons[kGun].sight = -5;
   EXPECT_EQ(vehicle_sight(w), 8);
 }
 
@@ -471,10 +473,10 @@ TEST_F(Attributes, DispatchAndSideFilter) {
   Enter(b, p);
   UpdateUnitStatsChecked(p);  // the container is updated as well
   EXPECT_NE(b->armour, 0);
-  session::stat_updates_suspended = true;
+  session::SessionValues.stat_updates_suspended = true;
   RecomputeAllStats();
-  EXPECT_TRUE(session::stat_updates_suspended);
-  session::stat_updates_suspended = false;
+  EXPECT_TRUE(session::SessionValues.stat_updates_suspended);
+  session::SessionValues.stat_updates_suspended = false;
 }
 
 TEST_F(Attributes, FactoryAndResearchQueues) {

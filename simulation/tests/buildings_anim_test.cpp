@@ -9,6 +9,7 @@
 #include "foundation/errors.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/tests/definition_fixture.h"
+#include "foundation/process_helpers.h"
 
 using namespace simulation;
 
@@ -71,7 +72,7 @@ TEST(BuildingsAnim, LettersSetTheirFlagsOnlyInTheirOwnPlace) {
 
 TEST(BuildingsAnim, TheTypesGetTheirPhases) {
   reset_definitions();
-  def_max_buildings = 3;
+  Definitions.def_max_buildings = 3;
   ASSERT_TRUE(load_building_phases(SampleFile(), "b.bin"));
   EXPECT_EQ(building_definition(1).phase_count, 2);
   EXPECT_EQ(building_definition(1).b_phase_count, 1);
@@ -80,10 +81,10 @@ TEST(BuildingsAnim, TheTypesGetTheirPhases) {
   EXPECT_EQ(building_definition(2).phase_count, 0);                      // P = -1
   EXPECT_EQ(building_definition(3).anim_enabled, -1);
   // The editor wants a block for each type of the last BUILDINGS section.
-  foundation::isEditorProgram = true;
-  def_max_buildings = 4;
+  foundation::ProcessState.isEditorProgram = true;
+  Definitions.def_max_buildings = 4;
   EXPECT_THROW(load_building_phases(SampleFile(), "b.bin"), foundation::EAssertionFailed);
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
   reset_definitions();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "simulation/tests/definition_fixture.h"
+#include "simulation/definitions/definitions.h"
 
 using namespace simulation;
 using definition_test::DefinitionFixture;
@@ -170,12 +171,12 @@ TEST_F(DefinitionErrors, TheFirstErrorEndsTheWholeLoad) {
   } catch (const foundation::EReadException& e) {
     EXPECT_EQ(std::string(e.what()), "data\\gameinit\\sides.txt: Range check error in SIDES (at line 2)");
   }
-  EXPECT_EQ(def_sides.sides[1].name, "One");
-  EXPECT_EQ(def_grounds.grounds[1].name, "");  // later files are not read
+  EXPECT_EQ(Definitions.def_sides.sides[1].name, "One");
+  EXPECT_EQ(Definitions.def_grounds.grounds[1].name, "");  // later files are not read
   // The definition reader is closed: the next load starts clean.
   Put("data\\gameinit\\sides.txt", "");
   EXPECT_NO_THROW(load_game_definitions());
-  EXPECT_EQ(def_grounds.grounds[1].name, "Late");
+  EXPECT_EQ(Definitions.def_grounds.grounds[1].name, "Late");
 }
 
 TEST_F(DefinitionErrors, BuildingAnimationsWithoutTheirFileOrTheirEnd) {

@@ -8,6 +8,9 @@
 #include "foundation/mod_state.h"
 #include "foundation/text/language_texts.h"
 #include "simulation/tests/definition_fixture.h"
+#include "simulation/definitions/definitions.h"
+#include "foundation/data_chain.h"
+#include "foundation/process_helpers.h"
 
 using namespace simulation;
 using definition_test::DefinitionFixture;
@@ -19,24 +22,24 @@ using DefinitionFiles = DefinitionFixture;
 TEST_F(DefinitionFiles, OnlyTheGameinitBlockIsRead) {
   // Before GAMEINIT anything goes; a file without it changes nothing.
   load_definition_text("SIDES SIDE 3 NAME Ignored END_OF_SIDES", "a.txt");
-  EXPECT_EQ(def_sides.sides[3].name, "");
+  EXPECT_EQ(Definitions.def_sides.sides[3].name, "");
   load_definition_text(
       "notes { and comments } GAMEINIT SIDES SIDE 3 NAME Third END_OF_SIDES END_OF_GAMEINIT "
       "SIDES SIDE 4 NAME After END_OF_SIDES",
       "b.txt");
-  EXPECT_EQ(def_sides.sides[3].name, "Third");
-  EXPECT_EQ(def_sides.sides[4].name, "");
+  EXPECT_EQ(Definitions.def_sides.sides[3].name, "Third");
+  EXPECT_EQ(Definitions.def_sides.sides[4].name, "");
   // A block no reader knows is skipped up to END_OF_ + its name.
   Load("FOO SIDE 5 NAME Skipped END_OF_FOO SIDES SIDE 6 NAME Six END_OF_SIDES");
-  EXPECT_EQ(def_sides.sides[5].name, "");
-  EXPECT_EQ(def_sides.sides[6].name, "Six");
+  EXPECT_EQ(Definitions.def_sides.sides[5].name, "");
+  EXPECT_EQ(Definitions.def_sides.sides[6].name, "Six");
 }
 
 TEST_F(DefinitionFiles, KeywordsAreCaseSensitiveExceptInGame) {
   EXPECT_EQ(LoadError("PEOPLE CLASSES CLASS 1 ATTACK 1\n damage 1 2 3 END_OF_ATTACK END_OF_CLASSES END_OF_PEOPLE"),
             "test.txt: Unexpected identifier damage in PEOPLE CLASSES ATTACK (at line 3)");
   Load("GAME MAX_DISTANCE 30 End_Of_Game");
-  EXPECT_EQ(game_constants.max_distance, 30);
+  EXPECT_EQ(Definitions.game_constants.max_distance, 30);
 }
 
 TEST_F(DefinitionFiles, AnAttackBlockResetsItsRangesAndKeepsItsDamage) {
@@ -46,7 +49,7 @@ TEST_F(DefinitionFiles, AnAttackBlockResetsItsRangesAndKeepsItsDamage) {
       "  END_OF_ATTACK\n"
       "  ATTACK 1 RANGE 3 END_OF_ATTACK\n"
       "END_OF_CLASSES END_OF_PEOPLE");
-  const tdefattack& a = def_people.classes[1].attack[1];
+  const tdefattack& a = Definitions.def_people.classes[1].attack[1];
   EXPECT_EQ(a.range, 3);
   EXPECT_EQ(a.min_range, 0);
   EXPECT_EQ(a.damage, (std::array<int32_t, 4>{0, 10, 20, 30}));
@@ -59,9 +62,9 @@ TEST_F(DefinitionFiles, AnAttackBlockResetsItsRangesAndKeepsItsDamage) {
 
 TEST_F(DefinitionFiles, OffsetListsHoldTheirPairsInOrder) {
   Load("SHAPES SHAPE_TYPE 2 HEXES 3 1 -2 -3 4 0 0 SHAPE_TYPE 3 HEXES 0 SHAPE_TYPE 4 HEXES -2 END_OF_SHAPES");
-  EXPECT_EQ(def_shapes[2].items, (std::vector<THexOffset>{{1, -2}, {-3, 4}, {0, 0}}));
-  EXPECT_TRUE(def_shapes[3].empty());
-  EXPECT_TRUE(def_shapes[4].empty());  // a negative count is an empty list
+  EXPECT_EQ(Definitions.def_shapes[2].items, (std::vector<THexOffset>{{1, -2}, {-3, 4}, {0, 0}}));
+  EXPECT_TRUE(Definitions.def_shapes[3].empty());
+  EXPECT_TRUE(Definitions.def_shapes[4].empty());  // a negative count is an empty list
 }
 
 TEST_F(DefinitionFiles, EachFileOfAGameKindFallsBackToTheNormalFolder) {
@@ -79,22 +82,22 @@ TEST_F(DefinitionFiles, EachFileOfAGameKindFallsBackToTheNormalFolder) {
                {false, true, 10, "Skirmish", 2},
                {true, true, 12, "Normal", 1}};
   for (const auto& c : cases) {
-    foundation::multiplayer_flag = c.multiplayer ? 1 : 0;
+    foundation::GameTables.multiplayer_flag = c.multiplayer ? 1 : 0;
     SessionHooks.skirmish_flag = [&] { return c.skirmish; };
     EXPECT_EQ(gameinit_mode(), c.mode);
     load_game_definitions();
-    EXPECT_EQ(def_people.sight, c.sight) << c.multiplayer << c.skirmish;
-    EXPECT_EQ(def_sides.sides[1].name, c.side) << c.multiplayer << c.skirmish;
+    EXPECT_EQ(Definitions.def_people.sight, c.sight) << c.multiplayer << c.skirmish;
+    EXPECT_EQ(Definitions.def_sides.sides[1].name, c.side) << c.multiplayer << c.skirmish;
   }
   // A mod that keeps one folder for every kind of game.
-  foundation::modActive = true;
-  foundation::modIni.GameInit_Separate_Files = false;
-  foundation::multiplayer_flag = 1;
+  foundation::DataChain.modActive = true;
+  foundation::DataChain.modIni.GameInit_Separate_Files = false;
+  foundation::GameTables.multiplayer_flag = 1;
   EXPECT_EQ(gameinit_path("people.txt", false), "data\\gameinit\\people.txt");
-  foundation::modActive = false;
-  foundation::modIni = {};
+  foundation::DataChain.modActive = false;
+  foundation::DataChain.modIni = {};
   EXPECT_EQ(gameinit_path("people.txt", false), "data\\multiplayer\\gameinit\\people.txt");
-  foundation::multiplayer_flag = 0;
+  foundation::GameTables.multiplayer_flag = 0;
 }
 
 TEST_F(DefinitionFiles, NameListsFillTheirTables) {
@@ -104,16 +107,16 @@ TEST_F(DefinitionFiles, NameListsFillTheirTables) {
   PutNameList("data\\gameinit\\VehicleNames.wri",
               "Chassis 3 Crawler Weapon 4 Cannon Engine 0 \"no engine\" Bogus 5 \"kept row\"");
   load_game_definitions();
-  EXPECT_EQ(tech_names[1], u"Deep drills");
-  EXPECT_EQ(tech_names[200], u"Last");
-  EXPECT_EQ(bonus_names[10], u"Sharp eyes");
-  ASSERT_EQ(exclamation_texts.size(), 2u);
-  EXPECT_EQ(exclamation_texts[0].first, "AA");  // sorted by name
-  EXPECT_EQ(exclamation_texts[1].second, u"Last word");
-  EXPECT_EQ(vehicle_names[0][3], u"Crawler");
-  EXPECT_EQ(vehicle_names[3][4], u"Cannon");
-  EXPECT_EQ(vehicle_names[1][5], u"kept row");  // the game keeps the row of the line before
-  EXPECT_EQ(vehicle_names[1][0], foundation::GetText(472));
+  EXPECT_EQ(Definitions.tech_names[1], u"Deep drills");
+  EXPECT_EQ(Definitions.tech_names[200], u"Last");
+  EXPECT_EQ(Definitions.bonus_names[10], u"Sharp eyes");
+  ASSERT_EQ(Definitions.exclamation_texts.size(), 2u);
+  EXPECT_EQ(Definitions.exclamation_texts[0].first, "AA");  // sorted by name
+  EXPECT_EQ(Definitions.exclamation_texts[1].second, u"Last word");
+  EXPECT_EQ(Definitions.vehicle_names[0][3], u"Crawler");
+  EXPECT_EQ(Definitions.vehicle_names[3][4], u"Cannon");
+  EXPECT_EQ(Definitions.vehicle_names[1][5], u"kept row");  // the game keeps the row of the line before
+  EXPECT_EQ(Definitions.vehicle_names[1][0], foundation::GetText(472));
 
   PutNameList("data\\gameinit\\BonusNames.wri", "11 \"Too far\"");
   try {
@@ -122,9 +125,9 @@ TEST_F(DefinitionFiles, NameListsFillTheirTables) {
   } catch (const foundation::EReadException& e) {
     EXPECT_EQ(std::string(e.what()), "data\\gameinit\\BonusNames.wri: Range check error (at line 1)");
   }
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(load_name_list("VehicleNames"), foundation::EReadException);  // the editor refuses the row
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
 }
 
 TEST_F(DefinitionFiles, TheSecondOfTwoLoadsHoldsTheSameTablesAsAFreshLoad) {
@@ -139,18 +142,18 @@ TEST_F(DefinitionFiles, TheSecondOfTwoLoadsHoldsTheSameTablesAsAFreshLoad) {
   Put("data\\gameinit\\objects.txt", b);
   load_game_definitions();
   const uint32_t fresh = definitions_checksum();
-  EXPECT_EQ(def_people.classes[5].class_type, 0);
+  EXPECT_EQ(Definitions.def_people.classes[5].class_type, 0);
 
   Put("data\\gameinit\\objects.txt", a);
   load_game_definitions();
   EXPECT_NE(definitions_checksum(), fresh);
-  EXPECT_EQ(building_type_count, 150);
+  EXPECT_EQ(Definitions.building_type_count, 150);
   Put("data\\gameinit\\objects.txt", b);
   load_game_definitions();
   EXPECT_EQ(definitions_checksum(), fresh);
-  EXPECT_EQ(def_people.classes[5].class_type, 0);  // not kept from the other set
-  EXPECT_EQ(building_type_count, kInitialBuildingTypes);
-  EXPECT_EQ(game_constants.max_distance, 26);
+  EXPECT_EQ(Definitions.def_people.classes[5].class_type, 0);  // not kept from the other set
+  EXPECT_EQ(Definitions.building_type_count, kInitialBuildingTypes);
+  EXPECT_EQ(Definitions.game_constants.max_distance, 26);
   load_game_definitions();
   EXPECT_EQ(definitions_checksum(), fresh);
 }
@@ -159,11 +162,11 @@ TEST_F(DefinitionFiles, WithinOneLoadALaterSectionKeepsWhatItsOpeningDoesNotRese
   Load(
       "PEOPLE CLASSES CLASS 5 CLASS_TYPE 3 NAME Old HEAD 2 END_OF_CLASSES END_OF_PEOPLE "
       "PEOPLE CLASSES CLASS 5 END_OF_CLASSES END_OF_PEOPLE");
-  EXPECT_EQ(def_people.classes[5].class_type, 3);  // kept
-  EXPECT_EQ(def_people.classes[5].name, "");       // reset
-  EXPECT_EQ(def_people.classes[5].head, 1);
-  EXPECT_EQ(foundation::class_name_table[5], "Old");
-  EXPECT_EQ(def_max_classes, 5);
+  EXPECT_EQ(Definitions.def_people.classes[5].class_type, 3);  // kept
+  EXPECT_EQ(Definitions.def_people.classes[5].name, "");       // reset
+  EXPECT_EQ(Definitions.def_people.classes[5].head, 1);
+  EXPECT_EQ(foundation::GameTables.class_name_table[5], "Old");
+  EXPECT_EQ(Definitions.def_max_classes, 5);
 }
 
 }  // namespace

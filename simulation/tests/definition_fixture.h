@@ -19,6 +19,7 @@
 #include "simulation/definitions/definition_files.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_links.h"
+#include "engine/engine_modules.h"
 
 namespace definition_test {
 
@@ -27,17 +28,16 @@ class DefinitionFixture : public ::testing::Test {
   DefinitionFixture() : folder_("definitions") {}
 
   void SetUp() override {
-    simulation::reset_definitions();
+    engine::ResetEngineModules();
     simulation::reset_world_links();
     std::filesystem::create_directories(folder_.Program() / "gamedata");
-    foundation::gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
         .label = "GamePak", .sourceFolder = platform::HostToEngine((folder_.Program() / "gamedata").string())});
   }
   void TearDown() override {
-    foundation::multiplayer_flag = 0;
-    foundation::ResetDataChain();
+    foundation::GameTables.multiplayer_flag = 0;
     simulation::reset_world_links();
-    simulation::reset_definitions();
+    engine::ResetEngineModules();
   }
 
   // A file of the game archive (engine name, e.g. "data\gameinit\sides.txt").

@@ -13,14 +13,18 @@ class DefinitionQueries : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_definitions();
-    tdefchassis& c = def_vehicles.chassis[1];
+    tdefchassis& c = Definitions.def_vehicles.chassis[1];
     c.weight = 5;
     c.nation = 1;
-    for (auto* part : {&def_vehicles.engines[1].weight_min, &def_vehicles.controls[1].weight_min}) *part = 2;
-    for (auto* part : {&def_vehicles.engines[1].weight_max, &def_vehicles.controls[1].weight_max}) *part = 5;
-    def_vehicles.engines[2] = def_vehicles.engines[1];
-    def_vehicles.controls[2] = def_vehicles.controls[1];
-    tdefweapon& w = def_vehicles.weapons[7];
+    for (auto* part :
+         {&Definitions.def_vehicles.engines[1].weight_min, &Definitions.def_vehicles.controls[1].weight_min})
+      *part = 2;
+    for (auto* part :
+         {&Definitions.def_vehicles.engines[1].weight_max, &Definitions.def_vehicles.controls[1].weight_max})
+      *part = 5;
+    Definitions.def_vehicles.engines[2] = Definitions.def_vehicles.engines[1];
+    Definitions.def_vehicles.controls[2] = Definitions.def_vehicles.controls[1];
+    tdefweapon& w = Definitions.def_vehicles.weapons[7];
     w.nation = 1;
     w.weight_min = 5;
     w.weight_max = 9;
@@ -45,9 +49,12 @@ TEST_F(DefinitionQueries, VehicleCombinationsAreCheckedInOrder) {
     int32_t value;
     int32_t text;
   } weights[] = {
-      {&def_vehicles.engines[1].weight_min, 6, 473},  {&def_vehicles.engines[1].weight_max, 4, 474},
-      {&def_vehicles.controls[1].weight_min, 6, 475}, {&def_vehicles.controls[1].weight_max, 4, 476},
-      {&def_vehicles.weapons[7].weight_min, 6, 477},  {&def_vehicles.weapons[7].weight_max, 4, 478},
+      {&Definitions.def_vehicles.engines[1].weight_min, 6, 473},
+      {&Definitions.def_vehicles.engines[1].weight_max, 4, 474},
+      {&Definitions.def_vehicles.controls[1].weight_min, 6, 475},
+      {&Definitions.def_vehicles.controls[1].weight_max, 4, 476},
+      {&Definitions.def_vehicles.weapons[7].weight_min, 6, 477},
+      {&Definitions.def_vehicles.weapons[7].weight_max, 4, 478},
   };
   for (const auto& w : weights) {
     const int32_t saved = *w.field;
@@ -55,17 +62,17 @@ TEST_F(DefinitionQueries, VehicleCombinationsAreCheckedInOrder) {
     EXPECT_EQ(Text(1, 1, 1, 7), w.text);
     *w.field = saved;
   }
-  def_vehicles.weapons[7].nation = 2;
+  Definitions.def_vehicles.weapons[7].nation = 2;
   EXPECT_EQ(Text(1, 1, 1, 7), 482);
   // Nation 3 refuses remote control before the solar engine.
-  def_vehicles.chassis[1].nation = 3;
-  def_vehicles.weapons[7].nation = 3;
+  Definitions.def_vehicles.chassis[1].nation = 3;
+  Definitions.def_vehicles.weapons[7].nation = 3;
   EXPECT_EQ(Text(1, 2, 2, 7), 480);
   EXPECT_EQ(Text(1, 2, 1, 7), 481);
   // Nation 2 takes weapon 31 only with control 1.
-  def_vehicles.chassis[1].nation = 2;
-  def_vehicles.weapons[31] = def_vehicles.weapons[7];
-  def_vehicles.weapons[31].nation = 2;
+  Definitions.def_vehicles.chassis[1].nation = 2;
+  Definitions.def_vehicles.weapons[31] = Definitions.def_vehicles.weapons[7];
+  Definitions.def_vehicles.weapons[31].nation = 2;
   EXPECT_EQ(Text(1, 1, 2, 31), 479);
   EXPECT_EQ(Text(1, 1, 1, 31), 471);
   int32_t text = 0;
@@ -91,7 +98,7 @@ TEST_F(DefinitionQueries, WeaponsAndCargoOfObjects) {
   EXPECT_TRUE(weapon_is_cargo(32));
   EXPECT_FALSE(weapon_is_cargo(7));
   EXPECT_THROW(weapon_is_cargo(201), foundation::ERangeError);
-  def_vehicles.weapons[7].cargo_size_value = 5;
+  Definitions.def_vehicles.weapons[7].cargo_size_value = 5;
   v.weapon = 7;
   v.cargo[2] = 25;
   v.cargo_total = 40;
@@ -107,21 +114,21 @@ TEST_F(DefinitionQueries, WeaponsAndCargoOfObjects) {
   TQMBuilding b;
   b.kind = kKindBuilding;
   b.turret_weapon = 7;
-  def_vehicles.weapons[7].payload_override = 4;
-  def_vehicles.weapons[7].can_target_env = 1;
+  Definitions.def_vehicles.weapons[7].payload_override = 4;
+  Definitions.def_vehicles.weapons[7].can_target_env = 1;
   EXPECT_EQ(weapon_of_object(&b), 7);
   EXPECT_EQ(payload_override_of(&b), 4);
   EXPECT_TRUE(weapon_can_target_env(&b));
   TQMHuman p;
   p.kind = kKindPerson;
   p.class_ = 3;
-  def_people.classes[3].payload_override = 9;
+  Definitions.def_people.classes[3].payload_override = 9;
   EXPECT_EQ(weapon_of_object(&p), -1);
   EXPECT_EQ(payload_override_of(&p), 9);
   EXPECT_FALSE(weapon_can_target_env(&p));
   EXPECT_EQ(cargo_size(&p), 0);
 
-  def_vehicles.weapons[15].base_weapon_value = 10;
+  Definitions.def_vehicles.weapons[15].base_weapon_value = 10;
   EXPECT_EQ(base_weapon(15), 10);
   EXPECT_EQ(base_weapon(16), 16);
   EXPECT_EQ(base_weapon(250), 250);

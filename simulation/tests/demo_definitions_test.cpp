@@ -18,6 +18,7 @@
 #include "session/game_init.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/world_links.h"
+#include "foundation/process_helpers.h"
 
 using namespace simulation;
 
@@ -28,13 +29,13 @@ class DemoDefinitions : public ::testing::Test {
   void SetUp() override {
     platform::SetProgramFolder(QUEL_DEMO_DIR);
     foundation::InitPPak();
-    foundation::gamePak =
+    foundation::DataChain.gamePak =
         std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   }
   void TearDown() override {
     foundation::ResetDataChain();
-    foundation::modActive = false;
-    foundation::isEditorProgram = false;
+    foundation::DataChain.modActive = false;
+    foundation::ProcessState.isEditorProgram = false;
     platform::SetProgramFolder("");
     reset_world_links();
     reset_definitions();
@@ -43,36 +44,36 @@ class DemoDefinitions : public ::testing::Test {
 
 TEST_F(DemoDefinitions, LoadInTheGameAndTheEditor) {
   for (const bool editor : {false, true}) {
-    foundation::isEditorProgram = editor;
+    foundation::ProcessState.isEditorProgram = editor;
     ASSERT_NO_THROW(session::game_init()) << (editor ? "editor" : "game");
     EXPECT_FALSE(session::definitions_need_reload());
-    EXPECT_EQ(def_max_sides, 8);
-    EXPECT_EQ(def_max_grounds, 6);
-    EXPECT_EQ(nartab[4], 0);  // deep water closes its hexes
-    EXPECT_EQ(def_max_grass, 1);
-    EXPECT_EQ(def_max_nations, 2);
-    EXPECT_EQ(def_max_classes, 12);
+    EXPECT_EQ(Definitions.def_max_sides, 8);
+    EXPECT_EQ(Definitions.def_max_grounds, 6);
+    EXPECT_EQ(Definitions.nartab[4], 0);  // deep water closes its hexes
+    EXPECT_EQ(Definitions.def_max_grass, 1);
+    EXPECT_EQ(Definitions.def_max_nations, 2);
+    EXPECT_EQ(Definitions.def_max_classes, 12);
     EXPECT_EQ(class_type_of_class(12), 6);
-    EXPECT_EQ(def_people.classes[12].nation, 0);
-    EXPECT_EQ(def_max_buildings, 4);
+    EXPECT_EQ(Definitions.def_people.classes[12].nation, 0);
+    EXPECT_EQ(Definitions.def_max_buildings, 4);
     EXPECT_EQ(building_definition(1).kind, 0);  // a depot
     EXPECT_EQ(building_definition(2).phase_count, 3);
     EXPECT_EQ(building_definition(3).phase_count, 1);
-    EXPECT_EQ(def_max_chassis, 3);
-    EXPECT_EQ(def_max_enviroments, 2);
-    EXPECT_EQ(def_enviroments.types[1].env_type, 2);
-    EXPECT_EQ(def_enviroments.types[1].shapes[2].count(), 1);  // from env_shapes.txt
-    EXPECT_EQ(def_techs.count, 4);
-    EXPECT_GT(def_micrologic.min_plan, 0);
-    EXPECT_EQ(def_upgrades.count, 50);
-    EXPECT_EQ(def_exclamations.count, 3);
-    EXPECT_EQ(def_voices.count, 3);
-    EXPECT_EQ(def_music.count, 4);
-    EXPECT_EQ(game_constants.max_distance, 24);
-    EXPECT_DOUBLE_EQ(game_constants.recycleratio, 0.5);
-    EXPECT_EQ(tech_names[1], u"Assembly lines");
-    EXPECT_EQ(vehicle_names[3][12], u"Cargo bay");
-    EXPECT_EQ(exclamation_texts.size(), 3u);
+    EXPECT_EQ(Definitions.def_max_chassis, 3);
+    EXPECT_EQ(Definitions.def_max_enviroments, 2);
+    EXPECT_EQ(Definitions.def_enviroments.types[1].env_type, 2);
+    EXPECT_EQ(Definitions.def_enviroments.types[1].shapes[2].count(), 1);  // from env_shapes.txt
+    EXPECT_EQ(Definitions.def_techs.count, 4);
+    EXPECT_GT(Definitions.def_micrologic.min_plan, 0);
+    EXPECT_EQ(Definitions.def_upgrades.count, 50);
+    EXPECT_EQ(Definitions.def_exclamations.count, 3);
+    EXPECT_EQ(Definitions.def_voices.count, 3);
+    EXPECT_EQ(Definitions.def_music.count, 4);
+    EXPECT_EQ(Definitions.game_constants.max_distance, 24);
+    EXPECT_DOUBLE_EQ(Definitions.game_constants.recycleratio, 0.5);
+    EXPECT_EQ(Definitions.tech_names[1], u"Assembly lines");
+    EXPECT_EQ(Definitions.vehicle_names[3][12], u"Cargo bay");
+    EXPECT_EQ(Definitions.exclamation_texts.size(), 3u);
     // Each nation has a vehicle its factory can build, and the wrong weapon is named.
     int32_t text = 0;
     EXPECT_TRUE(vehicle_combination_ok(1, 1, 1, 12, text));
@@ -99,20 +100,20 @@ TEST_F(DemoDefinitions, LoadToTheSameTablesAfterAnotherSet) {
   write("buildings.txt", "GAMEINIT BUILDINGS BUILDING 300 NAME Huge END_OF_BUILDINGS END_OF_GAMEINIT");
   write("game.txt", "GAMEINIT GAME max_distance 50 end_of_game END_OF_GAMEINIT");
   write("buildings_anim.txt", "");
-  foundation::modPak = std::make_unique<foundation::TPak>(
+  foundation::DataChain.modPak = std::make_unique<foundation::TPak>(
       foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(mod.string())});
-  foundation::modActive = true;
+  foundation::DataChain.modActive = true;
   session::game_init();
-  EXPECT_EQ(def_sides.sides[1].name, "Other");
-  EXPECT_EQ(building_type_count, 300);
+  EXPECT_EQ(Definitions.def_sides.sides[1].name, "Other");
+  EXPECT_EQ(Definitions.building_type_count, 300);
   EXPECT_NE(definitions_checksum(), demo);
 
-  foundation::modActive = false;
+  foundation::DataChain.modActive = false;
   for (int i = 0; i < 2; ++i) {
     session::game_init();
     EXPECT_EQ(definitions_checksum(), demo) << i;
   }
-  EXPECT_EQ(building_type_count, kInitialBuildingTypes);
+  EXPECT_EQ(Definitions.building_type_count, kInitialBuildingTypes);
   std::filesystem::remove_all(mod);
 }
 

@@ -13,6 +13,7 @@
 #include "simulation/time_effects.h"
 #include "simulation/upgrades.h"
 #include "simulation/world_step.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 
@@ -56,31 +57,31 @@ class WorldEffects : public ::testing::Test {
     reset_object_table();
     map::FreeCurrentMap();
     map::CreateMap(30, 14);
-    SideStatus.fill(TSideStatus{});
-    foundation::AttitudeTable = {};
-    tdefweapon& laser = def_vehicles.weapons[kLaser];
+    RulesState.SideStatus.fill(TSideStatus{});
+    foundation::GameTables.AttitudeTable = {};
+    tdefweapon& laser = Definitions.def_vehicles.weapons[kLaser];
     laser.base_weapon_value = 10;
     laser.has_attack = 1;
-    tdefweapon& lapser = def_vehicles.weapons[kLapser];
+    tdefweapon& lapser = Definitions.def_vehicles.weapons[kLapser];
     lapser.base_weapon_value = 49;
     lapser.attack.range = 3;
-    def_upgrades.upgrades[38].values = {100, 100, 100, 100};
-    def_upgrades.upgrades[37].values = {100, 100, 100, 100};
-    game_constants.doublelaser_max_range = 4;
+    Definitions.def_upgrades.upgrades[38].values = {100, 100, 100, 100};
+    Definitions.def_upgrades.upgrades[37].values = {100, 100, 100, 100};
+    Definitions.game_constants.doublelaser_max_range = 4;
   }
   void TearDown() override {
     reset_object_table();
     map::FreeCurrentMap();
     reset_definitions();
     reset_tech_states();
-    SideStatus.fill(TSideStatus{});
-    foundation::AttitudeTable = {};
+    RulesState.SideStatus.fill(TSideStatus{});
+    foundation::GameTables.AttitudeTable = {};
   }
   static TQMVehicle* Unit(uint8_t weapon, int32_t x, int32_t y, uint8_t side = 1) {
     PQMUnit o = new_object_record(kKindVehicle);
-    enter_object(o, ObjectTableCount + 1);
+    enter_object(o, WorldState.ObjectTableCount + 1);
     auto* v = static_cast<TQMVehicle*>(o);
-    v->cislo = static_cast<int16_t>(ObjectTableCount);
+    v->cislo = static_cast<int16_t>(WorldState.ObjectTableCount);
     v->side = side;
     v->health = 1000;
     v->control = 3;
@@ -139,11 +140,11 @@ TEST_F(WorldEffects, HostileBeamTouchesAnObject) {
   TQMVehicle* a = Unit(kLaser, 10, 6);
   TQMVehicle* b = Unit(kLaser, 13, 6);
   rebuild_all_double_lasers();
-  SideStatus[1].doublelaser_count = 2;
-  SideStatus[1].doublelasers[1] = a;
-  SideStatus[1].doublelasers[2] = b;
+  RulesState.SideStatus[1].doublelaser_count = 2;
+  RulesState.SideStatus[1].doublelasers[1] = a;
+  RulesState.SideStatus[1].doublelasers[2] = b;
   PQMUnit victim = new_object_record(kKindPerson);
-  enter_object(victim, ObjectTableCount + 1);
+  enter_object(victim, WorldState.ObjectTableCount + 1);
   victim->side = 2;
   victim->health = 1000;
   victim->placed = 1;
@@ -151,7 +152,7 @@ TEST_F(WorldEffects, HostileBeamTouchesAnObject) {
   victim->y = 6;
   PQMUnit emitter = nullptr, partner = nullptr;
   EXPECT_FALSE(laser_beam_touching(victim, emitter, partner));  // side 1 is not hostile yet
-  foundation::AttitudeTable[1][2] = 2;
+  foundation::GameTables.AttitudeTable[1][2] = 2;
   EXPECT_TRUE(laser_beam_touching(victim, emitter, partner));
   EXPECT_EQ(emitter, a);
   EXPECT_EQ(partner, b);
@@ -194,9 +195,9 @@ TEST_F(WorldEffects, TimeBudgetInALapsedHex) {
   }
   EXPECT_EQ(acting, (std::vector<int32_t>{4, 7}));
   // Outside every effect, or with technology 31, every tick.
-  tech_states[31][1].researched = 1;
+  RulesState.tech_states[31][1].researched = 1;
   for (int32_t tick = 1; tick <= 3; ++tick) EXPECT_TRUE(time_budget_step(v, true));
-  tech_states[31][1].researched = 0;
+  RulesState.tech_states[31][1].researched = 0;
   map::Hex(12, 7).time_value = 149;
   EXPECT_TRUE(time_budget_step(v, true));
   v->time_budget = 0;
@@ -205,7 +206,7 @@ TEST_F(WorldEffects, TimeBudgetInALapsedHex) {
 
 TEST_F(WorldEffects, ProcessingAPersonIsAnAssertion) {
   PQMUnit p = new_object_record(kKindPerson);
-  enter_object(p, ObjectTableCount + 1);
+  enter_object(p, WorldState.ObjectTableCount + 1);
   p->placed = 1;
   EXPECT_THROW(Process_TimeLapser(p), foundation::EAssertionFailed);
   p->placed = 0;

@@ -5,6 +5,8 @@
 
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/tests/world_fixture.h"
+#include "simulation/objects/object_table.h"
+#include "map/model/map_grid.h"
 
 using namespace simulation;
 
@@ -44,7 +46,7 @@ TEST_F(GridPlacement, EveryClassCoversItsHexesInTheMiddleOfTheMap) {
 }
 
 TEST_F(GridPlacement, FootprintsAtTheMapEdgesStayInTheGridAndComeOffCleanly) {
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   const int32_t last = kHeight - 1;
   // Anchors on the outermost hexes and on the grid's own edge (row 0, column 0).
   const TPoint anchors[] = {{g.first_column[0], 0},
@@ -145,7 +147,7 @@ TEST_F(GridPlacement, BuildingShapeSkipsHexesOffTheMap) {
     RemoveFromGrid(b, true);
     return Grid();
   }();
-  b->x = map::CurrentMap->first_column[0] + 2;
+  b->x = map::MapModel.CurrentMap->first_column[0] + 2;
   b->y = 0;
   Place_unit(b, true);
   EXPECT_EQ(CellsHeldBy(b), 5);
@@ -153,7 +155,7 @@ TEST_F(GridPlacement, BuildingShapeSkipsHexesOffTheMap) {
   EXPECT_EQ(Grid(), empty);
   // The site fits when its in-map hexes are free and valid.
   EXPECT_FALSE(CanPlaceUnit(b));  // the outermost ring is not valid ground
-  for (int32_t x = map::CurrentMap->first_column[0]; x <= map::CurrentMap->last_column[0]; ++x)
+  for (int32_t x = map::MapModel.CurrentMap->first_column[0]; x <= map::MapModel.CurrentMap->last_column[0]; ++x)
     map::Hex(x, 0).terrain_kind = 1;
   EXPECT_TRUE(CanPlaceUnit(b));
   Person(b->x + 1, 1);
@@ -174,7 +176,7 @@ TEST_F(GridPlacement, CanPlaceUnitAndPlaceUnitNear) {
   // Off the map's valid area nothing fits.
   b->placed = 0;
   RemoveFromGrid(b, true);
-  b->x = map::CurrentMap->first_column[0];
+  b->x = map::MapModel.CurrentMap->first_column[0];
   b->y = 0;
   EXPECT_FALSE(CanPlaceUnit(b));
 }
@@ -182,14 +184,14 @@ TEST_F(GridPlacement, CanPlaceUnitAndPlaceUnitNear) {
 TEST_F(GridPlacement, EnvironmentListStaysNumberedWithoutGaps) {
   std::vector<tenvelement*> elements;
   for (int32_t i = 0; i < 5; ++i) elements.push_back(Tree(5 + 2 * i, 5));
-  EXPECT_EQ(SimulationEntryCount, 5);
+  EXPECT_EQ(WorldState.SimulationEntryCount, 5);
   EXPECT_EQ(map::Hex(5, 5).environment_object, elements[0]);
   EXPECT_EQ(map::Hex(5, 5).passability & 10, 10);
   EXPECT_EQ(map::Hex(6, 5).passability & 2, 2);
   destroy_enviroment(elements[2]);
-  EXPECT_EQ(SimulationEntryCount, 4);
+  EXPECT_EQ(WorldState.SimulationEntryCount, 4);
   EXPECT_EQ(elements[4]->number, 3);
-  EXPECT_EQ(SimulationEntryList[2], elements[4]);
+  EXPECT_EQ(WorldState.SimulationEntryList[2], elements[4]);
   EXPECT_EQ(map::Hex(9, 5).environment_object, nullptr);
   // An element with a shape of its own covers the shape's hexes.
   tenvelement* e = Tree(20, 10, 2);

@@ -10,6 +10,7 @@
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
 #include "simulation/tests/test_objects.h"
+#include "foundation/process_helpers.h"
 
 using namespace simulation;
 
@@ -104,9 +105,9 @@ TEST(HexGeometry, HexesAndNodes) {
   // The editor checks that a node is a hex centre; the game converts any node.
   const TPoint corner = hex_to_node_with_dir(4, 4, 1);
   EXPECT_NO_THROW(node_to_hex(corner.x, corner.y));
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(node_to_hex(corner.x, corner.y), foundation::EAssertionFailed);
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
 }
 
 TEST(HexGeometry, PowerAndRounding) {
@@ -136,7 +137,7 @@ class ReachTests : public ::testing::Test {
   void SetUp() override { reset_object_table(); }
   void TearDown() override {
     reset_object_table();
-    foundation::isEditorProgram = false;
+    foundation::ProcessState.isEditorProgram = false;
   }
   template <class T = TQMUnit>
   static T* Add(uint8_t kind, int32_t x, int32_t y, uint8_t dir = 0, uint8_t footprint = 1) {
@@ -169,7 +170,7 @@ TEST_F(ReachTests, BehindAVehicle) {
   p->x = 0;
   p->y = 0;
   EXPECT_TRUE(je_presne_za(p, tank));
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(je_za(p, tank), foundation::EAssertionFailed);
   EXPECT_THROW(je_presne_za(p, tank), foundation::EAssertionFailed);
 }
@@ -198,7 +199,7 @@ TEST_F(ReachTests, AtTheEntranceOfABuilding) {
   EXPECT_FALSE(je_ve_vchodu(p, depot));
   EXPECT_EQ(building_at_entrance(p), nullptr);
   auto* crate = Add(kKindCrate, 0, 0);
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   EXPECT_THROW(je_ve_vchodu(crate, depot), foundation::EAssertionFailed);
 }
 

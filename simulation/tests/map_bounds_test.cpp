@@ -9,6 +9,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/tests/test_objects.h"
+#include "session/synchronised/session_values.h"
 
 using namespace simulation;
 
@@ -19,12 +20,12 @@ class MapBounds : public ::testing::Test {
   void SetUp() override {
     reset_object_table();
     map::FreeCurrentMap();
-    session::current_tick = 100;
+    session::SessionValues.current_tick = 100;
   }
   void TearDown() override {
     map::FreeCurrentMap();
     reset_object_table();
-    session::current_tick = 0;
+    session::SessionValues.current_tick = 0;
   }
   // An object standing on its hex (its footprint is that one hex).
   template <class T = TQMUnit>

@@ -11,6 +11,7 @@
 #include "simulation/hex_debug_values.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/movement_cost_tables.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 
@@ -76,8 +77,8 @@ class MovementData : public ::testing::Test {
     reset_object_table();
     map::FreeCurrentMap();
     map::CreateMap(12, 12);
-    def_enviroments.types[1].destroy = 1;  // a tree
-    def_enviroments.types[2].destroy = 0;  // a boulder
+    Definitions.def_enviroments.types[1].destroy = 1;  // a tree
+    Definitions.def_enviroments.types[2].destroy = 0;  // a boulder
     tree_.type = 1;
     boulder_.type = 2;
   }
@@ -85,14 +86,14 @@ class MovementData : public ::testing::Test {
     map::FreeCurrentMap();
     reset_object_table();
     reset_definitions();
-    session::loading_flag = false;
+    session::SessionValues.loading_flag = false;
   }
   static map::THexCell& At(int32_t x, int32_t y) { return map::Hex(x, y); }
   // An object of the kind standing on the hex.
   template <class T>
   T* Stand(uint8_t kind, int32_t x, int32_t y, uint8_t footprint) {
     PQMUnit o = new_object_record(kind);
-    enter_object(o, ObjectTableCount + 1);
+    enter_object(o, WorldState.ObjectTableCount + 1);
     o->x = x;
     o->y = y;
     o->footprint = footprint;
@@ -152,21 +153,21 @@ TEST_F(MovementData, GroundWithoutMovementClosesItsHexAndNeighbours) {
 
 TEST_F(MovementData, GroundFactorsAreAveragedAndSaturated) {
   // NARTAB 2 on one hex of the seven: avg4 = 4 x 8 div 7 = 4.
-  nartab[6] = 2;
+  Definitions.nartab[6] = 2;
   At(kX, kY).ground_kind = 6;
   RebuildMovementData();
   EXPECT_EQ(At(kX, kY).move_cost[0], 4);
   EXPECT_EQ(HumanHexCost(kX, kY, 0), 50);
   // A huge factor: the people product saturates, the vehicle code stays out of
   // the class bits (impassable, never a cheap class).
-  nartab[6] = 5000;
+  Definitions.nartab[6] = 5000;
   for (int32_t d = 0; d < 6; ++d) At(kX + HexDirCol[d], kY + HexDirRow[d]).ground_kind = 6;
   RebuildMovementData();
   EXPECT_EQ(HumanHexCost(kX, kY, 0), 65535);
   EXPECT_EQ(At(kX, kY).move_cost[0], 63);
   EXPECT_EQ(VehicleHexCost(kX, kY, 6, 1), 0);
   // A factor above 5 finds no vehicle cost either.
-  nartab[6] = 6;
+  Definitions.nartab[6] = 6;
   RebuildMovementData();
   EXPECT_EQ(At(kX, kY).move_cost[0], 24);
   EXPECT_EQ(VehicleHexCost(kX, kY, 6, 1), 0);
@@ -298,9 +299,9 @@ TEST_F(MovementData, EnterTests) {
   // While loading, a closed hex does not keep a person off.
   At(kX, kY + 2).passability = 8;
   EXPECT_FALSE(HumanCanStand(kX, kY + 2));
-  session::loading_flag = true;
+  session::SessionValues.loading_flag = true;
   EXPECT_TRUE(HumanCanStand(kX, kY + 2));
-  session::loading_flag = false;
+  session::SessionValues.loading_flag = false;
 
   auto* v = Stand<TQMVehicle>(kKindVehicle, kX - 2, kY, 3);
   v->movement_type = 1;

@@ -9,6 +9,11 @@
 #include "simulation/creation_checks.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/tests/world_fixture.h"
+#include "simulation/definitions/definitions.h"
+#include "foundation/game_tables.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
+#include "map/model/map_grid.h"
 
 using namespace simulation;
 
@@ -27,14 +32,14 @@ TEST_F(ObjectCreation, NewRecordsStartWithTheirStartValues) {
   EXPECT_EQ(p->hit_side, -1);
   EXPECT_EQ(p->unsuitable[3], -1);
   EXPECT_EQ(p->footprint, 1);
-  EXPECT_TRUE(object_list_changed);
+  EXPECT_TRUE(RulesState.object_list_changed);
   // A taken number creates nothing.
   thumancreate r;
   r.head.number = 1;
   EXPECT_EQ(create_human(r, false), nullptr);
   // A negative number goes to the arrival list.
   PQMUnit crate = Crate(12, 12);
-  EXPECT_EQ(ArrivalList.front(), crate);
+  EXPECT_EQ(WorldState.ArrivalList.front(), crate);
   EXPECT_EQ(crate->arrival_tick, -1);
   EXPECT_EQ(hex_occupant(12, 12), crate);
 }
@@ -90,9 +95,9 @@ TEST_F(ObjectCreation, VehiclesTakeFuelChassisAndTurret) {
     tvehiclecreate q = r;
     q.chassis = 1;
     spoil(q);
-    const int32_t count = ObjectTableCount;
+    const int32_t count = WorldState.ObjectTableCount;
     EXPECT_EQ(create_vehicle(q), nullptr);
-    EXPECT_EQ(ObjectTableCount, count);
+    EXPECT_EQ(WorldState.ObjectTableCount, count);
   }
 }
 
@@ -100,12 +105,12 @@ TEST_F(ObjectCreation, BuildingsTakeTheirTurnedShapeAndClearTheSite) {
   PQMUnit crate = Crate(15, 12);
   TQMBuilding* b = Building(15, 12, 1);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->tvar, rotate_shape(def_buildings.types[1].shape, 1));
+  EXPECT_EQ(b->tvar, rotate_shape(Definitions.def_buildings.types[1].shape, 1));
   EXPECT_EQ(b->ring.count(), 12);
   EXPECT_EQ(b->module1, 2);  // the nation's KIND 9 building
   EXPECT_EQ(b->turret_dir, 24);
   EXPECT_EQ(hex_occupant(15, 12), b);
-  EXPECT_TRUE(ArrivalList.empty()) << "the crate on the site was destroyed";
+  EXPECT_TRUE(WorldState.ArrivalList.empty()) << "the crate on the site was destroyed";
   (void)crate;
   tbuildingcreate r;
   r.type = 3;
@@ -120,8 +125,8 @@ TEST_F(ObjectCreation, BuildingsTakeTheirTurnedShapeAndClearTheSite) {
 // A chassis 25 vehicle is a behemoth here: it comes with its nine unplaced
 // parts, each at its place turned to the behemoth's heading.
 TEST_F(ObjectCreation, ABehemothComesWithItsNineParts) {
-  def_vehicles.chassis[25].vehicle_type = 2;
-  def_max_weapons = 61;
+  Definitions.def_vehicles.chassis[25].vehicle_type = 2;
+  Definitions.def_max_weapons = 61;
   TQMVehicle* v = create_chassis25_vehicle(15, 12, 1, 2);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(hex_occupant(15, 12), v);
@@ -159,24 +164,24 @@ TEST_F(ObjectCreation, ABehemothComesWithItsNineParts) {
     EXPECT_EQ(part->grid_count, 0) << i;
   }
   // While a saved game loads the parts come from the save, not from here.
-  session::loading_flag = true;
+  session::SessionValues.loading_flag = true;
   tvehiclecreate r;
   r.head = {0, false, "", 5, 5, 0, 1, 3, 1000};
   r.chassis = 25;
-  const int32_t count = ObjectTableCount;
+  const int32_t count = WorldState.ObjectTableCount;
   TQMVehicle* loaded = create_vehicle(r);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(ObjectTableCount, count + 1);
+  EXPECT_EQ(WorldState.ObjectTableCount, count + 1);
   EXPECT_EQ(loaded->parts[1].get(), nullptr);
 }
 
 TEST_F(ObjectCreation, AChassis25VehicleIsRefusedWhereTheCheckRefuses) {
   Building(15, 12);
-  const int32_t count = ObjectTableCount;
-  CreationError.clear();
+  const int32_t count = WorldState.ObjectTableCount;
+  RulesState.CreationError.clear();
   EXPECT_EQ(create_chassis25_vehicle(15, 12, 0, 1), nullptr);
-  EXPECT_EQ(CreationError, "Cannot create on another object!");
-  EXPECT_EQ(ObjectTableCount, count);
+  EXPECT_EQ(RulesState.CreationError, "Cannot create on another object!");
+  EXPECT_EQ(WorldState.ObjectTableCount, count);
   // A combined chassis 25 on a free hex: the vehicle type supplies no parts.
   TQMVehicle* v = create_chassis25_vehicle(5, 5, 3, 4);
   ASSERT_NE(v, nullptr);
@@ -192,14 +197,14 @@ TEST_F(ObjectCreation, APreviewBuildingStaysOutsideTheWorld) {
   r.head = {5, true, "", 15, 12, 2, 1, 1, 700};
   r.type = 1;
   r.base = -1;
-  const int32_t count = ObjectTableCount;
+  const int32_t count = WorldState.ObjectTableCount;
   const auto grid = Grid();
   TQMBuilding* b = new_preview_building(r);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->cislo, 0);
   EXPECT_EQ(object_by_number(5), nullptr);
-  EXPECT_EQ(ObjectTableCount, count);
-  EXPECT_TRUE(ArrivalList.empty());
+  EXPECT_EQ(WorldState.ObjectTableCount, count);
+  EXPECT_TRUE(WorldState.ArrivalList.empty());
   EXPECT_TRUE(Grid() == grid) << "the grid is untouched";
   EXPECT_EQ(b->kind, kKindBuilding);
   EXPECT_EQ(b->druh, 1);
@@ -226,28 +231,28 @@ TEST_F(ObjectCreation, BattleFlagsKeepTheirNumbersWithoutGaps) {
   EXPECT_EQ(add_battle_flag(1, 4, 5), 1);
   EXPECT_EQ(add_battle_flag(2, 6, 7), 2);
   EXPECT_EQ(add_battle_flag(3, 8, 9), 3);
-  EXPECT_EQ(BattleFlags[2].side, 2);
-  EXPECT_EQ(BattleFlags[2].x, 6);
-  EXPECT_EQ(BattleFlags[2].y, 7);
-  EXPECT_EQ(BattleFlags[2].options, (std::array<int16_t, 5>{56, 71, 100, 17, 100}));
-  BattleFlags[3].state = 5;
+  EXPECT_EQ(WorldState.BattleFlags[2].side, 2);
+  EXPECT_EQ(WorldState.BattleFlags[2].x, 6);
+  EXPECT_EQ(WorldState.BattleFlags[2].y, 7);
+  EXPECT_EQ(WorldState.BattleFlags[2].options, (std::array<int16_t, 5>{56, 71, 100, 17, 100}));
+  WorldState.BattleFlags[3].state = 5;
   init_battle_flag(3);
-  EXPECT_EQ(BattleFlags[3].state, 0);
+  EXPECT_EQ(WorldState.BattleFlags[3].state, 0);
   remove_battle_flag(2);
-  EXPECT_EQ(BattleFlagCount, 2);
-  EXPECT_EQ(BattleFlags[2].ident, 3);
-  EXPECT_EQ(BattleFlags[2].side, 3);
-  EXPECT_EQ(BattleFlags[3].ident, 0);
+  EXPECT_EQ(WorldState.BattleFlagCount, 2);
+  EXPECT_EQ(WorldState.BattleFlags[2].ident, 3);
+  EXPECT_EQ(WorldState.BattleFlags[2].side, 3);
+  EXPECT_EQ(WorldState.BattleFlags[3].ident, 0);
   // Identifiers only grow, also after a removal.
   EXPECT_EQ(add_battle_flag(4, 1, 1), 4);
-  EXPECT_EQ(BattleFlagCount, 3);
+  EXPECT_EQ(WorldState.BattleFlagCount, 3);
   remove_battle_flag(0);
   remove_battle_flag(4);
-  EXPECT_EQ(BattleFlagCount, 3);
+  EXPECT_EQ(WorldState.BattleFlagCount, 3);
   // A full table takes no more.
-  while (BattleFlagCount < kMaxBattleFlags) add_battle_flag(0, 2, 2);
+  while (WorldState.BattleFlagCount < kMaxBattleFlags) add_battle_flag(0, 2, 2);
   EXPECT_EQ(add_battle_flag(0, 2, 2), 0);
-  EXPECT_EQ(BattleFlagCount, kMaxBattleFlags);
+  EXPECT_EQ(WorldState.BattleFlagCount, kMaxBattleFlags);
 }
 
 // Each refusal with its message; the fixture's map is 30 x 24 with the tree
@@ -304,7 +309,7 @@ TEST_F(ObjectCreation, ChecksRefuseWithTheirMessages) {
     r.highest_variant = highest;
     return can_create_enviroment(r);
   };
-  def_enviroments.types[2].count = 1;  // known but not declared
+  Definitions.def_enviroments.types[2].count = 1;  // known but not declared
   const Case cases[] = {
       {"Identifier 'HERO' already used", [&] { return human(5, 5, 1, "HERO"); }},
       {"Unknown class!", [&] { return human(5, 5, 22); }},
@@ -317,12 +322,12 @@ TEST_F(ObjectCreation, ChecksRefuseWithTheirMessages) {
       {"Unknown chassis!", [&] { return vehicle(5, 5, 1, 32); }},
       {"Unknown weapon!", [&] { return vehicle(5, 5, 1, 1, 21); }},
       {"Unknown control!", [&] { return vehicle(5, 5, 5); }},
-      {"Vehicle out of map!", [&] { return vehicle(map::CurrentMap->first_column[2], 2); }},
+      {"Vehicle out of map!", [&] { return vehicle(map::MapModel.CurrentMap->first_column[2], 2); }},
       {"This vehicle cannot be driven by human", [&] { return vehicle(11, 10, 2); }},
       {"This animal can be rided only by Desert Warrior", [&] { return vehicle(11, 10, 4); }},
       {"Cannot create on another object!", [&] { return vehicle(15, 10); }},
       {"Unknown building type!", [&] { return building(5, 5, 3); }},
-      {"Cannot build on map border", [&] { return building(map::CurrentMap->first_column[1], 1); }},
+      {"Cannot build on map border", [&] { return building(map::MapModel.CurrentMap->first_column[1], 1); }},
       {"Cannot build on another unit", [&] { return building(14, 14); }},
       {"Cannot build on environment", [&] { return building(12, 16); }},
       {"Cannot build on water", [&] { return building(25, 12); }},
@@ -335,17 +340,17 @@ TEST_F(ObjectCreation, ChecksRefuseWithTheirMessages) {
       {"Cannot create on a unit!", [&] { return env(10, 10, 1); }},
   };
   for (const Case& c : cases) {
-    CreationError.clear();
+    RulesState.CreationError.clear();
     EXPECT_FALSE(c.check()) << c.message;
-    EXPECT_EQ(CreationError, c.message);
+    EXPECT_EQ(RulesState.CreationError, c.message);
   }
   // The entrance test: a closed entrance hex refuses the site.
   map::Hex(8, 8).passability = 10;
   EXPECT_FALSE(building(8, 6));
-  EXPECT_EQ(CreationError, "Entrance cannot be on blocking hex");
+  EXPECT_EQ(RulesState.CreationError, "Entrance cannot be on blocking hex");
   // Successes clear the text.
   EXPECT_TRUE(human(5, 5));
-  EXPECT_TRUE(CreationError.empty());
+  EXPECT_TRUE(RulesState.CreationError.empty());
   EXPECT_TRUE(crate(5, 5));
   EXPECT_TRUE(vehicle(10, 14));
   EXPECT_TRUE(building(20, 16));
@@ -376,7 +381,7 @@ TEST_F(ObjectCreation, ChecksCompleteTheRequest) {
   ASSERT_TRUE(can_create_vehicle(v));
   EXPECT_EQ(v.driver, walker);
   // A building site with a movable unit of an allied side: no, but the site is good.
-  foundation::AttitudeTable[1][1] = 1;
+  foundation::GameTables.AttitudeTable[1][1] = 1;
   tbuildingcreate b;
   b.head = {0, true, "", 20, 12, 0, 1, 1, 1000};
   b.type = 1;
@@ -385,7 +390,7 @@ TEST_F(ObjectCreation, ChecksCompleteTheRequest) {
   EXPECT_FALSE(can_create_building(b, false, code, false));
   EXPECT_TRUE(b.site_ok);
   EXPECT_TRUE(b.has_shape);
-  foundation::AttitudeTable[1][1] = 0;
+  foundation::GameTables.AttitudeTable[1][1] = 0;
 }
 
 }  // namespace

@@ -13,6 +13,11 @@
 #include "simulation/step_services.h"
 #include "simulation/task_list.h"
 #include "simulation/tests/world_fixture.h"
+#include "foundation/game_tables.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
+#include "session/synchronised/session_values.h"
+#include "map/model/map_grid.h"
 
 using namespace simulation;
 
@@ -32,10 +37,11 @@ class ObjectDestruction : public world_test::WorldFixture {
   // Every live object (table and arrival list).
   static std::set<PQMUnit> Live() {
     std::set<PQMUnit> live;
-    for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-      if (ObjectTable[static_cast<size_t>(n)] != nullptr) live.insert(ObjectTable[static_cast<size_t>(n)]);
+    for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+      if (WorldState.ObjectTable[static_cast<size_t>(n)] != nullptr)
+        live.insert(WorldState.ObjectTable[static_cast<size_t>(n)]);
     }
-    for (PQMUnit o : ArrivalList) live.insert(o);
+    for (PQMUnit o : WorldState.ArrivalList) live.insert(o);
     return live;
   }
 
@@ -77,7 +83,7 @@ class ObjectDestruction : public world_test::WorldFixture {
   // none, and every live object standing on the grid holds its anchor.
   static std::string GridFault() {
     const std::set<PQMUnit> live = Live();
-    for (int32_t y = 0; y < map::CurrentMap->height; ++y) {
+    for (int32_t y = 0; y < map::MapModel.CurrentMap->height; ++y) {
       for (int32_t x = 0; x < map::kHexRowCells; ++x) {
         const PQMUnit o = map::Hex(x, y).occupant;
         if (o != nullptr && (live.count(o) == 0 || o->grid_count < 1))
@@ -164,13 +170,13 @@ TEST_F(ObjectDestruction, ARecyclingFactoryTakesItsVehicleAlong) {
 }
 
 TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
-  session::session_running = true;
-  foundation::PlayerSide = 1;
+  session::SessionValues.session_running = true;
+  foundation::GameTables.PlayerSide = 1;
   TQMHuman* own = Person(5, 5, 1);
   own->name = "Ann";
-  const int32_t count = ObjectTableCount;
+  const int32_t count = WorldState.ObjectTableCount;
   destroy_unit(own, true, false);
-  ASSERT_EQ(ObjectTableCount, count + 1);
+  ASSERT_EQ(WorldState.ObjectTableCount, count + 1);
   const auto* record = static_cast<TQMHuman*>(object_by_number(count + 1));
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(record->deadunit);
@@ -179,16 +185,16 @@ TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
   // Another side outside multiplayer leaves nothing; in multiplayer a number is
   // reserved and left empty.
   destroy_unit(Person(6, 6, 2), true, false);
-  EXPECT_EQ(ObjectTableCount, count + 2);
-  foundation::multiplayer_flag = 1;
+  EXPECT_EQ(WorldState.ObjectTableCount, count + 2);
+  foundation::GameTables.multiplayer_flag = 1;
   destroy_unit(Person(6, 6, 2), true, false);
-  EXPECT_EQ(ObjectTableCount, count + 4);
+  EXPECT_EQ(WorldState.ObjectTableCount, count + 4);
   EXPECT_EQ(object_by_number(count + 4), nullptr);
   // Without the session or in the editor's edit mode none is made.
-  foundation::multiplayer_flag = 0;
-  session::edit_mode = true;
+  foundation::GameTables.multiplayer_flag = 0;
+  session::SessionValues.edit_mode = true;
   destroy_unit(Person(7, 7, 1), true, false);
-  EXPECT_EQ(ObjectTableCount, count + 5);
+  EXPECT_EQ(WorldState.ObjectTableCount, count + 5);
   // A dead-unit record itself only leaves the table.
   destroy_unit(object_by_number(count + 1), true, false);
   EXPECT_EQ(object_by_number(count + 1), nullptr);
@@ -196,12 +202,12 @@ TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
 
 TEST_F(ObjectDestruction, DuringItsOwnStepOnlyTheNumberIsKept) {
   TQMHuman* p = Person(5, 5);
-  current_object = p->cislo;
+  RulesState.current_object = p->cislo;
   destroy_unit(p, false, false);
-  EXPECT_EQ(deferred_destruction, p->cislo);
+  EXPECT_EQ(RulesState.deferred_destruction, p->cislo);
   EXPECT_EQ(object_by_number(p->cislo), p);
-  current_object = 0;
-  deferred_destruction = 0;
+  RulesState.current_object = 0;
+  RulesState.deferred_destruction = 0;
 }
 
 TEST_F(ObjectDestruction, ReferencesAreRedirectedOrCleared) {
@@ -300,7 +306,7 @@ TEST_F(ObjectDestruction, CorpsesTakeThePictureSetOfTheirClass) {
     p->step_dir = 1;
     TCorpse* corpse = corpse_of_person(p);
     EXPECT_EQ(corpse->kind_value, c.kind_value);
-    EXPECT_EQ(CorpseList.front(), corpse);
+    EXPECT_EQ(RulesState.CorpseList.front(), corpse);
     EXPECT_GE(corpse->variant, 1);
     EXPECT_LE(corpse->variant, 4);
     EXPECT_NE(corpse->from_px, corpse->px);  // it came from the hex behind
@@ -319,11 +325,11 @@ TEST_F(ObjectDestruction, ClearWorldEmptiesEverything) {
   Tree(9, 9);
   corpse_of_person(Person(3, 8));
   ClearWorld();
-  EXPECT_EQ(ObjectTableCount, 0);
-  EXPECT_TRUE(ArrivalList.empty());
-  EXPECT_TRUE(CorpseList.empty());
-  EXPECT_EQ(SimulationEntryCount, 0);
-  EXPECT_EQ(map::CurrentMap, nullptr);
+  EXPECT_EQ(WorldState.ObjectTableCount, 0);
+  EXPECT_TRUE(WorldState.ArrivalList.empty());
+  EXPECT_TRUE(RulesState.CorpseList.empty());
+  EXPECT_EQ(WorldState.SimulationEntryCount, 0);
+  EXPECT_EQ(map::MapModel.CurrentMap, nullptr);
   map::CreateMap(kWidth, kHeight);  // for the fixture's tear-down
 }
 
@@ -348,8 +354,8 @@ TEST_F(ObjectDestruction, RandomCreateAndDestroyLeavesEverythingConsistent) {
     std::sort(live.begin(), live.end(), [](PQMUnit a, PQMUnit b) { return a->serial < b->serial; });
   };
   int32_t created = 0, destroyed = 0;
-  session::session_running = true;
-  foundation::PlayerSide = 1;
+  session::SessionValues.session_running = true;
+  foundation::GameTables.PlayerSide = 1;
   for (int32_t step = 0; created < 10000; ++step) {
     const int32_t x = 2 + pick(56) + 20, y = 2 + pick(36);
     const int32_t what = pick(10);
@@ -430,8 +436,9 @@ TEST_F(ObjectDestruction, RandomCreateAndDestroyLeavesEverythingConsistent) {
   EXPECT_EQ(GridFault(), "");
   EXPECT_GT(destroyed, 3000);
   // Everything goes; the grid is as it started.
-  for (int32_t n = 1; n <= ObjectTableCount; ++n) destroy_unit(ObjectTable[static_cast<size_t>(n)], false, false);
-  while (!ArrivalList.empty()) destroy_unit(ArrivalList.front(), false, false);
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n)
+    destroy_unit(WorldState.ObjectTable[static_cast<size_t>(n)], false, false);
+  while (!WorldState.ArrivalList.empty()) destroy_unit(WorldState.ArrivalList.front(), false, false);
   EXPECT_TRUE(Live().empty());
   EXPECT_EQ(Grid(), empty);
 }

@@ -5,6 +5,12 @@
 #include "foundation/errors.h"
 #include "simulation/objects/hex_geometry.h"
 #include "rules_fixture.h"
+#include "simulation/definitions/definitions.h"
+#include "foundation/game_tables.h"
+#include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/world_step.h"
+#include "session/synchronised/session_values.h"
 
 using namespace simulation;
 
@@ -172,12 +178,12 @@ TEST_F(Predicates, SideRelations) {
   EXPECT_FALSE(is_enemy(mount, beast));
   EXPECT_TRUE(is_enemy_of_side(1, beast));
   // The player's allies.
-  foundation::PlayerSide = 1;
+  foundation::GameTables.PlayerSide = 1;
   EXPECT_TRUE(is_allied_to_player(friend_));
   EXPECT_FALSE(is_allied_to_player(enemy));
   EXPECT_TRUE(is_player_side(a));
   EXPECT_FALSE(is_player_side(enemy));
-  foundation::PlayerSide = 0;
+  foundation::GameTables.PlayerSide = 0;
   EXPECT_TRUE(is_allied_to_player(enemy));
 }
 
@@ -188,7 +194,7 @@ TEST_F(Predicates, DriversSeatsAndTheBoardingDelay) {
   EXPECT_TRUE(needs_driver(v));
   EXPECT_TRUE(vehicle_accepts_driver(v, mechanic));
   EXPECT_FALSE(vehicle_accepts_driver(v, ape));  // class type 6
-  v->driver_tick = session::current_tick + game_constants.nvlimit;
+  v->driver_tick = session::SessionValues.current_tick + Definitions.game_constants.nvlimit;
   EXPECT_TRUE(driver_seat_free(v));
   v->driver_tick += 1;  // a driver who just left keeps the seat a little while
   EXPECT_FALSE(driver_seat_free(v));
@@ -399,7 +405,7 @@ TEST_F(Predicates, TechnologiesOfPeople) {
   TQMHuman* scout = Person(1, 1, 12, 2, 1);
   Research(1, 16);
   EXPECT_FALSE(can_be_invisible(scout));
-  SideStatus[1].has_module15 = true;
+  RulesState.SideStatus[1].has_module15 = true;
   EXPECT_TRUE(can_be_invisible(scout));
   EXPECT_FALSE(is_invisible(scout));
   scout->activity = 43;
@@ -449,7 +455,7 @@ TEST_F(Predicates, BuildingLookups) {
   EXPECT_EQ(find_building_type(6, 1), kLab);
   EXPECT_EQ(find_building_type(6, 2), 0);
   EXPECT_EQ(building_type_of(6, 2), 0);
-  foundation::isEditorProgram = true;
+  foundation::ProcessState.isEditorProgram = true;
   try {
     building_type_of(6, 2);
     FAIL() << "no assertion";
@@ -460,7 +466,7 @@ TEST_F(Predicates, BuildingLookups) {
   // The category of a crate: an assertion in the editor, the fallback in the game.
   PQMUnit crate = Crate(1, 3, 3);
   EXPECT_THROW(object_category(crate), foundation::EAssertionFailed);
-  foundation::isEditorProgram = false;
+  foundation::ProcessState.isEditorProgram = false;
   EXPECT_EQ(object_category(crate, 7), 7);
   EXPECT_EQ(object_category(Person(1, 1, 4, 4)), 1);
   EXPECT_EQ(object_category(Vehicle(1, 0, 1, 6, 6)), 2);
@@ -496,7 +502,7 @@ TEST_F(Predicates, IdleStates) {
     p->idle_ticks = c.idle_ticks;
     p->activity = c.activity;
     p->unitmode = c.unitmode;
-    holdfreemode[1] = c.hold;
+    WorldState.holdfreemode[1] = c.hold;
     EXPECT_EQ(idle_state(p), c.state) << c.idle_ticks << " " << c.activity << " " << c.head;
   }
   EXPECT_EQ(idle_state(nullptr), 0);
@@ -505,7 +511,7 @@ TEST_F(Predicates, IdleStates) {
 TEST_F(Predicates, WhatThePlayerSees) {
   TQMHuman* own = Person(1, 1, 2, 2);
   TQMHuman* other = Person(1, 2, 4, 2);
-  foundation::PlayerSide = 1;
+  foundation::GameTables.PlayerSide = 1;
   EXPECT_TRUE(is_seen_by_player(own, 1));
   EXPECT_FALSE(is_seen_by_player(other, 1));
   other->seen[1] = 1;

@@ -25,8 +25,8 @@ class ObjectTableTest : public ::testing::Test {
   }
   static std::vector<int32_t> Numbers() {
     std::vector<int32_t> out;
-    for (int32_t n = 1; n <= ObjectTableCount; ++n) {
-      if (ObjectTable[static_cast<size_t>(n)] != nullptr) out.push_back(n);
+    for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+      if (WorldState.ObjectTable[static_cast<size_t>(n)] != nullptr) out.push_back(n);
     }
     return out;
   }
@@ -53,14 +53,14 @@ TEST_F(ObjectTableTest, NumbersRiseThenReuseTheLowestFreeSlot) {
     ASSERT_TRUE(leave_object(o));
     free_object_record(o);
   }
-  EXPECT_EQ(ObjectTableCount, 10);
+  EXPECT_EQ(WorldState.ObjectTableCount, 10);
   EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 2, 3, 4, 7, 8, 9, 10}));
   EXPECT_EQ(NewPerson()->cislo, 11);
 
   // An explicit number above the count raises it; the numbers between stay free.
   PQMUnit thirty = new_object_record(kKindVehicle);
   enter_object(thirty, 30);
-  EXPECT_EQ(ObjectTableCount, 30);
+  EXPECT_EQ(WorldState.ObjectTableCount, 30);
   EXPECT_EQ(object_by_number(20), nullptr);
 
   // Once the count reached 20000, new objects take the lowest free number.
@@ -76,9 +76,9 @@ TEST_F(ObjectTableTest, NumbersRiseThenReuseTheLowestFreeSlot) {
 TEST_F(ObjectTableTest, AFullTableRefusesANewNumber) {
   PQMUnit last = new_object_record(kKindCrate);
   enter_object(last, kMaxObjects);
-  for (int32_t n = 1; n < kMaxObjects; ++n) ObjectTable[static_cast<size_t>(n)] = last;
+  for (int32_t n = 1; n < kMaxObjects; ++n) WorldState.ObjectTable[static_cast<size_t>(n)] = last;
   EXPECT_THROW(FindFreeUnitSlot(), foundation::EAssertionFailed);
-  for (int32_t n = 1; n < kMaxObjects; ++n) ObjectTable[static_cast<size_t>(n)] = nullptr;
+  for (int32_t n = 1; n < kMaxObjects; ++n) WorldState.ObjectTable[static_cast<size_t>(n)] = nullptr;
 }
 
 TEST_F(ObjectTableTest, CratesLiveInTheArrivalListOnly) {
@@ -86,15 +86,15 @@ TEST_F(ObjectTableTest, CratesLiveInTheArrivalListOnly) {
   PQMUnit second = new_object_record(kKindCrate);
   enter_object(first, -1);
   enter_object(second, -1);
-  EXPECT_EQ(ArrivalList.front(), second);  // pushed at the head
-  EXPECT_EQ(ObjectTableCount, 0);
+  EXPECT_EQ(WorldState.ArrivalList.front(), second);  // pushed at the head
+  EXPECT_EQ(WorldState.ObjectTableCount, 0);
   EXPECT_EQ(object_by_number(-1), nullptr);
   const TObjectRef ref = first;
   EXPECT_EQ(ref.get(), first);
   ASSERT_TRUE(leave_object(first));
   free_object_record(first);
   EXPECT_EQ(ref.get(), nullptr);
-  EXPECT_EQ(ArrivalList.front(), second);
+  EXPECT_EQ(WorldState.ArrivalList.front(), second);
 }
 
 TEST_F(ObjectTableTest, AReferenceNeverResolvesToTheNextObjectOfItsNumber) {

@@ -24,6 +24,11 @@
 #include "simulation/world_step.h"
 #include "simulation/objects/world_switches.h"
 #include "test_objects.h"
+#include "foundation/process_helpers.h"
+#include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
+#include "engine/engine_modules.h"
+#include "session/local/local_state.h"
 
 namespace rules_test {
 
@@ -52,7 +57,7 @@ class RulesFixture : public ::testing::Test {
   static void SetUpTestSuite() {
     platform::SetProgramFolder(QUEL_DEMO_DIR);
     foundation::InitPPak();
-    foundation::gamePak =
+    foundation::DataChain.gamePak =
         std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
     session::game_init();
     const struct {
@@ -60,22 +65,21 @@ class RulesFixture : public ::testing::Test {
     } extra[] = {{kBarracks, 4, 6, 1}, {kTower, 36, 6, 1}, {kKind37, 37, 0, 1}, {kKind38, 38, 0, 0},
                  {kTeleport, 34, 0, 3}, {kTurret, 33, 0, 1}, {kArmoury, 5, 6, 2},  {kWarehouse, 30, 0, 2}};
     for (const auto& e : extra) {
-      def_buildings.types[static_cast<size_t>(e.type)].kind = e.kind;
-      def_buildings.types[static_cast<size_t>(e.type)].humans = static_cast<uint8_t>(e.humans);
-      def_buildings.types[static_cast<size_t>(e.type)].nation = static_cast<uint8_t>(e.nation);
+      Definitions.def_buildings.types[static_cast<size_t>(e.type)].kind = e.kind;
+      Definitions.def_buildings.types[static_cast<size_t>(e.type)].humans = static_cast<uint8_t>(e.humans);
+      Definitions.def_buildings.types[static_cast<size_t>(e.type)].nation = static_cast<uint8_t>(e.nation);
     }
-    def_max_buildings = kWarehouse;
+    Definitions.def_max_buildings = kWarehouse;
     // Classes beyond the demo set's 1..4 and 12: soldiers, sappers, riders, apes.
     const struct {
       int32_t c, type;
     } classes[] = {{5, 1}, {7, 1}, {9, 4}, {11, 1}, {13, 6}, {14, 6}, {15, 6}, {16, 6}, {17, 6}};
-    for (const auto& k : classes) def_people.classes[static_cast<size_t>(k.c)].class_type = k.type;
+    for (const auto& k : classes) Definitions.def_people.classes[static_cast<size_t>(k.c)].class_type = k.type;
   }
   static void TearDownTestSuite() {
-    foundation::ResetDataChain();
+    engine::ResetEngineModules();
     platform::SetProgramFolder("");
     reset_world_links();
-    reset_definitions();
   }
 
   void SetUp() override {
@@ -83,32 +87,32 @@ class RulesFixture : public ::testing::Test {
     reset_world_links();
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
-    for (auto& row : foundation::AttitudeTable) row.fill(0);
+    for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     for (int32_t s = 1; s < foundation::kSides; ++s) SetAttitude(s, s, 1);  // every side is its own ally
-    foundation::PlayerSide = 0;
-    foundation::isEditorProgram = false;
-    session::ViewingSide = 0;
-    session::current_tick = 1000;
-    holdfreemode.fill(false);
-    current_artifact.fill(0);
-    for (auto& row : artifact_use_table) row.fill(0);
-    SideStatus.fill(TSideStatus{});
+    foundation::GameTables.PlayerSide = 0;
+    foundation::ProcessState.isEditorProgram = false;
+    session::LocalSession.ViewingSide = 0;
+    session::SessionValues.current_tick = 1000;
+    WorldState.holdfreemode.fill(false);
+    WorldState.current_artifact.fill(0);
+    for (auto& row : WorldState.artifact_use_table) row.fill(0);
+    RulesState.SideStatus.fill(TSideStatus{});
     reset_tech_states();
   }
   void TearDown() override {
     reset_tech_states();
     reset_object_table();
     map::FreeCurrentMap();
-    for (auto& row : foundation::AttitudeTable) row.fill(0);
-    foundation::isEditorProgram = false;
-    session::current_tick = 0;
+    for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
+    foundation::ProcessState.isEditorProgram = false;
+    session::SessionValues.current_tick = 0;
   }
 
   static void Research(int32_t side, int32_t technology) {
-    tech_states[static_cast<size_t>(technology)][static_cast<size_t>(side)].researched = 1;
+    RulesState.tech_states[static_cast<size_t>(technology)][static_cast<size_t>(side)].researched = 1;
   }
   static void SetAttitude(int32_t a, int32_t b, uint8_t value) {
-    foundation::AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)] = value;
+    foundation::GameTables.AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)] = value;
   }
   static void SetMutual(int32_t a, int32_t b, uint8_t value) {
     SetAttitude(a, b, value);

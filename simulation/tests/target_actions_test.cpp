@@ -5,6 +5,7 @@
 
 #include "simulation/object_predicates.h"
 #include "rules_fixture.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 
@@ -101,7 +102,7 @@ TEST_F(Actions, ArtifactsTakeTheTargetsTheirUseNames) {
   TQMHuman* friendly = Person(1, 3, 6, 2);
   TQMVehicle* hostile_vehicle = Vehicle(3, kCannon, 2, 8, 2);
   TQMBuilding* own_building = Building(kDepot, 1, 10, 6);
-  current_artifact[1] = 7;
+  WorldState.current_artifact[1] = 7;
   const struct {
     uint8_t kind;
     PQMUnit target;
@@ -115,13 +116,13 @@ TEST_F(Actions, ArtifactsTakeTheTargetsTheirUseNames) {
       {7, own_building, false},     {3, hostile, false},          {0, hostile, false},
   };
   for (const auto& c : cases) {
-    artifact_use_table[1][7] = c.kind;
+    WorldState.artifact_use_table[1][7] = c.kind;
     EXPECT_EQ(can_do_action_on(user, c.target, at_use_artifact, false, false), c.accepted)
         << "kind " << int(c.kind) << " target " << c.target->cislo;
   }
-  artifact_use_table[1][7] = 3;  // a hex, and no object
+  WorldState.artifact_use_table[1][7] = 3;  // a hex, and no object
   EXPECT_TRUE(can_do_action(user, nullptr, 12, 12, at_use_artifact, false, false));
-  current_artifact[1] = 0;  // no artifact chosen
+  WorldState.current_artifact[1] = 0;  // no artifact chosen
   EXPECT_FALSE(can_do_action(user, nullptr, 12, 12, at_use_artifact, false, false));
 }
 

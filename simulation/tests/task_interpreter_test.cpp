@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/foundation_hooks.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/tests/rules_fixture.h"
@@ -18,19 +19,19 @@ class TaskInterpreter : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    SearchCredits = 20000;
-    first_refused_object = 0;
-    foundation::PlayerSide = 1;
-    foundation::MessageHandler = [this](std::u16string_view, int32_t, int32_t) { ++side_messages; };
+    RulesState.SearchCredits = 20000;
+    RulesState.first_refused_object = 0;
+    foundation::GameTables.PlayerSide = 1;
+    foundation::FoundationHooks.message = [this](std::u16string_view, int32_t, int32_t) { ++side_messages; };
     ScreenHooks.add_hint = [this](const std::u16string&, int32_t, int32_t, int32_t, int32_t) { ++hints; };
     SimulationHooks.script_event = [this](std::string_view name, const std::vector<int32_t>&) {
       events.emplace_back(name);
     };
   }
   void TearDown() override {
-    foundation::MessageHandler = nullptr;
+    foundation::FoundationHooks.message = nullptr;
     SimulationHooks = TSimulationHooks{};
-    SearchCredits = 0;
+    RulesState.SearchCredits = 0;
     RulesFixture::TearDown();
   }
 
@@ -234,12 +235,12 @@ TEST_F(TaskInterpreter, ResearchStartsWhenTheLabAndTheRequirementsFit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lab_kind * 100 + c.requirement * 10 + c.researched);
     reset_tech_states();
-    tdeftech& tech = def_techs.techs[3];
+    tdeftech& tech = Definitions.def_techs.techs[3];
     tech.lab = static_cast<uint8_t>(c.lab_kind);
     tech.requires_ = {0, static_cast<uint8_t>(c.requirement), 0};
     tech.time = 10;
     if (c.researched) Research(1, 7);
-    tech_states[3][1].progress = 40;
+    RulesState.tech_states[3][1].progress = 40;
     TQMBuilding* lab = Building(kLab, 1, 5, 5);
     Param(Task(lab, 'i'), 3);
     events.clear();
@@ -259,7 +260,7 @@ TEST_F(TaskInterpreter, ResearchStartsWhenTheLabAndTheRequirementsFit) {
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
   }
-  def_techs.techs[3] = tdeftech{};
+  Definitions.def_techs.techs[3] = tdeftech{};
 }
 
 TEST_F(TaskInterpreter, RebuildEmptiesTheBuildingOneOccupantPerCall) {
@@ -319,7 +320,7 @@ TEST_F(TaskInterpreter, LyingDownWithNoFreeDirectionWaitsAndStandingUpTurnsRound
 }
 
 TEST_F(TaskInterpreter, AttackOnARememberedObjectBecomesAnAttackWhenItIsSeen) {
-  SearchCredits = -1;  // the attack that follows waits for credits
+  RulesState.SearchCredits = -1;  // the attack that follows waits for credits
   TQMHuman* p = Person(1, 1, 4, 4);
   TQMHuman* enemy = Person(1, 2, 10, 10);
   enemy->seen[1] = 1;
@@ -334,7 +335,7 @@ TEST_F(TaskInterpreter, AttackOnARememberedObjectBecomesAnAttackWhenItIsSeen) {
 TEST_F(TaskInterpreter, CaptureOrAttackWhatIsSeenOnTheHex) {
   for (const uint8_t seen : {uint8_t{0}, uint8_t{1}}) {
     SCOPED_TRACE(seen);
-    SearchCredits = -1;
+    RulesState.SearchCredits = -1;
     TQMHuman* p = Person(1, 1, 4, 4);
     TQMHuman* enemy = Person(1, 2, 10, 10);
     enemy->seen[1] = seen;
@@ -351,7 +352,7 @@ TEST_F(TaskInterpreter, CaptureOrAttackWhatIsSeenOnTheHex) {
 }
 
 TEST_F(TaskInterpreter, CollectingBeforeAHandOverTakesInstead) {
-  SearchCredits = -1;
+  RulesState.SearchCredits = -1;
   TQMHuman* p = Person(2, 1, 4, 4);
   Task(p, 's', nullptr, 10, 10);
   Task(p, '5');

@@ -7,6 +7,8 @@
 
 #include "simulation/dodge_requests.h"
 #include "rules_fixture.h"
+#include "simulation/definitions/definitions.h"
+#include "session/synchronised/session_values.h"
 
 using namespace simulation;
 
@@ -126,7 +128,7 @@ TEST_F(TaskList, FinishingTheHeadTask) {
     FinishHeadTask(v, c.force);
     EXPECT_EQ(Codes(v), c.after) << c.before;
     const bool touched = !c.before.empty();
-    EXPECT_EQ(v->nervousness, touched ? def_micrologic.nervousness_base : 99) << c.before;
+    EXPECT_EQ(v->nervousness, touched ? Definitions.def_micrologic.nervousness_base : 99) << c.before;
     EXPECT_EQ(v->path_a, touched ? -1 : 7) << c.before;
     EXPECT_EQ(v->path_b, touched ? -1 : 7) << c.before;
     EXPECT_EQ(v->tree, !touched) << c.before;
@@ -263,12 +265,12 @@ TEST_F(TaskList, AStandTaskLastsItsTicks) {
   TQMHuman* p = Person(1, 1, 5, 5);
   TQMTask* stand = Task(p, '4');
   stand->param1 = 50;
-  session::current_tick = 2000;
+  session::SessionValues.current_tick = 2000;
   EXPECT_TRUE(HeadTaskAllowed(p));
   EXPECT_EQ(stand->param2, 2000);
-  session::current_tick = 2049;
+  session::SessionValues.current_tick = 2049;
   EXPECT_TRUE(HeadTaskAllowed(p));
-  session::current_tick = 2050;
+  session::SessionValues.current_tick = 2050;
   EXPECT_FALSE(HeadTaskAllowed(p));
   // Without a length it stands until another task follows.
   stand->param1 = 0;

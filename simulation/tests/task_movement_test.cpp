@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "foundation/foundation_hooks.h"
 #include "foundation/game_tables.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/game_constants.h"
@@ -43,12 +44,12 @@ struct Notices {
     SimulationHooks.script_event = [this](std::string_view name, const std::vector<int32_t>&) {
       events.emplace_back(name);
     };
-    foundation::MessageHandler = [this](std::u16string_view, int32_t, int32_t) { ++side_messages; };
+    foundation::FoundationHooks.message = [this](std::u16string_view, int32_t, int32_t) { ++side_messages; };
   }
   static void Stop() {
     SoundHooks.unit_exclamation = nullptr;
     SimulationHooks = TSimulationHooks{};
-    foundation::MessageHandler = nullptr;
+    foundation::FoundationHooks.message = nullptr;
   }
 };
 
@@ -58,17 +59,17 @@ class MovementOnPaths : public path_test::PathFixture {
  protected:
   void SetUp() override {
     PathFixture::SetUp();
-    first_refused_object = 0;
-    session::current_tick = 1000;
-    foundation::PlayerSide = 1;
+    RulesState.first_refused_object = 0;
+    session::SessionValues.current_tick = 1000;
+    foundation::GameTables.PlayerSide = 1;
     InitPathSearch();
     notices.Listen();
   }
   void TearDown() override {
     Notices::Stop();
     DonePathSearch();
-    session::current_tick = 0;
-    foundation::PlayerSide = 0;
+    session::SessionValues.current_tick = 0;
+    foundation::GameTables.PlayerSide = 0;
     PathFixture::TearDown();
   }
   // A person placed on the grid at the start hex with a move order.
@@ -92,7 +93,7 @@ TEST_F(MovementOnPaths, WithoutCreditsOnlyUnitsWithMovesLeftGoOn) {
   PQMUnit second = Walker(target_);
   PQMUnit moving = Walker(target_);
   moving->plan = 0x31;
-  SearchCredits = -1;
+  RulesState.SearchCredits = -1;
   Move(first);
   Move(second);
   Move(moving);
@@ -101,10 +102,10 @@ TEST_F(MovementOnPaths, WithoutCreditsOnlyUnitsWithMovesLeftGoOn) {
     EXPECT_EQ(o->activity_duration, 1);
     EXPECT_EQ(o->plan, 0);
   }
-  EXPECT_EQ(first_refused_object, first->cislo);
+  EXPECT_EQ(RulesState.first_refused_object, first->cislo);
   EXPECT_EQ(moving->activity, 1);
   EXPECT_EQ(moving->plan, 3);
-  EXPECT_EQ(SearchCredits, -1);
+  EXPECT_EQ(RulesState.SearchCredits, -1);
   EXPECT_EQ(map::Hex(start_.x, start_.y).occupant, moving);  // every walker was put back
 }
 
@@ -112,9 +113,9 @@ TEST_F(MovementOnPaths, ASearchGivesThePlanAndTheFirstMoveStartsAtOnce) {
   DrawMap(kOpen);
   PQMUnit o = Walker(target_);
   o->expire_stops_to_attack = 900;
-  SearchCredits = 20000;
+  RulesState.SearchCredits = 20000;
   Move(o);
-  EXPECT_LT(SearchCredits, 20000);
+  EXPECT_LT(RulesState.SearchCredits, 20000);
   EXPECT_GE(o->activity, 1);
   EXPECT_LE(o->activity, 6);
   // The first move went into the activity; the rest of the plan waits.
@@ -136,7 +137,7 @@ TEST_F(MovementOnPaths, ArrivalBarksOnlyWhenNoMoveFollows) {
     notices.barks.clear();
     PQMUnit o = Walker(start_, 'M', c.plan_flag);
     if (*c.follow != '\0') AppendTask(o, c.plan_flag)->code = *c.follow;
-    SearchCredits = 20000;
+    RulesState.SearchCredits = 20000;
     Move(o);
     EXPECT_EQ(o->tasks == nullptr, *c.follow == '\0');
     ASSERT_EQ(notices.barks.size(), c.barks);
@@ -152,7 +153,7 @@ TEST_F(MovementOnPaths, FollowingAnUnreachableUnitEndsAfterTheExpiryTime) {
   const PQMUnit walled_in = Occupy(target_.x, target_.y, 2);
   PQMUnit o = Walker(target_);
   o->tasks->target = walled_in;
-  SearchCredits = 20000;
+  RulesState.SearchCredits = 20000;
   Move(o);
   EXPECT_EQ(o->plan, 0);
   EXPECT_EQ(o->expire_stops_to_attack, 1000);
@@ -163,15 +164,15 @@ TEST_F(MovementOnPaths, FollowingAnUnreachableUnitEndsAfterTheExpiryTime) {
   ASSERT_NE(o->tasks, nullptr);
   EXPECT_EQ(o->state, 2);
   EXPECT_EQ(o->activity, activity_number::wait);
-  EXPECT_EQ(o->activity_duration, def_micrologic.waiting_follow);
+  EXPECT_EQ(o->activity_duration, Definitions.def_micrologic.waiting_follow);
   // Within the expiry time the task stays; one tick past it, it ends.
   o->activity = 0;
-  session::current_tick = 1000 + game_constants.maxtaskexpiretime;
+  session::SessionValues.current_tick = 1000 + Definitions.game_constants.maxtaskexpiretime;
   Move(o);
   ASSERT_NE(o->tasks, nullptr);
   EXPECT_EQ(o->expire_stops_to_attack, 1000);
   o->activity = 0;
-  session::current_tick += 1;
+  session::SessionValues.current_tick += 1;
   notices.barks.clear();
   Move(o);
   EXPECT_EQ(o->tasks, nullptr);
@@ -183,7 +184,7 @@ TEST_F(MovementOnPaths, FollowingAnUnreachableUnitEndsAfterTheExpiryTime) {
 TEST_F(MovementOnPaths, CollectingTellsNoScriptWhenItsPlaceIsUnreachable) {
   DrawMap({"##########", "#.S......#", "#.....###.", "#.....#T#.", "#.....###.", "##########"});
   PQMUnit o = Walker(target_, 's', false);
-  SearchCredits = 20000;
+  RulesState.SearchCredits = 20000;
   Move(o);
   EXPECT_TRUE(notices.events.empty());
   EXPECT_EQ(o->expire_stops_to_attack, 1000);
@@ -210,15 +211,15 @@ class MovementActions : public rules_test::RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    foundation::PlayerSide = 1;
-    SearchCredits = 20000;
+    foundation::GameTables.PlayerSide = 1;
+    RulesState.SearchCredits = 20000;
     InitPathSearch();
     notices.Listen();
   }
   void TearDown() override {
     Notices::Stop();
     DonePathSearch();
-    SearchCredits = 0;
+    RulesState.SearchCredits = 0;
     RulesFixture::TearDown();
   }
   // The target search finds no way to the hex, so the actions at the end of the
@@ -409,7 +410,7 @@ TEST_F(MovementActions, AMoveOnAnObjectEndsAtABuildingAndFollowsAnythingElse) {
     if (!c.ends) {
       EXPECT_EQ(p->state, 2);
       EXPECT_EQ(p->activity, activity_number::wait);
-      EXPECT_EQ(p->activity_duration, def_micrologic.waiting_follow);
+      EXPECT_EQ(p->activity_duration, Definitions.def_micrologic.waiting_follow);
     }
     reset_object_table();
     map::FreeCurrentMap();
@@ -452,11 +453,11 @@ TEST_F(MovementActions, AnApproachEndsAtOnceAndKeepsTheNervousness) {
   Task(p, 'P', nullptr, 12, 5);
   Task(p, 's', nullptr, 12, 5);
   p->plan = 0x22;  // the approach's walk goes on under the task that follows
-  p->nervousness = def_micrologic.nervousness_base + 77;
+  p->nervousness = Definitions.def_micrologic.nervousness_base + 77;
   Move(p);
   ASSERT_NE(p->tasks, nullptr);
   EXPECT_EQ(p->tasks->code, 's');
-  EXPECT_EQ(p->nervousness, def_micrologic.nervousness_base + 77);
+  EXPECT_EQ(p->nervousness, Definitions.def_micrologic.nervousness_base + 77);
   EXPECT_EQ(p->activity, 2);
   EXPECT_EQ(p->plan, 2);
 }

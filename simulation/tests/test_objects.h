@@ -11,7 +11,7 @@ namespace simulation_test {
 template <class T = simulation::TQMUnit>
 T* AddObject(uint8_t kind, int32_t x, int32_t y, uint8_t dir = 0, uint8_t footprint = 1) {
   simulation::PQMUnit o = simulation::new_object_record(kind);
-  simulation::enter_object(o, simulation::ObjectTableCount + 1);
+  simulation::enter_object(o, simulation::WorldState.ObjectTableCount + 1);
   o->x = x;
   o->y = y;
   o->dir = dir;

@@ -24,23 +24,25 @@ class Upgrades : public ::testing::Test {
     reset_definitions();
     reset_tech_states();
     reset_world_links();
-    foundation::multiplayer_flag = 0;
-    SideStatus.fill(TSideStatus{});
-    tdefupgrade& u = def_upgrades.upgrades[7];
+    foundation::GameTables.multiplayer_flag = 0;
+    RulesState.SideStatus.fill(TSideStatus{});
+    tdefupgrade& u = Definitions.def_upgrades.upgrades[7];
     u.values = {100, 110, 125, 150};
     u.techs = {0, 11, 12, 13};
-    def_upgrades.count = 7;
+    Definitions.def_upgrades.count = 7;
   }
   void TearDown() override {
     reset_definitions();
     reset_tech_states();
     reset_world_links();
-    foundation::multiplayer_flag = 0;
-    SideStatus.fill(TSideStatus{});
+    foundation::GameTables.multiplayer_flag = 0;
+    RulesState.SideStatus.fill(TSideStatus{});
   }
-  static void Research(int32_t side, int32_t tech) { tech_states[static_cast<size_t>(tech)][static_cast<size_t>(side)].researched = 1; }
+  static void Research(int32_t side, int32_t tech) {
+    RulesState.tech_states[static_cast<size_t>(tech)][static_cast<size_t>(side)].researched = 1;
+  }
   static void Skirmish(bool multiplayer, bool skirmish) {
-    foundation::multiplayer_flag = multiplayer ? 1 : 0;
+    foundation::GameTables.multiplayer_flag = multiplayer ? 1 : 0;
     SessionHooks.skirmish_flag = [skirmish] { return skirmish; };
   }
 };
@@ -63,7 +65,7 @@ TEST_F(Upgrades, ValueOfTheHighestResearchedLevel) {
 }
 
 TEST_F(Upgrades, TechnologyZeroAndOutsideTheTableAreNeverResearched) {
-  tech_states[0][3].researched = 1;
+  RulesState.tech_states[0][3].researched = 1;
   EXPECT_FALSE(has_technology(3, 0));
   EXPECT_FALSE(has_technology(3, 201));
   EXPECT_FALSE(has_technology(9, 5));
@@ -96,8 +98,8 @@ TEST_F(Upgrades, VehicleAndProfessionLimits) {
 }
 
 TEST_F(Upgrades, BelowVehicleLimitOnlyInAMultiplayerSkirmish) {
-  SideStatus[2].computer_count = 6;
-  SideStatus[2].remote_count = 14;
+  RulesState.SideStatus[2].computer_count = 6;
+  RulesState.SideStatus[2].remote_count = 14;
   Research(2, 62);  // remote limit -15
   EXPECT_TRUE(side_below_vehicle_limit(2, 3));
   Skirmish(true, false);
@@ -107,7 +109,7 @@ TEST_F(Upgrades, BelowVehicleLimitOnlyInAMultiplayerSkirmish) {
   Skirmish(true, true);
   EXPECT_FALSE(side_below_vehicle_limit(2, 3));  // 6 computer vehicles of 6
   EXPECT_TRUE(side_below_vehicle_limit(2, 2));   // 14 of |-15|
-  SideStatus[2].remote_count = 15;
+  RulesState.SideStatus[2].remote_count = 15;
   EXPECT_FALSE(side_below_vehicle_limit(2, 2));
   EXPECT_TRUE(side_below_vehicle_limit(2, 1));
 }

@@ -23,6 +23,8 @@
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
+#include "simulation/world_step.h"
+#include "engine/engine_modules.h"
 
 namespace world_test {
 
@@ -42,8 +44,7 @@ class WorldFixture : public ::testing::Test {
   static constexpr int32_t kWidth = 30, kHeight = 24;
 
   void SetUp() override {
-    reset_object_table();
-    reset_definitions();
+    engine::ResetEngineModules();
     reset_world_links();
     foundation::InitRandomStreams(1);
     map::FreeCurrentMap();
@@ -53,38 +54,39 @@ class WorldFixture : public ::testing::Test {
   }
   void TearDown() override {
     ClearWorld();
-    reset_object_table();
-    reset_definitions();
-    session::loading_flag = session::session_running = session::edit_mode = false;
-    foundation::PlayerSide = 0;
-    foundation::multiplayer_flag = 0;
+    engine::ResetEngineModules();
+    session::SessionValues.loading_flag = session::SessionValues.session_running = session::SessionValues.edit_mode =
+        false;
+    foundation::GameTables.PlayerSide = 0;
+    foundation::GameTables.multiplayer_flag = 0;
   }
 
   static void DefineWorld() {
-    def_max_classes = 21;
-    for (int32_t c = 1; c <= 21; ++c) def_people.classes[static_cast<size_t>(c)].class_type = c == 12 ? 6 : 1;
-    def_max_chassis = 31;
+    Definitions.def_max_classes = 21;
+    for (int32_t c = 1; c <= 21; ++c)
+      Definitions.def_people.classes[static_cast<size_t>(c)].class_type = c == 12 ? 6 : 1;
+    Definitions.def_max_chassis = 31;
     for (int32_t c = 1; c <= 31; ++c) {
-      tdefchassis& ch = def_vehicles.chassis[static_cast<size_t>(c)];
+      tdefchassis& ch = Definitions.def_vehicles.chassis[static_cast<size_t>(c)];
       ch.footprint_size = static_cast<uint8_t>(c <= 5 ? c : 1);
       ch.vehicle_type = 1;
     }
-    def_max_engines = 3;
-    def_max_controls = 4;
-    def_max_weapons = 20;
-    def_vehicles.weapons[4].rotate_type = 3;
+    Definitions.def_max_engines = 3;
+    Definitions.def_max_controls = 4;
+    Definitions.def_max_weapons = 20;
+    Definitions.def_vehicles.weapons[4].rotate_type = 3;
     grow_building_table(2);
-    def_max_buildings = 2;
+    Definitions.def_max_buildings = 2;
     // The demo depot: seven hexes, the entrance two rows below.
-    tdefbuilding& depot = def_buildings.types[1];
+    tdefbuilding& depot = Definitions.def_buildings.types[1];
     depot.kind = 0;
     depot.nation = 1;
     depot.shape.items = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}, {0, -1}};
     depot.entrances.items = {{0, 2}};
-    def_buildings.types[2] = depot;
-    def_buildings.types[2].kind = 9;
-    def_max_enviroments = 1;
-    tdefenviroment& tree = def_enviroments.types[1];
+    Definitions.def_buildings.types[2] = depot;
+    Definitions.def_buildings.types[2].kind = 9;
+    Definitions.def_max_enviroments = 1;
+    tdefenviroment& tree = Definitions.def_enviroments.types[1];
     tree.declared = 1;
     tree.count = 2;
     tree.shapes[2].items = {{0, 0}, {1, 0}};
@@ -93,7 +95,7 @@ class WorldFixture : public ::testing::Test {
   // Every stored cell of the grid, row by row.
   static std::vector<CellState> Grid() {
     std::vector<CellState> out;
-    for (int32_t y = 0; y < map::CurrentMap->height; ++y) {
+    for (int32_t y = 0; y < map::MapModel.CurrentMap->height; ++y) {
       for (int32_t x = 0; x < map::kHexRowCells; ++x) {
         const map::THexCell& c = map::Hex(x, y);
         out.push_back({c.occupant, c.blocked_directions, c.occupancy_bits, c.environment_object});
@@ -135,7 +137,7 @@ class WorldFixture : public ::testing::Test {
     r.y = y;
     r.type = 1;
     r.variant = variant;
-    EXPECT_TRUE(can_create_enviroment(r)) << CreationError;
+    EXPECT_TRUE(can_create_enviroment(r)) << RulesState.CreationError;
     return create_enviroment(r);
   }
   static PQMUnit Crate(int32_t x, int32_t y, int16_t number = -1) {

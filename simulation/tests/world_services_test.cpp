@@ -16,6 +16,7 @@
 #include "simulation/task_list.h"
 #include "simulation/objects/world_switches.h"
 #include "test_objects.h"
+#include "simulation/objects/object_table.h"
 
 using namespace simulation;
 using simulation_test::AddObject;
@@ -30,24 +31,24 @@ class WorldServices : public ::testing::Test {
     map::FreeCurrentMap();
     map::CreateMap(20, 14);
     RebuildMovementData();
-    specs_count = 0;
-    foundation::PlayerSide = 1;
-    foundation::multiplayer_flag = 0;
-    run_away_wounded.fill(0);
-    run_away_non_combat.fill(0);
-    run_away_vehicles.fill(0);
-    def_buildings.types[3].kind = 36;  // a link building
+    WorldState.specs_count = 0;
+    foundation::GameTables.PlayerSide = 1;
+    foundation::GameTables.multiplayer_flag = 0;
+    WorldState.run_away_wounded.fill(0);
+    WorldState.run_away_non_combat.fill(0);
+    WorldState.run_away_vehicles.fill(0);
+    Definitions.def_buildings.types[3].kind = 36;  // a link building
     foundation::InitRandomStreams(1);
   }
   void TearDown() override {
     map::FreeCurrentMap();
     reset_object_table();
     reset_definitions();
-    specs_count = 0;
-    foundation::PlayerSide = 0;
-    run_away_wounded.fill(0);
-    run_away_non_combat.fill(0);
-    run_away_vehicles.fill(0);
+    WorldState.specs_count = 0;
+    foundation::GameTables.PlayerSide = 0;
+    WorldState.run_away_wounded.fill(0);
+    WorldState.run_away_non_combat.fill(0);
+    WorldState.run_away_vehicles.fill(0);
   }
   static TQMHuman* Person(uint8_t cls, uint8_t side = 1, int32_t x = 8, int32_t y = 6) {
     auto* p = AddObject<TQMHuman>(kKindPerson, x, y);
@@ -63,10 +64,10 @@ class WorldServices : public ::testing::Test {
 };
 
 TEST_F(WorldServices, ResourceSourcesBySightSlot) {
-  specs[1] = {4, 5, 10, {}};   // a teleport exit is no source
-  specs[2] = {4, 5, 2, {}};
-  specs[2].visible[3] = 1;
-  specs_count = 2;
+  WorldState.specs[1] = {4, 5, 10, {}};   // a teleport exit is no source
+  WorldState.specs[2] = {4, 5, 2, {}};
+  WorldState.specs[2].visible[3] = 1;
+  WorldState.specs_count = 2;
   EXPECT_EQ(source_at(4, 5, -1), 2);
   EXPECT_EQ(source_at(4, 5, 3), 2);
   EXPECT_EQ(source_at(4, 5, 2), -1);  // not seen by side 2
@@ -86,7 +87,7 @@ TEST_F(WorldServices, OccupantsAndLinkOperators) {
   Enter(b, c12);
   EXPECT_EQ(best_occupant_by_class(b), c12);
   // Link operators: mechanics (class type 3) in the link building.
-  def_people.classes[3].class_type = 3;
+  Definitions.def_people.classes[3].class_type = 3;
   auto* tower = AddObject<TQMBuilding>(kKindBuilding, 12, 6);
   tower->druh = 3;
   TQMHuman* a = Person(3);
@@ -105,7 +106,7 @@ TEST_F(WorldServices, OccupantsAndLinkOperators) {
 }
 
 TEST_F(WorldServices, SingleTeleportAndExitPlacer) {
-  def_buildings.types[4].kind = 34;
+  Definitions.def_buildings.types[4].kind = 34;
   EXPECT_EQ(single_teleport_of_side(1), 0);
   auto* t = AddObject<TQMBuilding>(kKindBuilding, 10, 6);
   t->druh = 4;
@@ -181,10 +182,10 @@ TEST_F(WorldServices, WithdrawTests) {
     p->hit_by = enemy->cislo;
   }
   EXPECT_FALSE(should_withdraw(soldier));
-  run_away_non_combat[1] = 1;
+  WorldState.run_away_non_combat[1] = 1;
   EXPECT_FALSE(should_withdraw(soldier));
   EXPECT_TRUE(should_withdraw(mechanic));
-  run_away_wounded[1] = 1;
+  WorldState.run_away_wounded[1] = 1;
   EXPECT_TRUE(should_withdraw(soldier));
   soldier->health = 501;
   EXPECT_FALSE(should_withdraw(soldier));
@@ -192,18 +193,18 @@ TEST_F(WorldServices, WithdrawTests) {
   soldier->hit_by = mechanic->cislo;  // hit by its own side
   EXPECT_FALSE(should_withdraw(soldier));
   soldier->hit_by = enemy->cislo;
-  foundation::PlayerSide = 2;  // single player: only the player's side withdraws
+  foundation::GameTables.PlayerSide = 2;  // single player: only the player's side withdraws
   EXPECT_FALSE(should_withdraw(soldier));
-  foundation::multiplayer_flag = 1;
+  foundation::GameTables.multiplayer_flag = 1;
   EXPECT_TRUE(should_withdraw(soldier));
-  foundation::multiplayer_flag = 0;
-  foundation::PlayerSide = 1;
+  foundation::GameTables.multiplayer_flag = 0;
+  foundation::GameTables.PlayerSide = 1;
   auto* v = AddObject<TQMVehicle>(kKindVehicle, 10, 6);
   v->side = 1;
   v->health = 300;
   v->hit_by = enemy->cislo;
   EXPECT_FALSE(should_withdraw(v));
-  run_away_vehicles[1] = 1;
+  WorldState.run_away_vehicles[1] = 1;
   EXPECT_TRUE(should_withdraw(v));
   v->chassis = 31;
   EXPECT_FALSE(should_withdraw(v));
@@ -228,7 +229,7 @@ TEST_F(WorldServices, SpilledResourcesAreReduced) {
 // The landed crates of the arrival list within the radius of a hex.
 std::vector<PQMUnit> CratesNear(int32_t x, int32_t y, int32_t radius) {
   std::vector<PQMUnit> crates;
-  for (PQMUnit c : ArrivalList) {
+  for (PQMUnit c : WorldState.ArrivalList) {
     if (c->kind == kKindCrate && hex_distance(x, y, c->x, c->y) <= radius) crates.push_back(c);
   }
   return crates;

@@ -14,6 +14,8 @@
 #include "simulation/definitions/game_constants.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_switches.h"
+#include "simulation/objects/object_table.h"
+#include "session/synchronised/session_values.h"
 
 using namespace simulation;
 
@@ -39,8 +41,8 @@ class WorldStep : public ::testing::Test {
     decoded.clear();
     refuse_number = 0;
     place_succeeds = true;
-    session::current_tick = 100;
-    foundation::PlayerSide = 1;
+    session::SessionValues.current_tick = 100;
+    foundation::GameTables.PlayerSide = 1;
     WorldStepCalls.StepObject = [](PQMUnit o) {
       stepped.push_back(o->cislo);
       if (o->cislo == refuse_number) note_refused_search(o);
@@ -51,9 +53,9 @@ class WorldStep : public ::testing::Test {
     reset_object_table();
     reset_world_links();
     WorldStepCalls = {};
-    session::current_tick = 0;
-    foundation::PlayerSide = 0;
-    foundation::multiplayer_flag = 0;
+    session::SessionValues.current_tick = 0;
+    foundation::GameTables.PlayerSide = 0;
+    foundation::GameTables.multiplayer_flag = 0;
   }
 
   template <class T = TQMUnit>
@@ -71,30 +73,30 @@ TEST_F(WorldStep, CreditsAreRefilledWithACarryOfAtMostOneRefill) {
     int32_t before, after;
   } cases[] = {{35000, 40000}, {-5000, 15000}, {0, 20000}, {20000, 40000}, {-30000, -10000}};
   for (const auto& c : cases) {
-    SearchCredits = c.before;
+    RulesState.SearchCredits = c.before;
     StepWorld();
-    EXPECT_EQ(SearchCredits, c.after) << c.before;
+    EXPECT_EQ(RulesState.SearchCredits, c.after) << c.before;
   }
-  SearchCredits = 1234;
-  round_robin_start = 9;
+  RulesState.SearchCredits = 1234;
+  RulesState.round_robin_start = 9;
   ResetWorldStep();
-  EXPECT_EQ(SearchCredits, 0);
-  EXPECT_EQ(round_robin_start, 1);
+  EXPECT_EQ(RulesState.SearchCredits, 0);
+  EXPECT_EQ(RulesState.round_robin_start, 1);
 }
 
 TEST_F(WorldStep, ThePassStartsWhereItStoppedForTheFirstRefusedObject) {
   for (int32_t n = 1; n <= 10; ++n) Add(kKindPerson, n);
-  ObjectTable[4]->placed = 0;  // unplaced objects are not stepped
-  round_robin_start = 7;
+  WorldState.ObjectTable[4]->placed = 0;  // unplaced objects are not stepped
+  RulesState.round_robin_start = 7;
   refuse_number = 9;
   StepWorld();
   EXPECT_EQ(stepped, (std::vector<int32_t>{7, 8, 9, 10, 1, 2, 3, 5, 6}));
-  EXPECT_EQ(round_robin_start, 9);
+  EXPECT_EQ(RulesState.round_robin_start, 9);
   stepped.clear();
   refuse_number = 0;  // nobody refused: the start stays
   StepWorld();
   EXPECT_EQ(stepped.front(), 9);
-  EXPECT_EQ(round_robin_start, 9);
+  EXPECT_EQ(RulesState.round_robin_start, 9);
   EXPECT_EQ(round_robin_object(1, 7, 10), 7);
   EXPECT_EQ(round_robin_object(5, 7, 10), 1);
 }
@@ -107,10 +109,10 @@ TEST_F(WorldStep, NoObjectIsSteppedDuringAnInGameSequence) {
 }
 
 TEST_F(WorldStep, SideStatusCountsAndFlags) {
-  def_buildings.types[3].kind = 33;  // a computer-controlled turret
-  def_buildings.types[4].kind = 3;   // a factory
-  def_buildings.types[5].kind = 6;   // a laboratory
-  def_buildings.types[6].kind = 15;  // its module
+  Definitions.def_buildings.types[3].kind = 33;  // a computer-controlled turret
+  Definitions.def_buildings.types[4].kind = 3;   // a factory
+  Definitions.def_buildings.types[5].kind = 6;   // a laboratory
+  Definitions.def_buildings.types[6].kind = 15;  // its module
   auto* turret = Add<TQMBuilding>(kKindBuilding, 1, 2);
   turret->druh = 3;
   auto* factory = Add<TQMBuilding>(kKindBuilding, 2, 2);
@@ -136,7 +138,7 @@ TEST_F(WorldStep, SideStatusCountsAndFlags) {
   // Only a building that cannot act: the turret still counts.
   WorldStepCalls.can_act = [](PQMUnit o) { return o->cislo != 1; };
   StepWorld();
-  const TSideStatus& s = SideStatus[2];
+  const TSideStatus& s = RulesState.SideStatus[2];
   EXPECT_EQ(s.computer_count, 2);  // the turret and the vehicle
   EXPECT_EQ(s.remote_count, 1);
   EXPECT_EQ(s.special_class_count, 2);
@@ -146,28 +148,29 @@ TEST_F(WorldStep, SideStatusCountsAndFlags) {
   EXPECT_TRUE(s.nations_present[3]);
   EXPECT_TRUE(s.selected_guarding);
   EXPECT_TRUE(s.selected_free);
-  EXPECT_EQ(SideStatus[1].computer_count, 0);
+  EXPECT_EQ(RulesState.SideStatus[1].computer_count, 0);
 }
 
 TEST_F(WorldStep, ASideListsItsFirstFiftyDoubleLasers) {
   for (int32_t n = 1; n <= 51; ++n) Add(kKindVehicle, n, 3);
   WorldStepCalls.has_doublelaser = [](PQMUnit) { return true; };
   StepWorld();
-  EXPECT_TRUE(double_lasers_present);
-  EXPECT_EQ(SideStatus[3].doublelaser_count, 50);
-  EXPECT_EQ(SideStatus[3].doublelasers[1].get(), ObjectTable[1]);
-  EXPECT_EQ(SideStatus[3].doublelasers[50].get(), ObjectTable[50]);
+  EXPECT_TRUE(RulesState.double_lasers_present);
+  EXPECT_EQ(RulesState.SideStatus[3].doublelaser_count, 50);
+  EXPECT_EQ(RulesState.SideStatus[3].doublelasers[1].get(), WorldState.ObjectTable[1]);
+  EXPECT_EQ(RulesState.SideStatus[3].doublelasers[50].get(), WorldState.ObjectTable[50]);
 }
 
 TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   PQMUnit crate = new_object_record(kKindCrate);
   enter_object(crate, -1);
-  crate->arrival_tick = session::current_tick + game_constants.materialization_delay;
+  crate->arrival_tick = session::SessionValues.current_tick + Definitions.game_constants.materialization_delay;
   PQMUnit later = new_object_record(kKindCrate);
   enter_object(later, -1);
-  later->arrival_tick = session::current_tick + game_constants.materialization_delay + 1;  // not yet due
+  later->arrival_tick =
+      session::SessionValues.current_tick + Definitions.game_constants.materialization_delay + 1;  // not yet due
   WorldStepCalls.PlaceUnitNear = [](PQMUnit, int32_t radius) {
-    EXPECT_EQ(radius, game_constants.materialization_dispersal);
+    EXPECT_EQ(radius, Definitions.game_constants.materialization_dispersal);
     return place_succeeds;
   };
   WorldStepCalls.destroy_unit = [](PQMUnit o, bool dead_unit_record, bool forced) {
@@ -181,18 +184,19 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   MapViewHooks.StartMaterialization = [&](int32_t, int32_t, bool visible) { shown.push_back(visible); };
   place_succeeds = false;
   StepWorld();
-  EXPECT_EQ(destroyed, (std::vector<int32_t>{session::current_tick + game_constants.materialization_delay}));
-  EXPECT_EQ(ArrivalList.front(), later);
+  EXPECT_EQ(destroyed, (std::vector<int32_t>{session::SessionValues.current_tick +
+                                             Definitions.game_constants.materialization_delay}));
+  EXPECT_EQ(WorldState.ArrivalList.front(), later);
   EXPECT_TRUE(shown.empty());
 
   // The next tick the other one lands, with the materialization effect shown
   // when the fog is off.
-  ++session::current_tick;
+  ++session::SessionValues.current_tick;
   place_succeeds = true;
   MapViewHooks.fog_off = [] { return true; };
   StepWorld();
   EXPECT_EQ(shown, (std::vector<bool>{true}));
-  EXPECT_TRUE(LocalArrivalView.arrivals_visible);
+  EXPECT_TRUE(RulesState.LocalArrivalView.arrivals_visible);
 }
 
 TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
@@ -209,7 +213,7 @@ TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
 
   decoded.clear();
   std::vector<std::string> stream{"", "101>S 1", ""};
-  foundation::multiplayer_flag = 1;
+  foundation::GameTables.multiplayer_flag = 1;
   SessionHooks.FetchOrderHook = [&](std::string& line) {
     if (stream.empty()) return false;
     line = stream.front();
@@ -217,7 +221,7 @@ TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
     return true;
   };
   ExecuteDueCommands();
-  foundation::multiplayer_flag = 0;
+  foundation::GameTables.multiplayer_flag = 0;
   EXPECT_EQ(decoded, (std::vector<std::string>{"101>S 1"}));  // empty lines skipped
 }
 
@@ -226,20 +230,20 @@ TEST_F(WorldStep, SolarVehiclesRechargeEveryFourthTickUpToTheirTank) {
   v->motor = 2;
   v->fuel_max = 10000;
   v->fuel = 9995;
-  session::current_tick = 100;  // (100 + 4) mod 4 = 0
+  session::SessionValues.current_tick = 100;  // (100 + 4) mod 4 = 0
   VehicleFuelStep(v);
   EXPECT_EQ(v->fuel, 10000);
 
   v->fuel = 500;
   v->out_of_fuel = true;
-  solar_recharge = 70.0;  // the solar factor and addend of the scripts
-  solar_recharge_amount = 5;
+  WorldState.solar_recharge = 70.0;  // the solar factor and addend of the scripts
+  WorldState.solar_recharge_amount = 5;
   VehicleFuelStep(v);
-  solar_recharge = 1.0;
-  solar_recharge_amount = 0;
+  WorldState.solar_recharge = 1.0;
+  WorldState.solar_recharge_amount = 0;
   EXPECT_EQ(v->fuel, 1205);
   EXPECT_FALSE(v->out_of_fuel);
-  ++session::current_tick;  // not its tick
+  ++session::SessionValues.current_tick;  // not its tick
   VehicleFuelStep(v);
   EXPECT_EQ(v->fuel, 1205);
 }

@@ -8,6 +8,8 @@
 #include "DUZA/script_lexer.h"
 #include "foundation/errors.h"
 #include "simulation/objects/script_object_names.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 
 using namespace simulation;
 
@@ -15,10 +17,14 @@ namespace {
 
 class WorldTablesTest : public ::testing::Test {
  protected:
-  void SetUp() override { InitWorldTables(); }
-  void TearDown() override {
+  void SetUp() override {
     InitWorldTables();
-    UnitInfoHook = nullptr;
+    InstallScriptObjectNames();
+  }
+  void TearDown() override {
+    RemoveScriptObjectNames();
+    InitWorldTables();
+    SimulationObjectsHooks.unit_info = nullptr;
   }
 };
 
@@ -28,13 +34,13 @@ TEST_F(WorldTablesTest, FreeObjectNumbers) {
   EXPECT_EQ(FindFreeUnitSlot(), 1);
   TQMUnit unit;
   for (int n = 2; n <= kMaxObjects; ++n) ASSERT_EQ(FindFreeUnitSlot(), n);
-  for (int n = 1; n <= kMaxObjects; ++n) ObjectTable[static_cast<size_t>(n)] = &unit;
-  ObjectTable[17] = nullptr;
-  ObjectTable[900] = nullptr;
+  for (int n = 1; n <= kMaxObjects; ++n) WorldState.ObjectTable[static_cast<size_t>(n)] = &unit;
+  WorldState.ObjectTable[17] = nullptr;
+  WorldState.ObjectTable[900] = nullptr;
   EXPECT_EQ(FindFreeUnitSlot(), 17);  // freed numbers are reused once the count is full
-  ObjectTable[17] = &unit;
+  WorldState.ObjectTable[17] = &unit;
   EXPECT_EQ(FindFreeUnitSlot(), 900);
-  ObjectTable[900] = &unit;
+  WorldState.ObjectTable[900] = &unit;
   try {
     FindFreeUnitSlot();
     FAIL() << "a full table handed out a number";
@@ -42,30 +48,30 @@ TEST_F(WorldTablesTest, FreeObjectNumbers) {
     EXPECT_EQ(e.text(), "FindFreeUnitSlot - Max Units Reached");
     EXPECT_EQ(e.unit(), "UDatStr");
   }
-  EXPECT_EQ(ObjectTableCount, kMaxObjects);
+  EXPECT_EQ(WorldState.ObjectTableCount, kMaxObjects);
 }
 
 TEST_F(WorldTablesTest, StartEmptiesTheTablesAndClearSourcesTheSpecs) {
   TQMUnit unit;
-  ObjectTable[5] = &unit;
-  ObjectTableCount = 5;
-  BlankHuman.class_ = 7;
-  specs_count = 3;
-  specs[2].x = 9;
+  WorldState.ObjectTable[5] = &unit;
+  WorldState.ObjectTableCount = 5;
+  WorldState.BlankHuman.class_ = 7;
+  WorldState.specs_count = 3;
+  WorldState.specs[2].x = 9;
   ClearSources();
-  EXPECT_EQ(specs_count, 0);
-  EXPECT_EQ(specs[2].x, 0);
+  EXPECT_EQ(WorldState.specs_count, 0);
+  EXPECT_EQ(WorldState.specs[2].x, 0);
   InitWorldTables();
-  EXPECT_EQ(ObjectTable[5], nullptr);
-  EXPECT_EQ(ObjectTableCount, 0);
-  EXPECT_EQ(BlankHuman.class_, 0);
+  EXPECT_EQ(WorldState.ObjectTable[5], nullptr);
+  EXPECT_EQ(WorldState.ObjectTableCount, 0);
+  EXPECT_EQ(WorldState.BlankHuman.class_, 0);
 }
 
 TEST_F(WorldTablesTest, UnitInfoGoesToTheRegisteredPanel) {
   TQMUnit unit;
   EXPECT_EQ(InvalidateUnitInfo(&unit, true), &unit);  // nobody registered: nothing happens
   std::vector<std::pair<PQMUnit, bool>> calls;
-  UnitInfoHook = [&](PQMUnit o, bool full) { calls.emplace_back(o, full); };
+  SimulationObjectsHooks.unit_info = [&](PQMUnit o, bool full) { calls.emplace_back(o, full); };
   EXPECT_EQ(InvalidateUnitInfo(nullptr, true), nullptr);
   EXPECT_EQ(InvalidateUnitInfo(&unit, false), &unit);
   EXPECT_EQ(calls, (std::vector<std::pair<PQMUnit, bool>>{{&unit, false}}));
@@ -75,10 +81,10 @@ TEST_F(WorldTablesTest, ScriptsFindObjectsByTheirIdents) {
   TQMUnit hero, twin, plain;
   hero.ident = "Hero";
   twin.ident = "HERO";  // the same name at a higher number is not listed again
-  ObjectTable[4] = &twin;
-  ObjectTable[2] = &hero;
-  ObjectTable[3] = &plain;
-  ObjectTableCount = 4;
+  WorldState.ObjectTable[4] = &twin;
+  WorldState.ObjectTable[2] = &hero;
+  WorldState.ObjectTable[3] = &plain;
+  WorldState.ObjectTableCount = 4;
   EXPECT_EQ(named_objects(), (std::vector<std::pair<int32_t, std::string>>{{2, "Hero"}, {4, "HERO"}}));
   duza::DuzaBuildNamedObjects();
   EXPECT_EQ(duza::DuzaFindNamedObject("hero"), 2);

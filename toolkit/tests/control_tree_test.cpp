@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/tests/toolkit_fixture.h"
+#include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit::testing {
 namespace {
@@ -22,7 +24,7 @@ TEST_F(ControlTree, FormsStartHiddenAndOtherControlsVisibleWithOnePaintInAWindow
   Paint();
   EXPECT_EQ(child->paints, 1) << "clean controls do not paint again";
 
-  graphics::DisplaySettings.windowed = false;
+  graphics::DisplayState.DisplaySettings.windowed = false;
   child->Invalidate();
   EXPECT_EQ(child->RedrawCount, 2);
   Paint();
@@ -87,12 +89,12 @@ TEST_F(ControlTree, DestroyingAControlLeavesItsChildrenAliveOutOfTheTree) {
   auto* panel = NewControl<Probe>(form.get(), 0, 0, 40, 40, u"panel");
   auto child = MakeControl<Probe>(panel, 0, 0, 5, 5, u"child");
   child->SetFocus();
-  HoverControl = panel;
+  ToolkitState.HoverControl = panel;
   panel->Free();
   EXPECT_EQ(child->Parent, nullptr);
   EXPECT_TRUE(form->Children.empty());
-  EXPECT_EQ(HoverControl, nullptr);
-  EXPECT_EQ(FocusedControl, nullptr) << "focus and hover leave the destroyed subtree";
+  EXPECT_EQ(ToolkitState.HoverControl, nullptr);
+  EXPECT_EQ(ToolkitState.FocusedControl, nullptr) << "focus and hover leave the destroyed subtree";
   EXPECT_TRUE(child->Visible) << "the child still lives";
   EXPECT_EQ(child->ScreenLeft(), 0);
 }
@@ -120,7 +122,7 @@ TEST_F(ControlTree, ScreenPositionsAddUpTheAncestors) {
 TEST_F(ControlTree, LayoutsTakeTheCurrentTypeOnlyWithMoreThanTwoEntries) {
   LoadUIParametersFromText("two\r\n2\r\n1\r\n1 2 3 4\r\n4\r\n5 6 7 8\r\nthree\r\n3\r\n1\r\n1 2 3 4\r\n4\r\n5 6 7 8\r\n0\r\n9 9 9 9\r\n",
                            "ui.txt");
-  graphics::UIType = 5;
+  graphics::DisplayState.UIType = 5;
   auto two = MakeControl<Probe>(desktop_, u"two");
   auto three = MakeControl<Probe>(desktop_, u"three");
   EXPECT_EQ(two->Width, 0) << "the layout applies when the form is shown";

@@ -33,6 +33,7 @@
 #include "tools/demo_dialog.h"
 
 #include "graphics/tests/x11_window_capture.h"
+#include "toolkit/desktop.h"
 
 // After the X headers above: the input extension.
 #include <X11/extensions/XTest.h>
@@ -67,12 +68,12 @@ class DemoDialogWindow : public ::testing::Test {
     engine::EngineModuleInit(1, argv);
     foundation::GlobalInit();
 
-    graphics::DisplaySettings.windowed = true;
-    graphics::DisplaySettings.vsyncOff = true;
-    graphics::VirtualScreenWidth = 1024;
-    graphics::VirtualScreenHeight = 768;
+    graphics::DisplayState.DisplaySettings.windowed = true;
+    graphics::DisplayState.DisplaySettings.vsyncOff = true;
+    graphics::DisplayState.VirtualScreenWidth = 1024;
+    graphics::DisplayState.VirtualScreenHeight = 768;
     graphics::GameWindowCreate({}, {});
-    dialog_ = MakeControl<demo::TDemoDialog>(Desktop);
+    dialog_ = MakeControl<demo::TDemoDialog>(ToolkitState.Desktop);
     dialog_->Show();
     ASSERT_TRUE(Frames([&] { return (window_ = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), "Quelmark (OpenGL)")) != 0; }))
         << "no window named Quelmark (OpenGL)";
@@ -85,7 +86,7 @@ class DemoDialogWindow : public ::testing::Test {
 
   void TearDown() override {
     dialog_.reset();
-    if (graphics::GameWindow.window) graphics::GameWindowShutdown(true);
+    if (graphics::DisplayState.GameWindow.window) graphics::GameWindowShutdown(true);
     graphics::ResetGameWindow();
     if (folder_) engine::EngineModuleDone();
     ResetDesktopState();
@@ -100,7 +101,8 @@ class DemoDialogWindow : public ::testing::Test {
     while (Clock::now() < end) {
       platform::HostMessage m;
       while (platform::PeekHostMessage(m, true)) {
-        if (!platform::TranslateHostAccelerator(graphics::GameWindow.window, graphics::MainAccelerators(), m))
+        if (!platform::TranslateHostAccelerator(graphics::DisplayState.GameWindow.window, graphics::MainAccelerators(),
+                                                m))
           platform::DispatchHostMessage(m);
       }
       graphics::GameFrameStep();
@@ -171,7 +173,7 @@ TEST_F(DemoDialogWindow, ClicksAndTypingReachTheDialogAndItShowsThem) {
   // The edit takes the focus and the typed text.
   auto [ex, ey] = at(d.NameEdit, 30, 10);
   Click(ex, ey);
-  ASSERT_TRUE(Frames([&] { return FocusedControl == d.NameEdit; }));
+  ASSERT_TRUE(Frames([&] { return ToolkitState.FocusedControl == d.NameEdit; }));
   Type("rover 7");
   EXPECT_TRUE(Frames([&] { return d.NameEdit->Text == u"rover 7"; })) << foundation::WideToAnsi(d.NameEdit->Text);
 

@@ -32,6 +32,7 @@
 #include "toolkit/ui_colours.h"
 #include "tools/demo_dialog.h"
 #include "tools/demo_skin.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace toolkit {
 namespace {
@@ -48,10 +49,10 @@ class DemoSkinGl : public ::testing::Test {
     folder_ = std::make_unique<test_support::TempProgramFolder>("demo_skin");
     ASSERT_TRUE(demo::WriteDataFiles(folder_->Program() / "data", demo::DemoSkinFiles()));
     fs::copy(fs::path(root) / "data" / "demo" / "Data1" / "shaders", folder_->Program() / "data" / "shaders");
-    foundation::gamePak = std::make_unique<foundation::TPak>(
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
         foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
-    saved565_ = graphics::use565;
-    graphics::use565 = true;
+    saved565_ = graphics::GraphicsState.use565;
+    graphics::GraphicsState.use565 = true;
     auto r = std::make_unique<graphics::TOGL>(45, 40000, 0.1);
     platform::HostWindow window = nullptr;
     ASSERT_EQ(r->CreateWindow(1024, 768, 0, 0, graphics::OGLWindowStyle{}, "demo skin", window, nullptr), 1)
@@ -61,8 +62,8 @@ class DemoSkinGl : public ::testing::Test {
     graphics::SetRenderer(std::move(r));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     graphics::InitSurfaceModule();
-    graphics::DisplaySettings.windowed = true;
-    graphics::UIType = 1;
+    graphics::DisplayState.DisplaySettings.windowed = true;
+    graphics::DisplayState.UIType = 1;
     LoadUIParameters();
     LoadUIColors();
     desktop_ = NewControl<TDXDesktop>(nullptr, 0, 0, 1024, 768, u"Desktop");
@@ -82,8 +83,8 @@ class DemoSkinGl : public ::testing::Test {
     platform::ShutdownHostVideo();
     foundation::ResetDataChain();
     graphics::ResetGameWindow();
-    graphics::use565 = saved565_;
-    graphics::UIType = 1;
+    graphics::GraphicsState.use565 = saved565_;
+    graphics::DisplayState.UIType = 1;
     folder_.reset();
   }
 
@@ -100,7 +101,7 @@ class DemoSkinGl : public ::testing::Test {
 
   // Shows a form at an interface type, draws the desktop and checks the form.
   void CheckForm(demo::TDemoForm& form, TDXImageFrame* (*frameOf)(demo::TDemoForm&), const char* parameter) {
-    const int32_t type = graphics::UIType;
+    const int32_t type = graphics::DisplayState.UIType;
     form.Show();
     desktop_->RenderDirtyTree();
     desktop_->RenderDirtyTree();
@@ -149,10 +150,10 @@ class DemoSkinGl : public ::testing::Test {
 TEST_F(DemoSkinGl, EveryFormShowsForEveryInterfaceType) {
   for (const int32_t type : demo::kDemoInterfaceTypes) {
     SCOPED_TRACE(type);
-    graphics::UIType = type;
-    graphics::VirtualScreenWidth = demo::DemoScreenWidth(type);
-    graphics::VirtualScreenHeight = demo::DemoScreenHeight(type);
-    desktop_->SetBounds(0, 0, graphics::VirtualScreenWidth, graphics::VirtualScreenHeight);
+    graphics::DisplayState.UIType = type;
+    graphics::DisplayState.VirtualScreenWidth = demo::DemoScreenWidth(type);
+    graphics::DisplayState.VirtualScreenHeight = demo::DemoScreenHeight(type);
+    desktop_->SetBounds(0, 0, graphics::DisplayState.VirtualScreenWidth, graphics::DisplayState.VirtualScreenHeight);
     LoadNationFiles();
     auto dialog = MakeControl<demo::TDemoDialog>(desktop_);
     CheckForm(*dialog, [](demo::TDemoForm& f) { return static_cast<demo::TDemoDialog&>(f).Frame; }, "DemoDialog");
@@ -164,7 +165,7 @@ TEST_F(DemoSkinGl, EveryFormShowsForEveryInterfaceType) {
 }
 
 TEST_F(DemoSkinGl, AFormBuiltForOneTypeBuildsAnewWhenShownAtAnother) {
-  graphics::VirtualScreenWidth = 1024;
+  graphics::DisplayState.VirtualScreenWidth = 1024;
   LoadNationFiles();
   auto dialog = MakeControl<demo::TDemoDialog>(desktop_);
   TDXImageFrame* first = dialog->Frame;
@@ -172,8 +173,8 @@ TEST_F(DemoSkinGl, AFormBuiltForOneTypeBuildsAnewWhenShownAtAnother) {
   dialog->Show();
   EXPECT_EQ(dialog->Frame, first) << "unchanged: kept";
   dialog->Hide();
-  graphics::UIType = 4;
-  graphics::VirtualScreenWidth = 800;
+  graphics::DisplayState.UIType = 4;
+  graphics::DisplayState.VirtualScreenWidth = 800;
   LoadNationFiles();
   dialog->Show();
   EXPECT_EQ(dialog->BuiltForType, 4);

@@ -5,6 +5,8 @@
 #include "toolkit/floating_hints.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/tests/toolkit_fixture.h"
+#include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit::testing {
 namespace {
@@ -54,30 +56,30 @@ TEST_F(Routing, TabMovesTheFocusThroughVisibleEnabledStopsAndWraps) {
   EXPECT_EQ(stops, (std::vector<TDXControl*>{a.get(), b.get()}));
   a->SetFocus();
   Key(9);
-  EXPECT_EQ(FocusedControl, b.get());
+  EXPECT_EQ(ToolkitState.FocusedControl, b.get());
   Key(9);
-  EXPECT_EQ(FocusedControl, a.get()) << "from the last stop to the first";
+  EXPECT_EQ(ToolkitState.FocusedControl, a.get()) << "from the last stop to the first";
 
   auto empty = MakeControl<RecordingForm>(desktop_, 0, 0, 10, 10, u"empty");
   empty->Show();
   SetFocusTo(a.get());
   Key(9);
-  EXPECT_EQ(FocusedControl, a.get()) << "a form without Tab stops leaves the focus";
+  EXPECT_EQ(ToolkitState.FocusedControl, a.get()) << "a form without Tab stops leaves the focus";
 }
 
 TEST_F(Routing, APressedButtonKeepsTheMouseUntilTheRelease) {
   auto button = MakeControl<TDXGenericButton>(form_.get(), 10, 10, 80, 20, u"button");
   button->CaptionId = 5;
   Mouse(wm::MouseMove, 120, 120);
-  EXPECT_EQ(HoverControl, button.get());
+  EXPECT_EQ(ToolkitState.HoverControl, button.get());
   Mouse(wm::LButtonDown, 120, 120, mk::LButton);
   EXPECT_TRUE(button->Down);
   Mouse(wm::MouseMove, 400, 350, mk::LButton);  // far outside, still captured
-  EXPECT_EQ(HoverControl, button.get());
+  EXPECT_EQ(ToolkitState.HoverControl, button.get());
   EXPECT_FALSE(button->Hot);
   Mouse(wm::LButtonUp, 400, 350);
   EXPECT_TRUE(form_->commands.empty()) << "released outside: no click";
-  EXPECT_EQ(HoverControl, nullptr);
+  EXPECT_EQ(ToolkitState.HoverControl, nullptr);
 
   Click(120, 120);
   EXPECT_EQ(form_->commands, std::vector<int32_t>{5}) << "released inside: one click";
@@ -135,7 +137,7 @@ TEST_F(Routing, MouseKindsShiftFlagsAndDoubleClicks) {
   probe->events.clear();
   EXPECT_FALSE(Mouse(wm::MButtonDown, 110, 110, mk::MButton)) << "middle buttons are not routed";
   EXPECT_TRUE(probe->events.empty());
-  EXPECT_EQ(DesktopMouseX, 110);
+  EXPECT_EQ(ToolkitState.DesktopMouseX, 110);
 }
 
 TEST_F(Routing, TheBaseHandlerTurnsCrossingsIntoEnterAndLeave) {
@@ -144,9 +146,9 @@ TEST_F(Routing, TheBaseHandlerTurnsCrossingsIntoEnterAndLeave) {
   plain->OnMouse = [&](TDXControl*, TDXEvent& e) { kinds.push_back(e.Kind); };
   Mouse(wm::MouseMove, 150, 150);
   Mouse(wm::MouseMove, 160, 160);
-  EXPECT_EQ(HoverControl, plain.get());
+  EXPECT_EQ(ToolkitState.HoverControl, plain.get());
   Mouse(wm::MouseMove, 350, 350);  // the hover gets it outside too, and leaves
-  EXPECT_EQ(HoverControl, nullptr);
+  EXPECT_EQ(ToolkitState.HoverControl, nullptr);
   EXPECT_EQ(kinds, (std::vector<uint8_t>{event_kind::Enter, event_kind::Move, event_kind::Leave}));
 
   // A hover that is hidden or disabled loses the hover at the next event.
@@ -156,11 +158,11 @@ TEST_F(Routing, TheBaseHandlerTurnsCrossingsIntoEnterAndLeave) {
     void MouseLeave() override { ++leaves; }
   };
   auto leaving = MakeControl<Leaving>(form_.get(), 0, 0, 10, 10, u"leaving");
-  HoverControl = leaving.get();
+  ToolkitState.HoverControl = leaving.get();
   leaving->Enabled = false;
   Mouse(wm::MouseMove, 380, 380);
   EXPECT_EQ(leaving->leaves, 1);
-  EXPECT_EQ(HoverControl, nullptr);
+  EXPECT_EQ(ToolkitState.HoverControl, nullptr);
 }
 
 TEST_F(Routing, AMouseHookIsAskedBeforeTheChildren) {
@@ -178,8 +180,8 @@ TEST_F(Routing, AMouseHookIsAskedBeforeTheChildren) {
 }
 
 TEST_F(Routing, ScaledScreenModesRouteVirtualPositions) {
-  graphics::DisplaySettings.singleResolution = true;
-  ScreenModes[3] = {1024, 768};
+  graphics::DisplayState.DisplaySettings.singleResolution = true;
+  ToolkitState.ScreenModes[3] = {1024, 768};
   ScreenMode = 1;  // 800 x 600 drawn scaled into the 1024 x 768 window
   EXPECT_EQ(ScaleToScreenMode(1023, 767), (TPoint{799, 599}));
   EXPECT_EQ(ScaleToScreenMode(512, 384), (TPoint{400, 300}));
@@ -200,7 +202,7 @@ TEST_F(Routing, FloatingHintsOpenAboveOrBelowAndAlignRightNearTheFormsEdge) {
 
   TDXHint* hint = ShowFloatingHint(middle.get(), u"Hint");
   ASSERT_NE(hint, nullptr);
-  EXPECT_EQ(FloatingHint, hint);
+  EXPECT_EQ(ToolkitState.FloatingHint, hint);
   EXPECT_EQ(hint->Name, u"FloatingHint of middle");
   EXPECT_EQ(hint->Top + hint->Height, 100) << "above the control";
   EXPECT_EQ(hint->Left, 10);
@@ -208,7 +210,7 @@ TEST_F(Routing, FloatingHintsOpenAboveOrBelowAndAlignRightNearTheFormsEdge) {
   EXPECT_EQ(hint->BackColour, 0xFFFFDF);
   EXPECT_EQ(hint->HiColour, 0xA6000E);
   HideFloatingHint();
-  EXPECT_EQ(FloatingHint, nullptr);
+  EXPECT_EQ(ToolkitState.FloatingHint, nullptr);
 
   hint = ShowFloatingHint(top.get(), u"Hint");
   EXPECT_EQ(hint->Top, 20) << "no room above: below the control";
@@ -216,13 +218,13 @@ TEST_F(Routing, FloatingHintsOpenAboveOrBelowAndAlignRightNearTheFormsEdge) {
   EXPECT_EQ(hint->Left + hint->Width, 400) << "right-aligned with the control";
 
   // A hint hides itself when its owner loses the hover and is freed after the frame.
-  HoverControl = nullptr;
+  ToolkitState.HoverControl = nullptr;
   const size_t before = form_->Children.size();
   form_->TickTree();
   EXPECT_FALSE(hint->Visible);
   FreeHiddenAutoFree(desktop_);
   EXPECT_LT(form_->Children.size(), before);
-  EXPECT_EQ(FloatingHint, nullptr) << "the freed hint clears itself";
+  EXPECT_EQ(ToolkitState.FloatingHint, nullptr) << "the freed hint clears itself";
 }
 
 TEST_F(Routing, ATimedHintShowsOnlyAfter700Ms) {

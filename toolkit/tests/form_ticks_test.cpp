@@ -34,9 +34,9 @@ TEST_F(FormTicks, VisibleEnabledFormsTickAndTheGameScreenTicksEvenBelowAnother) 
   EXPECT_EQ(game->ticks, 1) << "the game screen ticks in any case";
 
   ToolkitHooks.gameScreen = nullptr;
-  foundation::modIni.NewMainMenu = true;
+  foundation::DataChain.modIni.NewMainMenu = true;
   TickVisibleForms();
-  foundation::modIni.NewMainMenu = false;
+  foundation::DataChain.modIni.NewMainMenu = false;
   EXPECT_EQ(game->ticks, 2) << "with NewMainMenu every visible form ticks";
   EXPECT_EQ(hidden->ticks, 0);
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "toolkit/tests/toolkit_fixture.h"
+#include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit::testing {
 namespace {
@@ -23,23 +25,23 @@ TEST_F(Forms, ShownFormsStackAndHidingBringsThePreviousBack) {
   p->Show();
   q->Show();
   r->Show();
-  EXPECT_EQ(ActiveForm, r.get());
-  EXPECT_EQ(FormStack, (std::vector<TDXForm*>{p.get(), q.get()}));
+  EXPECT_EQ(ToolkitState.ActiveForm, r.get());
+  EXPECT_EQ(ToolkitState.FormStack, (std::vector<TDXForm*>{p.get(), q.get()}));
   EXPECT_FALSE(p->Enabled);
   EXPECT_FALSE(q->Enabled);
   EXPECT_EQ(desktop_->Children.back(), r.get()) << "a shown form comes to the front";
 
   q->Hide();  // not the active form: it only leaves the stack
-  EXPECT_EQ(FormStack, std::vector<TDXForm*>{p.get()});
+  EXPECT_EQ(ToolkitState.FormStack, std::vector<TDXForm*>{p.get()});
   EXPECT_FALSE(q->Enabled);
   r->Hide();
-  EXPECT_EQ(ActiveForm, p.get());
+  EXPECT_EQ(ToolkitState.ActiveForm, p.get());
   EXPECT_TRUE(p->Enabled);
   p->Hide();
-  EXPECT_EQ(ActiveForm, nullptr);
+  EXPECT_EQ(ToolkitState.ActiveForm, nullptr);
   q->Show();
-  EXPECT_EQ(ActiveForm, q.get());
-  EXPECT_TRUE(FormStack.empty());
+  EXPECT_EQ(ToolkitState.ActiveForm, q.get());
+  EXPECT_TRUE(ToolkitState.FormStack.empty());
 }
 
 TEST_F(Forms, ShowingAVisibleFormChangesNothing) {
@@ -50,8 +52,8 @@ TEST_F(Forms, ShowingAVisibleFormChangesNothing) {
   g->Show();
   f->Show();
   EXPECT_EQ(f->shows, shows);
-  EXPECT_EQ(ActiveForm, g.get());
-  EXPECT_EQ(FormStack.size(), 1u);
+  EXPECT_EQ(ToolkitState.ActiveForm, g.get());
+  EXPECT_EQ(ToolkitState.FormStack.size(), 1u);
 }
 
 TEST_F(Forms, ShowAndHideRaiseTheirTextsAfterChangingVisibility) {
@@ -74,7 +76,7 @@ TEST_F(Forms, ShowAndHideRaiseTheirTextsAfterChangingVisibility) {
     auto f = Form(u"Z", c.width);
     if (!c.show) {
       f->Visible = true;
-      ActiveForm = f.get();
+      ToolkitState.ActiveForm = f.get();
     }
     f->IsModal = c.modal;
     try {
@@ -86,8 +88,8 @@ TEST_F(Forms, ShowAndHideRaiseTheirTextsAfterChangingVisibility) {
     EXPECT_EQ(f->Visible, c.show) << "the visibility keeps its new value";
     f->IsModal = false;
     f->Visible = false;
-    ActiveForm = nullptr;
-    FormStack.clear();
+    ToolkitState.ActiveForm = nullptr;
+    ToolkitState.FormStack.clear();
   }
   EXPECT_THROW(SetControlVisible(nullptr, true), foundation::EQuelError);
 }
@@ -114,7 +116,7 @@ TEST_F(Forms, AFormOfAnotherScreenModeCannotShowBesideAVisibleOne) {
   menu->ScreenMode = 1;
   game->Show();
   EXPECT_EQ(ScreenMode, 3);
-  EXPECT_EQ(graphics::VirtualScreenWidth, 1024);
+  EXPECT_EQ(graphics::DisplayState.VirtualScreenWidth, 1024);
   try {
     menu->Show();
     ADD_FAILURE();
@@ -128,7 +130,7 @@ TEST_F(Forms, AFormOfAnotherScreenModeCannotShowBesideAVisibleOne) {
   any->Hide();
   menu->Show();
   EXPECT_EQ(ScreenMode, 1);
-  EXPECT_EQ(graphics::VirtualScreenWidth, 800);
+  EXPECT_EQ(graphics::DisplayState.VirtualScreenWidth, 800);
 }
 
 TEST_F(Forms, ShowModalReturnsAtOnceWhenTheShowSetTheResult) {
@@ -172,14 +174,14 @@ TEST_F(Forms, AModalFormRunsItsPassHookOncePerFrameAndPausesTheSession) {
     g_paused = saved;
   };
   int passes = 0;
-  PendingPassHook = [&](TDXForm* form) {
+  ToolkitState.PendingPassHook = [&](TDXForm* form) {
     EXPECT_EQ(form, g_modal);
     EXPECT_TRUE(form->IsModal);
     ++passes;
   };
   EXPECT_EQ(f->ShowModal(), 42);
   EXPECT_EQ(passes, 3);
-  EXPECT_EQ(PendingPassHook, nullptr);
+  EXPECT_EQ(ToolkitState.PendingPassHook, nullptr);
   EXPECT_TRUE(g_pausedInLoop);
   EXPECT_FALSE(g_paused) << "the saved value comes back";
   EXPECT_EQ(givenBack, std::vector<bool>{false});
@@ -202,8 +204,8 @@ TEST_F(Forms, AQuitInsideAModalLoopEndsEveryLoop) {
     return true;
   };
   EXPECT_EQ(f->ShowModal(), 0);
-  EXPECT_TRUE(QuitRequested);
-  EXPECT_EQ(QuitExitCode, 3);
+  EXPECT_TRUE(ToolkitState.QuitRequested);
+  EXPECT_EQ(ToolkitState.QuitExitCode, 3);
   // The outer loop and any later modal loop return at once.
   graphics::MainFrameHook = [] {
     ADD_FAILURE() << "no more frames after a quit";
@@ -226,9 +228,9 @@ TEST_F(Forms, CentringInTheViewAreaFollowsTheNationBand) {
   };
   auto f = Form(u"dialog", 200, 100);
   for (const Case& c : cases) {
-    graphics::UIType = c.uiType;
-    graphics::VirtualScreenHeight = c.screenHeight;
-    graphics::VirtualScreenWidth = 800;
+    graphics::DisplayState.UIType = c.uiType;
+    graphics::DisplayState.VirtualScreenHeight = c.screenHeight;
+    graphics::DisplayState.VirtualScreenWidth = 800;
     f->Height = c.height;
     f->CenterInViewArea();
     EXPECT_EQ(f->Top, c.top) << c.uiType << " " << c.screenHeight;

@@ -5,6 +5,8 @@
 #include "toolkit/frame_parts.h"
 #include "toolkit/images.h"
 #include "toolkit/tests/toolkit_fixture.h"
+#include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit::testing {
 namespace {
@@ -145,7 +147,7 @@ TEST_F(TemplateFrames, PicturesNamed1024TakeTheScreenWidthAt800And640) {
     int32_t w;
   } cases[] = {{1024, "1024_pic", 30}, {800, "800_pic", 24}, {640, "640_pic", 0}, {1280, "1024_pic", 30}};
   for (const Case& c : cases) {
-    graphics::VirtualScreenWidth = c.width;
+    graphics::DisplayState.VirtualScreenWidth = c.width;
     int32_t x = 0, y = 0, w = 0, h = 0;
     std::string image, position;
     GetCompPart("single", 0, x, image, position, w, h, y);
@@ -164,7 +166,7 @@ TEST_F(TemplateFrames, PicturesNamed1024TakeTheScreenWidthAt800And640) {
 }
 
 TEST_F(TemplateFrames, ElementsAreCopiedWithoutTheirMinimumAndLookedUpByName) {
-  LoadUIDlgTemplatesFromText(UITemplates,
+  LoadUIDlgTemplatesFromText(ToolkitState.UITemplates,
                              WriteUIDlgTemplates(std::vector<TUITemplate>{{"T", {[] {
                                                                              OElement e;
                                                                              e.Kind = "Frame";

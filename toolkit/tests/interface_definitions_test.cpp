@@ -25,6 +25,9 @@
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/ui_colours.h"
 #include "tools/demo_skin.h"
+#include "graphics/opengl/game_window.h"
+#include "toolkit/desktop.h"
+#include "foundation/foundation_hooks.h"
 
 namespace toolkit {
 namespace {
@@ -42,7 +45,7 @@ class Definitions : public ::testing::Test {
     ClearUIColors();
     ClearInterfaceTemplates();
     ToolkitHooks = {};
-    graphics::UIType = 1;
+    graphics::DisplayState.UIType = 1;
   }
 };
 
@@ -75,7 +78,7 @@ TEST_F(Definitions, ReloadingUiReplacesRecordsInPlaceAndAppendsNewNames) {
   LoadUIParametersFromText(Lines({"", "Panel", "1", "1", "50 60 70 80", "other", "0"}), "ui.txt");
   EXPECT_EQ(GetUIParameter("panel"), kept);
   EXPECT_EQ(kept->Entries[9], (TUIRect{50, 60, 70, 80}));
-  EXPECT_EQ(UIParameters.size(), 2u);
+  EXPECT_EQ(ToolkitState.UIParameters.size(), 2u);
   EXPECT_EQ(GetUIParameter("other")->Count, 0);
   try {
     GetUIParameter("missing");
@@ -91,40 +94,84 @@ TEST_F(Definitions, DamagedDefinitionFilesNameTheFileAndTheLine) {
     std::function<void()> load;
     std::string message;
   } cases[] = {
-      {"ui type out of range", [] { LoadUIParametersFromText(Lines({"p", "1", "10", "1 1 1 1"}), "ui.txt"); },
+      {"ui type out of range",
+       [] {
+         LoadUIParametersFromText(Lines({"p", "1", "10", "1 1 1 1"}), "ui.txt");
+       },
        "ui.txt, line 3: interface type 10 is not 0..9"},
-      {"ui entry cut off", [] { LoadUIParametersFromText(Lines({"p", "2", "1", "1 1 1 1", "2"}), "ui.txt"); },
+      {"ui entry cut off",
+       [] {
+         LoadUIParametersFromText(Lines({"p", "2", "1", "1 1 1 1", "2"}), "ui.txt");
+       },
        "ui.txt, line 5: the parameter \"p\" ends with the file"},
-      {"ui numbers short", [] { LoadUIParametersFromText(Lines({"p", "1", "1", "1 1 1"}), "ui.txt"); },
+      {"ui numbers short",
+       [] {
+         LoadUIParametersFromText(Lines({"p", "1", "1", "1 1 1"}), "ui.txt");
+       },
        "ui.txt, line 4: invalid numeric input"},
-      {"ui count negative", [] { LoadUIParametersFromText(Lines({"p", "-1"}), "ui.txt"); },
+      {"ui count negative",
+       [] {
+         LoadUIParametersFromText(Lines({"p", "-1"}), "ui.txt");
+       },
        "ui.txt, line 2: invalid numeric input"},
       {"colours table short", [] { LoadUIColorsFromText(Lines({"1 2 3 4"}), "UIColors.txt"); },
        "UIColors.txt, line 1: the numbered colour table ends with the file"},
       {"template unfinished",
-       [] { LoadUIDlgTemplatesFromText(UITemplates, Lines({"[TEMPLATE T]", "[Frame f]", "0 0", "\"s\"", "[end]"}), "UIDlg.txt"); },
+       [] {
+         LoadUIDlgTemplatesFromText(ToolkitState.UITemplates,
+                                    Lines({"[TEMPLATE T]", "[Frame f]", "0 0", "\"s\"", "[end]"}), "UIDlg.txt");
+       },
        "UIDlg.txt, line 5: the template \"T\" ends with the file"},
       {"element cut off",
-       [] { LoadUIDlgTemplatesFromText(UITemplates, Lines({"[TEMPLATE T]", "[Button b]", "0 0", "\"s\""}), "UIDlg.txt"); },
+       [] {
+         LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE T]", "[Button b]", "0 0", "\"s\""}),
+                                    "UIDlg.txt");
+       },
        "UIDlg.txt, line 4: the element \"b\" ends with the file"},
-      {"element position", [] { LoadUIDlgTemplatesFromText(UITemplates, Lines({"[TEMPLATE T]", "[Button b]", "x 0"}), "UIDlg.txt"); },
+      {"element position",
+       [] {
+         LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE T]", "[Button b]", "x 0"}),
+                                    "UIDlg.txt");
+       },
        "UIDlg.txt, line 3: invalid numeric input"},
       {"look unfinished",
-       [] { LoadUIComponentsFromText(Lines({"[dialog L]", "0 0", "parts", "[item]", "\"a\"", "1 2", "Left top"}), "UIComp.txt"); },
+       [] {
+         LoadUIComponentsFromText(Lines({"[dialog L]", "0 0", "parts", "[item]", "\"a\"", "1 2", "Left top"}),
+                                  "UIComp.txt");
+       },
        "UIComp.txt, line 7: the look \"L\" ends with the file"},
-      {"size not a number", [] { LoadUISizesFromText(Lines({"Name=a", "Width=1O", "Height=2"}), "sizes.txt"); },
+      {"size not a number",
+       [] {
+         LoadUISizesFromText(Lines({"Name=a", "Width=1O", "Height=2"}), "sizes.txt");
+       },
        "sizes.txt, line 2: '1O' is not a valid integer value"},
-      {"size cut off", [] { LoadUISizesFromText(Lines({"Name=a", "Width=10"}), "sizes.txt"); },
+      {"size cut off",
+       [] {
+         LoadUISizesFromText(Lines({"Name=a", "Width=10"}), "sizes.txt");
+       },
        "sizes.txt, line 2: the size of \"a\" ends with the file"},
-      {"size too large", [] { LoadUISizesFromText(Lines({"Name=a", "Width=10", "Height=16385"}), "sizes.txt"); },
+      {"size too large",
+       [] {
+         LoadUISizesFromText(Lines({"Name=a", "Width=10", "Height=16385"}), "sizes.txt");
+       },
        "sizes.txt, line 3: height 16385 is not 0..16384"},
       {"repeat count too large",
-       [] { LoadUIDlgTemplatesFromText(UITemplates, Lines({"[TEMPLATE T]", "[FrameFlow f]", "0 0", "1 2000000000"}), "UIDlg.txt"); },
+       [] {
+         LoadUIDlgTemplatesFromText(ToolkitState.UITemplates,
+                                    Lines({"[TEMPLATE T]", "[FrameFlow f]", "0 0", "1 2000000000"}), "UIDlg.txt");
+       },
        "UIDlg.txt, line 4: repeat count 2000000000 is not 0..4096"},
       {"negative area",
-       [] { LoadUIDlgTemplatesFromText(UITemplates, Lines({"[TEMPLATE T]", "[Area a]", "0 0", "-1 5"}), "UIDlg.txt"); },
+       [] {
+         LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, Lines({"[TEMPLATE T]", "[Area a]", "0 0", "-1 5"}),
+                                    "UIDlg.txt");
+       },
        "UIDlg.txt, line 4: width -1 is not 0..16384"},
-      {"part far off", [] { LoadUIComponentsFromText(Lines({"[dialog L]", "-2000000000 0", "x", "[item]", "\"a\"", "2000000000 0"}), "UIComp.txt"); },
+      {"part far off",
+       [] {
+         LoadUIComponentsFromText(Lines({"[dialog L]", "-2000000000 0", "x", "[item]", "\"a\"", "2000000000 0"}),
+                                  "UIComp.txt");
+       },
        "UIComp.txt, line 6: offset 4000000000 is not -16384..16384"},
   };
   for (const Case& c : cases) {
@@ -145,15 +192,15 @@ TEST_F(Definitions, ColoursReadTheNationColumnsFirstAndTheAlienColumnLast) {
   for (int i = 0; i < 256; ++i) text += std::to_string(i) + " 0 0 " + std::to_string(1000 + i) + "\r\n";
   text += Lines({"", "Button text", "11 22 33 44", "\"f1\"", "\"f2\"", "\"f3\"", "\"f0\""});
   LoadUIColorsFromText(text, "UIColors.txt");
-  EXPECT_EQ(UIColorNumbers[7].Colors, (std::array<int32_t, 4>{1007, 7, 0, 0}));
+  EXPECT_EQ(ToolkitState.UIColorNumbers[7].Colors, (std::array<int32_t, 4>{1007, 7, 0, 0}));
   const struct {
     int32_t type, colour;
   } cases[] = {{0, 44}, {1, 11}, {5, 22}, {6, 33}, {7, 11}, {9, 33}};
   for (const auto& c : cases) {
-    graphics::UIType = c.type;
+    graphics::DisplayState.UIType = c.type;
     EXPECT_EQ(GetNamedColor("button TEXT"), c.colour) << c.type;
   }
-  EXPECT_EQ(graphics::UIColorTable.Get(0).Fonts, (std::array<std::string, 4>{"f0", "f1", "f2", "f3"}));
+  EXPECT_EQ(graphics::DisplayState.UIColorTable.Get(0).Fonts, (std::array<std::string, 4>{"f0", "f1", "f2", "f3"}));
   try {
     GetNamedColor("Nothing");
     ADD_FAILURE();
@@ -165,7 +212,7 @@ TEST_F(Definitions, ColoursReadTheNationColumnsFirstAndTheAlienColumnLast) {
   ClearUIColors();
   LoadUIColorsFromText(written, "UIColors.txt");
   EXPECT_EQ(UIColorsText(), written);
-  EXPECT_EQ(UIColorNumbers[255].Colors[0], 1255);
+  EXPECT_EQ(ToolkitState.UIColorNumbers[255].Colors[0], 1255);
 }
 
 // --- UIDlg ---
@@ -184,10 +231,10 @@ TEST_F(Definitions, TemplateBlocksFollowTheirKindsAndFlagLineQuirks) {
       "[end TEMPLATE]",
       "[TEMPLATE Dlg]", "[end TEMPLATE]",
   });
-  LoadUIDlgTemplatesFromText(UITemplates, text, "UIDlg.txt");
-  ASSERT_EQ(UITemplates.size(), 2u) << "a repeated name stays; lookups find the first";
-  EXPECT_EQ(FindTemplate("dlg"), &UITemplates[0]);
-  const std::vector<OElement>& e = UITemplates[0].elements;
+  LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, text, "UIDlg.txt");
+  ASSERT_EQ(ToolkitState.UITemplates.size(), 2u) << "a repeated name stays; lookups find the first";
+  EXPECT_EQ(FindTemplate("dlg"), &ToolkitState.UITemplates[0]);
+  const std::vector<OElement>& e = ToolkitState.UITemplates[0].elements;
   ASSERT_EQ(e.size(), 7u);
   EXPECT_EQ(e[0].Kind, "FrameFlow") << "never a second element of kind Frame";
   EXPECT_EQ((std::array<int32_t, 4>{e[0].X, e[0].Y, e[0].CountX, e[0].CountY}), (std::array<int32_t, 4>{1, 2, 3, 4}));
@@ -206,17 +253,17 @@ TEST_F(Definitions, TemplateBlocksFollowTheirKindsAndFlagLineQuirks) {
   EXPECT_EQ(e[6].Kind, "Text");
 
   // The writer's file reads back the same templates.
-  const std::vector<TUITemplate> read = UITemplates;
-  LoadUIDlgTemplatesFromText(UITemplates, WriteUIDlgTemplates(read), "written");
-  EXPECT_EQ(UITemplates, read);
+  const std::vector<TUITemplate> read = ToolkitState.UITemplates;
+  LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, WriteUIDlgTemplates(read), "written");
+  EXPECT_EQ(ToolkitState.UITemplates, read);
 }
 
 TEST_F(Definitions, ShortHeaderLinesGiveShortNames) {
-  LoadUIDlgTemplatesFromText(UITemplates, Lines({"[TEMPLATE", "[Frame]", "0 0", "\"s\"", "x", "[end TEMPLATE]"}),
-                             "UIDlg.txt");
-  ASSERT_EQ(UITemplates.size(), 1u);
-  EXPECT_EQ(UITemplates[0].name, "");
-  EXPECT_EQ(UITemplates[0].elements[0].Name, "");
+  LoadUIDlgTemplatesFromText(ToolkitState.UITemplates,
+                             Lines({"[TEMPLATE", "[Frame]", "0 0", "\"s\"", "x", "[end TEMPLATE]"}), "UIDlg.txt");
+  ASSERT_EQ(ToolkitState.UITemplates.size(), 1u);
+  EXPECT_EQ(ToolkitState.UITemplates[0].name, "");
+  EXPECT_EQ(ToolkitState.UITemplates[0].elements[0].Name, "");
 }
 
 // --- UIComp and sizes ---
@@ -228,9 +275,9 @@ TEST_F(Definitions, LookPartsAreRelativeToTheLooksOrigin) {
   const std::vector<TComp>* parts = FindLook("Frame Look");
   ASSERT_NE(parts, nullptr);
   EXPECT_EQ(*parts, (std::vector<TComp>{{20, 10, "Left top", "1024_Corner"}, {0, 0, "", "plain"}}));
-  std::vector<TCompLook> looks = UIComponents;
+  std::vector<TCompLook> looks = ToolkitState.UIComponents;
   LoadUIComponentsFromText(WriteUIComponents(looks), "written");
-  EXPECT_EQ(UIComponents[0].parts, looks[0].parts);
+  EXPECT_EQ(ToolkitState.UIComponents[0].parts, looks[0].parts);
 }
 
 TEST_F(Definitions, SizesTakeTheTextAfterTheFirstEquals) {
@@ -238,10 +285,10 @@ TEST_F(Definitions, SizesTakeTheTextAfterTheFirstEquals) {
   ASSERT_NE(FindUISize("A=B"), nullptr);
   EXPECT_EQ(*FindUISize("a=b"), (TUISize{3, 4}));
   EXPECT_EQ(*FindUISize("c"), (TUISize{5, 6})) << "the last block needs no separating line";
-  const std::vector<TUISizeEntry> read = UISizes;
+  const std::vector<TUISizeEntry> read = ToolkitState.UISizes;
   LoadUISizesFromText(WriteUISizes(read), "written");
-  ASSERT_EQ(UISizes.size(), 2u);
-  EXPECT_EQ(UISizes[1].size, (TUISize{5, 6}));
+  ASSERT_EQ(ToolkitState.UISizes.size(), 2u);
+  EXPECT_EQ(ToolkitState.UISizes[1].size, (TUISize{5, 6}));
 }
 
 // --- Through the data chain ---
@@ -255,14 +302,14 @@ class NationFiles : public Definitions {
       std::replace(relative.begin(), relative.end(), '\\', '/');
       folder_->Write(relative, contents);
     }
-    foundation::gamePak = std::make_unique<foundation::TPak>(
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
         foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
   }
   void TearDown() override {
     foundation::ResetDataChain();
-    foundation::ProfileRegTree.reset();
-    foundation::CurrentProfile.clear();
-    foundation::PakMissingHandler = nullptr;
+    foundation::GameTables.ProfileRegTree.reset();
+    foundation::GameTables.CurrentProfile.clear();
+    foundation::FoundationHooks.archive_missing = nullptr;
     foundation::SetCommandLineArgs({});
     ResetScreenModes();
     folder_.reset();
@@ -277,10 +324,10 @@ TEST_F(NationFiles, EachInterfaceTypeReadsItsNationsFiles) {
     const char* nation;
   } cases[] = {{1, "Amer"}, {4, "Amer"}, {2, "Rus"}, {5, "Rus"}, {3, "Arab"}, {0, "Alien"}, {10, ""}};
   for (const Case& c : cases) {
-    graphics::UIType = c.type;
+    graphics::DisplayState.UIType = c.type;
     EXPECT_EQ(GetUINationName(), c.nation);
   }
-  graphics::UIType = 2;
+  graphics::DisplayState.UIType = 2;
   LoadNationFiles();
   ASSERT_NE(FindTemplate("1024_Demo dialog"), nullptr);
   ASSERT_NE(FindLook("dialog frame"), nullptr);
@@ -291,8 +338,8 @@ TEST_F(NationFiles, EachInterfaceTypeReadsItsNationsFiles) {
   // still told that its pictures were built for another type.
   bool marked = false;
   ToolkitHooks.templatesLoadedForTypeZero = [&] { marked = true; };
-  graphics::UIType = 0;
-  EXPECT_THROW(LoadUIDlgTemplates(UITemplates), foundation::EInOutError);
+  graphics::DisplayState.UIType = 0;
+  EXPECT_THROW(LoadUIDlgTemplates(ToolkitState.UITemplates), foundation::EInOutError);
   EXPECT_TRUE(marked);
 }
 
@@ -307,29 +354,29 @@ TEST_F(NationFiles, TheStartUpReadsEverythingAndTheProfilesValues) {
     profile.WriteInteger("ScreenModeVideoW", 0);
     profile.WriteInteger("ScreenModeGameW", 100000);
   }
-  foundation::CurrentProfile = u"Ace";
-  graphics::UIType = 5;
+  foundation::GameTables.CurrentProfile = u"Ace";
+  graphics::DisplayState.UIType = 5;
   InitUserInterface();
-  EXPECT_EQ(graphics::UIType, 1);
-  ASSERT_TRUE(foundation::ProfileRegTree);
-  EXPECT_EQ(foundation::ProfileRegTree->SubPath(), u"Quelmark\\normal\\Ace");
-  EXPECT_EQ(Gamma, 12);
-  EXPECT_EQ(Brightness, -3);
+  EXPECT_EQ(graphics::DisplayState.UIType, 1);
+  ASSERT_TRUE(foundation::GameTables.ProfileRegTree);
+  EXPECT_EQ(foundation::GameTables.ProfileRegTree->SubPath(), u"Quelmark\\normal\\Ace");
+  EXPECT_EQ(ToolkitState.Gamma, 12);
+  EXPECT_EQ(ToolkitState.Brightness, -3);
   EXPECT_EQ(GetUIParameter("DemoDialog")->Entries[5], (TUIRect{244, 180, 312, 240}));
   EXPECT_EQ(GetNamedColor("Button text"), 0xF0F0FF);
   EXPECT_NE(FindTemplate("800_Demo message"), nullptr);
-  EXPECT_EQ(ScreenModes[1].width, 1280);
-  EXPECT_EQ(ScreenModes[1].height, 1024);
-  EXPECT_EQ(ScreenModes[2].width, 640) << "a width of 0 is refused when it is read";
-  EXPECT_EQ(ScreenModes[2].height, 480);
-  EXPECT_EQ(ScreenModes[3].width, 1024) << "so is one no screen has";
+  EXPECT_EQ(ToolkitState.ScreenModes[1].width, 1280);
+  EXPECT_EQ(ToolkitState.ScreenModes[1].height, 1024);
+  EXPECT_EQ(ToolkitState.ScreenModes[2].width, 640) << "a width of 0 is refused when it is read";
+  EXPECT_EQ(ToolkitState.ScreenModes[2].height, 480);
+  EXPECT_EQ(ToolkitState.ScreenModes[3].width, 1024) << "so is one no screen has";
   EXPECT_EQ(ScreenMode, 1);
-  EXPECT_TRUE(foundation::PakMissingHandler);
+  EXPECT_TRUE(foundation::FoundationHooks.archive_missing);
 
   foundation::SetCommandLineArgs({"x", "littletorvalds"});
   InitScreenModes();
-  EXPECT_EQ(ScreenModes[1].width, 1024) << "TORV forces the 1024 x 768 menu";
-  EXPECT_EQ(ScreenModes[1].height, 768);
+  EXPECT_EQ(ToolkitState.ScreenModes[1].width, 1024) << "TORV forces the 1024 x 768 menu";
+  EXPECT_EQ(ToolkitState.ScreenModes[1].height, 768);
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ TEST(MainWindowServices, RefreshPostAndClose) {
   platform::HostWindowDesc desc;
   desc.caption = "services";
   desc.procedure = &Record;
-  graphics::GameWindow.window = platform::CreateHostWindow(desc);
-  ASSERT_NE(graphics::GameWindow.window, nullptr) << platform::LastHostError();
+  graphics::DisplayState.GameWindow.window = platform::CreateHostWindow(desc);
+  ASSERT_NE(graphics::DisplayState.GameWindow.window, nullptr) << platform::LastHostError();
   test_support::PinLoadedLibraries();
 
   g_frames = 0;

@@ -131,11 +131,11 @@ TEST_F(MessageLoop, AMailboxTextIsRaisedWithItsPrefixAndStays) {
     foundation::TWorkerMailbox& mailbox;
     const char* raised;
   } cases[] = {
-      {foundation::WndProcMailbox, "WndProc: boom"},
-      {foundation::MouseThreadMailbox, "Mouse thread error:  boom"},
-      {foundation::SoundThreadMailbox, "Sound thread error:  boom"},
-      {foundation::MasterServerMailbox, "MasterServer thread error:  boom"},
-      {foundation::MultiplayerMailbox, "Multiplayer fatal error:  boom"},
+      {foundation::WorkerMailboxes.WndProcMailbox, "WndProc: boom"},
+      {foundation::WorkerMailboxes.MouseThreadMailbox, "Mouse thread error:  boom"},
+      {foundation::WorkerMailboxes.SoundThreadMailbox, "Sound thread error:  boom"},
+      {foundation::WorkerMailboxes.MasterServerMailbox, "MasterServer thread error:  boom"},
+      {foundation::WorkerMailboxes.MultiplayerMailbox, "Multiplayer fatal error:  boom"},
   };
   for (const Case& c : cases) {
     c.mailbox.Set("boom");
@@ -151,7 +151,7 @@ TEST_F(MessageLoop, AMailboxTextIsRaisedWithItsPrefixAndStays) {
     c.mailbox.Clear();
   }
   // The music thread's mailbox is never filled, and the loop does not raise it.
-  foundation::MusicThreadMailbox.Set("unused");
+  foundation::WorkerMailboxes.MusicThreadMailbox.Set("unused");
   g_framesLeft = 1;
   EXPECT_NO_THROW(RunMessageLoop(&form_));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/layers/layers.h"
+#include "graphics/layers/graphics_state.h"
 
 namespace toolkit {
 namespace {
@@ -62,14 +63,14 @@ TEST(PixelRows, Convert555To565CountsBytes) {
 }
 
 TEST(PixelRows, SingleColoursFollowTheCurrentFormat) {
-  const bool saved = graphics::use565;
-  graphics::use565 = true;
+  const bool saved = graphics::GraphicsState.use565;
+  graphics::GraphicsState.use565 = true;
   EXPECT_EQ(PackColor16(0xFFFFFF), 0xFFFF);
   EXPECT_EQ(PackColor16(0xFF0000), 0xF800);
-  graphics::use565 = false;
+  graphics::GraphicsState.use565 = false;
   EXPECT_EQ(PackColor16(0xFFFFFF), 0x7FFF);
   EXPECT_EQ(PackColor16(0x00FF00), 0x03E0);
-  graphics::use565 = saved;
+  graphics::GraphicsState.use565 = saved;
   EXPECT_EQ(MakeRGB24(0x1FF, 0x34, -1), 0xFF34FFu);
 }
 

@@ -6,6 +6,7 @@
 #include "toolkit/images.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/tests/toolkit_fixture.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit::testing {
 namespace {
@@ -32,7 +33,7 @@ TEST_F(PlainControls, AListSelectsByRowsClampsAndScrolls) {
 
   Mouse(wm::LButtonDown, 15, 10 + 25, mk::LButton);
   EXPECT_EQ(list->ItemIndex, 2);
-  EXPECT_EQ(FocusedControl, list.get());
+  EXPECT_EQ(ToolkitState.FocusedControl, list.get());
   Mouse(wm::MouseMove, 15, 10 + 38, mk::LButton);
   EXPECT_EQ(list->ItemIndex, 3) << "dragging moves the selection";
   Mouse(wm::MouseMove, 400, 10 + 45, mk::LButton);
@@ -40,7 +41,7 @@ TEST_F(PlainControls, AListSelectsByRowsClampsAndScrolls) {
   EXPECT_EQ(list->TopIndex, 1);
   Mouse(wm::LButtonUp, 400, 300);
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(HoverControl, nullptr);
+  EXPECT_EQ(ToolkitState.HoverControl, nullptr);
 
   struct KeyCase {
     int32_t key;
@@ -104,15 +105,15 @@ TEST_F(PlainControls, AHoveredButtonOpensItsHintAfter500Ms) {
   ToolkitHooks.statusText = [&](std::u16string_view t) { status.emplace_back(t); };
   Mouse(wm::MouseMove, 110, 110);
   form_->TickTree();
-  EXPECT_EQ(FloatingHint, nullptr);
+  EXPECT_EQ(ToolkitState.FloatingHint, nullptr);
   g_now += 500;
   form_->TickTree();
-  ASSERT_NE(FloatingHint, nullptr);
-  EXPECT_EQ(FloatingHint->Owner, button.get());
+  ASSERT_NE(ToolkitState.FloatingHint, nullptr);
+  EXPECT_EQ(ToolkitState.FloatingHint->Owner, button.get());
   Mouse(wm::MouseMove, 500, 300);
   EXPECT_EQ(status, std::vector<std::u16string>{u""}) << "leaving a button with help clears the status line";
   form_->TickTree();
-  EXPECT_FALSE(FloatingHint && FloatingHint->Visible);
+  EXPECT_FALSE(ToolkitState.FloatingHint && ToolkitState.FloatingHint->Visible);
   FreeHiddenAutoFree(desktop_);
 }
 
@@ -124,11 +125,11 @@ TEST_F(PlainControls, HoldingAScrollArrowStepsWhileTheRepeatedMovesArrive) {
   bar->OnChange = [&](TDXControl*) { ++changes; };
   Mouse(wm::LButtonDown, 5, 95, mk::LButton);
   EXPECT_EQ(bar->Position, 1);
-  EXPECT_EQ(MouseRepeatInterval, 50);
+  EXPECT_EQ(ToolkitState.MouseRepeatInterval, 50);
   for (int i = 0; i < 3; ++i) Mouse(wm::MouseMove, 5, 95, mk::LButton);  // the window's repeats
   EXPECT_EQ(bar->Position, 4);
   Mouse(wm::LButtonUp, 5, 95);
-  EXPECT_EQ(MouseRepeatInterval, 0);
+  EXPECT_EQ(ToolkitState.MouseRepeatInterval, 0);
   Mouse(wm::MouseMove, 5, 95);
   EXPECT_EQ(bar->Position, 4) << "released: no more steps";
   EXPECT_EQ(changes, 4);
@@ -232,13 +233,13 @@ TEST_F(PlainControls, AComboOpensItsListInADropFormAndAPickClosesIt) {
   combo->OnChange = [&](TDXControl* c) { picked = static_cast<TDXComboBox*>(c)->Text; };
   Click(60, 60);
   ASSERT_TRUE(combo->DropForm->Visible);
-  EXPECT_EQ(ActiveForm, combo->DropForm);
+  EXPECT_EQ(ToolkitState.ActiveForm, combo->DropForm);
   Click(60, 70 + line + 1);
   EXPECT_FALSE(combo->DropForm->Visible);
   EXPECT_EQ(picked, "two");
   EXPECT_EQ(combo->ItemIndex, 1);
-  EXPECT_EQ(FocusedControl, combo.get());
-  EXPECT_EQ(ActiveForm, form_.get());
+  EXPECT_EQ(ToolkitState.FocusedControl, combo.get());
+  EXPECT_EQ(ToolkitState.ActiveForm, form_.get());
 
   Click(60, 60);
   Click(500, 350);  // outside the list: the drop form closes

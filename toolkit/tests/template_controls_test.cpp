@@ -11,6 +11,8 @@
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
 #include "toolkit/tests/toolkit_fixture.h"
+#include "foundation/process_helpers.h"
+#include "toolkit/desktop.h"
 
 namespace toolkit::testing {
 namespace {
@@ -25,7 +27,7 @@ class TemplateControls : public FormTest {
   bool WantTemplates() const override { return true; }
   bool WantFont() const override { return true; }
   void TearDown() override {
-    foundation::isJapanese = false;
+    foundation::ProcessState.isJapanese = false;
     FormTest::TearDown();
   }
   // Whether every part of a look is shown.
@@ -141,7 +143,7 @@ TEST_F(TemplateControls, AScrollBarPlacesItsSliderAndStepsWhileItsButtonIsHeld) 
   bar->Step = 2;
   Mouse(wm::LButtonDown, 5, 95, mk::LButton);  // the down button
   EXPECT_EQ(bar->Position, 6);
-  EXPECT_EQ(MouseRepeatInterval, 50);
+  EXPECT_EQ(ToolkitState.MouseRepeatInterval, 50);
   EXPECT_TRUE(Shown("1024_Demo dialog scroll db click s"));
   Mouse(wm::MouseMove, 5, 95, mk::LButton);
   Mouse(wm::MouseMove, 5, 95, mk::LButton);
@@ -149,7 +151,7 @@ TEST_F(TemplateControls, AScrollBarPlacesItsSliderAndStepsWhileItsButtonIsHeld) 
   Mouse(wm::LButtonUp, 5, 95);
   EXPECT_FALSE(Shown("1024_Demo dialog scroll db click s"));
   EXPECT_TRUE(Shown("1024_Demo dialog scroll db s"));
-  EXPECT_EQ(MouseRepeatInterval, 0);
+  EXPECT_EQ(ToolkitState.MouseRepeatInterval, 0);
   EXPECT_EQ(changes, 3);
 
   bar->Command = 4;  // a page up from the help viewer's keys
@@ -208,7 +210,7 @@ TEST_F(TemplateControls, AListShowsItsItemsOnItsLinesAndSelectsByRowKeysAndLette
   // A click on the second line: the list at (24, 44), its lines from y 8.
   Click(30, 44 + 8 + 15 + 3);
   EXPECT_EQ(list->ItemIndex, 1);
-  EXPECT_EQ(FocusedControl, list.get());
+  EXPECT_EQ(ToolkitState.FocusedControl, list.get());
   EXPECT_EQ(list->GetSelectedText(), u"Bravo");
   list->TypeSelect = true;
   EXPECT_TRUE(Key('c'));
@@ -312,7 +314,7 @@ class Edits : public TemplateControls {
 TEST_F(Edits, TypingFollowsTheBlankForbiddenAndWidthRules) {
   EXPECT_EQ((std::array<int32_t, 4>{edit_->Left, edit_->Top, edit_->Width, edit_->Height}),
             (std::array<int32_t, 4>{200, 104, 140, 22}));
-  EXPECT_EQ(FocusedControl, edit_.get());
+  EXPECT_EQ(ToolkitState.FocusedControl, edit_.get());
   edit_->Forbidden = u"/";
   edit_->ChangeDelay = 500;
   Type(u"  a  b/c");
@@ -408,9 +410,10 @@ TEST_F(Edits, APromptClearsOnTheFirstClickAndTheJapaneseFilterRefusesLeadBytes) 
   EXPECT_EQ(edit_->Text, u"");
   EXPECT_FALSE(edit_->ClearPrompt);
   Click(900, 700);
-  EXPECT_EQ(FocusedControl, edit_.get()) << "a press elsewhere reaches the edit only while it holds the mouse";
+  EXPECT_EQ(ToolkitState.FocusedControl, edit_.get())
+      << "a press elsewhere reaches the edit only while it holds the mouse";
 
-  foundation::isJapanese = true;
+  foundation::ProcessState.isJapanese = true;
   edit_->MaxLength = 10;
   Type(u"a\x0082X b}~");
   EXPECT_EQ(edit_->Text, u"ab}") << "a lead byte and the one after it are refused, and all outside 33..125";

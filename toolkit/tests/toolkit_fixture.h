@@ -27,6 +27,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/ui_colours.h"
 #include "tools/demo_skin.h"
+#include "engine/engine_modules.h"
 
 namespace toolkit::testing {
 
@@ -49,8 +50,9 @@ inline void InstallMeasuringFont() {
     f.glyphs.push_back(std::move(g));
   }
   const std::vector<uint8_t> bytes = foundation::WriteQMFont(f);
-  graphics::UIFontList.clear();
-  graphics::UIFontList.push_back({"tahoma_bold_10", std::make_unique<foundation::TDXFont>("fonts\\test", bytes)});
+  graphics::DisplayState.UIFontList.clear();
+  graphics::DisplayState.UIFontList.push_back(
+      {"tahoma_bold_10", std::make_unique<foundation::TDXFont>("fonts\\test", bytes)});
 }
 
 // Loads the demo skin's definitions for the American nation (colours always).
@@ -61,7 +63,7 @@ inline void LoadDemoSkin(bool templates) {
   LoadUIParametersFromText(WriteUIParameters(skin.parameters), "ui.txt");
   const TNationSkin& amer = skin.nations[0];
   LoadUISizesFromText(WriteUISizes(amer.sizes), "sizes.txt");
-  LoadUIDlgTemplatesFromText(UITemplates, WriteUIDlgTemplates(amer.templates), "UIDlgAmer.txt");
+  LoadUIDlgTemplatesFromText(ToolkitState.UITemplates, WriteUIDlgTemplates(amer.templates), "UIDlgAmer.txt");
   LoadUIComponentsFromText(WriteUIComponents(amer.looks), "UICompAmer.txt");
 }
 
@@ -71,10 +73,10 @@ class ToolkitTest : public ::testing::Test {
   virtual bool WantFont() const { return false; }
 
   void SetUp() override {
-    graphics::DisplaySettings.windowed = true;
-    graphics::VirtualScreenWidth = 1024;
-    graphics::VirtualScreenHeight = 768;
-    graphics::UIType = 1;
+    graphics::DisplayState.DisplaySettings.windowed = true;
+    graphics::DisplayState.VirtualScreenWidth = 1024;
+    graphics::DisplayState.VirtualScreenHeight = 768;
+    graphics::DisplayState.UIType = 1;
     g_now = 1000;
     g_shift = 0;
     ToolkitClock = &FakeNow;
@@ -89,17 +91,12 @@ class ToolkitTest : public ::testing::Test {
   void TearDown() override {
     FreeAllFrameParts();
     delete desktop_;
-    ResetDesktopState();
+    engine::ResetEngineModules();
     ToolkitHooks = {};
     ReadKeyboardShift = &HostKeyboardShift;
-    ClearUIColors();
-    ClearUIParameters();
-    ClearInterfaceTemplates();
-    ResetScreenModes();
-    session::ResetGamePause();
     graphics::ResetGameWindow();
-    graphics::UIFontList.clear();
-    graphics::UIType = 1;
+    graphics::DisplayState.UIFontList.clear();
+    graphics::DisplayState.UIType = 1;
   }
 
   // One paint pass over the tree.
@@ -147,7 +144,7 @@ class RecordingForm : public TDXForm {
   void FormHide() override { ++hides; }
   void KeyDown(uint16_t key, uint8_t) override {
     keys.push_back(key);
-    if (handleKeys) KeyHandled = true;
+    if (handleKeys) ToolkitState.KeyHandled = true;
   }
   void Command(int32_t id) override { commands.push_back(id); }
 };

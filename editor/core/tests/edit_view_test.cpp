@@ -56,8 +56,8 @@ TEST_F(EditView, OriginStaysOnTheMap) {
   StartNewEditMap(20, 16, 320, 200);
   const TMapPixelBounds b = EditMapPixelBounds();
   SetEditViewOrigin(-5000, 100000);
-  EXPECT_EQ(foundation::MapView.x, b.left);
-  EXPECT_EQ(foundation::MapView.y, b.bottom - 200);
+  EXPECT_EQ(foundation::GameTables.MapView.x, b.left);
+  EXPECT_EQ(foundation::GameTables.MapView.y, b.bottom - 200);
 }
 
 }  // namespace

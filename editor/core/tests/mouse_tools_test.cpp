@@ -95,7 +95,7 @@ TEST_F(MouseTools, DeleteWaterAndUnitRanges) {
 
 TEST_F(MouseTools, LayerEyesToggleAndSolo) {
   EXPECT_FALSE(tools.LayerVisible(kLayerWater)) << "water starts hidden";
-  EXPECT_TRUE(map::EditorMapSettings.HideOverlay2);
+  EXPECT_TRUE(map::MapModel.EditorMapSettings.HideOverlay2);
   tools.ShowAllLayers();
   tools.ClickLayerEye(kLayerGrass, true);
   for (int32_t layer = 1; layer <= 7; ++layer) EXPECT_EQ(tools.LayerVisible(layer), layer == kLayerGrass);
@@ -103,8 +103,8 @@ TEST_F(MouseTools, LayerEyesToggleAndSolo) {
   for (int32_t layer = 1; layer <= 7; ++layer) EXPECT_TRUE(tools.LayerVisible(layer)) << "solo again shows all";
   tools.ClickLayerEye(kLayerUnit, false);
   EXPECT_FALSE(tools.LayerVisible(kLayerUnit));
-  EXPECT_TRUE(map::EditorMapSettings.HideUnits) << "the map view follows the eyes";
-  EXPECT_FALSE(map::EditorMapSettings.HideGrass);
+  EXPECT_TRUE(map::MapModel.EditorMapSettings.HideUnits) << "the map view follows the eyes";
+  EXPECT_FALSE(map::MapModel.EditorMapSettings.HideGrass);
   tools.ClickLayerBox(kLayerUnit);
   EXPECT_TRUE(tools.LayerVisible(kLayerUnit));
   EXPECT_EQ(tools.ActiveLayer(), kLayerUnit);

@@ -25,11 +25,13 @@
 #include "editor/main_window.h"
 #include "editor/mod_dialogs.h"
 #include "engine/engine_modules.h"
+#include "foundation/data_chain.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/game_tables.h"
 #include "foundation/mod_state.h"
 #include "graphics/layers/graphics_sets.h"
+#include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/terrain_textures.h"
 #include "map/model/hex_geometry.h"
@@ -55,13 +57,13 @@ class EditorWindow : public ::testing::Test {
     folder_->Write("quel.ini", "[Main]\nWindowed=1\n");
     folder_->Write("mods/Demo.ini", "[Main]\nMod=Demo\n");
     fs::create_directories(folder_->Program() / "mods" / "Demo");
-    foundation::isEditorProgram = true;
+    foundation::ProcessState.isEditorProgram = true;
     char program[] = "qm_zudiveDIZ";
     char no_logs[] = "nologs";
     char* argv[] = {program, no_logs, nullptr};
     engine::EngineModuleInit(2, argv);
     foundation::GlobalInit();
-    graphics::use565 = true;
+    graphics::GraphicsState.use565 = true;
     graphics::load_all_graphics();
     session::game_init();
   }
@@ -73,7 +75,7 @@ class EditorWindow : public ::testing::Test {
     graphics::free_all_textures();
     engine::EngineModuleDone();
     engine::ResetEngineModules();
-    foundation::isEditorProgram = false;
+    foundation::ProcessState.isEditorProgram = false;
     fs::current_path(fs::temp_directory_path());
     folder_.reset();
   }
@@ -85,7 +87,7 @@ class EditorWindow : public ::testing::Test {
   // The view pixel of a hex centre.
   static QPoint ViewPixel(int32_t c, int32_t r) {
     const map::TPoint p = map::hex2pixel(c, r);
-    return QPoint(p.x - foundation::MapView.x, p.y - foundation::MapView.y);
+    return QPoint(p.x - foundation::GameTables.MapView.x, p.y - foundation::GameTables.MapView.y);
   }
   std::unique_ptr<test_support::TempProgramFolder> folder_;
 };
@@ -97,8 +99,8 @@ TEST_F(EditorWindow, PaintsAHeightStrokeAndUndoesIt) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   QTest::qWait(100);
-  ASSERT_NE(map::CurrentMap, nullptr);
-  EXPECT_EQ(map::CurrentMap->width, kStartMapWidth);
+  ASSERT_NE(map::MapModel.CurrentMap, nullptr);
+  EXPECT_EQ(map::MapModel.CurrentMap->width, kStartMapWidth);
   EXPECT_TRUE(window.Machine().EditorMode) << "the first pass enters edit mode";
   EXPECT_TRUE(window.windowTitle().contains("Quelmark Ed")) << window.windowTitle().toStdString();
 
@@ -157,7 +159,7 @@ TEST_F(EditorWindow, ModWindowsListAndCreateMods) {
   select.ModBox->setCurrentIndex(1);
   select.LaunchButtonClick();
   EXPECT_EQ(select.result(), QDialog::Accepted);
-  EXPECT_EQ(foundation::modName, "Second");
+  EXPECT_EQ(foundation::DataChain.modName, "Second");
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(folder_->Program() / "mods" / "Second"));
 }
 

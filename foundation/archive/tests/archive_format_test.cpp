@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "foundation/data_chain.h"
 
 using namespace foundation;
 using test_support::BinaryBytes;
@@ -480,15 +481,15 @@ TEST_F(ArchiveFormat, BuildSkipsFilesAndSaysWhy) {
 TEST_F(ArchiveFormat, BuildFromTheListsUsesTheirBaseFolders) {
   Write("r\\Missions\\m1\\map.txt", "map");
   Write("r\\GroundBI\\g1.gbi", "ground");
-  buildFolders = {Path("r\\Missions\\m1")};
-  buildFolderBases = {Path("r")};
-  buildFiles = {Path("r\\GroundBI\\g1.gbi"), Path("r\\GroundBI\\missing.gbi")};
-  buildFileBases = {Path("r"), Path("r")};
+  DataChain.buildFolders = {Path("r\\Missions\\m1")};
+  DataChain.buildFolderBases = {Path("r")};
+  DataChain.buildFiles = {Path("r\\GroundBI\\g1.gbi"), Path("r\\GroundBI\\missing.gbi")};
+  DataChain.buildFileBases = {Path("r"), Path("r")};
   TPak pak({.label = "lists", .quietBuild = true, .archiveName = "Disk2x", .sourceFolder = "A:\\"});
-  buildFolders.clear();
-  buildFolderBases.clear();
-  buildFiles.clear();
-  buildFileBases.clear();
+  DataChain.buildFolders.clear();
+  DataChain.buildFolderBases.clear();
+  DataChain.buildFiles.clear();
+  DataChain.buildFileBases.clear();
   EXPECT_EQ(pak.sourceFolder, "A:\\");
   ASSERT_TRUE(pak.LastBuild().ok);
   EXPECT_EQ(ReadText(pak, "missions\\m1\\map.txt"), "map");

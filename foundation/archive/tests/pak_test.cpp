@@ -17,6 +17,8 @@
 #include "foundation/text_file.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "foundation/process_helpers.h"
+#include "foundation/foundation_hooks.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -114,7 +116,7 @@ TEST_F(Pak, ArchivesAreFoundInDisk2AndTheProgramFolderOnly) {
   ASSERT_EQ(chdir(Host("cwd").c_str()), 0);
 
   std::vector<std::string> missing;
-  PakMissingHandler = [&](const std::string& name) { missing.push_back(name); };
+  FoundationHooks.archive_missing = [&](const std::string& name) { missing.push_back(name); };
   auto pak = Open("base");
   EXPECT_TRUE(pak->AddPakFile("twice", false, -1));
   EXPECT_EQ(Text(*pak, "which.txt"), "disk2");
@@ -125,7 +127,7 @@ TEST_F(Pak, ArchivesAreFoundInDisk2AndTheProgramFolderOnly) {
   EXPECT_EQ(chdir(previous), 0);
 
   // Without a handler the registry shows its own box.
-  PakMissingHandler = nullptr;
+  FoundationHooks.archive_missing = nullptr;
   platform::ScriptedMessageBoxes boxes;
   EXPECT_FALSE(pak->AddPakFile("gone", false, -1));
   ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -301,8 +303,8 @@ TEST_F(Pak, LocalizedNamesPreferThePrimaryLanguage) {
   Write("lang\\Texts\\#FRA\\Other.bin", "french");
   ASSERT_TRUE(BuildArchive("lang", "lang").ok);
   auto pak = Open("lang");
-  langFolder = "#GER";
-  langFolder2 = "#FRA";
+  ProcessState.langFolder = "#GER";
+  ProcessState.langFolder2 = "#FRA";
   std::string result;
   pak->LocalizedName("Texts\\Texts.bin", result);
   EXPECT_EQ(result, "Texts\\#GER\\Texts.bin");
@@ -313,12 +315,12 @@ TEST_F(Pak, LocalizedNamesPreferThePrimaryLanguage) {
 }
 
 TEST_F(Pak, EditorReadsMissingMissionFilesUnderTheProgramFolder) {
-  isEditorProgram = true;
+  ProcessState.isEditorProgram = true;
   Write("Missions\\m1\\map.txt", "disk map");
   auto pak = Open("base");
   EXPECT_EQ(Text(*pak, "Missions\\m1\\map.txt"), "disk map");
   EXPECT_EQ(Text(*pak, "Missions\\..\\..\\etc\\passwd"), "<nil>");
-  isEditorProgram = false;
+  ProcessState.isEditorProgram = false;
   EXPECT_EQ(Text(*pak, "Missions\\m1\\map.txt"), "<nil>");
 }
 

@@ -291,7 +291,7 @@ TEST(ImaAdpcm, DamagedStateIndexStaysInsideTheStepTable) {
 class SoundMembers : public test_support::ProgramFolderTest {
  protected:
   void TearDown() override {
-    verboseLog = false;
+    LogSwitches.verboseLog = false;
     ProgramFolderTest::TearDown();
   }
 
@@ -368,7 +368,7 @@ TEST_F(SoundMembers, WavFilesBecomeSoundMembersAndReadBack) {
   };
   for (const auto& c : cases) Write(std::string("src\\") + c.path, MakeWav(c.source));
   ASSERT_TRUE(BuildArchive("Data2", "src").ok);
-  EXPECT_TRUE(verboseLog.load());  // the PCM members were logged
+  EXPECT_TRUE(LogSwitches.verboseLog.load());  // the PCM members were logged
 
   auto pak = Open("Data2");
   for (const auto& c : cases) {

@@ -10,7 +10,7 @@ using namespace foundation;
 
 namespace {
 
-class LanguageTexts : public ::testing::Test {
+class LanguageTextFiles : public ::testing::Test {
  protected:
   void SetUp() override { ResetLanguageTexts(); }
   void TearDown() override { ResetLanguageTexts(); }
@@ -25,7 +25,7 @@ class LanguageTexts : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(LanguageTexts, VersionTagDecidesTheQuestion) {
+TEST_F(LanguageTextFiles, VersionTagDecidesTheQuestion) {
   EXPECT_EQ(SetTextsBin(BuildTextsBin(kIdentListVersion, Texts(3))), TextsBinState::Ok);
   EXPECT_EQ(SetTextsBin(BuildTextsBin("30E2100E8AD3FA87", Texts(3))), TextsBinState::Older);
   EXPECT_EQ(SetTextsBin(BuildTextsBin("50", Texts(3))), TextsBinState::Newer);
@@ -33,7 +33,7 @@ TEST_F(LanguageTexts, VersionTagDecidesTheQuestion) {
   EXPECT_EQ(TextCount(), 3);
 }
 
-TEST_F(LanguageTexts, CorruptedFilesAreRefused) {
+TEST_F(LanguageTextFiles, CorruptedFilesAreRefused) {
   ASSERT_EQ(SetTextsBin(BuildTextsBin(kIdentListVersion, Texts(2))), TextsBinState::Ok);
   auto good = BuildTextsBin(kIdentListVersion, Texts(5));
   std::vector<std::vector<uint8_t>> bad = {
@@ -50,7 +50,7 @@ TEST_F(LanguageTexts, CorruptedFilesAreRefused) {
   EXPECT_EQ(TextCount(), 2);  // the previous table stays
 }
 
-TEST_F(LanguageTexts, LookupConvertsAndRangeChecks) {
+TEST_F(LanguageTextFiles, LookupConvertsAndRangeChecks) {
   auto texts = Texts(997);
   texts[9] = u"a*b~c";
   SetTextsBin(BuildTextsBin(kIdentListVersion, texts));
@@ -60,7 +60,7 @@ TEST_F(LanguageTexts, LookupConvertsAndRangeChecks) {
   EXPECT_EQ(GetText(-5), u"");
 }
 
-TEST_F(LanguageTexts, OffsetsPastTheFileGiveEmptyText) {
+TEST_F(LanguageTextFiles, OffsetsPastTheFileGiveEmptyText) {
   auto bytes = BuildTextsBin(kIdentListVersion, {u"one", u"two"});
   // Point text 2's end far past the file.
   const size_t offsets = 2 + 16 + 4;
@@ -71,12 +71,12 @@ TEST_F(LanguageTexts, OffsetsPastTheFileGiveEmptyText) {
   EXPECT_EQ(GetText(2), u"");
 }
 
-TEST_F(LanguageTexts, OverrideFiles) {
+TEST_F(LanguageTextFiles, OverrideFiles) {
   SetTextsBin(BuildTextsBin(kIdentListVersion, Texts(20)));
-  LoadLangTableBytes(langTable, BuildUtf16File(
+  LoadLangTableBytes(foundation::LanguageTexts.langTable, BuildUtf16File(
       u"ignored before 12=Hello world\r\n13=\"keep  inner\" tail\r\n"
       u"14 = not\r\n15=line~break\r\n16=\r\nx=bad {comment} 17=last"));
-  LoadLangTableBytes(langTableEng, BuildUtf16File(u"12=English 18=Only English"));
+  LoadLangTableBytes(foundation::LanguageTexts.langTableEng, BuildUtf16File(u"12=English 18=Only English"));
   EXPECT_EQ(GetText(12), u"Hello world");
   // Tokens without "=" belong to the entry before them, "14" included.
   EXPECT_EQ(GetText(13), u"keep  inner tail 14");
@@ -89,7 +89,7 @@ TEST_F(LanguageTexts, OverrideFiles) {
   EXPECT_EQ(GetText(12, false), u"T2");
 }
 
-TEST_F(LanguageTexts, WordSubstitutionForOneCampaign) {
+TEST_F(LanguageTextFiles, WordSubstitutionForOneCampaign) {
   auto texts = Texts(997);
   texts[0] = u"The Siber mine and siber fields";
   texts[1] = u"x/Siber Siber";
@@ -114,7 +114,7 @@ TEST_F(LanguageTexts, WordSubstitutionForOneCampaign) {
   EXPECT_EQ(t, u"Alask alask");
 }
 
-TEST_F(LanguageTexts, Formatting) {
+TEST_F(LanguageTextFiles, Formatting) {
   auto texts = Texts(5);
   texts[0] = u"From %d to %D, by %s%%.";
   texts[1] = u"Trailing %";

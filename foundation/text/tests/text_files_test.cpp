@@ -16,6 +16,7 @@
 #include "foundation/text/unicode_string_list.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "foundation/process_helpers.h"
 
 using namespace foundation;
 using test_support::Bytes;
@@ -43,13 +44,13 @@ class TextFiles : public test_support::ProgramFolderTest {
   // Data1 from s\data1 (with what the test wrote there) as the game archive.
   void OpenGame() {
     ASSERT_TRUE(BuildArchive("Data1", "s\\data1").ok);
-    gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+    DataChain.gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   }
   // The folder mods\m as the mod pak.
   void OpenModFolder() {
     platform::CreateFolders(Path("mods\\m"));
-    modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = "mods\\m"});
-    modActive = true;
+    DataChain.modPak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .sourceFolder = "mods\\m"});
+    DataChain.modActive = true;
   }
 };
 
@@ -83,7 +84,7 @@ TEST_F(TextFiles, TextsBinBoxesAndExitCodes) {
     EXPECT_EXIT(
         {
           test_support::PrintedBoxes boxes({c.answer});
-          gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+          DataChain.gamePak = std::make_unique<TPak>(TPakOptions{.label = "GamePak", .archiveName = "Data1"});
           LoadTextsBin();
         },
         ::testing::ExitedWithCode(c.exitCode), c.message);
@@ -107,7 +108,7 @@ TEST_F(TextFiles, TextsOfTheLanguageFolderComeFirst) {
   Write("s\\data1\\Texts\\texts.bin", TextsBin({{1, u"one"}}));
   Write("s\\data1\\Texts\\#GER\\texts.bin", TextsBin({{1, u"eins"}}));
   OpenGame();
-  langFolder = "#GER";
+  ProcessState.langFolder = "#GER";
   LoadTextsBin();
   EXPECT_EQ(GetText(1), u"eins");
 }
@@ -121,24 +122,24 @@ TEST_F(TextFiles, OverrideTablesComeFromTheChainAndTheGameArchive) {
   Write("mods\\m\\Texts\\#GER\\LangGER.wri", BuildUtf16File(u"1=mod ger 3=\"mod  three\""));
   Write("mods\\m\\Texts\\LangENG.wri", BuildUtf16File(u"4=mod eng"));
 
-  langFolder = "#GER";
+  ProcessState.langFolder = "#GER";
   LoadLangOverrides();
-  EXPECT_EQ(langTable.count, 2);
-  EXPECT_EQ(langTableGame.items.at(0).text, u"game ger");
-  EXPECT_EQ(langTableEng.items.at(0).text, u"mod eng");
-  EXPECT_EQ(langTableEngGame.count, 2);
+  EXPECT_EQ(LanguageTexts.langTable.count, 2);
+  EXPECT_EQ(LanguageTexts.langTableGame.items.at(0).text, u"game ger");
+  EXPECT_EQ(LanguageTexts.langTableEng.items.at(0).text, u"mod eng");
+  EXPECT_EQ(LanguageTexts.langTableEngGame.count, 2);
   EXPECT_EQ(GetText(1), u"mod ger");
   EXPECT_EQ(GetText(2), u"game eng two");
   EXPECT_EQ(GetText(3), u"mod  three");
   EXPECT_EQ(GetText(4), u"mod eng");
 
   // English: the English file is the language's own, read once from each place.
-  langFolder.clear();
+  ProcessState.langFolder.clear();
   LoadLangOverrides();
-  EXPECT_EQ(langTable.items.at(0).text, u"mod eng");
-  EXPECT_EQ(langTableGame.count, 2);
-  EXPECT_EQ(langTableEng.count, 0);
-  EXPECT_EQ(langTableEngGame.count, 0);
+  EXPECT_EQ(LanguageTexts.langTable.items.at(0).text, u"mod eng");
+  EXPECT_EQ(LanguageTexts.langTableGame.count, 2);
+  EXPECT_EQ(LanguageTexts.langTableEng.count, 0);
+  EXPECT_EQ(LanguageTexts.langTableEngGame.count, 0);
 }
 
 TEST_F(TextFiles, WideStringListLoadsThroughTheChain) {
@@ -165,7 +166,7 @@ TEST_F(TextFiles, ExportTextsWritesTheTableBack) {
   Write("s\\data1\\Texts\\LangENG.wri", BuildUtf16File(u"3=overridden"));
   OpenGame();
   LoadTextsBin();
-  langFolder = "#GER";
+  ProcessState.langFolder = "#GER";
   const std::string path = ExportTexts();
   EXPECT_EQ(path, folder_ + "LangBinTxtGER.txt");
   const Bytes bytes = Read("LangBinTxtGER.txt");
@@ -187,7 +188,7 @@ TEST_F(TextFiles, TokenReadersFollowTheirChains) {
   OpenGame();
   Write("s\\data3\\Faces\\f.txt", "FACE game");
   ASSERT_TRUE(BuildArchive("Data3", "s\\data3").ok);
-  facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
+  DataChain.facePak = std::make_unique<TPak>(TPakOptions{.label = "FacePak", .archiveName = "Data3"});
 
   tsoubor f;
   soubor_open(f, "data\\DEF.txt");
@@ -197,7 +198,7 @@ TEST_F(TextFiles, TokenReadersFollowTheirChains) {
   EXPECT_EQ(soubor_read_int(f), 64);
   EXPECT_TRUE(soubor_is_eof_token(soubor_read_token(f)));
   soubor_close(f);
-  EXPECT_TRUE(gamePak->openNames.empty());
+  EXPECT_TRUE(DataChain.gamePak->openNames.empty());
 
   tsoubor none;
   soubor_open(none, "Data\\none.txt");
@@ -247,7 +248,7 @@ TEST_F(TextFiles, WriterCreatesWhereTheChainReads) {
   EXPECT_EQ(Read("mods\\m\\Missions\\m1\\map.txt"), test_support::TextBytes("MAP_NAME\r\n"));
 
   // A name no pak has goes under the program folder, its folders created.
-  modActive = false;
+  DataChain.modActive = false;
   soubor_create(f, "Saves\\new\\state.txt");
   soubor_write_token(f, "a b");
   soubor_close(f);

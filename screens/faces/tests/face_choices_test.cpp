@@ -28,7 +28,7 @@ class RandomFaces : public ::testing::Test {
     auto type = std::make_unique<TXichtTyp>("male");
     type->LoadTexts(WriteFaceTypeFiles(*test_support::MakeTestFaceType("male")));
     faceData.faceTypes["male"] = std::move(type);
-    simulation::def_people.classes[kSoldier].class_type = 1;
+    simulation::Definitions.def_people.classes[kSoldier].class_type = 1;
   }
   void TearDown() override {
     FreeFaceTypes();
@@ -50,7 +50,7 @@ class RandomFaces : public ::testing::Test {
   static int32_t SeedAfter(uint32_t seed, int stream, int draws) {
     foundation::InitRandomStreams(seed);
     for (int i = 0; i < draws; ++i) foundation::RandStream(stream, 100);
-    return foundation::RandomStreams[stream];
+    return foundation::RandomState.RandomStreams[stream];
   }
 };
 
@@ -64,8 +64,8 @@ TEST_F(RandomFaces, SameSeedsGiveTheSameFace) {
   // 14 component draws and 11 colour draws on the face stream, one clothes draw on 21.
   foundation::InitRandomStreams(11);
   random_face(1, 1, kSoldier, 0x0000FF, false, 1);
-  const int32_t faceSeed = foundation::RandomStreams[13];
-  const int32_t clothesSeed = foundation::RandomStreams[21];
+  const int32_t faceSeed = foundation::RandomState.RandomStreams[13];
+  const int32_t clothesSeed = foundation::RandomState.RandomStreams[21];
   EXPECT_EQ(faceSeed, SeedAfter(11, 13, 25));
   EXPECT_EQ(clothesSeed, SeedAfter(11, 21, 1));
 }
@@ -107,11 +107,11 @@ TEST_F(RandomFaces, ZeroWeightsFallBackWithOneDraw) {
   const int picked = portrait.PickComponentWeighted(kHairSlot);
   EXPECT_GE(picked, 1);
   EXPECT_LE(picked, 2);
-  EXPECT_EQ(foundation::RandomStreams[13], SeedAfter(9, 13, 1));
+  EXPECT_EQ(foundation::RandomState.RandomStreams[13], SeedAfter(9, 13, 1));
   // A colour kind without colours takes one draw too, and its entries the default grey.
   foundation::InitRandomStreams(9);
   portrait.PickColour(7);
-  EXPECT_EQ(foundation::RandomStreams[13], SeedAfter(9, 13, 1));
+  EXPECT_EQ(foundation::RandomState.RandomStreams[13], SeedAfter(9, 13, 1));
 }
 
 TEST_F(RandomFaces, NoblesGetTheNobleHairInBlack) {
@@ -122,7 +122,7 @@ TEST_F(RandomFaces, NoblesGetTheNobleHairInBlack) {
   noble->slot = kHairSlot;
   noble->frames[0] = noble.get();
   hair.components.push_back(std::move(noble));
-  simulation::def_people.classes[kNoble].class_type = 1;
+  simulation::Definitions.def_people.classes[kNoble].class_type = 1;
   foundation::InitRandomStreams(4);
   const auto face = random_face(1, 1, kNoble, 0x123456, false, 1);
   EXPECT_EQ(face->components[kHairSlot]->name, "noble1");
@@ -162,7 +162,7 @@ TEST(PersonNames, ShortNamesKeepTheLastWord) {
 class PersonNameTables : public ::testing::Test {
  protected:
   void SetUp() override {
-    using simulation::def_name_ends;
+    auto& def_name_ends = simulation::Definitions.def_name_ends;
     struct Bucket {
       int n, k, b;
       std::vector<std::string> names;
@@ -177,16 +177,16 @@ class PersonNameTables : public ::testing::Test {
         for (int b = 1; b <= 5; ++b) {
           if (next < buckets.size() && buckets[next].n == n && buckets[next].k == k && buckets[next].b == b) {
             for (const std::string& name : buckets[next].names) {
-              simulation::def_name_texts[++text] = name;
-              simulation::def_name_list[++position] = static_cast<uint16_t>(text);
+              simulation::Definitions.def_name_texts[++text] = name;
+              simulation::Definitions.def_name_list[++position] = static_cast<uint16_t>(text);
             }
             ++next;
           }
           def_name_ends[n][k][b] = position;
         }
-    simulation::def_nationalities[1].weights = {0, 10, 10, 10, 10};
-    for (int n = 2; n <= simulation::kMaxNationalities; ++n) simulation::def_nationalities[n].weights = {0, 10, 10, 10, 10};
-    simulation::def_band_weights = {0, 50, 100, 100, 100};
+    simulation::Definitions.def_nationalities[1].weights = {0, 10, 10, 10, 10};
+    for (int n = 2; n <= simulation::kMaxNationalities; ++n) simulation::Definitions.def_nationalities[n].weights = {0, 10, 10, 10, 10};
+    simulation::Definitions.def_band_weights = {0, 50, 100, 100, 100};
   }
   void TearDown() override { simulation::reset_definitions(); }
 };
@@ -216,7 +216,7 @@ TEST_F(PersonNameTables, NamesComeFromTheTables) {
 }
 
 TEST_F(PersonNameTables, ZeroBandWeightsEndWithADefinedName) {
-  simulation::def_band_weights = {0, 0, 0, 0, 0};
+  simulation::Definitions.def_band_weights = {0, 0, 0, 0, 0};
   int nationality = 0;
   std::string name;
   RandomPersonName(1, 1, nationality, name);

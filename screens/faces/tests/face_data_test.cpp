@@ -1,6 +1,7 @@
 // The face data loader: definition files, part pictures, portrait blocks and
 // galleries, made by the face data writer and read back, and the damaged files
 // it refuses.
+#include "graphics/layers/graphics_state.h"
 #include "screens/faces/face_data.h"
 
 #include <gtest/gtest.h>
@@ -202,13 +203,13 @@ TEST(FaceData, PicturesAreCheckedAgainstTheirFile) {
 
 TEST(FaceData, SixteenBitPicturesFollowThePixelFormat) {
   const std::vector<uint8_t> bytes = WriteFacePicture(16, 2, 1, {0xF81F, 0x07E0});
-  const bool saved = graphics::use565;
+  const bool saved = graphics::GraphicsState.use565;
   TXichtSubKomp as565, as555;
-  graphics::use565 = true;
+  graphics::GraphicsState.use565 = true;
   DecodeFacePicture(bytes, "p", as565);
-  graphics::use565 = false;
+  graphics::GraphicsState.use565 = false;
   DecodeFacePicture(bytes, "p", as555);
-  graphics::use565 = saved;
+  graphics::GraphicsState.use565 = saved;
   EXPECT_EQ(as565.pixels, std::vector<uint8_t>(bytes.begin() + 5, bytes.end()));
   // Red and blue keep their five bits, green loses its lowest.
   EXPECT_EQ(as555.pixels, (std::vector<uint8_t>{0x1F, 0x7C, 0xE0, 0x03}));

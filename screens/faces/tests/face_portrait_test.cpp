@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/errors.h"
+#include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "screens/faces/face_data.h"
 #include "screens/faces/face_data_writer.h"
@@ -21,8 +22,8 @@ uint16_t Rgb565(int r, int g, int b) { return static_cast<uint16_t>(((r >> 3) <<
 class FacePortrait : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved565 = graphics::use565;
-    graphics::use565 = true;
+    saved565 = graphics::GraphicsState.use565;
+    graphics::GraphicsState.use565 = true;
     for (int slot = 1; slot <= kFaceSlotCount; ++slot) {
       auto k = std::make_unique<TXichtKomp>();
       k->slot = slot;
@@ -34,7 +35,7 @@ class FacePortrait : public ::testing::Test {
       portrait.components[slot] = type.slots[slot]->Component(1);
     }
   }
-  void TearDown() override { graphics::use565 = saved565; }
+  void TearDown() override { graphics::GraphicsState.use565 = saved565; }
 
   // Picture number of slot's component: depth, size, pixels, reference offset.
   TXichtSubKomp& Picture(int slot, int number, uint8_t bits, uint16_t w, uint16_t h, const std::vector<uint16_t>& px,

@@ -18,7 +18,7 @@ class DodgeGoals : public PathFixture {
   void SetUp() override {
     PathFixture::SetUp();
     DrawMap(std::vector<std::string>(30, std::string(30, '.')));
-    centre_ = {map::CurrentMap->first_column[15] + 15, 15};
+    centre_ = {map::MapModel.CurrentMap->first_column[15] + 15, 15};
   }
   void TearDown() override {
     for (PQMUnit o : {owner_, server_}) {
@@ -116,9 +116,9 @@ TEST_F(DodgeGoals, LargestVehiclesAreNotSearchedFor) {
   v->footprint = 5;
   v->tasks->code = '>';
   Request(v, 1, {centre_});
-  SearchCredits = 10;
+  RulesState.SearchCredits = 10;
   EXPECT_EQ(SearchDodgePath(v, kDodgeSearchLimit), 0);
-  EXPECT_EQ(SearchCredits, 10);
+  EXPECT_EQ(RulesState.SearchCredits, 10);
 }
 
 using EditorAStar = PathFixture;

@@ -21,7 +21,7 @@ class GoalMaps : public PathFixture {
     PathFixture::SetUp();
     std::vector<std::string> rows(20, std::string(24, '.'));
     DrawMap(rows);
-    centre_ = {map::CurrentMap->first_column[10] + 12, 10};
+    centre_ = {map::MapModel.CurrentMap->first_column[10] + 12, 10};
     ResetHumanSearch(PathSearch.work);
     ResetVehicleSearch(PathSearch.work);
   }
@@ -36,7 +36,7 @@ class GoalMaps : public PathFixture {
   }
   PQMUnit Building(TPoint at, tshape ring, tshape entrances) {
     auto* b = static_cast<TQMBuilding*>(new_object_record(kKindBuilding));
-    enter_object(b, ObjectTableCount + 1);
+    enter_object(b, WorldState.ObjectTableCount + 1);
     b->x = at.x;
     b->y = at.y;
     b->ring = std::move(ring);
@@ -134,7 +134,7 @@ TEST_F(GoalMaps, NextToAFootprintOfManyHexes) {
   std::vector<std::string> rows(30, std::string(300, '.'));
   DrawMap(rows);
   ResetHumanSearch(work());
-  PQMUnit wall = Occupy(map::CurrentMap->first_column[15] + 20, 15, 4, kKindBuilding);
+  PQMUnit wall = Occupy(map::MapModel.CurrentMap->first_column[15] + 20, 15, 4, kKindBuilding);
   for (int32_t i = 1; i < 250; ++i) map::Hex(wall->x + i, wall->y).occupant = wall;
   GoalNextToFootprint(work(), wall, 0);
   const auto goals = HumanGoals();
@@ -188,7 +188,7 @@ TEST_F(GoalMaps, VehicleGoalsNextToAUnitLieTwoHexesOff) {
 
 TEST_F(GoalMaps, VehicleBacksUpToABuildingSite) {
   TQMVehicle* v = Vehicle({centre_.x - 8, centre_.y}, 1, centre_);
-  def_shapes[4].items = {{0, 0}};
+  Definitions.def_shapes[4].items = {{0, 0}};
   const tshape site{{{0, 0}}};
   work().goalsSet = 0;
   priprav_cil_zacouvej_k_shape(work(), v, centre_.x, centre_.y, 0, site);
@@ -206,9 +206,9 @@ TEST_F(GoalMaps, VehicleBacksUpToABuildingSite) {
   });
   EXPECT_EQ(goals, 6);
   // A body that covers the site wherever the vehicle stands gives no goal.
-  def_shapes[4].items.clear();
+  Definitions.def_shapes[4].items.clear();
   for (int32_t r = -3; r <= 3; ++r) {
-    for (int32_t s = -3; s <= 3; ++s) def_shapes[4].items.push_back({static_cast<int16_t>(r), static_cast<int16_t>(s)});
+    for (int32_t s = -3; s <= 3; ++s) Definitions.def_shapes[4].items.push_back({static_cast<int16_t>(r), static_cast<int16_t>(s)});
   }
   ResetVehicleSearch(work());
   priprav_cil_zacouvej_k_shape(work(), v, centre_.x, centre_.y, 0, site);

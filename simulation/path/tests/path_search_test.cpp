@@ -119,7 +119,7 @@ TEST_F(PersonSearch, PlanLengthFollowsMinPlan) {
     size_t moves;
   };
   for (const Case c : {Case{1, 1}, Case{16, 2}, Case{256, 3}, Case{4096, 4}, Case{100000, 4}}) {
-    def_micrologic.min_plan = c.min_plan;
+    Definitions.def_micrologic.min_plan = c.min_plan;
     PQMUnit o = Person(start_, target_);
     const int32_t plan = SearchPathToTarget(o, kTargetSearchCap);
     ASSERT_GT(plan, 0) << c.min_plan;
@@ -133,22 +133,22 @@ TEST_F(PersonSearch, PlanLengthFollowsMinPlan) {
 TEST_F(PersonSearch, UnitOnItsGoalGetsZeroAndPaysItsOnePass) {
   DrawMap({"#######", "#.....#", "#..S..#", "#.....#", "#######"});
   PQMUnit o = Person(start_, start_);
-  SearchCredits = 100;
+  RulesState.SearchCredits = 100;
   EXPECT_EQ(SearchPathToTarget(o, kTargetSearchCap), 0);
   // The one pass finds its stack empty at once; that try counts as an expansion.
   EXPECT_EQ(PathSearch.work.expansions, 1);
-  EXPECT_EQ(SearchCredits, 100 - 2);
+  EXPECT_EQ(RulesState.SearchCredits, 100 - 2);
 }
 
 TEST_F(PersonSearch, BlockedOrOffMapTargetFailsWithoutCharge) {
   DrawMap({"#######", "#.....#", "#S..T.#", "#.....#", "#######"});
   PQMUnit o = Person(start_, target_);
-  SearchCredits = 100;
+  RulesState.SearchCredits = 100;
   map::Hex(target_.x, target_.y).blocked = 1;
   EXPECT_EQ(SearchPathToTarget(o, kTargetSearchCap), -1);
   Order(o, {-5, 2}, 'M');
   EXPECT_EQ(SearchPathToTarget(o, kTargetSearchCap), -1);
-  EXPECT_EQ(SearchCredits, 100);
+  EXPECT_EQ(RulesState.SearchCredits, 100);
 }
 
 TEST_F(PersonSearch, HeldTargetGetsSubstituteRings) {
@@ -157,7 +157,7 @@ TEST_F(PersonSearch, HeldTargetGetsSubstituteRings) {
            "#S.....o..#",
            "#.........#",
            "###########"});
-  const TPoint held{map::CurrentMap->first_column[2] + 7, 2};
+  const TPoint held{map::MapModel.CurrentMap->first_column[2] + 7, 2};
   // A patrol leg ('P') walks as close as the rings lead: next to the held hex.
   PQMUnit o = Person(start_, held, 'P');
   const WalkResult w = WalkPerson(o);
@@ -182,8 +182,8 @@ TEST_F(PersonSearch, HeldTargetGetsSubstituteRings) {
 
 TEST_F(PersonSearch, RingValuesThatReachAByteSaturateOrStop) {
   DrawMap({"###########", "#.........#", "#.........#", "#....S....#", "#.........#", "#.........#", "###########"});
-  def_micrologic.subst_target_count = 100;
-  def_micrologic.subst_target_incr = 100;
+  Definitions.def_micrologic.subst_target_count = 100;
+  Definitions.def_micrologic.subst_target_incr = 100;
   ResetHumanSearch(PathSearch.work);
   lay_substitute_rings(PathSearch.work, start_.x, start_.y);
   // Ring 1 gets 100, ring 2 200; ring 3 would be 300 and lays nothing.
@@ -219,7 +219,7 @@ TEST_F(PersonSearch, KeptStepCostsMatchTheStepCostInEveryDirection) {
   DrawMap({"########", "#......#", "#......#", "#......#", "#......#", "########"});
   // A sloped hex (its cost depends on the direction) and a flat one held by a
   // waiting unit, each asked from all six directions within one search.
-  const TPoint sloped{map::CurrentMap->first_column[2] + 2, 2}, held{map::CurrentMap->first_column[3] + 4, 3};
+  const TPoint sloped{map::MapModel.CurrentMap->first_column[2] + 2, 2}, held{map::MapModel.CurrentMap->first_column[3] + 4, 3};
   map::Hex(sloped.x, sloped.y).slope = static_cast<uint8_t>(2 * 8 + 1);
   RebuildMovementData();
   Occupy(held.x, held.y, 2);
@@ -252,15 +252,15 @@ TEST_F(PersonSearch, ExpensiveSearchBlocksNewOnesUntilTheCreditsRecover) {
   DrawMap(rows);
   PQMUnit o = Person(start_, target_);
   RefillSearchCredits();
-  ASSERT_EQ(SearchCredits, 20000);
+  ASSERT_EQ(RulesState.SearchCredits, 20000);
   ASSERT_TRUE(search_credits_available());
   EXPECT_EQ(SearchPathToTarget(o, kTargetSearchCap), -1);
   EXPECT_EQ(PathSearch.work.aborted, 1);
-  EXPECT_EQ(SearchCredits, 20000 - (kMaxExpansions + 1) - 1);
+  EXPECT_EQ(RulesState.SearchCredits, 20000 - (kMaxExpansions + 1) - 1);
   EXPECT_FALSE(search_credits_available());
   // The next tick's refill pays the debt off.
   RefillSearchCredits();
-  EXPECT_EQ(SearchCredits, 20000 - (kMaxExpansions + 2) + 20000);
+  EXPECT_EQ(RulesState.SearchCredits, 20000 - (kMaxExpansions + 2) + 20000);
   EXPECT_TRUE(search_credits_available());
 }
 
@@ -296,7 +296,7 @@ TEST_F(PersonSearch, RandomMapsAgainstDijkstra) {
     DrawMap(rows);
     for (int32_t r = 0; r < height; ++r) {
       for (int32_t i = 0; i < width; ++i) {
-        map::Hex(map::CurrentMap->first_column[static_cast<size_t>(r)] + i, r).slope =
+        map::Hex(map::MapModel.CurrentMap->first_column[static_cast<size_t>(r)] + i, r).slope =
             slopes[static_cast<size_t>(r * width + i)];
       }
     }

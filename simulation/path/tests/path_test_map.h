@@ -47,19 +47,19 @@ class PathFixture : public ::testing::Test {
     reset_object_table();
     reset_definitions();
     InitMoveCostTables();
-    nartab[kWaterGround] = 3;
-    def_micrologic.min_plan = 4096;
-    def_micrologic.subst_target_count = 3;
-    def_micrologic.subst_target_incr = 10;
+    Definitions.nartab[kWaterGround] = 3;
+    Definitions.def_micrologic.min_plan = 4096;
+    Definitions.def_micrologic.subst_target_count = 3;
+    Definitions.def_micrologic.subst_target_incr = 10;
     ResetPathSearch();
-    SearchCredits = 0;
+    RulesState.SearchCredits = 0;
   }
   void TearDown() override {
     map::FreeCurrentMap();
     reset_object_table();
     reset_definitions();
     ResetPathSearch();
-    SearchCredits = 0;
+    RulesState.SearchCredits = 0;
   }
 
   // Builds the map of the text; start and target are the 'S' and 'T' hexes.
@@ -68,7 +68,7 @@ class PathFixture : public ::testing::Test {
     map::CreateMap(static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()));
     std::vector<std::pair<TPoint, uint8_t>> units;
     for (int32_t r = 0; r < static_cast<int32_t>(rows.size()); ++r) {
-      const int32_t first = map::CurrentMap->first_column[static_cast<size_t>(r)];
+      const int32_t first = map::MapModel.CurrentMap->first_column[static_cast<size_t>(r)];
       for (int32_t i = 0; i < static_cast<int32_t>(rows[static_cast<size_t>(r)].size()); ++i) {
         const TPoint h{first + i, r};
         map::THexCell& c = map::Hex(h.x, h.y);
@@ -90,7 +90,7 @@ class PathFixture : public ::testing::Test {
   // A unit of the state standing on the hex (a plain record on the grid).
   PQMUnit Occupy(int32_t x, int32_t y, uint8_t state, uint8_t kind = kKindPerson) {
     PQMUnit o = new_object_record(kind);
-    enter_object(o, ObjectTableCount + 1);
+    enter_object(o, WorldState.ObjectTableCount + 1);
     o->x = x;
     o->y = y;
     o->footprint = 1;
@@ -103,7 +103,7 @@ class PathFixture : public ::testing::Test {
   // with a move order to (tx, ty).
   PQMUnit Person(TPoint at, TPoint to, char code = 'M') {
     PQMUnit o = new_object_record(kKindPerson);
-    enter_object(o, ObjectTableCount + 1);
+    enter_object(o, WorldState.ObjectTableCount + 1);
     o->x = at.x;
     o->y = at.y;
     o->footprint = 1;
@@ -114,7 +114,7 @@ class PathFixture : public ::testing::Test {
   TQMVehicle* Vehicle(TPoint at, int32_t heading, TPoint to, uint8_t movement_type = kMoveWheeled,
                       uint8_t footprint = 3) {
     auto* v = static_cast<TQMVehicle*>(new_object_record(kKindVehicle));
-    enter_object(v, ObjectTableCount + 1);
+    enter_object(v, WorldState.ObjectTableCount + 1);
     v->x = at.x;
     v->y = at.y;
     v->dir = static_cast<uint8_t>(heading);
@@ -195,7 +195,7 @@ inline WalkResult WalkPerson(PQMUnit o, int32_t max_searches = 400) {
 // Our own oracle: the cheapest cost of a person's walk from a to b over the
 // person step costs, -1 when b cannot be reached.
 inline int64_t CheapestWalk(PQMUnit o, TPoint a, TPoint b) {
-  const map::TMapGrid& g = *map::CurrentMap;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
   const int32_t columns = map::kHexRowCells;
   std::vector<int64_t> best(static_cast<size_t>(columns) * (g.last_row + 1), -1);
   using Item = std::pair<int64_t, int32_t>;

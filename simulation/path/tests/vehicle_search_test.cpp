@@ -89,7 +89,7 @@ const std::vector<std::string> kOpenField = {
     "################", "#..............#", "#..............#", "#..............#", "#..............#",
     "#..............#", "#..............#", "#..............#", "#..............#", "################"};
 
-TPoint At(int32_t index, int32_t row) { return {map::CurrentMap->first_column[static_cast<size_t>(row)] + index, row}; }
+TPoint At(int32_t index, int32_t row) { return {map::MapModel.CurrentMap->first_column[static_cast<size_t>(row)] + index, row}; }
 
 TEST_F(VehicleSearch, PlansAreLegalAndEndOnTheTarget) {
   struct Case {

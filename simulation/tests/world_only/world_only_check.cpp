@@ -26,6 +26,7 @@
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/world_step.h"
+#include "session/synchronised/session_values.h"
 
 namespace {
 
@@ -51,19 +52,19 @@ void BuildWorld() {
   InitWorldTables();
   map::ResetSight();
   foundation::InitRandomStreams(2024);
-  session::current_tick = 0;
+  session::SessionValues.current_tick = 0;
   map::FreeCurrentMap();
   map::CreateMap(kWidth, kHeight);
   RebuildMovementData();
-  def_max_classes = 1;
-  def_people.classes[1].class_type = 1;
-  def_max_chassis = 1;
-  def_vehicles.chassis[1].footprint_size = 1;
-  def_vehicles.chassis[1].vehicle_type = 1;
-  def_max_engines = def_max_controls = def_max_weapons = 1;
+  Definitions.def_max_classes = 1;
+  Definitions.def_people.classes[1].class_type = 1;
+  Definitions.def_max_chassis = 1;
+  Definitions.def_vehicles.chassis[1].footprint_size = 1;
+  Definitions.def_vehicles.chassis[1].vehicle_type = 1;
+  Definitions.def_max_engines = Definitions.def_max_controls = Definitions.def_max_weapons = 1;
   grow_building_table(1);
-  def_max_buildings = 1;
-  def_buildings.types[1].shape.items = {{0, 0}};
+  Definitions.def_max_buildings = 1;
+  Definitions.def_buildings.types[1].shape.items = {{0, 0}};
   for (int32_t i = 0; i < 6; ++i) Person(8 + 2 * i, 10, 1, true)->sight = 4;
   tvehiclecreate v;
   v.head = {0, true, "", 20, 15, 0, 1, 1, 1000};
@@ -83,7 +84,7 @@ void BuildWorld() {
 // What the run leaves: every object's place, whether it stands on the map, and
 // every hex's sight counters.
 std::vector<int32_t> World() {
-  std::vector<int32_t> out{ObjectTableCount, session::current_tick};
+  std::vector<int32_t> out{WorldState.ObjectTableCount, session::SessionValues.current_tick};
   for_each_table_object([&](PQMUnit o) {
     out.insert(out.end(), {o->cislo, o->x, o->y, o->placed, o->health});
   });
@@ -97,7 +98,7 @@ std::vector<int32_t> Run() {
   BuildWorld();
   for (int32_t t = 0; t < kTicks; ++t) {
     StepWorld();
-    ++session::current_tick;
+    ++session::SessionValues.current_tick;
   }
   return World();
 }
@@ -120,7 +121,7 @@ int main() {
     ++landed;
     sight_on_map = sight_on_map && map::Hex(o->x, o->y).sight[static_cast<size_t>(map::FogSideOf(2))] > 0;
   });
-  check(ObjectTableCount == 8 + kArrivals, "every object is in the table");
+  check(WorldState.ObjectTableCount == 8 + kArrivals, "every object is in the table");
   check(landed == kArrivals, "the arrivals landed on the map");
   check(sight_on_map, "the arrivals' sight reached the map's counters");
   check(Run() == first, "a second run from the same start ends in the same world");

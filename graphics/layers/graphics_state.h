@@ -1,0 +1,49 @@
+// The graphics' owner record: the colour maps and the 5-6-5 switch, the change
+// list's bounds flag, the colour profiles, the side, projectile, flag and grass
+// palettes, the terrain textures, and the picture counters.
+#pragma once
+
+#include "graphics/layers/change_list.h"
+#include "graphics/layers/colour_profiles.h"
+#include "graphics/layers/layers.h"
+#include "graphics/layers/side_palettes.h"
+#include "graphics/layers/terrain_textures.h"
+#include "graphics/pictures/blitters.h"
+#include "graphics/pictures/picture_sets.h"
+
+namespace graphics {
+
+struct TGraphicsState {
+  // Set by add_change_bounds, shared with the game window.
+  bool change_bounds_changed = false;
+  PColorRules global_color_rules;
+  PColorRules mission_color_rules;
+  // The process-wide 16-bit pixel format: false 5-5-5 (start-up), true 5-6-5 (set by
+  // the surface set-up of the main window).
+  bool use565 = false;
+  // Two colour maps indexed by a 16-bit colour. Nothing fills them, so a pixel mapped
+  // through either comes out 0.
+  uint16_t colour_map1[65536];
+  uint16_t colour_map2[65536];
+  // [set 0..4 of kProjectilePaletteSets][side 0..8]; side 0 is the template itself.
+  std::array<std::array<uint16_t*, 9>, 5> projectile_palettes{};
+  // Battle flag rows 1..32.
+  std::array<uint16_t*, 33> flag_palettes{};
+  std::array<std::array<std::array<TGrassGrid, 17>, 2>, 11> grass_palettes{};
+  std::vector<TNamedTexturePicture> named_texture_pictures;
+  std::array<TTerrainTextures, 21> terrain_textures{};  // terrain types 1..20
+  // The mask textures of textures\dummy.dat: the base mask and six levels of six.
+  int16_t mask_base = 0;
+  THexFillMap hex_fill_map;
+  // The colour a hidden Z pixel over a marked depth entry is blended with.
+  uint16_t HiddenTintColor = 0;
+  // Pictures the draw entry points drew since the map view last took the count (the
+  // editor shows it per frame).
+  int32_t PicturesDrawnCounter = 0;
+  // Set by the registration lists before each list is drawn: Z pictures show through
+  // marked depth entries as tinted silhouettes.
+  bool pic_show_hidden = false;
+};
+extern TGraphicsState GraphicsState;
+
+}  // namespace graphics

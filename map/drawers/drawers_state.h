@@ -1,0 +1,32 @@
+// The drawers' owner record: what the per-object drawers and effects keep between
+// frames. None of it is synchronised: drawing a frame or skipping one never
+// changes the world.
+#pragma once
+
+#include "map/drawers/birds.h"
+#include "map/drawers/building_drawer.h"
+#include "map/drawers/vehicle_drawer.h"
+#include "map/drawers/weather.h"
+
+namespace map {
+
+// The birds, the vehicles' jolt and recoil tables, the building preview's
+// switches and the weather's seed.
+struct TDrawersState {
+  // The bird table, 1..50 (slot 0 unused), the birds in use and the settings.
+  std::array<TBird, kMaxBirds + 1> Birds{};
+  int32_t BirdCount = 0;
+  foundation::TRect BirdArea{0, 0, -1, -1};
+  // The editor's preview switches: every building drawn working or occupied.
+  bool PreviewWorking = false;
+  bool PreviewOccupied = false;
+  // Bits 0..5 of an entry lift one wheel point each by a pixel; bit 6 raises the tilt.
+  std::array<uint8_t, 256> JoltTable{};
+  // [radius 1..2][direction 0..35]: the weapon pulled back along its direction.
+  std::array<std::array<TRecoil, 36>, 3> RecoilTable{};
+  // The weather's own seed of the process generator.
+  uint32_t WeatherSeed = 0;
+};
+extern TDrawersState DrawersState;
+
+}  // namespace map

@@ -1,0 +1,19 @@
+#include "map/model/map_model_module.h"
+
+#include "map/model/areas.h"
+#include "map/model/editor_map_settings.h"
+#include "map/model/heights.h"
+#include "map/model/map_grid.h"
+
+namespace map {
+
+void ResetMapModel() {
+  DeleteAllAreas();
+  ResetAreas();
+  ClearHexPointList();
+  FreeCurrentMap();
+  ResetEditorMapSettings();
+  MapModel.MapSmallVersion = false;
+}
+
+}  // namespace map

@@ -1,0 +1,28 @@
+// The local session's owner record: what this machine alone keeps (the viewing
+// side, the order marks, the building placement, the input echo and mouse, the
+// pause flags and the scroll speed). No synchronised code reads it.
+#pragma once
+
+#include "session/local/game_pause.h"
+#include "session/local/order_marks.h"
+#include "session/local/view_state.h"
+
+namespace session {
+
+struct TLocalSession {
+  bool pause_flag = false;
+  bool pause_flag2 = false;
+  int32_t map_scroll_speed_x = 0;
+  int32_t map_scroll_speed_y = 0;
+  TWaypointList WaypointList;
+  TBuildingPlacement BuildingPlacement;
+  TInputEcho InputEcho;
+  // The mouse point in view pixels, kept by the order code.
+  int32_t InputMouseX = 0;
+  int32_t InputMouseY = 0;
+  // The side (0..8) whose fog of war the map view shows.
+  uint8_t ViewingSide = 0;
+};
+extern TLocalSession LocalSession;
+
+}  // namespace session
