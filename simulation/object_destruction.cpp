@@ -316,6 +316,7 @@ void RedirectReferences(PQMUnit old_object, PQMUnit new_object, const TTaskCodeS
         if (new_object != nullptr && kKeptByNew.find(t->code) != std::string_view::npos) continue;
         if (new_object != nullptr) {
           t->target = new_object;
+          changed = true;  // the next pass finds the next node still naming old
         } else if (keep.find(t->code) == std::string::npos) {
           RemoveTask(q, t);
           changed = true;

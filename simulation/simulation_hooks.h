@@ -22,6 +22,15 @@
 
 namespace simulation {
 
+// What interface_refresh asks to redraw.
+enum TInterfaceRefresh : int32_t {
+  kRefreshUnitPanel = 1,   // the object's information panel, in full
+  kRefreshBuildMenus = 2,  // the build menus
+  kRefreshBuildLists = 3,  // the lists of buildings and units
+  kRefreshCargo = 4,       // the cargo displays
+  kRefreshFactoryLists = 5 // the factory lists of the selected building
+};
+
 struct TSimulationHooks {
   // Whether a crate remembered in the fog lies on the hex for the side (the
   // carriers' search for crates). Empty: no crate is remembered.
@@ -142,6 +151,30 @@ struct TSimulationHooks {
   // The object that a computer-player macro slot (0..255) refers to; nil when
   // none. Set by the macros' module start. Empty: no slot refers to an object.
   std::function<PQMUnit(int32_t slot)> macro_slot_object;
+
+  // The three searches of the task interpreter, set by the path search's module
+  // start: a plan code (> 0), 0 (nothing to move), -1 (no way). The goal-map
+  // search also names the job it found (a task code, ' ' none) and its object.
+  // Empty: every search answers -1 (the dodge search 0) and finds nothing.
+  std::function<int32_t(PQMUnit object, int32_t cap)> search_path_to_target;
+  std::function<int32_t(PQMUnit object, int32_t limit, char& found_code, PQMUnit& found_object)>
+      search_path_to_goal_map;
+  std::function<int32_t(PQMUnit object, int32_t limit)> search_dodge_path;
+  // A script event of the task interpreter by its name (DestinationUnreachable,
+  // EnterBuilding, ResearchStarted, ...) with its integer arguments (objects by
+  // number). Empty: no script hears it.
+  std::function<void(std::string_view event, const std::vector<int32_t>& args)> script_event_named;
+  // A unit under a computer-player macro whose move task expired unreachable.
+  // Empty: no macro is told.
+  std::function<void(PQMUnit object)> macro_task_unreachable;
+  // The object's special sound n plays. Empty: nothing plays.
+  std::function<void(PQMUnit object, int32_t n)> unit_special_sound;
+  // A display of the game screens must be refreshed (TInterfaceRefresh) for the
+  // object (nil for the lists). Empty: nothing is refreshed.
+  std::function<void(int32_t what, PQMUnit object)> interface_refresh;
+  // The selection passes from one object to another; replace_all replaces the
+  // whole selection by `to`. Empty: the selection stays.
+  std::function<void(PQMUnit from, PQMUnit to, bool replace_all)> pass_selection;
 };
 
 // The parts of the game screens that refresh_screens marks.

@@ -25,6 +25,7 @@
 namespace simulation {
 
 struct TQMTask;
+struct tbuildingcreate;
 
 
 // --- Hints ---
@@ -130,5 +131,42 @@ int32_t base_supply_percent(int32_t base);
 int32_t base_power_output(int32_t base);
 // Empties the stocks of all three resources of the base's pool (base 0: nothing).
 void empty_base_stocks(int32_t base);
+
+// --- Called by the task interpreter; owned by the bases, specs, impacts and
+// changes of objects ---
+// The base whose radius covers a building of the type at (x, y) turned to d; 0 none.
+int32_t BaseAtPosition(int32_t type, int32_t d, int32_t side, int32_t x, int32_t y);
+// The smallest distance from (x, y) to a main depot of the side's bases; 9999 none.
+int32_t NearestDepotDistance(int32_t side, int32_t x, int32_t y);
+// Whether the base can pay the type's cost over the credit (1..3); with pay the credit is used first, then the pool.
+bool CheckBuildingCost(int32_t type, int32_t base, std::array<int32_t, 4>& credit, bool pay);
+// The base pays the vehicle's cost when it can; false (nothing paid) otherwise.
+bool PayVehicle(int32_t chassis, int32_t engine, int32_t control, int32_t base, int32_t weapon);
+// PayVehicle for the weapon alone.
+bool PayWeapon(int32_t weapon, int32_t base);
+// The resources given back for a building, scaled by the factor (entries 0..4).
+void BuildingValue(PQMUnit building, std::array<int32_t, 5>& value, double factor);
+// The base's pool gains value[1..3] (negative amounts take); base 0 nothing.
+int32_t AddToPool(int32_t base, const std::array<int32_t, 5>& value);
+// The stock of resource kind 1..3 in the base's pool; 0 for base 0.
+int32_t BaseStock(int32_t base, int32_t kind);
+// The depot-kind building that holds the base; nil for base 0.
+PQMUnit BaseMainDepot(int32_t base);
+// Whether the factory offers the production capability of the weapon.
+bool FactoryHasExtension(PQMUnit factory, int32_t weapon);
+// Drops and rebuilds the status marks of the specs table.
+void RebuildStatusSpecs();
+// The person becomes the vehicle's remote driver; false when it cannot.
+bool link_vehicle_to_human(PQMUnit vehicle, PQMUnit person);
+// The building becomes the next type of its line (a laboratory gains the module KIND).
+void UpgradeBuilding(PQMUnit building, int32_t module_kind);
+// The building is rebuilt as another type.
+void ChangeBuildingType(PQMUnit building, int32_t type);
+// The resources in crates under the planned site (amounts[1..4], 10 a crate).
+void CratesUnderSite(const tbuildingcreate& request, std::array<int32_t, 5>& amounts);
+// The person gains experience of the skill (split and limited as for every gain).
+void add_skill_experience(PQMUnit person, int32_t skill, int32_t amount);
+// Queues an impact of the type due after `due` ticks at (x, y), caused by the attacker.
+void add_impact(int32_t due, int32_t type, PQMUnit attacker, const TDamage3& values, int32_t x, int32_t y, int32_t strength);
 
 }  // namespace simulation

@@ -14,6 +14,13 @@
 #include "simulation/wild_creatures.h"
 #include "simulation/work_progress.h"
 
+#include "simulation/activities.h"
+#include "simulation/idle_step.h"
+#include "simulation/step_start.h"
+#include "simulation/task_services.h"
+#include "simulation/task_work.h"
+#include "simulation/unit_services.h"
+
 namespace simulation {
 
 
@@ -46,7 +53,7 @@ bool CanAffordVehicle(int32_t, int32_t, int32_t, int32_t, int32_t) { return fals
 // simulation/activities.h
 
 // simulation/task_interpreter.h
-void ExecuteHeadTask(PQMUnit) {}
+
 
 // simulation/task_services.h
 
@@ -103,5 +110,55 @@ int32_t BuildingPowerUse(PQMUnit) { return 0; }
 int32_t base_supply_percent(int32_t) { return 0; }
 int32_t base_power_output(int32_t) { return 0; }
 void empty_base_stocks(int32_t) {}
+
+// Called by the task interpreter (step_services.h): bases, specs, impacts, changes.
+int32_t BaseAtPosition(int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+int32_t NearestDepotDistance(int32_t, int32_t, int32_t) { return 9999; }
+bool CheckBuildingCost(int32_t, int32_t, std::array<int32_t, 4>&, bool) { return false; }
+bool PayVehicle(int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
+bool PayWeapon(int32_t, int32_t) { return false; }
+void BuildingValue(PQMUnit, std::array<int32_t, 5>& value, double) { value.fill(0); }
+int32_t AddToPool(int32_t base, const std::array<int32_t, 5>&) { return base; }
+int32_t BaseStock(int32_t, int32_t) { return 0; }
+PQMUnit BaseMainDepot(int32_t) { return nullptr; }
+bool FactoryHasExtension(PQMUnit, int32_t) { return false; }
+void RebuildStatusSpecs() {}
+bool link_vehicle_to_human(PQMUnit, PQMUnit) { return false; }
+void UpgradeBuilding(PQMUnit, int32_t) {}
+void ChangeBuildingType(PQMUnit, int32_t) {}
+void CratesUnderSite(const tbuildingcreate&, std::array<int32_t, 5>& amounts) { amounts.fill(0); }
+void add_skill_experience(PQMUnit, int32_t, int32_t) {}
+void add_impact(int32_t, int32_t, PQMUnit, const TDamage3&, int32_t, int32_t, int32_t) {}
+
+// simulation/task_services.h
+void InsideTaskStep(PQMUnit) {}
+void DropFocusIfUncommandable(PQMUnit) {}
+void DriverLeaveVehicle(PQMUnit) {}
+void MoveBark(PQMUnit) {}
+bool PushUnloadToDepot(PQMUnit, bool) { return false; }
+bool PushApproach(PQMUnit) { return false; }
+
+// simulation/activities.h
+void start_handle_vehicle(PQMUnit, PQMUnit) {}
+void drop_cargo_at_base(PQMUnit, PQMUnit) {}
+void drop_vehicle_cargo_at_base(PQMUnit, PQMUnit) {}
+void start_capture_building(PQMUnit, PQMUnit) {}
+
+// simulation/step_start.h
+void StartStep(PQMUnit) {}
+void clear_planned_path(PQMUnit) {}
+void clear_building_site(PQMUnit, const tbuildingcreate&) {}
+
+// simulation/idle_step.h
+void PreTaskStep(PQMUnit) {}
+void act_on_found_target(PQMUnit) {}
+
+// simulation/unit_services.h
+bool FindFreeDirection(PQMUnit, int32_t&) { return false; }
+void StartKneel(PQMUnit) {}
+
+// simulation/task_work.h
+bool WorkTaskInReach(PQMUnit, int32_t) { return false; }
+bool WorkTaskAtPathEnd(PQMUnit) { return false; }
 
 }  // namespace simulation

@@ -49,12 +49,23 @@ void InitPathSearch() {
     object = PathSearch.work.foundObject.get();
   };
   SimulationHooks.last_search_best_cost = [] { return PathSearch.work.bestCost; };
+  SimulationHooks.search_path_to_target = SearchPathToTarget;
+  SimulationHooks.search_path_to_goal_map = [](PQMUnit object, int32_t limit, char& found_code, PQMUnit& found_object) {
+    const int32_t plan = SearchPathToGoalMap(object, limit);
+    found_code = PathSearch.work.foundCode;
+    found_object = PathSearch.work.foundObject;
+    return plan;
+  };
+  SimulationHooks.search_dodge_path = SearchDodgePath;
 }
 
 void DonePathSearch() {
   SimulationHooks.search_debug_value = nullptr;
   SimulationHooks.last_search_find = nullptr;
   SimulationHooks.last_search_best_cost = nullptr;
+  SimulationHooks.search_path_to_target = nullptr;
+  SimulationHooks.search_path_to_goal_map = nullptr;
+  SimulationHooks.search_dodge_path = nullptr;
 }
 
 void ResetPathSearch() {

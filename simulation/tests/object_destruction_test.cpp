@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -240,6 +241,25 @@ TEST_F(ObjectDestruction, ReferencesAreRedirectedOrCleared) {
   EXPECT_EQ(creature->tamer.get(), nullptr);
   EXPECT_EQ(hunter->tasks->code, 'A');
   EXPECT_EQ(DanglingReference(), "");
+}
+
+TEST_F(ObjectDestruction, EveryMatchingTaskNodeFollowsTheNewObject) {
+  TQMHuman* victim = Person(5, 5);
+  TQMHuman* hunter = Person(7, 7);
+  TQMHuman* other = Person(11, 11);
+  AddTask(hunter, 'M', victim);
+  AddTask(hunter, 'O', victim);
+  AddTask(hunter, 'A', victim);
+  AddTask(hunter, 'M', victim);
+  RedirectReferences(victim, other);
+  std::string seen;
+  for (TQMTask* t = hunter->tasks; t != nullptr; t = t->next) {
+    seen += t->code;
+    seen += t->target.get() == other ? 'n' : t->target.get() == victim ? 'o' : '-';
+  }
+  // Every node follows except the kept code 'O', wherever the nodes stand.
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 'n'), 3) << seen;
+  EXPECT_NE(seen.find("Oo"), std::string::npos) << seen;
 }
 
 TEST_F(ObjectDestruction, DriversAndVehiclesLetGoOfEachOther) {
