@@ -166,7 +166,5 @@ void ChangeBuildingType(PQMUnit building, int32_t type);
 void CratesUnderSite(const tbuildingcreate& request, std::array<int32_t, 5>& amounts);
 // The person gains experience of the skill (split and limited as for every gain).
 void add_skill_experience(PQMUnit person, int32_t skill, int32_t amount);
-// Queues an impact of the type due after `due` ticks at (x, y), caused by the attacker.
-void add_impact(int32_t due, int32_t type, PQMUnit attacker, const TDamage3& values, int32_t x, int32_t y, int32_t strength);
 
 }  // namespace simulation

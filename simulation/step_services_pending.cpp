@@ -2,7 +2,6 @@
 // step_services.h). A module removes its functions from here when it arrives.
 #include "simulation/step_services.h"
 #include "simulation/activities.h"
-#include "simulation/experience.h"
 #include "simulation/grass.h"
 #include "simulation/idle_behaviour.h"
 #include "simulation/idle_step.h"
@@ -60,7 +59,6 @@ bool CanAffordVehicle(int32_t, int32_t, int32_t, int32_t, int32_t) { return fals
 // simulation/unit_services.h
 
 // simulation/grass.h
-void BurnHexGrass(int32_t, int32_t) {}
 
 // simulation/wild_creatures.h
 void ape_step(PQMUnit) {}
@@ -78,9 +76,6 @@ void research_step(PQMUnit, PQMUnit) {}
 void produce_step(PQMUnit, PQMUnit, bool) {}
 void training_step(PQMUnit) {}
 
-// simulation/experience.h
-void add_takeover_experience(PQMUnit) {}
-
 // simulation/idle_behaviour.h
 void human_idle(PQMUnit) {}
 void mount_idle(PQMUnit) {}
@@ -89,12 +84,7 @@ bool tiger_idle(PQMUnit, int32_t, bool) { return false; }
 bool class21_idle(PQMUnit, int32_t, bool) { return false; }
 
 // Used by the task services and the activities: simulation/step_services.h
-bool CanAttackHex(PQMUnit, int32_t, int32_t) { return false; }
 PQMUnit nearest_tameable(PQMUnit, PQMUnit) { return nullptr; }
-void add_skill_experience(PQMUnit, int32_t, int32_t) {}
-void PlantCharge(PQMUnit) {}
-void AddTimedCharge(PQMUnit) {}
-bool link_vehicle_to_human(PQMUnit, PQMUnit) { return false; }
 void SetWeapon(PQMUnit, int32_t, bool) {}
 void ShowWeaponHintOnce(int32_t) {}
 void FoundBase(PQMUnit) {}
@@ -118,44 +108,23 @@ bool CheckBuildingCost(int32_t, int32_t, std::array<int32_t, 4>&, bool) { return
 bool PayVehicle(int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
 bool PayWeapon(int32_t, int32_t) { return false; }
 void BuildingValue(PQMUnit, std::array<int32_t, 5>& value, double) { value.fill(0); }
-int32_t AddToPool(int32_t base, const std::array<int32_t, 5>&) { return base; }
 int32_t BaseStock(int32_t, int32_t) { return 0; }
 PQMUnit BaseMainDepot(int32_t) { return nullptr; }
 bool FactoryHasExtension(PQMUnit, int32_t) { return false; }
-void RebuildStatusSpecs() {}
 bool link_vehicle_to_human(PQMUnit, PQMUnit) { return false; }
 void UpgradeBuilding(PQMUnit, int32_t) {}
 void ChangeBuildingType(PQMUnit, int32_t) {}
 void CratesUnderSite(const tbuildingcreate&, std::array<int32_t, 5>& amounts) { amounts.fill(0); }
-void add_skill_experience(PQMUnit, int32_t, int32_t) {}
-void add_impact(int32_t, int32_t, PQMUnit, const TDamage3&, int32_t, int32_t, int32_t) {}
 
 // simulation/task_services.h
-void InsideTaskStep(PQMUnit) {}
-void DropFocusIfUncommandable(PQMUnit) {}
-void DriverLeaveVehicle(PQMUnit) {}
-void MoveBark(PQMUnit) {}
-bool PushUnloadToDepot(PQMUnit, bool) { return false; }
-bool PushApproach(PQMUnit) { return false; }
 
 // simulation/activities.h
-void start_handle_vehicle(PQMUnit, PQMUnit) {}
-void drop_cargo_at_base(PQMUnit, PQMUnit) {}
-void drop_vehicle_cargo_at_base(PQMUnit, PQMUnit) {}
-void start_capture_building(PQMUnit, PQMUnit) {}
 
 // simulation/step_start.h
-void StartStep(PQMUnit) {}
-void clear_planned_path(PQMUnit) {}
-void clear_building_site(PQMUnit, const tbuildingcreate&) {}
 
 // simulation/idle_step.h
-void PreTaskStep(PQMUnit) {}
-void act_on_found_target(PQMUnit) {}
 
 // simulation/unit_services.h
-bool FindFreeDirection(PQMUnit, int32_t&) { return false; }
-void StartKneel(PQMUnit) {}
 
 // simulation/task_work.h
 bool WorkTaskInReach(PQMUnit, int32_t) { return false; }

@@ -12,6 +12,7 @@
 #include "map/model/map_grid.h"
 #include "platform/clock.h"
 #include "session/synchronised/mission_state.h"
+#include "simulation/combat/impacts.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"
@@ -632,7 +633,7 @@ void immediate(PQMUnit o) {
       return;
     case 'K':
       if (!o->self_destructing) {
-        add_impact(1, kSelfDestructionImpact, o, Definitions.game_constants.selfdestruction_damage, o->x, o->y, 0);
+        queue_hit(1, kSelfDestructionImpact, o, Definitions.game_constants.selfdestruction_damage, o->x, o->y, 0);
         o->self_destructing = true;
       }
       finish(o);

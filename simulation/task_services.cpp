@@ -570,15 +570,4 @@ int32_t RocketIgnitionDelay(PQMUnit o) {
   return delay < 1 ? Definitions.game_constants.siberiterocketignition_delay : delay;
 }
 
-bool WeaponAttacksGround(PQMUnit o) {
-  if (o == nullptr) return false;
-  if (o->kind == kKindVehicle) {
-    const int32_t w = static_cast<const TQMVehicle*>(o)->weapon;
-    return w >= 1 && w <= Definitions.def_max_weapons && Definitions.def_vehicles.weapons[static_cast<size_t>(w)].attack.attack_ground != 0;
-  }
-  if (o->kind == kKindBuilding)
-    return building_definition(static_cast<const TQMBuilding*>(o)->druh).attack.attack_ground != 0;
-  return false;
-}
-
 }  // namespace simulation
