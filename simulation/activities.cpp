@@ -159,7 +159,11 @@ void turn_person_towards(PQMUnit actor, PQMUnit target) {
 // A person starts turning towards direction d (activity 33 or 34).
 void start_aim_turn_towards(PQMUnit person, int32_t d) {
   person->activity = (d - person->dir + 6) % 6 >= 3 ? act_aim_left : act_aim_right;
+  // An aiming turn keeps the person's state (attacking or waiting); the step
+  // start would mark it as turning.
+  const uint8_t state = person->state;
   StartStep(person);
+  person->state = state;
 }
 
 bool head_task_is(PQMUnit o, char code) { return o->tasks != nullptr && o->tasks->code == code; }

@@ -302,6 +302,8 @@ TEST_F(TaskInterpreter, WeaponOrderGoesToTheNamedFactory) {
 
 TEST_F(TaskInterpreter, LyingDownWithNoFreeDirectionWaitsAndStandingUpTurnsRound) {
   TQMHuman* p = Person(1, 1, 6, 6);
+  std::vector<TQMHuman*> around;  // every hex around holds someone: no room to lie down
+  for (int32_t d = 0; d < 6; ++d) around.push_back(Person(1, 1, 6 + HexDirCol[d], 6 + HexDirRow[d]));
   Task(p, 'c');
   Run(p);
   EXPECT_EQ(Codes(p), "c");
