@@ -16,6 +16,7 @@
 
 #include "foundation/random_streams.h"
 #include "map/tests/map_view_test_support.h"
+#include "map/tests/world_test_hooks.h"
 #include "map/view/map_view.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/objects/object_table.h"
@@ -109,6 +110,7 @@ class DrawnFrames : public testing::MapViewTest {
  protected:
   void TearDown() override {
     demo::CloseDemoWorld();
+    testing::SetWorldTestHooks();  // the close ended the modules that set them
     MapViewTest::TearDown();
   }
 
@@ -142,6 +144,7 @@ class DrawnFrames : public testing::MapViewTest {
     }
     run.stream4_moved = foundation::RandomState.RandomStreams[4] != stream4;
     demo::CloseDemoWorld();
+    testing::SetWorldTestHooks();
     testing::ResetViewState();
     return run;
   }

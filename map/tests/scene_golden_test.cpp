@@ -14,6 +14,7 @@
 #include "map/view/visibility_mode.h"
 #include "map/tests/golden_checksum.h"
 #include "map/tests/map_view_test_support.h"
+#include "map/tests/world_test_hooks.h"
 #include "map/view/map_view.h"
 #include "session/synchronised/mission_state.h"
 #include "session/local/view_state.h"
@@ -51,6 +52,7 @@ class SceneGolden : public testing::MapViewTest, public ::testing::WithParamInte
   }
   void TearDown() override {
     demo::CloseDemoWorld();
+    testing::SetWorldTestHooks();  // the close ended the modules that set them
     MapViewTest::TearDown();
   }
   // The scene's frame at tick 0.
