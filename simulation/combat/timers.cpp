@@ -5,7 +5,7 @@
 #include "map/model/grass_damage.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/impacts.h"
-#include "simulation/combat/specs_table.h"
+#include "simulation/combat/hex_marks.h"
 #include "simulation/human_attributes.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/hex_geometry.h"

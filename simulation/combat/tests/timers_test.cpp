@@ -2,7 +2,7 @@
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/impacts.h"
-#include "simulation/combat/specs_table.h"
+#include "simulation/combat/hex_marks.h"
 #include "simulation/combat/timers.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/world_tables.h"

@@ -1,4 +1,4 @@
-// The WorldState.specs table: marks at single hexes that belong to no object.
+// The hex marks (WorldState.specs): marks at single hexes that belong to no object.
 //
 // Entries 1..specs_count (at most 400) in three runs: planted charges first
 // (newest first; the kind byte is the charge's timer state, 155 armed and

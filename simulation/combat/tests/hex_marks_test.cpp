@@ -3,7 +3,7 @@
 #include "foundation/errors.h"
 #include "map/model/map_grid.h"
 #include "simulation/combat/combat_state.h"
-#include "simulation/combat/specs_table.h"
+#include "simulation/combat/hex_marks.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/tests/rules_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "simulation/combat/specs_table.h"
+#include "simulation/combat/hex_marks.h"
 
 #include "foundation/errors.h"
 #include "foundation/process_helpers.h"
