@@ -12,6 +12,7 @@
 #include "media/sound/game_sounds.h"
 #include "media/sound/sound_player.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/combat/side_contacts.h"
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"
@@ -114,7 +115,7 @@ void update_music(bool forced) {
 
 int32_t MusicMood() {
   const int32_t side = foundation::GameTables.PlayerSide;
-  if (MusicControl.side_in_battle && MusicControl.side_in_battle(side)) return 1;
+  if (simulation::SideInBattle(side)) return 1;
   const int32_t fallback = MusicControl.chosenMood == 1 ? 3 : 0;
   const simulation::PQMUnit unit =
       simulation::SessionHooks.single_selected_unit ? simulation::SessionHooks.single_selected_unit() : nullptr;

@@ -37,9 +37,6 @@ struct TMusicState {
   // session's first-tick countdown.
   bool menuMusicFlag = false;
   int16_t firstTickCountdown = 0;
-  // Whether a side is in battle with any other side (the world's question; empty:
-  // never).
-  std::function<bool(int32_t side)> side_in_battle;
 };
 extern TMusicState MusicControl;
 

@@ -14,6 +14,8 @@
 #include "media/sound/wave_writer.h"
 #include "platform/fake_voices.h"
 #include "simulation/definitions/def_lookups.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/combat/side_contacts.h"
 #include "simulation/definitions/definitions.h"
 #include "test_support/fixture_writers.h"
 
@@ -53,9 +55,12 @@ class MusicMoods : public ::testing::Test {
     simulation::Definitions.def_music_counts[1][1] = 1;
     simulation::Definitions.def_music_counts[2][2] = 1;
     MusicControl.menuMusicFlag = true;  // a mission owns the music
-    MusicControl.side_in_battle = [this](int32_t) { return battle_; };
+    simulation::ResetSideContacts();
+    saved_max_sides_ = simulation::Definitions.def_max_sides;
   }
   void TearDown() override {
+    simulation::ResetSideContacts();
+    simulation::Definitions.def_max_sides = saved_max_sides_;
     ResetMusicControl();
     ResetSoundPlayer();
     SoundPlayer.manualWorker = false;
@@ -83,7 +88,18 @@ class MusicMoods : public ::testing::Test {
 
   platform::FakeVoiceDevice* device_ = nullptr;
   uint32_t now_ = 1000;
-  bool battle_ = false;
+  // The player's side (0 here) and side 2 exchange hits in one tick until their
+  // heats make a battle; ResetSideContacts ends it.
+  int32_t saved_max_sides_ = 0;
+  static void StartBattle() {
+    // A hit at tick 0 reads as the first one ever; the battle starts later on.
+    if (session::SessionValues.current_tick == 0) session::SessionValues.current_tick = 1;
+    if (simulation::Definitions.def_max_sides < 2) simulation::Definitions.def_max_sides = 2;
+    for (int i = 0; i < 4; ++i) {
+      simulation::TrackSideAttack(0, 2);
+      simulation::TrackSideAttack(2, 0);
+    }
+  }
   simulation::tdefmusics savedMusic_;
   std::array<std::array<int16_t, 6>, 6> savedCounts_{};
 };
@@ -94,7 +110,7 @@ TEST_F(MusicMoods, BattleMusicFollowsTheBattleWithItsDelays) {
   const int32_t calm = MusicControl.musicHandle;
   EXPECT_TRUE(SoundIsPlaying(calm));
 
-  battle_ = true;
+  StartBattle();
   EXPECT_EQ(StepsUntilTheTrackChanges(100), 16);  // 1.6 s into the battle
   EXPECT_EQ(MusicControl.currentMood, 1);
   // The calm track fades out (step 200 a pass was set on it when it started).
@@ -102,7 +118,7 @@ TEST_F(MusicMoods, BattleMusicFollowsTheBattleWithItsDelays) {
   SoundInspectChannel(calm, [&](const TKanal& k) { fade = k.fadeStep; });
   EXPECT_EQ(fade, 200);
 
-  battle_ = false;
+  simulation::ResetSideContacts();
   EXPECT_EQ(StepsUntilTheTrackChanges(100), 46);  // 4.6 s after it
   EXPECT_EQ(MusicControl.currentMood, 3);
 }
@@ -118,7 +134,7 @@ TEST_F(MusicMoods, ScriptsForceTheMoodAndTheSet) {
   // Out-of-range script values count as 0: the mood of the battle again, any set.
   MediaSwitches.music_class = 9;
   MediaSwitches.music_nat = -3;
-  battle_ = true;
+  StartBattle();
   EXPECT_EQ(StepsUntilTheTrackChanges(100), 16);
   EXPECT_EQ(MusicControl.currentMood, 1);
   EXPECT_EQ(PickMusicTrack(1, 77), "Battle");
