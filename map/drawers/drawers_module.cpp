@@ -1,6 +1,8 @@
 #include "map/drawers/drawers_module.h"
 #include "simulation/objects/world_links.h"
 
+#include "foundation/errors.h"
+#include "foundation/log_channels.h"
 #include "graphics/layers/side_palettes.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/craters.h"
@@ -11,6 +13,7 @@
 #include "map/drawers/object_drawing.h"
 #include "map/drawers/order_markers.h"
 #include "map/drawers/person_drawer.h"
+#include "map/drawers/projectiles.h"
 #include "map/drawers/warps.h"
 #include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
@@ -61,6 +64,16 @@ void InitMapDrawers() {
   simulation::SimulationHooks.start_explosion = [](int32_t x, int32_t y, int32_t point, int32_t type) {
     StartExplosion(x, y, point, false, 0, 0, type);
   };
+  // A projectile is a picture: a fault in showing it (a full pool, an attack type
+  // without a picture, a missing laser set) is logged and the hit lands anyway.
+  simulation::SimulationHooks.register_missile = [](simulation::PQMUnit shooter, int32_t flight_time, int32_t x,
+                                                    int32_t y, int32_t node, int32_t attack_type) {
+    try {
+      RegisterMissile(shooter, flight_time, x, y, node, attack_type);
+    } catch (const foundation::EAssertionFailed& e) {
+      foundation::WriteLog(13, std::string("projectile not shown: ") + e.what());
+    }
+  };
   SetMapViewDrawerHooks();
 }
 
@@ -71,6 +84,7 @@ void DoneMapDrawers() {
   simulation::SimulationHooks.recolour_unit = nullptr;
   simulation::SimulationHooks.teleport_effect_at_hex = nullptr;
   simulation::SimulationHooks.start_explosion = nullptr;
+  simulation::SimulationHooks.register_missile = nullptr;
   simulation::MapViewHooks.StartMaterialization = nullptr;
   ExplosionHooks.AddCrater = nullptr;
   FogSpotHooks = {};

@@ -197,6 +197,29 @@ void shift_time(int32_t x, int32_t y, int32_t r, int32_t delta) {
   for (int32_t w = 1; w <= r; ++w) for_each_ring_hex(x, y, w, [&](int32_t hx, int32_t hy, int32_t) { change(hx, hy); });
 }
 
+// The projectile or laser shot that shows a queued hit on its way: the fire
+// bomb flies a quarter longer to the unmoved target, the beams 28 and 29 take
+// their own look, the other ballistic types the shooter's.
+void show_in_flight(int32_t type, PQMUnit attacker, int32_t delay, int32_t x, int32_t y, int32_t node) {
+  if (attacker == nullptr || !SimulationHooks.register_missile) return;
+  switch (type) {
+    case 10:
+      SimulationHooks.register_missile(attacker, delay * 5 / 4, x, y, node, -1);
+      break;
+    case 4: case 6: case 7: case 8: case 9: case 15: case 16: case 17: case 23:
+      SimulationHooks.register_missile(attacker, delay, x, y, node, -1);
+      break;
+    case 28:
+      SimulationHooks.register_missile(attacker, delay, x, y, node, 28);
+      break;
+    case 29:
+      SimulationHooks.register_missile(attacker, delay, x, y, node, 8);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 std::forward_list<TImpact>& impact_list() { return CombatState.impacts; }
@@ -226,6 +249,7 @@ TImpact& add_impact_plain(int32_t due, int32_t type, PQMUnit attacker, int32_t x
 
 TImpact& queue_hit(int32_t delay, int32_t type, PQMUnit attacker, const TDamageValues& values, int32_t x, int32_t y,
                    int32_t strength) {
+  const int32_t aim_x = x, aim_y = y;
   if (type == 10) {
     const int32_t first = strength > 6 ? 6 : strength;
     if (strength > 6) strength -= 7;
@@ -234,7 +258,9 @@ TImpact& queue_hit(int32_t delay, int32_t type, PQMUnit attacker, const TDamageV
     x = h.x;
     y = h.y;
   }
-  return add_impact(session::SessionValues.current_tick + delay, type, attacker, values, x, y, strength);
+  TImpact& r = add_impact(session::SessionValues.current_tick + delay, type, attacker, values, x, y, strength);
+  show_in_flight(type, attacker, delay, aim_x, aim_y, strength);
+  return r;
 }
 
 void process_impacts() {
