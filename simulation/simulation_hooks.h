@@ -154,6 +154,13 @@ struct TSimulationHooks {
   std::function<void(PQMUnit shooter, int32_t flight_time, int32_t x, int32_t y, int32_t node,
                      int32_t attack_type)>
       register_missile;
+  // While a siberite explosion plays the units' barks are silent (true) and
+  // heard again afterwards (false). Set by the sounds' module start. Empty:
+  // nothing is muted.
+  std::function<void(bool muted)> mute_exclamations;
+  // The map view is centred on the hex (a siberite rocket's hit). Set by the map
+  // view's module start. Empty: the view stays where it is.
+  std::function<void(int32_t x, int32_t y)> centre_view_on_hex;
   // The object that a computer-player macro slot (0..255) refers to; nil when
   // none. Set by the macros' module start. Empty: no slot refers to an object.
   std::function<PQMUnit(int32_t slot)> macro_slot_object;
