@@ -11,6 +11,7 @@
 #include "map/drawers/explosions.h"
 #include "media/openal/openal_player.h"
 #include "media/sound/exclamations.h"
+#include "simulation/simulation_hooks.h"
 #include "media/sound/game_sounds.h"
 #include "media/sound/music_control.h"
 #include "media/sound/sound_archives.h"
@@ -42,6 +43,7 @@ void SetMediaHooks() {
   simulation::SoundHooks.unit_exclamation = unit_exclamation;
   simulation::SoundHooks.unit_special_sound = unit_special_sound;
   simulation::SoundHooks.PlayDetectionSound = PlayDetectionSound;
+  simulation::SimulationHooks.mute_exclamations = [](bool muted) { ExclamationSwitches.enabled = !muted; };
   map::ExplosionHooks.play_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
     PlayExplosionSound(ExplosionFileName(file), x, y, positioned);
   };
@@ -57,6 +59,7 @@ void ClearMediaHooks() {
   simulation::SoundHooks.unit_exclamation = nullptr;
   simulation::SoundHooks.unit_special_sound = nullptr;
   simulation::SoundHooks.PlayDetectionSound = nullptr;
+  simulation::SimulationHooks.mute_exclamations = nullptr;
   map::ExplosionHooks.play_sound = nullptr;
   map::AnimLayerHooks.vehicle_frame_sound = nullptr;
   toolkit::ToolkitHooks.playInterfaceSound = nullptr;

@@ -154,6 +154,9 @@ struct TSimulationHooks {
   std::function<void(PQMUnit shooter, int32_t flight_time, int32_t x, int32_t y, int32_t node,
                      int32_t attack_type)>
       register_missile;
+  // An environment object turned into another type: that type's pictures are
+  // made ready. Set by the drawers' module start. Empty: nothing is loaded.
+  std::function<void(int32_t type)> prepare_environment_pictures;
   // While a siberite explosion plays the units' barks are silent (true) and
   // heard again afterwards (false). Set by the sounds' module start. Empty:
   // nothing is muted.

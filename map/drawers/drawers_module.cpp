@@ -3,6 +3,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
+#include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/craters.h"
@@ -66,6 +67,7 @@ void InitMapDrawers() {
   };
   // A projectile is a picture: a fault in showing it (a full pool, an attack type
   // without a picture, a missing laser set) is logged and the hit lands anyway.
+  simulation::SimulationHooks.prepare_environment_pictures = graphics::priprav_grafiku_prostredi;
   simulation::SimulationHooks.register_missile = [](simulation::PQMUnit shooter, int32_t flight_time, int32_t x,
                                                     int32_t y, int32_t node, int32_t attack_type) {
     try {
@@ -85,6 +87,7 @@ void DoneMapDrawers() {
   simulation::SimulationHooks.teleport_effect_at_hex = nullptr;
   simulation::SimulationHooks.start_explosion = nullptr;
   simulation::SimulationHooks.register_missile = nullptr;
+  simulation::SimulationHooks.prepare_environment_pictures = nullptr;
   simulation::MapViewHooks.StartMaterialization = nullptr;
   ExplosionHooks.AddCrater = nullptr;
   FogSpotHooks = {};

@@ -4,7 +4,6 @@
 
 #include "DUZA/script_threads.h"
 #include "foundation/random_streams.h"
-#include "graphics/layers/graphics_sets.h"
 #include "map/model/map_grid.h"
 #include "map/model/seeing_sources.h"
 #include "session/synchronised/session_values.h"
@@ -134,7 +133,7 @@ void char_environment(int32_t x, int32_t y, bool burn) {
                                                          : Definitions.def_enviroments.types[type].count;
   e->type = type;
   e->variant = static_cast<uint8_t>(1 + (pictures > 0 ? foundation::RandStream15(pictures) : 0));
-  graphics::priprav_grafiku_prostredi(type);
+  if (SimulationHooks.prepare_environment_pictures) SimulationHooks.prepare_environment_pictures(type);
   map::RemoveSeeingSource(-1, e->x, e->y);
 }
 
