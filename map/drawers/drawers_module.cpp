@@ -8,6 +8,7 @@
 #include "map/drawers/anim_layer.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/drawer_checks.h"
+#include "map/drawers/effect_cells.h"
 #include "map/drawers/effect_passes.h"
 #include "map/drawers/explosions.h"
 #include "map/drawers/laser_beams.h"
@@ -18,6 +19,8 @@
 #include "map/drawers/warps.h"
 #include "map/view/fog_objects.h"
 #include "map/view/map_view_hooks.h"
+#include "simulation/combat/impact_effects.h"
+#include "simulation/combat/impacts.h"
 #include "simulation/simulation_hooks.h"
 
 namespace map {
@@ -53,6 +56,17 @@ void SetMapViewDrawerHooks() {
 
 void ClearMapViewDrawerHooks() { MapViewDrawerHooks = TMapViewDrawerHooks{}; }
 
+// The siberite sparkle follows the running contaminations: a deposit's (radius
+// 10) and a siberite explosion's (radius 20), in the impact list's order.
+void CollectSiberiteSources(std::vector<TSibSource>& sources) {
+  for (const simulation::TImpact& r : simulation::impact_list()) {
+    if (static_cast<int32_t>(sources.size()) >= kMaxSibSources) return;
+    if (r.done) continue;
+    if (r.type == simulation::kImpactContamination) sources.push_back({r.x, r.y, 10});
+    if (r.type == simulation::kImpactSiberiteContamination) sources.push_back({r.x, r.y, 20});
+  }
+}
+
 void InitMapDrawers() {
   InitPersonDrawer();
   InstallExplosionHooks();
@@ -68,6 +82,7 @@ void InitMapDrawers() {
   // A projectile is a picture: a fault in showing it (a full pool, an attack type
   // without a picture, a missing laser set) is logged and the hit lands anyway.
   simulation::SimulationHooks.prepare_environment_pictures = graphics::priprav_grafiku_prostredi;
+  CollectSibSourcesHook = CollectSiberiteSources;
   simulation::SimulationHooks.register_missile = [](simulation::PQMUnit shooter, int32_t flight_time, int32_t x,
                                                     int32_t y, int32_t node, int32_t attack_type) {
     try {
@@ -88,6 +103,7 @@ void DoneMapDrawers() {
   simulation::SimulationHooks.start_explosion = nullptr;
   simulation::SimulationHooks.register_missile = nullptr;
   simulation::SimulationHooks.prepare_environment_pictures = nullptr;
+  CollectSibSourcesHook = nullptr;
   simulation::MapViewHooks.StartMaterialization = nullptr;
   ExplosionHooks.AddCrater = nullptr;
   FogSpotHooks = {};
