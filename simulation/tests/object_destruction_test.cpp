@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "simulation/step_services.h"
 #include "simulation/task_list.h"
