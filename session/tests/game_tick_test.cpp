@@ -99,7 +99,7 @@ TEST_F(GameTickTest, TheEngineTickLandsTheImpactsDueNow) {
   simulation::add_impact_plain(SessionValues.current_tick, 1, nullptr, 0, 0, 6);
   simulation::add_impact_plain(SessionValues.current_tick + 1, 1, nullptr, 0, 0, 6);
   const TGameTickCalls engine = DefaultGameTickCalls();
-  ASSERT_TRUE(engine.step_charges && engine.age_corpses && engine.DecaySideContacts);
+  ASSERT_TRUE(engine.step_charges && engine.step_health_and_dying && engine.age_corpses && engine.DecaySideContacts);
   ASSERT_TRUE(engine.process_impacts);
   engine.process_impacts();
   EXPECT_EQ(std::distance(simulation::impact_list().begin(), simulation::impact_list().end()), 1)

@@ -108,6 +108,8 @@ TEST_F(ImpactEffectsTest, AVehiclesBlastScarsTwoRingsAndHurtsWhatStandsThere) {
   TQMHuman* near = Target(11, 8);
   TQMHuman* second = Target(12, 8);
   TQMHuman* far = Target(13, 8);
+  const TPoint n = hex_to_node(10, 8);
+  map::Node(n.x, n.y).roughness = 1;
   destruction_blast(wreck, 0, 0);
   EXPECT_EQ(centre_grass(10, 8), 50);
   EXPECT_EQ(centre_grass(11, 8), 80);
@@ -117,8 +119,7 @@ TEST_F(ImpactEffectsTest, AVehiclesBlastScarsTwoRingsAndHurtsWhatStandsThere) {
   EXPECT_EQ(loss(second), 100);
   EXPECT_EQ(loss(far), 0);
   EXPECT_EQ(wreck->health, wreck_health) << "the exploding object is spared";
-  const TPoint n = hex_to_node(10, 8);
-  EXPECT_EQ(map::Node(n.x, n.y).roughness, -3) << "the ground lowered by 3";
+  EXPECT_EQ(map::Node(n.x, n.y).roughness, -2) << "the ground lowered by 3";
 }
 
 TEST_F(ImpactEffectsTest, APayloadReplacesTheHitOfTheAttackType) {
