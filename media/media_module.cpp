@@ -11,6 +11,7 @@
 #include "map/drawers/explosions.h"
 #include "media/openal/openal_player.h"
 #include "media/sound/exclamations.h"
+#include "simulation/simulation_hooks.h"
 #include "media/sound/game_sounds.h"
 #include "media/sound/music_control.h"
 #include "media/sound/sound_archives.h"
@@ -43,6 +44,7 @@ void SetMediaHooks() {
   simulation::SimulationObjectsHooks.unit_exclamation = unit_exclamation;
   simulation::SimulationObjectsHooks.unit_special_sound = unit_special_sound;
   simulation::SimulationObjectsHooks.play_detection_sound = PlayDetectionSound;
+  simulation::SimulationHooks.mute_exclamations = [](bool muted) { ExclamationSwitches.enabled = !muted; };
   map::MapDrawersHooks.play_explosion_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
     PlayExplosionSound(ExplosionFileName(file), x, y, positioned);
   };
@@ -59,6 +61,7 @@ void ClearMediaHooks() {
   simulation::SimulationObjectsHooks.unit_special_sound = nullptr;
   simulation::SimulationObjectsHooks.play_detection_sound = nullptr;
   map::MapDrawersHooks.play_explosion_sound = nullptr;
+  simulation::SimulationHooks.mute_exclamations = nullptr;
   map::AnimLayerHooks.vehicle_frame_sound = nullptr;
   toolkit::ToolkitHooks.play_interface_sound = nullptr;
   duza::DuzaHooks.sound_playing = nullptr;

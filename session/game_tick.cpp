@@ -22,6 +22,10 @@
 #include "session/session_hooks.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/combat/health.h"
+#include "simulation/combat/impacts.h"
+#include "simulation/combat/side_contacts.h"
+#include "simulation/combat/timers.h"
 #include "simulation/world_step.h"
 
 namespace session {
@@ -57,6 +61,13 @@ TGameTickCalls DefaultGameTickCalls() {
   c.ExecuteDueCommands = simulation::ExecuteDueCommands;
   c.UpdateWind = map::UpdateWind;
   c.StepWorld = simulation::StepWorld;
+  // After the world step: charges count down, impacts land, health moves on,
+  // corpses age, and the sides' contacts cool down.
+  c.step_charges = simulation::step_charges;
+  c.process_impacts = simulation::process_impacts;
+  c.step_health_and_dying = simulation::step_health_and_dying;
+  c.age_corpses = simulation::age_corpses;
+  c.DecaySideContacts = simulation::DecaySideContacts;
   // The map view's per-tick work: the movement set-up, then the animation
   // layer's effects.
   c.StepAnimationTick = map::TickMapView;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "DUZA/script_threads.h"
 #include "foundation/errors.h"
+#include "foundation/pascal.h"
+#include "foundation/text/language_texts.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "simulation/unit_sight.h"
@@ -38,6 +41,10 @@ namespace simulation {
 namespace {
 
 constexpr const char* kObjectDestructionUnit = "UUnits";
+// The message-log text of a fallen person of the player's side, and the script
+// event of a new dead-unit record.
+constexpr int32_t kFallenText = 385;
+constexpr int32_t kDeadUnitEvent = 63;
 
 // Whether a reference names the record: serials are never reused, so comparing
 // them needs no look-up of the referenced object.
@@ -161,6 +168,10 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
       person != nullptr && (obj->side == foundation::GameTables.PlayerSide || multiplayer_game())) {
     if (obj->side == foundation::GameTables.PlayerSide) {
       new_dead_unit(*person);
+      if (SessionHooks.AddMessageLog) {
+        SessionHooks.AddMessageLog(obj, foundation::GetText(kFallenText) + u": " + foundation::AnsiToWide(person->name),
+                                   0, obj->x, obj->y, 0);
+      }
     } else {
       QUEL_ASSERT(WorldState.ObjectTableCount < kMaxObjects, "destroy_unit: no number left to reserve", kObjectDestructionUnit);
       ++WorldState.ObjectTableCount;
@@ -375,6 +386,7 @@ PQMUnit new_dead_unit(TQMHuman& p) {
   d->speaker = p.speaker;
   d->voice = p.voice;
   enter_object(d, number);
+  duza::RaiseDuzaEvent1(kDeadUnitEvent, number);
   return d;
 }
 

@@ -148,6 +148,22 @@ struct TSimulationHooks {
   // by the map view's animation layer. Set by the drawers' module start
   // (map::InitMapDrawers). Empty: nothing is shown.
   std::function<void(int32_t x, int32_t y, int32_t point, int32_t type)> start_explosion;
+  // A queued hit shown in flight: the shooter's projectile or laser shot to node
+  // 0..6 of the hex in flight_time ticks; attack_type -1 is the shooter's own.
+  // Pictures only. Set by the drawers' module start. Empty: nothing is shown.
+  std::function<void(PQMUnit shooter, int32_t flight_time, int32_t x, int32_t y, int32_t node,
+                     int32_t attack_type)>
+      register_missile;
+  // An environment object turned into another type: that type's pictures are
+  // made ready. Set by the drawers' module start. Empty: nothing is loaded.
+  std::function<void(int32_t type)> prepare_environment_pictures;
+  // While a siberite explosion plays the units' barks are silent (true) and
+  // heard again afterwards (false). Set by the sounds' module start. Empty:
+  // nothing is muted.
+  std::function<void(bool muted)> mute_exclamations;
+  // The map view is centred on the hex (a siberite rocket's hit). Set by the map
+  // view's module start. Empty: the view stays where it is.
+  std::function<void(int32_t x, int32_t y)> centre_view_on_hex;
   // The object that a computer-player macro slot (0..255) refers to; nil when
   // none. Set by the macros' module start. Empty: no slot refers to an object.
   std::function<PQMUnit(int32_t slot)> macro_slot_object;

@@ -8,6 +8,8 @@
 // (simulation/simulation_hooks.h). DoneMapDrawers empties them again.
 #pragma once
 
+#include <vector>
+
 namespace map {
 
 void InitMapDrawers();
@@ -17,5 +19,9 @@ void DoneMapDrawers();
 // table), and their emptying.
 void SetMapViewDrawerHooks();
 void ClearMapViewDrawerHooks();
+
+struct TSibSource;
+// The siberite cells' sources: the running contaminations of the impact list.
+void CollectSiberiteSources(std::vector<TSibSource>& sources);
 
 }  // namespace map

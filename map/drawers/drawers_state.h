@@ -6,13 +6,14 @@
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/birds.h"
 #include "map/drawers/building_drawer.h"
+#include "map/drawers/projectiles.h"
 #include "map/drawers/vehicle_drawer.h"
 #include "map/drawers/weather.h"
 
 namespace map {
 
 // The birds, the vehicles' jolt and recoil tables, the building preview's
-// switches and the weather's seed.
+// switches, the weather's seed and the projectiles in flight.
 struct TDrawersState {
   // The bird table, 1..50 (slot 0 unused), the birds in use and the settings.
   std::array<TBird, kMaxBirds + 1> Birds{};
@@ -30,6 +31,8 @@ struct TDrawersState {
   // The animation layer's effect passes, registered by the effects' modules.
   std::array<TAnimEffectPass, kAnimEffectCount> AnimLayerEffects{};
   TEditorFlies EditorFlies;
+  // The projectile pool: kMissileSlots slots, made on first use and kept.
+  std::vector<TStrela> Missiles;
 };
 extern TDrawersState DrawersState;
 

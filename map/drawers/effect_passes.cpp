@@ -7,6 +7,7 @@
 #include "map/drawers/laser_beams.h"
 #include "map/drawers/laser_shots.h"
 #include "map/drawers/order_markers.h"
+#include "map/drawers/projectiles.h"
 #include "map/drawers/warps.h"
 
 namespace map {
@@ -14,7 +15,7 @@ namespace map {
 namespace {
 
 constexpr TAnimEffect kInstalled[] = {kEffectExplosions, kEffectLaserShots, kEffectLaserBeams, kEffectLapserCells,
-                                      kEffectSibCells,   kEffectWarps,      kEffectFlies,      kEffectOrderMarkers};
+                                      kEffectSibCells,   kEffectWarps,      kEffectFlies,      kEffectOrderMarkers, kEffectProjectiles};
 
 }  // namespace
 
@@ -28,6 +29,7 @@ void InstallEffectPasses() {
   DrawersState.AnimLayerEffects[kEffectLapserCells] = {ClearLapsers, ClearLapsers, ClearLapsers, {}, LapserCellTick, DrawLapserCells};
   DrawersState.AnimLayerEffects[kEffectSibCells] = {ClearSibCells, ClearSibCells, ClearSibCells, {}, SibCellTick, DrawSibCells};
   DrawersState.AnimLayerEffects[kEffectWarps] = {ClearWarps, ClearWarps, ClearWarps, {}, WarpTick, DrawWarps};
+  DrawersState.AnimLayerEffects[kEffectProjectiles] = {{}, {}, ClearMissiles, {}, StepMissiles, DrawMissiles};
   DrawersState.AnimLayerEffects[kEffectFlies] = {{}, {}, {}, InitFlies, FliesTick, {}};
   // Order markers age in the frame compositor, not with the layer's tick.
   DrawersState.AnimLayerEffects[kEffectOrderMarkers] = {{}, {}, {}, {}, {}, DrawOrderMarkers};

@@ -8,6 +8,7 @@
 #include "foundation/text/tokenizer.h"
 #include "map/drawers/explosions.h"
 #include "map/drawers/laser_shots.h"
+#include "map/drawers/projectiles.h"
 
 namespace map {
 
@@ -45,7 +46,88 @@ void WriteRecord(foundation::tsoubor& f, const std::array<int32_t, N>& r) {
   foundation::soubor_writeln(f);
 }
 
+void Expect(foundation::tsoubor& f, std::string_view keyword) {
+  const std::string word = foundation::soubor_read_token(f);
+  if (word != keyword) Refuse(f, std::string(keyword) + " expected, found \"" + word + "\"");
+}
+
+int32_t ReadInt(foundation::tsoubor& f) {
+  try {
+    return foundation::soubor_read_int(f);
+  } catch (const foundation::EConvertError&) {
+    Refuse(f, "an integer expected");
+  }
+}
+
+template <size_t N>
+void ReadInts(foundation::tsoubor& f, std::array<int32_t, N>& values) {
+  for (int32_t& v : values) v = ReadInt(f);
+}
+
+// One projectile after its ONE_MISSILE keyword, up to its end keyword.
+TMissileRecord ReadMissileRecord(foundation::tsoubor& f) {
+  TMissileRecord r;
+  Expect(f, "PARAMS");
+  ReadInts(f, r.params);
+  Expect(f, "DRAW");
+  ReadInts(f, r.draw);
+  Expect(f, "SMOKE_ELEMENTS");
+  const int32_t count = ReadInt(f);
+  if (count < 0 || count > kTrailPoints) {
+    Refuse(f, "smoke element count " + std::to_string(count) + " is not 0.." + std::to_string(kTrailPoints));
+  }
+  for (TTrailPoint& p : r.trail) p = {kNoTrailPoint, 0, 0};
+  for (int32_t i = 0; i < count; ++i) {
+    TTrailPoint& p = r.trail[static_cast<size_t>(i)];
+    p.x = ReadInt(f);
+    p.y = ReadInt(f);
+    p.z = ReadInt(f);
+  }
+  Expect(f, "END_OF_ONE_MISSILE");
+  return r;
+}
+
 }  // namespace
+
+void WriteMissileSection(foundation::tsoubor& f) {
+  foundation::soubor_write_token(f, "MISSILES");
+  foundation::soubor_writeln(f);
+  for (int32_t i = FirstMissile(); i >= 0; i = NextMissile(i)) {
+    const TMissileRecord r = MissileRecordOf(MissileSlot(i));
+    foundation::soubor_write_token(f, "ONE_MISSILE");
+    WriteRecord(f, r.params);
+    foundation::soubor_write_token(f, "DRAW");
+    for (int32_t v : r.draw) foundation::soubor_write_int(f, v);
+    foundation::soubor_writeln(f);
+    foundation::soubor_write_token(f, "SMOKE_ELEMENTS");
+    foundation::soubor_write_int(f, kTrailPoints);
+    for (const TTrailPoint& p : r.trail) {
+      foundation::soubor_write_int(f, p.x);
+      foundation::soubor_write_int(f, p.y);
+      foundation::soubor_write_int(f, p.z);
+    }
+    foundation::soubor_writeln(f);
+    foundation::soubor_write_token(f, "END_OF_ONE_MISSILE");
+    foundation::soubor_writeln(f);
+  }
+  foundation::soubor_write_token(f, "END_OF_MISSILES");
+  foundation::soubor_writeln(f);
+}
+
+void ReadMissileSection(foundation::tsoubor& f) {
+  std::vector<TMissileRecord> records;
+  for (;;) {
+    const std::string word = foundation::soubor_read_token(f);
+    if (word == "END_OF_MISSILES") break;
+    if (foundation::soubor_is_eof_token(word)) Refuse(f, "END_OF_MISSILES is missing");
+    if (word != "ONE_MISSILE") Refuse(f, "ONE_MISSILE or END_OF_MISSILES expected, found \"" + word + "\"");
+    records.push_back(ReadMissileRecord(f));
+    const std::string fault = MissileRecordFault(records.back());
+    if (!fault.empty()) Refuse(f, "bad missile record: " + fault);
+  }
+  ClearMissiles();
+  for (const TMissileRecord& r : records) RestoreMissile(r);
+}
 
 void WriteExplosionSection(foundation::tsoubor& f) {
   foundation::soubor_write_token(f, "EXPLOSIONS");

@@ -9,7 +9,11 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/opengl/surfaces.h"
 #include "map/drawers/craters.h"
+#include "map/drawers/drawers_module.h"
 #include "map/drawers/effect_cells.h"
+#include "simulation/combat/combat_state.h"
+#include "simulation/combat/impact_effects.h"
+#include "simulation/combat/impacts.h"
 #include "map/drawers/flies.h"
 #include "map/drawers/effect_passes.h"
 #include "map/drawers/anim_layer.h"
@@ -249,6 +253,29 @@ TEST_F(MapEffects, SiberiteCellOfEightPicturesLivesEightyTicks) {
   EXPECT_EQ(frames.front(), 8);
   EXPECT_EQ(frames.back(), 1);
   EXPECT_EQ(std::set<int32_t>(frames.begin(), frames.end()).size(), 8u);
+}
+
+TEST_F(MapEffects, SiberiteSourcesAreTheRunningContaminations) {
+  simulation::ResetCombatState();
+  simulation::add_impact_plain(5, simulation::kImpactContamination, nullptr, 3, 4, 6);
+  simulation::add_impact_plain(5, simulation::kImpactTimeShiftEnd, nullptr, 5, 5, 6);
+  simulation::add_impact_plain(5, simulation::kImpactSiberiteContamination, nullptr, 7, 8, 6);
+  for (int i = 0; i < 12; ++i) simulation::add_impact_plain(5, simulation::kImpactContamination, nullptr, i, 1, 6);
+  std::vector<TSibSource> sources;
+  CollectSiberiteSources(sources);
+  ASSERT_EQ(sources.size(), static_cast<size_t>(kMaxSibSources));
+  // Newest first: the twelve deposits' last ten.
+  EXPECT_EQ(sources.front().x, 11);
+  EXPECT_EQ(sources.front().radius, 10);
+  sources.clear();
+  for (int i = 0; i < 12; ++i) simulation::impact_list().pop_front();
+  CollectSiberiteSources(sources);
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_EQ(sources[0].x, 7);
+  EXPECT_EQ(sources[0].radius, 20);
+  EXPECT_EQ(sources[1].x, 3);
+  EXPECT_EQ(sources[1].radius, 10);
+  simulation::ResetCombatState();
 }
 
 TEST_F(MapEffects, SiberiteCellsNeedASourceAndSight) {

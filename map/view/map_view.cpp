@@ -6,6 +6,8 @@
 
 #include "foundation/engine_start.h"
 #include "foundation/game_tables.h"
+#include "map/model/hex_geometry.h"
+#include "simulation/simulation_hooks.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/reg_tree.h"
@@ -281,9 +283,19 @@ void InitMapViewModule() {
   ResetSight();
   ClearFogObjects();
   InitSightHooks();
+  // A siberite rocket's hit: the view centred on the hex.
+  simulation::SimulationHooks.centre_view_on_hex = [](int32_t x, int32_t y) {
+    if (MapModel.CurrentMap == nullptr || !hex_on_map(x, y)) return;
+    auto& view = foundation::GameTables.MapView;
+    const TPoint p = hex2pixel(x, y);
+    view.x = p.x - view.scaledWidth / 2;
+    view.y = p.y - view.scaledHeight / 2;
+    NormalizeView();
+  };
 }
 
 void DoneMapViewModule() {
+  simulation::SimulationHooks.centre_view_on_hex = nullptr;
   ClearObjectLayerWorldHooks();
   DoneSightHooks();
   FreeMinimap();

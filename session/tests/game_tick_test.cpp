@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "session/local/local_state.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/combat/combat_state.h"
+#include "simulation/combat/impacts.h"
 
 namespace session {
 namespace {
@@ -89,6 +92,19 @@ TEST_F(GameTickTest, AnOrdinaryTickRunsEveryStepInOrder) {
                                               "charges", "impacts", "health", "corpses", "animation", "contacts",
                                               "seeing", "sounds", "destroyed", "messages", "sync", "vote"}));
   EXPECT_EQ(SessionValues.current_tick, 2);
+}
+
+TEST_F(GameTickTest, TheEngineTickLandsTheImpactsDueNow) {
+  simulation::ResetCombatState();
+  simulation::add_impact_plain(SessionValues.current_tick, 1, nullptr, 0, 0, 6);
+  simulation::add_impact_plain(SessionValues.current_tick + 1, 1, nullptr, 0, 0, 6);
+  const TGameTickCalls engine = DefaultGameTickCalls();
+  ASSERT_TRUE(engine.step_charges && engine.step_health_and_dying && engine.age_corpses && engine.DecaySideContacts);
+  ASSERT_TRUE(engine.process_impacts);
+  engine.process_impacts();
+  EXPECT_EQ(std::distance(simulation::impact_list().begin(), simulation::impact_list().end()), 1)
+      << "the later one waits";
+  simulation::ResetCombatState();
 }
 
 TEST_F(GameTickTest, OptionsAndGrassFollowTheTick) {

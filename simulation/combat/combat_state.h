@@ -31,6 +31,9 @@ struct TCombatState {
   // The rules count every object as seen by every side (the synchronised
   // counterpart of the local fog switch, so that peers and replays agree).
   bool rules_see_all = false;
+  // The game speed option a siberite explosion set aside while it plays.
+  int32_t saved_game_speed = 0;
+  bool speed_saved = false;
   // Per skill 1..4: the level rose during the current gain.
   std::array<bool, 5> level_up{};
 };

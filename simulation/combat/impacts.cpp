@@ -7,6 +7,7 @@
 #include "map/model/map_grid.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
+#include "simulation/combat/impact_effects.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"
@@ -25,13 +26,21 @@ namespace {
 constexpr int32_t kExplosiveUpgrade = 16;
 constexpr int32_t kKamikazeEvent = 3;
 
-bool lasting(uint8_t type) { return type == 20 || type == kImpactTimeShiftEnd || type == 24 || type == 25; }
-
-PQMUnit occupant_at(int32_t x, int32_t y) { return hex_out_of_map(x, y) ? nullptr : map::Hex(x, y).occupant; }
-
-void explosion(int32_t x, int32_t y, int32_t point, int32_t type) {
-  if (SimulationHooks.start_explosion && !hex_out_of_map(x, y)) SimulationHooks.start_explosion(x, y, point, type);
+bool lasting(uint8_t type) {
+  return type == kImpactContamination || type == kImpactTimeShiftEnd || type == kImpactSiberiteExplosion ||
+         type == kImpactSiberiteContamination;
 }
+
+// The types whose whole hit a payload replaces.
+bool payload_replaces_hit(uint8_t type) {
+  switch (type) {
+    case 2: case 4: case 6: case 7: case 8: case 17: case 23: case 28: case 29:
+      return true;
+    default:
+      return false;
+  }
+}
+
 
 // The objects an impact reaches, in the order met, each with its count or
 // percentage.
@@ -40,7 +49,7 @@ class Collected {
   // The object on the hex enters with weight w; met again it gains w unless it
   // is a person (or grow is false).
   void add(int32_t x, int32_t y, int32_t w, PQMUnit skip = nullptr, bool grow = true) {
-    const PQMUnit o = occupant_at(x, y);
+    const PQMUnit o = occupant_on_hex(x, y);
     if (o == nullptr || o == skip) return;
     for (auto& e : entries_) {
       if (e.object != o) continue;
@@ -68,6 +77,7 @@ class Collected {
 // impact, ring W weighing rnd((R + k - W + 1) x 100 / R), the attacker left out.
 void ring_blast(const TImpact& r, PQMUnit attacker, int32_t range) {
   const int32_t k = is_vehicle(attacker) ? 1 : 0;
+  if (range < 1) return;  // a blast of no rings reaches nobody
   Collected c;
   for (int32_t w = k + 1; w <= k + range; ++w) {
     const int32_t weight = rnd((range + k - w + 1) * 100.0 / range);
@@ -85,6 +95,10 @@ TDamageValues scaled(const TDamageValues& v, int32_t percent) {
 void evaluate_impact(TImpact& r) {
   const PQMUnit attacker = r.attacker;
   const int32_t d = r.strength;
+  if (payload_replaces_hit(r.type) && is_impact_payload(r.payload)) {
+    impact_payload(r.x, r.y, r.payload, r);
+    return;
+  }
   Collected c;
   switch (r.type) {
     case 2:
@@ -94,7 +108,7 @@ void evaluate_impact(TImpact& r) {
         c.add(h.x, h.y, 1);
       }
       c.hit(r, attacker, 3.0);
-      if (r.type == 2) explosion(r.x, r.y, d, 2);
+      if (r.type == 2) show_explosion(r.x, r.y, d, 2);
       break;
     case 6:
       for (int32_t dir = 0; dir <= 6; ++dir) {
@@ -117,26 +131,42 @@ void evaluate_impact(TImpact& r) {
     case 17:
     case 28:
     case 29:
-      if (const PQMUnit o = occupant_at(r.x, r.y)) {
+      if (const PQMUnit o = occupant_on_hex(r.x, r.y)) {
         vyhodnot_zraneni(r.values, o, r.side, is_vehicle(o) || is_building(o) ? 1.0 : 1.0 / 3, attacker, 1.0);
       }
       break;
     case 9:
       if (attacker == nullptr) break;
-      if (d == 6) {
+      if (is_impact_payload(r.payload)) {
+        if (d == 6) {
+          const TPoint h = hex_step(r.x, r.y, 5);
+          impact_payload(r.x, r.y, r.payload, r);
+          impact_payload(r.x, r.y, r.payload, r);
+          impact_payload(h.x, h.y, r.payload, r);
+        } else {
+          impact_payload(r.x, r.y, r.payload, r);
+        }
+      } else if (d == 6) {
         c.add(r.x, r.y, 1, attacker);
         c.add(r.x, r.y, 1, attacker);
         const TPoint h = hex_step(r.x, r.y, 5);
         c.add(h.x, h.y, 1, attacker);
         c.hit(r, attacker, 3.0);
-      } else if (const PQMUnit o = occupant_at(r.x, r.y); o != nullptr && o != attacker) {
+      } else if (const PQMUnit o = occupant_on_hex(r.x, r.y); o != nullptr && o != attacker) {
         vyhodnot_zraneni(r.values, o, r.side, 1.0, attacker, 1.0);
       }
       break;
     case 10:
-      if (const PQMUnit o = occupant_at(r.x, r.y); o != nullptr && o != attacker) {
+      if (const PQMUnit o = occupant_on_hex(r.x, r.y); o != nullptr && o != attacker) {
         vyhodnot_zraneni(r.values, o, r.side, 1.0, attacker, 1.0);
       }
+      if (burnable_environment_at(r.x, r.y)) {
+        burn_environment_object(r.x, r.y);
+      } else {
+        remove_destroyable_environment(r.x, r.y);
+      }
+      lower_hex_grass(r.x, r.y, 5);
+      lower_hex_ground(r.x, r.y, 2);
       break;
     case 12:
       for (const int32_t dir : {6, (d + 2) % 6, (d + 4) % 6}) {
@@ -153,31 +183,77 @@ void evaluate_impact(TImpact& r) {
         const int32_t weight = rnd((range - w + 1) * 100.0 / range);
         for_each_ring_hex(r.x, r.y, w, [&](int32_t x, int32_t y, int32_t) { c.add(x, y, weight); });
       }
+      remove_environment_in_rings(r.x, r.y, 1, 1);
       c.hit(r, attacker, 100.0, 1.0 / 3);
-      explosion(r.x, r.y, 6, 5);
+      show_explosion(r.x, r.y, 6, 5);
+      destruction_blast(nullptr, r.x, r.y);
       break;
     }
+    case 15:
+      impact_payload(r.x, r.y, kPayloadSpaceShift, r);
+      break;
+    case 16:
+      impact_payload(r.x, r.y, kPayloadTimeShift, r);
+      break;
     case 19:
       if (attacker == nullptr) break;
-      ring_blast(r, attacker, Definitions.game_constants.kamikaze_range);
-      duza::RaiseDuzaEvent1(kKamikazeEvent, r.attacker_id);
-      explosion(attacker->x, attacker->y, 6, 5);
-      destroy_unit(attacker, true, false);
+      if (is_impact_payload(r.payload)) {
+        duza::RaiseDuzaEvent1(kKamikazeEvent, r.attacker_id);
+        impact_payload(r.x, r.y, r.payload, r);
+        if (r.payload == kPayloadSpaceShift || r.payload == kPayloadTimeShift ||
+            r.payload == kPayloadSiberiteContamination) {
+          destruction_blast(attacker, 0, 0);
+          show_explosion(attacker->x, attacker->y, 6, 5);
+        }
+      } else {
+        const int32_t range = Definitions.game_constants.kamikaze_range;
+        if (is_vehicle(attacker)) {
+          // A vehicle's blast clears the near rings and chars the far ones.
+          remove_environment_in_rings(r.x, r.y, 2, 3);
+          for (int32_t w = 4; w <= range + 1; ++w) {
+            for_each_ring_hex(r.x, r.y, w, [](int32_t x, int32_t y, int32_t) { ruin_environment_object(x, y); });
+          }
+        }
+        ring_blast(r, attacker, range);
+        duza::RaiseDuzaEvent1(kKamikazeEvent, r.attacker_id);
+        destruction_blast(attacker, 0, 0);
+        show_explosion(attacker->x, attacker->y, 6, 5);
+      }
+      if (const PQMUnit still = r.attacker.get()) destroy_unit(still, true, false);
+      break;
+    case kImpactContamination:
+      contamination_step(r);
+      break;
+    case 23:
+      siberite_rocket_hit(r);
+      break;
+    case kImpactSiberiteExplosion:
+      siberite_explosion_step(r);
+      break;
+    case kImpactSiberiteContamination:
+      siberite_contamination_step(r);
       break;
     case kImpactTimeShiftEnd:
       if (--r.due <= 0) lower_time_shift(r.x, r.y, r.values[1]);
       break;
     case 22:
       if (attacker == nullptr) break;
-      r.values = scaled(r.values, upgrade_value(kExplosiveUpgrade, r.side));
-      ring_blast(r, attacker, Definitions.game_constants.selfdestruction_range);
-      attacker->health = 0;
+      if (is_impact_payload(r.payload)) {
+        impact_payload(r.x, r.y, r.payload, r);
+      } else {
+        r.values = scaled(r.values, upgrade_value(kExplosiveUpgrade, r.side));
+        const int32_t k = is_vehicle(attacker) ? 1 : 0;
+        remove_environment_in_rings(r.x, r.y, k + 1, 3);
+        ring_blast(r, attacker, Definitions.game_constants.selfdestruction_range);
+      }
+      if (const PQMUnit still = r.attacker.get()) still->health = 0;
       break;
     case kImpactBarrels:
-      explosion(r.x, r.y, 6, 12);
+      show_explosion(r.x, r.y, 6, 12);
+      destruction_blast(nullptr, r.x, r.y);
       for (int32_t dir = 0; dir < 6; ++dir) {
         const TPoint h = hex_step(r.x, r.y, dir);
-        const PQMUnit o = occupant_at(h.x, h.y);
+        const PQMUnit o = occupant_on_hex(h.x, h.y);
         if (o == nullptr || (is_crate(o) && o->CrateType == kCargoArtefact)) continue;
         vyhodnot_zraneni(r.values, o, -1, 1.0, nullptr, 1.0);
       }
@@ -195,6 +271,29 @@ void shift_time(int32_t x, int32_t y, int32_t r, int32_t delta) {
   };
   change(x, y);
   for (int32_t w = 1; w <= r; ++w) for_each_ring_hex(x, y, w, [&](int32_t hx, int32_t hy, int32_t) { change(hx, hy); });
+}
+
+// The projectile or laser shot that shows a queued hit on its way: the fire
+// bomb flies a quarter longer to the unmoved target, the beams 28 and 29 take
+// their own look, the other ballistic types the shooter's.
+void show_in_flight(int32_t type, PQMUnit attacker, int32_t delay, int32_t x, int32_t y, int32_t node) {
+  if (attacker == nullptr || !SimulationHooks.register_missile) return;
+  switch (type) {
+    case 10:
+      SimulationHooks.register_missile(attacker, delay * 5 / 4, x, y, node, -1);
+      break;
+    case 4: case 6: case 7: case 8: case 9: case 15: case 16: case 17: case 23:
+      SimulationHooks.register_missile(attacker, delay, x, y, node, -1);
+      break;
+    case 28:
+      SimulationHooks.register_missile(attacker, delay, x, y, node, 28);
+      break;
+    case 29:
+      SimulationHooks.register_missile(attacker, delay, x, y, node, 8);
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -226,6 +325,7 @@ TImpact& add_impact_plain(int32_t due, int32_t type, PQMUnit attacker, int32_t x
 
 TImpact& queue_hit(int32_t delay, int32_t type, PQMUnit attacker, const TDamageValues& values, int32_t x, int32_t y,
                    int32_t strength) {
+  const int32_t aim_x = x, aim_y = y;
   if (type == 10) {
     const int32_t first = strength > 6 ? 6 : strength;
     if (strength > 6) strength -= 7;
@@ -234,7 +334,9 @@ TImpact& queue_hit(int32_t delay, int32_t type, PQMUnit attacker, const TDamageV
     x = h.x;
     y = h.y;
   }
-  return add_impact(session::SessionValues.current_tick + delay, type, attacker, values, x, y, strength);
+  TImpact& r = add_impact(session::SessionValues.current_tick + delay, type, attacker, values, x, y, strength);
+  show_in_flight(type, attacker, delay, aim_x, aim_y, strength);
+  return r;
 }
 
 void process_impacts() {

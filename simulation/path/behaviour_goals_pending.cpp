@@ -4,8 +4,6 @@
 
 namespace simulation {
 
-void FiringPositions(TSearchWork&, PQMUnit, int32_t, int32_t, PQMUnit, int32_t) {}
-void VehicleFiringPositions(TSearchWork&, PQMUnit, int32_t, int32_t, PQMUnit, int32_t) {}
 void PersonBehaviourGoals(TSearchWork&, PQMUnit) {}
 void VehicleBehaviourGoals(TSearchWork&, PQMUnit, bool) {}
 PQMUnit CratesSearch(TSearchWork&, PQMUnit, PQMUnit, int32_t, int32_t, int32_t, bool, int32_t) { return nullptr; }

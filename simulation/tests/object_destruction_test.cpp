@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "simulation/step_services.h"
 #include "simulation/task_list.h"
@@ -175,7 +176,18 @@ TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
   TQMHuman* own = Person(5, 5, 1);
   own->name = "Ann";
   const int32_t count = WorldState.ObjectTableCount;
+  std::vector<std::u16string> log;
+  int32_t log_x = 0, log_y = 0;
+  SessionHooks.AddMessageLog = [&](PQMUnit, const std::u16string& text, int32_t, int32_t x, int32_t y, int32_t) {
+    log.push_back(text);
+    log_x = x;
+    log_y = y;
+  };
   destroy_unit(own, true, false);
+  ASSERT_EQ(log.size(), 1u) << "the player hears of the fallen";
+  EXPECT_TRUE(log[0].ends_with(u": Ann"));
+  EXPECT_EQ(log_x, 5);
+  EXPECT_EQ(log_y, 5);
   ASSERT_EQ(WorldState.ObjectTableCount, count + 1);
   const auto* record = static_cast<TQMHuman*>(object_by_number(count + 1));
   ASSERT_NE(record, nullptr);
@@ -198,6 +210,8 @@ TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
   // A dead-unit record itself only leaves the table.
   destroy_unit(object_by_number(count + 1), true, false);
   EXPECT_EQ(object_by_number(count + 1), nullptr);
+  EXPECT_EQ(log.size(), 1u) << "nobody else is announced";
+  SessionHooks.AddMessageLog = nullptr;
 }
 
 TEST_F(ObjectDestruction, DuringItsOwnStepOnlyTheNumberIsKept) {

@@ -1,5 +1,7 @@
 // Impacts: the list's due ticks, the hex patterns and their damage factors, and
 // an attacker that is gone by the time its impact lands.
+#include <vector>
+
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
 #include "simulation/combat/combat_state.h"
@@ -7,6 +9,7 @@
 #include "simulation/definitions/game_constants.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/simulation_hooks.h"
 #include "simulation/tests/rules_fixture.h"
 
 namespace {
@@ -160,3 +163,36 @@ TEST_F(ImpactsTest, TimeShiftEndsAfterItsCountdown) {
 }
 
 }  // namespace
+
+TEST_F(ImpactsTest, QueuedHitsAreShownInFlightByTheirType) {
+  struct Shown {
+    int32_t flight, x, y, node, attack_type;
+    bool operator==(const Shown&) const = default;
+  };
+  std::vector<Shown> shown;
+  SimulationHooks.register_missile = [&](PQMUnit, int32_t flight, int32_t x, int32_t y, int32_t node, int32_t type) {
+    shown.push_back({flight, x, y, node, type});
+  };
+  TQMHuman* shooter = Person(1, 1, 3, 3);
+  struct Case {
+    int32_t type;
+    bool shown;
+    Shown expected;
+  };
+  const Case cases[] = {
+      {4, true, {8, 9, 9, 2, -1}},   {6, true, {8, 9, 9, 2, -1}},  {23, true, {8, 9, 9, 2, -1}},
+      {28, true, {8, 9, 9, 2, 28}},  {29, true, {8, 9, 9, 2, 8}},  {10, true, {10, 9, 9, 2, -1}},
+      {2, false, {}},                {13, false, {}},              {19, false, {}}};
+  for (const Case& c : cases) {
+    shown.clear();
+    queue_hit(8, c.type, shooter, TDamageValues{}, 9, 9, 2);
+    ASSERT_EQ(shown.size(), c.shown ? 1u : 0u) << "type " << c.type;
+    if (c.shown) {
+      EXPECT_EQ(shown[0], c.expected) << "type " << c.type;
+    }
+  }
+  shown.clear();
+  queue_hit(8, 4, nullptr, TDamageValues{}, 9, 9, 2);
+  EXPECT_TRUE(shown.empty()) << "nothing flies without a shooter";
+  SimulationHooks.register_missile = nullptr;
+}

@@ -1,0 +1,212 @@
+#include "simulation/combat/health.h"
+
+#include <algorithm>
+
+#include "DUZA/script_threads.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/combat/attack_resolution.h"
+#include "simulation/definitions/def_lookups.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/dodge_requests.h"
+#include "simulation/double_lasers.h"
+#include "simulation/grid_placement.h"
+#include "simulation/object_destruction.h"
+#include "simulation/object_predicates.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/objects/task_nodes.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/task_list.h"
+#include "simulation/time_effects.h"
+#include "simulation/unit_attributes.h"
+#include "simulation/unit_services.h"
+#include "simulation/upgrades.h"
+#include "simulation/world_services.h"
+#include "simulation/world_step.h"
+
+namespace simulation {
+
+namespace {
+
+constexpr int32_t kGoesToRedEvent = 1;
+constexpr int32_t kGoesToSleepEvent = 4;
+constexpr int32_t kGoesFromRedEvent = 59;
+constexpr int32_t kDeathTicks = 36;
+constexpr int32_t kBleeding = 2;
+constexpr int32_t kVehicleBurn = 3, kBuildingBurn = 4;
+constexpr int32_t kRegenerationPeriod = 20;
+constexpr int32_t kRegenerationFloor = 501;
+constexpr int32_t kSlowBleedingTechnology = 30;
+constexpr int32_t kSlowBleedingUpgrade = 36;
+constexpr int32_t kScreamingClass = 13, kScreamSound = 7;
+constexpr int32_t kBlowingClass = 17;
+constexpr int32_t kConstructionActivity = 18;
+
+// A building counts as intact above the red line, while it is a new site under
+// construction (not an upgrade) with some health, and while it is dismantled.
+bool building_intact(const TQMBuilding* b) {
+  if (b->health > kRedLineHealth || b->dismantling) return true;
+  return b->activity == kConstructionActivity && b->health > 0 && building_definition(b->druh).upgraded_from < 1;
+}
+
+int32_t now() { return session::SessionValues.current_tick; }
+
+// One task that takes the unit out of its container: 'U' out of a vehicle,
+// 'u' out of a building.
+void leave_container(PQMUnit o, char code) {
+  TQMTask* t = ReplaceTasks(o, false);
+  t->code = code;
+}
+
+// The red-line interval of a person (a first attribute of 0 counts as 1).
+int32_t red_line_interval(const TQMHuman* p) { return std::max(2 * p->attr[1], 1); }
+
+// Bleeding: 2, or for people of nation 0 or 3 whose side has the slow-bleeding
+// technology only every 100 / upgrade-th interval.
+void bleed(TQMHuman* p, int32_t counter) {
+  const int32_t interval = red_line_interval(p);
+  if ((p->nation == 0 || p->nation == 3) && p->side >= 1 && p->side <= 8 &&
+      has_technology(p->side, kSlowBleedingTechnology)) {
+    const int32_t every = 100 / std::max(upgrade_value(kSlowBleedingUpgrade, p->side), 1);
+    if (every > 0 && counter / interval % every != 0) return;
+  }
+  p->health = std::max(p->health - kBleeding, 0);
+}
+
+void get_up(TQMHuman* p, bool announce) {
+  RemoveFromGrid(p, false);
+  p->dying = 0;
+  p->activity_changed = true;
+  p->faze = 1;
+  p->activity = 0;
+  UpdateUnitStatsChecked(p);
+  Place_unit(p, false);
+  ClearTasks(p);
+  if (announce) duza::RaiseDuzaEvent1(kGoesFromRedEvent, p->cislo);
+}
+
+void fall_into_red(TQMHuman* p) {
+  duza::RaiseDuzaEvent1(p->health <= kRedLineHealth ? kGoesToRedEvent : kGoesToSleepEvent, p->cislo);
+  if (p->class_ == kScreamingClass && SoundHooks.unit_special_sound) SoundHooks.unit_special_sound(p, kScreamSound);
+  p->dying = 1;
+  ClearTasks(p);
+  RedirectReferences(p, nullptr, "l");
+  ReleaseDodgeRequests(p);
+  drop_cargo(p);
+  if (p->inside.empty()) FallDown(p);
+  if (p->class_ == kBlowingClass) resolve_attack(p, nullptr, p->x, p->y, true, 0);
+}
+
+void person_step(TQMHuman* p) {
+  if (p->health >= kRegenerationFloor && p->health <= 999 && now() % kRegenerationPeriod == 0) ++p->health;
+  if (p->dying > 0 && p->health > kRedLineHealth) {
+    ++p->dying;
+    if (p->stun <= 0) get_up(p, true);
+    return;
+  }
+  if (p->dying > 0) {
+    ++p->dying;
+    if (!dialogue_on() && p->dying % red_line_interval(p) == 0) {
+      if (p->health <= kBleeding) {
+        p->health = 0;
+        if (p->dying > kDeathTicks) p->dying = -1;
+      } else {
+        bleed(p, p->dying);
+      }
+    }
+    if (p->health > 0 && wounded_still_able(p)) get_up(p, p->dying > 0);
+    return;
+  }
+  if (p->activity != 0 || (p->health > kRedLineHealth && p->stun <= 0)) return;
+  const PQMUnit container = p->inside.get();
+  if (container != nullptr && !wounded_still_able(p)) {
+    leave_container(p, is_vehicle(container) ? 'U' : 'u');
+    if (container->health == 0) p->health = 1;
+  } else if (wounded_still_able(p)) {
+    if (!dialogue_on() && now() % red_line_interval(p) == 0) bleed(p, now());
+  } else {
+    fall_into_red(p);
+  }
+}
+
+int32_t vehicle_burn_interval(const TQMVehicle* v) {
+  const int32_t defend = v->chassis >= 1 && v->chassis <= kMaxChassis
+                             ? Definitions.def_vehicles.chassis[v->chassis].defend
+                             : 0;
+  return std::max(defend / 2 + 1, 1);
+}
+
+void vehicle_step(TQMVehicle* v) {
+  if (v->dying < 0) {
+    --v->dying;
+    return;
+  }
+  if (v->dying > 0 && v->health <= kRedLineHealth) {
+    ++v->dying;
+    if (!dialogue_on() && v->health > 0 && v->dying % vehicle_burn_interval(v) == 0) {
+      v->health = v->health <= kVehicleBurn ? 0 : v->health - kVehicleBurn;
+    }
+    if (v->health == 0) v->dying = -1;
+    if (has_driver(v)) leave_container(v, 'U');
+    return;
+  }
+  if (v->dying != 0 || v->health > kRedLineHealth || v->activity != 0) return;
+  v->dying = 1;
+  duza::RaiseDuzaEvent1(kGoesToRedEvent, v->cislo);
+  ClearTasks(v);
+  RedirectReferences(v, nullptr, "k");
+  ReleaseDodgeRequests(v);
+  RemoveFromGrid(v, false);
+  UpdateUnitStatsChecked(v);
+  Place_unit(v, false);
+  if (has_doublelaser(v)) {
+    unlink_double_lasers(v, nullptr, true);
+  } else if (has_timelapser(v)) {
+    remove_timelapser_area(v);
+  }
+  if (has_driver(v)) leave_container(v, 'U');
+}
+
+void building_step(TQMBuilding* b) {
+  if (b->health < 0) b->health = 0;
+  if (b->dying < 0) {
+    --b->dying;
+    return;
+  }
+  if (building_intact(b)) {
+    if (b->dying != 0) {
+      b->dying = 0;
+      duza::RaiseDuzaEvent1(kGoesFromRedEvent, b->cislo);
+    }
+    return;
+  }
+  if (b->dying == 0) {
+    b->dying = 1;
+    duza::RaiseDuzaEvent1(kGoesToRedEvent, b->cislo);
+    RedirectReferences(b, nullptr, "Y");
+    return;
+  }
+  ++b->dying;
+  if (!dialogue_on() && b->health > 0 && b->dying % std::max(b->armour / 2 + 1, 1) == 0) {
+    b->health = b->health <= kBuildingBurn ? 0 : b->health - kBuildingBurn;
+  }
+  if (b->health == 0) b->dying = -1;
+}
+
+}  // namespace
+
+void step_health_and_dying() {
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
+    if (o == nullptr || o->placed == 0) continue;
+    if (o->stav1 > 0) --o->stav1;
+    if (TQMHuman* p = person_part(o)) {
+      person_step(p);
+    } else if (TQMVehicle* v = vehicle_part(o)) {
+      vehicle_step(v);
+    } else if (TQMBuilding* b = building_part(o)) {
+      building_step(b);
+    }
+  }
+}
+
+}  // namespace simulation

@@ -1,0 +1,134 @@
+// Health by time: regeneration, falling into the red, bleeding to death, sleeping
+// off a stun, and vehicles and buildings burning down, tick by tick.
+#include <vector>
+
+#include "session/synchronised/session_values.h"
+#include "simulation/combat/combat_state.h"
+#include "simulation/combat/health.h"
+#include "simulation/definitions/def_lookups.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/tests/rules_fixture.h"
+
+namespace {
+
+using namespace simulation;
+using rules_test::RulesFixture;
+
+class HealthTest : public RulesFixture {
+ protected:
+  void SetUp() override {
+    RulesFixture::SetUp();
+    ResetCombatState();
+    session::SessionValues.current_tick = 1000;
+  }
+  void TearDown() override {
+    ScriptHooks.DialogueOn = nullptr;
+    ResetCombatState();
+    RulesFixture::TearDown();
+  }
+  // Runs the step for n ticks (the tick is raised after each).
+  static void Run(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      step_health_and_dying();
+      ++session::SessionValues.current_tick;
+    }
+  }
+};
+
+TEST_F(HealthTest, PeopleAboveFiveHundredRegenerateEveryTwentyTicks) {
+  struct Case {
+    int32_t health, after_100;
+  };
+  for (const Case& c : {Case{600, 605}, Case{500, 500}, Case{998, 1000}, Case{1000, 1000}}) {
+    TQMHuman* p = Person(1, 1, 5, 5);
+    p->health = c.health;
+    Run(100);
+    EXPECT_EQ(p->health, c.after_100) << c.health;
+    map::Hex(5, 5).occupant = nullptr;
+  }
+}
+
+TEST_F(HealthTest, AWoundedPersonFallsBleedsAndDies) {
+  TQMHuman* p = Person(1, 1, 5, 5);
+  p->attr[1] = 5;  // bleeds every 10 ticks
+  p->health = 20;
+  Run(1);
+  ASSERT_EQ(p->dying, 1) << "in the red";
+  std::vector<int32_t> health;
+  while (p->dying > 0 && health.size() < 200) {
+    Run(1);
+    health.push_back(p->health);
+  }
+  ASSERT_EQ(p->dying, -1) << "dead";
+  // 2 every tenth tick of the red: 18 at dying 10, ..., 2 at dying 90, 0 at 100.
+  EXPECT_EQ(health[8], 18);
+  EXPECT_EQ(health[9 + 10 * 7], 4);
+  EXPECT_EQ(health.back(), 0);
+  EXPECT_EQ(static_cast<int32_t>(health.size()), 99);
+}
+
+TEST_F(HealthTest, AStunnedPersonSleepsUntilTheStunIsOver) {
+  TQMHuman* p = Person(1, 1, 5, 5);
+  p->health = 800;
+  p->stun = 3;
+  Run(1);
+  EXPECT_EQ(p->dying, 1);
+  Run(5);
+  EXPECT_GT(p->dying, 1) << "still down while stunned";
+  p->stun = 0;
+  Run(1);
+  EXPECT_EQ(p->dying, 0) << "up again";
+}
+
+TEST_F(HealthTest, DuringADialogueNobodyBleedsOrBurnsButPeopleRegenerate) {
+  ScriptHooks.DialogueOn = [] { return true; };
+  TQMHuman* bleeding = Person(1, 1, 5, 5);
+  bleeding->attr[1] = 1;
+  bleeding->health = 100;
+  TQMHuman* healing = Person(1, 1, 7, 5);
+  healing->health = 600;
+  TQMVehicle* burning = Vehicle(kControlComputer, rules_test::kCannon, 1, 10, 5);
+  burning->health = 100;
+  Run(40);
+  EXPECT_EQ(bleeding->health, 100);
+  EXPECT_EQ(burning->health, 100);
+  EXPECT_EQ(healing->health, 602);
+}
+
+TEST_F(HealthTest, AVehicleBurnsDownByItsChassisDefenceAndStaysAWreck) {
+  TQMVehicle* v = Vehicle(kControlComputer, rules_test::kCannon, 1, 10, 5);
+  const int32_t defend = Definitions.def_vehicles.chassis[v->chassis].defend;
+  const int32_t interval = defend / 2 + 1;
+  v->health = 9;
+  Run(1);
+  ASSERT_EQ(v->dying, 1) << "it catches fire";
+  int32_t ticks = 0;
+  while (v->dying > 0 && ticks < 1000) {
+    Run(1);
+    ++ticks;
+  }
+  // 9 -> 6 -> 3 -> 0: three burns, one each interval of the burning counter.
+  EXPECT_EQ(v->health, 0);
+  EXPECT_EQ(v->dying, -1);
+  EXPECT_EQ(ticks, 3 * interval - 1);
+  Run(5);
+  EXPECT_EQ(v->dying, -6) << "a wreck counts down";
+}
+
+TEST_F(HealthTest, ABuildingBurnsButASiteUnderConstructionDoesNot) {
+  TQMBuilding* ruin = Building(rules_test::kBarracks, 1, 5, 10);
+  ruin->health = 8;
+  ruin->armour = 6;  // burns 4 every 4 ticks
+  TQMBuilding* site = Building(rules_test::kBarracks, 1, 10, 10);
+  site->health = 50;
+  site->activity = 18;
+  Run(1);
+  EXPECT_EQ(ruin->dying, 1);
+  EXPECT_EQ(site->dying, 0);
+  Run(7);  // burns at dying 4 and 8
+  EXPECT_EQ(ruin->health, 0);
+  EXPECT_EQ(ruin->dying, -1);
+  EXPECT_EQ(site->health, 50);
+}
+
+}  // namespace
