@@ -17,7 +17,6 @@
 #include "simulation/idle_step.h"
 #include "simulation/step_start.h"
 #include "simulation/task_services.h"
-#include "simulation/task_work.h"
 #include "simulation/unit_services.h"
 
 namespace simulation {
@@ -84,7 +83,6 @@ bool tiger_idle(PQMUnit, int32_t, bool) { return false; }
 bool class21_idle(PQMUnit, int32_t, bool) { return false; }
 
 // Used by the task services and the activities: simulation/step_services.h
-PQMUnit nearest_tameable(PQMUnit, PQMUnit) { return nullptr; }
 void SetWeapon(PQMUnit, int32_t, bool) {}
 void ShowWeaponHintOnce(int32_t) {}
 void FoundBase(PQMUnit) {}
@@ -126,8 +124,5 @@ void CratesUnderSite(const tbuildingcreate&, std::array<int32_t, 5>& amounts) { 
 
 // simulation/unit_services.h
 
-// simulation/task_work.h
-bool WorkTaskInReach(PQMUnit, int32_t) { return false; }
-bool WorkTaskAtPathEnd(PQMUnit) { return false; }
 
 }  // namespace simulation

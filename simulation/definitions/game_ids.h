@@ -76,6 +76,7 @@ constexpr int32_t kUpgradeLaserDamage = 34;          // percent
 constexpr int32_t kUpgradeSeeingSourceRange = 35;    // hidden cameras and revealed places
 constexpr int32_t kUpgradeTimeShift = 37;            // time-shift strength, percent
 constexpr int32_t kUpgradeTimeLapser = 38;           // time-lapser strength, percent
+constexpr int32_t kUpgradeTeleportRecharge = 41;    // a teleport's rest after a transfer, x 35 ticks
 constexpr int32_t kUpgradeApemanSkill = 43;          // the skill of ape-driven vehicles
 constexpr int32_t kUpgradeStimulantArmour = 44;      // armour of people on stimulant drugs, percent
 constexpr int32_t kUpgradeSiberiteRocketRange = 48;  // percent
