@@ -379,7 +379,7 @@ TQMBuilding* create_building(tbuildingcreate& r) {
     if (standing != nullptr && standing != &b) destroy_unit(standing, true);
   }
   if (b.placed) {
-    if (r.base < 0) AssignBase(&b);
+    if (r.base < 0) FoundBase(&b);
     PlaceUnitRefreshing(&b, true);
     if (def.kind == kBuildingWall) link_walls(b);
   }

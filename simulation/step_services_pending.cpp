@@ -25,10 +25,6 @@ namespace simulation {
 void ShowCommonHint(int32_t) {}
 bool common_hint_shown(int32_t) { return false; }
 
-int32_t base_power_balance(int32_t) { return 0; }
-// No base table yet: every base number lies outside it.
-bool BaseWithoutPower(int32_t) { return true; }
-bool InBaseRange(PQMUnit, int32_t) { return false; }
 
 void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
@@ -39,14 +35,6 @@ void unlink_remote_person(PQMUnit) {}
 void DestroyTreesAround(PQMUnit) {}
 void unlink_walls(int32_t, int32_t) {}
 
-void AssignBase(PQMUnit) {}
-void RemoveBase(PQMUnit) {}
-void LinkFactoryExtensions(int32_t) {}
-void AssignBuildingsToBases() {}
-void UpdateBasePower(int32_t) {}
-int32_t base_pool_resource(int32_t, int32_t) { return 0; }
-bool BasePowerRoll(int32_t) { return false; }
-bool CanAffordVehicle(int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
 
 // simulation/activities.h
 
@@ -85,30 +73,11 @@ bool class21_idle(PQMUnit, int32_t, bool) { return false; }
 // Used by the task services and the activities: simulation/step_services.h
 void SetWeapon(PQMUnit, int32_t, bool) {}
 void ShowWeaponHintOnce(int32_t) {}
-void FoundBase(PQMUnit) {}
-void ChangeBaseSide(int32_t, int32_t) {}
-int32_t AddToPool(int32_t base, const TValueVector&) { return base; }
-void VehicleValue(int32_t, int32_t, int32_t, TValueVector& value, double, int32_t) { value.fill(0); }
 
 // simulation/object_creation.h
 void refresh_face(PQMUnit) {}
-bool BuildingHasCrew(PQMUnit) { return false; }
-bool BuildingIsOperational(PQMUnit) { return false; }
-int32_t BuildingPowerUse(PQMUnit) { return 0; }
-int32_t base_supply_percent(int32_t) { return 0; }
-int32_t base_power_output(int32_t) { return 0; }
-void empty_base_stocks(int32_t) {}
 
 // Called by the task interpreter (step_services.h): bases, specs, impacts, changes.
-int32_t BaseAtPosition(int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
-int32_t NearestDepotDistance(int32_t, int32_t, int32_t) { return 9999; }
-bool CheckBuildingCost(int32_t, int32_t, std::array<int32_t, 4>&, bool) { return false; }
-bool PayVehicle(int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
-bool PayWeapon(int32_t, int32_t) { return false; }
-void BuildingValue(PQMUnit, std::array<int32_t, 5>& value, double) { value.fill(0); }
-int32_t BaseStock(int32_t, int32_t) { return 0; }
-PQMUnit BaseMainDepot(int32_t) { return nullptr; }
-bool FactoryHasExtension(PQMUnit, int32_t) { return false; }
 bool link_vehicle_to_human(PQMUnit, PQMUnit) { return false; }
 void UpgradeBuilding(PQMUnit, int32_t) {}
 void ChangeBuildingType(PQMUnit, int32_t) {}
