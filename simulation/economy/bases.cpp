@@ -29,6 +29,7 @@ constexpr int32_t kNoDepot = 9999;
 constexpr int32_t kSourceReach = 4;       // hexes an extraction building snaps to its deposit
 constexpr int32_t kSpecOil = 1;
 constexpr int32_t kSpecSiberium = 2;
+constexpr int32_t kAnyResource = 5;     // a res_kind that takes any of the three
 
 TQMBuilding* placed_building(PQMUnit o) {
   TQMBuilding* b = building_part(o);
@@ -347,6 +348,16 @@ int32_t base_pool_resource(int32_t base, int32_t resource) {
 }
 
 int32_t BaseStock(int32_t base, int32_t resource) { return base_pool_resource(base, resource); }
+
+bool depot_has_goods(PQMUnit building) {
+  const TQMBuilding* b = building_part(building);
+  if (b == nullptr || b->transport.get() == nullptr) return false;
+  const TResourcePool* pool = base_pool(b->base);
+  if (pool == nullptr) return false;
+  if (b->res_kind >= 1 && b->res_kind <= 3) return pool->resources[b->res_kind] > 0;
+  if (b->res_kind == bases::kAnyResource) return pool->resources[1] > 0 || pool->resources[2] > 0 || pool->resources[3] > 0;
+  return false;
+}
 
 void empty_base_stocks(int32_t base) {
   if (TResourcePool* pool = base_pool(base)) pool->resources.fill(0);

@@ -91,6 +91,10 @@ int32_t PoolIndex(const TResourcePool* pool);
 bool NearestOilSource(int32_t& x, int32_t& y, int32_t side);
 bool NearestSiberiumSource(int32_t& x, int32_t& y, int32_t side);
 
+// A building with a transport partner whose base's pool holds some of its
+// res_kind (1..3; 5 any of the three).
+bool depot_has_goods(PQMUnit building);
+
 // --- Costs and payments ------------------------------------------------------------
 // The cost [1..3] of a vehicle of these parts (part numbers 0 or less add nothing).
 void VehicleCost(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, std::array<int32_t, 4>& cost);

@@ -10,6 +10,7 @@
 #include "foundation/errors.h"
 #include "simulation/activities.h"
 #include "simulation/combat/hex_marks.h"
+#include "simulation/creation_checks.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/economy/tests/economy_fixture.h"
 
@@ -267,6 +268,39 @@ TEST_F(Bases, ExtractionSnapsToAVisibleDepositWithinFourHexes) {
   y = 10;
   EXPECT_TRUE(NearestSiberiumSource(x, y, -1));
   EXPECT_EQ(x, 14);
+}
+
+TEST_F(Bases, ADrillingSiteMovesOntoADepositItsSideHasSeen) {
+  const int32_t drill = Type(kBuildingOilMine);
+  AddSpec(20, 10, 1, 2);  // seen by side 2 only
+  tbuildingcreate r;
+  r.head = {0, true, "", 18, 10, 0, 1, 1, 1000};
+  r.type = drill;
+  int32_t code = 0;
+  EXPECT_FALSE(can_create_building(r, true, code, false));
+  EXPECT_EQ(RulesState.CreationError, "Oil source not found");
+  // Without modules the request may take any deposit.
+  r.module1 = r.module2 = 255;
+  EXPECT_TRUE(can_create_building(r, true, code, false)) << RulesState.CreationError;
+  EXPECT_EQ(r.head.x, 20);
+  EXPECT_EQ(r.head.y, 10);
+}
+
+TEST_F(Bases, ADepotHasGoodsOfItsKindForItsCarrier) {
+  TQMBuilding* depot = Depot(1, 5, 5);
+  TQMHuman* carrier = Person(kClassEngineer, 1, 8, 8);
+  AddToPool(1, {0, 0, 7, 0, 0});  // oil only
+  const struct {
+    int32_t res_kind;
+    bool transport;
+    bool goods;
+  } cases[] = {{2, true, true}, {1, true, false}, {5, true, true}, {4, true, false}, {2, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.res_kind * 10 + c.transport);
+    depot->res_kind = static_cast<uint8_t>(c.res_kind);
+    depot->transport = c.transport ? carrier : nullptr;
+    EXPECT_EQ(depot_has_goods(depot), c.goods);
+  }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class EconomyFixture : public rules_test::RulesFixture {
     RulesFixture::TearDown();
   }
 
-  // A new building type of the kind with the POWER and costs given.
+  // A new one-hex building type of the kind with the POWER and costs given.
   static int32_t Type(int32_t kind, int32_t power = 0, std::array<int32_t, 3> cost = {0, 0, 0}, int32_t nation = 1) {
     const int32_t type = Definitions.def_max_buildings + 1;
     grow_building_table(type);
@@ -42,6 +42,7 @@ class EconomyFixture : public rules_test::RulesFixture {
     def.oil = cost[1];
     def.siberium = cost[2];
     def.nation = static_cast<uint8_t>(nation);
+    def.shape.items = {{0, 0}};  // one hex
     return type;
   }
   // A depot of the side at (x, y) that founds its base.

@@ -9,6 +9,7 @@
 
 #include "foundation/random_streams.h"
 #include "simulation/activities.h"
+#include "simulation/creation_checks.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/economy/tests/economy_fixture.h"
 #include "simulation/objects/object_parts.h"
@@ -291,6 +292,31 @@ TEST_F(Power, AnExtensionSiteFindsTheNearestSlotOfTheNearestFactory) {
   EXPECT_EQ(found, nullptr);
   EXPECT_EQ(far_x, 75);
   EXPECT_FALSE(NearestExtensionSlot(x, y, d, found, factory->nation, 2));  // another side's factory
+}
+
+TEST_F(Power, ABuildingCheckPutsAnExtensionOnAFreeSlotOnly) {
+  TQMBuilding* factory = FactoryWith({});
+  const int32_t gun = Type(kBuildingExtGun, 10);
+  int32_t slot_x = kFactoryX, slot_y = kFactoryY, slot_d = 0;
+  ExtensionPosition(slot_x, slot_y, slot_d, 4);
+  tbuildingcreate r;
+  r.head = {0, true, "", slot_x + 1, slot_y, 0, 1, factory->nation, 1000};
+  r.type = gun;
+  int32_t code = 0;
+  ASSERT_TRUE(can_create_building(r, true, code, false)) << RulesState.CreationError;
+  EXPECT_EQ(r.head.x * 100 + r.head.y * 10 + r.head.dir, slot_x * 100 + slot_y * 10 + slot_d);
+  // Built and linked: a second one of the type is refused with its code.
+  Building(gun, 1, slot_x, slot_y)->dir = static_cast<uint8_t>(slot_d);
+  LinkFactoryExtensions(1);
+  r.head.x = kFactoryX + 3;
+  r.head.y = kFactoryY - 3;
+  EXPECT_FALSE(can_create_building(r, true, code, false));
+  EXPECT_EQ(code, 444);
+  EXPECT_EQ(RulesState.CreationError, "Extension already exist");
+  r.head.x = 75;
+  r.head.y = 38;
+  EXPECT_FALSE(can_create_building(r, true, code, false));
+  EXPECT_EQ(RulesState.CreationError, "Cannot link extension to factory");
 }
 
 }  // namespace
