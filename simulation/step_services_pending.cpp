@@ -54,14 +54,6 @@ void tiger_step(PQMUnit) {}
 void tamed_tiger_step(PQMUnit) {}
 void shy_creature_step(PQMUnit) {}
 
-// simulation/work_progress.h
-void heal_step(PQMUnit, PQMUnit) {}
-void repair_vehicle_step(PQMUnit, PQMUnit) {}
-void construct_step(PQMUnit, PQMUnit) {}
-void repair_building_step(PQMUnit, PQMUnit) {}
-void research_step(PQMUnit, PQMUnit) {}
-void produce_step(PQMUnit, PQMUnit, bool) {}
-void training_step(PQMUnit) {}
 
 // simulation/idle_behaviour.h
 void human_idle(PQMUnit) {}
