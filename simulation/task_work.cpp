@@ -94,6 +94,18 @@ bool heal_in_reach(PQMUnit o, PQMUnit target) {
   return true;
 }
 
+// A target beside the worker: the work starts while the target still needs it,
+// else the task ends. False while the target is not beside it yet.
+bool work_beside(PQMUnit o, PQMUnit target, bool needed, void (*start)(PQMUnit, PQMUnit)) {
+  if (!is_next_to(o, target)) return false;
+  if (needed) {
+    start(o, target);
+  } else {
+    finish(o);
+  }
+  return true;
+}
+
 bool hack_in_reach(PQMUnit o, PQMUnit target) {
   if (!is_next_to(o, target)) return false;
   if (!is_hackable(target, o)) {
@@ -335,29 +347,11 @@ bool WorkTaskInReach(PQMUnit object, int32_t search_result) {
     case 'l':
       return heal_in_reach(o, target);
     case 'r':
-      if (!is_next_to(o, target)) return false;
-      if (vehicle_needs_repair(target)) {
-        start_repair_vehicle_work(o, target);
-      } else {
-        finish(o);
-      }
-      return true;
+      return work_beside(o, target, vehicle_needs_repair(target), start_repair_vehicle_work);
     case 'o':
-      if (!is_next_to(o, target)) return false;
-      if (building_needs_repair(target, o)) {
-        start_repair_building_work(o, target);
-      } else {
-        finish(o);
-      }
-      return true;
+      return work_beside(o, target, building_needs_repair(target, o), start_repair_building_work);
     case 'h':
-      if (!is_next_to(o, target)) return false;
-      if (target->activity == act_construction) {
-        start_build_work(o, target);
-      } else {
-        finish(o);
-      }
-      return true;
+      return work_beside(o, target, target->activity == act_construction, start_build_work);
     case 'k':
       return hack_in_reach(o, target);
     case 'q':

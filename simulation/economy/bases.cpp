@@ -71,10 +71,6 @@ bool nearest_source(int32_t& x, int32_t& y, int32_t side, int32_t kind) {
   return true;
 }
 
-int32_t part_cost(int32_t resource, int32_t cans, int32_t oil, int32_t siberium) {
-  return resource == 1 ? cans : resource == 2 ? oil : siberium;
-}
-
 }  // namespace bases
 }  // namespace
 
@@ -368,26 +364,15 @@ void empty_base_stocks(int32_t base) {
 void VehicleCost(int32_t chassis, int32_t engine, int32_t control, int32_t weapon, std::array<int32_t, 4>& cost) {
   const auto& v = Definitions.def_vehicles;
   cost.fill(0);
-  for (int32_t r = 1; r <= 3; ++r) {
-    int32_t sum = 0;
-    if (chassis > 0 && chassis <= kMaxChassis) {
-      const auto& p = v.chassis[static_cast<size_t>(chassis)];
-      sum += bases::part_cost(r, p.cans, p.oil, p.siberium);
-    }
-    if (engine > 0 && engine <= kMaxEngines) {
-      const auto& p = v.engines[static_cast<size_t>(engine)];
-      sum += bases::part_cost(r, p.cans, p.oil, p.siberium);
-    }
-    if (control > 0 && control <= kMaxControls) {
-      const auto& p = v.controls[static_cast<size_t>(control)];
-      sum += bases::part_cost(r, p.cans, p.oil, p.siberium);
-    }
-    if (weapon > 0 && weapon <= kMaxWeapons) {
-      const auto& p = v.weapons[static_cast<size_t>(weapon)];
-      sum += bases::part_cost(r, p.cans, p.oil, p.siberium);
-    }
-    cost[static_cast<size_t>(r)] = sum;
-  }
+  const auto add = [&cost](const auto& part) {
+    cost[1] += part.cans;
+    cost[2] += part.oil;
+    cost[3] += part.siberium;
+  };
+  if (chassis > 0 && chassis <= kMaxChassis) add(v.chassis[static_cast<size_t>(chassis)]);
+  if (engine > 0 && engine <= kMaxEngines) add(v.engines[static_cast<size_t>(engine)]);
+  if (control > 0 && control <= kMaxControls) add(v.controls[static_cast<size_t>(control)]);
+  if (weapon > 0 && weapon <= kMaxWeapons) add(v.weapons[static_cast<size_t>(weapon)]);
 }
 
 bool CanAffordVehicle(int32_t chassis, int32_t engine, int32_t control, int32_t base, int32_t weapon) {

@@ -40,6 +40,12 @@ class WorkTasks : public rules_test::RulesFixture {
     RulesFixture::TearDown();
   }
   static char HeadCode(PQMUnit o) { return o->tasks != nullptr ? o->tasks->code : '\0'; }
+  // An empty table and map for the next case of a table.
+  static void Fresh() {
+    reset_object_table();
+    map::FreeCurrentMap();
+    map::CreateMap(20, 16);
+  }
 
   std::vector<std::string> events;
   int side_messages = 0;
@@ -101,9 +107,7 @@ TEST_F(WorkTasks, AWorkerBesideItsTargetStartsOrEndsItsWork) {
     if (c.activity == 0 && c.code == 'l') {
       EXPECT_EQ(worker->action_target.get(), nullptr);
     }
-    reset_object_table();
-    map::FreeCurrentMap();
-    map::CreateMap(20, 16);
+    Fresh();
   }
   EXPECT_TRUE(events.empty());
 }
@@ -230,9 +234,7 @@ TEST_F(Teleports, ABusyDamagedOrExitlessGateKeepsTheTraveller) {
     EXPECT_NE(p->activity, act_teleport_gate);
     EXPECT_EQ(gate->activity, c.gate_activity);
     EXPECT_EQ(side_messages, c.messages);
-    reset_object_table();
-    map::FreeCurrentMap();
-    map::CreateMap(20, 16);
+    Fresh();
   }
 }
 
@@ -250,9 +252,7 @@ TEST_F(Teleports, AVehicleGoesThroughOnlyFacingTheGateTwoHexesAhead) {
     WorkTaskInReach(car, 0);
     EXPECT_EQ(car->activity == act_teleport_gate, c.sent);
     EXPECT_EQ(gate->activity == act_teleport_busy, c.sent);
-    reset_object_table();
-    map::FreeCurrentMap();
-    map::CreateMap(20, 16);
+    Fresh();
   }
 }
 
@@ -319,9 +319,7 @@ TEST_F(WorkTasks, AVehicleDrivesIntoAnIdleFactoryFacingItsWay) {
       EXPECT_EQ(HeadCode(car), 'Q');
       EXPECT_EQ(history_events, 0);
     }
-    reset_object_table();
-    map::FreeCurrentMap();
-    map::CreateMap(20, 16);
+    Fresh();
   }
 }
 
