@@ -42,6 +42,7 @@
 #include "session/window_links.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/economy/bases.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/script_object_names.h"
 #include "simulation/objects/world_tables.h"
@@ -117,7 +118,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 35> kModules{{
+const std::array<TEngineModule, 36> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -131,6 +132,7 @@ const std::array<TEngineModule, 35> kModules{{
     {"world rules", simulation::InitWorldRules, simulation::DoneWorldRules, simulation::ResetWorldRules},
     {"path search", simulation::InitPathSearch, simulation::DonePathSearch, simulation::ResetPathSearch},
     {"combat", simulation::ResetCombatState, nullptr, simulation::ResetCombatState},
+    {"bases and pools", simulation::ResetBases, nullptr, simulation::ResetBases},
     {"surfaces and UI fonts", graphics::InitSurfaceModule, graphics::DoneSurfaceModule, nullptr},
     {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, nullptr},
     {"graphics registers", nullptr, DumpGraphicsRegisters, ResetGraphicsRegisters},

@@ -11,6 +11,8 @@
 #include "simulation/object_predicates.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
+#include "simulation/economy/bases.h"
+#include "simulation/economy/power.h"
 #include "simulation/grid_placement.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
@@ -22,6 +24,9 @@
 namespace simulation {
 
 namespace {
+
+constexpr int32_t kExtensionTakenError = 444;  // the slot already holds an extension of the type
+constexpr uint8_t kNoModule = 255;             // a module slot the request leaves unset
 
 bool refuse(const char* message) {
   RulesState.CreationError = message;
@@ -55,6 +60,34 @@ bool refuse_site(tbuildingcreate& r, const char* message) {
   drop_shape(r);
   r.site_ok = false;
   return refuse(message);
+}
+
+// An extension moves onto the nearest free slot of a factory of its nation and
+// side, a drilling building onto the nearest deposit it may use; false (with the
+// creation error) when there is none.
+bool snap_to_factory_or_source(tbuildingcreate& r, int32_t kind, int32_t& error_code) {
+  if (kind >= kBuildingExtTrack && kind <= kBuildingExtLaser) {
+    PQMUnit factory = nullptr;
+    if (!NearestExtensionSlot(r.head.x, r.head.y, r.head.dir, factory, r.head.nation, r.head.side)) {
+      return refuse("Cannot link extension to factory");
+    }
+    const TQMBuilding* f = building_part(factory);
+    for (size_t slot = 1; slot < f->extensions.size(); ++slot) {
+      const TQMBuilding* e = building_part(f->extensions[slot].get());
+      if (e != nullptr && e->druh == r.type) {
+        error_code = kExtensionTakenError;
+        return refuse("Extension already exist");
+      }
+    }
+    return true;
+  }
+  if (kind != kBuildingOilMine && kind != kBuildingSiberiteMine) return true;
+  const bool oil = kind == kBuildingOilMine;
+  const auto nearest = oil ? NearestOilSource : NearestSiberiumSource;
+  if (nearest(r.head.x, r.head.y, r.head.side)) return true;
+  // A request without modules may take a deposit that its side has not seen.
+  if (r.module1 == kNoModule && r.module2 == kNoModule && nearest(r.head.x, r.head.y, -1)) return true;
+  return refuse(oil ? "Oil source not found" : "Siberium source not found");
 }
 
 }  // namespace
@@ -171,6 +204,7 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
     return true;
   }
   if (!shape_within_reach(def.shape, kShapeReach, false)) return refuse_site(r, "Building shape error!");
+  if (!session::SessionValues.loading_flag && !snap_to_factory_or_source(r, def.kind, error_code)) return false;
   const PQMUnit ignored = keep_shape || !SimulationObjectsHooks.selection_leader ? nullptr : SimulationObjectsHooks.selection_leader();
   r.shape = turned_shape(r);
   r.has_shape = true;

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "foundation/errors.h"
+#include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/combat/experience.h"
 #include "simulation/creation_checks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
@@ -131,6 +133,12 @@ TQMHuman* create_human(thumancreate& r, bool dead) {
       p.skill[i] = low_byte(std::max(level, 0));
     }
   }
+  // Levels follow from a given experience; otherwise the experience from the levels.
+  if (r.explicit_experience) {
+    recompute_skill_levels(&p);
+  } else {
+    random_skill_experience(&p);
+  }
   // Face: the portrait itself is the screens' (made from these fields). A
   // generated face draws on the face stream at the person's seed.
   p.face_kind = r.face_kind == 2 ? 0 : r.face_kind;
@@ -143,6 +151,8 @@ TQMHuman* create_human(thumancreate& r, bool dead) {
       faceSeed = r.random_seed;
     }
     p.random_seed = faceSeed;
+    p.galery.clear();
+    p.face = 0;
   } else if (p.face_kind == 1) {
     p.galery = r.galery;
     p.face = r.galery_number;
@@ -160,6 +170,15 @@ TQMHuman* create_human(thumancreate& r, bool dead) {
   UpdateHumanStats(&p);
   p.last_mission = low_byte(r.last_mission);
   r.last_mission = 0;
+  // In a campaign mission the person catches up on the bonuses of the missions it
+  // missed and is then of this mission. Outside one it keeps its last mission.
+  const int32_t mission = foundation::GameTables.mission_number;
+  if (mission > 0) {
+    if (p.last_mission != 0) {
+      for (int32_t m = p.last_mission + 1; m < mission; ++m) give_mission_bonus(&p, m);
+    }
+    p.last_mission = low_byte(mission);
+  }
   p.limits.fill(-1);
   p.limits[0] = 0;
   const PQMUnit container = p.inside;
@@ -379,7 +398,7 @@ TQMBuilding* create_building(tbuildingcreate& r) {
     if (standing != nullptr && standing != &b) destroy_unit(standing, true);
   }
   if (b.placed) {
-    if (r.base < 0) AssignBase(&b);
+    if (r.base < 0) FoundBase(&b);
     PlaceUnitRefreshing(&b, true);
     if (def.kind == kBuildingWall) link_walls(b);
   }

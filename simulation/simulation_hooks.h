@@ -69,6 +69,9 @@ struct TSimulationHooks {
   std::function<void(int32_t mc, PQMUnit object)> mc_move_record_stuck;
   // The capturer, a macro's member, took the vehicle over. Empty: no macro is told.
   std::function<void(PQMUnit capturer, PQMUnit vehicle)> mc_report_captured_vehicle;
+  // A macro's mechanic brought a burning vehicle out of the red. Empty: no macro
+  // is told.
+  std::function<void(PQMUnit mechanic, PQMUnit vehicle)> mc_vehicle_saved;
 
   // --- Set by the game session, the screens and the map view -----------------------
   // A unit entered or left a vehicle: the player input's refresh flag is set. Empty:

@@ -79,7 +79,6 @@ void DestroyTreesAround(PQMUnit obj);
 void unlink_walls(int32_t x, int32_t y);
 // Bases and factories.
 constexpr int32_t kMaxBases = 50;
-void AssignBase(PQMUnit building);
 void RemoveBase(PQMUnit building);
 void AssignBuildingsToBases();
 void LinkFactoryExtensions(int32_t side);
@@ -152,8 +151,9 @@ int32_t AddToPool(int32_t base, const std::array<int32_t, 5>& value);
 int32_t BaseStock(int32_t base, int32_t kind);
 // The depot-kind building that holds the base; nil for base 0.
 PQMUnit BaseMainDepot(int32_t base);
-// Whether the factory offers the production capability of the weapon.
-bool FactoryHasExtension(PQMUnit factory, int32_t weapon);
+// Whether a workshop or factory offers the building kind a production part
+// needs: its own kind, 0, 2, or a finished extension of that kind in a slot.
+bool FactoryHasExtension(PQMUnit factory, int32_t kind);
 // Drops and rebuilds the status marks of the specs table.
 void RebuildStatusSpecs();
 // The person becomes the vehicle's remote driver; false when it cannot.

@@ -17,7 +17,6 @@
 #include "simulation/idle_step.h"
 #include "simulation/step_start.h"
 #include "simulation/task_services.h"
-#include "simulation/task_work.h"
 #include "simulation/unit_services.h"
 
 namespace simulation {
@@ -26,10 +25,6 @@ namespace simulation {
 void ShowCommonHint(int32_t) {}
 bool common_hint_shown(int32_t) { return false; }
 
-int32_t base_power_balance(int32_t) { return 0; }
-// No base table yet: every base number lies outside it.
-bool BaseWithoutPower(int32_t) { return true; }
-bool InBaseRange(PQMUnit, int32_t) { return false; }
 
 void behemoth_weapon_step(PQMUnit) {}
 void building_weapon_step(PQMUnit) {}
@@ -40,14 +35,6 @@ void unlink_remote_person(PQMUnit) {}
 void DestroyTreesAround(PQMUnit) {}
 void unlink_walls(int32_t, int32_t) {}
 
-void AssignBase(PQMUnit) {}
-void RemoveBase(PQMUnit) {}
-void LinkFactoryExtensions(int32_t) {}
-void AssignBuildingsToBases() {}
-void UpdateBasePower(int32_t) {}
-int32_t base_pool_resource(int32_t, int32_t) { return 0; }
-bool BasePowerRoll(int32_t) { return false; }
-bool CanAffordVehicle(int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
 
 // simulation/activities.h
 
@@ -67,14 +54,6 @@ void tiger_step(PQMUnit) {}
 void tamed_tiger_step(PQMUnit) {}
 void shy_creature_step(PQMUnit) {}
 
-// simulation/work_progress.h
-void heal_step(PQMUnit, PQMUnit) {}
-void repair_vehicle_step(PQMUnit, PQMUnit) {}
-void construct_step(PQMUnit, PQMUnit) {}
-void repair_building_step(PQMUnit, PQMUnit) {}
-void research_step(PQMUnit, PQMUnit) {}
-void produce_step(PQMUnit, PQMUnit, bool) {}
-void training_step(PQMUnit) {}
 
 // simulation/idle_behaviour.h
 void human_idle(PQMUnit) {}
@@ -84,33 +63,13 @@ bool tiger_idle(PQMUnit, int32_t, bool) { return false; }
 bool class21_idle(PQMUnit, int32_t, bool) { return false; }
 
 // Used by the task services and the activities: simulation/step_services.h
-PQMUnit nearest_tameable(PQMUnit, PQMUnit) { return nullptr; }
 void SetWeapon(PQMUnit, int32_t, bool) {}
 void ShowWeaponHintOnce(int32_t) {}
-void FoundBase(PQMUnit) {}
-void ChangeBaseSide(int32_t, int32_t) {}
-int32_t AddToPool(int32_t base, const TValueVector&) { return base; }
-void VehicleValue(int32_t, int32_t, int32_t, TValueVector& value, double, int32_t) { value.fill(0); }
 
 // simulation/object_creation.h
 void refresh_face(PQMUnit) {}
-bool BuildingHasCrew(PQMUnit) { return false; }
-bool BuildingIsOperational(PQMUnit) { return false; }
-int32_t BuildingPowerUse(PQMUnit) { return 0; }
-int32_t base_supply_percent(int32_t) { return 0; }
-int32_t base_power_output(int32_t) { return 0; }
-void empty_base_stocks(int32_t) {}
 
 // Called by the task interpreter (step_services.h): bases, specs, impacts, changes.
-int32_t BaseAtPosition(int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
-int32_t NearestDepotDistance(int32_t, int32_t, int32_t) { return 9999; }
-bool CheckBuildingCost(int32_t, int32_t, std::array<int32_t, 4>&, bool) { return false; }
-bool PayVehicle(int32_t, int32_t, int32_t, int32_t, int32_t) { return false; }
-bool PayWeapon(int32_t, int32_t) { return false; }
-void BuildingValue(PQMUnit, std::array<int32_t, 5>& value, double) { value.fill(0); }
-int32_t BaseStock(int32_t, int32_t) { return 0; }
-PQMUnit BaseMainDepot(int32_t) { return nullptr; }
-bool FactoryHasExtension(PQMUnit, int32_t) { return false; }
 bool link_vehicle_to_human(PQMUnit, PQMUnit) { return false; }
 void UpgradeBuilding(PQMUnit, int32_t) {}
 void ChangeBuildingType(PQMUnit, int32_t) {}
@@ -126,8 +85,5 @@ void CratesUnderSite(const tbuildingcreate&, std::array<int32_t, 5>& amounts) { 
 
 // simulation/unit_services.h
 
-// simulation/task_work.h
-bool WorkTaskInReach(PQMUnit, int32_t) { return false; }
-bool WorkTaskAtPathEnd(PQMUnit) { return false; }
 
 }  // namespace simulation

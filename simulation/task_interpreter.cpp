@@ -14,6 +14,7 @@
 #include "session/synchronised/mission_state.h"
 #include "simulation/combat/impacts.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/economy/power.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/grid_placement.h"
@@ -290,17 +291,7 @@ void get_out(PQMUnit o) {
 // fitting one of the building's base.
 PQMUnit weapon_factory(TQMBuilding* b, int32_t weapon) {
   if (const PQMUnit target = b->tasks->target) return target;
-  if (b->base == 0) return nullptr;
-  PQMUnit found = nullptr;
-  for_each_table_object([&](PQMUnit q) {
-    if (found != nullptr) return;
-    const TQMBuilding* f = as_building(q);
-    if (f == nullptr || !f->placed) return;
-    const int32_t kind = building_kind_of(f);
-    if (kind != kBuildingWorkshop && kind != kBuildingFactory) return;
-    if (can_act(q) && f->base == b->base && FactoryHasExtension(q, weapon) && f->nation == b->nation) found = q;
-  });
-  return found;
+  return FactoryForWeapon(b, weapon);
 }
 
 void order_weapon(PQMUnit o) {

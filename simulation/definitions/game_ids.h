@@ -64,6 +64,7 @@ constexpr int32_t kUpgradeBazookaRange = 18;         // range and sight of attac
 constexpr int32_t kUpgradeSniperRange = 20;          // range and sight of attack types 3 and 29
 constexpr int32_t kUpgradeSiberiteEngineSpeed = 21;  // also the behemoth's speed, percent
 constexpr int32_t kUpgradeSiberiumMining = 22;       // siberium extraction speed, percent
+constexpr int32_t kUpgradeSiberitePlantOutput = 23;  // power of a siberite power plant
 constexpr int32_t kUpgradeWeaponMakingTime = 24;     // the making time of weapons 8 and 48, percent
 constexpr int32_t kUpgradeComputerSight = 26;        // sight added to computer-controlled vehicles
 constexpr int32_t kUpgradeComputerSkill = 27;        // the skill of computer control and automatic turrets
@@ -76,10 +77,12 @@ constexpr int32_t kUpgradeLaserDamage = 34;          // percent
 constexpr int32_t kUpgradeSeeingSourceRange = 35;    // hidden cameras and revealed places
 constexpr int32_t kUpgradeTimeShift = 37;            // time-shift strength, percent
 constexpr int32_t kUpgradeTimeLapser = 38;           // time-lapser strength, percent
+constexpr int32_t kUpgradeTeleportRecharge = 41;    // a teleport's rest after a transfer, x 35 ticks
 constexpr int32_t kUpgradeApemanSkill = 43;          // the skill of ape-driven vehicles
 constexpr int32_t kUpgradeStimulantArmour = 44;      // armour of people on stimulant drugs, percent
 constexpr int32_t kUpgradeSiberiteRocketRange = 48;  // percent
 constexpr int32_t kUpgradeLaserRange = 49;
+constexpr int32_t kUpgradeSolarPlantOutput = 50;    // power of a solar power plant
 
 // --- Skills of people (1..4) ---------------------------------------------------------------
 constexpr int32_t kSkillCombat = 1;

@@ -69,6 +69,39 @@ TEST_F(ObjectCreation, PeopleTakeAggressivitySkillsAndFootprint) {
   EXPECT_EQ(create_human(r, false), nullptr);
 }
 
+TEST_F(ObjectCreation, PeopleDeriveLevelsOrExperienceAndCatchUpOnMissions) {
+  thumancreate r;
+  r.head = {0, false, "", 5, 5, 0, 1, 1, 1000};
+  // Given experience: the levels follow from it (the level table's step for 3 is 7000).
+  r.explicit_experience = true;
+  r.skill_value = {0, 7000 * 30, 0, 0, 0};
+  TQMHuman* veteran = create_human(r, false);
+  EXPECT_EQ(veteran->experience[1], 7000 * 30);
+  EXPECT_EQ(veteran->skill[1], 3);
+  // Given levels: the experience lies within the level's step (3000 up to 7000).
+  r.explicit_experience = false;
+  r.skill_value = {0, 2, 0, 0, 0};
+  TQMHuman* recruit = create_human(r, false);
+  EXPECT_EQ(recruit->skill[1], 2);
+  EXPECT_GE(recruit->experience[1], 3000 * 30);
+  EXPECT_LT(recruit->experience[1], 7000 * 30);
+  // In mission 5 a person last seen in mission 2 gains the bonuses of 3 and 4 and is of mission 5.
+  foundation::GameTables.mission_number = 5;
+  r.last_mission = 2;
+  TQMHuman* returning = create_human(r, false);
+  r.last_mission = 4;
+  TQMHuman* recent = create_human(r, false);
+  foundation::GameTables.mission_number = 0;
+  EXPECT_EQ(returning->last_mission, 5);
+  EXPECT_EQ(r.last_mission, 0);
+  int32_t gained = 0, recent_gained = 0;
+  for (size_t i = 1; i <= 4; ++i) {
+    gained += returning->experience[i];
+    recent_gained += recent->experience[i];
+  }
+  EXPECT_GT(gained, recent_gained);
+}
+
 TEST_F(ObjectCreation, VehiclesTakeFuelChassisAndTurret) {
   tvehiclecreate r;
   r.head = {0, false, "", 5, 5, 2, 1, 1, 1000};
