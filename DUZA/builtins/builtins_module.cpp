@@ -32,6 +32,7 @@ void InitBuiltins() {
   RegisterGeneralBuiltins();
   RegisterRandomHexBuiltins();
   RegisterWeatherBuiltins();
+  RegisterUnitOrderBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

@@ -23,6 +23,7 @@ void DoneBuiltins();
 void RegisterGeneralBuiltins();
 void RegisterRandomHexBuiltins();
 void RegisterWeatherBuiltins();
+void RegisterUnitOrderBuiltins();
 
 // The value of game variable 1..84 (none outside), and the store into a writable
 // one (the core has refused the read-only ones).
