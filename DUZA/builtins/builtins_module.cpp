@@ -33,6 +33,7 @@ void InitBuiltins() {
   RegisterRandomHexBuiltins();
   RegisterWeatherBuiltins();
   RegisterUnitOrderBuiltins();
+  RegisterUnitFilterBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

@@ -24,6 +24,7 @@ void RegisterGeneralBuiltins();
 void RegisterRandomHexBuiltins();
 void RegisterWeatherBuiltins();
 void RegisterUnitOrderBuiltins();
+void RegisterUnitFilterBuiltins();
 
 // The value of game variable 1..84 (none outside), and the store into a writable
 // one (the core has refused the read-only ones).
