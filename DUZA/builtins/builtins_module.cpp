@@ -34,6 +34,7 @@ void InitBuiltins() {
   RegisterWeatherBuiltins();
   RegisterUnitOrderBuiltins();
   RegisterUnitFilterBuiltins();
+  RegisterObjectBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

@@ -25,6 +25,7 @@ void RegisterRandomHexBuiltins();
 void RegisterWeatherBuiltins();
 void RegisterUnitOrderBuiltins();
 void RegisterUnitFilterBuiltins();
+void RegisterObjectBuiltins();
 
 // The value of game variable 1..84 (none outside), and the store into a writable
 // one (the core has refused the read-only ones).

@@ -57,27 +57,6 @@ const TConditionKey* FindKey(int32_t key) {
   return nullptr;
 }
 
-const TQMHuman* AsPerson(const TQMUnit* o) {
-  return o->kind == simulation::kKindPerson ? static_cast<const TQMHuman*>(o) : nullptr;
-}
-const TQMVehicle* AsVehicle(const TQMUnit* o) {
-  return o->kind == simulation::kKindVehicle ? static_cast<const TQMVehicle*>(o) : nullptr;
-}
-const TQMBuilding* AsBuilding(const TQMUnit* o) {
-  return o->kind == simulation::kKindBuilding ? static_cast<const TQMBuilding*>(o) : nullptr;
-}
-
-// The vehicle or building a person is in; nil for anything else.
-const TQMUnit* ContainerOf(const TQMUnit* o) {
-  const TQMHuman* p = AsPerson(o);
-  return p ? p->inside.get() : nullptr;
-}
-// Where an object counts as standing: a person inside at its container's hex.
-simulation::TPoint StandingHex(const TQMUnit* o) {
-  const TQMUnit* c = ContainerOf(o);
-  return c ? simulation::TPoint{c->x, c->y} : simulation::TPoint{o->x, o->y};
-}
-
 bool ValidSide(int32_t side) { return side >= 0 && side < simulation::kSideCount; }
 
 // The area's mask has the hex; false for an invalid area or one without a mask.
@@ -99,9 +78,9 @@ bool ValidArea(int32_t area) {
 
 bool ConditionHolds(int32_t key, const std::array<int32_t, 3>& p, int32_t count, PQMUnit o) {
   using namespace simulation;
-  const TQMHuman* person = AsPerson(o);
-  const TQMVehicle* vehicle = AsVehicle(o);
-  const TQMBuilding* building = AsBuilding(o);
+  const TQMHuman* person = simulation::person_part(o);
+  const TQMVehicle* vehicle = simulation::vehicle_part(o);
+  const TQMBuilding* building = simulation::building_part(o);
   switch (key) {
     case 21: return o->kind == p[0];
     case 22: return o->side == p[0];
@@ -151,7 +130,7 @@ bool ConditionHolds(int32_t key, const std::array<int32_t, 3>& p, int32_t count,
       return key == 81 ? a == 2 : key == 82 ? a == 1 : a == 0;
     }
     case 91: {
-      const TQMUnit* u = object_by_number(p[0]);
+      const PQMUnit u = object_by_number(p[0]);
       if (!u || !u->placed || !o->placed) return false;
       const TPoint a = StandingHex(o), b = StandingHex(u);
       return hex_distance(a.x, a.y, b.x, b.y) <= p[1];
@@ -268,7 +247,7 @@ bool TDuzaFilter::Holds(PQMUnit object) const {
 bool DuzaParseFilter(PQMUnit object, const TDuzaVar& filter) { return TDuzaFilter(filter).Holds(object); }
 
 bool DuzaUnitInArea(int32_t number, int32_t area) {
-  const TQMUnit* o = simulation::object_by_number(number);
+  const PQMUnit o = simulation::object_by_number(number);
   if (!o || !o->placed) return false;
   const simulation::TPoint h = StandingHex(o);
   return AreaHasHex(area, h.x, h.y);
@@ -345,7 +324,7 @@ int32_t Nearest(const TDuzaVar& units, int32_t x, int32_t y, bool withInside) {
   int32_t best = 0;
   int64_t bestDistance = 100000;
   for (const TDuzaVar& v : units.Items()) {
-    const TQMUnit* o = simulation::object_by_number(var_to_int(v));
+    const PQMUnit o = simulation::object_by_number(var_to_int(v));
     if (!o || !o->placed || (!withInside && ContainerOf(o))) continue;
     const simulation::TPoint h = StandingHex(o);
     const int64_t d = simulation::hex_distance(h.x, h.y, x, y);
@@ -360,7 +339,7 @@ int32_t Nearest(const TDuzaVar& units, int32_t x, int32_t y, bool withInside) {
 void NearestUnitToXY(TDuzaBuiltinCall& c) { set_var_int(c.result, Nearest(c.List(1), c.Int(2), c.Int(3), false)); }
 
 void NearestToUnit(TDuzaBuiltinCall& c, bool withInside) {
-  const TQMUnit* u = simulation::object_by_number(c.Int(2));
+  const PQMUnit u = simulation::object_by_number(c.Int(2));
   if (!u || !u->placed || ContainerOf(u)) {
     set_var_int(c.result, 0);
     return;

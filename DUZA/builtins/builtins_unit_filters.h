@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "DUZA/script_values.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 
 namespace duza {
@@ -50,6 +52,17 @@ class TDuzaFilter {
   bool Test(int32_t node, simulation::PQMUnit object, bool& failed) const;
   std::vector<TNode> nodes_;
 };
+
+// The vehicle or building a person is in; nil for anything else.
+inline simulation::PQMUnit ContainerOf(simulation::PQMUnit o) {
+  const simulation::TQMHuman* p = simulation::person_part(o);
+  return p ? p->inside.get() : nullptr;
+}
+// Where an object counts as standing: a person inside at its container's hex.
+inline simulation::TPoint StandingHex(simulation::PQMUnit o) {
+  const simulation::PQMUnit c = ContainerOf(o);
+  return c ? simulation::TPoint{c->x, c->y} : simulation::TPoint{o->x, o->y};
+}
 
 // DuzaParseFilter: whether the object passes the filter list.
 bool DuzaParseFilter(simulation::PQMUnit object, const TDuzaVar& filter);

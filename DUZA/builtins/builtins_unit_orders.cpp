@@ -179,7 +179,7 @@ void TableOrderHandler(TDuzaBuiltinCall& c) {
 }
 
 // The building kinds whose occupants fight for them.
-bool FightsFromInside(const TQMUnit* o) {
+bool FightsFromInside(const simulation::TQMUnit* o) {
   using namespace simulation;
   const int32_t kind = building_kind_of(o);
   return kind == kBuildingArmoury || kind == kBuildingBarracks || kind == kBuildingBreastwork || kind == kBuildingFort;
