@@ -35,6 +35,7 @@ void InitBuiltins() {
   RegisterUnitOrderBuiltins();
   RegisterUnitFilterBuiltins();
   RegisterObjectBuiltins();
+  RegisterUnitSetterBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

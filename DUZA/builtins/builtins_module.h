@@ -26,6 +26,7 @@ void RegisterWeatherBuiltins();
 void RegisterUnitOrderBuiltins();
 void RegisterUnitFilterBuiltins();
 void RegisterObjectBuiltins();
+void RegisterUnitSetterBuiltins();
 
 // The value of game variable 1..84 (none outside), and the store into a writable
 // one (the core has refused the read-only ones).
