@@ -36,6 +36,7 @@ void InitBuiltins() {
   RegisterUnitFilterBuiltins();
   RegisterObjectBuiltins();
   RegisterUnitSetterBuiltins();
+  RegisterUnitPropertyBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

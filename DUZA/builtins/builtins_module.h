@@ -27,6 +27,7 @@ void RegisterUnitOrderBuiltins();
 void RegisterUnitFilterBuiltins();
 void RegisterObjectBuiltins();
 void RegisterUnitSetterBuiltins();
+void RegisterUnitPropertyBuiltins();
 
 // The value of game variable 1..84 (none outside), and the store into a writable
 // one (the core has refused the read-only ones).

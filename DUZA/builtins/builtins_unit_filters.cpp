@@ -253,6 +253,34 @@ bool DuzaUnitInArea(int32_t number, int32_t area) {
   return AreaHasHex(area, h.x, h.y);
 }
 
+std::vector<int32_t> DuzaFilterAllUnits(const TDuzaVar& filter) {
+  const TDuzaFilter test(filter);
+  std::vector<int32_t> found;
+  simulation::for_each_table_object([&](PQMUnit o) {
+    if (o->placed && test.Holds(o)) found.push_back(o->cislo);
+  });
+  return found;
+}
+
+std::vector<int32_t> DuzaFilterUnitsInArea(int32_t area, const TDuzaVar& filter) {
+  std::vector<int32_t> found;
+  const map::TAreaMask* m = ValidArea(area) ? map::MapModel.Areas[static_cast<size_t>(area - 1)]->mask.get() : nullptr;
+  if (!m) return found;
+  const TDuzaFilter test(filter);
+  for (int32_t row = 0; row < m->height; ++row) {
+    for (int32_t col = 0; col < m->width; ++col) {
+      const size_t at = static_cast<size_t>(row) * static_cast<size_t>(m->width) + static_cast<size_t>(col);
+      const int32_t x = m->x0 + col, y = m->y0 + row;
+      if (at >= m->data.size() || !(m->data[at] & 1) || simulation::hex_out_of_map(x, y)) continue;
+      const PQMUnit o = map::Hex(x, y).occupant;
+      // An object of several hexes counts at its own hex only; crates are no
+      // table objects.
+      if (o && o->cislo > 0 && o->placed && o->x == x && o->y == y && test.Holds(o)) found.push_back(o->cislo);
+    }
+  }
+  return found;
+}
+
 namespace {
 
 // A result list of the numbers, within the value limits.
@@ -264,34 +292,11 @@ void SetNumberList(TDuzaVar& result, const std::vector<int32_t>& numbers) {
   DuzaCheckLimits(result);
 }
 
-void FilterAllUnits(TDuzaBuiltinCall& c) {
-  const TDuzaFilter filter(c.List(1));
-  std::vector<int32_t> found;
-  simulation::for_each_table_object([&](PQMUnit o) {
-    if (o->placed && filter.Holds(o)) found.push_back(o->cislo);
-  });
-  SetNumberList(c.result, found);
-}
+void FilterAllUnits(TDuzaBuiltinCall& c) { SetNumberList(c.result, DuzaFilterAllUnits(c.List(1))); }
 
 void FilterUnitsInArea(TDuzaBuiltinCall& c) {
   const int32_t area = c.Int(1);
-  std::vector<int32_t> found;
-  const map::TAreaMask* m = ValidArea(area) ? map::MapModel.Areas[static_cast<size_t>(area - 1)]->mask.get() : nullptr;
-  if (m) {
-    const TDuzaFilter filter(c.List(2));
-    for (int32_t row = 0; row < m->height; ++row) {
-      for (int32_t col = 0; col < m->width; ++col) {
-        const size_t at = static_cast<size_t>(row) * static_cast<size_t>(m->width) + static_cast<size_t>(col);
-        const int32_t x = m->x0 + col, y = m->y0 + row;
-        if (at >= m->data.size() || !(m->data[at] & 1) || simulation::hex_out_of_map(x, y)) continue;
-        const PQMUnit o = map::Hex(x, y).occupant;
-        // An object of several hexes counts at its own hex only; crates are no
-        // table objects.
-        if (o && o->cislo > 0 && o->placed && o->x == x && o->y == y && filter.Holds(o)) found.push_back(o->cislo);
-      }
-    }
-  }
-  SetNumberList(c.result, found);
+  SetNumberList(c.result, DuzaFilterUnitsInArea(area, c.List(2)));
 }
 
 void FilterUnitsExceptArea(TDuzaBuiltinCall& c) {

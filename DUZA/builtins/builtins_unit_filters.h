@@ -66,6 +66,9 @@ inline simulation::TPoint StandingHex(simulation::PQMUnit o) {
 
 // DuzaParseFilter: whether the object passes the filter list.
 bool DuzaParseFilter(simulation::PQMUnit object, const TDuzaVar& filter);
+// The numbers FilterAllUnits and FilterUnitsInArea give for the filter list.
+std::vector<int32_t> DuzaFilterAllUnits(const TDuzaVar& filter);
+std::vector<int32_t> DuzaFilterUnitsInArea(int32_t area, const TDuzaVar& filter);
 // DuzaUnitInArea: the object (a person inside: its container) stands on a hex of
 // script area 1..count; false for a missing or unplaced object or another area.
 bool DuzaUnitInArea(int32_t number, int32_t area);
