@@ -37,6 +37,7 @@ void InitBuiltins() {
   RegisterObjectBuiltins();
   RegisterUnitSetterBuiltins();
   RegisterUnitPropertyBuiltins();
+  RegisterResourceBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

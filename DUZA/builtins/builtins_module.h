@@ -28,6 +28,7 @@ void RegisterUnitFilterBuiltins();
 void RegisterObjectBuiltins();
 void RegisterUnitSetterBuiltins();
 void RegisterUnitPropertyBuiltins();
+void RegisterResourceBuiltins();
 
 // The value of game variable 1..84 (none outside), and the store into a writable
 // one (the core has refused the read-only ones).

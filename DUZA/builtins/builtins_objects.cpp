@@ -388,9 +388,6 @@ void CreateResourcesXY(TDuzaBuiltinCall& c) {
   set_var_bool(c.result, material && CratesAt(type, c.Int(2), c.Int(3), c.Int(4), c.Bool(5)));
 }
 
-// The deposit kinds of the specs table: 1 oil, 2 siberium.
-constexpr int8_t kSpecOil = 1, kSpecSiberium = 2;
-
 void CreateDepositXY(TDuzaBuiltinCall& c) {
   using namespace simulation;
   const int32_t x = c.Int(1), y = c.Int(2), type = c.Int(3);

@@ -262,22 +262,28 @@ std::vector<int32_t> DuzaFilterAllUnits(const TDuzaVar& filter) {
   return found;
 }
 
-std::vector<int32_t> DuzaFilterUnitsInArea(int32_t area, const TDuzaVar& filter) {
-  std::vector<int32_t> found;
+bool DuzaForEachAreaHex(int32_t area, const std::function<void(int32_t x, int32_t y)>& f) {
   const map::TAreaMask* m = ValidArea(area) ? map::MapModel.Areas[static_cast<size_t>(area - 1)]->mask.get() : nullptr;
-  if (!m) return found;
-  const TDuzaFilter test(filter);
+  if (!m) return false;
   for (int32_t row = 0; row < m->height; ++row) {
     for (int32_t col = 0; col < m->width; ++col) {
       const size_t at = static_cast<size_t>(row) * static_cast<size_t>(m->width) + static_cast<size_t>(col);
       const int32_t x = m->x0 + col, y = m->y0 + row;
-      if (at >= m->data.size() || !(m->data[at] & 1) || simulation::hex_out_of_map(x, y)) continue;
-      const PQMUnit o = map::Hex(x, y).occupant;
-      // An object of several hexes counts at its own hex only; crates are no
-      // table objects.
-      if (o && o->cislo > 0 && o->placed && o->x == x && o->y == y && test.Holds(o)) found.push_back(o->cislo);
+      if (at < m->data.size() && (m->data[at] & 1) && !simulation::hex_out_of_map(x, y)) f(x, y);
     }
   }
+  return true;
+}
+
+std::vector<int32_t> DuzaFilterUnitsInArea(int32_t area, const TDuzaVar& filter) {
+  std::vector<int32_t> found;
+  const TDuzaFilter test(filter);
+  DuzaForEachAreaHex(area, [&](int32_t x, int32_t y) {
+    const PQMUnit o = map::Hex(x, y).occupant;
+    // An object of several hexes counts at its own hex only; crates are no
+    // table objects.
+    if (o && o->cislo > 0 && o->placed && o->x == x && o->y == y && test.Holds(o)) found.push_back(o->cislo);
+  });
   return found;
 }
 

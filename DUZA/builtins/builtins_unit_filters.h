@@ -13,12 +13,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DUZA/script_values.h"
-#include "simulation/objects/hex_geometry.h"
-#include "simulation/objects/object_parts.h"
+#include "DUZA/builtins/script_objects.h"
 #include "simulation/objects/object_table.h"
 
 namespace duza {
@@ -53,19 +53,13 @@ class TDuzaFilter {
   std::vector<TNode> nodes_;
 };
 
-// The vehicle or building a person is in; nil for anything else.
-inline simulation::PQMUnit ContainerOf(simulation::PQMUnit o) {
-  const simulation::TQMHuman* p = simulation::person_part(o);
-  return p ? p->inside.get() : nullptr;
-}
-// Where an object counts as standing: a person inside at its container's hex.
-inline simulation::TPoint StandingHex(simulation::PQMUnit o) {
-  const simulation::PQMUnit c = ContainerOf(o);
-  return c ? simulation::TPoint{c->x, c->y} : simulation::TPoint{o->x, o->y};
-}
-
 // DuzaParseFilter: whether the object passes the filter list.
 bool DuzaParseFilter(simulation::PQMUnit object, const TDuzaVar& filter);
+// Calls f(x, y) for the hexes of script area 1..count: the hexes of its box that
+// lie on the map and are set in its mask, row by row from the top, each row from
+// the left. False (and no call) for an invalid area or one without a mask.
+bool DuzaForEachAreaHex(int32_t area, const std::function<void(int32_t x, int32_t y)>& f);
+
 // The numbers FilterAllUnits and FilterUnitsInArea give for the filter list.
 std::vector<int32_t> DuzaFilterAllUnits(const TDuzaVar& filter);
 std::vector<int32_t> DuzaFilterUnitsInArea(int32_t area, const TDuzaVar& filter);

@@ -28,23 +28,21 @@ using simulation::TQMBuilding;
 using simulation::TQMHuman;
 using simulation::TQMVehicle;
 
-PQMUnit Unit(TDuzaBuiltinCall& c, int k = 1) { return simulation::object_by_number(c.Int(k)); }
-
 // The result: the value read from the object, or the default for none.
 template <class Read>
 void IntOf(TDuzaBuiltinCall& c, PQMUnit o, int32_t none, Read read) {
   set_var_int(c.result, o ? read(o) : none);
 }
 
-void GetType(TDuzaBuiltinCall& c) { IntOf(c, Unit(c), 0, [](PQMUnit o) { return o->kind; }); }
-void GetNation(TDuzaBuiltinCall& c) { IntOf(c, Unit(c), 0, [](PQMUnit o) { return o->nation; }); }
+void GetType(TDuzaBuiltinCall& c) { IntOf(c, ArgObject(c), 0, [](PQMUnit o) { return o->kind; }); }
+void GetNation(TDuzaBuiltinCall& c) { IntOf(c, ArgObject(c), 0, [](PQMUnit o) { return o->nation; }); }
 void GetIdent(TDuzaBuiltinCall& c) {
-  const PQMUnit o = Unit(c);
+  const PQMUnit o = ArgObject(c);
   set_var_str(c.result, o ? o->ident : std::string());
 }
 
 void GetXY(TDuzaBuiltinCall& c, bool y) {
-  const PQMUnit o = Unit(c);
+  const PQMUnit o = ArgObject(c);
   if (!o || !o->placed) {
     set_var_int(c.result, -1);
     return;
@@ -54,10 +52,10 @@ void GetXY(TDuzaBuiltinCall& c, bool y) {
 }
 void GetX(TDuzaBuiltinCall& c) { GetXY(c, false); }
 void GetY(TDuzaBuiltinCall& c) { GetXY(c, true); }
-void GetRememberedX(TDuzaBuiltinCall& c) { IntOf(c, Unit(c), -1, [](PQMUnit o) { return o->remember_x; }); }
-void GetRememberedY(TDuzaBuiltinCall& c) { IntOf(c, Unit(c), -1, [](PQMUnit o) { return o->remember_y; }); }
-void GetDir(TDuzaBuiltinCall& c) { IntOf(c, Unit(c), -1, [](PQMUnit o) { return o->dir; }); }
-void GetSide(TDuzaBuiltinCall& c) { IntOf(c, Unit(c), -1, [](PQMUnit o) { return o->side; }); }
+void GetRememberedX(TDuzaBuiltinCall& c) { IntOf(c, ArgObject(c), -1, [](PQMUnit o) { return o->remember_x; }); }
+void GetRememberedY(TDuzaBuiltinCall& c) { IntOf(c, ArgObject(c), -1, [](PQMUnit o) { return o->remember_y; }); }
+void GetDir(TDuzaBuiltinCall& c) { IntOf(c, ArgObject(c), -1, [](PQMUnit o) { return o->dir; }); }
+void GetSide(TDuzaBuiltinCall& c) { IntOf(c, ArgObject(c), -1, [](PQMUnit o) { return o->side; }); }
 
 // The average of value over the listed objects that count (integer division, in
 // 64 bits); 0 when none counts.
@@ -108,17 +106,17 @@ void GetFuel(TDuzaBuiltinCall& c) {
 }
 
 void GetClass(TDuzaBuiltinCall& c) {
-  const TQMHuman* p = simulation::person_part(Unit(c));
+  const TQMHuman* p = simulation::person_part(ArgObject(c));
   set_var_int(c.result, p ? p->class_ : 0);
 }
 void GetSex(TDuzaBuiltinCall& c) {
-  const TQMHuman* p = simulation::person_part(Unit(c));
+  const TQMHuman* p = simulation::person_part(ArgObject(c));
   set_var_int(c.result, p ? p->sex : 0);
 }
 
 template <class Read>
 void VehiclePart(TDuzaBuiltinCall& c, Read read) {
-  const TQMVehicle* v = simulation::vehicle_part(Unit(c));
+  const TQMVehicle* v = simulation::vehicle_part(ArgObject(c));
   set_var_int(c.result, v ? read(v) : 0);
 }
 void GetEngine(TDuzaBuiltinCall& c) { VehiclePart(c, [](const TQMVehicle* v) { return v->motor; }); }
@@ -127,21 +125,21 @@ void GetWeapon(TDuzaBuiltinCall& c) { VehiclePart(c, [](const TQMVehicle* v) { r
 void GetChassis(TDuzaBuiltinCall& c) { VehiclePart(c, [](const TQMVehicle* v) { return v->chassis; }); }
 
 void GetBType(TDuzaBuiltinCall& c) {
-  const TQMBuilding* b = simulation::building_part(Unit(c));
+  const TQMBuilding* b = simulation::building_part(ArgObject(c));
   set_var_int(c.result, b ? simulation::building_kind_of(b) : -1);
 }
 void GetBLevel(TDuzaBuiltinCall& c) {
-  const TQMBuilding* b = simulation::building_part(Unit(c));
+  const TQMBuilding* b = simulation::building_part(ArgObject(c));
   set_var_int(c.result, b ? b->level : -1);
 }
 void GetBWeapon(TDuzaBuiltinCall& c) {
-  const TQMBuilding* b = simulation::building_part(Unit(c));
+  const TQMBuilding* b = simulation::building_part(ArgObject(c));
   set_var_int(c.result, b ? b->turret_weapon : 0);
 }
 
 void GetLabKind(TDuzaBuiltinCall& c) {
   using namespace simulation;
-  const TQMBuilding* b = building_part(Unit(c));
+  const TQMBuilding* b = building_part(ArgObject(c));
   const int32_t kind = building_kind_of(b);
   if (!b || (kind != kBuildingLab && kind != kBuildingLabHalf && kind != kBuildingLabFull)) {
     set_var_int(c.result, 0);
@@ -165,7 +163,7 @@ void ShiftX(TDuzaBuiltinCall& c) { Shift(c, false); }
 void ShiftY(TDuzaBuiltinCall& c) { Shift(c, true); }
 
 void GetBase(TDuzaBuiltinCall& c) {
-  const TQMBuilding* b = simulation::building_part(Unit(c));
+  const TQMBuilding* b = simulation::building_part(ArgObject(c));
   set_var_int(c.result, b && b->placed ? b->base : 0);
 }
 
@@ -188,12 +186,12 @@ void SetClass(TDuzaBuiltinCall& c) {
 }
 
 void UnitsLinked(TDuzaBuiltinCall& c) {
-  const TQMHuman* p = simulation::person_part(Unit(c));
+  const TQMHuman* p = simulation::person_part(ArgObject(c));
   set_var_int(c.result, p ? p->remotecount : 0);
 }
 
 void GetUnitActivity(TDuzaBuiltinCall& c) {
-  const PQMUnit o = Unit(c);
+  const PQMUnit o = ArgObject(c);
   set_var_int(c.result, o && o->placed ? o->activity : 0);
 }
 
@@ -203,8 +201,8 @@ void GetUnitNumber(TDuzaBuiltinCall& c) {
   set_var_int(c.result, o && o->placed && o->cislo > 0 ? o->cislo : 0);
 }
 
-void SideShoot(TDuzaBuiltinCall& c) { IntOf(c, Unit(c), -1, [](PQMUnit o) { return o->hit_side; }); }
-void UnitShoot(TDuzaBuiltinCall& c) { IntOf(c, Unit(c), -1, [](PQMUnit o) { return o->hit_by; }); }
+void SideShoot(TDuzaBuiltinCall& c) { IntOf(c, ArgObject(c), -1, [](PQMUnit o) { return o->hit_side; }); }
+void UnitShoot(TDuzaBuiltinCall& c) { IntOf(c, ArgObject(c), -1, [](PQMUnit o) { return o->hit_by; }); }
 
 // RegenerateArea and RegenerateUnits add the amount (negative too) to the lives
 // of the objects their filter query finds, unclamped; no result.
