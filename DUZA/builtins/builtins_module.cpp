@@ -38,6 +38,7 @@ void InitBuiltins() {
   RegisterUnitSetterBuiltins();
   RegisterUnitPropertyBuiltins();
   RegisterResourceBuiltins();
+  RegisterSightAndStateBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

@@ -29,6 +29,7 @@ void RegisterObjectBuiltins();
 void RegisterUnitSetterBuiltins();
 void RegisterUnitPropertyBuiltins();
 void RegisterResourceBuiltins();
+void RegisterSightAndStateBuiltins();
 
 // The value of game variable 1..84 (none outside), and the store into a writable
 // one (the core has refused the read-only ones).

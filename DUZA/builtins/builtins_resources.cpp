@@ -122,20 +122,16 @@ simulation::TSpec* SpecAt(int32_t x, int32_t y) {
   }
   return nullptr;
 }
-// The vision slot of a side 0..8; -1 for another number.
-int32_t FogSide(int32_t side) {
-  return side >= 0 && side < simulation::kSideCount ? simulation::sight_slot_of(side) % simulation::kSideCount : -1;
-}
 
 void GetResourceVisibility(TDuzaBuiltinCall& c) {
   const simulation::TSpec* e = SpecAt(c.Int(1), c.Int(2));
-  const int32_t slot = FogSide(c.Int(3));
+  const int32_t slot = VisionSlotOf(c.Int(3));
   set_var_bool(c.result, e && slot >= 0 && e->visible[static_cast<size_t>(slot)] != 0);
 }
 
 void SetResourceVisibility(TDuzaBuiltinCall& c) {
   simulation::TSpec* e = SpecAt(c.Int(1), c.Int(2));
-  const int32_t slot = FogSide(c.Int(3));
+  const int32_t slot = VisionSlotOf(c.Int(3));
   if (e && slot >= 0) e->visible[static_cast<size_t>(slot)] = 1;
   set_var_bool(c.result, e && slot >= 0);
 }

@@ -142,8 +142,10 @@ bool ConditionHolds(int32_t key, const std::array<int32_t, 3>& p, int32_t count,
     }
     case 95: return DuzaUnitInArea(o->cislo, p[0]);
     case 96: return !DuzaUnitInArea(o->cislo, p[0]);
-    case 101:
-      return ValidSide(p[0]) && o->seen[static_cast<size_t>(sight_slot_of(p[0]) % kSideCount)] > 0;
+    case 101: {
+      const int32_t slot = VisionSlotOf(p[0]);
+      return slot >= 0 && o->seen[static_cast<size_t>(slot)] > 0;
+    }
     default: return false;
   }
 }

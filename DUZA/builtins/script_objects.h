@@ -9,6 +9,7 @@
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/objects/world_links.h"
 
 namespace duza {
 
@@ -27,6 +28,11 @@ inline simulation::PQMUnit ContainerOf(simulation::PQMUnit o) {
 inline simulation::TPoint StandingHex(simulation::PQMUnit o) {
   const simulation::PQMUnit c = ContainerOf(o);
   return c ? simulation::TPoint{c->x, c->y} : simulation::TPoint{o->x, o->y};
+}
+
+// The vision slot of a side 0..8, where sight is kept; -1 for another number.
+inline int32_t VisionSlotOf(int32_t side) {
+  return side >= 0 && side < simulation::kSideCount ? simulation::sight_slot_of(side) % simulation::kSideCount : -1;
 }
 
 }  // namespace duza
