@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "DUZA/tests/script_world.h"
-#include "map/model/areas.h"
 
 namespace duza::test {
 namespace {
@@ -22,14 +21,7 @@ class Resources : public ScriptWorld {
     soldier = Person(9, 5);                             // 3
     truck = Vehicle(10, 8, 1);                          // 4
     truck->weapon = kWeaponAmericanCargoBay;
-    auto area = std::make_unique<map::tarea>();
-    area->name = "Field";
-    area->mask = std::make_unique<map::TAreaMask>(map::TAreaMask{12, 12, 4, 2, std::vector<uint8_t>(8, 1)});
-    field = map::AddArea(std::move(area));
-  }
-  void TearDown() override {
-    map::DeleteAllAreas();
-    ScriptWorld::TearDown();
+    field = AddArea("Field", 12, 12, 4, 2, std::vector<uint8_t>(8, 1));
   }
   std::string Value(const std::string& expression, int32_t tick = 0) {
     last = RunProgram("export r; starting r := " + expression + ";", 1, 0, tick);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "DUZA/tests/script_world.h"
-#include "map/model/areas.h"
 #include "simulation/objects/task_nodes.h"
 
 namespace duza::test {
@@ -25,18 +24,8 @@ class SightAndState : public ScriptWorld {
     guard = Person(22, 4);                     // 6, in the depot
     PutInside(guard, depot);
     away = Person(0, 0, 1, false);             // 7, not placed
-    auto area = std::make_unique<map::tarea>();
-    area->name = "Hill";
-    area->mask = std::make_unique<map::TAreaMask>(map::TAreaMask{4, 4, 3, 3, std::vector<uint8_t>{1, 1, 1, 0, 0, 0, 0, 0, 1}});
-    hill = map::AddArea(std::move(area));
-    auto far = std::make_unique<map::tarea>();
-    far->name = "Far";
-    far->mask = std::make_unique<map::TAreaMask>(map::TAreaMask{300, 300, 2, 2, std::vector<uint8_t>(4, 1)});
-    offMap = map::AddArea(std::move(far));
-  }
-  void TearDown() override {
-    map::DeleteAllAreas();
-    ScriptWorld::TearDown();
+    hill = AddArea("Hill", 4, 4, 3, 3, {1, 1, 1, 0, 0, 0, 0, 0, 1});
+    offMap = AddArea("Far", 300, 300, 2, 2, std::vector<uint8_t>(4, 1));
   }
   std::string Value(const std::string& expression) {
     last = RunProgram("export r; starting r := " + expression + ";", 1);

@@ -4,7 +4,6 @@
 
 #include "DUZA/builtins/builtins_unit_filters.h"
 #include "DUZA/tests/script_world.h"
-#include "map/model/areas.h"
 
 namespace duza::test {
 namespace {
@@ -26,14 +25,7 @@ class UnitFilters : public ScriptWorld {
     waiting = Person(0, 0, 1, false);                        // 6, not placed
     ASSERT_EQ(waiting->cislo, 6);
     ASSERT_EQ(CellsHeldBy(vehicle), 2);
-    auto area = std::make_unique<map::tarea>();
-    area->name = "Yard";
-    area->mask = std::make_unique<map::TAreaMask>(map::TAreaMask{8, 6, 5, 5, std::vector<uint8_t>(25, 1)});
-    yard = map::AddArea(std::move(area));
-  }
-  void TearDown() override {
-    map::DeleteAllAreas();
-    ScriptWorld::TearDown();
+    yard = AddArea("Yard", 8, 6, 5, 5, std::vector<uint8_t>(25, 1));
   }
   // The value of the expression, and the run's warnings.
   std::string Value(const std::string& expression, const std::string& before = "") {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "DUZA/tests/script_world.h"
-#include "map/model/areas.h"
 
 namespace duza::test {
 namespace {
@@ -90,16 +89,12 @@ TEST_F(UnitProperties, SetClassNeedsPeopleAndAClass) {
 }
 
 TEST_F(UnitProperties, RegeneratingAddsUnclampedLives) {
-  auto area = std::make_unique<map::tarea>();
-  area->name = "Camp";
-  area->mask = std::make_unique<map::TAreaMask>(map::TAreaMask{4, 4, 2, 2, std::vector<uint8_t>(4, 1)});
-  const int32_t camp = map::AddArea(std::move(area));
+  const int32_t camp = AddArea("Camp", 4, 4, 2, 2, std::vector<uint8_t>(4, 1));
   const std::string a = std::to_string(camp);
   Value("[RegenerateArea(100, " + a + ", []), RegenerateUnits(-300, [f_side, 2])]");
   EXPECT_EQ(soldier->health, 1100);  // on the area
   EXPECT_EQ(scientist->health, -49);  // side 2
   EXPECT_EQ(depot->health, 1000);
-  map::DeleteAllAreas();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DUZA/tests/duza_test_support.h"
+#include "map/model/areas.h"
 #include "session/command_queue.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/tests/world_fixture.h"
@@ -34,7 +35,17 @@ class ScriptWorld : public world_test::WorldFixture {
   }
   void TearDown() override {
     session::ClearCommandQueue();
+    map::DeleteAllAreas();
     WorldFixture::TearDown();
+  }
+
+  // A script area over the box (x0, y0, w, h) with the mask bytes (1: a hex of
+  // the area); its number.
+  static int32_t AddArea(const char* name, int32_t x0, int32_t y0, int32_t w, int32_t h, std::vector<uint8_t> bytes) {
+    auto area = std::make_unique<map::tarea>();
+    area->name = name;
+    area->mask = std::make_unique<map::TAreaMask>(map::TAreaMask{x0, y0, w, h, std::move(bytes)});
+    return map::AddArea(std::move(area));
   }
 
   // The person leaves the grid and sits in the container (an occupant of a
