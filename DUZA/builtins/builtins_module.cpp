@@ -39,6 +39,7 @@ void InitBuiltins() {
   RegisterUnitPropertyBuiltins();
   RegisterResourceBuiltins();
   RegisterSightAndStateBuiltins();
+  RegisterTechnologyBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

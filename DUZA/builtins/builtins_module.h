@@ -30,6 +30,7 @@ void RegisterUnitSetterBuiltins();
 void RegisterUnitPropertyBuiltins();
 void RegisterResourceBuiltins();
 void RegisterSightAndStateBuiltins();
+void RegisterTechnologyBuiltins();
 
 // The value of game variable 1..84 (none outside), and the store into a writable
 // one (the core has refused the read-only ones).
