@@ -17,19 +17,20 @@ struct TDuzaTimedHint {
 };
 
 struct TDuzaBuiltinState {
-  // Unit-creation head and the person, vehicle and building creation fields.
-  int32_t uc_side = 0, uc_nation = 0, uc_x = 0, uc_y = 0, uc_direction = 0;
+  // Unit-creation head and the person, vehicle and building creation fields;
+  // their defaults are what InitUc, InitHc, InitVc and InitBc set.
+  int32_t uc_side = 1, uc_nation = 1, uc_x = -1, uc_y = -1, uc_direction = 0;
   bool uc_placed = false;
   std::string hc_name;
-  int32_t hc_sex = 0, hc_class = 0;
-  std::array<int32_t, 2> hc_attr{};
+  int32_t hc_sex = 1, hc_class = 1;
+  std::array<int32_t, 2> hc_attr{10, 10};
   std::array<int32_t, 4> hc_basic_skills{}, hc_skill_bonus{};
   int32_t hc_importance = 0;
   std::string hc_gallery;
   int32_t hc_face_number = 0, hc_agressivity = 0, hc_last_mission = 0;
   bool hc_explicit_experience = false;
-  int32_t vc_chassis = 0, vc_control = 0, vc_engine = 0, vc_weapon = 0, vc_fuel_battery = 0;
-  int32_t bc_type = 0, bc_level = 0, bc_kind1 = 0, bc_kind2 = 0;
+  int32_t vc_chassis = 1, vc_control = 1, vc_engine = 1, vc_weapon = 1, vc_fuel_battery = 100;
+  int32_t bc_type = 1, bc_level = 0, bc_kind1 = 1, bc_kind2 = 1;
   bool bc_tread = true;
   // Texts and results.
   TDuzaVar display_strings, debug_strings, mission_result, gained_medals, missing_medals;

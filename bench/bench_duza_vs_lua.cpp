@@ -1,7 +1,7 @@
 // The script machine against the Lua 5.4 interpreter: the same programs written
 // in DUZA (compiled and run in process through the script runner's path) and in
 // Lua (run as a program), each result checked equal, and the compile speed on a
-// generated module.
+// generated module, and a filter query over a full object table.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +18,7 @@
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/script_runner.h"
 #include "bench/bench_ratios.h"
+#include "simulation/objects/object_table.h"
 
 extern char** environ;
 
@@ -185,6 +186,33 @@ void BM_DuzaCompile(benchmark::State& state, std::string source) {
   state.SetItemsProcessed(state.iterations() * LineCount(source));
 }
 
+// A full object table: 20,000 placed objects of every kind and side, with
+// health spread over 1..1000.
+void FillObjectTable() {
+  simulation::reset_object_table();
+  for (int32_t n = 1; n <= simulation::kMaxObjects; ++n) {
+    const auto kind = static_cast<uint8_t>(1 + n % 3);
+    simulation::PQMUnit o = simulation::new_object_record(kind);
+    simulation::enter_object(o, n);
+    o->cislo = static_cast<int16_t>(n);
+    o->placed = 1;
+    o->side = static_cast<uint8_t>(n % simulation::kSideCount);
+    o->health = 1 + (n * 37) % 1000;
+  }
+}
+
+// One script query of the whole table: the people of side 3 with more than 500
+// lives, and the vehicles of side 3 (compiling the one-line script included).
+const char* const kFilterQuery =
+    "export r; starting r := FilterAllUnits([f_and, [f_side, 3], [f_or, [f_type, 2], [[f_type, 1], f_not, [f_lives, 501]]]]);";
+
+void BM_DuzaFilterQuery(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::string result = RunDuza({"FilterQuery", kFilterQuery, ""});
+    if (result.size() < 2 || result.front() != '[') state.SkipWithError(("filter query failed: " + result).c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,10 +234,15 @@ int main(int argc, char** argv) {
   const std::string module = GeneratedModule(1000);
   const int lines = LineCount(module);
   benchmark::RegisterBenchmark("BM_DuzaCompile", BM_DuzaCompile, module)->Unit(benchmark::kMillisecond);
-  // 200,000 lines per second: the time for the module's lines.
-  const int result = bench::RunWithRatios(argc, argv, {}, {{"BM_DuzaCompile", lines / 200000.0}}, ratios);
+  FillObjectTable();
+  benchmark::RegisterBenchmark("BM_DuzaFilterQuery", BM_DuzaFilterQuery)->Unit(benchmark::kMillisecond);
+  // 200,000 lines per second: the time for the module's lines; a filter query
+  // over 20,000 objects under 2 ms.
+  const int result = bench::RunWithRatios(argc, argv, {},
+                                          {{"BM_DuzaCompile", lines / 200000.0}, {"BM_DuzaFilterQuery", 0.002}}, ratios);
   std::printf("compile speed: a module of %d lines (goal >= 200000 lines per second; see the time goal above)\n",
               lines);
   std::filesystem::remove_all(ScriptFolder());
+  simulation::reset_object_table();
   return result;
 }

@@ -32,6 +32,14 @@ void InitBuiltins() {
   RegisterGeneralBuiltins();
   RegisterRandomHexBuiltins();
   RegisterWeatherBuiltins();
+  RegisterUnitOrderBuiltins();
+  RegisterUnitFilterBuiltins();
+  RegisterObjectBuiltins();
+  RegisterUnitSetterBuiltins();
+  RegisterUnitPropertyBuiltins();
+  RegisterResourceBuiltins();
+  RegisterSightAndStateBuiltins();
+  RegisterTechnologyBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

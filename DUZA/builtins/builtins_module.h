@@ -23,6 +23,14 @@ void DoneBuiltins();
 void RegisterGeneralBuiltins();
 void RegisterRandomHexBuiltins();
 void RegisterWeatherBuiltins();
+void RegisterUnitOrderBuiltins();
+void RegisterUnitFilterBuiltins();
+void RegisterObjectBuiltins();
+void RegisterUnitSetterBuiltins();
+void RegisterUnitPropertyBuiltins();
+void RegisterResourceBuiltins();
+void RegisterSightAndStateBuiltins();
+void RegisterTechnologyBuiltins();
 
 // The value of game variable 1..84 (none outside), and the store into a writable
 // one (the core has refused the read-only ones).

@@ -46,7 +46,7 @@ void ResetScripts() {
   foundation::GameTables.AttitudeFlags.fill(false);
 }
 
-ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks, int64_t budget) {
+ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks, int64_t budget, int32_t firstTick) {
   ResetScripts();
   ProgramRun run;
   run.compiled = DuzaCompileSources(modules, run.error);
@@ -55,13 +55,13 @@ ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks, in
   options.ticks = ticks;
   options.budget = budget;
   options.onError = [&run](const std::string& e) { run.runtimeErrors.push_back(e); };
-  run.ticks = DuzaRunTicks(options);
+  run.ticks = DuzaRunTicks(options, firstTick);
   for (const auto& [name, text] : DuzaVariableTexts()) run.vars[name] = text;
   return run;
 }
 
-ProgramRun RunProgram(const std::string& text, int32_t ticks, int64_t budget) {
-  return RunModules({{"Main", text}}, ticks, budget);
+ProgramRun RunProgram(const std::string& text, int32_t ticks, int64_t budget, int32_t firstTick) {
+  return RunModules({{"Main", text}}, ticks, budget, firstTick);
 }
 
 }  // namespace duza::test

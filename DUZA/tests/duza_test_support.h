@@ -21,9 +21,11 @@ struct ProgramRun {
   int32_t ticks = 0;
 };
 
-// Compiles the modules (name, text) and runs them for at most ticks ticks.
-ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks = 1000, int64_t budget = 0);
+// Compiles the modules (name, text) and runs them for at most ticks ticks from
+// the tick firstTick.
+ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks = 1000, int64_t budget = 0,
+                      int32_t firstTick = 0);
 // One module named Main.
-ProgramRun RunProgram(const std::string& text, int32_t ticks = 1000, int64_t budget = 0);
+ProgramRun RunProgram(const std::string& text, int32_t ticks = 1000, int64_t budget = 0, int32_t firstTick = 0);
 
 }  // namespace duza::test

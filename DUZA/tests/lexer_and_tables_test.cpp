@@ -81,7 +81,7 @@ TEST(Tables, EveryBuiltinNumberHasItsEntry) {
   EXPECT_EQ(number, 111);
   EXPECT_FALSE(DuzaFindBuiltin("NoSuchThing", number));
   EXPECT_TRUE(DuzaBuiltinAvailable(12));
-  EXPECT_FALSE(DuzaBuiltinAvailable(111));
+  EXPECT_FALSE(DuzaBuiltinAvailable(386));  // a macro built-in: waits for the computer players
   EXPECT_EQ(DuzaConstants()[kDuzaConstantCount - 1].value, 5);
   int32_t value = 0;
   EXPECT_TRUE(DuzaFindConstant("b_DEPOT", value));
@@ -107,10 +107,10 @@ TEST(Tables, TheDispatcherFindsTheLastArgumentOnTopAndRemovesTheArguments) {
   EXPECT_EQ(var_to_text(result), "4");
   EXPECT_EQ(DuzaBuiltinArgCount(12), 2);
   try {
-    DuzaCallBuiltinChecked(111, result, *t);
+    DuzaCallBuiltinChecked(386, result, *t);
     ADD_FAILURE();
   } catch (const foundation::EQuelError& e) {
-    EXPECT_STREQ(e.what(), "DUZA function \"ComMoveXY\" : not available");
+    EXPECT_STREQ(e.what(), "DUZA function \"ExistMc\" : not available");
   }
   DuzaCallBuiltinChecked(600, result, *t);  // outside the table: nothing
   EXPECT_EQ(t->paramDepth, 3);

@@ -138,12 +138,12 @@ TEST(Programs, ModuleVariablesAreModuleWideAndExportsShared) {
 }
 
 TEST(Programs, RunTimeErrorsNameTheirPlaceAndTheRunGoesOn) {
-  const ProgramRun run = RunProgram("export a, b;\nstarting begin\n  a := 1 div 0;\n  b := [1, 2][5];\n  ComStop([1]);\n  a := 7;\nend;");
+  const ProgramRun run = RunProgram("export a, b;\nstarting begin\n  a := 1 div 0;\n  b := [1, 2][5];\n  ExistMc(1);\n  a := 7;\nend;");
   ASSERT_TRUE(run.compiled) << run.error;
   ASSERT_EQ(run.runtimeErrors.size(), 3u);
   EXPECT_EQ(run.runtimeErrors[0], "[+Main]3: division by zero (div), result counts as 0");
   EXPECT_EQ(run.runtimeErrors[1], "[+Main]4: reading beyond end of list: 5 of [1,2], result set to 0, ignore further errors?");
-  EXPECT_EQ(run.runtimeErrors[2], "[+Main]5: DUZA function \"ComStop\" : not available");
+  EXPECT_EQ(run.runtimeErrors[2], "[+Main]5: DUZA function \"ExistMc\" : not available");
   EXPECT_EQ(run.vars.at("a"), "0");  // the failed built-in left its thread
   EXPECT_EQ(run.vars.at("b"), "0");
 }
