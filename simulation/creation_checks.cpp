@@ -14,6 +14,7 @@
 #include "simulation/economy/bases.h"
 #include "simulation/economy/power.h"
 #include "simulation/grid_placement.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"

@@ -8,6 +8,7 @@
 #include "foundation/text/language_texts.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/unit_sight.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -168,8 +169,8 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
       person != nullptr && (obj->side == foundation::GameTables.PlayerSide || multiplayer_game())) {
     if (obj->side == foundation::GameTables.PlayerSide) {
       new_dead_unit(*person);
-      if (SessionHooks.AddMessageLog) {
-        SessionHooks.AddMessageLog(obj, foundation::GetText(kFallenText) + u": " + foundation::AnsiToWide(person->name),
+      if (SimulationObjectsHooks.add_message_log) {
+        SimulationObjectsHooks.add_message_log(obj, foundation::GetText(kFallenText) + u": " + foundation::AnsiToWide(person->name),
                                    0, obj->x, obj->y, 0);
       }
     } else {

@@ -23,6 +23,7 @@
 #include "simulation/human_attributes.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/simulation_hooks.h"
@@ -51,11 +52,11 @@ constexpr int32_t kBuiltCategory = 4, kResearchedCategory = 3, kProducedCategory
 constexpr int32_t kManualControl = 1;
 
 void bark(PQMUnit worker, int32_t kind) {
-  if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(kWorkDoneBark, worker, kind, false, ' ');
+  if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(kWorkDoneBark, worker, kind, false, ' ');
 }
 
 void log_done(PQMUnit at, int32_t text, int32_t category) {
-  if (SessionHooks.AddMessageLog) SessionHooks.AddMessageLog(at, foundation::GetText(text), 0, at->x, at->y, category);
+  if (SimulationObjectsHooks.add_message_log) SimulationObjectsHooks.add_message_log(at, foundation::GetText(text), 0, at->x, at->y, category);
 }
 
 void statistic(int32_t side, int32_t kind) {
@@ -245,7 +246,7 @@ void produce_step(PQMUnit worker, PQMUnit factory, bool silent) {
 }
 
 void training_step(PQMUnit person) {
-  const bool skirmish = SessionHooks.skirmish_flag && SessionHooks.skirmish_flag();
+  const bool skirmish = SimulationObjectsHooks.skirmish_flag && SimulationObjectsHooks.skirmish_flag();
   if (person == nullptr || !(multiplayer_game() || skirmish)) return;
   add_training_experience(person);
 }

@@ -30,6 +30,7 @@
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "simulation/object_predicates.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/step_services.h"
@@ -275,7 +276,7 @@ void DuzaPlaceUnit(PQMUnit o, bool materialisation) {
   if (materialisation) {
     o->activity = 21;
     o->activity_duration = 30;
-    if (MapViewHooks.StartMaterialization) MapViewHooks.StartMaterialization(o->x, o->y, true);
+    if (SimulationObjectsHooks.start_materialization) SimulationObjectsHooks.start_materialization(o->x, o->y, true);
   } else {
     o->activity = 0;
     o->activity_duration = 2;

@@ -13,6 +13,7 @@
 #include "simulation/object_destruction.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/task_list.h"
@@ -86,7 +87,7 @@ void get_up(TQMHuman* p, bool announce) {
 
 void fall_into_red(TQMHuman* p) {
   duza::RaiseDuzaEvent1(p->health <= kRedLineHealth ? kGoesToRedEvent : kGoesToSleepEvent, p->cislo);
-  if (p->class_ == kScreamingClass && SoundHooks.unit_special_sound) SoundHooks.unit_special_sound(p, kScreamSound);
+  if (p->class_ == kScreamingClass && SimulationObjectsHooks.unit_special_sound) SimulationObjectsHooks.unit_special_sound(p, kScreamSound);
   p->dying = 1;
   ClearTasks(p);
   RedirectReferences(p, nullptr, "l");

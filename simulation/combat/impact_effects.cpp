@@ -21,6 +21,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/task_services.h"
@@ -51,7 +52,7 @@ constexpr int32_t kFirstSourceRange = -7, kSecondSourceRange = -14, kThirdSource
 const TGameConstants& game() { return Definitions.game_constants; }
 
 void contamination_bark(PQMUnit o) {
-  if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(kContaminationBark, o, kContaminationBarkKind, false, ' ');
+  if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(kContaminationBark, o, kContaminationBarkKind, false, ' ');
 }
 
 // f(x, y) for the hex and every hex of rings 1..r.

@@ -15,6 +15,7 @@
 #include "simulation/task_list.h"
 #include "simulation/tests/world_fixture.h"
 #include "foundation/game_tables.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
 #include "session/synchronised/session_values.h"
@@ -178,7 +179,7 @@ TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
   const int32_t count = WorldState.ObjectTableCount;
   std::vector<std::u16string> log;
   int32_t log_x = 0, log_y = 0;
-  SessionHooks.AddMessageLog = [&](PQMUnit, const std::u16string& text, int32_t, int32_t x, int32_t y, int32_t) {
+  SimulationObjectsHooks.add_message_log = [&](PQMUnit, const std::u16string& text, int32_t, int32_t x, int32_t y, int32_t) {
     log.push_back(text);
     log_x = x;
     log_y = y;
@@ -211,7 +212,7 @@ TEST_F(ObjectDestruction, DeadUnitRecordsForThePlayersFallen) {
   destroy_unit(object_by_number(count + 1), true, false);
   EXPECT_EQ(object_by_number(count + 1), nullptr);
   EXPECT_EQ(log.size(), 1u) << "nobody else is announced";
-  SessionHooks.AddMessageLog = nullptr;
+  SimulationObjectsHooks.add_message_log = nullptr;
 }
 
 TEST_F(ObjectDestruction, DuringItsOwnStepOnlyTheNumberIsKept) {

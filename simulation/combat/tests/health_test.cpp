@@ -6,6 +6,7 @@
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/health.h"
 #include "simulation/definitions/def_lookups.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/tests/rules_fixture.h"
 
@@ -22,7 +23,7 @@ class HealthTest : public RulesFixture {
     session::SessionValues.current_tick = 1000;
   }
   void TearDown() override {
-    ScriptHooks.DialogueOn = nullptr;
+    SimulationObjectsHooks.dialogue_on = nullptr;
     ResetCombatState();
     RulesFixture::TearDown();
   }
@@ -81,7 +82,7 @@ TEST_F(HealthTest, AStunnedPersonSleepsUntilTheStunIsOver) {
 }
 
 TEST_F(HealthTest, DuringADialogueNobodyBleedsOrBurnsButPeopleRegenerate) {
-  ScriptHooks.DialogueOn = [] { return true; };
+  SimulationObjectsHooks.dialogue_on = [] { return true; };
   TQMHuman* bleeding = Person(1, 1, 5, 5);
   bleeding->attr[1] = 1;
   bleeding->health = 100;
