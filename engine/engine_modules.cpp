@@ -33,6 +33,7 @@
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
 #include "session/command_queue.h"
+#include "session/game_state_file.h"
 #include "session/game_tick.h"
 #include "session/local/game_pause.h"
 #include "session/session_flow.h"
@@ -117,7 +118,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 35> kModules{{
+const std::array<TEngineModule, 36> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -144,6 +145,7 @@ const std::array<TEngineModule, 35> kModules{{
     {"command queue", session::InitCommandQueue, session::DoneCommandQueue, session::ResetCommandQueue},
     {"game tick", nullptr, nullptr, session::ResetGameTick},
     {"session flow", nullptr, nullptr, session::ResetSessionFlow},
+    {"game-state file", nullptr, nullptr, session::ResetGameStateFile},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},

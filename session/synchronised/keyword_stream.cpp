@@ -455,6 +455,11 @@ int savestream::sl_digits_next() {
   return (high << 4 | low) & 0xFF;
 }
 
+char savestream::sl_digits_next_char() {
+  if (sl_digits_at_end()) sl_error("Digit string ends too early");
+  return digits_[digits_pos_++];
+}
+
 std::u16string savestream::bin_read_wstring() {
   QUEL_ASSERT(binary_, "Wide string in a text keyword stream", "savestream");
   const uint8_t* p = take(2, "a wide string length");

@@ -152,6 +152,7 @@ class savestream {
 
   void sl_digits_read();  // a string into the digit buffer (200 characters kept)
   int sl_digits_next();   // the next value; past the end an error
+  char sl_digits_next_char();  // the next character as it is (a letter); past the end an error
   // True when every character of the buffer was taken.
   bool sl_digits_at_end() const { return digits_pos_ >= digits_.size(); }
 
