@@ -96,6 +96,8 @@ void read_sections(savestream& s, const std::function<void(const std::string&)>&
       case kw::RANDOMS: ReadRandomsSection(s); break;
       case kw::NEW_UNITS: ReadNewUnitsSection(s); break;
       case kw::AREAS: ReadAreasSection(s); break;
+      // The object list of the oldest files is not read: refused as unknown.
+      case kw::UNITS: s.sl_error_unknown_keyword();
       default: s.sl_error_foreign_keyword(k);
     }
   }

@@ -5,6 +5,7 @@
 // was.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,98 @@ TEST_F(GameStateRoundTripTest, FilesWrittenIntoAFolderReadBack) {
     ExpectSettingsAndAreas();
   }
   foundation::ResetDataChain();
+}
+
+// The text form of the world with one piece replaced (the first occurrence).
+TGameStateImage Edited(const TGameStateImage& text, const std::string& from, const std::string& to) {
+  std::string t(text.bytes.begin(), text.bytes.end());
+  const size_t at = t.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) t.replace(at, from.size(), to);
+  return {text.name, std::vector<uint8_t>(t.begin(), t.end()), text.nodes};
+}
+
+TEST_F(GameStateRoundTripTest, ADamagedFileIsRefusedNamingWhereAndLeavesTheWorld) {
+  const TGameStateImage text = CaptureGameState("map.txt");
+  const uint64_t before = Digest();
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"MAIN_DEFINITIONS\r\n", "AREAS\r\nEND_OF_AREAS\r\nMAIN_DEFINITIONS\r\n", "Keyword 'MAIN_DEFINITIONS' expected"},
+      {"NEW_UNITS\r\n", "UNITS\r\n", "Unknown keyword found"},
+      {"SIZE 30 24", "SIZE 30 999", "Map size 30 x 999"},
+      {"LINE 4 2 31", "LINE 99 2 31", "Hex row 99 outside the map"},
+      {"LINE 4 2 31", "LINE 4 2 40", "Columns 2..40 of row 4"},
+      {"CLASS 1", "CLASS 200", "Load error! Unit 1:"},
+      {"ANIM_LEGS T", "OTHER 5 1", "Load \"other\" error."},
+      {"SMOKE_ELEMENTS 4", "SMOKE_ELEMENTS 15", "SMOKE_ELEMENTS count 15"},
+      {"LEAN 1 -2 3", "LEAN 1 -200 3", "out of -128..127 in LEAN"},
+      {"EXTERNAL_NODES nodes.bin", "EXTERNAL_NODES ..\\nodes.bin", "no plain file name"},
+      {"AREA 1", "AREA 201", "Area 201 out of 1..200"},
+      {"UNIT 2", "UNIT 1", "Object 1 twice"},
+      {"TASK M", "TASKS M", "Unexpected keyword 'TASKS'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      RestoreGameState(Edited(text, c.from, c.to));
+      ADD_FAILURE() << "taken: " << c.to;
+    } catch (const foundation::ELoadError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(c.message), std::string::npos) << what;
+      EXPECT_NE(what.find("map.txt"), std::string::npos) << what;
+      EXPECT_NE(what.find("line"), std::string::npos) << what;
+    }
+    EXPECT_EQ(Digest(), before) << c.to;
+    ExpectSettingsAndAreas();
+  }
+}
+
+TEST_F(GameStateRoundTripTest, ABinaryFileCutAnywhereIsRefusedAndLeavesTheWorld) {
+  const TGameStateImage whole = CaptureGameState("map.bin2");
+  const uint64_t before = Digest();
+  for (size_t cut = 0; cut < whole.bytes.size(); cut += whole.bytes.size() / 23 + 1) {
+    TGameStateImage part = whole;
+    part.bytes.resize(cut);
+    EXPECT_THROW(RestoreGameState(part), foundation::ELoadError) << cut;
+    EXPECT_EQ(Digest(), before) << cut;
+  }
+}
+
+TEST_F(GameStateRoundTripTest, ValuesOutsideTheirUseAreReadAsTheFileFormatSays) {
+  const TGameStateImage text = CaptureGameState("map.txt");
+  struct Case {
+    const char* from;
+    const char* to;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"WAVES 12", "WAVES 80", [] { EXPECT_EQ(map::MapViewData.WaveSettings.count, 50); }},
+      {"MUCHY_RECT 100 120 300 200", "MUCHY_RECT 10 20 0 5", [] { EXPECT_FALSE(map::DrawersState.EditorFlies.on); }},
+      {"TASK A 65 3 2", "TASK A 65 3 999", [] { EXPECT_EQ(PQMUnit(object_by_number(1)->tasks->next->target), nullptr); }},
+      {"NEW_FUEL 4321 F", "NEW_FUEL 999999 T",
+       [] {
+         const TQMVehicle* v = vehicle_part(object_by_number(3));
+         EXPECT_EQ(v->fuel, v->fuel_max);
+         EXPECT_FALSE(v->out_of_fuel);
+       }},
+      {"NEW_FUEL 4321 F", "FUEL 7 T",
+       [] {
+         EXPECT_EQ(vehicle_part(object_by_number(3))->fuel, 70);
+         EXPECT_TRUE(vehicle_part(object_by_number(3))->out_of_fuel);
+       }},
+      {"OTHER 2 0 T", "OTHER 2 5 T",
+       [] {
+         EXPECT_EQ(person_part(object_by_number(1))->other_value, 5);
+         EXPECT_TRUE(person_part(object_by_number(1))->other_flag);
+       }},
+  };
+  for (const Case& c : cases) {
+    RestoreGameState(Edited(text, c.from, c.to));
+    c.check();
+  }
 }
 
 }  // namespace
