@@ -6,7 +6,6 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/game_tables.h"
-#include "graphics/layers/colour_utils.h"
 #include "map/drawers/anim_layer_hooks.h"
 #include "map/drawers/birds.h"
 #include "map/drawers/drawers_state.h"
@@ -28,7 +27,6 @@ namespace {
 constexpr std::string_view kSectionsFolder = "groundbi\\";
 constexpr std::string_view kAnimGroundFolder = "groundanim\\";
 constexpr int32_t kMaxWaves = 50;
-constexpr uint32_t kDefaultWaveColour = 208 | 224 << 8 | 255 << 16;
 
 // An int the caller's field holds only within lo..hi.
 int32_t read_int_in(savestream& s, int32_t lo, int32_t hi, std::string_view what) {
@@ -75,11 +73,7 @@ void make_map(savestream& s) {
 
 }  // namespace
 
-void ResetMapSettings() {
-  MapSettings = TMapSettingsState{};
-  MapSettings.water_colour = graphics::ColorRefTo16(graphics::MakeRGB(96, 232, 232));
-  MapSettings.second_wave_colour = static_cast<int32_t>(kDefaultWaveColour);
-}
+void ResetMapSettings() { MapSettings = TMapSettingsState{}; }
 
 void WriteMainDefinitionsSection(savestream& s) {
   const map::TMapGrid* grid = map::MapModel.CurrentMap;
@@ -141,7 +135,7 @@ void WriteMainDefinitionsSection(savestream& s) {
   s.sl_write_int(map::MapViewData.WaveSettings.count);
   s.sl_write_eoln();
   s.sl_write_keyword(kw::WATER_COLORS);
-  s.sl_write_hex(static_cast<int32_t>(graphics::Color16ToRGB(MapSettings.water_colour)), 4);
+  s.sl_write_hex(MapSettings.water_colour, 4);
   s.sl_write_int(map::MapViewData.WaveSettings.divisor);
   s.sl_write_hex(map::MapViewData.WaveSettings.colour, 4);
   s.sl_write_int(MapSettings.second_wave_value);
@@ -210,7 +204,7 @@ void ReadMainDefinitionsSection(savestream& s) {
         map::MapViewData.WaveSettings.count = std::min(read_int_in(s, 0, INT32_MAX, "Waves"), kMaxWaves);
         break;
       case kw::WATER_COLORS:
-        MapSettings.water_colour = graphics::ColorRefTo16(static_cast<uint32_t>(s.sl_read_hex()));
+        MapSettings.water_colour = s.sl_read_hex();
         map::MapViewData.WaveSettings.divisor = s.sl_read_int();
         map::MapViewData.WaveSettings.colour = s.sl_read_hex();
         MapSettings.second_wave_value = s.sl_read_int();

@@ -34,9 +34,10 @@ class savestream;
 // The map settings the game-state file keeps that no other module holds.
 struct TMapSettingsState {
   bool mouse_texts = false;        // object names are shown under the mouse
-  uint16_t water_colour = 0;       // the water's 16-bit colour
+  // The water's colour (a 24-bit colour integer, red in the low byte).
+  int32_t water_colour = 96 | 232 << 8 | 232 << 16;
   int32_t second_wave_value = 3;   // the second wave look's value and colour
-  int32_t second_wave_colour = 0;
+  int32_t second_wave_colour = 208 | 224 << 8 | 255 << 16;
 };
 extern TMapSettingsState MapSettings;
 
