@@ -21,6 +21,7 @@
 #include "session/object_records.h"
 #include "session/randoms_section.h"
 #include "session/see_area_section.h"
+#include "session/techs_section.h"
 #include "session/synchronised/keyword_stream.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/grid_placement.h"
@@ -29,6 +30,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/unit_attributes.h"
+#include "simulation/upgrades.h"
 
 namespace session {
 
@@ -64,6 +66,7 @@ void write_sections(savestream& s, const std::function<void()>& save_nodes) {
   WriteEnvironmentSection(s);
   write_file_line(s, kw::EXTERNAL_SECTORS, kSectorsFileName);
   WriteAttitudesSection(s);
+  WriteTechsSection(s);
   WriteSeeAreaSection(s);
   WriteRandomsSection(s);
   WriteNewUnitsSection(s);
@@ -92,6 +95,7 @@ void read_sections(savestream& s, const std::function<void(const std::string&)>&
       case kw::ENVIROMENT: ReadEnvironmentSection(s); break;
       case kw::EXTERNAL_SECTORS: s.sl_read_token(); break;
       case kw::ATTITUDES: ReadAttitudesSection(s); break;
+      case kw::TECHS: ReadTechsSection(s); break;
       case kw::SEE_AREA: ReadSeeAreaSection(s); break;
       case kw::RANDOMS: ReadRandomsSection(s); break;
       case kw::NEW_UNITS: ReadNewUnitsSection(s); break;
@@ -133,6 +137,7 @@ void after_load() {
 void clear_loaded_state() {
   ClearReferences();
   simulation::ClearWorld();
+  simulation::reset_tech_states();
   map::ClearSeeingSources();
   map::DeleteAllAreas();
   map::ResetAreas();

@@ -27,6 +27,7 @@
 #include "simulation/objects/task_nodes.h"
 #include "simulation/task_list.h"
 #include "simulation/unit_attributes.h"
+#include "simulation/upgrades.h"
 #include "simulation/tests/world_fixture.h"
 #include "simulation/world_digest.h"
 #include "platform/host_paths.h"
@@ -121,6 +122,8 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     map::DrawersState.EditorFlies = {true, 100, 120, 300, 200};
     MapSettings.mouse_texts = true;
     MapSettings.second_wave_value = 5;
+    RulesState.tech_states[5][1] = {0, 1, 1, 0, 0};
+    RulesState.tech_states[7][2].progress = 77;
     // The derived state a load recomputes.
     for_each_table_object([](PQMUnit o) { UpdateUnitStats(o); });
     RecomputeAllStats();
@@ -147,6 +150,10 @@ void ExpectSettingsAndAreas() {
   EXPECT_EQ(map::DrawersState.EditorFlies.width, 300);
   EXPECT_TRUE(MapSettings.mouse_texts);
   EXPECT_EQ(MapSettings.second_wave_value, 5);
+  EXPECT_EQ(RulesState.tech_states[5][1].as_default, 0);
+  EXPECT_EQ(RulesState.tech_states[5][1].researched, 1);
+  EXPECT_EQ(RulesState.tech_states[5][2].researched, 0);
+  EXPECT_EQ(RulesState.tech_states[7][2].progress, 77);
   ASSERT_EQ(map::MapModel.AreaCount, 2);
   const map::tarea& ford = map::AreaAt(1);
   EXPECT_EQ(ford.name, "Ford");
@@ -172,6 +179,7 @@ void ClearEverything() {
   map::SetBirdSettings(0, 50);
   map::DrawersState.EditorFlies = {};
   ResetMapSettings();
+  reset_tech_states();
 }
 
 TEST_F(GameStateRoundTripTest, EveryFormGivesBackTheSameWorld) {
@@ -264,6 +272,7 @@ TEST_F(GameStateRoundTripTest, ADamagedFileIsRefusedNamingWhereAndLeavesTheWorld
       {"LEAN 1 -2 3", "LEAN 1 -200 3", "out of -128..127 in LEAN"},
       {"EXTERNAL_NODES nodes.bin", "EXTERNAL_NODES ..\\nodes.bin", "no plain file name"},
       {"AREA 1", "AREA 201", "Area 201 out of 1..200"},
+      {"RESEARCH 7 2 77", "RESEARCH 7 9 77", "Side 9 out of 0..8"},
       {"UNIT 2", "UNIT 1", "Object 1 twice"},
       {"TASK M", "TASKS M", "Unexpected keyword 'TASKS'"},
   };
