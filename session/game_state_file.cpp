@@ -21,6 +21,7 @@
 #include "session/object_records.h"
 #include "session/randoms_section.h"
 #include "session/see_area_section.h"
+#include "session/specs_section.h"
 #include "session/techs_section.h"
 #include "session/synchronised/keyword_stream.h"
 #include "session/synchronised/session_values.h"
@@ -28,6 +29,8 @@
 #include "simulation/human_attributes.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/combat/hex_marks.h"
+#include "simulation/objects/world_tables.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/upgrades.h"
@@ -67,6 +70,7 @@ void write_sections(savestream& s, const std::function<void()>& save_nodes) {
   write_file_line(s, kw::EXTERNAL_SECTORS, kSectorsFileName);
   WriteAttitudesSection(s);
   WriteTechsSection(s);
+  WriteSpecsSection(s);
   WriteSeeAreaSection(s);
   WriteRandomsSection(s);
   WriteNewUnitsSection(s);
@@ -96,6 +100,7 @@ void read_sections(savestream& s, const std::function<void(const std::string&)>&
       case kw::EXTERNAL_SECTORS: s.sl_read_token(); break;
       case kw::ATTITUDES: ReadAttitudesSection(s); break;
       case kw::TECHS: ReadTechsSection(s); break;
+      case kw::SPECS: ReadSpecsSection(s); break;
       case kw::SEE_AREA: ReadSeeAreaSection(s); break;
       case kw::RANDOMS: ReadRandomsSection(s); break;
       case kw::NEW_UNITS: ReadNewUnitsSection(s); break;
@@ -129,6 +134,7 @@ void after_load() {
     if (simulation::SimulationHooks.recolour_unit && !simulation::is_person(o)) simulation::SimulationHooks.recolour_unit(o);
   });
   simulation::RecomputeAllStats();
+  simulation::RebuildStatusSpecs();
   GameStateLoad.after_load = false;
 }
 
@@ -138,6 +144,7 @@ void clear_loaded_state() {
   ClearReferences();
   simulation::ClearWorld();
   simulation::reset_tech_states();
+  simulation::ClearSources();
   map::ClearSeeingSources();
   map::DeleteAllAreas();
   map::ResetAreas();

@@ -28,14 +28,6 @@ constexpr std::string_view kSectionsFolder = "groundbi\\";
 constexpr std::string_view kAnimGroundFolder = "groundanim\\";
 constexpr int32_t kMaxWaves = 50;
 
-// An int the caller's field holds only within lo..hi.
-int32_t read_int_in(savestream& s, int32_t lo, int32_t hi, std::string_view what) {
-  const int32_t v = s.sl_read_int();
-  if (v < lo || v > hi) {
-    s.sl_error(std::string(what) + " " + std::to_string(v) + " out of " + std::to_string(lo) + ".." + std::to_string(hi));
-  }
-  return v;
-}
 
 // An animated-ground name as the map keeps it: '/' as '\', from "groundanim\" on.
 std::string anim_ground_name(std::string name) {
@@ -45,9 +37,9 @@ std::string anim_ground_name(std::string name) {
 }
 
 void read_anim_ground(savestream& s) {
-  const int32_t n = read_int_in(s, 0, map::kAnimGroundSlots, "ANIMGROUND count");
+  const int32_t n = s.sl_read_int_in(0, map::kAnimGroundSlots, "ANIMGROUND count");
   for (int32_t i = 0; i < n; ++i) {
-    const int32_t slot = read_int_in(s, 0, map::kAnimGroundSlots - 1, "ANIMGROUND slot");
+    const int32_t slot = s.sl_read_int_in(0, map::kAnimGroundSlots - 1, "ANIMGROUND slot");
     const std::string name = anim_ground_name(s.sl_read_token());
     int32_t x = s.sl_read_int();
     int32_t y = s.sl_read_int();
@@ -164,14 +156,14 @@ void ReadMainDefinitionsSection(savestream& s) {
         SessionValues.current_tick = s.sl_read_int();
         break;
       case kw::PLAYER_NUMBER:
-        foundation::GameTables.PlayerSide = static_cast<uint8_t>(read_int_in(s, 0, 8, "Player side"));
+        foundation::GameTables.PlayerSide = static_cast<uint8_t>(s.sl_read_int_in(0, 8, "Player side"));
         break;
       case kw::FOG_TYPE:
-        map::MapViewData.SeeAll = static_cast<uint8_t>(read_int_in(s, 0, 255, "Fog mode"));
+        map::MapViewData.SeeAll = static_cast<uint8_t>(s.sl_read_int_in(0, 255, "Fog mode"));
         break;
       case kw::FOGSIDES:
         for (size_t side = 1; side <= 8; ++side) {
-          map::MapModel.FogSides[side] = static_cast<uint8_t>(read_int_in(s, 0, map::kVisionSlots - 1, "Fog side"));
+          map::MapModel.FogSides[side] = static_cast<uint8_t>(s.sl_read_int_in(0, map::kVisionSlots - 1, "Fog side"));
         }
         break;
       case kw::ANIMGROUND:
@@ -201,7 +193,7 @@ void ReadMainDefinitionsSection(savestream& s) {
         break;
       }
       case kw::WAVES:
-        map::MapViewData.WaveSettings.count = std::min(read_int_in(s, 0, INT32_MAX, "Waves"), kMaxWaves);
+        map::MapViewData.WaveSettings.count = std::min(s.sl_read_int_in(0, INT32_MAX, "Waves"), kMaxWaves);
         break;
       case kw::WATER_COLORS:
         MapSettings.water_colour = s.sl_read_hex();

@@ -361,12 +361,7 @@ void write_game_state(savestream& s, const TQMUnit& o) {
 // --- Reading helpers ------------------------------------------------------------------
 
 int32_t read_in(savestream& s, int32_t lo, int32_t hi) {
-  const int32_t v = s.sl_read_int();
-  if (v < lo || v > hi) {
-    s.sl_error("Value " + std::to_string(v) + " out of " + std::to_string(lo) + ".." + std::to_string(hi) + " in " +
-               std::string(keyword_word(s.last_keyword())));
-  }
-  return v;
+  return s.sl_read_int_in(lo, hi, std::string("Value in ") + std::string(keyword_word(s.last_keyword())));
 }
 uint8_t read_byte(savestream& s) { return static_cast<uint8_t>(read_in(s, 0, 255)); }
 int8_t read_i8(savestream& s) { return static_cast<int8_t>(read_in(s, -128, 127)); }
@@ -934,7 +929,13 @@ void LoadUnitRecord(savestream& s, int32_t number, uint8_t kind) {
 }
 
 void ReadNewUnitsSection(savestream& s) {
+  // Emptying the table empties the battle flags too; SPECS has read them already.
+  const auto flags = WorldState.BattleFlags;
+  const int32_t flag_count = WorldState.BattleFlagCount, flag_ident = WorldState.BattleFlagIdentCounter;
   reset_object_table();
+  WorldState.BattleFlags = flags;
+  WorldState.BattleFlagCount = flag_count;
+  WorldState.BattleFlagIdentCounter = flag_ident;
   // Making objects must not move the streams RANDOMS has set.
   const foundation::TRandomState streams = foundation::RandomState;
   for (;;) {

@@ -18,13 +18,6 @@ simulation::TTechState& tech(int32_t technology, int32_t side) {
   return simulation::RulesState.tech_states[static_cast<size_t>(technology)][static_cast<size_t>(side)];
 }
 
-int32_t read_in(savestream& s, int32_t lo, int32_t hi, const char* what) {
-  const int32_t v = s.sl_read_int();
-  if (v < lo || v > hi) {
-    s.sl_error(std::string(what) + " " + std::to_string(v) + " out of " + std::to_string(lo) + ".." + std::to_string(hi));
-  }
-  return v;
-}
 
 }  // namespace
 
@@ -64,8 +57,8 @@ void ReadTechsSection(savestream& s) {
     const int k = s.sl_read_keyword();
     switch (static_cast<kw>(k)) {
       case kw::PARAMS: {
-        const int32_t count = read_in(s, 0, simulation::kMaxTechnologies, "Technology count");
-        const int32_t highest = read_in(s, 0, kHighestSide, "Highest side");
+        const int32_t count = s.sl_read_int_in(0, simulation::kMaxTechnologies, "Technology count");
+        const int32_t highest = s.sl_read_int_in(0, kHighestSide, "Highest side");
         for (int32_t t = 1; t <= count; ++t) {
           for (int32_t side = 0; side <= highest; ++side) {
             simulation::TTechState& state = tech(t, side);
@@ -78,15 +71,15 @@ void ReadTechsSection(savestream& s) {
         break;
       }
       case kw::RESEARCH: {
-        const int32_t t = read_in(s, 1, simulation::kMaxTechnologies, "Technology");
-        const int32_t side = read_in(s, 0, kHighestSide, "Side");
+        const int32_t t = s.sl_read_int_in(1, simulation::kMaxTechnologies, "Technology");
+        const int32_t side = s.sl_read_int_in(0, kHighestSide, "Side");
         tech(t, side).progress = s.sl_read_int();
         break;
       }
       case kw::ARTIFACT:
         // Older files: which side held the artifact, now the world's own business.
         if (s.sl_read_bool()) s.sl_read_int();
-        read_in(s, 0, kHighestSide, "Side");
+        s.sl_read_int_in(0, kHighestSide, "Side");
         break;
       case kw::END_OF_TECHS:
         return;

@@ -25,6 +25,7 @@
 #include "session/synchronised/session_values.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/task_nodes.h"
+#include "simulation/combat/hex_marks.h"
 #include "simulation/task_list.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/upgrades.h"
@@ -124,6 +125,10 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     MapSettings.second_wave_value = 5;
     RulesState.tech_states[5][1] = {0, 1, 1, 0, 0};
     RulesState.tech_states[7][2].progress = 77;
+    ASSERT_TRUE(AddSpec(22, 20, kSpecOil, -1));
+    ASSERT_TRUE(AddSpec(24, 20, kSpecSiberium, 1));
+    add_battle_flag(2, 25, 8);
+    WorldState.BattleFlags[1].options[3] = -9;
     // The derived state a load recomputes.
     for_each_table_object([](PQMUnit o) { UpdateUnitStats(o); });
     RecomputeAllStats();
@@ -154,6 +159,11 @@ void ExpectSettingsAndAreas() {
   EXPECT_EQ(RulesState.tech_states[5][1].researched, 1);
   EXPECT_EQ(RulesState.tech_states[5][2].researched, 0);
   EXPECT_EQ(RulesState.tech_states[7][2].progress, 77);
+  ASSERT_EQ(WorldState.BattleFlagCount, 1);
+  EXPECT_EQ(WorldState.BattleFlags[1].x, 25);
+  EXPECT_EQ(WorldState.BattleFlags[1].side, 2);
+  EXPECT_EQ(WorldState.BattleFlags[1].options[3], -9);
+  EXPECT_EQ(WorldState.BattleFlagIdentCounter, 1);
   ASSERT_EQ(map::MapModel.AreaCount, 2);
   const map::tarea& ford = map::AreaAt(1);
   EXPECT_EQ(ford.name, "Ford");
@@ -269,10 +279,12 @@ TEST_F(GameStateRoundTripTest, ADamagedFileIsRefusedNamingWhereAndLeavesTheWorld
       {"CLASS 1", "CLASS 200", "Load error! Unit 1:"},
       {"ANIM_LEGS T", "OTHER 5 1", "Load \"other\" error."},
       {"SMOKE_ELEMENTS 4", "SMOKE_ELEMENTS 15", "SMOKE_ELEMENTS count 15"},
-      {"LEAN 1 -2 3", "LEAN 1 -200 3", "out of -128..127 in LEAN"},
+      {"LEAN 1 -2 3", "LEAN 1 -200 3", "Value in LEAN -200 out of -128..127"},
       {"EXTERNAL_NODES nodes.bin", "EXTERNAL_NODES ..\\nodes.bin", "no plain file name"},
       {"AREA 1", "AREA 201", "Area 201 out of 1..200"},
       {"RESEARCH 7 2 77", "RESEARCH 7 9 77", "Side 9 out of 0..8"},
+      {"FLAG 1 25", "FLAG 33 25", "Battle flag 33 out of 0..32"},
+      {"\r\n    22 20 1", "\r\n    22 99 1", "Mark at 22,99 outside the map"},
       {"UNIT 2", "UNIT 1", "Object 1 twice"},
       {"TASK M", "TASKS M", "Unexpected keyword 'TASKS'"},
   };
