@@ -97,8 +97,8 @@ void Populate() {
   RecomputeAllStats();
 }
 
+// Populate takes down whatever world is there first (another target's map too).
 void Start() {
-  map::FreeCurrentMap();
   Define();
   Populate();
 }
