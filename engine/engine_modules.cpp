@@ -33,6 +33,7 @@
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
 #include "session/command_queue.h"
+#include "session/game_state_file.h"
 #include "session/game_tick.h"
 #include "session/local/game_pause.h"
 #include "session/session_flow.h"
@@ -146,6 +147,7 @@ const std::array<TEngineModule, 36> kModules{{
     {"command queue", session::InitCommandQueue, session::DoneCommandQueue, session::ResetCommandQueue},
     {"game tick", nullptr, nullptr, session::ResetGameTick},
     {"session flow", nullptr, nullptr, session::ResetSessionFlow},
+    {"game-state file", nullptr, nullptr, session::ResetGameStateFile},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},

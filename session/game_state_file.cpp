@@ -1,10 +1,39 @@
 #include "session/game_state_file.h"
 
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <optional>
+
 #include "foundation/byte_reader.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
+#include "foundation/pascal.h"
+#include "foundation/game_tables.h"
+#include "foundation/path_names.h"
 #include "map/model/map_grid.h"
+#include "map/model/seeing_sources.h"
+#include "session/areas_section.h"
+#include "session/attitudes_section.h"
+#include "session/hexes_section.h"
+#include "session/local/local_state.h"
+#include "session/main_definitions_section.h"
+#include "session/object_records.h"
+#include "session/randoms_section.h"
+#include "session/see_area_section.h"
+#include "session/specs_section.h"
+#include "session/techs_section.h"
 #include "session/synchronised/keyword_stream.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/grid_placement.h"
+#include "simulation/human_attributes.h"
+#include "simulation/object_destruction.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/combat/hex_marks.h"
+#include "simulation/objects/world_tables.h"
+#include "simulation/simulation_hooks.h"
+#include "simulation/unit_attributes.h"
+#include "simulation/upgrades.h"
 
 namespace session {
 
@@ -15,7 +44,182 @@ namespace {
 // The first capacity of the fix-up list.
 constexpr size_t kReferenceRoom = 10000;
 
+constexpr std::string_view kNodesFileName = "nodes.bin";
+constexpr std::string_view kSectorsFileName = "sectors.bin";
+
+// The binary forms are named .bin and .bin2; every other name is text.
+bool binary_name(std::string_view name) {
+  const std::string l = foundation::LowerCase(name);
+  return l.ends_with(".bin") || l.ends_with(".bin2");
+}
+
+void write_file_line(savestream& s, kw k, std::string_view file) {
+  s.sl_write_keyword(k);
+  s.sl_write_string(file);
+  s.sl_write_eoln();
+  s.sl_write_eoln();
+}
+
+// Every section in the writer's order; save_nodes writes nodes.bin before its line.
+void write_sections(savestream& s, const std::function<void()>& save_nodes) {
+  WriteMainDefinitionsSection(s);
+  WriteHexesSection(s);
+  save_nodes();
+  write_file_line(s, kw::EXTERNAL_NODES, kNodesFileName);
+  WriteEnvironmentSection(s);
+  write_file_line(s, kw::EXTERNAL_SECTORS, kSectorsFileName);
+  WriteAttitudesSection(s);
+  WriteTechsSection(s);
+  WriteSpecsSection(s);
+  WriteSeeAreaSection(s);
+  WriteRandomsSection(s);
+  WriteNewUnitsSection(s);
+  WriteAreasSection(s);
+}
+
+// Reads sections up to the end of the data; load_nodes reads the nodes file a
+// line names.
+void read_sections(savestream& s, const std::function<void(const std::string&)>& load_nodes) {
+  bool first = true;
+  for (;;) {
+    const int k = s.sl_read_keyword();
+    if (k == kKeywordEnd) break;
+    if (first && k != static_cast<int>(kw::MAIN_DEFINITIONS)) s.sl_error_keyword_expected("MAIN_DEFINITIONS");
+    first = false;
+    switch (static_cast<kw>(k)) {
+      case kw::MAIN_DEFINITIONS: ReadMainDefinitionsSection(s); break;
+      case kw::HEXES: ReadHexesSection(s); break;
+      case kw::NODES: ReadNodesSection(s); break;
+      case kw::EXTERNAL_NODES: {
+        const std::string nodes = s.sl_read_token();
+        if (!foundation::IsPlainComponent(nodes)) s.sl_error("Nodes file name '" + nodes + "' is no plain file name");
+        load_nodes(nodes);
+        break;
+      }
+      case kw::ENVIROMENT: ReadEnvironmentSection(s); break;
+      case kw::EXTERNAL_SECTORS: s.sl_read_token(); break;
+      case kw::ATTITUDES: ReadAttitudesSection(s); break;
+      case kw::TECHS: ReadTechsSection(s); break;
+      case kw::SPECS: ReadSpecsSection(s); break;
+      case kw::SEE_AREA: ReadSeeAreaSection(s); break;
+      case kw::RANDOMS: ReadRandomsSection(s); break;
+      case kw::NEW_UNITS: ReadNewUnitsSection(s); break;
+      case kw::AREAS: ReadAreasSection(s); break;
+      // The object list of the oldest files is not read: refused as unknown.
+      case kw::UNITS: s.sl_error_unknown_keyword();
+      default: s.sl_error_foreign_keyword(k);
+    }
+  }
+  if (first) s.sl_error_keyword_expected("MAIN_DEFINITIONS");
+}
+
+// The steps after the last section.
+void after_load() {
+  ResolveReferences();
+  LinkServedRequests();
+  const uint8_t player = foundation::GameTables.PlayerSide;
+  if (player != 0) LocalSession.ViewingSide = map::MapModel.FogSides[player];
+  SessionValues.loading_flag = false;
+  SessionValues.stat_updates_suspended = false;
+  GameStateLoad.after_load = true;
+  simulation::for_each_table_object([](simulation::PQMUnit o) {
+    if (simulation::TQMHuman* p = simulation::person_part(o)) {
+      if (p->placed != 0 && p->inside.empty()) simulation::Place_unit(p, false);
+      simulation::UpdateHumanStats(p);
+    } else if (simulation::is_vehicle(o)) {
+      simulation::UpdateVehicleStats(o);
+    } else if (simulation::is_building(o)) {
+      simulation::UpdateBuildingStats(o);
+    }
+    if (simulation::SimulationHooks.recolour_unit && !simulation::is_person(o)) simulation::SimulationHooks.recolour_unit(o);
+  });
+  simulation::RecomputeAllStats();
+  simulation::RebuildStatusSpecs();
+  GameStateLoad.after_load = false;
+}
+
+// Everything the sections fill, emptied: the world with its map, the seeing
+// sources and the areas.
+void clear_loaded_state() {
+  ClearReferences();
+  simulation::ClearWorld();
+  simulation::reset_tech_states();
+  simulation::ClearSources();
+  map::ClearSeeingSources();
+  map::DeleteAllAreas();
+  map::ResetAreas();
+}
+
+// Reads one game state; on a refusal the state before is read back and the
+// error passed on.
+void read_guarded(savestream& s, const std::function<void(const std::string&)>& load_nodes) {
+  std::optional<TGameStateImage> before;
+  if (map::MapModel.CurrentMap != nullptr) before = CaptureGameState("before.bin2");
+  try {
+    clear_loaded_state();
+    SessionValues.loading_flag = true;
+    SessionValues.stat_updates_suspended = true;
+    read_sections(s, load_nodes);
+    after_load();
+  } catch (const foundation::EQuelError&) {
+    const std::exception_ptr refusal = std::current_exception();
+    SessionValues.loading_flag = false;
+    SessionValues.stat_updates_suspended = false;
+    GameStateLoad.after_load = false;
+    clear_loaded_state();
+    // The state before was written by this program; should it not read back,
+    // the refusal is still the news, over an empty world.
+    try {
+      if (before) RestoreGameState(*before);
+    } catch (const foundation::EQuelError&) {
+      clear_loaded_state();
+    }
+    std::rethrow_exception(refusal);
+  }
+}
+
 }  // namespace
+
+void WriteGameState(std::string_view folder, std::string_view file_name) {
+  savestream s;
+  s.set_binary(binary_name(file_name));
+  s.sl_open_write(std::string(folder) + std::string(file_name));
+  write_sections(s, [&] { SaveNodesFile(folder); });
+  s.sl_close_write();
+}
+
+void ReadGameState(std::string_view folder, std::string_view file_name) {
+  savestream s;
+  s.set_binary(binary_name(file_name));
+  s.sl_open_read(std::string(folder) + std::string(file_name));
+  read_guarded(s, [&](const std::string& nodes) { LoadNodesFile(std::string(folder) + nodes); });
+  s.sl_close_read();
+}
+
+TGameStateImage CaptureGameState(std::string_view file_name) {
+  TGameStateImage image;
+  image.name = std::string(file_name);
+  savestream s;
+  s.set_binary(binary_name(file_name));
+  s.sl_open_write_memory(file_name);
+  write_sections(s, [&] { image.nodes = NodesFileBytes(); });
+  s.sl_close_write();
+  image.bytes = s.take_written();
+  return image;
+}
+
+void RestoreGameState(const TGameStateImage& image) {
+  savestream s;
+  s.set_binary(binary_name(image.name));
+  s.sl_open_read_bytes(image.bytes, image.name);
+  read_guarded(s, [&](const std::string&) { LoadNodesBytes(image.nodes, image.name + " nodes"); });
+  s.sl_close_read();
+}
+
+void ResetGameStateFile() {
+  GameStateLoad = TGameStateLoad{};
+  ResetMapSettings();
+}
 
 std::vector<uint8_t> NodesFileBytes() {
   const map::TMapGrid* grid = map::MapModel.CurrentMap;

@@ -11,6 +11,16 @@
 // this tag must match the map's node rows and have exactly the size they imply,
 // else it is refused before a node is touched.
 //
+// The whole file: MAIN_DEFINITIONS first (its SIZE makes the map), then the
+// hexes, the line EXTERNAL_NODES "nodes.bin" (written after nodes.bin), the
+// environment, the line EXTERNAL_SECTORS "sectors.bin" (no such file is
+// written or read), the attitudes, the technologies, the hex marks and battle
+// flags, the seeing sources (only when any exists), the random streams, the
+// objects and last the areas. The form follows the file name: ".bin2" and
+// ".bin" are the binary forms, anything else the text form.
+// Reading a file refused anywhere leaves the session as it was before: what was
+// there is kept as an image in memory first and read back after the error.
+//
 // While the sections are read they name objects by number before those objects
 // exist (a driver, a container, a task's target). Each such field is noted with
 // its number and filled in after the last section: a number 1..20000 becomes
@@ -38,9 +48,24 @@ struct TPendingReference {
   simulation::TObjectRef* reference = nullptr;  // a lasting reference
 };
 
+// The game-state file in memory: the main file's bytes in the form of its name,
+// and the bytes of nodes.bin.
+struct TGameStateImage {
+  std::string name;
+  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> nodes;
+};
+
+// A unit read with SERVE_FOR and the number of the request's owner (0 none).
+struct TPendingService {
+  simulation::PQMUnit server = nullptr;
+  int32_t owner = 0;
+};
+
 // The game-state reader's owner record.
 struct TGameStateLoad {
   std::vector<TPendingReference> references;
+  std::vector<TPendingService> services;
   // Set while the steps after the last section run.
   bool after_load = false;
 };
@@ -57,6 +82,23 @@ void SaveNodesFile(std::string_view folder);
 bool LoadNodesFile(std::string_view name);
 // The same over bytes already read (name for errors).
 bool LoadNodesBytes(const std::vector<uint8_t>& bytes, std::string_view name);
+
+// Writes folder + file_name and folder + "nodes.bin" where the data chain keeps
+// them, each replacing its old file whole; a failed write leaves the old file.
+void WriteGameState(std::string_view folder, std::string_view file_name);
+// Reads folder + file_name (and the nodes.bin it names beside it) through the
+// data chain, then runs the steps after loading. A missing or damaged file
+// raises ELoadError naming the file, the keyword and the line, and the session
+// is as it was before the call.
+void ReadGameState(std::string_view folder, std::string_view file_name);
+
+// The current state as a file of that name, in memory.
+TGameStateImage CaptureGameState(std::string_view file_name);
+// Reads an image as ReadGameState reads a file (same refusal and restoration).
+void RestoreGameState(const TGameStateImage& image);
+
+// The loader's state back to its start (the module's reset).
+void ResetGameStateFile();
 
 void ClearReferences();
 void AddReference(int32_t number, simulation::PQMUnit* field);

@@ -455,6 +455,19 @@ int savestream::sl_digits_next() {
   return (high << 4 | low) & 0xFF;
 }
 
+int32_t savestream::sl_read_int_in(int32_t lo, int32_t hi, std::string_view what) {
+  const int32_t v = sl_read_int();
+  if (v < lo || v > hi) {
+    sl_error(std::string(what) + " " + std::to_string(v) + " out of " + std::to_string(lo) + ".." + std::to_string(hi));
+  }
+  return v;
+}
+
+char savestream::sl_digits_next_char() {
+  if (sl_digits_at_end()) sl_error("Digit string ends too early");
+  return digits_[digits_pos_++];
+}
+
 std::u16string savestream::bin_read_wstring() {
   QUEL_ASSERT(binary_, "Wide string in a text keyword stream", "savestream");
   const uint8_t* p = take(2, "a wide string length");

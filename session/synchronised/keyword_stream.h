@@ -143,6 +143,8 @@ class savestream {
   // 1..246, 0 for an unknown word (or byte), 255 at the end of the data.
   int sl_read_keyword();
   int32_t sl_read_int();        // an integer
+  // An integer that must lie in lo..hi: "<what> <value> out of <lo>..<hi>" else.
+  int32_t sl_read_int_in(int32_t lo, int32_t hi, std::string_view what);
   int32_t sl_read_hex();        // an integer, hexadecimal in text
   double sl_read_real();        // a real ("," reads as "." in text)
   bool sl_read_bool();          // a boolean (text: "T..." or "t..." true)
@@ -152,6 +154,7 @@ class savestream {
 
   void sl_digits_read();  // a string into the digit buffer (200 characters kept)
   int sl_digits_next();   // the next value; past the end an error
+  char sl_digits_next_char();  // the next character as it is (a letter); past the end an error
   // True when every character of the buffer was taken.
   bool sl_digits_at_end() const { return digits_pos_ >= digits_.size(); }
 

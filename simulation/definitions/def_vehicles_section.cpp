@@ -195,9 +195,9 @@ using TEnginesBlock = TPartBlock<tdefengine, kMaxEngines + 1>;
 using TControlsBlock = TPartBlock<tdefcontrol, kMaxControls + 1>;
 
 // The ENGINE_TYPE or CONTROL_TYPE row: opens the part and resets its values.
-template <class B, int32_t High, int32_t* Counter>
+template <class B, int32_t High, int32_t TDefinitions::*Counter>
 void part_open(TDefinitionReader& r, B& b) {
-  b.current = open_record(r, 1, High, *Counter);
+  b.current = open_record(r, 1, High, Definitions.*Counter);
   reset_part(b.entry());
 }
 
@@ -225,14 +225,14 @@ constexpr TField<B> kPartFields[] = {
 
 constexpr TField<TEnginesBlock> kEnginesFields[] = {
     {"ENGINES_LABEL", section_field<&tdefvehicles::engines_label, token_value>},
-    {"ENGINE_TYPE", part_open<TEnginesBlock, kMaxEngines, &Definitions.def_max_engines>},
+    {"ENGINE_TYPE", part_open<TEnginesBlock, kMaxEngines, &TDefinitions::def_max_engines>},
     {"SOUND_NAME", entry_field<&tdefengine::sound_name, token_value>},
     {"SOUND_TYPE", entry_field<&tdefengine::sound_type, flag_value>},
 };
 
 constexpr TField<TControlsBlock> kControlsFields[] = {
     {"CONTROLS_LABEL", section_field<&tdefvehicles::controls_label, token_value>},
-    {"CONTROL_TYPE", part_open<TControlsBlock, kMaxControls, &Definitions.def_max_controls>},
+    {"CONTROL_TYPE", part_open<TControlsBlock, kMaxControls, &TDefinitions::def_max_controls>},
 };
 
 // The keyword loop of a part block: its own rows, then the shared ones.

@@ -1,0 +1,352 @@
+// The whole game-state file: a world with ground, environment, objects of every
+// kind (with references between them), areas and map settings comes back from
+// every form of the file, through memory and through files; a damaged file is
+// refused naming the file, the keyword and the line, and leaves the world as it
+// was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/archive/pak.h"
+#include "foundation/data_chain.h"
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "foundation/random_streams.h"
+#include "map/drawers/birds.h"
+#include "map/drawers/drawers_state.h"
+#include "map/model/areas.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
+#include "map/view/view_frame.h"
+#include "session/game_state_file.h"
+#include "session/main_definitions_section.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/objects/task_nodes.h"
+#include "simulation/combat/hex_marks.h"
+#include "simulation/task_list.h"
+#include "simulation/unit_attributes.h"
+#include "simulation/upgrades.h"
+#include "simulation/tests/world_fixture.h"
+#include "simulation/world_digest.h"
+#include "platform/host_paths.h"
+#include "test_support/program_folder.h"
+
+namespace session {
+namespace {
+
+using namespace simulation;
+
+class GameStateRoundTripTest : public world_test::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    BuildWorld();
+  }
+
+  // Ground, trees, people, vehicles, a building, a crate, areas and settings,
+  // created in ascending number so that a load makes them in the same order.
+  void BuildWorld() {
+    map::Hex(6, 4).terrain_kind = 2;
+    map::Hex(6, 4).ground_kind = 3;
+    map::Hex(7, 4).height_level = 75;
+    map::Hex(7, 4).slope = 9;
+    map::Hex(8, 5).height_level2 = 3;
+    map::Hex(8, 5).selection = 1;
+    map::Hex(9, 5).explored = 5;
+    map::Hex(9, 5).blocked = 1;
+    for (int32_t c = 0; c < map::kNodeRowCells; ++c) {
+      if (map::node_in_map(c, 12)) map::Node(c, 12).height = static_cast<uint8_t>(c * 3);
+    }
+    Tree(15, 20);
+    Tree(18, 21, 2);
+    person_ = Person(10, 10, 1);
+    person_->name = "Ada Vrba";
+    person_->ident = "Ada";
+    person_->experience[2] = 1234;
+    person_->bskill[3] = 4;
+    person_->limits = {0, 5, 6, 7, 8};
+    person_->charge = 3;
+    person_->other_flag = true;
+    person_->hit_by = 4;
+    person_->hit_side = 2;
+    person_->hit_tick = 99;
+    enemy_ = Person(13, 10, 2);
+    vehicle_ = Vehicle(16, 12, 1);
+    vehicle_->fuel = 4321;
+    vehicle_->lean = {1, -2, 3};
+    vehicle_->cargo[2] = 40;
+    vehicle_->cargo_total = 40;
+    vehicle_->smoke.intensity = {1, 2, 3};
+    vehicle_->smoke.head = 13;
+    vehicle_->smoke.tail = 2;
+    vehicle_->smoke.elements[13] = {100, 200, 5, -6, 7, 9};
+    vehicle_->smoke.elements[14] = {101, 201, 0, 0, 0, 0};
+    vehicle_->smoke.elements[0] = {102, 202, 3, 4, 5, 1};
+    vehicle_->smoke.elements[1] = {103, 203, 1, 2, 3, 4};
+    TQMHuman* driver = Person(16, 14, 1, false);
+    driver->inside = vehicle_;
+    vehicle_->driver = driver;
+    vehicle_->driver_tick = 250;
+    building_ = Building(20, 16);
+    building_->advantage = "fast";
+    building_->mason = person_;
+    for (char code : {'M', 'A', 'G'}) {
+      TQMTask* t = AppendTask(person_, true);
+      t->code = code;
+      t->x = code;
+      t->y = 3;
+      t->target = code == 'A' ? PQMUnit(enemy_) : code == 'G' ? PQMUnit(building_) : nullptr;
+      t->param1 = code == 'G' ? 7 : 0;
+      t->patrol = code == 'M';
+    }
+    crate_ = Crate(12, 16);
+    ASSERT_NE(crate_, nullptr);
+    auto area = std::make_unique<map::tarea>();
+    area->name = "Ford";
+    area->colour = 0x123456;
+    area->show_value = 4;
+    area->hot_key = '2';
+    const std::vector<uint8_t> bits = {1, 0, 1, 1, 1, 0};
+    area->mask = map::CheckedAreaMask(3, 4, 3, 2, bits, "test");
+    map::AddArea(std::move(area));
+    auto empty = std::make_unique<map::tarea>();
+    empty->name = "Nothing yet";
+    map::AddArea(std::move(empty));
+    SessionValues.current_tick = 321;
+    foundation::GameTables.PlayerSide = 1;
+    map::MapModel.FogSides[2] = 1;
+    map::SetBirdSettings(7, 30);
+    map::MapViewData.WaveSettings.count = 12;
+    map::DrawersState.EditorFlies = {true, 100, 120, 300, 200};
+    MapSettings.mouse_texts = true;
+    MapSettings.second_wave_value = 5;
+    RulesState.tech_states[5][1] = {0, 1, 1, 0, 0};
+    RulesState.tech_states[7][2].progress = 77;
+    ASSERT_TRUE(AddSpec(22, 20, kSpecOil, -1));
+    ASSERT_TRUE(AddSpec(24, 20, kSpecSiberium, 1));
+    add_battle_flag(2, 25, 8);
+    WorldState.BattleFlags[1].options[3] = -9;
+    // The derived state a load recomputes.
+    for_each_table_object([](PQMUnit o) { UpdateUnitStats(o); });
+    RecomputeAllStats();
+  }
+
+  static uint64_t Digest() { return WorldStateDigest(); }
+
+  TQMHuman* person_ = nullptr;
+  TQMHuman* enemy_ = nullptr;
+  TQMVehicle* vehicle_ = nullptr;
+  TQMBuilding* building_ = nullptr;
+  PQMUnit crate_ = nullptr;
+};
+
+// Everything the file holds beyond the objects' digest, as set by BuildWorld.
+void ExpectSettingsAndAreas() {
+  EXPECT_EQ(SessionValues.current_tick, 321);
+  EXPECT_EQ(foundation::GameTables.PlayerSide, 1);
+  EXPECT_EQ(map::MapModel.FogSides[2], 1);
+  EXPECT_EQ(map::GetBirdSettings().wanted, 7);
+  EXPECT_EQ(map::GetBirdSettings().percentage, 30);
+  EXPECT_EQ(map::MapViewData.WaveSettings.count, 12);
+  EXPECT_TRUE(map::DrawersState.EditorFlies.on);
+  EXPECT_EQ(map::DrawersState.EditorFlies.width, 300);
+  EXPECT_TRUE(MapSettings.mouse_texts);
+  EXPECT_EQ(MapSettings.second_wave_value, 5);
+  EXPECT_EQ(RulesState.tech_states[5][1].as_default, 0);
+  EXPECT_EQ(RulesState.tech_states[5][1].researched, 1);
+  EXPECT_EQ(RulesState.tech_states[5][2].researched, 0);
+  EXPECT_EQ(RulesState.tech_states[7][2].progress, 77);
+  ASSERT_EQ(WorldState.BattleFlagCount, 1);
+  EXPECT_EQ(WorldState.BattleFlags[1].x, 25);
+  EXPECT_EQ(WorldState.BattleFlags[1].side, 2);
+  EXPECT_EQ(WorldState.BattleFlags[1].options[3], -9);
+  EXPECT_EQ(WorldState.BattleFlagIdentCounter, 1);
+  ASSERT_EQ(map::MapModel.AreaCount, 2);
+  const map::tarea& ford = map::AreaAt(1);
+  EXPECT_EQ(ford.name, "Ford");
+  EXPECT_EQ(ford.colour, 0x123456);
+  EXPECT_EQ(ford.show_value, 4);
+  EXPECT_EQ(map::MapModel.AreaHotKeys[2], 1);
+  ASSERT_TRUE(ford.mask);
+  EXPECT_EQ(ford.mask->data, (std::vector<uint8_t>{1, 0, 1, 1, 1, 0}));
+  EXPECT_EQ(map::Hex(3, 4).area_show, 4);
+  EXPECT_EQ(map::AreaAt(2).name, "Nothing yet");
+  ASSERT_TRUE(map::AreaAt(2).mask);
+  EXPECT_TRUE(map::AreaAt(2).mask->data.empty());
+}
+
+// The world taken apart before a read, so that nothing read can be a leftover.
+void ClearEverything() {
+  ClearWorld();
+  map::DeleteAllAreas();
+  map::ResetAreas();
+  SessionValues.current_tick = 0;
+  foundation::GameTables.PlayerSide = 0;
+  map::MapModel.FogSides[2] = 2;
+  map::SetBirdSettings(0, 50);
+  map::DrawersState.EditorFlies = {};
+  ResetMapSettings();
+  reset_tech_states();
+}
+
+TEST_F(GameStateRoundTripTest, EveryFormGivesBackTheSameWorld) {
+  // Writing stores the generator's own seed in its stream first.
+  CaptureGameState("map.bin2");
+  const uint64_t before = Digest();
+  const std::vector<uint8_t> nodes = NodesFileBytes();
+  for (const char* name : {"map.txt", "map.bin", "map.bin2"}) {
+    const TGameStateImage first = CaptureGameState(name);
+    ClearEverything();
+    RestoreGameState(first);
+    EXPECT_EQ(Digest(), before) << name;
+    EXPECT_EQ(NodesFileBytes(), nodes) << name;
+    ExpectSettingsAndAreas();
+    const TGameStateImage second = CaptureGameState(name);
+    EXPECT_EQ(second.bytes, first.bytes) << name;
+  }
+}
+
+TEST_F(GameStateRoundTripTest, ReferencesComeBackAsTheObjectsTheyNamed) {
+  const TGameStateImage image = CaptureGameState("map.bin2");
+  ClearEverything();
+  RestoreGameState(image);
+  const TQMHuman* ada = person_part(object_by_number(1));
+  ASSERT_NE(ada, nullptr);
+  EXPECT_EQ(ada->name, "Ada Vrba");
+  std::string codes;
+  std::vector<PQMUnit> targets;
+  for (const TQMTask* t = ada->tasks; t != nullptr; t = t->next) {
+    codes += t->code;
+    targets.push_back(t->target);
+  }
+  EXPECT_EQ(codes, "MAG");
+  EXPECT_EQ(targets, (std::vector<PQMUnit>{nullptr, object_by_number(2), object_by_number(5)}));
+  const TQMVehicle* vehicle = vehicle_part(object_by_number(3));
+  ASSERT_NE(vehicle, nullptr);
+  EXPECT_EQ(PQMUnit(vehicle->driver), object_by_number(4));
+  EXPECT_EQ(vehicle->driver_tick, 250);
+  EXPECT_EQ(PQMUnit(person_part(object_by_number(4))->inside), object_by_number(3));
+  EXPECT_EQ(map::Hex(16, 14).occupant, nullptr) << "the driver sits inside, off the grid";
+  EXPECT_EQ(PQMUnit(building_part(object_by_number(5))->mason), object_by_number(1));
+  EXPECT_EQ(map::Hex(10, 10).occupant, object_by_number(1));
+}
+
+TEST_F(GameStateRoundTripTest, FilesWrittenIntoAFolderReadBack) {
+  test_support::TempProgramFolder folder("game_state");
+  foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
+      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  CaptureGameState("map.bin2");
+  const uint64_t before = Digest();
+  for (const char* name : {"map.txt", "map.bin2"}) {
+    WriteGameState("Missions\\Test\\", name);
+    EXPECT_TRUE(std::filesystem::exists(folder.Program() / "Missions" / "Test" / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(folder.Program() / "Missions" / "Test" / "nodes.bin"));
+    ClearEverything();
+    ReadGameState("Missions\\Test\\", name);
+    EXPECT_EQ(Digest(), before) << name;
+    ExpectSettingsAndAreas();
+  }
+  foundation::ResetDataChain();
+}
+
+// The text form of the world with one piece replaced (the first occurrence).
+TGameStateImage Edited(const TGameStateImage& text, const std::string& from, const std::string& to) {
+  std::string t(text.bytes.begin(), text.bytes.end());
+  const size_t at = t.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) t.replace(at, from.size(), to);
+  return {text.name, std::vector<uint8_t>(t.begin(), t.end()), text.nodes};
+}
+
+TEST_F(GameStateRoundTripTest, ADamagedFileIsRefusedNamingWhereAndLeavesTheWorld) {
+  const TGameStateImage text = CaptureGameState("map.txt");
+  const uint64_t before = Digest();
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"MAIN_DEFINITIONS\r\n", "AREAS\r\nEND_OF_AREAS\r\nMAIN_DEFINITIONS\r\n", "Keyword 'MAIN_DEFINITIONS' expected"},
+      {"NEW_UNITS\r\n", "UNITS\r\n", "Unknown keyword found"},
+      {"SIZE 30 24", "SIZE 30 999", "Map size 30 x 999"},
+      {"LINE 4 2 31", "LINE 99 2 31", "Hex row 99 outside the map"},
+      {"LINE 4 2 31", "LINE 4 2 40", "Columns 2..40 of row 4"},
+      {"CLASS 1", "CLASS 200", "Load error! Unit 1:"},
+      {"ANIM_LEGS T", "OTHER 5 1", "Load \"other\" error."},
+      {"SMOKE_ELEMENTS 4", "SMOKE_ELEMENTS 15", "SMOKE_ELEMENTS count 15"},
+      {"LEAN 1 -2 3", "LEAN 1 -200 3", "Value in LEAN -200 out of -128..127"},
+      {"EXTERNAL_NODES nodes.bin", "EXTERNAL_NODES ..\\nodes.bin", "no plain file name"},
+      {"AREA 1", "AREA 201", "Area 201 out of 1..200"},
+      {"RESEARCH 7 2 77", "RESEARCH 7 9 77", "Side 9 out of 0..8"},
+      {"FLAG 1 25", "FLAG 33 25", "Battle flag 33 out of 0..32"},
+      {"\r\n    22 20 1", "\r\n    22 99 1", "Mark at 22,99 outside the map"},
+      {"UNIT 2", "UNIT 1", "Object 1 twice"},
+      {"TASK M", "TASKS M", "Unexpected keyword 'TASKS'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      RestoreGameState(Edited(text, c.from, c.to));
+      ADD_FAILURE() << "taken: " << c.to;
+    } catch (const foundation::ELoadError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(c.message), std::string::npos) << what;
+      EXPECT_NE(what.find("map.txt"), std::string::npos) << what;
+      EXPECT_NE(what.find("line"), std::string::npos) << what;
+    }
+    EXPECT_EQ(Digest(), before) << c.to;
+    ExpectSettingsAndAreas();
+  }
+}
+
+TEST_F(GameStateRoundTripTest, ABinaryFileCutAnywhereIsRefusedAndLeavesTheWorld) {
+  const TGameStateImage whole = CaptureGameState("map.bin2");
+  const uint64_t before = Digest();
+  for (size_t cut = 0; cut < whole.bytes.size(); cut += whole.bytes.size() / 23 + 1) {
+    TGameStateImage part = whole;
+    part.bytes.resize(cut);
+    EXPECT_THROW(RestoreGameState(part), foundation::ELoadError) << cut;
+    EXPECT_EQ(Digest(), before) << cut;
+  }
+}
+
+TEST_F(GameStateRoundTripTest, ValuesOutsideTheirUseAreReadAsTheFileFormatSays) {
+  const TGameStateImage text = CaptureGameState("map.txt");
+  struct Case {
+    const char* from;
+    const char* to;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"WAVES 12", "WAVES 80", [] { EXPECT_EQ(map::MapViewData.WaveSettings.count, 50); }},
+      {"MUCHY_RECT 100 120 300 200", "MUCHY_RECT 10 20 0 5", [] { EXPECT_FALSE(map::DrawersState.EditorFlies.on); }},
+      {"TASK A 65 3 2", "TASK A 65 3 999", [] { EXPECT_EQ(PQMUnit(object_by_number(1)->tasks->next->target), nullptr); }},
+      {"NEW_FUEL 4321 F", "NEW_FUEL 999999 T",
+       [] {
+         const TQMVehicle* v = vehicle_part(object_by_number(3));
+         EXPECT_EQ(v->fuel, v->fuel_max);
+         EXPECT_FALSE(v->out_of_fuel);
+       }},
+      {"NEW_FUEL 4321 F", "FUEL 7 T",
+       [] {
+         EXPECT_EQ(vehicle_part(object_by_number(3))->fuel, 70);
+         EXPECT_TRUE(vehicle_part(object_by_number(3))->out_of_fuel);
+       }},
+      {"OTHER 2 0 T", "OTHER 2 5 T",
+       [] {
+         EXPECT_EQ(person_part(object_by_number(1))->other_value, 5);
+         EXPECT_TRUE(person_part(object_by_number(1))->other_flag);
+       }},
+  };
+  for (const Case& c : cases) {
+    RestoreGameState(Edited(text, c.from, c.to));
+    c.check();
+  }
+}
+
+}  // namespace
+}  // namespace session

@@ -1,0 +1,86 @@
+// Writes the demo mission "Demo Valley" into the demo program folder: the demo
+// map with people and vehicles of two sides near each other, saved by the
+// game-state writer as Missions\DemoValley\map.txt, map.bin2 and nodes.bin. The
+// written files are read back before the tool ends, so a mission that does not
+// load fails the build.
+//
+//   make_demo_mission <demo program folder>
+//
+// Exit codes: 0 written; 1 the world could not be built or the mission did not
+// read back (the reason on standard error); 2 a wrong command line.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "foundation/data_chain.h"
+#include "foundation/game_tables.h"
+#include "map/drawers/birds.h"
+#include "map/view/anim_ground.h"
+#include "map/view/ground_layer.h"
+#include "map/view/view_frame.h"
+#include "platform/host_paths.h"
+#include "session/game_state_file.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/world_digest.h"
+#include "tools/demo_map.h"
+#include "tools/demo_scene.h"
+
+namespace {
+
+// Where the mission lies under the program folder.
+constexpr const char* kMissionFolder = "Missions\\DemoValley\\";
+// The hex the two sides meet around.
+constexpr int32_t kSceneColumn = 40, kSceneRow = 22;
+
+std::vector<uint8_t> ReadHost(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteMission(const std::string& program_folder) {
+  map::SetTerrainSections(demo::kDemoSectionsFile);
+  map::CreateAnimGround(0, demo::kDemoSpringFile, demo::kDemoSpringX, demo::kDemoSpringY);
+  map::MapViewData.WaveSettings.count = demo::kDemoWaveCount;
+  map::SetBirdSettings(3, 50);
+  map::MapViewData.SeeAll = 0;
+  foundation::GameTables.PlayerSide = 1;
+  const demo::TDemoSceneCount placed =
+      demo::PlaceDemoScene(kSceneColumn, kSceneRow, demo::kScenePeople | demo::kSceneVehicles);
+  if (placed.people == 0 || placed.vehicles == 0) throw std::runtime_error("the scene placed no people or vehicles");
+  session::WriteGameState(kMissionFolder, "map.txt");
+  session::WriteGameState(kMissionFolder, "map.bin2");
+  // Both forms as written must give the same world.
+  const std::filesystem::path folder = std::filesystem::path(program_folder) / "Missions" / "DemoValley";
+  const std::vector<uint8_t> nodes = ReadHost(folder / "nodes.bin");
+  session::RestoreGameState({"map.bin2", ReadHost(folder / "map.bin2"), nodes});
+  const uint64_t binary = simulation::WorldStateDigest();
+  session::RestoreGameState({"map.txt", ReadHost(folder / "map.txt"), nodes});
+  if (simulation::WorldStateDigest() != binary) throw std::runtime_error("map.txt and map.bin2 differ");
+  std::printf("make_demo_mission: %d people, %d vehicles in %s\n", placed.people, placed.vehicles, kMissionFolder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_demo_mission <demo program folder>\n");
+    return 2;
+  }
+  try {
+    demo::OpenDemoWorld(argv[1]);
+    foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
+    WriteMission(argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_demo_mission: %s\n", e.what());
+    demo::CloseDemoWorld();
+    return 1;
+  }
+  demo::CloseDemoWorld();
+  return 0;
+}
