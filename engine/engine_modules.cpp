@@ -35,6 +35,7 @@
 #include "session/command_queue.h"
 #include "session/game_tick.h"
 #include "session/local/game_pause.h"
+#include "session/order_issuing.h"
 #include "session/session_flow.h"
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
@@ -117,7 +118,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 35> kModules{{
+const std::array<TEngineModule, 36> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -142,6 +143,7 @@ const std::array<TEngineModule, 35> kModules{{
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
     {"session's multiplayer hooks", session::InitSessionHooks, session::DoneSessionHooks, nullptr},
     {"command queue", session::InitCommandQueue, session::DoneCommandQueue, session::ResetCommandQueue},
+    {"order code", session::InitOrderCode, session::DoneOrderCode, session::ResetOrderCode},
     {"game tick", nullptr, nullptr, session::ResetGameTick},
     {"session flow", nullptr, nullptr, session::ResetSessionFlow},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
