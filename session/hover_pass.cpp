@@ -262,7 +262,7 @@ void mode_pending(PQMUnit object, int32_t x, int32_t y, bool on_map, bool over_m
     case at_unlink_from_operator: in.cursor_kind = valid_or(ck::VehicleRefused); break;
     case at_use_artifact: {
       const int32_t side = actor != nullptr ? actor->side : 0;
-      const int32_t chosen = WorldState.current_artifact[static_cast<size_t>(side)] & 15;
+      const int32_t chosen = in.chosen_ability & 15;
       const int32_t kind = WorldState.artifact_use_table[static_cast<size_t>(side)][static_cast<size_t>(chosen)];
       if (kind == 3) {
         in.cursor_kind = ck::MovePending;

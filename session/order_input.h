@@ -52,6 +52,7 @@ struct TOrderInput {
   uint8_t cursor_action = 0;            // what the last hover pass found under the cursor
   uint8_t placement_state = kPlacementNone;
   int32_t pending_value = 0;            // the teleport of a two-step teleport order
+  int32_t chosen_ability = 0;           // the side's special ability slot 1..14 last chosen
   uint8_t last_shift = 0;               // see kShiftHeld...
   bool shift_down = false, alt_down = false, ctrl_down = false;
   // The mouse in map pixels and in view pixels.

@@ -284,8 +284,8 @@ void issue_order(uint8_t action, int32_t target, int32_t x, int32_t y) {
     case at_use_artifact: {
       const PQMUnit main = main_unit();
       if (main == nullptr) break;
-      const int32_t chosen = WorldState.current_artifact[main->side];
-      const int32_t kind = WorldState.artifact_use_table[main->side][static_cast<size_t>(chosen & 15)];
+      const int32_t chosen = OrderInput.chosen_ability & 15;
+      const int32_t kind = WorldState.artifact_use_table[main->side % kSideCount][static_cast<size_t>(chosen)];
       int32_t tx = 0, ty = 0;
       if ((kind == 4 || (kind >= 8 && kind <= 15)) && object != nullptr) {
         tx = number;
