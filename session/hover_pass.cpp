@@ -8,6 +8,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/model/hex_geometry.h"
+#include "map/drawers/anim_layer.h"
 #include "map/model/map_grid.h"
 #include "map/view/map_view.h"
 #include "map/view/screen_sectors.h"
@@ -46,6 +47,10 @@ constexpr int32_t kMannedBuildingKind = 31;
 constexpr uint8_t kFogActionCollect = at_collect_crate;
 // The cursor picture is drawn with its centre here.
 constexpr int32_t kCursorCentre = 31;
+// The rubber band's colour (all bits set).
+constexpr uint16_t kBandColour = 0xFFFF;
+// A height level lifts a preview point this many pixels.
+constexpr int32_t kPixelsPerHeightLevel = 3;
 // One animation frame of the cursor lasts this long.
 constexpr uint32_t kCursorFrameMs = 160;
 
@@ -456,20 +461,6 @@ void hover_pass() {
 
 void draw_mouse_cursor() {
   TOrderInput& in = OrderInput;
-  if (in.rubber_band && in.order_mode == kOrderModeNone) {
-    if (graphics::layer16* view = map::GetFrameObjLayer()) {
-      const auto& origin = foundation::GameTables.MapView;
-      const int32_t l = std::min(in.band_x1, in.band_x2) - origin.x, r = std::max(in.band_x1, in.band_x2) - origin.x;
-      const int32_t t = std::min(in.band_y1, in.band_y2) - origin.y, b = std::max(in.band_y1, in.band_y2) - origin.y;
-      constexpr uint16_t kBandColour = 0xFFFF;
-      for (const foundation::TRect& line : {foundation::TRect{l, t, r + 1, t + 1}, foundation::TRect{l, b, r + 1, b + 1},
-                                            foundation::TRect{l, t, l + 1, b + 1}, foundation::TRect{r, t, r + 1, b + 1}}) {
-        foundation::TRect clipped = line;
-        map::clip_rect(clipped, view->Bounds());
-        if (clipped.Left < clipped.Right && clipped.Top < clipped.Bottom) graphics::clear_layer_rect(clipped, view, kBandColour);
-      }
-    }
-  }
   int32_t frame = 1;
   if (in.cursor_animates || in.order_mode == kOrderModeFormation) {
     frame = static_cast<int32_t>((now_ms() / kCursorFrameMs) % 6) + 1;
@@ -488,6 +479,43 @@ void draw_mouse_cursor() {
   const uint8_t variant = in.cursor_variant <= kVariantOther ? in.cursor_variant : kVariantNeutral;
   const uint16_t* palette = slot.palettes[variant] != nullptr ? slot.palettes[variant] : slot.palettes[0];
   slot.set->draw_pic(static_cast<uint16_t>(frame), layer, kCursorCentre, kCursorCentre, palette);
+}
+
+void draw_input_marks() {
+  const TOrderInput& in = OrderInput;
+  const auto& origin = foundation::GameTables.MapView;
+  if (in.rubber_band && in.order_mode == kOrderModeNone) {
+    const int32_t l = std::min(in.band_x1, in.band_x2) - origin.x, r = std::max(in.band_x1, in.band_x2) - origin.x;
+    const int32_t t = std::min(in.band_y1, in.band_y2) - origin.y, b = std::max(in.band_y1, in.band_y2) - origin.y;
+    map::AnimLayerAddLine(l, t, r, kBandColour, t);
+    map::AnimLayerAddLine(l, b, r, kBandColour, b);
+    map::AnimLayerAddLine(l, t, l, kBandColour, b);
+    map::AnimLayerAddLine(r, t, r, kBandColour, b);
+  }
+  if (in.order_mode != kOrderModeFormation) return;
+  const PQMUnit main = main_unit();
+  const graphics::TCursorSlot& slot = graphics::gr.cursors[ck::MovePending - 1];
+  if (main == nullptr || !slot.set) return;
+  int32_t x = 0, y = 0;
+  if (!hex_at_screen(in.mouse_x, in.mouse_y, x, y)) return;
+  for (const TPreviewPoint& p : formation_preview(x, y))
+    map::AnimLayerAddOverlay(p.x - origin.x, p.y - origin.y, slot.set.get(), slot.palettes[kVariantNeutral], 1);
+}
+
+std::vector<TPreviewPoint> formation_preview(int32_t x, int32_t y) {
+  std::vector<TPreviewPoint> out;
+  const PQMUnit main = main_unit();
+  if (main == nullptr || simulation::hex_out_of_map(x, y)) return out;
+  const auto level_at = [](int32_t cx, int32_t cy) {
+    return simulation::hex_out_of_map(cx, cy) ? 0 : static_cast<int32_t>(map::Hex(cx, cy).height_level);
+  };
+  const int32_t base_level = level_at(main->x, main->y);
+  const simulation::TPoint centre = map::hex2pixel_flat(x, y);
+  for (const TFormationSlot& f : SelectionState.formation) {
+    const int32_t lift = (level_at(x + f.dx, y + f.dy) - base_level) * kPixelsPerHeightLevel;
+    out.push_back({f.unit, centre.x + f.dx * 28 - f.dy * 14, centre.y + f.dy * 18 - lift});
+  }
+  return out;
 }
 
 void reset_mouse_cursor() {

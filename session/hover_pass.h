@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "session/selection.h"
 #include "simulation/objects/object_table.h"
 
 namespace session {
@@ -92,6 +94,16 @@ void hover_pass();
 void draw_mouse_cursor();
 // Clears the mouse layer and draws the default arrow centred at (31, 31).
 void reset_mouse_cursor();
+// The animation layer's input marks: the rubber band and the formation preview.
+void draw_input_marks();
+// One unit's point of the formation preview, in map pixels.
+struct TPreviewPoint {
+  simulation::TObjectRef unit;
+  int32_t x = 0, y = 0;
+};
+// Where the formation's units would stand with the main unit at the hex, each
+// point lifted by the height of its hex against the main unit's (3 pixels a level).
+std::vector<TPreviewPoint> formation_preview(int32_t x, int32_t y);
 
 // The hex under a map-pixel position; false (row one past the map's last, column
 // 0) when there is none.

@@ -6,6 +6,7 @@
 
 #include "DUZA/builtin_state.h"
 #include "foundation/game_tables.h"
+#include "map/drawers/anim_layer_hooks.h"
 #include "map/drawers/order_markers.h"
 #include "map/model/map_grid.h"
 #include "session/command_record.h"
@@ -20,6 +21,7 @@
 #include "simulation/step_services.h"
 #include "simulation/target_actions.h"
 #include "simulation/world_services.h"
+#include "toolkit/toolkit_hooks.h"
 
 namespace session {
 
@@ -508,8 +510,19 @@ void mouse_double_click() {
   in.click_consumed = true;
 }
 
-void InitOrderCode() { InitSelection(); }
-void DoneOrderCode() { DoneSelection(); }
+void InitOrderCode() {
+  InitSelection();
+  InitMouseLayer();
+  toolkit::ToolkitHooks.resetMouseCursor = reset_mouse_cursor;
+  map::AnimLayerHooks.draw_input_marks = draw_input_marks;
+}
+
+void DoneOrderCode() {
+  map::AnimLayerHooks.draw_input_marks = nullptr;
+  toolkit::ToolkitHooks.resetMouseCursor = nullptr;
+  DoneMouseLayer();
+  DoneSelection();
+}
 void ResetOrderCode() {
   ResetOrderInput();
   ResetSelection();

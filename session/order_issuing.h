@@ -34,9 +34,10 @@ void mouse_pressed();
 void mouse_released();
 void mouse_double_click();
 
-// Module start and end of the order code: the world's selection hooks are set and
-// emptied. Module reset: the order input, the selection and the placement start
-// over (a session start).
+// Module start and end of the order code: the world's selection hooks, the
+// toolkit's cursor reset and the animation layer's input marks are set and
+// emptied, the cursor layer made and freed. Module reset: the order input, the
+// selection and the placement start over (a session start).
 void InitOrderCode();
 void DoneOrderCode();
 void ResetOrderCode();

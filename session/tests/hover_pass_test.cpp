@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/layers/graphics_sets.h"
+#include "map/tests/map_view_test_support.h"
 #include "session/local/local_state.h"
 #include "session/tests/order_fixture.h"
 #include "simulation/target_actions.h"
@@ -137,6 +139,84 @@ TEST_F(HoverPassTest, TheObjectUnderThePointerIsTheNearestToTheViewer) {
   // Up to 31 pixels above the anchor counts as on it.
   EXPECT_EQ(object_at_screen(back->draw_x + 20, back->draw_y - 30, x, y), nullptr);
   EXPECT_EQ(object_at_screen(back->draw_x + 12, back->draw_y - 30, x, y), front);
+}
+
+}  // namespace
+}  // namespace session
+
+namespace session {
+namespace {
+
+// The cursor painted into the mouse layer: the kind's picture set, the frame and
+// the variant's colour row, centred at (31, 31).
+class MouseCursorTest : public HoverPassTest {
+ protected:
+  void SetUp() override {
+    HoverPassTest::SetUp();
+    palette = map::testing::TestPalette();
+    for (uint8_t kind : {ck::Arrow, ck::Move}) {
+      graphics::TCursorSlot& slot = graphics::gr.cursors[static_cast<size_t>(kind - 1)];
+      slot.set = map::testing::SolidSet('X', 6, 4, 4, "cursor");
+      slot.palettes[1] = palette.data();
+    }
+  }
+  void TearDown() override {
+    for (uint8_t kind : {ck::Arrow, ck::Move}) graphics::gr.cursors[static_cast<size_t>(kind - 1)] = {};
+    HoverPassTest::TearDown();
+  }
+  // The picture's pixel just right of and above the centre (its bottom-left corner).
+  static uint16_t CursorPixel() { return OrderInput.MouseLayer->Row(29)[32]; }
+  std::vector<uint16_t> palette;
+};
+
+TEST_F(MouseCursorTest, TheResetDrawsTheArrowAndTheHoverPassTheMoveCursor) {
+  ASSERT_NE(OrderInput.MouseLayer, nullptr);
+  reset_mouse_cursor();
+  EXPECT_EQ(CursorPixel(), palette[1]);  // picture 1 of the arrow
+  EXPECT_EQ(OrderInput.MouseLayer->Row(10)[10], 0);
+  HoverAt(9, 9);
+  ASSERT_EQ(OrderInput.cursor_kind, ck::Move);
+  OrderInput.cursor_animates = false;
+  draw_mouse_cursor();
+  EXPECT_EQ(CursorPixel(), palette[1]);
+  duza::DuzaBuiltinState.interface_hidden = true;
+  draw_mouse_cursor();
+  duza::DuzaBuiltinState.interface_hidden = false;
+  EXPECT_EQ(CursorPixel(), 0) << "a hidden interface shows no cursor";
+}
+
+TEST_F(MouseCursorTest, AnAnimatedCursorRunsItsFramesTwiceTheSecond) {
+  uint32_t clock = 0;
+  HoverScreenLinks.now_ms = [&clock] { return clock; };
+  OrderInput.cursor_kind = ck::Move;
+  OrderInput.cursor_animates = true;
+  std::vector<uint16_t> shown;
+  for (clock = 0; clock < 6 * 160; clock += 160) {
+    draw_mouse_cursor();
+    shown.push_back(CursorPixel());
+  }
+  HoverScreenLinks = THoverScreenLinks{};
+  EXPECT_EQ(shown, (std::vector<uint16_t>{palette[2], palette[2], palette[3], palette[4], palette[5], palette[6]}));
+}
+
+TEST_F(HoverPassTest, AltShowsTheFormationALeftClickSendsItAndReleasingAltEndsIt) {
+  PQMUnit second = Soldier(7, 5);
+  set_unit_selected(second, 1);
+  OrderInput.alt_down = true;
+  OrderInput.last_shift = kAltHeld;
+  build_formation();
+  OrderInput.order_mode = kOrderModeFormation;
+  const std::vector<TPreviewPoint> preview = formation_preview(10, 10);
+  ASSERT_EQ(preview.size(), 2u);
+  EXPECT_EQ(preview[1].x - preview[0].x, 2 * 28);
+  ClickHex(10, 10, kLeftButton, kAltHeld);
+  EXPECT_EQ(Queued(), std::vector<std::string>{"000100>f0002:" + zero_pad4(actor->cislo) + "(0010,0010)," +
+                                                zero_pad4(second->cislo) + "(0012,0010)"});
+  HoverScreenLinks.keyboard_shift = [] { return uint8_t{0}; };
+  hover_pass();
+  HoverScreenLinks = THoverScreenLinks{};
+  EXPECT_EQ(get_order_mode(), kOrderModeNone);
+  EXPECT_TRUE(SelectionState.formation.empty());
 }
 
 }  // namespace
