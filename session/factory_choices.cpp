@@ -1,7 +1,11 @@
 #include "session/factory_choices.h"
 
+#include <functional>
+
 #include "foundation/game_tables.h"
+#include "foundation/pascal.h"
 #include "foundation/random_streams.h"
+#include "foundation/text/language_texts.h"
 #include "map/model/map_grid.h"
 #include "session/hover_pass.h"
 #include "session/local/local_state.h"
@@ -16,6 +20,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/step_services.h"
 #include "simulation/target_actions.h"
+#include "simulation/upgrades.h"
 
 namespace session {
 
@@ -95,6 +100,98 @@ void check_placement() {
 }
 
 }  // namespace
+
+namespace {
+
+// Factory KINDs, the text of "no engine", and the special parts: a control that
+// needs this technology is built only by factories of this nation, a weapon that
+// needs that technology only where the factory also offers that capability.
+constexpr int32_t kKindWorkshop = 2, kKindFactory = 3;
+constexpr int32_t kTextNoEngine = 359;
+constexpr int32_t kNationalControlTech = 3, kNationalControlNation = 2;
+constexpr int32_t kSpecialWeaponTech = 25, kSpecialWeaponCapability = 18;
+
+bool researched(int32_t side, int32_t technology) { return technology == 0 || has_technology(side, technology); }
+// The factory offers the production capability (none needed: -1).
+bool offers(PQMUnit factory, int32_t capability) { return capability < 0 || FactoryHasExtension(factory, capability); }
+
+TFactoryChoice choice_of(const std::string& name, int32_t definition) {
+  return {foundation::AnsiToWide(definition_display_name(name)), definition};
+}
+
+// Rebuilds the list; its position is the entry of the chosen definition, else 1.
+template <class Def, size_t N>
+void build_list(TChoiceList& list, const std::array<Def, N>& defs, int32_t count, int32_t chosen,
+                const std::function<bool(const Def&)>& keep) {
+  list = TChoiceList{};
+  for (int32_t n = 1; n <= count && n < static_cast<int32_t>(N); ++n) {
+    const Def& def = defs[static_cast<size_t>(n)];
+    if (!keep(def)) continue;
+    list.entries.push_back(choice_of(def.name, n));
+    if (n == chosen) list.position = static_cast<int32_t>(list.entries.size());
+  }
+  if (list.position == 0 && !list.entries.empty()) list.position = 1;
+}
+
+}  // namespace
+
+std::array<int32_t, 4> factory_parts(PQMUnit factory) {
+  for (const TFactoryParts& f : FactoryChoicesState.chosen)
+    if (f.factory.get() == factory && factory != nullptr) return f.parts;
+  if (!is_building(factory)) return {};
+  const auto& own = building_part(factory)->user_interface;
+  return {own[0], own[1], own[2], own[3]};
+}
+
+void fill_factory_lists(PQMUnit building) {
+  TFactoryChoicesState& st = FactoryChoicesState;
+  if (building != nullptr && st.panel_building.get() == building) return;
+  const int32_t kind = building_kind_of(building);
+  if (kind != kKindWorkshop && kind != kKindFactory) {
+    st.panel_building = nullptr;
+    st.chassis = st.engines = st.controls = st.weapons = TChoiceList{};
+    return;
+  }
+  st.panel_building = building;
+  const int32_t side = building->side, nation = building->nation;
+  const std::array<int32_t, 4> chosen = factory_parts(building);
+  const auto& v = Definitions.def_vehicles;
+  build_list<tdefchassis>(st.chassis, v.chassis, Definitions.def_max_chassis, chosen[0], [&](const tdefchassis& d) {
+    return d.nation == nation && researched(side, d.technology) && offers(building, d.produced_in);
+  });
+  build_list<tdefengine>(st.engines, v.engines, Definitions.def_max_engines, chosen[1], [&](const tdefengine& d) {
+    return researched(side, d.technology) && offers(building, d.produced_in);
+  });
+  if (st.engines.entries.empty()) {
+    st.engines.entries.push_back({foundation::GetText(kTextNoEngine), -1});
+    st.engines.position = 1;
+  }
+  build_list<tdefcontrol>(st.controls, v.controls, Definitions.def_max_controls, chosen[2], [&](const tdefcontrol& d) {
+    if (d.technology == kNationalControlTech && nation != kNationalControlNation) return false;
+    return researched(side, d.technology) && offers(building, d.produced_in);
+  });
+  build_list<tdefweapon>(st.weapons, v.weapons, Definitions.def_max_weapons, chosen[3], [&](const tdefweapon& d) {
+    if (d.technology == kSpecialWeaponTech && !offers(building, kSpecialWeaponCapability)) return false;
+    return d.nation == nation && researched(side, d.technology) && offers(building, d.produced_in);
+  });
+  apply_factory_choice();
+}
+
+void apply_factory_choice() {
+  TFactoryChoicesState& st = FactoryChoicesState;
+  const PQMUnit factory = st.panel_building.get();
+  if (factory == nullptr) return;
+  const std::array<int32_t, 4> parts = {st.chassis.current(), st.engines.current(), st.controls.current(),
+                                        st.weapons.current()};
+  for (TFactoryParts& f : st.chosen) {
+    if (f.factory.get() == factory) {
+      f.parts = parts;
+      return;
+    }
+  }
+  std::erase_if(st.chosen, [](const TFactoryParts& f) { return f.factory.get() == nullptr; });
+  st.chosen.push_back({TObjectRef(factory), parts});
+}
 
 int32_t TChoiceList::current() const {
   return position >= 1 && position <= static_cast<int32_t>(entries.size())

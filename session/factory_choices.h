@@ -59,13 +59,30 @@ struct TPlacementRecord {
   std::array<int32_t, 2> part_x{}, part_y{}, part_dir{};
 };
 
-// The owner record of the factory lists and the placement.
+// A factory's chosen parts: chassis, engine, control and weapon definitions.
+struct TFactoryParts {
+  TObjectRef factory;
+  std::array<int32_t, 4> parts{};
+};
+
+// The owner record of the factory lists and the placement. The player's choices
+// stay here, per factory, and travel to the world only in the "j" record: the
+// building record's own fields belong to the synchronised world.
 struct TFactoryChoicesState {
-  TObjectRef panel_building;  // the factory or weapon building the panel shows
-  TChoiceList chassis, engines, controls, weapons, turret_weapons;
+  TObjectRef panel_building;  // the factory the panel shows
+  TChoiceList chassis, engines, controls, weapons;
+  std::vector<TFactoryParts> chosen;
   TPlacementRecord placement;
 };
 extern TFactoryChoicesState FactoryChoicesState;
+
+// The panel shows the factory's part lists (a factory of KIND 2 or 3), or none.
+// Nothing changes when the panel already shows this building.
+void fill_factory_lists(PQMUnit building);
+// The lists' current positions become the panel factory's chosen parts.
+void apply_factory_choice();
+// The factory's chosen parts (its own start values until the player chose).
+std::array<int32_t, 4> factory_parts(PQMUnit factory);
 
 // Starts a building placement of the KIND for the command unit's nation, or of the
 // definition itself when is_definition is set.

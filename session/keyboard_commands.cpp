@@ -227,6 +227,18 @@ void panel_command(int32_t n, uint8_t shift) {
       break;
     case 45: now(0x90); break;
     case 46: now('u'); break;
+    case 47:
+      if (FactoryChoicesState.panel_building.get() == unit) {
+        const int32_t kind = building_kind_of(unit);
+        const std::array<int32_t, 4> p = factory_parts(unit);
+        int32_t text = 0;
+        const bool known = in_table(p[0], Definitions.def_max_chassis) && in_table(p[1], Definitions.def_max_engines) &&
+                           part_in_table(p[2], Definitions.def_max_controls) &&
+                           part_in_table(p[3], Definitions.def_max_weapons);
+        if ((kind == 2 || kind == 3) && known && vehicle_combination_ok(p[0], p[1], p[2], p[3], text))
+          order_construct(append, false, p[0], p[1], p[2], p[3]);
+      }
+      break;
     case 48: now('z'); break;
     case 49: now('Z'); break;
     case 53: now('J'); break;

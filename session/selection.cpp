@@ -8,6 +8,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/view/map_view.h"
 #include "session/command_record.h"
+#include "session/factory_choices.h"
 #include "session/order_input.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
@@ -341,6 +342,9 @@ void selection_update() {
   if (main != SelectionState.previous_main.get()) changed = true;
   SelectionState.previous_main = main;
   if (changed && simulation::SimulationHooks.refresh_screens) simulation::SimulationHooks.refresh_screens(~0u);
+  // The factory lists follow the main unit, or the vehicle or building it sits in.
+  const PQMUnit inside = is_person(main) ? person_part(main)->inside.get() : nullptr;
+  fill_factory_lists(inside != nullptr ? inside : main);
 }
 
 void selection_unit_removed(PQMUnit unit) {
@@ -529,6 +533,11 @@ void InitSelection() {
   hooks.deselect_all = [] { deselect_all(); };
   hooks.click_select_unit = [](PQMUnit unit) { click_select_unit(unit, 0, false); };
   hooks.propagate_selection = [](PQMUnit unit) { propagate_selection(unit, false, false); };
+  hooks.fill_factory_lists = [](PQMUnit building) {
+    // The world changed the building: its lists are built anew.
+    if (FactoryChoicesState.panel_building.get() == building) FactoryChoicesState.panel_building = nullptr;
+    fill_factory_lists(building);
+  };
 }
 
 void DoneSelection() {
@@ -543,6 +552,7 @@ void DoneSelection() {
   hooks.deselect_all = nullptr;
   hooks.click_select_unit = nullptr;
   hooks.propagate_selection = nullptr;
+  hooks.fill_factory_lists = nullptr;
 }
 
 }  // namespace session
