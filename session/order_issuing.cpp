@@ -95,6 +95,20 @@ void issue_order(uint8_t action, int32_t target, int32_t x, int32_t y) {
     order_unit(code, append, main_only, number);
     marker_on(object, marker);
   };
+  // An order on the clicked object, when it qualifies, with its marker at the hex.
+  const auto on_object_at_hex = [&](bool qualifies, uint8_t code, int32_t marker) {
+    if (object == nullptr || !qualifies) return;
+    order_unit(code, append, main_only, number);
+    marker_at_hex(x, y, marker);
+  };
+  // An order at the remembered fog building at (or near) the hex.
+  const auto at_fog_building = [&](uint8_t code) {
+    const PQMUnit main = main_unit();
+    int32_t fx = x, fy = y;
+    if (main == nullptr || !find_fog_object_at(fx, fy, kFogBuilding, main->side)) return;
+    order_to_par(code, append, main_only, fx, fy, kFogBuilding);
+    marker_at_hex(fx, fy, kMarkerAttack);
+  };
   switch (action) {
     case at_move:
     case at_move_unseen:
@@ -186,23 +200,13 @@ void issue_order(uint8_t action, int32_t target, int32_t x, int32_t y) {
       order_to('c', append, main_only, x, y);
       marker_at_hex(x, y, kMarkerService);
       break;
-    case at_unload:
-      if (object != nullptr) {
-        order_unit(0x88, append, main_only, number);
-        marker_at_hex(x, y, kMarkerMove);
-      }
-      break;
+    case at_unload: on_object_at_hex(true, 0x88, kMarkerMove); break;
     case at_place_teleport_exit:
     case at_place_exit_from_teleport:
       order_to_par(action == at_place_teleport_exit ? 'e' : 'q', append, main_only, x, y, OrderInput.pending_value);
       marker_at_hex(x, y, kMarkerAttack);
       break;
-    case at_hack:
-      if (is_vehicle(object)) {
-        order_unit('h', append, main_only, number);
-        marker_at_hex(x, y, kMarkerAttack);
-      }
-      break;
+    case at_hack: on_object_at_hex(is_vehicle(object), 'h', kMarkerAttack); break;
     case at_transport:
       if (object != nullptr) {
         order_unit_par('<', append, main_only, number,
@@ -235,32 +239,16 @@ void issue_order(uint8_t action, int32_t target, int32_t x, int32_t y) {
       break;
     }
     case at_soporific:
-      if (is_person(object) || (is_vehicle(object) && has_driver(object))) {
-        order_unit('t', append, main_only, number);
-        marker_at_hex(x, y, kMarkerAttack);
-      }
+      on_object_at_hex(is_person(object) || (is_vehicle(object) && has_driver(object)), 't', kMarkerAttack);
       break;
-    case at_dismantle:
-    case at_recycle:
-      if (is_building(object)) {
-        order_unit(action == at_dismantle ? 'Y' : 'Q', append, main_only, number);
-        marker_at_hex(x, y, kMarkerAttack);
-      }
-      break;
+    case at_dismantle: on_object_at_hex(is_building(object), 'Y', kMarkerAttack); break;
+    case at_recycle: on_object_at_hex(is_building(object), 'Q', kMarkerAttack); break;
     case at_build_behemoth:
       order_to_par('X', append, main_only, placement.x, placement.y, placement.dir);
       marker_at_hex(placement.x, placement.y, kMarkerAttack);
       OrderInput.placement_state = kPlacementNone;
       break;
-    case at_attack_fog_building: {
-      const PQMUnit main = main_unit();
-      int32_t fx = x, fy = y;
-      if (main != nullptr && find_fog_object_at(fx, fy, kFogBuilding, main->side)) {
-        order_to_par('V', append, main_only, fx, fy, kFogBuilding);
-        marker_at_hex(fx, fy, kMarkerAttack);
-      }
-      break;
-    }
+    case at_attack_fog_building: at_fog_building('V'); break;
     case at_attack_fog_crate:
       order_to_par('V', append, main_only, x, y, kFogCrate);
       marker_at_hex(x, y, kMarkerAttack);
@@ -299,21 +287,8 @@ void issue_order(uint8_t action, int32_t target, int32_t x, int32_t y) {
       marker_at_hex(x, y, kMarkerService);
       break;
     }
-    case at_join_base:
-      if (is_building(object)) {
-        order_unit(']', append, main_only, number);
-        marker_at_hex(x, y, kMarkerMove);
-      }
-      break;
-    case at_capture_fog_building: {
-      const PQMUnit main = main_unit();
-      int32_t fx = x, fy = y;
-      if (main != nullptr && find_fog_object_at(fx, fy, kFogBuilding, main->side)) {
-        order_to_par(0x8C, append, main_only, fx, fy, kFogBuilding);
-        marker_at_hex(fx, fy, kMarkerAttack);
-      }
-      break;
-    }
+    case at_join_base: on_object_at_hex(is_building(object), ']', kMarkerMove); break;
+    case at_capture_fog_building: at_fog_building(0x8C); break;
     default: break;
   }
 }
@@ -512,7 +487,6 @@ void mouse_double_click() {
 
 void InitOrderCode() {
   InitSelection();
-  InitMouseLayer();
   toolkit::ToolkitHooks.resetMouseCursor = reset_mouse_cursor;
   map::AnimLayerHooks.draw_input_marks = draw_input_marks;
 }
@@ -520,7 +494,6 @@ void InitOrderCode() {
 void DoneOrderCode() {
   map::AnimLayerHooks.draw_input_marks = nullptr;
   toolkit::ToolkitHooks.resetMouseCursor = nullptr;
-  DoneMouseLayer();
   DoneSelection();
 }
 void ResetOrderCode() {

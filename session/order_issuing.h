@@ -36,8 +36,9 @@ void mouse_double_click();
 
 // Module start and end of the order code: the world's selection hooks, the
 // toolkit's cursor reset and the animation layer's input marks are set and
-// emptied, the cursor layer made and freed. Module reset: the order input, the
-// selection and the placement start over (a session start).
+// emptied (the game program makes the cursor layer: until then the software
+// cursor shows its own arrow). Module reset: the order input, the selection and
+// the placement start over (a session start).
 void InitOrderCode();
 void DoneOrderCode();
 void ResetOrderCode();

@@ -153,6 +153,7 @@ class MouseCursorTest : public HoverPassTest {
  protected:
   void SetUp() override {
     HoverPassTest::SetUp();
+    InitMouseLayer();
     palette = map::testing::TestPalette();
     for (uint8_t kind : {ck::Arrow, ck::Move}) {
       graphics::TCursorSlot& slot = graphics::gr.cursors[static_cast<size_t>(kind - 1)];
@@ -162,6 +163,7 @@ class MouseCursorTest : public HoverPassTest {
   }
   void TearDown() override {
     for (uint8_t kind : {ck::Arrow, ck::Move}) graphics::gr.cursors[static_cast<size_t>(kind - 1)] = {};
+    DoneMouseLayer();
     HoverPassTest::TearDown();
   }
   // The picture's pixel just right of and above the centre (its bottom-left corner).
