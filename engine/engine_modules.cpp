@@ -36,6 +36,7 @@
 #include "session/game_state_file.h"
 #include "session/game_tick.h"
 #include "session/local/game_pause.h"
+#include "session/order_issuing.h"
 #include "session/session_flow.h"
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
@@ -145,6 +146,7 @@ const std::array<TEngineModule, 36> kModules{{
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
     {"session's multiplayer hooks", session::InitSessionHooks, session::DoneSessionHooks, nullptr},
     {"command queue", session::InitCommandQueue, session::DoneCommandQueue, session::ResetCommandQueue},
+    {"order code", session::InitOrderCode, session::DoneOrderCode, session::ResetOrderCode},
     {"game tick", nullptr, nullptr, session::ResetGameTick},
     {"session flow", nullptr, nullptr, session::ResetSessionFlow},
     {"game-state file", nullptr, nullptr, session::ResetGameStateFile},

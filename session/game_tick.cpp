@@ -1,5 +1,7 @@
 #include "session/game_tick.h"
 
+#include "session/hover_pass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "media/sound/music_control.h"
 #include "platform/clock.h"
 #include "session/game_options.h"
+#include "session/hover_pass.h"
 #include "session/local/local_state.h"
 #include "session/session_flow.h"
 #include "session/session_hooks.h"
@@ -60,6 +63,7 @@ TGameTickCalls DefaultGameTickCalls() {
   c.update_music = media::update_music;
   c.ExecuteDueCommands = simulation::ExecuteDueCommands;
   c.UpdateWind = map::UpdateWind;
+  c.hover_pass = hover_pass;
   c.StepWorld = simulation::StepWorld;
   // After the world step: charges count down, impacts land, health moves on,
   // corpses age, and the sides' contacts cool down.

@@ -23,7 +23,7 @@
 // watch the order or stand in for a module. An empty entry is skipped: the
 // steps whose module is not written yet (grass regrowth, charges, impacts,
 // health and dying, corpses, side contacts, destroyed objects, message lines,
-// the sync step, the hover pass, the macro tick) are empty until that module
+// the sync step, the macro tick) are empty until that module
 // sets its entry. The mission-end dispatch is the
 // program's (SessionScreenHooks.mission_ended).
 #pragma once

@@ -14,10 +14,12 @@
 #include "foundation/multi_def.h"
 #include "foundation/pascal.h"
 #include "foundation/reg_tree.h"
+#include "foundation/text/language_texts.h"
 #include "session/command_queue.h"
 #include "session/game_options.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/objects/object_table.h"
 #include "simulation/objects/world_switches.h"
 #include "test_support/program_folder.h"
 

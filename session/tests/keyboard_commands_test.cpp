@@ -1,0 +1,160 @@
+// Keys and panel commands: the records they write at once, the pending orders
+// they set and Escape ends, the digit groups with their double press, the
+// history keys, the arrows' scrolling and the next idle unit.
+#include "session/keyboard_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/window_messages.h"
+#include "session/hover_pass.h"
+#include "session/tests/order_fixture.h"
+#include "simulation/target_actions.h"
+
+namespace session {
+namespace {
+
+using simulation::PQMUnit;
+namespace vk = platform::vk;
+
+class KeyboardCommandsTest : public testing::OrderFixture {
+ protected:
+  void SetUp() override {
+    OrderFixture::SetUp();
+    HoverScreenLinks.now_ms = [this] { return clock; };
+    actor = Soldier(5, 5);
+    click_select_unit(actor, 0, false);
+  }
+  void TearDown() override {
+    HoverScreenLinks = THoverScreenLinks{};
+    OrderFixture::TearDown();
+  }
+  std::string Unit() const { return zero_pad4(actor->cislo); }
+  PQMUnit actor = nullptr;
+  uint32_t clock = 10000;
+};
+
+TEST_F(KeyboardCommandsTest, PanelCommandsWriteTheirRecordsAtOnce) {
+  const struct {
+    int32_t command;
+    uint8_t shift;
+    std::string line;
+  } cases[] = {
+      {3, 0, ">S0001:"},     {4, kShiftHeld, "+S0001:"}, {9, 0, ">U0001:"},     {10, 0, ">F0001:"},
+      {11, 0, ">H0001:"},    {18, 0, ">W0001:"},         {19, 0, ">C0001:"},     {22, 0, ">*0001:"},
+      {48, 0, ">z0001:"},    {49, 0, ">Z0001:"},         {50, 0, ">K0001:"},     {72, 0, ">20001:"},
+      {181, 0, ">y0001:"},   {209, kShiftHeld, ">_0001:"}, {210, 0, ">x0001:"},  {215, 0, ">I0001:"},
+      {234, 0, ">~0001:"},   {238, 0, ">\x8D" "0001:"},
+  };
+  for (const auto& c : cases) {
+    ResetCommandQueue();
+    EXPECT_TRUE(handle_command(key_command_id(c.command), c.shift)) << c.command;
+    EXPECT_EQ(Queued(), std::vector<std::string>{"000100" + c.line + Unit()}) << c.command;
+  }
+  ResetCommandQueue();
+  handle_command(key_command_id(151), 0);  // retrain to class 2
+  handle_command(key_command_id(162), 0);  // upgrade 12
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"000100>P0001:" + Unit() + " prof:0002 ",
+                                                "000100>b0001:" + Unit() + " unitcr:0012 "}));
+}
+
+TEST_F(KeyboardCommandsTest, PendingCommandsWaitAndEscapeEndsThemWithoutARecord) {
+  const struct {
+    int32_t command;
+    uint8_t action;
+  } cases[] = {{2, simulation::at_move},        {5, simulation::at_attack},  {6, simulation::at_attack_place},
+               {13, simulation::at_soporific},  {26, simulation::at_heal},   {38, simulation::at_repair_building},
+               {176, simulation::at_take_cans}, {180, simulation::at_take_any}, {236, simulation::at_join_base}};
+  for (const auto& c : cases) {
+    handle_command(key_command_id(c.command), 0);
+    EXPECT_EQ(get_order_mode(), kOrderModePending) << c.command;
+    EXPECT_EQ(OrderInput.pending_action, c.action) << c.command;
+    EXPECT_TRUE(handle_command(vk::Escape, 0));
+    EXPECT_EQ(get_order_mode(), kOrderModeNone);
+  }
+  EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(KeyboardCommandsTest, StopWhileAnAttackWaitsOnlyEndsTheWait) {
+  handle_command(key_command_id(5), 0);
+  EXPECT_TRUE(handle_command(key_command_id(3), 0));
+  EXPECT_EQ(get_order_mode(), kOrderModeNone);
+  EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(KeyboardCommandsTest, WithoutAMainUnitOnlyTheFreeCommandsAct) {
+  deselect_all();
+  set_unit_selected(actor, 1);  // selected, but no main unit
+  ASSERT_EQ(main_unit(), nullptr);
+  handle_command(key_command_id(3), 0);
+  handle_command(key_command_id(2), 0);
+  EXPECT_TRUE(Queued().empty());
+  EXPECT_EQ(get_order_mode(), kOrderModeNone);
+  handle_command(key_command_id(50), 0);
+  EXPECT_EQ(Queued(), std::vector<std::string>{"000100>K0001:" + Unit()});
+}
+
+TEST_F(KeyboardCommandsTest, DigitsStoreSelectAndADoublePressCentres) {
+  PQMUnit other = Soldier(20, 14);
+  click_select_unit(other, 0, false);
+  handle_command('3', kCtrlHeld);
+  click_select_unit(actor, 0, false);
+  foundation::GameTables.MapView.x = foundation::GameTables.MapView.y = 0;
+  handle_command('3', 0);
+  EXPECT_EQ(main_unit(), other);
+  EXPECT_EQ(actor->selected, 0);
+  EXPECT_EQ(foundation::GameTables.MapView.x, 0);
+  clock += 499;
+  handle_command('3', 0);
+  EXPECT_NE(foundation::GameTables.MapView.x, 0) << "the second press within 500 ms centres the view";
+  // Shift adds a group and a second Shift press takes it away again.
+  handle_command('4', kCtrlHeld);
+  click_select_unit(actor, 0, false);
+  handle_command('4', kCtrlHeld);
+  click_select_unit(other, 0, false);
+  handle_command('4', kShiftHeld);
+  EXPECT_EQ(actor->selected, 1);
+  handle_command('4', kShiftHeld);
+  EXPECT_EQ(actor->selected, 0);
+  EXPECT_EQ(other->selected, 1);
+}
+
+TEST_F(KeyboardCommandsTest, ArrowsScrollCtrlTwiceAsFastAndReleaseStops) {
+  handle_command(vk::Left, 0);
+  EXPECT_EQ(OrderInput.scroll_x, -1);
+  handle_command(vk::Left, kCtrlHeld);
+  EXPECT_EQ(OrderInput.scroll_x, -2);
+  handle_command(vk::Down, kShiftHeld);
+  EXPECT_EQ(OrderInput.scroll_y, 1);
+  EXPECT_EQ(handle_key_up(vk::Left, 0), 0);
+  EXPECT_EQ(OrderInput.scroll_x, 0);
+  EXPECT_EQ(OrderInput.scroll_y, 1);
+  handle_key_up(vk::Down, 0);
+  EXPECT_EQ(OrderInput.scroll_y, 0);
+}
+
+TEST_F(KeyboardCommandsTest, PageKeysWalkTheHistory) {
+  PQMUnit other = Soldier(20, 14);
+  record_history();
+  click_select_unit(other, 0, false);
+  record_history();
+  handle_command(vk::Next, 0);
+  EXPECT_EQ(main_unit(), actor);
+  handle_command(vk::Prior, 0);
+  EXPECT_EQ(main_unit(), other);
+}
+
+TEST_F(KeyboardCommandsTest, TheFullStopSelectsTheNextIdleUnitOrNothing) {
+  handle_command(vk::OemPeriod, 0);
+  const PQMUnit before = main_unit();
+  EXPECT_EQ(before, actor) << "no unit is idle yet: nothing changes";
+  PQMUnit idle = Soldier(20, 14);
+  idle->idle_ticks = 31;  // waited more than 30 ticks with nothing to do
+  handle_command(vk::OemPeriod, 0);
+  EXPECT_EQ(main_unit(), idle);
+}
+
+}  // namespace
+}  // namespace session
