@@ -9,6 +9,7 @@
 #include "foundation/engine_startup.h"
 #include "foundation/error_report.h"
 #include "foundation/log_channels.h"
+#include "game/demo_mission.h"
 #include "game/game_window_start.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/terrain_textures.h"
@@ -73,12 +74,16 @@ int GameMain(int argc, char** argv) {
     const std::string definitions_line = session::DefinitionsSummary();
     foundation::WriteLog(4, "QuelOGL: " + definitions_line);
     std::printf("QuelOGL: %s\n", definitions_line.c_str());
+    // Until the main menu exists the demo mission opens straight away.
+    StartDemoMission();
+    std::printf("QuelOGL: the demo mission runs in the game screen\n");
     std::fflush(stdout);
     // Frames run until the window is closed.
     RunGameWindowUntilClosed();
   } catch (const std::exception& e) {
     Crash(e.what());
   }
+  CloseDemoWorld();
   session::game_done();
   graphics::free_all_graphics();
   graphics::free_all_textures();
