@@ -16,7 +16,8 @@ constexpr int32_t kDemoViewX = 150, kDemoViewY = 60;
 
 }  // namespace
 
-void StartDemoMission() {
+bool StartDemoMission() {
+  if (!DemoWorldAvailable()) return false;
   screens::TGameScreen* screen = screens::CreateGameScreen();
   const int32_t type = screens::ScreenTypeFor(graphics::DisplayState.VirtualScreenWidth, kDemoNation);
   if (type != screens::GameScreenState.LoadedScreenType) screen->LoadScreenType(type);
@@ -29,6 +30,7 @@ void StartDemoMission() {
   screen->HideCursorPending = true;
   screen->SkipNextMapPaint = true;
   screen->Show();
+  return true;
 }
 
 }  // namespace game

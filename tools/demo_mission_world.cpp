@@ -2,6 +2,8 @@
 // data: the demo map and the demo scene's units (tools/demo_scene.h) in the
 // engine the game already started.
 #include "game/demo_mission.h"
+#include "foundation/data_chain.h"
+#include "tools/demo_map.h"
 #include "tools/demo_scene.h"
 
 namespace game {
@@ -19,6 +21,8 @@ void BuildDemoWorld(int32_t x, int32_t y, int32_t width, int32_t height, int32_t
   demo::PlaceDemoScene(kSceneColumn, kSceneRow);
   demo::RefreshDemoSight();
 }
+
+bool DemoWorldAvailable() { return foundation::DataFileExists(demo::kDemoSectionsFile, false); }
 
 void CloseDemoWorld() { demo::CloseDemoWorldOfStartedEngine(); }
 

@@ -112,6 +112,8 @@ class GameScreenGl : public ::testing::Test {
   TGameScreen& Build(int32_t type, int32_t width, int32_t height) {
     graphics::DisplayState.VirtualScreenWidth = width;
     graphics::DisplayState.VirtualScreenHeight = height;
+    // The game screen's screen mode is the game resolution.
+    toolkit::ToolkitState.ScreenModes[3] = {width, height};
     graphics::DisplayState.UIType = type;
     TGameScreen* screen = CreateGameScreen();
     screen->LoadScreenType(type);
