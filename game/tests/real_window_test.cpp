@@ -194,4 +194,11 @@ TEST_F(RealWindow, TheGameShowsTheDemoMissionAtItsSizeAndEndsWithCodeZeroWhenClo
   EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
 }
 
+// Selecting a person by a click and moving it by a right click on a free hex,
+// checked through the session's state, waits for the order code: until it is
+// linked in, clicks on the map give no orders and the session has nothing to show.
+TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
+  GTEST_SKIP() << "needs the order code";
+}
+
 }  // namespace
