@@ -89,72 +89,90 @@ class TGameScreen : public toolkit::TDXForm {
  public:
   using TDXForm::TDXForm;
 
-  bool Shown = false;
-  std::string PreviewFileName;
-  toolkit::TDXImage* TopBar = nullptr;
-  TGameWindow* GameWindow = nullptr;
+  bool Shown = false;                  // set by FormShow, cleared by FormHide
+  std::string PreviewFileName;         // the file menu's screenshot, deleted when it closes
+  toolkit::TDXImage* TopBar = nullptr;  // "TopBar", the bar across the top
+  TGameWindow* GameWindow = nullptr;    // "GameWindow", the map window
   // The panels of the minimap, the info panel and the command panel show their
   // background pictures; their contents are their own controls' work.
-  toolkit::TDXImage* MiniMap = nullptr;
-  std::array<toolkit::TDXControl*, 2> SubMiniMaps{};
-  toolkit::TDXControl* LogForm = nullptr;  // "LogFrom", inside the face panel
-  toolkit::TDXImage* CommPanel = nullptr;
-  std::array<TFaceBox*, 3> FaceBoxes{};
-  toolkit::TDXImageFace* FacePanel = nullptr;
-  toolkit::TDXImage* InfoPanel = nullptr;
-  std::array<toolkit::TDXControl*, 2> SubInfoPanels{};
-  std::array<TDXSplitter*, 2> Splitters{};
-  std::array<toolkit::TDXImage*, 3> NationPanels{};  // American, Russian, Arabian
-  toolkit::TDXControl* HintPanel = nullptr;
-  TResourcePanel* ResourcePanel = nullptr;
-  bool HideCursorPending = false;
-  bool SkipNextMapPaint = false;
-  int32_t LastSelectionGroup = -1;
-  std::array<toolkit::TDXGenericButton*, kToolButtons> ToolButtons{};
-  toolkit::TDXGenericButton* TestButton = nullptr;
-  std::unique_ptr<graphics::TSurf> SplitterSurface;  // "SplitterSurf", the splitters' picture
-  toolkit::TDXLabel* HintLabel = nullptr;
-  std::array<toolkit::TDXLabel*, kChatLines> ChatLabels{};
-  std::array<TChatLogData, kChatLines> ChatLines{};
-  int32_t ChatCount = 0;
-  toolkit::TDXLabel* PausedLabel = nullptr;
-  toolkit::TDXLabel* FastModeLabel = nullptr;
-  toolkit::TDXGenericButton* PauseButton = nullptr;
-  std::array<toolkit::TDXLabel*, kDebugLabels> DebugLabels{};
-  toolkit::TDXImageScrollBar* SpeedBar = nullptr;
-  toolkit::TDXGenericButton* SelectionUndoButton = nullptr;
-  toolkit::TDXGenericButton* SelectionRedoButton = nullptr;
-  toolkit::TDXGenericButton* LogButton = nullptr;
-  std::array<toolkit::TDXColorPanel*, 2> FilmOverlays{};  // bottom band, top band
-  bool InfoRefreshPending = false;
-  uint32_t LastInfoRefresh = 0;
+  toolkit::TDXImage* MiniMap = nullptr;                      // "MiniMap"
+  std::array<toolkit::TDXControl*, 2> SubMiniMaps{};         // "SubMiniMap1", "SubMiniMap2"
+  toolkit::TDXControl* LogForm = nullptr;                    // "LogFrom", the message log in the face panel
+  toolkit::TDXImage* CommPanel = nullptr;                    // "CommPanel"
+  std::array<TFaceBox*, 3> FaceBoxes{};                      // "FaceBox1".."FaceBox3", boxes 0, 1, 2
+  toolkit::TDXImageFace* FacePanel = nullptr;                // "FacePanel", holds the face boxes
+  toolkit::TDXImage* InfoPanel = nullptr;                    // "InfoPanel"
+  std::array<toolkit::TDXControl*, 2> SubInfoPanels{};       // "SubInfoPanel1", "SubInfoPanel2"
+  std::array<TDXSplitter*, 2> Splitters{};                   // "Splitter1", "Splitter2"
+  std::array<toolkit::TDXImage*, 3> NationPanels{};          // "USPanel1", "RusPanel1", "ArabPanel1"
+  toolkit::TDXControl* HintPanel = nullptr;                  // "HintPanel", the timed hints
+  TResourcePanel* ResourcePanel = nullptr;                   // "ResourcePanel"
+  bool HideCursorPending = false;   // the system cursor hides after the next tick
+  bool SkipNextMapPaint = false;    // the next paint of the map window is skipped
+  int32_t LastSelectionGroup = -1;  // the selection group the frame tick saw last
+  std::array<toolkit::TDXGenericButton*, kToolButtons> ToolButtons{};  // "ToolBtn0".."ToolBtn4"
+  toolkit::TDXGenericButton* TestButton = nullptr;                     // "TestBtn", hidden, command 930
+  std::unique_ptr<graphics::TSurf> SplitterSurface;                    // "SplitterSurf", sliders.tga
+  toolkit::TDXLabel* HintLabel = nullptr;                              // "HintLabel", the command hint
+  std::array<toolkit::TDXLabel*, kChatLines> ChatLabels{};             // "ChatLabel0".."ChatLabel3"
+  std::array<TChatLogData, kChatLines> ChatLines{};                    // the chat lines, newest first
+  int32_t ChatCount = 0;                                               // chat lines in use, 0..4
+  toolkit::TDXLabel* PausedLabel = nullptr;                            // "GamePausedLabel", text 438
+  toolkit::TDXLabel* FastModeLabel = nullptr;                          // "MultiTestLabel"
+  toolkit::TDXGenericButton* PauseButton = nullptr;                    // "PauseBtn", command 927
+  std::array<toolkit::TDXLabel*, kDebugLabels> DebugLabels{};          // "DebugLabel0".."DebugLabel9"
+  toolkit::TDXImageScrollBar* SpeedBar = nullptr;                      // the game speed
+  toolkit::TDXGenericButton* SelectionUndoButton = nullptr;            // "SelectionUndo", command 355
+  toolkit::TDXGenericButton* SelectionRedoButton = nullptr;            // "SelectionRedo", command 356
+  toolkit::TDXGenericButton* LogButton = nullptr;                      // "LogButton", command 712
+  std::array<toolkit::TDXColorPanel*, 2> FilmOverlays{};               // bottom band, top band
+  bool InfoRefreshPending = false;  // an info panel refresh waits for its throttle
+  uint32_t LastInfoRefresh = 0;     // the last throttled refresh, ms
   TDesktopImg* BackgroundForm = nullptr;  // "Deska pro background"
   // Every control the screen made, in creation order (it frees them in reverse).
   std::vector<toolkit::TDXControl*> OwnedControls;
 
   ~TGameScreen() override;
+  // The frame tick: the due simulation ticks, then the panels (game_screen_tick.cpp).
   void Tick() override;
+  // Repaints everything over the map window when the map window repaints.
   void RenderDirtyTree() override;
+  // Builds the children and the screen's other forms once.
   void FormCreate() override;
+  // Installs the map view's relayout and the third top-bar button's command.
   void FormShow() override;
+  // Removes the relayout.
   void FormHide() override;
+  // The screen's keys; the rest go to the game's keyboard handler.
   void KeyDown(uint16_t Key, uint8_t Shift) override;
+  // Key releases go to the game's keyboard handler.
   void KeyUp(uint16_t Key, uint8_t Shift) override;
+  // The commands of the screen's buttons and keys.
   void Command(int32_t Id) override;
 
+  // Makes a screen type current and loads its art.
   void LoadScreenType(int32_t type);
+  // The map view takes the map window's size.
   void RelayoutMapView();
+  // The top-bar buttons at "ToolBarButton1".."5" and "PauseBtn".
   void PlaceToolbarButtons();
+  // The speed bar, the undo and redo buttons and the log button.
   void PlaceCommandPanelButtons();
+  // The hint panel at "HintPanel".
   void PlaceHintPanel();
+  // The face boxes between the splitters, from "FacePanel".
   void PlaceFaceBoxes();
+  // Hides or shows the panels (Ctrl+F8); the map window takes the whole screen.
   void ToggleInterface();
+  // The command hint above the command panel for durationMs (0: until the next).
   void ShowCommandHint(std::u16string_view text, uint32_t durationMs);
+  // A chat line of a kind (the timed hints' kinds 20..28) on top of the others.
   void AddChatLine(std::u16string_view text, int32_t kind);
   // Lays chat line index out below the running height (the frame tick's step).
   void LayoutChatLine(int32_t index, uint32_t now, int32_t& runningHeight);
+  // A developer text right-aligned in label index 0..9.
   void SetDebugLabel(int32_t index, std::u16string_view text);
-  // The session's end: selection, pauses, face tiles and capture let go.
+  // The session's end: pauses, face tiles, capture and focus let go.
   void CloseGame();
 
   // The panels' part of a frame (after the game's ticks): chat lines, the
@@ -169,7 +187,9 @@ class TGameScreen : public toolkit::TDXForm {
   void LoadArt(graphics::TSurf& surface, std::string_view file);
   // The same into a picture control, which then draws it.
   graphics::TSurf* LoadImageArt(toolkit::TDXImage& image, std::string_view file);
+  // The speed bar made anew in parent with its range and change handler.
   void CreateSpeedBar(toolkit::TDXControl* parent, std::u16string_view name, int32_t lowest, int32_t highest);
+  // Which panels a screen type and screen width show.
   void ApplyInterfaceVisibility();
   // Creates a control and records it among the screen's own.
   template <class T>
@@ -186,11 +206,12 @@ struct TGameScreenState {
   TGameScreen* Screen = nullptr;  // the one game screen, nil before it exists
   int32_t ScreenType = 1;         // the current screen type
   int32_t LoadedScreenType = -1;  // the type whose art was last loaded
-  std::string NationFolder, ResolutionFolder, ArtFolder;
-  bool InterfaceShown = true;
+  std::string NationFolder;       // "Alien\", "Amer\", "Rus\" or "Arab\"
+  std::string ResolutionFolder;   // the nation folder and the width: "Amer\1024\"
+  std::string ArtFolder;          // the resolution folder and "GameScreen\"
+  bool InterfaceShown = true;     // the panels show (Ctrl+F8 hides them)
   std::array<int32_t, 4> SavedGameWindowRect{};  // left, top, width, height while hidden
   bool MouseOverInterface = false;  // the pointer is over a panel, not the map
-  uint32_t HintExpiry = 0;  // when the command hint hides, 0 never
 };
 extern TGameScreenState GameScreenState;
 

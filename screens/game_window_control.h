@@ -29,8 +29,11 @@ class TGameWindow : public toolkit::TDXControl {
   int32_t UploadedRects = 0;
   int64_t UploadedPixels = 0;
 
+  // Brings the changed parts of the map picture into the window's surface.
   void Paint() override;
+  // Mouse events to the order code; never reports an event as handled.
   bool HandleEvent(toolkit::TDXEvent& event) override;
+  // Draws the map picture opaque.
   void Draw() override;
 };
 
