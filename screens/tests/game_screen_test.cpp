@@ -25,10 +25,13 @@
 #include "platform/host_paths.h"
 #include "platform/host_window.h"
 #include "screens/faces/face_bar.h"
+#include "screens/game_pacing.h"
 #include "screens/game_panels.h"
 #include "screens/game_screen.h"
 #include "screens/game_screen_links.h"
 #include "screens/game_window_control.h"
+#include "screens/screens_hooks.h"
+#include "session/game_tick.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
 #include "test_support/pin_libraries.h"
@@ -222,7 +225,7 @@ TEST_F(GameScreenGl, EveryScreenTypeAndModeIsPlacedFromItsArtAndUiTxt) {
     EXPECT_EQ(s.FilmOverlays[0]->Top, c.height - std::max(s.InfoPanel->Height, s.MiniMap->Height));
     for (auto* band : s.FilmOverlays) band->Hide();
     DrawFrame();
-    ExpectArtAt(*s.TopBar, "toolbar.tga", s.TopBar->Width / 2, 1);
+    ExpectArtAt(*s.TopBar, "toolbar.tga", c.width / 2, 1);
     ExpectArtAt(*s.MiniMap, "MiniMap.tga", s.MiniMap->Width / 2, s.MiniMap->Height / 2);
     ExpectArtAt(*s.InfoPanel, "InfoPanel.tga", 3, s.InfoPanel->Height - 1);
     ExpectArtAt(*s.CommPanel, "CommPanel.tga", s.CommPanel->Width - 1, s.CommPanel->Height / 2);
@@ -348,6 +351,31 @@ TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
   EXPECT_TRUE(s.LogForm->Visible);
   s.Command(game_command::ToggleLog);
   EXPECT_FALSE(s.LogForm->Visible);
+}
+
+TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
+  TGameScreen& s = Build(1, 1024, 768);
+  // The world's steps stay out of this test: every step of a tick is empty.
+  session::GameTickCalls = session::TGameTickCalls{};
+  session::SessionValues.session_running = true;
+  session::SessionValues.current_tick = 40;
+  session::LocalSession.pause_flag = session::LocalSession.pause_flag2 = true;
+  GamePacing.NextDue = 0;
+  for (int frame = 0; frame < 3; ++frame) s.Tick();
+  EXPECT_EQ(session::SessionValues.current_tick, 40) << "no tick while paused";
+  EXPECT_FALSE(s.FilmOverlays[0]->Visible) << "the bands show only at tick 0 and in cut-scenes";
+  EXPECT_TRUE(s.PausedLabel->Visible);
+
+  bool returned = false;
+  ScreensHooks.return_to_menu = [&] { returned = true; };
+  session::SessionValues.end_of_mission = -1;
+  s.Tick();
+  ScreensHooks.return_to_menu = nullptr;
+  session::ResetGameTick();
+  EXPECT_FALSE(s.Visible);
+  EXPECT_FALSE(session::SessionValues.session_running);
+  EXPECT_FALSE(session::LocalSession.pause_flag) << "the session's end lifts the pauses";
+  EXPECT_TRUE(returned);
 }
 
 TEST_F(GameScreenGl, TheTestButtonGivesRussianTypesTheAmericanArt) {
