@@ -37,6 +37,8 @@ struct Layout {
 };
 constexpr Layout kLayout1024{"1024", 1024, 32, 168, 224, 176, 232, 96, 24, 8, 24};
 constexpr Layout kLayout800{"800", 800, 24, 132, 176, 136, 180, 76, 19, 6, 18};
+// The widest screen the 1024 art covers.
+constexpr int32_t kWidestScreen = 2560;
 
 // A raised panel: face, light top and left edge, dark bottom and right edge.
 void Bevel(Picture& p, int x, int y, int w, int h, const PanelColours& c) {
@@ -117,8 +119,10 @@ Picture Sliders(int w, int h, const PanelColours& c) {
 std::vector<TDataFile> NationPictures(const char* nation, const Layout& l, const PanelColours& c, int commandColumns) {
   std::vector<std::pair<std::string, Picture>> pictures;
   const int toolHeight = l.topBar - 8;
-  Picture toolbar(l.screen, l.topBar);
-  Bevel(toolbar, 0, 0, l.screen, l.topBar, c);
+  // The 1024 layout serves the wider modes too: its top bar reaches across the widest.
+  const int barWidth = l.screen == kLayout1024.screen ? kWidestScreen : l.screen;
+  Picture toolbar(barWidth, l.topBar);
+  Bevel(toolbar, 0, 0, barWidth, l.topBar, c);
   pictures.emplace_back("toolbar.tga", toolbar);
   // The pause button shows the first quarter of its picture's width.
   pictures.emplace_back("ToolBar_button_pause.tga", Button(toolHeight, toolHeight, 3, false, c, PauseGlyph, 4 * toolHeight));

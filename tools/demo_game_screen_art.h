@@ -3,7 +3,8 @@
 // nation at 1024 and at 800 pixels width, and the ui.txt parameters that place
 // the screen's controls (type 1 for every 1024 layout, type 4 for every 800
 // one). The 1024 layout also serves the wider modes: its panels are anchored
-// at the bottom and the right edge.
+// at the bottom and the right edge, the face panel tiles its middle and the
+// top bar's picture reaches across a screen 2560 pixels wide.
 #pragma once
 
 #include <vector>
