@@ -16,14 +16,12 @@
 #include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/game_window.h"
-#include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/opengl/tga_pictures.h"
 #include "map/view/map_view.h"
 #include "map/view/object_layer.h"
 #include "platform/host_paths.h"
-#include "platform/host_window.h"
 #include "screens/faces/face_bar.h"
 #include "screens/game_pacing.h"
 #include "screens/game_panels.h"
@@ -34,7 +32,7 @@
 #include "session/game_tick.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
-#include "test_support/pin_libraries.h"
+#include "test_support/offscreen_gl.h"
 #include "test_support/program_folder.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/images.h"
@@ -47,7 +45,9 @@ namespace screens {
 namespace {
 
 namespace fs = std::filesystem;
-using Rgb = std::array<int, 3>;
+using test_support::FramePixel;
+using test_support::NearRgb;
+using test_support::Rgb;
 
 uint32_t fakeNow = 1000;
 uint32_t FakeClock() { return fakeNow; }
@@ -55,7 +55,6 @@ uint32_t FakeClock() { return fakeNow; }
 class GameScreenGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const char* root = std::getenv("QUEL_TEST_SOURCE_DIR");
     ASSERT_NE(root, nullptr) << "QUEL_TEST_SOURCE_DIR names the checkout";
     folder_ = std::make_unique<test_support::TempProgramFolder>("game_screen");
@@ -65,17 +64,8 @@ class GameScreenGl : public ::testing::Test {
         .label = "GamePak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
     saved565_ = graphics::GraphicsState.use565;
     graphics::GraphicsState.use565 = true;
-    auto r = std::make_unique<graphics::TOGL>(45, 40000, 0.1);
-    platform::HostWindow window = nullptr;
-    ASSERT_EQ(r->CreateWindow(kWindowWidth, kWindowHeight, 0, 0, graphics::OGLWindowStyle{}, "game screen", window,
-                              nullptr),
-              1)
-        << platform::LastHostError();
-    r->Init(window, platform::GLPixelFormat{}, kWindowWidth, kWindowHeight);
-    test_support::PinLoadedLibraries();
-    graphics::SetRenderer(std::move(r));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    graphics::InitSurfaceModule();
+    gl_ = std::make_unique<test_support::OffscreenGl>(kWindowWidth, kWindowHeight, "game screen");
+    ASSERT_TRUE(gl_->ok()) << gl_->error();
     graphics::DisplayState.DisplaySettings.windowed = true;
     graphics::DisplayState.UIType = 1;
     toolkit::LoadUIParameters();
@@ -96,10 +86,7 @@ class GameScreenGl : public ::testing::Test {
     toolkit::ClearUIParameters();
     toolkit::ClearUIColors();
     toolkit::ClearInterfaceTemplates();
-    graphics::DoneSurfaceModule();
-    test_support::PinLoadedLibraries();
-    graphics::SetRenderer(nullptr);
-    platform::ShutdownHostVideo();
+    gl_.reset();
     foundation::ResetDataChain();
     graphics::ResetGameWindow();
     graphics::GraphicsState.use565 = saved565_;
@@ -133,35 +120,23 @@ class GameScreenGl : public ::testing::Test {
     return graphics::DecodeTga(graphics::ReadInterfacePicture(name), name, true, false);
   }
   static Rgb Rgb565(uint16_t p) { return {(p >> 11) * 255 / 31, (p >> 5 & 63) * 255 / 63, (p & 31) * 255 / 31}; }
-  static Rgb Pixel(int x, int y) {
-    uint8_t p[4] = {};
-    glReadPixels(x, graphics::DisplayState.OGL->GetHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-  }
-  static bool Near(const Rgb& a, const Rgb& b) {
-    for (size_t i = 0; i < 3; ++i)
-      if (std::abs(a[i] - b[i]) > 8) return false;
-    return true;
-  }
   void DrawFrame() {
     desktop_->RenderDirtyTree();
-    glClearColor(0, 0, 0, 1);
-    graphics::DisplayState.OGL->BeginFrame(graphics::kClearColor | graphics::kClearDepth);
-    graphics::DisplayState.OGL->Begin2D(0, 0);
-    glEnable(GL_BLEND);
+    test_support::StartFrame();
     desktop_->DrawTree();
   }
   // The control's picture is on screen where the control stands.
   void ExpectArtAt(const toolkit::TDXControl& control, const std::string& file, int32_t x, int32_t y) {
     const graphics::TgaPicture art = Art(file);
     const uint16_t expected = art.pixels[static_cast<size_t>(y * art.width + x)];
-    const Rgb seen = Pixel(control.ScreenLeft() + x, control.ScreenTop() + y), want = Rgb565(expected);
-    EXPECT_TRUE(Near(seen, want)) << file << " at " << x << ", " << y << ": " << seen[0] << " " << seen[1] << " "
+    const Rgb seen = FramePixel(control.ScreenLeft() + x, control.ScreenTop() + y), want = Rgb565(expected);
+    EXPECT_TRUE(NearRgb(seen, want)) << file << " at " << x << ", " << y << ": " << seen[0] << " " << seen[1] << " "
                                   << seen[2] << " instead of " << want[0] << " " << want[1] << " " << want[2];
   }
 
   static constexpr int32_t kWindowWidth = 1280, kWindowHeight = 1024;
   std::unique_ptr<test_support::TempProgramFolder> folder_;
+  std::unique_ptr<test_support::OffscreenGl> gl_;
   toolkit::TDXDesktop* desktop_ = nullptr;
   bool saved565_ = false;
 };
@@ -424,8 +399,8 @@ TEST_F(GameScreenGl, TheMapWindowUploadsOnlyWhatChanged) {
 
   // The window's picture shows the layer where the window stands.
   DrawFrame();
-  EXPECT_TRUE(Near(Pixel(s.GameWindow->ScreenLeft() + 30, s.GameWindow->ScreenTop() + 25), (Rgb{255, 0, 0})));
-  EXPECT_TRUE(Near(Pixel(s.GameWindow->ScreenLeft() + 3, s.GameWindow->ScreenTop() + 2),
+  EXPECT_TRUE(NearRgb(FramePixel(s.GameWindow->ScreenLeft() + 30, s.GameWindow->ScreenTop() + 25), (Rgb{255, 0, 0})));
+  EXPECT_TRUE(NearRgb(FramePixel(s.GameWindow->ScreenLeft() + 3, s.GameWindow->ScreenTop() + 2),
                    Rgb565(layer->Row(2)[3])));
   s.GameWindow->Surface.reset();
   map::FreeObjLayer();
