@@ -9,6 +9,7 @@
 #include "foundation/engine_startup.h"
 #include "foundation/error_report.h"
 #include "foundation/log_channels.h"
+#include "game/demo_mission.h"
 #include "game/game_window_start.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/terrain_textures.h"
@@ -58,6 +59,7 @@ int GameMain(int argc, char** argv) {
     foundation::WriteLog(4, "QuelOGL: " + line);
     std::printf("QuelOGL: %s\n", line.c_str());
   }
+  bool demo_running = false;
   try {
     // The main window switches the pixel format to 5-6-5, in which the fixed
     // graphics then load. Until the game's engine start-up exists they load here.
@@ -73,12 +75,19 @@ int GameMain(int argc, char** argv) {
     const std::string definitions_line = session::DefinitionsSummary();
     foundation::WriteLog(4, "QuelOGL: " + definitions_line);
     std::printf("QuelOGL: %s\n", definitions_line.c_str());
+    // Until the main menu exists the demo mission opens straight away.
+    demo_running = StartDemoMission();
+    const std::string start_line =
+        demo_running ? "the demo mission runs in the game screen" : "the data hold no demo mission";
+    foundation::WriteLog(4, "QuelOGL: " + start_line);
+    std::printf("QuelOGL: %s\n", start_line.c_str());
     std::fflush(stdout);
     // Frames run until the window is closed.
     RunGameWindowUntilClosed();
   } catch (const std::exception& e) {
     Crash(e.what());
   }
+  if (demo_running) CloseDemoWorld();
   session::game_done();
   graphics::free_all_graphics();
   graphics::free_all_textures();

@@ -6,6 +6,7 @@
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
 #include "graphics/opengl/game_window.h"
+#include "screens/game_screen.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
 #include "toolkit/desktop.h"
@@ -70,6 +71,8 @@ void OpenGameWindow() {
 
 void RunGameWindowUntilClosed() {
   toolkit::RunMessageLoop(nullptr);
+  // The game screen's pictures go while their OpenGL context still exists.
+  screens::DestroyGameScreen();
   graphics::GameWindowShutdown(true);
   graphics::RestoreDisplayMode();
   graphics::GameWindowDone();

@@ -32,8 +32,8 @@ ModeSize PickDisplayMode(int32_t index, std::span<const platform::DisplayModeSiz
 
 // Reads the display settings, chooses the resolution and creates the main window.
 void OpenGameWindow();
-// Runs the message loop until the main window is closed, then shuts the window
-// down and puts the display back.
+// Runs the message loop until the main window is closed, then frees the game
+// screen, shuts the window down and puts the display back.
 void RunGameWindowUntilClosed();
 
 }  // namespace game

@@ -1,14 +1,21 @@
 #include "screens/game_screen_links.h"
 
+#include "foundation/game_tables.h"
 #include "map/drawers/map_drawers_hooks.h"
+#include "map/view/map_view_hooks.h"
 #include "screens/faces/face_bar.h"
 #include "screens/faces/face_data.h"
 #include "screens/faces/face_images.h"
 #include "screens/faces/person_faces.h"
+#include "screens/game_pacing.h"
+#include "screens/game_screen.h"
 #include "screens/game_text_layers.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/simulation_objects_hooks.h"
+#include "session/order_issuing.h"
+#include "toolkit/dx_event.h"
+#include "toolkit/toolkit_hooks.h"
 
 namespace screens {
 
@@ -31,9 +38,22 @@ bool ComposePersonFace(simulation::PQMUnit person, std::vector<uint16_t>& pixels
   return portrait && ComposeTalkingFace(*portrait, pixels16, pixels32, width, height);
 }
 
+// A click on the minimap is a click on the map at that map pixel, in the view's
+// coordinates; a release holds no button.
+void MinimapMouse(int32_t x, int32_t y, int32_t buttons, bool release) {
+  const foundation::TMapViewRecord& view = foundation::GameTables.MapView;
+  const int32_t held = release ? buttons & ~(toolkit::shift_flag::Left | toolkit::shift_flag::Right) : buttons;
+  session::mouse_event(x - view.x, y - view.y, held, 0);
+}
+
 }  // namespace
 
 void InitGameScreenLinks() {
+  toolkit::ToolkitHooks.game_screen = [] { return static_cast<toolkit::TDXForm*>(GameScreenState.Screen); };
+  toolkit::ToolkitHooks.status_text = [](std::u16string_view text) {
+    if (GameScreenState.Screen) GameScreenState.Screen->ShowCommandHint(text, 0);
+  };
+  map::MinimapHooks.mouse_event = MinimapMouse;
   simulation::SimulationObjectsHooks.unit_info = MarkInfoPanel;
   HookTopLayers();
   map::AnimLayerHooks.compose_face = ComposePersonFace;
@@ -42,6 +62,9 @@ void InitGameScreenLinks() {
 }
 
 void DoneGameScreenLinks() {
+  toolkit::ToolkitHooks.game_screen = nullptr;
+  toolkit::ToolkitHooks.status_text = nullptr;
+  map::MinimapHooks.mouse_event = nullptr;
   simulation::SimulationObjectsHooks.unit_info = nullptr;
   UnhookTopLayers();
   map::AnimLayerHooks.compose_face = nullptr;
@@ -54,6 +77,8 @@ void ResetGameScreenState() {
   FaceBarState = TFaceBarState();
   FreeTopLayers();
   ResetFaceImages();
+  ResetGamePacing();
+  ResetGameScreen();
 }
 
 }  // namespace screens

@@ -31,11 +31,12 @@ void MarkInfoPanel(simulation::PQMUnit object, bool full);
 
 // The module start and end: register and withdraw the hooks of the game screens
 // (the unit information refresh, the animation layer's labels, face layer and
-// talking faces, the people's portraits).
+// talking faces, the people's portraits, the toolkit's game screen and status
+// text, the minimap's clicks).
 void InitGameScreenLinks();
 void DoneGameScreenLinks();
 // The module reset: the face bar's tiles, the text layers and the cached face
-// pictures freed.
+// pictures freed, the pacing and the game screen's state at their start.
 void ResetGameScreenState();
 
 }  // namespace screens

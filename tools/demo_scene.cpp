@@ -319,10 +319,10 @@ void ReleaseObjectPalettes() {
   for (simulation::TCorpse* corpse : simulation::RulesState.CorpseList) graphics::uvolni_paletu_mrtvoly(corpse);
 }
 
-void CloseDemoWorld() {
-  if (!world_open) return;
-  world_open = false;
-  warnings.clear();
+namespace {
+
+// The world, the view and the grass palettes taken down; the engine stays.
+void ClearDemoWorldParts() {
   map::DoneMapView();
   ReleaseObjectPalettes();
   simulation::ClearWorld();
@@ -330,8 +330,17 @@ void CloseDemoWorld() {
   // saw (crates, buildings) remembered under fog.
   map::ClearFogObjects();
   map::FreeSectors();
-  graphics::DisplayState.UIColorTable.Clear();
   graphics::uvolni_palety_travy();
+}
+
+}  // namespace
+
+void CloseDemoWorld() {
+  if (!world_open) return;
+  world_open = false;
+  warnings.clear();
+  ClearDemoWorldParts();
+  graphics::DisplayState.UIColorTable.Clear();
   graphics::free_all_graphics();
   session::game_done();
   foundation::DonePPak();
@@ -342,6 +351,13 @@ void CloseDemoWorld() {
   foundation::GameTables.PlayerSide = 0;
   foundation::GameTables.MapView = {};
   platform::SetProgramFolder("");
+}
+
+void BuildDemoWorldInStartedEngine() { BuildDemoMap(); }
+
+void CloseDemoWorldOfStartedEngine() {
+  warnings.clear();
+  ClearDemoWorldParts();
 }
 
 void StartDemoView(int32_t x, int32_t y, int32_t width, int32_t height, int32_t viewing_side) {

@@ -27,6 +27,11 @@ namespace demo {
 void OpenDemoWorld(const std::string& program_folder);
 // Clears the world, the view and everything OpenDemoWorld opened.
 void CloseDemoWorld();
+// The demo map in an engine the program already started (its archives,
+// definitions and fixed picture sets loaded), and the world and view taken down
+// again with the engine left running: the game's demo mission.
+void BuildDemoWorldInStartedEngine();
+void CloseDemoWorldOfStartedEngine();
 // Gives back the palettes the graphics code made for every object and corpse of the
 // world (clearing the world does not free them).
 void ReleaseObjectPalettes();

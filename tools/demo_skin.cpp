@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tools/demo_files.h"
+#include "tools/demo_game_screen_art.h"
 #include "tools/demo_picture.h"
 
 namespace demo {
@@ -49,6 +50,15 @@ std::vector<toolkit::TNamedColour> NamedColours() {
       Named("Edit text", {0xFFFFFF, 0xFFFFE0}, regular),
       Named("Dialog title", {0xFFE070, 0xFFC080}, "tahoma_bold_12"),
       Named("ToolTip text", {0x000000, 0x000000}, regular),
+      // The game screen's text layers and its command hint.
+      Named("GameScreen Vypisy text", {0xE8E8E8, 0xE8E8E8}, regular),
+      Named("GameScreen Hint Label text", {0xDFDFDF, 0xDFDFDF}, regular),
+      Named("GameScreen Hint Label text hi-light", {0xFF0000, 0xFF0000}, regular),
+      Named("GameScreen Hint Label text outline", {0x000000, 0x000000}, regular),
+      // The face bar's frames around selected and main units and its flash.
+      Named("FacePanel Selection Frame1", {0x60C060, 0x60C060}, regular),
+      Named("FacePanel Selection Frame2", {0xF0F060, 0xF0F060}, regular),
+      Named("FacePanel Flash", {0xFFFFFF, 0xFFFFFF}, regular),
   };
 }
 
@@ -140,6 +150,8 @@ std::vector<TUITemplate> Templates() {
     }
   }
   out.push_back({"Tree", {Scrollbar("Vscroll", "scroll"), Scrollbar("Hscroll", "hscroll")}});
+  // The game screen's speed bar.
+  out.push_back({"Speed", {Scrollbar("scroll", "hscroll")}});
   return out;
 }
 
@@ -358,6 +370,8 @@ toolkit::TInterfaceSkin DemoSkin() {
       {"DemoDialog", {{1, {304, 224, 416, 320}}, {2, {304, 224, 416, 320}}, {4, {244, 180, 312, 240}}}},
       {"DemoMessage", {{1, {368, 320, 288, 128}}, {2, {368, 320, 288, 128}}, {4, {292, 252, 216, 96}}}},
   };
+  const std::vector<toolkit::TUIParameterLines> gameScreen = GameScreenParameters();
+  skin.parameters.insert(skin.parameters.end(), gameScreen.begin(), gameScreen.end());
   skin.named = NamedColours();
   for (size_t i = 0; i < skin.numbered.size(); ++i) {
     const auto grey = static_cast<int32_t>(i * 0x010101);
@@ -393,6 +407,8 @@ std::vector<TDataFile> DemoSkinFiles() {
   std::vector<TDataFile> files = toolkit::InterfaceSkinFiles(DemoSkin());
   std::vector<TDataFile> pictures = DemoSkinPictures();
   files.insert(files.end(), pictures.begin(), pictures.end());
+  std::vector<TDataFile> gameScreen = GameScreenPictures();
+  files.insert(files.end(), gameScreen.begin(), gameScreen.end());
   return files;
 }
 

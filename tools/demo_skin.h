@@ -10,7 +10,9 @@
 // check boxes (named "1024_..." so that 800 x 600 takes the smaller "800_..."),
 // scroll bars, a combo box and an edit; its pictures lie under
 // Interface\<nation>\edit\ with their sizes in sizes.txt, and the dialog frame
-// pictures under Interface\<nation>\Dialogs\.
+// pictures under Interface\<nation>\Dialogs\. The game screen's art, its
+// ui.txt parameters and the speed bar's template "Speed" come from
+// demo_game_screen_art.h.
 #pragma once
 
 #include <cstdint>

@@ -155,14 +155,17 @@ void ZSet(const std::string& name, int frames, int w, int h, const Painter& pain
   if (with_palette) WritePalette(name);
 }
 
-void XSet(const std::string& name, int frames, int w, int h, const Painter& painter, int xo = 0, int yo = 0) {
+// An X set (palette pictures without depth) and its palette, in a file of the
+// given extension.
+void XSet(const std::string& name, int frames, int w, int h, const Painter& painter, int xo = 0, int yo = 0,
+          const char* extension = ".gmx") {
   std::vector<PictureRecord> records;
   for (int f = 0; f < frames; ++f) {
     PictureRecord r = Record(w, h, xo, yo);
     r.data = graphics::EncodeX(r.width, r.height, Paint(w, h, f, painter));
     records.push_back(std::move(r));
   }
-  Write(name + ".gmx", graphics::WritePictureSet('X', records));
+  Write(name + extension, graphics::WritePictureSet('X', records));
   WritePalette(name);
 }
 
@@ -317,10 +320,13 @@ void MakeAll() {
   ZSet("misc\\vlajka-zerd", 1, 3, 30, [](int x, int, int) -> int16_t { return x == 1 ? 240 : -1; });
   ZSet("misc\\vlajka-kirsa", 36, 10, 8, cloth);  // a frame per vehicle direction
   ZSet("misc\\vlajka", 4, 14, 12, cloth);
-  for (int k = 0; k <= 2; ++k) ZSet("efects\\ohen\\obl" + std::to_string(k), 4, 12, 12, Icon(static_cast<int16_t>(233 + k)));
-  ZSet("efects\\ohen\\plamen", 4, 10, 16, [](int x, int y, int f) -> int16_t {
+  // The smoke puffs and the flame are drawn over the map as overlays, which take
+  // palette pictures without depth: X sets under the names the loader reads.
+  for (int k = 0; k <= 2; ++k)
+    XSet("efects\\ohen\\obl" + std::to_string(k), 4, 12, 12, Icon(static_cast<int16_t>(233 + k)), -6, -10, ".gmz");
+  XSet("efects\\ohen\\plamen", 4, 10, 16, [](int x, int y, int f) -> int16_t {
     return std::abs(x - 5) * 3 < 16 - y - f % 2 ? static_cast<int16_t>(190 + y / 2) : -1;
-  });
+  }, -5, -14, ".gmz");
   for (int k = 1; k <= 4; ++k) ZSet("misc\\crew" + std::to_string(k), 1, 13, 13, Icon(static_cast<int16_t>(170 + k)));
   ZSet("misc\\textiky", 4, 13, 13, Icon(240));
   for (const char* crater : {"craters_rocket", "craters_car", "craters_building_small", "craters_building_big"}) {

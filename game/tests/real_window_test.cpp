@@ -5,9 +5,11 @@
 // copy of the demo folder's archives with its own quel.ini (windowed) and a
 // registry that picks 800 x 600; the test finds the window on the X server,
 // checks its size, moves the pointer over it and reads the window's picture back
-// from the server until the software cursor shows where the pointer is, moves
-// the pointer again to see the next frames follow, and closes the window the way
-// a window manager does. The program must then end with exit code 0.
+// from the server until the game screen with the demo mission shows and the
+// software cursor is where the pointer is (the picture is kept in the build
+// folder), moves the pointer again to see the next frames follow, and closes the
+// window the way a window manager does. The program must then end with exit
+// code 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -134,7 +136,7 @@ class RealWindow : public ::testing::Test {
   pid_t pid_ = 0;
 };
 
-TEST_F(RealWindow, TheGameShowsFramesAtItsSizeAndEndsWithCodeZeroWhenClosed) {
+TEST_F(RealWindow, TheGameShowsTheDemoMissionAtItsSizeAndEndsWithCodeZeroWhenClosed) {
   MakeProgramFolder();
   Start();
   Window window = 0;
@@ -150,30 +152,32 @@ TEST_F(RealWindow, TheGameShowsFramesAtItsSizeAndEndsWithCodeZeroWhenClosed) {
   EXPECT_EQ(attributes.width, kWidth);
   EXPECT_EQ(attributes.height, kHeight);
 
-  // A frame is black but for the statistics line at the top and the cursor: the
-  // white arrow right of and below the pointer (the hot spot is 17 pixels inside
-  // the 64 x 64 picture), nothing farther than its outline left of or above it.
-  const auto cursorAt = [](const Capture& c, int x, int y) {
-    return c.Lit(x, y, 47, 47, true) > 20 && c.Lit(x - 17, y - 17, 64, 14) == 0 && c.Lit(x - 17, y - 17, 14, 64) == 0;
-  };
-  const auto blackBelowTheLine = [](const Capture& c, int x, int y) {
-    return c.Lit(0, 40, kWidth, kHeight - 40) == c.Lit(x - 17, y - 17, 64, 64);
+  // The game screen: the top bar across the top, the panels along the bottom
+  // and the map between them. The cursor is the white arrow right of and below
+  // the pointer (the hot spot is 17 pixels inside the 64 x 64 picture); the
+  // demo's map and panels hold no white that bright.
+  const auto cursorAt = [](const Capture& c, int x, int y) { return c.Lit(x, y, 47, 47, true) > 20; };
+  const auto screenShown = [](const Capture& c) {
+    const int bottom = kHeight - 40;
+    return c.Lit(0, 0, kWidth, 20) > kWidth * 10 && c.Lit(0, bottom, kWidth, 40) > kWidth * 20 &&
+           c.Lit(0, 100, kWidth, 300) > kWidth * 100;
   };
   Capture shot;
   MovePointer(window, 200, 150);
   EXPECT_TRUE(WaitFor([&] {
     shot = Grab(display_, window, kWidth, kHeight);
-    return cursorAt(shot, 200, 150) && blackBelowTheLine(shot, 200, 150);
+    return screenShown(shot) && cursorAt(shot, 200, 150);
   }, std::chrono::seconds(10)))
-      << "no frame with the cursor at the pointer";
+      << "no frame of the game screen with the cursor at the pointer";
   SaveCapture(shot, root_ / "screenshot.tga");
-  EXPECT_GT(shot.Lit(0, 0, kWidth, kHeight), 0) << "the window is blank";
+  // The game screen as the map-view snapshot is kept: in the build folder.
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "game_screen_snapshot.tga");
 
   // Frames go on: the cursor follows the pointer.
-  MovePointer(window, 600, 450);
+  MovePointer(window, 600, 350);
   EXPECT_TRUE(WaitFor([&] {
     shot = Grab(display_, window, kWidth, kHeight);
-    return cursorAt(shot, 600, 450) && blackBelowTheLine(shot, 600, 450);
+    return cursorAt(shot, 600, 350) && !cursorAt(shot, 200, 150);
   }, std::chrono::seconds(10)))
       << "the cursor did not follow the pointer";
 
@@ -188,6 +192,13 @@ TEST_F(RealWindow, TheGameShowsFramesAtItsSizeAndEndsWithCodeZeroWhenClosed) {
   XSendEvent(display_, window, False, NoEventMask, &close);
   XFlush(display_);
   EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
+}
+
+// Selecting a person by a click and moving it by a right click on a free hex,
+// checked through the session's state, waits for the order code: until it is
+// linked in, clicks on the map give no orders and the session has nothing to show.
+TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
+  GTEST_SKIP() << "needs the order code";
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "graphics/opengl/surfaces.h"
 #include "platform/host_paths.h"
 #include "platform/host_window.h"
-#include "test_support/pin_libraries.h"
+#include "test_support/offscreen_gl.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/images.h"
 #include "toolkit/interface_parameters.h"
@@ -38,12 +38,11 @@ namespace toolkit {
 namespace {
 
 namespace fs = std::filesystem;
-using Rgb = std::array<int, 3>;
+using test_support::Rgb;
 
 class DemoSkinGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const char* root = std::getenv("QUEL_TEST_SOURCE_DIR");
     ASSERT_NE(root, nullptr) << "QUEL_TEST_SOURCE_DIR names the checkout";
     folder_ = std::make_unique<test_support::TempProgramFolder>("demo_skin");
@@ -53,15 +52,8 @@ class DemoSkinGl : public ::testing::Test {
         foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
     saved565_ = graphics::GraphicsState.use565;
     graphics::GraphicsState.use565 = true;
-    auto r = std::make_unique<graphics::TOGL>(45, 40000, 0.1);
-    platform::HostWindow window = nullptr;
-    ASSERT_EQ(r->CreateWindow(1024, 768, 0, 0, graphics::OGLWindowStyle{}, "demo skin", window, nullptr), 1)
-        << platform::LastHostError();
-    r->Init(window, platform::GLPixelFormat{}, 1024, 768);
-    test_support::PinLoadedLibraries();
-    graphics::SetRenderer(std::move(r));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    graphics::InitSurfaceModule();
+    gl_ = std::make_unique<test_support::OffscreenGl>(1024, 768, "demo skin");
+    ASSERT_TRUE(gl_->ok()) << gl_->error();
     graphics::DisplayState.DisplaySettings.windowed = true;
     graphics::DisplayState.UIType = 1;
     LoadUIParameters();
@@ -77,10 +69,7 @@ class DemoSkinGl : public ::testing::Test {
     ClearUIParameters();
     ClearUIColors();
     ClearInterfaceTemplates();
-    graphics::DoneSurfaceModule();
-    test_support::PinLoadedLibraries();
-    graphics::SetRenderer(nullptr);
-    platform::ShutdownHostVideo();
+    gl_.reset();
     foundation::ResetDataChain();
     graphics::ResetGameWindow();
     graphics::GraphicsState.use565 = saved565_;
@@ -88,16 +77,8 @@ class DemoSkinGl : public ::testing::Test {
     folder_.reset();
   }
 
-  static Rgb Pixel(int x, int y) {
-    uint8_t p[4] = {};
-    glReadPixels(x, graphics::DisplayState.OGL->GetHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-  }
-  static bool Near(const Rgb& a, const Rgb& b) {
-    for (size_t i = 0; i < 3; ++i)
-      if (std::abs(a[i] - b[i]) > 8) return false;
-    return true;
-  }
+  static Rgb Pixel(int x, int y) { return test_support::FramePixel(x, y); }
+  static bool Near(const Rgb& a, const Rgb& b) { return test_support::NearRgb(a, b); }
 
   // Shows a form at an interface type, draws the desktop and checks the form.
   void CheckForm(demo::TDemoForm& form, TDXImageFrame* (*frameOf)(demo::TDemoForm&), const char* parameter) {
@@ -127,10 +108,7 @@ class DemoSkinGl : public ::testing::Test {
     }
     EXPECT_GT(parts, 20u);
 
-    glClearColor(0, 0, 0, 1);
-    graphics::DisplayState.OGL->BeginFrame(graphics::kClearColor | graphics::kClearDepth);
-    graphics::DisplayState.OGL->Begin2D(0, 0);
-    glEnable(GL_BLEND);
+    test_support::StartFrame();
     desktop_->DrawTree();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const bool rus = type == 2 || type == 5;
@@ -143,6 +121,7 @@ class DemoSkinGl : public ::testing::Test {
   }
 
   std::unique_ptr<test_support::TempProgramFolder> folder_;
+  std::unique_ptr<test_support::OffscreenGl> gl_;
   TDXDesktop* desktop_ = nullptr;
   bool saved565_ = false;
 };

@@ -1,0 +1,90 @@
+// A frame of the game screen at 1920 x 1080 over the demo map with 500 objects:
+// the panels' part of the frame, the map view composed and the changed parts of
+// its layer collected for the map window's upload, against one memcpy of the
+// layer (goal: at most 3 times the copy's time, since most frames change
+// little: here the units stand and the view stays).
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "bench_ratios.h"
+#include "graphics/layers/change_list.h"
+#include "graphics/opengl/game_window.h"
+#include "map/view/map_view.h"
+#include "screens/game_screen.h"
+#include "toolkit/ui_colours.h"
+#include "tools/demo_scene.h"
+
+namespace {
+
+constexpr int32_t kW = 1920, kH = 1080;
+constexpr int32_t kViewX = 150, kViewY = 60;
+constexpr int32_t kObjects = 500;
+
+screens::TGameScreen* screen = nullptr;
+
+// The demo world with its 500 objects under a 1920 x 1080 view, the game screen
+// built (without its pictures, which need a window) and one frame composed.
+bool SetUpGameScreen() {
+  static bool done = false, ok = false;
+  if (done) return ok;
+  done = true;
+  try {
+    demo::OpenDemoWorld(QUEL_DEMO_DIR);
+    demo::StartDemoView(kViewX, kViewY, kW, kH, 0);
+    const demo::TDemoSceneCount n = demo::PlaceDemoCrowd(kObjects, kViewX, kViewY, kW, kH);
+    std::printf("objects placed: %d\n", n.Total());
+    // The screen's labels take their fonts from the interface colours.
+    toolkit::LoadUIColors();
+    graphics::DisplayState.VirtualScreenWidth = kW;
+    graphics::DisplayState.VirtualScreenHeight = kH;
+    screen = screens::CreateGameScreen();
+    map::DrawMapFrame();
+    ok = true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "the demo world did not open: %s\n", e.what());
+  }
+  return ok;
+}
+
+int64_t LayerBytes() { return int64_t{kW} * kH * 2; }
+
+void BM_MemcpyLayer(benchmark::State& state) {
+  std::vector<uint8_t> from(static_cast<size_t>(LayerBytes()), 7), to(static_cast<size_t>(LayerBytes()));
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), to.size());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_GameScreenFrame(benchmark::State& state) {
+  if (!SetUpGameScreen()) {
+    state.SkipWithError("the demo world did not open");
+    return;
+  }
+  uint32_t now = 1000;
+  int64_t rects = 0;
+  for (auto _ : state) {
+    screen->InterfaceWork(now += 16);
+    map::DrawMapFrame();
+    graphics::chlist_gather();
+    graphics::TRect r;
+    while (graphics::chlist_get(r)) ++rects;
+    benchmark::ClobberMemory();
+  }
+  state.counters["rects_per_frame"] = static_cast<double>(rects) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_MemcpyLayer);
+BENCHMARK(BM_GameScreenFrame);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  static char kInterleave[] = "--benchmark_enable_random_interleaving=true";
+  args.push_back(kInterleave);
+  return bench::RunWithRatios(static_cast<int>(args.size()), args.data(), {}, {},
+                              {{"BM_GameScreenFrame", "BM_MemcpyLayer", 3.0}});
+}

@@ -1,0 +1,92 @@
+// The game screen's commands and keys. The keys the screen does not answer
+// itself go to the game's keyboard handler, which turns them into orders.
+#include "screens/game_screen.h"
+#include "session/keyboard_commands.h"
+#include "session/local/local_state.h"
+#include "session/synchronised/session_values.h"
+#include "toolkit/template_controls.h"
+
+namespace screens {
+
+namespace {
+
+// Windows virtual-key codes of the screen's keys.
+namespace key {
+inline constexpr uint16_t Space = 32;
+inline constexpr uint16_t E = 69;
+inline constexpr uint16_t L = 76;
+inline constexpr uint16_t LowerL = 108;
+inline constexpr uint16_t X = 88;
+inline constexpr uint16_t PadPlus = 107;
+inline constexpr uint16_t PadMinus = 109;
+inline constexpr uint16_t PadDivide = 111;
+inline constexpr uint16_t F2 = 113;
+inline constexpr uint16_t F3 = 114;
+inline constexpr uint16_t F10 = 121;
+}  // namespace key
+
+constexpr uint8_t kShift = toolkit::shift_flag::Shift;
+constexpr uint8_t kAlt = toolkit::shift_flag::Alt;
+constexpr uint8_t kCtrl = toolkit::shift_flag::Ctrl;
+constexpr uint8_t kShiftKeys = kShift | kAlt | kCtrl;
+// The speed bar's middle position that numeric-pad divide sets.
+constexpr int32_t kMiddleSpeed = 4;
+
+// Letters reach the keyboard handler only as Ctrl+E and as X without Alt: the
+// rest of 'A'..'Y' and the lower-case range are the screen's and the toolkit's.
+bool ForKeyboardHandler(uint16_t k, uint8_t shift) {
+  if (k == key::E && (shift & kCtrl)) return true;
+  if (k == key::X && !(shift & kAlt)) return true;
+  return !((k >= 65 && k <= 89) || (k >= 97 && k <= 122));
+}
+
+}  // namespace
+
+void TGameScreen::Command(int32_t Id) {
+  switch (Id) {
+    case game_command::ToggleLog:
+      LogForm->SetVisible(!LogForm->Visible);
+      break;
+    case game_command::Pause:
+      // The pause goes through the keys, as a press of Space does.
+      KeyDown(key::Space, 0);
+      break;
+    case game_command::AmericanArt: {
+      const int32_t type = GameScreenState.ScreenType;
+      if (type == 2 || type == 5 || type == 8) LoadScreenType(type - 1);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TGameScreen::KeyDown(uint16_t Key, uint8_t Shift) {
+  const bool multiplayer = session::multiplayer_game;
+  if ((Key == key::L || Key == key::LowerL) && !multiplayer) LogForm->Show();
+  if ((Shift & kShiftKeys) == 0 && !multiplayer && SpeedBar) {
+    const int32_t p = SpeedBar->Position;
+    if (Key == key::PadPlus && p < SpeedBar->Max) SpeedBar->SetPosition(p + 1);
+    if (Key == key::PadMinus && p > SpeedBar->Min) SpeedBar->SetPosition(p - 1);
+    if (Key == key::PadDivide) SpeedBar->SetPosition(kMiddleSpeed);
+  }
+  if (Key == key::Space && !multiplayer) {
+    session::TLocalSession& local = session::LocalSession;
+    local.pause_flag = !local.pause_flag;
+    local.pause_flag2 = !local.pause_flag2;
+    if (toolkit::ToolkitState.Desktop) toolkit::ToolkitState.Desktop->Invalidate();
+  }
+  if (Key == key::F2 && !multiplayer) Command(game_command::SaveGame);
+  if (Key == key::F3 && !multiplayer) {
+    const uint8_t held = Shift & kShiftKeys;
+    if (held == 0) Command(game_command::LoadGame);
+    if (held == kCtrl) Command(game_command::RestartMission);
+    if (held == (kCtrl | kShift)) Command(game_command::ReloadTempSave);
+  }
+  if (Key == key::F10) Command(game_command::FileMenu);
+  if (ForKeyboardHandler(Key, Shift) && session::handle_command(Key, Shift)) toolkit::ToolkitState.KeyHandled = true;
+}
+
+void TGameScreen::KeyUp(uint16_t Key, uint8_t Shift) { session::handle_key_up(Key, Shift); }
+
+}  // namespace screens

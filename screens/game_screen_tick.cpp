@@ -1,0 +1,139 @@
+// The game screen's frame tick: the simulation ticks that are due, the frame
+// step of the map view, then the panels (see game_pacing.h for the pacing).
+#include <vector>
+
+#include "DUZA/builtin_state.h"
+#include "graphics/opengl/game_window.h"
+#include "graphics/opengl/tick_timer_system.h"
+#include "platform/clock.h"
+#include "screens/faces/face_bar.h"
+#include "screens/game_pacing.h"
+#include "screens/game_panels.h"
+#include "screens/game_screen.h"
+#include "screens/game_window_control.h"
+#include "screens/screens_hooks.h"
+#include "session/game_tick.h"
+#include "session/local/local_state.h"
+#include "session/session_hooks.h"
+#include "session/synchronised/session_values.h"
+#include "toolkit/images.h"
+#include "toolkit/plain_controls.h"
+#include "toolkit/template_controls.h"
+
+namespace screens {
+
+namespace {
+
+// The modal result the frame gives a form that stands in the way of a
+// multiplayer game's end.
+constexpr int32_t kMultiplayerEndResult = 486;
+void SetVisibleOf(toolkit::TDXControl* control, bool visible) {
+  if (control && control->Visible != visible) control->SetVisible(visible);
+}
+
+// A hidden placeholder among the children is freed; every other child that
+// leaves one is invalidated, so what is drawn over the map repaints each frame.
+void FreeHiddenFakeControls(toolkit::TDXControl* control) {
+  std::vector<toolkit::TDXControl*> hidden;
+  for (toolkit::TDXControl* child : control->Children) {
+    if (!child->Visible && dynamic_cast<toolkit::TFakeControl*>(child))
+      hidden.push_back(child);
+    else if (child->LeaveFake)
+      child->Invalidate();
+  }
+  for (toolkit::TDXControl* child : hidden) child->Free();
+}
+
+bool InGameMode() { return duza::DuzaBuiltinState.ingame_video; }
+
+}  // namespace
+
+void TGameScreen::Tick() {
+  session::TSessionValues& values = session::SessionValues;
+  session::TLocalSession& local = session::LocalSession;
+  if (!values.session_running) {
+    graphics::TickTimerSystem().Tick(true);
+    return;
+  }
+  FreeHiddenFakeControls(this);
+  FreeHiddenFakeControls(GameWindow);
+  if (values.end_of_mission != 0 && Enabled) {
+    CloseGame();
+    values.session_running = false;
+    Hide();
+    if (ScreensHooks.return_to_menu) ScreensHooks.return_to_menu();
+    return;
+  }
+  toolkit::TDXForm* active = toolkit::ToolkitState.ActiveForm;
+  if (values.end_of_mission != 0 && session::multiplayer_game && !Enabled && active && active->Visible &&
+      active->IsModal) {
+    active->ModalResult = kMultiplayerEndResult;
+    return;
+  }
+  if (session::SessionHooks.frame) session::SessionHooks.frame();
+  const uint32_t now = platform::TickCountMilliseconds();
+  PacePausedSchedule(GamePacing, local.pause_flag, now);
+  for (toolkit::TDXColorPanel* overlay : FilmOverlays)
+    if (overlay) overlay->SetVisible(InGameMode() || values.current_tick == 0);
+
+  TPacingResult paced;
+  if (!local.pause_flag) {
+    TPacingCalls calls;
+    calls.count_tick = [] { graphics::TickTimerSystem().Tick(false); };
+    calls.tick_done = [this] {
+      if (HideCursorPending) HideCursorPending = false;
+    };
+    paced = PaceFrame(GamePacing, calls);
+    if (paced.session_ended) return;
+  }
+  if (Visible && (paced.tick_due || local.pause_flag)) session::UpdateGameFrame();
+  InterfaceWork(platform::TickCountMilliseconds());
+}
+
+void TGameScreen::InterfaceWork(uint32_t now) {
+  const TGameScreenState& st = GameScreenState;
+  GameWindow->Invalidate();
+  int32_t running = 0;
+  for (int32_t i = 0; i < ChatCount; ++i) {
+    LayoutChatLine(i, now, running);
+    if (ChatLabels[i]->Visible) ChatLabels[i]->Invalidate();
+  }
+  const bool nation = st.ScreenType >= 1 && st.ScreenType <= 9;
+  if (nation && SubMiniMaps[0]) SubMiniMaps[0]->Invalidate();
+  if (nation) NationPanels[static_cast<size_t>((st.ScreenType - 1) % 3)]->Invalidate();
+  TopBar->Invalidate();
+  ResourcePanel->Invalidate();
+  HintLabel->Invalidate();
+  if (GameWindow->HintExpiry != 0 && static_cast<int32_t>(now - GameWindow->HintExpiry) >= 0) {
+    GameWindow->HintExpiry = 0;
+    HintLabel->Hide();
+  }
+  LogButton->Invalidate();
+  HintPanel->Invalidate();
+  // The hint panel shows timed hints only; none are kept yet.
+  if (HintPanel->Visible) HintPanel->Hide();
+  TFaceBarFrame faces;
+  faces.now = now;
+  faces.logShown = LogForm->Visible;
+  UpdateFaceBar(faces);
+  const bool speedShown = !session::multiplayer_game || (ScreensHooks.is_host && ScreensHooks.is_host());
+  SetVisibleOf(SpeedBar, speedShown && SpeedBar->Enabled);
+  SetVisibleOf(PausedLabel, session::LocalSession.pause_flag2);
+  for (TDXSplitter* s : Splitters) SetVisibleOf(s, !LogForm->Visible);
+  if (session::multiplayer_game) {
+    if (speedShown && ScreensHooks.network_tick_interval) {
+      const int32_t speed = SpeedFromNetworkInterval(ScreensHooks.network_tick_interval());
+      if (SpeedBar->Position != speed) SpeedBar->SetPosition(speed);
+    }
+  } else if (SpeedBar->Position != session::SessionValues.game_speed) {
+    SpeedBar->SetPosition(session::SessionValues.game_speed);
+  }
+  if (InGameMode())
+    for (toolkit::TDXColorPanel* overlay : FilmOverlays) overlay->Invalidate();
+}
+
+void TGameScreen::SpeedBarChanged() {
+  if (SpeedBar) GameSpeedBarChanged(SpeedBar->Position);
+}
+
+}  // namespace screens

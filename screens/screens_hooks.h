@@ -1,0 +1,29 @@
+// What the game screens ask of the programs above them: the multiplayer
+// module's network pacing and the game shell's menu. Each owner sets its hooks
+// when it starts and empties them at its end; each empty hook answers as a
+// single-player game without a menu would.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace screens {
+
+struct TScreensHooks {
+  // The network's tick interval in milliseconds of a multiplayer game. Empty:
+  // the speed option paces the game.
+  std::function<int32_t()> network_tick_interval;
+  // Ticks waiting in the network queue. Empty: none wait.
+  std::function<int32_t()> network_backlog;
+  // This program hosts the multiplayer game. Empty: it does not.
+  std::function<bool()> is_host;
+  // The host asks the server to change the speed by the signed steps (speed
+  // option - bar position). Empty: nothing is sent.
+  std::function<void(int8_t steps)> send_speed_change;
+  // The session ended and the game screen hid: the game shell's return to its
+  // menu. Empty: the screen only hides.
+  std::function<void()> return_to_menu;
+};
+extern TScreensHooks ScreensHooks;
+
+}  // namespace screens

@@ -1,0 +1,178 @@
+// The game's pacing on a fake clock: the intervals of the speed options, the
+// catch-up of a late frame and its limit, the pauses and the speed bar.
+#include <gtest/gtest.h>
+
+#include "screens/game_pacing.h"
+#include "screens/screens_hooks.h"
+#include "session/session_hooks.h"
+#include "session/synchronised/session_values.h"
+
+namespace screens {
+namespace {
+
+class Pacing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGamePacing();
+    ScreensHooks = TScreensHooks();
+    session::SessionValues = session::TSessionValues{};
+    session::multiplayer_game = false;
+    session::SessionValues.current_tick = 100;
+    calls.now = [this] { return clock; };
+    calls.sleep = [this](uint32_t ms) { slept += ms; };
+    calls.run_tick = [this] {
+      ++ticks;
+      ++session::SessionValues.current_tick;
+    };
+  }
+  void TearDown() override {
+    ResetGamePacing();
+    ScreensHooks = TScreensHooks();
+    session::SessionValues = session::TSessionValues{};
+  }
+  uint32_t clock = 100000;
+  uint32_t slept = 0;
+  int32_t ticks = 0;
+  TPacingCalls calls;
+};
+
+TEST(PacingIntervals, EachSpeedOptionAndUnknownOnes) {
+  const std::pair<int32_t, int32_t> cases[] = {{0, 50}, {1, 77}, {2, 56}, {3, 40}, {4, 29},
+                                               {5, 20}, {6, 15}, {7, 10}, {9, 29}, {-1, 29}};
+  for (const auto& [option, ms] : cases) EXPECT_EQ(TickInterval(option), ms) << "option " << option;
+}
+
+TEST_F(Pacing, ALateFrameCatchesUpWithinTheLimit) {
+  // At 35 ticks per second: 200 ms late runs 7 ticks and keeps the schedule.
+  GamePacing.NextDue = clock - 200;
+  TPacingResult r = PaceFrame(GamePacing, calls);
+  EXPECT_EQ(r.ticks, 7);
+  EXPECT_TRUE(r.tick_due);
+  EXPECT_FALSE(r.schedule_reset);
+  EXPECT_EQ(GamePacing.NextDue, clock - 200 + 7 * 29);
+  EXPECT_EQ(GamePacing.CatchUpCount, 0);
+
+  // 2 s late: 1 + 15 ticks, then the schedule jumps to now.
+  GamePacing.NextDue = clock - 2000;
+  ticks = 0;
+  r = PaceFrame(GamePacing, calls);
+  EXPECT_EQ(r.ticks, 16);
+  EXPECT_TRUE(r.schedule_reset);
+  EXPECT_EQ(GamePacing.NextDue, clock);
+  EXPECT_EQ(slept, 0u);
+}
+
+TEST_F(Pacing, TheGameStateSetsTheCatchUpLimit) {
+  session::SessionValues.max_undisplayed_ticks = 3;
+  GamePacing.NextDue = clock - 2000;
+  EXPECT_EQ(PaceFrame(GamePacing, calls).ticks, 4);
+}
+
+TEST_F(Pacing, AFrameAheadOfTheScheduleSleepsAndRunsNothing) {
+  GamePacing.NextDue = clock + 5;
+  const TPacingResult r = PaceFrame(GamePacing, calls);
+  EXPECT_EQ(r.ticks, 0);
+  EXPECT_FALSE(r.tick_due);
+  EXPECT_EQ(slept, kAheadSleepMs);
+  EXPECT_EQ(GamePacing.NextDue, clock + 5);
+}
+
+TEST_F(Pacing, TheFirstTicksStartTheScheduleAtNow) {
+  // A session that loaded for a minute does not catch up on it.
+  session::SessionValues.current_tick = 0;
+  GamePacing.NextDue = clock - 60000;
+  EXPECT_EQ(PaceFrame(GamePacing, calls).ticks, 1);
+  EXPECT_EQ(GamePacing.NextDue, clock + 29);
+}
+
+TEST_F(Pacing, PausedFramesResetTheScheduleAndTheTickStays) {
+  GamePacing.NextDue = clock - 1000;
+  const int32_t tick = session::SessionValues.current_tick;
+  for (int frame = 0; frame < 5; ++frame) {
+    clock += 500;
+    PacePausedSchedule(GamePacing, true, clock);
+    EXPECT_EQ(GamePacing.NextDue, clock);
+  }
+  EXPECT_EQ(session::SessionValues.current_tick, tick);
+  // The first frame after the pause finds one tick due, not five seconds' worth.
+  PacePausedSchedule(GamePacing, false, clock);
+  EXPECT_EQ(PaceFrame(GamePacing, calls).ticks, 1);
+}
+
+TEST_F(Pacing, ATickThatEndsTheMissionEndsTheFrame) {
+  calls.run_tick = [this] {
+    ++ticks;
+    session::SessionValues.end_of_mission = ticks == 2 ? -1 : 0;
+  };
+  GamePacing.NextDue = clock - 1000;
+  const TPacingResult r = PaceFrame(GamePacing, calls);
+  EXPECT_TRUE(r.session_ended);
+  EXPECT_EQ(r.ticks, 2);
+}
+
+TEST_F(Pacing, FastModeRunsOneTickAFrameAtOneMillisecond) {
+  GamePacing.FastMode = true;
+  GamePacing.NextDue = clock - 1000;
+  EXPECT_EQ(PaceFrame(GamePacing, calls).ticks, 1);
+  EXPECT_EQ(GamePacing.Interval, 1);
+}
+
+TEST_F(Pacing, ANetworkThatHoldsTheTickBackStopsTheFrame) {
+  session::multiplayer_game = true;
+  ScreensHooks.network_tick_interval = [] { return 40; };
+  // Everything from the network is waiting two ticks in.
+  int32_t ready = 2;
+  session::TSessionHooks saved = session::SessionHooks;
+  session::SessionHooks.wait_for_tick = [&] { return ready-- > 0; };
+  GamePacing.NextDue = clock - 1000;
+  const TPacingResult r = PaceFrame(GamePacing, calls);
+  session::SessionHooks = saved;
+  session::multiplayer_game = false;
+  EXPECT_TRUE(r.tick_due);
+  EXPECT_EQ(r.ticks, 2);
+  EXPECT_EQ(GamePacing.Interval, 40);
+  EXPECT_EQ(GamePacing.NextDue, clock - 1000 + 2 * 40);
+}
+
+TEST_F(Pacing, ScrollStepsFromTheFrameTime) {
+  EXPECT_EQ(TakeScrollSteps(GamePacing, 25.0), 2);
+  EXPECT_EQ(TakeScrollSteps(GamePacing, 4.0), 0);
+  EXPECT_EQ(TakeScrollSteps(GamePacing, 1.0), 1);
+  EXPECT_DOUBLE_EQ(GamePacing.ScrollAccumulator, 0.0);
+}
+
+TEST_F(Pacing, TheSpeedBarInASinglePlayerGame) {
+  session::SessionValues.game_speed = 4;
+  EXPECT_TRUE(GameSpeedBarChanged(7));
+  EXPECT_EQ(session::SessionValues.game_speed, 7);
+  EXPECT_FALSE(GameSpeedBarChanged(8));
+  EXPECT_FALSE(GameSpeedBarChanged(0));
+  // Bringing the bar to its lowest position keeps option 0.
+  session::SessionValues.game_speed = 0;
+  EXPECT_FALSE(GameSpeedBarChanged(1));
+  EXPECT_EQ(session::SessionValues.game_speed, 0);
+  EXPECT_TRUE(GameSpeedBarChanged(2));
+  // Before the first tick nothing changes.
+  session::SessionValues.current_tick = 0;
+  EXPECT_FALSE(GameSpeedBarChanged(5));
+  EXPECT_EQ(session::SessionValues.game_speed, 2);
+}
+
+TEST_F(Pacing, TheSpeedBarInAMultiplayerGame) {
+  session::multiplayer_game = true;
+  std::vector<int8_t> sent;
+  ScreensHooks.send_speed_change = [&](int8_t steps) { sent.push_back(steps); };
+  session::SessionValues.game_speed = 4;
+  EXPECT_FALSE(GameSpeedBarChanged(6));  // not the host
+  ScreensHooks.is_host = [] { return true; };
+  EXPECT_TRUE(GameSpeedBarChanged(6));
+  EXPECT_FALSE(GameSpeedBarChanged(6));
+  session::multiplayer_game = false;
+  EXPECT_EQ(sent, (std::vector<int8_t>{-2}));
+  EXPECT_EQ(session::SessionValues.game_speed, 6);
+  EXPECT_EQ(SpeedFromNetworkInterval(40), 1);
+  EXPECT_EQ(SpeedFromNetworkInterval(10), 7);
+}
+
+}  // namespace
+}  // namespace screens

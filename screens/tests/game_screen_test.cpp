@@ -1,0 +1,442 @@
+// The game screen built from the demo skin for every screen type it serves and
+// drawn with OpenGL (SDL's offscreen driver over Mesa): controls placed from
+// ui.txt and from their pictures, the pictures on screen where the controls
+// stand, the interface toggle, the texts, the keys and the map window.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "foundation/archive/pak.h"
+#include "foundation/data_chain.h"
+#include "foundation/game_tables.h"
+#include "graphics/layers/change_list.h"
+#include "graphics/layers/graphics_state.h"
+#include "graphics/layers/layers.h"
+#include "graphics/opengl/game_window.h"
+#include "graphics/opengl/ogl_surface.h"
+#include "graphics/opengl/surfaces.h"
+#include "graphics/opengl/tga_pictures.h"
+#include "map/view/map_view.h"
+#include "map/view/object_layer.h"
+#include "platform/host_paths.h"
+#include "screens/faces/face_bar.h"
+#include "screens/game_pacing.h"
+#include "screens/game_panels.h"
+#include "screens/game_screen.h"
+#include "screens/game_screen_links.h"
+#include "screens/game_window_control.h"
+#include "screens/screens_hooks.h"
+#include "session/game_tick.h"
+#include "session/local/local_state.h"
+#include "session/synchronised/session_values.h"
+#include "test_support/offscreen_gl.h"
+#include "test_support/program_folder.h"
+#include "toolkit/frame_parts.h"
+#include "toolkit/images.h"
+#include "toolkit/plain_controls.h"
+#include "toolkit/template_controls.h"
+#include "toolkit/toolkit_hooks.h"
+#include "tools/demo_skin.h"
+
+namespace screens {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FramePixel;
+using test_support::NearRgb;
+using test_support::Rgb;
+
+uint32_t fakeNow = 1000;
+uint32_t FakeClock() { return fakeNow; }
+
+class GameScreenGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* root = std::getenv("QUEL_TEST_SOURCE_DIR");
+    ASSERT_NE(root, nullptr) << "QUEL_TEST_SOURCE_DIR names the checkout";
+    folder_ = std::make_unique<test_support::TempProgramFolder>("game_screen");
+    ASSERT_TRUE(demo::WriteDataFiles(folder_->Program() / "data", demo::DemoSkinFiles()));
+    fs::copy(fs::path(root) / "data" / "demo" / "Data1" / "shaders", folder_->Program() / "data" / "shaders");
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(foundation::TPakOptions{
+        .label = "GamePak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
+    saved565_ = graphics::GraphicsState.use565;
+    graphics::GraphicsState.use565 = true;
+    gl_ = std::make_unique<test_support::OffscreenGl>(kWindowWidth, kWindowHeight, "game screen");
+    ASSERT_TRUE(gl_->ok()) << gl_->error();
+    graphics::DisplayState.DisplaySettings.windowed = true;
+    graphics::DisplayState.UIType = 1;
+    toolkit::LoadUIParameters();
+    toolkit::LoadUIColors();
+    toolkit::ToolkitState.ToolkitClock = &FakeClock;
+    desktop_ = toolkit::NewControl<toolkit::TDXDesktop>(nullptr, 0, 0, kWindowWidth, kWindowHeight, u"Desktop");
+    desktop_->Show();
+    InitGameScreenLinks();
+  }
+
+  void TearDown() override {
+    DestroyGameScreen();
+    DoneGameScreenLinks();
+    toolkit::FreeAllFrameParts();
+    delete desktop_;
+    toolkit::ResetDesktopState();
+    toolkit::ResetToolkitState();
+    toolkit::ClearUIParameters();
+    toolkit::ClearUIColors();
+    toolkit::ClearInterfaceTemplates();
+    gl_.reset();
+    foundation::ResetDataChain();
+    graphics::ResetGameWindow();
+    graphics::GraphicsState.use565 = saved565_;
+    graphics::DisplayState.UIType = 1;
+    graphics::DisplayState.VirtualScreenWidth = 800;
+    graphics::DisplayState.VirtualScreenHeight = 600;
+    session::LocalSession = session::TLocalSession{};
+    session::SessionValues = session::TSessionValues{};
+    folder_.reset();
+  }
+
+  // A screen of the given size showing the type's art.
+  TGameScreen& Build(int32_t type, int32_t width, int32_t height) {
+    graphics::DisplayState.VirtualScreenWidth = width;
+    graphics::DisplayState.VirtualScreenHeight = height;
+    // The game screen's screen mode is the game resolution.
+    toolkit::ToolkitState.ScreenModes[3] = {width, height};
+    graphics::DisplayState.UIType = type;
+    TGameScreen* screen = CreateGameScreen();
+    screen->LoadScreenType(type);
+    screen->Show();
+    return *screen;
+  }
+
+  static const toolkit::TUIRect& Param(const char* name) {
+    return toolkit::CurrentUIEntry(*toolkit::GetUIParameter(name));
+  }
+  // The picture of the screen type's art as the data hold it (top row first).
+  static graphics::TgaPicture Art(const std::string& file) {
+    const std::string name = GameScreenState.ArtFolder + file;
+    return graphics::DecodeTga(graphics::ReadInterfacePicture(name), name, true, false);
+  }
+  static Rgb Rgb565(uint16_t p) { return {(p >> 11) * 255 / 31, (p >> 5 & 63) * 255 / 63, (p & 31) * 255 / 31}; }
+  void DrawFrame() {
+    desktop_->RenderDirtyTree();
+    test_support::StartFrame();
+    desktop_->DrawTree();
+  }
+  // The control's picture is on screen where the control stands.
+  void ExpectArtAt(const toolkit::TDXControl& control, const std::string& file, int32_t x, int32_t y) {
+    const graphics::TgaPicture art = Art(file);
+    const uint16_t expected = art.pixels[static_cast<size_t>(y * art.width + x)];
+    const Rgb seen = FramePixel(control.ScreenLeft() + x, control.ScreenTop() + y), want = Rgb565(expected);
+    EXPECT_TRUE(NearRgb(seen, want)) << file << " at " << x << ", " << y << ": " << seen[0] << " " << seen[1] << " "
+                                  << seen[2] << " instead of " << want[0] << " " << want[1] << " " << want[2];
+  }
+
+  static constexpr int32_t kWindowWidth = 1280, kWindowHeight = 1024;
+  std::unique_ptr<test_support::TempProgramFolder> folder_;
+  std::unique_ptr<test_support::OffscreenGl> gl_;
+  toolkit::TDXDesktop* desktop_ = nullptr;
+  bool saved565_ = false;
+};
+
+TEST_F(GameScreenGl, EveryScreenTypeAndModeIsPlacedFromItsArtAndUiTxt) {
+  struct Case {
+    int32_t type, width, height;
+  } cases[] = {{1, 1024, 768}, {2, 1024, 768}, {4, 800, 600}, {5, 800, 600}, {1, 1280, 1024}, {2, 1280, 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.type) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    TGameScreen& s = Build(c.type, c.width, c.height);
+    const bool russian = c.type == 2 || c.type == 5;
+    EXPECT_EQ(GameScreenState.ArtFolder, std::string(russian ? "Rus\\" : "Amer\\") +
+                                             (c.width == 800 ? "800\\" : "1024\\") + "GameScreen\\");
+    // The bars and panels from their pictures, anchored to the edges.
+    EXPECT_EQ(s.TopBar->Width, Art("toolbar.tga").width);
+    EXPECT_EQ(s.InfoPanel->Left, 0);
+    EXPECT_EQ(s.InfoPanel->Bottom(), c.height);
+    EXPECT_EQ(s.CommPanel->Left, s.InfoPanel->Width);
+    EXPECT_EQ(s.CommPanel->Width, Art("CommPanel.tga").width / (russian ? 3 : 2));
+    EXPECT_EQ(s.MiniMap->Right(), c.width);
+    EXPECT_EQ(s.MiniMap->Bottom(), c.height);
+    EXPECT_EQ(s.FacePanel->Left, s.CommPanel->Right());
+    EXPECT_EQ(s.FacePanel->Right(), s.MiniMap->Left);
+    EXPECT_EQ(s.ResourcePanel->Right(), c.width);
+    // The map window between the top bar and the bottom panels, as "gamescreen" says.
+    const toolkit::TUIRect& view = Param("gamescreen");
+    EXPECT_EQ(s.GameWindow->Top, view.Top);
+    EXPECT_EQ(s.GameWindow->Height, c.height - view.Top - view.Height);
+    EXPECT_EQ(s.GameWindow->Width, c.width);
+    EXPECT_EQ(foundation::GameTables.MapView.height, s.GameWindow->Height) << "the map view follows the window";
+    // Buttons at their parameters; the ones placed for 768 lines drop on taller wide screens.
+    for (int i = 0; i < kToolButtons; ++i) {
+      EXPECT_EQ(s.ToolButtons[i]->Left, Param(("ToolBarButton" + std::to_string(i + 1)).c_str()).Left);
+      EXPECT_EQ(s.ToolButtons[i]->Parent, s.TopBar);
+    }
+    EXPECT_FALSE(s.ToolButtons[4]->Visible);
+    EXPECT_EQ(s.PauseButton->Left, Param("PauseBtn").Left);
+    EXPECT_EQ(s.SelectionRedoButton->Left, Param("SelectionRedo").Left);
+    const int32_t drop = c.width > 1024 ? c.height - 768 : 0;
+    EXPECT_EQ(s.LogButton->Top, Param("LogButton").Top + drop);
+    EXPECT_EQ(s.HintPanel->Top, Param("HintPanel").Top + drop);
+    // The face boxes fill the face panel between the splitters.
+    const toolkit::TUIRect& faces = Param("FacePanel");
+    EXPECT_EQ(s.FaceBoxes[0]->Left, faces.Left);
+    EXPECT_EQ(s.FaceBoxes[0]->Right(), s.Splitters[0]->Left);
+    EXPECT_EQ(s.FaceBoxes[1]->Left, s.Splitters[0]->Right());
+    EXPECT_EQ(s.FaceBoxes[1]->Right(), s.Splitters[1]->Left);
+    EXPECT_EQ(s.FaceBoxes[2]->Left, s.Splitters[1]->Right());
+    EXPECT_EQ(s.FaceBoxes[2]->Right(), s.FacePanel->Width - faces.Width);
+    // Only the nation's own decoration shows, right above the face panel.
+    const toolkit::TDXImage* own = s.NationPanels[russian ? 1 : 0];
+    EXPECT_TRUE(own->Visible);
+    EXPECT_FALSE(s.NationPanels[russian ? 0 : 1]->Visible);
+    EXPECT_FALSE(s.NationPanels[2]->Visible);
+    EXPECT_EQ(own->Bottom(), s.FacePanel->Top);
+
+    // The film bands cover the panels until the first tick; then the pictures
+    // are on screen where the controls stand.
+    EXPECT_TRUE(s.FilmOverlays[0]->Visible);
+    EXPECT_EQ(s.FilmOverlays[0]->Top, c.height - std::max(s.InfoPanel->Height, s.MiniMap->Height));
+    for (auto* band : s.FilmOverlays) band->Hide();
+    DrawFrame();
+    ExpectArtAt(*s.TopBar, "toolbar.tga", c.width / 2, 1);
+    ExpectArtAt(*s.MiniMap, "MiniMap.tga", s.MiniMap->Width / 2, s.MiniMap->Height / 2);
+    ExpectArtAt(*s.InfoPanel, "InfoPanel.tga", 3, s.InfoPanel->Height - 1);
+    ExpectArtAt(*s.CommPanel, "CommPanel.tga", s.CommPanel->Width - 1, s.CommPanel->Height / 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    DestroyGameScreen();
+  }
+}
+
+TEST_F(GameScreenGl, TheAlienTypeKeepsTheArtAndANarrowScreenHidesTheTopBar) {
+  // The alien nation's definition files, empty.
+  for (const char* file : {"Interface/Alien/edit/sizes.txt", "Interface/UIDlgAlien.txt", "Interface/UICompAlien.txt"})
+    folder_->Write(std::string("data/") + file, "");
+  TGameScreen& s = Build(1, 1024, 768);
+  const int32_t left = s.MiniMap->Left, width = s.MiniMap->Width;
+  s.LoadScreenType(0);
+  EXPECT_EQ(GameScreenState.NationFolder, "Alien\\");
+  EXPECT_EQ(GameScreenState.ArtFolder, "Amer\\1024\\GameScreen\\");
+  EXPECT_EQ(s.MiniMap->Left, left);
+  EXPECT_EQ(s.MiniMap->Width, width);
+  DestroyGameScreen();
+
+  TGameScreen& narrow = Build(4, 576, 432);
+  EXPECT_FALSE(narrow.TopBar->Visible);
+  EXPECT_FALSE(narrow.FacePanel->Visible);
+  EXPECT_TRUE(narrow.MiniMap->Visible);
+}
+
+TEST_F(GameScreenGl, ToggleInterfaceTwiceRestoresTheMapWindow) {
+  TGameScreen& s = Build(1, 1024, 768);
+  const std::array<int32_t, 4> before{s.GameWindow->Left, s.GameWindow->Top, s.GameWindow->Width, s.GameWindow->Height};
+  s.ToggleInterface();
+  EXPECT_FALSE(GameScreenState.InterfaceShown);
+  EXPECT_EQ((std::array<int32_t, 4>{s.GameWindow->Left, s.GameWindow->Top, s.GameWindow->Width, s.GameWindow->Height}),
+            (std::array<int32_t, 4>{0, 0, 1024, 768}));
+  EXPECT_FALSE(s.MiniMap->Visible);
+  EXPECT_FALSE(s.NationPanels[0]->Visible);
+  EXPECT_EQ(foundation::GameTables.MapView.height, 768);
+  s.ToggleInterface();
+  EXPECT_EQ((std::array<int32_t, 4>{s.GameWindow->Left, s.GameWindow->Top, s.GameWindow->Width, s.GameWindow->Height}),
+            before);
+  EXPECT_TRUE(s.MiniMap->Visible);
+  EXPECT_TRUE(s.NationPanels[0]->Visible);
+  EXPECT_FALSE(s.NationPanels[1]->Visible);
+}
+
+TEST_F(GameScreenGl, ChatLinesStackUpwardInTheirColoursAndExpire) {
+  TGameScreen& s = Build(1, 1280, 1024);
+  fakeNow = 1000;
+  for (int32_t kind : {20, 21, 28, 25, 22}) s.AddChatLine(u"line " + std::u16string(1, u'0' + kind % 10), kind);
+  EXPECT_EQ(s.ChatCount, kChatLines);
+  EXPECT_EQ(s.ChatLines[0].kind, 22) << "newest first";
+  EXPECT_EQ(s.ChatLines[3].kind, 21) << "the oldest (kind 20) fell out";
+  s.InterfaceWork(fakeNow);
+  EXPECT_EQ(s.ChatLabels[0]->Colour, 0xFFFF80);
+  EXPECT_EQ(s.ChatLabels[2]->Colour, 0xE0E0E0);
+  EXPECT_EQ(s.ChatLabels[3]->Colour, 0x4080FF);
+  EXPECT_EQ(ChatKindColour(20), kDefaultChatColour);
+  const int32_t hintTop = Param("CommPanelHint").Top + 1024 - 768;
+  EXPECT_EQ(s.ChatLabels[0]->Bottom(), hintTop) << "the newest sits right above the command hint";
+  EXPECT_EQ(s.ChatLabels[1]->Bottom(), s.ChatLabels[0]->Top);
+  EXPECT_TRUE(s.ChatLabels[3]->Visible);
+  fakeNow += kChatLineMs;
+  s.InterfaceWork(fakeNow);
+  for (const auto* label : s.ChatLabels) EXPECT_FALSE(label->Visible);
+  EXPECT_TRUE(s.ChatLines[0].text.empty());
+}
+
+TEST_F(GameScreenGl, TheCommandHintShowsUntilItsExpiry) {
+  TGameScreen& s = Build(1, 1280, 1024);
+  fakeNow = 5000;
+  s.ShowCommandHint(u"forever", 0);
+  EXPECT_TRUE(s.HintLabel->Visible);
+  EXPECT_EQ(s.HintLabel->Top, Param("CommPanelHint").Top + 256);
+  EXPECT_EQ(s.HintLabel->Width, 1280 - Param("CommPanelHint").Width);
+  s.InterfaceWork(fakeNow + 100000);
+  EXPECT_TRUE(s.HintLabel->Visible) << "a duration of 0 never expires";
+  s.ShowCommandHint(u"briefly", 300);
+  s.InterfaceWork(fakeNow + 299);
+  EXPECT_TRUE(s.HintLabel->Visible);
+  s.InterfaceWork(fakeNow + 300);
+  EXPECT_FALSE(s.HintLabel->Visible);
+  // The toolkit's status text reaches the hint; an empty one hides it.
+  toolkit::ToolkitHooks.status_text(u"status");
+  EXPECT_EQ(s.HintLabel->Caption, u"status");
+  toolkit::ToolkitHooks.status_text(u"");
+  EXPECT_FALSE(s.HintLabel->Visible);
+  EXPECT_EQ(toolkit::ToolkitHooks.game_screen(), &s);
+}
+
+TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
+  TGameScreen& s = Build(1, 1024, 768);
+  session::SessionValues.current_tick = 50;
+  session::SessionValues.game_speed = 4;
+  s.InterfaceWork(fakeNow);
+  EXPECT_EQ(s.SpeedBar->Position, 4) << "the bar shows the speed option";
+  const struct {
+    uint16_t key;
+    uint8_t shift;
+    int32_t speed;
+  } keys[] = {{107, 0, 5}, {107, 0, 6}, {107, 0, 7}, {107, 0, 7}, {107, 4, 7}, {111, 0, 4},
+              {109, 0, 3}, {109, 0, 2}, {109, 0, 1}, {109, 0, 1}};
+  for (const auto& k : keys) {
+    s.KeyDown(k.key, k.shift);
+    EXPECT_EQ(session::SessionValues.game_speed, k.speed) << "key " << k.key << " shift " << int(k.shift);
+  }
+  session::multiplayer_game = true;
+  s.KeyDown(111, 0);
+  session::multiplayer_game = false;
+  EXPECT_EQ(session::SessionValues.game_speed, 1) << "no speed keys in a multiplayer game";
+
+  s.KeyDown(32, 0);
+  EXPECT_TRUE(session::LocalSession.pause_flag);
+  EXPECT_TRUE(session::LocalSession.pause_flag2);
+  s.InterfaceWork(fakeNow);
+  EXPECT_TRUE(s.PausedLabel->Visible);
+  s.Command(game_command::Pause);
+  EXPECT_FALSE(session::LocalSession.pause_flag);
+  s.InterfaceWork(fakeNow);
+  EXPECT_FALSE(s.PausedLabel->Visible);
+
+  EXPECT_FALSE(s.LogForm->Visible);
+  s.KeyDown('L', 0);
+  EXPECT_TRUE(s.LogForm->Visible);
+  s.Command(game_command::ToggleLog);
+  EXPECT_FALSE(s.LogForm->Visible);
+}
+
+TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
+  TGameScreen& s = Build(1, 1024, 768);
+  // The world's steps stay out of this test: every step of a tick is empty.
+  session::GameTickCalls = session::TGameTickCalls{};
+  session::SessionValues.session_running = true;
+  session::SessionValues.current_tick = 40;
+  session::LocalSession.pause_flag = session::LocalSession.pause_flag2 = true;
+  GamePacing.NextDue = 0;
+  for (int frame = 0; frame < 3; ++frame) s.Tick();
+  EXPECT_EQ(session::SessionValues.current_tick, 40) << "no tick while paused";
+  EXPECT_FALSE(s.FilmOverlays[0]->Visible) << "the bands show only at tick 0 and in cut-scenes";
+  EXPECT_TRUE(s.PausedLabel->Visible);
+
+  bool returned = false;
+  ScreensHooks.return_to_menu = [&] { returned = true; };
+  session::SessionValues.end_of_mission = -1;
+  s.Tick();
+  ScreensHooks.return_to_menu = nullptr;
+  session::ResetGameTick();
+  EXPECT_FALSE(s.Visible);
+  EXPECT_FALSE(session::SessionValues.session_running);
+  EXPECT_FALSE(session::LocalSession.pause_flag) << "the session's end lifts the pauses";
+  EXPECT_TRUE(returned);
+}
+
+TEST_F(GameScreenGl, TheTestButtonGivesRussianTypesTheAmericanArt) {
+  TGameScreen& s = Build(2, 1024, 768);
+  s.Command(game_command::AmericanArt);
+  EXPECT_EQ(GameScreenState.ScreenType, 1);
+  EXPECT_EQ(GameScreenState.ArtFolder, "Amer\\1024\\GameScreen\\");
+  s.Command(game_command::AmericanArt);
+  EXPECT_EQ(GameScreenState.ScreenType, 1) << "only the Russian types change";
+}
+
+TEST_F(GameScreenGl, TheMapWindowUploadsOnlyWhatChanged) {
+  TGameScreen& s = Build(1, 1024, 768);
+  foundation::TMapViewRecord& view = foundation::GameTables.MapView;
+  view.width = view.scaledWidth = 320;
+  view.height = view.scaledHeight = 200;
+  map::CreateObjLayer();
+  graphics::layer16* layer = map::GetObjLayer();
+  ASSERT_NE(layer, nullptr);
+  graphics::chlist_init();
+  graphics::chlist_reset(320, 200);
+  for (int32_t y = 0; y < layer->height; ++y)
+    for (int32_t x = 0; x < layer->width; ++x) layer->Row(y)[x] = static_cast<uint16_t>(x * 7 + y * 311);
+  map::TMapViewState& state = map::MapViewData.MapViewState;
+  s.SkipNextMapPaint = true;
+  state.new_picture = true;
+  s.GameWindow->Paint();
+  EXPECT_FALSE(s.SkipNextMapPaint);
+  EXPECT_EQ(s.GameWindow->Surface, nullptr) << "the first paint after a start is skipped";
+
+  s.GameWindow->Paint();
+  ASSERT_NE(s.GameWindow->Surface, nullptr);
+  EXPECT_EQ(s.GameWindow->Surface->width(), 320);
+  EXPECT_EQ(s.GameWindow->UploadedPixels, 320 * 200) << "the first picture goes up whole";
+  EXPECT_FALSE(state.new_picture);
+
+  graphics::chlist_next_frame();
+  graphics::chlist_add({10, 20, 50, 30});
+  layer->Row(25)[30] = 0xF800;
+  s.GameWindow->Paint();
+  EXPECT_EQ(s.GameWindow->UploadedPixels, 0) << "no new picture, nothing uploaded";
+  state.new_picture = true;
+  s.GameWindow->Paint();
+  EXPECT_EQ(s.GameWindow->UploadedRects, 1);
+  EXPECT_EQ(s.GameWindow->UploadedPixels, 40 * 10);
+
+  // The window's picture shows the layer where the window stands.
+  DrawFrame();
+  EXPECT_TRUE(NearRgb(FramePixel(s.GameWindow->ScreenLeft() + 30, s.GameWindow->ScreenTop() + 25), (Rgb{255, 0, 0})));
+  EXPECT_TRUE(NearRgb(FramePixel(s.GameWindow->ScreenLeft() + 3, s.GameWindow->ScreenTop() + 2),
+                   Rgb565(layer->Row(2)[3])));
+  s.GameWindow->Surface.reset();
+  map::FreeObjLayer();
+}
+
+TEST_F(GameScreenGl, TheMapWindowTakesTheMouseFromThePanels) {
+  TGameScreen& s = Build(1, 1024, 768);
+  using toolkit::TDXEvent;
+  s.LogForm->Show();
+  GameScreenState.MouseOverInterface = true;
+  // Leave and enter events are none of the map's business.
+  for (uint8_t kind : {toolkit::event_kind::Leave, toolkit::event_kind::Enter}) {
+    TDXEvent e{.Kind = kind, .IsMouse = true, .Inside = true, .X = 5, .Y = 5};
+    EXPECT_FALSE(s.GameWindow->HandleEvent(e));
+  }
+  EXPECT_TRUE(GameScreenState.MouseOverInterface);
+  EXPECT_TRUE(s.LogForm->Visible);
+  // A right press hides the log and captures the mouse until the buttons are up.
+  TDXEvent press{.Kind = toolkit::event_kind::RightDown, .IsMouse = true, .Inside = true, .X = 5, .Y = 5,
+                 .Shift = toolkit::shift_flag::Right};
+  EXPECT_FALSE(s.GameWindow->HandleEvent(press));
+  EXPECT_FALSE(s.LogForm->Visible);
+  EXPECT_FALSE(GameScreenState.MouseOverInterface);
+  EXPECT_EQ(toolkit::ToolkitState.HoverControl, s.GameWindow);
+  TDXEvent drag{.Kind = toolkit::event_kind::Move, .IsMouse = true, .X = 500, .Y = 700,
+                .Shift = toolkit::shift_flag::Right};
+  s.GameWindow->HandleEvent(drag);
+  EXPECT_EQ(toolkit::ToolkitState.HoverControl, s.GameWindow) << "a drag over a panel still reports here";
+  TDXEvent release{.Kind = toolkit::event_kind::RightUp, .IsMouse = true, .X = 500, .Y = 700};
+  s.GameWindow->HandleEvent(release);
+  EXPECT_EQ(toolkit::ToolkitState.HoverControl, nullptr);
+  // The screen's filter marks the pointer over the interface without taking the event.
+  TDXEvent over{.Kind = toolkit::event_kind::Move, .IsMouse = true, .X = 5, .Y = 760};
+  EXPECT_FALSE(s.MouseHook(over));
+  EXPECT_TRUE(GameScreenState.MouseOverInterface);
+}
+
+}  // namespace
+}  // namespace screens

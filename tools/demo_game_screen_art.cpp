@@ -1,0 +1,198 @@
+#include "tools/demo_game_screen_art.h"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "tools/demo_picture.h"
+
+namespace demo {
+
+namespace {
+
+using toolkit::TDataFile;
+using toolkit::TUIRect;
+
+// The colours of one nation's panels.
+struct PanelColours {
+  Rgb face, light, dark, glyph, hot;
+};
+constexpr PanelColours kAmerPanels{{46, 70, 118}, {132, 168, 224}, {14, 20, 42}, {236, 236, 244}, {240, 205, 80}};
+constexpr PanelColours kRusPanels{{112, 54, 38}, {226, 160, 110}, {40, 16, 10}, {246, 232, 214}, {245, 212, 92}};
+
+// The sizes of one width's layout.
+struct Layout {
+  const char* width;   // the resolution folder
+  int32_t screen;      // screen width
+  int32_t topBar;      // top bar height
+  int32_t bottom;      // bottom panels' height
+  int32_t info;        // info panel width
+  int32_t command;     // one command panel column
+  int32_t minimap;     // minimap width
+  int32_t button;      // tool button width; its height is topBar - 8
+  int32_t small;       // the side of the small square buttons
+  int32_t splitter;    // splitter width
+  int32_t nationBand;  // the decoration band's height
+};
+constexpr Layout kLayout1024{"1024", 1024, 32, 168, 224, 176, 232, 96, 24, 8, 24};
+constexpr Layout kLayout800{"800", 800, 24, 132, 176, 136, 180, 76, 19, 6, 18};
+// The widest screen the 1024 art covers.
+constexpr int32_t kWidestScreen = 2560;
+
+// A raised panel: face, light top and left edge, dark bottom and right edge.
+void Bevel(Picture& p, int x, int y, int w, int h, const PanelColours& c) {
+  p.Fill(x, y, w, h, c.face);
+  p.Fill(x, y, w, 2, c.light);
+  p.Fill(x, y, 2, h, c.light);
+  p.Fill(x, y + h - 2, w, 2, c.dark);
+  p.Fill(x + w - 2, y, 2, h, c.dark);
+}
+
+// A panel at (x0, y0) with a darker, sunken inner field and rivets in its corners.
+void PanelAt(Picture& p, int x0, int y0, int w, int h, const PanelColours& c) {
+  Bevel(p, x0, y0, w, h, c);
+  const int m = std::max(4, h / 16);
+  p.Fill(x0 + m, y0 + m, w - 2 * m, h - 2 * m, {c.face.r / 2, c.face.g / 2, c.face.b / 2});
+  p.Frame(x0 + m, y0 + m, w - 2 * m, h - 2 * m, c.dark);
+  for (const auto& [x, y] : {std::pair{2, 2}, std::pair{w - 5, 2}, std::pair{2, h - 5}, std::pair{w - 5, h - 5}})
+    p.Fill(x0 + x, y0 + y, 3, 3, c.light);
+}
+Picture Panel(int w, int h, const PanelColours& c) {
+  Picture p(w, h);
+  PanelAt(p, 0, 0, w, h, c);
+  return p;
+}
+
+// Three looks stacked (normal, hot, pressed) or side by side, in a picture
+// pictureWidth wide when that is given (the rest stays black).
+Picture Button(int w, int h, int frames, bool sideBySide, const PanelColours& c,
+               void (*glyph)(Picture&, int x, int y, int w, int h, Rgb colour), int pictureWidth = 0) {
+  const int width = pictureWidth > 0 ? pictureWidth : sideBySide ? w * frames : w;
+  Picture p(width, sideBySide ? h : h * frames);
+  for (int f = 0; f < frames; ++f) {
+    const int x = sideBySide ? f * w : 0, y = sideBySide ? 0 : f * h;
+    PanelColours look = c;
+    if (f == 1) look.face = {c.face.r + 30, c.face.g + 30, c.face.b + 30};
+    if (f == 2) std::swap(look.light, look.dark);
+    Bevel(p, x, y, w, h, look);
+    glyph(p, x, y, w, h, f == 1 ? c.hot : c.glyph);
+  }
+  return p;
+}
+
+void BarGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) { p.Fill(x + w / 4, y + h / 2 - 1, w / 2, 3, colour); }
+void PauseGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
+  p.Fill(x + w / 3 - 1, y + h / 4, 3, h / 2, colour);
+  p.Fill(x + 2 * w / 3 - 2, y + h / 4, 3, h / 2, colour);
+}
+void LeftGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
+  p.Triangle(x + w / 4.0, y + h / 2.0, x + 3 * w / 4.0, y + h / 4.0, x + 3 * w / 4.0, y + 3 * h / 4.0, colour);
+}
+void RightGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
+  p.Triangle(x + 3 * w / 4.0, y + h / 2.0, x + w / 4.0, y + h / 4.0, x + w / 4.0, y + 3 * h / 4.0, colour);
+}
+void LinesGlyph(Picture& p, int x, int y, int w, int h, Rgb colour) {
+  for (int i = 1; i <= 3; ++i) p.Fill(x + w / 4, y + i * h / 4 - 1, w / 2, 2, colour);
+}
+
+// The resource bar: five bands (highlighted row, row, empty, highlighted further row, further row).
+Picture ResourceBar(int w, int band, const PanelColours& c) {
+  Picture p(w, band * 5);
+  for (int i = 0; i < 5; ++i) {
+    Bevel(p, 0, i * band, w, band, c);
+    if (i == 0 || i == 3) p.Frame(2, i * band + 2, w - 4, band - 4, c.hot);
+  }
+  return p;
+}
+
+// The splitter's four looks side by side: a grooved bar.
+Picture Sliders(int w, int h, const PanelColours& c) {
+  Picture p(w * 4, h);
+  for (int f = 0; f < 4; ++f) {
+    Bevel(p, f * w, 0, w, h, c);
+    for (int y = 6; y < h - 6; y += 6) p.Fill(f * w + 2, y, w - 4, 2, f == 1 ? c.hot : c.dark);
+  }
+  return p;
+}
+
+std::vector<TDataFile> NationPictures(const char* nation, const Layout& l, const PanelColours& c, int commandColumns) {
+  std::vector<std::pair<std::string, Picture>> pictures;
+  const int toolHeight = l.topBar - 8;
+  // The 1024 layout serves the wider modes too: its top bar reaches across the widest.
+  const int barWidth = l.screen == kLayout1024.screen ? kWidestScreen : l.screen;
+  Picture toolbar(barWidth, l.topBar);
+  Bevel(toolbar, 0, 0, barWidth, l.topBar, c);
+  pictures.emplace_back("toolbar.tga", toolbar);
+  // The pause button shows the first quarter of its picture's width.
+  pictures.emplace_back("ToolBar_button_pause.tga", Button(toolHeight, toolHeight, 3, false, c, PauseGlyph, 4 * toolHeight));
+  for (int i = 1; i <= 5; ++i) pictures.emplace_back("ToolBtn" + std::to_string(i) + ".tga", Button(l.button, toolHeight, 3, false, c, BarGlyph));
+  pictures.emplace_back("ResourceBar.tga", ResourceBar(l.minimap - 32, l.topBar * 5 / 8, c));
+  pictures.emplace_back("InfoPanel.tga", Panel(l.info, l.bottom, c));
+  Picture command(l.command * commandColumns, l.bottom);
+  for (int i = 0; i < commandColumns; ++i) PanelAt(command, i * l.command, 0, l.command, l.bottom, c);
+  pictures.emplace_back("CommPanel.tga", command);
+  pictures.emplace_back("MiniMap.tga", Panel(l.minimap, l.bottom, c));
+  pictures.emplace_back("sliders.tga", Sliders(l.splitter, l.bottom - l.bottom / 5, c));
+  pictures.emplace_back("FacePanel.tga", Panel(l.screen - l.info - l.command - l.minimap, l.bottom, c));
+  pictures.emplace_back("SelectionUndo.tga", Button(l.small, l.small, 3, true, c, LeftGlyph));
+  pictures.emplace_back("SelectionRedo.tga", Button(l.small, l.small, 3, true, c, RightGlyph));
+  pictures.emplace_back("LogButton.tga", Button(l.small, l.small, 3, false, c, LinesGlyph));
+  Picture band(l.command, l.nationBand);
+  Bevel(band, 0, 0, l.command, l.nationBand, c);
+  band.Fill(l.command / 2 - l.nationBand / 2, 3, l.nationBand, l.nationBand - 6, c.hot);
+  pictures.emplace_back("Panel1.tga", band);
+  std::vector<TDataFile> files;
+  const std::string folder = "Interface\\" + std::string(nation) + "\\" + l.width + "\\GameScreen\\";
+  for (const auto& [name, picture] : pictures) {
+    const std::vector<uint8_t> tga = picture.Tga();
+    files.emplace_back(folder + name, std::string(tga.begin(), tga.end()));
+  }
+  return files;
+}
+
+// The same rectangle for types 1 (every 1024 layout) and 4 (every 800 layout).
+toolkit::TUIParameterLines Both(const char* name, TUIRect at1024, TUIRect at800) {
+  return {name, {{1, at1024}, {4, at800}}};
+}
+
+}  // namespace
+
+std::vector<toolkit::TUIParameterLines> GameScreenParameters() {
+  const Layout& a = kLayout1024;
+  const Layout& b = kLayout800;
+  std::vector<toolkit::TUIParameterLines> out = {
+      Both("gamescreen", {0, a.topBar, a.screen, a.bottom}, {0, b.topBar, b.screen, b.bottom}),
+      Both("PauseBtn", {540, 4, 0, 0}, {420, 4, 0, 0}),
+      Both("Speed", {12, a.bottom - 28, 0, 0}, {9, b.bottom - 22, 0, 0}),
+      Both("SelectionUndo", {8, 8, 0, 0}, {6, 6, 0, 0}),
+      Both("SelectionRedo", {8 + a.small + 4, 8, 0, 0}, {6 + b.small + 3, 6, 0, 0}),
+      // The log button at the right end of the face panel, the hint panel over the info panel.
+      Both("LogButton", {a.screen - a.minimap - a.small - 12, 768 - a.bottom + 6, 0, 0},
+           {b.screen - b.minimap - b.small - 9, 600 - b.bottom + 5, 0, 0}),
+      Both("HintPanel", {4, 768 - a.bottom - 160, a.info - 8, 150}, {3, 600 - b.bottom - 124, b.info - 6, 118}),
+      // Face box 1's corner, the boxes' height and the right margin.
+      Both("FacePanel", {8, 24, 8, a.bottom - 32}, {6, 20, 6, b.bottom - 28}),
+      // The command hint's corner; its width is the screen width less this one.
+      Both("CommPanelHint", {a.info + 12, 768 - a.bottom - 44, 2 * a.info + 24, 0},
+           {b.info + 9, 600 - b.bottom - 36, 2 * b.info + 18, 0}),
+  };
+  for (int i = 1; i <= 5; ++i)
+    out.push_back(Both(("ToolBarButton" + std::to_string(i)).c_str(), {8 + (i - 1) * (a.button + 8), 4, 0, 0},
+                       {6 + (i - 1) * (b.button + 6), 4, 0, 0}));
+  return out;
+}
+
+std::vector<TDataFile> GameScreenPictures() {
+  std::vector<TDataFile> files;
+  for (const Layout* l : {&kLayout1024, &kLayout800}) {
+    for (const auto& [nation, colours, columns] :
+         {std::tuple{"Amer", kAmerPanels, 2}, std::tuple{"Rus", kRusPanels, 3}}) {
+      std::vector<TDataFile> some = NationPictures(nation, *l, colours, columns);
+      files.insert(files.end(), some.begin(), some.end());
+    }
+  }
+  return files;
+}
+
+}  // namespace demo
