@@ -15,6 +15,7 @@
 #include "session/order_input.h"
 #include "session/order_issuing.h"
 #include "session/selection.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/grid_placement.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_links.h"
@@ -31,7 +32,7 @@ void MakeScene() {
   map::FreeCurrentMap();
   map::TMapGrid* g = map::CreateMap(kMapWidth, kMapHeight);
   map::BuildSectors();
-  simulation::MapViewHooks.fog_off = [] { return true; };
+  simulation::SimulationObjectsHooks.fog_off = [] { return true; };
   foundation::GameTables.PlayerSide = 1;
   foundation::GameTables.MapView = {0, 0, 1920, 1080, 1920, 1080};
   int32_t placed = 0;

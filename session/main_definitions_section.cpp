@@ -6,7 +6,7 @@
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/game_tables.h"
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/birds.h"
 #include "map/drawers/drawers_state.h"
 #include "map/model/hex_geometry.h"

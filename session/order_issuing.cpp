@@ -6,7 +6,7 @@
 
 #include "DUZA/builtin_state.h"
 #include "foundation/game_tables.h"
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/order_markers.h"
 #include "map/model/map_grid.h"
 #include "session/command_record.h"
@@ -487,13 +487,13 @@ void mouse_double_click() {
 
 void InitOrderCode() {
   InitSelection();
-  toolkit::ToolkitHooks.resetMouseCursor = reset_mouse_cursor;
+  toolkit::ToolkitHooks.reset_mouse_cursor = reset_mouse_cursor;
   map::AnimLayerHooks.draw_input_marks = draw_input_marks;
 }
 
 void DoneOrderCode() {
   map::AnimLayerHooks.draw_input_marks = nullptr;
-  toolkit::ToolkitHooks.resetMouseCursor = nullptr;
+  toolkit::ToolkitHooks.reset_mouse_cursor = nullptr;
   DoneSelection();
 }
 void ResetOrderCode() {

@@ -11,6 +11,7 @@
 #include "session/factory_choices.h"
 #include "session/order_input.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
@@ -522,10 +523,10 @@ void free_groups() {
 void ResetSelection() { SelectionState = TSelectionState{}; }
 
 void InitSelection() {
-  simulation::SessionHooks.selection_leader = [] { return main_unit(); };
-  simulation::SessionHooks.single_selected_unit = [] { return first_selected_unit(); };
-  simulation::SessionHooks.make_selection_leader = [](PQMUnit unit) { make_main_unit(unit); };
-  simulation::SessionHooks.choose_selection_leader = [] { choose_selection_leader(); };
+  simulation::SimulationObjectsHooks.selection_leader = [] { return main_unit(); };
+  simulation::SimulationObjectsHooks.single_selected_unit = [] { return first_selected_unit(); };
+  simulation::SimulationObjectsHooks.make_selection_leader = [](PQMUnit unit) { make_main_unit(unit); };
+  simulation::SimulationObjectsHooks.choose_selection_leader = [] { choose_selection_leader(); };
   auto& hooks = simulation::SimulationHooks;
   hooks.set_unit_selected = [](PQMUnit unit, int32_t state) { set_unit_selected(unit, state); };
   hooks.set_container_selected = [](PQMUnit unit, int32_t state) { set_unit_selected(unit, state); };
@@ -541,10 +542,10 @@ void InitSelection() {
 }
 
 void DoneSelection() {
-  simulation::SessionHooks.selection_leader = nullptr;
-  simulation::SessionHooks.single_selected_unit = nullptr;
-  simulation::SessionHooks.make_selection_leader = nullptr;
-  simulation::SessionHooks.choose_selection_leader = nullptr;
+  simulation::SimulationObjectsHooks.selection_leader = nullptr;
+  simulation::SimulationObjectsHooks.single_selected_unit = nullptr;
+  simulation::SimulationObjectsHooks.make_selection_leader = nullptr;
+  simulation::SimulationObjectsHooks.choose_selection_leader = nullptr;
   auto& hooks = simulation::SimulationHooks;
   hooks.set_unit_selected = nullptr;
   hooks.set_container_selected = nullptr;
