@@ -63,4 +63,9 @@ void AddReference(int32_t number, simulation::PQMUnit* field);
 void AddReference(int32_t number, simulation::TObjectRef* field);
 void ResolveReferences();
 
+// Writes the whole game state to folder + file_name (and nodes.bin beside it).
+void WriteGameState(std::string_view folder, std::string_view file_name);
+// Reads the whole game state from folder + file_name through the data chain.
+void ReadGameState(std::string_view folder, std::string_view file_name);
+
 }  // namespace session
