@@ -35,6 +35,9 @@
 #include "session/command_queue.h"
 #include "session/game_tick.h"
 #include "session/local/game_pause.h"
+#include "session/message_log.h"
+#include "session/mission_folders.h"
+#include "session/saved_games.h"
 #include "session/session_flow.h"
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
@@ -144,6 +147,9 @@ const std::array<TEngineModule, 35> kModules{{
     {"command queue", session::InitCommandQueue, session::DoneCommandQueue, session::ResetCommandQueue},
     {"game tick", nullptr, nullptr, session::ResetGameTick},
     {"session flow", nullptr, nullptr, session::ResetSessionFlow},
+    {"mission folders", nullptr, nullptr, session::ResetMissionFolders},
+    {"saved games", nullptr, nullptr, session::ResetSavedGames},
+    {"message log", nullptr, nullptr, session::ClearMessageLog},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},
