@@ -1,6 +1,8 @@
 // The demo's sounds, synthesised: the interface click, a building and an
-// explosion effect, an engine loop with cue points, and a short menu and mission
-// music piece, as WAVE files in the folders the sound archive keeps them in.
+// explosion effect, an engine loop with cue points, the menu track and one
+// mission track for each mood of the demo music table, and the units' voice
+// lines (each exclamation of the demo table in each voice that says it), as WAVE
+// files in the folders the sound archive keeps them in.
 //   make_demo_sounds <folder>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,9 @@
 #include <fstream>
 #include <numbers>
 #include <random>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "media/sound/wave_writer.h"
 
@@ -71,6 +76,45 @@ Samples Music(const std::vector<std::pair<int, double>>& melody, double beat) {
   return out;
 }
 
+// One spoken syllable: a buzz at the voice's pitch through two vowel
+// resonances, gliding by the given ratio, with a soft start and end. rasp mixes
+// breath noise into the buzz.
+Samples Syllable(double pitch, double seconds, double glide, double first, double second, double rasp,
+                 std::mt19937& random) {
+  std::uniform_real_distribution<double> noise(-1, 1);
+  Samples s(static_cast<size_t>(seconds * kRate));
+  double phase = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double f0 = pitch * (1 + (glide - 1) * t / seconds);
+    phase += 2 * std::numbers::pi * f0 / kRate;
+    const double envelope = std::min({1.0, t / 0.02, (seconds - t) / 0.04});
+    // The harmonics near a resonance are loud, the others faint.
+    double v = 0;
+    for (int h = 1; h * f0 < 4000; ++h) {
+      const double f = h * f0;
+      const double gain = 1 / (1 + std::pow((f - first) / 150, 2)) + 0.6 / (1 + std::pow((f - second) / 250, 2));
+      v += gain * std::sin(h * phase);
+    }
+    v = (1 - rasp) * v + rasp * 1.5 * noise(random);
+    s[i] = Clip(9000 * envelope * v);
+  }
+  return s;
+}
+
+// A voice line of syllables (first and second resonance in Hz each) with short pauses.
+Samples VoiceLine(double pitch, double rasp, const std::vector<std::pair<double, double>>& vowels, uint32_t seed) {
+  std::mt19937 random(seed);
+  Samples out;
+  for (size_t i = 0; i < vowels.size(); ++i) {
+    const double glide = i + 1 == vowels.size() ? 0.85 : 1.05;
+    const Samples syllable = Syllable(pitch, 0.18, glide, vowels[i].first, vowels[i].second, rasp, random);
+    out.insert(out.end(), syllable.begin(), syllable.end());
+    out.insert(out.end(), static_cast<size_t>(0.05 * kRate), 0);
+  }
+  return out;
+}
+
 bool Write(const std::filesystem::path& file, const Samples& samples, std::vector<uint32_t> cues = {}) {
   std::filesystem::create_directories(file.parent_path());
   const std::vector<uint8_t> bytes = media::WriteWave({1, 16, kRate}, media::SampleBytes(samples), cues);
@@ -94,7 +138,35 @@ int main(int argc, char** argv) {
   // The hum loops between its cue points (a quarter and the end of the second).
   ok = Write(root / "Effects" / "Vehicles" / "Engine.wav", EngineHum(), {kRate / 4, kRate - 1}) && ok;
   ok = Write(root / "hudba" / "Menu.wav", Music({{0, 1}, {4, 1}, {7, 1}, {12, 2}, {7, 1}, {4, 1}, {0, 2}}, 0.35)) && ok;
+  // One track for each mood of the demo music table (gameinit's music.txt).
   ok = Write(root / "hudba" / "Calm.wav", Music({{-5, 2}, {0, 2}, {3, 2}, {-2, 2}}, 0.5)) && ok;
   ok = Write(root / "hudba" / "Battle.wav", Music({{0, 0.5}, {0, 0.5}, {3, 0.5}, {5, 0.5}, {7, 1}, {5, 1}}, 0.25)) && ok;
+  ok = Write(root / "hudba" / "Base.wav", Music({{0, 1}, {2, 1}, {4, 1}, {5, 1}, {7, 2}, {4, 2}}, 0.4)) && ok;
+  ok = Write(root / "hudba" / "Field.wav", Music({{-3, 1.5}, {0, 0.5}, {2, 1}, {-1, 1}, {-3, 2}}, 0.45)) && ok;
+  ok = Write(root / "hudba" / "Victory.wav", Music({{0, 0.5}, {4, 0.5}, {7, 0.5}, {12, 2}}, 0.3)) && ok;
+  // The voice lines: exclamation name, voice name and variant joined by "-",
+  // as the demo exclamation and voice tables (gameinit) name them: "ok" in the
+  // low and high voice (variant 1) and the rasp (variant 2), "mv" in the low
+  // voice and the rasp (variant 1). The high voice's "hu" says "ok" in either
+  // variant.
+  struct TVoice {
+    const char* name;
+    double pitch;
+    double rasp;
+  };
+  constexpr TVoice kLow{"Low voice", 105, 0.05}, kHigh{"High voice", 210, 0.03}, kRasp{"Rasp", 140, 0.45};
+  const std::vector<std::pair<double, double>> okay{{500, 900}, {550, 1800}}, move{{300, 900}};
+  const std::filesystem::path lines = root / "Dialogs" / "AM" / "Exclamations";
+  uint32_t seed = 1;
+  for (const auto& [stem, voice, vowels] :
+       std::vector<std::tuple<std::string, TVoice, std::vector<std::pair<double, double>>>>{
+           {"ok-Low voice-1", kLow, okay},
+           {"ok-High voice-1", kHigh, okay},
+           {"ok-High voice-2", kHigh, {{600, 1000}, {500, 1700}}},
+           {"ok-Rasp-2", kRasp, okay},
+           {"mv-Low voice-1", kLow, move},
+           {"mv-Rasp-1", kRasp, move}}) {
+    ok = Write(lines / (stem + ".wav"), VoiceLine(voice.pitch, voice.rasp, vowels, seed++)) && ok;
+  }
   return ok ? 0 : 1;
 }

@@ -68,7 +68,7 @@ TEST_F(DemoDefinitions, LoadInTheGameAndTheEditor) {
     EXPECT_EQ(Definitions.def_upgrades.count, 50);
     EXPECT_EQ(Definitions.def_exclamations.count, 3);
     EXPECT_EQ(Definitions.def_voices.count, 3);
-    EXPECT_EQ(Definitions.def_music.count, 4);
+    EXPECT_EQ(Definitions.def_music.count, 5);
     EXPECT_EQ(Definitions.game_constants.max_distance, 24);
     EXPECT_DOUBLE_EQ(Definitions.game_constants.recycleratio, 0.5);
     EXPECT_EQ(Definitions.tech_names[1], u"Assembly lines");

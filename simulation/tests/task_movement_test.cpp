@@ -14,8 +14,11 @@
 #include "foundation/game_tables.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/game_constants.h"
+#include "simulation/activities.h"
+#include "simulation/activity_progress.h"
 #include "simulation/dodge_requests.h"
 #include "simulation/grid_placement.h"
+#include "simulation/object_step.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/path/tests/path_test_map.h"
 #include "simulation/simulation_hooks.h"
@@ -188,23 +191,6 @@ TEST_F(MovementOnPaths, CollectingTellsNoScriptWhenItsPlaceIsUnreachable) {
   Move(o);
   EXPECT_TRUE(notices.events.empty());
   EXPECT_EQ(o->expire_stops_to_attack, 1000);
-}
-
-TEST_F(MovementOnPaths, ATigerLeapsTwoStraightStepsAtHalfTime) {
-  GTEST_SKIP() << "the step start now sets the step's duration itself; the leap's halving "
-                  "must be checked against the durations it gives";
-  DrawMap(kOpen);
-  PQMUnit o = Walker(target_);
-  static_cast<TQMHuman*>(o)->class_ = kClassTiger;
-  o->plan = 0x222;
-  std::vector<int32_t> durations;
-  for (int i = 0; i < 3; ++i) {
-    o->activity = 0;
-    o->activity_duration = 40;  // what the started step would last
-    Move(o);
-    durations.push_back(o->activity_duration);
-  }
-  EXPECT_EQ(durations, (std::vector<int32_t>{20, 20, 40}));
 }
 
 // --- On the rules map --------------------------------------------------------------------
@@ -434,9 +420,34 @@ TEST_F(MovementActions, SteppingAsideForAnOwnerThatGaveUpEnds) {
   EXPECT_EQ(map::Hex(5, 5).occupant, p);
 }
 
-TEST_F(MovementActions, APersonInsideAVehicleLeavesTheVehiclesHexesAlone) {
-  GTEST_SKIP() << "the step start marks the hexes around a driver's step; whether a driver "
-                  "inside its vehicle starts a step at all is not settled yet";
+TEST_F(MovementActions, ATigerLeapsTwoStraightStepsAtHalfTime) {
+  // On open flat ground every straight step starts with one duration; the leap
+  // halves the first two of three straight steps and leaves the third whole.
+  TQMHuman* tiger = Person(2, 1, 5, 5);
+  tiger->class_ = kClassTiger;
+  tiger->speed = 7;  // one tick for each point of a step's cost
+  tiger->dir = 1;    // facing along the plan's moves
+  Task(tiger, 's', nullptr, 12, 5);
+  tiger->plan = 0x222;
+  std::vector<int32_t> durations;
+  std::vector<int32_t> leap_states;
+  for (int i = 0; i < 3; ++i) {
+    Move(tiger);
+    durations.push_back(tiger->activity_duration);
+    leap_states.push_back(tiger->leap_state);
+    // The step runs to its end and is finished as the object step would.
+    for (int t = 0; t < 1000 && tiger->faze < tiger->activity_duration; ++t) AdvanceActivity(tiger);
+    ActivityDone(tiger);
+  }
+  ASSERT_GT(durations[2], 1);
+  EXPECT_EQ(durations[0], durations[2] / 2);
+  EXPECT_EQ(durations[1], durations[2] / 2);
+  EXPECT_EQ(leap_states, (std::vector<int32_t>{1, 2, 0}));
+}
+
+TEST_F(MovementActions, ADriversMoveGoesToItsVehicleAndLeavesTheHexesAlone) {
+  // A driver never steps from inside its vehicle: its object step hands the
+  // move to the vehicle, and neither the vehicle's hex nor its neighbours' marks change.
   TQMVehicle* car = Vehicle(kControlManual, kCannon, 1, 8, 8);
   Place_unit(car, false);
   std::vector<uint8_t> marks;
@@ -445,7 +456,10 @@ TEST_F(MovementActions, APersonInsideAVehicleLeavesTheVehiclesHexesAlone) {
   PutInside(driver, car);
   Task(driver, 'M', nullptr, 12, 12);
   driver->plan = 0x3;
-  Move(driver);
+  StepObject(driver);
+  EXPECT_EQ(driver->tasks, nullptr);
+  ASSERT_NE(car->tasks, nullptr);
+  EXPECT_EQ(car->tasks->code, 'M');
   EXPECT_EQ(map::Hex(8, 8).occupant, car);
   for (int32_t d = 0; d < 6; ++d) {
     EXPECT_EQ(map::Hex(8 + HexDirCol[d], 8 + HexDirRow[d]).blocked_directions, marks[static_cast<size_t>(d)]) << d;
