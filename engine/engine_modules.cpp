@@ -120,7 +120,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 35> kModules{{
+const std::array<TEngineModule, 38> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
