@@ -78,7 +78,8 @@ void ReadModuleEntries(foundation::tsoubor& f, std::string_view file, bool libra
                                    "' found at " + std::to_string(f.line));
     const std::string name = ReadWord(f, file, "END_OF_SOURCE_CODES");
     foundation::NormaliseDataName(name, "script module");
-    out.push_back((libraries || enabled ? "+" : "-") + name);
+    // Library names carry no state character: every library takes part.
+    out.push_back(libraries ? name : (enabled ? "+" : "-") + name);
   }
 }
 
@@ -161,25 +162,6 @@ void ReadMissionMap(const std::string& folder, const std::string& name) {
     ReadGameState(folder, binary);
   else
     ReadGameState(folder, name);
-}
-
-void WriteModuleList(const std::string& folder, std::string_view file, const std::vector<std::string>& entries,
-                     bool libraries) {
-  MemoryTextWriter writer(file);
-  foundation::tsoubor& f = writer.file();
-  foundation::soubor_write_token(f, "SOURCE_CODES");
-  foundation::soubor_writeln(f);
-  foundation::soubor_indent(f, 2);
-  for (const std::string& entry : entries) {
-    const bool enabled = libraries || (!entry.empty() && entry[0] == '+');
-    foundation::soubor_write_token(f, enabled ? "ENABLED" : "DISABLED");
-    foundation::soubor_write_token(f, libraries ? entry : foundation::Copy(entry, 2, INT32_MAX));
-    foundation::soubor_writeln(f);
-  }
-  foundation::soubor_unindent(f, 2);
-  foundation::soubor_write_token(f, "END_OF_SOURCE_CODES");
-  foundation::soubor_writeln(f);
-  write_file_replacing(folder + std::string(file), writer.Finish());
 }
 
 // A backup folder that is no symbolic link, made when missing.
@@ -314,17 +296,26 @@ std::vector<std::string> ReadModuleList(std::string text, std::string_view file,
   return entries;
 }
 
-void save_mission(std::string_view name, bool description_only) {
-  const std::string folder = MissionWriteFolder(name);
-  if (!CreateDirectoryPath(folder)) throw foundation::EInOutError("save_mission: Can't create " + folder);
-  if (!description_only) {
-    WriteGameState(folder, "map.txt");
-    WriteGameState(folder, "map.bin2");
-    const std::string old_binary = folder + "map.bin";
-    if (platform::FileExists(old_binary)) platform::DeleteFile(old_binary);
+std::vector<uint8_t> ModuleListBytes(const std::vector<std::string>& entries, bool libraries) {
+  MemoryTextWriter writer(libraries ? kLibrarySources : kSources);
+  foundation::tsoubor& f = writer.file();
+  foundation::soubor_write_token(f, "SOURCE_CODES");
+  foundation::soubor_writeln(f);
+  foundation::soubor_indent(f, 2);
+  for (const std::string& entry : entries) {
+    const bool enabled = libraries || (!entry.empty() && entry[0] == '+');
+    foundation::soubor_write_token(f, enabled ? "ENABLED" : "DISABLED");
+    foundation::soubor_write_token(f, libraries ? entry : foundation::Copy(entry, 2, INT32_MAX));
+    foundation::soubor_writeln(f);
   }
-  const auto& lists = duza::DuzaMachine.ScriptModuleLists;
-  MemoryTextWriter writer(folder + std::string(kDescription));
+  foundation::soubor_unindent(f, 2);
+  foundation::soubor_write_token(f, "END_OF_SOURCE_CODES");
+  foundation::soubor_writeln(f);
+  return writer.Finish();
+}
+
+std::vector<uint8_t> MissionDescriptionBytes() {
+  MemoryTextWriter writer(kDescription);
   foundation::tsoubor& f = writer.file();
   auto line = [&](std::initializer_list<std::string> tokens) {
     for (const std::string& t : tokens) foundation::soubor_write_token(f, t);
@@ -335,7 +326,7 @@ void save_mission(std::string_view name, bool description_only) {
   line({"MAP", "map.txt"});
   line({"TEXTS", "texts.txt"});
   line({"SOURCES", std::string(kSources)});
-  if (!lists.includes.empty()) line({"LIBARYSOURCES", std::string(kLibrarySources)});
+  if (!duza::DuzaMachine.ScriptModuleLists.includes.empty()) line({"LIBARYSOURCES", std::string(kLibrarySources)});
   foundation::soubor_write_token(f, "CAMPAIGN");
   foundation::soubor_write_int(f, MissionFolders.campaign_number);
   foundation::soubor_write_int(f, MissionFolders.mission_number);
@@ -345,9 +336,23 @@ void save_mission(std::string_view name, bool description_only) {
         MissionFolders.input_name, MissionFolders.output_name});
   foundation::soubor_unindent(f, 2);
   line({"END_OF_MISSION"});
-  write_file_replacing(folder + std::string(kDescription), writer.Finish());
-  WriteModuleList(folder, kSources, lists.modules, false);
-  if (!lists.includes.empty()) WriteModuleList(folder, kLibrarySources, lists.includes, true);
+  return writer.Finish();
+}
+
+void save_mission(std::string_view name, bool description_only) {
+  const std::string folder = MissionWriteFolder(name);
+  if (!CreateDirectoryPath(folder)) throw foundation::EInOutError("save_mission: Can't create " + folder);
+  if (!description_only) {
+    WriteGameState(folder, "map.txt");
+    WriteGameState(folder, "map.bin2");
+    const std::string old_binary = folder + "map.bin";
+    if (platform::FileExists(old_binary)) platform::DeleteFile(old_binary);
+  }
+  const auto& lists = duza::DuzaMachine.ScriptModuleLists;
+  write_file_replacing(folder + std::string(kDescription), MissionDescriptionBytes());
+  write_file_replacing(folder + std::string(kSources), ModuleListBytes(lists.modules, false));
+  if (!lists.includes.empty())
+    write_file_replacing(folder + std::string(kLibrarySources), ModuleListBytes(lists.includes, true));
   if (!description_only && map::MapViewData.SeeAll != 0 && SessionScreenHooks.warning)
     SessionScreenHooks.warning("Warning! Saved with open fog!");
 }

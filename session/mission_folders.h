@@ -81,6 +81,10 @@ bool CreateDirectoryPath(std::string_view path);
 // Whether the path names an existing folder.
 bool IsDirectory(std::string_view path);
 
+// The description.txt of the current mission and a module list file (libraries:
+// every entry ENABLED), as save_mission writes them.
+std::vector<uint8_t> MissionDescriptionBytes();
+std::vector<uint8_t> ModuleListBytes(const std::vector<std::string>& entries, bool libraries);
 // Writes description.txt, sources.txt and (with libraries) libarysources.txt;
 // unless description_only, also map.txt and map.bin2, and removes map.bin.
 void save_mission(std::string_view name, bool description_only);
@@ -99,7 +103,7 @@ struct TMissionDescription {
   std::string map_file;  // the MAP name (empty: none)
   std::string texts_file;
   std::vector<std::string> modules;    // entries led by '+' or '-'
-  std::vector<std::string> libraries;  // entries led by '+'
+  std::vector<std::string> libraries;  // names without a state character
   int32_t campaign_number = 0;
   int32_t mission_number = 0;
   std::string author;
@@ -124,7 +128,7 @@ void PrepareMissionRun(std::string_view colour_profile);
 // The mission start: LoadMission with the colour profile, palettes and scripts.
 void StartMissionFiles(std::string_view name, bool load_map);
 // Parses a module list file's text (SOURCE_CODES ... END_OF_SOURCE_CODES) into
-// entries led by '+' or '-' (libraries always '+'); file names errors.
+// entries led by '+' or '-' (library names without one); file names errors.
 std::vector<std::string> ReadModuleList(std::string text, std::string_view file, bool libraries);
 
 // The campaign archive a mission name belongs to ("_am05_cont" -> "am05"), or

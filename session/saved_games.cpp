@@ -1,8 +1,10 @@
 #include "session/saved_games.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
+#include "DUZA/script_files.h"
 #include "DUZA/script_state_file.h"
 #include "DUZA/script_threads.h"
 #include "foundation/archive/pak.h"
@@ -323,6 +325,52 @@ std::vector<std::pair<std::string, int32_t>> ReadUnitIdentifiers(std::string tex
   return list;
 }
 
+std::vector<uint8_t> SaveDescriptionBytes() {
+  MemoryTextWriter writer("description.txt");
+  foundation::tsoubor& f = writer.file();
+  auto word = [&](std::string_view w) { foundation::soubor_write_token(f, w); };
+  auto line = [&](std::string_view w, std::string_view value) {
+    word(w);
+    word(value);
+    foundation::soubor_writeln(f);
+  };
+  word("SAVE");
+  foundation::soubor_writeln(f);
+  foundation::soubor_indent(f, 2);
+  if (!SessionFlow.campaign_save.empty()) {
+    if (SavedGames.campaign_answer > 1) {
+      word("ANSWER");
+      foundation::soubor_write_int(f, SavedGames.campaign_answer);
+    }
+    word("CAMPAIGN");
+    word(SessionFlow.campaign_name);
+    word(SessionFlow.campaign_save);
+    foundation::soubor_writeln(f);
+  }
+  line("MISSION", MissionFolders.mission_name);
+  if (SavedGames.unit_identifiers_present) {
+    line("UNIT_IDENTIFIERS", "unit_idents.txt");
+  }
+  if (!SessionFlow.output_file.empty()) {
+    word("OUTPUT_FILE");
+    word(SessionFlow.output_file);
+  }
+  if (!SavedGames.colour_definition.empty()) line("COLDEF", SavedGames.colour_definition);
+  if (!SavedGames.png_override.empty()) line("PNGOVER", SavedGames.png_override);
+  line("MAP", "map.txt");
+  line("DUZA", "duza.txt");
+  if (SavedGames.saved_and_loaded) word("SAVED_AND_LOADED");
+  line("DIALOGS", "dialogs.bin");
+  if (LocalSession.pause_flag) {
+    word("GAMEWASPAUSED");
+    foundation::soubor_writeln(f);
+  }
+  foundation::soubor_unindent(f, 2);
+  word("END_OF_SAVE");
+  foundation::soubor_writeln(f);
+  return writer.Finish();
+}
+
 bool SaveGame(std::string_view name, std::string_view preview) {
   SavedGames.last_save_error.clear();
   std::string working;
@@ -336,54 +384,13 @@ bool SaveGame(std::string_view name, std::string_view preview) {
     foundation::DeleteFolderTree(working);
     if (!platform::CreateFolders(working)) throw foundation::EInOutError("Cannot create " + working);
 
-    MemoryTextWriter writer(working + "description.txt");
-    foundation::tsoubor& f = writer.file();
-    auto word = [&](std::string_view w) { foundation::soubor_write_token(f, w); };
-    auto line = [&](std::string_view w, std::string_view value) {
-      word(w);
-      word(value);
-      foundation::soubor_writeln(f);
-    };
-    word("SAVE");
-    foundation::soubor_writeln(f);
-    foundation::soubor_indent(f, 2);
-    if (!SessionFlow.campaign_save.empty()) {
-      if (SavedGames.campaign_answer > 1) {
-        word("ANSWER");
-        foundation::soubor_write_int(f, SavedGames.campaign_answer);
-      }
-      word("CAMPAIGN");
-      word(SessionFlow.campaign_name);
-      word(SessionFlow.campaign_save);
-      foundation::soubor_writeln(f);
-    }
-    line("MISSION", MissionFolders.mission_name);
-    if (SavedGames.unit_identifiers_present) {
-      line("UNIT_IDENTIFIERS", "unit_idents.txt");
-      write_file_replacing(working + "unit_idents.txt", UnitIdentifierBytes(SavedGames.unit_identifiers));
-    }
     if (!SessionFlow.input_file.empty()) CampaignStorePending();
-    if (!SessionFlow.output_file.empty()) {
-      word("OUTPUT_FILE");
-      word(SessionFlow.output_file);
-    }
-    if (!SavedGames.colour_definition.empty()) line("COLDEF", SavedGames.colour_definition);
-    if (!SavedGames.png_override.empty()) line("PNGOVER", SavedGames.png_override);
-    line("MAP", "map.txt");
+    if (SavedGames.unit_identifiers_present)
+      write_file_replacing(working + "unit_idents.txt", UnitIdentifierBytes(SavedGames.unit_identifiers));
     WriteGameState(working, "map.bin2");
-    line("DUZA", "duza.txt");
     duza::SaveDuzaState(working + "duza.txt");
-    if (SavedGames.saved_and_loaded) word("SAVED_AND_LOADED");
-    line("DIALOGS", "dialogs.bin");
     write_file_replacing(working + "dialogs.bin", DialogLogBytes(MessageLog.entries));
-    if (LocalSession.pause_flag) {
-      word("GAMEWASPAUSED");
-      foundation::soubor_writeln(f);
-    }
-    foundation::soubor_unindent(f, 2);
-    word("END_OF_SAVE");
-    foundation::soubor_writeln(f);
-    write_file_replacing(working + "description.txt", writer.Finish());
+    write_file_replacing(working + "description.txt", SaveDescriptionBytes());
 
     if (!preview.empty()) {
       platform::DeleteFile(working + "Preview.tga");
@@ -401,21 +408,8 @@ bool SaveGame(std::string_view name, std::string_view preview) {
   }
 }
 
-void CheckSavedGame(std::string_view name) {
-  const std::string plain = CheckSaveName(name);
-  const std::string archive = GameSavesFolder() + plain;
-  std::unique_ptr<foundation::TPak> pak;
-  SaveSource source;
-  if (platform::FileExists(archive + ".qmp")) {
-    pak = OpenSaveArchive(archive);
-  } else {
-    source = SourceOf(plain, false);
-    if (!platform::FolderExists(source.prefix)) throw foundation::ELoadError("Saved game " + plain + " not found");
-  }
-  auto load = [&](const std::string& member) -> foundation::PakBuffer {
-    if (pak) return pak->LoadFile(member);
-    return source.Load(member);
-  };
+void CheckSaveMembers(std::string_view save, const std::function<foundation::PakBuffer(const std::string&)>& load) {
+  const std::string plain(save);
   auto need = [&](const std::string& member) {
     foundation::PakBuffer bytes = load(member);
     if (!bytes) throw foundation::ELoadError(plain + ": the save has no " + member);
@@ -430,18 +424,29 @@ void CheckSavedGame(std::string_view name) {
       if (!load(binary) && !load(binary + "2") && !load(d.values[0]))
         throw foundation::ELoadError(plain + ": the save has no map (" + d.values[0] + ")");
       has_map = true;
-    } else if (upper == "DUZA") {
+    } else if (upper == "DUZA" || upper == "INPUT_FILE") {
       need(d.values[0]);
     } else if (upper == "DIALOGS") {
       ReadDialogLog(need(d.values[0]), plain + "\\" + d.values[0]);
     } else if (upper == "UNIT_IDENTIFIERS") {
       const auto bytes = need(d.values[0]);
       ReadUnitIdentifiers(std::string(bytes.begin(), bytes.end()), plain + "\\" + d.values[0]);
-    } else if (upper == "INPUT_FILE") {
-      need(d.values[0]);
     }
   }
   if (!has_map) throw foundation::ELoadError(plain + "\\description.txt: no MAP line");
+}
+
+void CheckSavedGame(std::string_view name) {
+  const std::string plain = CheckSaveName(name);
+  const std::string archive = GameSavesFolder() + plain;
+  if (platform::FileExists(archive + ".qmp")) {
+    const auto pak = OpenSaveArchive(archive);
+    CheckSaveMembers(plain, [&](const std::string& member) { return pak->LoadFile(member); });
+    return;
+  }
+  const SaveSource source = SourceOf(plain, false);
+  if (!platform::FolderExists(source.prefix)) throw foundation::ELoadError("Saved game " + plain + " not found");
+  CheckSaveMembers(plain, [&](const std::string& member) { return source.Load(member); });
 }
 
 void LoadGame(std::string_view name, bool from_archive) {
@@ -484,18 +489,7 @@ void LoadGame(std::string_view name, bool from_archive) {
       SavedGames.unit_identifiers_present = true;
     } else if (upper == "DUZA") {
       const std::vector<uint8_t> bytes = source.Need(value, plain);
-      std::vector<std::string> lines;
-      std::string current;
-      for (uint8_t b : bytes) {
-        if (b == '\n') {
-          if (!current.empty() && current.back() == '\r') current.pop_back();
-          lines.push_back(std::move(current));
-          current.clear();
-        } else {
-          current.push_back(static_cast<char>(b));
-        }
-      }
-      if (!current.empty()) lines.push_back(std::move(current));
+      const std::vector<std::string> lines = duza::SplitLines(std::string(bytes.begin(), bytes.end()));
       duza::LoadDuzaStateLines(lines);
       duza::DuzaMachine.DuzaStartingStarted = true;
     } else if (upper == "DIALOGS") {

@@ -28,6 +28,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,6 +85,12 @@ void LoadGame(std::string_view name, bool from_archive);
 // END_OF_SAVE, its names, and that every member it names is there and reads.
 // ELoadError naming the file and what is wrong.
 void CheckSavedGame(std::string_view name);
+// The same over the members of a save as load gives them (nothing: absent);
+// save names the save in errors.
+void CheckSaveMembers(std::string_view save,
+                      const std::function<std::optional<std::vector<uint8_t>>(const std::string&)>& load);
+// The description.txt of the running session.
+std::vector<uint8_t> SaveDescriptionBytes();
 // Deletes GameSaves\<name>\ with everything below it.
 void DeleteSaveFolder(std::string_view name);
 

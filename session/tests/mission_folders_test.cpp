@@ -65,7 +65,7 @@ TEST_F(SessionFilesTest, AMissionIsWrittenAndReadBack) {
   LoadMission("campA\\m01", false);
   const auto& lists = duza::DuzaMachine.ScriptModuleLists;
   EXPECT_EQ(lists.modules, (std::vector<std::string>{"+Main", "-Spare", "+Dialogs"}));
-  EXPECT_EQ(lists.includes, (std::vector<std::string>{"+Common"}));
+  EXPECT_EQ(lists.includes, (std::vector<std::string>{"Common"}));
   EXPECT_EQ(lists.folder, "Missions\\campA\\m01\\");
   EXPECT_EQ(MissionFolders.mission_name, "campA\\m01");
   EXPECT_EQ(MissionFolders.campaign_number, 2);
