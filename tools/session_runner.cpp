@@ -28,25 +28,33 @@ bool program_open = false;
 
 }  // namespace
 
-void OpenSessionProgram(const std::string& program_folder) {
+void StartHeadlessEngine(const std::string& program_folder, const char* program_name) {
   const std::filesystem::path folder(program_folder);
   if (!std::filesystem::exists(folder / "Data1.QMP"))
     throw foundation::EQuelError("File not found: " + (folder / "Data1.QMP").string());
   platform::SetProgramFolder((folder / "").string());
-  char program[] = "session_run";
+  std::string program = program_name;
   char no_logs[] = "nologs";
-  char* argv[] = {program, no_logs};
+  char* argv[] = {program.data(), no_logs};
   engine::EngineModuleInit(2, argv);
-  program_open = true;
+}
+
+void LoadHeadlessData() {
   graphics::GraphicsState.use565 = true;
   foundation::InitPPak();
   foundation::DataChain.gamePak =
       std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
+  session::game_init();
+  graphics::load_all_graphics();
+}
+
+void OpenSessionProgram(const std::string& program_folder) {
+  StartHeadlessEngine(program_folder, "session_run");
+  program_open = true;
+  LoadHeadlessData();
   // Missions and saves lying beside the program are read before the archives.
   foundation::OpenEditorLooseFiles();
   foundation::GameTables.CurrentProfile = u"SessionRun";
-  session::game_init();
-  graphics::load_all_graphics();
 }
 
 void CloseSessionProgram() {

@@ -18,8 +18,15 @@ struct TTimedCommand {
   std::string line;
 };
 
-// Opens the program folder (it must hold Data1.QMP); EQuelError naming what is
-// missing.
+// The two halves of a headless start in a program folder: the folder checked (it
+// must hold Data1.QMP; EQuelError naming what is missing) and the engine's
+// modules started without logs; then the game archive, the definitions and the
+// picture sets.
+void StartHeadlessEngine(const std::string& program_folder, const char* program_name);
+void LoadHeadlessData();
+
+// Opens the program folder for sessions: the headless start, the loose files
+// beside the program ahead of the archives, and the profile "SessionRun".
 void OpenSessionProgram(const std::string& program_folder);
 // Ends the session and closes everything OpenSessionProgram opened.
 void CloseSessionProgram();
