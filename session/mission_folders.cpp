@@ -48,8 +48,9 @@ std::string CheckFileName(const std::string& name, std::string_view file, int32_
   return name;
 }
 
-std::string ReadWord(foundation::tsoubor& f, std::string_view file, std::string_view ending) {
-  std::string word = foundation::soubor_read_token(f);
+// The next word; line gets its line.
+std::string ReadWord(foundation::tsoubor& f, std::string_view file, std::string_view ending, int32_t& line) {
+  std::string word = ReadToken(f, line);
   if (foundation::soubor_is_eof_token(word))
     throw foundation::ELoadError(std::string(file) + ": DESCRIPTION: " + std::string(ending) +
                                  " expected but the file ends at " + std::to_string(f.line));
@@ -57,26 +58,28 @@ std::string ReadWord(foundation::tsoubor& f, std::string_view file, std::string_
 }
 
 int32_t ReadNumber(foundation::tsoubor& f, std::string_view file, std::string_view ending) {
-  const std::string word = ReadWord(f, file, ending);
+  int32_t line = 0;
+  const std::string word = ReadWord(f, file, ending, line);
   try {
     return foundation::StrToInt(word);
   } catch (const foundation::EConvertError&) {
     throw foundation::ELoadError(std::string(file) + ": '" + word + "' is no number at line " +
-                                 std::to_string(f.line));
+                                 std::to_string(line));
   }
 }
 
 // Reads the entries of a module list up to END_OF_SOURCE_CODES (the SOURCE_CODES
 // word already read).
 void ReadModuleEntries(foundation::tsoubor& f, std::string_view file, bool libraries, std::vector<std::string>& out) {
+  int32_t line = 0;
   for (;;) {
-    const std::string word = ReadWord(f, file, "END_OF_SOURCE_CODES");
+    const std::string word = ReadWord(f, file, "END_OF_SOURCE_CODES", line);
     if (foundation::SameText(word, "END_OF_SOURCE_CODES")) return;
     const bool enabled = foundation::SameText(word, "ENABLED");
     if (!enabled && !foundation::SameText(word, "DISABLED"))
       throw foundation::ELoadError(std::string(file) + ": DESCRIPTION: END_OF_SOURCE_CODES expected but '" + word +
-                                   "' found at " + std::to_string(f.line));
-    const std::string name = ReadWord(f, file, "END_OF_SOURCE_CODES");
+                                   "' found at " + std::to_string(line));
+    const std::string name = ReadWord(f, file, "END_OF_SOURCE_CODES", line);
     foundation::NormaliseDataName(name, "script module");
     // Library names carry no state character: every library takes part.
     out.push_back(libraries ? name : (enabled ? "+" : "-") + name);
@@ -288,10 +291,11 @@ std::vector<std::string> ReadModuleList(std::string text, std::string_view file,
   foundation::tsoubor f;
   foundation::soubor_open_text(f, std::move(text), file);
   std::vector<std::string> entries;
-  const std::string first = ReadWord(f, file, "SOURCE_CODES");
+  int32_t line = 0;
+  const std::string first = ReadWord(f, file, "SOURCE_CODES", line);
   if (!foundation::SameText(first, "SOURCE_CODES"))
     throw foundation::ELoadError(std::string(file) + ": DESCRIPTION: SOURCE_CODES expected but '" + first +
-                                 "' found at " + std::to_string(f.line));
+                                 "' found at " + std::to_string(line));
   ReadModuleEntries(f, file, libraries, entries);
   return entries;
 }
@@ -420,23 +424,27 @@ TMissionDescription ParseMissionDescription(std::string text, std::string_view f
   const std::string description(file);
   foundation::tsoubor f;
   foundation::soubor_open_text(f, std::move(text), description);
+  int32_t line = 0;
   auto list = [&](bool libraries, std::vector<std::string>& out) {
-    const std::string name = CheckFileName(ReadWord(f, description, "END_OF_MISSION"), description, f.line);
+    const std::string word = ReadWord(f, description, "END_OF_MISSION", line);
+    const std::string name = CheckFileName(word, description, line);
     const std::optional<std::string> body = read_list(name);
     if (!body) throw foundation::ELoadError(description + ": " + name + " doesn`t exist");
     out = ReadModuleList(*body, name, libraries);
   };
   for (;;) {
-    const std::string word = ReadWord(f, description, "END_OF_MISSION");
+    const std::string word = ReadWord(f, description, "END_OF_MISSION", line);
     const auto is = [&](const char* w) { return foundation::SameText(word, w); };
     if (is("END_OF_MISSION")) break;
     if (is("MISSION") || is("UNCOMPILED")) continue;
     if (is("COMPILED")) {
-      ReadWord(f, description, "END_OF_MISSION");
+      ReadWord(f, description, "END_OF_MISSION", line);
     } else if (is("MAP")) {
-      d.map_file = CheckFileName(ReadWord(f, description, "END_OF_MISSION"), description, f.line);
+      d.map_file = ReadWord(f, description, "END_OF_MISSION", line);
+      CheckFileName(d.map_file, description, line);
     } else if (is("TEXTS")) {
-      d.texts_file = CheckFileName(ReadWord(f, description, "END_OF_MISSION"), description, f.line);
+      d.texts_file = ReadWord(f, description, "END_OF_MISSION", line);
+      CheckFileName(d.texts_file, description, line);
     } else if (is("SOURCES")) {
       list(false, d.modules);
     } else if (is("LIBARYSOURCES")) {
@@ -448,14 +456,16 @@ TMissionDescription ParseMissionDescription(std::string text, std::string_view f
       d.campaign_number = ReadNumber(f, description, "END_OF_MISSION");
       d.mission_number = ReadNumber(f, description, "END_OF_MISSION");
     } else if (is("AUTOR")) {
-      d.author = ReadWord(f, description, "END_OF_MISSION");
+      d.author = ReadWord(f, description, "END_OF_MISSION", line);
     } else if (is("ENABLED_INPUT_OUTPUT") || is("DISABLED_INPUT_OUTPUT")) {
       d.input_output_enabled = is("ENABLED_INPUT_OUTPUT");
-      d.input_name = ReadWord(f, description, "END_OF_MISSION");
-      d.output_name = ReadWord(f, description, "END_OF_MISSION");
+      for (std::string* name : {&d.input_name, &d.output_name}) {
+        *name = ReadWord(f, description, "END_OF_MISSION", line);
+        if (!name->empty()) CheckFileName(*name, description, line);
+      }
     } else {
       throw foundation::ELoadError(description + ": DESCRIPTION: END_OF_MISSION expected but '" + word +
-                                   "' found at " + std::to_string(f.line));
+                                   "' found at " + std::to_string(line));
     }
   }
   return d;

@@ -151,8 +151,7 @@ std::vector<DescriptionWord> ReadDescription(const std::vector<uint8_t>& bytes, 
   std::vector<DescriptionWord> words;
   for (;;) {
     DescriptionWord d;
-    d.word = foundation::soubor_read_token(f);
-    d.line = f.line;
+    d.word = ReadToken(f, d.line);
     if (foundation::soubor_is_eof_token(d.word))
       throw foundation::ELoadError(file + ": END_OF_SAVE expected but the file ends at line " + std::to_string(f.line));
     if (foundation::SameText(d.word, "END_OF_SAVE")) return words;
@@ -169,12 +168,19 @@ std::vector<DescriptionWord> ReadDescription(const std::vector<uint8_t>& bytes, 
       if (!foundation::TryStrToInt(d.values[0], answer))
         throw foundation::ELoadError(file + ": ANSWER '" + d.values[0] + "' is no number at line " + std::to_string(d.line));
     } else if (upper == "MISSION") {
-      CheckMissionName(d.values[0]);
+      try {
+        CheckMissionName(d.values[0]);
+      } catch (const foundation::EBadName& e) {
+        throw foundation::ELoadError(file + ": " + e.what() + " at line " + std::to_string(d.line));
+      }
     } else if (upper == "CAMPAIGN") {
       for (const std::string& v : d.values)
         if (!foundation::IsPlainComponent(v))
           throw foundation::ELoadError(file + ": bad campaign name '" + v + "' at line " + std::to_string(d.line));
-    } else if (upper != "OUTPUT_FILE" && count == 1 && !foundation::IsPlainComponent(d.values[0])) {
+    } else if (upper == "OUTPUT_FILE") {
+      if (!foundation::IsSafeDataName(d.values[0]))
+        throw foundation::ELoadError(file + ": bad file name '" + d.values[0] + "' at line " + std::to_string(d.line));
+    } else if (count == 1 && !foundation::IsPlainComponent(d.values[0])) {
       throw foundation::ELoadError(file + ": bad file name '" + d.values[0] + "' at line " + std::to_string(d.line));
     }
     if (count >= 0) words.push_back(std::move(d));
@@ -303,11 +309,12 @@ std::vector<std::pair<std::string, int32_t>> ReadUnitIdentifiers(std::string tex
   foundation::tsoubor f;
   foundation::soubor_open_text(f, std::move(text), name);
   std::vector<std::pair<std::string, int32_t>> list;
+  int32_t line = 0;
   auto next = [&](const char* what) {
-    std::string token = foundation::soubor_read_token(f);
+    std::string token = ReadToken(f, line);
     if (foundation::soubor_is_eof_token(token))
       throw foundation::ELoadError(std::string(name) + ": " + what + " expected but the file ends at line " +
-                                   std::to_string(f.line));
+                                   std::to_string(line));
     return token;
   };
   next("UNIT_IDENTIFIERS");
@@ -318,7 +325,7 @@ std::vector<std::pair<std::string, int32_t>> ReadUnitIdentifiers(std::string tex
     int32_t value = 0;
     if (!foundation::TryStrToInt(number, value))
       throw foundation::ELoadError(std::string(name) + ": '" + number + "' is no object number at line " +
-                                   std::to_string(f.line));
+                                   std::to_string(line));
     list.emplace_back(std::move(ident), value);
   }
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -178,9 +178,10 @@ void StartMission(std::string_view name) {
         SessionFlow.pending_campaign_save.clear();
       }
     } else if (MissionFolders.input_output_enabled) {
+      // Names in the data chain, resolved where they are read or written.
       const std::string folder = MissionFolder(mission);
-      foundation::DataFullPath(folder + MissionFolders.input_name + ".txt", SessionFlow.input_file);
-      foundation::DataFullPath(folder + MissionFolders.output_name + ".txt", SessionFlow.output_file);
+      SessionFlow.input_file = folder + MissionFolders.input_name + ".txt";
+      SessionFlow.output_file = folder + MissionFolders.output_name + ".txt";
     }
     ResetMissionSession();
     ClearMissionEffects();

@@ -43,7 +43,8 @@ struct TSessionFlowState {
   std::string campaign_save;
   // The next-mission choice (1-based).
   int32_t next_mission_choice = 1;
-  // The campaign data input and output files of the session (empty: none).
+  // The campaign data input and output files of the session (empty: none),
+  // names in the data chain.
   std::string input_file;
   std::string output_file;
   // The change-map request: the map, the flag and a pending campaign save name.

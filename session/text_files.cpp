@@ -31,6 +31,12 @@ std::vector<uint8_t> MemoryTextWriter::Finish() {
   return bytes;
 }
 
+std::string ReadToken(foundation::tsoubor& f, int32_t& line) {
+  while (f.ch == ' ') foundation::soubor_next_char(f, true);
+  line = f.line;
+  return foundation::soubor_read_token(f);
+}
+
 bool ReadWholeFile(std::string_view enginePath, std::vector<uint8_t>& bytes) {
   platform::HostFile file;
   if (!platform::GetFileStatus(enginePath).isFile || !file.Open(enginePath, platform::HostFile::Mode::Read)) return false;

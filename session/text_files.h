@@ -35,6 +35,9 @@ class MemoryTextWriter {
   size_t size_ = 0;
 };
 
+// The next token of a tokenizer and the line it stands on (the tokenizer's own
+// counter has already taken a line end that follows the token).
+std::string ReadToken(foundation::tsoubor& f, int32_t& line);
 // The whole file at an engine path; false when it is no regular file or cannot be
 // read whole.
 bool ReadWholeFile(std::string_view enginePath, std::vector<uint8_t>& bytes);

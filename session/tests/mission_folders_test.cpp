@@ -111,6 +111,7 @@ TEST_F(SessionFilesTest, DamagedDescriptionsAreRefusedNamingFileAndLine) {
       {"MISSION SOURCES missing.txt END_OF_MISSION", nullptr, "missing.txt doesn`t exist"},
       {"MISSION MAP ..\\secret.txt END_OF_MISSION", nullptr, "bad file name '..\\secret.txt' at line 1"},
       {"MISSION CAMPAIGN one 2 END_OF_MISSION", nullptr, "'one' is no number at line 1"},
+      {"MISSION\n  ENABLED_INPUT_OUTPUT in ..\\..\\out\nEND_OF_MISSION", nullptr, "bad file name '..\\..\\out' at line 2"},
       {"", nullptr, "Missions\\Bad\\description.txt is empty or doesn`t exist"},
   };
   for (const Case& c : cases) {

@@ -155,6 +155,7 @@ TEST_F(SavedGameTest, DamagedSavesAreRefusedBeforeTheSessionChanges) {
       {"SAVE MISSION Valley MAP map.txt DUZA none.txt END_OF_SAVE", nullptr, "the save has no none.txt"},
       {"SAVE MISSION Valley MAP map.txt DIALOGS dialogs.bin END_OF_SAVE", "cut", "dialogs.bin"},
       {"SAVE MISSION Valley ANSWER x MAP map.txt END_OF_SAVE", nullptr, "ANSWER 'x' is no number"},
+      {"SAVE MISSION Valley OUTPUT_FILE \\etc\\out.txt MAP map.txt END_OF_SAVE", nullptr, "bad file name"},
   };
   MessageLog.entries = SomeLog();
   SessionValues.current_tick = 77;
