@@ -60,6 +60,7 @@ class SavedGameTest : public SessionFilesTest {
     SessionFilesTest::SetUp();
     MakeMission("Valley", {});
     MissionFolders.mission_name = "Valley";
+    map::CreateMap(20, 16);  // the session's map, which every save holds
   }
   // The member of a save archive, empty when it has none.
   std::string Member(const std::string& archive, const std::string& member) {
@@ -184,7 +185,6 @@ TEST_F(SavedGameTest, DamagedSavesAreRefusedBeforeTheSessionChanges) {
 
 TEST_F(SavedGameTest, AWorldSavedAndLoadedHasTheSameDigest) {
   if (!GameStateWriterPresent()) GTEST_SKIP() << "needs the game-state writer";
-  map::CreateMap(20, 16);
   SessionValues.current_tick = 123;
   MessageLog.entries = SomeLog();
   const uint64_t digest = simulation::WorldStateDigest();
@@ -200,7 +200,6 @@ TEST_F(SavedGameTest, AWorldSavedAndLoadedHasTheSameDigest) {
 
 TEST_F(SavedGameTest, TheSnapshotComesBackFromASave) {
   if (!GameStateWriterPresent()) GTEST_SKIP() << "needs the game-state writer";
-  map::CreateMap(20, 16);
   ASSERT_TRUE(SaveGame("___tmp", "")) << LastSaveError();
   const std::string snapshot = Member(Saves() + "___tmp", "description.txt");
   SessionFlow.quick_restart_available = true;

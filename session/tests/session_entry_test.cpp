@@ -83,6 +83,7 @@ TEST_F(SessionEntryTest, TheEditorsAutosaveWaitsAtLeast350Ticks) {
   }
   MakeMission("Valley", {});
   MissionFolders.mission_name = "Valley";
+  map::CreateMap(16, 12);
   SessionValues.current_tick = 900;
   EXPECT_TRUE(AutoSave()) << LastSaveError();
   EXPECT_EQ(SessionFlow.last_autosave_tick, 900);

@@ -58,7 +58,11 @@ class SessionFilesTest : public test_support::ProgramFolderTest {
                           std::vector<std::string> libraries = {}) {
     duza::DuzaMachine.ScriptModuleLists.modules = std::move(modules);
     duza::DuzaMachine.ScriptModuleLists.includes = std::move(libraries);
+    // A mission's map is the map of the session; a small one when there is none.
+    const bool made = map::MapModel.CurrentMap == nullptr;
+    if (made) map::CreateMap(16, 12);
     save_mission(name, false);
+    if (made) map::FreeCurrentMap();
   }
   // Names below the program folder and below the backup root (relative to the
   // test's folder).
@@ -73,9 +77,10 @@ class SessionFilesTest : public test_support::ProgramFolderTest {
   }
   // True when the game-state writer is there (it writes map.bin2 for a map).
   bool GameStateWriterPresent() {
-    map::CreateMap(12, 9);
+    const bool made = map::MapModel.CurrentMap == nullptr;
+    if (made) map::CreateMap(12, 9);
     WriteGameState(Path("probe\\"), "map.bin2");
-    map::FreeCurrentMap();
+    if (made) map::FreeCurrentMap();
     return Exists("probe\\map.bin2");
   }
 };
