@@ -28,6 +28,7 @@
 
 #include "foundation/text/qm_font_file.h"
 #include "graphics/opengl/dff_file.h"
+#include "graphics/pictures/png_files.h"
 
 namespace {
 
@@ -243,6 +244,36 @@ bool MakeFont(FT_Face face, const Size& size, const std::filesystem::path& folde
   return true;
 }
 
+// The text-mode video's glyph sheet Interface\ZOZI\ascii.png: 16 x 14 cells of
+// 8 x 15 pixels, the cell of glyph n (the character code n, 0..223) at column
+// n mod 16 and row n div 16, light green on black.
+bool MakeGlyphSheet(FT_Face face, const std::filesystem::path& root) {
+  constexpr int kCellWidth = 8, kCellHeight = 15, kColumns = 16, kRows = 14;
+  if (FT_Set_Pixel_Sizes(face, 0, 12)) return Fail("no size for the glyph sheet");
+  graphics::TRgbImage sheet;
+  sheet.width = kColumns * kCellWidth;
+  sheet.height = kRows * kCellHeight;
+  sheet.rgb.assign(static_cast<size_t>(sheet.width) * sheet.height * 3, 0);
+  const int baseline = 11;
+  for (int code = 33; code < kColumns * kRows && code < 127; ++code) {
+    if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) continue;
+    const FT_GlyphSlot slot = face->glyph;
+    const int x0 = (code % kColumns) * kCellWidth, y0 = (code / kColumns) * kCellHeight;
+    const int left = x0 + std::max(0, (kCellWidth - static_cast<int>(slot->bitmap.width)) / 2);
+    Blit(slot->bitmap, left, y0 + baseline - slot->bitmap_top, sheet.width, sheet.height, [&](int x, int y, uint8_t a) {
+      // Clipped to the glyph's own cell.
+      if (x >= x0 + kCellWidth || y < y0 || y >= y0 + kCellHeight) return;
+      uint8_t* p = &sheet.rgb[(static_cast<size_t>(y) * sheet.width + x) * 3];
+      p[0] = static_cast<uint8_t>(a * 150 / 255);
+      p[1] = a;
+      p[2] = static_cast<uint8_t>(a * 120 / 255);
+    });
+  }
+  const std::filesystem::path folder = root / "Interface" / "ZOZI";
+  std::filesystem::create_directories(folder);
+  return WriteFile(folder / "ascii.png", graphics::EncodePng(sheet));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,6 +293,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   bool ok = true;
   for (const Size& size : kSizes) ok = ok && MakeFont(face, size, folder);
+  ok = ok && MakeGlyphSheet(face, argv[2]);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
   return ok ? 0 : 1;

@@ -109,13 +109,15 @@ bool ComposeTalkingFace(TXichtPortret& portrait, std::vector<uint16_t>& pixels16
 }
 
 void ResetFaceImages() {
-  for (tfaceimage& record : FaceImagesState.UnitFaces) free_face_image(record);
+  for (std::unique_ptr<tfaceimage>& record : FaceImagesState.UnitFaces) record.reset();
   FaceImagesState.nationFolder = "Amer\\";
 }
 
 tfaceimage* UnitFace(int32_t number) {
   if (number < 1 || number > simulation::kMaxObjects) return nullptr;
-  return &FaceImagesState.UnitFaces[static_cast<size_t>(number)];
+  std::unique_ptr<tfaceimage>& record = FaceImagesState.UnitFaces[static_cast<size_t>(number)];
+  if (record == nullptr) record = std::make_unique<tfaceimage>();
+  return record.get();
 }
 
 std::string InterfaceNationFolder(int uiType) {
@@ -182,11 +184,13 @@ void MoveFaceImage(int32_t from, int32_t to) {
 }
 
 void FreeScaledFaces() {
-  for (tfaceimage& record : FaceImagesState.UnitFaces)
+  for (std::unique_ptr<tfaceimage>& record : FaceImagesState.UnitFaces) {
+    if (record == nullptr) continue;
     for (int32_t w = 0; w <= kMostScaledFaceWidth; ++w) {
-      record.scaled[static_cast<size_t>(w)] = {};
-      record.scaledHeight[static_cast<size_t>(w)] = 0;
+      record->scaled[static_cast<size_t>(w)] = {};
+      record->scaledHeight[static_cast<size_t>(w)] = 0;
     }
+  }
 }
 
 const std::vector<uint16_t>* ScaledFace(tfaceimage& record, int32_t width, int32_t height) {

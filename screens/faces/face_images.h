@@ -47,8 +47,10 @@ struct tfaceimage {
 
 // The owner record of the face pictures.
 struct TFaceImagesState {
-  // One record per object number 1..20000 (index 0 unused).
-  std::vector<tfaceimage> UnitFaces = std::vector<tfaceimage>(simulation::kMaxObjects + 1);
+  // One record per object number 1..20000 (index 0 unused), made when the
+  // number's face is first asked for: a record with its scaled copies is ~3 KB,
+  // so the whole table made up front would be 58 MB in every program.
+  std::vector<std::unique_ptr<tfaceimage>> UnitFaces = std::vector<std::unique_ptr<tfaceimage>>(simulation::kMaxObjects + 1);
   // The interface nation folder of vehicle and building pictures ("Amer\",
   // "Rus\", "Arab\" or "Alien\"), set by the game screen with its interface type.
   std::string nationFolder = "Amer\\";
@@ -58,7 +60,8 @@ extern TFaceImagesState FaceImagesState;
 // Every record freed (the module's reset, a new interface type).
 void ResetFaceImages();
 
-// The record of an object number 1..20000; nil for any other number.
+// The record of an object number 1..20000 (an empty one the first time); nil
+// for any other number.
 tfaceimage* UnitFace(int32_t number);
 
 // The talking face of a portrait: the 80 x 100 still with its current eyebrow,
