@@ -10,6 +10,7 @@
 
 #include "bench_ratios.h"
 #include "foundation/game_tables.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/rect_pools.h"
@@ -42,7 +43,7 @@ void SetUpDemoView() {
   done = true;
   graphics::GraphicsState.use565 = true;
   DemoFiles();
-  graphics::PictureFileReader = ReadDemoFile;
+  graphics::GraphicsHooks.picture_file_reader = ReadDemoFile;
   demo::BuildDemoMap();
   graphics::load_grass_sets();
   graphics::priprav_palety_travy();

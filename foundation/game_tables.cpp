@@ -180,7 +180,6 @@ void InitDatStr() {
   GameTables.SideShown.fill(false);
 
   GameTables.InformationText = "Information...";
-  SetTextVariantQuery([] { return static_cast<int>(CurrentCampaignNumber()); });
   GameTables.PlayerSide = 0;
   GameTables.mission_campaign = 0;
   GameTables.mission_number = 0;

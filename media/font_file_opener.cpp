@@ -2,6 +2,7 @@
 
 #include "foundation/data_chain.h"
 #include "foundation/path_names.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/ogl_fonts.h"
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
@@ -31,8 +32,8 @@ std::optional<std::vector<uint8_t>> OpenFontFile(std::string_view fileName) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-void InstallFontFileOpener() { graphics::FontFileOpener = OpenFontFile; }
+void InstallFontFileOpener() { graphics::GraphicsHooks.font_file_opener = OpenFontFile; }
 
-void RemoveFontFileOpener() { graphics::FontFileOpener = nullptr; }
+void RemoveFontFileOpener() { graphics::GraphicsHooks.font_file_opener = nullptr; }
 
 }  // namespace media

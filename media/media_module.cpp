@@ -7,7 +7,7 @@
 #include "foundation/engine_startup.h"
 #include "foundation/foundation_hooks.h"
 #include "foundation/pascal.h"
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/explosions.h"
 #include "media/openal/openal_player.h"
 #include "media/sound/exclamations.h"
@@ -17,6 +17,7 @@
 #include "media/sound/sound_player.h"
 #include "media/video/theora_video.h"
 #include "media/video/video_players.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/world_links.h"
 #include "toolkit/toolkit_hooks.h"
 
@@ -39,14 +40,14 @@ std::string_view ExplosionFileName(std::string_view file) {
 
 void SetMediaHooks() {
   foundation::FoundationHooks.sound_setup_paks = SoundSetupPaks;
-  simulation::SoundHooks.unit_exclamation = unit_exclamation;
-  simulation::SoundHooks.unit_special_sound = unit_special_sound;
-  simulation::SoundHooks.PlayDetectionSound = PlayDetectionSound;
-  map::ExplosionHooks.play_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
+  simulation::SimulationObjectsHooks.unit_exclamation = unit_exclamation;
+  simulation::SimulationObjectsHooks.unit_special_sound = unit_special_sound;
+  simulation::SimulationObjectsHooks.play_detection_sound = PlayDetectionSound;
+  map::MapDrawersHooks.play_explosion_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
     PlayExplosionSound(ExplosionFileName(file), x, y, positioned);
   };
   map::AnimLayerHooks.vehicle_frame_sound = VehicleFrameSound;
-  toolkit::ToolkitHooks.playInterfaceSound = [](std::string_view sound) {
+  toolkit::ToolkitHooks.play_interface_sound = [](std::string_view sound) {
     SoundPlayGlobal(sound, false, GameSounds.effectsVolume, false);
   };
   duza::DuzaHooks.sound_playing = [](uint32_t handle) { return SoundIsPlaying(static_cast<int32_t>(handle)); };
@@ -54,12 +55,12 @@ void SetMediaHooks() {
 
 void ClearMediaHooks() {
   foundation::FoundationHooks.sound_setup_paks = nullptr;
-  simulation::SoundHooks.unit_exclamation = nullptr;
-  simulation::SoundHooks.unit_special_sound = nullptr;
-  simulation::SoundHooks.PlayDetectionSound = nullptr;
-  map::ExplosionHooks.play_sound = nullptr;
+  simulation::SimulationObjectsHooks.unit_exclamation = nullptr;
+  simulation::SimulationObjectsHooks.unit_special_sound = nullptr;
+  simulation::SimulationObjectsHooks.play_detection_sound = nullptr;
+  map::MapDrawersHooks.play_explosion_sound = nullptr;
   map::AnimLayerHooks.vehicle_frame_sound = nullptr;
-  toolkit::ToolkitHooks.playInterfaceSound = nullptr;
+  toolkit::ToolkitHooks.play_interface_sound = nullptr;
   duza::DuzaHooks.sound_playing = nullptr;
 }
 

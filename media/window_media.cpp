@@ -1,6 +1,6 @@
 #include "media/window_media.h"
 
-#include "graphics/opengl/window_hooks.h"
+#include "graphics/graphics_hooks.h"
 #include "media/media_module.h"
 #include "media/openal/openal_player.h"
 #include "media/sound/game_sounds.h"
@@ -21,12 +21,12 @@ void UpdateFrameMedia(double seconds) {
 
 void InitWindowLinks() {
   graphics::TWindowSoundHooks& h = graphics::WindowSoundHooks;
-  h.startSound = SoundStartWithWindow;
-  h.activateWithVolumes = SoundActivateWithVolumes;
-  h.setActive = SoundSetActive;
-  h.stopAll = SoundStopAll;
-  h.updateMusic = update_music;
-  h.updateFrameMedia = UpdateFrameMedia;
+  h.start_sound = SoundStartWithWindow;
+  h.activate_with_volumes = SoundActivateWithVolumes;
+  h.set_active = SoundSetActive;
+  h.stop_all = SoundStopAll;
+  h.update_music = update_music;
+  h.update_frame_media = UpdateFrameMedia;
 }
 
 void DoneWindowLinks() { graphics::WindowSoundHooks = {}; }

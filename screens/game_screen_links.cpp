@@ -1,6 +1,6 @@
 #include "screens/game_screen_links.h"
 
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "screens/faces/face_bar.h"
 #include "screens/faces/face_data.h"
 #include "screens/faces/face_images.h"
@@ -37,16 +37,16 @@ void InitGameScreenLinks() {
   simulation::SimulationObjectsHooks.unit_info = MarkInfoPanel;
   HookTopLayers();
   map::AnimLayerHooks.compose_face = ComposePersonFace;
-  simulation::ScreenHooks.initialize_human_face = initialize_human_face;
-  simulation::ScreenHooks.free_object_faces = FreeObjectFaces;
+  simulation::SimulationObjectsHooks.initialize_human_face = initialize_human_face;
+  simulation::SimulationObjectsHooks.free_object_faces = FreeObjectFaces;
 }
 
 void DoneGameScreenLinks() {
   simulation::SimulationObjectsHooks.unit_info = nullptr;
   UnhookTopLayers();
   map::AnimLayerHooks.compose_face = nullptr;
-  simulation::ScreenHooks.initialize_human_face = nullptr;
-  simulation::ScreenHooks.free_object_faces = nullptr;
+  simulation::SimulationObjectsHooks.initialize_human_face = nullptr;
+  simulation::SimulationObjectsHooks.free_object_faces = nullptr;
 }
 
 void ResetGameScreenState() {

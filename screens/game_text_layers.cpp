@@ -10,7 +10,7 @@
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/surfaces.h"
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "foundation/pascal.h"
 #include "map/view/layer_text.h"
 #include "screens/faces/face_data.h"

@@ -40,11 +40,11 @@ int32_t leading_tick(std::string_view line) {
 
 void InitCommandQueue() {
   ClearCommandQueue();
-  simulation::SessionHooks.PopDueCommandLine = [](std::string& line) { return PopDueCommandLine(line); };
+  simulation::SimulationObjectsHooks.pop_due_command_line = [](std::string& line) { return PopDueCommandLine(line); };
 }
 
 void DoneCommandQueue() {
-  simulation::SessionHooks.PopDueCommandLine = nullptr;
+  simulation::SimulationObjectsHooks.pop_due_command_line = nullptr;
   ResetCommandQueue();
 }
 

@@ -55,7 +55,7 @@ bool is_orderable(PQMUnit object) {
 
 std::string order_selection_text(bool mainOnly, int32_t& start, int32_t maxUnits) {
   if (mainOnly) {
-    const PQMUnit main = simulation::SessionHooks.selection_leader ? simulation::SessionHooks.selection_leader() : nullptr;
+    const PQMUnit main = simulation::SimulationObjectsHooks.selection_leader ? simulation::SimulationObjectsHooks.selection_leader() : nullptr;
     if (!is_orderable(main)) return std::string();
     start = -1;
     return "0001:" + zero_pad4(main->cislo);

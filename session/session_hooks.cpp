@@ -13,14 +13,14 @@ void ReportLoadingStage(int32_t stage) {
 
 void InitSessionHooks() {
   // The world's decoder takes the line alone until it checks orders by player.
-  simulation::SessionHooks.FetchOrderHook = [](std::string& line) {
+  simulation::SimulationObjectsHooks.fetch_tick_order_line = [](std::string& line) {
     int32_t player = 0;
     return SessionHooks.fetch_order && SessionHooks.fetch_order(line, player);
   };
 }
 
 void DoneSessionHooks() {
-  simulation::SessionHooks.FetchOrderHook = nullptr;
+  simulation::SimulationObjectsHooks.fetch_tick_order_line = nullptr;
   SessionHooks = {};
   SessionScreenHooks = {};
 }

@@ -1,6 +1,6 @@
 #include "session/window_links.h"
 
-#include "graphics/opengl/window_hooks.h"
+#include "graphics/graphics_hooks.h"
 #include "session/archive_prompt.h"
 #include "session/local/game_pause.h"
 #include "session/synchronised/mission_state.h"
@@ -12,10 +12,10 @@ namespace session {
 
 void InitWindowLinks() {
   graphics::TWindowSessionHooks& h = graphics::WindowSessionHooks;
-  h.replayPlaying = [] { return OrderInput.ReplayPlaying != 0; };
-  h.currentTick = [] { return SessionValues.current_tick; };
-  h.useInGameArchivePrompt = UseInGameArchivePrompt;
-  h.cursorLayer = []() -> const graphics::layer16* { return OrderInput.MouseLayer; };
+  h.replay_playing = [] { return OrderInput.ReplayPlaying != 0; };
+  h.current_tick = [] { return SessionValues.current_tick; };
+  h.use_in_game_archive_prompt = UseInGameArchivePrompt;
+  h.cursor_layer = []() -> const graphics::layer16* { return OrderInput.MouseLayer; };
   toolkit::ToolkitHooks.modal_form_opened = PauseForModalDialog;
   toolkit::ToolkitHooks.modal_form_closed = ResumeAfterModalDialog;
 }

@@ -108,7 +108,7 @@ constexpr std::array<std::array<int32_t, 11>, 4> kCaptureTable{{
 void raise_activity_event(int32_t event, int32_t a) { duza::RaiseDuzaEvent1(event, a); }
 
 void activity_bark(int32_t type, PQMUnit object, int32_t situation) {
-  if (object != nullptr && SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(type, object, situation, false, ' ');
+  if (object != nullptr && SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(type, object, situation, false, ' ');
 }
 
 void refresh_screen_parts(uint32_t parts) {
@@ -127,7 +127,7 @@ void repaint_side_colours(PQMUnit object) {
   if (SimulationHooks.recolour_unit) SimulationHooks.recolour_unit(object);
 }
 
-PQMUnit leading_unit() { return SessionHooks.selection_leader ? SessionHooks.selection_leader() : nullptr; }
+PQMUnit leading_unit() { return SimulationObjectsHooks.selection_leader ? SimulationObjectsHooks.selection_leader() : nullptr; }
 
 // The production lists follow a building that leads the selection.
 void refill_leader_factory_lists() {

@@ -131,7 +131,7 @@ void step_activity(PQMUnit o) {
         o->mode_y = vehicle->cislo;
       }
       EnterVehicle(o, vehicle);
-      if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(2, o, 15, false, ' ');
+      if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(2, o, 15, false, ' ');
     }
   } else if (o->moving && o->faze > (o->activity_duration + 1) / 2) {
     complete_move(o);

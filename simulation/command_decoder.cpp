@@ -718,7 +718,7 @@ void apply_to_object(PQMUnit o, const TCommandLine& cmd, PQMUnit target, TAckSta
       if (!plus && (kind == kBuildingWorkshop || kind == kBuildingFactory) &&
           !CanAffordVehicle(k[0], k[1], k[2], static_cast<TQMBuilding*>(o)->base, k[3])) {
         if (o->side == foundation::GameTables.PlayerSide && foundation::GameTables.PlayerSide != 0) {
-          if (ScreenHooks.add_hint) ScreenHooks.add_hint(foundation::GetText(kCannotPayText), 10000, 2, o->x, o->y);
+          if (SimulationObjectsHooks.add_hint) SimulationObjectsHooks.add_hint(foundation::GetText(kCannotPayText), 10000, 2, o->x, o->y);
           foundation::ShowTextMessage(o->side, kCannotPayText, 3000, 0);
           o->alert_clock = (SimulationHooks.wall_clock_ms ? SimulationHooks.wall_clock_ms() : 0) + 1000;
         }
@@ -948,7 +948,7 @@ void log_rejected(std::string_view line, const char* field) {
 bool speaks(PQMUnit o, bool force) {
   if (!is_person(o)) return false;
   if (force) return true;
-  const PQMUnit leader = SessionHooks.selection_leader ? SessionHooks.selection_leader() : nullptr;
+  const PQMUnit leader = SimulationObjectsHooks.selection_leader ? SimulationObjectsHooks.selection_leader() : nullptr;
   const int32_t chance = leader == nullptr ? 40 : leader == o ? 80 : 10;
   return foundation::RandStream7(100) < chance;
 }
@@ -986,13 +986,13 @@ bool ReadTick(std::string_view line, int32_t& pos, int32_t& tick, bool fixed) {
 
 bool AcknowledgeOrder(PQMUnit object, const TQMTask* node, bool force) {
   if (!decoder_impl::speaks(object, force)) return false;
-  if (node != nullptr && SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(1, object, 0, false, node->code);
+  if (node != nullptr && SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(1, object, 0, false, node->code);
   return true;
 }
 
 bool AcknowledgeGroupOrder(PQMUnit object, bool force) {
   if (!decoder_impl::speaks(object, force)) return false;
-  if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(3, object, 0, false, ' ');
+  if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(3, object, 0, false, ' ');
   return true;
 }
 

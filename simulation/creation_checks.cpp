@@ -171,7 +171,7 @@ bool can_create_building(tbuildingcreate& r, bool keep_shape, int32_t& error_cod
     return true;
   }
   if (!shape_within_reach(def.shape, kShapeReach, false)) return refuse_site(r, "Building shape error!");
-  const PQMUnit ignored = keep_shape || !SessionHooks.selection_leader ? nullptr : SessionHooks.selection_leader();
+  const PQMUnit ignored = keep_shape || !SimulationObjectsHooks.selection_leader ? nullptr : SimulationObjectsHooks.selection_leader();
   r.shape = turned_shape(r);
   r.has_shape = true;
   r.site_ok = true;

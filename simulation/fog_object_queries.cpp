@@ -6,11 +6,11 @@
 namespace simulation {
 
 bool find_fog_object_at(int32_t& x, int32_t& y, int32_t kind, int32_t side) {
-  return MapViewHooks.find_fog_object_at && MapViewHooks.find_fog_object_at(x, y, kind, side);
+  return SimulationObjectsHooks.find_fog_object_at && SimulationObjectsHooks.find_fog_object_at(x, y, kind, side);
 }
 
 bool find_fog_building_to_capture(int32_t& x, int32_t& y, int32_t side) {
-  return MapViewHooks.find_fog_building_to_capture && MapViewHooks.find_fog_building_to_capture(x, y, side);
+  return SimulationObjectsHooks.find_fog_building_to_capture && SimulationObjectsHooks.find_fog_building_to_capture(x, y, side);
 }
 
 }  // namespace simulation

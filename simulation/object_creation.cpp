@@ -147,7 +147,7 @@ TQMHuman* create_human(thumancreate& r, bool dead) {
     p.galery = r.galery;
     p.face = r.galery_number;
   }
-  if (ScreenHooks.initialize_human_face) ScreenHooks.initialize_human_face(p);
+  if (SimulationObjectsHooks.initialize_human_face) SimulationObjectsHooks.initialize_human_face(p);
   if (p.face_kind == 0 && r.random_seed != 0) faceSeed = runningSeed;
   set_default_voice(p);
   p.inside = r.target_vehicle;
@@ -444,7 +444,7 @@ void init_battle_flag(int32_t n) {
 void remove_battle_flag(int32_t n) {
   if (!in_table(n, WorldState.BattleFlagCount)) return;
   uvolni_paletu_vlajky(n);
-  if (MapViewHooks.FlagRemoved) MapViewHooks.FlagRemoved(n);
+  if (SimulationObjectsHooks.flag_removed) SimulationObjectsHooks.flag_removed(n);
   for (int32_t i = n; i < WorldState.BattleFlagCount; ++i)
     WorldState.BattleFlags[static_cast<size_t>(i)] = WorldState.BattleFlags[static_cast<size_t>(i + 1)];
   WorldState.BattleFlags[static_cast<size_t>(WorldState.BattleFlagCount)] = TBattleFlag{};

@@ -421,7 +421,7 @@ void remove_corpse(TCorpse* corpse) {
   auto before = RulesState.CorpseList.before_begin();
   for (auto it = RulesState.CorpseList.begin(); it != RulesState.CorpseList.end(); before = it, ++it) {
     if (*it != corpse) continue;
-    if (MapViewHooks.CorpseRemoved) MapViewHooks.CorpseRemoved(corpse);
+    if (SimulationObjectsHooks.corpse_removed) SimulationObjectsHooks.corpse_removed(corpse);
     RulesState.CorpseList.erase_after(before);
     delete corpse;
     return;

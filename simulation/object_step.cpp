@@ -59,10 +59,10 @@ void selection_rules(PQMUnit o) {
       o->seen[static_cast<size_t>(sight_slot_of(local) % kSideCount)] == 0 && SimulationHooks.deselect_unit) {
     SimulationHooks.deselect_unit(o);
   }
-  if (o->selected == 1 && SessionHooks.selection_leader && SessionHooks.single_selected_unit &&
-      SessionHooks.make_selection_leader && SessionHooks.selection_leader() == nullptr &&
-      SessionHooks.single_selected_unit() == nullptr && is_commandable(o) && can_act(o)) {
-    SessionHooks.make_selection_leader(o);
+  if (o->selected == 1 && SimulationObjectsHooks.selection_leader && SimulationObjectsHooks.single_selected_unit &&
+      SimulationObjectsHooks.make_selection_leader && SimulationObjectsHooks.selection_leader() == nullptr &&
+      SimulationObjectsHooks.single_selected_unit() == nullptr && is_commandable(o) && can_act(o)) {
+    SimulationObjectsHooks.make_selection_leader(o);
   }
 }
 
@@ -95,11 +95,11 @@ void idle_counter(PQMUnit o) {
   const int32_t limit = Definitions.game_constants.maxunitidletime;
   if (o->kind != kKindPerson || o->idle_ticks < limit) return;
   const bool announce = o->idle_ticks == limit + 100 * o->cislo;
-  if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(9, o, 34, announce, ' ');
-  if (announce && SessionHooks.AddMessageLog) {
+  if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(9, o, 34, announce, ' ');
+  if (announce && SimulationObjectsHooks.add_message_log) {
     const std::u16string text =
         foundation::GetText(kIdleText) + u": " + foundation::AnsiToWide(static_cast<TQMHuman*>(o)->name);
-    SessionHooks.AddMessageLog(o, text, 6, o->x, o->y, 3);
+    SimulationObjectsHooks.add_message_log(o, text, 6, o->x, o->y, 3);
   }
 }
 

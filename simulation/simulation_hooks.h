@@ -9,8 +9,8 @@
 // and captured units, the session and screens the selection, history and faces;
 // each module's end empties them again. No module sets the hooks to the session,
 // the screens and the macros yet; while empty each does what its comment says.
-// The older hooks of the world are in
-// simulation/objects/world_links.h.
+// The hooks of the world's records and tables are in
+// simulation/objects/simulation_objects_hooks.h.
 #pragma once
 
 #include <cstdint>

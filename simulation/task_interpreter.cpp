@@ -63,13 +63,13 @@ void finish(PQMUnit o) { FinishHeadTask(o, false); }
 void side_text(int32_t side, int32_t text, int32_t ms) { TellSide(side, text, ms); }
 bool of_player_side(PQMUnit o) { return o->side == foundation::GameTables.PlayerSide; }
 void player_hint(PQMUnit o, const std::u16string& text, int32_t ms) {
-  if (of_player_side(o) && ScreenHooks.add_hint) ScreenHooks.add_hint(text, ms, 0, -1, -1);
+  if (of_player_side(o) && SimulationObjectsHooks.add_hint) SimulationObjectsHooks.add_hint(text, ms, 0, -1, -1);
 }
 // The display clock of a refused order: now + 1000 ms.
 void alert_later(PQMUnit o) { o->alert_clock = static_cast<int32_t>(platform::TickCountMilliseconds()) + 1000; }
 void refresh(int32_t what, PQMUnit o) { RefreshInterface(what, o); }
 void script_event(std::string_view name, const std::vector<int32_t>& args) { RaiseTaskEvent(name, args); }
-PQMUnit selection_leader() { return SessionHooks.selection_leader ? SessionHooks.selection_leader() : nullptr; }
+PQMUnit selection_leader() { return SimulationObjectsHooks.selection_leader ? SimulationObjectsHooks.selection_leader() : nullptr; }
 
 TQMBuilding* as_building(PQMUnit o) { return building_part(o); }
 TQMVehicle* as_vehicle(PQMUnit o) { return vehicle_part(o); }
@@ -457,8 +457,8 @@ void link_remote(PQMUnit o, bool lead) {
     const PQMUnit vehicle = lead ? o : head->target.get();
     if (person != nullptr && vehicle != nullptr && can_link_more(person) && link_vehicle_to_human(vehicle, person)) {
       if (lead && selection_leader() == nullptr && o->selected == 1 && is_commandable(o) &&
-          SessionHooks.make_selection_leader) {
-        SessionHooks.make_selection_leader(o);
+          SimulationObjectsHooks.make_selection_leader) {
+        SimulationObjectsHooks.make_selection_leader(o);
       }
       RebuildStatusSpecs();
     }
@@ -709,7 +709,7 @@ void TellUnitLimit(PQMUnit object, int32_t control) {
   const int32_t text = control == kControlRemote ? (limit >= 0 ? 413 : 414) : (limit >= 0 ? 411 : 412);
   std::u16string shown;
   foundation::FormatText(text, {static_cast<int64_t>(limit < 0 ? -limit : limit)}, shown);
-  if (ScreenHooks.add_hint) ScreenHooks.add_hint(shown, 10000, 0, -1, -1);
+  if (SimulationObjectsHooks.add_hint) SimulationObjectsHooks.add_hint(shown, 10000, 0, -1, -1);
   foundation::ShowSideMessage(object->side, shown, 5000, 0);
 }
 

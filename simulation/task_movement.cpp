@@ -89,7 +89,7 @@ void alert_at(PQMUnit o, int32_t later_ms) { o->alert_clock = static_cast<int32_
 void refresh(int32_t what, PQMUnit o) { RefreshInterface(what, o); }
 void script_event(std::string_view name, const std::vector<int32_t>& args) { RaiseTaskEvent(name, args); }
 void bark(int32_t type, PQMUnit o, int32_t kind) {
-  if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(type, o, kind, false, ' ');
+  if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(type, o, kind, false, ' ');
 }
 void wait(PQMUnit o, int32_t ticks, int32_t faze, bool changed) { StartTaskActivity(o, act::wait, ticks, faze, changed); }
 // A unit that cannot do its task yet waits WAITING duration ticks (state 2).
@@ -315,7 +315,7 @@ void push_vehicle(PQMUnit o, TMoveCall& call) {
   }
   if (!je_za(o, v)) return;
   start_handle_vehicle(o, v);
-  const PQMUnit leader = SessionHooks.selection_leader ? SessionHooks.selection_leader() : nullptr;
+  const PQMUnit leader = SimulationObjectsHooks.selection_leader ? SimulationObjectsHooks.selection_leader() : nullptr;
   if (leader == o && o->tasks->code == 't' && v->side == o->side && SimulationHooks.pass_selection) {
     SimulationHooks.pass_selection(o, v, true);
   }
@@ -490,10 +490,10 @@ void enter_building(PQMUnit o, TMoveCall& call) {
     if (kind == kBuildingEon) {
       StartTaskActivity(b, act::refresh_building, 50, 1, false);
       if (SimulationHooks.unit_special_sound) SimulationHooks.unit_special_sound(o, kEnterSound);
-      const bool was_leader = SessionHooks.selection_leader && SessionHooks.selection_leader() == o;
+      const bool was_leader = SimulationObjectsHooks.selection_leader && SimulationObjectsHooks.selection_leader() == o;
       p->placed = 0;
       p->selected = 0;
-      if (was_leader && SessionHooks.choose_selection_leader) SessionHooks.choose_selection_leader();
+      if (was_leader && SimulationObjectsHooks.choose_selection_leader) SimulationObjectsHooks.choose_selection_leader();
       refresh(kRefreshBuildLists, nullptr);
       object_left_map(o);
     } else {
@@ -518,7 +518,7 @@ void enter_building(PQMUnit o, TMoveCall& call) {
     RemoveFromGrid(b, false);
     UpdateBuildingStats(b);
     Place_unit(b, false);
-    const bool leader = SessionHooks.selection_leader && SessionHooks.selection_leader() == o;
+    const bool leader = SimulationObjectsHooks.selection_leader && SimulationObjectsHooks.selection_leader() == o;
     if (SimulationHooks.pass_selection && (p->selected != 0 || b->selected != 0)) {
       SimulationHooks.pass_selection(o, b, b->selected == 1 && p->side != foundation::GameTables.PlayerSide);
     }

@@ -74,10 +74,10 @@ TQMTask* push_follow_up(PQMUnit object, char code) {
 }
 
 void services_bark(int32_t type, PQMUnit object, int32_t situation, char letter = ' ') {
-  if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(type, object, situation, false, letter);
+  if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(type, object, situation, false, letter);
 }
 
-PQMUnit current_selection_leader() { return SessionHooks.selection_leader ? SessionHooks.selection_leader() : nullptr; }
+PQMUnit current_selection_leader() { return SimulationObjectsHooks.selection_leader ? SimulationObjectsHooks.selection_leader() : nullptr; }
 
 void carry_selection(PQMUnit object) {
   if (SimulationHooks.propagate_selection) SimulationHooks.propagate_selection(object);
@@ -102,7 +102,7 @@ void report_profession_limit(TQMHuman* p, int32_t limit) {
   std::u16string text;
   foundation::FormatText(limit < 0 ? kTextProfessionLimitLast : kTextProfessionLimit, {int64_t{std::abs(limit)}},
                          text);
-  if (ScreenHooks.add_hint) ScreenHooks.add_hint(text, 10000, kHintKindAboutObject, p->x, p->y);
+  if (SimulationObjectsHooks.add_hint) SimulationObjectsHooks.add_hint(text, 10000, kHintKindAboutObject, p->x, p->y);
   foundation::ShowSideMessage(p->side, text, 5000, 0);
 }
 
@@ -183,8 +183,8 @@ void leave_building_task(TQMHuman* p, TQMBuilding* q) {
     p->dir = static_cast<uint8_t>(hex_direction(q->x, q->y, ex, ey));
     PushTask(p, p->plan_flag)->code = 'c';
   }
-  if (current_selection_leader() == q && p->selected == 1 && SessionHooks.make_selection_leader)
-    SessionHooks.make_selection_leader(p);
+  if (current_selection_leader() == q && p->selected == 1 && SimulationObjectsHooks.make_selection_leader)
+    SimulationObjectsHooks.make_selection_leader(p);
   carry_selection(p);
   recount_remote_links(p);
   duza::RaiseDuzaEvent2(kScriptEventLeaveBuilding, q->cislo, p->cislo);
@@ -554,7 +554,7 @@ void MoveBark(PQMUnit o) {
 
 void DropFocusIfUncommandable(PQMUnit o) {
   if (current_selection_leader() == nullptr || is_commandable(o)) return;
-  if (SessionHooks.choose_selection_leader) SessionHooks.choose_selection_leader();
+  if (SimulationObjectsHooks.choose_selection_leader) SimulationObjectsHooks.choose_selection_leader();
 }
 
 int32_t ObjectWeapon(PQMUnit o) {

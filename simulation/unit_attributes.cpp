@@ -455,7 +455,7 @@ void RecomputeAllStats() {
   update_inside_flags();
   RecomputeSight();
   session::SessionValues.stat_updates_suspended = suspended;
-  if (MapViewHooks.RequestViewRedraw) MapViewHooks.RequestViewRedraw();
+  if (SimulationObjectsHooks.request_view_redraw) SimulationObjectsHooks.request_view_redraw();
 }
 
 // --- Queues --------------------------------------------------------------------------------

@@ -79,9 +79,9 @@ void set_occupant_selected(PQMUnit o, int32_t state) {
 void set_unit_selected(PQMUnit o, int32_t state) {
   if (SimulationHooks.set_unit_selected) SimulationHooks.set_unit_selected(o, state);
 }
-PQMUnit selection_leader() { return SessionHooks.selection_leader ? SessionHooks.selection_leader() : nullptr; }
+PQMUnit selection_leader() { return SimulationObjectsHooks.selection_leader ? SimulationObjectsHooks.selection_leader() : nullptr; }
 void make_selection_leader(PQMUnit o) {
-  if (SessionHooks.make_selection_leader) SessionHooks.make_selection_leader(o);
+  if (SimulationObjectsHooks.make_selection_leader) SimulationObjectsHooks.make_selection_leader(o);
 }
 
 // The leader passes from one unit to another.

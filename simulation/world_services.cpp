@@ -131,7 +131,7 @@ PQMUnit new_landed_crate(int32_t x, int32_t y, uint8_t type, int32_t count) {
 // The number of artefact crate picture sets the graphics found; all ten while the
 // graphics have not told.
 int32_t artifact_sets() {
-  return MapViewHooks.artifact_picture_sets ? MapViewHooks.artifact_picture_sets() : 10;
+  return SimulationObjectsHooks.artifact_picture_sets ? SimulationObjectsHooks.artifact_picture_sets() : 10;
 }
 
 // The hexes a carrier drops its cargo on, in the order they are tried.

@@ -40,7 +40,7 @@ bool is_special_class(int32_t human_class) {
 }
 
 void bark(int32_t type, PQMUnit object, int32_t kind) {
-  if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(type, object, kind, false, ' ');
+  if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(type, object, kind, false, ' ');
 }
 
 // The side of the local player, 0 when none is set.
@@ -173,13 +173,13 @@ void announce_arrival(PQMUnit object) {
   const int32_t side = local_side();
   const TSideStatus& local = RulesState.SideStatus[static_cast<size_t>(side % kSideCount)];
   bark(6, WorldStepCalls.NearestWitness(object->x, object->y, side), 26);
-  if (SessionHooks.AddMessageLog) {
-    SessionHooks.AddMessageLog(nullptr, foundation::GetText(381), 0, object->x, object->y, 0);
+  if (SimulationObjectsHooks.add_message_log) {
+    SimulationObjectsHooks.add_message_log(nullptr, foundation::GetText(381), 0, object->x, object->y, 0);
   }
   const bool seen = object->seen[static_cast<size_t>(sight_slot_of(side) % kSideCount)] != 0;
   if (local_side_has(kArrivalSightTechnology, local.has_module15) && !seen && !fog_is_off() &&
-      MapViewHooks.RevealOnMinimap) {
-    MapViewHooks.RevealOnMinimap(object);
+      SimulationObjectsHooks.reveal_on_minimap) {
+    SimulationObjectsHooks.reveal_on_minimap(object);
   }
 }
 
@@ -205,14 +205,14 @@ void arrival_list_pass() {
           continue;
         }
         WorldStepCalls.TrampleGrass(o, o->x, o->y, o->dir);
-        if (now() + g.materialization_delay == t && MapViewHooks.StartMaterialization) {
-          MapViewHooks.StartMaterialization(o->x, o->y, arrivals_visible);
+        if (now() + g.materialization_delay == t && SimulationObjectsHooks.start_materialization) {
+          SimulationObjectsHooks.start_materialization(o->x, o->y, arrivals_visible);
         }
       }
       if (local_side_has(kArrivalDetectionTechnology, local.has_module12)) {
         arrivals_visible = true;
-        if (now() + g.prediction_duration - 5 == t && SoundHooks.PlayDetectionSound) {
-          SoundHooks.PlayDetectionSound(false);
+        if (now() + g.prediction_duration - 5 == t && SimulationObjectsHooks.play_detection_sound) {
+          SimulationObjectsHooks.play_detection_sound(false);
         }
       }
     }
@@ -236,8 +236,8 @@ void arriving_people_pass() {
     }
     if (local_side_has(kArrivalDetectionTechnology, local.has_module12))
       RulesState.LocalArrivalView.arrivals_visible = true;
-    if (now() + g.materialization_delay == t && MapViewHooks.StartMaterialization) {
-      MapViewHooks.StartMaterialization(o->x, o->y, true);
+    if (now() + g.materialization_delay == t && SimulationObjectsHooks.start_materialization) {
+      SimulationObjectsHooks.start_materialization(o->x, o->y, true);
     }
   }
 }
@@ -321,20 +321,20 @@ void weapon_pass() {
 }
 
 void selection_leader_rules_before() {
-  if (!SessionHooks.selection_leader || !SessionHooks.single_selected_unit || !SessionHooks.make_selection_leader) {
+  if (!SimulationObjectsHooks.selection_leader || !SimulationObjectsHooks.single_selected_unit || !SimulationObjectsHooks.make_selection_leader) {
     return;
   }
-  if (SessionHooks.selection_leader() != nullptr) return;
-  const PQMUnit single = SessionHooks.single_selected_unit();
-  if (single != nullptr && WorldStepCalls.is_commandable(single)) SessionHooks.make_selection_leader(single);
+  if (SimulationObjectsHooks.selection_leader() != nullptr) return;
+  const PQMUnit single = SimulationObjectsHooks.single_selected_unit();
+  if (single != nullptr && WorldStepCalls.is_commandable(single)) SimulationObjectsHooks.make_selection_leader(single);
 }
 
 void selection_leader_rules_after() {
-  if (!SessionHooks.selection_leader || !SessionHooks.choose_selection_leader) return;
-  const PQMUnit leader = SessionHooks.selection_leader();
+  if (!SimulationObjectsHooks.selection_leader || !SimulationObjectsHooks.choose_selection_leader) return;
+  const PQMUnit leader = SimulationObjectsHooks.selection_leader();
   if (leader != nullptr && leader->activity != 18 && leader->health <= 250 &&
       !WorldStepCalls.wounded_still_able(leader)) {
-    SessionHooks.choose_selection_leader();
+    SimulationObjectsHooks.choose_selection_leader();
   }
 }
 
@@ -358,21 +358,21 @@ void ResetWorldStep() {
 void ExecuteDueCommands() {
   std::string line;
   if (multiplayer_game()) {
-    if (!SessionHooks.FetchOrderHook) return;
-    while (SessionHooks.FetchOrderHook(line)) {
+    if (!SimulationObjectsHooks.fetch_tick_order_line) return;
+    while (SimulationObjectsHooks.fetch_tick_order_line(line)) {
       if (!line.empty()) WorldStepCalls.DecodeCommand(line);
     }
     return;
   }
-  if (!SessionHooks.PopDueCommandLine) return;
-  while (SessionHooks.PopDueCommandLine(line)) WorldStepCalls.DecodeCommand(line);
+  if (!SimulationObjectsHooks.pop_due_command_line) return;
+  while (SimulationObjectsHooks.pop_due_command_line(line)) WorldStepCalls.DecodeCommand(line);
 }
 
 void StepWorld() {
   // 1. Credits.
   RefillSearchCredits();
   // 2. The statistics history every 350 ticks.
-  if (now() % 350 == 0 && SessionHooks.RecordSideHistory) SessionHooks.RecordSideHistory(false);
+  if (now() % 350 == 0 && SimulationObjectsHooks.record_side_history) SimulationObjectsHooks.record_side_history(false);
   // 3.-5. The side status table.
   const bool turret_hint_shown = WorldStepCalls.common_hint_shown(kTurretHint);
   RulesState.SideStatus.fill(TSideStatus{});
@@ -401,8 +401,8 @@ void VehicleFuelStep(TQMVehicle* v) {
                                                           : 0;
       v->fuel = std::max(v->fuel - use, 0);
       if (v->fuel == 0 && !v->out_of_fuel) {
-        if (v->side == local_side() && ScreenHooks.add_hint) {
-          ScreenHooks.add_hint(foundation::GetText(388), 30000, 0, -1, -1);
+        if (v->side == local_side() && SimulationObjectsHooks.add_hint) {
+          SimulationObjectsHooks.add_hint(foundation::GetText(388), 30000, 0, -1, -1);
         }
         if (v->side == local_side()) WorldStepCalls.ShowCommonHint(kOutOfFuelHint);
         v->out_of_fuel = true;

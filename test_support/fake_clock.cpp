@@ -1,13 +1,17 @@
 #include "test_support/fake_clock.h"
 
-#include "graphics/opengl/hires_timers.h"
+#include "graphics/graphics_hooks.h"
 
 namespace test_support {
 
 FakeClock::FakeClock(int64_t startMs) : now(startMs) {
-  graphics::HiResCounterHook = {[this] { return now; }, [] { return int64_t{1000}; }};
+  graphics::GraphicsHooks.hires_counter = [this] { return now; };
+  graphics::GraphicsHooks.hires_frequency = [] { return int64_t{1000}; };
 }
 
-FakeClock::~FakeClock() { graphics::HiResCounterHook = {}; }
+FakeClock::~FakeClock() {
+  graphics::GraphicsHooks.hires_counter = nullptr;
+  graphics::GraphicsHooks.hires_frequency = nullptr;
+}
 
 }  // namespace test_support

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/graphics_hooks.h"
 #include "graphics/pictures/picture_sets.h"
 
 namespace test_support {
@@ -18,14 +19,14 @@ namespace test_support {
 class MemoryFiles {
  public:
   MemoryFiles() {
-    graphics::PictureFileReader = [this](std::string_view name) -> std::optional<std::vector<uint8_t>> {
+    graphics::GraphicsHooks.picture_file_reader = [this](std::string_view name) -> std::optional<std::vector<uint8_t>> {
       ++reads[std::string(name)];
       auto it = files.find(name);
       if (it == files.end()) return std::nullopt;
       return it->second;
     };
   }
-  ~MemoryFiles() { graphics::PictureFileReader = nullptr; }
+  ~MemoryFiles() { graphics::GraphicsHooks.picture_file_reader = nullptr; }
   MemoryFiles(const MemoryFiles&) = delete;
   MemoryFiles& operator=(const MemoryFiles&) = delete;
 

@@ -3,6 +3,7 @@
 #include "foundation/archive/pak_module.h"
 #include "foundation/game_tables.h"
 #include "foundation/reg_tree.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/surfaces.h"
 #include "toolkit/control.h"
 #include "toolkit/desktop.h"
@@ -34,12 +35,12 @@ void InitUserInterface() {
   foundation::FoundationHooks.archive_missing = AskMissingArchive;
 }
 
-void InitToolkitModule() { graphics::SurfaceRegistrationHook = &RegisterControlSurface; }
+void InitToolkitModule() { graphics::GraphicsHooks.surface_registration = &RegisterControlSurface; }
 
 void DoneToolkitModule() {
   FreeDialogFrames();
   FreeAllFrameParts();
-  graphics::SurfaceRegistrationHook = nullptr;
+  graphics::GraphicsHooks.surface_registration = nullptr;
   ClearUIParameters();
   ClearInterfaceTemplates();
   ToolkitState.UIColorNumbers = {};

@@ -236,8 +236,8 @@ void LoadUISizes() {
 
 void LoadUIDlgTemplates(std::vector<TUITemplate>& list) {
   list.clear();
-  if (graphics::DisplayState.UIType == 0 && ToolkitHooks.templatesLoadedForTypeZero)
-    ToolkitHooks.templatesLoadedForTypeZero();
+  if (graphics::DisplayState.UIType == 0 && ToolkitHooks.templates_loaded_for_type_zero)
+    ToolkitHooks.templates_loaded_for_type_zero();
   TDefinitionText text = TDefinitionText::Open("Interface\\UIDlg" + GetUINationName() + ".txt");
   ReadTemplates(list, text);
 }

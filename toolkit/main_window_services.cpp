@@ -1,6 +1,7 @@
 #include "toolkit/main_window_services.h"
 
 #include "foundation/engine_start.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/game_window.h"
 #include "platform/host_window.h"
 #include "platform/window_messages.h"
@@ -11,7 +12,7 @@ namespace toolkit {
 
 void RefreshScreen() {
   for (int i = 0; i < 4; ++i)
-    if (graphics::MainFrameHook) graphics::MainFrameHook();
+    if (graphics::GraphicsHooks.main_frame) graphics::GraphicsHooks.main_frame();
 }
 
 void PostKeyDown(uint16_t key) {
@@ -19,9 +20,9 @@ void PostKeyDown(uint16_t key) {
 }
 
 void CloseMainWindow() {
-  if (!foundation::ProcessState.isEditorProgram && ToolkitHooks.startExitWatchdog) ToolkitHooks.startExitWatchdog();
-  if (ToolkitHooks.timeDemo && ToolkitHooks.timeDemo() && ToolkitHooks.logFrameStatistics)
-    ToolkitHooks.logFrameStatistics();
+  if (!foundation::ProcessState.isEditorProgram && ToolkitHooks.start_exit_watchdog) ToolkitHooks.start_exit_watchdog();
+  if (ToolkitHooks.time_demo && ToolkitHooks.time_demo() && ToolkitHooks.log_frame_statistics)
+    ToolkitHooks.log_frame_statistics();
   platform::PostHostMessage(graphics::DisplayState.GameWindow.window, platform::wm::Close, 0, 0);
 }
 

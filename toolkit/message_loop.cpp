@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/log_channels.h"
 #include "foundation/worker_mailboxes.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/tick_timer_system.h"
 #include "platform/host_window.h"
@@ -45,7 +46,7 @@ void RaiseWorkerError() {
     if (w.mailbox.HasText()) throw foundation::EQuelError(w.prefix + w.mailbox.Text());
 }
 
-TDXForm* GameScreen() { return ToolkitHooks.gameScreen ? ToolkitHooks.gameScreen() : nullptr; }
+TDXForm* GameScreen() { return ToolkitHooks.game_screen ? ToolkitHooks.game_screen() : nullptr; }
 
 std::mutex g_serviceMutex;
 std::vector<std::string> g_serviceMessages;
@@ -112,13 +113,13 @@ void RunMessageLoop(TDXForm* form) {
         platform::DispatchHostMessage(msg);
       continue;
     }
-    if (graphics::MainFrameHook && graphics::MainFrameHook()) {
+    if (graphics::GraphicsHooks.main_frame && graphics::GraphicsHooks.main_frame()) {
       TickVisibleForms();
       if (form && form->PassHook) form->PassHook(form);
     } else {
       platform::WaitForHostMessage();
     }
-    if (form && ToolkitHooks.resetMouseCursor) ToolkitHooks.resetMouseCursor();
+    if (form && ToolkitHooks.reset_mouse_cursor) ToolkitHooks.reset_mouse_cursor();
   }
 }
 

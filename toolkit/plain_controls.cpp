@@ -30,7 +30,7 @@ void ReleaseHover(const TDXControl* c) {
   if (ToolkitState.HoverControl == c) ToolkitState.HoverControl = nullptr;
 }
 void ClearStatusText() {
-  if (ToolkitHooks.statusText) ToolkitHooks.statusText(u"");
+  if (ToolkitHooks.status_text) ToolkitHooks.status_text(u"");
 }
 int32_t WrappedLines(const foundation::TDXFont* font, std::u16string_view text, int32_t width) {
   if (!font) return 0;

@@ -9,6 +9,7 @@
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/reg_tree.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/game_window.h"
 #include "platform/host_window.h"
 #include "foundation/process_helpers.h"
@@ -67,7 +68,7 @@ void SetScreenMode(uint8_t mode) {
   graphics::DisplayState.VirtualScreenWidth = size.width;
   graphics::DisplayState.VirtualScreenHeight = size.height;
   ToolkitState.ScreenMode = mode;
-  if (graphics::ScreenModeChangedHook) graphics::ScreenModeChangedHook();
+  if (graphics::GraphicsHooks.screen_mode_changed) graphics::GraphicsHooks.screen_mode_changed();
 }
 
 TPoint ScaleToScreenMode(int32_t x, int32_t y) {

@@ -2,7 +2,7 @@
 //
 // Every form belongs to a screen mode: 1 the menus, 2 the videos, 3 the game.
 // Switching the mode makes its size the virtual screen size of the main window
-// and tells the main window (ScreenModeChangedHook), which resizes the window or,
+// and tells the main window (GraphicsHooks.screen_mode_changed), which resizes the window or,
 // in the single-resolution display, only the desktop and its surfaces.
 //
 // The sizes come from the profile's registry values ScreenModeMenuW/H,

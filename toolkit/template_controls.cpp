@@ -218,7 +218,7 @@ bool TDXImageButton::HandleEvent(TDXEvent& event) {
         Invalidate();
         ToolkitState.HoverControl = nullptr;
         if (event.Inside) {
-          if (ToolkitHooks.playInterfaceSound) ToolkitHooks.playInterfaceSound(kClickSound);
+          if (ToolkitHooks.play_interface_sound) ToolkitHooks.play_interface_sound(kClickSound);
           Click();
         }
       }

@@ -208,8 +208,8 @@ void TDXImageListBox::Paint() {
     line->SetText(present ? Items.Get(item) : u"");
     line->SetBackColor(present && item == ItemIndex && !NoHighlight ? HiColour : -1);
     TServerListItem info;
-    const bool server = present && ServerList && ToolkitHooks.serverListItem &&
-                        ToolkitHooks.serverListItem(Items.GetObject(item), info);
+    const bool server = present && ServerList && ToolkitHooks.server_list_item &&
+                        ToolkitHooks.server_list_item(Items.GetObject(item), info);
     LockIcons[static_cast<size_t>(k)]->SetVisible(server && info.locked);
     DedicatedIcons[static_cast<size_t>(k)]->SetVisible(server && info.dedicated);
     TDXColorPanel* ping = PingPanels[static_cast<size_t>(k)];

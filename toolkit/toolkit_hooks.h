@@ -1,6 +1,6 @@
 // What the toolkit asks of the programs' higher parts (the game screens, sound,
-// multiplayer and the game shell). The higher folders set these at their
-// start-up; each is harmless while empty.
+// multiplayer and the game shell). The higher folders set these at their module
+// start and empty them at their end; each is harmless while empty.
 #pragma once
 
 #include <cstdint>
@@ -29,23 +29,28 @@ struct TToolkitHooks {
   // modal_form_opened returned comes back. Empty: nothing changes.
   std::function<void(bool saved_pause)> modal_form_closed;
   // The game screen form, nil while there is none. It gets its per-frame tick
-  // even while another form is active.
-  std::function<TDXForm*()> gameScreen;
-  // The game screen's status line; buttons with a help text clear it.
-  std::function<void(std::u16string_view text)> statusText;
-  // Restores the default mouse cursor after every pass of a modal loop.
-  std::function<void()> resetMouseCursor;
-  // Plays an interface sound (a data name) once at the effects volume.
-  std::function<void(std::string_view sound)> playInterfaceSound;
+  // even while another form is active. Empty: no game screen.
+  std::function<TDXForm*()> game_screen;
+  // The game screen's status line; buttons with a help text clear it. Empty: no
+  // status line.
+  std::function<void(std::u16string_view text)> status_text;
+  // Restores the default mouse cursor after every pass of a modal loop. Empty:
+  // the cursor stays.
+  std::function<void()> reset_mouse_cursor;
+  // Plays an interface sound (a data name) once at the effects volume. Empty:
+  // silence.
+  std::function<void(std::string_view sound)> play_interface_sound;
   // The templates were read for interface type 0: the game screen rebuilds its
-  // pictures the next time it is prepared.
-  std::function<void()> templatesLoadedForTypeZero;
+  // pictures the next time it is prepared. Empty: nothing is rebuilt.
+  std::function<void()> templates_loaded_for_type_zero;
   // The server-list values of a list item's data record; false when it has none.
-  std::function<bool(void* data, TServerListItem& item)> serverListItem;
+  // Empty: no item has values.
+  std::function<bool(void* data, TServerListItem& item)> server_list_item;
   // CloseMainWindow: the game's exit watchdog, the time-demo switch and its log.
-  std::function<void()> startExitWatchdog;
-  std::function<bool()> timeDemo;
-  std::function<void()> logFrameStatistics;
+  // Empty: no watchdog, no time demo, no log.
+  std::function<void()> start_exit_watchdog;
+  std::function<bool()> time_demo;
+  std::function<void()> log_frame_statistics;
 };
 extern TToolkitHooks ToolkitHooks;
 

@@ -1,6 +1,6 @@
 #include "toolkit/window_links.h"
 
-#include "graphics/opengl/window_hooks.h"
+#include "graphics/graphics_hooks.h"
 #include "toolkit/dialog_frames.h"
 #include "toolkit/event_routing.h"
 #include "toolkit/screen_modes.h"
@@ -19,36 +19,36 @@ void SetDesktop(std::unique_ptr<TDXDesktop> desktop) {
 
 void InitWindowLinks() {
   graphics::TWindowInterfaceHooks& h = graphics::WindowInterfaceHooks;
-  h.createDesktop = [](int32_t width, int32_t height) {
+  h.create_desktop = [](int32_t width, int32_t height) {
     SetDesktop(std::unique_ptr<TDXDesktop>(NewControl<TDXDesktop>(nullptr, 0, 0, width, height, u"Desktop")));
     ToolkitState.Desktop->ReleaseSurfacesOnHide = true;
     ToolkitState.Desktop->Show();
   };
-  h.hasDesktop = [] { return ToolkitState.Desktop != nullptr; };
-  h.freeDesktop = [] { g_desktop.reset(); };
-  h.hideDesktop = [] {
+  h.has_desktop = [] { return ToolkitState.Desktop != nullptr; };
+  h.free_desktop = [] { g_desktop.reset(); };
+  h.hide_desktop = [] {
     if (ToolkitState.Desktop) ToolkitState.Desktop->Hide();
   };
-  h.invalidateDesktop = [] {
+  h.invalidate_desktop = [] {
     if (ToolkitState.Desktop) ToolkitState.Desktop->Invalidate();
   };
-  h.resizeDesktop = [](int32_t width, int32_t height) {
+  h.resize_desktop = [](int32_t width, int32_t height) {
     if (ToolkitState.Desktop) ToolkitState.Desktop->SetBounds(0, 0, width, height);
   };
-  h.renderDirty = [] {
+  h.render_dirty = [] {
     if (ToolkitState.Desktop) ToolkitState.Desktop->RenderDirtyTree();
   };
-  h.drawTree = [] {
+  h.draw_tree = [] {
     if (ToolkitState.Desktop) ToolkitState.Desktop->DrawTree();
   };
-  h.routeMessage = [](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  h.route_message = [](uint32_t message, uintptr_t wParam, intptr_t lParam) {
     RouteWindowMessage(ToolkitState.Desktop, message, wParam, lParam);
   };
-  h.modalLoopRunning = ActiveFormInModalLoop;
-  h.mouseRepeatInterval = [] { return ToolkitState.MouseRepeatInterval; };
-  h.loadDialogFrames = LoadDialogFrames;
-  h.screenMode = [] { return ToolkitState.ScreenMode; };
-  h.screenModeSize = [](uint8_t mode) {
+  h.modal_loop_running = ActiveFormInModalLoop;
+  h.mouse_repeat_interval = [] { return ToolkitState.MouseRepeatInterval; };
+  h.load_dialog_frames = LoadDialogFrames;
+  h.screen_mode = [] { return ToolkitState.ScreenMode; };
+  h.screen_mode_size = [](uint8_t mode) {
     const TScreenModeSize& s = ToolkitState.ScreenModes[mode < ToolkitState.ScreenModes.size() ? mode : 0];
     return graphics::TScreenSize{s.width, s.height};
   };

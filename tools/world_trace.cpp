@@ -103,7 +103,7 @@ int Trace(int32_t ticks, uint32_t seed) {
   simulation::ResetWorldStep();
   session::SessionValues.current_tick = 0;
   std::deque<TScriptLine> script = Script();
-  simulation::SessionHooks.PopDueCommandLine = [&script](std::string& line) {
+  simulation::SimulationObjectsHooks.pop_due_command_line = [&script](std::string& line) {
     if (script.empty() || script.front().tick > session::SessionValues.current_tick) return false;
     line = script.front().line;
     script.pop_front();
@@ -115,7 +115,7 @@ int Trace(int32_t ticks, uint32_t seed) {
     std::printf("tick %d %016" PRIx64 "\n", session::SessionValues.current_tick, simulation::WorldStateDigest());
     ++session::SessionValues.current_tick;
   }
-  simulation::SessionHooks.PopDueCommandLine = nullptr;
+  simulation::SimulationObjectsHooks.pop_due_command_line = nullptr;
   demo::CloseDemoWorld();
   return 0;
 }

@@ -8,36 +8,27 @@
 #include <vector>
 
 #include "DUZA/duza_hooks.h"
-#include "foundation/foundation_hooks.h"
-#include "graphics/opengl/ogl_fonts.h"
-#include "graphics/opengl/surfaces.h"
-#include "graphics/opengl/window_hooks.h"
-#include "map/model/map_model_hooks.h"
-#include "map/view/fog_objects.h"
-#include "map/view/map_view_hooks.h"
-#include "simulation/definitions/def_buildings.h"
-#include "simulation/definitions/simulation_definitions_hooks.h"
-#include "simulation/objects/simulation_objects_hooks.h"
-#include "simulation/objects/world_links.h"
-#include "simulation/simulation_hooks.h"
-#include "toolkit/toolkit_hooks.h"
 #include "foundation/command_line.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/error_report.h"
+#include "foundation/foundation_hooks.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
 #include "foundation/random_streams.h"
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
-#include "test_support/program_folder.h"
-#include "graphics/opengl/ogl_fonts.h"
-#include "graphics/opengl/window_hooks.h"
+#include "graphics/graphics_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
+#include "map/model/map_model_hooks.h"
+#include "map/view/map_view_hooks.h"
 #include "simulation/definitions/definitions.h"
-#include "simulation/objects/world_tables.h"
-#include "simulation/objects/simulation_objects_hooks.h"
-#include "foundation/foundation_hooks.h"
 #include "simulation/definitions/simulation_definitions_hooks.h"
+#include "simulation/objects/simulation_objects_hooks.h"
+#include "simulation/objects/world_tables.h"
+#include "simulation/simulation_hooks.h"
+#include "test_support/program_folder.h"
+#include "toolkit/toolkit_hooks.h"
 
 using namespace foundation;
 using engine::EngineModuleDone;
@@ -74,69 +65,138 @@ TEST(EngineModules, ModuleInitialisationsWriteOnlyTheTickLog) {
 }
 
 // Every hook a module start sets, with the row of the module table that sets it.
+// The hooks that GlobalInit or a window's creation sets (the missing-archive
+// prompt, the script source reader) and the graphics core's own published steps
+// (the main frame and the screen-mode follow-up, set when the program loads) are
+// no module's and are not listed.
 struct THookRow {
   const char* hook;
   std::string_view module;
   std::function<bool()> set;
 };
 
+#define QUEL_HOOK_ROW(hook, module) \
+  THookRow { #hook, module, [] { return bool(hook); } }
+
 std::vector<THookRow> HookTable() {
-  using namespace graphics;
-  using simulation::MapViewHooks;
   return {
-      {"duza::DuzaHooks.named_object_source", "world tables", [] { return bool(duza::DuzaHooks.named_object_source); }},
-      {"map::MapModelHooks.step_back", "world rules", [] { return bool(map::MapModelHooks.step_back); }},
-      {"simulation::SimulationObjectsHooks.object_table_reset", "world rules",
-       [] { return bool(simulation::SimulationObjectsHooks.object_table_reset); }},
-      {"foundation::FoundationHooks.create_ui_fonts", "surfaces and UI fonts",
-       [] { return bool(FoundationHooks.create_ui_fonts); }},
-      {"simulation::SimulationDefinitionsHooks.building_slots_reset", "graphics sets",
-       [] { return bool(simulation::SimulationDefinitionsHooks.building_slots_reset); }},
-      {"simulation::FlagPaletteHooks", "graphics sets",
-       [] { return bool(simulation::FlagPaletteHooks.prepare) && bool(simulation::FlagPaletteHooks.release); }},
-      {"simulation::MapViewHooks (object layer, sight)", "map view",
-       [] {
-         return bool(MapViewHooks.ObjectLeftMap) && bool(MapViewHooks.EnvLeftMap) && bool(MapViewHooks.sight_slot) &&
-                bool(MapViewHooks.fog_off);
-       }},
-      {"simulation::SimulationHooks.crate_remembered_at", "map view",
-       [] { return bool(simulation::SimulationHooks.crate_remembered_at); }},
-      {"map::MapModelHooks (fog display)", "map view",
-       [] { return bool(map::MapModelHooks.hex_turned_seen) && bool(map::MapModelHooks.sight_recomputed); }},
-      {"simulation::MapViewHooks.StartMaterialization", "map drawers",
-       [] { return bool(MapViewHooks.StartMaterialization); }},
-      {"simulation::SimulationHooks.show_laser_beam, hide_laser_beam", "map drawers",
-       [] {
-         return bool(simulation::SimulationHooks.show_laser_beam) && bool(simulation::SimulationHooks.hide_laser_beam);
-       }},
-      {"simulation::SimulationHooks.recolour_unit, teleport_effect_at_hex", "map drawers",
-       [] {
-         return bool(simulation::SimulationHooks.recolour_unit) &&
-                bool(simulation::SimulationHooks.teleport_effect_at_hex);
-       }},
-      {"map::FogSpotHooks", "map drawers", [] { return bool(map::FogSpotHooks.hex_visible); }},
-      {"map::MapViewDrawerHooks", "map drawers",
-       [] { return bool(map::MapViewDrawerHooks.anim_layer_draw) && bool(map::MapViewDrawerHooks.draw_person); }},
-      {"foundation::FoundationHooks.report_mission", "mission state",
-       [] { return bool(FoundationHooks.report_mission); }},
-      {"graphics::WindowSessionHooks", "session's window links", [] { return bool(WindowSessionHooks.currentTick); }},
-      {"toolkit::ToolkitHooks.modal_form_opened, modal_form_closed", "session's window links",
-       [] { return bool(toolkit::ToolkitHooks.modal_form_opened) && bool(toolkit::ToolkitHooks.modal_form_closed); }},
-      {"foundation::FoundationHooks.report_script", "script report",
-       [] { return bool(FoundationHooks.report_script); }},
-      {"duza::DuzaHooks (game variables, areas, mission start)", "script built-ins",
-       [] { return bool(duza::DuzaHooks.get_game_variable) && bool(duza::DuzaHooks.mission_starting); }},
-      {"foundation::FoundationHooks.start_user_interface", "interface start-up step",
-       [] { return bool(FoundationHooks.start_user_interface); }},
-      {"graphics::SurfaceRegistrationHook", "interface toolkit", [] { return bool(SurfaceRegistrationHook); }},
-      {"graphics::WindowInterfaceHooks", "toolkit's window links",
-       [] { return bool(WindowInterfaceHooks.createDesktop); }},
-      {"simulation::SimulationObjectsHooks.unit_info", "game screen links",
-       [] { return bool(simulation::SimulationObjectsHooks.unit_info); }},
-      {"graphics::FontFileOpener", "font file opener", [] { return bool(FontFileOpener); }},
-      {"graphics::WindowSoundHooks", "media's window links", [] { return bool(WindowSoundHooks.stopAll); }},
+      QUEL_HOOK_ROW(duza::DuzaHooks.named_object_source, "world tables"),
+      QUEL_HOOK_ROW(map::MapModelHooks.step_back, "world rules"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.object_table_reset, "world rules"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.search_debug_value, "path search"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.last_search_find, "path search"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.last_search_best_cost, "path search"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.search_path_to_target, "path search"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.search_path_to_goal_map, "path search"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.search_dodge_path, "path search"),
+      QUEL_HOOK_ROW(foundation::FoundationHooks.create_ui_fonts, "surfaces and UI fonts"),
+      QUEL_HOOK_ROW(simulation::SimulationDefinitionsHooks.building_slots_reset, "graphics sets"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.flag_palette_prepare, "graphics sets"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.flag_palette_release, "graphics sets"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.object_left_map, "map view"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.env_left_map, "map view"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.corpse_removed, "map view"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.flag_removed, "map view"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.sight_slot, "map view"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.fog_off, "map view"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.find_fog_object_at, "map view"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.find_fog_building_to_capture, "map view"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.hex_fog_state, "map view"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.crate_remembered_at, "map view"),
+      QUEL_HOOK_ROW(map::MapModelHooks.displayed_sight_slot, "map view"),
+      QUEL_HOOK_ROW(map::MapModelHooks.hex_turned_seen, "map view"),
+      QUEL_HOOK_ROW(map::MapModelHooks.hex_turned_unseen, "map view"),
+      QUEL_HOOK_ROW(map::MapModelHooks.hex_explored, "map view"),
+      QUEL_HOOK_ROW(map::MapModelHooks.object_sight_changed, "map view"),
+      QUEL_HOOK_ROW(map::MapModelHooks.sight_recomputed, "map view"),
+      QUEL_HOOK_ROW(map::MapModelHooks.node_grass_changed, "map view"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.start_materialization, "map drawers"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.show_laser_beam, "map drawers"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.hide_laser_beam, "map drawers"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.recolour_unit, "map drawers"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.teleport_effect_at_hex, "map drawers"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.start_explosion, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.anim_layer_create, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.anim_layer_destroy, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.anim_layer_clear, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.anim_layer_restore, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.anim_layer_draw, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.anim_layer_update, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.anim_layer_new_map, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.anim_layer_clear_effects, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.list_explosion_sounds, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.age_order_markers, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.clear_order_markers, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.init_crater_shapes, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.free_crater_shapes, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.register_craters, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.clear_craters, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.draw_person, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.draw_vehicle, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.draw_building, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.draw_crate, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.draw_flag, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.draw_corpse, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.draw_env, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.refresh_screen_point, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.forget_skipped_object, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.reset_skipped_object_log, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.fog_spot_visible, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.fog_spot_unseen, "map drawers"),
+      QUEL_HOOK_ROW(map::MapViewDrawerHooks.refresh_fog_spots, "map drawers"),
+      QUEL_HOOK_ROW(foundation::FoundationHooks.report_mission, "mission state"),
+      QUEL_HOOK_ROW(graphics::WindowSessionHooks.replay_playing, "session's window links"),
+      QUEL_HOOK_ROW(graphics::WindowSessionHooks.current_tick, "session's window links"),
+      QUEL_HOOK_ROW(graphics::WindowSessionHooks.use_in_game_archive_prompt, "session's window links"),
+      QUEL_HOOK_ROW(graphics::WindowSessionHooks.cursor_layer, "session's window links"),
+      QUEL_HOOK_ROW(toolkit::ToolkitHooks.modal_form_opened, "session's window links"),
+      QUEL_HOOK_ROW(toolkit::ToolkitHooks.modal_form_closed, "session's window links"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.fetch_tick_order_line, "session's multiplayer hooks"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.pop_due_command_line, "command queue"),
+      QUEL_HOOK_ROW(foundation::FoundationHooks.report_script, "script report"),
+      QUEL_HOOK_ROW(duza::DuzaHooks.get_game_variable, "script built-ins"),
+      QUEL_HOOK_ROW(duza::DuzaHooks.set_game_variable, "script built-ins"),
+      QUEL_HOOK_ROW(duza::DuzaHooks.find_area, "script built-ins"),
+      QUEL_HOOK_ROW(duza::DuzaHooks.mission_starting, "script built-ins"),
+      QUEL_HOOK_ROW(foundation::FoundationHooks.start_user_interface, "interface start-up step"),
+      QUEL_HOOK_ROW(graphics::GraphicsHooks.surface_registration, "interface toolkit"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.create_desktop, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.has_desktop, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.free_desktop, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.hide_desktop, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.invalidate_desktop, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.resize_desktop, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.render_dirty, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.draw_tree, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.route_message, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.modal_loop_running, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.mouse_repeat_interval, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.load_dialog_frames, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.screen_mode, "toolkit's window links"),
+      QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.screen_mode_size, "toolkit's window links"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.unit_info, "game screen links"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.initialize_human_face, "game screen links"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.free_object_faces, "game screen links"),
+      QUEL_HOOK_ROW(map::AnimLayerHooks.compose_face, "game screen links"),
+      QUEL_HOOK_ROW(graphics::GraphicsHooks.font_file_opener, "font file opener"),
+      QUEL_HOOK_ROW(graphics::WindowSoundHooks.start_sound, "media's window links"),
+      QUEL_HOOK_ROW(graphics::WindowSoundHooks.activate_with_volumes, "media's window links"),
+      QUEL_HOOK_ROW(graphics::WindowSoundHooks.set_active, "media's window links"),
+      QUEL_HOOK_ROW(graphics::WindowSoundHooks.stop_all, "media's window links"),
+      QUEL_HOOK_ROW(graphics::WindowSoundHooks.update_music, "media's window links"),
+      QUEL_HOOK_ROW(graphics::WindowSoundHooks.update_frame_media, "media's window links"),
+      QUEL_HOOK_ROW(foundation::FoundationHooks.sound_setup_paks, "sound, music and video"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.unit_exclamation, "sound, music and video"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.unit_special_sound, "sound, music and video"),
+      QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.play_detection_sound, "sound, music and video"),
+      QUEL_HOOK_ROW(map::MapDrawersHooks.play_explosion_sound, "sound, music and video"),
+      QUEL_HOOK_ROW(map::AnimLayerHooks.vehicle_frame_sound, "sound, music and video"),
+      QUEL_HOOK_ROW(toolkit::ToolkitHooks.play_interface_sound, "sound, music and video"),
+      QUEL_HOOK_ROW(duza::DuzaHooks.sound_playing, "sound, music and video"),
   };
 }
+
+#undef QUEL_HOOK_ROW
 
 // Each hook is empty until its module starts, set from its module's start on, and
 // empty again from its module's end on: the table above says which module owns

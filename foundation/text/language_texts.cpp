@@ -2,6 +2,7 @@
 
 #include "foundation/byte_reader.h"
 #include "foundation/errors.h"
+#include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/text/uni_text_file.h"
 
@@ -19,7 +20,6 @@ struct TextTable {
 
 TextTable table;
 std::u16string substitutionWords[2];
-std::function<int()> variantQuery;
 
 void ConvertStoredCharacters(std::u16string& text) {
   for (char16_t& c : text) {
@@ -161,7 +161,7 @@ std::u16string GetText(int32_t number, bool useOverrides) {
 }
 
 void ApplyTextVariant(std::u16string& text) {
-  if (!variantQuery || variantQuery() != 3) return;
+  if (CurrentCampaignNumber() != 3) return;
   // Each pass replaces one match; a text cannot hold more matches than characters,
   // so the pass count is bounded even for words whose replacement holds them again.
   for (size_t pass = 0; pass <= text.size(); ++pass) {
@@ -211,8 +211,6 @@ void FormatText(int32_t number, const std::vector<TextArg>& args, std::u16string
   if (!text.empty()) ApplyTextVariant(text);
 }
 
-void SetTextVariantQuery(std::function<int()> query) { variantQuery = std::move(query); }
-
 void SetSubstitutionWords(std::u16string first, std::u16string second) {
   substitutionWords[0] = std::move(first);
   substitutionWords[1] = std::move(second);
@@ -224,7 +222,6 @@ void ResetLanguageTexts() {
       TLang{};
   substitutionWords[0].clear();
   substitutionWords[1].clear();
-  variantQuery = nullptr;
 }
 
 }  // namespace foundation

@@ -71,9 +71,8 @@ void FormatText(int32_t number, const std::vector<TextArg>& args, std::u16string
 // Fills placeholders of an already looked-up text (FormatText's step).
 std::u16string FormatTextString(std::u16string_view source, const std::vector<TextArg>& args);
 
-// The word substitution (applied only when the variant query returns 3).
+// The word substitution (applied only while campaign 3 runs).
 void ApplyTextVariant(std::u16string& text);
-void SetTextVariantQuery(std::function<int()> query);
 // The two substitution words (texts 996 and 997, set by the engine start-up).
 void SetSubstitutionWords(std::u16string first, std::u16string second);
 

@@ -1,6 +1,7 @@
 #include "graphics/layers/graphics_sets.h"
 
 #include "foundation/path_names.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 
 #include <algorithm>
 
@@ -329,13 +330,15 @@ void reset_building_picture_slots(int32_t count) {
 
 void InitGraphicsSets() {
   simulation::SimulationDefinitionsHooks.building_slots_reset = reset_building_picture_slots;
-  simulation::FlagPaletteHooks = {graphics::priprav_paletu_pro_vlajku, graphics::uvolni_paletu_vlajky};
+  simulation::SimulationObjectsHooks.flag_palette_prepare = graphics::priprav_paletu_pro_vlajku;
+  simulation::SimulationObjectsHooks.flag_palette_release = graphics::uvolni_paletu_vlajky;
   simulation::reset_building_tables();
 }
 
 void DoneGraphicsSets() {
   simulation::SimulationDefinitionsHooks.building_slots_reset = nullptr;
-  simulation::FlagPaletteHooks = {};
+  simulation::SimulationObjectsHooks.flag_palette_prepare = nullptr;
+  simulation::SimulationObjectsHooks.flag_palette_release = nullptr;
 }
 
 // --- Fixed loads -------------------------------------------------------------------

@@ -24,7 +24,7 @@
 #include "graphics/opengl/software_cursor.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/opengl/tick_timer_system.h"
-#include "graphics/opengl/window_hooks.h"
+#include "graphics/graphics_hooks.h"
 #include "platform/clock.h"
 #include "platform/window_messages.h"
 #include "foundation/process_helpers.h"
@@ -37,9 +37,14 @@ namespace vk = platform::vk;
 
 TDisplayState DisplayState;
 
-std::function<bool()> MainFrameHook = GameFrameStep;
-std::function<void()> ScreenModeChangedHook = OnScreenModeChanged;
-TGameWindowGameHooks GameHooks;
+// The window's module publishes its frame step and screen-mode follow-up.
+TGraphicsHooks GraphicsHooks = [] {
+  TGraphicsHooks hooks;
+  hooks.main_frame = GameFrameStep;
+  hooks.screen_mode_changed = OnScreenModeChanged;
+  return hooks;
+}();
+TWindowGameHooks WindowGameHooks;
 TWindowInterfaceHooks WindowInterfaceHooks;
 TGameScreenKeyHooks GameScreenKeyHooks;
 TWindowSessionHooks WindowSessionHooks;
@@ -76,12 +81,12 @@ void Call(const F& hook, A&&... args) {
 }
 
 const TWindowInterfaceHooks& UI() { return WindowInterfaceHooks; }
-bool HasDesktop() { return UI().hasDesktop && UI().hasDesktop(); }
-bool ModalLoopRunning() { return UI().modalLoopRunning && UI().modalLoopRunning(); }
-int32_t MouseRepeatInterval() { return UI().mouseRepeatInterval ? UI().mouseRepeatInterval() : 0; }
-uint8_t CurrentScreenMode() { return UI().screenMode ? UI().screenMode() : 1; }
-TScreenSize ScreenModeSize(uint8_t mode) { return UI().screenModeSize ? UI().screenModeSize(mode) : TScreenSize{}; }
-bool ReplayPlaying() { return WindowSessionHooks.replayPlaying && WindowSessionHooks.replayPlaying(); }
+bool HasDesktop() { return UI().has_desktop && UI().has_desktop(); }
+bool ModalLoopRunning() { return UI().modal_loop_running && UI().modal_loop_running(); }
+int32_t MouseRepeatInterval() { return UI().mouse_repeat_interval ? UI().mouse_repeat_interval() : 0; }
+uint8_t CurrentScreenMode() { return UI().screen_mode ? UI().screen_mode() : 1; }
+TScreenSize ScreenModeSize(uint8_t mode) { return UI().screen_mode_size ? UI().screen_mode_size(mode) : TScreenSize{}; }
+bool ReplayPlaying() { return WindowSessionHooks.replay_playing && WindowSessionHooks.replay_playing(); }
 
 Size GameModeSize() {
   const TScreenSize game = ScreenModeSize(3);
@@ -168,7 +173,7 @@ void CallKeyHook(const TKeyHook& hook, uint16_t& key, uint8_t shift) {
 }
 
 void Route(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (HasDesktop()) Call(UI().routeMessage, message, wParam, lParam);
+  if (HasDesktop()) Call(UI().route_message, message, wParam, lParam);
 }
 
 // With Tab held, an arrow key moves the window by 8 pixels; true when it moved.
@@ -199,19 +204,19 @@ bool HandleKeyDown(platform::HostWindow window, uint32_t message, uintptr_t wPar
   if (ctrl && !alt) {
     switch (key) {
       case vk::F5:
-        if (DisplayState.DisplaySettings.developerMode) Call(GameScreenKeyHooks.showSDlg);
+        if (DisplayState.DisplaySettings.developerMode) Call(GameScreenKeyHooks.show_developer_dialog);
         return true;
       case vk::F8:
         if (DisplayState.DisplaySettings.developerMode) {
-          Call(GameScreenKeyHooks.showColorDlg);
+          Call(GameScreenKeyHooks.show_colour_dialog);
         } else {
-          Call(GameScreenKeyHooks.togglePanels);
+          Call(GameScreenKeyHooks.toggle_panels);
         }
         return true;
       case vk::Cancel:
         foundation::FatalError("Bye!");
       case vk::F11:
-        Call(WindowSoundHooks.stopAll);
+        Call(WindowSoundHooks.stop_all);
         return true;
       case vk::F12: {
         std::string name;
@@ -229,7 +234,7 @@ bool HandleKeyDown(platform::HostWindow window, uint32_t message, uintptr_t wPar
   } else if (key == vk::F7) {
     // dropped
   } else if (key == vk::F8 && !ctrl && !alt) {
-    Call(UI().invalidateDesktop);
+    Call(UI().invalidate_desktop);
   } else if (key == vk::F12 && !ctrl && !alt) {
     std::string name;
     TakeScreenshotBMP(name);
@@ -277,7 +282,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
       return defaultResult();
     case wm::Close:
       if (ModalLoopRunning()) return 0;
-      if (IsGame() && GameHooks.closeMainWindowGame) GameHooks.closeMainWindowGame();
+      if (IsGame() && WindowGameHooks.close_main_window_game) WindowGameHooks.close_main_window_game();
       DisplayState.GameWindowClosing = true;
       foundation::WriteLog(2, "wm_close");
       return defaultResult();
@@ -465,8 +470,8 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   DisplayState.OGL->Present();
 
   // 7. Sound, and the window's place.
-  Call(WindowSoundHooks.startSound, window);
-  Call(WindowSoundHooks.activateWithVolumes);
+  Call(WindowSoundHooks.start_sound, window);
+  Call(WindowSoundHooks.activate_with_volumes);
   W.windowRect = platform::GetHostWindowRect(window);
 
   // 8. The accelerators.
@@ -481,7 +486,7 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   if (InitPrimaryAndBackSurfaces(window) < 0) return;
 
   // 10. The desktop.
-  Call(UI().createDesktop, DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  Call(UI().create_desktop, DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
 
   // 11. The cursor.
   DisplayState.MouseSurf = NewPictureSurface("MouseSurf", "sipka2.tga", kMouseSurfColourKey);
@@ -504,12 +509,12 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   }
 
   // 13.-16.
-  Call(UI().loadDialogFrames, 1);
+  Call(UI().load_dialog_frames, 1);
   W.lastFrameTime = Now();
-  Call(WindowSessionHooks.useInGameArchivePrompt);
+  Call(WindowSessionHooks.use_in_game_archive_prompt);
   W.created = true;
   // The game's master-server thread.
-  if (IsGame() && GameHooks.gameInitialisation) GameHooks.gameInitialisation();
+  if (IsGame() && WindowGameHooks.game_initialisation) WindowGameHooks.game_initialisation();
 }
 
 int InitPrimaryAndBackSurfaces(platform::HostWindow window) {
@@ -530,7 +535,7 @@ int InitPrimaryAndBackSurfaces(platform::HostWindow window) {
     // builds it for 5-6-5.
     ResetSoftwareGamma();
   }
-  Call(UI().invalidateDesktop);
+  Call(UI().invalidate_desktop);
   if (DisplayState.PrimSurf)
     DisplayState.PrimSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
   if (DisplayState.BackSurf)
@@ -584,7 +589,7 @@ void OnScreenModeChanged() {
     DisplayState.PrimSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
   if (DisplayState.BackSurf)
     DisplayState.BackSurf->SetSize(DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
-  Call(UI().resizeDesktop, DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
+  Call(UI().resize_desktop, DisplayState.VirtualScreenWidth, DisplayState.VirtualScreenHeight);
   ReloadWorkSurfaces();
   foundation::LanguageTexts.ExtraCharSpacing = 1;
 }
@@ -596,10 +601,10 @@ std::string BuildStatusLine() {
     f.fps = timers.FramesPerSecond();
     f.averageFps = timers.AverageFramesPerSecond();
     f.tps = timers.TicksPerSecond();
-    if (IsGame() && GameHooks.cpuUsagePercent) f.cpuPercent = GameHooks.cpuUsagePercent();
-    if (WindowSessionHooks.currentTick) f.tick = WindowSessionHooks.currentTick();
-    if (foundation::GameTables.multiplayer_flag && GameHooks.multiplayerStatusText)
-      f.multiplayerText = GameHooks.multiplayerStatusText();
+    if (IsGame() && WindowGameHooks.cpu_usage_percent) f.cpuPercent = WindowGameHooks.cpu_usage_percent();
+    if (WindowSessionHooks.current_tick) f.tick = WindowSessionHooks.current_tick();
+    if (foundation::GameTables.multiplayer_flag && WindowGameHooks.multiplayer_status_text)
+      f.multiplayerText = WindowGameHooks.multiplayer_status_text();
     return FormatStatusLine(f);
   } catch (...) {
     // The line keeps its last text.
@@ -612,10 +617,10 @@ bool GameFrameStep() {
   TGameWindowState& W = DisplayState.GameWindow;
   const bool statusLine = !DisplayState.DisplaySettings.statusLineHidden;
   W.lastFrameTime = Now();
-  Call(WindowSoundHooks.updateMusic, false);
+  Call(WindowSoundHooks.update_music, false);
   TickTimerSystem().Update();
   const uint32_t renderStart = Now();
-  Call(UI().renderDirty);
+  Call(UI().render_dirty);
   W.dirtyRenderTime = Now() - renderStart;
   if (statusLine) DisplayState.StatusLineText = BuildStatusLine();
   UpdateCursorPicture();
@@ -636,8 +641,8 @@ bool GameFrameStep() {
   DisplayState.OGL->SetColor(1, 1, 1, 1);
   DisplayState.OGL->SetTexturing(1);
 
-  Call(UI().drawTree);
-  Call(WindowSoundHooks.updateFrameMedia, static_cast<double>(TickTimerSystem().elapsed()));
+  Call(UI().draw_tree);
+  Call(WindowSoundHooks.update_frame_media, static_cast<double>(TickTimerSystem().elapsed()));
   if (statusLine && DisplayState.BackSurf)
     DisplayState.BackSurf->TextOut(3, 3, 0, 0, 0xFFFFFF, foundation::AnsiToWide(DisplayState.StatusLineText),
                                    kStatusLineFlags, 0, DisplayState.VirtualScreenWidth);
@@ -648,7 +653,7 @@ bool GameFrameStep() {
   glDisable(GL_BLEND);
   if (target) ShowTarget(*target);
   DisplayState.OGL->Present();
-  if (IsGame() && GameHooks.framePresented) GameHooks.framePresented(true);
+  if (IsGame() && WindowGameHooks.frame_presented) WindowGameHooks.frame_presented(true);
   return true;
 }
 
@@ -674,13 +679,13 @@ intptr_t GameWndProc(platform::HostWindow window, uint32_t message, uintptr_t wP
 void GameWindowShutdown(bool release) {
   if (!release) return;
   foundation::WriteLog(2, "Desktop.Hide");
-  Call(UI().hideDesktop);
+  Call(UI().hide_desktop);
   FreeGlobalSurfaces();
   DisplayState.PrimSurf = DisplayState.BackSurf = DisplayState.MouseSurf = DisplayState.PodkladFalse =
       DisplayState.PodkladTrue = DisplayState.MysBuf = DisplayState.ScrollbarImages = DisplayState.FaceIconsSurf =
           nullptr;
   ResetSoftwareCursor();
-  Call(WindowSoundHooks.setActive, false);
+  Call(WindowSoundHooks.set_active, false);
 }
 
 void ChangeDisplayMode(int32_t width, int32_t height) {
@@ -722,7 +727,7 @@ void GameWindowDone() {
   ResetSoftwareCursor();
   DisplayState.GameWindow.pbuffer640.reset();
   DisplayState.GameWindow.pbuffer800.reset();
-  Call(UI().freeDesktop);
+  Call(UI().free_desktop);
   SetRenderer(nullptr);
   if (platform::IsHostWindow(DisplayState.GameWindow.window))
     platform::DestroyHostWindow(DisplayState.GameWindow.window);
@@ -736,10 +741,10 @@ void ResetGameWindow() {
   DisplayState.VirtualScreenWidth = 800;
   DisplayState.VirtualScreenHeight = 600;
   DisplayState.StatusLineText.clear();
-  GameHooks = TGameWindowGameHooks{};
+  WindowGameHooks = TWindowGameHooks{};
   DisplayState.GameWindowClosing = false;
-  MainFrameHook = GameFrameStep;
-  ScreenModeChangedHook = OnScreenModeChanged;
+  GraphicsHooks.main_frame = GameFrameStep;
+  GraphicsHooks.screen_mode_changed = OnScreenModeChanged;
 }
 
 }  // namespace graphics

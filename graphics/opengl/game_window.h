@@ -3,7 +3,7 @@
 // GameWindowCreate makes the window with its OpenGL renderer, the screen
 // surfaces, the desktop of the interface and the software cursor. From then on
 // the interface's message loop sends every window message through GameWndProc
-// and, whenever no message waits, calls MainFrameHook (GameFrameStep), which
+// and, whenever no message waits, calls GraphicsHooks.main_frame (GameFrameStep), which
 // renders the dirty controls, draws the control tree, the statistics line and the
 // cursor, advances sound streaming and videos, and presents the frame.
 //
@@ -16,9 +16,9 @@
 //
 // Both programs carry this module; where the game differs (its master-server
 // thread, Steam frame step, CPU meter, window activation, centring and shutdown),
-// the difference is keyed on foundation::ProcessState.isEditorProgram and on GameHooks. The
+// the difference is keyed on foundation::ProcessState.isEditorProgram and on WindowGameHooks. The
 // desktop, the sound and the session's values are reached through the hooks of
-// window_hooks.h, which their subsystems set at their start.
+// graphics/graphics_hooks.h, which their subsystems set at their start.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/surfaces.h"
 #include "platform/host_window.h"
 
@@ -133,23 +134,6 @@ struct TDisplayState {
   std::string StatusLineText;
 };
 extern TDisplayState DisplayState;
-
-// Published hooks: the message loop calls MainFrameHook when no message waits
-// (true: a frame was drawn); the screen modes call ScreenModeChangedHook after a
-// mode change. The window's module sets them to GameFrameStep and
-// OnScreenModeChanged.
-extern std::function<bool()> MainFrameHook;
-extern std::function<void()> ScreenModeChangedHook;
-
-// What the game adds to the window (empty in the editor, skipped while empty).
-struct TGameWindowGameHooks {
-  std::function<void()> gameInitialisation;           // creates the master-server thread
-  std::function<void()> closeMainWindowGame;           // stops it and frees the IRC session at WM_CLOSE
-  std::function<void(bool presented)> framePresented;  // Steam and achievements per frame
-  std::function<int()> cpuUsagePercent;                // the CPU meter; -1: none
-  std::function<std::string()> multiplayerStatusText;  // appended during a multiplayer game
-};
-extern TGameWindowGameHooks GameHooks;
 
 // The accelerator table once loaded: Alt+X (1001) and Alt+Enter (1002).
 std::span<const platform::Accelerator> MainAccelerators();

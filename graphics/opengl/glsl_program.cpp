@@ -7,6 +7,7 @@
 #include "foundation/data_chain.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
+#include "graphics/graphics_hooks.h"
 #include "platform/message_box.h"
 
 namespace graphics {
@@ -18,8 +19,6 @@ std::optional<std::string> ReadFromDataChain(const std::string& name) {
   if (!data) return std::nullopt;
   return std::string(data->begin(), data->end());
 }
-
-ShaderFileReader g_reader = ReadFromDataChain;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -90,11 +89,9 @@ std::string InfoLog(GLuint object, bool program) {
 
 }  // namespace
 
-void SetShaderFileReader(ShaderFileReader reader) {
-  g_reader = reader ? std::move(reader) : ShaderFileReader(ReadFromDataChain);
+std::optional<std::string> ReadShaderFile(const std::string& name) {
+  return GraphicsHooks.shader_file_reader ? GraphicsHooks.shader_file_reader(name) : ReadFromDataChain(name);
 }
-
-std::optional<std::string> ReadShaderFile(const std::string& name) { return g_reader(name); }
 
 bool ExpandShaderIncludes(std::string& text, const std::string& folder, std::string& error) {
   std::string out;

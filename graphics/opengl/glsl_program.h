@@ -22,10 +22,8 @@ namespace graphics {
 
 inline constexpr int kMaxShaderIncludeDepth = 8;
 
-// Reads a shader file by data name; nullopt when it does not exist.
-using ShaderFileReader = std::function<std::optional<std::string>(const std::string& name)>;
-// Replaces the reader (nullptr restores the default: the data access chain).
-void SetShaderFileReader(ShaderFileReader reader);
+// Reads a shader file by data name through GraphicsHooks.shader_file_reader or
+// the data access chain; nullopt when it does not exist.
 std::optional<std::string> ReadShaderFile(const std::string& name);
 
 // Expands the include lines of a shader text; folder is the data folder of the

@@ -1,18 +1,17 @@
 #include "graphics/opengl/hires_timers.h"
 
 #include "foundation/pascal.h"
+#include "graphics/graphics_hooks.h"
 #include "platform/clock.h"
 
 namespace graphics {
 
-HiResCounterSource HiResCounterHook;
-
 int64_t HiResCounterNow() {
-  return HiResCounterHook.counter ? HiResCounterHook.counter() : platform::HighResCounter();
+  return GraphicsHooks.hires_counter ? GraphicsHooks.hires_counter() : platform::HighResCounter();
 }
 
 int64_t HiResCounterFrequency() {
-  const int64_t f = HiResCounterHook.frequency ? HiResCounterHook.frequency() : platform::HighResFrequency();
+  const int64_t f = GraphicsHooks.hires_frequency ? GraphicsHooks.hires_frequency() : platform::HighResFrequency();
   return f > 0 ? f : 1;
 }
 

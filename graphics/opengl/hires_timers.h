@@ -13,14 +13,8 @@
 
 namespace graphics {
 
-// The counter source: current value and counts per second. Each member that is
-// empty reads the platform's counter; tests set both to drive time by hand.
-struct HiResCounterSource {
-  std::function<int64_t()> counter;
-  std::function<int64_t()> frequency;
-};
-extern HiResCounterSource HiResCounterHook;
-// The counter's current value and counts per second, as the timers read them.
+// The counter's current value and counts per second, as the timers read them
+// (GraphicsHooks.hires_counter and hires_frequency, else the platform's counter).
 int64_t HiResCounterNow();
 int64_t HiResCounterFrequency();
 

@@ -10,6 +10,7 @@
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
 #include "foundation/text/qm_font_file.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/dff_file.h"
 #include "graphics/opengl/ogl_renderer.h"
 #include "platform/host_files.h"
@@ -372,7 +373,7 @@ TOGL_Font_Base* LoadFontFile(std::string_view fileName, double scale) {
                                    [&](const TFontLoaderRecord& r) { return r.extension == extension; });
   if (loader == manager.loaders.end() || !loader->loader) return nullptr;
   std::optional<std::vector<uint8_t>> data =
-      FontFileOpener ? FontFileOpener(fileName) : DefaultFontFileOpener(fileName);
+      GraphicsHooks.font_file_opener ? GraphicsHooks.font_file_opener(fileName) : DefaultFontFileOpener(fileName);
   if (!data) return nullptr;
   TOGL_Font_Base* font = loader->loader(std::string(fileName), *data, scale);
   if (font) manager.fonts.push_back(font);
@@ -380,8 +381,6 @@ TOGL_Font_Base* LoadFontFile(std::string_view fileName, double scale) {
 }
 
 // --- The font file opener ---
-
-TFontFileOpener FontFileOpener;
 
 std::string DefaultFontFileName(std::string_view fileName) {
   const bool drive = fileName.size() > 2 &&

@@ -209,16 +209,12 @@ TOGL_Font_Manager& FontManager();
 // Frees it with every font (module end, tests).
 void DoneFontManager();
 
-// GetFont, else reads the file through the font file opener and loads it with the
+// GetFont, else reads the file through the font file opener
+// (GraphicsHooks.font_file_opener, else DefaultFontFileOpener) and loads it with the
 // loader of its extension. Nil when no loader fits, the file is missing, or its
 // magic or version is unknown; a broken file raises ELoadError naming it.
 TOGL_Font_Base* LoadFontFile(std::string_view fileName, double scale);
 
-// The font file opener: file name -> its bytes, or nothing. Set by the media
-// module's start (fonts come from the data chain); while it is empty the default
-// opener below reads the program folder.
-using TFontFileOpener = std::function<std::optional<std::vector<uint8_t>>(std::string_view fileName)>;
-extern TFontFileOpener FontFileOpener;
 // The default opener's file: a drive form ("C:\...") as it is, any other name
 // below the program folder.
 std::string DefaultFontFileName(std::string_view fileName);

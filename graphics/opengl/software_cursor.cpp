@@ -8,7 +8,7 @@
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/surfaces.h"
-#include "graphics/opengl/window_hooks.h"
+#include "graphics/graphics_hooks.h"
 
 namespace graphics {
 
@@ -92,7 +92,7 @@ void ShowMouseCursor() {
 
 void UpdateCursorPicture() {
   if (!g_hidden) {
-    const layer16* layer = WindowSessionHooks.cursorLayer ? WindowSessionHooks.cursorLayer() : nullptr;
+    const layer16* layer = WindowSessionHooks.cursor_layer ? WindowSessionHooks.cursor_layer() : nullptr;
     if (layer && layer->width >= kCursorSize && layer->height >= kCursorSize)
       SetCursorPixels(layer->pixels, layer->pitch, false);
     g_rememberedHidden = false;

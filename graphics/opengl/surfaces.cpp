@@ -13,6 +13,7 @@
 #include "foundation/path_names.h"
 #include "foundation/archive/file_lists.h"
 #include "foundation/tmutex.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/ogl_fonts.h"
 #include "graphics/opengl/ogl_renderer.h"
@@ -25,7 +26,6 @@
 
 namespace graphics {
 
-std::function<void(toolkit::TDXControl* control, TSurf* surface, bool add)> SurfaceRegistrationHook;
 
 namespace {
 
@@ -138,7 +138,7 @@ std::vector<foundation::TWrapLine> BreakTextLines(TOGL_Font_Base& font, std::u16
 
 TSurf::TSurf(std::string name, toolkit::TDXControl* owner) : name_(std::move(name)), owner_(owner) {
   if (owner_) {
-    if (SurfaceRegistrationHook) SurfaceRegistrationHook(owner_, this, true);
+    if (GraphicsHooks.surface_registration) GraphicsHooks.surface_registration(owner_, this, true);
   } else {
     DisplayState.GlobalSurfaces.push_back(this);
   }
@@ -148,7 +148,7 @@ TSurf::TSurf(std::string name, toolkit::TDXControl* owner) : name_(std::move(nam
 TSurf::~TSurf() {
   FreeAttached();
   if (owner_) {
-    if (SurfaceRegistrationHook) SurfaceRegistrationHook(owner_, this, false);
+    if (GraphicsHooks.surface_registration) GraphicsHooks.surface_registration(owner_, this, false);
   } else {
     std::erase(DisplayState.GlobalSurfaces, this);
   }

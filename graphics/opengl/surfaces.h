@@ -49,12 +49,6 @@ inline constexpr uint32_t kTextStrike = 256;     // strike-through
 inline constexpr uint32_t kTextUnderline = 512;
 inline constexpr uint32_t kTextRight = 1024;     // align to the right limit
 
-// How surfaces join the controls that own them: a surface made for a control is
-// entered in (add) or removed from that control's surface list, so the toolkit
-// can rebuild and free its pictures with it. Set by the toolkit's controls; while
-// it is empty, surfaces of a control are only kept by their creator.
-extern std::function<void(toolkit::TDXControl* control, TSurf* surface, bool add)> SurfaceRegistrationHook;
-
 class TSurf {
  public:
   // Registers with the owner control, or joins the global surface list without

@@ -9,6 +9,7 @@
 #include "foundation/log_channels.h"
 #include "foundation/obj_log.h"
 #include "foundation/pascal.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/layers/colour_utils.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/palette_registry.h"
@@ -46,16 +47,14 @@ std::string Cut60(std::string_view s) { return std::string(s.substr(0, 60)); }
 
 void pic_set_show_hidden(bool show) { GraphicsState.pic_show_hidden = show; }
 
-PictureFileReaderHook PictureFileReader;
-
 std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name) {
-  if (PictureFileReader) return PictureFileReader(name);
+  if (GraphicsHooks.picture_file_reader) return GraphicsHooks.picture_file_reader(name);
   int64_t size = 0;
   return foundation::DataReadFile(name, size);
 }
 
 bool PictureFileExists(std::string_view name) {
-  if (PictureFileReader) return PictureFileReader(name).has_value();
+  if (GraphicsHooks.picture_file_reader) return GraphicsHooks.picture_file_reader(name).has_value();
   return foundation::DataFileExists(name, false);
 }
 

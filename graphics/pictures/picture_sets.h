@@ -92,14 +92,8 @@ class TPic {
 void NextPoint(MarkerCursor& cursor, int32_t& a, int32_t& b);
 void NextPoint3(MarkerCursor& cursor, int32_t& a, int32_t& b, int32_t& c);
 
-// Reads a whole file by name; nothing when it is missing.
-using PictureFileReaderHook = std::function<std::optional<std::vector<uint8_t>>(std::string_view name)>;
-// Graphics data files (picture sets, substitution tables, palettes, colour
-// profiles, texture masks, the map's data files) are read through the data access
-// chain while this hook is empty; tests and fuzz targets set it to serve them from
-// memory.
-extern PictureFileReaderHook PictureFileReader;
-// Reads a whole graphics data file through the hook or the chain.
+// Reads a whole graphics data file through GraphicsHooks.picture_file_reader or
+// the data access chain; nothing when it is missing.
 std::optional<std::vector<uint8_t>> ReadPictureFile(std::string_view name);
 // Whether the hook or the chain has the file.
 bool PictureFileExists(std::string_view name);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/text/qm_font_file.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/dff_file.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_fonts.h"
@@ -68,7 +69,7 @@ inline foundation::QMFontData BlockQMFont(const std::map<char16_t, uint16_t>& wi
 class MemoryFontFiles {
  public:
   MemoryFontFiles() {
-    FontFileOpener = [this](std::string_view name) -> std::optional<std::vector<uint8_t>> {
+    GraphicsHooks.font_file_opener = [this](std::string_view name) -> std::optional<std::vector<uint8_t>> {
       ++opened[std::string(name)];
       const auto it = files.find(std::string(name));
       if (it == files.end()) return std::nullopt;
@@ -77,7 +78,7 @@ class MemoryFontFiles {
   }
   ~MemoryFontFiles() {
     DoneFontManager();
-    FontFileOpener = nullptr;
+    GraphicsHooks.font_file_opener = nullptr;
   }
   std::map<std::string, std::vector<uint8_t>> files;
   std::map<std::string, int> opened;

@@ -29,7 +29,7 @@
 #include "graphics/opengl/software_cursor.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/opengl/tga_pictures.h"
-#include "graphics/opengl/window_hooks.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/tests/font_test_support.h"
 #include "graphics/tests/gl_test_support.h"
 #include "media/font_file_opener.h"
@@ -149,7 +149,7 @@ class GameWindowGl : public ::testing::Test {
     toolkit::ResetScreenModes();
     ResetSoftwareGamma();
     GraphicsState.use565 = false;
-    SetShaderFileReader(nullptr);
+    GraphicsHooks.shader_file_reader = nullptr;
     foundation::ResetDataChain();
     foundation::FoundationHooks.archive_missing = nullptr;
     foundation::ClearWorkerMailboxes();
@@ -252,7 +252,7 @@ TEST_F(GameWindowGl, TheStatisticsLineShowsOnlyWhenAsked) {
   EXPECT_GT(litInTopBand(), 0);
   EXPECT_TRUE(Near(Pixel(kW / 2, 60), kBlack, 0));
   DisplayState.BackSurf->font = nullptr;
-  FontFileOpener = nullptr;
+  GraphicsHooks.font_file_opener = nullptr;
 }
 
 TEST_F(GameWindowGl, ChangingTheScreenModeResizesTheWindow) {
@@ -364,10 +364,10 @@ class GameWndProcTest : public ::testing::Test {
       if (e.IsMouse) routed_.push_back({e.Kind, e.Shift});
       else if (e.Key != vk::Control && e.Key != vk::Tab) routed_.push_back({e.Kind, e.Key});
     };
-    GameScreenKeyHooks.togglePanels = [this] { calls_.push_back("panels"); };
-    GameScreenKeyHooks.showSDlg = [this] { calls_.push_back("sdlg"); };
-    GameScreenKeyHooks.showColorDlg = [this] { calls_.push_back("colordlg"); };
-    WindowSoundHooks.stopAll = [this] { calls_.push_back("stopall"); };
+    GameScreenKeyHooks.toggle_panels = [this] { calls_.push_back("panels"); };
+    GameScreenKeyHooks.show_developer_dialog = [this] { calls_.push_back("sdlg"); };
+    GameScreenKeyHooks.show_colour_dialog = [this] { calls_.push_back("colordlg"); };
+    WindowSoundHooks.stop_all = [this] { calls_.push_back("stopall"); };
     Drain();
     routed_.clear();
   }
@@ -389,12 +389,12 @@ class GameWndProcTest : public ::testing::Test {
     static toolkit::TDXForm* form = nullptr;
     auto f = toolkit::MakeControl<toolkit::TDXForm>(nullptr, 0, 0, 1, 1, u"drain");
     form = f.get();
-    MainFrameHook = [] {
+    GraphicsHooks.main_frame = [] {
       form->ModalResult = 1;
       return true;
     };
     toolkit::RunMessageLoop(f.get());
-    MainFrameHook = GameFrameStep;
+    GraphicsHooks.main_frame = GameFrameStep;
   }
   void Key(int key, intptr_t lParam = 0) {
     platform::PostHostMessage(window_, (lParam & platform::key_flags::AltDown) ? wm::SysKeyDown : wm::KeyDown,

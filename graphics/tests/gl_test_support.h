@@ -17,6 +17,7 @@
 
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/glsl_program.h"
 #include "graphics/opengl/ogl_renderer.h"
@@ -57,7 +58,7 @@ class GlFixture : public ::testing::Test {
     SetRenderer(nullptr);
     platform::ShutdownHostVideo();
     boxes_.reset();
-    SetShaderFileReader(nullptr);
+    GraphicsHooks.shader_file_reader = nullptr;
     foundation::ResetDataChain();
   }
 

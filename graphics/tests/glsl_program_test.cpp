@@ -1,5 +1,6 @@
 #include <map>
 
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/glsl_program.h"
 #include "graphics/tests/gl_test_support.h"
 
@@ -24,9 +25,9 @@ class ShaderIncludes : public ::testing::Test {
  protected:
   void SetUp() override {
     Files().clear();
-    SetShaderFileReader(&ReadFromMemory);
+    GraphicsHooks.shader_file_reader = &ReadFromMemory;
   }
-  void TearDown() override { SetShaderFileReader(nullptr); }
+  void TearDown() override { GraphicsHooks.shader_file_reader = nullptr; }
 };
 
 TEST_F(ShaderIncludes, ReplacesTheLineWithTheFileOfTheSameFolder) {
@@ -74,7 +75,7 @@ class GlShaders : public GlFixture {
  protected:
   void UseMemoryFiles() {
     Files().clear();
-    SetShaderFileReader(&ReadFromMemory);
+    GraphicsHooks.shader_file_reader = &ReadFromMemory;
   }
   static constexpr const char* kVertex =
       "#version 120\nattribute vec3 v;\nvoid main() { gl_Position = vec4(v, 1.0); }\n";

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "foundation/errors.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/layers/layers.h"
 #include "graphics/pictures/blitters.h"
 #include "graphics/pictures/picture_sets.h"
@@ -29,9 +30,9 @@ struct OneSet {
   std::unique_ptr<TPicSet> set;
   OneSet(char type, std::vector<PictureRecord> records) {
     CurrentFile() = WritePictureSet(type, records);
-    PictureFileReader = ReadCurrent;
+    GraphicsHooks.picture_file_reader = ReadCurrent;
     set = std::make_unique<TPicSet>("set", false, "");
-    PictureFileReader = nullptr;
+    GraphicsHooks.picture_file_reader = nullptr;
   }
   const TPic& Pic(int n = 1) const { return *set->GetPic(n); }
 };

@@ -9,6 +9,7 @@
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
+#include "graphics/graphics_hooks.h"
 #include "test_support/program_folder.h"
 #include "platform/host_paths.h"
 #include "graphics/layers/colour_utils.h"
@@ -39,12 +40,12 @@ class PictureSets : public ::testing::Test {
  protected:
   void SetUp() override {
     SetFiles().clear();
-    PictureFileReader = ReadFromFiles;
+    GraphicsHooks.picture_file_reader = ReadFromFiles;
     saved565_ = GraphicsState.use565;
     GraphicsState.use565 = true;
   }
   void TearDown() override {
-    PictureFileReader = nullptr;
+    GraphicsHooks.picture_file_reader = nullptr;
     GraphicsState.use565 = saved565_;
   }
   bool saved565_ = false;

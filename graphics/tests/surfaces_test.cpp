@@ -11,6 +11,7 @@
 #include "foundation/mod_state.h"
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
+#include "graphics/graphics_hooks.h"
 #include "platform/host_paths.h"
 #include "test_support//program_folder.h"
 #include "graphics/layers/colour_utils.h"
@@ -61,7 +62,7 @@ class SurfaceFixture : public testing::GlFixture {
   void TearDown() override {
     DoneSurfaceModule();
     font_.reset();
-    FontFileOpener = nullptr;
+    GraphicsHooks.font_file_opener = nullptr;
     ResetSoftwareGamma();
     GraphicsState.use565 = false;
     foundation::ClearModState();

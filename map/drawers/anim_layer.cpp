@@ -9,7 +9,7 @@
 #include "graphics/layers/change_list.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/anim_layer_marks.h"
 #include "map/drawers/anim_layer_orders.h"
 #include "map/drawers/birds.h"

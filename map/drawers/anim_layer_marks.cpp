@@ -11,7 +11,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/anim_layer.h"
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"
@@ -46,7 +46,7 @@ int32_t Tick() { return session::SessionValues.current_tick; }
 int32_t Viewer() { return session::LocalSession.ViewingSide % simulation::kSideCount; }
 
 bool MainSelected(PQMUnit object) {
-  return simulation::SessionHooks.selection_leader && simulation::SessionHooks.selection_leader() == object;
+  return simulation::SimulationObjectsHooks.selection_leader && simulation::SimulationObjectsHooks.selection_leader() == object;
 }
 
 bool SeenOrSeeAll(PQMUnit object) { return MapViewData.SeeAll != 0 || ViewerSees(object); }

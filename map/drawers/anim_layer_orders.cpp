@@ -162,8 +162,8 @@ void DrawWaypoints() {
   const int32_t capacity = std::clamp(list.capacity, 0, top);
   TChain chain;
   for (int32_t i = capacity + 1; i <= top; ++i) WaypointEntry(list.entries[static_cast<size_t>(i - 1)], chain);
-  if (capacity <= 0 || !simulation::SessionHooks.selection_leader) return;
-  const PQMUnit leader = simulation::SessionHooks.selection_leader();
+  if (capacity <= 0 || !simulation::SimulationObjectsHooks.selection_leader) return;
+  const PQMUnit leader = simulation::SimulationObjectsHooks.selection_leader();
   if (leader == nullptr) return;
   chain = TChain{true, ViewPoint(leader), graphics::RGBTo16(255, 255, 255)};
   for (int32_t i = 1; i <= capacity; ++i) WaypointEntry(list.entries[static_cast<size_t>(i - 1)], chain);

@@ -10,7 +10,7 @@
 #include "graphics/pictures/picture_sets.h"
 #include "map/drawers/drawers_state.h"
 #include "map/drawers/anim_layer.h"
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/anim_layer_marks.h"
 #include "map/drawers/anim_layer_orders.h"
 #include "map/drawers/object_drawing.h"

@@ -10,6 +10,7 @@
 #include "foundation/pascal.h"
 #include "graphics/layers/graphics_sets.h"
 #include "map/drawers/drawer_checks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"
@@ -23,7 +24,6 @@
 
 namespace map {
 
-TBuildingDrawerHooks BuildingDrawerHooks;
 
 namespace {
 
@@ -45,7 +45,7 @@ void Put32(simulation::TBuildingAnimEntry& e, size_t at, int32_t v) {
 }
 
 bool Works(const simulation::TQMBuilding& b) {
-  if (BuildingDrawerHooks.works != nullptr) return BuildingDrawerHooks.works(b);
+  if (MapDrawersHooks.building_works) return MapDrawersHooks.building_works(b);
   return !b.power_short;
 }
 

@@ -73,12 +73,6 @@ int32_t SelectSnapshot(const simulation::tdefbuilding& type, const TBuildingStat
 // The construction stages of a type: its stage snapshots.
 int32_t BuildingStageCount(const simulation::tdefbuilding& type);
 
-// Whether the building works; while empty, a building works unless it is short of power.
-struct TBuildingDrawerHooks {
-  bool (*works)(const simulation::TQMBuilding& building) = nullptr;
-};
-extern TBuildingDrawerHooks BuildingDrawerHooks;
-
 // --- Firing ports -------------------------------------------------------------------------------
 
 constexpr int32_t kFiringRows = 6;

@@ -1,4 +1,5 @@
 #include "map/drawers/drawers_module.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "simulation/objects/world_links.h"
 
 #include "graphics/layers/side_palettes.h"
@@ -17,6 +18,8 @@
 #include "simulation/simulation_hooks.h"
 
 namespace map {
+
+TMapDrawersHooks MapDrawersHooks;
 
 void SetMapViewDrawerHooks() {
   TMapViewDrawerHooks& h = MapViewDrawerHooks;
@@ -50,10 +53,8 @@ void SetMapViewDrawerHooks() {
 void ClearMapViewDrawerHooks() { MapViewDrawerHooks = TMapViewDrawerHooks{}; }
 
 void InitMapDrawers() {
-  InitPersonDrawer();
   InstallExplosionHooks();
   InstallEffectPasses();
-  FogSpotHooks = {UpdateCraterFogAt, UpdateCraterFogAt2, RefreshCraterFog};
   simulation::SimulationHooks.show_laser_beam = UpdateLaserLink;
   simulation::SimulationHooks.hide_laser_beam = RemoveLaserLink;
   simulation::SimulationHooks.recolour_unit = graphics::prebarvi_objekt;
@@ -62,6 +63,9 @@ void InitMapDrawers() {
     StartExplosion(x, y, point, false, 0, 0, type);
   };
   SetMapViewDrawerHooks();
+  MapViewDrawerHooks.fog_spot_visible = UpdateCraterFogAt;
+  MapViewDrawerHooks.fog_spot_unseen = UpdateCraterFogAt2;
+  MapViewDrawerHooks.refresh_fog_spots = RefreshCraterFog;
 }
 
 void DoneMapDrawers() {
@@ -71,9 +75,7 @@ void DoneMapDrawers() {
   simulation::SimulationHooks.recolour_unit = nullptr;
   simulation::SimulationHooks.teleport_effect_at_hex = nullptr;
   simulation::SimulationHooks.start_explosion = nullptr;
-  simulation::MapViewHooks.StartMaterialization = nullptr;
-  ExplosionHooks.AddCrater = nullptr;
-  FogSpotHooks = {};
+  simulation::SimulationObjectsHooks.start_materialization = nullptr;
   RemoveEffectPasses();
 }
 

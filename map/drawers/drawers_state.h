@@ -3,7 +3,7 @@
 // changes the world.
 #pragma once
 
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/birds.h"
 #include "map/drawers/building_drawer.h"
 #include "map/drawers/vehicle_drawer.h"

@@ -6,6 +6,7 @@
 #include "foundation/game_tables.h"
 #include "graphics/layers/graphics_sets.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/map_effect_common.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -14,7 +15,6 @@
 
 namespace map {
 
-std::function<void(std::vector<TSibSource>& sources)> CollectSibSourcesHook;
 
 namespace {
 
@@ -97,7 +97,7 @@ bool CellOfNumber(int32_t n, int32_t& x, int32_t& y) {
 
 void SibCellTick() {
   sib_sources.clear();
-  if (CollectSibSourcesHook) CollectSibSourcesHook(sib_sources);
+  if (MapDrawersHooks.collect_sib_sources) MapDrawersHooks.collect_sib_sources(sib_sources);
   if (sib_sources.size() > kMaxSibSources) sib_sources.resize(kMaxSibSources);
   Age(sib_cells);
   if (MapModel.CurrentMap == nullptr) return;

@@ -37,9 +37,7 @@ struct TSibSource {
   int32_t x = 0, y = 0;
   int32_t radius = 0;
 };
-// The active siberite attacks (kind 20 with radius 10, kind 25 with radius 20) in
-// the attack list's order, at most ten; no sources while empty.
-extern std::function<void(std::vector<TSibSource>& sources)> CollectSibSourcesHook;
+// The active siberite attacks come from MapDrawersHooks.collect_sib_sources.
 
 // The hex a cell number names (rows of the width of map row 0); false beyond
 // the map's last row.

@@ -1,6 +1,6 @@
 #include "map/drawers/effect_passes.h"
 
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/effect_cells.h"
 #include "map/drawers/explosions.h"
 #include "map/drawers/flies.h"

@@ -11,6 +11,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"
@@ -20,6 +21,7 @@
 #include "session/local/view_state.h"
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/definitions/definitions.h"
 #include "session/synchronised/session_values.h"
@@ -28,7 +30,6 @@
 
 namespace map {
 
-TExplosionHooks ExplosionHooks;
 
 namespace {
 
@@ -95,12 +96,12 @@ bool ViewerSeesBlast(int32_t x, int32_t y) {
 }
 
 void PlayTypeSound(int32_t type, int32_t x, int32_t y) {
-  if (type < 1 || type > kExplosionTypes || !ExplosionHooks.play_sound) return;
+  if (type < 1 || type > kExplosionTypes || !MapDrawersHooks.play_explosion_sound) return;
   const std::vector<std::string>& files = sounds[static_cast<size_t>(type)];
   if (files.empty()) return;
   const std::string& file = files[static_cast<size_t>(VisualRandom(19, static_cast<int32_t>(files.size())))];
   const TPoint p = hex2pixel(x, y);
-  ExplosionHooks.play_sound(file, type != 4, p.x, p.y);
+  MapDrawersHooks.play_explosion_sound(file, type != 4, p.x, p.y);
 }
 
 void DrawSlot(const TExplosion& e) {
@@ -177,18 +178,16 @@ void StartExplosion(int32_t x, int32_t y, int32_t point, bool no_check, int32_t 
   const int32_t variant = group == kSiberiteVariant ? kSiberiteVariant : PickExplosionVariant(group);
   *slot = TExplosion{1, x, y, point, variant, static_cast<uint8_t>(first_frame),
                      static_cast<uint8_t>(depth >= 0 ? depth : depth_mode)};
-  if (crater != 0 && ExplosionHooks.AddCrater) ExplosionHooks.AddCrater(x, y, point, crater);
+  if (crater != 0) AddCrater(x, y, point, crater);
   if (!no_check && !ViewerSeesBlast(x, y)) *slot = TExplosion{};
 }
 
 void StartMaterialization(int32_t x, int32_t y, bool no_check) { StartExplosion(x, y, 6, no_check, 0, 0, 4); }
 
 void InstallExplosionHooks() {
-  // Blasts leave their craters on the ground.
-  ExplosionHooks.AddCrater = AddCrater;
   // An arrival the local side may see is shown outright; one it may not is only
   // shown where the viewing side sees the hex (it is heard either way).
-  simulation::MapViewHooks.StartMaterialization = [](int32_t x, int32_t y, bool shown) {
+  simulation::SimulationObjectsHooks.start_materialization = [](int32_t x, int32_t y, bool shown) {
     StartMaterialization(x, y, shown);
   };
 }

@@ -47,17 +47,8 @@ struct TExplosion {
 // The 100 slots (read by the tests and the saved games).
 const std::array<TExplosion, kExplosionSlots>& ExplosionSlots();
 
-// What the explosions ask of the sounds and the craters; empty hooks do nothing.
-struct TExplosionHooks {
-  // Plays a sound file of the sound chain at a map pixel, or without position.
-  std::function<void(std::string_view file, bool positioned, int32_t x, int32_t y)> play_sound;
-  // Leaves a ground crater of kind 1..4 at the hex point.
-  std::function<void(int32_t x, int32_t y, int32_t point, int32_t kind)> AddCrater;
-};
-extern TExplosionHooks ExplosionHooks;
-
-// Lets the world start the blasts of arriving objects (its StartMaterialization
-// hook) and the blasts leave craters (AddCrater); the drawers' module start calls it.
+// Lets the world start the blasts of arriving objects (its start_materialization
+// hook); the drawers' module start calls it.
 void InstallExplosionHooks();
 
 // Frees all 100 slots (session start and load).

@@ -522,10 +522,6 @@ void DrawPersonEntry(simulation::PQMUnit object, uint8_t palette_mode) {
   p->force_redraw = false;
 }
 
-void InitPersonDrawer() {
-  DrawMountHook = [](TQMVehicle* vehicle, TRegPic* list) { DrawMount(vehicle, list); };
-}
-
 int32_t PersonDrawerReportCount() { return report_count; }
 void ResetPersonDrawerReports() {
   reported.clear();

@@ -88,8 +88,6 @@ int32_t PersonElapsed(const simulation::TQMHuman& person);
 // drawer refuses is left out of the frame (its list empty) and logged once; the
 // frame goes on.
 void DrawPersonEntry(simulation::PQMUnit person, uint8_t palette_mode);
-// Part of the drawers' module start: the vehicle drawer's hook for ridden mounts.
-void InitPersonDrawer();
 
 // Log lines of the drawer (missing markers, activities it does not know) written
 // once per object and text; tests read the count.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/view/layer_text.h"
 
 namespace map {

@@ -5,7 +5,7 @@
 
 #include "foundation/random_streams.h"
 #include "graphics/layers/colour_utils.h"
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/anim_layer_marks.h"
 #include "map/drawers/subtitles.h"
 #include "simulation/objects/object_parts.h"

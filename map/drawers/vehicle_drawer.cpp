@@ -13,7 +13,8 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/pictures/picture_sets.h"
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/animal_drawer.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/drawer_checks.h"
 #include "map/drawers/object_drawing.h"
 #include "map/model/hex_geometry.h"
@@ -37,7 +38,6 @@ using simulation::RoundRatio;
 using simulation::TMoveEnds;
 using simulation::TQMVehicle;
 
-std::function<void(TQMVehicle*, TRegPic*)> DrawMountHook;
 
 namespace {
 
@@ -699,7 +699,7 @@ void DrawVehicleEntry(PQMUnit object, uint8_t palette_mode) {
       v->missile_y = v->draw_y;
       v->missile_height = 52;
     } else if (v->vehicle_type == simulation::kVehicleMastodont) {
-      if (DrawMountHook) DrawMountHook(v, list);
+      DrawMount(v, list);
     } else if (v->vehicle_type == simulation::kVehicleBehemoth) {
       DrawBehemoth(v, list);
     } else {

@@ -91,9 +91,6 @@ void DrawBehemoth(simulation::TQMVehicle* vehicle, TRegPic* list);
 void DrawWeapon(TRegPic* list, int32_t x, int32_t y, int32_t offset, const uint16_t* palette, int32_t body_frame,
                 int32_t chassis, int32_t weapon, simulation::PQMUnit object, int32_t depth);
 
-// The ridden mounts (vehicle type 3) belong to the people drawer, which sets this
-// at its start; while empty they register nothing.
-extern std::function<void(simulation::TQMVehicle* vehicle, TRegPic* list)> DrawMountHook;
 
 // --- Entry points of the object drawing dispatch -----------------------------------------
 // The vehicle's frame: lists, screen point, on-screen test, the drawer of its type,

@@ -74,8 +74,8 @@ void DetectSeeArea(PQMUnit viewer, int32_t column, int32_t row, int32_t slot, in
   area.found[static_cast<size_t>(slot)] = 1;
   if (viewer->side != foundation::GameTables.PlayerSide) return;
   ExclaimSighting(viewer, kSeeAreaFoundLevel1 + area.level - 1);
-  if (session::SessionValues.current_tick > 0 && simulation::ScreenHooks.add_hint)
-    simulation::ScreenHooks.add_hint(foundation::GetText(kSeeAreaText), kSeeAreaHintMs, 1, column, row);
+  if (session::SessionValues.current_tick > 0 && simulation::SimulationObjectsHooks.add_hint)
+    simulation::SimulationObjectsHooks.add_hint(foundation::GetText(kSeeAreaText), kSeeAreaHintMs, 1, column, row);
   LogSightingAtHex(kSeeAreaText, column, row);
 }
 
@@ -86,12 +86,12 @@ int8_t Saturated(int32_t slope) { return static_cast<int8_t>(std::clamp(slope, -
 // --- Notices -------------------------------------------------------------------------------
 
 void ExclaimSighting(PQMUnit unit, int32_t event) {
-  if (simulation::SoundHooks.unit_exclamation) simulation::SoundHooks.unit_exclamation(6, unit, event, false, 0);
+  if (simulation::SimulationObjectsHooks.unit_exclamation) simulation::SimulationObjectsHooks.unit_exclamation(6, unit, event, false, 0);
 }
 
 void LogSightingAtHex(int32_t text, int32_t column, int32_t row) {
-  if (simulation::SessionHooks.AddMessageLog)
-    simulation::SessionHooks.AddMessageLog(nullptr, foundation::GetText(text), 2, column, row, 2);
+  if (simulation::SimulationObjectsHooks.add_message_log)
+    simulation::SimulationObjectsHooks.add_message_log(nullptr, foundation::GetText(text), 2, column, row, 2);
 }
 
 // --- Vision slots -------------------------------------------------------------------------

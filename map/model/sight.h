@@ -112,7 +112,7 @@ void ForEachMapHex(F&& f) {
 // --- Notices -------------------------------------------------------------------------------
 // What the local player hears of sight: an exclamation of the unit and a line of
 // the message log at the hex (a language text), through the world's sound and
-// session hooks (simulation/objects/world_links.h).
+// session hooks (simulation/objects/simulation_objects_hooks.h).
 void ExclaimSighting(simulation::PQMUnit unit, int32_t event);
 void LogSightingAtHex(int32_t text, int32_t column, int32_t row);
 

@@ -14,7 +14,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/surfaces.h"
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/anim_layer_marks.h"
 #include "map/drawers/anim_layer_orders.h"
 #include "map/drawers/birds.h"
@@ -152,7 +152,7 @@ class AnimLayer : public testing::MapViewTest {
     ResetAnimLayerHooks();
     session::ResetOrderMarks();
     session::LocalSession.ViewingSide = 1;
-    simulation::SessionHooks.selection_leader = [this] { return leader; };
+    simulation::SimulationObjectsHooks.selection_leader = [this] { return leader; };
     graphics::TSelectionMarks& m = graphics::gr.selection;
     Slot(m.frames, 44);
     Slot(m.hp_people, 42);

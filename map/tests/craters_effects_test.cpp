@@ -13,6 +13,7 @@
 #include "map/drawers/flies.h"
 #include "map/drawers/effect_passes.h"
 #include "map/drawers/anim_layer.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/order_markers.h"
 #include "map/drawers/warps.h"
 #include "map/model/map_grid.h"
@@ -50,7 +51,7 @@ class MapEffects : public testing::MapViewTest {
     ClearLapsers();
     ClearWarps();
     ClearOrderMarkers();
-    CollectSibSourcesHook = nullptr;
+    MapDrawersHooks.collect_sib_sources = nullptr;
     for (auto& slot : graphics::gr.craters) slot.set.reset();
     graphics::gr.click_marks[0].reset();
     graphics::gr.sibcont[0].reset();
@@ -230,12 +231,12 @@ TEST_F(MapEffects, CellNumbersWalkTheRows) {
 
 TEST_F(MapEffects, SiberiteCellOfEightPicturesLivesEightyTicks) {
   MapViewData.SeeAll = 1;
-  CollectSibSourcesHook = [](std::vector<TSibSource>& s) { s.push_back({30, 30, 1000}); };
+  MapDrawersHooks.collect_sib_sources = [](std::vector<TSibSource>& s) { s.push_back({30, 30, 1000}); };
   SibCellTick();
   ASSERT_FALSE(SibCells().empty());
   EXPECT_EQ(SibSources().size(), 1u);
   // The cells of one tick age together; with the source gone no more spawn.
-  CollectSibSourcesHook = nullptr;
+  MapDrawersHooks.collect_sib_sources = nullptr;
   std::vector<int32_t> frames;
   int32_t ticks = 0;
   while (!SibCells().empty()) {
@@ -252,11 +253,11 @@ TEST_F(MapEffects, SiberiteCellOfEightPicturesLivesEightyTicks) {
 
 TEST_F(MapEffects, SiberiteCellsNeedASourceAndSight) {
   ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).fog_code = 2; });
-  CollectSibSourcesHook = [](std::vector<TSibSource>& s) { s.push_back({30, 30, 1000}); };
+  MapDrawersHooks.collect_sib_sources = [](std::vector<TSibSource>& s) { s.push_back({30, 30, 1000}); };
   for (int i = 0; i < 20; ++i) SibCellTick();
   EXPECT_TRUE(SibCells().empty());  // the viewing side sees nothing
   MapViewData.SeeAll = 1;
-  CollectSibSourcesHook = [](std::vector<TSibSource>& s) { s.push_back({0, 0, 0}); };
+  MapDrawersHooks.collect_sib_sources = [](std::vector<TSibSource>& s) { s.push_back({0, 0, 0}); };
   for (int i = 0; i < 20; ++i) SibCellTick();
   for (const TEffectCell& c : SibCells()) EXPECT_EQ(c.x + c.y, 0);  // only the source's own hex qualifies
 }

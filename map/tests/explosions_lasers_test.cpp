@@ -18,6 +18,7 @@
 #include "map/drawers/explosions.h"
 #include "map/drawers/laser_beams.h"
 #include "map/drawers/laser_shots.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/model/map_grid.h"
 #include "map/tests/demo_folder_support.h"
 #include "map/tests/map_test_support.h"
@@ -53,18 +54,27 @@ class EffectsTest : public MapTest {
     ClearExplosions();
     ClearLasers();
     ClearLaserBeams();
-    ExplosionHooks = {};
+    ClearCraters();
+    MapDrawersHooks.play_explosion_sound = nullptr;
     session::LocalSession.ViewingSide = 1;
   }
   void TearDown() override {
     ClearExplosions();
     ClearLasers();
     ClearLaserBeams();
-    ExplosionHooks = {};
+    ClearCraters();
+    MapDrawersHooks.play_explosion_sound = nullptr;
     simulation::Definitions.def_explosions = saved_;
     simulation::reset_object_table();
     session::LocalSession.ViewingSide = 0;
     MapTest::TearDown();
+  }
+  // The kind of the one crater on the ground, 0 when there is none.
+  static int32_t OnlyCraterKind() {
+    const TCrater* c = FirstCrater();
+    if (c == nullptr) return 0;
+    EXPECT_EQ(NextCrater(), nullptr) << "more than one crater";
+    return c->kind;
   }
   static int32_t ActiveCount() {
     int32_t n = 0;
@@ -78,8 +88,6 @@ class EffectsTest : public MapTest {
 // --- Explosions ----------------------------------------------------------------------------
 
 TEST_F(EffectsTest, GunHitOnLandAndOnWater) {
-  std::vector<std::array<int32_t, 4>> craters;
-  ExplosionHooks.AddCrater = [&](int32_t x, int32_t y, int32_t p, int32_t k) { craters.push_back({x, y, p, k}); };
   Hex(5, 5).ground_kind = 4;
   StartExplosion(5, 5, 6, true, 0, 7, 2);  // water
   StartExplosion(8, 5, 3, true, 0, 7, 2);  // land
@@ -89,17 +97,9 @@ TEST_F(EffectsTest, GunHitOnLandAndOnWater) {
   EXPECT_EQ(water.depth_mode, 0);
   EXPECT_EQ(land.variant, 1) << "group 2";
   EXPECT_EQ(land.depth_mode, 1);
-  ASSERT_EQ(craters.size(), 1u) << "no crater on water";
-  EXPECT_EQ(craters[0], (std::array<int32_t, 4>{8, 5, 3, 1}));
-}
-
-TEST_F(EffectsTest, TheDrawersLeaveCratersOnTheGround) {
-  ClearCraters();
-  InstallExplosionHooks();
-  StartExplosion(8, 5, 3, true, 0, 7, 2);
-  EXPECT_EQ(ActiveCraterCount(), 1);
-  ExplosionHooks = {};
-  ClearCraters();
+  ASSERT_EQ(ActiveCraterCount(), 1) << "no crater on water";
+  const TCrater& c = *FirstCrater();
+  EXPECT_EQ((std::array<int32_t, 4>{c.x, c.y, c.point, c.kind}), (std::array<int32_t, 4>{8, 5, 3, 1}));
 }
 
 TEST_F(EffectsTest, TypesPickTheirGroupDepthAndCrater) {
@@ -110,13 +110,12 @@ TEST_F(EffectsTest, TypesPickTheirGroupDepthAndCrater) {
   const Case cases[] = {{1, 1, 7, 2}, {4, 3, 7, 0}, {5, 1, 0, 2}, {7, kSiberiteVariant, 7, 4}};
   for (const Case& c : cases) {
     ClearExplosions();
-    int32_t crater = 0;
-    ExplosionHooks.AddCrater = [&](int32_t, int32_t, int32_t, int32_t k) { crater = k; };
+    ClearCraters();
     StartExplosion(6, 6, 6, true, 0, 7, c.type);
     const TExplosion& e = ExplosionSlots()[0];
     EXPECT_EQ(e.variant, c.variant) << "type " << c.type;
     EXPECT_EQ(e.depth_mode, c.depth) << "type " << c.type;
-    EXPECT_EQ(crater, c.crater) << "type " << c.type;
+    EXPECT_EQ(OnlyCraterKind(), c.crater) << "type " << c.type;
   }
 }
 
@@ -129,13 +128,12 @@ TEST_F(EffectsTest, BadRequestsLeaveNoBlast) {
 }
 
 TEST_F(EffectsTest, UnseenBlastIsHeardButNotShown) {
-  int32_t sounds = 0, craters = 0;
-  ExplosionHooks.play_sound = [&](std::string_view, bool, int32_t, int32_t) { ++sounds; };
-  ExplosionHooks.AddCrater = [&](int32_t, int32_t, int32_t, int32_t) { ++craters; };
+  int32_t sounds = 0;
+  MapDrawersHooks.play_explosion_sound = [&](std::string_view, bool, int32_t, int32_t) { ++sounds; };
   Hex(6, 6).fog_code = 2;  // explored, not seen
   StartExplosion(6, 6, 6, false, 0, 0, 1);
   EXPECT_EQ(ActiveCount(), 0);
-  EXPECT_EQ(craters, 1);
+  EXPECT_EQ(CraterCounter(), 1) << "the unseen blast leaves its crater";
   // A seen object on the hex shows it.
   simulation::PQMUnit o = simulation::new_object_record(simulation::kKindVehicle);
   simulation::enter_object(o, 1);
@@ -150,10 +148,9 @@ TEST_F(EffectsTest, UnseenBlastIsHeardButNotShown) {
 TEST_F(EffectsTest, TheHundredAndFirstBlastIsIgnored) {
   for (int32_t i = 0; i < kExplosionSlots; ++i) StartExplosion(6, 6, 6, true, 0, 0, 1);
   EXPECT_EQ(ActiveCount(), kExplosionSlots);
-  int32_t craters = 0;
-  ExplosionHooks.AddCrater = [&](int32_t, int32_t, int32_t, int32_t) { ++craters; };
+  const int32_t craters = CraterCounter();
   StartExplosion(7, 6, 6, true, 0, 0, 1);
-  EXPECT_EQ(craters, 0);
+  EXPECT_EQ(CraterCounter(), craters) << "the ignored blast leaves no crater";
   EXPECT_EQ(ActiveCount(), kExplosionSlots);
 }
 

@@ -10,6 +10,7 @@
 #include "graphics/layers/layers.h"
 #include "map/model/map_grid.h"
 #include "map/tests/map_test_support.h"
+#include "map/view/map_view_hooks.h"
 #include "map/view/minimap.h"
 #include "simulation/definitions/def_world.h"
 #include "simulation/definitions/definitions.h"

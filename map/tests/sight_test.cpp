@@ -376,7 +376,7 @@ TEST_F(SightTest, AMultiHexEnemyCallsOutOneExclamation) {
   session::LocalSession.ViewingSide = 1;
   foundation::GameTables.AttitudeTable[1][2] = 2;
   std::vector<int32_t> events;
-  simulation::SoundHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) { events.push_back(kind); };
+  simulation::SimulationObjectsHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) { events.push_back(kind); };
   // Heading 1 leaves out the three hexes facing the viewer, so the main hex is
   // the first counted hex the walk reaches.
   simulation::TQMVehicle* enemy = Vehicle(16, 10, 3, 1, false);
@@ -393,7 +393,7 @@ TEST_F(SightTest, AMultiHexEnemyCallsOutOneExclamation) {
 TEST_F(SightTest, SeeAreasAreFoundOnceByDetectingPeople) {
   foundation::GameTables.PlayerSide = 1;
   std::vector<int32_t> events;
-  simulation::SoundHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) { events.push_back(kind); };
+  simulation::SimulationObjectsHooks.unit_exclamation = [&](int32_t, PQMUnit, int32_t kind, bool, char) { events.push_back(kind); };
   SetSeeArea(7, 1);
   SetHexSeeArea(12, 10, 7);
   SetHexSeeArea(13, 10, 7);

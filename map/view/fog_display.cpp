@@ -13,6 +13,7 @@
 #include "session/local/view_state.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_services.h"
@@ -203,8 +204,8 @@ void RedrawHexNodesIfChanged(int32_t column, int32_t row) {
 }
 
 void InitSightHooks() {
-  simulation::MapViewHooks.sight_slot = [](int32_t side) { return FogSideOf(side); };
-  simulation::MapViewHooks.fog_off = [] { return MapViewData.SeeAll != 0; };
+  simulation::SimulationObjectsHooks.sight_slot = [](int32_t side) { return FogSideOf(side); };
+  simulation::SimulationObjectsHooks.fog_off = [] { return MapViewData.SeeAll != 0; };
   simulation::SimulationHooks.hex_fog_state = HexFogState;
   InitFogObjectHooks();
   SetFogDisplayHooks();
@@ -222,10 +223,10 @@ void SetFogDisplayHooks() {
 }
 
 void DoneSightHooks() {
-  simulation::MapViewHooks.sight_slot = nullptr;
-  simulation::MapViewHooks.fog_off = nullptr;
-  simulation::MapViewHooks.find_fog_object_at = nullptr;
-  simulation::MapViewHooks.find_fog_building_to_capture = nullptr;
+  simulation::SimulationObjectsHooks.sight_slot = nullptr;
+  simulation::SimulationObjectsHooks.fog_off = nullptr;
+  simulation::SimulationObjectsHooks.find_fog_object_at = nullptr;
+  simulation::SimulationObjectsHooks.find_fog_building_to_capture = nullptr;
   simulation::SimulationHooks.crate_remembered_at = nullptr;
   simulation::SimulationHooks.hex_fog_state = nullptr;
   ClearFogDisplayHooks();

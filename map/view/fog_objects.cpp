@@ -18,6 +18,7 @@
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/simulation_hooks.h"
 #include "session/local/local_state.h"
@@ -27,7 +28,6 @@ namespace map {
 using simulation::PQMUnit;
 using simulation::TQMBuilding;
 
-TFogSpotHooks FogSpotHooks;
 
 namespace {
 
@@ -234,12 +234,12 @@ void RefreshCrateFogObject(PQMUnit crate) {
 }
 
 void FogHexVisible(int32_t column, int32_t row) {
-  if (FogSpotHooks.hex_visible) FogSpotHooks.hex_visible(column, row);
+  if (MapViewDrawerHooks.fog_spot_visible) MapViewDrawerHooks.fog_spot_visible(column, row);
   if (hex_on_map(column, row) && Hex(column, row).fog_object_mark != 0) RemoveFogObjectsOn(column, row);
 }
 
 void FogHexUnseen(int32_t column, int32_t row) {
-  if (FogSpotHooks.hex_unseen) FogSpotHooks.hex_unseen(column, row);
+  if (MapViewDrawerHooks.fog_spot_unseen) MapViewDrawerHooks.fog_spot_unseen(column, row);
 }
 
 bool FogObjectCovers(int32_t index, int32_t column, int32_t row) {
@@ -254,7 +254,7 @@ bool FogObjectCovers(int32_t index, int32_t column, int32_t row) {
 }
 
 void ClearFogObjects() {
-  if (FogSpotHooks.refresh_all) FogSpotHooks.refresh_all();
+  if (MapViewDrawerHooks.refresh_fog_spots) MapViewDrawerHooks.refresh_fog_spots();
   for (int32_t i = count - 1; i >= 0; --i) RemoveEntry(i);
   QUEL_ASSERT(count == 0, "fogobj: fog objects left after clearing", kUnit);
 }
@@ -422,8 +422,8 @@ bool fogobj_je_videt_na_hexu_bedna(int32_t x, int32_t y, int32_t side) {
 }
 
 void InitFogObjectHooks() {
-  simulation::MapViewHooks.find_fog_object_at = FindFogObjectAt;
-  simulation::MapViewHooks.find_fog_building_to_capture = FindFogBuildingToCapture;
+  simulation::SimulationObjectsHooks.find_fog_object_at = FindFogObjectAt;
+  simulation::SimulationObjectsHooks.find_fog_building_to_capture = FindFogBuildingToCapture;
   simulation::SimulationHooks.crate_remembered_at = fogobj_je_videt_na_hexu_bedna;
 }
 

@@ -100,15 +100,6 @@ struct TFogObjectRecord {
 // is half-made.
 void load_fogobj_store(TFogObjectRecord&& record);
 
-// The ground spots of the map effects under fog: told when a hex turns visible or
-// unseen, and refreshed when all fog objects go (set by the map effects).
-struct TFogSpotHooks {
-  std::function<void(int32_t column, int32_t row)> hex_visible;
-  std::function<void(int32_t column, int32_t row)> hex_unseen;
-  std::function<void()> refresh_all;
-};
-extern TFogSpotHooks FogSpotHooks;
-
 // The object layer's pass over the fog objects: buildings by the building drawer,
 // crates through MakeFogCrate, both in palette mode 1 (greyed) and class 1.
 void DrawFogObjects();

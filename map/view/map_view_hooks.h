@@ -90,8 +90,31 @@ struct TMapViewDrawerHooks {
   // map), and the whole log cleared.
   std::function<void(const void* owner)> forget_skipped_object;
   std::function<void()> reset_skipped_object_log;
+  // The ground spots of the map effects under fog: told when a hex turns visible
+  // or unseen, and refreshed when all fog objects go.
+  std::function<void(int32_t column, int32_t row)> fog_spot_visible;
+  std::function<void(int32_t column, int32_t row)> fog_spot_unseen;
+  std::function<void()> refresh_fog_spots;
 };
 extern TMapViewDrawerHooks MapViewDrawerHooks;
+
+// What the minimap asks of the screens and the game input. The game screens set
+// these while they show a minimap.
+struct TMinimapHooks {
+  // The panel of the interface element "Minimap" in the current screen mode;
+  // false when there is none. Empty: a panel of the picture's size.
+  std::function<bool(int32_t& width, int32_t& height)> panel_size;
+  // The clock in milliseconds. Empty: the platform clock.
+  std::function<uint32_t()> clock_ms;
+  // The minimap's control must be drawn again. Empty: no control to invalidate.
+  std::function<void()> invalidate_control;
+  // A mouse event at a map pixel for the game input (release: the button let
+  // go). Empty: no input.
+  std::function<void(int32_t x, int32_t y, int32_t buttons, bool release)> mouse_event;
+  // The editor runs its edit mode with its info layer shown. Empty: it does not.
+  std::function<bool()> editor_info_layer;
+};
+extern TMinimapHooks MinimapHooks;
 
 // Calls a drawers' hook with its arguments; nothing while the hook is empty.
 template <class Hook, class... Args>

@@ -46,21 +46,6 @@ constexpr uint32_t kMinimapBlink = MinimapRGB(255, 0, 0);
 constexpr uint32_t kMinimapAreaMark = MinimapRGB(255, 0, 0);
 constexpr uint32_t kMinimapSelection = MinimapRGB(192, 192, 192);
 
-// What the minimap asks of the screens and the game input. Empty hooks: a panel
-// of the picture's size, the platform clock, no control to invalidate, no input,
-// no editor info layer.
-struct TMinimapHooks {
-  // The panel of the interface element "Minimap" in the current screen mode.
-  std::function<bool(int32_t& width, int32_t& height)> panel_size;
-  std::function<uint32_t()> clock_ms;
-  std::function<void()> invalidate_control;
-  // A mouse event at a map pixel for the game input (release: the button let go).
-  std::function<void(int32_t x, int32_t y, int32_t buttons, bool release)> mouse_event;
-  // The editor runs its edit mode with its info layer shown.
-  std::function<bool()> editor_info_layer;
-};
-extern TMinimapHooks MinimapHooks;
-
 struct TMinimapState {
   std::vector<uint32_t> pixels;  // kMinimapWidth x kMinimapHeight, empty before InitMinimap
   int32_t min_x = 1000, max_x = -1000, min_y = 1000, max_y = -1000;  // drawn bounds

@@ -23,6 +23,7 @@
 #include "map/view/screen_sectors.h"
 #include "session/local/view_state.h"
 #include "simulation/object_destruction.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
@@ -399,17 +400,17 @@ void RemoveFlagPictures(int32_t flag) {
 }
 
 void SetObjectLayerWorldHooks() {
-  simulation::MapViewHooks.ObjectLeftMap = obj_draw_jednotka_opustila_mapu;
-  simulation::MapViewHooks.EnvLeftMap = obj_draw_env_left_map;
-  simulation::MapViewHooks.CorpseRemoved = [](simulation::TCorpse* corpse) { ReleaseCorpsePictures(corpse); };
-  simulation::MapViewHooks.FlagRemoved = RemoveFlagPictures;
+  simulation::SimulationObjectsHooks.object_left_map = obj_draw_jednotka_opustila_mapu;
+  simulation::SimulationObjectsHooks.env_left_map = obj_draw_env_left_map;
+  simulation::SimulationObjectsHooks.corpse_removed = [](simulation::TCorpse* corpse) { ReleaseCorpsePictures(corpse); };
+  simulation::SimulationObjectsHooks.flag_removed = RemoveFlagPictures;
 }
 
 void ClearObjectLayerWorldHooks() {
-  simulation::MapViewHooks.ObjectLeftMap = nullptr;
-  simulation::MapViewHooks.EnvLeftMap = nullptr;
-  simulation::MapViewHooks.CorpseRemoved = nullptr;
-  simulation::MapViewHooks.FlagRemoved = nullptr;
+  simulation::SimulationObjectsHooks.object_left_map = nullptr;
+  simulation::SimulationObjectsHooks.env_left_map = nullptr;
+  simulation::SimulationObjectsHooks.corpse_removed = nullptr;
+  simulation::SimulationObjectsHooks.flag_removed = nullptr;
 }
 
 void ReleaseSpotPictures(TRegPicPair& lists) {

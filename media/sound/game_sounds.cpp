@@ -139,7 +139,7 @@ void update_sound_positions() {
   for (const auto& [handle, area] : GameSounds.areaSounds)
     SoundSetVolume(handle, GameSounds.effectsVolume - 100 * AreaSoundDistance(area));
   const PQMUnit selected =
-      simulation::SessionHooks.single_selected_unit ? simulation::SessionHooks.single_selected_unit() : nullptr;
+      simulation::SimulationObjectsHooks.single_selected_unit ? simulation::SimulationObjectsHooks.single_selected_unit() : nullptr;
   for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
     const PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || o->placed == 0) continue;

@@ -118,7 +118,7 @@ int32_t MusicMood() {
   if (simulation::SideInBattle(side)) return 1;
   const int32_t fallback = MusicControl.chosenMood == 1 ? 3 : 0;
   const simulation::PQMUnit unit =
-      simulation::SessionHooks.single_selected_unit ? simulation::SessionHooks.single_selected_unit() : nullptr;
+      simulation::SimulationObjectsHooks.single_selected_unit ? simulation::SimulationObjectsHooks.single_selected_unit() : nullptr;
   if (unit == nullptr) return fallback;
   const int32_t reach = simulation::Definitions.game_constants.max_distance + simulation::Definitions.game_constants.max_distance_bonus;
   int32_t nearest = reach;

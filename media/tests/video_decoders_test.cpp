@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/hires_timers.h"
 #include "media/video/avi_video.h"
 #include "media/video/avi_writer.h"
@@ -160,10 +161,11 @@ TEST(FFmpegReader, RefusesWhatHoldsNoVideo) {
 class AviTiming : public ::testing::Test {
  protected:
   void SetUp() override {
-    graphics::HiResCounterHook.counter = [this] { return now_; };
-    graphics::HiResCounterHook.frequency = [] { return int64_t{1000}; };
+    graphics::GraphicsHooks.hires_counter = [this] { return now_; };
+    graphics::GraphicsHooks.hires_frequency = [] { return int64_t{1000}; };
   }
-  void TearDown() override { graphics::HiResCounterHook = {}; }
+  void TearDown() override { graphics::GraphicsHooks.hires_counter = nullptr;
+    graphics::GraphicsHooks.hires_frequency = nullptr; }
   int64_t now_ = 0;  // milliseconds
 };
 

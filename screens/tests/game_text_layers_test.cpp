@@ -6,7 +6,7 @@
 #include "foundation/text/qm_font_file.h"
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/game_window.h"
-#include "map/drawers/anim_layer_hooks.h"
+#include "map/drawers/map_drawers_hooks.h"
 #include "map/view/layer_text.h"
 #include "screens/game_text_layers.h"
 

@@ -30,7 +30,7 @@ class CommandRecordTest : public ::testing::Test {
     ResetCommandQueue();
     SessionValues.current_tick = 0;
     foundation::GameTables.PlayerSide = 0;
-    simulation::SessionHooks.selection_leader = nullptr;
+    simulation::SimulationObjectsHooks.selection_leader = nullptr;
     duza::DuzaBuiltinState.ingame_video = false;
   }
   // An object of the side under number n, placed and selected unless told.
@@ -131,7 +131,7 @@ TEST_F(CommandRecordTest, MainOnlyNamesTheMainUnitOrNothing) {
   Unit(3);
   static simulation::PQMUnit main = nullptr;
   main = Unit(9);
-  simulation::SessionHooks.selection_leader = [] { return main; };
+  simulation::SimulationObjectsHooks.selection_leader = [] { return main; };
   order_plain('S', false, true);
   main->side = 2;
   order_plain('S', false, true);

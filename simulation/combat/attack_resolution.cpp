@@ -52,7 +52,7 @@ void start_activity(PQMUnit o, int32_t activity, int32_t duration) {
 }
 
 void special_sound(PQMUnit o, int32_t type) {
-  if (SoundHooks.unit_special_sound) SoundHooks.unit_special_sound(o, type);
+  if (SimulationObjectsHooks.unit_special_sound) SimulationObjectsHooks.unit_special_sound(o, type);
 }
 
 void melee_animation(PQMUnit attacker, int32_t x, int32_t y) {

@@ -193,7 +193,7 @@ void heavy_hit(PQMUnit target) {
 }
 
 void bark(PQMUnit target, int32_t kind, bool urgent) {
-  if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(kPainEvent, target, kind, urgent, ' ');
+  if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(kPainEvent, target, kind, urgent, ' ');
 }
 
 }  // namespace

@@ -58,9 +58,9 @@ bool any_level_up() {
 void announce_level_up(TQMHuman* p) {
   for (int32_t s = 1; s <= 4; ++s) {
     if (!CombatState.level_up[at(s)]) continue;
-    if (SoundHooks.unit_exclamation) SoundHooks.unit_exclamation(kLevelUpEvent, p, kFirstLevelUpKind + s - 1, false, ' ');
-    if (SessionHooks.AddMessageLog) {
-      SessionHooks.AddMessageLog(p, foundation::GetText(kLevelUpText) + u": " + foundation::AnsiToWide(p->name), 0, p->x,
+    if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(kLevelUpEvent, p, kFirstLevelUpKind + s - 1, false, ' ');
+    if (SimulationObjectsHooks.add_message_log) {
+      SimulationObjectsHooks.add_message_log(p, foundation::GetText(kLevelUpText) + u": " + foundation::AnsiToWide(p->name), 0, p->x,
                                  p->y, 0);
     }
     return;

@@ -61,8 +61,8 @@ int8_t closer(int8_t offset, int32_t r) {
 int32_t signed36(int32_t r) { return r > 18 ? r - 36 : r; }
 
 void bark(PQMUnit o, int32_t n, int32_t below) {
-  if (foundation::RandStream7(n) < below && SoundHooks.unit_exclamation) {
-    SoundHooks.unit_exclamation(kBarkEvent, o, 0, false, ' ');
+  if (foundation::RandStream7(n) < below && SimulationObjectsHooks.unit_exclamation) {
+    SimulationObjectsHooks.unit_exclamation(kBarkEvent, o, 0, false, ' ');
   }
 }
 

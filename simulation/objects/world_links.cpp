@@ -4,41 +4,39 @@
 
 namespace simulation {
 
-TSessionHooks SessionHooks;
-TScriptHooks ScriptHooks;
-TScreenHooks ScreenHooks;
-TSoundHooks SoundHooks;
-TMapViewHooks MapViewHooks;
+namespace {
+const TSimulationObjectsHooks& Hooks() { return SimulationObjectsHooks; }
+}  // namespace
 
 bool multiplayer_game() { return foundation::GameTables.multiplayer_flag != 0; }
-bool skirmish_game() { return SessionHooks.skirmish_flag && SessionHooks.skirmish_flag(); }
-bool in_game_sequence() { return ScriptHooks.InGameOn && ScriptHooks.InGameOn(); }
-bool dialogue_on() { return ScriptHooks.DialogueOn && ScriptHooks.DialogueOn(); }
+bool skirmish_game() { return Hooks().skirmish_flag && Hooks().skirmish_flag(); }
+bool in_game_sequence() { return Hooks().in_game_on && Hooks().in_game_on(); }
+bool dialogue_on() { return Hooks().dialogue_on && Hooks().dialogue_on(); }
 void object_left_map(PQMUnit object) {
-  if (MapViewHooks.ObjectLeftMap && object != nullptr) MapViewHooks.ObjectLeftMap(object);
+  if (Hooks().object_left_map && object != nullptr) Hooks().object_left_map(object);
 }
 void env_left_map(tenvelement* element) {
-  if (MapViewHooks.EnvLeftMap && element != nullptr) MapViewHooks.EnvLeftMap(element);
+  if (Hooks().env_left_map && element != nullptr) Hooks().env_left_map(element);
 }
 
-bool fog_is_off() { return MapViewHooks.fog_off && MapViewHooks.fog_off(); }
-int32_t sight_slot_of(int32_t side) { return MapViewHooks.sight_slot ? MapViewHooks.sight_slot(side) : side; }
-
-TFlagPaletteHooks FlagPaletteHooks;
+bool fog_is_off() { return Hooks().fog_off && Hooks().fog_off(); }
+int32_t sight_slot_of(int32_t side) { return Hooks().sight_slot ? Hooks().sight_slot(side) : side; }
 
 void priprav_paletu_pro_vlajku(int32_t n) {
-  if (FlagPaletteHooks.prepare) FlagPaletteHooks.prepare(n);
+  if (Hooks().flag_palette_prepare) Hooks().flag_palette_prepare(n);
 }
 void uvolni_paletu_vlajky(int32_t n) {
-  if (FlagPaletteHooks.release) FlagPaletteHooks.release(n);
+  if (Hooks().flag_palette_release) Hooks().flag_palette_release(n);
 }
 
 void reset_world_links() {
-  SessionHooks = {};
-  ScriptHooks = {};
-  ScreenHooks = {};
-  SoundHooks = {};
-  MapViewHooks = {};
+  TSimulationObjectsHooks& h = SimulationObjectsHooks;
+  TSimulationObjectsHooks kept;
+  kept.object_table_reset = std::move(h.object_table_reset);
+  kept.unit_info = std::move(h.unit_info);
+  kept.flag_palette_prepare = std::move(h.flag_palette_prepare);
+  kept.flag_palette_release = std::move(h.flag_palette_release);
+  h = std::move(kept);
 }
 
 }  // namespace simulation

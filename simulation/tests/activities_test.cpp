@@ -26,7 +26,6 @@ class Activities : public RulesFixture {
     map::CreateMap(20, 16);
   }
   void TearDown() override {
-    SessionHooks = {};
     RulesFixture::TearDown();
   }
   static TQMHuman* Standing(int32_t cls, int32_t side, int32_t x, int32_t y, uint8_t dir = 0) {

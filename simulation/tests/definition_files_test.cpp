@@ -83,7 +83,7 @@ TEST_F(DefinitionFiles, EachFileOfAGameKindFallsBackToTheNormalFolder) {
                {true, true, 12, "Normal", 1}};
   for (const auto& c : cases) {
     foundation::GameTables.multiplayer_flag = c.multiplayer ? 1 : 0;
-    SessionHooks.skirmish_flag = [&] { return c.skirmish; };
+    SimulationObjectsHooks.skirmish_flag = [&] { return c.skirmish; };
     EXPECT_EQ(gameinit_mode(), c.mode);
     load_game_definitions();
     EXPECT_EQ(Definitions.def_people.sight, c.sight) << c.multiplayer << c.skirmish;

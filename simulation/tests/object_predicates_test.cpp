@@ -525,7 +525,7 @@ TEST_F(Predicates, WhatThePlayerSees) {
   EXPECT_FALSE(is_seen_by_player(other, 1));
   EXPECT_TRUE(is_seen_by_player(other, 2));
   other->seen[2] = 0;
-  MapViewHooks.fog_off = [] { return true; };
+  SimulationObjectsHooks.fog_off = [] { return true; };
   EXPECT_TRUE(is_seen_by_player(other, 1));
   EXPECT_FALSE(is_seen_by_player(nullptr, 1));
 }

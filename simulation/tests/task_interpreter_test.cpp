@@ -23,7 +23,7 @@ class TaskInterpreter : public RulesFixture {
     RulesState.first_refused_object = 0;
     foundation::GameTables.PlayerSide = 1;
     foundation::FoundationHooks.message = [this](std::u16string_view, int32_t, int32_t) { ++side_messages; };
-    ScreenHooks.add_hint = [this](const std::u16string&, int32_t, int32_t, int32_t, int32_t) { ++hints; };
+    SimulationObjectsHooks.add_hint = [this](const std::u16string&, int32_t, int32_t, int32_t, int32_t) { ++hints; };
     SimulationHooks.script_event_named = [this](std::string_view name, const std::vector<int32_t>&) {
       events.emplace_back(name);
     };

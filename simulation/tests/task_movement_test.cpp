@@ -41,7 +41,7 @@ struct Notices {
   int side_messages = 0;
 
   void Listen() {
-    SoundHooks.unit_exclamation = [this](int32_t type, PQMUnit, int32_t kind, bool, char) {
+    SimulationObjectsHooks.unit_exclamation = [this](int32_t type, PQMUnit, int32_t kind, bool, char) {
       barks.emplace_back(type, kind);
     };
     SimulationHooks.script_event_named = [this](std::string_view name, const std::vector<int32_t>&) {
@@ -50,7 +50,7 @@ struct Notices {
     foundation::FoundationHooks.message = [this](std::u16string_view, int32_t, int32_t) { ++side_messages; };
   }
   static void Stop() {
-    SoundHooks.unit_exclamation = nullptr;
+    SimulationObjectsHooks.unit_exclamation = nullptr;
     SimulationHooks = TSimulationHooks{};
     foundation::FoundationHooks.message = nullptr;
   }

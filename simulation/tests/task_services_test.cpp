@@ -35,8 +35,10 @@ class TaskServices : public RulesFixture {
   }
   void TearDown() override {
     foundation::GameTables.multiplayer_flag = 0;
-    SessionHooks = {};
-    SoundHooks = {};
+    SimulationObjectsHooks.skirmish_flag = nullptr;
+    SimulationObjectsHooks.selection_leader = nullptr;
+    SimulationObjectsHooks.choose_selection_leader = nullptr;
+    SimulationObjectsHooks.unit_exclamation = nullptr;
     RulesFixture::TearDown();
   }
   // A person standing on the grid as placing does it.
@@ -336,7 +338,7 @@ TEST_F(InsideTasks, PersonWithoutExitKeepsItsTask) {
 
 TEST_F(InsideTasks, SecondSpecialistOfTheTickMeetsTheRaisedCount) {
   foundation::GameTables.multiplayer_flag = 1;
-  SessionHooks.skirmish_flag = [] { return true; };
+  SimulationObjectsHooks.skirmish_flag = [] { return true; };
   Research(1, kTechLaserSight);
   ASSERT_EQ(profession_limit(1), 2);
   RulesState.SideStatus[1].special_class_count = 1;
@@ -491,8 +493,8 @@ TEST_F(TaskServices, FocusLeavesAUnitThatCannotBeCommanded) {
   TQMHuman* other = Standing(1, 2, 6, 4);
   PQMUnit leader = own;
   int32_t chosen = 0;
-  SessionHooks.selection_leader = [&] { return leader; };
-  SessionHooks.choose_selection_leader = [&] { ++chosen; };
+  SimulationObjectsHooks.selection_leader = [&] { return leader; };
+  SimulationObjectsHooks.choose_selection_leader = [&] { ++chosen; };
   DropFocusIfUncommandable(own);
   EXPECT_EQ(chosen, 0);
   DropFocusIfUncommandable(other);
@@ -508,7 +510,7 @@ TEST_F(TaskServices, MoveBarkAnswersAnOrderNowAndThen) {
     char letter;
   };
   std::vector<Bark> barks;
-  SoundHooks.unit_exclamation = [&](int32_t type, PQMUnit, int32_t situation, bool, char letter) {
+  SimulationObjectsHooks.unit_exclamation = [&](int32_t type, PQMUnit, int32_t situation, bool, char letter) {
     barks.push_back({type, situation, letter});
   };
   // A stream-7 seed whose first draw below 100 is under 5, found independently.

@@ -43,7 +43,7 @@ class Upgrades : public ::testing::Test {
   }
   static void Skirmish(bool multiplayer, bool skirmish) {
     foundation::GameTables.multiplayer_flag = multiplayer ? 1 : 0;
-    SessionHooks.skirmish_flag = [skirmish] { return skirmish; };
+    SimulationObjectsHooks.skirmish_flag = [skirmish] { return skirmish; };
   }
 };
 

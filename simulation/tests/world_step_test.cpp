@@ -103,7 +103,7 @@ TEST_F(WorldStep, ThePassStartsWhereItStoppedForTheFirstRefusedObject) {
 
 TEST_F(WorldStep, NoObjectIsSteppedDuringAnInGameSequence) {
   Add(kKindPerson, 1);
-  ScriptHooks.InGameOn = [] { return true; };
+  SimulationObjectsHooks.in_game_on = [] { return true; };
   StepWorld();
   EXPECT_TRUE(stepped.empty());
 }
@@ -181,7 +181,7 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
     free_object_record(o);
   };
   std::vector<bool> shown;
-  MapViewHooks.StartMaterialization = [&](int32_t, int32_t, bool visible) { shown.push_back(visible); };
+  SimulationObjectsHooks.start_materialization = [&](int32_t, int32_t, bool visible) { shown.push_back(visible); };
   place_succeeds = false;
   StepWorld();
   EXPECT_EQ(destroyed, (std::vector<int32_t>{session::SessionValues.current_tick +
@@ -193,7 +193,7 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
   // when the fog is off.
   ++session::SessionValues.current_tick;
   place_succeeds = true;
-  MapViewHooks.fog_off = [] { return true; };
+  SimulationObjectsHooks.fog_off = [] { return true; };
   StepWorld();
   EXPECT_EQ(shown, (std::vector<bool>{true}));
   EXPECT_TRUE(RulesState.LocalArrivalView.arrivals_visible);
@@ -202,7 +202,7 @@ TEST_F(WorldStep, AnArrivalThatCannotLandIsDestroyed) {
 TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
   WorldStepCalls.DecodeCommand = [](std::string_view line) { decoded.emplace_back(line); };
   std::vector<std::string> queue{"100>M 1 2 3", "100+A 4"};
-  SessionHooks.PopDueCommandLine = [&](std::string& line) {
+  SimulationObjectsHooks.pop_due_command_line = [&](std::string& line) {
     if (queue.empty()) return false;
     line = queue.front();
     queue.erase(queue.begin());
@@ -214,7 +214,7 @@ TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
   decoded.clear();
   std::vector<std::string> stream{"", "101>S 1", ""};
   foundation::GameTables.multiplayer_flag = 1;
-  SessionHooks.FetchOrderHook = [&](std::string& line) {
+  SimulationObjectsHooks.fetch_tick_order_line = [&](std::string& line) {
     if (stream.empty()) return false;
     line = stream.front();
     stream.erase(stream.begin());
@@ -259,12 +259,12 @@ TEST_F(WorldStep, RunningOutOfFuelWhileMoving) {
   updates = 0;
   WorldStepCalls.UpdateVehicleStats = [](PQMUnit) { ++updates; };
   std::vector<std::u16string> hints;
-  ScreenHooks.add_hint = [&](const std::u16string& text, int32_t ms, int32_t, int32_t, int32_t) {
+  SimulationObjectsHooks.add_hint = [&](const std::u16string& text, int32_t ms, int32_t, int32_t, int32_t) {
     hints.push_back(text);
     EXPECT_EQ(ms, 30000);
   };
   std::vector<int32_t> barks;
-  SoundHooks.unit_exclamation = [&](int32_t type, PQMUnit, int32_t kind, bool, char) {
+  SimulationObjectsHooks.unit_exclamation = [&](int32_t type, PQMUnit, int32_t kind, bool, char) {
     barks.push_back(type * 100 + kind);
   };
   VehicleFuelStep(v);
@@ -294,7 +294,7 @@ TEST_F(WorldStep, TheWeaponPassClearsTargetsThatLeftTheMap) {
   EXPECT_EQ(a->fire_target.get(), b);
   EXPECT_EQ(b->fire_target.get(), a);
   b->step_disabled = true;  // skipped by the pass: keeps its target
-  ScriptHooks.InGameOn = [] { return true; };
+  SimulationObjectsHooks.in_game_on = [] { return true; };
   StepWorld();
   EXPECT_EQ(a->fire_target.get(), nullptr);
   EXPECT_EQ(b->fire_target.get(), a);

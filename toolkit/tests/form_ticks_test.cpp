@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/data_chain.h"
+#include "graphics/graphics_hooks.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/tests/toolkit_fixture.h"
 
@@ -29,11 +30,11 @@ TEST_F(FormTicks, VisibleEnabledFormsTickAndTheGameScreenTicksEvenBelowAnother) 
   EXPECT_EQ(menu->ticks, 1);
   EXPECT_EQ(hidden->ticks, 0);
 
-  ToolkitHooks.gameScreen = [&] { return game.get(); };
+  ToolkitHooks.game_screen = [&] { return game.get(); };
   TickVisibleForms();
   EXPECT_EQ(game->ticks, 1) << "the game screen ticks in any case";
 
-  ToolkitHooks.gameScreen = nullptr;
+  ToolkitHooks.game_screen = nullptr;
   foundation::DataChain.modIni.NewMainMenu = true;
   TickVisibleForms();
   foundation::DataChain.modIni.NewMainMenu = false;
@@ -52,7 +53,7 @@ TEST_F(FormTicks, HiddenAutoFreeControlsAreFreedOnlyWhereTheSearchReachesThem) {
   inside->Hide();
   panel->Hide();
   hint->Hide();
-  graphics::MainFrameHook = nullptr;
+  graphics::GraphicsHooks.main_frame = nullptr;
   TickVisibleForms();
   EXPECT_EQ(std::count(form->Children.begin(), form->Children.end(), hint), 0) << "the hidden hint is freed";
   EXPECT_EQ(panel->Children.size(), 1u) << "an auto-free control inside a hidden panel stays";

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/graphics_hooks.h"
 #include "toolkit/tests/toolkit_fixture.h"
 #include "graphics/opengl/game_window.h"
 #include "toolkit/desktop.h"
@@ -110,7 +111,7 @@ TEST_F(Forms, AFormThatOverridesInitCannotBeShown) {
 }
 
 TEST_F(Forms, AFormOfAnotherScreenModeCannotShowBesideAVisibleOne) {
-  graphics::ScreenModeChangedHook = nullptr;
+  graphics::GraphicsHooks.screen_mode_changed = nullptr;
   auto game = Form(u"Game"), menu = Form(u"Menu"), any = Form(u"Any");
   game->ScreenMode = 3;
   menu->ScreenMode = 1;
@@ -139,7 +140,7 @@ TEST_F(Forms, ShowModalReturnsAtOnceWhenTheShowSetTheResult) {
     void FormShow() override { ModalResult = 7; }
   };
   auto f = MakeControl<Closing>(desktop_, 0, 0, 10, 10, u"closing");
-  graphics::MainFrameHook = [] {
+  graphics::GraphicsHooks.main_frame = [] {
     ADD_FAILURE() << "no loop runs";
     return true;
   };
@@ -163,7 +164,7 @@ TEST_F(Forms, AModalFormRunsItsPassHookOncePerFrameAndPausesTheSession) {
   auto f = Form(u"modal");
   g_modal = f.get();
   g_frames = 0;
-  graphics::MainFrameHook = &CloseAfterThreeFrames;
+  graphics::GraphicsHooks.main_frame = &CloseAfterThreeFrames;
   // The session's pause as its window links set it: paused while the form runs,
   // the state from before given back when it closes.
   g_paused = false;
@@ -189,7 +190,7 @@ TEST_F(Forms, AModalFormRunsItsPassHookOncePerFrameAndPausesTheSession) {
 
   // A loop that fails gives the pause back too.
   g_paused = true;
-  graphics::MainFrameHook = [] () -> bool { throw foundation::EQuelError("frame failed"); };
+  graphics::GraphicsHooks.main_frame = [] () -> bool { throw foundation::EQuelError("frame failed"); };
   EXPECT_THROW(f->ShowModal(), foundation::EQuelError);
   EXPECT_EQ(givenBack, (std::vector<bool>{false, true}));
   EXPECT_TRUE(g_paused);
@@ -199,7 +200,7 @@ TEST_F(Forms, AModalFormRunsItsPassHookOncePerFrameAndPausesTheSession) {
 TEST_F(Forms, AQuitInsideAModalLoopEndsEveryLoop) {
   auto f = Form(u"modal");
   g_modal = f.get();
-  graphics::MainFrameHook = [] {
+  graphics::GraphicsHooks.main_frame = [] {
     platform::PostQuitHostMessage(3);
     return true;
   };
@@ -207,7 +208,7 @@ TEST_F(Forms, AQuitInsideAModalLoopEndsEveryLoop) {
   EXPECT_TRUE(ToolkitState.QuitRequested);
   EXPECT_EQ(ToolkitState.QuitExitCode, 3);
   // The outer loop and any later modal loop return at once.
-  graphics::MainFrameHook = [] {
+  graphics::GraphicsHooks.main_frame = [] {
     ADD_FAILURE() << "no more frames after a quit";
     return true;
   };

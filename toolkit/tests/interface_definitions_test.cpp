@@ -337,7 +337,7 @@ TEST_F(NationFiles, EachInterfaceTypeReadsItsNationsFiles) {
   // The demo has no alien skin: the files are missing, and the game screen is
   // still told that its pictures were built for another type.
   bool marked = false;
-  ToolkitHooks.templatesLoadedForTypeZero = [&] { marked = true; };
+  ToolkitHooks.templates_loaded_for_type_zero = [&] { marked = true; };
   graphics::DisplayState.UIType = 0;
   EXPECT_THROW(LoadUIDlgTemplates(ToolkitState.UITemplates), foundation::EInOutError);
   EXPECT_TRUE(marked);

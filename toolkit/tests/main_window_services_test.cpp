@@ -1,5 +1,6 @@
 // The main window's small services: repainting at once, posting keys and the
 // close, and the point test.
+#include "graphics/graphics_hooks.h"
 #include "toolkit/main_window_services.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,14 @@ TEST(MainWindowServices, RefreshPostAndClose) {
   test_support::PinLoadedLibraries();
 
   g_frames = 0;
-  graphics::MainFrameHook = [] { return ++g_frames > 0; };
+  graphics::GraphicsHooks.main_frame = [] { return ++g_frames > 0; };
   RefreshScreen();
   EXPECT_EQ(g_frames, 4);
 
   std::vector<std::string> calls;
-  ToolkitHooks.startExitWatchdog = [&] { calls.push_back("watchdog"); };
-  ToolkitHooks.timeDemo = [] { return true; };
-  ToolkitHooks.logFrameStatistics = [&] { calls.push_back("timings"); };
+  ToolkitHooks.start_exit_watchdog = [&] { calls.push_back("watchdog"); };
+  ToolkitHooks.time_demo = [] { return true; };
+  ToolkitHooks.log_frame_statistics = [&] { calls.push_back("timings"); };
   PostKeyDown(0x41);
   CloseMainWindow();
   platform::HostMessage m;

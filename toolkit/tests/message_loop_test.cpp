@@ -8,6 +8,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/worker_mailboxes.h"
+#include "graphics/graphics_hooks.h"
 #include "graphics/opengl/game_window.h"
 #include "platform/host_window.h"
 #include "platform/message_box.h"
@@ -57,7 +58,7 @@ class MessageLoop : public ::testing::Test {
     }
     g_events.clear();
     g_form = &form_;
-    graphics::MainFrameHook = &CountingFrame;
+    graphics::GraphicsHooks.main_frame = &CountingFrame;
   }
   void TearDown() override {
     graphics::ResetGameWindow();

@@ -102,7 +102,7 @@ TEST_F(PlainControls, AHoveredButtonOpensItsHintAfter500Ms) {
   auto button = MakeControl<TDXGenericButton>(form_.get(), 100, 100, 80, 20, u"hinted");
   button->HelpId = 1;
   std::vector<std::u16string> status;
-  ToolkitHooks.statusText = [&](std::u16string_view t) { status.emplace_back(t); };
+  ToolkitHooks.status_text = [&](std::u16string_view t) { status.emplace_back(t); };
   Mouse(wm::MouseMove, 110, 110);
   form_->TickTree();
   EXPECT_EQ(ToolkitState.FloatingHint, nullptr);

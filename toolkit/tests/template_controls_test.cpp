@@ -73,7 +73,7 @@ TEST_F(TemplateControls, AButtonClicksOnceWithItsSoundWhenReleasedInsideAndShows
             (std::array<int32_t, 4>{88, 272, 80, 24}));
   EXPECT_EQ(button->HotKey, u'O');
   std::vector<std::string> sounds;
-  ToolkitHooks.playInterfaceSound = [&](std::string_view s) { sounds.emplace_back(s); };
+  ToolkitHooks.play_interface_sound = [&](std::string_view s) { sounds.emplace_back(s); };
   const std::string normal = "1024_Demo dialog button a", click = "1024_Demo dialog button click a",
                     disabled = "1024_Demo dialog button disable a";
   EXPECT_TRUE(Shown(normal));
@@ -238,7 +238,7 @@ TEST_F(TemplateControls, AServerListMarksLockedAndDedicatedLinesAndColoursThePin
   static int rows[3] = {0, 1, 2};
   for (int& r : rows) list->Items.AddObject(u"server", &r);
   list->ServerList = true;
-  ToolkitHooks.serverListItem = [](void* data, TServerListItem& item) {
+  ToolkitHooks.server_list_item = [](void* data, TServerListItem& item) {
     const int row = *static_cast<int*>(data);
     item = {row == 0, row == 1, row * 250};
     return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/errors.h"
+#include "foundation/game_tables.h"
 #include "foundation/text/texts_bin_writer.h"
 #include "foundation/text/unicode_string_list.h"
 
@@ -98,10 +99,9 @@ TEST_F(LanguageTextFiles, WordSubstitutionForOneCampaign) {
   texts[996] = u"Rocks";
   SetTextsBin(BuildTextsBin(kIdentListVersion, texts));
   SetSubstitutionWords(GetText(996), GetText(997));
-  int campaign = 1;
-  SetTextVariantQuery([&] { return campaign; });
+  GameTables.mission_campaign = 1;
   EXPECT_EQ(GetText(1), u"The Siber mine and siber fields");
-  campaign = 3;
+  GameTables.mission_campaign = 3;
   EXPECT_EQ(GetText(1), u"The Alask mine and alask fields");
   EXPECT_EQ(GetText(2), u"x/Siber Siber");  // a match after "/" ends it
   EXPECT_EQ(GetText(3), u"Ore of Alask");
@@ -112,6 +112,7 @@ TEST_F(LanguageTextFiles, WordSubstitutionForOneCampaign) {
   std::u16string t = u"alask alask";
   ApplyTextVariant(t);
   EXPECT_EQ(t, u"Alask alask");
+  GameTables.mission_campaign = 0;
 }
 
 TEST_F(LanguageTextFiles, Formatting) {

@@ -19,10 +19,10 @@ class ExperienceTest : public RulesFixture {
     RulesFixture::SetUp();
     foundation::GameTables.mission_number = 0;
     foundation::GameTables.multiplayer_flag = 0;
-    SoundHooks.unit_exclamation = [this](int32_t type, PQMUnit, int32_t kind, bool, char) {
+    SimulationObjectsHooks.unit_exclamation = [this](int32_t type, PQMUnit, int32_t kind, bool, char) {
       barks.push_back(type * 100 + kind);
     };
-    SessionHooks.AddMessageLog = [this](PQMUnit, const std::u16string&, int32_t, int32_t, int32_t, int32_t) {
+    SimulationObjectsHooks.add_message_log = [this](PQMUnit, const std::u16string&, int32_t, int32_t, int32_t, int32_t) {
       ++log_lines;
     };
   }

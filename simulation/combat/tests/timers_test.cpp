@@ -23,7 +23,7 @@ class TimersTest : public RulesFixture {
   void TearDown() override {
     ClearSources();
     while (!RulesState.CorpseList.empty()) remove_corpse(RulesState.CorpseList.front());
-    ScriptHooks.DialogueOn = nullptr;
+    SimulationObjectsHooks.dialogue_on = nullptr;
     ResetCombatState();
     RulesFixture::TearDown();
   }
@@ -60,10 +60,10 @@ TEST_F(TimersTest, ACountingChargeExplodesOneTickAfterTurningToZero) {
 TEST_F(TimersTest, ArmedChargesWaitAndADialogueStopsTheClock) {
   ASSERT_TRUE(AddArmedCharge(4, 4, 1));
   ASSERT_TRUE(AddCharge(5, 4, 1, 200));
-  ScriptHooks.DialogueOn = [] { return true; };
+  SimulationObjectsHooks.dialogue_on = [] { return true; };
   step_charges();
   EXPECT_EQ(state(1), 200);
-  ScriptHooks.DialogueOn = nullptr;
+  SimulationObjectsHooks.dialogue_on = nullptr;
   step_charges();
   EXPECT_EQ(state(1), 201);
   EXPECT_EQ(state(2), kChargeArmed);

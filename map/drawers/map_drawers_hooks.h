@@ -1,11 +1,14 @@
-// What the animation layer asks of the subsystems above the map view, and the
-// effect passes that join its draw pass and tick.
+// What the drawers ask of the folders above them, and the effect passes that
+// join the animation layer's draw pass and tick.
 //
-// Hooks: the game screens own the dialogue and subtitle labels and the face
+// Hooks of the animation layer: the game screens own the dialogue and subtitle labels and the face
 // layer, the speech code knows who speaks and what, the order code draws the
 // drag rectangle, the game sounds hear the vehicles' engines. Each hook is set
 // by its owner at start-up; an empty hook answers as a game without that
 // subsystem would (nobody speaks, no labels, no marks, no sounds).
+//
+// Hooks of the other drawers: the media play the explosions' sounds; an empty
+// hook answers as noted.
 //
 // Effect passes: the explosions, laser shots and beams, time-lapser and siberite
 // cells, warps, projectiles, flies and order markers are separate units. Each
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/rect.h"
@@ -63,6 +67,21 @@ struct TAnimLayerHooks {
   std::function<void(simulation::PQMUnit vehicle, bool moving)> vehicle_frame_sound;
 };
 extern TAnimLayerHooks AnimLayerHooks;
+
+struct TSibSource;
+
+struct TMapDrawersHooks {
+  // Plays a sound file of the sound chain at a map pixel, or without position (an
+  // explosion's sound). Set by the media module's start. Empty: silence.
+  std::function<void(std::string_view file, bool positioned, int32_t x, int32_t y)> play_explosion_sound;
+  // The active siberite attacks (kind 20 with radius 10, kind 25 with radius 20)
+  // in the attack list's order, at most ten. Empty: no sources.
+  std::function<void(std::vector<TSibSource>& sources)> collect_sib_sources;
+  // Whether the building works. Empty: a building works unless it is short of
+  // power.
+  std::function<bool(const simulation::TQMBuilding& building)> building_works;
+};
+extern TMapDrawersHooks MapDrawersHooks;
 
 enum TAnimEffect : int32_t {
   kEffectLaserShots = 0,
