@@ -36,7 +36,10 @@
 #include "session/game_state_file.h"
 #include "session/game_tick.h"
 #include "session/local/game_pause.h"
+#include "session/message_log.h"
+#include "session/mission_folders.h"
 #include "session/order_issuing.h"
+#include "session/saved_games.h"
 #include "session/session_flow.h"
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
@@ -120,7 +123,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 38> kModules{{
+const std::array<TEngineModule, 41> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -150,6 +153,9 @@ const std::array<TEngineModule, 38> kModules{{
     {"game tick", nullptr, nullptr, session::ResetGameTick},
     {"session flow", nullptr, nullptr, session::ResetSessionFlow},
     {"game-state file", nullptr, nullptr, session::ResetGameStateFile},
+    {"mission folders", nullptr, nullptr, session::ResetMissionFolders},
+    {"saved games", nullptr, nullptr, session::ResetSavedGames},
+    {"message log", nullptr, nullptr, session::ClearMessageLog},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},

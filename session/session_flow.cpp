@@ -4,7 +4,33 @@
 #include "DUZA/script_values.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
+#include "DUZA/script_compiler.h"
+#include "foundation/archive/pak.h"
+#include "foundation/data_chain.h"
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "foundation/multi_def.h"
+#include "foundation/path_names.h"
+#include "foundation/random_streams.h"
+#include "map/drawers/effect_cells.h"
+#include "map/drawers/explosions.h"
+#include "map/drawers/laser_shots.h"
+#include "map/model/heights.h"
+#include "map/model/map_grid.h"
+#include "map/view/fog_objects.h"
+#include "map/view/screen_sectors.h"
+#include "media/sound/music_control.h"
+#include "platform/files.h"
+#include "session/command_queue.h"
+#include "session/game_tick.h"
+#include "session/message_log.h"
+#include "session/mission_folders.h"
+#include "session/saved_games.h"
 #include "session/session_hooks.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/combat/side_contacts.h"
+#include "simulation/movement_data.h"
+#include "simulation/object_destruction.h"
 
 namespace session {
 
@@ -56,6 +82,199 @@ int32_t CheckMissionEnd() {
   if (debriefing == kDebriefingLeave) return -4;
   if (debriefing == kDebriefingNext || debriefing == kDebriefingNextChosen) return 4;
   return 1;
+}
+
+namespace {
+
+void SessionStarted() {
+  if (SessionScreenHooks.session_started) SessionScreenHooks.session_started();
+  ReportLoadingStage(kStageSessionReady);
+}
+
+void ShowRestartHint() {
+  if (SessionScreenHooks.show_common_hint) SessionScreenHooks.show_common_hint(kRestartHint);
+}
+
+// A session whose files failed half-way is ended, so no half-read world runs.
+template <typename Step>
+void EndOnFailure(Step step) {
+  try {
+    step();
+  } catch (...) {
+    SessionFlow.busy = false;
+    EndGameSession();
+    throw;
+  }
+}
+
+}  // namespace
+
+void NewGameSession() {
+  simulation::ResetSideContacts();
+  map::ClearFogObjects();
+  SessionFlow.campaign_save.clear();
+  SessionFlow.input_file.clear();
+  SessionFlow.output_file.clear();
+  SessionClock.follow_object = 0;
+  SessionClock.glide_x = SessionClock.glide_y = -1;
+  SessionClock.glide_accumulator = 0;
+  SessionValues.end_of_mission = 0;
+  SessionFlow.mission_texts.clear();
+  media::StopAllSounds();
+  ClearMessageLog();
+  SessionFlow.played_from_save = false;
+  SavedGames.saved_and_loaded = false;
+  duza::PrepareToRun();
+}
+
+void ResetMissionSession() {
+  SessionValues.current_tick = 0;
+  simulation::ResetSideContacts();
+  if (map::MapModel.CurrentMap) map::RecomputeTerrain();
+  ClearMessageLog();
+}
+
+void ClearMissionEffects() {
+  map::ClearExplosions();
+  map::ClearLasers();
+  map::ClearLapsers();
+}
+
+void FinishSessionSetup() {
+  ReportLoadingStage(kStageSessionSetUp);
+  SessionFlow.change_map_name.clear();
+  SessionFlow.change_map_requested = false;
+  ClearCommandQueue();
+  if (map::MapModel.CurrentMap) {
+    map::RecomputeTerrain();
+    simulation::RebuildMovementData();
+  }
+  SessionValues.session_running = true;
+}
+
+void new_map(uint16_t width, uint16_t height) {
+  NewGameSession();
+  SessionValues.current_tick = 0;
+  map::FreeCurrentMap();
+  map::CreateMap(width, height);
+  foundation::GameTables.PlayerSide = 0;
+  map::RebuildSectors();
+  FinishSessionSetup();
+  if (SessionScreenHooks.session_started) SessionScreenHooks.session_started();
+}
+
+void StartMission(std::string_view name) {
+  const std::string mission = CheckMissionName(name);
+  // The description and its module lists are read before anything changes.
+  ReadMissionDescription(mission);
+  SessionFlow.busy = true;
+  NewGameSession();
+  EndOnFailure([&] {
+    StartMissionFiles(mission, true);
+    if (SessionFlow.change_map_requested) {
+      SessionFlow.input_file = TempSavesFolder() + "tmp.txt";
+      if (!SessionFlow.pending_campaign_save.empty()) {
+        SessionFlow.campaign_save = SessionFlow.pending_campaign_save;
+        SessionFlow.pending_campaign_save.clear();
+      }
+    } else if (MissionFolders.input_output_enabled) {
+      // Names in the data chain, resolved where they are read or written.
+      const std::string folder = MissionFolder(mission);
+      SessionFlow.input_file = folder + MissionFolders.input_name + ".txt";
+      SessionFlow.output_file = folder + MissionFolders.output_name + ".txt";
+    }
+    ResetMissionSession();
+    ClearMissionEffects();
+    FinishSessionSetup();
+  });
+  SessionStarted();
+  SessionFlow.busy = false;
+}
+
+void LoadSavedGame(std::string_view name) {
+  const std::string plain = CheckSaveName(name);
+  // The whole save is checked before the running session is touched.
+  CheckSavedGame(plain);
+  NewGameSession();
+  const std::string link = "UserProfiles\\" + foundation::WideToAnsi(foundation::GetProfilePath()) + "\\GameSaves\\" + plain;
+  bool linked = false;
+  if (platform::FileExists(GameSavesFolder() + plain + ".qmp") && foundation::DataChain.gamePak) {
+    foundation::DataChain.gamePak->AddPakFile(link, false, -1);
+    linked = true;
+  }
+  try {
+    EndOnFailure([&] {
+      LoadGame(plain, linked);
+      if (plain != kQuickRestartName && plain != kInterruptName) SessionFlow.played_from_save = true;
+      FinishSessionSetup();
+    });
+  } catch (...) {
+    if (linked) foundation::DataChain.gamePak->UnlinkPakFile(link);
+    throw;
+  }
+  SessionStarted();
+  if (linked) foundation::DataChain.gamePak->UnlinkPakFile(link);
+}
+
+void StartCampaign(std::string_view save_file, int32_t, bool) {
+  throw foundation::EQuelError("StartCampaign(" + std::string(save_file) +
+                               "): campaigns wait for the campaign tree and its data store");
+}
+
+void StartCampaignByName(std::string_view save_name, int32_t choice) {
+  StartCampaign(std::string(save_name) + ".txt", choice, false);
+}
+
+void RestartMission() {
+  const std::string before = MissionFolders.mission_name;
+  if (!SessionFlow.campaign_save.empty())
+    StartCampaignByName(SessionFlow.campaign_save, SessionFlow.next_mission_choice);
+  else
+    StartMission(before);
+  if (MissionFolders.mission_name == before) ShowRestartHint();
+}
+
+void QuickRestart() {
+  if (SessionFlow.quick_restart_available) LoadSavedGame(kQuickRestartName);
+  ShowRestartHint();
+}
+
+bool AutoSaveDue(int32_t interval_seconds) {
+  if (interval_seconds <= 0) return false;
+  const int64_t wait = std::max<int64_t>(static_cast<int64_t>(interval_seconds) * 35, kMinimumAutoSaveTicks);
+  return SessionValues.current_tick >= SessionFlow.last_autosave_tick + wait;
+}
+
+bool AutoSave() {
+  SessionFlow.last_autosave_tick = SessionValues.current_tick;
+  return SaveGame(kAutoSaveName, "");
+}
+
+void StartMultiplayerGame() {
+  if (!multiplayer_game) throw foundation::EQuelError("Tak se rozhodni, jestli to je nebo neni multiplayer");
+  std::string folder = foundation::MultiDef.mapName;
+  if (folder.find('\\') == std::string::npos) folder += "\\";
+  folder = foundation::ExcludeTrailingBackslash(foundation::ExtractFilePath(folder));
+  StartMission("_Multiplayer\\" + folder);
+  foundation::InitRandomStreams(static_cast<uint32_t>(foundation::MultiDef.gameSeed));
+}
+
+void EndGameSession() {
+  if (!map::MapModel.CurrentMap) return;
+  media::StopAllSounds();
+  SessionValues.session_running = false;
+  duza::DuzaFreeScriptState();
+  simulation::ClearWorld();
+  map::ClearFogObjects();
+  map::FreeSectors();
+  map::FreeCurrentMap();
+  ClearMissionEffects();
+  SavedGames.colour_definition.clear();
+  SavedGames.png_override.clear();
+  SessionFlow.mission_texts.clear();
+  MissionFolders.mission_ready = false;
+  if (SessionScreenHooks.session_ending) SessionScreenHooks.session_ending();
+  UnlinkMissionArchive();
 }
 
 void ResetSessionFlow() {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace session {
@@ -34,8 +35,73 @@ struct TSessionFlowState {
   std::vector<std::u16string> mission_texts;
   // The program is the editor (its debriefing always gives 1).
   bool editor = false;
+  // A mission or campaign mission is being started.
+  bool busy = false;
+  // The current campaign's two-letter short name, and the current campaign-save
+  // node by its name (empty: none).
+  std::string campaign_name = "Am";
+  std::string campaign_save;
+  // The next-mission choice (1-based).
+  int32_t next_mission_choice = 1;
+  // The campaign data input and output files of the session (empty: none),
+  // names in the data chain.
+  std::string input_file;
+  std::string output_file;
+  // The change-map request: the map, the flag and a pending campaign save name.
+  std::string change_map_name;
+  bool change_map_requested = false;
+  std::string pending_campaign_save;
+  // A saved game other than "___tmp" and "___interrupt" was loaded.
+  bool played_from_save = false;
+  // The tick of the editor's last autosave.
+  int32_t last_autosave_tick = 0;
 };
 extern TSessionFlowState SessionFlow;
+
+// Loading stages the entry points report.
+constexpr int32_t kStageSessionSetUp = 434;
+constexpr int32_t kStageSessionReady = 435;
+// The common hint shown after a restart.
+constexpr int32_t kRestartHint = 14;
+// The editor's autosave runs at most every this many ticks.
+constexpr int32_t kMinimumAutoSaveTicks = 350;
+
+// --- Session entry points ---
+//
+// Every session begins with one entry point and ends with EndGameSession. A
+// mission or saved game is checked whole (its description, module lists and
+// small members) before the running session is touched, so a damaged one is
+// refused with the session left as it was; an error inside the game-state file
+// itself comes while it is read, and then the half-read session is ended.
+
+// Resets the session state every entry point starts from.
+void NewGameSession();
+// Editor: a new session on an empty map of width x height hexes.
+void new_map(uint16_t width, uint16_t height);
+// Starts the mission of folder Missions\name.
+void StartMission(std::string_view name);
+// Starts a session from the saved game of that name.
+void LoadSavedGame(std::string_view name);
+// Campaigns (the campaign tree is not kept yet: both raise one clear error).
+void StartCampaign(std::string_view save_file, int32_t choice, bool keep_choice);
+void StartCampaignByName(std::string_view save_name, int32_t choice);
+// Starts the current mission again (its campaign node when there is one).
+void RestartMission();
+// Loads the quick-restart save when the session has one.
+void QuickRestart();
+// Editor: saves the running session as "AutoSave"; true when it was written.
+bool AutoSave();
+// Editor: whether an autosave of interval seconds (> 0) is due now.
+bool AutoSaveDue(int32_t interval_seconds);
+// Starts the multiplayer map of the multiplayer definition.
+void StartMultiplayerGame();
+// Ends the session and frees its state (nothing without a map).
+void EndGameSession();
+// The steps after a mission's files were read, the effects reset and the common
+// last step of every entry point.
+void ResetMissionSession();
+void ClearMissionEffects();
+void FinishSessionSetup();
 
 // The mission end code from mission_result; 0 while the mission runs.
 int32_t CheckMissionEnd();

@@ -7,6 +7,10 @@ namespace session {
 TSessionHooks SessionHooks;
 TSessionScreenHooks SessionScreenHooks;
 
+void ReportLoadingStage(int32_t stage) {
+  if (SessionScreenHooks.loading_stage) SessionScreenHooks.loading_stage(stage);
+}
+
 void InitSessionHooks() {
   // The world's decoder takes the line alone until it checks orders by player.
   simulation::SimulationObjectsHooks.fetch_tick_order_line = [](std::string& line) {

@@ -48,8 +48,23 @@ struct TSessionScreenHooks {
   // The program's own steps when a tick ended the mission (hide the game screen,
   // leave game mode, end the session, ...). Empty: the driver sees the end code.
   std::function<void(int32_t end_code)> mission_ended;
+  // The loading screen shows the stage (a language text number). Empty: nothing
+  // is shown.
+  std::function<void(int32_t stage)> loading_stage;
+  // A session was set up (the game screen takes it over). Empty: nothing to do.
+  std::function<void()> session_started;
+  // A warning box with the text (the editor's). Empty: nothing is shown.
+  std::function<void(const std::string& text)> warning;
+  // The editor's steps when a session ends. Empty: nothing to do (the game).
+  std::function<void()> session_ending;
+  // Common hint n is shown once (when the common hints option is on). Empty:
+  // nothing is shown.
+  std::function<void(int32_t hint)> show_common_hint;
 };
 extern TSessionScreenHooks SessionScreenHooks;
+
+// Passes a loading stage to the loading screen's hook when it is set.
+void ReportLoadingStage(int32_t stage);
 
 // Module start: the world's due-command step takes the tick stream's lines
 // through fetch_order. Module end: that link is removed and every hook emptied.

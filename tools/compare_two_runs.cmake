@@ -1,6 +1,7 @@
 # Runs a program twice in separate processes with the same arguments and fails
 # unless both runs succeed and print the same, non-empty output of at least
 # MIN_LINES lines. Variables: PROGRAM, ARGS (a list), MIN_LINES, WORKDIR.
+include(${CMAKE_CURRENT_LIST_DIR}/compare_lines.cmake)
 foreach(run 1 2)
   execute_process(COMMAND ${PROGRAM} ${ARGS} WORKING_DIRECTORY ${WORKDIR}
                   OUTPUT_VARIABLE out${run} ERROR_VARIABLE err${run} RESULT_VARIABLE rc${run})
@@ -13,18 +14,5 @@ list(LENGTH lines count)
 if(count LESS MIN_LINES)
   message(FATAL_ERROR "run 1 printed ${count} lines, expected at least ${MIN_LINES}")
 endif()
-if(NOT out1 STREQUAL out2)
-  string(REPLACE "\n" ";" l1 "${out1}")
-  string(REPLACE "\n" ";" l2 "${out2}")
-  list(LENGTH l1 n1)
-  math(EXPR last "${n1} - 1")
-  foreach(i RANGE ${last})
-    list(GET l1 ${i} a)
-    list(GET l2 ${i} b)
-    if(NOT a STREQUAL b)
-      message(FATAL_ERROR "the runs differ first at line ${i}: '${a}' against '${b}'")
-    endif()
-  endforeach()
-  message(FATAL_ERROR "the runs differ in length")
-endif()
+compare_outputs("second" "${out1}" "${out2}")
 message(STATUS "${count} lines, identical in both runs")

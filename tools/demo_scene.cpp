@@ -38,6 +38,7 @@
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "tools/demo_map.h"
+#include "tools/session_runner.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_step.h"
 #include "graphics/opengl/game_window.h"
@@ -287,21 +288,9 @@ bool AddCorpse(simulation::PQMUnit fallen) {
 // --- The world ----------------------------------------------------------------------------------------
 
 void OpenDemoWorld(const std::string& program_folder) {
-  const std::filesystem::path folder(program_folder);
-  if (!std::filesystem::exists(folder / "Data1.QMP"))
-    throw foundation::EQuelError("File not found: " + (folder / "Data1.QMP").string());
-  platform::SetProgramFolder((folder / "").string());
-  char program[] = "map_view_snapshot";
-  char no_logs[] = "nologs";
-  char* argv[] = {program, no_logs};
-  engine::EngineModuleInit(2, argv);
+  tools::StartHeadlessEngine(program_folder, "map_view_snapshot");
   world_open = true;
-  graphics::GraphicsState.use565 = true;
-  foundation::InitPPak();
-  foundation::DataChain.gamePak =
-      std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
-  session::game_init();
-  graphics::load_all_graphics();
+  tools::LoadHeadlessData();
   BuildDemoMap();
   // The game screen's text colour, which the interface definitions give the game.
   graphics::DisplayState.UIColorTable.Put("GameScreen Vypisy text", graphics::tuicolor{});

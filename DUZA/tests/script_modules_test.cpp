@@ -13,5 +13,8 @@ TEST(ScriptModules, ScriptFileNames) {
   EXPECT_EQ(duza::GetScriptFileName(2), "Lib\\Common.src");
   EXPECT_THROW(duza::GetScriptFileName(3), foundation::ERangeError);
   EXPECT_THROW(duza::GetScriptFileName(-1), foundation::ERangeError);
+  duza::DuzaMachine.ScriptModuleLists.folder = "Missions\\Valley\\";
+  EXPECT_EQ(duza::GetScriptFileName(1), "Missions\\Valley\\Dialogs.src") << "own modules lie in the mission folder";
+  EXPECT_EQ(duza::GetScriptFileName(2), "Lib\\Common.src");
   duza::DuzaMachine.ScriptModuleLists = {};
 }

@@ -62,6 +62,7 @@ TPak::TPak(TPakOptions options)
     : noCompress(options.noCompress),
       noScramble(options.noScramble),
       quietBuild(options.quietBuild),
+      damagedIsError(options.damagedIsError),
       label(std::move(options.label)) {
   const std::string& archiveName = options.archiveName;
   const std::string& folder = options.sourceFolder;
@@ -480,7 +481,11 @@ void TPak::SetOwnerThread(std::thread::id threadId) {
 
 // --- Reading the directory ------------------------------------------------------
 
-void TPak::CorruptedHeader() const { FatalError("File " + platform::ShownPath(archivePath) + " has corrupted header."); }
+void TPak::CorruptedHeader() const {
+  const std::string message = "File " + platform::ShownPath(archivePath) + " has corrupted header.";
+  if (damagedIsError) throw ELoadError(message);
+  FatalError(message);
+}
 
 void TPak::ReadDirectory(bool /*copyEntries*/) {
   ClearDirectory();

@@ -76,6 +76,9 @@ struct TPakOptions {
   bool noScramble = false;  // builds store names unscrambled
   bool quietBuild = false;  // builds show no progress
   bool noCompress = false;  // builds store members uncompressed
+  // A corrupted archive raises ELoadError instead of ending the program (for
+  // archives the player's own files are made of, such as saved games).
+  bool damagedIsError = false;
   std::string archiveName{};
   std::string sourceFolder{};
 };
@@ -198,6 +201,7 @@ class TPak {
   bool noCompress = false;
   bool noScramble = false;
   bool quietBuild = false;
+  bool damagedIsError = false;
   std::string label;
   std::thread::id ownerThread;
   uint32_t totalOpenTime = 0;

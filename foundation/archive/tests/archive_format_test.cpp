@@ -300,6 +300,21 @@ TEST_F(ArchiveFormat, DamagedArchivesStopWithTheCorruptedHeaderText) {
   }
 }
 
+TEST_F(ArchiveFormat, AnArchiveOfThePlayersFilesRefusesDamageWithALoadError) {
+  const std::string text = "File " + platform::ShownPath(Path("bad.QMP")) + " has corrupted header.";
+  for (const auto& c : DamagedArchives()) {
+    SCOPED_TRACE(c.what);
+    Write("bad.QMP", c.file);
+    try {
+      TPak pak({.label = "save", .damagedIsError = true, .archiveName = "|" + Path("bad")});
+      ADD_FAILURE() << "taken";
+    } catch (const ELoadError& e) {
+      EXPECT_EQ(e.what(), text);
+    }
+  }
+  EXPECT_TRUE(PakRegistryItems().empty());
+}
+
 TEST_F(ArchiveFormat, TheFatalStopOfADamagedArchiveCanBeIntercepted) {
   test_support::InterceptFatalStops intercept;
   for (const auto& c : DamagedArchives()) {

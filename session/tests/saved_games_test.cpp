@@ -1,0 +1,219 @@
+// Saved games: dialogs.bin and unit_idents.txt round trips and damaged ones, the
+// archive a save writes ('@' saves, the QuickSave copy, AutoSave's stale folder),
+// a failed save keeping the previous one, damaged saves refused before the
+// session changes, and a small world saved and loaded with the same digest.
+#include "session/saved_games.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/archive/pak.h"
+#include "foundation/errors.h"
+#include "simulation/world_digest.h"
+#include "session/tests/session_files_fixture.h"
+
+namespace session {
+namespace {
+
+using files_test::SessionFilesTest;
+
+std::vector<TDialogLog> SomeLog() {
+  return {{u"First line", 1, 2, 30, 40}, {u"", 0, 4, -1, -2}, {u"\u010Cesk\u00FD \u0159\u00E1dek", 6, 3, 7, 8}};
+}
+
+TEST(DialogLog, RoundTripAndDamage) {
+  const std::vector<uint8_t> bytes = DialogLogBytes(SomeLog());
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 16), "Dialogs Log 1.0");
+  EXPECT_EQ(ReadDialogLog(bytes, "dialogs.bin"), SomeLog());
+
+  std::vector<uint8_t> other = bytes;
+  other[5] = 'x';
+  EXPECT_TRUE(ReadDialogLog(other, "dialogs.bin").empty()) << "another tag gives an empty log";
+
+  std::vector<uint8_t> huge = bytes;
+  huge[16] = huge[17] = huge[18] = 0xFF;
+  huge[19] = 0x7F;
+  std::vector<uint8_t> negative = bytes;
+  negative[19] = 0x80;
+  std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 3);
+  std::vector<uint8_t> odd = bytes;
+  odd[20] = 3;
+  for (const auto& damaged : {huge, negative, cut, odd})
+    EXPECT_THROW(ReadDialogLog(damaged, "dialogs.bin"), foundation::ELoadError);
+}
+
+TEST(UnitIdentifiers, RoundTripSortedAndDamage) {
+  const std::vector<std::pair<std::string, int32_t>> list = {{"Zed", 3}, {"Anna", 17}, {"Two Words", 20000}};
+  const std::vector<uint8_t> bytes = UnitIdentifierBytes(list);
+  auto read = ReadUnitIdentifiers(std::string(bytes.begin(), bytes.end()), "unit_idents.txt");
+  auto sorted = list;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(read, sorted);
+  for (const char* bad : {"UNIT_IDENTIFIERS Anna 1", "UNIT_IDENTIFIERS Anna one END_OF_UNIT_IDENTIFIERS", ""})
+    EXPECT_THROW(ReadUnitIdentifiers(bad, "unit_idents.txt"), foundation::ELoadError) << bad;
+}
+
+class SavedGameTest : public SessionFilesTest {
+ protected:
+  void SetUp() override {
+    SessionFilesTest::SetUp();
+    MakeMission("Valley", {});
+    MissionFolders.mission_name = "Valley";
+    map::CreateMap(20, 16);  // the session's map, which every save holds
+  }
+  // The member of a save archive, empty when it has none.
+  std::string Member(const std::string& archive, const std::string& member) {
+    foundation::TPak pak({.label = "check", .archiveName = "|" + Path(archive)});
+    const auto bytes = pak.LoadFile(member);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  }
+  bool HasMember(const std::string& archive, const std::string& member) {
+    foundation::TPak pak({.label = "check", .archiveName = "|" + Path(archive)});
+    return pak.Lookup(member) != nullptr;
+  }
+};
+
+TEST_F(SavedGameTest, ASaveHoldsItsDescriptionAndMembers) {
+  MessageLog.entries = SomeLog();
+  SavedGames.unit_identifiers_present = true;
+  SavedGames.unit_identifiers = {{"Hero", 5}};
+  SavedGames.colour_definition = "night.txt";
+  LocalSession.pause_flag = true;
+  ASSERT_TRUE(SaveGame("Slot", "")) << LastSaveError();
+  EXPECT_FALSE(std::filesystem::exists(Host(Saves() + "temp"))) << "the working folder is removed";
+  const std::string archive = Saves() + "Slot";
+  const std::string description = Member(archive, "description.txt");
+  EXPECT_EQ(description.rfind("SAVE", 0), 0u);
+  for (const char* line : {"MISSION Valley", "UNIT_IDENTIFIERS unit_idents.txt", "COLDEF night.txt", "MAP map.txt",
+                           "DUZA duza.txt", "DIALOGS dialogs.bin", "GAMEWASPAUSED", "END_OF_SAVE"})
+    EXPECT_NE(description.find(line), std::string::npos) << line << " in\n" << description;
+  EXPECT_LT(description.find("COLDEF"), description.find("MAP")) << "COLDEF comes before MAP";
+  const std::string log = Member(archive, "dialogs.bin");
+  EXPECT_EQ(ReadDialogLog(std::vector<uint8_t>(log.begin(), log.end()), "dialogs.bin"), SomeLog());
+  EXPECT_TRUE(HasMember(archive, "duza.txt"));
+  EXPECT_FALSE(HasMember(archive, "QuickSave\\description.txt")) << "no snapshot, no copy";
+}
+
+TEST_F(SavedGameTest, AnAtSaveGoesToTempSavesWithoutACopyAndSetsTheFlag) {
+  ASSERT_TRUE(SaveGame("___tmp", "")) << LastSaveError();
+  SessionFlow.quick_restart_available = false;
+  ASSERT_TRUE(SaveGame("@Restart", "")) << LastSaveError();
+  EXPECT_TRUE(Exists(TempSaves() + "Restart.qmp"));
+  EXPECT_FALSE(Exists(Saves() + "Restart.qmp"));
+  EXPECT_TRUE(SessionFlow.quick_restart_available);
+  EXPECT_FALSE(HasMember(TempSaves() + "Restart", "QuickSave\\description.txt"));
+  // With the flag set, a plain save carries the snapshot.
+  ASSERT_TRUE(SaveGame("Later", "")) << LastSaveError();
+  EXPECT_EQ(Member(Saves() + "Later", "QuickSave\\description.txt"), Member(Saves() + "___tmp", "description.txt"));
+}
+
+TEST_F(SavedGameTest, AutoSaveRemovesAStaleFolderAndThePreviewMovesIn) {
+  Write(Saves() + "AutoSave\\old.txt", "stale");
+  Write(P("shot.tga"), "picture");
+  ASSERT_TRUE(SaveGame("AutoSave", Path(P("shot.tga")))) << LastSaveError();
+  EXPECT_FALSE(std::filesystem::exists(Host(Saves() + "AutoSave")));
+  EXPECT_EQ(Member(Saves() + "AutoSave", "Preview.tga"), "picture");
+  EXPECT_FALSE(Exists(P("shot.tga")));
+}
+
+TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousOneAndSaysWhy) {
+  ASSERT_TRUE(SaveGame("Slot", "")) << LastSaveError();
+  const auto before = Read(Saves() + "Slot.qmp");
+  SessionFlow.input_file = "campaign.txt";
+  EXPECT_FALSE(SaveGame("Slot", ""));
+  EXPECT_NE(LastSaveError().find("campaign data"), std::string::npos) << LastSaveError();
+  EXPECT_EQ(Read(Saves() + "Slot.qmp"), before);
+  EXPECT_FALSE(std::filesystem::exists(Host(Saves() + "temp")));
+
+  SessionFlow.input_file.clear();
+  std::filesystem::create_directories(Host(Saves() + "Blocked.qmp"));
+  EXPECT_FALSE(SaveGame("Blocked", ""));
+  EXPECT_NE(LastSaveError().find("Blocked.qmp"), std::string::npos) << LastSaveError();
+  EXPECT_TRUE(std::filesystem::is_directory(Host(Saves() + "Blocked.qmp")));
+
+  for (const char* bad : {"", "@", "..", "a\\b", "a/b", "@..\\x"}) {
+    EXPECT_FALSE(SaveGame(bad, "")) << bad;
+    EXPECT_NE(LastSaveError().find("bad name"), std::string::npos) << LastSaveError();
+  }
+}
+
+TEST_F(SavedGameTest, DamagedSavesAreRefusedBeforeTheSessionChanges) {
+  struct Case {
+    const char* description;
+    const char* dialogs;
+    const char* message;
+  };
+  const std::string log_bytes = [] {
+    const auto b = DialogLogBytes(SomeLog());
+    return std::string(b.begin(), b.end());
+  }();
+  const Case cases[] = {
+      {"SAVE MISSION Valley MAP map.txt DUZA duza.txt DIALOGS dialogs.bin", nullptr, "END_OF_SAVE expected"},
+      {"SAVE MISSION Valley MAP map.txt DUZA duza.txt DIALOGS ..\\x END_OF_SAVE", nullptr, "bad file name"},
+      {"SAVE MISSION ..\\..\\etc MAP map.txt END_OF_SAVE", nullptr, "bad name"},
+      {"SAVE MISSION Valley MAP other.txt DUZA duza.txt END_OF_SAVE", nullptr, "the save has no map"},
+      {"SAVE MISSION Valley MAP map.txt DUZA none.txt END_OF_SAVE", nullptr, "the save has no none.txt"},
+      {"SAVE MISSION Valley MAP map.txt DIALOGS dialogs.bin END_OF_SAVE", "cut", "dialogs.bin"},
+      {"SAVE MISSION Valley ANSWER x MAP map.txt END_OF_SAVE", nullptr, "ANSWER 'x' is no number"},
+      {"SAVE MISSION Valley OUTPUT_FILE \\etc\\out.txt MAP map.txt END_OF_SAVE", nullptr, "bad file name"},
+  };
+  MessageLog.entries = SomeLog();
+  SessionValues.current_tick = 77;
+  for (const Case& c : cases) {
+    const std::string folder = Saves() + "Broken\\";
+    Write(folder + "description.txt", c.description);
+    Write(folder + "map.bin2", "state");
+    Write(folder + "duza.txt", "");
+    Write(folder + "dialogs.bin", c.dialogs ? log_bytes.substr(0, 30) : log_bytes);
+    try {
+      LoadSavedGame("Broken");
+      ADD_FAILURE() << "taken: " << c.description;
+    } catch (const foundation::EQuelError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(MessageLog.entries, SomeLog()) << c.description;
+    EXPECT_EQ(SessionValues.current_tick, 77);
+    std::filesystem::remove_all(Host(folder));
+  }
+  Write(Saves() + "Garbage.qmp", "not an archive at all, only some bytes");
+  EXPECT_THROW(LoadSavedGame("Garbage"), foundation::EQuelError);
+  EXPECT_THROW(LoadSavedGame("..\\Garbage"), foundation::EBadName);
+  EXPECT_THROW(LoadSavedGame("Nothing"), foundation::ELoadError);
+  EXPECT_EQ(MessageLog.entries, SomeLog());
+}
+
+TEST_F(SavedGameTest, AWorldSavedAndLoadedHasTheSameDigest) {
+  if (!GameStateWriterPresent()) GTEST_SKIP() << "needs the game-state writer";
+  SessionValues.current_tick = 123;
+  MessageLog.entries = SomeLog();
+  const uint64_t digest = simulation::WorldStateDigest();
+  ASSERT_TRUE(SaveGame("Round", "")) << LastSaveError();
+  EndGameSession();
+  ClearMessageLog();
+  LoadSavedGame("Round");
+  EXPECT_EQ(simulation::WorldStateDigest(), digest);
+  EXPECT_EQ(SessionValues.current_tick, 123);
+  EXPECT_EQ(MessageLog.entries, SomeLog());
+  EXPECT_TRUE(SessionFlow.played_from_save);
+}
+
+TEST_F(SavedGameTest, TheSnapshotComesBackFromASave) {
+  if (!GameStateWriterPresent()) GTEST_SKIP() << "needs the game-state writer";
+  ASSERT_TRUE(SaveGame("___tmp", "")) << LastSaveError();
+  const std::string snapshot = Member(Saves() + "___tmp", "description.txt");
+  SessionFlow.quick_restart_available = true;
+  ASSERT_TRUE(SaveGame("Carrier", "")) << LastSaveError();
+  std::filesystem::remove(Host(Saves() + "___tmp.qmp"));
+  EndGameSession();
+  LoadSavedGame("Carrier");
+  EXPECT_TRUE(SessionFlow.quick_restart_available);
+  EXPECT_EQ(Member(Saves() + "___tmp", "description.txt"), snapshot);
+  EXPECT_FALSE(std::filesystem::exists(Host(Saves() + "___tmp"))) << "the snapshot is packed again";
+  EndGameSession();
+  LoadSavedGame("___tmp");
+  EXPECT_FALSE(SessionFlow.played_from_save);
+}
+
+}  // namespace
+}  // namespace session

@@ -1,0 +1,40 @@
+# Runs a mission three ways and fails unless every per-tick line agrees:
+#   1. unbroken for TICKS ticks;
+#   2. the same again in a second process;
+#   3. SAVE_AT ticks, saved there, then the rest in a fresh process from the save.
+# Variables: PROGRAM (session_run), MISSION, TICKS, SAVE_AT, WORKDIR, and EXTRA (a
+# list of further arguments, e.g. --commands FILE). When the program folder has no
+# such mission yet the test is skipped: it prints "needs the demo mission".
+include(${CMAKE_CURRENT_LIST_DIR}/compare_lines.cmake)
+
+function(run_session out)
+  execute_process(COMMAND ${PROGRAM} ${ARGN} ${EXTRA} --digest WORKING_DIRECTORY ${WORKDIR}
+                  OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    if(stderr MATCHES "description.txt is empty or doesn`t exist")
+      message(STATUS "needs the demo mission ${MISSION}: ${stderr}")
+      set(${out} "SKIP" PARENT_SCOPE)
+      return()
+    endif()
+    message(FATAL_ERROR "session_run ${ARGN} failed (${rc}): ${stderr}")
+  endif()
+  set(${out} "${stdout}" PARENT_SCOPE)
+endfunction()
+
+run_session(unbroken --mission ${MISSION} --ticks ${TICKS})
+if(unbroken STREQUAL "SKIP")
+  return()
+endif()
+run_session(again --mission ${MISSION} --ticks ${TICKS})
+math(EXPR rest "${TICKS} - ${SAVE_AT}")
+run_session(first --mission ${MISSION} --ticks ${SAVE_AT} --save-at ${SAVE_AT} three_ways)
+run_session(second --load three_ways --ticks ${rest})
+set(split "${first}${second}")
+string(REGEX MATCHALL "\n" lines "${unbroken}")
+list(LENGTH lines count)
+if(count LESS TICKS)
+  message(FATAL_ERROR "the unbroken run printed ${count} lines, expected ${TICKS}")
+endif()
+compare_outputs("second" "${unbroken}" "${again}")
+compare_outputs("saved and loaded" "${unbroken}" "${split}")
+message(STATUS "${count} ticks, the same unbroken, again and saved at ${SAVE_AT}")
