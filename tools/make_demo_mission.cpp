@@ -1,6 +1,7 @@
 // Writes the demo mission "Demo Valley" into the demo program folder: the demo
 // map with people and vehicles of two sides near each other, saved by the
-// game-state writer as Missions\DemoValley\map.txt, map.bin2 and nodes.bin. The
+// mission save as Missions\DemoValley\description.txt, sources.txt, map.txt,
+// map.bin2 and nodes.bin. The
 // written files are read back before the tool ends, so a mission that does not
 // load fails the build.
 //
@@ -25,6 +26,7 @@
 #include "map/view/view_frame.h"
 #include "platform/host_paths.h"
 #include "session/game_state_file.h"
+#include "session/mission_folders.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_digest.h"
 #include "tools/demo_map.h"
@@ -53,8 +55,9 @@ void WriteMission(const std::string& program_folder) {
   const demo::TDemoSceneCount placed =
       demo::PlaceDemoScene(kSceneColumn, kSceneRow, demo::kScenePeople | demo::kSceneVehicles);
   if (placed.people == 0 || placed.vehicles == 0) throw std::runtime_error("the scene placed no people or vehicles");
-  session::WriteGameState(kMissionFolder, "map.txt");
-  session::WriteGameState(kMissionFolder, "map.bin2");
+  // The mission's description and module list beside the map, as the editor's
+  // mission save writes them.
+  session::save_mission("DemoValley", false);
   // Both forms as written must give the same world.
   const std::filesystem::path folder = std::filesystem::path(program_folder) / "Missions" / "DemoValley";
   const std::vector<uint8_t> nodes = ReadHost(folder / "nodes.bin");
