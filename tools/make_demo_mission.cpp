@@ -27,6 +27,7 @@
 #include "platform/host_paths.h"
 #include "session/game_state_file.h"
 #include "session/mission_folders.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_digest.h"
 #include "tools/demo_map.h"
@@ -55,6 +56,11 @@ void WriteMission(const std::string& program_folder) {
   const demo::TDemoSceneCount placed =
       demo::PlaceDemoScene(kSceneColumn, kSceneRow, demo::kScenePeople | demo::kSceneVehicles);
   if (placed.people == 0 || placed.vehicles == 0) throw std::runtime_error("the scene placed no people or vehicles");
+  // The scene's people have no gallery: the game gives them random faces.
+  for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
+    if (simulation::TQMHuman* person = simulation::person_part(simulation::WorldState.ObjectTable[static_cast<size_t>(n)]))
+      person->face_kind = 0;
+  }
   // The mission's description and module list beside the map, as the editor's
   // mission save writes them.
   session::save_mission("DemoValley", false);

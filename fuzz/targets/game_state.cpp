@@ -83,6 +83,7 @@ void Populate() {
   tbuildingcreate b;
   b.head = {0, true, "", 14, 6, 0, 1, 1, 1000};
   b.type = 1;
+  b.base = -1;  // the depot founds its base
   create_building(b);
   tcratecreate c;
   c.head = {-1, true, "", 6, 12, 0, 0, 0, 200};

@@ -38,8 +38,13 @@ void initialize_human_face(simulation::TQMHuman& person) {
     const bool foreign = foundation::GameTables.multiplayer_flag != 0 && person.side != foundation::GameTables.PlayerSide;
     if (!foreign) portrait->LoadAnimationPictures();
   } catch (const foundation::EQuelError& e) {
-    // Without face data the person stays faceless; the game goes on.
+    // Without face data the person stays faceless and is drawn with the first
+    // face kind's colours; the game goes on.
     foundation::WriteLog(1, std::string("Face of ") + person.name + ": " + e.what());
+    if (person.color_digit == 0) {
+      person.color_code = "1";
+      person.color_digit = 1;
+    }
     return;
   }
   person.color1 = static_cast<int32_t>(portrait->PartColourShade(kPartShadeLevel));

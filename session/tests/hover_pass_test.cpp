@@ -9,6 +9,7 @@
 #include "map/tests/map_view_test_support.h"
 #include "session/local/local_state.h"
 #include "session/tests/order_fixture.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/target_actions.h"
 
 namespace session {
@@ -73,7 +74,7 @@ TEST_F(HoverPassTest, WithoutAMainUnitTheCursorIsTheArrow) {
 
 TEST_F(HoverPassTest, AnUnseenEnemyInTheFogShowsAMove) {
   Soldier(12, 10, 2);
-  simulation::MapViewHooks.fog_off = [] { return false; };
+  simulation::SimulationObjectsHooks.fog_off = [] { return false; };
   LocalSession.ViewingSide = 1;
   HoverAt(12, 10);
   EXPECT_EQ(OrderInput.cursor_kind, ck::Move);

@@ -12,6 +12,7 @@
 #include "session/order_input.h"
 #include "session/order_issuing.h"
 #include "session/selection.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/tests/world_fixture.h"
 
@@ -24,7 +25,7 @@ class OrderFixture : public world_test::WorldFixture {
     map::BuildSectors();
     ResetOrderCode();
     InitOrderCode();
-    simulation::MapViewHooks.fog_off = [] { return true; };
+    simulation::SimulationObjectsHooks.fog_off = [] { return true; };
     foundation::GameTables.PlayerSide = 1;
     foundation::GameTables.MapView = {0, 0, 640, 480, 640, 480};
     SessionValues.current_tick = 100;

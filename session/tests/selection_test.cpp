@@ -1,5 +1,7 @@
 // The selection: clicks with and without Shift and Ctrl, the rubber band, the
 // double click, the leader's priority, the ten groups and the 100-entry history.
+#include "DUZA/builtin_state.h"
+#include "session/command_record.h"
 #include "session/selection.h"
 
 #include <gtest/gtest.h>

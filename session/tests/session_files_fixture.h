@@ -13,6 +13,7 @@
 #include "foundation/data_chain.h"
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
+#include "session/game_state_file.h"
 #include "session/message_log.h"
 #include "session/mission_folders.h"
 #include "session/saved_games.h"
