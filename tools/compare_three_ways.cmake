@@ -1,7 +1,8 @@
 # Runs a mission three ways and fails unless every per-tick line agrees:
 #   1. unbroken for TICKS ticks;
 #   2. the same again in a second process;
-#   3. SAVE_AT ticks, saved there, then the rest in a fresh process from the save.
+#   3. SAVE_AT ticks, saved there, then the rest in a fresh process from the save
+#      (left out when SAVE_AT is not given).
 # Variables: PROGRAM (session_run), MISSION, TICKS, SAVE_AT, WORKDIR, and EXTRA (a
 # list of further arguments, e.g. --commands FILE). When the program folder has no
 # such mission yet the test is skipped: it prints "needs the demo mission".
@@ -26,6 +27,16 @@ if(unbroken STREQUAL "SKIP")
   return()
 endif()
 run_session(again --mission ${MISSION} --ticks ${TICKS})
+if(NOT SAVE_AT)
+  string(REGEX MATCHALL "\n" lines "${unbroken}")
+  list(LENGTH lines count)
+  if(count LESS TICKS)
+    message(FATAL_ERROR "the unbroken run printed ${count} lines, expected ${TICKS}")
+  endif()
+  compare_outputs("second" "${unbroken}" "${again}")
+  message(STATUS "${count} ticks, the same in two processes")
+  return()
+endif()
 math(EXPR rest "${TICKS} - ${SAVE_AT}")
 run_session(first --mission ${MISSION} --ticks ${SAVE_AT} --save-at ${SAVE_AT} three_ways)
 run_session(second --load three_ways --ticks ${rest})

@@ -22,6 +22,7 @@
 #include "simulation/combat/experience.h"
 #include "simulation/combat/hex_marks.h"
 #include "simulation/definitions/game_ids.h"
+#include "simulation/economy/bases.h"
 #include "simulation/grid_placement.h"
 #include "simulation/human_attributes.h"
 #include "simulation/map_bounds.h"
@@ -109,7 +110,18 @@ void SetSide(TDuzaBuiltinCall& c) {
   for (const PQMUnit o : ListedObjects(c, 1)) {
     ChangeSide(o, side);
     if (TQMBuilding* b = building_part(o); b && b->placed) {
-      RemoveBase(b);
+      // A base's main depot (or a building of no base) takes its base and pool
+      // to the new side and the base's other buildings leave it; any other
+      // building leaves its base.
+      const TBase* base = base_record(b->base);
+      if (b->base == 0 || (base != nullptr && base->main_depot.get() == o)) {
+        if (b->base != 0) {
+          ChangeBaseSide(b->base, side);
+          DetachFromBase(b->base);
+        }
+      } else {
+        b->base = 0;
+      }
       buildings = true;
     }
   }

@@ -1,6 +1,7 @@
 // The unit setters, run against a small world.
 #include <gtest/gtest.h>
 
+#include "simulation/step_services.h"
 #include "DUZA/tests/script_world.h"
 #include "foundation/process_helpers.h"
 #include "map/model/seeing_sources.h"
@@ -26,6 +27,7 @@ class UnitSetters : public ScriptWorld {
     away = Person(0, 0, 1, false);                // 2, not placed
     vehicle = Vehicle(10, 8, 1);                  // 3
     depot = Building(15, 10);                     // 4
+    FoundBase(depot);                             // a depot holds its base
     teleport = Building(20, 14, 0, kTeleportType);  // 5
   }
   void TearDown() override {
@@ -94,6 +96,7 @@ TEST_F(UnitSetters, MissionExperienceFavoursTheLeadingSkill) {
     for (int s = 1; s <= 4; ++s) sum += soldier->experience[static_cast<size_t>(s)];
     return sum;
   };
+  soldier->experience.fill(0);  // a new person may start with some
   Value("[GiveMissionExperience([1], 0), GiveMissionExperience([1], 21)]");
   EXPECT_EQ(total(), 0);
   Value("GiveMissionExperience([1, 3, 999], 1)");

@@ -39,7 +39,7 @@ void initialize_human_face(simulation::TQMHuman& person) {
     if (!foreign) portrait->LoadAnimationPictures();
   } catch (const foundation::EQuelError& e) {
     // Without face data the person stays faceless and is drawn with the first
-    // face kind's colours; the game goes on.
+    // face kind's colours (its palettes need one); the game goes on.
     foundation::WriteLog(1, std::string("Face of ") + person.name + ": " + e.what());
     if (person.color_digit == 0) {
       person.color_code = "1";

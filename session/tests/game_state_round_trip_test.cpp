@@ -23,6 +23,7 @@
 #include "session/game_state_file.h"
 #include "session/main_definitions_section.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/combat/experience.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/combat/hex_marks.h"
@@ -67,6 +68,9 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     person_->ident = "Ada";
     person_->experience[2] = 1234;
     person_->bskill[3] = 4;
+    // The levels follow the experience, as they do for every person in play
+    // (a loaded person's levels are derived from its saved experience).
+    simulation::recompute_skill_levels(person_);
     person_->limits = {0, 5, 6, 7, 8};
     person_->charge = 3;
     person_->other_flag = true;
@@ -90,7 +94,9 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     driver->inside = vehicle_;
     vehicle_->driver = driver;
     vehicle_->driver_tick = 250;
-    building_ = Building(20, 16);
+    // A building of kind 9, not a depot: a depot founds a base, and the bases
+    // section is not written yet.
+    building_ = Building(20, 16, 0, 2);
     building_->advantage = "fast";
     building_->mason = person_;
     for (char code : {'M', 'A', 'G'}) {

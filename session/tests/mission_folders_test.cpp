@@ -45,6 +45,7 @@ TEST(MissionNames, CampaignArchives) {
 }
 
 TEST_F(SessionFilesTest, AMissionIsWrittenAndReadBack) {
+  map::CreateMap(16, 12);  // the map the mission save writes
   MissionFolders.campaign_number = 2;
   MissionFolders.mission_number = 7;
   MissionFolders.author = "Two Words";
@@ -140,6 +141,7 @@ TEST_F(SessionFilesTest, NumberedBackupsFollowTheHighestVersion) {
 }
 
 TEST_F(SessionFilesTest, SavingOverAMissionRefreshesBackupWithTheOldFiles) {
+  map::CreateMap(16, 12);  // the map the mission save writes
   MissionFolders.author = "first";
   MakeMission("Valley", {"+Main"});
   const std::string before = Text(P("Missions\\Valley\\description.txt"));

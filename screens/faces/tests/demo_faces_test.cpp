@@ -129,12 +129,14 @@ TEST_F(DemoFaces, PeopleTakeTheirColoursFromTheirFace) {
   FreeObjectFaces(b.get());
   FreeObjectFaces(c.get());
 
-  // A gallery the data lacks leaves the person faceless.
+  // A gallery the data lacks leaves the person faceless, drawn in the first
+  // face kind's colours so that its palettes can be made.
   simulation::TQMHuman faceless;
   faceless.sex = 1, faceless.face_kind = 1, faceless.galery = "missing", faceless.face = 1;
   initialize_human_face(faceless);
   EXPECT_EQ(faceless.portrait, nullptr);
-  EXPECT_TRUE(faceless.color_code.empty());
+  EXPECT_EQ(faceless.color_code, "1");
+  EXPECT_EQ(faceless.color_digit, 1);
 }
 
 }  // namespace

@@ -158,9 +158,9 @@ TEST_F(Power, ThePowerRollDrawsOnlyBetweenNoneAndFull) {
 TEST_F(Power, TheFifthExtensionOfAFactoryIsFree) {
   TQMBuilding* five = FactoryWith({10, 10, 20, 20, 30});
   EXPECT_EQ(BuildingPowerDemand(five), 50 + 90 - 10);
-  reset_object_table();
-  ResetBases();
-  Depot(1, 10, 10);
+}
+
+TEST_F(Power, AFactoryPaysForEachOfFourExtensions) {
   TQMBuilding* four = FactoryWith({10, 10, 20, 30});
   EXPECT_EQ(BuildingPowerDemand(four), 50 + 70);
 }
