@@ -129,6 +129,8 @@ std::vector<fuzz::Seed> Seeds() {
     image.bytes.insert(image.bytes.begin(), static_cast<uint8_t>(form));
     seeds.push_back({std::string("world") + (form == 0 ? ".txt" : form == 1 ? ".bin" : ".bin2"), image.bytes});
   }
+  // The world goes with the seeds made: nothing of it outlives the writer.
+  ClearWorld();
   return seeds;
 }
 
