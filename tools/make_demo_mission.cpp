@@ -20,6 +20,7 @@
 
 #include "foundation/data_chain.h"
 #include "foundation/game_tables.h"
+#include "graphics/layers/side_palettes.h"
 #include "map/drawers/birds.h"
 #include "map/view/anim_ground.h"
 #include "map/view/ground_layer.h"
@@ -46,6 +47,15 @@ std::vector<uint8_t> ReadHost(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Frees the palettes of every person and vehicle in the object table.
+void ReleasePalettes() {
+  for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
+    if (simulation::TQMHuman* person = simulation::person_part(o)) graphics::uvolni_palety_cloveka(person);
+    if (simulation::TQMVehicle* vehicle = simulation::vehicle_part(o)) graphics::uvolni_palety_vozidla(vehicle);
+  }
+}
+
 void WriteMission(const std::string& program_folder) {
   map::SetTerrainSections(demo::kDemoSectionsFile);
   map::CreateAnimGround(0, demo::kDemoSpringFile, demo::kDemoSpringX, demo::kDemoSpringY);
@@ -64,13 +74,17 @@ void WriteMission(const std::string& program_folder) {
   // The mission's description and module list beside the map, as the editor's
   // mission save writes them.
   session::save_mission("DemoValley", false);
-  // Both forms as written must give the same world.
+  // Both forms as written must give the same world. Each read replaces the
+  // objects, which leave with their palettes.
   const std::filesystem::path folder = std::filesystem::path(program_folder) / "Missions" / "DemoValley";
   const std::vector<uint8_t> nodes = ReadHost(folder / "nodes.bin");
+  ReleasePalettes();
   session::RestoreGameState({"map.bin2", ReadHost(folder / "map.bin2"), nodes});
   const uint64_t binary = simulation::WorldStateDigest();
+  ReleasePalettes();
   session::RestoreGameState({"map.txt", ReadHost(folder / "map.txt"), nodes});
   if (simulation::WorldStateDigest() != binary) throw std::runtime_error("map.txt and map.bin2 differ");
+  ReleasePalettes();
   std::printf("make_demo_mission: %d people, %d vehicles in %s\n", placed.people, placed.vehicles, kMissionFolder);
 }
 
