@@ -567,8 +567,13 @@ void DestroyGameScreen() {
   };
   collect(screen);
   for (toolkit::TDXControl* c : placeholders) c->Free();
-  for (auto it = screen->OwnedControls.rbegin(); it != screen->OwnedControls.rend(); ++it) (*it)->Free();
+  // The whole screen goes: no control leaves a stand-in behind it.
+  for (auto it = screen->OwnedControls.rbegin(); it != screen->OwnedControls.rend(); ++it) {
+    (*it)->LeaveFake = false;
+    (*it)->Free();
+  }
   screen->OwnedControls.clear();
+  screen->LeaveFake = false;
   screen->Free();
   ResetGameScreen();
 }

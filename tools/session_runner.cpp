@@ -19,6 +19,8 @@
 #include "session/game_tick.h"
 #include "session/session_flow.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/objects/object_table.h"
 
 namespace tools {
 
@@ -60,6 +62,13 @@ void OpenSessionProgram(const std::string& program_folder) {
 void CloseSessionProgram() {
   if (!program_open) return;
   program_open = false;
+  // The objects leave with their palettes, which nothing else here frees.
+  for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
+    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
+    if (simulation::TQMHuman* person = simulation::person_part(o)) graphics::uvolni_palety_cloveka(person);
+    if (simulation::TQMVehicle* vehicle = simulation::vehicle_part(o)) graphics::uvolni_palety_vozidla(vehicle);
+    if (simulation::TQMBuilding* building = simulation::building_part(o)) graphics::uvolni_palety_budovy(building);
+  }
   session::EndGameSession();
   graphics::uvolni_palety_travy();
   graphics::free_all_graphics();

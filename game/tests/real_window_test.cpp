@@ -96,9 +96,7 @@ class RealWindow : public ::testing::Test {
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       const std::string name = entry.substr(0, entry.find('='));
-      if (name == "SDL_VIDEODRIVER" || name == "QUEL_PROGRAM_FOLDER" || name == "QUEL_REGISTRY_ROOT" ||
-          name == "LSAN_OPTIONS")
-        continue;
+      if (name == "SDL_VIDEODRIVER" || name == "QUEL_PROGRAM_FOLDER" || name == "QUEL_REGISTRY_ROOT") continue;
       env.push_back(entry);
     }
     env.push_back("QUEL_PROGRAM_FOLDER=" + (root_ / "program").string() + "/");

@@ -98,6 +98,7 @@ TEST_F(ImpactEffectsTest, DestroyableEnvironmentBurnsIntoItsBurntForm) {
   ruin_environment_object(6, 6);
   EXPECT_EQ(e->type, 4);
   EXPECT_FALSE(burnable_environment_at(6, 6));
+  destroy_enviroment(e);
 }
 
 TEST_F(ImpactEffectsTest, AVehiclesBlastScarsTwoRingsAndHurtsWhatStandsThere) {
