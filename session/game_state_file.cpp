@@ -21,7 +21,7 @@
 #include "session/object_records.h"
 #include "session/randoms_section.h"
 #include "session/see_area_section.h"
-#include "session/specs_section.h"
+#include "session/hex_marks_section.h"
 #include "session/techs_section.h"
 #include "session/synchronised/keyword_stream.h"
 #include "session/synchronised/session_values.h"

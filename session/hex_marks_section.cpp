@@ -1,4 +1,4 @@
-#include "session/specs_section.h"
+#include "session/hex_marks_section.h"
 
 #include <string>
 
