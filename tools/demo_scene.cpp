@@ -140,6 +140,10 @@ simulation::TQMHuman* CreatePerson(int32_t x, int32_t y, const TPersonPlan& plan
   r.class_ = plan.class_;
   r.sex = plan.sex;
   r.face_kind = 1;
+  // The attributes a script's person-creation fields start with: without a speed
+  // attribute a person would need 175 ticks for a step on open ground.
+  r.attr[1] = 10;
+  r.attr[2] = 10;
   if (!simulation::can_create_human(r) || (r.target_vehicle != nullptr) != in_vehicle) return nullptr;
   simulation::TQMHuman* made = simulation::create_human(r, false);
   PrepareObjectPictures(made);

@@ -13,6 +13,7 @@
 #include "simulation/activities.h"
 #include "simulation/combat/hex_marks.h"
 #include "simulation/combat/impacts.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/grid_placement.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/tests/rules_fixture.h"
