@@ -241,9 +241,14 @@ bool StartFromMenu() {
   TMainMenu_ver2* menu = GameShellState.mainMenu;
   if (menu) menu->Hide();
   if (screens::TDesktopImg* background = Background()) background->Hide();
+  // A world of an earlier start goes before the new one is built.
+  if (GameShellState.demoWorldBuilt) {
+    CloseDemoWorld();
+    GameShellState.demoWorldBuilt = false;
+  }
   screens::ShowLoadingScreen(u"Demo Valley", u"", u"");
   const bool running = StartDemoMission();
-  GameShellState.demoWorldBuilt = GameShellState.demoWorldBuilt || running;
+  GameShellState.demoWorldBuilt = running;
   screens::HideLoadingScreen();
   foundation::WriteLog(4, running ? "QuelOGL: the demo mission runs in the game screen"
                                   : "QuelOGL: the data hold no demo mission");

@@ -67,9 +67,11 @@ void TMenuFile::FormShow() {
     toolkit::OElement button;
     toolkit::GetTemplateElement("FileMenu", "button", button);
     toolkit::MeasureFrameElement(button, false);
-    button.Y += row * rowHeight;
     Buttons[k]->Caption = foundation::GetText(command);
     Buttons[k]->ApplyElement(button, true);
+    // One row further down per visible entry above (the button's height when
+    // the frame's look has no tile height).
+    Buttons[k]->Top = button.Y + row * (rowHeight > 0 ? rowHeight : Buttons[k]->Height);
     Buttons[k]->Show();
     ++row;
   }

@@ -9,9 +9,9 @@
 // through the name editor (its folder appears); the skirmish starts the demo
 // mission, read back from the server until the game screen shows and the
 // software cursor is where the pointer is (the picture is kept in the build
-// folder); the pointer moves again to see the next frames follow; and the
-// window is closed the way a window manager does. The program must then end
-// with exit code 0.
+// folder); the pointer moves again to see the next frames follow; Esc and the
+// file menu leave the mission back to the menu; a second skirmish starts; and
+// the file menu's "Quit game" ends the program, which must end with code 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -239,16 +239,36 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
   }, std::chrono::seconds(10)))
       << "the cursor did not follow the pointer";
 
-  // Closed as a window manager closes it.
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = window;
-  close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window, False, NoEventMask, &close);
-  XFlush(display_);
+  // Esc opens the file menu (216 pixels wide and high, centred in the band the
+  // American interface leaves free: left 292, top 126; its entries 24 pixels
+  // apart from 12 below its top). "Leave mission" (the fifth shown entry) asks
+  // first; Yes (the left button of the centred 216 x 96 question) goes back to
+  // the main menu.
+  const int entryX = 400;
+  const auto entryY = [](int row) { return 126 + 12 + row * 24 + 12; };
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(4));
+  Click(window, yesX, yesY);
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return menuShown(shot);
+  }, std::chrono::seconds(10)))
+      << "leaving the mission did not return to the menu";
+
+  // A second skirmish, then "Quit game" (the sixth shown entry) and Yes end the
+  // program with code 0.
+  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return screenShown(shot);
+  }, std::chrono::seconds(10)))
+      << "no game screen after the second start";
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(5));
+  Click(window, yesX, yesY);
   EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
 }
 
