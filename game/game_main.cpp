@@ -1,96 +1,227 @@
 #include "game/game_main.h"
 
+#include <sched.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "engine/engine_modules.h"
+#include "foundation/command_line.h"
+#include "foundation/data_chain.h"
 #include "foundation/engine_start.h"
 #include "foundation/engine_startup.h"
 #include "foundation/error_report.h"
+#include "foundation/language_setup.h"
 #include "foundation/log_channels.h"
+#include "foundation/process_helpers.h"
+#include "foundation/reg_tree.h"
+#include "foundation/text/language_files.h"
+#include "foundation/text/language_texts.h"
 #include "game/demo_mission.h"
+#include "game/exit_watchdog.h"
+#include "game/game_shell_state.h"
 #include "game/game_window_start.h"
+#include "game/main_menu.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/terrain_textures.h"
+#include "graphics/opengl/game_window.h"
 #include "graphics/pictures/picture_sets.h"
 #include "multiplayer/game_hooks.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/host_window.h"
+#include "platform/message_box.h"
 #include "session/game_init.h"
+#include "screens/game_screen.h"
+#include "toolkit/desktop.h"
+#include "toolkit/main_window_services.h"
 
 namespace game {
 
 namespace {
 
+// A line of the start-up: the log and standard output.
+void Say(const std::string& line) {
+  foundation::WriteLog(4, "QuelOGL: " + line);
+  std::printf("QuelOGL: %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
 // An error that reaches the main block: the crash log, the error report and the
 // fatal stop with its text.
 [[noreturn]] void Crash(const std::string& text) {
   foundation::WriteLog(16, "Crash:");
-  foundation::WriteLog(16, text);
+  foundation::WriteLog(16, "-> " + text);
   foundation::WriteLog(16, "Entering CleanUp sequence.", true);
   foundation::WriteErrorReport(text, false);
+  StopAutoShutdown();
   foundation::FatalError(text);
+}
+
+// The program folder must be writable: a probe file is made and removed.
+bool ProgramFolderWritable() {
+  const std::string probe = foundation::DataChain.gameFolder + "testlog.txt";
+  platform::HostFile file;
+  if (!file.Open(probe, platform::HostFile::Mode::Create)) return false;
+  file.Close();
+  platform::DeleteFile(probe);
+  return true;
+}
+
+// Runs the process on one processor: the core index-th set bit of the process's
+// mask, else the first of the lowest 16 bits that is set, else processor 0.
+// A refusal of the system is ignored.
+void SetSingleCoreAffinity(int32_t coreIndex) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+  uint32_t mask = 0;
+  for (int bit = 0; bit < 32; ++bit)
+    if (CPU_ISSET(bit, &set)) mask |= 1u << bit;
+  uint32_t chosen = PickNthCore(coreIndex, mask);
+  for (int bit = 0; chosen == 0 && bit < 16; ++bit)
+    if (mask & (1u << bit)) chosen = 1u << bit;
+  if (chosen == 0) chosen = 1;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int bit = 0; bit < 32; ++bit)
+    if (chosen & (1u << bit)) CPU_SET(bit, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
+// The command line, language.dat and the corrections: the start-up record.
+void ReadStartOptions() {
+  TStartOptions& o = GameShellState.options;
+  const std::vector<std::string>& args = foundation::CommandLineArgs();
+  ReadFirstPass(args, o);
+  foundation::ProcessState.MultiCore = o.multiCore ? 1 : 0;
+  if (!o.multiCore) SetSingleCoreAffinity(o.coreIndex);
+  SetSecondPassDefaults(o);
+  o.installedLanguage = ReadLanguageDat();
+  ReadSecondPass(args, o);
+  for (const std::string& warning : o.warnings) {
+    foundation::WriteLog(4, "QuelOGL: warning: " + warning);
+    std::fprintf(stderr, "QuelOGL: warning: %s\n", warning.c_str());
+  }
+  if (!o.fatalText.empty()) foundation::FatalError(o.fatalText);
+  ApplyCorrections(o);
+  foundation::LogSwitches.verboseLog = o.verboseLog;
+  foundation::ProcessState.DeveloperMode = o.developerMode;
+  // A text language other than the one the engine start-up took: the
+  // languages, the texts and the substitution words again.
+  if (!o.textLanguage.empty() && o.textLanguage != foundation::ProcessState.iniLanguage) {
+    foundation::ProcessState.forcedLanguage = o.textLanguage;
+    foundation::InitLanguage();
+    foundation::LanguageFromParams();
+    foundation::LoadTextsBin();
+    foundation::SetSubstitutionWords(foundation::GetText(996, true), foundation::GetText(997, true));
+  }
+  o.clanLeagueEnabled = !foundation::DataChain.modActive || o.clanLeagueTest;
+  if (o.textsToText) Say("Texts written to " + foundation::ExportTexts());
+  if (foundation::RegistryTrees.MainRegTree)
+    o.soundsDisabled = foundation::RegistryTrees.MainRegTree->ReadBool("DisableSounds", false);
+}
+
+// Milliseconds since the main block began (the start-up benchmark reads them).
+int64_t g_startCounter = 0;
+int64_t MillisecondsSinceStart() {
+  return (platform::HighResCounter() - g_startCounter) * 1000 / platform::HighResFrequency();
+}
+
+// Creates the top windows: the game screen (with the desktop background), the
+// main menu and its profile window. Data without the menu's interface
+// definitions get none of them: the window stays empty until it is closed.
+bool CreateTopWindows() {
+  if (!toolkit::FindTemplate("MainMenu")) {
+    Say("the data hold no main menu");
+    return false;
+  }
+  screens::CreateGameScreen();
+  toolkit::TDXControl* desktop = toolkit::ToolkitState.Desktop;
+  GameShellState.mainMenu = toolkit::NewControl<TMainMenu_ver2>(desktop);
+  GameShellState.profileWindow = toolkit::NewControl<TProfile>(desktop);
+  return true;
+}
+
+// The first screen: the multiplayer starts belong to the multiplayer windows
+// (not built yet); DEMOMENU shows nothing; otherwise the background and the
+// main menu. Our benchmark switch then starts the skirmish at once.
+void RunStartBranch() {
+  const TStartOptions& o = GameShellState.options;
+  if (o.hostAtStart || o.linkAtStart || o.joinAtStart) Say("Starting a multiplayer game is not available yet");
+  if (o.demoMenu) return;
+  ShowMenuAndBackground();
+  toolkit::RefreshScreen();
+  Say("main menu drawn at " + std::to_string(MillisecondsSinceStart()) + " ms");
+  if (!o.skirmishAtStart) return;
+  if (!StartFromMenu()) return;
+  toolkit::RefreshScreen();
+  Say("first game frame drawn at " + std::to_string(MillisecondsSinceStart()) + " ms");
+  if (o.quitAfterFirstFrame) toolkit::CloseMainWindow();
 }
 
 }  // namespace
 
 int GameMain(int argc, char** argv) {
+  g_startCounter = platform::HighResCounter();
   engine::EngineModuleInit(argc, argv);
-  // The multiplayer module sits above the engine: it starts after the engine's
-  // modules and ends before them.
+  // The multiplayer module and the shell sit above the engine: they start after
+  // the engine's modules and end before them.
   multiplayer::InitMultiplayerModule();
+  InitGameShell();
   try {
     foundation::GlobalInit();
   } catch (const std::exception& e) {
     Crash(e.what());
   }
+  if (!ProgramFolderWritable()) {
+    platform::ShowMessageBox({.caption = "Information",
+                              .text = "This program cannot be run directly from CD or from read-only network "
+                                      "location. Please copy content of CD to any empty directory on your hard "
+                                      "drive and run it from there.",
+                              .buttons = platform::MessageBoxButtons::Ok,
+                              .icon = platform::MessageBoxIcon::Information});
+    foundation::EndProcess(1);
+  }
+  ReadStartOptions();
   // The game shows nothing without a display: it says so and ends instead of
   // running unseen. The build commands of the start-up need none and are done.
   if (!platform::InitHostVideo()) {
     const std::string line = "QuelOGL: " + platform::LastHostError();
     foundation::WriteLog(4, line);
     std::fprintf(stderr, "%s\n", line.c_str());
+    DoneGameShell();
     multiplayer::DoneMultiplayerModule();
     engine::EngineModuleDone();
     return kExitNoDisplay;
   }
   // What the start-up opened.
-  for (const std::string& line : foundation::StartupSummary()) {
-    foundation::WriteLog(4, "QuelOGL: " + line);
-    std::printf("QuelOGL: %s\n", line.c_str());
-  }
-  bool demo_running = false;
+  for (const std::string& line : foundation::StartupSummary()) Say(line);
   try {
+    graphics::DisplayState.UIType = 1;
     // The main window switches the pixel format to 5-6-5, in which the fixed
     // graphics then load. Until the game's engine start-up exists they load here.
     OpenGameWindow();
     graphics::load_all_graphics();
-    const std::string graphics_line =
-        "Graphics: " + std::to_string(graphics::loaded_picture_set_count()) + " picture sets loaded";
-    foundation::WriteLog(4, "QuelOGL: " + graphics_line);
-    std::printf("QuelOGL: %s\n", graphics_line.c_str());
+    Say("Graphics: " + std::to_string(graphics::loaded_picture_set_count()) + " picture sets loaded");
     // The world of a session: until the game screen prepares sessions, the
     // definitions of a normal game load here.
     session::game_init();
-    const std::string definitions_line = session::DefinitionsSummary();
-    foundation::WriteLog(4, "QuelOGL: " + definitions_line);
-    std::printf("QuelOGL: %s\n", definitions_line.c_str());
-    // Until the main menu exists the demo mission opens straight away.
-    demo_running = StartDemoMission();
-    const std::string start_line =
-        demo_running ? "the demo mission runs in the game screen" : "the data hold no demo mission";
-    foundation::WriteLog(4, "QuelOGL: " + start_line);
-    std::printf("QuelOGL: %s\n", start_line.c_str());
-    std::fflush(stdout);
+    Say(session::DefinitionsSummary());
+    if (CreateTopWindows()) RunStartBranch();
     // Frames run until the window is closed.
     RunGameWindowUntilClosed();
+    GameShellState.endedNormally = true;
   } catch (const std::exception& e) {
     Crash(e.what());
   }
-  if (demo_running) CloseDemoWorld();
+  if (GameShellState.demoWorldBuilt) CloseDemoWorld();
   session::game_done();
   graphics::free_all_graphics();
   graphics::free_all_textures();
+  foundation::FlushLogs();
+  DoneGameShell();
   multiplayer::DoneMultiplayerModule();
   engine::EngineModuleDone();
   return 0;

@@ -3,10 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "foundation/game_tables.h"
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
+#include "game/game_shell_state.h"
 #include "graphics/opengl/game_window.h"
+#include "game/main_menu.h"
 #include "screens/game_screen.h"
+#include "screens/file_menu.h"
+#include "screens/loading_screen.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
 #include "toolkit/desktop.h"
@@ -14,21 +19,22 @@
 namespace game {
 
 void ReadDisplaySettings() {
-  const foundation::TIniSettings& ini = foundation::IniSettings;
+  const TStartOptions& o = GameShellState.options;
   graphics::TDisplaySettings& s = graphics::DisplayState.DisplaySettings;
-  const bool fullScreen = !ini.Windowed;
-  s.windowed = !fullScreen;
-  s.displayChange = fullScreen;
-  s.border = ini.Border;
-  s.centerWindow = ini.CenterWindow;
-  s.singleResolution = fullScreen && ini.SingleResolution;
-  s.keepAspectRatio = ini.KeepAspectRatio;
-  s.vsyncOff = ini.VSyncOff;
-  s.bitOnExit32 = ini.BitOnExit32;
+  s.windowed = !o.fullScreen;
+  s.displayChange = o.fullScreen;
+  s.border = o.border;
+  s.centerWindow = o.centerWindow;
+  s.singleResolution = o.fullScreen && o.singleResolution;
+  s.keepAspectRatio = o.keepAspectRatio;
+  s.vsyncOff = o.vsyncOff;
+  s.bitOnExit32 = o.bitOnExit32;
+  s.limitMouse = o.limitMouse;
+  s.developerMode = o.developerMode;
   s.statusLineHidden = foundation::RegistryTrees.MainRegTree
                            ? foundation::RegistryTrees.MainRegTree->ReadBool("DisableFpsCounter", true)
                            : true;
-  if (ini.EnableFPSCounter) s.statusLineHidden = false;
+  if (o.fpsCounterEnabled) s.statusLineHidden = false;
 }
 
 ModeSize PickDisplayMode(int32_t index, std::span<const platform::DisplayModeSize> modes) {
@@ -57,8 +63,20 @@ void ChooseGameResolution() {
     const std::vector<platform::DisplayModeSize> modes = platform::ListDisplayModes();
     game = PickDisplayMode(choice - 1, modes);
   }
+  // DEMO800 and DEMO640 take the profile's game mode with their own defaults.
+  const foundation::TRegTree* profile = foundation::GameTables.ProfileRegTree.get();
+  const auto profileMode = [profile](TModeChoice fallback) {
+    if (!profile) return fallback;
+    return TModeChoice{profile->ReadInteger("ScreenModeGameW", fallback.width),
+                       profile->ReadInteger("ScreenModeGameH", fallback.height)};
+  };
+  const TStartOptions& o = GameShellState.options;
+  const TModeChoice mode = ApplyModeSwitches({game.width, game.height}, o, profileMode({800, 600}),
+                                             profileMode({640, 480}));
+  game = {mode.width, mode.height};
   toolkit::ToolkitState.ScreenModes[3] = {game.width, game.height};
   toolkit::ToolkitState.ScreenModes[2] = {game.width, game.height};
+  if (o.sameResolution) toolkit::ToolkitState.ScreenModes[1] = {game.width, game.height};
   graphics::DisplayState.VirtualScreenWidth = game.width;
   graphics::DisplayState.VirtualScreenHeight = game.height;
 }
@@ -71,6 +89,13 @@ void OpenGameWindow() {
 
 void RunGameWindowUntilClosed() {
   toolkit::RunMessageLoop(nullptr);
+  // Forms still shown close; a form that does not let go is left after 1000 tries.
+  for (int i = 0; i < 1000 && toolkit::ToolkitState.ActiveForm; ++i) toolkit::ToolkitState.ActiveForm->Hide();
+  toolkit::ToolkitState.ActiveForm = nullptr;
+  toolkit::FreeControl(GameShellState.mainMenu);
+  toolkit::FreeControl(GameShellState.profileWindow);
+  screens::DestroyLoadingScreen();
+  screens::DestroyFileMenu();
   // The game screen's pictures go while their OpenGL context still exists.
   screens::DestroyGameScreen();
   graphics::GameWindowShutdown(true);

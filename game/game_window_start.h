@@ -9,17 +9,19 @@
 
 namespace game {
 
-// The display settings of the game: full screen unless quel.ini [Main] Windowed
-// (then neither the display change nor the single-resolution display), the
-// window border, centring, single resolution and aspect ratio of eset.ini,
-// vertical sync from quel.ini [Main] EnableVSync, and the statistics line shown
-// when quel.ini [Main] EnableFPSCounter is set or the main registry tree's
-// "DisableFpsCounter" is false.
+// The display settings of the game from the start-up record (the ini files'
+// values as the command line changed them): full screen (else neither the
+// display change nor the single-resolution display), border, centring, single
+// resolution and aspect ratio, vertical sync, the mouse limit, developer mode,
+// and the statistics line shown when the FPS counter is enabled or the main
+// registry tree's "DisableFpsCounter" is false.
 void ReadDisplaySettings();
 
 // The game mode from the main registry tree's "ResDet2011": 0 is 800 x 600, 1
 // (the default) 1024 x 768, n >= 2 the (n - 1)-th display mode of at least 1024 x
-// 768 (PickDisplayMode). The video mode and the virtual screen take the game mode.
+// 768 (PickDisplayMode); then DEMO800, DEMO640 and CUSTOMRES of the start-up
+// record. The video mode (with SAMERES the menu mode too) and the virtual screen
+// take the game mode.
 void ChooseGameResolution();
 
 struct ModeSize {

@@ -1,6 +1,7 @@
 // The game screen's commands and keys. The keys the screen does not answer
 // itself go to the game's keyboard handler, which turns them into orders.
 #include "screens/game_screen.h"
+#include "screens/file_menu.h"
 #include "session/keyboard_commands.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
@@ -23,6 +24,7 @@ inline constexpr uint16_t PadDivide = 111;
 inline constexpr uint16_t F2 = 113;
 inline constexpr uint16_t F3 = 114;
 inline constexpr uint16_t F10 = 121;
+inline constexpr uint16_t Escape = 27;
 }  // namespace key
 
 constexpr uint8_t kShift = toolkit::shift_flag::Shift;
@@ -50,6 +52,9 @@ void TGameScreen::Command(int32_t Id) {
     case game_command::Pause:
       // The pause goes through the keys, as a press of Space does.
       KeyDown(key::Space, 0);
+      break;
+    case game_command::FileMenu:
+      RunFileMenuCommand(ShowFileMenu());
       break;
     case game_command::AmericanArt: {
       const int32_t type = GameScreenState.ScreenType;
@@ -83,7 +88,7 @@ void TGameScreen::KeyDown(uint16_t Key, uint8_t Shift) {
     if (held == kCtrl) Command(game_command::RestartMission);
     if (held == (kCtrl | kShift)) Command(game_command::ReloadTempSave);
   }
-  if (Key == key::F10) Command(game_command::FileMenu);
+  if (Key == key::F10 || Key == key::Escape) Command(game_command::FileMenu);
   if (ForKeyboardHandler(Key, Shift) && session::handle_command(Key, Shift)) toolkit::ToolkitState.KeyHandled = true;
 }
 

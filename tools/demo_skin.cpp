@@ -6,6 +6,7 @@
 
 #include "tools/demo_files.h"
 #include "tools/demo_game_screen_art.h"
+#include "tools/demo_menu_art.h"
 #include "tools/demo_picture.h"
 
 namespace demo {
@@ -59,6 +60,13 @@ std::vector<toolkit::TNamedColour> NamedColours() {
       Named("FacePanel Selection Frame1", {0x60C060, 0x60C060}, regular),
       Named("FacePanel Selection Frame2", {0xF0F060, 0xF0F060}, regular),
       Named("FacePanel Flash", {0xFFFFFF, 0xFFFFFF}, regular),
+      // The loading screen's phase line.
+      Named("Loading Label text", {0xE0E8FF, 0xFFE8D0}, "tahoma_bold_12"),
+      Named("Loading Label text hi-light", {0xFFD040, 0xFFD040}, "tahoma_bold_12"),
+      Named("Loading Label text outline", {0x000000, 0x000000}, "tahoma_bold_12"),
+      Named("novej font 640 text", {0xE0E8FF, 0xFFE8D0}, regular),
+      Named("novej font 800 text", {0xE0E8FF, 0xFFE8D0}, "tahoma_bold_12"),
+      Named("novej font 1024 text", {0xE0E8FF, 0xFFE8D0}, "tahoma_bold_12"),
   };
 }
 
@@ -152,6 +160,9 @@ std::vector<TUITemplate> Templates() {
   out.push_back({"Tree", {Scrollbar("Vscroll", "scroll"), Scrollbar("Hscroll", "hscroll")}});
   // The game screen's speed bar.
   out.push_back({"Speed", {Scrollbar("scroll", "hscroll")}});
+  // The menus.
+  const std::vector<TUITemplate> menus = MenuTemplates();
+  out.insert(out.end(), menus.begin(), menus.end());
   return out;
 }
 
@@ -409,6 +420,8 @@ std::vector<TDataFile> DemoSkinFiles() {
   files.insert(files.end(), pictures.begin(), pictures.end());
   std::vector<TDataFile> gameScreen = GameScreenPictures();
   files.insert(files.end(), gameScreen.begin(), gameScreen.end());
+  std::vector<TDataFile> menus = MenuPictures();
+  files.insert(files.end(), menus.begin(), menus.end());
   return files;
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "foundation/settings_files.h"
+#include "game/game_shell_state.h"
 #include "graphics/opengl/game_window.h"
 #include "toolkit/screen_modes.h"
 #include "toolkit/desktop.h"
@@ -40,6 +42,8 @@ TEST(GameResolution, TheGameModeBecomesTheVirtualScreen) {
 TEST(GameDisplaySettings, QuelIniDecidesWindowAndStatisticsLine) {
   foundation::ResetIniSettings();
   foundation::IniSettings.SingleResolution = true;
+  TStartOptions& options = GameShellState.options;
+  SetSecondPassDefaults(options);
   ReadDisplaySettings();
   EXPECT_FALSE(graphics::DisplayState.DisplaySettings.windowed);
   EXPECT_TRUE(graphics::DisplayState.DisplaySettings.displayChange);
@@ -50,14 +54,44 @@ TEST(GameDisplaySettings, QuelIniDecidesWindowAndStatisticsLine) {
   foundation::IniSettings.Windowed = true;
   foundation::IniSettings.VSyncOff = false;
   foundation::IniSettings.EnableFPSCounter = true;
+  SetSecondPassDefaults(options);
   ReadDisplaySettings();
   EXPECT_TRUE(graphics::DisplayState.DisplaySettings.windowed);
   EXPECT_FALSE(graphics::DisplayState.DisplaySettings.displayChange);
   EXPECT_FALSE(graphics::DisplayState.DisplaySettings.singleResolution) << "a window has no single-resolution display";
   EXPECT_FALSE(graphics::DisplayState.DisplaySettings.vsyncOff);
   EXPECT_FALSE(graphics::DisplayState.DisplaySettings.statusLineHidden);
+  // The command line then overrides the ini files.
+  ReadSecondPass({"windowfull", "DisableVSync", "LimitMouse", "DEVMODE"}, options);
+  ReadDisplaySettings();
+  EXPECT_FALSE(graphics::DisplayState.DisplaySettings.windowed);
+  EXPECT_TRUE(graphics::DisplayState.DisplaySettings.vsyncOff);
+  EXPECT_TRUE(graphics::DisplayState.DisplaySettings.limitMouse);
+  EXPECT_TRUE(graphics::DisplayState.DisplaySettings.developerMode);
+  options = {};
   foundation::ResetIniSettings();
   graphics::ResetGameWindow();
+}
+
+TEST(GameResolution, ModeSwitchesApplyInOrderAndTheLaterWins) {
+  const TModeChoice registry{1024, 768}, demo800{800, 600}, demo640{640, 480};
+  const struct {
+    std::vector<std::string> args;
+    int32_t width, height;
+  } cases[] = {
+      {{}, 1024, 768},
+      {{"DEMO800"}, 800, 600},
+      {{"demo640", "DEMO800"}, 640, 480},  // DEMO640 applies after DEMO800 whatever the order given
+      {{"CUSTOMRES", "1280", "960", "DEMO640"}, 1280, 960},
+      {{"CUSTOMRES", "wide", "960", "DEMO800"}, 800, 600},  // a bad size is ignored
+  };
+  for (const auto& c : cases) {
+    TStartOptions o;
+    ReadSecondPass(c.args, o);
+    const TModeChoice m = ApplyModeSwitches(registry, o, demo800, demo640);
+    EXPECT_EQ(m.width, c.width) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(m.height, c.height) << ::testing::PrintToString(c.args);
+  }
 }
 
 }  // namespace

@@ -3,13 +3,15 @@
 // Runs only from its own ctest entry, which starts it under xvfb-run with
 // QUEL_REAL_WINDOW_TEST set; everywhere else it is skipped. The game starts on a
 // copy of the demo folder's archives with its own quel.ini (windowed) and a
-// registry that picks 800 x 600; the test finds the window on the X server,
-// checks its size, moves the pointer over it and reads the window's picture back
-// from the server until the game screen with the demo mission shows and the
+// registry that picks 800 x 600; the test finds the window on the X server and
+// checks its size. It walks the player's road with synthetic input (XTest): the
+// main menu shows over its background; the profile window makes a new profile
+// through the name editor (its folder appears); the skirmish starts the demo
+// mission, read back from the server until the game screen shows and the
 // software cursor is where the pointer is (the picture is kept in the build
-// folder), moves the pointer again to see the next frames follow, and closes the
-// window the way a window manager does. The program must then end with exit
-// code 0.
+// folder); the pointer moves again to see the next frames follow; Esc and the
+// file menu leave the mission back to the menu; a second skirmish starts; and
+// the file menu's "Quit game" ends the program, which must end with code 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -32,6 +34,9 @@
 #include "test_support/temp_folder.h"
 
 #include "graphics/tests/x11_window_capture.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -127,6 +132,26 @@ class RealWindow : public ::testing::Test {
     XWarpPointer(display_, 0, window, 0, 0, 0, 0, x, y);
     XFlush(display_);
   }
+  // A left click at the window point, pressed and released a little apart.
+  void Click(Window window, int x, int y) {
+    MovePointer(window, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void Key(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    XTestFakeKeyEvent(display_, code, False, 0);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
 
   std::unique_ptr<test_support::TempFolder> temp_;
   fs::path root_;
@@ -134,7 +159,7 @@ class RealWindow : public ::testing::Test {
   pid_t pid_ = 0;
 };
 
-TEST_F(RealWindow, TheGameShowsTheDemoMissionAtItsSizeAndEndsWithCodeZeroWhenClosed) {
+TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
   MakeProgramFolder();
   Start();
   Window window = 0;
@@ -150,6 +175,42 @@ TEST_F(RealWindow, TheGameShowsTheDemoMissionAtItsSizeAndEndsWithCodeZeroWhenClo
   EXPECT_EQ(attributes.width, kWidth);
   EXPECT_EQ(attributes.height, kHeight);
 
+  // The main menu: the near ridge of its background on the left and the fill
+  // of the menu's frame (264 x 408, centred) between its buttons.
+  const int menuLeft = (kWidth - 264) / 2, menuTop = (kHeight - 408) / 2;
+  const auto menuShown = [&](const Capture& c) {
+    return c.Count(0, 380, 100, 40, 0x223428) > 100 * 30 &&
+           c.Count(menuLeft + 20, menuTop + 20, 224, 368, 0x162248) > 224 * 100;
+  };
+  Capture shot;
+  const bool menu = WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return menuShown(shot);
+  }, std::chrono::seconds(15));
+  // The menu as the game screen's snapshot is kept: in the build folder.
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "main_menu_snapshot.tga");
+  ASSERT_TRUE(menu) << "no main menu";
+
+  // A new profile: the profile window from the first button, "new", a name
+  // typed into the name editor and Enter.
+  Click(window, menuLeft + 20 + 112, menuTop + 24 + 12);
+  const int profileLeft = (kWidth - 312) / 2, profileTop = (kHeight - 264) / 2;
+  Click(window, profileLeft + 196 + 48, profileTop + 24 + 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (KeySym k : {XK_t, XK_e, XK_s, XK_t, XK_e, XK_r}) Key(k);
+  Key(XK_Return);
+  EXPECT_TRUE(WaitFor([&] { return fs::is_directory(root_ / "program" / "UserProfiles" / "normal" / "tester"); },
+                      std::chrono::seconds(10)))
+      << "no profile folder";
+  ASSERT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return menuShown(shot);
+  }, std::chrono::seconds(10)))
+      << "the menu did not come back";
+
+  // The skirmish: the demo mission behind the loading screen.
+  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+
   // The game screen: the top bar across the top, the panels along the bottom
   // and the map between them. The cursor is the white arrow right of and below
   // the pointer (the hot spot is 17 pixels inside the 64 x 64 picture); the
@@ -160,7 +221,6 @@ TEST_F(RealWindow, TheGameShowsTheDemoMissionAtItsSizeAndEndsWithCodeZeroWhenClo
     return c.Lit(0, 0, kWidth, 20) > kWidth * 10 && c.Lit(0, bottom, kWidth, 40) > kWidth * 20 &&
            c.Lit(0, 100, kWidth, 300) > kWidth * 100;
   };
-  Capture shot;
   MovePointer(window, 200, 150);
   EXPECT_TRUE(WaitFor([&] {
     shot = Grab(display_, window, kWidth, kHeight);
@@ -179,16 +239,36 @@ TEST_F(RealWindow, TheGameShowsTheDemoMissionAtItsSizeAndEndsWithCodeZeroWhenClo
   }, std::chrono::seconds(10)))
       << "the cursor did not follow the pointer";
 
-  // Closed as a window manager closes it.
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = window;
-  close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window, False, NoEventMask, &close);
-  XFlush(display_);
+  // Esc opens the file menu (216 pixels wide and high, centred in the band the
+  // American interface leaves free: left 292, top 126; its entries 24 pixels
+  // apart from 12 below its top). "Leave mission" (the fifth shown entry) asks
+  // first; Yes (the left button of the centred 216 x 96 question) goes back to
+  // the main menu.
+  const int entryX = 400;
+  const auto entryY = [](int row) { return 126 + 12 + row * 24 + 12; };
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(4));
+  Click(window, yesX, yesY);
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return menuShown(shot);
+  }, std::chrono::seconds(10)))
+      << "leaving the mission did not return to the menu";
+
+  // A second skirmish, then "Quit game" (the sixth shown entry) and Yes end the
+  // program with code 0.
+  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  EXPECT_TRUE(WaitFor([&] {
+    shot = Grab(display_, window, kWidth, kHeight);
+    return screenShown(shot);
+  }, std::chrono::seconds(10)))
+      << "no game screen after the second start";
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(5));
+  Click(window, yesX, yesY);
   EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
 }
 

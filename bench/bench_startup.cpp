@@ -1,0 +1,56 @@
+// The game program's start-up: QuelOGL started as a child process on a copy of
+// the demo folder (windowed, SDL's offscreen video) with our switches that start
+// the skirmish from the menu and quit after its first frame. The program logs
+// when the main menu is first drawn and when the first game-screen frame of the
+// demo mission is drawn (milliseconds since its main block began); five runs,
+// medians printed against the goals: 0.5 s to the menu, 1.0 s from the menu to
+// the first frame.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bench/bench_ratios.h"
+#include "test_support/program_process.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The number of milliseconds after the text in the output; -1 when it is missing.
+double MillisecondsAfter(const std::string& output, const std::string& text) {
+  const std::regex pattern(text + " at ([0-9]+) ms");
+  std::smatch m;
+  return std::regex_search(output, m, pattern) ? std::stod(m[1].str()) : -1.0;
+}
+
+}  // namespace
+
+int main() {
+  test_support::TempFolder temp("bench_startup");
+  const fs::path program = temp.Host("program");
+  fs::create_directories(program);
+  for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
+    if (fs::exists(fs::path(QUEL_DEMO_DIR) / archive)) fs::copy_file(fs::path(QUEL_DEMO_DIR) / archive, program / archive);
+  std::ofstream(program / "quel.ini") << "[Main]\nWindowed=1\n";
+  std::vector<double> toMenu, toFrame;
+  for (int run = 0; run < 5; ++run) {
+    const test_support::ProgramResult r = test_support::RunProgram(
+        QUEL_GAME_PROGRAM, {"SKIRMISHATSTART", "QUITAFTERFIRSTFRAME"}, program, temp.Host("registry"));
+    const double menu = MillisecondsAfter(r.output, "main menu drawn");
+    const double frame = MillisecondsAfter(r.output, "first game frame drawn");
+    if (r.exitCode != 0 || menu < 0 || frame < 0) {
+      std::fprintf(stderr, "bench_startup: the game did not reach its first frame (exit %d):\n%s\n", r.exitCode,
+                   r.output.c_str());
+      return 1;
+    }
+    toMenu.push_back(menu / 1000.0);
+    toFrame.push_back((frame - menu) / 1000.0);
+  }
+  bench::PrintPercentile("start to main menu", toMenu, 0.5, 0.5);
+  bench::PrintPercentile("main menu to first frame", toFrame, 0.5, 1.0);
+  return 0;
+}

@@ -1,0 +1,46 @@
+// The game shell's owner record: the start-up record, the exit watchdog and the
+// few switches of the running program. Started and ended by the game's main
+// block around the engine's modules (the game sits above the module table).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/start_options.h"
+
+namespace game {
+
+class TAutoShutdown;
+class TMainMenu_ver2;
+class TProfile;
+
+struct TGameShellState {
+  TStartOptions options;
+  // The one exit watchdog, or none.
+  std::unique_ptr<TAutoShutdown> autoShutdown;
+  // The main menu and its profile window, from the start-up to the shutdown.
+  TMainMenu_ver2* mainMenu = nullptr;
+  TProfile* profileWindow = nullptr;
+  // The demo world was built (it is taken down at the end).
+  bool demoWorldBuilt = false;
+  // The message loop ended normally (not through the crash path).
+  bool endedNormally = false;
+  // Answers in place of the shell's modal windows (tests, scripted runs): the
+  // button chosen for a question (-1 Esc), the name typed in the name editor.
+  // Empty: the windows are shown.
+  std::function<int32_t(const std::u16string& text, const std::vector<std::u16string>& buttons)> ask;
+  std::function<std::u16string(const std::u16string& title, const std::u16string& start)> askName;
+  TGameShellState();
+  ~TGameShellState();
+};
+extern TGameShellState GameShellState;
+
+// Sets the toolkit's hooks into the shell (the exit watchdog, the time demo).
+void InitGameShell();
+// Stops the watchdog, empties the hooks and resets the record.
+void DoneGameShell();
+
+}  // namespace game

@@ -1,0 +1,92 @@
+// The main menu and its profile window.
+//
+// TMainMenu_ver2 is the hub of the game program: it shows the current profile
+// on its first button, opens the profile window, starts the skirmish (the demo
+// mission, behind the loading screen) and quits. The buttons of the windows
+// that are not built yet (campaigns, multiplayer, mods, options until they
+// exist, credits) tell the player so in one message.
+//
+// Both forms lay themselves out from the templates "MainMenu", "Profile" and
+// "Profile listbox" of the interface definitions; the menu keeps the nation
+// look the program runs with.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "toolkit/desktop.h"
+
+namespace toolkit {
+class TDXImageFrame;
+class TDXImageButton;
+class TDXImageListBox;
+}  // namespace toolkit
+
+namespace game {
+
+// The menu's commands (each the number of its caption's language text).
+namespace menu_command {
+inline constexpr int32_t Ok = 485;
+inline constexpr int32_t Cancel = 486;
+inline constexpr int32_t Profile = 494;
+inline constexpr int32_t NewProfile = 496;
+inline constexpr int32_t RenameProfile = 497;
+inline constexpr int32_t EraseProfile = 498;
+inline constexpr int32_t Campaign = 502;
+inline constexpr int32_t Skirmish = 539;
+inline constexpr int32_t Options = 545;
+inline constexpr int32_t Multiplayer = 582;
+inline constexpr int32_t Credits = 585;
+inline constexpr int32_t Quit = 589;
+inline constexpr int32_t Mods = 1018;
+}  // namespace menu_command
+
+// The text of a button whose window is not built yet.
+std::u16string NotAvailableText(std::u16string_view window);
+
+class TMainMenu_ver2 : public toolkit::TDXForm {
+ public:
+  explicit TMainMenu_ver2(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"MainMenu") {}
+  toolkit::TDXImageFrame* Frame = nullptr;  // "MainMenu:window"
+  // Buttons 1..8 (index 0 unused): current user, campaign, multiplayer, mods,
+  // options, credits, quit, skirmish.
+  std::array<toolkit::TDXImageButton*, 9> Buttons{};
+  int32_t LastInterfaceType = -1;
+
+  void FormCreate() override;
+  void FormShow() override;
+  void Command(int32_t Id) override;
+  void Tick() override;
+  // Button 1: text 494, ": " and the profile name.
+  void CaptionUserButton();
+};
+
+class TProfile : public toolkit::TDXForm {
+ public:
+  explicit TProfile(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"Profile") {}
+  toolkit::TDXImageFrame* Frame = nullptr;
+  toolkit::TDXImageListBox* List = nullptr;
+  toolkit::TDXImageButton* OkButton = nullptr;
+  toolkit::TDXImageButton* NewButton = nullptr;
+  toolkit::TDXImageButton* EraseButton = nullptr;
+  toolkit::TDXImageButton* RenameButton = nullptr;
+
+  void FormCreate() override;
+  void FormShow() override;
+  void Command(int32_t Id) override;
+  void KeyDown(uint16_t Key, uint8_t Shift) override;
+  // The profiles of the folder, the current one selected; erase and rename
+  // enabled only with entries.
+  void FillList();
+  // The selected entry's name, empty when none.
+  std::u16string Selected() const;
+};
+
+// The menu's start of a game: hides the menu and the background and starts the
+// demo mission behind the loading screen. False when nothing started.
+bool StartFromMenu();
+// Shows the desktop background and the main menu.
+void ShowMenuAndBackground();
+
+}  // namespace game

@@ -1,0 +1,116 @@
+// The main menu's commands and the profile window's flows, with the shell's
+// question and name hooks answering in place of the player, in a temporary
+// program folder and registry.
+#include "game/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/data_chain.h"
+#include "foundation/game_tables.h"
+#include "foundation/reg_tree.h"
+#include "foundation/text/language_texts.h"
+#include "game/game_shell_state.h"
+#include "game/player_profiles.h"
+#include "platform/host_paths.h"
+#include "test_support/program_folder.h"
+#include "toolkit/template_text_controls.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShellWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
+    foundation::InitRegistryTrees();
+    foundation::LanguageTexts.langTable.items = {{kTextProfileExists, u"That profile exists."}};
+    foundation::LanguageTexts.langTable.count = 1;
+    GameShellState.ask = [this](const std::u16string& text, const std::vector<std::u16string>&) {
+      told.push_back(text);
+      return answer;
+    };
+    GameShellState.askName = [this](const std::u16string&, const std::u16string&) { return typed; };
+    ASSERT_EQ(CreateProfile(u"Anna"), ProfileResult::Done);
+    foundation::SetProfile(u"Anna");
+    profile = toolkit::NewControl<TProfile>(nullptr);
+    profile->FillList();
+  }
+  void TearDown() override {
+    profile->Free();
+    GameShellState.ask = nullptr;
+    GameShellState.askName = nullptr;
+    foundation::ResetLanguageTexts();
+    foundation::GameTables.ProfileRegTree.reset();
+    foundation::GameTables.CurrentProfile.clear();
+    foundation::DoneRegistryTrees();
+    foundation::DataChain.gameFolder.clear();
+  }
+
+  test_support::TempProgramFolder folder_{"shell_windows"};
+  TProfile* profile = nullptr;
+  std::vector<std::u16string> told;
+  int32_t answer = 0;
+  std::u16string typed;
+};
+
+TEST_F(ShellWindows, WindowsNotBuiltYetSayItInOneMessage) {
+  TMainMenu_ver2* menu = toolkit::NewControl<TMainMenu_ver2>(nullptr);
+  for (int32_t command : {menu_command::Campaign, menu_command::Multiplayer, menu_command::Mods,
+                          menu_command::Credits}) {
+    told.clear();
+    menu->Command(command);
+    ASSERT_EQ(told.size(), 1u) << command;
+    EXPECT_NE(told[0].find(u"not available yet"), std::u16string::npos) << command;
+  }
+  menu->Free();
+}
+
+TEST_F(ShellWindows, NewProfileIsCreatedListedAndMadeCurrent) {
+  typed = u"Boris";
+  profile->Command(menu_command::NewProfile);
+  EXPECT_EQ(profile->ModalResult, menu_command::NewProfile);
+  EXPECT_EQ(foundation::GameTables.CurrentProfile, u"Boris");
+  EXPECT_EQ(profile->List->Items.Count(), 2);
+  EXPECT_EQ(profile->Selected(), u"Boris");
+  EXPECT_TRUE(told.empty());
+  // An empty name (the editor left with Esc) creates nothing.
+  profile->ModalResult = 0;
+  typed.clear();
+  profile->Command(menu_command::NewProfile);
+  EXPECT_EQ(profile->ModalResult, 0);
+  EXPECT_EQ(profile->List->Items.Count(), 2);
+}
+
+TEST_F(ShellWindows, RenamingOntoAnotherProfileShowsTheMessageAndChangesNothing) {
+  ASSERT_EQ(CreateProfile(u"Boris"), ProfileResult::Done);
+  profile->FillList();
+  ASSERT_EQ(profile->Selected(), u"Anna");
+  typed = u"Boris";
+  profile->Command(menu_command::RenameProfile);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], u"That profile exists.");
+  EXPECT_EQ(ListProfiles(), (std::vector<std::u16string>{u"Anna", u"Boris"}));
+  typed = u"Clara";
+  profile->Command(menu_command::RenameProfile);
+  EXPECT_EQ(ListProfiles(), (std::vector<std::u16string>{u"Boris", u"Clara"}));
+  EXPECT_EQ(profile->Selected(), u"Clara");
+}
+
+TEST_F(ShellWindows, ErasingAsksAndDeletesOnYesOnly) {
+  answer = 1;  // No
+  profile->Command(menu_command::EraseProfile);
+  EXPECT_EQ(ListProfiles().size(), 1u);
+  answer = 0;  // Yes
+  profile->Command(menu_command::EraseProfile);
+  EXPECT_TRUE(ListProfiles().empty());
+  EXPECT_EQ(told.size(), 2u);
+  EXPECT_FALSE(profile->EraseButton->Enabled) << "nothing left to erase";
+  EXPECT_FALSE(profile->RenameButton->Enabled);
+}
+
+}  // namespace
+}  // namespace game
