@@ -88,14 +88,15 @@ void add_activity(TWeightedSum& w, PQMUnit o) {
   w.add(o->nostop);
 }
 
+// The values every kind but crates begins with: its mark, number, two values of
+// its kind, side and nation.
+void add_head(TWeightedSum& w, PQMUnit o, int32_t mark, int64_t first, int64_t second) {
+  for (const int64_t v : {int64_t{mark}, int64_t{o->cislo}, first, second, int64_t{o->side}, int64_t{o->nation}}) w.add(v);
+}
+
 void add_object(TWeightedSum& w, PQMUnit o) {
   if (const simulation::TQMHuman* p = simulation::person_part(o)) {
-    w.add(1);
-    w.add(o->cislo);
-    w.add(p->class_);
-    w.add(p->skill[1] + p->skill[2] + p->skill[3] + p->skill[4]);
-    w.add(o->side);
-    w.add(o->nation);
+    add_head(w, o, 1, p->class_, p->skill[1] + p->skill[2] + p->skill[3] + p->skill[4]);
     if (!p->inside.empty()) {
       w.add(p->inside.number);
       w.add(o->health);
@@ -103,26 +104,13 @@ void add_object(TWeightedSum& w, PQMUnit o) {
       add_movement(w, o);
     }
   } else if (const simulation::TQMVehicle* v = simulation::vehicle_part(o)) {
-    w.add(2);
-    w.add(o->cislo);
-    w.add(v->fuel);
-    w.add(v->weapon);
-    w.add(o->side);
-    w.add(o->nation);
+    add_head(w, o, 2, v->fuel, v->weapon);
     add_movement(w, o);
   } else if (const simulation::TQMBuilding* b = simulation::building_part(o)) {
-    w.add(3);
-    w.add(o->cislo);
-    w.add(b->druh);
-    w.add(b->turret_weapon);
-    w.add(o->side);
-    w.add(o->nation);
+    add_head(w, o, 3, b->druh, b->turret_weapon);
     add_movement(w, o);
   } else {
-    w.add(4);
-    w.add(o->cislo);
-    w.add(o->x);
-    w.add(o->y);
+    for (const int64_t v : {int64_t{4}, int64_t{o->cislo}, int64_t{o->x}, int64_t{o->y}}) w.add(v);
     return;
   }
   add_activity(w, o);

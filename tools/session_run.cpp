@@ -120,7 +120,11 @@ int Run(const TOptions& o) {
   });
   if (session::SessionValues.end_of_mission != 0) std::printf("end %d\n", session::SessionValues.end_of_mission);
   if (o.digest) std::printf("state %016" PRIx64 "\n", tools::GameStateFileDigest());
-  if (!o.record.empty()) session::SaveReplayTo(o.record);
+  if (!o.record.empty()) {
+    // Written where asked, so the session's end writes no second copy under Replays.
+    session::SaveReplayTo(o.record);
+    session::ReplayState.ReplaySystem.recording = false;
+  }
   return save_failed ? 1 : 0;
 }
 
