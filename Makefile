@@ -5,10 +5,14 @@
 #   make build-cost (where the last builds' time went: scripts/build-cost.sh)
 #   make fuzz  builds the fuzz programs with clang (in build-fuzz/) and runs each for
 #              FUZZ_SECONDS (default 60); FUZZ_TARGETS="a b" picks targets
+#   make cross-check  builds session_run with clang at -O0 (in build-cross/) and plays
+#              there a replay the main build (gcc, Release) recorded: every tick's digest
+#              and checksum must agree. Not part of CI: it doubles the build.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+CROSS_BUILD ?= build-cross
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 BUILD_TYPE ?= Release
@@ -17,7 +21,7 @@ GENERATOR  ?= Ninja
 export CCACHE_BASEDIR  := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build demo run editor test asan-test bench fuzz build-cost clean
+.PHONY: all deps configure build demo run editor test asan-test bench fuzz cross-check build-cost clean
 
 all: build
 
@@ -58,8 +62,17 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) --target fuzz_all
 	scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+cross-check: demo
+	scripts/install-deps.sh --fuzz
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(CROSS_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 -DQUEL_BENCHMARKS=OFF
+	cmake --build $(CROSS_BUILD) --target session_run
+	cmake -DPROGRAM=$(CURDIR)/$(BUILD)/tools/session_run -DREPLAY_PROGRAM=$(CURDIR)/$(CROSS_BUILD)/tools/session_run \
+	  -DMISSION=DemoValley -DTICKS=5000 -DWORKDIR=$(CURDIR)/$(BUILD)/demo -DREPLAY=$(CURDIR)/$(CROSS_BUILD)/cross_check.replay \
+	  -P tools/compare_replay.cmake
+
 build-cost:
 	scripts/build-cost.sh $(wildcard $(BUILD) $(ASAN_BUILD))
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(CROSS_BUILD)

@@ -7,7 +7,10 @@
 // - saving and loading the binary game state of the largest map with 20,000
 //   objects, against one plain write and one plain read of as many bytes: the
 //   goals are a save in at most 5 times the write and a load in at most 10 times
-//   the read.
+//   the read;
+// - playing back a replay of the demo mission recorded with random orders,
+//   headless, against real time: the goal is at least 200 times real time;
+// - the multiplayer sync checksum over 20,000 objects: the goal is under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,11 +20,16 @@
 
 #include "bench_ratios.h"
 #include "bench_walkers.h"
+#include "foundation/random_streams.h"
 #include "platform/host_paths.h"
+#include "session/replay.h"
+#include "session/session_flow.h"
+#include "session/sync_check.h"
 #include "session/game_state_file.h"
 #include "session/game_tick.h"
 #include "session/synchronised/session_values.h"
 #include "test_support/temp_folder.h"
+#include "tools/session_runner.h"
 
 namespace {
 
@@ -109,12 +117,51 @@ void BM_ReadSameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSameBytes)->Unit(benchmark::kMillisecond);
 
+// The demo mission recorded for this many ticks, then played back whole in each
+// iteration (the mission's start is left out of the time).
+constexpr int32_t kReplayTicks = 2000;
+
+void BM_ReplayPlaybackDemo(benchmark::State& state) {
+  if (!std::filesystem::exists(std::filesystem::path(QUEL_DEMO_DIR) / "Missions" / "DemoValley"))
+    return state.SkipWithError("needs the demo mission");
+  tools::OpenSessionProgram(QUEL_DEMO_DIR);
+  session::StartMission("DemoValley");
+  foundation::InitRandomStreams(12345);
+  session::StartSessionReplay(true, "DemoValley");
+  tools::TRandomOrders orders(7, 0);
+  tools::RunSessionTicks(kReplayTicks, [&] { orders.Give(); }, nullptr);
+  const std::vector<uint8_t> replay = session::ReplayFileBytes(session::ReplayState.ReplaySystem.lines.lines);
+  session::ReplayState.ReplaySystem.recording = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    tools::EndHeadlessSession();
+    session::StartMission("DemoValley");
+    state.ResumeTiming();
+    session::PlayReplayBytes(replay, "demo replay");
+    benchmark::DoNotOptimize(tools::RunSessionTicks(kReplayTicks, nullptr, nullptr));
+  }
+  state.SetItemsProcessed(state.iterations() * kReplayTicks);
+  tools::CloseSessionProgram();
+}
+BENCHMARK(BM_ReplayPlaybackDemo)->Unit(benchmark::kMillisecond);
+
+void BM_SyncChecksum20000(benchmark::State& state) {
+  bench::walkers::PlaceWorld(20000, 0.3);
+  session::SessionValues.current_tick = 200;
+  for (auto _ : state) benchmark::DoNotOptimize(session::ComputeSyncChecksum());
+  bench::walkers::EndWorld();
+  session::SessionValues = {};
+}
+BENCHMARK(BM_SyncChecksum20000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // A tick within 1 / (35 x 200) s runs the session 200 times faster than real time.
   return bench::RunWithRatios(argc, argv, {},
-                              {{"BM_SessionTick500Walking", 1.0 / (kTicksPerSecond * kRealTimeGoal)}},
+                              {{"BM_SessionTick500Walking", 1.0 / (kTicksPerSecond * kRealTimeGoal)},
+                               {"BM_SyncChecksum20000", 0.001}},
                               {{"BM_SaveState20000", "BM_WriteSameBytes", 5.0},
-                               {"BM_LoadState20000", "BM_ReadSameBytes", 10.0}});
+                               {"BM_LoadState20000", "BM_ReadSameBytes", 10.0}},
+                              {{"BM_ReplayPlaybackDemo", 1.0 / (kTicksPerSecond * kRealTimeGoal)}});
 }

@@ -39,10 +39,12 @@
 #include "session/message_log.h"
 #include "session/mission_folders.h"
 #include "session/order_issuing.h"
+#include "session/replay.h"
 #include "session/saved_games.h"
 #include "session/session_flow.h"
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
+#include "session/sync_check.h"
 #include "session/synchronised/session_values.h"
 #include "session/window_links.h"
 #include "simulation/combat/combat_state.h"
@@ -123,7 +125,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 41> kModules{{
+const std::array<TEngineModule, 43> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -149,6 +151,8 @@ const std::array<TEngineModule, 41> kModules{{
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},
     {"session's multiplayer hooks", session::InitSessionHooks, session::DoneSessionHooks, nullptr},
     {"command queue", session::InitCommandQueue, session::DoneCommandQueue, session::ResetCommandQueue},
+    {"replays", session::InitReplays, session::DoneReplays, session::ResetReplays},
+    {"sync check", session::InitSyncCheck, session::DoneSyncCheck, session::ResetSyncCheck},
     {"order code", session::InitOrderCode, session::DoneOrderCode, session::ResetOrderCode},
     {"game tick", nullptr, nullptr, session::ResetGameTick},
     {"session flow", nullptr, nullptr, session::ResetSessionFlow},

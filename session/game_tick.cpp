@@ -23,6 +23,7 @@
 #include "session/local/local_state.h"
 #include "session/session_flow.h"
 #include "session/session_hooks.h"
+#include "session/sync_check.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/health.h"
@@ -77,6 +78,8 @@ TGameTickCalls DefaultGameTickCalls() {
   c.StepAnimationTick = map::TickMapView;
   c.TickSeeingSources = map::TickSeeingSources;
   c.environment_sounds_tick = media::environment_sounds_tick;
+  c.SyncTick = SyncTick;
+  c.ResolveSyncMismatch = ResolveSyncMismatch;
   c.DrawMapFrame = [] { map::DrawMapFrame(); };
   c.clock_ms = platform::TickCountMilliseconds;
   return c;

@@ -25,8 +25,10 @@
 #include "session/game_tick.h"
 #include "session/message_log.h"
 #include "session/mission_folders.h"
+#include "session/replay.h"
 #include "session/saved_games.h"
 #include "session/session_hooks.h"
+#include "session/sync_check.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/side_contacts.h"
 #include "simulation/movement_data.h"
@@ -251,6 +253,7 @@ bool AutoSave() {
 }
 
 void StartMultiplayerGame() {
+  ResetSyncState();
   if (!multiplayer_game) throw foundation::EQuelError("Tak se rozhodni, jestli to je nebo neni multiplayer");
   std::string folder = foundation::MultiDef.mapName;
   if (folder.find('\\') == std::string::npos) folder += "\\";
@@ -261,6 +264,7 @@ void StartMultiplayerGame() {
 
 void EndGameSession() {
   if (!map::MapModel.CurrentMap) return;
+  EndSessionReplay();
   media::StopAllSounds();
   SessionValues.session_running = false;
   duza::DuzaFreeScriptState();

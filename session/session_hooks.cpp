@@ -1,5 +1,6 @@
 #include "session/session_hooks.h"
 
+#include "session/sync_check.h"
 #include "simulation/objects/world_links.h"
 
 namespace session {
@@ -12,10 +13,13 @@ void ReportLoadingStage(int32_t stage) {
 }
 
 void InitSessionHooks() {
-  // The world's decoder takes the line alone until it checks orders by player.
+  // The world's decoder takes the line alone until it checks orders by player;
+  // a sync record already carries the position of the player who sent it.
   simulation::SimulationObjectsHooks.fetch_tick_order_line = [](std::string& line) {
     int32_t player = 0;
-    return SessionHooks.fetch_order && SessionHooks.fetch_order(line, player);
+    if (!SessionHooks.fetch_order || !SessionHooks.fetch_order(line, player)) return false;
+    BindSyncRecordToSender(line, player);
+    return true;
   };
 }
 

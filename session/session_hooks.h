@@ -32,6 +32,16 @@ struct TSessionHooks {
   std::function<void()> game_ended;
   // Every frame while a multiplayer lobby or game is shown. Empty: nothing.
   std::function<void()> frame;
+  // This machine's player position 0..11 (the sync check reports it). Empty:
+  // position 0.
+  std::function<int32_t()> own_position;
+  // Whether player position 0..11 is in play: a player who has not left and is
+  // no dedicated server. Empty: no position is in play, so no sync record is
+  // ever complete.
+  std::function<bool(int32_t position)> position_in_play;
+  // The player position of the transport's player number (1..12) stamped on a
+  // tick-stream line. Empty: the player number minus 1.
+  std::function<int32_t(int32_t player)> position_of_player;
 };
 extern TSessionHooks SessionHooks;
 

@@ -1053,8 +1053,9 @@ void CheckSyncLine(std::string_view line, int32_t pos) {
     st.last_full_tick = t;
     st.last_full_mismatch = mismatch;
     if (mismatch) {
-      ++st.consecutive_mismatches;
-      ++st.total_mismatches;
+      // The counters stop at their top instead of wrapping back to 0.
+      if (st.consecutive_mismatches < UINT8_MAX) ++st.consecutive_mismatches;
+      if (st.total_mismatches < UINT8_MAX) ++st.total_mismatches;
     } else {
       st.consecutive_mismatches = 0;
     }
@@ -1085,6 +1086,9 @@ void DecodeCommand(std::string_view line) {
       return;
     }
     if (c1 == '&') {
+      // The seeds, speed and difficulty change only from a replay's own lines,
+      // never from a player's order or a peer.
+      if (!replaying) throw TBadField{"state line outside a replay"};
       environment_line(cur);
       return;
     }

@@ -1,5 +1,8 @@
 // session_run (--mission NAME | --load SAVE) [--ticks N] [--commands FILE]
 //             [--save-at T SAVE] [--seed S] [--digest] [--program FOLDER]
+//             [--random-orders R] [--record FILE | --replay FILE]
+// session_run --mission NAME --peers N [--ticks N] [--seed S]
+//             [--perturb PEER TICK] [--program FOLDER]
 //
 // Runs a mission (Missions\NAME of the program folder) or a saved game of the
 // profile "SessionRun" headless through the session: the session's own tick,
@@ -7,25 +10,45 @@
 // with its tick) are queued at the start; a record due before the first tick of
 // a loaded save was run before that save was made and is left out. A new
 // mission seeds the random streams with S (default 12345); a saved game brings
-// its own. With --digest it prints one line per tick, "tick <n> <digest as 16
-// hex digits>", n being the tick counter after the tick; --save-at saves the
-// session as SAVE after the tick that reaches tick T. A mission that ends prints
-// "end <code>" and stops.
+// its own. --random-orders R gives random orders to the people and vehicles of
+// sides 1 and 2 from the tool's own generator seeded with R. With --digest it
+// prints one line per tick, "tick <n> <digest as 16 hex digits> <sync checksum
+// as 8 hex digits>", n being the tick counter after the tick, and at the end
+// "state <digest of the game state as a saved map holds it>"; --save-at saves
+// the session as SAVE after the tick that reaches tick T. A mission that ends
+// prints "end <code>" and stops.
+//
+// --record FILE records the session as a replay into FILE (a host path);
+// --replay FILE plays such a file back into the mission instead of any orders:
+// its seeds, speed and difficulty, then its lines at their ticks.
+//
+// --peers N runs N peers of a multiplayer game of the mission in separate
+// processes joined to a test relay without the network (tools/session_runner.h),
+// each giving random orders; --perturb PEER TICK changes a synchronised seed of
+// that peer before that tick. The relay prints what the sync check gave and
+// exits 0 only when it is what the check must give.
 //
 // The program folder is the current folder unless --program names another.
 //
-// Exit codes: 0 done; 1 a missing or damaged file, or a save that failed (the
-// reason on standard error); 2 a wrong command line.
+// Exit codes: 0 done; 1 a missing or damaged file, a save that failed, or a
+// relay check that failed (the reason on standard error or in the summary); 2 a
+// wrong command line.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "foundation/errors.h"
 #include "foundation/random_streams.h"
+#include "session/replay.h"
 #include "session/saved_games.h"
+#include "session/sync_check.h"
 #include "session/session_flow.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/world_digest.h"
@@ -39,6 +62,13 @@ struct TOptions {
   std::string commands;
   std::string save_at_name;
   int32_t save_at = -1;
+  std::string record;
+  std::string replay;
+  bool random_orders = false;
+  uint32_t order_seed = 0;
+  int32_t peers = 0;
+  int32_t perturbed_peer = -1;
+  int32_t perturb_tick = 0;
   int32_t ticks = 100;
   uint32_t seed = 12345;
   bool digest = false;
@@ -48,7 +78,9 @@ struct TOptions {
 int Usage() {
   std::fprintf(stderr,
                "usage: session_run (--mission NAME | --load SAVE) [--ticks N] [--commands FILE]\n"
-               "                   [--save-at T SAVE] [--seed S] [--digest] [--program FOLDER]\n");
+               "                   [--save-at T SAVE] [--seed S] [--digest] [--program FOLDER]\n"
+               "                   [--random-orders R] [--record FILE | --replay FILE]\n"
+               "       session_run --mission NAME --peers N [--ticks N] [--seed S] [--perturb PEER TICK]\n");
   return 2;
 }
 
@@ -64,11 +96,22 @@ int Run(const TOptions& o) {
   } else {
     session::LoadSavedGame(o.save);
   }
+  if (!o.replay.empty()) {
+    std::ifstream in(o.replay, std::ios::binary);
+    if (!in) throw foundation::EQuelError("Cannot read the replay " + o.replay);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    session::PlayReplayBytes(bytes, o.replay);
+  } else {
+    session::StartSessionReplay(!o.record.empty(), o.mission);
+  }
   tools::QueueCommands(commands);
+  tools::TRandomOrders orders(o.order_seed, 0);
   bool save_failed = false;
-  tools::RunSessionTicks(o.ticks, [&] {
+  tools::RunSessionTicks(o.ticks, o.random_orders ? std::function<void()>([&] { orders.Give(); }) : nullptr, [&] {
     const int32_t tick = session::SessionValues.current_tick;
-    if (o.digest) std::printf("tick %d %016" PRIx64 "\n", tick, simulation::WorldStateDigest());
+    if (o.digest)
+      std::printf("tick %d %016" PRIx64 " %08x\n", tick, simulation::WorldStateDigest(),
+                  static_cast<uint32_t>(session::ComputeSyncChecksum()));
     if (tick == o.save_at && !session::SaveGame(o.save_at_name, "")) {
       std::fprintf(stderr, "session_run: saving %s failed: %s\n", o.save_at_name.c_str(),
                    session::LastSaveError().c_str());
@@ -76,6 +119,12 @@ int Run(const TOptions& o) {
     }
   });
   if (session::SessionValues.end_of_mission != 0) std::printf("end %d\n", session::SessionValues.end_of_mission);
+  if (o.digest) std::printf("state %016" PRIx64 "\n", tools::GameStateFileDigest());
+  if (!o.record.empty()) {
+    // Written where asked, so the session's end writes no second copy under Replays.
+    session::SaveReplayTo(o.record);
+    session::ReplayState.ReplaySystem.recording = false;
+  }
   return save_failed ? 1 : 0;
 }
 
@@ -101,6 +150,18 @@ int main(int argc, char** argv) {
       o.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--program" && has_value) {
       o.program = argv[++i];
+    } else if (arg == "--record" && has_value) {
+      o.record = argv[++i];
+    } else if (arg == "--replay" && has_value) {
+      o.replay = argv[++i];
+    } else if (arg == "--random-orders" && has_value) {
+      o.random_orders = true;
+      o.order_seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (arg == "--peers" && has_value) {
+      o.peers = std::atoi(argv[++i]);
+    } else if (arg == "--perturb" && i + 2 < argc) {
+      o.perturbed_peer = std::atoi(argv[++i]);
+      o.perturb_tick = std::atoi(argv[++i]);
     } else if (arg == "--digest") {
       o.digest = true;
     } else {
@@ -108,7 +169,20 @@ int main(int argc, char** argv) {
     }
   }
   if (o.mission.empty() == o.save.empty() || o.ticks < 0) return Usage();
+  if (!o.record.empty() && !o.replay.empty()) return Usage();
+  if (o.peers != 0 && (o.peers < 2 || o.peers > session::kSyncPositions || o.mission.empty() ||
+                       o.perturbed_peer >= o.peers))
+    return Usage();
   try {
+    if (o.peers != 0) {
+      return tools::RunRelayedPeers({.program_folder = o.program,
+                                     .mission = o.mission,
+                                     .peers = o.peers,
+                                     .ticks = o.ticks,
+                                     .seed = o.seed,
+                                     .perturbed_peer = o.perturbed_peer,
+                                     .perturb_tick = o.perturb_tick});
+    }
     return Run(o);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "session_run: %s\n", e.what());

@@ -164,6 +164,12 @@ TEST_F(CommandDecoderTest, UnsuitableTogglesOfCommandsEightAndNine) {
 
 TEST_F(CommandDecoderTest, EnvironmentLines) {
   session::SessionValues.game_speed = 4;
+  // Outside a replay a state line is refused: no order or peer sets the speed.
+  DecodeCommand("000100&S6;");
+  EXPECT_EQ(session::SessionValues.game_speed, 4);
+  EXPECT_EQ(CommandDecoderState.rejected_lines, 1);
+  CommandDecoderState.rejected_lines = 0;
+  SimulationHooks.replay_playing = [] { return true; };
   DecodeCommand("000100&S15;");
   EXPECT_EQ(session::SessionValues.game_speed, 10);
   DecodeCommand("000100&S6;");
@@ -347,6 +353,8 @@ TEST_F(CommandDecoderTest, DamagedLinesChangeNothing) {
   const uint64_t before = WorldStateDigest();
   const auto attitude = foundation::GameTables.AttitudeTable;
   int32_t rejected = CommandDecoderState.rejected_lines;
+  // The state lines are a replay's: refused here for their damage alone.
+  SimulationHooks.replay_playing = [] { return true; };
   for (const auto& c : cases) {
     DecodeCommand(c.line);
     EXPECT_EQ(CommandDecoderState.rejected_lines, ++rejected) << c.what;
@@ -387,6 +395,21 @@ TEST_F(CommandDecoderTest, SyncCheckFindsAPersistentMismatch) {
   EXPECT_EQ(dumps, 1);
   EXPECT_EQ(CommandDecoderState.desync_record.tick, 120);
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(CommandDecoderTest, SyncMismatchCountersStopAtTheirTop) {
+  SimulationHooks.sync_slot_active = [](int32_t slot) { return slot <= 1; };
+  CommandDecoderState.desync_detection = false;
+  for (int32_t i = 1; i <= 300; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "000100>:%06d,0000,0000000005", 20 * i);
+    DecodeCommand(line);
+    std::snprintf(line, sizeof line, "000100>:%06d,0001,0000000006", 20 * i);
+    DecodeCommand(line);
+  }
+  EXPECT_FALSE(CommandDecoderState.desynchronised);
+  EXPECT_EQ(CommandDecoderState.total_mismatches, UINT8_MAX);
+  EXPECT_EQ(CommandDecoderState.consecutive_mismatches, UINT8_MAX);
 }
 
 TEST_F(CommandDecoderTest, SyncCheckTimesOutALatePlayer) {

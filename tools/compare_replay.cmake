@@ -1,0 +1,39 @@
+# Records a mission with random orders as a replay and plays it back in a fresh
+# process: every per-tick line (tick, world-state digest, sync checksum) and the
+# final game state must agree. A run without the orders must differ, so the
+# replay's lines are what made the run. With REPLAY_PROGRAM the playback runs in
+# that program instead (another compiler's build: make cross-check).
+# Variables: PROGRAM (session_run), REPLAY_PROGRAM (optional), MISSION, TICKS,
+# WORKDIR, REPLAY (the replay file to write).
+include(${CMAKE_CURRENT_LIST_DIR}/compare_lines.cmake)
+
+function(run_session out program)
+  execute_process(COMMAND ${program} ${ARGN} --digest WORKING_DIRECTORY ${WORKDIR}
+                  OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${program} ${ARGN} failed (${rc}): ${stderr}")
+  endif()
+  set(${out} "${stdout}" PARENT_SCOPE)
+endfunction()
+
+if(NOT REPLAY_PROGRAM)
+  set(REPLAY_PROGRAM ${PROGRAM})
+endif()
+file(REMOVE ${REPLAY})
+# The recording's seed differs from the playback's default: the replay brings its own.
+run_session(recorded ${PROGRAM} --mission ${MISSION} --ticks ${TICKS} --seed 4711 --random-orders 7 --record ${REPLAY})
+run_session(played ${REPLAY_PROGRAM} --mission ${MISSION} --ticks ${TICKS} --replay ${REPLAY})
+run_session(idle ${PROGRAM} --mission ${MISSION} --ticks ${TICKS} --seed 4711)
+string(REGEX MATCHALL "tick [0-9]+ " lines "${recorded}")
+list(LENGTH lines count)
+if(count LESS TICKS)
+  message(FATAL_ERROR "the recorded run printed ${count} tick lines, expected ${TICKS}")
+endif()
+if(NOT recorded MATCHES "\nstate [0-9a-f]+\n")
+  message(FATAL_ERROR "the recorded run printed no final state")
+endif()
+if(recorded STREQUAL idle)
+  message(FATAL_ERROR "the random orders changed nothing: the replay would prove nothing")
+endif()
+compare_outputs("replayed" "${recorded}" "${played}")
+message(STATUS "${count} ticks and the final state, the same recorded and played back")
