@@ -158,6 +158,10 @@ void TFEdMain::TerrainEdited(bool heights) {
   } else {
     map::RecomputeTerrain();
   }
+  GroundEdited();
+}
+
+void TFEdMain::GroundEdited() {
   map::ClearHexPointList();
   if (map::MapViewData.GroundPictureMode) map::CreateGroundImage256();
   map::RequestViewRedraw();
@@ -179,7 +183,8 @@ void TFEdMain::WireTools() {
   };
   e.menu_refresh = [this] { UpdateMenus(); };
   tools_.selection.terrain_changed = [this](bool heights) { TerrainEdited(heights); };
-  tools_.undo.refresh.terrain_changed = [this] { TerrainEdited(false); };
+  // Undo brings the terrain back with the heights: only the ground is redrawn.
+  tools_.undo.refresh.terrain_changed = [this] { GroundEdited(); };
   tools_.undo.refresh.view_refresh = [this] { ViewImage()->update(); };
   tools_.undo.refresh.grass_changed = [this] {
     map::RequestViewRedraw();

@@ -65,6 +65,9 @@ class TFEdMain : public QMainWindow {
   // After heights (true) or only ground kinds changed over the map: terrain,
   // ground picture and view.
   void TerrainEdited(bool heights);
+  // The ground picture made again from the terrain, the view and the hex
+  // information redrawn.
+  void GroundEdited();
   void EditFrame();
   // After a button for the selected hexes changed heights (true) or terrain.
   void SelectedHexesEdited(bool heights);
