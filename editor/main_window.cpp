@@ -127,8 +127,13 @@ bool TFEdMain::Start() {
   const QStringList arguments = QCoreApplication::arguments();
   for (qsizetype i = 1; i < arguments.size(); ++i) parameters.push_back(arguments[i].toStdString());
   ApplyEditorStartOptions(ReadEditorCommandLine(parameters, work.width(), work.height()));
-  StartNewEditMap(kStartMapWidth, kStartMapHeight, std::max(1, ViewImage()->width()),
-                  std::max(1, ViewImage()->height()));
+  const int32_t view_width = std::max(1, ViewImage()->width()), view_height = std::max(1, ViewImage()->height());
+  EndEditMap();
+  if (start_map && start_map()) {
+    StartEditViewOnCurrentMap(view_width, view_height);
+  } else {
+    StartNewEditMap(kStartMapWidth, kStartMapHeight, view_width, view_height);
+  }
   // A snapshot fits only the map it was taken on.
   tools_.undo.Clear();
   machine_->SessionStarted();

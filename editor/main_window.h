@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ class TFEdMain : public QMainWindow {
   void UpdateMainMenuVisibility();
   void UpdateMenus();
   void UpdateHexInfo();
+
+  // Builds the map the window opens on as the current map (Start), false when it
+  // cannot; empty or false: a new empty map of the start size.
+  std::function<bool()> start_map;
 
   TMouseTools& Tools() { return tools_; }
   TEditorModeMachine& Machine() { return *machine_; }
