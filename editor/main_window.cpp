@@ -52,7 +52,7 @@ constexpr TToolButton kToolButtons[kToolCount] = {
     {kToolGrass, "Grass Tool", false},            {kToolWood, "Wood Tool", false},
     {kToolWay, "Way Tool", false},                {kToolRaiseHex, "Raise Hex", true},
     {kToolLowerHex, "Lower Hex", true},           {kToolDeleteUnit, "Delete Unit", true},
-    {kToolDeleteEnvironment, "Delete Env", false}, {kToolDeleteGrass, "Delete Grass", false},
+    {kToolDeleteEnvironment, "Delete Env", false}, {kToolDeleteGrass, "Delete Grass", true},
     {kToolDeleteWater, "Delete Water", true},     {kToolDeleteSource, "Delete Source", false},
 };
 
