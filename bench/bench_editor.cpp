@@ -3,7 +3,9 @@
 //   the quick terrain refresh and a redraw of a 1280 x 720 edit view, against the
 //   goal of 16 ms (one frame at 60 Hz);
 // - undo of a whole-map height snapshot on the largest map the grid holds (321 x
-//   400 hexes), with its terrain recompute, against the goal of 10 ms.
+//   400 hexes) after an edit that changed every hex, with the terrain that comes
+//   back with the heights, against the goal of 10 ms (undo and redo in turn; the
+//   view's ground picture, made again afterwards, is the view's own cost).
 // The baseline is copying the largest map's height bytes hex by hex (the least a
 // snapshot restore costs).
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include "editor/core/edit_view.h"
 #include "editor/core/mouse_tools.h"
 #include "editor/core/terrain_refresh.h"
+#include "editor/core/undo_history.h"
 #include "foundation/random_streams.h"
 #include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
@@ -73,9 +76,12 @@ void BM_UndoWholeMapHeights(benchmark::State& state) {
   map::RecomputeTerrain();
   editor::TUndoHistory history;
   history.PushUndoHeights("Bench");
+  // The edit that is undone changes every hex: each undo and redo writes the
+  // whole map's heights and terrain.
+  map::ForEachHexIn(nullptr, [](int32_t c, int32_t r) { ++map::Hex(c, r).height_level; });
+  map::RecomputeTerrain();
   bool undo = true;
   for (auto _ : state) {
-    // Undo and redo in turn: each restores a whole-map snapshot and takes one.
     if (undo) {
       history.Undo();
     } else {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QScreen>
@@ -48,7 +49,7 @@ bool DisplayAvailable() {
 }
 
 // The windows: the mod choice, then the main window until it closes.
-int RunEditorWindows(int argc, char** argv) {
+int RunEditorWindows(int argc, char** argv, std::function<bool()> start_map) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Quelmark Ed");
   foundation::ForceDirectories(platform::ProgramFolderEngine() + "mods");
@@ -62,6 +63,7 @@ int RunEditorWindows(int argc, char** argv) {
     if (select.close_editor || select.result() != QDialog::Accepted) return 0;
   }
   TFEdMain main_window;
+  main_window.start_map = std::move(start_map);
   // The window starts maximised; the screen's size stands in where no window
   // manager maximises it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) main_window.resize(screen->availableGeometry().size());
@@ -76,7 +78,7 @@ int RunEditorWindows(int argc, char** argv) {
 
 }  // namespace
 
-int EditorMain(int argc, char** argv) {
+int EditorMain(int argc, char** argv, std::function<bool()> start_map) {
   foundation::ProcessState.isEditorProgram = true;
   engine::EngineModuleInit(argc, argv);
   try {
@@ -98,7 +100,7 @@ int EditorMain(int argc, char** argv) {
     code = kEditorExitNoDisplay;
   } else {
     try {
-      code = RunEditorWindows(argc, argv);
+      code = RunEditorWindows(argc, argv, std::move(start_map));
     } catch (const std::exception& e) {
       foundation::FatalError(e.what());
     }

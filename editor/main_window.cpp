@@ -52,7 +52,7 @@ constexpr TToolButton kToolButtons[kToolCount] = {
     {kToolGrass, "Grass Tool", false},            {kToolWood, "Wood Tool", false},
     {kToolWay, "Way Tool", false},                {kToolRaiseHex, "Raise Hex", true},
     {kToolLowerHex, "Lower Hex", true},           {kToolDeleteUnit, "Delete Unit", true},
-    {kToolDeleteEnvironment, "Delete Env", false}, {kToolDeleteGrass, "Delete Grass", false},
+    {kToolDeleteEnvironment, "Delete Env", false}, {kToolDeleteGrass, "Delete Grass", true},
     {kToolDeleteWater, "Delete Water", true},     {kToolDeleteSource, "Delete Source", false},
 };
 
@@ -127,8 +127,13 @@ bool TFEdMain::Start() {
   const QStringList arguments = QCoreApplication::arguments();
   for (qsizetype i = 1; i < arguments.size(); ++i) parameters.push_back(arguments[i].toStdString());
   ApplyEditorStartOptions(ReadEditorCommandLine(parameters, work.width(), work.height()));
-  StartNewEditMap(kStartMapWidth, kStartMapHeight, std::max(1, ViewImage()->width()),
-                  std::max(1, ViewImage()->height()));
+  const int32_t view_width = std::max(1, ViewImage()->width()), view_height = std::max(1, ViewImage()->height());
+  EndEditMap();
+  if (start_map && start_map()) {
+    StartEditViewOnCurrentMap(view_width, view_height);
+  } else {
+    StartNewEditMap(kStartMapWidth, kStartMapHeight, view_width, view_height);
+  }
   // A snapshot fits only the map it was taken on.
   tools_.undo.Clear();
   machine_->SessionStarted();
@@ -158,6 +163,10 @@ void TFEdMain::TerrainEdited(bool heights) {
   } else {
     map::RecomputeTerrain();
   }
+  GroundEdited();
+}
+
+void TFEdMain::GroundEdited() {
   map::ClearHexPointList();
   if (map::MapViewData.GroundPictureMode) map::CreateGroundImage256();
   map::RequestViewRedraw();
@@ -179,7 +188,8 @@ void TFEdMain::WireTools() {
   };
   e.menu_refresh = [this] { UpdateMenus(); };
   tools_.selection.terrain_changed = [this](bool heights) { TerrainEdited(heights); };
-  tools_.undo.refresh.terrain_changed = [this] { TerrainEdited(false); };
+  // Undo brings the terrain back with the heights: only the ground is redrawn.
+  tools_.undo.refresh.terrain_changed = [this] { GroundEdited(); };
   tools_.undo.refresh.view_refresh = [this] { ViewImage()->update(); };
   tools_.undo.refresh.grass_changed = [this] {
     map::RequestViewRedraw();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ class TFEdMain : public QMainWindow {
   void UpdateMenus();
   void UpdateHexInfo();
 
+  // Builds the map the window opens on as the current map (Start), false when it
+  // cannot; empty or false: a new empty map of the start size.
+  std::function<bool()> start_map;
+
   TMouseTools& Tools() { return tools_; }
   TEditorModeMachine& Machine() { return *machine_; }
   TGameImage* ViewImage() const;
@@ -65,6 +70,9 @@ class TFEdMain : public QMainWindow {
   // After heights (true) or only ground kinds changed over the map: terrain,
   // ground picture and view.
   void TerrainEdited(bool heights);
+  // The ground picture made again from the terrain, the view and the hex
+  // information redrawn.
+  void GroundEdited();
   void EditFrame();
   // After a button for the selected hexes changed heights (true) or terrain.
   void SelectedHexesEdited(bool heights);

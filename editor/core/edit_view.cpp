@@ -24,6 +24,13 @@ uint16_t ViewSize(int32_t size) { return static_cast<uint16_t>(std::clamp(size, 
 
 bool view_started = false;
 
+void EndEditView() {
+  if (!view_started) return;
+  map::DoneMapView();
+  map::FreeSectors();
+  view_started = false;
+}
+
 }  // namespace
 
 void StartNewEditMap(int32_t width, int32_t height, int32_t view_width, int32_t view_height) {
@@ -31,6 +38,11 @@ void StartNewEditMap(int32_t width, int32_t height, int32_t view_width, int32_t 
   map::CreateMap(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   map::RecomputeTerrain();
   map::SaveNodeDrawState();
+  StartEditViewOnCurrentMap(view_width, view_height);
+}
+
+void StartEditViewOnCurrentMap(int32_t view_width, int32_t view_height) {
+  EndEditView();
   if (graphics::DisplayState.UIColorTable.IndexOf(kStatusTextElement) < 0)
     graphics::DisplayState.UIColorTable.Put(kStatusTextElement, graphics::tuicolor{});
   foundation::TMapViewRecord& v = foundation::GameTables.MapView;
@@ -74,11 +86,7 @@ TMapPixelBounds EditMapPixelBounds() {
 }
 
 void EndEditMap() {
-  if (view_started) {
-    map::DoneMapView();
-    map::FreeSectors();
-    view_started = false;
-  }
+  EndEditView();
   map::ClearHexPointList();
   map::FreeCurrentMap();
 }

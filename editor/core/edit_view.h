@@ -23,6 +23,10 @@ constexpr int32_t kStartMapHeight = 60;
 // computed, its ground picture generated and the view started over it at the
 // origin with the given size. A map edited before is freed first.
 void StartNewEditMap(int32_t width, int32_t height, int32_t view_width, int32_t view_height);
+// The current map, made by the caller with its terrain computed and its grass
+// taken as drawn, becomes the edited map: its ground picture generated and the
+// view started over it at the origin with the given size.
+void StartEditViewOnCurrentMap(int32_t view_width, int32_t view_height);
 // The view at a new size (the view panel was resized); sizes held to 1..65535.
 void SetEditViewSize(int32_t width, int32_t height);
 // The view's top-left map pixel, held to the map's pixel bounds.

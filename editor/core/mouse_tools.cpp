@@ -7,6 +7,7 @@
 #include "map/model/editor_map_settings.h"
 #include "map/model/heights.h"
 #include "map/model/map_grid.h"
+#include "simulation/grass.h"
 #include "simulation/object_destruction.h"
 
 namespace editor {
@@ -169,6 +170,14 @@ void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int
       if (hex.found && map::Hex(hex.column, hex.row).occupant != nullptr) {
         simulation::destroy_unit(map::Hex(hex.column, hex.row).occupant, true, false);
         Emit(events.units_changed);
+      }
+      break;
+    case kToolDeleteGrass:
+      if (hex.found) {
+        undo.PushUndoGrass("Remove grass");
+        simulation::ClearHexGrass(hex.column, hex.row);
+        map::SaveNodeDrawState();
+        Emit(events.overlay_changed);
       }
       break;
     case kToolDeleteWater:

@@ -72,7 +72,7 @@ struct TToolEvents {
   std::function<void()> height_stroke_ended;
   // Ground kinds or water changed: terrain recomputed, ground and view redrawn.
   std::function<void()> terrain_changed;
-  // The selection or the info marks changed: the overlay is redrawn.
+  // The selection, the info marks or the grass changed: the view is redrawn.
   std::function<void()> overlay_changed;
   // Units changed: the unit list is refreshed.
   std::function<void()> units_changed;

@@ -1,5 +1,9 @@
 #include "editor/core/undo_history.h"
 
+#include <array>
+#include <utility>
+
+#include "foundation/errors.h"
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -8,22 +12,92 @@ namespace editor {
 
 namespace {
 
-map::PAreaMask TakeSnapshot(TUndoKind kind) {
+// The map bytes of one hex or node that a snapshot kind holds.
+struct TCellBytes {
+  std::array<uint8_t*, 3> at{};
+  size_t count = 0;
+};
+
+TCellBytes HexBytes(TUndoKind kind, map::THexCell& h) {
   switch (kind) {
-    case TUndoKind::Heights: return map::SnapshotHexHeights();
-    case TUndoKind::Terrain: return map::SnapshotHexTerrain();
-    case TUndoKind::Grass: return map::SnapshotNodeGrass();
-    case TUndoKind::Selection: return map::AreaMaskFromSelection();
+    case TUndoKind::Heights: return {{&h.height_level, &h.slope}, 2};
+    case TUndoKind::Terrain: return {{&h.ground_kind}, 1};
+    case TUndoKind::Selection: return {{&h.selection}, 1};
+    case TUndoKind::Grass: break;
   }
-  return nullptr;
+  return {};
 }
 
-void RestoreSnapshot(TUndoKind kind, const map::TAreaMask& mask) {
+TCellBytes NodeBytes(TUndoKind kind, map::TNodeCell& n) {
   switch (kind) {
-    case TUndoKind::Heights: map::RestoreHexHeights(mask); break;
-    case TUndoKind::Terrain: map::RestoreHexTerrain(mask); break;
-    case TUndoKind::Grass: map::RestoreNodeGrass(mask); break;
-    case TUndoKind::Selection: map::SelectionFromAreaMask(mask); break;
+    case TUndoKind::Heights: return {{&n.height, reinterpret_cast<uint8_t*>(&n.slope), &n.shade}, 3};
+    case TUndoKind::Grass: return {{&n.grass_amount, &n.grass_variant, &n.grass_kind}, 3};
+    case TUndoKind::Terrain:
+    case TUndoKind::Selection: break;
+  }
+  return {};
+}
+
+// Calls f(column, row, node) for every node of the node ranges, rows then columns.
+template <typename F>
+void ForEachMapNode(F&& f) {
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
+  for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
+    for (int32_t x = g.first_node_column[static_cast<size_t>(y)]; x <= g.last_node_column[static_cast<size_t>(y)]; ++x)
+      f(map::Node(x, y));
+  }
+}
+
+int64_t MapHexCount() {
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
+  int64_t n = 0;
+  for (int32_t r = g.first_row; r <= g.last_row; ++r)
+    n += g.last_column[static_cast<size_t>(r)] - g.first_column[static_cast<size_t>(r)] + 1;
+  return n;
+}
+
+// The size of a kind's snapshot of the present map.
+size_t RowsSize(TUndoKind kind) {
+  map::THexCell hex;
+  map::TNodeCell node;
+  return static_cast<size_t>(MapHexCount()) * HexBytes(kind, hex).count +
+         static_cast<size_t>(map::MapNodeCount()) * NodeBytes(kind, node).count;
+}
+
+std::vector<uint8_t> TakeRows(TUndoKind kind) {
+  std::vector<uint8_t> rows;
+  rows.reserve(RowsSize(kind));
+  map::ForEachHexIn(nullptr, [&](int32_t c, int32_t r) {
+    const TCellBytes b = HexBytes(kind, map::Hex(c, r));
+    for (size_t k = 0; k < b.count; ++k) rows.push_back(*b.at[k]);
+  });
+  ForEachMapNode([&](map::TNodeCell& n) {
+    const TCellBytes b = NodeBytes(kind, n);
+    for (size_t k = 0; k < b.count; ++k) rows.push_back(*b.at[k]);
+  });
+  return rows;
+}
+
+// Swaps the cell's bytes with the rows' bytes from `at` on; true when one differed.
+bool SwapCell(const TCellBytes& b, std::vector<uint8_t>& rows, size_t& at) {
+  bool changed = false;
+  for (size_t k = 0; k < b.count; ++k, ++at) {
+    if (*b.at[k] == rows[at]) continue;
+    std::swap(*b.at[k], rows[at]);
+    changed = true;
+  }
+  return changed;
+}
+
+// Copies a hex's selection mark into the node mark of the three nodes that show it.
+void ShowSelectionOnNodes(int32_t c, int32_t r) {
+  const uint8_t mark = map::Hex(c, r).selection & 1;
+  const map::TPoint n = map::hex2node(c, r);
+  const map::TPoint nodes[3] = {{n.x, n.y}, {n.x, n.y + 1}, {n.x + 1, n.y + 1}};
+  for (const map::TPoint& p : nodes) {
+    if (!map::node_in_map(p.x, p.y)) continue;
+    uint8_t& b = map::Node(p.x, p.y).editor_byte;
+    b = static_cast<uint8_t>((b & ~1) | mark);
   }
 }
 
@@ -54,28 +128,27 @@ void TUndoHistory::PushUndoTerrain(std::string_view name, bool clear_redo) {
 
 void TUndoHistory::PushUndo(TUndoKind kind, std::string_view name, bool clear_redo) {
   if (map::MapModel.CurrentMap == nullptr) return;
-  undo_.push_front(TUndoEntry{std::string(name.substr(0, kUndoNameLength)), kind, TakeSnapshot(kind)});
+  undo_.push_front(TUndoEntry{std::string(name.substr(0, kUndoNameLength)), kind, TakeRows(kind)});
   if (clear_redo) redo_.clear();
   while (undo_.size() > kUndoLevels) undo_.pop_back();
 }
 
 bool TUndoHistory::Undo() {
   if (undo_.empty() || map::MapModel.CurrentMap == nullptr) return false;
-  TUndoEntry entry = std::move(undo_.front());
+  Exchange(undo_.front());
+  redo_.push_front(std::move(undo_.front()));
   undo_.pop_front();
-  redo_.push_front(TUndoEntry{entry.name, entry.kind, TakeSnapshot(entry.kind)});
-  RestoreSnapshot(entry.kind, *entry.snapshot);
-  RunRefresh(entry.kind);
+  RunRefresh(redo_.front().kind);
   return true;
 }
 
 bool TUndoHistory::Redo() {
   if (redo_.empty() || map::MapModel.CurrentMap == nullptr) return false;
-  TUndoEntry entry = std::move(redo_.front());
+  Exchange(redo_.front());
+  undo_.push_front(std::move(redo_.front()));
   redo_.pop_front();
-  PushUndo(entry.kind, entry.name, false);
-  RestoreSnapshot(entry.kind, *entry.snapshot);
-  RunRefresh(entry.kind);
+  while (undo_.size() > kUndoLevels) undo_.pop_back();
+  RunRefresh(undo_.front().kind);
   return true;
 }
 
@@ -84,10 +157,23 @@ void TUndoHistory::Clear() {
   redo_.clear();
 }
 
+void TUndoHistory::Exchange(TUndoEntry& entry) const {
+  const size_t size = RowsSize(entry.kind);
+  if (entry.rows.size() != size) {
+    throw foundation::EQuelError("Undo \"" + entry.name + "\": the snapshot holds " +
+                                 std::to_string(entry.rows.size()) + " bytes, the map " + std::to_string(size));
+  }
+  size_t at = 0;
+  map::ForEachHexIn(nullptr, [&](int32_t c, int32_t r) {
+    if (SwapCell(HexBytes(entry.kind, map::Hex(c, r)), entry.rows, at) && entry.kind == TUndoKind::Selection)
+      ShowSelectionOnNodes(c, r);
+  });
+  ForEachMapNode([&](map::TNodeCell& n) { SwapCell(NodeBytes(entry.kind, n), entry.rows, at); });
+}
+
 void TUndoHistory::RunRefresh(TUndoKind kind) const {
   switch (kind) {
     case TUndoKind::Selection:
-      RefreshSelectionNodes();
       if (refresh.view_refresh) refresh.view_refresh();
       break;
     case TUndoKind::Grass:
@@ -96,25 +182,10 @@ void TUndoHistory::RunRefresh(TUndoKind kind) const {
       break;
     case TUndoKind::Heights:
     case TUndoKind::Terrain:
-      map::RecomputeTerrain();
       if (refresh.terrain_changed) refresh.terrain_changed();
       break;
   }
   if (refresh.menu_refresh) refresh.menu_refresh();
-}
-
-void RefreshSelectionNodes() {
-  if (map::MapModel.CurrentMap == nullptr) return;
-  map::ForEachHexIn(nullptr, [](int32_t c, int32_t r) {
-    const uint8_t mark = map::Hex(c, r).selection & 1;
-    const map::TPoint n = map::hex2node(c, r);
-    const map::TPoint nodes[3] = {{n.x, n.y}, {n.x, n.y + 1}, {n.x + 1, n.y + 1}};
-    for (const map::TPoint& p : nodes) {
-      if (!map::node_in_map(p.x, p.y)) continue;
-      uint8_t& b = map::Node(p.x, p.y).editor_byte;
-      b = static_cast<uint8_t>((b & ~1) | mark);
-    }
-  });
 }
 
 }  // namespace editor

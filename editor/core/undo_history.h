@@ -1,17 +1,24 @@
 // Undo and redo of map edits: named snapshots of one aspect of the whole map.
 //
 // Before an edit changes the map it pushes a snapshot of what it is about to
-// change: the hex heights, the hex ground kinds (terrain), the node grass or the
-// hex selection (the map model's TAreaMask snapshots). Undo takes the newest undo
-// entry, pushes a snapshot of the present state of its kind onto the redo list,
-// restores the entry and deletes it; redo is the same the other way round. The
-// undo list keeps the newest 20 entries; the redo list has no limit and is emptied
-// by every new edit from the user (redo itself keeps it). Both lists are emptied
-// when a new map starts: a snapshot only fits the map it was taken on.
+// change: the hex heights with the terrain derived from them (hex slopes, node
+// heights, shades and slopes), the hex ground kinds (terrain), the node grass or
+// the hex selection. A snapshot holds the bytes as compact rows: the map's hexes
+// (or nodes) in visiting order, rows ascending, columns ascending, a fixed number
+// of bytes each, nothing for the space outside the map.
+//
+// Undo takes the newest undo entry and exchanges its bytes with the map's in one
+// pass, so the entry then holds the present state and moves to the redo list as
+// it is; only the hexes and nodes that differ are written. Redo is the same the
+// other way round. The undo list keeps the newest 20 entries; the redo list has no limit
+// and is emptied by every new edit from the user (redo itself keeps it). Both
+// lists are emptied when a new map starts: a snapshot only fits the map it was
+// taken on (one of another size is refused).
 //
 // After a restore the map is brought up to date by kind: selection marks are
-// copied to the nodes that show them, heights and terrain are recomputed, grass
-// is taken as drawn; then the view hooks of TUndoRefresh run.
+// copied to the nodes of the changed hexes, grass is taken as drawn; heights come
+// back with their terrain, so nothing is recomputed. Then the view hooks of
+// TUndoRefresh run.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +27,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "map/model/areas.h"
+#include <vector>
 
 namespace editor {
 
@@ -36,7 +42,7 @@ constexpr size_t kUndoNameLength = 20;
 struct TUndoEntry {
   std::string name;  // the action's name, at most 20 characters
   TUndoKind kind = TUndoKind::Heights;
-  map::PAreaMask snapshot;  // the map state before the action
+  std::vector<uint8_t> rows;  // the map state before the action, as compact rows
 };
 
 // What runs after a restore, besides the map model's own recompute.
@@ -76,14 +82,12 @@ class TUndoHistory {
   TUndoRefresh refresh;
 
  private:
+  // Exchanges the entry's rows with the map's bytes of its kind, then refreshes.
+  void Exchange(TUndoEntry& entry) const;
   void RunRefresh(TUndoKind kind) const;
 
   std::deque<TUndoEntry> undo_;  // newest first
   std::deque<TUndoEntry> redo_;  // newest first
 };
-
-// Copies each hex's selection mark into the node mark of the three nodes that
-// show it (the selection display).
-void RefreshSelectionNodes();
 
 }  // namespace editor

@@ -1,8 +1,11 @@
 // The mouse tools' strokes, the layer boxes, the status texts and scrolling.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "editor/core/mouse_tools.h"
 #include "map/tests/map_test_support.h"
+#include "simulation/objects/hex_geometry.h"
 
 namespace editor {
 namespace {
@@ -91,6 +94,30 @@ TEST_F(MouseTools, DeleteWaterAndUnitRanges) {
   EXPECT_EQ(map::Hex(10, 6).overlay_code, 2);
   Release(8, 6);
   EXPECT_EQ(map::Hex(10, 6).overlay_code, 0) << "the release clears the marks";
+}
+
+TEST_F(MouseTools, DeleteGrassClearsTheHexsNodesAndUndoes) {
+  // The centre node and a corner of the hex, and the centre of another hex.
+  const std::vector<map::TPoint> nodes = {simulation::hex_to_node_with_dir(6, 5, 6),
+                                          simulation::hex_to_node_with_dir(6, 5, 1)};
+  const map::TPoint other = map::hex2node(10, 5);
+  for (const map::TPoint& n : {nodes[0], nodes[1], other}) {
+    map::Node(n.x, n.y).grass_amount = 9;
+    map::Node(n.x, n.y).grass_variant = 64;
+  }
+  int32_t redraws = 0;
+  tools.events.overlay_changed = [&] { ++redraws; };
+  tools.ToolHandClick(kToolDeleteGrass);
+  Press(6, 5);
+  for (const map::TPoint& n : nodes) {
+    EXPECT_EQ(map::Node(n.x, n.y).grass_amount, 0) << n.x << "," << n.y;
+    EXPECT_EQ(map::Node(n.x, n.y).grass_variant, 255);
+  }
+  EXPECT_EQ(map::Node(other.x, other.y).grass_amount, 9) << "another hex keeps its grass";
+  EXPECT_EQ(redraws, 1);
+  ASSERT_EQ(tools.undo.NewestUndoName(), "Remove grass");
+  tools.undo.Undo();
+  for (const map::TPoint& n : nodes) EXPECT_EQ(map::Node(n.x, n.y).grass_amount, 9) << n.x << "," << n.y;
 }
 
 TEST_F(MouseTools, LayerEyesToggleAndSolo) {

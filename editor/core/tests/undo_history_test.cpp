@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/core/undo_history.h"
+#include "foundation/errors.h"
 #include "map/tests/map_test_support.h"
 
 namespace editor {
@@ -83,6 +84,56 @@ TEST_F(UndoHistory, TwentyLevelsBackAndForthForEachKind) {
     EXPECT_EQ(k.state(), states[21]) << k.name;
     EXPECT_EQ(history.NewestUndoName(), "Step 20") << k.name;
   }
+}
+
+// Heights with everything derived from them: hex levels and slopes, node
+// heights, slopes and shades.
+std::vector<int32_t> TerrainState() {
+  std::vector<int32_t> out = HexState(&map::THexCell::height_level);
+  const std::vector<int32_t> slopes = HexState(&map::THexCell::slope);
+  out.insert(out.end(), slopes.begin(), slopes.end());
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
+  for (int32_t y = g.first_node_row; y <= g.last_node_row; ++y) {
+    for (int32_t x = g.first_node_column[static_cast<size_t>(y)]; x <= g.last_node_column[static_cast<size_t>(y)]; ++x) {
+      const map::TNodeCell& n = map::Node(x, y);
+      out.insert(out.end(), {n.height, n.slope, n.shade});
+    }
+  }
+  return out;
+}
+
+TEST_F(UndoHistory, HeightsComeBackWithTheirTerrain) {
+  map::ForEachHexIn(nullptr, [](int32_t c, int32_t r) {
+    map::Hex(c, r).height_level = static_cast<uint8_t>((c + r) % 4);
+  });
+  map::RecomputeTerrain();
+  const std::vector<int32_t> before = TerrainState();
+  TUndoHistory history;
+  history.PushUndoHeights("Raise");
+  for (int32_t r = 3; r <= 5; ++r)
+    for (int32_t c = 4 + r / 2; c <= 6 + r / 2; ++c) map::Hex(c, r).height_level = 9;
+  map::RecomputeTerrain();
+  const std::vector<int32_t> after = TerrainState();
+  ASSERT_NE(after, before);
+
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(TerrainState(), before);
+  // The terrain that came back is the one its heights give.
+  map::RecomputeTerrain();
+  EXPECT_EQ(TerrainState(), before);
+
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(TerrainState(), after);
+}
+
+TEST_F(UndoHistory, ASnapshotOfAnotherMapIsRefusedAndKept) {
+  TUndoHistory history;
+  history.PushUndoTerrain("Paint");
+  map::FreeCurrentMap();
+  map::CreateMap(8, 8);
+  EXPECT_THROW(history.Undo(), foundation::EQuelError);
+  EXPECT_EQ(history.UndoCount(), 1u);
+  EXPECT_EQ(history.RedoCount(), 0u);
 }
 
 TEST_F(UndoHistory, NewActionClearsRedoButRedoKeepsIt) {

@@ -2,7 +2,7 @@
 //
 // Runs only from its own ctest entry, which starts it under xvfb-run with
 // QUEL_REAL_WINDOW_TEST set; everywhere else it is skipped. The engine starts on
-// a copy of the demo folder's archives, the main window opens on its start map,
+// a copy of the demo folder's archives, the main window opens on the demo map,
 // and synthetic mouse input paints a height stroke with the raise tool; the test
 // checks the map and the window's picture, undoes the stroke from the Edit menu
 // and checks the map again. The window's picture is kept as editor_window.png in
@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include "editor/core/edit_view.h"
+#include "editor/demo_start_map.h"
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
 #include "editor/mod_dialogs.h"
@@ -34,10 +36,12 @@
 #include "graphics/layers/graphics_state.h"
 #include "graphics/layers/layers.h"
 #include "graphics/layers/terrain_textures.h"
+#include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/game_init.h"
 #include "test_support/program_folder.h"
+#include "tools/demo_map.h"
 
 namespace editor {
 namespace {
@@ -92,27 +96,38 @@ class EditorWindow : public ::testing::Test {
   std::unique_ptr<test_support::TempProgramFolder> folder_;
 };
 
-TEST_F(EditorWindow, PaintsAHeightStrokeAndUndoesIt) {
+// Every hex's height level, rows then columns.
+std::vector<int32_t> Heights() {
+  std::vector<int32_t> out;
+  map::ForEachHexIn(nullptr, [&](int32_t c, int32_t r) { out.push_back(map::Hex(c, r).height_level); });
+  return out;
+}
+
+TEST_F(EditorWindow, PaintsAHeightStrokeOnTheDemoMapAndUndoesIt) {
   TFEdMain window;
+  window.start_map = BuildDemoStartMap;
   window.resize(1024, 768);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(window.Start());
   QTest::qWait(100);
   ASSERT_NE(map::MapModel.CurrentMap, nullptr);
-  EXPECT_EQ(map::MapModel.CurrentMap->width, kStartMapWidth);
+  EXPECT_EQ(map::MapModel.CurrentMap->width, demo::kDemoMapWidth) << "the editor opens on the demo map";
   EXPECT_TRUE(window.Machine().EditorMode) << "the first pass enters edit mode";
   EXPECT_TRUE(window.windowTitle().contains("Quelmark Ed")) << window.windowTitle().toStdString();
 
   TGameImage* image = window.ViewImage();
   const QImage before = image->grab().toImage();
-  window.ToolAction(kToolRaiseHex)->trigger();
+  const std::vector<int32_t> heights = Heights();
   const int32_t row = 10;
+  std::vector<int32_t> stroke_levels;
+  for (int32_t c = 12; c <= 17; ++c) stroke_levels.push_back(map::Hex(c, row).height_level);
+  window.ToolAction(kToolRaiseHex)->trigger();
   Send(image, QEvent::MouseButtonPress, ViewPixel(12, row), Qt::LeftButton, Qt::LeftButton);
   for (int32_t c = 13; c <= 16; ++c) Send(image, QEvent::MouseMove, ViewPixel(c, row), Qt::NoButton, Qt::LeftButton);
   Send(image, QEvent::MouseButtonRelease, ViewPixel(16, row), Qt::LeftButton, Qt::NoButton);
-  for (int32_t c = 12; c <= 16; ++c) EXPECT_EQ(map::Hex(c, row).height_level, 1) << "hex " << c;
-  EXPECT_EQ(map::Hex(17, row).height_level, 0);
+  for (int32_t c = 12; c <= 16; ++c) EXPECT_EQ(map::Hex(c, row).height_level, stroke_levels[c - 12] + 1) << "hex " << c;
+  EXPECT_EQ(map::Hex(17, row).height_level, stroke_levels[5]);
   QTest::qWait(700);  // the quick refresh, then the full one 500 ms after the stroke
 
   const QImage after = image->grab().toImage();
@@ -127,7 +142,7 @@ TEST_F(EditorWindow, PaintsAHeightStrokeAndUndoesIt) {
   ASSERT_TRUE(window.UndoAction()->isEnabled());
   EXPECT_EQ(window.UndoAction()->text().toStdString(), "&Undo Change Height Value");
   window.UndoAction()->trigger();
-  for (int32_t c = 12; c <= 16; ++c) EXPECT_EQ(map::Hex(c, row).height_level, 0) << "hex " << c;
+  EXPECT_EQ(Heights(), heights) << "undo brings the whole map's heights back";
   EXPECT_TRUE(window.RedoAction()->isEnabled());
 
   // A dragged selection, raised by the button for the selected hexes.
@@ -139,8 +154,11 @@ TEST_F(EditorWindow, PaintsAHeightStrokeAndUndoesIt) {
   for (QAction* a : window.findChildren<QAction*>())
     if (a->text() == "Raise Hex (Selected Hexes)") raise_selected = a;
   ASSERT_NE(raise_selected, nullptr);
+  std::vector<int32_t> selection_levels;
+  for (int32_t c = 19; c <= 23; ++c) selection_levels.push_back(map::Hex(c, row).height_level);
   raise_selected->trigger();
-  for (int32_t c = 19; c <= 23; ++c) EXPECT_EQ(map::Hex(c, row).height_level, c >= 20 && c <= 22 ? 1 : 0) << c;
+  for (int32_t c = 19; c <= 23; ++c)
+    EXPECT_EQ(map::Hex(c, row).height_level, selection_levels[c - 19] + (c >= 20 && c <= 22 ? 1 : 0)) << c;
   window.close();
 }
 
