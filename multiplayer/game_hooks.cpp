@@ -116,6 +116,70 @@ void LaunchMultiplayerGame() {
   foundation::GameTables.multiplayer_flag = 1;
 }
 
+bool StartCommandLineGame(TMulti& multi, const TCommandLineGame& game, std::string& error) {
+  if (!multi.OnLine) multi.StartSearch();
+  if (game.host) {
+    // A host may have opened its server already (to learn its port).
+    if (!multi.IsHostActive()) multi.HostGame();
+    if (!multi.IsHostActive()) {
+      error = "no server could be opened";
+      return false;
+    }
+  } else {
+    multi.SetCommandLineJoin(true);
+    if (!multi.JoinGame(game.join_address)) {
+      error = "the join failed (code " + std::to_string(static_cast<int>(multi.join_code)) + ")";
+      return false;
+    }
+  }
+  const uint32_t began = platform::TickCountMilliseconds();
+  if (game.host) multi.RequestStart(1);
+  while (multi.GameState != Game) {
+    if (!multi.Joined) {
+      error = "the server closed the game";
+      return false;
+    }
+    if (platform::TickCountMilliseconds() - began > game.timeout_ms) {
+      error = "the game did not start in time";
+      multi.LeaveGame();
+      return false;
+    }
+    // The host's start waits for every lobby's check and for all players.
+    bool complete = true;
+    if (game.host) {
+      foundation::TMutexLock lock(multi.lobby_mutex);
+      complete = multi.lobby.def.playerCount >= game.players;
+    }
+    if (complete) multi.MarkSetupChecked();
+    platform::SleepMilliseconds(20);
+  }
+  return true;
+}
+
+bool StartMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::string& error) {
+  if (!MultiplayerModule.session) {
+    error = "the multiplayer module is not started";
+    return false;
+  }
+  if (!StartCommandLineGame(*MultiplayerModule.session, game, error)) return false;
+  LaunchMultiplayerGame();
+  return true;
+}
+
+void DropWaitedPlayers(TMulti& multi) {
+  bool host_waited_for = false;
+  {
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    const int32_t host = multi.current_host_index();
+    host_waited_for = host >= 0 && host < kMaxPlayers && multi.lobby.net[static_cast<size_t>(host)].waited_for != 0;
+  }
+  if (multi.GameState == Game && host_waited_for && !multi.IsHostActive()) {
+    multi.SendDropWaited();
+  } else {
+    multi.SendWaitAnswer(multi.GameState);
+  }
+}
+
 void InitMultiplayerModule() {
   MultiplayerModule.session = std::make_unique<TMulti>(SettingsFromIni());
   session::TSessionHooks& h = session::SessionHooks;

@@ -64,6 +64,27 @@ void DoneMultiplayerModule();
 // session's, the link is made and the multiplayer flag set.
 void LaunchMultiplayerGame();
 
+// A game started without the lobby windows: the game program's host and join
+// switches and tools/mp_peer.
+struct TCommandLineGame {
+  bool host = false;
+  TSockAddr join_address{};     // joining: the server
+  int32_t players = 2;          // hosting: the game starts once the lobby holds this many
+  uint32_t timeout_ms = 30000;  // for the lobby to fill and the game to start
+};
+// Hosts or joins a game on the session and waits until it runs, standing in for
+// the lobby: it checks the set-up whenever a newer player list arrives, and the
+// host asks the server to start at once. False with the reason in error (no
+// server, the join refused with its code, the time ran out); the session is then
+// left.
+bool StartCommandLineGame(TMulti& multi, const TCommandLineGame& game, std::string& error);
+// The same on the module's session, which then launches the game.
+bool StartMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::string& error);
+// The wait window's drop button: while the game waits for the host, tells every
+// player that the host is lost (a takeover follows); else asks the server to
+// drop the players it waits for in the current state.
+void DropWaitedPlayers(TMulti& multi);
+
 // The hooks' routines, on the module's session and link.
 bool MultiplayerSendCommandHook(const std::string& line);
 bool MultiplayerFetchCommandHook(std::string& line, int32_t& player);

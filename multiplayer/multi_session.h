@@ -133,6 +133,8 @@ class TMulti {
   // The lobby found the set-up valid at the player-list version it shows now
   // (reported as the checked version; the host's start waits for every player's).
   void MarkSetupChecked();
+  // A join from the command line waits longer for the server (150 requests, not 20).
+  void SetCommandLineJoin(bool on) { settings_.command_line_join = on; }
 
   // Handed in by the client thread.
   void HandlePacket(const TSockAddr& sender, const TPacket& packet);

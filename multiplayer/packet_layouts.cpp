@@ -157,6 +157,7 @@ TPlayerListMessage ReadPlayerList(const TPacket& packet) {
   m.own_index = r.U8();
   if (count > kMaxPlayers) r.Fail("player count " + std::to_string(count) + " above 12");
   if (count > 0 && m.own_index >= count) r.Fail("own index " + std::to_string(m.own_index) + " outside the list");
+  m.entries.reserve(count);
   for (uint8_t i = 0; i < count; ++i) {
     TPlayerListEntry e;
     e.address = r.Address();

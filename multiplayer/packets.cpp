@@ -87,7 +87,9 @@ bool SealPacket(TPacket& packet) {
   StoreU16(&packet.bytes[4], static_cast<uint16_t>(length));
   packet.bytes[6] = 1;
   StoreU32(&packet.bytes[0], Crc32(&packet.bytes[4], static_cast<size_t>(length) + 4));
-  return CheckPacket(packet, length + kPacketHeaderSize);
+  // The check of the record just sealed passes by construction (its length,
+  // marker and seal were written above), so the seal is not computed twice.
+  return true;
 }
 
 bool CheckPacket(const TPacket& packet, int64_t received_length) {

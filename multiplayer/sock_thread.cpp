@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "foundation/pascal.h"
 #include "foundation/worker_mailboxes.h"
 #include "platform/clock.h"
 #include "platform/udp_socket.h"
@@ -58,6 +59,25 @@ void AddressToText(const TSockAddr& a, bool with_port, std::string& text) {
 
 void AddressKindText(const TSockAddr& a, std::string& text) {
   if (IsInetAddress(a)) text = "TCP/IP";
+}
+
+bool ParseInetAddress(const std::string& text, TSockAddr& address) {
+  const size_t colon = text.find(':');
+  const std::string host = text.substr(0, colon);
+  const int32_t port = colon == std::string::npos ? kDefaultServerPort : foundation::StrToIntDef(text.substr(colon + 1), -1);
+  uint32_t ipv4 = 0;
+  size_t at = 0;
+  for (int part = 0; part < 4; ++part) {
+    const size_t dot = host.find('.', at);
+    if ((part < 3) == (dot == std::string::npos)) return false;
+    const int32_t value = foundation::StrToIntDef(host.substr(at, dot == std::string::npos ? dot : dot - at), -1);
+    if (value < 0 || value > 255) return false;
+    ipv4 = (ipv4 << 8) | static_cast<uint32_t>(value);
+    at = dot + 1;
+  }
+  if (port <= 0 || port > 65535) return false;
+  address = MakeInetAddress(ipv4, static_cast<uint16_t>(port));
+  return true;
 }
 
 TSockThread::TSockThread(bool use_port, uint16_t port, bool silent, uint32_t period_ms)

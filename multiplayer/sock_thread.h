@@ -40,6 +40,9 @@ bool IsPrivateAddress(const TSockAddr& address);
 void AddressToText(const TSockAddr& address, bool with_port, std::string& text);
 // "TCP/IP" for family 2, else text unchanged.
 void AddressKindText(const TSockAddr& address, std::string& text);
+// A dotted IPv4 address with an optional ":" and port (27963 without one); false
+// for anything else (a part outside 0..255, a missing part, a port outside 1..65535).
+bool ParseInetAddress(const std::string& text, TSockAddr& address);
 inline constexpr uint32_t kLoopbackIpv4 = 0x7F000001;
 
 class TSockThread {

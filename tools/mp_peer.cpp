@@ -1,15 +1,28 @@
 // mp_peer: one player of a multiplayer game without windows.
 //
-//   mp_peer host <port> <players> <ticks> <seed> [<port file>]
-//   mp_peer join <IPv4 address>:<port> <ticks> <seed>
+//   mp_peer host <port> <players> <ticks> <seed> [<port file>] [options]
+//   mp_peer join <IPv4 address>:<port> <ticks> <seed> [options]
 //
 // The host opens the server on the port (0: one the system chooses; the port
-// file, when given, then receives its number once the server is up), waits until the lobby holds the given
-// number of players and starts the game; a joiner joins the server. Each then
-// runs the released ticks up to <ticks>, giving an order at random ticks (a
-// stream seeded by <seed>), and prints every tick it ran as "tick -" and every
-// command as "tick player text" on standard output. Exit code 0 when every tick
-// ran, 1 on a usage error or a failed join, 2 when the stream stopped.
+// file, when given, then receives its number once the server is up), waits until
+// the lobby holds the given number of players and starts the game; a joiner joins
+// the server. Each then runs the released ticks up to <ticks>, giving an order at
+// random ticks (a stream seeded by <seed>), and prints every tick it ran as
+// "tick -" and every command as "tick player text" on standard output, one line
+// at a time. While the game waits for someone, the peer presses the wait
+// window's drop button once a second (a lost host starts a takeover).
+//
+// Options:
+//   --password <text>   the game's password (host) or the one the join sends
+//   --faults <seed>     send through a faulty transport: 10% loss, duplication
+//                       and reordering, 5% truncation
+//   --leave-at <tick>   leave the game after running the tick (the host hands
+//                       the game over) and end with code 0
+//   --kill-at <tick>    end the process with SIGKILL after running the tick
+//
+// Exit code 0 when every tick ran, 1 on a usage error or a failed join or start
+// (the reason on standard error), 2 when the stream stopped.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +30,7 @@
 #include <string>
 
 #include "foundation/pascal.h"
+#include "multiplayer/fault_transport.h"
 #include "multiplayer/game_hooks.h"
 #include "platform/clock.h"
 
@@ -25,92 +39,114 @@ namespace {
 using namespace multiplayer;
 
 constexpr uint32_t kStreamTimeoutMs = 30000;
-
-bool ParseAddress(const std::string& text, TSockAddr& address) {
-  const size_t colon = text.find(':');
-  const std::string host = text.substr(0, colon);
-  const int32_t port = colon == std::string::npos ? kDefaultServerPort : foundation::StrToIntDef(text.substr(colon + 1), -1);
-  uint32_t ipv4 = 0;
-  size_t at = 0;
-  for (int part = 0; part < 4; ++part) {
-    const size_t dot = host.find('.', at);
-    const int32_t value = foundation::StrToIntDef(host.substr(at, dot == std::string::npos ? dot : dot - at), -1);
-    if (value < 0 || value > 255 || (part < 3 && dot == std::string::npos)) return false;
-    ipv4 = (ipv4 << 8) | static_cast<uint32_t>(value);
-    at = dot + 1;
-  }
-  if (port <= 0 || port > 65535) return false;
-  address = MakeInetAddress(ipv4, static_cast<uint16_t>(port));
-  return true;
-}
+constexpr uint32_t kDropAnswerSpacingMs = 1000;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: mp_peer host <port> <players> <ticks> <seed> [<port file>]\n"
-               "       mp_peer join <IPv4 address>:<port> <ticks> <seed>\n");
+               "usage: mp_peer host <port> <players> <ticks> <seed> [<port file>] [options]\n"
+               "       mp_peer join <IPv4 address>:<port> <ticks> <seed> [options]\n"
+               "options: --password <text> --faults <seed> --leave-at <tick> --kill-at <tick>\n");
   return 1;
+}
+
+struct TPeerOptions {
+  std::string password;
+  int32_t faults_seed = -1;  // -1: a plain transport
+  int32_t leave_at = -1, kill_at = -1;
+};
+
+// Reads the options from argv[first] on; false on an unknown or incomplete one.
+bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
+  for (int i = first; i < argc; i += 2) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) return false;
+    const std::string value = argv[i + 1];
+    const auto number = [&](int32_t& out) { return foundation::TryStrToInt(value, out) && out >= 0; };
+    if (name == "--password") {
+      options.password = value;
+    } else if (name == "--faults") {
+      if (!number(options.faults_seed)) return false;
+    } else if (name == "--leave-at") {
+      if (!number(options.leave_at)) return false;
+    } else if (name == "--kill-at") {
+      if (!number(options.kill_at)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Line by line, so that a killed peer's output holds every tick it ran.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::string mode = argc > 1 ? argv[1] : "";
   const bool hosting = mode == "host";
-  if (!(hosting && (argc == 6 || argc == 7)) && !(mode == "join" && argc == 5)) return Usage();
+  if (!hosting && mode != "join") return Usage();
+  if (argc < (hosting ? 6 : 5)) return Usage();
+  // The host's port file is the one positional argument that does not start with "--".
+  const bool port_file = hosting && argc > 6 && std::string(argv[6]).rfind("--", 0) != 0;
+  TPeerOptions options;
+  if (!ReadOptions(argc, argv, hosting ? (port_file ? 7 : 6) : 5, options)) return Usage();
   const int32_t ticks = foundation::StrToIntDef(argv[hosting ? 4 : 3], -1);
   const int32_t seed = foundation::StrToIntDef(argv[hosting ? 5 : 4], 0);
   if (ticks <= 0) return Usage();
 
   TMultiSettings settings;
   settings.player_name = (hosting ? "Host" : "Peer") + std::to_string(seed);
-  settings.command_line_join = true;
   settings.discovery_address = MakeInetAddress(kLoopbackIpv4, 9);
-  TSockAddr server{};
+  settings.password = options.password;
+  settings.server.password = options.password;
+  std::unique_ptr<TFaultyTransport> transport;
+  if (options.faults_seed >= 0) {
+    transport = std::make_unique<TFaultyTransport>(static_cast<uint32_t>(options.faults_seed), TFaultRates{});
+    settings.send_filter = transport->Filter();
+  }
+  TCommandLineGame game;
+  game.host = hosting;
   if (hosting) {
     settings.server_port = foundation::StrToIntDef(argv[2], -1);
     if (settings.server_port < 0 || settings.server_port > 65535) return Usage();
-  } else if (!ParseAddress(argv[2], server)) {
+    game.players = foundation::StrToIntDef(argv[3], 0);
+    if (game.players < 1 || game.players > kMaxPlayers) return Usage();
+  } else if (!ParseInetAddress(argv[2], game.join_address)) {
     return Usage();
   }
   TMulti multi(settings);
-  multi.StartSearch();
-  if (hosting) {
+  if (hosting && port_file) {
+    // Hosting opens the server before the lobby fills; the port is written as
+    // soon as it is known, whole under another name first, so a reader never
+    // sees half of it.
+    multi.StartSearch();
     multi.HostGame();
-    if (!multi.IsHostActive()) {
+    if (multi.server() == nullptr) {
       std::fprintf(stderr, "mp_peer: no server on port %s\n", argv[2]);
       return 1;
     }
-    if (argc == 7) {
-      // Written whole under another name first, so a reader never sees half of it.
-      const std::filesystem::path file = argv[6];
-      const std::filesystem::path partial = file.string() + ".partial";
-      std::ofstream(partial) << multi.server()->bound_port() << "\n";
-      std::filesystem::rename(partial, file);
-    }
-  } else if (!multi.JoinGame(server)) {
-    std::fprintf(stderr, "mp_peer: the join failed (code %d)\n", static_cast<int>(multi.join_code));
-    return 1;
+    const std::filesystem::path file = argv[6];
+    const std::filesystem::path partial = file.string() + ".partial";
+    std::ofstream(partial) << multi.server()->bound_port() << "\n";
+    std::filesystem::rename(partial, file);
   }
-  const int32_t players = hosting ? foundation::StrToIntDef(argv[3], 0) : 0;
-  const uint32_t began = platform::TickCountMilliseconds();
-  if (hosting) multi.RequestStart(1);
-  // The lobby checks the set-up whenever a newer player list arrives; the host's
-  // start waits for everyone's check, and for all players to be there.
-  while (multi.GameState != Game && platform::TickCountMilliseconds() - began < kStreamTimeoutMs) {
-    bool complete = true;
-    if (hosting) {
-      foundation::TMutexLock lock(multi.lobby_mutex);
-      complete = multi.lobby.def.playerCount >= players;
-    }
-    if (complete) multi.MarkSetupChecked();
-    platform::SleepMilliseconds(20);
+  std::string error;
+  if (!StartCommandLineGame(multi, game, error)) {
+    std::fprintf(stderr, "mp_peer: %s\n", error.c_str());
+    return 1;
   }
   TGameLink link(multi);
   std::mt19937 orders(static_cast<uint32_t>(seed));
   uint32_t last_progress = platform::TickCountMilliseconds();
+  uint32_t last_drop_answer = last_progress;
   for (int32_t tick = 1; tick <= ticks;) {
     if (!link.WaitForTick(tick, false)) {
-      if (platform::TickCountMilliseconds() - last_progress > kStreamTimeoutMs) {
+      const uint32_t now = platform::TickCountMilliseconds();
+      if (multi.someone_waited_for && !multi.ServerLost && now - last_drop_answer >= kDropAnswerSpacingMs) {
+        DropWaitedPlayers(multi);
+        last_drop_answer = now;
+      }
+      if (now - last_progress > kStreamTimeoutMs) {
         std::fprintf(stderr, "mp_peer: the stream stopped at tick %d\n", tick);
         return 2;
       }
@@ -123,11 +159,13 @@ int main(int argc, char** argv) {
     while (link.FetchCommand(line, player))
       if (!line.empty()) std::printf("%d %d %s\n", tick, player, line.c_str());
     if (orders() % 8 == 0) link.SendCommand(std::to_string(tick) + "order " + std::to_string(orders() % 1000) + " of " + settings.player_name);
+    if (tick == options.kill_at) std::raise(SIGKILL);
+    if (tick == options.leave_at) break;
     ++tick;
   }
   std::fflush(stdout);
   // Everyone has run the last tick before the host takes its server away.
-  platform::SleepMilliseconds(hosting ? 1000 : 0);
+  if (multi.IsHostActive() && options.leave_at < 0) platform::SleepMilliseconds(1000);
   multi.Close();
   return 0;
 }

@@ -3,102 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
-#include <mutex>
-#include <random>
 #include <set>
 #include <thread>
 
+#include "multiplayer/fault_transport.h"
 #include "multiplayer/tests/peer_fixture.h"
 
 namespace multiplayer_test {
 namespace {
-
-constexpr uint32_t kLongWait = 15000;  // only a failing run waits this long
-
-// A host and joiners in the lobby, every lobby showing every player.
-std::vector<std::unique_ptr<TTestPeer>> MakeLobby(int32_t players, TSockThread::TSendFilter filter = {}) {
-  std::vector<std::unique_ptr<TTestPeer>> peers;
-  peers.push_back(MakePeer(PeerSettings("Host", filter)));
-  peers[0]->multi->HostGame();
-  EXPECT_TRUE(peers[0]->multi->IsHostActive());
-  const TSockAddr server = peers[0]->multi->server()->loopback_address();
-  for (int32_t i = 1; i < players; ++i) {
-    TMultiSettings settings = PeerSettings("Guest" + std::to_string(i), filter);
-    settings.command_line_join = true;  // a longer join budget under a lossy transport
-    peers.push_back(MakePeer(settings));
-    EXPECT_TRUE(peers.back()->multi->JoinGame(server));
-  }
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        for (auto& p : peers) {
-          foundation::TMutexLock lock(p->multi->lobby_mutex);
-          if (p->multi->lobby.def.playerCount != players) return false;
-        }
-        return true;
-      },
-      kLongWait));
-  return peers;
-}
-
-// Starts the game at once and speeds it up to 10 ms per tick.
-void StartGame(std::vector<std::unique_ptr<TTestPeer>>& peers) {
-  peers[0]->multi->RequestStart(1);
-  // The lobbies check the set-up again whenever a newer player list arrives.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        for (auto& p : peers) p->multi->MarkSetupChecked();
-        return std::all_of(peers.begin(), peers.end(), [](auto& p) { return p->multi->GameState == Game; });
-      },
-      kLongWait));
-  peers[0]->multi->SendSpeedStep(-5);
-}
-
-// Each peer in its own thread runs ticks up to last_tick, giving its orders at
-// the ticks in orders (tick -> text).
-void Play(std::vector<TTestPeer*> peers, int32_t last_tick, const std::map<int32_t, std::string>& orders,
-          uint32_t timeout_ms = 20000) {
-  std::vector<std::thread> threads;
-  for (TTestPeer* peer : peers) {
-    threads.emplace_back([peer, last_tick, &orders, timeout_ms] {
-      const uint32_t began = platform::TickCountMilliseconds();
-      while (peer->tick <= last_tick && platform::TickCountMilliseconds() - began < timeout_ms) {
-        const int32_t tick = peer->tick;
-        if (!peer->RunTick()) {
-          platform::SleepMilliseconds(5);
-          continue;
-        }
-        auto order = orders.find(tick);
-        if (order != orders.end())
-          peer->link->SendCommand(std::to_string(tick) + order->second + " from " + peer->name);
-      }
-    });
-  }
-  for (std::thread& t : threads) t.join();
-}
-
-// The commands of a trace, without ticks.
-std::multiset<std::string> CommandsOf(const std::vector<std::string>& trace) {
-  std::multiset<std::string> commands;
-  for (const std::string& line : trace) {
-    const size_t space = line.find(' ');
-    if (line.substr(space) != " -") commands.insert(line.substr(line.find(' ', space + 1) + 1));
-  }
-  return commands;
-}
-
-// Every peer ran the same ticks with the same commands, each exactly once, and
-// the orders given appear with the right player numbers.
-void ExpectSameTrace(const std::vector<TTestPeer*>& peers, int32_t last_tick, size_t orders_each) {
-  for (TTestPeer* p : peers) {
-    ASSERT_EQ(p->tick, last_tick + 1) << "a peer stopped at tick " << p->tick;
-    EXPECT_EQ(p->trace, peers[0]->trace);
-  }
-  const std::multiset<std::string> commands = CommandsOf(peers[0]->trace);
-  std::set<std::string> distinct(commands.begin(), commands.end());
-  EXPECT_EQ(distinct.size(), commands.size()) << "a command ran twice";
-  EXPECT_GE(commands.size(), orders_each * peers.size());
-}
 
 TEST(MultiplayerLockstep, ThreePlayersRunIdenticalTickStreams) {
   auto peers = MakeLobby(3);
@@ -204,39 +118,9 @@ TEST(MultiplayerLockstep, JoinResultsFollowTheServersChecks) {
   EXPECT_EQ(late->multi->join_code, 3);  // the game has started: checked before the password
 }
 
-// A transport that loses, repeats, reorders and cuts datagrams, seeded.
-TSockThread::TSendFilter FaultyTransport(uint32_t seed) {
-  struct State {
-    std::mutex mutex;
-    std::mt19937 random;
-    std::map<TSockThread*, std::pair<TSockAddr, std::vector<uint8_t>>> held;
-  };
-  auto state = std::make_shared<State>();
-  state->random.seed(seed);
-  return [state](TSockThread& thread, const TSockAddr& to, std::vector<uint8_t> datagram) {
-    std::unique_lock<std::mutex> lock(state->mutex);
-    const uint32_t roll = state->random() % 100;
-    std::vector<std::pair<TSockAddr, std::vector<uint8_t>>> out;
-    if (roll < 10) return;  // lost
-    if (roll < 15) datagram.resize(datagram.size() / 2);  // cut
-    auto held = state->held.find(&thread);
-    if (roll >= 15 && roll < 25 && held == state->held.end()) {  // held back behind the next one
-      state->held[&thread] = {to, std::move(datagram)};
-      return;
-    }
-    out.push_back({to, datagram});
-    if (roll >= 25 && roll < 35) out.push_back({to, datagram});  // repeated
-    if (held != state->held.end()) {
-      out.push_back(std::move(held->second));
-      state->held.erase(held);
-    }
-    lock.unlock();
-    for (auto& [address, bytes] : out) thread.SendUnfiltered(address, bytes.data(), bytes.size());
-  };
-}
-
 TEST(MultiplayerLockstep, TracesConvergeOverAFaultyTransport) {
-  auto peers = MakeLobby(3, FaultyTransport(20261214));
+  TFaultyTransport transport(20261214, TFaultRates{});
+  auto peers = MakeLobby(3, transport.Filter());
   StartGame(peers);
   std::map<int32_t, std::string> orders;
   for (int32_t t = 2; t < 150; t += 7) orders[t] = "order " + std::to_string(t);
@@ -244,15 +128,63 @@ TEST(MultiplayerLockstep, TracesConvergeOverAFaultyTransport) {
   Play(all, 200, orders, 40000);
   // Orders given near the end may still be on their way; the run ticks agree.
   ExpectSameTrace(all, 200, 0);
+  const TFaultCounts n = transport.counts();
+  EXPECT_GT(n.lost, 0);
+  EXPECT_GT(n.truncated, 0);
+  EXPECT_GT(n.reordered, 0);
+  EXPECT_GT(n.duplicated, 0);
   EXPECT_GT(peers[0]->multi->server()->drops.count() + peers[1]->multi->drops.count() +
                 peers[2]->multi->drops.count(),
             0);  // cut datagrams were seen and dropped
 }
 
+// One direction between the server and a player goes dark for a while, first
+// towards the player (it misses ticks and asks for them again), then from it
+// (long enough that the server counts it silent and holds the stream).
+TEST(MultiplayerLockstep, TracesConvergeAcrossOneWayPartitions) {
+  TFaultyTransport transport(7, TFaultRates{0, 0, 0, 0});
+  auto peers = MakeLobby(3, transport.Filter());
+  StartGame(peers);
+  const uint16_t server = peers[0]->multi->server()->bound_port();
+  const uint16_t guest = peers[1]->multi->client()->bound_port();
+  std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get(), peers[2].get()};
+  std::map<int32_t, std::string> orders;
+  for (int32_t t = 3; t < 700; t += 11) orders[t] = "order " + std::to_string(t);
+  std::atomic<bool> done{false};
+  std::thread cutter([&] {
+    const auto cut_for = [&](uint16_t from, uint16_t to, uint32_t ms) {
+      transport.CutOneWay(from, to);
+      for (uint32_t waited = 0; waited < ms && !done; waited += 10) platform::SleepMilliseconds(10);
+      transport.Heal();
+    };
+    platform::SleepMilliseconds(300);
+    cut_for(server, guest, 1500);
+    platform::SleepMilliseconds(500);
+    cut_for(guest, server, 4000);
+  });
+  Play(all, 800, orders, 40000);
+  done = true;
+  cutter.join();
+  ExpectSameTrace(all, 800, 0);
+  EXPECT_GT(transport.counts().partitioned, 0);
+  EXPECT_GE(CommandsOf(peers[0]->trace).size(), orders.size() * 2);
+}
+
 // The host leaves during the game: the others elect a new host among them and
-// the stream goes on without gap or repeat.
+// the stream goes on without gap or repeat. A computer side, which never
+// reports, does not hold the new host's stream.
 TEST(MultiplayerTakeover, HostLeavingHandsTheGameOver) {
   auto peers = MakeLobby(3);
+  peers[0]->multi->SendLobbyRequest(14, 1, "", 0, 0);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (auto& p : peers) {
+          foundation::TMutexLock lock(p->multi->lobby_mutex);
+          if (p->multi->lobby.def.playerCount != 4) return false;
+        }
+        return true;
+      },
+      kLongWait));
   StartGame(peers);
   std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get(), peers[2].get()};
   Play(all, 40, {{5, "early"}, {20, "middle"}});

@@ -1,8 +1,11 @@
 // Two and three real programs on 127.0.0.1: mp_peer as host and joiners run the
-// same ticks with the same commands.
+// same ticks with the same commands, over a plain and a faulty transport, when
+// the host leaves or is killed, and joins are refused by the server's checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -14,14 +17,7 @@
 
 namespace {
 
-// The port the host wrote once its server was up (empty when it never did).
-std::string WaitForPort(const std::filesystem::path& file) {
-  for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i) platform::SleepMilliseconds(10);
-  std::ifstream in(file);
-  std::string port;
-  in >> port;
-  return port;
-}
+using Args = std::vector<std::string>;
 
 std::vector<std::string> Lines(const std::string& output) {
   std::vector<std::string> lines;
@@ -31,61 +27,164 @@ std::vector<std::string> Lines(const std::string& output) {
   return lines;
 }
 
-class MultiplayerProcesses : public ::testing::TestWithParam<int> {};
+// A host and its joiners, each program in its own folder (the runner keeps a
+// program's output beside it) and thread.
+class TPeerPrograms {
+ public:
+  TPeerPrograms() : folder_("mp_peer") {}
+  ~TPeerPrograms() { Wait(); }
 
-TEST_P(MultiplayerProcesses, PeersPrintIdenticalTickTraces) {
-  const int players = GetParam();
-  const int ticks = 150;
-  test_support::TempFolder folder("mp_peer");
-  const std::filesystem::path port_file = folder.Host("port.txt");
-  std::vector<test_support::ProgramResult> results(static_cast<size_t>(players));
-  // Each program its own folder: the runner keeps a program's output beside it.
-  auto program_folder = [&](int i) {
-    const std::filesystem::path path = folder.Host("peer" + std::to_string(i) + "/program");
+  // Starts the host on a port the system chooses; false when it never named it.
+  bool Host(const Args& args) {
+    const std::filesystem::path port_file = folder_.Host("port.txt");
+    Args all = {"host", "0", args[0], args[1], args[2], port_file.string()};
+    all.insert(all.end(), args.begin() + 3, args.end());
+    Start(all);
+    for (int i = 0; i < 1000 && !std::filesystem::exists(port_file); ++i) platform::SleepMilliseconds(10);
+    std::ifstream(port_file) >> port_;
+    return !port_.empty();
+  }
+  // Starts a joiner of the host: ticks, seed and options.
+  size_t Join(const Args& args) {
+    Args all = {"join", "127.0.0.1:" + port_};
+    all.insert(all.end(), args.begin(), args.end());
+    return Start(all);
+  }
+  void Wait() {
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+  }
+  // Waits for one program.
+  const test_support::ProgramResult& Result(size_t i) {
+    if (threads_[i].joinable()) threads_[i].join();
+    return *results_[i];
+  }
+
+ private:
+  size_t Start(const Args& args) {
+    const size_t i = threads_.size();
+    const std::filesystem::path path = folder_.Host("peer" + std::to_string(i) + "/program");
     std::filesystem::create_directories(path);
-    return path;
-  };
-  std::vector<std::filesystem::path> folders;
-  for (int i = 0; i < players; ++i) folders.push_back(program_folder(i));
-  std::vector<std::thread> programs;
-  // The host takes any free port and names it, so tests side by side never meet.
-  programs.emplace_back([&] {
-    results[0] = test_support::RunProgram(
-        QUEL_MP_PEER, {"host", "0", std::to_string(players), std::to_string(ticks), "11", port_file.string()},
-        folders[0], folder.Host("registry"));
-  });
-  const std::string port = WaitForPort(port_file);
-  if (port.empty()) {
-    programs[0].join();
-    FAIL() << "the host never opened its server: " << results[0].output;
-  }
-  for (int i = 1; i < players; ++i) {
-    programs.emplace_back([&, i] {
-      results[static_cast<size_t>(i)] = test_support::RunProgram(
-          QUEL_MP_PEER, {"join", "127.0.0.1:" + port, std::to_string(ticks), std::to_string(20 + i)},
-          folders[static_cast<size_t>(i)], folder.Host("registry"));
+    results_.push_back(std::make_unique<test_support::ProgramResult>());
+    test_support::ProgramResult* result = results_.back().get();
+    const std::filesystem::path registry = folder_.Host("registry");
+    threads_.emplace_back([result, args, path, registry] {
+      *result = test_support::RunProgram(QUEL_MP_PEER, args, path, registry);
     });
+    return i;
   }
-  for (std::thread& t : programs) t.join();
-  const std::vector<std::string> host = Lines(results[0].output);
-  for (int i = 0; i < players; ++i) {
-    ASSERT_EQ(results[static_cast<size_t>(i)].exitCode, 0) << results[static_cast<size_t>(i)].output;
-    EXPECT_EQ(Lines(results[static_cast<size_t>(i)].output), host) << "peer " << i;
-  }
-  // Every tick once, every command once, and orders from every program.
-  std::set<std::string> seen;
-  std::set<std::string> senders;
-  int ticks_run = 0;
-  for (const std::string& line : host) {
-    EXPECT_TRUE(seen.insert(line).second) << line;
-    if (line.size() > 2 && line.substr(line.size() - 2) == " -") ++ticks_run;
+
+  test_support::TempFolder folder_;
+  std::string port_;
+  std::vector<std::thread> threads_;
+  std::vector<std::unique_ptr<test_support::ProgramResult>> results_;  // each written by its thread
+};
+
+// Every tick from 1 to ticks once and in order, every line once; the senders of
+// the orders seen.
+std::set<std::string> ExpectWholeTrace(const std::vector<std::string>& lines, int ticks) {
+  std::set<std::string> seen, senders;
+  int next = 1;
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(seen.insert(line).second) << "twice: " << line;
+    if (line.size() > 2 && line.substr(line.size() - 2) == " -") {
+      EXPECT_EQ(line, std::to_string(next) + " -") << "a gap or a repeat";
+      ++next;
+    }
     const size_t of = line.find(" of ");
     if (of != std::string::npos) senders.insert(line.substr(of + 4));
   }
-  EXPECT_EQ(ticks_run, ticks);
-  EXPECT_EQ(static_cast<int>(senders.size()), players);
+  EXPECT_EQ(next, ticks + 1);
+  return senders;
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoAndThree, MultiplayerProcesses, ::testing::Values(2, 3));
+struct TTraceCase {
+  const char* name;
+  int players;
+  Args options;  // of every program
+};
+
+void PrintTo(const TTraceCase& c, std::ostream* os) { *os << c.name; }
+
+class MultiplayerProcesses : public ::testing::TestWithParam<TTraceCase> {};
+
+TEST_P(MultiplayerProcesses, PeersPrintIdenticalTickTraces) {
+  const TTraceCase& c = GetParam();
+  const int ticks = 150;
+  TPeerPrograms programs;
+  Args host = {std::to_string(c.players), std::to_string(ticks), "11"};
+  host.insert(host.end(), c.options.begin(), c.options.end());
+  ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;
+  for (int i = 1; i < c.players; ++i) {
+    Args join = {std::to_string(ticks), std::to_string(20 + i)};
+    join.insert(join.end(), c.options.begin(), c.options.end());
+    programs.Join(join);
+  }
+  programs.Wait();
+  const std::vector<std::string> lines = Lines(programs.Result(0).output);
+  for (size_t i = 0; i < static_cast<size_t>(c.players); ++i) {
+    ASSERT_EQ(programs.Result(i).exitCode, 0) << programs.Result(i).output;
+    EXPECT_EQ(Lines(programs.Result(i).output), lines) << "peer " << i;
+  }
+  EXPECT_EQ(static_cast<int>(ExpectWholeTrace(lines, ticks).size()), c.players) << "orders from every program";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transports, MultiplayerProcesses,
+    ::testing::Values(TTraceCase{"two", 2, {}}, TTraceCase{"three", 3, {}},
+                      TTraceCase{"three_faulty", 3, {"--faults", "5"}}),
+    [](const ::testing::TestParamInfo<TTraceCase>& info) { return std::string(info.param.name); });
+
+// The host goes away after tick 40, handing the game over or killed with
+// SIGKILL; the joiners elect a new host and play on to the end.
+class MultiplayerHostGone : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MultiplayerHostGone, JoinersContinueWithoutGapOrRepeat) {
+  const std::string how = GetParam();
+  const int ticks = 150;
+  TPeerPrograms programs;
+  ASSERT_TRUE(programs.Host({"3", std::to_string(ticks), "11", how, "40"})) << programs.Result(0).output;
+  programs.Join({std::to_string(ticks), "21"});
+  programs.Join({std::to_string(ticks), "22"});
+  programs.Wait();
+  const std::vector<std::string> host = Lines(programs.Result(0).output);
+  const std::vector<std::string> joiner = Lines(programs.Result(1).output);
+  if (how == "--kill-at") {
+    EXPECT_EQ(programs.Result(0).exitCode, -1) << "the host was not killed";
+  } else {
+    EXPECT_EQ(programs.Result(0).exitCode, 0) << programs.Result(0).output;
+  }
+  for (size_t i = 1; i < 3; ++i) ASSERT_EQ(programs.Result(i).exitCode, 0) << programs.Result(i).output;
+  EXPECT_EQ(Lines(programs.Result(2).output), joiner);
+  ExpectWholeTrace(joiner, ticks);
+  // The host ran the first 40 ticks of the same stream.
+  ASSERT_LE(host.size(), joiner.size());
+  EXPECT_TRUE(std::equal(host.begin(), host.end(), joiner.begin()));
+  EXPECT_NE(std::find(host.begin(), host.end(), "40 -"), host.end());
+  EXPECT_EQ(std::find(host.begin(), host.end(), "41 -"), host.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(LeavingAndKilled, MultiplayerHostGone, ::testing::Values("--leave-at", "--kill-at"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "--kill-at" ? "killed" : "leaving";
+                         });
+
+// A game with a password: a wrong one is refused, the right one joins, and once
+// the game runs a further join is refused as too late.
+TEST(MultiplayerProcessJoins, RefusedJoinsNameTheServersReason) {
+  TPeerPrograms programs;
+  ASSERT_TRUE(programs.Host({"2", "150", "11", "--password", "pw"})) << programs.Result(0).output;
+  const size_t wrong = programs.Join({"30", "21", "--password", "guess"});
+  EXPECT_EQ(programs.Result(wrong).exitCode, 1);
+  EXPECT_NE(programs.Result(wrong).output.find("(code 10)"), std::string::npos) << programs.Result(wrong).output;
+  // The password itself is never printed.
+  EXPECT_EQ(programs.Result(wrong).output.find("guess"), std::string::npos);
+  const size_t right = programs.Join({"30", "22", "--password", "pw"});
+  ASSERT_EQ(programs.Result(right).exitCode, 0) << programs.Result(right).output;
+  const size_t late = programs.Join({"30", "23", "--password", "pw"});
+  EXPECT_EQ(programs.Result(late).exitCode, 1);
+  EXPECT_NE(programs.Result(late).output.find("(code 3)"), std::string::npos) << programs.Result(late).output;
+  EXPECT_EQ(programs.Result(0).exitCode, 0) << programs.Result(0).output;
+}
 
 }  // namespace

@@ -2,11 +2,16 @@
 // each with its game link and a trace of every tick it ran.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,5 +102,91 @@ struct TRawPeer {
     return std::nullopt;
   }
 };
+
+inline constexpr uint32_t kLongWait = 15000;  // only a failing run waits this long
+
+// A host and joiners in the lobby, every lobby showing every player.
+inline std::vector<std::unique_ptr<TTestPeer>> MakeLobby(int32_t players, TSockThread::TSendFilter filter = {}) {
+  std::vector<std::unique_ptr<TTestPeer>> peers;
+  peers.push_back(MakePeer(PeerSettings("Host", filter)));
+  peers[0]->multi->HostGame();
+  EXPECT_TRUE(peers[0]->multi->IsHostActive());
+  const TSockAddr server = peers[0]->multi->server()->loopback_address();
+  for (int32_t i = 1; i < players; ++i) {
+    TMultiSettings settings = PeerSettings("Guest" + std::to_string(i), filter);
+    settings.command_line_join = true;  // a longer join budget under a lossy transport
+    peers.push_back(MakePeer(settings));
+    EXPECT_TRUE(peers.back()->multi->JoinGame(server));
+  }
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        for (auto& p : peers) {
+          foundation::TMutexLock lock(p->multi->lobby_mutex);
+          if (p->multi->lobby.def.playerCount != players) return false;
+        }
+        return true;
+      },
+      kLongWait));
+  return peers;
+}
+
+// Starts the game at once and speeds it up to 10 ms per tick.
+inline void StartGame(std::vector<std::unique_ptr<TTestPeer>>& peers) {
+  peers[0]->multi->RequestStart(1);
+  // The lobbies check the set-up again whenever a newer player list arrives.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (auto& p : peers) p->multi->MarkSetupChecked();
+        return std::all_of(peers.begin(), peers.end(), [](auto& p) { return p->multi->GameState == Game; });
+      },
+      kLongWait));
+  peers[0]->multi->SendSpeedStep(-5);
+}
+
+// Each peer in its own thread runs ticks up to last_tick, giving its orders at
+// the ticks in orders (tick -> text).
+inline void Play(std::vector<TTestPeer*> peers, int32_t last_tick, const std::map<int32_t, std::string>& orders,
+          uint32_t timeout_ms = 20000) {
+  std::vector<std::thread> threads;
+  for (TTestPeer* peer : peers) {
+    threads.emplace_back([peer, last_tick, &orders, timeout_ms] {
+      const uint32_t began = platform::TickCountMilliseconds();
+      while (peer->tick <= last_tick && platform::TickCountMilliseconds() - began < timeout_ms) {
+        const int32_t tick = peer->tick;
+        if (!peer->RunTick()) {
+          platform::SleepMilliseconds(5);
+          continue;
+        }
+        auto order = orders.find(tick);
+        if (order != orders.end())
+          peer->link->SendCommand(std::to_string(tick) + order->second + " from " + peer->name);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+}
+
+// The commands of a trace, without ticks.
+inline std::multiset<std::string> CommandsOf(const std::vector<std::string>& trace) {
+  std::multiset<std::string> commands;
+  for (const std::string& line : trace) {
+    const size_t space = line.find(' ');
+    if (line.substr(space) != " -") commands.insert(line.substr(line.find(' ', space + 1) + 1));
+  }
+  return commands;
+}
+
+// Every peer ran the same ticks with the same commands, each exactly once, and
+// the orders given appear with the right player numbers.
+inline void ExpectSameTrace(const std::vector<TTestPeer*>& peers, int32_t last_tick, size_t orders_each) {
+  for (TTestPeer* p : peers) {
+    ASSERT_EQ(p->tick, last_tick + 1) << "a peer stopped at tick " << p->tick;
+    EXPECT_EQ(p->trace, peers[0]->trace);
+  }
+  const std::multiset<std::string> commands = CommandsOf(peers[0]->trace);
+  std::set<std::string> distinct(commands.begin(), commands.end());
+  EXPECT_EQ(distinct.size(), commands.size()) << "a command ran twice";
+  EXPECT_GE(commands.size(), orders_each * peers.size());
+}
 
 }  // namespace multiplayer_test

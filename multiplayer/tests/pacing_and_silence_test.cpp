@@ -1,0 +1,181 @@
+// The server's pacing (releases of 5 ticks, speed steps), what it does with
+// silent players in the lobby and in the game, and the rate limits on requests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "multiplayer/tests/peer_fixture.h"
+
+namespace multiplayer_test {
+namespace {
+
+// What the server sends in its tick packets, in sending order.
+struct TTickPackets {
+  std::mutex mutex;
+  std::vector<std::pair<uint16_t, TTicksMessage>> sent;  // (to port, packet)
+};
+
+TSockThread::TSendFilter RecordTicks(const std::shared_ptr<TTickPackets>& record) {
+  return [record](TSockThread& thread, const TSockAddr& to, std::vector<uint8_t> datagram) {
+    TPacket packet;
+    if (LoadPacket(packet, datagram.data(), static_cast<int64_t>(datagram.size())) && packet.type() == mtTicks) {
+      std::lock_guard<std::mutex> lock(record->mutex);
+      record->sent.emplace_back(AddressPort(to), ReadTicks(packet));
+    }
+    thread.SendUnfiltered(to, datagram.data(), datagram.size());
+  };
+}
+
+TEST(MultiplayerPacing, EachReleaseSendsTheNextFiveTicks) {
+  auto record = std::make_shared<TTickPackets>();
+  std::vector<std::unique_ptr<TTestPeer>> peers;
+  peers.push_back(MakePeer(PeerSettings("Host", RecordTicks(record))));
+  peers[0]->multi->HostGame();
+  peers.push_back(MakePeer(PeerSettings("Guest")));
+  ASSERT_TRUE(peers[1]->multi->JoinGame(peers[0]->multi->server()->loopback_address()));
+  StartGame(peers);
+  std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get()};
+  Play(all, 60, {{7, "early"}, {30, "later"}});
+  ExpectSameTrace(all, 60, 2);
+  const uint16_t guest = peers[1]->multi->client()->bound_port();
+  std::lock_guard<std::mutex> lock(record->mutex);
+  int32_t expected_first = 0;
+  for (const auto& [port, ticks] : record->sent) {
+    if (port != guest) continue;
+    EXPECT_EQ(ticks.first_tick, expected_first);
+    ASSERT_EQ(ticks.ticks.size(), 5u) << "release from tick " << ticks.first_tick;
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(ticks.ticks[i].tick, ticks.first_tick + static_cast<int32_t>(i));
+    expected_first += 5;
+  }
+  EXPECT_GE(expected_first, 60);
+}
+
+// The host's speed steps change the milliseconds per tick by 5 each, within 10 to
+// 1000, and the release period to five ticks of it; every player is told.
+TEST(MultiplayerPacing, SpeedStepsOfTheHostReachEveryPlayer) {
+  auto peers = MakeLobby(2);
+  peers[0]->multi->RequestStart(1);
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto& p : peers) p->multi->MarkSetupChecked();
+    return peers[1]->multi->GameState == Game;
+  }, kLongWait));
+  TServer& server = *peers[0]->multi->server();
+  // Before the first step the period is the hosting one: 150 ms, told as 30 per tick.
+  EXPECT_TRUE(WaitUntil([&] { return peers[1]->multi->ms_per_tick == 30; }));
+  struct Step {
+    int8_t step;
+    int32_t ms_per_tick;
+  };
+  const Step steps[] = {{2, 45}, {-1, 40}, {-100, 10}, {127, 645}, {127, 1000}, {-1, 995}, {-128, 355}};
+  for (const Step& s : steps) {
+    peers[0]->multi->SendSpeedStep(s.step);
+    EXPECT_TRUE(WaitUntil([&] { return server.period() == static_cast<uint32_t>(5 * s.ms_per_tick); })) << int(s.step);
+    EXPECT_TRUE(WaitUntil([&] { return peers[1]->multi->ms_per_tick == s.ms_per_tick; })) << int(s.step);
+  }
+  // A guest's step is refused.
+  const int64_t before = server.drops.count();
+  peers[1]->multi->SendSpeedStep(-1);
+  EXPECT_TRUE(WaitUntil([&] { return server.drops.count() > before; }));
+  EXPECT_NE(server.drops.last().find("not the host"), std::string::npos);
+  EXPECT_EQ(server.period(), 5u * 355);
+}
+
+bool HasMessage(TMulti& multi, uint8_t kind, const std::string& text) {
+  foundation::TMutexLock lock(multi.messages_mutex);
+  return std::any_of(multi.messages.begin(), multi.messages.end(),
+                     [&](const TMessageRecord& m) { return m.kind == kind && m.text == text; });
+}
+
+TEST(MultiplayerSilence, SilentPlayerLeavesTheLobby) {
+  auto peers = MakeLobby(3);
+  peers[2]->multi->client()->StopThread();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        foundation::TMutexLock lock(peers[1]->multi->lobby_mutex);
+        return peers[1]->multi->lobby.def.playerCount == 2;
+      },
+      kLongWait));
+  EXPECT_TRUE(WaitUntil([&] { return HasMessage(*peers[1]->multi, kMessageTimedOut, "Guest2"); }));
+}
+
+// In the game a silent player holds the stream; every other player sees whom it
+// waits for, and once the player has been silent 10 s a drop request drops it
+// and the stream goes on.
+TEST(MultiplayerSilence, SilentPlayerIsDroppedOnRequestAndTheGameGoesOn) {
+  auto peers = MakeLobby(3);
+  StartGame(peers);
+  std::vector<TTestPeer*> rest = {peers[0].get(), peers[1].get()};
+  std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get(), peers[2].get()};
+  Play(all, 20, {{5, "before"}});
+  peers[2]->multi->client()->StopThread();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        foundation::TMutexLock lock(peers[1]->multi->lobby_mutex);
+        return peers[1]->multi->someone_waited_for && peers[1]->multi->lobby.net[2].waited_for != 0 &&
+               peers[1]->multi->lobby.net[0].waited_for == 0;
+      },
+      kLongWait));
+  // The drop button, pressed now and then: refused until the silence is 10 s old.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        DropWaitedPlayers(*peers[1]->multi);
+        platform::SleepMilliseconds(200);
+        return HasMessage(*peers[0]->multi, kMessageDropped, "Guest2");
+      },
+      kLongWait));
+  EXPECT_FALSE(peers[1]->multi->ServerLost) << "a dropped guest is no lost host";
+  const int32_t last = std::max(peers[0]->tick, peers[1]->tick) + 40;
+  Play(rest, last, {{last - 30, "after"}});
+  ExpectSameTrace(rest, last, 1);
+  EXPECT_EQ(CommandsOf(peers[0]->trace).count("000000before from Guest2"), 1u);
+}
+
+// One player's far-behind resend requests pause the game at most once in 10 s;
+// replies to an address outside the game are spaced.
+TEST(MultiplayerRateLimits, SyncPausesAndOutsideRepliesAreSpaced) {
+  auto peers = MakeLobby(2);
+  StartGame(peers);
+  std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get()};
+  Play(all, 60, {});
+  TServer& server = *peers[0]->multi->server();
+  const auto far_behind = [&] {
+    TPacket resend;
+    WriteInt32Message(resend, mtResendTicks, server.next_tick - 45);
+    peers[1]->multi->client()->SendPacket(server.loopback_address(), resend);
+  };
+  far_behind();
+  ASSERT_TRUE(WaitUntil([&] { return peers[1]->multi->paused.load(); }));
+  EXPECT_TRUE(WaitUntil([&] {
+    foundation::TMutexLock lock(peers[1]->multi->messages_mutex);
+    return std::any_of(peers[1]->multi->messages.begin(), peers[1]->multi->messages.end(),
+                       [](const TMessageRecord& m) { return m.text.rfind("SYNC PAUSE - Guest1 requested ", 0) == 0; });
+  }));
+  // The automatic resume, then a second far-behind request: no second pause.
+  ASSERT_TRUE(WaitUntil([&] { return !peers[1]->multi->paused; }, kLongWait));
+  const int64_t before = server.drops.count();
+  far_behind();
+  EXPECT_TRUE(WaitUntil([&] { return server.drops.count() > before; }));
+  EXPECT_NE(server.drops.last().find("synchronisation pause"), std::string::npos);
+  EXPECT_FALSE(peers[0]->multi->paused);
+
+  // Ten discoveries in a burst from one outside address get one summary (two at
+  // most should the burst straddle the spacing); a later one is answered again.
+  TRawPeer raw;
+  for (int i = 0; i < 10; ++i) {
+    TPacket discover;
+    TPacketWriter(discover, mtDiscover);
+    raw.Send(server.loopback_address(), discover);
+  }
+  int answers = 0;
+  while (raw.Receive(mtGameInfo, 300)) ++answers;
+  EXPECT_GE(answers, 1);
+  EXPECT_LE(answers, 2);
+  TPacket discover;
+  TPacketWriter(discover, mtDiscover);
+  raw.Send(server.loopback_address(), discover);
+  EXPECT_TRUE(raw.Receive(mtGameInfo).has_value());
+}
+
+}  // namespace
+}  // namespace multiplayer_test
