@@ -22,6 +22,7 @@
 #include "session/hover_pass.h"
 #include "session/local/local_state.h"
 #include "session/session_flow.h"
+#include "session/destroyed_objects.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
@@ -77,6 +78,7 @@ TGameTickCalls DefaultGameTickCalls() {
   c.StepAnimationTick = map::TickMapView;
   c.TickSeeingSources = map::TickSeeingSources;
   c.environment_sounds_tick = media::environment_sounds_tick;
+  c.ProcessDestroyedObjects = ProcessDestroyedObjects;
   c.DrawMapFrame = [] { map::DrawMapFrame(); };
   c.clock_ms = platform::TickCountMilliseconds;
   return c;
