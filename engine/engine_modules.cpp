@@ -41,6 +41,7 @@
 #include "session/order_issuing.h"
 #include "session/saved_games.h"
 #include "session/session_flow.h"
+#include "session/message_lines.h"
 #include "session/statistics.h"
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
@@ -124,7 +125,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 42> kModules{{
+const std::array<TEngineModule, 43> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -158,6 +159,7 @@ const std::array<TEngineModule, 42> kModules{{
     {"saved games", nullptr, nullptr, session::ResetSavedGames},
     {"message log", nullptr, nullptr, session::ClearMessageLog},
     {"statistics history", nullptr, nullptr, session::ClearSideHistory},
+    {"message lines", nullptr, nullptr, session::ResetMessageLines},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},

@@ -23,6 +23,7 @@
 #include "session/local/local_state.h"
 #include "session/session_flow.h"
 #include "session/destroyed_objects.h"
+#include "session/message_lines.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
@@ -79,6 +80,7 @@ TGameTickCalls DefaultGameTickCalls() {
   c.TickSeeingSources = map::TickSeeingSources;
   c.environment_sounds_tick = media::environment_sounds_tick;
   c.ProcessDestroyedObjects = ProcessDestroyedObjects;
+  c.UpdateMessageLines = UpdateMessageLines;
   c.DrawMapFrame = [] { map::DrawMapFrame(); };
   c.clock_ms = platform::TickCountMilliseconds;
   return c;

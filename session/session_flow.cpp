@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "session/command_queue.h"
 #include "session/game_tick.h"
+#include "session/message_lines.h"
 #include "session/message_log.h"
 #include "session/mission_folders.h"
 #include "session/saved_games.h"
@@ -272,6 +273,7 @@ void EndGameSession() {
   SavedGames.colour_definition.clear();
   SavedGames.png_override.clear();
   SessionFlow.mission_texts.clear();
+  ClearMessageLines();
   MissionFolders.mission_ready = false;
   if (SessionScreenHooks.session_ending) SessionScreenHooks.session_ending();
   UnlinkMissionArchive();
