@@ -41,6 +41,8 @@
 #include "session/order_issuing.h"
 #include "session/saved_games.h"
 #include "session/session_flow.h"
+#include "session/campaign_data.h"
+#include "session/campaign_structure.h"
 #include "session/message_lines.h"
 #include "session/statistics.h"
 #include "session/synchronised/mission_state.h"
@@ -125,7 +127,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 43> kModules{{
+const std::array<TEngineModule, 45> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -160,6 +162,8 @@ const std::array<TEngineModule, 43> kModules{{
     {"message log", nullptr, nullptr, session::ClearMessageLog},
     {"statistics history", nullptr, nullptr, session::ClearSideHistory},
     {"message lines", nullptr, nullptr, session::ResetMessageLines},
+    {"campaign structure", nullptr, nullptr, session::ResetCampaign},
+    {"campaign data", nullptr, nullptr, session::ResetCampaignData},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},
