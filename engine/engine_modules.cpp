@@ -43,6 +43,7 @@
 #include "session/session_flow.h"
 #include "session/campaign_data.h"
 #include "session/campaign_structure.h"
+#include "session/ingame_dialogs.h"
 #include "session/message_lines.h"
 #include "session/statistics.h"
 #include "session/synchronised/mission_state.h"
@@ -127,7 +128,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 45> kModules{{
+const std::array<TEngineModule, 46> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -164,6 +165,7 @@ const std::array<TEngineModule, 45> kModules{{
     {"message lines", nullptr, nullptr, session::ResetMessageLines},
     {"campaign structure", nullptr, nullptr, session::ResetCampaign},
     {"campaign data", nullptr, nullptr, session::ResetCampaignData},
+    {"in-game dialogs", nullptr, nullptr, session::ResetInGameDialogs},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},

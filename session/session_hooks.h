@@ -18,6 +18,11 @@ struct TQMUnit;
 }
 
 namespace session {
+struct TQueryRequest;
+struct TObjectivesRequest;
+}  // namespace session
+
+namespace session {
 
 struct TSessionHooks {
   // An order line of the local player (its leading digits are its tick stamp)
@@ -71,6 +76,12 @@ struct TSessionScreenHooks {
   // Gives a person made from campaign data the portrait of that token block.
   // Empty: the person keeps the face its random seed gives.
   std::function<void(simulation::TQMUnit* person, const std::vector<std::string>& tokens)> apply_portrait;
+  // Shows the query form modally; its modal result (the button's command
+  // number, -1 for Esc). Empty: no form, the first answer.
+  std::function<int32_t(const TQueryRequest& query)> show_query;
+  // Shows the mission objectives form modally; the command number it closed
+  // with (0 for Esc). Empty: nothing is shown.
+  std::function<int32_t(const TObjectivesRequest& objectives)> show_objectives;
 };
 extern TSessionScreenHooks SessionScreenHooks;
 

@@ -7,6 +7,7 @@
 
 #include "DUZA/builtin_state.h"
 #include "engine/engine_modules.h"
+#include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "session/message_lines.h"
 #include "session/mission_folders.h"
