@@ -160,7 +160,7 @@ const std::array<TEngineModule, 46> kModules{{
     {"game-state file", nullptr, nullptr, session::ResetGameStateFile},
     {"mission folders", nullptr, nullptr, session::ResetMissionFolders},
     {"saved games", nullptr, nullptr, session::ResetSavedGames},
-    {"message log", nullptr, nullptr, session::ClearMessageLog},
+    {"message log", session::InitMessageLog, session::DoneMessageLog, session::ClearMessageLog},
     {"statistics history", nullptr, nullptr, session::ClearSideHistory},
     {"message lines", nullptr, nullptr, session::ResetMessageLines},
     {"campaign structure", nullptr, nullptr, session::ResetCampaign},
