@@ -42,6 +42,11 @@
 #include "session/replay.h"
 #include "session/saved_games.h"
 #include "session/session_flow.h"
+#include "session/campaign_data.h"
+#include "session/campaign_structure.h"
+#include "session/ingame_dialogs.h"
+#include "session/message_lines.h"
+#include "session/statistics.h"
 #include "session/synchronised/mission_state.h"
 #include "session/session_hooks.h"
 #include "session/sync_check.h"
@@ -125,7 +130,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 43> kModules{{
+const std::array<TEngineModule, 48> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -159,7 +164,12 @@ const std::array<TEngineModule, 43> kModules{{
     {"game-state file", nullptr, nullptr, session::ResetGameStateFile},
     {"mission folders", nullptr, nullptr, session::ResetMissionFolders},
     {"saved games", nullptr, nullptr, session::ResetSavedGames},
-    {"message log", nullptr, nullptr, session::ClearMessageLog},
+    {"message log", session::InitMessageLog, session::DoneMessageLog, session::ClearMessageLog},
+    {"statistics history", nullptr, nullptr, session::ClearSideHistory},
+    {"message lines", nullptr, nullptr, session::ResetMessageLines},
+    {"campaign structure", nullptr, nullptr, session::ResetCampaign},
+    {"campaign data", nullptr, nullptr, session::ResetCampaignData},
+    {"in-game dialogs", nullptr, nullptr, session::ResetInGameDialogs},
     {"script report", duza::InitScriptReport, duza::DoneScriptReport, nullptr},
     {"script machine", nullptr, nullptr, ResetScriptMachine},
     {"script built-ins", duza::InitBuiltins, duza::DoneBuiltins, ResetBuiltinState},

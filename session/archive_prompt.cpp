@@ -4,9 +4,7 @@
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
-#include "platform/host_paths.h"
 #include "platform/message_box.h"
-#include "platform/process.h"
 #include "foundation/foundation_hooks.h"
 
 namespace session {
@@ -20,11 +18,9 @@ void missing_archive_handler(const std::string& archiveName) {
   box.headlessAnswer = platform::MessageBoxResult::No;
   foundation::WriteLog(1, "Missing archive: " + archiveName);
   if (platform::ShowMessageBox(box) != platform::MessageBoxResult::Yes) return;
-  const std::string program = platform::ProgramFolder() + "quel";
-  if (platform::StartProgram(program, {"skip"}) < 0) {
-    foundation::WriteLog(1, "Cannot start " + program);
-    return;
-  }
+  // No other program is started from here: the game reports and ends, and the
+  // player fetches the archive with the launcher.
+  foundation::WriteLog(1, "The game ends so that the archive " + archiveName + " can be fetched");
   foundation::EndProcess(0);
 }
 

@@ -6,10 +6,9 @@
 namespace session {
 
 // Asks with language text 492 (answers 485 and 486). On the second answer the
-// outside program "quel" in the program folder is started with the argument
-// "skip" (never through a shell) and the process ends with exit code 0; on the
-// first the link that asked gives up on the archive. When the outside program
-// cannot be started the game goes on as after the first answer.
+// handler writes the archive's name to the log and the process ends with exit
+// code 0; it never starts another program. On the first the link that asked
+// gives up on the archive.
 void missing_archive_handler(const std::string& archiveName);
 
 // Installs missing_archive_handler as the archives' missing-archive hook; the

@@ -1,6 +1,9 @@
 #include "session/game_init.h"
 
+#include "foundation/data_chain.h"
+#include "session/campaign_structure.h"
 #include "session/command_queue.h"
+#include "session/ingame_dialogs.h"
 #include "session/game_options.h"
 
 #include "simulation/definitions/definition_files.h"
@@ -20,6 +23,10 @@ void game_init() {
   engine_started = true;
   ReadGameOptions();
   simulation::load_game_definitions();
+  // The default campaign, when the data set has one.
+  if (foundation::DataFileExists("Campaigns\\" + std::string(kDefaultCampaign) + "\\missions.dat", false))
+    select_campaign(kDefaultCampaign);
+  init_dialog_buttons();
   ClearCommandQueue();
   ResetSideOptionTables();
 }

@@ -22,6 +22,8 @@
 #include "session/hover_pass.h"
 #include "session/local/local_state.h"
 #include "session/session_flow.h"
+#include "session/destroyed_objects.h"
+#include "session/message_lines.h"
 #include "session/session_hooks.h"
 #include "session/sync_check.h"
 #include "session/synchronised/mission_state.h"
@@ -80,6 +82,8 @@ TGameTickCalls DefaultGameTickCalls() {
   c.environment_sounds_tick = media::environment_sounds_tick;
   c.SyncTick = SyncTick;
   c.ResolveSyncMismatch = ResolveSyncMismatch;
+  c.ProcessDestroyedObjects = ProcessDestroyedObjects;
+  c.UpdateMessageLines = UpdateMessageLines;
   c.DrawMapFrame = [] { map::DrawMapFrame(); };
   c.clock_ms = platform::TickCountMilliseconds;
   return c;

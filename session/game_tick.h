@@ -22,9 +22,8 @@
 // The steps are called through GameTickCalls, one entry per step, so a test can
 // watch the order or stand in for a module. An empty entry is skipped: the
 // steps whose module is not written yet (grass regrowth, charges, impacts,
-// health and dying, corpses, side contacts, destroyed objects, message lines,
-// the sync step, the macro tick) are empty until that module
-// sets its entry. The mission-end dispatch is the
+// health and dying, corpses, side contacts, the sync step, the macro tick) are
+// empty until that module sets its entry. The mission-end dispatch is the
 // program's (SessionScreenHooks.mission_ended).
 #pragma once
 

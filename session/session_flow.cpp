@@ -21,8 +21,11 @@
 #include "map/view/screen_sectors.h"
 #include "media/sound/music_control.h"
 #include "platform/files.h"
+#include "session/campaign_data.h"
+#include "session/campaign_structure.h"
 #include "session/command_queue.h"
 #include "session/game_tick.h"
+#include "session/message_lines.h"
 #include "session/message_log.h"
 #include "session/mission_folders.h"
 #include "session/replay.h"
@@ -78,6 +81,7 @@ int32_t CheckMissionEnd() {
     return chosen;
   }
   if (code != 1) return code;
+  SaveWonCampaignMission();
   if (!SessionScreenHooks.show_debriefing) return 1;
   const int32_t debriefing = SessionScreenHooks.show_debriefing();
   if (SessionFlow.editor) return 1;
@@ -151,6 +155,13 @@ void FinishSessionSetup() {
     map::RecomputeTerrain();
     simulation::RebuildMovementData();
   }
+  // The campaign data the mission starts from.
+  clear_store(0);
+  clear_store(1);
+  if (!SessionFlow.input_file.empty()) LoadCampaignGlobalData(SessionFlow.input_file, 0);
+  const int32_t campaign = MissionFolders.campaign_number;
+  if (campaign >= 1 && campaign <= 3)
+    LoadCampaignGlobalData("Campaigns\\" + foundation::CampaignShortName(campaign) + "\\Start.txt", 1);
   SessionValues.session_running = true;
 }
 
@@ -218,9 +229,64 @@ void LoadSavedGame(std::string_view name) {
   if (linked) foundation::DataChain.gamePak->UnlinkPakFile(link);
 }
 
-void StartCampaign(std::string_view save_file, int32_t, bool) {
-  throw foundation::EQuelError("StartCampaign(" + std::string(save_file) +
-                               "): campaigns wait for the campaign tree and its data store");
+void StartCampaign(std::string_view save_file, int32_t choice, bool keep_choice) {
+  const std::string file(save_file);
+  if (!foundation::IsPlainComponent(file)) throw foundation::EBadName("campaign save: bad name '" + file + "'");
+  if (!Campaign.selected || !foundation::UpperCase(file).starts_with(foundation::UpperCase(Campaign.short_name)))
+    select_campaign(file.substr(0, std::min<size_t>(2, file.size())));
+  tcampsave* node = find_campaign_save(file);
+  if (node == nullptr) throw foundation::ELoadError("StartCampaign: no campaign save " + file + " in " + CampaignSavesFolder());
+  const TCampaignMission& from = Campaign.campaign.missions[static_cast<size_t>(std::clamp(node->mission, 0, kCampaignMissions - 1))];
+  int32_t used = choice;
+  if (!keep_choice) {
+    used = choice <= 0 ? 1 : std::min(choice, std::max(from.next_count, 1));
+  }
+  const int32_t next = child_mission(node, used);
+  if (next < 0 || next >= kCampaignMissions || Campaign.campaign.missions[static_cast<size_t>(next)].map.empty())
+    throw foundation::ELoadError("StartCampaign(" + file + "): campaign " + Campaign.short_name + " has no mission " +
+                                 std::to_string(next) + " to follow mission " + std::to_string(node->mission));
+  const std::string mission =
+      CheckMissionName("__" + Campaign.short_name + "\\" + Campaign.campaign.missions[static_cast<size_t>(next)].map);
+  ReadMissionDescription(mission);
+  const std::string own_data = CampaignSavesFolder() + file;
+  const std::string own_base = CampaignSavesFolder() + foundation::ChangeFileExt(file, "");
+  const bool has_data = node->parent != nullptr && (platform::FileExists(own_base + ".txt") || platform::FileExists(own_base + ".qmp"));
+  SessionFlow.busy = true;
+  NewGameSession();
+  if (!keep_choice) SessionFlow.next_mission_choice = used;
+  SessionFlow.next_mission_chosen = false;
+  SessionFlow.campaign_save = node->name;
+  SessionFlow.input_file = has_data ? own_data : "Campaigns\\" + Campaign.short_name + "\\Start.txt";
+  EndOnFailure([&] {
+    StartMissionFiles(mission, true);
+    ResetMissionSession();
+    ClearMissionEffects();
+    FinishSessionSetup();
+  });
+  SessionStarted();
+  SessionFlow.busy = false;
+}
+
+void SaveWonCampaignMission() {
+  tcampsave* node = SessionFlow.campaign_save.empty() ? nullptr : find_campaign_save(SessionFlow.campaign_save);
+  if (node == nullptr) {
+    if (!SessionFlow.output_file.empty()) save_global_data(SessionFlow.output_file, 0, false);
+    return;
+  }
+  const duza::TDuzaVar& gained = duza::DuzaBuiltinState.gained_medals;
+  const int32_t medals = gained.tag == duza::kVarList ? gained.Count() : duza::var_to_int(gained);
+  tcampsave* won = add_campaign_save(node, SessionFlow.next_mission_choice, SessionValues.game_difficulty, 0,
+                                     !SessionFlow.played_from_save, std::clamp(medals, 0, 3));
+  const std::string folder = CampaignSavesFolder();
+  if (!platform::CreateFolders(folder)) throw foundation::EInOutError("Cannot create " + folder);
+  save_global_data(folder + won->name + ".txt", 0, true);
+  SessionFlow.campaign_save = won->name;
+  if (SessionFlow.next_mission_chosen) {
+    won->next_override = child_mission(won, SessionFlow.next_mission_choice);
+    write_snm(folder + won->name + ".snm", won->next_override);
+    SessionFlow.next_mission_chosen = false;
+    SessionFlow.next_mission_choice = 1;
+  }
 }
 
 void StartCampaignByName(std::string_view save_name, int32_t choice) {
@@ -276,6 +342,9 @@ void EndGameSession() {
   SavedGames.colour_definition.clear();
   SavedGames.png_override.clear();
   SessionFlow.mission_texts.clear();
+  clear_store(0);
+  clear_store(1);
+  ClearMessageLines();
   MissionFolders.mission_ready = false;
   if (SessionScreenHooks.session_ending) SessionScreenHooks.session_ending();
   UnlinkMissionArchive();

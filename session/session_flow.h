@@ -41,8 +41,10 @@ struct TSessionFlowState {
   // node by its name (empty: none).
   std::string campaign_name = "Am";
   std::string campaign_save;
-  // The next-mission choice (1-based).
+  // The next-mission choice (1-based), and whether a script chose it
+  // (SetNextMission): then the won mission's node keeps it as its override.
   int32_t next_mission_choice = 1;
+  bool next_mission_chosen = false;
   // The campaign data input and output files of the session (empty: none),
   // names in the data chain.
   std::string input_file;
@@ -82,8 +84,11 @@ void new_map(uint16_t width, uint16_t height);
 void StartMission(std::string_view name);
 // Starts a session from the saved game of that name.
 void LoadSavedGame(std::string_view name);
-// Campaigns (the campaign tree is not kept yet: both raise one clear error).
+// Starts the mission that follows the campaign save node of save_file (a name
+// with its extension) for the choice (see the banner of campaign_structure.h).
+// The node and the mission are checked before the running session is touched.
 void StartCampaign(std::string_view save_file, int32_t choice, bool keep_choice);
+// StartCampaign with ".txt" appended and the choice stored.
 void StartCampaignByName(std::string_view save_name, int32_t choice);
 // Starts the current mission again (its campaign node when there is one).
 void RestartMission();
@@ -108,6 +113,10 @@ int32_t CheckMissionEnd();
 // The message of a loss named ident: the line after "| " + ident in the mission
 // texts (see the banner), with "." and the language text 605 appended.
 std::u16string lost_mission_message(const std::string& ident);
+
+// The won mission's campaign step: the successor node with store 0 saved under
+// its name, or store 0 written to the session's output file.
+void SaveWonCampaignMission();
 
 void ResetSessionFlow();
 

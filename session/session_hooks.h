@@ -13,6 +13,15 @@
 #include <string>
 #include <vector>
 
+namespace simulation {
+struct TQMUnit;
+}
+
+namespace session {
+struct TQueryRequest;
+struct TObjectivesRequest;
+}  // namespace session
+
 namespace session {
 
 struct TSessionHooks {
@@ -70,6 +79,19 @@ struct TSessionScreenHooks {
   // Common hint n is shown once (when the common hints option is on). Empty:
   // nothing is shown.
   std::function<void(int32_t hint)> show_common_hint;
+  // The person's face portrait as its token block (PORTRET ... END_OF_PORTRET),
+  // for the campaign data to carry. Empty, or no tokens: the person keeps the
+  // face its random seed gives.
+  std::function<std::vector<std::string>(const simulation::TQMUnit* person)> portrait_tokens;
+  // Gives a person made from campaign data the portrait of that token block.
+  // Empty: the person keeps the face its random seed gives.
+  std::function<void(simulation::TQMUnit* person, const std::vector<std::string>& tokens)> apply_portrait;
+  // Shows the query form modally; its modal result (the button's command
+  // number, -1 for Esc). Empty: no form, the first answer.
+  std::function<int32_t(const TQueryRequest& query)> show_query;
+  // Shows the mission objectives form modally; the command number it closed
+  // with (0 for Esc). Empty: nothing is shown.
+  std::function<int32_t(const TObjectivesRequest& objectives)> show_objectives;
 };
 extern TSessionScreenHooks SessionScreenHooks;
 

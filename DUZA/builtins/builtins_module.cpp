@@ -40,6 +40,7 @@ void InitBuiltins() {
   RegisterResourceBuiltins();
   RegisterSightAndStateBuiltins();
   RegisterTechnologyBuiltins();
+  RegisterCampaignBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

@@ -31,6 +31,7 @@ void RegisterUnitPropertyBuiltins();
 void RegisterResourceBuiltins();
 void RegisterSightAndStateBuiltins();
 void RegisterTechnologyBuiltins();
+void RegisterCampaignBuiltins();
 
 // The value of game variable 1..84 (none outside), and the store into a writable
 // one (the core has refused the read-only ones).

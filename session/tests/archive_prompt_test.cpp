@@ -1,11 +1,9 @@
 #include "session/archive_prompt.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "foundation/archive/pak_module.h"
 #include "foundation/text/language_texts.h"
@@ -51,43 +49,26 @@ TEST_F(InGameArchivePrompt, NoGivesUpOnTheArchive) {
   EXPECT_EQ(boxes.Shown()[0].buttons, platform::MessageBoxButtons::YesNo);
 }
 
-TEST_F(InGameArchivePrompt, YesStartsTheLauncherAndEnds) {
-  // The launcher writes its arguments where the test can see them.
+TEST_F(InGameArchivePrompt, YesEndsTheGameAndStartsNothing) {
+  // A launcher beside the game would write its arguments where the test sees them.
   const fs::path marker = folder_ / "started.txt";
   {
     std::ofstream script(folder_ / "quel");
     script << "#!/bin/sh\necho \"$@\" > '" << marker.string() << "'\n";
   }
   fs::permissions(folder_ / "quel", fs::perms::owner_all);
-  {
-    // The process ends through the engine's one process-ending function.
-    test_support::InterceptFatalStops intercept;
-    platform::ScriptedMessageBoxes boxes;
-    boxes.QueueAnswer(platform::MessageBoxResult::Yes);
-    try {
-      session::missing_archive_handler("am05");
-      ADD_FAILURE() << "the handler returned after starting the launcher";
-    } catch (const test_support::FatalStop& stop) {
-      EXPECT_EQ(stop.exitCode(), 0);
-    }
-  }
-  // The launcher runs on its own: its file can exist before its line is written,
-  // so wait for the whole line (up to 10 s on a loaded machine).
-  std::string written;
-  for (int i = 0; i < 1000; ++i) {
-    std::ifstream in(marker);
-    written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!written.empty() && written.back() == '\n') break;
-    ::usleep(10000);
-  }
-  EXPECT_EQ(written, "skip\n");
-}
-
-TEST_F(InGameArchivePrompt, YesWithoutTheLauncherGoesOn) {
+  // The process ends through the engine's one process-ending function.
+  test_support::InterceptFatalStops intercept;
   platform::ScriptedMessageBoxes boxes;
   boxes.QueueAnswer(platform::MessageBoxResult::Yes);
-  session::missing_archive_handler("am05");
+  try {
+    session::missing_archive_handler("am05");
+    ADD_FAILURE() << "the handler returned after the second answer";
+  } catch (const test_support::FatalStop& stop) {
+    EXPECT_EQ(stop.exitCode(), 0);
+  }
   EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_FALSE(fs::exists(marker));
 }
 
 }  // namespace

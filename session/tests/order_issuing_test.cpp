@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "DUZA/builtin_state.h"
 #include "map/drawers/order_markers.h"
+#include "session/command_record.h"
 #include "session/factory_choices.h"
 #include "session/game_tick.h"
 #include "session/tests/order_fixture.h"

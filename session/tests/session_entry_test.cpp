@@ -94,9 +94,9 @@ TEST_F(SessionEntryTest, TheEditorsAutosaveWaitsAtLeast350Ticks) {
 TEST_F(SessionEntryTest, WhatWaitsSaysSoAndEndingWithoutAMapDoesNothing) {
   try {
     StartCampaignByName("Am01", 1);
-    ADD_FAILURE() << "a campaign started";
-  } catch (const foundation::EQuelError& e) {
-    EXPECT_NE(std::string(e.what()).find("StartCampaign(Am01.txt): campaigns wait"), std::string::npos) << e.what();
+    ADD_FAILURE() << "a campaign without its missions.dat started";
+  } catch (const foundation::ELoadError& e) {
+    EXPECT_STREQ(e.what(), "Campaigns\\Am\\missions.dat: CAMPAIGN is missing");
   }
   try {
     StartMultiplayerGame();
