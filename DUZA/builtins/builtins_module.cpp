@@ -40,6 +40,8 @@ void InitBuiltins() {
   RegisterResourceBuiltins();
   RegisterSightAndStateBuiltins();
   RegisterTechnologyBuiltins();
+  RegisterDialogueBuiltins();
+  RegisterUnitControlBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;
