@@ -26,6 +26,11 @@ struct TBuiltinsHooks {
   // Shows the mission-objectives dialog with the display lines. Empty: nothing
   // is shown.
   std::function<void(const std::vector<std::u16string>& lines)> show_objectives;
+  // Shows a campaign hint with the script's parameter. Empty: nothing is shown.
+  std::function<void(const std::u16string& text, int32_t parameter)> show_hint;
+  // The editor: the running mission is asked to end. Empty: nothing happens
+  // (the game).
+  std::function<void()> request_exit;
 };
 extern TBuiltinsHooks BuiltinsHooks;
 

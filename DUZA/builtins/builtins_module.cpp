@@ -52,6 +52,7 @@ void InitBuiltins() {
   RegisterTechnologyBuiltins();
   RegisterDialogueBuiltins();
   RegisterUnitControlBuiltins();
+  RegisterObjectiveBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

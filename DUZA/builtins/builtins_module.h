@@ -41,6 +41,7 @@ void RegisterSightAndStateBuiltins();
 void RegisterTechnologyBuiltins();
 void RegisterDialogueBuiltins();
 void RegisterUnitControlBuiltins();
+void RegisterObjectiveBuiltins();
 
 // Appends one task node per description [code, x, y, target, first, second,
 // flag] to the object's task list; false at the first malformed element (the
