@@ -257,7 +257,10 @@ int32_t Ask(const std::u16string& question, const std::vector<std::u16string>& a
   return chosen;
 }
 
-void Query(TDuzaBuiltinCall& c) {
+// Query shows every answer; SelectiveQuery those its list names, and leaving
+// the dialog (or no answer left) gives 0. In a multiplayer game neither asks
+// anyone: every peer gets the same -1.
+void QueryWith(TDuzaBuiltinCall& c, bool selective) {
   if (session::multiplayer_game) {
     set_var_int(c.result, -1);
     return;
@@ -268,34 +271,22 @@ void Query(TDuzaBuiltinCall& c) {
     set_var_int(c.result, 0);
     return;
   }
-  std::vector<int32_t> numbers;
-  for (int32_t n = 1; n <= static_cast<int32_t>(answers.size()); ++n) numbers.push_back(n);
-  set_var_int(c.result, Ask(question, answers, numbers));
-}
-
-void SelectiveQuery(TDuzaBuiltinCall& c) {
-  // Like Query, a multiplayer game asks no one: every peer gets the same -1.
-  if (session::multiplayer_game) {
-    set_var_int(c.result, -1);
-    return;
-  }
-  std::u16string question;
-  std::vector<std::u16string> answers;
-  if (!ReadQuestion(c.Text(1), question, answers)) {
-    set_var_int(c.result, 0);
-    return;
-  }
-  std::vector<bool> marked(answers.size() + 1, false);
-  for (const TDuzaVar& v : c.List(2).Items()) {
-    const int32_t n = var_to_int(v);
-    if (n >= 1 && n <= static_cast<int32_t>(answers.size())) marked[static_cast<size_t>(n)] = true;
+  const int32_t count = static_cast<int32_t>(answers.size());
+  std::vector<bool> shown(static_cast<size_t>(count) + 1, !selective);
+  if (selective) {
+    for (const TDuzaVar& v : c.List(2).Items()) {
+      const int32_t n = var_to_int(v);
+      if (n >= 1 && n <= count) shown[static_cast<size_t>(n)] = true;
+    }
   }
   std::vector<int32_t> numbers;
-  for (int32_t n = 1; n <= static_cast<int32_t>(answers.size()); ++n)
-    if (marked[static_cast<size_t>(n)]) numbers.push_back(n);
-  // Leaving the dialog (or no answer left) gives 0.
-  set_var_int(c.result, std::max(0, Ask(question, answers, numbers)));
+  for (int32_t n = 1; n <= count; ++n)
+    if (shown[static_cast<size_t>(n)]) numbers.push_back(n);
+  const int32_t chosen = Ask(question, answers, numbers);
+  set_var_int(c.result, selective ? std::max(0, chosen) : chosen);
 }
+void Query(TDuzaBuiltinCall& c) { QueryWith(c, false); }
+void SelectiveQuery(TDuzaBuiltinCall& c) { QueryWith(c, true); }
 
 void BuildQuery(TDuzaBuiltinCall& c) { c.result = TDuzaVar(); }
 void Msg(TDuzaBuiltinCall& c) { set_var_int(c.result, 1); }
