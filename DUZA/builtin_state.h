@@ -57,12 +57,18 @@ struct TDuzaBuiltinState {
   // dialog and panel show (a heading "T" line before each kind's first entry).
   std::vector<TDuzaObjective> objectives;
   std::vector<std::u16string> objective_lines;
+  // The debug lines of the tick debug_log_tick: written, and left out beyond
+  // the limit (their count is logged when the next tick writes).
+  int32_t debug_log_tick = -1, debug_lines_this_tick = 0, debug_lines_dropped = 0;
   // The run-time log's switch.
   bool enable_addtolog = false;
   // The month 1..12 of the local date when the mission's scripts started: GetMonth
   // gives it for the whole mission and the state file keeps it, so every peer and
   // a loaded game see the same month.
   int32_t mission_month = 0;
+  // The scripts' stopwatch: started, and the game tick of its last reading.
+  bool timer_started = false;
+  int32_t timer_tick = 0;
 };
 extern TDuzaBuiltinState DuzaBuiltinState;
 

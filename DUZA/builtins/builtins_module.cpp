@@ -53,6 +53,8 @@ void InitBuiltins() {
   RegisterDialogueBuiltins();
   RegisterUnitControlBuiltins();
   RegisterObjectiveBuiltins();
+  RegisterSoundAndLogBuiltins();
+  RegisterMultiplayerBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

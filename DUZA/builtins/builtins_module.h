@@ -42,6 +42,8 @@ void RegisterTechnologyBuiltins();
 void RegisterDialogueBuiltins();
 void RegisterUnitControlBuiltins();
 void RegisterObjectiveBuiltins();
+void RegisterSoundAndLogBuiltins();
+void RegisterMultiplayerBuiltins();
 
 // Appends one task node per description [code, x, y, target, first, second,
 // flag] to the object's task list; false at the first malformed element (the
@@ -50,6 +52,9 @@ bool DuzaAppendTaskList(simulation::TQMUnit* object, const TDuzaVar& tasks);
 // Stores the options [key, value] in battle flag position 1..count; malformed
 // elements and unknown keys are warned about and skipped.
 void DuzaParseBFOptions(const TDuzaThread* thread, int32_t position, const TDuzaVar& options);
+// A value as the script debugger and DebugLog show it: none "---", reals with
+// a decimal point, texts in double quotes, addresses by scope and offset.
+std::string DuzaDebugText(const TDuzaVar& value);
 // Sends the order of the code with the tail for the units, as the unit orders do
 // (appended while com_queue is set).
 void DuzaSendOrder(const std::vector<int64_t>& units, char code, const std::string& tail);
