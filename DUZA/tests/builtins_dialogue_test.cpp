@@ -115,20 +115,10 @@ TEST_F(Dialogue, QueriesGiveTheNumberAsWritten) {
   asked.clear();
   EXPECT_EQ(Value("[SelectiveQuery('Way', [3, 1, 7, -2]), SelectiveQuery('Way', [])]"), "[3,0]");
   EXPECT_EQ(asked, (std::vector<std::string>{"North", "East"}));
-  // In a multiplayer game nobody is asked (the run resets the switch, so the
-  // program is compiled and run here).
-  ResetScripts();
-  std::string error;
-  ASSERT_TRUE(DuzaCompileSources({{"Main", "export r; starting r := [Query('Way'), SelectiveQuery('Way', [1])];"}}, error))
-      << error;
-  session::multiplayer_game = true;
-  TDuzaRunOptions options;
-  options.ticks = 1;
-  DuzaRunTicks(options, 0);
-  session::multiplayer_game = false;
-  const auto vars = DuzaVariableTexts();
-  ASSERT_EQ(vars.size(), 1u);
-  EXPECT_EQ(vars[0].second, "[-1,-1]");
+  // In a multiplayer game nobody is asked.
+  const ProgramRun run = RunMultiplayerProgram("export r; starting r := [Query('Way'), SelectiveQuery('Way', [1])];");
+  ASSERT_TRUE(run.compiled) << run.error;
+  EXPECT_EQ(run.vars.at("r"), "[-1,-1]");
   EXPECT_EQ(asked.size(), 2u);
 }
 

@@ -45,20 +45,12 @@ TEST_F(Multiplayer, PlayerTableQuestions) {
   // Outside a multiplayer game the side questions give the side or false.
   EXPECT_EQ(Value("[Multiplayer_GetPlayerSideNum(3), Multiplayer_GetPlayerSex(3), Multiplayer_GetPlayerIsComp(3)]"),
             "[3,3,0]");
-  ResetScripts();
-  std::string error;
-  ASSERT_TRUE(DuzaCompileSources({{"Main", "export r; starting r := [Multiplayer_GetPlayerSideNum(3),"
-                                           " Multiplayer_GetPlayerSideNum(7), Multiplayer_GetPlayerSex(2),"
-                                           " Multiplayer_GetPlayerIsComp(3), Multiplayer_GetPlayerIsSpec(4),"
-                                           " Multiplayer_GetPlayerIsDedi(1)];"}},
-                                 error))
-      << error;
-  session::multiplayer_game = true;
-  TDuzaRunOptions options;
-  options.ticks = 1;
-  DuzaRunTicks(options, 0);
-  session::multiplayer_game = false;
-  EXPECT_EQ(DuzaVariableTexts()[0].second, "[3,1,2,1,1,0]");
+  const ProgramRun run = RunMultiplayerProgram(
+      "export r; starting r := [Multiplayer_GetPlayerSideNum(3), Multiplayer_GetPlayerSideNum(7),"
+      " Multiplayer_GetPlayerSex(2), Multiplayer_GetPlayerIsComp(3), Multiplayer_GetPlayerIsSpec(4),"
+      " Multiplayer_GetPlayerIsDedi(1)];");
+  ASSERT_TRUE(run.compiled) << run.error;
+  EXPECT_EQ(run.vars.at("r"), "[3,1,2,1,1,0]");
 }
 
 TEST_F(Multiplayer, ScoresAndTheOwnEvent) {
