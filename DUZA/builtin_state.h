@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "DUZA/script_values.h"
 
@@ -14,6 +15,15 @@ namespace duza {
 struct TDuzaTimedHint {
   int32_t ticks = 0;
   std::string text;
+};
+
+// A mission objective: kind (1 main, 2 alternative, 3 secondary), state ('N'
+// new, 'O' old, 'X' struck out), its upper-case key and its display text.
+struct TDuzaObjective {
+  int32_t kind = 1;
+  char state = 'N';
+  std::string key;
+  std::u16string text;
 };
 
 struct TDuzaBuiltinState {
@@ -43,12 +53,22 @@ struct TDuzaBuiltinState {
   // Extra ticks a thread waits after a spoken line ends.
   int32_t pause_after_speech = 0;
   std::array<TDuzaTimedHint, 4> hints{};
+  // The mission objectives, ordered by kind, and the lines the objectives
+  // dialog and panel show (a heading "T" line before each kind's first entry).
+  std::vector<TDuzaObjective> objectives;
+  std::vector<std::u16string> objective_lines;
+  // The debug lines of the tick debug_log_tick: written, and left out beyond
+  // the limit (their count is logged when the next tick writes).
+  int32_t debug_log_tick = -1, debug_lines_this_tick = 0, debug_lines_dropped = 0;
   // The run-time log's switch.
   bool enable_addtolog = false;
   // The month 1..12 of the local date when the mission's scripts started: GetMonth
   // gives it for the whole mission and the state file keeps it, so every peer and
   // a loaded game see the same month.
   int32_t mission_month = 0;
+  // The scripts' stopwatch: started, and the game tick of its last reading.
+  bool timer_started = false;
+  int32_t timer_tick = 0;
 };
 extern TDuzaBuiltinState DuzaBuiltinState;
 

@@ -1,7 +1,8 @@
 // Writes the demo mission "Demo Valley" into the demo program folder: the demo
 // map with people and vehicles of two sides near each other, saved by the
 // mission save as Missions\DemoValley\description.txt, sources.txt, map.txt,
-// map.bin2 and nodes.bin. The
+// map.bin2 and nodes.bin, with the mission's script module Demo.src and the
+// mission texts texts.txt it speaks from (tools/demo_script.cpp). The
 // written files are read back before the tool ends, so a mission that does not
 // load fails the build.
 //
@@ -31,8 +32,10 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/world_digest.h"
+#include "DUZA/script_threads.h"
 #include "tools/demo_map.h"
 #include "tools/demo_scene.h"
+#include "tools/demo_script.h"
 
 namespace {
 
@@ -56,6 +59,12 @@ void ReleasePalettes() {
   }
 }
 
+void WriteHost(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())))
+    throw std::runtime_error("cannot write " + path.string());
+}
+
 void WriteMission(const std::string& program_folder) {
   map::SetTerrainSections(demo::kDemoSectionsFile);
   map::CreateAnimGround(0, demo::kDemoSpringFile, demo::kDemoSpringX, demo::kDemoSpringY);
@@ -72,11 +81,14 @@ void WriteMission(const std::string& program_folder) {
       person->face_kind = 0;
   }
   // The mission's description and module list beside the map, as the editor's
-  // mission save writes them.
+  // mission save writes them; the script module and the texts beside them.
+  duza::DuzaMachine.ScriptModuleLists.modules = {std::string("+") + demo::kDemoScriptModule};
   session::save_mission("DemoValley", false);
+  const std::filesystem::path folder = std::filesystem::path(program_folder) / "Missions" / "DemoValley";
+  WriteHost(folder / (std::string(demo::kDemoScriptModule) + ".src"), demo::DemoMissionScript());
+  WriteHost(folder / "texts.txt", demo::DemoMissionTexts());
   // Both forms as written must give the same world. Each read replaces the
   // objects, which leave with their palettes.
-  const std::filesystem::path folder = std::filesystem::path(program_folder) / "Missions" / "DemoValley";
   const std::vector<uint8_t> nodes = ReadHost(folder / "nodes.bin");
   ReleasePalettes();
   session::RestoreGameState({"map.bin2", ReadHost(folder / "map.bin2"), nodes});

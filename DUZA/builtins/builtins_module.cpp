@@ -1,15 +1,19 @@
 #include "DUZA/builtins/builtins_module.h"
 
 #include <string_view>
+#include <vector>
 
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtin_table.h"
 #include "DUZA/duza_hooks.h"
+#include "DUZA/script_events.h"
+#include "DUZA/script_threads.h"
 #include "foundation/pascal.h"
 #include "map/drawers/weather.h"
 #include "map/model/areas.h"
 #include "platform/clock.h"
 #include "map/model/map_grid.h"
+#include "simulation/simulation_hooks.h"
 
 namespace duza {
 
@@ -26,6 +30,12 @@ int32_t FindArea(std::string_view name) {
 // The month is read from this machine's date once, as the mission starts.
 void MissionStarting() { DuzaBuiltinState.mission_month = map::MonthOfDate(platform::LocalDateTime()); }
 
+// An event the world names (its task interpreter's events) reaches the scripts
+// by its number; a name that is no event is dropped.
+void RaiseNamedEvent(std::string_view name, const std::vector<int32_t>& args) {
+  if (const int32_t event = DuzaFindEvent(name)) RaiseDuzaEventList(event, args);
+}
+
 }  // namespace
 
 void InitBuiltins() {
@@ -41,10 +51,17 @@ void InitBuiltins() {
   RegisterSightAndStateBuiltins();
   RegisterTechnologyBuiltins();
   RegisterCampaignBuiltins();
+  RegisterDialogueBuiltins();
+  RegisterUnitControlBuiltins();
+  RegisterObjectiveBuiltins();
+  RegisterSoundAndLogBuiltins();
+  RegisterMultiplayerBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;
   DuzaHooks.mission_starting = MissionStarting;
+  simulation::SimulationHooks.script_event = RaiseDuzaEventList;
+  simulation::SimulationHooks.script_event_named = RaiseNamedEvent;
 }
 
 void DoneBuiltins() {
@@ -53,6 +70,8 @@ void DoneBuiltins() {
   DuzaHooks.set_game_variable = nullptr;
   DuzaHooks.find_area = nullptr;
   DuzaHooks.mission_starting = nullptr;
+  simulation::SimulationHooks.script_event = nullptr;
+  simulation::SimulationHooks.script_event_named = nullptr;
 }
 
 }  // namespace duza

@@ -11,10 +11,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "DUZA/script_values.h"
 
+namespace simulation {
+struct TQMUnit;
+}
+
 namespace duza {
+
+struct TDuzaThread;
 
 void InitBuiltins();
 void DoneBuiltins();
@@ -32,6 +40,30 @@ void RegisterResourceBuiltins();
 void RegisterSightAndStateBuiltins();
 void RegisterTechnologyBuiltins();
 void RegisterCampaignBuiltins();
+void RegisterDialogueBuiltins();
+void RegisterUnitControlBuiltins();
+void RegisterObjectiveBuiltins();
+void RegisterSoundAndLogBuiltins();
+void RegisterMultiplayerBuiltins();
+
+// Appends one task node per description [code, x, y, target, first, second,
+// flag] to the object's task list; false at the first malformed element (the
+// node begun for it stays with the fields read so far).
+bool DuzaAppendTaskList(simulation::TQMUnit* object, const TDuzaVar& tasks);
+// Stores the options [key, value] in battle flag position 1..count; malformed
+// elements and unknown keys are warned about and skipped.
+void DuzaParseBFOptions(const TDuzaThread* thread, int32_t position, const TDuzaVar& options);
+// A value as the script debugger and DebugLog show it: none "---", reals with
+// a decimal point, texts in double quotes, addresses by scope and offset.
+std::string DuzaDebugText(const TDuzaVar& value);
+// Sends the order of the code with the tail for the units, as the unit orders do
+// (appended while com_queue is set).
+void DuzaSendOrder(const std::vector<int64_t>& units, char code, const std::string& tail);
+
+// Unit speaks the mission texts' line "$ identifier" (a unit number below 0: its
+// sound as an effect, nothing logged; force: without the state checks; radio:
+// the radio crackle first). The sound handle, -1 when nothing is spoken.
+int32_t DuzaSay(int32_t unit, const std::string& identifier, bool force, bool radio);
 
 // The value of game variable 1..84 (none outside), and the store into a writable
 // one (the core has refused the read-only ones).

@@ -294,6 +294,10 @@ void AppendingOrder(TDuzaBuiltinCall& c) {
 
 }  // namespace
 
+void DuzaSendOrder(const std::vector<int64_t>& units, char code, const std::string& tail) {
+  DuzaComSend(units, code, tail);
+}
+
 void RegisterUnitOrderBuiltins() {
   for (int32_t n = kFirstOrder; n <= kLastOrder; ++n) {
     if (const TDuzaBuiltinHandler h = OrderHandler(n)) {

@@ -46,7 +46,10 @@ void ResetScripts() {
   foundation::GameTables.AttitudeFlags.fill(false);
 }
 
-ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks, int64_t budget, int32_t firstTick) {
+namespace {
+
+ProgramRun RunModulesWith(const std::vector<TDuzaSource>& modules, int32_t ticks, int64_t budget, int32_t firstTick,
+                          bool multiplayer) {
   ResetScripts();
   ProgramRun run;
   run.compiled = DuzaCompileSources(modules, run.error);
@@ -55,13 +58,25 @@ ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks, in
   options.ticks = ticks;
   options.budget = budget;
   options.onError = [&run](const std::string& e) { run.runtimeErrors.push_back(e); };
+  session::multiplayer_game = multiplayer;
   run.ticks = DuzaRunTicks(options, firstTick);
+  session::multiplayer_game = false;
   for (const auto& [name, text] : DuzaVariableTexts()) run.vars[name] = text;
   return run;
 }
 
+}  // namespace
+
+ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks, int64_t budget, int32_t firstTick) {
+  return RunModulesWith(modules, ticks, budget, firstTick, false);
+}
+
 ProgramRun RunProgram(const std::string& text, int32_t ticks, int64_t budget, int32_t firstTick) {
-  return RunModules({{"Main", text}}, ticks, budget, firstTick);
+  return RunModulesWith({{"Main", text}}, ticks, budget, firstTick, false);
+}
+
+ProgramRun RunMultiplayerProgram(const std::string& text, int32_t ticks) {
+  return RunModulesWith({{"Main", text}}, ticks, 0, 0, true);
 }
 
 }  // namespace duza::test

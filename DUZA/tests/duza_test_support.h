@@ -25,6 +25,9 @@ struct ProgramRun {
 // the tick firstTick.
 ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks = 1000, int64_t budget = 0,
                       int32_t firstTick = 0);
+// One module named Main, run as in a multiplayer game (the reset before the
+// run turns the multiplayer switch off; it is on for the run and off after it).
+ProgramRun RunMultiplayerProgram(const std::string& text, int32_t ticks = 1);
 // One module named Main.
 ProgramRun RunProgram(const std::string& text, int32_t ticks = 1000, int64_t budget = 0, int32_t firstTick = 0);
 

@@ -201,17 +201,9 @@ TEST(SetOperations, LongListsKeepTheirDefinedResult) {
 // A handler that raises its own event nested without end and overflowed the
 // native stack; now the raise beyond the limit ends the raising thread, and
 // every handler below it finishes.
-class EventNesting : public testing::Test {
- protected:
-  // RaiseDuzaEvent(id) raises event 23 (DuzaEvent) with id, as the built-in does.
-  void SetUp() override {
-    DuzaRegisterBuiltin(kRaise, [](TDuzaBuiltinCall& c) { RaiseDuzaEvent1(23, c.Int(1)); });
-  }
-  void TearDown() override { DuzaRegisterBuiltin(kRaise, nullptr); }
-  static constexpr int32_t kRaise = 427;
-};
-
-TEST_F(EventNesting, StopsAtTheLimit) {
+// RaiseDuzaEvent(id) raises event 23 (DuzaEvent) with id inside the raising
+// thread's run.
+TEST(EventNesting, StopsAtTheLimit) {
   const ProgramRun run = RunProgram(
       "export n, back;\n"
       "on DuzaEvent(id) do begin n := n + 1;\nRaiseDuzaEvent(id + 1); back := back + 1; end;\n"

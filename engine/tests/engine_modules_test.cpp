@@ -162,6 +162,8 @@ std::vector<THookRow> HookTable() {
       QUEL_HOOK_ROW(duza::DuzaHooks.set_game_variable, "script built-ins"),
       QUEL_HOOK_ROW(duza::DuzaHooks.find_area, "script built-ins"),
       QUEL_HOOK_ROW(duza::DuzaHooks.mission_starting, "script built-ins"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.script_event, "script built-ins"),
+      QUEL_HOOK_ROW(simulation::SimulationHooks.script_event_named, "script built-ins"),
       QUEL_HOOK_ROW(foundation::FoundationHooks.start_user_interface, "interface start-up step"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.surface_registration, "interface toolkit"),
       QUEL_HOOK_ROW(graphics::WindowInterfaceHooks.create_desktop, "toolkit's window links"),

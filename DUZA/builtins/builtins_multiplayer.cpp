@@ -1,0 +1,175 @@
+// The multiplayer and system built-ins: the player table's questions, the
+// multiplayer scores, the scripts' own event, the month, a stopwatch, and small
+// helpers (a character from its code, one bit of a number).
+//
+// Everything a script reads here is the same on every peer: the player table
+// comes with the game's set-up, the month is fixed as the mission starts, and
+// the stopwatch runs on the game clock.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "DUZA/builtin_state.h"
+#include "DUZA/builtin_table.h"
+#include "DUZA/builtins/builtins_module.h"
+#include "DUZA/script_threads.h"
+#include "foundation/multi_def.h"
+#include "foundation/pascal.h"
+#include "session/synchronised/session_values.h"
+
+namespace duza {
+
+namespace {
+
+using foundation::MultiDef;
+using foundation::TMultiPlayer;
+
+// The script event the scripts raise themselves.
+constexpr int32_t kDuzaEventOwn = 23;
+
+// The players of the table, index 0 .. count - 1.
+int32_t PlayerTableCount() { return std::clamp(MultiDef.playerCount, 0, foundation::kMultiPlayers); }
+const TMultiPlayer* OwnPlayer() {
+  const int32_t own = MultiDef.ownIndex;
+  return own >= 0 && own < PlayerTableCount() ? &MultiDef.players[static_cast<size_t>(own)] : nullptr;
+}
+// The table index of the side's player; -1 when none (or no multiplayer game).
+int32_t PlayerOfSide(int32_t side) {
+  if (!session::multiplayer_game) return -1;
+  for (int32_t i = 0; i < PlayerTableCount(); ++i)
+    if (MultiDef.players[static_cast<size_t>(i)].colour == side) return i;
+  return -1;
+}
+
+void RaiseOwnEvent(TDuzaBuiltinCall& c) { RaiseDuzaEvent1(kDuzaEventOwn, c.Int(1)); }
+
+void SetMultiScore(TDuzaBuiltinCall& c) {
+  const int32_t side = c.Int(1);
+  if (side >= 1 && side <= 8) DuzaBuiltinState.multi_scores[static_cast<size_t>(side - 1)] = var_to_int(c.Value(2));
+}
+void GetMultiScore(TDuzaBuiltinCall& c) {
+  const int32_t side = c.Int(1);
+  if (side >= 1 && side <= 8) set_var_int(c.result, DuzaBuiltinState.multi_scores[static_cast<size_t>(side - 1)]);
+}
+void ResetMultiScore(TDuzaBuiltinCall&) { DuzaBuiltinState.multi_scores.fill(0); }
+
+// Counts the table's entries for which the test holds; own: the own entry.
+template <typename Test>
+int32_t CountPlayers(Test test) {
+  const TMultiPlayer* own = OwnPlayer();
+  int32_t n = 0;
+  for (int32_t i = 0; i < PlayerTableCount(); ++i) {
+    const TMultiPlayer& p = MultiDef.players[static_cast<size_t>(i)];
+    if (test(p, i == MultiDef.ownIndex, own)) ++n;
+  }
+  return n;
+}
+void PlayerCount(TDuzaBuiltinCall& c) {
+  set_var_int(c.result, CountPlayers([](const TMultiPlayer& p, bool isOwn, const TMultiPlayer*) {
+                return p.active && !isOwn && !p.spectator;
+              }));
+}
+void EnemyCount(TDuzaBuiltinCall& c) {
+  set_var_int(c.result, CountPlayers([](const TMultiPlayer& p, bool, const TMultiPlayer* own) {
+                return p.active && !p.spectator && (!own || p.team != own->team);
+              }));
+}
+void FriendsCount(TDuzaBuiltinCall& c) {
+  set_var_int(c.result, CountPlayers([](const TMultiPlayer& p, bool isOwn, const TMultiPlayer* own) {
+                return p.active && !isOwn && !p.spectator && own && p.team == own->team;
+              }));
+}
+void TeamsCount(TDuzaBuiltinCall& c) {
+  const TMultiPlayer* own = OwnPlayer();
+  std::array<bool, 9> marked{};
+  for (int32_t i = 0; i < PlayerTableCount(); ++i) {
+    const TMultiPlayer& p = MultiDef.players[static_cast<size_t>(i)];
+    if (!p.spectator && (!own || p.team != own->team) && p.team >= 1 && p.team <= 8)
+      marked[static_cast<size_t>(p.team)] = true;
+  }
+  set_var_int(c.result, static_cast<int32_t>(std::count(marked.begin() + 1, marked.end(), true)));
+}
+
+void PlayerSideNum(TDuzaBuiltinCall& c) {
+  const int32_t side = c.Int(1);
+  const int32_t i = PlayerOfSide(side);
+  set_var_int(c.result, !session::multiplayer_game ? side : i < 0 ? 1 : i + 1);
+}
+void PlayerSex(TDuzaBuiltinCall& c) {
+  const int32_t side = c.Int(1);
+  const int32_t i = PlayerOfSide(side);
+  set_var_int(c.result, !session::multiplayer_game ? side : i < 0 ? 0 : MultiDef.players[static_cast<size_t>(i)].sex + 1);
+}
+// A flag of the side's player; false for none or outside a multiplayer game.
+template <uint8_t TMultiPlayer::*Flag>
+void PlayerFlag(TDuzaBuiltinCall& c) {
+  const int32_t i = PlayerOfSide(c.Int(1));
+  set_var_bool(c.result, i >= 0 && MultiDef.players[static_cast<size_t>(i)].*Flag != 0);
+}
+
+void GetMonth(TDuzaBuiltinCall& c) { set_var_int(c.result, DuzaBuiltinState.mission_month); }
+
+// The stopwatch runs on the game clock: each reading gives the game seconds
+// since the last one (at most 1.0), the same on every peer.
+void TimerStart(TDuzaBuiltinCall& c) {
+  DuzaBuiltinState.timer_started = true;
+  DuzaBuiltinState.timer_tick = session::SessionValues.current_tick;
+  set_var_int(c.result, 0);
+}
+void TimerEnd(TDuzaBuiltinCall& c) {
+  TDuzaBuiltinState& s = DuzaBuiltinState;
+  double seconds = 0;
+  if (s.timer_started) {
+    const int32_t now = session::SessionValues.current_tick;
+    const int32_t perSecond = std::max(1, session::TicksPerSecond(session::SessionValues.game_speed));
+    seconds = std::min(1.0, std::max(0.0, static_cast<double>(now - s.timer_tick) / perSecond));
+    s.timer_tick = now;
+  }
+  c.result = TDuzaVar::Real(seconds);
+}
+
+void AnswerFalse(TDuzaBuiltinCall& c) { set_var_bool(c.result, false); }
+void Nothing(TDuzaBuiltinCall&) {}
+
+void Char(TDuzaBuiltinCall& c) {
+  int64_t code = -1;
+  const bool number = foundation::TryStrToInt64(c.Text(1), code);
+  c.result = TDuzaVar::String(number && code >= 0 && code <= 255 ? std::string(1, static_cast<char>(code)) : "");
+}
+
+// One bit: the value shifted right by position, masked with 2^(length - 1).
+void GetBinaryNumber(TDuzaBuiltinCall& c) {
+  uint32_t value = static_cast<uint32_t>(c.Int(1));
+  const int32_t position = c.Int(2), length = c.Int(3);
+  if (position > 0) value = position >= 32 ? 0 : value >> position;
+  const uint32_t mask = length >= 1 && length <= 32 ? uint32_t{1} << (length - 1) : 0;
+  set_var_int(c.result, static_cast<int32_t>(value & mask));
+}
+
+}  // namespace
+
+void RegisterMultiplayerBuiltins() {
+  DuzaRegisterBuiltin(427, RaiseOwnEvent);
+  DuzaRegisterBuiltin(506, SetMultiScore);
+  DuzaRegisterBuiltin(507, GetMultiScore);
+  DuzaRegisterBuiltin(508, ResetMultiScore);
+  DuzaRegisterBuiltin(519, PlayerCount);
+  DuzaRegisterBuiltin(522, EnemyCount);
+  DuzaRegisterBuiltin(523, FriendsCount);
+  DuzaRegisterBuiltin(524, TeamsCount);
+  DuzaRegisterBuiltin(525, PlayerSideNum);
+  DuzaRegisterBuiltin(526, PlayerSex);
+  DuzaRegisterBuiltin(530, PlayerFlag<&TMultiPlayer::spectator>);
+  DuzaRegisterBuiltin(532, PlayerFlag<&TMultiPlayer::computer>);
+  DuzaRegisterBuiltin(539, Nothing);  // MiniMapVideo_Stop
+  DuzaRegisterBuiltin(540, AnswerFalse);    // MiniMapVideo_IsActive
+  DuzaRegisterBuiltin(545, GetMonth);
+  DuzaRegisterBuiltin(548, TimerStart);
+  DuzaRegisterBuiltin(549, TimerEnd);
+  DuzaRegisterBuiltin(559, AnswerFalse);  // ToLua
+  DuzaRegisterBuiltin(560, PlayerFlag<&TMultiPlayer::dedicated>);
+  DuzaRegisterBuiltin(563, Char);
+  DuzaRegisterBuiltin(568, GetBinaryNumber);
+}
+
+}  // namespace duza
