@@ -69,7 +69,7 @@ int RunMission(const std::string& mission, int32_t ticks) {
     };
     session::StartMission(mission);
     foundation::InitRandomStreams(12345);
-    tools::RunSessionTicks(ticks, nullptr);
+    tools::RunSessionTicks(ticks, nullptr, nullptr);
     if (session::SessionValues.end_of_mission != 0) std::printf("end %d\n", session::SessionValues.end_of_mission);
     PrintVariables();
   } catch (const std::exception& e) {
