@@ -77,15 +77,14 @@ class TTokens {
   size_t next_ = 0;
 };
 
-// Milliseconds of the monotonic counter the frame timers read (tests drive it).
-uint32_t NowMs() {
+}  // namespace
+
+uint32_t ScreenClockMs() {
   const int64_t frequency = graphics::HiResCounterFrequency();
   if (frequency <= 0) return 0;
   const int64_t now = graphics::HiResCounterNow();
   return static_cast<uint32_t>(frequency >= 1000 ? now / (frequency / 1000) : now * 1000 / frequency);
 }
-
-}  // namespace
 
 bool add_hint(std::u16string_view text, int32_t lifetimeMs, int32_t kind, int32_t y, int32_t x) {
   if (kind < 0 || kind >= kHintKinds) return false;
@@ -97,7 +96,7 @@ bool add_hint(std::u16string_view text, int32_t lifetimeMs, int32_t kind, int32_
   }
   auto hint = std::make_unique<THint>();
   hint->Text = text;
-  hint->StartTime = NowMs();
+  hint->StartTime = ScreenClockMs();
   hint->Lifetime = lifetimeMs;
   hint->Kind = kind;
   hint->X = x;
@@ -112,7 +111,7 @@ bool AddHint(int32_t kind, std::u16string_view text, int32_t lifetimeMs, int32_t
 
 void AgeHints() {
   auto& hints = TimedHintsState.Hints;
-  const uint32_t now = NowMs();
+  const uint32_t now = ScreenClockMs();
   const int32_t width = graphics::DisplayState.VirtualScreenWidth;
   const int32_t spacing = width < 1024 && width != 800 ? kHintSpacing640 : kHintSpacing;
   bool removed = true;

@@ -70,5 +70,7 @@ void LoadHintDefs(std::string_view nation);
 void LoadHintDefsText(std::string_view text, std::string_view name, std::string_view artFolder);
 // Everything back to its start.
 void ResetTimedHints();
+// Milliseconds of the monotonic counter the frame timers read (tests drive it).
+uint32_t ScreenClockMs();
 
 }  // namespace screens
