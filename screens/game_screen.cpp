@@ -10,7 +10,11 @@
 #include "graphics/opengl/surfaces.h"
 #include "map/view/map_view.h"
 #include "map/view/minimap.h"
+#include "foundation/data_chain.h"
+#include "screens/command_icons.h"
+#include "screens/command_panel.h"
 #include "screens/faces/face_bar.h"
+#include "screens/timed_hints.h"
 #include "screens/game_panels.h"
 #include "screens/game_text_layers.h"
 #include "screens/game_window_control.h"
@@ -140,6 +144,7 @@ void TGameScreen::FormCreate() {
   const char16_t* nationPanelNames[] = {u"USPanel1", u"RusPanel1", u"ArabPanel1"};
   for (size_t i = 0; i < NationPanels.size(); ++i) NationPanels[i] = Make<TDXImage>(this, 0, 0, 0, 0, nationPanelNames[i]);
   CommPanel = Make<TDXImage>(this, 0, 0, 0, 0, u"CommPanel");
+  CommandButtons = Make<TCommPanel>(CommPanel, 0, 0, 0, 0, u"CommandButtons");
   FacePanel = Make<toolkit::TDXImageFace>(this, kFacePanelDefault[0], kFacePanelDefault[1], kFacePanelDefault[2],
                                           kFacePanelDefault[3], u"FacePanel");
   for (int32_t i = 0; i < 3; ++i) {
@@ -244,6 +249,17 @@ graphics::TSurf* TGameScreen::LoadImageArt(toolkit::TDXImage& image, std::string
   return image.Picture;
 }
 
+void TGameScreen::LoadCommandButtons() {
+  SetBoundsOf(CommandButtons, 0, 0, CommPanel->Width, CommPanel->Height);
+  if (foundation::DataFileExists("Interface\\Buttons.txt", false)) {
+    LoadButtonGrid();
+    CommandButtons->ButtonPicture->SetPicture(GameScreenState.ArtFolder + "Buttons.tga");
+    CommandButtons->BuildButtons();
+  }
+  const std::string nation = GameScreenState.NationFolder.substr(0, GameScreenState.NationFolder.size() - 1);
+  if (foundation::DataFileExists("Interface\\HintDef" + nation + ".txt", false)) LoadHintDefs(nation);
+}
+
 // --- Screen types -----------------------------------------------------------------------------
 
 void TGameScreen::LoadScreenType(int32_t type) {
@@ -289,6 +305,7 @@ void TGameScreen::LoadScreenType(int32_t type) {
   pic = LoadImageArt(*CommPanel, "CommPanel.tga");
   const int32_t columns = WideCommandPanel(type) ? 3 : 2;
   SetBoundsOf(CommPanel, InfoPanel->Width, h - pic->height, pic->width / columns, pic->height);
+  LoadCommandButtons();
 
   pic = LoadImageArt(*MiniMap, "MiniMap.tga");
   SetBoundsOf(MiniMap, w - pic->width, h - pic->height, pic->width, pic->height);

@@ -41,6 +41,7 @@ class TFaceBox;
 class TDXSplitter;
 class TResourcePanel;
 class TDesktopImg;
+class TCommPanel;
 
 // One chat line: its text, kind and expiry (ms).
 struct TChatLogData {
@@ -99,6 +100,7 @@ class TGameScreen : public toolkit::TDXForm {
   std::array<toolkit::TDXControl*, 2> SubMiniMaps{};         // "SubMiniMap1", "SubMiniMap2"
   toolkit::TDXControl* LogForm = nullptr;                    // "LogFrom", the message log in the face panel
   toolkit::TDXImage* CommPanel = nullptr;                    // "CommPanel"
+  TCommPanel* CommandButtons = nullptr;                      // "CommandButtons", the command buttons over it
   std::array<TFaceBox*, 3> FaceBoxes{};                      // "FaceBox1".."FaceBox3", boxes 0, 1, 2
   toolkit::TDXImageFace* FacePanel = nullptr;                // "FacePanel", holds the face boxes
   toolkit::TDXImage* InfoPanel = nullptr;                    // "InfoPanel"
@@ -180,6 +182,11 @@ class TGameScreen : public toolkit::TDXForm {
   void InterfaceWork(uint32_t now);
   // The speed bar's change handler.
   void SpeedBarChanged();
+  // The command buttons and the hint icons of the current type, when the data
+  // place them (Interface\Buttons.txt, Interface\HintDef<nation>.txt).
+  void LoadCommandButtons();
+  // The frame's part of the command icons, the selection info and the hints.
+  void UpdateCommandPanels(bool shiftHeld);
 
  private:
   // Loads a picture of the art folder into a surface (a picture the data lack

@@ -409,6 +409,8 @@ std::vector<TDataFile> DemoSkinFiles() {
   files.insert(files.end(), pictures.begin(), pictures.end());
   std::vector<TDataFile> gameScreen = GameScreenPictures();
   files.insert(files.end(), gameScreen.begin(), gameScreen.end());
+  std::vector<TDataFile> gameScreenTexts = GameScreenTexts();
+  files.insert(files.end(), gameScreenTexts.begin(), gameScreenTexts.end());
   return files;
 }
 
