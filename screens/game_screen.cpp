@@ -14,6 +14,7 @@
 #include "screens/command_icons.h"
 #include "screens/command_panel.h"
 #include "screens/faces/face_bar.h"
+#include "screens/minimap_panel.h"
 #include "screens/timed_hints.h"
 #include "screens/game_panels.h"
 #include "screens/game_text_layers.h"
@@ -154,8 +155,9 @@ void TGameScreen::FormCreate() {
     FaceBarState.Boxes[static_cast<size_t>(i)] = FaceBoxes[i];
   }
   MiniMap = Make<TDXImage>(this, 0, 0, 0, 0, u"MiniMap");
-  SubMiniMaps[0] = Make<toolkit::TDXControl>(MiniMap, 0, 0, 0, 0, u"SubMiniMap1");
-  SubMiniMaps[1] = Make<toolkit::TDXControl>(MiniMap, 0, 0, 0, 0, u"SubMiniMap2");
+  MiniMapImage = Make<TMiniMap>(MiniMap, 0, 0, 0, 0, u"MiniMapImage");
+  SubMiniMaps[0] = Make<toolkit::TDXControl>(MiniMapImage, 0, 0, 0, 0, u"SubMiniMap1");
+  SubMiniMaps[1] = Make<toolkit::TDXControl>(MiniMapImage, 0, 0, 0, 0, u"SubMiniMap2");
   InfoPanel = Make<TDXImage>(this, 0, 0, 0, 0, u"InfoPanel");
   SubInfoPanels[0] = Make<toolkit::TDXControl>(InfoPanel, 0, 0, 0, 0, u"SubInfoPanel1");
   SubInfoPanels[1] = Make<toolkit::TDXControl>(InfoPanel, 0, 0, 0, 0, u"SubInfoPanel2");
@@ -309,6 +311,7 @@ void TGameScreen::LoadScreenType(int32_t type) {
 
   pic = LoadImageArt(*MiniMap, "MiniMap.tga");
   SetBoundsOf(MiniMap, w - pic->width, h - pic->height, pic->width, pic->height);
+  SetBoundsOf(MiniMapImage, 0, 0, pic->width, pic->height);
   SetBoundsOf(SubMiniMaps[0], 0, 0, MiniMap->Width, kSubPanelTop);
   SetBoundsOf(SubMiniMaps[1], 0, kSubPanelTop, MiniMap->Width, MiniMap->Height - kSubPanelTop);
 

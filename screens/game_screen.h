@@ -42,6 +42,7 @@ class TDXSplitter;
 class TResourcePanel;
 class TDesktopImg;
 class TCommPanel;
+class TMiniMap;
 
 // One chat line: its text, kind and expiry (ms).
 struct TChatLogData {
@@ -97,6 +98,7 @@ class TGameScreen : public toolkit::TDXForm {
   // The panels of the minimap, the info panel and the command panel show their
   // background pictures; their contents are their own controls' work.
   toolkit::TDXImage* MiniMap = nullptr;                      // "MiniMap"
+  TMiniMap* MiniMapImage = nullptr;                          // "MiniMapImage", the map picture over it
   std::array<toolkit::TDXControl*, 2> SubMiniMaps{};         // "SubMiniMap1", "SubMiniMap2"
   toolkit::TDXControl* LogForm = nullptr;                    // "LogFrom", the message log in the face panel
   toolkit::TDXImage* CommPanel = nullptr;                    // "CommPanel"

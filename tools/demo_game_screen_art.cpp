@@ -238,6 +238,8 @@ std::vector<toolkit::TUIParameterLines> GameScreenParameters() {
       Both("CommButtons", {a.cellsLeft, a.cellsTop, a.cellWidth, a.cellHeight},
            {b.cellsLeft, b.cellsTop, b.cellWidth, b.cellHeight}),
       Both("CommButtonsSize", {0, 0, a.cellWidth, a.cellHeight}, {0, 0, b.cellWidth, b.cellHeight}),
+      // The minimap image's area in the minimap panel.
+      Both("Minimap", {8, 8, a.minimap - 16, a.bottom - 16}, {6, 6, b.minimap - 12, b.bottom - 12}),
   };
   for (int i = 1; i <= 5; ++i)
     out.push_back(Both(("ToolBarButton" + std::to_string(i)).c_str(), {8 + (i - 1) * (a.button + 8), 4, 0, 0},

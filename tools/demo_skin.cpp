@@ -59,6 +59,8 @@ std::vector<toolkit::TNamedColour> NamedColours() {
       Named("FacePanel Selection Frame1", {0x60C060, 0x60C060}, regular),
       Named("FacePanel Selection Frame2", {0xF0F060, 0xF0F060}, regular),
       Named("FacePanel Flash", {0xFFFFFF, 0xFFFFFF}, regular),
+      // The corner marks of the view on the minimap.
+      Named("Minimap Frame", {0xF0F0F0, 0xF0F0F0}, regular),
   };
 }
 
