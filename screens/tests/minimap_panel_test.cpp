@@ -63,6 +63,8 @@ TEST_F(MinimapClicks, ALeftClickOnTheImageCentresTheView) {
   EXPECT_EQ(minimap->ImageTop, 10 + (150 - h) / 2);
   auto& view = foundation::GameTables.MapView;
   view.x = view.y = 0;
+  view.width = view.scaledWidth = 40;  // a small view: its centre goes where the click points
+  view.height = view.scaledHeight = 30;
   const int32_t beforeX = view.x, beforeY = view.y;
   EXPECT_TRUE(Press(toolkit::event_kind::LeftDown, minimap->ImageLeft + w - 2, minimap->ImageTop + h - 2));
   EXPECT_GT(view.x, beforeX);
