@@ -2,7 +2,9 @@
 // the panels' part of the frame, the map view composed and the changed parts of
 // its layer collected for the map window's upload, against one memcpy of the
 // layer (goal: at most 3 times the copy's time, since most frames change
-// little: here the units stand and the view stays).
+// little: here the units stand and the view stays). Beside it the command icon
+// states and the selection info for a selection of 100 mixed units (goal: under
+// 50 us a frame).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,7 +14,11 @@
 #include "graphics/layers/change_list.h"
 #include "graphics/opengl/game_window.h"
 #include "map/view/map_view.h"
+#include "screens/command_icon_states.h"
 #include "screens/game_screen.h"
+#include "screens/selection_info.h"
+#include "session/selection.h"
+#include "simulation/objects/object_table.h"
 #include "toolkit/ui_colours.h"
 #include "tools/demo_scene.h"
 
@@ -76,8 +82,40 @@ void BM_GameScreenFrame(benchmark::State& state) {
   state.counters["rects_per_frame"] = static_cast<double>(rects) / static_cast<double>(state.iterations());
 }
 
+// 100 objects of the crowd selected (or deselected again), people, vehicles and
+// buildings alike, the first person among them the main unit. The frame
+// benchmark runs without a selection.
+int32_t SelectMixedUnits(bool on) {
+  const auto& world = simulation::WorldState;
+  int32_t selected = 0;
+  session::SelectionState.main_unit = nullptr;
+  for (int32_t n = 1; n <= world.ObjectTableCount && selected < 100; ++n) {
+    simulation::PQMUnit o = world.ObjectTable[static_cast<size_t>(n)];
+    if (!o) continue;
+    o->selected = on ? 1 : 0;
+    ++selected;
+    if (on && !session::main_unit() && o->kind == simulation::kKindPerson) session::SelectionState.main_unit = o;
+  }
+  return selected;
+}
+
+void BM_CommandIconStates(benchmark::State& state) {
+  if (!SetUpGameScreen()) {
+    state.SkipWithError("the demo world did not open");
+    return;
+  }
+  state.counters["units"] = SelectMixedUnits(true);
+  for (auto _ : state) {
+    screens::UpdateCommandIcons(false);
+    screens::UpdateSelectionPanel();
+    benchmark::ClobberMemory();
+  }
+  SelectMixedUnits(false);
+}
+
 BENCHMARK(BM_MemcpyLayer);
 BENCHMARK(BM_GameScreenFrame);
+BENCHMARK(BM_CommandIconStates);
 
 }  // namespace
 
@@ -85,6 +123,6 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   static char kInterleave[] = "--benchmark_enable_random_interleaving=true";
   args.push_back(kInterleave);
-  return bench::RunWithRatios(static_cast<int>(args.size()), args.data(), {}, {},
+  return bench::RunWithRatios(static_cast<int>(args.size()), args.data(), {}, {{"BM_CommandIconStates", 50e-6}},
                               {{"BM_GameScreenFrame", "BM_MemcpyLayer", 3.0}});
 }

@@ -32,6 +32,7 @@
 #include "media/media_module.h"
 #include "media/window_media.h"
 #include "screens/game_screen_links.h"
+#include "session/synchronised/building_permits.h"
 #include "session/command_queue.h"
 #include "session/game_state_file.h"
 #include "session/game_tick.h"
@@ -106,7 +107,10 @@ void ResetGraphicsRegisters() {
   graphics::reset_colour_profiles();
 }
 
-void ResetSessionValues() { session::SessionValues = session::TSessionValues{}; }
+void ResetSessionValues() {
+  session::SessionValues = session::TSessionValues{};
+  session::ResetBuildingPermits();
+}
 
 // The scripts, threads, strings and code of the last compilation or load, the
 // tags and the machine's switches.

@@ -10,7 +10,12 @@
 #include "graphics/opengl/surfaces.h"
 #include "map/view/map_view.h"
 #include "map/view/minimap.h"
+#include "foundation/data_chain.h"
+#include "screens/command_icons.h"
+#include "screens/command_panel.h"
 #include "screens/faces/face_bar.h"
+#include "screens/minimap_panel.h"
+#include "screens/timed_hints.h"
 #include "screens/game_panels.h"
 #include "screens/game_text_layers.h"
 #include "screens/game_window_control.h"
@@ -140,6 +145,7 @@ void TGameScreen::FormCreate() {
   const char16_t* nationPanelNames[] = {u"USPanel1", u"RusPanel1", u"ArabPanel1"};
   for (size_t i = 0; i < NationPanels.size(); ++i) NationPanels[i] = Make<TDXImage>(this, 0, 0, 0, 0, nationPanelNames[i]);
   CommPanel = Make<TDXImage>(this, 0, 0, 0, 0, u"CommPanel");
+  CommandButtons = Make<TCommPanel>(CommPanel, 0, 0, 0, 0, u"CommandButtons");
   FacePanel = Make<toolkit::TDXImageFace>(this, kFacePanelDefault[0], kFacePanelDefault[1], kFacePanelDefault[2],
                                           kFacePanelDefault[3], u"FacePanel");
   for (int32_t i = 0; i < 3; ++i) {
@@ -149,8 +155,9 @@ void TGameScreen::FormCreate() {
     FaceBarState.Boxes[static_cast<size_t>(i)] = FaceBoxes[i];
   }
   MiniMap = Make<TDXImage>(this, 0, 0, 0, 0, u"MiniMap");
-  SubMiniMaps[0] = Make<toolkit::TDXControl>(MiniMap, 0, 0, 0, 0, u"SubMiniMap1");
-  SubMiniMaps[1] = Make<toolkit::TDXControl>(MiniMap, 0, 0, 0, 0, u"SubMiniMap2");
+  MiniMapImage = Make<TMiniMap>(MiniMap, 0, 0, 0, 0, u"MiniMapImage");
+  SubMiniMaps[0] = Make<toolkit::TDXControl>(MiniMapImage, 0, 0, 0, 0, u"SubMiniMap1");
+  SubMiniMaps[1] = Make<toolkit::TDXControl>(MiniMapImage, 0, 0, 0, 0, u"SubMiniMap2");
   InfoPanel = Make<TDXImage>(this, 0, 0, 0, 0, u"InfoPanel");
   SubInfoPanels[0] = Make<toolkit::TDXControl>(InfoPanel, 0, 0, 0, 0, u"SubInfoPanel1");
   SubInfoPanels[1] = Make<toolkit::TDXControl>(InfoPanel, 0, 0, 0, 0, u"SubInfoPanel2");
@@ -244,6 +251,17 @@ graphics::TSurf* TGameScreen::LoadImageArt(toolkit::TDXImage& image, std::string
   return image.Picture;
 }
 
+void TGameScreen::LoadCommandButtons() {
+  SetBoundsOf(CommandButtons, 0, 0, CommPanel->Width, CommPanel->Height);
+  if (foundation::DataFileExists("Interface\\Buttons.txt", false)) {
+    LoadButtonGrid();
+    CommandButtons->ButtonPicture->SetPicture(GameScreenState.ArtFolder + "Buttons.tga");
+    CommandButtons->BuildButtons();
+  }
+  const std::string nation = GameScreenState.NationFolder.substr(0, GameScreenState.NationFolder.size() - 1);
+  if (foundation::DataFileExists("Interface\\HintDef" + nation + ".txt", false)) LoadHintDefs(nation);
+}
+
 // --- Screen types -----------------------------------------------------------------------------
 
 void TGameScreen::LoadScreenType(int32_t type) {
@@ -289,9 +307,11 @@ void TGameScreen::LoadScreenType(int32_t type) {
   pic = LoadImageArt(*CommPanel, "CommPanel.tga");
   const int32_t columns = WideCommandPanel(type) ? 3 : 2;
   SetBoundsOf(CommPanel, InfoPanel->Width, h - pic->height, pic->width / columns, pic->height);
+  LoadCommandButtons();
 
   pic = LoadImageArt(*MiniMap, "MiniMap.tga");
   SetBoundsOf(MiniMap, w - pic->width, h - pic->height, pic->width, pic->height);
+  SetBoundsOf(MiniMapImage, 0, 0, pic->width, pic->height);
   SetBoundsOf(SubMiniMaps[0], 0, 0, MiniMap->Width, kSubPanelTop);
   SetBoundsOf(SubMiniMaps[1], 0, kSubPanelTop, MiniMap->Width, MiniMap->Height - kSubPanelTop);
 

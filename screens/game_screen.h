@@ -41,6 +41,8 @@ class TFaceBox;
 class TDXSplitter;
 class TResourcePanel;
 class TDesktopImg;
+class TCommPanel;
+class TMiniMap;
 
 // One chat line: its text, kind and expiry (ms).
 struct TChatLogData {
@@ -96,9 +98,11 @@ class TGameScreen : public toolkit::TDXForm {
   // The panels of the minimap, the info panel and the command panel show their
   // background pictures; their contents are their own controls' work.
   toolkit::TDXImage* MiniMap = nullptr;                      // "MiniMap"
+  TMiniMap* MiniMapImage = nullptr;                          // "MiniMapImage", the map picture over it
   std::array<toolkit::TDXControl*, 2> SubMiniMaps{};         // "SubMiniMap1", "SubMiniMap2"
   toolkit::TDXControl* LogForm = nullptr;                    // "LogFrom", the message log in the face panel
   toolkit::TDXImage* CommPanel = nullptr;                    // "CommPanel"
+  TCommPanel* CommandButtons = nullptr;                      // "CommandButtons", the command buttons over it
   std::array<TFaceBox*, 3> FaceBoxes{};                      // "FaceBox1".."FaceBox3", boxes 0, 1, 2
   toolkit::TDXImageFace* FacePanel = nullptr;                // "FacePanel", holds the face boxes
   toolkit::TDXImage* InfoPanel = nullptr;                    // "InfoPanel"
@@ -180,6 +184,11 @@ class TGameScreen : public toolkit::TDXForm {
   void InterfaceWork(uint32_t now);
   // The speed bar's change handler.
   void SpeedBarChanged();
+  // The command buttons and the hint icons of the current type, when the data
+  // place them (Interface\Buttons.txt, Interface\HintDef<nation>.txt).
+  void LoadCommandButtons();
+  // The frame's part of the command icons, the selection info and the hints.
+  void UpdateCommandPanels(bool shiftHeld);
 
  private:
   // Loads a picture of the art folder into a surface (a picture the data lack

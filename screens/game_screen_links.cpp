@@ -10,6 +10,10 @@
 #include "screens/game_pacing.h"
 #include "screens/game_screen.h"
 #include "screens/game_text_layers.h"
+#include "screens/command_icon_states.h"
+#include "screens/plan_preview.h"
+#include "screens/selection_info.h"
+#include "screens/timed_hints.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/simulation_objects_hooks.h"
@@ -59,6 +63,8 @@ void InitGameScreenLinks() {
   map::AnimLayerHooks.compose_face = ComposePersonFace;
   simulation::SimulationObjectsHooks.initialize_human_face = initialize_human_face;
   simulation::SimulationObjectsHooks.free_object_faces = FreeObjectFaces;
+  simulation::SimulationObjectsHooks.add_hint = [](const std::u16string& text, int32_t ms, int32_t kind, int32_t x,
+                                                   int32_t y) { add_hint(text, ms, kind, y, x); };
 }
 
 void DoneGameScreenLinks() {
@@ -70,6 +76,7 @@ void DoneGameScreenLinks() {
   map::AnimLayerHooks.compose_face = nullptr;
   simulation::SimulationObjectsHooks.initialize_human_face = nullptr;
   simulation::SimulationObjectsHooks.free_object_faces = nullptr;
+  simulation::SimulationObjectsHooks.add_hint = nullptr;
 }
 
 void ResetGameScreenState() {
@@ -79,6 +86,11 @@ void ResetGameScreenState() {
   ResetFaceImages();
   ResetGamePacing();
   ResetGameScreen();
+  ResetCommandIcons();
+  ResetIconStates();
+  ResetSelectionInfo();
+  ResetPlanPreview();
+  ResetTimedHints();
 }
 
 }  // namespace screens

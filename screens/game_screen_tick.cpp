@@ -6,12 +6,18 @@
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/tick_timer_system.h"
 #include "platform/clock.h"
+#include "platform/host_window.h"
+#include "platform/window_messages.h"
+#include "screens/command_icon_states.h"
+#include "screens/command_panel.h"
 #include "screens/faces/face_bar.h"
 #include "screens/game_pacing.h"
 #include "screens/game_panels.h"
 #include "screens/game_screen.h"
 #include "screens/game_window_control.h"
 #include "screens/screens_hooks.h"
+#include "screens/selection_info.h"
+#include "screens/timed_hints.h"
 #include "session/game_tick.h"
 #include "session/local/local_state.h"
 #include "session/session_hooks.h"
@@ -90,8 +96,17 @@ void TGameScreen::Tick() {
   InterfaceWork(platform::TickCountMilliseconds());
 }
 
+void TGameScreen::UpdateCommandPanels(bool shiftHeld) {
+  TimedHintsState.PanelWidth = HintPanel->Width;
+  AgeHints();
+  UpdateCommandIcons(shiftHeld);
+  UpdateSelectionPanel();
+  CommandButtons->FollowMenu(IconStatesState.CommandMenuNode, shiftHeld);
+}
+
 void TGameScreen::InterfaceWork(uint32_t now) {
   const TGameScreenState& st = GameScreenState;
+  UpdateCommandPanels(platform::IsKeyDown(platform::vk::Shift));
   GameWindow->Invalidate();
   int32_t running = 0;
   for (int32_t i = 0; i < ChatCount; ++i) {

@@ -34,11 +34,11 @@ struct Layout {
   int32_t small;       // the side of the small square buttons
   int32_t splitter;    // splitter width
   int32_t nationBand;  // the decoration band's height
+  int32_t cellWidth, cellHeight;  // one command button cell
+  int32_t cellsLeft, cellsTop;    // the button grid's corner in the command panel
 };
-constexpr Layout kLayout1024{"1024", 1024, 32, 168, 224, 176, 232, 96, 24, 8, 24};
-constexpr Layout kLayout800{"800", 800, 24, 132, 176, 136, 180, 76, 19, 6, 18};
-// The widest screen the 1024 art covers.
-constexpr int32_t kWidestScreen = 2560;
+constexpr Layout kLayout1024{"1024", 1024, 32, 168, 224, 176, 232, 96, 24, 8, 24, 44, 32, 22, 36};
+constexpr Layout kLayout800{"800", 800, 24, 132, 176, 136, 180, 76, 19, 6, 18, 36, 26, 14, 28};
 
 // A raised panel: face, light top and left edge, dark bottom and right edge.
 void Bevel(Picture& p, int x, int y, int w, int h, const PanelColours& c) {
@@ -116,6 +116,60 @@ Picture Sliders(int w, int h, const PanelColours& c) {
   return p;
 }
 
+// The command icons the demo places: cell (1-based, three to a row), half code
+// (0 whole, 1 left, 2 right), name. Icons of menus never shown together share cells.
+struct PlacedIcon {
+  int cell, half;
+  const char* name;
+};
+constexpr PlacedIcon kPlacedIcons[] = {
+    {1, 0, "Stop"},          {2, 0, "Attack"},           {3, 0, "AttackGround"},   {4, 1, "Walk"},
+    {4, 2, "Crawl"},         {5, 0, "StandGround"},      {5, 1, "Free"},           {5, 2, "Hold"},
+    {6, 0, "ExitBuilding"},  {6, 0, "ExitVehicle"},      {7, 0, "Build"},          {7, 0, "VehBuild"},
+    {8, 0, "Transport"},     {8, 0, "VehTransport"},     {9, 0, "EverybodyExit"},  {9, 0, "IconGroupCancel"},
+    {1, 0, "B_Depot"},       {2, 0, "B_WorkShop"},       {3, 0, "B_Armoury"},      {4, 0, "B_BasicLab"},
+    {5, 0, "BuildResources"}, {6, 0, "BuildFortification"}, {2, 0, "CP_Engineer"}, {3, 0, "UpgradeBuilding"},
+    {4, 0, "ActionCancel"},  {7, 0, "ConstructVehicle"}, {8, 0, "DepotTransport"},
+};
+
+// The looks of a command button, left to right: disabled, normal, hover, done,
+// pressed or marked. Each icon's row carries a dot pattern of its row number.
+Picture CommandButtons(const Layout& l, const PanelColours& c) {
+  const int rows = static_cast<int>(std::size(kPlacedIcons));
+  Picture p(5 * l.cellWidth, rows * l.cellHeight);
+  for (int row = 0; row < rows; ++row) {
+    for (int look = 0; look < 5; ++look) {
+      PanelColours face = c;
+      if (look == 0) face.face = face.light = face.dark = {96, 96, 96};
+      if (look == 2) face.face = {c.face.r + 30, c.face.g + 30, c.face.b + 30};
+      if (look == 3) face.face = {c.face.r / 2, c.face.g + 40, c.face.b / 2};
+      if (look == 4) std::swap(face.light, face.dark);
+      const int x = look * l.cellWidth, y = row * l.cellHeight;
+      Bevel(p, x, y, l.cellWidth, l.cellHeight, face);
+      const Rgb glyph = look == 0 ? Rgb{150, 150, 150} : look == 2 ? c.hot : c.glyph;
+      const int dot = std::max(3, l.cellHeight / 8);
+      for (int bit = 0; bit < 6; ++bit)
+        if (((row + 1) >> bit) & 1)
+          p.Fill(x + l.cellWidth / 2 - 3 * dot + (bit % 3) * 2 * dot, y + l.cellHeight / 2 - dot + (bit / 3) * 2 * dot,
+                 dot, dot, glyph);
+    }
+  }
+  return p;
+}
+
+// A hint icon's animation: frames side by side, a light that swells and fades.
+Picture HintIcon(int side, int frames, Rgb colour, const PanelColours& c) {
+  Picture p(side * frames, side);
+  for (int f = 0; f < frames; ++f) {
+    Bevel(p, f * side, 0, side, side, c);
+    const int r = 2 + f * (side / 2 - 3) / std::max(1, frames - 1);
+    p.Fill(f * side + side / 2 - r, side / 2 - r, 2 * r, 2 * r, colour);
+  }
+  return p;
+}
+// The widest screen the 1024 art covers.
+constexpr int32_t kWidestScreen = 2560;
+
 std::vector<TDataFile> NationPictures(const char* nation, const Layout& l, const PanelColours& c, int commandColumns) {
   std::vector<std::pair<std::string, Picture>> pictures;
   const int toolHeight = l.topBar - 8;
@@ -138,6 +192,10 @@ std::vector<TDataFile> NationPictures(const char* nation, const Layout& l, const
   pictures.emplace_back("SelectionUndo.tga", Button(l.small, l.small, 3, true, c, LeftGlyph));
   pictures.emplace_back("SelectionRedo.tga", Button(l.small, l.small, 3, true, c, RightGlyph));
   pictures.emplace_back("LogButton.tga", Button(l.small, l.small, 3, false, c, LinesGlyph));
+  pictures.emplace_back("Buttons.tga", CommandButtons(l, c));
+  pictures.emplace_back("HintCommon.tga", HintIcon(20, 4, c.hot, c));
+  pictures.emplace_back("HintPlace.tga", HintIcon(20, 4, {80, 220, 90}, c));
+  pictures.emplace_back("HintUnit.tga", HintIcon(20, 4, {230, 70, 60}, c));
   Picture band(l.command, l.nationBand);
   Bevel(band, 0, 0, l.command, l.nationBand, c);
   band.Fill(l.command / 2 - l.nationBand / 2, 3, l.nationBand, l.nationBand - 6, c.hot);
@@ -176,11 +234,34 @@ std::vector<toolkit::TUIParameterLines> GameScreenParameters() {
       // The command hint's corner; its width is the screen width less this one.
       Both("CommPanelHint", {a.info + 12, 768 - a.bottom - 44, 2 * a.info + 24, 0},
            {b.info + 9, 600 - b.bottom - 36, 2 * b.info + 18, 0}),
+      // The command buttons' grid in the command panel and one button's size.
+      Both("CommButtons", {a.cellsLeft, a.cellsTop, a.cellWidth, a.cellHeight},
+           {b.cellsLeft, b.cellsTop, b.cellWidth, b.cellHeight}),
+      Both("CommButtonsSize", {0, 0, a.cellWidth, a.cellHeight}, {0, 0, b.cellWidth, b.cellHeight}),
+      // The minimap image's area in the minimap panel.
+      Both("Minimap", {8, 8, a.minimap - 16, a.bottom - 16}, {6, 6, b.minimap - 12, b.bottom - 12}),
   };
   for (int i = 1; i <= 5; ++i)
     out.push_back(Both(("ToolBarButton" + std::to_string(i)).c_str(), {8 + (i - 1) * (a.button + 8), 4, 0, 0},
                        {6 + (i - 1) * (b.button + 6), 4, 0, 0}));
   return out;
+}
+
+std::vector<TDataFile> GameScreenTexts() {
+  std::string buttons;
+  int row = 0;
+  for (const PlacedIcon& icon : kPlacedIcons)
+    buttons += std::to_string(icon.cell) + " " + std::to_string(icon.half) + " " + std::to_string(row++) + " " +
+               icon.name + "\r\n";
+  std::vector<TDataFile> files{{"Interface\\Buttons.txt", buttons}};
+  // Hint icons: 0 the common hints, 1 a place on the map, 2 a unit.
+  const std::string hints =
+      "fileformat 2\r\n"
+      "id 0 filename HintCommon.tga animcount 4 speed 6 loop 1\r\n"
+      "id 1 filename HintPlace.tga animcount 4 speed 8 loop 0\r\n"
+      "id 2 filename HintUnit.tga animcount 4 speed 8 loop 1\r\n";
+  for (const char* nation : {"Amer", "Rus"}) files.push_back({"Interface\\HintDef" + std::string(nation) + ".txt", hints});
+  return files;
 }
 
 std::vector<TDataFile> GameScreenPictures() {

@@ -16,6 +16,9 @@ namespace demo {
 
 // The ui.txt parameters the game screen reads.
 std::vector<toolkit::TUIParameterLines> GameScreenParameters();
+// Interface\Buttons.txt, which places the command icons, and the hint icon
+// definitions of both nations.
+std::vector<toolkit::TDataFile> GameScreenTexts();
 // Every game screen picture of both nations and both widths, as TGA files.
 std::vector<toolkit::TDataFile> GameScreenPictures();
 

@@ -67,6 +67,8 @@ std::vector<toolkit::TNamedColour> NamedColours() {
       Named("novej font 640 text", {0xE0E8FF, 0xFFE8D0}, regular),
       Named("novej font 800 text", {0xE0E8FF, 0xFFE8D0}, "tahoma_bold_12"),
       Named("novej font 1024 text", {0xE0E8FF, 0xFFE8D0}, "tahoma_bold_12"),
+      // The corner marks of the view on the minimap.
+      Named("Minimap Frame", {0xF0F0F0, 0xF0F0F0}, regular),
   };
 }
 
@@ -422,6 +424,8 @@ std::vector<TDataFile> DemoSkinFiles() {
   files.insert(files.end(), gameScreen.begin(), gameScreen.end());
   std::vector<TDataFile> menus = MenuPictures();
   files.insert(files.end(), menus.begin(), menus.end());
+  std::vector<TDataFile> gameScreenTexts = GameScreenTexts();
+  files.insert(files.end(), gameScreenTexts.begin(), gameScreenTexts.end());
   return files;
 }
 

@@ -1,0 +1,77 @@
+// The minimap control: the view's corner marks and clicks that scroll the view.
+#include <gtest/gtest.h>
+
+#include "foundation/game_tables.h"
+#include "graphics/opengl/game_window.h"
+#include "map/view/minimap.h"
+#include "map/view/view_frame.h"
+#include "screens/minimap_panel.h"
+#include "simulation/tests/rules_fixture.h"
+#include "toolkit/interface_parameters.h"
+
+namespace screens {
+namespace {
+
+TEST(MinimapMarks, CornersFollowTheViewAndStayOnTheImage) {
+  const foundation::TRect area{0, 0, 1000, 500};
+  const foundation::TRect inside = MinimapViewMarks(area, 100, 50, 200, 100, 100, 50);
+  EXPECT_EQ(inside.Left, 10);
+  EXPECT_EQ(inside.Top, 5);
+  EXPECT_EQ(inside.Right, 30);
+  EXPECT_EQ(inside.Bottom, 15);
+  // A view reaching beyond the right edge ends at the image's last column.
+  const foundation::TRect beyond = MinimapViewMarks(area, 900, -20, 400, 100, 100, 50);
+  EXPECT_EQ(beyond.Right, 99);
+  EXPECT_EQ(beyond.Top, 0);
+}
+
+class MinimapClicks : public rules_test::RulesFixture {
+ protected:
+  void SetUp() override {
+    RulesFixture::SetUp();
+    graphics::DisplayState.UIType = 1;
+    const std::vector<toolkit::TUIParameterLines> params = {{"Minimap", {{1, {10, 10, 200, 150}}}}};
+    toolkit::LoadUIParametersFromText(toolkit::WriteUIParameters(params), "ui.txt");
+    map::InitMinimap();
+    map::ResetMinimapImage();
+    map::RefreshMinimap(true);  // the ground pass
+    map::RefreshMinimap(true);  // the picture
+    minimap = toolkit::NewControl<TMiniMap>(nullptr, 0, 0, 240, 180, u"MiniMapControl");
+  }
+  void TearDown() override {
+    minimap->Free();
+    map::FreeMinimap();
+    toolkit::ClearUIParameters();
+    RulesFixture::TearDown();
+  }
+  bool Press(uint8_t kind, int32_t x, int32_t y) {
+    toolkit::TDXEvent e;
+    e.Kind = kind;
+    e.IsMouse = true;
+    e.X = x;
+    e.Y = y;
+    return minimap->HandleEvent(e);
+  }
+  TMiniMap* minimap = nullptr;
+};
+
+TEST_F(MinimapClicks, ALeftClickOnTheImageCentresTheView) {
+  ASSERT_TRUE(minimap->PlaceImage());
+  const map::TMinimapState& s = map::MapViewData.MinimapState;
+  const int32_t w = s.max_x - s.min_x + 1, h = s.max_y - s.min_y + 1;
+  EXPECT_EQ(minimap->ImageLeft, 10 + (200 - w) / 2);  // centred in the area
+  EXPECT_EQ(minimap->ImageTop, 10 + (150 - h) / 2);
+  auto& view = foundation::GameTables.MapView;
+  view.x = view.y = 0;
+  view.width = view.scaledWidth = 40;  // a small view: its centre goes where the click points
+  view.height = view.scaledHeight = 30;
+  const int32_t beforeX = view.x, beforeY = view.y;
+  EXPECT_TRUE(Press(toolkit::event_kind::LeftDown, minimap->ImageLeft + w - 2, minimap->ImageTop + h - 2));
+  EXPECT_GT(view.x, beforeX);
+  EXPECT_GT(view.y, beforeY);
+  // Outside the image the minimap takes no click.
+  EXPECT_FALSE(Press(toolkit::event_kind::LeftDown, minimap->ImageLeft - 3, minimap->ImageTop));
+}
+
+}  // namespace
+}  // namespace screens

@@ -1,0 +1,107 @@
+// Timed hints: sliding, expiry, chat kinds and the icon definitions.
+#include <gtest/gtest.h>
+
+#include "foundation/errors.h"
+#include "graphics/opengl/game_window.h"
+#include "media/sound/game_sounds.h"
+#include "screens/timed_hints.h"
+#include "test_support/fake_clock.h"
+
+namespace screens {
+namespace {
+
+class TimedHints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetTimedHints();
+    media::GameSounds.noSound = true;
+    savedWidth = graphics::DisplayState.VirtualScreenWidth;
+    graphics::DisplayState.VirtualScreenWidth = 1024;
+    TimedHintsState.PanelWidth = 300;
+  }
+  void TearDown() override {
+    ResetTimedHints();
+    media::GameSounds.noSound = false;
+    graphics::DisplayState.VirtualScreenWidth = savedWidth;
+  }
+  int32_t Offset(size_t i) const { return TimedHintsState.Hints[i]->Offset; }
+  test_support::FakeClock clock{100000};
+  int32_t savedWidth = 0;
+};
+
+TEST_F(TimedHints, HintsSlideInAndRestBehindEachOther) {
+  ASSERT_TRUE(AddHint(3, u"first", 0));
+  ASSERT_TRUE(AddHint(4, u"second", 1000));
+  AgeHints();
+  EXPECT_EQ(Offset(0), 300);
+  EXPECT_EQ(Offset(1), 322);  // no further left than the first's end
+  clock.Advance(250);
+  AgeHints();
+  EXPECT_EQ(Offset(0), 50);
+  EXPECT_EQ(Offset(1), 72);
+  clock.Advance(500);
+  AgeHints();
+  EXPECT_EQ(Offset(0), 0);
+  EXPECT_EQ(Offset(1), 22);
+  graphics::DisplayState.VirtualScreenWidth = 640;
+  AgeHints();
+  EXPECT_EQ(Offset(1), 19);
+}
+
+TEST_F(TimedHints, ExpiredHintsLeaveAndTheRestMoveUpAtOnce) {
+  AddHint(1, u"a", 1000);
+  clock.Advance(10);
+  AddHint(1, u"b", 0);
+  AddHint(1, u"c", 5000);
+  clock.Advance(900);
+  AgeHints();
+  ASSERT_EQ(TimedHintsState.Hints.size(), 3u);
+  EXPECT_EQ(Offset(1), 22);
+  clock.Advance(200);
+  AgeHints();
+  ASSERT_EQ(TimedHintsState.Hints.size(), 2u);
+  EXPECT_EQ(TimedHintsState.Hints[0]->Text, u"b");
+  EXPECT_EQ(Offset(0), 0);
+  EXPECT_EQ(Offset(1), 22);
+  clock.Advance(1000000);  // lifetime 0 never expires
+  AgeHints();
+  ASSERT_EQ(TimedHintsState.Hints.size(), 1u);
+  EXPECT_EQ(TimedHintsState.Hints[0]->Text, u"b");
+  ClearHints();
+  EXPECT_TRUE(TimedHintsState.Hints.empty());
+}
+
+TEST_F(TimedHints, ChatKindsAndKindsOutsideTheTableAddNoHint) {
+  EXPECT_TRUE(AddHint(24, u"chat"));
+  EXPECT_FALSE(AddHint(256, u"too high"));
+  EXPECT_FALSE(AddHint(-1, u"too low"));
+  EXPECT_TRUE(TimedHintsState.Hints.empty());
+  EXPECT_TRUE(add_hint(u"target", 30000, 1, 7, 5));
+  ASSERT_EQ(TimedHintsState.Hints.size(), 1u);
+  EXPECT_EQ(TimedHintsState.Hints[0]->X, 5);
+  EXPECT_EQ(TimedHintsState.Hints[0]->Y, 7);
+}
+
+TEST_F(TimedHints, DefinitionsReadCleanlyAndNameAWrongKeyword) {
+  LoadHintDefsText("FileFormat 2\nid 3 filename warn.tga animcount 4\n speed 10 loop 1", "HintDefAmer.txt",
+                   "Amer\\1024\\");
+  const THintIcon& icon = TimedHintsState.Icons[3];
+  EXPECT_EQ(icon.Picture, "Amer\\1024\\GameScreen\\warn.tga");
+  EXPECT_EQ(icon.AnimCount, 4);
+  EXPECT_EQ(icon.Speed, 10);
+  EXPECT_EQ(icon.Loop, 1);
+  try {
+    LoadHintDefsText("fileformat 2\nid 1 filename a.tga\nanimcount 1 sped 2 loop 0", "HintDefRus.txt", "");
+    ADD_FAILURE();
+  } catch (const foundation::EQuelError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"speed\" expected, but \"sped\" found at line 3"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(TimedHintsState.Icons[3].Picture.empty());  // the table was cleared first
+  for (const char* bad : {"fileformat 2 id 256 filename a.tga animcount 1 speed 1 loop 0",
+                          "fileformat 2 id 5 filename a.tga animcount 0 speed 3 loop 0"})
+    EXPECT_THROW(LoadHintDefsText(bad, "HintDefArab.txt", ""), foundation::EQuelError) << bad;
+}
+
+}  // namespace
+}  // namespace screens

@@ -1,0 +1,28 @@
+#include "session/synchronised/building_permits.h"
+
+namespace session {
+
+TBuildingPermitsState BuildingPermitsState;
+
+TBuildingPermitsState::TBuildingPermitsState() {
+  for (auto& side : permitted) side.fill(1);
+}
+
+namespace {
+bool InTable(int32_t side, int32_t kind) {
+  return side >= 0 && side < kPermitSides && kind >= 0 && kind < kBuildingKinds;
+}
+}  // namespace
+
+bool building_permitted(int32_t side, int32_t kind) {
+  return InTable(side, kind) && BuildingPermitsState.permitted[static_cast<size_t>(side)][static_cast<size_t>(kind)] != 0;
+}
+
+void set_building_permitted(int32_t side, int32_t kind, bool permitted) {
+  if (InTable(side, kind))
+    BuildingPermitsState.permitted[static_cast<size_t>(side)][static_cast<size_t>(kind)] = permitted ? 1 : 0;
+}
+
+void ResetBuildingPermits() { BuildingPermitsState = TBuildingPermitsState(); }
+
+}  // namespace session
