@@ -3,6 +3,7 @@
 
 #include "foundation/game_tables.h"
 #include "graphics/opengl/game_window.h"
+#include "graphics/opengl/ogl_surface.h"
 #include "map/view/minimap.h"
 #include "map/view/view_frame.h"
 #include "screens/minimap_panel.h"
