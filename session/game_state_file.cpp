@@ -135,6 +135,11 @@ void after_load() {
   });
   simulation::RecomputeAllStats();
   simulation::RebuildStatusSpecs();
+  for (const TPendingPlacement& p : GameStateLoad.placements) {
+    p.object->grid_count = p.grid_count;
+    p.object->seen = p.seen;
+  }
+  GameStateLoad.placements.clear();
   GameStateLoad.after_load = false;
 }
 
@@ -293,6 +298,7 @@ bool LoadNodesBytes(const std::vector<uint8_t>& bytes, std::string_view name) {
 }
 
 void ClearReferences() {
+  GameStateLoad.placements.clear();
   GameStateLoad.references.clear();
   GameStateLoad.references.reserve(kReferenceRoom);
 }

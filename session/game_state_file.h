@@ -62,10 +62,19 @@ struct TPendingService {
   int32_t owner = 0;
 };
 
+// The placement counts of an object as saved: the steps after loading place
+// people again, so the counts are set once those steps are done.
+struct TPendingPlacement {
+  simulation::PQMUnit object = nullptr;
+  int32_t grid_count = 0;
+  simulation::TSlotBytes seen{};
+};
+
 // The game-state reader's owner record.
 struct TGameStateLoad {
   std::vector<TPendingReference> references;
   std::vector<TPendingService> services;
+  std::vector<TPendingPlacement> placements;
   // Set while the steps after the last section run.
   bool after_load = false;
 };
