@@ -15,7 +15,7 @@
 // hexes, the line EXTERNAL_NODES "nodes.bin" (written after nodes.bin), the
 // environment, the line EXTERNAL_SECTORS "sectors.bin" (no such file is
 // written or read), the attitudes, the technologies, the hex marks and battle
-// flags, the seeing sources (only when any exists), the random streams, the
+// flags, the bases and their pools, the seeing sources (only when any exists), the random streams, the
 // objects and last the areas. The form follows the file name: ".bin2" and
 // ".bin" are the binary forms, anything else the text form.
 // Reading a file refused anywhere leaves the session as it was before: what was

@@ -103,8 +103,7 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     driver->inside = vehicle_;
     vehicle_->driver = driver;
     vehicle_->driver_tick = 250;
-    // A building of kind 9, not a depot: a depot founds a base, and the bases
-    // section is not written yet.
+    // A building of kind 9, not a depot: the bases have a test of their own.
     building_ = Building(20, 16, 0, 2);
     building_->advantage = "fast";
     building_->mason = person_;

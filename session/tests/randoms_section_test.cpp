@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
+#include "map/model/map_grid.h"
 #include "map/model/wind.h"
 #include "session/synchronised/keyword_stream.h"
 #include "session/tests/section_test_support.h"
