@@ -43,14 +43,6 @@ class BasesSectionTest : public ::testing::Test {
     simulation::ResetBases();
     ClearReferences();
   }
-  static std::vector<uint8_t> Written(bool binary, const char* name) {
-    savestream s;
-    s.set_binary(binary);
-    s.sl_open_write_memory(name);
-    WriteBasesSection(s);
-    s.sl_close_write();
-    return s.take_written();
-  }
   static void Read(bool binary, const char* name, std::vector<uint8_t> bytes) {
     section_test::ReadSection(ReadBasesSection, kw::BASES, binary, name, std::move(bytes));
   }
@@ -73,7 +65,7 @@ TEST_F(BasesSectionTest, EveryFormGivesBackBasesPoolsAndSwitches) {
   BasesState.pool_per_base = false;
   const auto before = Tables();
   for (const auto& [binary, name] : {std::pair{false, "map.txt"}, {true, "map.bin2"}}) {
-    const std::vector<uint8_t> bytes = Written(binary, name);
+    const std::vector<uint8_t> bytes = section_test::WriteSection(WriteBasesSection, binary, name);
     simulation::ResetBases();
     ClearReferences();
     Read(binary, name, bytes);
