@@ -15,11 +15,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_ratios.h"
 #include "bench_walkers.h"
+#include "foundation/archive/pak.h"
+#include "foundation/data_chain.h"
+#include "foundation/errors.h"
 #include "foundation/random_streams.h"
 #include "platform/host_paths.h"
 #include "session/replay.h"
@@ -52,19 +56,27 @@ void BM_SessionTick500Walking(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionTick500Walking)->Unit(benchmark::kMicrosecond);
 
-// The state file of the largest map with 20,000 objects, in a temporary folder.
+// The state file of the largest map with 20,000 objects, in a temporary folder
+// that the data chain reads as the program folder (the reader finds the file
+// and nodes.bin through the chain).
 struct StateFile {
   test_support::TempFolder folder{"bench_session"};
-  std::string engine_folder = folder.Engine();
+  std::string engine_folder;  // the file's folder in the chain: the program folder itself
   uint64_t size = 0;
   StateFile() {
+    foundation::DataChain.gameFolder = folder.Engine();
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
+        foundation::TPakOptions{.label = "GamePak", .sourceFolder = folder.Engine()});
     bench::walkers::PlaceWorld(20000, 0.3);
     session::WriteGameState(engine_folder, "map.bin2");
     std::error_code error;
     size = std::filesystem::file_size(folder.Host("map.bin2"), error);
     if (error) size = 0;
   }
-  ~StateFile() { bench::walkers::EndWorld(); }
+  ~StateFile() {
+    bench::walkers::EndWorld();
+    foundation::ResetDataChain();
+  }
 };
 
 StateFile& File() {
@@ -83,7 +95,12 @@ BENCHMARK(BM_SaveState20000)->Unit(benchmark::kMillisecond);
 void BM_LoadState20000(benchmark::State& state) {
   StateFile& f = File();
   if (f.size == 0) return state.SkipWithError("needs the game-state writer");
-  for (auto _ : state) session::ReadGameState(f.engine_folder, "map.bin2");
+  // A world the loader refuses is reported, not measured.
+  try {
+    for (auto _ : state) session::ReadGameState(f.engine_folder, "map.bin2");
+  } catch (const foundation::EQuelError& e) {
+    return state.SkipWithError(e.what());
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size));
 }
 BENCHMARK(BM_LoadState20000)->Unit(benchmark::kMillisecond);

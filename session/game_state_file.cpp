@@ -21,6 +21,7 @@
 #include "session/object_records.h"
 #include "session/randoms_section.h"
 #include "session/see_area_section.h"
+#include "session/bases_section.h"
 #include "session/hex_marks_section.h"
 #include "session/techs_section.h"
 #include "session/synchronised/keyword_stream.h"
@@ -71,6 +72,7 @@ void write_sections(savestream& s, const std::function<void()>& save_nodes) {
   WriteAttitudesSection(s);
   WriteTechsSection(s);
   WriteSpecsSection(s);
+  WriteBasesSection(s);
   WriteSeeAreaSection(s);
   WriteRandomsSection(s);
   WriteNewUnitsSection(s);
@@ -101,6 +103,7 @@ void read_sections(savestream& s, const std::function<void(const std::string&)>&
       case kw::ATTITUDES: ReadAttitudesSection(s); break;
       case kw::TECHS: ReadTechsSection(s); break;
       case kw::SPECS: ReadSpecsSection(s); break;
+      case kw::BASES: ReadBasesSection(s); break;
       case kw::SEE_AREA: ReadSeeAreaSection(s); break;
       case kw::RANDOMS: ReadRandomsSection(s); break;
       case kw::NEW_UNITS: ReadNewUnitsSection(s); break;
@@ -135,6 +138,11 @@ void after_load() {
   });
   simulation::RecomputeAllStats();
   simulation::RebuildStatusSpecs();
+  for (const TPendingPlacement& p : GameStateLoad.placements) {
+    p.object->grid_count = p.grid_count;
+    p.object->seen = p.seen;
+  }
+  GameStateLoad.placements.clear();
   GameStateLoad.after_load = false;
 }
 
@@ -293,6 +301,7 @@ bool LoadNodesBytes(const std::vector<uint8_t>& bytes, std::string_view name) {
 }
 
 void ClearReferences() {
+  GameStateLoad.placements.clear();
   GameStateLoad.references.clear();
   GameStateLoad.references.reserve(kReferenceRoom);
 }

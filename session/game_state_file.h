@@ -15,7 +15,7 @@
 // hexes, the line EXTERNAL_NODES "nodes.bin" (written after nodes.bin), the
 // environment, the line EXTERNAL_SECTORS "sectors.bin" (no such file is
 // written or read), the attitudes, the technologies, the hex marks and battle
-// flags, the seeing sources (only when any exists), the random streams, the
+// flags, the bases and their pools, the seeing sources (only when any exists), the random streams, the
 // objects and last the areas. The form follows the file name: ".bin2" and
 // ".bin" are the binary forms, anything else the text form.
 // Reading a file refused anywhere leaves the session as it was before: what was
@@ -62,10 +62,19 @@ struct TPendingService {
   int32_t owner = 0;
 };
 
+// The placement counts of an object as saved: the steps after loading place
+// people again, so the counts are set once those steps are done.
+struct TPendingPlacement {
+  simulation::PQMUnit object = nullptr;
+  int32_t grid_count = 0;
+  simulation::TSlotBytes seen{};
+};
+
 // The game-state reader's owner record.
 struct TGameStateLoad {
   std::vector<TPendingReference> references;
   std::vector<TPendingService> services;
+  std::vector<TPendingPlacement> placements;
   // Set while the steps after the last section run.
   bool after_load = false;
 };

@@ -279,6 +279,14 @@ std::string CampaignArchiveName(std::string_view mission_name) {
   return name;
 }
 
+void OpenLooseMissionFolders() {
+  foundation::TDataChain& chain = foundation::DataChain;
+  if (foundation::ProcessState.isEditorProgram || chain.editorPakActive) return;
+  chain.editorPak =
+      std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "EditorPak", .sourceFolder = chain.gameFolder});
+  chain.editorPakActive = true;
+}
+
 void UnlinkMissionArchive() {
   if (MissionFolders.linked_archive.empty()) return;
   if (MissionFolders.sound_archive_mounted) media::SoundMountPak(MissionFolders.linked_archive, false);

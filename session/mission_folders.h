@@ -138,6 +138,12 @@ std::string CampaignArchiveName(std::string_view mission_name);
 std::string MissionBackupRoot(std::string_view name);
 // Unlinks the campaign archive LoadMission linked.
 void UnlinkMissionArchive();
+// The game program's data chain holds only the archives. This adds the loose
+// files beside the program to it (the mission folders the editor and the demo
+// tool write), asked after a mod and ahead of the archives as the editor asks
+// them, so that StartMission finds a mission folder no archive holds. The editor
+// has them already; a second call does nothing.
+void OpenLooseMissionFolders();
 
 void ResetMissionFolders();
 

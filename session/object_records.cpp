@@ -1,6 +1,9 @@
 #include "session/object_records.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,8 @@ bool activity_constructs(int32_t a) { return value_in(a, {23, 24, 29, 30}); }
 constexpr int32_t kActivitySuspended = 29;
 // The speaker letter of a person without a speaker (the record holds 0).
 constexpr char kNoSpeaker = '@';
+// More values than a WORKING line of any object holds: a damaged count.
+constexpr int32_t kMaxWorkingValues = 1000;
 
 // --- Writing helpers ---------------------------------------------------------------
 
@@ -54,6 +59,7 @@ int32_t number_of(PQMUnit o) { return o != nullptr ? o->cislo : 0; }
 void write_definition(savestream& s, const TQMUnit& o) {
   s.sl_write_keyword_ln(kw::DEFINITION);
   s.sl_indent();
+  line(s, kw::WORKING, {1, static_cast<int32_t>(o.serial)});
   if (!o.ident.empty()) {
     s.sl_write_keyword(kw::IDENT);
     s.sl_write_string(o.ident);
@@ -288,9 +294,78 @@ void write_building_state(savestream& s, const TQMBuilding& b) {
   }
 }
 
+// --- Working fields -------------------------------------------------------------------
+
+// The running fields the other lines leave out, in the order of the WORKING line:
+// f is called with each field in turn (integers, flags, the step budget and
+// references). The line starts with how many of these values it holds, so a
+// reader of fewer fields skips the rest and a line of fewer fields leaves the
+// others as creation made them.
+template <class U, class F>
+void working_fields(U& o, F&& f) {
+  f(o.fire_target);
+  f(o.last_target);
+  f(o.aim_x);
+  f(o.aim_y);
+  f(o.fire_mode);
+  f(o.remember_inside);
+  f(o.path_a);
+  f(o.path_b);
+  f(o.away_ticks);
+  f(o.search_failures);
+  f(o.healer);
+  f(o.lapser_x);
+  f(o.lapser_y);
+  f(o.time_budget);
+  f(o.step_disabled);
+  f(o.idle_ticks);
+  f(o.grid_count);
+  f(o.sel_echo);
+  f(o.use_side_options);
+  f(o.self_destructing);
+  for (size_t i = 1; i <= 3; ++i) f(o.action_params[i]);
+  for (auto& seen : o.seen) f(seen);
+  for (auto& option : o.own_options) f(option);
+  for (size_t i = 1; i < o.laser_links.size(); ++i) f(o.laser_links[i].partner);
+  if (auto* p = person_part(&o)) {
+    f(p->class_value);
+    f(p->inside_param);
+    f(p->fortified);
+  } else if (auto* b = building_part(&o)) {
+    for (size_t i = 1; i < b->extensions.size(); ++i) f(b->extensions[i]);
+    f(b->consumption);
+    f(b->power_short);
+    f(b->wall_links);
+  }
+}
+
+// WORKING <count> <values...> <beam hexes of each laser link: count, then dx dy>.
+void write_working(savestream& s, const TQMUnit& o) {
+  std::vector<int32_t> values;
+  working_fields(o, [&](const auto& field) {
+    using T = std::decay_t<decltype(field)>;
+    if constexpr (std::is_same_v<T, TObjectRef>) values.push_back(field.number);
+    else if constexpr (std::is_same_v<T, float>) values.push_back(std::bit_cast<int32_t>(field));
+    else values.push_back(static_cast<int32_t>(field));
+  });
+  s.sl_write_keyword(kw::WORKING);
+  s.sl_write_int(static_cast<int32_t>(values.size()));
+  for (const int32_t v : values) s.sl_write_int(v);
+  for (size_t i = 1; i < o.laser_links.size(); ++i) {
+    const tshape& beam = o.laser_links[i].beam;
+    s.sl_write_int(beam.count());
+    for (const THexOffset& h : beam.items) {
+      s.sl_write_int(h.dx);
+      s.sl_write_int(h.dy);
+    }
+  }
+  s.sl_write_eoln();
+}
+
 void write_game_state(savestream& s, const TQMUnit& o) {
   s.sl_write_keyword_ln(kw::GAME_STATE);
   s.sl_indent();
+  write_working(s, o);
   if (o.crater_dx != 0 || o.crater_dy != 0) line(s, kw::CRATERS, {2, o.crater_dx, o.crater_dy});
   if (is_crate(&o)) {
     if (o.pool != 0) line(s, kw::POOL, {o.pool});
@@ -382,6 +457,7 @@ struct TDefinition {
   bool has_params = false;
   int32_t param1 = 0, param2 = 0;
   int32_t amount = 1, remaining = -1, crate_type = 1;
+  uint32_t serial = 0;  // 0: the next serial, as creation hands it out
 };
 
 void read_definition(savestream& s, TDefinition& d) {
@@ -478,6 +554,12 @@ void read_definition(savestream& s, TDefinition& d) {
       case kw::BUILDING:
       case kw::CRATE:
         break;
+      case kw::WORKING: {
+        const int32_t n = read_in(s, 1, kMaxWorkingValues);
+        d.serial = static_cast<uint32_t>(read_in(s, 1, std::numeric_limits<int32_t>::max()));
+        for (int32_t i = 1; i < n; ++i) s.sl_read_int();
+        break;
+      }
       case kw::END_OF_DEFINITION: return;
       default: s.sl_error_foreign_keyword(k);
     }
@@ -741,6 +823,51 @@ void read_request(savestream& s, TQMUnit& o) {
   }
 }
 
+// Reads the WORKING line (after its keyword) into the object's running fields;
+// each value is checked against the width of its field, a beam's hexes against
+// the map's size.
+void read_working(savestream& s, TQMUnit& o) {
+  const int32_t count = s.sl_read_int();
+  if (count < 0 || count > kMaxWorkingValues) {
+    s.sl_error("WORKING count " + std::to_string(count) + " out of 0.." + std::to_string(kMaxWorkingValues));
+  }
+  int32_t index = 0;
+  working_fields(o, [&](auto& field) {
+    using T = std::decay_t<decltype(field)>;
+    if (index++ >= count) return;
+    if constexpr (std::is_same_v<T, TObjectRef>) {
+      read_reference(s, field);
+    } else if constexpr (std::is_same_v<T, float>) {
+      field = std::bit_cast<float>(s.sl_read_int());
+    } else if constexpr (std::is_same_v<T, bool>) {
+      field = read_in(s, 0, 1) != 0;
+    } else if constexpr (sizeof(T) < sizeof(int32_t) || std::is_unsigned_v<T>) {
+      const int64_t lo = std::numeric_limits<T>::min();
+      const int64_t hi = std::min<int64_t>(std::numeric_limits<T>::max(), std::numeric_limits<int32_t>::max());
+      field = static_cast<T>(read_in(s, static_cast<int32_t>(lo), static_cast<int32_t>(hi)));
+    } else {
+      field = s.sl_read_int();
+    }
+  });
+  // A line of every field also gives the placement counts as they were.
+  if (count >= index) GameStateLoad.placements.push_back({&o, o.grid_count, o.seen});
+  for (; index < count; ++index) s.sl_read_int();
+  const map::TMapGrid* grid = map::MapModel.CurrentMap;
+  const int32_t max_beam = grid != nullptr ? grid->width + grid->height : 0;
+  for (size_t i = 1; i < o.laser_links.size(); ++i) {
+    const int32_t n = s.sl_read_int();
+    if (n < 0 || n > max_beam) {
+      s.sl_error("WORKING beam of " + std::to_string(n) + " hexes out of 0.." + std::to_string(max_beam));
+    }
+    tshape& beam = o.laser_links[i].beam;
+    beam.items.resize(static_cast<size_t>(n));
+    for (THexOffset& h : beam.items) {
+      h.dx = read_i16(s);
+      h.dy = read_i16(s);
+    }
+  }
+}
+
 void read_game_state(savestream& s, TQMUnit& o) {
   if (s.sl_read_keyword() != static_cast<int>(kw::GAME_STATE)) s.sl_error_keyword_expected("GAME_STATE");
   TQMVehicle* v = vehicle_part(&o);
@@ -881,6 +1008,7 @@ void read_game_state(savestream& s, TQMUnit& o) {
         part = static_cast<uint8_t>(w == kw::HUMAN ? kKindPerson : w == kw::VEHICLE ? kKindVehicle : kKindBuilding);
         if (part != o.kind) s.sl_error_unexpected_keyword(k);
         continue;
+      case kw::WORKING: read_working(s, o); continue;
       case kw::END_OF_GAME_STATE: return;
       default: break;
     }
@@ -913,6 +1041,7 @@ void WriteNewUnitsSection(savestream& s) {
   };
   for_each_table_object(record);
   for (PQMUnit o : WorldState.ArrivalList) record(o);
+  line(s, kw::WORKING, {1, static_cast<int32_t>(next_object_serial())});
   s.sl_unindent();
   s.sl_write_keyword_ln(kw::END_OF_NEW_UNITS);
   s.sl_write_eoln();
@@ -921,9 +1050,17 @@ void WriteNewUnitsSection(savestream& s) {
 void LoadUnitRecord(savestream& s, int32_t number, uint8_t kind) {
   TDefinition d;
   read_definition(s, d);
+  // The record takes the serial it had when it was saved, so that references made
+  // while the objects are created name it as they will after the load.
+  const uint32_t next = next_object_serial();
+  if (d.serial != 0) set_next_object_serial(d.serial);
   const PQMUnit o = create_from(d, number, kind);
   if (o == nullptr) {
     s.sl_error("Load error! Unit " + std::to_string(number) + ": " + RulesState.CreationError);
+  }
+  if (d.serial != 0) {
+    o->serial = d.serial;
+    set_next_object_serial(std::max(next, d.serial + 1));
   }
   read_game_state(s, *o);
 }
@@ -938,9 +1075,22 @@ void ReadNewUnitsSection(savestream& s) {
   WorldState.BattleFlagIdentCounter = flag_ident;
   // Making objects must not move the streams RANDOMS has set.
   const foundation::TRandomState streams = foundation::RandomState;
+  uint32_t next_serial = 0;
   for (;;) {
     const int k = s.sl_read_keyword();
     if (k == static_cast<int>(kw::END_OF_NEW_UNITS)) break;
+    if (k == static_cast<int>(kw::WORKING)) {
+      // The serial the next new record gets, after every serial of the file.
+      const int32_t n = s.sl_read_int();
+      if (n < 1 || n > kMaxWorkingValues) s.sl_error("WORKING count " + std::to_string(n) + " out of 1..1000");
+      const int32_t next = s.sl_read_int();
+      for (int32_t i = 1; i < n; ++i) s.sl_read_int();
+      if (next < 1 || static_cast<uint32_t>(next) < next_object_serial()) {
+        s.sl_error("WORKING next serial " + std::to_string(next) + " below the serials of the objects");
+      }
+      next_serial = static_cast<uint32_t>(next);
+      continue;
+    }
     if (k != static_cast<int>(kw::UNIT)) s.sl_error_foreign_keyword(k);
     const int32_t number = s.sl_read_int();
     if (number == 0 || number > kMaxObjects || number < -kMaxObjects) {
@@ -958,6 +1108,7 @@ void ReadNewUnitsSection(savestream& s) {
     }
   }
   foundation::RandomState = streams;
+  if (next_serial != 0) set_next_object_serial(next_serial);
 }
 
 void LinkServedRequests() {

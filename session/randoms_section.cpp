@@ -9,15 +9,19 @@
 
 namespace session {
 
+// The stream slots are written as they are: every draw on a stream stores its
+// seed back, and the generator's own seed belongs to whichever stream drew last,
+// so storing it into a slot here would change the game being saved. The
+// generator's seed goes into MICROLOGIC as a third value of our own instead.
 void WriteRandomsSection(savestream& s) {
-  foundation::SaveRandomStream();
   const map::TWindState& wind = map::MapModel.WindState;
   s.sl_write_keyword_ln(kw::RANDOMS);
   s.sl_indent();
   s.sl_write_keyword(kw::MICROLOGIC);
-  s.sl_write_int(2);
+  s.sl_write_int(3);
   s.sl_write_int(simulation::RulesState.SearchCredits);
   s.sl_write_int(simulation::RulesState.round_robin_start);
+  s.sl_write_int(static_cast<int32_t>(foundation::RandomState.RandSeed));
   s.sl_write_eoln();
   for (int i = 1; i <= foundation::kRandomStreamCount; ++i) {
     s.sl_write_keyword(kw::RANDOM_SEED);
@@ -51,6 +55,8 @@ void WriteRandomsSection(savestream& s) {
 
 void ReadRandomsSection(savestream& s) {
   map::TWindState& wind = map::MapModel.WindState;
+  // An older file has no generator seed: the generator takes the current stream's.
+  bool has_generator_seed = false;
   for (;;) {
     const int k = s.sl_read_keyword();
     switch (static_cast<kw>(k)) {
@@ -60,6 +66,10 @@ void ReadRandomsSection(savestream& s) {
           const int32_t v = s.sl_read_int();
           if (i == 0) simulation::RulesState.SearchCredits = v;
           if (i == 1) simulation::RulesState.round_robin_start = v;
+          if (i == 2) {
+            foundation::RandomState.RandSeed = static_cast<uint32_t>(v);
+            has_generator_seed = true;
+          }
         }
         break;
       }
@@ -93,7 +103,7 @@ void ReadRandomsSection(savestream& s) {
         wind.wind = static_cast<int32_t>(wind.W);
         break;
       case kw::END_OF_RANDOMS:
-        foundation::RestoreRandomStream();
+        if (!has_generator_seed) foundation::RestoreRandomStream();
         return;
       default:
         s.sl_error_foreign_keyword(k);

@@ -2,7 +2,7 @@
 // starting object, the 22 random-stream seeds and the wind.
 //
 //   RANDOMS
-//     MICROLOGIC 2 <search credits> <round-robin start>
+//     MICROLOGIC 3 <search credits> <round-robin start> <generator seed>
 //     RANDOM_SEED <i> <seed>                  (i = 1..22)
 //     WIND_TIME <T0> <T1> <t>
 //     WIND_STRENGTH <W0> <W1> <W>             (read and dropped: fixed values)
@@ -12,9 +12,11 @@
 //
 // Older files set the wind strength to fixed values on reading, so a game went
 // on with another wind after a load; WIND_STATE, written after them, gives the
-// exact values back so that a loaded game runs on as it would have. The
-// generator's own seed is stored in stream 1 before writing and loaded back
-// from it after reading. A stream number outside 1..22 is refused.
+// exact values back so that a loaded game runs on as it would have. The stream
+// seeds are written as they are and the generator's own seed as MICROLOGIC's
+// third value (our own), so saving changes no seed and a loaded game draws on as
+// it would have; a file with two values loads the generator from stream 1. A
+// stream number outside 1..22 is refused.
 #pragma once
 
 namespace session {

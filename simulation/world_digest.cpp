@@ -140,6 +140,12 @@ void grid(TDigest& d) {
 
 }  // namespace digest_impl
 
+uint64_t ObjectStateDigest(const TQMUnit* o) {
+  digest_impl::TDigest d;
+  digest_impl::object(d, o);
+  return d.value();
+}
+
 uint64_t WorldStateDigest() {
   using namespace digest_impl;
   TDigest d;

@@ -26,7 +26,13 @@
 
 namespace simulation {
 
+struct TQMUnit;
+
 // The digest of the world's synchronised state now.
 uint64_t WorldStateDigest();
+
+// The digest of one object's part of it (its record, kind part, tasks and dodge
+// requests): tests name the objects in which two worlds differ with it.
+uint64_t ObjectStateDigest(const TQMUnit* object);
 
 }  // namespace simulation

@@ -9,7 +9,7 @@
 // (4-byte string lengths) and of the ".bin" kind otherwise (1-byte lengths).
 //
 //   value      binary                                text
-//   keyword    1 byte, its number 1..246              the word (read ignoring case)
+//   keyword    1 byte, its number 1..kKeywordCount     the word (read ignoring case)
 //   end        1 byte 255, written at close           the end of the file
 //   integer    i32                                    decimal
 //   hex        i32                                    upper-case hex digits
@@ -52,12 +52,17 @@ enum class kw : uint8_t {
 #undef QUEL_KEYWORD
   end_of_data = 255,  // the end of the data
 };
-constexpr int kKeywordCount = 246;
+// The number of words (the last word's number: they run without a gap).
+constexpr int kKeywordCount = 0
+#define QUEL_KEYWORD(n, word) +1
+#include "session/synchronised/keyword_list.inc"
+#undef QUEL_KEYWORD
+    ;
 constexpr int kKeywordEnd = 255;
 // The digit-string buffer's capacity in characters.
 constexpr size_t kDigitsCapacity = 200;
 
-// The word of keyword number n (1..246), empty for any other number.
+// The word of keyword number n (1..kKeywordCount), empty for any other number.
 std::string_view keyword_word(int n);
 // The number of a word (ignoring case), 0 when it is none of the vocabulary.
 int keyword_number(std::string_view word);
@@ -140,7 +145,7 @@ class savestream {
   void sl_open_read_bytes(std::vector<uint8_t> bytes, std::string_view name);
   void sl_close_read();  // ends reading and frees the data
 
-  // 1..246, 0 for an unknown word (or byte), 255 at the end of the data.
+  // 1..kKeywordCount, 0 for an unknown word (or byte), 255 at the end of the data.
   int sl_read_keyword();
   int32_t sl_read_int();        // an integer
   // An integer that must lie in lo..hi: "<what> <value> out of <lo>..<hi>" else.

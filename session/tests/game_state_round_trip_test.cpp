@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "map/model/areas.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 #include "map/view/view_frame.h"
 #include "session/game_state_file.h"
 #include "session/main_definitions_section.h"
@@ -46,10 +48,17 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     WorldFixture::SetUp();
     BuildWorld();
   }
+  void TearDown() override {
+    // The world read last shares side 2's vision slot with side 1.
+    map::ResetFogSides();
+    WorldFixture::TearDown();
+  }
 
   // Ground, trees, people, vehicles, a building, a crate, areas and settings,
   // created in ascending number so that a load makes them in the same order.
   void BuildWorld() {
+    // Serials as a game running a while has them, not counted from 1.
+    set_next_object_serial(700);
     map::Hex(6, 4).terrain_kind = 2;
     map::Hex(6, 4).ground_kind = 3;
     map::Hex(7, 4).height_level = 75;
@@ -94,8 +103,7 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     driver->inside = vehicle_;
     vehicle_->driver = driver;
     vehicle_->driver_tick = 250;
-    // A building of kind 9, not a depot: a depot founds a base, and the bases
-    // section is not written yet.
+    // A building of kind 9, not a depot: the bases have a test of their own.
     building_ = Building(20, 16, 0, 2);
     building_->advantage = "fast";
     building_->mason = person_;
@@ -110,6 +118,7 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     }
     crate_ = Crate(12, 16);
     ASSERT_NE(crate_, nullptr);
+    SetWorkingFields();
     auto area = std::make_unique<map::tarea>();
     area->name = "Ford";
     area->colour = 0x123456;
@@ -140,7 +149,47 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     RecomputeAllStats();
   }
 
+  // The running fields of objects that only the objects' own working line holds.
+  void SetWorkingFields() {
+    person_->fire_target = enemy_;
+    person_->last_target = 2;
+    person_->aim_x = 13;
+    person_->aim_y = 10;
+    person_->fire_mode = 1;
+    person_->remember_inside = 3;
+    person_->path_a = 11;
+    person_->path_b = -4;
+    person_->away_ticks = 17;
+    person_->search_failures = 35;
+    person_->healer = enemy_;
+    person_->time_budget = 0.375f;
+    person_->step_disabled = true;
+    person_->idle_ticks = 700;
+    person_->sel_echo = 2;
+    person_->use_side_options = true;
+    person_->action_params = {0, 4, 5, 6};
+    person_->own_options[11] = 9;
+    person_->laser_links[2].partner = 2;
+    person_->laser_links[2].beam.items = {{1, 0}, {2, 0}, {3, -1}};
+    person_->class_value = 42;
+    person_->inside_param = 6;
+    person_->fortified = 1;
+    building_->consumption = 12;
+    building_->power_short = true;
+    building_->wall_links = 5;
+    building_->extensions[1] = vehicle_;
+  }
+
   static uint64_t Digest() { return WorldStateDigest(); }
+
+  // Each object's digest by number: a difference names the objects that came
+  // back otherwise.
+  static std::map<int32_t, uint64_t> ObjectDigests() {
+    std::map<int32_t, uint64_t> digests;
+    for_each_table_object([&](PQMUnit o) { digests[o->cislo] = ObjectStateDigest(o); });
+    for (const PQMUnit o : WorldState.ArrivalList) digests[o->cislo] = ObjectStateDigest(o);
+    return digests;
+  }
 
   TQMHuman* person_ = nullptr;
   TQMHuman* enemy_ = nullptr;
@@ -199,15 +248,20 @@ void ClearEverything() {
 }
 
 TEST_F(GameStateRoundTripTest, EveryFormGivesBackTheSameWorld) {
-  // Writing stores the generator's own seed in its stream first.
-  CaptureGameState("map.bin2");
+  // A stream drawn last leaves the generator's seed apart from stream 1's.
+  foundation::RandStream(3, 100);
   const uint64_t before = Digest();
+  const auto objects = ObjectDigests();
+  const uint32_t next_serial = next_object_serial();
   const std::vector<uint8_t> nodes = NodesFileBytes();
   for (const char* name : {"map.txt", "map.bin", "map.bin2"}) {
     const TGameStateImage first = CaptureGameState(name);
+    EXPECT_EQ(Digest(), before) << name << ": saving changed the world";
     ClearEverything();
     RestoreGameState(first);
+    EXPECT_EQ(ObjectDigests(), objects) << name;
     EXPECT_EQ(Digest(), before) << name;
+    EXPECT_EQ(next_object_serial(), next_serial) << name;
     EXPECT_EQ(NodesFileBytes(), nodes) << name;
     ExpectSettingsAndAreas();
     const TGameStateImage second = CaptureGameState(name);
@@ -245,7 +299,6 @@ TEST_F(GameStateRoundTripTest, FilesWrittenIntoAFolderReadBack) {
   foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
   foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
       foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
-  CaptureGameState("map.bin2");
   const uint64_t before = Digest();
   for (const char* name : {"map.txt", "map.bin2"}) {
     WriteGameState("Missions\\Test\\", name);

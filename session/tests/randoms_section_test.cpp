@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"

@@ -13,6 +13,17 @@
 namespace session::section_test {
 
 using Reader = void (*)(savestream&);
+using Writer = void (*)(savestream&);
+
+// The bytes a section writer gives in a form.
+inline std::vector<uint8_t> WriteSection(Writer writer, bool binary, const char* name) {
+  savestream s;
+  s.set_binary(binary);
+  s.sl_open_write_memory(name);
+  writer(s);
+  s.sl_close_write();
+  return s.take_written();
+}
 
 // Reads bytes in a form: the section's keyword first, then the reader.
 inline void ReadSection(Reader reader, kw section, bool binary, const char* name, std::vector<uint8_t> bytes) {

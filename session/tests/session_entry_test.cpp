@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "foundation/data_chain.h"
 #include "foundation/errors.h"
+#include "session/mission_folders.h"
 #include "session/tests/session_files_fixture.h"
 
 namespace session {
@@ -42,6 +46,20 @@ TEST_F(SessionEntryTest, AMissionStartsFromItsFolder) {
   EXPECT_TRUE(MissionFolders.mission_ready);
   EXPECT_EQ(SessionFlow.mission_texts.size(), 3u);
   EXPECT_EQ(lost_mission_message("lost").substr(0, 10), u"You lost. ");
+}
+
+TEST_F(SessionEntryTest, TheGameFindsLooseMissionFoldersOnceOpened) {
+  MakeMission("Valley", {});
+  // The game's chain: archives only, none of which holds the mission.
+  std::filesystem::create_directories(Host("archives"));
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
+      foundation::TPakOptions{.label = "GamePak", .sourceFolder = Path("archives\\")});
+  EXPECT_THROW(StartMission("Valley"), foundation::ELoadError);
+  OpenLooseMissionFolders();
+  OpenLooseMissionFolders();
+  StartMission("Valley");
+  EXPECT_TRUE(SessionValues.session_running);
+  EXPECT_EQ(MissionFolders.mission_name, "Valley");
 }
 
 TEST_F(SessionEntryTest, ADamagedMissionLeavesTheSessionAsItWas) {

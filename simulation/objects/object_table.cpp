@@ -57,6 +57,10 @@ PQMUnit new_object_record(uint8_t kind) {
   return object;
 }
 
+uint32_t next_object_serial() { return next_serial; }
+
+void set_next_object_serial(uint32_t serial) { next_serial = serial; }
+
 void free_object_record(PQMUnit object) {
   if (object == nullptr) return;
   object_left_map(object);  // the view's picture lists go with the record

@@ -400,6 +400,10 @@ PQMUnit new_object_record(uint8_t kind);
 // Frees a record allocated by new_object_record (nil does nothing); the caller
 // has taken it out of the table or the arrival list first.
 void free_object_record(PQMUnit object);
+// The serial the next record gets, and setting it (a loaded game goes on with
+// the serials of the game it continues).
+uint32_t next_object_serial();
+void set_next_object_serial(uint32_t serial);
 
 // The world's owner record: the object table and its lists, the battle flags, the
 // specs table, the world's switches (artifacts, solar recharge, cheats, retreat
