@@ -166,7 +166,9 @@ TQMHuman* create_human(thumancreate& r, bool dead) {
   p.footprint = p.crawl || p.class_ == kClassTiger || p.class_ == kClassSlinger ? 2 : 1;
   p.maxhealth = 1000;
   p.turret_dir = 0;
-  p.speaker = r.speaker;
+  // '@', the letter creation records of scripts and maps start with, is no
+  // speaker: the person holds 0 for it, as a loaded game does.
+  p.speaker = r.speaker == '@' ? 0 : r.speaker;
   UpdateHumanStats(&p);
   p.last_mission = low_byte(r.last_mission);
   r.last_mission = 0;
