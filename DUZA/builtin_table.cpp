@@ -115,7 +115,7 @@ void DuzaResetBuiltinState() {
   s.debug_strings = TDuzaVar::EmptyList();
   DuzaMachine.DuzaScriptTimeOffset = 0;
   DuzaClearTags();
-  if (!session::multiplayer_game && foundation::ProcessState.langFolder == "#GER")
+  if (!session::SessionValues.multiplayer_game && foundation::ProcessState.langFolder == "#GER")
     s.pause_after_speech = session::TicksPerSecond(session::SessionValues.game_speed) / 2 + 1;
   session::SessionValues.game_speed = 4;
   if (DuzaHooks.mission_starting) DuzaHooks.mission_starting();

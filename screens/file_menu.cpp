@@ -37,7 +37,7 @@ std::array<bool, 8> FileMenuEntriesShown(bool editor, bool multiplayer, bool qui
 void TMenuFile::FormShow() {
   const bool editor = foundation::ProcessState.isEditorProgram;
   const std::array<bool, 8> shown =
-      FileMenuEntriesShown(editor, session::multiplayer_game, session::SessionFlow.quick_restart_available);
+      FileMenuEntriesShown(editor, session::SessionValues.multiplayer_game, session::SessionFlow.quick_restart_available);
   int32_t count = 0;
   for (bool s : shown) count += s ? 1 : 0;
 

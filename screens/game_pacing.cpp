@@ -23,7 +23,7 @@ constexpr int32_t kNetworkStepMs = 5;
 constexpr int32_t kNetworkTopSpeed = 9;
 constexpr int32_t kLowestGameSpeed = 1, kHighestGameSpeed = 7;
 
-bool NetworkGame() { return session::multiplayer_game; }
+bool NetworkGame() { return session::SessionValues.multiplayer_game; }
 
 bool NextTickReady() {
   const auto& wait = session::SessionHooks.wait_for_tick;

@@ -433,7 +433,7 @@ void TGameScreen::FormShow() {
   toolkit::TDXDesktop* desktop = toolkit::ToolkitState.Desktop;
   if (desktop) desktop->OnPaint = [this](toolkit::TDXControl*) { RelayoutMapView(); };
   LogForm->Hide();
-  const int32_t third = session::multiplayer_game ? game_command::Diplomacy : game_command::Objectives;
+  const int32_t third = session::SessionValues.multiplayer_game ? game_command::Diplomacy : game_command::Objectives;
   ToolButtons[2]->SetCaptionId(third);
   Shown = true;
 }

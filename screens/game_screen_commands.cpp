@@ -67,7 +67,7 @@ void TGameScreen::Command(int32_t Id) {
 }
 
 void TGameScreen::KeyDown(uint16_t Key, uint8_t Shift) {
-  const bool multiplayer = session::multiplayer_game;
+  const bool multiplayer = session::SessionValues.multiplayer_game;
   if ((Key == key::L || Key == key::LowerL) && !multiplayer) LogForm->Show();
   if ((Shift & kShiftKeys) == 0 && !multiplayer && SpeedBar) {
     const int32_t p = SpeedBar->Position;

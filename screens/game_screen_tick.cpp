@@ -71,7 +71,7 @@ void TGameScreen::Tick() {
     return;
   }
   toolkit::TDXForm* active = toolkit::ToolkitState.ActiveForm;
-  if (values.end_of_mission != 0 && session::multiplayer_game && !Enabled && active && active->Visible &&
+  if (values.end_of_mission != 0 && session::SessionValues.multiplayer_game && !Enabled && active && active->Visible &&
       active->IsModal) {
     active->ModalResult = kMultiplayerEndResult;
     return;
@@ -131,11 +131,11 @@ void TGameScreen::InterfaceWork(uint32_t now) {
   faces.now = now;
   faces.logShown = LogForm->Visible;
   UpdateFaceBar(faces);
-  const bool speedShown = !session::multiplayer_game || (ScreensHooks.is_host && ScreensHooks.is_host());
+  const bool speedShown = !session::SessionValues.multiplayer_game || (ScreensHooks.is_host && ScreensHooks.is_host());
   SetVisibleOf(SpeedBar, speedShown && SpeedBar->Enabled);
   SetVisibleOf(PausedLabel, session::LocalSession.pause_flag2);
   for (TDXSplitter* s : Splitters) SetVisibleOf(s, !LogForm->Visible);
-  if (session::multiplayer_game) {
+  if (session::SessionValues.multiplayer_game) {
     if (speedShown && ScreensHooks.network_tick_interval) {
       const int32_t speed = SpeedFromNetworkInterval(ScreensHooks.network_tick_interval());
       if (SpeedBar->Position != speed) SpeedBar->SetPosition(speed);

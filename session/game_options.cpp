@@ -19,7 +19,7 @@ namespace {
 template <class Table>
 void set_side_option(Table& table, uint8_t subCode, bool on) {
   const uint8_t side = foundation::GameTables.PlayerSide;
-  if (multiplayer_game) {
+  if (SessionValues.multiplayer_game) {
     if (side != 0) send_side_option(subCode, on ? 1 : 0);
     return;
   }
@@ -67,7 +67,7 @@ void set_run_away_3(bool on) { set_side_option(simulation::WorldState.run_away_v
 
 void apply_game_options() {
   if (!SessionValues.session_running) return;
-  if (!multiplayer_game) {
+  if (!SessionValues.multiplayer_game) {
     set_stand_ground(GameOptions.PermanentStandGround);
     set_run_away_1(GameOptions.RunAwayWounded);
     set_run_away_2(GameOptions.RunAwayNonCombat);

@@ -127,7 +127,7 @@ std::u16string ExpandCounterLine(std::u16string_view name, std::span<const duza:
 void UpdateMessageLines() {
   MessageLines.count = 0;
   const TSyncStatus& sync = MessageLines.sync;
-  if (multiplayer_game && (sync.pending || sync.mismatches > 0)) {
+  if (SessionValues.multiplayer_game && (sync.pending || sync.mismatches > 0)) {
     const std::u16string n = foundation::AnsiToWide(foundation::IntToStr(sync.mismatches));
     MessageLines.lines[0] = std::u16string(kWhite) + (sync.last_mismatched ? u"Sync Lost (" : u"In Sync but was Lost (") +
                             n + u")";

@@ -128,7 +128,7 @@ void LoadMissionTexts(const std::string& folder) {
     bool mod_only;
   };
   std::vector<Candidate> candidates;
-  if (SessionFlow.editor || MissionFolders.standalone || multiplayer_game) {
+  if (SessionFlow.editor || MissionFolders.standalone || SessionValues.multiplayer_game) {
     candidates.push_back({folder + "texts.wri", true});
     candidates.push_back({folder + "texts.txt", true});
   }
@@ -497,7 +497,7 @@ void LoadMission(std::string_view name, bool load_map) {
   const std::string mission = CheckMissionName(name);
   const std::string folder = MissionFolder(mission);
   MissionFolders.mission_name = mission;
-  if (!multiplayer_game) LinkMissionArchive(CampaignArchiveName(mission));
+  if (!SessionValues.multiplayer_game) LinkMissionArchive(CampaignArchiveName(mission));
   TMissionDescription d = ReadMissionDescription(mission);
   auto& lists = duza::DuzaMachine.ScriptModuleLists;
   lists.modules = std::move(d.modules);
@@ -512,7 +512,7 @@ void LoadMission(std::string_view name, bool load_map) {
   MissionFolders.output_name = d.output_name;
   MissionFolders.input_output_enabled = d.input_output_enabled;
   if (load_map && !d.map_file.empty()) ReadMissionMap(folder, d.map_file);
-  if (multiplayer_game && MissionFolders.campaign_number > 0) {
+  if (SessionValues.multiplayer_game && MissionFolders.campaign_number > 0) {
     const std::string lower = foundation::LowerCase(mission);
     LinkMissionArchive(CampaignArchiveName(foundation::CampaignShortName(MissionFolders.campaign_number) +
                                            (lower.size() > 12 ? lower.substr(12) : std::string())));

@@ -320,7 +320,7 @@ bool AutoSave() {
 
 void StartMultiplayerGame() {
   ResetSyncState();
-  if (!multiplayer_game) throw foundation::EQuelError("Tak se rozhodni, jestli to je nebo neni multiplayer");
+  if (!SessionValues.multiplayer_game) throw foundation::EQuelError("Tak se rozhodni, jestli to je nebo neni multiplayer");
   std::string folder = foundation::MultiDef.mapName;
   if (folder.find('\\') == std::string::npos) folder += "\\";
   folder = foundation::ExcludeTrailingBackslash(foundation::ExtractFilePath(folder));

@@ -238,7 +238,7 @@ int RunPeer(const TRelayRun& run, int32_t position, TLineLink& link) {
   };
   session::StartMission(run.mission);
   foundation::InitRandomStreams(run.seed);
-  session::multiplayer_game = true;
+  session::SessionValues.multiplayer_game = true;
   foundation::GameTables.multiplayer_flag = 1;
   session::ResetSyncState();
   TRandomOrders orders(run.seed * 31u + static_cast<uint32_t>(position), static_cast<uint8_t>(position % 2 + 1));

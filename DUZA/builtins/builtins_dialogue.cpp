@@ -261,7 +261,7 @@ int32_t Ask(const std::u16string& question, const std::vector<std::u16string>& a
 // the dialog (or no answer left) gives 0. In a multiplayer game neither asks
 // anyone: every peer gets the same -1.
 void QueryWith(TDuzaBuiltinCall& c, bool selective) {
-  if (session::multiplayer_game) {
+  if (session::SessionValues.multiplayer_game) {
     set_var_int(c.result, -1);
     return;
   }

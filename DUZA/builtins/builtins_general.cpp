@@ -64,7 +64,7 @@ void Delete(TDuzaBuiltinCall& c) {
 }
 
 void Randomize(TDuzaBuiltinCall&) {
-  if (session::multiplayer_game) return;
+  if (session::SessionValues.multiplayer_game) return;
   foundation::Randomize();
   foundation::RandomState.RandomStreams[14] = static_cast<int32_t>(foundation::RandomState.RandSeed);
   foundation::Random(1000);
@@ -73,7 +73,7 @@ void Randomize(TDuzaBuiltinCall&) {
 }
 
 void RandomizeAll(TDuzaBuiltinCall&) {
-  if (session::multiplayer_game) return;
+  if (session::SessionValues.multiplayer_game) return;
   for (int stream = 1; stream <= foundation::kRandomStreamCount; ++stream) {
     foundation::Randomize();
     foundation::Random(1000);

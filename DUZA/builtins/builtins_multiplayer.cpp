@@ -35,7 +35,7 @@ const TMultiPlayer* OwnPlayer() {
 }
 // The table index of the side's player; -1 when none (or no multiplayer game).
 int32_t PlayerOfSide(int32_t side) {
-  if (!session::multiplayer_game) return -1;
+  if (!session::SessionValues.multiplayer_game) return -1;
   for (int32_t i = 0; i < PlayerTableCount(); ++i)
     if (MultiDef.players[static_cast<size_t>(i)].colour == side) return i;
   return -1;
@@ -93,12 +93,12 @@ void TeamsCount(TDuzaBuiltinCall& c) {
 void PlayerSideNum(TDuzaBuiltinCall& c) {
   const int32_t side = c.Int(1);
   const int32_t i = PlayerOfSide(side);
-  set_var_int(c.result, !session::multiplayer_game ? side : i < 0 ? 1 : i + 1);
+  set_var_int(c.result, !session::SessionValues.multiplayer_game ? side : i < 0 ? 1 : i + 1);
 }
 void PlayerSex(TDuzaBuiltinCall& c) {
   const int32_t side = c.Int(1);
   const int32_t i = PlayerOfSide(side);
-  set_var_int(c.result, !session::multiplayer_game ? side : i < 0 ? 0 : MultiDef.players[static_cast<size_t>(i)].sex + 1);
+  set_var_int(c.result, !session::SessionValues.multiplayer_game ? side : i < 0 ? 0 : MultiDef.players[static_cast<size_t>(i)].sex + 1);
 }
 // A flag of the side's player; false for none or outside a multiplayer game.
 template <uint8_t TMultiPlayer::*Flag>

@@ -179,7 +179,7 @@ void CreateHuman(TDuzaBuiltinCall& c) {
   if ((r.sex != 1 && r.sex != 2) || !SexAvailable(r.class_, r.head.nation, r.sex)) DuzaFixSexAndNation(r);
   int32_t number = 0;
   const bool refused = (r.head.placed && !simulation::can_create_human(r)) ||
-                       (session::multiplayer_game && r.head.side <= 0 && !DuzaIsAnimalClass(r.class_));
+                       (session::SessionValues.multiplayer_game && r.head.side <= 0 && !DuzaIsAnimalClass(r.class_));
   if (!refused)
     if (const TQMHuman* p = simulation::create_human(r, false)) number = p->cislo;
   simulation::WorldState.hc_noskilllimit = false;

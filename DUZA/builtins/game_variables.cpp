@@ -63,7 +63,7 @@ TDuzaVar GameVariableValue(int32_t number) {
         if (simulation::WorldState.ObjectTable[i]) list_append_int(l, i);
       return l;
     }
-    case 4: return Bool(session::multiplayer_game);
+    case 4: return Bool(session::SessionValues.multiplayer_game);
     case 5: {
       int32_t n = 0;
       for (const auto& p : multi.players) n += p.active ? 1 : 0;

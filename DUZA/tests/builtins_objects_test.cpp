@@ -19,7 +19,7 @@ class ScriptObjects : public ScriptWorld {
   // The value of the expression after the statements; a multiplayer game when asked.
   std::string Value(const std::string& before, const std::string& expression, bool multiplayer = false) {
     ResetScripts();
-    session::multiplayer_game = multiplayer;
+    session::SessionValues.multiplayer_game = multiplayer;
     std::string error;
     const std::string text = "export r; starting begin " + before + " r := " + expression + "; end;";
     EXPECT_TRUE(DuzaCompileSources({{"Main", text}}, error)) << error;
@@ -28,7 +28,7 @@ class ScriptObjects : public ScriptWorld {
     errors.clear();
     options.onError = [this](const std::string& e) { errors.push_back(e); };
     DuzaRunTicks(options);
-    session::multiplayer_game = false;
+    session::SessionValues.multiplayer_game = false;
     for (const auto& [name, value] : DuzaVariableTexts())
       if (name == "r") return value;
     return "";

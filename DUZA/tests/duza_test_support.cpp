@@ -39,7 +39,7 @@ void ResetScripts() {
   DuzaMachine.DuzaInstructionBudget = kDefaultInstructionBudget;
   DuzaMachine.DuzaScriptTimeOffset = 0;
   session::SessionValues.current_tick = 0;
-  session::multiplayer_game = false;
+  session::SessionValues.multiplayer_game = false;
   session::SessionValues.game_speed = 4;
   foundation::InitRandomStreams(12345);
   for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
@@ -58,9 +58,9 @@ ProgramRun RunModulesWith(const std::vector<TDuzaSource>& modules, int32_t ticks
   options.ticks = ticks;
   options.budget = budget;
   options.onError = [&run](const std::string& e) { run.runtimeErrors.push_back(e); };
-  session::multiplayer_game = multiplayer;
+  session::SessionValues.multiplayer_game = multiplayer;
   run.ticks = DuzaRunTicks(options, firstTick);
-  session::multiplayer_game = false;
+  session::SessionValues.multiplayer_game = false;
   for (const auto& [name, text] : DuzaVariableTexts()) run.vars[name] = text;
   return run;
 }

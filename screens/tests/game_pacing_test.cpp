@@ -16,7 +16,7 @@ class Pacing : public ::testing::Test {
     ResetGamePacing();
     ScreensHooks = TScreensHooks();
     session::SessionValues = session::TSessionValues{};
-    session::multiplayer_game = false;
+    session::SessionValues.multiplayer_game = false;
     session::SessionValues.current_tick = 100;
     calls.now = [this] { return clock; };
     calls.sleep = [this](uint32_t ms) { slept += ms; };
@@ -118,7 +118,7 @@ TEST_F(Pacing, FastModeRunsOneTickAFrameAtOneMillisecond) {
 }
 
 TEST_F(Pacing, ANetworkThatHoldsTheTickBackStopsTheFrame) {
-  session::multiplayer_game = true;
+  session::SessionValues.multiplayer_game = true;
   ScreensHooks.network_tick_interval = [] { return 40; };
   // Everything from the network is waiting two ticks in.
   int32_t ready = 2;
@@ -127,7 +127,7 @@ TEST_F(Pacing, ANetworkThatHoldsTheTickBackStopsTheFrame) {
   GamePacing.NextDue = clock - 1000;
   const TPacingResult r = PaceFrame(GamePacing, calls);
   session::SessionHooks = saved;
-  session::multiplayer_game = false;
+  session::SessionValues.multiplayer_game = false;
   EXPECT_TRUE(r.tick_due);
   EXPECT_EQ(r.ticks, 2);
   EXPECT_EQ(GamePacing.Interval, 40);
@@ -159,7 +159,7 @@ TEST_F(Pacing, TheSpeedBarInASinglePlayerGame) {
 }
 
 TEST_F(Pacing, TheSpeedBarInAMultiplayerGame) {
-  session::multiplayer_game = true;
+  session::SessionValues.multiplayer_game = true;
   std::vector<int8_t> sent;
   ScreensHooks.send_speed_change = [&](int8_t steps) { sent.push_back(steps); };
   session::SessionValues.game_speed = 4;
@@ -167,7 +167,7 @@ TEST_F(Pacing, TheSpeedBarInAMultiplayerGame) {
   ScreensHooks.is_host = [] { return true; };
   EXPECT_TRUE(GameSpeedBarChanged(6));
   EXPECT_FALSE(GameSpeedBarChanged(6));
-  session::multiplayer_game = false;
+  session::SessionValues.multiplayer_game = false;
   EXPECT_EQ(sent, (std::vector<int8_t>{-2}));
   EXPECT_EQ(session::SessionValues.game_speed, 6);
   EXPECT_EQ(SpeedFromNetworkInterval(40), 1);

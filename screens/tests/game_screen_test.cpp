@@ -306,9 +306,9 @@ TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
     s.KeyDown(k.key, k.shift);
     EXPECT_EQ(session::SessionValues.game_speed, k.speed) << "key " << k.key << " shift " << int(k.shift);
   }
-  session::multiplayer_game = true;
+  session::SessionValues.multiplayer_game = true;
   s.KeyDown(111, 0);
-  session::multiplayer_game = false;
+  session::SessionValues.multiplayer_game = false;
   EXPECT_EQ(session::SessionValues.game_speed, 1) << "no speed keys in a multiplayer game";
 
   s.KeyDown(32, 0);

@@ -14,7 +14,7 @@ void ResetGamePause() {
 
 bool PauseForModalDialog() {
   const bool saved = LocalSession.pause_flag;
-  LocalSession.pause_flag = !multiplayer_game;
+  LocalSession.pause_flag = !SessionValues.multiplayer_game;
   LocalSession.map_scroll_speed_x = 0;
   LocalSession.map_scroll_speed_y = 0;
   return saved;

@@ -4,7 +4,6 @@ namespace session {
 
 TSessionValues SessionValues;
 
-bool multiplayer_game = false;
 
 int32_t TicksPerSecond(int32_t speedOption) {
   static constexpr int32_t kTicks[8] = {20, 13, 18, 25, 35, 49, 67, 96};

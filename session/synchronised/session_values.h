@@ -9,7 +9,6 @@
 
 namespace session {
 
-extern bool multiplayer_game;          // a multiplayer game runs
 // The session's synchronised owner record: the tick, the mission's end code, the
 // speed, difficulty and the session's modes.
 struct TSessionValues {
@@ -22,6 +21,7 @@ struct TSessionValues {
   bool loading_flag = false;  // a map or saved game is being read
   bool session_running = false;  // a session runs (dead-unit records are made)
   bool edit_mode = false;  // the editor edits (no dead-unit records, no entrance test)
+  bool multiplayer_game = false;  // a multiplayer game runs
   // The attribute updates of the world do nothing while set (during loading); the
   // recomputation of every object's attributes lifts it for its own run.
   bool stat_updates_suspended = false;

@@ -25,7 +25,7 @@ class CommandQueueTest : public ::testing::Test {
   void TearDown() override {
     ResetCommandQueue();
     SessionValues.current_tick = 0;
-    multiplayer_game = false;
+    SessionValues.multiplayer_game = false;
     SessionHooks = {};
   }
   // The lines popped at the current tick, in order.
@@ -85,7 +85,7 @@ TEST_F(CommandQueueTest, ReplayPlaybackDropsEveryLineInEveryKindOfGame) {
   };
   CommandQueueState.replay_playback = true;
   for (bool multiplayer : {false, true}) {
-    multiplayer_game = multiplayer;
+    SessionValues.multiplayer_game = multiplayer;
     QueueCommandLine("000001>S0001:0001", false);
   }
   EXPECT_TRUE(sent.empty());
@@ -98,7 +98,7 @@ TEST_F(CommandQueueTest, MultiplayerHandsTheLineToTheNetwork) {
     sent.push_back(l);
     return true;
   };
-  multiplayer_game = true;
+  SessionValues.multiplayer_game = true;
   QueueCommandLine("000007>H0001:0003", true);
   EXPECT_EQ(sent, (std::vector<std::string>{"000007>H0001:0003"}));
   EXPECT_TRUE(CommandQueueState.lines.empty());

@@ -22,7 +22,7 @@ TEST(GamePause, AModalDialogPausesOutsideMultiplayerAndGivesTheFlagBack) {
   } cases[] = {{false, false, true}, {false, true, true}, {true, true, false}, {true, false, false}};
   for (const auto& c : cases) {
     ResetGamePause();
-    multiplayer_game = c.multiplayer;
+    SessionValues.multiplayer_game = c.multiplayer;
     LocalSession.pause_flag = c.before;
     LocalSession.map_scroll_speed_x = 3;
     LocalSession.map_scroll_speed_y = -2;
@@ -33,7 +33,7 @@ TEST(GamePause, AModalDialogPausesOutsideMultiplayerAndGivesTheFlagBack) {
     ResumeAfterModalDialog(saved);
     EXPECT_EQ(LocalSession.pause_flag, c.before) << c.multiplayer << c.before;
   }
-  multiplayer_game = false;
+  SessionValues.multiplayer_game = false;
   ResetGamePause();
 }
 

@@ -106,7 +106,7 @@ TEST_F(MessageLinesTest, EditorAppendsDebugLinesUnexpandedAndTheGameNot) {
 }
 
 TEST_F(MessageLinesTest, SyncLineLeadsInMultiplayerAfterAMismatch) {
-  session::multiplayer_game = true;
+  session::SessionValues.multiplayer_game = true;
   duza::DuzaBuiltinState.display_strings = List({Str("after")});
   MessageLines.sync = {false, 1, false};
   session::UpdateMessageLines();
@@ -115,7 +115,7 @@ TEST_F(MessageLinesTest, SyncLineLeadsInMultiplayerAfterAMismatch) {
   session::UpdateMessageLines();
   EXPECT_EQ(MessageLines.lines[0], u"^FFFFFFSync Lost (3)");
   EXPECT_EQ(MessageLines.lines[1], u"after");
-  session::multiplayer_game = false;
+  session::SessionValues.multiplayer_game = false;
   session::UpdateMessageLines();
   EXPECT_EQ(MessageLines.lines[0], u"after");
 }

@@ -116,7 +116,7 @@ class GameOptionsTest : public ::testing::Test {
     ResetCommandQueue();
     GameOptions = {};
     SessionValues.session_running = false;
-    multiplayer_game = false;
+    SessionValues.multiplayer_game = false;
     foundation::GameTables.PlayerSide = 0;
     foundation::ClearMultiDef();
     foundation::GameTables.ProfileRegTree.reset();
@@ -161,7 +161,7 @@ TEST_F(GameOptionsTest, SinglePlayerSetsThePlayersSideOnlyWhileASessionRuns) {
 }
 
 TEST_F(GameOptionsTest, MultiplayerSettlesUnplayedSidesAndSendsThePlayersOptions) {
-  multiplayer_game = true;
+  SessionValues.multiplayer_game = true;
   foundation::GameTables.PlayerSide = 2;
   foundation::MultiDef.players[0].active = 1;
   foundation::MultiDef.players[0].colour = 2;

@@ -30,7 +30,7 @@ class SyncCheckTest : public world_test::WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     InitSyncCheck();
-    multiplayer_game = true;
+    SessionValues.multiplayer_game = true;
     foundation::GameTables.multiplayer_flag = 1;
     SessionHooks.position_in_play = [this](int32_t p) { return p < positions; };
     SessionHooks.own_position = [this] { return own; };
@@ -41,7 +41,7 @@ class SyncCheckTest : public world_test::WorldFixture {
   }
   void TearDown() override {
     DoneSyncCheck();
-    multiplayer_game = false;
+    SessionValues.multiplayer_game = false;
     SessionHooks = {};
     SessionValues.current_tick = 0;
     WorldFixture::TearDown();
