@@ -107,9 +107,10 @@ TEST_F(DestroyedObjects, DepotOfABaseLeavesItsReducedStockAsCrates) {
     SetUp();
     TQMBuilding* depot = Building(14, 12);
     GiveBase(depot, c.stock[0], c.stock[1], c.stock[2]);
+    const int32_t number = depot->cislo;
     Kill(depot, -21);
     ProcessDestroyedObjects();
-    EXPECT_EQ(object_by_number(depot->cislo), nullptr);
+    EXPECT_EQ(object_by_number(number), nullptr);
     const std::array<int32_t, 4> units = CrateUnits();
     EXPECT_EQ((std::array<int32_t, 3>{units[1], units[2], units[3]}), c.crates) << c.stock[0];
   }
@@ -122,9 +123,10 @@ TEST_F(DestroyedObjects, DismantledBuildingIsFinishedAtOnceWithItsValueAndFiveCa
   BuildingValue(lab, value, 1.0);
   lab->dismantling = true;
   lab->dismantle_health = 1000;
+  const int32_t lab_number = lab->cislo;
   Kill(lab, -1);
   ProcessDestroyedObjects();
-  EXPECT_EQ(object_by_number(lab->cislo), nullptr);
+  EXPECT_EQ(object_by_number(lab_number), nullptr);
   // Crates hold whole tens; the five extra cans round with the value.
   EXPECT_EQ(CrateUnits()[1], (value[1] + 5) / 10 * 10);
 }
