@@ -260,7 +260,10 @@ int RunPeer(const TRelayRun& run, int32_t position, TLineLink& link) {
     link.Send("T " + std::to_string(session::SessionValues.current_tick));
   }
   r.end_code = session::SessionValues.end_of_mission;
-  r.final_state = GameStateFileDigest();
+  // The synchronised state only: the saved file also holds the local random
+  // streams (stream 7 of the voices among them), which sounds draw by the wall clock and so differ
+  // between peers that agree on everything the game decides.
+  r.final_state = simulation::WorldStateDigest();
   r.dumps = session::SyncCheckState.dumps;
   r.mismatches = decoder.total_mismatches;
   char report[256];
