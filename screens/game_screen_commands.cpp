@@ -5,6 +5,7 @@
 #include "session/keyboard_commands.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
+#include "session/unit_cycling.h"
 #include "toolkit/template_controls.h"
 
 namespace screens {
@@ -13,6 +14,7 @@ namespace {
 
 // Windows virtual-key codes of the screen's keys.
 namespace key {
+inline constexpr uint16_t Tab = 9;
 inline constexpr uint16_t Space = 32;
 inline constexpr uint16_t E = 69;
 inline constexpr uint16_t L = 76;
@@ -46,6 +48,14 @@ bool ForKeyboardHandler(uint16_t k, uint8_t shift) {
 
 void TGameScreen::Command(int32_t Id) {
   switch (Id) {
+    // The selection's undo and redo buttons step through the selection history,
+    // as the panel commands 55 and 56 do.
+    case game_command::SelectionUndo:
+      session::handle_command(session::key_command_id(55), 0);
+      break;
+    case game_command::SelectionRedo:
+      session::handle_command(session::key_command_id(56), 0);
+      break;
     case game_command::ToggleLog:
       LogForm->SetVisible(!LogForm->Visible);
       break;
@@ -75,6 +85,7 @@ void TGameScreen::KeyDown(uint16_t Key, uint8_t Shift) {
     if (Key == key::PadMinus && p > SpeedBar->Min) SpeedBar->SetPosition(p - 1);
     if (Key == key::PadDivide) SpeedBar->SetPosition(kMiddleSpeed);
   }
+  if (Key == key::Tab) session::cycle_units((Shift & kCtrl) != 0, (Shift & kShift) != 0);
   if (Key == key::Space && !multiplayer) {
     session::TLocalSession& local = session::LocalSession;
     local.pause_flag = !local.pause_flag;

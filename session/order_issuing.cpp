@@ -358,6 +358,7 @@ void unit_clicked(PQMUnit unit, uint8_t shift, bool add_history) {
   if ((shift & kLeftButton) != 0) {
     click_select_unit(unit, shift, true);
     if (add_history) record_history();
+    if (is_selected(unit)) selection_bark(unit, 80);
     return;
   }
   const PQMUnit main = main_unit();
@@ -472,6 +473,7 @@ void mouse_released() {
   target_under_mouse(x, y, object);
   if (object != nullptr) click_select_unit(object, in.last_shift, false);
   record_history();
+  if (object != nullptr && is_selected(object)) selection_bark(object, 80);
 }
 
 void mouse_double_click() {

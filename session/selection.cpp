@@ -5,8 +5,10 @@
 
 #include "DUZA/builtin_state.h"
 #include "foundation/game_tables.h"
+#include "foundation/random_streams.h"
 #include "map/model/hex_geometry.h"
 #include "map/view/map_view.h"
+#include "media/sound/game_sounds.h"
 #include "session/command_record.h"
 #include "session/factory_choices.h"
 #include "session/order_input.h"
@@ -64,6 +66,13 @@ int32_t& last_main_tick(PQMUnit unit) {
   ensure_tables();
   return SelectionState.last_main_tick[slot(unit)];
 }
+
+// The selection bark: event 0 (selected) with reason 7.
+constexpr int32_t kSelectedEvent = 0, kSelectedReason = 7;
+// People of this class type make no sound when they become the main unit.
+constexpr int32_t kSilentClassType = 8;
+// A person of this class that cannot be commanded roars (special sound 4) when clicked.
+constexpr int32_t kRoaringClass = 14, kRoarSound = 4;
 
 PQMUnit container_of(PQMUnit person) { return is_person(person) ? person_part(person)->inside.get() : nullptr; }
 
@@ -268,6 +277,7 @@ void click_select_unit(PQMUnit unit, uint8_t shift, bool whole_map) {
     }
   } else if (!with_shift && !with_ctrl) {
     set_unit_selected(unit, 1);
+    if (is_person(unit) && simulation::human_class(unit) == kRoaringClass) media::unit_special_sound(unit, kRoarSound);
   }
   if (player_side() != 0 && unit->side == player_side()) {
     propagate_selection(unit, true, with_shift);
@@ -336,16 +346,36 @@ void selection_update() {
     uint8_t& previous = SelectionState.previous_flags[slot(o)];
     const uint8_t now = is_selected(o) ? 1 : 0;
     if (previous == now) return;
+    // A person just selected now and then says so, though it is not the main unit.
+    if (now != 0 && is_person(o)) selection_bark(o, 7);
     previous = now;
     changed = true;
   });
   const PQMUnit main = main_unit();
-  if (main != SelectionState.previous_main.get()) changed = true;
+  const PQMUnit last_main = SelectionState.previous_main.get();
+  if (main != last_main) {
+    changed = true;
+    if (is_vehicle(main)) {
+      media::VehicleSelectSound(main);
+    } else if (is_building(main)) {
+      media::BuildingSound(main);
+    } else if (is_person(main) && simulation::human_class_type(main) != kSilentClassType) {
+      selection_bark(main, 80);
+    }
+    if (main == nullptr && is_building(last_main)) media::stop_unit_loops(last_main);
+    if (main == nullptr && is_vehicle(last_main)) media::StopSelectSounds(last_main);
+  }
   SelectionState.previous_main = main;
   if (changed && simulation::SimulationHooks.refresh_screens) simulation::SimulationHooks.refresh_screens(~0u);
   // The factory lists follow the main unit, or the vehicle or building it sits in.
   const PQMUnit inside = is_person(main) ? person_part(main)->inside.get() : nullptr;
   fill_factory_lists(inside != nullptr ? inside : main);
+}
+
+void selection_bark(PQMUnit unit, int32_t percent) {
+  const auto& bark = simulation::SimulationObjectsHooks.unit_exclamation;
+  if (unit == nullptr || !bark) return;
+  if (foundation::RandStream7(100) < percent) bark(kSelectedEvent, unit, kSelectedReason, false, ' ');
 }
 
 void selection_unit_removed(PQMUnit unit) {

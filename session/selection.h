@@ -98,8 +98,11 @@ void select_in_rectangle(const foundation::TRect& band);
 void choose_selection_leader();
 // The unit becomes the main unit when it can be commanded; else a leader is chosen.
 void make_main_unit(PQMUnit unit);
-// After every change: spreads the main unit's selection and notes what changed.
+// After every change: spreads the main unit's selection, notes what changed and
+// gives the selection sounds and barks.
 void selection_update();
+// A selection bark of the unit with a chance of percent in 100 (local stream 7).
+void selection_bark(PQMUnit unit, int32_t percent);
 // The unit leaves the game: it is deselected, and when it was main a leader is chosen.
 void selection_unit_removed(PQMUnit unit);
 

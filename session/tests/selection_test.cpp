@@ -1,8 +1,11 @@
 // The selection: clicks with and without Shift and Ctrl, the rubber band, the
 // double click, the leader's priority, the ten groups and the 100-entry history.
 #include "DUZA/builtin_state.h"
+#include "foundation/random_streams.h"
 #include "session/command_record.h"
 #include "session/selection.h"
+#include "session/unit_cycling.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,79 @@ TEST_F(SelectionTest, ADoubleClickSelectsTheSameClassInTheViewOrOnTheWholeMap) {
   click_select_unit(a, kDoubleClick, true);
   EXPECT_EQ(Selected(), (std::vector<int32_t>{a->cislo, b->cislo, far->cislo}));
   EXPECT_EQ(main_unit(), a);
+}
+
+TEST_F(SelectionTest, TabStepsThroughOwnPlacedPersonsAndCtrlTabThroughTheSelection) {
+  PQMUnit a = Soldier(5, 5);
+  Soldier(6, 5, 2);  // the other side's
+  PQMUnit b = Soldier(8, 5), unplaced = Soldier(9, 5);
+  PQMUnit engineer = Soldier(10, 5);
+  simulation::person_part(engineer)->class_ = 2;
+  unplaced->placed = 0;
+  // Without a main unit the search starts at the table's beginning.
+  cycle_units(false, false);
+  EXPECT_EQ(main_unit(), a);
+  cycle_units(false, false);
+  EXPECT_EQ(main_unit(), b);  // past the other side's unit
+  cycle_units(false, false);
+  EXPECT_EQ(main_unit(), engineer);  // past the unit off the map
+  cycle_units(false, false);
+  EXPECT_EQ(main_unit(), a);  // round to the start
+  // Shift keeps to the main unit's class.
+  cycle_units(false, true);
+  EXPECT_EQ(main_unit(), b);
+  cycle_units(false, true);
+  EXPECT_EQ(main_unit(), a);
+  EXPECT_EQ(Selected(), std::vector<int32_t>{a->cislo});
+  // Ctrl+Tab moves the main unit through the selection without changing it.
+  click_select_unit(engineer, kShiftHeld, false);
+  click_select_unit(a, kCtrlHeld, false);
+  cycle_units(true, false);
+  EXPECT_EQ(main_unit(), engineer);
+  cycle_units(true, false);
+  EXPECT_EQ(main_unit(), a);
+  EXPECT_EQ(Selected(), (std::vector<int32_t>{a->cislo, engineer->cislo}));
+  // Without a main unit Ctrl+Tab does nothing; without own persons Tab does nothing.
+  deselect_all();
+  cycle_units(true, false);
+  EXPECT_EQ(main_unit(), nullptr);
+  for (PQMUnit own : {a, b, engineer}) own->placed = 0;
+  cycle_units(false, false);
+  EXPECT_EQ(main_unit(), nullptr);
+}
+
+TEST_F(SelectionTest, APersonBecomingMainBarksMostTimesAndAVehicleNever) {
+  struct Bark {
+    int32_t type, object, kind;
+  };
+  std::vector<Bark> barks;
+  simulation::SimulationObjectsHooks.unit_exclamation = [&](int32_t type, PQMUnit o, int32_t kind, bool, char) {
+    barks.push_back({type, o->cislo, kind});
+  };
+  foundation::InitRandomStreams(12345);
+  PQMUnit a = Soldier(5, 5), b = Soldier(8, 5);
+  PQMUnit tank = Vehicle(12, 5, 1);
+  tank->side = 1;
+  Anchor(tank);
+  constexpr int kSelections = 200;
+  for (int i = 0; i < kSelections; ++i) click_select_unit(i % 2 == 0 ? a : b, 0, false);
+  // Every bark is a selection bark (event 0, reason 7) of the person just made main.
+  for (const Bark& bark : barks) {
+    EXPECT_EQ(bark.type, 0);
+    EXPECT_EQ(bark.kind, 7);
+    EXPECT_TRUE(bark.object == a->cislo || bark.object == b->cislo);
+  }
+  // 80 in 100 for the new main unit, 7 in 100 more for a person just selected.
+  EXPECT_GT(barks.size(), kSelections * 70 / 100);
+  EXPECT_LT(barks.size(), kSelections * 100 / 100);
+  barks.clear();
+  for (int i = 0; i < 20; ++i) {
+    click_select_unit(tank, 0, false);
+    deselect_all();
+    selection_update();
+  }
+  EXPECT_TRUE(barks.empty());
+  simulation::SimulationObjectsHooks.unit_exclamation = nullptr;
 }
 
 TEST_F(SelectionTest, TenGroupsStoreSelectDeselectAndMerge) {
