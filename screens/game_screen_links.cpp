@@ -11,6 +11,7 @@
 #include "screens/game_screen.h"
 #include "screens/game_text_layers.h"
 #include "screens/command_icon_states.h"
+#include "screens/command_icons.h"
 #include "screens/plan_preview.h"
 #include "screens/selection_info.h"
 #include "screens/timed_hints.h"
@@ -18,6 +19,7 @@
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "session/order_issuing.h"
+#include "session/session_hooks.h"
 #include "toolkit/dx_event.h"
 #include "toolkit/toolkit_hooks.h"
 
@@ -65,6 +67,10 @@ void InitGameScreenLinks() {
   simulation::SimulationObjectsHooks.free_object_faces = FreeObjectFaces;
   simulation::SimulationObjectsHooks.add_hint = [](const std::u16string& text, int32_t ms, int32_t kind, int32_t x,
                                                    int32_t y) { add_hint(text, ms, kind, y, x); };
+  session::SessionScreenHooks.building_kind_of_command = [](int32_t command) { return BuildingKindOfIcon(command); };
+  session::SessionScreenHooks.technology_of_command = [](int32_t command) {
+    return IconIndex(command) >= 0 ? IconTechnology(command) : 0;
+  };
 }
 
 void DoneGameScreenLinks() {
@@ -77,6 +83,8 @@ void DoneGameScreenLinks() {
   simulation::SimulationObjectsHooks.initialize_human_face = nullptr;
   simulation::SimulationObjectsHooks.free_object_faces = nullptr;
   simulation::SimulationObjectsHooks.add_hint = nullptr;
+  session::SessionScreenHooks.building_kind_of_command = nullptr;
+  session::SessionScreenHooks.technology_of_command = nullptr;
 }
 
 void ResetGameScreenState() {

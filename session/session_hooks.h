@@ -92,6 +92,12 @@ struct TSessionScreenHooks {
   // Shows the mission objectives form modally; the command number it closed
   // with (0 for Esc). Empty: nothing is shown.
   std::function<int32_t(const TObjectivesRequest& objectives)> show_objectives;
+  // The building KIND that a build command of the panel names (commands 57 to 70
+  // and 166 to 175), -1 for none. Empty: no command names a building.
+  std::function<int32_t(int32_t command)> building_kind_of_command;
+  // The technology that a research command of the panel names (commands 74 to
+  // 147), 0 for none. Empty: no command names a technology.
+  std::function<int32_t(int32_t command)> technology_of_command;
 };
 extern TSessionScreenHooks SessionScreenHooks;
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "platform/window_messages.h"
+#include "session/factory_choices.h"
 #include "session/hover_pass.h"
+#include "session/order_input.h"
+#include "session/session_hooks.h"
 #include "session/tests/order_fixture.h"
 #include "simulation/target_actions.h"
 
@@ -58,6 +61,26 @@ TEST_F(KeyboardCommandsTest, PanelCommandsWriteTheirRecordsAtOnce) {
   handle_command(key_command_id(162), 0);  // upgrade 12
   EXPECT_EQ(Queued(), (std::vector<std::string>{"000100>P0001:" + Unit() + " prof:0002 ",
                                                 "000100>b0001:" + Unit() + " unitcr:0012 "}));
+}
+
+TEST_F(KeyboardCommandsTest, BuildAndResearchCommandsTakeWhatTheirIconNames) {
+  // Without the screens' icon table no command names a building or a technology.
+  handle_command(key_command_id(57), 0);
+  handle_command(key_command_id(80), kCtrlHeld);
+  EXPECT_EQ(OrderInput.order_mode, kOrderModeNone);
+  EXPECT_TRUE(Queued().empty());
+  SessionScreenHooks.building_kind_of_command = [](int32_t command) { return command == 57 ? 0 : -1; };
+  SessionScreenHooks.technology_of_command = [](int32_t command) { return command == 80 ? 7 : 0; };
+  // Research ignores Ctrl: the record goes to the whole selection.
+  handle_command(key_command_id(80), kCtrlHeld);
+  EXPECT_EQ(Queued(), std::vector<std::string>{"000100>i0001:" + Unit() + " tech:0007 "});
+  handle_command(key_command_id(81), 0);  // a command naming no technology
+  EXPECT_EQ(Queued().size(), 1u);
+  handle_command(key_command_id(57), 0);
+  EXPECT_EQ(OrderInput.order_mode, kOrderModePending);
+  EXPECT_EQ(OrderInput.pending_action, simulation::at_build);
+  EXPECT_EQ(FactoryChoicesState.placement.builder.get(), actor);
+  SessionScreenHooks = TSessionScreenHooks{};
 }
 
 TEST_F(KeyboardCommandsTest, PendingCommandsWaitAndEscapeEndsThemWithoutARecord) {
