@@ -11,18 +11,24 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/opengl/game_window.h"
+#include "map/view/ground_layer.h"
+#include "map/view/map_view.h"
+#include "map/view/screen_sectors.h"
+#include "map/view/terrain_sections.h"
+#include "map/view/view_frame.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/sock_thread.h"
 #include "screens/game_pacing.h"
 #include "screens/game_screen.h"
 #include "screens/loading_screen.h"
 #include "session/command_queue.h"
+#include "session/local/local_state.h"
 #include "session/mission_folders.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
-#include "tools/demo_scene.h"
+#include "simulation/unit_sight.h"
 
 namespace game {
 
@@ -31,6 +37,8 @@ namespace {
 // The view's first corner and the nation of the screen's art, as the skirmish has them.
 constexpr int32_t kViewX = 150, kViewY = 60;
 constexpr int32_t kScreenNation = 1;
+// The demo valley's ground pictures.
+constexpr const char* kDemoSectionsFile = "groundbi\\DemoValley.gbi";
 // The test orders: the tick of the order, the hexes the person goes, the
 // spacing of the position lines.
 constexpr int32_t kTestOrderTick = 40;
@@ -97,6 +105,24 @@ void TestOrdersFrame(uint8_t own_side, int32_t& last_reported, bool& ordered) {
   }
 }
 
+// The map view of the game window's size at the view's first corner, seen by
+// the side, with the demo valley's ground.
+void StartMissionView(int32_t width, int32_t height, uint8_t side) {
+  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
+  v.x = kViewX;
+  v.y = kViewY;
+  v.width = v.scaledWidth = static_cast<uint16_t>(width);
+  v.height = v.scaledHeight = static_cast<uint16_t>(height);
+  map::MapViewData.SeeAll = 0;
+  session::LocalSession.ViewingSide = side;
+  foundation::GameTables.PlayerSide = side;
+  map::InitMapView();
+  map::SetTerrainSections(kDemoSectionsFile);
+  if (!map::TerrainSectionsLoaded()) throw foundation::EQuelError(map::TerrainSectionsError());
+  map::MapViewSessionStart();
+  if (!map::SectorsExist()) map::BuildSectors();
+}
+
 // The demo mission on the game screen, played as the session's multiplayer game.
 void ShowMultiplayerMission(uint8_t own_side) {
   screens::TGameScreen* screen = screens::CreateGameScreen();
@@ -104,9 +130,9 @@ void ShowMultiplayerMission(uint8_t own_side) {
   if (type != screens::GameScreenState.LoadedScreenType) screen->LoadScreenType(type);
   session::OpenLooseMissionFolders();
   multiplayer::StartCommandLineMission(kDemoMissionName);
-  demo::StartDemoView(kViewX, kViewY, screen->GameWindow->Width, screen->GameWindow->Height, own_side);
+  StartMissionView(screen->GameWindow->Width, screen->GameWindow->Height, own_side);
   PrepareObjectPictures();
-  demo::RefreshDemoSight();
+  simulation::RecomputeSight();
   GameShellState.demoWorldBuilt = true;
   screens::ResetGamePacing();
   screen->HideCursorPending = true;
