@@ -23,6 +23,7 @@
 #include "game/game_shell_state.h"
 #include "game/game_window_start.h"
 #include "game/main_menu.h"
+#include "game/multiplayer_start.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/opengl/game_window.h"
@@ -144,12 +145,15 @@ bool CreateTopWindows() {
   return true;
 }
 
-// The first screen: the multiplayer starts belong to the multiplayer windows
-// (not built yet); DEMOMENU shows nothing; otherwise the background and the
-// main menu. Our benchmark switch then starts the skirmish at once.
+// The first screen: a hosted or joined game of the demo mission for /H and /J
+// (the main menu when it does not start); the link start belongs to the
+// multiplayer windows (not built yet); DEMOMENU shows nothing; otherwise the
+// background and the main menu. Our benchmark switch then starts the skirmish
+// at once.
 void RunStartBranch() {
   const TStartOptions& o = GameShellState.options;
-  if (o.hostAtStart || o.linkAtStart || o.joinAtStart) Say("Starting a multiplayer game is not available yet");
+  if ((o.hostAtStart || o.joinAtStart) && StartMultiplayerFromCommandLine(o)) return;
+  if (o.linkAtStart) Say("Starting a multiplayer game is not available yet");
   if (o.demoMenu) return;
   ShowMenuAndBackground();
   toolkit::RefreshScreen();

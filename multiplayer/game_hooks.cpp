@@ -1,13 +1,19 @@
 #include "multiplayer/game_hooks.h"
 
+#include <utility>
+
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"
+#include "foundation/random_streams.h"
 #include "foundation/mod_state.h"
 #include "foundation/settings_files.h"
 #include "platform/clock.h"
+#include "screens/screens_hooks.h"
+#include "session/session_flow.h"
 #include "session/session_hooks.h"
+#include "session/sync_check.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
 
@@ -104,6 +110,27 @@ void MultiplayerGameEndedHook() {
   }
 }
 
+int32_t MultiplayerOwnPositionHook() {
+  return MultiplayerModule.session ? MultiplayerModule.session->own_index() : 0;
+}
+
+bool MultiplayerPositionInPlayHook(int32_t position) {
+  if (!MultiplayerModule.session || position < 0 || position >= kMaxPlayers) return false;
+  TMulti& multi = *MultiplayerModule.session;
+  foundation::TMutexLock lock(multi.lobby_mutex);
+  if (position >= multi.lobby.def.playerCount) return false;
+  const foundation::TMultiPlayer& p = multi.lobby.def.players[static_cast<size_t>(position)];
+  return p.active != 0 && p.computer == 0 && p.dedicated == 0;
+}
+
+void StartCommandLineMission(const std::string& mission) {
+  session::StartMission(mission);
+  foundation::InitRandomStreams(static_cast<uint32_t>(foundation::MultiDef.gameSeed));
+  session::SessionValues.multiplayer_game = true;
+  foundation::GameTables.multiplayer_flag = 1;
+  session::ResetSyncState();
+}
+
 void LaunchMultiplayerGame() {
   if (!MultiplayerModule.session) return;
   {
@@ -161,6 +188,10 @@ bool StartMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::stri
     error = "the multiplayer module is not started";
     return false;
   }
+  // The game program reads its ini file after the module started: a session
+  // not yet on line is made again with the settings read since.
+  if (MultiplayerModule.settings_from_ini && !MultiplayerModule.session->OnLine)
+    MultiplayerModule.session = std::make_unique<TMulti>(SettingsFromIni());
   if (!StartCommandLineGame(*MultiplayerModule.session, game, error)) return false;
   LaunchMultiplayerGame();
   return true;
@@ -181,18 +212,42 @@ void DropWaitedPlayers(TMulti& multi) {
 }
 
 void InitMultiplayerModule() {
-  MultiplayerModule.session = std::make_unique<TMulti>(SettingsFromIni());
+  InitMultiplayerModule(SettingsFromIni());
+  MultiplayerModule.settings_from_ini = true;
+}
+
+void InitMultiplayerModule(TMultiSettings settings) {
+  MultiplayerModule.settings_from_ini = false;
+  MultiplayerModule.session = std::make_unique<TMulti>(std::move(settings));
   session::TSessionHooks& h = session::SessionHooks;
   h.send_order = MultiplayerSendCommandHook;
   h.fetch_order = MultiplayerFetchCommandHook;
   h.wait_for_tick = MultiplayerWaitForTickHook;
   h.game_ended = MultiplayerGameEndedHook;
+  h.own_position = MultiplayerOwnPositionHook;
+  h.position_in_play = MultiplayerPositionInPlayHook;
+  // The game screen paces a multiplayer game by the server's speed.
+  screens::TScreensHooks& s = screens::ScreensHooks;
+  s.network_tick_interval = [] {
+    return MultiplayerModule.session ? MultiplayerModule.session->ms_per_tick.load() : int32_t{35};
+  };
+  s.network_backlog = [] { return MultiplayerModule.link ? MultiplayerModule.link->tick_queue_length() : 0; };
+  s.is_host = [] { return MultiplayerModule.session && MultiplayerModule.session->IsHostActive(); };
+  s.send_speed_change = [](int8_t steps) {
+    if (MultiplayerModule.session) MultiplayerModule.session->SendSpeedStep(steps);
+  };
 }
 
 void DoneMultiplayerModule() {
   session::SessionHooks = {};
+  screens::TScreensHooks& s = screens::ScreensHooks;
+  s.network_tick_interval = nullptr;
+  s.network_backlog = nullptr;
+  s.is_host = nullptr;
+  s.send_speed_change = nullptr;
   MultiplayerModule.link.reset();
   MultiplayerModule.session.reset();
+  MultiplayerModule.settings_from_ini = false;
 }
 
 }  // namespace multiplayer

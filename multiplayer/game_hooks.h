@@ -53,12 +53,17 @@ class TGameLink {
 struct TMultiplayerModule {
   std::unique_ptr<TMulti> session;  // the game program's session
   std::unique_ptr<TGameLink> link;  // while a launched game runs
+  // The session takes the ini file's settings (the game program), which are
+  // read after the module starts; false: a tool handed in its own.
+  bool settings_from_ini = false;
 };
 extern TMultiplayerModule MultiplayerModule;
 
 // Module start and end (the game program's main block calls them around the
-// engine's modules).
+// engine's modules). The game's session takes its settings from the ini file;
+// a tool hands in its own (a port, a faulty transport).
 void InitMultiplayerModule();
+void InitMultiplayerModule(TMultiSettings settings);
 void DoneMultiplayerModule();
 // The lobby launches the game: the engine's lobby state is filled from the
 // session's, the link is made and the multiplayer flag set.
@@ -80,6 +85,11 @@ struct TCommandLineGame {
 bool StartCommandLineGame(TMulti& multi, const TCommandLineGame& game, std::string& error);
 // The same on the module's session, which then launches the game.
 bool StartMultiplayerGameFromCommandLine(const TCommandLineGame& game, std::string& error);
+// The mission of a game started without the lobby windows, once the game runs:
+// the named mission (a mission folder of the data chain) seeded with the lobby's
+// game seed, played as a multiplayer game with a fresh sync check. Throws
+// foundation::EQuelError naming what the data lack.
+void StartCommandLineMission(const std::string& mission);
 // The wait window's drop button: while the game waits for the host, tells every
 // player that the host is lost (a takeover follows); else asks the server to
 // drop the players it waits for in the current state.
@@ -90,5 +100,10 @@ bool MultiplayerSendCommandHook(const std::string& line);
 bool MultiplayerFetchCommandHook(std::string& line, int32_t& player);
 bool MultiplayerWaitForTickHook();
 void MultiplayerGameEndedHook();
+// The sync check's player positions on the module's session: its own is its
+// lobby index; a position is in play while its lobby player is active, played
+// by a program (no computer player) and no dedicated server.
+int32_t MultiplayerOwnPositionHook();
+bool MultiplayerPositionInPlayHook(int32_t position);
 
 }  // namespace multiplayer

@@ -156,6 +156,7 @@ bool TMulti::JoinGame(const TSockAddr& address) {
   if (OffLine || Joined || !client_) return false;
   TJoinMessage join;
   join.player_name = settings_.player_name;
+  join.version = settings_.protocol_version;
   join.server_address = address;
   join.host = host_ ? 1 : 0;
   join.mod_name = settings_.server.mod_name;

@@ -97,6 +97,9 @@ struct TMultiSettings {
   TServerSettings server;    // the host's server
   std::string password;      // sent in the join request
   bool command_line_join = false;
+  // The protocol version the join request names (a test program stands in for
+  // an older or newer program with another).
+  int32_t protocol_version = kProtocolVersion;
   // Where LAN discoveries go (255.255.255.255:27963 unless set).
   TSockAddr discovery_address{};
   // The transport of the tests: every datagram the client thread and the servers

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/data_chain.h"
+#include <libdeflate.h>
+
+#include "foundation/byte_reader.h"
 #include "foundation/errors.h"
 
 namespace multiplayer {
@@ -72,11 +74,14 @@ void ClearPacket(TPacket& packet) {
   packet.cursor = 0;
 }
 
+// libdeflate's CRC-32 folds with the processor's carry-less multiply where it
+// has one, several times faster than a table over a packet's 650 bytes; it
+// inverts on entry and on exit as the standard CRC does.
 uint32_t Crc32Update(const void* bytes, uint32_t running, size_t count) {
-  return foundation::StandardCrc32Update(running, bytes, count);
+  return ~libdeflate_crc32(~running, bytes, count);
 }
 
-uint32_t Crc32(const void* bytes, size_t count) { return foundation::StandardCrc32(bytes, count); }
+uint32_t Crc32(const void* bytes, size_t count) { return libdeflate_crc32(0, bytes, count); }
 
 bool SealPacket(TPacket& packet) {
   QUEL_ASSERT(packet.cursor != 0, "", kListsUnit);

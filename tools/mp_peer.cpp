@@ -19,20 +19,49 @@
 //   --leave-at <tick>   leave the game after running the tick (the host hands
 //                       the game over) and end with code 0
 //   --kill-at <tick>    end the process with SIGKILL after running the tick
+//   --mod <name>        the mod this program plays (its server's and its join's)
+//   --protocol-version <n>  the protocol version the join names
+//   --lock <0|1>        (host) locks the game against further joins
+//   --computers <n>     (host) adds n computer players to the lobby
+//   --hold <ms>         (host) keeps the lobby open that long before starting
+//   --tick-ms <ms>      (host) the server's period per tick once the game runs,
+//                       10..1000 in steps of 5 (35 unless given)
+//   --mission <name>    play the mission of the program folder instead of the
+//                       bare tick stream (see below)
+//   --program <folder>  the program folder of the mission (the current folder
+//                       unless given)
+//
+// With --mission each peer opens the program folder headless, starts the game
+// through the game program's own multiplayer module and hooks, plays the
+// mission with the lobby's seed and the session's sync check, and gives random
+// moves to the people and vehicles of its side (lobby positions 0, 2, ... side
+// 1, the others side 2) from a generator seeded with <seed>. It prints
+// "<tick> <world digest>" every 500 ticks, then "sync <last fully compared sync
+// tick> <mismatches> <desynchronised 0/1>", "state <world digest> <sync
+// checksum>" and "end <mission end code>".
 //
 // Exit code 0 when every tick ran, 1 on a usage error or a failed join or start
 // (the reason on standard error), 2 when the stream stopped.
 #include <csignal>
+#include <exception>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "multiplayer/fault_transport.h"
 #include "multiplayer/game_hooks.h"
 #include "platform/clock.h"
+#include "session/game_tick.h"
+#include "session/session_hooks.h"
+#include "session/sync_check.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/command_decoder.h"
+#include "simulation/world_digest.h"
+#include "tools/session_runner.h"
 
 namespace {
 
@@ -45,7 +74,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mp_peer host <port> <players> <ticks> <seed> [<port file>] [options]\n"
                "       mp_peer join <IPv4 address>:<port> <ticks> <seed> [options]\n"
-               "options: --password <text> --faults <seed> --leave-at <tick> --kill-at <tick>\n");
+               "options: --password <text> --faults <seed> --leave-at <tick> --kill-at <tick>\n"
+               "         --mod <name> --protocol-version <n> --lock <0|1> --computers <n> --hold <ms>\n"
+               "         --tick-ms <ms> --mission <name> --program <folder>\n");
   return 1;
 }
 
@@ -53,6 +84,12 @@ struct TPeerOptions {
   std::string password;
   int32_t faults_seed = -1;  // -1: a plain transport
   int32_t leave_at = -1, kill_at = -1;
+  int32_t tick_ms = 0;  // 0: the server's own
+  std::string mod;
+  int32_t protocol_version = kProtocolVersion;
+  int32_t lock = 0, computers = 0, hold_ms = 0;
+  std::string mission;
+  std::string program = std::filesystem::current_path().string();
 };
 
 // Reads the options from argv[first] on; false on an unknown or incomplete one.
@@ -70,11 +107,116 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
       if (!number(options.leave_at)) return false;
     } else if (name == "--kill-at") {
       if (!number(options.kill_at)) return false;
+    } else if (name == "--tick-ms") {
+      if (!number(options.tick_ms) || options.tick_ms < 10 || options.tick_ms > 1000 || options.tick_ms % 5 != 0)
+        return false;
+    } else if (name == "--mod") {
+      options.mod = value;
+    } else if (name == "--protocol-version") {
+      if (!number(options.protocol_version)) return false;
+    } else if (name == "--lock") {
+      if (!number(options.lock) || options.lock > 1) return false;
+    } else if (name == "--computers") {
+      if (!number(options.computers) || options.computers >= kMaxPlayers) return false;
+    } else if (name == "--hold") {
+      if (!number(options.hold_ms)) return false;
+    } else if (name == "--mission") {
+      options.mission = value;
+    } else if (name == "--program") {
+      options.program = value;
     } else {
       return false;
     }
   }
   return true;
+}
+
+// The host's lobby requests: the lock and a computer player.
+constexpr uint8_t kLobbyLock = 12, kLobbyAddComputer = 14;
+
+// The server's period per tick changes in steps of 5 ms from its first 35 ms.
+constexpr int32_t kServerFirstTickMs = 35;
+
+void SetServerSpeed(TMulti& multi, int32_t tick_ms) {
+  if (tick_ms > 0 && multi.IsHostActive()) multi.SendSpeedStep(static_cast<int8_t>((tick_ms - kServerFirstTickMs) / 5));
+}
+
+// Writes the server's port to the file once it is known, whole under another
+// name first, so a reader never sees half of it.
+void WritePortFile(TMulti& multi, const std::filesystem::path& file) {
+  const std::filesystem::path partial = file.string() + ".partial";
+  std::ofstream(partial) << multi.server()->bound_port() << "\n";
+  std::filesystem::rename(partial, file);
+}
+
+// One peer playing the mission through the game program's multiplayer module.
+int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, const TPeerOptions& options,
+                const char* port_file, int32_t ticks, int32_t seed) {
+  tools::OpenSessionProgram(options.program);
+  struct Closer {
+    ~Closer() {
+      DoneMultiplayerModule();
+      tools::CloseSessionProgram();
+    }
+  } closer;
+  // After the engine's modules, as the game program starts it.
+  InitMultiplayerModule(settings);
+  TMulti& multi = *MultiplayerModule.session;
+  if (game.host) {
+    multi.StartSearch();
+    multi.HostGame();
+    if (multi.server() == nullptr) {
+      std::fprintf(stderr, "mp_peer: no server could be opened\n");
+      return 1;
+    }
+    if (port_file != nullptr) WritePortFile(multi, port_file);
+  }
+  std::string error;
+  if (!StartMultiplayerGameFromCommandLine(game, error)) {
+    std::fprintf(stderr, "mp_peer: %s\n", error.c_str());
+    return 1;
+  }
+  SetServerSpeed(multi, options.tick_ms);
+  StartCommandLineMission(options.mission);
+  const int32_t position = multi.own_index();
+  tools::TRandomOrders orders(static_cast<uint32_t>(seed), static_cast<uint8_t>(position % 2 + 1));
+  const session::TSessionValues& values = session::SessionValues;
+  uint32_t last_progress = platform::TickCountMilliseconds();
+  uint32_t last_drop_answer = last_progress;
+  int32_t ran = 0;
+  while (ran < ticks && values.end_of_mission == 0) {
+    if (!session::SessionHooks.wait_for_tick()) {
+      const uint32_t now = platform::TickCountMilliseconds();
+      if (multi.someone_waited_for && !multi.ServerLost && now - last_drop_answer >= kDropAnswerSpacingMs) {
+        DropWaitedPlayers(multi);
+        last_drop_answer = now;
+      }
+      if (now - last_progress > kStreamTimeoutMs) {
+        std::fprintf(stderr, "mp_peer: the stream stopped at tick %d\n", values.current_tick);
+        return 2;
+      }
+      continue;
+    }
+    last_progress = platform::TickCountMilliseconds();
+    orders.Give();
+    session::GameTick();
+    ++ran;
+    if (values.current_tick % 500 == 0)
+      std::printf("%d %016llx\n", values.current_tick, static_cast<unsigned long long>(simulation::WorldStateDigest()));
+  }
+  const simulation::TCommandDecoderState& decoder = simulation::CommandDecoderState;
+  std::printf("sync %d %d %d\n", decoder.last_full_tick, static_cast<int>(decoder.total_mismatches),
+              decoder.desynchronised ? 1 : 0);
+  // The world's digest and the sync checksum; the saved game state's digest
+  // would also cover the local random streams, which each program seeds itself.
+  std::printf("state %016llx %08x\n", static_cast<unsigned long long>(simulation::WorldStateDigest()),
+              static_cast<uint32_t>(session::ComputeSyncChecksum()));
+  std::printf("end %d\n", values.end_of_mission);
+  std::fflush(stdout);
+  // Everyone has run the last tick before the host takes its server away.
+  if (multi.IsHostActive()) platform::SleepMilliseconds(2000);
+  MultiplayerGameEndedHook();
+  return ran == ticks ? 0 : 2;
 }
 
 }  // namespace
@@ -99,6 +241,8 @@ int main(int argc, char** argv) {
   settings.discovery_address = MakeInetAddress(kLoopbackIpv4, 9);
   settings.password = options.password;
   settings.server.password = options.password;
+  settings.server.mod_name = options.mod;
+  settings.protocol_version = options.protocol_version;
   std::unique_ptr<TFaultyTransport> transport;
   if (options.faults_seed >= 0) {
     transport = std::make_unique<TFaultyTransport>(static_cast<uint32_t>(options.faults_seed), TFaultRates{});
@@ -114,27 +258,41 @@ int main(int argc, char** argv) {
   } else if (!ParseInetAddress(argv[2], game.join_address)) {
     return Usage();
   }
+  if (!options.mission.empty()) {
+    try {
+      return PlayMission(settings, game, options, port_file ? argv[6] : nullptr, ticks, seed);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "mp_peer: %s\n", e.what());
+      return 1;
+    }
+  }
   TMulti multi(settings);
-  if (hosting && port_file) {
+  if (hosting && (port_file || options.lock != 0 || options.computers > 0 || options.hold_ms > 0)) {
     // Hosting opens the server before the lobby fills; the port is written as
-    // soon as it is known, whole under another name first, so a reader never
-    // sees half of it.
+    // soon as it is known, then the lobby is set up and held.
     multi.StartSearch();
     multi.HostGame();
     if (multi.server() == nullptr) {
       std::fprintf(stderr, "mp_peer: no server on port %s\n", argv[2]);
       return 1;
     }
-    const std::filesystem::path file = argv[6];
-    const std::filesystem::path partial = file.string() + ".partial";
-    std::ofstream(partial) << multi.server()->bound_port() << "\n";
-    std::filesystem::rename(partial, file);
+    if (options.lock != 0) multi.SendLobbyRequest(kLobbyLock, 1, "", 0, 0);
+    for (int32_t i = 0; i < options.computers; ++i) multi.SendLobbyRequest(kLobbyAddComputer, 1, "", 0, 0);
+    // The port is named once the server has taken the requests.
+    const auto set_up = [&] {
+      foundation::TMutexLock lock(multi.lobby_mutex);
+      return (options.lock == 0 || multi.game_locked) && multi.lobby.def.playerCount >= 1 + options.computers;
+    };
+    for (int i = 0; i < 500 && !set_up(); ++i) platform::SleepMilliseconds(10);
+    if (port_file) WritePortFile(multi, argv[6]);
+    platform::SleepMilliseconds(static_cast<uint32_t>(options.hold_ms));
   }
   std::string error;
   if (!StartCommandLineGame(multi, game, error)) {
     std::fprintf(stderr, "mp_peer: %s\n", error.c_str());
     return 1;
   }
+  SetServerSpeed(multi, options.tick_ms);
   TGameLink link(multi);
   std::mt19937 orders(static_cast<uint32_t>(seed));
   uint32_t last_progress = platform::TickCountMilliseconds();

@@ -4,6 +4,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
+#include "foundation/multi_def.h"
 #include "multiplayer/game_hooks.h"
 #include "session/session_hooks.h"
 
@@ -84,6 +85,32 @@ TEST(MultiplayerGameHooks, ModuleHooksActOnlyInALaunchedGame) {
   EXPECT_EQ(foundation::GameTables.multiplayer_flag, 0);
   DoneMultiplayerModule();
   EXPECT_FALSE(static_cast<bool>(session::SessionHooks.send_order));
+}
+
+// The sync check's positions: the own one is the lobby index; a position is
+// in play only for an active player of the list played by a program.
+TEST(MultiplayerGameHooks, PositionsInPlayAreTheLobbysActiveHumanPlayers) {
+  InitMultiplayerModule();
+  session::TSessionHooks& h = session::SessionHooks;
+  ASSERT_TRUE(h.own_position && h.position_in_play);
+  {
+    TMulti& multi = *MultiplayerModule.session;
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    foundation::TMultiDef& def = multi.lobby.def;
+    def.playerCount = 5;
+    def.ownIndex = 2;
+    for (foundation::TMultiPlayer& p : def.players) p.active = 1;
+    def.players[1].active = 0;    // left
+    def.players[3].computer = 1;  // no program sends its records
+    def.players[4].dedicated = 1;
+  }
+  EXPECT_EQ(h.own_position(), 2);
+  const bool expected[] = {true, false, true, false, false, false};
+  for (int32_t p = 0; p < 6; ++p) EXPECT_EQ(h.position_in_play(p), expected[p]) << "position " << p;
+  EXPECT_FALSE(h.position_in_play(-1));
+  EXPECT_FALSE(h.position_in_play(kMaxPlayers));
+  DoneMultiplayerModule();
+  EXPECT_FALSE(static_cast<bool>(session::SessionHooks.position_in_play));
 }
 
 }  // namespace

@@ -11,74 +11,13 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/clock.h"
-#include "test_support/program_process.h"
-#include "test_support/temp_folder.h"
+#include "multiplayer/tests/peer_programs.h"
 
 namespace {
 
-using Args = std::vector<std::string>;
-
-std::vector<std::string> Lines(const std::string& output) {
-  std::vector<std::string> lines;
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] >= '0' && line[0] <= '9') lines.push_back(line);
-  return lines;
-}
-
-// A host and its joiners, each program in its own folder (the runner keeps a
-// program's output beside it) and thread.
-class TPeerPrograms {
- public:
-  TPeerPrograms() : folder_("mp_peer") {}
-  ~TPeerPrograms() { Wait(); }
-
-  // Starts the host on a port the system chooses; false when it never named it.
-  bool Host(const Args& args) {
-    const std::filesystem::path port_file = folder_.Host("port.txt");
-    Args all = {"host", "0", args[0], args[1], args[2], port_file.string()};
-    all.insert(all.end(), args.begin() + 3, args.end());
-    Start(all);
-    for (int i = 0; i < 1000 && !std::filesystem::exists(port_file); ++i) platform::SleepMilliseconds(10);
-    std::ifstream(port_file) >> port_;
-    return !port_.empty();
-  }
-  // Starts a joiner of the host: ticks, seed and options.
-  size_t Join(const Args& args) {
-    Args all = {"join", "127.0.0.1:" + port_};
-    all.insert(all.end(), args.begin(), args.end());
-    return Start(all);
-  }
-  void Wait() {
-    for (std::thread& t : threads_)
-      if (t.joinable()) t.join();
-  }
-  // Waits for one program.
-  const test_support::ProgramResult& Result(size_t i) {
-    if (threads_[i].joinable()) threads_[i].join();
-    return *results_[i];
-  }
-
- private:
-  size_t Start(const Args& args) {
-    const size_t i = threads_.size();
-    const std::filesystem::path path = folder_.Host("peer" + std::to_string(i) + "/program");
-    std::filesystem::create_directories(path);
-    results_.push_back(std::make_unique<test_support::ProgramResult>());
-    test_support::ProgramResult* result = results_.back().get();
-    const std::filesystem::path registry = folder_.Host("registry");
-    threads_.emplace_back([result, args, path, registry] {
-      *result = test_support::RunProgram(QUEL_MP_PEER, args, path, registry);
-    });
-    return i;
-  }
-
-  test_support::TempFolder folder_;
-  std::string port_;
-  std::vector<std::thread> threads_;
-  std::vector<std::unique_ptr<test_support::ProgramResult>> results_;  // each written by its thread
-};
+using multiplayer_test::Args;
+using multiplayer_test::Lines;
+using multiplayer_test::TPeerPrograms;
 
 // Every tick from 1 to ticks once and in order, every line once; the senders of
 // the orders seen.
@@ -186,5 +125,43 @@ TEST(MultiplayerProcessJoins, RefusedJoinsNameTheServersReason) {
   EXPECT_NE(programs.Result(late).output.find("(code 3)"), std::string::npos) << programs.Result(late).output;
   EXPECT_EQ(programs.Result(0).exitCode, 0) << programs.Result(0).output;
 }
+
+// The other refusals of the join table between real programs: each host holds
+// its lobby (locked, filled with computer players, or on a mod) while a joiner
+// that does not fit is refused with the server's code, then plays alone.
+struct TRefusalCase {
+  const char* name;
+  Args host_options;
+  Args join_options;
+  int code;
+};
+
+void PrintTo(const TRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class MultiplayerProcessRefusals : public ::testing::TestWithParam<TRefusalCase> {};
+
+TEST_P(MultiplayerProcessRefusals, JoinerEndsWithTheServersCode) {
+  const TRefusalCase& c = GetParam();
+  TPeerPrograms programs;
+  Args host = {"1", "20", "11", "--hold", "3000"};
+  host.insert(host.end(), c.host_options.begin(), c.host_options.end());
+  ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;
+  Args join = {"20", "21"};
+  join.insert(join.end(), c.join_options.begin(), c.join_options.end());
+  const size_t joiner = programs.Join(join);
+  EXPECT_EQ(programs.Result(joiner).exitCode, 1) << programs.Result(joiner).output;
+  EXPECT_NE(programs.Result(joiner).output.find("(code " + std::to_string(c.code) + ")"), std::string::npos)
+      << programs.Result(joiner).output;
+  EXPECT_EQ(programs.Result(0).exitCode, 0) << programs.Result(0).output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JoinTable, MultiplayerProcessRefusals,
+    ::testing::Values(TRefusalCase{"version", {}, {"--protocol-version", "108"}, 5},
+                      TRefusalCase{"mod", {"--mod", "valleymod"}, {}, 6},
+                      TRefusalCase{"other_mod", {"--mod", "valleymod"}, {"--mod", "hillmod"}, 6},
+                      TRefusalCase{"full", {"--computers", "11"}, {}, 1},
+                      TRefusalCase{"locked", {"--lock", "1"}, {}, 2}),
+    [](const ::testing::TestParamInfo<TRefusalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

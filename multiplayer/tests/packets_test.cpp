@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "multiplayer/packet_layouts.h"
 #include "multiplayer/packets.h"
@@ -20,6 +22,24 @@ TEST(MultiplayerPackets, Crc32MatchesTheStandardCheckValue) {
   EXPECT_EQ(~Crc32Update("123456789", 0xFFFFFFFFu, 9), 0xCBF43926u);
   // The running form continues over split input.
   EXPECT_EQ(~Crc32Update("6789", Crc32Update("12345", 0xFFFFFFFFu, 5), 4), 0xCBF43926u);
+}
+
+// The seal is the one the archives' CRC gives at every length a packet can
+// have and at every alignment, so the wire format stays as it was.
+TEST(MultiplayerPackets, Crc32EqualsTheArchivesCrcAtEveryPacketLength) {
+  std::vector<uint8_t> bytes(kPacketRecordSize + 8);
+  uint32_t state = 12345;
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+  for (size_t offset = 0; offset < 8; ++offset) {
+    for (size_t length = 0; length + offset <= static_cast<size_t>(kPacketRecordSize); ++length) {
+      ASSERT_EQ(Crc32(bytes.data() + offset, length), foundation::StandardCrc32(bytes.data() + offset, length))
+          << "offset " << offset << ", length " << length;
+    }
+  }
+  const uint32_t running = Crc32Update(bytes.data(), 0xFFFFFFFFu, 100);
+  EXPECT_EQ(Crc32Update(bytes.data() + 100, running, 500),
+            foundation::StandardCrc32Update(foundation::StandardCrc32Update(0xFFFFFFFFu, bytes.data(), 100),
+                                            bytes.data() + 100, 500));
 }
 
 TEST(MultiplayerPackets, EmptyPayloadIsEightBytesSealedOverItsHeader) {

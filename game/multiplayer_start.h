@@ -1,0 +1,27 @@
+// The game program's host and join switches: a multiplayer game of the demo
+// mission started without the lobby windows.
+//
+// /H hosts a game on the ini file's server port and starts it once a second
+// player has joined; /J joins the game at the switch's address. Both then play
+// the demo mission from its loose mission folder on the game screen, every
+// peer with the lobby's seed, the orders going through the tick stream.
+//
+// For the process tests, QUEL_MP_TEST_ORDERS=1 in the environment makes the
+// program give one move order to the first person of its own side through the
+// normal command queue and print, every 100 ticks, where the first person of
+// sides 1 and 2 stands ("QuelOGL: tick <t> side <s> unit <n> at <x>,<y>").
+#pragma once
+
+#include "game/start_options.h"
+
+namespace game {
+
+// The name of the demo mission's folder under Missions.
+inline constexpr const char* kDemoMissionName = "DemoValley";
+
+// Hosts or joins the game the start options name, waits until it runs and
+// starts the demo mission on the game screen as a multiplayer game. False,
+// after a line saying why, when no game started.
+bool StartMultiplayerFromCommandLine(const TStartOptions& options);
+
+}  // namespace game

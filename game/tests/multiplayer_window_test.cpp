@@ -1,0 +1,222 @@
+// Two QuelOGL programs in real windows on one virtual X server play the demo
+// mission together: one hosts (/H), the other joins it (/J) on loopback.
+//
+// Runs only from its own ctest entry (QuelOGL_multiplayer_window), which starts
+// it under xvfb-run with QUEL_REAL_WINDOW_TEST set; everywhere else it is
+// skipped. Each program gets its own copy of the demo folder's archives and
+// mission folder, its own quel.ini (windowed; the host's server port) and its
+// own registry (800 x 600). QUEL_MP_TEST_ORDERS makes each program order the
+// first person of its own side through the command queue and print where the
+// first person of each side stands every hundred ticks. Both programs must see
+// both persons leave their first hexes and stand on the same hexes as the
+// other program sees them.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/reg_tree.h"
+#include "platform/registry.h"
+#include "test_support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Where a program saw a side's first person: tick, unit, column, row.
+struct TSeen {
+  int tick = -1, unit = 0, x = 0, y = 0;
+};
+
+// The position lines of an output, per side in the order printed.
+std::map<int, std::vector<TSeen>> PositionLines(const std::string& output) {
+  static const std::regex line(R"(QuelOGL: tick (\d+) side (\d) unit (\d+) at (\d+),(\d+))");
+  std::map<int, std::vector<TSeen>> seen;
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    seen[std::stoi(m[2])].push_back({std::stoi(m[1]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
+  }
+  return seen;
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A UDP port free a moment ago, for the host's server.
+int FreeUdpPort() {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
+class MultiplayerWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
+      GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (QuelOGL_multiplayer_window)";
+    temp_ = std::make_unique<test_support::TempFolder>("mp_windows");
+    root_ = temp_->Host();
+  }
+  void TearDown() override {
+    for (pid_t pid : pids_) {
+      if (pid <= 0) continue;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    temp_.reset();
+  }
+
+  // The program folder of one player: the demo's archives and mission folder,
+  // a quel.ini with the lines given, a registry that asks for 800 x 600.
+  void MakeProgramFolder(const std::string& name, const std::string& ini_lines) {
+    const char* demo = std::getenv("QUEL_DEMO_DIR");
+    ASSERT_NE(demo, nullptr);
+    const fs::path program = root_ / name / "program";
+    fs::create_directories(program / "Missions");
+    for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
+      fs::copy_file(fs::path(demo) / archive, program / archive);
+    fs::copy(fs::path(demo) / "Missions" / "DemoValley", program / "Missions" / "DemoValley",
+             fs::copy_options::recursive);
+    std::ofstream(program / "quel.ini") << "[Main]\nWindowed=1\n" << ini_lines;
+    platform::SetRegistryRoot((root_ / name / "registry").string() + "/");
+    foundation::TRegTree(u"Quelmark").WriteInteger("ResDet2011", 0);
+    platform::SetRegistryRoot("");
+  }
+
+  // Starts QuelOGL on the player's folder, its output into output.txt there.
+  void Start(const std::string& name, const std::vector<std::string>& args) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string key = entry.substr(0, entry.find('='));
+      if (key == "SDL_VIDEODRIVER" || key == "QUEL_PROGRAM_FOLDER" || key == "QUEL_REGISTRY_ROOT") continue;
+      env.push_back(entry);
+    }
+    env.push_back("QUEL_PROGRAM_FOLDER=" + (root_ / name / "program").string() + "/");
+    env.push_back("QUEL_REGISTRY_ROOT=" + (root_ / name / "registry").string() + "/");
+    env.push_back("ALSOFT_DRIVERS=null");
+    env.push_back("QUEL_MP_TEST_ORDERS=1");
+    std::ofstream(root_ / "leaks.supp") << "leak:libdbus-1.so\n";
+    env.push_back("LSAN_OPTIONS=suppressions=" + (root_ / "leaks.supp").string());
+    std::string program = QUEL_GAME_PROGRAM;
+    std::vector<std::string> all = args;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string output = (root_ / name / "output.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(failed, 0);
+    pids_.push_back(pid);
+  }
+
+  std::string Output(const std::string& name) const { return ReadAll(root_ / name / "output.txt"); }
+
+  // Asks every program to close (SIGTERM closes the windows) and waits a while.
+  void CloseAll() {
+    for (pid_t pid : pids_)
+      if (pid > 0) kill(pid, SIGTERM);
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    for (pid_t& pid : pids_) {
+      while (pid > 0 && Clock::now() < end) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) pid = 0;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+  }
+
+  std::unique_ptr<test_support::TempFolder> temp_;
+  fs::path root_;
+  std::vector<pid_t> pids_;
+};
+
+// Until the tick: both sides' lines.
+bool SeenUpTo(const std::map<int, std::vector<TSeen>>& seen, int tick) {
+  for (int side = 1; side <= 2; ++side) {
+    const auto it = seen.find(side);
+    if (it == seen.end() || it->second.empty() || it->second.back().tick < tick) return false;
+  }
+  return true;
+}
+
+TEST_F(MultiplayerWindows, HostAndJoinerSeeBothOrderedPersonsMove) {
+  constexpr int kLastTick = 600;
+  const int port = FreeUdpPort();
+  ASSERT_GT(port, 0);
+  MakeProgramFolder("host", "ServerPort=" + std::to_string(port) + "\n");
+  MakeProgramFolder("joiner", "");
+  Start("host", {"/H"});
+  Start("joiner", {"/J", "x", "127.0.0.1:" + std::to_string(port)});
+  const auto end = Clock::now() + std::chrono::seconds(150);
+  while (Clock::now() < end &&
+         !(SeenUpTo(PositionLines(Output("host")), kLastTick) && SeenUpTo(PositionLines(Output("joiner")), kLastTick)))
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  CloseAll();
+  const std::array<std::string, 2> outputs = {Output("host"), Output("joiner")};
+  std::array<std::map<int, std::vector<TSeen>>, 2> seen;
+  for (size_t p = 0; p < 2; ++p) {
+    seen[p] = PositionLines(outputs[p]);
+    EXPECT_TRUE(SeenUpTo(seen[p], kLastTick)) << "program " << p << ":\n" << outputs[p];
+    EXPECT_NE(outputs[p].find("QuelOGL: ordered unit"), std::string::npos) << outputs[p];
+  }
+  if (::testing::Test::HasFailure()) return;
+  EXPECT_NE(outputs[0].find("runs as player 1 on side 1"), std::string::npos) << outputs[0];
+  EXPECT_NE(outputs[1].find("runs as player 2 on side 2"), std::string::npos) << outputs[1];
+  for (int side = 1; side <= 2; ++side) {
+    for (size_t p = 0; p < 2; ++p) {
+      const TSeen& first = seen[p][side].front();
+      const TSeen& last = seen[p][side].back();
+      EXPECT_EQ(first.unit, last.unit);
+      EXPECT_TRUE(first.x != last.x || first.y != last.y)
+          << "program " << p << " saw side " << side << "'s person stay at " << first.x << "," << first.y;
+    }
+    // Both programs see the person on the same hex once it has arrived.
+    const TSeen& host_last = seen[0][side].back();
+    const TSeen& joiner_last = seen[1][side].back();
+    EXPECT_EQ(host_last.unit, joiner_last.unit) << "side " << side;
+    EXPECT_EQ(host_last.x, joiner_last.x) << "side " << side;
+    EXPECT_EQ(host_last.y, joiner_last.y) << "side " << side;
+  }
+}
+
+}  // namespace

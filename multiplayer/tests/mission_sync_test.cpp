@@ -1,0 +1,67 @@
+// Three mp_peer programs play the demo mission together through the game
+// program's multiplayer module over a faulty loopback transport (10% loss,
+// duplication and reordering) with the session's sync check on: every peer
+// runs every tick, the check compares records to the end and finds no
+// mismatch, and the peers' digests and final states are equal.
+//
+// The long run has its own ctest entry (mp_peer_demo_mission_sync) that sets
+// QUEL_MISSION_SYNC_TICKS; the test discovered with the others skips.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "multiplayer/tests/peer_programs.h"
+
+namespace {
+
+using multiplayer_test::Args;
+using multiplayer_test::Lines;
+using multiplayer_test::TPeerPrograms;
+
+// The value of the line "<key> ..." of an output, without the key.
+std::string Field(const std::string& output, const std::string& key) {
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+  return {};
+}
+
+TEST(MultiplayerMissionSync, ThreePeersPlayTheDemoMissionUnderFaultsWithoutMismatch) {
+  const char* ticks_text = std::getenv("QUEL_MISSION_SYNC_TICKS");
+  if (ticks_text == nullptr) GTEST_SKIP() << "runs from its own ctest entry";
+  const int ticks = std::atoi(ticks_text);
+  ASSERT_GE(ticks, 500);
+  const Args common = {"--mission", QUEL_DEMO_MISSION, "--program", QUEL_DEMO_DIR};
+  TPeerPrograms programs;
+  Args host = {"3", std::to_string(ticks), "11", "--faults", "1", "--tick-ms", "10"};
+  host.insert(host.end(), common.begin(), common.end());
+  ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;
+  for (int i = 1; i < 3; ++i) {
+    Args join = {std::to_string(ticks), std::to_string(20 + i), "--faults", std::to_string(1 + i)};
+    join.insert(join.end(), common.begin(), common.end());
+    programs.Join(join);
+  }
+  programs.Wait();
+  const std::string& first = programs.Result(0).output;
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string& output = programs.Result(i).output;
+    ASSERT_EQ(programs.Result(i).exitCode, 0) << "peer " << i << ": " << output;
+    // The digests every 500 ticks and the final state agree.
+    EXPECT_EQ(Lines(output), Lines(first)) << "peer " << i;
+    EXPECT_EQ(static_cast<int>(Lines(output).size()), ticks / 500) << "peer " << i;
+    EXPECT_EQ(Field(output, "state"), Field(first, "state")) << "peer " << i;
+    EXPECT_EQ(Field(output, "end"), "0") << "peer " << i;
+    // "sync <last fully compared tick> <mismatches> <desynchronised>": the
+    // records of all three positions were compared up to the last ticks.
+    int last_full = -1, mismatches = -1, desynchronised = -1;
+    std::istringstream(Field(output, "sync")) >> last_full >> mismatches >> desynchronised;
+    EXPECT_GE(last_full, ticks - 100) << "peer " << i << ": " << output;
+    EXPECT_EQ(mismatches, 0) << "peer " << i;
+    EXPECT_EQ(desynchronised, 0) << "peer " << i;
+  }
+}
+
+}  // namespace
