@@ -51,8 +51,6 @@ void unlink_walls(int32_t, int32_t) {}
 void ape_step(PQMUnit) {}
 void mastodon_step(PQMUnit) {}
 void tiger_step(PQMUnit) {}
-void tamed_tiger_step(PQMUnit) {}
-void shy_creature_step(PQMUnit) {}
 
 
 
