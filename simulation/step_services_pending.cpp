@@ -48,9 +48,6 @@ void unlink_walls(int32_t, int32_t) {}
 // simulation/grass.h
 
 // simulation/wild_creatures.h
-void ape_step(PQMUnit) {}
-void mastodon_step(PQMUnit) {}
-void tiger_step(PQMUnit) {}
 
 
 

@@ -35,6 +35,10 @@ void move_to_hex(PQMUnit creature, int32_t x, int32_t y, bool keep);
 void move_to_unit(PQMUnit creature, PQMUnit object);
 void attack_order(PQMUnit creature, PQMUnit target, bool plan_flag);
 
+// The surveys (creature_surveys.cpp): fear and trust of what is around choose
+// calm, flight, being tamed or attack; a taming person in act_tame drives the
+// progress up to 30000, everything else drives it down. A tamed ape or mastodon
+// joins its tamer's side; a tamed tiger keeps its side and follows its tamer.
 // One tick of a wild ape (a person of side 0 and class 12).
 void ape_step(PQMUnit creature);
 // One tick of a mastodon without driver.

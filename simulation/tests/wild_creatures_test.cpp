@@ -6,6 +6,8 @@
 
 #include "foundation/random_streams.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/activities.h"
+#include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/dodge_requests.h"
 #include "simulation/map_bounds.h"
@@ -144,6 +146,85 @@ TEST_F(WildCreatures, ATamedTigerFollowsAndFightsForItsTamer) {
   tamed_tiger_step(tiger);
   EXPECT_EQ(Head(tiger), 'A');
   EXPECT_EQ(master->hit_by, -1);
+}
+
+// The surveys of tigers, mastodons and apes, with class 11 as the tamers' class.
+class CreatureSurveys : public WildCreatures {
+ protected:
+  void SetUp() override {
+    WildCreatures::SetUp();
+    saved_type_ = Definitions.def_people.classes[kClassDesertWarrior].class_type;
+    Definitions.def_people.classes[kClassDesertWarrior].class_type = 5;
+  }
+  void TearDown() override {
+    Definitions.def_people.classes[kClassDesertWarrior].class_type = saved_type_;
+    WildCreatures::TearDown();
+  }
+  static TQMHuman* TamerOf(PQMUnit creature, int32_t x, int32_t y) {
+    TQMHuman* tamer = Creature(kClassDesertWarrior, x, y, 2);
+    tamer->nation = 1;
+    tamer->activity = act_tame;
+    tamer->action_target = creature;
+    return tamer;
+  }
+  uint8_t saved_type_ = 0;
+};
+
+TEST_F(CreatureSurveys, ATigerIsTamedButKeepsItsSide) {
+  TQMHuman* tiger = Creature(kClassTiger, 9, 8);
+  tiger->aggressivity = 50;
+  tiger->apeman_param3 = 29990;
+  TQMHuman* tamer = TamerOf(tiger, 11, 8);
+  ItsTick(tiger);
+  tiger_step(tiger);
+  EXPECT_EQ(tiger->tamer.get(), tamer);
+  EXPECT_EQ(tiger->side, 0);
+  EXPECT_EQ(tiger->state, 3);
+  EXPECT_EQ(tiger->apeman_param3, 0);
+  EXPECT_EQ(std::make_pair(tiger->mode_x, tiger->mode_y), std::make_pair(-1, int32_t{tamer->cislo}));
+}
+
+TEST_F(CreatureSurveys, AMastodonIsTamedAndJoinsItsTamersSide) {
+  TQMVehicle* mastodon = Vehicle(1, 1, 0, 9, 8);
+  mastodon->chassis = kChassisMastodont;
+  mastodon->footprint = 1;
+  mastodon->nation = 0;
+  mastodon->hit_by = -1;
+  mastodon->cargo[1] = 29990;
+  mastodon->cargo_total = 1;
+  TamerOf(mastodon, 11, 8);
+  ItsTick(mastodon);
+  mastodon_step(mastodon);
+  EXPECT_EQ(mastodon->side, 2);
+  EXPECT_EQ(mastodon->cargo[1], 0);
+  EXPECT_EQ(mastodon->cargo_total, 0);
+  EXPECT_EQ(mastodon->state, 3);
+  EXPECT_EQ(std::make_pair(mastodon->mode_x, mastodon->mode_y), std::make_pair(9, 8));
+}
+
+TEST_F(CreatureSurveys, ACrawlingSoldierBesideAnApeDoesNotFrightenIt) {
+  const struct {
+    bool crawl;
+    bool flees;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    TQMHuman* ape = Creature(kClassApeman, 9, 8);
+    ape->aggressivity = 10;
+    TQMHuman* soldier = Creature(5, 10, 8, 1);  // class 5 is of class type 1 here
+    soldier->nation = 1;
+    soldier->crawl = c.crawl;
+    ItsTick(ape);
+    ape_step(ape);
+    EXPECT_EQ(Head(ape) == 'M', c.flees) << c.crawl;
+    EXPECT_EQ(ape->apeman_param4 == 1, c.flees) << c.crawl;  // unafraid, it may attack instead
+    EXPECT_EQ(ape->apeman_param1, c.crawl ? 0 : 25) << c.crawl;
+    for (PQMUnit o : {PQMUnit(ape), PQMUnit(soldier)}) {
+      map::Hex(o->x, o->y).occupant = nullptr;
+      ClearTasks(o);
+      leave_object(o);
+      free_object_record(o);
+    }
+  }
 }
 
 }  // namespace
