@@ -92,6 +92,49 @@ PQMUnit hitter_target(PQMUnit c) {
   return hitter;
 }
 
+// What the survey of a tiger or mastodon found: the danger, the candidates
+// (every object that counted), the other (choose_other) and the first
+// candidate person taming `tamed` (any creature for nil).
+struct TDangerSurvey {
+  TCreatureNeighbours around;
+  int32_t danger = 0;
+  std::vector<PQMUnit> candidates;
+  PQMUnit other = nullptr;
+  PQMUnit tamer = nullptr;
+};
+// weigh(object, danger) gives what the object adds, -1 for one that does not count.
+template <class Weigh>
+TDangerSurvey survey_danger(PQMUnit c, PQMUnit tamed, Weigh&& weigh) {
+  TDangerSurvey s;
+  s.around = gather_nearby(c, kSurveyRange);
+  for (int32_t i = 0; i < s.around.count; ++i) {
+    const PQMUnit o = s.around.objects[static_cast<size_t>(i)];
+    const int32_t add = weigh(o, s.danger);
+    if (add < 0) continue;
+    s.danger += add;
+    s.candidates.push_back(o);
+  }
+  s.other = choose_other(s.candidates);
+  for (PQMUnit o : s.candidates) {
+    if (is_person(o) && tames(o, tamed)) {
+      s.tamer = o;
+      break;
+    }
+  }
+  return s;
+}
+
+// Flight and attack, alike for tigers and mastodons: the progress falls by 400.
+void flee_or_attack(PQMUnit c, int32_t n, int32_t& progress, PQMUnit target, const TCreatureNeighbours& around) {
+  lower(progress, 400);
+  if (n == kFleeing) {
+    flee(c, around);
+    return;
+  }
+  clear_own_plan(c);
+  if (c->tasks == nullptr) attack_order(c, target, false);
+}
+
 void announce_taming(PQMUnit creature, PQMUnit tamer, int32_t message_side, int32_t event, int32_t bark) {
   ClearTasks(creature);
   foundation::ShowTextMessage(static_cast<uint8_t>(message_side), kTamedText, kTamedTextTime, 1);
@@ -164,40 +207,22 @@ void tiger_step(PQMUnit c) {
   using namespace surveys;
   TQMHuman* tiger = person_part(c);
   if (tiger == nullptr || !creature_tick(c) || !may_plan(c)) return;
-  const TCreatureNeighbours around = gather_nearby(c, kSurveyRange);
-  int32_t danger = 0;
-  std::vector<PQMUnit> candidates;
-  for (int32_t i = 0; i < around.count; ++i) {
-    const PQMUnit o = around.objects[static_cast<size_t>(i)];
+  const TDangerSurvey s = survey_danger(c, nullptr, [c](PQMUnit o, int32_t& danger) {
     const int32_t d = object_distance(c, o);
-    if (d < 1 || d > 9) continue;
+    if (d < 1 || d > 9) return -1;
     const int32_t q = 90 / (10 - d);
-    int32_t add = -1;
-    if (is_vehicle(o) && !is_mastodon(o)) {
-      add = 400 / q;
-    } else if (is_building(o)) {
-      add = 300 / q;
-    } else if (is_person(o)) {
-      const int32_t type = human_class_type(o);
-      if (type == kTypeSoldier) add = 150 / q;
-      if (type == kTypeEngineer || type == kTypeMechanic || type == kTypeScientist || type == kTypeApe) add = 100 / q;
-      if (type == kTypeTamer) {
-        if (tames(o, c)) danger += science_pull(o, -40);
-        add = head_code(o) == 'A' ? 150 / q : 0;
-      }
-    }
-    if (add < 0) continue;
-    danger += add;
-    candidates.push_back(o);
-  }
-  const PQMUnit other = choose_other(candidates);
-  PQMUnit tamer = nullptr;
-  for (PQMUnit o : candidates) {
-    if (is_person(o) && tames(o, nullptr)) {
-      tamer = o;
-      break;
-    }
-  }
+    if (is_vehicle(o)) return is_mastodon(o) ? -1 : 400 / q;
+    if (is_building(o)) return 300 / q;
+    if (!is_person(o)) return -1;
+    const int32_t type = human_class_type(o);
+    if (type == kTypeSoldier) return 150 / q;
+    if (type == kTypeEngineer || type == kTypeMechanic || type == kTypeScientist || type == kTypeApe) return 100 / q;
+    if (type != kTypeTamer) return -1;
+    if (tames(o, c)) danger += science_pull(o, -40);
+    return head_code(o) == 'A' ? 150 / q : 0;
+  });
+  const int32_t danger = s.danger;
+  const PQMUnit other = s.other, tamer = s.tamer;
   const int32_t courage = tiger->aggressivity;
   const int32_t v = 10 * courage + 510;
   int32_t n = kCalm;
@@ -216,27 +241,17 @@ void tiger_step(PQMUnit c) {
     n = kAttacking;
   }
   int32_t& progress = tiger->apeman_param3;
-  switch (n) {
-    case kCalm:
-      lower(progress, 400);
-      if (R6(1000) < 30) {
-        c->hit_by = -1;
-        clear_own_plan(c);
-      }
-      break;
-    case kFleeing:
-      lower(progress, 400);
-      flee(c, around);
-      break;
-    case kBeingTamed:
-      TurnToFace(c, tamer, 30);
-      progress = std::max(0, progress + (courage - danger) * 1500 / 100);
-      break;
-    default:
-      lower(progress, 400);
+  if (n == kCalm) {
+    lower(progress, 400);
+    if (R6(1000) < 30) {
+      c->hit_by = -1;
       clear_own_plan(c);
-      if (c->tasks == nullptr) attack_order(c, target, false);
-      break;
+    }
+  } else if (n == kBeingTamed) {
+    TurnToFace(c, tamer, 30);
+    progress = std::max(0, progress + (courage - danger) * 1500 / 100);
+  } else {
+    flee_or_attack(c, n, progress, target, s.around);
   }
   if (progress > kTamed - 1 && tamer != nullptr) tame(c, tamer);
 }
@@ -245,38 +260,20 @@ void mastodon_step(PQMUnit c) {
   using namespace surveys;
   TQMVehicle* mastodon = vehicle_part(c);
   if (mastodon == nullptr || !may_plan(c) || !creature_tick(c)) return;
-  const TCreatureNeighbours around = gather_nearby(c, kSurveyRange);
-  int32_t danger = 0;
-  std::vector<PQMUnit> candidates;
-  for (int32_t i = 0; i < around.count; ++i) {
-    const PQMUnit o = around.objects[static_cast<size_t>(i)];
-    if (o->side == c->side) continue;
-    int32_t add = -1;
-    if (is_vehicle(o) && !is_mastodon(o)) {
-      add = 50;
-    } else if (is_building(o)) {
-      add = 20;
-    } else if (is_person(o)) {
-      const int32_t type = human_class_type(o);
-      if (type == kTypeSoldier) add = 15;
-      if (type == kTypeEngineer || type == kTypeMechanic || type == kTypeScientist) add = 10;
-      if (type == kTypeTamer) {
-        if (tames(o, c)) danger += science_pull(o, -40);
-        add = head_code(o) == 'A' ? 15 : 0;
-      }
-    }
-    if (add < 0) continue;
-    danger += add;
-    candidates.push_back(o);
-  }
-  const PQMUnit other = choose_other(candidates);
-  PQMUnit tamer = nullptr;
-  for (PQMUnit o : candidates) {
-    if (is_person(o) && tames(o, c)) {
-      tamer = o;
-      break;
-    }
-  }
+  const TDangerSurvey s = survey_danger(c, c, [c](PQMUnit o, int32_t& danger) {
+    if (o->side == c->side) return -1;
+    if (is_vehicle(o)) return is_mastodon(o) ? -1 : 50;
+    if (is_building(o)) return 20;
+    if (!is_person(o)) return -1;
+    const int32_t type = human_class_type(o);
+    if (type == kTypeSoldier) return 15;
+    if (type == kTypeEngineer || type == kTypeMechanic || type == kTypeScientist) return 10;
+    if (type != kTypeTamer) return -1;
+    if (tames(o, c)) danger += science_pull(o, -40);
+    return head_code(o) == 'A' ? 15 : 0;
+  });
+  const int32_t danger = s.danger;
+  const PQMUnit other = s.other, tamer = s.tamer;
   int32_t n = kCalm;
   PQMUnit target = nullptr;
   if (danger >= 16 && (c->side == 0 || R6(100) < 20)) {
@@ -294,25 +291,15 @@ void mastodon_step(PQMUnit c) {
   }
   if (n == kAttacking && target != nullptr && target->side == c->side) n = kCalm;
   int32_t& progress = mastodon->cargo[1];
-  switch (n) {
-    case kCalm:
-      lower(progress, 400);
-      if (R6(1000) < 30) clear_own_plan(c);
-      break;
-    case kFleeing:
-      lower(progress, 400);
-      flee(c, around);
-      break;
-    case kBeingTamed:
-      TurnToFace(c, tamer, 40);
-      progress = std::max(0, progress + (15 - danger) * 1000 / 100);
-      mastodon->cargo_total = 1;
-      break;
-    default:
-      lower(progress, 400);
-      clear_own_plan(c);
-      if (c->tasks == nullptr) attack_order(c, target, false);
-      break;
+  if (n == kCalm) {
+    lower(progress, 400);
+    if (R6(1000) < 30) clear_own_plan(c);
+  } else if (n == kBeingTamed) {
+    TurnToFace(c, tamer, 40);
+    progress = std::max(0, progress + (15 - danger) * 1000 / 100);
+    mastodon->cargo_total = 1;
+  } else {
+    flee_or_attack(c, n, progress, target, s.around);
   }
   if (progress > kTamed - 1 && tamer != nullptr) tame(c, tamer);
 }

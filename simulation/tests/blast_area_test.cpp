@@ -4,6 +4,7 @@
 #include "map/model/areas.h"
 #include "simulation/blast_area.h"
 #include "simulation/random_hexes.h"
+#include "simulation/tests/stream_draws.h"
 #include "simulation/tests/world_fixture.h"
 
 namespace world_test {
@@ -119,18 +120,9 @@ TEST_F(BlastArea, CratersFollowTheStepOfTheirRing) {
 
 // --- Random hexes --------------------------------------------------------------------
 
-// How many draws of stream 12 a call took, from the stream's seed.
 template <class Call>
 int32_t DrawsOf(Call call) {
-  const int32_t before = foundation::RandomState.RandomStreams[12];
-  call();
-  const int32_t after = foundation::RandomState.RandomStreams[12];
-  int32_t seed = before;
-  for (int32_t n = 0; n < 64; ++n) {
-    if (seed == after) return n;
-    seed = static_cast<int32_t>(static_cast<uint32_t>(seed) * 134775813u + 1u);
-  }
-  return -1;
+  return simulation_test::DrawsOf(12, call);
 }
 
 class RandomHexes : public WorldFixture {

@@ -11,6 +11,7 @@
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/objects/movement_cost_tables.h"
+#include "simulation/tests/stream_draws.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -42,18 +43,9 @@ class IdleBehaviour : public RulesFixture {
     for_each_map_hex([&](int32_t x, int32_t y) { n += map::Hex(x, y).occupant == o; });
     return n;
   }
-  // The draws of stream 6 a call took.
   template <class Call>
   static int32_t DrawsOf(Call call) {
-    const int32_t before = foundation::RandomState.RandomStreams[6];
-    call();
-    const int32_t after = foundation::RandomState.RandomStreams[6];
-    int32_t seed = before;
-    for (int32_t n = 0; n < 64; ++n) {
-      if (seed == after) return n;
-      seed = static_cast<int32_t>(static_cast<uint32_t>(seed) * 134775813u + 1u);
-    }
-    return -1;
+    return simulation_test::DrawsOf(6, call);
   }
 };
 
