@@ -125,19 +125,6 @@ void finish(PQMUnit o, const TRemains& remains) {
 
 void reduce_salvage(std::array<int32_t, 5>& amounts) { simulation::reduce_spilled_resources(amounts); }
 
-void RandomHexInRadius(int32_t x, int32_t y, int32_t r, int32_t& rx, int32_t& ry) {
-  const int32_t c = foundation::RandStream12(r + 1);
-  rx = x;
-  ry = y;
-  if (c == 0) return;
-  const int32_t p = foundation::RandStream12(6);
-  const int32_t d = foundation::RandStream12(c);
-  const simulation::TPoint along = simulation::hex_step(x, y, p, c);
-  const simulation::TPoint to = simulation::hex_step(along.x, along.y, (p + 2) % 6, d);
-  rx = to.x;
-  ry = to.y;
-}
-
 void drop_resource_crates(std::array<int32_t, 5> amounts, int32_t column, int32_t row, int32_t) {
   // Both modes scatter alike; the mode only says where the amounts came from.
   simulation::spill_resources(amounts, column, row, kSpawnRadius);
@@ -157,7 +144,7 @@ int32_t spawn_people_near(int32_t class_, int32_t count, int32_t side, int32_t n
     request.head.dir = foundation::RandStream12(6);
     bool found = false;
     for (int32_t attempt = 0; attempt < kSpawnTries && !found; ++attempt) {
-      RandomHexInRadius(column, row, kSpawnRadius, request.head.x, request.head.y);
+      simulation::RandomHexInRadius(column, row, kSpawnRadius, request.head.x, request.head.y);
       found = simulation::can_create_human(request);
     }
     if (!found) continue;

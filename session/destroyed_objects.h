@@ -27,6 +27,8 @@
 #include <array>
 #include <cstdint>
 
+#include "simulation/random_hexes.h"
+
 namespace session {
 
 // Script events of a destruction.
@@ -61,9 +63,8 @@ int32_t spawn_people_near(int32_t class_, int32_t count, int32_t side, int32_t n
 // by 5, siberium above 50 halved; then cans at most 300 and oil at most 110.
 // Entries 1..3 are the three resources.
 void reduce_salvage(std::array<int32_t, 5>& amounts);
-// A hex within r of (x, y) from random stream 12: the distance is uniform over
-// 0..r and the hex uniform on its ring (r 0 gives the centre, drawing once).
-void RandomHexInRadius(int32_t x, int32_t y, int32_t r, int32_t& rx, int32_t& ry);
+// A hex within r of (x, y) from random stream 12 (the world's random hexes).
+using simulation::RandomHexInRadius;
 // Crates holding the three amounts (entries 1..3) scattered around the hex.
 void drop_resource_crates(std::array<int32_t, 5> amounts, int32_t column, int32_t row, int32_t mode);
 

@@ -1,6 +1,7 @@
 #include "simulation/rules_module.h"
 
 #include "map/model/map_model_hooks.h"
+#include "simulation/blast_area.h"
 #include "simulation/command_decoder.h"
 #include "simulation/movement_setup.h"
 #include "simulation/objects/simulation_objects_hooks.h"
@@ -20,6 +21,7 @@ void InitWorldRules() {
 void ResetWorldRules() {
   reset_tech_states();
   ResetCommandDecoder();
+  BlastAreaState = {};
 }
 
 void DoneWorldRules() {

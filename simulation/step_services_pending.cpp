@@ -48,19 +48,8 @@ void unlink_walls(int32_t, int32_t) {}
 // simulation/grass.h
 
 // simulation/wild_creatures.h
-void ape_step(PQMUnit) {}
-void mastodon_step(PQMUnit) {}
-void tiger_step(PQMUnit) {}
-void tamed_tiger_step(PQMUnit) {}
-void shy_creature_step(PQMUnit) {}
 
 
-// simulation/idle_behaviour.h
-void human_idle(PQMUnit) {}
-void mount_idle(PQMUnit) {}
-void herd_flight_step(PQMUnit) {}
-bool tiger_idle(PQMUnit, int32_t, bool) { return false; }
-bool class21_idle(PQMUnit, int32_t, bool) { return false; }
 
 // Used by the task services and the activities: simulation/step_services.h
 void SetWeapon(PQMUnit, int32_t, bool) {}

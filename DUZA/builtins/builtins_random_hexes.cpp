@@ -2,67 +2,37 @@
 // a hex from random stream 12, the first that lies on the map (with border true)
 // or on a valid hex (with border false) giving [x, y]; else 0.
 //
-// The draws run over the map grid and its areas; whether a hex lies on the map or
-// is a valid hex, and the steps along hex directions, are the world simulation's
-// map bounds and hex geometry.
+// The draws are the world simulation's random hexes; whether a hex lies on the
+// map or is a valid hex is its map bounds.
 #include "DUZA/builtin_table.h"
 #include "DUZA/builtins/builtins_module.h"
-#include "foundation/random_streams.h"
-#include "map/model/areas.h"
-#include "map/model/map_grid.h"
-#include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/random_hexes.h"
 
 namespace duza {
 
 namespace {
 
 constexpr int kAttempts = 100;
-// A radius beyond any map; a larger one only draws hexes off the map.
-constexpr int32_t kMaxRadius = 1000;
 
 using simulation::TPoint;
-// The answer of a draw that found no hex.
-constexpr TPoint kNoHex{-1, -1};
 
-int32_t R12(int64_t n) { return foundation::RandStream12(static_cast<int32_t>(n < 0 ? 0 : n)); }
-
-// A hex strictly inside the map's rows and the row's columns.
+// The shared random-hex routines, as points.
 TPoint RandomHexInMap() {
-  const map::TMapGrid* g = map::MapModel.CurrentMap;
-  if (!g) return kNoHex;
   TPoint h;
-  h.y = g->first_row + 1 + R12(static_cast<int64_t>(g->last_row) - g->first_row - 1);
-  if (h.y < 0 || h.y >= map::kMaxHexRows) return kNoHex;
-  const int32_t first = g->first_column[static_cast<size_t>(h.y)], last = g->last_column[static_cast<size_t>(h.y)];
-  h.x = first + 1 + R12(static_cast<int64_t>(last) - first - 1);
+  simulation::RandomHexInMap(h.x, h.y);
   return h;
 }
-
-// A hex of the area's mask; (-1, -1) for no such area, no mask or an empty one.
 TPoint RandomHexInArea(int32_t area) {
-  if (area < 1 || area > map::MapModel.AreaCount || !map::MapModel.Areas[static_cast<size_t>(area - 1)]) return kNoHex;
-  const map::TAreaMask* mask = map::MapModel.Areas[static_cast<size_t>(area - 1)]->mask.get();
-  if (!mask || mask->width <= 0 || mask->height <= 0) return kNoHex;
-  bool any = false;
-  for (uint8_t b : mask->data) any |= (b & 1) != 0;
-  if (!any) return kNoHex;  // a mask without a hex would draw for ever
-  for (;;) {
-    const int32_t x = R12(mask->width), y = R12(mask->height);
-    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(mask->width) + static_cast<size_t>(x);
-    if (at < mask->data.size() && (mask->data[at] & 1)) return {mask->x0 + x, mask->y0 + y};
-  }
+  TPoint h;
+  simulation::RandomHexInArea(area, h.x, h.y);
+  return h;
 }
-
-// A hex at a distance 0..r drawn uniformly, then uniformly on its ring.
 TPoint RandomHexInRadius(int32_t x, int32_t y, int32_t r) {
-  r = r < 0 ? 0 : (r > kMaxRadius ? kMaxRadius : r);
-  const int32_t c = R12(static_cast<int64_t>(r) + 1);
-  if (c == 0) return {x, y};
-  const int32_t p = R12(6), d = R12(c);
-  const TPoint corner = simulation::hex_step(x, y, p, c);
-  const TPoint h = simulation::hex_step(corner.x, corner.y, simulation::WrapHexDir(p + 2), d);
-  return {h.x, h.y};
+  TPoint h;
+  simulation::RandomHexInRadius(x, y, r, h.x, h.y);
+  return h;
 }
 
 template <typename Draw>

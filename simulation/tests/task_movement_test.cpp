@@ -28,6 +28,7 @@
 namespace {
 
 using namespace simulation;
+using namespace rules_test;
 
 void Move(PQMUnit o) {
   PQMUnit variable = o;
