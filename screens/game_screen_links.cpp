@@ -23,10 +23,10 @@
 
 namespace screens {
 
-TInfoPanel* InfoPanel = nullptr;
+TInfoPanelMarks* InfoPanel = nullptr;
 
 void MarkInfoPanel(simulation::PQMUnit object, bool full) {
-  TInfoPanel* panel = InfoPanel;
+  TInfoPanelMarks* panel = InfoPanel;
   if (object == nullptr || panel == nullptr) return;
   if (object != panel->SelectedUnit && object != panel->FocusedUnit) return;
   panel->RefreshRequested = true;
@@ -65,6 +65,7 @@ void InitGameScreenLinks() {
   simulation::SimulationObjectsHooks.free_object_faces = FreeObjectFaces;
   simulation::SimulationObjectsHooks.add_hint = [](const std::u16string& text, int32_t ms, int32_t kind, int32_t x,
                                                    int32_t y) { add_hint(text, ms, kind, y, x); };
+  FaceBarState.unitClicked = [](simulation::PQMUnit unit, uint8_t shift) { session::unit_clicked(unit, shift, true); };
 }
 
 void DoneGameScreenLinks() {
@@ -77,6 +78,7 @@ void DoneGameScreenLinks() {
   simulation::SimulationObjectsHooks.initialize_human_face = nullptr;
   simulation::SimulationObjectsHooks.free_object_faces = nullptr;
   simulation::SimulationObjectsHooks.add_hint = nullptr;
+  FaceBarState.unitClicked = nullptr;
 }
 
 void ResetGameScreenState() {
