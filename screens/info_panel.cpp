@@ -25,6 +25,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/upgrades.h"
+#include "toolkit/desktop.h"
 #include "toolkit/interface_parameters.h"
 
 namespace screens {
@@ -62,12 +63,12 @@ constexpr int32_t kRemoteControl = 2;
 // The classes of animals (people without side).
 constexpr std::array<int32_t, 6> kAnimalClasses{12, 13, 14, 18, 20, 21};
 
+// The element's place for the current interface type; nil when the skin lacks
+// the element, which then does not show.
 const toolkit::TUIRect* Element(std::string_view name) {
-  try {
-    return &toolkit::CurrentUIEntry(*toolkit::GetUIParameter(name));
-  } catch (const std::exception&) {
-    return nullptr;  // a skin without the element shows no such element
-  }
+  for (const toolkit::TUIParameterEntry& e : toolkit::ToolkitState.UIParameters)
+    if (e.layout && foundation::SameText(e.name, name)) return &toolkit::CurrentUIEntry(*e.layout);
+  return nullptr;
 }
 
 bool IsAnimal(PQMUnit u) {
