@@ -23,6 +23,7 @@
 #include "screens/game_screen_links.h"
 #include "screens/info_panel.h"
 #include "screens/selection_info.h"
+#include "screens/tests/panel_window.h"
 #include "session/command_queue.h"
 #include "session/selection.h"
 #include "simulation/command_decoder.h"
@@ -54,17 +55,8 @@ class GameScreenWindow : public ::testing::Test {
     demo::StartDemoView(150, 60, kWidth, kHeight - 300, 0);
     demo::PlaceDemoScene(40, 22, demo::kScenePeople);
     media::GameSounds.noSound = true;
-    saved565_ = graphics::GraphicsState.use565;
-    graphics::GraphicsState.use565 = true;
-    gl_ = std::make_unique<test_support::OffscreenGl>(kWidth, kHeight, "game screen window");
-    ASSERT_TRUE(gl_->ok()) << gl_->error();
-    graphics::DisplayState.DisplaySettings.windowed = true;
-    graphics::DisplayState.UIType = 1;
-    toolkit::LoadUIParameters();
-    toolkit::LoadUIColors();
-    graphics::CreateUIFonts();
-    desktop_ = toolkit::NewControl<toolkit::TDXDesktop>(nullptr, 0, 0, kWidth, kHeight, u"Desktop");
-    desktop_->Show();
+    window_.Open(kWidth, kHeight, "game screen window");
+    ASSERT_TRUE(window_.ok()) << window_.error();
     InitGameScreenLinks();
     graphics::DisplayState.VirtualScreenWidth = kWidth;
     graphics::DisplayState.VirtualScreenHeight = kHeight;
@@ -80,28 +72,14 @@ class GameScreenWindow : public ::testing::Test {
     session::ClearCommandQueue();
     DestroyGameScreen();
     DoneGameScreenLinks();
-    toolkit::FreeAllFrameParts();
-    delete desktop_;
-    toolkit::ResetDesktopState();
-    toolkit::ResetToolkitState();
-    toolkit::ClearUIParameters();
-    toolkit::ClearUIColors();
-    graphics::DisplayState.UIFontList.clear();
-    for (auto& font : graphics::DisplayState.UIFonts) font.reset();
-    gl_.reset();
-    graphics::ResetGameWindow();
-    graphics::GraphicsState.use565 = saved565_;
+    window_.Close();
     graphics::DisplayState.VirtualScreenWidth = 800;
     graphics::DisplayState.VirtualScreenHeight = 600;
     media::GameSounds.noSound = false;
     ResetSelectionInfo();
     demo::CloseDemoWorld();
   }
-  void DrawFrame() {
-    desktop_->RenderDirtyTree();
-    test_support::StartFrame();
-    desktop_->DrawTree();
-  }
+  void DrawFrame() { window_.DrawFrame(); }
   // The window's picture as a binary PPM (top row first).
   void KeepPicture(const char* file) {
     std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
@@ -122,10 +100,8 @@ class GameScreenWindow : public ::testing::Test {
   }
 
   static constexpr int32_t kWidth = 1280, kHeight = 1024;
-  std::unique_ptr<test_support::OffscreenGl> gl_;
-  toolkit::TDXDesktop* desktop_ = nullptr;
+  panel_tests::PanelWindow window_;
   TGameScreen* screen_ = nullptr;
-  bool saved565_ = false;
 };
 
 TEST_F(GameScreenWindow, ASelectedPersonShowsInThePanelsAndStopsOnTheStopButton) {
@@ -168,9 +144,9 @@ TEST_F(GameScreenWindow, ASelectedPersonShowsInThePanelsAndStopsOnTheStopButton)
   // window's mouse messages are.
   const intptr_t at = (stop->ScreenLeft() + stop->Width / 2) | ((stop->ScreenTop() + stop->Height / 2) << 16);
   namespace wm = platform::wm;
-  toolkit::RouteWindowMessage(desktop_, wm::MouseMove, 0, at);
-  toolkit::RouteWindowMessage(desktop_, wm::LButtonDown, platform::mk::LButton, at);
-  toolkit::RouteWindowMessage(desktop_, wm::LButtonUp, 0, at);
+  toolkit::RouteWindowMessage(window_.desktop, wm::MouseMove, 0, at);
+  toolkit::RouteWindowMessage(window_.desktop, wm::LButtonDown, platform::mk::LButton, at);
+  toolkit::RouteWindowMessage(window_.desktop, wm::LButtonUp, 0, at);
   // The order goes through the command queue and the decoder, as every order.
   std::string line;
   ASSERT_TRUE(session::PopDueCommandLine(line));

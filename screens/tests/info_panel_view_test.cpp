@@ -14,6 +14,7 @@
 #include "screens/info_panel.h"
 #include "screens/selection_info.h"
 #include "session/selection.h"
+#include "screens/tests/panel_window.h"
 #include "simulation/tests/rules_fixture.h"
 #include "test_support/offscreen_gl.h"
 #include "toolkit/frame_parts.h"
@@ -32,19 +33,11 @@ class InfoPanelView : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    saved565_ = graphics::GraphicsState.use565;
-    graphics::GraphicsState.use565 = true;
-    gl_ = std::make_unique<test_support::OffscreenGl>(kWidth, kHeight, "info panel");
-    ASSERT_TRUE(gl_->ok()) << gl_->error();
-    graphics::DisplayState.UIType = 1;
-    toolkit::LoadUIParameters();
-    toolkit::LoadUIColors();
-    graphics::CreateUIFonts();
+    window_.Open(kWidth, kHeight, "info panel");
+    ASSERT_TRUE(window_.ok()) << window_.error();
     GameScreenState.ScreenType = 1;
     GameScreenState.ResolutionFolder = "Amer\\1024\\";
-    desktop_ = toolkit::NewControl<toolkit::TDXDesktop>(nullptr, 0, 0, kWidth, kHeight, u"Desktop");
-    desktop_->Show();
-    panel_ = toolkit::NewControl<TInfoPanel>(desktop_, kLeft, kTop, 224, 168, u"InfoPanel");
+    panel_ = toolkit::NewControl<TInfoPanel>(window_.desktop, kLeft, kTop, 224, 168, u"InfoPanel");
     panel_->Show();
     foundation::GameTables.PlayerSide = 1;
     session::ResetSelection();
@@ -55,17 +48,7 @@ class InfoPanelView : public RulesFixture {
     ResetSelectionInfo();
     ResetIconStates();
     panel_->Free();
-    toolkit::FreeAllFrameParts();
-    delete desktop_;
-    toolkit::ResetDesktopState();
-    toolkit::ResetToolkitState();
-    toolkit::ClearUIParameters();
-    toolkit::ClearUIColors();
-    graphics::DisplayState.UIFontList.clear();
-    for (auto& font : graphics::DisplayState.UIFonts) font.reset();
-    gl_.reset();
-    graphics::ResetGameWindow();
-    graphics::GraphicsState.use565 = saved565_;
+    window_.Close();
     GameScreenState = TGameScreenState{};
     RulesFixture::TearDown();
   }
@@ -84,18 +67,12 @@ class InfoPanelView : public RulesFixture {
   static const toolkit::TUIRect& Param(const std::string& name) {
     return toolkit::CurrentUIEntry(*toolkit::GetUIParameter(name));
   }
-  void DrawFrame() {
-    desktop_->RenderDirtyTree();
-    test_support::StartFrame();
-    desktop_->DrawTree();
-  }
+  void DrawFrame() { window_.DrawFrame(); }
   Rgb PanelPixel(int32_t x, int32_t y) { return FramePixel(kLeft + x, kTop + y); }
 
   static constexpr int32_t kWidth = 640, kHeight = 480, kLeft = 40, kTop = 200;
-  std::unique_ptr<test_support::OffscreenGl> gl_;
-  toolkit::TDXDesktop* desktop_ = nullptr;
+  panel_tests::PanelWindow window_;
   TInfoPanel* panel_ = nullptr;
-  bool saved565_ = false;
 };
 
 TEST_F(InfoPanelView, APersonShowsPortraitFiveParametersAndFourSkills) {
