@@ -17,8 +17,10 @@
 #include "screens/command_icon_states.h"
 #include "screens/game_screen.h"
 #include "screens/selection_info.h"
+#include "screens/timed_hints.h"
 #include "session/selection.h"
 #include "simulation/objects/object_table.h"
+#include "toolkit/interface_parameters.h"
 #include "toolkit/ui_colours.h"
 #include "tools/demo_scene.h"
 
@@ -43,6 +45,8 @@ bool SetUpGameScreen() {
     std::printf("objects placed: %d\n", n.Total());
     // The screen's labels take their fonts from the interface colours.
     toolkit::LoadUIColors();
+    // The info panel places its elements by the skin's parameters.
+    toolkit::LoadUIParameters();
     graphics::DisplayState.VirtualScreenWidth = kW;
     graphics::DisplayState.VirtualScreenHeight = kH;
     screen = screens::CreateGameScreen();
@@ -64,11 +68,17 @@ void BM_MemcpyLayer(benchmark::State& state) {
   }
 }
 
+int32_t SelectMixedUnits(bool on, int32_t most = 100);
+
 void BM_GameScreenFrame(benchmark::State& state) {
   if (!SetUpGameScreen()) {
     state.SkipWithError("the demo world did not open");
     return;
   }
+  // Every panel busy: the info panel shows a selected person, the command
+  // panel its menu, and a hint waits on the hint panel.
+  state.counters["units"] = SelectMixedUnits(true, 1);
+  screens::AddHint(1, u"bench", 0);
   uint32_t now = 1000;
   int64_t rects = 0;
   for (auto _ : state) {
@@ -80,18 +90,24 @@ void BM_GameScreenFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["rects_per_frame"] = static_cast<double>(rects) / static_cast<double>(state.iterations());
+  screens::ClearHints();
+  SelectMixedUnits(false, 1);
+  // One frame without the selection gives its marks' registrations back before
+  // the program's end tears the map's tables down.
+  screen->InterfaceWork(now += 16);
+  map::DrawMapFrame();
 }
 
-// 100 objects of the crowd selected (or deselected again), people, vehicles and
-// buildings alike, the first person among them the main unit. The frame
-// benchmark runs without a selection.
-int32_t SelectMixedUnits(bool on) {
+// The first objects of the crowd (100 unless told) selected or deselected
+// again, people, vehicles and buildings alike, the first person among them the
+// main unit.
+int32_t SelectMixedUnits(bool on, int32_t most) {
   const auto& world = simulation::WorldState;
   int32_t selected = 0;
   session::SelectionState.main_unit = nullptr;
-  for (int32_t n = 1; n <= world.ObjectTableCount && selected < 100; ++n) {
+  for (int32_t n = 1; n <= world.ObjectTableCount && selected < most; ++n) {
     simulation::PQMUnit o = world.ObjectTable[static_cast<size_t>(n)];
-    if (!o) continue;
+    if (!o || (most == 1 && o->kind != simulation::kKindPerson)) continue;
     o->selected = on ? 1 : 0;
     ++selected;
     if (on && !session::main_unit() && o->kind == simulation::kKindPerson) session::SelectionState.main_unit = o;
@@ -123,6 +139,10 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   static char kInterleave[] = "--benchmark_enable_random_interleaving=true";
   args.push_back(kInterleave);
-  return bench::RunWithRatios(static_cast<int>(args.size()), args.data(), {}, {{"BM_CommandIconStates", 50e-6}},
-                              {{"BM_GameScreenFrame", "BM_MemcpyLayer", 3.0}});
+  const int result = bench::RunWithRatios(static_cast<int>(args.size()), args.data(), {},
+                                          {{"BM_CommandIconStates", 50e-6}}, {{"BM_GameScreenFrame", "BM_MemcpyLayer", 3.0}});
+  // The world and its view taken down before the program's end: drawing the
+  // selected units leaves registrations the end would otherwise meet unlisted.
+  if (screen) demo::CloseDemoWorld();
+  return result;
 }

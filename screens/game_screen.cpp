@@ -14,6 +14,8 @@
 #include "screens/command_icons.h"
 #include "screens/command_panel.h"
 #include "screens/faces/face_bar.h"
+#include "screens/hint_panel.h"
+#include "screens/info_panel.h"
 #include "screens/minimap_panel.h"
 #include "screens/timed_hints.h"
 #include "screens/game_panels.h"
@@ -158,7 +160,7 @@ void TGameScreen::FormCreate() {
   MiniMapImage = Make<TMiniMap>(MiniMap, 0, 0, 0, 0, u"MiniMapImage");
   SubMiniMaps[0] = Make<toolkit::TDXControl>(MiniMapImage, 0, 0, 0, 0, u"SubMiniMap1");
   SubMiniMaps[1] = Make<toolkit::TDXControl>(MiniMapImage, 0, 0, 0, 0, u"SubMiniMap2");
-  InfoPanel = Make<TDXImage>(this, 0, 0, 0, 0, u"InfoPanel");
+  InfoPanel = Make<TInfoPanel>(this, 0, 0, 0, 0, u"InfoPanel");
   SubInfoPanels[0] = Make<toolkit::TDXControl>(InfoPanel, 0, 0, 0, 0, u"SubInfoPanel1");
   SubInfoPanels[1] = Make<toolkit::TDXControl>(InfoPanel, 0, 0, 0, 0, u"SubInfoPanel2");
   SplitterSurface = std::make_unique<graphics::TSurf>("SplitterSurf", this);
@@ -169,7 +171,7 @@ void TGameScreen::FormCreate() {
     Splitters[i]->placeFaceBoxes = [this] { PlaceFaceBoxes(); };
   }
   Splitters[0]->other = Splitters[1];
-  HintPanel = Make<toolkit::TDXControl>(this, 0, 0, 0, 0, u"HintPanel");
+  HintPanel = Make<THintPanel>(this, 0, 0, 0, 0, u"HintPanel");
   HintPanel->LeaveFake = true;
   ResourcePanel = Make<TResourcePanel>(this, 0, 0, 0, 0, u"ResourcePanel");
   PausedLabel = Make<TDXLabel>(this, 0, 0, 600, 0, u"GamePausedLabel");
@@ -299,6 +301,7 @@ void TGameScreen::LoadScreenType(int32_t type) {
   SetBoundsOf(GameWindow, 0, view.Top, w, h - (view.Top + view.Height));
   RelayoutMapView();
 
+  InfoPanel->ClearPictureCache();
   pic = LoadImageArt(*InfoPanel, "InfoPanel.tga");
   SetBoundsOf(InfoPanel, 0, h - pic->height, pic->width, pic->height);
   SetBoundsOf(SubInfoPanels[0], 0, 0, InfoPanel->Width, kSubPanelTop);
@@ -446,7 +449,7 @@ void TGameScreen::FormHide() {
 void TGameScreen::RenderDirtyTree() {
   if (Shown && GameWindow && GameWindow->RedrawCount != 0) {
     for (toolkit::TDXControl* c : {static_cast<toolkit::TDXControl*>(TopBar), static_cast<toolkit::TDXControl*>(MiniMap),
-                                   static_cast<toolkit::TDXControl*>(InfoPanel), HintPanel,
+                                   static_cast<toolkit::TDXControl*>(InfoPanel), static_cast<toolkit::TDXControl*>(HintPanel),
                                    static_cast<toolkit::TDXControl*>(ResourcePanel),
                                    static_cast<toolkit::TDXControl*>(PauseButton),
                                    static_cast<toolkit::TDXControl*>(LogButton),

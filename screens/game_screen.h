@@ -43,6 +43,8 @@ class TResourcePanel;
 class TDesktopImg;
 class TCommPanel;
 class TMiniMap;
+class TInfoPanel;
+class THintPanel;
 
 // One chat line: its text, kind and expiry (ms).
 struct TChatLogData {
@@ -105,11 +107,11 @@ class TGameScreen : public toolkit::TDXForm {
   TCommPanel* CommandButtons = nullptr;                      // "CommandButtons", the command buttons over it
   std::array<TFaceBox*, 3> FaceBoxes{};                      // "FaceBox1".."FaceBox3", boxes 0, 1, 2
   toolkit::TDXImageFace* FacePanel = nullptr;                // "FacePanel", holds the face boxes
-  toolkit::TDXImage* InfoPanel = nullptr;                    // "InfoPanel"
+  TInfoPanel* InfoPanel = nullptr;                           // "InfoPanel"
   std::array<toolkit::TDXControl*, 2> SubInfoPanels{};       // "SubInfoPanel1", "SubInfoPanel2"
   std::array<TDXSplitter*, 2> Splitters{};                   // "Splitter1", "Splitter2"
   std::array<toolkit::TDXImage*, 3> NationPanels{};          // "USPanel1", "RusPanel1", "ArabPanel1"
-  toolkit::TDXControl* HintPanel = nullptr;                  // "HintPanel", the timed hints
+  THintPanel* HintPanel = nullptr;                           // "HintPanel", the timed hints
   TResourcePanel* ResourcePanel = nullptr;                   // "ResourcePanel"
   bool HideCursorPending = false;   // the system cursor hides after the next tick
   bool SkipNextMapPaint = false;    // the next paint of the map window is skipped

@@ -25,10 +25,10 @@
 
 namespace screens {
 
-TInfoPanel* InfoPanel = nullptr;
+TInfoPanelMarks* InfoPanel = nullptr;
 
 void MarkInfoPanel(simulation::PQMUnit object, bool full) {
-  TInfoPanel* panel = InfoPanel;
+  TInfoPanelMarks* panel = InfoPanel;
   if (object == nullptr || panel == nullptr) return;
   if (object != panel->SelectedUnit && object != panel->FocusedUnit) return;
   panel->RefreshRequested = true;
@@ -71,6 +71,7 @@ void InitGameScreenLinks() {
   session::SessionScreenHooks.technology_of_command = [](int32_t command) {
     return IconIndex(command) >= 0 ? IconTechnology(command) : 0;
   };
+  FaceBarState.unitClicked = [](simulation::PQMUnit unit, uint8_t shift) { session::unit_clicked(unit, shift, true); };
 }
 
 void DoneGameScreenLinks() {
@@ -85,6 +86,7 @@ void DoneGameScreenLinks() {
   simulation::SimulationObjectsHooks.add_hint = nullptr;
   session::SessionScreenHooks.building_kind_of_command = nullptr;
   session::SessionScreenHooks.technology_of_command = nullptr;
+  FaceBarState.unitClicked = nullptr;
 }
 
 void ResetGameScreenState() {

@@ -14,7 +14,7 @@ namespace screens {
 using foundation::GameTables;
 
 // The unit information panel's view of what it shows and what it must redraw.
-class TInfoPanel {
+class TInfoPanelMarks {
  public:
   simulation::PQMUnit SelectedUnit = nullptr;
   simulation::PQMUnit FocusedUnit = nullptr;
@@ -22,7 +22,7 @@ class TInfoPanel {
   bool FullRefreshRequested = false;
 };
 // The game screen's panel, nil while it does not exist.
-extern TInfoPanel* InfoPanel;
+extern TInfoPanelMarks* InfoPanel;
 
 // Marks the panel for a refresh (and a full one with full) when it shows object
 // as its selected or focused unit. The game screens' start makes it the

@@ -15,11 +15,14 @@
 #include "screens/game_panels.h"
 #include "screens/game_screen.h"
 #include "screens/game_window_control.h"
+#include "screens/hint_panel.h"
+#include "screens/info_panel.h"
 #include "screens/screens_hooks.h"
 #include "screens/selection_info.h"
 #include "screens/timed_hints.h"
 #include "session/game_tick.h"
 #include "session/local/local_state.h"
+#include "session/selection.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "toolkit/images.h"
@@ -30,6 +33,8 @@ namespace screens {
 
 namespace {
 
+// The least time between two rebuilds of the info panel.
+constexpr uint32_t kInfoRefreshMs = 200;
 // The modal result the frame gives a form that stands in the way of a
 // multiplayer game's end.
 constexpr int32_t kMultiplayerEndResult = 486;
@@ -100,7 +105,28 @@ void TGameScreen::UpdateCommandPanels(bool shiftHeld) {
   TimedHintsState.PanelWidth = HintPanel->Width;
   AgeHints();
   UpdateCommandIcons(shiftHeld);
+  // The world marked the shown object's panel for a full refresh.
+  if (InfoPanel->FullRefreshRequested) SelectionInfoState.ForceRefresh = true;
+  InfoPanel->RefreshRequested = InfoPanel->FullRefreshRequested = false;
   UpdateSelectionPanel();
+  // A changed selection rebuilds the info panel at most every 200 ms; a small
+  // change only redraws it.
+  TSelectionInfoState& info = SelectionInfoState;
+  const uint32_t now = ScreenClockMs();
+  if (info.SelectionChanged) {
+    info.SelectionChanged = false;
+    info.SmallChange = false;
+    InfoRefreshPending = true;
+  }
+  if (InfoRefreshPending && now - LastInfoRefresh > kInfoRefreshMs) {
+    LastInfoRefresh = now;
+    InfoRefreshPending = false;
+    InfoPanel->Refresh();
+    InfoPanel->Invalidate();
+  } else if (info.SmallChange) {
+    InfoPanel->Invalidate();
+  }
+  if (SubInfoPanels[0]) SubInfoPanels[0]->Invalidate();
   CommandButtons->FollowMenu(IconStatesState.CommandMenuNode, shiftHeld);
 }
 
@@ -125,11 +151,12 @@ void TGameScreen::InterfaceWork(uint32_t now) {
   }
   LogButton->Invalidate();
   HintPanel->Invalidate();
-  // The hint panel shows timed hints only; none are kept yet.
-  if (HintPanel->Visible) HintPanel->Hide();
+  // The hint panel shows only while there are hints.
+  SetVisibleOf(HintPanel, !TimedHintsState.Hints.empty());
   TFaceBarFrame faces;
   faces.now = now;
   faces.logShown = LogForm->Visible;
+  faces.mainUnit = session::main_unit();
   UpdateFaceBar(faces);
   const bool speedShown = !session::SessionValues.multiplayer_game || (ScreensHooks.is_host && ScreensHooks.is_host());
   SetVisibleOf(SpeedBar, speedShown && SpeedBar->Enabled);

@@ -6,6 +6,7 @@
 
 #include "tools/demo_files.h"
 #include "tools/demo_game_screen_art.h"
+#include "tools/demo_info_panel_art.h"
 #include "tools/demo_menu_art.h"
 #include "tools/demo_picture.h"
 
@@ -60,6 +61,10 @@ std::vector<toolkit::TNamedColour> NamedColours() {
       Named("FacePanel Selection Frame1", {0x60C060, 0x60C060}, regular),
       Named("FacePanel Selection Frame2", {0xF0F060, 0xF0F060}, regular),
       Named("FacePanel Flash", {0xFFFFFF, 0xFFFFFF}, regular),
+      // The face bar's highlights 1..3 (4 is always yellow): hit, alert, done.
+      Named("FacePanel Flash1", {0xFF4030, 0xFF4030}, regular),
+      Named("FacePanel Flash2", {0xFF9020, 0xFF9020}, regular),
+      Named("FacePanel Flash3", {0x40E0FF, 0x40E0FF}, regular),
       // The loading screen's phase line.
       Named("Loading Label text", {0xE0E8FF, 0xFFE8D0}, "tahoma_bold_12"),
       Named("Loading Label text hi-light", {0xFFD040, 0xFFD040}, "tahoma_bold_12"),
@@ -67,6 +72,10 @@ std::vector<toolkit::TNamedColour> NamedColours() {
       Named("novej font 640 text", {0xE0E8FF, 0xFFE8D0}, regular),
       Named("novej font 800 text", {0xE0E8FF, 0xFFE8D0}, "tahoma_bold_12"),
       Named("novej font 1024 text", {0xE0E8FF, 0xFFE8D0}, "tahoma_bold_12"),
+      // The info panel's texts at each width.
+      Named("InfoPanel Text", {0xE8ECF4, 0xF4ECE0}, regular),
+      Named("InfoPanel 800 Text", {0xE8ECF4, 0xF4ECE0}, regular),
+      Named("InfoPanel 640 Text", {0xE8ECF4, 0xF4ECE0}, regular),
       // The corner marks of the view on the minimap.
       Named("Minimap Frame", {0xF0F0F0, 0xF0F0F0}, regular),
   };
@@ -385,6 +394,8 @@ toolkit::TInterfaceSkin DemoSkin() {
   };
   const std::vector<toolkit::TUIParameterLines> gameScreen = GameScreenParameters();
   skin.parameters.insert(skin.parameters.end(), gameScreen.begin(), gameScreen.end());
+  const std::vector<toolkit::TUIParameterLines> infoPanel = InfoPanelParameters();
+  skin.parameters.insert(skin.parameters.end(), infoPanel.begin(), infoPanel.end());
   skin.named = NamedColours();
   for (size_t i = 0; i < skin.numbered.size(); ++i) {
     const auto grey = static_cast<int32_t>(i * 0x010101);
@@ -422,6 +433,8 @@ std::vector<TDataFile> DemoSkinFiles() {
   files.insert(files.end(), pictures.begin(), pictures.end());
   std::vector<TDataFile> gameScreen = GameScreenPictures();
   files.insert(files.end(), gameScreen.begin(), gameScreen.end());
+  std::vector<TDataFile> infoPanel = InfoPanelPictures();
+  files.insert(files.end(), infoPanel.begin(), infoPanel.end());
   std::vector<TDataFile> menus = MenuPictures();
   files.insert(files.end(), menus.begin(), menus.end());
   std::vector<TDataFile> gameScreenTexts = GameScreenTexts();

@@ -28,6 +28,8 @@
 #include "screens/game_screen.h"
 #include "screens/game_screen_links.h"
 #include "screens/game_window_control.h"
+#include "screens/hint_panel.h"
+#include "screens/info_panel.h"
 #include "screens/screens_hooks.h"
 #include "session/game_tick.h"
 #include "session/local/local_state.h"

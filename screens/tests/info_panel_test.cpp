@@ -7,7 +7,7 @@
 TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
   screens::InitGameScreenLinks();
   simulation::TQMUnit selected, focused, other;
-  screens::TInfoPanel panel;
+  screens::TInfoPanelMarks panel;
   panel.SelectedUnit = &selected;
   panel.FocusedUnit = &focused;
   EXPECT_EQ(simulation::InvalidateUnitInfo(&other, true), &other);  // no panel yet
