@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "editor/core/edit_view.h"
+#include "editor/core/editor_mission.h"
 #include "editor/core/selected_hex_commands.h"
 #include "editor/core/start_options.h"
 #include "editor/core/terrain_refresh.h"
@@ -27,12 +28,22 @@
 #include "platform/clock.h"
 #include "simulation/definitions/def_world.h"
 #include "simulation/definitions/definitions.h"
+#include "DUZA/script_threads.h"
+#include "foundation/log_channels.h"
+#include "map/view/fog_display.h"
+#include "map/view/view_frame.h"
+#include "session/game_tick.h"
+#include "session/local/local_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace editor {
 
 namespace {
 
 constexpr int32_t kEditFrameMs = 16;       // edit-mode frames: about 60 a second
+constexpr int32_t kGameFrameMs = 1;        // game mode: as often as the timer can
+constexpr uint8_t kEditModeFog = 1;        // edit mode shows everything
+constexpr int32_t kLoopLogChannel = 3;
 constexpr int32_t kQuickRefreshMs = 1;     // the background refresh after an edit
 constexpr int32_t kFullRefreshMs = 500;    // the full recompute after a height stroke
 constexpr int32_t kMenuCaptionLength = 26; // the undo and redo items' captions
@@ -106,14 +117,44 @@ TGameImage* TFEdMain::ViewImage() const { return panel_->Image(); }
 TGameLoopServices TFEdMain::LoopServices() {
   TGameLoopServices s;
   s.now_ms = [] { return platform::TickCountMilliseconds(); };
+  s.current_tick = [] { return session::SessionValues.current_tick; };
+  s.game_tick = [] { session::GameTick(); };
+  s.breakpoint_hit = [] { return duza::DuzaMachine.DuzaStoppedThread != nullptr; };
+  // The script editor and the debugger come later: the status line names the stop.
+  s.show_breakpoint = [this] { statusBar()->showMessage("A script stopped at a breakpoint"); };
+  s.game_paused = [] { return session::LocalSession.pause_flag; };
+  // A finished mission runs no further ticks.
+  s.stop_ticks = [] { return session::SessionValues.end_of_mission != 0; };
   s.edit_frame = [this] { EditFrame(); };
-  s.show_edit_mode = [this] {
-    SetEditViewSize(ViewImage()->width() * ViewImage()->zoom, ViewImage()->height() * ViewImage()->zoom);
-    UpdateMainMenuVisibility();
-    UpdateMenus();
-  };
-  s.show_game_mode = [this] { UpdateMainMenuVisibility(); };
+  s.game_frame = [this] { game_window_.Frame(); };
+  s.show_edit_mode = [this] { ShowEditMode(); };
+  s.show_game_mode = [this] { ShowGameMode(); };
+  s.log_line = [](const std::string& line) { foundation::WriteLog(kLoopLogChannel, line); };
   return s;
+}
+
+void TFEdMain::ShowGameMode() {
+  UpdateMenus();
+  map::MapViewData.SeeAll = mission_fog_;
+  map::RefreshFogAllHexes();
+  session::SessionValues.edit_mode = false;
+  frame_timer_.setInterval(kGameFrameMs);
+  game_window_.Show();
+  UpdateMainMenuVisibility();
+  showMinimized();
+}
+
+void TFEdMain::ShowEditMode() {
+  game_window_.Hide();
+  frame_timer_.setInterval(kEditFrameMs);
+  map::MapViewData.SeeAll = kEditModeFog;
+  session::SessionValues.edit_mode = true;
+  if (map::MapModel.CurrentMap != nullptr) map::RefreshFogAllHexes();
+  if (isMinimized()) showMaximized();
+  SetEditViewSize(ViewImage()->width() * ViewImage()->zoom, ViewImage()->height() * ViewImage()->zoom);
+  UpdateMainMenuVisibility();
+  UpdateMenus();
+  UpdateHexInfo();
 }
 
 bool TFEdMain::Start() {
@@ -128,8 +169,15 @@ bool TFEdMain::Start() {
   for (qsizetype i = 1; i < arguments.size(); ++i) parameters.push_back(arguments[i].toStdString());
   ApplyEditorStartOptions(ReadEditorCommandLine(parameters, work.width(), work.height()));
   const int32_t view_width = std::max(1, ViewImage()->width()), view_height = std::max(1, ViewImage()->height());
+  std::string window_error;
+  if (!game_window_.Open(kGameWindowWidth, kGameWindowHeight, [this] { machine_->GameModeCommand(); }, window_error))
+    statusBar()->showMessage(Caption("Game mode is not available: " + window_error));
+  EndEditorSession();
   EndEditMap();
+  // The map's own fog choice, which edit mode replaces by showing everything.
+  mission_fog_ = 0;
   if (start_map && start_map()) {
+    mission_fog_ = map::MapViewData.SeeAll;
     StartEditViewOnCurrentMap(view_width, view_height);
   } else {
     StartNewEditMap(kStartMapWidth, kStartMapHeight, view_width, view_height);
@@ -289,11 +337,10 @@ void TFEdMain::BuildMenus() {
                           "Open DUZA &Editor", "De&bug Visible"});
   edit_mode_menus_ = {edit, selection, tools, layers, areas, modify, view, mission, windows};
 
-  // The session tick that runs a mission inside the editor comes with the game
-  // session; until then game mode cannot be entered.
   game_mode_action_ = bar->addAction("Go to Gam&e Mode");
   game_mode_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   game_mode_action_->setEnabled(false);
+  connect(game_mode_action_, &QAction::triggered, this, [this] { machine_->GameModeCommand(); });
 }
 
 void TFEdMain::BuildToolBars() {
@@ -378,6 +425,7 @@ void TFEdMain::UpdateMainMenuVisibility() {
   const bool map_loaded = map::MapModel.CurrentMap != nullptr;
   for (QMenu* menu : edit_mode_menus_) menu->menuAction()->setVisible(edit && map_loaded);
   game_mode_action_->setText(edit ? "Go to Gam&e Mode" : "Go to &Edit Mode");
+  game_mode_action_->setEnabled(map_loaded && game_window_.IsOpen());
 }
 
 void TFEdMain::UpdateMenus() {
@@ -409,6 +457,7 @@ void TFEdMain::closeEvent(QCloseEvent* event) {
   background_refresh_.stop();
   background_full_.stop();
   machine_->PauseGameTimer();
+  game_window_.Close();
   event->accept();
 }
 

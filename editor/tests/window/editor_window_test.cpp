@@ -19,9 +19,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QTest>
 
 #include "editor/core/edit_view.h"
+#include "editor/core/editor_mission.h"
 #include "editor/demo_start_map.h"
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
@@ -40,6 +42,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/game_init.h"
+#include "session/synchronised/session_values.h"
 #include "test_support/program_folder.h"
 #include "tools/demo_map.h"
 
@@ -73,6 +76,7 @@ class EditorWindow : public ::testing::Test {
   }
   void TearDown() override {
     if (!folder_) return;
+    EndEditorSession();
     EndEditMap();
     session::game_done();
     graphics::free_all_graphics();
@@ -160,6 +164,44 @@ TEST_F(EditorWindow, PaintsAHeightStrokeOnTheDemoMapAndUndoesIt) {
   for (int32_t c = 19; c <= 23; ++c)
     EXPECT_EQ(map::Hex(c, row).height_level, selection_levels[c - 19] + (c >= 20 && c <= 22 ? 1 : 0)) << c;
   window.close();
+}
+
+TEST_F(EditorWindow, GameModeRunsTheDemoMissionAndComesBackToTheSameMap) {
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
+  TFEdMain window;
+  std::string error;
+  window.start_map = [&] { return StartEditorMission(kDemoMissionName, error); };
+  window.resize(1024, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  ASSERT_TRUE(error.empty()) << error;
+  QTest::qWait(100);
+  ASSERT_TRUE(window.GameWindow().IsOpen()) << window.statusBar()->currentMessage().toStdString();
+  ASSERT_TRUE(window.GameModeAction()->isEnabled());
+  EXPECT_EQ(session::SessionValues.current_tick, 0);
+  const std::vector<int32_t> heights = Heights();
+
+  window.GameModeAction()->trigger();
+  EXPECT_FALSE(window.Machine().EditorMode) << "edit mode leaves at once";
+  EXPECT_TRUE(window.GameWindow().Shown());
+  EXPECT_EQ(window.GameModeAction()->text().toStdString(), "Go to &Edit Mode");
+  // The loop runs the ticks at the default speed (35 a second) from the timer.
+  for (int i = 0; i < 100 && session::SessionValues.current_tick < 20; ++i) QTest::qWait(50);
+  EXPECT_GE(session::SessionValues.current_tick, 20) << "the mission runs in game mode";
+
+  window.GameModeAction()->trigger();
+  QTest::qWait(100);
+  EXPECT_TRUE(window.Machine().EditorMode) << "the next pass enters edit mode";
+  EXPECT_FALSE(window.GameWindow().Shown());
+  const int32_t tick = session::SessionValues.current_tick;
+  QTest::qWait(300);
+  EXPECT_EQ(session::SessionValues.current_tick, tick) << "no tick runs in edit mode";
+  EXPECT_EQ(Heights(), heights) << "the session's map is the one edit mode shows";
+  EXPECT_EQ(map::MapModel.CurrentMap->width, demo::kDemoMapWidth);
+  window.close();
+  EXPECT_FALSE(window.GameWindow().IsOpen());
 }
 
 TEST_F(EditorWindow, ModWindowsListAndCreateMods) {
