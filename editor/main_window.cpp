@@ -28,6 +28,7 @@
 #include "platform/clock.h"
 #include "simulation/definitions/def_world.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/movement_data.h"
 #include "DUZA/script_threads.h"
 #include "foundation/log_channels.h"
 #include "map/view/fog_display.h"
@@ -46,6 +47,8 @@ constexpr uint8_t kEditModeFog = 1;        // edit mode shows everything
 constexpr int32_t kLoopLogChannel = 3;
 constexpr int32_t kQuickRefreshMs = 1;     // the background refresh after an edit
 constexpr int32_t kFullRefreshMs = 500;    // the full recompute after a height stroke
+constexpr int32_t kGrassRepeatMs = 55;     // the grass tool's repeat while held
+constexpr int32_t kMovementDataMs = 500;   // the movement data after the last environment edit
 constexpr int32_t kMenuCaptionLength = 26; // the undo and redo items' captions
 constexpr int32_t kLeastScreenWidth = 1024;
 constexpr int32_t kMinimumViewWidth = 320;
@@ -59,12 +62,12 @@ struct TToolButton {
 constexpr TToolButton kToolButtons[kToolCount] = {
     {kToolSelection, "Selection", true},          {kToolLasso, "Lasso", true},
     {kToolMoveSelection, "Move Selection", true}, {kToolMagicWand, "Magic Wand", true},
-    {kToolCreateUnit, "Create Unit", true},       {kToolPlaceEnvironment, "Place Environment", false},
-    {kToolGrass, "Grass Tool", false},            {kToolWood, "Wood Tool", false},
+    {kToolCreateUnit, "Create Unit", true},       {kToolPlaceEnvironment, "Place Environment", true},
+    {kToolGrass, "Grass Tool", true},            {kToolWood, "Wood Tool", true},
     {kToolWay, "Way Tool", false},                {kToolRaiseHex, "Raise Hex", true},
     {kToolLowerHex, "Lower Hex", true},           {kToolDeleteUnit, "Delete Unit", true},
-    {kToolDeleteEnvironment, "Delete Env", false}, {kToolDeleteGrass, "Delete Grass", true},
-    {kToolDeleteWater, "Delete Water", true},     {kToolDeleteSource, "Delete Source", false},
+    {kToolDeleteEnvironment, "Delete Env", true}, {kToolDeleteGrass, "Delete Grass", true},
+    {kToolDeleteWater, "Delete Water", true},     {kToolDeleteSource, "Delete Source", true},
 };
 
 constexpr const char* kLayerCaptions[7] = {"F1 - Height layer", "F2 - Terrain layer", "F3 - Grass layer",
@@ -102,6 +105,12 @@ TFEdMain::TFEdMain() {
   connect(&background_refresh_, &QTimer::timeout, this, [this] {
     RefreshChangedTerrain(quick_refresh_);
     ViewImage()->DrawFrame();
+  });
+  grass_timer_.setInterval(kGrassRepeatMs);
+  connect(&grass_timer_, &QTimer::timeout, this, [this] { tools_.GrassToolRepeat(); });
+  movement_timer_.setSingleShot(true);
+  connect(&movement_timer_, &QTimer::timeout, this, [] {
+    if (map::MapModel.CurrentMap != nullptr) simulation::RebuildMovementData();
   });
   background_full_.setSingleShot(true);
   connect(&background_full_, &QTimer::timeout, this, [this] {
@@ -235,6 +244,18 @@ void TFEdMain::WireTools() {
     ViewImage()->DrawFrame();
   };
   e.menu_refresh = [this] { UpdateMenus(); };
+  e.environment_changed = [this] {
+    map::RequestViewRedraw();
+    ViewImage()->DrawFrame();
+    movement_timer_.start(kMovementDataMs);
+  };
+  e.grass_stroke_started = [this] { grass_timer_.start(); };
+  e.grass_stroke_ended = [this] {
+    grass_timer_.stop();
+    map::RequestViewRedraw();
+    ViewImage()->DrawFrame();
+    movement_timer_.start(kMovementDataMs);
+  };
   tools_.selection.terrain_changed = [this](bool heights) { TerrainEdited(heights); };
   // Undo brings the terrain back with the heights: only the ground is redrawn.
   tools_.undo.refresh.terrain_changed = [this] { GroundEdited(); };
@@ -456,6 +477,8 @@ void TFEdMain::closeEvent(QCloseEvent* event) {
   frame_timer_.stop();
   background_refresh_.stop();
   background_full_.stop();
+  grass_timer_.stop();
+  movement_timer_.stop();
   machine_->PauseGameTimer();
   game_window_.Close();
   event->accept();

@@ -93,6 +93,8 @@ class TFEdMain : public QMainWindow {
   QTimer frame_timer_;
   QTimer background_refresh_;  // `BackgroundRefreshTimer`
   QTimer background_full_;     // `BackgroundUpdateFull`
+  QTimer grass_timer_;         // `ToolTimer`: the grass tool's repeat
+  QTimer movement_timer_;      // `nastav_vsechnoTimer`: the movement data after environment edits
   bool quick_refresh_ = false;
 
   QMenu* files_menu_ = nullptr;

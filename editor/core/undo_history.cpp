@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "editor/core/selection_ops.h"
 #include "foundation/errors.h"
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
@@ -89,17 +90,6 @@ bool SwapCell(const TCellBytes& b, std::vector<uint8_t>& rows, size_t& at) {
   return changed;
 }
 
-// Copies a hex's selection mark into the node mark of the three nodes that show it.
-void ShowSelectionOnNodes(int32_t c, int32_t r) {
-  const uint8_t mark = map::Hex(c, r).selection & 1;
-  const map::TPoint n = map::hex2node(c, r);
-  const map::TPoint nodes[3] = {{n.x, n.y}, {n.x, n.y + 1}, {n.x + 1, n.y + 1}};
-  for (const map::TPoint& p : nodes) {
-    if (!map::node_in_map(p.x, p.y)) continue;
-    uint8_t& b = map::Node(p.x, p.y).editor_byte;
-    b = static_cast<uint8_t>((b & ~1) | mark);
-  }
-}
 
 }  // namespace
 
