@@ -257,8 +257,13 @@ void TFEdMain::WireTools() {
     movement_timer_.start(kMovementDataMs);
   };
   tools_.selection.terrain_changed = [this](bool heights) { TerrainEdited(heights); };
-  // Undo brings the terrain back with the heights: only the ground is redrawn.
-  tools_.undo.refresh.terrain_changed = [this] { GroundEdited(); };
+  // Undo brings the terrain back with the heights: only the ground at the
+  // changed hexes is redrawn.
+  tools_.undo.refresh.terrain_changed = [this] {
+    RedrawChangedGround();
+    ViewImage()->DrawFrame();
+    UpdateHexInfo();
+  };
   tools_.undo.refresh.view_refresh = [this] { ViewImage()->update(); };
   tools_.undo.refresh.grass_changed = [this] {
     map::RequestViewRedraw();

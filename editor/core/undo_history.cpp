@@ -154,9 +154,12 @@ void TUndoHistory::Exchange(TUndoEntry& entry) const {
                                  std::to_string(entry.rows.size()) + " bytes, the map " + std::to_string(size));
   }
   size_t at = 0;
+  const bool ground = entry.kind == TUndoKind::Heights || entry.kind == TUndoKind::Terrain;
   map::ForEachHexIn(nullptr, [&](int32_t c, int32_t r) {
-    if (SwapCell(HexBytes(entry.kind, map::Hex(c, r)), entry.rows, at) && entry.kind == TUndoKind::Selection)
-      ShowSelectionOnNodes(c, r);
+    if (!SwapCell(HexBytes(entry.kind, map::Hex(c, r)), entry.rows, at)) return;
+    if (entry.kind == TUndoKind::Selection) ShowSelectionOnNodes(c, r);
+    // Each hex is visited once: the list needs no search for repeats.
+    if (ground) map::AddHexPoint(c, r, true);
   });
   ForEachMapNode([&](map::TNodeCell& n) { SwapCell(NodeBytes(entry.kind, n), entry.rows, at); });
 }
