@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "graphics/layers/change_list.h"
 #include "graphics/opengl/game_window.h"
 #include "map/view/map_view.h"
 #include "map/view/map_view_hooks.h"
@@ -78,12 +80,19 @@ bool TEditorGameWindow::Open(int32_t width, int32_t height, std::function<void()
 void TEditorGameWindow::Show() {
   if (!open_ || shown_) return;
   screens::TGameScreen* screen = screens::GameScreenState.Screen;
-  platform::ShowHostWindow(graphics::DisplayState.GameWindow.window, true);
-  screen->Show();
+  // The view takes the map window's size and is drawn whole once before the
+  // window's first paint, so that the window's picture is made at that size
+  // and the change list (which kept the size of the view the session began
+  // with) names all of it.
   screen->RelayoutMapView();
+  const foundation::TMapViewRecord& view = foundation::GameTables.MapView;
+  graphics::chlist_reset(view.scaledWidth, view.scaledHeight);
   map::SetViewResized();
   map::RequestViewRedraw();
   shown_ = true;
+  map::DrawMapFrame();
+  platform::ShowHostWindow(graphics::DisplayState.GameWindow.window, true);
+  screen->Show();
 }
 
 void TEditorGameWindow::Hide() {

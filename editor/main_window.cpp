@@ -32,6 +32,7 @@
 #include "DUZA/script_threads.h"
 #include "foundation/log_channels.h"
 #include "map/view/fog_display.h"
+#include "map/view/screen_sectors.h"
 #include "map/view/view_frame.h"
 #include "session/game_tick.h"
 #include "session/local/local_state.h"
@@ -146,6 +147,8 @@ void TFEdMain::ShowGameMode() {
   UpdateMenus();
   map::MapViewData.SeeAll = mission_fog_;
   map::RefreshFogAllHexes();
+  map::SaveNodeDrawState();
+  map::RebuildSectors();
   session::SessionValues.edit_mode = false;
   frame_timer_.setInterval(kGameFrameMs);
   game_window_.Show();
@@ -161,6 +164,8 @@ void TFEdMain::ShowEditMode() {
   if (map::MapModel.CurrentMap != nullptr) map::RefreshFogAllHexes();
   if (isMinimized()) showMaximized();
   SetEditViewSize(ViewImage()->width() * ViewImage()->zoom, ViewImage()->height() * ViewImage()->zoom);
+  // The game may have moved the view.
+  if (map::MapModel.CurrentMap != nullptr) panel_->UpdateScrollBars();
   UpdateMainMenuVisibility();
   UpdateMenus();
   UpdateHexInfo();

@@ -5,8 +5,10 @@
 // a copy of the demo folder's archives, the main window opens on the demo map,
 // and synthetic mouse input paints a height stroke with the raise tool; the test
 // checks the map and the window's picture, undoes the stroke from the Edit menu
-// and checks the map again. The window's picture is kept as editor_window.png in
-// the working folder (the build folder).
+// and checks the map again; game mode runs the demo mission's ticks and comes
+// back to the same map. The window's picture is kept as editor_window.png, the
+// screen in game mode as editor_game_mode.png, in the working folder (the build
+// folder).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 
@@ -51,9 +54,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folder the test program started in (the build folder), where the
+// pictures are kept; a test's end leaves the current folder elsewhere.
+const fs::path& StartFolder() {
+  static const fs::path folder = fs::current_path();
+  return folder;
+}
+
 class EditorWindow : public ::testing::Test {
  protected:
   void SetUp() override {
+    StartFolder();
     if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
       GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (EditorWindow_real_window)";
     const char* demo = std::getenv("QUEL_DEMO_DIR");
@@ -141,7 +152,7 @@ TEST_F(EditorWindow, PaintsAHeightStrokeOnTheDemoMapAndUndoesIt) {
     for (int32_t dx = -14; dx <= 14; ++dx)
       changed += before.pixel(centre + QPoint(dx, dy)) != after.pixel(centre + QPoint(dx, dy));
   EXPECT_GT(changed, 0) << "the view shows the raised hexes";
-  window.grab().save("editor_window.png");
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_window.png").string()));
 
   ASSERT_TRUE(window.UndoAction()->isEnabled());
   EXPECT_EQ(window.UndoAction()->text().toStdString(), "&Undo Change Height Value");
@@ -190,6 +201,9 @@ TEST_F(EditorWindow, GameModeRunsTheDemoMissionAndComesBackToTheSameMap) {
   // The loop runs the ticks at the default speed (35 a second) from the timer.
   for (int i = 0; i < 100 && session::SessionValues.current_tick < 20; ++i) QTest::qWait(50);
   EXPECT_GE(session::SessionValues.current_tick, 20) << "the mission runs in game mode";
+  // The whole screen with the game window over it.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) 
+    screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_game_mode.png").string()));
 
   window.GameModeAction()->trigger();
   QTest::qWait(100);
