@@ -158,8 +158,9 @@ void TUndoHistory::Exchange(TUndoEntry& entry) const {
   map::ForEachHexIn(nullptr, [&](int32_t c, int32_t r) {
     if (!SwapCell(HexBytes(entry.kind, map::Hex(c, r)), entry.rows, at)) return;
     if (entry.kind == TUndoKind::Selection) ShowSelectionOnNodes(c, r);
-    // Each hex is visited once: the list needs no search for repeats.
-    if (ground) map::AddHexPoint(c, r, true);
+    // Each hex is visited once: the list needs no search for repeats. Past the
+    // list's limit the whole ground is made again, so no more are listed.
+    if (ground && map::MapModel.HexPointList.size() <= map::kHexPointCheckLimit) map::AddHexPoint(c, r, true);
   });
   ForEachMapNode([&](map::TNodeCell& n) { SwapCell(NodeBytes(entry.kind, n), entry.rows, at); });
 }

@@ -191,6 +191,20 @@ TEST_F(UndoHistory, HeightAndTerrainUndoListOnlyTheChangedHexes) {
   map::ClearHexPointList();
 }
 
+TEST_F(UndoHistory, AWholeMapUndoListsHexesOnlyUpToTheListsLimit) {
+  map::FreeCurrentMap();
+  map::CreateMap(130, 100);  // more hexes than the changed-hex list's limit
+  TUndoHistory history;
+  size_t listed = 0;
+  history.refresh.terrain_changed = [&] { listed = map::MapModel.HexPointList.size(); };
+  map::ClearHexPointList();
+  history.PushUndoTerrain("Everything");
+  map::ForEachHexIn(nullptr, [](int32_t c, int32_t r) { map::Hex(c, r).ground_kind = 3; });
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(listed, map::kHexPointCheckLimit + 1) << "one past the limit asks for the whole ground";
+  map::ClearHexPointList();
+}
+
 TEST_F(UndoHistory, SelectionUndoShowsTheMarksOnTheirNodes) {
   TUndoHistory history;
   history.PushUndoSelection("Hand Selection");
