@@ -35,6 +35,7 @@
 #include "map/view/screen_sectors.h"
 #include "map/view/view_frame.h"
 #include "session/game_tick.h"
+#include "session/mission_folders.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
 
@@ -446,7 +447,7 @@ void TFEdMain::UpdateCaption() {
   } else {
     std::string missions;
     foundation::DataFullPath("Missions\\", missions);
-    caption += ": " + missions + "]";
+    caption += ": " + missions + session::MissionFolders.mission_name + "]";
   }
   setWindowTitle(Caption(caption));
 }
