@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "editor/core/edit_view.h"
+#include "editor/core/editor_mission.h"
 #include "editor/core/mod_list.h"
 #include "editor/main_window.h"
 #include "editor/mod_dialogs.h"
@@ -70,6 +71,7 @@ int RunEditorWindows(int argc, char** argv, std::function<bool()> start_map) {
   main_window.showMaximized();
   if (!main_window.Start()) return 1;
   const int code = QApplication::exec();
+  EndEditorSession();
   EndEditMap();
   // An error text a worker thread left behind goes into the error report.
   if (foundation::HasWorkerError()) foundation::WriteErrorReport("Unknown Error", true);

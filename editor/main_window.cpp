@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "editor/core/edit_view.h"
+#include "editor/core/editor_mission.h"
 #include "editor/core/selected_hex_commands.h"
 #include "editor/core/start_options.h"
 #include "editor/core/terrain_refresh.h"
@@ -27,14 +28,29 @@
 #include "platform/clock.h"
 #include "simulation/definitions/def_world.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/movement_data.h"
+#include "DUZA/script_threads.h"
+#include "foundation/log_channels.h"
+#include "map/view/fog_display.h"
+#include "map/view/screen_sectors.h"
+#include "map/view/view_frame.h"
+#include "session/game_tick.h"
+#include "session/mission_folders.h"
+#include "session/local/local_state.h"
+#include "session/synchronised/session_values.h"
 
 namespace editor {
 
 namespace {
 
 constexpr int32_t kEditFrameMs = 16;       // edit-mode frames: about 60 a second
+constexpr int32_t kGameFrameMs = 1;        // game mode: as often as the timer can
+constexpr uint8_t kEditModeFog = 1;        // edit mode shows everything
+constexpr int32_t kLoopLogChannel = 3;
 constexpr int32_t kQuickRefreshMs = 1;     // the background refresh after an edit
 constexpr int32_t kFullRefreshMs = 500;    // the full recompute after a height stroke
+constexpr int32_t kGrassRepeatMs = 55;     // the grass tool's repeat while held
+constexpr int32_t kMovementDataMs = 500;   // the movement data after the last environment edit
 constexpr int32_t kMenuCaptionLength = 26; // the undo and redo items' captions
 constexpr int32_t kLeastScreenWidth = 1024;
 constexpr int32_t kMinimumViewWidth = 320;
@@ -48,12 +64,12 @@ struct TToolButton {
 constexpr TToolButton kToolButtons[kToolCount] = {
     {kToolSelection, "Selection", true},          {kToolLasso, "Lasso", true},
     {kToolMoveSelection, "Move Selection", true}, {kToolMagicWand, "Magic Wand", true},
-    {kToolCreateUnit, "Create Unit", true},       {kToolPlaceEnvironment, "Place Environment", false},
-    {kToolGrass, "Grass Tool", false},            {kToolWood, "Wood Tool", false},
+    {kToolCreateUnit, "Create Unit", true},       {kToolPlaceEnvironment, "Place Environment", true},
+    {kToolGrass, "Grass Tool", true},            {kToolWood, "Wood Tool", true},
     {kToolWay, "Way Tool", false},                {kToolRaiseHex, "Raise Hex", true},
     {kToolLowerHex, "Lower Hex", true},           {kToolDeleteUnit, "Delete Unit", true},
-    {kToolDeleteEnvironment, "Delete Env", false}, {kToolDeleteGrass, "Delete Grass", true},
-    {kToolDeleteWater, "Delete Water", true},     {kToolDeleteSource, "Delete Source", false},
+    {kToolDeleteEnvironment, "Delete Env", true}, {kToolDeleteGrass, "Delete Grass", true},
+    {kToolDeleteWater, "Delete Water", true},     {kToolDeleteSource, "Delete Source", true},
 };
 
 constexpr const char* kLayerCaptions[7] = {"F1 - Height layer", "F2 - Terrain layer", "F3 - Grass layer",
@@ -92,6 +108,12 @@ TFEdMain::TFEdMain() {
     RefreshChangedTerrain(quick_refresh_);
     ViewImage()->DrawFrame();
   });
+  grass_timer_.setInterval(kGrassRepeatMs);
+  connect(&grass_timer_, &QTimer::timeout, this, [this] { tools_.GrassToolRepeat(); });
+  movement_timer_.setSingleShot(true);
+  connect(&movement_timer_, &QTimer::timeout, this, [] {
+    if (map::MapModel.CurrentMap != nullptr) simulation::RebuildMovementData();
+  });
   background_full_.setSingleShot(true);
   connect(&background_full_, &QTimer::timeout, this, [this] {
     quick_refresh_ = false;
@@ -106,14 +128,48 @@ TGameImage* TFEdMain::ViewImage() const { return panel_->Image(); }
 TGameLoopServices TFEdMain::LoopServices() {
   TGameLoopServices s;
   s.now_ms = [] { return platform::TickCountMilliseconds(); };
+  s.current_tick = [] { return session::SessionValues.current_tick; };
+  s.game_tick = [] { session::GameTick(); };
+  s.breakpoint_hit = [] { return duza::DuzaMachine.DuzaStoppedThread != nullptr; };
+  // The script editor and the debugger come later: the status line names the stop.
+  s.show_breakpoint = [this] { statusBar()->showMessage("A script stopped at a breakpoint"); };
+  s.game_paused = [] { return session::LocalSession.pause_flag; };
+  // A finished mission runs no further ticks.
+  s.stop_ticks = [] { return session::SessionValues.end_of_mission != 0; };
   s.edit_frame = [this] { EditFrame(); };
-  s.show_edit_mode = [this] {
-    SetEditViewSize(ViewImage()->width() * ViewImage()->zoom, ViewImage()->height() * ViewImage()->zoom);
-    UpdateMainMenuVisibility();
-    UpdateMenus();
-  };
-  s.show_game_mode = [this] { UpdateMainMenuVisibility(); };
+  s.game_frame = [this] { game_window_.Frame(); };
+  s.show_edit_mode = [this] { ShowEditMode(); };
+  s.show_game_mode = [this] { ShowGameMode(); };
+  s.log_line = [](const std::string& line) { foundation::WriteLog(kLoopLogChannel, line); };
   return s;
+}
+
+void TFEdMain::ShowGameMode() {
+  UpdateMenus();
+  map::MapViewData.SeeAll = mission_fog_;
+  map::RefreshFogAllHexes();
+  map::SaveNodeDrawState();
+  map::RebuildSectors();
+  session::SessionValues.edit_mode = false;
+  frame_timer_.setInterval(kGameFrameMs);
+  game_window_.Show();
+  UpdateMainMenuVisibility();
+  showMinimized();
+}
+
+void TFEdMain::ShowEditMode() {
+  game_window_.Hide();
+  frame_timer_.setInterval(kEditFrameMs);
+  map::MapViewData.SeeAll = kEditModeFog;
+  session::SessionValues.edit_mode = true;
+  if (map::MapModel.CurrentMap != nullptr) map::RefreshFogAllHexes();
+  if (isMinimized()) showMaximized();
+  SetEditViewSize(ViewImage()->width() * ViewImage()->zoom, ViewImage()->height() * ViewImage()->zoom);
+  // The game may have moved the view.
+  if (map::MapModel.CurrentMap != nullptr) panel_->UpdateScrollBars();
+  UpdateMainMenuVisibility();
+  UpdateMenus();
+  UpdateHexInfo();
 }
 
 bool TFEdMain::Start() {
@@ -128,8 +184,15 @@ bool TFEdMain::Start() {
   for (qsizetype i = 1; i < arguments.size(); ++i) parameters.push_back(arguments[i].toStdString());
   ApplyEditorStartOptions(ReadEditorCommandLine(parameters, work.width(), work.height()));
   const int32_t view_width = std::max(1, ViewImage()->width()), view_height = std::max(1, ViewImage()->height());
+  std::string window_error;
+  if (!game_window_.Open(kGameWindowWidth, kGameWindowHeight, [this] { machine_->GameModeCommand(); }, window_error))
+    statusBar()->showMessage(Caption("Game mode is not available: " + window_error));
+  EndEditorSession();
   EndEditMap();
+  // The map's own fog choice, which edit mode replaces by showing everything.
+  mission_fog_ = 0;
   if (start_map && start_map()) {
+    mission_fog_ = map::MapViewData.SeeAll;
     StartEditViewOnCurrentMap(view_width, view_height);
   } else {
     StartNewEditMap(kStartMapWidth, kStartMapHeight, view_width, view_height);
@@ -187,9 +250,26 @@ void TFEdMain::WireTools() {
     ViewImage()->DrawFrame();
   };
   e.menu_refresh = [this] { UpdateMenus(); };
+  e.environment_changed = [this] {
+    map::RequestViewRedraw();
+    ViewImage()->DrawFrame();
+    movement_timer_.start(kMovementDataMs);
+  };
+  e.grass_stroke_started = [this] { grass_timer_.start(); };
+  e.grass_stroke_ended = [this] {
+    grass_timer_.stop();
+    map::RequestViewRedraw();
+    ViewImage()->DrawFrame();
+    movement_timer_.start(kMovementDataMs);
+  };
   tools_.selection.terrain_changed = [this](bool heights) { TerrainEdited(heights); };
-  // Undo brings the terrain back with the heights: only the ground is redrawn.
-  tools_.undo.refresh.terrain_changed = [this] { GroundEdited(); };
+  // Undo brings the terrain back with the heights: only the ground at the
+  // changed hexes is redrawn.
+  tools_.undo.refresh.terrain_changed = [this] {
+    RedrawChangedGround();
+    ViewImage()->DrawFrame();
+    UpdateHexInfo();
+  };
   tools_.undo.refresh.view_refresh = [this] { ViewImage()->update(); };
   tools_.undo.refresh.grass_changed = [this] {
     map::RequestViewRedraw();
@@ -289,11 +369,10 @@ void TFEdMain::BuildMenus() {
                           "Open DUZA &Editor", "De&bug Visible"});
   edit_mode_menus_ = {edit, selection, tools, layers, areas, modify, view, mission, windows};
 
-  // The session tick that runs a mission inside the editor comes with the game
-  // session; until then game mode cannot be entered.
   game_mode_action_ = bar->addAction("Go to Gam&e Mode");
   game_mode_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   game_mode_action_->setEnabled(false);
+  connect(game_mode_action_, &QAction::triggered, this, [this] { machine_->GameModeCommand(); });
 }
 
 void TFEdMain::BuildToolBars() {
@@ -368,7 +447,7 @@ void TFEdMain::UpdateCaption() {
   } else {
     std::string missions;
     foundation::DataFullPath("Missions\\", missions);
-    caption += ": " + missions + "]";
+    caption += ": " + missions + session::MissionFolders.mission_name + "]";
   }
   setWindowTitle(Caption(caption));
 }
@@ -378,6 +457,7 @@ void TFEdMain::UpdateMainMenuVisibility() {
   const bool map_loaded = map::MapModel.CurrentMap != nullptr;
   for (QMenu* menu : edit_mode_menus_) menu->menuAction()->setVisible(edit && map_loaded);
   game_mode_action_->setText(edit ? "Go to Gam&e Mode" : "Go to &Edit Mode");
+  game_mode_action_->setEnabled(map_loaded && game_window_.IsOpen());
 }
 
 void TFEdMain::UpdateMenus() {
@@ -408,7 +488,10 @@ void TFEdMain::closeEvent(QCloseEvent* event) {
   frame_timer_.stop();
   background_refresh_.stop();
   background_full_.stop();
+  grass_timer_.stop();
+  movement_timer_.stop();
   machine_->PauseGameTimer();
+  game_window_.Close();
   event->accept();
 }
 

@@ -5,8 +5,10 @@
 //
 // The mode machine runs from a frame timer standing in for the idle handler:
 // while the game timer is on, every tick runs one pass (an edit-mode frame in edit
-// mode). Edit-mode frames are paced at about 60 a second so that an idle editor
-// leaves the processor to others.
+// mode, a game-loop step in game mode). Edit-mode frames are paced at about 60 a
+// second so that an idle editor leaves the processor to others; in game mode the
+// timer fires as often as it can and the loop's schedule paces the ticks. Game
+// mode runs the session in the engine's own game window (game_mode_window.h).
 #pragma once
 
 #include <array>
@@ -21,6 +23,7 @@
 
 #include "editor/core/game_loop.h"
 #include "editor/core/mouse_tools.h"
+#include "editor/game_mode_window.h"
 
 class QAction;
 class QActionGroup;
@@ -57,6 +60,8 @@ class TFEdMain : public QMainWindow {
   QAction* UndoAction() const { return undo_action_; }
   QAction* RedoAction() const { return redo_action_; }
   QAction* ToolAction(int32_t tool) const { return tool_actions_.at(static_cast<size_t>(tool - 1)); }
+  QAction* GameModeAction() const { return game_mode_action_; }
+  const TEditorGameWindow& GameWindow() const { return game_window_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,15 +79,22 @@ class TFEdMain : public QMainWindow {
   // information redrawn.
   void GroundEdited();
   void EditFrame();
+  // The window work of the two mode switches.
+  void ShowGameMode();
+  void ShowEditMode();
   // After a button for the selected hexes changed heights (true) or terrain.
   void SelectedHexesEdited(bool heights);
 
   TMouseTools tools_;
+  TEditorGameWindow game_window_;
   std::unique_ptr<TEditorModeMachine> machine_;
+  uint8_t mission_fog_ = 0;  // the map's fog choice, which game mode runs with
   TScreenPanel* panel_ = nullptr;
   QTimer frame_timer_;
   QTimer background_refresh_;  // `BackgroundRefreshTimer`
   QTimer background_full_;     // `BackgroundUpdateFull`
+  QTimer grass_timer_;         // `ToolTimer`: the grass tool's repeat
+  QTimer movement_timer_;      // `nastav_vsechnoTimer`: the movement data after environment edits
   bool quick_refresh_ = false;
 
   QMenu* files_menu_ = nullptr;

@@ -121,10 +121,14 @@ void TFrmSelectMod::FillModBox() {
 void TFrmSelectMod::ModBoxChange() {
   const int index = ModBox->currentIndex();
   picture_->clear();
+  // A mod without its picture shows none: no empty frame above the list.
+  picture_->hide();
   if (index < 0 || index >= static_cast<int>(mods_.size())) return;
   const std::filesystem::path image = ModFolder(mods_[static_cast<size_t>(index)].short_name) / "modimage.jpg";
   std::error_code error;
-  if (std::filesystem::is_regular_file(image, error)) picture_->setPixmap(QPixmap(Text(image.string())));
+  if (!std::filesystem::is_regular_file(image, error)) return;
+  picture_->setPixmap(QPixmap(Text(image.string())));
+  picture_->show();
 }
 
 void TFrmSelectMod::LaunchButtonClick() {

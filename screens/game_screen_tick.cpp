@@ -87,8 +87,9 @@ void TGameScreen::Tick() {
   for (toolkit::TDXColorPanel* overlay : FilmOverlays)
     if (overlay) overlay->SetVisible(InGameMode() || values.current_tick == 0);
 
+  const bool ticksAbove = ScreensHooks.ticks_run_above && ScreensHooks.ticks_run_above();
   TPacingResult paced;
-  if (!local.pause_flag) {
+  if (!local.pause_flag && !ticksAbove) {
     TPacingCalls calls;
     calls.count_tick = [] { graphics::TickTimerSystem().Tick(false); };
     calls.tick_done = [this] {
@@ -97,7 +98,7 @@ void TGameScreen::Tick() {
     paced = PaceFrame(GamePacing, calls);
     if (paced.session_ended) return;
   }
-  if (Visible && (paced.tick_due || local.pause_flag)) session::UpdateGameFrame();
+  if (Visible && !ticksAbove && (paced.tick_due || local.pause_flag)) session::UpdateGameFrame();
   InterfaceWork(platform::TickCountMilliseconds());
 }
 

@@ -1,5 +1,5 @@
 // What the game screens ask of the programs above them: the multiplayer
-// module's network pacing and the game shell's menu. Each owner sets its hooks
+// module's network pacing, the game shell's menu and the editor's game loop. Each owner sets its hooks
 // when it starts and empties them at its end; each empty hook answers as a
 // single-player game without a menu would.
 #pragma once
@@ -23,6 +23,10 @@ struct TScreensHooks {
   // The session ended and the game screen hid: the game shell's return to its
   // menu. Empty: the screen only hides.
   std::function<void()> return_to_menu;
+  // The program above runs the simulation ticks and the game frame itself (the
+  // editor's game loop): the screen's frame tick then runs only its panels.
+  // Empty: the screen paces and runs the ticks.
+  std::function<bool()> ticks_run_above;
 };
 extern TScreensHooks ScreensHooks;
 

@@ -18,6 +18,10 @@ constexpr int32_t kLayerCount = 7;
 
 bool ValidLayer(int32_t layer) { return layer >= 1 && layer <= kLayerCount; }
 
+bool EnvironmentChanged(TEnvironmentToolResult result) {
+  return result == TEnvironmentToolResult::Created || result == TEnvironmentToolResult::Removed;
+}
+
 }  // namespace
 
 bool MarkUnitRanges(const TRangeUnit& unit, bool ctrl, int32_t column, int32_t row) {
@@ -47,6 +51,11 @@ bool MarkUnitRanges(const TRangeUnit& unit, bool ctrl, int32_t column, int32_t r
 }
 
 TMouseTools::TMouseTools() {
+  // A plain linear congruential generator of the editor's own.
+  plain_random = [this](int32_t n) {
+    plain_seed_ = plain_seed_ * 1103515245u + 12345u;
+    return n > 0 ? static_cast<int32_t>((plain_seed_ >> 16) % static_cast<uint32_t>(n)) : 0;
+  };
   visible_.fill(true);
   visible_[kLayerWater - 1] = false;
   ApplyLayerVisibility();
@@ -183,9 +192,41 @@ void TMouseTools::EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int
     case kToolDeleteWater:
       if (hex.found) DeleteWater(hex.column, hex.row);
       break;
+    case kToolPlaceEnvironment:
+      if (hex.found && EnvironmentChanged(EnvironmentToolAt(environment, shift, hex.column, hex.row)))
+        Emit(events.environment_changed);
+      break;
+    case kToolWood:
+      if (hex.found && WoodToolAt(environment, shift, hex.column, hex.row, plain_random) > 0)
+        Emit(events.environment_changed);
+      break;
+    case kToolDeleteEnvironment:
+      if (hex.found && DeleteEnvironmentAt(hex.column, hex.row)) Emit(events.environment_changed);
+      break;
+    case kToolDeleteSource:
+      if (hex.found && DeleteSourceAt(hex.column, hex.row)) Emit(events.overlay_changed);
+      break;
+    case kToolGrass:
+      undo.PushUndoGrass("Grass Tool");
+      grass_shift_ = shift;
+      grass_pixel_ = {x, y};
+      BrushGrass();
+      Emit(events.grass_stroke_started);
+      break;
     default: break;
   }
   Emit(events.menu_refresh);
+}
+
+void TMouseTools::BrushGrass() {
+  if (GrassBrushAt(grass_pixel_.x, grass_pixel_.y, grass_shift_, grass) == 0) return;
+  map::SaveNodeDrawState();
+  Emit(events.overlay_changed);
+}
+
+void TMouseTools::GrassToolRepeat() {
+  if (tool_ != kToolGrass || !mouse_down_ || map::MapModel.CurrentMap == nullptr) return;
+  BrushGrass();
 }
 
 void TMouseTools::EditorMouseMove(uint32_t shift, int32_t x, int32_t y) {
@@ -210,6 +251,14 @@ void TMouseTools::EditorMouseMove(uint32_t shift, int32_t x, int32_t y) {
       break;
     case kToolRaiseHex: StepHeight(hex.column, hex.row, 1, false); break;
     case kToolLowerHex: StepHeight(hex.column, hex.row, -1, true); break;
+    case kToolPlaceEnvironment:
+      if (EnvironmentChanged(EnvironmentToolAt(environment, shift, hex.column, hex.row)))
+        Emit(events.environment_changed);
+      break;
+    case kToolGrass:
+      grass_shift_ = shift;
+      grass_pixel_ = {x, y};
+      break;
     default: break;
   }
 }
@@ -232,6 +281,7 @@ void TMouseTools::EditorMouseUp(int32_t /*button*/, uint32_t shift, int32_t x, i
       break;
     case kToolRaiseHex:
     case kToolLowerHex: Emit(events.height_stroke_ended); break;
+    case kToolGrass: Emit(events.grass_stroke_ended); break;
     default: break;
   }
   Emit(events.menu_refresh);

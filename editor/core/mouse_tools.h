@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "editor/core/grass_brush.h"
+#include "editor/core/map_object_tools.h"
 #include "editor/core/selection_ops.h"
 #include "editor/core/undo_history.h"
 
@@ -76,6 +78,15 @@ struct TToolEvents {
   std::function<void()> overlay_changed;
   // Units changed: the unit list is refreshed.
   std::function<void()> units_changed;
+  // Environment elements were planted or removed: the view is redrawn and the
+  // 500 ms movement-data timer restarted.
+  std::function<void()> environment_changed;
+  // The grass tool's button went down: the 55 ms repeat timer starts, calling
+  // GrassToolRepeat.
+  std::function<void()> grass_stroke_started;
+  // The grass tool's button came up: the repeat timer stops, the grass and the
+  // view are redrawn and the movement-data timer restarted.
+  std::function<void()> grass_stroke_ended;
   // The right button of the selection tool on a hex: its information shown.
   std::function<void(int32_t column, int32_t row)> show_hex_info;
   // Menus refreshed (`MenuRefreshHook`).
@@ -90,6 +101,10 @@ class TMouseTools {
   void EditorMouseDown(int32_t button, uint32_t shift, int32_t x, int32_t y);
   void EditorMouseMove(uint32_t shift, int32_t x, int32_t y);
   void EditorMouseUp(int32_t button, uint32_t shift, int32_t x, int32_t y);
+
+  // The grass tool's repeat (`ToolTimer`): the brush again at the remembered
+  // pixel with the remembered shift state, while the grass tool is current.
+  void GrassToolRepeat();
 
   // `ToolHandClick`: the tool becomes current.
   void ToolHandClick(int32_t tool);
@@ -121,6 +136,12 @@ class TMouseTools {
   // The terrain combo box's ground-kind names, 1-based; a kind without one shows
   // its number.
   std::function<std::string(int32_t kind)> ground_kind_name;
+  // What the environment, wood and grass tools plant (their tabs' choices).
+  TEnvironmentChoice environment;
+  TGrassBrushSettings grass;
+  // The wood tool's scatter: 0..n-1 from the editor's plain generator, never a
+  // game stream; tests may replace it.
+  std::function<int32_t(int32_t n)> plain_random;
 
  private:
   void Emit(const std::function<void()>& f) const {
@@ -128,6 +149,7 @@ class TMouseTools {
   }
   bool StepHeight(int32_t column, int32_t row, int32_t delta, bool snapshot);
   void DeleteWater(int32_t column, int32_t row);
+  void BrushGrass();
 
   int32_t tool_ = kToolSelection;
   int32_t active_layer_ = kLayerTerrain;
@@ -135,6 +157,9 @@ class TMouseTools {
   map::TPoint hovered_{-1, -1};
   map::TPoint last_tool_hex_{-1, -1};
   bool mouse_down_ = false;
+  uint32_t grass_shift_ = 0;          // the grass tool's remembered shift state
+  map::TPoint grass_pixel_{0, 0};     // and map pixel
+  uint32_t plain_seed_ = 1;           // the plain generator's state
 };
 
 // `ScrollView`: a scroll bar position moved by percent of its range (1..100, else

@@ -7,6 +7,7 @@
 #include "editor/core/undo_history.h"
 #include "foundation/pascal.h"
 #include "map/model/heights.h"
+#include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 
 namespace editor {
@@ -61,6 +62,22 @@ int32_t SelectionOp(uint32_t shift) {
   if (shift & kAltKey) return kSelectRemove;
   if (shift & kCtrlKey) return kSelectToggle;
   return kSelectReplace;
+}
+
+void ShowSelectionOnNodes(int32_t column, int32_t row) {
+  const uint8_t mark = map::Hex(column, row).selection & 1;
+  const map::TPoint n = map::hex2node(column, row);
+  const map::TPoint nodes[3] = {{n.x, n.y}, {n.x, n.y + 1}, {n.x + 1, n.y + 1}};
+  for (const map::TPoint& p : nodes) {
+    if (!map::node_in_map(p.x, p.y)) continue;
+    uint8_t& b = map::Node(p.x, p.y).editor_byte;
+    b = static_cast<uint8_t>((b & ~1) | mark);
+  }
+}
+
+void ShowSelectionOnAllNodes() {
+  if (map::MapModel.CurrentMap == nullptr) return;
+  map::ForEachHexIn(nullptr, [](int32_t c, int32_t r) { ShowSelectionOnNodes(c, r); });
 }
 
 TPickedHex PickHexAt(int32_t x, int32_t y) {

@@ -74,6 +74,12 @@ struct TPickedHex {
 };
 TPickedHex PickHexAt(int32_t x, int32_t y);
 
+// The selection display's node marks: bit 0 of the mark byte of the three
+// nodes that show a hex (its centre node and the two below it) follows the
+// hex's selection bit; ShowSelectionOnAllNodes does it for every hex.
+void ShowSelectionOnNodes(int32_t column, int32_t row);
+void ShowSelectionOnAllNodes();
+
 // One copied hex: its offset from the copy's top-left hex and what it held.
 struct TCopiedHex {
   int32_t dc = 0;

@@ -14,6 +14,11 @@ void RefreshChangedTerrain(bool quick) {
   } else {
     map::RecomputeTerrainAll();
   }
+  RedrawChangedGround();
+}
+
+void RedrawChangedGround() {
+  if (map::MapModel.CurrentMap == nullptr) return;
   if (map::MapViewData.GroundPictureMode) {
     map::GrowHexPointList();
     if (map::MapModel.HexPointList.size() > map::kHexPointCheckLimit) {

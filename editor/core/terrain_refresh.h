@@ -9,5 +9,8 @@ namespace editor {
 // list and their neighbours (all of it beyond 10000 hexes), requests a view
 // redraw and empties the list.
 void RefreshChangedTerrain(bool quick);
+// The ground picture part alone, for a terrain that is already current (an undo
+// brings it back with the heights).
+void RedrawChangedGround();
 
 }  // namespace editor

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "editor/core/selection_ops.h"
 #include "foundation/errors.h"
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
@@ -89,17 +90,6 @@ bool SwapCell(const TCellBytes& b, std::vector<uint8_t>& rows, size_t& at) {
   return changed;
 }
 
-// Copies a hex's selection mark into the node mark of the three nodes that show it.
-void ShowSelectionOnNodes(int32_t c, int32_t r) {
-  const uint8_t mark = map::Hex(c, r).selection & 1;
-  const map::TPoint n = map::hex2node(c, r);
-  const map::TPoint nodes[3] = {{n.x, n.y}, {n.x, n.y + 1}, {n.x + 1, n.y + 1}};
-  for (const map::TPoint& p : nodes) {
-    if (!map::node_in_map(p.x, p.y)) continue;
-    uint8_t& b = map::Node(p.x, p.y).editor_byte;
-    b = static_cast<uint8_t>((b & ~1) | mark);
-  }
-}
 
 }  // namespace
 
@@ -164,9 +154,13 @@ void TUndoHistory::Exchange(TUndoEntry& entry) const {
                                  std::to_string(entry.rows.size()) + " bytes, the map " + std::to_string(size));
   }
   size_t at = 0;
+  const bool ground = entry.kind == TUndoKind::Heights || entry.kind == TUndoKind::Terrain;
   map::ForEachHexIn(nullptr, [&](int32_t c, int32_t r) {
-    if (SwapCell(HexBytes(entry.kind, map::Hex(c, r)), entry.rows, at) && entry.kind == TUndoKind::Selection)
-      ShowSelectionOnNodes(c, r);
+    if (!SwapCell(HexBytes(entry.kind, map::Hex(c, r)), entry.rows, at)) return;
+    if (entry.kind == TUndoKind::Selection) ShowSelectionOnNodes(c, r);
+    // Each hex is visited once: the list needs no search for repeats. Past the
+    // list's limit the whole ground is made again, so no more are listed.
+    if (ground && map::MapModel.HexPointList.size() <= map::kHexPointCheckLimit) map::AddHexPoint(c, r, true);
   });
   ForEachMapNode([&](map::TNodeCell& n) { SwapCell(NodeBytes(entry.kind, n), entry.rows, at); });
 }

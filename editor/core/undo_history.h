@@ -17,8 +17,9 @@
 //
 // After a restore the map is brought up to date by kind: selection marks are
 // copied to the nodes of the changed hexes, grass is taken as drawn; heights come
-// back with their terrain, so nothing is recomputed. Then the view hooks of
-// TUndoRefresh run.
+// back with their terrain, so nothing is recomputed, and the hexes whose heights
+// or ground kinds changed join the changed-hex list, so that the ground picture
+// is redrawn only there. Then the view hooks of TUndoRefresh run.
 #pragma once
 
 #include <cstddef>
@@ -49,7 +50,8 @@ struct TUndoEntry {
 struct TUndoRefresh {
   // The view's overlay is redrawn (selection restored); empty: nothing.
   std::function<void()> view_refresh;
-  // Heights or terrain changed: the ground and the view are redrawn; empty: nothing.
+  // Heights or terrain changed (the changed hexes are in the changed-hex list):
+  // the ground and the view are redrawn; empty: nothing.
   std::function<void()> terrain_changed;
   // Grass changed: the view is redrawn; empty: nothing.
   std::function<void()> grass_changed;

@@ -355,6 +355,22 @@ TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
   EXPECT_TRUE(returned);
 }
 
+TEST_F(GameScreenGl, TheFrameTickLeavesTheTicksToAProgramThatRunsThem) {
+  TGameScreen& s = Build(1, 1024, 768);
+  session::GameTickCalls = session::TGameTickCalls{};
+  session::SessionValues.session_running = true;
+  session::SessionValues.current_tick = 40;
+  GamePacing.NextDue = 0;
+  ScreensHooks.ticks_run_above = [] { return true; };
+  for (int frame = 0; frame < 3; ++frame) s.Tick();
+  ScreensHooks.ticks_run_above = nullptr;
+  EXPECT_EQ(session::SessionValues.current_tick, 40) << "the editor's loop runs the ticks, not the screen";
+  GamePacing.NextDue = 0;
+  s.Tick();
+  EXPECT_GT(session::SessionValues.current_tick, 40) << "without the hook the screen runs the due tick";
+  session::ResetGameTick();
+}
+
 TEST_F(GameScreenGl, TheTestButtonGivesRussianTypesTheAmericanArt) {
   TGameScreen& s = Build(2, 1024, 768);
   s.Command(game_command::AmericanArt);

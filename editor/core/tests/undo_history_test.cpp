@@ -7,6 +7,7 @@
 
 #include "editor/core/undo_history.h"
 #include "foundation/errors.h"
+#include "map/model/heights.h"
 #include "map/tests/map_test_support.h"
 
 namespace editor {
@@ -165,6 +166,43 @@ TEST_F(UndoHistory, NamesAreCutAndRefreshRuns) {
   EXPECT_EQ(history.NewestRedoName(), "A name of twenty-fiv");
   history.Clear();
   EXPECT_EQ(history.UndoCount() + history.RedoCount(), 0u);
+}
+
+TEST_F(UndoHistory, HeightAndTerrainUndoListOnlyTheChangedHexes) {
+  TUndoHistory history;
+  std::vector<map::TPoint> listed;
+  history.refresh.terrain_changed = [&] { listed = map::MapModel.HexPointList; };
+  const struct {
+    TUndoKind kind;
+    uint8_t map::THexCell::*field;
+  } cases[] = {{TUndoKind::Heights, &map::THexCell::height_level}, {TUndoKind::Terrain, &map::THexCell::ground_kind}};
+  for (const auto& c : cases) {
+    map::ClearHexPointList();
+    history.PushUndo(c.kind, "Edit", true);
+    map::Hex(3, 2).*c.field = 7;
+    map::Hex(5, 6).*c.field = 7;
+    ASSERT_TRUE(history.Undo());
+    ASSERT_EQ(listed.size(), 2u) << "only the changed hexes are redrawn";
+    EXPECT_EQ(listed[0].x, 3);
+    EXPECT_EQ(listed[0].y, 2);
+    EXPECT_EQ(listed[1].x, 5);
+    EXPECT_EQ(listed[1].y, 6);
+  }
+  map::ClearHexPointList();
+}
+
+TEST_F(UndoHistory, AWholeMapUndoListsHexesOnlyUpToTheListsLimit) {
+  map::FreeCurrentMap();
+  map::CreateMap(130, 100);  // more hexes than the changed-hex list's limit
+  TUndoHistory history;
+  size_t listed = 0;
+  history.refresh.terrain_changed = [&] { listed = map::MapModel.HexPointList.size(); };
+  map::ClearHexPointList();
+  history.PushUndoTerrain("Everything");
+  map::ForEachHexIn(nullptr, [](int32_t c, int32_t r) { map::Hex(c, r).ground_kind = 3; });
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(listed, map::kHexPointCheckLimit + 1) << "one past the limit asks for the whole ground";
+  map::ClearHexPointList();
 }
 
 TEST_F(UndoHistory, SelectionUndoShowsTheMarksOnTheirNodes) {

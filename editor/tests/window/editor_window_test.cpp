@@ -5,8 +5,10 @@
 // a copy of the demo folder's archives, the main window opens on the demo map,
 // and synthetic mouse input paints a height stroke with the raise tool; the test
 // checks the map and the window's picture, undoes the stroke from the Edit menu
-// and checks the map again. The window's picture is kept as editor_window.png in
-// the working folder (the build folder).
+// and checks the map again; game mode runs the demo mission's ticks and comes
+// back to the same map. The window's picture is kept as editor_window.png, the
+// screen in game mode as editor_game_mode.png, in the working folder (the build
+// folder).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,9 +21,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 
 #include "editor/core/edit_view.h"
+#include "editor/core/editor_mission.h"
 #include "editor/demo_start_map.h"
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
@@ -40,6 +45,7 @@
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "session/game_init.h"
+#include "session/synchronised/session_values.h"
 #include "test_support/program_folder.h"
 #include "tools/demo_map.h"
 
@@ -48,9 +54,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folder the test program started in (the build folder), where the
+// pictures are kept; a test's end leaves the current folder elsewhere.
+const fs::path& StartFolder() {
+  static const fs::path folder = fs::current_path();
+  return folder;
+}
+
 class EditorWindow : public ::testing::Test {
  protected:
   void SetUp() override {
+    StartFolder();
     if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
       GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (EditorWindow_real_window)";
     const char* demo = std::getenv("QUEL_DEMO_DIR");
@@ -73,6 +87,7 @@ class EditorWindow : public ::testing::Test {
   }
   void TearDown() override {
     if (!folder_) return;
+    EndEditorSession();
     EndEditMap();
     session::game_done();
     graphics::free_all_graphics();
@@ -137,7 +152,7 @@ TEST_F(EditorWindow, PaintsAHeightStrokeOnTheDemoMapAndUndoesIt) {
     for (int32_t dx = -14; dx <= 14; ++dx)
       changed += before.pixel(centre + QPoint(dx, dy)) != after.pixel(centre + QPoint(dx, dy));
   EXPECT_GT(changed, 0) << "the view shows the raised hexes";
-  window.grab().save("editor_window.png");
+  window.grab().save(QString::fromStdString((StartFolder() / "editor_window.png").string()));
 
   ASSERT_TRUE(window.UndoAction()->isEnabled());
   EXPECT_EQ(window.UndoAction()->text().toStdString(), "&Undo Change Height Value");
@@ -160,6 +175,47 @@ TEST_F(EditorWindow, PaintsAHeightStrokeOnTheDemoMapAndUndoesIt) {
   for (int32_t c = 19; c <= 23; ++c)
     EXPECT_EQ(map::Hex(c, row).height_level, selection_levels[c - 19] + (c >= 20 && c <= 22 ? 1 : 0)) << c;
   window.close();
+}
+
+TEST_F(EditorWindow, GameModeRunsTheDemoMissionAndComesBackToTheSameMap) {
+  const char* demo = std::getenv("QUEL_DEMO_DIR");
+  fs::copy(fs::path(demo) / "Missions", folder_->Program() / "Missions", fs::copy_options::recursive);
+  TFEdMain window;
+  std::string error;
+  window.start_map = [&] { return StartEditorMission(kDemoMissionName, error); };
+  window.resize(1024, 768);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.Start());
+  ASSERT_TRUE(error.empty()) << error;
+  QTest::qWait(100);
+  ASSERT_TRUE(window.GameWindow().IsOpen()) << window.statusBar()->currentMessage().toStdString();
+  ASSERT_TRUE(window.GameModeAction()->isEnabled());
+  EXPECT_EQ(session::SessionValues.current_tick, 0);
+  const std::vector<int32_t> heights = Heights();
+
+  window.GameModeAction()->trigger();
+  EXPECT_FALSE(window.Machine().EditorMode) << "edit mode leaves at once";
+  EXPECT_TRUE(window.GameWindow().Shown());
+  EXPECT_EQ(window.GameModeAction()->text().toStdString(), "Go to &Edit Mode");
+  // The loop runs the ticks at the default speed (35 a second) from the timer.
+  for (int i = 0; i < 100 && session::SessionValues.current_tick < 20; ++i) QTest::qWait(50);
+  EXPECT_GE(session::SessionValues.current_tick, 20) << "the mission runs in game mode";
+  // The whole screen with the game window over it.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) 
+    screen->grabWindow(0).save(QString::fromStdString((StartFolder() / "editor_game_mode.png").string()));
+
+  window.GameModeAction()->trigger();
+  QTest::qWait(100);
+  EXPECT_TRUE(window.Machine().EditorMode) << "the next pass enters edit mode";
+  EXPECT_FALSE(window.GameWindow().Shown());
+  const int32_t tick = session::SessionValues.current_tick;
+  QTest::qWait(300);
+  EXPECT_EQ(session::SessionValues.current_tick, tick) << "no tick runs in edit mode";
+  EXPECT_EQ(Heights(), heights) << "the session's map is the one edit mode shows";
+  EXPECT_EQ(map::MapModel.CurrentMap->width, demo::kDemoMapWidth);
+  window.close();
+  EXPECT_FALSE(window.GameWindow().IsOpen());
 }
 
 TEST_F(EditorWindow, ModWindowsListAndCreateMods) {

@@ -1,0 +1,132 @@
+#include "editor/game_mode_window.h"
+
+#include <exception>
+#include <utility>
+
+#include "foundation/errors.h"
+#include "foundation/game_tables.h"
+#include "graphics/layers/change_list.h"
+#include "graphics/opengl/game_window.h"
+#include "map/view/map_view.h"
+#include "map/view/map_view_hooks.h"
+#include "platform/host_window.h"
+#include "platform/window_messages.h"
+#include "screens/game_screen.h"
+#include "screens/screens_hooks.h"
+#include "session/game_tick.h"
+#include "toolkit/desktop.h"
+#include "toolkit/message_loop.h"
+#include "toolkit/screen_modes.h"
+
+namespace editor {
+
+namespace {
+
+// The nation whose art the game screen shows in the editor (the American).
+constexpr int32_t kEditorNation = 1;
+constexpr uint16_t kEditModeKey = 'E';
+
+void ShutTheWindow() {
+  screens::DestroyGameScreen();
+  graphics::GameWindowShutdown(true);
+  graphics::RestoreDisplayMode();
+  graphics::GameWindowDone();
+  graphics::DisplayState.GameWindow.window = nullptr;
+  graphics::DisplayState.GameWindow.created = false;
+}
+
+}  // namespace
+
+TEditorGameWindow::~TEditorGameWindow() { Close(); }
+
+bool TEditorGameWindow::Open(int32_t width, int32_t height, std::function<void()> edit_mode_key, std::string& error) {
+  if (open_) return true;
+  if (!platform::InitHostVideo()) {
+    error = platform::LastHostError();
+    return false;
+  }
+  graphics::TDisplaySettings& settings = graphics::DisplayState.DisplaySettings;
+  settings.windowed = true;
+  settings.displayChange = false;
+  settings.border = true;
+  graphics::DisplayState.VirtualScreenWidth = width;
+  graphics::DisplayState.VirtualScreenHeight = height;
+  for (int32_t mode = 1; mode <= 3; ++mode) toolkit::ToolkitState.ScreenModes[static_cast<size_t>(mode)] = {width, height};
+  graphics::TKeyHook key_down = [edit_mode_key = std::move(edit_mode_key)](uint16_t& key, uint8_t shift) {
+    if (key == kEditModeKey && (shift & graphics::kCtrlBit) != 0 && edit_mode_key) {
+      edit_mode_key();
+      key = 0;
+    }
+  };
+  try {
+    graphics::GameWindowCreate(std::move(key_down), {});
+    platform::ShowHostWindow(graphics::DisplayState.GameWindow.window, false);
+    screens::TGameScreen* screen = screens::CreateGameScreen();
+    const int32_t type = screens::ScreenTypeFor(width, kEditorNation);
+    if (type != screens::GameScreenState.LoadedScreenType) screen->LoadScreenType(type);
+    screen->Hide();
+  } catch (const std::exception& e) {
+    error = e.what();
+    ShutTheWindow();
+    return false;
+  }
+  screens::ScreensHooks.ticks_run_above = [] { return true; };
+  // The map view keeps the game's view bounds while the window shows.
+  map::MapViewEditorHooks.game_mode = [this] { return shown_; };
+  open_ = true;
+  return true;
+}
+
+void TEditorGameWindow::Show() {
+  if (!open_ || shown_) return;
+  screens::TGameScreen* screen = screens::GameScreenState.Screen;
+  // The view takes the map window's size and is drawn whole once before the
+  // window's first paint, so that the window's picture is made at that size
+  // and the change list (which kept the size of the view the session began
+  // with) names all of it.
+  screen->RelayoutMapView();
+  const foundation::TMapViewRecord& view = foundation::GameTables.MapView;
+  graphics::chlist_reset(view.scaledWidth, view.scaledHeight);
+  map::SetViewResized();
+  map::RequestViewRedraw();
+  shown_ = true;
+  map::DrawMapFrame();
+  platform::ShowHostWindow(graphics::DisplayState.GameWindow.window, true);
+  screen->Show();
+}
+
+void TEditorGameWindow::Hide() {
+  if (!open_ || !shown_) return;
+  screens::GameScreenState.Screen->Hide();
+  platform::ShowHostWindow(graphics::DisplayState.GameWindow.window, false);
+  shown_ = false;
+}
+
+void TEditorGameWindow::TakeMessages() {
+  platform::HostMessage message;
+  while (platform::PeekHostMessage(message, true)) {
+    // The editor's own window ends the program; a quit of the game window's
+    // accelerators is not the editor's.
+    if (message.message == platform::wm::Quit) continue;
+    platform::DispatchHostMessage(message);
+  }
+}
+
+void TEditorGameWindow::Frame() {
+  if (!open_) return;
+  TakeMessages();
+  toolkit::TickVisibleForms();
+  session::UpdateGameFrame();
+  graphics::GameFrameStep();
+}
+
+void TEditorGameWindow::Close() {
+  if (!open_) return;
+  Hide();
+  screens::ScreensHooks.ticks_run_above = nullptr;
+  map::MapViewEditorHooks.game_mode = nullptr;
+  ShutTheWindow();
+  open_ = false;
+}
+
+}  // namespace editor
