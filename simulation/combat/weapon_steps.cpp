@@ -103,7 +103,7 @@ void hit(PQMUnit o, int32_t x, int32_t y, bool announce) { resolve_attack(o, o->
 
 // --- Vehicles --------------------------------------------------------------------------
 
-void vehicle_counter_rules(TQMVehicle* v) {
+void vehicle_counter_rules(TQMUnit* v) {
   switch (v->attack_type) {
     case 0: case 1: case 7: case 9: case 10: case 23: case 11: case 12:
       v->attack_a = 0;
@@ -119,14 +119,19 @@ void vehicle_counter_rules(TQMVehicle* v) {
   }
 }
 
-void vehicle_ending(TQMVehicle* v, Ending ending) {
+// The endings of vehicles and turrets: the not-firing one also takes the activity
+// rule and a decrement of attack_d; both then the counter rules and one more
+// decrement.
+void machine_ending(TQMUnit* o, Ending ending, void (*counter_rules)(TQMUnit*)) {
   if (ending == Ending::kNotFiring) {
-    activity_rule(v);
-    if (v->attack_d > 0) --v->attack_d;
+    activity_rule(o);
+    if (o->attack_d > 0) --o->attack_d;
   }
-  vehicle_counter_rules(v);
-  if (v->attack_d > 0) --v->attack_d;
+  counter_rules(o);
+  if (o->attack_d > 0) --o->attack_d;
 }
+
+void vehicle_ending(TQMVehicle* v, Ending ending) { machine_ending(v, ending, vehicle_counter_rules); }
 
 void vehicle_idle(TQMVehicle* v) {
   const bool swing = can_attack(v) || (session::SessionValues.current_tick + v->cislo) % 12 == 1 ||
@@ -542,7 +547,7 @@ bool turret_power(const TQMBuilding* b) {
   }
 }
 
-void turret_counter_rules(TQMBuilding* b) {
+void turret_counter_rules(TQMUnit* b) {
   switch (b->attack_type) {
     case 1: case 7: case 8: case 9: case 10: case 23:
       b->attack_a = 0;
@@ -558,14 +563,7 @@ void turret_counter_rules(TQMBuilding* b) {
   }
 }
 
-void turret_ending(TQMBuilding* b, Ending ending) {
-  if (ending == Ending::kNotFiring) {
-    activity_rule(b);
-    if (b->attack_d > 0) --b->attack_d;
-  }
-  turret_counter_rules(b);
-  if (b->attack_d > 0) --b->attack_d;
-}
+void turret_ending(TQMBuilding* b, Ending ending) { machine_ending(b, ending, turret_counter_rules); }
 
 // With nothing to shoot at the turret looks around: a blind one clockwise, one
 // with a weapon stopping and starting at random; it turns only with power.
