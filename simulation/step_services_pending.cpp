@@ -27,7 +27,6 @@ bool common_hint_shown(int32_t) { return false; }
 
 
 void behemoth_weapon_step(PQMUnit) {}
-void building_weapon_step(PQMUnit) {}
 
 
 void unlink_remote_vehicle(PQMUnit) {}

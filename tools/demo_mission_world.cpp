@@ -18,7 +18,8 @@ constexpr int32_t kSceneColumn = 40, kSceneRow = 22;
 void BuildDemoWorld(int32_t x, int32_t y, int32_t width, int32_t height, int32_t side) {
   demo::BuildDemoWorldInStartedEngine();
   demo::StartDemoView(x, y, width, height, side);
-  demo::PlaceDemoScene(kSceneColumn, kSceneRow);
+  demo::PlaceDemoScene(kSceneColumn, kSceneRow, demo::kSceneEverything | demo::kSceneFight);
+  demo::MakeFightSidesHostile();
   demo::RefreshDemoSight();
 }
 

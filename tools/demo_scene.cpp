@@ -376,6 +376,31 @@ const std::vector<std::string>& DemoSceneWarnings() { return warnings; }
 
 // --- Scenes -------------------------------------------------------------------------------------------
 
+// The fight: five soldiers and an armed crawler a side, the sides a few hexes
+// apart around (column, row), facing each other.
+constexpr int32_t kFightRows = 9, kFightGap = 2, kFightSoldiers = 5, kFightGuns = 3;
+constexpr int32_t kTwinGun = 5;
+constexpr uint8_t kSoldierClass = 1;
+
+void PlaceFight(int32_t column, int32_t row, TDemoSceneCount& n) {
+  const auto count = [](int32_t& counter, bool made) { counter += made ? 1 : 0; };
+  for (int32_t i = 0; i < kFightSoldiers; ++i) {
+    const int32_t r = row - kFightSoldiers + 2 * i;
+    count(n.people, AddPerson(column - kFightGap, r, {1, kValemen, kSoldierClass, static_cast<uint8_t>(1 + i % 2), 1, 1000}) != nullptr);
+    count(n.people, AddPerson(column + kFightGap, r, {2, kKorrians, kSoldierClass, static_cast<uint8_t>(2 - i % 2), 4, 1000}) != nullptr);
+  }
+  for (const int32_t side : {1, 2}) {
+    const int32_t nation = side == 1 ? kValemen : kKorrians, dir = side == 1 ? 1 : 4;
+    const int32_t weapon = side == 1 ? kTwinGun : kAutocannon;
+    for (int32_t i = 0; i < kFightGuns; ++i) {
+      const int32_t c = side == 1 ? column - kFightGap - 2 : column + kFightGap + 2;
+      simulation::TQMVehicle* gun = AddVehicle(c, row - kFightGuns + 1 + 2 * i, {side, nation, kCrawler, weapon, dir, 1000});
+      count(n.vehicles, gun != nullptr);
+      if (gun != nullptr) count(n.people, AddDriver(gun, {side, nation, 3, 1, dir, 1000}) != nullptr);
+    }
+  }
+}
+
 TDemoSceneCount PlaceDemoScene(int32_t column, int32_t row, uint32_t kinds) {
   TDemoSceneCount n;
   const auto count = [](int32_t& counter, bool made) { counter += made ? 1 : 0; };
@@ -429,7 +454,13 @@ TDemoSceneCount PlaceDemoScene(int32_t column, int32_t row, uint32_t kinds) {
                                           static_cast<uint8_t>(1 + i % 2)));
     }
   }
+  if ((kinds & kSceneFight) != 0) PlaceFight(column, row + kFightRows, n);
   return n;
+}
+
+void MakeFightSidesHostile() {
+  foundation::GameTables.AttitudeTable[1][2] = 2;
+  foundation::GameTables.AttitudeTable[2][1] = 2;
 }
 
 TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -56,10 +56,16 @@ enum TDemoKinds : uint32_t {
   kSceneBuildings = 4,   // depots, a workshop under construction
   kSceneSmallThings = 8, // crates, battle flags, corpses, environment objects
   kSceneEverything = 15,
+  kSceneFight = 16,      // two armed groups of sides 1 and 2 within reach (not in "everything")
 };
 
+// The fight's two sides hostile to each other (the attitude table), so that its
+// groups shoot; a mission that holds the fight saves this with its attitudes.
+void MakeFightSidesHostile();
+
 // A few objects of each chosen kind around hex (column, row): side 1 in front,
-// side 2 a little behind, some selected, some damaged. The demo view at map pixel
+// side 2 a little behind, some selected, some damaged. The fight lies south of
+// them: soldiers and a gun vehicle of each side facing each other across a few hexes. The demo view at map pixel
 // (150, 60) of 1280 x 720 shows them around hex (40, 22).
 TDemoSceneCount PlaceDemoScene(int32_t column, int32_t row, uint32_t kinds = kSceneEverything);
 

@@ -3,18 +3,30 @@
 // 1280 x 720 frame of the map view as side 1 sees it (its fog of war over what its
 // units do not see) and writes the frame to OUT.tga (24 bits).
 //
+//
+// map_view_snapshot OUT.tga TICKS adds the demo fight (two hostile groups south
+// of the scene) and runs TICKS ticks of the game before the frame is composed,
+// so the frame shows what the fight left: the fallen, their corpses and craters.
+//
 // Exit codes: 0 written; 1 the world, the scene or the file failed (the reason on
 // standard error); 2 a wrong command line.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/tga_pictures.h"
+#include "map/drawers/craters.h"
 #include "map/view/map_view.h"
+#include "session/game_tick.h"
+#include "simulation/objects/object_table.h"
+#include "simulation/objects/world_links.h"
+#include "simulation/world_step.h"
 #include "map/view/object_layer.h"
 #include "tools/demo_scene.h"
 #include "map/view/view_frame.h"
@@ -43,11 +55,46 @@ std::vector<uint8_t> BgrPixels(const graphics::layer16& layer) {
   return out;
 }
 
-int Snapshot(const std::string& out_name) {
+// The people and vehicles of a side still on the map.
+int32_t Standing(int32_t side) {
+  int32_t n = 0;
+  simulation::for_each_table_object([&](simulation::PQMUnit o) {
+    const bool unit = o->kind == simulation::kKindPerson || o->kind == simulation::kKindVehicle;
+    if (unit && o->placed != 0 && o->side == side && o->dying >= 0) ++n;
+  });
+  return n;
+}
+
+int32_t CorpseCount() {
+  const auto& list = simulation::RulesState.CorpseList;
+  return static_cast<int32_t>(std::distance(list.begin(), list.end()));
+}
+
+// Runs the game's ticks (the frame is drawn once, at the end); false when the
+// fight left nobody fallen or no crater.
+bool RunTicks(int32_t ticks) {
+  const int32_t before1 = Standing(1), before2 = Standing(2), corpses = CorpseCount();
+  for (int32_t t = 0; t < ticks; ++t) session::GameTick();
+  std::printf("map_view_snapshot: after %d ticks side 1 has %d of %d units standing, side 2 %d of %d; %d corpses, "
+              "%d craters\n",
+              ticks, Standing(1), before1, Standing(2), before2, CorpseCount(), map::ActiveCraterCount());
+  return CorpseCount() > corpses && map::ActiveCraterCount() > 0;
+}
+
+int Snapshot(const std::string& out_name, int32_t ticks) {
   demo::OpenDemoWorld(std::filesystem::current_path().string());
   demo::StartDemoView(kViewX, kViewY, kWidth, kHeight, kViewingSide);
-  const demo::TDemoSceneCount n = demo::PlaceDemoScene(kSceneColumn, kSceneRow);
+  const uint32_t kinds = ticks > 0 ? demo::kSceneEverything | demo::kSceneFight : demo::kSceneEverything;
+  const demo::TDemoSceneCount n = demo::PlaceDemoScene(kSceneColumn, kSceneRow, kinds);
   demo::RefreshDemoSight();
+  if (ticks > 0) {
+    demo::MakeFightSidesHostile();
+    if (!RunTicks(ticks)) {
+      std::fprintf(stderr, "map_view_snapshot: the fight left no fallen or no crater\n");
+      demo::CloseDemoWorld();
+      return 1;
+    }
+  }
   map::DrawMapFrame();
   std::printf(
       "map_view_snapshot: %d people, %d animals, %d vehicles, %d buildings, %d crates, %d flags, %d corpses, "
@@ -80,12 +127,14 @@ int Snapshot(const std::string& out_name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: map_view_snapshot OUT.tga (run in the demo program folder)\n");
+  char* end = nullptr;
+  const long ticks = argc == 3 ? std::strtol(argv[2], &end, 10) : 0;
+  if (argc < 2 || argc > 3 || (argc == 3 && (*end != '\0' || end == argv[2] || ticks < 1 || ticks > 1000000))) {
+    std::fprintf(stderr, "usage: map_view_snapshot OUT.tga [TICKS 1..1000000] (run in the demo program folder)\n");
     return 2;
   }
   try {
-    return Snapshot(argv[1]);
+    return Snapshot(argv[1], static_cast<int32_t>(ticks));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "map_view_snapshot: %s\n", e.what());
     return 1;

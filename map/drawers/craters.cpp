@@ -261,8 +261,10 @@ void UpdateCraterFogAt(int32_t x, int32_t y) {
 void UpdateCraterFogAt2(int32_t x, int32_t y) { UpdateCraterFogAt(x, y); }
 
 void RefreshCraterFog() {
+  // The fog objects are also cleared while a world closes, after its map went.
+  if (MapModel.CurrentMap == nullptr) return;
   for (TCrater& c : craters)
-    if (c.active) c.fog = HexState(c.x, c.y);
+    if (c.active && hex_in_map(c.x, c.y)) c.fog = HexState(c.x, c.y);
 }
 
 bool SaveFirstCrater(TCraterRecord& record) {

@@ -92,6 +92,15 @@ TEST_F(MapEffects, EleventhCraterGivesUpTheOldest) {
   EXPECT_EQ(CounterSum(), kMaxCraters);
 }
 
+TEST_F(MapEffects, CraterFogRefreshAfterTheMapWentChangesNothing) {
+  AddCrater(12, 20, 6, 1);
+  const int32_t fog = CraterSlot(0).fog;
+  FreeCurrentMap();  // a world closing frees its map before it clears the fog objects
+  EXPECT_NO_THROW(RefreshCraterFog());
+  EXPECT_EQ(CraterSlot(0).fog, fog);
+  ClearCraters();
+}
+
 TEST_F(MapEffects, UnseenCraterIsGivenUpBeforeOlderSeenOnes) {
   for (int32_t i = 0; i < kMaxCraters; ++i) AddCrater(10 + i, 20, 6, 1);
   Hex(40, 20).fog_code = 2;  // explored, not seen

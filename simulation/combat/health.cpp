@@ -7,9 +7,18 @@
 #include "simulation/combat/attack_resolution.h"
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/economy/bases.h"
+#include "foundation/game_tables.h"
+#include "foundation/text/language_texts.h"
 #include "simulation/dodge_requests.h"
 #include "simulation/double_lasers.h"
 #include "simulation/grid_placement.h"
+#include "simulation/activities.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/simulation_hooks.h"
+#include "simulation/step_services.h"
+#include "simulation/task_services.h"
 #include "simulation/object_destruction.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/object_parts.h"
@@ -41,6 +50,14 @@ constexpr int32_t kSlowBleedingUpgrade = 36;
 constexpr int32_t kScreamingClass = 13, kScreamSound = 7;
 constexpr int32_t kBlowingClass = 17;
 constexpr int32_t kConstructionActivity = 18;
+constexpr int32_t kSpontaneousTeleportEvent = 45;
+constexpr int32_t kSpontaneousTeleportTechnology = 37;
+constexpr int32_t kSpontaneousTeleportUpgrade = 40;
+constexpr int32_t kTeleportSound = 2;
+constexpr int32_t kTeleportingNation = 3;
+constexpr int32_t kUnteleportedChassis = 31;
+constexpr int32_t kFallingVehicleType = 3;
+constexpr int32_t kDepotAlarmText = 387, kDepotAlarmMs = 30000, kHintAtObject = 2;
 
 // A building counts as intact above the red line, while it is a new site under
 // construction (not an upgrade) with some health, and while it is dismantled.
@@ -97,6 +114,16 @@ void fall_into_red(TQMHuman* p) {
   if (p->class_ == kBlowingClass) resolve_attack(p, nullptr, p->x, p->y, true, 0);
 }
 
+// A vehicle cannot be driven by someone dying: unless it is dying itself it
+// stops, is no longer anyone's target and drops its dodge requests.
+void stop_carrying_vehicle(TQMHuman* p) {
+  const PQMUnit v = p->inside.get();
+  if (v == nullptr || !is_vehicle(v) || v->dying != 0) return;
+  ClearTasks(v);
+  RedirectReferences(v, nullptr, "");
+  ReleaseDodgeRequests(v);
+}
+
 void person_step(TQMHuman* p) {
   if (p->health >= kRegenerationFloor && p->health <= 999 && now() % kRegenerationPeriod == 0) ++p->health;
   if (p->dying > 0 && p->health > kRedLineHealth) {
@@ -106,6 +133,7 @@ void person_step(TQMHuman* p) {
   }
   if (p->dying > 0) {
     ++p->dying;
+    stop_carrying_vehicle(p);
     if (!dialogue_on() && p->dying % red_line_interval(p) == 0) {
       if (p->health <= kBleeding) {
         p->health = 0;
@@ -136,6 +164,29 @@ int32_t vehicle_burn_interval(const TQMVehicle* v) {
   return std::max(defend / 2 + 1, 1);
 }
 
+// A spontaneous teleport of a burning vehicle towards the nearest depot of its
+// side, for sides with that technology.
+void teleport_to_depot(TQMVehicle* v) {
+  if (v->side < 1 || v->side > 8 || v->nation != kTeleportingNation || v->health <= 0) return;
+  if (v->chassis == kUnteleportedChassis || is_behemoth_vehicle(v)) return;
+  if (!has_technology(v->side, kSpontaneousTeleportTechnology)) return;
+  PQMUnit depot = nullptr;
+  int32_t best = 0;
+  for_each_table_object([&](PQMUnit o) {
+    if (!is_building(o) || o->placed == 0 || o->side != v->side || !is_depot_kind(building_kind_of(o))) return;
+    const int32_t d = hex_distance(v->x, v->y, o->x, o->y);
+    if (depot == nullptr || d < best) {
+      depot = o;
+      best = d;
+    }
+  });
+  const int32_t reach = upgrade_value(kSpontaneousTeleportUpgrade, v->side);
+  if (depot == nullptr || best < reach / 2) return;
+  TeleportPush(v, reach, hex_direction(v->x, v->y, depot->x, depot->y));
+  duza::RaiseDuzaEvent1(kSpontaneousTeleportEvent, v->cislo);
+  if (SimulationObjectsHooks.unit_special_sound) SimulationObjectsHooks.unit_special_sound(v, kTeleportSound);
+}
+
 void vehicle_step(TQMVehicle* v) {
   if (v->dying < 0) {
     --v->dying;
@@ -164,28 +215,101 @@ void vehicle_step(TQMVehicle* v) {
   } else if (has_timelapser(v)) {
     remove_timelapser_area(v);
   }
-  if (has_driver(v)) leave_container(v, 'U');
+  if (has_driver(v)) {
+    leave_container(v, 'U');
+  } else if (v->vehicle_type == kFallingVehicleType) {
+    fall_over(v);
+  }
+  teleport_to_depot(v);
+}
+
+// The occupants of a damaged building (or a building site) leave it; when it
+// is down to nothing they are hurt by its collapse.
+void clear_out_occupants(TQMBuilding* b) {
+  if (b->occupant_count == 0 || (b->health > kRedLineHealth && b->activity != kConstructionActivity)) return;
+  const int32_t hurt = Definitions.game_constants.zraneni_ve_vybuchujici_budove;
+  for (int32_t i = 1; i <= b->occupant_count && i <= kMaxOccupants; ++i) {
+    const PQMUnit o = b->occupants[static_cast<size_t>(i)].get();
+    if (o == nullptr) continue;
+    if (o->tasks == nullptr) o->plan_flag = false;
+    if (o->tasks == nullptr || o->tasks->code != 'u') PushTask(o, false)->code = 'u';
+    if (b->health == 0) o->health = std::max(o->health - hurt, 1);
+  }
+}
+
+// Taken off the grid, its attributes updated and placed again (a turret's or
+// an occupied building's look changes with its state).
+void replace_building(TQMBuilding* b) {
+  RemoveFromGrid(b, false);
+  UpdateUnitStatsChecked(b);
+  Place_unit(b, false);
+}
+
+// Extensions, base power and the kept activity follow a building's state.
+void relink_building(TQMBuilding* b) {
+  const int32_t kind = building_kind_of(b);
+  if (kind == 2 || kind == 3 || (kind >= 16 && kind <= 25)) LinkFactoryExtensions(b->side);
+  if (b->base > 0) UpdateBasePower(b->base);
+}
+
+void building_recovers(TQMBuilding* b) {
+  const int32_t kind = building_kind_of(b);
+  if (b->dying != 0) {
+    b->dying = 0;
+    if (kind == kBuildingTurret) replace_building(b);
+    if (is_depot_kind(kind) && b->base > 0) AssignToBase(b->base);
+    duza::RaiseDuzaEvent1(kGoesFromRedEvent, b->cislo);
+  }
+  if (b->activity == act_damaged) {
+    b->activity = b->suspend;
+    b->suspend = 0;
+    if (b->activity == 0) b->activity_duration = 1;
+    relink_building(b);
+  }
+}
+
+void building_damaged(TQMBuilding* b) {
+  const int32_t kind = building_kind_of(b);
+  if (b->dying == 0) {
+    b->dying = 1;
+    if (kind == kBuildingTurret || b->occupant_count > 0) replace_building(b);
+    duza::RaiseDuzaEvent1(kGoesToRedEvent, b->cislo);
+    RedirectReferences(b, nullptr, "Y");
+    if (is_depot_kind(kind) && b->base > 0) {
+      DetachFromBase(b->base);
+      if (b->side == foundation::GameTables.PlayerSide) {
+        if (SimulationObjectsHooks.add_hint) {
+          SimulationObjectsHooks.add_hint(foundation::GetText(kDepotAlarmText), kDepotAlarmMs, kHintAtObject, b->x, b->y);
+        }
+        b->alert_clock = SimulationHooks.wall_clock_ms ? SimulationHooks.wall_clock_ms() : 0;
+      }
+    }
+  }
+  if (b->activity != act_damaged) {
+    b->suspend = b->activity;
+    if (b->activity == 0) {
+      b->faze = 1;
+      b->activity_duration = 2;
+    }
+    b->activity = act_damaged;
+    relink_building(b);
+  }
 }
 
 void building_step(TQMBuilding* b) {
   if (b->health < 0) b->health = 0;
+  clear_out_occupants(b);
   if (b->dying < 0) {
     --b->dying;
     return;
   }
   if (building_intact(b)) {
-    if (b->dying != 0) {
-      b->dying = 0;
-      duza::RaiseDuzaEvent1(kGoesFromRedEvent, b->cislo);
-    }
+    building_recovers(b);
     return;
   }
-  if (b->dying == 0) {
-    b->dying = 1;
-    duza::RaiseDuzaEvent1(kGoesToRedEvent, b->cislo);
-    RedirectReferences(b, nullptr, "Y");
-    return;
-  }
+  const bool first_tick = b->dying == 0;
+  building_damaged(b);
+  if (first_tick) return;
   ++b->dying;
   if (!dialogue_on() && b->health > 0 && b->dying % std::max(b->armour / 2 + 1, 1) == 0) {
     b->health = b->health <= kBuildingBurn ? 0 : b->health - kBuildingBurn;
@@ -194,6 +318,20 @@ void building_step(TQMBuilding* b) {
 }
 
 }  // namespace
+
+void fall_over(PQMUnit object) {
+  RemoveFromGrid(object, false);
+  const int32_t dir = WrapHexDir(object->dir + 4);
+  object->dir = static_cast<uint8_t>(dir);
+  const int32_t x = object->x, y = object->y;
+  object->x = x + HexDirCol[static_cast<size_t>(dir)];
+  object->y = y + HexDirRow[static_cast<size_t>(dir)];
+  if (!CanPlaceUnit(object)) {
+    object->x = x;
+    object->y = y;
+  }
+  Place_unit(object, false);
+}
 
 void step_health_and_dying() {
   for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {

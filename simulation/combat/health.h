@@ -9,9 +9,8 @@
 // + 1 ticks of its chassis, a building 4 every armour / 2 + 1 ticks. Nobody bleeds
 // or burns while a script dialogue is on; people still regenerate then.
 //
-// Not yet here (their owners are other modules' rules): a vehicle's spontaneous
-// teleport to its depot, a damaged building's suspended activity, its base links,
-// power and occupants, and a falling mount's step aside.
+// A damaged building halts (activity act_damaged, its own activity kept in
+// `suspend`), sends its occupants out and loosens its base links until repaired.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +23,8 @@ constexpr int32_t kRedLineHealth = 250;
 
 // Every placed object of the table, in table order.
 void step_health_and_dying();
+// A dying mount (vehicle type 3) falls over: it turns to (heading + 4) mod 6 and
+// moves one hex that way when it fits there, else stays where it was.
+void fall_over(PQMUnit object);
 
 }  // namespace simulation

@@ -1,9 +1,12 @@
 #include "simulation/combat/weapon_steps.h"
 
+#include "foundation/errors.h"
+#include "foundation/process_helpers.h"
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/attack_resolution.h"
+#include "simulation/combat/impact_effects.h"
 #include "simulation/combat/target_choice.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_people.h"
@@ -13,6 +16,7 @@
 #include "simulation/definitions/game_ids.h"
 #include "simulation/human_attributes.h"
 #include "simulation/map_bounds.h"
+#include "simulation/step_services.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_parts.h"
@@ -41,6 +45,7 @@ constexpr int32_t kSolarFuelUpgrade = 2;
 constexpr int32_t kCombustionFuelUpgrade = 3;
 constexpr int32_t kBarkEvent = 4;
 constexpr int32_t kBuildingAttackType = 14;
+constexpr int32_t kTurretPowerHealth = 250;
 
 // How a step ended when it did not fire.
 enum class Ending { kNotFiring, kPausing };
@@ -98,7 +103,7 @@ void hit(PQMUnit o, int32_t x, int32_t y, bool announce) { resolve_attack(o, o->
 
 // --- Vehicles --------------------------------------------------------------------------
 
-void vehicle_counter_rules(TQMVehicle* v) {
+void vehicle_counter_rules(TQMUnit* v) {
   switch (v->attack_type) {
     case 0: case 1: case 7: case 9: case 10: case 23: case 11: case 12:
       v->attack_a = 0;
@@ -114,14 +119,19 @@ void vehicle_counter_rules(TQMVehicle* v) {
   }
 }
 
-void vehicle_ending(TQMVehicle* v, Ending ending) {
+// The endings of vehicles and turrets: the not-firing one also takes the activity
+// rule and a decrement of attack_d; both then the counter rules and one more
+// decrement.
+void machine_ending(TQMUnit* o, Ending ending, void (*counter_rules)(TQMUnit*)) {
   if (ending == Ending::kNotFiring) {
-    activity_rule(v);
-    if (v->attack_d > 0) --v->attack_d;
+    activity_rule(o);
+    if (o->attack_d > 0) --o->attack_d;
   }
-  vehicle_counter_rules(v);
-  if (v->attack_d > 0) --v->attack_d;
+  counter_rules(o);
+  if (o->attack_d > 0) --o->attack_d;
 }
+
+void vehicle_ending(TQMVehicle* v, Ending ending) { machine_ending(v, ending, vehicle_counter_rules); }
 
 void vehicle_idle(TQMVehicle* v) {
   const bool swing = can_attack(v) || (session::SessionValues.current_tick + v->cislo) % 12 == 1 ||
@@ -186,6 +196,8 @@ void vehicle_pattern(TQMVehicle* v, TPoint a, const TBurst& b) {
       const bool on_map = !hex_out_of_map(a.x, a.y);
       const bool env = on_map && map::Hex(a.x, a.y).environment_object != nullptr;
       if (v->attack_a % 4 == 1 && (v->fire_target.get() != nullptr || env)) hit(v, a.x, a.y, v->attack_a == 1);
+      // A quarter of the burst before its end the flame has burnt what stood on the hex.
+      if (env && v->weapon_loading == b.shots / 4 && burnable_environment_at(a.x, a.y)) burn_environment_object(a.x, a.y);
       const TQMTask* head = v->tasks;
       if (v->weapon_loading == b.shots / 4 && head != nullptr && head->code == '|' && head->x == a.x && head->y == a.y) {
         FinishHeadTask(v, false);
@@ -503,6 +515,164 @@ void person_weapon_step(PQMUnit object) {
   shoot(p, b);
   person_pattern(p, a, b);
   p->attack_d = 10;
+}
+
+// --- Turrets -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kSwingClockwise = 1, kSwingAnticlockwise = 2, kSwingStopped = 6;
+
+int32_t turret_rotate_type(const TQMBuilding* b) {
+  return b->turret_weapon >= 1 && b->turret_weapon <= kMaxWeapons
+             ? Definitions.def_vehicles.weapons[b->turret_weapon].rotate_type
+             : 0;
+}
+
+// Power for turning this tick: a sound, linked building with power in its base,
+// and a roll of the base's supply on every 8th tick (fixed and limited mounts)
+// or every 2nd (free mounts).
+bool turret_power(const TQMBuilding* b) {
+  if (b->health < kTurretPowerHealth || b->base <= 0 || base_power_balance(b->base) == 0) return false;
+  const int32_t tick = session::SessionValues.current_tick;
+  switch (turret_rotate_type(b)) {
+    case kRotateFirm:
+    case kRotateLimited:
+      return tick % 8 == 0 && BasePowerRoll(b->base);
+    case kRotateFree:
+    case kRotateFreeGyro:
+      return tick % 2 == 0 && BasePowerRoll(b->base);
+    default:
+      return false;
+  }
+}
+
+void turret_counter_rules(TQMUnit* b) {
+  switch (b->attack_type) {
+    case 1: case 7: case 8: case 9: case 10: case 23:
+      b->attack_a = 0;
+      break;
+    case 2: case 4:
+      if (b->attack_a > 0 && ++b->attack_a > 12) b->attack_a = 0;
+      break;
+    case 6:
+      if (b->attack_a > 0 && ++b->attack_a > 20) b->attack_a = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void turret_ending(TQMBuilding* b, Ending ending) { machine_ending(b, ending, turret_counter_rules); }
+
+// With nothing to shoot at the turret looks around: a blind one clockwise, one
+// with a weapon stopping and starting at random; it turns only with power.
+void turret_idle_swing(TQMBuilding* b, bool power) {
+  if (can_attack(b) && turret_rotate_type(b) != kRotateFirm) {
+    if (b->sight < 0) {
+      b->step_dir = kSwingClockwise;
+    } else if (b->turret_weapon != 0) {
+      const int32_t draw = foundation::RandStream6(100);
+      if (draw >= 10 && draw <= 15) {
+        b->step_dir = kSwingStopped;
+      } else if ((draw == 50 || draw == 51) && b->step_dir == kSwingStopped) {
+        b->step_dir = static_cast<uint8_t>(foundation::RandStream6(2) + 1);
+      }
+    }
+    if (b->step_dir != kSwingStopped && power) {
+      if (b->step_dir == kSwingClockwise) b->turret_dir = static_cast<int8_t>((b->turret_dir + 1) % 36);
+      if (b->step_dir == kSwingAnticlockwise) b->turret_dir = static_cast<int8_t>((b->turret_dir + 35) % 36);
+    }
+  }
+  b->attack_flag = false;
+  turret_ending(b, Ending::kNotFiring);
+}
+
+void turret_pattern(TQMBuilding* b, TPoint a) {
+  switch (b->attack_type) {
+    case 1:
+      ++b->attack_a;
+      if (b->attack_a % 4 == 1) hit(b, a.x, a.y, b->attack_a == 1);
+      break;
+    case 10:
+      ++b->attack_a;
+      if (b->attack_a % 2 == 0) hit(b, a.x, a.y, false);
+      break;
+    case 2: case 4: case 6: case 7: case 8: case 9:
+      b->attack_a = 1;
+      hit(b, a.x, a.y, true);
+      break;
+    case kAttackSiberiteRocket:
+      b->activity = 55;
+      b->action_params[1] = a.x;
+      b->action_params[2] = a.y;
+      b->faze = 1;
+      b->activity_duration = 20;
+      b->activity_changed = true;
+      if (b->tasks != nullptr && (b->tasks->code == 'A' || b->tasks->code == '|')) FinishHeadTask(b, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void turret_cycle(TQMBuilding* b) {
+  const bool power = turret_power(b);
+  b->attack_flag = false;
+  if (b->weapon_loading2 > 0 && BasePowerRoll(b->base) && --b->weapon_loading2 == 0) b->weapon_loading = 0;
+  if (!can_attack(b)) {
+    b->attack_a = 0;
+    b->weapon_loading = 0;
+    return turret_idle_swing(b, power);
+  }
+  const PQMUnit target = b->fire_target;
+  const bool aim_hex = b->aim_x != 0 || b->aim_y != 0;
+  if (b->attack_range == 0 || (target == nullptr && !aim_hex)) return turret_idle_swing(b, power);
+  TPoint a = target != nullptr ? TPoint{target->x, target->y} : TPoint{b->aim_x, b->aim_y};
+  const int32_t heading = a.x == b->x && a.y == b->y ? 0 : hex_heading36(b->x, b->y, a.x, a.y);
+  if (b->turret_dir != heading && power) b->turret_dir = static_cast<int8_t>(toward(b->turret_dir, heading));
+  b->attack_flag = b->turret_dir == heading;
+  const TBurst burst = burst_of(b);
+  Ending ending = Ending::kNotFiring;
+  if (pausing(b, burst, ending)) return turret_ending(b, ending);
+  if (!CanAttackHex(b, a.x, a.y) || b->turret_dir != heading || base_power_balance(b->base) <= 0) {
+    return turret_ending(b, Ending::kNotFiring);
+  }
+  shoot(b, burst);
+  if (target != nullptr && !is_crate(target) && target->activity >= 1 && target->activity <= 3) {
+    a = hex_step(a.x, a.y, target->step_dir % 7);
+  }
+  if (b->fire_target.get() == nullptr && !hex_out_of_map(a.x, a.y)) b->fire_target = map::Hex(a.x, a.y).occupant;
+  turret_pattern(b, a);
+  b->attack_d = 10;
+}
+
+// A turret draws its full power while a burst or its pause runs, the least otherwise.
+void turret_demand(TQMBuilding* b) {
+  const TGameConstants& g = Definitions.game_constants;
+  const bool busy = b->weapon_loading != 0 || b->weapon_loading2 != 0;
+  if ((busy && b->consumption <= g.consumption_min) || (!busy && b->consumption > g.consumption_min)) {
+    b->consumption = static_cast<uint8_t>(busy ? g.consumption_max : g.consumption_min);
+    if (b->base > 0) UpdateBasePower(b->base);
+  }
+}
+
+}  // namespace
+
+void turret_weapon_step(PQMUnit object) {
+  TQMBuilding* b = building_part(object);
+  if (b == nullptr) return;
+  turret_cycle(b);
+  turret_demand(b);
+}
+
+void building_weapon_step(PQMUnit object) {
+  const int32_t kind = building_kind_of(object);
+  if (kind == kBuildingBunker || kind == kBuildingTurret) return turret_weapon_step(object);
+  if (object->attack_range == 0) return;
+  const bool rampart = kind == 4 || kind == 5 || kind == 31 || kind == 35;
+  QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, rampart ? "Rampart obsolete error!" : "Fort is not supported!",
+              "UMikroWeapons");
 }
 
 }  // namespace simulation

@@ -29,5 +29,11 @@ TBurst burst_of(const TQMUnit* object);
 
 void vehicle_weapon_step(PQMUnit vehicle);
 void person_weapon_step(PQMUnit person);
+// A turret or bunker: it turns and its pause runs down only on ticks its base's
+// power allows, and it draws its full power while a burst or pause runs.
+void turret_weapon_step(PQMUnit building);
+// Turrets and bunkers run the turret step; other armed buildings are no longer
+// supported (an error in the editor, nothing in the game).
+void building_weapon_step(PQMUnit building);
 
 }  // namespace simulation

@@ -4,10 +4,14 @@
 
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
+#include "simulation/activities.h"
 #include "simulation/combat/health.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/objects/hex_geometry.h"
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/task_list.h"
 #include "simulation/tests/rules_fixture.h"
 
 namespace {
@@ -130,6 +134,84 @@ TEST_F(HealthTest, ABuildingBurnsButASiteUnderConstructionDoesNot) {
   EXPECT_EQ(ruin->health, 0);
   EXPECT_EQ(ruin->dying, -1);
   EXPECT_EQ(site->health, 50);
+}
+
+TEST_F(HealthTest, ADamagedBuildingHaltsSendsItsPeopleOutAndResumesWhenRepaired) {
+  TQMBuilding* b = Building(rules_test::kBarracks, 1, 5, 10);
+  b->armour = 6;
+  b->activity = 7;
+  TQMHuman* p = Person(1, 1, 8, 8);
+  PutInside(p, b);
+  b->health = 200;
+  Run(1);
+  EXPECT_EQ(b->dying, 1);
+  EXPECT_EQ(b->activity, act_damaged);
+  EXPECT_EQ(b->suspend, 7) << "the activity is kept";
+  ASSERT_NE(p->tasks, nullptr);
+  EXPECT_EQ(p->tasks->code, 'u') << "the occupant leaves";
+  Run(3);
+  int32_t tasks = 0;
+  for (const TQMTask* t = p->tasks; t != nullptr; t = t->next) ++tasks;
+  EXPECT_EQ(tasks, 1) << "one leave task, not one a tick";
+  b->health = 600;
+  Run(1);
+  EXPECT_EQ(b->dying, 0);
+  EXPECT_EQ(b->activity, 7) << "it resumes";
+}
+
+TEST_F(HealthTest, AFallingBuildingHurtsItsOccupantsButLeavesThemAlive) {
+  const int32_t hurt = Definitions.game_constants.zraneni_ve_vybuchujici_budove;
+  TQMBuilding* b = Building(rules_test::kBarracks, 1, 5, 10);
+  TQMHuman* strong = Person(1, 1, 8, 8);
+  TQMHuman* weak = Person(1, 1, 9, 8);
+  PutInside(strong, b);
+  PutInside(weak, b);
+  weak->health = hurt;
+  b->health = 0;
+  session::SessionValues.current_tick = 1001;  // no regeneration on this tick
+  Run(1);
+  EXPECT_EQ(strong->health, 1000 - hurt);
+  EXPECT_EQ(weak->health, 1) << "kept at 1";
+}
+
+TEST_F(HealthTest, ABurningMountWithoutADriverFallsOverBackwards) {
+  struct Case {
+    uint8_t dir;
+    bool blocked;
+    int32_t dx, dy;
+  };
+  for (const Case& c : {Case{0, false, HexDirCol[4], HexDirRow[4]}, Case{3, false, HexDirCol[1], HexDirRow[1]},
+                        Case{0, true, 0, 0}}) {
+    TQMVehicle* v = Vehicle(kControlComputer, rules_test::kCannon, 1, 10, 8);
+    v->vehicle_type = 3;
+    v->dir = c.dir;
+    const int32_t back = WrapHexDir(c.dir + 4);
+    TQMHuman* wall = c.blocked ? Person(1, 1, 10 + HexDirCol[back], 8 + HexDirRow[back]) : nullptr;
+    v->health = 200;
+    Run(1);
+    EXPECT_EQ(v->dying, 1);
+    EXPECT_EQ(v->dir, back);
+    EXPECT_EQ(v->x, 10 + c.dx) << int(c.dir) << c.blocked;
+    EXPECT_EQ(v->y, 8 + c.dy) << int(c.dir) << c.blocked;
+    EXPECT_EQ(map::Hex(v->x, v->y).occupant, v);
+    v->placed = 0;
+    map::Hex(v->x, v->y).occupant = nullptr;
+    if (wall != nullptr) {
+      wall->placed = 0;
+      map::Hex(wall->x, wall->y).occupant = nullptr;
+    }
+  }
+}
+
+TEST_F(HealthTest, ADyingDriverStopsItsVehicle) {
+  TQMVehicle* v = Vehicle(kControlComputer, rules_test::kCannon, 1, 10, 8);
+  TQMHuman* driver = Person(1, 1, 9, 9);
+  PutInside(driver, v);
+  AppendTask(v, false)->code = 'M';
+  driver->health = 100;
+  driver->dying = 1;
+  Run(1);
+  EXPECT_EQ(v->tasks, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/impacts.h"
 #include "simulation/combat/weapon_steps.h"
+#include "simulation/creation_checks.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/object_creation.h"
+#include "simulation/object_destruction.h"
+#include "simulation/task_list.h"
 #include "simulation/definitions/def_vehicles.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
@@ -133,6 +138,41 @@ TEST_F(WeaponStepsTest, APersonFiresOnlyWhenFacingItsTarget) {
   EXPECT_EQ(p->attack_a, 1);
   EXPECT_EQ(p->turret_dir, hex_heading36(4, 8, 8, 8));
   EXPECT_TRUE(p->attack_flag);
+}
+
+TEST_F(WeaponStepsTest, AFlameBurstBurnsTheTreeOnItsAimWithAQuarterLeftAndEndsTheTask) {
+  const auto saved_env = Definitions.def_enviroments;
+  for (const uint8_t t : {1, 45}) {
+    Definitions.def_enviroments.types[t].destroy = 1;
+    Definitions.def_enviroments.types[t].count = 3;
+  }
+  tenvcreate r;
+  r.x = 7;
+  r.y = 8;
+  r.type = 1;
+  r.variant = 1;
+  ASSERT_TRUE(can_create_enviroment(r)) << RulesState.CreationError;
+  tenvelement* tree = create_enviroment(r);
+  Definitions.def_vehicles.weapons[rules_test::kCannon].attack.frequency = 8;  // S / 4 = 2
+  TQMVehicle* v = Tank(nullptr);
+  v->attack_type = kAttackFlame;
+  v->aim_x = 7;
+  v->aim_y = 8;
+  TQMTask* t = AppendTask(v, false);
+  t->code = '|';
+  t->x = 7;
+  t->y = 8;
+  std::vector<uint8_t> types;
+  for (int i = 0; i < 8; ++i) {
+    vehicle_weapon_step(v);
+    types.push_back(tree->type);
+    ++session::SessionValues.current_tick;
+  }
+  // Shots 1..8 leave 7..0 in the burst: the sixth leaves 2.
+  EXPECT_EQ(types, (std::vector<uint8_t>{1, 1, 1, 1, 1, 45, 45, 45}));
+  EXPECT_EQ(v->tasks, nullptr) << "the attack on the place is done";
+  destroy_enviroment(tree);
+  Definitions.def_enviroments = saved_env;
 }
 
 }  // namespace
