@@ -77,13 +77,6 @@ void OpenSessionProgram(const std::string& program_folder, bool logs) {
 }
 
 void EndHeadlessSession() {
-  // The objects leave with their palettes, which nothing else here frees.
-  for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
-    const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
-    if (simulation::TQMHuman* person = simulation::person_part(o)) graphics::uvolni_palety_cloveka(person);
-    if (simulation::TQMVehicle* vehicle = simulation::vehicle_part(o)) graphics::uvolni_palety_vozidla(vehicle);
-    if (simulation::TQMBuilding* building = simulation::building_part(o)) graphics::uvolni_palety_budovy(building);
-  }
   session::EndGameSession();
 }
 

@@ -17,6 +17,7 @@
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/layers/vehicle_portraits.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_links.h"
 #include "foundation/process_helpers.h"
@@ -328,10 +329,22 @@ void reset_building_picture_slots(int32_t count) {
   gr.buildings.resize(static_cast<size_t>(std::max(count, 0)) + 1);
 }
 
+namespace {
+
+// A freed person, vehicle or building gives its palettes back.
+void FreeObjectPalettes(simulation::PQMUnit object) {
+  if (simulation::TQMHuman* person = simulation::person_part(object)) uvolni_palety_cloveka(person);
+  if (simulation::TQMVehicle* vehicle = simulation::vehicle_part(object)) uvolni_palety_vozidla(vehicle);
+  if (simulation::TQMBuilding* building = simulation::building_part(object)) uvolni_palety_budovy(building);
+}
+
+}  // namespace
+
 void InitGraphicsSets() {
   simulation::SimulationDefinitionsHooks.building_slots_reset = reset_building_picture_slots;
   simulation::SimulationObjectsHooks.flag_palette_prepare = graphics::priprav_paletu_pro_vlajku;
   simulation::SimulationObjectsHooks.flag_palette_release = graphics::uvolni_paletu_vlajky;
+  simulation::SimulationObjectsHooks.free_object_palettes = FreeObjectPalettes;
   simulation::reset_building_tables();
 }
 
@@ -339,6 +352,7 @@ void DoneGraphicsSets() {
   simulation::SimulationDefinitionsHooks.building_slots_reset = nullptr;
   simulation::SimulationObjectsHooks.flag_palette_prepare = nullptr;
   simulation::SimulationObjectsHooks.flag_palette_release = nullptr;
+  simulation::SimulationObjectsHooks.free_object_palettes = nullptr;
 }
 
 // --- Fixed loads -------------------------------------------------------------------

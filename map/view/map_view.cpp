@@ -299,6 +299,9 @@ void DoneMapViewModule() {
   ClearObjectLayerWorldHooks();
   DoneSightHooks();
   FreeMinimap();
+  // A program that ends without closing its session still holds the mission's
+  // animated ground; its pictures go back while the picture registers live.
+  FreeAllAnimGround();
   DumpRegPicLogs();
 }
 

@@ -66,6 +66,7 @@ void free_object_record(PQMUnit object) {
   object_left_map(object);  // the view's picture lists go with the record
   ClearTasks(object);  // the record owns its task list
   if (SimulationObjectsHooks.free_object_faces) SimulationObjectsHooks.free_object_faces(object);
+  if (SimulationObjectsHooks.free_object_palettes) SimulationObjectsHooks.free_object_palettes(object);
   object->cislo = 0;
   switch (object->kind) {
     case kKindPerson: delete static_cast<TQMHuman*>(object); break;

@@ -112,6 +112,9 @@ struct TSimulationObjectsHooks {
   // nothing is prepared or released.
   std::function<void(int32_t n)> flag_palette_prepare;
   std::function<void(int32_t n)> flag_palette_release;
+  // Releases the palettes the object's pictures were coloured with, as its
+  // record is freed. Empty: the object holds none.
+  std::function<void(PQMUnit object)> free_object_palettes;
 };
 extern TSimulationObjectsHooks SimulationObjectsHooks;
 
