@@ -242,7 +242,9 @@ void WriteGameState(std::string_view folder, std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write(std::string(folder) + std::string(file_name));
+  s.reserve_output(GameStateLoad.written_bytes);
   write_sections(s, [&] { SaveNodesFile(folder); });
+  GameStateLoad.written_bytes = s.written_size();
   s.sl_close_write();
 }
 
@@ -260,7 +262,9 @@ TGameStateImage CaptureGameState(std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write_memory(file_name);
+  s.reserve_output(GameStateLoad.written_bytes);
   write_sections(s, [&] { image.nodes = NodesFileBytes(); });
+  GameStateLoad.written_bytes = s.written_size();
   s.sl_close_write();
   image.bytes = s.take_written();
   return image;

@@ -80,6 +80,8 @@ struct TGameStateLoad {
   std::vector<TPendingPlacement> placements;
   // Set while the steps after the last section run.
   bool after_load = false;
+  // The size of the last binary state written: the next one reserves as much.
+  size_t written_bytes = 0;
 };
 extern TGameStateLoad GameStateLoad;
 

@@ -188,6 +188,11 @@ void savestream::put(const void* data, size_t count) {
   data_.insert(data_.end(), p, p + count);
 }
 
+void savestream::reserve_output(size_t bytes) {
+  require(State::writing);
+  if (binary_) data_.reserve(bytes);
+}
+
 void savestream::sl_write_keyword(kw k) {
   require(State::writing);
   if (binary_) {
@@ -210,7 +215,7 @@ void savestream::sl_write_eoln() {
 void savestream::sl_write_int(int32_t v) {
   require(State::writing);
   if (binary_) {
-    foundation::AppendU32(data_, static_cast<uint32_t>(v));
+    put_u32(static_cast<uint32_t>(v));
   } else {
     foundation::soubor_write_int(*text_, v);
   }
@@ -219,7 +224,7 @@ void savestream::sl_write_int(int32_t v) {
 void savestream::sl_write_hex(int32_t v, int digits) {
   require(State::writing);
   if (binary_) {
-    foundation::AppendU32(data_, static_cast<uint32_t>(v));
+    put_u32(static_cast<uint32_t>(v));
   } else {
     foundation::soubor_write_hex(*text_, v, digits);
   }
@@ -252,7 +257,7 @@ void savestream::sl_write_string(std::string_view s) {
     return;
   }
   if (bin2_) {
-    foundation::AppendU32(data_, static_cast<uint32_t>(s.size()));
+    put_u32(static_cast<uint32_t>(s.size()));
   } else {
     if (s.size() > 255) throw foundation::ERangeError("String of " + std::to_string(s.size()) + " bytes in " + name_);
     data_.push_back(static_cast<uint8_t>(s.size()));
