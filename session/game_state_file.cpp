@@ -188,12 +188,12 @@ void after_load() {
 }
 
 // Everything the sections fill, emptied: the world with its map, the seeing
-// sources, the areas, the effects in flight and the statistics. What marks the
-// map's hexes goes before the map.
+// sources, the areas, the effects in flight and the statistics. The fog objects
+// leave the hexes they mark before the map goes; the craters go after it, so
+// that no mark is taken off a map that is gone anyway.
 void clear_loaded_state() {
   ClearReferences();
   map::ClearFogObjects();
-  map::ClearCraters();
   map::ClearMissiles();
   map::ClearExplosions();
   map::ClearLapsers();
@@ -201,6 +201,7 @@ void clear_loaded_state() {
   simulation::clear_impacts();
   ClearSideHistory();
   simulation::ClearWorld();
+  map::ClearCraters();
   simulation::reset_tech_states();
   simulation::ClearSources();
   map::ClearSeeingSources();
