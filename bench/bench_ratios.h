@@ -50,6 +50,11 @@ class TimeRecorder : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
       if (r.run_type != Run::RT_Iteration && !median) continue;
+      // A skipped benchmark has no figures: its goals print as skipped.
+      if (r.error_occurred) {
+        skipped[r.run_name.function_name] = r.error_message;
+        continue;
+      }
       double rate = r.GetAdjustedRealTime() > 0 ? 1.0 / r.GetAdjustedRealTime() : 0;
       for (const char* counter : {"bytes_per_second", "items_per_second"}) {
         auto it = r.counters.find(counter);
@@ -63,6 +68,18 @@ class TimeRecorder : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> speed;
   std::map<std::string, double> seconds;  // per iteration
+  std::map<std::string, std::string> skipped;  // why each skipped benchmark was skipped
+
+  // Prints a goal's line as skipped when its subject or baseline was; true then.
+  bool PrintedSkipped(const char* kind, const std::string& subject, const std::string& baseline = {}) const {
+    for (const std::string* name : {&subject, &baseline}) {
+      auto it = skipped.find(*name);
+      if (name->empty() || it == skipped.end()) continue;
+      std::printf("%-5s %-28s skipped (%s: %s)\n", kind, subject.c_str(), name->c_str(), it->second.c_str());
+      return true;
+    }
+    return false;
+  }
 };
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
@@ -84,6 +101,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
   TimeRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   for (const Ratio& r : ratios) {
+    if (recorder.PrintedSkipped("ratio", r.subject, r.baseline)) continue;
     auto s = recorder.speed.find(r.subject), b = recorder.speed.find(r.baseline);
     if (s == recorder.speed.end() || b == recorder.speed.end() || b->second <= 0) continue;
     const double ratio = s->second / b->second;
@@ -94,6 +112,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
       std::printf("ratio %-28s / %-28s %6.2f\n", r.subject.c_str(), r.baseline.c_str(), ratio);
   }
   for (const TimeLimit& l : limits) {
+    if (recorder.PrintedSkipped("time", l.subject)) continue;
     auto t = recorder.seconds.find(l.subject);
     if (t == recorder.seconds.end()) continue;
     // Goals under a millisecond read in microseconds, so small figures keep their digits.
@@ -104,6 +123,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
                 l.max_seconds * scale, unit, t->second < l.max_seconds ? "met" : "NOT MET");
   }
   for (const TimeRatio& r : timeRatios) {
+    if (recorder.PrintedSkipped("time", r.subject, r.baseline)) continue;
     auto s = recorder.seconds.find(r.subject), b = recorder.seconds.find(r.baseline);
     if (s == recorder.seconds.end() || b == recorder.seconds.end() || b->second <= 0) continue;
     const double ratio = s->second / b->second;
@@ -111,6 +131,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
                 r.max, ratio <= r.max ? "met" : "NOT MET");
   }
   for (const ItemTime& t : itemTimes) {
+    if (recorder.PrintedSkipped("item", t.subject)) continue;
     auto s = recorder.speed.find(t.subject);
     if (s == recorder.speed.end() || s->second <= 0) continue;
     const double ns = 1e9 / s->second;

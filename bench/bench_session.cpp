@@ -32,6 +32,9 @@
 #include "session/game_state_file.h"
 #include "session/game_tick.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/definitions/definition_files.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/simulation_hooks.h"
 #include "test_support/temp_folder.h"
 #include "tools/session_runner.h"
 
@@ -58,30 +61,49 @@ BENCHMARK(BM_SessionTick500Walking)->Unit(benchmark::kMicrosecond);
 
 // The state file of the largest map with 20,000 objects, in a temporary folder
 // that the data chain reads as the program folder (the reader finds the file
-// and nodes.bin through the chain).
+// and nodes.bin through the chain). The world is made with the demo program's
+// definitions, through which the loader makes every object again; the objects
+// get no palettes (the hook that makes them is left empty), so the load
+// measures the reading of the state, not the colouring of pictures.
 struct StateFile {
   test_support::TempFolder folder{"bench_session"};
   std::string engine_folder;  // the file's folder in the chain: the program folder itself
   uint64_t size = 0;
   StateFile() {
+    tools::OpenSessionProgram(QUEL_DEMO_DIR);
+    simulation::SimulationHooks.recolour_unit = nullptr;
+    bench::walkers::PlaceWorld(20000, 0.3);
+    simulation::load_game_definitions();
+    // A person is made again with a face, which needs a sex.
+    simulation::for_each_table_object([](simulation::PQMUnit o) {
+      if (simulation::TQMHuman* p = simulation::person_part(o)) p->sex = 1;
+    });
     foundation::DataChain.gameFolder = folder.Engine();
     foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
         foundation::TPakOptions{.label = "GamePak", .sourceFolder = folder.Engine()});
-    bench::walkers::PlaceWorld(20000, 0.3);
     session::WriteGameState(engine_folder, "map.bin2");
     std::error_code error;
     size = std::filesystem::file_size(folder.Host("map.bin2"), error);
     if (error) size = 0;
   }
   ~StateFile() {
+    // The objects were never drawn: they leave before the program closes.
     bench::walkers::EndWorld();
+    tools::CloseSessionProgram();
     foundation::ResetDataChain();
   }
 };
 
-StateFile& File() {
-  static StateFile file;
+// Made by the first case that needs it and ended before the replay case opens
+// the demo program again.
+std::unique_ptr<StateFile>& FileSlot() {
+  static std::unique_ptr<StateFile> file;
   return file;
+}
+
+StateFile& File() {
+  if (!FileSlot()) FileSlot() = std::make_unique<StateFile>();
+  return *FileSlot();
 }
 
 void BM_SaveState20000(benchmark::State& state) {
@@ -139,6 +161,7 @@ BENCHMARK(BM_ReadSameBytes)->Unit(benchmark::kMillisecond);
 constexpr int32_t kReplayTicks = 2000;
 
 void BM_ReplayPlaybackDemo(benchmark::State& state) {
+  FileSlot().reset();
   if (!std::filesystem::exists(std::filesystem::path(QUEL_DEMO_DIR) / "Missions" / "DemoValley"))
     return state.SkipWithError("needs the demo mission");
   tools::OpenSessionProgram(QUEL_DEMO_DIR);
@@ -175,10 +198,13 @@ BENCHMARK(BM_SyncChecksum20000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   // A tick within 1 / (35 x 200) s runs the session 200 times faster than real time.
-  return bench::RunWithRatios(argc, argv, {},
+  const int result = bench::RunWithRatios(argc, argv, {},
                               {{"BM_SessionTick500Walking", 1.0 / (kTicksPerSecond * kRealTimeGoal)},
                                {"BM_SyncChecksum20000", 0.001}},
                               {{"BM_SaveState20000", "BM_WriteSameBytes", 5.0},
                                {"BM_LoadState20000", "BM_ReadSameBytes", 10.0}},
                               {{"BM_ReplayPlaybackDemo", 1.0 / (kTicksPerSecond * kRealTimeGoal)}});
+  // The state file's world and program end while everything they use still exists.
+  FileSlot().reset();
+  return result;
 }

@@ -13,8 +13,23 @@
 #include "foundation/path_names.h"
 #include "map/model/map_grid.h"
 #include "map/model/seeing_sources.h"
+#include "map/drawers/craters.h"
+#include "map/drawers/effect_cells.h"
+#include "map/drawers/explosions.h"
+#include "map/drawers/laser_shots.h"
+#include "map/drawers/projectiles.h"
+#include "map/view/fog_objects.h"
 #include "session/areas_section.h"
+#include "session/attacks_section.h"
 #include "session/attitudes_section.h"
+#include "session/coldmeat_section.h"
+#include "session/debriefing_section.h"
+#include "session/effect_sections.h"
+#include "session/fogobj_section.h"
+#include "session/objectives_section.h"
+#include "session/restricts_section.h"
+#include "session/statistics.h"
+#include "session/user_interface_section.h"
 #include "session/hexes_section.h"
 #include "session/local/local_state.h"
 #include "session/main_definitions_section.h"
@@ -31,6 +46,7 @@
 #include "simulation/object_destruction.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/combat/hex_marks.h"
+#include "simulation/combat/impacts.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/unit_attributes.h"
@@ -71,11 +87,20 @@ void write_sections(savestream& s, const std::function<void()>& save_nodes) {
   write_file_line(s, kw::EXTERNAL_SECTORS, kSectorsFileName);
   WriteAttitudesSection(s);
   WriteTechsSection(s);
+  WriteRestrictsSection(s);
+  WriteObjectivesSection(s);
   WriteSpecsSection(s);
   WriteBasesSection(s);
   WriteSeeAreaSection(s);
+  WriteAttacksSection(s);
   WriteRandomsSection(s);
   WriteNewUnitsSection(s);
+  WriteColdmeatSection(s);
+  WriteFogObjectsSection(s);
+  WriteEffectSections(s);
+  WriteUserInterfaceSection(s);
+  WriteMacroSection(s);
+  WriteDebriefingSection(s);
   WriteAreasSection(s);
 }
 
@@ -102,11 +127,27 @@ void read_sections(savestream& s, const std::function<void(const std::string&)>&
       case kw::EXTERNAL_SECTORS: s.sl_read_token(); break;
       case kw::ATTITUDES: ReadAttitudesSection(s); break;
       case kw::TECHS: ReadTechsSection(s); break;
+      case kw::RESTRICTS: ReadRestrictsSection(s); break;
+      case kw::MISSION_OBJECTIVES_FULL: ReadObjectivesFullSection(s); break;
+      case kw::MISSION_OBJECTIVES: ReadOlderObjectivesSection(s); break;
+      case kw::SCRIPT_TIMER: ReadScriptTimerLine(s); break;
       case kw::SPECS: ReadSpecsSection(s); break;
       case kw::BASES: ReadBasesSection(s); break;
       case kw::SEE_AREA: ReadSeeAreaSection(s); break;
+      case kw::ATTACKS: ReadAttacksSection(s); break;
       case kw::RANDOMS: ReadRandomsSection(s); break;
       case kw::NEW_UNITS: ReadNewUnitsSection(s); break;
+      case kw::COLDMEAT: ReadColdmeatSection(s); break;
+      case kw::FOGOBJ: ReadFogObjectsSection(s); break;
+      case kw::MISSILES: ReadMissilesSection(s); break;
+      case kw::EXPLOSIONS: ReadExplosionsSection(s); break;
+      case kw::CRATERS_NEW: ReadCratersNewSection(s); break;
+      case kw::CRATERS: ReadOlderCratersSection(s); break;
+      case kw::LAPSER_EFECTS: ReadLapserEffectsSection(s); break;
+      case kw::LASER_EFECTS: ReadLaserEffectsSection(s); break;
+      case kw::USER_INTERFACE: ReadUserInterfaceSection(s); break;
+      case kw::MC_COMMANDS: ReadMacroSection(s); break;
+      case kw::DEBRIEFING: ReadDebriefingSection(s); break;
       case kw::AREAS: ReadAreasSection(s); break;
       // The object list of the oldest files is not read: refused as unknown.
       case kw::UNITS: s.sl_error_unknown_keyword();
@@ -147,10 +188,20 @@ void after_load() {
 }
 
 // Everything the sections fill, emptied: the world with its map, the seeing
-// sources and the areas.
+// sources, the areas, the effects in flight and the statistics. The fog objects
+// leave the hexes they mark before the map goes; the craters go after it, so
+// that no mark is taken off a map that is gone anyway.
 void clear_loaded_state() {
   ClearReferences();
+  map::ClearFogObjects();
+  map::ClearMissiles();
+  map::ClearExplosions();
+  map::ClearLapsers();
+  map::ClearLasers();
+  simulation::clear_impacts();
+  ClearSideHistory();
   simulation::ClearWorld();
+  map::ClearCraters();
   simulation::reset_tech_states();
   simulation::ClearSources();
   map::ClearSeeingSources();
@@ -192,7 +243,9 @@ void WriteGameState(std::string_view folder, std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write(std::string(folder) + std::string(file_name));
+  s.reserve_output(GameStateLoad.written_bytes);
   write_sections(s, [&] { SaveNodesFile(folder); });
+  GameStateLoad.written_bytes = s.written_size();
   s.sl_close_write();
 }
 
@@ -210,7 +263,9 @@ TGameStateImage CaptureGameState(std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write_memory(file_name);
+  s.reserve_output(GameStateLoad.written_bytes);
   write_sections(s, [&] { image.nodes = NodesFileBytes(); });
+  GameStateLoad.written_bytes = s.written_size();
   s.sl_close_write();
   image.bytes = s.take_written();
   return image;

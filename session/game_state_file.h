@@ -14,9 +14,12 @@
 // The whole file: MAIN_DEFINITIONS first (its SIZE makes the map), then the
 // hexes, the line EXTERNAL_NODES "nodes.bin" (written after nodes.bin), the
 // environment, the line EXTERNAL_SECTORS "sectors.bin" (no such file is
-// written or read), the attitudes, the technologies, the hex marks and battle
-// flags, the bases and their pools, the seeing sources (only when any exists), the random streams, the
-// objects and last the areas. The form follows the file name: ".bin2" and
+// written or read), the attitudes, the technologies, the building restrictions,
+// the mission objectives and the scripts' stopwatch, the hex marks and battle
+// flags, the bases and their pools, the seeing sources and the pending impacts
+// (each only when any exists), the random streams, the objects, the dead units,
+// the remembered crates, the effects in flight, the player's interface, the
+// macros, the statistics and last the areas. The form follows the file name: ".bin2" and
 // ".bin" are the binary forms, anything else the text form.
 // Reading a file refused anywhere leaves the session as it was before: what was
 // there is kept as an image in memory first and read back after the error.
@@ -77,6 +80,8 @@ struct TGameStateLoad {
   std::vector<TPendingPlacement> placements;
   // Set while the steps after the last section run.
   bool after_load = false;
+  // The size of the last binary state written: the next one reserves as much.
+  size_t written_bytes = 0;
 };
 extern TGameStateLoad GameStateLoad;
 

@@ -340,17 +340,19 @@ void working_fields(U& o, F&& f) {
 }
 
 // WORKING <count> <values...> <beam hexes of each laser link: count, then dx dy>.
+// The fields go straight to the stream after a counting pass: no list is built
+// for each object.
 void write_working(savestream& s, const TQMUnit& o) {
-  std::vector<int32_t> values;
+  int32_t count = 0;
+  working_fields(o, [&](const auto&) { ++count; });
+  s.sl_write_keyword(kw::WORKING);
+  s.sl_write_int(count);
   working_fields(o, [&](const auto& field) {
     using T = std::decay_t<decltype(field)>;
-    if constexpr (std::is_same_v<T, TObjectRef>) values.push_back(field.number);
-    else if constexpr (std::is_same_v<T, float>) values.push_back(std::bit_cast<int32_t>(field));
-    else values.push_back(static_cast<int32_t>(field));
+    if constexpr (std::is_same_v<T, TObjectRef>) s.sl_write_int(field.number);
+    else if constexpr (std::is_same_v<T, float>) s.sl_write_int(std::bit_cast<int32_t>(field));
+    else s.sl_write_int(static_cast<int32_t>(field));
   });
-  s.sl_write_keyword(kw::WORKING);
-  s.sl_write_int(static_cast<int32_t>(values.size()));
-  for (const int32_t v : values) s.sl_write_int(v);
   for (size_t i = 1; i < o.laser_links.size(); ++i) {
     const tshape& beam = o.laser_links[i].beam;
     s.sl_write_int(beam.count());

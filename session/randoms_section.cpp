@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/random_streams.h"
+#include "map/model/map_grid.h"
 #include "map/model/wind.h"
 #include "session/synchronised/keyword_stream.h"
 #include "simulation/world_step.h"

@@ -18,6 +18,7 @@
 #include "foundation/text/tokenizer.h"
 #include "map/view/terrain_sections.h"
 #include "platform/files.h"
+#include "session/campaign_data.h"
 #include "session/game_state_file.h"
 #include "session/local/local_state.h"
 #include "session/mission_folders.h"
@@ -42,10 +43,29 @@ std::string ProfileFolder(std::string_view kind) {
          foundation::WideToAnsi(foundation::GetProfilePath()) + "\\" + std::string(kind) + "\\";
 }
 
-// The session's campaign data store is not kept yet: a session with a campaign
-// data file cannot be saved without losing it, so such a save is refused.
-[[noreturn]] void CampaignStorePending() {
-  throw foundation::EQuelError("Saving campaign data (input.txt) waits for the campaign data store");
+// The member that keeps the running campaign's data store.
+constexpr std::string_view kCampaignMember = "input.txt";
+
+std::vector<uint8_t> CampaignStoreBytes() {
+  const std::string text = CampaignDataText(0);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Reads a saved campaign store into the running one; name for errors.
+void ReadCampaignStore(const std::vector<uint8_t>& bytes, const std::string& name) {
+  ReadCampaignDataText(std::string(bytes.begin(), bytes.end()), name, 0);
+}
+
+// Checks a saved campaign store without changing the running one.
+void CheckCampaignStore(const std::vector<uint8_t>& bytes, const std::string& name) {
+  const TCampaignStore running = CampaignData.stores[0];
+  try {
+    ReadCampaignStore(bytes, name);
+  } catch (...) {
+    CampaignData.stores[0] = running;
+    throw;
+  }
+  CampaignData.stores[0] = running;
 }
 
 // Packs the working folder into <target><name>.qmp through a temporary archive
@@ -358,6 +378,10 @@ std::vector<uint8_t> SaveDescriptionBytes() {
   if (SavedGames.unit_identifiers_present) {
     line("UNIT_IDENTIFIERS", "unit_idents.txt");
   }
+  if (!SessionFlow.input_file.empty()) {
+    word("INPUT_FILE");
+    word(kCampaignMember);
+  }
   if (!SessionFlow.output_file.empty()) {
     word("OUTPUT_FILE");
     word(SessionFlow.output_file);
@@ -391,7 +415,8 @@ bool SaveGame(std::string_view name, std::string_view preview) {
     foundation::DeleteFolderTree(working);
     if (!platform::CreateFolders(working)) throw foundation::EInOutError("Cannot create " + working);
 
-    if (!SessionFlow.input_file.empty()) CampaignStorePending();
+    if (!SessionFlow.input_file.empty())
+      write_file_replacing(working + std::string(kCampaignMember), CampaignStoreBytes());
     if (SavedGames.unit_identifiers_present)
       write_file_replacing(working + "unit_idents.txt", UnitIdentifierBytes(SavedGames.unit_identifiers));
     WriteGameState(working, "map.bin2");
@@ -431,8 +456,10 @@ void CheckSaveMembers(std::string_view save, const std::function<foundation::Pak
       if (!load(binary) && !load(binary + "2") && !load(d.values[0]))
         throw foundation::ELoadError(plain + ": the save has no map (" + d.values[0] + ")");
       has_map = true;
-    } else if (upper == "DUZA" || upper == "INPUT_FILE") {
+    } else if (upper == "DUZA") {
       need(d.values[0]);
+    } else if (upper == "INPUT_FILE") {
+      CheckCampaignStore(need(d.values[0]), plain + "\\" + d.values[0]);
     } else if (upper == "DIALOGS") {
       ReadDialogLog(need(d.values[0]), plain + "\\" + d.values[0]);
     } else if (upper == "UNIT_IDENTIFIERS") {
@@ -483,7 +510,9 @@ void LoadGame(std::string_view name, bool from_archive) {
       SessionFlow.campaign_name = d.values[0];
       SessionFlow.campaign_save = d.values[1];
     } else if (upper == "INPUT_FILE") {
+      // The mission's set-up emptied the store: the saved one takes its place.
       SessionFlow.input_file = source.prefix + value;
+      ReadCampaignStore(source.Need(value, plain), plain + "\\" + value);
     } else if (upper == "OUTPUT_FILE") {
       SessionFlow.output_file = value;
     } else if (upper == "COLDEF") {

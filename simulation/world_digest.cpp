@@ -7,6 +7,7 @@
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
 #include "simulation/dodge_requests.h"
+#include "simulation/economy/bases.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/world_step.h"
@@ -138,6 +139,24 @@ void grid(TDigest& d) {
   }
 }
 
+// The bases with their sides, pools and depots, and the pools' stocks.
+void bases(TDigest& d) {
+  const TBasesState& b = BasesState;
+  d.add(b.base_count, b.pool_count, b.base_per_depot, b.pool_per_base);
+  for (int32_t i = 1; i <= b.base_count && i <= kMaxBases; ++i) {
+    const TBase& base = b.bases[static_cast<size_t>(i)];
+    d.add(base.side, base.pool != nullptr ? PoolIndex(base.pool) : 0, base.main_depot);
+  }
+  for (int32_t i = 1; i <= b.pool_count && i <= kMaxBases; ++i) {
+    const TResourcePool* pool = b.pools[static_cast<size_t>(i)].get();
+    if (pool == nullptr) {
+      d.add(-1);
+      continue;
+    }
+    d.add(pool->side, pool->resources);
+  }
+}
+
 }  // namespace digest_impl
 
 uint64_t ObjectStateDigest(const TQMUnit* o) {
@@ -166,6 +185,7 @@ uint64_t WorldStateDigest() {
     d.add(s.x, s.y, s.kind, s.visible);
   }
   grid(d);
+  bases(d);
   d.add(RulesState.SearchCredits, RulesState.round_robin_start);
   for (int s = 1; s <= foundation::kRandomStreamCount; ++s) {
     if (foundation::IsSynchronisedStream(s)) d.add(foundation::RandomState.RandomStreams[static_cast<size_t>(s)]);

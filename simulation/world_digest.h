@@ -7,8 +7,10 @@
 // kind part, its task list node by node and its dodge requests), the environment
 // elements and the specs table, the hex grid's occupancy (occupant and
 // environment element by number, occupancy bits, blocked directions, sight
-// counters per slot), the search credits with the round-robin start, and the
-// seeds of the synchronised random streams.
+// counters per slot), the bases (side, pool and main depot) with their pools'
+// sides and stocks, the search credits with the round-robin start, and the
+// seeds of the synchronised random streams. The pools' power figures are left
+// out: the power balance derives them from the buildings.
 //
 // What it leaves out, because it is not synchronised: references to pictures,
 // palettes and portraits (addresses of this process), the fields the drawers

@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "DUZA/builtin_state.h"
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
 #include "fuzz/fuzz_target.h"
 #include "map/model/areas.h"
 #include "map/model/map_grid.h"
 #include "session/game_state_file.h"
+#include "session/statistics.h"
+#include "session/synchronised/building_permits.h"
+#include "simulation/combat/impacts.h"
+#include "simulation/world_step.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/object_creation.h"
@@ -94,6 +99,27 @@ void Populate() {
   const uint8_t bits[] = {1, 0, 1, 1};
   area->mask = map::CheckedAreaMask(4, 4, 2, 2, bits, "fuzz");
   map::AddArea(std::move(area));
+  // The sections beside the objects: an objective and the stopwatch, a dead unit,
+  // a pending impact, a restriction and a statistics history.
+  duza::DuzaBuiltinState.objectives = {{1, 'N', "FORD", u"Hold the ford"}, {3, 'X', "SCOUT", u"Find the scout"}};
+  duza::DuzaBuiltinState.timer_started = true;
+  duza::DuzaBuiltinState.timer_tick = 90;
+  auto* corpse = new TCorpse();
+  corpse->side = 2;
+  corpse->x = 7;
+  corpse->y = 9;
+  corpse->color_code = "31";
+  corpse->age = 12;
+  RulesState.CorpseList.push_front(corpse);
+  clear_impacts();
+  add_impact_plain(40, 3, object_by_number(1), 11, 8, 6);
+  session::ResetBuildingPermits();
+  session::set_building_permitted(2, 1, false);
+  session::ClearSideHistory();
+  session::tsidehistory record;
+  record.people = 2;
+  record.events = {{6, 2}};
+  session::Statistics.history[1] = {record, record, session::tsidehistory{}, session::tsidehistory{}};
   for_each_table_object([](PQMUnit o) { UpdateUnitStats(o); });
   RecomputeAllStats();
 }

@@ -143,6 +143,7 @@ void savestream::begin_write(std::string_view name, std::string target) {
   target_ = std::move(target);
   bin2_ = binary_ && ends_with_bin2(name);
   data_.clear();
+  out_used_ = 0;
   pos_ = 0;
   last_keyword_ = 0;
   if (!binary_) {
@@ -165,7 +166,8 @@ void savestream::sl_close_write() {
   require(State::writing);
   state_ = State::closed;
   if (binary_) {
-    data_.push_back(kKeywordEnd);
+    put_byte(kKeywordEnd);
+    data_.resize(out_used_);
   } else {
     foundation::soubor_close(*text_);
     data_.assign(text_buffer_, text_buffer_ + text_size_);
@@ -184,14 +186,23 @@ std::vector<uint8_t> savestream::take_written() {
 }
 
 void savestream::put(const void* data, size_t count) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  data_.insert(data_.end(), p, p + count);
+  if (count != 0) std::memcpy(room(count), data, count);
+}
+
+void savestream::grow(size_t needed) {
+  constexpr size_t kFirstRoom = 64 * 1024;
+  data_.resize(std::max({needed, data_.size() * 2, kFirstRoom}));
+}
+
+void savestream::reserve_output(size_t bytes) {
+  require(State::writing);
+  if (binary_ && data_.size() < bytes) data_.resize(bytes);
 }
 
 void savestream::sl_write_keyword(kw k) {
   require(State::writing);
   if (binary_) {
-    data_.push_back(static_cast<uint8_t>(k));
+    put_byte(static_cast<uint8_t>(k));
   } else {
     foundation::soubor_write_token(*text_, keyword_word(static_cast<int>(k)));
   }
@@ -210,7 +221,7 @@ void savestream::sl_write_eoln() {
 void savestream::sl_write_int(int32_t v) {
   require(State::writing);
   if (binary_) {
-    foundation::AppendU32(data_, static_cast<uint32_t>(v));
+    put_u32(static_cast<uint32_t>(v));
   } else {
     foundation::soubor_write_int(*text_, v);
   }
@@ -219,7 +230,7 @@ void savestream::sl_write_int(int32_t v) {
 void savestream::sl_write_hex(int32_t v, int digits) {
   require(State::writing);
   if (binary_) {
-    foundation::AppendU32(data_, static_cast<uint32_t>(v));
+    put_u32(static_cast<uint32_t>(v));
   } else {
     foundation::soubor_write_hex(*text_, v, digits);
   }
@@ -230,7 +241,7 @@ void savestream::sl_write_real(double x) {
   if (binary_) {
     uint64_t bits;
     std::memcpy(&bits, &x, 8);
-    for (int i = 0; i < 8; ++i) data_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    for (int i = 0; i < 8; ++i) put_byte(static_cast<uint8_t>(bits >> (8 * i)));
   } else {
     foundation::soubor_write_float(*text_, x);
   }
@@ -239,7 +250,7 @@ void savestream::sl_write_real(double x) {
 void savestream::sl_write_bool(bool b) {
   require(State::writing);
   if (binary_) {
-    data_.push_back(b ? 1 : 0);
+    put_byte(b ? 1 : 0);
   } else {
     foundation::soubor_write_token(*text_, b ? "T" : "F");
   }
@@ -252,10 +263,10 @@ void savestream::sl_write_string(std::string_view s) {
     return;
   }
   if (bin2_) {
-    foundation::AppendU32(data_, static_cast<uint32_t>(s.size()));
+    put_u32(static_cast<uint32_t>(s.size()));
   } else {
     if (s.size() > 255) throw foundation::ERangeError("String of " + std::to_string(s.size()) + " bytes in " + name_);
-    data_.push_back(static_cast<uint8_t>(s.size()));
+    put_byte(static_cast<uint8_t>(s.size()));
   }
   put(s.data(), s.size());
 }
@@ -294,14 +305,18 @@ void savestream::bin_write_wstring(std::u16string_view s) {
   require(State::writing);
   QUEL_ASSERT(binary_, "Wide string in a text keyword stream", "savestream");
   if (s.size() > 0x7FFF) throw foundation::ERangeError("Wide string of " + std::to_string(s.size()) + " characters");
-  foundation::AppendU16(data_, static_cast<uint16_t>(s.size() * 2));
-  for (char16_t c : s) foundation::AppendU16(data_, static_cast<uint16_t>(c));
+  const auto u16 = [&](uint16_t v) {
+    put_byte(static_cast<uint8_t>(v));
+    put_byte(static_cast<uint8_t>(v >> 8));
+  };
+  u16(static_cast<uint16_t>(s.size() * 2));
+  for (char16_t c : s) u16(static_cast<uint16_t>(c));
 }
 
 void savestream::bin_write_byte(uint8_t b) {
   require(State::writing);
   QUEL_ASSERT(binary_, "Byte in a text keyword stream", "savestream");
-  data_.push_back(b);
+  put_byte(b);
 }
 
 // --- Reading ------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,6 +112,8 @@ class savestream {
   void sl_close_write();
   // The bytes written by a memory stream (after sl_close_write).
   std::vector<uint8_t> take_written();
+  // Binary: the bytes written so far (0 for the text form).
+  size_t written_size() const { return binary_ ? out_used_ : 0; }
 
   void sl_write_keyword(kw k);           // a keyword
   void sl_write_keyword_ln(kw k);        // a keyword, then the end of the line
@@ -121,6 +124,8 @@ class savestream {
   void sl_write_bool(bool b);            // a boolean
   // In the ".bin" kind a string longer than 255 bytes raises ERangeError.
   void sl_write_string(std::string_view s);
+  // Binary: room for this many bytes, so that a large file grows its buffer once.
+  void reserve_output(size_t bytes);
   void sl_indent();    // text: the lines after it indented 2 blanks more
   void sl_unindent();  // text: 2 blanks less
 
@@ -195,6 +200,22 @@ class savestream {
   const uint8_t* take(uint64_t count, const char* what);
   std::string text_token(const char* what);
   void put(const void* data, size_t count);
+  // Binary output goes into data_, of which out_used_ bytes are written: the next
+  // count bytes, the buffer grown first when it is full.
+  uint8_t* room(size_t count) {
+    if (out_used_ + count > data_.size()) grow(out_used_ + count);
+    uint8_t* at = data_.data() + out_used_;
+    out_used_ += count;
+    return at;
+  }
+  void grow(size_t needed);
+  void put_byte(uint8_t b) { *room(1) = b; }
+  // Little-endian, in one step: the writer's most frequent field.
+  void put_u32(uint32_t v) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                              static_cast<uint8_t>(v >> 24)};
+    std::memcpy(room(4), bytes, 4);
+  }
 
   bool binary_ = false;
   bool bin2_ = false;
@@ -205,6 +226,7 @@ class savestream {
   char* text_buffer_ = nullptr;  // the memory stream under a text writer
   size_t text_size_ = 0;
   std::vector<uint8_t> data_;  // binary output, or the input of either form
+  size_t out_used_ = 0;        // the binary output's bytes in data_
   uint64_t pos_ = 0;
   int last_keyword_ = 0;
   std::string digits_;

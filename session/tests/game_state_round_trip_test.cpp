@@ -24,6 +24,11 @@
 #include "map/view/view_frame.h"
 #include "session/game_state_file.h"
 #include "session/main_definitions_section.h"
+#include "session/selection.h"
+#include "session/statistics.h"
+#include "session/synchronised/building_permits.h"
+#include "DUZA/builtin_state.h"
+#include "simulation/combat/impacts.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/experience.h"
 #include "simulation/objects/object_parts.h"
@@ -51,6 +56,11 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
   void TearDown() override {
     // The world read last shares side 2's vision slot with side 1.
     map::ResetFogSides();
+    clear_impacts();
+    ClearSideHistory();
+    ResetBuildingPermits();
+    duza::DuzaBuiltinState = duza::TDuzaBuiltinState{};
+    SelectionState = TSelectionState{};
     WorldFixture::TearDown();
   }
 
@@ -144,9 +154,32 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     ASSERT_TRUE(AddSpec(24, 20, kSpecSiberium, 1));
     add_battle_flag(2, 25, 8);
     WorldState.BattleFlags[1].options[3] = -9;
+    SetSessionSections();
     // The derived state a load recomputes.
     for_each_table_object([](PQMUnit o) { UpdateUnitStats(o); });
     RecomputeAllStats();
+  }
+
+  // What the sections beside the objects hold: a restriction, an objective and
+  // the stopwatch, a dead unit, a pending impact, a group and a history.
+  void SetSessionSections() {
+    set_building_permitted(1, 3, false);
+    duza::DuzaBuiltinState.objectives = {{1, 'O', "FORD", u"Hold the ford"}};
+    duza::DuzaBuiltinState.timer_started = true;
+    duza::DuzaBuiltinState.timer_tick = 300;
+    auto* corpse = new TCorpse();
+    corpse->side = 2;
+    corpse->x = 5;
+    corpse->y = 7;
+    corpse->kind_value = 12;
+    corpse->variant = 2;
+    corpse->age = 40;
+    RulesState.CorpseList.push_front(corpse);
+    add_impact_plain(400, 3, enemy_, 11, 10, 6);
+    SelectionState.groups[2].units = {TObjectRef(person_)};
+    tsidehistory record;
+    record.people = 2;
+    Statistics.history[1] = {record, record, tsidehistory{}};
   }
 
   // The running fields of objects that only the objects' own working line holds.
@@ -231,6 +264,16 @@ void ExpectSettingsAndAreas() {
   EXPECT_EQ(map::AreaAt(2).name, "Nothing yet");
   ASSERT_TRUE(map::AreaAt(2).mask);
   EXPECT_TRUE(map::AreaAt(2).mask->data.empty());
+  EXPECT_FALSE(building_permitted(1, 3));
+  ASSERT_EQ(duza::DuzaBuiltinState.objectives.size(), 1u);
+  EXPECT_EQ(duza::DuzaBuiltinState.objectives[0].key, "FORD");
+  EXPECT_EQ(duza::DuzaBuiltinState.timer_tick, 300);
+  ASSERT_FALSE(RulesState.CorpseList.empty());
+  EXPECT_EQ(RulesState.CorpseList.front()->age, 40);
+  ASSERT_FALSE(impact_list().empty());
+  EXPECT_EQ(PQMUnit(impact_list().front().attacker), object_by_number(2));
+  EXPECT_EQ(PQMUnit(SelectionState.groups[2].units.at(0)), object_by_number(1));
+  EXPECT_EQ(Statistics.history[1].size(), 3u);
 }
 
 // The world taken apart before a read, so that nothing read can be a leftover.
@@ -346,6 +389,15 @@ TEST_F(GameStateRoundTripTest, ADamagedFileIsRefusedNamingWhereAndLeavesTheWorld
       {"\r\n    22 20 1", "\r\n    22 99 1", "Mark at 22,99 outside the map"},
       {"UNIT 2", "UNIT 1", "Object 1 twice"},
       {"TASK M", "TASKS M", "Unexpected keyword 'TASKS'"},
+      {"PARAMS 0 40 8", "PARAMS 0 40 9", "Highest side 9 out of 0..8"},
+      {"\"Hold the ford\" 1 FORD", "\"Hold the ford\" 9 FORD", "Objective kind 9 out of 0..3"},
+      {"ATTACK 400 3", "ATTACK 400 31", "Impact type 31 out of 1..29"},
+      {"STATE 12 2", "STATE 12 9", "Dead unit variant 9 out of 1..4"},
+      {"END_OF_LASER_EFECTS", "PARAMS 1 2 3 4 5 6 1 -1 0 1\r\nEND_OF_LASER_EFECTS", "Bad laser effect: duration 1"},
+      {"NUMBERED_GROUP 2 1", "NUMBERED_GROUP 12 1", "Group 12 out of 0..9"},
+      {"KIRSA_FLAG 2", "KIRSA_FLAG 3", "Load error. (Excl.)"},
+      {"END_OF_MC_COMMANDS", "IDENT 1 1\r\nEND_OF_MC_COMMANDS", "Computer-player macros are not kept"},
+      {"SIDE 0 10", "SIDE 0 12", "Load debriefing error."},
   };
   for (const Case& c : cases) {
     try {

@@ -87,6 +87,13 @@ TEST(KeywordStream, TheFormsHaveTheirExactLayout) {
   };
   EXPECT_EQ(Written(true, "a.bin", unit17), (std::vector<uint8_t>{17, 17, 0, 0, 0, 255}));
   EXPECT_EQ(Written(false, "a.txt", unit17), Bytes("UNIT 17\r\n"));
+  auto wide = [](savestream& s) {
+    s.sl_write_int(-2);
+    s.sl_write_int(0x01020304);
+    s.sl_write_hex(static_cast<int32_t>(0xA0B0C0D0), 8);
+  };
+  EXPECT_EQ(Written(true, "a.bin", wide), (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1, 0xD0, 0xC0, 0xB0,
+                                                                0xA0, 255}));
   auto strings = [](savestream& s) {
     s.sl_write_string("ab");
     s.sl_write_bool(true);

@@ -3,6 +3,7 @@
 // a failed save keeping the previous one, damaged saves refused before the
 // session changes, and a small world saved and loaded with the same digest.
 #include "session/saved_games.h"
+#include "session/campaign_data.h"
 
 #include <gtest/gtest.h>
 
@@ -120,13 +121,11 @@ TEST_F(SavedGameTest, AutoSaveRemovesAStaleFolderAndThePreviewMovesIn) {
 TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousOneAndSaysWhy) {
   ASSERT_TRUE(SaveGame("Slot", "")) << LastSaveError();
   const auto before = Read(Saves() + "Slot.qmp");
-  SessionFlow.input_file = "campaign.txt";
-  EXPECT_FALSE(SaveGame("Slot", ""));
-  EXPECT_NE(LastSaveError().find("campaign data"), std::string::npos) << LastSaveError();
+  EXPECT_FALSE(SaveGame("Slot", Path(P("no_such_shot.tga"))));
+  EXPECT_NE(LastSaveError().find("preview"), std::string::npos) << LastSaveError();
   EXPECT_EQ(Read(Saves() + "Slot.qmp"), before);
   EXPECT_FALSE(std::filesystem::exists(Host(Saves() + "temp")));
 
-  SessionFlow.input_file.clear();
   std::filesystem::create_directories(Host(Saves() + "Blocked.qmp"));
   EXPECT_FALSE(SaveGame("Blocked", ""));
   EXPECT_NE(LastSaveError().find("Blocked.qmp"), std::string::npos) << LastSaveError();
@@ -157,6 +156,8 @@ TEST_F(SavedGameTest, DamagedSavesAreRefusedBeforeTheSessionChanges) {
       {"SAVE MISSION Valley MAP map.txt DIALOGS dialogs.bin END_OF_SAVE", "cut", "dialogs.bin"},
       {"SAVE MISSION Valley ANSWER x MAP map.txt END_OF_SAVE", nullptr, "ANSWER 'x' is no number"},
       {"SAVE MISSION Valley OUTPUT_FILE \\etc\\out.txt MAP map.txt END_OF_SAVE", nullptr, "bad file name"},
+      {"SAVE MISSION Valley INPUT_FILE input.txt MAP map.txt END_OF_SAVE", nullptr, "the save has no input.txt"},
+      {"SAVE MISSION Valley INPUT_FILE dialogs.bin MAP map.txt END_OF_SAVE", nullptr, "Broken\\dialogs.bin"},
   };
   MessageLog.entries = SomeLog();
   SessionValues.current_tick = 77;
@@ -181,6 +182,26 @@ TEST_F(SavedGameTest, DamagedSavesAreRefusedBeforeTheSessionChanges) {
   EXPECT_THROW(LoadSavedGame("..\\Garbage"), foundation::EBadName);
   EXPECT_THROW(LoadSavedGame("Nothing"), foundation::ELoadError);
   EXPECT_EQ(MessageLog.entries, SomeLog());
+}
+
+TEST_F(SavedGameTest, TheCampaignStoreComesBackFromASave) {
+  if (!GameStateWriterPresent()) GTEST_SKIP() << "needs the game-state writer";
+  SessionFlow.input_file = "Campaigns\\Demo\\start.txt";
+  save_variable("Gold", duza::TDuzaVar::Int(250), 0);
+  ASSERT_TRUE(SaveGame("Camp", "")) << LastSaveError();
+  const std::string description = Member(Saves() + "Camp", "description.txt");
+  EXPECT_NE(description.find("INPUT_FILE input.txt"), std::string::npos) << description;
+  EXPECT_EQ(Member(Saves() + "Camp", "input.txt"), CampaignDataText(0));
+  EndGameSession();
+  clear_store(0);
+  LoadSavedGame("Camp");
+  duza::TDuzaVar gold;
+  ASSERT_TRUE(load_variable("Gold", gold, 0));
+  EXPECT_EQ(gold.tag, duza::kVarInt);
+  EXPECT_EQ(gold.word, 250);
+  EXPECT_EQ(SessionFlow.input_file, "input.txt");
+  SessionFlow.input_file.clear();
+  clear_store(0);
 }
 
 TEST_F(SavedGameTest, AWorldSavedAndLoadedHasTheSameDigest) {

@@ -34,6 +34,23 @@ inline void ReadSection(Reader reader, kw section, bool binary, const char* name
   reader(s);
 }
 
+// Write, read, write, read, write in each form: the second and third files must
+// be equal (the first may differ where reading settles a value by design).
+// Returns the third file of the text form.
+inline std::string StableRoundTrip(Writer writer, Reader reader, kw section) {
+  std::string text;
+  for (const auto& [binary, name] : {std::pair{false, "map.txt"}, {true, "map.bin2"}}) {
+    const std::vector<uint8_t> first = WriteSection(writer, binary, name);
+    ReadSection(reader, section, binary, name, first);
+    const std::vector<uint8_t> second = WriteSection(writer, binary, name);
+    ReadSection(reader, section, binary, name, second);
+    const std::vector<uint8_t> third = WriteSection(writer, binary, name);
+    EXPECT_EQ(second, third) << name;
+    if (!binary) text.assign(third.begin(), third.end());
+  }
+  return text;
+}
+
 inline std::vector<uint8_t> Text(std::string_view t) { return std::vector<uint8_t>(t.begin(), t.end()); }
 
 struct Refusal {
