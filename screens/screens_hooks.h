@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace screens {
 
@@ -23,6 +24,13 @@ struct TScreensHooks {
   // The session ended and the game screen hid: the game shell's return to its
   // menu. Empty: the screen only hides.
   std::function<void()> return_to_menu;
+  // Loads the saved game of that name in place of the running session; false
+  // with the reason in error when it does not load. Empty: the file menu says
+  // that loading is not available.
+  std::function<bool(const std::string& name, std::string& error)> load_saved_game;
+  // Starts the running mission again. Empty: the file menu says that restarting
+  // is not available.
+  std::function<void()> restart_mission;
 };
 extern TScreensHooks ScreensHooks;
 

@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -90,6 +91,8 @@ class RealWindow : public ::testing::Test {
     ASSERT_NE(demo, nullptr);
     for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
       fs::copy_file(fs::path(demo) / archive, root_ / "program" / archive);
+    // The demo mission's loose folder, which the skirmish starts.
+    fs::copy(fs::path(demo) / "Missions", root_ / "program" / "Missions", fs::copy_options::recursive);
     std::ofstream(root_ / "program" / "quel.ini") << "[Main]\nWindowed=1\nEnableFPSCounter=1\n";
     platform::SetRegistryRoot((root_ / "registry").string() + "/");
     foundation::TRegTree(u"Quelmark").WriteInteger("ResDet2011", 0);
@@ -116,7 +119,14 @@ class RealWindow : public ::testing::Test {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    // The program's own lines (the state after a save and a load) go to a file.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (root_ / "stdout.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
   }
 
   // The exit code once the program ended within the limit; -1 otherwise.
@@ -126,6 +136,22 @@ class RealWindow : public ::testing::Test {
     if (!ended) return -1;
     pid_ = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The text after the first program line that starts with the prefix, once it
+  // was written within the limit; empty otherwise.
+  std::string ProgramLine(const std::string& prefix, std::chrono::milliseconds limit) {
+    std::string found;
+    WaitFor([&] {
+      std::ifstream in(root_ / "stdout.txt");
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) {
+          found = line.substr(prefix.size());
+          return true;
+        }
+      return false;
+    }, limit);
+    return found;
   }
 
   void MovePointer(Window window, int x, int y) {
@@ -140,6 +166,16 @@ class RealWindow : public ::testing::Test {
     XFlush(display_);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     XTestFakeButtonEvent(display_, 1, False, 0);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void RightClick(Window window, int x, int y) {
+    MovePointer(window, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    XTestFakeButtonEvent(display_, 3, True, 0);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeButtonEvent(display_, 3, False, 0);
     XFlush(display_);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
