@@ -9,6 +9,7 @@
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/opengl/game_window.h"
+#include "map/view/anim_ground.h"
 #include "map/view/ground_layer.h"
 #include "map/view/map_view.h"
 #include "map/view/screen_sectors.h"
@@ -55,6 +56,11 @@ void ShowSession(bool newMission) {
   screens::TGameScreen* screen = screens::CreateGameScreen();
   const int32_t type = screens::ScreenTypeFor(graphics::DisplayState.VirtualScreenWidth, kScreenNation);
   if (type != screens::GameScreenState.LoadedScreenType) screen->LoadScreenType(type);
+  screen->HideCursorPending = true;
+  screen->SkipNextMapPaint = true;
+  // Shown first: the screen takes its game mode and lays its map window out,
+  // whose size the view then takes.
+  screen->Show();
   foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   if (newMission) {
     v.x = kFirstViewX;
@@ -70,14 +76,13 @@ void ShowSession(bool newMission) {
   if (!sections.empty()) map::SetTerrainSections(sections);
   map::MapViewSessionStart();
   if (!map::SectorsExist()) map::BuildSectors();
-  simulation::RecomputeSight();
+  // A new mission's units look around at once; a saved game brings what they saw.
+  if (newMission) simulation::RecomputeSight();
   PrepareObjectPictures();
+  map::RequestViewRedraw();
   ViewStarted() = true;
   session::SessionValues.session_running = true;
   screens::ResetGamePacing();
-  screen->HideCursorPending = true;
-  screen->SkipNextMapPaint = true;
-  screen->Show();
 }
 
 // Runs an entry point; an error ends what it left and gives its text.
@@ -97,37 +102,28 @@ bool Guarded(const std::function<void()>& entry, std::string& error) {
 }  // namespace
 
 void PrepareObjectPictures() {
+  // The palettes came with the session's start (the mission's or the save's
+  // colour profile); the pictures load once and are shared by every object.
   ForEachObject([](simulation::PQMUnit object) {
     if (object->placed == 0) return;
     switch (object->kind) {
-      case simulation::kKindPerson: {
-        auto* person = static_cast<simulation::TQMHuman*>(object);
-        graphics::priprav_grafiku_cloveka(person);
-        if (person->body_palette == nullptr) graphics::priprav_paletu_pro_cloveka(person);
+      case simulation::kKindPerson:
+        graphics::priprav_grafiku_cloveka(static_cast<simulation::TQMHuman*>(object));
         break;
-      }
       case simulation::kKindVehicle: {
         auto* vehicle = static_cast<simulation::TQMVehicle*>(object);
         graphics::priprav_grafiku_vozidla(vehicle);
-        if (vehicle->chassis_palette == nullptr) graphics::priprav_paletu_pro_vozidlo(vehicle);
-        graphics::priprav_paletu_pro_zbran_auta(vehicle);
+        if (vehicle->weapon != 0) graphics::priprav_grafiku_zbrane(vehicle->weapon);
         break;
       }
-      case simulation::kKindBuilding: {
-        auto* building = static_cast<simulation::TQMBuilding*>(object);
-        graphics::priprav_grafiku_budovy(building);
-        graphics::priprav_paletu_pro_budovu(building);
-        graphics::priprav_paletu_pro_zbran_budovy(building);
+      case simulation::kKindBuilding:
+        graphics::priprav_grafiku_budovy(static_cast<simulation::TQMBuilding*>(object));
         break;
-      }
       default:
         break;
     }
   });
-  for (simulation::TCorpse* corpse : simulation::RulesState.CorpseList) {
-    graphics::priprav_grafiku_mrtvoly(corpse);
-    graphics::priprav_paletu_pro_mrtvolu(corpse);
-  }
+  for (simulation::TCorpse* corpse : simulation::RulesState.CorpseList) graphics::priprav_grafiku_mrtvoly(corpse);
 }
 
 bool StartMissionInGameScreen(std::string_view name, std::string& error) {
@@ -177,6 +173,8 @@ void EndGameScreenSession() {
   ViewStarted() = false;
   session::SessionValues.session_running = false;
   map::DoneMapView();
+  // The map's ground animations hold layers, which go with the map.
+  map::FreeAllAnimGround();
   ReleaseObjectPalettes();
   session::EndGameSession();
   graphics::uvolni_palety_travy();

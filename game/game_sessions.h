@@ -37,8 +37,8 @@ void EndGameScreenSession();
 // Whether a session of the game screen runs (its view is started).
 bool GameScreenSessionOpen();
 
-// Prepares the pictures and palettes of every object on the map (people,
-// vehicles with their weapons, buildings with theirs, corpses).
+// Prepares the pictures of every object on the map (people, vehicles with their
+// weapons, buildings, corpses); their palettes come with the session's start.
 void PrepareObjectPictures();
 
 }  // namespace game

@@ -82,7 +82,7 @@ class RealWindow : public ::testing::Test {
       waitpid(pid_, nullptr, 0);
     }
     if (display_) XCloseDisplay(display_);
-    temp_.reset();
+      temp_.reset();
   }
 
   // The demo's archives and a quel.ini of our own; the registry asks for 800 x 600.
@@ -301,6 +301,110 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
     return screenShown(shot);
   }, std::chrono::seconds(10)))
       << "no game screen after the second start";
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(5));
+  Click(window, yesX, yesY);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
+}
+
+// The player's road with a saved game: a new profile, the skirmish, one order
+// (a soldier selected by a click, which the command panel shows, then a right
+// click on a hex), the game saved through the file menu and the saved-game
+// list, back to the menu, the save loaded from the list behind the campaign's
+// side choice, and quit. The program's lines give the session's tick and world
+// digest after the save and after the load: the loaded game continues where
+// the save left it.
+TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
+  MakeProgramFolder();
+  Start();
+  Window window = 0;
+  ASSERT_TRUE(WaitFor([&] { return (window = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kCaption)) != 0; },
+                      std::chrono::seconds(20)));
+  const int menuLeft = (kWidth - 264) / 2, menuTop = (kHeight - 408) / 2;
+  const auto menuShown = [&](const Capture& c) {
+    return c.Count(0, 380, 100, 40, 0x223428) > 100 * 30 &&
+           c.Count(menuLeft + 20, menuTop + 20, 224, 368, 0x162248) > 224 * 100;
+  };
+  const auto screenShown = [](const Capture& c) {
+    return c.Lit(0, 0, kWidth, 20) > kWidth * 10 && c.Lit(0, kHeight - 40, kWidth, 40) > kWidth * 20 &&
+           c.Lit(0, 100, kWidth, 300) > kWidth * 100;
+  };
+  const auto differing = [](const Capture& a, const Capture& b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += a.At(x, y) != b.At(x, y) ? 1 : 0;
+    return n;
+  };
+  Capture shot;
+  const auto waitFor = [&](const std::function<bool(const Capture&)>& shown, int seconds) {
+    return WaitFor([&] {
+      shot = Grab(display_, window, kWidth, kHeight);
+      return shown(shot);
+    }, std::chrono::seconds(seconds));
+  };
+  ASSERT_TRUE(waitFor(menuShown, 20)) << "no main menu";
+
+  // A new profile, whose save folder the save goes to.
+  Click(window, menuLeft + 20 + 112, menuTop + 24 + 12);
+  const int profileLeft = (kWidth - 312) / 2, profileTop = (kHeight - 264) / 2;
+  Click(window, profileLeft + 196 + 48, profileTop + 24 + 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (KeySym k : {XK_r, XK_o, XK_a, XK_d, XK_e, XK_r}) Key(k);
+  Key(XK_Return);
+  ASSERT_TRUE(waitFor(menuShown, 10)) << "the menu did not come back";
+
+  // The skirmish; a soldier of the player's side stands at (534, 322) of the
+  // first view. Selecting him fills the command panel.
+  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  ASSERT_TRUE(waitFor(screenShown, 15)) << "no game screen";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Capture before = Grab(display_, window, kWidth, kHeight);
+  Click(window, 534, 322);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Capture selected = Grab(display_, window, kWidth, kHeight);
+  EXPECT_GT(differing(before, selected, 318, 486, 150, 110), 100) << "the command panel did not change";
+  // The selected units walk to the right-clicked hex; the save comes after they arrived.
+  RightClick(window, 430, 280);
+  std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+
+  // Save through the file menu (its second entry) and the list: a name and Enter.
+  const int entryX = 400;
+  const auto entryY = [](int row) { return 126 + 12 + row * 24 + 12; };
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  for (KeySym k : {XK_f, XK_i, XK_r, XK_s, XK_t}) Key(k);
+  Key(XK_Return);
+  const std::string saved = ProgramLine("QuelOGL: saved first at ", std::chrono::seconds(15));
+  ASSERT_FALSE(saved.empty()) << "no save";
+  EXPECT_TRUE(fs::exists(root_ / "program" / "UserProfiles" / "normal" / "roader" / "GameSaves" / "first.qmp"));
+  EXPECT_NE(saved.rfind("tick 0 ", 0), 0u) << "the game ran before the save: " << saved;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Key(XK_Return);  // the message that the game was saved
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // Back to the menu: "Leave mission" and Yes.
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(4));
+  Click(window, yesX, yesY);
+  ASSERT_TRUE(waitFor(menuShown, 10)) << "leaving the mission did not return to the menu";
+
+  // The campaign's side choice (800 x 600 at the screen's corner) and its Load;
+  // the list selects its first (only) save and Enter loads it.
+  Click(window, menuLeft + 20 + 112, menuTop + 68 + 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Click(window, 288 + 112, 324 + 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Key(XK_Return);
+  const std::string loaded = ProgramLine("QuelOGL: loaded first at ", std::chrono::seconds(15));
+  EXPECT_EQ(loaded, saved) << "the loaded game is not where the save left it";
+  EXPECT_TRUE(waitFor(screenShown, 10)) << "no game screen after the load";
+
+  // Quit: "Quit game" and Yes end the program with code 0.
   Key(XK_Escape);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Click(window, entryX, entryY(5));
