@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"
 #include "game/game_shell_state.h"
+#include "game/game_sessions.h"
 #include "game/player_profiles.h"
+#include "session/saved_games.h"
 #include "game/side_choice.h"
 #include "platform/host_paths.h"
 #include "test_support/program_folder.h"
@@ -110,6 +113,22 @@ TEST_F(ShellWindows, ErasingAsksAndDeletesOnYesOnly) {
   EXPECT_EQ(told.size(), 2u);
   EXPECT_FALSE(profile->EraseButton->Enabled) << "nothing left to erase";
   EXPECT_FALSE(profile->RenameButton->Enabled);
+}
+
+TEST_F(ShellWindows, ADamagedSaveLoadsNothingAndLeavesTheRunningGameAlone) {
+  const fs::path saves = fs::path(platform::ResolveEnginePath(session::GameSavesFolder()));
+  fs::create_directories(saves / "Broken");
+  std::ofstream(saves / "Broken" / "description.txt") << "SAVE MISSION DemoValley END_OF_SAVE\n";
+  std::ofstream(saves / "Garbage.qmp") << "not an archive";
+  // A running game stands for the one in memory: a refused save must not end it.
+  GameShellState.sessionViewStarted = true;
+  for (const char* name : {"Broken", "Garbage", "Missing", "..\\Anna"}) {
+    std::string error;
+    EXPECT_FALSE(LoadSaveInGameScreen(name, error)) << name;
+    EXPECT_FALSE(error.empty()) << name;
+    EXPECT_TRUE(GameShellState.sessionViewStarted) << name << ": the running game was ended";
+  }
+  GameShellState.sessionViewStarted = false;
 }
 
 TEST_F(ShellWindows, SideChoiceResultsAndTheRussianQuestionOncePerProfile) {
