@@ -309,8 +309,7 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
 }
 
 // The player's road with a saved game: a new profile, the skirmish, one order
-// (a soldier selected by a click, which the command panel shows, then a right
-// click on a hex), the game saved through the file menu and the saved-game
+// (a right click on a hex, which the selected units walk to), the game saved through the file menu and the saved-game
 // list, back to the menu, the save loaded from the list behind the campaign's
 // side choice, and quit. The program's lines give the session's tick and world
 // digest after the save and after the load: the loaded game continues where
@@ -354,19 +353,17 @@ TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
   Key(XK_Return);
   ASSERT_TRUE(waitFor(menuShown, 10)) << "the menu did not come back";
 
-  // The skirmish; a soldier of the player's side stands at (534, 322) of the
-  // first view. Selecting him fills the command panel.
+  // The skirmish. The mission starts with two soldiers and the buggy selected;
+  // a right click on a free hex orders them there, and they show up around it.
   Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
   ASSERT_TRUE(waitFor(screenShown, 15)) << "no game screen";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const Capture before = Grab(display_, window, kWidth, kHeight);
-  Click(window, 534, 322);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const Capture selected = Grab(display_, window, kWidth, kHeight);
-  EXPECT_GT(differing(before, selected, 318, 486, 150, 110), 100) << "the command panel did not change";
-  // The selected units walk to the right-clicked hex; the save comes after they arrived.
   RightClick(window, 430, 280);
-  std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+  EXPECT_TRUE(waitFor([&](const Capture& c) { return differing(before, c, 400, 250, 60, 60) > 300; }, 30))
+      << "nothing arrived at the ordered hex";
+  // The save comes after they stopped there.
+  std::this_thread::sleep_for(std::chrono::milliseconds(4000));
 
   // Save through the file menu (its second entry) and the list: a name and Enter.
   const int entryX = 400;
