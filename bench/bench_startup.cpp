@@ -35,6 +35,9 @@ int main() {
   fs::create_directories(program);
   for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
     if (fs::exists(fs::path(QUEL_DEMO_DIR) / archive)) fs::copy_file(fs::path(QUEL_DEMO_DIR) / archive, program / archive);
+  // The skirmish starts the demo mission from its loose folder.
+  if (fs::exists(fs::path(QUEL_DEMO_DIR) / "Missions"))
+    fs::copy(fs::path(QUEL_DEMO_DIR) / "Missions", program / "Missions", fs::copy_options::recursive);
   std::ofstream(program / "quel.ini") << "[Main]\nWindowed=1\n";
   std::vector<double> toMenu, toFrame;
   for (int run = 0; run < 5; ++run) {

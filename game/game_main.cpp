@@ -18,12 +18,13 @@
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_files.h"
 #include "foundation/text/language_texts.h"
-#include "game/demo_mission.h"
+#include "game/game_sessions.h"
 #include "game/exit_watchdog.h"
 #include "game/game_shell_state.h"
 #include "game/game_window_start.h"
 #include "game/main_menu.h"
 #include "game/multiplayer_start.h"
+#include "game/side_choice.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/opengl/game_window.h"
@@ -142,6 +143,7 @@ bool CreateTopWindows() {
   toolkit::TDXControl* desktop = toolkit::ToolkitState.Desktop;
   GameShellState.mainMenu = toolkit::NewControl<TMainMenu_ver2>(desktop);
   GameShellState.profileWindow = toolkit::NewControl<TProfile>(desktop);
+  GameShellState.sideChoice = toolkit::NewControl<TChoiceSide>(desktop);
   return true;
 }
 
@@ -220,7 +222,6 @@ int GameMain(int argc, char** argv) {
   } catch (const std::exception& e) {
     Crash(e.what());
   }
-  if (GameShellState.demoWorldBuilt) CloseDemoWorld();
   session::game_done();
   graphics::free_all_graphics();
   graphics::free_all_textures();

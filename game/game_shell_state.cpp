@@ -1,6 +1,7 @@
 #include "game/game_shell_state.h"
 
 #include "game/exit_watchdog.h"
+#include "game/game_sessions.h"
 #include "game/main_menu.h"
 #include "game/shell_dialogs.h"
 #include "screens/screens_hooks.h"
@@ -17,7 +18,14 @@ TGameShellState::~TGameShellState() = default;
 void InitGameShell() {
   toolkit::ToolkitHooks.start_exit_watchdog = [] { StartAutoShutdown(); };
   toolkit::ToolkitHooks.time_demo = [] { return GameShellState.options.timeDemo; };
-  screens::ScreensHooks.return_to_menu = [] { ShowMenuAndBackground(); };
+  screens::ScreensHooks.return_to_menu = [] {
+    EndGameScreenSession();
+    ShowMenuAndBackground();
+  };
+  screens::ScreensHooks.load_saved_game = [](const std::string& name, std::string& error) {
+    return LoadFromShell(name, error);
+  };
+  screens::ScreensHooks.restart_mission = [] { RestartFromShell(); };
   session::SessionScreenHooks.query_dialog = [](const std::u16string& text, const std::vector<std::u16string>& buttons) {
     return AskPlayer(text, buttons);
   };
@@ -28,11 +36,14 @@ void DoneGameShell() {
   toolkit::ToolkitHooks.start_exit_watchdog = nullptr;
   toolkit::ToolkitHooks.time_demo = nullptr;
   screens::ScreensHooks.return_to_menu = nullptr;
+  screens::ScreensHooks.load_saved_game = nullptr;
+  screens::ScreensHooks.restart_mission = nullptr;
   session::SessionScreenHooks.query_dialog = nullptr;
   GameShellState.options = {};
   GameShellState.endedNormally = false;
-  GameShellState.demoWorldBuilt = false;
+  GameShellState.sessionViewStarted = false;
   GameShellState.ask = nullptr;
+  GameShellState.sideChoice = nullptr;
   GameShellState.askName = nullptr;
 }
 

@@ -16,6 +16,7 @@ namespace game {
 class TAutoShutdown;
 class TMainMenu_ver2;
 class TProfile;
+class TChoiceSide;
 
 struct TGameShellState {
   TStartOptions options;
@@ -24,8 +25,10 @@ struct TGameShellState {
   // The main menu and its profile window, from the start-up to the shutdown.
   TMainMenu_ver2* mainMenu = nullptr;
   TProfile* profileWindow = nullptr;
-  // The demo world was built (it is taken down at the end).
-  bool demoWorldBuilt = false;
+  TChoiceSide* sideChoice = nullptr;
+  // A session runs in the game screen with its map view started (it is ended
+  // before the next one and at the program's end).
+  bool sessionViewStarted = false;
   // The message loop ended normally (not through the crash path).
   bool endedNormally = false;
   // Answers in place of the shell's modal windows (tests, scripted runs): the

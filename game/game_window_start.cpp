@@ -6,11 +6,15 @@
 #include "foundation/game_tables.h"
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
+#include "game/game_sessions.h"
 #include "game/game_shell_state.h"
 #include "graphics/opengl/game_window.h"
 #include "game/main_menu.h"
 #include "screens/game_screen.h"
 #include "screens/file_menu.h"
+#include "screens/options_screen.h"
+#include "screens/saved_game_list.h"
+#include "game/side_choice.h"
 #include "screens/loading_screen.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
@@ -94,9 +98,14 @@ void RunGameWindowUntilClosed() {
   toolkit::ToolkitState.ActiveForm = nullptr;
   toolkit::FreeControl(GameShellState.mainMenu);
   toolkit::FreeControl(GameShellState.profileWindow);
+  toolkit::FreeControl(GameShellState.sideChoice);
+  screens::DestroySavedGameList();
+  screens::DestroyOptionsScreen();
   screens::DestroyLoadingScreen();
   screens::DestroyFileMenu();
-  // The game screen's pictures go while their OpenGL context still exists.
+  // The session's view and the game screen's pictures go while their OpenGL
+  // context still exists.
+  EndGameScreenSession();
   screens::DestroyGameScreen();
   graphics::GameWindowShutdown(true);
   graphics::RestoreDisplayMode();

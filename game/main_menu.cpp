@@ -1,17 +1,25 @@
 #include "game/main_menu.h"
 
+#include <cstdio>
+
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
-#include "game/demo_mission.h"
+#include "game/game_sessions.h"
 #include "game/game_shell_state.h"
+#include "game/side_choice.h"
+#include "platform/files.h"
+#include "screens/file_menu.h"
+#include "screens/saved_game_list.h"
+#include "session/saved_games.h"
 #include "game/player_profiles.h"
 #include "game/shell_dialogs.h"
 #include "graphics/opengl/game_window.h"
 #include "screens/game_panels.h"
 #include "screens/game_screen.h"
 #include "screens/loading_screen.h"
+#include "screens/options_screen.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/main_window_services.h"
 #include "toolkit/template_controls.h"
@@ -109,7 +117,7 @@ void TMainMenu_ver2::Command(int32_t Id) {
       StartFromMenu();
       break;
     case menu_command::Campaign:
-      TellPlayer(NotAvailableText(u"campaign"));
+      CampaignFromMenu();
       break;
     case menu_command::Multiplayer:
       TellPlayer(NotAvailableText(u"multiplayer"));
@@ -118,7 +126,10 @@ void TMainMenu_ver2::Command(int32_t Id) {
       TellPlayer(NotAvailableText(u"mods"));
       break;
     case menu_command::Options:
-      TellPlayer(NotAvailableText(u"options"));
+      Hide();
+      screens::OptionsScreen()->CenterInViewArea();
+      screens::ShowOptionsScreen();
+      Show();
       break;
     case menu_command::Credits:
       TellPlayer(NotAvailableText(u"credits"));
@@ -241,19 +252,98 @@ bool StartFromMenu() {
   TMainMenu_ver2* menu = GameShellState.mainMenu;
   if (menu) menu->Hide();
   if (screens::TDesktopImg* background = Background()) background->Hide();
-  // A world of an earlier start goes before the new one is built.
-  if (GameShellState.demoWorldBuilt) {
-    CloseDemoWorld();
-    GameShellState.demoWorldBuilt = false;
-  }
   screens::ShowLoadingScreen(u"Demo Valley", u"", u"");
-  const bool running = StartDemoMission();
-  GameShellState.demoWorldBuilt = running;
+  std::string error;
+  const bool running = StartMissionInGameScreen(kDemoMissionName, error);
   screens::HideLoadingScreen();
   foundation::WriteLog(4, running ? "QuelOGL: the demo mission runs in the game screen"
-                                  : "QuelOGL: the data hold no demo mission");
-  if (!running) ShowMenuAndBackground();
+                                  : "QuelOGL: the demo mission did not start: " + error);
+  if (!running) {
+    ShowMenuAndBackground();
+    TellPlayer(foundation::AnsiToWide(error));
+  }
   return running;
+}
+
+bool LoadFromShell(const std::string& name, std::string& error) {
+  screens::ShowLoadingScreen(foundation::AnsiToWide(name), u"", u"");
+  const bool loaded = LoadSaveInGameScreen(name, error);
+  screens::HideLoadingScreen();
+  foundation::WriteLog(4, loaded ? "QuelOGL: loaded " + name + " at " + screens::SessionStateLine()
+                                 : "QuelOGL: " + name + " did not load: " + error);
+  std::printf("QuelOGL: %s\n", loaded ? ("loaded " + name + " at " + screens::SessionStateLine()).c_str()
+                                      : (name + " did not load: " + error).c_str());
+  std::fflush(stdout);
+  if (!loaded && !GameScreenSessionOpen()) ReturnToMenu();
+  return loaded;
+}
+
+void RestartFromShell() {
+  screens::ShowLoadingScreen(u"", u"", u"");
+  std::string error;
+  const bool running = RestartInGameScreen(error);
+  screens::HideLoadingScreen();
+  if (running) return;
+  ReturnToMenu();
+  TellPlayer(foundation::AnsiToWide(error));
+}
+
+void ReturnToMenu() {
+  EndGameScreenSession();
+  if (screens::TGameScreen* screen = screens::GameScreenState.Screen) {
+    screen->CloseGame();
+    screen->Hide();
+  }
+  ShowMenuAndBackground();
+}
+
+bool LoadFromMenu(const std::string& name) {
+  if (TMainMenu_ver2* menu = GameShellState.mainMenu) menu->Hide();
+  if (screens::TDesktopImg* background = Background()) background->Hide();
+  std::string error;
+  if (LoadFromShell(name, error)) return true;
+  ShowMenuAndBackground();
+  TellPlayer(foundation::AnsiToWide(error));
+  return false;
+}
+
+void CampaignFromMenu() {
+  TMainMenu_ver2* menu = GameShellState.mainMenu;
+  // A game the player interrupted goes on, is thrown away, or waits.
+  if (platform::FileExists(session::GameSavesFolder() + std::string(session::kInterruptName) + ".qmp")) {
+    const int32_t answer = AskPlayer(foundation::GetText(kTextInterruptedGame),
+                                     {foundation::GetText(609), foundation::GetText(616), foundation::GetText(486)});
+    if (answer == 0) {
+      const bool loaded = LoadFromMenu(std::string(session::kInterruptName));
+      screens::DeleteSaveFrom(session::GameSavesFolder(), session::kInterruptName);
+      if (loaded) return;
+    } else if (answer == 1) {
+      screens::DeleteSaveFrom(session::GameSavesFolder(), session::kInterruptName);
+    } else {
+      return;
+    }
+  }
+  TChoiceSide* side = GameShellState.sideChoice;
+  if (!side) return;
+  side->SetBounds(graphics::DisplayState.VirtualScreenWidth / 2 - 400,
+                  graphics::DisplayState.VirtualScreenHeight / 2 - 300, 800, 600);
+  if (menu) menu->Hide();
+  switch (side->ShowModal()) {
+    case side_choice::Load: {
+      const std::string name = screens::ChooseSave(false);
+      if (name.empty() || !LoadFromMenu(name)) ShowMenuAndBackground();
+      break;
+    }
+    case side_choice::American:
+    case side_choice::Russian:
+    case side_choice::Arabian:
+      TellPlayer(NotAvailableText(u"campaign"));
+      ShowMenuAndBackground();
+      break;
+    default:
+      ShowMenuAndBackground();
+      break;
+  }
 }
 
 void ShowMenuAndBackground() {

@@ -42,6 +42,9 @@ inline constexpr int32_t Quit = 589;
 inline constexpr int32_t Mods = 1018;
 }  // namespace menu_command
 
+// The question about an interrupted game.
+inline constexpr int32_t kTextInterruptedGame = 603;
+
 // The text of a button whose window is not built yet.
 std::u16string NotAvailableText(std::u16string_view window);
 
@@ -88,5 +91,21 @@ class TProfile : public toolkit::TDXForm {
 bool StartFromMenu();
 // Shows the desktop background and the main menu.
 void ShowMenuAndBackground();
+// Ends the running session, hides the game screen and shows the menu.
+void ReturnToMenu();
+// Loads the saved game behind the loading screen (the file menu's load); the
+// log gets the loaded session's tick and digest. A save that fails after the
+// running session was ended returns to the menu. False with the reason in error.
+bool LoadFromShell(const std::string& name, std::string& error);
+// Starts the running mission again behind the loading screen; a mission that
+// does not start returns to the menu and says why.
+void RestartFromShell();
+// The menu's load: hides the menu and loads the save; a save that does not load
+// brings the menu back with the reason.
+bool LoadFromMenu(const std::string& name);
+// The campaign command: the interrupted game's question, then the side choice;
+// its load opens the saved-game list, its sides say that the campaign window is
+// not available yet.
+void CampaignFromMenu();
 
 }  // namespace game

@@ -7,19 +7,9 @@
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
-#include "game/game_shell_state.h"
-#include "graphics/layers/graphics_sets.h"
-#include "graphics/layers/side_palettes.h"
-#include "graphics/opengl/game_window.h"
-#include "map/view/ground_layer.h"
-#include "map/view/map_view.h"
-#include "map/view/screen_sectors.h"
-#include "map/view/terrain_sections.h"
-#include "map/view/view_frame.h"
+#include "game/game_sessions.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/sock_thread.h"
-#include "screens/game_pacing.h"
-#include "screens/game_screen.h"
 #include "screens/loading_screen.h"
 #include "session/command_queue.h"
 #include "session/local/local_state.h"
@@ -28,17 +18,11 @@
 #include "session/synchronised/session_values.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
-#include "simulation/unit_sight.h"
 
 namespace game {
 
 namespace {
 
-// The view's first corner and the nation of the screen's art, as the skirmish has them.
-constexpr int32_t kViewX = 150, kViewY = 60;
-constexpr int32_t kScreenNation = 1;
-// The demo valley's ground pictures.
-constexpr const char* kDemoSectionsFile = "groundbi\\DemoValley.gbi";
 // The test orders: the tick of the order, the hexes the person goes, the
 // spacing of the position lines.
 constexpr int32_t kTestOrderTick = 40;
@@ -49,24 +33,6 @@ void SayMultiplayer(const std::string& line) {
   foundation::WriteLog(4, "QuelOGL: " + line);
   std::printf("QuelOGL: %s\n", line.c_str());
   std::fflush(stdout);
-}
-
-// The pictures and palettes of the mission's objects, which the screen draws.
-void PrepareObjectPictures() {
-  simulation::for_each_table_object([](simulation::PQMUnit o) {
-    if (simulation::TQMHuman* person = simulation::person_part(o)) {
-      graphics::priprav_grafiku_cloveka(person);
-      graphics::priprav_paletu_pro_cloveka(person);
-    } else if (simulation::TQMVehicle* vehicle = simulation::vehicle_part(o)) {
-      graphics::priprav_grafiku_vozidla(vehicle);
-      graphics::priprav_paletu_pro_vozidlo(vehicle);
-      graphics::priprav_paletu_pro_zbran_auta(vehicle);
-    } else if (simulation::TQMBuilding* building = simulation::building_part(o)) {
-      graphics::priprav_grafiku_budovy(building);
-      graphics::priprav_paletu_pro_budovu(building);
-      graphics::priprav_paletu_pro_zbran_budovy(building);
-    }
-  });
 }
 
 // The first person on the map of the side, in table order.
@@ -105,39 +71,13 @@ void TestOrdersFrame(uint8_t own_side, int32_t& last_reported, bool& ordered) {
   }
 }
 
-// The map view of the game window's size at the view's first corner, seen by
-// the side, with the demo valley's ground.
-void StartMissionView(int32_t width, int32_t height, uint8_t side) {
-  foundation::TMapViewRecord& v = foundation::GameTables.MapView;
-  v.x = kViewX;
-  v.y = kViewY;
-  v.width = v.scaledWidth = static_cast<uint16_t>(width);
-  v.height = v.scaledHeight = static_cast<uint16_t>(height);
-  map::MapViewData.SeeAll = 0;
-  session::LocalSession.ViewingSide = side;
-  foundation::GameTables.PlayerSide = side;
-  map::InitMapView();
-  map::SetTerrainSections(kDemoSectionsFile);
-  if (!map::TerrainSectionsLoaded()) throw foundation::EQuelError(map::TerrainSectionsError());
-  map::MapViewSessionStart();
-  if (!map::SectorsExist()) map::BuildSectors();
-}
-
-// The demo mission on the game screen, played as the session's multiplayer game.
+// The demo mission on the game screen, played as the session's multiplayer game
+// and seen by the own side.
 void ShowMultiplayerMission(uint8_t own_side) {
-  screens::TGameScreen* screen = screens::CreateGameScreen();
-  const int32_t type = screens::ScreenTypeFor(graphics::DisplayState.VirtualScreenWidth, kScreenNation);
-  if (type != screens::GameScreenState.LoadedScreenType) screen->LoadScreenType(type);
   session::OpenLooseMissionFolders();
   multiplayer::StartCommandLineMission(kDemoMissionName);
-  StartMissionView(screen->GameWindow->Width, screen->GameWindow->Height, own_side);
-  PrepareObjectPictures();
-  simulation::RecomputeSight();
-  GameShellState.demoWorldBuilt = true;
-  screens::ResetGamePacing();
-  screen->HideCursorPending = true;
-  screen->SkipNextMapPaint = true;
-  screen->Show();
+  foundation::GameTables.PlayerSide = own_side;
+  ShowSessionInGameScreen(true);
 }
 
 }  // namespace

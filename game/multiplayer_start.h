@@ -16,9 +16,6 @@
 
 namespace game {
 
-// The name of the demo mission's folder under Missions.
-inline constexpr const char* kDemoMissionName = "DemoValley";
-
 // Hosts or joins the game the start options name, waits until it runs and
 // starts the demo mission on the game screen as a multiplayer game. False,
 // after a line saying why, when no game started.

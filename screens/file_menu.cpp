@@ -1,6 +1,18 @@
 #include "screens/file_menu.h"
 
+#include <cinttypes>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "foundation/log_channels.h"
 #include "foundation/pascal.h"
+#include "graphics/opengl/screenshots.h"
+#include "platform/files.h"
+#include "screens/saved_game_list.h"
+#include "screens/screens_hooks.h"
+#include "session/saved_games.h"
+#include "simulation/world_digest.h"
 #include "foundation/process_helpers.h"
 #include "foundation/text/language_texts.h"
 #include "session/session_flow.h"
@@ -87,25 +99,91 @@ int32_t ShowFileMenu() {
   TMenuFile*& form = FileMenuState.Form;
   if (!form)
     form = toolkit::NewControl<TMenuFile>(toolkit::ToolkitState.Desktop, 0, 0, 212, 512, u"MenuFileForm");
+  // The game as it is before the menu covers it: the preview of a save made
+  // from the menu.
+  FileMenuState.PreviewFile.clear();
+  try {
+    if (!graphics::TakeScreenshotTGA(graphics::TScreenshotKind::Save, FileMenuState.PreviewFile))
+      FileMenuState.PreviewFile.clear();
+  } catch (const std::exception& e) {
+    foundation::WriteLog(4, std::string("File menu: no preview: ") + e.what());
+    FileMenuState.PreviewFile.clear();
+  }
   const int32_t result = form->ShowModal();
   return result == 0 ? kFileMenuBack : result;
 }
 
+std::string SessionStateLine() {
+  char line[96];
+  std::snprintf(line, sizeof line, "tick %d digest %016" PRIx64, session::SessionValues.current_tick,
+                simulation::WorldStateDigest());
+  return line;
+}
+
 void RunFileMenuCommand(int32_t id) {
+  const auto& ask = session::SessionScreenHooks.query_dialog;
+  const auto tell = [&](const std::u16string& text) {
+    if (ask) ask(text, {foundation::GetText(1)});
+  };
   switch (id) {
+    case 590: {
+      const std::string name = ChooseSave(false);
+      if (name.empty()) break;
+      std::string error;
+      if (!ScreensHooks.load_saved_game) {
+        tell(u"Loading a saved game is not available here.");
+      } else if (!ScreensHooks.load_saved_game(name, error)) {
+        tell(foundation::AnsiToWide(error));
+      }
+      break;
+    }
+    case 591: {
+      const std::string name = ChooseSave(true);
+      if (name.empty()) break;
+      const bool saved = session::SaveGame(name, FileMenuState.PreviewFile);
+      foundation::WriteLog(4, "File menu: " + (saved ? "saved " + name + " at " + SessionStateLine()
+                                                     : "saving " + name + " failed: " + session::LastSaveError()));
+      std::printf("QuelOGL: %s\n", saved ? ("saved " + name + " at " + SessionStateLine()).c_str()
+                                         : ("saving " + name + " failed: " + session::LastSaveError()).c_str());
+      std::fflush(stdout);
+      tell(saved ? foundation::GetText(607)
+                 : foundation::GetText(623) + u"~" + foundation::AnsiToWide(session::LastSaveError()));
+      break;
+    }
+    case 594:
+      if (!AskYes(604)) break;
+      if (session::SaveGame(session::kInterruptName, ""))
+        toolkit::CloseMainWindow();
+      else
+        tell(foundation::GetText(623) + u"~" + foundation::AnsiToWide(session::LastSaveError()));
+      break;
+    case 596:
+      if (!AskYes(599)) break;
+      if (ScreensHooks.restart_mission)
+        ScreensHooks.restart_mission();
+      else
+        tell(u"Restarting the mission is not available here.");
+      break;
+    case 595: {
+      if (!AskYes(598) || !session::SessionFlow.quick_restart_available) break;
+      std::string error;
+      if (ScreensHooks.load_saved_game && !ScreensHooks.load_saved_game(std::string(session::kQuickRestartName), error))
+        tell(foundation::AnsiToWide(error));
+      break;
+    }
     case 592:
       if (AskYes(602)) session::SessionValues.end_of_mission = kLeaveMissionCode;
       break;
     case 593:
       if (AskYes(601)) toolkit::CloseMainWindow();
       break;
-    case kFileMenuBack:
-      break;
     default:
-      if (const auto& ask = session::SessionScreenHooks.query_dialog)
-        ask(u"The saved-game list is not available yet.", {foundation::GetText(1)});
       break;
   }
+  // The preview went into a save, or it goes now.
+  if (!FileMenuState.PreviewFile.empty() && platform::FileExists(FileMenuState.PreviewFile))
+    platform::DeleteFile(FileMenuState.PreviewFile);
+  FileMenuState.PreviewFile.clear();
 }
 
 void DestroyFileMenu() { toolkit::FreeControl(FileMenuState.Form); }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "toolkit/desktop.h"
 
@@ -42,14 +43,22 @@ class TMenuFile : public toolkit::TDXForm {
 // The file menu's owner record.
 struct TFileMenuState {
   TMenuFile* Form = nullptr;  // "MenuFileForm", made at the first opening
+  // The screenshot taken before the menu opened (engine path, empty: none): a
+  // save made from the menu takes it as its preview; it is deleted afterwards.
+  std::string PreviewFile;
 };
 extern TFileMenuState FileMenuState;
 
 // Opens the menu modally and returns the entry chosen (597 for Esc).
 int32_t ShowFileMenu();
-// Runs an entry: leaving the mission and quitting ask first; the entries of the
-// saved-game list say that it is not available yet; 597 does nothing.
+// Runs an entry: load and save open the saved-game list and load (through the
+// shell's hook) or save the chosen name; interrupting saves "___interrupt" and
+// quits; restarting, the quick restart, leaving the mission and quitting ask
+// first; 597 does nothing.
 void RunFileMenuCommand(int32_t id);
+// The running session's tick and world digest in one line, as the log gets it
+// after a save and a load.
+std::string SessionStateLine();
 // Frees the menu.
 void DestroyFileMenu();
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace screens {
 
@@ -27,6 +28,13 @@ struct TScreensHooks {
   // editor's game loop): the screen's frame tick then runs only its panels.
   // Empty: the screen paces and runs the ticks.
   std::function<bool()> ticks_run_above;
+  // Loads the saved game of that name in place of the running session; false
+  // with the reason in error when it does not load. Empty: the file menu says
+  // that loading is not available.
+  std::function<bool(const std::string& name, std::string& error)> load_saved_game;
+  // Starts the running mission again. Empty: the file menu says that restarting
+  // is not available.
+  std::function<void()> restart_mission;
 };
 extern TScreensHooks ScreensHooks;
 

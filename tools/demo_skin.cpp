@@ -174,6 +174,46 @@ std::vector<TUITemplate> Templates() {
   // The menus.
   const std::vector<TUITemplate> menus = MenuTemplates();
   out.insert(out.end(), menus.begin(), menus.end());
+  // The saved-game list, 504 x 360: the list and the preview side by side, the
+  // sort boxes under the preview, the name edit under the list, the buttons at
+  // the bottom.
+  OElement picture = Element("Area", "picture", 262, 40);
+  picture.Width = 224;
+  picture.Height = 168;
+  out.push_back({"Load",
+                 {FrameFlow("window", 0, 0, 20, 14, "800 dialog frame"), Text("caption", 16, 10, 472, 20, "Dialog title"),
+                  Element("Area", "listbox", 18, 40), picture, Checkbox("sort by description", 262, 218),
+                  Checkbox("sort by campaign&mission", 262, 244), Checkbox("sort by date", 262, 270),
+                  Element("Area", "edit", 18, 262), ButtonFlow("load", 18, 312, 5), ButtonFlow("delete", 190, 312, 5),
+                  ButtonFlow("back", 372, 312, 5)}});
+  out.push_back({"Load listbox",
+                 {FrameFlow("window", 0, 0, 12, 10, "list frame"), Scrollbar("scroll", "scroll"),
+                  Text("strings", 8, 8, 192, 176, "Listbox text")}});
+  out.push_back({"Load edit", {Frame("window", 0, 0, "edit"), Text("caption", 6, 3, 200, 16, "Edit text")}});
+  // The options screen, 504 x 456: sound on the left, picture and game on the
+  // right, the unit switches below, OK and Cancel at the bottom.
+  const auto slider = [](const char* name, int32_t x, int32_t y) {
+    OElement e = Scrollbar(name, "hscroll");
+    e.X = x;
+    e.Y = y;
+    e.Width = 200;
+    return e;
+  };
+  out.push_back({"Options",
+                 {FrameFlow("window", 0, 0, 20, 18, "800 dialog frame"), Text("Soundopts", 16, 12, 200, 20, "Dialog title"),
+                  slider("music", 24, 60), slider("effects", 24, 108), slider("speech", 24, 156),
+                  Text("Graficopts", 264, 12, 200, 20, "Dialog title"), slider("gamma", 272, 60), slider("bri", 272, 108),
+                  Text("Gameopts", 264, 140, 200, 20, "Dialog title"), slider("speed", 272, 188),
+                  Checkbox("subtitles", 272, 216), Text("Unitopts", 16, 196, 200, 20, "Dialog title"),
+                  Checkbox("automission objectives", 24, 228), Checkbox("runawaywounded", 24, 254),
+                  Checkbox("runawaynoncombat", 24, 280), Checkbox("runawayvehicles", 24, 306),
+                  Text("unitlabel", 24, 340, 456, 40, "Label text"), Text("scrolltext", 0, 0, 0, 0, "Label text"),
+                  ButtonFlow("ok", 100, 404, 5), ButtonFlow("cancel", 308, 404, 5)}});
+  // The side choice: a 264 x 264 frame in the middle of its 800 x 600 window.
+  out.push_back({"Choose side",
+                 {FrameFlow("window", 268, 168, 10, 10, "800 dialog frame"), ButtonFlow("amer", 288, 192, 13),
+                  ButtonFlow("rus", 288, 236, 13), ButtonFlow("arab", 288, 280, 13), ButtonFlow("load", 288, 324, 13),
+                  ButtonFlow("cancel", 288, 380, 13), Text("why", 268, 440, 264, 40, "Label text")}});
   return out;
 }
 

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"
 #include "game/game_shell_state.h"
+#include "game/game_sessions.h"
 #include "game/player_profiles.h"
+#include "session/saved_games.h"
+#include "game/side_choice.h"
 #include "platform/host_paths.h"
 #include "test_support/program_folder.h"
 #include "toolkit/template_text_controls.h"
@@ -59,8 +63,7 @@ class ShellWindows : public ::testing::Test {
 
 TEST_F(ShellWindows, WindowsNotBuiltYetSayItInOneMessage) {
   TMainMenu_ver2* menu = toolkit::NewControl<TMainMenu_ver2>(nullptr);
-  for (int32_t command : {menu_command::Campaign, menu_command::Multiplayer, menu_command::Mods,
-                          menu_command::Credits}) {
+  for (int32_t command : {menu_command::Multiplayer, menu_command::Mods, menu_command::Credits}) {
     told.clear();
     menu->Command(command);
     ASSERT_EQ(told.size(), 1u) << command;
@@ -110,6 +113,45 @@ TEST_F(ShellWindows, ErasingAsksAndDeletesOnYesOnly) {
   EXPECT_EQ(told.size(), 2u);
   EXPECT_FALSE(profile->EraseButton->Enabled) << "nothing left to erase";
   EXPECT_FALSE(profile->RenameButton->Enabled);
+}
+
+TEST_F(ShellWindows, ADamagedSaveLoadsNothingAndLeavesTheRunningGameAlone) {
+  const fs::path saves = fs::path(platform::ResolveEnginePath(session::GameSavesFolder()));
+  fs::create_directories(saves / "Broken");
+  std::ofstream(saves / "Broken" / "description.txt") << "SAVE MISSION DemoValley END_OF_SAVE\n";
+  std::ofstream(saves / "Garbage.qmp") << "not an archive";
+  // A running game stands for the one in memory: a refused save must not end it.
+  GameShellState.sessionViewStarted = true;
+  for (const char* name : {"Broken", "Garbage", "Missing", "..\\Anna"}) {
+    std::string error;
+    EXPECT_FALSE(LoadSaveInGameScreen(name, error)) << name;
+    EXPECT_FALSE(error.empty()) << name;
+    EXPECT_TRUE(GameShellState.sessionViewStarted) << name << ": the running game was ended";
+  }
+  GameShellState.sessionViewStarted = false;
+}
+
+TEST_F(ShellWindows, SideChoiceResultsAndTheRussianQuestionOncePerProfile) {
+  int32_t asked = 0;
+  bool yes = false;
+  const auto ask = [&] {
+    ++asked;
+    return yes;
+  };
+  EXPECT_EQ(SideChoiceResult(side_command::American, false, ask), side_choice::American);
+  EXPECT_EQ(SideChoiceResult(side_command::Arabian, false, ask), side_choice::Arabian);
+  EXPECT_EQ(SideChoiceResult(side_command::Load, false, ask), side_choice::Load);
+  EXPECT_EQ(SideChoiceResult(side_command::Cancel, false, ask), side_choice::Cancel);
+  EXPECT_EQ(SideChoiceResult(12345, false, ask), 0);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(SideChoiceResult(side_command::Russian, true, ask), side_choice::Russian) << "a mod asks nothing";
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(SideChoiceResult(side_command::Russian, false, ask), 0) << "No does nothing";
+  EXPECT_EQ(asked, 1);
+  yes = true;
+  EXPECT_EQ(SideChoiceResult(side_command::Russian, false, ask), side_choice::Russian);
+  EXPECT_EQ(SideChoiceResult(side_command::Russian, false, ask), side_choice::Russian);
+  EXPECT_EQ(asked, 2) << "the yes is kept for the profile";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -81,7 +82,7 @@ class RealWindow : public ::testing::Test {
       waitpid(pid_, nullptr, 0);
     }
     if (display_) XCloseDisplay(display_);
-    temp_.reset();
+      temp_.reset();
   }
 
   // The demo's archives and a quel.ini of our own; the registry asks for 800 x 600.
@@ -90,6 +91,8 @@ class RealWindow : public ::testing::Test {
     ASSERT_NE(demo, nullptr);
     for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
       fs::copy_file(fs::path(demo) / archive, root_ / "program" / archive);
+    // The demo mission's loose folder, which the skirmish starts.
+    fs::copy(fs::path(demo) / "Missions", root_ / "program" / "Missions", fs::copy_options::recursive);
     std::ofstream(root_ / "program" / "quel.ini") << "[Main]\nWindowed=1\nEnableFPSCounter=1\n";
     platform::SetRegistryRoot((root_ / "registry").string() + "/");
     foundation::TRegTree(u"Quelmark").WriteInteger("ResDet2011", 0);
@@ -116,7 +119,14 @@ class RealWindow : public ::testing::Test {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    // The program's own lines (the state after a save and a load) go to a file.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (root_ / "stdout.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
   }
 
   // The exit code once the program ended within the limit; -1 otherwise.
@@ -126,6 +136,22 @@ class RealWindow : public ::testing::Test {
     if (!ended) return -1;
     pid_ = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The text after the first program line that starts with the prefix, once it
+  // was written within the limit; empty otherwise.
+  std::string ProgramLine(const std::string& prefix, std::chrono::milliseconds limit) {
+    std::string found;
+    WaitFor([&] {
+      std::ifstream in(root_ / "stdout.txt");
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) {
+          found = line.substr(prefix.size());
+          return true;
+        }
+      return false;
+    }, limit);
+    return found;
   }
 
   void MovePointer(Window window, int x, int y) {
@@ -140,6 +166,16 @@ class RealWindow : public ::testing::Test {
     XFlush(display_);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     XTestFakeButtonEvent(display_, 1, False, 0);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void RightClick(Window window, int x, int y) {
+    MovePointer(window, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    XTestFakeButtonEvent(display_, 3, True, 0);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeButtonEvent(display_, 3, False, 0);
     XFlush(display_);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
@@ -265,6 +301,107 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
     return screenShown(shot);
   }, std::chrono::seconds(10)))
       << "no game screen after the second start";
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(5));
+  Click(window, yesX, yesY);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
+}
+
+// The player's road with a saved game: a new profile, the skirmish, one order
+// (a right click on a hex, which the selected units walk to), the game saved through the file menu and the saved-game
+// list, back to the menu, the save loaded from the list behind the campaign's
+// side choice, and quit. The program's lines give the session's tick and world
+// digest after the save and after the load: the loaded game continues where
+// the save left it.
+TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
+  MakeProgramFolder();
+  Start();
+  Window window = 0;
+  ASSERT_TRUE(WaitFor([&] { return (window = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kCaption)) != 0; },
+                      std::chrono::seconds(20)));
+  const int menuLeft = (kWidth - 264) / 2, menuTop = (kHeight - 408) / 2;
+  const auto menuShown = [&](const Capture& c) {
+    return c.Count(0, 380, 100, 40, 0x223428) > 100 * 30 &&
+           c.Count(menuLeft + 20, menuTop + 20, 224, 368, 0x162248) > 224 * 100;
+  };
+  const auto screenShown = [](const Capture& c) {
+    return c.Lit(0, 0, kWidth, 20) > kWidth * 10 && c.Lit(0, kHeight - 40, kWidth, 40) > kWidth * 20 &&
+           c.Lit(0, 100, kWidth, 300) > kWidth * 100;
+  };
+  const auto differing = [](const Capture& a, const Capture& b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += a.At(x, y) != b.At(x, y) ? 1 : 0;
+    return n;
+  };
+  Capture shot;
+  const auto waitFor = [&](const std::function<bool(const Capture&)>& shown, int seconds) {
+    return WaitFor([&] {
+      shot = Grab(display_, window, kWidth, kHeight);
+      return shown(shot);
+    }, std::chrono::seconds(seconds));
+  };
+  ASSERT_TRUE(waitFor(menuShown, 20)) << "no main menu";
+
+  // A new profile, whose save folder the save goes to.
+  Click(window, menuLeft + 20 + 112, menuTop + 24 + 12);
+  const int profileLeft = (kWidth - 312) / 2, profileTop = (kHeight - 264) / 2;
+  Click(window, profileLeft + 196 + 48, profileTop + 24 + 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (KeySym k : {XK_r, XK_o, XK_a, XK_d, XK_e, XK_r}) Key(k);
+  Key(XK_Return);
+  ASSERT_TRUE(waitFor(menuShown, 10)) << "the menu did not come back";
+
+  // The skirmish. The mission starts with two soldiers and the buggy selected;
+  // a right click on a free hex orders them there, and they show up around it.
+  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  ASSERT_TRUE(waitFor(screenShown, 15)) << "no game screen";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Capture before = Grab(display_, window, kWidth, kHeight);
+  RightClick(window, 430, 280);
+  EXPECT_TRUE(waitFor([&](const Capture& c) { return differing(before, c, 400, 250, 60, 60) > 300; }, 30))
+      << "nothing arrived at the ordered hex";
+  // The save comes after they stopped there.
+  std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+
+  // Save through the file menu (its second entry) and the list: a name and Enter.
+  const int entryX = 400;
+  const auto entryY = [](int row) { return 126 + 12 + row * 24 + 12; };
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  for (KeySym k : {XK_f, XK_i, XK_r, XK_s, XK_t}) Key(k);
+  Key(XK_Return);
+  const std::string saved = ProgramLine("QuelOGL: saved first at ", std::chrono::seconds(15));
+  ASSERT_FALSE(saved.empty()) << "no save";
+  EXPECT_TRUE(fs::exists(root_ / "program" / "UserProfiles" / "normal" / "roader" / "GameSaves" / "first.qmp"));
+  EXPECT_NE(saved.rfind("tick 0 ", 0), 0u) << "the game ran before the save: " << saved;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Key(XK_Return);  // the message that the game was saved
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // Back to the menu: "Leave mission" and Yes.
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(4));
+  Click(window, yesX, yesY);
+  ASSERT_TRUE(waitFor(menuShown, 10)) << "leaving the mission did not return to the menu";
+
+  // The campaign's side choice (800 x 600 at the screen's corner) and its Load;
+  // the list selects its first (only) save and Enter loads it.
+  Click(window, menuLeft + 20 + 112, menuTop + 68 + 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Click(window, 288 + 112, 324 + 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Key(XK_Return);
+  const std::string loaded = ProgramLine("QuelOGL: loaded first at ", std::chrono::seconds(15));
+  EXPECT_EQ(loaded, saved) << "the loaded game is not where the save left it";
+  EXPECT_TRUE(waitFor(screenShown, 10)) << "no game screen after the load";
+
+  // Quit: "Quit game" and Yes end the program with code 0.
   Key(XK_Escape);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Click(window, entryX, entryY(5));

@@ -1,0 +1,59 @@
+// The side-choice window of the main menu's campaign road: the American,
+// Russian and Arabian campaigns, the saved-game list and Cancel. Its modal
+// result says what the player chose (side_choice::...). The Russian campaign
+// needs the player's yes once per profile, unless a mod runs.
+//
+// The window is 800 x 600 and lays itself out from the template "Choose side"
+// ("window", "amer", "rus", "arab", "load", "cancel"; an element marked hidden
+// hides its button, one marked disabled disables it).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "toolkit/desktop.h"
+
+namespace toolkit {
+class TDXImageFrame;
+class TDXImageButton;
+}  // namespace toolkit
+
+namespace game {
+
+namespace side_choice {
+inline constexpr int32_t Cancel = 1;
+inline constexpr int32_t American = 2;
+inline constexpr int32_t Russian = 3;
+inline constexpr int32_t Load = 4;
+inline constexpr int32_t Arabian = 5;
+}  // namespace side_choice
+
+// The window's commands (each also its caption's language text, but Load's).
+namespace side_command {
+inline constexpr int32_t Load = 420;
+inline constexpr int32_t Cancel = 486;
+inline constexpr int32_t American = 587;
+inline constexpr int32_t Russian = 588;
+inline constexpr int32_t Arabian = 1025;
+}  // namespace side_command
+
+class TChoiceSide : public toolkit::TDXForm {
+ public:
+  explicit TChoiceSide(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 800, 600, u"Choose side") {}
+  toolkit::TDXImageFrame* Frame = nullptr;
+  // American, Russian, Arabian, Cancel, Load.
+  std::array<toolkit::TDXImageButton*, 5> Buttons{};
+  int32_t LastInterfaceType = -1;
+
+  void FormCreate() override;
+  void FormShow() override;
+  void Command(int32_t Id) override;
+};
+
+// The modal result of a command (0: the command changes nothing). The Russian
+// side asks through ask (true: yes) unless a mod runs or the profile said yes
+// before; a yes is recorded.
+int32_t SideChoiceResult(int32_t command, bool modActive, const std::function<bool()>& ask);
+
+}  // namespace game

@@ -1,0 +1,31 @@
+// The small "Paused" window: hidden at its creation; Space flips the session's
+// first pause flag and shows the window exactly while the game is paused.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/desktop.h"
+
+namespace toolkit {
+class TDXLabel;
+}
+
+namespace screens {
+
+// The window's size.
+inline constexpr int32_t kPauseFormWidth = 200, kPauseFormHeight = 40;
+
+class TPauseForm : public toolkit::TDXForm {
+ public:
+  using TDXForm::TDXForm;
+  toolkit::TDXLabel* StatusLabel = nullptr;  // "PauseFormStatusLabel", the whole form
+
+  void FormCreate() override;
+  void FormShow() override {}
+  void KeyDown(uint16_t Key, uint8_t Shift) override;
+};
+
+// Creates the window (200 x 40, centred on the virtual screen, hidden).
+TPauseForm* CreatePauseForm(toolkit::TDXControl* parent);
+
+}  // namespace screens
