@@ -56,6 +56,7 @@ void InitBuiltins() {
   RegisterObjectiveBuiltins();
   RegisterSoundAndLogBuiltins();
   RegisterMultiplayerBuiltins();
+  RegisterCharacterPreparationBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;
