@@ -57,6 +57,7 @@ void InitBuiltins() {
   RegisterSoundAndLogBuiltins();
   RegisterMultiplayerBuiltins();
   RegisterCharacterPreparationBuiltins();
+  RegisterFogAndAreaBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

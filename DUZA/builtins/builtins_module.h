@@ -46,6 +46,7 @@ void RegisterObjectiveBuiltins();
 void RegisterSoundAndLogBuiltins();
 void RegisterMultiplayerBuiltins();
 void RegisterCharacterPreparationBuiltins();
+void RegisterFogAndAreaBuiltins();
 
 // Appends one task node per description [code, x, y, target, first, second,
 // flag] to the object's task list; false at the first malformed element (the
