@@ -58,6 +58,7 @@ void InitBuiltins() {
   RegisterMultiplayerBuiltins();
   RegisterCharacterPreparationBuiltins();
   RegisterFogAndAreaBuiltins();
+  RegisterEnvironmentBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;
