@@ -301,9 +301,42 @@ void AddComForceInvisible(TDuzaBuiltinCall& c) {
   ComForceInvisible(c);
 }
 
+// The artifact of kind k: a person carrying an artifact (kind 1), a vehicle
+// holding k in its artifact hold, or an artifact crate of amount k. The waiting
+// objects are asked first, then the placed objects in number order.
+bool HoldsArtifact(simulation::PQMUnit o, int32_t kind) {
+  using namespace simulation;
+  constexpr int32_t kArtifact = 4;
+  if (const TQMHuman* p = person_part(o)) return p->cargo_kind == kArtifact && kind == 1;
+  if (const TQMVehicle* v = vehicle_part(o)) return v->cargo[kArtifact] == kind;
+  return o->kind == kKindCrate && o->CrateType == kArtifact && o->stav1 == kind;
+}
+
+void FindArtifact(TDuzaBuiltinCall& c) {
+  const int32_t kind = c.Int(1);
+  simulation::PQMUnit found = nullptr;
+  if (kind >= 1) {
+    for (const simulation::PQMUnit o : simulation::WorldState.ArrivalList)
+      if (!found && HoldsArtifact(o, kind)) found = o;
+    if (!found)
+      simulation::for_each_table_object([&](simulation::PQMUnit o) {
+        if (!found && o->placed && HoldsArtifact(o, kind)) found = o;
+      });
+  }
+  if (!found) {
+    set_var_bool(c.result, false);
+    return;
+  }
+  TDuzaVar at = TDuzaVar::EmptyList();
+  list_append_int(at, found->x);
+  list_append_int(at, found->y);
+  c.result = std::move(at);
+}
+
 }  // namespace
 
 void RegisterUnitControlBuiltins() {
+  DuzaRegisterBuiltin(469, FindArtifact);
   DuzaRegisterBuiltin(418, SetBattleFlag);
   DuzaRegisterBuiltin(419, KillBattleFlag);
   DuzaRegisterBuiltin(420, FindBattleFlag);

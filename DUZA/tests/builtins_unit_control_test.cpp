@@ -151,5 +151,19 @@ TEST_F(UnitControl, ForceInvisibleIsAPlainOrder) {
   EXPECT_FALSE(DuzaBuiltinState.com_queue);
 }
 
+TEST_F(UnitControl, FindingArtifacts) {
+  EXPECT_EQ(Value("[FindArtifact(1), FindArtifact(0), FindArtifact(-3)]"), "[0,0,0]");
+  simulation::TQMVehicle* truck = Vehicle(12, 8, 1);  // 5
+  truck->cargo[4] = 3;
+  simulation::PQMUnit crate = Crate(20, 12);
+  ASSERT_NE(crate, nullptr);
+  crate->CrateType = 4;
+  crate->stav1 = 2;
+  away->cargo_kind = 4;  // not placed: not found
+  EXPECT_EQ(Value("[FindArtifact(3), FindArtifact(2), FindArtifact(1), FindArtifact(4)]"), "[[12,8],[20,12],0,0]");
+  second->cargo_kind = 4;
+  EXPECT_EQ(Value("FindArtifact(1)"), "[7,5]");
+}
+
 }  // namespace
 }  // namespace duza::test
