@@ -1,13 +1,18 @@
 // The environment and mine built-ins: placing, listing and removing the fixed
-// map objects (trees, boulders), and planting, revealing and firing charges.
+// map objects (trees, boulders), planting, revealing and firing charges, and
+// the shapes of building definitions, enlarged and cut out of areas.
 //
 // Hexes off the map and types outside 1..99 create nothing; a variant is drawn
 // from the mission stream (14) when the script gives none, so replays and peers
 // place the same picture. Removing an element rebuilds the movement data of
-// the hexes around it and the sight, as the element blocked both.
+// the hexes around it and the sight, as the element blocked both. A shape is
+// enlarged at most 30 times (a ring of 30 hexes around a building is more than
+// any script places), so a script's count cannot make it grow without end.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "DUZA/builtin_table.h"
@@ -16,6 +21,7 @@
 #include "DUZA/builtins/script_objects.h"
 #include "DUZA/script_report.h"
 #include "foundation/random_streams.h"
+#include "map/model/areas.h"
 #include "map/model/map_grid.h"
 #include "map/model/sight.h"
 #include "simulation/combat/hex_marks.h"
@@ -25,6 +31,8 @@
 #include "simulation/movement_data.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
+#include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/hex_shape.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/unit_sight.h"
 
@@ -283,6 +291,69 @@ void RemoveMineOfUnit(TDuzaBuiltinCall& c) {
   set_var_bool(c.result, had);
 }
 
+// --- Building shapes -------------------------------------------------------------------------
+
+constexpr int32_t kMaxEnlargements = 30;
+
+const simulation::tshape* DefinitionShape(int32_t definition) {
+  const auto& d = simulation::Definitions;
+  return definition >= 1 && definition <= d.def_max_buildings ? &d.def_buildings.types[static_cast<size_t>(definition)].shape
+                                                              : nullptr;
+}
+
+// One enlargement: for each offset in order, it and six offsets around it, each
+// kept once.
+simulation::tshape Enlarged(const simulation::tshape& shape) {
+  simulation::tshape out;
+  std::set<std::pair<int32_t, int32_t>> seen;
+  constexpr int32_t kAround[7][2] = {{0, 0}, {-1, 1}, {1, 1}, {-1, 0}, {-1, -1}, {1, -1}, {0, 1}};
+  for (const simulation::THexOffset o : shape.items)
+    for (const auto& a : kAround) {
+      const int32_t dx = o.dx + a[0], dy = o.dy + a[1];
+      if (seen.insert({dx, dy}).second)
+        out.items.push_back({static_cast<int16_t>(dx), static_cast<int16_t>(dy)});
+    }
+  return out;
+}
+
+simulation::tshape ShapeOf(const simulation::tshape& base, int32_t dir, int32_t times) {
+  simulation::tshape shape = base;
+  for (int32_t k = 0; k < std::min(times, kMaxEnlargements); ++k) shape = Enlarged(shape);
+  return simulation::rotate_shape(shape, simulation::WrapHexDir(dir));
+}
+
+void ShapeResult(TDuzaBuiltinCall& c, const simulation::tshape& shape) {
+  TDuzaVar out = TDuzaVar::EmptyList();
+  for (const simulation::THexOffset o : shape.items) {
+    TDuzaVar item = TDuzaVar::EmptyList();
+    list_append_int(item, o.dx);
+    list_append_int(item, o.dy);
+    list_append_var(out, item);
+  }
+  c.result = std::move(out);
+}
+
+void GetBuildingShape(TDuzaBuiltinCall& c) {
+  if (const simulation::tshape* s = DefinitionShape(c.Int(1))) ShapeResult(c, ShapeOf(*s, c.Int(2), 0));
+}
+void GetBuildingShapeEnlarge(TDuzaBuiltinCall& c) {
+  if (const simulation::tshape* s = DefinitionShape(c.Int(1))) ShapeResult(c, ShapeOf(*s, c.Int(2), std::max(1, c.Int(3))));
+}
+
+void RemoveBuildingShapeFromArea(TDuzaBuiltinCall& c) {
+  const simulation::tshape* base = DefinitionShape(c.Int(1));
+  const int32_t area = c.Int(6);
+  if (!base || area < 1 || area > map::MapModel.AreaCount || !map::AreaAt(area).mask) return;
+  const int64_t x = c.Int(4), y = c.Int(5);
+  map::TAreaMask& mask = *map::AreaAt(area).mask;
+  for (const simulation::THexOffset o : ShapeOf(*base, c.Int(2), std::max(0, c.Int(3))).items) {
+    const int64_t cx = x + o.dx - mask.x0, cy = y + o.dy - mask.y0;
+    if (cx < 0 || cy < 0 || cx >= mask.width || cy >= mask.height) continue;
+    const auto at = static_cast<size_t>(cy * mask.width + cx);
+    if (at < mask.data.size()) mask.data[at] = 0;
+  }
+}
+
 }  // namespace
 
 void RegisterEnvironmentBuiltins() {
@@ -302,6 +373,9 @@ void RegisterEnvironmentBuiltins() {
   DuzaRegisterBuiltin(458, MineAtPos);
   DuzaRegisterBuiltin(459, MineOfUnit);
   DuzaRegisterBuiltin(460, RemoveMineOfUnit);
+  DuzaRegisterBuiltin(533, GetBuildingShape);
+  DuzaRegisterBuiltin(534, GetBuildingShapeEnlarge);
+  DuzaRegisterBuiltin(535, RemoveBuildingShapeFromArea);
   DuzaRegisterBuiltin(553, GetEnvironmentType);
   DuzaRegisterBuiltin(554, IsEnvironmentDestroyable);
 }

@@ -93,5 +93,29 @@ TEST_F(Environment, ThePlantersCharge) {
   EXPECT_EQ(Value("MineAtPos(5, 5)"), "0");
 }
 
+TEST_F(Environment, BuildingShapes) {
+  simulation::Definitions.def_buildings.types[2].shape.items = {{0, 0}, {1, 0}};
+  EXPECT_EQ(Value("[GetBuildingShape(2, 0), GetBuildingShape(2, 6), GetBuildingShape(0, 0), GetBuildingShape(99, 0)]"),
+            "[[[0,0],[1,0]],[[0,0],[1,0]],,]");  // no result for an unknown definition
+  EXPECT_EQ(Value("GetBuildingShape(2, 3)"), "[[0,0],[-1,0]]");  // turned half round
+  const std::string once = Value("GetBuildingShape_Enlarge(2, 0, 1)");
+  EXPECT_EQ(once, "[[0,0],[-1,1],[1,1],[-1,0],[-1,-1],[1,-1],[0,1],[1,0],[2,1],[0,-1],[2,-1]]");
+  EXPECT_EQ(Value("GetBuildingShape_Enlarge(2, 0, 0)"), once);
+  EXPECT_EQ(Value("GetBuildingShape_Enlarge(2, 0, -5)"), once);
+  EXPECT_EQ(Value("GetBuildingShape_Enlarge(2, 0, 2147483647)"), Value("GetBuildingShape_Enlarge(2, 0, 30)"));
+  const std::string g = std::to_string(grove);  // (8, 8), (9, 8), (10, 8)
+  Value("RemoveBuildingShapeFromArea(2, 0, 0, 9, 8, " + g + ")");
+  EXPECT_EQ(map::AreaAt(grove).mask->data, (std::vector<uint8_t>{1, 0, 0}));
+  for (const char* bad : {"RemoveBuildingShapeFromArea(0, 0, 0, 8, 8, GROVE)", "RemoveBuildingShapeFromArea(2, 0, 0, 8, 8, 77)",
+                          "RemoveBuildingShapeFromArea(2, 0, 0, -2147483647, 2147483647, GROVE)"}) {
+    std::string call = bad;
+    if (const size_t at = call.find("GROVE"); at != std::string::npos) call.replace(at, 5, g);
+    Value("[" + call + ", 1]");
+    EXPECT_EQ(map::AreaAt(grove).mask->data, (std::vector<uint8_t>{1, 0, 0})) << call;
+  }
+  Value("RemoveBuildingShapeFromArea(2, 0, 1, 9, 8, " + g + ")");  // enlarged once: the first hex too
+  EXPECT_EQ(map::AreaAt(grove).mask->data, (std::vector<uint8_t>{0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace duza::test
