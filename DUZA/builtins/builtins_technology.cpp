@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "DUZA/builtin_table.h"
 #include "DUZA/builtins/builtins_module.h"
@@ -16,6 +17,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/economy/bases.h"
+#include "simulation/economy/power.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/step_services.h"
@@ -271,6 +273,71 @@ void CostOfVehicle(TDuzaBuiltinCall& c) {
   CostList(c, cost[1], cost[2], cost[3]);
 }
 
+// --- What factories offer ---------------------------------------------------------------------
+
+simulation::TQMBuilding* BuildingOfKinds(TDuzaBuiltinCall& c, std::initializer_list<int32_t> kinds) {
+  simulation::TQMBuilding* b = simulation::building_part(ArgObject(c));
+  return b && simulation::is_building_of_kind(b, kinds) ? b : nullptr;
+}
+simulation::TQMBuilding* Factory(TDuzaBuiltinCall& c) {
+  return BuildingOfKinds(c, {simulation::kBuildingWorkshop, simulation::kBuildingFactory});
+}
+bool TechMet(int32_t tech, int32_t side) { return tech == 0 || simulation::has_technology(side, tech); }
+
+// The part numbers 1..count whose definition passes: its technology met by the
+// factory's side and its production kind offered by the factory.
+template <class Defs, class Extra>
+void PartList(TDuzaBuiltinCall& c, const Defs& defs, int32_t count, Extra&& extra) {
+  TDuzaVar out = TDuzaVar::EmptyList();
+  if (simulation::TQMBuilding* f = Factory(c))
+    for (int32_t i = 1; i <= count && static_cast<size_t>(i) < defs.size(); ++i) {
+      const auto& d = defs[static_cast<size_t>(i)];
+      if (extra(d, f) && TechMet(d.technology, f->side) && simulation::FactoryHasExtension(f, d.produced_in))
+        list_append_int(out, i);
+    }
+  c.result = std::move(out);
+}
+
+void AvailableChassisList(TDuzaBuiltinCall& c) {
+  PartList(c, Definitions.def_vehicles.chassis, Definitions.def_max_chassis,
+           [](const auto& d, const simulation::TQMBuilding* f) { return d.nation == f->nation; });
+}
+void AvailableEngineList(TDuzaBuiltinCall& c) {
+  PartList(c, Definitions.def_vehicles.engines, Definitions.def_max_engines, [](const auto&, const auto*) { return true; });
+}
+void AvailableControlList(TDuzaBuiltinCall& c) {
+  PartList(c, Definitions.def_vehicles.controls, Definitions.def_max_controls, [](const auto&, const auto*) { return true; });
+}
+
+// A factory's weapons of its nation; a bunker's or turret's weapons of its
+// nation that mount on a building and that some factory of its base offers.
+void AvailableWeaponList(TDuzaBuiltinCall& c) {
+  const auto& weapons = Definitions.def_vehicles.weapons;
+  if (Factory(c)) {
+    PartList(c, weapons, Definitions.def_max_weapons,
+             [](const auto& d, const simulation::TQMBuilding* f) { return d.nation == f->nation; });
+    return;
+  }
+  TDuzaVar out = TDuzaVar::EmptyList();
+  if (const simulation::TQMBuilding* b = BuildingOfKinds(c, {simulation::kBuildingBunker, simulation::kBuildingTurret}))
+    for (int32_t i = 1; i <= Definitions.def_max_weapons && static_cast<size_t>(i) < weapons.size(); ++i) {
+      const simulation::tdefweapon& w = weapons[static_cast<size_t>(i)];
+      if (w.nation == b->nation && w.turretable != 0 && TechMet(w.technology, b->side) &&
+          simulation::BaseHasExtension(b->base, w.produced_in, b->nation))
+        list_append_int(out, i);
+    }
+  c.result = std::move(out);
+}
+
+void CanBeConstructed(TDuzaBuiltinCall& c) {
+  const int32_t chassis = c.Int(2), engine = c.Int(3), control = c.Int(4), weapon = c.Int(5);
+  const bool known = chassis >= 1 && chassis <= Definitions.def_max_chassis && engine >= 1 &&
+                     engine <= Definitions.def_max_engines && control >= 1 && control <= Definitions.def_max_controls &&
+                     weapon >= 1 && weapon <= Definitions.def_max_weapons;
+  simulation::TQMBuilding* f = Factory(c);
+  set_var_int(c.result, f && known && simulation::FactoryCanBuild(f, chassis, engine, control, weapon) ? 1 : 0);
+}
+
 }  // namespace
 
 void RegisterTechnologyBuiltins() {
@@ -281,7 +348,12 @@ void RegisterTechnologyBuiltins() {
   DuzaRegisterBuiltin(328, GetWorkingProgress);
   DuzaRegisterBuiltin(329, SetWorkingProgress);
   DuzaRegisterBuiltin(430, CanBeResearched);
+  DuzaRegisterBuiltin(448, CanBeConstructed);
   DuzaRegisterBuiltin(449, CostOfVehicle);
+  DuzaRegisterBuiltin(475, AvailableChassisList);
+  DuzaRegisterBuiltin(476, AvailableEngineList);
+  DuzaRegisterBuiltin(477, AvailableControlList);
+  DuzaRegisterBuiltin(478, AvailableWeaponList);
   DuzaRegisterBuiltin(485, GetActResearch);
   DuzaRegisterBuiltin(486, SetSpecResearch);
   DuzaRegisterBuiltin(487, SetNoActivity);

@@ -124,5 +124,36 @@ TEST_F(Technology, WhatALaboratoryMayResearch) {
             "[[0,0,0],[0,0,0],[0,0,0],[0,0,0]]");
 }
 
+TEST_F(Technology, WhatAFactoryOffers) {
+  using namespace simulation;
+  auto& v = Definitions.def_vehicles;
+  Definitions.def_buildings.types[2].kind = kBuildingFactory;
+  TQMBuilding* factory = Building(15, 10, 0, 2);  // 1
+  Building(5, 5);                                 // 2, a depot
+  factory->nation = 1;
+  for (int32_t i = 1; i <= Definitions.def_max_chassis; ++i) v.chassis[static_cast<size_t>(i)].nation = 9;
+  v.chassis[1].nation = 1;   // made in the factory itself
+  v.chassis[1].produced_in = kBuildingFactory;
+  v.chassis[2].nation = 2;   // another nation's
+  v.chassis[2].produced_in = kBuildingFactory;
+  v.chassis[3].nation = 1;   // needs technology 7
+  v.chassis[3].produced_in = 0;
+  v.chassis[3].technology = 7;
+  v.chassis[4].nation = 1;   // needs a gun extension
+  v.chassis[4].produced_in = kBuildingExtGun;
+  for (int32_t i = 1; i <= 3; ++i) v.engines[static_cast<size_t>(i)].produced_in = i == 2 ? kBuildingExtGun : 0;
+  for (int32_t i = 1; i <= Definitions.def_max_weapons; ++i) v.weapons[static_cast<size_t>(i)].nation = 9;
+  v.weapons[4].nation = 1;
+  v.weapons[4].produced_in = 0;
+  EXPECT_EQ(Value("[AvailableChassisList(1), AvailableEngineList(1), AvailableWeaponList(1)]"), "[[1],[1,3],[4]]");
+  State(7, 1).researched = 1;
+  EXPECT_EQ(Value("AvailableChassisList(1)"), "[1,3]");
+  EXPECT_EQ(Value("[AvailableChassisList(2), AvailableEngineList(999), AvailableControlList(2), AvailableWeaponList(2)]"),
+            "[[],[],[],[]]");
+  EXPECT_EQ(Value("[CanBeConstructed(2, 1, 1, 1, 4), CanBeConstructed(1, 0, 1, 1, 4), CanBeConstructed(1, 1, 9, 1, 4),"
+                  " CanBeConstructed(999, 1, 1, 1, 4)]"),
+            "[0,0,0,0]");
+}
+
 }  // namespace
 }  // namespace duza::test
