@@ -17,15 +17,22 @@
 #include "DUZA/builtins/script_objects.h"
 #include "DUZA/script_report.h"
 #include "DUZA/script_threads.h"
+#include "graphics/layers/side_palettes.h"
 #include "media/sound/exclamations.h"
 #include "media/sound/game_sounds.h"
 #include "session/selection.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/grid_placement.h"
 #include "simulation/map_bounds.h"
+#include "simulation/object_predicates.h"
 #include "simulation/object_creation.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/skill_factors.h"
+#include "simulation/step_services.h"
 #include "simulation/task_list.h"
 #include "simulation/task_services.h"
+#include "simulation/unit_attributes.h"
 
 namespace duza {
 
@@ -301,6 +308,28 @@ void AddComForceInvisible(TDuzaBuiltinCall& c) {
   ComForceInvisible(c);
 }
 
+// Mounts a weapon 1..count on a bunker or turret: off the grid while its
+// values and colours change, then back, and its base's power balanced anew.
+void PlaceWeaponTurret(TDuzaBuiltinCall& c) {
+  using namespace simulation;
+  TQMBuilding* b = building_part(ArgObject(c));
+  const int32_t weapon = c.Int(2);
+  if (!b || !is_building_of_kind(b, {kBuildingBunker, kBuildingTurret}) || weapon < 1 ||
+      weapon > Definitions.def_max_weapons || weapon > 255) {
+    set_var_int(c.result, 0);
+    return;
+  }
+  const bool on_grid = b->placed;
+  if (on_grid) RemoveFromGridWithPrevious(b, true);
+  b->turret_weapon = static_cast<uint8_t>(weapon);
+  UpdateUnitStatsChecked(b);
+  graphics::prebarvi_objekt(b);
+  if (on_grid) PlaceUnitWithPrevious(b, true);
+  b->force_redraw = true;
+  UpdateBasePower(b->base);
+  set_var_int(c.result, 1);
+}
+
 // The artifact of kind k: a person carrying an artifact (kind 1), a vehicle
 // holding k in its artifact hold, or an artifact crate of amount k. The waiting
 // objects are asked first, then the placed objects in number order.
@@ -336,6 +365,7 @@ void FindArtifact(TDuzaBuiltinCall& c) {
 }  // namespace
 
 void RegisterUnitControlBuiltins() {
+  DuzaRegisterBuiltin(431, PlaceWeaponTurret);
   DuzaRegisterBuiltin(469, FindArtifact);
   DuzaRegisterBuiltin(418, SetBattleFlag);
   DuzaRegisterBuiltin(419, KillBattleFlag);

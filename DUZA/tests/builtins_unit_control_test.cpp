@@ -165,5 +165,17 @@ TEST_F(UnitControl, FindingArtifacts) {
   EXPECT_EQ(Value("FindArtifact(1)"), "[7,5]");
 }
 
+TEST_F(UnitControl, WeaponsOnTurrets) {
+  simulation::Definitions.def_buildings.types[2].kind = simulation::kBuildingTurret;
+  simulation::TQMBuilding* turret = Building(20, 14, 0, 2);  // 5
+  EXPECT_EQ(Value("[PlaceWeaponTurret(5, 4), PlaceWeaponTurret(4, 4), PlaceWeaponTurret(5, 0), PlaceWeaponTurret(5, 21),"
+                  " PlaceWeaponTurret(999, 4)]"),
+            "[1,0,0,0,0]");
+  EXPECT_EQ(turret->turret_weapon, 4);
+  EXPECT_TRUE(turret->placed);
+  EXPECT_EQ(map::Hex(20, 14).occupant, turret);
+  EXPECT_EQ(depot->turret_weapon, 0);
+}
+
 }  // namespace
 }  // namespace duza::test
