@@ -1,108 +1,103 @@
-// The script machine against the Lua 5.4 interpreter: the same programs written
-// in DUZA (compiled and run in process through the script runner's path) and in
-// Lua (run as a program), each result checked equal, and the compile speed on a
-// generated module, and a filter query over a full object table.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// The script machine against Lua 5.4, both in this process: the same work
+// written idiomatically in each language (DUZA with its own operators and
+// built-ins; Lua building strings with table.concat and appending with
+// t[#t+1] = x), each result checked equal before timing. Only the running is
+// timed: the DUZA program is compiled and the Lua chunk loaded once, outside
+// the timed loop. Also the compile speed on a generated module and a filter
+// query over a full object table.
+#include <lua.hpp>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "DUZA/builtins/builtins_module.h"
+#include "DUZA/script_compiler.h"
 #include "DUZA/script_runner.h"
+#include "DUZA/script_threads.h"
 #include "bench/bench_ratios.h"
 #include "simulation/objects/object_table.h"
-
-extern char** environ;
 
 namespace {
 
 struct Program {
   const char* name;
   const char* duza;  // leaves its result in the export variable r
-  const char* lua;   // prints its result
+  const char* lua;   // returns its result as a string
 };
 
 const Program kPrograms[] = {
     {"IntLoop",
-     "export r; starting var i, t; begin t := 0; for i := 1 to 10000000 do t := t + i mod 7; r := t; end;",
-     "local t = 0\nfor i = 1, 10000000 do t = t + i % 7 end\nprint(t)\n"},
+     "export r; starting var i, t; begin t := 0; for i := 1 to 20000000 do t := t + i mod 7; r := t; end;",
+     "local t = 0\nfor i = 1, 20000000 do t = t + i % 7 end\nreturn tostring(t)\n"},
     {"Fib",
      "export r; function fib(n); begin if n < 2 then result := n else result := fib(n - 1) + fib(n - 2); end;\n"
-     "starting r := fib(27);",
-     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\nprint(fib(27))\n"},
+     "starting r := fib(32);",
+     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+     "return tostring(fib(32))\n"},
+    // 200 strings of 20,000 digits each; the result is the last one.
     {"StringBuild",
-     "export r; starting var i, s; begin s := ''; for i := 1 to 20000 do s := s & (i mod 10); r := s; end;",
-     "local s = ''\nfor i = 1, 20000 do s = s .. (i % 10) end\nprint(s)\n"},
-    {"MergeSort",
-     "export r;\n"
-     "function msort(l); var n, h, a, b, i, j, m;\n"
-     "begin\n"
-     "  n := l + 0;\n"
-     "  if n <= 1 then begin result := l; exit; end;\n"
-     "  h := n div 2; a := []; b := [];\n"
-     "  for i := 1 to h do a := a ^ [l[i]];\n"
-     "  for i := h + 1 to n do b := b ^ [l[i]];\n"
-     "  a := msort(a); b := msort(b);\n"
-     "  m := []; i := 1; j := 1;\n"
-     "  while (i <= h) and (j <= n - h) do\n"
-     "    if a[i] <= b[j] then begin m := m ^ [a[i]]; i := i + 1; end\n"
-     "    else begin m := m ^ [b[j]]; j := j + 1; end;\n"
-     "  while i <= h do begin m := m ^ [a[i]]; i := i + 1; end;\n"
-     "  while j <= n - h do begin m := m ^ [b[j]]; j := j + 1; end;\n"
-     "  result := m;\n"
-     "end;\n"
-     "starting var x, k, l, s, v; begin\n"
-     "  x := 1; l := [];\n"
-     "  for k := 1 to 10000 do begin x := (x * 75 + 74) mod 65537; l := l ^ [x]; end;\n"
-     "  s := msort(l); v := 0;\n"
-     "  for x in s do v := (v * 31 + x) mod 1000003;\n"
-     "  r := [s[1], s[5000], s[10000], v];\n"
-     "end;",
-     "local function cat(x, y) local t = {} for k = 1, #x do t[k] = x[k] end\n"
-     "  for k = 1, #y do t[#x + k] = y[k] end return t end\n"
-     "local function msort(l)\n"
-     "  local n = #l\n"
-     "  if n <= 1 then return l end\n"
-     "  local h = n // 2 local a, b = {}, {}\n"
-     "  for i = 1, h do a = cat(a, {l[i]}) end\n"
-     "  for i = h + 1, n do b = cat(b, {l[i]}) end\n"
-     "  a = msort(a) b = msort(b)\n"
-     "  local m, i, j = {}, 1, 1\n"
-     "  while i <= h and j <= n - h do\n"
-     "    if a[i] <= b[j] then m = cat(m, {a[i]}) i = i + 1 else m = cat(m, {b[j]}) j = j + 1 end\n"
-     "  end\n"
-     "  while i <= h do m = cat(m, {a[i]}) i = i + 1 end\n"
-     "  while j <= n - h do m = cat(m, {b[j]}) j = j + 1 end\n"
-     "  return m\n"
+     "export r; starting var k, i, s; begin\n"
+     "  for k := 1 to 200 do begin s := ''; for i := 1 to 20000 do s := s & ((i + k) mod 10); end;\n"
+     "  r := s; end;",
+     "local s = ''\n"
+     "for k = 1, 200 do\n"
+     "  local t = {}\n"
+     "  for i = 1, 20000 do t[#t + 1] = (i + k) % 10 end\n"
+     "  s = table.concat(t)\n"
      "end\n"
-     "local x, l = 1, {}\n"
-     "for k = 1, 10000 do x = (x * 75 + 74) % 65537 l = cat(l, {x}) end\n"
-     "local s = msort(l) local v = 0\n"
-     "for _, y in ipairs(s) do v = (v * 31 + y) % 1000003 end\n"
-     "print('[' .. s[1] .. ',' .. s[5000] .. ',' .. s[10000] .. ',' .. v .. ']')\n"},
+     "return s\n"},
+    // 60 lists of 100,000 elements each, appended one by one.
+    {"ListAppend",
+     "export r; starting var k, i, l, n; begin n := 0;\n"
+     "  for k := 1 to 60 do begin l := []; for i := 1 to 100000 do l := l ^ [i * k]; n := n + (l + 0); end;\n"
+     "  r := [n, l[100000]]; end;",
+     "local n, l = 0, nil\n"
+     "for k = 1, 60 do\n"
+     "  l = {}\n"
+     "  for i = 1, 100000 do l[#l + 1] = i * k end\n"
+     "  n = n + #l\n"
+     "end\n"
+     "return '[' .. n .. ',' .. l[100000] .. ']'\n"},
+    // Five lists of 100,000 pseudo-random numbers sorted by the language's sort.
+    {"Sort",
+     "export r; starting var k, i, x, l, s, v; begin v := 0; x := 1;\n"
+     "  for k := 1 to 5 do begin l := [];\n"
+     "    for i := 1 to 100000 do begin x := (x * 75 + 74) mod 65537; l := l ^ [x]; end;\n"
+     "    s := SortListByListAsc(l, l); v := (v * 31 + s[1] + s[50000] + s[100000]) mod 1000003; end;\n"
+     "  r := v; end;",
+     "local v, x = 0, 1\n"
+     "for k = 1, 5 do\n"
+     "  local l = {}\n"
+     "  for i = 1, 100000 do x = (x * 75 + 74) % 65537 l[#l + 1] = x end\n"
+     "  table.sort(l)\n"
+     "  v = (v * 31 + l[1] + l[50000] + l[100000]) % 1000003\n"
+     "end\n"
+     "return tostring(v)\n"},
     {"ForInWalk",
-     "export r; starting var k, l, x, t; begin l := [1]; for k := 1 to 13 do l := l ^ l;\n"
-     "  t := 0; for k := 1 to 300 do for x in l do t := t + x; r := t; end;",
-     "local function cat(x, y) local t = {} for k = 1, #x do t[k] = x[k] end\n"
-     "  for k = 1, #y do t[#x + k] = y[k] end return t end\n"
-     "local l = {1}\nfor k = 1, 13 do l = cat(l, l) end\n"
-     "local t = 0\nfor k = 1, 300 do for _, x in ipairs(l) do t = t + x end end\nprint(t)\n"},
+     "export r; starting var k, l, x, t; begin l := [1]; for k := 1 to 16 do l := l ^ l;\n"
+     "  t := 0; for k := 1 to 100 do for x in l do t := t + x; r := t; end;",
+     "local l = {}\nfor k = 1, 65536 do l[#l + 1] = 1 end\n"
+     "local t = 0\nfor k = 1, 100 do for _, x in ipairs(l) do t = t + x end end\nreturn tostring(t)\n"},
 };
 
-std::string RunDuza(const Program& p) {
-  std::string error;
-  if (!duza::DuzaCompileSources({{"Bench", p.duza}}, error)) return "compile error: " + error;
+// --- DUZA: compiled once, run anew for each iteration ----------------------------------------
+
+bool CompileDuza(const std::string& text, std::string& error) {
+  return duza::DuzaCompileSources({{"Bench", text}}, error);
+}
+
+// Runs the compiled program's starting block afresh: new variables (PrepareToRun
+// allocates them anew), the built-ins' state reset, the scheduler run until the
+// threads are done.
+std::string RunCompiledDuza() {
+  duza::DuzaFreeAllThreads();
+  duza::DuzaMachine.DuzaStartingStarted = false;
+  duza::PrepareToRun();
   duza::TDuzaRunOptions options;
   options.ticks = 10;
-  options.budget = 4'000'000'000;  // above the longest program
+  options.budget = 40'000'000'000;  // above the longest program
   std::string failure;
   options.onError = [&failure](const std::string& e) { failure += e; };
   duza::DuzaRunTicks(options);
@@ -112,52 +107,58 @@ std::string RunDuza(const Program& p) {
   return "no result";
 }
 
-std::filesystem::path ScriptFolder() {
-  static const std::filesystem::path folder = [] {
-    auto f = std::filesystem::temp_directory_path() / ("bench_duza_" + std::to_string(getpid()));
-    std::filesystem::create_directories(f);
-    return f;
-  }();
-  return folder;
+// --- Lua: loaded once, called anew for each iteration -----------------------------------------
+
+struct LuaProgram {
+  lua_State* state = nullptr;
+  int chunk = LUA_NOREF;  // registry reference of the loaded chunk
+  std::string error;
+};
+
+LuaProgram LoadLua(const char* text) {
+  LuaProgram p;
+  p.state = luaL_newstate();
+  luaL_openlibs(p.state);
+  if (luaL_loadstring(p.state, text) != LUA_OK) {
+    p.error = lua_tostring(p.state, -1);
+    return p;
+  }
+  p.chunk = luaL_ref(p.state, LUA_REGISTRYINDEX);
+  return p;
 }
 
-// Runs lua5.4 on the program's text (no shell) and returns its output without
-// the final line break.
-std::string RunLua(const Program& p) {
-  const auto script = ScriptFolder() / (std::string(p.name) + ".lua");
-  const auto output = ScriptFolder() / (std::string(p.name) + ".out");
-  if (!std::filesystem::exists(script)) std::ofstream(script) << p.lua;
-  std::string program = "lua5.4", scriptText = script.string();
-  char* argv[] = {program.data(), scriptText.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return "lua5.4 not started";
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::ifstream in(output);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string s = text.str();
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-  return s;
+std::string RunLoadedLua(const LuaProgram& p) {
+  if (!p.error.empty()) return "load error: " + p.error;
+  lua_rawgeti(p.state, LUA_REGISTRYINDEX, p.chunk);
+  if (lua_pcall(p.state, 0, 1, 0) != LUA_OK) {
+    std::string e = lua_tostring(p.state, -1);
+    lua_pop(p.state, 1);
+    return "run error: " + e;
+  }
+  std::string result = lua_isstring(p.state, -1) ? lua_tostring(p.state, -1) : "no result";
+  lua_pop(p.state, 1);
+  return result;
 }
 
 void BM_Duza(benchmark::State& state, const Program* p, std::string expected) {
+  std::string error;
+  if (!CompileDuza(p->duza, error)) {
+    state.SkipWithError(("compile error: " + error).c_str());
+    return;
+  }
   for (auto _ : state) {
-    const std::string result = RunDuza(*p);
+    const std::string result = RunCompiledDuza();
     if (result != expected) state.SkipWithError(("DUZA result differs: " + result.substr(0, 200)).c_str());
   }
 }
 
 void BM_Lua(benchmark::State& state, const Program* p, std::string expected) {
+  const LuaProgram lua = LoadLua(p->lua);
   for (auto _ : state) {
-    const std::string result = RunLua(*p);
+    const std::string result = RunLoadedLua(lua);
     if (result != expected) state.SkipWithError(("Lua result differs: " + result.substr(0, 200)).c_str());
   }
+  lua_close(lua.state);
 }
 
 // A generated module of many functions and statements.
@@ -181,7 +182,7 @@ int LineCount(const std::string& s) { return static_cast<int>(std::count(s.begin
 void BM_DuzaCompile(benchmark::State& state, std::string source) {
   for (auto _ : state) {
     std::string error;
-    if (!duza::DuzaCompileSources({{"Generated", source}}, error)) state.SkipWithError(error.c_str());
+    if (!CompileDuza(source, error)) state.SkipWithError(error.c_str());
   }
   state.SetItemsProcessed(state.iterations() * LineCount(source));
 }
@@ -202,13 +203,18 @@ void FillObjectTable() {
 }
 
 // One script query of the whole table: the people of side 3 with more than 500
-// lives, and the vehicles of side 3 (compiling the one-line script included).
+// lives, and the vehicles of side 3 (compiled once, outside the timing).
 const char* const kFilterQuery =
     "export r; starting r := FilterAllUnits([f_and, [f_side, 3], [f_or, [f_type, 2], [[f_type, 1], f_not, [f_lives, 501]]]]);";
 
 void BM_DuzaFilterQuery(benchmark::State& state) {
+  std::string error;
+  if (!CompileDuza(kFilterQuery, error)) {
+    state.SkipWithError(("compile error: " + error).c_str());
+    return;
+  }
   for (auto _ : state) {
-    const std::string result = RunDuza({"FilterQuery", kFilterQuery, ""});
+    const std::string result = RunCompiledDuza();
     if (result.size() < 2 || result.front() != '[') state.SkipWithError(("filter query failed: " + result).c_str());
   }
 }
@@ -219,30 +225,32 @@ int main(int argc, char** argv) {
   duza::InitBuiltins();
   std::vector<bench::TimeRatio> ratios;
   for (const Program& p : kPrograms) {
-    const std::string lua = RunLua(p), duza = RunDuza(p);
+    std::string error, duza = "compile error";
+    if (CompileDuza(p.duza, error)) duza = RunCompiledDuza();
+    const LuaProgram lua_program = LoadLua(p.lua);
+    const std::string lua = RunLoadedLua(lua_program);
+    lua_close(lua_program.state);
     if (lua != duza) {
-      std::fprintf(stderr, "%s: DUZA gives %s, Lua gives %s\n", p.name, duza.substr(0, 200).c_str(),
-                   lua.substr(0, 200).c_str());
+      std::fprintf(stderr, "%s: DUZA gives %s%s, Lua gives %s\n", p.name, duza.substr(0, 200).c_str(),
+                   error.c_str(), lua.substr(0, 200).c_str());
       return 1;
     }
     const std::string d = std::string("BM_Duza_") + p.name, l = std::string("BM_Lua_") + p.name;
     benchmark::RegisterBenchmark(d.c_str(), BM_Duza, &p, duza)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(l.c_str(), BM_Lua, &p, lua)->Unit(benchmark::kMillisecond);
-    const bool loopsOrCalls = std::string(p.name) == "IntLoop" || std::string(p.name) == "Fib";
-    ratios.push_back({d, l, loopsOrCalls ? 1.5 : 2.0});
+    ratios.push_back({d, l, 1.0});
   }
   const std::string module = GeneratedModule(1000);
   const int lines = LineCount(module);
   benchmark::RegisterBenchmark("BM_DuzaCompile", BM_DuzaCompile, module)->Unit(benchmark::kMillisecond);
   FillObjectTable();
   benchmark::RegisterBenchmark("BM_DuzaFilterQuery", BM_DuzaFilterQuery)->Unit(benchmark::kMillisecond);
-  // 200,000 lines per second: the time for the module's lines; a filter query
-  // over 20,000 objects under 2 ms.
+  // DUZA at most as slow as Lua on each program; 200,000 lines per second: the
+  // time for the module's lines; a filter query over 20,000 objects under 2 ms.
   const int result = bench::RunWithRatios(argc, argv, {},
                                           {{"BM_DuzaCompile", lines / 200000.0}, {"BM_DuzaFilterQuery", 0.002}}, ratios);
   std::printf("compile speed: a module of %d lines (goal >= 200000 lines per second; see the time goal above)\n",
               lines);
-  std::filesystem::remove_all(ScriptFolder());
   simulation::reset_object_table();
   return result;
 }

@@ -11,8 +11,8 @@ packages=(
   mold
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # the script benchmark's baseline interpreter
-  lua5.4
+  # the script benchmark's baseline interpreter, and its library for running it in process
+  lua5.4 liblua5.4-dev
   # compression
   zlib1g-dev libdeflate-dev
   # PNG pictures

@@ -56,6 +56,9 @@ void InitBuiltins() {
   RegisterObjectiveBuiltins();
   RegisterSoundAndLogBuiltins();
   RegisterMultiplayerBuiltins();
+  RegisterCharacterPreparationBuiltins();
+  RegisterFogAndAreaBuiltins();
+  RegisterEnvironmentBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

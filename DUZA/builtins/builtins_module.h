@@ -45,6 +45,9 @@ void RegisterUnitControlBuiltins();
 void RegisterObjectiveBuiltins();
 void RegisterSoundAndLogBuiltins();
 void RegisterMultiplayerBuiltins();
+void RegisterCharacterPreparationBuiltins();
+void RegisterFogAndAreaBuiltins();
+void RegisterEnvironmentBuiltins();
 
 // Appends one task node per description [code, x, y, target, first, second,
 // flag] to the object's task list; false at the first malformed element (the

@@ -7,6 +7,9 @@
 // from scripts are checked before they reach a field.
 #include <algorithm>
 #include <vector>
+#include <climits>
+#include <cstdint>
+#include <initializer_list>
 
 #include "DUZA/builtin_table.h"
 #include "DUZA/builtins/builtins_module.h"
@@ -14,6 +17,7 @@
 #include "map/model/map_grid.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/economy/bases.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_destruction.h"
 #include "simulation/object_predicates.h"
@@ -261,9 +265,70 @@ void AddCargo(TDuzaBuiltinCall& c) {
   set_var_bool(c.result, all);
 }
 
+// --- Base pools ----------------------------------------------------------------------------
+// A base is valid when it is 1..the base count; the kinds are the three
+// resources 1..3, and another kind reads as -1 and changes nothing.
+
+constexpr int32_t kPoolKinds = 3;
+
+simulation::TResourcePool* PoolOfBase(int32_t base) {
+  return base >= 1 && base <= simulation::BasesState.base_count ? simulation::base_pool(base) : nullptr;
+}
+bool PoolKind(int32_t kind) { return kind >= 1 && kind <= kPoolKinds; }
+
+void GetResourceType(TDuzaBuiltinCall& c) {
+  const simulation::TResourcePool* pool = PoolOfBase(c.Int(1));
+  const int32_t kind = c.Int(2);
+  set_var_int(c.result, pool && PoolKind(kind) ? pool->resources[static_cast<size_t>(kind)] : -1);
+}
+
+// Adds to (or sets) a pool amount; the sum saturates at the integer range.
+void ChangePool(TDuzaBuiltinCall& c, bool add) {
+  simulation::TResourcePool* pool = PoolOfBase(c.Int(1));
+  const int32_t kind = c.Int(2);
+  if (!pool || !PoolKind(kind)) {
+    set_var_bool(c.result, false);
+    return;
+  }
+  int32_t& amount = pool->resources[static_cast<size_t>(kind)];
+  const int64_t v = (add ? static_cast<int64_t>(amount) : 0) + c.Int(3);
+  amount = static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  set_var_bool(c.result, true);
+}
+void AddResourceType(TDuzaBuiltinCall& c) { ChangePool(c, true); }
+void SetResourceType(TDuzaBuiltinCall& c) { ChangePool(c, false); }
+
+void IntList(TDuzaBuiltinCall& c, std::initializer_list<int32_t> values) {
+  TDuzaVar list = TDuzaVar::EmptyList();
+  for (const int32_t v : values) list_append_int(list, v);
+  c.result = std::move(list);
+}
+
+void GetEnergy(TDuzaBuiltinCall& c) {
+  const simulation::TResourcePool* p = PoolOfBase(c.Int(1));
+  if (p)
+    IntList(c, {p->power_used, p->power_demand, p->power_supplied, p->power_output});
+  else
+    c.result = TDuzaVar::EmptyList();
+}
+
+// The three amounts, and the share of the base's power use that is supplied.
+void GetResources(TDuzaBuiltinCall& c) {
+  const simulation::TResourcePool* p = PoolOfBase(c.Int(1));
+  if (p)
+    IntList(c, {p->resources[1], p->resources[2], p->resources[3], p->supply_percent});
+  else
+    c.result = TDuzaVar::EmptyList();
+}
+
 }  // namespace
 
 void RegisterResourceBuiltins() {
+  DuzaRegisterBuiltin(275, GetResourceType);
+  DuzaRegisterBuiltin(276, AddResourceType);
+  DuzaRegisterBuiltin(277, SetResourceType);
+  DuzaRegisterBuiltin(278, GetEnergy);
+  DuzaRegisterBuiltin(279, GetResources);
   DuzaRegisterBuiltin(280, CanCarry);
   DuzaRegisterBuiltin(281, Carry);
   DuzaRegisterBuiltin(282, CanCarryNext);

@@ -20,6 +20,8 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/step_services.h"
+#include "simulation/world_services.h"
 
 namespace duza {
 
@@ -272,6 +274,67 @@ void IsSleeping(TDuzaBuiltinCall& c) {
   ResultBool(c, p && p->placed && p->stun > 0);
 }
 
+// The status of a building by its action: building, idle, working, paused,
+// suspended, waiting, or what it lacks to work (people, power, an extension,
+// an apeman).
+enum : int32_t {
+  kStatusError = 0, kStatusBuild = 1, kStatusIdle = 2, kStatusWorking = 3, kStatusPause = 4, kStatusSuspend = 5,
+  kStatusNeedPeople = 6, kStatusNeedPower = 7, kStatusNeedExtension = 8, kStatusWaiting = 9, kStatusNeedApe = 10
+};
+
+int32_t ProducingStatus(TQMBuilding* b) {
+  if (simulation::BuildingIsOperational(b))
+    return simulation::BuildingPowerUse(b) > 0 && simulation::BaseWithoutPower(b->base) ? kStatusNeedPower
+                                                                                        : kStatusWorking;
+  if (!simulation::BuildingHasCrew(b)) return kStatusNeedPeople;
+  if (b->construct[2] != simulation::kControlApeman) return kStatusNeedExtension;
+  const bool far_enough = static_cast<int64_t>(b->faze) * 4 >= b->activity_duration;
+  return far_enough || simulation::best_occupant_by_class(b) ? kStatusNeedExtension : kStatusNeedApe;
+}
+
+int32_t ResearchStatus(TQMBuilding* b) {
+  if (simulation::BuildingIsOperational(b))
+    return simulation::BuildingPowerUse(b) > 0 && (b->base < 1 || simulation::BaseWithoutPower(b->base))
+               ? kStatusNeedPower
+               : kStatusWorking;
+  return simulation::BuildingHasCrew(b) ? kStatusNeedApe : kStatusNeedPeople;
+}
+
+void BuildingStatus(TDuzaBuiltinCall& c) {
+  TQMBuilding* b = simulation::building_part(ArgObject(c));
+  int32_t status = kStatusError;
+  if (b) {
+    switch (b->activity) {
+      case 18: status = kStatusBuild; break;
+      case 23: status = ProducingStatus(b); break;
+      case 24: case 25: case 49: status = kStatusWaiting; break;
+      case 26: status = ResearchStatus(b); break;
+      case 27: case 28: status = kStatusWorking; break;
+      case 29: status = kStatusSuspend; break;
+      case 30: status = kStatusPause; break;
+      default: status = kStatusIdle; break;
+    }
+  }
+  ResultInt(c, status);
+}
+
+// [true] off the map; else [false, height level, slope, second height, border
+// class, ground kind].
+void GetHexInfo(TDuzaBuiltinCall& c) {
+  const int32_t x = c.Int(1), y = c.Int(2);
+  TDuzaVar out = TDuzaVar::EmptyList();
+  if (simulation::hex_out_of_map(x, y)) {
+    list_append_int(out, 1);
+  } else {
+    const map::THexCell& h = map::Hex(x, y);
+    for (const int32_t v : {0, static_cast<int32_t>(h.height_level), static_cast<int32_t>(h.slope),
+                            static_cast<int32_t>(h.height_level2), static_cast<int32_t>(h.terrain_kind),
+                            static_cast<int32_t>(h.ground_kind)})
+      list_append_int(out, v);
+  }
+  c.result = std::move(out);
+}
+
 }  // namespace
 
 void RegisterSightAndStateBuiltins() {
@@ -305,6 +368,8 @@ void RegisterSightAndStateBuiltins() {
   DuzaRegisterBuiltin(320, Attacks);
   DuzaRegisterBuiltin(345, BuildingsInProgress);
   DuzaRegisterBuiltin(428, HexInfo);
+  DuzaRegisterBuiltin(461, BuildingStatus);
+  DuzaRegisterBuiltin(546, GetHexInfo);
   DuzaRegisterBuiltin(439, FindNearestPoint);
   DuzaRegisterBuiltin(462, ContactTime);
   DuzaRegisterBuiltin(463, InBattle);

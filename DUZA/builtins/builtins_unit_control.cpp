@@ -17,15 +17,22 @@
 #include "DUZA/builtins/script_objects.h"
 #include "DUZA/script_report.h"
 #include "DUZA/script_threads.h"
+#include "graphics/layers/side_palettes.h"
 #include "media/sound/exclamations.h"
 #include "media/sound/game_sounds.h"
 #include "session/selection.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/grid_placement.h"
 #include "simulation/map_bounds.h"
+#include "simulation/object_predicates.h"
 #include "simulation/object_creation.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/skill_factors.h"
+#include "simulation/step_services.h"
 #include "simulation/task_list.h"
 #include "simulation/task_services.h"
+#include "simulation/unit_attributes.h"
 
 namespace duza {
 
@@ -301,9 +308,65 @@ void AddComForceInvisible(TDuzaBuiltinCall& c) {
   ComForceInvisible(c);
 }
 
+// Mounts a weapon 1..count on a bunker or turret: off the grid while its
+// values and colours change, then back, and its base's power balanced anew.
+void PlaceWeaponTurret(TDuzaBuiltinCall& c) {
+  using namespace simulation;
+  TQMBuilding* b = building_part(ArgObject(c));
+  const int32_t weapon = c.Int(2);
+  if (!b || !is_building_of_kind(b, {kBuildingBunker, kBuildingTurret}) || weapon < 1 ||
+      weapon > Definitions.def_max_weapons || weapon > 255) {
+    set_var_int(c.result, 0);
+    return;
+  }
+  const bool on_grid = b->placed;
+  if (on_grid) RemoveFromGridWithPrevious(b, true);
+  b->turret_weapon = static_cast<uint8_t>(weapon);
+  UpdateUnitStatsChecked(b);
+  graphics::prebarvi_objekt(b);
+  if (on_grid) PlaceUnitWithPrevious(b, true);
+  b->force_redraw = true;
+  UpdateBasePower(b->base);
+  set_var_int(c.result, 1);
+}
+
+// The artifact of kind k: a person carrying an artifact (kind 1), a vehicle
+// holding k in its artifact hold, or an artifact crate of amount k. The waiting
+// objects are asked first, then the placed objects in number order.
+bool HoldsArtifact(simulation::PQMUnit o, int32_t kind) {
+  using namespace simulation;
+  constexpr int32_t kArtifact = 4;
+  if (const TQMHuman* p = person_part(o)) return p->cargo_kind == kArtifact && kind == 1;
+  if (const TQMVehicle* v = vehicle_part(o)) return v->cargo[kArtifact] == kind;
+  return o->kind == kKindCrate && o->CrateType == kArtifact && o->stav1 == kind;
+}
+
+void FindArtifact(TDuzaBuiltinCall& c) {
+  const int32_t kind = c.Int(1);
+  simulation::PQMUnit found = nullptr;
+  if (kind >= 1) {
+    for (const simulation::PQMUnit o : simulation::WorldState.ArrivalList)
+      if (!found && HoldsArtifact(o, kind)) found = o;
+    if (!found)
+      simulation::for_each_table_object([&](simulation::PQMUnit o) {
+        if (!found && o->placed && HoldsArtifact(o, kind)) found = o;
+      });
+  }
+  if (!found) {
+    set_var_bool(c.result, false);
+    return;
+  }
+  TDuzaVar at = TDuzaVar::EmptyList();
+  list_append_int(at, found->x);
+  list_append_int(at, found->y);
+  c.result = std::move(at);
+}
+
 }  // namespace
 
 void RegisterUnitControlBuiltins() {
+  DuzaRegisterBuiltin(431, PlaceWeaponTurret);
+  DuzaRegisterBuiltin(469, FindArtifact);
   DuzaRegisterBuiltin(418, SetBattleFlag);
   DuzaRegisterBuiltin(419, KillBattleFlag);
   DuzaRegisterBuiltin(420, FindBattleFlag);

@@ -17,6 +17,7 @@
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/economy/power.h"
 #include "simulation/task_services.h"
 
 namespace duza {
@@ -167,6 +168,23 @@ void GetBase(TDuzaBuiltinCall& c) {
   set_var_int(c.result, b && b->placed ? b->base : 0);
 }
 
+// The hexes of a factory's five extension slots, [x, y] each.
+void GetExtPositions(TDuzaBuiltinCall& c) {
+  const TQMBuilding* b = simulation::building_part(ArgObject(c));
+  TDuzaVar out = TDuzaVar::EmptyList();
+  if (b && simulation::is_building_of_kind(b, {simulation::kBuildingFactory})) {
+    for (int32_t slot = 1; slot <= 5; ++slot) {
+      int32_t x = b->x, y = b->y, d = b->dir;
+      simulation::ExtensionPosition(x, y, d, slot);
+      TDuzaVar hex = TDuzaVar::EmptyList();
+      list_append_int(hex, x);
+      list_append_int(hex, y);
+      list_append_var(out, hex);
+    }
+  }
+  c.result = std::move(out);
+}
+
 void SetClass(TDuzaBuiltinCall& c) {
   const int32_t cls = c.Int(2);
   if (cls < 1 || cls > 99) {
@@ -241,6 +259,7 @@ void RegisterUnitPropertyBuiltins() {
   DuzaRegisterBuiltin(269, GetBWeapon);
   DuzaRegisterBuiltin(272, ShiftX);
   DuzaRegisterBuiltin(273, ShiftY);
+  DuzaRegisterBuiltin(270, GetExtPositions);
   DuzaRegisterBuiltin(274, GetBase);
   DuzaRegisterBuiltin(336, SetClass);
   DuzaRegisterBuiltin(432, UnitsLinked);

@@ -133,6 +133,27 @@ void SetSide(TDuzaBuiltinCall& c) {
   set_var_bool(c.result, true);
 }
 
+// The base and its pool take the side, and so does every placed building of it.
+void SetSideBase(TDuzaBuiltinCall& c) {
+  using namespace simulation;
+  const int32_t base = c.Int(1), side = c.Int(2);
+  if (side < 0 || side >= kSideCount) {
+    set_var_bool(c.result, false);
+    return;
+  }
+  set_var_bool(c.result, true);
+  if (base < 1 || base > BasesState.base_count) return;
+  ChangeBaseSide(base, side);
+  std::vector<PQMUnit> members;
+  for_each_table_object([&](PQMUnit o) {
+    if (const TQMBuilding* b = building_part(o); b && b->placed && b->base == base) members.push_back(o);
+  });
+  for (const PQMUnit o : members) ChangeSide(o, side);
+  AssignBuildingsToBases();
+  for (int32_t s = 0; s < kSideCount; ++s) LinkFactoryExtensions(s);
+  for (int32_t b = 1; b <= kMaxBases; ++b) UpdateBasePower(b);
+}
+
 void SetSkill(TDuzaBuiltinCall& c) {
   const int32_t skill = IndexIn(c.Int(2), 4);
   const int32_t level = std::clamp(c.Int(3), 0, kMaxLevel);
@@ -244,6 +265,7 @@ void RegisterUnitSetterBuiltins() {
   DuzaRegisterBuiltin(233, SetDir);
   DuzaRegisterBuiltin(234, SetLives);
   DuzaRegisterBuiltin(235, SetSide);
+  DuzaRegisterBuiltin(236, SetSideBase);
   DuzaRegisterBuiltin(237, SetSkill);
   DuzaRegisterBuiltin(238, GiveSkillBonus);
   DuzaRegisterBuiltin(239, SetAttr);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "DUZA/tests/script_world.h"
+#include "simulation/economy/bases.h"
+#include "simulation/step_services.h"
 
 namespace duza::test {
 namespace {
@@ -89,6 +91,27 @@ TEST_F(Resources, DepositsAndTheirVisibility) {
   EXPECT_EQ(Value("[GetResourceVisibility(13, 13, 2), SetResourceVisibility(13, 13, 2), SetResourceVisibility(1, 1, 2),"
                   " SetResourceVisibility(13, 13, 9), GetResourceVisibility(13, 13, 2), GetResourceVisibility(13, 13, 3)]"),
             "[0,1,0,0,1,0]");
+}
+
+TEST_F(Resources, BasePools) {
+  simulation::PQMUnit depot = Building(18, 16);  // 5
+  simulation::FoundBase(depot);
+  ASSERT_EQ(simulation::BasesState.base_count, 1);
+  EXPECT_EQ(Value("[SetResourceType(1, 1, 40), AddResourceType(1, 1, -15), AddResourceType(1, 3, 7), GetResourceType(1, 1),"
+                  " GetResourceType(1, 3), GetResourceType(1, 2)]"),
+            "[1,1,1,25,7,0]");
+  EXPECT_EQ(Value("GetResources(1)"), "[25,0,7,0]");
+  EXPECT_EQ(Value("GetEnergy(1) <> []"), "1");
+  const char* const bad[][2] = {
+      {"[AddResourceType(0, 1, 5), AddResourceType(2, 1, 5), SetResourceType(-1, 1, 5), SetResourceType(1, 4, 5),"
+       " AddResourceType(1, 0, 5)]",
+       "[0,0,0,0,0]"},
+      {"[GetResourceType(0, 1), GetResourceType(1, 9), GetResourceType(51, 1)]", "[-1,-1,-1]"},
+      {"[GetEnergy(0), GetResources(2), GetResources(-7)]", "[[],[],[]]"},
+  };
+  for (const auto& c : bad) EXPECT_EQ(Value(c[0]), c[1]) << c[0];
+  EXPECT_EQ(Value("[AddResourceType(1, 1, 2147483647), AddResourceType(1, 1, 2147483647), GetResourceType(1, 1)]"),
+            "[1,1,2147483647]");  // saturates
 }
 
 }  // namespace

@@ -111,5 +111,25 @@ TEST_F(SightAndState, ContactsOfSides) {
             "[-1,-1,-1,1,0,0]");
 }
 
+TEST_F(SightAndState, BuildingStatusAndHexInfo) {
+  const struct {
+    int32_t activity;
+    const char* status;
+  } cases[] = {{18, "1"}, {24, "9"}, {25, "9"}, {49, "9"}, {27, "3"}, {28, "3"}, {29, "5"}, {30, "4"}, {0, "2"}, {7, "2"}};
+  for (const auto& k : cases) {
+    depot->activity = k.activity;
+    EXPECT_EQ(Value("BuildingStatus(4)"), k.status) << k.activity;
+  }
+  depot->activity = 26;  // researching: it works, drawing no power
+  EXPECT_EQ(Value("BuildingStatus(4)"), "3");
+  EXPECT_EQ(Value("[BuildingStatus(1), BuildingStatus(3), BuildingStatus(999)]"), "[0,0,0]");
+  map::THexCell& h = map::Hex(6, 6);
+  h.height_level = 7;
+  h.slope = 12;
+  h.height_level2 = 3;
+  h.ground_kind = 2;
+  EXPECT_EQ(Value("[GetHexInfo(6, 6), GetHexInfo(-1, 6), GetHexInfo(6, 400)]"), "[[0,7,12,3,1,2],[1],[1]]");
+}
+
 }  // namespace
 }  // namespace duza::test

@@ -151,5 +151,31 @@ TEST_F(UnitControl, ForceInvisibleIsAPlainOrder) {
   EXPECT_FALSE(DuzaBuiltinState.com_queue);
 }
 
+TEST_F(UnitControl, FindingArtifacts) {
+  EXPECT_EQ(Value("[FindArtifact(1), FindArtifact(0), FindArtifact(-3)]"), "[0,0,0]");
+  simulation::TQMVehicle* truck = Vehicle(12, 8, 1);  // 5
+  truck->cargo[4] = 3;
+  simulation::PQMUnit crate = Crate(20, 12);
+  ASSERT_NE(crate, nullptr);
+  crate->CrateType = 4;
+  crate->stav1 = 2;
+  away->cargo_kind = 4;  // not placed: not found
+  EXPECT_EQ(Value("[FindArtifact(3), FindArtifact(2), FindArtifact(1), FindArtifact(4)]"), "[[12,8],[20,12],0,0]");
+  second->cargo_kind = 4;
+  EXPECT_EQ(Value("FindArtifact(1)"), "[7,5]");
+}
+
+TEST_F(UnitControl, WeaponsOnTurrets) {
+  simulation::Definitions.def_buildings.types[2].kind = simulation::kBuildingTurret;
+  simulation::TQMBuilding* turret = Building(20, 14, 0, 2);  // 5
+  EXPECT_EQ(Value("[PlaceWeaponTurret(5, 4), PlaceWeaponTurret(4, 4), PlaceWeaponTurret(5, 0), PlaceWeaponTurret(5, 21),"
+                  " PlaceWeaponTurret(999, 4)]"),
+            "[1,0,0,0,0]");
+  EXPECT_EQ(turret->turret_weapon, 4);
+  EXPECT_TRUE(turret->placed);
+  EXPECT_EQ(map::Hex(20, 14).occupant, turret);
+  EXPECT_EQ(depot->turret_weapon, 0);
+}
+
 }  // namespace
 }  // namespace duza::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DUZA/tests/script_world.h"
+#include "simulation/economy/power.h"
 
 namespace duza::test {
 namespace {
@@ -95,6 +96,21 @@ TEST_F(UnitProperties, RegeneratingAddsUnclampedLives) {
   EXPECT_EQ(soldier->health, 1100);  // on the area
   EXPECT_EQ(scientist->health, -49);  // side 2
   EXPECT_EQ(depot->health, 1000);
+}
+
+TEST_F(UnitProperties, TheExtensionSlotsOfAFactory) {
+  EXPECT_EQ(Value("[GetExtPositions(4), GetExtPositions(1), GetExtPositions(999)]"), "[[],[],[]]");
+  depot->druh = 2;
+  simulation::Definitions.def_buildings.types[2].kind = simulation::kBuildingFactory;
+  const std::string slots = Value("GetExtPositions(4)");
+  std::string expected = "[";
+  for (int32_t slot = 1; slot <= 5; ++slot) {
+    int32_t x = depot->x, y = depot->y, d = depot->dir;
+    simulation::ExtensionPosition(x, y, d, slot);
+    expected += (slot > 1 ? ",[" : "[") + std::to_string(x) + "," + std::to_string(y) + "]";
+  }
+  EXPECT_EQ(slots, expected + "]");
+  EXPECT_NE(slots, "[[15,10],[15,10],[15,10],[15,10],[15,10]]");  // the slots lie around the factory
 }
 
 }  // namespace

@@ -135,5 +135,17 @@ TEST_F(UnitSetters, TeleportExitsAndHiddenCameras) {
   EXPECT_EQ(map::SeeingSources().front().x, 12);
 }
 
+TEST_F(UnitSetters, ABaseChangesSide) {
+  ASSERT_EQ(simulation::BasesState.base_count, 1);
+  EXPECT_EQ(Value("[SetSideBase(1, 9), SetSideBase(1, -1), SetSideBase(7, 2), SetSideBase(0, 2)]"), "[0,0,1,1]");
+  EXPECT_EQ(depot->side, 1);
+  EXPECT_EQ(Value("SetSideBase(1, 5)"), "1");
+  EXPECT_EQ(depot->side, 5);
+  EXPECT_EQ(simulation::BasesState.bases[1].side, 5);
+  EXPECT_EQ(simulation::BasesState.bases[1].pool->side, 5);
+  EXPECT_EQ(soldier->side, 1);  // people keep their side
+  EXPECT_EQ(map::Hex(15, 10).occupant, depot);
+}
+
 }  // namespace
 }  // namespace duza::test
