@@ -75,7 +75,7 @@ void TestOrdersFrame(uint8_t own_side, int32_t& last_reported, bool& ordered) {
 // and seen by the own side.
 void ShowMultiplayerMission(uint8_t own_side) {
   session::OpenLooseMissionFolders();
-  multiplayer::StartCommandLineMission(kDemoMissionName);
+  multiplayer::StartCommandLineMission(std::string(kDemoMissionName));
   foundation::GameTables.PlayerSide = own_side;
   ShowSessionInGameScreen(true);
 }

@@ -2,6 +2,7 @@
 // itself go to the game's keyboard handler, which turns them into orders.
 #include "screens/game_screen.h"
 #include "screens/file_menu.h"
+#include "screens/options_screen.h"
 #include "session/keyboard_commands.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
@@ -65,6 +66,19 @@ void TGameScreen::Command(int32_t Id) {
       break;
     case game_command::FileMenu:
       RunFileMenuCommand(ShowFileMenu());
+      break;
+    // The keys' load, save, restart and reload, and the file menu's choices.
+    case game_command::LoadGame:
+    case game_command::SaveGame:
+    case game_command::LeaveMission:
+    case game_command::QuitGame:
+    case game_command::InterruptGame:
+    case game_command::ReloadTempSave:
+    case game_command::RestartMission:
+      RunFileMenuCommand(Id);
+      break;
+    case game_command::Options:
+      ShowOptionsScreen();
       break;
     case game_command::AmericanArt: {
       const int32_t type = GameScreenState.ScreenType;
