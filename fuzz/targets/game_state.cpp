@@ -128,6 +128,9 @@ void Populate() {
 void Start() {
   Define();
   Populate();
+  // The last input's world goes before the program's tables do: its dead units
+  // are owned by a list that the tables' end would drop.
+  std::atexit([] { ClearWorld(); });
 }
 
 void Run(std::span<const uint8_t> input) {
