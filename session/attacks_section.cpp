@@ -42,7 +42,9 @@ void WriteAttacksSection(savestream& s) {
 
 void ReadAttacksSection(savestream& s) {
   auto& impacts = simulation::impact_list();
-  impacts.clear();
+  // A second section would free impacts whose attackers still wait to be
+  // resolved: the load starts with none.
+  if (!impacts.empty()) s.sl_error("Impacts before ATTACKS");
   auto last = impacts.before_begin();
   simulation::TImpact* current = nullptr;
   size_t count = 0;

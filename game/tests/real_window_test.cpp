@@ -362,8 +362,15 @@ TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
   RightClick(window, 430, 280);
   EXPECT_TRUE(waitFor([&](const Capture& c) { return differing(before, c, 400, 250, 60, 60) > 300; }, 30))
       << "nothing arrived at the ordered hex";
-  // The save comes after they stopped there.
-  std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+  // The save comes after they stopped there: the area around the hex holds still
+  // for a second and a half (a slow build walks them for a while).
+  const auto end = Clock::now() + std::chrono::seconds(60);
+  for (Capture last = Grab(display_, window, kWidth, kHeight); Clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const Capture now = Grab(display_, window, kWidth, kHeight);
+    if (differing(last, now, 370, 220, 120, 120) == 0) break;
+    last = now;
+  }
 
   // Save through the file menu (its second entry) and the list: a name and Enter.
   const int entryX = 400;

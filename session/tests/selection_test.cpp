@@ -122,10 +122,10 @@ TEST_F(SelectionTest, ADoubleClickSelectsTheSameClassInTheViewOrOnTheWholeMap) {
 TEST_F(SelectionTest, TabStepsThroughOwnPlacedPersonsAndCtrlTabThroughTheSelection) {
   PQMUnit a = Soldier(5, 5);
   Soldier(6, 5, 2);  // the other side's
-  PQMUnit b = Soldier(8, 5), unplaced = Soldier(9, 5);
+  PQMUnit b = Soldier(8, 5);
+  Person(9, 5, 1, false);  // off the map
   PQMUnit engineer = Soldier(10, 5);
   simulation::person_part(engineer)->class_ = 2;
-  unplaced->placed = 0;
   // Without a main unit the search starts at the table's beginning.
   cycle_units(false, false);
   EXPECT_EQ(main_unit(), a);
@@ -153,7 +153,7 @@ TEST_F(SelectionTest, TabStepsThroughOwnPlacedPersonsAndCtrlTabThroughTheSelecti
   deselect_all();
   cycle_units(true, false);
   EXPECT_EQ(main_unit(), nullptr);
-  for (PQMUnit own : {a, b, engineer}) own->placed = 0;
+  for (PQMUnit own : {a, b, engineer}) own->side = 2;
   cycle_units(false, false);
   EXPECT_EQ(main_unit(), nullptr);
 }

@@ -265,9 +265,17 @@ TEST_F(StateSectionsTest, PendingImpactsComeBackInTheirOrder) {
     return out;
   };
   const auto before = impacts();
-  StableRoundTrip(WriteAttacksSection, ReadAttacksSection, kw::ATTACKS);
+  StableRoundTrip(WriteAttacksSection, [](savestream& s) {
+    simulation::clear_impacts();
+    ClearReferences();
+    ReadAttacksSection(s);
+  }, kw::ATTACKS);
   EXPECT_EQ(impacts(), before);
   ResolveReferences();
+  // A second section in one file is refused before it frees what waits for its attacker.
+  ExpectRefused(ReadAttacksSection, kw::ATTACKS, {{"ATTACKS END_OF_ATTACKS", "Impacts before ATTACKS"}});
+  ClearReferences();
+  simulation::clear_impacts();
 }
 
 TEST_F(StateSectionsTest, NoImpactWritesNoSection) {
