@@ -45,8 +45,10 @@ simulation::PQMUnit FirstPersonOf(uint8_t side) {
 }
 
 // The test orders' frame step: the order once its tick is reached, and the
-// position lines once per hundred ticks (at the first frame after each
-// hundredth tick, so the tick printed is the one the state is of).
+// position lines at the first frame and then once per hundred ticks (at the
+// first frame after each hundredth tick, so the tick printed is the one the
+// state is of). The first line comes before the order takes effect, however
+// late a loaded machine draws its frames.
 void TestOrdersFrame(uint8_t own_side, int32_t& last_reported, bool& ordered) {
   const int32_t tick = session::SessionValues.current_tick;
   if (!ordered && tick >= kTestOrderTick) {
@@ -111,7 +113,7 @@ bool StartMultiplayerFromCommandLine(const TStartOptions& options) {
   SayMultiplayer("the multiplayer game of " + std::string(kDemoMissionName) + " runs as player " +
       std::to_string(foundation::MultiDef.ownIndex + 1) + " on side " + std::to_string(own_side));
   if (std::getenv("QUEL_MP_TEST_ORDERS") != nullptr) {
-    session::SessionHooks.frame = [own_side, last = -1, ordered = false]() mutable {
+    session::SessionHooks.frame = [own_side, last = -kTestReportTicks, ordered = false]() mutable {
       TestOrdersFrame(own_side, last, ordered);
     };
   }
