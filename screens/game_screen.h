@@ -213,8 +213,12 @@ class TGameScreen : public toolkit::TDXForm {
 };
 
 // The screen's module state.
+class TInfoPanelMarks;
+
 struct TGameScreenState {
   TGameScreen* Screen = nullptr;  // the one game screen, nil before it exists
+  // The info panel the world's refresh marks go to, nil while none exists.
+  TInfoPanelMarks* MarkedInfoPanel = nullptr;
   int32_t ScreenType = 1;         // the current screen type
   int32_t LoadedScreenType = -1;  // the type whose art was last loaded
   std::string NationFolder;       // "Alien\", "Amer\", "Rus\" or "Arab\"

@@ -25,10 +25,9 @@
 
 namespace screens {
 
-TInfoPanelMarks* InfoPanel = nullptr;
 
 void MarkInfoPanel(simulation::PQMUnit object, bool full) {
-  TInfoPanelMarks* panel = InfoPanel;
+  TInfoPanelMarks* panel = GameScreenState.MarkedInfoPanel;
   if (object == nullptr || panel == nullptr) return;
   if (object != panel->SelectedUnit && object != panel->FocusedUnit) return;
   panel->RefreshRequested = true;

@@ -21,8 +21,6 @@ class TInfoPanelMarks {
   bool RefreshRequested = false;
   bool FullRefreshRequested = false;
 };
-// The game screen's panel, nil while it does not exist.
-extern TInfoPanelMarks* InfoPanel;
 
 // Marks the panel for a refresh (and a full one with full) when it shows object
 // as its selected or focused unit. The game screens' start makes it the

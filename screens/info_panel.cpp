@@ -493,14 +493,14 @@ struct TInfoPanelWalk {
 };
 
 TInfoPanel::~TInfoPanel() {
-  if (screens::InfoPanel == this) screens::InfoPanel = nullptr;
+  if (GameScreenState.MarkedInfoPanel == this) GameScreenState.MarkedInfoPanel = nullptr;
 }
 
 void TInfoPanel::Init() {
   TDXImage::Init();
   PictureNames.clear();
   PictureSurfaces.clear();
-  screens::InfoPanel = this;
+  GameScreenState.MarkedInfoPanel = this;
 }
 
 void TInfoPanel::ClearPictureCache() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "screens/game_screen.h"
 #include "screens/game_screen_links.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/simulation_objects_hooks.h"
@@ -11,7 +12,7 @@ TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
   panel.SelectedUnit = &selected;
   panel.FocusedUnit = &focused;
   EXPECT_EQ(simulation::InvalidateUnitInfo(&other, true), &other);  // no panel yet
-  screens::InfoPanel = &panel;
+  screens::GameScreenState.MarkedInfoPanel = &panel;
   EXPECT_EQ(simulation::InvalidateUnitInfo(&other, true), &other);
   EXPECT_FALSE(panel.RefreshRequested);
   EXPECT_EQ(simulation::InvalidateUnitInfo(nullptr, true), nullptr);
@@ -22,7 +23,7 @@ TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
   EXPECT_TRUE(panel.FullRefreshRequested);
   simulation::InvalidateUnitInfo(&selected, false);
   EXPECT_TRUE(panel.FullRefreshRequested);  // a marked full refresh stays
-  screens::InfoPanel = nullptr;
+  screens::GameScreenState.MarkedInfoPanel = nullptr;
   screens::DoneGameScreenLinks();
   EXPECT_FALSE(simulation::SimulationObjectsHooks.unit_info);
 }

@@ -84,7 +84,9 @@ class DemoWalkTest : public ::testing::Test {
       const TEntry& b = trace[i];
       EXPECT_EQ(simulation::hex_distance(a.x, a.y, b.x, b.y), 1)
           << "jump from (" << a.x << "," << a.y << ") to (" << b.x << "," << b.y << ") at tick " << b.tick;
-      if (i > 1) EXPECT_GE(b.tick - a.tick, min_gap) << "entered (" << b.x << "," << b.y << ") too soon";
+      if (i > 1) {
+        EXPECT_GE(b.tick - a.tick, min_gap) << "entered (" << b.x << "," << b.y << ") too soon";
+      }
     }
     EXPECT_EQ(trace.back().x, x);
     EXPECT_EQ(trace.back().y, y);

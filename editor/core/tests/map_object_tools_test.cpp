@@ -72,7 +72,9 @@ TEST_F(MapObjectTools, WoodToolScattersNineAttemptsAndSkipsTakenHexes) {
   EXPECT_EQ(Elements(), 8);
   for (int32_t o = -1; o <= 1; ++o)
     for (int32_t i = -1; i <= 1; ++i)
-      if (o != -1 || i != -1) EXPECT_NE(map::Hex(15 + 3 * o + i, 12 + 3 * i).environment_object, nullptr) << o << i;
+      if (o != -1 || i != -1) {
+        EXPECT_NE(map::Hex(15 + 3 * o + i, 12 + 3 * i).environment_object, nullptr) << o << i;
+      }
   EXPECT_EQ(map::Hex(11, 9).environment_object, nullptr);
 }
 
