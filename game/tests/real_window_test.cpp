@@ -20,10 +20,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,7 +101,7 @@ class RealWindow : public ::testing::Test {
     platform::SetRegistryRoot("");
   }
 
-  void Start() {
+  void Start(const std::vector<std::string>& extra_env = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
@@ -110,6 +112,7 @@ class RealWindow : public ::testing::Test {
     env.push_back("QUEL_PROGRAM_FOLDER=" + (root_ / "program").string() + "/");
     env.push_back("QUEL_REGISTRY_ROOT=" + (root_ / "registry").string() + "/");
     env.push_back("ALSOFT_DRIVERS=null");
+    for (const std::string& e : extra_env) env.push_back(e);
     // The X video layer uses the desktop bus, whose process-wide state is never
     // freed; sanitizer builds are told so.
     std::ofstream(root_ / "leaks.supp") << "leak:libdbus-1.so\n";
@@ -187,6 +190,57 @@ class RealWindow : public ::testing::Test {
     XTestFakeKeyEvent(display_, code, False, 0);
     XFlush(display_);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+
+  // The trace's lines (QUEL_TEST_TRACE) the program wrote so far.
+  std::vector<std::string> TraceLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("QuelOGL: person ", 0) == 0 || line.rfind("QuelOGL: pointer ", 0) == 0 ||
+          line.rfind("QuelOGL: selected", 0) == 0)
+        lines.push_back(line);
+    return lines;
+  }
+  struct TPersonLine {
+    int number = 0, hex_x = 0, hex_y = 0, view_x = 0, view_y = 0;
+  };
+  struct TPointerLine {
+    int view_x = 0, view_y = 0, hex_x = 0, hex_y = 0;
+    bool free = false;
+  };
+  // Each person's last line.
+  std::map<int, TPersonLine> LastPeople() const {
+    std::map<int, TPersonLine> people;
+    for (const std::string& line : TraceLines()) {
+      TPersonLine p;
+      if (std::sscanf(line.c_str(), "QuelOGL: person %d at %d,%d drawn at %d,%d", &p.number, &p.hex_x, &p.hex_y,
+                      &p.view_x, &p.view_y) == 5)
+        people[p.number] = p;
+    }
+    return people;
+  }
+  // The pointer's last line; false before the first.
+  bool LastPointer(TPointerLine& pointer) const {
+    bool found = false;
+    for (const std::string& line : TraceLines()) {
+      TPointerLine p;
+      char state[8] = {};
+      if (std::sscanf(line.c_str(), "QuelOGL: pointer at %d,%d over hex %d,%d %7s", &p.view_x, &p.view_y, &p.hex_x,
+                      &p.hex_y, state) == 5) {
+        p.free = std::string(state) == "free";
+        pointer = p;
+        found = true;
+      }
+    }
+    return found;
+  }
+  // The last selection line's numbers.
+  std::string LastSelection() const {
+    std::string selection;
+    for (const std::string& line : TraceLines())
+      if (line.rfind("QuelOGL: selected", 0) == 0) selection = line.size() > 18 ? line.substr(18) : std::string();
+    return selection;
   }
 
   std::unique_ptr<test_support::TempFolder> temp_;
@@ -416,11 +470,112 @@ TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
   EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
 }
 
-// Selecting a person by a click and moving it by a right click on a free hex,
-// checked through the session's state, waits for the order code: until it is
-// linked in, clicks on the map give no orders and the session has nothing to show.
+// A person selected by a click walks to the hex a right click names. The game
+// runs with QUEL_TEST_TRACE, which prints between frames where the player's
+// people stand (their hexes from the world the session steps, and where they
+// are drawn), the hex under the pointer and the selection; the test aims with
+// them and checks the person's hex. The game screen is kept in the build folder.
 TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
-  GTEST_SKIP() << "needs the order code";
+  MakeProgramFolder();
+  Start({"QUEL_TEST_TRACE=1"});
+  Window window = 0;
+  ASSERT_TRUE(WaitFor([&] { return (window = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kCaption)) != 0; },
+                      std::chrono::seconds(20)));
+  const int menuLeft = (kWidth - 264) / 2, menuTop = (kHeight - 408) / 2;
+  const auto menuShown = [&](const Capture& c) {
+    return c.Count(0, 380, 100, 40, 0x223428) > 100 * 30 &&
+           c.Count(menuLeft + 20, menuTop + 20, 224, 368, 0x162248) > 224 * 100;
+  };
+  ASSERT_TRUE(WaitFor([&] { return menuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+      << "no main menu";
+  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  ASSERT_FALSE(ProgramLine("QuelOGL: person ", std::chrono::seconds(60)).empty()) << "no game session";
+
+  // The view settles: the mission's script may move it at its start. Aiming
+  // waits until no person's line changed for two seconds.
+  const auto settled = [&] {
+    size_t lines = TraceLines().size();
+    for (auto quiet = Clock::now(); Clock::now() - quiet < std::chrono::seconds(2);) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      const size_t now = TraceLines().size();
+      if (now != lines) {
+        lines = now;
+        quiet = Clock::now();
+      }
+    }
+  };
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  settled();
+
+  // The pointer relates the map window's pixels to the window's: two points 7
+  // and 5 pixels apart give two lines that far apart.
+  TPointerLine first, second;
+  MovePointer(window, kWidth / 2, kHeight / 2);
+  ASSERT_TRUE(WaitFor([&] { return LastPointer(first); }, std::chrono::seconds(10))) << "no pointer line";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(LastPointer(first));
+  MovePointer(window, kWidth / 2 + 7, kHeight / 2 + 5);
+  ASSERT_TRUE(WaitFor([&] {
+    return LastPointer(second) && second.view_x == first.view_x + 7 && second.view_y == first.view_y + 5;
+  }, std::chrono::seconds(10))) << "the pointer lines do not follow the pointer";
+  const int offsetX = kWidth / 2 + 7 - second.view_x, offsetY = kHeight / 2 + 5 - second.view_y;
+
+  // The first of the player's people drawn inside the map window is clicked.
+  const std::map<int, TPersonLine> people = LastPeople();
+  const TPersonLine* person = nullptr;
+  for (const auto& [number, p] : people) {
+    const int x = p.view_x + offsetX, y = p.view_y + offsetY;
+    if (x > 40 && x < kWidth - 40 && y > 60 && y < kHeight - 140) {
+      person = &p;
+      break;
+    }
+  }
+  ASSERT_NE(person, nullptr) << "no person of the player in the view";
+  const int number = person->number;
+  Click(window, person->view_x + offsetX, person->view_y + offsetY);
+  ASSERT_TRUE(WaitFor([&] { return LastSelection() == std::to_string(number); }, std::chrono::seconds(10)))
+      << "the click did not select person " << number << " alone; selected: " << LastSelection();
+
+  // A free hex some distance away: the pointer goes to a few points around the
+  // person until one lies over a free hex.
+  TPointerLine target;
+  bool found = false;
+  const int around[][2] = {{150, 0}, {-150, 0}, {0, 110}, {0, -110}, {150, 90}, {-150, -90}, {150, -90}, {-150, 90}};
+  for (const auto& d : around) {
+    const int x = person->view_x + offsetX + d[0], y = person->view_y + offsetY + d[1];
+    if (x < 20 || x > kWidth - 20 || y < 40 || y > kHeight - 140) continue;
+    MovePointer(window, x, y);
+    if (!WaitFor([&] { return LastPointer(target) && target.view_x + offsetX == x && target.view_y + offsetY == y; },
+                 std::chrono::seconds(10)))
+      continue;
+    const int dx = target.hex_x - person->hex_x, dy = target.hex_y - person->hex_y;
+    if (target.free && dx * dx + dy * dy >= 9) {
+      found = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(found) << "no free hex around person " << number;
+  RightClick(window, target.view_x + offsetX, target.view_y + offsetY);
+
+  // The session's world has the person walk there: its hex in the trace.
+  EXPECT_TRUE(WaitFor([&] {
+    const std::map<int, TPersonLine> now = LastPeople();
+    const auto it = now.find(number);
+    return it != now.end() && it->second.hex_x == target.hex_x && it->second.hex_y == target.hex_y;
+  }, std::chrono::seconds(90)))
+      << "person " << number << " did not reach " << target.hex_x << "," << target.hex_y;
+  const Capture shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "person_walked_snapshot.tga");
+
+  // Quit: "Quit game" and Yes end the program with code 0.
+  const int entryX = 400;
+  const auto entryY = [](int row) { return 126 + 12 + row * 24 + 12; };
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(5));
+  Click(window, yesX, yesY);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(30)), 0);
 }
 
 }  // namespace
