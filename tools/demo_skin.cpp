@@ -168,6 +168,14 @@ std::vector<TUITemplate> Templates() {
                       ButtonFlow("ok", 68, 66, 4)}});
     }
   }
+  // The command panel's factory combo boxes and their drop-down lists.
+  for (const char* p : {"1024_", "800_"}) {
+    out.push_back({std::string(p) + "Factory combobox",
+                   {Combobox("combobox", 0, 0), Text("caption", 6, 3, 96, 14, "Edit text")}});
+    out.push_back({std::string(p) + "Factory listbox",
+                   {FrameFlow("window", 0, 0, 6, 4, "list frame"), Scrollbar("scroll", "scroll"),
+                    Text("strings", 8, 8, 96, 64, "Listbox text")}});
+  }
   out.push_back({"Tree", {Scrollbar("Vscroll", "scroll"), Scrollbar("Hscroll", "hscroll")}});
   // The game screen's speed bar.
   out.push_back({"Speed", {Scrollbar("scroll", "hscroll")}});
