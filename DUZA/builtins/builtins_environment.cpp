@@ -14,7 +14,9 @@
 // the mission stream (14). Their crowding scores walk at most 100 rings: the
 // rings beyond add nothing a placing could still use (a score of 10000 refuses
 // a hex, and 100 full rings already pass it), and a script's radius cannot make
-// one call walk the whole map many times over.
+// one call walk the whole map many times over. For the same reason a call
+// places at most 1000 trees with at most 100 tries each, and at most 400
+// charges (the specials table holds no more).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -181,6 +183,7 @@ bool ValidHexInArea(int32_t area, simulation::TPoint& h) {
 bool AreaHasMask(int32_t area) { return area >= 1 && area <= map::MapModel.AreaCount && map::AreaAt(area).mask; }
 
 constexpr int32_t kMaxScoreRings = 100;
+constexpr int32_t kMaxTreesPlaced = 1000, kMaxTreeTries = 100;
 constexpr int32_t kRefusedScore = 10000;
 
 // The crowding of rings 1..radius around the hex: 120 div i for every hex of
@@ -197,7 +200,8 @@ int32_t CrowdingScore(int32_t x, int32_t y, int32_t radius, int32_t stop, Counts
 }
 
 void PlaceTreesToArea(TDuzaBuiltinCall& c) {
-  const int32_t area = c.Int(1), count = c.Int(3), tries = c.Int(4), radius = c.Int(5);
+  const int32_t area = c.Int(1), radius = c.Int(5);
+  const int32_t count = std::min(c.Int(3), kMaxTreesPlaced), tries = std::min(c.Int(4), kMaxTreeTries);
   set_var_int(c.result, 0);
   if (count == 0 || !AreaHasMask(area)) return;
   std::vector<int32_t> pool;
@@ -216,7 +220,8 @@ void PlaceTreesToArea(TDuzaBuiltinCall& c) {
     for (int32_t t = 0; t < tries; ++t) {
       simulation::TPoint h;
       if (!ValidHexInArea(area, h) || ElementAt(h.x, h.y)) continue;
-      const int32_t score = CrowdingScore(h.x, h.y, radius, best, [](int32_t x, int32_t y) { return ElementAt(x, y) != nullptr; });
+      const int32_t score =
+          CrowdingScore(h.x, h.y, radius, best, [](int32_t x, int32_t y) { return ElementAt(x, y) != nullptr; });
       if (score < best) {
         best = score;
         choice = h;
@@ -344,7 +349,8 @@ bool ArmedChargeAt(int32_t x, int32_t y) {
 void MineAtPos(TDuzaBuiltinCall& c) { set_var_bool(c.result, ArmedChargeAt(c.Int(1), c.Int(2))); }
 
 void PlaceMinesToArea(TDuzaBuiltinCall& c) {
-  const int32_t area = c.Int(1), count = c.Int(2), radius = c.Int(3), side = c.Int(4), fuse = c.Int(5);
+  const int32_t area = c.Int(1), count = std::min(c.Int(2), simulation::kMaxSpecs), radius = c.Int(3);
+  const int32_t side = c.Int(4), fuse = c.Int(5);
   set_var_int(c.result, 0);
   if (count == 0 || !AreaHasMask(area)) return;
   int32_t placed = 0;

@@ -134,17 +134,20 @@ TEST_F(Environment, TreesGoToTheLeastCrowdedHexOfTheArea) {
   EXPECT_EQ(Value("PlaceTreesToArea(" + pair + ", [7, 1], 1, 20, 1)"), "1");
   EXPECT_NE(map::Hex(20, 12).environment_object, nullptr);
   EXPECT_EQ(map::Hex(10, 12).environment_object, nullptr);
-  // The grove's three hexes fill; a fourth and fifth find no free hex.
-  EXPECT_EQ(Value("PlaceTreesToArea(" + g + ", [1], 5, 10, 1)"), "3");
+  // The grove's three hexes fill; the other placings find no free hex, and a
+  // script's count and tries are held to 1000 and 100.
+  EXPECT_EQ(Value("PlaceTreesToArea(" + g + ", [1], 2147483647, 2147483647, 1)"), "3");
+  EXPECT_EQ(DrawsSinceReset(12), 2 * 1000 * 100);
   for (const int32_t x : {8, 9, 10}) EXPECT_NE(map::Hex(x, 8).environment_object, nullptr) << x;
 }
 
 TEST_F(Environment, ChargesGoToFreeHexesOfTheArea) {
   using simulation::WorldState;
   const std::string spot = std::to_string(AddArea("Spot", 12, 10, 1, 1, {1}));
-  // One hex: the first charge goes there, the others find it armed.
-  EXPECT_EQ(Value("PlaceMinesToArea(" + spot + ", 3, 1, 2, 0)"), "1");
-  EXPECT_EQ(DrawsSinceReset(12), 6);
+  // One hex: the first charge goes there, the others find it armed; a script's
+  // count is held to the 400 entries of the table.
+  EXPECT_EQ(Value("PlaceMinesToArea(" + spot + ", 2147483647, 1, 2, 0)"), "1");
+  EXPECT_EQ(DrawsSinceReset(12), 2 * 400);
   ASSERT_EQ(WorldState.specs_count, 1);
   EXPECT_EQ(WorldState.specs[1].x, 12);
   EXPECT_EQ(static_cast<uint8_t>(WorldState.specs[1].kind), 155);

@@ -56,7 +56,7 @@ int32_t DrawsSinceReset(int stream) {
   auto seed = static_cast<uint32_t>(foundation::RandomState.RandomStreams[static_cast<size_t>(stream)]);
   foundation::RandomState = now;
   const auto target = static_cast<uint32_t>(now.RandomStreams[static_cast<size_t>(stream)]);
-  for (int32_t n = 0; n <= 100000; ++n, seed = seed * 134775813u + 1u)
+  for (int32_t n = 0; n <= 1000000; ++n, seed = seed * 134775813u + 1u)
     if (seed == target) return n;
   return -1;
 }

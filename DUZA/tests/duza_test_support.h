@@ -29,7 +29,7 @@ ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks = 1
 // run turns the multiplayer switch off; it is on for the run and off after it).
 ProgramRun RunMultiplayerProgram(const std::string& text, int32_t ticks = 1);
 // The draws made on the random stream since ResetScripts seeded it (each draw
-// steps the stream's seed once); -1 when the seed is not within 100,000 draws.
+// steps the stream's seed once); -1 when the seed is not within 1,000,000 draws.
 int32_t DrawsSinceReset(int stream);
 
 // One module named Main.
