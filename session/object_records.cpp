@@ -258,6 +258,11 @@ void write_building_state(savestream& s, const TQMBuilding& b) {
     s.sl_write_eoln();
   }
   if (b.turret_weapon != 0) line(s, kw::TURRET_WEAPON, {b.turret_weapon});
+  if (!b.bname.empty()) {
+    s.sl_write_keyword(kw::NAME);
+    s.sl_write_string(b.bname);
+    s.sl_write_eoln();
+  }
   if (!b.advantage.empty()) {
     s.sl_write_keyword(kw::ADVANTAGE);
     s.sl_write_string(b.advantage);
@@ -337,6 +342,8 @@ void working_fields(U& o, F&& f) {
     f(b->power_short);
     f(b->wall_links);
   }
+  f(o.mark);
+  f(o.display_number);
 }
 
 // WORKING <count> <values...> <beam hexes of each laser link: count, then dx dy>.
@@ -758,6 +765,7 @@ void read_building_line(savestream& s, TQMBuilding& b, kw k) {
     case kw::IS_INSIDE: read_passengers(s, b.occupant_count, b.occupants); break;
     case kw::TURRET_WEAPON: b.turret_weapon = read_byte(s); break;
     case kw::ADVANTAGE: b.advantage = s.sl_read_token().substr(0, 10); break;
+    case kw::NAME: b.bname = s.sl_read_token().substr(0, 9); break;
     case kw::CONSTRUCT:
       for (int32_t& c : b.construct) c = s.sl_read_int();
       break;

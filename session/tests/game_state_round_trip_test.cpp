@@ -54,6 +54,9 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     BuildWorld();
   }
   void TearDown() override {
+    for (auto& side : WorldState.artifact_use_table) side.fill(0);
+    for (auto& side : WorldState.artifact_use_lab) side.fill(0);
+    WorldState.artifact_researched.fill(0);
     // The world read last shares side 2's vision slot with side 1.
     map::ResetFogSides();
     clear_impacts();
@@ -164,6 +167,10 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
   // the stopwatch, a dead unit, a pending impact, a group and a history.
   void SetSessionSections() {
     set_building_permitted(1, 3, false);
+    WorldState.artifact_use_table[3][7] = 2;
+    WorldState.artifact_use_lab[3][7] = 4;
+    WorldState.artifact_researched[2] = 1;
+    ASSERT_TRUE(AddArmedCharge(12, 12, 3));
     duza::DuzaBuiltinState.objectives = {{1, 'O', "FORD", u"Hold the ford"}};
     duza::DuzaBuiltinState.timer_started = true;
     duza::DuzaBuiltinState.timer_tick = 300;
@@ -211,6 +218,9 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     building_->power_short = true;
     building_->wall_links = 5;
     building_->extensions[1] = vehicle_;
+    person_->mark = 200;
+    person_->display_number = -12;
+    building_->bname = "Fortress1";
   }
 
   static uint64_t Digest() { return WorldStateDigest(); }
@@ -265,6 +275,11 @@ void ExpectSettingsAndAreas() {
   ASSERT_TRUE(map::AreaAt(2).mask);
   EXPECT_TRUE(map::AreaAt(2).mask->data.empty());
   EXPECT_FALSE(building_permitted(1, 3));
+  EXPECT_EQ(WorldState.artifact_use_lab[3][7], 4);
+  EXPECT_EQ(WorldState.artifact_researched[2], 1);
+  EXPECT_EQ(WorldState.artifact_researched[3], 0);
+  ASSERT_GE(WorldState.specs_count, 1);
+  EXPECT_EQ(WorldState.specs[1].owner, 3);
   ASSERT_EQ(duza::DuzaBuiltinState.objectives.size(), 1u);
   EXPECT_EQ(duza::DuzaBuiltinState.objectives[0].key, "FORD");
   EXPECT_EQ(duza::DuzaBuiltinState.timer_tick, 300);
