@@ -179,12 +179,13 @@ class RealWindow : public ::testing::Test {
     XFlush(display_);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  // The menu's skirmish button, then the skirmish list (312 x 264, centred): its
-  // first entry and OK. The list opens while the button's click is handled, so
-  // the clicks after it reach the list.
+  // The menu's skirmish button, then the skirmish list (312 x 264, centred in
+  // the view area, which the American look puts between lines 19 and 450 at 600
+  // lines): its first entry and OK. The list opens while the button's click is
+  // handled, so the clicks after it reach the list.
   void StartSkirmish(Window window, int menuLeft, int menuTop) {
     Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
-    const int listLeft = (kWidth - 312) / 2, listTop = (kHeight - 264) / 2;
+    const int listLeft = (kWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
     Click(window, listLeft + 18 + 8 + 30, listTop + 24 + 8 + 5);
     Click(window, listLeft + 196 + 48, listTop + 24 + 12);
   }
