@@ -21,6 +21,7 @@
 #include "game/side_choice.h"
 #include "game/skirmish_list.h"
 #include "platform/host_paths.h"
+#include "test_support/mouse_events.h"
 #include "test_support/program_folder.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
@@ -202,10 +203,7 @@ TEST_F(ShellWindows, TheSideChoiceLabelNamesTheHoveredSide) {
     side->Buttons[i]->Show();
   }
   const auto move = [side](int32_t x, int32_t y) {
-    toolkit::TDXEvent e;
-    e.Kind = toolkit::event_kind::Move;
-    e.IsMouse = true;
-    e.X = x, e.Y = y;
+    toolkit::TDXEvent e = test_support::MouseMoveAt(x, y);
     EXPECT_FALSE(side->HandleEvent(e)) << "the buttons still get the event";
     return side->WhyLabel->Caption;
   };

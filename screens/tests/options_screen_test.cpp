@@ -26,6 +26,7 @@
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
 #include "test_support/fixture_writers.h"
+#include "test_support/mouse_events.h"
 #include "test_support/program_folder.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/template_controls.h"
@@ -250,10 +251,7 @@ TEST_F(OptionsScreen, TheSwitchesHintTheirStateAndTheSubtitlesBoxAlways) {
     top += 30;
   }
   const auto move = [form](int32_t x, int32_t y) {
-    toolkit::TDXEvent e;
-    e.Kind = toolkit::event_kind::Move;
-    e.IsMouse = true;
-    e.X = x, e.Y = y;
+    toolkit::TDXEvent e = test_support::MouseMoveAt(x, y);
     EXPECT_FALSE(form->HandleEvent(e)) << "the controls still get the event";
   };
   const auto hintText = [] {
