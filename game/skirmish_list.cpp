@@ -29,6 +29,13 @@ std::vector<std::string> ListSkirmishMissions() {
   return names;
 }
 
+TSkirmish::~TSkirmish() {
+  FreeControl(CancelButton);
+  FreeControl(OkButton);
+  FreeControl(List);
+  FreeControl(Frame);
+}
+
 void TSkirmish::FormCreate() {
   Frame = NewControl<TDXImageFrame>(this, 0, 0, 0, 0, u"Skirmish:window|wind");
   List = NewControl<TDXImageListBox>(this, 0, 0, 0, 0, u"Skirmish listbox:window|Lst");

@@ -40,6 +40,8 @@ std::vector<std::string> ListSkirmishMissions();
 class TSkirmish : public toolkit::TDXForm {
  public:
   explicit TSkirmish(toolkit::TDXControl* desktop) : TDXForm(desktop, 0, 0, 0, 0, u"Skirmish") {}
+  // Frees the controls FormCreate made.
+  ~TSkirmish() override;
   toolkit::TDXImageFrame* Frame = nullptr;
   toolkit::TDXImageListBox* List = nullptr;
   toolkit::TDXImageButton* OkButton = nullptr;

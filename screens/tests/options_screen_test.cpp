@@ -277,6 +277,9 @@ TEST_F(OptionsScreen, TheSwitchesHintTheirStateAndTheSubtitlesBoxAlways) {
   move(300, 280);
   EXPECT_EQ(hintText(), u"(none)");
   EXPECT_EQ(form->LastMouseEvent.X, 300);
+  // The hints are freed by the message loop once hidden; none runs here.
+  for (toolkit::TDXControl* child : std::vector<toolkit::TDXControl*>(form->Children))
+    if (dynamic_cast<toolkit::TDXHint*>(child)) child->Free();
   form->Free();
   delete desktop;
   foundation::ResetLanguageTexts();
