@@ -6,8 +6,8 @@
 // registry that picks 800 x 600; the test finds the window on the X server and
 // checks its size. It walks the player's road with synthetic input (XTest): the
 // main menu shows over its background; the profile window makes a new profile
-// through the name editor (its folder appears); the skirmish starts the demo
-// mission, read back from the server until the game screen shows and the
+// through the name editor (its folder appears); the skirmish list starts the
+// demo mission, read back from the server until the game screen shows and the
 // software cursor is where the pointer is (the picture is kept in the build
 // folder); the pointer moves again to see the next frames follow; Esc and the
 // file menu leave the mission back to the menu; a second skirmish starts; and
@@ -182,6 +182,16 @@ class RealWindow : public ::testing::Test {
     XFlush(display_);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+  // The menu's skirmish button, then the skirmish list (312 x 264, centred in
+  // the view area, which the American look puts between lines 19 and 450 at 600
+  // lines): its first entry and OK. The list opens while the button's click is
+  // handled, so the clicks after it reach the list.
+  void StartSkirmish(Window window, int menuLeft, int menuTop) {
+    Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+    const int listLeft = (kWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
+    Click(window, listLeft + 18 + 8 + 30, listTop + 24 + 8 + 5);
+    Click(window, listLeft + 196 + 48, listTop + 24 + 12);
+  }
   void Key(KeySym sym) {
     const KeyCode code = XKeysymToKeycode(display_, sym);
     XTestFakeKeyEvent(display_, code, True, 0);
@@ -299,7 +309,7 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
       << "the menu did not come back";
 
   // The skirmish: the demo mission behind the loading screen.
-  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  StartSkirmish(window, menuLeft, menuTop);
 
   // The game screen: the top bar across the top, the panels along the bottom
   // and the map between them. The cursor is the white arrow right of and below
@@ -349,7 +359,7 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
 
   // A second skirmish, then "Quit game" (the sixth shown entry) and Yes end the
   // program with code 0.
-  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  StartSkirmish(window, menuLeft, menuTop);
   EXPECT_TRUE(WaitFor([&] {
     shot = Grab(display_, window, kWidth, kHeight);
     return screenShown(shot);
@@ -409,7 +419,7 @@ TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
 
   // The skirmish. The mission starts with two soldiers and the buggy selected;
   // a right click on a free hex orders them there, and they show up around it.
-  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  StartSkirmish(window, menuLeft, menuTop);
   ASSERT_TRUE(waitFor(screenShown, 15)) << "no game screen";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const Capture before = Grab(display_, window, kWidth, kHeight);

@@ -29,6 +29,7 @@
 #include "screens/game_pacing.h"
 #include "screens/game_panels.h"
 #include "screens/game_screen.h"
+#include "screens/pause_form.h"
 #include "screens/game_screen_links.h"
 #include "screens/game_window_control.h"
 #include "screens/hint_panel.h"
@@ -318,11 +319,19 @@ TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
   session::SessionValues.multiplayer_game = false;
   EXPECT_EQ(session::SessionValues.game_speed, 1) << "no speed keys in a multiplayer game";
 
+  // The screen's pause window exists on the desktop, centred and hidden; the
+  // screen marks a pause with its own label.
+  TPauseForm* pauseForm = PauseFormState.Form;
+  ASSERT_NE(pauseForm, nullptr);
+  EXPECT_EQ(pauseForm->Parent, toolkit::ToolkitState.Desktop);
+  EXPECT_EQ(pauseForm->Left, (1024 - kPauseFormWidth) / 2);
+  EXPECT_EQ(pauseForm->Top, (768 - kPauseFormHeight) / 2);
   s.KeyDown(32, 0);
   EXPECT_TRUE(session::LocalSession.pause_flag);
   EXPECT_TRUE(session::LocalSession.pause_flag2);
   s.InterfaceWork(fakeNow);
   EXPECT_TRUE(s.PausedLabel->Visible);
+  EXPECT_FALSE(pauseForm->Visible);
   s.Command(game_command::Pause);
   EXPECT_FALSE(session::LocalSession.pause_flag);
   s.InterfaceWork(fakeNow);
