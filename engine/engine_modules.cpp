@@ -170,7 +170,7 @@ const std::array<TEngineModule, 49> kModules{{
     {"mission folders", nullptr, nullptr, session::ResetMissionFolders},
     {"saved games", nullptr, nullptr, session::ResetSavedGames},
     {"message log", session::InitMessageLog, session::DoneMessageLog, session::ClearMessageLog},
-    {"statistics history", nullptr, nullptr, session::ClearSideHistory},
+    {"statistics history", session::InitStatistics, session::DoneStatistics, session::ClearSideHistory},
     {"message lines", nullptr, nullptr, session::ResetMessageLines},
     {"campaign structure", nullptr, nullptr, session::ResetCampaign},
     {"campaign data", nullptr, nullptr, session::ResetCampaignData},
