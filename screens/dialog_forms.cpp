@@ -182,9 +182,13 @@ toolkit::OwnedControl<TDialogForm> MakeObjectivesForm(const session::TObjectives
   return form;
 }
 
-int32_t ShowQueryForm(const session::TQueryRequest& query) { return MakeQueryForm(query)->ShowModal(); }
+int32_t ShowQueryForm(const session::TQueryRequest& query) {
+  if (!toolkit::ToolkitState.Desktop) return query.buttons.empty() ? 0 : query.buttons.front().command;
+  return MakeQueryForm(query)->ShowModal();
+}
 
 int32_t ShowObjectivesForm(const session::TObjectivesRequest& objectives) {
+  if (!toolkit::ToolkitState.Desktop) return 0;
   const int32_t result = MakeObjectivesForm(objectives)->ShowModal();
   return result < 0 ? 0 : result;
 }

@@ -66,7 +66,9 @@ class TDialogForm : public toolkit::TDXForm {
 // The forms, laid out and centred on the screen, not yet shown.
 toolkit::OwnedControl<TDialogForm> MakeQueryForm(const session::TQueryRequest& query);
 toolkit::OwnedControl<TDialogForm> MakeObjectivesForm(const session::TObjectivesRequest& objectives);
-// Show them modally; the modal result as above.
+// Show them modally; the modal result as above. A program without a desktop
+// (the headless runners) shows nothing: the query takes its first answer, the
+// objectives close with nothing chosen.
 int32_t ShowQueryForm(const session::TQueryRequest& query);
 int32_t ShowObjectivesForm(const session::TObjectivesRequest& objectives);
 // The game screen's objectives command: the scripts' current objectives lines.
