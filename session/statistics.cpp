@@ -24,8 +24,13 @@ void add_saturated(int16_t& field, int64_t amount) {
 }  // namespace
 
 void RecordSideHistory(bool initial) {
+  // The sides in play are those the shown-sides rule names; the shown sides
+  // themselves are left as they were, since the sync checksum reads them.
+  auto& shown = foundation::GameTables.SideShown;
+  const auto kept = shown;
   foundation::UpdateSideVisibility();
-  const auto& in_play = foundation::GameTables.SideShown;
+  const auto in_play = shown;
+  shown = kept;
   for (size_t side = 0; side < Statistics.history.size(); ++side) {
     std::vector<tsidehistory>& list = Statistics.history[side];
     if (list.empty() || (!initial && in_play[side])) list.push_back({});

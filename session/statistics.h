@@ -56,7 +56,8 @@ extern TStatisticsState Statistics;
 // Empties the nine histories and the kill counters.
 void ClearSideHistory();
 // Appends a record for every side without one and, unless initial, for every
-// side in play (the player's own and, in multiplayer, each side with a player);
+// side in play (the player's own and, in multiplayer, each side with a player,
+// by the shown-sides rule; the shown sides themselves are not changed);
 // then, unless initial, fills the record before the newest with what each side
 // in play holds now: its people, vehicles and buildings and the resources in
 // its bases (saturated at the 16-bit limits). The strengths stay 0: the world
