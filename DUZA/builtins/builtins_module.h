@@ -40,6 +40,7 @@ void RegisterResourceBuiltins();
 void RegisterSightAndStateBuiltins();
 void RegisterTechnologyBuiltins();
 void RegisterCampaignBuiltins();
+void RegisterCampaignPeopleBuiltins();
 void RegisterDialogueBuiltins();
 void RegisterUnitControlBuiltins();
 void RegisterObjectiveBuiltins();
