@@ -4,7 +4,6 @@
 #include <string>
 
 #include "DUZA/builtin_state.h"
-#include "DUZA/builtins/builtins_hooks.h"
 #include "foundation/pascal.h"
 #include "foundation/text/dx_font.h"
 #include "graphics/opengl/surfaces.h"
@@ -47,16 +46,15 @@ int32_t WrappedHeight(const TDXLabel& label, int32_t width) {
   return std::max(1, lines) * font->HeaderValue2();
 }
 
-// A frame of the template's element, made taller by rows and wider by columns
-// growth steps.
-TDXImageFrame* GrowFrame(TDXImageFrame* frame, const char* templateName, int32_t columns, int32_t rows) {
-  if (columns == 0 && rows == 0) return frame;
+// The frame of the template's element made wider by columns and taller by
+// rows growth steps than it is now.
+void GrowFrame(TDXImageFrame* frame, const char* templateName, int32_t columns, int32_t rows) {
+  if (columns == 0 && rows == 0) return;
   OElement e;
   toolkit::GetTemplateElement(templateName, "window", e);
-  e.CountX += columns;
-  e.CountY += rows;
+  e.CountX = frame->Element.CountX + columns;
+  e.CountY = frame->Element.CountY + rows;
   frame->ApplyElement(e, true);
-  return frame;
 }
 
 // A button of the session's description on the template's element, at least
@@ -198,15 +196,11 @@ void ShowMissionObjectives() { session::mission_objectives_dialog(duza::DuzaBuil
 void InitDialogForms() {
   session::SessionScreenHooks.show_query = ShowQueryForm;
   session::SessionScreenHooks.show_objectives = ShowObjectivesForm;
-  duza::BuiltinsHooks.show_objectives = [](const std::vector<std::u16string>& lines) {
-    session::mission_objectives_dialog(lines, false);
-  };
 }
 
 void DoneDialogForms() {
   session::SessionScreenHooks.show_query = nullptr;
   session::SessionScreenHooks.show_objectives = nullptr;
-  duza::BuiltinsHooks.show_objectives = nullptr;
 }
 
 }  // namespace screens

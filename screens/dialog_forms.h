@@ -17,8 +17,9 @@
 // The objectives' labels stand 10 pixels apart below the frame's top margin,
 // and the frame grows until they and the buttons fit.
 //
-// The module start links the forms to the session's show hooks and to the
-// script built-ins' objectives hook; the module end unlinks them.
+// The module start links the forms to the session's show hooks; the module
+// end unlinks them. The scripts' own objectives popup is not linked: it would
+// open a modal form as the demo mission starts.
 #pragma once
 
 #include <cstdint>

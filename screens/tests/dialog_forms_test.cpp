@@ -111,17 +111,20 @@ class DialogFormsGl : public ::testing::Test {
 TEST_F(DialogFormsGl, QueryStacksItsAnswersAtTheBottomUnderTheText) {
   const TQueryRequest q = session::query_request(
       u"Which way now? " + std::u16string(60, u'x') + u" the road forks here and the river is high",
-      Answers({u"North", u"South by the long river road", u"East"}), false);
+      Answers({u"North", u"South by the long river road past the mill and over the old stone bridge", u"East"}),
+      false);
   auto form = MakeQueryForm(q);
   ASSERT_EQ(form->Answers.size(), 3u);
   const int32_t width = form->Answers[0]->Width;
-  const int32_t caption = form->TextLabel->Canvas->TextWidth(u"South by the long river road");
+  const int32_t caption =
+      form->TextLabel->Canvas->TextWidth(u"South by the long river road past the mill and over the old stone bridge");
   EXPECT_GE(width, caption + kQueryButtonSlack);
   for (size_t i = 0; i < 3; ++i) {
     const toolkit::TDXImageButton* b = form->Answers[i];
     EXPECT_EQ(b->Width, width) << i;
     EXPECT_EQ(b->CommandId, static_cast<int32_t>(i) + 1);
     EXPECT_EQ(b->Left, (form->Width - b->Width) / 2) << "centred";
+    EXPECT_GE(b->Left, 0) << "the frame grew to hold it";
     EXPECT_LE(b->Top + b->Height, form->Height) << "inside the frame";
     if (i > 0) {
       EXPECT_EQ(b->Top, form->Answers[i - 1]->Top + form->Answers[i - 1]->Height) << "stacked, last lowest";
