@@ -28,6 +28,7 @@
 #include "session/message_lines.h"
 #include "session/message_log.h"
 #include "session/mission_folders.h"
+#include "session/statistics.h"
 #include "session/replay.h"
 #include "session/saved_games.h"
 #include "session/session_hooks.h"
@@ -155,6 +156,7 @@ void FinishSessionSetup() {
     map::RecomputeTerrain();
     simulation::RebuildMovementData();
   }
+  RecordSideHistory(true);
   // The campaign data the mission starts from.
   clear_store(0);
   clear_store(1);

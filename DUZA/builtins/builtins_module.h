@@ -41,6 +41,7 @@ void RegisterResourceBuiltins();
 void RegisterSightAndStateBuiltins();
 void RegisterTechnologyBuiltins();
 void RegisterCampaignBuiltins();
+void RegisterCampaignPeopleBuiltins();
 void RegisterDialogueBuiltins();
 void RegisterUnitControlBuiltins();
 void RegisterObjectiveBuiltins();
