@@ -1,5 +1,8 @@
 #include "simulation/combat/weapon_steps.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "foundation/errors.h"
 #include "foundation/process_helpers.h"
 #include "foundation/random_streams.h"
@@ -673,6 +676,139 @@ void building_weapon_step(PQMUnit object) {
   const bool rampart = kind == 4 || kind == 5 || kind == 31 || kind == 35;
   QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, rampart ? "Rampart obsolete error!" : "Fort is not supported!",
               "UMikroWeapons");
+}
+
+// --- Behemoths ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kBehemothWoundedHealth = 250;
+constexpr int32_t kBodyShotPause = 50, kPartShotPause = 20;
+
+// How a behemoth's weapon ended a tick that did not fire; an idle weapon swings
+// back to the hull.
+enum class BehemothState { kIdle, kNotFiring, kPausing };
+
+void behemoth_counter_rules(TQMUnit* o) {
+  switch (o->attack_type) {
+    case 1: case 7: case 10: case 23:
+      o->attack_a = 0;
+      break;
+    case 2: case 4:
+      if (o->attack_a > 0 && ++o->attack_a > 12) o->attack_a = 0;
+      break;
+    case 6:
+      if (o->attack_a > 0 && ++o->attack_a > 20) o->attack_a = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void behemoth_end(TQMVehicle* v, BehemothState state) {
+  const int32_t tick = session::SessionValues.current_tick;
+  if (state == BehemothState::kIdle) {
+    if (v->rotate_type == kRotateLimited) {
+      if (tick % 2 == 0 && v->attack_d == 0) v->turret_dir = closer(v->turret_dir, 0);
+    } else if (v->rotate_type == kRotateFree || v->rotate_type == kRotateFreeGyro) {
+      if (!value_in(v->activity, {7, 8, 33, 34}) && v->attack_d == 0 && tick % 3 == 0) {
+        v->turret_dir = static_cast<int8_t>(toward(v->turret_dir, 6 * v->dir));
+      }
+    }
+    v->attack_flag = false;
+    if (v->attack_d > 0) --v->attack_d;
+  }
+  if (state != BehemothState::kPausing) activity_rule(v);
+  behemoth_counter_rules(v);
+}
+
+// Whether the weapon points at the heading after this tick's turning. A limited
+// mount turns on even ticks within half its tolerance either side of where it is
+// mounted (the hull's weapon direction plus the mounting angle).
+bool behemoth_aligned(TQMVehicle* v, int32_t heading) {
+  const int32_t tick = session::SessionValues.current_tick;
+  switch (v->rotate_type) {
+    case kRotateLimited: {
+      const int32_t base = ((v->weapon_dest_dir + v->specs_values[0]) % 36 + 36) % 36;
+      const auto absolute = [&] { return (v->turret_dir + base + 36) % 36; };
+      if (tick % 2 == 0 && absolute() != heading) {
+        const int32_t r = (heading - base + 54) % 36 - 18;
+        const int32_t t = weapon_tolerance(v->weapon) / 2;
+        if (std::abs(r) > t) return false;
+        v->turret_dir = static_cast<int8_t>(std::clamp<int32_t>(closer(v->turret_dir, r), -t, t));
+      }
+      return absolute() == heading;
+    }
+    case kRotateFree:
+    case kRotateFreeGyro:
+    case kRotateRotate:
+      if (tick % 3 == 0) v->turret_dir = static_cast<int8_t>(toward(v->turret_dir, heading));
+      return v->turret_dir == heading;
+    default:
+      return true;
+  }
+}
+
+void behemoth_pattern(TQMVehicle* v, TPoint a) {
+  switch (v->attack_type) {
+    case 1:
+      ++v->attack_a;
+      if (v->attack_a % 4 == 1) hit(v, a.x, a.y, v->attack_a == 1);
+      break;
+    case 10:
+      ++v->attack_a;
+      if (v->attack_a % 2 == 0) hit(v, a.x, a.y, false);
+      break;
+    case 2: case 4: case 6: case 7:
+      v->attack_a = 1;
+      hit(v, a.x, a.y, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void behemoth_weapon(TQMVehicle* v, bool part) {
+  count_down(v);
+  const TQMUnit* body = part ? v->parts[1].get() : v;
+  if (dialogue_on()) return behemoth_end(v, BehemothState::kIdle);
+  if (body == nullptr || body->health <= kBehemothWoundedHealth) {
+    v->fire_target = nullptr;
+    return behemoth_end(v, BehemothState::kIdle);
+  }
+  choose_target(v, false);
+  const PQMUnit target = v->fire_target;
+  if (target == nullptr && v->aim_x == 0 && v->aim_y == 0) return behemoth_end(v, BehemothState::kIdle);
+  const TPoint a = target != nullptr ? TPoint{target->x, target->y} : TPoint{v->aim_x, v->aim_y};
+  const int32_t heading = a.x == v->x && a.y == v->y ? 0 : hex_heading36(v->x, v->y, a.x, a.y);
+  if (!behemoth_aligned(v, heading)) return behemoth_end(v, BehemothState::kNotFiring);
+  const TBurst b = burst_of(v);
+  Ending ending = Ending::kNotFiring;
+  if (pausing(v, b, ending)) {
+    return behemoth_end(v, ending == Ending::kNotFiring ? BehemothState::kNotFiring : BehemothState::kPausing);
+  }
+  if (target != nullptr && !can_fire_at(v, target)) return behemoth_end(v, BehemothState::kNotFiring);
+  shoot(v, b);
+  v->attack_flag = true;
+  behemoth_pattern(v, a);
+  v->attack_d = part ? kPartShotPause : kBodyShotPause;
+}
+
+}  // namespace
+
+void behemoth_weapon_step(PQMUnit object) {
+  TQMVehicle* body = vehicle_part(object);
+  if (body == nullptr) return;
+  behemoth_weapon(body, false);
+  for (size_t i = 1; i <= 9; ++i) {
+    TQMVehicle* part = vehicle_part(body->parts[i].get());
+    if (part == nullptr) continue;
+    if (body->activity == 32 && body->action_target.get() != nullptr) {
+      part->activity = 32;
+      part->action_target = body->action_target;
+    }
+    behemoth_weapon(part, true);
+  }
 }
 
 }  // namespace simulation
