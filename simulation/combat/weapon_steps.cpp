@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "foundation/errors.h"
 #include "foundation/process_helpers.h"
@@ -106,21 +107,20 @@ void hit(PQMUnit o, int32_t x, int32_t y, bool announce) { resolve_attack(o, o->
 
 // --- Vehicles --------------------------------------------------------------------------
 
-void vehicle_counter_rules(TQMUnit* v) {
-  switch (v->attack_type) {
-    case 0: case 1: case 7: case 9: case 10: case 23: case 11: case 12:
-      v->attack_a = 0;
-      break;
-    case 2: case 4:
-      if (v->attack_a > 0 && ++v->attack_a > 12) v->attack_a = 0;
-      break;
-    case 6:
-      if (v->attack_a > 0 && ++v->attack_a > 20) v->attack_a = 0;
-      break;
-    default:
-      break;
+// The counter rules machines share: the listed attack types start again from
+// 0; types 2 and 4 run the counter on to 12 and type 6 to 20 as an animation,
+// then back to 0; others keep it.
+void machine_counter_rules(TQMUnit* o, std::initializer_list<int32_t> restarting) {
+  if (value_in(o->attack_type, restarting)) {
+    o->attack_a = 0;
+  } else if (o->attack_type == 2 || o->attack_type == 4) {
+    if (o->attack_a > 0 && ++o->attack_a > 12) o->attack_a = 0;
+  } else if (o->attack_type == 6) {
+    if (o->attack_a > 0 && ++o->attack_a > 20) o->attack_a = 0;
   }
 }
+
+void vehicle_counter_rules(TQMUnit* v) { machine_counter_rules(v, {0, 1, 7, 9, 10, 23, 11, 12}); }
 
 // The endings of vehicles and turrets: the not-firing one also takes the activity
 // rule and a decrement of attack_d; both then the counter rules and one more
@@ -550,21 +550,7 @@ bool turret_power(const TQMBuilding* b) {
   }
 }
 
-void turret_counter_rules(TQMUnit* b) {
-  switch (b->attack_type) {
-    case 1: case 7: case 8: case 9: case 10: case 23:
-      b->attack_a = 0;
-      break;
-    case 2: case 4:
-      if (b->attack_a > 0 && ++b->attack_a > 12) b->attack_a = 0;
-      break;
-    case 6:
-      if (b->attack_a > 0 && ++b->attack_a > 20) b->attack_a = 0;
-      break;
-    default:
-      break;
-  }
-}
+void turret_counter_rules(TQMUnit* b) { machine_counter_rules(b, {1, 7, 8, 9, 10, 23}); }
 
 void turret_ending(TQMBuilding* b, Ending ending) { machine_ending(b, ending, turret_counter_rules); }
 
@@ -689,21 +675,7 @@ constexpr int32_t kBodyShotPause = 50, kPartShotPause = 20;
 // back to the hull.
 enum class BehemothState { kIdle, kNotFiring, kPausing };
 
-void behemoth_counter_rules(TQMUnit* o) {
-  switch (o->attack_type) {
-    case 1: case 7: case 10: case 23:
-      o->attack_a = 0;
-      break;
-    case 2: case 4:
-      if (o->attack_a > 0 && ++o->attack_a > 12) o->attack_a = 0;
-      break;
-    case 6:
-      if (o->attack_a > 0 && ++o->attack_a > 20) o->attack_a = 0;
-      break;
-    default:
-      break;
-  }
-}
+void behemoth_counter_rules(TQMUnit* o) { machine_counter_rules(o, {1, 7, 10, 23}); }
 
 void behemoth_end(TQMVehicle* v, BehemothState state) {
   const int32_t tick = session::SessionValues.current_tick;
