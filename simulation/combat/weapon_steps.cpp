@@ -120,6 +120,37 @@ void machine_counter_rules(TQMUnit* o, std::initializer_list<int32_t> restarting
   }
 }
 
+// A siberite rocket charges for 20 ticks before it flies at the aim hex; the
+// attack order that fired it is done.
+void start_weapon_charge(TQMUnit* o, TPoint a) {
+  o->activity = 55;
+  o->action_params[1] = a.x;
+  o->action_params[2] = a.y;
+  o->faze = 1;
+  o->activity_duration = 20;
+  o->activity_changed = true;
+  if (o->tasks != nullptr && (o->tasks->code == 'A' || o->tasks->code == '|')) FinishHeadTask(o, false);
+}
+
+// The fire patterns turrets and behemoths share: type 1 hits on every fourth
+// shot of a burst (announced on the first), type 10 on every second (never
+// announced), the single-shot types on each shot. False for any other type.
+bool machine_pattern(TQMUnit* o, TPoint a, std::initializer_list<int32_t> singles) {
+  if (o->attack_type == 1) {
+    ++o->attack_a;
+    if (o->attack_a % 4 == 1) hit(o, a.x, a.y, o->attack_a == 1);
+  } else if (o->attack_type == 10) {
+    ++o->attack_a;
+    if (o->attack_a % 2 == 0) hit(o, a.x, a.y, false);
+  } else if (value_in(o->attack_type, singles)) {
+    o->attack_a = 1;
+    hit(o, a.x, a.y, true);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void vehicle_counter_rules(TQMUnit* v) { machine_counter_rules(v, {0, 1, 7, 9, 10, 23, 11, 12}); }
 
 // The endings of vehicles and turrets: the not-firing one also takes the activity
@@ -211,13 +242,7 @@ void vehicle_pattern(TQMVehicle* v, TPoint a, const TBurst& b) {
       hit(v, a.x, a.y, v->attack_a == 1);
       break;
     case kAttackSiberiteRocket:
-      v->activity = 55;
-      v->action_params[1] = a.x;
-      v->action_params[2] = a.y;
-      v->faze = 1;
-      v->activity_duration = 20;
-      v->activity_changed = true;
-      if (v->tasks != nullptr && (v->tasks->code == 'A' || v->tasks->code == '|')) FinishHeadTask(v, false);
+      start_weapon_charge(v, a);
       break;
     default:
       break;
@@ -578,31 +603,8 @@ void turret_idle_swing(TQMBuilding* b, bool power) {
 }
 
 void turret_pattern(TQMBuilding* b, TPoint a) {
-  switch (b->attack_type) {
-    case 1:
-      ++b->attack_a;
-      if (b->attack_a % 4 == 1) hit(b, a.x, a.y, b->attack_a == 1);
-      break;
-    case 10:
-      ++b->attack_a;
-      if (b->attack_a % 2 == 0) hit(b, a.x, a.y, false);
-      break;
-    case 2: case 4: case 6: case 7: case 8: case 9:
-      b->attack_a = 1;
-      hit(b, a.x, a.y, true);
-      break;
-    case kAttackSiberiteRocket:
-      b->activity = 55;
-      b->action_params[1] = a.x;
-      b->action_params[2] = a.y;
-      b->faze = 1;
-      b->activity_duration = 20;
-      b->activity_changed = true;
-      if (b->tasks != nullptr && (b->tasks->code == 'A' || b->tasks->code == '|')) FinishHeadTask(b, false);
-      break;
-    default:
-      break;
-  }
+  if (machine_pattern(b, a, {2, 4, 6, 7, 8, 9}) || b->attack_type != kAttackSiberiteRocket) return;
+  start_weapon_charge(b, a);
 }
 
 void turret_cycle(TQMBuilding* b) {
@@ -721,24 +723,7 @@ bool behemoth_aligned(TQMVehicle* v, int32_t heading) {
   }
 }
 
-void behemoth_pattern(TQMVehicle* v, TPoint a) {
-  switch (v->attack_type) {
-    case 1:
-      ++v->attack_a;
-      if (v->attack_a % 4 == 1) hit(v, a.x, a.y, v->attack_a == 1);
-      break;
-    case 10:
-      ++v->attack_a;
-      if (v->attack_a % 2 == 0) hit(v, a.x, a.y, false);
-      break;
-    case 2: case 4: case 6: case 7:
-      v->attack_a = 1;
-      hit(v, a.x, a.y, true);
-      break;
-    default:
-      break;
-  }
-}
+void behemoth_pattern(TQMVehicle* v, TPoint a) { machine_pattern(v, a, {2, 4, 6, 7}); }
 
 void behemoth_weapon(TQMVehicle* v, bool part) {
   count_down(v);
