@@ -31,6 +31,7 @@
 #include "simulation/combat/impacts.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/experience.h"
+#include "simulation/object_destruction.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/combat/hex_marks.h"
@@ -324,6 +325,34 @@ TEST_F(GameStateRoundTripTest, EveryFormGivesBackTheSameWorld) {
     ExpectSettingsAndAreas();
     const TGameStateImage second = CaptureGameState(name);
     EXPECT_EQ(second.bytes, first.bytes) << name;
+  }
+}
+
+TEST_F(GameStateRoundTripTest, AFallenPersonsDeadUnitRecordComesBackAsTheFallMadeIt) {
+  // The record keeps the fighting figures the person had and nothing derived
+  // beyond them; a load must not recompute it (a saved and continued fight
+  // would then differ from the unbroken one).
+  person_->attack_type = 1;
+  person_->speed = 13;
+  person_->armour = 7;
+  const PQMUnit dead = new_dead_unit(*person_);
+  UpdateUnitStats(person_);  // the living person's figures as a load recomputes them
+  const int32_t number = dead->cislo;
+  const uint64_t record = ObjectStateDigest(dead);
+  const uint64_t before = Digest();
+  for (const char* name : {"map.txt", "map.bin", "map.bin2"}) {
+    const TGameStateImage image = CaptureGameState(name);
+    ClearEverything();
+    RestoreGameState(image);
+    const TQMHuman* back = person_part(object_by_number(number));
+    ASSERT_NE(back, nullptr) << name;
+    EXPECT_TRUE(back->deadunit) << name;
+    EXPECT_EQ(back->attack_type, 1) << name;
+    EXPECT_EQ(back->speed, 13) << name;
+    EXPECT_EQ(back->armour, 7) << name;
+    EXPECT_EQ(back->sight, 0) << name;
+    EXPECT_EQ(ObjectStateDigest(back), record) << name;
+    EXPECT_EQ(Digest(), before) << name;
   }
 }
 
