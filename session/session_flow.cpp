@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "session/campaign_data.h"
 #include "session/campaign_structure.h"
+#include "session/game_options.h"
 #include "session/command_queue.h"
 #include "session/game_tick.h"
 #include "session/message_lines.h"
@@ -222,6 +223,10 @@ void LoadSavedGame(std::string_view name) {
       LoadGame(plain, linked);
       if (plain != kQuickRestartName && plain != kInterruptName) SessionFlow.played_from_save = true;
       FinishSessionSetup();
+      // The per-side option tables are not in the file and start as a new
+      // session has them; the game options went into them in the first ticks
+      // of the saved session, so they go in again now.
+      apply_game_options();
     });
   } catch (...) {
     if (linked) foundation::DataChain.gamePak->UnlinkPakFile(link);
