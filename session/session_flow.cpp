@@ -25,6 +25,7 @@
 #include "session/campaign_structure.h"
 #include "session/command_queue.h"
 #include "session/game_tick.h"
+#include "session/hexes_section.h"
 #include "session/message_lines.h"
 #include "session/message_log.h"
 #include "session/mission_folders.h"
@@ -154,6 +155,7 @@ void FinishSessionSetup() {
   if (map::MapModel.CurrentMap) {
     map::RecomputeTerrain();
     simulation::RebuildMovementData();
+    ApplySavedGrassSummaries();
   }
   // The campaign data the mission starts from.
   clear_store(0);
