@@ -195,6 +195,7 @@ void after_load() {
 // that no mark is taken off a map that is gone anyway.
 void clear_loaded_state() {
   ClearReferences();
+  GameStateLoad.grass_summaries.clear();
   map::ClearFogObjects();
   map::ClearMissiles();
   map::ClearExplosions();

@@ -26,7 +26,6 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/task_nodes.h"
-#include "simulation/task_list.h"
 #include "simulation/world_step.h"
 
 namespace session {
@@ -821,14 +820,21 @@ void read_building_line(savestream& s, TQMBuilding& b, kw k) {
   }
 }
 
+// The saved nodes are linked at the end of the list as they were: appending
+// them as orders would (AppendTask) would also start the object walking
+// (state 1) and forget its non-stop count, which the record's own lines give.
 void read_tasks(savestream& s, TQMUnit& o) {
   TQMTask* last = nullptr;
+  TQMTask** end = &o.tasks;
+  while (*end != nullptr) end = &(*end)->next;
   for (;;) {
     const int k = s.sl_read_keyword();
     switch (static_cast<kw>(k)) {
       case kw::TASK: {
         const char code = s.sl_read_char();
-        last = AppendTask(&o, o.plan_flag);
+        last = NewTask();
+        *end = last;
+        end = &last->next;
         last->code = code;
         last->x = s.sl_read_int();
         last->y = s.sl_read_int();

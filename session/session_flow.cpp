@@ -26,6 +26,7 @@
 #include "session/game_options.h"
 #include "session/command_queue.h"
 #include "session/game_tick.h"
+#include "session/hexes_section.h"
 #include "session/message_lines.h"
 #include "session/message_log.h"
 #include "session/mission_folders.h"
@@ -156,6 +157,7 @@ void FinishSessionSetup() {
   if (map::MapModel.CurrentMap) {
     map::RecomputeTerrain();
     simulation::RebuildMovementData();
+    ApplySavedGrassSummaries();
   }
   RecordSideHistory(true);
   // The campaign data the mission starts from.

@@ -422,6 +422,7 @@ TEST_F(GameStateRoundTripTest, ADamagedFileIsRefusedNamingWhereAndLeavesTheWorld
       {"SIZE 30 24", "SIZE 30 999", "Map size 30 x 999"},
       {"LINE 4 2 31", "LINE 99 2 31", "Hex row 99 outside the map"},
       {"LINE 4 2 31", "LINE 4 2 40", "Columns 2..40 of row 4"},
+      {"t2r3", "t2r3g#41", "Grass summary g65 out of 0..64"},
       {"CLASS 1", "CLASS 200", "Load error! Unit 1:"},
       {"ANIM_LEGS T", "OTHER 5 1", "Load \"other\" error."},
       {"SMOKE_ELEMENTS 4", "SMOKE_ELEMENTS 15", "SMOKE_ELEMENTS count 15"},
