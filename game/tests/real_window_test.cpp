@@ -202,6 +202,21 @@ class RealWindow : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
   }
 
+  // The program's window once it is there (20 s at the most); 0 otherwise.
+  Window FindGameWindow() {
+    Window window = 0;
+    WaitFor([&] { return (window = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kCaption)) != 0; },
+            std::chrono::seconds(20));
+    return window;
+  }
+  // The main menu: the near ridge of its background on the left and the fill
+  // of the menu's frame (264 x 408, centred) between its buttons.
+  static constexpr int kMenuLeft = (kWidth - 264) / 2, kMenuTop = (kHeight - 408) / 2;
+  static bool MenuShown(const Capture& c) {
+    return c.Count(0, 380, 100, 40, 0x223428) > 100 * 30 &&
+           c.Count(kMenuLeft + 20, kMenuTop + 20, 224, 368, 0x162248) > 224 * 100;
+  }
+
   // The trace's lines (QUEL_TEST_TRACE) the program wrote so far.
   std::vector<std::string> TraceLines() const {
     std::vector<std::string> lines;
@@ -219,6 +234,13 @@ class RealWindow : public ::testing::Test {
     int view_x = 0, view_y = 0, hex_x = 0, hex_y = 0;
     bool free = false;
   };
+  // The trace's last lines, for a failure's message.
+  std::string TraceTail() const {
+    const std::vector<std::string> lines = TraceLines();
+    std::string tail;
+    for (size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
+    return tail;
+  }
   // Each person's last line.
   std::map<int, TPersonLine> LastPeople() const {
     std::map<int, TPersonLine> people;
@@ -262,10 +284,8 @@ class RealWindow : public ::testing::Test {
 TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
   MakeProgramFolder();
   Start();
-  Window window = 0;
-  ASSERT_TRUE(WaitFor([&] { return (window = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kCaption)) != 0; },
-                      std::chrono::seconds(20)))
-      << "no window named " << kCaption;
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
 
   XWindowAttributes attributes{};
   ASSERT_TRUE(WaitFor([&] {
@@ -275,13 +295,8 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
   EXPECT_EQ(attributes.width, kWidth);
   EXPECT_EQ(attributes.height, kHeight);
 
-  // The main menu: the near ridge of its background on the left and the fill
-  // of the menu's frame (264 x 408, centred) between its buttons.
-  const int menuLeft = (kWidth - 264) / 2, menuTop = (kHeight - 408) / 2;
-  const auto menuShown = [&](const Capture& c) {
-    return c.Count(0, 380, 100, 40, 0x223428) > 100 * 30 &&
-           c.Count(menuLeft + 20, menuTop + 20, 224, 368, 0x162248) > 224 * 100;
-  };
+  const int menuLeft = kMenuLeft, menuTop = kMenuTop;
+  const auto menuShown = MenuShown;
   Capture shot;
   const bool menu = WaitFor([&] {
     shot = Grab(display_, window, kWidth, kHeight);
@@ -381,14 +396,10 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
 TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
   MakeProgramFolder();
   Start();
-  Window window = 0;
-  ASSERT_TRUE(WaitFor([&] { return (window = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kCaption)) != 0; },
-                      std::chrono::seconds(20)));
-  const int menuLeft = (kWidth - 264) / 2, menuTop = (kHeight - 408) / 2;
-  const auto menuShown = [&](const Capture& c) {
-    return c.Count(0, 380, 100, 40, 0x223428) > 100 * 30 &&
-           c.Count(menuLeft + 20, menuTop + 20, 224, 368, 0x162248) > 224 * 100;
-  };
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  const int menuLeft = kMenuLeft, menuTop = kMenuTop;
+  const auto menuShown = MenuShown;
   const auto screenShown = [](const Capture& c) {
     return c.Lit(0, 0, kWidth, 20) > kWidth * 10 && c.Lit(0, kHeight - 40, kWidth, 40) > kWidth * 20 &&
            c.Lit(0, 100, kWidth, 300) > kWidth * 100;
@@ -488,24 +499,21 @@ TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
 TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
   MakeProgramFolder();
   Start({"QUEL_TEST_TRACE=1"});
-  Window window = 0;
-  ASSERT_TRUE(WaitFor([&] { return (window = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kCaption)) != 0; },
-                      std::chrono::seconds(20)));
-  const int menuLeft = (kWidth - 264) / 2, menuTop = (kHeight - 408) / 2;
-  const auto menuShown = [&](const Capture& c) {
-    return c.Count(0, 380, 100, 40, 0x223428) > 100 * 30 &&
-           c.Count(menuLeft + 20, menuTop + 20, 224, 368, 0x162248) > 224 * 100;
-  };
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  const int menuLeft = kMenuLeft, menuTop = kMenuTop;
+  const auto menuShown = MenuShown;
   ASSERT_TRUE(WaitFor([&] { return menuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
       << "no main menu";
-  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  StartSkirmish(window, menuLeft, menuTop);
   ASSERT_FALSE(ProgramLine("QuelOGL: person ", std::chrono::seconds(60)).empty()) << "no game session";
 
   // The view settles: the mission's script may move it at its start. Aiming
-  // waits until no person's line changed for two seconds.
+  // waits until no person's line changed for two seconds (20 s at the most).
   const auto settled = [&] {
     size_t lines = TraceLines().size();
-    for (auto quiet = Clock::now(); Clock::now() - quiet < std::chrono::seconds(2);) {
+    const auto limit = Clock::now() + std::chrono::seconds(20);
+    for (auto quiet = Clock::now(); Clock::now() - quiet < std::chrono::seconds(2) && Clock::now() < limit;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       const size_t now = TraceLines().size();
       if (now != lines) {
@@ -530,21 +538,34 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
   }, std::chrono::seconds(10))) << "the pointer lines do not follow the pointer";
   const int offsetX = kWidth / 2 + 7 - second.view_x, offsetY = kHeight / 2 + 5 - second.view_y;
 
-  // The first of the player's people drawn inside the map window is clicked.
-  const std::map<int, TPersonLine> people = LastPeople();
-  const TPersonLine* person = nullptr;
-  for (const auto& [number, p] : people) {
+  // A person of the player's standing still inside the map window is clicked
+  // (people may go about their jobs: one that walks off is tried again later).
+  const auto inView = [&](const TPersonLine& p) {
     const int x = p.view_x + offsetX, y = p.view_y + offsetY;
-    if (x > 40 && x < kWidth - 40 && y > 60 && y < kHeight - 140) {
-      person = &p;
+    return x > 40 && x < kWidth - 40 && y > 60 && y < kHeight - 140;
+  };
+  const auto samePlace = [](const TPersonLine& a, const TPersonLine& b) {
+    return a.hex_x == b.hex_x && a.hex_y == b.hex_y && a.view_x == b.view_x && a.view_y == b.view_y;
+  };
+  TPersonLine chosen;
+  bool selected = false;
+  for (int attempt = 0; attempt < 8 && !selected; ++attempt) {
+    const std::map<int, TPersonLine> before = LastPeople();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::map<int, TPersonLine> after = LastPeople();
+    for (const auto& [number, p] : after) {
+      const auto it = before.find(number);
+      if (it == before.end() || !samePlace(it->second, p) || !inView(p)) continue;
+      chosen = p;
+      Click(window, p.view_x + offsetX, p.view_y + offsetY);
+      selected = WaitFor([&] { return LastSelection() == std::to_string(number); }, std::chrono::seconds(3));
       break;
     }
   }
-  ASSERT_NE(person, nullptr) << "no person of the player in the view";
-  const int number = person->number;
-  Click(window, person->view_x + offsetX, person->view_y + offsetY);
-  ASSERT_TRUE(WaitFor([&] { return LastSelection() == std::to_string(number); }, std::chrono::seconds(10)))
-      << "the click did not select person " << number << " alone; selected: " << LastSelection();
+  const TPersonLine* person = &chosen;
+  const int number = chosen.number;
+  ASSERT_TRUE(selected) << "no click selected a person of the player alone; selected: " << LastSelection() << "\n"
+                        << TraceTail();
 
   // A free hex some distance away: the pointer goes to a few points around the
   // person until one lies over a free hex.
@@ -567,13 +588,21 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
   ASSERT_TRUE(found) << "no free hex around person " << number;
   RightClick(window, target.view_x + offsetX, target.view_y + offsetY);
 
-  // The session's world has the person walk there: its hex in the trace.
-  EXPECT_TRUE(WaitFor([&] {
-    const std::map<int, TPersonLine> now = LastPeople();
-    const auto it = now.find(number);
-    return it != now.end() && it->second.hex_x == target.hex_x && it->second.hex_y == target.hex_y;
-  }, std::chrono::seconds(90)))
-      << "person " << number << " did not reach " << target.hex_x << "," << target.hex_y;
+  // The session's world has the person walk there: its hex in the trace (it
+  // may walk on afterwards to a job of its own).
+  const size_t ordered = TraceLines().size();
+  const auto linesOfPerson = [&] {
+    std::string lines;
+    const std::vector<std::string> all = TraceLines();
+    const std::string prefix = "QuelOGL: person " + std::to_string(number) + " at ";
+    for (size_t i = ordered; i < all.size(); ++i)
+      if (all[i].rfind(prefix, 0) == 0) lines += all[i] + "\n";
+    return lines;
+  };
+  const std::string arrived = "QuelOGL: person " + std::to_string(number) + " at " + std::to_string(target.hex_x) + "," +
+                              std::to_string(target.hex_y) + " ";
+  EXPECT_TRUE(WaitFor([&] { return linesOfPerson().find(arrived) != std::string::npos; }, std::chrono::seconds(90)))
+      << "person " << number << " did not reach " << target.hex_x << "," << target.hex_y << "\n" << linesOfPerson();
   const Capture shot = Grab(display_, window, kWidth, kHeight);
   SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "person_walked_snapshot.tga");
 
