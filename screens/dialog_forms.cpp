@@ -82,6 +82,16 @@ void FitFormToFrame(TDialogForm& form) {
 
 }  // namespace
 
+TDialogForm::~TDialogForm() {
+  for (toolkit::TDXLabel*& label : ObjectiveLabels) toolkit::FreeControl(label);
+  for (toolkit::TDXImageButton*& answer : Answers) toolkit::FreeControl(answer);
+  toolkit::FreeControl(ContinueButton);
+  toolkit::FreeControl(EndMissionButton);
+  toolkit::FreeControl(List);
+  toolkit::FreeControl(TextLabel);
+  toolkit::FreeControl(Frame);
+}
+
 void TDialogForm::KeyDown(uint16_t Key, uint8_t) {
   if ((Key == platform::vk::Return || Key == platform::vk::Space) && ButtonCount == 1 && SingleCommand != 0)
     ModalResult = SingleCommand;

@@ -47,6 +47,8 @@ inline constexpr int32_t kMaxGrowthSteps = 200;
 class TDialogForm : public toolkit::TDXForm {
  public:
   using TDXForm::TDXForm;
+  // The form built its controls, so it frees them.
+  ~TDialogForm() override;
   bool EscAllowed = false;
   int32_t ButtonCount = 0;
   std::vector<toolkit::TDXImageButton*> Answers;  // the query's, first answer first
