@@ -462,6 +462,7 @@ void TMulti::ClientTimer() {
         const int32_t host = current_host_index_;
         if (host >= 0 && host < kMaxPlayers) lobby.net[static_cast<size_t>(host)].waited_for = 1;
         someone_waited_for = true;
+        host_marked_silent_ = true;
       }
       std::vector<TCommandMessage> resend;
       {
@@ -536,6 +537,7 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
     }
     if (!SameAddress(sender, server_address())) return;
     last_server_datagram_ = SessionNow();
+    if (host_marked_silent_) HostHeardAgain();
     switch (type) {
       case mtStatusReply: HandleStatusReply(packet); break;
       case mtPlayerList: HandlePlayerList(packet); break;
@@ -725,6 +727,17 @@ void TMulti::HandleTicks(const TPacket& packet) {
   foundation::TMutexLock lock(lobby_mutex);
   for (TLobbyPlayerNet& n : lobby.net) n.waited_for = 0;
   someone_waited_for = false;
+}
+
+void TMulti::HostHeardAgain() {
+  // The mark came from this client's own silence timer: with the host heard
+  // again it is no longer waited for. Left standing, it would hold a client
+  // whose unplayed ticks hold the server's releases, and neither would move.
+  host_marked_silent_ = false;
+  foundation::TMutexLock lock(lobby_mutex);
+  const int32_t host = current_host_index_;
+  if (host >= 0 && host < kMaxPlayers) lobby.net[static_cast<size_t>(host)].waited_for = 0;
+  someone_waited_for = std::any_of(lobby.net.begin(), lobby.net.end(), [](const TLobbyPlayerNet& n) { return n.waited_for != 0; });
 }
 
 void TMulti::HandleHostLost(const TSockAddr& sender) {

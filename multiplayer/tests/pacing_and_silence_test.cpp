@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "multiplayer/tests/peer_fixture.h"
@@ -129,6 +131,41 @@ TEST(MultiplayerSilence, SilentPlayerIsDroppedOnRequestAndTheGameGoesOn) {
   Play(rest, last, {{last - 30, "after"}});
   ExpectSameTrace(rest, last, 1);
   EXPECT_EQ(CommandsOf(peers[0]->trace).count("000000before from Guest2"), 1u);
+}
+
+// A guest that did not hear its host for 3 s marks it waited for and stops
+// playing. When the guest is also behind, the server holds its releases and
+// sends no ticks; the first datagram from the host again must lift the mark,
+// or neither would ever move.
+TEST(MultiplayerSilence, AHostHeardAgainIsNoLongerWaitedFor) {
+  auto cut_port = std::make_shared<std::atomic<uint16_t>>(0);
+  auto peers = MakeLobby(2, [cut_port](TSockThread& thread, const TSockAddr& to, std::vector<uint8_t> datagram) {
+    if (AddressPort(to) == cut_port->load()) return;
+    thread.SendUnfiltered(to, datagram.data(), datagram.size());
+  });
+  StartGame(peers);
+  std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get()};
+  Play(all, 10, {});
+  TMulti& guest = *peers[1]->multi;
+  // Nobody plays: the unplayed ticks pile up until the server holds (its next
+  // tick stays put for longer than the players' status period).
+  const TServer& server = *peers[0]->multi->server();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const int32_t before = server.next_tick;
+        platform::SleepMilliseconds(1500);
+        return server.next_tick == before;
+      },
+      kLongWait));
+  *cut_port = AddressPort(guest.client()->loopback_address());
+  ASSERT_TRUE(WaitUntil([&] { return guest.someone_waited_for.load(); }, kLongWait));
+  EXPECT_FALSE(peers[1]->link->WaitForTick(peers[1]->tick, false, 0));
+  *cut_port = 0;
+  EXPECT_TRUE(WaitUntil([&] { return !guest.someone_waited_for.load(); }, kLongWait)) << "the host is still waited for";
+  // The held ticks are played, then an order goes through.
+  const int32_t last = server.next_tick + 40;
+  Play(all, last, {{last - 30, "after"}});
+  ExpectSameTrace(all, last, 1);
 }
 
 // One player's far-behind resend requests pause the game at most once in 10 s;
