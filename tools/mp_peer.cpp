@@ -52,6 +52,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "foundation/worker_mailboxes.h"
 #include "multiplayer/fault_transport.h"
 #include "multiplayer/game_hooks.h"
 #include "platform/clock.h"
@@ -69,6 +70,8 @@ using namespace multiplayer;
 
 constexpr uint32_t kStreamTimeoutMs = 30000;
 constexpr uint32_t kDropAnswerSpacingMs = 1000;
+constexpr uint32_t kDropPatienceMs = 6000;
+constexpr uint32_t kWaitRestMs = 10;
 
 int Usage() {
   std::fprintf(stderr,
@@ -149,6 +152,61 @@ void WritePortFile(TMulti& multi, const std::filesystem::path& file) {
   std::filesystem::rename(partial, file);
 }
 
+// The wait window's drop button as a patient player presses it: only once
+// players have been waited for kDropPatienceMs without a break, then every
+// kDropAnswerSpacingMs. A lossy link leaves a host unheard for the 3 s that
+// mark it now and then; dropping it at once would split the game.
+class TDropAnswers {
+ public:
+  void Step(TMulti& multi) {
+    const uint32_t now = platform::TickCountMilliseconds();
+    if (!multi.someone_waited_for || multi.ServerLost) {
+      Clear();
+      return;
+    }
+    if (!waiting_) {
+      waiting_ = true;
+      since_ = now;
+    }
+    if (now - since_ < kDropPatienceMs || (answered_ && now - last_answer_ < kDropAnswerSpacingMs)) return;
+    DropWaitedPlayers(multi);
+    answered_ = true;
+    last_answer_ = now;
+  }
+  void Clear() { waiting_ = answered_ = false; }
+
+ private:
+  bool waiting_ = false, answered_ = false;
+  uint32_t since_ = 0, last_answer_ = 0;
+};
+
+// The wait for a tick returns at once while a player is waited for; the peer
+// then rests instead of spinning, which on a machine with fewer cores than
+// peers would starve the socket threads and make more players silent.
+void PauseBetweenWaits() { platform::SleepMilliseconds(kWaitRestMs); }
+
+// What the session knew when its stream stopped, for the test's failure output.
+void ReportStreamState(TMulti& multi) {
+  int32_t received = 0, queued = 0;
+  {
+    foundation::TMutexLock lock(multi.commands_mutex);
+    received = multi.last_tick_received;
+    queued = multi.Commands.count();
+  }
+  std::fprintf(stderr,
+               "mp_peer: received up to tick %d, %d items queued, waited for %d, server lost %d, paused %d, "
+               "state %d, drops %lld (%s), socket thread: %s\n",
+               received, queued, multi.someone_waited_for ? 1 : 0, multi.ServerLost ? 1 : 0, multi.paused ? 1 : 0,
+               static_cast<int>(multi.GameState), static_cast<long long>(multi.drops.count()), multi.drops.last().c_str(),
+               foundation::WorkerMailboxes.MultiplayerMailbox.Take().c_str());
+  if (multi.server() != nullptr)
+    std::fprintf(stderr, "mp_peer: server drops %lld (%s)\n", static_cast<long long>(multi.server()->drops.count()),
+                 multi.server()->drops.last().c_str());
+  foundation::TMutexLock lock(multi.messages_mutex);
+  for (const TMessageRecord& m : multi.messages)
+    std::fprintf(stderr, "mp_peer: message %d of %d: %s\n", m.kind, m.who, m.text.c_str());
+}
+
 // One peer playing the mission through the game program's multiplayer module.
 int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, const TPeerOptions& options,
                 const char* port_file, int32_t ticks, int32_t seed) {
@@ -182,22 +240,22 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
   tools::TRandomOrders orders(static_cast<uint32_t>(seed), static_cast<uint8_t>(position % 2 + 1));
   const session::TSessionValues& values = session::SessionValues;
   uint32_t last_progress = platform::TickCountMilliseconds();
-  uint32_t last_drop_answer = last_progress;
+  TDropAnswers drop_answers;
   int32_t ran = 0;
   while (ran < ticks && values.end_of_mission == 0) {
     if (!session::SessionHooks.wait_for_tick()) {
+      PauseBetweenWaits();
       const uint32_t now = platform::TickCountMilliseconds();
-      if (multi.someone_waited_for && !multi.ServerLost && now - last_drop_answer >= kDropAnswerSpacingMs) {
-        DropWaitedPlayers(multi);
-        last_drop_answer = now;
-      }
+      drop_answers.Step(multi);
       if (now - last_progress > kStreamTimeoutMs) {
         std::fprintf(stderr, "mp_peer: the stream stopped at tick %d\n", values.current_tick);
+        ReportStreamState(multi);
         return 2;
       }
       continue;
     }
     last_progress = platform::TickCountMilliseconds();
+    drop_answers.Clear();
     orders.Give();
     session::GameTick();
     ++ran;
@@ -250,6 +308,9 @@ int main(int argc, char** argv) {
   }
   TCommandLineGame game;
   game.host = hosting;
+  // The peers of a test load their data side by side, in a sanitizer build
+  // perhaps on a loaded machine: the lobby gets longer to fill than a player's.
+  game.timeout_ms = 120000;
   if (hosting) {
     settings.server_port = foundation::StrToIntDef(argv[2], -1);
     if (settings.server_port < 0 || settings.server_port > 65535) return Usage();
@@ -296,21 +357,21 @@ int main(int argc, char** argv) {
   TGameLink link(multi);
   std::mt19937 orders(static_cast<uint32_t>(seed));
   uint32_t last_progress = platform::TickCountMilliseconds();
-  uint32_t last_drop_answer = last_progress;
+  TDropAnswers drop_answers;
   for (int32_t tick = 1; tick <= ticks;) {
     if (!link.WaitForTick(tick, false)) {
+      PauseBetweenWaits();
       const uint32_t now = platform::TickCountMilliseconds();
-      if (multi.someone_waited_for && !multi.ServerLost && now - last_drop_answer >= kDropAnswerSpacingMs) {
-        DropWaitedPlayers(multi);
-        last_drop_answer = now;
-      }
+      drop_answers.Step(multi);
       if (now - last_progress > kStreamTimeoutMs) {
         std::fprintf(stderr, "mp_peer: the stream stopped at tick %d\n", tick);
+        ReportStreamState(multi);
         return 2;
       }
       continue;
     }
     last_progress = platform::TickCountMilliseconds();
+    drop_answers.Clear();
     std::printf("%d -\n", tick);
     std::string line;
     int32_t player = 0;

@@ -45,10 +45,14 @@ TEST(MultiplayerMissionSync, ThreePeersPlayTheDemoMissionUnderFaultsWithoutMisma
     programs.Join(join);
   }
   programs.Wait();
+  // Every peer's output is shown when one fails: the one that stopped first
+  // need not be the first in the list.
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(programs.Result(i).exitCode, 0) << "peer " << i << ": " << programs.Result(i).output;
+  if (HasFailure()) return;
   const std::string& first = programs.Result(0).output;
   for (size_t i = 0; i < 3; ++i) {
     const std::string& output = programs.Result(i).output;
-    ASSERT_EQ(programs.Result(i).exitCode, 0) << "peer " << i << ": " << output;
     // The digests every 500 ticks and the final state agree.
     EXPECT_EQ(Lines(output), Lines(first)) << "peer " << i;
     EXPECT_EQ(static_cast<int>(Lines(output).size()), ticks / 500) << "peer " << i;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -41,7 +42,9 @@ class TPeerPrograms {
     Args all = {"host", "0", args[0], args[1], args[2], port_file.string()};
     all.insert(all.end(), args.begin() + 3, args.end());
     Start(all);
-    for (int i = 0; i < 1000 && !std::filesystem::exists(port_file); ++i) platform::SleepMilliseconds(10);
+    // A sanitizer build on a loaded machine may take long to load the
+    // program's data; the wait ends with the file or with the program.
+    while (!std::filesystem::exists(port_file) && !done_[0]->load()) platform::SleepMilliseconds(10);
     std::ifstream(port_file) >> port_;
     return !port_.empty();
   }
@@ -67,10 +70,13 @@ class TPeerPrograms {
     const std::filesystem::path path = folder_.Host("peer" + std::to_string(i) + "/program");
     std::filesystem::create_directories(path);
     results_.push_back(std::make_unique<test_support::ProgramResult>());
+    done_.push_back(std::make_unique<std::atomic<bool>>(false));
     test_support::ProgramResult* result = results_.back().get();
+    std::atomic<bool>* done = done_.back().get();
     const std::filesystem::path registry = folder_.Host("registry");
-    threads_.emplace_back([result, args, path, registry] {
+    threads_.emplace_back([result, done, args, path, registry] {
       *result = test_support::RunProgram(QUEL_MP_PEER, args, path, registry);
+      *done = true;
     });
     return i;
   }
@@ -79,6 +85,7 @@ class TPeerPrograms {
   std::string port_;
   std::vector<std::thread> threads_;
   std::vector<std::unique_ptr<test_support::ProgramResult>> results_;  // each written by its thread
+  std::vector<std::unique_ptr<std::atomic<bool>>> done_;               // set by its thread at the end
 };
 
 }  // namespace multiplayer_test
