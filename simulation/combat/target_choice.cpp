@@ -6,7 +6,9 @@
 
 #include "foundation/game_tables.h"
 #include "map/model/line_of_fire.h"
+#include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight_tables.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/definitions/def_buildings.h"
@@ -72,6 +74,44 @@ bool reaches(PQMUnit attacker, int32_t x, int32_t y, int32_t min_range, int32_t 
     return target != nullptr && map::HasLineOfFire(attacker, target, min_range, range);
   }
   return map::HexInRange(attacker, x, y, min_range, range);
+}
+
+// The distances at which the attacker's weapon can reach anything, taken from
+// its own hex before the scan: a candidate outside them fails can_fire_at, so the
+// scan passes it over without the reach test. The reach tests measure the same
+// table distance; a shooter reaches 24 units farther for each level it stands
+// above its target, and no target stands below level 0. Contact weapons and a
+// shooter off the map (whose position the line of fire clamps) are not bounded.
+struct TReachWindow {
+  bool bounded = false;
+  bool to_occupant = false;  // the line of fire is measured to the occupant of the target's hex
+  int32_t nearest = 0;
+  int32_t farthest = 0;
+};
+
+TReachWindow reach_window(PQMUnit attacker) {
+  TReachWindow w;
+  const int32_t type = attacker->attack_type;
+  if (contact_attack(type) || !map::hex_on_map(attacker->x, attacker->y)) return w;
+  w.bounded = true;
+  w.to_occupant = direct_fire(type) && !WeaponAttacksGround(attacker);
+  w.nearest = attacker->attack_min_range * kHexWorldWidth;
+  w.farthest = attacker->attack_range * kHexWorldWidth + 24 * map::Hex(attacker->x, attacker->y).height_level + 30;
+  return w;
+}
+
+// False only when the weapon certainly cannot reach the object.
+bool may_reach(const TReachWindow& w, PQMUnit attacker, PQMUnit o) {
+  if (!w.bounded) return true;
+  const int32_t dc = attacker->x - o->x, dr = attacker->y - o->y;
+  if (dc < -map::kSightRings || dc > map::kSightRings || dr < -map::kSightRings || dr > map::kSightRings) return true;
+  const int32_t d = map::SightDistance(dc, dr);
+  if (d >= w.nearest && d <= w.farthest) return true;
+  // The line of fire aims at whatever holds the object's hex: only when that is
+  // the object itself (or nothing, which is never reached) is the answer known.
+  if (!w.to_occupant) return false;
+  const PQMUnit holder = hex_occupant(o->x, o->y);
+  return holder != nullptr && holder != o;
 }
 
 bool visible_to(PQMUnit unit, PQMUnit target) { return !is_invisible(target) || target->side == unit->side; }
@@ -268,11 +308,15 @@ PQMUnit find_target(PQMUnit attacker) {
   // are passed over without the full enemy test.
   std::array<bool, kSideCount> hostile{};
   for (size_t s = 0; s < kSideCount; ++s) hostile[s] = s == 0 || attitude(attacker->side, static_cast<int32_t>(s)) == 2;
+  // Without an attack nothing can be fired at.
+  if (attacker->attack_type == 0) return nullptr;
+  const TReachWindow window = reach_window(attacker);
   for_each_table_object([&](PQMUnit o) {
     // The cheap tests first; their order changes no answer.
     if (o->placed == 0 || o->x < 0 || o == attacker) return;
     if (o->unsuitable[side] < 0 && !hostile[o->side % kSideCount]) return;
     if (hex_distance(attacker->x, attacker->y, o->x, o->y) > reach) return;
+    if (!may_reach(window, attacker, o)) return;
     if (!CombatState.rules_see_all && !sees(attacker, o)) return;
     if (const TQMHuman* p = person_part(o); p != nullptr && p->inside.get() != nullptr) return;
     if (o->unsuitable[side] < 0 && !is_enemy(attacker, o)) return;
