@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 
 #include "foundation/game_tables.h"
@@ -100,13 +101,46 @@ TReachWindow reach_window(PQMUnit attacker) {
   return w;
 }
 
-// False only when the weapon certainly cannot reach the object.
-bool may_reach(const TReachWindow& w, PQMUnit attacker, PQMUnit o) {
+// The shortest and the longest table distance of the offsets (both within the
+// table) that lie a given number of hex steps apart: most candidates are in or
+// out of the window by their steps alone, without the table.
+struct TStepDistances {
+  std::array<int32_t, 2 * map::kSightRings + 1> shortest{};
+  std::array<int32_t, 2 * map::kSightRings + 1> longest{};
+};
+
+const TStepDistances& step_distances() {
+  static const TStepDistances table = [] {
+    TStepDistances t;
+    t.shortest.fill(INT32_MAX);
+    t.longest.fill(0);
+    for (int32_t dr = -map::kSightRings; dr <= map::kSightRings; ++dr) {
+      for (int32_t dc = -map::kSightRings; dc <= map::kSightRings; ++dc) {
+        const auto n = static_cast<size_t>(hex_distance(dc, dr, 0, 0));
+        const int32_t d = map::SightDistance(dc, dr);
+        t.shortest[n] = std::min(t.shortest[n], d);
+        t.longest[n] = std::max(t.longest[n], d);
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// False only when the weapon certainly cannot reach the object, steps hex steps away.
+bool may_reach(const TReachWindow& w, PQMUnit attacker, PQMUnit o, int32_t steps) {
   if (!w.bounded) return true;
   const int32_t dc = attacker->x - o->x, dr = attacker->y - o->y;
   if (dc < -map::kSightRings || dc > map::kSightRings || dr < -map::kSightRings || dr > map::kSightRings) return true;
-  const int32_t d = map::SightDistance(dc, dr);
-  if (d >= w.nearest && d <= w.farthest) return true;
+  const TStepDistances& t = step_distances();
+  const auto n = static_cast<size_t>(steps);
+  const bool inside = t.shortest[n] >= w.nearest && t.longest[n] <= w.farthest;
+  const bool outside = t.longest[n] < w.nearest || t.shortest[n] > w.farthest;
+  if (inside) return true;
+  if (!outside) {
+    const int32_t d = map::SightDistance(dc, dr);
+    if (d >= w.nearest && d <= w.farthest) return true;
+  }
   // The line of fire aims at whatever holds the object's hex: only when that is
   // the object itself (or nothing, which is never reached) is the answer known.
   if (!w.to_occupant) return false;
@@ -315,8 +349,8 @@ PQMUnit find_target(PQMUnit attacker) {
     // The cheap tests first; their order changes no answer.
     if (o->placed == 0 || o->x < 0 || o == attacker) return;
     if (o->unsuitable[side] < 0 && !hostile[o->side % kSideCount]) return;
-    if (hex_distance(attacker->x, attacker->y, o->x, o->y) > reach) return;
-    if (!may_reach(window, attacker, o)) return;
+    const int32_t steps = hex_distance(attacker->x, attacker->y, o->x, o->y);
+    if (steps > reach || !may_reach(window, attacker, o, steps)) return;
     if (!CombatState.rules_see_all && !sees(attacker, o)) return;
     if (const TQMHuman* p = person_part(o); p != nullptr && p->inside.get() != nullptr) return;
     if (o->unsuitable[side] < 0 && !is_enemy(attacker, o)) return;
