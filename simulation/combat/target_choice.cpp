@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "foundation/game_tables.h"
@@ -333,6 +333,8 @@ int32_t TargetValue(PQMUnit searcher, PQMUnit target) {
 }
 
 PQMUnit find_target(PQMUnit attacker) {
+  // Without an attack nothing can be fired at.
+  if (attacker->attack_type == 0) return nullptr;
   PQMUnit best = nullptr;
   int32_t best_value = 0;
   const int32_t reach = Definitions.game_constants.maxattackrange;
@@ -342,8 +344,6 @@ PQMUnit find_target(PQMUnit attacker) {
   // are passed over without the full enemy test.
   std::array<bool, kSideCount> hostile{};
   for (size_t s = 0; s < kSideCount; ++s) hostile[s] = s == 0 || attitude(attacker->side, static_cast<int32_t>(s)) == 2;
-  // Without an attack nothing can be fired at.
-  if (attacker->attack_type == 0) return nullptr;
   const TReachWindow window = reach_window(attacker);
   for_each_table_object([&](PQMUnit o) {
     // The cheap tests first; their order changes no answer.
