@@ -1,14 +1,25 @@
 // A battle of 1,000 against 1,000 armed units (people and vehicles, half each)
-// on the largest map: the mean and the 99th percentile of one world step with
-// target choice, weapon steps and impacts against their goals (5 ms, 12 ms),
-// and the target-choice pass of the world step against the full scan of every
-// unit as the rules state it, in the same run, with the choices compared on each
-// unit's scan tick.
-#include <algorithm>
+// on the largest map:
+// - one world step with target choice, weapon steps and impacts, against the
+//   goals of 5 ms on average and 12 ms for the 99th percentile of single steps;
+// - the target-choice pass of the world step against the full scan of every
+//   unit as the rules state it, in the same run (goal: the pass at least 10x as
+//   fast), with the choices of the two compared on each unit's scan tick.
+//
+// `bench_battle --digest N` plays N ticks of the battle instead and prints one
+// line per tick, "tick <n> <world digest>", so that a change meant only to be
+// faster can be shown to leave the battle bit-identical.
+#include <benchmark/benchmark.h>
+
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "bench_ratios.h"
+#include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
@@ -21,11 +32,9 @@
 #include "simulation/definitions/game_ids.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
-#include "simulation/map_bounds.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_digest.h"
 #include "simulation/world_step.h"
-
-#include "foundation/game_tables.h"
 
 namespace {
 
@@ -35,6 +44,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int32_t kWeapon = 4;
 constexpr int32_t kClass = 1;
 constexpr int32_t kPerSide = 1000;
+constexpr int32_t kWarmUpTicks = 20;  // bursts and pauses under way before measuring
 
 void SetUpDefinitions() {
   reset_definitions();
@@ -88,6 +98,7 @@ PQMUnit Unit(int32_t n, int32_t side, int32_t x, int32_t y, bool vehicle) {
 
 // Two blocks of 40 rows x 25 columns, 7 columns apart, on the middle rows.
 void Battle() {
+  SetUpDefinitions();
   reset_object_table();
   map::FreeCurrentMap();
   map::CreateMap(321, 400);
@@ -103,6 +114,33 @@ void Battle() {
       Unit(++n, side, x, y, i % 2 == 1);
     }
   }
+  session::SessionValues.current_tick = 1;
+}
+
+void EndBattle() {
+  reset_object_table();
+  map::FreeCurrentMap();
+}
+
+void Tick() {
+  StepWorld();
+  process_impacts();
+  ++session::SessionValues.current_tick;
+}
+
+// The battle is set up once and fights on through every benchmark and repetition.
+void EnsureBattle() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  Battle();
+  for (int32_t i = 0; i < kWarmUpTicks; ++i) Tick();
+}
+
+std::vector<PQMUnit> Units() {
+  std::vector<PQMUnit> units;
+  for_each_table_object([&](PQMUnit o) { units.push_back(o); });
+  return units;
 }
 
 // The scan as the rules state it: every candidate's reach tested, then its value.
@@ -122,70 +160,77 @@ PQMUnit FullScan(PQMUnit attacker) {
   return best;
 }
 
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+std::vector<double> step_seconds;  // every single measured step
+
+void BM_BattleStep(benchmark::State& state) {
+  EnsureBattle();
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    Tick();
+    step_seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * kPerSide);
+}
+BENCHMARK(BM_BattleStep)->Unit(benchmark::kMillisecond);
+
+// The target-choice pass of the world step: every unit's aim on one tick.
+void BM_TargetChoicePass(benchmark::State& state) {
+  EnsureBattle();
+  const std::vector<PQMUnit> units = Units();
+  for (auto _ : state) {
+    for (PQMUnit o : units) choose_target(o, false);
+    ++session::SessionValues.current_tick;
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(units.size()));
+}
+BENCHMARK(BM_TargetChoicePass)->Unit(benchmark::kMillisecond);
+
+// The full scan of every unit, its baseline.
+void BM_TargetChoiceFullScan(benchmark::State& state) {
+  EnsureBattle();
+  const std::vector<PQMUnit> units = Units();
+  for (auto _ : state) {
+    for (PQMUnit o : units) benchmark::DoNotOptimize(FullScan(o));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(units.size()));
+}
+BENCHMARK(BM_TargetChoiceFullScan)->Unit(benchmark::kMillisecond);
+
+// On a unit's scan tick the pass must choose what the full scan chooses.
+void PrintChoicesCompared() {
+  EnsureBattle();
+  const std::vector<PQMUnit> units = Units();
+  int32_t compared = 0, differing = 0;
+  for (int32_t round = 0; round < 20; ++round, ++session::SessionValues.current_tick) {
+    for (PQMUnit o : units) {
+      choose_target(o, false);
+      if ((o->cislo + session::SessionValues.current_tick) % 10 != 0) continue;
+      ++compared;
+      differing += o->fire_target.get() != FullScan(o) ? 1 : 0;
+    }
+  }
+  std::printf("check %-28s %d of %d choices differ  (goal 0) %s\n", "pass against full scan", differing, compared,
+              differing == 0 ? "met" : "NOT MET");
 }
 
-void Report(const char* what, double value, const char* unit, const char* goal, bool met) {
-  std::printf("%s %.3f %s (goal %s) %s\n", what, value, unit, goal, met ? "met" : "not met");
+int PrintDigests(int32_t ticks) {
+  Battle();
+  for (int32_t i = 0; i < ticks; ++i) {
+    Tick();
+    std::printf("tick %" PRId32 " %016" PRIx64 "\n", session::SessionValues.current_tick, WorldStateDigest());
+  }
+  EndBattle();
+  return 0;
 }
 
 }  // namespace
 
-int main() {
-  SetUpDefinitions();
-  Battle();
-  session::SessionValues.current_tick = 1;
-  // A few steps first, so that bursts and pauses are under way.
-  for (int i = 0; i < 20; ++i, ++session::SessionValues.current_tick) {
-    StepWorld();
-    process_impacts();
-  }
-  std::vector<double> ms;
-  for (int i = 0; i < 300; ++i, ++session::SessionValues.current_tick) {
-    const auto t0 = Clock::now();
-    StepWorld();
-    process_impacts();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-  }
-  double mean = 0;
-  for (double m : ms) mean += m;
-  mean /= static_cast<double>(ms.size());
-  const double p99 = Percentile(ms, 0.99);
-  Report("battle step mean", mean, "ms", "< 5 ms", mean < 5);
-  Report("battle step p99", p99, "ms", "< 12 ms", p99 < 12);
-
-  // The target-choice pass of the world step against the full scan of every unit.
-  const int32_t rounds = 20;
-  std::vector<PQMUnit> units;
-  for_each_table_object([&](PQMUnit o) { units.push_back(o); });
-  double pass_ms = 0, scan_ms = 0;
-  int32_t differing = 0, compared = 0;
-  for (int32_t r = 0; r < rounds; ++r, ++session::SessionValues.current_tick) {
-    const auto t0 = Clock::now();
-    for (PQMUnit o : units) choose_target(o, false);
-    const auto t1 = Clock::now();
-    std::vector<PQMUnit> scanned;
-    scanned.reserve(units.size());
-    for (PQMUnit o : units) scanned.push_back(FullScan(o));
-    const auto t2 = Clock::now();
-    pass_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    scan_ms += std::chrono::duration<double, std::milli>(t2 - t1).count();
-    // On a unit's scan tick the pass must choose what the full scan chooses.
-    for (size_t i = 0; i < units.size(); ++i) {
-      if ((units[i]->cislo + session::SessionValues.current_tick) % 10 != 0) continue;
-      ++compared;
-      differing += units[i]->fire_target.get() != scanned[i] ? 1 : 0;
-    }
-  }
-  const double speedup = pass_ms > 0 ? scan_ms / pass_ms : 0;
-  Report("target choice pass", pass_ms / rounds, "ms", "-", true);
-  Report("full scan", scan_ms / rounds, "ms", "-", true);
-  Report("ratio full scan / pass", speedup, "x", ">= 10", speedup >= 10);
-  std::printf("choices compared on scan ticks: %d, differing: %d (goal 0) %s\n", compared, differing,
-              differing == 0 ? "met" : "not met");
-  reset_object_table();
-  map::FreeCurrentMap();
-  return 0;
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--digest") == 0) return PrintDigests(std::atoi(argv[2]));
+  const int rc = bench::RunWithRatios(argc, argv, {{"BM_TargetChoicePass", "BM_TargetChoiceFullScan", 10.0}},
+                                      {{"BM_BattleStep", 5e-3}});
+  bench::PrintPercentile("BM_BattleStep", step_seconds, 0.99, 12e-3);
+  PrintChoicesCompared();
+  EndBattle();
+  return rc;
 }

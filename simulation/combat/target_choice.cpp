@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "foundation/game_tables.h"
 #include "map/model/line_of_fire.h"
+#include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight_tables.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/definitions/def_buildings.h"
@@ -72,6 +75,77 @@ bool reaches(PQMUnit attacker, int32_t x, int32_t y, int32_t min_range, int32_t 
     return target != nullptr && map::HasLineOfFire(attacker, target, min_range, range);
   }
   return map::HexInRange(attacker, x, y, min_range, range);
+}
+
+// The distances at which the attacker's weapon can reach anything, taken from
+// its own hex before the scan: a candidate outside them fails can_fire_at, so the
+// scan passes it over without the reach test. The reach tests measure the same
+// table distance; a shooter reaches 24 units farther for each level it stands
+// above its target, and no target stands below level 0. Contact weapons and a
+// shooter off the map (whose position the line of fire clamps) are not bounded.
+struct TReachWindow {
+  bool bounded = false;
+  bool to_occupant = false;  // the line of fire is measured to the occupant of the target's hex
+  int32_t nearest = 0;
+  int32_t farthest = 0;
+};
+
+TReachWindow reach_window(PQMUnit attacker) {
+  TReachWindow w;
+  const int32_t type = attacker->attack_type;
+  if (contact_attack(type) || !map::hex_on_map(attacker->x, attacker->y)) return w;
+  w.bounded = true;
+  w.to_occupant = direct_fire(type) && !WeaponAttacksGround(attacker);
+  w.nearest = attacker->attack_min_range * kHexWorldWidth;
+  w.farthest = attacker->attack_range * kHexWorldWidth + 24 * map::Hex(attacker->x, attacker->y).height_level + 30;
+  return w;
+}
+
+// The shortest and the longest table distance of the offsets (both within the
+// table) that lie a given number of hex steps apart: most candidates are in or
+// out of the window by their steps alone, without the table.
+struct TStepDistances {
+  std::array<int32_t, 2 * map::kSightRings + 1> shortest{};
+  std::array<int32_t, 2 * map::kSightRings + 1> longest{};
+};
+
+const TStepDistances& step_distances() {
+  static const TStepDistances table = [] {
+    TStepDistances t;
+    t.shortest.fill(INT32_MAX);
+    t.longest.fill(0);
+    for (int32_t dr = -map::kSightRings; dr <= map::kSightRings; ++dr) {
+      for (int32_t dc = -map::kSightRings; dc <= map::kSightRings; ++dc) {
+        const auto n = static_cast<size_t>(hex_distance(dc, dr, 0, 0));
+        const int32_t d = map::SightDistance(dc, dr);
+        t.shortest[n] = std::min(t.shortest[n], d);
+        t.longest[n] = std::max(t.longest[n], d);
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// False only when the weapon certainly cannot reach the object, steps hex steps away.
+bool may_reach(const TReachWindow& w, PQMUnit attacker, PQMUnit o, int32_t steps) {
+  if (!w.bounded) return true;
+  const int32_t dc = attacker->x - o->x, dr = attacker->y - o->y;
+  if (dc < -map::kSightRings || dc > map::kSightRings || dr < -map::kSightRings || dr > map::kSightRings) return true;
+  const TStepDistances& t = step_distances();
+  const auto n = static_cast<size_t>(steps);
+  const bool inside = t.shortest[n] >= w.nearest && t.longest[n] <= w.farthest;
+  const bool outside = t.longest[n] < w.nearest || t.shortest[n] > w.farthest;
+  if (inside) return true;
+  if (!outside) {
+    const int32_t d = map::SightDistance(dc, dr);
+    if (d >= w.nearest && d <= w.farthest) return true;
+  }
+  // The line of fire aims at whatever holds the object's hex: only when that is
+  // the object itself (or nothing, which is never reached) is the answer known.
+  if (!w.to_occupant) return false;
+  const PQMUnit holder = hex_occupant(o->x, o->y);
+  return holder != nullptr && holder != o;
 }
 
 bool visible_to(PQMUnit unit, PQMUnit target) { return !is_invisible(target) || target->side == unit->side; }
@@ -259,6 +333,8 @@ int32_t TargetValue(PQMUnit searcher, PQMUnit target) {
 }
 
 PQMUnit find_target(PQMUnit attacker) {
+  // Without an attack nothing can be fired at.
+  if (attacker->attack_type == 0) return nullptr;
   PQMUnit best = nullptr;
   int32_t best_value = 0;
   const int32_t reach = Definitions.game_constants.maxattackrange;
@@ -268,11 +344,13 @@ PQMUnit find_target(PQMUnit attacker) {
   // are passed over without the full enemy test.
   std::array<bool, kSideCount> hostile{};
   for (size_t s = 0; s < kSideCount; ++s) hostile[s] = s == 0 || attitude(attacker->side, static_cast<int32_t>(s)) == 2;
+  const TReachWindow window = reach_window(attacker);
   for_each_table_object([&](PQMUnit o) {
     // The cheap tests first; their order changes no answer.
     if (o->placed == 0 || o->x < 0 || o == attacker) return;
     if (o->unsuitable[side] < 0 && !hostile[o->side % kSideCount]) return;
-    if (hex_distance(attacker->x, attacker->y, o->x, o->y) > reach) return;
+    const int32_t steps = hex_distance(attacker->x, attacker->y, o->x, o->y);
+    if (steps > reach || !may_reach(window, attacker, o, steps)) return;
     if (!CombatState.rules_see_all && !sees(attacker, o)) return;
     if (const TQMHuman* p = person_part(o); p != nullptr && p->inside.get() != nullptr) return;
     if (o->unsuitable[side] < 0 && !is_enemy(attacker, o)) return;

@@ -9,7 +9,9 @@
 // (staggered by object number); a unit whose last target is gone scans every
 // 8th tick. The scan (find_target) ranks every enemy in reach by TargetValue
 // (lower is better, the first in ascending object number wins ties) and never
-// picks one its side does not see or one that is invisible.
+// picks one its side does not see or one that is invisible. Before its costly
+// tests the scan passes over every object outside the distances the weapon can
+// reach from the attacker's hex, which changes no choice.
 //
 // Whether a target hidden in the fog may be fired at is decided with the
 // synchronised see-all setting (CombatState), never the local fog switch.
