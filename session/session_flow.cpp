@@ -302,6 +302,17 @@ void StartCampaignByName(std::string_view save_name, int32_t choice) {
   StartCampaign(std::string(save_name) + ".txt", choice, false);
 }
 
+std::string NextCampaignSave() {
+  if (SessionFlow.campaign_save.empty()) return {};
+  const tcampsave* node = find_campaign_save(SessionFlow.campaign_save);
+  // The root is where a campaign starts, never a won mission.
+  if (node == nullptr || node->parent == nullptr) return {};
+  const TCampaignMission& mission =
+      Campaign.campaign.missions[static_cast<size_t>(std::clamp(node->mission, 0, kCampaignMissions - 1))];
+  if (node->next_override <= 0 && mission.next_count <= 0) return {};
+  return node->name;
+}
+
 void RestartMission() {
   const std::string before = MissionFolders.mission_name;
   if (!SessionFlow.campaign_save.empty())
