@@ -144,6 +144,16 @@ bool StartMissionInGameScreen(std::string_view name, std::string& error) {
   }, error);
 }
 
+bool StartCampaignInGameScreen(std::string_view saveName, std::string& error) {
+  EndGameScreenSession();
+  session::EndGameSession();
+  session::OpenLooseMissionFolders();
+  return Guarded([&] {
+    session::StartCampaignByName(saveName, 1);
+    ShowSessionInGameScreen(true);
+  }, error);
+}
+
 bool RestartInGameScreen(std::string& error) {
   const std::string mission = session::MissionFolders.mission_name;
   if (mission.empty()) {

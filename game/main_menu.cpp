@@ -6,6 +6,7 @@
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
+#include "game/campaign_road.h"
 #include "game/game_sessions.h"
 #include "game/game_shell_state.h"
 #include "game/side_choice.h"
@@ -340,7 +341,8 @@ void CampaignFromMenu() {
   side->SetBounds(graphics::DisplayState.VirtualScreenWidth / 2 - 400,
                   graphics::DisplayState.VirtualScreenHeight / 2 - 300, 800, 600);
   if (menu) menu->Hide();
-  switch (side->ShowModal()) {
+  const int32_t chosen = side->ShowModal();
+  switch (chosen) {
     case side_choice::Load: {
       const std::string name = screens::ChooseSave(false);
       if (name.empty() || !LoadFromMenu(name)) ShowMenuAndBackground();
@@ -349,8 +351,7 @@ void CampaignFromMenu() {
     case side_choice::American:
     case side_choice::Russian:
     case side_choice::Arabian:
-      TellPlayer(NotAvailableText(u"campaign"));
-      ShowMenuAndBackground();
+      NewCampaignFromMenu(CampaignOfSide(chosen));
       break;
     default:
       ShowMenuAndBackground();
