@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "foundation/game_tables.h"
+#include "screens/dialog_forms.h"
 #include "session/hover_pass.h"
 #include "session/order_input.h"
 #include "session/session_hooks.h"
@@ -28,6 +29,8 @@ struct TTestTrace {
   std::map<int32_t, std::string> people;
   std::string pointer;
   std::string selection;
+  // Nothing is printed before the scripts' first popup.
+  std::string objectives = "objectives hidden";
 };
 
 void SayTrace(const std::string& line) {
@@ -54,6 +57,8 @@ void TraceFrame(TTestTrace& trace) {
         std::to_string(o->draw_y - view.y));
   });
   SayIfChanged(trace.selection, "selected " + selection);
+  const screens::TDialogForm* popup = screens::DialogFormsState.popup.get();
+  SayIfChanged(trace.objectives, popup && popup->Visible ? "objectives shown" : "objectives hidden");
   const session::TOrderInput& in = session::OrderInput;
   int32_t x = 0, y = 0;
   if (session::hex_at_screen(in.mouse_x, in.mouse_y, x, y)) {
