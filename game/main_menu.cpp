@@ -245,7 +245,7 @@ void TProfile::Command(int32_t Id) {
     case menu_command::EraseProfile: {
       const std::u16string name = Selected();
       if (name.empty()) break;
-      if (AskPlayer(foundation::GetText(kTextEraseProfile), {foundation::GetText(3), foundation::GetText(4)}) != 0)
+      if (AskQuery(foundation::GetText(kTextEraseProfile), {foundation::GetText(3), foundation::GetText(4)}, true) != 0)
         break;
       DeleteProfile(name);
       FillList();
@@ -324,8 +324,8 @@ void CampaignFromMenu() {
   TMainMenu_ver2* menu = GameShellState.mainMenu;
   // A game the player interrupted goes on, is thrown away, or waits.
   if (platform::FileExists(session::GameSavesFolder() + std::string(session::kInterruptName) + ".qmp")) {
-    const int32_t answer = AskPlayer(foundation::GetText(kTextInterruptedGame),
-                                     {foundation::GetText(609), foundation::GetText(616), foundation::GetText(486)});
+    const int32_t answer = AskQuery(foundation::GetText(kTextInterruptedGame),
+                                    {foundation::GetText(609), foundation::GetText(616), foundation::GetText(486)}, true);
     if (answer == 0) {
       const bool loaded = LoadFromMenu(std::string(session::kInterruptName));
       screens::DeleteSaveFrom(session::GameSavesFolder(), session::kInterruptName);
