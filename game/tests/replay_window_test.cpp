@@ -8,9 +8,7 @@
 // each print the world's digest after the ticks its frames find and close its
 // window after the tick given; every tick both printed must agree.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,11 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/reg_tree.h"
-#include "platform/registry.h"
+#include "game/tests/game_program_runs.h"
 #include "test_support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -60,56 +55,20 @@ class ReplayWindow : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
       GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (QuelOGL_replay_window)";
-    const char* demo = std::getenv("QUEL_DEMO_DIR");
-    ASSERT_NE(demo, nullptr);
     temp_ = std::make_unique<test_support::TempFolder>("replay_window");
-    program_ = temp_->Host() / "program";
-    fs::create_directories(program_ / "Missions");
-    for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
-      fs::copy_file(fs::path(demo) / archive, program_ / archive);
-    fs::copy(fs::path(demo) / "Missions" / "DemoValley", program_ / "Missions" / "DemoValley",
-             fs::copy_options::recursive);
-    std::ofstream(program_ / "quel.ini") << "[Main]\nWindowed=1\n";
-    platform::SetRegistryRoot((temp_->Host() / "registry").string() + "/");
-    foundation::TRegTree(u"Quelmark").WriteInteger("ResDet2011", 0);
-    platform::SetRegistryRoot("");
+    ASSERT_TRUE(game::testing::MakeDemoProgramFolder(temp_->Host(), "player", "")) << "QUEL_DEMO_DIR is not set";
+    program_ = temp_->Host() / "player" / "program";
   }
   void TearDown() override { temp_.reset(); }
 
   // Runs QuelOGL with the arguments until it ends by itself (or the time is up,
   // then it is killed); its output.
   std::string RunProgram(const std::string& name, const std::vector<std::string>& args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      const std::string key = entry.substr(0, entry.find('='));
-      if (key == "SDL_VIDEODRIVER" || key == "QUEL_PROGRAM_FOLDER" || key == "QUEL_REGISTRY_ROOT") continue;
-      env.push_back(entry);
-    }
-    env.push_back("QUEL_PROGRAM_FOLDER=" + program_.string() + "/");
-    env.push_back("QUEL_REGISTRY_ROOT=" + (temp_->Host() / "registry").string() + "/");
-    env.push_back("ALSOFT_DRIVERS=null");
-    env.push_back("QUEL_TEST_DIGESTS=" + std::to_string(kLastTick));
-    std::ofstream(temp_->Host() / "leaks.supp") << "leak:libdbus-1.so\n";
-    env.push_back("LSAN_OPTIONS=suppressions=" + (temp_->Host() / "leaks.supp").string());
-    std::string program = QUEL_GAME_PROGRAM;
-    std::vector<std::string> all = args;
-    std::vector<char*> argv = {program.data()};
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
     const fs::path output = temp_->Host() / (name + ".txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(failed, 0);
-    if (failed != 0) return {};
+    const pid_t pid = game::testing::StartGameProgram(temp_->Host(), "player", args,
+                                                      {"QUEL_TEST_DIGESTS=" + std::to_string(kLastTick)}, output);
+    EXPECT_NE(pid, 0) << name << " did not start";
+    if (pid == 0) return {};
     // A slow sanitizer build gets several times what a release build needs.
     const auto end = Clock::now() + std::chrono::seconds(200);
     int status = 0;
