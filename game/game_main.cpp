@@ -18,6 +18,7 @@
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_files.h"
 #include "foundation/text/language_texts.h"
+#include "game/game_replays.h"
 #include "game/game_sessions.h"
 #include "game/exit_watchdog.h"
 #include "game/game_shell_state.h"
@@ -153,8 +154,8 @@ bool CreateTopWindows() {
 // The first screen: a hosted or joined game of the demo mission for /H and /J
 // (the main menu when it does not start); the link start belongs to the
 // multiplayer windows (not built yet); DEMOMENU shows nothing; otherwise the
-// background and the main menu. Our benchmark switch then starts the skirmish
-// at once.
+// background and the main menu. Our switches then play a replay, or start the
+// skirmish at once (the benchmark).
 void RunStartBranch() {
   const TStartOptions& o = GameShellState.options;
   if ((o.hostAtStart || o.joinAtStart) && StartMultiplayerFromCommandLine(o)) return;
@@ -163,6 +164,10 @@ void RunStartBranch() {
   ShowMenuAndBackground();
   toolkit::RefreshScreen();
   Say("main menu drawn at " + std::to_string(MillisecondsSinceStart()) + " ms");
+  if (!o.replayToPlay.empty()) {
+    PlayReplayFromShell(o.replayToPlay);
+    return;
+  }
   if (!o.skirmishAtStart) return;
   if (!StartFromMenu(kDemoMissionName)) return;
   toolkit::RefreshScreen();

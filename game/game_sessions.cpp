@@ -5,6 +5,7 @@
 
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
+#include "game/game_replays.h"
 #include "game/game_shell_state.h"
 #include "game/test_trace.h"
 #include "graphics/layers/graphics_sets.h"
@@ -82,6 +83,8 @@ void ShowSessionInGameScreen(bool newMission) {
   PrepareObjectPictures();
   map::RequestViewRedraw();
   ViewStarted() = true;
+  // Before the first tick: the chosen replay's state and lines, or the recorder.
+  StartGameScreenReplay();
   session::SessionValues.session_running = true;
   screens::ResetGamePacing();
   InstallTestTraceIfAsked();
@@ -137,6 +140,16 @@ bool StartMissionInGameScreen(std::string_view name, std::string& error) {
   session::OpenLooseMissionFolders();
   return Guarded([&] {
     session::StartMission(name);
+    ShowSessionInGameScreen(true);
+  }, error);
+}
+
+bool StartCampaignInGameScreen(std::string_view saveName, std::string& error) {
+  EndGameScreenSession();
+  session::EndGameSession();
+  session::OpenLooseMissionFolders();
+  return Guarded([&] {
+    session::StartCampaignByName(saveName, 1);
     ShowSessionInGameScreen(true);
   }, error);
 }

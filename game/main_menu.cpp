@@ -6,6 +6,7 @@
 #include "foundation/log_channels.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
+#include "game/campaign_road.h"
 #include "game/game_sessions.h"
 #include "game/game_shell_state.h"
 #include "game/side_choice.h"
@@ -244,7 +245,7 @@ void TProfile::Command(int32_t Id) {
     case menu_command::EraseProfile: {
       const std::u16string name = Selected();
       if (name.empty()) break;
-      if (AskPlayer(foundation::GetText(kTextEraseProfile), {foundation::GetText(3), foundation::GetText(4)}) != 0)
+      if (AskQuery(foundation::GetText(kTextEraseProfile), {foundation::GetText(3), foundation::GetText(4)}, true) != 0)
         break;
       DeleteProfile(name);
       FillList();
@@ -323,8 +324,8 @@ void CampaignFromMenu() {
   TMainMenu_ver2* menu = GameShellState.mainMenu;
   // A game the player interrupted goes on, is thrown away, or waits.
   if (platform::FileExists(session::GameSavesFolder() + std::string(session::kInterruptName) + ".qmp")) {
-    const int32_t answer = AskPlayer(foundation::GetText(kTextInterruptedGame),
-                                     {foundation::GetText(609), foundation::GetText(616), foundation::GetText(486)});
+    const int32_t answer = AskQuery(foundation::GetText(kTextInterruptedGame),
+                                    {foundation::GetText(609), foundation::GetText(616), foundation::GetText(486)}, true);
     if (answer == 0) {
       const bool loaded = LoadFromMenu(std::string(session::kInterruptName));
       screens::DeleteSaveFrom(session::GameSavesFolder(), session::kInterruptName);
@@ -340,7 +341,8 @@ void CampaignFromMenu() {
   side->SetBounds(graphics::DisplayState.VirtualScreenWidth / 2 - 400,
                   graphics::DisplayState.VirtualScreenHeight / 2 - 300, 800, 600);
   if (menu) menu->Hide();
-  switch (side->ShowModal()) {
+  const int32_t chosen = side->ShowModal();
+  switch (chosen) {
     case side_choice::Load: {
       const std::string name = screens::ChooseSave(false);
       if (name.empty() || !LoadFromMenu(name)) ShowMenuAndBackground();
@@ -349,8 +351,7 @@ void CampaignFromMenu() {
     case side_choice::American:
     case side_choice::Russian:
     case side_choice::Arabian:
-      TellPlayer(NotAvailableText(u"campaign"));
-      ShowMenuAndBackground();
+      NewCampaignFromMenu(CampaignOfSide(chosen));
       break;
     default:
       ShowMenuAndBackground();

@@ -106,8 +106,8 @@ void RestartFromShell();
 // brings the menu back with the reason.
 bool LoadFromMenu(const std::string& name);
 // The campaign command: the interrupted game's question, then the side choice;
-// its load opens the saved-game list, its sides say that the campaign window is
-// not available yet.
+// its load opens the saved-game list, its sides start their campaign's first
+// mission.
 void CampaignFromMenu();
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "game/player_profiles.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
+#include "session/ingame_dialogs.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
@@ -111,6 +112,12 @@ int32_t AskPlayer(const std::u16string& text, const std::vector<std::u16string>&
   return result >= kFirstButtonCommand && result < kFirstButtonCommand + static_cast<int32_t>(buttons.size())
              ? result - kFirstButtonCommand
              : -1;
+}
+
+int32_t AskQuery(const std::u16string& text, const std::vector<std::u16string>& answers, bool escAllowed) {
+  if (GameShellState.ask) return GameShellState.ask(text, answers);
+  const int32_t chosen = session::query_dialog(text, answers, escAllowed);
+  return chosen < 0 ? -1 : chosen;
 }
 
 void TellPlayer(const std::u16string& text) { AskPlayer(text, {foundation::GetText(1)}); }

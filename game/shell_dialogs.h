@@ -1,5 +1,6 @@
 // The game shell's small modal windows: a message or question with up to three
-// buttons, and the name editor of the profile window.
+// buttons, and the name editor of the profile window; and the shell's questions
+// that go through the in-game query dialog.
 //
 // Both lay themselves out from the demo skin's templates ("<width>_Demo
 // message" and "Add_or_Rename" / "Profile edit"). Tests and scripted runs put
@@ -15,6 +16,10 @@ namespace game {
 // Shows the text with the buttons; the number (0-based) of the button chosen,
 // -1 for Esc or a closed window.
 int32_t AskPlayer(const std::u16string& text, const std::vector<std::u16string>& buttons);
+// The shell's questions that the in-game query dialog asks (the interrupted
+// game, erasing a profile, the Russian campaign): the query form with the
+// answers, Esc closing it where allowed; the answer (0-based), -1 for Esc.
+int32_t AskQuery(const std::u16string& text, const std::vector<std::u16string>& answers, bool escAllowed);
 // Shows the text with an OK button.
 void TellPlayer(const std::u16string& text);
 // The name editor with the title and the starting text: the name typed (the

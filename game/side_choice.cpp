@@ -100,7 +100,7 @@ void TChoiceSide::Command(int32_t Id) {
   if (Id == side_command::Cancel)
     for (TDXImageButton* b : Buttons) b->Pressed = false;
   const int32_t result = SideChoiceResult(Id, foundation::DataChain.modActive, [] {
-    return AskPlayer(foundation::GetText(kTextRussianQuestion), {foundation::GetText(3), foundation::GetText(4)}) == 0;
+    return AskQuery(foundation::GetText(kTextRussianQuestion), {foundation::GetText(3), foundation::GetText(4)}, false) == 0;
   });
   if (result != 0) ModalResult = result;
 }

@@ -165,6 +165,9 @@ void ReadSecondPass(const std::vector<std::string>& args, TStartOptions& options
       // Ours: the start-up benchmark's switches.
       {"QUITAFTERFIRSTFRAME", 0, flag(&TStartOptions::quitAfterFirstFrame, true)},
       {"SKIRMISHATSTART", 0, flag(&TStartOptions::skirmishAtStart, true)},
+      // Ours: recording and playing replays.
+      {"RECORDREPLAY", 0, flag(&TStartOptions::recordReplay, true)},
+      {"PLAYREPLAY", 1, [](TStartOptions& o, const Args& a, size_t at) { o.replayToPlay = ArgAfter(a, at, 1); }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string p = foundation::UpperCase(args[i]);

@@ -85,6 +85,10 @@ struct TStartOptions {
   // and start a skirmish straight from the menu's start.
   bool quitAfterFirstFrame = false;
   bool skirmishAtStart = false;
+  // Ours: sessions record replays (RECORDREPLAY), and a replay under Replays\
+  // to play at the start (PLAYREPLAY name).
+  bool recordReplay = false;
+  std::string replayToPlay;
   // One line per bad value the second pass ignored.
   std::vector<std::string> warnings;
   // Non-empty: the run must end with this text before any window exists.

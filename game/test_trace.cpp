@@ -1,5 +1,6 @@
 #include "game/test_trace.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -7,12 +8,17 @@
 #include <utility>
 
 #include "foundation/game_tables.h"
+#include "screens/dialog_forms.h"
 #include "session/hover_pass.h"
 #include "session/order_input.h"
 #include "session/session_hooks.h"
+#include "session/sync_check.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/grid_placement.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_digest.h"
+#include "toolkit/main_window_services.h"
 
 namespace game {
 
@@ -23,6 +29,8 @@ struct TTestTrace {
   std::map<int32_t, std::string> people;
   std::string pointer;
   std::string selection;
+  // Nothing is printed before the scripts' first popup.
+  std::string objectives = "objectives hidden";
 };
 
 void SayTrace(const std::string& line) {
@@ -49,6 +57,8 @@ void TraceFrame(TTestTrace& trace) {
         std::to_string(o->draw_y - view.y));
   });
   SayIfChanged(trace.selection, "selected " + selection);
+  const screens::TDialogForm* popup = screens::DialogFormsState.popup.get();
+  SayIfChanged(trace.objectives, popup && popup->Visible ? "objectives shown" : "objectives hidden");
   const session::TOrderInput& in = session::OrderInput;
   int32_t x = 0, y = 0;
   if (session::hex_at_screen(in.mouse_x, in.mouse_y, x, y)) {
@@ -58,11 +68,35 @@ void TraceFrame(TTestTrace& trace) {
   }
 }
 
+// The world's digest after each tick a frame finds new; the window closes once
+// the last tick asked for has run.
+struct TDigestTrace {
+  int32_t last_tick = -1;
+  int32_t stop_tick = 0;
+};
+
+void DigestFrame(TDigestTrace& trace) {
+  const int32_t tick = session::SessionValues.current_tick;
+  if (tick == trace.last_tick) return;
+  trace.last_tick = tick;
+  char line[96];
+  std::snprintf(line, sizeof line, "tick %d digest %016" PRIx64 " %08x", tick, simulation::WorldStateDigest(),
+                static_cast<uint32_t>(session::ComputeSyncChecksum()));
+  SayTrace(line);
+  if (tick >= trace.stop_tick) toolkit::CloseMainWindow();
+}
+
 }  // namespace
 
 void InstallTestTraceIfAsked() {
-  if (std::getenv("QUEL_TEST_TRACE") == nullptr) return;
-  session::SessionHooks.frame = [trace = TTestTrace{}]() mutable { TraceFrame(trace); };
+  const bool trace = std::getenv("QUEL_TEST_TRACE") != nullptr;
+  const char* digests = std::getenv("QUEL_TEST_DIGESTS");
+  if (!trace && digests == nullptr) return;
+  TDigestTrace digest{.stop_tick = digests ? std::atoi(digests) : 0};
+  session::SessionHooks.frame = [trace, digests = digests != nullptr, people = TTestTrace{}, digest]() mutable {
+    if (trace) TraceFrame(people);
+    if (digests) DigestFrame(digest);
+  };
 }
 
 }  // namespace game

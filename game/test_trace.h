@@ -8,7 +8,12 @@
 //     map-window pixels, where a click picks it);
 //   "QuelOGL: pointer at <vx>,<vy> over hex <x>,<y> free|taken" (the pointer in
 //     map-window pixels: a test relates them to its window's pixels);
-//   "QuelOGL: selected <n>,<n>,..." (the selected objects in table order).
+//   "QuelOGL: selected <n>,<n>,..." (the selected objects in table order);
+//   "QuelOGL: objectives shown|hidden" (the scripts' objectives popup, from its
+//     first showing on).
+// QUEL_TEST_DIGESTS=<n> makes every frame that finds a tick run since the last
+// print "QuelOGL: tick <t> digest <world digest, 16 hex> <sync checksum, 8 hex>"
+// and closes the window once tick n has run (the replay test compares them).
 // The hexes come from the world the session steps, so a line saying a person
 // stands on a hex is the session's own state. Nothing here changes the world.
 #pragma once

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "DUZA/builtin_state.h"
+#include "DUZA/builtins/builtins_hooks.h"
+#include "DUZA/script_threads.h"
 #include "foundation/pascal.h"
 #include "foundation/text/dx_font.h"
 #include "graphics/opengl/surfaces.h"
@@ -92,11 +94,22 @@ TDialogForm::~TDialogForm() {
   toolkit::FreeControl(Frame);
 }
 
+TDialogFormsState DialogFormsState;
+
 void TDialogForm::KeyDown(uint16_t Key, uint8_t) {
   if ((Key == platform::vk::Return || Key == platform::vk::Space) && ButtonCount == 1 && SingleCommand != 0)
-    ModalResult = SingleCommand;
+    Finish(SingleCommand);
   else if (Key == platform::vk::Escape && EscAllowed)
-    ModalResult = -1;
+    Finish(-1);
+}
+
+void TDialogForm::Finish(int32_t result) {
+  if (!Closed) {
+    ModalResult = result;
+    return;
+  }
+  Hide();
+  Closed(result);
 }
 
 toolkit::OwnedControl<TDialogForm> MakeQueryForm(const session::TQueryRequest& query) {
@@ -203,14 +216,29 @@ int32_t ShowObjectivesForm(const session::TObjectivesRequest& objectives) {
 
 void ShowMissionObjectives() { session::mission_objectives_dialog(duza::DuzaBuiltinState.objective_lines, false); }
 
+void ShowObjectivesPopup(const std::vector<std::u16string>& lines) {
+  if (!toolkit::ToolkitState.Desktop) return;
+  // The older popup leaves the screen before it goes.
+  if (DialogFormsState.popup && DialogFormsState.popup->Visible) DialogFormsState.popup->Hide();
+  DialogFormsState.popup = MakeObjectivesForm(session::objectives_request(lines, false));
+  DialogFormsState.popup->Closed = [](int32_t result) {
+    if (result == session::kObjectivesEndMission) duza::RaiseDuzaEvent(session::kEventEndTheMissionRaised);
+  };
+  DialogFormsState.popup->Show();
+}
+
 void InitDialogForms() {
   session::SessionScreenHooks.show_query = ShowQueryForm;
   session::SessionScreenHooks.show_objectives = ShowObjectivesForm;
+  duza::BuiltinsHooks.show_objectives = ShowObjectivesPopup;
 }
 
 void DoneDialogForms() {
   session::SessionScreenHooks.show_query = nullptr;
   session::SessionScreenHooks.show_objectives = nullptr;
+  duza::BuiltinsHooks.show_objectives = nullptr;
+  if (DialogFormsState.popup && DialogFormsState.popup->Visible) DialogFormsState.popup->Hide();
+  DialogFormsState = {};
 }
 
 }  // namespace screens

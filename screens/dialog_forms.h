@@ -17,12 +17,19 @@
 // The objectives' labels stand 10 pixels apart below the frame's top margin,
 // and the frame grows until they and the buttons fit.
 //
-// The module start links the forms to the session's show hooks; the module
-// end unlinks them. The scripts' own objectives popup is not linked: it would
-// open a modal form as the demo mission starts.
+// The scripts' objectives popup (a block of ChangeMissionObjectives that added
+// objectives) is the same objectives form shown without a modal loop: the
+// script and the world go on while it stands over the game window, and its
+// buttons or keys only hide it (endmission raises the script event then). A
+// newer popup replaces an older one; the last goes with the module's end.
+//
+// The module start links the forms to the session's and the scripts' show
+// hooks; the module end unlinks them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "session/ingame_dialogs.h"
@@ -60,11 +67,22 @@ class TDialogForm : public toolkit::TDXForm {
   std::vector<toolkit::TDXLabel*> ObjectiveLabels;
   // The command of the single button that Enter and Space press (0: none).
   int32_t SingleCommand = 0;
+  // Set for a form shown without a modal loop: a result hides the form and goes
+  // here instead of ending a loop.
+  std::function<void(int32_t result)> Closed;
 
   void Paint() override { Invalidate(); }
   void KeyDown(uint16_t Key, uint8_t Shift) override;
-  void Command(int32_t Id) override { ModalResult = Id; }
+  void Command(int32_t Id) override { Finish(Id); }
+  // A button's command or a key's result: the modal result, or Closed.
+  void Finish(int32_t result);
 };
+
+// The dialog forms' owner record: the scripts' objectives popup, if one was shown.
+struct TDialogFormsState {
+  toolkit::OwnedControl<TDialogForm> popup;
+};
+extern TDialogFormsState DialogFormsState;
 
 // The forms, laid out and centred on the screen, not yet shown.
 toolkit::OwnedControl<TDialogForm> MakeQueryForm(const session::TQueryRequest& query);
@@ -76,6 +94,9 @@ int32_t ShowQueryForm(const session::TQueryRequest& query);
 int32_t ShowObjectivesForm(const session::TObjectivesRequest& objectives);
 // The game screen's objectives command: the scripts' current objectives lines.
 void ShowMissionObjectives();
+// The scripts' popup of the objectives lines, shown without a modal loop (see
+// the banner); nothing without a desktop.
+void ShowObjectivesPopup(const std::vector<std::u16string>& lines);
 
 void InitDialogForms();
 void DoneDialogForms();

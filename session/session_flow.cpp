@@ -1,5 +1,7 @@
 #include "session/session_flow.h"
 
+#include <algorithm>
+
 #include "DUZA/builtin_state.h"
 #include "DUZA/script_values.h"
 #include "foundation/pascal.h"
@@ -23,6 +25,7 @@
 #include "platform/files.h"
 #include "session/campaign_data.h"
 #include "session/campaign_structure.h"
+#include "session/ingame_dialogs.h"
 #include "session/game_options.h"
 #include "session/command_queue.h"
 #include "session/game_tick.h"
@@ -76,8 +79,8 @@ int32_t CheckMissionEnd() {
     if (quick) buttons.push_back(foundation::GetText(kQuickRestartText));
     buttons.push_back(foundation::GetText(kRestartText));
     buttons.push_back(foundation::GetText(kLeaveText));
-    const int32_t button =
-        SessionScreenHooks.query_dialog ? SessionScreenHooks.query_dialog(lost_mission_message(ident), buttons) : 0;
+    // The in-game query dialog (the screen's form, or the program's own question).
+    const int32_t button = std::max(0, query_dialog(lost_mission_message(ident), buttons, false));
     int32_t chosen = -(button + 1);
     // Without the quick restart the later buttons keep their numbers.
     if (!quick && chosen < -1) --chosen;
@@ -300,6 +303,17 @@ void SaveWonCampaignMission() {
 
 void StartCampaignByName(std::string_view save_name, int32_t choice) {
   StartCampaign(std::string(save_name) + ".txt", choice, false);
+}
+
+std::string NextCampaignSave() {
+  if (SessionFlow.campaign_save.empty()) return {};
+  const tcampsave* node = find_campaign_save(SessionFlow.campaign_save);
+  // The root is where a campaign starts, never a won mission.
+  if (node == nullptr || node->parent == nullptr) return {};
+  const TCampaignMission& mission =
+      Campaign.campaign.missions[static_cast<size_t>(std::clamp(node->mission, 0, kCampaignMissions - 1))];
+  if (node->next_override <= 0 && mission.next_count <= 0) return {};
+  return node->name;
 }
 
 void RestartMission() {

@@ -90,6 +90,10 @@ void LoadSavedGame(std::string_view name);
 void StartCampaign(std::string_view save_file, int32_t choice, bool keep_choice);
 // StartCampaign with ".txt" appended and the choice stored.
 void StartCampaignByName(std::string_view save_name, int32_t choice);
+// The campaign save a won campaign mission added, when its campaign goes on
+// from there (the save's mission has a next one); empty otherwise (no campaign
+// mission, a mission not won, or the campaign's last).
+std::string NextCampaignSave();
 // Starts the current mission again (its campaign node when there is one).
 void RestartMission();
 // Loads the quick-restart save when the session has one.

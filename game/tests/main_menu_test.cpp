@@ -17,7 +17,9 @@
 #include "game/game_shell_state.h"
 #include "game/game_sessions.h"
 #include "game/player_profiles.h"
+#include "session/ingame_dialogs.h"
 #include "session/saved_games.h"
+#include "session/session_hooks.h"
 #include "game/side_choice.h"
 #include "game/skirmish_list.h"
 #include "platform/host_paths.h"
@@ -120,6 +122,26 @@ TEST_F(ShellWindows, ErasingAsksAndDeletesOnYesOnly) {
   EXPECT_EQ(told.size(), 2u);
   EXPECT_FALSE(profile->EraseButton->Enabled) << "nothing left to erase";
   EXPECT_FALSE(profile->RenameButton->Enabled);
+}
+
+TEST_F(ShellWindows, TheEraseQuestionIsTheInGameQueryWithEsc) {
+  // Without answers in place of the windows the question goes to the query form.
+  GameShellState.ask = nullptr;
+  std::vector<session::TQueryRequest> asked;
+  int32_t result = -1;  // the form's result: -1 Esc, n the n-th answer
+  session::SessionScreenHooks.show_query = [&](const session::TQueryRequest& q) {
+    asked.push_back(q);
+    return result;
+  };
+  profile->Command(menu_command::EraseProfile);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].esc_allowed);
+  EXPECT_EQ(asked[0].buttons.size(), 2u);
+  EXPECT_EQ(ListProfiles().size(), 1u) << "Esc erases nothing";
+  result = 1;  // the first answer, Yes
+  profile->Command(menu_command::EraseProfile);
+  EXPECT_TRUE(ListProfiles().empty());
+  session::SessionScreenHooks.show_query = nullptr;
 }
 
 TEST_F(ShellWindows, ADamagedSaveLoadsNothingAndLeavesTheRunningGameAlone) {

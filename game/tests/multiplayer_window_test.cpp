@@ -13,10 +13,8 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,11 +31,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/reg_tree.h"
-#include "platform/registry.h"
+#include "game/tests/game_program_runs.h"
 #include "test_support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -116,52 +111,14 @@ class MultiplayerWindows : public ::testing::Test {
   // The program folder of one player: the demo's archives and mission folder,
   // a quel.ini with the lines given, a registry that asks for 800 x 600.
   void MakeProgramFolder(const std::string& name, const std::string& ini_lines) {
-    const char* demo = std::getenv("QUEL_DEMO_DIR");
-    ASSERT_NE(demo, nullptr);
-    const fs::path program = root_ / name / "program";
-    fs::create_directories(program / "Missions");
-    for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
-      fs::copy_file(fs::path(demo) / archive, program / archive);
-    fs::copy(fs::path(demo) / "Missions" / "DemoValley", program / "Missions" / "DemoValley",
-             fs::copy_options::recursive);
-    std::ofstream(program / "quel.ini") << "[Main]\nWindowed=1\n" << ini_lines;
-    platform::SetRegistryRoot((root_ / name / "registry").string() + "/");
-    foundation::TRegTree(u"Quelmark").WriteInteger("ResDet2011", 0);
-    platform::SetRegistryRoot("");
+    ASSERT_TRUE(game::testing::MakeDemoProgramFolder(root_, name, ini_lines)) << "QUEL_DEMO_DIR is not set";
   }
 
   // Starts QuelOGL on the player's folder, its output into output.txt there.
   void Start(const std::string& name, const std::vector<std::string>& args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      const std::string key = entry.substr(0, entry.find('='));
-      if (key == "SDL_VIDEODRIVER" || key == "QUEL_PROGRAM_FOLDER" || key == "QUEL_REGISTRY_ROOT") continue;
-      env.push_back(entry);
-    }
-    env.push_back("QUEL_PROGRAM_FOLDER=" + (root_ / name / "program").string() + "/");
-    env.push_back("QUEL_REGISTRY_ROOT=" + (root_ / name / "registry").string() + "/");
-    env.push_back("ALSOFT_DRIVERS=null");
-    env.push_back("QUEL_MP_TEST_ORDERS=1");
-    std::ofstream(root_ / "leaks.supp") << "leak:libdbus-1.so\n";
-    env.push_back("LSAN_OPTIONS=suppressions=" + (root_ / "leaks.supp").string());
-    std::string program = QUEL_GAME_PROGRAM;
-    std::vector<std::string> all = args;
-    std::vector<char*> argv = {program.data()};
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string output = (root_ / name / "output.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(failed, 0);
+    const pid_t pid =
+        game::testing::StartGameProgram(root_, name, args, {"QUEL_MP_TEST_ORDERS=1"}, root_ / name / "output.txt");
+    ASSERT_NE(pid, 0);
     pids_.push_back(pid);
   }
 

@@ -112,6 +112,8 @@ class RealWindow : public ::testing::Test {
     env.push_back("QUEL_PROGRAM_FOLDER=" + (root_ / "program").string() + "/");
     env.push_back("QUEL_REGISTRY_ROOT=" + (root_ / "registry").string() + "/");
     env.push_back("ALSOFT_DRIVERS=null");
+    // The trace says when the scripts' objectives popup stands over the game.
+    env.push_back("QUEL_TEST_TRACE=1");
     for (const std::string& e : extra_env) env.push_back(e);
     // The X video layer uses the desktop bus, whose process-wide state is never
     // freed; sanitizer builds are told so.
@@ -186,11 +188,27 @@ class RealWindow : public ::testing::Test {
   // the view area, which the American look puts between lines 19 and 450 at 600
   // lines): its first entry and OK. The list opens while the button's click is
   // handled, so the clicks after it reach the list.
+  // The mission's script shows its objectives as it starts; Esc closes the
+  // popup, so that the game gets the keys and clicks that follow.
   void StartSkirmish(Window window, int menuLeft, int menuTop) {
+    const size_t shown = CountLines("QuelOGL: objectives shown");
     Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
     const int listLeft = (kWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
     Click(window, listLeft + 18 + 8 + 30, listTop + 24 + 8 + 5);
     Click(window, listLeft + 196 + 48, listTop + 24 + 12);
+    ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives shown") > shown; }, std::chrono::seconds(60)))
+        << "the mission's objectives did not show";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Key(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives hidden") > shown; }, std::chrono::seconds(10)))
+        << "Esc did not close the objectives";
+  }
+  // How many lines the program wrote that are the text.
+  size_t CountLines(const std::string& text) const {
+    std::ifstream in(root_ / "stdout.txt");
+    size_t count = 0;
+    for (std::string line; std::getline(in, line);) count += line == text;
+    return count;
   }
   void Key(KeySym sym) {
     const KeyCode code = XKeysymToKeycode(display_, sym);

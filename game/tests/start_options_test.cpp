@@ -94,6 +94,11 @@ TEST(CommandLineSecondPass, EverySwitchHasItsEffect) {
       {{"enablevsync"}, [](const TStartOptions& o) { return !o.vsyncOff; }},
       {{"enablevsync", "disablevsync"}, [](const TStartOptions& o) { return o.vsyncOff; }},
       {{"32bitonexit"}, [](const TStartOptions& o) { return o.bitOnExit32; }},
+      {{"recordreplay"}, [](const TStartOptions& o) { return o.recordReplay && o.replayToPlay.empty(); }},
+      // The replay's name keeps its case and is not compared as a switch.
+      {{"PlayReplay", "DemoValley\\Skip"},
+       [](const TStartOptions& o) { return o.replayToPlay == "DemoValley\\Skip" && !o.recordReplay; }},
+      {{"playreplay", "skip"}, [](const TStartOptions& o) { return o.replayToPlay == "skip" && !o.skipIntro; }},
       // The demo name is not consumed: it is compared as a switch too.
       {{"TIMEDEMO", "SKIP"}, [](const TStartOptions& o) { return o.timeDemo && o.demoName == "SKIP" && o.skipIntro; }},
       // A consumed argument is not compared as a switch.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "DUZA/builtin_state.h"
@@ -216,6 +217,42 @@ TEST_F(DialogFormsGl, TheObjectivesCommandShowsTheScriptsLinesAndEndMissionRaise
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"Find the bridge", u"Hold the ford"}));
     EXPECT_EQ(Variable("ended"), endMission ? "1" : "") << "EndTheMissionRaised after endmission only";
   }
+}
+
+TEST_F(DialogFormsGl, TheScriptsObjectivesPopupLetsTheTicksGoOnUntilItIsClosed) {
+  session::SessionFlow.mission_texts = {u"# Goals", u"ADD MAIN Ford", u"Hold the ford", u"#"};
+  std::string error;
+  ASSERT_TRUE(duza::DuzaCompileSources(
+      {{"Main", "export ticks, ended; starting begin ticks := 0; ChangeMissionObjectives('Goals'); end; "
+                "every 1 do begin ticks := ticks + 1; enable; end; "
+                "on EndTheMissionRaised(e) do ended := 1;"}},
+      error))
+      << error;
+  duza::DuzaBuiltinState.end_the_mission_allowed = true;
+  // No modal loop: the ticks of the run go on past the popup's block.
+  duza::TDuzaRunOptions options;
+  options.ticks = 5;
+  duza::DuzaRunTicks(options);
+  EXPECT_GE(std::stoi(Variable("ticks")), 4);
+  TDialogForm* popup = DialogFormsState.popup.get();
+  ASSERT_NE(popup, nullptr) << "the block added an objective";
+  EXPECT_TRUE(popup->Visible);
+  EXPECT_FALSE(popup->IsModal);
+  ASSERT_EQ(popup->ObjectiveLabels.size(), 2u);
+  EXPECT_EQ(popup->ObjectiveLabels[1]->Caption, u"Hold the ford");
+  // Its endmission button hides it and raises the script's event.
+  ASSERT_NE(popup->EndMissionButton, nullptr);
+  ClickOn(popup->EndMissionButton);
+  EXPECT_FALSE(popup->Visible);
+  duza::DuzaRunTicks(options);
+  EXPECT_EQ(Variable("ended"), "1");
+  // A later popup replaces it; Esc only hides that one.
+  duza::DuzaBuiltinState.objective_lines = {u"NCross the river"};
+  ShowObjectivesPopup(duza::DuzaBuiltinState.objective_lines);
+  ASSERT_TRUE(DialogFormsState.popup->Visible);
+  DialogFormsState.popup->KeyDown(platform::vk::Escape, 0);
+  EXPECT_FALSE(DialogFormsState.popup->Visible);
+  session::SessionFlow = {};
 }
 
 // A script's query answered by a click through the X server.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window_messages.h"
+#include "session/command_record.h"
 #include "session/factory_choices.h"
 #include "session/hover_pass.h"
 #include "session/order_input.h"

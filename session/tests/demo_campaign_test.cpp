@@ -1,0 +1,106 @@
+// The demo campaign played headless along the game's road: a new campaign
+// starts mission 1, whose script wins it and keeps the player's living people;
+// the won mission's save starts mission 2, which brings those people back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DUZA/builtin_state.h"
+#include "engine/engine_modules.h"
+#include "foundation/game_tables.h"
+#include "platform/host_paths.h"
+#include "session/campaign_data.h"
+#include "session/campaign_structure.h"
+#include "session/mission_folders.h"
+#include "session/session_flow.h"
+#include "session/synchronised/session_values.h"
+#include "simulation/objects/object_table.h"
+#include "tools/session_runner.h"
+
+namespace session {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoCampaignTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tools::OpenSessionProgram(QUEL_DEMO_DIR);
+    RemoveCampaignSaves();
+  }
+  void TearDown() override {
+    RemoveCampaignSaves();
+    tools::CloseSessionProgram();
+    engine::ResetEngineModules();
+  }
+  static void RemoveCampaignSaves() { fs::remove_all(platform::ResolveEnginePath(CampaignSavesFolder())); }
+
+  // The names of the player's living people, sorted: placed ones only, or also
+  // those inside vehicles and buildings.
+  static std::vector<std::string> PeopleOfSideOne(bool placedOnly) {
+    std::vector<std::string> names;
+    simulation::for_each_table_object([&](simulation::PQMUnit o) {
+      if (o->kind != simulation::kKindPerson || o->side != 1 || o->health <= 0) return;
+      if (placedOnly && o->placed == 0) return;
+      names.push_back(static_cast<simulation::TQMHuman*>(o)->name);
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static std::vector<std::string> CrewNames() {
+    std::vector<std::string> names;
+    const int32_t count = character_set_count("crew", 0);
+    for (int32_t n = 1; n <= count; ++n) {
+      simulation::thumancreate human;
+      if (get_character_from_set("crew", human, n, 0)) names.push_back(human.name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(DemoCampaignTest, WinningTheFirstMissionStartsTheSecondWithTheCarriedPeople) {
+  // A new campaign: the root save of campaign Am starts its mission 1.
+  StartCampaignByName(kDefaultCampaign, 1);
+  EXPECT_EQ(MissionFolders.mission_name, "__Am\\01");
+  EXPECT_EQ(Campaign.campaign.missions[2].next_count, 0) << "mission 2 finishes the campaign";
+  EXPECT_TRUE(NextCampaignSave().empty()) << "the campaign's start is no won mission";
+  const int32_t ran = tools::RunSessionTicks(2000, nullptr, nullptr);
+  ASSERT_EQ(SessionValues.end_of_mission, 1) << "mission 1's script did not win it in " << ran << " ticks";
+  EXPECT_GE(ran, 350);
+
+  // The win kept the living people of the player's side and added a save.
+  const std::vector<std::string> crew = CrewNames();
+  ASSERT_FALSE(crew.empty());
+  EXPECT_EQ(crew, PeopleOfSideOne(false));
+  const std::string next = NextCampaignSave();
+  ASSERT_EQ(next, SessionFlow.campaign_save);
+  EXPECT_TRUE(next.starts_with("Am01-0$")) << next;
+  EXPECT_TRUE(fs::exists(platform::ResolveEnginePath(CampaignSavesFolder() + next + ".qmp"))) << next;
+
+  // The game goes on from that save: mission 2, the crew in place of the map's
+  // own people, the variable carried too.
+  tools::EndHeadlessSession();
+  StartCampaignByName(next, 1);
+  EXPECT_EQ(MissionFolders.mission_name, "__Am\\02");
+  tools::RunSessionTicks(1, nullptr, nullptr);
+  EXPECT_EQ(PeopleOfSideOne(true), crew);
+  duza::TDuzaVar won_at;
+  ASSERT_TRUE(load_variable("won_at", won_at, 0));
+  EXPECT_GE(duza::var_to_int(won_at), 350);
+
+  // Mission 2 is the campaign's last: a win there leads nowhere.
+  duza::TDuzaVar result = duza::TDuzaVar::EmptyList();
+  result.MutableItems().push_back(duza::TDuzaVar::Int(1));
+  duza::DuzaBuiltinState.mission_result = result;
+  EXPECT_EQ(CheckMissionEnd(), 1);
+  EXPECT_TRUE(SessionFlow.campaign_save.starts_with("Am02-0$0$")) << SessionFlow.campaign_save;
+  EXPECT_TRUE(NextCampaignSave().empty());
+}
+
+}  // namespace
+}  // namespace session

@@ -1,0 +1,127 @@
+// Writes the demo campaign "Am" into the demo program folder: two missions on
+// the Demo Valley map, so that the campaign road (a new campaign, a mission won
+// by its script, the next mission with the people who came through) can be
+// played and tested.
+//
+//   Campaigns\Am\missions.dat   mission 0 leads to 1, 1 to 2, 2 finishes
+//   Campaigns\Am\Start.txt      the campaign's starting data (empty)
+//   Missions\__Am\01\, \02\     the Demo Valley mission's map and texts, each
+//                               with its own script module Demo.src
+//
+// Mission 1 is won once its people have held the valley for a while: its script
+// keeps the player's living people as the character set "crew" and the tick as
+// the variable "won_at". Mission 2 sends the map's own people of the player's
+// side away and brings the crew in their place at the valley's west side.
+//
+//   make_demo_campaign <demo program folder>
+//
+// Exit codes: 0 written; 1 the Demo Valley mission is missing or a file could
+// not be written (the reason on standard error); 2 a wrong command line.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "foundation/pascal.h"
+#include "foundation/text/uni_text_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The Demo Valley files a campaign mission takes as they are.
+constexpr const char* kMapFiles[] = {"description.txt", "sources.txt", "map.txt", "map.bin2", "nodes.bin", "texts.txt"};
+
+constexpr char kMissionsDat[] =
+    "{ The demo campaign: two missions in the valley. }\n"
+    "CAMPAIGN \"Demo campaign\"\n"
+    "MISSION 0 NEXT 1\n"
+    "MISSION 1 NAME \"Holding the valley\" MAP 01 NEXT 2\n"
+    "MISSION 2 NAME \"Back in the valley\" MAP 02 FINISH\n"
+    "END_OF_CAMPAIGN\n";
+
+constexpr char kStartData[] = "VARIABLES 0\nCHARACTERS 0\nEND\n";
+
+constexpr char kFirstMissionScript[] = R"({ Demo campaign, mission 1: the player's people hold the valley for ten
+  seconds; then the mission is won and those alive go on to the next one. }
+export crew;
+
+every 35 do
+begin
+  if tick < 350 then
+    enable
+  else
+  begin
+    crew := FilterAllUnits([[f_side, 1], [f_type, unit_human]]);
+    SaveCharacters(crew, 'crew');
+    SaveVariable(tick, 'won_at');
+    YouWin;
+  end;
+end;
+)";
+
+constexpr char kSecondMissionScript[] = R"({ Demo campaign, mission 2: the people who held the valley come back; the
+  map's own people of the player's side make room for them. }
+export crew, own;
+
+starting
+var unit;
+begin
+  own := FilterAllUnits([[f_side, 1], [f_type, unit_human]]);
+  for unit in own do
+    RemoveUnit(unit);
+  InitUc;
+  uc_side := 1;
+  uc_nation := 1;
+  crew := CreateCharacterSet('crew');
+  for unit in crew do
+    PlaceUnitXYR(unit, 20, 22, 6, false);
+end;
+)";
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteMission(const fs::path& program, const std::string& map, const std::string& script) {
+  const fs::path source = program / "Missions" / "DemoValley";
+  const fs::path target = program / "Missions" / "__Am" / map;
+  fs::remove_all(target);
+  fs::create_directories(target);
+  for (const char* file : kMapFiles) {
+    if (!fs::exists(source / file)) throw std::runtime_error("the Demo Valley mission lacks " + (source / file).string());
+    fs::copy_file(source / file, target / file);
+  }
+  WriteFile(target / "Demo.src", script);
+}
+
+void WriteCampaign(const fs::path& program) {
+  const std::vector<uint8_t> missions = foundation::unisoubor_file_bytes(foundation::AnsiToWide(kMissionsDat));
+  WriteFile(program / "Campaigns" / "Am" / "missions.dat", std::string(missions.begin(), missions.end()));
+  WriteFile(program / "Campaigns" / "Am" / "Start.txt", kStartData);
+  WriteMission(program, "01", kFirstMissionScript);
+  WriteMission(program, "02", kSecondMissionScript);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_demo_campaign <demo program folder>\n");
+    return 2;
+  }
+  try {
+    WriteCampaign(argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_demo_campaign: %s\n", e.what());
+    return 1;
+  }
+  std::printf("make_demo_campaign: campaign Am with 2 missions in %s\n", argv[1]);
+  return 0;
+}
