@@ -23,6 +23,7 @@
 #include "session/attacks_section.h"
 #include "session/attitudes_section.h"
 #include "session/coldmeat_section.h"
+#include "session/command_queue_section.h"
 #include "session/debriefing_section.h"
 #include "session/effect_sections.h"
 #include "session/fogobj_section.h"
@@ -102,6 +103,7 @@ void write_sections(savestream& s, const std::function<void()>& save_nodes) {
   WriteMacroSection(s);
   WriteDebriefingSection(s);
   WriteAreasSection(s);
+  WriteCommandQueueSection(s);
 }
 
 // Reads sections up to the end of the data; load_nodes reads the nodes file a
@@ -149,6 +151,7 @@ void read_sections(savestream& s, const std::function<void(const std::string&)>&
       case kw::MC_COMMANDS: ReadMacroSection(s); break;
       case kw::DEBRIEFING: ReadDebriefingSection(s); break;
       case kw::AREAS: ReadAreasSection(s); break;
+      case kw::COMMAND_QUEUE: ReadCommandQueueSection(s); break;
       // The object list of the oldest files is not read: refused as unknown.
       case kw::UNITS: s.sl_error_unknown_keyword();
       default: s.sl_error_foreign_keyword(k);
@@ -196,6 +199,7 @@ void after_load() {
 void clear_loaded_state() {
   ClearReferences();
   GameStateLoad.grass_summaries.clear();
+  GameStateLoad.command_lines.clear();
   map::ClearFogObjects();
   map::ClearMissiles();
   map::ClearExplosions();
@@ -236,6 +240,9 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     } catch (const foundation::EQuelError&) {
       clear_loaded_state();
     }
+    // The queue itself was never emptied: the lines the state before holds are
+    // in it still.
+    GameStateLoad.command_lines.clear();
     std::rethrow_exception(refusal);
   }
 }

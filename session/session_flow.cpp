@@ -25,6 +25,7 @@
 #include "session/campaign_structure.h"
 #include "session/game_options.h"
 #include "session/command_queue.h"
+#include "session/command_queue_section.h"
 #include "session/game_tick.h"
 #include "session/hexes_section.h"
 #include "session/message_lines.h"
@@ -154,6 +155,7 @@ void FinishSessionSetup() {
   SessionFlow.change_map_name.clear();
   SessionFlow.change_map_requested = false;
   ClearCommandQueue();
+  QueueSavedCommandLines();
   if (map::MapModel.CurrentMap) {
     map::RecomputeTerrain();
     simulation::RebuildMovementData();

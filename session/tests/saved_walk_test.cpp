@@ -3,7 +3,8 @@
 // sent across the valley the way the game screen sends them (the order code
 // queues the records), a save part of the way, and then the run that went on
 // against the saved game loaded in place of it, tick by tick. What else a game
-// holds besides its world comes back too: the mission objectives.
+// holds besides its world comes back too: the mission objectives, and command
+// lines queued for a later tick.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "platform/host_paths.h"
+#include "session/command_queue.h"
+#include "session/command_record.h"
 #include "session/order_issuing.h"
 #include "session/saved_games.h"
 #include "session/selection.h"
@@ -144,6 +147,43 @@ TEST_F(SavedWalkTest, TheMissionObjectivesComeBackWithALoadedGame) {
     EXPECT_EQ(script.objectives[i].state, objectives[i].state == 'N' ? 'O' : objectives[i].state) << i;
   }
   EXPECT_EQ(script.objective_lines, lines);
+}
+
+// The player's order, stamped for a tick after the save, waits in the queue
+// while the game is saved; the loaded game runs it at that tick.
+TEST_F(SavedWalkTest, ALineQueuedForALaterTickRunsAtItsTickAfterALoad) {
+  Run(40);
+  ASSERT_GT(OrderOwnUnitsTo(34, 30), 1);
+  constexpr int32_t kDelay = 100;
+  const int32_t due = SessionValues.current_tick + kDelay;
+  std::vector<std::string> orders;
+  std::string line;
+  while (PopDueCommandLine(line)) orders.push_back(line);
+  ASSERT_FALSE(orders.empty());
+  for (const std::string& order : orders) {
+    size_t digits = 0;
+    while (digits < order.size() && order[digits] >= '0' && order[digits] <= '9') ++digits;
+    QueueCommandLine(zero_pad6(due) + order.substr(digits), true);
+  }
+  Run(kDelay / 2);
+  ASSERT_EQ(CommandQueueState.lines.size(), orders.size());
+  ASSERT_TRUE(SaveGame(kSaveName, "")) << LastSaveError();
+  // The tick after which the queue is empty: the one that ran the lines.
+  int32_t ran_at = -1;
+  const auto note_run = [&] {
+    if (ran_at < 0 && CommandQueueState.lines.empty()) ran_at = SessionValues.current_tick;
+  };
+  const std::vector<TTickState> on = Run(kDelay + 200, note_run);
+  const int32_t ran_unbroken = ran_at;
+  EXPECT_GE(ran_unbroken, due);
+  EXPECT_LE(ran_unbroken, due + 1);
+  LoadSavedGame(kSaveName);
+  ASSERT_EQ(CommandQueueState.lines.size(), orders.size());
+  EXPECT_EQ(CommandQueueState.lines.front().due_tick, due);
+  ran_at = -1;
+  const std::vector<TTickState> loaded = Run(kDelay + 200, note_run);
+  EXPECT_EQ(ran_at, ran_unbroken);
+  ExpectSameRuns(on, loaded);
 }
 
 }  // namespace
