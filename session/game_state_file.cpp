@@ -169,6 +169,9 @@ void after_load() {
   SessionValues.loading_flag = false;
   SessionValues.stat_updates_suspended = false;
   GameStateLoad.after_load = true;
+  // Every person's attributes are made again here; the inside flags they would
+  // each refresh over the whole table are set once, by the recomputation below.
+  SessionValues.inside_flags_deferred = true;
   simulation::for_each_table_object([](simulation::PQMUnit o) {
     if (simulation::TQMHuman* p = simulation::person_part(o)) {
       if (p->placed != 0 && p->inside.empty()) simulation::Place_unit(p, false);
@@ -182,6 +185,7 @@ void after_load() {
     }
     if (simulation::SimulationHooks.recolour_unit && !simulation::is_person(o)) simulation::SimulationHooks.recolour_unit(o);
   });
+  SessionValues.inside_flags_deferred = false;
   simulation::RecomputeAllStats();
   simulation::RebuildStatusSpecs();
   for (const TPendingPlacement& p : GameStateLoad.placements) {
@@ -231,6 +235,7 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     const std::exception_ptr refusal = std::current_exception();
     SessionValues.loading_flag = false;
     SessionValues.stat_updates_suspended = false;
+    SessionValues.inside_flags_deferred = false;
     GameStateLoad.after_load = false;
     clear_loaded_state();
     // The state before was written by this program; should it not read back,
