@@ -12,6 +12,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/path_names.h"
 #include "map/model/map_grid.h"
+#include "map/model/map_storage_reuse.h"
 #include "map/model/seeing_sources.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/effect_cells.h"
@@ -223,6 +224,8 @@ void clear_loaded_state() {
 // Reads one game state; on a refusal the state before is read back and the
 // error passed on.
 void read_guarded(savestream& s, const std::function<void(const std::string&)>& load_nodes) {
+  // The map the file makes is mostly of the size of the one it replaces.
+  const map::TMapStorageReuse reuse;
   std::optional<TGameStateImage> before;
   if (map::MapModel.CurrentMap != nullptr) before = CaptureGameState("before.bin2");
   try {
