@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "foundation/byte_reader.h"
 #include "foundation/data_chain.h"
@@ -234,6 +235,7 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     SessionValues.stat_updates_suspended = true;
     read_sections(s, load_nodes);
     after_load();
+    if (before) GameStateLoad.capture_output = std::move(before->bytes);
   } catch (const foundation::EQuelError&) {
     const std::exception_ptr refusal = std::current_exception();
     SessionValues.loading_flag = false;
@@ -251,6 +253,7 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     // The queue itself was never emptied: the lines the state before holds are
     // in it still.
     GameStateLoad.command_lines.clear();
+    if (before) GameStateLoad.capture_output = std::move(before->bytes);
     std::rethrow_exception(refusal);
   }
 }
@@ -261,10 +264,12 @@ void WriteGameState(std::string_view folder, std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write(std::string(folder) + std::string(file_name));
+  s.reuse_output(std::move(GameStateLoad.save_output));
   s.reserve_output(GameStateLoad.written_bytes);
   write_sections(s, [&] { SaveNodesFile(folder); });
   GameStateLoad.written_bytes = s.written_size();
   s.sl_close_write();
+  GameStateLoad.save_output = s.release_output();
 }
 
 void ReadGameState(std::string_view folder, std::string_view file_name) {
@@ -281,6 +286,7 @@ TGameStateImage CaptureGameState(std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write_memory(file_name);
+  s.reuse_output(std::move(GameStateLoad.capture_output));
   s.reserve_output(GameStateLoad.written_bytes);
   write_sections(s, [&] { image.nodes = NodesFileBytes(); });
   GameStateLoad.written_bytes = s.written_size();

@@ -93,6 +93,11 @@ struct TGameStateLoad {
   bool after_load = false;
   // The size of the last binary state written: the next one reserves as much.
   size_t written_bytes = 0;
+  // The output buffers of the last state file saved and of the last state taken
+  // before a load (given back once the load is over): the next one of each
+  // writes into them (keyword_stream.h, reuse_output).
+  std::vector<uint8_t> save_output;
+  std::vector<uint8_t> capture_output;
 };
 extern TGameStateLoad GameStateLoad;
 
