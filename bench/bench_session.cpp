@@ -34,6 +34,7 @@
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/definition_files.h"
 #include "simulation/objects/object_parts.h"
+#include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/simulation_hooks.h"
 #include "test_support/temp_folder.h"
 #include "tools/session_runner.h"
@@ -63,8 +64,11 @@ BENCHMARK(BM_SessionTick500Walking)->Unit(benchmark::kMicrosecond);
 // that the data chain reads as the program folder (the reader finds the file
 // and nodes.bin through the chain). The world is made with the demo program's
 // definitions, through which the loader makes every object again; the objects
-// get no palettes (the hook that makes them is left empty), so the load
-// measures the reading of the state, not the colouring of pictures.
+// get no palettes and the people no face portraits (the hooks that make them
+// are left empty), so the load measures the reading of the state, not the
+// drawing of pictures. (The headless program has no face archive: with the
+// hook set, each person made again searched the chain for the face files of
+// its type and failed.)
 struct StateFile {
   test_support::TempFolder folder{"bench_session"};
   std::string engine_folder;  // the file's folder in the chain: the program folder itself
@@ -72,9 +76,11 @@ struct StateFile {
   StateFile() {
     tools::OpenSessionProgram(QUEL_DEMO_DIR);
     simulation::SimulationHooks.recolour_unit = nullptr;
+    simulation::SimulationObjectsHooks.initialize_human_face = nullptr;
+    simulation::SimulationObjectsHooks.free_object_faces = nullptr;
     bench::walkers::PlaceWorld(20000, 0.3);
     simulation::load_game_definitions();
-    // A person is made again with a face, which needs a sex.
+    // A person is read back only with a sex of 1..3.
     simulation::for_each_table_object([](simulation::PQMUnit o) {
       if (simulation::TQMHuman* p = simulation::person_part(o)) p->sex = 1;
     });

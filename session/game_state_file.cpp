@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "foundation/byte_reader.h"
 #include "foundation/data_chain.h"
@@ -12,6 +13,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/path_names.h"
 #include "map/model/map_grid.h"
+#include "map/model/map_storage_reuse.h"
 #include "map/model/seeing_sources.h"
 #include "map/drawers/craters.h"
 #include "map/drawers/effect_cells.h"
@@ -23,6 +25,7 @@
 #include "session/attacks_section.h"
 #include "session/attitudes_section.h"
 #include "session/coldmeat_section.h"
+#include "session/command_queue_section.h"
 #include "session/debriefing_section.h"
 #include "session/effect_sections.h"
 #include "session/fogobj_section.h"
@@ -102,6 +105,7 @@ void write_sections(savestream& s, const std::function<void()>& save_nodes) {
   WriteMacroSection(s);
   WriteDebriefingSection(s);
   WriteAreasSection(s);
+  WriteCommandQueueSection(s);
 }
 
 // Reads sections up to the end of the data; load_nodes reads the nodes file a
@@ -149,6 +153,7 @@ void read_sections(savestream& s, const std::function<void(const std::string&)>&
       case kw::MC_COMMANDS: ReadMacroSection(s); break;
       case kw::DEBRIEFING: ReadDebriefingSection(s); break;
       case kw::AREAS: ReadAreasSection(s); break;
+      case kw::COMMAND_QUEUE: ReadCommandQueueSection(s); break;
       // The object list of the oldest files is not read: refused as unknown.
       case kw::UNITS: s.sl_error_unknown_keyword();
       default: s.sl_error_foreign_keyword(k);
@@ -166,6 +171,9 @@ void after_load() {
   SessionValues.loading_flag = false;
   SessionValues.stat_updates_suspended = false;
   GameStateLoad.after_load = true;
+  // Every person's attributes are made again here; the inside flags they would
+  // each refresh over the whole table are set once, by the recomputation below.
+  SessionValues.inside_flags_deferred = true;
   simulation::for_each_table_object([](simulation::PQMUnit o) {
     if (simulation::TQMHuman* p = simulation::person_part(o)) {
       if (p->placed != 0 && p->inside.empty()) simulation::Place_unit(p, false);
@@ -179,6 +187,7 @@ void after_load() {
     }
     if (simulation::SimulationHooks.recolour_unit && !simulation::is_person(o)) simulation::SimulationHooks.recolour_unit(o);
   });
+  SessionValues.inside_flags_deferred = false;
   simulation::RecomputeAllStats();
   simulation::RebuildStatusSpecs();
   for (const TPendingPlacement& p : GameStateLoad.placements) {
@@ -196,6 +205,7 @@ void after_load() {
 void clear_loaded_state() {
   ClearReferences();
   GameStateLoad.grass_summaries.clear();
+  GameStateLoad.command_lines.clear();
   map::ClearFogObjects();
   map::ClearMissiles();
   map::ClearExplosions();
@@ -215,6 +225,8 @@ void clear_loaded_state() {
 // Reads one game state; on a refusal the state before is read back and the
 // error passed on.
 void read_guarded(savestream& s, const std::function<void(const std::string&)>& load_nodes) {
+  // The map the file makes is mostly of the size of the one it replaces.
+  const map::TMapStorageReuse reuse;
   std::optional<TGameStateImage> before;
   if (map::MapModel.CurrentMap != nullptr) before = CaptureGameState("before.bin2");
   try {
@@ -223,10 +235,12 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     SessionValues.stat_updates_suspended = true;
     read_sections(s, load_nodes);
     after_load();
+    if (before) GameStateLoad.capture_output = std::move(before->bytes);
   } catch (const foundation::EQuelError&) {
     const std::exception_ptr refusal = std::current_exception();
     SessionValues.loading_flag = false;
     SessionValues.stat_updates_suspended = false;
+    SessionValues.inside_flags_deferred = false;
     GameStateLoad.after_load = false;
     clear_loaded_state();
     // The state before was written by this program; should it not read back,
@@ -236,6 +250,10 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     } catch (const foundation::EQuelError&) {
       clear_loaded_state();
     }
+    // The queue itself was never emptied: the lines the state before holds are
+    // in it still.
+    GameStateLoad.command_lines.clear();
+    if (before) GameStateLoad.capture_output = std::move(before->bytes);
     std::rethrow_exception(refusal);
   }
 }
@@ -246,10 +264,12 @@ void WriteGameState(std::string_view folder, std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write(std::string(folder) + std::string(file_name));
+  s.reuse_output(std::move(GameStateLoad.save_output));
   s.reserve_output(GameStateLoad.written_bytes);
   write_sections(s, [&] { SaveNodesFile(folder); });
   GameStateLoad.written_bytes = s.written_size();
   s.sl_close_write();
+  GameStateLoad.save_output = s.release_output();
 }
 
 void ReadGameState(std::string_view folder, std::string_view file_name) {
@@ -266,6 +286,7 @@ TGameStateImage CaptureGameState(std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write_memory(file_name);
+  s.reuse_output(std::move(GameStateLoad.capture_output));
   s.reserve_output(GameStateLoad.written_bytes);
   write_sections(s, [&] { image.nodes = NodesFileBytes(); });
   GameStateLoad.written_bytes = s.written_size();

@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/command_queue.h"
 #include "simulation/objects/object_table.h"
 
 namespace session {
@@ -85,10 +86,18 @@ struct TGameStateLoad {
     uint8_t summary = 0;
   };
   std::vector<TSavedGrassSummary> grass_summaries;
+  // The queued command lines the file gives (COMMAND_QUEUE): the session's
+  // set-up empties the queue and then puts them back.
+  std::vector<tcmdline> command_lines;
   // Set while the steps after the last section run.
   bool after_load = false;
   // The size of the last binary state written: the next one reserves as much.
   size_t written_bytes = 0;
+  // The output buffers of the last state file saved and of the last state taken
+  // before a load (given back once the load is over): the next one of each
+  // writes into them (keyword_stream.h, reuse_output).
+  std::vector<uint8_t> save_output;
+  std::vector<uint8_t> capture_output;
 };
 extern TGameStateLoad GameStateLoad;
 

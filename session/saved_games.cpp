@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "DUZA/builtin_state.h"
 #include "DUZA/script_files.h"
 #include "DUZA/script_state_file.h"
 #include "DUZA/script_threads.h"
@@ -238,11 +241,22 @@ void RestoreSnapshot(const SaveSource& source) {
 }
 
 // The PNG override, colour profile, palettes and scripts after the map of a save
-// was read.
+// was read. Preparing the scripts starts the built-ins' state anew; the
+// objectives and the stopwatch the map just brought are part of the save and
+// are kept over it.
 void FinishSavedMap() {
   if (!SavedGames.png_override.empty()) map::LoadPNGOverrideImage(SavedGames.png_override);
+  duza::TDuzaBuiltinState& script = duza::DuzaBuiltinState;
+  std::vector<duza::TDuzaObjective> objectives = std::move(script.objectives);
+  std::vector<std::u16string> objective_lines = std::move(script.objective_lines);
+  const bool timer_started = script.timer_started;
+  const int32_t timer_tick = script.timer_tick;
   PrepareMissionRun(SavedGames.colour_definition.empty() ? MissionFolder(MissionFolders.mission_name) + "colors.txt"
                                                          : SavedGames.colour_definition);
+  script.objectives = std::move(objectives);
+  script.objective_lines = std::move(objective_lines);
+  script.timer_started = timer_started;
+  script.timer_tick = timer_tick;
 }
 
 SaveSource SourceOf(std::string_view name, bool from_archive) {

@@ -28,6 +28,7 @@
 #include "session/ingame_dialogs.h"
 #include "session/game_options.h"
 #include "session/command_queue.h"
+#include "session/command_queue_section.h"
 #include "session/game_tick.h"
 #include "session/hexes_section.h"
 #include "session/message_lines.h"
@@ -157,6 +158,7 @@ void FinishSessionSetup() {
   SessionFlow.change_map_name.clear();
   SessionFlow.change_map_requested = false;
   ClearCommandQueue();
+  QueueSavedCommandLines();
   if (map::MapModel.CurrentMap) {
     map::RecomputeTerrain();
     simulation::RebuildMovementData();

@@ -240,7 +240,7 @@ void ChangeActiveAttackLite(PQMUnit object, int32_t slot) {
 }
 
 void update_inside_flags() {
-  if (session::SessionValues.stat_updates_suspended) return;
+  if (session::SessionValues.stat_updates_suspended || session::SessionValues.inside_flags_deferred) return;
   // Every person of the table: one sitting in a building is off the grid.
   for_each_table_object([](PQMUnit o) {
     if (o->kind != kKindPerson) return;

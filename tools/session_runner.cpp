@@ -114,8 +114,11 @@ std::vector<TTimedCommand> ReadCommandFile(const std::string& host_path) {
 }
 
 void QueueCommands(const std::vector<TTimedCommand>& commands) {
+  const auto& queued = session::CommandQueueState.lines;
+  const int32_t from = queued.empty() ? session::SessionValues.current_tick
+                                      : std::max(session::SessionValues.current_tick, queued.back().due_tick + 1);
   for (const TTimedCommand& c : commands)
-    if (c.tick >= session::SessionValues.current_tick) session::QueueCommandLine(c.line, true);
+    if (c.tick >= from) session::QueueCommandLine(c.line, true);
 }
 
 int32_t RunSessionTicks(int32_t count, const std::function<void()>& before_tick,

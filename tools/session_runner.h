@@ -39,7 +39,8 @@ void CloseSessionProgram();
 // naming the file and line for a line without its tick or out of tick order.
 std::vector<TTimedCommand> ReadCommandFile(const std::string& host_path);
 // Queues the records due at the current tick or later (those before it were
-// run before a save was made).
+// run before a save was made). A loaded game brings back the lines it had
+// queued; of the file only those due after the last of them are queued.
 void QueueCommands(const std::vector<TTimedCommand>& commands);
 
 // Runs ticks until count ticks ran or the mission ended; before each tick calls

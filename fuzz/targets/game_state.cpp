@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_target.h"
 #include "map/model/areas.h"
 #include "map/model/map_grid.h"
+#include "session/command_queue.h"
 #include "session/game_state_file.h"
 #include "session/statistics.h"
 #include "session/synchronised/building_permits.h"
@@ -100,7 +101,7 @@ void Populate() {
   area->mask = map::CheckedAreaMask(4, 4, 2, 2, bits, "fuzz");
   map::AddArea(std::move(area));
   // The sections beside the objects: an objective and the stopwatch, a dead unit,
-  // a pending impact, a restriction and a statistics history.
+  // a pending impact, a restriction, a statistics history and a queued line.
   duza::DuzaBuiltinState.objectives = {{1, 'N', "FORD", u"Hold the ford"}, {3, 'X', "SCOUT", u"Find the scout"}};
   duza::DuzaBuiltinState.timer_started = true;
   duza::DuzaBuiltinState.timer_tick = 90;
@@ -120,6 +121,9 @@ void Populate() {
   record.people = 2;
   record.events = {{6, 2}};
   session::Statistics.history[1] = {record, record, session::tsidehistory{}, session::tsidehistory{}};
+  // A command line queued for a later tick.
+  session::ClearCommandQueue();
+  session::QueueCommandLine("000120>M0001:0001 to:0009,0009 ", true);
   for_each_table_object([](PQMUnit o) { UpdateUnitStats(o); });
   RecomputeAllStats();
 }

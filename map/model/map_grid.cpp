@@ -7,6 +7,7 @@
 #include "map/model/editor_map_settings.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_model_hooks.h"
+#include "map/model/map_storage_reuse.h"
 
 namespace map {
 
@@ -57,7 +58,7 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
     throw foundation::ERangeError("CreateMap: a map of " + std::to_string(w) + " x " + std::to_string(h) +
                                   " hexes does not fit the map tables");
   }
-  auto grid = std::make_unique<TMapGrid>();
+  std::unique_ptr<TMapGrid> grid = NewMapRecord(w, h);
   TMapGrid& g = *grid;
   g.width = w;
   g.height = h;
@@ -77,8 +78,9 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
   g.last_node_row_of.fill(0);
 
   for (int32_t r = 0; r < h; ++r) {
-    g.hex_blocks[static_cast<size_t>(r)] = std::make_unique<THexCell[]>(kHexRowCells);
-    g.hex_rows[static_cast<size_t>(r)] = g.hex_blocks[static_cast<size_t>(r)].get();
+    auto& hex_block = g.hex_blocks[static_cast<size_t>(r)];
+    if (!hex_block) hex_block = std::make_unique<THexCell[]>(kHexRowCells);
+    g.hex_rows[static_cast<size_t>(r)] = hex_block.get();
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
       const TPoint base = hex_base_node(c, r);
       for (const NodeOfHex& n : kHexNodes) Widen(g, base.x + n.dx, base.y + n.dy);
@@ -95,8 +97,9 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
   g.inner_bounds.Right -= kMapMarginX;
 
   for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny) {
-    g.node_blocks[static_cast<size_t>(ny)] = std::make_unique<TNodeCell[]>(kNodeRowCells);
-    TNodeCell* row = g.node_blocks[static_cast<size_t>(ny)].get();
+    auto& node_block = g.node_blocks[static_cast<size_t>(ny)];
+    if (!node_block) node_block = std::make_unique<TNodeCell[]>(kNodeRowCells);
+    TNodeCell* row = node_block.get();
     g.node_rows[static_cast<size_t>(ny)] = row;
     for (int32_t nx = g.first_node_column[static_cast<size_t>(ny)]; nx <= g.last_node_column[static_cast<size_t>(ny)];
          ++nx) {
@@ -155,7 +158,7 @@ void SetNodeKinds(const TMapGrid& g) {
 void FreeMap(TMapGrid* grid) { delete grid; }
 
 void FreeCurrentMap() {
-  FreeMap(MapModel.CurrentMap);
+  if (!KeepAsSpareMap(MapModel.CurrentMap)) FreeMap(MapModel.CurrentMap);
   MapModel.CurrentMap = nullptr;
   MapModel.HexRows = nullptr;
   MapModel.NodeRows = nullptr;

@@ -166,6 +166,10 @@ struct TMapModel {
   // The changed-hex list: hexes whose heights or terrain changed since it was
   // last cleared.
   std::vector<simulation::TPoint> HexPointList;
+  // A freed map kept for its storage, and the open scopes that keep one
+  // (map_storage_reuse.h).
+  std::unique_ptr<TMapGrid> SpareMap;
+  int32_t StorageReuseScopes = 0;
 };
 extern TMapModel MapModel;
 
@@ -173,10 +177,12 @@ extern TMapModel MapModel;
 // cannot hold (height 1..400, width >= 1, last column (height div 2) + width - 1
 // <= 520) raises ERangeError naming the size before anything is allocated. It does
 // not free an earlier record. The nodes' surface offsets are drawn from stream 3.
+// A spare map of the same size lends its storage (map_storage_reuse.h).
 TMapGrid* CreateMap(uint16_t width, uint16_t height);
 // Frees the record and its rows; nil is ignored. The globals are left as they are.
 void FreeMap(TMapGrid* grid);
-// FreeMap(CurrentMap) and the globals cleared (session end, tests).
+// FreeMap(CurrentMap) and the globals cleared (session end, tests); inside a
+// TMapStorageReuse scope the map is kept as the spare instead.
 void FreeCurrentMap();
 
 // Direct cell access; the cell must exist (rows of the map, columns 0..520 /

@@ -4,6 +4,7 @@
 #include "map/model/editor_map_settings.h"
 #include "map/model/heights.h"
 #include "map/model/map_grid.h"
+#include "map/model/map_storage_reuse.h"
 
 namespace map {
 
@@ -11,7 +12,9 @@ void ResetMapModel() {
   DeleteAllAreas();
   ResetAreas();
   ClearHexPointList();
+  MapModel.StorageReuseScopes = 0;
   FreeCurrentMap();
+  DropSpareMap();
   ResetEditorMapSettings();
   MapModel.MapSmallVersion = false;
 }

@@ -1,9 +1,12 @@
 // The map record and its geometry: ranges and bounds of a created map, node
-// kinds, positions, the size checks, the surface offsets drawn from stream 3 and
-// the rectangle helpers.
+// kinds, positions, the size checks, the surface offsets drawn from stream 3,
+// a map remade in the storage of the one freed, and the rectangle helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
@@ -11,6 +14,7 @@
 #include "map/tests/map_test_support.h"
 #include "session/local/view_state.h"
 #include "map/model/map_grid.h"
+#include "map/model/map_storage_reuse.h"
 #include "map/view/view_frame.h"
 #include "session/local/local_state.h"
 
@@ -136,6 +140,99 @@ TEST_F(MapGrid, SurfaceOffsetsComeFromStreamThreeInNodeOrder) {
     }
   }
   EXPECT_EQ(seen, (std::set<int32_t>{-1, 0, 1}));
+}
+
+// Every field of every cell of the allocated rows, whole rows wide.
+auto HexFields(const THexCell& h) {
+  return std::tuple(h.terrain_kind, h.ground_kind, h.height_level, h.slope, h.height_level2, h.explored,
+                    h.fog_object_mark, h.see_area, h.occupant, h.environment_object, h.seen_kind, h.fog_code, h.sight,
+                    h.blocked_directions, h.spot_count, h.occupancy_bits, h.passability, h.grass_summary, h.move_cost,
+                    h.selection, h.overlay_red, h.overlay_green, h.overlay_blue, h.overlay_mark, h.area_show,
+                    h.debug_value, h.sector_column, h.sector_row, h.sector_neighbours, h.spec, h.beam_count,
+                    h.time_value, h.timeshift_mark, h.minimap_colour16, h.minimap_colour32, h.blocked,
+                    h.overlay_code);
+}
+auto NodeFields(const TNodeCell& n) {
+  return std::tuple(n.height, n.slope, n.roughness, n.grass_amount, n.grass_variant, n.grass_kind, n.editor_byte,
+                    n.ground_picture, n.shade, n.kind, n.fog_shape, n.drawn_grass_amount, n.drawn_grass_variant,
+                    n.drawn_grass_kind);
+}
+struct MapCells {
+  std::vector<decltype(HexFields(THexCell{}))> hexes;
+  std::vector<decltype(NodeFields(TNodeCell{}))> nodes;
+  bool operator==(const MapCells&) const = default;
+};
+MapCells CellsOf(const TMapGrid& g) {
+  MapCells cells;
+  for (const auto& row : g.hex_blocks)
+    if (row) for (int32_t c = 0; c < kHexRowCells; ++c) cells.hexes.push_back(HexFields(row[c]));
+  for (const auto& row : g.node_blocks)
+    if (row) for (int32_t c = 0; c < kNodeRowCells; ++c) cells.nodes.push_back(NodeFields(row[c]));
+  return cells;
+}
+// Writes over every cell of the allocated rows.
+void Scribble(TMapGrid& g) {
+  for (auto& row : g.hex_blocks) {
+    if (!row) continue;
+    for (int32_t c = 0; c < kHexRowCells; ++c) {
+      THexCell& h = row[c];
+      h.terrain_kind = 9;
+      h.explored = 0x3F;
+      h.seen_kind.fill(3);
+      h.sight.fill(-16384);
+      h.grass_summary = 64;
+      h.move_cost.fill(7);
+      h.sector_column = 4;
+      h.minimap_colour32 = 0xFFFFFF;
+      h.overlay_code = 32;
+    }
+  }
+  for (auto& row : g.node_blocks) {
+    if (!row) continue;
+    for (int32_t c = 0; c < kNodeRowCells; ++c) {
+      TNodeCell& n = row[c];
+      n.height = 200;
+      n.grass_variant = 1;
+      n.kind = kNodeCentre;
+      n.fog_shape = 12;
+      n.drawn_grass_kind = 5;
+    }
+  }
+}
+
+TEST_F(MapGrid, AMapRemadeInTheFreedStorageEqualsANewOne) {
+  foundation::InitRandomStreams(77);
+  CreateMap(9, 7);
+  const MapCells fresh = CellsOf(*MapModel.CurrentMap);
+  const auto fresh_bounds = MapModel.CurrentMap->pixel_bounds;
+  FreeCurrentMap();
+  {
+    const TMapStorageReuse reuse;
+    foundation::InitRandomStreams(77);
+    CreateMap(9, 7);
+    const THexCell* storage = MapModel.HexRows[0];
+    Scribble(*MapModel.CurrentMap);
+    FreeCurrentMap();
+    ASSERT_NE(MapModel.SpareMap, nullptr);
+    foundation::InitRandomStreams(77);
+    CreateMap(9, 7);
+    EXPECT_EQ(MapModel.HexRows[0], storage) << "the rows of the freed map are taken over";
+    EXPECT_EQ(MapModel.SpareMap, nullptr);
+    EXPECT_TRUE(CellsOf(*MapModel.CurrentMap) == fresh);
+    EXPECT_EQ(MapModel.CurrentMap->pixel_bounds, fresh_bounds);
+    // A map of another size is made anew; the spare is let go.
+    Scribble(*MapModel.CurrentMap);
+    FreeCurrentMap();
+    CreateMap(10, 7);
+    EXPECT_EQ(MapModel.SpareMap, nullptr);
+    EXPECT_EQ(MapModel.CurrentMap->width, 10);
+    EXPECT_TRUE(std::all_of(MapModel.CurrentMap->hex_blocks.begin(), MapModel.CurrentMap->hex_blocks.end(),
+                            [](const auto& row) { return !row || row[0].terrain_kind != 9; }));
+    FreeCurrentMap();
+    EXPECT_NE(MapModel.SpareMap, nullptr);
+  }
+  // The end of the scope lets an unused spare go.
+  EXPECT_EQ(MapModel.SpareMap, nullptr);
 }
 
 TEST_F(MapGrid, NodeQueriesOffTheGridFail) {

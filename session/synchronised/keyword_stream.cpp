@@ -177,7 +177,6 @@ void savestream::sl_close_write() {
   }
   if (target_.empty()) return;
   write_file_replacing(target_, data_);
-  data_.clear();
 }
 
 std::vector<uint8_t> savestream::take_written() {
@@ -197,6 +196,17 @@ void savestream::grow(size_t needed) {
 void savestream::reserve_output(size_t bytes) {
   require(State::writing);
   if (binary_ && data_.size() < bytes) data_.resize(bytes);
+}
+
+void savestream::reuse_output(std::vector<uint8_t> buffer) {
+  require(State::writing);
+  QUEL_ASSERT(out_used_ == 0, "Keyword stream already written to", "savestream");
+  if (binary_) data_ = std::move(buffer);
+}
+
+std::vector<uint8_t> savestream::release_output() {
+  QUEL_ASSERT(state_ == State::closed, "Keyword stream still open", "savestream");
+  return std::move(data_);
 }
 
 void savestream::sl_write_keyword(kw k) {

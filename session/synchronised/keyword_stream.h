@@ -126,6 +126,12 @@ class savestream {
   void sl_write_string(std::string_view s);
   // Binary: room for this many bytes, so that a large file grows its buffer once.
   void reserve_output(size_t bytes);
+  // Binary: the output goes into buffer's storage, its old bytes written over,
+  // so that a stream as large as the one that left the buffer neither zeroes
+  // nor touches fresh pages. Right after opening.
+  void reuse_output(std::vector<uint8_t> buffer);
+  // After sl_close_write of a file: the output buffer, kept for the next stream.
+  std::vector<uint8_t> release_output();
   void sl_indent();    // text: the lines after it indented 2 blanks more
   void sl_unindent();  // text: 2 blanks less
 

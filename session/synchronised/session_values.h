@@ -25,6 +25,9 @@ struct TSessionValues {
   // The attribute updates of the world do nothing while set (during loading); the
   // recomputation of every object's attributes lifts it for its own run.
   bool stat_updates_suspended = false;
+  // The persons' inside flags (each a walk over the whole table) are left to
+  // one walk at the end while a load recomputes every object's attributes.
+  bool inside_flags_deferred = false;
 };
 extern TSessionValues SessionValues;
 

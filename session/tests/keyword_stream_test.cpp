@@ -1,7 +1,8 @@
 // The keyword stream: one sequence of writer calls gives the same values back in
 // the text form and both binary kinds, the forms' exact bytes, the reading rules
 // of the text form, the digit strings, the replacement of a file through a
-// temporary one, and damaged streams refused with an error naming the place.
+// temporary one, output written over a reused buffer, and damaged streams
+// refused with an error naming the place.
 #include "session/synchronised/keyword_stream.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,34 @@ TEST(KeywordStream, AFileIsReplacedWholeOrNotAtAll) {
   for (const auto& e : std::filesystem::directory_iterator(folder.Host("blocked"))) entries += !e.path().empty();
   EXPECT_EQ(entries, 1u);
   EXPECT_EQ(folder.ReadText("blocked/map.bin/keep.txt"), "x");
+}
+
+// A buffer left by a larger stream, its bytes stale, and one left by a smaller
+// stream: the output written into either is the output of a fresh stream, in
+// memory and in a file.
+TEST(KeywordStream, OutputWrittenOverAReusedBufferIsTheFreshOutput) {
+  test_support::TempFolder folder("keywords");
+  const std::vector<uint8_t> fresh = Written(true, "s.bin2", Sample);
+  const std::string path = folder.Engine("s.bin2");
+  for (const std::vector<uint8_t>& left : {std::vector<uint8_t>(fresh.size() * 3, 0xAB), std::vector<uint8_t>(5, 0xCD)}) {
+    savestream m;
+    m.set_binary(true);
+    m.sl_open_write_memory("s.bin2");
+    m.reuse_output(left);
+    m.reserve_output(left.size());
+    Sample(m);
+    m.sl_close_write();
+    EXPECT_EQ(m.take_written(), fresh);
+
+    savestream f;
+    f.set_binary(true);
+    f.sl_open_write_host(path);
+    f.reuse_output(left);
+    Sample(f);
+    f.sl_close_write();
+    EXPECT_EQ(folder.ReadText("s.bin2"), std::string(fresh.begin(), fresh.end()));
+    EXPECT_GE(f.release_output().capacity(), fresh.size()) << "the buffer is kept for the next stream";
+  }
 }
 
 }  // namespace

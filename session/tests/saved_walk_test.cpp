@@ -2,19 +2,25 @@
 // had never been saved: the demo mission, the player's own units selected and
 // sent across the valley the way the game screen sends them (the order code
 // queues the records), a save part of the way, and then the run that went on
-// against the saved game loaded in place of it, tick by tick.
+// against the saved game loaded in place of it, tick by tick. What else a game
+// holds besides its world comes back too: the mission objectives, and command
+// lines queued for a later tick.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "DUZA/builtin_state.h"
 #include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "platform/host_paths.h"
+#include "session/command_queue.h"
+#include "session/command_record.h"
 #include "session/order_issuing.h"
 #include "session/saved_games.h"
 #include "session/selection.h"
@@ -75,14 +81,20 @@ class SavedWalkTest : public ::testing::Test {
     return selected;
   }
 
-  static std::vector<TTickState> Run(int32_t ticks) {
+  static TTickState Snapshot() {
+    TTickState s;
+    s.tick = SessionValues.current_tick;
+    s.world = simulation::WorldStateDigest();
+    simulation::for_each_table_object([&](PQMUnit o) { s.objects[o->cislo] = simulation::ObjectStateDigest(o); });
+    return s;
+  }
+
+  // Runs the ticks; after_tick (when given) is called after each snapshot.
+  static std::vector<TTickState> Run(int32_t ticks, const std::function<void()>& after_tick = nullptr) {
     std::vector<TTickState> out;
     tools::RunSessionTicks(ticks, nullptr, [&] {
-      TTickState s;
-      s.tick = SessionValues.current_tick;
-      s.world = simulation::WorldStateDigest();
-      simulation::for_each_table_object([&](PQMUnit o) { s.objects[o->cislo] = simulation::ObjectStateDigest(o); });
-      out.push_back(std::move(s));
+      out.push_back(Snapshot());
+      if (after_tick) after_tick();
     });
     return out;
   }
@@ -114,6 +126,63 @@ TEST_F(SavedWalkTest, APlayersOrderUnderWayContinuesTheSameAfterALoad) {
   LoadSavedGame(kSaveName);
   EXPECT_EQ(simulation::WorldStateDigest(), saved);
   const std::vector<TTickState> loaded = Run(400);
+  ExpectSameRuns(on, loaded);
+}
+
+TEST_F(SavedWalkTest, TheMissionObjectivesComeBackWithALoadedGame) {
+  Run(40);
+  const duza::TDuzaBuiltinState& script = duza::DuzaBuiltinState;
+  ASSERT_GE(script.objectives.size(), 2u) << "the demo mission's script sets its objectives at the start";
+  const std::vector<duza::TDuzaObjective> objectives = script.objectives;
+  const std::vector<std::u16string> lines = script.objective_lines;
+  ASSERT_TRUE(SaveGame(kSaveName, "")) << LastSaveError();
+  Run(10);
+  LoadSavedGame(kSaveName);
+  ASSERT_EQ(script.objectives.size(), objectives.size());
+  for (size_t i = 0; i < objectives.size(); ++i) {
+    EXPECT_EQ(script.objectives[i].kind, objectives[i].kind) << i;
+    EXPECT_EQ(script.objectives[i].key, objectives[i].key) << i;
+    EXPECT_EQ(script.objectives[i].text, objectives[i].text) << i;
+    // A new objective's line was made before the save: it is old in both.
+    EXPECT_EQ(script.objectives[i].state, objectives[i].state == 'N' ? 'O' : objectives[i].state) << i;
+  }
+  EXPECT_EQ(script.objective_lines, lines);
+}
+
+// The player's order, stamped for a tick after the save, waits in the queue
+// while the game is saved; the loaded game runs it at that tick.
+TEST_F(SavedWalkTest, ALineQueuedForALaterTickRunsAtItsTickAfterALoad) {
+  Run(40);
+  ASSERT_GT(OrderOwnUnitsTo(34, 30), 1);
+  constexpr int32_t kDelay = 100;
+  const int32_t due = SessionValues.current_tick + kDelay;
+  std::vector<std::string> orders;
+  std::string line;
+  while (PopDueCommandLine(line)) orders.push_back(line);
+  ASSERT_FALSE(orders.empty());
+  for (const std::string& order : orders) {
+    size_t digits = 0;
+    while (digits < order.size() && order[digits] >= '0' && order[digits] <= '9') ++digits;
+    QueueCommandLine(zero_pad6(due) + order.substr(digits), true);
+  }
+  Run(kDelay / 2);
+  ASSERT_EQ(CommandQueueState.lines.size(), orders.size());
+  ASSERT_TRUE(SaveGame(kSaveName, "")) << LastSaveError();
+  // The tick after which the queue is empty: the one that ran the lines.
+  int32_t ran_at = -1;
+  const auto note_run = [&] {
+    if (ran_at < 0 && CommandQueueState.lines.empty()) ran_at = SessionValues.current_tick;
+  };
+  const std::vector<TTickState> on = Run(kDelay + 200, note_run);
+  const int32_t ran_unbroken = ran_at;
+  EXPECT_GE(ran_unbroken, due);
+  EXPECT_LE(ran_unbroken, due + 1);
+  LoadSavedGame(kSaveName);
+  ASSERT_EQ(CommandQueueState.lines.size(), orders.size());
+  EXPECT_EQ(CommandQueueState.lines.front().due_tick, due);
+  ran_at = -1;
+  const std::vector<TTickState> loaded = Run(kDelay + 200, note_run);
+  EXPECT_EQ(ran_at, ran_unbroken);
   ExpectSameRuns(on, loaded);
 }
 

@@ -1,10 +1,12 @@
 // The sections of the game-state file that hold the sides' restrictions, the
-// mission objectives and the scripts' stopwatch, the statistics, the dead
+// mission objectives and the scripts' stopwatch, the queued command lines, the
+// statistics, the dead
 // units, the pending impacts, the effects in flight, the player's interface and
 // the macros: each comes back from its own file (the second and third writes
 // equal) with the state it holds, and a broken section is refused.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@
 #include "map/model/map_grid.h"
 #include "session/attacks_section.h"
 #include "session/coldmeat_section.h"
+#include "session/command_queue.h"
+#include "session/command_queue_section.h"
+#include "session/command_record.h"
 #include "session/debriefing_section.h"
 #include "session/effect_sections.h"
 #include "session/game_state_file.h"
@@ -60,6 +65,8 @@ class StateSectionsTest : public ::testing::Test {
     map::ClearLapsers();
     map::ClearLasers();
     SelectionState = TSelectionState{};
+    ClearCommandQueue();
+    GameStateLoad.command_lines.clear();
     foundation::GameTables.MapView = {};
     map::FreeCurrentMap();
   }
@@ -161,6 +168,46 @@ TEST_F(StateSectionsTest, BrokenObjectivesAreRefused) {
                     {"MISSION_OBJECTIVES_FULL 1 Text 7 KEY N", "Objective kind 7 out of 0..3"},
                     {"MISSION_OBJECTIVES_FULL 1 Text 1 KEY \"\"", "line"},
                     {"MISSION_OBJECTIVES_FULL 2 Text 1 KEY N", "End of file"},
+                });
+}
+
+// --- COMMAND_QUEUE --------------------------------------------------------------------------
+
+void ReadQueue(savestream& s) {
+  ReadCommandQueueSection(s);
+  ClearCommandQueue();
+  QueueSavedCommandLines();
+}
+
+TEST_F(StateSectionsTest, QueuedLinesComeBackInTheirOrderWithTheirDueTicks) {
+  // Blanks inside and at the end, a quote and a byte above 127 as the command.
+  const std::string option = std::string("000700>") + static_cast<char>(kSideOptionCommand) + "0001:0003 par:0001 ";
+  CommandQueueState.lines = {{"000900>M0002:0012,0013 to:0034,0030 ", 900}, {option, 700}, {"42", 0},
+                             {"000901+\"0001:0007", 901}};
+  const std::deque<tcmdline> queued = CommandQueueState.lines;
+  const std::string text = StableRoundTrip(WriteCommandQueueSection, ReadQueue, kw::COMMAND_QUEUE);
+  EXPECT_EQ(text.rfind("COMMAND_QUEUE 4", 0), 0u) << text;
+  ASSERT_EQ(CommandQueueState.lines.size(), queued.size());
+  for (size_t i = 0; i < queued.size(); ++i) {
+    EXPECT_EQ(CommandQueueState.lines[i].text, queued[i].text) << i;
+    EXPECT_EQ(CommandQueueState.lines[i].due_tick, queued[i].due_tick) << i;
+  }
+  EXPECT_TRUE(GameStateLoad.command_lines.empty());
+}
+
+TEST_F(StateSectionsTest, AnEmptyQueueWritesNothing) {
+  ClearCommandQueue();
+  EXPECT_TRUE(section_test::WriteSection(WriteCommandQueueSection, false, "map.txt").empty());
+}
+
+TEST_F(StateSectionsTest, BrokenQueuedLinesAreRefused) {
+  const std::string long_line = "COMMAND_QUEUE 1 5 " + std::string(256, 'M');
+  ExpectRefused(ReadCommandQueueSection, kw::COMMAND_QUEUE,
+                {
+                    {"COMMAND_QUEUE -1", "Queued command count -1 out of 0..1000000"},
+                    {"COMMAND_QUEUE 1 -5 \"000001>M0000\"", "Queued command due tick -5"},
+                    {long_line.c_str(), "Queued command of 256 characters"},
+                    {"COMMAND_QUEUE 2 5 \"000005>M0000\"", "End of file"},
                 });
 }
 
