@@ -9,6 +9,7 @@
 
 #include "foundation/foundation_hooks.h"
 #include "simulation/definitions/game_ids.h"
+#include "simulation/grid_placement.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/tests/rules_fixture.h"
 
