@@ -5,6 +5,7 @@
 #include "simulation/changing_objects.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/tests/rules_fixture.h"
+#include "simulation/tests/world_fixture.h"
 #include "simulation/unit_attributes.h"
 
 namespace {
@@ -124,6 +125,31 @@ TEST_F(ChangingObjects, CratesUnderASiteCountTenEach) {
   std::array<int32_t, 5> amounts{9, 9, 9, 9, 9};
   CratesUnderSite(r, amounts);
   EXPECT_EQ(amounts, (std::array<int32_t, 5>{0, 50, 0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+class FellingTrees : public world_test::WorldFixture {};
+
+TEST_F(FellingTrees, OnlyDestroyableElementsGoAndOnlyOnTheTwoRings) {
+  simulation::Definitions.def_enviroments.types[1].destroy = 1;
+  const simulation::TPoint centre{15, 12};
+  const simulation::TPoint ring1 = simulation::hex_step(centre.x, centre.y, 0, 1);
+  const simulation::TPoint ring2 = simulation::hex_step(centre.x, centre.y, 2, 2);
+  const simulation::TPoint ring3 = simulation::hex_step(centre.x, centre.y, 4, 3);
+  for (const auto& p : {ring1, ring2, ring3}) Tree(p.x, p.y);
+  simulation::TQMHuman* walker = Person(centre.x, centre.y);
+  simulation::DestroyTreesAround(walker);
+  EXPECT_EQ(map::Hex(ring1.x, ring1.y).environment_object, nullptr);
+  EXPECT_EQ(map::Hex(ring2.x, ring2.y).environment_object, nullptr);
+  EXPECT_NE(map::Hex(ring3.x, ring3.y).environment_object, nullptr);
+  // A boulder (DESTROY not set) stays.
+  simulation::Definitions.def_enviroments.types[1].destroy = 0;
+  simulation::DestroyTreeAt(ring3.x, ring3.y);
+  EXPECT_NE(map::Hex(ring3.x, ring3.y).environment_object, nullptr);
+  simulation::DestroyTreeAt(-5, -5);  // off the map: nothing
 }
 
 }  // namespace
