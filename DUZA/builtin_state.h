@@ -48,6 +48,8 @@ struct TDuzaBuiltinState {
   bool com_queue = false, disable_prediction = false, enable_human_prediction = false, ingame_video = false,
        hide_interface_automaticaly = true, interface_hidden = false, stop_action = false, stop_talking = false,
        end_the_mission_allowed = false, dialogue_skipped = false, mp_selectmsg = false, mp_with_score = false;
+  // Set while RewardPeople hands out the mission's experience.
+  bool rewarding_people = false;
   int32_t stored_tick = 0;
   std::array<int32_t, 8> multi_scores{};
   // Extra ticks a thread waits after a spoken line ends.

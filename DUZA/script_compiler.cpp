@@ -145,6 +145,9 @@ void DuzaFreeScriptState() {
   DuzaFreeRemarks();
   DuzaFreeLabels();
   DuzaFreeUses();
+  DuzaCompiler.lexer = TDuzaLexerState();
+  DuzaCompiler.parse = TDuzaParseState();
+  DuzaCompiler.linkModuleNames.clear();
   DuzaResetCode();
   DuzaMachine.DuzaScriptsEnabled = false;
   DuzaMachine.DuzaStartingStarted = false;

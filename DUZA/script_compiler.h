@@ -41,8 +41,10 @@ bool DuzaCodeBinIsCurrent(const std::string& missionFolder);
 // reported and not used, so the caller compiles the sources instead.
 bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor);
 
-// The script compiler's owner record: the token under the lexer, the parser's
-// scopes and module, the remarks and the last error of a compilation.
+// The script compiler's owner record: the token under the lexer, the lexer's
+// and the parser's state, the scopes and module, the uses to link, the remarks
+// and the last error of a compilation. The lexer, parser and linker keep no
+// state of their own.
 struct TDuzaCompiler {
   // The module number the emitters store with each instruction (the line is the
   // lexer's current line).
@@ -59,6 +61,14 @@ struct TDuzaCompiler {
   std::string DuzaModuleQualifier;
   // The text of the last compile or link failure.
   std::string DuzaLastCompileError;
+  // The lexer's module, the parser's body, the uses linking resolves and the
+  // module names its errors show: every compile starts them anew.
+  TDuzaLexerState lexer;
+  TDuzaParseState parse;
+  std::vector<TDuzaUse> uses;
+  std::vector<std::string> linkModuleNames;
+  // The map's named objects, which the lexer turns into numbers.
+  TDuzaNamedObjects namedObjects;
 };
 extern TDuzaCompiler DuzaCompiler;
 

@@ -30,16 +30,8 @@ constexpr const char* kTokenNames[kDuzaTokenCount] = {
     "_or", "_xor", "_not", "..", "^", "&", "(", ")", "[", "]", "sync", "async", "enable", "disable",
     "mark"};
 
-struct LexerState {
-  std::string text;
-  size_t pos = 0;
-  char ch = 0;
-  bool pendingDot = false;
-  std::string statement;
-  int32_t statementLine = 0;
-};
-LexerState lx;
-int32_t charLine = 1;  // the line of the current character
+// The state of the module being read, in the compiler's owner record.
+TDuzaLexerState& Lexer() { return DuzaCompiler.lexer; }
 
 // Keywords by lower-case text, and every prefix of a keyword.
 struct KeywordTables {
@@ -62,22 +54,18 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void ReadChar() {
+  TDuzaLexerState& lx = Lexer();
   if (lx.pos >= lx.text.size()) {
     lx.ch = 0;
     lx.pos = lx.text.size() + 1;
     return;
   }
   lx.ch = lx.text[lx.pos++];
-  if (lx.ch == '\n') ++charLine;
+  if (lx.ch == '\n') ++lx.charLine;
   if (lx.ch == 0) lx.ch = ' ';  // a zero byte inside the text is not the end
 }
-bool AtEnd() { return lx.pos > lx.text.size(); }
+bool AtEnd() { return Lexer().pos > Lexer().text.size(); }
 
-struct NamedObjects {
-  bool built = false;
-  std::map<std::string, int32_t> byName;  // lower-case name -> object number
-};
-NamedObjects namedObjects;
 
 }  // namespace
 
@@ -112,10 +100,11 @@ void DuzaCompileError(std::string_view message) {
 }
 
 void DuzaOpenModuleText(std::string_view moduleName, std::string text) {
-  lx = LexerState();
+  TDuzaLexerState& lx = Lexer();
+  lx = TDuzaLexerState();
   lx.text = std::move(text);
   DuzaCompiler.DuzaCompileModuleName = std::string(moduleName);
-  DuzaCompiler.DuzaLine = charLine = 1;
+  DuzaCompiler.DuzaLine = lx.charLine = 1;
   DuzaCompiler.DuzaToken = TDuzaCurrentToken();
   ReadChar();
   DuzaNextToken();
@@ -133,9 +122,10 @@ void DuzaOpenModule(std::string_view fileName, std::string_view moduleName) {
   DuzaOpenModuleText(moduleName, std::move(text));
 }
 
-void DuzaCloseModule() { lx.text.clear(); }
+void DuzaCloseModule() { Lexer().text.clear(); }
 
 void DuzaTakeStatementText(std::string& text, int32_t& line) {
+  TDuzaLexerState& lx = Lexer();
   text = std::move(lx.statement);
   line = lx.statementLine;
   lx.statement.clear();
@@ -144,6 +134,7 @@ void DuzaTakeStatementText(std::string& text, int32_t& line) {
 namespace {
 
 void SkipBlanksAndComments() {
+  TDuzaLexerState& lx = Lexer();
   for (;;) {
     while (lx.ch == ' ' || lx.ch == '\t' || lx.ch == '\r' || lx.ch == '\n') ReadChar();
     if (lx.ch == '/' && lx.pos < lx.text.size() && lx.text[lx.pos] == '/') {
@@ -164,6 +155,7 @@ void SkipBlanksAndComments() {
 }
 
 void ReadNumber() {
+  TDuzaLexerState& lx = Lexer();
   std::string t;
   bool dot = false;
   while (IsDigit(lx.ch) || (lx.ch == '.' && !dot)) {
@@ -263,6 +255,7 @@ void ClassifyWord(const std::string& word) {
 }  // namespace
 
 int32_t DuzaNextToken() {
+  TDuzaLexerState& lx = Lexer();
   if (!DuzaCompiler.DuzaToken.text.empty() || DuzaCompiler.DuzaToken.kind != T_EOF) {
     if (lx.statement.empty()) lx.statementLine = DuzaCompiler.DuzaLine;
     else lx.statement += ' ';
@@ -279,7 +272,7 @@ int32_t DuzaNextToken() {
     }
   }
   SkipBlanksAndComments();
-  DuzaCompiler.DuzaLine = charLine;
+  DuzaCompiler.DuzaLine = lx.charLine;
   DuzaCompiler.DuzaToken.intValue = 0;
   if (IsDigit(lx.ch)) {
     ReadNumber();
@@ -327,24 +320,24 @@ int32_t DuzaNextToken() {
 }
 
 void DuzaBuildNamedObjects() {
-  namedObjects = NamedObjects();
-  namedObjects.built = true;
+  DuzaCompiler.namedObjects = TDuzaNamedObjects();
+  DuzaCompiler.namedObjects.built = true;
   if (!DuzaHooks.named_object_source) return;
   for (const auto& [number, ident] : DuzaHooks.named_object_source()) {
     if (ident.empty()) continue;
-    namedObjects.byName.emplace(DuzaLowerName(ident), number);  // the first (lowest number) wins
+    DuzaCompiler.namedObjects.byName.emplace(DuzaLowerName(ident), number);  // the first (lowest number) wins
   }
 }
 
-bool DuzaNamedObjectsBuilt() { return namedObjects.built; }
+bool DuzaNamedObjectsBuilt() { return DuzaCompiler.namedObjects.built; }
 
 int32_t DuzaFindNamedObject(std::string_view name) {
-  if (namedObjects.byName.empty()) return -1;
-  auto it = namedObjects.byName.find(DuzaLowerName(name));
-  return it == namedObjects.byName.end() ? -1 : it->second;
+  if (DuzaCompiler.namedObjects.byName.empty()) return -1;
+  auto it = DuzaCompiler.namedObjects.byName.find(DuzaLowerName(name));
+  return it == DuzaCompiler.namedObjects.byName.end() ? -1 : it->second;
 }
 
-void DuzaFreeNamedObjects() { namedObjects = NamedObjects(); }
+void DuzaFreeNamedObjects() { DuzaCompiler.namedObjects = TDuzaNamedObjects(); }
 
 int32_t DuzaFindArea(std::string_view name) { return DuzaHooks.find_area ? DuzaHooks.find_area(name) : -1; }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,25 @@ struct TDuzaCurrentToken {
   double realValue = 0;
   std::string stringValue;
   std::string previousText;
+};
+
+// The lexer's state while it reads one module: the text, the position and the
+// character under it, its line, and the statement text gathered for the
+// listing. It lives in the compiler's owner record (DuzaCompiler).
+struct TDuzaLexerState {
+  std::string text;
+  size_t pos = 0;
+  char ch = 0;
+  bool pendingDot = false;
+  std::string statement;
+  int32_t statementLine = 0;
+  int32_t charLine = 1;  // the line of the current character
+};
+
+// The map's named objects by lower-case name, built once a map is loaded.
+struct TDuzaNamedObjects {
+  bool built = false;
+  std::map<std::string, int32_t> byName;  // lower-case name -> object number
 };
 
 // Opens a module from its text; reads the first token.

@@ -16,47 +16,20 @@ namespace duza {
 
 namespace {
 
-struct Use {
-  std::string name;
-  int32_t kind = 3;
-  int32_t line = 0;
-  int32_t module = 0;
-  int32_t position = 0;
-  DuzaScope* scope = nullptr;
-  std::string qualifier;
-  int32_t argCount = 0;
-  std::vector<bool> plain;
-  int32_t callUse = -1;
-  int32_t argPos = 0;
-};
-std::vector<Use> uses;
-
 enum : int32_t { kUseCall = 1, kUseTarget = 2, kUseValue = 3, kUseBuiltin = 5 };
 
-struct Loop {
-  TDuzaLabel cont, brk;
-  int32_t stackItems;
-};
-
-struct ParseState {
-  DuzaScope* scope = nullptr;
-  std::vector<Loop> loops;
-  bool inBody = false;
-  TDuzaLabel exitLabel = 0;
-  int32_t stackItems = 0;  // values for-loops of the current body keep on the stack
-  std::vector<std::pair<int32_t, int32_t>> calls;  // (call use, argument position)
-  int32_t nesting = 0;  // levels open now (see the banner)
-};
-ParseState ps;
+// The parse's state, in the compiler's owner record.
+TDuzaParseState& Parse() { return DuzaCompiler.parse; }
+std::vector<TDuzaUse>& Uses() { return DuzaCompiler.uses; }
 
 // One level of nesting while a construct is parsed.
 class NestingLevel {
  public:
   NestingLevel() {
-    if (++ps.nesting > kDuzaMaxNesting)
+    if (++Parse().nesting > kDuzaMaxNesting)
       DuzaCompileError("nesting deeper than " + foundation::IntToStr(kDuzaMaxNesting) + " levels");
   }
-  ~NestingLevel() { --ps.nesting; }
+  ~NestingLevel() { --Parse().nesting; }
   NestingLevel(const NestingLevel&) = delete;
   NestingLevel& operator=(const NestingLevel&) = delete;
 };
@@ -106,7 +79,8 @@ DuzaIdent* Declare(const std::string& name, int32_t kind, DuzaScope* scope) {
 }
 
 int32_t AddUse(const std::string& name, int32_t kind, int32_t line) {
-  Use u;
+  TDuzaParseState& ps = Parse();
+  TDuzaUse u;
   u.name = name;
   u.kind = kind;
   u.line = line;
@@ -118,8 +92,8 @@ int32_t AddUse(const std::string& name, int32_t kind, int32_t line) {
     u.callUse = ps.calls.back().first;
     u.argPos = ps.calls.back().second;
   }
-  uses.push_back(std::move(u));
-  return static_cast<int32_t>(uses.size() - 1);
+  Uses().push_back(std::move(u));
+  return static_cast<int32_t>(Uses().size() - 1);
 }
 
 void Placeholder() { DuzaEmitFormat(NOP4); }
@@ -144,6 +118,8 @@ void ParseStatement();
 
 // "(" arguments ")" of a call whose use record is reserved at index use.
 void ParseArguments(int32_t use) {
+  TDuzaParseState& ps = Parse();
+  std::vector<TDuzaUse>& uses = Uses();
   int32_t count = 0;
   std::vector<bool> plain;
   if (Is(K_LPAREN)) {
@@ -312,6 +288,7 @@ void ParseStatementList(int32_t closer, const char* errorWhat) {
 }
 
 void ParseFor() {
+  TDuzaParseState& ps = Parse();
   Next();
   const int32_t line = DuzaCompiler.DuzaLine;
   const std::string name = ExpectIdentifier();
@@ -409,6 +386,7 @@ void ParseCase() {
 }
 
 void ParseStatement() {
+  TDuzaParseState& ps = Parse();
   const NestingLevel nested;
   DuzaNewRemark();
   switch (Tok()) {
@@ -469,7 +447,7 @@ void ParseStatement() {
       if (ps.loops.empty())
         DuzaCompileError(isBreak ? "command 'break' outside of loop" : "command 'continue' outside of loop");
       Next();
-      const Loop& loop = ps.loops.back();
+      const TDuzaLoop& loop = ps.loops.back();
       EmitPops(ps.stackItems - loop.stackItems);
       DuzaEmitJump(GO, isBreak ? loop.brk : loop.cont);
       break;
@@ -567,12 +545,13 @@ void ParseDeclarations(DuzaScope* local, bool functionsAllowed, DuzaScope* surro
 }
 
 struct BodySave {
-  ParseState saved;
-  BodySave() : saved(ps) {}
-  ~BodySave() { ps = saved; }
+  TDuzaParseState saved;
+  BodySave() : saved(Parse()) {}
+  ~BodySave() { Parse() = saved; }
 };
 
 void EnterBody(DuzaScope* scope) {
+  TDuzaParseState& ps = Parse();
   ps.scope = scope;
   ps.loops.clear();
   ps.inBody = true;
@@ -594,7 +573,7 @@ void ParseFunction(DuzaScope* table, DuzaScope* surroundings) {
   DuzaIdent* fn = Declare(name, kIdentFunction, table);
   BodySave save;
   DuzaScope* local = DuzaNewScope(kScopeTableLocal, surroundings);
-  ps.scope = local;
+  Parse().scope = local;
   if (!Is(K_SEMI) && !Is(K_LPAREN)) ExpectedError(Quote(K_SEMI) + " or " + Quote(K_LPAREN));
   if (Is(K_LPAREN)) {
     Next();
@@ -621,7 +600,7 @@ void ParseFunction(DuzaScope* table, DuzaScope* surroundings) {
   fn->number = DuzaCode.length();
   EmitLocals(local->varCount - fn->paramCount);
   ParseStatementList(K_END, "command");
-  DuzaDefineLabel(ps.exitLabel, DuzaCode.length());
+  DuzaDefineLabel(Parse().exitLabel, DuzaCode.length());
   DuzaEmitVar2(LD_VAR, 0, result->number);
   DuzaEmit(RET);
   Expect(K_SEMI);
@@ -650,7 +629,7 @@ void ParseBlock() {
   EmitLocals(n);
   ParseStatement();
   Expect(K_SEMI);
-  DuzaDefineLabel(ps.exitLabel, DuzaCode.length());
+  DuzaDefineLabel(Parse().exitLabel, DuzaCode.length());
   if (n > 0) DuzaEmitInt(PPOPN, n);
   DuzaEmit(END);
   slot = std::move(record);
@@ -682,7 +661,7 @@ void ParseTrigger() {
   if (Is(K_TRIGGER)) {
     Next();
     ParseExpression();
-    DuzaEmitJump(IFFALSE, ps.exitLabel);
+    DuzaEmitJump(IFFALSE, Parse().exitLabel);
   }
   if (Is(K_MARKED)) {
     Next();
@@ -698,7 +677,7 @@ void ParseTrigger() {
   EmitLocals(n);
   ParseStatement();
   Expect(K_SEMI);
-  DuzaDefineLabel(ps.exitLabel, DuzaCode.length());
+  DuzaDefineLabel(Parse().exitLabel, DuzaCode.length());
   if (n > 0) DuzaEmitInt(PPOPN, n);
   DuzaEmit(END);
   DuzaMachine.DuzaScripts.triggers.push_back(std::move(record));
@@ -738,7 +717,7 @@ void ParseHandler() {
   EmitLocals(n - params);
   ParseStatement();
   Expect(K_SEMI);
-  DuzaDefineLabel(ps.exitLabel, DuzaCode.length());
+  DuzaDefineLabel(Parse().exitLabel, DuzaCode.length());
   if (n > 0) DuzaEmitInt(PPOPN, n);
   DuzaEmit(END);
   DuzaMachine.DuzaScripts.events[event] = std::move(record);
@@ -780,8 +759,8 @@ std::vector<std::string> DuzaScopeVariableNames(const DuzaScope* scope) {
 
 void DuzaParseModule(const std::string& moduleName) {
   DuzaCompiler.DuzaModuleQualifier = "$" + moduleName + ":";
-  ps = ParseState();
-  ps.scope = DuzaCompiler.DuzaScopes.module;
+  Parse() = TDuzaParseState();
+  Parse().scope = DuzaCompiler.DuzaScopes.module;
   while (!Is(T_EOF)) {
     DuzaNewRemark();
     switch (Tok()) {
@@ -815,16 +794,14 @@ void DuzaParseModule(const std::string& moduleName) {
 
 namespace {
 
-std::vector<std::string> linkModuleNames;
-
-[[noreturn]] void LinkError(const Use& u, const std::string& message) {
-  const std::string module = u.module >= 0 && u.module < static_cast<int32_t>(linkModuleNames.size())
-                                 ? linkModuleNames[u.module]
+[[noreturn]] void LinkError(const TDuzaUse& u, const std::string& message) {
+  const std::string module = u.module >= 0 && u.module < static_cast<int32_t>(DuzaCompiler.linkModuleNames.size())
+                                 ? DuzaCompiler.linkModuleNames[u.module]
                                  : foundation::IntToStr(u.module);
   throw EDuzaCompileError("Linking error at " + module + " line " + foundation::IntToStr(u.line) + ": " + message + "!");
 }
 
-DuzaIdent* Resolve(const Use& u) {
+DuzaIdent* Resolve(const TDuzaUse& u) {
   for (DuzaScope* s = u.scope; s; s = s->parent)
     if (DuzaIdent* e = s->Find(ScopeKey(s, u.qualifier, u.name))) return e;
   LinkError(u, "undefined identifier '" + u.name + "'");
@@ -837,7 +814,7 @@ void Patch(int32_t position, int32_t op, int32_t a = 0, int32_t b = 0, int32_t c
 
 int32_t Display(const DuzaIdent* fn) { return fn->owner->level > 1 ? fn->owner->level - 2 : 0; }
 
-void PatchLoad(const Use& u, const DuzaIdent* e, bool address) {
+void PatchLoad(const TDuzaUse& u, const DuzaIdent* e, bool address) {
   const int32_t level = e->owner->level;
   const int32_t distance = u.scope->level - level;
   static constexpr int32_t kLoads[3] = {LD_GLOB, LD_EXP, LD_LOC};
@@ -846,23 +823,23 @@ void PatchLoad(const Use& u, const DuzaIdent* e, bool address) {
   else Patch(u.position, address ? LD_ADDR_VAR : LD_VAR, distance, e->number);
 }
 
-void PatchLoadThrough(const Use& u, const DuzaIdent* e) {
+void PatchLoadThrough(const TDuzaUse& u, const DuzaIdent* e) {
   const int32_t level = e->owner->level;
   static constexpr int32_t kFrom[3] = {LD_FROM_GLOB, LD_FROM_EXP, LD_FROM_LOC};
   if (level <= 2) Patch(u.position, kFrom[level], e->number);
   else Patch(u.position, LD_FROM_VAR, u.scope->level - level, e->number);
 }
 
-bool CallMatches(const Use& u, const DuzaIdent* fn) {
+bool CallMatches(const TDuzaUse& u, const DuzaIdent* fn) {
   if (u.argCount != fn->paramCount) return false;
   for (int32_t i = 0; i < fn->paramCount; ++i)
     if (fn->byRef[i] && !(i < static_cast<int32_t>(u.plain.size()) && u.plain[i])) return false;
   return true;
 }
 
-bool PassedByReference(const Use& u) {
+bool PassedByReference(const TDuzaUse& u) {
   if (u.callUse < 0) return false;
-  const Use& call = uses[u.callUse];
+  const TDuzaUse& call = Uses()[u.callUse];
   if (call.kind == kUseBuiltin) {
     const char* letters = DuzaBuiltinName(std::atoi(call.name.c_str() + 1)).letters;
     return u.argPos < static_cast<int32_t>(std::strlen(letters)) && letters[u.argPos] == 'v';
@@ -876,13 +853,13 @@ bool PassedByReference(const Use& u) {
 }  // namespace
 
 void DuzaLink(const std::vector<std::string>& moduleNames) {
-  linkModuleNames = moduleNames;
+  DuzaCompiler.linkModuleNames = moduleNames;
   // In code order: a call's arguments before the call itself.
-  std::vector<const Use*> order;
-  for (const Use& u : uses) order.push_back(&u);
-  std::stable_sort(order.begin(), order.end(), [](const Use* a, const Use* b) { return a->position < b->position; });
-  for (const Use* use : order) {
-    const Use& u = *use;
+  std::vector<const TDuzaUse*> order;
+  for (const TDuzaUse& u : Uses()) order.push_back(&u);
+  std::stable_sort(order.begin(), order.end(), [](const TDuzaUse* a, const TDuzaUse* b) { return a->position < b->position; });
+  for (const TDuzaUse* use : order) {
+    const TDuzaUse& u = *use;
     if (u.name[0] == '@') {
       const int32_t number = std::atoi(u.name.c_str() + 1);
       if (u.kind == kUseBuiltin) {
@@ -930,6 +907,6 @@ void DuzaLink(const std::vector<std::string>& moduleNames) {
   }
 }
 
-void DuzaFreeUses() { uses.clear(); }
+void DuzaFreeUses() { Uses().clear(); }
 
 }  // namespace duza

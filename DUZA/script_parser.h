@@ -23,7 +23,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "DUZA/script_code.h"
 
 namespace duza {
 
@@ -59,6 +62,41 @@ struct TDuzaScopes {
   DuzaScope* global = nullptr;
   DuzaScope* exported = nullptr;
   DuzaScope* module = nullptr;
+};
+
+// One use of a name that linking resolves: what is named, how (a call, an
+// assignment target, a value, a built-in), where the placeholder lies, the
+// scope chain to search and, for an argument, the call it belongs to.
+struct TDuzaUse {
+  std::string name;
+  int32_t kind = 3;
+  int32_t line = 0;
+  int32_t module = 0;
+  int32_t position = 0;
+  DuzaScope* scope = nullptr;
+  std::string qualifier;
+  int32_t argCount = 0;
+  std::vector<bool> plain;
+  int32_t callUse = -1;
+  int32_t argPos = 0;
+};
+
+// A loop the parser is inside: where continue and break jump, and the values
+// it keeps on the stack.
+struct TDuzaLoop {
+  TDuzaLabel cont, brk;
+  int32_t stackItems;
+};
+
+// The parser's state within one body, saved and restored around nested bodies.
+struct TDuzaParseState {
+  DuzaScope* scope = nullptr;
+  std::vector<TDuzaLoop> loops;
+  bool inBody = false;
+  TDuzaLabel exitLabel = 0;
+  int32_t stackItems = 0;  // values for-loops of the current body keep on the stack
+  std::vector<std::pair<int32_t, int32_t>> calls;  // (call use, argument position)
+  int32_t nesting = 0;  // levels open now (see the banner)
 };
 
 DuzaScope* DuzaNewScope(int32_t kind, DuzaScope* parent);

@@ -31,6 +31,7 @@
 #include "media/font_file_opener.h"
 #include "media/media_module.h"
 #include "media/window_media.h"
+#include "screens/dialog_forms.h"
 #include "screens/game_screen_links.h"
 #include "session/synchronised/building_permits.h"
 #include "session/command_queue.h"
@@ -134,7 +135,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 48> kModules{{
+const std::array<TEngineModule, 49> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -169,7 +170,7 @@ const std::array<TEngineModule, 48> kModules{{
     {"mission folders", nullptr, nullptr, session::ResetMissionFolders},
     {"saved games", nullptr, nullptr, session::ResetSavedGames},
     {"message log", session::InitMessageLog, session::DoneMessageLog, session::ClearMessageLog},
-    {"statistics history", nullptr, nullptr, session::ClearSideHistory},
+    {"statistics history", session::InitStatistics, session::DoneStatistics, session::ClearSideHistory},
     {"message lines", nullptr, nullptr, session::ResetMessageLines},
     {"campaign structure", nullptr, nullptr, session::ResetCampaign},
     {"campaign data", nullptr, nullptr, session::ResetCampaignData},
@@ -181,6 +182,7 @@ const std::array<TEngineModule, 48> kModules{{
     {"interface toolkit", toolkit::InitToolkitModule, toolkit::DoneToolkitModule, ResetToolkitTables},
     {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},
     {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, screens::ResetGameScreenState},
+    {"in-game dialog forms", screens::InitDialogForms, screens::DoneDialogForms, nullptr},
     {"font file opener", media::InstallFontFileOpener, media::RemoveFontFileOpener, nullptr},
     {"media's window links", media::InitWindowLinks, media::DoneWindowLinks, nullptr},
     {"sound, music and video", media::InitMediaModule, media::DoneMediaModule, media::ResetMediaModule},

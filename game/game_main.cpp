@@ -25,9 +25,11 @@
 #include "game/main_menu.h"
 #include "game/multiplayer_start.h"
 #include "game/side_choice.h"
+#include "game/skirmish_list.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/opengl/game_window.h"
+#include "graphics/opengl/picture_adjustment.h"
 #include "graphics/pictures/picture_sets.h"
 #include "multiplayer/game_hooks.h"
 #include "platform/clock.h"
@@ -144,6 +146,7 @@ bool CreateTopWindows() {
   GameShellState.mainMenu = toolkit::NewControl<TMainMenu_ver2>(desktop);
   GameShellState.profileWindow = toolkit::NewControl<TProfile>(desktop);
   GameShellState.sideChoice = toolkit::NewControl<TChoiceSide>(desktop);
+  GameShellState.skirmishWindow = toolkit::NewControl<TSkirmish>(desktop);
   return true;
 }
 
@@ -161,7 +164,7 @@ void RunStartBranch() {
   toolkit::RefreshScreen();
   Say("main menu drawn at " + std::to_string(MillisecondsSinceStart()) + " ms");
   if (!o.skirmishAtStart) return;
-  if (!StartFromMenu()) return;
+  if (!StartFromMenu(kDemoMissionName)) return;
   toolkit::RefreshScreen();
   Say("first game frame drawn at " + std::to_string(MillisecondsSinceStart()) + " ms");
   if (o.quitAfterFirstFrame) toolkit::CloseMainWindow();
@@ -209,6 +212,8 @@ int GameMain(int argc, char** argv) {
     // The main window switches the pixel format to 5-6-5, in which the fixed
     // graphics then load. Until the game's engine start-up exists they load here.
     OpenGameWindow();
+    // The profile's gamma and brightness show from the first frame on.
+    graphics::SetPictureAdjustment(toolkit::ToolkitState.Gamma, toolkit::ToolkitState.Brightness);
     graphics::load_all_graphics();
     Say("Graphics: " + std::to_string(graphics::loaded_picture_set_count()) + " picture sets loaded");
     // The world of a session: until the game screen prepares sessions, the

@@ -6,6 +6,7 @@
 #include "foundation/game_tables.h"
 #include "foundation/log_channels.h"
 #include "game/game_shell_state.h"
+#include "game/test_trace.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/opengl/game_window.h"
@@ -83,6 +84,7 @@ void ShowSessionInGameScreen(bool newMission) {
   ViewStarted() = true;
   session::SessionValues.session_running = true;
   screens::ResetGamePacing();
+  InstallTestTraceIfAsked();
 }
 
 namespace {

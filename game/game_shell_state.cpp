@@ -44,6 +44,7 @@ void DoneGameShell() {
   GameShellState.sessionViewStarted = false;
   GameShellState.ask = nullptr;
   GameShellState.sideChoice = nullptr;
+  GameShellState.skirmishWindow = nullptr;
   GameShellState.askName = nullptr;
 }
 

@@ -17,6 +17,7 @@ class TAutoShutdown;
 class TMainMenu_ver2;
 class TProfile;
 class TChoiceSide;
+class TSkirmish;
 
 struct TGameShellState {
   TStartOptions options;
@@ -26,6 +27,7 @@ struct TGameShellState {
   TMainMenu_ver2* mainMenu = nullptr;
   TProfile* profileWindow = nullptr;
   TChoiceSide* sideChoice = nullptr;
+  TSkirmish* skirmishWindow = nullptr;
   // A session runs in the game screen with its map view started (it is ended
   // before the next one and at the program's end).
   bool sessionViewStarted = false;

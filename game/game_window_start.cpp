@@ -99,6 +99,7 @@ void RunGameWindowUntilClosed() {
   toolkit::FreeControl(GameShellState.mainMenu);
   toolkit::FreeControl(GameShellState.profileWindow);
   toolkit::FreeControl(GameShellState.sideChoice);
+  toolkit::FreeControl(GameShellState.skirmishWindow);
   screens::DestroySavedGameList();
   screens::DestroyOptionsScreen();
   screens::DestroyLoadingScreen();

@@ -9,6 +9,7 @@
 #include "game/game_sessions.h"
 #include "game/game_shell_state.h"
 #include "game/side_choice.h"
+#include "game/skirmish_list.h"
 #include "platform/files.h"
 #include "screens/file_menu.h"
 #include "screens/saved_game_list.h"
@@ -113,9 +114,17 @@ void TMainMenu_ver2::Command(int32_t Id) {
       Show();
       break;
     }
-    case menu_command::Skirmish:
-      StartFromMenu();
+    case menu_command::Skirmish: {
+      TSkirmish* list = GameShellState.skirmishWindow;
+      if (!list) break;
+      Hide();
+      // OK without a chosen mission brings the menu back like Cancel.
+      if (list->ShowModal() == skirmish_command::Ok && !list->ChosenMission.empty())
+        StartFromMenu(std::string(kSkirmishFolder) + "\\" + list->ChosenMission);
+      else
+        Show();
       break;
+    }
     case menu_command::Campaign:
       CampaignFromMenu();
       break;
@@ -248,16 +257,19 @@ void TProfile::Command(int32_t Id) {
 
 // --- Starting and returning ---
 
-bool StartFromMenu() {
+bool StartFromMenu(std::string_view mission) {
   TMainMenu_ver2* menu = GameShellState.mainMenu;
   if (menu) menu->Hide();
   if (screens::TDesktopImg* background = Background()) background->Hide();
-  screens::ShowLoadingScreen(u"Demo Valley", u"", u"");
+  const size_t slash = mission.rfind('\\');
+  screens::ShowLoadingScreen(foundation::AnsiToWide(slash == std::string_view::npos ? mission : mission.substr(slash + 1)),
+                             u"", u"");
   std::string error;
-  const bool running = StartMissionInGameScreen(kDemoMissionName, error);
+  const bool running = StartMissionInGameScreen(mission, error);
   screens::HideLoadingScreen();
-  foundation::WriteLog(4, running ? "QuelOGL: the demo mission runs in the game screen"
-                                  : "QuelOGL: the demo mission did not start: " + error);
+  const std::string name(mission);
+  foundation::WriteLog(4, running ? "QuelOGL: the mission " + name + " runs in the game screen"
+                                  : "QuelOGL: the mission " + name + " did not start: " + error);
   if (!running) {
     ShowMenuAndBackground();
     TellPlayer(foundation::AnsiToWide(error));

@@ -1,8 +1,8 @@
 // The main menu and its profile window.
 //
 // TMainMenu_ver2 is the hub of the game program: it shows the current profile
-// on its first button, opens the profile window, starts the skirmish (the demo
-// mission, behind the loading screen) and quits. The buttons of the windows
+// on its first button, opens the profile window, starts a skirmish mission
+// chosen from the skirmish list (behind the loading screen) and quits. The buttons of the windows
 // that are not built yet (campaigns, multiplayer, mods, options until they
 // exist, credits) tell the player so in one message.
 //
@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "toolkit/desktop.h"
 
@@ -87,8 +88,9 @@ class TProfile : public toolkit::TDXForm {
 };
 
 // The menu's start of a game: hides the menu and the background and starts the
-// demo mission behind the loading screen. False when nothing started.
-bool StartFromMenu();
+// mission Missions\<mission> behind the loading screen; a mission that does not
+// start brings the menu back with the reason. False when nothing started.
+bool StartFromMenu(std::string_view mission);
 // Shows the desktop background and the main menu.
 void ShowMenuAndBackground();
 // Ends the running session, hides the game screen and shows the menu.

@@ -1,5 +1,6 @@
 #include "game/multiplayer_start.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,7 @@
 #include "session/mission_folders.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/grid_placement.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 
@@ -44,32 +46,56 @@ simulation::PQMUnit FirstPersonOf(uint8_t side) {
   return found;
 }
 
-// The test orders' frame step: the order once its tick is reached, and the
-// position lines at the first frame and then once per hundred ticks (at the
-// first frame after each hundredth tick, so the tick printed is the one the
-// state is of). The first line comes before the order takes effect, however
-// late a loaded machine draws its frames.
-void TestOrdersFrame(uint8_t own_side, int32_t& last_reported, bool& ordered) {
+// The person's target: the first free hex kTestOrderStep away, looking first
+// along the side's way (east for side 1, west for side 2), then across it.
+// The hex is free when the order is given; the demo mission may change, and an
+// order onto a unit's hex would end beside it.
+bool FreeTargetFor(const simulation::TQMUnit& person, uint8_t side, int32_t& x, int32_t& y) {
+  const int32_t way = side == 1 ? kTestOrderStep : -kTestOrderStep;
+  const int32_t offsets[][2] = {{way, 0}, {way, -kTestOrderStep}, {way, kTestOrderStep}, {0, -kTestOrderStep},
+                                {0, kTestOrderStep}, {-way, 0}};
+  for (const auto& o : offsets) {
+    x = person.x + o[0];
+    y = person.y + o[1];
+    if (simulation::hex_free_for_object(x, y)) return true;
+  }
+  return false;
+}
+
+// What the test switch remembers between ticks.
+struct TTestOrders {
+  uint8_t own_side = 0;
+  int32_t last_tick = -1;
+  bool ordered = false;
+  std::array<std::pair<int32_t, int32_t>, 3> last_position{};
+};
+
+// Called between ticks, with the state after the current tick: the order once
+// its tick is reached, and the position lines.
+void TestOrdersBetweenTicks(TTestOrders& t) {
   const int32_t tick = session::SessionValues.current_tick;
-  if (!ordered && tick >= kTestOrderTick) {
-    ordered = true;
-    if (simulation::PQMUnit person = FirstPersonOf(own_side)) {
-      const int32_t step = own_side == 1 ? kTestOrderStep : -kTestOrderStep;
+  if (tick == t.last_tick) return;  // asked again while waiting for the network
+  t.last_tick = tick;
+  if (!t.ordered && tick >= kTestOrderTick) {
+    t.ordered = true;
+    int32_t x = 0, y = 0;
+    simulation::PQMUnit person = FirstPersonOf(t.own_side);
+    if (person != nullptr && FreeTargetFor(*person, t.own_side, x, y)) {
       char line[64];
-      std::snprintf(line, sizeof line, "%06d>M0001 %04d to:%04d,%04d", tick, person->cislo, person->x + step,
-                    person->y);
+      std::snprintf(line, sizeof line, "%06d>M0001:%04d to:%04d,%04d ", tick, person->cislo, x, y);
       session::QueueCommandLine(line, false);
-      SayMultiplayer("ordered unit " + std::to_string(person->cislo) + " to " + std::to_string(person->x + step) + "," +
-          std::to_string(person->y));
+      SayMultiplayer("ordered unit " + std::to_string(person->cislo) + " to " + std::to_string(x) + "," +
+          std::to_string(y));
     }
   }
-  if (tick / kTestReportTicks == last_reported / kTestReportTicks) return;
-  last_reported = tick;
   for (uint8_t side = 1; side <= 2; ++side) {
-    if (simulation::PQMUnit person = FirstPersonOf(side))
-      SayMultiplayer("tick " + std::to_string(tick) + " side " + std::to_string(side) +
-          " unit " + std::to_string(person->cislo) + " at " + std::to_string(person->x) + "," +
-          std::to_string(person->y));
+    simulation::PQMUnit person = FirstPersonOf(side);
+    if (person == nullptr) continue;
+    const std::pair<int32_t, int32_t> at{person->x, person->y};
+    if (tick % kTestReportTicks != 0 && at == t.last_position[side]) continue;
+    t.last_position[side] = at;
+    SayMultiplayer("tick " + std::to_string(tick) + " side " + std::to_string(side) + " unit " +
+        std::to_string(person->cislo) + " at " + std::to_string(at.first) + "," + std::to_string(at.second));
   }
 }
 
@@ -113,8 +139,13 @@ bool StartMultiplayerFromCommandLine(const TStartOptions& options) {
   SayMultiplayer("the multiplayer game of " + std::string(kDemoMissionName) + " runs as player " +
       std::to_string(foundation::MultiDef.ownIndex + 1) + " on side " + std::to_string(own_side));
   if (std::getenv("QUEL_MP_TEST_ORDERS") != nullptr) {
-    session::SessionHooks.frame = [own_side, last = -kTestReportTicks, ordered = false]() mutable {
-      TestOrdersFrame(own_side, last, ordered);
+    // The network asks before every tick whether it may run: the state then
+    // is the same on every peer.
+    TTestOrders orders;
+    orders.own_side = own_side;
+    session::SessionHooks.wait_for_tick = [orders, released = session::SessionHooks.wait_for_tick]() mutable {
+      TestOrdersBetweenTicks(orders);
+      return !released || released();
     };
   }
   return true;

@@ -8,8 +8,11 @@
 //
 // For the process tests, QUEL_MP_TEST_ORDERS=1 in the environment makes the
 // program give one move order to the first person of its own side through the
-// normal command queue and print, every 100 ticks, where the first person of
-// sides 1 and 2 stands ("QuelOGL: tick <t> side <s> unit <n> at <x>,<y>").
+// normal command queue, to a hex that is free when the order is given
+// ("QuelOGL: ordered unit <n> to <x>,<y>"), and print where the first person of
+// sides 1 and 2 stands ("QuelOGL: tick <t> side <s> unit <n> at <x>,<y>") after
+// tick 0, after every hundredth tick and after every tick that moved it. The
+// lines are written between ticks, so every peer prints the same lines.
 #pragma once
 
 #include "game/start_options.h"

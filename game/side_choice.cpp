@@ -1,5 +1,6 @@
 #include "game/side_choice.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "foundation/data_chain.h"
@@ -8,6 +9,7 @@
 #include "game/shell_dialogs.h"
 #include "graphics/opengl/game_window.h"
 #include "toolkit/frame_parts.h"
+#include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
 
 namespace game {
@@ -56,6 +58,26 @@ void TChoiceSide::FormCreate() {
     Buttons[i]->SetCommand(b.command);
   }
   Buttons[3]->IsCancel = true;
+  WhyLabel = NewControl<TDXLabel>(this, 0, 0, 0, 0, u"Choose side why");
+  WhyLabel->UseStyle = false;
+  WhyLabel->TextFlags = 4;  // wrapped
+  // The form sees the mouse before its buttons do.
+  MouseHook = [this](TDXEvent& event) { return HandleEvent(event); };
+}
+
+bool TChoiceSide::HandleEvent(TDXEvent& event) {
+  if (event.Kind != event_kind::Move) return TDXForm::HandleEvent(event);
+  const std::pair<TDXImageButton*, int32_t> sides[] = {
+      {Buttons[0], kTextAmericanSide}, {Buttons[1], kTextRussianSide}, {Buttons[2], kTextArabianSide}};
+  for (auto [button, text] : sides) {
+    const bool over = event.X >= button->Left && event.X < button->Left + button->Width && event.Y >= button->Top &&
+                      event.Y < button->Top + button->Height;
+    if (!button->Visible || !over) continue;
+    const std::u16string caption = foundation::GetText(text);
+    if (WhyLabel->Caption != caption) WhyLabel->SetCaption(caption);
+    break;
+  }
+  return false;
 }
 
 void TChoiceSide::FormShow() {
@@ -67,6 +89,10 @@ void TChoiceSide::FormShow() {
     Buttons[i]->SetVisible(e.NotVisible == 0);
     Buttons[i]->Enabled = e.NotEnabled == 0;
   }
+  OElement why;
+  GetTemplateElement("Choose side", "why", why);
+  WhyLabel->Canvas->Font = graphics::GetUIColor(why.TextStyle, WhyLabel->Colour);
+  WhyLabel->SetBounds(why.X, why.Y, why.Width, std::max(why.Height, 1));
   SetBounds(Left, Top, 800, 600);
 }
 

@@ -5,7 +5,9 @@
 //
 // The window is 800 x 600 and lays itself out from the template "Choose side"
 // ("window", "amer", "rus", "arab", "load", "cancel"; an element marked hidden
-// hides its button, one marked disabled disables it).
+// hides its button, one marked disabled disables it; "why" places the label).
+// The mouse reaches the window before its buttons: over a visible side's
+// button the label says what that campaign is.
 #pragma once
 
 #include <array>
@@ -17,6 +19,7 @@
 namespace toolkit {
 class TDXImageFrame;
 class TDXImageButton;
+class TDXLabel;
 }  // namespace toolkit
 
 namespace game {
@@ -44,12 +47,19 @@ class TChoiceSide : public toolkit::TDXForm {
   toolkit::TDXImageFrame* Frame = nullptr;
   // American, Russian, Arabian, Cancel, Load.
   std::array<toolkit::TDXImageButton*, 5> Buttons{};
+  toolkit::TDXLabel* WhyLabel = nullptr;  // "Choose side why": the hovered side's text
   int32_t LastInterfaceType = -1;
 
   void FormCreate() override;
   void FormShow() override;
   void Command(int32_t Id) override;
+  // A mouse move over a visible side's button puts its text on the label.
+  // Always false: the buttons still get the event.
+  bool HandleEvent(toolkit::TDXEvent& event) override;
 };
+
+// The label's texts of the sides' buttons.
+inline constexpr int32_t kTextAmericanSide = 504, kTextRussianSide = 520, kTextArabianSide = 1114;
 
 // The modal result of a command (0: the command changes nothing). The Russian
 // side asks through ask (true: yes) unless a mod runs or the profile said yes

@@ -25,6 +25,7 @@ namespace screens {
 constexpr int32_t kIconCount = 240;
 constexpr int32_t kMenuCount = 68;
 constexpr uint8_t kRootMenu = 69;
+constexpr uint8_t kExtensionsMenu = 37;  // the factory extensions' node
 constexpr int32_t kIconCellSize = 36;
 constexpr int32_t kResearchTechnologies = 72;
 

@@ -195,6 +195,10 @@ void TCommPanel::BuildButtons() {
     if (button) button->Free();
     button = nullptr;
   }
+  if (GameScreenState.Screen) {
+    RebuildCombos();
+    if (graphics::DisplayState.UIType >= 1 && graphics::DisplayState.UIType <= 9) LayoutCombos();
+  }
   const toolkit::TUIRect& b = PanelParam("CommButtons");
   for (int32_t j = 0; j < kIconCount; ++j) {
     const TCommandIcon& icon = CommandIconsState.Icons[static_cast<size_t>(j)];
@@ -219,6 +223,7 @@ void TCommPanel::BuildButtons() {
 }
 
 void TCommPanel::ShowMenu(uint8_t menu) {
+  ShowCombos(menu);
   ShownMenu = menu;
   const TIconSet icons = MenuIcons(menu);
   for (int32_t j = 0; j < kIconCount; ++j) {
@@ -263,6 +268,10 @@ void TCommPanel::BackToParentMenu() {
 }
 
 void TCommPanel::FollowMenu(uint8_t currentMenu, bool shiftHeld) {
+  if (RefreshRequested) {
+    RefreshRequested = false;
+    ShowMenu(ShownMenu);
+  }
   if (HoldMenu && !shiftHeld) {
     HoldMenu = false;
     FollowedMenu = currentMenu;

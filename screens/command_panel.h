@@ -17,6 +17,9 @@
 namespace graphics {
 class TSurf;
 }
+namespace toolkit {
+class TDXImageComboBox;
+}
 
 namespace screens {
 
@@ -63,6 +66,10 @@ class TCommPanel : public toolkit::TDXControl {
   std::unique_ptr<graphics::TSurf> PanelPicture;   // "CommPanelBk"
   std::unique_ptr<graphics::TSurf> ButtonPicture;  // "CommPanelBtnIm", the buttons' looks
   bool HoldMenu = false;     // a sub-menu opened with Shift stays while Shift is held
+  // The factory's chassis, engine, control and weapon choices and a turret's
+  // weapon (factory_combos.cpp); nil until the game screen builds them.
+  std::array<toolkit::TDXImageComboBox*, 5> FactoryCombos{};
+  bool RefreshRequested = false;  // the next frame shows ShownMenu again
 
   ~TCommPanel() override;
   void Init() override;
@@ -71,8 +78,16 @@ class TCommPanel : public toolkit::TDXControl {
   void Draw() override;
   // Frees the buttons and makes one per placed icon from the "CommButtons" cell size.
   void BuildButtons();
-  // Shows the buttons of a menu.
+  // Shows the buttons of a menu and brings the factory combo boxes up to date.
   void ShowMenu(uint8_t menu);
+  // Frees and makes the five factory combo boxes from the skin's templates.
+  void RebuildCombos();
+  // Places the combo boxes from the UI parameters.
+  void LayoutCombos();
+  // Shows the combo boxes the menu offers, filled from the order lists.
+  void ShowCombos(uint8_t menu);
+  // A combo box's choice: the order list takes it and the factory applies it.
+  void ComboChanged(toolkit::TDXImageComboBox* combo);
   // Leaves a sub-menu for the menu above it.
   void BackToParentMenu();
   // The frame's part: follows the rules' menu unless a sub-menu is open

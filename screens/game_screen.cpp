@@ -17,6 +17,7 @@
 #include "screens/hint_panel.h"
 #include "screens/info_panel.h"
 #include "screens/minimap_panel.h"
+#include "screens/pause_form.h"
 #include "screens/timed_hints.h"
 #include "screens/game_panels.h"
 #include "screens/game_text_layers.h"
@@ -560,19 +561,25 @@ void TGameScreen::CloseGame() {
 
 // --- The screen's life ------------------------------------------------------------------------
 
-void ResetGameScreen() { GameScreenState = TGameScreenState(); }
+void ResetGameScreen() {
+  GameScreenState = TGameScreenState();
+  PauseFormState = TPauseFormState();
+}
 
 TGameScreen* CreateGameScreen() {
   if (GameScreenState.Screen) return GameScreenState.Screen;
   const int32_t w = ScreenWidth(), h = ScreenHeight();
   TGameScreen* screen = toolkit::NewControl<TGameScreen>(toolkit::ToolkitState.Desktop, 0, 0, w, h, u"GameScreen");
   GameScreenState.Screen = screen;
+  // The screen's forms on the desktop: the pause window, hidden.
+  if (!PauseFormState.Form) PauseFormState.Form = CreatePauseForm(toolkit::ToolkitState.Desktop);
   return screen;
 }
 
 void DestroyGameScreen() {
   TGameScreen* screen = GameScreenState.Screen;
   if (!screen) return;
+  DestroyPauseForm();
   UnhookTopLayers();
   FreeTopLayers();
   FreeFaceTiles();

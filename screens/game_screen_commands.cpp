@@ -1,6 +1,7 @@
 // The game screen's commands and keys. The keys the screen does not answer
 // itself go to the game's keyboard handler, which turns them into orders.
 #include "screens/game_screen.h"
+#include "screens/dialog_forms.h"
 #include "screens/file_menu.h"
 #include "screens/options_screen.h"
 #include "session/keyboard_commands.h"
@@ -79,6 +80,9 @@ void TGameScreen::Command(int32_t Id) {
       break;
     case game_command::Options:
       ShowOptionsScreen();
+      break;
+    case game_command::Objectives:
+      ShowMissionObjectives();
       break;
     case game_command::AmericanArt: {
       const int32_t type = GameScreenState.ScreenType;

@@ -21,10 +21,12 @@
 #include "screens/selection_info.h"
 #include "screens/timed_hints.h"
 #include "session/game_tick.h"
+#include "session/order_input.h"
 #include "session/local/local_state.h"
 #include "session/selection.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/target_actions.h"
 #include "toolkit/images.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
@@ -158,6 +160,12 @@ void TGameScreen::InterfaceWork(uint32_t now) {
   faces.now = now;
   faces.logShown = LogForm->Visible;
   faces.mainUnit = session::main_unit();
+  // A link order (9) waiting for its target shows every operator's count.
+  faces.orderWaitsForLinks =
+      session::get_order_mode() == session::kOrderModePending && session::OrderInput.pending_action == simulation::at_link;
+  faces.linkedVehicles = [](simulation::PQMUnit person) {
+    return static_cast<int32_t>(static_cast<simulation::TQMHuman*>(person)->remotecount);
+  };
   UpdateFaceBar(faces);
   const bool speedShown = !session::SessionValues.multiplayer_game || (ScreensHooks.is_host && ScreensHooks.is_host());
   SetVisibleOf(SpeedBar, speedShown && SpeedBar->Enabled);

@@ -2,21 +2,26 @@
 
 #include <algorithm>
 
+#include "foundation/archive/pak.h"
+#include "foundation/data_chain.h"
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"
 #include "graphics/opengl/game_window.h"
+#include "graphics/opengl/picture_adjustment.h"
 #include "graphics/opengl/surfaces.h"
 #include "map/view/effect_options.h"
 #include "map/view/map_view.h"
 #include "map/view/view_frame.h"
 #include "media/sound/game_sounds.h"
 #include "media/sound/music_control.h"
+#include "media/sound/sound_player.h"
 #include "session/game_options.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
+#include "toolkit/floating_hints.h"
 #include "toolkit/frame_parts.h"
 #include "toolkit/interface_templates.h"
 #include "toolkit/plain_controls.h"
@@ -46,6 +51,18 @@ OElement OptionsElement(const char* name) {
   OElement e;
   toolkit::GetTemplateElement("Options", name, e);
   return e;
+}
+
+bool ArchiveHas(foundation::TPak* pak, const std::string& name) {
+  if (!pak) return false;
+  foundation::TPakEntry* entry = pak->FindFile(name);
+  if (!entry) return false;
+  pak->UnFindFile(entry);
+  return true;
+}
+
+bool InsideOf(const toolkit::TDXControl* c, int32_t x, int32_t y) {
+  return x >= c->Left && x < c->Left + c->Width && y >= c->Top && y < c->Top + c->Height;
 }
 
 toolkit::TDXLabel* NewLabel(toolkit::TDXControl* parent, const char16_t* name) {
@@ -97,8 +114,18 @@ void TOptiony::FormCreate() {
     VolumeChanged(MusicBar, sounds.musicVolume, "VolumeMusic");
     media::ApplyMusicVolume();
   };
-  EffectsBar->OnChange = [this, &sounds](TDXControl*) { VolumeChanged(EffectsBar, sounds.effectsVolume, "VolumeEffects"); };
-  SpeechBar->OnChange = [this, &sounds](TDXControl*) { VolumeChanged(SpeechBar, sounds.speechVolume, "VolumeSpeech"); };
+  EffectsBar->OnChange = [this, &sounds](TDXControl*) {
+    VolumeChanged(EffectsBar, sounds.effectsVolume, "VolumeEffects");
+    TestSound(sounds.effectsVolume, false);
+  };
+  SpeechBar->OnChange = [this, &sounds](TDXControl*) {
+    VolumeChanged(SpeechBar, sounds.speechVolume, "VolumeSpeech");
+    TestSound(sounds.speechVolume, true);
+  };
+  for (TDXImageCheckbox* box : {AutoObjectivesBox, RunAwayWoundedBox, RunAwayNonCombatBox, RunAwayVehiclesBox})
+    box->OnChange = [this](TDXControl*) { UnitSwitchChanged(); };
+  // The form sees the mouse before its controls do.
+  MouseHook = [this](TDXEvent& event) { return HandleEvent(event); };
   GammaBar->OnChange = [this](TDXControl*) { PictureChanged(); };
   BrightnessBar->OnChange = [this](TDXControl*) { PictureChanged(); };
   MusicLabel = NewLabel(this, u"GameOptLabelVolMusic");
@@ -119,11 +146,58 @@ void TOptiony::VolumeChanged(toolkit::TDXImageScrollBar* bar, int32_t& volume, c
   WriteProfileInteger(value, volume);
 }
 
+void TOptiony::TestSound(int32_t volume, bool speech) {
+  if (!ShowDone) return;
+  int32_t& handle = OptionsScreenState.TestSoundHandle;
+  if (handle != 0 && media::SoundIsPlaying(handle)) {
+    media::SoundSetVolume(handle, volume);
+    return;
+  }
+  handle = media::SoundPlayGlobal(speech ? SpeechTestSound() : std::string(kEffectsTestSound), false, volume, false);
+}
+
+bool TOptiony::HandleEvent(toolkit::TDXEvent& event) {
+  if (event.Kind > toolkit::event_kind::Move) return TDXForm::HandleEvent(event);
+  LastMouseEvent = event;
+  struct Switch {
+    toolkit::TDXImageCheckbox* box;
+    int32_t on, off;
+  };
+  const Switch switches[] = {{AutoObjectivesBox, 564, 565},
+                             {RunAwayWoundedBox, 576, 575},
+                             {RunAwayNonCombatBox, 573, 572},
+                             {RunAwayVehiclesBox, 579, 578},
+                             {SubtitlesBox, 551, 551}};
+  toolkit::TDXHint* shown = toolkit::ToolkitState.FloatingHint;
+  for (const Switch& s : switches) {
+    const bool subtitles = s.box == SubtitlesBox;
+    if (!s.box->Visible || (!subtitles && !s.box->Enabled) || !InsideOf(s.box, event.X, event.Y)) continue;
+    const std::u16string text = foundation::GetText(s.box->Checked ? s.on : s.off);
+    if (shown && shown->Visible && shown->Owner == s.box && shown->Text == text) return false;
+    toolkit::HideFloatingHint();
+    if (toolkit::TDXHint* hint = toolkit::ShowTimedHint(s.box, text); hint && !s.box->Enabled) {
+      // A disabled box never holds the hover: the form hides this hint itself.
+      hint->HideWithOwner = false;
+    }
+    return false;
+  }
+  if (shown && !shown->HideWithOwner && shown->Owner == SubtitlesBox) toolkit::HideFloatingHint();
+  return false;
+}
+
+void TOptiony::UnitSwitchChanged() {
+  toolkit::HideFloatingHint();
+  toolkit::TDXEvent again = LastMouseEvent;
+  again.Kind = toolkit::event_kind::LeftDown;
+  HandleEvent(again);
+}
+
 void TOptiony::PictureChanged() {
   toolkit::ToolkitState.Gamma = GammaBar->Position;
   toolkit::ToolkitState.Brightness = BrightnessBar->Position;
   WriteProfileInteger("Gamma", toolkit::ToolkitState.Gamma);
   WriteProfileInteger("Brightness", toolkit::ToolkitState.Brightness);
+  graphics::SetPictureAdjustment(toolkit::ToolkitState.Gamma, toolkit::ToolkitState.Brightness);
 }
 
 void TOptiony::Layout() {
@@ -246,6 +320,17 @@ void TOptiony::Command(int32_t Id) {
     default:
       break;
   }
+}
+
+std::string SpeechTestSound() {
+  const std::string line = "Am\\Exclamations\\EX_CA-ARM-2.wav";
+  const std::string local = "Dialogs" + foundation::ProcessState.mediaLangSuffix + line;
+  const std::string plain = "Dialogs\\" + line;
+  foundation::TPak* main = foundation::DataChain.soundPak.get();
+  foundation::TPak* mod = foundation::DataChain.modSoundPak.get();
+  if (ArchiveHas(main, local) || ArchiveHas(mod, local)) return local;
+  if (!ArchiveHas(main, plain) && !ArchiveHas(mod, plain)) return local;
+  return plain;
 }
 
 TOptiony* OptionsScreen() {

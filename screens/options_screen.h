@@ -11,12 +11,20 @@
 //
 // The form lays itself out from the template "Options" whenever the interface
 // type differs from the last layout.
+//
+// While the form shows, moving the effects or the speech slider plays a test
+// sound at the new volume (or turns the one still playing to it). The mouse
+// reaches the form before its controls: over a unit switch that is enabled a
+// timed hint says what the switch's current state does; over the subtitles box
+// a hint says what subtitles are, enabled or not.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "toolkit/desktop.h"
+#include "toolkit/dx_event.h"
 
 namespace toolkit {
 class TDXImageButton;
@@ -50,15 +58,22 @@ class TOptiony : public toolkit::TDXForm {
   int32_t SavedGamma = 0, SavedBrightness = 0, SavedSpeed = 0;
   int32_t SavedMusicVolume = 0, SavedEffectsVolume = 0, SavedSpeechVolume = 0;
   int32_t LaidOutType = -1;
-  // False while FormShow runs.
+  // A copy of the last mouse event HandleEvent saw.
+  toolkit::TDXEvent LastMouseEvent;
+  // False while FormShow runs; test sounds play only when true.
   bool ShowDone = false;
 
   void FormCreate() override;
   void FormShow() override;
   void KeyDown(uint16_t Key, uint8_t Shift) override;
   void Command(int32_t Id) override;
+  // Mouse events (kinds 0..4) show the switches' hints; always false, so the
+  // controls still get the event. Other events go to the form as usual.
+  bool HandleEvent(toolkit::TDXEvent& event) override;
 
  private:
+  void UnitSwitchChanged();
+  void TestSound(int32_t volume, bool speech);
   void Layout();
   void VolumeChanged(toolkit::TDXImageScrollBar* bar, int32_t& volume, const char* value);
   void PictureChanged();
@@ -67,6 +82,7 @@ class TOptiony : public toolkit::TDXForm {
 // The options screen's owner record.
 struct TOptionsScreenState {
   TOptiony* Form = nullptr;  // "Options", made at the first opening
+  int32_t TestSoundHandle = 0;  // the effects or speech test sound last started
 };
 extern TOptionsScreenState OptionsScreenState;
 
@@ -75,5 +91,11 @@ TOptiony* OptionsScreen();
 // Shows the screen modally; its result (485 OK, 486 Cancel).
 int32_t ShowOptionsScreen();
 void DestroyOptionsScreen();
+
+// The effects slider's test sound.
+inline constexpr const char* kEffectsTestSound = "Effects\\People\\Weapons\\Am\\pistol.wav";
+// The speech slider's test sound: the line in the speech language's folder when
+// an archive holds it, or when no archive holds the plain line; else the plain line.
+std::string SpeechTestSound();
 
 }  // namespace screens

@@ -2,9 +2,12 @@
 
 #include "graphics/opengl/game_window.h"
 #include "session/local/local_state.h"
+#include "toolkit/control.h"
 #include "toolkit/plain_controls.h"
 
 namespace screens {
+
+TPauseFormState PauseFormState;
 
 namespace {
 
@@ -34,5 +37,7 @@ TPauseForm* CreatePauseForm(toolkit::TDXControl* parent) {
   form->Hide();
   return form;
 }
+
+void DestroyPauseForm() { toolkit::FreeControl(PauseFormState.Form); }
 
 }  // namespace screens

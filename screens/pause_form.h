@@ -1,5 +1,6 @@
 // The small "Paused" window: hidden at its creation; Space flips the session's
 // first pause flag and shows the window exactly while the game is paused.
+// The game screen creates it among its forms and keeps it hidden.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +28,16 @@ class TPauseForm : public toolkit::TDXForm {
 
 // Creates the window (200 x 40, centred on the virtual screen, hidden).
 TPauseForm* CreatePauseForm(toolkit::TDXControl* parent);
+
+// The pause window's owner record: the game screen makes the window on the
+// desktop with itself and frees it with itself. Nothing shows it; the game
+// screen marks a pause with its own label.
+struct TPauseFormState {
+  TPauseForm* Form = nullptr;  // "PauseForm", nil while no game screen exists
+};
+extern TPauseFormState PauseFormState;
+
+// Frees the game screen's pause window, when there is one.
+void DestroyPauseForm();
 
 }  // namespace screens

@@ -169,7 +169,9 @@ void after_load() {
   simulation::for_each_table_object([](simulation::PQMUnit o) {
     if (simulation::TQMHuman* p = simulation::person_part(o)) {
       if (p->placed != 0 && p->inside.empty()) simulation::Place_unit(p, false);
-      simulation::UpdateHumanStats(p);
+      // A dead-unit record keeps the figures its person had when it fell (and
+      // zero for the rest), as it had them before the save.
+      if (!p->deadunit) simulation::UpdateHumanStats(p);
     } else if (simulation::is_vehicle(o)) {
       simulation::UpdateVehicleStats(o);
     } else if (simulation::is_building(o)) {
@@ -193,6 +195,7 @@ void after_load() {
 // that no mark is taken off a map that is gone anyway.
 void clear_loaded_state() {
   ClearReferences();
+  GameStateLoad.grass_summaries.clear();
   map::ClearFogObjects();
   map::ClearMissiles();
   map::ClearExplosions();

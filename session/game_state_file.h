@@ -78,6 +78,13 @@ struct TGameStateLoad {
   std::vector<TPendingReference> references;
   std::vector<TPendingService> services;
   std::vector<TPendingPlacement> placements;
+  // Hexes whose grass summary the file gives (HEXES 'g'): the session's set-up
+  // stores them again over the summaries it rebuilds from the nodes.
+  struct TSavedGrassSummary {
+    int32_t col = 0, row = 0;
+    uint8_t summary = 0;
+  };
+  std::vector<TSavedGrassSummary> grass_summaries;
   // Set while the steps after the last section run.
   bool after_load = false;
   // The size of the last binary state written: the next one reserves as much.

@@ -30,9 +30,21 @@ void read_marks(savestream& s) {
       s.sl_error("Mark at " + std::to_string(spec.x) + "," + std::to_string(spec.y) + " outside the map");
     }
     spec.kind = static_cast<int8_t>(s.sl_read_int_in(-128, 127, "Mark kind"));
+    spec.owner = 0;  // a WORKING line after the marks gives the charges' owners
     for (uint8_t& v : spec.visible) v = s.sl_read_bool() ? 1 : 0;
     WorldState.specs_count = i;
     if (!simulation::is_charge_kind(spec.kind)) map::Hex(spec.x, spec.y).spec = static_cast<uint16_t>(i);
+  }
+}
+
+// WORKING <n> <owner of mark 1..n>: the sides that planted the charges.
+void read_owners(savestream& s) {
+  const int32_t n = s.sl_read_int();
+  if (n != WorldState.specs_count) {
+    s.sl_error("Mark owners " + std::to_string(n) + " for " + std::to_string(WorldState.specs_count) + " marks");
+  }
+  for (int32_t i = 1; i <= n; ++i) {
+    WorldState.specs[static_cast<size_t>(i)].owner = static_cast<int8_t>(s.sl_read_int_in(0, kHighestSlot, "Mark owner"));
   }
 }
 
@@ -74,6 +86,10 @@ void WriteSpecsSection(savestream& s) {
     s.sl_write_eoln();
   }
   s.sl_unindent();
+  s.sl_write_keyword(kw::WORKING);
+  s.sl_write_int(WorldState.specs_count);
+  for (int32_t i = 1; i <= WorldState.specs_count; ++i) s.sl_write_int(WorldState.specs[static_cast<size_t>(i)].owner);
+  s.sl_write_eoln();
   for (int32_t slot = 1; slot <= WorldState.BattleFlagCount; ++slot) {
     const simulation::TBattleFlag& flag = WorldState.BattleFlags[static_cast<size_t>(slot)];
     s.sl_write_keyword(kw::FLAG);
@@ -97,6 +113,7 @@ void ReadSpecsSection(savestream& s) {
     const int k = s.sl_read_keyword();
     switch (static_cast<kw>(k)) {
       case kw::PARAMS: read_marks(s); break;
+      case kw::WORKING: read_owners(s); break;
       case kw::FLAG: read_flag(s); break;
       case kw::END_OF_SPECS: return;
       default: s.sl_error_foreign_keyword(k);

@@ -5,6 +5,8 @@
 //     PARAMS <n> 8
 //       <x> <y> <kind>                 n line pairs: the mark's hex and kind,
 //       <9 flags>                      then whether vision slots 0..8 see it
+//     WORKING <n> <n sides>            (our own line) the side that planted each
+//                                      charge, 0 for the other marks
 //     FLAG <slot 1..32> <x> <y> <side> <ident> <five options>   one per flag
 //     FLAG 0 <the last flag identifier given>
 //   END_OF_SPECS

@@ -4,9 +4,13 @@
 
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "session/game_state_file.h"
 #include "session/synchronised/keyword_stream.h"
 #include "simulation/creation_checks.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/grass_summary.h"
+#include "simulation/map_bounds.h"
+#include "simulation/objects/movement_cost_tables.h"
 #include "simulation/object_creation.h"
 
 namespace session {
@@ -36,7 +40,7 @@ TRowRange read_row_range(savestream& s, bool nodes) {
   return r;
 }
 
-void read_hex_token(savestream& s, map::THexCell& hex) {
+void read_hex_token(savestream& s, map::THexCell& hex, int32_t col, int32_t row) {
   s.sl_digits_read();
   while (!s.sl_digits_at_end()) {
     switch (s.sl_digits_next_char()) {
@@ -48,6 +52,13 @@ void read_hex_token(savestream& s, map::THexCell& hex) {
       case 'f': hex.explored = static_cast<uint8_t>(s.sl_digits_next()); break;
       case 'u': hex.blocked = static_cast<uint8_t>(s.sl_digits_next()); break;
       case 'S': hex.selection = 1; break;
+      case 'g': {
+        const int v = s.sl_digits_next();
+        if (v < 0 || v > simulation::kImpassableSummary) s.sl_error("Grass summary g" + std::to_string(v) + " out of 0..64");
+        hex.grass_summary = static_cast<uint8_t>(v);
+        GameStateLoad.grass_summaries.push_back({col, row, hex.grass_summary});
+        break;
+      }
       case 'p': s.sl_digits_next(); break;
       default: break;
     }
@@ -97,6 +108,13 @@ void make_element(int32_t column, int32_t row, int32_t set, int32_t number, int3
 
 }  // namespace
 
+void ApplySavedGrassSummaries() {
+  for (const TGameStateLoad::TSavedGrassSummary& g : GameStateLoad.grass_summaries) {
+    if (!simulation::hex_out_of_map(g.col, g.row)) map::Hex(g.col, g.row).grass_summary = g.summary;
+  }
+  GameStateLoad.grass_summaries.clear();
+}
+
 void WriteHexesSection(savestream& s) {
   const map::TMapGrid& grid = *map::MapModel.CurrentMap;
   s.sl_write_keyword_ln(kw::HEXES);
@@ -119,6 +137,7 @@ void WriteHexesSection(savestream& s) {
       if (h.explored != 0) s.sl_digits_add_tagged('f', h.explored);
       if (h.blocked != 0) s.sl_digits_add_tagged('u', h.blocked);
       if (h.selection != 0) s.sl_digits_add_char('S');
+      if (h.grass_summary != simulation::GrassSummaryOfNodes(col, row)) s.sl_digits_add_tagged('g', h.grass_summary);
       s.sl_digits_write();
     }
     s.sl_write_eoln();
@@ -134,7 +153,7 @@ void ReadHexesSection(savestream& s) {
     if (k == static_cast<int>(kw::END_OF_HEXES)) return;
     if (k != static_cast<int>(kw::LINE)) s.sl_error_foreign_keyword(k);
     const TRowRange r = read_row_range(s, false);
-    for (int32_t col = r.first; col <= r.last; ++col) read_hex_token(s, map::Hex(col, r.row));
+    for (int32_t col = r.first; col <= r.last; ++col) read_hex_token(s, map::Hex(col, r.row), col, r.row);
   }
 }
 

@@ -14,8 +14,10 @@
 // A packed token is letters each followed by one value in the digits of the
 // keyword stream, written only for values off their defaults: a hex holds
 // t terrain kind, r ground kind, v height level, s slope, h water level
-// (the second height), f explored bits, u the unreachable mark and S (no value)
-// the editor's selection; an element holds s its set, i its number in the set
+// (the second height), f explored bits, u the unreachable mark, S (no value)
+// the editor's selection and, a letter of our own, g the grass summary where it
+// differs from what the hex's nodes give (a running game refreshes summaries
+// only where its rules ask, and a person's step costs are read from them); an element holds s its set, i its number in the set
 // and o its first drawing counter. Rows and columns are checked against the
 // current map (made by MAIN_DEFINITIONS), never against constants alone.
 #pragma once
@@ -25,6 +27,9 @@ namespace session {
 class savestream;
 
 void WriteHexesSection(savestream& s);
+// Stores the grass summaries the last file gave over the hexes' summaries (after
+// the session's set-up rebuilt them from the nodes) and forgets them.
+void ApplySavedGrassSummaries();
 // Reads after the HEXES keyword, up to END_OF_HEXES.
 void ReadHexesSection(savestream& s);
 // Reads after the NODES keyword (older files), up to END_OF_NODES.

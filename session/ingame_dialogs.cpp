@@ -46,6 +46,7 @@ const std::vector<std::u16string>& standard_answers(int32_t list) {
 TDialogButton dialog_button(std::u16string_view prefix, std::u16string_view caption, int32_t index, int32_t command) {
   TDialogButton b;
   b.name = std::u16string(prefix) + u"|" + std::u16string(caption) + u"$" + number_text(index);
+  b.caption = std::u16string(caption);
   b.command = command;
   b.hotkey = caption.empty() ? 0 : upper(caption[0]);
   return b;
@@ -70,8 +71,11 @@ int32_t query_key_result(const TQueryRequest& query, int32_t key) {
 int32_t query_dialog(std::u16string_view text, const std::vector<std::u16string>& answers, bool esc_allowed) {
   if (answers.empty()) return 0;
   const TQueryRequest query = query_request(text, answers, esc_allowed);
-  const int32_t modal = SessionScreenHooks.show_query ? SessionScreenHooks.show_query(query) : 1;
-  return modal - 1;
+  if (SessionScreenHooks.show_query) return SessionScreenHooks.show_query(query) - 1;
+  if (!SessionScreenHooks.query_dialog) return 0;
+  std::vector<std::u16string> shown(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(query.buttons.size()));
+  const int32_t chosen = SessionScreenHooks.query_dialog(query.text, shown);
+  return chosen < 0 ? kQueryEscaped : chosen;
 }
 
 TObjectiveLine objective_line(std::u16string_view line) {

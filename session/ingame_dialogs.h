@@ -35,6 +35,7 @@ constexpr int32_t kQueryEscaped = -2;
 // One button of a dialog: its toolkit name, command number and hot key.
 struct TDialogButton {
   std::u16string name;
+  std::u16string caption;
   int32_t command = 0;
   char16_t hotkey = 0;
 };
@@ -81,7 +82,9 @@ TQueryRequest query_request(std::u16string_view text, const std::vector<std::u16
 // The modal result a key gives the open query (0: the key does nothing):
 // Enter and Space give the single answer, Esc -1 when allowed.
 int32_t query_key_result(const TQueryRequest& query, int32_t key);
-// Shows a query; the 0-based answer, -2 for Esc, 0 without answers.
+// Shows a query; the 0-based answer, -2 for Esc, 0 without answers. Without
+// the form's hook the session's plain query hook asks (its -1 counts as Esc),
+// and without either the first answer is taken.
 int32_t query_dialog(std::u16string_view text, const std::vector<std::u16string>& answers, bool esc_allowed);
 
 // One objectives line read (first character N, O, T or X chooses the look).

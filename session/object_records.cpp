@@ -1,6 +1,7 @@
 #include "session/object_records.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 #include <type_traits>
@@ -25,7 +26,6 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/task_nodes.h"
-#include "simulation/task_list.h"
 #include "simulation/world_step.h"
 
 namespace session {
@@ -59,7 +59,13 @@ int32_t number_of(PQMUnit o) { return o != nullptr ? o->cislo : 0; }
 void write_definition(savestream& s, const TQMUnit& o) {
   s.sl_write_keyword_ln(kw::DEFINITION);
   s.sl_indent();
-  line(s, kw::WORKING, {1, static_cast<int32_t>(o.serial)});
+  // A dead-unit record also keeps the fighting figures its person had when it
+  // fell: nothing recomputes them, so the file must carry them.
+  if (o.deadunit) {
+    line(s, kw::WORKING, {4, static_cast<int32_t>(o.serial), o.attack_type, o.speed, o.armour});
+  } else {
+    line(s, kw::WORKING, {1, static_cast<int32_t>(o.serial)});
+  }
   if (!o.ident.empty()) {
     s.sl_write_keyword(kw::IDENT);
     s.sl_write_string(o.ident);
@@ -258,6 +264,11 @@ void write_building_state(savestream& s, const TQMBuilding& b) {
     s.sl_write_eoln();
   }
   if (b.turret_weapon != 0) line(s, kw::TURRET_WEAPON, {b.turret_weapon});
+  if (!b.bname.empty()) {
+    s.sl_write_keyword(kw::NAME);
+    s.sl_write_string(b.bname);
+    s.sl_write_eoln();
+  }
   if (!b.advantage.empty()) {
     s.sl_write_keyword(kw::ADVANTAGE);
     s.sl_write_string(b.advantage);
@@ -337,6 +348,8 @@ void working_fields(U& o, F&& f) {
     f(b->power_short);
     f(b->wall_links);
   }
+  f(o.mark);
+  f(o.display_number);
 }
 
 // WORKING <count> <values...> <beam hexes of each laser link: count, then dx dy>.
@@ -460,6 +473,8 @@ struct TDefinition {
   int32_t param1 = 0, param2 = 0;
   int32_t amount = 1, remaining = -1, crate_type = 1;
   uint32_t serial = 0;  // 0: the next serial, as creation hands it out
+  // A dead-unit record's attack type, speed and armour as it fell (-1: not given).
+  std::array<int32_t, 3> dead_figures{-1, -1, -1};
 };
 
 void read_definition(savestream& s, TDefinition& d) {
@@ -559,13 +574,34 @@ void read_definition(savestream& s, TDefinition& d) {
       case kw::WORKING: {
         const int32_t n = read_in(s, 1, kMaxWorkingValues);
         d.serial = static_cast<uint32_t>(read_in(s, 1, std::numeric_limits<int32_t>::max()));
-        for (int32_t i = 1; i < n; ++i) s.sl_read_int();
+        for (int32_t i = 1; i < n; ++i) {
+          if (i <= 3) {
+            d.dead_figures[static_cast<size_t>(i - 1)] = read_in(s, 0, i == 1 ? 255 : 65535);
+          } else {
+            s.sl_read_int();
+          }
+        }
         break;
       }
       case kw::END_OF_DEFINITION: return;
       default: s.sl_error_foreign_keyword(k);
     }
   }
+}
+
+// A dead-unit record as the fall made it: the figures it kept, the rest of its
+// derived fields and its footprint zero (the load does not recompute them).
+void restore_dead_unit_figures(TQMHuman& p, const std::array<int32_t, 3>& figures) {
+  p.attack_type = static_cast<uint8_t>(std::max(figures[0], 0));
+  p.speed = std::max(figures[1], 0);
+  p.armour = std::max(figures[2], 0);
+  p.sight = 0;
+  p.hiding = 0;
+  p.attack_values = {};
+  p.attack_min_range = 0;
+  p.attack_range = 0;
+  p.class_value = 0;
+  p.footprint = 0;
 }
 
 // Creates the object a definition describes; nil with the creation error when
@@ -581,6 +617,7 @@ PQMUnit create_from(TDefinition& d, int32_t number, uint8_t kind) {
       if (p != nullptr) {
         p->placed = d.on_map ? 1 : 0;
         if (d.voice != 0) p->voice = d.voice;
+        if (d.dead) restore_dead_unit_figures(*p, d.dead_figures);
       }
       return p;
     }
@@ -758,6 +795,7 @@ void read_building_line(savestream& s, TQMBuilding& b, kw k) {
     case kw::IS_INSIDE: read_passengers(s, b.occupant_count, b.occupants); break;
     case kw::TURRET_WEAPON: b.turret_weapon = read_byte(s); break;
     case kw::ADVANTAGE: b.advantage = s.sl_read_token().substr(0, 10); break;
+    case kw::NAME: b.bname = s.sl_read_token().substr(0, 9); break;
     case kw::CONSTRUCT:
       for (int32_t& c : b.construct) c = s.sl_read_int();
       break;
@@ -782,14 +820,21 @@ void read_building_line(savestream& s, TQMBuilding& b, kw k) {
   }
 }
 
+// The saved nodes are linked at the end of the list as they were: appending
+// them as orders would (AppendTask) would also start the object walking
+// (state 1) and forget its non-stop count, which the record's own lines give.
 void read_tasks(savestream& s, TQMUnit& o) {
   TQMTask* last = nullptr;
+  TQMTask** end = &o.tasks;
+  while (*end != nullptr) end = &(*end)->next;
   for (;;) {
     const int k = s.sl_read_keyword();
     switch (static_cast<kw>(k)) {
       case kw::TASK: {
         const char code = s.sl_read_char();
-        last = AppendTask(&o, o.plan_flag);
+        last = NewTask();
+        *end = last;
+        end = &last->next;
         last->code = code;
         last->x = s.sl_read_int();
         last->y = s.sl_read_int();

@@ -20,6 +20,9 @@
 // A unit may own several dodge requests: each is one REQUEST line, oldest
 // first. The exact tick after which a vehicle takes a driver again is kept in
 // the second value of IS_DRIVER's line as the tick itself, not as a flag.
+// Scripts' values of an object go in lines of our own: a building's GAME_STATE
+// part holds NAME with the name a script gave it, and the WORKING line ends
+// with the object's mark byte and display number.
 #pragma once
 
 #include <cstdint>

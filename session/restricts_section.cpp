@@ -21,6 +21,9 @@ constexpr int32_t kArtifactValues = 2;
 uint8_t& artifact_use_of(int32_t side, int32_t use) {
   return simulation::WorldState.artifact_use_table[static_cast<size_t>(side)][static_cast<size_t>(use)];
 }
+int16_t& artifact_lab_of(int32_t side, int32_t use) {
+  return simulation::WorldState.artifact_use_lab[static_cast<size_t>(side)][static_cast<size_t>(use)];
+}
 
 }  // namespace
 
@@ -38,13 +41,13 @@ void WriteRestrictsSection(savestream& s) {
   }
   for (int32_t side = 0; side <= kRestrictHighestSide; ++side) {
     for (int32_t use = 1; use <= kArtifactUses; ++use) {
-      if (artifact_use_of(side, use) == 0) continue;
+      if (artifact_use_of(side, use) == 0 && artifact_lab_of(side, use) == 0) continue;
       s.sl_write_keyword(kw::ARTIFACT);
       s.sl_write_int(side);
       s.sl_write_int(use);
       s.sl_write_int(kArtifactValues);
       s.sl_write_int(artifact_use_of(side, use));
-      s.sl_write_int(0);
+      s.sl_write_int(artifact_lab_of(side, use));
       s.sl_write_eoln();
     }
   }
@@ -57,6 +60,7 @@ void ReadRestrictsSection(savestream& s) {
   // What the file leaves out is as a new mission has it.
   ResetBuildingPermits();
   for (auto& side : simulation::WorldState.artifact_use_table) side.fill(0);
+  for (auto& side : simulation::WorldState.artifact_use_lab) side.fill(0);
   for (;;) {
     const int k = s.sl_read_keyword();
     switch (static_cast<kw>(k)) {
@@ -74,8 +78,9 @@ void ReadRestrictsSection(savestream& s) {
         const int32_t use = s.sl_read_int_in(1, kArtifactUses, "Artifact use");
         if (s.sl_read_int() != kArtifactValues) s.sl_error("Load artifact_use error!");
         const int32_t value = s.sl_read_int_in(0, 255, "Artifact use value");
-        s.sl_read_int_in(-32768, 65535, "Artifact use value");
+        const int32_t lab = s.sl_read_int_in(-32768, 32767, "Artifact use laboratory");
         artifact_use_of(side, use) = static_cast<uint8_t>(value);
+        artifact_lab_of(side, use) = static_cast<int16_t>(lab);
         break;
       }
       case kw::END_OF_RESTRICTS:

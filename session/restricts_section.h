@@ -5,8 +5,8 @@
 //     PARAMS 0 40 <m>                   (kinds written, the highest side number)
 //     <m + 1 booleans> ... 41 lines     (line k: kind k permitted to sides 0..m)
 //     ARTIFACT <side> <use> 2 <v> <w>   (one line per side and use 1..15 with a
-//                                        value; v is the use's target kind, w is
-//                                        kept for older files and written 0)
+//                                        value; v is the use's target kind, w the
+//                                        laboratory object offering it, 0 any)
 //   END_OF_RESTRICTS
 //
 // The reader takes the kinds and sides from PARAMS, so a file written with

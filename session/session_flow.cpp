@@ -23,11 +23,14 @@
 #include "platform/files.h"
 #include "session/campaign_data.h"
 #include "session/campaign_structure.h"
+#include "session/game_options.h"
 #include "session/command_queue.h"
 #include "session/game_tick.h"
+#include "session/hexes_section.h"
 #include "session/message_lines.h"
 #include "session/message_log.h"
 #include "session/mission_folders.h"
+#include "session/statistics.h"
 #include "session/replay.h"
 #include "session/saved_games.h"
 #include "session/session_hooks.h"
@@ -154,7 +157,9 @@ void FinishSessionSetup() {
   if (map::MapModel.CurrentMap) {
     map::RecomputeTerrain();
     simulation::RebuildMovementData();
+    ApplySavedGrassSummaries();
   }
+  RecordSideHistory(true);
   // The campaign data the mission starts from.
   clear_store(0);
   clear_store(1);
@@ -220,6 +225,10 @@ void LoadSavedGame(std::string_view name) {
       LoadGame(plain, linked);
       if (plain != kQuickRestartName && plain != kInterruptName) SessionFlow.played_from_save = true;
       FinishSessionSetup();
+      // The per-side option tables are not in the file and start as a new
+      // session has them; the game options went into them in the first ticks
+      // of the saved session, so they go in again now.
+      apply_game_options();
     });
   } catch (...) {
     if (linked) foundation::DataChain.gamePak->UnlinkPakFile(link);

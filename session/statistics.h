@@ -55,10 +55,23 @@ extern TStatisticsState Statistics;
 
 // Empties the nine histories and the kill counters.
 void ClearSideHistory();
+// Appends a record for every side without one and, unless initial, for every
+// side in play (the player's own and, in multiplayer, each side with a player,
+// by the shown-sides rule; the shown sides themselves are not changed);
+// then, unless initial, fills the record before the newest with what each side
+// in play holds now: its people, vehicles and buildings and the resources in
+// its bases (saturated at the 16-bit limits). The strengths stay 0: the world
+// offers no side strength measure yet.
+void RecordSideHistory(bool initial);
 // An event for the newest record of side 0..8 (other sides, or a side without a
 // record yet, are ignored).
 void add_history_event(uint8_t kind, int32_t side, uint8_t value);
 // The loss of the object and the killer side's kill (killer -1 counts as side 0).
 void add_loss_event(simulation::PQMUnit object, int32_t killer_side);
+
+// Module start: the world step's record request reaches RecordSideHistory.
+// Module end: that link is removed.
+void InitStatistics();
+void DoneStatistics();
 
 }  // namespace session

@@ -47,12 +47,21 @@ void WriteTechsSection(savestream& s) {
       s.sl_write_eoln();
     }
   }
+  for (int32_t side = 0; side <= kHighestSide; ++side) {
+    if (simulation::WorldState.artifact_researched[static_cast<size_t>(side)] == 0) continue;
+    s.sl_write_keyword(kw::ARTIFACT);
+    s.sl_write_bool(false);
+    s.sl_write_int(side);
+    s.sl_write_eoln();
+  }
   s.sl_unindent();
   s.sl_write_keyword_ln(kw::END_OF_TECHS);
   s.sl_write_eoln();
 }
 
 void ReadTechsSection(savestream& s) {
+  // A side the file does not name has not researched its artifact.
+  simulation::WorldState.artifact_researched.fill(0);
   for (;;) {
     const int k = s.sl_read_keyword();
     switch (static_cast<kw>(k)) {
@@ -76,11 +85,15 @@ void ReadTechsSection(savestream& s) {
         tech(t, side).progress = s.sl_read_int();
         break;
       }
-      case kw::ARTIFACT:
-        // Older files: which side held the artifact, now the world's own business.
-        if (s.sl_read_bool()) s.sl_read_int();
-        s.sl_read_int_in(0, kHighestSide, "Side");
+      case kw::ARTIFACT: {
+        // F: the side's artifact is researched; T (older files) carries one value
+        // more and is dropped.
+        const bool older = s.sl_read_bool();
+        if (older) s.sl_read_int();
+        const int32_t side = s.sl_read_int_in(0, kHighestSide, "Side");
+        if (!older) simulation::WorldState.artifact_researched[static_cast<size_t>(side)] = 1;
         break;
+      }
       case kw::END_OF_TECHS:
         return;
       default:

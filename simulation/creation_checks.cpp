@@ -168,10 +168,15 @@ bool can_create_vehicle(tvehiclecreate& r) {
       if (size == 4 && d == 0) continue;
     }
   }
+  // A saved game holds its vehicles where play left them, next to other
+  // vehicles too; while it loads only the hexes the body covers must be free,
+  // or a game saved in the middle of a move could never be loaded.
+  const bool loading = session::SessionValues.loading_flag;
   for (const TPoint& hex : hexes) {
     const map::THexCell* cell = grid_cell(hex.x, hex.y);
     const PQMUnit o = cell != nullptr ? cell->occupant : nullptr;
     if (o == nullptr) continue;
+    if (loading && !footprint_covers(static_cast<uint8_t>(size), x, y, h, hex.x, hex.y)) continue;
     if (o->kind == kKindPerson) {
       if (r.control != kControlManual && r.control != kControlRider) return refuse("This vehicle cannot be driven by human");
       if (r.control == kControlRider && static_cast<const TQMHuman*>(o)->class_ != kClassDesertWarrior)

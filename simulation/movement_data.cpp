@@ -1,5 +1,7 @@
 #include "simulation/movement_data.h"
 
+#include "simulation/grass_summary.h"
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -337,6 +339,14 @@ void UpdateAllHexPassability() { for_each_map_hex([](int32_t c, int32_t r) { Upd
 
 void UpdatePassabilityInSquare(int32_t col, int32_t row, int32_t r) {
   for_square(col, row, r, [](int32_t x, int32_t y) { UpdateHexPassability(x, y); });
+}
+
+uint8_t GrassSummaryOfNodes(int32_t col, int32_t row) {
+  const THexCell* c = movement_cell_at(col, row);
+  if (c == nullptr) return 0;
+  THexCell copy = *c;
+  set_grass_summary(copy, col, row);
+  return copy.grass_summary;
 }
 
 void UpdateHexGrassSummary(int32_t col, int32_t row) {

@@ -552,16 +552,4 @@ void destroy_enviroment(tenvelement* element) {
   delete element;
 }
 
-void ClearWorld() {
-  RulesState.current_object = 0;
-  while (!RulesState.CorpseList.empty()) remove_corpse(RulesState.CorpseList.front());
-  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n)
-    destroy_unit(WorldState.ObjectTable[static_cast<size_t>(n)], false, false);
-  while (!WorldState.ArrivalList.empty()) destroy_unit(WorldState.ArrivalList.front(), true, false);
-  while (WorldState.SimulationEntryCount > 0) destroy_enviroment(WorldState.SimulationEntryList[0]);
-  WorldState.BattleFlagCount = 0;
-  WorldState.ObjectTableCount = 0;
-  map::FreeCurrentMap();
-}
-
 }  // namespace simulation

@@ -11,7 +11,8 @@
 //
 // Also here: the corpses that fallen people and wrecks leave for the map view,
 // the dead-unit records of the player's fallen people, the removal of
-// environment elements and the clearing of the whole world at a session's end.
+// environment elements and the clearing of the whole world at a session's end
+// and before a load.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +44,14 @@ void remove_crate(PQMUnit crate);
 void free_unit_tasks(PQMUnit object);
 
 void destroy_enviroment(tenvelement* element);
-// Every corpse, object, environment element and battle flag goes; the table
-// count returns to 0 and the map is freed.
+// The whole-world clear (world_clear.cpp): every corpse, object, environment
+// element and battle flag goes at once; the object table, the specs and the
+// bases are empty and the map is freed, as in a fresh world. Destroying every
+// object one by one would redirect references, leave containers and bases and
+// recount who sits where, a pass over the table per object, none of it needed
+// when nothing stays: the records are freed with the hooks that tell the view
+// and the graphics, and no dead-unit record, dropped crate or script event
+// comes of it.
 void ClearWorld();
 
 }  // namespace simulation

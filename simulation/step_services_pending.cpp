@@ -26,8 +26,6 @@ void ShowCommonHint(int32_t) {}
 bool common_hint_shown(int32_t) { return false; }
 
 
-void behemoth_weapon_step(PQMUnit) {}
-
 
 
 

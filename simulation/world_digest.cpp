@@ -85,7 +85,7 @@ void common(TDigest& d, const TQMUnit& o) {
   d.add(o.lapser_x, o.lapser_y, o.time_budget, o.step_disabled, o.CrateType, o.crater_dx, o.crater_dy,
         o.idle_ticks, o.grid_count, o.selected, o.sel_echo, o.sel_value1, o.sel_value2, o.sel_value3, o.from_x,
         o.from_y, o.from_dir, o.to_x, o.to_y, o.to_dir, o.last_action, o.own_options, o.use_side_options,
-        o.deadunit, o.sortnum, o.self_destructing);
+        o.deadunit, o.sortnum, o.self_destructing, o.mark, o.display_number);
 }
 
 void person(TDigest& d, const TQMHuman& p) {
@@ -109,7 +109,7 @@ void building(TDigest& d, const TQMBuilding& b) {
         b.module1, b.module2, b.module1_dir, b.module2_dir, b.module1_x, b.module1_y, b.module2_x, b.module2_y,
         b.extensions, b.user_interface, b.construct, b.research, b.suspend, b.turret_weapon, b.consumption,
         b.res_kind, b.teleport_x, b.teleport_y, b.dismantling, b.dismantle_health, b.power_short, b.advantage,
-        b.wall_links);
+        b.wall_links, b.bname);
 }
 
 void object(TDigest& d, const TQMUnit* o) {
@@ -182,8 +182,9 @@ uint64_t WorldStateDigest() {
   d.add(WorldState.specs_count);
   for (int32_t i = 1; i <= WorldState.specs_count && i <= kMaxSpecs; ++i) {
     const TSpec& s = WorldState.specs[static_cast<size_t>(i)];
-    d.add(s.x, s.y, s.kind, s.visible);
+    d.add(s.x, s.y, s.kind, s.visible, s.owner);
   }
+  d.add(WorldState.artifact_use_table, WorldState.artifact_use_lab, WorldState.artifact_researched);
   grid(d);
   bases(d);
   d.add(RulesState.SearchCredits, RulesState.round_robin_start);

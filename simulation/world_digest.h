@@ -5,7 +5,8 @@
 // What it covers, in this order: every object of the table in ascending number,
 // then the arrival list in its order (each with every field of its record and
 // kind part, its task list node by node and its dodge requests), the environment
-// elements and the specs table, the hex grid's occupancy (occupant and
+// elements and the specs table, the sides' artifact uses and research flags,
+// the hex grid's occupancy (occupant and
 // environment element by number, occupancy bits, blocked directions, sight
 // counters per slot), the bases (side, pool and main depot) with their pools'
 // sides and stocks, the search credits with the round-robin start, and the

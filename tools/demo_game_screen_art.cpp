@@ -238,6 +238,12 @@ std::vector<toolkit::TUIParameterLines> GameScreenParameters() {
       Both("CommButtons", {a.cellsLeft, a.cellsTop, a.cellWidth, a.cellHeight},
            {b.cellsLeft, b.cellsTop, b.cellWidth, b.cellHeight}),
       Both("CommButtonsSize", {0, 0, a.cellWidth, a.cellHeight}, {0, 0, b.cellWidth, b.cellHeight}),
+      // The factory combo boxes' column (one row per combo) and the turret's
+      // combo, at the bottom of the command panel.
+      Both("CommPanelCombos", {a.cellsLeft, a.bottom - 8 - 4 * 18, 3 * a.cellWidth, 18},
+           {b.cellsLeft, b.bottom - 6 - 4 * 15, 3 * b.cellWidth, 15}),
+      Both("CommPanelTurretComboBox", {a.cellsLeft, a.bottom - 8 - 4 * 18, 3 * a.cellWidth, 18},
+           {b.cellsLeft, b.bottom - 6 - 4 * 15, 3 * b.cellWidth, 15}),
       // The minimap image's area in the minimap panel.
       Both("Minimap", {8, 8, a.minimap - 16, a.bottom - 16}, {6, 6, b.minimap - 12, b.bottom - 12}),
   };

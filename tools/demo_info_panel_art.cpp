@@ -1,5 +1,6 @@
 #include "tools/demo_info_panel_art.h"
 
+#include <cstdio>
 #include <string>
 
 #include "tools/demo_picture.h"
@@ -65,6 +66,49 @@ std::vector<NamedPicture> Pictures(bool small) {
   return out;
 }
 
+// The face shown for a unit without a picture of its own: a grey head and
+// shoulders on a dark ground, at the portraits' 80 x 100.
+Picture MissingFace() {
+  Picture p(80, 100, {36, 44, 64});
+  const Rgb shade{150, 156, 168};
+  p.Fill(16, 74, 48, 26, shade);         // shoulders
+  p.Fill(34, 60, 12, 16, shade);         // neck
+  p.Fill(26, 20, 28, 42, shade);         // head
+  p.Fill(32, 34, 5, 4, {60, 66, 80});    // eyes
+  p.Fill(43, 34, 5, 4, {60, 66, 80});
+  p.Fill(35, 50, 10, 3, {90, 96, 110});  // mouth
+  p.Frame(0, 0, 80, 100, {20, 24, 36});
+  return p;
+}
+
+// A vehicle's portrait at 64 x 80: a hull coloured by its chassis and side,
+// wheels or tracks below and a barrel or a cargo box by its weapon.
+Picture VehicleFace(int nation, int chassis, int weapon) {
+  Picture p(64, 80, {70, 96, 120});
+  p.Fill(0, 56, 64, 24, {84, 110, 60});  // ground
+  const Rgb hull = nation == 1 ? Rgb{60, 90, 170} : Rgb{170, 60, 50};
+  const int top = chassis == 3 ? 30 : 34;
+  p.Fill(8, top, 48, 20, hull);
+  p.Frame(8, top, 48, 20, {20, 24, 36});
+  if (chassis == 3) {
+    p.Fill(6, 52, 52, 8, {40, 40, 44});  // tracks
+  } else {
+    for (int x : {14, 42}) p.Fill(x, 50, 10, 10, {30, 30, 34});  // wheels
+  }
+  if (weapon == 12) {
+    p.Fill(34, top - 10, 18, 10, {170, 140, 80});  // a cargo box
+  } else {
+    p.Fill(22, top - 8, 16, 8, hull);  // turret and barrel
+    p.Line(38, top - 4, 60, top - 10 - 4 * (weapon - 4), 3, {30, 30, 34});
+  }
+  return p;
+}
+
+void AddTga(std::vector<toolkit::TDataFile>& files, const std::string& name, const Picture& picture) {
+  const std::vector<uint8_t> tga = picture.Tga();
+  files.emplace_back(name, std::string(tga.begin(), tga.end()));
+}
+
 }  // namespace
 
 std::vector<toolkit::TUIParameterLines> InfoPanelParameters() {
@@ -127,6 +171,18 @@ std::vector<toolkit::TDataFile> InfoPanelPictures() {
       files.emplace_back(folder + "InfoPanelFaces\\None.tga", std::string(tga.begin(), tga.end()));
     }
   }
+  AddTga(files, "Interface\\MissingFace.TGA", MissingFace());
+  // The demo scene's vehicles: chassis 1..3 with engine 1 and manual control,
+  // armed with weapon 4 or 5 or carrying cargo (12), of the two peoples.
+  static constexpr const char* kPrefixes[] = {"", "vehimg-u-", "vehimg-a-"};
+  for (const char* folder : {"Amer", "Rus"})
+    for (int nation = 1; nation <= 2; ++nation)
+      for (int chassis = 1; chassis <= 3; ++chassis)
+        for (int weapon : {4, 5, 12}) {
+          char name[32];
+          std::snprintf(name, sizeof name, "%s%02d-01-01-%02d.TGA", kPrefixes[nation], chassis, weapon);
+          AddTga(files, "Interface\\" + std::string(folder) + "\\Faces\\" + name, VehicleFace(nation, chassis, weapon));
+        }
   return files;
 }
 

@@ -1,7 +1,8 @@
 // The demo skin's info panel: the "IP " parameters of ui.txt that place its
 // elements (type 1 for the 1024 layouts, type 4 for the 800 ones) and its
 // pictures under Interface\<nation>\<width>\InfoPanel\ and
-// Interface\<nation>\<width>\InfoPanelFaces\.
+// Interface\<nation>\<width>\InfoPanelFaces\, with the missing-face picture
+// and the demo scene's vehicle portraits (Interface\<nation>\Faces\).
 #pragma once
 
 #include <vector>

@@ -93,6 +93,13 @@ std::vector<toolkit::TUITemplate> MenuTemplates() {
        {MenuWindow("window", 0, 0, 10, 4, "800 dialog frame"), MenuText("title", 16, 10, 232, 18, "Dialog title"),
         MenuArea("edit", 20, 40), MenuButton("ok", 84, 80, 5)}},
       {"Profile edit", {MenuElement("Frame", "window", 0, 0), MenuText("caption", 6, 3, 128, 16, "Edit text")}},
+      // The skirmish list, 312 x 264 like the profile window: the list on the
+      // left, OK at the top right and Cancel at the bottom right.
+      {"Skirmish",
+       {MenuWindow("window", 0, 0, 12, 10, "800 dialog frame"), MenuArea("listbox", 18, 24), MenuButton("load", 196, 24, 5),
+        MenuButton("cancel", 196, 216, 5)}},
+      {"Skirmish listbox",
+       {MenuWindow("window", 0, 0, 8, 12, "list frame"), MenuScrollbar("scroll"), MenuText("strings", 8, 8, 128, 192, "Listbox text")}},
       // The file menu: one more tile row of the frame per entry, buttons a row apart.
       {"FileMenu", {MenuWindow("window", 0, 0, 8, 1, "800 dialog frame"), MenuButton("button", 12, 12, 11)}},
       // The loading screen's mission texts at 1024 and at 800.

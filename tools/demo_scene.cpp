@@ -382,23 +382,34 @@ constexpr int32_t kFightRows = 9, kFightGap = 2, kFightSoldiers = 5, kFightGuns 
 constexpr int32_t kTwinGun = 5;
 constexpr uint8_t kSoldierClass = 1;
 
-void PlaceFight(int32_t column, int32_t row, TDemoSceneCount& n) {
+// The west group of side_west (nation 1) faces the east group of side_east
+// (nation 2) across kFightGap hexes each side of column.
+void PlaceFightOfSides(int32_t column, int32_t row, int32_t side_west, int32_t side_east, TDemoSceneCount& n) {
   const auto count = [](int32_t& counter, bool made) { counter += made ? 1 : 0; };
   for (int32_t i = 0; i < kFightSoldiers; ++i) {
     const int32_t r = row - kFightSoldiers + 2 * i;
-    count(n.people, AddPerson(column - kFightGap, r, {1, kValemen, kSoldierClass, static_cast<uint8_t>(1 + i % 2), 1, 1000}) != nullptr);
-    count(n.people, AddPerson(column + kFightGap, r, {2, kKorrians, kSoldierClass, static_cast<uint8_t>(2 - i % 2), 4, 1000}) != nullptr);
+    count(n.people, AddPerson(column - kFightGap, r, {side_west, kValemen, kSoldierClass, static_cast<uint8_t>(1 + i % 2), 1, 1000}) != nullptr);
+    count(n.people, AddPerson(column + kFightGap, r, {side_east, kKorrians, kSoldierClass, static_cast<uint8_t>(2 - i % 2), 4, 1000}) != nullptr);
   }
-  for (const int32_t side : {1, 2}) {
-    const int32_t nation = side == 1 ? kValemen : kKorrians, dir = side == 1 ? 1 : 4;
-    const int32_t weapon = side == 1 ? kTwinGun : kAutocannon;
+  for (const bool is_west : {true, false}) {
+    const int32_t side = is_west ? side_west : side_east;
+    const int32_t nation = is_west ? kValemen : kKorrians, dir = is_west ? 1 : 4;
+    const int32_t weapon = is_west ? kTwinGun : kAutocannon;
     for (int32_t i = 0; i < kFightGuns; ++i) {
-      const int32_t c = side == 1 ? column - kFightGap - 2 : column + kFightGap + 2;
+      const int32_t c = is_west ? column - kFightGap - 2 : column + kFightGap + 2;
       simulation::TQMVehicle* gun = AddVehicle(c, row - kFightGuns + 1 + 2 * i, {side, nation, kCrawler, weapon, dir, 1000});
       count(n.vehicles, gun != nullptr);
       if (gun != nullptr) count(n.people, AddDriver(gun, {side, nation, 3, 1, dir, 1000}) != nullptr);
     }
   }
+}
+
+void PlaceFight(int32_t column, int32_t row, TDemoSceneCount& n) { PlaceFightOfSides(column, row, 1, 2, n); }
+
+TDemoSceneCount PlaceDemoFight(int32_t column, int32_t row, int32_t side_west, int32_t side_east) {
+  TDemoSceneCount n;
+  PlaceFightOfSides(column, row, side_west, side_east, n);
+  return n;
 }
 
 TDemoSceneCount PlaceDemoScene(int32_t column, int32_t row, uint32_t kinds) {
@@ -458,10 +469,12 @@ TDemoSceneCount PlaceDemoScene(int32_t column, int32_t row, uint32_t kinds) {
   return n;
 }
 
-void MakeFightSidesHostile() {
-  foundation::GameTables.AttitudeTable[1][2] = 2;
-  foundation::GameTables.AttitudeTable[2][1] = 2;
+void MakeSidesHostile(int32_t a, int32_t b) {
+  foundation::GameTables.AttitudeTable[static_cast<size_t>(a)][static_cast<size_t>(b)] = 2;
+  foundation::GameTables.AttitudeTable[static_cast<size_t>(b)][static_cast<size_t>(a)] = 2;
 }
+
+void MakeFightSidesHostile() { MakeSidesHostile(1, 2); }
 
 TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height) {
   // The hexes whose centre lies in the rectangle, row by row.

@@ -62,6 +62,12 @@ enum TDemoKinds : uint32_t {
 // The fight's two sides hostile to each other (the attitude table), so that its
 // groups shoot; a mission that holds the fight saves this with its attitudes.
 void MakeFightSidesHostile();
+// Sides a and b (1..8) hostile to each other.
+void MakeSidesHostile(int32_t a, int32_t b);
+
+// The fight's two groups alone, centred on hex (column, row): side_west's
+// (nation 1) facing side_east's (nation 2).
+TDemoSceneCount PlaceDemoFight(int32_t column, int32_t row, int32_t side_west, int32_t side_east);
 
 // A few objects of each chosen kind around hex (column, row): side 1 in front,
 // side 2 a little behind, some selected, some damaged. The fight lies south of

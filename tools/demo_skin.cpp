@@ -51,6 +51,11 @@ std::vector<toolkit::TNamedColour> NamedColours() {
       Named("Listbox back", {0x3060B0, 0xB04828}, regular),
       Named("Edit text", {0xFFFFFF, 0xFFFFE0}, regular),
       Named("Dialog title", {0xFFE070, 0xFFC080}, "tahoma_bold_12"),
+      // The mission objectives' lines: new, old, the caption and struck out.
+      Named("Mis. obj. new text", {0xFFFFFF, 0xFFFFFF}, regular),
+      Named("Mis. obj. old text", {0xB0B8C8, 0xC8B8B0}, regular),
+      Named("Mis. obj. caption text", {0xFFE070, 0xFFC080}, "tahoma_bold_12"),
+      Named("Mis. obj. outstriked text", {0x808890, 0x908880}, regular),
       Named("ToolTip text", {0x000000, 0x000000}, regular),
       // The game screen's text layers and its command hint.
       Named("GameScreen Vypisy text", {0xE8E8E8, 0xE8E8E8}, regular),
@@ -168,6 +173,14 @@ std::vector<TUITemplate> Templates() {
                       ButtonFlow("ok", 68, 66, 4)}});
     }
   }
+  // The command panel's factory combo boxes and their drop-down lists.
+  for (const char* p : {"1024_", "800_"}) {
+    out.push_back({std::string(p) + "Factory combobox",
+                   {Combobox("combobox", 0, 0), Text("caption", 6, 3, 96, 14, "Edit text")}});
+    out.push_back({std::string(p) + "Factory listbox",
+                   {FrameFlow("window", 0, 0, 6, 4, "list frame"), Scrollbar("scroll", "scroll"),
+                    Text("strings", 8, 8, 96, 64, "Listbox text")}});
+  }
   out.push_back({"Tree", {Scrollbar("Vscroll", "scroll"), Scrollbar("Hscroll", "hscroll")}});
   // The game screen's speed bar.
   out.push_back({"Speed", {Scrollbar("scroll", "hscroll")}});
@@ -190,6 +203,14 @@ std::vector<TUITemplate> Templates() {
                  {FrameFlow("window", 0, 0, 12, 10, "list frame"), Scrollbar("scroll", "scroll"),
                   Text("strings", 8, 8, 192, 176, "Listbox text")}});
   out.push_back({"Load edit", {Frame("window", 0, 0, "edit"), Text("caption", 6, 3, 200, 16, "Edit text")}});
+  // The in-game dialogs: the query grows down from its text box, the
+  // objectives from their frame; the forms place the buttons at the bottom.
+  out.push_back({"Query",
+                 {FrameFlow("window", 0, 0, 12, 3, "800 dialog frame"), Text("textbox", 16, 16, 280, 40, "Label text"),
+                  ButtonFlow("button", 16, 0, 4)}});
+  out.push_back({"Mission objectives",
+                 {FrameFlow("window", 0, 0, 18, 4, "800 dialog frame"), ButtonFlow("continue", 60, 0, 5),
+                  ButtonFlow("endmission", 260, 0, 5)}});
   // The options screen, 504 x 456: sound on the left, picture and game on the
   // right, the unit switches below, OK and Cancel at the bottom.
   const auto slider = [](const char* name, int32_t x, int32_t y) {

@@ -92,11 +92,12 @@ Picture ScrollbarImage() {
 }
 
 Picture FaceIcons() {
-  // Eight 8 x 8 cells: coloured status marks.
-  const Rgb colours[8] = {{220, 40, 40}, {240, 200, 40}, {60, 200, 60}, {60, 140, 240},
-                          {200, 80, 220}, {240, 140, 40}, {200, 200, 200}, {40, 200, 200}};
-  Picture p(64, 8);
-  for (int i = 0; i < 8; ++i) {
+  // Eleven 8 x 8 cells, one per status icon 0..10: coloured marks.
+  const Rgb colours[11] = {{220, 40, 40},  {240, 200, 40}, {60, 200, 60},  {60, 140, 240},
+                           {200, 80, 220}, {240, 140, 40}, {200, 200, 200}, {40, 200, 200},
+                           {120, 60, 20},  {20, 120, 60},  {250, 120, 160}};
+  Picture p(88, 8);
+  for (int i = 0; i < 11; ++i) {
     p.Fill(i * 8 + 1, 1, 6, 6, colours[i]);
     p.Frame(i * 8 + 1, 1, 6, 6, kOutline);
   }

@@ -44,6 +44,21 @@ constexpr const char* kMissionFolder = "Missions\\DemoValley\\";
 // The hex the two sides meet around.
 constexpr int32_t kSceneColumn = 40, kSceneRow = 22;
 
+// The mission's fight: a band of side 3 meets a group of the player's side 1 in
+// the valley's south, out of sight and reach of the sides' other people (sides
+// 1 and 2 stay as they are, so that no order of theirs walks into the fight).
+// Sides 1 and 3 are hostile; the first minutes leave the dead, corpses and
+// craters that a save must carry on exactly.
+constexpr int32_t kFightColumn = 30, kFightRow = 48, kFightSide = 3;
+
+void PlaceMissionFight(demo::TDemoSceneCount& placed) {
+  const demo::TDemoSceneCount fight = demo::PlaceDemoFight(kFightColumn, kFightRow, 1, kFightSide);
+  if (fight.people == 0 || fight.vehicles == 0) throw std::runtime_error("the fight placed no people or vehicles");
+  demo::MakeSidesHostile(1, kFightSide);
+  placed.people += fight.people;
+  placed.vehicles += fight.vehicles;
+}
+
 std::vector<uint8_t> ReadHost(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
@@ -72,9 +87,10 @@ void WriteMission(const std::string& program_folder) {
   map::SetBirdSettings(3, 50);
   map::MapViewData.SeeAll = 0;
   foundation::GameTables.PlayerSide = 1;
-  const demo::TDemoSceneCount placed =
+  demo::TDemoSceneCount placed =
       demo::PlaceDemoScene(kSceneColumn, kSceneRow, demo::kScenePeople | demo::kSceneVehicles);
   if (placed.people == 0 || placed.vehicles == 0) throw std::runtime_error("the scene placed no people or vehicles");
+  PlaceMissionFight(placed);
   // The scene's people have no gallery: the game gives them random faces.
   for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
     if (simulation::TQMHuman* person = simulation::person_part(simulation::WorldState.ObjectTable[static_cast<size_t>(n)]))

@@ -6,6 +6,7 @@
 // A character is created as it was saved, on the side uc_side and not placed;
 // the script places it. Names that reach the disk (SaveCampaignFile) must be
 // one plain file name.
+#include <algorithm>
 #include <vector>
 
 #include "DUZA/builtin_state.h"
@@ -120,6 +121,24 @@ void CreateCharacter(TDuzaBuiltinCall& c) { set_var_int(c.result, create_from_se
 void CreateCharacterWithClass(TDuzaBuiltinCall& c) {
   set_var_int(c.result, create_from_set(c.Text(1), 1, kRunningStore, c.Int(2)));
 }
+// The character built-in that fits what the store holds: a new character when
+// no set of the identifier is kept, one character of a set of fewer than two
+// (with the class when it is 1 or more), else the whole set (index below 1) or
+// its member index.
+void LoadCharacter(TDuzaBuiltinCall& c) {
+  const std::string identifier = c.Text(1);
+  const int32_t new_class = std::max(0, c.Int(2)), index = c.Int(3);
+  if (!session::test_character(identifier, kRunningStore)) {
+    set_var_int(c.result, create_from_set(identifier, 1, kStartStore, 0));
+  } else if (session::character_set_count(identifier, kRunningStore) < 2) {
+    set_var_int(c.result, create_from_set(identifier, 1, kRunningStore, new_class));
+  } else if (index < 1) {
+    CreateCharacterSet(c);
+  } else {
+    set_var_int(c.result, create_from_set(identifier, index, kRunningStore, new_class));
+  }
+}
+
 void PrepareOneCharacterFromSet(TDuzaBuiltinCall& c) {
   set_var_bool(c.result, prepare_from_set(c.Text(1), c.Int(2), kRunningStore));
 }
@@ -167,6 +186,7 @@ void RegisterCampaignBuiltins() {
   DuzaRegisterBuiltin(39, SaveVariable);
   DuzaRegisterBuiltin(40, DeleteCharacters);
   DuzaRegisterBuiltin(41, DeleteVariable);
+  DuzaRegisterBuiltin(527, LoadCharacter);
 }
 
 }  // namespace duza

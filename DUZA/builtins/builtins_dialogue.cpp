@@ -24,6 +24,7 @@
 #include "media/music_switches.h"
 #include "media/sound/music_control.h"
 #include "session/game_tick.h"
+#include "session/ingame_dialogs.h"
 #include "session/message_log.h"
 #include "session/session_flow.h"
 #include "session/session_hooks.h"
@@ -244,9 +245,7 @@ int32_t Ask(const std::u16string& question, const std::vector<std::u16string>& a
   if (numbers.empty()) return 0;
   std::vector<std::u16string> buttons;
   for (const int32_t n : numbers) buttons.push_back(answers[static_cast<size_t>(n - 1)]);
-  const int32_t button = session::SessionScreenHooks.query_dialog
-                             ? session::SessionScreenHooks.query_dialog(question, buttons)
-                             : 0;
+  const int32_t button = session::query_dialog(question, buttons, false);
   const int32_t chosen =
       button >= 0 && button < static_cast<int32_t>(numbers.size()) ? numbers[static_cast<size_t>(button)] : -1;
   AddSeparator();

@@ -8,6 +8,15 @@
 // the hexes around it and the sight, as the element blocked both. A shape is
 // enlarged at most 30 times (a ring of 30 hexes around a building is more than
 // any script places), so a script's count cannot make it grow without end.
+//
+// The area placings (trees, charges) and the build-up check draw their hexes
+// from the world's random hexes (stream 12); the tree type and variant come from
+// the mission stream (14). Their crowding scores walk at most 100 rings: the
+// rings beyond add nothing a placing could still use (a score of 10000 refuses
+// a hex, and 100 full rings already pass it), and a script's radius cannot make
+// one call walk the whole map many times over. For the same reason a call
+// places at most 1000 trees with at most 100 tries each, and at most 400
+// charges (the specials table holds no more).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -28,12 +37,14 @@
 #include "simulation/creation_checks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/map_bounds.h"
+#include "simulation/object_predicates.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/hex_shape.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/random_hexes.h"
 #include "simulation/unit_sight.h"
 
 namespace duza {
@@ -160,6 +171,74 @@ void ListEnvironmentArea(TDuzaBuiltinCall& c) {
   c.result = std::move(out);
 }
 
+// The draws of one random hex of the area: up to 100 until one is a valid hex.
+bool ValidHexInArea(int32_t area, simulation::TPoint& h) {
+  for (int i = 0; i < 100; ++i) {
+    simulation::RandomHexInArea(area, h.x, h.y);
+    if (!simulation::invalid_hex(h.x, h.y)) return true;
+  }
+  return false;
+}
+
+bool AreaHasMask(int32_t area) { return area >= 1 && area <= map::MapModel.AreaCount && map::AreaAt(area).mask; }
+
+constexpr int32_t kMaxScoreRings = 100;
+constexpr int32_t kMaxTreesPlaced = 1000, kMaxTreeTries = 100;
+constexpr int32_t kRefusedScore = 10000;
+
+// The crowding of rings 1..radius around the hex: 120 div i for every hex of
+// ring i that `counts`. The sum stops once it reaches `stop`, as no caller uses
+// a score at or above its bound.
+template <class Counts>
+int32_t CrowdingScore(int32_t x, int32_t y, int32_t radius, int32_t stop, Counts&& counts) {
+  int32_t score = 0;
+  for (int32_t i = 1; i <= std::min(radius, kMaxScoreRings) && score < stop; ++i)
+    simulation::for_each_ring_hex(x, y, i, [&](int32_t hx, int32_t hy, int32_t) {
+      if (counts(hx, hy)) score += 120 / i;
+    });
+  return score;
+}
+
+void PlaceTreesToArea(TDuzaBuiltinCall& c) {
+  const int32_t area = c.Int(1), radius = c.Int(5);
+  const int32_t count = std::min(c.Int(3), kMaxTreesPlaced), tries = std::min(c.Int(4), kMaxTreeTries);
+  set_var_int(c.result, 0);
+  if (count == 0 || !AreaHasMask(area)) return;
+  std::vector<int32_t> pool;
+  const auto& types = simulation::Definitions.def_enviroments.types;
+  for (const TDuzaVar& v : c.List(2).Items()) {
+    if (pool.size() >= 30) break;
+    const int32_t type = var_to_int(v);
+    if (type >= 1 && type <= kMaxEnvType && types[static_cast<size_t>(type)].declared) pool.push_back(type);
+  }
+  if (pool.empty()) return;
+  int32_t placed = 0;
+  std::vector<simulation::TPoint> created;
+  for (int32_t k = 0; k < count; ++k) {
+    int32_t best = kRefusedScore;
+    simulation::TPoint choice;
+    for (int32_t t = 0; t < tries; ++t) {
+      simulation::TPoint h;
+      if (!ValidHexInArea(area, h) || ElementAt(h.x, h.y)) continue;
+      const int32_t score =
+          CrowdingScore(h.x, h.y, radius, best, [](int32_t x, int32_t y) { return ElementAt(x, y) != nullptr; });
+      if (score < best) {
+        best = score;
+        choice = h;
+      }
+    }
+    if (best >= kRefusedScore) continue;
+    const int32_t type = pool[static_cast<size_t>(foundation::RandStream14(static_cast<int32_t>(pool.size())))];
+    if (CreateElement(choice.x, choice.y, type, 0)) {
+      ++placed;
+      created.push_back(choice);
+    }
+  }
+  for (const simulation::TPoint p : created) RebuildAround(p.x, p.y);
+  simulation::RecomputeSight();
+  set_var_int(c.result, placed);
+}
+
 void RemoveEnvironmentArea(TDuzaBuiltinCall& c) {
   bool valid = false;
   std::vector<simulation::TPoint> removed;
@@ -210,19 +289,18 @@ void ForEachChargeAt(int32_t x, int32_t y, F&& f) {
   }
 }
 
-void PlaceMine(TDuzaBuiltinCall& c) {
-  const int32_t x = c.Int(1), y = c.Int(2), side = c.Int(3), fuse = c.Int(4);
-  if (simulation::hex_out_of_map(x, y) || side < 0 || side > 8) {
-    set_var_int(c.result, 0);
-    return;
-  }
-  if (fuse == 0) {
-    set_var_int(c.result, simulation::AddArmedCharge(x, y, side) ? 1 : 0);
-    return;
-  }
+// A charge as PlaceMine inserts it: waiting for fuse 0, else timed by the fuse
+// (at most 100 ticks); true when it was inserted.
+bool InsertMine(int32_t x, int32_t y, int32_t side, int32_t fuse) {
+  if (simulation::hex_out_of_map(x, y) || side < 0 || side > 8) return false;
+  if (fuse == 0) return simulation::AddArmedCharge(x, y, side);
   const int32_t count = std::min<int64_t>(std::llabs(static_cast<int64_t>(fuse)), kMaxFuse);
-  simulation::AddCharge(x, y, side, 256 - count);
-  set_var_int(c.result, 0);
+  return simulation::AddCharge(x, y, side, 256 - count);
+}
+
+void PlaceMine(TDuzaBuiltinCall& c) {
+  const bool inserted = InsertMine(c.Int(1), c.Int(2), c.Int(3), c.Int(4));
+  set_var_int(c.result, inserted && c.Int(4) == 0 ? 1 : 0);
 }
 
 void LaunchMine(TDuzaBuiltinCall& c) {
@@ -235,17 +313,21 @@ void LaunchMine(TDuzaBuiltinCall& c) {
 
 int32_t SlotOfSide(int32_t side) { return side >= 0 && side <= 8 ? map::FogSideOf(side) : -1; }
 
-void LaunchMineAtPos(TDuzaBuiltinCall& c) {
-  const int32_t slot = SlotOfSide(c.Int(3));
+// Triggers every armed charge at the hex that the side's fog side sees; true
+// when one was triggered.
+bool LaunchChargesAt(int32_t x, int32_t y, int32_t side) {
+  const int32_t slot = SlotOfSide(side);
   bool fired = false;
   if (slot >= 0 && slot < map::kVisionSlots)
-    ForEachChargeAt(c.Int(1), c.Int(2), [&](simulation::TSpec& s) {
+    ForEachChargeAt(x, y, [&](simulation::TSpec& s) {
       if (s.visible[static_cast<size_t>(slot)] == 0) return;
       s.kind = 0;
       fired = true;
     });
-  set_var_int(c.result, fired ? 1 : 0);
+  return fired;
 }
+
+void LaunchMineAtPos(TDuzaBuiltinCall& c) { set_var_int(c.result, LaunchChargesAt(c.Int(1), c.Int(2), c.Int(3)) ? 1 : 0); }
 
 void ViewMineAtPos(TDuzaBuiltinCall& c) {
   const int32_t slot = SlotOfSide(c.Int(3));
@@ -258,10 +340,64 @@ void ViewMineAtPos(TDuzaBuiltinCall& c) {
   set_var_int(c.result, any ? 1 : 0);
 }
 
-void MineAtPos(TDuzaBuiltinCall& c) {
+bool ArmedChargeAt(int32_t x, int32_t y) {
   bool any = false;
-  ForEachChargeAt(c.Int(1), c.Int(2), [&](simulation::TSpec&) { any = true; });
-  set_var_bool(c.result, any);
+  ForEachChargeAt(x, y, [&](simulation::TSpec&) { any = true; });
+  return any;
+}
+
+void MineAtPos(TDuzaBuiltinCall& c) { set_var_bool(c.result, ArmedChargeAt(c.Int(1), c.Int(2))); }
+
+void PlaceMinesToArea(TDuzaBuiltinCall& c) {
+  const int32_t area = c.Int(1), count = std::min(c.Int(2), simulation::kMaxSpecs), radius = c.Int(3);
+  const int32_t side = c.Int(4), fuse = c.Int(5);
+  set_var_int(c.result, 0);
+  if (count == 0 || !AreaHasMask(area)) return;
+  int32_t placed = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    simulation::TPoint h;
+    if (!ValidHexInArea(area, h) || ArmedChargeAt(h.x, h.y)) continue;
+    const int32_t score = CrowdingScore(h.x, h.y, radius, kRefusedScore, [](int32_t x, int32_t y) {
+      return !simulation::hex_out_of_map(x, y) && !ArmedChargeAt(x, y);
+    });
+    if (score < kRefusedScore && InsertMine(h.x, h.y, side, fuse)) ++placed;
+  }
+  set_var_int(c.result, placed);
+}
+
+// Every unit the filter finds in the area, placed and in nothing, that stands
+// on an armed charge fires the charges there when the charge's owner (of the
+// last such charge in table order) is another side than the unit's.
+void CheckMinesInArea(TDuzaBuiltinCall& c) {
+  for (const int32_t number : DuzaFilterUnitsInArea(c.Int(1), c.List(2))) {
+    const simulation::PQMUnit o = simulation::object_by_number(number);
+    if (!o || !o->placed || ContainerOf(o)) continue;
+    int32_t owner = -1;
+    ForEachChargeAt(o->x, o->y, [&](simulation::TSpec& s) { owner = s.owner; });
+    if (owner >= 0 && owner != o->side) LaunchChargesAt(o->x, o->y, owner);
+  }
+  set_var_int(c.result, 1);
+}
+
+// The draws of a free hex of the target area for CheckBuildUpArea: up to 100,
+// as a target without a free hex on the map would otherwise draw for ever.
+bool FreeHexInArea(int32_t area, simulation::TPoint& h) {
+  for (int i = 0; i < 100; ++i) {
+    simulation::RandomHexInArea(area, h.x, h.y);
+    if (!simulation::hex_out_of_map(h.x, h.y) && !map::Hex(h.x, h.y).occupant) return true;
+  }
+  return false;
+}
+
+void CheckBuildUpArea(TDuzaBuiltinCall& c) {
+  const int32_t area = c.Int(1), target = c.Int(2);
+  for (const int32_t number : DuzaFilterUnitsInArea(area, c.List(3))) {
+    const simulation::PQMUnit o = simulation::object_by_number(number);
+    simulation::TPoint h;
+    if (!o || !o->placed || ContainerOf(o) || !FreeHexInArea(target, h)) continue;
+    DuzaTeleportUnit(o, h.x, h.y, 1, true);
+  }
+  set_var_bool(c.result, false);
 }
 
 // The charge a person planted: its entry, nil when it has none.
@@ -363,6 +499,7 @@ void RegisterEnvironmentBuiltins() {
   DuzaRegisterBuiltin(349, PlaceEnvironment);
   DuzaRegisterBuiltin(350, PlaceRandEnvironment);
   DuzaRegisterBuiltin(351, IsEnvironment);
+  DuzaRegisterBuiltin(352, PlaceTreesToArea);
   DuzaRegisterBuiltin(353, ListEnvironmentArea);
   DuzaRegisterBuiltin(354, PlaceEnvironmentList);
   DuzaRegisterBuiltin(355, RemoveEnvironmentArea);
@@ -373,6 +510,9 @@ void RegisterEnvironmentBuiltins() {
   DuzaRegisterBuiltin(458, MineAtPos);
   DuzaRegisterBuiltin(459, MineOfUnit);
   DuzaRegisterBuiltin(460, RemoveMineOfUnit);
+  DuzaRegisterBuiltin(511, PlaceMinesToArea);
+  DuzaRegisterBuiltin(512, CheckMinesInArea);
+  DuzaRegisterBuiltin(513, CheckBuildUpArea);
   DuzaRegisterBuiltin(533, GetBuildingShape);
   DuzaRegisterBuiltin(534, GetBuildingShapeEnlarge);
   DuzaRegisterBuiltin(535, RemoveBuildingShapeFromArea);

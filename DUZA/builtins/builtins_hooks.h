@@ -20,12 +20,44 @@ struct TMissionResult {
   std::array<std::string, 4> further;    // left empty; the medal screen owns them
 };
 
+// One person on the character selection screen: its group (2 hired and fixed,
+// 3 hired and movable, 4 not hired and movable, 5 not hired and fixed) and
+// whether its class may change there.
+struct TTeamMember {
+  int32_t person = 0;
+  int32_t group = 2;
+  bool changeable = false;
+  bool change_class = false;
+};
+// A class the screen allows, with its count limits (-1: none given).
+struct TTeamClass {
+  int32_t class_ = 0;
+  int32_t minimum = -1;
+  int32_t maximum = -1;
+};
+// What the character selection screen shows and the player changes: the
+// members' groups and order.
+struct TTeamSelection {
+  int32_t minimum = 0, maximum = 0;
+  std::vector<TTeamMember> members;
+  std::vector<TTeamClass> classes;
+};
+
 struct TBuiltinsHooks {
   // Shows the medal screen modally with the record. Empty: nothing is shown.
   std::function<void(const TMissionResult& result)> show_medals;
   // Shows the mission-objectives dialog with the display lines. Empty: nothing
   // is shown.
   std::function<void(const std::vector<std::u16string>& lines)> show_objectives;
+  // Shows the character selection screen modally; the player moves the members
+  // between the groups. Empty: nothing is shown, the groups stay as given.
+  std::function<void(TTeamSelection& selection)> select_team;
+  // Shows the experience screen modally with its text, the persons and the
+  // amount each gains; per person (in the same order) the skill 1..4 chosen.
+  // Empty: nothing is shown, each person's class skill gains (combat beyond 4).
+  std::function<std::vector<int32_t>(const std::u16string& text, const std::vector<int32_t>& persons,
+                                     int32_t amount)>
+      choose_reward_skills;
   // Shows a campaign hint with the script's parameter. Empty: nothing is shown.
   std::function<void(const std::u16string& text, int32_t parameter)> show_hint;
   // The editor: the running mission is asked to end. Empty: nothing happens

@@ -51,6 +51,7 @@ void InitBuiltins() {
   RegisterSightAndStateBuiltins();
   RegisterTechnologyBuiltins();
   RegisterCampaignBuiltins();
+  RegisterCampaignPeopleBuiltins();
   RegisterDialogueBuiltins();
   RegisterUnitControlBuiltins();
   RegisterObjectiveBuiltins();

@@ -18,6 +18,7 @@
 
 namespace simulation {
 struct TQMUnit;
+struct TQMBuilding;
 }
 
 namespace duza {
@@ -40,6 +41,7 @@ void RegisterResourceBuiltins();
 void RegisterSightAndStateBuiltins();
 void RegisterTechnologyBuiltins();
 void RegisterCampaignBuiltins();
+void RegisterCampaignPeopleBuiltins();
 void RegisterDialogueBuiltins();
 void RegisterUnitControlBuiltins();
 void RegisterObjectiveBuiltins();
@@ -62,6 +64,17 @@ std::string DuzaDebugText(const TDuzaVar& value);
 // Sends the order of the code with the tail for the units, as the unit orders do
 // (appended while com_queue is set).
 void DuzaSendOrder(const std::vector<int64_t>& units, char code, const std::string& tail);
+
+// CreateAndPlaceBuildingXYD: a building from the creation fields, placed at the
+// hex with the direction; its number, 0 when none was created.
+int32_t DuzaCreateAndPlaceBuilding(int32_t x, int32_t y, int32_t dir);
+// The name scripts give a building: the first 9 characters of the text.
+void DuzaNameBuilding(simulation::TQMBuilding* building, const std::string& name);
+
+// Teleports a placed person that is in nothing, or a placed vehicle, to a free
+// place near the hex on the map (the search widening by scatter percent a try,
+// 0..1000), with its teleport sound when effect is set; true when started.
+bool DuzaTeleportUnit(simulation::TQMUnit* object, int32_t x, int32_t y, int32_t scatter, bool effect);
 
 // Unit speaks the mission texts' line "$ identifier" (a unit number below 0: its
 // sound as an effect, nothing logged; force: without the state checks; radio:

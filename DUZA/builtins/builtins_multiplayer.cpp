@@ -1,6 +1,7 @@
 // The multiplayer and system built-ins: the player table's questions, the
-// multiplayer scores, the scripts' own event, the month, a stopwatch, and small
-// helpers (a character from its code, one bit of a number).
+// multiplayer scores, the people each side killed, the scripts' own event, the
+// month, a stopwatch, and small helpers (a character from its code, one bit of
+// a number).
 //
 // Everything a script reads here is the same on every peer: the player table
 // comes with the game's set-up, the month is fixed as the mission starts, and
@@ -15,11 +16,16 @@
 #include "DUZA/script_threads.h"
 #include "foundation/multi_def.h"
 #include "foundation/pascal.h"
+#include "session/statistics.h"
 #include "session/synchronised/session_values.h"
 
 namespace duza {
 
 namespace {
+
+// The index of people among the statistics' kill counters (1 people, 2
+// vehicles, 3 buildings).
+constexpr size_t kKilledPeople = 1;
 
 using foundation::MultiDef;
 using foundation::TMultiPlayer;
@@ -128,6 +134,17 @@ void TimerEnd(TDuzaBuiltinCall& c) {
   c.result = TDuzaVar::Real(seconds);
 }
 
+// The people each side killed: the statistics' kill counter of persons.
+void GetHumansKilled(TDuzaBuiltinCall& c) {
+  const int32_t side = c.Int(1);
+  set_var_int(c.result, side >= 0 && side < simulation::kSideCount
+                            ? session::Statistics.kills[static_cast<size_t>(side)][kKilledPeople]
+                            : -1);
+}
+void ClearHumansKilled(TDuzaBuiltinCall&) {
+  for (auto& side : session::Statistics.kills) side[kKilledPeople] = 0;
+}
+
 void AnswerFalse(TDuzaBuiltinCall& c) { set_var_bool(c.result, false); }
 void Nothing(TDuzaBuiltinCall&) {}
 
@@ -153,6 +170,8 @@ void RegisterMultiplayerBuiltins() {
   DuzaRegisterBuiltin(506, SetMultiScore);
   DuzaRegisterBuiltin(507, GetMultiScore);
   DuzaRegisterBuiltin(508, ResetMultiScore);
+  DuzaRegisterBuiltin(515, GetHumansKilled);
+  DuzaRegisterBuiltin(516, ClearHumansKilled);
   DuzaRegisterBuiltin(519, PlayerCount);
   DuzaRegisterBuiltin(522, EnemyCount);
   DuzaRegisterBuiltin(523, FriendsCount);
@@ -163,6 +182,10 @@ void RegisterMultiplayerBuiltins() {
   DuzaRegisterBuiltin(532, PlayerFlag<&TMultiPlayer::computer>);
   DuzaRegisterBuiltin(539, Nothing);  // MiniMapVideo_Stop
   DuzaRegisterBuiltin(540, AnswerFalse);    // MiniMapVideo_IsActive
+  // Achievements unlock through an achievement manager, which this program has
+  // not; without one both do nothing, as in the editor.
+  DuzaRegisterBuiltin(543, Nothing);  // SetAchievement
+  DuzaRegisterBuiltin(564, Nothing);  // SetAchievementEX
   DuzaRegisterBuiltin(545, GetMonth);
   DuzaRegisterBuiltin(548, TimerStart);
   DuzaRegisterBuiltin(549, TimerEnd);

@@ -1,8 +1,11 @@
 // The built-ins that create, place and remove objects: the Init built-ins of the
 // creation fields, CreateHuman, CreateVehicle, CreateBuilding, the placing of an
-// unplaced object at a hex, seating people in vehicles and buildings, remote
-// links, crates and resources at a hex, deposits, and RemoveUnit, DestroyUnit
-// and KillUnit.
+// unplaced object at a hex, in an area, near a hex or anywhere, seating people
+// in vehicles and buildings, remote links, crates and resources, deposits, and
+// RemoveUnit, DestroyUnit and KillUnit.
+//
+// The area, radius and anywhere variants try up to 100 hexes drawn from the
+// world's random hexes (stream 12), so peers and replays pick the same ones.
 //
 // The creation fields live in the built-ins' state (builtin_state.h); its
 // defaults are what the four Init built-ins set, so the per-mission reset and
@@ -17,6 +20,7 @@
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/builtins/builtins_unit_filters.h"
 #include "foundation/random_streams.h"
+#include "map/model/areas.h"
 #include "map/model/map_grid.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/hex_marks.h"
@@ -30,6 +34,7 @@
 #include "simulation/object_creation.h"
 #include "simulation/object_destruction.h"
 #include "simulation/object_predicates.h"
+#include "simulation/random_hexes.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/objects/world_links.h"
@@ -240,12 +245,7 @@ int32_t CreateBuildingFrom(const simulation::TCreateHead& head) {
 void CreateBuilding(TDuzaBuiltinCall& c) { set_var_int(c.result, CreateBuildingFrom(CreationHead())); }
 
 void CreateAndPlaceBuildingXYD(TDuzaBuiltinCall& c) {
-  simulation::TCreateHead head = CreationHead();
-  head.placed = true;
-  head.x = c.Int(1);
-  head.y = c.Int(2);
-  head.dir = c.Int(3);
-  set_var_int(c.result, CreateBuildingFrom(head));
+  set_var_int(c.result, DuzaCreateAndPlaceBuilding(c.Int(1), c.Int(2), c.Int(3)));
 }
 
 // --- Placing and removing ------------------------------------------------------------
@@ -296,17 +296,76 @@ void DuzaPlaceUnit(PQMUnit o, bool materialisation) {
   o->force_redraw = true;
 }
 
-void PlaceUnitXY(TDuzaBuiltinCall& c) {
-  const PQMUnit o = simulation::object_by_number(c.Int(1));
-  if (!o || o->placed) {
-    set_var_bool(c.result, false);
-    return;
+// The placing variants' and the crate variants' tries of a drawn hex.
+constexpr int kHexAttempts = 100;
+
+// The hex draws of the area, radius and anywhere variants (stream 12).
+simulation::TPoint HexInArea(int32_t area) {
+  simulation::TPoint h;
+  simulation::RandomHexInArea(area, h.x, h.y);
+  return h;
+}
+simulation::TPoint HexInRadius(int32_t x, int32_t y, int32_t r) {
+  simulation::TPoint h;
+  simulation::RandomHexInRadius(x, y, r, h.x, h.y);
+  return h;
+}
+simulation::TPoint HexInMap() {
+  simulation::TPoint h;
+  simulation::RandomHexInMap(h.x, h.y);
+  return h;
+}
+
+// The object at each hex that draw gives, up to `attempts` tries: the first hex
+// where it fits places it. After the last failed try it keeps that hex as its
+// position, as a script may read it.
+template <class Draw>
+bool PlaceAtDrawnHex(PQMUnit o, bool materialisation, int attempts, Draw&& draw) {
+  for (int i = 0; i < attempts; ++i) {
+    const simulation::TPoint h = draw();
+    o->x = h.x;
+    o->y = h.y;
+    if (!simulation::hex_out_of_map(o->x, o->y) && simulation::CanPlaceUnit(o)) {
+      DuzaPlaceUnit(o, materialisation);
+      return true;
+    }
   }
-  o->x = c.Int(2);
-  o->y = c.Int(3);
-  const bool fits = !simulation::hex_out_of_map(o->x, o->y) && simulation::CanPlaceUnit(o);
-  if (fits) DuzaPlaceUnit(o, c.Bool(4));
-  set_var_bool(c.result, fits);
+  return false;
+}
+
+// An existing unplaced object from argument 1, else nil (and the result false).
+PQMUnit UnplacedArgument(TDuzaBuiltinCall& c) {
+  const PQMUnit o = simulation::object_by_number(c.Int(1));
+  if (o && !o->placed) return o;
+  set_var_bool(c.result, false);
+  return nullptr;
+}
+
+void PlaceUnitXY(TDuzaBuiltinCall& c) {
+  const PQMUnit o = UnplacedArgument(c);
+  if (!o) return;
+  const simulation::TPoint h{c.Int(2), c.Int(3)};
+  set_var_bool(c.result, PlaceAtDrawnHex(o, c.Bool(4), 1, [h] { return h; }));
+}
+
+void PlaceUnitArea(TDuzaBuiltinCall& c) {
+  const PQMUnit o = UnplacedArgument(c);
+  if (!o) return;
+  const int32_t area = c.Int(2);
+  set_var_bool(c.result, PlaceAtDrawnHex(o, c.Bool(3), kHexAttempts, [area] { return HexInArea(area); }));
+}
+
+void PlaceUnitXYR(TDuzaBuiltinCall& c) {
+  const PQMUnit o = UnplacedArgument(c);
+  if (!o) return;
+  const int32_t x = c.Int(2), y = c.Int(3), r = c.Int(4);
+  set_var_bool(c.result, PlaceAtDrawnHex(o, c.Bool(5), kHexAttempts, [x, y, r] { return HexInRadius(x, y, r); }));
+}
+
+void PlaceUnitAnywhere(TDuzaBuiltinCall& c) {
+  const PQMUnit o = UnplacedArgument(c);
+  if (!o) return;
+  set_var_bool(c.result, PlaceAtDrawnHex(o, c.Bool(2), kHexAttempts, HexInMap));
 }
 
 // Seats the person in the container: off the grid while it changes, the person
@@ -362,31 +421,87 @@ void LinkVehicleToHuman(TDuzaBuiltinCall& c) {
   set_var_bool(c.result, v && p && simulation::link_vehicle_to_human(v, p));
 }
 
-// Crates of the type at the hex, tried once.
-bool CratesAt(int32_t type, int32_t amount, int32_t x, int32_t y, bool materialisation) {
+// The crate record of one call: the next free number, placed, a heading from
+// stream 15, the amount, the arrival and the type.
+simulation::tcratecreate CrateRecord(int32_t type, int32_t amount, bool materialisation) {
   simulation::tcratecreate r;
   r.head.number = -1;
   r.head.placed = true;
-  r.head.x = x;
-  r.head.y = y;
   r.head.dir = foundation::RandStream15(6);
   r.amount = amount;
   r.arrival_mode = materialisation ? 1 : 0;
   r.crate_type = ByteField(type);
   r.delayed = !DuzaBuiltinState.disable_prediction;
-  if (!simulation::can_create_crates(r)) return false;
-  return simulation::create_crates(r) != nullptr;
+  return r;
 }
 
+// The record's crates at each hex that draw gives, up to `attempts` tries; true
+// when created.
+template <class Draw>
+bool CratesAtDrawnHex(simulation::tcratecreate r, int attempts, Draw&& draw) {
+  for (int i = 0; i < attempts; ++i) {
+    const simulation::TPoint h = draw();
+    r.head.x = h.x;
+    r.head.y = h.y;
+    if (simulation::can_create_crates(r)) return simulation::create_crates(r) != nullptr;
+  }
+  return false;
+}
+
+// Only the three materials make resources; any other type creates nothing.
+bool IsMaterial(int32_t type) { return type >= simulation::kCargoCans && type <= simulation::kCargoSiberium; }
+
 void CreateCratesXY(TDuzaBuiltinCall& c) {
-  set_var_bool(c.result, CratesAt(kCrateTypeCans, c.Int(1), c.Int(2), c.Int(3), c.Bool(4)));
+  const simulation::TPoint h{c.Int(2), c.Int(3)};
+  set_var_bool(c.result, CratesAtDrawnHex(CrateRecord(kCrateTypeCans, c.Int(1), c.Bool(4)), 1, [h] { return h; }));
+}
+
+void CreateCratesArea(TDuzaBuiltinCall& c) {
+  const int32_t area = c.Int(2);
+  if (area < 1 || area > map::MapModel.AreaCount) {
+    set_var_int(c.result, 0);
+    return;
+  }
+  const simulation::tcratecreate r = CrateRecord(kCrateTypeCans, std::clamp(c.Int(1), 0, 5), c.Bool(3));
+  set_var_int(c.result, CratesAtDrawnHex(r, kHexAttempts, [area] { return HexInArea(area); }) ? 1 : 0);
+}
+
+void CreateCratesXYR(TDuzaBuiltinCall& c) {
+  const int32_t x = c.Int(2), y = c.Int(3), radius = c.Int(4);
+  const simulation::tcratecreate r = CrateRecord(kCrateTypeCans, c.Int(1), c.Bool(5));
+  set_var_int(c.result, CratesAtDrawnHex(r, kHexAttempts, [x, y, radius] { return HexInRadius(x, y, radius); }) ? 1 : 0);
+}
+
+void CreateCratesAnywhere(TDuzaBuiltinCall& c) {
+  set_var_int(c.result, CratesAtDrawnHex(CrateRecord(kCrateTypeCans, c.Int(1), c.Bool(2)), kHexAttempts, HexInMap) ? 1 : 0);
 }
 
 void CreateResourcesXY(TDuzaBuiltinCall& c) {
   const int32_t type = c.Int(1);
-  // Only the three materials make resources; any other type creates nothing.
-  const bool material = type >= simulation::kCargoCans && type <= simulation::kCargoSiberium;
-  set_var_bool(c.result, material && CratesAt(type, c.Int(2), c.Int(3), c.Int(4), c.Bool(5)));
+  const simulation::TPoint h{c.Int(3), c.Int(4)};
+  set_var_bool(c.result, IsMaterial(type) && CratesAtDrawnHex(CrateRecord(type, c.Int(2), c.Bool(5)), 1, [h] { return h; }));
+}
+
+void CreateResourcesArea(TDuzaBuiltinCall& c) {
+  const int32_t type = c.Int(1), area = c.Int(3);
+  set_var_int(c.result, IsMaterial(type) && CratesAtDrawnHex(CrateRecord(type, c.Int(2), c.Bool(4)), kHexAttempts,
+                                                             [area] { return HexInArea(area); })
+                            ? 1
+                            : 0);
+}
+
+void CreateResourcesXYR(TDuzaBuiltinCall& c) {
+  const int32_t type = c.Int(1), x = c.Int(3), y = c.Int(4), radius = c.Int(5);
+  set_var_int(c.result, IsMaterial(type) && CratesAtDrawnHex(CrateRecord(type, c.Int(2), c.Bool(6)), kHexAttempts,
+                                                             [x, y, radius] { return HexInRadius(x, y, radius); })
+                            ? 1
+                            : 0);
+}
+
+void CreateResourcesAnywhere(TDuzaBuiltinCall& c) {
+  const int32_t type = c.Int(1);
+  set_var_int(c.result,
+              IsMaterial(type) && CratesAtDrawnHex(CrateRecord(type, c.Int(2), c.Bool(3)), kHexAttempts, HexInMap) ? 1 : 0);
 }
 
 void CreateDepositXY(TDuzaBuiltinCall& c) {
@@ -484,6 +599,15 @@ void KillUnit(TDuzaBuiltinCall& c) {
 
 }  // namespace
 
+int32_t DuzaCreateAndPlaceBuilding(int32_t x, int32_t y, int32_t dir) {
+  simulation::TCreateHead head = CreationHead();
+  head.placed = true;
+  head.x = x;
+  head.y = y;
+  head.dir = dir;
+  return CreateBuildingFrom(head);
+}
+
 void RegisterObjectBuiltins() {
   DuzaRegisterBuiltin(18, InitUc);
   DuzaRegisterBuiltin(19, InitHc);
@@ -494,10 +618,19 @@ void RegisterObjectBuiltins() {
   DuzaRegisterBuiltin(46, CreateBuilding);
   DuzaRegisterBuiltin(47, CreateAndPlaceBuildingXYD);
   DuzaRegisterBuiltin(48, PlaceUnitXY);
+  DuzaRegisterBuiltin(49, PlaceUnitArea);
+  DuzaRegisterBuiltin(50, PlaceUnitXYR);
+  DuzaRegisterBuiltin(51, PlaceUnitAnywhere);
   DuzaRegisterBuiltin(52, PlaceHumanInUnit);
   DuzaRegisterBuiltin(53, LinkVehicleToHuman);
   DuzaRegisterBuiltin(54, CreateCratesXY);
+  DuzaRegisterBuiltin(55, CreateCratesArea);
+  DuzaRegisterBuiltin(56, CreateCratesXYR);
+  DuzaRegisterBuiltin(57, CreateCratesAnywhere);
   DuzaRegisterBuiltin(58, CreateResourcesXY);
+  DuzaRegisterBuiltin(59, CreateResourcesArea);
+  DuzaRegisterBuiltin(60, CreateResourcesXYR);
+  DuzaRegisterBuiltin(61, CreateResourcesAnywhere);
   DuzaRegisterBuiltin(62, CreateDepositXY);
   DuzaRegisterBuiltin(63, RemoveDepositXY);
   DuzaRegisterBuiltin(64, RemoveUnit);

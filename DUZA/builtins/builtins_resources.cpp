@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "DUZA/builtin_state.h"
 #include "DUZA/builtin_table.h"
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/builtins/builtins_unit_filters.h"
@@ -321,6 +322,20 @@ void GetResources(TDuzaBuiltinCall& c) {
     c.result = TDuzaVar::EmptyList();
 }
 
+// A depot from the creation fields (bc_type becomes b_depot and stays so),
+// named, and its base's pool set to the three amounts when it stands placed.
+void CreateDepot(TDuzaBuiltinCall& c) {
+  DuzaBuiltinState.bc_type = simulation::kBuildingDepot;
+  const int32_t number = DuzaCreateAndPlaceBuilding(c.Int(1), c.Int(2), c.Int(3));
+  set_var_int(c.result, number);
+  simulation::TQMBuilding* b = simulation::building_part(simulation::object_by_number(number));
+  if (!b) return;
+  DuzaNameBuilding(b, c.Text(4));
+  if (!b->placed) return;
+  if (simulation::TResourcePool* pool = PoolOfBase(b->base))
+    for (int32_t kind = 1; kind <= kPoolKinds; ++kind) pool->resources[static_cast<size_t>(kind)] = c.Int(4 + kind);
+}
+
 }  // namespace
 
 void RegisterResourceBuiltins() {
@@ -333,6 +348,7 @@ void RegisterResourceBuiltins() {
   DuzaRegisterBuiltin(281, Carry);
   DuzaRegisterBuiltin(282, CanCarryNext);
   DuzaRegisterBuiltin(283, GetResourceTypeXY);
+  DuzaRegisterBuiltin(551, CreateDepot);
   DuzaRegisterBuiltin(284, GetResourceAmountXY);
   DuzaRegisterBuiltin(285, ChangeResourceAmountXY);
   DuzaRegisterBuiltin(286, EraseResourceArea);

@@ -102,6 +102,11 @@ void IsConstructed(TDuzaBuiltinCall& c) {
   ResultBool(c, Placed(o) && o->activity == kActionBuilding);
 }
 void IsPlaced(TDuzaBuiltinCall& c) { ResultBool(c, Placed(ArgObject(c))); }
+// Free mode is the unit mode that a free order sets and a guard order clears.
+void GetFreeMode(TDuzaBuiltinCall& c) {
+  const PQMUnit o = ArgObject(c);
+  ResultBool(c, Placed(o) && o->unitmode);
+}
 void IsSelected(TDuzaBuiltinCall& c) {
   bool any = false;
   for (const TDuzaVar& v : c.List(1).Items()) {
@@ -341,6 +346,7 @@ void RegisterSightAndStateBuiltins() {
   DuzaRegisterBuiltin(292, See);
   DuzaRegisterBuiltin(293, SeeXY);
   DuzaRegisterBuiltin(294, SeeArea);
+  DuzaRegisterBuiltin(295, GetFreeMode);
   DuzaRegisterBuiltin(296, GetDistUnits);
   DuzaRegisterBuiltin(297, GetDistUnitXY);
   DuzaRegisterBuiltin(298, GetDistXY);

@@ -14,6 +14,7 @@
 #include "DUZA/builtin_table.h"
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/builtins/script_objects.h"
+#include "session/synchronised/building_permits.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/economy/bases.h"
@@ -122,6 +123,23 @@ int64_t FullProgress(int32_t tech) { return static_cast<int64_t>(Tech(tech).time
 void GetTech(TDuzaBuiltinCall& c) {
   const simulation::TTechState* t = TechState(c.Int(1), c.Int(2));
   set_var_int(c.result, !t ? 0 : t->researched ? kStateResearched : t->enabled ? kStateEnabled : kStateDisabled);
+}
+
+// The restriction table covers the building kinds 0..40 of sides 0..8; its
+// flag is the permission the RESTRICTS section saves (1 the side may build).
+constexpr int32_t kLastRestrictedKind = 40;
+bool RestrictionInRange(int32_t kind, int32_t side) { return kind >= 0 && kind <= kLastRestrictedKind && KnownSide(side); }
+
+void GetRestrict(TDuzaBuiltinCall& c) {
+  const int32_t kind = c.Int(1), side = c.Int(2);
+  set_var_bool(c.result, RestrictionInRange(kind, side) && session::building_permitted(side, kind));
+}
+
+void SetRestrict(TDuzaBuiltinCall& c) {
+  const int32_t kind = c.Int(1), side = c.Int(2);
+  const bool in_range = RestrictionInRange(kind, side);
+  if (in_range) session::set_building_permitted(side, kind, c.Int(3) != 0);
+  set_var_bool(c.result, in_range);
 }
 
 void SetTech(TDuzaBuiltinCall& c) {
@@ -343,6 +361,8 @@ void CanBeConstructed(TDuzaBuiltinCall& c) {
 void RegisterTechnologyBuiltins() {
   DuzaRegisterBuiltin(321, GetTech);
   DuzaRegisterBuiltin(322, SetTech);
+  DuzaRegisterBuiltin(323, GetRestrict);
+  DuzaRegisterBuiltin(324, SetRestrict);
   DuzaRegisterBuiltin(326, GetTechProgress);
   DuzaRegisterBuiltin(327, SetTechProgress);
   DuzaRegisterBuiltin(328, GetWorkingProgress);

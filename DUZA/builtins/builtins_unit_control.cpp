@@ -267,15 +267,30 @@ void GetCustomRate(TDuzaBuiltinCall& c) { set_var_int(c.result, simulation::skil
 
 // --- Teleport and selection ----------------------------------------------------------------
 
+bool ArtifactSide(int32_t side) { return side >= 0 && side < simulation::kSideCount; }
+
+void SetArtifactRes(TDuzaBuiltinCall& c) {
+  const int32_t side = c.Int(1);
+  if (ArtifactSide(side)) simulation::WorldState.artifact_researched[static_cast<size_t>(side)] = c.Int(2) != 0;
+  set_var_bool(c.result, ArtifactSide(side));
+}
+
+// The use's mode (the target kind, a byte: modes are 0..15) and the laboratory
+// object that offers it (16 bits).
+void SetArtifactUse(TDuzaBuiltinCall& c) {
+  const int32_t side = c.Int(1), use = c.Int(2);
+  const bool valid = ArtifactSide(side) && use >= 1 && use <= 15;
+  if (valid) {
+    simulation::WorldState.artifact_use_table[static_cast<size_t>(side)][static_cast<size_t>(use)] =
+        static_cast<uint8_t>(c.Int(3));
+    simulation::WorldState.artifact_use_lab[static_cast<size_t>(side)][static_cast<size_t>(use)] =
+        static_cast<int16_t>(c.Int(4));
+  }
+  set_var_bool(c.result, valid);
+}
+
 void TeleportUnit(TDuzaBuiltinCall& c) {
-  using namespace simulation;
-  const PQMUnit o = ArgObject(c);
-  const int32_t x = c.Int(2), y = c.Int(3);
-  const bool movable = o && o->placed &&
-                       ((o->kind == kKindPerson && !ContainerOf(o)) || o->kind == kKindVehicle);
-  const bool started = movable && !hex_out_of_map(x, y) && StartTeleport(o, x, y, std::clamp(c.Int(4), 0, 1000));
-  if (started && c.Bool(5)) media::unit_special_sound(o, 1);
-  set_var_bool(c.result, started);
+  set_var_bool(c.result, DuzaTeleportUnit(ArgObject(c), c.Int(2), c.Int(3), c.Int(4), c.Bool(5)));
 }
 
 void SelectUnits(TDuzaBuiltinCall& c) {
@@ -364,6 +379,14 @@ void FindArtifact(TDuzaBuiltinCall& c) {
 
 }  // namespace
 
+bool DuzaTeleportUnit(simulation::TQMUnit* o, int32_t x, int32_t y, int32_t scatter, bool effect) {
+  using namespace simulation;
+  const bool movable = o && o->placed && ((o->kind == kKindPerson && !ContainerOf(o)) || o->kind == kKindVehicle);
+  const bool started = movable && !hex_out_of_map(x, y) && StartTeleport(o, x, y, std::clamp(scatter, 0, 1000));
+  if (started && effect) media::unit_special_sound(o, 1);
+  return started;
+}
+
 void RegisterUnitControlBuiltins() {
   DuzaRegisterBuiltin(431, PlaceWeaponTurret);
   DuzaRegisterBuiltin(469, FindArtifact);
@@ -386,6 +409,8 @@ void RegisterUnitControlBuiltins() {
   DuzaRegisterBuiltin(472, NormalAttack);
   DuzaRegisterBuiltin(473, EnableExclamations);
   DuzaRegisterBuiltin(474, DisableExclamations);
+  DuzaRegisterBuiltin(467, SetArtifactRes);
+  DuzaRegisterBuiltin(468, SetArtifactUse);
   DuzaRegisterBuiltin(483, TeleportUnit);
   DuzaRegisterBuiltin(484, GetCustomRate);
   DuzaRegisterBuiltin(490, SelectUnits);

@@ -219,6 +219,32 @@ void GetUnitNumber(TDuzaBuiltinCall& c) {
   set_var_int(c.result, o && o->placed && o->cislo > 0 ? o->cislo : 0);
 }
 
+void GetMark(TDuzaBuiltinCall& c) {
+  if (const PQMUnit o = ArgObject(c)) set_var_int(c.result, o->mark);
+}
+
+// Every listed building takes the first 9 characters of the name; a listed
+// object that is no building makes the result false, a missing one is skipped.
+void SetBName(TDuzaBuiltinCall& c) {
+  const std::string name = c.Text(2);
+  bool all = true;
+  for (const TDuzaVar& v : c.List(1).Items()) {
+    const PQMUnit o = simulation::object_by_number(var_to_int(v));
+    if (!o) continue;
+    if (TQMBuilding* b = simulation::building_part(o)) {
+      DuzaNameBuilding(b, name);
+    } else {
+      all = false;
+    }
+  }
+  set_var_bool(c.result, all);
+}
+
+// The display number is 16 bits wide; a wider number keeps its low 16 bits.
+void SetUnitDisplayNumber(TDuzaBuiltinCall& c) {
+  if (const PQMUnit o = ArgObject(c)) o->display_number = static_cast<int16_t>(c.Int(2));
+}
+
 void SideShoot(TDuzaBuiltinCall& c) { IntOf(c, ArgObject(c), -1, [](PQMUnit o) { return o->hit_side; }); }
 void UnitShoot(TDuzaBuiltinCall& c) { IntOf(c, ArgObject(c), -1, [](PQMUnit o) { return o->hit_by; }); }
 
@@ -232,6 +258,10 @@ void RegenerateArea(TDuzaBuiltinCall& c) { AddLives(DuzaFilterUnitsInArea(c.Int(
 void RegenerateUnits(TDuzaBuiltinCall& c) { AddLives(DuzaFilterAllUnits(c.List(2)), c.Int(1)); }
 
 }  // namespace
+
+void DuzaNameBuilding(simulation::TQMBuilding* building, const std::string& name) {
+  if (building) building->bname = name.substr(0, 9);
+}
 
 void RegisterUnitPropertyBuiltins() {
   DuzaRegisterBuiltin(247, GetType);
@@ -260,13 +290,16 @@ void RegisterUnitPropertyBuiltins() {
   DuzaRegisterBuiltin(272, ShiftX);
   DuzaRegisterBuiltin(273, ShiftY);
   DuzaRegisterBuiltin(270, GetExtPositions);
+  DuzaRegisterBuiltin(271, GetMark);
   DuzaRegisterBuiltin(274, GetBase);
   DuzaRegisterBuiltin(336, SetClass);
   DuzaRegisterBuiltin(432, UnitsLinked);
   DuzaRegisterBuiltin(436, GetUnitActivity);
   DuzaRegisterBuiltin(438, GetUnitNumber);
+  DuzaRegisterBuiltin(500, SetBName);
   DuzaRegisterBuiltin(503, SideShoot);
   DuzaRegisterBuiltin(504, UnitShoot);
+  DuzaRegisterBuiltin(505, SetUnitDisplayNumber);
   DuzaRegisterBuiltin(528, RegenerateArea);
   DuzaRegisterBuiltin(529, RegenerateUnits);
 }

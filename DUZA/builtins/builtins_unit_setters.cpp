@@ -222,6 +222,21 @@ void SetBLevel(TDuzaBuiltinCall& c) {
   set_var_bool(c.result, all);
 }
 
+// Every listed object's mark byte becomes the mark (kept as its low byte); a
+// number without an object makes the result false.
+void SetMark(TDuzaBuiltinCall& c) {
+  const auto mark = static_cast<uint8_t>(c.Int(2));
+  bool all = true;
+  for (const TDuzaVar& v : c.List(1).Items()) {
+    if (const PQMUnit o = simulation::object_by_number(var_to_int(v))) {
+      o->mark = mark;
+    } else {
+      all = false;
+    }
+  }
+  set_var_bool(c.result, all);
+}
+
 void TeleportExit(TDuzaBuiltinCall& c) {
   using namespace simulation;
   TQMBuilding* t = building_part(object_by_number(c.Int(1)));
@@ -271,6 +286,7 @@ void RegisterUnitSetterBuiltins() {
   DuzaRegisterBuiltin(239, SetAttr);
   DuzaRegisterBuiltin(240, SetFuel);
   DuzaRegisterBuiltin(241, SetBLevel);
+  DuzaRegisterBuiltin(242, SetMark);
   DuzaRegisterBuiltin(243, TeleportExit);
   DuzaRegisterBuiltin(244, HiddenCamera);
   DuzaRegisterBuiltin(245, SetLastMission);

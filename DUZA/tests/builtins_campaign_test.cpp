@@ -3,6 +3,8 @@
 // the start store read by the new characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DUZA/tests/script_world.h"
 #include "session/campaign_data.h"
 
@@ -70,6 +72,34 @@ TEST_F(CampaignBuiltins, NewCharactersComeFromTheStartStore) {
   ASSERT_NE(hero, nullptr) << made;
   EXPECT_EQ(hero->side, 2);
   EXPECT_EQ(made.substr(made.find(',')), ",1,2,0]") << "store 0 has no Hero";
+}
+
+TEST_F(CampaignBuiltins, LoadCharacterTakesWhatTheStoreHolds) {
+  session::ReadCampaignDataText("VARIABLES 0 CHARACTERS 1 Hero 1 DEFINE NAME Bo HUMAN 1 2 1 END_OF_DEFINE END", "Start.txt",
+                                1);
+  simulation::TQMHuman* cy = Person(9, 9);  // 4
+  cy->name = "Cy";
+  const auto person = [](const std::string& number) {
+    return static_cast<const simulation::TQMHuman*>(simulation::object_by_number(std::stoi(number)));
+  };
+  // No set of the name kept: a new character from the start store, as saved.
+  const simulation::TQMHuman* bo = person(Value("", "LoadCharacter('Hero', 5, 2)"));
+  ASSERT_NE(bo, nullptr);
+  EXPECT_EQ(bo->name, "Bo");
+  EXPECT_EQ(bo->class_, 2);
+  // A set of one: its character, with the class when one is given.
+  const simulation::TQMHuman* ann_again = person(Value("SaveCharacters([1], 'one');", "LoadCharacter('one', 3, 9)"));
+  ASSERT_NE(ann_again, nullptr);
+  EXPECT_EQ(ann_again->name, "Ann");
+  EXPECT_EQ(ann_again->class_, 3);
+  // A set of two: the whole set for an index below 1, else its member.
+  const std::string both = Value("SaveCharacters([1, 4], 'pair');", "LoadCharacter('pair', 0, 0)");
+  EXPECT_EQ(std::count(both.begin(), both.end(), ','), 1) << both;
+  const simulation::TQMHuman* cy_again = person(Value("", "LoadCharacter('pair', 4, 2)"));
+  ASSERT_NE(cy_again, nullptr);
+  EXPECT_EQ(cy_again->name, "Cy");
+  EXPECT_EQ(cy_again->class_, 4);
+  EXPECT_EQ(Value("", "LoadCharacter('pair', 0, 3)"), "0");  // beyond the set
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "DUZA/tests/script_world.h"
 #include "foundation/process_helpers.h"
+#include "simulation/activities.h"
 #include "simulation/combat/hex_marks.h"
 
 namespace duza::test {
@@ -115,6 +116,80 @@ TEST_F(Environment, BuildingShapes) {
   }
   Value("RemoveBuildingShapeFromArea(2, 0, 1, 9, 8, " + g + ")");  // enlarged once: the first hex too
   EXPECT_EQ(map::AreaAt(grove).mask->data, (std::vector<uint8_t>{0, 0, 0}));
+}
+
+TEST_F(Environment, TreesGoToTheLeastCrowdedHexOfTheArea) {
+  const std::string g = std::to_string(grove);
+  // An empty pool, no count, an unknown area or one without a mask place nothing.
+  map::AreaAt(AddArea("Bare", 1, 1, 1, 1, {1})).mask.reset();
+  EXPECT_EQ(Value("[PlaceTreesToArea(" + g + ", [], 5, 3, 2), PlaceTreesToArea(" + g + ", [0, 100, 2], 5, 3, 2),"
+                  " PlaceTreesToArea(" + g + ", [1], 0, 3, 2), PlaceTreesToArea(77, [1], 5, 3, 2),"
+                  " PlaceTreesToArea(" + std::to_string(grove + 1) + ", [1], 5, 3, 2)]"),
+            "[0,0,0,0,0]");
+  EXPECT_EQ(Elements(), 0);
+  EXPECT_EQ(DrawsSinceReset(12), 0);
+  // Two hexes of the area, one beside two trees: the other one is chosen.
+  const std::string pair = std::to_string(AddArea("Pair", 10, 12, 11, 1, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+  ASSERT_EQ(Value("[PlaceEnvironment(11, 12, 1, 1), PlaceEnvironment(9, 12, 1, 1)]"), "[1,1]");
+  EXPECT_EQ(Value("PlaceTreesToArea(" + pair + ", [7, 1], 1, 20, 1)"), "1");
+  EXPECT_NE(map::Hex(20, 12).environment_object, nullptr);
+  EXPECT_EQ(map::Hex(10, 12).environment_object, nullptr);
+  // The grove's three hexes fill; the other placings find no free hex, and a
+  // script's count and tries are held to 1000 and 100.
+  EXPECT_EQ(Value("PlaceTreesToArea(" + g + ", [1], 2147483647, 2147483647, 1)"), "3");
+  EXPECT_EQ(DrawsSinceReset(12), 2 * 1000 * 100);
+  for (const int32_t x : {8, 9, 10}) EXPECT_NE(map::Hex(x, 8).environment_object, nullptr) << x;
+}
+
+TEST_F(Environment, ChargesGoToFreeHexesOfTheArea) {
+  using simulation::WorldState;
+  const std::string spot = std::to_string(AddArea("Spot", 12, 10, 1, 1, {1}));
+  // One hex: the first charge goes there, the others find it armed; a script's
+  // count is held to the 400 entries of the table.
+  EXPECT_EQ(Value("PlaceMinesToArea(" + spot + ", 2147483647, 1, 2, 0)"), "1");
+  EXPECT_EQ(DrawsSinceReset(12), 2 * 400);
+  ASSERT_EQ(WorldState.specs_count, 1);
+  EXPECT_EQ(WorldState.specs[1].x, 12);
+  EXPECT_EQ(static_cast<uint8_t>(WorldState.specs[1].kind), 155);
+  // Timed charges on the grove's three hexes: each one counted is in the table.
+  const int32_t timed = std::stoi(Value("PlaceMinesToArea(" + std::to_string(grove) + ", 2, 1, 2, 7)"));
+  EXPECT_GE(timed, 1);
+  EXPECT_EQ(WorldState.specs_count, 1 + timed);
+  EXPECT_EQ(Value("[PlaceMinesToArea(77, 2, 1, 2, 0), PlaceMinesToArea(" + std::to_string(grove) + ", 0, 1, 2, 0),"
+                  " PlaceMinesToArea(" + std::to_string(grove) + ", 1, 1, 9, 0)]"),
+            "[0,0,0]");
+  EXPECT_EQ(WorldState.specs_count, 1 + timed);
+  EXPECT_EQ(static_cast<uint8_t>(WorldState.specs[1].kind), 256 - 7);  // timed charges count
+}
+
+TEST_F(Environment, UnitsInTheBuildUpAreaAreSentToTheTarget) {
+  simulation::TQMHuman* inside = Person(9, 8);
+  simulation::TQMHuman* outside = Person(20, 20);
+  const std::string target = std::to_string(AddArea("Target", 22, 6, 1, 1, {1}));
+  EXPECT_EQ(Value("[CheckBuildUpArea(" + std::to_string(grove) + ", " + target + ", []), CheckBuildUpArea(77, " + target +
+                  ", [])]"),
+            "[0,0]");
+  EXPECT_EQ(inside->activity, simulation::act_teleport);
+  EXPECT_EQ(inside->action_params[1], 22);
+  EXPECT_EQ(inside->action_params[2], 6);
+  EXPECT_NE(outside->activity, simulation::act_teleport);
+  // A target whose only hex is taken: the search ends after 100 draws.
+  const std::string taken = std::to_string(AddArea("Taken", 20, 20, 1, 1, {1}));
+  simulation::TQMHuman* second = Person(10, 8);
+  EXPECT_EQ(Value("CheckBuildUpArea(" + std::to_string(grove) + ", " + taken + ", [])"), "0");
+  EXPECT_NE(second->activity, simulation::act_teleport);
+}
+
+TEST_F(Environment, ChargesUnderEnemiesFire) {
+  Person(9, 8, 1);   // on a charge of side 2
+  Person(10, 8, 2);  // on a charge of its own side
+  Person(12, 12, 1);  // outside the grove, on a charge of side 2
+  EXPECT_EQ(Value("[PlaceMine(9, 8, 2, 0), PlaceMine(10, 8, 2, 0), PlaceMine(12, 12, 2, 0), PlaceMine(8, 8, 2, 0)]"),
+            "[1,1,1,1]");
+  EXPECT_EQ(simulation::WorldState.specs[1].owner, 2);
+  EXPECT_EQ(Value("[CheckMinesInArea(" + std::to_string(grove) + ", []), MineAtPos(9, 8), MineAtPos(10, 8),"
+                  " MineAtPos(12, 12), MineAtPos(8, 8), CheckMinesInArea(77, [])]"),
+            "[1,0,1,1,1,1]");
 }
 
 }  // namespace

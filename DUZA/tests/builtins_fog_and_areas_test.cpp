@@ -112,8 +112,8 @@ TEST_F(FogAndAreas, MovingShowingAndListingAreas) {
   EXPECT_EQ(Value("[AreaToList(" + d + ", 0), AreaToList(77, 0), AreaToList(0, 1)]"), "[[[12],[7]],[],[]]");
   EXPECT_EQ(Value("AreaToList(" + f + ", 0)"), "[[4,5,4,5,6,5,6],[4,4,5,5,5,6,6]]");
   auto& specs = simulation::WorldState.specs;
-  specs[1] = simulation::TSpec{12, 7, 1, {}};
-  specs[2] = simulation::TSpec{13, 7, 2, {}};
+  specs[1] = simulation::TSpec{12, 7, 1, {}, 0};
+  specs[2] = simulation::TSpec{13, 7, 2, {}, 0};
   simulation::WorldState.specs_count = 2;
   EXPECT_EQ(Value("AreaToList(" + d + ", 1)"), "[[12],[7]]");
   simulation::WorldState.specs_count = 0;

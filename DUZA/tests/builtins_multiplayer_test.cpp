@@ -5,6 +5,7 @@
 #include "DUZA/builtin_state.h"
 #include "DUZA/tests/duza_test_support.h"
 #include "foundation/multi_def.h"
+#include "session/statistics.h"
 #include "session/synchronised/session_values.h"
 
 namespace duza::test {
@@ -85,6 +86,18 @@ TEST_F(Multiplayer, CharactersAndBits) {
   EXPECT_EQ(Value("[GetBinaryNumber(12, 2, 1), GetBinaryNumber(12, 2, 2), GetBinaryNumber(12, 0, 3),"
                   " GetBinaryNumber(12, 40, 1), GetBinaryNumber(12, 0, 99), ToLua(1), MiniMapVideo_IsActive(0)]"),
             "[1,2,4,0,0,0,0]");
+}
+
+TEST_F(Multiplayer, PeopleKilledBySide) {
+  session::ClearSideHistory();
+  session::Statistics.kills[2] = {0, 5, 3, 1};
+  session::Statistics.kills[8][1] = 2;
+  EXPECT_EQ(Value("[GetHumansKilled(2), GetHumansKilled(8), GetHumansKilled(0), GetHumansKilled(9), GetHumansKilled(-1)]"),
+            "[5,2,0,-1,-1]");
+  Value("ClearHumansKilled(0)");  // its one argument is not used
+  EXPECT_EQ(session::Statistics.kills[2], (std::array<int32_t, 4>{0, 0, 3, 1}));  // vehicles and buildings stay
+  EXPECT_EQ(session::Statistics.kills[8][1], 0);
+  session::ClearSideHistory();
 }
 
 }  // namespace

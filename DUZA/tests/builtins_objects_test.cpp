@@ -190,5 +190,71 @@ TEST_F(ScriptObjects, APersonInsideLeavesItsContainer) {
   EXPECT_EQ(map::Hex(15, 10).occupant, depot);
 }
 
+TEST_F(ScriptObjects, PlacingInAnAreaNearAHexOrAnywhere) {
+  // A one-hex area: every area draw is two draws of 1 (column, row).
+  const std::string spot = std::to_string(AddArea("Spot", 5, 6, 1, 1, {1}));
+  TQMHuman* a = Person(0, 0, 1, false);
+  TQMHuman* b = Person(0, 0, 1, false);
+  TQMHuman* c = Person(0, 0, 1, false);
+  const std::string an = std::to_string(a->cislo), bn = std::to_string(b->cislo), cn = std::to_string(c->cislo);
+  EXPECT_EQ(Value("", "PlaceUnitArea(" + an + ", " + spot + ", false)"), "1");
+  EXPECT_EQ(DrawsSinceReset(12), 2);
+  EXPECT_EQ(map::Hex(5, 6).occupant, a);
+  // The hex is taken now: 100 tries of two draws, and b keeps the last hex tried.
+  EXPECT_EQ(Value("", "PlaceUnitArea(" + bn + ", " + spot + ", false)"), "0");
+  EXPECT_EQ(DrawsSinceReset(12), 200);
+  EXPECT_FALSE(b->placed);
+  EXPECT_EQ(b->x, 5);
+  EXPECT_EQ(b->y, 6);
+  // Radius 0 draws once a try: the distance.
+  EXPECT_EQ(Value("", "PlaceUnitXYR(" + bn + ", 5, 6, 0, false)"), "0");
+  EXPECT_EQ(DrawsSinceReset(12), 100);
+  EXPECT_EQ(Value("", "PlaceUnitXYR(" + bn + ", 12, 7, 0, false)"), "1");
+  EXPECT_EQ(DrawsSinceReset(12), 1);
+  EXPECT_EQ(map::Hex(12, 7).occupant, b);
+  // Anywhere: a row and a column a try.
+  EXPECT_EQ(Value("", "PlaceUnitAnywhere(" + cn + ", false)"), "1");
+  EXPECT_EQ(DrawsSinceReset(12), 2);
+  EXPECT_TRUE(c->placed);
+  EXPECT_EQ(map::Hex(c->x, c->y).occupant, c);
+  // A placed or missing object draws nothing.
+  EXPECT_EQ(Value("", "[PlaceUnitArea(" + an + ", " + spot + ", false), PlaceUnitXYR(999, 5, 5, 3, false),"
+                      " PlaceUnitAnywhere(" + cn + ", false)]"),
+            "[0,0,0]");
+  EXPECT_EQ(DrawsSinceReset(12), 0);
+}
+
+TEST_F(ScriptObjects, CratesAndResourcesAtDrawnHexes) {
+  const std::string spot = std::to_string(AddArea("Spot", 9, 9, 1, 1, {1}));
+  const std::string other = std::to_string(AddArea("Other", 12, 9, 1, 1, {1}));
+  // What one crate at a hex draws on stream 15: its heading, then its creation.
+  EXPECT_EQ(Value("", "CreateCratesXY(1, 22, 20, false)"), "1");
+  const int32_t one_crate = DrawsSinceReset(15);
+  // The area variant holds the amount to 0..5.
+  EXPECT_EQ(Value("", "CreateCratesArea(9, " + spot + ", false)"), "1");
+  ASSERT_FALSE(WorldState.ArrivalList.empty());
+  EXPECT_EQ(WorldState.ArrivalList.front()->stav1, 5);
+  EXPECT_EQ(WorldState.ArrivalList.front()->x, 9);
+  EXPECT_EQ(DrawsSinceReset(12), 2);
+  EXPECT_EQ(DrawsSinceReset(15), one_crate);
+  // 100 refused tries draw the heading once; an area outside the areas gives 0
+  // before it is drawn.
+  EXPECT_EQ(Value("", "CreateCratesXYR(3, 9, 9, 0, false)"), "0");
+  EXPECT_EQ(DrawsSinceReset(12), 100);
+  EXPECT_EQ(DrawsSinceReset(15), 1);
+  EXPECT_EQ(Value("", "[CreateCratesArea(9, 0, false), CreateCratesArea(9, 7, false)]"), "[0,0]");
+  EXPECT_EQ(DrawsSinceReset(15), 0);
+  EXPECT_EQ(Value("", "CreateCratesXYR(7, 14, 4, 0, false)"), "1");
+  EXPECT_EQ(WorldState.ArrivalList.front()->stav1, 7);
+  EXPECT_EQ(WorldState.ArrivalList.front()->x, 14);
+  EXPECT_EQ(Value("", "[CreateCratesAnywhere(2, false), CreateResourcesAnywhere(mat_siberit, 3, false),"
+                      " CreateResourcesXYR(mat_oil, 3, 20, 6, 1, false), CreateResourcesArea(7, 2, " + other +
+                      ", false), CreateResourcesXYR(0, 2, 3, 3, 1, false), CreateResourcesArea(mat_oil, 2, " + other +
+                      ", false)]"),
+            "[1,1,1,0,0,1]");
+  EXPECT_EQ(WorldState.ArrivalList.front()->CrateType, 2);
+  EXPECT_EQ(WorldState.ArrivalList.front()->x, 12);
+}
+
 }  // namespace
 }  // namespace duza::test

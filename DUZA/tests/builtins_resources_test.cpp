@@ -114,5 +114,22 @@ TEST_F(Resources, BasePools) {
             "[1,1,2147483647]");  // saturates
 }
 
+TEST_F(Resources, ADepotWithItsNameAndStocks) {
+  const ProgramRun run = RunProgram(
+      "export r, t; starting begin bc_type := b_lab; r := CreateDepot(20, 12, 0, 'Northern Depot', 50, 20, 5);"
+      " t := bc_type; end;",
+      1);
+  ASSERT_TRUE(run.compiled) << run.error;
+  const simulation::TQMBuilding* b = simulation::building_part(simulation::object_by_number(std::stoi(run.vars.at("r"))));
+  ASSERT_NE(b, nullptr) << run.vars.at("r");
+  EXPECT_EQ(run.vars.at("t"), "0");  // bc_type stays b_depot
+  EXPECT_EQ(b->bname, "Northern ");
+  EXPECT_TRUE(b->placed);
+  ASSERT_GT(b->base, 0);
+  EXPECT_EQ(Value("GetResources(" + std::to_string(b->base) + ")").substr(0, 8), "[50,20,5");
+  // The hexes are taken: no depot, 0.
+  EXPECT_EQ(Value("CreateDepot(20, 12, 0, 'Second', 1, 1, 1)"), "0");
+}
+
 }  // namespace
 }  // namespace duza::test

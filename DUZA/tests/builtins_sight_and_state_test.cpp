@@ -131,5 +131,12 @@ TEST_F(SightAndState, BuildingStatusAndHexInfo) {
   EXPECT_EQ(Value("[GetHexInfo(6, 6), GetHexInfo(-1, 6), GetHexInfo(6, 400)]"), "[[0,7,12,3,1,2],[1],[1]]");
 }
 
+TEST_F(SightAndState, FreeModeOfPlacedUnits) {
+  soldier->unitmode = true;
+  enemy->unitmode = false;
+  away->unitmode = true;  // not placed
+  EXPECT_EQ(Value("[GetFreeMode(1), GetFreeMode(2), GetFreeMode(7), GetFreeMode(999)]"), "[1,0,0,0]");
+}
+
 }  // namespace
 }  // namespace duza::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DUZA/tests/script_world.h"
+#include "session/synchronised/building_permits.h"
 #include "simulation/upgrades.h"
 #include "simulation/world_step.h"
 
@@ -153,6 +154,20 @@ TEST_F(Technology, WhatAFactoryOffers) {
   EXPECT_EQ(Value("[CanBeConstructed(2, 1, 1, 1, 4), CanBeConstructed(1, 0, 1, 1, 4), CanBeConstructed(1, 1, 9, 1, 4),"
                   " CanBeConstructed(999, 1, 1, 1, 4)]"),
             "[0,0,0,0]");
+}
+
+TEST_F(Technology, BuildingRestrictions) {
+  EXPECT_EQ(Value("[GetRestrict(b_depot, 2), SetRestrict(b_depot, 2, state_disabled), GetRestrict(b_depot, 2),"
+                  " GetRestrict(b_depot, 3)]"),
+            "[1,1,0,1]");
+  EXPECT_FALSE(session::building_permitted(2, 0));
+  EXPECT_EQ(Value("[SetRestrict(b_depot, 2, state_enabled), GetRestrict(b_depot, 2)]"), "[1,1]");
+  // Kinds outside 0..40 and sides outside 0..8: false, and nothing changes.
+  for (const char* call : {"SetRestrict(41, 2, 0)", "SetRestrict(-1, 2, 0)", "SetRestrict(3, 9, 0)", "GetRestrict(41, 2)",
+                           "GetRestrict(3, -1)"})
+    EXPECT_EQ(Value(call), "0") << call;
+  EXPECT_TRUE(session::building_permitted(2, 41));
+  session::ResetBuildingPermits();
 }
 
 }  // namespace

@@ -177,5 +177,20 @@ TEST_F(UnitControl, WeaponsOnTurrets) {
   EXPECT_EQ(depot->turret_weapon, 0);
 }
 
+TEST_F(UnitControl, ArtifactStateOfSides) {
+  using simulation::WorldState;
+  EXPECT_EQ(Value("[SetArtifactRes(3, true), SetArtifactRes(9, true), SetArtifactRes(-1, true)]"), "[1,0,0]");
+  EXPECT_EQ(WorldState.artifact_researched[3], 1);
+  EXPECT_EQ(Value("[SetArtifactUse(3, 15, art_place, 40000), SetArtifactUse(3, 0, 1, 1), SetArtifactUse(3, 16, 1, 1),"
+                  " SetArtifactUse(9, 1, 1, 1)]"),
+            "[1,0,0,0]");
+  EXPECT_EQ(WorldState.artifact_use_table[3][15], 3);  // art_place
+  EXPECT_EQ(WorldState.artifact_use_lab[3][15], static_cast<int16_t>(40000));  // 16 bits kept
+  EXPECT_EQ(Value("SetArtifactRes(3, false)"), "1");
+  EXPECT_EQ(WorldState.artifact_researched[3], 0);
+  for (auto& side : WorldState.artifact_use_table) side.fill(0);
+  for (auto& side : WorldState.artifact_use_lab) side.fill(0);
+}
+
 }  // namespace
 }  // namespace duza::test

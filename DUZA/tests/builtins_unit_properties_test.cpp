@@ -3,6 +3,7 @@
 
 #include "DUZA/tests/script_world.h"
 #include "simulation/economy/power.h"
+#include "simulation/world_digest.h"
 
 namespace duza::test {
 namespace {
@@ -111,6 +112,33 @@ TEST_F(UnitProperties, TheExtensionSlotsOfAFactory) {
   }
   EXPECT_EQ(slots, expected + "]");
   EXPECT_NE(slots, "[[15,10],[15,10],[15,10],[15,10],[15,10]]");  // the slots lie around the factory
+}
+
+TEST_F(UnitProperties, MarksNamesAndDisplayNumbers) {
+  // The mark is a byte; a listed number without an object makes SetMark false.
+  EXPECT_EQ(Value("[SetMark([1, 4], 300), GetMark(1), GetMark(4), GetMark(999)]"), "[1,44,44,]");
+  EXPECT_EQ(Value("[SetMark([2, 999], 7), GetMark(2)]"), "[0,7]");
+  // Buildings take the first 9 characters; another object makes the result
+  // false, a missing one is skipped.
+  EXPECT_EQ(Value("SetBName([4, 999], 'Fortress-North')"), "1");
+  EXPECT_EQ(depot->bname, "Fortress-");
+  EXPECT_EQ(Value("SetBName([1, 4], 'Keep')"), "0");
+  EXPECT_EQ(depot->bname, "Keep");
+  // The display number is 16 bits wide.
+  Value("[SetUnitDisplayNumber(1, 70000), SetUnitDisplayNumber(999, 5)]");
+  EXPECT_EQ(soldier->display_number, 70000 - 65536);
+}
+
+TEST_F(UnitProperties, TheMarkNameAndDisplayNumberAreWorldState) {
+  const uint64_t plain = simulation::WorldStateDigest();
+  Value("SetMark([1], 1)");
+  const uint64_t marked = simulation::WorldStateDigest();
+  EXPECT_NE(marked, plain);
+  Value("SetBName([4], 'Keep')");
+  EXPECT_NE(simulation::WorldStateDigest(), marked);
+  const uint64_t named = simulation::WorldStateDigest();
+  Value("SetUnitDisplayNumber(3, 9)");
+  EXPECT_NE(simulation::WorldStateDigest(), named);
 }
 
 }  // namespace

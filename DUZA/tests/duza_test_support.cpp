@@ -30,6 +30,10 @@ class TBuiltinsEnvironment : public ::testing::Environment {
 
 }  // namespace
 
+namespace {
+constexpr uint32_t kScriptTestSeed = 12345;
+}  // namespace
+
 void ResetScripts() {
   DuzaFreeScriptState();
   DuzaBuiltinState = TDuzaBuiltinState();
@@ -41,9 +45,20 @@ void ResetScripts() {
   session::SessionValues.current_tick = 0;
   session::SessionValues.multiplayer_game = false;
   session::SessionValues.game_speed = 4;
-  foundation::InitRandomStreams(12345);
+  foundation::InitRandomStreams(kScriptTestSeed);
   for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
   foundation::GameTables.AttitudeFlags.fill(false);
+}
+
+int32_t DrawsSinceReset(int stream) {
+  const foundation::TRandomState now = foundation::RandomState;
+  foundation::InitRandomStreams(kScriptTestSeed);
+  auto seed = static_cast<uint32_t>(foundation::RandomState.RandomStreams[static_cast<size_t>(stream)]);
+  foundation::RandomState = now;
+  const auto target = static_cast<uint32_t>(now.RandomStreams[static_cast<size_t>(stream)]);
+  for (int32_t n = 0; n <= 1000000; ++n, seed = seed * 134775813u + 1u)
+    if (seed == target) return n;
+  return -1;
 }
 
 namespace {

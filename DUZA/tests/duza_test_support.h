@@ -28,6 +28,10 @@ ProgramRun RunModules(const std::vector<TDuzaSource>& modules, int32_t ticks = 1
 // One module named Main, run as in a multiplayer game (the reset before the
 // run turns the multiplayer switch off; it is on for the run and off after it).
 ProgramRun RunMultiplayerProgram(const std::string& text, int32_t ticks = 1);
+// The draws made on the random stream since ResetScripts seeded it (each draw
+// steps the stream's seed once); -1 when the seed is not within 1,000,000 draws.
+int32_t DrawsSinceReset(int stream);
+
 // One module named Main.
 ProgramRun RunProgram(const std::string& text, int32_t ticks = 1000, int64_t budget = 0, int32_t firstTick = 0);
 

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "foundation/data_chain.h"
 #include "foundation/game_tables.h"
+#include "foundation/pascal.h"
 #include "foundation/reg_tree.h"
 #include "foundation/text/language_texts.h"
 #include "game/game_shell_state.h"
@@ -17,9 +19,14 @@
 #include "game/player_profiles.h"
 #include "session/saved_games.h"
 #include "game/side_choice.h"
+#include "game/skirmish_list.h"
 #include "platform/host_paths.h"
+#include "test_support/mouse_events.h"
 #include "test_support/program_folder.h"
+#include "toolkit/plain_controls.h"
+#include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
+#include "toolkit/ui_colours.h"
 
 namespace game {
 namespace {
@@ -152,6 +159,63 @@ TEST_F(ShellWindows, SideChoiceResultsAndTheRussianQuestionOncePerProfile) {
   EXPECT_EQ(SideChoiceResult(side_command::Russian, false, ask), side_choice::Russian);
   EXPECT_EQ(SideChoiceResult(side_command::Russian, false, ask), side_choice::Russian);
   EXPECT_EQ(asked, 2) << "the yes is kept for the profile";
+}
+
+TEST_F(ShellWindows, TheSkirmishListHoldsTheMissionFoldersButTheMarkedOnes) {
+  for (const char* mission : {"Beta", "^Draft", "Alpha"})
+    folder_.Write(std::string("Missions/_skirmish/") + mission + "/description.txt", "");
+  folder_.Write("Missions/_skirmish/notes.txt", "not a mission");
+  folder_.Write("Missions/Elsewhere/description.txt", "");
+  std::vector<std::string> listed = ListSkirmishMissions();
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "Beta"}));
+
+  TSkirmish* window = toolkit::NewControl<TSkirmish>(nullptr);
+  window->FillList();
+  ASSERT_EQ(window->List->Items.Count(), 2);
+  EXPECT_TRUE(window->ChosenMission.empty()) << "nothing is chosen before a click";
+  window->List->OnClick(window->List, 1);
+  EXPECT_EQ(window->ChosenMission, foundation::WideToAnsi(window->List->Items.Get(1)));
+  window->Command(skirmish_command::Ok);
+  EXPECT_EQ(window->ModalResult, skirmish_command::Ok);
+  window->Command(skirmish_command::Cancel);
+  EXPECT_EQ(window->ModalResult, skirmish_command::Cancel);
+  // A new listing forgets the choice.
+  window->FillList();
+  EXPECT_TRUE(window->ChosenMission.empty());
+  window->Free();
+  foundation::ResetDataChain();
+}
+
+TEST_F(ShellWindows, TheSideChoiceLabelNamesTheHoveredSide) {
+  std::vector<toolkit::TNamedColour> named;
+  for (const char* name : {"Label text", "Label text hi-light", "Label text outline", "Button text",
+                           "Button text hi-light", "Button text hi-light disable", "Button text outline",
+                           "Button text disable"})
+    named.push_back({name, {}});
+  toolkit::LoadUIColorsFromText(toolkit::WriteUIColors({}, named), "UIColors.txt");
+  foundation::LanguageTexts.langTable.items = {
+      {kTextAmericanSide, u"american"}, {kTextRussianSide, u"russian"}, {kTextArabianSide, u"arabian"}};
+  foundation::LanguageTexts.langTable.count = 3;
+  TChoiceSide* side = toolkit::NewControl<TChoiceSide>(nullptr);
+  for (size_t i = 0; i < side->Buttons.size(); ++i) {
+    side->Buttons[i]->SetBounds(100, 50 + 40 * static_cast<int32_t>(i), 200, 30);
+    side->Buttons[i]->Show();
+  }
+  const auto move = [side](int32_t x, int32_t y) {
+    toolkit::TDXEvent e = test_support::MouseMoveAt(x, y);
+    EXPECT_FALSE(side->HandleEvent(e)) << "the buttons still get the event";
+    return side->WhyLabel->Caption;
+  };
+  EXPECT_EQ(move(150, 60), u"american");
+  EXPECT_EQ(move(150, 100), u"russian");
+  EXPECT_EQ(move(150, 140), u"arabian");
+  EXPECT_EQ(move(150, 180), u"arabian") << "Cancel leaves the last text";
+  EXPECT_EQ(move(10, 10), u"arabian") << "off the buttons the text stays";
+  side->Buttons[0]->Hide();
+  EXPECT_EQ(move(150, 60), u"arabian") << "a hidden button says nothing";
+  side->Free();
+  toolkit::ClearUIColors();
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 // skipped. Each program gets its own copy of the demo folder's archives and
 // mission folder, its own quel.ini (windowed; the host's server port) and its
 // own registry (800 x 600). QUEL_MP_TEST_ORDERS makes each program order the
-// first person of its own side through the command queue and print where the
-// first person of each side stands every hundred ticks. Both programs must see
-// both persons leave their first hexes and stand on the same hexes as the
-// other program sees them.
+// first person of its own side to a free hex through the command queue and
+// print, between ticks, where the first person of each side stands whenever it
+// moved and every hundred ticks. Both programs must print the same lines up to
+// the last tick looked at, and both persons must reach their ordered hexes.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -46,7 +47,21 @@ using Clock = std::chrono::steady_clock;
 // Where a program saw a side's first person: tick, unit, column, row.
 struct TSeen {
   int tick = -1, unit = 0, x = 0, y = 0;
+  bool operator==(const TSeen&) const = default;
 };
+
+// Where a program ordered its person: unit, column, row.
+struct TOrdered {
+  int unit = 0, x = 0, y = 0;
+};
+
+bool OrderedLine(const std::string& output, TOrdered& ordered) {
+  static const std::regex line(R"(QuelOGL: ordered unit (\d+) to (\d+),(\d+))");
+  std::smatch m;
+  if (!std::regex_search(output, m, line)) return false;
+  ordered = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
+  return true;
+}
 
 // The position lines of an output, per side in the order printed.
 std::map<int, std::vector<TSeen>> PositionLines(const std::string& output) {
@@ -202,20 +217,23 @@ TEST_F(MultiplayerWindows, HostAndJoinerSeeBothOrderedPersonsMove) {
   if (::testing::Test::HasFailure()) return;
   EXPECT_NE(outputs[0].find("runs as player 1 on side 1"), std::string::npos) << outputs[0];
   EXPECT_NE(outputs[1].find("runs as player 2 on side 2"), std::string::npos) << outputs[1];
+  // The lines are written between ticks from the synchronised state: up to the
+  // last tick looked at, both programs print the same ones.
   for (int side = 1; side <= 2; ++side) {
-    for (size_t p = 0; p < 2; ++p) {
-      const TSeen& first = seen[p][side].front();
-      const TSeen& last = seen[p][side].back();
-      EXPECT_EQ(first.unit, last.unit);
-      EXPECT_TRUE(first.x != last.x || first.y != last.y)
-          << "program " << p << " saw side " << side << "'s person stay at " << first.x << "," << first.y;
-    }
-    // Both programs see the person on the same hex once it has arrived.
-    const TSeen& host_last = seen[0][side].back();
-    const TSeen& joiner_last = seen[1][side].back();
-    EXPECT_EQ(host_last.unit, joiner_last.unit) << "side " << side;
-    EXPECT_EQ(host_last.x, joiner_last.x) << "side " << side;
-    EXPECT_EQ(host_last.y, joiner_last.y) << "side " << side;
+    std::array<std::vector<TSeen>, 2> upTo;
+    for (size_t p = 0; p < 2; ++p)
+      for (const TSeen& s : seen[p][side])
+        if (s.tick <= kLastTick) upTo[p].push_back(s);
+    EXPECT_EQ(upTo[0], upTo[1]) << "side " << side << ": the programs saw the person differently\nhost:\n"
+                                << outputs[0] << "\njoiner:\n" << outputs[1];
+    // The side's program ordered its person, which reached the hex.
+    TOrdered ordered;
+    ASSERT_TRUE(OrderedLine(outputs[static_cast<size_t>(side - 1)], ordered));
+    const bool reached = std::any_of(upTo[0].begin(), upTo[0].end(), [&](const TSeen& s) {
+      return s.unit == ordered.unit && s.x == ordered.x && s.y == ordered.y;
+    });
+    EXPECT_TRUE(reached) << "side " << side << "'s person never stood on " << ordered.x << "," << ordered.y
+                         << "\n" << outputs[0];
   }
 }
 

@@ -6,8 +6,8 @@
 // registry that picks 800 x 600; the test finds the window on the X server and
 // checks its size. It walks the player's road with synthetic input (XTest): the
 // main menu shows over its background; the profile window makes a new profile
-// through the name editor (its folder appears); the skirmish starts the demo
-// mission, read back from the server until the game screen shows and the
+// through the name editor (its folder appears); the skirmish list starts the
+// demo mission, read back from the server until the game screen shows and the
 // software cursor is where the pointer is (the picture is kept in the build
 // folder); the pointer moves again to see the next frames follow; Esc and the
 // file menu leave the mission back to the menu; a second skirmish starts; and
@@ -20,10 +20,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,7 +101,7 @@ class RealWindow : public ::testing::Test {
     platform::SetRegistryRoot("");
   }
 
-  void Start() {
+  void Start(const std::vector<std::string>& extra_env = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
@@ -110,6 +112,7 @@ class RealWindow : public ::testing::Test {
     env.push_back("QUEL_PROGRAM_FOLDER=" + (root_ / "program").string() + "/");
     env.push_back("QUEL_REGISTRY_ROOT=" + (root_ / "registry").string() + "/");
     env.push_back("ALSOFT_DRIVERS=null");
+    for (const std::string& e : extra_env) env.push_back(e);
     // The X video layer uses the desktop bus, whose process-wide state is never
     // freed; sanitizer builds are told so.
     std::ofstream(root_ / "leaks.supp") << "leak:libdbus-1.so\n";
@@ -179,6 +182,16 @@ class RealWindow : public ::testing::Test {
     XFlush(display_);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+  // The menu's skirmish button, then the skirmish list (312 x 264, centred in
+  // the view area, which the American look puts between lines 19 and 450 at 600
+  // lines): its first entry and OK. The list opens while the button's click is
+  // handled, so the clicks after it reach the list.
+  void StartSkirmish(Window window, int menuLeft, int menuTop) {
+    Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+    const int listLeft = (kWidth - 312) / 2, listTop = 19 + (450 - 19 - 264) / 2;
+    Click(window, listLeft + 18 + 8 + 30, listTop + 24 + 8 + 5);
+    Click(window, listLeft + 196 + 48, listTop + 24 + 12);
+  }
   void Key(KeySym sym) {
     const KeyCode code = XKeysymToKeycode(display_, sym);
     XTestFakeKeyEvent(display_, code, True, 0);
@@ -187,6 +200,79 @@ class RealWindow : public ::testing::Test {
     XTestFakeKeyEvent(display_, code, False, 0);
     XFlush(display_);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+
+  // The program's window once it is there (20 s at the most); 0 otherwise.
+  Window FindGameWindow() {
+    Window window = 0;
+    WaitFor([&] { return (window = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kCaption)) != 0; },
+            std::chrono::seconds(20));
+    return window;
+  }
+  // The main menu: the near ridge of its background on the left and the fill
+  // of the menu's frame (264 x 408, centred) between its buttons.
+  static constexpr int kMenuLeft = (kWidth - 264) / 2, kMenuTop = (kHeight - 408) / 2;
+  static bool MenuShown(const Capture& c) {
+    return c.Count(0, 380, 100, 40, 0x223428) > 100 * 30 &&
+           c.Count(kMenuLeft + 20, kMenuTop + 20, 224, 368, 0x162248) > 224 * 100;
+  }
+
+  // The trace's lines (QUEL_TEST_TRACE) the program wrote so far.
+  std::vector<std::string> TraceLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(root_ / "stdout.txt");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("QuelOGL: person ", 0) == 0 || line.rfind("QuelOGL: pointer ", 0) == 0 ||
+          line.rfind("QuelOGL: selected", 0) == 0)
+        lines.push_back(line);
+    return lines;
+  }
+  struct TPersonLine {
+    int number = 0, hex_x = 0, hex_y = 0, view_x = 0, view_y = 0;
+  };
+  struct TPointerLine {
+    int view_x = 0, view_y = 0, hex_x = 0, hex_y = 0;
+    bool free = false;
+  };
+  // The trace's last lines, for a failure's message.
+  std::string TraceTail() const {
+    const std::vector<std::string> lines = TraceLines();
+    std::string tail;
+    for (size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
+    return tail;
+  }
+  // Each person's last line.
+  std::map<int, TPersonLine> LastPeople() const {
+    std::map<int, TPersonLine> people;
+    for (const std::string& line : TraceLines()) {
+      TPersonLine p;
+      if (std::sscanf(line.c_str(), "QuelOGL: person %d at %d,%d drawn at %d,%d", &p.number, &p.hex_x, &p.hex_y,
+                      &p.view_x, &p.view_y) == 5)
+        people[p.number] = p;
+    }
+    return people;
+  }
+  // The pointer's last line; false before the first.
+  bool LastPointer(TPointerLine& pointer) const {
+    bool found = false;
+    for (const std::string& line : TraceLines()) {
+      TPointerLine p;
+      char state[8] = {};
+      if (std::sscanf(line.c_str(), "QuelOGL: pointer at %d,%d over hex %d,%d %7s", &p.view_x, &p.view_y, &p.hex_x,
+                      &p.hex_y, state) == 5) {
+        p.free = std::string(state) == "free";
+        pointer = p;
+        found = true;
+      }
+    }
+    return found;
+  }
+  // The last selection line's numbers.
+  std::string LastSelection() const {
+    std::string selection;
+    for (const std::string& line : TraceLines())
+      if (line.rfind("QuelOGL: selected", 0) == 0) selection = line.size() > 18 ? line.substr(18) : std::string();
+    return selection;
   }
 
   std::unique_ptr<test_support::TempFolder> temp_;
@@ -198,10 +284,8 @@ class RealWindow : public ::testing::Test {
 TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
   MakeProgramFolder();
   Start();
-  Window window = 0;
-  ASSERT_TRUE(WaitFor([&] { return (window = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kCaption)) != 0; },
-                      std::chrono::seconds(20)))
-      << "no window named " << kCaption;
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
 
   XWindowAttributes attributes{};
   ASSERT_TRUE(WaitFor([&] {
@@ -211,13 +295,8 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
   EXPECT_EQ(attributes.width, kWidth);
   EXPECT_EQ(attributes.height, kHeight);
 
-  // The main menu: the near ridge of its background on the left and the fill
-  // of the menu's frame (264 x 408, centred) between its buttons.
-  const int menuLeft = (kWidth - 264) / 2, menuTop = (kHeight - 408) / 2;
-  const auto menuShown = [&](const Capture& c) {
-    return c.Count(0, 380, 100, 40, 0x223428) > 100 * 30 &&
-           c.Count(menuLeft + 20, menuTop + 20, 224, 368, 0x162248) > 224 * 100;
-  };
+  const int menuLeft = kMenuLeft, menuTop = kMenuTop;
+  const auto menuShown = MenuShown;
   Capture shot;
   const bool menu = WaitFor([&] {
     shot = Grab(display_, window, kWidth, kHeight);
@@ -245,7 +324,7 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
       << "the menu did not come back";
 
   // The skirmish: the demo mission behind the loading screen.
-  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  StartSkirmish(window, menuLeft, menuTop);
 
   // The game screen: the top bar across the top, the panels along the bottom
   // and the map between them. The cursor is the white arrow right of and below
@@ -295,7 +374,7 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
 
   // A second skirmish, then "Quit game" (the sixth shown entry) and Yes end the
   // program with code 0.
-  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  StartSkirmish(window, menuLeft, menuTop);
   EXPECT_TRUE(WaitFor([&] {
     shot = Grab(display_, window, kWidth, kHeight);
     return screenShown(shot);
@@ -317,14 +396,10 @@ TEST_F(RealWindow, MenuNewProfileSkirmishAndQuitWithCodeZero) {
 TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
   MakeProgramFolder();
   Start();
-  Window window = 0;
-  ASSERT_TRUE(WaitFor([&] { return (window = graphics::testing::FindWindowNamed(display_, DefaultRootWindow(display_), kCaption)) != 0; },
-                      std::chrono::seconds(20)));
-  const int menuLeft = (kWidth - 264) / 2, menuTop = (kHeight - 408) / 2;
-  const auto menuShown = [&](const Capture& c) {
-    return c.Count(0, 380, 100, 40, 0x223428) > 100 * 30 &&
-           c.Count(menuLeft + 20, menuTop + 20, 224, 368, 0x162248) > 224 * 100;
-  };
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  const int menuLeft = kMenuLeft, menuTop = kMenuTop;
+  const auto menuShown = MenuShown;
   const auto screenShown = [](const Capture& c) {
     return c.Lit(0, 0, kWidth, 20) > kWidth * 10 && c.Lit(0, kHeight - 40, kWidth, 40) > kWidth * 20 &&
            c.Lit(0, 100, kWidth, 300) > kWidth * 100;
@@ -355,7 +430,7 @@ TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
 
   // The skirmish. The mission starts with two soldiers and the buggy selected;
   // a right click on a free hex orders them there, and they show up around it.
-  Click(window, menuLeft + 20 + 112, menuTop + 200 + 12);
+  StartSkirmish(window, menuLeft, menuTop);
   ASSERT_TRUE(waitFor(screenShown, 15)) << "no game screen";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const Capture before = Grab(display_, window, kWidth, kHeight);
@@ -416,11 +491,130 @@ TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
   EXPECT_EQ(WaitForExit(std::chrono::seconds(15)), 0);
 }
 
-// Selecting a person by a click and moving it by a right click on a free hex,
-// checked through the session's state, waits for the order code: until it is
-// linked in, clicks on the map give no orders and the session has nothing to show.
+// A person selected by a click walks to the hex a right click names. The game
+// runs with QUEL_TEST_TRACE, which prints between frames where the player's
+// people stand (their hexes from the world the session steps, and where they
+// are drawn), the hex under the pointer and the selection; the test aims with
+// them and checks the person's hex. The game screen is kept in the build folder.
 TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
-  GTEST_SKIP() << "needs the order code";
+  MakeProgramFolder();
+  Start({"QUEL_TEST_TRACE=1"});
+  const Window window = FindGameWindow();
+  ASSERT_NE(window, 0u) << "no window named " << kCaption;
+  const int menuLeft = kMenuLeft, menuTop = kMenuTop;
+  const auto menuShown = MenuShown;
+  ASSERT_TRUE(WaitFor([&] { return menuShown(Grab(display_, window, kWidth, kHeight)); }, std::chrono::seconds(20)))
+      << "no main menu";
+  StartSkirmish(window, menuLeft, menuTop);
+  ASSERT_FALSE(ProgramLine("QuelOGL: person ", std::chrono::seconds(60)).empty()) << "no game session";
+
+  // The view settles: the mission's script may move it at its start. Aiming
+  // waits until no person's line changed for two seconds (20 s at the most).
+  const auto settled = [&] {
+    size_t lines = TraceLines().size();
+    const auto limit = Clock::now() + std::chrono::seconds(20);
+    for (auto quiet = Clock::now(); Clock::now() - quiet < std::chrono::seconds(2) && Clock::now() < limit;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      const size_t now = TraceLines().size();
+      if (now != lines) {
+        lines = now;
+        quiet = Clock::now();
+      }
+    }
+  };
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  settled();
+
+  // The pointer relates the map window's pixels to the window's: two points 7
+  // and 5 pixels apart give two lines that far apart.
+  TPointerLine first, second;
+  MovePointer(window, kWidth / 2, kHeight / 2);
+  ASSERT_TRUE(WaitFor([&] { return LastPointer(first); }, std::chrono::seconds(10))) << "no pointer line";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(LastPointer(first));
+  MovePointer(window, kWidth / 2 + 7, kHeight / 2 + 5);
+  ASSERT_TRUE(WaitFor([&] {
+    return LastPointer(second) && second.view_x == first.view_x + 7 && second.view_y == first.view_y + 5;
+  }, std::chrono::seconds(10))) << "the pointer lines do not follow the pointer";
+  const int offsetX = kWidth / 2 + 7 - second.view_x, offsetY = kHeight / 2 + 5 - second.view_y;
+
+  // A person of the player's standing still inside the map window is clicked
+  // (people may go about their jobs: one that walks off is tried again later).
+  const auto inView = [&](const TPersonLine& p) {
+    const int x = p.view_x + offsetX, y = p.view_y + offsetY;
+    return x > 40 && x < kWidth - 40 && y > 60 && y < kHeight - 140;
+  };
+  const auto samePlace = [](const TPersonLine& a, const TPersonLine& b) {
+    return a.hex_x == b.hex_x && a.hex_y == b.hex_y && a.view_x == b.view_x && a.view_y == b.view_y;
+  };
+  TPersonLine chosen;
+  bool selected = false;
+  for (int attempt = 0; attempt < 8 && !selected; ++attempt) {
+    const std::map<int, TPersonLine> before = LastPeople();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::map<int, TPersonLine> after = LastPeople();
+    for (const auto& [number, p] : after) {
+      const auto it = before.find(number);
+      if (it == before.end() || !samePlace(it->second, p) || !inView(p)) continue;
+      chosen = p;
+      Click(window, p.view_x + offsetX, p.view_y + offsetY);
+      selected = WaitFor([&] { return LastSelection() == std::to_string(number); }, std::chrono::seconds(3));
+      break;
+    }
+  }
+  const TPersonLine* person = &chosen;
+  const int number = chosen.number;
+  ASSERT_TRUE(selected) << "no click selected a person of the player alone; selected: " << LastSelection() << "\n"
+                        << TraceTail();
+
+  // A free hex some distance away: the pointer goes to a few points around the
+  // person until one lies over a free hex.
+  TPointerLine target;
+  bool found = false;
+  const int around[][2] = {{150, 0}, {-150, 0}, {0, 110}, {0, -110}, {150, 90}, {-150, -90}, {150, -90}, {-150, 90}};
+  for (const auto& d : around) {
+    const int x = person->view_x + offsetX + d[0], y = person->view_y + offsetY + d[1];
+    if (x < 20 || x > kWidth - 20 || y < 40 || y > kHeight - 140) continue;
+    MovePointer(window, x, y);
+    if (!WaitFor([&] { return LastPointer(target) && target.view_x + offsetX == x && target.view_y + offsetY == y; },
+                 std::chrono::seconds(10)))
+      continue;
+    const int dx = target.hex_x - person->hex_x, dy = target.hex_y - person->hex_y;
+    if (target.free && dx * dx + dy * dy >= 9) {
+      found = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(found) << "no free hex around person " << number;
+  RightClick(window, target.view_x + offsetX, target.view_y + offsetY);
+
+  // The session's world has the person walk there: its hex in the trace (it
+  // may walk on afterwards to a job of its own).
+  const size_t ordered = TraceLines().size();
+  const auto linesOfPerson = [&] {
+    std::string lines;
+    const std::vector<std::string> all = TraceLines();
+    const std::string prefix = "QuelOGL: person " + std::to_string(number) + " at ";
+    for (size_t i = ordered; i < all.size(); ++i)
+      if (all[i].rfind(prefix, 0) == 0) lines += all[i] + "\n";
+    return lines;
+  };
+  const std::string arrived = "QuelOGL: person " + std::to_string(number) + " at " + std::to_string(target.hex_x) + "," +
+                              std::to_string(target.hex_y) + " ";
+  EXPECT_TRUE(WaitFor([&] { return linesOfPerson().find(arrived) != std::string::npos; }, std::chrono::seconds(90)))
+      << "person " << number << " did not reach " << target.hex_x << "," << target.hex_y << "\n" << linesOfPerson();
+  const Capture shot = Grab(display_, window, kWidth, kHeight);
+  SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "person_walked_snapshot.tga");
+
+  // Quit: "Quit game" and Yes end the program with code 0.
+  const int entryX = 400;
+  const auto entryY = [](int row) { return 126 + 12 + row * 24 + 12; };
+  const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Click(window, entryX, entryY(5));
+  Click(window, yesX, yesY);
+  EXPECT_EQ(WaitForExit(std::chrono::seconds(30)), 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/screenshots.h"
+#include "graphics/opengl/picture_adjustment.h"
 #include "graphics/opengl/software_cursor.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/opengl/tick_timer_system.h"
@@ -652,6 +653,7 @@ bool GameFrameStep() {
   DisplayState.OGL->SetTexturing(0);
   glDisable(GL_BLEND);
   if (target) ShowTarget(*target);
+  AdjustPicture(DisplayState.GameWindow.pictureAdjustment);
   DisplayState.OGL->Present();
   if (IsGame() && WindowGameHooks.frame_presented) WindowGameHooks.frame_presented(true);
   return true;

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "graphics/graphics_hooks.h"
+#include "graphics/opengl/picture_adjustment.h"
 #include "graphics/opengl/surfaces.h"
 #include "platform/host_window.h"
 
@@ -91,6 +92,8 @@ struct TGameWindowState {
   intptr_t lastMoveLParam = 0;
   bool leaveTracking = false;      // mouse-leave tracking armed (limit-mouse setting)
   bool acceleratorsLoaded = false;
+  // Gamma and brightness applied to every finished frame.
+  TPictureAdjustment pictureAdjustment;
 };
 
 // The display's owner record: the window's settings and state, the virtual screen,

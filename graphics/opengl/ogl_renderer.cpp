@@ -60,10 +60,11 @@ std::array<uint8_t, 4> ParseGLVersion(std::string_view version) {
 // --- TOGL_Renderer ---
 
 void TOGL_Renderer::FreeTextures() {
-  const GLuint names[3] = {gridTexture, whiteTexture, blackTexture};
+  const GLuint names[4] = {gridTexture, whiteTexture, blackTexture, frameCopyTexture};
   for (GLuint name : names)
     if (name != 0) glDeleteTextures(1, &name);
-  gridTexture = whiteTexture = blackTexture = 0;
+  gridTexture = whiteTexture = blackTexture = frameCopyTexture = 0;
+  frameCopyWidth = frameCopyHeight = 0;
 }
 
 void TOGL_Renderer::InitTextures() {
@@ -261,7 +262,8 @@ void TOGL::Release() {
     quadProgram_.reset();
     quadVBO_.reset();
   } else {
-    gridTexture = whiteTexture = blackTexture = 0;
+    gridTexture = whiteTexture = blackTexture = frameCopyTexture = 0;
+    frameCopyWidth = frameCopyHeight = 0;
     if (quadProgram_) quadProgram_->Abandon();
     if (quadVBO_) quadVBO_->Abandon();
     quadProgram_.reset();

@@ -77,6 +77,10 @@ class TOGL_Renderer {
   uint32_t gridTexture = 0;
   uint32_t whiteTexture = 0;
   uint32_t blackTexture = 0;
+  // The frame copied for the picture adjustment pass, at the window's size.
+  uint32_t frameCopyTexture = 0;
+  int frameCopyWidth = 0;
+  int frameCopyHeight = 0;
   // Internal format of one-channel textures: GL_R8 from OpenGL 3 on, else GL_RGB.
   uint32_t oneChannelFormat = kFormatRGB;
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -46,9 +47,10 @@ constexpr uint8_t kNodeBorderA = 8;       // kind 1 on the outside of the map
 constexpr uint8_t kNodeBorderB = 16;      // kind 2 on the outside of the map
 constexpr uint8_t kNodeNone = 255;        // not part of any hex
 
-struct THexCell {
-  // What the sight walk reads and writes comes first (up to fog_code), so that
-  // one slot's update touches at most two cache lines of the cell.
+// A cell is two cache lines, aligned to them: what the sight walk reads and
+// writes comes first (up to the counters of slot 6), so that one slot's update
+// touches one line of the cell (two for slots 7 and 8).
+struct alignas(64) THexCell {
   uint8_t terrain_kind = 1;     // border class: 4 outermost ring, 2 next ring, 1 inside
   uint8_t ground_kind = 1;      // 1-based ground kind
   uint8_t height_level = 0;     // terrain height in levels (2 node pixels a level)
@@ -59,11 +61,11 @@ struct THexCell {
   uint8_t see_area = 0;         // see-area number, 0 none (view/sight.h)
   simulation::PQMUnit occupant = nullptr;
   simulation::tenvelement* environment_object = nullptr;
+  std::array<uint8_t, 9> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};  // last-seen occupant kind per slot
+  uint8_t fog_code = 130;       // bit 7 redraw; 1 seen, 2 explored, 4 never seen
   // Sight counter per vision slot: 256 a near viewer, 1 a far one. 32 bits so that
   // many near viewers on one hex never wrap into the lasting -16384 offset.
   std::array<int32_t, 9> sight{};
-  std::array<uint8_t, 9> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};  // last-seen occupant kind per slot
-  uint8_t fog_code = 130;       // bit 7 redraw; 1 seen, 2 explored, 4 never seen
   uint8_t blocked_directions = 0;  // set and cleared by placing objects
   uint8_t spot_count = 0;
   uint8_t occupancy_bits = 0;   // footprint flags (environment objects set bits 2 and 3)
@@ -89,6 +91,7 @@ struct THexCell {
   uint8_t blocked = 0;          // the editor's unreachable mark
   uint8_t overlay_code = 0;     // the editor's info overlay code (1, 2, 4, ..., 32)
 };
+static_assert(offsetof(THexCell, sight) + 7 * sizeof(int32_t) <= 64, "slots 0..6 share the cell's first line");
 
 struct TNodeCell {
   uint8_t height = 0;           // pixels above the flat position

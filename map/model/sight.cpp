@@ -298,10 +298,13 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
       if (!ignore_terrain) {
         const int32_t top = std::max<int32_t>(cell.height_level, cell.height_level2);
         const int32_t target = DivideByDistance((top + 8 - eye) * 1000, h.reciprocal);
-        const bool blocks = HexBlocksSight(cell, n);
-        const int8_t block = blocks ? int8_t{127} : Saturated(DivideByDistance((cell.height_level - eye) * 1000, h.reciprocal));
         int8_t lowest = 127;
         if (h.sectors != 0) {
+          // Only a hex holding something can block; most hold nothing.
+          const bool blocks =
+              (cell.environment_object != nullptr || cell.occupant != nullptr) && HexBlocksSight(cell, n);
+          const int8_t block =
+              blocks ? int8_t{127} : Saturated(DivideByDistance((cell.height_level - eye) * 1000, h.reciprocal));
           // The hex's sectors, split where they pass sector 119 to 0. Raising a
           // sector to the saturated block is the same as raising it to the block.
           const size_t first = h.first_sector;

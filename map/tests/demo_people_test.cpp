@@ -115,11 +115,13 @@ TEST_F(DemoPeople, ASoldierStandsWithItsHeadOnItsMarker) {
   EXPECT_NE(soldier->head_palette, nullptr);
 
   // Aiming straight along its heading: the aiming frame of offset 3 and a flash
-  // of the rifle's fire set at the shot marker.
+  // of the rifle's fire set at the shot marker (the rifle's flash type shows on
+  // every other pair of frames).
   graphics::load_fires();
   soldier->attack_flag = true;
   soldier->turret_dir = 6 * 2;
   soldier->attack_a = 5;
+  MapViewData.MapViewState.view_frame_counter = 2;
   const std::vector<Pic> aiming = Draw(soldier);
   ASSERT_EQ(aiming.size(), 4u);
   EXPECT_EQ(aiming[1].frame, 25 + 3 + 1 + demo::kSoldierFrames * 2);

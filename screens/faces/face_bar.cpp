@@ -9,8 +9,10 @@
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/surfaces.h"
+#include "screens/command_icons.h"
 #include "screens/faces/face_images.h"
 #include "simulation/object_predicates.h"
+#include "simulation/unit_status_icons.h"
 #include "toolkit/ui_colours.h"
 
 namespace screens {
@@ -93,7 +95,7 @@ void UpdateTile(TDXFace& f, simulation::PQMUnit u, const TFaceBarFrame& frame) {
   const int32_t selection = u == frame.mainUnit ? 2 : u->selected ? 1 : 0;
   double progress = f.Progress;
   const bool noProgress = !SecondGauge(u, progress);
-  const std::array<int32_t, 2> icons = frame.statusIcons ? frame.statusIcons(u) : std::array<int32_t, 2>{-1, -1};
+  const std::array<int32_t, 2> icons = simulation::UnitStatusIconPair(u);
   std::string count;
   if (u->kind == simulation::kKindPerson) {
     auto* p = static_cast<simulation::TQMHuman*>(u);
@@ -101,9 +103,14 @@ void UpdateTile(TDXFace& f, simulation::PQMUnit u, const TFaceBarFrame& frame) {
     if (linked > 0 || (frame.orderWaitsForLinks && simulation::can_link_more(p)))
       count = foundation::IntToStr(linked) + "/" + foundation::IntToStr(p->skill[3]);
   }
-  bool changed = false;
-  if (frame.highlightRequests)
-    if (auto* requests = frame.highlightRequests(u)) changed = UpdateHighlights(f, *requests, frame.now);
+  // The requests are display stamps of the world record; the bar clears the
+  // old ones there, as nothing else reads them.
+  const std::array<int32_t*, kHighlightCount + 1> fields = HighlightRequests(u);
+  std::array<uint32_t, kHighlightCount + 1> requests{};
+  for (size_t i = 1; i <= kHighlightCount; ++i) requests[i] = fields[i] ? static_cast<uint32_t>(*fields[i]) : 0;
+  bool changed = UpdateHighlights(f, requests, frame.now);
+  for (size_t i = 1; i <= kHighlightCount; ++i)
+    if (fields[i]) *fields[i] = static_cast<int32_t>(requests[i]);
   changed = changed || health != f.HealthRatio || selection != f.SelectionState || noProgress != f.NoProgress ||
             progress != f.Progress || u->deadunit != f.IsDeadUnit || icons[0] != f.StatusIcon1 ||
             icons[1] != f.StatusIcon2 || !count.empty() != f.ShowCount || count != f.CountText;
@@ -238,10 +245,12 @@ int32_t CompareFaceTiles(int32_t a, int32_t b) {
 }
 
 bool HasFaceTile(simulation::PQMUnit u) {
-  // Command menus leave the factory extensions without a tile; until the
-  // menus exist every building of the player has one.
-  return u && (u->placed || u->deadunit) && simulation::is_player_side(u) && u->kind >= simulation::kKindPerson &&
-         u->kind <= simulation::kKindBuilding;
+  if (!u || !(u->placed || u->deadunit) || !simulation::is_player_side(u) || u->kind < simulation::kKindPerson ||
+      u->kind > simulation::kKindBuilding)
+    return false;
+  // Units without a command menu and the factory extensions get no tile.
+  const uint8_t node = MenuNodeOfObject(u);
+  return node != 0 && !IsMenuWithin(node, kExtensionsMenu);
 }
 
 void UpdateFaceBar(const TFaceBarFrame& frame) {
@@ -257,7 +266,9 @@ void UpdateFaceBar(const TFaceBarFrame& frame) {
 bool UpdateHighlights(TDXFace& face, std::array<uint32_t, kHighlightCount + 1>& requests, uint32_t now) {
   bool changed = false;
   for (size_t i = 1; i <= kHighlightCount; ++i) {
-    if (requests[i] != 0 && now - requests[i] > kHighlightLastsMs) requests[i] = 0;
+    // Signed: an alert stamped a little ahead of now is not old.
+    if (requests[i] != 0 && static_cast<int32_t>(now - requests[i]) > static_cast<int32_t>(kHighlightLastsMs))
+      requests[i] = 0;
     const bool lit = requests[i] != 0 && (now - face.FlashStart[i]) % kHighlightPeriodMs < kHighlightLitMs;
     if (lit != face.Flashing[i]) {
       face.Flashing[i] = lit;
@@ -266,6 +277,11 @@ bool UpdateHighlights(TDXFace& face, std::array<uint32_t, kHighlightCount + 1>& 
     }
   }
   return changed;
+}
+
+std::array<int32_t*, kHighlightCount + 1> HighlightRequests(simulation::PQMUnit unit) {
+  if (!unit) return {};
+  return {nullptr, &unit->hit_clock, &unit->alert_clock, nullptr, nullptr};
 }
 
 bool SecondGauge(simulation::PQMUnit u, double& value) {

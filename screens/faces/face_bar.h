@@ -101,11 +101,6 @@ struct TFaceBarFrame {
   bool orderWaitsForLinks = false;      // order 9 waits for its target
   // The unit's target mode for the waiting order (empty: no order waits).
   std::function<uint8_t(simulation::PQMUnit unit)> targetMode;
-  // The unit's four highlight request times 1..4, 0 for none; the bar clears
-  // the old ones (empty or nil: none lit).
-  std::function<std::array<uint32_t, kHighlightCount + 1>*(simulation::PQMUnit unit)> highlightRequests;
-  // The unit's two status icons (empty: none).
-  std::function<std::array<int32_t, 2>(simulation::PQMUnit unit)> statusIcons;
   // Vehicles the person controls by remote link (empty: none).
   std::function<int32_t(simulation::PQMUnit person)> linkedVehicles;
 };
@@ -133,7 +128,13 @@ bool HasFaceTile(simulation::PQMUnit unit);
 // Rebuilds the tiles when asked, then updates every tile for the frame.
 void UpdateFaceBar(const TFaceBarFrame& frame);
 // The highlights of a tile for the requests at now; true when one changed.
+// Requests more than a second old are cleared (set to 0). A request may lie
+// ahead of now (an alert shown a little later); it lasts until a second after it.
 bool UpdateHighlights(TDXFace& face, std::array<uint32_t, kHighlightCount + 1>& requests, uint32_t now);
+// The unit's highlight request times 1..4 as the world keeps them (wall-clock
+// ms, 0 none): 1 the last damage, 2 an alert about the unit; 3 and 4 have no
+// source in the world. Nil entries are requests it has no field for.
+std::array<int32_t*, kHighlightCount + 1> HighlightRequests(simulation::PQMUnit unit);
 // The second gauge of a unit: false for none.
 bool SecondGauge(simulation::PQMUnit unit, double& value);
 

@@ -10,6 +10,7 @@
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/ogl_surface.h"
 #include "graphics/opengl/tga_pictures.h"
+#include "screens/command_icons.h"
 #include "screens/faces/face_data.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_people.h"
@@ -157,12 +158,16 @@ void RebuildUnitFace(int32_t number) {
       break;
     }
     case simulation::kKindBuilding: {
-      // Buildings without an icon take the picture of their command menu node,
-      // which the command menus give once they exist; until then they show none.
+      // Buildings without an icon take the picture of their command menu node
+      // by nation; the factory extensions (below node 37) have none.
       const auto& b = *static_cast<simulation::TQMBuilding*>(object);
       const auto& types = simulation::Definitions.def_buildings.types;
+      const uint8_t node = MenuNodeOfObject(object);
       if (b.druh < types.size() && !types[b.druh].icon.empty())
         LoadFaceFile(*record, "Interface\\Faces\\" + types[b.druh].icon + ".tga");
+      else if (node != 0 && node != kExtensionsMenu)
+        LoadFaceFile(*record, "Interface\\" + FaceImagesState.nationFolder + "Faces\\" +
+                                  foundation::IntToStr(b.nation) + CommandMenus()[MenuIndex(node)].Name + ".tga");
       break;
     }
     default:

@@ -22,15 +22,20 @@
 #include "map/view/map_view.h"
 #include "map/view/object_layer.h"
 #include "platform/host_paths.h"
+#include "foundation/pascal.h"
+#include "screens/command_icons.h"
+#include "screens/command_panel.h"
 #include "screens/faces/face_bar.h"
 #include "screens/game_pacing.h"
 #include "screens/game_panels.h"
 #include "screens/game_screen.h"
+#include "screens/pause_form.h"
 #include "screens/game_screen_links.h"
 #include "screens/game_window_control.h"
 #include "screens/hint_panel.h"
 #include "screens/info_panel.h"
 #include "screens/screens_hooks.h"
+#include "session/factory_choices.h"
 #include "session/game_tick.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
@@ -40,6 +45,7 @@
 #include "toolkit/images.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
+#include "toolkit/template_text_controls.h"
 #include "toolkit/toolkit_hooks.h"
 #include "tools/demo_skin.h"
 
@@ -313,11 +319,19 @@ TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
   session::SessionValues.multiplayer_game = false;
   EXPECT_EQ(session::SessionValues.game_speed, 1) << "no speed keys in a multiplayer game";
 
+  // The screen's pause window exists on the desktop, centred and hidden; the
+  // screen marks a pause with its own label.
+  TPauseForm* pauseForm = PauseFormState.Form;
+  ASSERT_NE(pauseForm, nullptr);
+  EXPECT_EQ(pauseForm->Parent, toolkit::ToolkitState.Desktop);
+  EXPECT_EQ(pauseForm->Left, (1024 - kPauseFormWidth) / 2);
+  EXPECT_EQ(pauseForm->Top, (768 - kPauseFormHeight) / 2);
   s.KeyDown(32, 0);
   EXPECT_TRUE(session::LocalSession.pause_flag);
   EXPECT_TRUE(session::LocalSession.pause_flag2);
   s.InterfaceWork(fakeNow);
   EXPECT_TRUE(s.PausedLabel->Visible);
+  EXPECT_FALSE(pauseForm->Visible);
   s.Command(game_command::Pause);
   EXPECT_FALSE(session::LocalSession.pause_flag);
   s.InterfaceWork(fakeNow);
@@ -454,6 +468,72 @@ TEST_F(GameScreenGl, TheMapWindowTakesTheMouseFromThePanels) {
   TDXEvent over{.Kind = toolkit::event_kind::Move, .IsMouse = true, .X = 5, .Y = 760};
   EXPECT_FALSE(s.MouseHook(over));
   EXPECT_TRUE(GameScreenState.MouseOverInterface);
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+TEST_F(GameScreenGl, TheFactoryCombosShowAndChangeTheOrderLists) {
+  TGameScreen& screen = Build(1, 1024, 768);
+  TCommPanel& panel = *screen.CommandButtons;
+  const toolkit::TUIRect& column = Param("CommPanelCombos");
+  ASSERT_NE(panel.FactoryCombos[3], nullptr);
+  // Rows from the top: weapon, chassis, control, engine.
+  const std::array<int32_t, 5> rows{1, 3, 2, 0, 0};
+  for (size_t i = 0; i < panel.FactoryCombos.size(); ++i) {
+    const toolkit::TDXImageComboBox& combo = *panel.FactoryCombos[i];
+    EXPECT_EQ(combo.Name, u"1024_Factory combobox:combobox|" + foundation::AnsiToWide(std::to_string(i)));
+    EXPECT_EQ(combo.Tag, static_cast<int32_t>(i) + 1);
+    EXPECT_EQ(combo.Left, column.Left) << i;
+    EXPECT_EQ(combo.Top, column.Top + rows[i] * column.Height) << i;
+    EXPECT_EQ(combo.Height, column.Height - 1) << i;
+    EXPECT_FALSE(combo.Visible) << i;
+  }
+  session::TFactoryChoicesState& lists = session::FactoryChoicesState;
+  lists.chassis.entries = {{u"Light", 1}, {u"Medium", 2}, {u"Heavy", 3}};
+  lists.chassis.position = 2;
+  lists.weapons.entries = {{u"Gun", 4}};
+  lists.weapons.position = 1;
+  IconOf(47).State.State = kIconEnabled;  // ConstructVehicle
+  panel.ShowMenu(15);                     // a factory
+  toolkit::TDXImageComboBox& chassis = *panel.FactoryCombos[0];
+  EXPECT_TRUE(chassis.Visible);
+  EXPECT_FALSE(panel.FactoryCombos[4]->Visible) << "the turret's combo belongs to the turret menus";
+  ASSERT_EQ(chassis.List->Items.Count(), 3);
+  EXPECT_EQ(chassis.List->Items.Get(2), u"Heavy");
+  EXPECT_EQ(chassis.ItemIndex, 1);
+  EXPECT_EQ(chassis.CaptionText->Text, u"Medium");
+  EXPECT_EQ(panel.FactoryCombos[2]->Text, u"") << "an empty list shows no text";
+  // A pick writes the position back and asks the next frame to show the menu again.
+  chassis.List->ItemIndex = 2;
+  chassis.Pick();
+  EXPECT_EQ(lists.chassis.position, 3);
+  EXPECT_TRUE(panel.RefreshRequested);
+  // An open list is not repositioned under the player's pointer.
+  chassis.ToggleDrop();
+  lists.chassis.position = 1;
+  panel.ShowMenu(15);
+  EXPECT_EQ(chassis.List->ItemIndex, 2);
+  chassis.ToggleDrop();
+  panel.ShowMenu(15);
+  EXPECT_EQ(chassis.List->ItemIndex, 0);
+  // Without ConstructVehicle, or in another menu, the combos hide.
+  IconOf(47).State.State = kIconHidden;
+  panel.ShowMenu(15);
+  EXPECT_FALSE(chassis.Visible);
+  IconOf(216).State.State = kIconEnabled;  // PlaceWeapon
+  panel.ShowMenu(31);
+  EXPECT_TRUE(panel.FactoryCombos[4]->Visible);
+  lists = session::TFactoryChoicesState{};
+  ResetCommandIcons();
+  // A screen width without a combo template in the skin: no combos, a working screen.
+  DestroyGameScreen();
+  TGameScreen& narrow = Build(1, 576, 432);
+  for (const toolkit::TDXImageComboBox* combo : narrow.CommandButtons->FactoryCombos) EXPECT_EQ(combo, nullptr);
+  narrow.CommandButtons->ShowMenu(15);
 }
 
 }  // namespace

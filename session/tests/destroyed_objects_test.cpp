@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "map/drawers/explosions.h"
 #include "session/destroyed_objects.h"
 #include "session/statistics.h"
 #include "simulation/definitions/game_ids.h"
@@ -27,6 +28,11 @@ class DestroyedObjects : public world_test::WorldFixture {
     // One explosion definition of every type, for the blasts of the dying.
     Definitions.def_explosions.count = 1;
     Definitions.def_explosions.entries[1].types.fill(1);
+  }
+  // The blasts still in flight go with the test's definitions.
+  void TearDown() override {
+    map::ClearExplosions();
+    WorldFixture::TearDown();
   }
 
   static void Kill(PQMUnit o, int32_t dying) {

@@ -31,6 +31,7 @@
 #include "simulation/combat/impacts.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/experience.h"
+#include "simulation/object_destruction.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/combat/hex_marks.h"
@@ -54,6 +55,9 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     BuildWorld();
   }
   void TearDown() override {
+    for (auto& side : WorldState.artifact_use_table) side.fill(0);
+    for (auto& side : WorldState.artifact_use_lab) side.fill(0);
+    WorldState.artifact_researched.fill(0);
     // The world read last shares side 2's vision slot with side 1.
     map::ResetFogSides();
     clear_impacts();
@@ -164,6 +168,10 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
   // the stopwatch, a dead unit, a pending impact, a group and a history.
   void SetSessionSections() {
     set_building_permitted(1, 3, false);
+    WorldState.artifact_use_table[3][7] = 2;
+    WorldState.artifact_use_lab[3][7] = 4;
+    WorldState.artifact_researched[2] = 1;
+    ASSERT_TRUE(AddArmedCharge(12, 12, 3));
     duza::DuzaBuiltinState.objectives = {{1, 'O', "FORD", u"Hold the ford"}};
     duza::DuzaBuiltinState.timer_started = true;
     duza::DuzaBuiltinState.timer_tick = 300;
@@ -211,6 +219,9 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     building_->power_short = true;
     building_->wall_links = 5;
     building_->extensions[1] = vehicle_;
+    person_->mark = 200;
+    person_->display_number = -12;
+    building_->bname = "Fortress1";
   }
 
   static uint64_t Digest() { return WorldStateDigest(); }
@@ -265,6 +276,11 @@ void ExpectSettingsAndAreas() {
   ASSERT_TRUE(map::AreaAt(2).mask);
   EXPECT_TRUE(map::AreaAt(2).mask->data.empty());
   EXPECT_FALSE(building_permitted(1, 3));
+  EXPECT_EQ(WorldState.artifact_use_lab[3][7], 4);
+  EXPECT_EQ(WorldState.artifact_researched[2], 1);
+  EXPECT_EQ(WorldState.artifact_researched[3], 0);
+  ASSERT_GE(WorldState.specs_count, 1);
+  EXPECT_EQ(WorldState.specs[1].owner, 3);
   ASSERT_EQ(duza::DuzaBuiltinState.objectives.size(), 1u);
   EXPECT_EQ(duza::DuzaBuiltinState.objectives[0].key, "FORD");
   EXPECT_EQ(duza::DuzaBuiltinState.timer_tick, 300);
@@ -309,6 +325,34 @@ TEST_F(GameStateRoundTripTest, EveryFormGivesBackTheSameWorld) {
     ExpectSettingsAndAreas();
     const TGameStateImage second = CaptureGameState(name);
     EXPECT_EQ(second.bytes, first.bytes) << name;
+  }
+}
+
+TEST_F(GameStateRoundTripTest, AFallenPersonsDeadUnitRecordComesBackAsTheFallMadeIt) {
+  // The record keeps the fighting figures the person had and nothing derived
+  // beyond them; a load must not recompute it (a saved and continued fight
+  // would then differ from the unbroken one).
+  person_->attack_type = 1;
+  person_->speed = 13;
+  person_->armour = 7;
+  const PQMUnit dead = new_dead_unit(*person_);
+  UpdateUnitStats(person_);  // the living person's figures as a load recomputes them
+  const int32_t number = dead->cislo;
+  const uint64_t record = ObjectStateDigest(dead);
+  const uint64_t before = Digest();
+  for (const char* name : {"map.txt", "map.bin", "map.bin2"}) {
+    const TGameStateImage image = CaptureGameState(name);
+    ClearEverything();
+    RestoreGameState(image);
+    const TQMHuman* back = person_part(object_by_number(number));
+    ASSERT_NE(back, nullptr) << name;
+    EXPECT_TRUE(back->deadunit) << name;
+    EXPECT_EQ(back->attack_type, 1) << name;
+    EXPECT_EQ(back->speed, 13) << name;
+    EXPECT_EQ(back->armour, 7) << name;
+    EXPECT_EQ(back->sight, 0) << name;
+    EXPECT_EQ(ObjectStateDigest(back), record) << name;
+    EXPECT_EQ(Digest(), before) << name;
   }
 }
 
@@ -378,6 +422,7 @@ TEST_F(GameStateRoundTripTest, ADamagedFileIsRefusedNamingWhereAndLeavesTheWorld
       {"SIZE 30 24", "SIZE 30 999", "Map size 30 x 999"},
       {"LINE 4 2 31", "LINE 99 2 31", "Hex row 99 outside the map"},
       {"LINE 4 2 31", "LINE 4 2 40", "Columns 2..40 of row 4"},
+      {"t2r3", "t2r3g#41", "Grass summary g65 out of 0..64"},
       {"CLASS 1", "CLASS 200", "Load error! Unit 1:"},
       {"ANIM_LEGS T", "OTHER 5 1", "Load \"other\" error."},
       {"SMOKE_ELEMENTS 4", "SMOKE_ELEMENTS 15", "SMOKE_ELEMENTS count 15"},

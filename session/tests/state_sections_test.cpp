@@ -50,6 +50,7 @@ class StateSectionsTest : public ::testing::Test {
   void TearDown() override {
     ResetBuildingPermits();
     for (auto& side : simulation::WorldState.artifact_use_table) side.fill(0);
+    for (auto& side : simulation::WorldState.artifact_use_lab) side.fill(0);
     duza::DuzaBuiltinState = duza::TDuzaBuiltinState{};
     ClearSideHistory();
     ClearCorpses();
@@ -71,7 +72,11 @@ TEST_F(StateSectionsTest, RestrictionsAndArtifactUsesComeBack) {
   set_building_permitted(8, 40, false);
   set_building_permitted(3, 41, false);  // beyond the kinds the file holds
   simulation::WorldState.artifact_use_table[3][7] = 2;
+  simulation::WorldState.artifact_use_lab[3][7] = -5;
+  simulation::WorldState.artifact_use_lab[4][2] = 300;  // a laboratory without a mode
   StableRoundTrip(WriteRestrictsSection, ReadRestrictsSection, kw::RESTRICTS);
+  EXPECT_EQ(simulation::WorldState.artifact_use_lab[3][7], -5);
+  EXPECT_EQ(simulation::WorldState.artifact_use_lab[4][2], 300);
   EXPECT_FALSE(building_permitted(2, 5));
   EXPECT_FALSE(building_permitted(8, 40));
   EXPECT_TRUE(building_permitted(3, 41));

@@ -90,14 +90,24 @@ void bleed(TQMHuman* p, int32_t counter) {
   p->health = std::max(p->health - kBleeding, 0);
 }
 
+// Whether the object's sight is on the map: a placed object not sitting inside
+// another. Its sight goes with it when it is lifted for an update of its
+// attributes (which may change its range: nothing while in the red) and comes
+// back at the new range, so no old range is left behind on the hexes.
+bool carries_sight(const TQMUnit* o) {
+  const TQMHuman* p = person_part(o);
+  return o->placed != 0 && (p == nullptr || p->inside.get() == nullptr);
+}
+
 void get_up(TQMHuman* p, bool announce) {
-  RemoveFromGrid(p, false);
+  const bool sight = carries_sight(p);
+  RemoveFromGrid(p, sight);
   p->dying = 0;
   p->activity_changed = true;
   p->faze = 1;
   p->activity = 0;
   UpdateUnitStatsChecked(p);
-  Place_unit(p, false);
+  Place_unit(p, sight);
   ClearTasks(p);
   if (announce) duza::RaiseDuzaEvent1(kGoesFromRedEvent, p->cislo);
 }
@@ -207,9 +217,10 @@ void vehicle_step(TQMVehicle* v) {
   ClearTasks(v);
   RedirectReferences(v, nullptr, "k");
   ReleaseDodgeRequests(v);
-  RemoveFromGrid(v, false);
+  const bool sight = carries_sight(v);
+  RemoveFromGrid(v, sight);
   UpdateUnitStatsChecked(v);
-  Place_unit(v, false);
+  Place_unit(v, sight);
   if (has_doublelaser(v)) {
     unlink_double_lasers(v, nullptr, true);
   } else if (has_timelapser(v)) {
@@ -240,9 +251,10 @@ void clear_out_occupants(TQMBuilding* b) {
 // Taken off the grid, its attributes updated and placed again (a turret's or
 // an occupied building's look changes with its state).
 void replace_building(TQMBuilding* b) {
-  RemoveFromGrid(b, false);
+  const bool sight = carries_sight(b);
+  RemoveFromGrid(b, sight);
   UpdateUnitStatsChecked(b);
-  Place_unit(b, false);
+  Place_unit(b, sight);
 }
 
 // Extensions, base power and the kept activity follow a building's state.

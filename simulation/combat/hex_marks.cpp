@@ -50,7 +50,7 @@ void remove_entry(int32_t n) {
 void append_mark(PQMUnit object, int8_t kind) {
   if (WorldState.specs_count >= kMaxSpecs) return;
   TSpec& s = spec_at(++WorldState.specs_count);
-  s = TSpec{object->x, object->y, kind, {}};
+  s = TSpec{object->x, object->y, kind, {}, 0};
   s.visible[0] = 1;
   s.visible[static_cast<size_t>(sight_slot_of(object->side) % kSideCount)] = 1;
   if (is_building(object) && object->side == foundation::GameTables.PlayerSide) {
@@ -150,7 +150,7 @@ bool AddSpec(int32_t x, int32_t y, int32_t kind, int32_t side) {
   ++WorldState.specs_count;
   hex.spec = static_cast<uint16_t>(WorldState.specs_count);
   TSpec& s = spec_at(WorldState.specs_count);
-  s = TSpec{x, y, static_cast<int8_t>(kind), {}};
+  s = TSpec{x, y, static_cast<int8_t>(kind), {}, 0};
   if (side == -1) {
     s.visible.fill(1);
   } else {
@@ -185,7 +185,7 @@ bool add_charge(int32_t x, int32_t y, int32_t side, int32_t state, bool refuse_s
   }
   for (int32_t n = WorldState.specs_count; n >= 1; --n) spec_at(n + 1) = spec_at(n);
   TSpec& s = spec_at(1);
-  s = TSpec{x, y, static_cast<int8_t>(static_cast<uint8_t>(state)), {}};
+  s = TSpec{x, y, static_cast<int8_t>(static_cast<uint8_t>(state)), {}, static_cast<int8_t>(side)};
   s.visible[0] = 1;
   s.visible[static_cast<size_t>(sight_slot_of(side) % kSideCount)] = 1;
   ++WorldState.specs_count;

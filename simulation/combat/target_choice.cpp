@@ -1,6 +1,7 @@
 #include "simulation/combat/target_choice.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "foundation/game_tables.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int32_t kRotateFixed = 2;
 constexpr int32_t kAttackActivity = 32;
+constexpr int32_t kInvisibleActivity = 43;  // only an object in it can be invisible
 
 bool contact_attack(int32_t type) { return value_in(type, {11, 12, 19, 26}); }
 bool direct_fire(int32_t type) { return value_in(type, {1, 2, 3, 5, 8, 29}); }
@@ -261,14 +263,20 @@ PQMUnit find_target(PQMUnit attacker) {
   int32_t best_value = 0;
   const int32_t reach = Definitions.game_constants.maxattackrange;
   const size_t side = static_cast<size_t>(attacker->side % kSideCount);
+  // An object of a side the attacker is not hostile to is no enemy, except one
+  // of no side (which counts when it fires at the attacker's side): such objects
+  // are passed over without the full enemy test.
+  std::array<bool, kSideCount> hostile{};
+  for (size_t s = 0; s < kSideCount; ++s) hostile[s] = s == 0 || attitude(attacker->side, static_cast<int32_t>(s)) == 2;
   for_each_table_object([&](PQMUnit o) {
     // The cheap tests first; their order changes no answer.
     if (o->placed == 0 || o->x < 0 || o == attacker) return;
+    if (o->unsuitable[side] < 0 && !hostile[o->side % kSideCount]) return;
     if (hex_distance(attacker->x, attacker->y, o->x, o->y) > reach) return;
     if (!CombatState.rules_see_all && !sees(attacker, o)) return;
     if (const TQMHuman* p = person_part(o); p != nullptr && p->inside.get() != nullptr) return;
-    if (!is_enemy(attacker, o) && o->unsuitable[side] < 0) return;
-    if (is_invisible(o)) return;
+    if (o->unsuitable[side] < 0 && !is_enemy(attacker, o)) return;
+    if (o->activity == kInvisibleActivity && is_invisible(o)) return;
     // The value first: a candidate that cannot beat the best so far needs no
     // line-of-fire test (the choice is the same, the costly test is skipped).
     const int32_t value = TargetValue(attacker, o);

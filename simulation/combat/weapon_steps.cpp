@@ -1,5 +1,9 @@
 #include "simulation/combat/weapon_steps.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+
 #include "foundation/errors.h"
 #include "foundation/process_helpers.h"
 #include "foundation/random_streams.h"
@@ -103,21 +107,51 @@ void hit(PQMUnit o, int32_t x, int32_t y, bool announce) { resolve_attack(o, o->
 
 // --- Vehicles --------------------------------------------------------------------------
 
-void vehicle_counter_rules(TQMUnit* v) {
-  switch (v->attack_type) {
-    case 0: case 1: case 7: case 9: case 10: case 23: case 11: case 12:
-      v->attack_a = 0;
-      break;
-    case 2: case 4:
-      if (v->attack_a > 0 && ++v->attack_a > 12) v->attack_a = 0;
-      break;
-    case 6:
-      if (v->attack_a > 0 && ++v->attack_a > 20) v->attack_a = 0;
-      break;
-    default:
-      break;
+// The counter rules machines share: the listed attack types start again from
+// 0; types 2 and 4 run the counter on to 12 and type 6 to 20 as an animation,
+// then back to 0; others keep it.
+void machine_counter_rules(TQMUnit* o, std::initializer_list<int32_t> restarting) {
+  if (value_in(o->attack_type, restarting)) {
+    o->attack_a = 0;
+  } else if (o->attack_type == 2 || o->attack_type == 4) {
+    if (o->attack_a > 0 && ++o->attack_a > 12) o->attack_a = 0;
+  } else if (o->attack_type == 6) {
+    if (o->attack_a > 0 && ++o->attack_a > 20) o->attack_a = 0;
   }
 }
+
+// A siberite rocket charges for 20 ticks before it flies at the aim hex; the
+// attack order that fired it is done.
+void start_weapon_charge(TQMUnit* o, TPoint a) {
+  o->activity = 55;
+  o->action_params[1] = a.x;
+  o->action_params[2] = a.y;
+  o->faze = 1;
+  o->activity_duration = 20;
+  o->activity_changed = true;
+  if (o->tasks != nullptr && (o->tasks->code == 'A' || o->tasks->code == '|')) FinishHeadTask(o, false);
+}
+
+// The fire patterns turrets and behemoths share: type 1 hits on every fourth
+// shot of a burst (announced on the first), type 10 on every second (never
+// announced), the single-shot types on each shot. False for any other type.
+bool machine_pattern(TQMUnit* o, TPoint a, std::initializer_list<int32_t> singles) {
+  if (o->attack_type == 1) {
+    ++o->attack_a;
+    if (o->attack_a % 4 == 1) hit(o, a.x, a.y, o->attack_a == 1);
+  } else if (o->attack_type == 10) {
+    ++o->attack_a;
+    if (o->attack_a % 2 == 0) hit(o, a.x, a.y, false);
+  } else if (value_in(o->attack_type, singles)) {
+    o->attack_a = 1;
+    hit(o, a.x, a.y, true);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void vehicle_counter_rules(TQMUnit* v) { machine_counter_rules(v, {0, 1, 7, 9, 10, 23, 11, 12}); }
 
 // The endings of vehicles and turrets: the not-firing one also takes the activity
 // rule and a decrement of attack_d; both then the counter rules and one more
@@ -208,13 +242,7 @@ void vehicle_pattern(TQMVehicle* v, TPoint a, const TBurst& b) {
       hit(v, a.x, a.y, v->attack_a == 1);
       break;
     case kAttackSiberiteRocket:
-      v->activity = 55;
-      v->action_params[1] = a.x;
-      v->action_params[2] = a.y;
-      v->faze = 1;
-      v->activity_duration = 20;
-      v->activity_changed = true;
-      if (v->tasks != nullptr && (v->tasks->code == 'A' || v->tasks->code == '|')) FinishHeadTask(v, false);
+      start_weapon_charge(v, a);
       break;
     default:
       break;
@@ -547,21 +575,7 @@ bool turret_power(const TQMBuilding* b) {
   }
 }
 
-void turret_counter_rules(TQMUnit* b) {
-  switch (b->attack_type) {
-    case 1: case 7: case 8: case 9: case 10: case 23:
-      b->attack_a = 0;
-      break;
-    case 2: case 4:
-      if (b->attack_a > 0 && ++b->attack_a > 12) b->attack_a = 0;
-      break;
-    case 6:
-      if (b->attack_a > 0 && ++b->attack_a > 20) b->attack_a = 0;
-      break;
-    default:
-      break;
-  }
-}
+void turret_counter_rules(TQMUnit* b) { machine_counter_rules(b, {1, 7, 8, 9, 10, 23}); }
 
 void turret_ending(TQMBuilding* b, Ending ending) { machine_ending(b, ending, turret_counter_rules); }
 
@@ -589,31 +603,8 @@ void turret_idle_swing(TQMBuilding* b, bool power) {
 }
 
 void turret_pattern(TQMBuilding* b, TPoint a) {
-  switch (b->attack_type) {
-    case 1:
-      ++b->attack_a;
-      if (b->attack_a % 4 == 1) hit(b, a.x, a.y, b->attack_a == 1);
-      break;
-    case 10:
-      ++b->attack_a;
-      if (b->attack_a % 2 == 0) hit(b, a.x, a.y, false);
-      break;
-    case 2: case 4: case 6: case 7: case 8: case 9:
-      b->attack_a = 1;
-      hit(b, a.x, a.y, true);
-      break;
-    case kAttackSiberiteRocket:
-      b->activity = 55;
-      b->action_params[1] = a.x;
-      b->action_params[2] = a.y;
-      b->faze = 1;
-      b->activity_duration = 20;
-      b->activity_changed = true;
-      if (b->tasks != nullptr && (b->tasks->code == 'A' || b->tasks->code == '|')) FinishHeadTask(b, false);
-      break;
-    default:
-      break;
-  }
+  if (machine_pattern(b, a, {2, 4, 6, 7, 8, 9}) || b->attack_type != kAttackSiberiteRocket) return;
+  start_weapon_charge(b, a);
 }
 
 void turret_cycle(TQMBuilding* b) {
@@ -673,6 +664,108 @@ void building_weapon_step(PQMUnit object) {
   const bool rampart = kind == 4 || kind == 5 || kind == 31 || kind == 35;
   QUEL_ASSERT(!foundation::ProcessState.isEditorProgram, rampart ? "Rampart obsolete error!" : "Fort is not supported!",
               "UMikroWeapons");
+}
+
+// --- Behemoths ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kBehemothWoundedHealth = 250;
+constexpr int32_t kBodyShotPause = 50, kPartShotPause = 20;
+
+// How a behemoth's weapon ended a tick that did not fire; an idle weapon swings
+// back to the hull.
+enum class BehemothState { kIdle, kNotFiring, kPausing };
+
+void behemoth_counter_rules(TQMUnit* o) { machine_counter_rules(o, {1, 7, 10, 23}); }
+
+void behemoth_end(TQMVehicle* v, BehemothState state) {
+  const int32_t tick = session::SessionValues.current_tick;
+  if (state == BehemothState::kIdle) {
+    if (v->rotate_type == kRotateLimited) {
+      if (tick % 2 == 0 && v->attack_d == 0) v->turret_dir = closer(v->turret_dir, 0);
+    } else if (v->rotate_type == kRotateFree || v->rotate_type == kRotateFreeGyro) {
+      if (!value_in(v->activity, {7, 8, 33, 34}) && v->attack_d == 0 && tick % 3 == 0) {
+        v->turret_dir = static_cast<int8_t>(toward(v->turret_dir, 6 * v->dir));
+      }
+    }
+    v->attack_flag = false;
+    if (v->attack_d > 0) --v->attack_d;
+  }
+  if (state != BehemothState::kPausing) activity_rule(v);
+  behemoth_counter_rules(v);
+}
+
+// Whether the weapon points at the heading after this tick's turning. A limited
+// mount turns on even ticks within half its tolerance either side of where it is
+// mounted (the hull's weapon direction plus the mounting angle).
+bool behemoth_aligned(TQMVehicle* v, int32_t heading) {
+  const int32_t tick = session::SessionValues.current_tick;
+  switch (v->rotate_type) {
+    case kRotateLimited: {
+      const int32_t base = ((v->weapon_dest_dir + v->specs_values[0]) % 36 + 36) % 36;
+      const auto absolute = [&] { return (v->turret_dir + base + 36) % 36; };
+      if (tick % 2 == 0 && absolute() != heading) {
+        const int32_t r = (heading - base + 54) % 36 - 18;
+        const int32_t t = weapon_tolerance(v->weapon) / 2;
+        if (std::abs(r) > t) return false;
+        v->turret_dir = static_cast<int8_t>(std::clamp<int32_t>(closer(v->turret_dir, r), -t, t));
+      }
+      return absolute() == heading;
+    }
+    case kRotateFree:
+    case kRotateFreeGyro:
+    case kRotateRotate:
+      if (tick % 3 == 0) v->turret_dir = static_cast<int8_t>(toward(v->turret_dir, heading));
+      return v->turret_dir == heading;
+    default:
+      return true;
+  }
+}
+
+void behemoth_pattern(TQMVehicle* v, TPoint a) { machine_pattern(v, a, {2, 4, 6, 7}); }
+
+void behemoth_weapon(TQMVehicle* v, bool part) {
+  count_down(v);
+  const TQMUnit* body = part ? v->parts[1].get() : v;
+  if (dialogue_on()) return behemoth_end(v, BehemothState::kIdle);
+  if (body == nullptr || body->health <= kBehemothWoundedHealth) {
+    v->fire_target = nullptr;
+    return behemoth_end(v, BehemothState::kIdle);
+  }
+  choose_target(v, false);
+  const PQMUnit target = v->fire_target;
+  if (target == nullptr && v->aim_x == 0 && v->aim_y == 0) return behemoth_end(v, BehemothState::kIdle);
+  const TPoint a = target != nullptr ? TPoint{target->x, target->y} : TPoint{v->aim_x, v->aim_y};
+  const int32_t heading = a.x == v->x && a.y == v->y ? 0 : hex_heading36(v->x, v->y, a.x, a.y);
+  if (!behemoth_aligned(v, heading)) return behemoth_end(v, BehemothState::kNotFiring);
+  const TBurst b = burst_of(v);
+  Ending ending = Ending::kNotFiring;
+  if (pausing(v, b, ending)) {
+    return behemoth_end(v, ending == Ending::kNotFiring ? BehemothState::kNotFiring : BehemothState::kPausing);
+  }
+  if (target != nullptr && !can_fire_at(v, target)) return behemoth_end(v, BehemothState::kNotFiring);
+  shoot(v, b);
+  v->attack_flag = true;
+  behemoth_pattern(v, a);
+  v->attack_d = part ? kPartShotPause : kBodyShotPause;
+}
+
+}  // namespace
+
+void behemoth_weapon_step(PQMUnit object) {
+  TQMVehicle* body = vehicle_part(object);
+  if (body == nullptr) return;
+  behemoth_weapon(body, false);
+  for (size_t i = 1; i <= 9; ++i) {
+    TQMVehicle* part = vehicle_part(body->parts[i].get());
+    if (part == nullptr) continue;
+    if (body->activity == 32 && body->action_target.get() != nullptr) {
+      part->activity = 32;
+      part->action_target = body->action_target;
+    }
+    behemoth_weapon(part, true);
+  }
 }
 
 }  // namespace simulation

@@ -32,6 +32,10 @@ void person_weapon_step(PQMUnit person);
 // A turret or bunker: it turns and its pause runs down only on ticks its base's
 // power allows, and it draws its full power while a burst or pause runs.
 void turret_weapon_step(PQMUnit building);
+// A behemoth: the body chooses its target and fires, then each of its nine
+// mounted parts does (a part takes the body's attack order first). Nothing
+// fires while a script dialogue runs or the body lies badly wounded.
+void behemoth_weapon_step(PQMUnit body);
 // Turrets and bunkers run the turret step; other armed buildings are no longer
 // supported (an error in the editor, nothing in the game).
 void building_weapon_step(PQMUnit building);

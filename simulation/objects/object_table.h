@@ -197,6 +197,8 @@ struct TQMUnit {
   bool deadunit = false;
   int32_t sortnum = 0;
   bool self_destructing = false;
+  uint8_t mark = 0;            // a byte scripts set and read back (SetMark, GetMark)
+  int16_t display_number = 0;  // the number scripts give the object to show
 };
 
 // The person part.
@@ -330,6 +332,7 @@ struct TQMBuilding : TQMUnit {
   bool power_short = false;
   std::string advantage;  // at most 10 characters
   uint8_t wall_links = 0;
+  std::string bname;      // the name scripts give the building, at most 9 characters
   uint16_t* base_palette = nullptr;
   uint16_t* weapon_palette = nullptr;
   std::array<uint16_t*, 3> anim_palettes{};  // effects 1..3
@@ -390,6 +393,7 @@ struct TSpec {
   int32_t x = 0, y = 0;  // hex
   int8_t kind = 0;
   std::array<uint8_t, 9> visible{};  // per vision slot
+  int8_t owner = 0;  // the side that planted a charge (0 for other marks)
 };
 
 // --- Records and the table -----------------------------------------------------
@@ -433,6 +437,11 @@ struct TWorldState {
   // and per side and artifact the kind of target its use takes (scripts set it).
   std::array<uint8_t, 9> current_artifact{};
   std::array<std::array<uint8_t, 16>, 9> artifact_use_table{};  // [side][artifact 1..15]
+  // Per side and artifact use 1..15 the laboratory object that offers the use
+  // (0 any laboratory), and per side whether its artifact is researched; both
+  // set by scripts.
+  std::array<std::array<int16_t, 16>, 9> artifact_use_lab{};
+  std::array<uint8_t, 9> artifact_researched{};
   double solar_recharge = 1.0;  // share of the solar recharge (1.0 = full)
   int32_t solar_recharge_amount = 0;
   bool autoenemy = false;

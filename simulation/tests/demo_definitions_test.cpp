@@ -59,6 +59,9 @@ TEST_F(DemoDefinitions, LoadInTheGameAndTheEditor) {
     EXPECT_EQ(building_definition(1).kind, 0);  // a depot
     EXPECT_EQ(building_definition(2).phase_count, 3);
     EXPECT_EQ(building_definition(3).phase_count, 1);
+    // The soldier's rifle (second ANIM value): type 1, bursts whose every fourth
+    // shot hits. Type 2 would be a thrown charge, which a person never fires.
+    EXPECT_EQ(Definitions.def_people.classes[1].attack[1].anim[2], 1);
     EXPECT_EQ(Definitions.def_max_chassis, 3);
     EXPECT_EQ(Definitions.def_max_enviroments, 2);
     EXPECT_EQ(Definitions.def_enviroments.types[1].env_type, 2);

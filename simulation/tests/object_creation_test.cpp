@@ -377,6 +377,13 @@ TEST_F(ObjectCreation, ChecksRefuseWithTheirMessages) {
     EXPECT_FALSE(c.check()) << c.message;
     EXPECT_EQ(RulesState.CreationError, c.message);
   }
+  // A saved game that loads puts a vehicle back beside another one, but never
+  // onto it.
+  session::SessionValues.loading_flag = true;
+  EXPECT_TRUE(vehicle(15, 10)) << RulesState.CreationError;
+  EXPECT_FALSE(vehicle(14, 14));
+  EXPECT_EQ(RulesState.CreationError, "Cannot create on another object!");
+  session::SessionValues.loading_flag = false;
   // The entrance test: a closed entrance hex refuses the site.
   map::Hex(8, 8).passability = 10;
   EXPECT_FALSE(building(8, 6));

@@ -173,6 +173,29 @@ TEST_F(UnitFaces, PersonWithAClassIconShowsTheIcon) {
   EXPECT_EQ(UnitFace(2)->pixels[0], 0x07E0);
 }
 
+TEST_F(UnitFaces, ABuildingWithoutIconShowsItsMenuNodesPictureByNation) {
+  simulation::TQMBuilding depot, iconic;
+  depot.kind = iconic.kind = simulation::kKindBuilding;
+  depot.druh = 1;  // kind 0: the depot's menu node
+  depot.nation = 2;
+  iconic.druh = 2;
+  simulation::Definitions.def_buildings.types[1].kind = 0;
+  simulation::Definitions.def_buildings.types[2].icon = "tower";
+  Put(3, depot);
+  Put(4, iconic);
+  Picture("Interface/Rus/Faces/2Depot.tga", 50, 50, 0, 0, 255);
+  Picture("Interface/Faces/tower.tga", 40, 40, 0, 255, 0);
+  OpenChain();
+  FaceImagesState.nationFolder = "Rus\\";
+  RebuildUnitFace(3);
+  RebuildUnitFace(4);
+  simulation::Definitions.def_buildings.types[2].icon.clear();
+  EXPECT_EQ(UnitFace(3)->width, 50);
+  ASSERT_FALSE(UnitFace(3)->pixels.empty());
+  EXPECT_EQ(UnitFace(3)->pixels[0], 0xF800);
+  EXPECT_EQ(UnitFace(4)->width, 40);
+}
+
 TEST_F(UnitFaces, ScaledImagesAreMadeOnceAndDroppedTogether) {
   simulation::TQMVehicle v;
   v.kind = simulation::kKindVehicle;

@@ -12,6 +12,9 @@
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/task_list.h"
+#include "simulation/unit_sight.h"
+#include "map/model/map_grid.h"
+#include "map/model/sight.h"
 #include "simulation/tests/rules_fixture.h"
 
 namespace {
@@ -98,6 +101,41 @@ TEST_F(HealthTest, DuringADialogueNobodyBleedsOrBurnsButPeopleRegenerate) {
   EXPECT_EQ(bleeding->health, 100);
   EXPECT_EQ(burning->health, 100);
   EXPECT_EQ(healing->health, 602);
+}
+
+// Every hex's sight counters, row by row.
+std::vector<int32_t> SightCounters() {
+  std::vector<int32_t> all;
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
+  for (int32_t r = g.first_row; r <= g.last_row; ++r)
+    for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
+      all.insert(all.end(), map::Hex(c, r).sight.begin(), map::Hex(c, r).sight.end());
+  return all;
+}
+
+TEST_F(HealthTest, CatchingFireAndGettingUpLeaveTheSightALoadRebuilds) {
+  // A load rebuilds the counters from the placed objects' present ranges, so
+  // a range changed in the step must take the old one off the hexes.
+  TQMVehicle* v = Vehicle(kControlComputer, rules_test::kCannon, 1, 10, 5);
+  TQMHuman* p = Person(1, 1, 5, 5);
+  p->health = 800;
+  p->stun = 3;
+  RecomputeSight();
+  const int32_t slot = map::FogSideOf(1);
+  ASSERT_GT(map::Hex(10, 5).sight[static_cast<size_t>(slot)], 0);
+  v->health = 100;
+  Run(1);
+  ASSERT_EQ(v->dying, 1);
+  ASSERT_EQ(v->sight, -1) << "a burning vehicle sees nothing";
+  std::vector<int32_t> stepped = SightCounters();
+  RecomputeSight();
+  EXPECT_EQ(stepped, SightCounters()) << "after catching fire";
+  p->stun = 0;
+  Run(1);
+  ASSERT_EQ(p->dying, 0);
+  stepped = SightCounters();
+  RecomputeSight();
+  EXPECT_EQ(stepped, SightCounters()) << "after getting up";
 }
 
 TEST_F(HealthTest, AVehicleBurnsDownByItsChassisDefenceAndStaysAWreck) {

@@ -176,3 +176,65 @@ TEST_F(WeaponStepsTest, AFlameBurstBurnsTheTreeOnItsAimWithAQuarterLeftAndEndsTh
 }
 
 }  // namespace
+
+// A behemoth body with one mounted part, both aiming at one enemy.
+class BehemothStepTest : public WeaponStepsTest {
+ protected:
+  void SetUp() override {
+    WeaponStepsTest::SetUp();
+    enemy_ = Enemy(8, 8);
+    body_ = Tank(enemy_);
+    part_ = Tank(enemy_);
+    body_->parts[1] = part_;
+    part_->parts[1] = body_;
+    // Both keep the enemy as their last target, so the choice keeps it.
+    body_->last_target = part_->last_target = enemy_->cislo;
+  }
+  TQMHuman* enemy_ = nullptr;
+  TQMVehicle* body_ = nullptr;
+  TQMVehicle* part_ = nullptr;
+};
+
+TEST_F(BehemothStepTest, TheBodyAndItsPartFireTheirBurstsAndRestLongerAfterAShot) {
+  EXPECT_EQ(FiringTicks(body_, 14, behemoth_weapon_step), (std::vector<int32_t>{0, 1, 2, 13}));
+  // Each shot of the body and of its part queues its own impact.
+  EXPECT_EQ(shots(), 8);
+  EXPECT_EQ(body_->attack_d, 50);
+  EXPECT_EQ(part_->attack_d, 20);
+}
+
+TEST_F(BehemothStepTest, ABadlyWoundedBodyAndItsPartsNeverFire) {
+  body_->health = 250;
+  EXPECT_TRUE(FiringTicks(body_, 5, behemoth_weapon_step).empty());
+  EXPECT_EQ(body_->fire_target.get(), nullptr);
+  EXPECT_EQ(part_->fire_target.get(), nullptr);
+  EXPECT_FALSE(part_->attack_flag);
+}
+
+TEST_F(BehemothStepTest, ALimitedPartTurnsOnEvenTicksOnlyWithinHalfItsTolerance) {
+  // A real part under a body that attacks the enemy; the body's own shots are of
+  // another type, so only the part's are counted.
+  part_->chassis = kChassisBehemothPart;
+  part_->rotate_type = 2;
+  body_->attack_type = 4;
+  body_->action_target = enemy_;
+  const auto attacking = [&](PQMUnit o) {
+    body_->activity = 32;
+    behemoth_weapon_step(o);
+  };
+  const int32_t heading = hex_heading36(4, 8, 8, 8);
+  // The cannon's tolerance is 4: the mount reaches 2 either side of where it is set.
+  const struct {
+    int32_t mounted_off;
+    std::vector<int32_t> fired;
+  } cases[] = {{0, {0, 1, 2}}, {2, {2, 3, 4}}, {-2, {2, 3, 4}}, {3, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mounted_off);
+    clear_impacts();
+    session::SessionValues.current_tick = 0;
+    part_->weapon_loading = part_->weapon_loading2 = 0;
+    part_->turret_dir = 0;
+    body_->weapon_dest_dir = part_->weapon_dest_dir = static_cast<int16_t>((heading - c.mounted_off + 36) % 36);
+    EXPECT_EQ(FiringTicks(body_, 5, attacking), c.fired);
+  }
+}
