@@ -11,10 +11,12 @@
 #include "DUZA/script_threads.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
+#include "foundation/text/language_texts.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/activities.h"
 #include "simulation/combat/experience.h"
 #include "simulation/definitions/game_ids.h"
+#include "simulation/display_names.h"
 #include "simulation/grid_placement.h"
 #include "simulation/human_attributes.h"
 #include "simulation/object_predicates.h"
@@ -49,6 +51,7 @@ constexpr int32_t kApeTamedEvent = 17, kMastodonTamedEvent = 18, kTigerTamedEven
 constexpr int32_t kTamingBark = 2, kApeTamedBark = 4, kTigerTamedBark = 5, kMastodonTamedBark = 6;
 constexpr int32_t kTamedText = 461, kTamedTextTime = 3000;
 constexpr int32_t kTamedHistoryEvent = 12;
+constexpr int32_t kApeTamedLogText = 386;
 constexpr int32_t kApeTrustUpgrade = 42;
 
 int32_t R6(int32_t n) { return foundation::RandStream6(n); }
@@ -181,6 +184,11 @@ void tame(PQMUnit c, PQMUnit tamer) {
   }
   announce_taming(c, tamer, c->side, kApeTamedEvent, kApeTamedBark);
   if (SimulationHooks.add_history_event) SimulationHooks.add_history_event(tamer->side, kTamedHistoryEvent, c->cislo);
+  if (SimulationObjectsHooks.add_message_log && is_person(c)) {
+    SimulationObjectsHooks.add_message_log(c, foundation::GetText(kApeTamedLogText) + u": " +
+                                                  character_display_name(person_part(c)->name),
+                                           0, c->x, c->y, 0);
+  }
   add_taming_experience(tamer);
   SetSortNum(c);
 }

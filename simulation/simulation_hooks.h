@@ -31,6 +31,8 @@ enum TInterfaceRefresh : int32_t {
   kRefreshFactoryLists = 5 // the factory lists of the selected building
 };
 
+struct TNameTexts;  // simulation/display_names.h
+
 struct TSimulationHooks {
   // Whether a crate remembered in the fog lies on the hex for the side (the
   // carriers' search for crates). Empty: no crate is remembered.
@@ -90,6 +92,9 @@ struct TSimulationHooks {
   std::function<void(int32_t from, int32_t to)> move_face_image;
   // An event on the newest statistics history record of the side. Empty: no history.
   std::function<void(int32_t side, int32_t kind, int32_t value)> add_history_event;
+  // The language's name text lists for display names (the session's texts).
+  // Empty (or nil): names show as they are stored.
+  std::function<const TNameTexts*()> name_texts;
 
   // --- What the task services and the activities tell the layers above. None
   // of these feeds back into the world's state.

@@ -70,7 +70,7 @@ bool WeaponAttacksGround(PQMUnit object);
 
 // --- Used by placement, creation and destruction ---
 // Remote links, specs and walls.
-void unlink_remote_vehicle(PQMUnit vehicle);
+bool unlink_remote_vehicle(PQMUnit vehicle);
 void unlink_remote_person(PQMUnit person);
 // Rebuilds the status marks of the specs table.
 void RebuildStatusSpecs();

@@ -27,10 +27,6 @@ bool common_hint_shown(int32_t) { return false; }
 
 
 
-void unlink_remote_vehicle(PQMUnit) {}
-void unlink_remote_person(PQMUnit) {}
-void DestroyTreesAround(PQMUnit) {}
-void unlink_walls(int32_t, int32_t) {}
 
 
 // simulation/activities.h
@@ -49,17 +45,12 @@ void unlink_walls(int32_t, int32_t) {}
 
 
 // Used by the task services and the activities: simulation/step_services.h
-void SetWeapon(PQMUnit, int32_t, bool) {}
 void ShowWeaponHintOnce(int32_t) {}
 
 // simulation/object_creation.h
 void refresh_face(PQMUnit) {}
 
 // Called by the task interpreter (step_services.h): bases, specs, impacts, changes.
-bool link_vehicle_to_human(PQMUnit, PQMUnit) { return false; }
-void UpgradeBuilding(PQMUnit, int32_t) {}
-void ChangeBuildingType(PQMUnit, int32_t) {}
-void CratesUnderSite(const tbuildingcreate&, std::array<int32_t, 5>& amounts) { amounts.fill(0); }
 
 // simulation/task_services.h
 

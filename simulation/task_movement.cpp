@@ -10,6 +10,7 @@
 #include "foundation/text/language_texts.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "session/synchronised/session_values.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/activities.h"
 #include "simulation/creation_checks.h"

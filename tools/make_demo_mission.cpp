@@ -59,6 +59,16 @@ void PlaceMissionFight(demo::TDemoSceneCount& placed) {
   placed.vehicles += fight.vehicles;
 }
 
+// The scene's sides 1 and 2 stand a few hexes apart around the player's people.
+// Hostile, their idle people search for targets in reach and open fire in the
+// first seconds, so the player's people would be wounded before any order; the
+// mission keeps them neutral to each other (the fight above is side 1 against 3).
+void MakeSceneSidesNeutral() {
+  constexpr size_t kPlayer = 1, kOther = 2;
+  foundation::GameTables.AttitudeTable[kPlayer][kOther] = 0;
+  foundation::GameTables.AttitudeTable[kOther][kPlayer] = 0;
+}
+
 std::vector<uint8_t> ReadHost(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
@@ -91,6 +101,7 @@ void WriteMission(const std::string& program_folder) {
       demo::PlaceDemoScene(kSceneColumn, kSceneRow, demo::kScenePeople | demo::kSceneVehicles);
   if (placed.people == 0 || placed.vehicles == 0) throw std::runtime_error("the scene placed no people or vehicles");
   PlaceMissionFight(placed);
+  MakeSceneSidesNeutral();
   // The scene's people have no gallery: the game gives them random faces.
   for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
     if (simulation::TQMHuman* person = simulation::person_part(simulation::WorldState.ObjectTable[static_cast<size_t>(n)]))

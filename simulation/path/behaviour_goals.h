@@ -4,10 +4,19 @@
 // crates ('N'), collecting ('s'), unloading ('V') and of a flight from enemies
 // ('{').
 //
-// Their modules are not written yet: behaviour_goals_pending.cpp holds bodies
-// with their final names and arguments that lay no goal and find nothing, so
-// these tasks search for nothing and answer -1 until the modules arrive; each
-// module takes its functions out of that file.
+// A behaviour search lays the goals of every job the unit could take on at once
+// into the one goal map, each job's goals ranked by its value, so the search walks
+// to the cheapest of them all. Beside the goals it names one job (foundCode and
+// foundObject): the job whose goals give the unit's own hex its lowest value, the
+// earliest of equal ones, which the task interpreter starts when the search ends
+// where the unit stands. The goal map is reset lazily, just before the first goal
+// is written, so a search that finds no job changes nothing and answers -1.
+// Objects are visited in ascending number, so every machine ranks alike.
+//
+// A flight runs a fixed number of hexes (5, vehicles 7) away from the threat,
+// bent away from the other enemies that see the unit. When the threat and the
+// enemies' pulls cancel (the flight vector is zero), the unit flees straight
+// backwards, away from its heading, so the flight point is always defined.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +45,13 @@ void CollectSearch(TSearchWork& w, PQMUnit unit, PQMUnit crate, int32_t x, int32
                    bool nearFlag, int32_t param2);
 // The flight from the attacker and the enemies around: the goals and the search target.
 void FleeFromEnemies(TSearchWork& w, PQMUnit unit, PQMUnit attacker, int32_t x, int32_t y);
+
+// Names the job when its goals lower the value at the unit's own hex (for a
+// vehicle: its hex and heading) below the best recorded so far.
+void RecordCandidate(TSearchWork& w, PQMUnit person, char code, PQMUnit object);
+void RecordCandidateVehicle(TSearchWork& w, PQMUnit vehicle, char code, PQMUnit object);
+// Whether one of the two L-shaped lines of hexes from (x1, y1) to (x2, y2) is
+// free for the searcher; a leg running to lower coordinates is not walked.
+bool FreeLinePath(PQMUnit searcher, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 }  // namespace simulation

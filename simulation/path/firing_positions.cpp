@@ -9,6 +9,7 @@
 #include "simulation/combat/combat_state.h"
 #include "simulation/definitions/def_lookups.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/definitions/game_ids.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
@@ -30,7 +31,6 @@ constexpr int8_t kOpenHorizon = -128;
 constexpr int32_t kBlockedHorizon = 127;
 constexpr int32_t kObstacleBuildingKind = 40;
 constexpr int32_t kObstacleReach = 3;  // an obstacle hides from this many rings behind it on
-constexpr int32_t kChassisMastodont = 31;
 constexpr int32_t kAttackType12 = 12;
 constexpr int32_t kPersonShapeFootprint4 = 1, kPersonShapeFootprint5 = 6;
 

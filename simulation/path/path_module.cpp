@@ -83,6 +83,7 @@ void ResetPathSearch() {
   w.jobRadius = w.attackReach = 0;
   w.foundCode = ' ';
   w.foundObject = nullptr;
+  w.directTarget = nullptr;
   w.lastVehicleLayout = TVehicleLayout::none;
   if (PathSearch.astar.setUp) ResetNodeTable(PathSearch.astar);
 }

@@ -88,6 +88,10 @@ void begin_search(TSearchWork& w, PQMUnit o) {
   w.attackReach = 0;
   w.foundCode = ' ';
   w.foundObject = nullptr;
+  // Every search ranks its jobs afresh, so no answer depends on an earlier one.
+  w.bestOwnValue = o->kind == kKindVehicle ? 255 : 1000;
+  w.directBest = 1000;
+  w.directTarget = nullptr;
 }
 
 void charge_credits(const TSearchWork& w) { RulesState.SearchCredits -= w.expansions + 1; }

@@ -187,6 +187,11 @@ struct TSearchWork {
   int32_t attackReach = 0;
   char foundCode = 0;
   TObjectRef foundObject;
+  // A behaviour search's ranking: the lowest goal value at the unit's own hex
+  // recorded so far, and the best enemy a timid person can fire at from there.
+  int32_t bestOwnValue = 0;
+  int32_t directBest = 0;
+  TObjectRef directTarget;
   TVehicleLayout lastVehicleLayout = TVehicleLayout::none;
   // Lists of hexes the goal routines fill while they work (rings, flood fills);
   // they keep their room from search to search.

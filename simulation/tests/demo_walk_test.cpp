@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/world_step.h"
@@ -92,6 +94,13 @@ class DemoWalkTest : public ::testing::Test {
     EXPECT_EQ(trace.back().y, y);
   }
 
+  // One tick as a session runs it.
+  static void Tick() {
+    simulation::ExecuteDueCommands();
+    simulation::StepWorld();
+    ++session::SessionValues.current_tick;
+  }
+
   std::deque<std::string> script_;
 };
 
@@ -136,3 +145,50 @@ TEST_F(DemoWalkTest, TheSameOrderGivesTheSameTrace) {
 }
 
 }  // namespace
+
+// The player's move order wins over the targets an idle unit searches for: with
+// the scene's sides hostile and the game's default option that sends non-combat
+// people away from fire, the idle people of both sides search for targets every
+// 20 idle ticks; then a soldier and an engineer of the player's side are ordered
+// to hexes a few steps away and each stands there in time.
+TEST_F(DemoWalkTest, ThePlayersMoveOrderWinsOverTheBehaviourSearch) {
+  demo::MakeSidesHostile(1, 2);
+  foundation::GameTables.PlayerSide = 1;
+  simulation::WorldState.run_away_non_combat[1] = 1;
+  constexpr uint8_t kSoldier = 1, kEngineer = 2;
+  constexpr int32_t kIdleTicks = 60, kWalkTicks = 400;
+  const auto healthy_of_class = [](uint8_t klass) -> PQMUnit {
+    for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
+      const PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
+      const simulation::TQMHuman* p = simulation::person_part(o);
+      if (p != nullptr && p->side == 1 && p->placed && p->class_ == klass && p->health == p->maxhealth) return o;
+    }
+    return nullptr;
+  };
+  const PQMUnit soldier = healthy_of_class(kSoldier), engineer = healthy_of_class(kEngineer);
+  ASSERT_NE(soldier, nullptr);
+  ASSERT_NE(engineer, nullptr);
+  // Sixty idle ticks: every free person has searched for targets twice.
+  for (int32_t i = 0; i < kIdleTicks; ++i) Tick();
+
+  struct TOrdered {
+    PQMUnit unit;
+    int32_t x, y, arrived;
+  };
+  std::vector<TOrdered> ordered = {{soldier, soldier->x - 3, soldier->y + 3, -1},
+                                   {engineer, engineer->x - 2, engineer->y + 4, -1}};
+  for (const TOrdered& u : ordered) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%06d>M0001 %04d to:%04d,%04d", session::SessionValues.current_tick,
+                  u.unit->cislo, u.x, u.y);
+    script_.push_back(line);
+  }
+  for (int32_t i = 0; i < kWalkTicks; ++i) {
+    Tick();
+    for (TOrdered& u : ordered)
+      if (u.arrived < 0 && u.unit->x == u.x && u.unit->y == u.y) u.arrived = i;
+  }
+  for (const TOrdered& u : ordered)
+    EXPECT_GE(u.arrived, 0) << "person " << u.unit->cislo << " stands at " << u.unit->x << "," << u.unit->y
+                            << " instead of " << u.x << "," << u.y;
+}
