@@ -85,6 +85,25 @@ std::string TwoDigits(int32_t n) {
   return s.size() < 2 ? "0" + s : s;
 }
 
+// Rows of the vehicle part name list.
+constexpr size_t kEngineNames = 1, kControlNames = 2, kWeaponNames = 3;
+
+// A vehicle part's name from the name list, with the language's text variant
+// where the part names take one (engines and weapons).
+std::u16string VehiclePartName(size_t row, int32_t part, bool variant) {
+  const auto& names = simulation::Definitions.vehicle_names[row];
+  if (part < 0 || static_cast<size_t>(part) >= names.size()) return {};
+  std::u16string text = names[static_cast<size_t>(part)];
+  if (variant) foundation::ApplyTextVariant(text);
+  return text;
+}
+
+std::u16string TechnologyName(int32_t technology) {
+  const auto& names = simulation::Definitions.tech_names;
+  return technology >= 0 && static_cast<size_t>(technology) < names.size() ? names[static_cast<size_t>(technology)]
+                                                                            : std::u16string();
+}
+
 uint8_t OpenCommandMenu() {
   if (TGameScreen* s = GameScreenState.Screen)
     if (s->CommandButtons) return s->CommandButtons->ShownMenu;
@@ -343,7 +362,7 @@ struct TInfoPanelWalk {
       if (const toolkit::TUIRect* e = Element("IP Building LabResIcon"))
         SmallIcon(*e, TechnologyIcon(b->research), {});
       Text("Building LabResText1", foundation::GetText(kResearchingText));
-      Text("Building LabResText2", Num(b->research), {}, false, 4);
+      Text("Building LabResText2", TechnologyName(b->research), {}, false, 4);
     }
     int32_t place = 1;
     for (int32_t i = researching ? 1 : 0; i < count && place <= kInfoQueuePlaces; ++i, ++place) {
@@ -401,11 +420,14 @@ struct TInfoPanelWalk {
       if (!pic) pic = p.GetPicture("InfoPanelFaces\\None.tga");
       if (pic) Picture(pic, e->Left, e->Top, 0, 0, pic->width, pic->height);
       if (i == 0) {
-        Text("Building FactoryVehicleText1", Num(q.weapon));
-        if (q.engine != 0) Text("Building FactoryVehicleText2", Num(q.engine));
-        Text("Building FactoryVehicleText3", Num(q.control));
+        Text("Building FactoryVehicleText1", VehiclePartName(kWeaponNames, q.weapon, true));
+        if (q.engine != 0) Text("Building FactoryVehicleText2", VehiclePartName(kEngineNames, q.engine, true));
+        Text("Building FactoryVehicleText3", VehiclePartName(kControlNames, q.control, false));
       }
     }
+    // More vehicles wait than the five places show: the place after the last says so.
+    if (count > shown)
+      if (const toolkit::TUIRect* e = QueuePlace(shown)) SmallIcon(*e, kMoreWaitingIcon, {});
   }
 
   void Building(simulation::TQMBuilding* b) {

@@ -196,6 +196,60 @@ TEST_F(InfoPanelView, AFactoryWithSevenQueuedVehiclesShowsFivePlaces) {
   EXPECT_TRUE(NearRgb(PanelPixel(bar.Left + 5, bar.Top + 2), Rgb{70, 200, 110}));
 }
 
+TEST_F(InfoPanelView, TheVehicleInProductionIsNamedAndMoreWaitingShowTheirIcon) {
+  // Text places one pixel wide: every text gets a help region holding it whole.
+  std::vector<toolkit::TUIParameterLines> narrow;
+  for (const char* name : {"IP Building FactoryVehicleText1", "IP Building FactoryVehicleText2",
+                           "IP Building FactoryVehicleText3"})
+    narrow.push_back({name, {{1, {60, 60, 1, 14}}}});
+  toolkit::LoadUIParametersFromText(toolkit::WriteUIParameters(narrow), "narrow ui.txt");
+  TQMBuilding* factory = Building(kFactory, 1, 8, 8);
+  factory->activity = 23;
+  factory->construct = {1, 1, 1, kCannon};
+  IconStatesState.CommandMenuNode = 14;
+  Show(factory);
+  std::vector<std::u16string> texts;
+  for (const TInfoRegion* r : RegionsOf(info_region::LongText))
+    if (r->Left == 60 && r->Top == 60) texts.push_back(r->HelpText);
+  // The demo's names of weapon 4, engine 1 and control 1, not their numbers.
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"Autocannon", u"Combustion engine", u"Manual"}));
+
+  // The vehicle in production and four waiting fill the five places; one more
+  // waiting puts icon 234 at the place after the last shown.
+  const toolkit::TUIRect& fifth = Param("IP Building FactoryQueue5");
+  const int32_t iconSize = Param("IP Building CommButtonsSize").Height;
+  const auto moreIcons = [&] {
+    int32_t found = 0;
+    for (const TInfoRegion* r : RegionsOf(info_region::Portrait))
+      found += r->Left == fifth.Left && r->Top == fifth.Top && r->Width == iconSize;
+    return found;
+  };
+  for (const auto& [waiting, icons] : {std::pair{4, 0}, std::pair{5, 1}, std::pair{9, 1}}) {
+    while (factory->tasks) simulation::FinishHeadTask(factory, true);
+    for (int i = 0; i < waiting; ++i) {
+      TQMTask* t = Task(factory, 'j');
+      t->param1 = 1 + 256 * 1;
+      t->param2 = 1 + 256 * kCannon;
+    }
+    Show(factory);
+    EXPECT_EQ(moreIcons(), icons) << waiting << " waiting";
+  }
+}
+
+TEST_F(InfoPanelView, AResearchingLabNamesItsTechnology) {
+  const std::vector<toolkit::TUIParameterLines> narrow{{"IP Building LabResText2", {{1, {60, 60, 1, 14}}}}};
+  toolkit::LoadUIParametersFromText(toolkit::WriteUIParameters(narrow), "narrow ui.txt");
+  TQMBuilding* lab = Building(kLab, 1, 8, 8);
+  lab->activity = 26;  // researching
+  lab->research = 1;
+  IconStatesState.CommandMenuNode = 18;
+  Show(lab);
+  std::vector<std::u16string> texts;
+  for (const TInfoRegion* r : RegionsOf(info_region::LongText))
+    if (r->Left == 60 && r->Top == 60) texts.push_back(r->HelpText);
+  EXPECT_EQ(texts, std::vector<std::u16string>{u"Assembly lines"});  // the demo's technology 1
+}
+
 TEST_F(InfoPanelView, RegionsBeyondTwentyOneAreDropped) {
   // A factory view that asks for 22 regions: every value text too wide for a
   // one-pixel place, five extensions and a full queue.
@@ -219,7 +273,7 @@ TEST_F(InfoPanelView, RegionsBeyondTwentyOneAreDropped) {
   IconStatesState.CommandMenuNode = 14;
   Show(factory);
   EXPECT_EQ(panel_->RegionCount, kInfoRegions);
-  EXPECT_EQ(panel_->DroppedRegions, 1);
+  EXPECT_EQ(panel_->DroppedRegions, 2);  // the fourth queue place's icon and the more-waiting icon
   // The first regions stay: the portrait comes first.
   EXPECT_EQ(panel_->Regions[0].Kind, info_region::Portrait);
   EXPECT_EQ(panel_->Regions[0].Left, Param("IP Building Face").Left);
