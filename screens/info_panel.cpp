@@ -17,6 +17,7 @@
 #include "screens/faces/face_images.h"
 #include "screens/faces/person_names.h"
 #include "screens/game_screen.h"
+#include "screens/minimap_panel.h"
 #include "screens/selection_info.h"
 #include "session/selection.h"
 #include "simulation/definitions/def_buildings.h"
@@ -653,6 +654,7 @@ bool TInfoPanel::HandleEvent(toolkit::TDXEvent& event) {
       handled = true;
     }
   }
+  if (!handled && capture == this && event.Y < BandHeight) handled = BackgroundTakesEvent(Picture, event.X, event.Y);
   return handled;
 }
 

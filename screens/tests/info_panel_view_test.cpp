@@ -250,6 +250,48 @@ TEST_F(InfoPanelView, AResearchingLabNamesItsTechnology) {
   EXPECT_EQ(texts, std::vector<std::u16string>{u"Assembly lines"});  // the demo's technology 1
 }
 
+TEST_F(InfoPanelView, TheBackgroundPictureDecidesEventsInTheTopBand) {
+  // A background whose left half is opaque and right half transparent, and a
+  // hovered region across the top band that the panel holds the mouse for.
+  graphics::TSurf& back = *panel_->Picture;
+  back.width = 200;
+  back.height = 120;
+  back.alpha.assign(200 * 120, 0);
+  for (int32_t y = 0; y < 120; ++y)
+    for (int32_t x = 0; x < 100; ++x) back.alpha[static_cast<size_t>(y * 200 + x)] = 255;
+  panel_->BandHeight = 80;
+  panel_->RegionCount = 1;
+  panel_->Regions[0] = {0, 0, 200, 120, info_region::Portrait, -1, {}};
+  panel_->HoveredRegion = 0;
+  auto& capture = toolkit::ToolkitState.HoverControl;
+  const auto moveTo = [&](int32_t x, int32_t y) {
+    toolkit::TDXEvent e;
+    e.IsMouse = true;
+    e.Kind = toolkit::event_kind::Move;
+    e.X = x;
+    e.Y = y;
+    return panel_->HandleEvent(e);
+  };
+  const struct {
+    int32_t x, y;
+    bool held, taken;
+  } cases[] = {
+      {20, 10, true, true},    // opaque, in the band
+      {150, 10, true, false},  // transparent: on to the map window
+      {20, 90, true, false},   // below the band
+      {20, 10, false, false},  // the panel does not hold the mouse
+  };
+  for (const auto& c : cases) {
+    capture = c.held ? panel_ : nullptr;
+    EXPECT_EQ(moveTo(c.x, c.y), c.taken) << c.x << ", " << c.y << (c.held ? " held" : "");
+  }
+  capture = nullptr;
+  back.alpha.clear();  // a picture without alpha takes nothing
+  capture = panel_;
+  EXPECT_FALSE(moveTo(20, 10));
+  capture = nullptr;
+}
+
 TEST_F(InfoPanelView, RegionsBeyondTwentyOneAreDropped) {
   // A factory view that asks for 22 regions: every value text too wide for a
   // one-pixel place, five extensions and a full queue.
