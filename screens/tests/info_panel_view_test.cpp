@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/game_tables.h"
+#include "foundation/text/language_files.h"
+#include "foundation/text/language_texts.h"
 #include "graphics/layers/graphics_state.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
@@ -122,6 +124,24 @@ TEST_F(InfoPanelView, ATextTooWideForItsPlaceGetsAHelpRegion) {
   SelectionInfoState.ForceRefresh = true;
   Show(p);
   EXPECT_EQ(RegionsOf(info_region::LongText).size(), 0u);
+}
+
+TEST_F(InfoPanelView, APersonIsDescribedByNameAndClassNotByNumbers) {
+  foundation::LoadTextsBin();
+  TQMHuman* p = Person(3, 1, 3, 3);
+  p->skill = {0, 1, 2, 4, 0};
+  Show(p);
+  const tinfo_panel& info = SelectionInfoState.Info;
+  EXPECT_EQ(info.Desc[1], u"Nameless");
+  EXPECT_EQ(info.Desc[2], u"Mechanic level 4");  // the demo's class 3 and its mechanics level
+  p->name = "Ann Bell";
+  SelectionInfoState.ForceRefresh = true;
+  Show(p);
+  EXPECT_EQ(info.Desc[1], u"Ann Bell");
+  // An animal shows its class name without a level.
+  Show(Person(12, 0, 5, 5));
+  EXPECT_EQ(info.Desc[2], u"Marsh strider");
+  foundation::ResetLanguageTexts();
 }
 
 TEST_F(InfoPanelView, AWildAnimalShowsItsPortraitOnly) {
