@@ -409,7 +409,7 @@ void BuildingRules(bool fromBuilding, bool fromPerson, bool commanded) {
     Enable(217, true);
     Set(207, ThreeWay(commanded && activity != 37 && weapon != 0, status.has_factory, 439));
     Enable(218, activity == 37);
-    if (weapon == session::FactoryChoicesState.weapons.current() && St(217).State == kIconEnabled)
+    if (weapon == session::FactoryChoicesState.turret_weapons.current() && St(217).State == kIconEnabled)
       Set(217, Disabled(440));
   }
   // 20. Patrols of queued plans.

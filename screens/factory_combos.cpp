@@ -37,8 +37,7 @@ constexpr int32_t kPlaceWeapon2Icon = 217;
 constexpr uint8_t kWorkshopMenu = 14, kFactoryMenu = 15;
 constexpr uint8_t kBunkerMenu = 30, kTurretMenu = 31, kOtherTurretMenu = 66;
 
-// Order list i of the order code; the turret's weapon list is not kept by the
-// order code, so its combo stays empty.
+// Order list i of the order code.
 session::TChoiceList* OrderList(size_t i) {
   session::TFactoryChoicesState& st = session::FactoryChoicesState;
   switch (i) {
@@ -46,6 +45,7 @@ session::TChoiceList* OrderList(size_t i) {
     case 1: return &st.engines;
     case 2: return &st.controls;
     case 3: return &st.weapons;
+    case kTurretCombo: return &st.turret_weapons;
     default: return nullptr;
   }
 }

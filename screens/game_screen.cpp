@@ -306,6 +306,7 @@ void TGameScreen::LoadScreenType(int32_t type) {
   pic = LoadImageArt(*InfoPanel, "InfoPanel.tga");
   SetBoundsOf(InfoPanel, 0, h - pic->height, pic->width, pic->height);
   SetBoundsOf(SubInfoPanels[0], 0, 0, InfoPanel->Width, kSubPanelTop);
+  InfoPanel->BandHeight = SubInfoPanels[0]->Height;
   SetBoundsOf(SubInfoPanels[1], 0, kSubPanelTop, InfoPanel->Width, InfoPanel->Height - kSubPanelTop);
 
   pic = LoadImageArt(*CommPanel, "CommPanel.tga");

@@ -44,6 +44,7 @@ class TDesktopImg;
 class TCommPanel;
 class TMiniMap;
 class TInfoPanel;
+struct TFaceBarFrame;
 class THintPanel;
 
 // One chat line: its text, kind and expiry (ms).
@@ -240,6 +241,11 @@ bool WideCommandPanel(int32_t type);
 int32_t ScreenTypeFor(int32_t gameWidth, int32_t nation);
 // The label colour of a chat line's kind.
 int32_t ChatKindColour(int32_t kind);
+
+// What the face bar reads of the running game for a frame: the selection's main
+// unit, the message log, the link order and each unit's target mode for the
+// order that waits for a target.
+TFaceBarFrame GameFaceBarFrame(uint32_t now, bool logShown);
 
 // Creates the game screen on the desktop (once) and remembers it; the toolkit's
 // game-screen and status-text hooks (set by the game screens' start) reach it

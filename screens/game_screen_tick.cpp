@@ -21,6 +21,7 @@
 #include "screens/selection_info.h"
 #include "screens/timed_hints.h"
 #include "session/game_tick.h"
+#include "session/hover_pass.h"
 #include "session/order_input.h"
 #include "session/local/local_state.h"
 #include "session/selection.h"
@@ -60,6 +61,24 @@ void FreeHiddenFakeControls(toolkit::TDXControl* control) {
 bool InGameMode() { return duza::DuzaBuiltinState.ingame_video; }
 
 }  // namespace
+
+TFaceBarFrame GameFaceBarFrame(uint32_t now, bool logShown) {
+  TFaceBarFrame faces;
+  faces.now = now;
+  faces.logShown = logShown;
+  faces.mainUnit = session::main_unit();
+  // A link order (9) waiting for its target shows every operator's count.
+  faces.orderWaitsForLinks =
+      session::get_order_mode() == session::kOrderModePending && session::OrderInput.pending_action == simulation::at_link;
+  faces.linkedVehicles = [](simulation::PQMUnit person) {
+    return static_cast<int32_t>(static_cast<simulation::TQMHuman*>(person)->remotecount);
+  };
+  // While an order waits for its target, fit targets pulse and the others tint.
+  faces.targetMode = [](simulation::PQMUnit unit) {
+    return static_cast<uint8_t>(session::pending_target_state(unit));
+  };
+  return faces;
+}
 
 void TGameScreen::Tick() {
   session::TSessionValues& values = session::SessionValues;
@@ -156,17 +175,7 @@ void TGameScreen::InterfaceWork(uint32_t now) {
   HintPanel->Invalidate();
   // The hint panel shows only while there are hints.
   SetVisibleOf(HintPanel, !TimedHintsState.Hints.empty());
-  TFaceBarFrame faces;
-  faces.now = now;
-  faces.logShown = LogForm->Visible;
-  faces.mainUnit = session::main_unit();
-  // A link order (9) waiting for its target shows every operator's count.
-  faces.orderWaitsForLinks =
-      session::get_order_mode() == session::kOrderModePending && session::OrderInput.pending_action == simulation::at_link;
-  faces.linkedVehicles = [](simulation::PQMUnit person) {
-    return static_cast<int32_t>(static_cast<simulation::TQMHuman*>(person)->remotecount);
-  };
-  UpdateFaceBar(faces);
+  UpdateFaceBar(GameFaceBarFrame(now, LogForm->Visible));
   const bool speedShown = !session::SessionValues.multiplayer_game || (ScreensHooks.is_host && ScreensHooks.is_host());
   SetVisibleOf(SpeedBar, speedShown && SpeedBar->Enabled);
   SetVisibleOf(PausedLabel, session::LocalSession.pause_flag2);

@@ -17,6 +17,7 @@
 #include "screens/faces/face_images.h"
 #include "screens/faces/person_names.h"
 #include "screens/game_screen.h"
+#include "screens/minimap_panel.h"
 #include "screens/selection_info.h"
 #include "session/selection.h"
 #include "simulation/definitions/def_buildings.h"
@@ -83,6 +84,25 @@ std::u16string Num(int32_t n) { return Wide(foundation::IntToStr(n)); }
 std::string TwoDigits(int32_t n) {
   std::string s = foundation::IntToStr(n);
   return s.size() < 2 ? "0" + s : s;
+}
+
+// Rows of the vehicle part name list.
+constexpr size_t kEngineNames = 1, kControlNames = 2, kWeaponNames = 3;
+
+// A vehicle part's name from the name list, with the language's text variant
+// where the part names take one (engines and weapons).
+std::u16string VehiclePartName(size_t row, int32_t part, bool variant) {
+  const auto& names = simulation::Definitions.vehicle_names[row];
+  if (part < 0 || static_cast<size_t>(part) >= names.size()) return {};
+  std::u16string text = names[static_cast<size_t>(part)];
+  if (variant) foundation::ApplyTextVariant(text);
+  return text;
+}
+
+std::u16string TechnologyName(int32_t technology) {
+  const auto& names = simulation::Definitions.tech_names;
+  return technology >= 0 && static_cast<size_t>(technology) < names.size() ? names[static_cast<size_t>(technology)]
+                                                                            : std::u16string();
 }
 
 uint8_t OpenCommandMenu() {
@@ -343,7 +363,7 @@ struct TInfoPanelWalk {
       if (const toolkit::TUIRect* e = Element("IP Building LabResIcon"))
         SmallIcon(*e, TechnologyIcon(b->research), {});
       Text("Building LabResText1", foundation::GetText(kResearchingText));
-      Text("Building LabResText2", Num(b->research), {}, false, 4);
+      Text("Building LabResText2", TechnologyName(b->research), {}, false, 4);
     }
     int32_t place = 1;
     for (int32_t i = researching ? 1 : 0; i < count && place <= kInfoQueuePlaces; ++i, ++place) {
@@ -401,11 +421,14 @@ struct TInfoPanelWalk {
       if (!pic) pic = p.GetPicture("InfoPanelFaces\\None.tga");
       if (pic) Picture(pic, e->Left, e->Top, 0, 0, pic->width, pic->height);
       if (i == 0) {
-        Text("Building FactoryVehicleText1", Num(q.weapon));
-        if (q.engine != 0) Text("Building FactoryVehicleText2", Num(q.engine));
-        Text("Building FactoryVehicleText3", Num(q.control));
+        Text("Building FactoryVehicleText1", VehiclePartName(kWeaponNames, q.weapon, true));
+        if (q.engine != 0) Text("Building FactoryVehicleText2", VehiclePartName(kEngineNames, q.engine, true));
+        Text("Building FactoryVehicleText3", VehiclePartName(kControlNames, q.control, false));
       }
     }
+    // More vehicles wait than the five places show: the place after the last says so.
+    if (count > shown)
+      if (const toolkit::TUIRect* e = QueuePlace(shown)) SmallIcon(*e, kMoreWaitingIcon, {});
   }
 
   void Building(simulation::TQMBuilding* b) {
@@ -631,6 +654,7 @@ bool TInfoPanel::HandleEvent(toolkit::TDXEvent& event) {
       handled = true;
     }
   }
+  if (!handled && capture == this && event.Y < BandHeight) handled = BackgroundTakesEvent(Picture, event.X, event.Y);
   return handled;
 }
 

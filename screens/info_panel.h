@@ -60,6 +60,9 @@ class TInfoPanel : public toolkit::TDXImage, public TInfoPanelMarks {
   std::u16string HoveredText;
   std::array<TInfoRegion, kInfoRegions> Regions{};
   int32_t DroppedRegions = 0;  // regions the last Refresh had no room for
+  // Height of the top band (the first sub-panel), where the background picture
+  // decides whether a mouse event falls on the panel.
+  int32_t BandHeight = 0;
   // The portrait of a person or a vehicle's driver, of a vehicle, of a building.
   std::array<std::unique_ptr<graphics::TOGL_Surface>, 3> FaceSurfaces;
   // The cached pictures by name; a name whose picture the data lack keeps nil.

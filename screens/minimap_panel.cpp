@@ -52,6 +52,12 @@ foundation::TRect MinimapViewMarks(const foundation::TRect& area, int32_t viewX,
   return r;
 }
 
+bool BackgroundTakesEvent(const graphics::TSurf* picture, int32_t x, int32_t y) {
+  if (!picture || x < 0 || y < 0 || x >= picture->width || y >= picture->height) return false;
+  const size_t i = static_cast<size_t>(y) * static_cast<size_t>(picture->width) + static_cast<size_t>(x);
+  return i < picture->alpha.size() && picture->alpha[i] != 0;
+}
+
 TMiniMap::~TMiniMap() = default;
 
 void TMiniMap::Init() {

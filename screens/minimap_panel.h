@@ -36,6 +36,12 @@ class TMiniMap : public toolkit::TDXControl {
   bool PlaceImage();
 };
 
+// The top band rule of the bottom panels: a mouse event in a panel's top band
+// that nothing else took falls on the panel where its background picture is
+// opaque there (alpha not 0) and goes on to the map window below where the
+// picture is transparent. A picture without an alpha plane takes nothing.
+bool BackgroundTakesEvent(const graphics::TSurf* picture, int32_t x, int32_t y);
+
 // The view's corner marks on an image w x h: left, top, right, bottom in image
 // pixels, from the map's scrollable area and the view's origin and size.
 foundation::TRect MinimapViewMarks(const foundation::TRect& area, int32_t viewX, int32_t viewY, int32_t viewWidth,

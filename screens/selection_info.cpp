@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/pascal.h"
+#include "foundation/text/language_texts.h"
 #include "screens/command_icons.h"
 #include "session/selection.h"
 #include "simulation/definitions/definitions.h"
@@ -22,6 +23,29 @@ std::u16string Wide(int32_t value) { return foundation::AnsiToWide(foundation::I
 PQMUnit ObjectOf(int32_t id) {
   const auto& world = simulation::WorldState;
   return id >= 1 && id <= world.ObjectTableCount ? world.ObjectTable[static_cast<size_t>(id)] : nullptr;
+}
+
+// Language texts of a person's lines: the name of a person without one, the
+// word between the class name and the level of the class's main skill.
+constexpr int32_t kNamelessText = 353, kClassLevelText = 354;
+
+// A person's name; text 353 for a person without one.
+std::u16string NameText(const simulation::TQMHuman* p) {
+  return p->name.empty() ? foundation::GetText(kNamelessText) : foundation::AnsiToWide(p->name);
+}
+
+// A person's class name and, unless it is an animal, the level of its class's
+// main skill (as stored, not doubled).
+std::u16string ClassText(simulation::TQMHuman* p) {
+  const auto& names = simulation::Definitions.people_names;
+  std::u16string text = p->class_ < names.size() ? names[p->class_] : std::u16string();
+  if (!simulation::is_animal(p)) {
+    const int32_t type = simulation::human_class_type(p);
+    const bool skill = type >= 1 && static_cast<size_t>(type) < p->skill.size();
+    const int32_t level = skill ? p->skill[static_cast<size_t>(type)] : 0;
+    text += u" " + foundation::GetText(kClassLevelText) + u" " + Wide(level);
+  }
+  return text;
 }
 
 // The shown object without a main unit: the first selected object that is not
@@ -75,8 +99,8 @@ void TakePerson(simulation::TQMHuman* p, bool force) {
     }
   }
   if (HealthChanged(p, info.HealthFraction)) s.SelectionChanged = true;
-  if (force) info.Desc[1] = foundation::AnsiToWide(p->name);
-  info.Desc[2] = Wide(p->class_);
+  if (force) info.Desc[1] = NameText(p);
+  info.Desc[2] = ClassText(p);
 }
 
 // Attribute columns 3..5 of a vehicle or building, from its derived values.

@@ -11,6 +11,7 @@
 #include "session/local/local_state.h"
 #include "session/order_input.h"
 #include "simulation/creation_checks.h"
+#include "simulation/economy/power.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
@@ -107,6 +108,7 @@ namespace {
 // needs this technology is built only by factories of this nation, a weapon that
 // needs that technology only where the factory also offers that capability.
 constexpr int32_t kKindWorkshop = 2, kKindFactory = 3;
+constexpr int32_t kKindBunker = 32, kKindTurret = 33;
 constexpr int32_t kTextNoEngine = 359;
 constexpr int32_t kNationalControlTech = 3, kNationalControlNation = 2;
 constexpr int32_t kSpecialWeaponTech = 25, kSpecialWeaponCapability = 18;
@@ -139,7 +141,10 @@ std::array<int32_t, 4> factory_parts(PQMUnit factory) {
   for (const TFactoryParts& f : FactoryChoicesState.chosen)
     if (f.factory.get() == factory && factory != nullptr) return f.parts;
   if (!is_building(factory)) return {};
-  const auto& own = building_part(factory)->user_interface;
+  const TQMBuilding* b = building_part(factory);
+  const int32_t kind = building_kind_of(factory);
+  if (kind == kKindBunker || kind == kKindTurret) return {0, 0, 0, b->turret_weapon};
+  const auto& own = b->user_interface;
   return {own[0], own[1], own[2], own[3]};
 }
 
@@ -147,15 +152,29 @@ void fill_factory_lists(PQMUnit building) {
   TFactoryChoicesState& st = FactoryChoicesState;
   if (building != nullptr && st.panel_building.get() == building) return;
   const int32_t kind = building_kind_of(building);
-  if (kind != kKindWorkshop && kind != kKindFactory) {
+  st.chassis = st.engines = st.controls = st.weapons = st.turret_weapons = TChoiceList{};
+  const bool weaponBuilding = kind == kKindBunker || kind == kKindTurret;
+  if (kind != kKindWorkshop && kind != kKindFactory && !weaponBuilding) {
     st.panel_building = nullptr;
-    st.chassis = st.engines = st.controls = st.weapons = TChoiceList{};
     return;
   }
   st.panel_building = building;
   const int32_t side = building->side, nation = building->nation;
-  const std::array<int32_t, 4> chosen = factory_parts(building);
   const auto& v = Definitions.def_vehicles;
+  if (weaponBuilding) {
+    // Weapons a building may mount that some working factory of its base can
+    // make; the list starts at the building's own weapon.
+    const TQMBuilding* b = building_part(building);
+    const int32_t base = b->base;
+    build_list<tdefweapon>(st.turret_weapons, v.weapons, Definitions.def_max_weapons, b->turret_weapon,
+                           [&](const tdefweapon& d) {
+                             return d.nation == nation && d.turretable != 0 && researched(side, d.technology) &&
+                                    (d.produced_in < 0 || BaseHasExtension(base, d.produced_in, nation));
+                           });
+    apply_factory_choice();
+    return;
+  }
+  const std::array<int32_t, 4> chosen = factory_parts(building);
   build_list<tdefchassis>(st.chassis, v.chassis, Definitions.def_max_chassis, chosen[0], [&](const tdefchassis& d) {
     return d.nation == nation && researched(side, d.technology) && offers(building, d.produced_in);
   });
@@ -181,8 +200,12 @@ void apply_factory_choice() {
   TFactoryChoicesState& st = FactoryChoicesState;
   const PQMUnit factory = st.panel_building.get();
   if (factory == nullptr) return;
-  const std::array<int32_t, 4> parts = {st.chassis.current(), st.engines.current(), st.controls.current(),
-                                        st.weapons.current()};
+  const int32_t kind = building_kind_of(factory);
+  const std::array<int32_t, 4> parts =
+      kind == kKindBunker || kind == kKindTurret
+          ? std::array<int32_t, 4>{0, 0, 0, st.turret_weapons.current()}
+          : std::array<int32_t, 4>{st.chassis.current(), st.engines.current(), st.controls.current(),
+                                   st.weapons.current()};
   for (TFactoryParts& f : st.chosen) {
     if (f.factory.get() == factory) {
       f.parts = parts;

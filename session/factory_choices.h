@@ -71,15 +71,18 @@ struct TFactoryParts {
 struct TFactoryChoicesState {
   TObjectRef panel_building;  // the factory the panel shows
   TChoiceList chassis, engines, controls, weapons;
+  TChoiceList turret_weapons;  // the weapons a bunker or turret may mount
   std::vector<TFactoryParts> chosen;
   TPlacementRecord placement;
 };
 extern TFactoryChoicesState FactoryChoicesState;
 
-// The panel shows the factory's part lists (a factory of KIND 2 or 3), or none.
+// The panel shows the factory's part lists (a factory of KIND 2 or 3), the weapon
+// list of a bunker or turret (KIND 32 or 33), or none.
 // Nothing changes when the panel already shows this building.
 void fill_factory_lists(PQMUnit building);
-// The lists' current positions become the panel factory's chosen parts.
+// The lists' current positions become the panel building's chosen parts (a
+// bunker or turret: its weapon, the fourth part).
 void apply_factory_choice();
 // The factory's chosen parts (its own start values until the player chose).
 std::array<int32_t, 4> factory_parts(PQMUnit factory);

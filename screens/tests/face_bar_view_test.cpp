@@ -18,7 +18,11 @@
 #include "screens/faces/face_data.h"
 #include "screens/faces/face_images.h"
 #include "screens/faces/person_faces.h"
+#include "screens/game_screen.h"
 #include "screens/tests/panel_window.h"
+#include "session/order_input.h"
+#include "session/selection.h"
+#include "simulation/target_actions.h"
 #include "simulation/tests/rules_fixture.h"
 #include "simulation/unit_status_icons.h"
 #include "test_support/offscreen_gl.h"
@@ -30,6 +34,9 @@ using namespace rules_test;
 using test_support::FramePixel;
 using test_support::NearRgb;
 using test_support::Rgb;
+
+uint32_t faceBarNow = 0;
+uint32_t FaceBarClock() { return faceBarNow; }
 
 // The demo icon strip's cell colours (tools/make_demo_interface.cpp).
 constexpr Rgb kIdleCell{240, 200, 40};     // 1
@@ -195,6 +202,54 @@ TEST_F(FaceBarView, AHitBlinksTheTileForASecond) {
   EXPECT_EQ(v->alert_clock, static_cast<int32_t>(hit + 2000));
   Frame(hit + 3100);
   EXPECT_EQ(v->alert_clock, 0);
+}
+
+TEST_F(FaceBarView, WhileAnOrderWaitsFitTargetsPulseGreenAndTheOthersTint) {
+  TQMHuman* mechanic = Person(3, 1, 2, 2);
+  TQMVehicle* damaged = Vehicle(1, kCannon, 1, 6, 6);
+  damaged->health = 600;
+  Vehicle(1, kCannon, 1, 9, 9);
+  toolkit::ToolkitState.ToolkitClock = &FaceBarClock;
+  // The pulse's green is at its height when (now div 2) mod 255 is 64.
+  faceBarNow = 128;
+  const auto gameFrame = [&](bool rebuild) {
+    FaceBarState.RebuildRequested = rebuild;
+    UpdateFaceBar(GameFaceBarFrame(faceBarNow, false));
+    window_.DrawFrame();
+  };
+  gameFrame(true);
+  ASSERT_EQ(FaceBarState.Boxes[1]->TileCount, 2);
+  TDXFace& fit = Tile(FaceBarState.Boxes[1]->Tiles[0]);
+  TDXFace& unfit = Tile(FaceBarState.Boxes[1]->Tiles[1]);
+  EXPECT_EQ(fit.TargetMode, 0);
+  const Rgb fitFrame = TilePixel(fit, 2, fit.Height / 2);
+  const Rgb unfitFace = TilePixel(unfit, unfit.Width / 2, unfit.Height / 2);
+
+  // The mechanic waits to repair a vehicle: the damaged one is a fit target.
+  session::SelectionState.main_unit = mechanic;
+  session::OrderInput.order_mode = session::kOrderModePending;
+  session::OrderInput.pending_action = simulation::at_repair_vehicle;
+  gameFrame(false);
+  EXPECT_EQ(fit.TargetMode, 2);
+  EXPECT_EQ(unfit.TargetMode, 1);
+  EXPECT_EQ(Tile(FaceBarState.Boxes[0]->Tiles[0]).TargetMode, 1) << "a person is no vehicle to repair";
+  const Rgb pulse = TilePixel(fit, 2, fit.Height / 2);
+  EXPECT_TRUE(NearRgb(pulse, Rgb{0, 254, 0})) << pulse[0] << " " << pulse[1] << " " << pulse[2];
+  EXPECT_FALSE(NearRgb(fitFrame, pulse));
+  EXPECT_FALSE(NearRgb(TilePixel(unfit, unfit.Width / 2, unfit.Height / 2), unfitFace)) << "drawn tinted";
+  EXPECT_FALSE(NearRgb(TilePixel(unfit, 2, unfit.Height / 2), Rgb{0, 254, 0})) << "no pulse on an unfit target";
+  // Half a period later the pulse is at its lowest.
+  faceBarNow = 128 + 255;
+  gameFrame(false);
+  EXPECT_LT(TilePixel(fit, 2, fit.Height / 2)[1], 10);
+
+  // The order given or cancelled: back to the plain look.
+  session::OrderInput.order_mode = 0;
+  gameFrame(false);
+  EXPECT_EQ(fit.TargetMode, 0);
+  EXPECT_TRUE(NearRgb(TilePixel(unfit, unfit.Width / 2, unfit.Height / 2), unfitFace));
+  session::ResetSelection();
+  session::OrderInput = session::TOrderInput{};
 }
 
 }  // namespace

@@ -525,8 +525,16 @@ TEST_F(GameScreenGl, TheFactoryCombosShowAndChangeTheOrderLists) {
   panel.ShowMenu(15);
   EXPECT_FALSE(chassis.Visible);
   IconOf(216).State.State = kIconEnabled;  // PlaceWeapon
+  lists.turret_weapons.entries = {{u"Gun", 4}, {u"Rockets", 5}};
+  lists.turret_weapons.position = 2;
   panel.ShowMenu(31);
-  EXPECT_TRUE(panel.FactoryCombos[4]->Visible);
+  toolkit::TDXImageComboBox& turret = *panel.FactoryCombos[4];
+  EXPECT_TRUE(turret.Visible);
+  ASSERT_EQ(turret.List->Items.Count(), 2) << "the turret's weapons";
+  EXPECT_EQ(turret.CaptionText->Text, u"Rockets");
+  turret.List->ItemIndex = 0;
+  turret.Pick();
+  EXPECT_EQ(lists.turret_weapons.position, 1);
   lists = session::TFactoryChoicesState{};
   ResetCommandIcons();
   // A screen width without a combo template in the skin: no combos, a working screen.

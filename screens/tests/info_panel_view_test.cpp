@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/game_tables.h"
+#include "foundation/text/language_files.h"
+#include "foundation/text/language_texts.h"
 #include "graphics/layers/graphics_state.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
@@ -124,6 +126,24 @@ TEST_F(InfoPanelView, ATextTooWideForItsPlaceGetsAHelpRegion) {
   EXPECT_EQ(RegionsOf(info_region::LongText).size(), 0u);
 }
 
+TEST_F(InfoPanelView, APersonIsDescribedByNameAndClassNotByNumbers) {
+  foundation::LoadTextsBin();
+  TQMHuman* p = Person(3, 1, 3, 3);
+  p->skill = {0, 1, 2, 4, 0};
+  Show(p);
+  const tinfo_panel& info = SelectionInfoState.Info;
+  EXPECT_EQ(info.Desc[1], u"Nameless");
+  EXPECT_EQ(info.Desc[2], u"Mechanic level 4");  // the demo's class 3 and its mechanics level
+  p->name = "Ann Bell";
+  SelectionInfoState.ForceRefresh = true;
+  Show(p);
+  EXPECT_EQ(info.Desc[1], u"Ann Bell");
+  // An animal shows its class name without a level.
+  Show(Person(12, 0, 5, 5));
+  EXPECT_EQ(info.Desc[2], u"Marsh strider");
+  foundation::ResetLanguageTexts();
+}
+
 TEST_F(InfoPanelView, AWildAnimalShowsItsPortraitOnly) {
   TQMHuman* animal = Person(12, 0, 4, 4);
   Show(animal);
@@ -196,6 +216,102 @@ TEST_F(InfoPanelView, AFactoryWithSevenQueuedVehiclesShowsFivePlaces) {
   EXPECT_TRUE(NearRgb(PanelPixel(bar.Left + 5, bar.Top + 2), Rgb{70, 200, 110}));
 }
 
+TEST_F(InfoPanelView, TheVehicleInProductionIsNamedAndMoreWaitingShowTheirIcon) {
+  // Text places one pixel wide: every text gets a help region holding it whole.
+  std::vector<toolkit::TUIParameterLines> narrow;
+  for (const char* name : {"IP Building FactoryVehicleText1", "IP Building FactoryVehicleText2",
+                           "IP Building FactoryVehicleText3"})
+    narrow.push_back({name, {{1, {60, 60, 1, 14}}}});
+  toolkit::LoadUIParametersFromText(toolkit::WriteUIParameters(narrow), "narrow ui.txt");
+  TQMBuilding* factory = Building(kFactory, 1, 8, 8);
+  factory->activity = 23;
+  factory->construct = {1, 1, 1, kCannon};
+  IconStatesState.CommandMenuNode = 14;
+  Show(factory);
+  std::vector<std::u16string> texts;
+  for (const TInfoRegion* r : RegionsOf(info_region::LongText))
+    if (r->Left == 60 && r->Top == 60) texts.push_back(r->HelpText);
+  // The demo's names of weapon 4, engine 1 and control 1, not their numbers.
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"Autocannon", u"Combustion engine", u"Manual"}));
+
+  // The vehicle in production and four waiting fill the five places; one more
+  // waiting puts icon 234 at the place after the last shown.
+  const toolkit::TUIRect& fifth = Param("IP Building FactoryQueue5");
+  const int32_t iconSize = Param("IP Building CommButtonsSize").Height;
+  const auto moreIcons = [&] {
+    int32_t found = 0;
+    for (const TInfoRegion* r : RegionsOf(info_region::Portrait))
+      found += r->Left == fifth.Left && r->Top == fifth.Top && r->Width == iconSize;
+    return found;
+  };
+  for (const auto& [waiting, icons] : {std::pair{4, 0}, std::pair{5, 1}, std::pair{9, 1}}) {
+    while (factory->tasks) simulation::FinishHeadTask(factory, true);
+    for (int i = 0; i < waiting; ++i) {
+      TQMTask* t = Task(factory, 'j');
+      t->param1 = 1 + 256 * 1;
+      t->param2 = 1 + 256 * kCannon;
+    }
+    Show(factory);
+    EXPECT_EQ(moreIcons(), icons) << waiting << " waiting";
+  }
+}
+
+TEST_F(InfoPanelView, AResearchingLabNamesItsTechnology) {
+  const std::vector<toolkit::TUIParameterLines> narrow{{"IP Building LabResText2", {{1, {60, 60, 1, 14}}}}};
+  toolkit::LoadUIParametersFromText(toolkit::WriteUIParameters(narrow), "narrow ui.txt");
+  TQMBuilding* lab = Building(kLab, 1, 8, 8);
+  lab->activity = 26;  // researching
+  lab->research = 1;
+  IconStatesState.CommandMenuNode = 18;
+  Show(lab);
+  std::vector<std::u16string> texts;
+  for (const TInfoRegion* r : RegionsOf(info_region::LongText))
+    if (r->Left == 60 && r->Top == 60) texts.push_back(r->HelpText);
+  EXPECT_EQ(texts, std::vector<std::u16string>{u"Assembly lines"});  // the demo's technology 1
+}
+
+TEST_F(InfoPanelView, TheBackgroundPictureDecidesEventsInTheTopBand) {
+  // A background whose left half is opaque and right half transparent, and a
+  // hovered region across the top band that the panel holds the mouse for.
+  graphics::TSurf& back = *panel_->Picture;
+  back.width = 200;
+  back.height = 120;
+  back.alpha.assign(200 * 120, 0);
+  for (int32_t y = 0; y < 120; ++y)
+    for (int32_t x = 0; x < 100; ++x) back.alpha[static_cast<size_t>(y * 200 + x)] = 255;
+  panel_->BandHeight = 80;
+  panel_->RegionCount = 1;
+  panel_->Regions[0] = {0, 0, 200, 120, info_region::Portrait, -1, {}};
+  panel_->HoveredRegion = 0;
+  auto& capture = toolkit::ToolkitState.HoverControl;
+  const auto moveTo = [&](int32_t x, int32_t y) {
+    toolkit::TDXEvent e;
+    e.IsMouse = true;
+    e.Kind = toolkit::event_kind::Move;
+    e.X = x;
+    e.Y = y;
+    return panel_->HandleEvent(e);
+  };
+  const struct {
+    int32_t x, y;
+    bool held, taken;
+  } cases[] = {
+      {20, 10, true, true},    // opaque, in the band
+      {150, 10, true, false},  // transparent: on to the map window
+      {20, 90, true, false},   // below the band
+      {20, 10, false, false},  // the panel does not hold the mouse
+  };
+  for (const auto& c : cases) {
+    capture = c.held ? panel_ : nullptr;
+    EXPECT_EQ(moveTo(c.x, c.y), c.taken) << c.x << ", " << c.y << (c.held ? " held" : "");
+  }
+  capture = nullptr;
+  back.alpha.clear();  // a picture without alpha takes nothing
+  capture = panel_;
+  EXPECT_FALSE(moveTo(20, 10));
+  capture = nullptr;
+}
+
 TEST_F(InfoPanelView, RegionsBeyondTwentyOneAreDropped) {
   // A factory view that asks for 22 regions: every value text too wide for a
   // one-pixel place, five extensions and a full queue.
@@ -219,7 +335,7 @@ TEST_F(InfoPanelView, RegionsBeyondTwentyOneAreDropped) {
   IconStatesState.CommandMenuNode = 14;
   Show(factory);
   EXPECT_EQ(panel_->RegionCount, kInfoRegions);
-  EXPECT_EQ(panel_->DroppedRegions, 1);
+  EXPECT_EQ(panel_->DroppedRegions, 2);  // the fourth queue place's icon and the more-waiting icon
   // The first regions stay: the portrait comes first.
   EXPECT_EQ(panel_->Regions[0].Kind, info_region::Portrait);
   EXPECT_EQ(panel_->Regions[0].Left, Param("IP Building Face").Left);

@@ -98,5 +98,48 @@ TEST_F(FactoryChoicesTest, SelectingAFactoryShowsItsListsAndWithoutAnEngineNothi
   EXPECT_EQ(Queued(), std::vector<std::string>{"000100>j0001:" + zero_pad4(factory->cislo) + " comb:0001 0001 0001 0004 "});
 }
 
+TEST_F(FactoryChoicesTest, ATurretListsTheWeaponsItsBaseCanMake) {
+  constexpr int32_t kTurretType = 4;
+  sim::grow_building_table(kTurretType);
+  sim::Definitions.def_max_buildings = kTurretType;
+  sim::tdefbuilding& turretType = sim::Definitions.def_buildings.types[kTurretType];
+  turretType = sim::Definitions.def_buildings.types[1];
+  turretType.kind = 33;
+  auto& w = sim::Definitions.def_vehicles.weapons;
+  for (const int32_t n : {2, 3, 4, 5}) w[static_cast<size_t>(n)].turretable = 1;
+  w[2].nation = 2;                // another nation's
+  w[3].nation = 1;
+  w[3].technology = 7;            // not researched
+  w[5].produced_in = kFactoryType;  // made where a factory stands
+  w[6].nation = 1;                // not for buildings
+  PQMUnit turret = Building(10, 10, 0, kTurretType);
+  sim::TQMBuilding* t = sim::building_part(turret);
+  t->base = 1;
+  t->turret_weapon = 5;
+  fill_factory_lists(turret);
+  const TFactoryChoicesState& st = FactoryChoicesState;
+  EXPECT_EQ(st.panel_building.get(), turret);
+  EXPECT_TRUE(st.chassis.entries.empty()) << "a turret shows no vehicle parts";
+  EXPECT_EQ(Definitions(st.turret_weapons), std::vector<int32_t>{4}) << "no factory in the base yet";
+
+  // A working factory of the base offers weapon 5; the list starts at the
+  // turret's own weapon.
+  sim::building_part(Factory(20, 10))->base = 1;
+  fill_factory_lists(nullptr);
+  fill_factory_lists(turret);
+  EXPECT_EQ(Definitions(st.turret_weapons), (std::vector<int32_t>{4, 5}));
+  EXPECT_EQ(st.turret_weapons.position, 2);
+  // A pick is kept for the turret; the world's record is not written.
+  FactoryChoicesState.turret_weapons.position = 1;
+  apply_factory_choice();
+  EXPECT_EQ(factory_parts(turret)[3], 4);
+  EXPECT_EQ(t->turret_weapon, 5);
+  // Another base's factory does not count.
+  t->base = 2;
+  fill_factory_lists(nullptr);
+  fill_factory_lists(turret);
+  EXPECT_EQ(Definitions(st.turret_weapons), std::vector<int32_t>{4});
+}
+
 }  // namespace
 }  // namespace session
