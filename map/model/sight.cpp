@@ -1,6 +1,8 @@
 #include "map/model/sight.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <span>
 #include <string>
 
@@ -257,6 +259,25 @@ void MarkCellSeen(THexCell& cell, size_t slot) {
   if (counter >= 1) cell.seen_kind[slot] = cell.occupant != nullptr ? cell.occupant->kind : 0;
 }
 
+// The last ring holding a hex within distance of its centre: no hex of a later
+// ring is nearer. Built once from the ring table: the nearest hex of every ring
+// from n outward.
+int32_t LastRingWithin(int64_t distance) {
+  static const std::array<int32_t, kSightRings + 2> nearest_from = [] {
+    std::array<int32_t, kSightRings + 2> nearest{};
+    nearest[kSightRings + 1] = INT32_MAX;
+    for (int32_t n = kSightRings; n >= 1; --n) {
+      int32_t m = nearest[static_cast<size_t>(n + 1)];
+      for (const TRingHex& h : RingHexes(n)) m = std::min<int32_t>(m, h.distance);
+      nearest[static_cast<size_t>(n)] = m;
+    }
+    return nearest;
+  }();
+  int32_t n = 0;
+  while (n < kSightRings && nearest_from[static_cast<size_t>(n + 1)] <= distance) ++n;
+  return n;
+}
+
 // The shadowed ring walk: apply(cell, column, row, delta) on every hex reached
 // with a delta other than 0, in walk order, the centre first.
 template <class Apply>
@@ -272,6 +293,11 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   reach *= kHexWorldWidth;
   const int32_t viewer_level = Hex(column, row).height_level;
   const int32_t eye = viewer_level + 8;
+  // A hex farther than both reaches with the largest height bonus (the viewer's
+  // level) gets no delta: the walk would end at the first ring of such hexes
+  // having gained nothing, so it stops before it and fetches nothing beyond it.
+  const int32_t last_ring =
+      LastRingWithin(std::max(near_reach + 12 * viewer_level + 15, reach + 24 * viewer_level + 30));
   apply(Hex(column, row), column, row, near_delta);
   std::array<int8_t, kSightSectors> shadow;
   shadow.fill(-128);
@@ -283,20 +309,20 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   // their hexes need no test.
   std::array<bool, kSightRings + 1> ring_inside{};
   ring_inside[0] = true;
-  for (int32_t n = 1; n <= kSightRings && n <= kCellRingsAhead; ++n) {
+  for (int32_t n = 1; n <= last_ring && n <= kCellRingsAhead; ++n) {
     ring_inside[static_cast<size_t>(n)] = ring_inside[static_cast<size_t>(n - 1)] && RingOnMap(column, row, n);
     PrefetchRing(column, row, n, ring_inside[static_cast<size_t>(n)], s);
   }
-  for (int32_t n = 1; n <= kSightRings && n <= kOccupantRingsAhead; ++n)
+  for (int32_t n = 1; n <= last_ring && n <= kOccupantRingsAhead; ++n)
     PrefetchOccupants(column, row, n, ring_inside[static_cast<size_t>(n)], s);
-  for (int32_t n = 1; n <= kSightRings; ++n) {
+  for (int32_t n = 1; n <= last_ring; ++n) {
     bool gained = false;
-    if (const int32_t ahead = n + kCellRingsAhead; ahead <= kSightRings) {
+    if (const int32_t ahead = n + kCellRingsAhead; ahead <= last_ring) {
       ring_inside[static_cast<size_t>(ahead)] =
           ring_inside[static_cast<size_t>(ahead - 1)] && RingOnMap(column, row, ahead);
       PrefetchRing(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
     }
-    if (const int32_t ahead = n + kOccupantRingsAhead; ahead <= kSightRings)
+    if (const int32_t ahead = n + kOccupantRingsAhead; ahead <= last_ring)
       PrefetchOccupants(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
     const std::span<const TRingHex> ring = RingHexes(n);
     const bool inside = ring_inside[static_cast<size_t>(n)];
