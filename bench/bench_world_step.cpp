@@ -5,13 +5,19 @@
 // - 20,000 people and vehicles of which 30 % walk, against the goals of 8 ms a
 //   step on average and 15 ms for the 99th percentile of single steps.
 // A walker steps to the next hex and back, one step of 10 ticks after another:
-// the step is started for it where the task interpreter would start it, and the
-// rest (moving onto the hex half-way, taking the sight off and putting it on
-// again) is the world's own code.
+// the step is started for it where the task interpreter would start it, claiming
+// the hex it enters with its sight as the step start does, and the rest (moving
+// onto the hex half-way, taking the sight off and putting it on again) is the
+// world's own code. With --digests N the program prints the per-tick world
+// digests of both walking worlds instead of timing them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "bench_ratios.h"
@@ -27,6 +33,7 @@
 #include "simulation/object_step.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/world_digest.h"
 #include "simulation/world_step.h"
 
 namespace {
@@ -34,6 +41,28 @@ namespace {
 using bench::walkers::EndWorld;
 using bench::walkers::kStepTicks;
 using bench::walkers::PlaceWorld;
+
+// The shared walkers start a step without claiming the entered hex, so that the
+// move half-way took away sight that was never added there and the counters
+// drifted below zero. Here the step start claims the hex as the world's does.
+void StepWithClaimingWalkers(simulation::PQMUnit o) {
+  if (bench::walkers::walking[static_cast<size_t>(o->cislo)] &&
+      (o->activity == 0 || o->faze >= o->activity_duration)) {
+    bench::walkers::StartNextStep(o);
+    o->moving = false;
+    simulation::at_previous_hex(*o, [o] {
+      simulation::Place_unit(o, true);
+      o->moving = true;
+      map::Hex(o->x, o->y).occupancy_bits &= static_cast<uint8_t>(~3u);
+    });
+  }
+  simulation::StepObject(o);
+}
+
+void PlaceWalkers(int32_t count, double share) {
+  PlaceWorld(count, share);
+  simulation::WorldStepCalls.StepObject = &StepWithClaimingWalkers;
+}
 
 void FillTable() {
   simulation::reset_object_table();
@@ -59,7 +88,7 @@ BENCHMARK(BM_StepWorld20000)->Unit(benchmark::kMicrosecond);
 std::vector<double> step_seconds;  // every single step of the mixed world
 
 void RunSteps(benchmark::State& state, int32_t count, double share, bool record) {
-  PlaceWorld(count, share);
+  PlaceWalkers(count, share);
   for (int32_t i = 0; i < kStepTicks; ++i) simulation::StepWorld();  // every walker under way
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -77,9 +106,39 @@ BENCHMARK(BM_Step2000Walking)->Unit(benchmark::kMicrosecond);
 void BM_Step20000ThirtyPercentWalking(benchmark::State& state) { RunSteps(state, 20000, 0.3, true); }
 BENCHMARK(BM_Step20000ThirtyPercentWalking)->Unit(benchmark::kMillisecond);
 
+// The explored bits and last-seen kinds of every hex, which the world digest
+// leaves out, folded into one number.
+uint64_t SightMarksDigest() {
+  uint64_t h = 1469598103934665603ULL;
+  map::ForEachMapHex([&](int32_t, int32_t, const map::THexCell& cell) {
+    h = (h ^ cell.explored) * 1099511628211ULL;
+    for (const uint8_t kind : cell.seen_kind) h = (h ^ kind) * 1099511628211ULL;
+  });
+  return h;
+}
+
+// Prints the world digest and the sight marks' digest after each of ticks steps
+// of the walkers' world of count objects: a speed-up of the step must leave these
+// lines as they were.
+void PrintDigests(int32_t count, double share, int32_t ticks) {
+  PlaceWalkers(count, share);
+  for (int32_t t = 1; t <= ticks; ++t) {
+    simulation::StepWorld();
+    std::printf("%d %d %016" PRIx64 " %016" PRIx64 "\n", count, t, simulation::WorldStateDigest(), SightMarksDigest());
+  }
+  EndWorld();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --digests N: the per-tick digests of both walking worlds instead of timings.
+  if (argc == 3 && std::strcmp(argv[1], "--digests") == 0) {
+    const int32_t ticks = std::atoi(argv[2]);
+    PrintDigests(2000, 1.0, ticks);
+    PrintDigests(20000, 0.3, ticks);
+    return 0;
+  }
   const int rc = bench::RunWithRatios(argc, argv, {},
                                       {{"BM_StepWorld20000", 1e-3},
                                        {"BM_Step2000Walking", 1e-3},

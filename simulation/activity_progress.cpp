@@ -93,9 +93,12 @@ void set_activity(PQMUnit o, int32_t activity, int32_t faze, int32_t duration) {
   o->activity_changed = true;
 }
 
-// The object onto its step's destination: off both hexes, on the new one.
+// The object onto its step's destination: off both hexes, on the new one. The
+// sight claimed at the destination stays: taking it off and putting it on again
+// at once is one walk that changes no counter.
 void complete_move(PQMUnit o) {
-  RemoveFromGridWithPrevious(o, true);
+  RemoveFromGrid(o, true);
+  if (o->moving) at_previous_hex(*o, [o] { RemoveFromGrid(o, false); });
   o->moving = false;
   o->x = o->step_x;
   o->y = o->step_y;
@@ -105,7 +108,7 @@ void complete_move(PQMUnit o) {
     o->mode_y = o->y;
   }
   TrampleGrass(o, o->x, o->y, o->dir);
-  Place_unit(o, true);
+  PlaceUnitSightKept(o);
 }
 
 // A driverless vehicle on the hex a person steps onto.

@@ -160,11 +160,15 @@ bool standing_cost_ok(PQMUnit o, TPoint h) { return HexMoveCost(o, h.x, h.y, 6) 
 
 }  // namespace
 
-void Place_unit(PQMUnit object, bool with_sight) {
+namespace {
+
+// Place_unit with the sight put on by put_sight(object).
+template <class PutSight>
+void place_unit(PQMUnit object, PutSight&& put_sight) {
   TQMUnit& o = *object;
   if (o.activity == 59) return;
   ++o.grid_count;
-  if (with_sight) ApplyUnitSight(object, true);
+  put_sight(object);
   if (has_timelapser(object) && o.lapser_x == 0) apply_timelapser(object);
   map::THexCell* cell = grid_cell(o.x, o.y);
   for (int32_t s = 1; s < kSideCount; ++s)
@@ -191,6 +195,16 @@ void Place_unit(PQMUnit object, bool with_sight) {
   const int32_t slot = sight_slot_of(o.side);
   if (slot >= 0 && slot < kSideCount) ++o.seen[static_cast<size_t>(slot)];
 }
+
+}  // namespace
+
+void Place_unit(PQMUnit object, bool with_sight) {
+  place_unit(object, [with_sight](PQMUnit o) {
+    if (with_sight) ApplyUnitSight(o, true);
+  });
+}
+
+void PlaceUnitSightKept(PQMUnit object) { place_unit(object, &ReapplyUnitSight); }
 
 void RemoveFromGrid(PQMUnit object, bool with_sight) {
   TQMUnit& o = *object;

@@ -41,6 +41,10 @@ constexpr uint8_t kOccEnvAnchor = 8;   // element's own hex only
 
 // Puts the object's footprint on the grid (nothing at activity 59).
 void Place_unit(PQMUnit object, bool with_sight);
+// Place_unit with sight for an object whose sight already counts at its hex (it
+// claimed the hex it steps onto): the same as taking that sight away and placing
+// the object with its sight, in one walk that leaves the counters (ReapplyUnitSight).
+void PlaceUnitSightKept(PQMUnit object);
 // Takes it off the same hexes (nothing at activity 59). seen and placed stay.
 void RemoveFromGrid(PQMUnit object, bool with_sight);
 // The same, and while moving also at the hex it is stepping from (step_x,

@@ -12,16 +12,32 @@
 
 namespace simulation {
 
+namespace {
+
+// The see-area detection level of a viewer adding its sight: a scientist's.
+int32_t detection_level(const TQMUnit* object) {
+  const TQMHuman* person = person_part(object);
+  if (person == nullptr || person->class_ != kClassScientist) return 0;
+  return has_technology(object->side, kTechSiberiteLocation) ? 2 : 1;
+}
+
+int32_t near_range(int32_t range) { return (range * 2 + 2) / 3; }
+
+}  // namespace
+
 void ApplyUnitSight(PQMUnit object, bool on) {
   if (object == nullptr || object->sight == -1) return;
   const int32_t slot = map::FogSideOf(object->side);
-  int32_t level = 0;
-  const TQMHuman* person = person_part(object);
-  if (on && person != nullptr && person->class_ == kClassScientist)
-    level = has_technology(object->side, kTechSiberiteLocation) ? 2 : 1;
+  const int32_t level = on ? detection_level(object) : 0;
   const int32_t range = object->sight;
   const int32_t sign = on ? 1 : -1;
-  map::ApplySight(object, object->x, object->y, (range * 2 + 2) / 3, range, slot, sign, sign * map::kNearSight, level);
+  map::ApplySight(object, object->x, object->y, near_range(range), range, slot, sign, sign * map::kNearSight, level);
+}
+
+void ReapplyUnitSight(PQMUnit object) {
+  if (object == nullptr || object->sight == -1) return;
+  map::ReapplySight(object, object->x, object->y, near_range(object->sight), object->sight,
+                    map::FogSideOf(object->side), detection_level(object));
 }
 
 void ApplyUnitSightBoth(PQMUnit object, bool on) {

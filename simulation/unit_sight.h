@@ -16,6 +16,9 @@ namespace simulation {
 
 // Adds (on) or removes (off) the object's sight on the per-side hex counters.
 void ApplyUnitSight(PQMUnit object, bool on);
+// ApplyUnitSight off and on again at once, in one walk that leaves the counters
+// as they are (map::ReapplySight).
+void ReapplyUnitSight(PQMUnit object);
 // The same at both hexes of an object that is stepping.
 void ApplyUnitSightBoth(PQMUnit object, bool on);
 // Zeroes the sight counters (keeping permanent marks) and applies the sight of

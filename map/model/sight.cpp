@@ -1,6 +1,8 @@
 #include "map/model/sight.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <span>
 #include <string>
 
@@ -247,9 +249,40 @@ bool HexBlocksSight(const THexCell& cell, int32_t ring) {
          simulation::building_definition(simulation::building_part(cell.occupant)->druh).not_obstacle != 0;
 }
 
-void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
-                int32_t far_delta, int32_t near_delta, int32_t detection_level) {
-  if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
+namespace {
+
+// Marks what adding sight to a hex marks, for a hex whose counter already holds
+// it: explored from 0 on, the occupant's kind as last seen from 1 on.
+void MarkCellSeen(THexCell& cell, size_t slot) {
+  const int32_t counter = cell.sight[slot];
+  if (counter >= 0) cell.explored |= ExploredBit[slot];
+  if (counter >= 1) cell.seen_kind[slot] = cell.occupant != nullptr ? cell.occupant->kind : 0;
+}
+
+// The last ring holding a hex within distance of its centre: no hex of a later
+// ring is nearer. Built once from the ring table: the nearest hex of every ring
+// from n outward.
+int32_t LastRingWithin(int64_t distance) {
+  static const std::array<int32_t, kSightRings + 2> nearest_from = [] {
+    std::array<int32_t, kSightRings + 2> nearest{};
+    nearest[kSightRings + 1] = INT32_MAX;
+    for (int32_t n = kSightRings; n >= 1; --n) {
+      int32_t m = nearest[static_cast<size_t>(n + 1)];
+      for (const TRingHex& h : RingHexes(n)) m = std::min<int32_t>(m, h.distance);
+      nearest[static_cast<size_t>(n)] = m;
+    }
+    return nearest;
+  }();
+  int32_t n = 0;
+  while (n < kSightRings && nearest_from[static_cast<size_t>(n + 1)] <= distance) ++n;
+  return n;
+}
+
+// The shadowed ring walk: apply(cell, column, row, delta) on every hex reached
+// with a delta other than 0, in walk order, the centre first.
+template <class Apply>
+void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
+               int32_t far_delta, int32_t near_delta, int32_t detection_level, Apply&& apply) {
   const bool ignore_terrain = range < -1;
   int64_t near_reach = near_range, reach = range;
   if (ignore_terrain) {
@@ -260,8 +293,12 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
   reach *= kHexWorldWidth;
   const int32_t viewer_level = Hex(column, row).height_level;
   const int32_t eye = viewer_level + 8;
-  const bool shown = slot == DisplayedSlot();
-  ApplyCellSight(Hex(column, row), column, row, slot, near_delta, shown);
+  // A hex farther than both reaches with the largest height bonus (the viewer's
+  // level) gets no delta: the walk would end at the first ring of such hexes
+  // having gained nothing, so it stops before it and fetches nothing beyond it.
+  const int32_t last_ring =
+      LastRingWithin(std::max(near_reach + 12 * viewer_level + 15, reach + 24 * viewer_level + 30));
+  apply(Hex(column, row), column, row, near_delta);
   std::array<int8_t, kSightSectors> shadow;
   shadow.fill(-128);
   const bool detect = detection_level > 0 && viewer != nullptr;
@@ -272,20 +309,20 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
   // their hexes need no test.
   std::array<bool, kSightRings + 1> ring_inside{};
   ring_inside[0] = true;
-  for (int32_t n = 1; n <= kSightRings && n <= kCellRingsAhead; ++n) {
+  for (int32_t n = 1; n <= last_ring && n <= kCellRingsAhead; ++n) {
     ring_inside[static_cast<size_t>(n)] = ring_inside[static_cast<size_t>(n - 1)] && RingOnMap(column, row, n);
     PrefetchRing(column, row, n, ring_inside[static_cast<size_t>(n)], s);
   }
-  for (int32_t n = 1; n <= kSightRings && n <= kOccupantRingsAhead; ++n)
+  for (int32_t n = 1; n <= last_ring && n <= kOccupantRingsAhead; ++n)
     PrefetchOccupants(column, row, n, ring_inside[static_cast<size_t>(n)], s);
-  for (int32_t n = 1; n <= kSightRings; ++n) {
+  for (int32_t n = 1; n <= last_ring; ++n) {
     bool gained = false;
-    if (const int32_t ahead = n + kCellRingsAhead; ahead <= kSightRings) {
+    if (const int32_t ahead = n + kCellRingsAhead; ahead <= last_ring) {
       ring_inside[static_cast<size_t>(ahead)] =
           ring_inside[static_cast<size_t>(ahead - 1)] && RingOnMap(column, row, ahead);
       PrefetchRing(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
     }
-    if (const int32_t ahead = n + kOccupantRingsAhead; ahead <= kSightRings)
+    if (const int32_t ahead = n + kOccupantRingsAhead; ahead <= last_ring)
       PrefetchOccupants(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
     const std::span<const TRingHex> ring = RingHexes(n);
     const bool inside = ring_inside[static_cast<size_t>(n)];
@@ -333,13 +370,37 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
         delta = far_delta;
       }
       if (reached && delta != 0) {
-        ApplyCellSight(cell, c, r, slot, delta, shown);
+        apply(cell, c, r, delta);
         gained = true;
       }
       if (detect && delta > 0) DetectSeeArea(viewer, c, r, slot, detection_level, reached);
     }
     if (!gained) break;
   }
+}
+
+}  // namespace
+
+void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
+                int32_t far_delta, int32_t near_delta, int32_t detection_level) {
+  if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
+  const bool shown = slot == DisplayedSlot();
+  WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level,
+            [&](THexCell& cell, int32_t c, int32_t r, int32_t delta) { ApplyCellSight(cell, c, r, slot, delta, shown); });
+}
+
+void ReapplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
+                  int32_t detection_level) {
+  if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
+  if (slot == DisplayedSlot()) {
+    // The fog display hears every hex and object turning unseen and seen again.
+    ApplySight(viewer, column, row, near_range, range, slot, -1, -kNearSight, 0);
+    ApplySight(viewer, column, row, near_range, range, slot, 1, kNearSight, detection_level);
+    return;
+  }
+  const auto s = static_cast<size_t>(slot);
+  WalkSight(viewer, column, row, near_range, range, slot, 1, kNearSight, detection_level,
+            [s](THexCell& cell, int32_t, int32_t, int32_t) { MarkCellSeen(cell, s); });
 }
 
 void SightDisc(int32_t column, int32_t row, int32_t range, int32_t delta, int32_t slot) {

@@ -84,6 +84,14 @@ void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta);
 // terrain is ignored (absolute values taken). viewer may be nil (seeing sources).
 void ApplySight(simulation::PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range,
                 int32_t slot, int32_t far_delta, int32_t near_delta, int32_t detection_level);
+// The same as ApplySight taking a viewer's sight away (deltas -1 and -256, no
+// detection) and adding it again at once, in one walk that changes no counter:
+// the counters and the objects' seen counters come out as they were, and the
+// walk marks the hexes explored, their occupants' kinds last seen and the see
+// areas found as the adding walk would. For the slot the fog display follows it
+// runs both walks, so that the display hears every change as before.
+void ReapplySight(simulation::PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range,
+                  int32_t slot, int32_t detection_level);
 // delta on the centre and every on-map hex of rings 1..range, in walk order, with
 // no shadows and no height rule.
 void SightDisc(int32_t column, int32_t row, int32_t range, int32_t delta, int32_t slot);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "simulation/unit_sight.h"
 #include "map/tests/sight_test_support.h"
@@ -107,6 +109,69 @@ TEST_F(SightTest, PlacingAndRemovingAreExactInversesOverRandomViewersAndTerrain)
       ASSERT_EQ(after.counters, before.counters) << "round " << round;
       ASSERT_EQ(after.seen, before.seen) << "round " << round;
     }
+  }
+}
+
+// Every counter, explored byte, last-seen kind, seen counter and found see area.
+struct MarksSnapshot {
+  SightSnapshot sight;
+  std::vector<uint8_t> seen_kinds;
+  std::vector<uint8_t> found;
+  friend bool operator==(const MarksSnapshot&, const MarksSnapshot&) = default;
+};
+
+MarksSnapshot Marks(SightSnapshot sight) {
+  MarksSnapshot m{std::move(sight), {}, {}};
+  map::ForEachMapHex([&](int32_t, int32_t, const THexCell& cell) {
+    m.seen_kinds.insert(m.seen_kinds.end(), cell.seen_kind.begin(), cell.seen_kind.end());
+  });
+  for (int32_t a = 1; a <= kMaxSeeAreas; ++a) m.found.insert(m.found.end(), SeeArea(a)->found.begin(), SeeArea(a)->found.end());
+  return m;
+}
+
+// Reapplying a viewer's sight in one walk gives what taking it away and adding it
+// again gives, over random terrain and blockers, with marks made stale (explored
+// bits cleared, last-seen kinds forgotten, occupants come after the last walk) and
+// scientists finding see areas: a second take-away-and-add afterwards changes
+// nothing, and the counters never change.
+TEST_F(SightTest, ReapplyingSightEqualsTakingItAwayAndAddingItAgain) {
+  std::mt19937 rng(4242);
+  simulation::Definitions.def_enviroments.types[1].obstacle = 1;
+  ForAllHexes([&](int32_t c, int32_t r) {
+    Hex(c, r).height_level = static_cast<uint8_t>(rng() % 10);
+    if (rng() % 7 == 0) SetHexSeeArea(c, r, 1 + static_cast<int32_t>(rng() % 5));
+  });
+  for (int32_t a = 1; a <= 5; ++a) SetSeeArea(a, 1);
+  std::vector<PQMUnit> viewers;
+  for (int32_t i = 0; i < 24; ++i) {
+    const int32_t r = 1 + static_cast<int32_t>(rng() % (kHeight - 2));
+    const int32_t c = r / 2 + 1 + static_cast<int32_t>(rng() % (kWidth - 2));
+    if (map::Hex(c, r).occupant != nullptr) continue;
+    if (i % 4 == 3) {
+      Tree(c, r);
+      continue;
+    }
+    const auto class_ = static_cast<uint8_t>(i % 3 == 0 ? simulation::kClassScientist : 1);
+    viewers.push_back(Viewer(c, r, 1 + static_cast<int32_t>(rng() % 3), 2 + static_cast<int32_t>(rng() % 9), class_));
+  }
+  // A stranger put on the grid without any sight walk: the hexes' kinds are stale.
+  simulation::TQMHuman* stranger = Person(kWidth / 2 + 8, kHeight / 2, 3, false, 1);
+  stranger->placed = 1;
+  simulation::Place_unit(stranger, false);
+  ASSERT_GE(viewers.size(), 10u);
+  for (PQMUnit v : viewers) {
+    ForAllHexes([&](int32_t c, int32_t r) {
+      if (rng() % 3 == 0) Hex(c, r).explored = 0;
+      if (rng() % 3 == 0) Hex(c, r).seen_kind.fill(77);
+    });
+    const MarksSnapshot stale = Marks(Snapshot());
+    simulation::ReapplyUnitSight(v);
+    const MarksSnapshot once = Marks(Snapshot());
+    EXPECT_EQ(once.sight.counters, stale.sight.counters);
+    EXPECT_EQ(once.sight.seen, stale.sight.seen);
+    simulation::ApplyUnitSight(v, false);
+    simulation::ApplyUnitSight(v, true);
+    ASSERT_EQ(Marks(Snapshot()), once) << "viewer " << v->cislo;
   }
 }
 
