@@ -34,6 +34,7 @@ struct TGraphicsState {
   std::array<TTerrainTextures, 21> terrain_textures{};  // terrain types 1..20
   // The mask textures of textures\dummy.dat: the base mask and six levels of six.
   int16_t mask_base = 0;
+  std::array<std::array<int16_t, 6>, 7> mask_levels{};  // levels 1..6
   THexFillMap hex_fill_map;
   // The colour a hidden Z pixel over a marked depth entry is blended with.
   uint16_t HiddenTintColor = 0;
