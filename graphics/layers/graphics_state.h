@@ -1,11 +1,12 @@
 // The graphics' owner record: the colour maps and the 5-6-5 switch, the change
 // list's bounds flag, the colour profiles, the side, projectile, flag and grass
-// palettes, the terrain textures, and the picture counters.
+// palettes, the terrain textures, the picture counters and the rectangle pools.
 #pragma once
 
 #include "graphics/layers/change_list.h"
 #include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/rect_pools.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/blitters.h"
@@ -44,6 +45,8 @@ struct TGraphicsState {
   // Set by the registration lists before each list is drawn: Z pictures show through
   // marked depth entries as tinted silhouettes.
   bool pic_show_hidden = false;
+  // The map view's rectangles to redraw (graphics/layers/rect_pools.h).
+  TRectPools rect_pools;
 };
 extern TGraphicsState GraphicsState;
 
