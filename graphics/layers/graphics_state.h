@@ -3,6 +3,10 @@
 // palettes, the terrain textures, the picture counters and the rectangle pools.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <string>
+
 #include "graphics/layers/change_list.h"
 #include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/layers.h"
@@ -19,6 +23,8 @@ struct TGraphicsState {
   bool change_bounds_changed = false;
   PColorRules global_color_rules;
   PColorRules mission_color_rules;
+  // Mission profiles read since the last reload of the global profile, by file name.
+  std::map<std::string, PColorRules, std::less<>> profile_cache;
   // The process-wide 16-bit pixel format: false 5-5-5 (start-up), true 5-6-5 (set by
   // the surface set-up of the main window).
   bool use565 = false;
