@@ -5,7 +5,8 @@
 // read and change of the world is DUZA/builtins/. The built-ins register their
 // handlers in the built-in table (DUZA/builtin_table.h) and set these hooks at
 // their module start (duza::InitBuiltins, a row of engine/engine_modules.cpp);
-// their module end empties both again.
+// their module end empties both again. The error reporter's two hooks are set
+// by whoever runs scripts and wants their errors (the editor, the tools).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,14 @@ struct TDuzaHooks {
   std::function<bool(uint32_t)> sound_playing;
   // Whether a macro (by number) still runs. Empty: it does not.
   std::function<bool(uint32_t)> macro_running;
+  // The error reporter: a compile, link or run-time error with its location
+  // text ("[module]line", a file name or empty). Set by the editor's script runner
+  // and the tools while they run scripts. Empty: the message is dropped and the
+  // script goes on (the game).
+  std::function<void(const std::string& location, const std::string& message)> report_error;
+  // The reporter's question with Yes and No; returns 6 for Yes, 7 for No. Set
+  // with report_error. Empty: the answer is No (7).
+  std::function<int(const std::string& location, const std::string& message)> ask_question;
 };
 extern TDuzaHooks DuzaHooks;
 

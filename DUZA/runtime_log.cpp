@@ -11,10 +11,6 @@
 namespace duza {
 
 namespace {
-int32_t logTick = 0;
-int32_t linesThisTick = 0;
-int32_t droppedThisTick = 0;
-
 void Put(const std::string& line) {
   DuzaMachine.DuzaLogLines.push_back(line);
   if (!DuzaMachine.DuzaLogFile.empty()) AppendFileText(DuzaMachine.DuzaLogFile, line + "\r\n");
@@ -22,23 +18,24 @@ void Put(const std::string& line) {
 }  // namespace
 
 void DuzaLogLine(const TDuzaThread* thread, const std::string& text) {
-  if (session::SessionValues.current_tick != logTick) {
-    if (droppedThisTick > 0)
-      Put(foundation::IntToStr(logTick) + ": " + foundation::IntToStr(droppedThisTick) + " lines dropped");
-    logTick = session::SessionValues.current_tick;
-    linesThisTick = droppedThisTick = 0;
+  TDuzaMachine& m = DuzaMachine;
+  if (session::SessionValues.current_tick != m.logTick) {
+    if (m.logDroppedThisTick > 0)
+      Put(foundation::IntToStr(m.logTick) + ": " + foundation::IntToStr(m.logDroppedThisTick) + " lines dropped");
+    m.logTick = session::SessionValues.current_tick;
+    m.logLinesThisTick = m.logDroppedThisTick = 0;
   }
-  if (linesThisTick >= kDuzaLogLinesPerTick) {
-    ++droppedThisTick;
+  if (m.logLinesThisTick >= kDuzaLogLinesPerTick) {
+    ++m.logDroppedThisTick;
     return;
   }
-  ++linesThisTick;
+  ++m.logLinesThisTick;
   Put(foundation::IntToStr(session::SessionValues.current_tick) + ":" + DuzaThreadLocationText(thread) + ": " + text);
 }
 
 void DuzaClearLog() {
   DuzaMachine.DuzaLogLines.clear();
-  logTick = linesThisTick = droppedThisTick = 0;
+  DuzaMachine.logTick = DuzaMachine.logLinesThisTick = DuzaMachine.logDroppedThisTick = 0;
   DuzaBuiltinState.enable_addtolog = false;
   if (!DuzaMachine.DuzaLogFile.empty()) WriteTextLines(DuzaMachine.DuzaLogFile, {});
 }

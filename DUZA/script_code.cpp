@@ -42,14 +42,6 @@ constexpr OpInfo kOps[kDuzaOpCount + 1] = {
     {"NOP6", '5'},
 };
 
-struct Label {
-  bool defined = false;
-  int32_t position = 0;
-  std::vector<int32_t> uses;
-};
-std::vector<Label> labels;
-std::vector<std::string> stringList;  // while compiling
-
 void Reserve(int32_t words) {
   if (static_cast<int64_t>(DuzaCode.code.size()) + words > kDuzaCodeSize) DuzaCompileError("code too long");
 }
@@ -130,36 +122,36 @@ void DuzaEmitFormat(int32_t op) {
 }
 
 TDuzaLabel DuzaNewLabel() {
-  labels.emplace_back();
-  return static_cast<TDuzaLabel>(labels.size() - 1);
+  DuzaCompiler.labels.emplace_back();
+  return static_cast<TDuzaLabel>(DuzaCompiler.labels.size() - 1);
 }
-void DuzaAddLabelUse(TDuzaLabel label, int32_t position) { labels[label].uses.push_back(position); }
+void DuzaAddLabelUse(TDuzaLabel label, int32_t position) { DuzaCompiler.labels[label].uses.push_back(position); }
 void DuzaDefineLabel(TDuzaLabel label, int32_t position) {
-  labels[label].defined = true;
-  labels[label].position = position;
+  DuzaCompiler.labels[label].defined = true;
+  DuzaCompiler.labels[label].position = position;
 }
 void DuzaApplyFixups() {
-  for (const Label& l : labels)
+  for (const TDuzaLabelMark& l : DuzaCompiler.labels)
     if (l.defined)
       for (int32_t p : l.uses) DuzaCode.code[p] = l.position;
 }
-void DuzaFreeLabels() { labels.clear(); }
+void DuzaFreeLabels() { DuzaCompiler.labels.clear(); }
 void DuzaEmitJump(int32_t op, TDuzaLabel label) {
   DuzaEmitInt(op, -1);
   DuzaAddLabelUse(label, DuzaCode.length() - 1);
 }
 
 int32_t DuzaAddString(std::string_view text) {
-  stringList.emplace_back(text);
-  return static_cast<int32_t>(stringList.size());
+  DuzaCompiler.strings.emplace_back(text);
+  return static_cast<int32_t>(DuzaCompiler.strings.size());
 }
 void DuzaFreezeStrings() {
   DuzaCode.strings.clear();
-  for (const std::string& s : stringList) DuzaCode.strings.push_back(TDuzaVar::String(s));
-  stringList.clear();
+  for (const std::string& s : DuzaCompiler.strings) DuzaCode.strings.push_back(TDuzaVar::String(s));
+  DuzaCompiler.strings.clear();
 }
 void DuzaFreeStrings() {
-  stringList.clear();
+  DuzaCompiler.strings.clear();
   DuzaCode.strings.clear();
 }
 

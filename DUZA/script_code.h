@@ -80,6 +80,13 @@ void DuzaEmitFormat(int32_t op);
 
 // --- Labels ---
 using TDuzaLabel = int32_t;
+// A label of the code being compiled: where it stands once defined, and the
+// operand words that jump to it (fixed up when the code is complete).
+struct TDuzaLabelMark {
+  bool defined = false;
+  int32_t position = 0;
+  std::vector<int32_t> uses;
+};
 TDuzaLabel DuzaNewLabel();
 void DuzaAddLabelUse(TDuzaLabel label, int32_t position);
 void DuzaDefineLabel(TDuzaLabel label, int32_t position);

@@ -110,7 +110,7 @@ bool DuzaCompileAll(const TDuzaCompileOptions& options) {
   if (!ok) {
     DuzaMachine.DuzaScriptsEnabled = false;
     if (!options.editor) throw EDuzaCompileError(DuzaCompiler.DuzaLastCompileError);
-    if (DuzaErrorReporter.error) DuzaErrorReporter.error("", DuzaCompiler.DuzaLastCompileError);
+    if (DuzaHooks.report_error) DuzaHooks.report_error("", DuzaCompiler.DuzaLastCompileError);
     return false;
   }
   DuzaMachine.DuzaScripts.globalCount = DuzaCompiler.DuzaScopes.global->varCount;
@@ -177,7 +177,7 @@ bool DuzaLoadOrCompile(const std::string& missionFolder, bool editor) {
     DuzaLoadCodeBin(codeFile);
   } catch (const foundation::ELoadError& e) {
     // A damaged code file is not run; the caller compiles the sources instead.
-    if (DuzaErrorReporter.error) DuzaErrorReporter.error(codeFile, e.what());
+    if (DuzaHooks.report_error) DuzaHooks.report_error(codeFile, e.what());
     return false;
   }
   DuzaMachine.DuzaScriptsEnabled = true;

@@ -69,6 +69,10 @@ struct TDuzaCompiler {
   std::vector<std::string> linkModuleNames;
   // The map's named objects, which the lexer turns into numbers.
   TDuzaNamedObjects namedObjects;
+  // The labels of the code (a label's number is its index) and the string
+  // constants (string n is [n - 1]) until the code is complete.
+  std::vector<TDuzaLabelMark> labels;
+  std::vector<std::string> strings;
 };
 extern TDuzaCompiler DuzaCompiler;
 

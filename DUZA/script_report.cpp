@@ -1,5 +1,6 @@
 #include "DUZA/script_report.h"
 
+#include "DUZA/duza_hooks.h"
 #include "DUZA/script_code.h"
 #include "DUZA/script_modules.h"
 #include "DUZA/script_threads.h"
@@ -9,7 +10,6 @@
 
 namespace duza {
 
-TDuzaErrorReporter DuzaErrorReporter;
 
 std::string DuzaModuleName(int32_t module) {
   const auto& modules = DuzaMachine.ScriptModuleLists.modules;
@@ -48,11 +48,11 @@ std::string CurrentScriptPositionText() {
 }
 
 void DuzaRuntimeError(const TDuzaThread* thread, std::string_view message) {
-  if (DuzaErrorReporter.error) DuzaErrorReporter.error(DuzaThreadLocationText(thread), std::string(message));
+  if (DuzaHooks.report_error) DuzaHooks.report_error(DuzaThreadLocationText(thread), std::string(message));
 }
 
 int DuzaRuntimeErrorYesNo(const TDuzaThread* thread, std::string_view message) {
-  if (DuzaErrorReporter.question) return DuzaErrorReporter.question(DuzaThreadLocationText(thread), std::string(message));
+  if (DuzaHooks.ask_question) return DuzaHooks.ask_question(DuzaThreadLocationText(thread), std::string(message));
   return 7;
 }
 

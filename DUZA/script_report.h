@@ -32,18 +32,11 @@ std::string DuzaThreadLocationText(const TDuzaThread* thread);
 // "Module: <name>\rLine: <line>\r\rError", or "Runtime error at <pc>".
 std::string DuzaLocationMessage(const TDuzaThread* thread);
 
-// Shows the message at the thread's location through the reporter.
+// Shows the message at the thread's location through the reporter
+// (DuzaHooks.report_error, DuzaHooks.ask_question).
 void DuzaRuntimeError(const TDuzaThread* thread, std::string_view message);
 // The same with Yes and No; returns 6 for Yes. Without a reporter: 7 (No).
 int DuzaRuntimeErrorYesNo(const TDuzaThread* thread, std::string_view message);
-
-// The reporter: receives the location text and the message, and for a question
-// returns the answer (6 Yes, 7 No). Empty in the game.
-struct TDuzaErrorReporter {
-  std::function<void(const std::string& location, const std::string& message)> error;
-  std::function<int(const std::string& location, const std::string& message)> question;
-};
-extern TDuzaErrorReporter DuzaErrorReporter;
 
 
 // The module start and end: register and withdraw the error report's script hook.

@@ -37,12 +37,13 @@ bool DuzaCompileSources(const std::vector<TDuzaSource>& sources, std::string& er
 int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
   const int64_t savedBudget = DuzaMachine.DuzaInstructionBudget;
   DuzaMachine.DuzaInstructionBudget = options.budget > 0 ? options.budget : kDefaultInstructionBudget;
-  const TDuzaErrorReporter savedReporter = DuzaErrorReporter;
+  const auto savedReportError = DuzaHooks.report_error;
+  const auto savedAskQuestion = DuzaHooks.ask_question;
   if (options.onError) {
-    DuzaErrorReporter.error = [&](const std::string& location, const std::string& message) {
+    DuzaHooks.report_error = [&](const std::string& location, const std::string& message) {
       options.onError(location + ": " + message);
     };
-    DuzaErrorReporter.question = [&](const std::string& location, const std::string& message) {
+    DuzaHooks.ask_question = [&](const std::string& location, const std::string& message) {
       options.onError(location + ": " + message);
       return 7;
     };
@@ -65,7 +66,8 @@ int32_t DuzaRunTicks(const TDuzaRunOptions& options, int32_t firstTick) {
       break;
     }
   }
-  DuzaErrorReporter = savedReporter;
+  DuzaHooks.report_error = savedReportError;
+  DuzaHooks.ask_question = savedAskQuestion;
   DuzaMachine.DuzaInstructionBudget = savedBudget;
   return tick - firstTick;
 }

@@ -9,6 +9,7 @@
 #include "DUZA/script_code.h"
 #include "DUZA/script_files.h"
 #include "DUZA/script_parser.h"
+#include "DUZA/duza_hooks.h"
 #include "DUZA/script_report.h"
 #include "DUZA/script_tags.h"
 #include "DUZA/script_threads.h"
@@ -185,7 +186,7 @@ std::string ChecksumLine(const TDuzaChecksum& c) {
 }
 
 void DropThread(const std::string& reason) {
-  if (DuzaErrorReporter.error) DuzaErrorReporter.error("duza.txt", "thread dropped: " + reason);
+  if (DuzaHooks.report_error) DuzaHooks.report_error("duza.txt", "thread dropped: " + reason);
 }
 
 // Empty when the restored thread fits the code, else why not.
@@ -345,8 +346,8 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
       const std::string flags = r.Next();
       auto& triggers = DuzaMachine.DuzaScripts.triggers;
       const bool fits = flags.size() == triggers.size();
-      if (!fits && DuzaErrorReporter.error)
-        DuzaErrorReporter.error("duza.txt", "Number of triggers changed, all triggers are enabled");
+      if (!fits && DuzaHooks.report_error)
+        DuzaHooks.report_error("duza.txt", "Number of triggers changed, all triggers are enabled");
       for (size_t i = 0; i < triggers.size(); ++i) triggers[i]->enabled = !fits || flags[i] == '+';
     } else if (key == "EVENT_TRIGGERS") {
       const std::string flags = r.Next();
@@ -354,8 +355,8 @@ void LoadDuzaStateLines(const std::vector<std::string>& lines) {
         if (DuzaMachine.DuzaScripts.events[e])
           DuzaMachine.DuzaScripts.events[e]->enabled = static_cast<size_t>(e - 1) < flags.size() && flags[e - 1] == '+';
     } else if (key == "THREADS") {
-      if (!sameCode && DuzaErrorReporter.error)
-        DuzaErrorReporter.error("duza.txt", "Compiled code changed, all running threads are lost");
+      if (!sameCode && DuzaHooks.report_error)
+        DuzaHooks.report_error("duza.txt", "Compiled code changed, all running threads are lost");
       std::unique_ptr<TDuzaThread> t;
       auto finish = [&] {
         if (!t) return;

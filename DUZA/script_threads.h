@@ -114,6 +114,11 @@ struct TDuzaMachine {
   // The log's file (an engine path); empty keeps the lines in memory only.
   std::string DuzaLogFile;
   std::vector<std::string> DuzaLogLines;
+  // The log's tick and the lines written and dropped in it (a tick logs at most
+  // kDuzaLogLinesPerTick lines).
+  int32_t logTick = 0;
+  int32_t logLinesThisTick = 0;
+  int32_t logDroppedThisTick = 0;
   std::map<int32_t, int32_t> DuzaTags;
   bool DuzaScriptsEnabled = false;
   bool DuzaStartingStarted = false;

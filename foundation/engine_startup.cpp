@@ -25,11 +25,7 @@
 
 namespace foundation {
 
-std::unique_ptr<TM> TMObject;
-
 namespace {
-
-bool started = false;
 
 // Inserts "." before the last three digits and, when wanted, before the next
 // three: groups of three for numbers of seven to nine digits.
@@ -82,9 +78,9 @@ void TM::HeapStatusText(std::string& text) const {
 }
 
 void GlobalInit() {
-  TMObject = std::make_unique<TM>();
+  ProcessState.TMObject = std::make_unique<TM>();
   InitPPak();
-  started = true;
+  ProcessState.globalInitDone = true;
   DataChain.communityMapPak = nullptr;
   ReadIniSettings();
   DataChain.dataRoot = DataChain.gameFolder;
@@ -136,21 +132,21 @@ void GlobalInit() {
   ProcessState.videosFolder = "Videos" + ProcessState.mediaLangSuffix;
 }
 
-bool GlobalInitDone() { return started; }
+bool GlobalInitDone() { return ProcessState.globalInitDone; }
 
 void DoneGlobalInit() {
-  if (!started) return;
+  if (!ProcessState.globalInitDone) return;
   ResetDataChain();
   DonePPak();
   ResetLanguageTexts();
   ResetLanguageFolders();
   RegistryTrees.EditorRegTree.reset();
   FoundationHooks.archive_missing = nullptr;
-  TMObject.reset();
+  ProcessState.TMObject.reset();
   ProcessState.userProfilesFolder.clear();
   ProcessState.videosFolder.clear();
   DataChain.dataRoot.clear();
-  started = false;
+  ProcessState.globalInitDone = false;
 }
 
 std::vector<std::string> StartupSummary() {

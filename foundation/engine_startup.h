@@ -26,13 +26,13 @@
 
 namespace foundation {
 
-// The start-up's object: created first by GlobalInit, alive for the whole run.
+// The start-up's object: created first by GlobalInit, alive for the whole run
+// (ProcessState.TMObject).
 class TM {
  public:
   // "TotAlloc: A  HeapSize: B (TA-HS= D)" from the heap's status (statistics line).
   void HeapStatusText(std::string& text) const;
 };
-extern std::unique_ptr<TM> TMObject;
 
 // The heap status text for allocated bytes A and the committed heap B
 // (D = B - A), with "." marks grouping the digits.

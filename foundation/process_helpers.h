@@ -7,9 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "foundation/engine_startup.h"
 
 namespace foundation {
 
@@ -17,7 +20,7 @@ namespace foundation {
 
 // The process's owner record: which program runs, its version and title texts, the
 // default service addresses, the language folders, the profile and video folders
-// and the developer switches.
+// and the developer switches, and the start-up's object.
 struct TProcessState {
   // "#" + code of the primary and the secondary language, or empty: the language
   // sub-folder the data chain looks in (Texts\#GER\Texts.bin).
@@ -63,6 +66,10 @@ struct TProcessState {
   std::string defaultIRCChannelName;
   std::string defaultIRCHostName;
   std::array<std::string, 2> defaultMasterServerHosts;
+  // The start-up's object: created first by GlobalInit, freed by its end.
+  std::unique_ptr<TM> TMObject;
+  // Set by GlobalInit, cleared by its end (DoneGlobalInit).
+  bool globalInitDone = false;
 };
 extern TProcessState ProcessState;
 

@@ -5,10 +5,10 @@
 
 namespace foundation {
 
-TUniClipboard UniClipboard;
+const TUniClipboard UniClipboard{};
 
 void TUniClipboard::GetText(std::u16string& text) const { text = Utf8ToWide(platform::GetClipboardText()); }
 
-void TUniClipboard::SetText(std::u16string_view text) { platform::SetClipboardText(WideToUtf8(text)); }
+void TUniClipboard::SetText(std::u16string_view text) const { platform::SetClipboardText(WideToUtf8(text)); }
 
 }  // namespace foundation

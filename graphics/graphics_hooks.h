@@ -6,8 +6,10 @@
 // graphics core, below all of them. It reaches them only through the hooks
 // below: each group is set by its owner's module start (a row of
 // engine/engine_modules.cpp) and emptied by its end, the game screen's keys by
-// the game screen. An empty hook is skipped and an empty query answers as noted,
-// so the window also runs bare (tests, tools).
+// the game screen. The groups are members of the one graphics hooks record,
+// but the session's, which stays a record of its own. An empty hook is skipped
+// and an empty query answers as noted, so the window also runs bare (tests,
+// tools).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,81 @@ class TSurf;
 struct TScreenSize {
   int32_t width = 0;
   int32_t height = 0;
+};
+
+// The interface (the toolkit): the desktop, its message routing and modal state,
+// the screen modes and the dialog frames. Set by the toolkit's window links.
+struct TWindowInterfaceHooks {
+  // Makes and shows the desktop of that size. Empty: no desktop.
+  std::function<void(int32_t width, int32_t height)> create_desktop;
+  // Whether a desktop exists. Empty: false.
+  std::function<bool()> has_desktop;
+  // Frees, hides, invalidates or resizes the desktop. Empty: nothing happens.
+  std::function<void()> free_desktop;
+  std::function<void()> hide_desktop;
+  std::function<void()> invalidate_desktop;
+  std::function<void(int32_t width, int32_t height)> resize_desktop;
+  // Renders the dirty controls into their surfaces. Empty: nothing is rendered.
+  std::function<void()> render_dirty;
+  // Draws the visible control tree. Empty: no interface is drawn.
+  std::function<void()> draw_tree;
+  // A window message for the controls. Empty: the interface gets no input.
+  std::function<void(uint32_t message, uintptr_t wParam, intptr_t lParam)> route_message;
+  // The active form runs its modal loop. Empty: false.
+  std::function<bool()> modal_loop_running;
+  // Milliseconds between repeated mouse moves. Empty: 0.
+  std::function<int32_t()> mouse_repeat_interval;
+  // Loads the dialog frames of an interface type. Empty: none are loaded.
+  std::function<void(int32_t interfaceType)> load_dialog_frames;
+  // The current screen mode. Empty: 1.
+  std::function<uint8_t()> screen_mode;
+  // The size of a screen mode. Empty: 0 x 0.
+  std::function<TScreenSize(uint8_t mode)> screen_mode_size;
+};
+
+// The game screen's answers to Ctrl keys: Ctrl+F8 shows or hides its panels; in
+// the game's developer mode Ctrl+F5 opens the developer dialog and Ctrl+F8 the
+// colour dialog instead. Set by the game screen while it exists. Empty: the key
+// does nothing.
+struct TGameScreenKeyHooks {
+  std::function<void()> toggle_panels;
+  std::function<void()> show_developer_dialog;
+  std::function<void()> show_colour_dialog;
+};
+
+// The session. Set by the session's window links.
+struct TWindowSessionHooks {
+  // A replay plays: only Space, Page Up/Down and F10 reach the interface. Empty:
+  // false.
+  std::function<bool()> replay_playing;
+  // The current tick, for the statistics line. Empty: 0.
+  std::function<int32_t()> current_tick;
+  // The window's last creation step. Empty: left out.
+  std::function<void()> use_in_game_archive_prompt;
+  // The order code's cursor layer. Empty: none.
+  std::function<const layer16*()> cursor_layer;
+};
+extern TWindowSessionHooks WindowSessionHooks;
+
+// Sound, music and video. Set by the media's window links. Empty: silence, the
+// step is left out.
+struct TWindowSoundHooks {
+  std::function<void(platform::HostWindow)> start_sound;  // the window's handle to the sound system
+  std::function<void()> activate_with_volumes;
+  std::function<void(bool active)> set_active;
+  std::function<void()> stop_all;                          // Ctrl+F11
+  std::function<void(bool force)> update_music;            // every frame
+  std::function<void(double seconds)> update_frame_media;  // streams and videos, every frame
+};
+
+// What the game adds to the window; the editor leaves them empty. Empty: the
+// step is left out.
+struct TWindowGameHooks {
+  std::function<void()> game_initialisation;           // creates the master-server thread
+  std::function<void()> close_main_window_game;        // stops it and frees the IRC session at WM_CLOSE
+  std::function<void(bool presented)> frame_presented;  // Steam and achievements per frame
+  std::function<int()> cpu_usage_percent;               // the CPU meter, -1: none; empty: none
+  std::function<std::string()> multiplayer_status_text;  // appended during a multiplayer game; empty: none
 };
 
 // The graphics core's own published steps and its replaceable sources.
@@ -63,86 +140,13 @@ struct TGraphicsHooks {
   // it. Set by the toolkit's module start. Empty: surfaces of a control are only
   // kept by their creator.
   std::function<void(toolkit::TDXControl* control, TSurf* surface, bool add)> surface_registration;
+  // The groups of the main window's hooks above, each set and emptied as a whole
+  // by its owner.
+  TWindowInterfaceHooks window_interface;  // the toolkit's window links
+  TGameScreenKeyHooks game_screen_keys;    // the game screen while it exists
+  TWindowSoundHooks window_sound;          // the media's window links
+  TWindowGameHooks window_game;            // the game; the editor leaves it empty
 };
 extern TGraphicsHooks GraphicsHooks;
-
-// The interface (the toolkit): the desktop, its message routing and modal state,
-// the screen modes and the dialog frames. Set by the toolkit's window links.
-struct TWindowInterfaceHooks {
-  // Makes and shows the desktop of that size. Empty: no desktop.
-  std::function<void(int32_t width, int32_t height)> create_desktop;
-  // Whether a desktop exists. Empty: false.
-  std::function<bool()> has_desktop;
-  // Frees, hides, invalidates or resizes the desktop. Empty: nothing happens.
-  std::function<void()> free_desktop;
-  std::function<void()> hide_desktop;
-  std::function<void()> invalidate_desktop;
-  std::function<void(int32_t width, int32_t height)> resize_desktop;
-  // Renders the dirty controls into their surfaces. Empty: nothing is rendered.
-  std::function<void()> render_dirty;
-  // Draws the visible control tree. Empty: no interface is drawn.
-  std::function<void()> draw_tree;
-  // A window message for the controls. Empty: the interface gets no input.
-  std::function<void(uint32_t message, uintptr_t wParam, intptr_t lParam)> route_message;
-  // The active form runs its modal loop. Empty: false.
-  std::function<bool()> modal_loop_running;
-  // Milliseconds between repeated mouse moves. Empty: 0.
-  std::function<int32_t()> mouse_repeat_interval;
-  // Loads the dialog frames of an interface type. Empty: none are loaded.
-  std::function<void(int32_t interfaceType)> load_dialog_frames;
-  // The current screen mode. Empty: 1.
-  std::function<uint8_t()> screen_mode;
-  // The size of a screen mode. Empty: 0 x 0.
-  std::function<TScreenSize(uint8_t mode)> screen_mode_size;
-};
-extern TWindowInterfaceHooks WindowInterfaceHooks;
-
-// The game screen's answers to Ctrl keys: Ctrl+F8 shows or hides its panels; in
-// the game's developer mode Ctrl+F5 opens the developer dialog and Ctrl+F8 the
-// colour dialog instead. Set by the game screen while it exists. Empty: the key
-// does nothing.
-struct TGameScreenKeyHooks {
-  std::function<void()> toggle_panels;
-  std::function<void()> show_developer_dialog;
-  std::function<void()> show_colour_dialog;
-};
-extern TGameScreenKeyHooks GameScreenKeyHooks;
-
-// The session. Set by the session's window links.
-struct TWindowSessionHooks {
-  // A replay plays: only Space, Page Up/Down and F10 reach the interface. Empty:
-  // false.
-  std::function<bool()> replay_playing;
-  // The current tick, for the statistics line. Empty: 0.
-  std::function<int32_t()> current_tick;
-  // The window's last creation step. Empty: left out.
-  std::function<void()> use_in_game_archive_prompt;
-  // The order code's cursor layer. Empty: none.
-  std::function<const layer16*()> cursor_layer;
-};
-extern TWindowSessionHooks WindowSessionHooks;
-
-// Sound, music and video. Set by the media's window links. Empty: silence, the
-// step is left out.
-struct TWindowSoundHooks {
-  std::function<void(platform::HostWindow)> start_sound;  // the window's handle to the sound system
-  std::function<void()> activate_with_volumes;
-  std::function<void(bool active)> set_active;
-  std::function<void()> stop_all;                          // Ctrl+F11
-  std::function<void(bool force)> update_music;            // every frame
-  std::function<void(double seconds)> update_frame_media;  // streams and videos, every frame
-};
-extern TWindowSoundHooks WindowSoundHooks;
-
-// What the game adds to the window; the editor leaves them empty. Empty: the
-// step is left out.
-struct TWindowGameHooks {
-  std::function<void()> game_initialisation;           // creates the master-server thread
-  std::function<void()> close_main_window_game;        // stops it and frees the IRC session at WM_CLOSE
-  std::function<void(bool presented)> frame_presented;  // Steam and achievements per frame
-  std::function<int()> cpu_usage_percent;               // the CPU meter, -1: none; empty: none
-  std::function<std::string()> multiplayer_status_text;  // appended during a multiplayer game; empty: none
-};
-extern TWindowGameHooks WindowGameHooks;
 
 }  // namespace graphics

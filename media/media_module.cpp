@@ -44,7 +44,7 @@ void SetMediaHooks() {
   simulation::SimulationObjectsHooks.unit_exclamation = unit_exclamation;
   simulation::SimulationObjectsHooks.unit_special_sound = unit_special_sound;
   simulation::SimulationObjectsHooks.play_detection_sound = PlayDetectionSound;
-  simulation::SimulationHooks.mute_exclamations = [](bool muted) { ExclamationSwitches.enabled = !muted; };
+  simulation::SimulationHooks.mute_exclamations = [](bool muted) { GameSounds.exclamationsEnabled = !muted; };
   map::MapDrawersHooks.play_explosion_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
     PlayExplosionSound(ExplosionFileName(file), x, y, positioned);
   };

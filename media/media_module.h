@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "media/video/ascii_video.h"
+
 namespace media {
 
 class TOALSoundSystem;
@@ -20,6 +22,7 @@ class TOGL_Video_Manager;
 struct TMediaPlayers {
   std::unique_ptr<TOALSoundSystem> openAL;      // the one OpenAL player
   std::unique_ptr<TOGL_Video_Manager> videos;  // the one video manager
+  TAsciiGlyphs asciiGlyphs;                    // the glyphs every text-mode video shares
 };
 extern TMediaPlayers MediaPlayers;
 

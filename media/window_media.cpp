@@ -20,7 +20,7 @@ void UpdateFrameMedia(double seconds) {
 }
 
 void InitWindowLinks() {
-  graphics::TWindowSoundHooks& h = graphics::WindowSoundHooks;
+  graphics::TWindowSoundHooks& h = graphics::GraphicsHooks.window_sound;
   h.start_sound = SoundStartWithWindow;
   h.activate_with_volumes = SoundActivateWithVolumes;
   h.set_active = SoundSetActive;
@@ -29,6 +29,6 @@ void InitWindowLinks() {
   h.update_frame_media = UpdateFrameMedia;
 }
 
-void DoneWindowLinks() { graphics::WindowSoundHooks = {}; }
+void DoneWindowLinks() { graphics::GraphicsHooks.window_sound = {}; }
 
 }  // namespace media

@@ -4,7 +4,7 @@
 // device opens unless the command line holds NOSOUND), stops the sound when it
 // shuts down and on Ctrl+F11, and every frame lets the music controller run and
 // advances OpenAL streaming and the video players. InitWindowLinks makes the
-// media's functions the main window's sound hooks (graphics::WindowSoundHooks);
+// media's functions the main window's sound hooks (graphics::GraphicsHooks.window_sound);
 // DoneWindowLinks empties them.
 #pragma once
 

@@ -18,7 +18,7 @@ void SetDesktop(std::unique_ptr<TDXDesktop> desktop) {
 }
 
 void InitWindowLinks() {
-  graphics::TWindowInterfaceHooks& h = graphics::WindowInterfaceHooks;
+  graphics::TWindowInterfaceHooks& h = graphics::GraphicsHooks.window_interface;
   h.create_desktop = [](int32_t width, int32_t height) {
     SetDesktop(std::unique_ptr<TDXDesktop>(NewControl<TDXDesktop>(nullptr, 0, 0, width, height, u"Desktop")));
     ToolkitState.Desktop->ReleaseSurfacesOnHide = true;
@@ -55,7 +55,7 @@ void InitWindowLinks() {
 }
 
 void DoneWindowLinks() {
-  graphics::WindowInterfaceHooks = {};
+  graphics::GraphicsHooks.window_interface = {};
   g_desktop.reset();
 }
 

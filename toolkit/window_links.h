@@ -1,5 +1,5 @@
 // The toolkit's side of the main window: the desktop the window shows and the
-// answers the window's hooks (graphics::WindowInterfaceHooks) get from the
+// answers the window's hooks (graphics::GraphicsHooks.window_interface) get from the
 // toolkit. InitWindowLinks, the toolkit's module start, sets those hooks; the end
 // empties them and frees the desktop.
 #pragma once

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DUZA/builtins/builtins_module.h"
+#include "DUZA/duza_hooks.h"
 #include "DUZA/script_report.h"
 #include "DUZA/script_runner.h"
 #include "foundation/pascal.h"
@@ -60,11 +61,12 @@ int RunMission(const std::string& mission, int32_t ticks) {
     tools::OpenSessionProgram(std::filesystem::current_path().string());
     struct TCloser {
       ~TCloser() {
-        duza::DuzaErrorReporter = duza::TDuzaErrorReporter();
+        duza::DuzaHooks.report_error = nullptr;
+        duza::DuzaHooks.ask_question = nullptr;
         tools::CloseSessionProgram();
       }
     } closer;
-    duza::DuzaErrorReporter.error = [](const std::string& location, const std::string& message) {
+    duza::DuzaHooks.report_error = [](const std::string& location, const std::string& message) {
       std::printf("%s: %s\n", location.c_str(), message.c_str());
     };
     session::StartMission(mission);

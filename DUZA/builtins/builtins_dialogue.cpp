@@ -21,7 +21,6 @@
 #include "map/model/hex_geometry.h"
 #include "map/view/map_view.h"
 #include "media/sound/game_sounds.h"
-#include "media/music_switches.h"
 #include "media/sound/music_control.h"
 #include "session/game_tick.h"
 #include "session/ingame_dialogs.h"
@@ -346,7 +345,7 @@ void GiveMedals(TDuzaBuiltinCall& c) {
   r.texts[3] = foundation::GetText(fromSave ? kMedalFromSaveText : kMedalNoSaveText);
   r.medal_count = 4;
   media::StopAllSounds();
-  media::MediaSwitches.music_class = kMedalMusicClass;
+  media::MusicControl.music_class = kMedalMusicClass;
   media::update_music(true);
   if (BuiltinsHooks.show_medals) BuiltinsHooks.show_medals(r);
 }

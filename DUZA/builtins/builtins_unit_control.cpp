@@ -258,10 +258,10 @@ void PriorityAttack(TDuzaBuiltinCall& c) { SetPriority(c, 0); }
 void DoNotAttack(TDuzaBuiltinCall& c) { SetPriority(c, -2); }
 void NormalAttack(TDuzaBuiltinCall& c) { SetPriority(c, -1); }
 
-void EnableExclamations(TDuzaBuiltinCall&) { media::ExclamationSwitches.enabled = true; }
-void DisableExclamations(TDuzaBuiltinCall&) { media::ExclamationSwitches.enabled = false; }
-void EnableVideoExclamations(TDuzaBuiltinCall&) { media::ExclamationSwitches.videoEnabled = true; }
-void DisableVideoExclamations(TDuzaBuiltinCall&) { media::ExclamationSwitches.videoEnabled = false; }
+void EnableExclamations(TDuzaBuiltinCall&) { media::GameSounds.exclamationsEnabled = true; }
+void DisableExclamations(TDuzaBuiltinCall&) { media::GameSounds.exclamationsEnabled = false; }
+void EnableVideoExclamations(TDuzaBuiltinCall&) { media::GameSounds.videoExclamationsEnabled = true; }
+void DisableVideoExclamations(TDuzaBuiltinCall&) { media::GameSounds.videoExclamationsEnabled = false; }
 
 void GetCustomRate(TDuzaBuiltinCall& c) { set_var_int(c.result, simulation::skill_scaled(c.Int(1), c.Int(2), c.Int(3))); }
 

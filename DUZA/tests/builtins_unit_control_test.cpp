@@ -5,6 +5,7 @@
 #include "DUZA/builtin_state.h"
 #include "DUZA/tests/script_world.h"
 #include "media/sound/exclamations.h"
+#include "media/sound/game_sounds.h"
 #include "session/selection.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/skill_factors.h"
@@ -27,7 +28,7 @@ class UnitControl : public ScriptWorld {
   }
   void TearDown() override {
     while (WorldState.BattleFlagCount > 0) simulation::remove_battle_flag(1);
-    media::ExclamationSwitches = media::TExclamationSwitches();
+    media::ResetExclamations();
     ScriptWorld::TearDown();
   }
   std::string Value(const std::string& expression, const std::string& statements = "") {
@@ -115,11 +116,11 @@ TEST_F(UnitControl, PrioritiesSwitchesAndRates) {
   EXPECT_EQ(first->unsuitable[4], -2);
   EXPECT_EQ(first->unsuitable[5], -1);
   Value("0", "DisableExclamations(0); EnableVideoExclamations(0);");
-  EXPECT_FALSE(media::ExclamationSwitches.enabled);
-  EXPECT_TRUE(media::ExclamationSwitches.videoEnabled);
+  EXPECT_FALSE(media::GameSounds.exclamationsEnabled);
+  EXPECT_TRUE(media::GameSounds.videoExclamationsEnabled);
   Value("0", "EnableExclamations(0); DisableVideoExclamations(0);");
-  EXPECT_TRUE(media::ExclamationSwitches.enabled);
-  EXPECT_FALSE(media::ExclamationSwitches.videoEnabled);
+  EXPECT_TRUE(media::GameSounds.exclamationsEnabled);
+  EXPECT_FALSE(media::GameSounds.videoExclamationsEnabled);
   // Rows and columns beyond the table take its edges.
   EXPECT_EQ(Value("[GetCustomRate(100, 9, 70), GetCustomRate(100, 6, 50)]"),
             "[" + std::to_string(simulation::skill_scaled(100, 6, 50)) + "," +

@@ -5,6 +5,7 @@
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/script_compiler.h"
+#include "DUZA/duza_hooks.h"
 #include "DUZA/script_report.h"
 #include "DUZA/script_tags.h"
 #include "DUZA/script_threads.h"
@@ -39,7 +40,8 @@ void ResetScripts() {
   DuzaBuiltinState = TDuzaBuiltinState();
   DuzaClearTags();
   DuzaMachine.DuzaListRangeIgnored = false;
-  DuzaErrorReporter = TDuzaErrorReporter();
+  DuzaHooks.report_error = nullptr;
+  DuzaHooks.ask_question = nullptr;
   DuzaMachine.DuzaInstructionBudget = kDefaultInstructionBudget;
   DuzaMachine.DuzaScriptTimeOffset = 0;
   session::SessionValues.current_tick = 0;

@@ -5,6 +5,7 @@
 
 #include "DUZA/script_code.h"
 #include "DUZA/script_machine.h"
+#include "DUZA/duza_hooks.h"
 #include "DUZA/script_report.h"
 #include "DUZA/script_threads.h"
 #include "DUZA/tests/duza_test_support.h"
@@ -29,10 +30,10 @@ Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000) {
   DuzaFreeAllThreads();
   DuzaClearVariables();
   Outcome out;
-  DuzaErrorReporter.error = [&out](const std::string& location, const std::string& message) {
+  DuzaHooks.report_error = [&out](const std::string& location, const std::string& message) {
     out.errors.push_back(location + ": " + message);
   };
-  DuzaErrorReporter.question = [&out](const std::string& location, const std::string& message) {
+  DuzaHooks.ask_question = [&out](const std::string& location, const std::string& message) {
     out.errors.push_back(location + ": " + message);
     return 7;
   };
@@ -52,7 +53,8 @@ Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000) {
   out.valueDepth = t.valueDepth;
   out.paramDepth = t.paramDepth;
   out.active = t.active;
-  DuzaErrorReporter = TDuzaErrorReporter();
+  DuzaHooks.report_error = nullptr;
+  DuzaHooks.ask_question = nullptr;
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include "DUZA/builtin_state.h"
 #include "DUZA/code_file.h"
 #include "DUZA/script_compiler.h"
+#include "DUZA/duza_hooks.h"
 #include "DUZA/script_report.h"
 #include "foundation/errors.h"
 #include <functional>
@@ -273,7 +274,7 @@ TEST(StateFile, ThreadsThatDoNotFitTheCodeAreDropped) {
     e.apply(state);
     std::vector<std::string> reported;
     LoadInFreshState(s, false);
-    DuzaErrorReporter.error = [&](const std::string&, const std::string& m) { reported.push_back(m); };
+    DuzaHooks.report_error = [&](const std::string&, const std::string& m) { reported.push_back(m); };
     LoadDuzaStateLines(state);
     EXPECT_EQ(DuzaMachine.DuzaScripts.threads.size(), 1u) << e.what;  // the handler's thread stays
     ASSERT_EQ(reported.size(), 1u) << e.what;
@@ -292,7 +293,7 @@ TEST(StateFile, ChangedCodeLosesTheThreadsAndKeepsVariablesByName) {
   ResetScripts();
   ASSERT_TRUE(DuzaCompileSources({{"Main", "export log, total2, total; every 3 do log := 1; do ;"}}, error)) << error;
   std::vector<std::string> reported;
-  DuzaErrorReporter.error = [&](const std::string&, const std::string& m) { reported.push_back(m); };
+  DuzaHooks.report_error = [&](const std::string&, const std::string& m) { reported.push_back(m); };
   LoadDuzaStateLines(s.state);
   EXPECT_TRUE(DuzaMachine.DuzaScripts.threads.empty());
   EXPECT_EQ(var_to_text(DuzaMachine.DuzaScripts.exports[1]), "[3,6,9]");

@@ -108,7 +108,7 @@ TEST_F(GlobalInitTest, GameStartsOnAGoodFolder) {
   EXPECT_EQ(DataChain.gameFolder, folder_);
   EXPECT_EQ(ProcessState.userProfilesFolder, folder_ + "UserProfiles\\");
   EXPECT_EQ(ProcessState.videosFolder, "Videos\\");
-  EXPECT_TRUE(TMObject);
+  EXPECT_TRUE(ProcessState.TMObject);
   EXPECT_TRUE(platform::FolderExists(Path("CommunityMaps")));
 
   // The module finalisation closes every pak.

@@ -12,15 +12,6 @@ TLanguageTexts LanguageTexts;
 
 namespace {
 
-struct TextTable {
-  std::vector<uint8_t> bytes;
-  int32_t count = 0;
-  uint64_t offsetTable = 0;  // byte position of the count + 1 offsets
-};
-
-TextTable table;
-std::u16string substitutionWords[2];
-
 void ConvertStoredCharacters(std::u16string& text) {
   for (char16_t& c : text) {
     if (c == u'*') c = u'|';
@@ -79,16 +70,16 @@ TextsBinState SetTextsBin(std::vector<uint8_t> bytes) {
   if (static_cast<uint64_t>(count) + 1 > r.remaining() / 4 || count > 0x7FFFFFFF) {
     return TextsBinState::Corrupted;
   }
-  table.bytes = std::move(bytes);
-  table.count = static_cast<int32_t>(count);
-  table.offsetTable = offsets;
+  LanguageTexts.textsBin.bytes = std::move(bytes);
+  LanguageTexts.textsBin.count = static_cast<int32_t>(count);
+  LanguageTexts.textsBin.offsetTable = offsets;
   const int cmp = tag.compare(kIdentListVersion);
   if (cmp < 0) return TextsBinState::Older;
   if (cmp > 0) return TextsBinState::Newer;
   return TextsBinState::Ok;
 }
 
-int32_t TextCount() { return table.count; }
+int32_t TextCount() { return LanguageTexts.textsBin.count; }
 
 void LoadLangTableBytes(TLang& lang, std::span<const uint8_t> bytes) {
   TUniSoubor f;
@@ -138,14 +129,14 @@ void GetText(int32_t number, bool useOverrides, std::u16string& text) {
     }
     text.clear();
   }
-  if (number < 1 || number > table.count) return;
+  if (number < 1 || number > LanguageTexts.textsBin.count) return;
   // Offsets were checked against the file only as a table; each text's range
   // is checked here before it is read.
-  ByteReader r(table.bytes, "texts.bin");
-  r.Seek(table.offsetTable + 4ull * static_cast<uint64_t>(number - 1));
+  ByteReader r(LanguageTexts.textsBin.bytes, "texts.bin");
+  r.Seek(LanguageTexts.textsBin.offsetTable + 4ull * static_cast<uint64_t>(number - 1));
   const uint32_t from = r.U32();
   const uint32_t to = r.U32();
-  if (to < from || !RangeInside(from, to - from, table.bytes.size())) return;
+  if (to < from || !RangeInside(from, to - from, LanguageTexts.textsBin.bytes.size())) return;
   const size_t chars = (to - from) / 2;
   text.resize(chars);
   r.Seek(from);
@@ -165,8 +156,8 @@ void ApplyTextVariant(std::u16string& text) {
   // Each pass replaces one match; a text cannot hold more matches than characters,
   // so the pass count is bounded even for words whose replacement holds them again.
   for (size_t pass = 0; pass <= text.size(); ++pass) {
-    size_t at = FindIgnoringCase(text, substitutionWords[0]);
-    if (at == std::u16string::npos) at = FindIgnoringCase(text, substitutionWords[1]);
+    size_t at = FindIgnoringCase(text, LanguageTexts.substitutionWords[0]);
+    if (at == std::u16string::npos) at = FindIgnoringCase(text, LanguageTexts.substitutionWords[1]);
     if (at == std::u16string::npos) return;
     if (at > 0 && text[at - 1] == u'/') return;
     const std::u16string replacement = text[at] == u's' ? u"alask" : u"Alask";
@@ -212,16 +203,16 @@ void FormatText(int32_t number, const std::vector<TextArg>& args, std::u16string
 }
 
 void SetSubstitutionWords(std::u16string first, std::u16string second) {
-  substitutionWords[0] = std::move(first);
-  substitutionWords[1] = std::move(second);
+  LanguageTexts.substitutionWords[0] = std::move(first);
+  LanguageTexts.substitutionWords[1] = std::move(second);
 }
 
 void ResetLanguageTexts() {
-  table = TextTable{};
+  LanguageTexts.textsBin = TTextsBin{};
   LanguageTexts.langTable = LanguageTexts.langTableGame = LanguageTexts.langTableEng = LanguageTexts.langTableEngGame =
       TLang{};
-  substitutionWords[0].clear();
-  substitutionWords[1].clear();
+  LanguageTexts.substitutionWords[0].clear();
+  LanguageTexts.substitutionWords[1].clear();
 }
 
 }  // namespace foundation

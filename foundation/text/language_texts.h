@@ -8,6 +8,7 @@
 // substitution adapts two words in every text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -33,8 +34,16 @@ struct TLang {
   std::vector<TLangData> items;  // in file order
 };
 
+// The texts of texts.bin as taken: its bytes, the text count and where the
+// count + 1 offsets begin.
+struct TTextsBin {
+  std::vector<uint8_t> bytes;
+  int32_t count = 0;
+  uint64_t offsetTable = 0;
+};
+
 // The language texts' owner record: the game's and the engine's texts in the
-// chosen language and in English.
+// chosen language and in English, texts.bin and the substitution words.
 struct TLanguageTexts {
   // The four override tables in search order.
   TLang langTable;
@@ -44,6 +53,9 @@ struct TLanguageTexts {
   // Added to every glyph advance of the bitmap fonts (1 at start; the main
   // window sets it to 1 again after a screen-mode change).
   int32_t ExtraCharSpacing = 1;
+  TTextsBin textsBin;
+  // The two words a text's variant is looked up by (SetSubstitutionWords).
+  std::array<std::u16string, 2> substitutionWords;
 };
 extern TLanguageTexts LanguageTexts;
 

@@ -17,6 +17,7 @@
 #include "DUZA/code_file.h"
 #include "DUZA/script_compiler.h"
 #include "DUZA/script_machine.h"
+#include "DUZA/duza_hooks.h"
 #include "DUZA/script_report.h"
 #include "DUZA/script_runner.h"
 #include "DUZA/script_tags.h"
@@ -34,7 +35,8 @@ namespace fuzz_duza {
 inline void ResetScriptState() {
   duza::InitBuiltins();
   engine::ResetEngineModules();
-  duza::DuzaErrorReporter = duza::TDuzaErrorReporter();
+  duza::DuzaHooks.report_error = nullptr;
+  duza::DuzaHooks.ask_question = nullptr;
   foundation::InitRandomStreams(12345);
 }
 
@@ -94,10 +96,10 @@ inline Outcome RunStarting(const std::vector<uint8_t>& bytes, int64_t steps) {
   Install(bytes);
   Outcome out;
   std::vector<std::string> events;
-  duza::DuzaErrorReporter.error = [&events](const std::string& location, const std::string& message) {
+  duza::DuzaHooks.report_error = [&events](const std::string& location, const std::string& message) {
     events.push_back(location + ": " + message);
   };
-  duza::DuzaErrorReporter.question = [&events](const std::string& location, const std::string& message) {
+  duza::DuzaHooks.ask_question = [&events](const std::string& location, const std::string& message) {
     events.push_back(location + ": " + message);
     return 7;
   };
@@ -117,7 +119,8 @@ inline Outcome RunStarting(const std::vector<uint8_t>& bytes, int64_t steps) {
     events.push_back(std::string("failed: ") + e.what());
     out.count = -1;  // the instruction that threw is counted by neither run
   }
-  duza::DuzaErrorReporter = duza::TDuzaErrorReporter();
+  duza::DuzaHooks.report_error = nullptr;
+  duza::DuzaHooks.ask_question = nullptr;
   out.events = std::move(events);
   out.vars = duza::DuzaVariableTexts();
   out.reg = duza::var_to_text(t.reg);

@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "media/video/ascii_video.h"
+#include "media/media_module.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void Start() {
 
 void Run(std::span<const uint8_t> input) {
   for (bool doubled : {false, true}) {
-    media::AsciiGlyphs.doubleMode = doubled;
+    media::MediaPlayers.asciiGlyphs.doubleMode = doubled;
     media::TMemoryStream file(fuzz::Bytes(input.begin(), input.end()));
     media::TASCII video(file);
     if (!video.valid) continue;
@@ -32,7 +33,7 @@ void Run(std::span<const uint8_t> input) {
       if (video.CurrentPicture().size() != static_cast<size_t>(video.width) * video.height * 3) std::abort();
     }
   }
-  media::AsciiGlyphs.doubleMode = false;
+  media::MediaPlayers.asciiGlyphs.doubleMode = false;
 }
 
 std::vector<fuzz::Seed> Seeds() {

@@ -48,7 +48,7 @@ void Start() {
 std::vector<graphics::TextureMaskRecord> Records() {
   std::vector<int32_t> slots = {graphics::GraphicsState.mask_base};
   for (size_t level = 1; level <= 6; ++level)
-    for (size_t j = 0; j < 6; ++j) slots.push_back(graphics::masks[level][j]);
+    for (size_t j = 0; j < 6; ++j) slots.push_back(graphics::GraphicsState.mask_levels[level][j]);
   std::vector<graphics::TextureMaskRecord> records;
   for (int32_t slot : slots) {
     graphics::TextureMaskRecord r;

@@ -19,10 +19,6 @@ namespace graphics {
 
 namespace {
 
-// Mission profiles read since the last reload of the global profile, by file name.
-std::map<std::string, PColorRules, std::less<>> profile_cache;
-std::string last_profile_file;
-
 constexpr std::string_view kKindWords[] = {"",      "terrain", "grass",    "tree",    "single_tree", "boulder",
                                            "human", "vehicle", "building", "weather", "crate"};
 
@@ -283,16 +279,14 @@ void WriteColorProfile(foundation::tsoubor& f, const colorrules* rules) {
 void load_color_profiles(std::string_view file_name, bool reload_global, bool keep_mission) {
   if (reload_global) {
     GraphicsState.global_color_rules = load_color_profile_file(kGlobalColorProfile);
-    last_profile_file.clear();
-    profile_cache.clear();
+    GraphicsState.profile_cache.clear();
   }
   PColorRules rules;
-  if (auto it = profile_cache.find(file_name); it != profile_cache.end()) {
+  if (auto it = GraphicsState.profile_cache.find(file_name); it != GraphicsState.profile_cache.end()) {
     rules = it->second;
   } else {
     rules = load_color_profile_file(file_name);
-    last_profile_file = std::string(file_name);
-    profile_cache.emplace(std::string(file_name), rules);
+    GraphicsState.profile_cache.emplace(std::string(file_name), rules);
   }
   if (!keep_mission) GraphicsState.mission_color_rules = rules;
 }
@@ -336,8 +330,7 @@ void apply_colour_profiles(RegisteredPalette& entry) {
 void reset_colour_profiles() {
   GraphicsState.global_color_rules.reset();
   GraphicsState.mission_color_rules.reset();
-  profile_cache.clear();
-  last_profile_file.clear();
+  GraphicsState.profile_cache.clear();
 }
 
 }  // namespace graphics

@@ -1,11 +1,16 @@
 // The graphics' owner record: the colour maps and the 5-6-5 switch, the change
 // list's bounds flag, the colour profiles, the side, projectile, flag and grass
-// palettes, the terrain textures, and the picture counters.
+// palettes, the terrain textures, the picture counters and the rectangle pools.
 #pragma once
+
+#include <functional>
+#include <map>
+#include <string>
 
 #include "graphics/layers/change_list.h"
 #include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/layers.h"
+#include "graphics/layers/rect_pools.h"
 #include "graphics/layers/side_palettes.h"
 #include "graphics/layers/terrain_textures.h"
 #include "graphics/pictures/blitters.h"
@@ -18,6 +23,8 @@ struct TGraphicsState {
   bool change_bounds_changed = false;
   PColorRules global_color_rules;
   PColorRules mission_color_rules;
+  // Mission profiles read since the last reload of the global profile, by file name.
+  std::map<std::string, PColorRules, std::less<>> profile_cache;
   // The process-wide 16-bit pixel format: false 5-5-5 (start-up), true 5-6-5 (set by
   // the surface set-up of the main window).
   bool use565 = false;
@@ -34,6 +41,7 @@ struct TGraphicsState {
   std::array<TTerrainTextures, 21> terrain_textures{};  // terrain types 1..20
   // The mask textures of textures\dummy.dat: the base mask and six levels of six.
   int16_t mask_base = 0;
+  std::array<std::array<int16_t, 6>, 7> mask_levels{};  // levels 1..6
   THexFillMap hex_fill_map;
   // The colour a hidden Z pixel over a marked depth entry is blended with.
   uint16_t HiddenTintColor = 0;
@@ -43,6 +51,8 @@ struct TGraphicsState {
   // Set by the registration lists before each list is drawn: Z pictures show through
   // marked depth entries as tinted silhouettes.
   bool pic_show_hidden = false;
+  // The map view's rectangles to redraw (graphics/layers/rect_pools.h).
+  TRectPools rect_pools;
 };
 extern TGraphicsState GraphicsState;
 

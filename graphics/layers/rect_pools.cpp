@@ -5,6 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
+#include "graphics/layers/graphics_state.h"
 #include "graphics/pictures/graphics_exceptions.h"
 
 namespace graphics {
@@ -13,22 +14,7 @@ namespace {
 
 constexpr const char* kRectPoolsUnit = "U_rectman";
 
-struct PoolEntry {
-  bool live = false;
-  TRect rect;
-};
-
-struct RectPool {
-  std::array<PoolEntry, kRectPoolEntries> entries;
-  int32_t count = 0;
-  const char* full_text;
-};
-
-RectPool gr_pool{{}, 0, "out of free gr_rect!"};
-RectPool or_pool{{}, 0, "out of free or_rect!"};
-bool full_redraw = false;
-int32_t scroll_dx = 0;
-int32_t scroll_dy = 0;
+TRectPools& Pools() { return GraphicsState.rect_pools; }
 
 bool Sane(const TRect& r) {
   constexpr int32_t kLimit = 100000;
@@ -36,16 +22,16 @@ bool Sane(const TRect& r) {
          std::abs(r.Bottom) <= kLimit;
 }
 
-void Add(RectPool& pool, const TRect& rect) {
+void Add(TRectPool& pool, const TRect& rect) {
   QUEL_ASSERT(Sane(rect), "crazy rectangle", kRectPoolsUnit);
   if (pool.count > kRectPoolEntries - 1) throw ERectException(pool.full_text);
-  pool.entries[static_cast<size_t>(pool.count)] = PoolEntry{true, rect};
+  pool.entries[static_cast<size_t>(pool.count)] = TRectPoolEntry{true, rect};
   ++pool.count;
 }
 
-bool Take(RectPool& pool, TRect& rect) {
+bool Take(TRectPool& pool, TRect& rect) {
   if (pool.count <= 0) return false;
-  PoolEntry& e = pool.entries[static_cast<size_t>(pool.count - 1)];
+  TRectPoolEntry& e = pool.entries[static_cast<size_t>(pool.count - 1)];
   QUEL_ASSERT(e.live, "rectangle pool entry not live", kRectPoolsUnit);
   e.live = false;
   rect = e.rect;
@@ -57,7 +43,7 @@ bool WorthMerging(const TRect& a, const TRect& b) {
   return RectArea(a) + RectArea(b) >= RectArea(RectUnion(a, b));
 }
 
-void Optimize(RectPool& pool, const TRect& view) {
+void Optimize(TRectPool& pool, const TRect& view) {
   bool changed = false;
   auto& e = pool.entries;
   const auto n = static_cast<size_t>(pool.count);
@@ -93,42 +79,42 @@ void Optimize(RectPool& pool, const TRect& view) {
 }  // namespace
 
 void rectman_init() {
-  for (RectPool* pool : {&gr_pool, &or_pool}) {
-    for (PoolEntry& e : pool->entries) e.live = false;
+  for (TRectPool* pool : {&Pools().ground, &Pools().objects}) {
+    for (TRectPoolEntry& e : pool->entries) e.live = false;
     pool->count = 0;
   }
-  full_redraw = false;
-  scroll_dx = scroll_dy = 0;
+  Pools().full_redraw = false;
+  Pools().scroll_dx = Pools().scroll_dy = 0;
 }
 
 void rectman_new_frame() {
-  full_redraw = false;
-  scroll_dx = scroll_dy = 0;
+  Pools().full_redraw = false;
+  Pools().scroll_dx = Pools().scroll_dy = 0;
 }
 
 void rectman_add_gr_rect(const TRect& rect) {
   QUEL_ASSERT(Sane(rect), "crazy rectangle", kRectPoolsUnit);
-  if (full_redraw) return;
-  Add(gr_pool, rect);
+  if (Pools().full_redraw) return;
+  Add(Pools().ground, rect);
 }
 
 void rectman_add_full_redraw(const TRect& rect) {
   QUEL_ASSERT(Sane(rect), "crazy rectangle", kRectPoolsUnit);
   rectman_add_gr_rect(rect);
-  full_redraw = true;
+  Pools().full_redraw = true;
 }
 
-bool rectman_full_redraw() { return full_redraw; }
-bool rectman_gr_rect_any() { return gr_pool.count > 0; }
-bool rectman_get_gr_rect(TRect& rect) { return Take(gr_pool, rect); }
-void rectman_optimize_gr_rects(const TRect& view) { Optimize(gr_pool, view); }
-bool rectman_gr_rects_nearly_full() { return gr_pool.count > 9899; }
-int32_t rectman_gr_rect_count() { return gr_pool.count; }
+bool rectman_full_redraw() { return Pools().full_redraw; }
+bool rectman_gr_rect_any() { return Pools().ground.count > 0; }
+bool rectman_get_gr_rect(TRect& rect) { return Take(Pools().ground, rect); }
+void rectman_optimize_gr_rects(const TRect& view) { Optimize(Pools().ground, view); }
+bool rectman_gr_rects_nearly_full() { return Pools().ground.count > 9899; }
+int32_t rectman_gr_rect_count() { return Pools().ground.count; }
 
 void rectman_set_scroll(int32_t dx, int32_t dy) {
-  if (full_redraw) return;
-  scroll_dx = dx;
-  scroll_dy = dy;
+  if (Pools().full_redraw) return;
+  Pools().scroll_dx = dx;
+  Pools().scroll_dy = dy;
   const int32_t w = foundation::GameTables.MapView.width, h = foundation::GameTables.MapView.height;
   const int32_t ox = foundation::GameTables.MapView.x, oy = foundation::GameTables.MapView.y;
   auto band = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -141,14 +127,14 @@ void rectman_set_scroll(int32_t dx, int32_t dy) {
 }
 
 bool rectman_get_scroll(int32_t& dx, int32_t& dy) {
-  dx = scroll_dx;
-  dy = scroll_dy;
+  dx = Pools().scroll_dx;
+  dy = Pools().scroll_dy;
   return dx != 0 || dy != 0;
 }
 
-void rectman_add_or_rect(const TRect& rect) { Add(or_pool, rect); }
-bool rectman_get_or_rect(TRect& rect) { return Take(or_pool, rect); }
-void rectman_optimize_or_rects(const TRect& view) { Optimize(or_pool, view); }
-int32_t rectman_or_rect_count() { return or_pool.count; }
+void rectman_add_or_rect(const TRect& rect) { Add(Pools().objects, rect); }
+bool rectman_get_or_rect(TRect& rect) { return Take(Pools().objects, rect); }
+void rectman_optimize_or_rects(const TRect& view) { Optimize(Pools().objects, view); }
+int32_t rectman_or_rect_count() { return Pools().objects.count; }
 
 }  // namespace graphics

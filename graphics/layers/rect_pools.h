@@ -8,6 +8,7 @@
 // costs milliseconds (what is left unmerged is still covered).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "graphics/layers/rect.h"
@@ -17,6 +18,26 @@ namespace graphics {
 inline constexpr int32_t kRectPoolEntries = 10001;
 // Pair tests one optimisation may make before it stops merging.
 inline constexpr int64_t kPoolMergeTestBudget = int64_t{1} << 21;
+
+struct TRectPoolEntry {
+  bool live = false;
+  TRect rect;
+};
+// One pool: the entries below count, and the text a full pool raises.
+struct TRectPool {
+  std::array<TRectPoolEntry, kRectPoolEntries> entries{};
+  int32_t count = 0;
+  const char* full_text = "";
+};
+// The pools of a frame with its scroll step and full-redraw switch; the
+// graphics' owner record holds them (GraphicsState.rect_pools).
+struct TRectPools {
+  TRectPool ground{{}, 0, "out of free gr_rect!"};
+  TRectPool objects{{}, 0, "out of free or_rect!"};
+  bool full_redraw = false;
+  int32_t scroll_dx = 0;
+  int32_t scroll_dy = 0;
+};
 
 // The state at module start: both pools empty, no full redraw, no scroll.
 void rectman_init();

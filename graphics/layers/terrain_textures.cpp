@@ -19,8 +19,6 @@ namespace graphics {
 
 TGraphicsState GraphicsState;
 
-std::array<std::array<int16_t, 6>, 7> masks{};
-
 namespace {
 
 constexpr std::string_view kMaskFile = "textures\\dummy.dat";
@@ -227,13 +225,13 @@ void load_terrain_textures() {
   free_all_textures();
   GraphicsState.terrain_textures = {};
   GraphicsState.mask_base = 0;
-  masks = {};
+  GraphicsState.mask_levels = {};
   const auto bytes = ReadPictureFile(kMaskFile);
   if (!bytes) throw foundation::ELoadError("Missing the terrain texture masks " + std::string(kMaskFile));
   size_t position = 2;
   GraphicsState.mask_base = SlotField(add_texture_from_buffer(*bytes, position));
   for (size_t level = 1; level <= 6; ++level) {
-    for (size_t j = 0; j < 6; ++j) masks[level][j] = SlotField(add_texture_from_buffer(*bytes, position));
+    for (size_t j = 0; j < 6; ++j) GraphicsState.mask_levels[level][j] = SlotField(add_texture_from_buffer(*bytes, position));
   }
   foundation::RangeChecked(simulation::Definitions.def_max_grounds, 0, 20);
   for (int32_t type = 1; type <= simulation::Definitions.def_max_grounds; ++type) build_terrain_textures(type);
@@ -324,6 +322,7 @@ void build_terrain_textures(int32_t type) {
   }
   const auto colour = static_cast<uint32_t>(ground.dummy_color);
   tt.tinted_base = SlotField(add_tinted_texture(GraphicsState.mask_base, 0, 0, colour));
+  const auto& masks = GraphicsState.mask_levels;
   for (int32_t l = 1; l <= 6; ++l) {
     for (int32_t j = 0; j < 6; ++j) {
       tt.tinted[static_cast<size_t>(l)][static_cast<size_t>(j)] =

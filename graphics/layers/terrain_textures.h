@@ -96,7 +96,6 @@ struct TTerrainTextures {
   int16_t tinted_base = 0;
   std::array<std::array<int16_t, 6>, 7> tinted{};  // levels 1..6
 };
-extern std::array<std::array<int16_t, 6>, 7> masks;  // levels 1..6
 
 // Frees every texture, reads the masks, then runs the texture program of every
 // terrain type of the definitions. A missing mask file raises ELoadError.

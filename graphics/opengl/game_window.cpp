@@ -45,11 +45,7 @@ TGraphicsHooks GraphicsHooks = [] {
   hooks.screen_mode_changed = OnScreenModeChanged;
   return hooks;
 }();
-TWindowGameHooks WindowGameHooks;
-TWindowInterfaceHooks WindowInterfaceHooks;
-TGameScreenKeyHooks GameScreenKeyHooks;
 TWindowSessionHooks WindowSessionHooks;
-TWindowSoundHooks WindowSoundHooks;
 
 namespace {
 
@@ -81,7 +77,7 @@ void Call(const F& hook, A&&... args) {
   if (hook) hook(std::forward<A>(args)...);
 }
 
-const TWindowInterfaceHooks& UI() { return WindowInterfaceHooks; }
+const TWindowInterfaceHooks& UI() { return GraphicsHooks.window_interface; }
 bool HasDesktop() { return UI().has_desktop && UI().has_desktop(); }
 bool ModalLoopRunning() { return UI().modal_loop_running && UI().modal_loop_running(); }
 int32_t MouseRepeatInterval() { return UI().mouse_repeat_interval ? UI().mouse_repeat_interval() : 0; }
@@ -205,19 +201,19 @@ bool HandleKeyDown(platform::HostWindow window, uint32_t message, uintptr_t wPar
   if (ctrl && !alt) {
     switch (key) {
       case vk::F5:
-        if (DisplayState.DisplaySettings.developerMode) Call(GameScreenKeyHooks.show_developer_dialog);
+        if (DisplayState.DisplaySettings.developerMode) Call(GraphicsHooks.game_screen_keys.show_developer_dialog);
         return true;
       case vk::F8:
         if (DisplayState.DisplaySettings.developerMode) {
-          Call(GameScreenKeyHooks.show_colour_dialog);
+          Call(GraphicsHooks.game_screen_keys.show_colour_dialog);
         } else {
-          Call(GameScreenKeyHooks.toggle_panels);
+          Call(GraphicsHooks.game_screen_keys.toggle_panels);
         }
         return true;
       case vk::Cancel:
         foundation::FatalError("Bye!");
       case vk::F11:
-        Call(WindowSoundHooks.stop_all);
+        Call(GraphicsHooks.window_sound.stop_all);
         return true;
       case vk::F12: {
         std::string name;
@@ -283,7 +279,7 @@ intptr_t HandleMessage(platform::HostWindow window, uint32_t message, uintptr_t 
       return defaultResult();
     case wm::Close:
       if (ModalLoopRunning()) return 0;
-      if (IsGame() && WindowGameHooks.close_main_window_game) WindowGameHooks.close_main_window_game();
+      if (IsGame()) Call(GraphicsHooks.window_game.close_main_window_game);
       DisplayState.GameWindowClosing = true;
       foundation::WriteLog(2, "wm_close");
       return defaultResult();
@@ -471,8 +467,8 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   DisplayState.OGL->Present();
 
   // 7. Sound, and the window's place.
-  Call(WindowSoundHooks.start_sound, window);
-  Call(WindowSoundHooks.activate_with_volumes);
+  Call(GraphicsHooks.window_sound.start_sound, window);
+  Call(GraphicsHooks.window_sound.activate_with_volumes);
   W.windowRect = platform::GetHostWindowRect(window);
 
   // 8. The accelerators.
@@ -515,7 +511,7 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   Call(WindowSessionHooks.use_in_game_archive_prompt);
   W.created = true;
   // The game's master-server thread.
-  if (IsGame() && WindowGameHooks.game_initialisation) WindowGameHooks.game_initialisation();
+  if (IsGame() && GraphicsHooks.window_game.game_initialisation) GraphicsHooks.window_game.game_initialisation();
 }
 
 int InitPrimaryAndBackSurfaces(platform::HostWindow window) {
@@ -602,10 +598,11 @@ std::string BuildStatusLine() {
     f.fps = timers.FramesPerSecond();
     f.averageFps = timers.AverageFramesPerSecond();
     f.tps = timers.TicksPerSecond();
-    if (IsGame() && WindowGameHooks.cpu_usage_percent) f.cpuPercent = WindowGameHooks.cpu_usage_percent();
+    const TWindowGameHooks& game = GraphicsHooks.window_game;
+    if (IsGame() && game.cpu_usage_percent) f.cpuPercent = game.cpu_usage_percent();
     if (WindowSessionHooks.current_tick) f.tick = WindowSessionHooks.current_tick();
-    if (foundation::GameTables.multiplayer_flag && WindowGameHooks.multiplayer_status_text)
-      f.multiplayerText = WindowGameHooks.multiplayer_status_text();
+    if (foundation::GameTables.multiplayer_flag && game.multiplayer_status_text)
+      f.multiplayerText = game.multiplayer_status_text();
     return FormatStatusLine(f);
   } catch (...) {
     // The line keeps its last text.
@@ -618,7 +615,7 @@ bool GameFrameStep() {
   TGameWindowState& W = DisplayState.GameWindow;
   const bool statusLine = !DisplayState.DisplaySettings.statusLineHidden;
   W.lastFrameTime = Now();
-  Call(WindowSoundHooks.update_music, false);
+  Call(GraphicsHooks.window_sound.update_music, false);
   TickTimerSystem().Update();
   const uint32_t renderStart = Now();
   Call(UI().render_dirty);
@@ -643,7 +640,7 @@ bool GameFrameStep() {
   DisplayState.OGL->SetTexturing(1);
 
   Call(UI().draw_tree);
-  Call(WindowSoundHooks.update_frame_media, static_cast<double>(TickTimerSystem().elapsed()));
+  Call(GraphicsHooks.window_sound.update_frame_media, static_cast<double>(TickTimerSystem().elapsed()));
   if (statusLine && DisplayState.BackSurf)
     DisplayState.BackSurf->TextOut(3, 3, 0, 0, 0xFFFFFF, foundation::AnsiToWide(DisplayState.StatusLineText),
                                    kStatusLineFlags, 0, DisplayState.VirtualScreenWidth);
@@ -655,7 +652,7 @@ bool GameFrameStep() {
   if (target) ShowTarget(*target);
   AdjustPicture(DisplayState.GameWindow.pictureAdjustment);
   DisplayState.OGL->Present();
-  if (IsGame() && WindowGameHooks.frame_presented) WindowGameHooks.frame_presented(true);
+  if (IsGame() && GraphicsHooks.window_game.frame_presented) GraphicsHooks.window_game.frame_presented(true);
   return true;
 }
 
@@ -687,7 +684,7 @@ void GameWindowShutdown(bool release) {
       DisplayState.PodkladTrue = DisplayState.MysBuf = DisplayState.ScrollbarImages = DisplayState.FaceIconsSurf =
           nullptr;
   ResetSoftwareCursor();
-  Call(WindowSoundHooks.set_active, false);
+  Call(GraphicsHooks.window_sound.set_active, false);
 }
 
 void ChangeDisplayMode(int32_t width, int32_t height) {
@@ -743,7 +740,7 @@ void ResetGameWindow() {
   DisplayState.VirtualScreenWidth = 800;
   DisplayState.VirtualScreenHeight = 600;
   DisplayState.StatusLineText.clear();
-  WindowGameHooks = TWindowGameHooks{};
+  GraphicsHooks.window_game = TWindowGameHooks{};
   DisplayState.GameWindowClosing = false;
   GraphicsHooks.main_frame = GameFrameStep;
   GraphicsHooks.screen_mode_changed = OnScreenModeChanged;

@@ -16,9 +16,10 @@
 //
 // Both programs carry this module; where the game differs (its master-server
 // thread, Steam frame step, CPU meter, window activation, centring and shutdown),
-// the difference is keyed on foundation::ProcessState.isEditorProgram and on WindowGameHooks. The
-// desktop, the sound and the session's values are reached through the hooks of
-// graphics/graphics_hooks.h, which their subsystems set at their start.
+// the difference is keyed on foundation::ProcessState.isEditorProgram and on
+// GraphicsHooks.window_game. The desktop, the sound and the session's values are
+// reached through the hooks of graphics/graphics_hooks.h, which their subsystems
+// set at their start.
 #pragma once
 
 #include <cstdint>

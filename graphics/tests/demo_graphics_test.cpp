@@ -63,7 +63,7 @@ TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
     if (editor) {
       ASSERT_NE(get_texture(GraphicsState.mask_base), nullptr);
       EXPECT_EQ(get_texture(GraphicsState.mask_base)->width, 28);
-      EXPECT_NE(get_texture(masks[6][5]), nullptr);
+      EXPECT_NE(get_texture(GraphicsState.mask_levels[6][5]), nullptr);
     }
     free_all_graphics();
     EXPECT_EQ(registered_palette_count(), 0u);

@@ -364,10 +364,10 @@ class GameWndProcTest : public ::testing::Test {
       if (e.IsMouse) routed_.push_back({e.Kind, e.Shift});
       else if (e.Key != vk::Control && e.Key != vk::Tab) routed_.push_back({e.Kind, e.Key});
     };
-    GameScreenKeyHooks.toggle_panels = [this] { calls_.push_back("panels"); };
-    GameScreenKeyHooks.show_developer_dialog = [this] { calls_.push_back("sdlg"); };
-    GameScreenKeyHooks.show_colour_dialog = [this] { calls_.push_back("colordlg"); };
-    WindowSoundHooks.stop_all = [this] { calls_.push_back("stopall"); };
+    GraphicsHooks.game_screen_keys.toggle_panels = [this] { calls_.push_back("panels"); };
+    GraphicsHooks.game_screen_keys.show_developer_dialog = [this] { calls_.push_back("sdlg"); };
+    GraphicsHooks.game_screen_keys.show_colour_dialog = [this] { calls_.push_back("colordlg"); };
+    GraphicsHooks.window_sound.stop_all = [this] { calls_.push_back("stopall"); };
     Drain();
     routed_.clear();
   }
@@ -377,7 +377,7 @@ class GameWndProcTest : public ::testing::Test {
     session::DoneWindowLinks();
     toolkit::DoneWindowLinks();
     toolkit::ResetDesktopState();
-    GameScreenKeyHooks = {};
+    GraphicsHooks.game_screen_keys = {};
     session::OrderInput.ReplayPlaying = 0;
     foundation::ClearWorkerMailboxes();
     test_support::PinLoadedLibraries();

@@ -123,8 +123,8 @@ TEST_F(TerrainTextures, MasksAreStoredTiledWithABlackAndWhitePalette) {
   const TTexture* base = get_texture(GraphicsState.mask_base);
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->slot, 1);
-  EXPECT_EQ(masks[1][0], 2);
-  EXPECT_EQ(masks[6][5], 37);
+  EXPECT_EQ(GraphicsState.mask_levels[1][0], 2);
+  EXPECT_EQ(GraphicsState.mask_levels[6][5], 37);
   EXPECT_EQ(base->stride, 23);
   EXPECT_EQ(base->stored_width, 23);
   EXPECT_EQ(base->stored_height, 32);
@@ -241,7 +241,7 @@ TEST_F(TerrainTextures, TintsClampEachChannel) {
   EXPECT_EQ(get_texture(flat)->palette[0], ColorRefTo16(colour));
   EXPECT_EQ(get_texture(flat)->texels, get_texture(GraphicsState.mask_base)->texels);
   // Level 6, direction 1: e 0.1, f 1.36, h 1 + sqrt(6) x 0.05; entry 0 scaled by h f.
-  const int32_t lit = add_tinted_texture(masks[6][1], 6, 1, colour);
+  const int32_t lit = add_tinted_texture(GraphicsState.mask_levels[6][1], 6, 1, colour);
   const double h = std::sqrt(6.0) * 0.1 / 2 + 1, l = h * 1.36;
   EXPECT_EQ(ColourOf(lit, 0), (RGB8{255, 255, static_cast<uint8_t>(std::nearbyint(100 * l))}));
   EXPECT_EQ(get_texture(lit)->palette[0], ColorRefTo16(MakeRGB(255, 255, static_cast<uint8_t>(std::nearbyint(100 * l)))));

@@ -24,8 +24,6 @@
 
 namespace media {
 
-TExclamationSwitches ExclamationSwitches;
-
 using simulation::PQMUnit;
 using simulation::TQMHuman;
 
@@ -160,8 +158,8 @@ void SayNow(PQMUnit object, int32_t kind, bool allow) {
 void unit_exclamation(int32_t type, PQMUnit object, int32_t kind, bool allow, char letter) {
   if (session::SessionValues.loading_flag || session::SessionValues.edit_mode) return;
   if (simulation::RulesState.bark_suppression && !allow) return;
-  if (!ExclamationSwitches.enabled) return;
-  if ((duza::DuzaBuiltinState.stop_talking || simulation::in_game_sequence()) && !ExclamationSwitches.videoEnabled)
+  if (!GameSounds.exclamationsEnabled) return;
+  if ((duza::DuzaBuiltinState.stop_talking || simulation::in_game_sequence()) && !GameSounds.videoExclamationsEnabled)
     return;
   if (session::SessionValues.current_tick < 10) return;
   const int32_t speaker = GameSounds.caption.dialogueSpeaker;
@@ -330,6 +328,9 @@ void PlayUnitVoice(PQMUnit person, const std::string& name, const std::u16string
   GameSounds.caption.dialogueSpeaker = 0;
 }
 
-void ResetExclamations() { ExclamationSwitches = TExclamationSwitches{}; }
+void ResetExclamations() {
+  GameSounds.exclamationsEnabled = true;
+  GameSounds.videoExclamationsEnabled = false;
+}
 
 }  // namespace media

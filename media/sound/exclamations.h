@@ -22,14 +22,6 @@
 
 namespace media {
 
-// The switches of the script functions EnableExclamations / DisableExclamations
-// and EnableVideoExclamations / DisableVideoExclamations.
-struct TExclamationSwitches {
-  bool enabled = true;
-  bool videoEnabled = false;
-};
-extern TExclamationSwitches ExclamationSwitches;
-
 // The event entry (the world, the weapons, damage, experience, bases, tasks, the
 // command decoder and the selection code).
 void unit_exclamation(int32_t type, simulation::PQMUnit object, int32_t kind, bool allow, char letter);
@@ -44,6 +36,7 @@ void PlayUnitVoice(simulation::PQMUnit person, const std::string& name, const st
 // The exclamation folders tried in turn; name is the last path tried.
 bool FindExclamationFile(std::string& name);
 
+// Both exclamation switches of the game sounds back on their defaults.
 void ResetExclamations();
 
 }  // namespace media

@@ -69,6 +69,11 @@ struct TGameSoundsState {
   TSpeechCaption caption;
   int32_t selectedBuildingActivity = 0;
   std::string areaDistanceText;  // the last area distance worked out, for display
+  // The switches of the script functions EnableExclamations / DisableExclamations
+  // (units call out at all) and EnableVideoExclamations / DisableVideoExclamations
+  // (they also call out while the scripts hold the talking or a sequence plays).
+  bool exclamationsEnabled = true;
+  bool videoExclamationsEnabled = false;
 };
 extern TGameSoundsState GameSounds;
 

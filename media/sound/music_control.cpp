@@ -8,7 +8,6 @@
 #include "foundation/game_tables.h"
 #include "foundation/mod_state.h"
 #include "foundation/random_streams.h"
-#include "media/music_switches.h"
 #include "media/sound/game_sounds.h"
 #include "media/sound/sound_player.h"
 #include "session/synchronised/session_values.h"
@@ -62,11 +61,11 @@ void update_music(bool forced) {
       m.musicHandle = 0;
       m.currentMood = 0;
       m.chosenMood = 0;
-      MediaSwitches.PauseMusic = false;
+      MusicControl.PauseMusic = false;
     }
     return;
   }
-  if (MediaSwitches.PauseMusic) {
+  if (MusicControl.PauseMusic) {
     if (!m.pausedNow && TrackPlays()) SoundPauseToggle(m.musicHandle);
     m.pausedNow = true;
     return;
@@ -76,7 +75,7 @@ void update_music(bool forced) {
     SoundPauseToggle(m.musicHandle);
   }
 
-  const int32_t forcedMood = MoodOrSet(MediaSwitches.music_class);
+  const int32_t forcedMood = MoodOrSet(MusicControl.music_class);
   if (forcedMood != 0) {
     m.chosenMood = static_cast<int16_t>(forcedMood);
     m.moodCounter = m.chosenMood == m.currentMood ? 0 : std::numeric_limits<int32_t>::max();
@@ -95,16 +94,16 @@ void update_music(bool forced) {
   if (m.currentMood > 0 && !TrackPlays()) {
     m.currentMood = 0;
     m.musicHandle = 0;
-    if (MoodOrSet(MediaSwitches.music_class) == 4) {
-      MediaSwitches.music_class = 2;
+    if (MoodOrSet(MusicControl.music_class) == 4) {
+      MusicControl.music_class = 2;
       m.chosenMood = 2;
     }
   }
   if (m.currentMood == 0) {
     if (m.chosenMood == 0) m.chosenMood = 3;
-    const std::string track = PickMusicTrack(m.chosenMood, MoodOrSet(MediaSwitches.music_nat));
+    const std::string track = PickMusicTrack(m.chosenMood, MoodOrSet(MusicControl.music_nat));
     if (!track.empty()) {
-      PlayTrack(track + ".wav", MoodOrSet(MediaSwitches.music_class) == 5);
+      PlayTrack(track + ".wav", MoodOrSet(MusicControl.music_class) == 5);
       SoundSetFadeStep(m.musicHandle, 200);
       m.currentMood = m.chosenMood;
       m.moodCounter = 0;
@@ -157,7 +156,7 @@ void PlayMenuTrack(std::string_view fileName) {
   if (m.musicHandle != 0) SoundEndLoop(m.musicHandle);
   m.musicHandle = 0;
   m.pausedNow = false;
-  MediaSwitches.PauseMusic = false;
+  MusicControl.PauseMusic = false;
   PlayTrack(m.pendingTrack, false);
   m.currentMood = 5;
 }
@@ -168,7 +167,7 @@ void EndMusicTrack() {
   m.musicHandle = 0;
   m.currentMood = 0;
   m.pausedNow = false;
-  MediaSwitches.PauseMusic = false;
+  MusicControl.PauseMusic = false;
 }
 
 bool MusicPlaying() { return TrackPlays() || !MusicControl.pendingTrack.empty(); }
@@ -181,9 +180,6 @@ void StopAllSounds() { SoundStopAll(); }
 
 void ResetMusicControl() {
   MusicControl = TMusicState{};
-  MediaSwitches.music_nat = 0;
-  MediaSwitches.music_class = 0;
-  MediaSwitches.PauseMusic = false;
 }
 
 }  // namespace media

@@ -23,6 +23,8 @@
 
 namespace media {
 
+// The music's owner record: the track playing, the moods and the switches the
+// scripts set.
 struct TMusicState {
   int32_t musicHandle = 0;  // the playing track, 0 none
   int16_t currentMood = 0;
@@ -37,6 +39,10 @@ struct TMusicState {
   // session's first-tick countdown.
   bool menuMusicFlag = false;
   int16_t firstTickCountdown = 0;
+  // The scripts' music switches (game variables 71, 72 and 77).
+  int16_t music_nat = 0;    // the nation whose music plays
+  int16_t music_class = 0;  // the kind of music
+  bool PauseMusic = false;  // the scripts hold the music
 };
 extern TMusicState MusicControl;
 

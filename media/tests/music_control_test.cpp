@@ -7,7 +7,6 @@
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/random_streams.h"
-#include "media/music_switches.h"
 #include "media/sound/music_control.h"
 #include "media/sound/sound_archives.h"
 #include "media/sound/sound_player.h"
@@ -126,14 +125,14 @@ TEST_F(MusicMoods, BattleMusicFollowsTheBattleWithItsDelays) {
 TEST_F(MusicMoods, ScriptsForceTheMoodAndTheSet) {
   Step();
   ASSERT_EQ(MusicControl.currentMood, 3);
-  MediaSwitches.music_class = 2;  // near a base, at once
-  MediaSwitches.music_nat = 2;
+  MusicControl.music_class = 2;  // near a base, at once
+  MusicControl.music_nat = 2;
   EXPECT_EQ(StepsUntilTheTrackChanges(5), 1);
   EXPECT_EQ(MusicControl.currentMood, 2);
 
   // Out-of-range script values count as 0: the mood of the battle again, any set.
-  MediaSwitches.music_class = 9;
-  MediaSwitches.music_nat = -3;
+  MusicControl.music_class = 9;
+  MusicControl.music_nat = -3;
   StartBattle();
   EXPECT_EQ(StepsUntilTheTrackChanges(100), 16);
   EXPECT_EQ(MusicControl.currentMood, 1);
@@ -144,12 +143,12 @@ TEST_F(MusicMoods, ScriptsForceTheMoodAndTheSet) {
 TEST_F(MusicMoods, LoadingHoldsTheMusicAndPauseTogglesIt) {
   Step();
   const int32_t calm = MusicControl.musicHandle;
-  MediaSwitches.PauseMusic = true;
+  MusicControl.PauseMusic = true;
   Step();
   bool paused = false;
   SoundInspectChannel(calm, [&](const TKanal& k) { paused = k.paused; });
   EXPECT_TRUE(paused);
-  MediaSwitches.PauseMusic = false;
+  MusicControl.PauseMusic = false;
   Step();
   SoundInspectChannel(calm, [&](const TKanal& k) { paused = k.paused; });
   EXPECT_FALSE(paused);

@@ -44,7 +44,6 @@ struct TAsciiGlyphs {
   std::vector<uint8_t> blend;       // 224 x 224 character codes
   bool doubleMode = false;          // set and cleared by the sequence player
 };
-extern TAsciiGlyphs AsciiGlyphs;
 
 // Loads the sheet and the blend table through ExpandVideoPathMacros (nothing
 // when there is no sheet: no text-mode video is valid then).
@@ -57,6 +56,7 @@ std::vector<uint8_t> BuildBlendTable();
 int32_t NearestGlyph(std::span<const int32_t> pattern);
 // The glow over a width x height BGR picture.
 void AsciiGlow(std::vector<uint8_t>& picture, int32_t width, int32_t height, int32_t strength);
+// The glyphs of the media players back to none loaded.
 void ResetAsciiGlyphs();
 
 class TASCII final : public TVesnoVideo {

@@ -429,7 +429,7 @@ void TOGL_Video_PrcX::Update(double elapsed) {
 
 TOGL_Video_ASCII::TOGL_Video_ASCII(std::string videoName, bool loopFlag)
     : TOGL_Video(std::move(videoName), loopFlag, false) {
-  if (!AsciiGlyphs.loaded) LoadAsciiGlyphs();
+  if (!MediaPlayers.asciiGlyphs.loaded) LoadAsciiGlyphs();
   decoder_ = OpenFrameAnimation<TASCII>(name);
   SetUpFrameAnimation(*this, decoder_);
   if (valid) SpecifyTexture(textureWidth, textureHeight);

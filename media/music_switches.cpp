@@ -1,7 +1,0 @@
-#include "media/music_switches.h"
-
-namespace media {
-
-TMediaSwitches MediaSwitches;
-
-}  // namespace media
