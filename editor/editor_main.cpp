@@ -11,6 +11,7 @@
 
 #include "editor/core/edit_view.h"
 #include "editor/core/editor_mission.h"
+#include "editor/core/engine_start.h"
 #include "editor/core/mod_list.h"
 #include "editor/main_window.h"
 #include "editor/mod_dialogs.h"
@@ -84,11 +85,7 @@ int EditorMain(int argc, char** argv, std::function<bool()> start_map) {
   foundation::ProcessState.isEditorProgram = true;
   engine::EngineModuleInit(argc, argv);
   try {
-    foundation::GlobalInit();
-    // The edit view shows the engine's layers as they are, in 5-6-5 pixels.
-    graphics::GraphicsState.use565 = true;
-    graphics::load_all_graphics();
-    session::game_init();
+    StartEditorEngine();
   } catch (const std::exception& e) {
     // No window yet to show the error in: the fatal stop shows it.
     foundation::FatalError(e.what());

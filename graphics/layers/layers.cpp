@@ -98,8 +98,8 @@ layer16* NewLayer16(int32_t width, int32_t height, bool zbuffer, const char* rou
   l->pitch = RoundedPitch16(width);
   const int64_t plane = static_cast<int64_t>(l->pitch) * height;  // bytes
   const int64_t total = zbuffer ? 2 * plane : plane;
-  l->block.reset(new uint16_t[static_cast<size_t>(total / 2) + 1]());
-  l->pixels = l->block.get();
+  l->block = decltype(l->block)(static_cast<size_t>(total / 2) + 1);
+  l->pixels = l->block.data();
   l->zbuffer_offset = zbuffer ? static_cast<ptrdiff_t>(plane) : 0;
   l->clip = l->Bounds();
   l->format565 = GraphicsState.use565;

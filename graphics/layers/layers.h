@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "graphics/layers/rect.h"
+#include "graphics/opengl/zeroed_allocator.h"
 
 namespace graphics {
 
@@ -40,7 +41,8 @@ struct layer16 {
   bool format565 = false;       // use565 when the layer was made
   int64_t byte_size = 0;        // record plus pixel block, for the memory total
 
-  std::unique_ptr<uint16_t[]> block;
+  // Zero when made, from pages no one wrote before (no clearing pass).
+  std::vector<uint16_t, ZeroedAllocator<uint16_t>> block;
 
   bool HasZBuffer() const { return zbuffer_offset != 0; }
   int32_t PitchPixels() const { return pitch / 2; }

@@ -65,7 +65,9 @@ void TOGL_Surface::Allocate(int width, int height, bool rgba) {
   texWidth_ = static_cast<int>(OGL_NextPow2(static_cast<uint32_t>(width_)));
   texHeight_ = static_cast<int>(OGL_NextPow2(static_cast<uint32_t>(height_)));
   rgba_ = rgba;
-  texels_.assign(static_cast<size_t>(texWidth_) * static_cast<size_t>(texHeight_) * 4, 0);
+  // A fresh zero buffer: most of it is written by the image's upload, and the
+  // rest (the power-of-two margin) is only read.
+  texels_ = ZeroedBytes(static_cast<size_t>(texWidth_) * static_cast<size_t>(texHeight_) * 4);
   if (texture_ == 0) {
     GLuint name = 0;
     glGenTextures(1, &name);

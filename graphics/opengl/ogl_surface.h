@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/opengl/zeroed_allocator.h"
+
 namespace graphics {
 
 // Layout of 16-bit source pixels: 5-6-5 or 5-5-5 (bit 15 unused).
@@ -79,7 +81,7 @@ class TOGL_Surface {
   int textureWidth() const { return texWidth_; }
   int textureHeight() const { return texHeight_; }
   bool rgba() const { return rgba_; }
-  const std::vector<uint8_t>& texels() const { return texels_; }
+  const ZeroedBytes& texels() const { return texels_; }
 
   uint32_t substituteTexture = 0;
   std::u16string name;
@@ -93,7 +95,7 @@ class TOGL_Surface {
   int BytesPerTexel() const { return rgba_ ? 4 : 2; }
 
   uint32_t texture_ = 0;
-  std::vector<uint8_t> texels_;
+  ZeroedBytes texels_;
   int width_ = 0, height_ = 0;
   int texWidth_ = 2, texHeight_ = 2;
   bool rgba_ = false;

@@ -27,6 +27,7 @@
 
 #include "editor/core/edit_view.h"
 #include "editor/core/editor_mission.h"
+#include "editor/core/engine_start.h"
 #include "editor/demo_start_map.h"
 #include "editor/edit_view_panel.h"
 #include "editor/main_window.h"
@@ -80,10 +81,7 @@ class EditorWindow : public ::testing::Test {
     char no_logs[] = "nologs";
     char* argv[] = {program, no_logs, nullptr};
     engine::EngineModuleInit(2, argv);
-    foundation::GlobalInit();
-    graphics::GraphicsState.use565 = true;
-    graphics::load_all_graphics();
-    session::game_init();
+    StartEditorEngine();
   }
   void TearDown() override {
     if (!folder_) return;
