@@ -50,6 +50,10 @@ class SavedWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tools::OpenSessionProgram(QUEL_DEMO_DIR);
+    // Each test saves in a profile of its own: ctest runs them side by side in
+    // the one demo folder, and a save writes through the profile's temp folder.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    foundation::GameTables.CurrentProfile = u"Walk" + std::u16string(name.begin(), name.end());
     StartMission(kMission);
     foundation::InitRandomStreams(12345);
     foundation::GameTables.PlayerSide = 1;
@@ -60,9 +64,13 @@ class SavedWalkTest : public ::testing::Test {
     // The demo's definitions and what the mission left go with the modules.
     engine::ResetEngineModules();
   }
+    // The test's profile goes with its saves.
   static void DeleteSave() {
-    const std::string save = GameSavesFolder() + std::string(kSaveName) + ".qmp";
-    std::filesystem::remove(platform::ResolveEnginePath(save));
+    const std::filesystem::path saves = platform::ResolveEnginePath(GameSavesFolder());
+    std::filesystem::path profile = saves;
+    while (!profile.empty() && profile.filename() != "GameSaves") profile = profile.parent_path();
+    std::error_code ignored;
+    if (!profile.empty()) std::filesystem::remove_all(profile.parent_path(), ignored);
   }
 
   // Selects every placed person and vehicle of the player's side and sends them
