@@ -183,14 +183,21 @@ TEST_F(MultiplayerWindows, HostAndJoinerSeeBothOrderedPersonsMove) {
         if (s.tick <= kLastTick) upTo[p].push_back(s);
     EXPECT_EQ(upTo[0], upTo[1]) << "side " << side << ": the programs saw the person differently\nhost:\n"
                                 << outputs[0] << "\njoiner:\n" << outputs[1];
-    // The side's program ordered its person, which reached the hex.
+    // The side's program ordered its person, which walked towards the hex.
+    // Other units go about their jobs and may take the hex or the way to it,
+    // so the person need not end on it; it must have come nearer.
     TOrdered ordered;
     ASSERT_TRUE(OrderedLine(outputs[static_cast<size_t>(side - 1)], ordered));
-    const bool reached = std::any_of(upTo[0].begin(), upTo[0].end(), [&](const TSeen& s) {
-      return s.unit == ordered.unit && s.x == ordered.x && s.y == ordered.y;
-    });
-    EXPECT_TRUE(reached) << "side " << side << "'s person never stood on " << ordered.x << "," << ordered.y
-                         << "\n" << outputs[0];
+    std::vector<TSeen> person;
+    for (const TSeen& s : upTo[0])
+      if (s.unit == ordered.unit) person.push_back(s);
+    ASSERT_FALSE(person.empty()) << "side " << side << "'s person is not in the lines";
+    const auto away = [&](const TSeen& s) {
+      return (s.x - ordered.x) * (s.x - ordered.x) + (s.y - ordered.y) * (s.y - ordered.y);
+    };
+    const bool nearer = std::any_of(person.begin(), person.end(), [&](const TSeen& s) { return away(s) < away(person.front()); });
+    EXPECT_TRUE(nearer || away(person.front()) == 0)
+        << "side " << side << "'s person never came nearer to " << ordered.x << "," << ordered.y << "\n" << outputs[0];
   }
 }
 
