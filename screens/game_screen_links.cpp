@@ -58,7 +58,7 @@ void InitGameScreenLinks() {
   toolkit::ToolkitHooks.status_text = [](std::u16string_view text) {
     if (GameScreenState.Screen) GameScreenState.Screen->ShowCommandHint(text, 0);
   };
-  map::MinimapHooks.mouse_event = MinimapMouse;
+  map::MapViewHooks.minimap.mouse_event = MinimapMouse;
   simulation::SimulationObjectsHooks.unit_info = MarkInfoPanel;
   HookTopLayers();
   map::AnimLayerHooks.compose_face = ComposePersonFace;
@@ -76,7 +76,7 @@ void InitGameScreenLinks() {
 void DoneGameScreenLinks() {
   toolkit::ToolkitHooks.game_screen = nullptr;
   toolkit::ToolkitHooks.status_text = nullptr;
-  map::MinimapHooks.mouse_event = nullptr;
+  map::MapViewHooks.minimap.mouse_event = nullptr;
   simulation::SimulationObjectsHooks.unit_info = nullptr;
   UnhookTopLayers();
   map::AnimLayerHooks.compose_face = nullptr;
