@@ -48,7 +48,7 @@ void SetMediaHooks() {
   map::MapDrawersHooks.play_explosion_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
     PlayExplosionSound(ExplosionFileName(file), x, y, positioned);
   };
-  map::AnimLayerHooks.vehicle_frame_sound = VehicleFrameSound;
+  map::MapDrawersHooks.anim_layer.vehicle_frame_sound = VehicleFrameSound;
   toolkit::ToolkitHooks.play_interface_sound = [](std::string_view sound) {
     SoundPlayGlobal(sound, false, GameSounds.effectsVolume, false);
   };
@@ -62,7 +62,7 @@ void ClearMediaHooks() {
   simulation::SimulationObjectsHooks.play_detection_sound = nullptr;
   map::MapDrawersHooks.play_explosion_sound = nullptr;
   simulation::SimulationHooks.mute_exclamations = nullptr;
-  map::AnimLayerHooks.vehicle_frame_sound = nullptr;
+  map::MapDrawersHooks.anim_layer.vehicle_frame_sound = nullptr;
   toolkit::ToolkitHooks.play_interface_sound = nullptr;
   duza::DuzaHooks.sound_playing = nullptr;
 }

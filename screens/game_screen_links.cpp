@@ -61,7 +61,7 @@ void InitGameScreenLinks() {
   map::MapViewHooks.minimap.mouse_event = MinimapMouse;
   simulation::SimulationObjectsHooks.unit_info = MarkInfoPanel;
   HookTopLayers();
-  map::AnimLayerHooks.compose_face = ComposePersonFace;
+  map::MapDrawersHooks.anim_layer.compose_face = ComposePersonFace;
   simulation::SimulationObjectsHooks.initialize_human_face = initialize_human_face;
   simulation::SimulationObjectsHooks.free_object_faces = FreeObjectFaces;
   simulation::SimulationObjectsHooks.add_hint = [](const std::u16string& text, int32_t ms, int32_t kind, int32_t x,
@@ -79,7 +79,7 @@ void DoneGameScreenLinks() {
   map::MapViewHooks.minimap.mouse_event = nullptr;
   simulation::SimulationObjectsHooks.unit_info = nullptr;
   UnhookTopLayers();
-  map::AnimLayerHooks.compose_face = nullptr;
+  map::MapDrawersHooks.anim_layer.compose_face = nullptr;
   simulation::SimulationObjectsHooks.initialize_human_face = nullptr;
   simulation::SimulationObjectsHooks.free_object_faces = nullptr;
   simulation::SimulationObjectsHooks.add_hint = nullptr;

@@ -183,7 +183,7 @@ std::vector<THookRow> HookTable() {
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.unit_info, "game screen links"),
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.initialize_human_face, "game screen links"),
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.free_object_faces, "game screen links"),
-      QUEL_HOOK_ROW(map::AnimLayerHooks.compose_face, "game screen links"),
+      QUEL_HOOK_ROW(map::MapDrawersHooks.anim_layer.compose_face, "game screen links"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.font_file_opener, "font file opener"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.window_sound.start_sound, "media's window links"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.window_sound.activate_with_volumes, "media's window links"),
@@ -196,7 +196,7 @@ std::vector<THookRow> HookTable() {
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.unit_special_sound, "sound, music and video"),
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.play_detection_sound, "sound, music and video"),
       QUEL_HOOK_ROW(map::MapDrawersHooks.play_explosion_sound, "sound, music and video"),
-      QUEL_HOOK_ROW(map::AnimLayerHooks.vehicle_frame_sound, "sound, music and video"),
+      QUEL_HOOK_ROW(map::MapDrawersHooks.anim_layer.vehicle_frame_sound, "sound, music and video"),
       QUEL_HOOK_ROW(toolkit::ToolkitHooks.play_interface_sound, "sound, music and video"),
       QUEL_HOOK_ROW(duza::DuzaHooks.sound_playing, "sound, music and video"),
   };
