@@ -72,7 +72,7 @@ bool TEditorGameWindow::Open(int32_t width, int32_t height, std::function<void()
   }
   screens::ScreensHooks.ticks_run_above = [] { return true; };
   // The map view keeps the game's view bounds while the window shows.
-  map::MapViewEditorHooks.game_mode = [this] { return shown_; };
+  map::MapViewHooks.editor.game_mode = [this] { return shown_; };
   open_ = true;
   return true;
 }
@@ -124,7 +124,7 @@ void TEditorGameWindow::Close() {
   if (!open_) return;
   Hide();
   screens::ScreensHooks.ticks_run_above = nullptr;
-  map::MapViewEditorHooks.game_mode = nullptr;
+  map::MapViewHooks.editor.game_mode = nullptr;
   ShutTheWindow();
   open_ = false;
 }

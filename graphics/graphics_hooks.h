@@ -6,10 +6,9 @@
 // graphics core, below all of them. It reaches them only through the hooks
 // below: each group is set by its owner's module start (a row of
 // engine/engine_modules.cpp) and emptied by its end, the game screen's keys by
-// the game screen. The groups are members of the one graphics hooks record,
-// but the session's, which stays a record of its own. An empty hook is skipped
-// and an empty query answers as noted, so the window also runs bare (tests,
-// tools).
+// the game screen. The groups are members of the one graphics hooks record. An
+// empty hook is skipped and an empty query answers as noted, so the window also
+// runs bare (tests, tools).
 #pragma once
 
 #include <cstdint>
@@ -87,7 +86,6 @@ struct TWindowSessionHooks {
   // The order code's cursor layer. Empty: none.
   std::function<const layer16*()> cursor_layer;
 };
-extern TWindowSessionHooks WindowSessionHooks;
 
 // Sound, music and video. Set by the media's window links. Empty: silence, the
 // step is left out.
@@ -145,6 +143,7 @@ struct TGraphicsHooks {
   TWindowInterfaceHooks window_interface;  // the toolkit's window links
   TGameScreenKeyHooks game_screen_keys;    // the game screen while it exists
   TWindowSoundHooks window_sound;          // the media's window links
+  TWindowSessionHooks window_session;      // the session's window links
   TWindowGameHooks window_game;            // the game; the editor leaves it empty
 };
 extern TGraphicsHooks GraphicsHooks;

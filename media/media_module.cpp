@@ -9,6 +9,7 @@
 #include "foundation/pascal.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/explosions.h"
+#include "media/media_state.h"
 #include "media/openal/openal_player.h"
 #include "media/sound/exclamations.h"
 #include "simulation/simulation_hooks.h"
@@ -24,7 +25,7 @@
 
 namespace media {
 
-TMediaPlayers MediaPlayers;
+TMediaState Media;
 
 namespace {
 
@@ -44,13 +45,13 @@ void SetMediaHooks() {
   simulation::SimulationObjectsHooks.unit_exclamation = unit_exclamation;
   simulation::SimulationObjectsHooks.unit_special_sound = unit_special_sound;
   simulation::SimulationObjectsHooks.play_detection_sound = PlayDetectionSound;
-  simulation::SimulationHooks.mute_exclamations = [](bool muted) { GameSounds.exclamationsEnabled = !muted; };
+  simulation::SimulationHooks.mute_exclamations = [](bool muted) { Media.sounds.exclamationsEnabled = !muted; };
   map::MapDrawersHooks.play_explosion_sound = [](std::string_view file, bool positioned, int32_t x, int32_t y) {
     PlayExplosionSound(ExplosionFileName(file), x, y, positioned);
   };
-  map::AnimLayerHooks.vehicle_frame_sound = VehicleFrameSound;
+  map::MapDrawersHooks.anim_layer.vehicle_frame_sound = VehicleFrameSound;
   toolkit::ToolkitHooks.play_interface_sound = [](std::string_view sound) {
-    SoundPlayGlobal(sound, false, GameSounds.effectsVolume, false);
+    SoundPlayGlobal(sound, false, Media.sounds.effectsVolume, false);
   };
   duza::DuzaHooks.sound_playing = [](uint32_t handle) { return SoundIsPlaying(static_cast<int32_t>(handle)); };
 }
@@ -62,7 +63,7 @@ void ClearMediaHooks() {
   simulation::SimulationObjectsHooks.play_detection_sound = nullptr;
   map::MapDrawersHooks.play_explosion_sound = nullptr;
   simulation::SimulationHooks.mute_exclamations = nullptr;
-  map::AnimLayerHooks.vehicle_frame_sound = nullptr;
+  map::MapDrawersHooks.anim_layer.vehicle_frame_sound = nullptr;
   toolkit::ToolkitHooks.play_interface_sound = nullptr;
   duza::DuzaHooks.sound_playing = nullptr;
 }
@@ -70,16 +71,16 @@ void ClearMediaHooks() {
 void InitMediaModule() {
   InitVideoPaths();
   InitTheoraColourTables();
-  MediaPlayers.openAL = std::make_unique<TOALSoundSystem>();
-  MediaPlayers.videos = std::make_unique<TOGL_Video_Manager>();
+  Media.players.openAL = std::make_unique<TOALSoundSystem>();
+  Media.players.videos = std::make_unique<TOGL_Video_Manager>();
   SetMediaHooks();
 }
 
 void DoneMediaModule() {
   ClearMediaHooks();
-  MediaPlayers.videos.reset();
+  Media.players.videos.reset();
   FreeTheoraRegistry();
-  MediaPlayers.openAL.reset();
+  Media.players.openAL.reset();
   ResetSoundArchives();
   ResetMusicControl();
   ResetGameSounds();
@@ -88,7 +89,7 @@ void DoneMediaModule() {
 }
 
 void ResetMediaModule() {
-  TGameSoundsState& g = GameSounds;
+  TGameSoundsState& g = Media.sounds;
   g.areaSounds.clear();
   g.envSounds = tesounds{};
   g.caption = TSpeechCaption{};

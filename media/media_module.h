@@ -24,7 +24,6 @@ struct TMediaPlayers {
   std::unique_ptr<TOGL_Video_Manager> videos;  // the one video manager
   TAsciiGlyphs asciiGlyphs;                    // the glyphs every text-mode video shares
 };
-extern TMediaPlayers MediaPlayers;
 
 void InitMediaModule();
 void DoneMediaModule();

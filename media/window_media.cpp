@@ -1,4 +1,5 @@
 #include "media/window_media.h"
+#include "media/media_state.h"
 
 #include "graphics/graphics_hooks.h"
 #include "media/media_module.h"
@@ -15,8 +16,8 @@ void SoundStartWithWindow(platform::HostWindow) { InitGameSound(); }
 void SoundActivateWithVolumes() { StartGameSound(); }
 
 void UpdateFrameMedia(double seconds) {
-  if (MediaPlayers.openAL) MediaPlayers.openAL->Update(seconds);
-  if (MediaPlayers.videos) MediaPlayers.videos->UpdateAll(seconds);
+  if (Media.players.openAL) Media.players.openAL->Update(seconds);
+  if (Media.players.videos) Media.players.videos->UpdateAll(seconds);
 }
 
 void InitWindowLinks() {

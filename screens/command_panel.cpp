@@ -1,4 +1,5 @@
 #include "screens/command_panel.h"
+#include "media/media_state.h"
 
 #include "foundation/text/language_texts.h"
 #include "graphics/opengl/game_window.h"
@@ -122,10 +123,10 @@ void TCommButton::SetPressed(bool pressed) {
 
 void TCommButton::Click(uint8_t shift) {
   Hover = false;
-  if (!media::GameSounds.noSound)
+  if (!media::Media.sounds.noSound)
     media::SoundPlayGlobal(IconId == 0 || IconId == 1 || IconId == 3 ? "Effects\\Interface\\cancel.wav"
                                                                       : "Effects\\Interface\\funkce.wav",
-                           false, media::GameSounds.effectsVolume, false);
+                           false, media::Media.sounds.effectsVolume, false);
   if (State.State != kIconEnabled || !Panel) return;
   HideCommandHint();
   const uint8_t subMenu = IconOf(IconId).SubMenu;

@@ -58,10 +58,10 @@ void InitGameScreenLinks() {
   toolkit::ToolkitHooks.status_text = [](std::u16string_view text) {
     if (GameScreenState.Screen) GameScreenState.Screen->ShowCommandHint(text, 0);
   };
-  map::MinimapHooks.mouse_event = MinimapMouse;
+  map::MapViewHooks.minimap.mouse_event = MinimapMouse;
   simulation::SimulationObjectsHooks.unit_info = MarkInfoPanel;
   HookTopLayers();
-  map::AnimLayerHooks.compose_face = ComposePersonFace;
+  map::MapDrawersHooks.anim_layer.compose_face = ComposePersonFace;
   simulation::SimulationObjectsHooks.initialize_human_face = initialize_human_face;
   simulation::SimulationObjectsHooks.free_object_faces = FreeObjectFaces;
   simulation::SimulationObjectsHooks.add_hint = [](const std::u16string& text, int32_t ms, int32_t kind, int32_t x,
@@ -76,10 +76,10 @@ void InitGameScreenLinks() {
 void DoneGameScreenLinks() {
   toolkit::ToolkitHooks.game_screen = nullptr;
   toolkit::ToolkitHooks.status_text = nullptr;
-  map::MinimapHooks.mouse_event = nullptr;
+  map::MapViewHooks.minimap.mouse_event = nullptr;
   simulation::SimulationObjectsHooks.unit_info = nullptr;
   UnhookTopLayers();
-  map::AnimLayerHooks.compose_face = nullptr;
+  map::MapDrawersHooks.anim_layer.compose_face = nullptr;
   simulation::SimulationObjectsHooks.initialize_human_face = nullptr;
   simulation::SimulationObjectsHooks.free_object_faces = nullptr;
   simulation::SimulationObjectsHooks.add_hint = nullptr;

@@ -208,7 +208,7 @@ void ArrangeTextLayers(int32_t base) {
 // --- The animation layer's hooks ---
 
 void HookTopLayers() {
-  auto& hooks = map::AnimLayerHooks;
+  auto& hooks = map::MapDrawersHooks.anim_layer;
   hooks.dialogue_label = [](int32_t index, const std::u16string& text, bool shown) { Label(true, index, text, shown); };
   hooks.subtitle_label = [](int32_t index, const std::u16string& text, bool shown) {
     Label(false, index, text, shown);
@@ -219,7 +219,7 @@ void HookTopLayers() {
 }
 
 void UnhookTopLayers() {
-  auto& hooks = map::AnimLayerHooks;
+  auto& hooks = map::MapDrawersHooks.anim_layer;
   hooks.dialogue_label = nullptr;
   hooks.subtitle_label = nullptr;
   hooks.show_face = nullptr;

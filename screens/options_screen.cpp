@@ -1,4 +1,5 @@
 #include "screens/options_screen.h"
+#include "media/media_state.h"
 
 #include <algorithm>
 
@@ -109,7 +110,7 @@ void TOptiony::FormCreate() {
   GammaBar = bar("gamma", u"ScGamma", kGammaMax, 1);
   BrightnessBar = bar("bri", u"ScBri", kBrightnessMax, 1);
   SpeedBar = bar("speed", u"ScSpeed", SpeedMax(), 1);
-  media::TGameSoundsState& sounds = media::GameSounds;
+  media::TGameSoundsState& sounds = media::Media.sounds;
   MusicBar->OnChange = [this, &sounds](TDXControl*) {
     VolumeChanged(MusicBar, sounds.musicVolume, "VolumeMusic");
     media::ApplyMusicVolume();
@@ -262,7 +263,7 @@ void TOptiony::FormShow() {
   SetBounds(Left, Top, Frame->Width, Frame->Height);
   const bool single = !session::SessionValues.multiplayer_game;
   if (single) session::LocalSession.pause_flag = true;
-  const media::TGameSoundsState& sounds = media::GameSounds;
+  const media::TGameSoundsState& sounds = media::Media.sounds;
   MusicBar->SetPosition(sounds.musicVolume + MusicBar->Max - MusicBar->Min);
   EffectsBar->SetPosition(sounds.effectsVolume + EffectsBar->Max - EffectsBar->Min);
   SpeechBar->SetPosition(sounds.speechVolume + SpeechBar->Max - SpeechBar->Min);
@@ -306,7 +307,7 @@ void TOptiony::Command(int32_t Id) {
       break;
     }
     case kOptionsCancel: {
-      media::TGameSoundsState& sounds = media::GameSounds;
+      media::TGameSoundsState& sounds = media::Media.sounds;
       sounds.musicVolume = SavedMusicVolume;
       sounds.effectsVolume = SavedEffectsVolume;
       sounds.speechVolume = SavedSpeechVolume;

@@ -1,4 +1,5 @@
 #include "screens/timed_hints.h"
+#include "media/media_state.h"
 
 #include <cctype>
 
@@ -88,8 +89,8 @@ uint32_t ScreenClockMs() {
 
 bool add_hint(std::u16string_view text, int32_t lifetimeMs, int32_t kind, int32_t y, int32_t x) {
   if (kind < 0 || kind >= kHintKinds) return false;
-  if (!media::GameSounds.noSound)
-    media::SoundPlayGlobal("effects\\interface\\hint.wav", false, media::GameSounds.effectsVolume, false);
+  if (!media::Media.sounds.noSound)
+    media::SoundPlayGlobal("effects\\interface\\hint.wav", false, media::Media.sounds.effectsVolume, false);
   if (kind >= kFirstChatKind && kind <= kLastChatKind) {
     if (GameScreenState.Screen) GameScreenState.Screen->AddChatLine(text, kind);
     return true;

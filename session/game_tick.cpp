@@ -1,4 +1,5 @@
 #include "session/game_tick.h"
+#include "media/media_state.h"
 
 #include "session/hover_pass.h"
 
@@ -96,7 +97,7 @@ void GameTick() {
   if (SessionValues.current_tick < 100 && SessionValues.current_tick % 10 == 1) call(c.apply_game_options);
   call(c.DuzaSchedulerTick);
   if (!script.stop_action) call(c.McTickAll);
-  int16_t& hold = media::MusicControl.firstTickCountdown;
+  int16_t& hold = media::Media.music.firstTickCountdown;
   if (hold > 0 && --hold == 0 && c.update_music) c.update_music(true);
   if (script.dialogue_skipped && !script.ingame_video && !script.stop_action) script.dialogue_skipped = false;
   // 6. The mission-end check; a mission that ends here ends the tick.

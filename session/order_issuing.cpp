@@ -490,11 +490,11 @@ void mouse_double_click() {
 void InitOrderCode() {
   InitSelection();
   toolkit::ToolkitHooks.reset_mouse_cursor = reset_mouse_cursor;
-  map::AnimLayerHooks.draw_input_marks = draw_input_marks;
+  map::MapDrawersHooks.anim_layer.draw_input_marks = draw_input_marks;
 }
 
 void DoneOrderCode() {
-  map::AnimLayerHooks.draw_input_marks = nullptr;
+  map::MapDrawersHooks.anim_layer.draw_input_marks = nullptr;
   toolkit::ToolkitHooks.reset_mouse_cursor = nullptr;
   DoneSelection();
 }

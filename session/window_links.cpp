@@ -11,7 +11,7 @@
 namespace session {
 
 void InitWindowLinks() {
-  graphics::TWindowSessionHooks& h = graphics::WindowSessionHooks;
+  graphics::TWindowSessionHooks& h = graphics::GraphicsHooks.window_session;
   h.replay_playing = [] { return OrderInput.ReplayPlaying != 0; };
   h.current_tick = [] { return SessionValues.current_tick; };
   h.use_in_game_archive_prompt = UseInGameArchivePrompt;
@@ -21,7 +21,7 @@ void InitWindowLinks() {
 }
 
 void DoneWindowLinks() {
-  graphics::WindowSessionHooks = {};
+  graphics::GraphicsHooks.window_session = {};
   toolkit::ToolkitHooks.modal_form_opened = nullptr;
   toolkit::ToolkitHooks.modal_form_closed = nullptr;
 }

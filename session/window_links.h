@@ -1,5 +1,5 @@
-// What the session hands the main window (graphics::WindowSessionHooks): whether
-// a replay plays, the tick counter, the in-game archive prompt and the order
+// What the session hands the main window (graphics::GraphicsHooks.window_session):
+// whether a replay plays, the tick counter, the in-game archive prompt and the order
 // code's cursor layer; and what the toolkit's modal forms ask of it
 // (toolkit::ToolkitHooks): the pause around a modal form. InitWindowLinks, the
 // session's module start, sets them; the end empties them.

@@ -20,6 +20,7 @@
 #include "foundation/text/language_texts.h"
 #include "map/model/hex_geometry.h"
 #include "map/view/map_view.h"
+#include "media/media_state.h"
 #include "media/sound/game_sounds.h"
 #include "media/sound/music_control.h"
 #include "session/game_tick.h"
@@ -345,7 +346,7 @@ void GiveMedals(TDuzaBuiltinCall& c) {
   r.texts[3] = foundation::GetText(fromSave ? kMedalFromSaveText : kMedalNoSaveText);
   r.medal_count = 4;
   media::StopAllSounds();
-  media::MusicControl.music_class = kMedalMusicClass;
+  media::Media.music.music_class = kMedalMusicClass;
   media::update_music(true);
   if (BuiltinsHooks.show_medals) BuiltinsHooks.show_medals(r);
 }

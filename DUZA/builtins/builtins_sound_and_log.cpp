@@ -22,6 +22,7 @@
 #include "graphics/layers/side_palettes.h"
 #include "map/model/hex_geometry.h"
 #include "map/view/terrain_sections.h"
+#include "media/media_state.h"
 #include "media/sound/game_sounds.h"
 #include "media/sound/music_control.h"
 #include "session/mission_folders.h"
@@ -129,7 +130,7 @@ void ObsoleteMusic(TDuzaBuiltinCall& c) {
 }
 
 void MusicIsPlaying(TDuzaBuiltinCall& c) {
-  set_var_bool(c.result, media::MusicPlaying() || !media::MusicControl.pendingTrack.empty());
+  set_var_bool(c.result, media::MusicPlaying() || !media::Media.music.pendingTrack.empty());
 }
 
 // --- Files of the mission's folder ---------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "DUZA/script_report.h"
 #include "DUZA/script_threads.h"
 #include "graphics/layers/side_palettes.h"
+#include "media/media_state.h"
 #include "media/sound/exclamations.h"
 #include "media/sound/game_sounds.h"
 #include "session/selection.h"
@@ -258,10 +259,10 @@ void PriorityAttack(TDuzaBuiltinCall& c) { SetPriority(c, 0); }
 void DoNotAttack(TDuzaBuiltinCall& c) { SetPriority(c, -2); }
 void NormalAttack(TDuzaBuiltinCall& c) { SetPriority(c, -1); }
 
-void EnableExclamations(TDuzaBuiltinCall&) { media::GameSounds.exclamationsEnabled = true; }
-void DisableExclamations(TDuzaBuiltinCall&) { media::GameSounds.exclamationsEnabled = false; }
-void EnableVideoExclamations(TDuzaBuiltinCall&) { media::GameSounds.videoExclamationsEnabled = true; }
-void DisableVideoExclamations(TDuzaBuiltinCall&) { media::GameSounds.videoExclamationsEnabled = false; }
+void EnableExclamations(TDuzaBuiltinCall&) { media::Media.sounds.exclamationsEnabled = true; }
+void DisableExclamations(TDuzaBuiltinCall&) { media::Media.sounds.exclamationsEnabled = false; }
+void EnableVideoExclamations(TDuzaBuiltinCall&) { media::Media.sounds.videoExclamationsEnabled = true; }
+void DisableVideoExclamations(TDuzaBuiltinCall&) { media::Media.sounds.videoExclamationsEnabled = false; }
 
 void GetCustomRate(TDuzaBuiltinCall& c) { set_var_int(c.result, simulation::skill_scaled(c.Int(1), c.Int(2), c.Int(3))); }
 

@@ -8,6 +8,7 @@
 #include "foundation/multi_def.h"
 #include "foundation/pascal.h"
 #include "foundation/random_streams.h"
+#include "media/media_state.h"
 #include "media/sound/music_control.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
@@ -157,15 +158,15 @@ TDuzaVar GameVariableValue(int32_t number) {
     case 66: return TDuzaVar::Int(foundation::RandomState.RandomStreams[14]);
     case 67: return TDuzaVar::Int(session::SessionValues.game_difficulty);
     case 68: case 69: case 70: return TDuzaVar();
-    case 71: return TDuzaVar::Int(media::MusicControl.music_nat);
-    case 72: return TDuzaVar::Int(media::MusicControl.music_class);
+    case 71: return TDuzaVar::Int(media::Media.music.music_nat);
+    case 72: return TDuzaVar::Int(media::Media.music.music_class);
     case 73:
       return Bool(foundation::GameTables.PlayerSide <= 8 &&
                   simulation::WorldState.holdfreemode[foundation::GameTables.PlayerSide]);
     case 74: return Bool(simulation::WorldState.autoenemy);
     case 75: return Bool(simulation::WorldState.godmode);
     case 76: return Bool(simulation::WorldState.hc_noskilllimit);
-    case 77: return Bool(media::MusicControl.PauseMusic);
+    case 77: return Bool(media::Media.music.PauseMusic);
     case 78: return TDuzaVar::String(foundation::WideToAnsi(foundation::GameTables.CurrentProfile));
     case 79: return TDuzaVar::Int(RealToInt(simulation::WorldState.solar_recharge * 100.0));
     case 80: {
@@ -258,12 +259,12 @@ void StoreGameVariable(int32_t number, const TDuzaVar& value) {
     case 65: session::SessionValues.game_speed = i; break;
     case 66: foundation::RandomState.RandomStreams[14] = i; break;
     case 67: session::SessionValues.game_difficulty = i < 1 ? 1 : (i > 3 ? 3 : i); break;
-    case 71: media::MusicControl.music_nat = static_cast<int16_t>(i); break;
-    case 72: media::MusicControl.music_class = static_cast<int16_t>(i); break;
+    case 71: media::Media.music.music_nat = static_cast<int16_t>(i); break;
+    case 72: media::Media.music.music_class = static_cast<int16_t>(i); break;
     case 74: simulation::WorldState.autoenemy = b; break;
     case 75: simulation::WorldState.godmode = b; break;
     case 76: simulation::WorldState.hc_noskilllimit = b; break;
-    case 77: media::MusicControl.PauseMusic = b; break;
+    case 77: media::Media.music.PauseMusic = b; break;
     case 79: simulation::WorldState.solar_recharge = i / 100.0; break;
     case 81: s.enable_addtolog = b; break;
     case 82: simulation::WorldState.solar_recharge_amount = i; break;

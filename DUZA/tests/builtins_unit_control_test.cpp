@@ -4,6 +4,7 @@
 
 #include "DUZA/builtin_state.h"
 #include "DUZA/tests/script_world.h"
+#include "media/media_state.h"
 #include "media/sound/exclamations.h"
 #include "media/sound/game_sounds.h"
 #include "session/selection.h"
@@ -116,11 +117,11 @@ TEST_F(UnitControl, PrioritiesSwitchesAndRates) {
   EXPECT_EQ(first->unsuitable[4], -2);
   EXPECT_EQ(first->unsuitable[5], -1);
   Value("0", "DisableExclamations(0); EnableVideoExclamations(0);");
-  EXPECT_FALSE(media::GameSounds.exclamationsEnabled);
-  EXPECT_TRUE(media::GameSounds.videoExclamationsEnabled);
+  EXPECT_FALSE(media::Media.sounds.exclamationsEnabled);
+  EXPECT_TRUE(media::Media.sounds.videoExclamationsEnabled);
   Value("0", "EnableExclamations(0); DisableVideoExclamations(0);");
-  EXPECT_TRUE(media::GameSounds.exclamationsEnabled);
-  EXPECT_FALSE(media::GameSounds.videoExclamationsEnabled);
+  EXPECT_TRUE(media::Media.sounds.exclamationsEnabled);
+  EXPECT_FALSE(media::Media.sounds.videoExclamationsEnabled);
   // Rows and columns beyond the table take its edges.
   EXPECT_EQ(Value("[GetCustomRate(100, 9, 70), GetCustomRate(100, 6, 50)]"),
             "[" + std::to_string(simulation::skill_scaled(100, 6, 50)) + "," +

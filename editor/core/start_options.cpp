@@ -2,6 +2,7 @@
 
 #include "foundation/settings_files.h"
 #include "graphics/opengl/game_window.h"
+#include "media/media_state.h"
 #include "media/sound/game_sounds.h"
 
 namespace editor {
@@ -44,7 +45,7 @@ void ApplyEditorStartOptions(const TEditorStartOptions& options) {
   graphics::DisplayState.DisplaySettings.windowed = options.windowed;
   graphics::DisplayState.VirtualScreenWidth = options.window_width;
   graphics::DisplayState.VirtualScreenHeight = options.window_height;
-  if (options.sound_off) media::GameSounds.noSound = true;
+  if (options.sound_off) media::Media.sounds.noSound = true;
   if (options.fps_counter) foundation::IniSettings.EnableFPSCounter = true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_target.h"
+#include "media/media_state.h"
 #include "media/video/ascii_video.h"
 #include "media/media_module.h"
 
@@ -23,7 +24,7 @@ void Start() {
 
 void Run(std::span<const uint8_t> input) {
   for (bool doubled : {false, true}) {
-    media::MediaPlayers.asciiGlyphs.doubleMode = doubled;
+    media::Media.players.asciiGlyphs.doubleMode = doubled;
     media::TMemoryStream file(fuzz::Bytes(input.begin(), input.end()));
     media::TASCII video(file);
     if (!video.valid) continue;
@@ -33,7 +34,7 @@ void Run(std::span<const uint8_t> input) {
       if (video.CurrentPicture().size() != static_cast<size_t>(video.width) * video.height * 3) std::abort();
     }
   }
-  media::MediaPlayers.asciiGlyphs.doubleMode = false;
+  media::Media.players.asciiGlyphs.doubleMode = false;
 }
 
 std::vector<fuzz::Seed> Seeds() {

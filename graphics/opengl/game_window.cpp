@@ -45,7 +45,6 @@ TGraphicsHooks GraphicsHooks = [] {
   hooks.screen_mode_changed = OnScreenModeChanged;
   return hooks;
 }();
-TWindowSessionHooks WindowSessionHooks;
 
 namespace {
 
@@ -83,7 +82,9 @@ bool ModalLoopRunning() { return UI().modal_loop_running && UI().modal_loop_runn
 int32_t MouseRepeatInterval() { return UI().mouse_repeat_interval ? UI().mouse_repeat_interval() : 0; }
 uint8_t CurrentScreenMode() { return UI().screen_mode ? UI().screen_mode() : 1; }
 TScreenSize ScreenModeSize(uint8_t mode) { return UI().screen_mode_size ? UI().screen_mode_size(mode) : TScreenSize{}; }
-bool ReplayPlaying() { return WindowSessionHooks.replay_playing && WindowSessionHooks.replay_playing(); }
+bool ReplayPlaying() {
+  return GraphicsHooks.window_session.replay_playing && GraphicsHooks.window_session.replay_playing();
+}
 
 Size GameModeSize() {
   const TScreenSize game = ScreenModeSize(3);
@@ -508,7 +509,7 @@ void GameWindowCreate(TKeyHook keyDownHook, TKeyHook keyUpHook) {
   // 13.-16.
   Call(UI().load_dialog_frames, 1);
   W.lastFrameTime = Now();
-  Call(WindowSessionHooks.use_in_game_archive_prompt);
+  Call(GraphicsHooks.window_session.use_in_game_archive_prompt);
   W.created = true;
   // The game's master-server thread.
   if (IsGame() && GraphicsHooks.window_game.game_initialisation) GraphicsHooks.window_game.game_initialisation();
@@ -600,7 +601,7 @@ std::string BuildStatusLine() {
     f.tps = timers.TicksPerSecond();
     const TWindowGameHooks& game = GraphicsHooks.window_game;
     if (IsGame() && game.cpu_usage_percent) f.cpuPercent = game.cpu_usage_percent();
-    if (WindowSessionHooks.current_tick) f.tick = WindowSessionHooks.current_tick();
+    if (GraphicsHooks.window_session.current_tick) f.tick = GraphicsHooks.window_session.current_tick();
     if (foundation::GameTables.multiplayer_flag && game.multiplayer_status_text)
       f.multiplayerText = game.multiplayer_status_text();
     return FormatStatusLine(f);

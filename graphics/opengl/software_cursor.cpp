@@ -92,7 +92,8 @@ void ShowMouseCursor() {
 
 void UpdateCursorPicture() {
   if (!g_hidden) {
-    const layer16* layer = WindowSessionHooks.cursor_layer ? WindowSessionHooks.cursor_layer() : nullptr;
+    const layer16* layer =
+        GraphicsHooks.window_session.cursor_layer ? GraphicsHooks.window_session.cursor_layer() : nullptr;
     if (layer && layer->width >= kCursorSize && layer->height >= kCursorSize)
       SetCursorPixels(layer->pixels, layer->pitch, false);
     g_rememberedHidden = false;

@@ -45,10 +45,8 @@ bool SetReady(const graphics::TPicSet* set, int32_t frame) {
 
 TRegBack* AnimLayerBack() { return anim_back.get(); }
 
-TAnimLayerHooks AnimLayerHooks;
-
 void ResetAnimLayerHooks() {
-  AnimLayerHooks = TAnimLayerHooks{};
+  MapDrawersHooks.anim_layer = TAnimLayerHooks{};
   DrawersState.EditorFlies = TEditorFlies{};
 }
 
@@ -120,7 +118,7 @@ void AnimLayerDraw() {
   DrawAreaMarks();
   if (MapViewData.EffectOptions[kEO_Birds] != 0) DrawBirds();
   DrawOverlays();
-  if (AnimLayerHooks.draw_input_marks) AnimLayerHooks.draw_input_marks();
+  if (MapDrawersHooks.anim_layer.draw_input_marks) MapDrawersHooks.anim_layer.draw_input_marks();
   anim_back->SaveBackground();
   anim_back->DrawAll();
   if (anim_back->RectCount() > 0) {

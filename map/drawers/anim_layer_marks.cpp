@@ -254,8 +254,8 @@ void DrawPersonOverlay(PQMUnit person) {
     const graphics::TGrSlot& frames = graphics::gr.selection.frames;
     AddMark(x - 1, y - 5, frames.set.get(), frames.palette, (MainSelected(person) ? 1 : 2) + EnemyOffset(person));
   }
-  if (AnimLayerHooks.speaker && AnimLayerHooks.speech_playing && AnimLayerHooks.speech_playing() &&
-      AnimLayerHooks.speaker() == person) {
+  if (MapDrawersHooks.anim_layer.speaker && MapDrawersHooks.anim_layer.speech_playing &&
+      MapDrawersHooks.anim_layer.speech_playing() && MapDrawersHooks.anim_layer.speaker() == person) {
     const graphics::TPicSet* talk = graphics::gr.selection.talk.get();
     const int32_t count = SetCount(talk);
     if (count > 0) AddMark(x + 5, y - 28, talk, nullptr, (MapViewData.AnimationTime / 8) % count + 1);
@@ -296,7 +296,7 @@ void DrawVehicleOverlay(PQMUnit object) {
   }
   if (v->control == simulation::kControlRemote && v->remote_driver.get() == nullptr && v->side == Viewer() && v->activity != 25)
     AddBlinkQ("remote", x, y);
-  if (AnimLayerHooks.vehicle_number) DrawNumber(AnimLayerHooks.vehicle_number(v), x, y);
+  if (MapDrawersHooks.anim_layer.vehicle_number) DrawNumber(MapDrawersHooks.anim_layer.vehicle_number(v), x, y);
   DrawPartnerMark(v, x, y);
 }
 
@@ -365,9 +365,10 @@ void DrawBuildingOverlay(PQMUnit object) {
   if ((kind == simulation::kBuildingBunker || kind == simulation::kBuildingTurret) && b->side == Viewer() && b->turret_weapon == 0 && b->activity != 18 &&
       b->activity != 37)
     AddBlinkQ("weapon", x, y);
-  if (SeenOrSeeAll(b) && AnimLayerHooks.building_name_key && AnimLayerHooks.building_name_text) {
-    const std::string key = AnimLayerHooks.building_name_key(b);
-    const std::u16string text = key.empty() ? std::u16string() : AnimLayerHooks.building_name_text(key);
+  if (SeenOrSeeAll(b) && MapDrawersHooks.anim_layer.building_name_key &&
+      MapDrawersHooks.anim_layer.building_name_text) {
+    const std::string key = MapDrawersHooks.anim_layer.building_name_key(b);
+    const std::u16string text = key.empty() ? std::u16string() : MapDrawersHooks.anim_layer.building_name_text(key);
     if (!text.empty()) {
       const int32_t side =
           std::min<int32_t>(b->side, static_cast<int32_t>(simulation::Definitions.def_sides.sides.size()) - 1);
@@ -421,7 +422,8 @@ void DrawStatusSpecs() {
     const int32_t x = p.x - foundation::GameTables.MapView.x, y = p.y - foundation::GameTables.MapView.y;
     if (MapViewData.SeeAll == 0 && !KnownToViewer(spec) && !session::SessionValues.edit_mode) {
       if (spec.kind != 2 || OnResourceBuilding(spec)) continue;
-      if (AnimLayerHooks.detects_siberite && AnimLayerHooks.detects_siberite(Viewer())) AddBlinkQ("sibdetect", x, y - 10);
+      if (MapDrawersHooks.anim_layer.detects_siberite && MapDrawersHooks.anim_layer.detects_siberite(Viewer()))
+        AddBlinkQ("sibdetect", x, y - 10);
       continue;
     }
     if (spec.kind < 3 && OnResourceBuilding(spec)) continue;

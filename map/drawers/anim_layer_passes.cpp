@@ -42,8 +42,8 @@ int32_t ViewX() { return foundation::GameTables.MapView.x; }
 int32_t ViewY() { return foundation::GameTables.MapView.y; }
 
 void DrawDetectorLogo(PQMUnit object) {
-  if (ViewerSees(object) || MapViewData.SeeAll != 0 || !AnimLayerHooks.detector_mark) return;
-  const int32_t mark = AnimLayerHooks.detector_mark(object);
+  if (ViewerSees(object) || MapViewData.SeeAll != 0 || !MapDrawersHooks.anim_layer.detector_mark) return;
+  const int32_t mark = MapDrawersHooks.anim_layer.detector_mark(object);
   if (mark == 0) return;
   if (mark != 1 && mark != 2) {
     ReportDrawFault("animlayer: unknown detector mark " + std::to_string(mark));

@@ -29,7 +29,7 @@ namespace map {
 TMapDrawersHooks MapDrawersHooks;
 
 void SetMapViewDrawerHooks() {
-  TMapViewDrawerHooks& h = MapViewDrawerHooks;
+  TMapViewDrawerHooks& h = MapViewHooks.drawers;
   h.anim_layer_create = AnimLayerCreate;
   h.anim_layer_destroy = AnimLayerDestroy;
   h.anim_layer_clear = AnimLayerClear;
@@ -57,7 +57,7 @@ void SetMapViewDrawerHooks() {
   h.reset_skipped_object_log = ResetSkippedObjectLog;
 }
 
-void ClearMapViewDrawerHooks() { MapViewDrawerHooks = TMapViewDrawerHooks{}; }
+void ClearMapViewDrawerHooks() { MapViewHooks.drawers = TMapViewDrawerHooks{}; }
 
 // The siberite sparkle follows the running contaminations: a deposit's (radius
 // 10) and a siberite explosion's (radius 20), in the impact list's order.
@@ -93,9 +93,9 @@ void InitMapDrawers() {
     }
   };
   SetMapViewDrawerHooks();
-  MapViewDrawerHooks.fog_spot_visible = UpdateCraterFogAt;
-  MapViewDrawerHooks.fog_spot_unseen = UpdateCraterFogAt2;
-  MapViewDrawerHooks.refresh_fog_spots = RefreshCraterFog;
+  MapViewHooks.drawers.fog_spot_visible = UpdateCraterFogAt;
+  MapViewHooks.drawers.fog_spot_unseen = UpdateCraterFogAt2;
+  MapViewHooks.drawers.refresh_fog_spots = RefreshCraterFog;
 }
 
 void DoneMapDrawers() {

@@ -66,11 +66,13 @@ struct TAnimLayerHooks {
   // Empty: the vehicles are silent.
   std::function<void(simulation::PQMUnit vehicle, bool moving)> vehicle_frame_sound;
 };
-extern TAnimLayerHooks AnimLayerHooks;
 
 struct TSibSource;
 
+// The drawers' one hook record: the animation layer's group and the other
+// drawers' hooks.
 struct TMapDrawersHooks {
+  TAnimLayerHooks anim_layer;
   // Plays a sound file of the sound chain at a map pixel, or without position (an
   // explosion's sound). Set by the media module's start. Empty: silence.
   std::function<void(std::string_view file, bool positioned, int32_t x, int32_t y)> play_explosion_sound;

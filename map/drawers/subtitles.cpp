@@ -29,14 +29,15 @@ std::vector<std::u16string> WrapIntoLines(const std::vector<std::u16string>& tex
 }
 
 void DrawSubtitles() {
-  if (!AnimLayerHooks.subtitle_label) return;
-  std::vector<std::u16string> texts = AnimLayerHooks.subtitles ? AnimLayerHooks.subtitles() : std::vector<std::u16string>{};
+  if (!MapDrawersHooks.anim_layer.subtitle_label) return;
+  std::vector<std::u16string> texts =
+      MapDrawersHooks.anim_layer.subtitles ? MapDrawersHooks.anim_layer.subtitles() : std::vector<std::u16string>{};
   if (static_cast<int32_t>(texts.size()) > kSubtitleLabels) texts.resize(kSubtitleLabels);
   for (std::u16string& t : texts) t = u"^FFFFFF" + t;
   const std::vector<std::u16string> lines = WrapIntoLines(texts, kSubtitleWidth, kSubtitleLabels);
   for (int32_t i = 0; i < kSubtitleLabels; ++i) {
     const bool used = i < static_cast<int32_t>(lines.size());
-    AnimLayerHooks.subtitle_label(i, used ? lines[static_cast<size_t>(i)] : std::u16string(), used);
+    MapDrawersHooks.anim_layer.subtitle_label(i, used ? lines[static_cast<size_t>(i)] : std::u16string(), used);
   }
 }
 

@@ -23,7 +23,7 @@ std::vector<uint32_t> face32;
 bool face_shown = false;
 
 void HideFace() {
-  if (AnimLayerHooks.show_face && face_shown) AnimLayerHooks.show_face(nullptr, 0, 0);
+  if (MapDrawersHooks.anim_layer.show_face && face_shown) MapDrawersHooks.anim_layer.show_face(nullptr, 0, 0);
   face_shown = false;
 }
 
@@ -49,14 +49,14 @@ void AddNoise(std::vector<Pixel>& pixels, int32_t width, int32_t height, Pack co
 }
 
 void FillDialogueLabels() {
-  if (!AnimLayerHooks.dialogue_label) return;
+  if (!MapDrawersHooks.anim_layer.dialogue_label) return;
   std::vector<std::u16string> texts;
-  if (AnimLayerHooks.dialogue_name) texts.push_back(AnimLayerHooks.dialogue_name());
-  if (AnimLayerHooks.dialogue_speech) texts.push_back(AnimLayerHooks.dialogue_speech());
+  if (MapDrawersHooks.anim_layer.dialogue_name) texts.push_back(MapDrawersHooks.anim_layer.dialogue_name());
+  if (MapDrawersHooks.anim_layer.dialogue_speech) texts.push_back(MapDrawersHooks.anim_layer.dialogue_speech());
   const std::vector<std::u16string> lines = WrapIntoLines(texts, kDialogueWidth, kDialogueLabels);
   for (int32_t i = 0; i < kDialogueLabels; ++i) {
     const bool used = i < static_cast<int32_t>(lines.size());
-    AnimLayerHooks.dialogue_label(i, used ? lines[static_cast<size_t>(i)] : std::u16string(), used);
+    MapDrawersHooks.anim_layer.dialogue_label(i, used ? lines[static_cast<size_t>(i)] : std::u16string(), used);
   }
 }
 
@@ -73,7 +73,8 @@ void AddFaceNoise32(std::vector<uint32_t>& pixels, int32_t width, int32_t height
 
 void DrawTalkingFace() {
   FillDialogueLabels();
-  const simulation::PQMUnit speaker = AnimLayerHooks.speaker ? AnimLayerHooks.speaker() : nullptr;
+  const simulation::PQMUnit speaker =
+      MapDrawersHooks.anim_layer.speaker ? MapDrawersHooks.anim_layer.speaker() : nullptr;
   if (speaker == nullptr) {
     HideFace();
     return;
@@ -84,16 +85,17 @@ void DrawTalkingFace() {
     return;
   }
   int32_t width = 0, height = 0;
-  if (!AnimLayerHooks.compose_face || !AnimLayerHooks.compose_face(speaker, face16, face32, width, height) ||
-      width <= 0 || height <= 0 || face32.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+  if (!MapDrawersHooks.anim_layer.compose_face ||
+      !MapDrawersHooks.anim_layer.compose_face(speaker, face16, face32, width, height) || width <= 0 || height <= 0 ||
+      face32.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
     HideFace();
     return;
   }
-  if (AnimLayerHooks.radio && AnimLayerHooks.radio()) {
+  if (MapDrawersHooks.anim_layer.radio && MapDrawersHooks.anim_layer.radio()) {
     AddFaceNoise16(face16, width, height);
     AddFaceNoise32(face32, width, height);
   }
-  if (AnimLayerHooks.show_face) AnimLayerHooks.show_face(face32.data(), width, height);
+  if (MapDrawersHooks.anim_layer.show_face) MapDrawersHooks.anim_layer.show_face(face32.data(), width, height);
   face_shown = true;
 }
 

@@ -690,7 +690,8 @@ void DrawVehicleEntry(PQMUnit object, uint8_t palette_mode) {
   try {
     PrepareVehicleGraphics(*v);
     InterpolateVehiclePoint(v);
-    if (AnimLayerHooks.vehicle_frame_sound) AnimLayerHooks.vehicle_frame_sound(v, IsMovingActivity(v->activity));
+    if (MapDrawersHooks.anim_layer.vehicle_frame_sound)
+      MapDrawersHooks.anim_layer.vehicle_frame_sound(v, IsMovingActivity(v->activity));
     const TRect view = foundation::GetViewRect();
     const bool on_screen = v->draw_x + 400 > view.Left && v->draw_x - 400 < view.Right &&
                            v->draw_y + 400 > view.Top && v->draw_y - 400 < view.Bottom;

@@ -423,7 +423,7 @@ TEST_F(AnimLayer, VehicleMarksCargoEnergyRiderAndNumber) {
   auto* rider = Person(20, 20, 500);
   v->driver = rider;
   leader = v;
-  AnimLayerHooks.vehicle_number = [](PQMUnit) { return 105; };
+  MapDrawersHooks.anim_layer.vehicle_number = [](PQMUnit) { return 105; };
   const auto items = Draw();
   EXPECT_EQ(FramesOf(items, graphics::gr.selection.frames), (std::vector<int32_t>{17}));
   // Health 600 of 1000, then the energy store at half.
@@ -506,7 +506,7 @@ TEST_F(AnimLayer, StatusIconsByTypeAndKnowledge) {
       EXPECT_EQ(a.y, hex2pixel(6, 4).y - 30);
     }
   }
-  AnimLayerHooks.detects_siberite = [](int32_t side) { return side == 1; };
+  MapDrawersHooks.anim_layer.detects_siberite = [](int32_t side) { return side == 1; };
   EXPECT_EQ(FramesOfSet(Draw(), sibdetect).size(), 1u);
 }
 
@@ -591,13 +591,13 @@ class LabelsAndFace : public AnimLayer {
     AnimLayer::SetUp();
     subtitle_labels.assign(kSubtitleLabels, u"?");
     dialogue_labels.assign(kDialogueLabels, u"?");
-    AnimLayerHooks.subtitle_label = [this](int32_t i, const std::u16string& t, bool shown) {
+    MapDrawersHooks.anim_layer.subtitle_label = [this](int32_t i, const std::u16string& t, bool shown) {
       subtitle_labels[static_cast<size_t>(i)] = shown ? t : u"-";
     };
-    AnimLayerHooks.dialogue_label = [this](int32_t i, const std::u16string& t, bool shown) {
+    MapDrawersHooks.anim_layer.dialogue_label = [this](int32_t i, const std::u16string& t, bool shown) {
       dialogue_labels[static_cast<size_t>(i)] = shown ? t : u"-";
     };
-    AnimLayerHooks.subtitles = [this] { return subtitles; };
+    MapDrawersHooks.anim_layer.subtitles = [this] { return subtitles; };
   }
   std::vector<std::u16string> subtitle_labels, dialogue_labels, subtitles;
 };
@@ -646,20 +646,20 @@ TEST_F(LabelsAndFace, TheSpeakerShowsItsFaceAndTalkIcon) {
   PQMUnit who = speaker;
   bool radio = false;
   int32_t shown_width = -1;
-  AnimLayerHooks.speaker = [&] { return who; };
-  AnimLayerHooks.speech_playing = [] { return true; };
-  AnimLayerHooks.radio = [&] { return radio; };
-  AnimLayerHooks.dialogue_name = [] { return std::u16string(u"Name:"); };
-  AnimLayerHooks.dialogue_speech = [] { return std::u16string(u"Hello"); };
-  AnimLayerHooks.compose_face = [](PQMUnit, std::vector<uint16_t>& p16, std::vector<uint32_t>& p32, int32_t& w,
-                                   int32_t& h) {
+  MapDrawersHooks.anim_layer.speaker = [&] { return who; };
+  MapDrawersHooks.anim_layer.speech_playing = [] { return true; };
+  MapDrawersHooks.anim_layer.radio = [&] { return radio; };
+  MapDrawersHooks.anim_layer.dialogue_name = [] { return std::u16string(u"Name:"); };
+  MapDrawersHooks.anim_layer.dialogue_speech = [] { return std::u16string(u"Hello"); };
+  MapDrawersHooks.anim_layer.compose_face = [](PQMUnit, std::vector<uint16_t>& p16, std::vector<uint32_t>& p32,
+                                               int32_t& w, int32_t& h) {
     w = 40, h = 30;
     p16.assign(1200, 0x1234);
     p32.assign(1200, 0xFF102030u);
     return true;
   };
   std::vector<uint32_t> last;
-  AnimLayerHooks.show_face = [&](const uint32_t* px, int32_t w, int32_t h) {
+  MapDrawersHooks.anim_layer.show_face = [&](const uint32_t* px, int32_t w, int32_t h) {
     shown_width = px != nullptr ? w : 0;
     if (px != nullptr) last.assign(px, px + w * h);
   };

@@ -164,14 +164,14 @@ TEST_F(Compositor, AnimationItemsAreGoneInTheNextFrame) {
 
 TEST_F(Compositor, TheEditorPasteZoomsOutByTheScale) {
   int32_t scale = 2;
-  MapViewEditorHooks.scale = [&] { return scale; };
+  MapViewHooks.editor.scale = [&] { return scale; };
   Frame(0, 0);
   EXPECT_EQ(GetFrameObjLayer()->width, 640);
   graphics::win* window = graphics::create_win(320, 200);
   PasteViewToWindow(window);
   PasteViewToWindow(nullptr);
   graphics::free_win(window);
-  MapViewEditorHooks = TMapViewEditorHooks{};
+  MapViewHooks.editor = TMapViewEditorHooks{};
 }
 
 }  // namespace

@@ -31,14 +31,14 @@ class Minimap : public testing::MapTest {
     saved_grounds_ = simulation::Definitions.def_grounds;
     simulation::Definitions.def_grounds.grounds[1].dummy_color = static_cast<int32_t>(kGround);
     simulation::Definitions.def_grounds.grounds[2].dummy_color = static_cast<int32_t>(kMarked);
-    MinimapHooks = {};
-    MinimapHooks.clock_ms = [this] { return now_; };
+    MapViewHooks.minimap = {};
+    MapViewHooks.minimap.clock_ms = [this] { return now_; };
     InitMinimap();
     MapViewData.SeeAll = 1;
   }
   void TearDown() override {
     FreeMinimap();
-    MinimapHooks = {};
+    MapViewHooks.minimap = {};
     simulation::Definitions.def_grounds = saved_grounds_;
     MapTest::TearDown();
   }
@@ -68,7 +68,7 @@ TEST_F(Minimap, ScaleFitsTheMapToThePanel) {
   EXPECT_EQ(MinimapScaleFor(256, 200, 521, 1), 1);
   NewMap(100, 400);
   EXPECT_EQ(MapViewData.MinimapState.scale, 2);
-  MinimapHooks.panel_size = [](int32_t& w, int32_t& h) {
+  MapViewHooks.minimap.panel_size = [](int32_t& w, int32_t& h) {
     w = 128;
     h = 400;
     return true;
@@ -192,7 +192,7 @@ TEST_F(Minimap, FirstRefreshComputesGroundOnlyThenTheMapIsDrawn) {
   CreateMap(30, 20);
   ResetMinimapImage();
   int32_t invalidated = 0;
-  MinimapHooks.invalidate_control = [&] { ++invalidated; };
+  MapViewHooks.minimap.invalidate_control = [&] { ++invalidated; };
   EXPECT_FALSE(RefreshMinimap(false));
   EXPECT_EQ(Written(), 0);
   EXPECT_EQ(Hex(5, 4).minimap_colour32, kGround);
@@ -213,7 +213,7 @@ TEST_F(Minimap, FirstRefreshComputesGroundOnlyThenTheMapIsDrawn) {
 TEST_F(Minimap, ClicksMapTheDrawnBoundsOntoTheMap) {
   NewMap(30, 20);
   std::vector<std::array<int32_t, 4>> events;
-  MinimapHooks.mouse_event = [&](int32_t x, int32_t y, int32_t buttons, bool release) {
+  MapViewHooks.minimap.mouse_event = [&](int32_t x, int32_t y, int32_t buttons, bool release) {
     events.push_back({x, y, buttons, release ? 1 : 0});
   };
   // Nothing drawn: ignored.

@@ -234,12 +234,12 @@ void RefreshCrateFogObject(PQMUnit crate) {
 }
 
 void FogHexVisible(int32_t column, int32_t row) {
-  if (MapViewDrawerHooks.fog_spot_visible) MapViewDrawerHooks.fog_spot_visible(column, row);
+  if (MapViewHooks.drawers.fog_spot_visible) MapViewHooks.drawers.fog_spot_visible(column, row);
   if (hex_on_map(column, row) && Hex(column, row).fog_object_mark != 0) RemoveFogObjectsOn(column, row);
 }
 
 void FogHexUnseen(int32_t column, int32_t row) {
-  if (MapViewDrawerHooks.fog_spot_unseen) MapViewDrawerHooks.fog_spot_unseen(column, row);
+  if (MapViewHooks.drawers.fog_spot_unseen) MapViewHooks.drawers.fog_spot_unseen(column, row);
 }
 
 bool FogObjectCovers(int32_t index, int32_t column, int32_t row) {
@@ -254,7 +254,7 @@ bool FogObjectCovers(int32_t index, int32_t column, int32_t row) {
 }
 
 void ClearFogObjects() {
-  if (MapViewDrawerHooks.refresh_fog_spots) MapViewDrawerHooks.refresh_fog_spots();
+  if (MapViewHooks.drawers.refresh_fog_spots) MapViewHooks.drawers.refresh_fog_spots();
   for (int32_t i = count - 1; i >= 0; --i) RemoveEntry(i);
   QUEL_ASSERT(count == 0, "fogobj: fog objects left after clearing", kUnit);
 }
@@ -385,12 +385,12 @@ void DrawFogObjects() {
     TFogObject& f = *table[static_cast<size_t>(i)];
     switch (f.kind) {
       case kFogBuilding:
-        CallDrawers(MapViewDrawerHooks.draw_building, f.copy.get(), uint8_t{1});
+        CallDrawers(MapViewHooks.drawers.draw_building, f.copy.get(), uint8_t{1});
         if (f.copy->regpic1 != nullptr) objdraw2_reg_rp(f.copy->regpic1, kDrawUnits);
         break;
       case kFogCrate: {
         const PQMUnit crate = MakeFogCrate(i);
-        CallDrawers(MapViewDrawerHooks.draw_crate, crate, uint8_t{1});
+        CallDrawers(MapViewHooks.drawers.draw_crate, crate, uint8_t{1});
         if (crate->regpic1 != nullptr) objdraw2_reg_rp(crate->regpic1, kDrawUnits);
         ReturnFogCrate(i);
         break;

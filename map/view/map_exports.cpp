@@ -22,7 +22,7 @@ namespace {
 class TWholeMapView {
  public:
   explicit TWholeMapView(bool window_size)
-      : saved_(foundation::GameTables.MapView), saved_scale_(MapViewEditorHooks.scale) {
+      : saved_(foundation::GameTables.MapView), saved_scale_(MapViewHooks.editor.scale) {
     foundation::TMapViewRecord& v = foundation::GameTables.MapView;
     const TRect bounds = MapModel.CurrentMap != nullptr ? MapModel.CurrentMap->pixel_bounds : TRect{};
     const auto width = static_cast<uint16_t>(bounds.Right - bounds.Left);
@@ -34,12 +34,12 @@ class TWholeMapView {
     if (window_size) {
       v.width = width;
       v.height = height;
-      MapViewEditorHooks.scale = [] { return 1; };
+      MapViewHooks.editor.scale = [] { return 1; };
     }
   }
   ~TWholeMapView() {
     foundation::GameTables.MapView = saved_;
-    MapViewEditorHooks.scale = saved_scale_;
+    MapViewHooks.editor.scale = saved_scale_;
   }
   TWholeMapView(const TWholeMapView&) = delete;
   TWholeMapView& operator=(const TWholeMapView&) = delete;
@@ -120,10 +120,10 @@ void ExportMapViewFull(std::string_view file) {
 void ExportMapTerrainFull(std::string_view file) { ExportWholeGround(&ExportGrassOnly, file); }
 
 void ExportMapOverlayFull(std::string_view file) {
-  if (MapModel.CurrentMap == nullptr || !MapViewEditorHooks.export_overlay) return;
+  if (MapModel.CurrentMap == nullptr || !MapViewHooks.editor.export_overlay) return;
   {
     TWholeMapView whole(false);
-    MapViewEditorHooks.export_overlay(file);
+    MapViewHooks.editor.export_overlay(file);
   }
   RequestViewRefresh();
 }

@@ -43,8 +43,7 @@
 
 namespace map {
 
-TMapViewEditorHooks MapViewEditorHooks;
-TMapViewDrawerHooks MapViewDrawerHooks;
+TMapViewHooks MapViewHooks;
 
 namespace {
 
@@ -71,11 +70,11 @@ int64_t drawing_total_ms = 0;
 int64_t simulation_total_ms = 0;
 int64_t measured_ticks = 0;
 
-bool EditorGameMode() { return MapViewEditorHooks.game_mode && MapViewEditorHooks.game_mode(); }
+bool EditorGameMode() { return MapViewHooks.editor.game_mode && MapViewHooks.editor.game_mode(); }
 
 int32_t EditorScale() {
-  if (!MapViewEditorHooks.scale) return 1;
-  const int32_t s = MapViewEditorHooks.scale();
+  if (!MapViewHooks.editor.scale) return 1;
+  const int32_t s = MapViewHooks.editor.scale();
   return s == 2 || s == 4 || s == 8 ? s : 1;
 }
 
@@ -136,7 +135,7 @@ bool DrawMapFrame() {
   if (s.last_animation_time != -1 && MapViewData.AnimationTime > s.last_animation_time)
     s.marker_steps = std::min(MapViewData.AnimationTime - s.last_animation_time, kMaxMarkerSteps);
   s.last_animation_time = MapViewData.AnimationTime;
-  for (int32_t step = 0; step < s.marker_steps; ++step) CallDrawers(MapViewDrawerHooks.age_order_markers);
+  for (int32_t step = 0; step < s.marker_steps; ++step) CallDrawers(MapViewHooks.drawers.age_order_markers);
 
   s.scale = EditorScale();
   ComputeScaledSize();
@@ -156,7 +155,7 @@ bool DrawMapFrame() {
     graphics::rectman_add_full_redraw(WholeView());
     RecreateGroundLayer();
     RecreateObjLayer();
-    CallDrawers(MapViewDrawerHooks.anim_layer_clear);
+    CallDrawers(MapViewHooks.drawers.anim_layer_clear);
     s.view_resized = false;
   }
 
@@ -181,18 +180,18 @@ bool DrawMapFrame() {
     s.full_redraw_request = false;
   }
 
-  CallDrawers(MapViewDrawerHooks.anim_layer_restore);
+  CallDrawers(MapViewHooks.drawers.anim_layer_restore);
   graphics::cliplist_sync_view();
   DrawGround();
   DrawObjects();
-  CallDrawers(MapViewDrawerHooks.anim_layer_draw);
+  CallDrawers(MapViewHooks.drawers.anim_layer_draw);
   s.new_picture = true;
   if (s.scrolled_by_copy) graphics::chlist_set_scroll(s.dx, s.dy);
 
-  if (s.overlay_request && MapViewEditorHooks.draw_overlay) {
+  if (s.overlay_request && MapViewHooks.editor.draw_overlay) {
     const bool overlay_shown = !MapModel.EditorMapSettings.HideOverlay1 || !MapModel.EditorMapSettings.HideOverlay2;
-    const bool debug = MapViewEditorHooks.debug_overlay && MapViewEditorHooks.debug_overlay();
-    if ((EditorGameMode() && overlay_shown) || (!EditorGameMode() && debug)) MapViewEditorHooks.draw_overlay();
+    const bool debug = MapViewHooks.editor.debug_overlay && MapViewHooks.editor.debug_overlay();
+    if ((EditorGameMode() && overlay_shown) || (!EditorGameMode() && debug)) MapViewHooks.editor.draw_overlay();
   }
 
   s.pictures_drawn = graphics::GraphicsState.PicturesDrawnCounter;
@@ -221,7 +220,7 @@ void SetViewResized() { MapViewData.MapViewState.view_resized = true; }
 
 void TickMapView() {
   simulation::TickMovementSetUp();
-  CallDrawers(MapViewDrawerHooks.anim_layer_update);
+  CallDrawers(MapViewHooks.drawers.anim_layer_update);
 }
 
 void PasteViewToWindow(graphics::win* window) {
@@ -246,7 +245,7 @@ void PasteViewToWindow(graphics::win* window) {
     }
   }
   const bool overlay_shown = !MapModel.EditorMapSettings.HideOverlay1 || !MapModel.EditorMapSettings.HideOverlay2;
-  if (EditorGameMode() && overlay_shown && MapViewEditorHooks.paste_overlay) MapViewEditorHooks.paste_overlay(window);
+  if (EditorGameMode() && overlay_shown && MapViewHooks.editor.paste_overlay) MapViewHooks.editor.paste_overlay(window);
 }
 
 graphics::layer16* GetFrameObjLayer() { return GetObjLayer(); }
@@ -331,18 +330,18 @@ void InitMapView() {
   graphics::cliplist_reset(v.scaledWidth, v.scaledHeight);
   InitGround();
   CreateObjLayer();
-  CallDrawers(MapViewDrawerHooks.anim_layer_create);
-  CallDrawers(MapViewDrawerHooks.list_explosion_sounds);
-  if (MapViewEditorHooks.create_overlay) MapViewEditorHooks.create_overlay();
+  CallDrawers(MapViewHooks.drawers.anim_layer_create);
+  CallDrawers(MapViewHooks.drawers.list_explosion_sounds);
+  if (MapViewHooks.editor.create_overlay) MapViewHooks.editor.create_overlay();
   InitGameScreenTextStyle();
   BuildMapColourTables();
-  CallDrawers(MapViewDrawerHooks.clear_order_markers);
+  CallDrawers(MapViewHooks.drawers.clear_order_markers);
   s.last_animation_time = -1;
 }
 
 void MapViewSessionStart() {
   GroundNewMap();
-  CallDrawers(MapViewDrawerHooks.anim_layer_new_map);
+  CallDrawers(MapViewHooks.drawers.anim_layer_new_map);
   ResetMinimapImage();
   MapViewData.MapViewState.full_redraw_request = true;
   MapViewData.MapViewState.last_animation_time = -1;
@@ -350,14 +349,14 @@ void MapViewSessionStart() {
 
 void MapViewNewSession() {
   GroundSessionReset();
-  CallDrawers(MapViewDrawerHooks.anim_layer_clear_effects);
+  CallDrawers(MapViewHooks.drawers.anim_layer_clear_effects);
   ReleaseAllObjectPictures();
 }
 
 void MapViewEndSession() {
-  CallDrawers(MapViewDrawerHooks.clear_craters);
+  CallDrawers(MapViewHooks.drawers.clear_craters);
   GroundSessionReset();
-  CallDrawers(MapViewDrawerHooks.anim_layer_clear);
+  CallDrawers(MapViewHooks.drawers.anim_layer_clear);
   ReleaseAllObjectPictures();
 }
 
@@ -365,7 +364,7 @@ void DoneMapView() {
   FreeGround();
   ReleaseAllObjectPictures();
   FreeObjLayer();
-  CallDrawers(MapViewDrawerHooks.anim_layer_destroy);
+  CallDrawers(MapViewHooks.drawers.anim_layer_destroy);
 }
 
 void AddFrameTimes(int64_t drawing_ms, int64_t simulation_ms, int64_t ticks) {

@@ -45,8 +45,6 @@ struct TMapViewEditorHooks {
   std::function<void(std::string_view file)> export_overlay;
 };
 
-extern TMapViewEditorHooks MapViewEditorHooks;
-
 struct TRegPicPair;
 
 struct TMapViewDrawerHooks {
@@ -96,7 +94,6 @@ struct TMapViewDrawerHooks {
   std::function<void(int32_t column, int32_t row)> fog_spot_unseen;
   std::function<void()> refresh_fog_spots;
 };
-extern TMapViewDrawerHooks MapViewDrawerHooks;
 
 // What the minimap asks of the screens and the game input. The game screens set
 // these while they show a minimap.
@@ -114,7 +111,15 @@ struct TMinimapHooks {
   // The editor runs its edit mode with its info layer shown. Empty: it does not.
   std::function<bool()> editor_info_layer;
 };
-extern TMinimapHooks MinimapHooks;
+
+// The map view's one hook record: the editor's, the drawers' and the minimap's
+// hooks, each group filled and emptied by its owner as said above.
+struct TMapViewHooks {
+  TMapViewEditorHooks editor;
+  TMapViewDrawerHooks drawers;
+  TMinimapHooks minimap;
+};
+extern TMapViewHooks MapViewHooks;
 
 // Calls a drawers' hook with its arguments; nothing while the hook is empty.
 template <class Hook, class... Args>

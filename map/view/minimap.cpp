@@ -28,8 +28,6 @@
 
 namespace map {
 
-TMinimapHooks MinimapHooks;
-
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
@@ -40,7 +38,9 @@ constexpr int32_t kEditorButton = 16;
 constexpr std::array<int32_t, 7> kSlopeFactor{160, 130, 80, 60, 80, 130, 0};
 constexpr uint8_t kTreeType = 2;
 
-uint32_t Now() { return MinimapHooks.clock_ms ? MinimapHooks.clock_ms() : platform::TickCountMilliseconds(); }
+uint32_t Now() {
+  return MapViewHooks.minimap.clock_ms ? MapViewHooks.minimap.clock_ms() : platform::TickCountMilliseconds();
+}
 
 uint32_t Channel(uint32_t c, int shift) { return c >> shift & 0xFF; }
 uint32_t Mix(uint32_t a, uint32_t b) {
@@ -273,7 +273,7 @@ void ResetMinimapImage() {
   s.last_ring_tick = 0;
   if (MapModel.CurrentMap != nullptr) {
     int32_t w = kMinimapWidth, h = kMinimapHeight;
-    if (MinimapHooks.panel_size && !MinimapHooks.panel_size(w, h)) {
+    if (MapViewHooks.minimap.panel_size && !MapViewHooks.minimap.panel_size(w, h)) {
       w = kMinimapWidth;
       h = kMinimapHeight;
     }
@@ -322,7 +322,7 @@ uint32_t MinimapHexColour(int32_t column, int32_t row, bool& counted) {
       colour = Half(colour);
     }
   }
-  if (MinimapHooks.editor_info_layer && MinimapHooks.editor_info_layer()) {
+  if (MapViewHooks.minimap.editor_info_layer && MapViewHooks.minimap.editor_info_layer()) {
     if ((h.selection & 1) != 0) colour = Mix(colour, kMinimapSelection);
     if (h.overlay_mark != 0) colour = Mix(colour, MinimapRGB(h.overlay_red, h.overlay_green, h.overlay_blue));
   }
@@ -418,7 +418,7 @@ bool RefreshMinimap(bool force) {
     }
   }
   if (drawn) {
-    if (MinimapHooks.invalidate_control) MinimapHooks.invalidate_control();
+    if (MapViewHooks.minimap.invalidate_control) MapViewHooks.minimap.invalidate_control();
     if (s.layer == nullptr) s.changed = true;
   }
   return drawn;
@@ -445,7 +445,7 @@ void CentreViewAt(int32_t map_x, int32_t map_y) {
   foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   v.x = map_x - v.width / 2;
   v.y = map_y - v.height / 2;
-  const bool game_mode = MapViewEditorHooks.game_mode && MapViewEditorHooks.game_mode();
+  const bool game_mode = MapViewHooks.editor.game_mode && MapViewHooks.editor.game_mode();
   const bool edit_mode = foundation::ProcessState.isEditorProgram && !game_mode;
   foundation::NormalizeViewInBounds(edit_mode ? MapModel.CurrentMap->pixel_bounds : MapModel.CurrentMap->inner_bounds,
                                     edit_mode);
@@ -456,9 +456,9 @@ void Click(int32_t x, int32_t y, bool centre, int32_t buttons) {
   if (!MinimapToMap(x, y, mx, my)) return;
   if (centre) {
     CentreViewAt(mx, my);
-  } else if (MinimapHooks.mouse_event) {
-    MinimapHooks.mouse_event(mx, my, buttons, false);
-    MinimapHooks.mouse_event(mx, my, buttons, true);
+  } else if (MapViewHooks.minimap.mouse_event) {
+    MapViewHooks.minimap.mouse_event(mx, my, buttons, false);
+    MapViewHooks.minimap.mouse_event(mx, my, buttons, true);
   }
 }
 

@@ -71,7 +71,7 @@ void ReleaseObjectLists(TRegPic*& current, TRegPic*& previous) {
 void ReleasePair(TRegPicPair& pair) { ReleaseObjectLists(pair.current, pair.previous); }
 
 void DrawGameObject(PQMUnit object) {
-  CallDrawers(MapViewDrawerHooks.refresh_screen_point, object);
+  CallDrawers(MapViewHooks.drawers.refresh_screen_point, object);
   switch (object->kind) {
     case simulation::kKindPerson: {
       auto* person = static_cast<simulation::TQMHuman*>(object);
@@ -82,15 +82,15 @@ void DrawGameObject(PQMUnit object) {
       } else if (holder != nullptr || (!ViewerSees(object) && MapViewData.SeeAll == 0)) {
         mode = 2;
       }
-      CallDrawers(MapViewDrawerHooks.draw_person, object, mode);
+      CallDrawers(MapViewHooks.drawers.draw_person, object, mode);
       break;
     }
     case simulation::kKindVehicle:
-      CallDrawers(MapViewDrawerHooks.draw_vehicle, object,
+      CallDrawers(MapViewHooks.drawers.draw_vehicle, object,
                   static_cast<uint8_t>(ViewerSees(object) || MapViewData.SeeAll != 0 ? 0 : 2));
       break;
     case simulation::kKindBuilding:
-      CallDrawers(MapViewDrawerHooks.draw_building, object, ObjFogMode(object));
+      CallDrawers(MapViewHooks.drawers.draw_building, object, ObjFogMode(object));
       break;
     default:
       QUEL_ASSERT(false, "DrawObjects: unknown object kind " + std::to_string(object->kind), kObjectLayerUnit);
@@ -107,7 +107,7 @@ void DrawEnvironment() {
                   kObjectLayerUnit);
       const auto mode = static_cast<uint8_t>(MapViewData.SeeAll != 0 ? 0 : HexFogState(e->x, e->y));
       MakeEnvPictures(e);
-      CallDrawers(MapViewDrawerHooks.draw_env, *e, mode);
+      CallDrawers(MapViewHooks.drawers.draw_env, *e, mode);
       if (e->regpic1 != nullptr) objdraw2_reg_rp(e->regpic1, kDrawEnvironment);
     } catch (const foundation::EAssertionFailed& e) {
       LogSkipped(e);
@@ -122,7 +122,7 @@ void DrawCrates() {
       QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(crate->x, crate->y), "neplatny hex bedny!", kObjectLayerUnit);
       // Crates under fog are shown by their fog objects.
       if (MapViewData.SeeAll == 0 && HexFogState(crate->x, crate->y) != 0) continue;
-      CallDrawers(MapViewDrawerHooks.draw_crate, crate, uint8_t{0});
+      CallDrawers(MapViewHooks.drawers.draw_crate, crate, uint8_t{0});
       if (crate->regpic1 != nullptr) objdraw2_reg_rp(crate->regpic1, kDrawUnits);
     } catch (const foundation::EAssertionFailed& e) {
       LogSkipped(e);
@@ -147,7 +147,7 @@ void DrawFlags() {
         }
       }
       TRegPicPair& pair = FlagPictures(i);
-      CallDrawers(MapViewDrawerHooks.draw_flag, flag, pair, mode);
+      CallDrawers(MapViewHooks.drawers.draw_flag, flag, pair, mode);
       if (pair.current != nullptr) objdraw2_reg_rp(pair.current, kDrawFlags);
     } catch (const foundation::EAssertionFailed& e) {
       LogSkipped(e);
@@ -162,7 +162,7 @@ void DrawCorpses() {
       QUEL_ASSERT(MapModel.CurrentMap != nullptr && hex_in_map(corpse->x, corpse->y), "neplatny hex mrtvoly", kObjectLayerUnit);
       const auto mode = static_cast<uint8_t>(MapViewData.SeeAll == 0 && HexFogState(corpse->x, corpse->y) != 0 ? 2 : 0);
       TRegPicPair& pair = CorpsePictures(corpse);
-      CallDrawers(MapViewDrawerHooks.draw_corpse, *corpse, pair, mode);
+      CallDrawers(MapViewHooks.drawers.draw_corpse, *corpse, pair, mode);
       if (pair.current != nullptr) objdraw2_reg_rp(pair.current, kDrawCorpses);
     } catch (const foundation::EAssertionFailed& e) {
       LogSkipped(e);
@@ -191,7 +191,7 @@ void CreateObjLayer() {
     graphics::clear_layer_zbuffer(obj_layer, 0);
   }
   if (obj_layer32 == nullptr) obj_layer32 = graphics::layer_to_layer32(obj_layer);
-  CallDrawers(MapViewDrawerHooks.init_crater_shapes);
+  CallDrawers(MapViewHooks.drawers.init_crater_shapes);
 }
 
 void RecreateObjLayer() {
@@ -208,7 +208,7 @@ void FreeObjLayer() {
   graphics::free_layer(obj_layer);
   graphics::free_layer32(obj_layer32);
   graphics::uvolni_palety_travy();
-  CallDrawers(MapViewDrawerHooks.free_crater_shapes);
+  CallDrawers(MapViewHooks.drawers.free_crater_shapes);
 }
 
 // --- The draw list ------------------------------------------------------------------------------------
@@ -260,7 +260,7 @@ void DrawObjects() {
     }
   }
   SetDrawListSorting(false);
-  CallDrawers(MapViewDrawerHooks.register_craters);
+  CallDrawers(MapViewHooks.drawers.register_craters);
   // The spots of the map effects, the corpses and the remembered objects under
   // fog join here once their lists exist.
   DrawEnvironment();
@@ -310,7 +310,7 @@ void RepaintObjLayer() {
     if (!graphics::RectIsEmpty(obj_layer->clip)) {
       if (obj_layer32 != nullptr) obj_layer32->clip = obj_layer->clip;
       DrawGroundWithFog(r, obj_layer);
-      if (MapViewEditorHooks.background) MapViewEditorHooks.background(obj_layer, obj_layer->clip);
+      if (MapViewHooks.editor.background) MapViewHooks.editor.background(obj_layer, obj_layer->clip);
       PaintObjectsInRect(obj_layer->clip);
     }
     graphics::kill_old_cliper(obj_layer);
@@ -387,7 +387,7 @@ void obj_draw_jednotka_opustila_mapu(PQMUnit object) {
     throw foundation::EQuelError(std::string("procedure obj_draw_jednotka_opustila_mapu(obj:PQMUnit); ") + e.what());
   }
   RegPicFree(object->regpic1, object->regpic2);
-  CallDrawers(MapViewDrawerHooks.forget_skipped_object, object);
+  CallDrawers(MapViewHooks.drawers.forget_skipped_object, object);
 }
 
 void RemoveFlagPictures(int32_t flag) {
@@ -424,7 +424,8 @@ void ReleaseFlagPictures(int32_t flag) {
   TRegPicPair& pair = flag_pictures[static_cast<size_t>(flag)];
   // A flag that was never drawn has nothing to release.
   if (pair.current != nullptr && pair.previous != nullptr) ReleasePair(pair);
-  CallDrawers(MapViewDrawerHooks.forget_skipped_object, &simulation::WorldState.BattleFlags[static_cast<size_t>(flag)]);
+  CallDrawers(MapViewHooks.drawers.forget_skipped_object,
+              &simulation::WorldState.BattleFlags[static_cast<size_t>(flag)]);
 }
 
 void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
@@ -432,7 +433,7 @@ void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
   if (it == corpse_pictures.end()) return;
   if (it->second.current != nullptr && it->second.previous != nullptr) ReleasePair(it->second);
   corpse_pictures.erase(it);
-  CallDrawers(MapViewDrawerHooks.forget_skipped_object, corpse);
+  CallDrawers(MapViewHooks.drawers.forget_skipped_object, corpse);
 }
 
 void obj_draw_env_left_map(simulation::tenvelement* element) {
@@ -443,7 +444,7 @@ void obj_draw_env_left_map(simulation::tenvelement* element) {
     LogSkipped(e);
   }
   RegPicFree(element->regpic1, element->regpic2);
-  CallDrawers(MapViewDrawerHooks.forget_skipped_object, element);
+  CallDrawers(MapViewHooks.drawers.forget_skipped_object, element);
 }
 
 void ReleaseAllObjectPictures() {
@@ -461,7 +462,7 @@ void ReleaseAllObjectPictures() {
   for (TRegPicPair& pair : flag_pictures) RegPicFree(pair);
   for (auto& [corpse, pair] : corpse_pictures) RegPicFree(pair);
   corpse_pictures.clear();
-  CallDrawers(MapViewDrawerHooks.reset_skipped_object_log);
+  CallDrawers(MapViewHooks.drawers.reset_skipped_object_log);
 }
 
 }  // namespace map

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "media/sound/game_sounds.h"
+#include "media/media_state.h"
 #include "media/sound/sound_player.h"
 
 namespace media {
@@ -25,11 +26,11 @@ int32_t PlayDialogue(simulation::PQMUnit person, std::string name, const std::u1
   }
   int32_t handle = 0;
   if (name != "?" && MainSoundExists(name)) {
-    handle = SoundPlayGlobal(name + ".wav", false, GameSounds.speechVolume, false);
+    handle = SoundPlayGlobal(name + ".wav", false, Media.sounds.speechVolume, false);
   } else {
     handle = SoundAddTimedHandle(CaptionDuration(caption));
   }
-  TSpeechCaption& c = GameSounds.caption;
+  TSpeechCaption& c = Media.sounds.caption;
   if (person != nullptr) person->sound_slots[kSlotVoice - 1] = handle;
   c.dialogueHandle = handle;
   c.speaker = person != nullptr ? person->cislo : 0;
@@ -42,7 +43,7 @@ int32_t PlayDialogue(simulation::PQMUnit person, std::string name, const std::u1
 void PlayRadioClick(std::string name) {
   find_dialog_sound(name);
   if (name != "?" && MainSoundExists(name))
-    SoundPlayGlobal("Effects\\People\\Radio.wav", false, GameSounds.speechVolume, false);
+    SoundPlayGlobal("Effects\\People\\Radio.wav", false, Media.sounds.speechVolume, false);
 }
 
 std::u16string CleanCaption(std::u16string_view text) {

@@ -17,6 +17,7 @@
 #include "foundation/text/tokenizer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "media/media_state.h"
 #include "media/sound/game_sounds.h"
 #include "session/synchronised/mission_state.h"
 #include "session/synchronised/session_values.h"
@@ -102,7 +103,7 @@ void LoadEnvSounds(std::string_view mapName) {
   foundation::PakBuffer data = foundation::DataReadFile(kEnvSoundsFile, size);
   std::string text;
   if (data) text.assign(data->begin(), data->end());
-  ParseEnvSounds(std::move(text), kEnvSoundsFile, mapName, GameSounds.envSounds);
+  ParseEnvSounds(std::move(text), kEnvSoundsFile, mapName, Media.sounds.envSounds);
 }
 
 int32_t EnvSoundsDue(int32_t rate, int32_t tick) {
@@ -126,7 +127,7 @@ int32_t EnvSoundCategory(int32_t column, int32_t row) {
 
 std::string PickEnvSound(int32_t category) {
   if (category < 0 || category > 3) return std::string();
-  const TEnvSoundCategory& c = GameSounds.envSounds.categories[static_cast<size_t>(category)];
+  const TEnvSoundCategory& c = Media.sounds.envSounds.categories[static_cast<size_t>(category)];
   if (c.sum < 1) return std::string();
   int32_t b = foundation::RandStream18(c.sum);
   for (int32_t i = 0; i < c.count; ++i) {
@@ -138,7 +139,7 @@ std::string PickEnvSound(int32_t category) {
 }
 
 void environment_sounds_tick() {
-  const int32_t due = EnvSoundsDue(GameSounds.envSounds.rate, session::SessionValues.current_tick);
+  const int32_t due = EnvSoundsDue(Media.sounds.envSounds.rate, session::SessionValues.current_tick);
   const foundation::TMapViewRecord& v = foundation::GameTables.MapView;
   for (int32_t k = 0; k < due; ++k) {
     const int32_t firstColumn = v.x / 28, firstRow = v.y / 18;

@@ -1,4 +1,5 @@
 #include "media/sound/exclamations.h"
+#include "media/media_state.h"
 
 #include <algorithm>
 
@@ -158,11 +159,11 @@ void SayNow(PQMUnit object, int32_t kind, bool allow) {
 void unit_exclamation(int32_t type, PQMUnit object, int32_t kind, bool allow, char letter) {
   if (session::SessionValues.loading_flag || session::SessionValues.edit_mode) return;
   if (simulation::RulesState.bark_suppression && !allow) return;
-  if (!GameSounds.exclamationsEnabled) return;
-  if ((duza::DuzaBuiltinState.stop_talking || simulation::in_game_sequence()) && !GameSounds.videoExclamationsEnabled)
+  if (!Media.sounds.exclamationsEnabled) return;
+  if ((duza::DuzaBuiltinState.stop_talking || simulation::in_game_sequence()) && !Media.sounds.videoExclamationsEnabled)
     return;
   if (session::SessionValues.current_tick < 10) return;
-  const int32_t speaker = GameSounds.caption.dialogueSpeaker;
+  const int32_t speaker = Media.sounds.caption.dialogueSpeaker;
   if (speaker >= 1 && speaker <= simulation::kMaxObjects) {
     const PQMUnit s = simulation::WorldState.ObjectTable[static_cast<size_t>(speaker)];
     if (s != nullptr && VoicePlays(s)) return;
@@ -231,7 +232,7 @@ void SayExclamation(int32_t number, PQMUnit object, bool force) {
   if (e == nullptr) return;
   const bool own = p->side != 0 && p->side == foundation::GameTables.PlayerSide;
   if (!own && e->enemy == 0) return;
-  const int32_t dialogue = GameSounds.caption.dialogueHandle;
+  const int32_t dialogue = Media.sounds.caption.dialogueHandle;
   const bool showCaption = e->display != 0 && !(dialogue != 0 && SoundIsPlaying(dialogue));
   if (stem.empty()) return;
   const std::string key = "EX_" + stem;
@@ -310,27 +311,27 @@ void PlayUnitVoice(PQMUnit person, const std::string& name, const std::u16string
   }
   if (MainSoundExists(path)) {
     if (person->side != 0 && person->side == foundation::GameTables.PlayerSide) {
-      slot = SoundPlayGlobal(path + ".wav", false, GameSounds.speechVolume, false);
+      slot = SoundPlayGlobal(path + ".wav", false, Media.sounds.speechVolume, false);
     } else {
       const auto [x, y] = ObjectSoundPosition(*person);
-      slot = SoundPlayAt(path + ".wav", x, y, false, GameSounds.effectsVolume, false);
+      slot = SoundPlayAt(path + ".wav", x, y, false, Media.sounds.effectsVolume, false);
     }
   } else {
     slot = SoundAddTimedHandle(static_cast<int32_t>(std::min<size_t>(caption.size(), 1000000)) * 70 + 1000);
   }
   if (showCaption) {
-    TSpeechCaption& c = GameSounds.caption;
+    TSpeechCaption& c = Media.sounds.caption;
     c.dialogueHandle = slot;
     c.speaker = person->cislo;
     c.text = CleanCaption(caption);
     c.shown = false;
   }
-  GameSounds.caption.dialogueSpeaker = 0;
+  Media.sounds.caption.dialogueSpeaker = 0;
 }
 
 void ResetExclamations() {
-  GameSounds.exclamationsEnabled = true;
-  GameSounds.videoExclamationsEnabled = false;
+  Media.sounds.exclamationsEnabled = true;
+  Media.sounds.videoExclamationsEnabled = false;
 }
 
 }  // namespace media

@@ -1,4 +1,5 @@
 #include "media/sound/game_sounds.h"
+#include "media/media_state.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,8 +33,6 @@
 #include "simulation/objects/world_links.h"
 
 namespace media {
-
-TGameSoundsState GameSounds;
 
 using simulation::PQMUnit;
 
@@ -80,10 +79,10 @@ const simulation::tdefweapon* WeaponDef(int32_t weapon) {
 // --- Start-up --------------------------------------------------------------------------
 
 void InitGameSound() {
-  if (GameSounds.noSound) return;  // the editor's start option said so
+  if (Media.sounds.noSound) return;  // the editor's start option said so
   for (int i = 1; i <= foundation::ParamCount(); ++i) {
     if (foundation::SameText(foundation::ParamStr(i), "NOSOUND")) {
-      GameSounds.noSound = true;
+      Media.sounds.noSound = true;
       return;
     }
   }
@@ -93,9 +92,9 @@ void InitGameSound() {
 void StartGameSound() {
   SoundSetActive(true);
   if (foundation::GameTables.ProfileRegTree) {
-    GameSounds.musicVolume = foundation::GameTables.ProfileRegTree->ReadInteger("VolumeMusic", -400);
-    GameSounds.effectsVolume = foundation::GameTables.ProfileRegTree->ReadInteger("VolumeEffects", -500);
-    GameSounds.speechVolume = foundation::GameTables.ProfileRegTree->ReadInteger("VolumeSpeech", -100);
+    Media.sounds.musicVolume = foundation::GameTables.ProfileRegTree->ReadInteger("VolumeMusic", -400);
+    Media.sounds.effectsVolume = foundation::GameTables.ProfileRegTree->ReadInteger("VolumeEffects", -500);
+    Media.sounds.speechVolume = foundation::GameTables.ProfileRegTree->ReadInteger("VolumeSpeech", -100);
   }
 }
 
@@ -128,7 +127,7 @@ int32_t AreaSoundDistance(int32_t area) {
       }
     }
   }
-  GameSounds.areaDistanceText = "x:" + std::to_string(px) + " y:" + std::to_string(py) + " hx:" +
+  Media.sounds.areaDistanceText = "x:" + std::to_string(px) + " y:" + std::to_string(py) + " hx:" +
                                 std::to_string(column) + " hy:" + std::to_string(row) + " vzd:" + std::to_string(best);
   return best;
 }
@@ -136,14 +135,14 @@ int32_t AreaSoundDistance(int32_t area) {
 void update_sound_positions() {
   const auto [lx, ly] = ListenerOfView();
   SoundSetListener(lx, ly);
-  for (const auto& [handle, area] : GameSounds.areaSounds)
-    SoundSetVolume(handle, GameSounds.effectsVolume - 100 * AreaSoundDistance(area));
+  for (const auto& [handle, area] : Media.sounds.areaSounds)
+    SoundSetVolume(handle, Media.sounds.effectsVolume - 100 * AreaSoundDistance(area));
   const PQMUnit selected =
       simulation::SimulationObjectsHooks.single_selected_unit ? simulation::SimulationObjectsHooks.single_selected_unit() : nullptr;
   for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
     const PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || o->placed == 0) continue;
-    if (simulation::is_building(o) && o == selected && o->activity != GameSounds.selectedBuildingActivity)
+    if (simulation::is_building(o) && o == selected && o->activity != Media.sounds.selectedBuildingActivity)
       RestartBuildingSound(o);
     const auto [x, y] = ObjectSoundPosition(*o);
     for (int32_t slot : {kSlotVoice, kSlotWeapon})
@@ -163,7 +162,7 @@ void PlayUnitEffect(PQMUnit object, int32_t slot, std::string_view name, bool lo
   int32_t& s = Slot(object, slot);
   if (s != -1) SoundEndLoop(s);
   const auto [x, y] = ObjectSoundPosition(*object);
-  s = SoundPlayAt("Effects\\" + std::string(name), x, y, loop, GameSounds.effectsVolume, fadeIn);
+  s = SoundPlayAt("Effects\\" + std::string(name), x, y, loop, Media.sounds.effectsVolume, fadeIn);
 }
 
 void StopUnitSlot(PQMUnit object, int32_t slot, bool immediately) {
@@ -296,7 +295,7 @@ void BuildingSound(PQMUnit building) {
   simulation::TQMBuilding* b = simulation::building_part(building);
   if (b == nullptr) return;
   WeaponSelectSound(building);
-  GameSounds.selectedBuildingActivity = b->activity;
+  Media.sounds.selectedBuildingActivity = b->activity;
   if (Slot(building, kSlotVoice) != -1) return;
   const bool works = simulation::can_act(building) && !b->power_short;
   std::string name;
@@ -354,53 +353,53 @@ void unit_special_sound(PQMUnit object, int32_t type) {
 void unit_yell_sound(PQMUnit object, int32_t type) {
   if (type != 1 || object == nullptr) return;
   const auto [x, y] = ObjectSoundPosition(*object);
-  SoundPlayAt("Effects\\Nature\\ApemanYell.wav", x, y, false, GameSounds.effectsVolume, false);
+  SoundPlayAt("Effects\\Nature\\ApemanYell.wav", x, y, false, Media.sounds.effectsVolume, false);
 }
 
 void PlayExplosionSound(std::string_view name, int32_t x, int32_t y, bool positional) {
   const std::string file = "Effects\\Explosions\\" + std::string(name);
   if (positional) {
-    SoundPlayAt(file, x / 10, y / 10, false, GameSounds.effectsVolume, false);
+    SoundPlayAt(file, x / 10, y / 10, false, Media.sounds.effectsVolume, false);
   } else {
-    SoundPlayGlobal(file, false, GameSounds.effectsVolume, false);
+    SoundPlayGlobal(file, false, Media.sounds.effectsVolume, false);
   }
 }
 
 void PlayDetectionSound(bool flag) {
-  if (!flag) SoundPlayGlobal("Effects\\Explosions\\Detection\\Detection.wav", false, GameSounds.speechVolume, false);
+  if (!flag) SoundPlayGlobal("Effects\\Explosions\\Detection\\Detection.wav", false, Media.sounds.speechVolume, false);
 }
 
 // --- Areas ---------------------------------------------------------------------------------------
 
 void StartAreaSounds() {
-  for (int32_t n = 1; n <= map::MapModel.AreaCount && GameSounds.areaSounds.size() < kMaxAreaSounds; ++n) {
+  for (int32_t n = 1; n <= map::MapModel.AreaCount && Media.sounds.areaSounds.size() < kMaxAreaSounds; ++n) {
     const std::string& name = map::AreaAt(n).name;
     if (foundation::UpperCase(foundation::Copy(name, 1, 5)) != "#SND#") continue;
     const int32_t h =
         SoundPlayGlobal("Effects\\Nature\\" + foundation::Copy(name, 6, 1 << 20), true, kSilentVolume, true);
-    GameSounds.areaSounds.emplace_back(h, n);
+    Media.sounds.areaSounds.emplace_back(h, n);
   }
 }
 
 void StopAreaSounds() {
-  for (const auto& [handle, area] : GameSounds.areaSounds) SoundStop(handle, false);
-  GameSounds.areaSounds.clear();
+  for (const auto& [handle, area] : Media.sounds.areaSounds) SoundStop(handle, false);
+  Media.sounds.areaSounds.clear();
 }
 
 // --- Script sounds ---------------------------------------------------------------------------------
 
 int32_t PlaySoundAt(int32_t x, int32_t y, std::string_view name, bool loop) {
-  return SoundPlayAt(name, x / 10, y / 10, loop, GameSounds.effectsVolume, false);
+  return SoundPlayAt(name, x / 10, y / 10, loop, Media.sounds.effectsVolume, false);
 }
 
 int32_t play_sound_xy(std::string_view name, int32_t x, int32_t y, bool loop) {
-  if (x == -100) return SoundPlayGlobal(name, loop, GameSounds.effectsVolume, false);
+  if (x == -100) return SoundPlayGlobal(name, loop, Media.sounds.effectsVolume, false);
   return PlaySoundAt(x, y, name, loop);
 }
 
 void StopScriptSound(int32_t handle) { SoundEndLoop(handle); }
 
-void PlayScriptSound(std::string_view name) { SoundPlayGlobal(name, false, GameSounds.effectsVolume, false); }
+void PlayScriptSound(std::string_view name) { SoundPlayGlobal(name, false, Media.sounds.effectsVolume, false); }
 
 // --- Name look-ups -----------------------------------------------------------------------------------
 
@@ -461,6 +460,6 @@ bool MainSoundExists(std::string_view name) {
   return SetHolds(foundation::DataChain.soundPak.get(), file) || SetHolds(foundation::DataChain.modSoundPak.get(), file);
 }
 
-void ResetGameSounds() { GameSounds = TGameSoundsState{}; }
+void ResetGameSounds() { Media.sounds = TGameSoundsState{}; }
 
 }  // namespace media

@@ -75,7 +75,6 @@ struct TGameSoundsState {
   bool exclamationsEnabled = true;
   bool videoExclamationsEnabled = false;
 };
-extern TGameSoundsState GameSounds;
 
 // --- Start-up (the game window's creation) ----------------------------------------
 // NOSOUND (any case) sets noSound; otherwise, unless noSound is already set (the

@@ -1,4 +1,5 @@
 #include "media/sound/music_control.h"
+#include "media/media_state.h"
 
 #include <algorithm>
 #include <array>
@@ -22,8 +23,6 @@
 
 namespace media {
 
-TMusicState MusicControl;
-
 namespace {
 
 constexpr std::array<int32_t, 6> kWantLimit = {100, 15, 1000, 1000, 0, 100};
@@ -32,16 +31,16 @@ constexpr std::array<int32_t, 6> kPlayLimit = {50, 45, 2000, 2000, 10000, 100};
 // A script value of music_nat or music_class: outside 0..5 it counts as 0.
 int32_t MoodOrSet(int32_t value) { return value >= 0 && value <= 5 ? value : 0; }
 
-bool TrackPlays() { return MusicControl.musicHandle != 0 && SoundIsPlaying(MusicControl.musicHandle); }
+bool TrackPlays() { return Media.music.musicHandle != 0 && SoundIsPlaying(Media.music.musicHandle); }
 
 void PlayTrack(const std::string& file, bool loop) {
-  MusicControl.musicHandle = SoundPlayGlobal("hudba\\" + file, loop, GameSounds.musicVolume, false);
+  Media.music.musicHandle = SoundPlayGlobal("hudba\\" + file, loop, Media.sounds.musicVolume, false);
 }
 
 }  // namespace
 
 void update_music(bool forced) {
-  TMusicState& m = MusicControl;
+  TMusicState& m = Media.music;
   const uint32_t now = SoundTickCount();
   if (!forced && m.updatedOnce && now - m.lastUpdate < 100) return;
   m.lastUpdate = now;
@@ -61,11 +60,11 @@ void update_music(bool forced) {
       m.musicHandle = 0;
       m.currentMood = 0;
       m.chosenMood = 0;
-      MusicControl.PauseMusic = false;
+      Media.music.PauseMusic = false;
     }
     return;
   }
-  if (MusicControl.PauseMusic) {
+  if (Media.music.PauseMusic) {
     if (!m.pausedNow && TrackPlays()) SoundPauseToggle(m.musicHandle);
     m.pausedNow = true;
     return;
@@ -75,7 +74,7 @@ void update_music(bool forced) {
     SoundPauseToggle(m.musicHandle);
   }
 
-  const int32_t forcedMood = MoodOrSet(MusicControl.music_class);
+  const int32_t forcedMood = MoodOrSet(Media.music.music_class);
   if (forcedMood != 0) {
     m.chosenMood = static_cast<int16_t>(forcedMood);
     m.moodCounter = m.chosenMood == m.currentMood ? 0 : std::numeric_limits<int32_t>::max();
@@ -94,16 +93,16 @@ void update_music(bool forced) {
   if (m.currentMood > 0 && !TrackPlays()) {
     m.currentMood = 0;
     m.musicHandle = 0;
-    if (MoodOrSet(MusicControl.music_class) == 4) {
-      MusicControl.music_class = 2;
+    if (MoodOrSet(Media.music.music_class) == 4) {
+      Media.music.music_class = 2;
       m.chosenMood = 2;
     }
   }
   if (m.currentMood == 0) {
     if (m.chosenMood == 0) m.chosenMood = 3;
-    const std::string track = PickMusicTrack(m.chosenMood, MoodOrSet(MusicControl.music_nat));
+    const std::string track = PickMusicTrack(m.chosenMood, MoodOrSet(Media.music.music_nat));
     if (!track.empty()) {
-      PlayTrack(track + ".wav", MoodOrSet(MusicControl.music_class) == 5);
+      PlayTrack(track + ".wav", MoodOrSet(Media.music.music_class) == 5);
       SoundSetFadeStep(m.musicHandle, 200);
       m.currentMood = m.chosenMood;
       m.moodCounter = 0;
@@ -115,7 +114,7 @@ void update_music(bool forced) {
 int32_t MusicMood() {
   const int32_t side = foundation::GameTables.PlayerSide;
   if (simulation::SideInBattle(side)) return 1;
-  const int32_t fallback = MusicControl.chosenMood == 1 ? 3 : 0;
+  const int32_t fallback = Media.music.chosenMood == 1 ? 3 : 0;
   const simulation::PQMUnit unit =
       simulation::SimulationObjectsHooks.single_selected_unit ? simulation::SimulationObjectsHooks.single_selected_unit() : nullptr;
   if (unit == nullptr) return fallback;
@@ -151,35 +150,35 @@ std::string PickMusicTrack(int32_t mood, int32_t set) {
 }
 
 void PlayMenuTrack(std::string_view fileName) {
-  TMusicState& m = MusicControl;
+  TMusicState& m = Media.music;
   m.pendingTrack = std::string(fileName);
   if (m.musicHandle != 0) SoundEndLoop(m.musicHandle);
   m.musicHandle = 0;
   m.pausedNow = false;
-  MusicControl.PauseMusic = false;
+  Media.music.PauseMusic = false;
   PlayTrack(m.pendingTrack, false);
   m.currentMood = 5;
 }
 
 void EndMusicTrack() {
-  TMusicState& m = MusicControl;
+  TMusicState& m = Media.music;
   if (m.musicHandle != 0) SoundEndLoop(m.musicHandle);
   m.musicHandle = 0;
   m.currentMood = 0;
   m.pausedNow = false;
-  MusicControl.PauseMusic = false;
+  Media.music.PauseMusic = false;
 }
 
-bool MusicPlaying() { return TrackPlays() || !MusicControl.pendingTrack.empty(); }
+bool MusicPlaying() { return TrackPlays() || !Media.music.pendingTrack.empty(); }
 
 void ApplyMusicVolume() {
-  if (MusicControl.musicHandle != 0) SoundSetVolume(MusicControl.musicHandle, GameSounds.musicVolume);
+  if (Media.music.musicHandle != 0) SoundSetVolume(Media.music.musicHandle, Media.sounds.musicVolume);
 }
 
 void StopAllSounds() { SoundStopAll(); }
 
 void ResetMusicControl() {
-  MusicControl = TMusicState{};
+  Media.music = TMusicState{};
 }
 
 }  // namespace media

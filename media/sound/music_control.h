@@ -44,7 +44,6 @@ struct TMusicState {
   int16_t music_class = 0;  // the kind of music
   bool PauseMusic = false;  // the scripts hold the music
 };
-extern TMusicState MusicControl;
 
 void update_music(bool forced);
 int32_t MusicMood();

@@ -1,4 +1,5 @@
 #include "media/sound/sound_archives.h"
+#include "media/media_state.h"
 
 #include "foundation/archive/file_lists.h"
 #include "foundation/archive/pak.h"
@@ -17,8 +18,6 @@
 #include "platform/message_box.h"
 
 namespace media {
-
-TSoundArchivesState SoundArchives;
 
 namespace {
 
@@ -45,7 +44,7 @@ void OpenModSoundSets() {
     folder = gameFolder + "sound\\";
   }
   foundation::DataChain.modSoundPak = OpenSoundSet(archive, folder);
-  SoundArchives.threadModPak = OpenSoundSet(archive, folder);
+  Media.archives.threadModPak = OpenSoundSet(archive, folder);
 }
 
 }  // namespace
@@ -54,14 +53,14 @@ void LinkSoundCommunityMaps(std::string_view folder) {
   if (!foundation::DirExists(folder)) foundation::ForceDirectories(folder);
   for (const std::string& name : foundation::ListCommunityMaps(folder)) {
     if (foundation::DataChain.soundPak) foundation::DataChain.soundPak->AddPakFile(name, false, 4);
-    if (SoundArchives.threadPak) SoundArchives.threadPak->AddPakFile(name, false, 4);
+    if (Media.archives.threadPak) Media.archives.threadPak->AddPakFile(name, false, 4);
   }
 }
 
 void SoundMountPak(std::string_view name, bool mount) {
-  const bool wasActive = SoundPlayer.system && SoundPlayer.system->active;
+  const bool wasActive = Media.player.system && Media.player.system->active;
   SoundSetActive(false);
-  for (foundation::TPak* pak : {foundation::DataChain.soundPak.get(), SoundArchives.threadPak.get()}) {
+  for (foundation::TPak* pak : {foundation::DataChain.soundPak.get(), Media.archives.threadPak.get()}) {
     if (pak == nullptr) continue;
     if (mount) {
       pak->AddPakFile(name, foundation::DataChain.modActive, -1);
@@ -119,12 +118,12 @@ void SoundSetupPaks() {
     foundation::EndProcess(1);
   }
   foundation::DataChain.soundPak = OpenSoundSet("Data2", "");
-  SoundArchives.threadPak = OpenSoundSet("Data2", "");
+  Media.archives.threadPak = OpenSoundSet("Data2", "");
   LinkSoundCommunityMaps(gameFolder + "CommunityMaps\\");
   OpenModSoundSets();
 
   ResetSoundPlayer();
-  SoundPlayer.system = std::make_unique<TSoundSystem>();
+  Media.player.system = std::make_unique<TSoundSystem>();
   SoundMountPak("data5", true);
 
   for (const char* code : kSpeechLanguages) {
@@ -138,13 +137,13 @@ void SoundSetupPaks() {
   for (const char* code : kSpeechLanguages) {
     if (platform::FileExists(gameFolder + "Lang" + code + ".qmp")) SoundMountPak(std::string("Lang") + code, true);
   }
-  SoundPlayer.defaultFadeStep = 1000;
+  Media.player.defaultFadeStep = 1000;
 }
 
 void ResetSoundArchives() {
   ResetSoundPlayer();
-  SoundArchives.threadPak.reset();
-  SoundArchives.threadModPak.reset();
+  Media.archives.threadPak.reset();
+  Media.archives.threadModPak.reset();
   foundation::DataChain.soundPak = nullptr;
   foundation::DataChain.modSoundPak = nullptr;
 }

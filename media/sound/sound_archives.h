@@ -4,7 +4,7 @@
 // An archive may be read only by the thread that opened or took it, so the sound
 // archives exist twice: the main thread's sets (the data chain's soundPak and
 // modSoundPak, used by the game sounds, the timed handles and file look-ups) and
-// an identical pair that the sound thread takes when it starts (SoundArchives).
+// an identical pair that the sound thread takes when it starts (Media.archives).
 // The main set and its twin are the archive Data2 with the community maps'
 // sounds, data5 and the speech archives Lang<code>.qmp linked in; the mod pair is
 // asked first while a mod is active. Every change of the sets happens with the
@@ -37,7 +37,6 @@ struct TSoundArchivesState {
   std::unique_ptr<foundation::TPak> threadPak;     // over Data2
   std::unique_ptr<foundation::TPak> threadModPak;  // the mod's, asked first while a mod is active
 };
-extern TSoundArchivesState SoundArchives;
 
 // The start-up step (after the interface definitions): opens the four sets,
 // creates the sound player (no device yet), mounts data5 and the speech archives.

@@ -1,4 +1,5 @@
 #include "media/sound/sound_player.h"
+#include "media/media_state.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,8 +22,6 @@
 #include "platform/clock.h"
 
 namespace media {
-
-TSoundPlayerState SoundPlayer;
 
 // The worker: its thread, its two events (one wake-up signal and two flags), the
 // command queue and the channels with the waiting handles.
@@ -61,19 +60,19 @@ struct TSoundSystem::Worker {
 namespace {
 
 uint32_t SoundTickNow() {
-  return SoundPlayer.tickCount ? SoundPlayer.tickCount() : platform::TickCountMilliseconds();
+  return Media.player.tickCount ? Media.player.tickCount() : platform::TickCountMilliseconds();
 }
 
 void SoundSleep(uint32_t ms) {
-  if (SoundPlayer.sleep) {
-    SoundPlayer.sleep(ms);
+  if (Media.player.sleep) {
+    Media.player.sleep(ms);
   } else {
     platform::SleepMilliseconds(ms);
   }
 }
 
 TSoundSystem::Worker* RunningWorker() {
-  return SoundPlayer.system && SoundPlayer.system->worker ? SoundPlayer.system->worker.get() : nullptr;
+  return Media.player.system && Media.player.system->worker ? Media.player.system->worker.get() : nullptr;
 }
 
 void Queue(std::unique_ptr<tsoundcmd> c) {
@@ -97,8 +96,8 @@ std::unique_ptr<tsoundcmd> Command(int32_t kind, int32_t handle) {
 void ApplyPositionAndVolume(TKanal& k) {
   double distance = 0;
   if (k.positional) {
-    const int32_t lx = SoundPlayer.listenerX.load(std::memory_order_relaxed);
-    const int32_t ly = SoundPlayer.listenerY.load(std::memory_order_relaxed);
+    const int32_t lx = Media.player.listenerX.load(std::memory_order_relaxed);
+    const int32_t ly = Media.player.listenerY.load(std::memory_order_relaxed);
     if (lx == kMutedListener) {
       k.buffer->SetVolume(kSilentVolume);
       return;
@@ -115,8 +114,8 @@ void ApplyPositionAndVolume(TKanal& k) {
 // The sound file of a name: the thread's mod set first while a mod is active,
 // then its main set. A damaged file counts as missing (with a log line).
 std::unique_ptr<foundation::TWavFile> OpenThreadSound(const std::string& name, bool readCue) {
-  for (foundation::TPak* pak : {foundation::DataChain.modActive ? SoundArchives.threadModPak.get() : nullptr,
-                                SoundArchives.threadPak.get()}) {
+  for (foundation::TPak* pak : {foundation::DataChain.modActive ? Media.archives.threadModPak.get() : nullptr,
+                                Media.archives.threadPak.get()}) {
     if (pak == nullptr) continue;
     try {
       if (auto file = pak->OpenWav(name, readCue)) return file;
@@ -145,7 +144,7 @@ TSoundSystem::~TSoundSystem() {
 // --- The worker --------------------------------------------------------------------------
 
 void TSoundSystem::Worker::Execute() {
-  for (foundation::TPak* pak : {SoundArchives.threadPak.get(), SoundArchives.threadModPak.get()})
+  for (foundation::TPak* pak : {Media.archives.threadPak.get(), Media.archives.threadModPak.get()})
     if (pak) pak->TakeOwnership();
   try {
     for (;;) {
@@ -176,7 +175,7 @@ void TSoundSystem::Worker::Execute() {
   } catch (const std::exception& e) {
     foundation::WorkerMailboxes.SoundThreadMailbox.Set("ERROR CODE: " + std::to_string(step) + " : " + e.what());
   }
-  if (SoundArchives.threadPak) SoundArchives.threadPak->SetOwnerThread(std::thread::id());
+  if (Media.archives.threadPak) Media.archives.threadPak->SetOwnerThread(std::thread::id());
 }
 
 void TSoundSystem::Worker::DrainCommands() {
@@ -268,7 +267,7 @@ std::unique_ptr<TKanal> TSoundSystem::Worker::StartChannel(const tsoundcmd& c) {
     k->loopToEnd = file->loopFlag;
     loop = false;
   }
-  k->isStatic = !region && (loop || k->dataSize <= SoundPlayer.staticLimit);
+  k->isStatic = !region && (loop || k->dataSize <= Media.player.staticLimit);
   k->staticLooping = k->isStatic && loop;
   step = 252;
   if (k->isStatic) {
@@ -287,7 +286,7 @@ std::unique_ptr<TKanal> TSoundSystem::Worker::StartChannel(const tsoundcmd& c) {
   k->volume = c.volume;
   k->positional = c.positional;
   k->fadeLevel = 0;
-  k->fadeStep = SoundPlayer.defaultFadeStep.load();
+  k->fadeStep = Media.player.defaultFadeStep.load();
   k->fillByte = wf.bitsPerSample == 8 ? 127 : 0;
   ApplyPositionAndVolume(*k);
   step = 280;
@@ -312,7 +311,7 @@ std::unique_ptr<TKanal> TSoundSystem::Worker::StartChannel(const tsoundcmd& c) {
   k->ended = k->stopRequested = false;
   k->fadingOut = false;
   k->fadingIn = c.fadeIn;
-  if (c.fadeIn) k->fadeLevel = -4 * SoundPlayer.defaultFadeStep.load();
+  if (c.fadeIn) k->fadeLevel = -4 * Media.player.defaultFadeStep.load();
   return k;
 }
 
@@ -322,7 +321,7 @@ void TSoundSystem::Worker::UpdateChannel(TKanal& k) {
     k.fadeLevel -= k.fadeStep;
     if (k.fadeLevel < -5000) k.stopRequested = true;
   } else if (k.fadingIn) {
-    k.fadeLevel += SoundPlayer.defaultFadeStep.load();
+    k.fadeLevel += Media.player.defaultFadeStep.load();
     if (k.fadeLevel >= 0) {
       k.fadeLevel = 0;
       k.fadingIn = false;
@@ -437,26 +436,26 @@ void TSoundSystem::Worker::FreeAll() {
 // --- Operations -------------------------------------------------------------------------
 
 void SoundInitDevice() {
-  if (!SoundPlayer.system || SoundPlayer.system->device) return;
+  if (!Media.player.system || Media.player.system->device) return;
   if (platform::TAudioOutput* output = platform::CurrentAudioOutput())
-    SoundPlayer.system->device = output->MakeVoiceDevice();
+    Media.player.system->device = output->MakeVoiceDevice();
 }
 
 void SoundUseDevice(std::unique_ptr<platform::TVoiceDevice> device) {
-  if (!SoundPlayer.system) SoundPlayer.system = std::make_unique<TSoundSystem>();
-  SoundPlayer.system->device = std::move(device);
+  if (!Media.player.system) Media.player.system = std::make_unique<TSoundSystem>();
+  Media.player.system->device = std::move(device);
 }
 
 void SoundSetActive(bool on) {
-  TSoundSystem* s = SoundPlayer.system.get();
+  TSoundSystem* s = Media.player.system.get();
   if (s == nullptr || on == s->active) return;
   s->active = on;
   if (!s->device) return;
   if (on) {
     s->worker = std::make_unique<TSoundSystem::Worker>();
     s->worker->device = s->device.get();
-    if (SoundPlayer.manualWorker) {
-      for (foundation::TPak* pak : {SoundArchives.threadPak.get(), SoundArchives.threadModPak.get()})
+    if (Media.player.manualWorker) {
+      for (foundation::TPak* pak : {Media.archives.threadPak.get(), Media.archives.threadModPak.get()})
         if (pak) pak->TakeOwnership();
     } else {
       s->worker->thread = std::thread([w = s->worker.get()] { w->Execute(); });
@@ -478,7 +477,7 @@ int32_t SoundPlay(std::string_view fileName, bool positional, int32_t x, int32_t
                   bool fadeIn) {
   if (x < -kPositionLimit || x > kPositionLimit || y < -kPositionLimit || y > kPositionLimit) return -1;
   if (TSoundSystem::Worker* w = RunningWorker()) {
-    const int32_t handle = ++SoundPlayer.lastHandle;
+    const int32_t handle = ++Media.player.lastHandle;
     {
       std::lock_guard lock(w->channelMutex);
       w->waiting.push_back(handle);
@@ -522,11 +521,11 @@ namespace {
 
 // Removes a timed handle; false when the handle is not one.
 bool DropTimedHandle(int32_t handle) {
-  auto it = std::find(SoundPlayer.timedHandles.begin(), SoundPlayer.timedHandles.end(), handle);
-  if (it == SoundPlayer.timedHandles.end()) return false;
-  const auto at = it - SoundPlayer.timedHandles.begin();
-  SoundPlayer.timedHandles.erase(it);
-  SoundPlayer.timedEnds.erase(SoundPlayer.timedEnds.begin() + at);
+  auto it = std::find(Media.player.timedHandles.begin(), Media.player.timedHandles.end(), handle);
+  if (it == Media.player.timedHandles.end()) return false;
+  const auto at = it - Media.player.timedHandles.begin();
+  Media.player.timedHandles.erase(it);
+  Media.player.timedEnds.erase(Media.player.timedEnds.begin() + at);
   return true;
 }
 
@@ -567,17 +566,17 @@ void SoundSetFadeStep(int32_t handle, int32_t step) {
 }
 
 void SoundStopAll() {
-  SoundPlayer.timedHandles.clear();
-  SoundPlayer.timedEnds.clear();
+  Media.player.timedHandles.clear();
+  Media.player.timedEnds.clear();
   if (!RunningWorker()) return;
   QueueFor(kSoundCommandStopAll, -1);
   for (int i = 0; i < 100 && SoundAnyPlaying(); ++i) SoundSleep(10);
 }
 
 bool SoundIsPlaying(int32_t handle) {
-  auto it = std::find(SoundPlayer.timedHandles.begin(), SoundPlayer.timedHandles.end(), handle);
-  if (it != SoundPlayer.timedHandles.end()) {
-    const uint32_t end = SoundPlayer.timedEnds[static_cast<size_t>(it - SoundPlayer.timedHandles.begin())];
+  auto it = std::find(Media.player.timedHandles.begin(), Media.player.timedHandles.end(), handle);
+  if (it != Media.player.timedHandles.end()) {
+    const uint32_t end = Media.player.timedEnds[static_cast<size_t>(it - Media.player.timedHandles.begin())];
     if (static_cast<int32_t>(end - SoundTickNow()) >= 0) return true;
     DropTimedHandle(handle);
     return false;
@@ -597,17 +596,17 @@ bool SoundAnyPlaying() {
 }
 
 int32_t SoundAddTimedHandle(int32_t milliseconds) {
-  const int32_t handle = ++SoundPlayer.lastHandle;
-  SoundPlayer.timedHandles.push_back(handle);
-  SoundPlayer.timedEnds.push_back(SoundTickNow() + static_cast<uint32_t>(std::max(milliseconds, 0)));
+  const int32_t handle = ++Media.player.lastHandle;
+  Media.player.timedHandles.push_back(handle);
+  Media.player.timedEnds.push_back(SoundTickNow() + static_cast<uint32_t>(std::max(milliseconds, 0)));
   return handle;
 }
 
 uint32_t SoundTickCount() { return SoundTickNow(); }
 
 void SoundSetListener(int32_t x, int32_t y) {
-  SoundPlayer.listenerX.store(x, std::memory_order_relaxed);
-  SoundPlayer.listenerY.store(y, std::memory_order_relaxed);
+  Media.player.listenerX.store(x, std::memory_order_relaxed);
+  Media.player.listenerY.store(y, std::memory_order_relaxed);
 }
 
 void SoundWorkerPass() {
@@ -643,14 +642,14 @@ bool SoundInspectChannel(int32_t handle, const std::function<void(const TKanal&)
 }
 
 void ResetSoundPlayer() {
-  SoundPlayer.system.reset();
-  SoundPlayer.lastHandle = 0;
-  SoundPlayer.timedHandles.clear();
-  SoundPlayer.timedEnds.clear();
-  SoundPlayer.listenerX = 0;
-  SoundPlayer.listenerY = 0;
-  SoundPlayer.staticLimit = kStaticSoundLimit;
-  SoundPlayer.defaultFadeStep = 1000;
+  Media.player.system.reset();
+  Media.player.lastHandle = 0;
+  Media.player.timedHandles.clear();
+  Media.player.timedEnds.clear();
+  Media.player.listenerX = 0;
+  Media.player.listenerY = 0;
+  Media.player.staticLimit = kStaticSoundLimit;
+  Media.player.defaultFadeStep = 1000;
 }
 
 }  // namespace media

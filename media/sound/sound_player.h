@@ -28,7 +28,7 @@
 // thread's mailbox, which the message loop raises; a damaged sound file only
 // keeps its own sound from playing (and ends a stream), with a line in the log.
 //
-// Tests drive the worker by hand: with SoundPlayer.manualWorker set,
+// Tests drive the worker by hand: with Media.player.manualWorker set,
 // SoundSetActive (on) makes the worker without a thread, and SoundWorkerPass runs
 // one pass of its loop on the caller's thread.
 #pragma once
@@ -124,7 +124,6 @@ struct TSoundPlayerState {
   std::function<void(uint32_t ms)> sleep;
   bool manualWorker = false;
 };
-extern TSoundPlayerState SoundPlayer;
 
 // The one sound player: the voice device and the worker.
 class TSoundSystem {

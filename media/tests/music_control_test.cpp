@@ -7,6 +7,7 @@
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/random_streams.h"
+#include "media/media_state.h"
 #include "media/sound/music_control.h"
 #include "media/sound/sound_archives.h"
 #include "media/sound/sound_player.h"
@@ -34,10 +35,10 @@ class MusicMoods : public ::testing::Test {
     std::vector<test_support::ArchiveMember> members;
     for (const char* name : {"hudba\\Calm.wav", "hudba\\Battle.wav", "hudba\\Base.wav", "hudba\\Menu.wav"})
       members.push_back({name, foundation::kPakStored, track});
-    SoundArchives.threadPak = foundation::TPak::FromBytes("music", test_support::ArchiveImage(members), "\\m");
-    SoundPlayer.manualWorker = true;
-    SoundPlayer.tickCount = [this] { return now_; };
-    SoundPlayer.sleep = [](uint32_t) { SoundWorkerPass(); };
+    Media.archives.threadPak = foundation::TPak::FromBytes("music", test_support::ArchiveImage(members), "\\m");
+    Media.player.manualWorker = true;
+    Media.player.tickCount = [this] { return now_; };
+    Media.player.sleep = [](uint32_t) { SoundWorkerPass(); };
     auto device = std::make_unique<platform::FakeVoiceDevice>();
     device_ = device.get();
     SoundUseDevice(std::move(device));
@@ -53,7 +54,7 @@ class MusicMoods : public ::testing::Test {
     simulation::Definitions.def_music_counts[1][3] = 1;
     simulation::Definitions.def_music_counts[1][1] = 1;
     simulation::Definitions.def_music_counts[2][2] = 1;
-    MusicControl.menuMusicFlag = true;  // a mission owns the music
+    Media.music.menuMusicFlag = true;  // a mission owns the music
     simulation::ResetSideContacts();
     saved_max_sides_ = simulation::Definitions.def_max_sides;
   }
@@ -62,10 +63,10 @@ class MusicMoods : public ::testing::Test {
     simulation::Definitions.def_max_sides = saved_max_sides_;
     ResetMusicControl();
     ResetSoundPlayer();
-    SoundPlayer.manualWorker = false;
-    SoundPlayer.tickCount = nullptr;
-    SoundPlayer.sleep = nullptr;
-    SoundArchives.threadPak.reset();
+    Media.player.manualWorker = false;
+    Media.player.tickCount = nullptr;
+    Media.player.sleep = nullptr;
+    Media.archives.threadPak.reset();
     simulation::Definitions.def_music = savedMusic_;
     simulation::Definitions.def_music_counts = savedCounts_;
   }
@@ -77,10 +78,10 @@ class MusicMoods : public ::testing::Test {
   }
   // Steps until the music handle changes; the number of steps.
   int StepsUntilTheTrackChanges(int limit) {
-    const int32_t before = MusicControl.musicHandle;
+    const int32_t before = Media.music.musicHandle;
     for (int i = 1; i <= limit; ++i) {
       Step();
-      if (MusicControl.musicHandle != before) return i;
+      if (Media.music.musicHandle != before) return i;
     }
     return -1;
   }
@@ -105,13 +106,13 @@ class MusicMoods : public ::testing::Test {
 
 TEST_F(MusicMoods, BattleMusicFollowsTheBattleWithItsDelays) {
   Step();
-  EXPECT_EQ(MusicControl.currentMood, 3);  // nothing near: the calm mood
-  const int32_t calm = MusicControl.musicHandle;
+  EXPECT_EQ(Media.music.currentMood, 3);  // nothing near: the calm mood
+  const int32_t calm = Media.music.musicHandle;
   EXPECT_TRUE(SoundIsPlaying(calm));
 
   StartBattle();
   EXPECT_EQ(StepsUntilTheTrackChanges(100), 16);  // 1.6 s into the battle
-  EXPECT_EQ(MusicControl.currentMood, 1);
+  EXPECT_EQ(Media.music.currentMood, 1);
   // The calm track fades out (step 200 a pass was set on it when it started).
   int32_t fade = 0;
   SoundInspectChannel(calm, [&](const TKanal& k) { fade = k.fadeStep; });
@@ -119,44 +120,44 @@ TEST_F(MusicMoods, BattleMusicFollowsTheBattleWithItsDelays) {
 
   simulation::ResetSideContacts();
   EXPECT_EQ(StepsUntilTheTrackChanges(100), 46);  // 4.6 s after it
-  EXPECT_EQ(MusicControl.currentMood, 3);
+  EXPECT_EQ(Media.music.currentMood, 3);
 }
 
 TEST_F(MusicMoods, ScriptsForceTheMoodAndTheSet) {
   Step();
-  ASSERT_EQ(MusicControl.currentMood, 3);
-  MusicControl.music_class = 2;  // near a base, at once
-  MusicControl.music_nat = 2;
+  ASSERT_EQ(Media.music.currentMood, 3);
+  Media.music.music_class = 2;  // near a base, at once
+  Media.music.music_nat = 2;
   EXPECT_EQ(StepsUntilTheTrackChanges(5), 1);
-  EXPECT_EQ(MusicControl.currentMood, 2);
+  EXPECT_EQ(Media.music.currentMood, 2);
 
   // Out-of-range script values count as 0: the mood of the battle again, any set.
-  MusicControl.music_class = 9;
-  MusicControl.music_nat = -3;
+  Media.music.music_class = 9;
+  Media.music.music_nat = -3;
   StartBattle();
   EXPECT_EQ(StepsUntilTheTrackChanges(100), 16);
-  EXPECT_EQ(MusicControl.currentMood, 1);
+  EXPECT_EQ(Media.music.currentMood, 1);
   EXPECT_EQ(PickMusicTrack(1, 77), "Battle");
   EXPECT_EQ(PickMusicTrack(6, 1), "");  // mood 6 counts as 0: no tracks
 }
 
 TEST_F(MusicMoods, LoadingHoldsTheMusicAndPauseTogglesIt) {
   Step();
-  const int32_t calm = MusicControl.musicHandle;
-  MusicControl.PauseMusic = true;
+  const int32_t calm = Media.music.musicHandle;
+  Media.music.PauseMusic = true;
   Step();
   bool paused = false;
   SoundInspectChannel(calm, [&](const TKanal& k) { paused = k.paused; });
   EXPECT_TRUE(paused);
-  MusicControl.PauseMusic = false;
+  Media.music.PauseMusic = false;
   Step();
   SoundInspectChannel(calm, [&](const TKanal& k) { paused = k.paused; });
   EXPECT_FALSE(paused);
 
-  MusicControl.firstTickCountdown = 3;  // the session's first ticks
+  Media.music.firstTickCountdown = 3;  // the session's first ticks
   Step();
-  EXPECT_EQ(MusicControl.musicHandle, 0);
-  EXPECT_EQ(MusicControl.currentMood, 0);
+  EXPECT_EQ(Media.music.musicHandle, 0);
+  EXPECT_EQ(Media.music.currentMood, 0);
   EXPECT_FALSE(SoundAnyPlaying());
 }
 

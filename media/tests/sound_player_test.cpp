@@ -9,6 +9,7 @@
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
+#include "media/media_state.h"
 #include "media/sound/sound_archives.h"
 #include "media/sound/sound_player.h"
 #include "media/sound/wave_writer.h"
@@ -43,11 +44,11 @@ class SoundPlayerTest : public ::testing::Test {
         {"Effects\\loop.wav", foundation::kPakStored, WriteWave(slow, loopData_, cues)},
         {"Dialogs\\line.wav", foundation::kPakStored, WriteWave(slow, Ramp(1500))},
     };
-    SoundArchives.threadPak =
+    Media.archives.threadPak =
         foundation::TPak::FromBytes("test", test_support::ArchiveImage(members), "\\test\\sounds");
-    SoundPlayer.manualWorker = true;
-    SoundPlayer.tickCount = [this] { return now_; };
-    SoundPlayer.sleep = [this](uint32_t ms) {
+    Media.player.manualWorker = true;
+    Media.player.tickCount = [this] { return now_; };
+    Media.player.sleep = [this](uint32_t ms) {
       now_ += ms;
       ++sleeps_;
       SoundWorkerPass();
@@ -59,10 +60,10 @@ class SoundPlayerTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetSoundPlayer();
-    SoundPlayer.manualWorker = false;
-    SoundPlayer.tickCount = nullptr;
-    SoundPlayer.sleep = nullptr;
-    SoundArchives.threadPak.reset();
+    Media.player.manualWorker = false;
+    Media.player.tickCount = nullptr;
+    Media.player.sleep = nullptr;
+    Media.archives.threadPak.reset();
   }
 
   // The voice made last.
@@ -133,7 +134,7 @@ TEST_F(SoundPlayerTest, TimedHandlesShareTheCounterAndEndByTheClock) {
 TEST_F(SoundPlayerTest, WithoutAWorkerOnlyDialogueLinesLastTheirLength) {
   SoundSetActive(false);
   // Without a worker the main thread's set answers: the same archive here.
-  foundation::DataChain.soundPak = std::move(SoundArchives.threadPak);
+  foundation::DataChain.soundPak = std::move(Media.archives.threadPak);
   foundation::DataChain.soundPak->TakeOwnership();
   EXPECT_EQ(SoundPlayGlobal("Effects\\short.wav", false, 0, false), 0);
   EXPECT_EQ(SoundPlayGlobal("Dialogs\\none.wav", false, 0, false), 0);
@@ -206,7 +207,7 @@ TEST_F(SoundPlayerTest, PanAndVolumeFollowTheListener) {
 }
 
 TEST_F(SoundPlayerTest, StreamsRefillHalfByHalfAndEndOneHalfAfterTheData) {
-  SoundPlayer.staticLimit = 1000;
+  Media.player.staticLimit = 1000;
   const int32_t h = SoundPlayGlobal("Effects\\long.wav", false, 0, false);
   SoundWorkerPass();
   TFakeVoiceRecord& v = LastVoice();
@@ -279,7 +280,7 @@ TEST_F(SoundPlayerTest, StopAllWaitsForTheSoundsButNoLongerThanItsBound) {
 }
 
 TEST_F(SoundPlayerTest, PauseKeepsTheCursorAndResumesThere) {
-  SoundPlayer.staticLimit = 1000;
+  Media.player.staticLimit = 1000;
   const int32_t h = SoundPlayGlobal("Effects\\long.wav", false, 0, false);
   SoundWorkerPass();
   TFakeVoiceRecord& v = LastVoice();

@@ -15,6 +15,7 @@
 #include "foundation/game_tables.h"
 #include "map/model/areas.h"
 #include "map/model/map_grid.h"
+#include "media/media_state.h"
 #include "media/sound/game_sounds.h"
 #include "media/sound/sound_archives.h"
 #include "media/sound/sound_player.h"
@@ -43,11 +44,11 @@ class UnitSoundSlots : public ::testing::Test {
         {"Effects\\Buildings\\fire.wav", foundation::kPakStored, tone},
     };
     const std::vector<uint8_t> image = test_support::ArchiveImage(members);
-    SoundArchives.threadPak = foundation::TPak::FromBytes("test", image, "\\test\\sounds");
+    Media.archives.threadPak = foundation::TPak::FromBytes("test", image, "\\test\\sounds");
     foundation::DataChain.soundPak = foundation::TPak::FromBytes("test", image, "\\test\\sounds");
-    SoundPlayer.manualWorker = true;
-    SoundPlayer.tickCount = [this] { return now_; };
-    SoundPlayer.sleep = [this](uint32_t ms) {
+    Media.player.manualWorker = true;
+    Media.player.tickCount = [this] { return now_; };
+    Media.player.sleep = [this](uint32_t ms) {
       now_ += ms;
       SoundWorkerPass();
     };
@@ -77,10 +78,10 @@ class UnitSoundSlots : public ::testing::Test {
     simulation::reset_object_table();
     simulation::reset_definitions();
     ResetSoundPlayer();
-    SoundPlayer.manualWorker = false;
-    SoundPlayer.tickCount = nullptr;
-    SoundPlayer.sleep = nullptr;
-    SoundArchives.threadPak.reset();
+    Media.player.manualWorker = false;
+    Media.player.tickCount = nullptr;
+    Media.player.sleep = nullptr;
+    Media.archives.threadPak.reset();
     foundation::DataChain.soundPak.reset();
   }
   int32_t SlotOf(int32_t slot) const { return tank_->sound_slots[static_cast<size_t>(slot - 1)]; }

@@ -1,4 +1,5 @@
 #include "media/video/ascii_video.h"
+#include "media/media_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,6 @@
 #include "media/video/video_players.h"
 
 namespace media {
-
 
 namespace {
 
@@ -75,7 +75,7 @@ bool SetAsciiGlyphs(int32_t width, int32_t height, std::span<const uint8_t> rgb,
   if (width < 16 * kGlyphWidth || height < 14 * kGlyphHeight ||
       rgb.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
     return false;
-  TAsciiGlyphs& g = MediaPlayers.asciiGlyphs;
+  TAsciiGlyphs& g = Media.players.asciiGlyphs;
   g.bitmaps.assign(kAsciiGlyphs * kGlyphBytes, 0);
   g.signatures.assign(kAsciiGlyphs * kSignatureCells, 0);
   for (int32_t glyph = 0; glyph < kAsciiGlyphs; ++glyph) {
@@ -107,7 +107,7 @@ bool SetAsciiGlyphs(int32_t width, int32_t height, std::span<const uint8_t> rgb,
 }
 
 void LoadAsciiGlyphs() {
-  if (MediaPlayers.asciiGlyphs.loaded) return;
+  if (Media.players.asciiGlyphs.loaded) return;
   std::unique_ptr<TMediaStream> sheet = ExpandVideoPathMacros("\\interface\\ZOZI\\ascii.png");
   if (!sheet) return;
   try {
@@ -126,7 +126,7 @@ int32_t NearestGlyph(std::span<const int32_t> pattern) {
   int32_t best = 32;
   int64_t bestSum = 100000000;
   for (int32_t glyph = 0; glyph < kAsciiGlyphs; ++glyph) {
-    const int32_t* s = MediaPlayers.asciiGlyphs.signatures.data() + glyph * kSignatureCells;
+    const int32_t* s = Media.players.asciiGlyphs.signatures.data() + glyph * kSignatureCells;
     int64_t sum = 0;
     for (int32_t c = 0; c < kSignatureCells; ++c) {
       const int64_t d = s[c] - pattern[static_cast<size_t>(c)];
@@ -143,7 +143,7 @@ int32_t NearestGlyph(std::span<const int32_t> pattern) {
 std::vector<uint8_t> BuildBlendTable() {
   std::vector<uint8_t> table(kAsciiGlyphs * kAsciiGlyphs, 32);
   std::array<int32_t, kSignatureCells> pattern{};
-  const std::vector<int32_t>& signatures = MediaPlayers.asciiGlyphs.signatures;
+  const std::vector<int32_t>& signatures = Media.players.asciiGlyphs.signatures;
   for (int32_t a = 0; a < kAsciiGlyphs; ++a) {
     for (int32_t b = 0; b < kAsciiGlyphs; ++b) {
       for (int32_t c = 0; c < kSignatureCells; ++c)
@@ -167,13 +167,13 @@ void AsciiGlow(std::vector<uint8_t>& picture, int32_t width, int32_t height, int
     picture[3 * i + 1] = static_cast<uint8_t>(std::min(255, std::max(0, picture[3 * i + 1] - 60) + t[i]));
 }
 
-void ResetAsciiGlyphs() { MediaPlayers.asciiGlyphs = TAsciiGlyphs{}; }
+void ResetAsciiGlyphs() { Media.players.asciiGlyphs = TAsciiGlyphs{}; }
 
 // --- The video ----------------------------------------------------------------------------------
 
 TASCII::TASCII(TMediaStream& stream) {
   LoadAsciiGlyphs();
-  doubled_ = MediaPlayers.asciiGlyphs.doubleMode;
+  doubled_ = Media.players.asciiGlyphs.doubleMode;
   const std::vector<uint8_t> bytes = ReadRest(stream, kMaxAsciiFileBytes);
   try {
     foundation::ByteReader r(bytes, "text-mode video");
@@ -202,7 +202,7 @@ TASCII::TASCII(TMediaStream& stream) {
       height = static_cast<uint16_t>(frames_.front().rows * kGlyphHeight * (doubled_ ? 2 : 1));
     }
     if (frames_.empty()) r.Fail("no frame");
-    valid = MediaPlayers.asciiGlyphs.loaded;
+    valid = Media.players.asciiGlyphs.loaded;
     if (!valid) error = "no glyph sheet";
   } catch (const foundation::ELoadError& e) {
     error = e.what();
@@ -216,7 +216,7 @@ TASCII::TASCII(TMediaStream& stream) {
 
 void TASCII::DrawGlyph(int32_t glyph, int32_t x, int32_t y) {
   if (glyph <= 0 || glyph >= kAsciiGlyphs) return;
-  const uint8_t* bitmap = MediaPlayers.asciiGlyphs.bitmaps.data() + glyph * kGlyphBytes;
+  const uint8_t* bitmap = Media.players.asciiGlyphs.bitmaps.data() + glyph * kGlyphBytes;
   for (int32_t row = 0; row < kGlyphHeight; ++row) {
     const int32_t py = y + row;
     if (py < 0 || py >= height || x < 0 || x + kGlyphWidth > width) continue;
@@ -241,7 +241,7 @@ void TASCII::SeekFrame(int32_t n) {
   std::vector<uint8_t> grid(static_cast<size_t>(gc * gr), 0);
   auto cell = [&](int32_t i, int32_t j) -> uint8_t& { return grid[static_cast<size_t>(i * gc + j)]; };
   auto blend = [&](uint8_t a, uint8_t b) {
-    return static_cast<uint8_t>(MediaPlayers.asciiGlyphs.blend[static_cast<size_t>(a * kAsciiGlyphs + b)] - 32);
+    return static_cast<uint8_t>(Media.players.asciiGlyphs.blend[static_cast<size_t>(a * kAsciiGlyphs + b)] - 32);
   };
   for (int32_t i = 0; i < rows; ++i)
     for (int32_t j = 0; j < columns; ++j) cell(2 * i, 2 * j) = code(i, j);

@@ -1,4 +1,5 @@
 #include "media/video/avi_video.h"
+#include "media/media_state.h"
 
 #include "foundation/pascal.h"
 #include "foundation/path_names.h"
@@ -48,8 +49,8 @@ void TAVI::Open(const std::string& name, bool loopFlag, std::function<void()> on
       reader_.reset();  // audio of other than one or two channels: closed, no call
       return;
     }
-    if (MediaPlayers.openAL)
-      audioKey = MediaPlayers.openAL->AddSound(loop, OALFormatOf(pcm->channels, pcm->bitsPerSample), nullptr,
+    if (Media.players.openAL)
+      audioKey = Media.players.openAL->AddSound(loop, OALFormatOf(pcm->channels, pcm->bitsPerSample), nullptr,
                                               pcm->bytes, pcm->rate);
   }
   elapsed = 0;
@@ -91,7 +92,7 @@ bool TAVI::Update(bool forced) {
 void TAVI::Play() {
   if (state == kAVIPlaying || state == kAVIClosed) return;
   state = kAVIPlaying;
-  if (audioKey != -1 && MediaPlayers.openAL) MediaPlayers.openAL->Play(audioKey);
+  if (audioKey != -1 && Media.players.openAL) Media.players.openAL->Play(audioKey);
   timer.Update();
 }
 
@@ -102,7 +103,7 @@ void TAVI::TogglePause() {
     return;
   }
   state = kAVIPaused;
-  if (audioKey != -1 && MediaPlayers.openAL) MediaPlayers.openAL->TogglePause(audioKey);
+  if (audioKey != -1 && Media.players.openAL) Media.players.openAL->TogglePause(audioKey);
 }
 
 void TAVI::Stop() {
@@ -111,7 +112,7 @@ void TAVI::Stop() {
   elapsed = 0;
   frame = 0;
   lastFrame = -1;
-  if (audioKey != -1 && MediaPlayers.openAL) MediaPlayers.openAL->Stop(audioKey);
+  if (audioKey != -1 && Media.players.openAL) Media.players.openAL->Stop(audioKey);
   if (onEnd_ && !loop) onEnd_();
 }
 
@@ -125,7 +126,7 @@ void TAVI::Close() {
   state = kAVIClosed;
   picture_.clear();
   reader_.reset();
-  if (audioKey != -1 && MediaPlayers.openAL) MediaPlayers.openAL->FreeSound(audioKey);
+  if (audioKey != -1 && Media.players.openAL) Media.players.openAL->FreeSound(audioKey);
   audioKey = -1;
 }
 

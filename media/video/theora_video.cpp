@@ -1,4 +1,5 @@
 #include "media/video/theora_video.h"
+#include "media/media_state.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
@@ -112,7 +113,7 @@ TVQZ_TheoraVideo::TVQZ_TheoraVideo(std::string name, std::unique_ptr<TMediaStrea
     : name_(std::move(name)), stream_(std::move(stream)) {
   if (!stream_) return;
   stream_->Seek(0, 0);
-  if (MediaPlayers.openAL) audioKey_ = MediaPlayers.openAL->LoadOggVorbisWhole(*stream_, false);
+  if (Media.players.openAL) audioKey_ = Media.players.openAL->LoadOggVorbisWhole(*stream_, false);
   stream_->Seek(0, 0);
   ogg_ = std::make_unique<Ogg>();
   ogg_sync_init(&ogg_->sync);
@@ -133,7 +134,7 @@ TVQZ_TheoraVideo::TVQZ_TheoraVideo(std::string name, std::unique_ptr<TMediaStrea
     ogg_sync_clear(&ogg_->sync);
     ogg_.reset();
     stream_.reset();
-    if (audioKey_ != -1 && MediaPlayers.openAL) MediaPlayers.openAL->FreeSound(audioKey_);
+    if (audioKey_ != -1 && Media.players.openAL) Media.players.openAL->FreeSound(audioKey_);
     audioKey_ = -1;
     return;
   }
@@ -154,7 +155,7 @@ TVQZ_TheoraVideo::~TVQZ_TheoraVideo() {
   th_comment_clear(&ogg_->comment);
   ogg_sync_clear(&ogg_->sync);
   TheoraRegistry().Remove(this);
-  if (audioKey_ != -1 && MediaPlayers.openAL) MediaPlayers.openAL->FreeSound(audioKey_);
+  if (audioKey_ != -1 && Media.players.openAL) Media.players.openAL->FreeSound(audioKey_);
 }
 
 int32_t TVQZ_TheoraVideo::PictureWidth() const { return valid_ ? static_cast<int32_t>(ogg_->info.pic_width) : 0; }

@@ -1,5 +1,6 @@
 #include "graphics/opengl/game_window.h"
 #include "graphics/layers/graphics_state.h"
+#include "media/media_state.h"
 #include "media/video/video_players.h"
 
 #include <epoxy/gl.h>
@@ -323,7 +324,7 @@ void TOGL_Video_Theora::Open() {
   lastFrame_ = decoder_->FrameNumber();
   SpecifyTexture(decoder_->FrameWidth(), decoder_->FrameHeight());
   if (decoder_->AudioKey() != -1) {
-    if (MediaPlayers.openAL) MediaPlayers.openAL->Play(decoder_->AudioKey());
+    if (Media.players.openAL) Media.players.openAL->Play(decoder_->AudioKey());
     soundTrackName_.clear();
   }
 }
@@ -336,9 +337,9 @@ void TOGL_Video_Theora::Update(double elapsed) {
       Stop();
       return;
     }
-    if (decoder_->AudioKey() != -1 && MediaPlayers.openAL) {
-      MediaPlayers.openAL->Stop(decoder_->AudioKey());
-      MediaPlayers.openAL->Play(decoder_->AudioKey());
+    if (decoder_->AudioKey() != -1 && Media.players.openAL) {
+      Media.players.openAL->Stop(decoder_->AudioKey());
+      Media.players.openAL->Play(decoder_->AudioKey());
     }
   }
   if (decoder_->FrameNumber() == lastFrame_) return;
@@ -351,7 +352,7 @@ void TOGL_Video_Theora::Update(double elapsed) {
 void TOGL_Video_Theora::Close() {
   StopSoundTrack();
   if (!decoder_) return;
-  if (decoder_->AudioKey() != -1 && MediaPlayers.openAL) MediaPlayers.openAL->Stop(decoder_->AudioKey());
+  if (decoder_->AudioKey() != -1 && Media.players.openAL) Media.players.openAL->Stop(decoder_->AudioKey());
   decoder_->Release(false);
   decoder_ = nullptr;
 }
@@ -429,7 +430,7 @@ void TOGL_Video_PrcX::Update(double elapsed) {
 
 TOGL_Video_ASCII::TOGL_Video_ASCII(std::string videoName, bool loopFlag)
     : TOGL_Video(std::move(videoName), loopFlag, false) {
-  if (!MediaPlayers.asciiGlyphs.loaded) LoadAsciiGlyphs();
+  if (!Media.players.asciiGlyphs.loaded) LoadAsciiGlyphs();
   decoder_ = OpenFrameAnimation<TASCII>(name);
   SetUpFrameAnimation(*this, decoder_);
   if (valid) SpecifyTexture(textureWidth, textureHeight);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/opengl/game_window.h"
+#include "media/media_state.h"
 #include "screens/command_icon_states.h"
 #include "screens/command_panel.h"
 #include "session/command_queue.h"
@@ -21,7 +22,7 @@ class CommandPanel : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    media::GameSounds.noSound = true;
+    media::Media.sounds.noSound = true;
     ResetCommandIcons();
     ResetIconStates();
     session::ResetSelection();
@@ -45,7 +46,7 @@ class CommandPanel : public RulesFixture {
     session::ResetSelection();
     session::ClearCommandQueue();
     toolkit::ClearUIParameters();
-    media::GameSounds.noSound = false;
+    media::Media.sounds.noSound = false;
     ResetCommandIcons();
     RulesFixture::TearDown();
   }

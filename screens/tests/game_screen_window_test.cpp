@@ -16,6 +16,7 @@
 #include "graphics/layers/graphics_state.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
+#include "media/media_state.h"
 #include "media/sound/game_sounds.h"
 #include "screens/command_icons.h"
 #include "screens/command_panel.h"
@@ -54,7 +55,7 @@ class GameScreenWindow : public ::testing::Test {
     demo::OpenDemoWorld(QUEL_DEMO_DIR);
     demo::StartDemoView(150, 60, kWidth, kHeight - 300, 0);
     demo::PlaceDemoScene(40, 22, demo::kScenePeople);
-    media::GameSounds.noSound = true;
+    media::Media.sounds.noSound = true;
     window_.Open(kWidth, kHeight, "game screen window");
     ASSERT_TRUE(window_.ok()) << window_.error();
     InitGameScreenLinks();
@@ -75,7 +76,7 @@ class GameScreenWindow : public ::testing::Test {
     window_.Close();
     graphics::DisplayState.VirtualScreenWidth = 800;
     graphics::DisplayState.VirtualScreenHeight = 600;
-    media::GameSounds.noSound = false;
+    media::Media.sounds.noSound = false;
     ResetSelectionInfo();
     demo::CloseDemoWorld();
   }

@@ -115,23 +115,23 @@ TEST_F(GameTextLayers, AWiderScreenRealignsTheSameBase) {
 
 TEST_F(GameTextLayers, TheAnimationLayersLabelsAndFace) {
   HookTopLayers();
-  map::AnimLayerHooks.subtitle_label(0, u"ab", true);
-  map::AnimLayerHooks.dialogue_label(6, u"abc", true);
+  map::MapDrawersHooks.anim_layer.subtitle_label(0, u"ab", true);
+  map::MapDrawersHooks.anim_layer.dialogue_label(6, u"abc", true);
   EXPECT_TRUE(Right(1).Visible);
   EXPECT_EQ(Right(1).Text, u"ab");
   EXPECT_TRUE(Left(7).Visible);
-  map::AnimLayerHooks.subtitle_label(0, u"", false);
+  map::MapDrawersHooks.anim_layer.subtitle_label(0, u"", false);
   EXPECT_FALSE(Right(1).Visible);
-  map::AnimLayerHooks.subtitle_label(15, u"ab", true);  // beyond the layers: nothing
-  map::AnimLayerHooks.dialogue_label(-1, u"ab", true);
+  map::MapDrawersHooks.anim_layer.subtitle_label(15, u"ab", true);  // beyond the layers: nothing
+  map::MapDrawersHooks.anim_layer.dialogue_label(-1, u"ab", true);
 
   TXichtLayer& face = *GameTextLayersState.FaceLayerControl;
   std::vector<uint32_t> pixels(80 * 100, 0x123456);
-  map::AnimLayerHooks.show_face(pixels.data(), 80, 100);
+  map::MapDrawersHooks.anim_layer.show_face(pixels.data(), 80, 100);
   EXPECT_TRUE(face.Visible);
   ASSERT_NE(face.FaceLayer32, nullptr);
   EXPECT_EQ(face.FaceLayer32->pixels[80 * 100 - 1], 0x123456u);
-  map::AnimLayerHooks.show_face(nullptr, 0, 0);
+  map::MapDrawersHooks.anim_layer.show_face(nullptr, 0, 0);
   EXPECT_FALSE(face.Visible);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/opengl/game_window.h"
+#include "media/media_state.h"
 #include "media/sound/game_sounds.h"
 #include "screens/hint_panel.h"
 #include "screens/timed_hints.h"
@@ -61,14 +62,14 @@ class HintPanelClicks : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetTimedHints();
-    media::GameSounds.noSound = true;
+    media::Media.sounds.noSound = true;
     TimedHintsState.PanelWidth = 200;
     panel = toolkit::NewControl<THintPanel>(nullptr, 0, 0, 200, 20, u"HintPanel");
   }
   void TearDown() override {
     panel->Free();
     ResetTimedHints();
-    media::GameSounds.noSound = false;
+    media::Media.sounds.noSound = false;
     toolkit::ResetToolkitState();
   }
   bool Press(uint8_t kind, int32_t x) {

@@ -1,6 +1,7 @@
 // The options screen storing on OK and putting back on Cancel, in a temporary
 // profile's registry tree.
 #include "screens/options_screen.h"
+#include "media/media_state.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,9 @@ class OptionsScreen : public ::testing::Test {
     foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
     foundation::InitRegistryTrees();
     foundation::SetProfile(u"Tester");
-    media::GameSounds.musicVolume = -400;
-    media::GameSounds.effectsVolume = -500;
-    media::GameSounds.speechVolume = -100;
+    media::Media.sounds.musicVolume = -400;
+    media::Media.sounds.effectsVolume = -500;
+    media::Media.sounds.speechVolume = -100;
     toolkit::ToolkitState.Gamma = 3;
     toolkit::ToolkitState.Brightness = 7;
     session::SessionValues.game_speed = 4;
@@ -91,7 +92,7 @@ TEST_F(OptionsScreen, ShowingLoadsTheCurrentValuesAndPausesASinglePlayerGame) {
 
 TEST_F(OptionsScreen, SlidersApplyAtOnceAndOkStoresTheRest) {
   form_->MusicBar->SetPosition(5000);
-  EXPECT_EQ(media::GameSounds.musicVolume, 0);
+  EXPECT_EQ(media::Media.sounds.musicVolume, 0);
   EXPECT_EQ(Stored("VolumeMusic", -1), 0);
   form_->GammaBar->SetPosition(20);
   EXPECT_EQ(toolkit::ToolkitState.Gamma, 20);
@@ -128,8 +129,8 @@ TEST_F(OptionsScreen, CancelPutsBackWhatTheScreenWasShownWith) {
   form_->RunAwayVehiclesBox->SetChecked(true);
   form_->Command(kOptionsCancel);
   EXPECT_EQ(form_->ModalResult, kOptionsCancel);
-  EXPECT_EQ(media::GameSounds.musicVolume, -400);
-  EXPECT_EQ(media::GameSounds.effectsVolume, -500);
+  EXPECT_EQ(media::Media.sounds.musicVolume, -400);
+  EXPECT_EQ(media::Media.sounds.effectsVolume, -500);
   EXPECT_EQ(Stored("VolumeMusic", 1), -4000) << "the value written during the move stays";
   EXPECT_EQ(toolkit::ToolkitState.Gamma, 3);
   EXPECT_EQ(toolkit::ToolkitState.Brightness, 7);
@@ -163,10 +164,10 @@ class OptionsTestSounds : public OptionsScreen {
     std::vector<test_support::ArchiveMember> members = {
         {kEffectsTestSound, foundation::kPakStored, wave},
         {"Dialogs\\Am\\Exclamations\\EX_CA-ARM-2.wav", foundation::kPakStored, wave}};
-    media::SoundArchives.threadPak =
+    media::Media.archives.threadPak =
         foundation::TPak::FromBytes("test", test_support::ArchiveImage(members), "\\test\\sounds");
-    media::SoundPlayer.manualWorker = true;
-    media::SoundPlayer.tickCount = [] { return 1000u; };
+    media::Media.player.manualWorker = true;
+    media::Media.player.tickCount = [] { return 1000u; };
     auto device = std::make_unique<platform::FakeVoiceDevice>();
     device_ = device.get();
     media::SoundUseDevice(std::move(device));
@@ -176,9 +177,9 @@ class OptionsTestSounds : public OptionsScreen {
   void TearDown() override {
     OptionsScreen::TearDown();
     media::ResetSoundPlayer();
-    media::SoundPlayer.manualWorker = false;
-    media::SoundPlayer.tickCount = nullptr;
-    media::SoundArchives.threadPak.reset();
+    media::Media.player.manualWorker = false;
+    media::Media.player.tickCount = nullptr;
+    media::Media.archives.threadPak.reset();
     OptionsScreenState.TestSoundHandle = 0;
   }
   size_t Voices() {

@@ -3,6 +3,7 @@
 
 #include "foundation/errors.h"
 #include "graphics/opengl/game_window.h"
+#include "media/media_state.h"
 #include "media/sound/game_sounds.h"
 #include "screens/timed_hints.h"
 #include "test_support/fake_clock.h"
@@ -14,14 +15,14 @@ class TimedHints : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetTimedHints();
-    media::GameSounds.noSound = true;
+    media::Media.sounds.noSound = true;
     savedWidth = graphics::DisplayState.VirtualScreenWidth;
     graphics::DisplayState.VirtualScreenWidth = 1024;
     TimedHintsState.PanelWidth = 300;
   }
   void TearDown() override {
     ResetTimedHints();
-    media::GameSounds.noSound = false;
+    media::Media.sounds.noSound = false;
     graphics::DisplayState.VirtualScreenWidth = savedWidth;
   }
   int32_t Offset(size_t i) const { return TimedHintsState.Hints[i]->Offset; }

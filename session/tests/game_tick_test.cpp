@@ -3,6 +3,7 @@
 // mission that ends stops the tick before the commands, and the hover pass and
 // the frame step keep to the wall clock.
 #include "session/game_tick.h"
+#include "media/media_state.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ class GameTickTest : public ::testing::Test {
     SessionValues.current_tick = 0;
     SessionValues.end_of_mission = 0;
     duza::DuzaBuiltinState = {};
-    media::MusicControl.firstTickCountdown = 0;
+    media::Media.music.firstTickCountdown = 0;
     SessionClock = {};
     // Every step records its name; the wall clock is ours.
     TGameTickCalls& c = GameTickCalls;
@@ -72,7 +73,7 @@ class GameTickTest : public ::testing::Test {
     duza::DuzaBuiltinState = {};
     SessionValues.current_tick = 0;
     SessionValues.end_of_mission = 0;
-    media::MusicControl.firstTickCountdown = 0;
+    media::Media.music.firstTickCountdown = 0;
     ResetGamePause();
   }
   std::vector<std::string> Tick() {
@@ -142,14 +143,14 @@ TEST_F(GameTickTest, AMissionThatEndsRunsNoCommandsAndNoWorld) {
 }
 
 TEST_F(GameTickTest, TheMusicHoldForcesOneUpdateWhenItRunsOut) {
-  media::MusicControl.firstTickCountdown = 2;
+  media::Media.music.firstTickCountdown = 2;
   int forced = 0;
   for (int i = 0; i < 5; ++i) {
     const auto s = Tick();
     forced += static_cast<int>(std::count(s.begin(), s.end(), "music forced"));
   }
   EXPECT_EQ(forced, 1);
-  EXPECT_EQ(media::MusicControl.firstTickCountdown, 0);
+  EXPECT_EQ(media::Media.music.firstTickCountdown, 0);
 }
 
 TEST_F(GameTickTest, AStaleDialogueSkipIsCleared) {
