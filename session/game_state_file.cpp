@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "DUZA/builtin_state.h"
 #include "foundation/byte_reader.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
@@ -229,6 +230,14 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
   const map::TMapStorageReuse reuse;
   std::optional<TGameStateImage> before;
   if (map::MapModel.CurrentMap != nullptr) before = CaptureGameState("before.bin2");
+  // Reading objectives marks the new ones as seen (the display lines are made
+  // again); reading back the state before must not, so they are kept as they are.
+  std::vector<duza::TDuzaObjective> objectives;
+  std::vector<std::u16string> objective_lines;
+  if (before) {
+    objectives = duza::DuzaBuiltinState.objectives;
+    objective_lines = duza::DuzaBuiltinState.objective_lines;
+  }
   try {
     clear_loaded_state();
     SessionValues.loading_flag = true;
@@ -246,7 +255,11 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     // The state before was written by this program; should it not read back,
     // the refusal is still the news, over an empty world.
     try {
-      if (before) RestoreGameState(*before);
+      if (before) {
+        RestoreGameState(*before);
+        duza::DuzaBuiltinState.objectives = std::move(objectives);
+        duza::DuzaBuiltinState.objective_lines = std::move(objective_lines);
+      }
     } catch (const foundation::EQuelError&) {
       clear_loaded_state();
     }

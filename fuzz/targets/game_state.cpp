@@ -1,6 +1,7 @@
 // The game-state file: the first byte picks the form (text, .bin or .bin2), the
 // rest is read as the whole file over a small world. A refused file must leave
-// the world as it was before (the same world-state digest); an accepted one is
+// the world as it was before (the same world-state digest and the same bytes
+// written for it); an accepted one is
 // written again in its form, read back and written once more, and the two
 // writings must be the same bytes.
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "session/statistics.h"
 #include "session/synchronised/building_permits.h"
 #include "simulation/combat/impacts.h"
+#include "simulation/creation_checks.h"
 #include "simulation/world_step.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/definitions.h"
@@ -71,7 +73,9 @@ void Populate() {
   tree.y = 12;
   tree.type = 1;
   tree.variant = 1;
-  create_enviroment(tree);
+  // Through the creation check, as every maker of elements does: it sets the
+  // element's shape kind, which a read-back world has too.
+  if (can_create_enviroment(tree)) create_enviroment(tree);
   thumancreate p;
   p.head = {0, true, "First", 8, 8, 2, 1, 1, 1000};
   p.name = "Anna";
@@ -132,6 +136,10 @@ void Populate() {
 void Start() {
   Define();
   Populate();
+  // Read back once, the world is as a load leaves it (a load marks the hexes
+  // of placed units explored, for one), so that a refusal's check compares a
+  // read-back world with a read-back world.
+  session::RestoreGameState(session::CaptureGameState("start.bin2"));
   // The last input's world goes before the program's tables do: its dead units
   // are owned by a list that the tables' end would drop.
   std::atexit([] { ClearWorld(); });
@@ -141,12 +149,15 @@ void Run(std::span<const uint8_t> input) {
   if (input.empty()) return;
   const char* name = kNames[input[0] % 3];
   // The world the input replaces, as the writer leaves it.
-  session::CaptureGameState(name);
+  const std::vector<uint8_t> written = session::CaptureGameState(name).bytes;
   const uint64_t before = WorldStateDigest();
   try {
     session::RestoreGameState({name, std::vector<uint8_t>(input.begin() + 1, input.end()), {}});
   } catch (const foundation::EQuelError&) {
     if (WorldStateDigest() != before) std::abort();
+    // Beyond the digest: whatever the file holds (sight marks, objectives,
+    // interface) is as it was too.
+    if (session::CaptureGameState(name).bytes != written) std::abort();
     throw;
   }
   const session::TGameStateImage first = session::CaptureGameState(name);

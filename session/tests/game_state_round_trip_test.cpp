@@ -470,6 +470,29 @@ TEST_F(GameStateRoundTripTest, ABinaryFileCutAnywhereIsRefusedAndLeavesTheWorld)
   }
 }
 
+// A map section that makes a map of the world's own size and then breaks off
+// (as fuzzing found): the refused file leaves every byte a save writes as it
+// was, a new objective still new.
+TEST_F(GameStateRoundTripTest, ARefusedFileAfterAMapOfTheSameSizeLeavesEveryWrittenByte) {
+  duza::DuzaBuiltinState.objectives.push_back({3, 'N', "SCOUT", u"Find the scout"});
+  const TGameStateImage whole = CaptureGameState("map.bin2");
+  const uint64_t before = Digest();
+  const std::string broken = "MAIN_DEFINITIONS\r\n  SIZE 30 24\r\n  5 6 7 8\r\n  MUCHY_RECT 0 0 0 0\r\n";
+  for (const char* name : {"broken.txt", "broken.bin"}) {
+    TGameStateImage file{name, std::vector<uint8_t>(broken.begin(), broken.end()), {}};
+    if (std::string(name).ends_with(".bin")) {
+      // The binary form of the same start, cut after the map's size.
+      file.bytes = CaptureGameState(name).bytes;
+      file.bytes.resize(40);
+    }
+    EXPECT_THROW(RestoreGameState(file), foundation::ELoadError) << name;
+    EXPECT_EQ(Digest(), before) << name;
+    EXPECT_TRUE(CaptureGameState("map.bin2").bytes == whole.bytes) << name;
+    ASSERT_EQ(duza::DuzaBuiltinState.objectives.size(), 2u);
+    EXPECT_EQ(duza::DuzaBuiltinState.objectives[1].state, 'N') << name;
+  }
+}
+
 TEST_F(GameStateRoundTripTest, ValuesOutsideTheirUseAreReadAsTheFileFormatSays) {
   const TGameStateImage text = CaptureGameState("map.txt");
   struct Case {
