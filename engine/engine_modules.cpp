@@ -182,7 +182,7 @@ const std::array<TEngineModule, 49> kModules{{
     {"interface toolkit", toolkit::InitToolkitModule, toolkit::DoneToolkitModule, ResetToolkitTables},
     {"toolkit's window links", toolkit::InitWindowLinks, toolkit::DoneWindowLinks, nullptr},
     {"game screen links", screens::InitGameScreenLinks, screens::DoneGameScreenLinks, screens::ResetGameScreenState},
-    {"in-game dialog forms", screens::InitDialogForms, screens::DoneDialogForms, nullptr},
+    {"in-game dialog forms", screens::InitDialogForms, screens::DoneDialogForms, screens::ResetDialogForms},
     {"font file opener", media::InstallFontFileOpener, media::RemoveFontFileOpener, nullptr},
     {"media's window links", media::InitWindowLinks, media::DoneWindowLinks, nullptr},
     {"sound, music and video", media::InitMediaModule, media::DoneMediaModule, media::ResetMediaModule},

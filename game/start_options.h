@@ -85,7 +85,7 @@ struct TStartOptions {
   // and start a skirmish straight from the menu's start.
   bool quitAfterFirstFrame = false;
   bool skirmishAtStart = false;
-  // Ours: sessions record replays (RECORDREPLAY), and a replay under Replays\
+  // Ours: sessions record replays (RECORDREPLAY), and a replay of the Replays folder
   // to play at the start (PLAYREPLAY name).
   bool recordReplay = false;
   std::string replayToPlay;

@@ -237,6 +237,10 @@ void DoneDialogForms() {
   session::SessionScreenHooks.show_query = nullptr;
   session::SessionScreenHooks.show_objectives = nullptr;
   duza::BuiltinsHooks.show_objectives = nullptr;
+  ResetDialogForms();
+}
+
+void ResetDialogForms() {
   if (DialogFormsState.popup && DialogFormsState.popup->Visible) DialogFormsState.popup->Hide();
   DialogFormsState = {};
 }

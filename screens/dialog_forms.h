@@ -100,5 +100,7 @@ void ShowObjectivesPopup(const std::vector<std::u16string>& lines);
 
 void InitDialogForms();
 void DoneDialogForms();
+// Between sessions and tests: the scripts' popup goes; the hooks stay linked.
+void ResetDialogForms();
 
 }  // namespace screens

@@ -33,6 +33,10 @@ struct TDrawersState {
   TEditorFlies EditorFlies;
   // The projectile pool: kMissileSlots slots, made on first use and kept.
   std::vector<TStrela> Missiles;
+  // One past the highest slot handed out since the pool was made or cleared: no
+  // slot at or above it is in use, so the per-tick walks stop there instead of
+  // reading all 30,000 slots.
+  int32_t MissilesEnd = 0;
 };
 extern TDrawersState DrawersState;
 

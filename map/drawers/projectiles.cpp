@@ -1,7 +1,9 @@
 #include "map/drawers/projectiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
@@ -41,9 +43,18 @@ int32_t Now() { return session::SessionValues.current_tick; }
 
 std::vector<TStrela>& Pool() {
   std::vector<TStrela>& pool = DrawersState.Missiles;
-  if (pool.empty()) pool.assign(kMissileSlots, TStrela{});
+  if (pool.empty()) {
+    pool.assign(kMissileSlots, TStrela{});
+    DrawersState.MissilesEnd = 0;
+  }
   return pool;
 }
+
+// The slots that may be in use, lowest first.
+std::span<TStrela> SlotsInUse() { return std::span<TStrela>(Pool()).first(static_cast<size_t>(DrawersState.MissilesEnd)); }
+
+// A slot handed out for writing may be in use from now on.
+void MarkHandedOut(int32_t index) { DrawersState.MissilesEnd = std::max(DrawersState.MissilesEnd, index + 1); }
 
 int32_t Rnd(double v) { return static_cast<int32_t>(foundation::Round(v)); }
 
@@ -332,7 +343,10 @@ bool OutOfRecordRange(int32_t v) { return v < -kRecordLimit || v > kRecordLimit;
 int32_t FindFreeMissileSlot() {
   const std::vector<TStrela>& pool = Pool();
   for (int32_t i = 0; i < kMissileSlots; ++i) {
-    if (pool[static_cast<size_t>(i)].active == 0) return i;
+    if (pool[static_cast<size_t>(i)].active == 0) {
+      MarkHandedOut(i);
+      return i;
+    }
   }
   return -1;
 }
@@ -344,27 +358,30 @@ TStrela* FirstFreeMissile() {
 
 TStrela& MissileSlot(int32_t index) {
   QUEL_ASSERT(index >= 0 && index < kMissileSlots, "strely: neplatny index", kMissilesUnit);
-  return Pool()[static_cast<size_t>(index)];
+  TStrela& slot = Pool()[static_cast<size_t>(index)];
+  MarkHandedOut(index);
+  return slot;
 }
 
 int32_t FirstMissile() { return NextMissile(-1); }
 
 int32_t NextMissile(int32_t position) {
-  const std::vector<TStrela>& pool = Pool();
-  for (int32_t i = position < -1 ? 0 : position + 1; i < kMissileSlots; ++i) {
-    if (pool[static_cast<size_t>(i)].active != 0) return i;
+  const std::span<const TStrela> slots = SlotsInUse();
+  for (int32_t i = position < -1 ? 0 : position + 1; i < static_cast<int32_t>(slots.size()); ++i) {
+    if (slots[static_cast<size_t>(i)].active != 0) return i;
   }
   return -1;
 }
 
 int32_t ActiveMissileCount() {
   int32_t n = 0;
-  for (const TStrela& s : Pool()) n += s.active != 0;
+  for (const TStrela& s : SlotsInUse()) n += s.active != 0;
   return n;
 }
 
 void ClearMissiles() {
-  for (TStrela& s : Pool()) s.active = 0;
+  for (TStrela& s : SlotsInUse()) s.active = 0;
+  DrawersState.MissilesEnd = 0;
 }
 
 void RegisterMissile(simulation::PQMUnit shooter, int32_t flight_time, int32_t x, int32_t y, int32_t node,
@@ -415,13 +432,17 @@ void RegisterMissile(simulation::PQMUnit shooter, int32_t flight_time, int32_t x
 }
 
 void StepMissiles() {
-  for (TStrela& s : Pool()) {
+  // The end is read again after each step: a landing that fired anew is stepped
+  // in this tick as it would be in a walk over the whole pool.
+  std::vector<TStrela>& pool = Pool();
+  for (int32_t i = 0; i < DrawersState.MissilesEnd; ++i) {
+    TStrela& s = pool[static_cast<size_t>(i)];
     if (s.active != 0) StepMissile(s);
   }
 }
 
 void DrawMissiles() {
-  for (const TStrela& s : Pool()) {
+  for (const TStrela& s : SlotsInUse()) {
     if (s.active != 0 && s.visible != 0) DrawMissile(s);
   }
 }

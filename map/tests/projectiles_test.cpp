@@ -247,6 +247,31 @@ TEST_F(ProjectileTest, AFullPoolRegistersNothing) {
   EXPECT_EQ(MissileSlot(17).kind, 3);
 }
 
+
+TEST_F(ProjectileTest, TheWalksReachEverySlotHandedOutAndAClearStartsAtTheFirst) {
+  simulation::PQMUnit s = Shooter(5, 5);
+  RegisterMissile(s, 3, 8, 8, 6, 6);
+  RegisterMissile(s, 30, 9, 9, 6, 6);
+  RegisterMissile(s, 30, 10, 10, 6, 6);
+  // A slot written by its index, far above the others, is in use as any other.
+  MissileSlot(kMissileSlots - 1) = MissileSlot(2);
+  MissileSlot(1).active = 0;
+  EXPECT_EQ(ActiveMissileCount(), 3);
+  std::vector<int32_t> found;
+  for (int32_t i = FirstMissile(); i >= 0; i = NextMissile(i)) found.push_back(i);
+  EXPECT_EQ(found, (std::vector<int32_t>{0, 2, kMissileSlots - 1}));
+  Tick(110);
+  StepMissiles();
+  EXPECT_EQ(MissileSlot(0).active, 0) << "landed after its arrival tick";
+  EXPECT_EQ(MissileSlot(kMissileSlots - 1).ticks_left, 20) << "the highest slot is stepped too";
+  EXPECT_EQ(MissileSlot(2).ticks_left, 20);
+  ClearMissiles();
+  EXPECT_EQ(ActiveMissileCount(), 0);
+  EXPECT_EQ(FirstMissile(), -1);
+  RegisterMissile(s, 3, 8, 8, 6, 6);
+  EXPECT_EQ(FirstMissile(), 0);
+  EXPECT_EQ(MissileSlot(kMissileSlots - 1).active, 0) << "the clear reached it";
+}
 TEST_F(ProjectileTest, AReloadedProjectileFliesOnAsItsTwin) {
   simulation::PQMUnit s = Shooter(5, 5, 2);
   s->attack_type = 7;

@@ -9,6 +9,7 @@
 // server's own input (the XTEST extension).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "DUZA/builtin_state.h"
+#include "DUZA/builtins/builtins_hooks.h"
 #include "DUZA/script_compiler.h"
 #include "DUZA/script_runner.h"
 #include "DUZA/script_threads.h"
@@ -30,6 +32,7 @@
 #include "screens/dialog_forms.h"
 #include "session/ingame_dialogs.h"
 #include "session/session_flow.h"
+#include "session/session_hooks.h"
 #include "test_support/program_folder.h"
 #include "toolkit/event_routing.h"
 #include "toolkit/message_loop.h"
@@ -253,6 +256,22 @@ TEST_F(DialogFormsGl, TheScriptsObjectivesPopupLetsTheTicksGoOnUntilItIsClosed) 
   DialogFormsState.popup->KeyDown(platform::vk::Escape, 0);
   EXPECT_FALSE(DialogFormsState.popup->Visible);
   session::SessionFlow = {};
+}
+
+TEST_F(DialogFormsGl, TheModuleResetTakesThePopupAndKeepsTheFormsLinked) {
+  ShowObjectivesPopup({u"NCross the river"});
+  ASSERT_NE(DialogFormsState.popup.get(), nullptr);
+  ASSERT_TRUE(DialogFormsState.popup->Visible);
+  const auto rows = engine::EngineModules();
+  const auto row = std::find_if(rows.begin(), rows.end(), [](const engine::TEngineModule& m) {
+    return m.name == "in-game dialog forms";
+  });
+  ASSERT_NE(row, rows.end());
+  ASSERT_TRUE(row->reset) << "the row resets its owner record";
+  row->reset();
+  EXPECT_EQ(DialogFormsState.popup.get(), nullptr);
+  EXPECT_TRUE(session::SessionScreenHooks.show_query) << "a reset is no module end";
+  EXPECT_TRUE(duza::BuiltinsHooks.show_objectives);
 }
 
 // A script's query answered by a click through the X server.
