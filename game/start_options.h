@@ -85,8 +85,8 @@ struct TStartOptions {
   // and start a skirmish straight from the menu's start.
   bool quitAfterFirstFrame = false;
   bool skirmishAtStart = false;
-  // Ours: sessions record replays (RECORDREPLAY), and a replay of the Replays folder
-  // to play at the start (PLAYREPLAY name).
+  // Ours: sessions record replays (RECORDREPLAY), and a replay in the Replays
+  // folder to play at the start (PLAYREPLAY name).
   bool recordReplay = false;
   std::string replayToPlay;
   // One line per bad value the second pass ignored.

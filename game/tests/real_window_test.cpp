@@ -514,6 +514,7 @@ TEST_F(RealWindow, OrderSaveBackToTheMenuLoadFromTheListAndQuit) {
 // people stand (their hexes from the world the session steps, and where they
 // are drawn), the hex under the pointer and the selection; the test aims with
 // them and checks the person's hex. The game screen is kept in the build folder.
+// The file menu's restart then starts the mission again from its beginning.
 TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
   MakeProgramFolder();
   Start({"QUEL_TEST_TRACE=1"});
@@ -624,10 +625,50 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
   const Capture shot = Grab(display_, window, kWidth, kHeight);
   SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "person_walked_snapshot.tga");
 
-  // Quit: "Quit game" and Yes end the program with code 0.
+  // The file menu's "Restart mission" (the fourth shown entry) and Yes start the
+  // mission again: its objectives show once more and the person stands where
+  // its first line put it.
   const int entryX = 400;
   const auto entryY = [](int row) { return 126 + 12 + row * 24 + 12; };
   const int yesX = (kWidth - 216) / 2 + 14 + 40, yesY = (kHeight - 96) / 2 + 66 + 12;
+  std::string start;
+  for (const std::string& line : TraceLines())
+    if (line.rfind("QuelOGL: person " + std::to_string(number) + " at ", 0) == 0) {
+      start = line.substr(0, line.find(" drawn at "));
+      break;
+    }
+  ASSERT_FALSE(start.empty());
+  const size_t shownBefore = CountLines("QuelOGL: objectives shown");
+  const size_t hiddenBefore = CountLines("QuelOGL: objectives hidden");
+  const size_t restarted = TraceLines().size();
+  // The menu is open once most of its square differs from the game under it.
+  const Capture game = Grab(display_, window, kWidth, kHeight);
+  const auto menuOpen = [&] {
+    const Capture now = Grab(display_, window, kWidth, kHeight);
+    int n = 0;
+    for (int y = 126; y < 126 + 216; ++y)
+      for (int x = 292; x < 292 + 216; ++x) n += now.At(x, y) != game.At(x, y) ? 1 : 0;
+    return n > 216 * 216 / 2;
+  };
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitFor(menuOpen, std::chrono::seconds(10))) << "no file menu";
+  Click(window, entryX, entryY(3));
+  Click(window, yesX, yesY);
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives shown") > shownBefore; }, std::chrono::seconds(60)))
+      << "the restarted mission's objectives did not show\n" << TraceTail();
+  const auto backAtStart = [&] {
+    const std::vector<std::string> all = TraceLines();
+    for (size_t i = restarted; i < all.size(); ++i)
+      if (all[i].rfind(start + " ", 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(WaitFor(backAtStart, std::chrono::seconds(30))) << "after the restart no line reads: " << start << "\n"
+                                                               << TraceTail();
+  Key(XK_Escape);
+  ASSERT_TRUE(WaitFor([&] { return CountLines("QuelOGL: objectives hidden") > hiddenBefore; }, std::chrono::seconds(10)))
+      << "Esc did not close the objectives";
+
+  // Quit: "Quit game" and Yes end the program with code 0.
   Key(XK_Escape);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Click(window, entryX, entryY(5));

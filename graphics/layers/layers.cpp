@@ -591,10 +591,12 @@ layer32* ConvertTo32(const layer16& l, bool z) {
   c->clip = l.clip;
   c->z = z;
   const size_t n = c->PixelCount();
-  c->block.reset(new uint32_t[n + 1]());
+  // Left unfilled: every value is written below, the spare one after the block too.
+  c->block.reset(new uint32_t[n + 1]);
   c->pixels = c->block.get();
   // Every 16-bit value of the block, the column that rounds an odd width up included.
   for (size_t i = 0; i < n; ++i) c->pixels[i] = Pixel16To32(l.pixels[i], l.format565);
+  c->pixels[n] = 0;
   return c;
 }
 
@@ -624,9 +626,10 @@ layer32* copy_layer32(const layer32* source) {
   if (source->pixels != nullptr) {
     // Exactly what the source allocated: pitch x height values.
     const size_t n = source->PixelCount();
-    c->block.reset(new uint32_t[n + 1]());
+    c->block.reset(new uint32_t[n + 1]);
     c->pixels = c->block.get();
     std::memcpy(c->pixels, source->pixels, n * 4);
+    c->pixels[n] = 0;
   }
   return c;
 }

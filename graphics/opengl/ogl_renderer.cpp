@@ -18,6 +18,21 @@ namespace graphics {
 
 namespace {
 
+// The next smaller mipmap level of a square RGB picture of the given side: each
+// texel the rounded average of the four it covers.
+std::vector<uint8_t> HalveRgbTexels(const std::vector<uint8_t>& texels, int side) {
+  const int half = side / 2;
+  std::vector<uint8_t> out(static_cast<size_t>(half * half * 3));
+  auto at = [&](int x, int y, int c) { return static_cast<int>(texels[static_cast<size_t>((y * side + x) * 3 + c)]); };
+  for (int y = 0; y < half; ++y)
+    for (int x = 0; x < half; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c);
+        out[static_cast<size_t>((y * half + x) * 3 + c)] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+  return out;
+}
+
 Matrix4 Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
 Matrix4 FromGlm(const glm::mat4& m) {
@@ -90,8 +105,15 @@ void TOGL_Renderer::InitTextures() {
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
-  OGL_SetTexParams(GL_TEXTURE_2D, GL_REPEAT, GL_REPEAT, true, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, grid.data());
+  // The smaller levels are averaged here: the driver's own mipmap generation
+  // compiles a program of its own first, which costs more than the texture.
+  OGL_SetTexParams(GL_TEXTURE_2D, GL_REPEAT, GL_REPEAT, false, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
+  int level = 0;
+  for (int side = 64;; side /= 2, ++level) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGB, side, side, 0, GL_RGB, GL_UNSIGNED_BYTE, grid.data());
+    if (side == 1) break;
+    grid = HalveRgbTexels(grid, side);
+  }
   gridTexture = name;
 }
 

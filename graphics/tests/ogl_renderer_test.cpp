@@ -1,5 +1,9 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "graphics/opengl/glsl_program.h"
 #include "graphics/opengl/ogl_renderer.h"
 #include "graphics/tests/gl_test_support.h"
@@ -206,6 +210,43 @@ TEST_F(GlRenderer, ReleaseFreesEveryObjectItMade) {
   EXPECT_FALSE(glIsBuffer(static_cast<GLuint>(buffer)));
   SDL_GL_MakeCurrent(sdlWindow, nullptr);
   SDL_GL_DeleteContext(witness);
+}
+
+// The grid texture's smaller levels are built by the program; they must be
+// complete down to 1 x 1 and match what the driver's own mipmap generation makes
+// from the same top level (within one step of rounding).
+TEST_F(GlRenderer, GridTextureLevelsMatchTheDriversMipmaps) {
+  auto levelTexels = [](GLuint texture, int level, int side) {
+    std::vector<uint8_t> texels(static_cast<size_t>(side * side * 3));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+  };
+  const GLuint grid = DisplayState.OGL->gridTexture;
+  const std::vector<uint8_t> top = levelTexels(grid, 0, 64);
+  GLuint driver = 0;
+  glGenTextures(1, &driver);
+  glBindTexture(GL_TEXTURE_2D, driver);
+  glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, top.data());
+  for (int level = 1, side = 32; side >= 1; ++level, side /= 2) {
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, grid);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, side) << "level " << level;
+    const std::vector<uint8_t> ours = levelTexels(grid, level, side), theirs = levelTexels(driver, level, side);
+    int worst = 0;
+    for (size_t i = 0; i < ours.size(); ++i) worst = std::max(worst, std::abs(ours[i] - theirs[i]));
+    EXPECT_LE(worst, 1) << "level " << level;
+  }
+  // The lines still show one level down: the top row black, an inner texel white.
+  const std::vector<uint8_t> half = levelTexels(grid, 1, 32);
+  EXPECT_EQ(half[(0 * 32 + 10) * 3], 0);
+  EXPECT_EQ(half[(10 * 32 + 31) * 3], 0);
+  EXPECT_EQ(half[(10 * 32 + 10) * 3], 255);
+  glDeleteTextures(1, &driver);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GlRenderer, InitTexturesAgainFreesTheEarlierOnes) {

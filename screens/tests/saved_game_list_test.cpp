@@ -1,5 +1,6 @@
 // The saved-game list: keys, prefixes, sorts and lines; listing, names and
 // deleting in a temporary profile folder (hostile names and links included);
+// the selected save's preview picture from a folder or an archive;
 // the form's load, save, overwrite question and delete with the session's
 // question hook answering in place of the player.
 #include "screens/saved_game_list.h"
@@ -21,6 +22,13 @@
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
 #include "toolkit/ui_colours.h"
+#include "foundation/archive/pak.h"
+#include "graphics/layers/graphics_state.h"
+#include "graphics/opengl/surfaces.h"
+#include "graphics/opengl/tga_pictures.h"
+#include "platform/host_paths.h"
+#include "test_support/fixture_writers.h"
+#include "test_support/offscreen_gl.h"
 
 namespace screens {
 namespace {
@@ -292,6 +300,70 @@ TEST_F(SaveFolder, SortBoxesBehaveAsRadioButtons) {
   EXPECT_EQ(form->Entries.front().name, "a");
   form->SortByDescriptionBox->SetChecked(false);
   EXPECT_TRUE(form->SortByDescriptionBox->Checked) << "the current mode's box stays on";
+}
+
+// The preview of the selected save: a folder save's preview.tga, an archive
+// save's member preview.tga (linked into the data chain only while it loads),
+// nothing for a save without one or a damaged save. Surfaces need a renderer.
+class SavePreview : public SaveFolder {
+ protected:
+  void SetUp() override {
+    SaveFolder::SetUp();
+    saved565_ = graphics::GraphicsState.use565;
+    graphics::GraphicsState.use565 = true;
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
+        foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine(folder_.Program().string() + "/")});
+    gl_ = std::make_unique<test_support::OffscreenGl>(64, 64, "save preview");
+    ASSERT_TRUE(gl_->ok()) << gl_->error();
+  }
+  void TearDown() override {
+    if (form_) form_->Free();
+    form_ = nullptr;
+    gl_.reset();
+    foundation::DataChain.gamePak.reset();
+    graphics::GraphicsState.use565 = saved565_;
+    SaveFolder::TearDown();
+  }
+  // A 16-bit picture of the given size, written by the picture writer.
+  static std::vector<uint8_t> Picture(int width, int height) {
+    const std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 2), 0x5A);
+    return graphics::WriteTga(width, height, 16, pixels);
+  }
+  // The preview's picture size when it shows, {0, 0} when it is hidden.
+  std::pair<int, int> Shown(const std::string& name) {
+    if (Select(name) < 0) return {-1, -1};
+    if (!form_->Preview->Visible) return {0, 0};
+    const graphics::TSurf* picture = form_->Preview->Picture->Picture;
+    return picture ? std::pair<int, int>{picture->width, picture->height} : std::pair<int, int>{-2, -2};
+  }
+
+  bool saved565_ = false;
+  std::unique_ptr<test_support::OffscreenGl> gl_;
+};
+
+TEST_F(SavePreview, TheSelectedSavesPictureShowsFromAFolderOrAnArchive) {
+  GoodSave("Folder");
+  const std::vector<uint8_t> folderPicture = Picture(12, 8);
+  std::ofstream(saves_ / "Folder" / "preview.tga", std::ios::binary)
+      .write(reinterpret_cast<const char*>(folderPicture.data()), static_cast<std::streamsize>(folderPicture.size()));
+  GoodSave("Bare");
+  const std::string description = "SAVE MISSION DemoValley MAP \"map.txt\" END_OF_SAVE\n";
+  const test_support::Bytes archive = test_support::ArchiveImage(
+      {{"description.txt", 0, test_support::TextBytes(description)},
+       {"map.txt", 0, test_support::TextBytes("map\n")},
+       {"preview.tga", 0, Picture(20, 10)}});
+  std::ofstream(saves_ / "Packed.qmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+  Touch(saves_ / "Broken.qmp", "not an archive");
+  Form(false);
+  EXPECT_EQ(Shown("Folder"), std::make_pair(12, 8));
+  EXPECT_EQ(Shown("Packed"), std::make_pair(20, 10));
+  EXPECT_EQ(Shown("Bare"), std::make_pair(0, 0));
+  EXPECT_EQ(Shown("Broken"), std::make_pair(0, 0));
+  // Back to a save with a picture after one without: it shows again.
+  EXPECT_EQ(Shown("Folder"), std::make_pair(12, 8));
+  // The archive was linked only while its picture loaded.
+  EXPECT_FALSE(foundation::DataFileExists("preview.tga", false));
 }
 
 }  // namespace
