@@ -106,6 +106,13 @@ struct TSimulationHooks {
   // The option word takes the value and is written to the player's profile.
   // Empty: the value is kept nowhere, so a hint may show again.
   std::function<void(int32_t word, int32_t value)> set_hint_word;
+  // Whether the sound of a handle still plays (the sounds). Empty: no sound
+  // plays, so no speaker's caption shows.
+  std::function<bool(int32_t handle)> sound_is_playing;
+  // The options screen's subtitle switch. Empty: subtitles are off.
+  std::function<bool()> subtitles_on;
+  // The game screen's frame counter. Empty: 0, so the speaker's face rests.
+  std::function<int32_t()> frame_counter;
 
   // --- What the task services and the activities tell the layers above. None
   // of these feeds back into the world's state.
