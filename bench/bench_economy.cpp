@@ -1,17 +1,26 @@
-// The behaviour search of an idle soldier among 20,000 objects on the largest
-// map: preparing its goal map (every job's goals, the found job) against the
-// goal of 100 us, and against a bare walk over the whole object table that
-// reads each object's side and hex, the least any scan of the table pays.
-// Around the soldier stand 40 wounded allies and 20 enemies in reach; the
-// rest of the table lies far off.
+// The economy's share of the world step and the behaviour search:
+// - one world step of 20,000 objects with 50 bases, 3,000 laboratories at work
+//   and 30 % of the people on jobs (a scientist researching in each), against
+//   the goals of 8 ms a step on average and 15 ms for the 99th percentile;
+// - the behaviour search of an idle soldier among 20,000 objects on the largest
+//   map: preparing its goal map (every job's goals, the found job) against the
+//   goal of 100 us, and against a bare walk over the whole object table that
+//   reads each object's side and hex, the least any scan of the table pays.
+//   Around the soldier stand 40 wounded allies and 20 enemies in reach; the
+//   rest of the table lies far off.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "bench_ratios.h"
 #include "bench_walkers.h"
 #include "foundation/game_tables.h"
+#include "simulation/activities.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/economy/bases.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_table.h"
@@ -19,6 +28,7 @@
 #include "simulation/path/path_module.h"
 #include "simulation/path/path_search.h"
 #include "simulation/path/search_work.h"
+#include "simulation/world_step.h"
 
 namespace {
 
@@ -111,9 +121,139 @@ void BM_TableWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_TableWalk)->Unit(benchmark::kMicrosecond);
 
+// --- The world step of a working economy ------------------------------------------------
+
+constexpr int32_t kBases = 50;
+constexpr int32_t kLabs = 3000;
+constexpr int32_t kPeople = 10000;  // 3,000 of them research: 30 %
+constexpr int32_t kDepotType = 1, kLabType = 2;
+constexpr int32_t kLongResearch = 1'000'000'000;  // never finishes while measured
+
+std::vector<TQMBuilding*> labs;
+std::vector<double> economy_step_seconds;
+
+template <class T>
+T* Put(uint8_t kind, int32_t n, int32_t side, int32_t x, int32_t y) {
+  auto* o = static_cast<T*>(new_object_record(kind));
+  enter_object(o, n);
+  o->x = x;
+  o->y = y;
+  o->side = static_cast<uint8_t>(side);
+  o->nation = 1;
+  o->footprint = 1;
+  o->health = o->maxhealth = 1000;
+  o->sight = 8;
+  o->time_budget = 1;
+  o->placed = 1;
+  map::Hex(x, y).occupant = o;
+  return o;
+}
+
+void MakeEconomy() {
+  bench::walkers::MakeMap(321, 400);
+  reset_object_table();
+  ResetBases();
+  labs.clear();
+  grow_building_table(kLabType);
+  Definitions.def_buildings.types[kDepotType].kind = kBuildingDepot;
+  Definitions.def_buildings.types[kLabType].kind = kBuildingLab;
+  Definitions.def_buildings.types[kLabType].humans = 6;
+  Definitions.def_people.classes[kClassScientist].class_type = kClassTypeScientist;
+  for (int32_t b = 1; b <= kBases; ++b) {
+    BasesState.pools[static_cast<size_t>(b)] = std::make_unique<TResourcePool>();
+    BasesState.pools[static_cast<size_t>(b)]->side = static_cast<uint8_t>(1 + b % 8);
+    BasesState.pools[static_cast<size_t>(b)]->supply_percent = 100;
+    BasesState.bases[static_cast<size_t>(b)] = {static_cast<uint8_t>(1 + b % 8), BasesState.pools[static_cast<size_t>(b)].get(), {}};
+  }
+  BasesState.pool_count = BasesState.base_count = kBases;
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
+  int32_t row = g->first_row + 1, column = g->first_column[static_cast<size_t>(row)] + 1;
+  const auto next_hex = [&](int32_t& x, int32_t& y) {
+    if (column + 2 > g->last_column[static_cast<size_t>(row)]) {
+      row += 2;
+      column = g->first_column[static_cast<size_t>(row)] + 1;
+    }
+    x = column;
+    y = row;
+    column += 3;
+  };
+  int32_t n = 0, x = 0, y = 0;
+  for (int32_t b = 1; b <= kBases; ++b) {
+    next_hex(x, y);
+    auto* depot = Put<TQMBuilding>(kKindBuilding, ++n, 1 + b % 8, x, y);
+    depot->druh = kDepotType;
+    depot->base = static_cast<int16_t>(b);
+    BasesState.bases[static_cast<size_t>(b)].main_depot = depot;
+  }
+  int32_t people = 0;
+  for (int32_t i = 0; i < kLabs; ++i) {
+    const int32_t base = 1 + i % kBases;
+    next_hex(x, y);
+    auto* lab = Put<TQMBuilding>(kKindBuilding, ++n, 1 + base % 8, x, y);
+    lab->druh = kLabType;
+    lab->base = static_cast<int16_t>(base);
+    lab->activity = act_research;
+    lab->research = 0;  // a special topic: no technology state
+    lab->activity_duration = kLongResearch;
+    lab->faze = 1;
+    labs.push_back(lab);
+    auto* scientist = static_cast<TQMHuman*>(new_object_record(kKindPerson));
+    enter_object(scientist, ++n);
+    scientist->side = lab->side;
+    scientist->nation = 1;
+    scientist->class_ = kClassScientist;
+    scientist->health = scientist->maxhealth = 1000;
+    scientist->x = x;
+    scientist->y = y;
+    scientist->inside = lab;
+    lab->occupants[1] = scientist;
+    lab->occupant_count = 1;
+    ++people;
+  }
+  while (n < kObjects) {
+    next_hex(x, y);
+    const bool person = people < kPeople;
+    if (person) {
+      auto* p = Put<TQMHuman>(kKindPerson, ++n, 1 + n % 8, x, y);
+      p->class_ = kClassSoldier;
+      ++people;
+    } else {
+      auto* v = Put<TQMVehicle>(kKindVehicle, ++n, 1 + n % 8, x, y);
+      v->chassis = 1;
+      v->motor = 1;
+      v->control = 1;
+      v->vehicle_type = 1;
+    }
+  }
+}
+
+int64_t research_done() {
+  int64_t sum = 0;
+  for (const TQMBuilding* lab : labs) sum += lab->faze;
+  return sum;
+}
+
+void BM_EconomyWorldStep(benchmark::State& state) {
+  MakeEconomy();
+  for (int32_t i = 0; i < 25; ++i) StepWorld();  // every scientist through its rhythm once
+  const int64_t before = research_done();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    StepWorld();
+    economy_step_seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (state.iterations() >= 25 && research_done() <= before) state.SkipWithError("no laboratory made progress");
+  labs.clear();
+  ResetBases();
+  bench::walkers::EndWorld();
+}
+BENCHMARK(BM_EconomyWorldStep)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithRatios(argc, argv, {}, {{"BM_BehaviourGoalMap", 100e-6}},
-                              {{"BM_BehaviourGoalMap", "BM_TableWalk", 1.0}});
+  const int rc = bench::RunWithRatios(argc, argv, {}, {{"BM_BehaviourGoalMap", 100e-6}, {"BM_EconomyWorldStep", 8e-3}},
+                                      {{"BM_BehaviourGoalMap", "BM_TableWalk", 1.0}});
+  bench::PrintPercentile("BM_EconomyWorldStep", economy_step_seconds, 0.99, 15e-3);
+  return rc;
 }

@@ -35,6 +35,7 @@
 #include "screens/game_screen_links.h"
 #include "session/synchronised/building_permits.h"
 #include "session/command_queue.h"
+#include "session/game_options.h"
 #include "session/game_state_file.h"
 #include "session/game_tick.h"
 #include "session/local/game_pause.h"
@@ -135,7 +136,7 @@ void ResetToolkitTables() {
   toolkit::ResetScreenModes();
 }
 
-const std::array<TEngineModule, 49> kModules{{
+const std::array<TEngineModule, 50> kModules{{
     {"process helpers", foundation::InitProcessHelpers, nullptr, nullptr},
     {"registry trees", foundation::InitRegistryTrees, foundation::DoneRegistryTrees, nullptr},
     {"log channels", foundation::InitLogs, foundation::DoneLogs, foundation::ResetLogChannels},
@@ -171,6 +172,7 @@ const std::array<TEngineModule, 49> kModules{{
     {"saved games", nullptr, nullptr, session::ResetSavedGames},
     {"message log", session::InitMessageLog, session::DoneMessageLog, session::ClearMessageLog},
     {"statistics history", session::InitStatistics, session::DoneStatistics, session::ClearSideHistory},
+    {"hint links", session::InitHintLinks, session::DoneHintLinks, nullptr},
     {"message lines", nullptr, nullptr, session::ResetMessageLines},
     {"campaign structure", nullptr, nullptr, session::ResetCampaign},
     {"campaign data", nullptr, nullptr, session::ResetCampaignData},

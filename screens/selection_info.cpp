@@ -6,6 +6,7 @@
 #include "foundation/text/language_texts.h"
 #include "screens/command_icons.h"
 #include "session/selection.h"
+#include "simulation/attribute_texts.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/human_attributes.h"
 #include "simulation/object_predicates.h"
@@ -25,27 +26,16 @@ PQMUnit ObjectOf(int32_t id) {
   return id >= 1 && id <= world.ObjectTableCount ? world.ObjectTable[static_cast<size_t>(id)] : nullptr;
 }
 
-// Language texts of a person's lines: the name of a person without one, the
-// word between the class name and the level of the class's main skill.
-constexpr int32_t kNamelessText = 353, kClassLevelText = 354;
-
-// A person's name; text 353 for a person without one.
-std::u16string NameText(const simulation::TQMHuman* p) {
-  return p->name.empty() ? foundation::GetText(kNamelessText) : foundation::AnsiToWide(p->name);
-}
-
-// A person's class name and, unless it is an animal, the level of its class's
-// main skill (as stored, not doubled).
-std::u16string ClassText(simulation::TQMHuman* p) {
-  const auto& names = simulation::Definitions.people_names;
-  std::u16string text = p->class_ < names.size() ? names[p->class_] : std::u16string();
-  if (!simulation::is_animal(p)) {
-    const int32_t type = simulation::human_class_type(p);
-    const bool skill = type >= 1 && static_cast<size_t>(type) < p->skill.size();
-    const int32_t level = skill ? p->skill[static_cast<size_t>(type)] : 0;
-    text += u" " + foundation::GetText(kClassLevelText) + u" " + Wide(level);
+// One attribute or skill table of the panel from a cell builder of the world.
+template <size_t Rows, class Build>
+void FillHelp(std::array<std::array<THelpLine, kInfoHelpLines + 1>, Rows>& help, int32_t rows, Build build) {
+  for (int32_t i = 1; i <= rows; ++i) {
+    for (int32_t j = 1; j <= kInfoHelpLines; ++j) {
+      simulation::StatCell cell;
+      build(i, j, cell);
+      help[static_cast<size_t>(i)][static_cast<size_t>(j)] = {cell.caption, cell.value};
+    }
   }
-  return text;
 }
 
 // The shown object without a main unit: the first selected object that is not
@@ -80,8 +70,11 @@ bool HealthChanged(PQMUnit o, double& fraction) {
 void TakePerson(simulation::TQMHuman* p, bool force) {
   TSelectionInfoState& s = SelectionInfoState;
   tinfo_panel& info = s.Info;
+  FillHelp(info.SkillHelp, kInfoSkills, [p](int32_t i, int32_t j, simulation::StatCell& c) { simulation::SkillText(p, i, j, c); });
   for (int32_t i = 1; i <= kInfoSkills; ++i) info.Skills[static_cast<size_t>(i)] = p->skill[static_cast<size_t>(i)];
   info.ClassType = simulation::human_class_type(p);
+  FillHelp(info.ParamHelp, kInfoValues,
+           [p](int32_t i, int32_t j, simulation::StatCell& c) { simulation::HumanStatText(p, i, j, c); });
   for (int32_t i = 1; i <= 2; ++i) {
     const int32_t v = Derived(p, i);
     if (force || v != info.Values[static_cast<size_t>(i)]) {
@@ -99,21 +92,24 @@ void TakePerson(simulation::TQMHuman* p, bool force) {
     }
   }
   if (HealthChanged(p, info.HealthFraction)) s.SelectionChanged = true;
-  if (force) info.Desc[1] = NameText(p);
-  info.Desc[2] = ClassText(p);
+  if (force) info.Desc[1] = simulation::HumanNameText(p);
+  info.Desc[2] = simulation::HumanClassText(p);
 }
 
-// Attribute columns 3..5 of a vehicle or building, from its derived values.
+// Attribute columns 3..5 of a vehicle or building: the display values with the
+// side's upgrades, renewed when the derived values move.
 void TakeAttributes(PQMUnit o, bool force) {
   TSelectionInfoState& s = SelectionInfoState;
   tinfo_panel& info = s.Info;
   for (int32_t i = 1; i <= 3; ++i) {
     const auto slot = static_cast<size_t>(2 + i);
-    const int32_t derived = Derived(o, 2 + i);
-    if (!force && derived == info.Values[slot]) continue;
-    const std::u16string text = Wide(derived);
-    if (derived == info.Values[slot] && text == info.ValueTexts[slot]) continue;
-    info.Values[slot] = derived;
+    if (!force && Derived(o, 2 + i) == info.Values[slot]) continue;
+    const int32_t value = o->kind == simulation::kKindVehicle
+                              ? simulation::VehicleAttributeValue(static_cast<simulation::TQMVehicle*>(o), i)
+                              : simulation::TurretAttributeValue(static_cast<simulation::TQMBuilding*>(o), i);
+    const std::u16string text = Wide(value);
+    if (value == info.Values[slot] && text == info.ValueTexts[slot]) continue;
+    info.Values[slot] = value;
     info.ValueTexts[slot] = text;
     s.SelectionChanged = true;
   }
@@ -122,6 +118,8 @@ void TakeAttributes(PQMUnit o, bool force) {
 void TakeVehicle(simulation::TQMVehicle* v, bool force) {
   TSelectionInfoState& s = SelectionInfoState;
   tinfo_panel& info = s.Info;
+  FillHelp(info.ParamHelp, kInfoValues,
+           [v](int32_t i, int32_t j, simulation::StatCell& c) { simulation::VehicleStatText(v, i, j, c); });
   for (int32_t i = 1; i <= 2; ++i) {
     const int32_t value = Derived(v, i);
     if (force || value != info.Values[static_cast<size_t>(i)]) {
@@ -133,13 +131,25 @@ void TakeVehicle(simulation::TQMVehicle* v, bool force) {
   TakeAttributes(v, force);
   if (HealthChanged(v, info.HealthFraction)) s.SmallChange = true;
   info.CrewCount = v->passenger_count;
+  if (s.SelectionChanged) {
+    info.Desc[1] = simulation::ChassisName(v);
+    info.Desc[2] = simulation::EngineName(v);
+    info.Desc[3] = simulation::WeaponNameText(v);
+    info.Desc[4] = simulation::ControlText(v);
+    info.Desc[5] = simulation::VehicleDriverText(v);
+  }
 }
 
 void TakeBuilding(simulation::TQMBuilding* b, bool force) {
   TSelectionInfoState& s = SelectionInfoState;
   tinfo_panel& info = s.Info;
+  FillHelp(info.ParamHelp, kInfoValues,
+           [b](int32_t i, int32_t j, simulation::StatCell& c) { simulation::BuildingStatText(b, i, j, c); });
   TakeAttributes(b, force);
   if (s.SelectionChanged) {
+    info.Desc[1] = simulation::BuildingNameText(b);
+    info.Desc[2] = simulation::TurretWeaponText(b);
+    info.Desc[3] = simulation::BuildingCrewText(b);
     for (size_t i = 4; i <= 5; ++i) info.Desc[i].clear();
   }
   if (HealthChanged(b, info.HealthFraction)) s.SelectionChanged = true;

@@ -6,8 +6,10 @@
 #include "foundation/multi_def.h"
 #include "foundation/reg_tree.h"
 #include "session/command_record.h"
+#include "session/mission_folders.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/objects/world_switches.h"
+#include "simulation/simulation_hooks.h"
 
 namespace session {
 
@@ -90,6 +92,41 @@ void ResetSideOptionTables() {
   simulation::WorldState.run_away_wounded.fill(0);
   simulation::WorldState.run_away_non_combat.fill(0);
   simulation::WorldState.run_away_vehicles.fill(0);
+}
+
+namespace {
+
+// The option word of the hints: 0 the common hints, 1..15 the weapon hints.
+int32_t* hint_word_of(int32_t word) {
+  if (word == 0) return &GameOptions.CommonHints;
+  if (word >= 1 && word <= kWeaponHints) return &GameOptions.WeaponHints[static_cast<size_t>(word)];
+  return nullptr;
+}
+
+std::string hint_word_name(int32_t word) {
+  return word == 0 ? std::string("GO_CommonHints") : "GO_WeaponHints" + std::to_string(word);
+}
+
+}  // namespace
+
+void InitHintLinks() {
+  simulation::SimulationHooks.hint_lines = [] { return &MissionFolders.hints; };
+  simulation::SimulationHooks.hint_word = [](int32_t word) {
+    const int32_t* value = hint_word_of(word);
+    return value != nullptr ? *value : 0;
+  };
+  simulation::SimulationHooks.set_hint_word = [](int32_t word, int32_t value) {
+    int32_t* kept = hint_word_of(word);
+    if (kept == nullptr) return;
+    *kept = value;
+    if (foundation::TRegTree* reg = foundation::GameTables.ProfileRegTree.get()) reg->WriteInteger(hint_word_name(word), value);
+  };
+}
+
+void DoneHintLinks() {
+  simulation::SimulationHooks.hint_lines = nullptr;
+  simulation::SimulationHooks.hint_word = nullptr;
+  simulation::SimulationHooks.set_hint_word = nullptr;
 }
 
 }  // namespace session

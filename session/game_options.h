@@ -47,4 +47,10 @@ void apply_game_options();
 // Stand ground on and the run-away tables off for every side (engine start-up).
 void ResetSideOptionTables();
 
+// Module start: the world's hints read the hint text list and the hint words
+// of the options, and a shown hint's word is written to the profile. Module
+// end: those links are removed.
+void InitHintLinks();
+void DoneHintLinks();
+
 }  // namespace session

@@ -10,6 +10,7 @@
 #include "session/session_flow.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/speaker_caption.h"
 
 namespace session {
 
@@ -79,14 +80,7 @@ void append_list(const duza::TDuzaVar& list, bool expand) {
 
 }  // namespace
 
-std::string side_color_code(int32_t side) {
-  if (side < 0 || side > 8) return "^FFFFFF";
-  const uint32_t colour =
-      static_cast<uint32_t>(simulation::Definitions.def_sides.sides[static_cast<size_t>(side)].color) & 0xFFFFFFu;
-  char text[8];
-  std::snprintf(text, sizeof text, "^%06X", colour);
-  return text;
-}
+std::string side_color_code(int32_t side) { return simulation::side_color_code(side); }
 
 std::u16string FormatGameTime(int32_t ticks) {
   const int64_t m = std::llabs(static_cast<int64_t>(ticks));

@@ -6,6 +6,7 @@
 #include "foundation/game_tables.h"
 #include "simulation/economy/bases.h"
 #include "simulation/objects/simulation_objects_hooks.h"
+#include "simulation/side_strength.h"
 
 namespace session {
 
@@ -59,6 +60,16 @@ void RecordSideHistory(bool initial) {
     tsidehistory* r = record_of(base.side);
     if (r == nullptr || base.pool == nullptr) continue;
     for (size_t k = 0; k < 3; ++k) add_saturated(r->resources[k], base.pool->resources[k + 1]);
+  }
+  // The strengths are 0..65535 or -1; the 16-bit fields keep their low half as
+  // the history file stores them.
+  for (int32_t side = 0; side < simulation::kSideCount; ++side) {
+    tsidehistory* r = record_of(side);
+    if (r == nullptr) continue;
+    const simulation::TSideStrength s = simulation::side_strength(side);
+    r->people_strength = static_cast<int16_t>(s.people);
+    r->vehicle_strength = static_cast<int16_t>(s.vehicles);
+    r->building_strength = static_cast<int16_t>(s.buildings);
   }
 }
 

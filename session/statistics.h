@@ -60,8 +60,8 @@ void ClearSideHistory();
 // by the shown-sides rule; the shown sides themselves are not changed);
 // then, unless initial, fills the record before the newest with what each side
 // in play holds now: its people, vehicles and buildings and the resources in
-// its bases (saturated at the 16-bit limits). The strengths stay 0: the world
-// offers no side strength measure yet.
+// its bases (saturated at the 16-bit limits) and its three strengths
+// (simulation/side_strength.h).
 void RecordSideHistory(bool initial);
 // An event for the newest record of side 0..8 (other sides, or a side without a
 // record yet, are ignored).

@@ -20,7 +20,6 @@ namespace simulation {
 
 namespace {
 
-constexpr uint8_t kStateStanding = 4;
 constexpr int32_t kAnimationActivity = 11;
 // Animations of the creatures' idle moments.
 constexpr int32_t kAnimApeScratch = 2, kAnimApeLook = 6;

@@ -1,4 +1,5 @@
 #include "simulation/rules_module.h"
+#include "simulation/speaker_caption.h"
 
 #include "map/model/map_model_hooks.h"
 #include "simulation/blast_area.h"
@@ -22,6 +23,7 @@ void ResetWorldRules() {
   reset_tech_states();
   ResetCommandDecoder();
   BlastAreaState = {};
+  reset_speaker_caption();
 }
 
 void DoneWorldRules() {

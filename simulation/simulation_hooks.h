@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -95,6 +96,23 @@ struct TSimulationHooks {
   // The language's name text lists for display names (the session's texts).
   // Empty (or nil): names show as they are stored.
   std::function<const TNameTexts*()> name_texts;
+  // The hint text list (the lines of the hints file) for the common and weapon
+  // hints. Set by the session's hint links. Empty, nil or an empty list: no
+  // list is loaded and no hint shows.
+  std::function<const std::vector<std::u16string>*()> hint_lines;
+  // An option word of the shown hints: 0 the common hints, 1..15 the weapon
+  // hints' words. Set by the session's hint links. Empty: 0, nothing shown yet.
+  std::function<int32_t(int32_t word)> hint_word;
+  // The option word takes the value and is written to the player's profile.
+  // Empty: the value is kept nowhere, so a hint may show again.
+  std::function<void(int32_t word, int32_t value)> set_hint_word;
+  // Whether the sound of a handle still plays (the sounds). Empty: no sound
+  // plays, so no speaker's caption shows.
+  std::function<bool(int32_t handle)> sound_is_playing;
+  // The options screen's subtitle switch. Empty: subtitles are off.
+  std::function<bool()> subtitles_on;
+  // The game screen's frame counter. Empty: 0, so the speaker's face rests.
+  std::function<int32_t()> frame_counter;
 
   // --- What the task services and the activities tell the layers above. None
   // of these feeds back into the world's state.

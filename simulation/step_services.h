@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "simulation/command_decoder.h"
+#include "simulation/common_hints.h"
 #include "simulation/definitions/game_constants.h"
 #include "simulation/grass.h"
 #include "simulation/object_predicates.h"
@@ -28,9 +29,7 @@ struct TQMTask;
 struct tbuildingcreate;
 
 
-// --- Hints ---
-void ShowCommonHint(int32_t n);
-bool common_hint_shown(int32_t n);
+// --- Hints: simulation/common_hints.h ---
 
 // --- Placement, creation and destruction ---
 // Places the object at its own hex or a free hex within the radius; false when
@@ -108,8 +107,6 @@ void RebuildStatusSpecs();
 bool link_vehicle_to_human(PQMUnit vehicle, PQMUnit person);
 // Mounts a weapon on a vehicle or a building.
 void SetWeapon(PQMUnit object, int32_t weapon, bool keep_placed);
-// Hints: the common hint of a weapon, the first time the player gets it.
-void ShowWeaponHintOnce(int32_t weapon);
 // Bases: [0] total, [1..3] cans, oil, siberium, [4] 0.
 using TValueVector = std::array<int32_t, 5>;
 // A depot-kind building founds its base; any other joins the base at its position.

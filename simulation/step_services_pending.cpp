@@ -22,8 +22,6 @@
 namespace simulation {
 
 
-void ShowCommonHint(int32_t) {}
-bool common_hint_shown(int32_t) { return false; }
 
 
 
@@ -44,8 +42,6 @@ bool common_hint_shown(int32_t) { return false; }
 
 
 
-// Used by the task services and the activities: simulation/step_services.h
-void ShowWeaponHintOnce(int32_t) {}
 
 // simulation/object_creation.h
 void refresh_face(PQMUnit) {}

@@ -31,6 +31,12 @@
 
 namespace simulation {
 
+// The step states of an object (its `state` byte) that the step start sets.
+constexpr uint8_t kStateTurning = 1;
+constexpr uint8_t kStateBlocked = 2;
+constexpr uint8_t kStateIdleFree = 3;
+constexpr uint8_t kStateStanding = 4;
+
 struct tbuildingcreate;
 
 // The movement activities StartStep knows.

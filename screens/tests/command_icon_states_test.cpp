@@ -5,6 +5,7 @@
 #include "screens/command_icon_states.h"
 #include "screens/plan_preview.h"
 #include "screens/selection_info.h"
+#include "simulation/attribute_texts.h"
 #include "session/order_input.h"
 #include "session/selection.h"
 #include "simulation/tests/rules_fixture.h"
@@ -160,6 +161,35 @@ TEST_F(IconStates, SelectionInfoPrefersABuildingThenTheLastPerson) {
   UpdateSelectionPanel();
   EXPECT_FALSE(SelectionInfoState.SelectionChanged);
   EXPECT_TRUE(SelectionInfoState.SmallChange);
+}
+
+TEST_F(IconStates, SelectionInfoTakesTheWorldsAttributeTexts) {
+  TQMVehicle* v = Vehicle(1, kCannon, 1, 9, 9);
+  Select(v, false);
+  UpdateSelectionPanel();
+  const tinfo_panel& info = SelectionInfoState.Info;
+  EXPECT_EQ(info.Desc[1], simulation::ChassisName(v));
+  EXPECT_EQ(info.Desc[4], foundation::GetText(343)) << "manual control without driver";
+  simulation::StatCell cell;
+  simulation::VehicleStatText(v, 2, 4, cell);
+  EXPECT_EQ(info.ParamHelp[2][4], (THelpLine{cell.caption, cell.value}));
+  for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(info.Values[static_cast<size_t>(2 + i)], simulation::VehicleAttributeValue(v, i));
+  v->selected = 0;
+
+  TQMHuman* p = Person(1, 1, 3, 2);
+  p->limits[2] = 0;
+  Select(p, false);
+  UpdateSelectionPanel();
+  EXPECT_EQ(info.SkillHelp[2][4][0], foundation::GetText(396)) << "a skill at its limit";
+  simulation::HumanStatText(p, 3, 1, cell);
+  EXPECT_EQ(info.ParamHelp[3][1], (THelpLine{cell.caption, cell.value}));
+  p->selected = 0;
+
+  TQMBuilding* b = Building(kDepot, 1, 8, 8);
+  Select(b, false);
+  UpdateSelectionPanel();
+  EXPECT_EQ(info.Desc[2], foundation::GetText(357)) << "no turret weapon";
+  EXPECT_EQ(info.Desc[3], simulation::BuildingCrewText(b));
 }
 
 TEST_F(IconStates, PlanMarkersForQueuedTasks) {

@@ -9,6 +9,8 @@
 #include "session/statistics.h"
 #include "simulation/economy/bases.h"
 #include "simulation/objects/simulation_objects_hooks.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/side_strength.h"
 #include "simulation/tests/world_fixture.h"
 
 namespace {
@@ -79,3 +81,21 @@ TEST_F(SideHistory, EventsGoToTheNewestRecordAndTheWorldStepAsksThroughItsHook) 
 }
 
 }  // namespace
+
+TEST_F(SideHistory, RecordsHoldTheSidesStrengths) {
+  tdefattack& attack = Definitions.def_people.classes[1].attack[1];
+  const tdefattack kept = attack;
+  attack.eff = {0, 100, 0, 0};  // class strength 100 at level 0
+  TQMHuman* p = Person(5, 5);
+  p->class_ = 1;
+  p->armour = 10;
+  RecordSideHistory(true);
+  RecordSideHistory(false);
+  RecordSideHistory(false);
+  const simulation::TSideStrength now = simulation::side_strength(1);
+  attack = kept;
+  EXPECT_EQ(now.people, 100 * 10 * 760 / 256 / 200);
+  EXPECT_EQ(Statistics.history[1][1].people_strength, now.people);
+  EXPECT_EQ(Statistics.history[1][1].vehicle_strength, now.vehicles);
+  EXPECT_EQ(Statistics.history[1][1].building_strength, now.buildings);
+}
