@@ -4,13 +4,17 @@
 // layer (goal: at most 3 times the copy's time, since most frames change
 // little: here the units stand and the view stays). Beside it the command icon
 // states and the selection info for a selection of 100 mixed units (goal: under
-// 50 us a frame).
+// 50 us a frame). Then the crowd grows to 2,000 objects in the same view and the
+// hover pass runs as the player sees it (side 1's view through the fog, a person
+// of side 1 the main unit), the pointer going round 64 points spread over the
+// view, over objects and free hexes alike (goal: under 100 us a pass).
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <vector>
 
 #include "bench_ratios.h"
+#include "foundation/game_tables.h"
 #include "graphics/layers/change_list.h"
 #include "graphics/opengl/game_window.h"
 #include "map/view/map_view.h"
@@ -18,8 +22,12 @@
 #include "screens/game_screen.h"
 #include "screens/selection_info.h"
 #include "screens/timed_hints.h"
+#include "session/hover_pass.h"
+#include "session/local/local_state.h"
+#include "session/order_input.h"
 #include "session/selection.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/objects/world_links.h"
 #include "toolkit/interface_parameters.h"
 #include "toolkit/ui_colours.h"
 #include "tools/demo_scene.h"
@@ -29,6 +37,9 @@ namespace {
 constexpr int32_t kW = 1920, kH = 1080;
 constexpr int32_t kViewX = 150, kViewY = 60;
 constexpr int32_t kObjects = 500;
+constexpr int32_t kHoverObjects = 2000;
+// The hover pass's pointer positions: a grid of this many columns and rows.
+constexpr int32_t kPointerGrid = 8;
 
 screens::TGameScreen* screen = nullptr;
 
@@ -129,9 +140,95 @@ void BM_CommandIconStates(benchmark::State& state) {
   SelectMixedUnits(false);
 }
 
+// The objects the drawn frame placed inside the view.
+int32_t ObjectsInView() {
+  int32_t n = 0;
+  simulation::for_each_table_object([&](simulation::PQMUnit o) {
+    n += o->placed != 0 && o->draw_x >= kViewX && o->draw_x < kViewX + kW && o->draw_y >= kViewY &&
+         o->draw_y < kViewY + kH;
+  });
+  return n;
+}
+
+// The crowd grown to 2,000 objects in the view and drawn once, so that every
+// object has its drawn point. The new ones are people, who need one hex each:
+// the first 500 hold as many bases as a world may, and vehicles would not fit.
+// The player becomes side 1, whose view the fog limits, as in a game. Runs
+// after the frame's measures, which keep their 500.
+int32_t hover_objects_in_view = 0;
+void GrowCrowdForHover() {
+  if (!SetUpGameScreen()) return;
+  const int32_t start = simulation::WorldState.ObjectTableCount;
+  for (int32_t round = 0; round < 8 && ObjectsInView() < kHoverObjects; ++round) {
+    demo::PlaceDemoCrowd(kHoverObjects - ObjectsInView(), kViewX, kViewY, kW, kH, demo::kScenePeople);
+    map::DrawMapFrame();
+  }
+  demo::RefreshDemoSight();
+  foundation::GameTables.PlayerSide = 1;
+  session::LocalSession.ViewingSide = 1;
+  map::DrawMapFrame();
+  hover_objects_in_view = ObjectsInView();
+  std::printf("objects added for the hover pass: %d, in view: %d\n",
+              simulation::WorldState.ObjectTableCount - start, hover_objects_in_view);
+}
+
+// A person of side 1 the main unit and alone selected (nil: none found).
+simulation::PQMUnit SelectPlayersPerson(bool on) {
+  session::SelectionState.main_unit = nullptr;
+  simulation::PQMUnit chosen = nullptr;
+  simulation::for_each_table_object([&](simulation::PQMUnit o) {
+    if (chosen == nullptr && o->kind == simulation::kKindPerson && o->side == 1) chosen = o;
+  });
+  if (chosen == nullptr) return nullptr;
+  chosen->selected = on ? 1 : 0;
+  if (on) session::SelectionState.main_unit = chosen;
+  return chosen;
+}
+
+void BM_HoverPass(benchmark::State& state) {
+  if (!SetUpGameScreen() || hover_objects_in_view < kHoverObjects) {
+    state.SkipWithError("the crowd did not reach 2,000 objects in the view");
+    return;
+  }
+  if (SelectPlayersPerson(true) == nullptr) {
+    state.SkipWithError("no person of side 1 to give orders");
+    return;
+  }
+  std::vector<std::pair<int32_t, int32_t>> pointers;
+  for (int32_t row = 0; row < kPointerGrid; ++row)
+    for (int32_t column = 0; column < kPointerGrid; ++column)
+      pointers.emplace_back(kViewX + (2 * column + 1) * kW / (2 * kPointerGrid),
+                            kViewY + (2 * row + 1) * kH / (2 * kPointerGrid));
+  session::TOrderInput& in = session::OrderInput;
+  in.over_panels = false;
+  in.order_mode = session::kOrderModeNone;
+  // How many of the pointers lie over an object the player sees.
+  int32_t over_objects = 0;
+  for (const auto& [x, y] : pointers) {
+    in.mouse_x = x;
+    in.mouse_y = y;
+    int32_t hx = 0, hy = 0;
+    simulation::PQMUnit object = nullptr;
+    over_objects += session::target_under_mouse(hx, hy, object) && object != nullptr;
+  }
+  size_t next = 0;
+  for (auto _ : state) {
+    const auto [x, y] = pointers[next];
+    next = (next + 1) % pointers.size();
+    in.mouse_x = x;
+    in.mouse_y = y;
+    session::hover_pass();
+    benchmark::DoNotOptimize(in.cursor_kind);
+  }
+  state.counters["objects_in_view"] = hover_objects_in_view;
+  state.counters["pointers_over_objects"] = over_objects;
+  SelectPlayersPerson(false);
+}
+
 BENCHMARK(BM_MemcpyLayer);
 BENCHMARK(BM_GameScreenFrame);
 BENCHMARK(BM_CommandIconStates);
+BENCHMARK(BM_HoverPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -139,8 +236,10 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   static char kInterleave[] = "--benchmark_enable_random_interleaving=true";
   args.push_back(kInterleave);
-  const int result = bench::RunWithRatios(static_cast<int>(args.size()), args.data(), {},
-                                          {{"BM_CommandIconStates", 50e-6}}, {{"BM_GameScreenFrame", "BM_MemcpyLayer", 3.0}});
+  const int result = bench::RunWithRatios(
+      static_cast<int>(args.size()), args.data(), {}, {{"BM_CommandIconStates", 50e-6}, {"BM_HoverPass", 100e-6}},
+      {{"BM_GameScreenFrame", "BM_MemcpyLayer", 3.0}}, {},
+      {{"BM_MemcpyLayer|BM_GameScreenFrame|BM_CommandIconStates", {}}, {"BM_HoverPass", GrowCrowdForHover}});
   // The world and its view taken down before the program's end: drawing the
   // selected units leaves registrations the end would otherwise meet unlisted.
   if (screen) demo::CloseDemoWorld();

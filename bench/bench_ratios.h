@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,16 @@ struct TimeRatio {
 struct ItemTime {
   std::string subject;
   double max_seconds;
+};
+
+// A group of benchmarks that runs after its set-up: the benchmarks whose names
+// match the filter (a regular expression, as --benchmark_filter takes) run once
+// set_up has run, group after group in the order given. A later group's set-up
+// may change the world the earlier groups measured (a larger crowd) without
+// changing their figures.
+struct Stage {
+  std::string filter;
+  std::function<void()> set_up;
 };
 
 class TimeRecorder : public benchmark::ConsoleReporter {
@@ -84,7 +95,7 @@ class TimeRecorder : public benchmark::ConsoleReporter {
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
                          const std::vector<TimeLimit>& limits = {}, const std::vector<TimeRatio>& timeRatios = {},
-                         const std::vector<ItemTime>& itemTimes = {}) {
+                         const std::vector<ItemTime>& itemTimes = {}, const std::vector<Stage>& stages = {}) {
   std::vector<char*> args(argv, argv + argc);
   bool repetitions_given = false;
   for (int i = 1; i < argc; ++i)
@@ -99,7 +110,11 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
   argv = args.data();
   benchmark::Initialize(&argc, argv);
   TimeRecorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
+  if (stages.empty()) benchmark::RunSpecifiedBenchmarks(&recorder);
+  for (const Stage& stage : stages) {
+    if (stage.set_up) stage.set_up();
+    benchmark::RunSpecifiedBenchmarks(&recorder, stage.filter);
+  }
   for (const Ratio& r : ratios) {
     if (recorder.PrintedSkipped("ratio", r.subject, r.baseline)) continue;
     auto s = recorder.speed.find(r.subject), b = recorder.speed.find(r.baseline);

@@ -177,6 +177,9 @@ void RunFileMenuCommand(int32_t id) {
     case 593:
       if (AskYes(601)) toolkit::CloseMainWindow();
       break;
+    case kEditorLeaveGameMode:
+      if (ScreensHooks.leave_game_mode) ScreensHooks.leave_game_mode();
+      break;
     default:
       break;
   }

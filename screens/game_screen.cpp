@@ -319,6 +319,8 @@ void TGameScreen::LoadScreenType(int32_t type) {
   SetBoundsOf(MiniMapImage, 0, 0, pic->width, pic->height);
   SetBoundsOf(SubMiniMaps[0], 0, 0, MiniMap->Width, kSubPanelTop);
   SetBoundsOf(SubMiniMaps[1], 0, kSubPanelTop, MiniMap->Width, MiniMap->Height - kSubPanelTop);
+  MiniMapImage->BandHeight = SubMiniMaps[0]->Height;
+  MiniMapImage->BandPicture = pic;
 
   LoadArt(*SplitterSurface, "sliders.tga");
 

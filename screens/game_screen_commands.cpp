@@ -9,6 +9,7 @@
 #include "session/synchronised/session_values.h"
 #include "session/unit_cycling.h"
 #include "toolkit/template_controls.h"
+#include "toolkit/toolkit_hooks.h"
 
 namespace screens {
 
@@ -46,9 +47,15 @@ bool ForKeyboardHandler(uint16_t k, uint8_t shift) {
   return !((k >= 65 && k <= 89) || (k >= 97 && k <= 122));
 }
 
+// The top bar's commands sound the menu sound before they act.
+constexpr const char* kMenuSound = "Effects\\Interface\\menu.wav";
+bool TopBarCommand(int32_t id) { return id >= game_command::FileMenu && id <= game_command::Help; }
+
 }  // namespace
 
 void TGameScreen::Command(int32_t Id) {
+  if (TopBarCommand(Id) && toolkit::ToolkitHooks.play_interface_sound)
+    toolkit::ToolkitHooks.play_interface_sound(kMenuSound);
   switch (Id) {
     // The selection's undo and redo buttons step through the selection history,
     // as the panel commands 55 and 56 do.

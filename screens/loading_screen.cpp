@@ -2,6 +2,7 @@
 
 #include "foundation/data_chain.h"
 #include "foundation/pascal.h"
+#include "foundation/path_names.h"
 #include "foundation/text/language_texts.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
@@ -38,6 +39,14 @@ void PlaceLabel(toolkit::TDXLabel* label, const std::string& templateName, const
   label->TextFlags = kTextWrap;
 }
 
+// A picture name from the data stays inside the pictures' folder: one plain
+// name, or the multiplayer folder followed by one plain name.
+bool PictureNameStaysInItsFolder(std::string_view name) {
+  constexpr std::string_view kMultiplayer = "multiplayer\\";
+  if (name.substr(0, kMultiplayer.size()) == kMultiplayer) name.remove_prefix(kMultiplayer.size());
+  return foundation::IsPlainComponent(name);
+}
+
 }  // namespace
 
 std::string ChooseLoadingPicture(int32_t width, std::string_view pictureName,
@@ -45,7 +54,7 @@ std::string ChooseLoadingPicture(int32_t width, std::string_view pictureName,
   const std::string folder = "LoadImgs\\" + std::to_string(width) + "\\";
   const std::string fallback = width < 1024 ? folder + "Am01.tga" : std::string("Loading.tga");
   const std::string name = pictureName.empty() ? std::string("Am01_cont") : std::string(pictureName);
-  if (exists(folder + name + ".tga")) return folder + name + ".tga";
+  if (PictureNameStaysInItsFolder(name) && exists(folder + name + ".tga")) return folder + name + ".tga";
   if (exists(folder + "Am01_cont.tga")) return folder + "Am01_cont.tga";
   return fallback;
 }

@@ -126,8 +126,8 @@ void TMiniMap::Draw() {
 
 bool TMiniMap::HandleEvent(toolkit::TDXEvent& event) {
   TDXControl::HandleEvent(event);
-  if (!HaveMap() || !event.IsMouse) return false;
-  if ((event.Kind == ek::LeftDown || event.Kind == ek::RightDown) && PlaceImage()) {
+  if (!event.IsMouse) return false;
+  if (HaveMap() && (event.Kind == ek::LeftDown || event.Kind == ek::RightDown) && PlaceImage()) {
     const TUsedImage used = UsedImage();
     const int32_t x = event.X - ImageLeft, y = event.Y - ImageTop;
     if (x >= 0 && y >= 0 && x < used.w && y < used.h) {
@@ -135,7 +135,8 @@ bool TMiniMap::HandleEvent(toolkit::TDXEvent& event) {
       return true;
     }
   }
-  return false;
+  if (event.Y >= BandHeight) return false;
+  return BackgroundTakesEvent(BandPicture ? BandPicture : Background.get(), event.X, event.Y);
 }
 
 }  // namespace screens

@@ -2,7 +2,8 @@
 // the map view keeps up to date, centred in the "Minimap" area with a border,
 // and four corner marks where the map window's view lies. A left click on the
 // image centres the view there, a right click gives the order code a right
-// click at that point of the map.
+// click at that point of the map. Other events in the top band fall on the
+// minimap where its background picture is opaque.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,11 @@ class TMiniMap : public toolkit::TDXControl {
   std::unique_ptr<graphics::TSurf> Background;  // "MiniMapBk", MiniMap.tga
   int32_t ImageLeft = 0, ImageTop = 0;          // the image's offset in the control
   std::unique_ptr<graphics::TOGL_Surface> Image;  // the minimap image's texture
+  // The top band (the first sub-minimap's height) whose events the background
+  // picture decides (BackgroundTakesEvent), and that picture when the game
+  // screen keeps it on the image the minimap lies on. Nil: Background decides.
+  int32_t BandHeight = 0;
+  const graphics::TSurf* BandPicture = nullptr;
 
   ~TMiniMap() override;
   void Init() override;

@@ -35,6 +35,9 @@ struct TScreensHooks {
   // Starts the running mission again. Empty: the file menu says that restarting
   // is not available.
   std::function<void()> restart_mission;
+  // The editor's file menu entry: the editor leaves game mode for edit mode.
+  // Empty: the entry does nothing.
+  std::function<void()> leave_game_mode;
 };
 extern TScreensHooks ScreensHooks;
 

@@ -17,6 +17,7 @@
 #include "session/local/local_state.h"
 #include "session/order_input.h"
 #include "session/selection.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/object_predicates.h"
@@ -311,8 +312,37 @@ PQMUnit command_unit(uint8_t action) {
   return main;
 }
 
+namespace {
+
+// The editor's edit mode: the hex whose centre (with its height) lies nearest,
+// over every row of the map; the row one past the last when every centre lies
+// farther than kEditPickDistance2. It never reports a hex, so no order is given
+// while the editor edits.
+constexpr int64_t kEditPickDistance2 = 79999;
+bool nearest_hex_in_edit_mode(const map::TMapGrid& grid, int32_t px, int32_t py, int32_t& x, int32_t& y) {
+  int64_t best = -1;
+  for (int32_t r = grid.first_row; r <= grid.last_row; ++r) {
+    for (int32_t c = grid.first_column[static_cast<size_t>(r)]; c <= grid.last_column[static_cast<size_t>(r)]; ++c) {
+      const simulation::TPoint centre = map::hex2pixel(c, r);
+      const int64_t dx = centre.x - px, dy = centre.y - py, d2 = dx * dx + dy * dy;
+      if (best >= 0 && d2 >= best) continue;
+      best = d2;
+      x = c;
+      y = r;
+    }
+  }
+  if (best < 0 || best > kEditPickDistance2) {
+    x = 0;
+    y = grid.last_row + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool hex_at_screen(int32_t px, int32_t py, int32_t& x, int32_t& y) {
   const map::TMapGrid* grid = map::MapModel.CurrentMap;
+  if (grid != nullptr && SessionValues.edit_mode) return nearest_hex_in_edit_mode(*grid, px, py, x, y);
   if (grid == nullptr || !map::SectorsExist() || !map::SectorHexAt(px, py, x, y)) {
     x = 0;
     y = grid == nullptr ? 0 : grid->last_row + 1;

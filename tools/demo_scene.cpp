@@ -476,7 +476,7 @@ void MakeSidesHostile(int32_t a, int32_t b) {
 
 void MakeFightSidesHostile() { MakeSidesHostile(1, 2); }
 
-TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height) {
+TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t kinds) {
   // The hexes whose centre lies in the rectangle, row by row.
   std::vector<std::pair<int32_t, int32_t>> hexes;
   const map::TMapGrid& grid = *map::MapModel.CurrentMap;
@@ -497,7 +497,14 @@ TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t widt
     const int32_t i = placed;
     const int32_t side = 1 + i % 2, nation = side == 1 ? kValemen : kKorrians;
     bool made = false;
-    switch (i % 10) {
+    // A turn of a kind the crowd leaves out places a person instead.
+    int32_t turn = i % 10;
+    const uint32_t kind_of_turn = turn < 4    ? kScenePeople
+                                  : turn < 6  ? kSceneVehicles
+                                  : turn == 6 ? kSceneBuildings
+                                              : kSceneSmallThings;
+    if ((kinds & kind_of_turn) == 0) turn = 0;
+    switch (turn) {
       case 0:
       case 1:
       case 2:

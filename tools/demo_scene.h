@@ -78,8 +78,10 @@ TDemoSceneCount PlaceDemoScene(int32_t column, int32_t row, uint32_t kinds = kSc
 // count objects of every kind spread evenly over the hexes of the rectangle of map
 // pixels (x, y, width, height): people, vehicles, buildings, crates and
 // environment objects by turns. Returns what it placed (fewer when the map is
-// full).
-TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height);
+// full). The turns of a kind left out of kinds place people instead (a world
+// holds at most 50 bases, and each building of the crowd makes one).
+TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height,
+                               uint32_t kinds = kSceneEverything);
 
 // Applies every placed object's sight again (after a scene is placed).
 void RefreshDemoSight();

@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   bool ok = Write(root / "Effects" / "Interface" / "bclick.wav", Note(1800, 0.03, 9000, 120));
+  // The game screen's top-bar buttons open their menus with it.
+  ok = Write(root / "Effects" / "Interface" / "menu.wav", Note(1200, 0.06, 8000, 40)) && ok;
   ok = Write(root / "Effects" / "Buildings" / "build.wav", Note(330, 0.4, 8000, 6)) && ok;
   ok = Write(root / "Effects" / "Explosions" / "Explosion.wav", Explosion(1.2)) && ok;
   // The hum loops between its cue points (a quarter and the end of the second).

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screens/screens_hooks.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 
@@ -44,6 +45,17 @@ TEST(FileMenu, LeavingTheMissionAsksAndEndsTheSessionOnYesOnly) {
   RunFileMenuCommand(kFileMenuBack);
   EXPECT_EQ(asked.size(), 2u) << "back to the game asks nothing";
   session::SessionScreenHooks.query_dialog = nullptr;
+}
+
+TEST(FileMenu, TheEditorsEntryLeavesGameModeThroughItsHook) {
+  RunFileMenuCommand(kEditorLeaveGameMode);  // without the editor: nothing
+  int32_t left = 0;
+  ScreensHooks.leave_game_mode = [&] { ++left; };
+  RunFileMenuCommand(kEditorLeaveGameMode);
+  EXPECT_EQ(left, 1);
+  RunFileMenuCommand(kFileMenuBack);
+  EXPECT_EQ(left, 1);
+  ScreensHooks.leave_game_mode = nullptr;
 }
 
 }  // namespace

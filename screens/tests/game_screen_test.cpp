@@ -8,6 +8,9 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
@@ -217,6 +220,20 @@ TEST_F(GameScreenGl, EveryScreenTypeAndModeIsPlacedFromItsArtAndUiTxt) {
   }
 }
 
+TEST(GameScreenTypes, EveryTypeChoosesItsNationAndResolutionFolders) {
+  const struct {
+    int32_t type;
+    const char *nation, *resolution;
+  } cases[] = {{0, "Alien\\", ""},           {1, "Amer\\", "Amer\\1024\\"}, {2, "Rus\\", "Rus\\1024\\"},
+               {3, "Arab\\", "Arab\\1024\\"}, {4, "Amer\\", "Amer\\800\\"},  {5, "Rus\\", "Rus\\800\\"},
+               {6, "Arab\\", "Arab\\800\\"},  {7, "Amer\\", "Amer\\640\\"},  {8, "Rus\\", "Rus\\640\\"},
+               {9, "Arab\\", "Arab\\640\\"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(NationFolderOf(c.type), c.nation) << "type " << c.type;
+    EXPECT_EQ(ResolutionFolderOf(c.type), c.resolution) << "type " << c.type;
+  }
+}
+
 TEST_F(GameScreenGl, TheAlienTypeKeepsTheArtAndANarrowScreenHidesTheTopBar) {
   // The alien nation's definition files, empty.
   for (const char* file : {"Interface/Alien/edit/sizes.txt", "Interface/UIDlgAlien.txt", "Interface/UICompAlien.txt"})
@@ -392,6 +409,25 @@ TEST_F(GameScreenGl, TheTestButtonGivesRussianTypesTheAmericanArt) {
   EXPECT_EQ(GameScreenState.ArtFolder, "Amer\\1024\\GameScreen\\");
   s.Command(game_command::AmericanArt);
   EXPECT_EQ(GameScreenState.ScreenType, 1) << "only the Russian types change";
+}
+
+TEST_F(GameScreenGl, TheTopBarsCommandsSoundTheMenuSoundAndOthersDoNot) {
+  TGameScreen& s = Build(1, 1024, 768);
+  std::vector<std::string> sounds;
+  toolkit::ToolkitHooks.play_interface_sound = [&](std::string_view sound) { sounds.emplace_back(sound); };
+  // The review screen, the diplomacy form and the help form are not built: their
+  // commands only sound.
+  for (const int32_t id : {game_command::Review, game_command::Diplomacy, game_command::Help}) {
+    sounds.clear();
+    s.Command(id);
+    EXPECT_EQ(sounds, std::vector<std::string>{"Effects\\Interface\\menu.wav"}) << "command " << id;
+  }
+  sounds.clear();
+  s.Command(game_command::ToggleLog);
+  s.Command(game_command::AmericanArt);
+  s.Command(game_command::ToggleLog);
+  EXPECT_TRUE(sounds.empty()) << "the log button and the test button are silent";
+  toolkit::ToolkitHooks.play_interface_sound = nullptr;
 }
 
 TEST_F(GameScreenGl, TheMapWindowUploadsOnlyWhatChanged) {

@@ -27,6 +27,12 @@ TEST(LoadingPicture, TheMissionsPictureThenTheContinuationThenTheDefault) {
       {640, "", {"LoadImgs\\640\\Am01_cont.tga"}, "LoadImgs\\640\\Am01_cont.tga"},
       {800, "", {"LoadImgs\\1024\\Am01_cont.tga"}, "LoadImgs\\800\\Am01.tga"},  // another width's folder is not used
       {1024, "multiplayer\\Hills", {"LoadImgs\\1024\\multiplayer\\Hills.tga"}, "LoadImgs\\1024\\multiplayer\\Hills.tga"},
+      // A name that would leave the pictures' folder is not looked up.
+      {1024, "..\\..\\Secret", {"LoadImgs\\1024\\..\\..\\Secret.tga", "LoadImgs\\1024\\Am01_cont.tga"},
+       "LoadImgs\\1024\\Am01_cont.tga"},
+      {1024, "multiplayer\\..\\..\\Secret", {"LoadImgs\\1024\\multiplayer\\..\\..\\Secret.tga"}, "Loading.tga"},
+      {800, "Maps/Hills", {"LoadImgs\\800\\Maps/Hills.tga"}, "LoadImgs\\800\\Am01.tga"},
+      {800, "C:Hills", {"LoadImgs\\800\\C:Hills.tga"}, "LoadImgs\\800\\Am01.tga"},
   };
   for (const auto& c : cases) {
     const auto exists = [&](const std::string& name) { return c.files.count(name) > 0; };

@@ -4,6 +4,7 @@
 #include "foundation/game_tables.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_surface.h"
+#include "graphics/opengl/surfaces.h"
 #include "map/view/minimap.h"
 #include "map/view/view_frame.h"
 #include "screens/minimap_panel.h"
@@ -72,6 +73,39 @@ TEST_F(MinimapClicks, ALeftClickOnTheImageCentresTheView) {
   EXPECT_GT(view.y, beforeY);
   // Outside the image the minimap takes no click.
   EXPECT_FALSE(Press(toolkit::event_kind::LeftDown, minimap->ImageLeft - 3, minimap->ImageTop));
+}
+
+TEST_F(MinimapClicks, TheBackgroundPictureDecidesOtherEventsInTheTopBand) {
+  // The picture lies on the image under the minimap: its left half opaque,
+  // its right half transparent; the band is the top 8 rows, the map image
+  // lies below them.
+  graphics::TSurf back("MiniMapUnder", nullptr);
+  back.width = 240;
+  back.height = 180;
+  back.alpha.assign(240 * 180, 0);
+  for (int32_t y = 0; y < 180; ++y)
+    for (int32_t x = 0; x < 120; ++x) back.alpha[static_cast<size_t>(y * 240 + x)] = 255;
+  minimap->BandHeight = 8;
+  minimap->BandPicture = &back;
+  ASSERT_TRUE(minimap->PlaceImage());
+  ASSERT_GE(minimap->ImageTop, 8);
+  namespace ek = toolkit::event_kind;
+  const struct {
+    uint8_t kind;
+    int32_t x, y;
+    bool taken;
+  } cases[] = {
+      {ek::Move, 20, 3, true},        // opaque, in the band
+      {ek::LeftDown, 20, 3, true},    // a press beside the image, too
+      {ek::Move, 200, 3, false},      // transparent: on to the map window below
+      {ek::RightDown, 200, 3, false},
+      {ek::Move, 20, 8, false},       // below the band
+      {ek::LeftDown, 2, 170, false},  // below the band, beside the image
+  };
+  for (const auto& c : cases) EXPECT_EQ(Press(c.kind, c.x, c.y), c.taken) << int(c.kind) << " at " << c.x << ", " << c.y;
+  back.alpha.clear();  // a picture without alpha takes nothing
+  EXPECT_FALSE(Press(ek::Move, 20, 3));
+  minimap->BandPicture = nullptr;
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "graphics/layers/graphics_sets.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
 #include "map/tests/map_view_test_support.h"
 #include "session/local/local_state.h"
+#include "session/synchronised/session_values.h"
 #include "session/tests/order_fixture.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/target_actions.h"
@@ -140,6 +143,31 @@ TEST_F(HoverPassTest, TheObjectUnderThePointerIsTheNearestToTheViewer) {
   // Up to 31 pixels above the anchor counts as on it.
   EXPECT_EQ(object_at_screen(back->draw_x + 20, back->draw_y - 30, x, y), nullptr);
   EXPECT_EQ(object_at_screen(back->draw_x + 12, back->draw_y - 30, x, y), front);
+}
+
+TEST_F(HoverPassTest, InEditModeTheNearestRaisedCentreIsFilledButNoHexReported) {
+  // The hex's centre node raised: its centre is drawn 30 pixels up, nearer
+  // to the flat centres two rows up than to its own flat one.
+  const simulation::TPoint node = map::hex2node(10, 10);
+  map::Node(node.x, node.y).height = 30;
+  const simulation::TPoint raised = map::hex2pixel(10, 10);
+  SessionValues.edit_mode = true;
+  int32_t x = -1, y = -1;
+  EXPECT_FALSE(hex_at_screen(raised.x + 3, raised.y - 2, x, y)) << "edit mode reports no hex";
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 10);
+  // Farther than about 283 pixels from every centre: the row past the last.
+  EXPECT_FALSE(hex_at_screen(raised.x, -290, x, y));
+  EXPECT_EQ(y, map::MapModel.CurrentMap->last_row + 1);
+  // So a right click while the editor edits orders nothing.
+  const simulation::TPoint free_hex = map::hex2pixel(8, 8);
+  mouse_event(free_hex.x, free_hex.y, kRightButton, 0);
+  mouse_event(free_hex.x, free_hex.y, 0, 0);
+  EXPECT_TRUE(Queued().empty());
+  SessionValues.edit_mode = false;
+  EXPECT_TRUE(hex_at_screen(raised.x + 3, raised.y - 2, x, y)) << "outside edit mode the view's lookup reports it";
+  EXPECT_EQ(y, 10);
+  map::Node(node.x, node.y).height = 0;
 }
 
 }  // namespace

@@ -101,6 +101,24 @@ TEST_F(KeyboardCommandsTest, PendingCommandsWaitAndEscapeEndsThemWithoutARecord)
   EXPECT_TRUE(Queued().empty());
 }
 
+TEST_F(KeyboardCommandsTest, ATeleportExitAsksForTheTeleportUnlessTheSideHasExactlyOne) {
+  simulation::Definitions.def_buildings.types[2].kind = 34;  // a teleport
+  const auto exitCommand = [] {
+    handle_command(key_command_id(36), 0);
+    const uint8_t action = OrderInput.pending_action;
+    const int32_t value = OrderInput.pending_value;
+    handle_command(vk::Escape, 0);
+    return std::pair{action, value};
+  };
+  EXPECT_EQ(exitCommand().first, simulation::at_pick_teleport) << "no teleport: pick one first";
+  const PQMUnit one = Building(12, 12, 0, 2);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(exitCommand(), std::pair(simulation::at_place_teleport_exit, static_cast<int32_t>(one->cislo))) << "one teleport: the hex only";
+  ASSERT_NE(Building(22, 16, 0, 2), nullptr);
+  EXPECT_EQ(exitCommand().first, simulation::at_pick_teleport) << "two teleports: pick one first";
+  EXPECT_TRUE(Queued().empty());
+}
+
 TEST_F(KeyboardCommandsTest, StopWhileAnAttackWaitsOnlyEndsTheWait) {
   handle_command(key_command_id(5), 0);
   EXPECT_TRUE(handle_command(key_command_id(3), 0));

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "DUZA/builtin_state.h"
+#include "foundation/foundation_hooks.h"
+#include "foundation/text/language_texts.h"
 #include "map/drawers/order_markers.h"
 #include "session/command_record.h"
 #include "session/factory_choices.h"
@@ -17,6 +19,7 @@
 #include "session/tests/order_fixture.h"
 #include "simulation/command_decoder.h"
 #include "simulation/objects/task_nodes.h"
+#include "simulation/step_services.h"
 #include "simulation/target_actions.h"
 
 namespace session {
@@ -192,6 +195,31 @@ TEST_F(OrderIssuingTest, APlacementTurnsWithTheRightButtonAndIsPlacedWithTheLeft
   ClickHex(15, 12, kLeftButton);
   EXPECT_EQ(Queued().size(), 1u);
   EXPECT_EQ(get_order_mode(), kOrderModeNone);
+}
+
+TEST_F(OrderIssuingTest, ADepotTooCloseToAnotherIsRefusedWithItsText) {
+  foundation::LanguageTexts.langTable.items = {{458, u"Too close to another depot"}};
+  std::vector<std::u16string> messages;
+  foundation::FoundationHooks.message = [&](std::u16string_view text, int32_t, int32_t) { messages.emplace_back(text); };
+  sim::Definitions.game_constants.max_distance = 10;
+  const PQMUnit depot = Building(6, 14);  // the side's depot and its base
+  ASSERT_NE(depot, nullptr);
+  sim::FoundBase(depot);
+  start_building_placement(1, true, 0);
+  const struct {
+    int32_t x, y;
+    uint8_t state;
+    size_t texts;
+  } cases[] = {{12, 14, kPlacementInvalid, 1}, {24, 14, kPlacementValid, 0}};
+  for (const auto& c : cases) {
+    messages.clear();
+    update_building_placement(c.x, c.y);
+    EXPECT_EQ(OrderInput.placement_state, c.state) << c.x << ", " << c.y;
+    ASSERT_EQ(messages.size(), c.texts) << c.x << ", " << c.y;
+    if (c.texts > 0) EXPECT_EQ(messages[0], u"Too close to another depot");
+  }
+  foundation::FoundationHooks.message = nullptr;
+  foundation::LanguageTexts.langTable.items.clear();
 }
 
 TEST_F(OrderIssuingTest, TheDecoderTurnsARightClickIntoAMoveTask) {
