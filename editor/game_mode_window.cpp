@@ -52,6 +52,8 @@ bool TEditorGameWindow::Open(int32_t width, int32_t height, std::function<void()
   graphics::DisplayState.VirtualScreenWidth = width;
   graphics::DisplayState.VirtualScreenHeight = height;
   for (int32_t mode = 1; mode <= 3; ++mode) toolkit::ToolkitState.ScreenModes[static_cast<size_t>(mode)] = {width, height};
+  // The game screen's file menu leaves game mode as Ctrl+E does.
+  std::function<void()> leave_game_mode = edit_mode_key;
   graphics::TKeyHook key_down = [edit_mode_key = std::move(edit_mode_key)](uint16_t& key, uint8_t shift) {
     if (key == kEditModeKey && (shift & graphics::kCtrlBit) != 0 && edit_mode_key) {
       edit_mode_key();
@@ -71,6 +73,7 @@ bool TEditorGameWindow::Open(int32_t width, int32_t height, std::function<void()
     return false;
   }
   screens::ScreensHooks.ticks_run_above = [] { return true; };
+  screens::ScreensHooks.leave_game_mode = std::move(leave_game_mode);
   // The map view keeps the game's view bounds while the window shows.
   map::MapViewHooks.editor.game_mode = [this] { return shown_; };
   open_ = true;
@@ -124,6 +127,7 @@ void TEditorGameWindow::Close() {
   if (!open_) return;
   Hide();
   screens::ScreensHooks.ticks_run_above = nullptr;
+  screens::ScreensHooks.leave_game_mode = nullptr;
   map::MapViewHooks.editor.game_mode = nullptr;
   ShutTheWindow();
   open_ = false;
