@@ -71,6 +71,9 @@ struct TDuzaBuiltinState {
   // The scripts' stopwatch: started, and the game tick of its last reading.
   bool timer_started = false;
   int32_t timer_tick = 0;
+  // The game screen's minimap-video flag (MiniMapVideo_Play): a display switch
+  // of this machine, neither in the world's digest nor in saves.
+  bool minimap_video_flag = false;
 };
 extern TDuzaBuiltinState DuzaBuiltinState;
 

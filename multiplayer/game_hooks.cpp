@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "DUZA/builtins/builtins_hooks.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
@@ -236,6 +237,19 @@ void InitMultiplayerModule(TMultiSettings settings) {
   s.send_speed_change = [](int8_t steps) {
     if (MultiplayerModule.session) MultiplayerModule.session->SendSpeedStep(steps);
   };
+  // The scripts' questions about the multiplayer game.
+  duza::TBuiltinsHooks& d = duza::BuiltinsHooks;
+  d.is_server = [] { return MultiplayerModule.session && MultiplayerModule.session->IsHostActive(); };
+  d.multiplayer_setting = [](int32_t index) -> int32_t {
+    if (!MultiplayerModule.session || index < 0 || index >= 60) return 0;
+    TMulti& multi = *MultiplayerModule.session;
+    foundation::TMutexLock lock(multi.lobby_mutex);
+    return multi.lobby.option_values[static_cast<size_t>(index)];
+  };
+  // A defeat notice goes to every player, as a game text to all of them.
+  d.announce_defeat = [](const std::string& text) {
+    if (MultiplayerModule.session) MultiplayerModule.session->SendChatToAll(text);
+  };
 }
 
 void DoneMultiplayerModule() {
@@ -245,6 +259,10 @@ void DoneMultiplayerModule() {
   s.network_backlog = nullptr;
   s.is_host = nullptr;
   s.send_speed_change = nullptr;
+  duza::TBuiltinsHooks& d = duza::BuiltinsHooks;
+  d.is_server = nullptr;
+  d.multiplayer_setting = nullptr;
+  d.announce_defeat = nullptr;
   MultiplayerModule.link.reset();
   MultiplayerModule.session.reset();
   MultiplayerModule.settings_from_ini = false;

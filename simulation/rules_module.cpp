@@ -5,6 +5,7 @@
 #include "simulation/blast_area.h"
 #include "simulation/command_decoder.h"
 #include "simulation/movement_setup.h"
+#include "simulation/objects/property_templates.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/simulation_hooks.h"
 #include "simulation/step_services.h"
@@ -29,6 +30,7 @@ void ResetWorldRules() {
 void DoneWorldRules() {
   map::MapModelHooks.step_back = nullptr;
   SimulationObjectsHooks.object_table_reset = nullptr;
+  free_property_templates();
 }
 
 }  // namespace simulation

@@ -9,6 +9,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/double_lasers.h"
 #include "simulation/definitions/game_ids.h"
+#include "simulation/objects/property_templates.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/human_attributes.h"
 #include "simulation/object_predicates.h"
@@ -339,6 +340,8 @@ void UpdateVehicleStats(PQMUnit object) {
     v->attack_range = 0;
     v->attack_type = 0;
   }
+  // A property template stands nowhere: it takes no beam and no time field.
+  if (is_property_template(v)) return;
   if (has_doublelaser(v)) relink_double_laser(v);
   if (has_timelapser(v)) Process_TimeLapser(v);
 }
@@ -410,9 +413,12 @@ void UpdateBuildingStats(PQMUnit object) {
   if (kind >= kBuildingOilPower && kind <= kBuildingSiberiteMine && !under_construction) {
     b->activity_duration = production_interval(b);
   }
-  UpdateBasePower(b->base);
-  if (has_doublelaser(b)) relink_double_laser(b);
-  if (has_timelapser(b)) Process_TimeLapser(b);
+  // A property template belongs to no base and stands nowhere.
+  if (!is_property_template(b)) {
+    UpdateBasePower(b->base);
+    if (has_doublelaser(b)) relink_double_laser(b);
+    if (has_timelapser(b)) Process_TimeLapser(b);
+  }
   b->level = level;
 }
 

@@ -1,6 +1,8 @@
 // What the script built-ins ask of the screens above them: the medal screen,
 // the objectives dialog and campaign hints. The game screens set these hooks at
-// their start and empty them at their end.
+// their start and empty them at their end. The multiplayer module sets the
+// multiplayer game's answers at its start and empties them at its end; the
+// built-ins ask them only while a multiplayer game runs.
 #pragma once
 
 #include <array>
@@ -63,6 +65,21 @@ struct TBuiltinsHooks {
   // The editor: the running mission is asked to end. Empty: nothing happens
   // (the game).
   std::function<void()> request_exit;
+
+  // Whether this machine hosts the multiplayer game. Empty: true (the one
+  // machine of a single-player game runs the world).
+  std::function<bool()> is_server;
+  // The lobby's option value 0..59 of the multiplayer game (the same on every
+  // peer: the server hands it to all). Empty: 0.
+  std::function<int32_t(int32_t index)> multiplayer_setting;
+  // The multiplayer game's restriction set of buildings (true) or of the other
+  // items: a 16-bit bit count (low byte first), then the bits, bit n in byte
+  // n div 8 counted from the least significant bit. Empty: the game has no
+  // sets, and every item is allowed.
+  std::function<std::string(bool buildings)> restriction_set;
+  // Sends the defeat notice to the players of the multiplayer game. Empty:
+  // nothing is sent.
+  std::function<void(const std::string& text)> announce_defeat;
 };
 extern TBuiltinsHooks BuiltinsHooks;
 

@@ -60,6 +60,7 @@ void InitBuiltins() {
   RegisterCharacterPreparationBuiltins();
   RegisterFogAndAreaBuiltins();
   RegisterEnvironmentBuiltins();
+  RegisterSiberiteBuiltins();
   DuzaHooks.get_game_variable = GameVariableValue;
   DuzaHooks.set_game_variable = StoreGameVariable;
   DuzaHooks.find_area = FindArea;

@@ -50,6 +50,7 @@ void RegisterMultiplayerBuiltins();
 void RegisterCharacterPreparationBuiltins();
 void RegisterFogAndAreaBuiltins();
 void RegisterEnvironmentBuiltins();
+void RegisterSiberiteBuiltins();
 
 // Appends one task node per description [code, x, y, target, first, second,
 // flag] to the object's task list; false at the first malformed element (the

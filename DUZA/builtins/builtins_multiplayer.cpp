@@ -3,19 +3,33 @@
 // month, a stopwatch, and small helpers (a character from its code, one bit of
 // a number).
 //
-// Everything a script reads here is the same on every peer: the player table
-// comes with the game's set-up, the month is fixed as the mission starts, and
-// the stopwatch runs on the game clock.
+// Everything a script reads here is the same on every peer but for three
+// answers about this machine: whether it hosts the game (IAmServer), whether
+// its player only watches (IAmSpec) and the minimap-video flag of its game
+// screen. The player table comes with the game's set-up, the lobby's options
+// come from the server to all, the month is fixed as the mission starts, and
+// the stopwatch runs on the game clock. A mission that lets the per-machine
+// answers decide the world splits a multiplayer game; that is its own doing.
+//
+// The multiplayer layer above answers through the built-ins' hooks
+// (builtins_hooks.h); outside a multiplayer game the answers are those of a
+// game with one machine and no players.
 #include <algorithm>
 #include <array>
 #include <string>
 
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtin_table.h"
+#include "DUZA/builtins/builtins_hooks.h"
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/script_threads.h"
+#include "foundation/data_chain.h"
+#include "foundation/errors.h"
 #include "foundation/multi_def.h"
 #include "foundation/pascal.h"
+#include "foundation/path_names.h"
+#include "foundation/process_helpers.h"
+#include "session/mission_folders.h"
 #include "session/statistics.h"
 #include "session/synchronised/session_values.h"
 
@@ -145,6 +159,56 @@ void ClearHumansKilled(TDuzaBuiltinCall&) {
   for (auto& side : session::Statistics.kills) side[kKilledPeople] = 0;
 }
 
+// --- The multiplayer game's answers ----------------------------------------------------------
+
+// The lobby's options by index 0..59; 0 for any other index and outside a
+// multiplayer game.
+constexpr int32_t kMultiplayerSettings = 60;
+void GetMultiplayerSetting(TDuzaBuiltinCall& c) {
+  const int32_t index = c.Int(1);
+  const auto& setting = BuiltinsHooks.multiplayer_setting;
+  const bool asked = session::SessionValues.multiplayer_game && setting && index >= 0 && index < kMultiplayerSettings;
+  set_var_int(c.result, asked ? setting(index) : 0);
+}
+
+void IAmServer(TDuzaBuiltinCall& c) {
+  const auto& server = BuiltinsHooks.is_server;
+  set_var_bool(c.result, !session::SessionValues.multiplayer_game || !server || server());
+}
+
+void IAmSpec(TDuzaBuiltinCall& c) {
+  const TMultiPlayer* own = OwnPlayer();
+  set_var_bool(c.result, session::SessionValues.multiplayer_game && own && own->spectator != 0);
+}
+
+// "Player <name> was defeated" to the players; the name as the player record
+// holds it, at most 27 characters. The editor runs no multiplayer game.
+constexpr size_t kMaxPlayerName = 27;
+void AnnounceDefeat(const TMultiPlayer& p) {
+  if (foundation::ProcessState.isEditorProgram || !session::SessionValues.multiplayer_game) return;
+  if (BuiltinsHooks.announce_defeat)
+    BuiltinsHooks.announce_defeat("Player " + p.name.substr(0, kMaxPlayerName) + " was defeated");
+}
+void LooseMessage(TDuzaBuiltinCall&) {
+  if (const TMultiPlayer* own = OwnPlayer(); own && !own->spectator) AnnounceDefeat(*own);
+}
+void CompLooseMessage(TDuzaBuiltinCall& c) {
+  const int32_t index = c.Int(1);
+  if (index < 0 || index >= PlayerTableCount()) return;
+  const TMultiPlayer& p = MultiDef.players[static_cast<size_t>(index)];
+  if (p.computer) AnnounceDefeat(p);
+}
+
+// The video is a file of the mission's folder: one plain name, the extension
+// fixed, looked up through the data chain. The flag is the game screen's, local
+// to this machine.
+void MiniMapVideoPlay(TDuzaBuiltinCall& c) {
+  const std::string name = c.Text(1);
+  if (!foundation::IsPlainComponent(name)) throw foundation::EBadName("bad file name '" + name + "'");
+  const std::string file = session::MissionFolder(session::MissionFolders.mission_name) + name + ".avi";
+  if (foundation::DataFileExists(file, false)) DuzaBuiltinState.minimap_video_flag = c.Bool(3);
+}
+
 void AnswerFalse(TDuzaBuiltinCall& c) { set_var_bool(c.result, false); }
 void Nothing(TDuzaBuiltinCall&) {}
 
@@ -166,20 +230,25 @@ void GetBinaryNumber(TDuzaBuiltinCall& c) {
 }  // namespace
 
 void RegisterMultiplayerBuiltins() {
+  DuzaRegisterBuiltin(426, GetMultiplayerSetting);
   DuzaRegisterBuiltin(427, RaiseOwnEvent);
   DuzaRegisterBuiltin(506, SetMultiScore);
   DuzaRegisterBuiltin(507, GetMultiScore);
   DuzaRegisterBuiltin(508, ResetMultiScore);
   DuzaRegisterBuiltin(515, GetHumansKilled);
   DuzaRegisterBuiltin(516, ClearHumansKilled);
+  DuzaRegisterBuiltin(518, IAmServer);
   DuzaRegisterBuiltin(519, PlayerCount);
+  DuzaRegisterBuiltin(521, LooseMessage);
   DuzaRegisterBuiltin(522, EnemyCount);
   DuzaRegisterBuiltin(523, FriendsCount);
   DuzaRegisterBuiltin(524, TeamsCount);
   DuzaRegisterBuiltin(525, PlayerSideNum);
   DuzaRegisterBuiltin(526, PlayerSex);
   DuzaRegisterBuiltin(530, PlayerFlag<&TMultiPlayer::spectator>);
+  DuzaRegisterBuiltin(531, IAmSpec);
   DuzaRegisterBuiltin(532, PlayerFlag<&TMultiPlayer::computer>);
+  DuzaRegisterBuiltin(538, MiniMapVideoPlay);
   DuzaRegisterBuiltin(539, Nothing);  // MiniMapVideo_Stop
   DuzaRegisterBuiltin(540, AnswerFalse);    // MiniMapVideo_IsActive
   // Achievements unlock through an achievement manager, which this program has
@@ -191,6 +260,7 @@ void RegisterMultiplayerBuiltins() {
   DuzaRegisterBuiltin(549, TimerEnd);
   DuzaRegisterBuiltin(559, AnswerFalse);  // ToLua
   DuzaRegisterBuiltin(560, PlayerFlag<&TMultiPlayer::dedicated>);
+  DuzaRegisterBuiltin(562, CompLooseMessage);
   DuzaRegisterBuiltin(563, Char);
   DuzaRegisterBuiltin(568, GetBinaryNumber);
 }

@@ -4,7 +4,9 @@
 // world.
 //
 // Sight is kept per vision slot; a side 0..8 is mapped to its slot first, and
-// any other side sees nothing. Distances that cannot be measured are 99999; an
+// any other side sees nothing. SeeGreyArea also counts what the viewing side of
+// this machine has explored, as its fog shows it: in a multiplayer game each
+// peer has its own viewing side, so that answer is this machine's alone. Distances that cannot be measured are 99999; an
 // area without a hex on the map is 9999 away.
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "DUZA/builtins/builtins_unit_filters.h"
 #include "DUZA/builtins/script_objects.h"
 #include "map/model/map_grid.h"
+#include "map/view/screen_sectors.h"
 #include "simulation/combat/side_contacts.h"
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
@@ -55,6 +58,18 @@ void SeeArea(TDuzaBuiltinCall& c) {
   const int32_t slot = VisionSlotOf(c.Int(1));
   int32_t seen = 0;
   DuzaForEachAreaHex(c.Int(2), [&](int32_t x, int32_t y) { seen += HexSeen(slot, x, y) ? 1 : 0; });
+  ResultInt(c, seen);
+}
+
+// Hexes of the area the side sees now, or the viewing side's fog shows as seen
+// or explored (not as never seen).
+constexpr int32_t kFogNeverSeen = 2;
+void SeeGreyArea(TDuzaBuiltinCall& c) {
+  const int32_t slot = VisionSlotOf(c.Int(1));
+  int32_t seen = 0;
+  DuzaForEachAreaHex(c.Int(2), [&](int32_t x, int32_t y) {
+    seen += HexSeen(slot, x, y) || map::HexFogState(x, y) != kFogNeverSeen ? 1 : 0;
+  });
   ResultInt(c, seen);
 }
 
@@ -346,6 +361,7 @@ void RegisterSightAndStateBuiltins() {
   DuzaRegisterBuiltin(292, See);
   DuzaRegisterBuiltin(293, SeeXY);
   DuzaRegisterBuiltin(294, SeeArea);
+  DuzaRegisterBuiltin(452, SeeGreyArea);
   DuzaRegisterBuiltin(295, GetFreeMode);
   DuzaRegisterBuiltin(296, GetDistUnits);
   DuzaRegisterBuiltin(297, GetDistUnitXY);

@@ -2,6 +2,10 @@
 // state, colour profiles and the terrain picture of the mission's folder, debug
 // lines and the run-time log, and the built-ins old scripts still name.
 //
+// The gamma and brightness a script reads are this machine's display settings
+// (the player's profile), not part of the world: a mission must not let them
+// decide anything in a multiplayer game.
+//
 // A file a script names is one plain path component; the built-in adds the
 // fixed extension and looks it up under the mission's folder only. Debug lines
 // are limited per tick, so a script that logs in a loop cannot flood the disk.
@@ -20,6 +24,7 @@
 #include "foundation/process_helpers.h"
 #include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/side_palettes.h"
+#include "toolkit/desktop.h"
 #include "map/model/hex_geometry.h"
 #include "map/view/terrain_sections.h"
 #include "media/media_state.h"
@@ -107,6 +112,9 @@ void DebugLog(TDuzaBuiltinCall& c) {
 
 void Ignored(TDuzaBuiltinCall&) {}
 
+void GetGraphicsGamma(TDuzaBuiltinCall& c) { set_var_int(c.result, toolkit::ToolkitState.Gamma); }
+void GetGraphicsBrightness(TDuzaBuiltinCall& c) { set_var_int(c.result, toolkit::ToolkitState.Brightness); }
+
 // --- Sounds and music ----------------------------------------------------------------------
 
 int32_t PlayAtHex(TDuzaBuiltinCall& c, bool loop) {
@@ -161,7 +169,9 @@ void RegisterSoundAndLogBuiltins() {
   DuzaRegisterBuiltin(359, DebugLog);
   DuzaRegisterBuiltin(360, Ignored);  // DebugLogAll
   DuzaRegisterBuiltin(361, Ignored);  // MultiplayerCRC
+  DuzaRegisterBuiltin(362, GetGraphicsGamma);
   DuzaRegisterBuiltin(363, Ignored);  // SetGraphicsGamma
+  DuzaRegisterBuiltin(364, GetGraphicsBrightness);
   DuzaRegisterBuiltin(365, Ignored);  // SetGraphicsBrightness
   DuzaRegisterBuiltin(366, PlaySoundXY);
   for (int32_t n = 367; n <= 371; ++n) DuzaRegisterBuiltin(n, ObsoleteMusic);

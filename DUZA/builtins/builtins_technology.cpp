@@ -10,11 +10,14 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "DUZA/builtin_table.h"
+#include "DUZA/builtins/builtins_hooks.h"
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/builtins/script_objects.h"
 #include "session/synchronised/building_permits.h"
+#include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/economy/bases.h"
@@ -133,6 +136,22 @@ bool RestrictionInRange(int32_t kind, int32_t side) { return kind >= 0 && kind <
 void GetRestrict(TDuzaBuiltinCall& c) {
   const int32_t kind = c.Int(1), side = c.Int(2);
   set_var_bool(c.result, RestrictionInRange(kind, side) && session::building_permitted(side, kind));
+}
+
+// Bit id of a restriction set: a 16-bit bit count, then the bits; an id at or
+// beyond the count, or beyond the bytes the set holds, is not set.
+bool RestrictionBit(const std::string& set, int32_t id) {
+  if (set.size() < 2 || id < 0) return false;
+  const int32_t count = static_cast<uint8_t>(set[0]) | static_cast<uint8_t>(set[1]) << 8;
+  const size_t byte = 2 + static_cast<size_t>(id) / 8;
+  return id < count && byte < set.size() && (static_cast<uint8_t>(set[byte]) >> (id % 8) & 1) != 0;
+}
+
+// Outside a multiplayer game (and in a game without sets) everything is allowed.
+void GetRestrictions(TDuzaBuiltinCall& c) {
+  const auto& sets = BuiltinsHooks.restriction_set;
+  const bool allowed = !session::SessionValues.multiplayer_game || !sets || RestrictionBit(sets(c.Bool(1)), c.Int(2));
+  set_var_bool(c.result, allowed);
 }
 
 void SetRestrict(TDuzaBuiltinCall& c) {
@@ -363,6 +382,7 @@ void RegisterTechnologyBuiltins() {
   DuzaRegisterBuiltin(322, SetTech);
   DuzaRegisterBuiltin(323, GetRestrict);
   DuzaRegisterBuiltin(324, SetRestrict);
+  DuzaRegisterBuiltin(565, GetRestrictions);
   DuzaRegisterBuiltin(326, GetTechProgress);
   DuzaRegisterBuiltin(327, SetTechProgress);
   DuzaRegisterBuiltin(328, GetWorkingProgress);

@@ -6,6 +6,7 @@
 // A number that names no object, or an object of another kind, gives the
 // documented default; the averages never divide by zero.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DUZA/builtin_table.h"
@@ -17,8 +18,10 @@
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/hex_geometry.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/economy/power.h"
 #include "simulation/task_services.h"
+#include "simulation/unit_properties.h"
 
 namespace duza {
 
@@ -257,6 +260,24 @@ void AddLives(const std::vector<int32_t>& numbers, int32_t amount) {
 void RegenerateArea(TDuzaBuiltinCall& c) { AddLives(DuzaFilterUnitsInArea(c.Int(2), c.List(3)), c.Int(1)); }
 void RegenerateUnits(TDuzaBuiltinCall& c) { AddLives(DuzaFilterAllUnits(c.List(2)), c.Int(1)); }
 
+// The seven property values as a list: speed, armour, attack values 1..3, range
+// and sight.
+void PropertiesResult(TDuzaBuiltinCall& c, const simulation::TUnitProperties& p) {
+  TDuzaVar out = TDuzaVar::EmptyList();
+  for (const int32_t v : p.list()) list_append_int(out, v);
+  c.result = std::move(out);
+}
+void GetProperties(TDuzaBuiltinCall& c) { PropertiesResult(c, simulation::GetProperties(ArgObject(c))); }
+
+// An object that is no person counts as no person; a class outside 1..99
+// replaces nothing.
+constexpr int32_t kMaxClass = 99;
+void ImagineProperties(TDuzaBuiltinCall& c) {
+  const int32_t class_ = c.Int(3);
+  PropertiesResult(c, simulation::ImagineProperties(ArgObject(c), simulation::person_part(ArgObject(c, 2)),
+                                                    class_ >= 1 && class_ <= kMaxClass ? class_ : 0));
+}
+
 }  // namespace
 
 void DuzaNameBuilding(simulation::TQMBuilding* building, const std::string& name) {
@@ -265,6 +286,8 @@ void DuzaNameBuilding(simulation::TQMBuilding* building, const std::string& name
 
 void RegisterUnitPropertyBuiltins() {
   DuzaRegisterBuiltin(247, GetType);
+  DuzaRegisterBuiltin(464, GetProperties);
+  DuzaRegisterBuiltin(465, ImagineProperties);
   DuzaRegisterBuiltin(248, GetNation);
   DuzaRegisterBuiltin(249, GetIdent);
   DuzaRegisterBuiltin(250, GetX);

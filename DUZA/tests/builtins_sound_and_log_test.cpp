@@ -7,6 +7,7 @@
 #include "DUZA/tests/duza_test_support.h"
 #include "foundation/process_helpers.h"
 #include "session/mission_folders.h"
+#include "toolkit/desktop.h"
 
 namespace duza::test {
 namespace {
@@ -55,6 +56,14 @@ TEST_F(SoundAndLog, ObsoleteMusicWarnsOnlyInTheEditor) {
   ASSERT_EQ(last.runtimeErrors.size(), 2u);
   EXPECT_NE(last.runtimeErrors[0].find("PlayMusic: obsolete DUZA function not supported."), std::string::npos);
   EXPECT_NE(last.runtimeErrors[1].find("InsertMusic: obsolete DUZA function not supported."), std::string::npos);
+}
+
+TEST_F(SoundAndLog, GammaAndBrightnessAreThisMachinesSettings) {
+  toolkit::ToolkitState.Gamma = 12;
+  toolkit::ToolkitState.Brightness = -5;
+  EXPECT_EQ(Value("[GetGraphicsGamma(0), GetGraphicsBrightness(0)]", "SetGraphicsGamma(3); SetGraphicsBrightness(7);"),
+            "[12,-5]");
+  toolkit::ToolkitState.Gamma = toolkit::ToolkitState.Brightness = 0;
 }
 
 TEST_F(SoundAndLog, MissionFilesAreOnePlainName) {

@@ -3,6 +3,7 @@
 
 #include "DUZA/tests/script_world.h"
 #include "simulation/economy/power.h"
+#include "simulation/unit_properties.h"
 #include "simulation/world_digest.h"
 
 namespace duza::test {
@@ -139,6 +140,54 @@ TEST_F(UnitProperties, TheMarkNameAndDisplayNumberAreWorldState) {
   const uint64_t named = simulation::WorldStateDigest();
   Value("SetUnitDisplayNumber(3, 9)");
   EXPECT_NE(simulation::WorldStateDigest(), named);
+}
+
+}  // namespace
+}  // namespace duza::test
+
+namespace duza::test {
+namespace {
+
+// The seven property values as a script list.
+std::string PropertyList(const simulation::TUnitProperties& p) {
+  std::string out = "[";
+  for (const int32_t v : p.list()) out += (out.size() > 1 ? "," : "") + std::to_string(v);
+  return out + "]";
+}
+
+TEST_F(UnitProperties, PropertiesAndImaginedPropertiesAsLists) {
+  EXPECT_EQ(Value("GetProperties(1)"), PropertyList(simulation::GetProperties(soldier)));
+  EXPECT_EQ(Value("GetProperties(3)"), PropertyList(simulation::GetProperties(vehicle)));
+  const std::string zeros = "[0,0,0,0,0,0,0]";
+  EXPECT_EQ(Value("[GetProperties(999), GetProperties(0), GetProperties(-1)]"),
+            "[" + zeros + "," + zeros + "," + zeros + "]");
+  // The vehicle with the soldier at the controls instead of its driver; an
+  // object that is no person counts as none; a class outside 1..99 as no class.
+  const std::string soldier_drives = PropertyList(simulation::ImagineProperties(vehicle, soldier, 0));
+  const std::string nobody_drives = PropertyList(simulation::ImagineProperties(vehicle, nullptr, 0));
+  const std::string as_scientist = PropertyList(simulation::ImagineProperties(nullptr, soldier, simulation::kClassScientist));
+  const std::string as_himself = PropertyList(simulation::ImagineProperties(nullptr, soldier, 0));
+  const struct {
+    const char* expression;
+    std::string value;
+  } cases[] = {
+      {"ImagineProperties(3, 1, 0)", soldier_drives},
+      {"ImagineProperties(3, 4, 0)", nobody_drives},
+      {"ImagineProperties(3, 999, 0)", nobody_drives},
+      {"ImagineProperties(0, 1, 4)", as_scientist},
+      {"ImagineProperties(0, 1, 100)", as_himself},
+      {"ImagineProperties(0, 1, -2147483647)", as_himself},
+      {"ImagineProperties(0, 0, 4)", zeros},
+      {"ImagineProperties(4, 0, 0)", PropertyList(simulation::ImagineProperties(depot, nullptr, 0))},
+  };
+  Value("0");  // each run starts the scripts' random streams anew
+  const uint64_t before = simulation::WorldStateDigest();
+  for (const auto& c : cases) EXPECT_EQ(Value(c.expression), c.value) << c.expression;
+  EXPECT_NE(soldier_drives, nobody_drives);
+  // Imagining touched nothing of the world.
+  EXPECT_EQ(simulation::WorldStateDigest(), before);
+  EXPECT_EQ(vehicle->driver.get(), driver);
+  EXPECT_EQ(soldier->inside.get(), nullptr);
 }
 
 }  // namespace

@@ -82,6 +82,11 @@ TEST(Tables, EveryBuiltinNumberHasItsEntry) {
   EXPECT_FALSE(DuzaFindBuiltin("NoSuchThing", number));
   EXPECT_TRUE(DuzaBuiltinAvailable(12));
   EXPECT_FALSE(DuzaBuiltinAvailable(386));  // a macro built-in: waits for the computer players
+  // Every built-in but the macro built-ins (385..417) and the unassigned 514 is built.
+  for (int32_t n = 1; n <= kDuzaBuiltinCount; ++n) {
+    if (n == 514) continue;
+    EXPECT_EQ(DuzaBuiltinAvailable(n), n < 385 || n > 417) << n << " " << DuzaBuiltinName(n).name;
+  }
   EXPECT_EQ(DuzaConstants()[kDuzaConstantCount - 1].value, 5);
   int32_t value = 0;
   EXPECT_TRUE(DuzaFindConstant("b_DEPOT", value));

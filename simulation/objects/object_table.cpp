@@ -2,6 +2,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
+#include "simulation/objects/property_templates.h"
 #include "simulation/objects/simulation_objects_hooks.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/objects/world_links.h"
@@ -33,6 +34,8 @@ TObjectRef& TObjectRef::operator=(PQMUnit object) {
 
 PQMUnit TObjectRef::get() const {
   if (serial == 0) return nullptr;
+  // The property templates' reserved serials name them alone.
+  if (serial >= kTemplateSerialFirst) return property_template_by_serial(serial);
   if (number > 0) {
     const PQMUnit slot = object_by_number(number);
     return slot != nullptr && slot->serial == serial ? slot : nullptr;
