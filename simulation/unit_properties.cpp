@@ -5,7 +5,7 @@
 #include "simulation/object_predicates.h"
 #include "simulation/objects/property_templates.h"
 #include "simulation/unit_attributes.h"
-#include "simulation/weapon_attribute_values.h"
+#include "simulation/attribute_texts.h"
 
 namespace simulation {
 

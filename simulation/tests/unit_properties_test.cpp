@@ -12,7 +12,7 @@
 #include "simulation/unit_properties.h"
 #include "simulation/skill_factors.h"
 #include "simulation/upgrades.h"
-#include "simulation/weapon_attribute_values.h"
+#include "simulation/attribute_texts.h"
 
 namespace {
 
