@@ -123,7 +123,15 @@ void TPacketReader::Short(uint64_t count, const char* what) const {
        " left");
 }
 
-std::string TPacketReader::Text(const uint8_t* bytes, size_t count) {
+std::string TPacketReader::Text(const uint8_t* bytes, size_t count) const {
+  constexpr size_t kShort = 15;  // what a string holds without allocating
+  const uint8_t* record_end = data_ - kPacketHeaderSize + kPacketCursorLimit;
+  if (count <= kShort && record_end - bytes >= static_cast<std::ptrdiff_t>(kShort)) {
+    std::string text(kShort, '\0');
+    std::memcpy(text.data(), bytes, kShort);
+    text.resize(count);
+    return text;
+  }
   return std::string(reinterpret_cast<const char*>(bytes), count);
 }
 

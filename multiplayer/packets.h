@@ -260,9 +260,11 @@ class TPacketReader {
   [[noreturn]] void Short(uint64_t count, const char* what) const;
   // The length byte of a string[room] at the position is missing or too large.
   [[noreturn]] void TextTooLong(size_t room);
-  // A text of the payload. Out of line: inlined, the short copy of a name
-  // becomes a string move of the processor that starts slowly.
-  static std::string Text(const uint8_t* bytes, size_t count);
+  // A text of the packet. A short one (a player's name) is copied into the
+  // string's own room with a move of fixed size where the record has the bytes:
+  // the compiler makes a copy of a size it only knows to be small into a string
+  // move of the processor, which starts slowly.
+  std::string Text(const uint8_t* bytes, size_t count) const;
 
   const uint8_t* data_;
   size_t size_;
