@@ -44,6 +44,24 @@ void BM_PacketBuildAndCheck(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
+// The seal and the check alone, on a packet built once: the two CRC-32 runs
+// over the same bytes and the copy into the receiving record. This bounds
+// what the whole build and check can reach.
+void BM_PacketSealAndCheckOnly(benchmark::State& state) {
+  TPacket sent, received;
+  WritePlayerList(sent, FullPlayerList());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    SealPacket(sent);
+    const int64_t length = sent.payload_length() + kPacketHeaderSize;
+    if (!LoadPacket(received, sent.bytes.data(), length)) state.SkipWithError("check failed");
+    benchmark::DoNotOptimize(received.bytes.data());
+    benchmark::ClobberMemory();
+    bytes += static_cast<size_t>(length);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
 // The same bytes copied in and out once each.
 void BM_MemcpyPacketBytes(benchmark::State& state) {
   TPacket packet;
@@ -94,6 +112,7 @@ void BM_CommandToRelease(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PacketBuildAndCheck);
+BENCHMARK(BM_PacketSealAndCheckOnly);
 BENCHMARK(BM_MemcpyPacketBytes);
 BENCHMARK(BM_CommandToRelease)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -101,6 +120,8 @@ BENCHMARK(BM_CommandToRelease)->UseManualTime()->Iterations(20)->Unit(benchmark:
 
 int main(int argc, char** argv) {
   // Two server periods of the default speed: 2 x 150 ms.
-  return bench::RunWithRatios(argc, argv, {{"BM_PacketBuildAndCheck", "BM_MemcpyPacketBytes", 0.2}},
+  return bench::RunWithRatios(argc, argv,
+                              {{"BM_PacketBuildAndCheck", "BM_MemcpyPacketBytes", 0.2},
+                               {"BM_PacketSealAndCheckOnly", "BM_MemcpyPacketBytes", 0.2}},
                               {{"BM_CommandToRelease", 0.3}});
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "foundation/byte_reader.h"
 #include "foundation/errors.h"
 
 namespace multiplayer {
@@ -133,20 +134,30 @@ void WriteNames(TPacket& packet, const std::string& names) { TPacketWriter(packe
 
 std::string ReadNames(const TPacket& packet) { return TPacketReader(packet).FixedString(255); }
 
+// One entry of mtPlayerList: address (0), string[20] name (16), uint16 player id
+// (37), nine bytes nation .. computer (39), the four extra bytes (48), a zero
+// byte (52). Written into the cleared record in place: the list is the longest
+// payload and goes to every player with each lobby change.
+namespace {
+void StorePlayerListEntry(uint8_t* at, const TPlayerListEntry& e) {
+  std::memcpy(at, e.address.data(), e.address.size());
+  const size_t n = std::min<size_t>(e.name.size(), 20);
+  at[16] = static_cast<uint8_t>(n);
+  std::memcpy(at + 17, e.name.data(), n);
+  foundation::StoreU16(at + 37, e.player_id);
+  const uint8_t bytes[9] = {e.nation,     e.team,        e.side_slot, e.position,   e.colour,
+                            e.side_value, e.side_locked, e.ready,     e.computer};
+  std::memcpy(at + 39, bytes, sizeof bytes);
+  std::memcpy(at + 48, e.extra.data(), e.extra.size());
+}
+}  // namespace
+
 void WritePlayerList(TPacket& packet, const TPlayerListMessage& m) {
   TPacketWriter w(packet, mtPlayerList);
   const size_t count = std::min<size_t>(m.entries.size(), kMaxPlayers);
   w.I32(m.version).U8(static_cast<uint8_t>(count)).U8(m.own_index);
-  for (size_t i = 0; i < static_cast<size_t>(kMaxPlayers); ++i) {
-    if (i >= count) {
-      w.Zeros(kPlayerListEntrySize);
-      continue;
-    }
-    const TPlayerListEntry& e = m.entries[i];
-    w.Address(e.address).FixedString(e.name, 20).U16(e.player_id);
-    w.U8(e.nation).U8(e.team).U8(e.side_slot).U8(e.position).U8(e.colour).U8(e.side_value);
-    w.U8(e.side_locked).U8(e.ready).U8(e.computer).Bytes(e.extra.data(), e.extra.size()).U8(0);
-  }
+  uint8_t* entries = w.Block(kPlayerListEntrySize * kMaxPlayers);  // unused entries stay zero
+  for (size_t i = 0; i < count; ++i) StorePlayerListEntry(entries + i * kPlayerListEntrySize, m.entries[i]);
 }
 
 TPlayerListMessage ReadPlayerList(const TPacket& packet) {
@@ -157,24 +168,23 @@ TPlayerListMessage ReadPlayerList(const TPacket& packet) {
   m.own_index = r.U8();
   if (count > kMaxPlayers) r.Fail("player count " + std::to_string(count) + " above 12");
   if (count > 0 && m.own_index >= count) r.Fail("own index " + std::to_string(m.own_index) + " outside the list");
-  m.entries.reserve(count);
-  for (uint8_t i = 0; i < count; ++i) {
-    TPlayerListEntry e;
-    e.address = r.Address();
+  // The entries are filled where they stay: a moved entry costs its name's move.
+  m.entries.resize(count);
+  for (TPlayerListEntry& e : m.entries) {
+    r.Read(e.address.data(), e.address.size());
     e.name = r.FixedString(20);
-    e.player_id = r.U16();
-    e.nation = r.U8();
-    e.team = r.U8();
-    e.side_slot = r.U8();
-    e.position = r.U8();
-    e.colour = r.U8();
-    e.side_value = r.U8();
-    e.side_locked = r.U8();
-    e.ready = r.U8();
-    e.computer = r.U8();
-    r.Read(e.extra.data(), e.extra.size());
-    r.Skip(1);
-    m.entries.push_back(std::move(e));
+    const uint8_t* at = r.Block(16);
+    e.player_id = static_cast<uint16_t>(at[0] | (at[1] << 8));
+    e.nation = at[2];
+    e.team = at[3];
+    e.side_slot = at[4];
+    e.position = at[5];
+    e.colour = at[6];
+    e.side_value = at[7];
+    e.side_locked = at[8];
+    e.ready = at[9];
+    e.computer = at[10];
+    std::memcpy(e.extra.data(), at + 11, e.extra.size());
   }
   return m;
 }

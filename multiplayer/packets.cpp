@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <libdeflate.h>
-
 #include "foundation/byte_reader.h"
 #include "foundation/errors.h"
 
@@ -74,15 +72,6 @@ void ClearPacket(TPacket& packet) {
   packet.cursor = 0;
 }
 
-// libdeflate's CRC-32 folds with the processor's carry-less multiply where it
-// has one, several times faster than a table over a packet's 650 bytes; it
-// inverts on entry and on exit as the standard CRC does.
-uint32_t Crc32Update(const void* bytes, uint32_t running, size_t count) {
-  return ~libdeflate_crc32(~running, bytes, count);
-}
-
-uint32_t Crc32(const void* bytes, size_t count) { return libdeflate_crc32(0, bytes, count); }
-
 bool SealPacket(TPacket& packet) {
   QUEL_ASSERT(packet.cursor != 0, "", kListsUnit);
   QUEL_ASSERT(packet.cursor > 0, "", kListsUnit);
@@ -108,100 +97,48 @@ bool CheckPacket(const TPacket& packet, int64_t received_length) {
 }
 
 bool LoadPacket(TPacket& packet, const uint8_t* data, int64_t length) {
-  ClearPacket(packet);
-  if (length < 0 || length > kPacketRecordSize) return false;
+  packet.cursor = 0;
+  if (length < 0 || length > kPacketRecordSize) {
+    ClearPacket(packet);
+    return false;
+  }
   // The record has room for 659 bytes; a longer datagram cannot pass the check
-  // (its length field would exceed 651), so the rest need not be kept.
-  const int64_t kept = std::min<int64_t>(length, kPacketCursorLimit);
-  if (kept > 0) std::memcpy(packet.bytes.data(), data, static_cast<size_t>(kept));
+  // (its length field would exceed 651), so the rest need not be kept. Past
+  // the datagram the record is cleared.
+  const size_t kept = static_cast<size_t>(std::min<int64_t>(length, kPacketCursorLimit));
+  if (kept > 0) std::memcpy(packet.bytes.data(), data, kept);
+  std::memset(packet.bytes.data() + kept, 0, packet.bytes.size() - kept);
   if (!CheckPacket(packet, length)) return false;
   packet.cursor = static_cast<int32_t>(length);
   return true;
 }
 
-TPacketWriter::TPacketWriter(TPacket& packet, uint8_t type) : packet_(packet) {
-  ClearPacket(packet_);
-  packet_.bytes[7] = type;
-  packet_.cursor = kPacketHeaderSize;
+void TPacketReader::Fail(std::string_view what) const {
+  throw foundation::ELoadError(MessageTypeName(type_) + " payload: " + std::string(what) + " at offset " +
+                               std::to_string(position_));
 }
 
-uint8_t* TPacketWriter::Room(size_t count) {
-  QUEL_ASSERT(static_cast<size_t>(packet_.cursor) + count <= static_cast<size_t>(kPacketCursorLimit),
-              "packet payload overflow", kListsUnit);
-  uint8_t* at = &packet_.bytes[static_cast<size_t>(packet_.cursor)];
-  packet_.cursor += static_cast<int32_t>(count);
-  return at;
+void TPacketReader::Short(uint64_t count, const char* what) const {
+  Fail(std::string(what) + ": " + std::to_string(count) + " bytes needed, " + std::to_string(size_ - position_) +
+       " left");
 }
 
-TPacketWriter& TPacketWriter::U8(uint8_t v) {
-  *Room(1) = v;
-  return *this;
-}
-TPacketWriter& TPacketWriter::U16(uint16_t v) {
-  StoreU16(Room(2), v);
-  return *this;
-}
-TPacketWriter& TPacketWriter::U32(uint32_t v) {
-  StoreU32(Room(4), v);
-  return *this;
-}
-TPacketWriter& TPacketWriter::I64(int64_t v) {
-  const uint64_t u = static_cast<uint64_t>(v);
-  StoreU32(Room(4), static_cast<uint32_t>(u));
-  return U32(static_cast<uint32_t>(u >> 32));
-}
-TPacketWriter& TPacketWriter::F32(float v) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &v, sizeof bits);
-  return U32(bits);
-}
-TPacketWriter& TPacketWriter::Bytes(const void* data, size_t count) {
-  if (count > 0) std::memcpy(Room(count), data, count);
-  return *this;
-}
-TPacketWriter& TPacketWriter::Zeros(size_t count) {
-  Room(count);  // the record was cleared
-  return *this;
-}
-TPacketWriter& TPacketWriter::FixedString(std::string_view text, size_t room) {
-  const size_t n = std::min(text.size(), room);
-  uint8_t* at = Room(room + 1);
-  at[0] = static_cast<uint8_t>(n);
-  std::memcpy(at + 1, text.data(), n);
-  return *this;
-}
-TPacketWriter& TPacketWriter::ShortText(std::string_view text) {
-  const size_t n = std::min<size_t>(text.size(), 255);
-  U8(static_cast<uint8_t>(n));
-  return Bytes(text.data(), n);
-}
-
-TPacketReader::TPacketReader(const TPacket& packet)
-    : reader_(packet.bytes.data() + kPacketHeaderSize,
-              static_cast<size_t>(std::clamp(packet.payload_length(), 0, kPacketPayloadLimit + 1)),
-              MessageTypeName(packet.type()) + " payload") {}
-
-TSockAddr TPacketReader::Address() {
-  TSockAddr address{};
-  reader_.Read(address.data(), address.size());
-  return address;
-}
-
-std::string TPacketReader::FixedString(size_t room) {
-  const uint64_t at = reader_.position();
-  const uint8_t n = reader_.U8();
-  if (n > room) {
-    reader_.Seek(at);
-    reader_.Fail("text length " + std::to_string(n) + " beyond its field of " + std::to_string(room));
+std::string TPacketReader::Text(const uint8_t* bytes, size_t count) const {
+  constexpr size_t kShort = 15;  // what a string holds without allocating
+  const uint8_t* record_end = data_ - kPacketHeaderSize + kPacketCursorLimit;
+  if (count <= kShort && record_end - bytes >= static_cast<std::ptrdiff_t>(kShort)) {
+    std::string text(kShort, '\0');
+    std::memcpy(text.data(), bytes, kShort);
+    text.resize(count);
+    return text;
   }
-  const auto bytes = reader_.Bytes(room);
-  return std::string(reinterpret_cast<const char*>(bytes.data()), n);
+  return std::string(reinterpret_cast<const char*>(bytes), count);
 }
 
-std::string TPacketReader::ShortText() {
-  const uint8_t n = reader_.U8();
-  const auto bytes = reader_.Bytes(n);
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+void TPacketReader::TextTooLong(size_t room) {
+  if (position_ >= size_) Short(1, "read");
+  const uint8_t n = data_[position_];
+  Fail("text length " + std::to_string(n) + " beyond its field of " + std::to_string(room));
 }
 
 }  // namespace multiplayer

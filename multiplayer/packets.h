@@ -15,13 +15,16 @@
 // used before these two steps.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "foundation/byte_reader.h"
+#include "foundation/errors.h"
 
 namespace multiplayer {
 
@@ -106,61 +109,167 @@ uint32_t Crc32Update(const void* bytes, uint32_t running, size_t count);
 
 // Writes a payload: clears the record and sets the type when made, then appends
 // little-endian fields at the cursor. Writing past the record's room is a
-// programming error (assertion, unit PMultiDatStr).
+// programming error (assertion, unit PMultiDatStr). The fields are written in
+// place, inline: a packet is built for every tick list and status a peer sends.
 class TPacketWriter {
  public:
-  TPacketWriter(TPacket& packet, uint8_t type);
+  TPacketWriter(TPacket& packet, uint8_t type) : packet_(packet) {
+    ClearPacket(packet_);
+    packet_.bytes[7] = type;
+    packet_.cursor = cursor_;
+  }
 
-  TPacketWriter& U8(uint8_t v);
+  TPacketWriter& U8(uint8_t v) {
+    *Room(1) = v;
+    return *this;
+  }
   TPacketWriter& I8(int8_t v) { return U8(static_cast<uint8_t>(v)); }
-  TPacketWriter& U16(uint16_t v);
+  TPacketWriter& U16(uint16_t v) {
+    foundation::StoreU16(Room(2), v);
+    return *this;
+  }
   TPacketWriter& I16(int16_t v) { return U16(static_cast<uint16_t>(v)); }
-  TPacketWriter& U32(uint32_t v);
+  TPacketWriter& U32(uint32_t v) {
+    foundation::StoreU32(Room(4), v);
+    return *this;
+  }
   TPacketWriter& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
-  TPacketWriter& I64(int64_t v);
-  TPacketWriter& F32(float v);
-  TPacketWriter& Bytes(const void* data, size_t count);
-  TPacketWriter& Zeros(size_t count);
+  TPacketWriter& I64(int64_t v) {
+    const uint64_t u = static_cast<uint64_t>(v);
+    return U32(static_cast<uint32_t>(u)).U32(static_cast<uint32_t>(u >> 32));
+  }
+  TPacketWriter& F32(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return U32(bits);
+  }
+  TPacketWriter& Bytes(const void* data, size_t count) {
+    if (count > 0) std::memcpy(Room(count), data, count);
+    return *this;
+  }
+  TPacketWriter& Zeros(size_t count) {
+    Room(count);  // the record was cleared
+    return *this;
+  }
   TPacketWriter& Address(const TSockAddr& address) { return Bytes(address.data(), address.size()); }
   // string[N] in its fixed room: length byte (the text cut to N) and N bytes.
-  TPacketWriter& FixedString(std::string_view text, size_t room);
+  TPacketWriter& FixedString(std::string_view text, size_t room) {
+    const size_t n = std::min(text.size(), room);
+    uint8_t* at = Room(room + 1);
+    at[0] = static_cast<uint8_t>(n);
+    if (n > 0) std::memcpy(at + 1, text.data(), n);
+    return *this;
+  }
   // A short text at the end of a payload: length byte (cut to 255) and the characters.
-  TPacketWriter& ShortText(std::string_view text);
+  TPacketWriter& ShortText(std::string_view text) {
+    const size_t n = std::min<size_t>(text.size(), 255);
+    return U8(static_cast<uint8_t>(n)).Bytes(text.data(), n);
+  }
 
-  int32_t offset() const { return packet_.cursor; }
+  // Room for count bytes at the cursor, still zero, for a fixed record the
+  // caller writes in place (one check for the record instead of one per field).
+  uint8_t* Block(size_t count) { return Room(count); }
+
+  int32_t offset() const { return cursor_; }
 
  private:
-  uint8_t* Room(size_t count);
+  // The cursor is kept here as well as in the record: the record's copy is
+  // written, never read back, so byte stores into the record do not make the
+  // compiler load it again for every field.
+  uint8_t* Room(size_t count) {
+    QUEL_ASSERT(count <= static_cast<size_t>(kPacketCursorLimit - cursor_), "packet payload overflow",
+                "PMultiDatStr");
+    uint8_t* at = packet_.bytes.data() + cursor_;
+    cursor_ += static_cast<int32_t>(count);
+    packet_.cursor = cursor_;
+    return at;
+  }
   TPacket& packet_;
+  int32_t cursor_ = kPacketHeaderSize;
 };
 
-// Reads a checked packet's payload; offsets count from the start of the packet
-// (the payload begins at 8) so they match the layout tables.
+// Reads a checked packet's payload: a bounded reader over the payload alone,
+// one comparison per field, inline. A read past the payload throws
+// foundation::ELoadError "<type> payload: <what> at offset <n>" (n counted from
+// the payload's start); the text is made only then. offset() counts from the
+// start of the packet (the payload begins at 8) so it matches the layout tables.
 class TPacketReader {
  public:
-  explicit TPacketReader(const TPacket& packet);
+  explicit TPacketReader(const TPacket& packet)
+      : data_(packet.bytes.data() + kPacketHeaderSize),
+        size_(static_cast<size_t>(std::clamp(packet.payload_length(), 0, kPacketPayloadLimit + 1))),
+        type_(packet.type()) {}
 
-  uint8_t U8() { return reader_.U8(); }
-  int8_t I8() { return reader_.I8(); }
-  uint16_t U16() { return reader_.U16(); }
-  int16_t I16() { return reader_.I16(); }
-  uint32_t U32() { return reader_.U32(); }
-  int32_t I32() { return reader_.I32(); }
-  int64_t I64() { return reader_.I64(); }
-  float F32() { return reader_.F32(); }
-  void Skip(uint64_t count) { reader_.Skip(count); }
-  void Read(void* destination, uint64_t count) { reader_.Read(destination, count); }
-  TSockAddr Address();
+  uint8_t U8() { return *Take(1, "read"); }
+  int8_t I8() { return static_cast<int8_t>(U8()); }
+  uint16_t U16() {
+    const uint8_t* at = Take(2, "read");
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+  }
+  int16_t I16() { return static_cast<int16_t>(U16()); }
+  uint32_t U32() {
+    const uint8_t* at = Take(4, "read");
+    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+  }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  int64_t I64() {
+    const uint64_t low = U32();
+    return static_cast<int64_t>(low | (static_cast<uint64_t>(U32()) << 32));
+  }
+  float F32() {
+    const uint32_t bits = U32();
+    float v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+  void Skip(uint64_t count) { Take(count, "skip"); }
+  void Read(void* destination, uint64_t count) {
+    const uint8_t* at = Take(count, "read");
+    if (count > 0) std::memcpy(destination, at, static_cast<size_t>(count));
+  }
+  TSockAddr Address() {
+    TSockAddr address;
+    Read(address.data(), address.size());
+    return address;
+  }
   // string[N]: a length byte above N is an error.
-  std::string FixedString(size_t room);
+  std::string FixedString(size_t room) {
+    const uint8_t n = data_[position_ < size_ ? position_ : 0];
+    if (position_ >= size_ || n > room) TextTooLong(room);
+    return Text(Take(room + 1, "read") + 1, n);
+  }
   // A short text at the end: its characters must be present.
-  std::string ShortText();
-  int32_t offset() const { return static_cast<int32_t>(reader_.position()) + kPacketHeaderSize; }
-  int64_t remaining() const { return static_cast<int64_t>(reader_.remaining()); }
-  [[noreturn]] void Fail(std::string_view what) const { reader_.Fail(what); }
+  std::string ShortText() {
+    const uint8_t n = U8();
+    return Text(Take(n, "read"), n);
+  }
+  // The next count bytes, for a fixed record the caller decodes in place.
+  const uint8_t* Block(size_t count) { return Take(count, "read"); }
+  int32_t offset() const { return static_cast<int32_t>(position_) + kPacketHeaderSize; }
+  int64_t remaining() const { return static_cast<int64_t>(size_ - position_); }
+  [[noreturn]] void Fail(std::string_view what) const;
 
  private:
-  foundation::ByteReader reader_;
+  const uint8_t* Take(uint64_t count, const char* what) {
+    if (count > size_ - position_) Short(count, what);
+    const uint8_t* at = data_ + position_;
+    position_ += static_cast<size_t>(count);
+    return at;
+  }
+  [[noreturn]] void Short(uint64_t count, const char* what) const;
+  // The length byte of a string[room] at the position is missing or too large.
+  [[noreturn]] void TextTooLong(size_t room);
+  // A text of the packet. A short one (a player's name) is copied into the
+  // string's own room with a move of fixed size where the record has the bytes:
+  // the compiler makes a copy of a size it only knows to be small into a string
+  // move of the processor, which starts slowly.
+  std::string Text(const uint8_t* bytes, size_t count) const;
+
+  const uint8_t* data_;
+  size_t size_;
+  size_t position_ = 0;
+  uint8_t type_;
 };
 
 }  // namespace multiplayer

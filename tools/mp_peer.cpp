@@ -10,7 +10,10 @@
 // random ticks (a stream seeded by <seed>), and prints every tick it ran as
 // "tick -" and every command as "tick player text" on standard output, one line
 // at a time. While the game waits for someone, the peer presses the wait
-// window's drop button once a second (a lost host starts a takeover).
+// window's drop button once a second (a lost host starts a takeover). Beside
+// the trace it prints the lobby it starts with ("lobby <players>" and each
+// player's name, nation, team, position and side), "paused" the first time it
+// sees the game paused, and the server's period per tick at its end ("speed <ms>").
 //
 // Options:
 //   --password <text>   the game's password (host) or the one the join sends
@@ -19,6 +22,8 @@
 //   --leave-at <tick>   leave the game after running the tick (the host hands
 //                       the game over) and end with code 0
 //   --kill-at <tick>    end the process with SIGKILL after running the tick
+//   --pause-at <tick>   ask for a pause after running the tick, and for the
+//                       game to go on once the pause has held a second
 //   --mod <name>        the mod this program plays (its server's and its join's)
 //   --protocol-version <n>  the protocol version the join names
 //   --lock <0|1>        (host) locks the game against further joins
@@ -51,10 +56,12 @@
 #include <string>
 
 #include "foundation/errors.h"
+#include "foundation/multi_def.h"
 #include "foundation/pascal.h"
 #include "foundation/worker_mailboxes.h"
 #include "multiplayer/fault_transport.h"
 #include "multiplayer/game_hooks.h"
+#include "multiplayer/multi_session.h"
 #include "platform/clock.h"
 #include "session/game_tick.h"
 #include "session/session_hooks.h"
@@ -77,7 +84,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: mp_peer host <port> <players> <ticks> <seed> [<port file>] [options]\n"
                "       mp_peer join <IPv4 address>:<port> <ticks> <seed> [options]\n"
-               "options: --password <text> --faults <seed> --leave-at <tick> --kill-at <tick>\n"
+               "options: --password <text> --faults <seed> --leave-at <tick> --kill-at <tick> --pause-at <tick>\n"
                "         --mod <name> --protocol-version <n> --lock <0|1> --computers <n> --hold <ms>\n"
                "         --tick-ms <ms> --mission <name> --program <folder>\n");
   return 1;
@@ -86,7 +93,7 @@ int Usage() {
 struct TPeerOptions {
   std::string password;
   int32_t faults_seed = -1;  // -1: a plain transport
-  int32_t leave_at = -1, kill_at = -1;
+  int32_t leave_at = -1, kill_at = -1, pause_at = -1;
   int32_t tick_ms = 0;  // 0: the server's own
   std::string mod;
   int32_t protocol_version = kProtocolVersion;
@@ -110,6 +117,8 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
       if (!number(options.leave_at)) return false;
     } else if (name == "--kill-at") {
       if (!number(options.kill_at)) return false;
+    } else if (name == "--pause-at") {
+      if (!number(options.pause_at)) return false;
     } else if (name == "--tick-ms") {
       if (!number(options.tick_ms) || options.tick_ms < 10 || options.tick_ms > 1000 || options.tick_ms % 5 != 0)
         return false;
@@ -206,6 +215,53 @@ void ReportStreamState(TMulti& multi) {
   for (const TMessageRecord& m : multi.messages)
     std::fprintf(stderr, "mp_peer: message %d of %d: %s\n", m.kind, m.who, m.text.c_str());
 }
+
+// The lobby as this program starts the game with it, the same line in every
+// program of the game (the own index left out).
+void PrintLobby(TMulti& multi) {
+  foundation::TMutexLock lock(multi.lobby_mutex);
+  const foundation::TMultiDef& def = multi.lobby.def;
+  std::string line = "lobby " + std::to_string(def.playerCount);
+  for (int32_t i = 0; i < def.playerCount && i < static_cast<int32_t>(def.players.size()); ++i) {
+    const foundation::TMultiPlayer& p = def.players[static_cast<size_t>(i)];
+    line += " " + p.name + "/" + std::to_string(p.nation) + "/" + std::to_string(p.team) + "/" +
+            std::to_string(p.position) + "/" + std::to_string(p.colour);
+  }
+  std::printf("%s\n", line.c_str());
+}
+
+// A pause asked for by this program and seen by every one: "paused" is
+// printed once, when the game is first seen paused; the asker asks for the
+// game to go on once the pause has held longer than the server's spacing of
+// pause changes, again each time that passes while the game stays paused.
+class TPauseWatch {
+ public:
+  void Ask(TMulti& multi) {
+    multi.SendPause();
+    asked_ = true;
+    last_request_ = platform::TickCountMilliseconds();
+  }
+  void Step(TMulti& multi) {
+    if (!multi.paused) {
+      if (seen_) asked_ = false;
+      return;
+    }
+    if (!seen_) {
+      seen_ = true;
+      std::printf("paused\n");
+    }
+    const uint32_t now = platform::TickCountMilliseconds();
+    if (asked_ && now - last_request_ > kPauseHoldMs) {
+      multi.SendUnpause();
+      last_request_ = now;
+    }
+  }
+
+ private:
+  static constexpr uint32_t kPauseHoldMs = 1200;
+  bool asked_ = false, seen_ = false;
+  uint32_t last_request_ = 0;
+};
 
 // One peer playing the mission through the game program's multiplayer module.
 int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, const TPeerOptions& options,
@@ -354,11 +410,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetServerSpeed(multi, options.tick_ms);
+  PrintLobby(multi);
   TGameLink link(multi);
   std::mt19937 orders(static_cast<uint32_t>(seed));
   uint32_t last_progress = platform::TickCountMilliseconds();
   TDropAnswers drop_answers;
+  TPauseWatch pause_watch;
   for (int32_t tick = 1; tick <= ticks;) {
+    pause_watch.Step(multi);
     if (!link.WaitForTick(tick, false)) {
       PauseBetweenWaits();
       const uint32_t now = platform::TickCountMilliseconds();
@@ -380,8 +439,10 @@ int main(int argc, char** argv) {
     if (orders() % 8 == 0) link.SendCommand(std::to_string(tick) + "order " + std::to_string(orders() % 1000) + " of " + settings.player_name);
     if (tick == options.kill_at) std::raise(SIGKILL);
     if (tick == options.leave_at) break;
+    if (tick == options.pause_at) pause_watch.Ask(multi);
     ++tick;
   }
+  std::printf("speed %d\n", multi.ms_per_tick.load());
   std::fflush(stdout);
   // Everyone has run the last tick before the host takes its server away.
   if (multi.IsHostActive() && options.leave_at < 0) platform::SleepMilliseconds(1000);

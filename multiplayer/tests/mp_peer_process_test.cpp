@@ -37,6 +37,15 @@ std::set<std::string> ExpectWholeTrace(const std::vector<std::string>& lines, in
   return senders;
 }
 
+// The lines of an output that start with the key and a blank, or are the key.
+std::vector<std::string> KeyLines(const std::string& output, const std::string& key) {
+  std::vector<std::string> found;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);)
+    if (line == key || line.rfind(key + " ", 0) == 0) found.push_back(line);
+  return found;
+}
+
 struct TTraceCase {
   const char* name;
   int players;
@@ -107,6 +116,52 @@ INSTANTIATE_TEST_SUITE_P(LeavingAndKilled, MultiplayerHostGone, ::testing::Value
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param) == "--kill-at" ? "killed" : "leaving";
                          });
+
+// Three programs start with the same lobby; a pause a joiner asks for holds
+// every program until it asks for the game to go on; the host's speed step
+// (20 ms a tick) reaches every program; the traces stay identical and whole.
+TEST(MultiplayerProcessLobby, LobbyPauseAndSpeedReachEveryProgram) {
+  const int ticks = 120;
+  TPeerPrograms programs;
+  ASSERT_TRUE(programs.Host({"3", std::to_string(ticks), "11", "--tick-ms", "20"})) << programs.Result(0).output;
+  programs.Join({std::to_string(ticks), "21"});
+  programs.Join({std::to_string(ticks), "22", "--pause-at", "30"});
+  programs.Wait();
+  const std::string& host = programs.Result(0).output;
+  const std::vector<std::string> lobby = KeyLines(host, "lobby");
+  ASSERT_EQ(lobby.size(), 1u) << host;
+  EXPECT_EQ(lobby[0].rfind("lobby 3 Host11/", 0), 0u) << lobby[0];
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string& output = programs.Result(i).output;
+    ASSERT_EQ(programs.Result(i).exitCode, 0) << output;
+    EXPECT_EQ(Lines(output), Lines(host)) << "peer " << i;
+    EXPECT_EQ(KeyLines(output, "lobby"), lobby) << "peer " << i;
+    EXPECT_EQ(KeyLines(output, "paused").size(), 1u) << "peer " << i << ": " << output;
+    EXPECT_EQ(KeyLines(output, "speed"), std::vector<std::string>{"speed 20"}) << "peer " << i;
+  }
+  EXPECT_EQ(static_cast<int>(ExpectWholeTrace(Lines(host), ticks).size()), 3) << "orders from every program";
+}
+
+// A joiner killed with SIGKILL after tick 40 falls silent: the others wait
+// for it, drop it and play on to the end with the same whole trace.
+TEST(MultiplayerProcessSilence, AKilledJoinerIsDroppedAndTheOthersPlayOn) {
+  const int ticks = 150;
+  TPeerPrograms programs;
+  ASSERT_TRUE(programs.Host({"3", std::to_string(ticks), "11"})) << programs.Result(0).output;
+  programs.Join({std::to_string(ticks), "21"});
+  programs.Join({std::to_string(ticks), "22", "--kill-at", "40"});
+  programs.Wait();
+  EXPECT_EQ(programs.Result(2).exitCode, -1) << "the joiner was not killed";
+  for (size_t i = 0; i < 2; ++i) ASSERT_EQ(programs.Result(i).exitCode, 0) << programs.Result(i).output;
+  const std::vector<std::string> host = Lines(programs.Result(0).output);
+  EXPECT_EQ(Lines(programs.Result(1).output), host);
+  ExpectWholeTrace(host, ticks);
+  // The killed joiner ran the first 40 ticks of the same stream.
+  const std::vector<std::string> killed = Lines(programs.Result(2).output);
+  ASSERT_LE(killed.size(), host.size());
+  EXPECT_TRUE(std::equal(killed.begin(), killed.end(), host.begin()));
+  EXPECT_NE(std::find(killed.begin(), killed.end(), "40 -"), killed.end());
+}
 
 // A game with a password: a wrong one is refused, the right one joins, and once
 // the game runs a further join is refused as too late.
