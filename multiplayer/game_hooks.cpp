@@ -237,6 +237,15 @@ void InitMultiplayerModule(TMultiSettings settings) {
   s.send_speed_change = [](int8_t steps) {
     if (MultiplayerModule.session) MultiplayerModule.session->SendSpeedStep(steps);
   };
+  s.toggle_network_pause = [] {
+    if (!MultiplayerModule.session) return;
+    TMulti& multi = *MultiplayerModule.session;
+    if (multi.paused) {
+      multi.SendUnpause();
+    } else {
+      multi.SendPause();
+    }
+  };
   // The scripts' questions about the multiplayer game.
   duza::TBuiltinsHooks& d = duza::BuiltinsHooks;
   d.is_server = [] { return MultiplayerModule.session && MultiplayerModule.session->IsHostActive(); };
@@ -259,6 +268,7 @@ void DoneMultiplayerModule() {
   s.network_backlog = nullptr;
   s.is_host = nullptr;
   s.send_speed_change = nullptr;
+  s.toggle_network_pause = nullptr;
   duza::TBuiltinsHooks& d = duza::BuiltinsHooks;
   d.is_server = nullptr;
   d.multiplayer_setting = nullptr;

@@ -4,6 +4,7 @@
 #include "screens/dialog_forms.h"
 #include "screens/file_menu.h"
 #include "screens/options_screen.h"
+#include "screens/screens_hooks.h"
 #include "session/keyboard_commands.h"
 #include "session/local/local_state.h"
 #include "session/synchronised/session_values.h"
@@ -116,6 +117,9 @@ void TGameScreen::KeyDown(uint16_t Key, uint8_t Shift) {
     local.pause_flag = !local.pause_flag;
     local.pause_flag2 = !local.pause_flag2;
     if (toolkit::ToolkitState.Desktop) toolkit::ToolkitState.Desktop->Invalidate();
+  }
+  if (Key == key::Space && multiplayer && ScreensHooks.toggle_network_pause) {
+    ScreensHooks.toggle_network_pause();
   }
   if (Key == key::F2 && !multiplayer) Command(game_command::SaveGame);
   if (Key == key::F3 && !multiplayer) {

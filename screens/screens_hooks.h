@@ -21,6 +21,9 @@ struct TScreensHooks {
   // The host asks the server to change the speed by the signed steps (speed
   // option - bar position). Empty: nothing is sent.
   std::function<void(int8_t steps)> send_speed_change;
+  // Space in a multiplayer game: the session asks every player to go on when the
+  // game is paused and to pause otherwise. Empty: Space does nothing there.
+  std::function<void()> toggle_network_pause;
   // The session ended and the game screen hid: the game shell's return to its
   // menu. Empty: the screen only hides.
   std::function<void()> return_to_menu;

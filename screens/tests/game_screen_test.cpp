@@ -354,6 +354,18 @@ TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
   s.InterfaceWork(fakeNow);
   EXPECT_FALSE(s.PausedLabel->Visible);
 
+  // In a multiplayer game Space asks the session instead and leaves the local
+  // pause alone.
+  int32_t networkPauses = 0;
+  ScreensHooks.toggle_network_pause = [&] { ++networkPauses; };
+  session::SessionValues.multiplayer_game = true;
+  s.KeyDown(32, 0);
+  s.Command(game_command::Pause);
+  session::SessionValues.multiplayer_game = false;
+  ScreensHooks.toggle_network_pause = nullptr;
+  EXPECT_EQ(networkPauses, 2);
+  EXPECT_FALSE(session::LocalSession.pause_flag);
+
   EXPECT_FALSE(s.LogForm->Visible);
   s.KeyDown('L', 0);
   EXPECT_TRUE(s.LogForm->Visible);
