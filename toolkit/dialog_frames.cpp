@@ -1,6 +1,8 @@
 #include "toolkit/dialog_frames.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "graphics/opengl/surfaces.h"
 #include "graphics/opengl/game_window.h"
@@ -11,14 +13,18 @@ namespace toolkit {
 namespace {
 
 // The main window's shutdown frees every unowned surface: a pointer whose surface
-// is gone is taken as none.
-bool Alive(graphics::TSurf* s) {
-  return s && std::find(graphics::DisplayState.GlobalSurfaces.begin(), graphics::DisplayState.GlobalSurfaces.end(),
-                        s) != graphics::DisplayState.GlobalSurfaces.end();
+// is gone is taken as none. The name is compared too, as a later surface may be
+// made at the freed one's address; taking it for the frame would give another
+// surface (the work buffer, say) the frame's picture.
+bool Alive(graphics::TSurf* s, std::string_view name) {
+  return s &&
+         std::find(graphics::DisplayState.GlobalSurfaces.begin(), graphics::DisplayState.GlobalSurfaces.end(), s) !=
+             graphics::DisplayState.GlobalSurfaces.end() &&
+         s->name() == name;
 }
 
 void Give(graphics::TSurf*& surface, const char* name, const std::string& picture) {
-  if (!Alive(surface)) surface = new graphics::TSurf(name, nullptr);
+  if (!Alive(surface, name)) surface = new graphics::TSurf(name, nullptr);
   surface->colourKey = 255;
   surface->SetPicture(picture);
 }
@@ -42,9 +48,12 @@ void LoadDialogFrames(int32_t interfaceType) {
 }
 
 void FreeDialogFrames() {
-  for (graphics::TSurf** s : {&ToolkitState.DFrameCorners, &ToolkitState.DFrameHoriz, &ToolkitState.DFrameVert,
-                              &ToolkitState.DFrameTexture}) {
-    if (Alive(*s)) delete *s;
+  const std::pair<graphics::TSurf**, const char*> frames[] = {{&ToolkitState.DFrameCorners, "DFrameCorners"},
+                                                              {&ToolkitState.DFrameHoriz, "DFrameHoriz"},
+                                                              {&ToolkitState.DFrameVert, "DFrameVert"},
+                                                              {&ToolkitState.DFrameTexture, "DFrameTexture"}};
+  for (const auto& [s, name] : frames) {
+    if (Alive(*s, name)) delete *s;
     *s = nullptr;
   }
 }

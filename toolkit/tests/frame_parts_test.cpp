@@ -7,6 +7,8 @@
 #include "toolkit/tests/toolkit_fixture.h"
 #include "graphics/opengl/game_window.h"
 #include "toolkit/desktop.h"
+#include "toolkit/dialog_frames.h"
+#include "graphics/opengl/surfaces.h"
 
 namespace toolkit::testing {
 namespace {
@@ -187,6 +189,30 @@ TEST_F(TemplateFrames, ElementsAreCopiedWithoutTheirMinimumAndLookedUpByName) {
   GetTemplateElement("T", "none", untouched);
   GetTemplateElement("none", "f", untouched);
   EXPECT_EQ(untouched.X, 9);
+}
+
+// The window's shutdown frees the dialog frames with every unowned surface; a
+// surface made later at a freed frame's address is another one and keeps its own
+// picture, while the frames are made anew.
+TEST_F(ToolkitTest, DialogFramesFreedWithTheWindowAreMadeAnewNotTakenFromAnotherSurface) {
+  LoadDialogFrames(1);
+  ASSERT_NE(ToolkitState.DFrameTexture, nullptr);
+  EXPECT_EQ(ToolkitState.DFrameTexture->picture(), "Amer\\Dialogs\\Texture.tga");
+  graphics::FreeGlobalSurfaces();
+  // The allocator hands the last freed block out first: most often the old frame's.
+  auto* work = new graphics::TSurf("Work", nullptr);
+  work->SetSize(8, 8);
+  LoadDialogFrames(2);
+  EXPECT_TRUE(work->picture().empty()) << work->picture();
+  EXPECT_EQ(work->width, 8);
+  for (graphics::TSurf* frame : {ToolkitState.DFrameCorners, ToolkitState.DFrameHoriz, ToolkitState.DFrameVert,
+                                 ToolkitState.DFrameTexture}) {
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame, work);
+    EXPECT_EQ(frame->picture().rfind("Rus\\Dialogs\\", 0), 0u) << frame->picture();
+  }
+  FreeDialogFrames();
+  delete work;
 }
 
 }  // namespace
