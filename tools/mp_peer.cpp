@@ -29,6 +29,10 @@
 //   --lock <0|1>        (host) locks the game against further joins
 //   --computers <n>     (host) adds n computer players to the lobby
 //   --hold <ms>         (host) keeps the lobby open that long before starting
+//   --hold-until <file> (host) keeps the lobby open until the file exists
+//   --end-until <file>  (host) keeps the game and its server up after the last
+//                       tick until the file exists (a test's late join needs a
+//                       running game however slowly its program starts)
 //   --tick-ms <ms>      (host) the server's period per tick once the game runs,
 //                       10..1000 in steps of 5 (35 unless given)
 //   --mission <name>    play the mission of the program folder instead of the
@@ -79,6 +83,7 @@ constexpr uint32_t kStreamTimeoutMs = 30000;
 constexpr uint32_t kDropAnswerSpacingMs = 1000;
 constexpr uint32_t kDropPatienceMs = 6000;
 constexpr uint32_t kWaitRestMs = 10;
+constexpr uint32_t kSignalWaitMs = 120000;
 
 int Usage() {
   std::fprintf(stderr,
@@ -86,6 +91,7 @@ int Usage() {
                "       mp_peer join <IPv4 address>:<port> <ticks> <seed> [options]\n"
                "options: --password <text> --faults <seed> --leave-at <tick> --kill-at <tick> --pause-at <tick>\n"
                "         --mod <name> --protocol-version <n> --lock <0|1> --computers <n> --hold <ms>\n"
+               "         --hold-until <file> --end-until <file>\n"
                "         --tick-ms <ms> --mission <name> --program <folder>\n");
   return 1;
 }
@@ -98,6 +104,7 @@ struct TPeerOptions {
   std::string mod;
   int32_t protocol_version = kProtocolVersion;
   int32_t lock = 0, computers = 0, hold_ms = 0;
+  std::string hold_until, end_until;  // files whose existence ends a wait
   std::string mission;
   std::string program = std::filesystem::current_path().string();
 };
@@ -132,6 +139,10 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
       if (!number(options.computers) || options.computers >= kMaxPlayers) return false;
     } else if (name == "--hold") {
       if (!number(options.hold_ms)) return false;
+    } else if (name == "--hold-until") {
+      options.hold_until = value;
+    } else if (name == "--end-until") {
+      options.end_until = value;
     } else if (name == "--mission") {
       options.mission = value;
     } else if (name == "--program") {
@@ -155,6 +166,19 @@ void SetServerSpeed(TMulti& multi, int32_t tick_ms) {
 
 // Writes the server's port to the file once it is known, whole under another
 // name first, so a reader never sees half of it.
+// Waits until the file exists, at most kSignalWaitMs; false when it never came.
+bool WaitForSignalFile(const std::string& file) {
+  const uint32_t start = platform::TickCountMilliseconds();
+  while (!std::filesystem::exists(file)) {
+    if (platform::TickCountMilliseconds() - start > kSignalWaitMs) {
+      std::fprintf(stderr, "mp_peer: %s did not appear\n", file.c_str());
+      return false;
+    }
+    platform::SleepMilliseconds(kWaitRestMs);
+  }
+  return true;
+}
+
 void WritePortFile(TMulti& multi, const std::filesystem::path& file) {
   const std::filesystem::path partial = file.string() + ".partial";
   std::ofstream(partial) << multi.server()->bound_port() << "\n";
@@ -384,7 +408,8 @@ int main(int argc, char** argv) {
     }
   }
   TMulti multi(settings);
-  if (hosting && (port_file || options.lock != 0 || options.computers > 0 || options.hold_ms > 0)) {
+  if (hosting &&
+      (port_file || options.lock != 0 || options.computers > 0 || options.hold_ms > 0 || !options.hold_until.empty())) {
     // Hosting opens the server before the lobby fills; the port is written as
     // soon as it is known, then the lobby is set up and held.
     multi.StartSearch();
@@ -403,6 +428,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 500 && !set_up(); ++i) platform::SleepMilliseconds(10);
     if (port_file) WritePortFile(multi, argv[6]);
     platform::SleepMilliseconds(static_cast<uint32_t>(options.hold_ms));
+    if (!options.hold_until.empty() && !WaitForSignalFile(options.hold_until)) return 2;
   }
   std::string error;
   if (!StartCommandLineGame(multi, game, error)) {
@@ -444,6 +470,7 @@ int main(int argc, char** argv) {
   }
   std::printf("speed %d\n", multi.ms_per_tick.load());
   std::fflush(stdout);
+  if (hosting && !options.end_until.empty() && !WaitForSignalFile(options.end_until)) return 2;
   // Everyone has run the last tick before the host takes its server away.
   if (multi.IsHostActive() && options.leave_at < 0) platform::SleepMilliseconds(1000);
   multi.Close();

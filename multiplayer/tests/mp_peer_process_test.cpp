@@ -164,10 +164,12 @@ TEST(MultiplayerProcessSilence, AKilledJoinerIsDroppedAndTheOthersPlayOn) {
 }
 
 // A game with a password: a wrong one is refused, the right one joins, and once
-// the game runs a further join is refused as too late.
+// the game runs a further join is refused as too late. The host keeps its game
+// up until the late join has been answered, however slowly that program starts.
 TEST(MultiplayerProcessJoins, RefusedJoinsNameTheServersReason) {
   TPeerPrograms programs;
-  ASSERT_TRUE(programs.Host({"2", "150", "11", "--password", "pw"})) << programs.Result(0).output;
+  ASSERT_TRUE(programs.Host({"2", "150", "11", "--password", "pw", "--end-until", programs.SignalFile("end")}))
+      << programs.Result(0).output;
   const size_t wrong = programs.Join({"30", "21", "--password", "guess"});
   EXPECT_EQ(programs.Result(wrong).exitCode, 1);
   EXPECT_NE(programs.Result(wrong).output.find("(code 10)"), std::string::npos) << programs.Result(wrong).output;
@@ -178,12 +180,13 @@ TEST(MultiplayerProcessJoins, RefusedJoinsNameTheServersReason) {
   const size_t late = programs.Join({"30", "23", "--password", "pw"});
   EXPECT_EQ(programs.Result(late).exitCode, 1);
   EXPECT_NE(programs.Result(late).output.find("(code 3)"), std::string::npos) << programs.Result(late).output;
+  programs.Signal("end");
   EXPECT_EQ(programs.Result(0).exitCode, 0) << programs.Result(0).output;
 }
 
 // The other refusals of the join table between real programs: each host holds
-// its lobby (locked, filled with computer players, or on a mod) while a joiner
-// that does not fit is refused with the server's code, then plays alone.
+// its lobby (locked, filled with computer players, or on a mod) until a joiner
+// that does not fit has been refused with the server's code, then plays alone.
 struct TRefusalCase {
   const char* name;
   Args host_options;
@@ -198,7 +201,7 @@ class MultiplayerProcessRefusals : public ::testing::TestWithParam<TRefusalCase>
 TEST_P(MultiplayerProcessRefusals, JoinerEndsWithTheServersCode) {
   const TRefusalCase& c = GetParam();
   TPeerPrograms programs;
-  Args host = {"1", "20", "11", "--hold", "3000"};
+  Args host = {"1", "20", "11", "--hold-until", programs.SignalFile("start")};
   host.insert(host.end(), c.host_options.begin(), c.host_options.end());
   ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;
   Args join = {"20", "21"};
@@ -207,6 +210,7 @@ TEST_P(MultiplayerProcessRefusals, JoinerEndsWithTheServersCode) {
   EXPECT_EQ(programs.Result(joiner).exitCode, 1) << programs.Result(joiner).output;
   EXPECT_NE(programs.Result(joiner).output.find("(code " + std::to_string(c.code) + ")"), std::string::npos)
       << programs.Result(joiner).output;
+  programs.Signal("start");
   EXPECT_EQ(programs.Result(0).exitCode, 0) << programs.Result(0).output;
 }
 

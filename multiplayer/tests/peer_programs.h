@@ -58,6 +58,9 @@ class TPeerPrograms {
     for (std::thread& t : threads_)
       if (t.joinable()) t.join();
   }
+  // A file a host waits for (--hold-until, --end-until); Signal makes it.
+  std::string SignalFile(const std::string& name) const { return folder_.Host("signal_" + name).string(); }
+  void Signal(const std::string& name) const { std::ofstream(SignalFile(name)) << "go\n"; }
   // Waits for one program.
   const test_support::ProgramResult& Result(size_t i) {
     if (threads_[i].joinable()) threads_[i].join();
