@@ -4,6 +4,13 @@
 // - 2,000 people and vehicles walking, against the goal of 1 ms a step;
 // - 20,000 people and vehicles of which 30 % walk, against the goals of 8 ms a
 //   step on average and 15 ms for the 99th percentile of single steps.
+// In the worlds above every walker starts its first step on the same tick, so
+// all of them claim their next hex on one tick of ten and move onto it on
+// another: the sight work of a whole step period falls on two ticks, and those
+// make the 99th percentile. The mixed world is measured once more with the
+// walkers' first steps spread over the ten ticks of a step (the k-th walker
+// starts at tick k mod 10), as walkers ordered at different times are; its mean
+// is the same work, its 99th percentile that of an ordinary tick.
 // A walker steps to the next hex and back, one step of 10 ticks after another:
 // the step is started for it where the task interpreter would start it, claiming
 // the hex it enters with its sight as the step start does, and the rest (moving
@@ -45,8 +52,14 @@ using bench::walkers::PlaceWorld;
 // The shared walkers start a step without claiming the entered hex, so that the
 // move half-way took away sight that was never added there and the counters
 // drifted below zero. Here the step start claims the hex as the world's does.
+bool spread_starts = false;          // walkers wait for their start tick before their first step
+std::vector<int32_t> start_tick;     // by object number: the k-th walker's is k mod kStepTicks
+int32_t ticks_run = 0;               // steps of the world since its walkers were placed
+
 void StepWithClaimingWalkers(simulation::PQMUnit o) {
-  if (bench::walkers::walking[static_cast<size_t>(o->cislo)] &&
+  const bool waits =
+      spread_starts && o->activity == 0 && ticks_run < start_tick[static_cast<size_t>(o->cislo)];
+  if (bench::walkers::walking[static_cast<size_t>(o->cislo)] && !waits &&
       (o->activity == 0 || o->faze >= o->activity_duration)) {
     bench::walkers::StartNextStep(o);
     o->moving = false;
@@ -61,6 +74,11 @@ void StepWithClaimingWalkers(simulation::PQMUnit o) {
 
 void PlaceWalkers(int32_t count, double share) {
   PlaceWorld(count, share);
+  ticks_run = 0;
+  start_tick.assign(bench::walkers::walking.size(), 0);
+  int32_t walkers = 0;
+  for (size_t n = 0; n < start_tick.size(); ++n)
+    if (bench::walkers::walking[n]) start_tick[n] = walkers++ % kStepTicks;
   simulation::WorldStepCalls.StepObject = &StepWithClaimingWalkers;
 }
 
@@ -85,26 +103,41 @@ void BM_StepWorld20000(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWorld20000)->Unit(benchmark::kMicrosecond);
 
-std::vector<double> step_seconds;  // every single step of the mixed world
+std::vector<double> step_seconds;         // every single step of the mixed world
+std::vector<double> spread_step_seconds;  // the same with the walkers' starts spread
 
-void RunSteps(benchmark::State& state, int32_t count, double share, bool record) {
+// The world's step, counting the ticks run.
+void StepOnce() {
+  simulation::StepWorld();
+  ++ticks_run;
+}
+
+void RunSteps(benchmark::State& state, int32_t count, double share, std::vector<double>* record) {
   PlaceWalkers(count, share);
-  for (int32_t i = 0; i < kStepTicks; ++i) simulation::StepWorld();  // every walker under way
+  for (int32_t i = 0; i < kStepTicks; ++i) StepOnce();  // every walker under way
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    simulation::StepWorld();
-    if (record) step_seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    StepOnce();
+    if (record != nullptr)
+      record->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     benchmark::DoNotOptimize(simulation::RulesState.SearchCredits);
   }
   state.SetItemsProcessed(state.iterations() * count);
   EndWorld();
 }
 
-void BM_Step2000Walking(benchmark::State& state) { RunSteps(state, 2000, 1.0, false); }
+void BM_Step2000Walking(benchmark::State& state) { RunSteps(state, 2000, 1.0, nullptr); }
 BENCHMARK(BM_Step2000Walking)->Unit(benchmark::kMicrosecond);
 
-void BM_Step20000ThirtyPercentWalking(benchmark::State& state) { RunSteps(state, 20000, 0.3, true); }
+void BM_Step20000ThirtyPercentWalking(benchmark::State& state) { RunSteps(state, 20000, 0.3, &step_seconds); }
 BENCHMARK(BM_Step20000ThirtyPercentWalking)->Unit(benchmark::kMillisecond);
+
+void BM_Step20000ThirtyPercentSpread(benchmark::State& state) {
+  spread_starts = true;
+  RunSteps(state, 20000, 0.3, &spread_step_seconds);
+  spread_starts = false;
+}
+BENCHMARK(BM_Step20000ThirtyPercentSpread)->Unit(benchmark::kMillisecond);
 
 // The explored bits and last-seen kinds of every hex, which the world digest
 // leaves out, folded into one number.
@@ -123,7 +156,7 @@ uint64_t SightMarksDigest() {
 void PrintDigests(int32_t count, double share, int32_t ticks) {
   PlaceWalkers(count, share);
   for (int32_t t = 1; t <= ticks; ++t) {
-    simulation::StepWorld();
+    StepOnce();
     std::printf("%d %d %016" PRIx64 " %016" PRIx64 "\n", count, t, simulation::WorldStateDigest(), SightMarksDigest());
   }
   EndWorld();
@@ -142,7 +175,9 @@ int main(int argc, char** argv) {
   const int rc = bench::RunWithRatios(argc, argv, {},
                                       {{"BM_StepWorld20000", 1e-3},
                                        {"BM_Step2000Walking", 1e-3},
-                                       {"BM_Step20000ThirtyPercentWalking", 8e-3}});
+                                       {"BM_Step20000ThirtyPercentWalking", 8e-3},
+                                       {"BM_Step20000ThirtyPercentSpread", 8e-3}});
   bench::PrintPercentile("BM_Step20000ThirtyPercentWalking", step_seconds, 0.99, 15e-3);
+  bench::PrintPercentile("BM_Step20000ThirtyPercentSpread", spread_step_seconds, 0.99, 15e-3);
   return rc;
 }
