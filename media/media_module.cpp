@@ -54,6 +54,7 @@ void SetMediaHooks() {
     SoundPlayGlobal(sound, false, Media.sounds.effectsVolume, false);
   };
   duza::DuzaHooks.sound_playing = [](uint32_t handle) { return SoundIsPlaying(static_cast<int32_t>(handle)); };
+  simulation::SimulationHooks.sound_is_playing = [](int32_t handle) { return SoundIsPlaying(handle); };
 }
 
 void ClearMediaHooks() {
@@ -66,6 +67,7 @@ void ClearMediaHooks() {
   map::MapDrawersHooks.anim_layer.vehicle_frame_sound = nullptr;
   toolkit::ToolkitHooks.play_interface_sound = nullptr;
   duza::DuzaHooks.sound_playing = nullptr;
+  simulation::SimulationHooks.sound_is_playing = nullptr;
 }
 
 void InitMediaModule() {

@@ -2,7 +2,9 @@
 
 #include "foundation/game_tables.h"
 #include "map/drawers/map_drawers_hooks.h"
+#include "map/view/effect_options.h"
 #include "map/view/map_view_hooks.h"
+#include "map/view/view_frame.h"
 #include "screens/faces/face_bar.h"
 #include "screens/faces/face_data.h"
 #include "screens/faces/face_images.h"
@@ -15,6 +17,9 @@
 #include "screens/plan_preview.h"
 #include "screens/selection_info.h"
 #include "screens/timed_hints.h"
+#include "simulation/common_hints.h"
+#include "simulation/simulation_hooks.h"
+#include "simulation/speaker_caption.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/simulation_objects_hooks.h"
@@ -70,6 +75,17 @@ void InitGameScreenLinks() {
   session::SessionScreenHooks.technology_of_command = [](int32_t command) {
     return IconIndex(command) >= 0 ? IconTechnology(command) : 0;
   };
+  // The world's speaker caption: the screen's subtitle switch and frame count
+  // feed it; the map's talking face and dialogue labels show it.
+  simulation::SimulationHooks.subtitles_on = [] { return map::MapViewData.EffectOptions[map::kEO_Subtitles] != 0; };
+  simulation::SimulationHooks.frame_counter = [] { return map::MapViewData.MapViewState.view_frame_counter; };
+  map::TAnimLayerHooks& anim = map::MapDrawersHooks.anim_layer;
+  anim.speaker = [] { return simulation::object_by_number(simulation::SpeakerCaption.shown_speaker); };
+  anim.speech_playing = [] { return simulation::SpeakerCaption.shown_speaker != 0; };
+  anim.dialogue_name = [] { return simulation::SpeakerCaption.caption; };
+  anim.dialogue_speech = [] { return simulation::SpeakerCaption.subtitle; };
+  // The world's common hints show on this screen's hint panel (add_hint above).
+  session::SessionScreenHooks.show_common_hint = [](int32_t hint) { simulation::ShowCommonHint(hint); };
   FaceBarState.unitClicked = [](simulation::PQMUnit unit, uint8_t shift) { session::unit_clicked(unit, shift, true); };
 }
 
@@ -85,6 +101,14 @@ void DoneGameScreenLinks() {
   simulation::SimulationObjectsHooks.add_hint = nullptr;
   session::SessionScreenHooks.building_kind_of_command = nullptr;
   session::SessionScreenHooks.technology_of_command = nullptr;
+  session::SessionScreenHooks.show_common_hint = nullptr;
+  simulation::SimulationHooks.subtitles_on = nullptr;
+  simulation::SimulationHooks.frame_counter = nullptr;
+  map::TAnimLayerHooks& anim = map::MapDrawersHooks.anim_layer;
+  anim.speaker = nullptr;
+  anim.speech_playing = nullptr;
+  anim.dialogue_name = nullptr;
+  anim.dialogue_speech = nullptr;
   FaceBarState.unitClicked = nullptr;
 }
 

@@ -27,6 +27,7 @@
 #include "session/selection.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
+#include "simulation/speaker_caption.h"
 #include "simulation/target_actions.h"
 #include "toolkit/images.h"
 #include "toolkit/plain_controls.h"
@@ -154,6 +155,8 @@ void TGameScreen::UpdateCommandPanels(bool shiftHeld) {
 
 void TGameScreen::InterfaceWork(uint32_t now) {
   const TGameScreenState& st = GameScreenState;
+  // The speaker's caption and face follow the line that plays, once a frame.
+  simulation::update_speaker_caption();
   UpdateCommandPanels(platform::IsKeyDown(platform::vk::Shift));
   GameWindow->Invalidate();
   int32_t running = 0;

@@ -110,6 +110,7 @@ std::string hint_word_name(int32_t word) {
 }  // namespace
 
 void InitHintLinks() {
+  simulation::SimulationHooks.name_texts = [] { return &MissionFolders.name_texts; };
   simulation::SimulationHooks.hint_lines = [] { return &MissionFolders.hints; };
   simulation::SimulationHooks.hint_word = [](int32_t word) {
     const int32_t* value = hint_word_of(word);
@@ -124,6 +125,7 @@ void InitHintLinks() {
 }
 
 void DoneHintLinks() {
+  simulation::SimulationHooks.name_texts = nullptr;
   simulation::SimulationHooks.hint_lines = nullptr;
   simulation::SimulationHooks.hint_word = nullptr;
   simulation::SimulationHooks.set_hint_word = nullptr;

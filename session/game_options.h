@@ -48,8 +48,9 @@ void apply_game_options();
 void ResetSideOptionTables();
 
 // Module start: the world's hints read the hint text list and the hint words
-// of the options, and a shown hint's word is written to the profile. Module
-// end: those links are removed.
+// of the options, and a shown hint's word is written to the profile; the
+// world's display names read the mission's name lists. Module end: those links
+// are removed.
 void InitHintLinks();
 void DoneHintLinks();
 

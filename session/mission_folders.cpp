@@ -112,8 +112,8 @@ void LoadNameLists(const std::string& folder) {
     out = LoadLines(Localised(foundation::DataFileExists(own, false) ? own : std::string("Texts\\") + file));
   };
   load("Counters.wri", MissionFolders.counter_names);
-  load("BNames.wri", MissionFolders.building_names);
-  load("CharName.wri", MissionFolders.character_names);
+  load("BNames.wri", MissionFolders.name_texts.building_names);
+  load("CharName.wri", MissionFolders.name_texts.character_names);
 }
 
 void LoadMissionTexts(const std::string& folder) {

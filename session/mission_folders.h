@@ -32,6 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "simulation/display_names.h"
+
 namespace session {
 
 // The mission folder reader's and writer's owner record.
@@ -50,10 +52,11 @@ struct TMissionFolderState {
   std::string input_name;
   std::string output_name;
   bool input_output_enabled = false;
-  // The name lists (counter texts, building names, character names) and the hints.
+  // The name lists (counter texts; building and character names for the display
+  // names, which translate no first names or surnames: no option turns that on)
+  // and the hints.
   std::vector<std::u16string> counter_names;
-  std::vector<std::u16string> building_names;
-  std::vector<std::u16string> character_names;
+  simulation::TNameTexts name_texts;
   std::vector<std::u16string> hints;
   // The mission's files are read and its scripts ready.
   bool mission_ready = false;

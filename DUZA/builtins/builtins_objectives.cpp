@@ -22,6 +22,7 @@
 #include "session/message_log.h"
 #include "session/mission_folders.h"
 #include "session/session_flow.h"
+#include "simulation/common_hints.h"
 
 namespace duza {
 
@@ -32,8 +33,6 @@ constexpr int32_t kMainHeadingText = 625, kAlternativeHeadingText = 627, kSecond
 constexpr int32_t kHintLogText = 379;
 // The campaign codes of campaign index 1..4.
 constexpr const char* kCampaignCodes[] = {"Am", "Ar", "Ru", "Ap"};
-// A hint that redirects more often than this is taken as not found.
-constexpr int32_t kMaxHintRedirects = 16;
 
 std::string UpperLine(const std::u16string& line) { return foundation::UpperCase(foundation::WideToAnsi(line)); }
 
@@ -128,34 +127,6 @@ void ChangeMissionObjectives(TDuzaBuiltinCall& c) {
 
 // --- Hints ---------------------------------------------------------------------------------
 
-// The hint's text for the key; false when the key or the hint's end is missing.
-bool HintText(std::string key, std::u16string& text) {
-  // The campaign hints file's lines, read with the mission.
-  const std::vector<std::u16string>& lines = session::MissionFolders.hints;
-  for (int32_t redirect = 0; redirect <= kMaxHintRedirects; ++redirect) {
-    size_t i = 0;
-    while (i < lines.size() && foundation::Trim(UpperLine(lines[i])) != key) ++i;
-    if (i == lines.size()) return false;
-    text.clear();
-    bool redirected = false;
-    int32_t kept = 0;
-    for (++i; i < lines.size(); ++i) {
-      const std::u16string& line = lines[i];
-      if (foundation::WideToAnsi(line) == "---") return true;
-      if (!line.empty() && (line[0] == u'[' || line[0] == u'$')) continue;
-      if (line.size() >= 2 && line[0] == u'/' && line[1] == u'/') {
-        key = foundation::Trim(foundation::UpperCase(foundation::WideToAnsi(line.size() > 6 ? line.substr(6) : u"")));
-        redirected = true;
-        break;
-      }
-      text += ++kept == 2 ? u"\r\r" : u"\r";
-      text += line.empty() ? u" " : line;
-    }
-    if (!redirected) return false;
-  }
-  return false;
-}
-
 void HintWith(TDuzaBuiltinCall& c, const std::string& name, int32_t parameter) {
   const int32_t campaign = session::MissionFolders.campaign_number;
   if (campaign < 1 || campaign > 4) {
@@ -166,7 +137,8 @@ void HintWith(TDuzaBuiltinCall& c, const std::string& name, int32_t parameter) {
   const std::string key = foundation::Trim(foundation::UpperCase(
       std::string(kCampaignCodes[campaign - 1]) + (mission < 10 ? "0" : "") + std::to_string(mission) + " HINT X " + name));
   std::u16string text;
-  if (!HintText(key, text)) {
+  // The campaign hints file's lines, read with the mission.
+  if (!simulation::find_hint_text(session::MissionFolders.hints, key, text)) {
     DuzaRuntimeError(&c.thread, "Hint not found: " + key);
     set_var_int(c.result, 0);
     return;

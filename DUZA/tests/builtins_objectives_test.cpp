@@ -91,11 +91,13 @@ TEST_F(Objectives, HintsFollowRedirectsAndNeedACampaign) {
       u"Ar07 HINT X DIG", u"//see Ar07 HINT X SHOVEL", u"---",
       u"  ar07 hint x shovel ", u"Take the shovel.", u"[aside]", u"", u"Then dig.", u"---",
       u"Ar07 HINT X OPEN", u"No end",
+      u"Ar07 HINT X LOOP", u"//see Ar07 HINT X ROUND", u"---", u"Ar07 HINT X ROUND", u"//see Ar07 HINT X LOOP", u"---",
   };
   for (const auto& [call, expected, text] : std::vector<std::tuple<std::string, std::string, std::u16string>>{
            {"HintSpec('dig', 3)", "1", u"Take the shovel.\r\r \rThen dig."},
            {"Hint('Open')", "0", u""},
            {"Hint('Nothing')", "0", u""},
+           {"Hint('Loop')", "0", u""},
        }) {
     hint.clear();
     session::MissionFolders.hints = lines;

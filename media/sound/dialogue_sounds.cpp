@@ -6,6 +6,7 @@
 #include "media/sound/game_sounds.h"
 #include "media/media_state.h"
 #include "media/sound/sound_player.h"
+#include "simulation/speaker_caption.h"
 
 namespace media {
 
@@ -33,9 +34,7 @@ int32_t PlayDialogue(simulation::PQMUnit person, std::string name, const std::u1
   TSpeechCaption& c = Media.sounds.caption;
   if (person != nullptr) person->sound_slots[kSlotVoice - 1] = handle;
   c.dialogueHandle = handle;
-  c.speaker = person != nullptr ? person->cislo : 0;
-  c.text = CleanCaption(caption);
-  c.shown = false;
+  simulation::start_speaker_line(person != nullptr ? person->cislo : 0, handle, CleanCaption(caption));
   if (dialogueFlag && person != nullptr) c.dialogueSpeaker = person->cislo;
   return handle;
 }

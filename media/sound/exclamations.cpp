@@ -21,6 +21,7 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/objects/world_links.h"
+#include "simulation/speaker_caption.h"
 #include "simulation/world_step.h"
 
 namespace media {
@@ -322,9 +323,7 @@ void PlayUnitVoice(PQMUnit person, const std::string& name, const std::u16string
   if (showCaption) {
     TSpeechCaption& c = Media.sounds.caption;
     c.dialogueHandle = slot;
-    c.speaker = person->cislo;
-    c.text = CleanCaption(caption);
-    c.shown = false;
+    simulation::start_speaker_line(person->cislo, slot, CleanCaption(caption));
   }
   Media.sounds.caption.dialogueSpeaker = 0;
 }

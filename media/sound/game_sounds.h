@@ -49,12 +49,11 @@ struct tesounds {
   std::array<TEnvSoundCategory, 4> categories;
 };
 
-// The speech caption that the game screen shows.
+// The sound side of the line spoken now. Its caption (who speaks, the cleaned
+// text, the face) is the world's speaker caption (simulation/speaker_caption.h),
+// which the game screen shows.
 struct TSpeechCaption {
   int32_t dialogueHandle = 0;
-  int32_t speaker = 0;  // object number
-  std::u16string text;
-  bool shown = false;
   int32_t dialogueSpeaker = 0;  // set while a dialogue line plays: barks wait for it
 };
 

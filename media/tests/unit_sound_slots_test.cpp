@@ -15,6 +15,8 @@
 #include "foundation/game_tables.h"
 #include "map/model/areas.h"
 #include "map/model/map_grid.h"
+#include "foundation/pascal.h"
+#include "media/media_module.h"
 #include "media/media_state.h"
 #include "media/sound/game_sounds.h"
 #include "media/sound/sound_archives.h"
@@ -25,6 +27,7 @@
 #include "simulation/definitions/game_ids.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/speaker_caption.h"
 #include "test_support/fixture_writers.h"
 
 namespace media {
@@ -137,6 +140,39 @@ TEST_F(UnitSoundSlots, ANewEffectEndsTheLoopBeforeItAndAllSlotsEmptyTogether) {
   for (int32_t slot = 1; slot <= 4; ++slot) EXPECT_EQ(SlotOf(slot), -1) << slot;
   SoundWorkerPass();
   EXPECT_FALSE(SoundIsPlaying(second));
+}
+
+// A dialogue line without its file plays as a timed handle; the world's speaker
+// caption names the speaker with the cleaned line while the handle plays and
+// clears itself once it ends.
+TEST_F(UnitSoundSlots, ADialogueLineFeedsTheSpeakerCaptionWhileItPlays) {
+  SetMediaHooks();
+  simulation::reset_speaker_caption();
+  const PQMUnit person = simulation::new_object_record(simulation::kKindPerson);
+  simulation::enter_object(person, 2);
+  static_cast<simulation::TQMHuman*>(person)->name = "Jon Ray";
+  person->side = 1;
+  const std::u16string said = u"Move (quietly) out";
+  const int32_t handle = PlayDialogue(person, "?", said, true);
+  EXPECT_EQ(simulation::SpeakerCaption.speaker, person->cislo);
+  EXPECT_EQ(simulation::SpeakerCaption.sound, handle);
+  EXPECT_EQ(simulation::SpeakerCaption.line, u"Move out");
+  EXPECT_EQ(Media.sounds.caption.dialogueSpeaker, person->cislo);
+  simulation::update_speaker_caption();
+  EXPECT_EQ(simulation::SpeakerCaption.caption,
+            foundation::AnsiToWide(simulation::side_color_code(1)) + u"Jon Ray");
+  EXPECT_EQ(simulation::SpeakerCaption.shown_speaker, person->cislo);
+  // 1000 ms and 70 ms per character of the whole line, and a little more.
+  for (int pass = 0; pass < 40 && SoundIsPlaying(handle); ++pass) {
+    now_ += 100;
+    SoundWorkerPass();
+  }
+  EXPECT_FALSE(SoundIsPlaying(handle));
+  simulation::update_speaker_caption();
+  EXPECT_EQ(simulation::SpeakerCaption.caption, u"");
+  EXPECT_EQ(simulation::SpeakerCaption.shown_speaker, 0);
+  ClearMediaHooks();
+  simulation::reset_speaker_caption();
 }
 
 TEST_F(UnitSoundSlots, AnAreaSoundIsAsFarAsItsNearestHexFromTheViewsCentre) {

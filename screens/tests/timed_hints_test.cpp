@@ -5,7 +5,15 @@
 #include "graphics/opengl/game_window.h"
 #include "media/media_state.h"
 #include "media/sound/game_sounds.h"
+#include "map/drawers/map_drawers_hooks.h"
+#include "map/view/effect_options.h"
+#include "map/view/view_frame.h"
+#include "screens/game_screen_links.h"
 #include "screens/timed_hints.h"
+#include "session/session_flow.h"
+#include "session/session_hooks.h"
+#include "simulation/simulation_hooks.h"
+#include "simulation/speaker_caption.h"
 #include "test_support/fake_clock.h"
 
 namespace screens {
@@ -102,6 +110,53 @@ TEST_F(TimedHints, DefinitionsReadCleanlyAndNameAWrongKeyword) {
   for (const char* bad : {"fileformat 2 id 256 filename a.tga animcount 1 speed 1 loop 0",
                           "fileformat 2 id 5 filename a.tga animcount 0 speed 3 loop 0"})
     EXPECT_THROW(LoadHintDefsText(bad, "HintDefArab.txt", ""), foundation::EQuelError) << bad;
+}
+
+// The session's restart hint reaches this screen's hint panel through the
+// screen's links, once: its bit in the hint word keeps it from showing again.
+TEST_F(TimedHints, TheSessionsRestartHintShowsOnThePanelOnce) {
+  const std::vector<std::u16string> lines = {u"COMMON HINT X Restart", u"Press F2 to play again.", u"---"};
+  int32_t word = 0;
+  simulation::SimulationHooks.hint_lines = [&lines] { return &lines; };
+  simulation::SimulationHooks.hint_word = [&word](int32_t) { return word; };
+  simulation::SimulationHooks.set_hint_word = [&word](int32_t, int32_t value) { word = value; };
+  InitGameScreenLinks();
+  ASSERT_TRUE(session::SessionScreenHooks.show_common_hint);
+  session::SessionScreenHooks.show_common_hint(session::kRestartHint);
+  session::SessionScreenHooks.show_common_hint(session::kRestartHint);
+  DoneGameScreenLinks();
+  EXPECT_FALSE(session::SessionScreenHooks.show_common_hint);
+  simulation::SimulationHooks.hint_lines = nullptr;
+  simulation::SimulationHooks.hint_word = nullptr;
+  simulation::SimulationHooks.set_hint_word = nullptr;
+  ASSERT_EQ(TimedHintsState.Hints.size(), 1u);
+  EXPECT_EQ(TimedHintsState.Hints[0]->Text, u"\rPress F2 to play again.");
+  EXPECT_EQ(word, 1 << (session::kRestartHint - 1));
+}
+
+// The map's talking face and dialogue labels show the world's speaker caption
+// while the game screen's links are on.
+TEST_F(TimedHints, TheDialogueLabelsShowTheWorldsSpeakerCaption) {
+  simulation::reset_speaker_caption();
+  const uint8_t subtitles = map::MapViewData.EffectOptions[map::kEO_Subtitles];
+  InitGameScreenLinks();
+  const map::TAnimLayerHooks& anim = map::MapDrawersHooks.anim_layer;
+  ASSERT_TRUE(anim.dialogue_name && anim.dialogue_speech && anim.speaker && anim.speech_playing);
+  EXPECT_EQ(anim.speaker(), nullptr);
+  EXPECT_FALSE(anim.speech_playing());
+  simulation::SpeakerCaption.caption = u"^00FF10Jon Ray:";
+  simulation::SpeakerCaption.subtitle = u"Move out.";
+  EXPECT_EQ(anim.dialogue_name(), u"^00FF10Jon Ray:");
+  EXPECT_EQ(anim.dialogue_speech(), u"Move out.");
+  map::MapViewData.EffectOptions[map::kEO_Subtitles] = 0;
+  EXPECT_FALSE(simulation::SimulationHooks.subtitles_on());
+  map::MapViewData.EffectOptions[map::kEO_Subtitles] = 1;
+  EXPECT_TRUE(simulation::SimulationHooks.subtitles_on());
+  DoneGameScreenLinks();
+  EXPECT_FALSE(map::MapDrawersHooks.anim_layer.dialogue_name);
+  EXPECT_FALSE(simulation::SimulationHooks.subtitles_on);
+  map::MapViewData.EffectOptions[map::kEO_Subtitles] = subtitles;
+  simulation::reset_speaker_caption();
 }
 
 }  // namespace

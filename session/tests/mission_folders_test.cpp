@@ -8,7 +8,11 @@
 #include <filesystem>
 
 #include "foundation/errors.h"
+#include "foundation/text/uni_text_file.h"
+#include "session/game_options.h"
 #include "session/tests/session_files_fixture.h"
+#include "simulation/display_names.h"
+#include "simulation/simulation_hooks.h"
 
 namespace session {
 namespace {
@@ -92,6 +96,23 @@ TEST_F(SessionFilesTest, OlderDescriptionsAndTheMissionTexts) {
   EXPECT_TRUE(MissionFolders.standalone);
   EXPECT_FALSE(MissionFolders.input_output_enabled);
   EXPECT_EQ(SessionFlow.mission_texts, (std::vector<std::u16string>{u"first line", u"| lost", u"second"}));
+}
+
+// The world's display names read the name lists of the loaded mission while the
+// session's hint links are on, and show stored names without them.
+TEST_F(SessionFilesTest, DisplayNamesReadTheMissionsNameLists) {
+  Write(P("Missions\\Names\\description.txt"), "MISSION MAP map.txt END_OF_MISSION");
+  // The name lists are UTF-16 text files, as the texts writer makes them.
+  Write(P("Missions\\Names\\CharName.wri"), foundation::unisoubor_file_bytes(u"Ann Bee\r\nAnna of the Valley\r\n"));
+  Write(P("Missions\\Names\\BNames.wri"), foundation::unisoubor_file_bytes(u"header\r\nvm_depot\r\n  Hill Depot\r\n"));
+  LoadMission("Names", false);
+  InitHintLinks();
+  EXPECT_EQ(simulation::character_display_name("Ann Bee"), u"Anna of the Valley");
+  EXPECT_EQ(simulation::character_display_name("Carl Dee"), u"Carl Dee");
+  ASSERT_TRUE(simulation::SimulationHooks.name_texts);
+  EXPECT_EQ(simulation::building_display_name("vm_depot", *simulation::SimulationHooks.name_texts()), u"Hill Depot");
+  DoneHintLinks();
+  EXPECT_EQ(simulation::character_display_name("Ann Bee"), u"Ann Bee");
 }
 
 TEST_F(SessionFilesTest, DamagedDescriptionsAreRefusedNamingFileAndLine) {
