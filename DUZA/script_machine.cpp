@@ -93,6 +93,7 @@ enum : uint8_t {
   kFusedLoadBinary,                    // a load, PUSH, a load, an arithmetic or comparison
   kFusedBinaryStore,                   // an arithmetic or comparison, ST_TO_ADDR (and a GO after it)
   kFusedIntStep,                       // an integer step (see integer_steps.h)
+  kFusedAppendOne,                     // EMPTY, LIST, ADD: "l ^ [e]"
   kDispatchCount
 };
 
@@ -173,6 +174,10 @@ void DuzaPrepareDispatch() {
         DuzaCode.fusedOps[p] = kFusedLoadBinary;
         continue;
       }
+    }
+    if (op == EMPTY && op2 == LIST && next + 1 < n && code[next + 1] == ADD) {
+      DuzaCode.fusedOps[p] = kFusedAppendOne;
+      continue;
     }
     if (IsBinary(op) && op2 == ST_TO_ADDR) {
       DuzaCode.fusedOps[p] = kFusedBinaryStore;
@@ -278,7 +283,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   if (vd >= kDuzaStackSize) FATAL("value stack overflow")
 
   static const void* const kLabels[kDispatchCount] = {
-      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO, &&L_F_LOAD_BINARY, &&L_F_BINARY_STORE, &&L_F_INT_STEP};
+      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO, &&L_F_LOAD_BINARY, &&L_F_BINARY_STORE, &&L_F_INT_STEP, &&L_F_APPEND_ONE};
   const uint8_t* const breaksAt = breaks;
   // The budget is tested at every jump and call, and at every instruction when
   // the run is short or stops at breakpoints; code without a jump is straight
@@ -655,8 +660,8 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
     NEXT();
   L_PPUSH:
     if (t.paramDepth >= kDuzaStackSize) FATAL("parameter stack overflow");
-      ps[++t.paramDepth] = reg;
-      NEXT();
+    Assign(ps[++t.paramDepth], reg);
+    NEXT();
   L_PPOPN:
     {
       int32_t count = code[pc++];
@@ -982,6 +987,31 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       op = run.failed ? DuzaCode.intSteps[static_cast<size_t>(DuzaCode.intStepAt[at])].fallback : ops[at];
       goto* kLabels[op];
     }
+  L_F_APPEND_ONE:
+    // EMPTY, LIST, ADD with the element and the left operand on the stack:
+    // "l ^ [e]". When the left operand's list has no holder but the stack
+    // (once the variable the next instruction assigns has let go of it, as in
+    // ADD), the element goes straight behind its elements; otherwise the three
+    // instructions run one by one.
+    {
+      if (vd < 2 || vs[vd - 2].tag != kVarList) {
+        op = EMPTY;
+        goto L_EMPTY;
+      }
+      TDuzaVar& x = vs[vd - 2];
+      ReleaseAssignedTwin(t, code[pc + 2], vd - 2, x);
+      if (!var_list_append_sole(x, std::move(vs[vd - 1]))) {
+        op = EMPTY;
+        goto L_EMPTY;
+      }
+      vd -= 2;
+      reg = std::move(vs[vd]);
+      left -= 2;
+      at = pc + 1;
+      pc += 2;
+      CHARGE();
+    }
+    NEXT();
   L_UNKNOWN:
       SOFT_ERROR("unknown instruction code " + foundation::IntToStr(op) + ", instruction ignored");
       NEXT();

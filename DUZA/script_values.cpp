@@ -426,6 +426,23 @@ void var_list_append_list(TDuzaVar& target, TDuzaVar& source) {
   SetSize(target, size);
 }
 
+bool var_list_append_sole(TDuzaVar& list, TDuzaVar&& element) {
+  if (list.tag != kVarList || list.list->refs != 1) return false;
+  const TDuzaValueSize single = WithElement(kEmptyListSize, var_size(element));
+  const TDuzaValueSize size = Joined(var_size(list), single);
+  auto within = [](const TDuzaValueSize& v) {
+    return v.depth <= kDuzaMaxListDepth && v.elements <= kDuzaMaxListElements && v.bytes <= kDuzaMaxTextBytes;
+  };
+  if (!within(single) || !within(size)) return false;
+  // Building [element] counts one unit, joining it to a list that has
+  // elements one more; an array that a for-in loop has started to walk is
+  // compacted first, as when joining.
+  AddWork(list.Count() == 0 ? 1 : 2);
+  list.MutableItems().push_back(std::move(element));
+  SetSize(list, size);
+  return true;
+}
+
 bool var_types_comparable(uint8_t a, uint8_t b) {
   return a == b || (a == kVarInt && b == kVarReal) || (a == kVarReal && b == kVarInt);
 }

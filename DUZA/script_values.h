@@ -157,7 +157,7 @@ struct TDuzaVar {
   static TDuzaVar EmptyList();
 
   // Becomes the integer (a string or list held is released first).
-  void SetInt(int32_t value) {
+  [[gnu::always_inline]] void SetInt(int32_t value) {
     if (tag >= kVarString) Clear();
     tag = kVarInt;
     word = value;
@@ -256,6 +256,12 @@ void list_append_var(TDuzaVar& list, const TDuzaVar& value);
 void var_list_concat(TDuzaVar& target, TDuzaVar& source);
 // target := target's elements, then source's.
 void var_list_append_list(TDuzaVar& target, TDuzaVar& source);
+// "list ^ [element]" in place, for a list that has no other holder: the
+// element goes behind the list's own elements, with the same size, limits and
+// work as building [element] and joining it to the list. False, and nothing
+// changed, when the list is no list, is shared, or either step would exceed a
+// limit (the caller then takes the steps one by one, which report it).
+bool var_list_append_sole(TDuzaVar& list, TDuzaVar&& element);
 
 // --- Comparison and sets ---
 bool var_types_comparable(uint8_t a, uint8_t b);

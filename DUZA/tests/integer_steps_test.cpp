@@ -3,6 +3,11 @@
 // with the same variables, errors, thread state and instruction count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "DUZA/script_code.h"
 #include "DUZA/script_machine.h"
 #include "DUZA/duza_hooks.h"
@@ -146,6 +151,65 @@ TEST_P(IntegerSteps, GiveWhatTheInstructionsGive) {
 
 INSTANTIATE_TEST_SUITE_P(Table, IntegerSteps, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+
+// "l := l ^ [e]" extends a list that no one else holds in place; the values,
+// errors and counted work must be those of the three instructions it stands for,
+// and every other holder of the list keeps the list it had.
+struct AppendCase {
+  const char* name;
+  const char* source;
+  std::vector<std::pair<std::string, std::string>> expected;
+  const char* error = "";  // the run-time error's text, when the thread ends with one
+};
+
+const AppendCase kAppendCases[] = {
+    {"AppendsInPlace", "export r; starting var i, l; begin l := []; for i := 1 to 5 do l := l ^ [i * i]; r := l; end;",
+     {{"r", "[1,4,9,16,25]"}}},
+    {"AnotherNameKeepsTheOldList",
+     "export r; starting var i, l, m, n; begin l := [1, 2]; m := l; l := l ^ [3];\n"
+     "  for i := 1 to 2 do n := m ^ [i]; r := [l, m, n]; end;",
+     {{"r", "[[1,2,3],[1,2],[1,2,2]]"}}},
+    {"AListAppendedToItself",
+     "export r; starting var i, l; begin l := [1]; for i := 1 to 2 do l := l ^ [l]; r := l; end;",
+     {{"r", "[1,[1],[1,[1]]]"}}},
+    {"EmptyAndScalarLeftOperands",
+     "export r; starting var i, l, x; begin l := []; x := 5; for i := 1 to 1 do begin l := l ^ [[]]; x := x ^ [i]; end;\n"
+     "  r := [l, x]; end;",
+     {{"r", "[[[]],[5,1]]"}}},
+    {"AppendWhileAForInWalksTheList",
+     "export r, t; starting var i, l, x; begin l := [1, 2, 3]; t := 0;\n"
+     "  for x in l do begin t := t + x; if x = 2 then l := l ^ [9]; end; r := l; end;",
+     {{"r", "[1,2,3,9]"}, {"t", "6"}}},
+    {"AnElementTooDeepEndsTheThread",
+     "export r; starting var i, l, d; begin d := 0; for i := 1 to 1000 do d := [d]; l := [7]; r := 1;\n"
+     "  l := l ^ [d]; r := 2; end;",
+     {{"r", "1"}},
+     "lists nested deeper than 1000 levels"},
+};
+
+class FusedAppend : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(FusedAppend, GivesWhatTheInstructionsGive) {
+  ASSERT_NO_FATAL_FAILURE(Compile(GetParam().source));
+  const Outcome fused = RunStarting(int64_t{1} << 40);
+  const Outcome one = RunStarting(0);
+  EXPECT_FALSE(one.active);
+  ExpectSame(fused, one);
+  for (const auto& [name, text] : GetParam().expected) {
+    const auto found = std::find_if(fused.vars.begin(), fused.vars.end(), [&](const auto& v) { return v.first == name; });
+    ASSERT_NE(found, fused.vars.end()) << name;
+    EXPECT_EQ(found->second, text) << name;
+  }
+  if (*GetParam().error) {
+    ASSERT_EQ(fused.errors.size(), 1u);
+    EXPECT_NE(fused.errors[0].find(GetParam().error), std::string::npos) << fused.errors[0];
+  } else {
+    EXPECT_TRUE(fused.errors.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FusedAppend, testing::ValuesIn(kAppendCases),
+                         [](const testing::TestParamInfo<AppendCase>& info) { return info.param.name; });
 
 // A run of steps that exhausts the budget stops where the machine stops, right
 // after a jump, having counted every instruction of its steps: the same number
