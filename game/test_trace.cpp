@@ -68,14 +68,17 @@ void TraceFrame(TTestTrace& trace) {
   }
 }
 
-// The world's digest after each tick a frame finds new; the window closes once
-// the last tick asked for has run.
+// The world's digest at the end of every tick, before the frame's drawing and
+// interface work can touch the objects; the window closes once the last tick
+// asked for has run. A frame that runs several ticks prints each of them, so
+// two runs print the same ticks whatever their frame timing.
 struct TDigestTrace {
   int32_t last_tick = -1;
   int32_t stop_tick = 0;
+  bool closing = false;
 };
 
-void DigestFrame(TDigestTrace& trace) {
+void DigestTick(TDigestTrace& trace) {
   const int32_t tick = session::SessionValues.current_tick;
   if (tick == trace.last_tick) return;
   trace.last_tick = tick;
@@ -83,20 +86,22 @@ void DigestFrame(TDigestTrace& trace) {
   std::snprintf(line, sizeof line, "tick %d digest %016" PRIx64 " %08x", tick, simulation::WorldStateDigest(),
                 static_cast<uint32_t>(session::ComputeSyncChecksum()));
   SayTrace(line);
-  if (tick >= trace.stop_tick) toolkit::CloseMainWindow();
+  if (tick >= trace.stop_tick && !trace.closing) {
+    trace.closing = true;
+    toolkit::CloseMainWindow();
+  }
 }
 
 }  // namespace
 
 void InstallTestTraceIfAsked() {
-  const bool trace = std::getenv("QUEL_TEST_TRACE") != nullptr;
-  const char* digests = std::getenv("QUEL_TEST_DIGESTS");
-  if (!trace && digests == nullptr) return;
-  TDigestTrace digest{.stop_tick = digests ? std::atoi(digests) : 0};
-  session::SessionHooks.frame = [trace, digests = digests != nullptr, people = TTestTrace{}, digest]() mutable {
-    if (trace) TraceFrame(people);
-    if (digests) DigestFrame(digest);
-  };
+  if (std::getenv("QUEL_TEST_TRACE") != nullptr)
+    session::SessionHooks.frame = [people = TTestTrace{}]() mutable { TraceFrame(people); };
+  if (const char* digests = std::getenv("QUEL_TEST_DIGESTS")) {
+    session::SessionHooks.tick_ended = [digest = TDigestTrace{.stop_tick = std::atoi(digests)}]() mutable {
+      DigestTick(digest);
+    };
+  }
 }
 
 }  // namespace game

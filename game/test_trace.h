@@ -11,9 +11,9 @@
 //   "QuelOGL: selected <n>,<n>,..." (the selected objects in table order);
 //   "QuelOGL: objectives shown|hidden" (the scripts' objectives popup, from its
 //     first showing on).
-// QUEL_TEST_DIGESTS=<n> makes every frame that finds a tick run since the last
-// print "QuelOGL: tick <t> digest <world digest, 16 hex> <sync checksum, 8 hex>"
-// and closes the window once tick n has run (the replay test compares them).
+// QUEL_TEST_DIGESTS=<n> makes the end of every tick print "QuelOGL: tick <t>
+// digest <world digest, 16 hex> <sync checksum, 8 hex>" and closes the window
+// once tick n has run (the replay test compares them tick by tick).
 // The hexes come from the world the session steps, so a line saying a person
 // stands on a hex is the session's own state. Nothing here changes the world.
 #pragma once

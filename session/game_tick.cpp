@@ -131,6 +131,7 @@ void GameTick() {
   call(c.UpdateMessageLines);
   call(c.SyncTick);
   call(c.ResolveSyncMismatch);
+  call(SessionHooks.tick_ended);
 }
 
 void UpdateGameFrame() {

@@ -41,6 +41,10 @@ struct TSessionHooks {
   std::function<void()> game_ended;
   // Every frame while a multiplayer lobby or game is shown. Empty: nothing.
   std::function<void()> frame;
+  // At the end of every game tick, before the frame's drawing and interface
+  // work (a dialogue may have held the world: the tick number then stays).
+  // Empty: nothing.
+  std::function<void()> tick_ended;
   // This machine's player position 0..11 (the sync check reports it). Empty:
   // position 0.
   std::function<int32_t()> own_position;

@@ -5,8 +5,8 @@
 // under xvfb-run with QUEL_REAL_WINDOW_TEST set; everywhere else it is skipped.
 // The first run starts the skirmish with RECORDREPLAY, the second plays the
 // file it left under Replays\DemoValley\ with PLAYREPLAY. QUEL_TEST_DIGESTS makes
-// each print the world's digest after the ticks its frames find and close its
-// window after the tick given; every tick both printed must agree.
+// each print the world's digest at the end of every tick and close its window
+// after the tick given; every tick up to it must agree.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -103,17 +103,13 @@ TEST_F(ReplayWindow, ARecordedSkirmishPlaysBackToTheSameWorlds) {
   const std::string played = RunProgram("play", {"PLAYREPLAY", "DemoValley\\" + name});
   EXPECT_NE(played.find("QuelOGL: playing the replay DemoValley\\" + name), std::string::npos) << played;
   const std::map<int, std::string> second = DigestLines(played);
-  // Frames find different ticks in the two runs; the ticks both printed agree.
-  int common = 0, last = -1;
-  for (const auto& [tick, digest] : second) {
-    const auto it = first.find(tick);
-    if (it == first.end()) continue;
-    EXPECT_EQ(digest, it->second) << "tick " << tick << " differs";
-    ++common;
-    last = tick;
+  // Both runs print the digest at the end of every tick, so every tick up to
+  // the last one asked for is in both and agrees.
+  for (int tick = 1; tick <= kLastTick; ++tick) {
+    const auto a = first.find(tick), b = second.find(tick);
+    ASSERT_TRUE(a != first.end() && b != second.end()) << "tick " << tick << " missing\n" << played;
+    EXPECT_EQ(b->second, a->second) << "tick " << tick << " differs";
   }
-  EXPECT_GE(common, 10) << played;
-  EXPECT_GE(last, kLastTick) << played;
   // A playback records nothing.
   EXPECT_EQ(std::distance(fs::directory_iterator(program_ / "Replays" / "DemoValley"), fs::directory_iterator()), 1);
 }
