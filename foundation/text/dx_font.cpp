@@ -66,14 +66,14 @@ class MarkupWalker {
 
 }  // namespace
 
-TDXFont::TDXFont(std::string_view fileName) : fileName_(fileName), glyphs_(65536) {
+TDXFont::TDXFont(std::string_view fileName) : fileName_(fileName) {
   if (fileName.empty()) return;
   int64_t size = 0;
   PakBuffer data = DataReadFile(fileName, size);
   if (data) Load(*data);
 }
 
-TDXFont::TDXFont(std::string_view fileName, std::span<const uint8_t> bytes) : fileName_(fileName), glyphs_(65536) {
+TDXFont::TDXFont(std::string_view fileName, std::span<const uint8_t> bytes) : fileName_(fileName) {
   Load(bytes);
 }
 
@@ -82,7 +82,7 @@ void TDXFont::Load(std::span<const uint8_t> bytes) {
   value1_ = font.value1;
   value2_ = font.value2;
   for (const QMFontGlyph& g : font.glyphs) {
-    Glyph& e = glyphs_[g.code];
+    Glyph& e = glyphs_.Writable(g.code);
     e.bitmap.reset();
     if (g.failed) {  // a glyph that failed is left out
       e.width = e.height = 0;

@@ -1,8 +1,8 @@
 // TDXFont: the interface's bitmap font for measuring and laying out text.
 //
 // Every glyph of a QMFONT2 file (qm_font_file.h) is loaded at once into a table
-// indexed directly by the 16-bit character code, so measuring never searches or
-// decodes. The toolkit measures and wraps its texts with it and takes header
+// indexed by the 16-bit character code (glyph_pages.h: only the pages of 256
+// codes that hold glyphs are made), so measuring never searches or decodes. The toolkit measures and wraps its texts with it and takes header
 // value 2 as the line height; the layer text draws its bitmaps. Each advance is
 // the glyph's width plus the process-wide extra character spacing.
 //
@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "foundation/text/glyph_pages.h"
 
 namespace foundation {
 
@@ -79,7 +81,7 @@ class TDXFont {
   std::string fileName_;
   uint16_t value1_ = 0;
   int32_t value2_ = 0;
-  std::vector<Glyph> glyphs_;  // 65536 entries
+  GlyphPages<Glyph> glyphs_;  // every 16-bit code
 };
 
 }  // namespace foundation

@@ -54,6 +54,30 @@ TEST_F(DXFont, LoadsGlyphsAndHeaderOfBothForms) {
   }
 }
 
+// Glyphs at both ends of the code range and on pages of their own: each reads
+// back with its own metrics and bitmap, and the codes around them, on their
+// pages and on pages without glyphs, are empty.
+TEST_F(DXFont, GlyphsAcrossTheWholeCodeRangeReadBackAndTheRestIsEmpty) {
+  const std::map<char16_t, uint16_t> widths = {
+      {u'\x01', 2}, {u'a', 5}, {u'\u00FF', 3}, {u'\u0100', 4}, {u'\u4E00', 9}, {u'\uFFFF', 7}};
+  const TDXFont font = Load(Font(widths));
+  for (const auto& [code, width] : widths) {
+    const auto& g = font.GlyphOf(code);
+    EXPECT_EQ(g.width, width) << int(code);
+    EXPECT_EQ(g.height, 3) << int(code);
+    EXPECT_EQ(g.code, code) << int(code);
+    ASSERT_NE(g.bitmap, nullptr) << int(code);
+    EXPECT_EQ(g.bitmap[size_t(width) * 3 - 1], static_cast<uint8_t>(code)) << int(code);
+  }
+  for (char16_t empty : {u'\0', u'b', u'\u00FE', u'\u0101', u'\u4DFF', u'\u4E01', u'\u8000', u'\uFFFE'}) {
+    const auto& g = font.GlyphOf(empty);
+    EXPECT_EQ(g.width, 0) << int(empty);
+    EXPECT_EQ(g.code, 0) << int(empty);
+    EXPECT_EQ(g.bitmap, nullptr) << int(empty);
+  }
+  EXPECT_EQ(font.TextWidth(u"\u4E00a\u8000\uFFFF"), 9 + 5 + 0 + 7 + 4);
+}
+
 TEST_F(DXFont, MeasuresAndFits) {
   const TDXFont font = Load(Font({{u'a', 5}, {u'b', 6}, {u'c', 7}}));
   EXPECT_EQ(font.TextWidth(u"abc"), 21);
