@@ -325,25 +325,31 @@ std::vector<uint8_t> NodesFileBytes() {
   const map::TMapGrid* grid = map::MapModel.CurrentMap;
   QUEL_ASSERT(grid != nullptr, "No map to save", "ULoad");
   std::vector<uint8_t> out;
-  out.reserve(kNodesHeaderBytes + static_cast<size_t>(map::MapNodeCount()) * kNodeRecordBytes);
+  out.reserve(kNodesHeaderBytes);
   foundation::AppendU16(out, static_cast<uint16_t>(kNodesFileTag.size()));
   foundation::AppendBytes(out, kNodesFileTag);
   foundation::AppendU16(out, grid->first_node_row);
   foundation::AppendU16(out, grid->last_node_row);
+  // The records go straight into their place: the grid of the largest map has
+  // more than half a million nodes.
+  out.resize(kNodesHeaderBytes + static_cast<size_t>(map::MapNodeCount()) * kNodeRecordBytes);
+  uint8_t* at = out.data() + kNodesHeaderBytes;
   for (int32_t row = grid->first_node_row; row <= grid->last_node_row; ++row) {
     for (int32_t col = grid->first_node_column[row]; col <= grid->last_node_column[row]; ++col) {
+      QUEL_ASSERT(at + kNodeRecordBytes <= out.data() + out.size(), "Node rows beyond the node count", "USave");
       const map::TNodeCell& n = map::Node(col, row);
-      const uint8_t bytes[kNodeRecordBytes] = {n.height,
-                                               static_cast<uint8_t>(n.slope),
-                                               static_cast<uint8_t>(n.roughness),
-                                               n.grass_amount,
-                                               n.grass_variant,
-                                               n.grass_kind,
-                                               n.editor_byte,
-                                               static_cast<uint8_t>(n.ground_picture)};
-      out.insert(out.end(), bytes, bytes + kNodeRecordBytes);
+      at[0] = n.height;
+      at[1] = static_cast<uint8_t>(n.slope);
+      at[2] = static_cast<uint8_t>(n.roughness);
+      at[3] = n.grass_amount;
+      at[4] = n.grass_variant;
+      at[5] = n.grass_kind;
+      at[6] = n.editor_byte;
+      at[7] = static_cast<uint8_t>(n.ground_picture);
+      at += kNodeRecordBytes;
     }
   }
+  QUEL_ASSERT(at == out.data() + out.size(), "Node rows short of the node count", "USave");
   return out;
 }
 

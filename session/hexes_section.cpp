@@ -117,6 +117,8 @@ void ApplySavedGrassSummaries() {
 
 void WriteHexesSection(savestream& s) {
   const map::TMapGrid& grid = *map::MapModel.CurrentMap;
+  simulation::TGrassSummaryGrid of_nodes;
+  simulation::GrassSummariesOfNodes(of_nodes);
   s.sl_write_keyword_ln(kw::HEXES);
   s.sl_indent();
   for (int32_t row = grid.first_row; row <= grid.last_row; ++row) {
@@ -137,7 +139,7 @@ void WriteHexesSection(savestream& s) {
       if (h.explored != 0) s.sl_digits_add_tagged('f', h.explored);
       if (h.blocked != 0) s.sl_digits_add_tagged('u', h.blocked);
       if (h.selection != 0) s.sl_digits_add_char('S');
-      if (h.grass_summary != simulation::GrassSummaryOfNodes(col, row)) s.sl_digits_add_tagged('g', h.grass_summary);
+      if (h.grass_summary != of_nodes.at(col, row)) s.sl_digits_add_tagged('g', h.grass_summary);
       s.sl_digits_write();
     }
     s.sl_write_eoln();

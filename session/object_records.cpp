@@ -450,8 +450,14 @@ void write_game_state(savestream& s, const TQMUnit& o) {
 
 // --- Reading helpers ------------------------------------------------------------------
 
+// The error's text names the keyword; it is made only when the value is refused.
 int32_t read_in(savestream& s, int32_t lo, int32_t hi) {
-  return s.sl_read_int_in(lo, hi, std::string("Value in ") + std::string(keyword_word(s.last_keyword())));
+  const int32_t v = s.sl_read_int();
+  if (v < lo || v > hi) {
+    s.sl_error("Value in " + std::string(keyword_word(s.last_keyword())) + " " + std::to_string(v) + " out of " +
+               std::to_string(lo) + ".." + std::to_string(hi));
+  }
+  return v;
 }
 uint8_t read_byte(savestream& s) { return static_cast<uint8_t>(read_in(s, 0, 255)); }
 int8_t read_i8(savestream& s) { return static_cast<int8_t>(read_in(s, -128, 127)); }

@@ -298,11 +298,9 @@ void set_passability(THexCell& c, int32_t col, int32_t row) {
   }
 }
 
-void set_grass_summary(THexCell& c, int32_t col, int32_t row) {
-  if (ground_nartab(c.ground_kind) <= 0) {
-    c.grass_summary = kImpassableSummary;
-    return;
-  }
+// The summary the nodes around a passable hex give; false for a hex whose nodes
+// the grid does not hold (it keeps its summary).
+bool summary_of_nodes(int32_t col, int32_t row, uint8_t& summary) {
   // The centre node (weight 3) and the six corners at the centre plus the direction
   // steps: two in the node row above, two beside the centre, two in the row below.
   const TPoint n = hex_to_node(col, row);
@@ -311,7 +309,7 @@ void set_grass_summary(THexCell& c, int32_t col, int32_t row) {
   const map::TNodeCell* below = node_at(n.x, n.y + 1);
   if (above == nullptr || centre == nullptr || below == nullptr || n.x < 1 ||
       n.x + 1 >= map::kNodeRowCells) {
-    return;  // a hex whose nodes the grid does not hold keeps its summary
+    return false;
   }
   const map::TNodeCell* corners[6] = {above, above - 1, centre + 1, centre - 1, below + 1, below};
   int32_t amount = 3 * node_amount_class(*centre), upright = 3 * node_upright_class(*centre);
@@ -319,7 +317,16 @@ void set_grass_summary(THexCell& c, int32_t col, int32_t row) {
     amount += node_amount_class(*k);
     upright += node_upright_class(*k);
   }
-  c.grass_summary = static_cast<uint8_t>(amount / 9 + 16 * (upright / 9));
+  summary = static_cast<uint8_t>(amount / 9 + 16 * (upright / 9));
+  return true;
+}
+
+void set_grass_summary(THexCell& c, int32_t col, int32_t row) {
+  if (ground_nartab(c.ground_kind) <= 0) {
+    c.grass_summary = kImpassableSummary;
+    return;
+  }
+  summary_of_nodes(col, row, c.grass_summary);
 }
 
 }  // namespace
@@ -344,9 +351,38 @@ void UpdatePassabilityInSquare(int32_t col, int32_t row, int32_t r) {
 uint8_t GrassSummaryOfNodes(int32_t col, int32_t row) {
   const THexCell* c = movement_cell_at(col, row);
   if (c == nullptr) return 0;
-  THexCell copy = *c;
-  set_grass_summary(copy, col, row);
-  return copy.grass_summary;
+  if (ground_nartab(c->ground_kind) <= 0) return kImpassableSummary;
+  uint8_t summary = c->grass_summary;
+  summary_of_nodes(col, row, summary);
+  return summary;
+}
+
+void GrassSummariesOfNodes(TGrassSummaryGrid& out) {
+  out.values.clear();
+  out.row_start.clear();
+  const map::TMapGrid* g = map::MapModel.CurrentMap;
+  if (g == nullptr) return;
+  out.first_row = g->first_row;
+  int64_t size = 0;
+  for (int32_t r = g->first_row; r <= g->last_row; ++r) {
+    out.row_start.push_back(size - g->first_column[static_cast<size_t>(r)]);
+    size += std::max(0, g->last_column[static_cast<size_t>(r)] - g->first_column[static_cast<size_t>(r)] + 1);
+  }
+  out.values.resize(static_cast<size_t>(size));
+  // By hex rows: the cell's own value, and whether the nodes decide it (a
+  // passable ground); then by node rows, whose nodes lie side by side.
+  std::vector<bool> by_nodes(static_cast<size_t>(size));
+  for_each_map_hex([&](int32_t c, int32_t r) {
+    const THexCell& cell = map::Hex(c, r);
+    const size_t i = out.index(c, r);
+    const bool passable = ground_nartab(cell.ground_kind) > 0;
+    out.values[i] = passable ? cell.grass_summary : kImpassableSummary;
+    by_nodes[i] = passable;
+  });
+  for_map_by_node_rows([&](int32_t c, int32_t r) {
+    const size_t i = out.index(c, r);
+    if (by_nodes[i]) summary_of_nodes(c, r, out.values[i]);
+  });
 }
 
 void UpdateHexGrassSummary(int32_t col, int32_t row) {

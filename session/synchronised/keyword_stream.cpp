@@ -209,7 +209,7 @@ std::vector<uint8_t> savestream::release_output() {
   return std::move(data_);
 }
 
-void savestream::sl_write_keyword(kw k) {
+void savestream::other_write_keyword(kw k) {
   require(State::writing);
   if (binary_) {
     put_byte(static_cast<uint8_t>(k));
@@ -218,17 +218,12 @@ void savestream::sl_write_keyword(kw k) {
   }
 }
 
-void savestream::sl_write_keyword_ln(kw k) {
-  sl_write_keyword(k);
-  sl_write_eoln();
-}
-
-void savestream::sl_write_eoln() {
+void savestream::other_write_eoln() {
   require(State::writing);
   if (!binary_) foundation::soubor_writeln(*text_);
 }
 
-void savestream::sl_write_int(int32_t v) {
+void savestream::other_write_int(int32_t v) {
   require(State::writing);
   if (binary_) {
     put_u32(static_cast<uint32_t>(v));
@@ -257,7 +252,7 @@ void savestream::sl_write_real(double x) {
   }
 }
 
-void savestream::sl_write_bool(bool b) {
+void savestream::other_write_bool(bool b) {
   require(State::writing);
   if (binary_) {
     put_byte(b ? 1 : 0);
@@ -281,12 +276,12 @@ void savestream::sl_write_string(std::string_view s) {
   put(s.data(), s.size());
 }
 
-void savestream::sl_indent() {
+void savestream::other_indent() {
   require(State::writing);
   if (!binary_) foundation::soubor_indent(*text_, 2);
 }
 
-void savestream::sl_unindent() {
+void savestream::other_unindent() {
   require(State::writing);
   if (!binary_) foundation::soubor_unindent(*text_, 2);
 }
@@ -390,7 +385,7 @@ std::string savestream::text_token(const char* what) {
   return token;
 }
 
-int savestream::sl_read_keyword() {
+int savestream::other_read_keyword() {
   require(State::reading);
   int k;
   if (binary_) {
@@ -404,7 +399,7 @@ int savestream::sl_read_keyword() {
   return k;
 }
 
-int32_t savestream::sl_read_int() {
+int32_t savestream::other_read_int() {
   if (binary_) {
     const uint8_t* p = take(4, "an integer");
     return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
@@ -437,7 +432,7 @@ double savestream::sl_read_real() {
   }
 }
 
-bool savestream::sl_read_bool() {
+bool savestream::other_read_bool() {
   if (binary_) return *take(1, "a boolean") != 0;
   const std::string token = text_token("a boolean");
   return token[0] == 'T' || token[0] == 't';

@@ -115,13 +115,29 @@ class savestream {
   // Binary: the bytes written so far (0 for the text form).
   size_t written_size() const { return binary_ ? out_used_ : 0; }
 
-  void sl_write_keyword(kw k);           // a keyword
-  void sl_write_keyword_ln(kw k);        // a keyword, then the end of the line
-  void sl_write_eoln();                  // the end of a text line
-  void sl_write_int(int32_t v);          // an integer
+  // The binary form's most frequent calls are written out here; the rest of
+  // each (the text form, a stream not open for writing) is in the .cpp.
+  void sl_write_keyword(kw k) {  // a keyword
+    if (binary_writing()) put_byte(static_cast<uint8_t>(k));
+    else other_write_keyword(k);
+  }
+  void sl_write_keyword_ln(kw k) {  // a keyword, then the end of the line
+    sl_write_keyword(k);
+    sl_write_eoln();
+  }
+  void sl_write_eoln() {  // the end of a text line
+    if (!binary_writing()) other_write_eoln();
+  }
+  void sl_write_int(int32_t v) {  // an integer
+    if (binary_writing()) put_u32(static_cast<uint32_t>(v));
+    else other_write_int(v);
+  }
   void sl_write_hex(int32_t v, int digits);  // an integer, hexadecimal in text
   void sl_write_real(double x);          // a real
-  void sl_write_bool(bool b);            // a boolean
+  void sl_write_bool(bool b) {  // a boolean
+    if (binary_writing()) put_byte(b ? 1 : 0);
+    else other_write_bool(b);
+  }
   // In the ".bin" kind a string longer than 255 bytes raises ERangeError.
   void sl_write_string(std::string_view s);
   // Binary: room for this many bytes, so that a large file grows its buffer once.
@@ -132,8 +148,12 @@ class savestream {
   void reuse_output(std::vector<uint8_t> buffer);
   // After sl_close_write of a file: the output buffer, kept for the next stream.
   std::vector<uint8_t> release_output();
-  void sl_indent();    // text: the lines after it indented 2 blanks more
-  void sl_unindent();  // text: 2 blanks less
+  void sl_indent() {  // text: the lines after it indented 2 blanks more
+    if (!binary_writing()) other_indent();
+  }
+  void sl_unindent() {  // text: 2 blanks less
+    if (!binary_writing()) other_unindent();
+  }
 
   // Digit strings.
   void sl_digits_clear();                        // an empty digit string
@@ -157,13 +177,26 @@ class savestream {
   void sl_close_read();  // ends reading and frees the data
 
   // 1..kKeywordCount, 0 for an unknown word (or byte), 255 at the end of the data.
-  int sl_read_keyword();
-  int32_t sl_read_int();        // an integer
+  int sl_read_keyword() {
+    if (binary_reading() && pos_ < data_.size()) return last_keyword_ = data_[pos_++];
+    return other_read_keyword();
+  }
+  int32_t sl_read_int() {  // an integer
+    if (binary_reading() && data_.size() - pos_ >= 4) {
+      const uint8_t* p = data_.data() + pos_;
+      pos_ += 4;
+      return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+    }
+    return other_read_int();
+  }
   // An integer that must lie in lo..hi: "<what> <value> out of <lo>..<hi>" else.
   int32_t sl_read_int_in(int32_t lo, int32_t hi, std::string_view what);
   int32_t sl_read_hex();        // an integer, hexadecimal in text
   double sl_read_real();        // a real ("," reads as "." in text)
-  bool sl_read_bool();          // a boolean (text: "T..." or "t..." true)
+  bool sl_read_bool() {  // a boolean (text: "T..." or "t..." true)
+    if (binary_reading() && pos_ < data_.size()) return data_[pos_++] != 0;
+    return other_read_bool();
+  }
   std::string sl_read_token();  // a string
   // The first character of the next string; an empty one is an error.
   char sl_read_char();
@@ -202,6 +235,19 @@ class savestream {
   void begin_write(std::string_view name, std::string target);
   void begin_read(std::vector<uint8_t> bytes, std::string_view name);
   void require(State s) const;
+  bool binary_writing() const { return binary_ && state_ == State::writing; }
+  bool binary_reading() const { return binary_ && state_ == State::reading; }
+  // The calls above in the text form, or refused when the stream is not open
+  // for them; in the binary form reading past the end is the error.
+  void other_write_keyword(kw k);
+  void other_write_eoln();
+  void other_write_int(int32_t v);
+  void other_write_bool(bool b);
+  void other_indent();
+  void other_unindent();
+  int other_read_keyword();
+  int32_t other_read_int();
+  bool other_read_bool();
   // The next count bytes of the binary data; what names the field in errors.
   const uint8_t* take(uint64_t count, const char* what);
   std::string text_token(const char* what);

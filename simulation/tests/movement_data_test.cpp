@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/definitions/definitions.h"
+#include "simulation/grass_summary.h"
 #include "simulation/hex_debug_values.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/movement_cost_tables.h"
@@ -236,6 +238,35 @@ TEST_F(MovementData, GrassSummaryWeighsTheCentreThreeTimes) {
   EXPECT_EQ(HumanHexCost(kX, kY, 0), 29);
   // The node draw state is taken as drawn.
   EXPECT_EQ(centre.drawn_grass_amount, 15);
+}
+
+// The whole map's summaries at once agree with the summary of each hex asked
+// alone: computed from the nodes, the impassable value on a ground without
+// movement, and the cell's own value where the grid holds no nodes around it.
+TEST_F(MovementData, TheMapsSummariesAtOnceAreEachHexsSummary) {
+  RebuildMovementData();
+  map::ForEachMapHex([](int32_t, int32_t, map::THexCell& cell) { cell.grass_summary = 7; });
+  const TPoint c = hex_to_node(kX, kY);
+  map::Node(c.x, c.y).grass_amount = 15;
+  map::Node(c.x, c.y).grass_variant = 0;
+  for (int32_t d = 0; d < 6; ++d) map::Node(c.x + HexDirCol[d], c.y + HexDirRow[d]).grass_variant = 16 << 3;
+  At(kX + 2, kY).ground_kind = 3;  // NARTAB 0
+  TGrassSummaryGrid grid;
+  GrassSummariesOfNodes(grid);
+  EXPECT_EQ(grid.at(kX, kY), 5 + 16);
+  EXPECT_EQ(grid.at(kX + 2, kY), kImpassableSummary);
+  int32_t hexes = 0, kept = 0;
+  map::ForEachMapHex([&](int32_t col, int32_t row, map::THexCell&) {
+    ++hexes;
+    kept += grid.at(col, row) == 7 ? 1 : 0;
+    EXPECT_EQ(grid.at(col, row), GrassSummaryOfNodes(col, row)) << col << "," << row;
+  });
+  EXPECT_EQ(static_cast<size_t>(hexes), grid.values.size());
+  EXPECT_LT(kept, hexes);
+  // Without a map the grid is empty.
+  map::FreeCurrentMap();
+  GrassSummariesOfNodes(grid);
+  EXPECT_TRUE(grid.values.empty());
 }
 
 TEST_F(MovementData, TreesCloseHexesAndTreeCrossingVehiclesPassThem) {
