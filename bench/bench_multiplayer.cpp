@@ -62,6 +62,29 @@ void BM_PacketSealAndCheckOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
+// The build, the copy into the receiving record and the read without the seal
+// and its check: what the whole build and check would cost with a seal that
+// cost nothing.
+void BM_PacketBuildAndReadOnly(benchmark::State& state) {
+  const TPlayerListMessage list = FullPlayerList();
+  TPacket sent, received;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    WritePlayerList(sent, list);
+    // The length and marker as the seal writes them, without its CRC.
+    const int32_t payload = sent.cursor - kPacketHeaderSize;
+    sent.bytes[4] = static_cast<uint8_t>(payload & 0xFF);
+    sent.bytes[5] = static_cast<uint8_t>(payload >> 8);
+    sent.bytes[6] = 1;
+    const int64_t length = payload + kPacketHeaderSize;
+    std::memcpy(received.bytes.data(), sent.bytes.data(), static_cast<size_t>(length));
+    received.cursor = static_cast<int32_t>(length);
+    benchmark::DoNotOptimize(ReadPlayerList(received).entries.size());
+    bytes += static_cast<size_t>(length);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
 // The same bytes copied in and out once each.
 void BM_MemcpyPacketBytes(benchmark::State& state) {
   TPacket packet;
@@ -113,6 +136,7 @@ void BM_CommandToRelease(benchmark::State& state) {
 
 BENCHMARK(BM_PacketBuildAndCheck);
 BENCHMARK(BM_PacketSealAndCheckOnly);
+BENCHMARK(BM_PacketBuildAndReadOnly);
 BENCHMARK(BM_MemcpyPacketBytes);
 BENCHMARK(BM_CommandToRelease)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -122,6 +146,7 @@ int main(int argc, char** argv) {
   // Two server periods of the default speed: 2 x 150 ms.
   return bench::RunWithRatios(argc, argv,
                               {{"BM_PacketBuildAndCheck", "BM_MemcpyPacketBytes", 0.2},
-                               {"BM_PacketSealAndCheckOnly", "BM_MemcpyPacketBytes", 0.2}},
+                               {"BM_PacketSealAndCheckOnly", "BM_MemcpyPacketBytes", 0.2},
+                               {"BM_PacketBuildAndReadOnly", "BM_MemcpyPacketBytes", 0.2}},
                               {{"BM_CommandToRelease", 0.3}});
 }

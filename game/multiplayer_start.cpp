@@ -15,6 +15,7 @@
 #include "session/command_queue.h"
 #include "session/local/local_state.h"
 #include "session/mission_folders.h"
+#include "session/player_sides.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/grid_placement.h"
@@ -126,8 +127,8 @@ bool StartMultiplayerFromCommandLine(const TStartOptions& options) {
     SayMultiplayer("the multiplayer game did not start: " + error);
     return false;
   }
-  // The own side: positions 0, 2, ... play side 1, the others side 2.
-  const uint8_t own_side = static_cast<uint8_t>(foundation::MultiDef.ownIndex % 2 + 1);
+  const auto own_side =
+      static_cast<uint8_t>(session::PlayerSideOfPosition(foundation::MultiDef, foundation::MultiDef.ownIndex));
   screens::ShowLoadingScreen(u"Demo Valley", u"", u"");
   try {
     ShowMultiplayerMission(own_side);

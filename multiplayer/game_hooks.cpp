@@ -156,7 +156,17 @@ bool StartCommandLineGame(TMulti& multi, const TCommandLineGame& game, std::stri
   } else {
     multi.SetCommandLineJoin(true);
     if (!multi.JoinGame(game.join_address)) {
-      error = "the join failed (code " + std::to_string(static_cast<int>(multi.join_code)) + ")";
+      const int code = multi.join_code;
+      error = "the join failed (code " + std::to_string(code) + ")";
+      std::string folder;
+      if (code == 6) {
+        error += multi.ServerModInstalled(folder)
+                     ? ": the server plays " + (folder.empty() ? std::string("no mod") : "the mod " + folder) +
+                           ", which this program has; start it with that mod to join"
+                     : ": the server plays a mod this program does not have";
+      } else if (code == 7) {
+        error += ": the server plays another version of the mod";
+      }
       return false;
     }
   }

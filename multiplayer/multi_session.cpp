@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "foundation/errors.h"
+#include "foundation/log_channels.h"
 #include "foundation/text/language_texts.h"
+#include "multiplayer/drop_log.h"
+#include "multiplayer/installed_mods.h"
 #include "platform/clock.h"
 
 namespace multiplayer {
@@ -152,6 +155,17 @@ void TMulti::HostGame() {
   if (!JoinGame(loopback)) LeaveGame();
 }
 
+bool TMulti::ServerModInstalled(std::string& folder) const {
+  std::string name;
+  {
+    foundation::TMutexLock lock(join_mutex_);
+    if (join_code != 6) return false;
+    name = server_mod_name_;
+  }
+  folder.clear();
+  return name.empty() || FindInstalledMod(name, folder);
+}
+
 bool TMulti::JoinGame(const TSockAddr& address) {
   if (OffLine || Joined || !client_) return false;
   TJoinMessage join;
@@ -200,9 +214,19 @@ bool TMulti::JoinGame(const TSockAddr& address) {
     case 2: text = foundation::GetText(880); break;
     case 3: text = foundation::GetText(881); break;
     case 5: text = foundation::GetText(884); break;
-    // Switching to the server's mod belongs to the start window; until it exists
-    // a mod difference is reported like a mod-version difference.
-    case 6: case 7: text = foundation::GetText(1021); break;
+    case 6: {
+      // Switching to the server's mod belongs to the mods and start windows; until
+      // they exist a mod this program has is named in the log, one it lacks not.
+      std::string folder;
+      const bool installed = ServerModInstalled(folder);
+      foundation::WriteLog(kMultiplayerLogChannel,
+                           installed ? "the server plays " + (folder.empty() ? std::string("no mod") : "the mod " + folder) +
+                                           ", which this program has"
+                                     : std::string("the server plays a mod this program does not have"));
+      text = foundation::GetText(1021);
+      break;
+    }
+    case 7: text = foundation::GetText(1021); break;
     case 8: text = foundation::GetText(1023); break;
     case 9: text = u"Error: quel dll different"; break;
     case 10: text = foundation::GetText(1039); break;
@@ -510,6 +534,7 @@ void TMulti::HandlePacket(const TSockAddr& sender, const TPacket& packet) {
         if (reply.code == 0) SetJoined(true);
         foundation::TMutexLock lock(join_mutex_);
         server_address_ = sender;
+        server_mod_name_ = reply.code == 6 ? reply.mod_name : std::string();
         join_code = reply.code;
         return;
       }

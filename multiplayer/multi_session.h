@@ -160,6 +160,10 @@ class TMulti {
   std::atomic<uint8_t> join_code{0};
   std::atomic<bool> game_locked{false};  // the copy of the options' lock
   std::u16string StatusText() const;
+  // After a join refused for another mod (code 6): true when this program can
+  // play the server's mod, with folder its folder name ("" for a server without
+  // a mod); false when the reply named no installed mod.
+  bool ServerModInstalled(std::string& folder) const;
   TDropLog drops;
 
   // The command lists (under commands_mutex): released tick items the game has
@@ -229,6 +233,7 @@ class TMulti {
   bool join_waiting_ = false;
   TSockAddr server_address_{};
   std::u16string status_text_;
+  std::string server_mod_name_;  // the join reply's, for code 6 only
   std::atomic<uint32_t> next_status_time_{0};
   std::atomic<uint32_t> last_heard_{0};            // the last status reply
   std::atomic<uint32_t> last_server_datagram_{0};  // any datagram from the server

@@ -1,5 +1,7 @@
 #include "session/session_hooks.h"
 
+#include "foundation/multi_def.h"
+#include "session/player_sides.h"
 #include "session/sync_check.h"
 #include "simulation/objects/world_links.h"
 
@@ -13,12 +15,14 @@ void ReportLoadingStage(int32_t stage) {
 }
 
 void InitSessionHooks() {
-  // The world's decoder takes the line alone until it checks orders by player;
-  // a sync record already carries the position of the player who sent it.
-  simulation::SimulationObjectsHooks.fetch_tick_order_line = [](std::string& line) {
-    int32_t player = 0;
+  // A sync record carries the position of the player who sent it; the decoder
+  // checks every other line against the side that player plays.
+  simulation::SimulationObjectsHooks.fetch_tick_order_line = [](std::string& line, int32_t& player, int32_t& side) {
+    player = 0;
     if (!SessionHooks.fetch_order || !SessionHooks.fetch_order(line, player)) return false;
     BindSyncRecordToSender(line, player);
+    const int32_t position = SessionHooks.position_of_player ? SessionHooks.position_of_player(player) : player - 1;
+    side = PlayerSideOfPosition(foundation::MultiDef, position);
     return true;
   };
 }

@@ -945,6 +945,38 @@ void log_rejected(std::string_view line, const char* field) {
                        "command line dropped, bad " + std::string(field) + ": \"" + std::string(line) + "\"");
 }
 
+// The part of a tick-stream line that acts for another side than sender_side,
+// empty when none does. A line that does not read as a command is left to
+// DecodeCommand, which drops it as damaged.
+std::string foreign_part(std::string_view line, int32_t sender_side) {
+  TCommandCursor cur(line);
+  try {
+    cur.number("tick");
+    const char mode = cur.character("mode");
+    if (mode != '+' && mode != '>') return {};  // player options; state lines are refused anyway
+    const auto command = static_cast<uint8_t>(cur.character("command"));
+    if (command == ':') return {};  // a sync record carries its sender's position already
+    if (sender_side < 1 || sender_side >= kSideCount) return "a player of no side";
+    if (command == '+' || command == kCmdSideValue || command == kCmdSideOption) {
+      if (command == kCmdSideOption) cur.character("option");
+      const int32_t side = cur.digits_in(4, "side", 0, kSideCount - 1);
+      return side == sender_side ? std::string() : "a row of side " + std::to_string(side);
+    }
+    TCommandLine cmd;
+    cmd.command = command;
+    read_units(cur, cmd);
+    std::vector<int32_t> numbers = cmd.units;
+    for (const TCommandLine::TOwnMove& m : cmd.own_moves) numbers.push_back(m.number);
+    for (const int32_t n : numbers) {
+      const PQMUnit o = object_by_number(n);
+      if (o != nullptr && o->side != sender_side)
+        return "unit " + std::to_string(n) + " of side " + std::to_string(o->side);
+    }
+  } catch (const TBadField&) {
+  }
+  return {};
+}
+
 bool speaks(PQMUnit o, bool force) {
   if (!is_person(o)) return false;
   if (force) return true;
@@ -1116,6 +1148,19 @@ void DecodeCommand(std::string_view line) {
   } catch (const TBadField& bad) {
     log_rejected(line, bad.field);
   }
+}
+
+void DecodeNetworkCommand(std::string_view line, int32_t sender_player, int32_t sender_side) {
+  using namespace decoder_impl;
+  const std::string foreign = foreign_part(line, sender_side);
+  if (foreign.empty()) {
+    DecodeCommand(line);
+    return;
+  }
+  ++CommandDecoderState.refused_lines;
+  foundation::WriteLog(kCommandLogChannel, "command line of player " + std::to_string(sender_player) + " (side " +
+                                               std::to_string(sender_side) + ") refused, it acts for " + foreign +
+                                               ": \"" + std::string(line) + "\"");
 }
 
 void ResetCommandDecoder() { CommandDecoderState = TCommandDecoderState{}; }

@@ -62,11 +62,22 @@ struct TCommandDecoderState {
   bool desync_detection = true;
   // Lines dropped as damaged since the reset (diagnostics and tests).
   int32_t rejected_lines = 0;
+  // Tick-stream lines refused as acting for another side than their sender's.
+  int32_t refused_lines = 0;
 };
 extern TCommandDecoderState CommandDecoderState;
 
 // Parses and applies one command line.
 void DecodeCommand(std::string_view line);
+// A line of a multiplayer game's tick stream, with the player number (1..12) the
+// transport stamped on it and the side (1..8) that player plays, 0 when the
+// sender plays no side. Decoded as DecodeCommand does, unless it acts for
+// another side: an order that lists a unit of another side, an attitude row
+// ('+' and 157 lines) whose acting side is another, or a side option line of
+// another side is refused whole, with one line on log channel 7 naming the
+// sender, and is not recorded. Every peer holds the same world before each line
+// of a tick, so every peer refuses the same lines.
+void DecodeNetworkCommand(std::string_view line, int32_t sender_player, int32_t sender_side);
 // Records one player's checksum from a sync line at position pos (1-based) and
 // decides about desynchronisation.
 void CheckSyncLine(std::string_view line, int32_t pos);

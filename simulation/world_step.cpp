@@ -359,8 +359,9 @@ void ExecuteDueCommands() {
   std::string line;
   if (multiplayer_game()) {
     if (!SimulationObjectsHooks.fetch_tick_order_line) return;
-    while (SimulationObjectsHooks.fetch_tick_order_line(line)) {
-      if (!line.empty()) WorldStepCalls.DecodeCommand(line);
+    int32_t sender_player = 0, sender_side = 0;
+    while (SimulationObjectsHooks.fetch_tick_order_line(line, sender_player, sender_side)) {
+      if (!line.empty()) WorldStepCalls.DecodeNetworkCommand(line, sender_player, sender_side);
     }
     return;
   }

@@ -89,6 +89,7 @@ extern TRulesState RulesState;
 struct TWorldStepCalls {
   void (*StepObject)(PQMUnit) = &simulation::StepObject;
   void (*DecodeCommand)(std::string_view) = &simulation::DecodeCommand;
+  void (*DecodeNetworkCommand)(std::string_view, int32_t, int32_t) = &simulation::DecodeNetworkCommand;
   bool (*can_act)(PQMUnit) = &simulation::can_act;
   bool (*can_attack)(PQMUnit) = &simulation::can_attack;
   bool (*is_commandable)(PQMUnit) = &simulation::is_commandable;

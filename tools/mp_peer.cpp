@@ -24,7 +24,11 @@
 //   --kill-at <tick>    end the process with SIGKILL after running the tick
 //   --pause-at <tick>   ask for a pause after running the tick, and for the
 //                       game to go on once the pause has held a second
+//   --forge-at <tick>   (with --mission) after running the tick, send a move
+//                       order for the first person of another side than its
+//                       own, as a cheating program would ("forged unit <n>")
 //   --mod <name>        the mod this program plays (its server's and its join's)
+//   --mod-version <n>   the version of that mod (1 unless given)
 //   --protocol-version <n>  the protocol version the join names
 //   --lock <0|1>        (host) locks the game against further joins
 //   --computers <n>     (host) adds n computer players to the lobby
@@ -47,7 +51,8 @@
 // 1, the others side 2) from a generator seeded with <seed>. It prints
 // "<tick> <world digest>" every 500 ticks, then "sync <last fully compared sync
 // tick> <mismatches> <desynchronised 0/1>", "state <world digest> <sync
-// checksum>" and "end <mission end code>".
+// checksum>", "refused <lines acting for another side than their sender's>"
+// and "end <mission end code>".
 //
 // Exit code 0 when every tick ran, 1 on a usage error or a failed join or start
 // (the reason on standard error), 2 when the stream stopped.
@@ -67,11 +72,15 @@
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/multi_session.h"
 #include "platform/clock.h"
+#include "session/command_queue.h"
 #include "session/game_tick.h"
+#include "session/player_sides.h"
 #include "session/session_hooks.h"
 #include "session/sync_check.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/command_decoder.h"
+#include "simulation/objects/object_parts.h"
+#include "simulation/objects/object_table.h"
 #include "simulation/world_digest.h"
 #include "tools/session_runner.h"
 
@@ -90,8 +99,8 @@ int Usage() {
                "usage: mp_peer host <port> <players> <ticks> <seed> [<port file>] [options]\n"
                "       mp_peer join <IPv4 address>:<port> <ticks> <seed> [options]\n"
                "options: --password <text> --faults <seed> --leave-at <tick> --kill-at <tick> --pause-at <tick>\n"
-               "         --mod <name> --protocol-version <n> --lock <0|1> --computers <n> --hold <ms>\n"
-               "         --hold-until <file> --end-until <file>\n"
+               "         --forge-at <tick> --mod <name> --mod-version <n> --protocol-version <n> --lock <0|1>\n"
+               "         --computers <n> --hold <ms> --hold-until <file> --end-until <file>\n"
                "         --tick-ms <ms> --mission <name> --program <folder>\n");
   return 1;
 }
@@ -99,9 +108,10 @@ int Usage() {
 struct TPeerOptions {
   std::string password;
   int32_t faults_seed = -1;  // -1: a plain transport
-  int32_t leave_at = -1, kill_at = -1, pause_at = -1;
+  int32_t leave_at = -1, kill_at = -1, pause_at = -1, forge_at = -1;
   int32_t tick_ms = 0;  // 0: the server's own
   std::string mod;
+  int32_t mod_version = 1;
   int32_t protocol_version = kProtocolVersion;
   int32_t lock = 0, computers = 0, hold_ms = 0;
   std::string hold_until, end_until;  // files whose existence ends a wait
@@ -122,6 +132,8 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
       if (!number(options.faults_seed)) return false;
     } else if (name == "--leave-at") {
       if (!number(options.leave_at)) return false;
+    } else if (name == "--forge-at") {
+      if (!number(options.forge_at)) return false;
     } else if (name == "--kill-at") {
       if (!number(options.kill_at)) return false;
     } else if (name == "--pause-at") {
@@ -131,6 +143,8 @@ bool ReadOptions(int argc, char** argv, int first, TPeerOptions& options) {
         return false;
     } else if (name == "--mod") {
       options.mod = value;
+    } else if (name == "--mod-version") {
+      if (!number(options.mod_version)) return false;
     } else if (name == "--protocol-version") {
       if (!number(options.protocol_version)) return false;
     } else if (name == "--lock") {
@@ -287,6 +301,23 @@ class TPauseWatch {
   uint32_t last_request_ = 0;
 };
 
+// A move order for the first person of another side than own_side, sent as
+// this program's own order.
+void ForgeOrder(uint8_t own_side) {
+  simulation::PQMUnit person = nullptr;
+  simulation::for_each_table_object([&](simulation::PQMUnit o) {
+    if (person == nullptr && o->placed != 0 && o->kind == simulation::kKindPerson && o->side != own_side &&
+        o->side != 0)
+      person = o;
+  });
+  if (person == nullptr) return;
+  char line[64];
+  std::snprintf(line, sizeof line, "%06d>M0001 %04d to:%04d,%04d", session::SessionValues.current_tick,
+                person->cislo, person->x, person->y + 2);
+  session::QueueCommandLine(line, false);
+  std::printf("forged unit %d\n", person->cislo);
+}
+
 // One peer playing the mission through the game program's multiplayer module.
 int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, const TPeerOptions& options,
                 const char* port_file, int32_t ticks, int32_t seed) {
@@ -316,8 +347,9 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
   }
   SetServerSpeed(multi, options.tick_ms);
   StartCommandLineMission(options.mission);
-  const int32_t position = multi.own_index();
-  tools::TRandomOrders orders(static_cast<uint32_t>(seed), static_cast<uint8_t>(position % 2 + 1));
+  const auto own_side =
+      static_cast<uint8_t>(session::PlayerSideOfPosition(foundation::MultiDef, multi.own_index()));
+  tools::TRandomOrders orders(static_cast<uint32_t>(seed), own_side);
   const session::TSessionValues& values = session::SessionValues;
   uint32_t last_progress = platform::TickCountMilliseconds();
   TDropAnswers drop_answers;
@@ -339,6 +371,7 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
     orders.Give();
     session::GameTick();
     ++ran;
+    if (values.current_tick - 1 == options.forge_at) ForgeOrder(own_side);
     if (values.current_tick % 500 == 0)
       std::printf("%d %016llx\n", values.current_tick, static_cast<unsigned long long>(simulation::WorldStateDigest()));
   }
@@ -349,6 +382,7 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
   // would also cover the local random streams, which each program seeds itself.
   std::printf("state %016llx %08x\n", static_cast<unsigned long long>(simulation::WorldStateDigest()),
               static_cast<uint32_t>(session::ComputeSyncChecksum()));
+  std::printf("refused %d\n", decoder.refused_lines);
   std::printf("end %d\n", values.end_of_mission);
   std::fflush(stdout);
   // Everyone has run the last tick before the host takes its server away.
@@ -380,6 +414,7 @@ int main(int argc, char** argv) {
   settings.password = options.password;
   settings.server.password = options.password;
   settings.server.mod_name = options.mod;
+  settings.server.mod_version = static_cast<float>(options.mod_version);
   settings.protocol_version = options.protocol_version;
   std::unique_ptr<TFaultyTransport> transport;
   if (options.faults_seed >= 0) {

@@ -20,6 +20,7 @@
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
+#include "foundation/multi_def.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/graphics_state.h"
 #include "graphics/layers/side_palettes.h"
@@ -27,6 +28,7 @@
 #include "session/command_queue.h"
 #include "session/game_init.h"
 #include "session/game_tick.h"
+#include "session/player_sides.h"
 #include "session/game_state_file.h"
 #include "session/session_flow.h"
 #include "session/session_hooks.h"
@@ -233,11 +235,14 @@ int RunPeer(const TRelayRun& run, int32_t position, TLineLink& link) {
     return released_tick >= tick;
   };
   session::StartMission(run.mission);
+  // The relay's peers hold the positions 0..peers-1 of a lobby without colours.
+  foundation::MultiDef.playerCount = run.peers;
   foundation::InitRandomStreams(run.seed);
   session::SessionValues.multiplayer_game = true;
   foundation::GameTables.multiplayer_flag = 1;
   session::ResetSyncState();
-  TRandomOrders orders(run.seed * 31u + static_cast<uint32_t>(position), static_cast<uint8_t>(position % 2 + 1));
+  TRandomOrders orders(run.seed * 31u + static_cast<uint32_t>(position),
+                       static_cast<uint8_t>(session::PlayerSideOfPosition(foundation::MultiDef, position)));
   TPeerReport r;
   const simulation::TCommandDecoderState& decoder = simulation::CommandDecoderState;
   while (r.ticks < run.ticks && session::SessionValues.end_of_mission == 0) {

@@ -6,6 +6,10 @@
 //
 // The long run has its own ctest entry (mp_peer_demo_mission_sync) that sets
 // QUEL_MISSION_SYNC_TICKS; the test discovered with the others skips.
+//
+// A peer that sends an order for a unit of another side, as a cheating
+// program would, has it refused by every peer alike, while every order of the
+// peers for their own units is played.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -63,6 +67,45 @@ TEST(MultiplayerMissionSync, ThreePeersPlayTheDemoMissionUnderFaultsWithoutMisma
     int last_full = -1, mismatches = -1, desynchronised = -1;
     std::istringstream(Field(output, "sync")) >> last_full >> mismatches >> desynchronised;
     EXPECT_GE(last_full, ticks - 100) << "peer " << i << ": " << output;
+    EXPECT_EQ(mismatches, 0) << "peer " << i;
+    EXPECT_EQ(desynchronised, 0) << "peer " << i;
+  }
+}
+
+TEST(MultiplayerMissionSync, AnOrderForAnotherSidesUnitIsRefusedByEveryPeer) {
+  constexpr int kTicks = 300;
+  const Args common = {"--mission", QUEL_DEMO_MISSION, "--program", QUEL_DEMO_DIR};
+  TPeerPrograms programs;
+  Args host = {"3", std::to_string(kTicks), "11", "--tick-ms", "10"};
+  host.insert(host.end(), common.begin(), common.end());
+  ASSERT_TRUE(programs.Host(host)) << programs.Result(0).output;
+  for (int i = 1; i < 3; ++i) {
+    Args join = {std::to_string(kTicks), std::to_string(20 + i)};
+    if (i == 1) join.insert(join.end(), {"--forge-at", "40"});  // position 1 plays side 2
+    join.insert(join.end(), common.begin(), common.end());
+    programs.Join(join);
+  }
+  programs.Wait();
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(programs.Result(i).exitCode, 0) << "peer " << i << ": " << programs.Result(i).output;
+  if (HasFailure()) return;
+  // The forger named a person of side 1, which is the host's.
+  int forged = 0;
+  std::istringstream(Field(programs.Result(1).output, "forged unit")) >> forged;
+  EXPECT_GT(forged, 0) << programs.Result(1).output;
+  EXPECT_EQ(Field(programs.Result(0).output, "forged"), "");
+  const std::string& first = programs.Result(0).output;
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string& output = programs.Result(i).output;
+    // Two lines were refused: the forged one, and the mission script's move of
+    // side 1's scout as the side 2 program's script sent it (every program runs
+    // the script; the side 1 programs' copies are played). The random orders of
+    // every peer, all for its own side's units, were played, and the worlds
+    // stayed equal.
+    EXPECT_EQ(Field(output, "refused"), "2") << "peer " << i << ": " << output;
+    EXPECT_EQ(Field(output, "state"), Field(first, "state")) << "peer " << i;
+    int last_full = -1, mismatches = -1, desynchronised = -1;
+    std::istringstream(Field(output, "sync")) >> last_full >> mismatches >> desynchronised;
     EXPECT_EQ(mismatches, 0) << "peer " << i;
     EXPECT_EQ(desynchronised, 0) << "peer " << i;
   }

@@ -192,6 +192,7 @@ struct TRefusalCase {
   Args host_options;
   Args join_options;
   int code;
+  const char* says = "";  // what the joiner's error line says beside the code
 };
 
 void PrintTo(const TRefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -210,6 +211,7 @@ TEST_P(MultiplayerProcessRefusals, JoinerEndsWithTheServersCode) {
   EXPECT_EQ(programs.Result(joiner).exitCode, 1) << programs.Result(joiner).output;
   EXPECT_NE(programs.Result(joiner).output.find("(code " + std::to_string(c.code) + ")"), std::string::npos)
       << programs.Result(joiner).output;
+  EXPECT_NE(programs.Result(joiner).output.find(c.says), std::string::npos) << programs.Result(joiner).output;
   programs.Signal("start");
   EXPECT_EQ(programs.Result(0).exitCode, 0) << programs.Result(0).output;
 }
@@ -217,8 +219,12 @@ TEST_P(MultiplayerProcessRefusals, JoinerEndsWithTheServersCode) {
 INSTANTIATE_TEST_SUITE_P(
     JoinTable, MultiplayerProcessRefusals,
     ::testing::Values(TRefusalCase{"version", {}, {"--protocol-version", "108"}, 5},
-                      TRefusalCase{"mod", {"--mod", "valleymod"}, {}, 6},
-                      TRefusalCase{"other_mod", {"--mod", "valleymod"}, {"--mod", "hillmod"}, 6},
+                      TRefusalCase{"mod", {"--mod", "valleymod"}, {}, 6, "a mod this program does not have"},
+                      TRefusalCase{"other_mod", {"--mod", "valleymod"}, {"--mod", "hillmod"}, 6,
+                                   "a mod this program does not have"},
+                      TRefusalCase{"no_mod", {}, {"--mod", "hillmod"}, 6, "the server plays no mod"},
+                      TRefusalCase{"mod_version", {"--mod", "valleymod"}, {"--mod", "valleymod", "--mod-version", "2"}, 7,
+                                   "another version of the mod"},
                       TRefusalCase{"full", {"--computers", "11"}, {}, 1},
                       TRefusalCase{"locked", {"--lock", "1"}, {}, 2}),
     [](const ::testing::TestParamInfo<TRefusalCase>& info) { return std::string(info.param.name); });

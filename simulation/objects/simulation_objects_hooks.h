@@ -33,9 +33,11 @@ struct TSimulationObjectsHooks {
   // command queue's module start. Empty: no local command is due.
   std::function<bool(std::string& line)> pop_due_command_line;
   // In multiplayer: the next due line of the tick stream (an empty line is
-  // skipped); false when none is left for this tick. Set by the session's
-  // multiplayer hooks. Empty: the local command queue is read instead.
-  std::function<bool(std::string& line)> fetch_tick_order_line;
+  // skipped), the number (1..12) of the player who sent it and the side (1..8)
+  // that player plays, 0 for none; false when none is left for this tick. Set by
+  // the session's multiplayer hooks. Empty: the local command queue is read
+  // instead.
+  std::function<bool(std::string& line, int32_t& sender_player, int32_t& sender_side)> fetch_tick_order_line;
   // Notes the sides' history for the statistics. Empty: nothing is noted.
   std::function<void(bool flag)> record_side_history;
   // The selection: its leader, the one selected unit (nil while empty), and

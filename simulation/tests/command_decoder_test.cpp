@@ -435,3 +435,72 @@ TEST_F(CommandDecoderTest, FieldReaders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tick-stream line from the player of side 1 (player number 3).
+TEST_F(CommandDecoderTest, ANetworkLineActsOnlyForItsSendersSide) {
+  TQMHuman* own = Person(1, 1, 3, 3);
+  TQMHuman* own2 = Person(1, 1, 4, 3);
+  TQMHuman* other = Person(1, 2, 8, 3);
+  int32_t recorded = 0;
+  SimulationHooks.record_command_line = [&](std::string_view) { ++recorded; };
+  char moves[80];
+  std::snprintf(moves, sizeof moves, "000100>f0002 %04d(0007,0008),%04d(0009,0010),", own->cislo, other->cislo);
+  const struct {
+    const char* what;
+    std::string line;
+  } refused[] = {
+      {"a move of the other side's unit", Line('>', 'M', {other->cislo}, To(10, 12))},
+      {"an own unit with one of the other side", Line('>', 'M', {own->cislo, other->cislo}, To(10, 12))},
+      {"an attack by the other side's unit", Line('+', 'A', {other->cislo}, Unit(own->cislo))},
+      {"own moves naming the other side's unit", moves},
+      {"the other side's attitude row", "000100>+0002 0001 0001"},
+      {"the other side's own attitude flag", "000100>+0002 0002 0001"},
+      {"the other side's stand-ground option", std::string("000100>\x95\x96") + "0002 0001 "},
+  };
+  const uint64_t before = WorldStateDigest();
+  const auto attitude = foundation::GameTables.AttitudeTable;
+  const auto flags = foundation::GameTables.AttitudeFlags;
+  WorldState.holdfreemode[1] = WorldState.holdfreemode[2] = false;
+  int32_t count = 0;
+  for (const auto& c : refused) {
+    DecodeNetworkCommand(c.line, 3, 1);
+    EXPECT_EQ(CommandDecoderState.refused_lines, ++count) << c.what;
+    EXPECT_EQ(WorldStateDigest(), before) << c.what;
+    EXPECT_EQ(Codes(own), "") << c.what;
+    EXPECT_EQ(Codes(other), "") << c.what;
+  }
+  EXPECT_EQ(foundation::GameTables.AttitudeTable, attitude);
+  EXPECT_EQ(foundation::GameTables.AttitudeFlags, flags);
+  EXPECT_FALSE(WorldState.holdfreemode[2]);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(recorded, 0) << "a refused line is not recorded for the replay";
+  EXPECT_EQ(CommandDecoderState.rejected_lines, 0);
+
+  // The sender's own units, rows and options, and the target of another side.
+  DecodeNetworkCommand(Line('>', 'M', {own->cislo, own2->cislo}, To(10, 12)), 3, 1);
+  EXPECT_EQ(Codes(own), "M");
+  EXPECT_EQ(Codes(own2), "M");
+  DecodeNetworkCommand(Line('+', 'A', {own->cislo}, Unit(other->cislo)), 3, 1);
+  EXPECT_EQ(Codes(own), "MA");
+  DecodeNetworkCommand("000100>+0001 0002 0001", 3, 1);
+  EXPECT_EQ(foundation::GameTables.AttitudeTable[1][2], 1);
+  DecodeNetworkCommand(std::string("000100>\x95\x96") + "0001 0001 ", 3, 1);
+  EXPECT_TRUE(WorldState.holdfreemode[1]);
+  // A unit no longer there is skipped as in any stale line.
+  DecodeNetworkCommand(Line('>', 'M', {4000, own2->cislo}, To(5, 5)), 3, 1);
+  EXPECT_EQ(Codes(own2), "M");
+  EXPECT_EQ(CommandDecoderState.refused_lines, count);
+  EXPECT_EQ(recorded, 5);
+
+  // A sender of no side gives no order; a damaged line is dropped as damaged.
+  DecodeNetworkCommand(Line('>', 'M', {own->cislo}, To(1, 1)), 0, 0);
+  EXPECT_EQ(CommandDecoderState.refused_lines, ++count);
+  EXPECT_EQ(Codes(own), "MA");
+  DecodeNetworkCommand("000100>M00x1 0001" + To(1, 1), 3, 1);
+  EXPECT_EQ(CommandDecoderState.rejected_lines, 1);
+  EXPECT_EQ(CommandDecoderState.refused_lines, count);
+}
+
+}  // namespace

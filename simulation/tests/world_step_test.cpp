@@ -211,18 +211,24 @@ TEST_F(WorldStep, DueCommandsComeFromTheQueueOrTheTickStream) {
   ExecuteDueCommands();
   EXPECT_EQ(decoded, (std::vector<std::string>{"100>M 1 2 3", "100+A 4"}));
 
+  // The tick stream's lines reach the decoder with their senders.
   decoded.clear();
-  std::vector<std::string> stream{"", "101>S 1", ""};
+  WorldStepCalls.DecodeNetworkCommand = [](std::string_view line, int32_t player, int32_t side) {
+    decoded.push_back(std::string(line) + " from " + std::to_string(player) + "/" + std::to_string(side));
+  };
+  std::vector<std::pair<std::string, int32_t>> stream{{"", 1}, {"101>S 1", 3}, {"", 2}};
   foundation::GameTables.multiplayer_flag = 1;
-  SimulationObjectsHooks.fetch_tick_order_line = [&](std::string& line) {
+  SimulationObjectsHooks.fetch_tick_order_line = [&](std::string& line, int32_t& player, int32_t& side) {
     if (stream.empty()) return false;
-    line = stream.front();
+    line = stream.front().first;
+    player = stream.front().second;
+    side = player % 2 + 1;
     stream.erase(stream.begin());
     return true;
   };
   ExecuteDueCommands();
   foundation::GameTables.multiplayer_flag = 0;
-  EXPECT_EQ(decoded, (std::vector<std::string>{"101>S 1"}));  // empty lines skipped
+  EXPECT_EQ(decoded, (std::vector<std::string>{"101>S 1 from 3/2"}));  // empty lines skipped
 }
 
 TEST_F(WorldStep, SolarVehiclesRechargeEveryFourthTickUpToTheirTank) {
