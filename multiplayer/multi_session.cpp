@@ -200,8 +200,8 @@ bool TMulti::JoinGame(const TSockAddr& address) {
     case 2: text = foundation::GetText(880); break;
     case 3: text = foundation::GetText(881); break;
     case 5: text = foundation::GetText(884); break;
-    // Switching to the server's mod belongs to the start window; until it exists
-    // a mod difference is reported like a mod-version difference.
+    // A different mod (6) is reported like a different mod version (7): the join
+    // does not switch mods, so either way this machine's data cannot join.
     case 6: case 7: text = foundation::GetText(1021); break;
     case 8: text = foundation::GetText(1023); break;
     case 9: text = u"Error: quel dll different"; break;
