@@ -22,12 +22,13 @@
 #include "session/session_hooks.h"
 #include "toolkit/dx_event.h"
 #include "toolkit/toolkit_hooks.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
 
 void MarkInfoPanel(simulation::PQMUnit object, bool full) {
-  TInfoPanelMarks* panel = GameScreenState.MarkedInfoPanel;
+  TInfoPanelMarks* panel = ScreensState.GameScreen.MarkedInfoPanel;
   if (object == nullptr || panel == nullptr) return;
   if (object != panel->SelectedUnit && object != panel->FocusedUnit) return;
   panel->RefreshRequested = true;
@@ -54,9 +55,9 @@ void MinimapMouse(int32_t x, int32_t y, int32_t buttons, bool release) {
 }  // namespace
 
 void InitGameScreenLinks() {
-  toolkit::ToolkitHooks.game_screen = [] { return static_cast<toolkit::TDXForm*>(GameScreenState.Screen); };
+  toolkit::ToolkitHooks.game_screen = [] { return static_cast<toolkit::TDXForm*>(ScreensState.GameScreen.Screen); };
   toolkit::ToolkitHooks.status_text = [](std::u16string_view text) {
-    if (GameScreenState.Screen) GameScreenState.Screen->ShowCommandHint(text, 0);
+    if (ScreensState.GameScreen.Screen) ScreensState.GameScreen.Screen->ShowCommandHint(text, 0);
   };
   map::MapViewHooks.minimap.mouse_event = MinimapMouse;
   simulation::SimulationObjectsHooks.unit_info = MarkInfoPanel;
@@ -70,7 +71,7 @@ void InitGameScreenLinks() {
   session::SessionScreenHooks.technology_of_command = [](int32_t command) {
     return IconIndex(command) >= 0 ? IconTechnology(command) : 0;
   };
-  FaceBarState.unitClicked = [](simulation::PQMUnit unit, uint8_t shift) { session::unit_clicked(unit, shift, true); };
+  ScreensState.FaceBar.unitClicked = [](simulation::PQMUnit unit, uint8_t shift) { session::unit_clicked(unit, shift, true); };
 }
 
 void DoneGameScreenLinks() {
@@ -85,12 +86,12 @@ void DoneGameScreenLinks() {
   simulation::SimulationObjectsHooks.add_hint = nullptr;
   session::SessionScreenHooks.building_kind_of_command = nullptr;
   session::SessionScreenHooks.technology_of_command = nullptr;
-  FaceBarState.unitClicked = nullptr;
+  ScreensState.FaceBar.unitClicked = nullptr;
 }
 
 void ResetGameScreenState() {
   FreeFaceTiles();
-  FaceBarState = TFaceBarState();
+  ScreensState.FaceBar = TFaceBarState();
   FreeTopLayers();
   ResetFaceImages();
   ResetGamePacing();
