@@ -377,7 +377,7 @@ TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
 TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
   TGameScreen& s = Build(1, 1024, 768);
   // The world's steps stay out of this test: every step of a tick is empty.
-  session::GameTickCalls = session::TGameTickCalls{};
+  session::GameTickState.Calls = session::TGameTickCalls{};
   session::SessionValues.session_running = true;
   session::SessionValues.current_tick = 40;
   session::LocalSession.pause_flag = session::LocalSession.pause_flag2 = true;
@@ -401,7 +401,7 @@ TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
 
 TEST_F(GameScreenGl, TheFrameTickLeavesTheTicksToAProgramThatRunsThem) {
   TGameScreen& s = Build(1, 1024, 768);
-  session::GameTickCalls = session::TGameTickCalls{};
+  session::GameTickState.Calls = session::TGameTickCalls{};
   session::SessionValues.session_running = true;
   session::SessionValues.current_tick = 40;
   ScreensState.Pacing.NextDue = 0;
