@@ -11,6 +11,7 @@
 #include "screens/faces/face_bar.h"
 #include "screens/faces/face_images.h"
 #include "tools/demo_faces.h"
+#include "screens/screens_state.h"
 
 namespace {
 
@@ -67,11 +68,11 @@ void BM_FaceBarFrame(benchmark::State& state) {
   simulation::WorldState.ObjectTableCount = kPeople;
   auto* panel = toolkit::NewControl<toolkit::TDXControl>(nullptr, 0, 0, 900, 140, u"FacePanel");
   for (int b = 0; b < kFaceBoxCount; ++b) {
-    FaceBarState.Boxes[static_cast<size_t>(b)] =
+    ScreensState.FaceBar.Boxes[static_cast<size_t>(b)] =
         toolkit::NewControl<TFaceBox>(panel, 300 * b, 0, b == 0 ? 500 : 200, 140, u"FaceBox");
-    FaceBarState.Boxes[static_cast<size_t>(b)]->BoxNumber = b;
+    ScreensState.FaceBar.Boxes[static_cast<size_t>(b)]->BoxNumber = b;
   }
-  FaceBarState.RebuildRequested = true;
+  ScreensState.FaceBar.RebuildRequested = true;
   TFaceBarFrame frame;
   frame.mainUnit = &people[0];
   UpdateFaceBar(frame);  // the rebuild and the face cache, once
@@ -79,14 +80,14 @@ void BM_FaceBarFrame(benchmark::State& state) {
   for (auto _ : state) {
     frame.now = now += 16;
     UpdateFaceBar(frame);
-    for (int t = 0; t < FaceBarState.FaceTileCount; ++t) {
-      TDXFace& f = *FaceBarState.FaceTiles[static_cast<size_t>(t)].control;
+    for (int t = 0; t < ScreensState.FaceBar.FaceTileCount; ++t) {
+      TDXFace& f = *ScreensState.FaceBar.FaceTiles[static_cast<size_t>(t)].control;
       benchmark::DoNotOptimize(ScaledFace(*f.FaceImage, f.Width - 6, f.Height - 12));
     }
   }
-  state.counters["tiles"] = FaceBarState.FaceTileCount;
+  state.counters["tiles"] = ScreensState.FaceBar.FaceTileCount;
   FreeFaceTiles();
-  for (TFaceBox*& box : FaceBarState.Boxes) toolkit::FreeControl(box);
+  for (TFaceBox*& box : ScreensState.FaceBar.Boxes) toolkit::FreeControl(box);
   panel->Free();
   for (int n = 1; n <= kPeople; ++n) simulation::WorldState.ObjectTable[static_cast<size_t>(n)] = nullptr;
   simulation::WorldState.ObjectTableCount = 0;

@@ -17,6 +17,7 @@
 #include "toolkit/desktop.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/screen_modes.h"
+#include "screens/screens_state.h"
 
 namespace editor {
 
@@ -65,7 +66,7 @@ bool TEditorGameWindow::Open(int32_t width, int32_t height, std::function<void()
     platform::ShowHostWindow(graphics::DisplayState.GameWindow.window, false);
     screens::TGameScreen* screen = screens::CreateGameScreen();
     const int32_t type = screens::ScreenTypeFor(width, kEditorNation);
-    if (type != screens::GameScreenState.LoadedScreenType) screen->LoadScreenType(type);
+    if (type != screens::ScreensState.GameScreen.LoadedScreenType) screen->LoadScreenType(type);
     screen->Hide();
   } catch (const std::exception& e) {
     error = e.what();
@@ -82,7 +83,7 @@ bool TEditorGameWindow::Open(int32_t width, int32_t height, std::function<void()
 
 void TEditorGameWindow::Show() {
   if (!open_ || shown_) return;
-  screens::TGameScreen* screen = screens::GameScreenState.Screen;
+  screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen;
   // The view takes the map window's size and is drawn whole once before the
   // window's first paint, so that the window's picture is made at that size
   // and the change list (which kept the size of the view the session began
@@ -100,7 +101,7 @@ void TEditorGameWindow::Show() {
 
 void TEditorGameWindow::Hide() {
   if (!open_ || !shown_) return;
-  screens::GameScreenState.Screen->Hide();
+  screens::ScreensState.GameScreen.Screen->Hide();
   platform::ShowHostWindow(graphics::DisplayState.GameWindow.window, false);
   shown_ = false;
 }

@@ -18,6 +18,7 @@
 #include "foundation/reg_tree.h"
 #include "foundation/settings_files.h"
 #include "foundation/text/language_texts.h"
+#include "graphics/layers/change_list.h"
 #include "graphics/layers/colour_profiles.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/layers.h"
@@ -25,9 +26,12 @@
 #include "graphics/layers/rect_pools.h"
 #include "graphics/opengl/surfaces.h"
 #include "graphics/pictures/picture_sets.h"
+#include "map/drawers/anim_layer.h"
 #include "map/drawers/drawers_module.h"
 #include "map/model/map_model_module.h"
 #include "map/view/map_view.h"
+#include "map/view/object_layer.h"
+#include "map/view/view_frame.h"
 #include "media/font_file_opener.h"
 #include "media/media_module.h"
 #include "media/window_media.h"
@@ -102,11 +106,25 @@ void ResetWorldTables() {
   simulation::InitWorldTables();
 }
 
-// The rectangle pools, the palette registry and the colour profiles.
+// The rectangle pools, the change list, the palette registry and the colour
+// profiles.
 void ResetGraphicsRegisters() {
   graphics::rectman_init();
+  graphics::chlist_init();
   graphics::reset_palette_registry();
   graphics::reset_colour_profiles();
+}
+
+// The objects' registered pictures (before the world tables free the objects),
+// the object layer, the ground, water, sectors and fog shapes, and the view's
+// effect switches, frame state and animation clock at their start values.
+void ResetMapViewModule() {
+  map::ReleaseAllObjectPictures();
+  map::FreeObjLayer();
+  map::ResetMapView();
+  map::MapViewData.EffectOptions = {1, 1, 1, 1, 1, 1, 1, 1, 0};  // the record's defaults
+  map::MapViewData.MapViewState = map::TMapViewState{};
+  map::MapViewData.AnimationTime = 0;
 }
 
 void ResetSessionValues() {
@@ -155,8 +173,8 @@ const std::array<TEngineModule, 50> kModules{{
     {"graphics sets", graphics::InitGraphicsSets, graphics::DoneGraphicsSets, nullptr},
     {"graphics registers", nullptr, DumpGraphicsRegisters, ResetGraphicsRegisters},
     {"map model", nullptr, nullptr, map::ResetMapModel},
-    {"map view", map::InitMapViewModule, map::DoneMapViewModule, map::ResetMapView},
-    {"map drawers", map::InitMapDrawers, map::DoneMapDrawers, nullptr},
+    {"map view", map::InitMapViewModule, map::DoneMapViewModule, ResetMapViewModule},
+    {"map drawers", map::InitMapDrawers, map::DoneMapDrawers, map::AnimLayerDestroy},
     {"mission state", session::InitMissionState, session::DoneMissionState, ResetSessionValues},
     {"session's local state", nullptr, nullptr, session::ResetGamePause},
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},

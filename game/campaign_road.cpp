@@ -14,6 +14,7 @@
 #include "screens/loading_screen.h"
 #include "session/mission_folders.h"
 #include "session/session_flow.h"
+#include "screens/screens_state.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ constexpr int32_t kCampaignGoesOn = 4;
 
 bool PlayCampaignMission(std::string_view saveName) {
   if (TMainMenu_ver2* menu = GameShellState.mainMenu) menu->Hide();
-  if (screens::TGameScreen* screen = screens::GameScreenState.Screen)
+  if (screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen)
     if (screen->BackgroundForm) screen->BackgroundForm->Hide();
   screens::ShowLoadingScreen(u"", u"", u"");
   std::string error;

@@ -26,6 +26,7 @@
 #include "simulation/objects/object_table.h"
 #include "simulation/unit_sight.h"
 #include "simulation/world_step.h"
+#include "screens/screens_state.h"
 
 namespace game {
 
@@ -57,7 +58,7 @@ void ReleaseObjectPalettes() {
 void ShowSessionInGameScreen(bool newMission) {
   screens::TGameScreen* screen = screens::CreateGameScreen();
   const int32_t type = screens::ScreenTypeFor(graphics::DisplayState.VirtualScreenWidth, kScreenNation);
-  if (type != screens::GameScreenState.LoadedScreenType) screen->LoadScreenType(type);
+  if (type != screens::ScreensState.GameScreen.LoadedScreenType) screen->LoadScreenType(type);
   screen->HideCursorPending = true;
   screen->SkipNextMapPaint = true;
   // Shown first: the screen takes its game mode and lays its map window out,

@@ -26,6 +26,7 @@
 #include "toolkit/main_window_services.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
+#include "screens/screens_state.h"
 
 namespace game {
 
@@ -54,7 +55,7 @@ constexpr std::array<TMenuButton, 9> kMenuButtons{{{"", 0},
 constexpr std::string_view kMenuBackground = "Menu\\Tesko\\menu-main.tga";
 
 screens::TDesktopImg* Background() {
-  screens::TGameScreen* screen = screens::GameScreenState.Screen;
+  screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen;
   return screen ? screen->BackgroundForm : nullptr;
 }
 
@@ -303,7 +304,7 @@ void RestartFromShell() {
 
 void ReturnToMenu() {
   EndGameScreenSession();
-  if (screens::TGameScreen* screen = screens::GameScreenState.Screen) {
+  if (screens::TGameScreen* screen = screens::ScreensState.GameScreen.Screen) {
     screen->CloseGame();
     screen->Hide();
   }

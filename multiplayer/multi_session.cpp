@@ -215,8 +215,8 @@ bool TMulti::JoinGame(const TSockAddr& address) {
     case 3: text = foundation::GetText(881); break;
     case 5: text = foundation::GetText(884); break;
     case 6: {
-      // Switching to the server's mod belongs to the mods and start windows; until
-      // they exist a mod this program has is named in the log, one it lacks not.
+      // The join does not switch to the server's mod: a mod this program has is
+      // named in the log, one it lacks not.
       std::string folder;
       const bool installed = ServerModInstalled(folder);
       foundation::WriteLog(kMultiplayerLogChannel,

@@ -16,10 +16,10 @@
 #include "simulation/objects/task_nodes.h"
 #include "simulation/world_services.h"
 #include "simulation/world_step.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TIconStatesState IconStatesState;
 
 namespace {
 
@@ -28,7 +28,7 @@ using simulation::TQMBuilding;
 using simulation::TQMHuman;
 using simulation::TQMVehicle;
 
-TIconStatesState& S() { return IconStatesState; }
+TIconStatesState& S() { return ScreensState.IconStates; }
 
 bool In(int32_t value, std::initializer_list<int32_t> values) {
   for (int32_t v : values)
@@ -649,12 +649,12 @@ void UpdateCommandIcons(bool shiftHeld) {
                                      : MenuNodeFor(s.IsVehicle, false, false, 0, 0);
   const uint8_t orderMode = session::get_order_mode();
   if (orderMode == session::kOrderModePending) {
-    for (TCommandIcon& icon : CommandIconsState.Icons) icon.State.State = kIconHidden;
+    for (TCommandIcon& icon : ScreensState.CommandIcons.Icons) icon.State.State = kIconHidden;
     St(3).State = kIconEnabled;
     St(4).State = kIconEnabled;
   } else if (orderMode == session::kOrderModeNone) {
     const bool A = s.Subject && s.CanAct;
-    for (TCommandIcon& icon : CommandIconsState.Icons) icon.State = SetIconState(A);
+    for (TCommandIcon& icon : ScreensState.CommandIcons.Icons) icon.State = SetIconState(A);
     int32_t weapon = s.Subject ? simulation::weapon_of_object(s.Subject) : 0;
     bool armed = A && s.Armed;
     if (s.IsVehicle) armed = armed && AttackingWeapon(s.VehicleCopy.weapon);
@@ -681,6 +681,6 @@ void UpdateCommandIcons(bool shiftHeld) {
   FinalRules(orderMode);
 }
 
-void ResetIconStates() { IconStatesState = TIconStatesState(); }
+void ResetIconStates() { ScreensState.IconStates = TIconStatesState(); }
 
 }  // namespace screens

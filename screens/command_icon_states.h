@@ -46,7 +46,6 @@ struct TIconStatesState {
   bool CanAct = false, Armed = false;
   bool ShiftHeld = false;
 };
-extern TIconStatesState IconStatesState;
 
 // Recomputes every icon state, the command menu and the plan markers; shiftHeld
 // previews the queued plans.

@@ -8,10 +8,10 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/object_predicates.h"
 #include "toolkit/definition_text.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TCommandIconsState CommandIconsState;
 
 namespace {
 
@@ -400,7 +400,7 @@ TCommandIconsState::TCommandIconsState() {
   }
 }
 
-void ResetCommandIcons() { CommandIconsState = TCommandIconsState(); }
+void ResetCommandIcons() { ScreensState.CommandIcons = TCommandIconsState(); }
 
 const std::array<TCommandMenu, kMenuCount>& CommandMenus() {
   static const std::array<TCommandMenu, kMenuCount> menus = BuildMenus();
@@ -413,7 +413,7 @@ int32_t IconIndex(int32_t iconId) {
 }
 
 TCommandIcon& IconOf(int32_t iconId) {
-  return CommandIconsState.Icons[static_cast<size_t>(IconIndex(iconId))];
+  return ScreensState.CommandIcons.Icons[static_cast<size_t>(IconIndex(iconId))];
 }
 
 int32_t IconIndexByName(std::string_view name) {
@@ -527,7 +527,7 @@ void LoadButtonGridFrom(toolkit::TDefinitionText& file) {
     std::getline(in, rest);
     const int32_t index = IconIndexByName(foundation::Trim(rest));
     if (index < 0) continue;
-    TCommandIcon& icon = CommandIconsState.Icons[static_cast<size_t>(index)];
+    TCommandIcon& icon = ScreensState.CommandIcons.Icons[static_cast<size_t>(index)];
     icon.GridX = (cell - 1) % 3 * kIconCellSize + (half == 2 ? kIconCellSize / 2 : 0);
     icon.GridY = (cell - 1) / 3 * kIconCellSize;
     icon.GridWidth = half == 0 ? kIconCellSize : kIconCellSize / 2;

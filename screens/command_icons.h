@@ -67,7 +67,6 @@ struct TCommandIconsState {
   TCommandIconsState();
   std::array<TCommandIcon, kIconCount> Icons;  // in catalogue order
 };
-extern TCommandIconsState CommandIconsState;
 
 // The catalogue back at its start: every state hidden, no icon placed.
 void ResetCommandIcons();

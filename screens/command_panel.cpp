@@ -14,6 +14,7 @@
 #include "session/selection.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/interface_parameters.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
@@ -27,7 +28,7 @@ constexpr uint8_t kKeyE = 69;
 constexpr uint8_t kNoMenu = 240;
 
 void HideCommandHint() {
-  if (GameScreenState.Screen) GameScreenState.Screen->ShowCommandHint(u"", 0);
+  if (ScreensState.GameScreen.Screen) ScreensState.GameScreen.Screen->ShowCommandHint(u"", 0);
 }
 
 bool IsBackIcon(int32_t id) { return id == 0 || id == 1; }
@@ -196,13 +197,13 @@ void TCommPanel::BuildButtons() {
     if (button) button->Free();
     button = nullptr;
   }
-  if (GameScreenState.Screen) {
+  if (ScreensState.GameScreen.Screen) {
     RebuildCombos();
     if (graphics::DisplayState.UIType >= 1 && graphics::DisplayState.UIType <= 9) LayoutCombos();
   }
   const toolkit::TUIRect& b = PanelParam("CommButtons");
   for (int32_t j = 0; j < kIconCount; ++j) {
-    const TCommandIcon& icon = CommandIconsState.Icons[static_cast<size_t>(j)];
+    const TCommandIcon& icon = ScreensState.CommandIcons.Icons[static_cast<size_t>(j)];
     if (icon.GridWidth == 0) continue;
     const int32_t left = b.Left + b.Width * (icon.GridX / kIconCellSize) + icon.GridX % kIconCellSize;
     const int32_t top = b.Top + b.Height * (icon.GridY / kIconCellSize) + icon.GridY % kIconCellSize;
@@ -230,7 +231,7 @@ void TCommPanel::ShowMenu(uint8_t menu) {
   for (int32_t j = 0; j < kIconCount; ++j) {
     TCommButton* button = Buttons[static_cast<size_t>(j)];
     if (!button) continue;
-    TCommandIcon& icon = CommandIconsState.Icons[static_cast<size_t>(j)];
+    TCommandIcon& icon = ScreensState.CommandIcons.Icons[static_cast<size_t>(j)];
     if (icon.State.State == kIconDisabled && LaterResearchStage(icon.IconId)) icon.State.State = kIconHidden;
     const bool visible = icons.test(icon.IconId) && icon.State.State != kIconHidden;
     if (button->Visible != visible) button->SetVisible(visible);
@@ -250,7 +251,7 @@ void TCommPanel::ShowMenu(uint8_t menu) {
 
 void TCommPanel::BackToParentMenu() {
   int32_t group = kNoMenu;
-  for (const TCommandIcon& icon : CommandIconsState.Icons)
+  for (const TCommandIcon& icon : ScreensState.CommandIcons.Icons)
     if (icon.SubMenu == ShownMenu) {
       group = icon.IconId;
       break;

@@ -21,10 +21,10 @@
 #include "toolkit/frame_parts.h"
 #include "toolkit/main_window_services.h"
 #include "toolkit/template_controls.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TFileMenuState FileMenuState;
 
 namespace {
 
@@ -96,18 +96,18 @@ void TMenuFile::FormShow() {
 namespace screens {
 
 int32_t ShowFileMenu() {
-  TMenuFile*& form = FileMenuState.Form;
+  TMenuFile*& form = ScreensState.FileMenu.Form;
   if (!form)
     form = toolkit::NewControl<TMenuFile>(toolkit::ToolkitState.Desktop, 0, 0, 212, 512, u"MenuFileForm");
   // The game as it is before the menu covers it: the preview of a save made
   // from the menu.
-  FileMenuState.PreviewFile.clear();
+  ScreensState.FileMenu.PreviewFile.clear();
   try {
-    if (!graphics::TakeScreenshotTGA(graphics::TScreenshotKind::Save, FileMenuState.PreviewFile))
-      FileMenuState.PreviewFile.clear();
+    if (!graphics::TakeScreenshotTGA(graphics::TScreenshotKind::Save, ScreensState.FileMenu.PreviewFile))
+      ScreensState.FileMenu.PreviewFile.clear();
   } catch (const std::exception& e) {
     foundation::WriteLog(4, std::string("File menu: no preview: ") + e.what());
-    FileMenuState.PreviewFile.clear();
+    ScreensState.FileMenu.PreviewFile.clear();
   }
   const int32_t result = form->ShowModal();
   return result == 0 ? kFileMenuBack : result;
@@ -140,7 +140,7 @@ void RunFileMenuCommand(int32_t id) {
     case 591: {
       const std::string name = ChooseSave(true);
       if (name.empty()) break;
-      const bool saved = session::SaveGame(name, FileMenuState.PreviewFile);
+      const bool saved = session::SaveGame(name, ScreensState.FileMenu.PreviewFile);
       foundation::WriteLog(4, "File menu: " + (saved ? "saved " + name + " at " + SessionStateLine()
                                                      : "saving " + name + " failed: " + session::LastSaveError()));
       std::printf("QuelOGL: %s\n", saved ? ("saved " + name + " at " + SessionStateLine()).c_str()
@@ -184,11 +184,11 @@ void RunFileMenuCommand(int32_t id) {
       break;
   }
   // The preview went into a save, or it goes now.
-  if (!FileMenuState.PreviewFile.empty() && platform::FileExists(FileMenuState.PreviewFile))
-    platform::DeleteFile(FileMenuState.PreviewFile);
-  FileMenuState.PreviewFile.clear();
+  if (!ScreensState.FileMenu.PreviewFile.empty() && platform::FileExists(ScreensState.FileMenu.PreviewFile))
+    platform::DeleteFile(ScreensState.FileMenu.PreviewFile);
+  ScreensState.FileMenu.PreviewFile.clear();
 }
 
-void DestroyFileMenu() { toolkit::FreeControl(FileMenuState.Form); }
+void DestroyFileMenu() { toolkit::FreeControl(ScreensState.FileMenu.Form); }
 
 }  // namespace screens

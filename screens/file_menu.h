@@ -40,14 +40,13 @@ class TMenuFile : public toolkit::TDXForm {
   void Command(int32_t Id) override { ModalResult = Id; }
 };
 
-// The file menu's owner record.
+// The file menu's state (a part of ScreensState).
 struct TFileMenuState {
   TMenuFile* Form = nullptr;  // "MenuFileForm", made at the first opening
   // The screenshot taken before the menu opened (engine path, empty: none): a
   // save made from the menu takes it as its preview; it is deleted afterwards.
   std::string PreviewFile;
 };
-extern TFileMenuState FileMenuState;
 
 // Opens the menu modally and returns the entry chosen (597 for Esc).
 int32_t ShowFileMenu();

@@ -6,10 +6,10 @@
 #include "session/game_tick.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TGamePacing GamePacing;
 TScreensHooks ScreensHooks;
 
 namespace {
@@ -129,6 +129,6 @@ bool GameSpeedBarChanged(int32_t position) {
 
 int32_t SpeedFromNetworkInterval(int32_t intervalMs) { return kNetworkTopSpeed - intervalMs / kNetworkStepMs; }
 
-void ResetGamePacing() { GamePacing = TGamePacing(); }
+void ResetGamePacing() { ScreensState.Pacing = TGamePacing(); }
 
 }  // namespace screens

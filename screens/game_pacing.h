@@ -21,7 +21,8 @@
 
 namespace screens {
 
-// The pacing's owner record (all times in milliseconds of the tick clock).
+// The pacing's state, a part of ScreensState (all times in milliseconds of the
+// tick clock).
 struct TGamePacing {
   uint32_t NextDue = 0;      // time at which the next tick is due
   int32_t Interval = 29;     // length of one tick
@@ -31,7 +32,6 @@ struct TGamePacing {
   uint32_t LastSoundRefresh = 0;  // time of the last sound-listener refresh
   bool FastMode = false;  // the multiplayer test mode: one tick per frame at 1 ms
 };
-extern TGamePacing GamePacing;
 
 // The frame time that makes one view-scroll step, and the step it runs with.
 constexpr int32_t ScrollPeriod = 10;

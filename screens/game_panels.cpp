@@ -12,6 +12,7 @@
 #include "toolkit/floating_hints.h"
 #include "toolkit/images.h"
 #include "toolkit/interface_parameters.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
@@ -174,7 +175,7 @@ bool TDXSplitter::HandleEvent(toolkit::TDXEvent& event) {
       const int32_t panelWidth = Parent ? Parent->Width : 0;
       const int32_t room = graphics::DisplayState.UIType == 1 ? kSplitter2RoomType1 : kSplitter2Room;
       Left = std::min(Left, panelWidth - room);
-      if (const TFaceBox* box = FaceBarState.Boxes[1]) Left = std::max(Left, box->Left + kSplitterGap);
+      if (const TFaceBox* box = ScreensState.FaceBar.Boxes[1]) Left = std::max(Left, box->Left + kSplitterGap);
     }
     if (Parent) Parent->Invalidate();
     if (placeFaceBoxes) placeFaceBoxes();

@@ -29,10 +29,10 @@
 #include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/toolkit_hooks.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TGameScreenState GameScreenState;
 
 namespace {
 
@@ -110,7 +110,7 @@ int32_t ChatKindColour(int32_t kind) {
 }
 
 TGameScreen::~TGameScreen() {
-  if (GameScreenState.Screen == this) GameScreenState.Screen = nullptr;
+  if (ScreensState.GameScreen.Screen == this) ScreensState.GameScreen.Screen = nullptr;
 }
 
 // --- Creation ---------------------------------------------------------------------------------
@@ -119,13 +119,13 @@ void TGameScreen::FormCreate() {
   Enabled = true;
   Shown = false;
   ScreenMode = 3;
-  GameScreenState.Screen = this;
+  ScreensState.GameScreen.Screen = this;
   PreviewFileName.clear();
   LastSelectionGroup = -1;
   // The screen's event filter: the pointer is over the interface until the map
   // window says otherwise; it never takes an event.
   MouseHook = [](toolkit::TDXEvent&) {
-    GameScreenState.MouseOverInterface = true;
+    ScreensState.GameScreen.MouseOverInterface = true;
     return false;
   };
   const int32_t w = ScreenWidth();
@@ -155,7 +155,7 @@ void TGameScreen::FormCreate() {
     FaceBoxes[i] = Make<TFaceBox>(FacePanel, 0, 0, 0, 0, u"FaceBox" + std::u16string(1, u'1' + i));
     FaceBoxes[i]->BoxNumber = i;
     FaceBoxes[i]->Show();
-    FaceBarState.Boxes[static_cast<size_t>(i)] = FaceBoxes[i];
+    ScreensState.FaceBar.Boxes[static_cast<size_t>(i)] = FaceBoxes[i];
   }
   MiniMap = Make<TDXImage>(this, 0, 0, 0, 0, u"MiniMap");
   MiniMapImage = Make<TMiniMap>(MiniMap, 0, 0, 0, 0, u"MiniMapImage");
@@ -244,12 +244,12 @@ void TGameScreen::CreateSpeedBar(toolkit::TDXControl* parent, std::u16string_vie
 }
 
 void TGameScreen::LoadArt(graphics::TSurf& surface, std::string_view file) {
-  surface.SetPicture(GameScreenState.ArtFolder + std::string(file));
+  surface.SetPicture(ScreensState.GameScreen.ArtFolder + std::string(file));
   surface.Activate();
 }
 
 graphics::TSurf* TGameScreen::LoadImageArt(toolkit::TDXImage& image, std::string_view file) {
-  image.SetPicture(GameScreenState.ArtFolder + std::string(file), -1);
+  image.SetPicture(ScreensState.GameScreen.ArtFolder + std::string(file), -1);
   image.Picture->Activate();
   return image.Picture;
 }
@@ -258,17 +258,17 @@ void TGameScreen::LoadCommandButtons() {
   SetBoundsOf(CommandButtons, 0, 0, CommPanel->Width, CommPanel->Height);
   if (foundation::DataFileExists("Interface\\Buttons.txt", false)) {
     LoadButtonGrid();
-    CommandButtons->ButtonPicture->SetPicture(GameScreenState.ArtFolder + "Buttons.tga");
+    CommandButtons->ButtonPicture->SetPicture(ScreensState.GameScreen.ArtFolder + "Buttons.tga");
     CommandButtons->BuildButtons();
   }
-  const std::string nation = GameScreenState.NationFolder.substr(0, GameScreenState.NationFolder.size() - 1);
+  const std::string nation = ScreensState.GameScreen.NationFolder.substr(0, ScreensState.GameScreen.NationFolder.size() - 1);
   if (foundation::DataFileExists("Interface\\HintDef" + nation + ".txt", false)) LoadHintDefs(nation);
 }
 
 // --- Screen types -----------------------------------------------------------------------------
 
 void TGameScreen::LoadScreenType(int32_t type) {
-  TGameScreenState& st = GameScreenState;
+  TGameScreenState& st = ScreensState.GameScreen;
   const int32_t w = ScreenWidth(), h = ScreenHeight();
   SetBounds(0, 0, w, h);
   st.ScreenType = type;
@@ -280,7 +280,7 @@ void TGameScreen::LoadScreenType(int32_t type) {
   if (NationIndex(type) < 0) return;
   st.ResolutionFolder = ResolutionFolderOf(type);
   st.ArtFolder = st.ResolutionFolder + "GameScreen\\";
-  FaceBarState.RebuildRequested = true;
+  ScreensState.FaceBar.RebuildRequested = true;
 
   graphics::TSurf* pic = LoadImageArt(*TopBar, "toolbar.tga");
   SetBoundsOf(TopBar, 0, 0, pic->width, pic->height);
@@ -369,7 +369,7 @@ void TGameScreen::LoadScreenType(int32_t type) {
 }
 
 void TGameScreen::ApplyInterfaceVisibility() {
-  const int32_t type = GameScreenState.ScreenType;
+  const int32_t type = ScreensState.GameScreen.ScreenType;
   const bool topBar = ScreenWidth() != kNarrowestTopBarScreen;
   SetVisibleIf(TopBar, topBar);
   if (toolkit::ToolkitState.Desktop) toolkit::ToolkitState.Desktop->Invalidate();
@@ -411,13 +411,13 @@ void TGameScreen::PlaceCommandPanelButtons() {
   place(SpeedBar, Param("Speed"), 0);
   place(SelectionUndoButton, Param("SelectionUndo"), 0);
   place(SelectionRedoButton, Param("SelectionRedo"), 0);
-  const int32_t arabian = Arabian(GameScreenState.ScreenType) && ScreenWidth() >= 1024 ? kArabianLogButtonDrop : 0;
+  const int32_t arabian = Arabian(ScreensState.GameScreen.ScreenType) && ScreenWidth() >= 1024 ? kArabianLogButtonDrop : 0;
   place(LogButton, Param("LogButton"), WideScreenDrop() + arabian);
 }
 
 void TGameScreen::PlaceHintPanel() {
   const toolkit::TUIRect& p = Param("HintPanel");
-  const int32_t arabian = Arabian(GameScreenState.ScreenType) && ScreenWidth() >= 1024 ? kArabianHintPanelDrop : 0;
+  const int32_t arabian = Arabian(ScreensState.GameScreen.ScreenType) && ScreenWidth() >= 1024 ? kArabianHintPanelDrop : 0;
   SetBoundsOf(HintPanel, p.Left, p.Top + WideScreenDrop() + arabian, p.Width, p.Height);
 }
 
@@ -466,7 +466,7 @@ void TGameScreen::RenderDirtyTree() {
 }
 
 void TGameScreen::ToggleInterface() {
-  TGameScreenState& st = GameScreenState;
+  TGameScreenState& st = ScreensState.GameScreen;
   st.InterfaceShown = !st.InterfaceShown;
   const bool shown = st.InterfaceShown;
   for (toolkit::TDXControl* c : std::initializer_list<toolkit::TDXControl*>{TopBar, FacePanel, MiniMap, InfoPanel,
@@ -550,7 +550,7 @@ void TGameScreen::CloseGame() {
   session::LocalSession.pause_flag = false;
   session::LocalSession.pause_flag2 = false;
   LastSelectionGroup = -1;
-  FaceBarState.RebuildRequested = true;
+  ScreensState.FaceBar.RebuildRequested = true;
   ResourcePanel->RowCount = 0;
   FreeFaceTiles();
   toolkit::TToolkitState& tk = toolkit::ToolkitState;
@@ -565,28 +565,28 @@ void TGameScreen::CloseGame() {
 // --- The screen's life ------------------------------------------------------------------------
 
 void ResetGameScreen() {
-  GameScreenState = TGameScreenState();
-  PauseFormState = TPauseFormState();
+  ScreensState.GameScreen = TGameScreenState();
+  ScreensState.PauseForm = TPauseFormState();
 }
 
 TGameScreen* CreateGameScreen() {
-  if (GameScreenState.Screen) return GameScreenState.Screen;
+  if (ScreensState.GameScreen.Screen) return ScreensState.GameScreen.Screen;
   const int32_t w = ScreenWidth(), h = ScreenHeight();
   TGameScreen* screen = toolkit::NewControl<TGameScreen>(toolkit::ToolkitState.Desktop, 0, 0, w, h, u"GameScreen");
-  GameScreenState.Screen = screen;
+  ScreensState.GameScreen.Screen = screen;
   // The screen's forms on the desktop: the pause window, hidden.
-  if (!PauseFormState.Form) PauseFormState.Form = CreatePauseForm(toolkit::ToolkitState.Desktop);
+  if (!ScreensState.PauseForm.Form) ScreensState.PauseForm.Form = CreatePauseForm(toolkit::ToolkitState.Desktop);
   return screen;
 }
 
 void DestroyGameScreen() {
-  TGameScreen* screen = GameScreenState.Screen;
+  TGameScreen* screen = ScreensState.GameScreen.Screen;
   if (!screen) return;
   DestroyPauseForm();
   UnhookTopLayers();
   FreeTopLayers();
   FreeFaceTiles();
-  FaceBarState.Boxes = {};
+  ScreensState.FaceBar.Boxes = {};
   // The placeholders that hidden controls left behind, then the screen's own
   // controls, newest first (a control never frees its children).
   std::vector<toolkit::TDXControl*> placeholders;

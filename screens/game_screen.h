@@ -213,7 +213,7 @@ class TGameScreen : public toolkit::TDXForm {
   }
 };
 
-// The screen's module state.
+// The game screen's state (a part of ScreensState).
 class TInfoPanelMarks;
 
 struct TGameScreenState {
@@ -229,7 +229,6 @@ struct TGameScreenState {
   std::array<int32_t, 4> SavedGameWindowRect{};  // left, top, width, height while hidden
   bool MouseOverInterface = false;  // the pointer is over a panel, not the map
 };
-extern TGameScreenState GameScreenState;
 
 // The folders of a screen type: nation ("Amer\"), resolution ("Amer\1024\");
 // type 0 only "Alien\" and an empty resolution folder.

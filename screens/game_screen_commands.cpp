@@ -11,6 +11,7 @@
 #include "session/unit_cycling.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/toolkit_hooks.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
@@ -93,7 +94,7 @@ void TGameScreen::Command(int32_t Id) {
       ShowMissionObjectives();
       break;
     case game_command::AmericanArt: {
-      const int32_t type = GameScreenState.ScreenType;
+      const int32_t type = ScreensState.GameScreen.ScreenType;
       if (type == 2 || type == 5 || type == 8) LoadScreenType(type - 1);
       break;
     }

@@ -27,12 +27,13 @@
 #include "session/session_hooks.h"
 #include "toolkit/dx_event.h"
 #include "toolkit/toolkit_hooks.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
 
 void MarkInfoPanel(simulation::PQMUnit object, bool full) {
-  TInfoPanelMarks* panel = GameScreenState.MarkedInfoPanel;
+  TInfoPanelMarks* panel = ScreensState.GameScreen.MarkedInfoPanel;
   if (object == nullptr || panel == nullptr) return;
   if (object != panel->SelectedUnit && object != panel->FocusedUnit) return;
   panel->RefreshRequested = true;
@@ -59,9 +60,9 @@ void MinimapMouse(int32_t x, int32_t y, int32_t buttons, bool release) {
 }  // namespace
 
 void InitGameScreenLinks() {
-  toolkit::ToolkitHooks.game_screen = [] { return static_cast<toolkit::TDXForm*>(GameScreenState.Screen); };
+  toolkit::ToolkitHooks.game_screen = [] { return static_cast<toolkit::TDXForm*>(ScreensState.GameScreen.Screen); };
   toolkit::ToolkitHooks.status_text = [](std::u16string_view text) {
-    if (GameScreenState.Screen) GameScreenState.Screen->ShowCommandHint(text, 0);
+    if (ScreensState.GameScreen.Screen) ScreensState.GameScreen.Screen->ShowCommandHint(text, 0);
   };
   map::MapViewHooks.minimap.mouse_event = MinimapMouse;
   simulation::SimulationObjectsHooks.unit_info = MarkInfoPanel;
@@ -86,7 +87,7 @@ void InitGameScreenLinks() {
   anim.dialogue_speech = [] { return simulation::SpeakerCaption.subtitle; };
   // The world's common hints show on this screen's hint panel (add_hint above).
   session::SessionScreenHooks.show_common_hint = [](int32_t hint) { simulation::ShowCommonHint(hint); };
-  FaceBarState.unitClicked = [](simulation::PQMUnit unit, uint8_t shift) { session::unit_clicked(unit, shift, true); };
+  ScreensState.FaceBar.unitClicked = [](simulation::PQMUnit unit, uint8_t shift) { session::unit_clicked(unit, shift, true); };
 }
 
 void DoneGameScreenLinks() {
@@ -109,12 +110,12 @@ void DoneGameScreenLinks() {
   anim.speech_playing = nullptr;
   anim.dialogue_name = nullptr;
   anim.dialogue_speech = nullptr;
-  FaceBarState.unitClicked = nullptr;
+  ScreensState.FaceBar.unitClicked = nullptr;
 }
 
 void ResetGameScreenState() {
   FreeFaceTiles();
-  FaceBarState = TFaceBarState();
+  ScreensState.FaceBar = TFaceBarState();
   FreeTopLayers();
   ResetFaceImages();
   ResetGamePacing();

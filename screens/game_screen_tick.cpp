@@ -32,6 +32,7 @@
 #include "toolkit/images.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
@@ -105,7 +106,7 @@ void TGameScreen::Tick() {
   }
   if (session::SessionHooks.frame) session::SessionHooks.frame();
   const uint32_t now = platform::TickCountMilliseconds();
-  PacePausedSchedule(GamePacing, local.pause_flag, now);
+  PacePausedSchedule(ScreensState.Pacing, local.pause_flag, now);
   for (toolkit::TDXColorPanel* overlay : FilmOverlays)
     if (overlay) overlay->SetVisible(InGameMode() || values.current_tick == 0);
 
@@ -117,7 +118,7 @@ void TGameScreen::Tick() {
     calls.tick_done = [this] {
       if (HideCursorPending) HideCursorPending = false;
     };
-    paced = PaceFrame(GamePacing, calls);
+    paced = PaceFrame(ScreensState.Pacing, calls);
     if (paced.session_ended) return;
   }
   if (Visible && !ticksAbove && (paced.tick_due || local.pause_flag)) session::UpdateGameFrame();
@@ -125,16 +126,16 @@ void TGameScreen::Tick() {
 }
 
 void TGameScreen::UpdateCommandPanels(bool shiftHeld) {
-  TimedHintsState.PanelWidth = HintPanel->Width;
+  ScreensState.TimedHints.PanelWidth = HintPanel->Width;
   AgeHints();
   UpdateCommandIcons(shiftHeld);
   // The world marked the shown object's panel for a full refresh.
-  if (InfoPanel->FullRefreshRequested) SelectionInfoState.ForceRefresh = true;
+  if (InfoPanel->FullRefreshRequested) ScreensState.SelectionInfo.ForceRefresh = true;
   InfoPanel->RefreshRequested = InfoPanel->FullRefreshRequested = false;
   UpdateSelectionPanel();
   // A changed selection rebuilds the info panel at most every 200 ms; a small
   // change only redraws it.
-  TSelectionInfoState& info = SelectionInfoState;
+  TSelectionInfoState& info = ScreensState.SelectionInfo;
   const uint32_t now = ScreenClockMs();
   if (info.SelectionChanged) {
     info.SelectionChanged = false;
@@ -150,11 +151,11 @@ void TGameScreen::UpdateCommandPanels(bool shiftHeld) {
     InfoPanel->Invalidate();
   }
   if (SubInfoPanels[0]) SubInfoPanels[0]->Invalidate();
-  CommandButtons->FollowMenu(IconStatesState.CommandMenuNode, shiftHeld);
+  CommandButtons->FollowMenu(ScreensState.IconStates.CommandMenuNode, shiftHeld);
 }
 
 void TGameScreen::InterfaceWork(uint32_t now) {
-  const TGameScreenState& st = GameScreenState;
+  const TGameScreenState& st = ScreensState.GameScreen;
   // The speaker's caption and face follow the line that plays, once a frame.
   simulation::update_speaker_caption();
   UpdateCommandPanels(platform::IsKeyDown(platform::vk::Shift));
@@ -177,7 +178,7 @@ void TGameScreen::InterfaceWork(uint32_t now) {
   LogButton->Invalidate();
   HintPanel->Invalidate();
   // The hint panel shows only while there are hints.
-  SetVisibleOf(HintPanel, !TimedHintsState.Hints.empty());
+  SetVisibleOf(HintPanel, !ScreensState.TimedHints.Hints.empty());
   UpdateFaceBar(GameFaceBarFrame(now, LogForm->Visible));
   const bool speedShown = !session::SessionValues.multiplayer_game || (ScreensHooks.is_host && ScreensHooks.is_host());
   SetVisibleOf(SpeedBar, speedShown && SpeedBar->Enabled);

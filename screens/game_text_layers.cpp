@@ -14,10 +14,10 @@
 #include "foundation/pascal.h"
 #include "map/view/layer_text.h"
 #include "screens/faces/face_data.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TGameTextLayersState GameTextLayersState;
 
 namespace {
 
@@ -38,7 +38,7 @@ graphics::layer32* NewLayer32(int32_t width, int32_t height) {
 }
 
 TTextLayer* Layer(bool left, int32_t index) {
-  auto& s = GameTextLayersState;
+  auto& s = ScreensState.TextLayers;
   if (index < 0) return nullptr;
   if (left) return index < kLeftTextLayers ? s.LeftTextLayers[static_cast<size_t>(index) + 1] : nullptr;
   return index < kRightTextLayers ? s.RightTextLayers[static_cast<size_t>(index) + 1] : nullptr;
@@ -156,7 +156,7 @@ void TXichtLayer::ShowFace(const uint32_t* pixels, int32_t width, int32_t height
 // --- Creation and placing ---
 
 void CreateTopLayers(toolkit::TDXControl* gameWindow) {
-  auto& s = GameTextLayersState;
+  auto& s = ScreensState.TextLayers;
   s.FaceLayerControl = toolkit::NewControl<TXichtLayer>(gameWindow, 10, 85, kPortraitWidth, kPortraitHeight, u"Xicht");
   s.FaceLayerControl->Hide();
   for (int32_t n = 1; n <= kLeftTextLayers; ++n) {
@@ -175,7 +175,7 @@ void CreateTopLayers(toolkit::TDXControl* gameWindow) {
 }
 
 void FreeTopLayers() {
-  auto& s = GameTextLayersState;
+  auto& s = ScreensState.TextLayers;
   for (TTextLayer*& layer : s.RightTextLayers) toolkit::FreeControl(layer);
   for (TTextLayer*& layer : s.LeftTextLayers) toolkit::FreeControl(layer);
   toolkit::FreeControl(s.FaceLayerControl);
@@ -184,7 +184,7 @@ void FreeTopLayers() {
 }
 
 void ArrangeTextLayers(int32_t base) {
-  auto& s = GameTextLayersState;
+  auto& s = ScreensState.TextLayers;
   for (int32_t i = 1; i <= kRightTextLayers; ++i) {
     TTextLayer* layer = s.RightTextLayers[static_cast<size_t>(i)];
     if (!layer) continue;
@@ -214,7 +214,7 @@ void HookTopLayers() {
     Label(false, index, text, shown);
   };
   hooks.show_face = [](const uint32_t* pixels, int32_t width, int32_t height) {
-    if (TXichtLayer* face = GameTextLayersState.FaceLayerControl) face->ShowFace(pixels, width, height);
+    if (TXichtLayer* face = ScreensState.TextLayers.FaceLayerControl) face->ShowFace(pixels, width, height);
   };
 }
 

@@ -71,7 +71,7 @@ class TXichtLayer : public TTopLayer {
   void ShowFace(const uint32_t* pixels, int32_t width, int32_t height);
 };
 
-// The owner record of the layers and of their placing.
+// The layers and their placing (a part of ScreensState).
 struct TGameTextLayersState {
   TXichtLayer* FaceLayerControl = nullptr;                          // "Xicht"
   std::array<TTextLayer*, kLeftTextLayers + 1> LeftTextLayers{};    // 1..7
@@ -79,7 +79,6 @@ struct TGameTextLayersState {
   int32_t LastBase = 0;         // the last base + 10
   int32_t LastScreenWidth = 0;  // the virtual screen width of the last placing
 };
-extern TGameTextLayersState GameTextLayersState;
 
 // Creates the 23 layers, hidden, as children of the game window (face layer first).
 void CreateTopLayers(toolkit::TDXControl* gameWindow);

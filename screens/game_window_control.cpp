@@ -12,6 +12,7 @@
 #include "map/view/object_layer.h"
 #include "screens/game_screen.h"
 #include "session/order_issuing.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
@@ -29,7 +30,7 @@ graphics::TRect OnLayer(graphics::TRect r, const graphics::layer16& layer) {
 }  // namespace
 
 void TGameWindow::Paint() {
-  TGameScreen* screen = GameScreenState.Screen;
+  TGameScreen* screen = ScreensState.GameScreen.Screen;
   if (screen && screen->SkipNextMapPaint) {
     screen->SkipNextMapPaint = false;
     return;
@@ -72,9 +73,9 @@ bool TGameWindow::HandleEvent(toolkit::TDXEvent& event) {
   const bool used = press || event.Kind == kind::LeftUp || event.Kind == kind::RightUp || event.Kind == kind::Move ||
                     event.Kind == kind::Wheel;
   if (!used) return false;
-  TGameScreen* screen = GameScreenState.Screen;
+  TGameScreen* screen = ScreensState.GameScreen.Screen;
   if (press && screen && screen->LogForm && screen->LogForm->Visible) screen->LogForm->Hide();
-  GameScreenState.MouseOverInterface = false;
+  ScreensState.GameScreen.MouseOverInterface = false;
   toolkit::TToolkitState& tk = toolkit::ToolkitState;
   const uint8_t buttons = toolkit::shift_flag::Left | toolkit::shift_flag::Right;
   if (press)

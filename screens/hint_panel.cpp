@@ -16,6 +16,7 @@
 #include "simulation/objects/object_table.h"
 #include "toolkit/floating_hints.h"
 #include "toolkit/text_markup.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
@@ -42,7 +43,7 @@ bool HintTarget(THint& hint) {
 }
 
 void RemoveHint(const THint* hint) {
-  auto& hints = TimedHintsState.Hints;
+  auto& hints = ScreensState.TimedHints.Hints;
   hints.erase(std::remove_if(hints.begin(), hints.end(), [hint](const auto& h) { return h.get() == hint; }),
               hints.end());
 }
@@ -76,18 +77,18 @@ std::u16string HintPointerText(const THint& hint, bool singlePlayer) {
 }
 
 THint* THintPanel::HintAt(int32_t x, int32_t y) const {
-  for (const auto& h : TimedHintsState.Hints)
+  for (const auto& h : ScreensState.TimedHints.Hints)
     if (!h->Dismissed && x >= h->Offset && x < h->Offset + kHintIconSize && y >= 0 && y < kHintIconSize)
       return h.get();
   return nullptr;
 }
 
 void THintPanel::Paint() {
-  auto& hints = TimedHintsState.Hints;
+  auto& hints = ScreensState.TimedHints.Hints;
   for (auto it = hints.rbegin(); it != hints.rend(); ++it) {
     const int32_t kind = (*it)->Kind;
     if (kind < 0 || kind >= kHintKinds) continue;
-    THintIcon& icon = TimedHintsState.Icons[static_cast<size_t>(kind)];
+    THintIcon& icon = ScreensState.TimedHints.Icons[static_cast<size_t>(kind)];
     if (icon.Surface || icon.Picture.empty()) continue;
     if (foundation::DataFileExists("Interface\\" + icon.Picture, false)) {
       icon.Surface = std::make_unique<graphics::TSurf>("HintPanel/HintIcon", this);
@@ -102,11 +103,11 @@ void THintPanel::Draw() {
   TDXControl::Draw();
   if (!graphics::DisplayState.OGL) return;
   const uint32_t now = ScreenClockMs();
-  auto& hints = TimedHintsState.Hints;
+  auto& hints = ScreensState.TimedHints.Hints;
   for (auto it = hints.rbegin(); it != hints.rend(); ++it) {
     const THint& h = **it;
     if (h.Kind < 0 || h.Kind >= kHintKinds) continue;
-    THintIcon& icon = TimedHintsState.Icons[static_cast<size_t>(h.Kind)];
+    THintIcon& icon = ScreensState.TimedHints.Icons[static_cast<size_t>(h.Kind)];
     const float x = static_cast<float>(ScreenLeft() + h.Offset), y = static_cast<float>(ScreenTop());
     if (icon.Picture.empty() || !icon.Surface) {
       graphics::TSurf* shared = graphics::DisplayState.ScrollbarImages;

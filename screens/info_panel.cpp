@@ -28,6 +28,7 @@
 #include "simulation/upgrades.h"
 #include "toolkit/desktop.h"
 #include "toolkit/interface_parameters.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
@@ -106,9 +107,9 @@ std::u16string TechnologyName(int32_t technology) {
 }
 
 uint8_t OpenCommandMenu() {
-  if (TGameScreen* s = GameScreenState.Screen)
+  if (TGameScreen* s = ScreensState.GameScreen.Screen)
     if (s->CommandButtons) return s->CommandButtons->ShownMenu;
-  return IconStatesState.CommandMenuNode;
+  return ScreensState.IconStates.CommandMenuNode;
 }
 
 std::string BuildingKindName(int32_t type) {
@@ -253,7 +254,7 @@ struct TInfoPanelWalk {
   }
 
   void Description(std::string_view name, PQMUnit unit) {
-    const tinfo_panel& info = SelectionInfoState.Info;
+    const tinfo_panel& info = ScreensState.SelectionInfo.Info;
     const bool building = unit->kind == simulation::kKindBuilding;
     const std::string block(name);
     const auto helpLines = [&](const std::array<THelpLine, kInfoHelpLines + 1>& lines) {
@@ -294,7 +295,7 @@ struct TInfoPanelWalk {
   }
 
   void Skills(const simulation::TQMHuman* person) {
-    const tinfo_panel& info = SelectionInfoState.Info;
+    const tinfo_panel& info = ScreensState.SelectionInfo.Info;
     graphics::TSurf* bar = p.GetPicture("Human SkillBar");
     graphics::TSurf* doubled = p.GetPicture("Human SkillBarDouble");
     graphics::TSurf* icons = p.GetPicture("Human SkillsIcons");
@@ -516,14 +517,14 @@ struct TInfoPanelWalk {
 };
 
 TInfoPanel::~TInfoPanel() {
-  if (GameScreenState.MarkedInfoPanel == this) GameScreenState.MarkedInfoPanel = nullptr;
+  if (ScreensState.GameScreen.MarkedInfoPanel == this) ScreensState.GameScreen.MarkedInfoPanel = nullptr;
 }
 
 void TInfoPanel::Init() {
   TDXImage::Init();
   PictureNames.clear();
   PictureSurfaces.clear();
-  GameScreenState.MarkedInfoPanel = this;
+  ScreensState.GameScreen.MarkedInfoPanel = this;
 }
 
 void TInfoPanel::ClearPictureCache() {
@@ -535,7 +536,7 @@ void TInfoPanel::ClearPictureCache() {
 graphics::TSurf* TInfoPanel::GetPicture(std::string_view name) {
   for (size_t i = 0; i < PictureNames.size(); ++i)
     if (PictureNames[i] == name) return PictureSurfaces[i].get();
-  const std::string folder = GameScreenState.ResolutionFolder;
+  const std::string folder = ScreensState.GameScreen.ResolutionFolder;
   const std::string upper = foundation::UpperCase(std::string(name));
   const std::string file =
       upper.find(".TGA") != std::string::npos ? folder + std::string(name) : folder + "InfoPanel\\" + std::string(name) + ".tga";
@@ -558,7 +559,7 @@ graphics::TSurf* TInfoPanel::GetPicture(std::string_view name) {
 
 void TInfoPanel::Walk(bool drawing) {
   int32_t colour = 0;
-  if (foundation::TDXFont* font = graphics::GetUIColor(InfoPanelFontStyle(GameScreenState.ScreenType), colour))
+  if (foundation::TDXFont* font = graphics::GetUIColor(InfoPanelFontStyle(ScreensState.GameScreen.ScreenType), colour))
     Canvas->Font = font;
   TInfoPanelWalk walk{*this, drawing, colour};
   walk.Run();
@@ -643,7 +644,7 @@ bool TInfoPanel::HandleEvent(toolkit::TDXEvent& event) {
     const std::u16string text = HoveredText;
     Refresh();
     Invalidate();
-    if (GameScreenState.Screen) GameScreenState.Screen->ShowCommandHint(text, 0);
+    if (ScreensState.GameScreen.Screen) ScreensState.GameScreen.Screen->ShowCommandHint(text, 0);
   }
   if (event.Kind == ek::LeftDown && HoveredRegion >= 0) {
     if (HoveredKind == info_region::Skill && HoveredParameter >= 1 && HoveredParameter <= kInfoSkills) {

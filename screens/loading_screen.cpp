@@ -11,10 +11,10 @@
 #include "toolkit/images.h"
 #include "toolkit/main_window_services.h"
 #include "toolkit/plain_controls.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TLoadingScreenState LoadingScreenState;
 
 namespace {
 
@@ -107,7 +107,7 @@ void TLoadingForm::SetMissionTexts(const std::u16string& name, const std::u16str
 }
 
 void LoadingPhase(int32_t number) {
-  TLoadingForm* form = LoadingScreenState.Form;
+  TLoadingForm* form = ScreensState.LoadingScreen.Form;
   if (!form) return;
   form->PhaseLabel->SetCaption(number == 0 ? std::u16string() : foundation::GetText(number));
   form->BringToFront();
@@ -116,7 +116,7 @@ void LoadingPhase(int32_t number) {
 
 void ShowLoadingScreen(const std::u16string& name, const std::u16string& coordinate,
                        const std::u16string& briefing) {
-  TLoadingForm*& form = LoadingScreenState.Form;
+  TLoadingForm*& form = ScreensState.LoadingScreen.Form;
   if (!form) {
     form = toolkit::NewControl<TLoadingForm>(toolkit::ToolkitState.Desktop, 0, 0, graphics::DisplayState.VirtualScreenWidth,
                                              graphics::DisplayState.VirtualScreenHeight, u"LoadingForm");
@@ -128,12 +128,12 @@ void ShowLoadingScreen(const std::u16string& name, const std::u16string& coordin
 }
 
 void HideLoadingScreen() {
-  if (LoadingScreenState.Form && LoadingScreenState.Form->Visible) LoadingScreenState.Form->Hide();
+  if (ScreensState.LoadingScreen.Form && ScreensState.LoadingScreen.Form->Visible) ScreensState.LoadingScreen.Form->Hide();
 }
 
 void DestroyLoadingScreen() {
   session::SessionScreenHooks.loading_stage = nullptr;
-  toolkit::FreeControl(LoadingScreenState.Form);
+  toolkit::FreeControl(ScreensState.LoadingScreen.Form);
 }
 
 }  // namespace screens

@@ -48,11 +48,10 @@ class TLoadingForm : public toolkit::TDXForm {
   void SetMissionTexts(const std::u16string& name, const std::u16string& coordinate, const std::u16string& briefing);
 };
 
-// The loading screen's owner record.
+// The loading screen's state (a part of ScreensState).
 struct TLoadingScreenState {
   TLoadingForm* Form = nullptr;  // "LoadingForm", nil before the first show
 };
-extern TLoadingScreenState LoadingScreenState;
 
 // The loading-stage callback: the phase line shows language text number at once.
 void LoadingPhase(int32_t number);

@@ -27,10 +27,10 @@
 #include "toolkit/interface_templates.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TOptionsScreenState OptionsScreenState;
 
 namespace {
 
@@ -149,7 +149,7 @@ void TOptiony::VolumeChanged(toolkit::TDXImageScrollBar* bar, int32_t& volume, c
 
 void TOptiony::TestSound(int32_t volume, bool speech) {
   if (!ShowDone) return;
-  int32_t& handle = OptionsScreenState.TestSoundHandle;
+  int32_t& handle = ScreensState.OptionsScreen.TestSoundHandle;
   if (handle != 0 && media::SoundIsPlaying(handle)) {
     media::SoundSetVolume(handle, volume);
     return;
@@ -335,13 +335,13 @@ std::string SpeechTestSound() {
 }
 
 TOptiony* OptionsScreen() {
-  TOptiony*& form = OptionsScreenState.Form;
+  TOptiony*& form = ScreensState.OptionsScreen.Form;
   if (!form) form = toolkit::NewControl<TOptiony>(toolkit::ToolkitState.Desktop, 0, 0, 0, 0, u"Options");
   return form;
 }
 
 int32_t ShowOptionsScreen() { return OptionsScreen()->ShowModal(); }
 
-void DestroyOptionsScreen() { toolkit::FreeControl(OptionsScreenState.Form); }
+void DestroyOptionsScreen() { toolkit::FreeControl(ScreensState.OptionsScreen.Form); }
 
 }  // namespace screens

@@ -79,12 +79,11 @@ class TOptiony : public toolkit::TDXForm {
   void PictureChanged();
 };
 
-// The options screen's owner record.
+// The options screen's state (a part of ScreensState).
 struct TOptionsScreenState {
   TOptiony* Form = nullptr;  // "Options", made at the first opening
   int32_t TestSoundHandle = 0;  // the effects or speech test sound last started
 };
-extern TOptionsScreenState OptionsScreenState;
 
 // Creates the form when there is none.
 TOptiony* OptionsScreen();

@@ -4,10 +4,10 @@
 #include "session/local/local_state.h"
 #include "toolkit/control.h"
 #include "toolkit/plain_controls.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TPauseFormState PauseFormState;
 
 namespace {
 
@@ -38,6 +38,6 @@ TPauseForm* CreatePauseForm(toolkit::TDXControl* parent) {
   return form;
 }
 
-void DestroyPauseForm() { toolkit::FreeControl(PauseFormState.Form); }
+void DestroyPauseForm() { toolkit::FreeControl(ScreensState.PauseForm.Form); }
 
 }  // namespace screens

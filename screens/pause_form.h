@@ -29,13 +29,12 @@ class TPauseForm : public toolkit::TDXForm {
 // Creates the window (200 x 40, centred on the virtual screen, hidden).
 TPauseForm* CreatePauseForm(toolkit::TDXControl* parent);
 
-// The pause window's owner record: the game screen makes the window on the
-// desktop with itself and frees it with itself. Nothing shows it; the game
-// screen marks a pause with its own label.
+// The pause window's state (a part of ScreensState): the game screen makes the
+// window on the desktop with itself and frees it with itself. Nothing shows it;
+// the game screen marks a pause with its own label.
 struct TPauseFormState {
   TPauseForm* Form = nullptr;  // "PauseForm", nil while no game screen exists
 };
-extern TPauseFormState PauseFormState;
 
 // Frees the game screen's pause window, when there is one.
 void DestroyPauseForm();

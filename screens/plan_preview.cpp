@@ -8,10 +8,10 @@
 #include "simulation/map_bounds.h"
 #include "simulation/object_predicates.h"
 #include "simulation/objects/task_nodes.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TPlanPreviewState PlanPreviewState;
 
 namespace {
 
@@ -21,7 +21,7 @@ using simulation::TQMHuman;
 using simulation::TQMTask;
 using simulation::TQMVehicle;
 
-TPlanPreviewState& P() { return PlanPreviewState; }
+TPlanPreviewState& P() { return ScreensState.PlanPreview; }
 
 void Append(int32_t a, int32_t b) { P().PlanMarkers[static_cast<size_t>(P().PlanMarkerCount++)] = {a, b}; }
 
@@ -73,12 +73,12 @@ bool Is(char code, const char* codes) {
 
 void MarkResearched(int32_t technology) {
   if (technology >= 1 && technology < kTechnologyCopies)
-    IconStatesState.Technologies[static_cast<size_t>(technology)].researched = true;
+    ScreensState.IconStates.Technologies[static_cast<size_t>(technology)].researched = true;
 }
 
 // One task of the subject's own plan, played on the copies.
 void PlayOwnTask(const TQMTask& task) {
-  TIconStatesState& s = IconStatesState;
+  TIconStatesState& s = ScreensState.IconStates;
   TQMHuman& person = s.PersonCopy;
   TQMVehicle& vehicle = s.VehicleCopy;
   TQMBuilding& building = s.BuildingCopy;
@@ -255,7 +255,7 @@ void MarkOtherTask(PQMUnit object, const TQMTask& task) {
 }
 
 void OwnPlan() {
-  TIconStatesState& s = IconStatesState;
+  TIconStatesState& s = ScreensState.IconStates;
   PQMUnit subject = s.Subject;
   if (HiddenFromPlayer(subject->side)) return;
   const int32_t activity = subject->activity;
@@ -272,7 +272,7 @@ void OwnPlan() {
 
 void ResetPlanMarkers() {
   P().PlanMarkerCount = 0;
-  if (PQMUnit subject = IconStatesState.Subject) {
+  if (PQMUnit subject = ScreensState.IconStates.Subject) {
     P().PlanHead = {-1, subject->cislo};
     P().OwnPlanCount = 0;
   }
@@ -301,8 +301,8 @@ void DropTrailingSeparator() {
 
 void PredictPlan() {
   PQMUnit main = session::main_unit();
-  if (IconStatesState.Subject) {
-    if (HiddenFromPlayer(IconStatesState.Subject->side)) return;
+  if (ScreensState.IconStates.Subject) {
+    if (HiddenFromPlayer(ScreensState.IconStates.Subject->side)) return;
     OwnPlan();
   }
   P().OwnPlanCount = P().PlanMarkerCount;
@@ -332,6 +332,6 @@ void PredictPlan() {
   }
 }
 
-void ResetPlanPreview() { PlanPreviewState = TPlanPreviewState(); }
+void ResetPlanPreview() { ScreensState.PlanPreview = TPlanPreviewState(); }
 
 }  // namespace screens

@@ -28,7 +28,6 @@ struct TPlanPreviewState {
   TPlanMarker PlanHead;         // (-1, the subject's id): where its plan starts
   std::array<TPlanMarker, kMostPlanMarkers> PlanMarkers{};
 };
-extern TPlanPreviewState PlanPreviewState;
 
 // Empties the list; with a subject the head names it.
 void ResetPlanMarkers();

@@ -24,10 +24,10 @@
 #include "toolkit/plain_controls.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/template_text_controls.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TSavedGameListState SavedGameListState;
 
 namespace {
 
@@ -413,7 +413,7 @@ void TLoadForm::Command(int32_t Id) {
 }
 
 TLoadForm* SavedGameList() {
-  TLoadForm*& form = SavedGameListState.Form;
+  TLoadForm*& form = ScreensState.SavedGameList.Form;
   if (!form) form = toolkit::NewControl<TLoadForm>(toolkit::ToolkitState.Desktop, 0, 0, 0, 0, u"LoadForm");
   return form;
 }
@@ -425,6 +425,6 @@ std::string ChooseSave(bool saveMode) {
   return foundation::WideToAnsi(form->NameEdit->Text);
 }
 
-void DestroySavedGameList() { toolkit::FreeControl(SavedGameListState.Form); }
+void DestroySavedGameList() { toolkit::FreeControl(ScreensState.SavedGameList.Form); }
 
 }  // namespace screens

@@ -126,11 +126,10 @@ class TLoadForm : public toolkit::TDXForm {
   void ShowPreview(const TSaveEntry& entry);
 };
 
-// The saved-game list's owner record.
+// The saved-game list's state (a part of ScreensState).
 struct TSavedGameListState {
   TLoadForm* Form = nullptr;  // "LoadForm", made at the first opening
 };
-extern TSavedGameListState SavedGameListState;
 
 // Creates the form when there is none.
 TLoadForm* SavedGameList();

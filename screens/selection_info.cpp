@@ -10,10 +10,10 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/human_attributes.h"
 #include "simulation/object_predicates.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TSelectionInfoState SelectionInfoState;
 
 namespace {
 
@@ -68,7 +68,7 @@ bool HealthChanged(PQMUnit o, double& fraction) {
 }
 
 void TakePerson(simulation::TQMHuman* p, bool force) {
-  TSelectionInfoState& s = SelectionInfoState;
+  TSelectionInfoState& s = ScreensState.SelectionInfo;
   tinfo_panel& info = s.Info;
   FillHelp(info.SkillHelp, kInfoSkills, [p](int32_t i, int32_t j, simulation::StatCell& c) { simulation::SkillText(p, i, j, c); });
   for (int32_t i = 1; i <= kInfoSkills; ++i) info.Skills[static_cast<size_t>(i)] = p->skill[static_cast<size_t>(i)];
@@ -99,7 +99,7 @@ void TakePerson(simulation::TQMHuman* p, bool force) {
 // Attribute columns 3..5 of a vehicle or building: the display values with the
 // side's upgrades, renewed when the derived values move.
 void TakeAttributes(PQMUnit o, bool force) {
-  TSelectionInfoState& s = SelectionInfoState;
+  TSelectionInfoState& s = ScreensState.SelectionInfo;
   tinfo_panel& info = s.Info;
   for (int32_t i = 1; i <= 3; ++i) {
     const auto slot = static_cast<size_t>(2 + i);
@@ -116,7 +116,7 @@ void TakeAttributes(PQMUnit o, bool force) {
 }
 
 void TakeVehicle(simulation::TQMVehicle* v, bool force) {
-  TSelectionInfoState& s = SelectionInfoState;
+  TSelectionInfoState& s = ScreensState.SelectionInfo;
   tinfo_panel& info = s.Info;
   FillHelp(info.ParamHelp, kInfoValues,
            [v](int32_t i, int32_t j, simulation::StatCell& c) { simulation::VehicleStatText(v, i, j, c); });
@@ -141,7 +141,7 @@ void TakeVehicle(simulation::TQMVehicle* v, bool force) {
 }
 
 void TakeBuilding(simulation::TQMBuilding* b, bool force) {
-  TSelectionInfoState& s = SelectionInfoState;
+  TSelectionInfoState& s = ScreensState.SelectionInfo;
   tinfo_panel& info = s.Info;
   FillHelp(info.ParamHelp, kInfoValues,
            [b](int32_t i, int32_t j, simulation::StatCell& c) { simulation::BuildingStatText(b, i, j, c); });
@@ -165,10 +165,10 @@ void TakeBuilding(simulation::TQMBuilding* b, bool force) {
 
 }  // namespace
 
-PQMUnit SelectionInfoObject() { return ObjectOf(SelectionInfoState.Info.SelectedId); }
+PQMUnit SelectionInfoObject() { return ObjectOf(ScreensState.SelectionInfo.Info.SelectedId); }
 
 void UpdateSelectionPanel() {
-  TSelectionInfoState& s = SelectionInfoState;
+  TSelectionInfoState& s = ScreensState.SelectionInfo;
   tinfo_panel& info = s.Info;
   int32_t a = 0;
   if (PQMUnit main = session::main_unit()) {
@@ -201,6 +201,6 @@ void UpdateSelectionPanel() {
   s.ForceRefresh = false;
 }
 
-void ResetSelectionInfo() { SelectionInfoState = TSelectionInfoState(); }
+void ResetSelectionInfo() { ScreensState.SelectionInfo = TSelectionInfoState(); }
 
 }  // namespace screens

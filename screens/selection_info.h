@@ -49,7 +49,6 @@ struct TSelectionInfoState {
   uint8_t InfoMenuNode = 0;       // the command menu of the shown object
   bool SelectionChanged = false;  // the panel must be rebuilt (the frame step clears it)
 };
-extern TSelectionInfoState SelectionInfoState;
 
 // Picks the shown object and takes its values and texts.
 void UpdateSelectionPanel();

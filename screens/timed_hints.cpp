@@ -12,10 +12,10 @@
 #include "graphics/opengl/hires_timers.h"
 #include "screens/game_screen.h"
 #include "toolkit/definition_text.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TTimedHintsState TimedHintsState;
 
 TTimedHintsState::TTimedHintsState() = default;
 TTimedHintsState::~TTimedHintsState() = default;
@@ -92,7 +92,7 @@ bool add_hint(std::u16string_view text, int32_t lifetimeMs, int32_t kind, int32_
   if (!media::Media.sounds.noSound)
     media::SoundPlayGlobal("effects\\interface\\hint.wav", false, media::Media.sounds.effectsVolume, false);
   if (kind >= kFirstChatKind && kind <= kLastChatKind) {
-    if (GameScreenState.Screen) GameScreenState.Screen->AddChatLine(text, kind);
+    if (ScreensState.GameScreen.Screen) ScreensState.GameScreen.Screen->AddChatLine(text, kind);
     return true;
   }
   auto hint = std::make_unique<THint>();
@@ -102,7 +102,7 @@ bool add_hint(std::u16string_view text, int32_t lifetimeMs, int32_t kind, int32_
   hint->Kind = kind;
   hint->X = x;
   hint->Y = y;
-  TimedHintsState.Hints.push_back(std::move(hint));
+  ScreensState.TimedHints.Hints.push_back(std::move(hint));
   return true;
 }
 
@@ -111,7 +111,7 @@ bool AddHint(int32_t kind, std::u16string_view text, int32_t lifetimeMs, int32_t
 }
 
 void AgeHints() {
-  auto& hints = TimedHintsState.Hints;
+  auto& hints = ScreensState.TimedHints.Hints;
   const uint32_t now = ScreenClockMs();
   const int32_t width = graphics::DisplayState.VirtualScreenWidth;
   const int32_t spacing = width < 1024 && width != 800 ? kHintSpacing640 : kHintSpacing;
@@ -127,17 +127,17 @@ void AgeHints() {
         removed = true;
         break;
       }
-      const int64_t position = static_cast<int64_t>(TimedHintsState.PanelWidth) - age;
+      const int64_t position = static_cast<int64_t>(ScreensState.TimedHints.PanelWidth) - age;
       hint.Offset = static_cast<int32_t>(std::max<int64_t>(position, end));
       end = hint.Offset + spacing;
     }
   }
 }
 
-void ClearHints() { TimedHintsState.Hints.clear(); }
+void ClearHints() { ScreensState.TimedHints.Hints.clear(); }
 
 void LoadHintDefsText(std::string_view text, std::string_view name, std::string_view artFolder) {
-  for (THintIcon& icon : TimedHintsState.Icons) icon = THintIcon();
+  for (THintIcon& icon : ScreensState.TimedHints.Icons) icon = THintIcon();
   TTokens tokens(text);
   tokens.Expect("fileformat", name);
   tokens.Number(name);  // the game reads any format number and goes on
@@ -157,7 +157,7 @@ void LoadHintDefsText(std::string_view text, std::string_view name, std::string_
     if (count <= 0 && speed != 0)
       throw foundation::ELoadError(std::string(name) + ": hint icon " + std::to_string(id) +
                                    " has no frames but a speed");
-    THintIcon& icon = TimedHintsState.Icons[static_cast<size_t>(id)];
+    THintIcon& icon = ScreensState.TimedHints.Icons[static_cast<size_t>(id)];
     icon.Picture = std::string(artFolder) + "GameScreen\\" + file;
     icon.AnimCount = count;
     icon.Speed = speed;
@@ -171,9 +171,9 @@ void LoadHintDefs(std::string_view nation) {
   toolkit::TDefinitionText lines = file;
   std::string text, line;
   while (lines.TryReadLine(line)) text += line + "\n";
-  LoadHintDefsText(text, name, GameScreenState.ResolutionFolder);
+  LoadHintDefsText(text, name, ScreensState.GameScreen.ResolutionFolder);
 }
 
-void ResetTimedHints() { TimedHintsState = TTimedHintsState(); }
+void ResetTimedHints() { ScreensState.TimedHints = TTimedHintsState(); }
 
 }  // namespace screens

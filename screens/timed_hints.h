@@ -51,7 +51,6 @@ struct TTimedHintsState {
   ~TTimedHintsState();
   TTimedHintsState& operator=(TTimedHintsState&&) noexcept;
 };
-extern TTimedHintsState TimedHintsState;
 
 // Plays the hint sound and adds a hint; kinds 20..28 go to the chat lines
 // instead. A kind outside 0..255 is refused (false). Target: column x and row

@@ -37,8 +37,7 @@
 
 namespace session {
 
-TGameTickCalls GameTickCalls = DefaultGameTickCalls();
-TSessionClock SessionClock;
+TGameTickState GameTickState;
 
 namespace {
 
@@ -48,10 +47,10 @@ void call(const std::function<void()>& f) {
 
 // The hover pass runs at most once per 50 ms, from the tick or the frame step.
 void hover_if_due() {
-  const uint32_t now = GameTickCalls.clock_ms ? GameTickCalls.clock_ms() : 0;
-  if (now - SessionClock.last_hover_time < kHoverIntervalMs) return;
-  call(GameTickCalls.hover_pass);
-  SessionClock.last_hover_time = now;
+  const uint32_t now = GameTickState.Calls.clock_ms ? GameTickState.Calls.clock_ms() : 0;
+  if (now - GameTickState.Clock.last_hover_time < kHoverIntervalMs) return;
+  call(GameTickState.Calls.hover_pass);
+  GameTickState.Clock.last_hover_time = now;
 }
 
 }  // namespace
@@ -91,7 +90,7 @@ TGameTickCalls DefaultGameTickCalls() {
 }
 
 void GameTick() {
-  const TGameTickCalls& c = GameTickCalls;
+  const TGameTickCalls& c = GameTickState.Calls;
   duza::TDuzaBuiltinState& script = duza::DuzaBuiltinState;
   // 1.-5. Options, scripts, macros, the music hold, a stale dialogue skip.
   if (SessionValues.current_tick < 100 && SessionValues.current_tick % 10 == 1) call(c.apply_game_options);
@@ -135,7 +134,7 @@ void GameTick() {
 }
 
 void UpdateGameFrame() {
-  const TGameTickCalls& c = GameTickCalls;
+  const TGameTickCalls& c = GameTickState.Calls;
   uint32_t now = c.clock_ms ? c.clock_ms() : 0;
   if (static_cast<int32_t>(now) < 0) now += 0x80000000u;
   map::MapViewData.AnimationTime = static_cast<int32_t>(now / 30);
@@ -144,7 +143,7 @@ void UpdateGameFrame() {
   call(c.UpdateDialogueSubtitle);
   call(c.DrawMapFrame);
   // The view glides to an object to follow, else to a target hex.
-  TSessionClock& clock = SessionClock;
+  TSessionClock& clock = GameTickState.Clock;
   if (clock.follow_object != 0) {
     if (const simulation::PQMUnit object = simulation::object_by_number(clock.follow_object)) {
       const map::TPoint at = map::hex2pixel(object->x, object->y);
@@ -167,7 +166,7 @@ bool GlideViewTo(int32_t px, int32_t py) {
       1, foundation::Round(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy)));
   int64_t step_x = std::llabs(500 * s * dx / (d * 1000)) & ~int64_t{1};
   int64_t step_y = std::llabs(500 * s * dy / (d * 1000)) & ~int64_t{1};
-  TSessionClock& clock = SessionClock;
+  TSessionClock& clock = GameTickState.Clock;
   clock.glide_accumulator += static_cast<int32_t>(std::max(step_x, step_y));
   if (clock.glide_accumulator > kGlideJumpAfter) {
     clock.glide_accumulator = 0;
@@ -186,8 +185,8 @@ bool GlideViewTo(int32_t px, int32_t py) {
 }
 
 void ResetGameTick() {
-  GameTickCalls = DefaultGameTickCalls();
-  SessionClock = {};
+  GameTickState.Calls = DefaultGameTickCalls();
+  GameTickState.Clock = {};
 }
 
 }  // namespace session

@@ -19,7 +19,7 @@
 // is paused, the dialogue subtitle, the map frame and the view's glide towards
 // an object to follow or a target hex.
 //
-// The steps are called through GameTickCalls, one entry per step, so a test can
+// The steps are called through GameTickState.Calls, one entry per step, so a test can
 // watch the order or stand in for a module. An empty entry is skipped: the
 // steps whose module is not written yet (grass regrowth, charges, impacts,
 // health and dying, corpses, side contacts, the sync step, the macro tick) are
@@ -62,8 +62,7 @@ struct TGameTickCalls {
   // The wall clock in milliseconds (hover pass and animation time only).
   std::function<uint32_t()> clock_ms;
 };
-extern TGameTickCalls GameTickCalls;
-// The calls of the engine's own modules (the defaults of GameTickCalls).
+// The calls of the engine's own modules (the defaults of GameTickState.Calls).
 TGameTickCalls DefaultGameTickCalls();
 
 // The session clock's owner record (besides the tick counter and the map view's
@@ -76,7 +75,13 @@ struct TSessionClock {
   int32_t glide_x = -1, glide_y = -1;
   int32_t glide_accumulator = 0;
 };
-extern TSessionClock SessionClock;
+
+// The game tick module's owner record: the tick's calls and the session clock.
+struct TGameTickState {
+  TGameTickCalls Calls = DefaultGameTickCalls();
+  TSessionClock Clock;
+};
+extern TGameTickState GameTickState;
 
 // The shortest wall-clock interval between two hover passes.
 constexpr uint32_t kHoverIntervalMs = 50;

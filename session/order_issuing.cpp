@@ -365,7 +365,7 @@ void unit_clicked(PQMUnit unit, uint8_t shift, bool add_history) {
   if ((shift & kRightButton) != 0) {
     const PQMUnit inside = is_person(unit) ? person_part(unit)->inside.get() : nullptr;
     if (unit == main || unit == first_selected_unit() || (main != nullptr && inside == main)) {
-      SessionClock.follow_object = unit->cislo;
+      GameTickState.Clock.follow_object = unit->cislo;
       return;
     }
   }

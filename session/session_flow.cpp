@@ -128,9 +128,9 @@ void NewGameSession() {
   SessionFlow.campaign_save.clear();
   SessionFlow.input_file.clear();
   SessionFlow.output_file.clear();
-  SessionClock.follow_object = 0;
-  SessionClock.glide_x = SessionClock.glide_y = -1;
-  SessionClock.glide_accumulator = 0;
+  GameTickState.Clock.follow_object = 0;
+  GameTickState.Clock.glide_x = GameTickState.Clock.glide_y = -1;
+  GameTickState.Clock.glide_accumulator = 0;
   SessionValues.end_of_mission = 0;
   SessionFlow.mission_texts.clear();
   media::StopAllSounds();

@@ -111,9 +111,9 @@ void InGameOff(TDuzaBuiltinCall&) {
 
 bool GlideTo(int32_t x, int32_t y) {
   if (simulation::hex_out_of_map(x, y)) return false;
-  session::SessionClock.glide_x = x;
-  session::SessionClock.glide_y = y;
-  session::SessionClock.glide_accumulator = 0;
+  session::GameTickState.Clock.glide_x = x;
+  session::GameTickState.Clock.glide_y = y;
+  session::GameTickState.Clock.glide_accumulator = 0;
   return true;
 }
 bool JumpTo(int32_t x, int32_t y) {
@@ -151,7 +151,7 @@ void CenterOnUnits(TDuzaBuiltinCall& c) {
 void CenterNowOnUnits(TDuzaBuiltinCall& c) {
   int32_t x = 0, y = 0;
   const bool centred = CentreOf(c, x, y) && JumpTo(x, y);
-  if (centred) session::SessionClock.glide_x = session::SessionClock.glide_y = -1;
+  if (centred) session::GameTickState.Clock.glide_x = session::GameTickState.Clock.glide_y = -1;
   set_var_bool(c.result, centred);
 }
 

@@ -41,7 +41,7 @@ class Dialogue : public ScriptWorld {
     session::ClearMessageLog();
     session::SessionScreenHooks.query_dialog = nullptr;
     BuiltinsHooks.show_medals = nullptr;
-    session::SessionClock = session::TSessionClock();
+    session::GameTickState.Clock = session::TSessionClock();
     ScriptWorld::TearDown();
   }
   // The expression's value after the statements; a spoken line's wait (five
@@ -161,14 +161,14 @@ TEST_F(Dialogue, MissionEndsWithItsCode) {
 
 TEST_F(Dialogue, CameraGlidesOrJumpsOnTheMap) {
   EXPECT_EQ(Value("[CenterOnXY(10, 12), CenterOnXY(-1, 3), CenterOnXY(10, 99999)]"), "[1,0,0]");
-  EXPECT_EQ(session::SessionClock.glide_x, 10);
-  EXPECT_EQ(session::SessionClock.glide_y, 12);
+  EXPECT_EQ(session::GameTickState.Clock.glide_x, 10);
+  EXPECT_EQ(session::GameTickState.Clock.glide_y, 12);
   // The centre of the persons 1 and 2 (5,5 and 8,5); a missing object counts not.
   EXPECT_EQ(Value("[CenterOnUnits([1, 2, 999]), CenterOnUnits([999]), CenterOnUnits([])]"), "[1,0,0]");
-  EXPECT_EQ(session::SessionClock.glide_x, 6);
-  EXPECT_EQ(session::SessionClock.glide_y, 5);
+  EXPECT_EQ(session::GameTickState.Clock.glide_x, 6);
+  EXPECT_EQ(session::GameTickState.Clock.glide_y, 5);
   EXPECT_EQ(Value("[CenterNowOnUnits([1]), CenterNowOnXY(-5, 0)]"), "[1,0]");
-  EXPECT_EQ(session::SessionClock.glide_x, -1);
+  EXPECT_EQ(session::GameTickState.Clock.glide_x, -1);
 }
 
 TEST_F(Dialogue, SidesAliveInTheMultiplayerTable) {

@@ -5,6 +5,7 @@
 #include "fuzz/targets/interface_definitions.h"
 #include "screens/command_icons.h"
 #include "tools/demo_game_screen_art.h"
+#include "screens/screens_state.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void Run(std::span<const uint8_t> input) {
   } catch (const foundation::EQuelError&) {
     // What came before the bad line stays placed and is checked below.
   }
-  for (const screens::TCommandIcon& icon : screens::CommandIconsState.Icons) {
+  for (const screens::TCommandIcon& icon : screens::ScreensState.CommandIcons.Icons) {
     if (icon.GridWidth == 0) continue;
     if (icon.GridWidth != screens::kIconCellSize && icon.GridWidth != screens::kIconCellSize / 2)
       fuzz::RoundTripFails(kTarget, "an icon has a width other than a cell or half a cell");

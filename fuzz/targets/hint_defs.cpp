@@ -5,6 +5,7 @@
 #include "fuzz/targets/interface_definitions.h"
 #include "screens/timed_hints.h"
 #include "tools/demo_game_screen_art.h"
+#include "screens/screens_state.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void Run(std::span<const uint8_t> input) {
   } catch (const foundation::EQuelError&) {
     // The icons read before the damage stay and are checked below.
   }
-  for (const screens::THintIcon& icon : screens::TimedHintsState.Icons) {
+  for (const screens::THintIcon& icon : screens::ScreensState.TimedHints.Icons) {
     if (icon.Picture.empty()) continue;
     if (icon.Picture.rfind("Amer\\1024\\GameScreen\\", 0) != 0)
       fuzz::RoundTripFails(kTarget, "an icon's picture lies outside the art folder");

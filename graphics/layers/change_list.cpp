@@ -11,98 +11,48 @@ namespace graphics {
 
 namespace {
 
-struct ChangeEntry {
-  bool taken = false;
-  TRect rect;
-  int64_t area = 0;
-};
-
-// A fixed list of rectangles; overflowed when a rectangle found no room, which
-// makes the upload cover the whole screen.
-struct ChangeRects {
-  std::array<ChangeEntry, kChangeListEntries> entries;
-  int32_t count = 0;
-  bool overflowed = false;
-
-  void Clear() {
-    count = 0;
-    overflowed = false;
-  }
-  // Merges rect into the first of the last kChangeMergeWindow entries whose union
-  // with it costs at most 5% extra area, else appends it.
-  void Add(const TRect& rect) {
-    const int64_t area = RectArea(rect);
-    for (int32_t i = std::max(0, count - kChangeMergeWindow); i < count; ++i) {
-      ChangeEntry& e = entries[static_cast<size_t>(i)];
-      const TRect u = RectUnion(rect, e.rect);
-      const int64_t union_area = RectArea(u);
-      // area + e.area >= 0.95 x union_area, in whole numbers.
-      if (20 * (area + e.area) >= 19 * union_area) {
-        e.rect = u;
-        e.area = union_area;
-        e.taken = false;
-        return;
-      }
-    }
-    if (count == kChangeListEntries) {
-      overflowed = true;
-      return;
-    }
-    entries[static_cast<size_t>(count++)] = ChangeEntry{false, rect, area};
-  }
-};
-
-struct ScrollRecord {
-  bool set = false;
-  int32_t dx = 0;
-  int32_t dy = 0;
-};
-
-struct FrameSlot {
-  ChangeRects n;  // changed in this frame
-  ChangeRects p;  // changed in the frame before
-  ScrollRecord scroll;
-  ScrollRecord previous_scroll;
-};
-
-std::array<FrameSlot, 2> slots;
-int32_t current = 0;
-ChangeRects gathered;
-int32_t next_to_get = 0;
-TRect screen;
-bool pending_full_frame = true;
-
-struct ClipEntry {
-  int32_t kind = 0;
-  TRect rect;
-  bool used = false;
-};
-
-TRect viewport;
-std::array<ClipEntry, kClipListEntries> clips;
-int32_t clip_count = 0;
-
-TRect bounds;
-
 void ClearGathered() {
-  gathered.Clear();
-  next_to_get = 0;
+  GraphicsState.change_lists.gathered.Clear();
+  GraphicsState.change_lists.next_to_get = 0;
 }
 
 }  // namespace
 
+void ChangeRects::Add(const TRect& rect) {
+  const int64_t area = RectArea(rect);
+  for (int32_t i = std::max(0, count - kChangeMergeWindow); i < count; ++i) {
+    ChangeEntry& e = entries[static_cast<size_t>(i)];
+    const TRect u = RectUnion(rect, e.rect);
+    const int64_t union_area = RectArea(u);
+    // area + e.area >= 0.95 x union_area, in whole numbers.
+    if (20 * (area + e.area) >= 19 * union_area) {
+      e.rect = u;
+      e.area = union_area;
+      e.taken = false;
+      return;
+    }
+  }
+  if (count == kChangeListEntries) {
+    overflowed = true;
+    return;
+  }
+  entries[static_cast<size_t>(count++)] = ChangeEntry{false, rect, area};
+}
+
 // --- Change list --------------------------------------------------------------------
 
 void chlist_init() {
+  TChangeLists& cl = GraphicsState.change_lists;
   chlist_reset(0, 0);
-  current = 0;
+  cl.current = 0;
   ClearGathered();
-  pending_full_frame = true;
+  cl.pending_full_frame = true;
 }
 
 void chlist_reset(int32_t width, int32_t height) {
-  screen = TRect{0, 0, width, height};
-  for (FrameSlot& s : slots) {
+  TChangeLists& cl = GraphicsState.change_lists;
+  cl.screen = TRect{0, 0, width, height};
+  for (FrameSlot& s : cl.frame_slots) {
     s.n.Clear();
     s.p.Clear();
     s.scroll.set = false;
@@ -111,20 +61,23 @@ void chlist_reset(int32_t width, int32_t height) {
 }
 
 void chlist_add(const TRect& r) {
-  if (!(r.Top <= screen.Bottom && r.Left <= screen.Right && r.Right >= screen.Left &&
-        r.Bottom >= screen.Top))
+  TChangeLists& cl = GraphicsState.change_lists;
+  if (!(r.Top <= cl.screen.Bottom && r.Left <= cl.screen.Right && r.Right >= cl.screen.Left &&
+        r.Bottom >= cl.screen.Top))
     return;
-  slots[static_cast<size_t>(current)].n.Add(r);
+  cl.frame_slots[static_cast<size_t>(cl.current)].n.Add(r);
 }
 
 void chlist_set_scroll(int32_t dx, int32_t dy) {
-  slots[static_cast<size_t>(current)].scroll = ScrollRecord{true, dx, dy};
+  TChangeLists& cl = GraphicsState.change_lists;
+  cl.frame_slots[static_cast<size_t>(cl.current)].scroll = ScrollRecord{true, dx, dy};
 }
 
 void chlist_next_frame() {
-  FrameSlot& old_slot = slots[static_cast<size_t>(current)];
-  current = (current + 1) % 2;
-  FrameSlot& new_slot = slots[static_cast<size_t>(current)];
+  TChangeLists& cl = GraphicsState.change_lists;
+  FrameSlot& old_slot = cl.frame_slots[static_cast<size_t>(cl.current)];
+  cl.current = (cl.current + 1) % 2;
+  FrameSlot& new_slot = cl.frame_slots[static_cast<size_t>(cl.current)];
   new_slot.previous_scroll = old_slot.scroll;
   old_slot.scroll.set = false;
   new_slot.scroll.set = false;
@@ -141,32 +94,34 @@ void chlist_next_frame() {
 }
 
 void chlist_gather() {
+  TChangeLists& cl = GraphicsState.change_lists;
   ClearGathered();
-  if (pending_full_frame) return;
-  const FrameSlot& s = slots[static_cast<size_t>(current)];
-  for (int32_t i = 0; i < s.n.count; ++i) gathered.Add(s.n.entries[static_cast<size_t>(i)].rect);
+  if (cl.pending_full_frame) return;
+  const FrameSlot& s = cl.frame_slots[static_cast<size_t>(cl.current)];
+  for (int32_t i = 0; i < s.n.count; ++i) cl.gathered.Add(s.n.entries[static_cast<size_t>(i)].rect);
   for (int32_t i = 0; i < s.p.count; ++i) {
     TRect r = s.p.entries[static_cast<size_t>(i)].rect;
     if (s.scroll.set) r = TRect{r.Left + s.scroll.dx, r.Top + s.scroll.dy, r.Right + s.scroll.dx,
                                 r.Bottom + s.scroll.dy};
-    gathered.Add(r);
+    cl.gathered.Add(r);
   }
   // A list that ran out of room uploads the whole screen instead.
-  if (s.n.overflowed || s.p.overflowed || gathered.overflowed) {
-    gathered.Clear();
-    gathered.Add(screen);
+  if (s.n.overflowed || s.p.overflowed || cl.gathered.overflowed) {
+    cl.gathered.Clear();
+    cl.gathered.Add(cl.screen);
   }
 }
 
 bool chlist_get(TRect& rect) {
-  if (pending_full_frame) {
-    rect = screen;
-    pending_full_frame = false;
+  TChangeLists& cl = GraphicsState.change_lists;
+  if (cl.pending_full_frame) {
+    rect = cl.screen;
+    cl.pending_full_frame = false;
     ClearGathered();
     return true;
   }
-  while (next_to_get < gathered.count) {
-    ChangeEntry& e = gathered.entries[static_cast<size_t>(next_to_get++)];
+  while (cl.next_to_get < cl.gathered.count) {
+    ChangeEntry& e = cl.gathered.entries[static_cast<size_t>(cl.next_to_get++)];
     if (e.taken) continue;
     e.taken = true;
     rect = e.rect;
@@ -177,7 +132,8 @@ bool chlist_get(TRect& rect) {
 }
 
 bool chlist_scroll_total(int32_t& dx, int32_t& dy) {
-  const FrameSlot& s = slots[static_cast<size_t>(current)];
+  TChangeLists& cl = GraphicsState.change_lists;
+  const FrameSlot& s = cl.frame_slots[static_cast<size_t>(cl.current)];
   dx = dy = 0;
   for (const ScrollRecord* r : {&s.scroll, &s.previous_scroll})
     if (r->set) {
@@ -188,36 +144,44 @@ bool chlist_scroll_total(int32_t& dx, int32_t& dy) {
 }
 
 bool chlist_scroll_current(int32_t& dx, int32_t& dy) {
-  const ScrollRecord& r = slots[static_cast<size_t>(current)].scroll;
+  TChangeLists& cl = GraphicsState.change_lists;
+  const ScrollRecord& r = cl.frame_slots[static_cast<size_t>(cl.current)].scroll;
   dx = r.set ? r.dx : 0;
   dy = r.set ? r.dy : 0;
   return r.set;
 }
 
-int32_t chlist_count() { return slots[static_cast<size_t>(current)].n.count; }
+int32_t chlist_count() {
+  const TChangeLists& cl = GraphicsState.change_lists;
+  return cl.frame_slots[static_cast<size_t>(cl.current)].n.count;
+}
 
 // --- Clip list ----------------------------------------------------------------------
 
 void cliplist_reset(int32_t width, int32_t height) {
-  viewport = TRect{0, 0, width, height};
-  clip_count = 0;
+  TChangeLists& cl = GraphicsState.change_lists;
+  cl.viewport = TRect{0, 0, width, height};
+  cl.clip_count = 0;
 }
 
 void cliplist_sync_view() {
-  viewport.Right = foundation::GameTables.MapView.width;
-  viewport.Bottom = foundation::GameTables.MapView.height;
+  TChangeLists& cl = GraphicsState.change_lists;
+  cl.viewport.Right = foundation::GameTables.MapView.width;
+  cl.viewport.Bottom = foundation::GameTables.MapView.height;
 }
 
 void cliplist_add(const TRect& rect) {
-  if (!RectsIntersect(rect, viewport) || clip_count >= kClipListEntries) return;
-  clips[static_cast<size_t>(clip_count++)] = ClipEntry{1, RectIntersection(rect, viewport), true};
+  TChangeLists& cl = GraphicsState.change_lists;
+  if (!RectsIntersect(rect, cl.viewport) || cl.clip_count >= kClipListEntries) return;
+  cl.clips[static_cast<size_t>(cl.clip_count++)] = ClipEntry{1, RectIntersection(rect, cl.viewport), true};
 }
 
 void cliplist_flush(layer16* layer) {
+  TChangeLists& cl = GraphicsState.change_lists;
   cliplist_sync_view();
   if (layer != nullptr) {
-    for (int32_t i = 0; i < clip_count; ++i) {
-      const ClipEntry& e = clips[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < cl.clip_count; ++i) {
+      const ClipEntry& e = cl.clips[static_cast<size_t>(i)];
       if (!e.used) continue;
       const TRect r = RectIntersection(e.rect, layer->Bounds());
       if (RectIsEmpty(r)) continue;
@@ -226,31 +190,34 @@ void cliplist_flush(layer16* layer) {
     }
     kill_old_cliper(layer);
   }
-  for (int32_t i = 0; i < clip_count; ++i) clips[static_cast<size_t>(i)].used = false;
-  clip_count = 0;
+  for (int32_t i = 0; i < cl.clip_count; ++i) cl.clips[static_cast<size_t>(i)].used = false;
+  cl.clip_count = 0;
 }
 
-int32_t cliplist_count() { return clip_count; }
+int32_t cliplist_count() { return GraphicsState.change_lists.clip_count; }
 
 // --- Change bounds ------------------------------------------------------------------
 
 void add_change_bounds(const TRect& rect) {
-  bounds = GraphicsState.change_bounds_changed ? RectUnion(bounds, rect) : rect;
+  TChangeLists& cl = GraphicsState.change_lists;
+  cl.bounds = GraphicsState.change_bounds_changed ? RectUnion(cl.bounds, rect) : rect;
   GraphicsState.change_bounds_changed = true;
 }
 
 void reset_change_bounds() {
-  bounds = TRect{0, 0, foundation::GameTables.MapView.width - 1, foundation::GameTables.MapView.height - 1};
+  TChangeLists& cl = GraphicsState.change_lists;
+  cl.bounds = TRect{0, 0, foundation::GameTables.MapView.width - 1, foundation::GameTables.MapView.height - 1};
   GraphicsState.change_bounds_changed = false;
 }
 
 void clamp_change_bounds() {
-  bounds.Left = std::max(bounds.Left, 0);
-  bounds.Top = std::max(bounds.Top, 0);
-  bounds.Right = std::min<int32_t>(bounds.Right, foundation::GameTables.MapView.width - 1);
-  bounds.Bottom = std::min<int32_t>(bounds.Bottom, foundation::GameTables.MapView.height - 1);
+  TChangeLists& cl = GraphicsState.change_lists;
+  cl.bounds.Left = std::max(cl.bounds.Left, 0);
+  cl.bounds.Top = std::max(cl.bounds.Top, 0);
+  cl.bounds.Right = std::min<int32_t>(cl.bounds.Right, foundation::GameTables.MapView.width - 1);
+  cl.bounds.Bottom = std::min<int32_t>(cl.bounds.Bottom, foundation::GameTables.MapView.height - 1);
 }
 
-const TRect& change_bounds() { return bounds; }
+const TRect& change_bounds() { return GraphicsState.change_lists.bounds; }
 
 }  // namespace graphics

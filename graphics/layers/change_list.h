@@ -13,6 +13,7 @@
 // The change bounds are one rectangle around everything that changed in a frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "graphics/layers/rect.h"
@@ -24,6 +25,66 @@ struct layer16;
 inline constexpr int32_t kChangeListEntries = 2000;
 inline constexpr int32_t kChangeMergeWindow = 32;
 inline constexpr int32_t kClipListEntries = 500;
+
+// --- The lists' state (held in the graphics' owner record) ---------------------------
+
+struct ChangeEntry {
+  bool taken = false;  // handed out by chlist_get in this gathering
+  TRect rect;
+  int64_t area = 0;
+};
+
+// A fixed list of rectangles; overflowed when a rectangle found no room, which
+// makes the upload cover the whole screen.
+struct ChangeRects {
+  std::array<ChangeEntry, kChangeListEntries> entries;
+  int32_t count = 0;
+  bool overflowed = false;
+
+  void Clear() {
+    count = 0;
+    overflowed = false;
+  }
+  // Merges rect into the first of the last kChangeMergeWindow entries whose union
+  // with it costs at most 5% extra area, else appends it.
+  void Add(const TRect& rect);
+};
+
+// A scroll step of the map view, when one was set.
+struct ScrollRecord {
+  bool set = false;
+  int32_t dx = 0;
+  int32_t dy = 0;
+};
+
+// One of the two frame slots.
+struct FrameSlot {
+  ChangeRects n;  // changed in this frame
+  ChangeRects p;  // changed in the frame before
+  ScrollRecord scroll;
+  ScrollRecord previous_scroll;
+};
+
+// One rectangle of the animation layer's clip list.
+struct ClipEntry {
+  int32_t kind = 0;
+  TRect rect;
+  bool used = false;
+};
+
+// The change list's slots and gathering, the clip list and the change bounds.
+struct TChangeLists {
+  std::array<FrameSlot, 2> frame_slots;
+  int32_t current = 0;  // the slot of this frame
+  ChangeRects gathered;
+  int32_t next_to_get = 0;  // the next gathered entry chlist_get looks at
+  TRect screen;
+  bool pending_full_frame = true;  // the next upload covers the whole screen
+  TRect viewport;  // the clip list's viewport
+  std::array<ClipEntry, kClipListEntries> clips;
+  int32_t clip_count = 0;
+  TRect bounds;  // the change bounds
+};
 
 // --- Change list --------------------------------------------------------------------
 // The state at module start: slot 0, an empty screen and the full-frame switch on,

@@ -1,6 +1,7 @@
 // The graphics' owner record: the colour maps and the 5-6-5 switch, the change
-// list's bounds flag, the colour profiles, the side, projectile, flag and grass
-// palettes, the terrain textures, the picture counters and the rectangle pools.
+// and clip lists with their bounds, the colour profiles, the side, projectile,
+// flag and grass palettes, the terrain textures, the picture counters and the
+// rectangle pools.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,8 @@ namespace graphics {
 struct TGraphicsState {
   // Set by add_change_bounds, shared with the game window.
   bool change_bounds_changed = false;
+  // The map layer's change list, clip list and change bounds (change_list.h).
+  TChangeLists change_lists;
   PColorRules global_color_rules;
   PColorRules mission_color_rules;
   // Mission profiles read since the last reload of the global profile, by file name.

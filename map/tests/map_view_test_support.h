@@ -18,6 +18,7 @@
 #include "map/view/object_layer.h"
 #include "map/view/picture_registration.h"
 #include "map/tests/map_test_support.h"
+#include "engine/engine_modules.h"
 #include "map/view/view_frame.h"
 
 namespace map::testing {
@@ -60,28 +61,12 @@ inline std::vector<uint16_t> TestPalette() {
   return palette;
 }
 
-// Every module of the view back to its start.
-inline void ResetViewState() {
-  ReleaseAllObjectPictures();
-  AnimLayerDestroy();
-  FreeObjLayer();
-  graphics::rectman_init();
-  graphics::chlist_init();
-  MapViewData.EffectOptions = {1, 1, 1, 1, 1, 1, 1, 1, 0};
-  MapViewData.MapViewState = TMapViewState{};
-  MapViewData.AnimationTime = 0;
-}
+// Every module of the view back to its start: the object pictures, the object
+// and animation layers, the rectangle pools, the change list and the view's
+// switches, through the module table with every other module.
+inline void ResetViewState() { engine::ResetEngineModules(); }
 
-class MapViewTest : public MapTest {
- protected:
-  void SetUp() override {
-    MapTest::SetUp();
-    ResetViewState();
-  }
-  void TearDown() override {
-    ResetViewState();
-    MapTest::TearDown();
-  }
-};
+// MapTest's reset through the module table also brings the view's modules back.
+class MapViewTest : public MapTest {};
 
 }  // namespace map::testing

@@ -14,10 +14,10 @@
 #include "simulation/object_predicates.h"
 #include "simulation/unit_status_icons.h"
 #include "toolkit/ui_colours.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TFaceBarState FaceBarState;
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr int32_t kImportant = 100;
 constexpr std::array<int32_t, 8> kWorkStates{18, 22, 23, 26, 37, 48, 52, 58};
 
 simulation::PQMUnit TileUnit(int32_t tile) {
-  const TFaceTile& t = FaceBarState.FaceTiles[static_cast<size_t>(tile)];
+  const TFaceTile& t = ScreensState.FaceBar.FaceTiles[static_cast<size_t>(tile)];
   return simulation::WorldState.ObjectTable[static_cast<size_t>(t.number)];
 }
 
@@ -45,13 +45,13 @@ int32_t Importance(simulation::PQMUnit u) {
 
 void OnTileMouse(toolkit::TDXControl* sender, toolkit::TDXEvent& event) {
   const auto* face = static_cast<TDXFace*>(sender);
-  if (event.Kind == kMouseLeave) FaceBarState.FaceUnderPointer = -1;
+  if (event.Kind == kMouseLeave) ScreensState.FaceBar.FaceUnderPointer = -1;
   if (event.Kind == kMouseEnter)
-    FaceBarState.FaceUnderPointer = FaceBarState.FaceTiles[static_cast<size_t>(face->TileIndex)].number;
+    ScreensState.FaceBar.FaceUnderPointer = ScreensState.FaceBar.FaceTiles[static_cast<size_t>(face->TileIndex)].number;
 }
 
 void Rebuild() {
-  auto& s = FaceBarState;
+  auto& s = ScreensState.FaceBar;
   FreeFaceTiles();
   s.RebuildRequested = false;
   for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
@@ -144,14 +144,14 @@ void TDXFace::BeforeDestroy() { FaceSurface.reset(); }
 
 bool TDXFace::HandleEvent(toolkit::TDXEvent& event) {
   const bool result = TDXControl::HandleEvent(event);
-  if ((event.Kind == 0 || event.Kind == 1) && FaceBarState.unitClicked) {
+  if ((event.Kind == 0 || event.Kind == 1) && ScreensState.FaceBar.unitClicked) {
     const simulation::PQMUnit u = TileUnit(TileIndex);
-    if (u) FaceBarState.unitClicked(u, event.Shift);
+    if (u) ScreensState.FaceBar.unitClicked(u, event.Shift);
   }
   return result;
 }
 
-void TDXFace::MouseLeave() { FaceBarState.FaceUnderPointer = -1; }
+void TDXFace::MouseLeave() { ScreensState.FaceBar.FaceUnderPointer = -1; }
 
 void TDXFace::Draw() {
   const int32_t W = Width, H = Height;
@@ -213,7 +213,7 @@ void TFaceBox::Resized() {
   const int32_t cellWidth = g.tileWidth + kFaceTileGapX;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t row = i / g.columns, column = i % g.columns;
-    TDXFace* face = FaceBarState.FaceTiles[static_cast<size_t>(Tiles[static_cast<size_t>(i)])].control;
+    TDXFace* face = ScreensState.FaceBar.FaceTiles[static_cast<size_t>(Tiles[static_cast<size_t>(i)])].control;
     if (!face) continue;
     const double spread = static_cast<double>(Width - cellWidth * g.columns) / (g.columns + 1) * (column + 1);
     face->SetBounds(column * cellWidth + static_cast<int32_t>(foundation::Round(spread)),
@@ -224,7 +224,7 @@ void TFaceBox::Resized() {
 // --- The bar ---
 
 void FreeFaceTiles() {
-  auto& s = FaceBarState;
+  auto& s = ScreensState.FaceBar;
   for (int32_t t = 0; t <= s.FaceTileCount && t <= simulation::kMaxObjects; ++t) {
     TDXFace*& control = s.FaceTiles[static_cast<size_t>(t)].control;
     toolkit::FreeControl(control);
@@ -254,7 +254,7 @@ bool HasFaceTile(simulation::PQMUnit u) {
 }
 
 void UpdateFaceBar(const TFaceBarFrame& frame) {
-  auto& s = FaceBarState;
+  auto& s = ScreensState.FaceBar;
   if (s.RebuildRequested) Rebuild();
   for (int32_t t = 0; t < s.FaceTileCount; ++t) {
     TDXFace* f = s.FaceTiles[static_cast<size_t>(t)].control;

@@ -105,7 +105,7 @@ struct TFaceBarFrame {
   std::function<int32_t(simulation::PQMUnit person)> linkedVehicles;
 };
 
-// The owner record of the face bar.
+// The face bar's state (a part of ScreensState).
 struct TFaceBarState {
   std::vector<TFaceTile> FaceTiles = std::vector<TFaceTile>(simulation::kMaxObjects + 1);
   int32_t FaceTileCount = 0;
@@ -116,7 +116,6 @@ struct TFaceBarState {
   // A press on a tile clicks its unit as on the map (empty: nothing happens).
   std::function<void(simulation::PQMUnit unit, uint8_t shift)> unitClicked;
 };
-extern TFaceBarState FaceBarState;
 
 // Frees every tile control and empties the table and the boxes.
 void FreeFaceTiles();

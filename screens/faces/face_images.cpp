@@ -15,10 +15,10 @@
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/definitions/def_people.h"
 #include "toolkit/pixel_rows.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 
-TFaceImagesState FaceImagesState;
 
 namespace {
 
@@ -110,13 +110,13 @@ bool ComposeTalkingFace(TXichtPortret& portrait, std::vector<uint16_t>& pixels16
 }
 
 void ResetFaceImages() {
-  for (std::unique_ptr<tfaceimage>& record : FaceImagesState.UnitFaces) record.reset();
-  FaceImagesState.nationFolder = "Amer\\";
+  for (std::unique_ptr<tfaceimage>& record : ScreensState.FaceImages.UnitFaces) record.reset();
+  ScreensState.FaceImages.nationFolder = "Amer\\";
 }
 
 tfaceimage* UnitFace(int32_t number) {
   if (number < 1 || number > simulation::kMaxObjects) return nullptr;
-  std::unique_ptr<tfaceimage>& record = FaceImagesState.UnitFaces[static_cast<size_t>(number)];
+  std::unique_ptr<tfaceimage>& record = ScreensState.FaceImages.UnitFaces[static_cast<size_t>(number)];
   if (record == nullptr) record = std::make_unique<tfaceimage>();
   return record.get();
 }
@@ -153,7 +153,7 @@ void RebuildUnitFace(int32_t number) {
     }
     case simulation::kKindVehicle: {
       const auto& v = *static_cast<simulation::TQMVehicle*>(object);
-      LoadFaceFile(*record, "interface\\" + FaceImagesState.nationFolder + "Faces\\" +
+      LoadFaceFile(*record, "interface\\" + ScreensState.FaceImages.nationFolder + "Faces\\" +
                                 VehicleFaceFile(v.nation, v.chassis, v.motor, v.control, v.weapon));
       break;
     }
@@ -166,7 +166,7 @@ void RebuildUnitFace(int32_t number) {
       if (b.druh < types.size() && !types[b.druh].icon.empty())
         LoadFaceFile(*record, "Interface\\Faces\\" + types[b.druh].icon + ".tga");
       else if (node != 0 && node != kExtensionsMenu)
-        LoadFaceFile(*record, "Interface\\" + FaceImagesState.nationFolder + "Faces\\" +
+        LoadFaceFile(*record, "Interface\\" + ScreensState.FaceImages.nationFolder + "Faces\\" +
                                   foundation::IntToStr(b.nation) + CommandMenus()[MenuIndex(node)].Name + ".tga");
       break;
     }
@@ -189,7 +189,7 @@ void MoveFaceImage(int32_t from, int32_t to) {
 }
 
 void FreeScaledFaces() {
-  for (std::unique_ptr<tfaceimage>& record : FaceImagesState.UnitFaces) {
+  for (std::unique_ptr<tfaceimage>& record : ScreensState.FaceImages.UnitFaces) {
     if (record == nullptr) continue;
     for (int32_t w = 0; w <= kMostScaledFaceWidth; ++w) {
       record->scaled[static_cast<size_t>(w)] = {};

@@ -45,7 +45,7 @@ struct tfaceimage {
   std::array<int32_t, kMostScaledFaceWidth + 1> scaledHeight{};
 };
 
-// The owner record of the face pictures.
+// The face pictures' state (a part of ScreensState).
 struct TFaceImagesState {
   // One record per object number 1..20000 (index 0 unused), made when the
   // number's face is first asked for: a record with its scaled copies is ~3 KB,
@@ -55,7 +55,6 @@ struct TFaceImagesState {
   // "Rus\", "Arab\" or "Alien\"), set by the game screen with its interface type.
   std::string nationFolder = "Amer\\";
 };
-extern TFaceImagesState FaceImagesState;
 
 // Every record freed (the module's reset, a new interface type).
 void ResetFaceImages();

@@ -9,6 +9,7 @@
 #include "session/order_input.h"
 #include "session/selection.h"
 #include "simulation/tests/rules_fixture.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -50,11 +51,11 @@ TEST_F(IconStates, PendingOrderOffersOnlyStopAndFortStop) {
   ASSERT_EQ(State(2), kIconEnabled);  // Move, by the general rule
   session::set_order_mode(session::kOrderModePending);
   UpdateCommandIcons(false);
-  for (const TCommandIcon& icon : CommandIconsState.Icons) {
+  for (const TCommandIcon& icon : ScreensState.CommandIcons.Icons) {
     const bool offered = icon.IconId == 3 || icon.IconId == 4;
     EXPECT_EQ(icon.State.State, offered ? kIconEnabled : kIconHidden) << int(icon.IconId);
   }
-  EXPECT_EQ(IconStatesState.CommandMenuNode, 2);  // the soldier's menu all the same
+  EXPECT_EQ(ScreensState.IconStates.CommandMenuNode, 2);  // the soldier's menu all the same
 }
 
 TEST_F(IconStates, ClassZeroInBarracksOffersEverySoldierClassButKamikaze) {
@@ -63,7 +64,7 @@ TEST_F(IconStates, ClassZeroInBarracksOffersEverySoldierClassButKamikaze) {
   PutInside(p, barracks);
   Select(p, true);
   UpdateCommandIcons(false);
-  EXPECT_EQ(IconStatesState.CommandMenuNode, 17);
+  EXPECT_EQ(ScreensState.IconStates.CommandMenuNode, 17);
   for (int32_t icon : {148, 152, 153, 154}) EXPECT_EQ(State(icon), kIconEnabled) << icon;
   EXPECT_EQ(State(155), kIconHidden);
   EXPECT_EQ(State(46), kIconEnabled);  // ExitBuilding
@@ -110,7 +111,7 @@ TEST_F(IconStates, EnemyAttackPriorityMarks) {
     EXPECT_EQ(IconOf(8).State.Mark, c.no) << c.priority;
     EXPECT_EQ(State(3), kIconHidden);  // no subject: nothing else
   }
-  EXPECT_EQ(IconStatesState.CommandMenuNode, 1);
+  EXPECT_EQ(ScreensState.IconStates.CommandMenuNode, 1);
   SetMutual(1, 2, 1);  // a friend is not attacked
   UpdateCommandIcons(false);
   EXPECT_EQ(State(7), kIconHidden);
@@ -121,7 +122,7 @@ TEST_F(IconStates, RemoteVehicleShownWithoutSubjectOffersLinkToTower) {
   Select(v, false);
   UpdateSelectionPanel();  // the info panel shows the vehicle
   UpdateCommandIcons(false);
-  EXPECT_EQ(IconStatesState.CommandMenuNode, 9);
+  EXPECT_EQ(ScreensState.IconStates.CommandMenuNode, 9);
   EXPECT_EQ(State(211), kIconDisabled);
   EXPECT_EQ(IconOf(211).State.Reason, foundation::GetText(467));  // no tower, no link vehicle
   Building(kTower, 1, 2, 12);
@@ -135,39 +136,39 @@ TEST_F(IconStates, SelectionInfoPrefersABuildingThenTheLastPerson) {
   TQMBuilding* depot = Building(kDepot, 1, 8, 8);
   for (PQMUnit u : {static_cast<PQMUnit>(a), static_cast<PQMUnit>(b), static_cast<PQMUnit>(depot)}) Select(u, false);
   UpdateSelectionPanel();
-  EXPECT_EQ(SelectionInfoState.Info.SelectedId, depot->cislo);
-  EXPECT_EQ(SelectionInfoState.Info.SelectedKind, 3);
-  EXPECT_EQ(SelectionInfoState.InfoMenuNode, 12);
-  EXPECT_TRUE(SelectionInfoState.SelectionChanged);
+  EXPECT_EQ(ScreensState.SelectionInfo.Info.SelectedId, depot->cislo);
+  EXPECT_EQ(ScreensState.SelectionInfo.Info.SelectedKind, 3);
+  EXPECT_EQ(ScreensState.SelectionInfo.InfoMenuNode, 12);
+  EXPECT_TRUE(ScreensState.SelectionInfo.SelectionChanged);
   depot->selected = 0;
-  SelectionInfoState.SelectionChanged = false;
+  ScreensState.SelectionInfo.SelectionChanged = false;
   UpdateSelectionPanel();
-  EXPECT_EQ(SelectionInfoState.Info.SelectedId, b->cislo);
-  EXPECT_TRUE(SelectionInfoState.SelectionChanged);
+  EXPECT_EQ(ScreensState.SelectionInfo.Info.SelectedId, b->cislo);
+  EXPECT_TRUE(ScreensState.SelectionInfo.SelectionChanged);
   // A person losing health is a change of the panel; a vehicle's only a redraw.
-  SelectionInfoState.SelectionChanged = false;
+  ScreensState.SelectionInfo.SelectionChanged = false;
   UpdateSelectionPanel();
-  EXPECT_FALSE(SelectionInfoState.SelectionChanged);
+  EXPECT_FALSE(ScreensState.SelectionInfo.SelectionChanged);
   b->health = 600;
   UpdateSelectionPanel();
-  EXPECT_TRUE(SelectionInfoState.SelectionChanged);
+  EXPECT_TRUE(ScreensState.SelectionInfo.SelectionChanged);
   b->selected = 0;
   a->selected = 0;
   TQMVehicle* v = Vehicle(1, kCannon, 1, 9, 9);
   Select(v, false);
   UpdateSelectionPanel();
-  SelectionInfoState.SelectionChanged = false;
+  ScreensState.SelectionInfo.SelectionChanged = false;
   v->health = 400;
   UpdateSelectionPanel();
-  EXPECT_FALSE(SelectionInfoState.SelectionChanged);
-  EXPECT_TRUE(SelectionInfoState.SmallChange);
+  EXPECT_FALSE(ScreensState.SelectionInfo.SelectionChanged);
+  EXPECT_TRUE(ScreensState.SelectionInfo.SmallChange);
 }
 
 TEST_F(IconStates, SelectionInfoTakesTheWorldsAttributeTexts) {
   TQMVehicle* v = Vehicle(1, kCannon, 1, 9, 9);
   Select(v, false);
   UpdateSelectionPanel();
-  const tinfo_panel& info = SelectionInfoState.Info;
+  const tinfo_panel& info = ScreensState.SelectionInfo.Info;
   EXPECT_EQ(info.Desc[1], simulation::ChassisName(v));
   EXPECT_EQ(info.Desc[4], foundation::GetText(343)) << "manual control without driver";
   simulation::StatCell cell;
@@ -204,24 +205,24 @@ TEST_F(IconStates, PlanMarkersForQueuedTasks) {
   Task(other, 'M', nullptr, 7, 8);
   other->plan_flag = true;
   UpdateCommandIcons(false);
-  EXPECT_EQ(PlanPreviewState.PlanMarkerCount, 0);  // only while Shift is held
+  EXPECT_EQ(ScreensState.PlanPreview.PlanMarkerCount, 0);  // only while Shift is held
   UpdateCommandIcons(true);
-  const auto& m = PlanPreviewState.PlanMarkers;
-  ASSERT_EQ(PlanPreviewState.OwnPlanCount, 2);
+  const auto& m = ScreensState.PlanPreview.PlanMarkers;
+  ASSERT_EQ(ScreensState.PlanPreview.OwnPlanCount, 2);
   EXPECT_EQ(m[0].A, 4);
   EXPECT_EQ(m[0].B, 6);
   EXPECT_EQ(m[1].A, -1);
   EXPECT_EQ(m[1].B, target->cislo);
-  ASSERT_EQ(PlanPreviewState.PlanMarkerCount, 4);
+  ASSERT_EQ(ScreensState.PlanPreview.PlanMarkerCount, 4);
   EXPECT_EQ(m[2].A, -3);  // the other unit's plan, not selected
   EXPECT_EQ(m[2].B, other->cislo);
   EXPECT_EQ(m[3].A, 7);
-  EXPECT_EQ(PlanPreviewState.PlanHead.B, p->cislo);
+  EXPECT_EQ(ScreensState.PlanPreview.PlanHead.B, p->cislo);
   // A plan whose tasks give no marker leaves no separator behind.
   other->tasks->x = 0;
   other->tasks->y = 0;
   UpdateCommandIcons(true);
-  EXPECT_EQ(PlanPreviewState.PlanMarkerCount, 2);
+  EXPECT_EQ(ScreensState.PlanPreview.PlanMarkerCount, 2);
 }
 
 TEST_F(IconStates, ShiftPreviewsThePersonInsideTheVehicleItEnters) {
@@ -230,14 +231,14 @@ TEST_F(IconStates, ShiftPreviewsThePersonInsideTheVehicleItEnters) {
   Select(p, true);
   Task(p, 'E', v);
   UpdateCommandIcons(true);
-  EXPECT_EQ(IconStatesState.CommandMenuNode, 9);
-  EXPECT_EQ(PlanPreviewState.PlanMarkers[0].B, v->cislo);
+  EXPECT_EQ(ScreensState.IconStates.CommandMenuNode, 9);
+  EXPECT_EQ(ScreensState.PlanPreview.PlanMarkers[0].B, v->cislo);
   Task(p, 'U');
   UpdateCommandIcons(true);
-  EXPECT_EQ(IconStatesState.CommandMenuNode, 7);  // the engineer again
+  EXPECT_EQ(ScreensState.IconStates.CommandMenuNode, 7);  // the engineer again
   UpdateCommandIcons(false);
-  EXPECT_EQ(IconStatesState.CommandMenuNode, 7);
-  EXPECT_EQ(IconStatesState.PersonCopy.tasks, nullptr);  // no copy points into a task list
+  EXPECT_EQ(ScreensState.IconStates.CommandMenuNode, 7);
+  EXPECT_EQ(ScreensState.IconStates.PersonCopy.tasks, nullptr);  // no copy points into a task list
 }
 
 }  // namespace

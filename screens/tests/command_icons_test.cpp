@@ -5,6 +5,7 @@
 
 #include "foundation/errors.h"
 #include "screens/command_icons.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -17,7 +18,7 @@ class CommandIcons : public ::testing::Test {
 
 TEST_F(CommandIcons, CatalogueHoldsEveryIdAndOneResearchIconPerTechnology) {
   std::set<int32_t> ids;
-  for (const TCommandIcon& icon : CommandIconsState.Icons) ids.insert(icon.IconId);
+  for (const TCommandIcon& icon : ScreensState.CommandIcons.Icons) ids.insert(icon.IconId);
   EXPECT_EQ(ids.size(), static_cast<size_t>(kIconCount));
   for (int32_t t = 1; t <= kResearchTechnologies; ++t) {
     const int32_t icon = TechnologyIcon(t);
@@ -49,7 +50,7 @@ TEST_F(CommandIcons, ButtonsLinePlacesTheNamedIcon) {
   EXPECT_EQ(IconOf(5).GridX, 54);
   EXPECT_EQ(IconOf(3).GridX, 0);
   EXPECT_EQ(IconOf(3).GridWidth, 18);
-  for (const TCommandIcon& icon : CommandIconsState.Icons) {
+  for (const TCommandIcon& icon : ScreensState.CommandIcons.Icons) {
     if (icon.IconId != 2 && icon.IconId != 3 && icon.IconId != 5) {
       EXPECT_EQ(icon.GridWidth, 0) << int(icon.IconId);
     }

@@ -12,6 +12,7 @@
 #include "media/sound/game_sounds.h"
 #include "simulation/tests/rules_fixture.h"
 #include "toolkit/interface_parameters.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -53,7 +54,7 @@ class CommandPanel : public RulesFixture {
   TCommButton* Button(int32_t icon) { return panel->Buttons[static_cast<size_t>(IconIndex(icon))]; }
   void Frame(bool shift) {
     UpdateCommandIcons(shift);
-    panel->FollowMenu(IconStatesState.CommandMenuNode, shift);
+    panel->FollowMenu(ScreensState.IconStates.CommandMenuNode, shift);
   }
   std::vector<std::string> TakeQueue() {
     std::vector<std::string> lines;

@@ -26,6 +26,7 @@
 #include "simulation/tests/rules_fixture.h"
 #include "simulation/unit_status_icons.h"
 #include "test_support/offscreen_gl.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -63,14 +64,14 @@ class FaceBarView : public RulesFixture {
       TFaceBox* box = toolkit::NewControl<TFaceBox>(panel_, 200 * b, 0, 200, 124, u"FaceBox");
       box->BoxNumber = b;
       box->Show();
-      FaceBarState.Boxes[static_cast<size_t>(b)] = box;
+      ScreensState.FaceBar.Boxes[static_cast<size_t>(b)] = box;
     }
   }
   void TearDown() override {
     FreeFaceTiles();
-    for (TFaceBox*& box : FaceBarState.Boxes) toolkit::FreeControl(box);
+    for (TFaceBox*& box : ScreensState.FaceBar.Boxes) toolkit::FreeControl(box);
     if (panel_) panel_->Free();
-    FaceBarState = TFaceBarState();
+    ScreensState.FaceBar = TFaceBarState();
     for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) FreeObjectFaces(WorldState.ObjectTable[static_cast<size_t>(n)]);
     ResetFaceImages();
     FreeFaceTypes();
@@ -82,13 +83,13 @@ class FaceBarView : public RulesFixture {
   }
   // Rebuilds the bar at now and draws a frame.
   void Frame(uint32_t now, bool rebuild = false) {
-    FaceBarState.RebuildRequested = rebuild;
+    ScreensState.FaceBar.RebuildRequested = rebuild;
     TFaceBarFrame frame;
     frame.now = now;
     UpdateFaceBar(frame);
     window_.DrawFrame();
   }
-  TDXFace& Tile(int32_t t) { return *FaceBarState.FaceTiles[static_cast<size_t>(t)].control; }
+  TDXFace& Tile(int32_t t) { return *ScreensState.FaceBar.FaceTiles[static_cast<size_t>(t)].control; }
   static Rgb TilePixel(const TDXFace& f, int32_t x, int32_t y) { return FramePixel(f.ScreenLeft() + x, f.ScreenTop() + y); }
   static Rgb Expand(uint16_t p) {
     const graphics::RGB8 c = graphics::Unpack16(p);
@@ -121,7 +122,7 @@ TEST_F(FaceBarView, ADemoPersonShowsItsGeneratedPortrait) {
 
   // Drawn on its tile, scaled to the tile's face area at (3, 3).
   Frame(1000, true);
-  ASSERT_EQ(FaceBarState.FaceTileCount, 1);
+  ASSERT_EQ(ScreensState.FaceBar.FaceTileCount, 1);
   const TDXFace& f = Tile(0);
   const int32_t w = f.Width - 6, h = f.Height - 12;
   const std::vector<uint16_t>* scaled = ScaledFace(*UnitFace(p->cislo), w, h);
@@ -147,9 +148,9 @@ TEST_F(FaceBarView, StatusIconsComeFromTheStrip) {
   driven->idle_ticks = 40;  // idle outside unit mode
   driven->unitmode = false;
   Frame(1000, true);
-  ASSERT_EQ(FaceBarState.Boxes[1]->TileCount, 2);
-  const TDXFace& first = Tile(FaceBarState.Boxes[1]->Tiles[0]);
-  const TDXFace& second = Tile(FaceBarState.Boxes[1]->Tiles[1]);
+  ASSERT_EQ(ScreensState.FaceBar.Boxes[1]->TileCount, 2);
+  const TDXFace& first = Tile(ScreensState.FaceBar.Boxes[1]->Tiles[0]);
+  const TDXFace& second = Tile(ScreensState.FaceBar.Boxes[1]->Tiles[1]);
   EXPECT_EQ(first.StatusIcon1, -1);
   EXPECT_EQ(first.StatusIcon2, simulation::kStatusNeedsAttention);
   EXPECT_EQ(second.StatusIcon1, simulation::kStatusIdle);
@@ -213,14 +214,14 @@ TEST_F(FaceBarView, WhileAnOrderWaitsFitTargetsPulseGreenAndTheOthersTint) {
   // The pulse's green is at its height when (now div 2) mod 255 is 64.
   faceBarNow = 128;
   const auto gameFrame = [&](bool rebuild) {
-    FaceBarState.RebuildRequested = rebuild;
+    ScreensState.FaceBar.RebuildRequested = rebuild;
     UpdateFaceBar(GameFaceBarFrame(faceBarNow, false));
     window_.DrawFrame();
   };
   gameFrame(true);
-  ASSERT_EQ(FaceBarState.Boxes[1]->TileCount, 2);
-  TDXFace& fit = Tile(FaceBarState.Boxes[1]->Tiles[0]);
-  TDXFace& unfit = Tile(FaceBarState.Boxes[1]->Tiles[1]);
+  ASSERT_EQ(ScreensState.FaceBar.Boxes[1]->TileCount, 2);
+  TDXFace& fit = Tile(ScreensState.FaceBar.Boxes[1]->Tiles[0]);
+  TDXFace& unfit = Tile(ScreensState.FaceBar.Boxes[1]->Tiles[1]);
   EXPECT_EQ(fit.TargetMode, 0);
   const Rgb fitFrame = TilePixel(fit, 2, fit.Height / 2);
   const Rgb unfitFace = TilePixel(unfit, unfit.Width / 2, unfit.Height / 2);
@@ -232,7 +233,7 @@ TEST_F(FaceBarView, WhileAnOrderWaitsFitTargetsPulseGreenAndTheOthersTint) {
   gameFrame(false);
   EXPECT_EQ(fit.TargetMode, 2);
   EXPECT_EQ(unfit.TargetMode, 1);
-  EXPECT_EQ(Tile(FaceBarState.Boxes[0]->Tiles[0]).TargetMode, 1) << "a person is no vehicle to repair";
+  EXPECT_EQ(Tile(ScreensState.FaceBar.Boxes[0]->Tiles[0]).TargetMode, 1) << "a person is no vehicle to repair";
   const Rgb pulse = TilePixel(fit, 2, fit.Height / 2);
   EXPECT_TRUE(NearRgb(pulse, Rgb{0, 254, 0})) << pulse[0] << " " << pulse[1] << " " << pulse[2];
   EXPECT_FALSE(NearRgb(fitFrame, pulse));

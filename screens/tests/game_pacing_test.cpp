@@ -6,6 +6,7 @@
 #include "screens/screens_hooks.h"
 #include "session/session_hooks.h"
 #include "session/synchronised/session_values.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -44,59 +45,59 @@ TEST(PacingIntervals, EachSpeedOptionAndUnknownOnes) {
 
 TEST_F(Pacing, ALateFrameCatchesUpWithinTheLimit) {
   // At 35 ticks per second: 200 ms late runs 7 ticks and keeps the schedule.
-  GamePacing.NextDue = clock - 200;
-  TPacingResult r = PaceFrame(GamePacing, calls);
+  ScreensState.Pacing.NextDue = clock - 200;
+  TPacingResult r = PaceFrame(ScreensState.Pacing, calls);
   EXPECT_EQ(r.ticks, 7);
   EXPECT_TRUE(r.tick_due);
   EXPECT_FALSE(r.schedule_reset);
-  EXPECT_EQ(GamePacing.NextDue, clock - 200 + 7 * 29);
-  EXPECT_EQ(GamePacing.CatchUpCount, 0);
+  EXPECT_EQ(ScreensState.Pacing.NextDue, clock - 200 + 7 * 29);
+  EXPECT_EQ(ScreensState.Pacing.CatchUpCount, 0);
 
   // 2 s late: 1 + 15 ticks, then the schedule jumps to now.
-  GamePacing.NextDue = clock - 2000;
+  ScreensState.Pacing.NextDue = clock - 2000;
   ticks = 0;
-  r = PaceFrame(GamePacing, calls);
+  r = PaceFrame(ScreensState.Pacing, calls);
   EXPECT_EQ(r.ticks, 16);
   EXPECT_TRUE(r.schedule_reset);
-  EXPECT_EQ(GamePacing.NextDue, clock);
+  EXPECT_EQ(ScreensState.Pacing.NextDue, clock);
   EXPECT_EQ(slept, 0u);
 }
 
 TEST_F(Pacing, TheGameStateSetsTheCatchUpLimit) {
   session::SessionValues.max_undisplayed_ticks = 3;
-  GamePacing.NextDue = clock - 2000;
-  EXPECT_EQ(PaceFrame(GamePacing, calls).ticks, 4);
+  ScreensState.Pacing.NextDue = clock - 2000;
+  EXPECT_EQ(PaceFrame(ScreensState.Pacing, calls).ticks, 4);
 }
 
 TEST_F(Pacing, AFrameAheadOfTheScheduleSleepsAndRunsNothing) {
-  GamePacing.NextDue = clock + 5;
-  const TPacingResult r = PaceFrame(GamePacing, calls);
+  ScreensState.Pacing.NextDue = clock + 5;
+  const TPacingResult r = PaceFrame(ScreensState.Pacing, calls);
   EXPECT_EQ(r.ticks, 0);
   EXPECT_FALSE(r.tick_due);
   EXPECT_EQ(slept, kAheadSleepMs);
-  EXPECT_EQ(GamePacing.NextDue, clock + 5);
+  EXPECT_EQ(ScreensState.Pacing.NextDue, clock + 5);
 }
 
 TEST_F(Pacing, TheFirstTicksStartTheScheduleAtNow) {
   // A session that loaded for a minute does not catch up on it.
   session::SessionValues.current_tick = 0;
-  GamePacing.NextDue = clock - 60000;
-  EXPECT_EQ(PaceFrame(GamePacing, calls).ticks, 1);
-  EXPECT_EQ(GamePacing.NextDue, clock + 29);
+  ScreensState.Pacing.NextDue = clock - 60000;
+  EXPECT_EQ(PaceFrame(ScreensState.Pacing, calls).ticks, 1);
+  EXPECT_EQ(ScreensState.Pacing.NextDue, clock + 29);
 }
 
 TEST_F(Pacing, PausedFramesResetTheScheduleAndTheTickStays) {
-  GamePacing.NextDue = clock - 1000;
+  ScreensState.Pacing.NextDue = clock - 1000;
   const int32_t tick = session::SessionValues.current_tick;
   for (int frame = 0; frame < 5; ++frame) {
     clock += 500;
-    PacePausedSchedule(GamePacing, true, clock);
-    EXPECT_EQ(GamePacing.NextDue, clock);
+    PacePausedSchedule(ScreensState.Pacing, true, clock);
+    EXPECT_EQ(ScreensState.Pacing.NextDue, clock);
   }
   EXPECT_EQ(session::SessionValues.current_tick, tick);
   // The first frame after the pause finds one tick due, not five seconds' worth.
-  PacePausedSchedule(GamePacing, false, clock);
-  EXPECT_EQ(PaceFrame(GamePacing, calls).ticks, 1);
+  PacePausedSchedule(ScreensState.Pacing, false, clock);
+  EXPECT_EQ(PaceFrame(ScreensState.Pacing, calls).ticks, 1);
 }
 
 TEST_F(Pacing, ATickThatEndsTheMissionEndsTheFrame) {
@@ -104,17 +105,17 @@ TEST_F(Pacing, ATickThatEndsTheMissionEndsTheFrame) {
     ++ticks;
     session::SessionValues.end_of_mission = ticks == 2 ? -1 : 0;
   };
-  GamePacing.NextDue = clock - 1000;
-  const TPacingResult r = PaceFrame(GamePacing, calls);
+  ScreensState.Pacing.NextDue = clock - 1000;
+  const TPacingResult r = PaceFrame(ScreensState.Pacing, calls);
   EXPECT_TRUE(r.session_ended);
   EXPECT_EQ(r.ticks, 2);
 }
 
 TEST_F(Pacing, FastModeRunsOneTickAFrameAtOneMillisecond) {
-  GamePacing.FastMode = true;
-  GamePacing.NextDue = clock - 1000;
-  EXPECT_EQ(PaceFrame(GamePacing, calls).ticks, 1);
-  EXPECT_EQ(GamePacing.Interval, 1);
+  ScreensState.Pacing.FastMode = true;
+  ScreensState.Pacing.NextDue = clock - 1000;
+  EXPECT_EQ(PaceFrame(ScreensState.Pacing, calls).ticks, 1);
+  EXPECT_EQ(ScreensState.Pacing.Interval, 1);
 }
 
 TEST_F(Pacing, ANetworkThatHoldsTheTickBackStopsTheFrame) {
@@ -124,21 +125,21 @@ TEST_F(Pacing, ANetworkThatHoldsTheTickBackStopsTheFrame) {
   int32_t ready = 2;
   session::TSessionHooks saved = session::SessionHooks;
   session::SessionHooks.wait_for_tick = [&] { return ready-- > 0; };
-  GamePacing.NextDue = clock - 1000;
-  const TPacingResult r = PaceFrame(GamePacing, calls);
+  ScreensState.Pacing.NextDue = clock - 1000;
+  const TPacingResult r = PaceFrame(ScreensState.Pacing, calls);
   session::SessionHooks = saved;
   session::SessionValues.multiplayer_game = false;
   EXPECT_TRUE(r.tick_due);
   EXPECT_EQ(r.ticks, 2);
-  EXPECT_EQ(GamePacing.Interval, 40);
-  EXPECT_EQ(GamePacing.NextDue, clock - 1000 + 2 * 40);
+  EXPECT_EQ(ScreensState.Pacing.Interval, 40);
+  EXPECT_EQ(ScreensState.Pacing.NextDue, clock - 1000 + 2 * 40);
 }
 
 TEST_F(Pacing, ScrollStepsFromTheFrameTime) {
-  EXPECT_EQ(TakeScrollSteps(GamePacing, 25.0), 2);
-  EXPECT_EQ(TakeScrollSteps(GamePacing, 4.0), 0);
-  EXPECT_EQ(TakeScrollSteps(GamePacing, 1.0), 1);
-  EXPECT_DOUBLE_EQ(GamePacing.ScrollAccumulator, 0.0);
+  EXPECT_EQ(TakeScrollSteps(ScreensState.Pacing, 25.0), 2);
+  EXPECT_EQ(TakeScrollSteps(ScreensState.Pacing, 4.0), 0);
+  EXPECT_EQ(TakeScrollSteps(ScreensState.Pacing, 1.0), 1);
+  EXPECT_DOUBLE_EQ(ScreensState.Pacing.ScrollAccumulator, 0.0);
 }
 
 TEST_F(Pacing, TheSpeedBarInASinglePlayerGame) {

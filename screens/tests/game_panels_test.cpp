@@ -7,6 +7,7 @@
 #include "screens/faces/face_bar.h"
 #include "screens/faces/face_images.h"
 #include "screens/game_panels.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -76,7 +77,7 @@ class Splitters : public ::testing::Test {
     savedType = graphics::DisplayState.UIType;
     facePanel = toolkit::NewControl<toolkit::TDXControl>(nullptr, 0, 0, 600, 100, u"FacePanel");
     box2 = toolkit::NewControl<TFaceBox>(facePanel, 150, 0, 100, 100, u"FaceBox2");
-    FaceBarState.Boxes[1] = box2;
+    ScreensState.FaceBar.Boxes[1] = box2;
     second = toolkit::NewControl<TDXSplitter>(facePanel, 300, 0, 10, 100, u"Splitter2");
     second->SplitterNumber = 2;
     first = toolkit::NewControl<TDXSplitter>(facePanel, 100, 0, 10, 100, u"Splitter1");
@@ -85,7 +86,7 @@ class Splitters : public ::testing::Test {
   }
   void TearDown() override {
     toolkit::ToolkitState.HoverControl = nullptr;
-    FaceBarState.Boxes[1] = nullptr;
+    ScreensState.FaceBar.Boxes[1] = nullptr;
     while (!facePanel->Children.empty()) facePanel->Children.back()->Free();
     facePanel->Free();
     graphics::DisplayState.UIType = savedType;

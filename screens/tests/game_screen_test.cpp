@@ -51,6 +51,7 @@
 #include "toolkit/template_text_controls.h"
 #include "toolkit/toolkit_hooks.h"
 #include "tools/demo_skin.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -127,7 +128,7 @@ class GameScreenGl : public ::testing::Test {
   }
   // The picture of the screen type's art as the data hold it (top row first).
   static graphics::TgaPicture Art(const std::string& file) {
-    const std::string name = GameScreenState.ArtFolder + file;
+    const std::string name = ScreensState.GameScreen.ArtFolder + file;
     return graphics::DecodeTga(graphics::ReadInterfacePicture(name), name, true, false);
   }
   static Rgb Rgb565(uint16_t p) { return {(p >> 11) * 255 / 31, (p >> 5 & 63) * 255 / 63, (p & 31) * 255 / 31}; }
@@ -160,7 +161,7 @@ TEST_F(GameScreenGl, EveryScreenTypeAndModeIsPlacedFromItsArtAndUiTxt) {
     SCOPED_TRACE("type " + std::to_string(c.type) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
     TGameScreen& s = Build(c.type, c.width, c.height);
     const bool russian = c.type == 2 || c.type == 5;
-    EXPECT_EQ(GameScreenState.ArtFolder, std::string(russian ? "Rus\\" : "Amer\\") +
+    EXPECT_EQ(ScreensState.GameScreen.ArtFolder, std::string(russian ? "Rus\\" : "Amer\\") +
                                              (c.width == 800 ? "800\\" : "1024\\") + "GameScreen\\");
     // The bars and panels from their pictures, anchored to the edges.
     EXPECT_EQ(s.TopBar->Width, Art("toolbar.tga").width);
@@ -241,8 +242,8 @@ TEST_F(GameScreenGl, TheAlienTypeKeepsTheArtAndANarrowScreenHidesTheTopBar) {
   TGameScreen& s = Build(1, 1024, 768);
   const int32_t left = s.MiniMap->Left, width = s.MiniMap->Width;
   s.LoadScreenType(0);
-  EXPECT_EQ(GameScreenState.NationFolder, "Alien\\");
-  EXPECT_EQ(GameScreenState.ArtFolder, "Amer\\1024\\GameScreen\\");
+  EXPECT_EQ(ScreensState.GameScreen.NationFolder, "Alien\\");
+  EXPECT_EQ(ScreensState.GameScreen.ArtFolder, "Amer\\1024\\GameScreen\\");
   EXPECT_EQ(s.MiniMap->Left, left);
   EXPECT_EQ(s.MiniMap->Width, width);
   DestroyGameScreen();
@@ -257,7 +258,7 @@ TEST_F(GameScreenGl, ToggleInterfaceTwiceRestoresTheMapWindow) {
   TGameScreen& s = Build(1, 1024, 768);
   const std::array<int32_t, 4> before{s.GameWindow->Left, s.GameWindow->Top, s.GameWindow->Width, s.GameWindow->Height};
   s.ToggleInterface();
-  EXPECT_FALSE(GameScreenState.InterfaceShown);
+  EXPECT_FALSE(ScreensState.GameScreen.InterfaceShown);
   EXPECT_EQ((std::array<int32_t, 4>{s.GameWindow->Left, s.GameWindow->Top, s.GameWindow->Width, s.GameWindow->Height}),
             (std::array<int32_t, 4>{0, 0, 1024, 768}));
   EXPECT_FALSE(s.MiniMap->Visible);
@@ -338,7 +339,7 @@ TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
 
   // The screen's pause window exists on the desktop, centred and hidden; the
   // screen marks a pause with its own label.
-  TPauseForm* pauseForm = PauseFormState.Form;
+  TPauseForm* pauseForm = ScreensState.PauseForm.Form;
   ASSERT_NE(pauseForm, nullptr);
   EXPECT_EQ(pauseForm->Parent, toolkit::ToolkitState.Desktop);
   EXPECT_EQ(pauseForm->Left, (1024 - kPauseFormWidth) / 2);
@@ -376,11 +377,11 @@ TEST_F(GameScreenGl, KeysPauseAndSetTheSpeed) {
 TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
   TGameScreen& s = Build(1, 1024, 768);
   // The world's steps stay out of this test: every step of a tick is empty.
-  session::GameTickCalls = session::TGameTickCalls{};
+  session::GameTickState.Calls = session::TGameTickCalls{};
   session::SessionValues.session_running = true;
   session::SessionValues.current_tick = 40;
   session::LocalSession.pause_flag = session::LocalSession.pause_flag2 = true;
-  GamePacing.NextDue = 0;
+  ScreensState.Pacing.NextDue = 0;
   for (int frame = 0; frame < 3; ++frame) s.Tick();
   EXPECT_EQ(session::SessionValues.current_tick, 40) << "no tick while paused";
   EXPECT_FALSE(s.FilmOverlays[0]->Visible) << "the bands show only at tick 0 and in cut-scenes";
@@ -400,15 +401,15 @@ TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
 
 TEST_F(GameScreenGl, TheFrameTickLeavesTheTicksToAProgramThatRunsThem) {
   TGameScreen& s = Build(1, 1024, 768);
-  session::GameTickCalls = session::TGameTickCalls{};
+  session::GameTickState.Calls = session::TGameTickCalls{};
   session::SessionValues.session_running = true;
   session::SessionValues.current_tick = 40;
-  GamePacing.NextDue = 0;
+  ScreensState.Pacing.NextDue = 0;
   ScreensHooks.ticks_run_above = [] { return true; };
   for (int frame = 0; frame < 3; ++frame) s.Tick();
   ScreensHooks.ticks_run_above = nullptr;
   EXPECT_EQ(session::SessionValues.current_tick, 40) << "the editor's loop runs the ticks, not the screen";
-  GamePacing.NextDue = 0;
+  ScreensState.Pacing.NextDue = 0;
   s.Tick();
   EXPECT_GT(session::SessionValues.current_tick, 40) << "without the hook the screen runs the due tick";
   session::ResetGameTick();
@@ -417,10 +418,10 @@ TEST_F(GameScreenGl, TheFrameTickLeavesTheTicksToAProgramThatRunsThem) {
 TEST_F(GameScreenGl, TheTestButtonGivesRussianTypesTheAmericanArt) {
   TGameScreen& s = Build(2, 1024, 768);
   s.Command(game_command::AmericanArt);
-  EXPECT_EQ(GameScreenState.ScreenType, 1);
-  EXPECT_EQ(GameScreenState.ArtFolder, "Amer\\1024\\GameScreen\\");
+  EXPECT_EQ(ScreensState.GameScreen.ScreenType, 1);
+  EXPECT_EQ(ScreensState.GameScreen.ArtFolder, "Amer\\1024\\GameScreen\\");
   s.Command(game_command::AmericanArt);
-  EXPECT_EQ(GameScreenState.ScreenType, 1) << "only the Russian types change";
+  EXPECT_EQ(ScreensState.GameScreen.ScreenType, 1) << "only the Russian types change";
 }
 
 TEST_F(GameScreenGl, TheTopBarsCommandsSoundTheMenuSoundAndOthersDoNot) {
@@ -490,20 +491,20 @@ TEST_F(GameScreenGl, TheMapWindowTakesTheMouseFromThePanels) {
   TGameScreen& s = Build(1, 1024, 768);
   using toolkit::TDXEvent;
   s.LogForm->Show();
-  GameScreenState.MouseOverInterface = true;
+  ScreensState.GameScreen.MouseOverInterface = true;
   // Leave and enter events are none of the map's business.
   for (uint8_t kind : {toolkit::event_kind::Leave, toolkit::event_kind::Enter}) {
     TDXEvent e{.Kind = kind, .IsMouse = true, .Inside = true, .X = 5, .Y = 5};
     EXPECT_FALSE(s.GameWindow->HandleEvent(e));
   }
-  EXPECT_TRUE(GameScreenState.MouseOverInterface);
+  EXPECT_TRUE(ScreensState.GameScreen.MouseOverInterface);
   EXPECT_TRUE(s.LogForm->Visible);
   // A right press hides the log and captures the mouse until the buttons are up.
   TDXEvent press{.Kind = toolkit::event_kind::RightDown, .IsMouse = true, .Inside = true, .X = 5, .Y = 5,
                  .Shift = toolkit::shift_flag::Right};
   EXPECT_FALSE(s.GameWindow->HandleEvent(press));
   EXPECT_FALSE(s.LogForm->Visible);
-  EXPECT_FALSE(GameScreenState.MouseOverInterface);
+  EXPECT_FALSE(ScreensState.GameScreen.MouseOverInterface);
   EXPECT_EQ(toolkit::ToolkitState.HoverControl, s.GameWindow);
   TDXEvent drag{.Kind = toolkit::event_kind::Move, .IsMouse = true, .X = 500, .Y = 700,
                 .Shift = toolkit::shift_flag::Right};
@@ -515,7 +516,7 @@ TEST_F(GameScreenGl, TheMapWindowTakesTheMouseFromThePanels) {
   // The screen's filter marks the pointer over the interface without taking the event.
   TDXEvent over{.Kind = toolkit::event_kind::Move, .IsMouse = true, .X = 5, .Y = 760};
   EXPECT_FALSE(s.MouseHook(over));
-  EXPECT_TRUE(GameScreenState.MouseOverInterface);
+  EXPECT_TRUE(ScreensState.GameScreen.MouseOverInterface);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/view/layer_text.h"
 #include "screens/game_text_layers.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -43,8 +44,8 @@ class GameTextLayers : public ::testing::Test {
     map::SetTextFont(nullptr);
     graphics::DisplayState.VirtualScreenWidth = savedWidth;
   }
-  TTextLayer& Right(int n) { return *GameTextLayersState.RightTextLayers[static_cast<size_t>(n)]; }
-  TTextLayer& Left(int n) { return *GameTextLayersState.LeftTextLayers[static_cast<size_t>(n)]; }
+  TTextLayer& Right(int n) { return *ScreensState.TextLayers.RightTextLayers[static_cast<size_t>(n)]; }
+  TTextLayer& Left(int n) { return *ScreensState.TextLayers.LeftTextLayers[static_cast<size_t>(n)]; }
 
   int32_t savedWidth = 0;
   std::unique_ptr<foundation::TDXFont> font;
@@ -52,7 +53,7 @@ class GameTextLayers : public ::testing::Test {
 };
 
 TEST_F(GameTextLayers, CreatedHiddenInTheirPlaces) {
-  const TXichtLayer& face = *GameTextLayersState.FaceLayerControl;
+  const TXichtLayer& face = *ScreensState.TextLayers.FaceLayerControl;
   EXPECT_FALSE(face.Visible);
   EXPECT_EQ(face.Name, u"Xicht");
   EXPECT_EQ(face.FaceLayer->width, 80);
@@ -64,7 +65,7 @@ TEST_F(GameTextLayers, CreatedHiddenInTheirPlaces) {
   EXPECT_EQ(Right(15).Name, u"RTextLayer 15");
   EXPECT_TRUE(Right(15).RightAligned);
   // The face layer stands below the text layers.
-  EXPECT_EQ(window->Children.front(), GameTextLayersState.FaceLayerControl);
+  EXPECT_EQ(window->Children.front(), ScreensState.TextLayers.FaceLayerControl);
 }
 
 TEST_F(GameTextLayers, TextIsMeasuredAndRightAligned) {
@@ -125,7 +126,7 @@ TEST_F(GameTextLayers, TheAnimationLayersLabelsAndFace) {
   map::MapDrawersHooks.anim_layer.subtitle_label(15, u"ab", true);  // beyond the layers: nothing
   map::MapDrawersHooks.anim_layer.dialogue_label(-1, u"ab", true);
 
-  TXichtLayer& face = *GameTextLayersState.FaceLayerControl;
+  TXichtLayer& face = *ScreensState.TextLayers.FaceLayerControl;
   std::vector<uint32_t> pixels(80 * 100, 0x123456);
   map::MapDrawersHooks.anim_layer.show_face(pixels.data(), 80, 100);
   EXPECT_TRUE(face.Visible);

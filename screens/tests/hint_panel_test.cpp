@@ -10,6 +10,7 @@
 #include "session/synchronised/session_values.h"
 #include "test_support/fake_clock.h"
 #include "toolkit/desktop.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -63,7 +64,7 @@ class HintPanelClicks : public ::testing::Test {
   void SetUp() override {
     ResetTimedHints();
     media::Media.sounds.noSound = true;
-    TimedHintsState.PanelWidth = 200;
+    ScreensState.TimedHints.PanelWidth = 200;
     panel = toolkit::NewControl<THintPanel>(nullptr, 0, 0, 200, 20, u"HintPanel");
   }
   void TearDown() override {
@@ -89,16 +90,16 @@ TEST_F(HintPanelClicks, ARightClickThrowsTheHintUnderThePointerAway) {
   ASSERT_TRUE(AddHint(4, u"second", 0));
   clock.Advance(1000);
   AgeHints();
-  ASSERT_EQ(TimedHintsState.Hints.size(), 2u);
-  EXPECT_EQ(panel->HintAt(5, 5), TimedHintsState.Hints[0].get());
-  EXPECT_EQ(panel->HintAt(kHintSpacing + 5, 5), TimedHintsState.Hints[1].get());
+  ASSERT_EQ(ScreensState.TimedHints.Hints.size(), 2u);
+  EXPECT_EQ(panel->HintAt(5, 5), ScreensState.TimedHints.Hints[0].get());
+  EXPECT_EQ(panel->HintAt(kHintSpacing + 5, 5), ScreensState.TimedHints.Hints[1].get());
   EXPECT_EQ(panel->HintAt(5, 25), nullptr);  // below the icons
   EXPECT_FALSE(Press(toolkit::event_kind::RightDown, 150));  // no hint there
   EXPECT_TRUE(Press(toolkit::event_kind::RightDown, kHintSpacing + 5));
-  ASSERT_EQ(TimedHintsState.Hints.size(), 1u);
-  EXPECT_EQ(TimedHintsState.Hints[0]->Text, u"first");
+  ASSERT_EQ(ScreensState.TimedHints.Hints.size(), 1u);
+  EXPECT_EQ(ScreensState.TimedHints.Hints[0]->Text, u"first");
   // A dismissed hint is no longer under the pointer.
-  TimedHintsState.Hints[0]->Dismissed = true;
+  ScreensState.TimedHints.Hints[0]->Dismissed = true;
   EXPECT_EQ(panel->HintAt(5, 5), nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "screens/game_screen_links.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/objects/simulation_objects_hooks.h"
+#include "screens/screens_state.h"
 
 TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
   screens::InitGameScreenLinks();
@@ -12,7 +13,7 @@ TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
   panel.SelectedUnit = &selected;
   panel.FocusedUnit = &focused;
   EXPECT_EQ(simulation::InvalidateUnitInfo(&other, true), &other);  // no panel yet
-  screens::GameScreenState.MarkedInfoPanel = &panel;
+  screens::ScreensState.GameScreen.MarkedInfoPanel = &panel;
   EXPECT_EQ(simulation::InvalidateUnitInfo(&other, true), &other);
   EXPECT_FALSE(panel.RefreshRequested);
   EXPECT_EQ(simulation::InvalidateUnitInfo(nullptr, true), nullptr);
@@ -23,7 +24,7 @@ TEST(InfoPanel, RefreshMarksForTheShownUnitsOnly) {
   EXPECT_TRUE(panel.FullRefreshRequested);
   simulation::InvalidateUnitInfo(&selected, false);
   EXPECT_TRUE(panel.FullRefreshRequested);  // a marked full refresh stays
-  screens::GameScreenState.MarkedInfoPanel = nullptr;
+  screens::ScreensState.GameScreen.MarkedInfoPanel = nullptr;
   screens::DoneGameScreenLinks();
   EXPECT_FALSE(simulation::SimulationObjectsHooks.unit_info);
 }

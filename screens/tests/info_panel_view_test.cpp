@@ -22,6 +22,7 @@
 #include "toolkit/frame_parts.h"
 #include "toolkit/interface_parameters.h"
 #include "toolkit/toolkit_hooks.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -37,8 +38,8 @@ class InfoPanelView : public RulesFixture {
     RulesFixture::SetUp();
     window_.Open(kWidth, kHeight, "info panel");
     ASSERT_TRUE(window_.ok()) << window_.error();
-    GameScreenState.ScreenType = 1;
-    GameScreenState.ResolutionFolder = "Amer\\1024\\";
+    ScreensState.GameScreen.ScreenType = 1;
+    ScreensState.GameScreen.ResolutionFolder = "Amer\\1024\\";
     panel_ = toolkit::NewControl<TInfoPanel>(window_.desktop, kLeft, kTop, 224, 168, u"InfoPanel");
     panel_->Show();
     foundation::GameTables.PlayerSide = 1;
@@ -51,7 +52,7 @@ class InfoPanelView : public RulesFixture {
     ResetIconStates();
     panel_->Free();
     window_.Close();
-    GameScreenState = TGameScreenState{};
+    ScreensState.GameScreen = TGameScreenState{};
     RulesFixture::TearDown();
   }
   // Shows the object as the selection info would and rebuilds the panel.
@@ -121,7 +122,7 @@ TEST_F(InfoPanelView, ATextTooWideForItsPlaceGetsAHelpRegion) {
   EXPECT_EQ(texts[0]->HelpText, std::u16string(60, u'W'));
   EXPECT_EQ(texts[0]->Left, Param("IP Human Desc1").Left);
   p->name = "Short";
-  SelectionInfoState.ForceRefresh = true;
+  ScreensState.SelectionInfo.ForceRefresh = true;
   Show(p);
   EXPECT_EQ(RegionsOf(info_region::LongText).size(), 0u);
 }
@@ -131,11 +132,11 @@ TEST_F(InfoPanelView, APersonIsDescribedByNameAndClassNotByNumbers) {
   TQMHuman* p = Person(3, 1, 3, 3);
   p->skill = {0, 1, 2, 4, 0};
   Show(p);
-  const tinfo_panel& info = SelectionInfoState.Info;
+  const tinfo_panel& info = ScreensState.SelectionInfo.Info;
   EXPECT_EQ(info.Desc[1], u"Nameless");
   EXPECT_EQ(info.Desc[2], u"Mechanic level 4");  // the demo's class 3 and its mechanics level
   p->name = "Ann Bell";
-  SelectionInfoState.ForceRefresh = true;
+  ScreensState.SelectionInfo.ForceRefresh = true;
   Show(p);
   EXPECT_EQ(info.Desc[1], u"Ann Bell");
   // An animal shows its class name without a level.
@@ -191,7 +192,7 @@ TEST_F(InfoPanelView, AFactoryWithSevenQueuedVehiclesShowsFivePlaces) {
     t->param1 = 1 + 256 * 1;
     t->param2 = 1 + 256 * kCannon;
   }
-  IconStatesState.CommandMenuNode = 14;  // the factory's production menu is open
+  ScreensState.IconStates.CommandMenuNode = 14;  // the factory's production menu is open
   Show(factory);
   ASSERT_EQ(RegionsOf(info_region::Portrait).size() >= 1, true);
   EXPECT_EQ(RegionsOf(info_region::Portrait)[0]->Width, RegionsOf(info_region::Portrait)[0]->Height);  // square
@@ -226,7 +227,7 @@ TEST_F(InfoPanelView, TheVehicleInProductionIsNamedAndMoreWaitingShowTheirIcon) 
   TQMBuilding* factory = Building(kFactory, 1, 8, 8);
   factory->activity = 23;
   factory->construct = {1, 1, 1, kCannon};
-  IconStatesState.CommandMenuNode = 14;
+  ScreensState.IconStates.CommandMenuNode = 14;
   Show(factory);
   std::vector<std::u16string> texts;
   for (const TInfoRegion* r : RegionsOf(info_region::LongText))
@@ -262,7 +263,7 @@ TEST_F(InfoPanelView, AResearchingLabNamesItsTechnology) {
   TQMBuilding* lab = Building(kLab, 1, 8, 8);
   lab->activity = 26;  // researching
   lab->research = 1;
-  IconStatesState.CommandMenuNode = 18;
+  ScreensState.IconStates.CommandMenuNode = 18;
   Show(lab);
   std::vector<std::u16string> texts;
   for (const TInfoRegion* r : RegionsOf(info_region::LongText))
@@ -332,7 +333,7 @@ TEST_F(InfoPanelView, RegionsBeyondTwentyOneAreDropped) {
   factory->activity = 23;
   factory->construct = {1, 1, 1, kCannon};
   for (int i = 0; i < 6; ++i) Task(factory, 'j')->param1 = 0;  // queued entries without parts: icon 216
-  IconStatesState.CommandMenuNode = 14;
+  ScreensState.IconStates.CommandMenuNode = 14;
   Show(factory);
   EXPECT_EQ(panel_->RegionCount, kInfoRegions);
   EXPECT_EQ(panel_->DroppedRegions, 2);  // the fourth queue place's icon and the more-waiting icon

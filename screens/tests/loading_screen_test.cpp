@@ -9,6 +9,7 @@
 #include "session/session_hooks.h"
 #include "toolkit/plain_controls.h"
 #include "toolkit/ui_colours.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -52,10 +53,10 @@ class LoadingPhases : public ::testing::Test {
       named.push_back({name, {}});
     toolkit::LoadUIColorsFromText(toolkit::WriteUIColors({}, named), "UIColors.txt");
     form_ = toolkit::NewControl<TLoadingForm>(nullptr, 0, 0, 1024, 768, u"LoadingForm");
-    LoadingScreenState.Form = form_;
+    ScreensState.LoadingScreen.Form = form_;
   }
   void TearDown() override {
-    LoadingScreenState.Form = nullptr;
+    ScreensState.LoadingScreen.Form = nullptr;
     form_->Free();
     foundation::ResetLanguageTexts();
     toolkit::ClearUIColors();

@@ -32,6 +32,7 @@
 #include "toolkit/floating_hints.h"
 #include "toolkit/template_controls.h"
 #include "toolkit/ui_colours.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -180,7 +181,7 @@ class OptionsTestSounds : public OptionsScreen {
     media::Media.player.manualWorker = false;
     media::Media.player.tickCount = nullptr;
     media::Media.archives.threadPak.reset();
-    OptionsScreenState.TestSoundHandle = 0;
+    ScreensState.OptionsScreen.TestSoundHandle = 0;
   }
   size_t Voices() {
     media::SoundWorkerPass();
@@ -193,20 +194,20 @@ TEST_F(OptionsTestSounds, ASliderMovePlaysOneTestSoundAndTurnsItWhileItPlays) {
   EXPECT_EQ(Voices(), 0u) << "showing the screen plays nothing";
   form_->EffectsBar->SetPosition(4000);
   ASSERT_EQ(Voices(), 1u);
-  const int32_t first = OptionsScreenState.TestSoundHandle;
+  const int32_t first = ScreensState.OptionsScreen.TestSoundHandle;
   EXPECT_NE(first, 0);
   EXPECT_TRUE(media::SoundIsPlaying(first));
   // The speech slider shares the handle: the playing shot only changes its volume.
   form_->SpeechBar->SetPosition(3000);
   EXPECT_EQ(Voices(), 1u);
-  EXPECT_EQ(OptionsScreenState.TestSoundHandle, first);
+  EXPECT_EQ(ScreensState.OptionsScreen.TestSoundHandle, first);
   EXPECT_EQ(device_->Voices().back()->volume, -2000);
   // Once it ended, the next move starts a new one.
   media::SoundStop(first, false);
   media::SoundWorkerPass();
   form_->SpeechBar->SetPosition(2000);
   EXPECT_EQ(Voices(), 2u);
-  EXPECT_NE(OptionsScreenState.TestSoundHandle, first);
+  EXPECT_NE(ScreensState.OptionsScreen.TestSoundHandle, first);
 }
 
 TEST(OptionsSpeechTestSound, TheLanguageFolderWinsWhenHeldOrWhenNothingIsHeld) {

@@ -15,6 +15,7 @@
 #include "simulation/simulation_hooks.h"
 #include "simulation/speaker_caption.h"
 #include "test_support/fake_clock.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -26,14 +27,14 @@ class TimedHints : public ::testing::Test {
     media::Media.sounds.noSound = true;
     savedWidth = graphics::DisplayState.VirtualScreenWidth;
     graphics::DisplayState.VirtualScreenWidth = 1024;
-    TimedHintsState.PanelWidth = 300;
+    ScreensState.TimedHints.PanelWidth = 300;
   }
   void TearDown() override {
     ResetTimedHints();
     media::Media.sounds.noSound = false;
     graphics::DisplayState.VirtualScreenWidth = savedWidth;
   }
-  int32_t Offset(size_t i) const { return TimedHintsState.Hints[i]->Offset; }
+  int32_t Offset(size_t i) const { return ScreensState.TimedHints.Hints[i]->Offset; }
   test_support::FakeClock clock{100000};
   int32_t savedWidth = 0;
 };
@@ -64,37 +65,37 @@ TEST_F(TimedHints, ExpiredHintsLeaveAndTheRestMoveUpAtOnce) {
   AddHint(1, u"c", 5000);
   clock.Advance(900);
   AgeHints();
-  ASSERT_EQ(TimedHintsState.Hints.size(), 3u);
+  ASSERT_EQ(ScreensState.TimedHints.Hints.size(), 3u);
   EXPECT_EQ(Offset(1), 22);
   clock.Advance(200);
   AgeHints();
-  ASSERT_EQ(TimedHintsState.Hints.size(), 2u);
-  EXPECT_EQ(TimedHintsState.Hints[0]->Text, u"b");
+  ASSERT_EQ(ScreensState.TimedHints.Hints.size(), 2u);
+  EXPECT_EQ(ScreensState.TimedHints.Hints[0]->Text, u"b");
   EXPECT_EQ(Offset(0), 0);
   EXPECT_EQ(Offset(1), 22);
   clock.Advance(1000000);  // lifetime 0 never expires
   AgeHints();
-  ASSERT_EQ(TimedHintsState.Hints.size(), 1u);
-  EXPECT_EQ(TimedHintsState.Hints[0]->Text, u"b");
+  ASSERT_EQ(ScreensState.TimedHints.Hints.size(), 1u);
+  EXPECT_EQ(ScreensState.TimedHints.Hints[0]->Text, u"b");
   ClearHints();
-  EXPECT_TRUE(TimedHintsState.Hints.empty());
+  EXPECT_TRUE(ScreensState.TimedHints.Hints.empty());
 }
 
 TEST_F(TimedHints, ChatKindsAndKindsOutsideTheTableAddNoHint) {
   EXPECT_TRUE(AddHint(24, u"chat"));
   EXPECT_FALSE(AddHint(256, u"too high"));
   EXPECT_FALSE(AddHint(-1, u"too low"));
-  EXPECT_TRUE(TimedHintsState.Hints.empty());
+  EXPECT_TRUE(ScreensState.TimedHints.Hints.empty());
   EXPECT_TRUE(add_hint(u"target", 30000, 1, 7, 5));
-  ASSERT_EQ(TimedHintsState.Hints.size(), 1u);
-  EXPECT_EQ(TimedHintsState.Hints[0]->X, 5);
-  EXPECT_EQ(TimedHintsState.Hints[0]->Y, 7);
+  ASSERT_EQ(ScreensState.TimedHints.Hints.size(), 1u);
+  EXPECT_EQ(ScreensState.TimedHints.Hints[0]->X, 5);
+  EXPECT_EQ(ScreensState.TimedHints.Hints[0]->Y, 7);
 }
 
 TEST_F(TimedHints, DefinitionsReadCleanlyAndNameAWrongKeyword) {
   LoadHintDefsText("FileFormat 2\nid 3 filename warn.tga animcount 4\n speed 10 loop 1", "HintDefAmer.txt",
                    "Amer\\1024\\");
-  const THintIcon& icon = TimedHintsState.Icons[3];
+  const THintIcon& icon = ScreensState.TimedHints.Icons[3];
   EXPECT_EQ(icon.Picture, "Amer\\1024\\GameScreen\\warn.tga");
   EXPECT_EQ(icon.AnimCount, 4);
   EXPECT_EQ(icon.Speed, 10);
@@ -106,7 +107,7 @@ TEST_F(TimedHints, DefinitionsReadCleanlyAndNameAWrongKeyword) {
     EXPECT_NE(std::string(e.what()).find("\"speed\" expected, but \"sped\" found at line 3"), std::string::npos)
         << e.what();
   }
-  EXPECT_TRUE(TimedHintsState.Icons[3].Picture.empty());  // the table was cleared first
+  EXPECT_TRUE(ScreensState.TimedHints.Icons[3].Picture.empty());  // the table was cleared first
   for (const char* bad : {"fileformat 2 id 256 filename a.tga animcount 1 speed 1 loop 0",
                           "fileformat 2 id 5 filename a.tga animcount 0 speed 3 loop 0"})
     EXPECT_THROW(LoadHintDefsText(bad, "HintDefArab.txt", ""), foundation::EQuelError) << bad;

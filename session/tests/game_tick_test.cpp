@@ -1,5 +1,5 @@
 // The tick's step order and its periodic and conditional steps, watched through
-// GameTickCalls: a dialogue holds the world but not the scripts and commands, a
+// GameTickState.Calls: a dialogue holds the world but not the scripts and commands, a
 // mission that ends stops the tick before the commands, and the hover pass and
 // the frame step keep to the wall clock.
 #include "session/game_tick.h"
@@ -36,9 +36,9 @@ class GameTickTest : public ::testing::Test {
     SessionValues.end_of_mission = 0;
     duza::DuzaBuiltinState = {};
     media::Media.music.firstTickCountdown = 0;
-    SessionClock = {};
+    GameTickState.Clock = {};
     // Every step records its name; the wall clock is ours.
-    TGameTickCalls& c = GameTickCalls;
+    TGameTickCalls& c = GameTickState.Calls;
     c = TGameTickCalls{};
     auto watch = [this](std::function<void()>& f, const char* name) { f = [this, name] { steps.push_back(name); }; };
     watch(c.apply_game_options, "options");
@@ -214,8 +214,8 @@ class ViewGlideTest : public ::testing::Test {
     foundation::GameTables.MapView.x = 100;
     foundation::GameTables.MapView.y = 100;
     map::NormalizeView();
-    SessionClock = {};
-    GameTickCalls = TGameTickCalls{};
+    GameTickState.Clock = {};
+    GameTickState.Calls = TGameTickCalls{};
   }
   void TearDown() override {
     map::FreeCurrentMap();
@@ -240,7 +240,7 @@ TEST_F(ViewGlideTest, AShortGlideMovesInEvenStepsAndArrives) {
   while (!GlideViewTo(px, py) && frames < 100) ++frames;
   EXPECT_LT(frames, 100);
   EXPECT_LE(Distance(px, py), 2.0);
-  EXPECT_EQ(SessionClock.glide_accumulator, 0);
+  EXPECT_EQ(GameTickState.Clock.glide_accumulator, 0);
 }
 
 TEST_F(ViewGlideTest, ALongGlideJumpsTo40PixelsShort) {
@@ -258,16 +258,16 @@ TEST_F(ViewGlideTest, ALongGlideJumpsTo40PixelsShort) {
 }
 
 TEST_F(ViewGlideTest, TheFrameStepClearsTheTargetHexOnArrival) {
-  SessionClock.glide_x = 30;
-  SessionClock.glide_y = 20;
+  GameTickState.Clock.glide_x = 30;
+  GameTickState.Clock.glide_y = 20;
   const map::TPoint at = map::hex2pixel(30, 20);
   int frames = 0;
-  while (SessionClock.glide_x != -1 && frames < 500) {
+  while (GameTickState.Clock.glide_x != -1 && frames < 500) {
     UpdateGameFrame();
     ++frames;
   }
   EXPECT_LT(frames, 500);
-  EXPECT_EQ(SessionClock.glide_y, -1);
+  EXPECT_EQ(GameTickState.Clock.glide_y, -1);
   EXPECT_LE(Distance(at.x, at.y), 2.0);
 }
 

@@ -38,7 +38,7 @@ class OrderIssuingTest : public testing::OrderFixture {
   }
   void TearDown() override {
     map::ClearOrderMarkers();
-    SessionClock.follow_object = 0;
+    GameTickState.Clock.follow_object = 0;
     OrderFixture::TearDown();
   }
   std::string Head(char code, char mode = '>') const {
@@ -161,7 +161,7 @@ TEST_F(OrderIssuingTest, APendingMoveGivesTheCursorsActionUnderIt) {
 
 TEST_F(OrderIssuingTest, ARightClickOnTheMainUnitFollowsItInsteadOfOrdering) {
   unit_clicked(actor, kRightButton, false);
-  EXPECT_EQ(SessionClock.follow_object, actor->cislo);
+  EXPECT_EQ(GameTickState.Clock.follow_object, actor->cislo);
   EXPECT_TRUE(Queued().empty());
 }
 

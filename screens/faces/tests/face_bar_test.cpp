@@ -6,6 +6,7 @@
 #include "graphics/opengl/ogl_surface.h"
 #include "screens/faces/face_bar.h"
 #include "screens/faces/face_images.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -20,15 +21,15 @@ class FaceBar : public ::testing::Test {
     for (int b = 0; b < kFaceBoxCount; ++b) {
       TFaceBox* box = toolkit::NewControl<TFaceBox>(panel, 200 * b, 0, 200, 124, u"FaceBox");
       box->BoxNumber = b;
-      FaceBarState.Boxes[static_cast<size_t>(b)] = box;
+      ScreensState.FaceBar.Boxes[static_cast<size_t>(b)] = box;
     }
   }
   void TearDown() override {
     FreeFaceTiles();
-    for (TFaceBox*& box : FaceBarState.Boxes) toolkit::FreeControl(box);
+    for (TFaceBox*& box : ScreensState.FaceBar.Boxes) toolkit::FreeControl(box);
     while (!panel->Children.empty()) panel->Children.back()->Free();
     panel->Free();
-    FaceBarState = TFaceBarState();
+    ScreensState.FaceBar = TFaceBarState();
     for (int n : used) simulation::WorldState.ObjectTable[static_cast<size_t>(n)] = nullptr;
     simulation::WorldState.ObjectTableCount = savedCount;
     foundation::GameTables.PlayerSide = savedSide;
@@ -55,9 +56,9 @@ class FaceBar : public ::testing::Test {
   // The people's object numbers in display order.
   std::vector<int32_t> PeopleOrder() const {
     std::vector<int32_t> order;
-    const TFaceBox& box = *FaceBarState.Boxes[0];
+    const TFaceBox& box = *ScreensState.FaceBar.Boxes[0];
     for (int i = 0; i < box.TileCount; ++i)
-      order.push_back(FaceBarState.FaceTiles[static_cast<size_t>(box.Tiles[static_cast<size_t>(i)])].number);
+      order.push_back(ScreensState.FaceBar.FaceTiles[static_cast<size_t>(box.Tiles[static_cast<size_t>(i)])].number);
     return order;
   }
 
@@ -80,23 +81,23 @@ TEST_F(FaceBar, ImportantPeopleFirstThenSortNumberThenHigherNumber) {
   Person(6, 0, 25);
   auto& other = Person(7, 0, 1);
   other.side = 2;    // not the player's: no tile
-  FaceBarState.RebuildRequested = true;
+  ScreensState.FaceBar.RebuildRequested = true;
   UpdateFaceBar({});
-  EXPECT_FALSE(FaceBarState.RebuildRequested);
+  EXPECT_FALSE(ScreensState.FaceBar.RebuildRequested);
   EXPECT_EQ(PeopleOrder(), (std::vector<int32_t>{2, 3, 5, 6, 4, 1}));
-  EXPECT_EQ(FaceBarState.FaceTileCount, 6);
-  EXPECT_EQ(FaceBarState.FaceTiles[0].control->Name, u"Face 0, FaceType 1");
+  EXPECT_EQ(ScreensState.FaceBar.FaceTileCount, 6);
+  EXPECT_EQ(ScreensState.FaceBar.FaceTiles[0].control->Name, u"Face 0, FaceType 1");
 }
 
 TEST_F(FaceBar, ColumnsSpreadEvenlyRowsPackedFromTheTop) {
   for (int n = 1; n <= 7; ++n) Person(n, 0, n);
-  FaceBarState.RebuildRequested = true;
+  ScreensState.FaceBar.RebuildRequested = true;
   UpdateFaceBar({});
   // 7 tiles of 40 x 50 in 200 x 124: 4 columns of 46, a free 16 shared five ways.
   const int32_t lefts[] = {3, 52, 102, 151, 3, 52, 102};
-  const TFaceBox& box = *FaceBarState.Boxes[0];
+  const TFaceBox& box = *ScreensState.FaceBar.Boxes[0];
   for (int i = 0; i < 7; ++i) {
-    const TDXFace& f = *FaceBarState.FaceTiles[static_cast<size_t>(box.Tiles[static_cast<size_t>(i)])].control;
+    const TDXFace& f = *ScreensState.FaceBar.FaceTiles[static_cast<size_t>(box.Tiles[static_cast<size_t>(i)])].control;
     EXPECT_EQ(f.Left, lefts[i]) << i;
     EXPECT_EQ(f.Top, i < 4 ? 0 : 62) << i;
     EXPECT_EQ(f.Width, 46);
@@ -114,15 +115,15 @@ TEST_F(FaceBar, TilesFollowTheFrame) {
   car.side = 1;
   car.placed = 1;
   Put(4, car);
-  FaceBarState.RebuildRequested = true;
+  ScreensState.FaceBar.RebuildRequested = true;
   TFaceBarFrame frame;
   frame.mainUnit = &main;
   UpdateFaceBar(frame);
-  ASSERT_EQ(FaceBarState.Boxes[1]->TileCount, 1);
+  ASSERT_EQ(ScreensState.FaceBar.Boxes[1]->TileCount, 1);
   const auto tileOf = [](int number) -> TDXFace& {
-    for (int t = 0; t < FaceBarState.FaceTileCount; ++t)
-      if (FaceBarState.FaceTiles[static_cast<size_t>(t)].number == number)
-        return *FaceBarState.FaceTiles[static_cast<size_t>(t)].control;
+    for (int t = 0; t < ScreensState.FaceBar.FaceTileCount; ++t)
+      if (ScreensState.FaceBar.FaceTiles[static_cast<size_t>(t)].number == number)
+        return *ScreensState.FaceBar.FaceTiles[static_cast<size_t>(t)].control;
     throw std::runtime_error("no tile");
   };
   EXPECT_EQ(tileOf(1).SelectionState, 2);
@@ -141,9 +142,9 @@ TEST_F(FaceBar, TilesFollowTheFrame) {
 
   toolkit::TDXEvent enter{.Kind = 6};
   tileOf(3).OnMouse(&tileOf(3), enter);
-  EXPECT_EQ(FaceBarState.FaceUnderPointer, 3);
+  EXPECT_EQ(ScreensState.FaceBar.FaceUnderPointer, 3);
   tileOf(3).MouseLeave();
-  EXPECT_EQ(FaceBarState.FaceUnderPointer, -1);
+  EXPECT_EQ(ScreensState.FaceBar.FaceUnderPointer, -1);
 }
 
 TEST_F(FaceBar, AHitBlinksForASecond) {

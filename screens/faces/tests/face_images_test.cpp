@@ -11,6 +11,7 @@
 #include "screens/faces/face_images.h"
 #include "simulation/definitions/def_people.h"
 #include "test_support/temp_folder.h"
+#include "screens/screens_state.h"
 
 namespace screens {
 namespace {
@@ -136,7 +137,7 @@ TEST_F(UnitFaces, VehiclePictureOrTheMissingFace) {
   Put(6, unknown);
   Picture("interface/Rus/Faces/vehimg-u-03-01-02-11.TGA", 50, 40, 0, 0, 255);
   OpenChain();
-  FaceImagesState.nationFolder = "Rus\\";
+  ScreensState.FaceImages.nationFolder = "Rus\\";
   RebuildUnitFace(5);
   RebuildUnitFace(6);
   const tfaceimage& k = *UnitFace(5);
@@ -186,7 +187,7 @@ TEST_F(UnitFaces, ABuildingWithoutIconShowsItsMenuNodesPictureByNation) {
   Picture("Interface/Rus/Faces/2Depot.tga", 50, 50, 0, 0, 255);
   Picture("Interface/Faces/tower.tga", 40, 40, 0, 255, 0);
   OpenChain();
-  FaceImagesState.nationFolder = "Rus\\";
+  ScreensState.FaceImages.nationFolder = "Rus\\";
   RebuildUnitFace(3);
   RebuildUnitFace(4);
   simulation::Definitions.def_buildings.types[2].icon.clear();

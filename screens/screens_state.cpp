@@ -1,0 +1,7 @@
+#include "screens/screens_state.h"
+
+namespace screens {
+
+TScreensState ScreensState;
+
+}  // namespace screens
