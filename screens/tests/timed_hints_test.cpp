@@ -130,8 +130,8 @@ TEST_F(TimedHints, TheSessionsRestartHintShowsOnThePanelOnce) {
   simulation::SimulationHooks.hint_lines = nullptr;
   simulation::SimulationHooks.hint_word = nullptr;
   simulation::SimulationHooks.set_hint_word = nullptr;
-  ASSERT_EQ(TimedHintsState.Hints.size(), 1u);
-  EXPECT_EQ(TimedHintsState.Hints[0]->Text, u"\rPress F2 to play again.");
+  ASSERT_EQ(ScreensState.TimedHints.Hints.size(), 1u);
+  EXPECT_EQ(ScreensState.TimedHints.Hints[0]->Text, u"\rPress F2 to play again.");
   EXPECT_EQ(word, 1 << (session::kRestartHint - 1));
 }
 
