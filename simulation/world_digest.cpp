@@ -66,6 +66,11 @@ void requests(TDigest& d, const TDodgeRequest* r) {
   d.add(-1);
 }
 
+// A turret building's reload counter is also set by the building drawer on every
+// frame drawn while the turret rests (it times the reload pictures), and no
+// world rule reads it for a building: only a vehicle's or person's counts.
+int32_t synchronised_attack_d(const TQMUnit& o) { return o.kind == kKindBuilding ? 0 : o.attack_d; }
+
 void common(TDigest& d, const TQMUnit& o) {
   d.add(o.cislo, o.serial, o.ident, o.kind, o.side, o.nation, o.placed, o.dir, o.x, o.y, o.health, o.pool,
         o.footprint, o.tvar, o.maxhealth, o.speed, o.armour, o.sight, o.hiding, o.attack_values, o.attack_type,
@@ -79,7 +84,7 @@ void common(TDigest& d, const TQMUnit& o) {
   d.add(o.plnena_zadost != nullptr && o.plnena_zadost->owner != nullptr ? o.plnena_zadost->owner->cislo : 0);
   d.add(o.anim_state, o.dying, o.stav1, o.arrival_tick, o.anim_state4, o.kirsa_flag, o.step_x, o.step_y, o.step_dir,
         o.step_heading, o.moving, o.state, o.nervousness, o.weapon_loading, o.weapon_loading2, o.attack_a,
-        o.turret_dir, o.attack_flag, o.attack_d, o.hit_by, o.hit_tick, o.hit_side, o.unsuitable, o.seen, o.healer,
+        o.turret_dir, o.attack_flag, synchronised_attack_d(o), o.hit_by, o.hit_tick, o.hit_side, o.unsuitable, o.seen, o.healer,
         o.transport);
   for (const auto& link : o.laser_links) d.add(link.partner, link.beam);
   d.add(o.lapser_x, o.lapser_y, o.time_budget, o.step_disabled, o.CrateType, o.crater_dx, o.crater_dy,
@@ -98,10 +103,12 @@ void person(TDigest& d, const TQMHuman& p) {
 }
 
 void vehicle(TDigest& d, const TQMVehicle& v) {
+  // The tilt at the step's two ends only: the third, the tilt shown, is written
+  // by the vehicle drawer on every frame drawn and so differs with frame timing.
   d.add(v.chassis, v.motor, v.control, v.weapon, v.vehicle_type, v.movement_type, v.turn_time, v.rotate_type,
         v.driver, v.driver_tick, v.remote_driver, v.weapon_dest_dir, v.cargo_total, v.cargo, v.fuel, v.fuel_max,
-        v.out_of_fuel, v.parts, v.specs_values, v.tree, v.anim_flag, v.anim_frame, v.lean, v.passenger_count,
-        v.passengers);
+        v.out_of_fuel, v.parts, v.specs_values, v.tree, v.anim_flag, v.anim_frame, v.lean[0], v.lean[1],
+        v.passenger_count, v.passengers);
 }
 
 void building(TDigest& d, const TQMBuilding& b) {

@@ -54,6 +54,7 @@ TEST_F(WorldDigestTest, EverySynchronisedChangeShows) {
       {"a task appended", [](WorldDigestTest& t) { Task(t.person, 'M', nullptr, 2, 2); }},
       {"a reference", [](WorldDigestTest& t) { t.person->action_target = t.vehicle; }},
       {"fuel", [](WorldDigestTest& t) { t.vehicle->fuel = 1; }},
+      {"a step's end tilt", [](WorldDigestTest& t) { t.vehicle->lean[1] = 2; }},
       {"a building's base", [](WorldDigestTest& t) { t.building->base = 2; }},
       {"progress", [](WorldDigestTest& t) { t.building->faze = 3; }},
       {"the grid's occupancy", [](WorldDigestTest& t) { map::Hex(0, 0).occupant = t.person; }},
@@ -81,6 +82,8 @@ TEST_F(WorldDigestTest, DrawingStateDoesNotShow) {
   person->hit_clock2 = 12345;
   vehicle->from_px = 9;
   building->missile_tick = 5;
+  vehicle->lean[2] = 3;  // the tilt shown, set by the drawer on every frame
+  building->attack_d = 7;  // a resting turret's reload pictures, set by the drawer
   foundation::RandStream7(10);  // barks
   foundation::RandStream17(10);  // pictures
   EXPECT_EQ(WorldStateDigest(), before);
