@@ -174,7 +174,7 @@ const std::array<TEngineModule, 50> kModules{{
     {"graphics registers", nullptr, DumpGraphicsRegisters, ResetGraphicsRegisters},
     {"map model", nullptr, nullptr, map::ResetMapModel},
     {"map view", map::InitMapViewModule, map::DoneMapViewModule, ResetMapViewModule},
-    {"map drawers", map::InitMapDrawers, map::DoneMapDrawers, map::AnimLayerDestroy},
+    {"map drawers", map::InitMapDrawers, map::DoneMapDrawers, map::ResetMapDrawers},
     {"mission state", session::InitMissionState, session::DoneMissionState, ResetSessionValues},
     {"session's local state", nullptr, nullptr, session::ResetGamePause},
     {"session's window links", session::InitWindowLinks, session::DoneWindowLinks, nullptr},

@@ -13,6 +13,7 @@
 #include "map/drawers/effect_passes.h"
 #include "map/drawers/explosions.h"
 #include "map/drawers/laser_beams.h"
+#include "map/drawers/laser_shots.h"
 #include "map/drawers/object_drawing.h"
 #include "map/drawers/order_markers.h"
 #include "map/drawers/person_drawer.h"
@@ -110,6 +111,15 @@ void DoneMapDrawers() {
   simulation::SimulationHooks.prepare_environment_pictures = nullptr;
   MapDrawersHooks.collect_sib_sources = nullptr;
   RemoveEffectPasses();
+}
+
+void ResetMapDrawers() {
+  AnimLayerDestroy();
+  ClearCraters();
+  ClearMissiles();
+  ClearExplosions();
+  ClearLasers();
+  ClearLapsers();
 }
 
 }  // namespace map

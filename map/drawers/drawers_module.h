@@ -14,6 +14,10 @@ namespace map {
 
 void InitMapDrawers();
 void DoneMapDrawers();
+// The module's reset: the animation layer goes, and the effects a game state
+// holds (craters, missiles, explosions, laser shots, time-lapser cells) are
+// emptied, so that no effect of one game reaches the next.
+void ResetMapDrawers();
 
 // The map view's drawer hooks alone (also for tests that draw without the module
 // table), and their emptying.

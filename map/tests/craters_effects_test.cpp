@@ -101,6 +101,22 @@ TEST_F(MapEffects, CraterFogRefreshAfterTheMapWentChangesNothing) {
   ClearCraters();
 }
 
+// A game's craters and cells must not reach the next one: the module's reset
+// empties them and gives the hexes' counters back while the map is still there.
+TEST_F(MapEffects, TheModuleResetEmptiesTheGamesEffects) {
+  AddCrater(20, 20, 6, 1);
+  AddCrater(30, 20, 6, 2);
+  RestoreLapserCell(TLapserRecord{5, 6, 0, 7});
+  ASSERT_EQ(ActiveCraterCount(), 2);
+  ASSERT_EQ(LapserCellCount(), 1);
+  ResetMapDrawers();
+  EXPECT_EQ(ActiveCraterCount(), 0);
+  EXPECT_EQ(CounterSum(), 0);
+  EXPECT_EQ(LapserCellCount(), 0);
+  TCraterRecord r;
+  EXPECT_FALSE(SaveFirstCrater(r));
+}
+
 TEST_F(MapEffects, UnseenCraterIsGivenUpBeforeOlderSeenOnes) {
   for (int32_t i = 0; i < kMaxCraters; ++i) AddCrater(10 + i, 20, 6, 1);
   Hex(40, 20).fog_code = 2;  // explored, not seen
