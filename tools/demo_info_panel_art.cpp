@@ -117,8 +117,9 @@ std::vector<toolkit::TUIParameterLines> InfoPanelParameters() {
       At("IP Human Face", 8, 16, 52), At("IP Human Desc1", 68, 10, 148, 14), At("IP Human Desc2", 68, 26, 148, 14),
       At("IP Human SkillsIcons", 68, 44), At("IP Human SkillBars", 96, 45, 0, 32),
       At("IP Human ParamsIcons", 12, 96), At("IP Human ParamsValues", 12, 116, 200, 14),
-      // A vehicle: its portrait, its driver's and five description lines.
-      At("IP Vehicle Face", 8, 16, 64), At("IP VehicleDriver Face", 176, 16, 40),
+      // A vehicle: its portrait with its driver's face below it, so that the five
+      // description lines have the rest of the panel's width beside them.
+      At("IP Vehicle Face", 8, 10, 60), At("IP VehicleDriver Face", 22, 60, 28),
       At("IP Vehicle ParamsIcons", 12, 96), At("IP Vehicle ParamsValues", 12, 116, 200, 14),
       // A building: name, level, armour, power, occupants, queues and bars.
       At("IP Building Face", 8, 16, 56), At("IP Building Name", 72, 10, 144, 14),
@@ -139,7 +140,7 @@ std::vector<toolkit::TUIParameterLines> InfoPanelParameters() {
   }
   for (int i = 1; i <= 5; ++i) {
     const std::string n = std::to_string(i);
-    out.push_back(At("IP Vehicle Desc" + n, 80, 10 + 14 * (i - 1), 92, 14));
+    out.push_back(At("IP Vehicle Desc" + n, 76, 10 + 14 * (i - 1), 140, 14));
     out.push_back(At("IP Building FactoryQueue" + n, 48 + 34 * (i - 1), 122));
     out.push_back(At("IP Building FactoryExt" + n, 8 + 20 * (i - 1), 84));
   }
