@@ -4,7 +4,10 @@
 // when the main menu is first drawn and when the first game-screen frame of the
 // demo mission is drawn (milliseconds since its main block began); five runs,
 // medians printed against the goals: 0.5 s to the menu, 1.0 s from the menu to
-// the first frame.
+// the first frame. The baseline, run as often in the same run, is a program that
+// only starts the video system and shows one cleared frame of a window with an
+// OpenGL context: the part of the start no code of the game can shorten.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +56,21 @@ int main() {
     toMenu.push_back(menu / 1000.0);
     toFrame.push_back((frame - menu) / 1000.0);
   }
+  std::vector<double> bare;
+  for (int run = 0; run < 5; ++run) {
+    const test_support::ProgramResult r =
+        test_support::RunProgram(QUEL_BARE_WINDOW_PROGRAM, {}, program, temp.Host("registry"));
+    const double shown = MillisecondsAfter(r.output, "bare window drawn");
+    if (r.exitCode != 0 || shown < 0) {
+      std::fprintf(stderr, "bench_startup: the baseline did not show its window (exit %d):\n%s\n", r.exitCode,
+                   r.output.c_str());
+      return 1;
+    }
+    bare.push_back(shown / 1000.0);
+  }
+  std::sort(bare.begin(), bare.end());
+  std::printf("time  %-28s p50 %9.3f ms  (baseline: video system, window, GL context, one frame)\n",
+              "platform start alone", bare[bare.size() / 2] * 1e3);
   bench::PrintPercentile("start to main menu", toMenu, 0.5, 0.5);
   bench::PrintPercentile("main menu to first frame", toFrame, 0.5, 1.0);
   return 0;
