@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/simulation_definitions_hooks.h"
 #include "simulation/objects/simulation_objects_hooks.h"
+#include "simulation/objects/object_table.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/simulation_hooks.h"
 #include "test_support/program_folder.h"
@@ -237,4 +241,37 @@ TEST(EngineModules, EachHookIsSetByItsModuleStartAndEmptiedByItsEnd) {
   }
   ResetLogChannels();
   SetCommandLineArgs({});
+}
+
+// A partial reset starts its part over and keeps what the rest of its row holds:
+// freeing the world's objects keeps the loaded definitions, the definitions' row
+// then puts those back.
+TEST(EngineModules, PartialResetsRunTheirPartAndKeepTheRest) {
+  engine::ResetEngineModules();
+  simulation::Definitions.def_max_classes = 7;
+  simulation::enter_object(simulation::new_object_record(simulation::kKindPerson), 3);
+  engine::ResetEngineParts({"world objects"});
+  EXPECT_EQ(simulation::object_by_number(3), nullptr);
+  EXPECT_EQ(simulation::Definitions.def_max_classes, 7);
+  engine::ResetEngineParts({"definitions"});
+  EXPECT_EQ(simulation::Definitions.def_max_classes, 0);
+}
+
+TEST(EngineModules, EveryResetNameIsOneRowOrOnePartialReset) {
+  std::vector<std::string_view> names;
+  for (const engine::TEngineModule& m : engine::EngineModules()) names.push_back(m.name);
+  for (std::string_view p : engine::PartialResetNames()) {
+    EXPECT_EQ(std::count(names.begin(), names.end(), p), 0) << p;
+    EXPECT_NO_THROW(engine::ResetEngineParts({p})) << p;
+    names.push_back(p);
+  }
+  try {
+    engine::ResetEngineParts({"combat", "world object"});
+    ADD_FAILURE() << "an unknown part ran";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("\"world object\""), std::string::npos) << e.what();
+  }
+  // A row without a reset is no part either.
+  EXPECT_THROW(engine::ResetEngineParts({"process helpers"}), std::invalid_argument);
+  engine::ResetEngineModules();
 }
