@@ -56,7 +56,7 @@ TEST(EngineModules, ModuleInitialisationsWriteOnlyTheTickLog) {
   EXPECT_EQ(CurrentRandomStream(), 1);
   WriteLog(4, "not verbose: not written");
   engine::EngineModuleDone();
-  ResetLogChannels();
+  engine::ResetEngineParts({"log channels"});
 
   EXPECT_FALSE(fs::exists(folder.Registry()));
   std::vector<std::string> files;
@@ -239,7 +239,7 @@ TEST(EngineModules, EachHookIsSetByItsModuleStartAndEmptiedByItsEnd) {
       EXPECT_EQ(h.set(), row_of(h.module) < static_cast<int>(i))
           << h.hook << " after the end of \"" << modules[i].name << "\"";
   }
-  ResetLogChannels();
+  engine::ResetEngineParts({"log channels"});
   SetCommandLineArgs({});
 }
 
