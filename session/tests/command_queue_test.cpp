@@ -1,6 +1,7 @@
 // The command queue: due ticks from the text or the current tick, the head
 // holding back later lines, the replay and multiplayer roads, and the world's
 // due-command step draining what is due through the queue.
+#include "engine/engine_modules.h"
 #include "session/command_queue.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,11 @@ namespace {
 class CommandQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
     SessionValues.current_tick = 0;
   }
   void TearDown() override {
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
     SessionValues.current_tick = 0;
     SessionValues.multiplayer_game = false;
     SessionHooks = {};

@@ -51,7 +51,7 @@ class InGameDialogsTest : public ::testing::Test {
   }
   void TearDown() override {
     SessionScreenHooks = {};
-    foundation::ResetLanguageTexts();
+    engine::ResetEngineParts({"language texts"});
     engine::ResetEngineModules();
   }
   FakeForm form;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DUZA/builtin_state.h"
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"
 #include "foundation/pascal.h"
@@ -108,12 +109,12 @@ class GameOptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSideOptionTables();
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
     SessionValues.session_running = true;
   }
   void TearDown() override {
     ResetSideOptionTables();
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
     GameOptions = {};
     SessionValues.session_running = false;
     SessionValues.multiplayer_game = false;
