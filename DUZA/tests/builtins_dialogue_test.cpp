@@ -6,6 +6,7 @@
 #include "DUZA/builtins/builtins_hooks.h"
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/tests/script_world.h"
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"
 #include "foundation/pascal.h"
@@ -33,12 +34,12 @@ class Dialogue : public ScriptWorld {
         u"^ Medals", u"Your medals",
         u"* BRAVE",  u"+ Was brave", u"+ Was very brave", u"- Was not brave",
     };
-    session::ClearMessageLog();
+    engine::ResetEngineParts({"message log"});
     asked.clear();
   }
   void TearDown() override {
     session::SessionFlow.mission_texts.clear();
-    session::ClearMessageLog();
+    engine::ResetEngineParts({"message log"});
     session::SessionScreenHooks.query_dialog = nullptr;
     BuiltinsHooks.show_medals = nullptr;
     session::GameTickState.Clock = session::TSessionClock();
