@@ -1,6 +1,7 @@
 // The main menu's commands and the profile window's flows, with the shell's
 // question and name hooks answering in place of the player, in a temporary
 // program folder and registry.
+#include "engine/engine_modules.h"
 #include "game/main_menu.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ class ShellWindows : public ::testing::Test {
     profile->Free();
     GameShellState.ask = nullptr;
     GameShellState.askName = nullptr;
-    foundation::ResetLanguageTexts();
+    engine::ResetEngineParts({"language texts"});
     foundation::GameTables.ProfileRegTree.reset();
     foundation::GameTables.CurrentProfile.clear();
     foundation::DoneRegistryTrees();
@@ -206,7 +207,7 @@ TEST_F(ShellWindows, TheSkirmishListHoldsTheMissionFoldersButTheMarkedOnes) {
   window->FillList();
   EXPECT_TRUE(window->ChosenMission.empty());
   window->Free();
-  foundation::ResetDataChain();
+  engine::ResetEngineParts({"data chain"});
 }
 
 TEST_F(ShellWindows, TheSideChoiceLabelNamesTheHoveredSide) {
@@ -237,7 +238,7 @@ TEST_F(ShellWindows, TheSideChoiceLabelNamesTheHoveredSide) {
   side->Buttons[0]->Hide();
   EXPECT_EQ(move(150, 60), u"arabian") << "a hidden button says nothing";
   side->Free();
-  toolkit::ClearUIColors();
+  engine::ResetEngineParts({"interface colours"});
 }
 
 }  // namespace

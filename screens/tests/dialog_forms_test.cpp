@@ -75,7 +75,7 @@ class DialogFormsGl : public ::testing::Test {
   void TearDown() override {
     if (graphics::DisplayState.GameWindow.window) graphics::GameWindowShutdown(true);
     graphics::ResetGameWindow();
-    duza::DuzaFreeScriptState();
+    engine::ResetEngineParts({"script state"});
     if (folder_) engine::EngineModuleDone();
     engine::ResetEngineModules();
     folder_.reset();

@@ -3,6 +3,7 @@
 // the selected save's preview picture from a folder or an archive;
 // the form's load, save, overwrite question and delete with the session's
 // question hook answering in place of the player.
+#include "engine/engine_modules.h"
 #include "screens/saved_game_list.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +104,7 @@ class SaveFolder : public ::testing::Test {
   void TearDown() override {
     session::SessionScreenHooks.query_dialog = nullptr;
     if (form_) form_->Free();
-    toolkit::ClearUIColors();
-    foundation::ResetLanguageTexts();
+    engine::ResetEngineParts({"interface colours", "language texts"});
     foundation::GameTables.ProfileRegTree.reset();
     foundation::GameTables.CurrentProfile.clear();
     foundation::DoneRegistryTrees();
