@@ -129,10 +129,8 @@ void ResetMapViewModule() {
   map::MapViewData.AnimationTime = 0;
 }
 
-void ResetSessionValues() {
-  session::SessionValues = session::TSessionValues{};
-  session::ResetBuildingPermits();
-}
+// The session's values with the building permission table.
+void ResetSessionValues() { session::SessionValues = session::TSessionValues{}; }
 
 // The scripts, threads, strings and code of the last compilation or load, the
 // tags and the machine's switches.
