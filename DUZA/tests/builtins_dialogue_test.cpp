@@ -40,7 +40,7 @@ class Dialogue : public ScriptWorld {
   void TearDown() override {
     session::SessionFlow.mission_texts.clear();
     engine::ResetEngineParts({"message log"});
-    session::SessionScreenHooks.query_dialog = nullptr;
+    session::SessionHooks.screens.query_dialog = nullptr;
     BuiltinsHooks.show_medals = nullptr;
     session::GameTickState.Clock = session::TSessionClock();
     ScriptWorld::TearDown();
@@ -54,7 +54,7 @@ class Dialogue : public ScriptWorld {
   }
   // Answers every query with button (0-based) and keeps the buttons shown.
   void Answer(int32_t button) {
-    session::SessionScreenHooks.query_dialog = [this, button](const std::u16string&,
+    session::SessionHooks.screens.query_dialog = [this, button](const std::u16string&,
                                                                const std::vector<std::u16string>& buttons) {
       for (const auto& b : buttons) asked.push_back(foundation::WideToAnsi(b));
       return button;

@@ -130,7 +130,7 @@ TEST_F(ShellWindows, TheEraseQuestionIsTheInGameQueryWithEsc) {
   GameShellState.ask = nullptr;
   std::vector<session::TQueryRequest> asked;
   int32_t result = -1;  // the form's result: -1 Esc, n the n-th answer
-  session::SessionScreenHooks.show_query = [&](const session::TQueryRequest& q) {
+  session::SessionHooks.screens.show_query = [&](const session::TQueryRequest& q) {
     asked.push_back(q);
     return result;
   };
@@ -142,7 +142,7 @@ TEST_F(ShellWindows, TheEraseQuestionIsTheInGameQueryWithEsc) {
   result = 1;  // the first answer, Yes
   profile->Command(menu_command::EraseProfile);
   EXPECT_TRUE(ListProfiles().empty());
-  session::SessionScreenHooks.show_query = nullptr;
+  session::SessionHooks.screens.show_query = nullptr;
 }
 
 TEST_F(ShellWindows, ADamagedSaveLoadsNothingAndLeavesTheRunningGameAlone) {

@@ -27,7 +27,7 @@ class CommandQueueTest : public ::testing::Test {
     engine::ResetEngineParts({"command queue"});
     SessionValues.current_tick = 0;
     SessionValues.multiplayer_game = false;
-    SessionHooks = {};
+    SessionHooks.multiplayer = {};
   }
   // The lines popped at the current tick, in order.
   static std::vector<std::string> Due() {
@@ -80,7 +80,7 @@ TEST_F(CommandQueueTest, ALineKeeps255CharactersAndPopCutsToTheAskedLength) {
 
 TEST_F(CommandQueueTest, ReplayPlaybackDropsEveryLineInEveryKindOfGame) {
   std::vector<std::string> sent;
-  SessionHooks.send_order = [&](const std::string& l) {
+  SessionHooks.multiplayer.send_order = [&](const std::string& l) {
     sent.push_back(l);
     return true;
   };
@@ -95,7 +95,7 @@ TEST_F(CommandQueueTest, ReplayPlaybackDropsEveryLineInEveryKindOfGame) {
 
 TEST_F(CommandQueueTest, MultiplayerHandsTheLineToTheNetwork) {
   std::vector<std::string> sent;
-  SessionHooks.send_order = [&](const std::string& l) {
+  SessionHooks.multiplayer.send_order = [&](const std::string& l) {
     sent.push_back(l);
     return true;
   };

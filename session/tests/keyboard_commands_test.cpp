@@ -71,8 +71,8 @@ TEST_F(KeyboardCommandsTest, BuildAndResearchCommandsTakeWhatTheirIconNames) {
   handle_command(key_command_id(80), kCtrlHeld);
   EXPECT_EQ(OrderInput.order_mode, kOrderModeNone);
   EXPECT_TRUE(Queued().empty());
-  SessionScreenHooks.building_kind_of_command = [](int32_t command) { return command == 57 ? 0 : -1; };
-  SessionScreenHooks.technology_of_command = [](int32_t command) { return command == 80 ? 7 : 0; };
+  SessionHooks.screens.building_kind_of_command = [](int32_t command) { return command == 57 ? 0 : -1; };
+  SessionHooks.screens.technology_of_command = [](int32_t command) { return command == 80 ? 7 : 0; };
   // Research ignores Ctrl: the record goes to the whole selection.
   handle_command(key_command_id(80), kCtrlHeld);
   EXPECT_EQ(Queued(), std::vector<std::string>{"000100>i0001:" + Unit() + " tech:0007 "});
@@ -82,7 +82,7 @@ TEST_F(KeyboardCommandsTest, BuildAndResearchCommandsTakeWhatTheirIconNames) {
   EXPECT_EQ(OrderInput.order_mode, kOrderModePending);
   EXPECT_EQ(OrderInput.pending_action, simulation::at_build);
   EXPECT_EQ(FactoryChoicesState.placement.builder.get(), actor);
-  SessionScreenHooks = TSessionScreenHooks{};
+  SessionHooks.screens = TSessionScreenHooks{};
 }
 
 TEST_F(KeyboardCommandsTest, PendingCommandsWaitAndEscapeEndsThemWithoutARecord) {

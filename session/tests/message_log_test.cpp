@@ -21,13 +21,13 @@ class MessageLogTest : public OrderFixture {
     OrderFixture::SetUp();
     engine::ResetEngineParts({"message log"});
     InGameDialogs.answers[2] = {u"ok"};
-    SessionScreenHooks.show_query = [this](const TQueryRequest& q) {
+    SessionHooks.screens.show_query = [this](const TQueryRequest& q) {
       shown = q;
       return 1;
     };
   }
   void TearDown() override {
-    SessionScreenHooks = {};
+    SessionHooks.screens = {};
     OrderFixture::TearDown();
   }
   // The view origin that centres the hex (the view keeps an even origin).

@@ -47,7 +47,7 @@ class SessionFilesTest : public test_support::ProgramFolderTest {
   }
   static void Clear() {
     engine::ResetEngineParts({"mission folders", "saved games", "session flow", "message log"});
-    SessionScreenHooks = {};
+    SessionHooks.screens = {};
     SessionValues = {};
     LocalSession.pause_flag = LocalSession.pause_flag2 = false;
     duza::DuzaMachine.ScriptModuleLists = {};
