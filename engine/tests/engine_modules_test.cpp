@@ -25,6 +25,7 @@
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/model/map_model_hooks.h"
 #include "map/view/map_view_hooks.h"
+#include "session/session_hooks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/simulation_definitions_hooks.h"
 #include "simulation/objects/simulation_objects_hooks.h"
@@ -188,6 +189,11 @@ std::vector<THookRow> HookTable() {
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.initialize_human_face, "game screen links"),
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.free_object_faces, "game screen links"),
       QUEL_HOOK_ROW(map::MapDrawersHooks.anim_layer.compose_face, "game screen links"),
+      QUEL_HOOK_ROW(session::SessionHooks.screens.building_kind_of_command, "game screen links"),
+      QUEL_HOOK_ROW(session::SessionHooks.screens.technology_of_command, "game screen links"),
+      QUEL_HOOK_ROW(session::SessionHooks.screens.show_common_hint, "game screen links"),
+      QUEL_HOOK_ROW(session::SessionHooks.screens.show_query, "in-game dialog forms"),
+      QUEL_HOOK_ROW(session::SessionHooks.screens.show_objectives, "in-game dialog forms"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.font_file_opener, "font file opener"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.window_sound.start_sound, "media's window links"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.window_sound.activate_with_volumes, "media's window links"),
