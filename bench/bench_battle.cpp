@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_ratios.h"
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
 #include "session/synchronised/session_values.h"
@@ -47,7 +48,7 @@ constexpr int32_t kPerSide = 1000;
 constexpr int32_t kWarmUpTicks = 20;  // bursts and pauses under way before measuring
 
 void SetUpDefinitions() {
-  reset_definitions();
+  engine::ResetEngineParts({"definitions"});
   tdefattack& gun = Definitions.def_vehicles.weapons[kWeapon].attack;
   gun.range = 8;
   gun.frequency = 3;
@@ -99,12 +100,12 @@ PQMUnit Unit(int32_t n, int32_t side, int32_t x, int32_t y, bool vehicle) {
 // Two blocks of 40 rows x 25 columns, 7 columns apart, on the middle rows.
 void Battle() {
   SetUpDefinitions();
-  reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   map::FreeCurrentMap();
   map::CreateMap(321, 400);
   for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
   foundation::GameTables.AttitudeTable[1][2] = foundation::GameTables.AttitudeTable[2][1] = 2;
-  ResetCombatState();
+  engine::ResetEngineParts({"combat"});
   CombatState.rules_see_all = true;
   int32_t n = 0;
   for (int32_t side = 1; side <= 2; ++side) {
@@ -118,7 +119,7 @@ void Battle() {
 }
 
 void EndBattle() {
-  reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   map::FreeCurrentMap();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench_ratios.h"
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
@@ -73,6 +74,6 @@ int main(int argc, char** argv) {
   foundation::DataChain.gamePak =
       std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   const int result = bench::RunWithRatios(argc, argv, {{"BM_LoadDefinitions", "BM_ReadDefinitionBytes", 0.2}});
-  foundation::ResetDataChain();
+  engine::ResetEngineParts({"data chain"});
   return result;
 }

@@ -17,6 +17,7 @@
 #include "DUZA/script_runner.h"
 #include "DUZA/script_threads.h"
 #include "bench/bench_ratios.h"
+#include "engine/engine_modules.h"
 #include "simulation/objects/object_table.h"
 
 namespace {
@@ -190,7 +191,7 @@ void BM_DuzaCompile(benchmark::State& state, std::string source) {
 // A full object table: 20,000 placed objects of every kind and side, with
 // health spread over 1..1000.
 void FillObjectTable() {
-  simulation::reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   for (int32_t n = 1; n <= simulation::kMaxObjects; ++n) {
     const auto kind = static_cast<uint8_t>(1 + n % 3);
     simulation::PQMUnit o = simulation::new_object_record(kind);
@@ -251,6 +252,6 @@ int main(int argc, char** argv) {
                                           {{"BM_DuzaCompile", lines / 200000.0}, {"BM_DuzaFilterQuery", 0.002}}, ratios);
   std::printf("compile speed: a module of %d lines (goal >= 200000 lines per second; see the time goal above)\n",
               lines);
-  simulation::reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   return result;
 }

@@ -17,6 +17,7 @@
 
 #include "bench_ratios.h"
 #include "bench_walkers.h"
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "simulation/activities.h"
 #include "simulation/definitions/definitions.h"
@@ -64,7 +65,7 @@ TQMHuman* Soldier(int32_t n, int32_t side, int32_t x, int32_t y) {
 void MakeWorld() {
   bench::walkers::MakeMap(321, 400);
   Definitions.def_people.classes[kClassSoldier].class_type = kClassTypeSoldier;
-  reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
   for (int32_t s = 1; s < 9; ++s) foundation::GameTables.AttitudeTable[s][s] = 1;
   foundation::GameTables.AttitudeTable[1][2] = foundation::GameTables.AttitudeTable[2][1] = 2;
@@ -85,7 +86,7 @@ void MakeWorld() {
     Soldier(++n, 1 + n % 8, column, row);
     column += 3;
   }
-  ResetPathSearch();
+  engine::ResetEngineParts({"path search"});
 }
 
 void Prepare(TSearchWork& w) {
@@ -151,8 +152,7 @@ T* Put(uint8_t kind, int32_t n, int32_t side, int32_t x, int32_t y) {
 
 void MakeEconomy() {
   bench::walkers::MakeMap(321, 400);
-  reset_object_table();
-  ResetBases();
+  engine::ResetEngineParts({"world objects", "bases and pools"});
   labs.clear();
   grow_building_table(kLabType);
   Definitions.def_buildings.types[kDepotType].kind = kBuildingDepot;
@@ -244,7 +244,7 @@ void BM_EconomyWorldStep(benchmark::State& state) {
   }
   if (state.iterations() >= 25 && research_done() <= before) state.SkipWithError("no laboratory made progress");
   labs.clear();
-  ResetBases();
+  engine::ResetEngineParts({"bases and pools"});
   bench::walkers::EndWorld();
 }
 BENCHMARK(BM_EconomyWorldStep)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench_ratios.h"
+#include "engine/engine_modules.h"
 #include "map/model/map_grid.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/movement_cost_tables.h"
@@ -18,7 +19,7 @@ std::vector<simulation::tenvelement> trees;
 
 // A 321 x 400 map with varied slopes, grounds and grass, and a tree on every 37th hex.
 void MakeMap() {
-  simulation::reset_definitions();
+  engine::ResetEngineParts({"definitions"});
   simulation::InitMoveCostTables();
   simulation::Definitions.def_enviroments.types[1].destroy = 1;
   map::FreeCurrentMap();

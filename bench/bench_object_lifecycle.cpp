@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench_ratios.h"
+#include "engine/engine_modules.h"
 #include "map/model/map_grid.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/grid_placement.h"
@@ -25,8 +26,7 @@ constexpr int32_t kObjects = kMaxObjects;
 constexpr int32_t kWidth = 250, kHeight = 160;
 
 void SetUpWorld() {
-  reset_object_table();
-  reset_definitions();
+  engine::ResetEngineParts({"world objects", "definitions"});
   Definitions.def_max_classes = 1;
   Definitions.def_people.classes[1].class_type = 1;
   Definitions.def_max_chassis = 2;
@@ -63,10 +63,10 @@ void RunRounds(benchmark::State& state, Round&& round, int32_t standing = 0) {
     round();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count() / kObjects);
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
   }
   state.SetItemsProcessed(state.iterations());
-  reset_object_table();
+  engine::ResetEngineParts({"world objects"});
 }
 
 // One object after another is created, placed, taken off and destroyed; the

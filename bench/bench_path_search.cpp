@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_ratios.h"
+#include "engine/engine_modules.h"
 #include "map/model/map_grid.h"
 #include "simulation/definitions/def_rules.h"
 #include "simulation/definitions/definitions.h"
@@ -130,11 +131,10 @@ TextbookAStar textbook;
 // Builds the map of the terrain and a walker at its start with a move order to
 // its target.
 Scene make_scene(Terrain terrain) {
-  reset_object_table();
-  reset_definitions();
+  engine::ResetEngineParts({"world objects", "definitions"});
   InitMoveCostTables();
   Definitions.def_micrologic.min_plan = 4096;
-  ResetPathSearch();
+  engine::ResetEngineParts({"path search"});
   map::FreeCurrentMap();
   Scene s;
   const int32_t width = terrain == Terrain::maze ? 120 : 220;
@@ -179,7 +179,7 @@ Scene make_scene(Terrain terrain) {
       PQMUnit probe = new_object_record(kKindPerson);
       enter_object(probe, 1);
       const bool reachable = textbook.search(probe, s.start, s.target) > 0;
-      reset_object_table();
+      engine::ResetEngineParts({"world objects"});
       if (reachable) break;
     }
   }
@@ -203,7 +203,7 @@ void finish(benchmark::State& state, int64_t expansions) {
   state.SetItemsProcessed(expansions);
   const double searches = static_cast<double>(state.iterations());
   state.counters["expansions"] = benchmark::Counter(static_cast<double>(expansions) / searches);
-  reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   map::FreeCurrentMap();
 }
 

@@ -21,6 +21,7 @@
 
 #include "bench_ratios.h"
 #include "bench_walkers.h"
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
@@ -48,7 +49,7 @@ constexpr uint16_t kDemoMapWidth = 80, kDemoMapHeight = 64;
 
 void BM_SessionTick500Walking(benchmark::State& state) {
   bench::walkers::PlaceWorld(500, 1.0, kDemoMapWidth, kDemoMapHeight);
-  session::ResetGameTick();
+  engine::ResetEngineParts({"game tick"});
   for (int32_t i = 0; i < bench::walkers::kStepTicks; ++i) session::GameTick();  // every walker under way
   for (auto _ : state) {
     session::GameTick();
@@ -96,7 +97,7 @@ struct StateFile {
     // The objects were never drawn: they leave before the program closes.
     bench::walkers::EndWorld();
     tools::CloseSessionProgram();
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"data chain"});
   }
 };
 

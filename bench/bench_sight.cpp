@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench_ratios.h"
+#include "engine/engine_modules.h"
 #include "simulation/unit_sight.h"
 #include "map/model/map_grid.h"
 #include "map/view/fog_display.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int32_t kObjects = 20000;
 
 void MakeMap() {
-  simulation::reset_definitions();
+  engine::ResetEngineParts({"definitions"});
   map::FreeCurrentMap();
   map::TMapGrid* g = map::CreateMap(321, 400);
   for (int32_t r = g->first_row; r <= g->last_row; ++r) {
@@ -79,7 +80,7 @@ BENCHMARK(BM_ApplyOrRemoveSight)->Unit(benchmark::kMicrosecond);
 
 void BM_RecomputeSight(benchmark::State& state) {
   MakeMap();
-  simulation::reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   const map::TMapGrid* g = map::MapModel.CurrentMap;
   uint32_t seed = 4242;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
@@ -100,7 +101,7 @@ void BM_RecomputeSight(benchmark::State& state) {
     simulation::RecomputeSight();
     benchmark::ClobberMemory();
   }
-  simulation::reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   map::FreeCurrentMap();
 }
 BENCHMARK(BM_RecomputeSight)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "map/model/map_grid.h"
 #include "map/model/sight.h"
 #include "map/view/view_frame.h"
@@ -27,7 +28,7 @@ constexpr int32_t kEast = 1, kWest = 4;
 
 // The largest map, every counter at zero, side 1 viewing.
 inline void MakeMap(uint16_t width, uint16_t height) {
-  simulation::reset_definitions();
+  engine::ResetEngineParts({"definitions"});
   map::FreeCurrentMap();
   map::CreateMap(width, height);
   map::MapViewData.SeeAll = 0;
@@ -60,7 +61,7 @@ inline void StepWithWalkers(simulation::PQMUnit o) {
 // second row; the share of them walks.
 inline void PlaceWorld(int32_t count, double share, uint16_t width = 321, uint16_t height = 400) {
   MakeMap(width, height);
-  simulation::reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   walking.assign(simulation::kMaxObjects + 1, false);
   const map::TMapGrid* g = map::MapModel.CurrentMap;
   int32_t row = g->first_row + 1, column = g->first_column[static_cast<size_t>(row)] + 1;
@@ -101,7 +102,7 @@ inline void PlaceWorld(int32_t count, double share, uint16_t width = 321, uint16
 
 inline void EndWorld() {
   simulation::WorldStepCalls = simulation::TWorldStepCalls{};
-  simulation::reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   map::FreeCurrentMap();
 }
 

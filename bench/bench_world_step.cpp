@@ -29,6 +29,7 @@
 
 #include "bench_ratios.h"
 #include "bench_walkers.h"
+#include "engine/engine_modules.h"
 #include "map/model/map_grid.h"
 #include "map/model/sight.h"
 #include "map/view/visibility_mode.h"
@@ -83,7 +84,7 @@ void PlaceWalkers(int32_t count, double share) {
 }
 
 void FillTable() {
-  simulation::reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   for (int32_t n = 1; n <= simulation::kMaxObjects; ++n) {
     simulation::PQMUnit o = simulation::new_object_record(simulation::kKindPerson);
     simulation::enter_object(o, n);
@@ -99,7 +100,7 @@ void BM_StepWorld20000(benchmark::State& state) {
     benchmark::DoNotOptimize(simulation::RulesState.SearchCredits);
   }
   state.SetItemsProcessed(state.iterations() * simulation::kMaxObjects);
-  simulation::reset_object_table();
+  engine::ResetEngineParts({"world objects"});
 }
 BENCHMARK(BM_StepWorld20000)->Unit(benchmark::kMicrosecond);
 

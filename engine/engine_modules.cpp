@@ -1,6 +1,8 @@
 #include "engine/engine_modules.h"
 
 #include <array>
+#include <stdexcept>
+#include <string>
 
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtins/builtins_module.h"
@@ -127,10 +129,8 @@ void ResetMapViewModule() {
   map::MapViewData.AnimationTime = 0;
 }
 
-void ResetSessionValues() {
-  session::SessionValues = session::TSessionValues{};
-  session::ResetBuildingPermits();
-}
+// The session's values with the building permission table.
+void ResetSessionValues() { session::SessionValues = session::TSessionValues{}; }
 
 // The scripts, threads, strings and code of the last compilation or load, the
 // tags and the machine's switches.
@@ -209,6 +209,50 @@ const std::array<TEngineModule, 50> kModules{{
     // GlobalInit, run by the main blocks, is no module start; its end runs first.
     {"engine start-up", nullptr, foundation::DoneGlobalInit, nullptr},
 }};
+
+// A part of some row's reset that tests, benchmarks and fuzz targets run alone.
+struct TPartialReset {
+  std::string_view name;
+  void (*reset)();
+};
+
+const std::array<TPartialReset, 18> kPartialResets{{
+    // Of "world tables": every object freed; the tables, definitions and map stay.
+    {"world objects", simulation::reset_object_table},
+    // Of "data chain and language texts": the archives closed; the texts stay.
+    {"data chain", foundation::ResetDataChain},
+    {"language folders", foundation::ResetLanguageFolders},
+    {"language texts", foundation::ResetLanguageTexts},
+    // Of "graphics registers".
+    {"rectangle pools", graphics::rectman_init},
+    {"change list", graphics::chlist_init},
+    {"palette registry", graphics::reset_palette_registry},
+    {"colour profiles", graphics::reset_colour_profiles},
+    // Of "map view": the objects' pictures, or the object layer, alone.
+    {"object pictures", map::ReleaseAllObjectPictures},
+    {"object layer", map::FreeObjLayer},
+    // Of "mission state": the permits alone, the session values stay.
+    {"building permits", session::ResetBuildingPermits},
+    // Of "script machine": the compiled or loaded scripts, or the tags, alone.
+    {"script state", duza::DuzaFreeScriptState},
+    {"script tags", duza::DuzaClearTags},
+    // Of "interface toolkit".
+    {"desktop", toolkit::ResetDesktopState},
+    {"interface colours", toolkit::ClearUIColors},
+    {"interface parameters", toolkit::ClearUIParameters},
+    {"interface templates", toolkit::ClearInterfaceTemplates},
+    {"screen modes", toolkit::ResetScreenModes},
+}};
+
+void ResetEnginePart(std::string_view name) {
+  for (const TEngineModule& m : kModules)
+    if (m.name == name && m.reset) return m.reset();
+  for (const TPartialReset& p : kPartialResets)
+    if (p.name == name) return p.reset();
+  throw std::invalid_argument("no engine module with a reset or partial reset is named \"" + std::string(name) +
+                              "\"");
+}
+
 }  // namespace
 
 std::span<const TEngineModule> EngineModules() { return kModules; }
@@ -227,6 +271,16 @@ void EngineModuleDone() {
 void ResetEngineModules() {
   for (auto m = kModules.rbegin(); m != kModules.rend(); ++m)
     if (m->reset) m->reset();
+}
+
+void ResetEngineParts(std::initializer_list<std::string_view> parts) {
+  for (std::string_view part : parts) ResetEnginePart(part);
+}
+
+std::vector<std::string_view> PartialResetNames() {
+  std::vector<std::string_view> names;
+  for (const TPartialReset& p : kPartialResets) names.push_back(p.name);
+  return names;
 }
 
 }  // namespace engine

@@ -10,11 +10,19 @@
 // slots, the unit information panel), and its end empties them again.
 // ResetEngineModules brings every module that has a reset back to its start
 // values, last module first, so tests and a new session start clean.
+//
+// ResetEngineParts is for tests, benchmarks and fuzz targets that start one part
+// over and keep the rest (free the world's objects but keep the loaded
+// definitions, close the archives but keep the language texts): each part is a
+// row's reset, by the row's name, or one of the table's named partial resets,
+// and the parts run in the order given.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -31,5 +39,12 @@ std::span<const TEngineModule> EngineModules();
 void EngineModuleInit(int argc, char** argv);
 void EngineModuleDone();
 void ResetEngineModules();
+
+// The named parts' resets in the order given; a name that is neither a row nor a
+// partial reset throws std::invalid_argument naming it.
+void ResetEngineParts(std::initializer_list<std::string_view> parts);
+
+// The names of the table's partial resets (each is also part of some row's reset).
+std::vector<std::string_view> PartialResetNames();
 
 }  // namespace engine

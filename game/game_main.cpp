@@ -214,15 +214,15 @@ int GameMain(int argc, char** argv) {
   for (const std::string& line : foundation::StartupSummary()) Say(line);
   try {
     graphics::DisplayState.UIType = 1;
-    // The main window switches the pixel format to 5-6-5, in which the fixed
-    // graphics then load. Until the game's engine start-up exists they load here.
+    // The main window switches the pixel format to 5-6-5, so the fixed graphics
+    // load after it opens, in that format.
     OpenGameWindow();
     // The profile's gamma and brightness show from the first frame on.
     graphics::SetPictureAdjustment(toolkit::ToolkitState.Gamma, toolkit::ToolkitState.Brightness);
     graphics::load_all_graphics();
     Say("Graphics: " + std::to_string(graphics::loaded_picture_set_count()) + " picture sets loaded");
-    // The world of a session: until the game screen prepares sessions, the
-    // definitions of a normal game load here.
+    // The definitions of a normal game load once, before the first window from
+    // which a session can start.
     session::game_init();
     Say(session::DefinitionsSummary());
     if (CreateTopWindows()) RunStartBranch();

@@ -25,10 +25,11 @@ void InitGameShell() {
     return LoadFromShell(name, error);
   };
   screens::ScreensHooks.restart_mission = [] { RestartFromShell(); };
-  session::SessionScreenHooks.query_dialog = [](const std::u16string& text, const std::vector<std::u16string>& buttons) {
+  session::SessionHooks.screens.query_dialog = [](const std::u16string& text,
+                                                  const std::vector<std::u16string>& buttons) {
     return AskPlayer(text, buttons);
   };
-  session::SessionScreenHooks.show_debriefing = [] { return DebriefingWithoutScreen(); };
+  session::SessionHooks.screens.show_debriefing = [] { return DebriefingWithoutScreen(); };
 }
 
 void DoneGameShell() {
@@ -38,8 +39,8 @@ void DoneGameShell() {
   screens::ScreensHooks.return_to_menu = nullptr;
   screens::ScreensHooks.load_saved_game = nullptr;
   screens::ScreensHooks.restart_mission = nullptr;
-  session::SessionScreenHooks.query_dialog = nullptr;
-  session::SessionScreenHooks.show_debriefing = nullptr;
+  session::SessionHooks.screens.query_dialog = nullptr;
+  session::SessionHooks.screens.show_debriefing = nullptr;
   GameShellState.options = {};
   GameShellState.endedNormally = false;
   GameShellState.sessionViewStarted = false;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "foundation/errors.h"
@@ -144,7 +145,8 @@ bool StartMultiplayerFromCommandLine(const TStartOptions& options) {
     // is the same on every peer.
     TTestOrders orders;
     orders.own_side = own_side;
-    session::SessionHooks.wait_for_tick = [orders, released = session::SessionHooks.wait_for_tick]() mutable {
+    std::function<bool()>& wait_for_tick = session::SessionHooks.multiplayer.wait_for_tick;
+    wait_for_tick = [orders, released = wait_for_tick]() mutable {
       TestOrdersBetweenTicks(orders);
       return !released || released();
     };

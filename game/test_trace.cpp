@@ -96,9 +96,9 @@ void DigestTick(TDigestTrace& trace) {
 
 void InstallTestTraceIfAsked() {
   if (std::getenv("QUEL_TEST_TRACE") != nullptr)
-    session::SessionHooks.frame = [people = TTestTrace{}]() mutable { TraceFrame(people); };
+    session::SessionHooks.multiplayer.frame = [people = TTestTrace{}]() mutable { TraceFrame(people); };
   if (const char* digests = std::getenv("QUEL_TEST_DIGESTS")) {
-    session::SessionHooks.tick_ended = [digest = TDigestTrace{.stop_tick = std::atoi(digests)}]() mutable {
+    session::SessionHooks.multiplayer.tick_ended = [digest = TDigestTrace{.stop_tick = std::atoi(digests)}]() mutable {
       DigestTick(digest);
     };
   }

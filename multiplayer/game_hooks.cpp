@@ -230,7 +230,7 @@ void InitMultiplayerModule() {
 void InitMultiplayerModule(TMultiSettings settings) {
   MultiplayerModule.settings_from_ini = false;
   MultiplayerModule.session = std::make_unique<TMulti>(std::move(settings));
-  session::TSessionHooks& h = session::SessionHooks;
+  session::TSessionMultiplayerHooks& h = session::SessionHooks.multiplayer;
   h.send_order = MultiplayerSendCommandHook;
   h.fetch_order = MultiplayerFetchCommandHook;
   h.wait_for_tick = MultiplayerWaitForTickHook;
@@ -272,7 +272,7 @@ void InitMultiplayerModule(TMultiSettings settings) {
 }
 
 void DoneMultiplayerModule() {
-  session::SessionHooks = {};
+  session::SessionHooks.multiplayer = {};
   screens::TScreensHooks& s = screens::ScreensHooks;
   s.network_tick_interval = nullptr;
   s.network_backlog = nullptr;

@@ -228,14 +228,14 @@ void ShowObjectivesPopup(const std::vector<std::u16string>& lines) {
 }
 
 void InitDialogForms() {
-  session::SessionScreenHooks.show_query = ShowQueryForm;
-  session::SessionScreenHooks.show_objectives = ShowObjectivesForm;
+  session::SessionHooks.screens.show_query = ShowQueryForm;
+  session::SessionHooks.screens.show_objectives = ShowObjectivesForm;
   duza::BuiltinsHooks.show_objectives = ShowObjectivesPopup;
 }
 
 void DoneDialogForms() {
-  session::SessionScreenHooks.show_query = nullptr;
-  session::SessionScreenHooks.show_objectives = nullptr;
+  session::SessionHooks.screens.show_query = nullptr;
+  session::SessionHooks.screens.show_objectives = nullptr;
   duza::BuiltinsHooks.show_objectives = nullptr;
   ResetDialogForms();
 }

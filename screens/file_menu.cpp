@@ -30,7 +30,7 @@ namespace {
 
 // Asks the text with Yes and No through the session's query dialog: true for Yes.
 bool AskYes(int32_t text) {
-  const auto& ask = session::SessionScreenHooks.query_dialog;
+  const auto& ask = session::SessionHooks.screens.query_dialog;
   if (!ask) return true;
   return ask(foundation::GetText(text), {foundation::GetText(3), foundation::GetText(4)}) == 0;
 }
@@ -121,7 +121,7 @@ std::string SessionStateLine() {
 }
 
 void RunFileMenuCommand(int32_t id) {
-  const auto& ask = session::SessionScreenHooks.query_dialog;
+  const auto& ask = session::SessionHooks.screens.query_dialog;
   const auto tell = [&](const std::u16string& text) {
     if (ask) ask(text, {foundation::GetText(1)});
   };

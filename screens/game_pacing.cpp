@@ -26,7 +26,7 @@ constexpr int32_t kLowestGameSpeed = 1, kHighestGameSpeed = 7;
 bool NetworkGame() { return session::SessionValues.multiplayer_game; }
 
 bool NextTickReady() {
-  const auto& wait = session::SessionHooks.wait_for_tick;
+  const auto& wait = session::SessionHooks.multiplayer.wait_for_tick;
   return !NetworkGame() || !wait || wait();
 }
 

@@ -72,8 +72,8 @@ void InitGameScreenLinks() {
   simulation::SimulationObjectsHooks.free_object_faces = FreeObjectFaces;
   simulation::SimulationObjectsHooks.add_hint = [](const std::u16string& text, int32_t ms, int32_t kind, int32_t x,
                                                    int32_t y) { add_hint(text, ms, kind, y, x); };
-  session::SessionScreenHooks.building_kind_of_command = [](int32_t command) { return BuildingKindOfIcon(command); };
-  session::SessionScreenHooks.technology_of_command = [](int32_t command) {
+  session::SessionHooks.screens.building_kind_of_command = [](int32_t command) { return BuildingKindOfIcon(command); };
+  session::SessionHooks.screens.technology_of_command = [](int32_t command) {
     return IconIndex(command) >= 0 ? IconTechnology(command) : 0;
   };
   // The world's speaker caption: the screen's subtitle switch and frame count
@@ -86,7 +86,7 @@ void InitGameScreenLinks() {
   anim.dialogue_name = [] { return simulation::SpeakerCaption.caption; };
   anim.dialogue_speech = [] { return simulation::SpeakerCaption.subtitle; };
   // The world's common hints show on this screen's hint panel (add_hint above).
-  session::SessionScreenHooks.show_common_hint = [](int32_t hint) { simulation::ShowCommonHint(hint); };
+  session::SessionHooks.screens.show_common_hint = [](int32_t hint) { simulation::ShowCommonHint(hint); };
   ScreensState.FaceBar.unitClicked = [](simulation::PQMUnit unit, uint8_t shift) { session::unit_clicked(unit, shift, true); };
 }
 
@@ -100,9 +100,9 @@ void DoneGameScreenLinks() {
   simulation::SimulationObjectsHooks.initialize_human_face = nullptr;
   simulation::SimulationObjectsHooks.free_object_faces = nullptr;
   simulation::SimulationObjectsHooks.add_hint = nullptr;
-  session::SessionScreenHooks.building_kind_of_command = nullptr;
-  session::SessionScreenHooks.technology_of_command = nullptr;
-  session::SessionScreenHooks.show_common_hint = nullptr;
+  session::SessionHooks.screens.building_kind_of_command = nullptr;
+  session::SessionHooks.screens.technology_of_command = nullptr;
+  session::SessionHooks.screens.show_common_hint = nullptr;
   simulation::SimulationHooks.subtitles_on = nullptr;
   simulation::SimulationHooks.frame_counter = nullptr;
   map::TAnimLayerHooks& anim = map::MapDrawersHooks.anim_layer;

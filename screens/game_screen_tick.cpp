@@ -104,7 +104,7 @@ void TGameScreen::Tick() {
     active->ModalResult = kMultiplayerEndResult;
     return;
   }
-  if (session::SessionHooks.frame) session::SessionHooks.frame();
+  if (session::SessionHooks.multiplayer.frame) session::SessionHooks.multiplayer.frame();
   const uint32_t now = platform::TickCountMilliseconds();
   PacePausedSchedule(ScreensState.Pacing, local.pause_flag, now);
   for (toolkit::TDXColorPanel* overlay : FilmOverlays)

@@ -120,7 +120,7 @@ void ShowLoadingScreen(const std::u16string& name, const std::u16string& coordin
   if (!form) {
     form = toolkit::NewControl<TLoadingForm>(toolkit::ToolkitState.Desktop, 0, 0, graphics::DisplayState.VirtualScreenWidth,
                                              graphics::DisplayState.VirtualScreenHeight, u"LoadingForm");
-    session::SessionScreenHooks.loading_stage = LoadingPhase;
+    session::SessionHooks.screens.loading_stage = LoadingPhase;
   }
   form->SetMissionTexts(name, coordinate, briefing);
   form->PhaseLabel->SetCaption(u"");
@@ -132,7 +132,7 @@ void HideLoadingScreen() {
 }
 
 void DestroyLoadingScreen() {
-  session::SessionScreenHooks.loading_stage = nullptr;
+  session::SessionHooks.screens.loading_stage = nullptr;
   toolkit::FreeControl(ScreensState.LoadingScreen.Form);
 }
 

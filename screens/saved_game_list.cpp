@@ -49,13 +49,14 @@ bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Asks the text with the buttons 483 and 484: true for the first.
 bool AskSaveListQuestion(int32_t text) {
-  const auto& ask = session::SessionScreenHooks.query_dialog;
+  const auto& ask = session::SessionHooks.screens.query_dialog;
   if (!ask) return true;
   return ask(foundation::GetText(text), {foundation::GetText(483), foundation::GetText(484)}) == 0;
 }
 
 void TellSaveListResult(int32_t text) {
-  if (const auto& ask = session::SessionScreenHooks.query_dialog) ask(foundation::GetText(text), {foundation::GetText(kSaveListOk)});
+  if (const auto& ask = session::SessionHooks.screens.query_dialog)
+    ask(foundation::GetText(text), {foundation::GetText(kSaveListOk)});
 }
 
 std::u16string SaveListWide(std::string_view s) { return foundation::AnsiToWide(std::string(s)); }

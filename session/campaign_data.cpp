@@ -471,9 +471,9 @@ bool save_characters(std::string_view identifier, const std::vector<simulation::
     if (p->face_kind == kFaceGallery) {
       h.galery = p->galery;
       h.galery_number = p->face;
-    } else if (SessionScreenHooks.portrait_tokens) {
+    } else if (SessionHooks.screens.portrait_tokens) {
       // An own face and a portrait face both travel as the portrait itself.
-      c.portrait = SessionScreenHooks.portrait_tokens(o);
+      c.portrait = SessionHooks.screens.portrait_tokens(o);
       if (!c.portrait.empty()) h.face_kind = kFacePortrait;
     }
     for (size_t i = 1; i <= 2; ++i) h.attr[i] = p->attr[i];

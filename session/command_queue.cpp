@@ -13,9 +13,9 @@ TCommandQueueState CommandQueueState;
 void QueueCommandLine(std::string_view line, bool dueFromText) {
   const std::string text(line.substr(0, kMaxCommandLine));
   if (CommandQueueState.replay_playback) return;
-  if (SessionValues.multiplayer_game && SessionHooks.send_order) {
+  if (SessionValues.multiplayer_game && SessionHooks.multiplayer.send_order) {
     // The network owns the line from here; an unsent line stays local.
-    if (SessionHooks.send_order(text)) return;
+    if (SessionHooks.multiplayer.send_order(text)) return;
   }
   CommandQueueState.lines.push_back({text, dueFromText ? leading_tick(text) : SessionValues.current_tick});
 }

@@ -5,7 +5,7 @@
 // first-out queue until its due tick; the world's due-command step takes it out
 // with PopDueCommandLine. Only the head is ever tested, so a line due later holds
 // back every line behind it, even lines already due. In multiplayer the line
-// goes to the network (SessionHooks.send_order) and comes back in the tick
+// goes to the network (SessionHooks.multiplayer.send_order) and comes back in the tick
 // stream; during replay playback the queue takes nothing, so only the replay's
 // own lines reach the decoder. A line keeps at most 255 characters.
 #pragma once

@@ -60,7 +60,7 @@ TGameTickCalls DefaultGameTickCalls() {
   c.apply_game_options = apply_game_options;
   c.CheckMissionEnd = CheckMissionEnd;
   c.HandleMissionEnd = [] {
-    if (SessionScreenHooks.mission_ended) SessionScreenHooks.mission_ended(SessionValues.end_of_mission);
+    if (SessionHooks.screens.mission_ended) SessionHooks.screens.mission_ended(SessionValues.end_of_mission);
   };
   c.DuzaSchedulerTick = duza::DuzaSchedulerTick;
   c.update_music = media::update_music;
@@ -130,7 +130,7 @@ void GameTick() {
   call(c.UpdateMessageLines);
   call(c.SyncTick);
   call(c.ResolveSyncMismatch);
-  call(SessionHooks.tick_ended);
+  call(SessionHooks.multiplayer.tick_ended);
 }
 
 void UpdateGameFrame() {

@@ -24,7 +24,7 @@
 // steps whose module is not written yet (grass regrowth, charges, impacts,
 // health and dying, corpses, side contacts, the sync step, the macro tick) are
 // empty until that module sets its entry. The mission-end dispatch is the
-// program's (SessionScreenHooks.mission_ended).
+// program's (SessionHooks.screens.mission_ended).
 #pragma once
 
 #include <cstdint>

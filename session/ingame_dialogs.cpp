@@ -71,10 +71,10 @@ int32_t query_key_result(const TQueryRequest& query, int32_t key) {
 int32_t query_dialog(std::u16string_view text, const std::vector<std::u16string>& answers, bool esc_allowed) {
   if (answers.empty()) return 0;
   const TQueryRequest query = query_request(text, answers, esc_allowed);
-  if (SessionScreenHooks.show_query) return SessionScreenHooks.show_query(query) - 1;
-  if (!SessionScreenHooks.query_dialog) return 0;
+  if (SessionHooks.screens.show_query) return SessionHooks.screens.show_query(query) - 1;
+  if (!SessionHooks.screens.query_dialog) return 0;
   std::vector<std::u16string> shown(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(query.buttons.size()));
-  const int32_t chosen = SessionScreenHooks.query_dialog(query.text, shown);
+  const int32_t chosen = SessionHooks.screens.query_dialog(query.text, shown);
   return chosen < 0 ? kQueryEscaped : chosen;
 }
 
@@ -108,8 +108,8 @@ TObjectivesRequest objectives_request(const std::vector<std::u16string>& lines, 
 }
 
 void mission_objectives_dialog(const std::vector<std::u16string>& lines, bool with_list) {
-  if (!SessionScreenHooks.show_objectives) return;
-  const int32_t command = SessionScreenHooks.show_objectives(objectives_request(lines, with_list));
+  if (!SessionHooks.screens.show_objectives) return;
+  const int32_t command = SessionHooks.screens.show_objectives(objectives_request(lines, with_list));
   if (command == kObjectivesEndMission) duza::RaiseDuzaEvent(kEventEndTheMissionRaised);
 }
 

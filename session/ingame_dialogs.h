@@ -5,7 +5,7 @@
 // buttons of a query (names, command numbers, hot keys), what a key does, what
 // the modal result means, and how each objectives line looks. The toolkit
 // forms that show them belong to the game screens, which set the two show
-// hooks of SessionScreenHooks; without them no dialog is shown (a query gives
+// hooks of SessionHooks.screens; without them no dialog is shown (a query gives
 // its first answer, the objectives close with "continue").
 //
 // A query's modal result is the chosen button's command number (answer + 1),

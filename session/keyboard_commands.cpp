@@ -157,14 +157,14 @@ void panel_command(int32_t n, uint8_t shift) {
   }
   if (main == nullptr) return;
   if ((n >= 57 && n <= 70) || (n >= 166 && n <= 175)) {
-    const auto& kind_of = SessionScreenHooks.building_kind_of_command;
+    const auto& kind_of = SessionHooks.screens.building_kind_of_command;
     const int32_t kind = kind_of ? kind_of(n) : -1;
     if (kind >= 0) start_building_placement(kind, false, shift);
     return;
   }
   if (n >= 74 && n <= 147) {
     // Research goes to the building whatever Ctrl says.
-    const auto& technology_of = SessionScreenHooks.technology_of_command;
+    const auto& technology_of = SessionHooks.screens.technology_of_command;
     const int32_t technology = technology_of ? technology_of(n) : 0;
     if (technology > 0) order_research(append, false, technology);
     return;

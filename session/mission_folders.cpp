@@ -365,8 +365,8 @@ void save_mission(std::string_view name, bool description_only) {
   write_file_replacing(folder + std::string(kSources), ModuleListBytes(lists.modules, false));
   if (!lists.includes.empty())
     write_file_replacing(folder + std::string(kLibrarySources), ModuleListBytes(lists.includes, true));
-  if (!description_only && map::MapViewData.SeeAll != 0 && SessionScreenHooks.warning)
-    SessionScreenHooks.warning("Warning! Saved with open fog!");
+  if (!description_only && map::MapViewData.SeeAll != 0 && SessionHooks.screens.warning)
+    SessionHooks.screens.warning("Warning! Saved with open fog!");
 }
 
 void save_mission_with_backup(std::string_view name) {

@@ -89,8 +89,8 @@ int32_t CheckMissionEnd() {
   }
   if (code != 1) return code;
   SaveWonCampaignMission();
-  if (!SessionScreenHooks.show_debriefing) return 1;
-  const int32_t debriefing = SessionScreenHooks.show_debriefing();
+  if (!SessionHooks.screens.show_debriefing) return 1;
+  const int32_t debriefing = SessionHooks.screens.show_debriefing();
   if (SessionFlow.editor) return 1;
   if (debriefing == kDebriefingLeave) return -4;
   if (debriefing == kDebriefingNext || debriefing == kDebriefingNextChosen) return 4;
@@ -100,12 +100,12 @@ int32_t CheckMissionEnd() {
 namespace {
 
 void SessionStarted() {
-  if (SessionScreenHooks.session_started) SessionScreenHooks.session_started();
+  if (SessionHooks.screens.session_started) SessionHooks.screens.session_started();
   ReportLoadingStage(kStageSessionReady);
 }
 
 void ShowRestartHint() {
-  if (SessionScreenHooks.show_common_hint) SessionScreenHooks.show_common_hint(kRestartHint);
+  if (SessionHooks.screens.show_common_hint) SessionHooks.screens.show_common_hint(kRestartHint);
 }
 
 // A session whose files failed half-way is ended, so no half-read world runs.
@@ -183,7 +183,7 @@ void new_map(uint16_t width, uint16_t height) {
   foundation::GameTables.PlayerSide = 0;
   map::RebuildSectors();
   FinishSessionSetup();
-  if (SessionScreenHooks.session_started) SessionScreenHooks.session_started();
+  if (SessionHooks.screens.session_started) SessionHooks.screens.session_started();
 }
 
 void StartMission(std::string_view name) {
@@ -371,7 +371,7 @@ void EndGameSession() {
   clear_store(1);
   ClearMessageLines();
   MissionFolders.mission_ready = false;
-  if (SessionScreenHooks.session_ending) SessionScreenHooks.session_ending();
+  if (SessionHooks.screens.session_ending) SessionHooks.screens.session_ending();
   UnlinkMissionArchive();
 }
 

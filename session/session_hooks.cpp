@@ -8,10 +8,9 @@
 namespace session {
 
 TSessionHooks SessionHooks;
-TSessionScreenHooks SessionScreenHooks;
 
 void ReportLoadingStage(int32_t stage) {
-  if (SessionScreenHooks.loading_stage) SessionScreenHooks.loading_stage(stage);
+  if (SessionHooks.screens.loading_stage) SessionHooks.screens.loading_stage(stage);
 }
 
 void InitSessionHooks() {
@@ -19,9 +18,10 @@ void InitSessionHooks() {
   // checks every other line against the side that player plays.
   simulation::SimulationObjectsHooks.fetch_tick_order_line = [](std::string& line, int32_t& player, int32_t& side) {
     player = 0;
-    if (!SessionHooks.fetch_order || !SessionHooks.fetch_order(line, player)) return false;
+    if (!SessionHooks.multiplayer.fetch_order || !SessionHooks.multiplayer.fetch_order(line, player)) return false;
     BindSyncRecordToSender(line, player);
-    const int32_t position = SessionHooks.position_of_player ? SessionHooks.position_of_player(player) : player - 1;
+    const auto& position_of = SessionHooks.multiplayer.position_of_player;
+    const int32_t position = position_of ? position_of(player) : player - 1;
     side = PlayerSideOfPosition(foundation::MultiDef, position);
     return true;
   };
@@ -30,7 +30,6 @@ void InitSessionHooks() {
 void DoneSessionHooks() {
   simulation::SimulationObjectsHooks.fetch_tick_order_line = nullptr;
   SessionHooks = {};
-  SessionScreenHooks = {};
 }
 
 }  // namespace session

@@ -1,11 +1,17 @@
-// What the game session asks of the multiplayer module above it.
+// What the game session asks of the modules above it, in one record with a part
+// for each caller.
 //
-// In a multiplayer game the command queue hands the player's orders to the
-// network instead of keeping them, the due-command step takes each tick's orders
-// from the released tick stream, and the game screen asks before every tick
-// whether it may run. The multiplayer module sets these hooks when it starts and
-// empties them at its end; the game is a multiplayer one only while the
-// multiplayer flag is set, and an empty hook answers as a single-player game.
+// The multiplayer part: in a multiplayer game the command queue hands the
+// player's orders to the network instead of keeping them, the due-command step
+// takes each tick's orders from the released tick stream, and the game screen
+// asks before every tick whether it may run. The multiplayer module sets these
+// hooks when it starts and empties them at its end; the game is a multiplayer one
+// only while the multiplayer flag is set, and an empty hook answers as a
+// single-player game.
+//
+// The screens' part: the dialogs and screens that the session flow, the
+// mission-end check and the loading steps show; the game screens set them at
+// their start and empty them at their end.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +30,7 @@ struct TObjectivesRequest;
 
 namespace session {
 
-struct TSessionHooks {
+struct TSessionMultiplayerHooks {
   // An order line of the local player (its leading digits are its tick stamp)
   // goes to the network; true when it was taken. False or empty: the order
   // stays in the local command queue.
@@ -56,11 +62,9 @@ struct TSessionHooks {
   // tick-stream line. Empty: the player number minus 1.
   std::function<int32_t(int32_t player)> position_of_player;
 };
-extern TSessionHooks SessionHooks;
 
 // What the session flow asks of the dialogs and screens above it: the mission-end
-// check's query and debriefing, and the tick's mission-end dispatch. The game
-// screens set them at their start and empty them at their end.
+// check's query and debriefing, and the tick's mission-end dispatch.
 struct TSessionScreenHooks {
   // A query dialog with the text and buttons; the number (0-based) of the button
   // chosen. Empty: the first button.
@@ -103,7 +107,13 @@ struct TSessionScreenHooks {
   // 147), 0 for none. Empty: no command names a technology.
   std::function<int32_t(int32_t command)> technology_of_command;
 };
-extern TSessionScreenHooks SessionScreenHooks;
+
+// The session's hook record.
+struct TSessionHooks {
+  TSessionMultiplayerHooks multiplayer;  // set by the multiplayer module
+  TSessionScreenHooks screens;  // set by the game screens
+};
+extern TSessionHooks SessionHooks;
 
 // Passes a loading stage to the loading screen's hook when it is set.
 void ReportLoadingStage(int32_t stage);

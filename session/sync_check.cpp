@@ -45,10 +45,10 @@ struct TWeightedSum {
 };
 
 bool position_in_play(int32_t position) {
-  return SessionHooks.position_in_play && SessionHooks.position_in_play(position);
+  return SessionHooks.multiplayer.position_in_play && SessionHooks.multiplayer.position_in_play(position);
 }
 
-int32_t own_position() { return SessionHooks.own_position ? SessionHooks.own_position() : 0; }
+int32_t own_position() { return SessionHooks.multiplayer.own_position ? SessionHooks.multiplayer.own_position() : 0; }
 
 // The world's multiplayer flag: the tick stream runs and the peers compare.
 bool in_multiplayer() { return foundation::GameTables.multiplayer_flag != 0; }
@@ -365,7 +365,8 @@ void BindSyncRecordToSender(std::string& line, int32_t player) {
   if (line.size() < at + 2 || line[at] != '>' || line[at + 1] != ':') return;
   // tick(6) "," position(4) after the command code.
   const size_t field = at + 2 + 6 + 1;
-  const int32_t position = SessionHooks.position_of_player ? SessionHooks.position_of_player(player) : player - 1;
+  const auto& position_of = SessionHooks.multiplayer.position_of_player;
+  const int32_t position = position_of ? position_of(player) : player - 1;
   if (position < 0 || position >= kSyncPositions || line.size() < field + 4) {
     line.clear();  // no position of the game sent it: nothing to count
     return;

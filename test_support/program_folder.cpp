@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "test_support/program_folder.h"
 
 #include "foundation/archive/pak.h"
@@ -38,17 +39,17 @@ void ProgramFolderTest::SetUp() {
   folder_ = platform::ProgramFolderEngine();
   foundation::SetCommandLineArgs({});
   foundation::ProcessState.isEditorProgram = false;
-  foundation::ResetLanguageFolders();
+  engine::ResetEngineParts({"language folders"});
   foundation::InitPPak();
   foundation::FoundationHooks.archive_missing = nullptr;
 }
 
 void ProgramFolderTest::TearDown() {
-  foundation::ResetDataChain();
+  engine::ResetEngineParts({"data chain"});
   foundation::DonePPak();
   foundation::FoundationHooks.archive_missing = nullptr;
   foundation::ProcessState.isEditorProgram = false;
-  foundation::ResetLanguageFolders();
+  engine::ResetEngineParts({"language folders"});
   foundation::SetCommandLineArgs({});
   platform::SetProgramFolder("");
   temp_.reset();

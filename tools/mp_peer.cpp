@@ -355,7 +355,7 @@ int PlayMission(const TMultiSettings& settings, const TCommandLineGame& game, co
   TDropAnswers drop_answers;
   int32_t ran = 0;
   while (ran < ticks && values.end_of_mission == 0) {
-    if (!session::SessionHooks.wait_for_tick()) {
+    if (!session::SessionHooks.multiplayer.wait_for_tick()) {
       PauseBetweenWaits();
       const uint32_t now = platform::TickCountMilliseconds();
       drop_answers.Step(multi);

@@ -202,11 +202,11 @@ int RunPeer(const TRelayRun& run, int32_t position, TLineLink& link) {
   int32_t released_tick = -1;
   OpenSessionProgram(run.program_folder, true);
   foundation::LogSwitches.logNumber = position;
-  session::SessionHooks.send_order = [&](const std::string& line) {
+  session::SessionHooks.multiplayer.send_order = [&](const std::string& line) {
     link.Send("L " + line);
     return true;
   };
-  session::SessionHooks.fetch_order = [&](std::string& line, int32_t& player) {
+  session::SessionHooks.multiplayer.fetch_order = [&](std::string& line, int32_t& player) {
     auto& lines = released[session::SessionValues.current_tick];
     if (lines.empty()) return false;
     line = lines.front().first;
@@ -214,8 +214,8 @@ int RunPeer(const TRelayRun& run, int32_t position, TLineLink& link) {
     lines.erase(lines.begin());
     return true;
   };
-  session::SessionHooks.own_position = [position] { return position; };
-  session::SessionHooks.position_in_play = [&](int32_t p) {
+  session::SessionHooks.multiplayer.own_position = [position] { return position; };
+  session::SessionHooks.multiplayer.position_in_play = [&](int32_t p) {
     return p >= 0 && p < run.peers && !dropped[static_cast<size_t>(p)];
   };
   // Waits for the relay to release the tick.

@@ -45,8 +45,8 @@ int32_t create_from_set(const std::string& identifier, int32_t n, int32_t store,
   simulation::TQMHuman* person = simulation::create_human(r, false);
   if (person == nullptr) return 0;
   person->voice = voice;
-  if (!portrait.empty() && session::SessionScreenHooks.apply_portrait)
-    session::SessionScreenHooks.apply_portrait(person, portrait);
+  if (!portrait.empty() && session::SessionHooks.screens.apply_portrait)
+    session::SessionHooks.screens.apply_portrait(person, portrait);
   return person->cislo;
 }
 

@@ -6,6 +6,7 @@
 #include "DUZA/builtins/builtins_hooks.h"
 #include "DUZA/builtins/builtins_module.h"
 #include "DUZA/tests/script_world.h"
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"
 #include "foundation/pascal.h"
@@ -33,13 +34,13 @@ class Dialogue : public ScriptWorld {
         u"^ Medals", u"Your medals",
         u"* BRAVE",  u"+ Was brave", u"+ Was very brave", u"- Was not brave",
     };
-    session::ClearMessageLog();
+    engine::ResetEngineParts({"message log"});
     asked.clear();
   }
   void TearDown() override {
     session::SessionFlow.mission_texts.clear();
-    session::ClearMessageLog();
-    session::SessionScreenHooks.query_dialog = nullptr;
+    engine::ResetEngineParts({"message log"});
+    session::SessionHooks.screens.query_dialog = nullptr;
     BuiltinsHooks.show_medals = nullptr;
     session::GameTickState.Clock = session::TSessionClock();
     ScriptWorld::TearDown();
@@ -53,7 +54,7 @@ class Dialogue : public ScriptWorld {
   }
   // Answers every query with button (0-based) and keeps the buttons shown.
   void Answer(int32_t button) {
-    session::SessionScreenHooks.query_dialog = [this, button](const std::u16string&,
+    session::SessionHooks.screens.query_dialog = [this, button](const std::u16string&,
                                                                const std::vector<std::u16string>& buttons) {
       for (const auto& b : buttons) asked.push_back(foundation::WideToAnsi(b));
       return button;

@@ -5,6 +5,7 @@
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtins/builtins_hooks.h"
 #include "DUZA/tests/duza_test_support.h"
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
 #include "foundation/multi_def.h"
@@ -223,7 +224,7 @@ TEST_F(MinimapVideo, TheVideoIsAFileOfTheMissionFolder) {
 }
 
 TEST_F(Multiplayer, PeopleKilledBySide) {
-  session::ClearSideHistory();
+  engine::ResetEngineParts({"statistics history"});
   session::Statistics.kills[2] = {0, 5, 3, 1};
   session::Statistics.kills[8][1] = 2;
   EXPECT_EQ(Value("[GetHumansKilled(2), GetHumansKilled(8), GetHumansKilled(0), GetHumansKilled(9), GetHumansKilled(-1)]"),
@@ -231,7 +232,7 @@ TEST_F(Multiplayer, PeopleKilledBySide) {
   Value("ClearHumansKilled(0)");  // its one argument is not used
   EXPECT_EQ(session::Statistics.kills[2], (std::array<int32_t, 4>{0, 0, 3, 1}));  // vehicles and buildings stay
   EXPECT_EQ(session::Statistics.kills[8][1], 0);
-  session::ClearSideHistory();
+  engine::ResetEngineParts({"statistics history"});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "DUZA/builtin_state.h"
 #include "DUZA/builtins/builtins_hooks.h"
 #include "DUZA/tests/duza_test_support.h"
+#include "engine/engine_modules.h"
 #include "foundation/pascal.h"
 #include "foundation/process_helpers.h"
 #include "session/message_log.h"
@@ -27,7 +28,7 @@ class Objectives : public ::testing::Test {
       shown.clear();
       for (const auto& l : lines) shown.push_back(foundation::WideToAnsi(l).substr(0, 1) + Tail(l));
     };
-    session::ClearMessageLog();
+    engine::ResetEngineParts({"message log"});
   }
   void TearDown() override {
     BuiltinsHooks = TBuiltinsHooks();
@@ -35,7 +36,7 @@ class Objectives : public ::testing::Test {
     session::MissionFolders.campaign_number = session::MissionFolders.mission_number = 0;
     session::MissionFolders.mission_name.clear();
     session::MissionFolders.hints.clear();
-    session::ClearMessageLog();
+    engine::ResetEngineParts({"message log"});
     foundation::ProcessState.isEditorProgram = false;
   }
   // A display line without its heading text: "T" lines keep only their marker.

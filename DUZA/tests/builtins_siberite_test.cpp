@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DUZA/tests/script_world.h"
+#include "engine/engine_modules.h"
 #include "simulation/blast_area.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/impact_effects.h"
@@ -21,10 +22,10 @@ class Siberite : public ScriptWorld {
  protected:
   void SetUp() override {
     ScriptWorld::SetUp();
-    simulation::ResetCombatState();
+    engine::ResetEngineParts({"combat"});
   }
   void TearDown() override {
-    simulation::ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     simulation::WorldState.specs_count = 0;
     simulation::SimulationHooks.teleport_effect_at_hex = nullptr;
     ScriptWorld::TearDown();

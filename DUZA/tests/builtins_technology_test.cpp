@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DUZA/tests/script_world.h"
+#include "engine/engine_modules.h"
 #include "session/synchronised/building_permits.h"
 #include "simulation/upgrades.h"
 #include "simulation/world_step.h"
@@ -167,7 +168,7 @@ TEST_F(Technology, BuildingRestrictions) {
                            "GetRestrict(3, -1)"})
     EXPECT_EQ(Value(call), "0") << call;
   EXPECT_TRUE(session::building_permitted(2, 41));
-  session::ResetBuildingPermits();
+  engine::ResetEngineParts({"building permits"});
 }
 
 }  // namespace

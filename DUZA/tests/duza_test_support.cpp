@@ -9,6 +9,7 @@
 #include "DUZA/script_report.h"
 #include "DUZA/script_tags.h"
 #include "DUZA/script_threads.h"
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "session/synchronised/mission_state.h"
@@ -36,9 +37,9 @@ constexpr uint32_t kScriptTestSeed = 12345;
 }  // namespace
 
 void ResetScripts() {
-  DuzaFreeScriptState();
+  engine::ResetEngineParts({"script state"});
   DuzaBuiltinState = TDuzaBuiltinState();
-  DuzaClearTags();
+  engine::ResetEngineParts({"script tags"});
   DuzaMachine.DuzaListRangeIgnored = false;
   DuzaHooks.report_error = nullptr;
   DuzaHooks.ask_question = nullptr;

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +25,11 @@
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/model/map_model_hooks.h"
 #include "map/view/map_view_hooks.h"
+#include "session/session_hooks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/simulation_definitions_hooks.h"
 #include "simulation/objects/simulation_objects_hooks.h"
+#include "simulation/objects/object_table.h"
 #include "simulation/objects/world_tables.h"
 #include "simulation/simulation_hooks.h"
 #include "test_support/program_folder.h"
@@ -52,7 +57,7 @@ TEST(EngineModules, ModuleInitialisationsWriteOnlyTheTickLog) {
   EXPECT_EQ(CurrentRandomStream(), 1);
   WriteLog(4, "not verbose: not written");
   engine::EngineModuleDone();
-  ResetLogChannels();
+  engine::ResetEngineParts({"log channels"});
 
   EXPECT_FALSE(fs::exists(folder.Registry()));
   std::vector<std::string> files;
@@ -184,6 +189,11 @@ std::vector<THookRow> HookTable() {
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.initialize_human_face, "game screen links"),
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.free_object_faces, "game screen links"),
       QUEL_HOOK_ROW(map::MapDrawersHooks.anim_layer.compose_face, "game screen links"),
+      QUEL_HOOK_ROW(session::SessionHooks.screens.building_kind_of_command, "game screen links"),
+      QUEL_HOOK_ROW(session::SessionHooks.screens.technology_of_command, "game screen links"),
+      QUEL_HOOK_ROW(session::SessionHooks.screens.show_common_hint, "game screen links"),
+      QUEL_HOOK_ROW(session::SessionHooks.screens.show_query, "in-game dialog forms"),
+      QUEL_HOOK_ROW(session::SessionHooks.screens.show_objectives, "in-game dialog forms"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.font_file_opener, "font file opener"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.window_sound.start_sound, "media's window links"),
       QUEL_HOOK_ROW(graphics::GraphicsHooks.window_sound.activate_with_volumes, "media's window links"),
@@ -235,6 +245,39 @@ TEST(EngineModules, EachHookIsSetByItsModuleStartAndEmptiedByItsEnd) {
       EXPECT_EQ(h.set(), row_of(h.module) < static_cast<int>(i))
           << h.hook << " after the end of \"" << modules[i].name << "\"";
   }
-  ResetLogChannels();
+  engine::ResetEngineParts({"log channels"});
   SetCommandLineArgs({});
+}
+
+// A partial reset starts its part over and keeps what the rest of its row holds:
+// freeing the world's objects keeps the loaded definitions, the definitions' row
+// then puts those back.
+TEST(EngineModules, PartialResetsRunTheirPartAndKeepTheRest) {
+  engine::ResetEngineModules();
+  simulation::Definitions.def_max_classes = 7;
+  simulation::enter_object(simulation::new_object_record(simulation::kKindPerson), 3);
+  engine::ResetEngineParts({"world objects"});
+  EXPECT_EQ(simulation::object_by_number(3), nullptr);
+  EXPECT_EQ(simulation::Definitions.def_max_classes, 7);
+  engine::ResetEngineParts({"definitions"});
+  EXPECT_EQ(simulation::Definitions.def_max_classes, 0);
+}
+
+TEST(EngineModules, EveryResetNameIsOneRowOrOnePartialReset) {
+  std::vector<std::string_view> names;
+  for (const engine::TEngineModule& m : engine::EngineModules()) names.push_back(m.name);
+  for (std::string_view p : engine::PartialResetNames()) {
+    EXPECT_EQ(std::count(names.begin(), names.end(), p), 0) << p;
+    EXPECT_NO_THROW(engine::ResetEngineParts({p})) << p;
+    names.push_back(p);
+  }
+  try {
+    engine::ResetEngineParts({"combat", "world object"});
+    ADD_FAILURE() << "an unknown part ran";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("\"world object\""), std::string::npos) << e.what();
+  }
+  // A row without a reset is no part either.
+  EXPECT_THROW(engine::ResetEngineParts({"process helpers"}), std::invalid_argument);
+  engine::ResetEngineModules();
 }

@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 
 #include <gtest/gtest.h>
@@ -204,5 +205,5 @@ TEST_F(GameTablesTest, TextMessagesFollowTheCampaignVariant) {
   shown.clear();
   ShowTextMessage(1, 1, 0, 0);  // another side's message is dropped
   EXPECT_EQ(shown, u"");
-  ResetLanguageTexts();
+  engine::ResetEngineParts({"language texts"});
 }

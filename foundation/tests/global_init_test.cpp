@@ -324,9 +324,9 @@ namespace {
 // The language set-up on its own: no archive is open, so the data holds no texts.
 class LanguageSetup : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLanguageFolders(); }
+  void SetUp() override { engine::ResetEngineParts({"language folders"}); }
   void TearDown() override {
-    ResetLanguageFolders();
+    engine::ResetEngineParts({"language folders"});
     ProcessState.iniLanguage.clear();
     SetCommandLineArgs({});
   }
@@ -352,7 +352,7 @@ TEST_F(LanguageSetup, SwitchesForcedAndIniLanguages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder + " / " + c.forced + " / " + c.ini);
-    ResetLanguageFolders();
+    engine::ResetEngineParts({"language folders"});
     SetCommandLineArgs(c.args);
     ProcessState.forcedLanguage = c.forced;
     ProcessState.iniLanguage = c.ini;

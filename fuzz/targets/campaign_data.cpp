@@ -3,18 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/engine_modules.h"
 #include "fuzz/fuzz_target.h"
 #include "session/campaign_data.h"
 
 namespace {
 
 void Run(std::span<const uint8_t> input) {
-  session::ResetCampaignData();
+  engine::ResetEngineParts({"campaign data"});
   session::ReadCampaignDataText(std::string(input.begin(), input.end()), "fuzz.txt", 0);
   const std::string first = session::CampaignDataText(0);
   session::ReadCampaignDataText(first, "written", 1);
   const std::string second = session::CampaignDataText(1);
-  session::ResetCampaignData();
+  engine::ResetEngineParts({"campaign data"});
   if (first != second) {
     std::fprintf(stderr, "campaign data: the store written again reads back differently\n");
     std::abort();
@@ -24,7 +25,7 @@ void Run(std::span<const uint8_t> input) {
 // Stores made by the store itself: values of every kind and a character set
 // with a gallery face, a DEAD entry and a portrait block.
 std::vector<fuzz::Seed> Seeds() {
-  session::ResetCampaignData();
+  engine::ResetEngineParts({"campaign data"});
   duza::TDuzaVar number;
   number.SetInt(-42);
   duza::TDuzaVar list = duza::TDuzaVar::EmptyList();
@@ -46,7 +47,7 @@ std::vector<fuzz::Seed> Seeds() {
   painted.portrait = {"PORTRET", "PAK", "x", "END_OF_PORTRET"};
   session::CampaignData.stores[0].characters["Vela"] = {hero, dead, painted};
   const std::string text = session::CampaignDataText(0);
-  session::ResetCampaignData();
+  engine::ResetEngineParts({"campaign data"});
   return {{"store.txt", fuzz::Bytes(text.begin(), text.end())}, {"empty.txt", fuzz::Bytes{'E', 'N', 'D'}}};
 }
 

@@ -1,6 +1,7 @@
 // missions.dat: a campaign's UTF-16 keyword text read into the campaign record.
 // Hostile numbers (missions, choice counts), map names and texts that end early
 // must be refused as load errors.
+#include "engine/engine_modules.h"
 #include "foundation/text/uni_text_file.h"
 #include "fuzz/fuzz_target.h"
 #include "session/campaign_structure.h"
@@ -8,14 +9,14 @@
 namespace {
 
 void Run(std::span<const uint8_t> input) {
-  session::ResetCampaign();
+  engine::ResetEngineParts({"campaign structure"});
   foundation::TUniSoubor f;
   foundation::unisoubor_load_bytes(f, input);
   session::ReadCampaignMissions(f, true);
   // The second pass reads the same text over what the first kept.
   foundation::unisoubor_load_bytes(f, input);
   session::ReadCampaignMissions(f, false);
-  session::ResetCampaign();
+  engine::ResetEngineParts({"campaign structure"});
 }
 
 fuzz::Bytes Text(std::u16string_view text) {

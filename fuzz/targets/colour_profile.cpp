@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/engine_modules.h"
 #include "foundation/text/tokenizer.h"
 #include "fuzz/fuzz_target.h"
 #include "graphics/layers/colour_profiles.h"
@@ -74,7 +75,7 @@ void Run(std::span<const uint8_t> input) {
   graphics::GraphicsState.global_color_rules = rules;
   graphics::GraphicsState.mission_color_rules = rules;
   graphics::reapply_all_colour_profiles();
-  graphics::reset_colour_profiles();
+  engine::ResetEngineParts({"colour profiles"});
 
   const std::string text = ProfileText(*rules);
   const graphics::PColorRules back = graphics::parse_color_profile(text, "colors.txt");

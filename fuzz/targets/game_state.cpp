@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DUZA/builtin_state.h"
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
 #include "fuzz/fuzz_target.h"
@@ -118,9 +119,9 @@ void Populate() {
   RulesState.CorpseList.push_front(corpse);
   clear_impacts();
   add_impact_plain(40, 3, object_by_number(1), 11, 8, 6);
-  session::ResetBuildingPermits();
+  engine::ResetEngineParts({"building permits"});
   session::set_building_permitted(2, 1, false);
-  session::ClearSideHistory();
+  engine::ResetEngineParts({"statistics history"});
   session::tsidehistory record;
   record.people = 2;
   record.events = {{6, 2}};

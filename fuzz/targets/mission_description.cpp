@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "DUZA/script_threads.h"
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "fuzz/fuzz_target.h"
 #include "session/mission_folders.h"
@@ -44,7 +45,7 @@ void Run(std::span<const uint8_t> input) {
         return std::string(bytes.begin(), bytes.end());
       });
   lists = {};
-  session::ResetMissionFolders();
+  engine::ResetEngineParts({"mission folders"});
   if (second.modules != first.modules || second.libraries != first.libraries ||
       second.campaign_number != first.campaign_number || second.mission_number != first.mission_number ||
       second.author != first.author || second.input_name != first.input_name ||
@@ -78,7 +79,7 @@ std::vector<fuzz::Seed> Seeds() {
   m.output_name = "out";
   seeds.push_back({"campaign.txt", Join(session::MissionDescriptionBytes(), session::ModuleListBytes(lists.includes, true))});
   lists = {};
-  session::ResetMissionFolders();
+  engine::ResetEngineParts({"mission folders"});
   return seeds;
 }
 

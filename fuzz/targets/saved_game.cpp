@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/errors.h"
@@ -66,8 +67,7 @@ fuzz::Bytes Member(const std::vector<uint8_t>& bytes) { return fuzz::Bytes(bytes
 std::vector<fuzz::Seed> Seeds() {
   std::vector<fuzz::Seed> seeds;
   for (int kind = 0; kind < 2; ++kind) {
-    session::ResetSavedGames();
-    session::ResetSessionFlow();
+    engine::ResetEngineParts({"saved games", "session flow"});
     session::MissionFolders.mission_name = kind == 0 ? "Valley" : "campA\\m01";
     session::LocalSession.pause_flag = kind == 1;
     if (kind == 1) {
@@ -91,9 +91,7 @@ std::vector<fuzz::Seed> Seeds() {
       members.push_back({"unit_idents.txt", 0, Member(session::UnitIdentifierBytes(session::SavedGames.unit_identifiers))});
     seeds.push_back({kind == 0 ? "plain.qmp" : "campaign.qmp", test_support::ArchiveImage(members)});
   }
-  session::ResetSavedGames();
-  session::ResetSessionFlow();
-  session::ResetMissionFolders();
+  engine::ResetEngineParts({"saved games", "session flow", "mission folders"});
   session::LocalSession.pause_flag = false;
   return seeds;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/engine_modules.h"
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
 #include "fuzz/fuzz_target.h"
@@ -23,7 +24,7 @@ std::vector<std::u16string> ReadAll() {
 }
 
 void Run(std::span<const uint8_t> input) {
-  foundation::ResetLanguageTexts();
+  engine::ResetEngineParts({"language texts"});
   if (foundation::SetTextsBin(std::vector<uint8_t>(input.begin(), input.end())) ==
       foundation::TextsBinState::Corrupted) {
     return;
@@ -32,7 +33,7 @@ void Run(std::span<const uint8_t> input) {
   for (size_t k = 0; k < texts.size() && k < 64; ++k)
     foundation::FormatTextString(texts[k], {int64_t{-42}, std::string("name"), std::u16string(u"wide")});
   if (static_cast<int32_t>(texts.size()) < foundation::TextCount()) return;  // not every text was read
-  foundation::ResetLanguageTexts();
+  engine::ResetEngineParts({"language texts"});
   if (foundation::SetTextsBin(foundation::BuildTextsBin(foundation::kIdentListVersion, texts)) !=
           foundation::TextsBinState::Ok ||
       ReadAll() != texts) {

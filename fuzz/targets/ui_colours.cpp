@@ -2,6 +2,7 @@
 // read (also what came before a damaged entry) are written again as the file the
 // game saves (UIColorsText), read into empty stores and compared; writing them
 // once more gives the same file.
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "fuzz/targets/interface_definitions.h"
 #include "toolkit/ui_colours.h"
@@ -24,7 +25,7 @@ std::vector<toolkit::TNamedColour> Named() {
 }
 
 void Run(std::span<const uint8_t> input) {
-  toolkit::ClearUIColors();
+  engine::ResetEngineParts({"interface colours"});
   try {
     toolkit::LoadUIColorsFromText(fuzz::AsText(input), "UIColors.txt");
   } catch (const foundation::EQuelError&) {
@@ -33,7 +34,7 @@ void Run(std::span<const uint8_t> input) {
   const std::array<toolkit::TColorParam, 256> numbered = toolkit::ToolkitState.UIColorNumbers;
   const std::vector<toolkit::TNamedColour> named = Named();
   const std::string written = toolkit::UIColorsText();
-  toolkit::ClearUIColors();
+  engine::ResetEngineParts({"interface colours"});
   fuzz::ReadsBack(kTarget, [&] { toolkit::LoadUIColorsFromText(written, "UIColors.txt (written)"); });
   for (size_t i = 0; i < numbered.size(); ++i)
     if (!Same(toolkit::ToolkitState.UIColorNumbers[i], numbered[i]))

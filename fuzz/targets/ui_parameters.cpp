@@ -3,6 +3,7 @@
 // with each interface type's entry in type order, so that the inheritance gives
 // every type back its own, and read over the list: the same names in the same
 // order, the same entries, and every record where it was (a reload keeps them).
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "fuzz/targets/interface_definitions.h"
 #include "toolkit/interface_parameters.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr const char* kTarget = "ui_parameters";
 
 void Run(std::span<const uint8_t> input) {
-  toolkit::ClearUIParameters();
+  engine::ResetEngineParts({"interface parameters"});
   try {
     toolkit::LoadUIParametersFromText(fuzz::AsText(input), "ui.txt");
   } catch (const foundation::EQuelError&) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "foundation/text/language_texts.h"
 #include "foundation/text/texts_bin_writer.h"
@@ -20,7 +21,7 @@ constexpr size_t kMaxLookups = 64;
 
 void Run(std::span<const uint8_t> input) {
   struct Cleanup {
-    ~Cleanup() { foundation::ResetLanguageTexts(); }
+    ~Cleanup() { engine::ResetEngineParts({"language texts"}); }
   } cleanup;
   foundation::LoadLangTableBytes(foundation::LanguageTexts.langTable, input);
   foundation::LoadLangTableBytes(foundation::LanguageTexts.langTableEngGame,

@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "game/game_window_start.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +36,12 @@ TEST(GameResolution, TheGameModeBecomesTheVirtualScreen) {
   EXPECT_EQ(graphics::DisplayState.VirtualScreenWidth, 1024);
   EXPECT_EQ(graphics::DisplayState.VirtualScreenHeight, 768);
   EXPECT_EQ(toolkit::ToolkitState.ScreenModes[1].width, 800) << "the menu mode keeps its size";
-  toolkit::ResetScreenModes();
+  engine::ResetEngineParts({"screen modes"});
   graphics::ResetGameWindow();
 }
 
 TEST(GameDisplaySettings, QuelIniDecidesWindowAndStatisticsLine) {
-  foundation::ResetIniSettings();
+  engine::ResetEngineParts({"settings"});
   foundation::IniSettings.SingleResolution = true;
   TStartOptions& options = GameShellState.options;
   SetSecondPassDefaults(options);
@@ -69,7 +70,7 @@ TEST(GameDisplaySettings, QuelIniDecidesWindowAndStatisticsLine) {
   EXPECT_TRUE(graphics::DisplayState.DisplaySettings.limitMouse);
   EXPECT_TRUE(graphics::DisplayState.DisplaySettings.developerMode);
   options = {};
-  foundation::ResetIniSettings();
+  engine::ResetEngineParts({"settings"});
   graphics::ResetGameWindow();
 }
 

@@ -1,6 +1,7 @@
 // The main menu's commands and the profile window's flows, with the shell's
 // question and name hooks answering in place of the player, in a temporary
 // program folder and registry.
+#include "engine/engine_modules.h"
 #include "game/main_menu.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ class ShellWindows : public ::testing::Test {
     profile->Free();
     GameShellState.ask = nullptr;
     GameShellState.askName = nullptr;
-    foundation::ResetLanguageTexts();
+    engine::ResetEngineParts({"language texts"});
     foundation::GameTables.ProfileRegTree.reset();
     foundation::GameTables.CurrentProfile.clear();
     foundation::DoneRegistryTrees();
@@ -129,7 +130,7 @@ TEST_F(ShellWindows, TheEraseQuestionIsTheInGameQueryWithEsc) {
   GameShellState.ask = nullptr;
   std::vector<session::TQueryRequest> asked;
   int32_t result = -1;  // the form's result: -1 Esc, n the n-th answer
-  session::SessionScreenHooks.show_query = [&](const session::TQueryRequest& q) {
+  session::SessionHooks.screens.show_query = [&](const session::TQueryRequest& q) {
     asked.push_back(q);
     return result;
   };
@@ -141,7 +142,7 @@ TEST_F(ShellWindows, TheEraseQuestionIsTheInGameQueryWithEsc) {
   result = 1;  // the first answer, Yes
   profile->Command(menu_command::EraseProfile);
   EXPECT_TRUE(ListProfiles().empty());
-  session::SessionScreenHooks.show_query = nullptr;
+  session::SessionHooks.screens.show_query = nullptr;
 }
 
 TEST_F(ShellWindows, ADamagedSaveLoadsNothingAndLeavesTheRunningGameAlone) {
@@ -206,7 +207,7 @@ TEST_F(ShellWindows, TheSkirmishListHoldsTheMissionFoldersButTheMarkedOnes) {
   window->FillList();
   EXPECT_TRUE(window->ChosenMission.empty());
   window->Free();
-  foundation::ResetDataChain();
+  engine::ResetEngineParts({"data chain"});
 }
 
 TEST_F(ShellWindows, TheSideChoiceLabelNamesTheHoveredSide) {
@@ -237,7 +238,7 @@ TEST_F(ShellWindows, TheSideChoiceLabelNamesTheHoveredSide) {
   side->Buttons[0]->Hide();
   EXPECT_EQ(move(150, 60), u"arabian") << "a hidden button says nothing";
   side->Free();
-  toolkit::ClearUIColors();
+  engine::ResetEngineParts({"interface colours"});
 }
 
 }  // namespace

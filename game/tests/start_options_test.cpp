@@ -1,5 +1,6 @@
 // The two passes of the game's command line, language.dat, the join address and
 // the exit watchdog.
+#include "engine/engine_modules.h"
 #include "game/start_options.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +176,7 @@ TEST(CommandLineSecondPass, AJoinAddressThatDoesNotReadBackIsFatal) {
 }
 
 TEST(CommandLineSecondPass, DefaultsComeFromTheIniFilesAndCorrectionsFollow) {
-  foundation::ResetIniSettings();
+  engine::ResetEngineParts({"settings"});
   foundation::IniSettings.Windowed = true;
   foundation::IniSettings.SingleResolution = true;
   foundation::IniSettings.Skip = true;
@@ -190,7 +191,7 @@ TEST(CommandLineSecondPass, DefaultsComeFromTheIniFilesAndCorrectionsFollow) {
   EXPECT_FALSE(o.singleResolution) << "a window has no single resolution";
 
   // WINDOW SINGLERES: single resolution ends up off.
-  foundation::ResetIniSettings();
+  engine::ResetEngineParts({"settings"});
   TStartOptions w;
   SetSecondPassDefaults(w);
   ReadSecondPass({"WINDOW", "SINGLERES"}, w);

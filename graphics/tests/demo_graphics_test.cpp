@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
@@ -69,7 +70,7 @@ TEST(DemoGraphics, FixedSetsLoadFromTheDemoArchive) {
     EXPECT_EQ(registered_palette_count(), 0u);
   }
   free_all_textures();
-  foundation::ResetDataChain();
+  engine::ResetEngineParts({"data chain"});
   foundation::DonePPak();
   platform::SetProgramFolder("");
   foundation::ProcessState.isEditorProgram = saved_editor;

@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "graphics/opengl/game_window.h"
 
 #include <SDL.h>
@@ -145,12 +146,11 @@ class GameWindowGl : public ::testing::Test {
     media::DoneWindowLinks();
     session::DoneWindowLinks();
     toolkit::DoneWindowLinks();
-    toolkit::ResetDesktopState();
-    toolkit::ResetScreenModes();
+    engine::ResetEngineParts({"desktop", "screen modes"});
     ResetSoftwareGamma();
     GraphicsState.use565 = false;
     GraphicsHooks.shader_file_reader = nullptr;
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"data chain"});
     foundation::FoundationHooks.archive_missing = nullptr;
     foundation::ClearWorkerMailboxes();
     boxes_.reset();
@@ -376,7 +376,7 @@ class GameWndProcTest : public ::testing::Test {
     media::DoneWindowLinks();
     session::DoneWindowLinks();
     toolkit::DoneWindowLinks();
-    toolkit::ResetDesktopState();
+    engine::ResetEngineParts({"desktop"});
     GraphicsHooks.game_screen_keys = {};
     session::OrderInput.ReplayPlaying = 0;
     foundation::ClearWorkerMailboxes();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
 #include "graphics/graphics_hooks.h"
@@ -59,7 +60,7 @@ class GlFixture : public ::testing::Test {
     platform::ShutdownHostVideo();
     boxes_.reset();
     GraphicsHooks.shader_file_reader = nullptr;
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"data chain"});
   }
 
   // Clears the window black and sets up 2-D drawing with blending.

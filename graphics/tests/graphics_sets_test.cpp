@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "graphics/layers/graphics_sets.h"
 
 #include <gtest/gtest.h>
@@ -54,14 +55,13 @@ class GraphicsSets : public ::testing::Test {
     GraphicsState.use565 = true;
     saved_editor_ = foundation::ProcessState.isEditorProgram;
     InitGraphicsSets();  // the definitions' reset sizes the picture slots
-    simulation::reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     DoneGraphicsSets();
     sets_at_start_ = live_picture_set_count();
   }
   void TearDown() override {
     free_all_graphics();
-    reset_palette_registry();
-    simulation::reset_definitions();
+    engine::ResetEngineParts({"palette registry", "definitions"});
     foundation::ProcessState.isEditorProgram = saved_editor_;
     GraphicsState.use565 = saved565_;
     EXPECT_EQ(live_picture_set_count(), sets_at_start_);

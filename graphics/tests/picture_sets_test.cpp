@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "graphics/pictures/picture_sets.h"
 
 #include <gtest/gtest.h>
@@ -397,5 +398,5 @@ TEST(PictureSetsThroughTheDataChain, LoadsSetsTablesAndPalettesByName) {
     EXPECT_EQ(pal[2], GraphicsState.use565 ? 0x07E0 : 0x03E0);
     free_pic_palette(pal);
   }
-  foundation::ResetDataChain();
+  engine::ResetEngineParts({"data chain"});
 }

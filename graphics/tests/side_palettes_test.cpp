@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "graphics/layers/side_palettes.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ class SidePalettes : public ::testing::Test {
     saved565_ = GraphicsState.use565;
     GraphicsState.use565 = true;
     InitGraphicsSets();  // the definitions' reset sizes the picture slots
-    simulation::reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     DoneGraphicsSets();
     simulation::Definitions.def_sides.sides[1].color = static_cast<int32_t>(kBlue);
     simulation::Definitions.def_sides.sides[2].color = 200 | 100 << 8 | 250 << 16;
@@ -71,10 +72,7 @@ class SidePalettes : public ::testing::Test {
     for (int row = 1; row <= 32; ++row) uvolni_paletu_vlajky(row);
     simulation::WorldState.BattleFlags = {};
     free_all_graphics();
-    reset_palette_registry();
-    reset_colour_profiles();
-    simulation::reset_definitions();
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"palette registry", "colour profiles", "definitions", "world objects"});
     foundation::GameTables.mission_campaign = 0;
     foundation::GameTables.mission_number = 0;
     GraphicsState.use565 = saved565_;

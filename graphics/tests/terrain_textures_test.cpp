@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "graphics/layers/terrain_textures.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ class TerrainTextures : public ::testing::Test {
     GraphicsState.use565 = saved565_;
   }
   void Reset() {
-    simulation::reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     free_all_textures();
     GraphicsState.named_texture_pictures.clear();
     GraphicsState.hex_fill_map = {};

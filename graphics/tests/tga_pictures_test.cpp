@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "graphics/opengl/tga_pictures.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ TEST_F(TgaPictures, LayerFromTheDataChain) {
   EXPECT_EQ(layer->height, 1);
   free_layer(layer);
   EXPECT_THROW(load_tga_layer("missing.tga"), foundation::ELoadError);
-  foundation::ResetDataChain();
+  engine::ResetEngineParts({"data chain"});
 }
 
 }  // namespace

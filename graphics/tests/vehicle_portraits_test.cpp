@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
@@ -36,15 +37,14 @@ class VehiclePortraits : public ::testing::Test {
     foundation::DataChain.gamePak =
         std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
     simulation::load_game_definitions();
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     create_vehicle_portrait_layer();
   }
   void TearDown() override {
     free_vehicle_portrait_layer();
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     free_all_graphics();
-    simulation::reset_definitions();
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"definitions", "data chain"});
     foundation::DonePPak();
     platform::SetProgramFolder("");
     GraphicsState.use565 = saved565_;

@@ -34,16 +34,14 @@ namespace map {
 
 namespace {
 
-std::unique_ptr<TRegBack> anim_back;
-
 // The set is loaded and holds the frame (frame 0 is the set's empty placeholder).
 bool SetReady(const graphics::TPicSet* set, int32_t frame) {
-  return anim_back != nullptr && set != nullptr && set->loaded && frame >= 0 && frame <= set->Count();
+  return DrawersState.AnimBack != nullptr && set != nullptr && set->loaded && frame >= 0 && frame <= set->Count();
 }
 
 }  // namespace
 
-TRegBack* AnimLayerBack() { return anim_back.get(); }
+TRegBack* AnimLayerBack() { return DrawersState.AnimBack.get(); }
 
 void ResetAnimLayerHooks() {
   MapDrawersHooks.anim_layer = TAnimLayerHooks{};
@@ -76,15 +74,15 @@ void RegisterWaves() {
 }  // namespace
 
 void AnimLayerCreate() {
-  anim_back = std::make_unique<TRegBack>();
+  DrawersState.AnimBack = std::make_unique<TRegBack>();
   ResetDrawFaults();
   for (TAnimEffect e : kLayerEffects) RunPass(e, &TAnimEffectPass::init);
   InitBirds();
 }
 
 void AnimLayerDestroy() {
-  const bool existed = anim_back != nullptr;
-  anim_back.reset();
+  const bool existed = DrawersState.AnimBack != nullptr;
+  DrawersState.AnimBack.reset();
   if (!existed) return;
   for (TAnimEffect e : kLayerEffects) RunPass(e, &TAnimEffectPass::free);
   FreeBirds();
@@ -94,19 +92,19 @@ void AnimLayerDestroy() {
 }
 
 void AnimLayerClear() {
-  if (anim_back != nullptr) anim_back->Reset();
+  if (DrawersState.AnimBack != nullptr) DrawersState.AnimBack->Reset();
 }
 
 void AnimLayerRestore() {
-  if (anim_back == nullptr) return;
+  if (DrawersState.AnimBack == nullptr) return;
   const TViewScroll scroll = ViewScrollOfFrame();
-  anim_back->RestoreBackground(scroll.by_copy, scroll.dx, scroll.dy);
+  DrawersState.AnimBack->RestoreBackground(scroll.by_copy, scroll.dx, scroll.dy);
 }
 
 void AnimLayerDraw() {
-  if (anim_back == nullptr || GetObjLayer() == nullptr) return;
-  anim_back->Reset();
-  anim_back->SetLayer(GetObjLayer());
+  if (DrawersState.AnimBack == nullptr || GetObjLayer() == nullptr) return;
+  DrawersState.AnimBack->Reset();
+  DrawersState.AnimBack->SetLayer(GetObjLayer());
   // The rectangles the object layer repainted become change-list entries.
   graphics::cliplist_flush(GetObjLayer());
   if (MapViewData.EffectOptions[kEO_WaterAnimations] != 0) RegisterWaves();
@@ -119,10 +117,10 @@ void AnimLayerDraw() {
   if (MapViewData.EffectOptions[kEO_Birds] != 0) DrawBirds();
   DrawOverlays();
   if (MapDrawersHooks.anim_layer.draw_input_marks) MapDrawersHooks.anim_layer.draw_input_marks();
-  anim_back->SaveBackground();
-  anim_back->DrawAll();
-  if (anim_back->RectCount() > 0) {
-    const TRect& b = anim_back->BackupBounds();
+  DrawersState.AnimBack->SaveBackground();
+  DrawersState.AnimBack->DrawAll();
+  if (DrawersState.AnimBack->RectCount() > 0) {
+    const TRect& b = DrawersState.AnimBack->BackupBounds();
     graphics::add_change_bounds(TRect{b.Left, b.Top, b.Right - 1, b.Bottom - 1});
   }
 }
@@ -155,40 +153,40 @@ void AnimLayerAfterLoad() { WeatherReset(); }
 
 void AnimLayerAddOverlay(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t* palette, int32_t frame) {
   if (!SetReady(set, frame)) return;
-  anim_back->Add(anim_back->SetupPalette(x, y, set, frame, palette));
+  DrawersState.AnimBack->Add(DrawersState.AnimBack->SetupPalette(x, y, set, frame, palette));
 }
 
 void AnimLayerAddPlain(int32_t x, int32_t y, const graphics::TPicSet* set, int32_t frame) {
   if (!SetReady(set, frame)) return;
-  anim_back->Add(anim_back->SetupPlain(x, y, set, frame));
+  DrawersState.AnimBack->Add(DrawersState.AnimBack->SetupPlain(x, y, set, frame));
 }
 
 void AnimLayerAddHalf(int32_t x, int32_t y, const graphics::TPicSet* set, const uint16_t* palette, int32_t frame) {
   if (!SetReady(set, frame)) return;
-  anim_back->Add(anim_back->SetupHalf(x, y, set, frame, palette));
+  DrawersState.AnimBack->Add(DrawersState.AnimBack->SetupHalf(x, y, set, frame, palette));
 }
 
 void AnimLayerAddSprite(int32_t x, int32_t y, int32_t depth, const uint16_t* palette, int32_t frame,
                         const graphics::TPicSet* set) {
   if (!SetReady(set, frame)) return;
-  anim_back->Add(anim_back->SetupDepth(x, y, depth, set, frame, palette));
+  DrawersState.AnimBack->Add(DrawersState.AnimBack->SetupDepth(x, y, depth, set, frame, palette));
 }
 
 void AnimLayerAddLine(int32_t x1, int32_t y1, int32_t x2, uint16_t colour, int32_t y2) {
-  if (anim_back == nullptr || (x1 == x2 && y1 == y2)) return;
-  anim_back->Add(anim_back->SetupLine(x1, y1, x2, y2, colour));
+  if (DrawersState.AnimBack == nullptr || (x1 == x2 && y1 == y2)) return;
+  DrawersState.AnimBack->Add(DrawersState.AnimBack->SetupLine(x1, y1, x2, y2, colour));
 }
 
 void AnimLayerAddWaterRow(int32_t row) {
-  if (anim_back == nullptr) return;
+  if (DrawersState.AnimBack == nullptr) return;
   const TRect rect = DrawWaveAnim(row, nullptr, 0);
   if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
-  anim_back->Add(anim_back->SetupWaterAnim(row, rect));
+  DrawersState.AnimBack->Add(DrawersState.AnimBack->SetupWaterAnim(row, rect));
 }
 
 void AnimLayerAddText(int32_t x, int32_t y, uint16_t colour, std::u16string_view text) {
-  if (anim_back == nullptr || text.empty()) return;
-  anim_back->Add(anim_back->SetupText(x, y, colour, text));
+  if (DrawersState.AnimBack == nullptr || text.empty()) return;
+  DrawersState.AnimBack->Add(DrawersState.AnimBack->SetupText(x, y, colour, text));
 }
 
 }  // namespace map

@@ -3,17 +3,21 @@
 // changes the world.
 #pragma once
 
+#include <memory>
+
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/drawers/birds.h"
 #include "map/drawers/building_drawer.h"
 #include "map/drawers/projectiles.h"
 #include "map/drawers/vehicle_drawer.h"
 #include "map/drawers/weather.h"
+#include "map/view/picture_registration.h"
 
 namespace map {
 
 // The birds, the vehicles' jolt and recoil tables, the building preview's
-// switches, the weather's seed and the projectiles in flight.
+// switches, the weather's seed, the projectiles in flight and the animation
+// layer's pictures.
 struct TDrawersState {
   // The bird table, 1..50 (slot 0 unused), the birds in use and the settings.
   std::array<TBird, kMaxBirds + 1> Birds{};
@@ -37,6 +41,8 @@ struct TDrawersState {
   // slot at or above it is in use, so the per-tick walks stop there instead of
   // reading all 30,000 slots.
   int32_t MissilesEnd = 0;
+  // The animation layer's pictures of the frame; nil while the layer is not made.
+  std::unique_ptr<TRegBack> AnimBack;
 };
 extern TDrawersState DrawersState;
 

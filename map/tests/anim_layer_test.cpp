@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "foundation/random_streams.h"
 #include "foundation/text/dx_font.h"
@@ -180,7 +181,7 @@ class AnimLayer : public testing::MapViewTest {
     ResetAnimLayerHooks();
     session::ResetOrderMarks();
     simulation::reset_world_links();
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     session::LocalSession.ViewingSide = 0;
     graphics::DisplayState.UIColorTable.Clear();

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/opengl/surfaces.h"
@@ -281,7 +282,7 @@ TEST_F(MapEffects, SiberiteCellOfEightPicturesLivesEightyTicks) {
 }
 
 TEST_F(MapEffects, SiberiteSourcesAreTheRunningContaminations) {
-  simulation::ResetCombatState();
+  engine::ResetEngineParts({"combat"});
   simulation::add_impact_plain(5, simulation::kImpactContamination, nullptr, 3, 4, 6);
   simulation::add_impact_plain(5, simulation::kImpactTimeShiftEnd, nullptr, 5, 5, 6);
   simulation::add_impact_plain(5, simulation::kImpactSiberiteContamination, nullptr, 7, 8, 6);
@@ -300,7 +301,7 @@ TEST_F(MapEffects, SiberiteSourcesAreTheRunningContaminations) {
   EXPECT_EQ(sources[0].radius, 20);
   EXPECT_EQ(sources[1].x, 3);
   EXPECT_EQ(sources[1].radius, 10);
-  simulation::ResetCombatState();
+  engine::ResetEngineParts({"combat"});
 }
 
 TEST_F(MapEffects, SiberiteCellsNeedASourceAndSight) {
@@ -444,7 +445,7 @@ TEST_F(MapEffects, TheAnimationLayerTicksTheEffectsOnceWired) {
   EXPECT_EQ(Warps()[0].age, 1);
   AnimLayerClearEffects();
   EXPECT_TRUE(Warps().empty());
-  AnimLayerDestroy();
+  engine::ResetEngineParts({"map drawers"});
 }
 
 // --- Flies ---------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
@@ -35,8 +36,7 @@ inline bool OpenDemoMap() {
 inline void CloseDemoMap() {
   graphics::uvolni_palety_travy();
   graphics::free_all_graphics();
-  simulation::reset_definitions();
-  foundation::ResetDataChain();
+  engine::ResetEngineParts({"definitions", "data chain"});
   foundation::DonePPak();
   platform::SetProgramFolder("");
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/side_palettes.h"
 #include "tools/demo_scene.h"
@@ -36,12 +37,12 @@ class DemoPeople : public testing::MapViewTest {
     MapViewTest::SetUp();
     ASSERT_TRUE(testing::OpenDemoMap()) << "no demo program folder " << QUEL_DEMO_DIR;
     session::game_init();
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     graphics::load_misc_sets();
   }
   void TearDown() override {
     demo::ReleaseObjectPalettes();
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     simulation::reset_world_links();
     testing::CloseDemoMap();
     MapViewTest::TearDown();

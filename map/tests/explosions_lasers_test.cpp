@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "foundation/random_streams.h"
 #include "foundation/text/tokenizer.h"
@@ -65,7 +66,7 @@ class EffectsTest : public MapTest {
     ClearCraters();
     MapDrawersHooks.play_explosion_sound = nullptr;
     simulation::Definitions.def_explosions = saved_;
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     session::LocalSession.ViewingSide = 0;
     MapTest::TearDown();
   }

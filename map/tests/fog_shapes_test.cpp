@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "map/model/hex_geometry.h"
 #include "map/tests/map_test_support.h"
@@ -314,7 +315,7 @@ TEST_F(FogShapes, DemoTerrainMasksAgreeWithTheSectors) {
   }
   EXPECT_GT(uniform, 10);
   EXPECT_GT(mixed, 10);
-  simulation::reset_definitions();
+  engine::ResetEngineParts({"definitions"});
 }
 
 }  // namespace

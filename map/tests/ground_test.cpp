@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 
+#include "engine/engine_modules.h"
 #include "foundation/engine_start.h"
 #include "foundation/errors.h"
 #include "graphics/layers/colour_utils.h"
@@ -41,14 +42,14 @@ class Ground : public testing::MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    simulation::reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     for (int k = 1; k <= 16; ++k)
       simulation::Definitions.def_grounds.grounds[static_cast<size_t>(k)].dummy_color = 0x204060 + k * 0x010203;
   }
   void TearDown() override {
     graphics::uvolni_palety_travy();
     graphics::free_all_graphics();
-    simulation::reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     MapTest::TearDown();
   }
   // A flat map of one ground kind with all node shades 0.
@@ -438,7 +439,7 @@ TEST_F(Ground, AnimatedItemsFollowTheTick) {
   RedrawGroundNow();
   EXPECT_EQ(MapViewData.GroundLayer->Row(41)[31], graphics::RGBTo16(40, 40, 40));
   session::SessionValues.current_tick = 7 * 4;  // frame 1
-  graphics::rectman_init();
+  engine::ResetEngineParts({"rectangle pools"});
   DrawGround();
   EXPECT_EQ(MapViewData.GroundLayer->Row(41)[31], graphics::RGBTo16(80, 80, 80));
   TRect r;

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "foundation/random_streams.h"
 #include "map/model/line_of_fire.h"
 #include "map/model/map_grid.h"
@@ -28,7 +29,7 @@ class LineOfFireTest : public MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     CreateMap(30, 16);
     saved_tree_ = simulation::Definitions.def_enviroments.types[kTree];
     saved_marked_ = simulation::Definitions.def_enviroments.types[kMarked];
@@ -42,7 +43,7 @@ class LineOfFireTest : public MapTest {
     simulation::Definitions.def_enviroments.types[kTree] = saved_tree_;
     simulation::Definitions.def_enviroments.types[kMarked] = saved_marked_;
     simulation::Definitions.def_buildings.types[kBlockingBuilding].not_obstacle = saved_building_;
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     MapTest::TearDown();
   }
 

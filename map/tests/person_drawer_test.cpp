@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/pictures/picture_sets.h"
 #include "graphics/pictures/picture_writer.h"
@@ -81,8 +82,7 @@ class PersonDrawer : public testing::MapViewTest {
  protected:
   void SetUp() override {
     MapViewTest::SetUp();
-    simulation::reset_object_table();
-    simulation::reset_definitions();
+    engine::ResetEngineParts({"world objects", "definitions"});
     ResetPersonDrawerReports();
     ResetSkippedObjectLog();
     CreateMap(24, 24);
@@ -115,8 +115,7 @@ class PersonDrawer : public testing::MapViewTest {
   }
   void TearDown() override {
     graphics::free_all_graphics();
-    simulation::reset_object_table();
-    simulation::reset_definitions();
+    engine::ResetEngineParts({"world objects", "definitions"});
     MapViewTest::TearDown();
   }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "foundation/pascal.h"
 #include "foundation/text/tokenizer.h"
@@ -48,7 +49,7 @@ class ProjectileTest : public MapTest {
     ClearMissiles();
     ClearExplosions();
     simulation::Definitions.def_explosions = saved_;
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     session::LocalSession.ViewingSide = 0;
     MapTest::TearDown();
   }

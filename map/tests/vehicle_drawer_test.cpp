@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/engine_modules.h"
 #include "graphics/layers/graphics_sets.h"
 #include "graphics/layers/layers.h"
 #include "tools/demo_scene.h"
@@ -141,9 +142,9 @@ class DemoVehicles : public testing::MapViewTest {
     SetView(400, 300, 640, 400);
   }
   void TearDown() override {
-    ReleaseAllObjectPictures();
+    engine::ResetEngineParts({"object pictures"});
     demo::ReleaseObjectPalettes();
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     ResetVehicleDrawer();
     testing::CloseDemoMap();
     MapViewTest::TearDown();

@@ -41,14 +41,8 @@ constexpr size_t kDrawListGrowth = 1000;
 constexpr int32_t kCrazyCoordinate = 100000;
 constexpr int32_t kOutlineAllowance = 130;
 
-graphics::layer16* obj_layer = nullptr;
-graphics::layer32* obj_layer32 = nullptr;
-std::vector<TDrawListEntry> draw_list;
-bool sorting = true;
-int32_t repainted_rects = 0;
-
-std::array<TRegPicPair, simulation::kMaxBattleFlags + 1> flag_pictures{};
-std::map<const simulation::TCorpse*, TRegPicPair> corpse_pictures;
+// The object layer's state, in the map view's owner record.
+TObjectLayerState& Layer() { return MapViewData.ObjectLayer; }
 
 // An inconsistency of one thing is logged and the loop goes on with the next.
 void LogSkipped(const std::exception& e) { foundation::WriteLog(13, e.what()); }
@@ -180,33 +174,33 @@ TRegPicPair& MadePair(TRegPicPair& pair, const void* owner, const char* name) {
 
 // --- The layer ------------------------------------------------------------------------------------
 
-graphics::layer16* GetObjLayer() { return obj_layer; }
-graphics::layer32* GetObjLayer32() { return obj_layer32; }
+graphics::layer16* GetObjLayer() { return Layer().layer; }
+graphics::layer32* GetObjLayer32() { return Layer().layer32; }
 
 void CreateObjLayer() {
   graphics::priprav_palety_travy();
-  if (obj_layer == nullptr) {
-    obj_layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth,
+  if (Layer().layer == nullptr) {
+    Layer().layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth,
                                                foundation::GameTables.MapView.scaledHeight, "obj");
-    graphics::clear_layer_zbuffer(obj_layer, 0);
+    graphics::clear_layer_zbuffer(Layer().layer, 0);
   }
-  if (obj_layer32 == nullptr) obj_layer32 = graphics::layer_to_layer32(obj_layer);
+  if (Layer().layer32 == nullptr) Layer().layer32 = graphics::layer_to_layer32(Layer().layer);
   CallDrawers(MapViewHooks.drawers.init_crater_shapes);
 }
 
 void RecreateObjLayer() {
-  graphics::free_layer(obj_layer);
-  obj_layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth,
+  graphics::free_layer(Layer().layer);
+  Layer().layer = graphics::create_layer_zbuffer(foundation::GameTables.MapView.scaledWidth,
                                              foundation::GameTables.MapView.scaledHeight, "obj");
-  graphics::clear_layer_zbuffer(obj_layer, 0);
+  graphics::clear_layer_zbuffer(Layer().layer, 0);
   graphics::cliplist_reset(foundation::GameTables.MapView.scaledWidth, foundation::GameTables.MapView.scaledHeight);
-  graphics::free_layer32(obj_layer32);
-  obj_layer32 = graphics::layer_to_layer32(obj_layer);
+  graphics::free_layer32(Layer().layer32);
+  Layer().layer32 = graphics::layer_to_layer32(Layer().layer);
 }
 
 void FreeObjLayer() {
-  graphics::free_layer(obj_layer);
-  graphics::free_layer32(obj_layer32);
+  graphics::free_layer(Layer().layer);
+  graphics::free_layer32(Layer().layer32);
   graphics::uvolni_palety_travy();
   CallDrawers(MapViewHooks.drawers.free_crater_shapes);
 }
@@ -214,11 +208,11 @@ void FreeObjLayer() {
 // --- The draw list ------------------------------------------------------------------------------------
 
 void StartObjectRegistration() {
-  draw_list.clear();
-  sorting = true;
+  Layer().draw_list.clear();
+  Layer().sorting = true;
 }
 
-void SetDrawListSorting(bool on) { sorting = on; }
+void SetDrawListSorting(bool on) { Layer().sorting = on; }
 
 void objdraw2_reg_rp(TRegPic* list, int32_t draw_class) {
   if (list == nullptr) return;
@@ -231,8 +225,9 @@ void objdraw2_reg_rp(TRegPic* list, int32_t draw_class) {
   entry.draw_class = draw_class;
   entry.key = -bounds.Bottom;
   entry.list = list;
+  std::vector<TDrawListEntry>& draw_list = Layer().draw_list;
   if (draw_list.size() == draw_list.capacity()) draw_list.reserve(draw_list.size() + kDrawListGrowth);
-  if (!sorting) {
+  if (!Layer().sorting) {
     draw_list.push_back(entry);
     return;
   }
@@ -244,8 +239,8 @@ void objdraw2_reg_rp(TRegPic* list, int32_t draw_class) {
   draw_list.insert(it, entry);
 }
 
-int32_t DrawListCount() { return static_cast<int32_t>(draw_list.size()); }
-const TDrawListEntry& DrawListEntry(int32_t i) { return draw_list.at(static_cast<size_t>(i)); }
+int32_t DrawListCount() { return static_cast<int32_t>(Layer().draw_list.size()); }
+const TDrawListEntry& DrawListEntry(int32_t i) { return Layer().draw_list.at(static_cast<size_t>(i)); }
 
 void DrawObjects() {
   StartObjectRegistration();
@@ -286,14 +281,14 @@ bool DrawClassHidden(int32_t draw_class) {
 }
 
 void RepaintObjLayer() {
-  if (obj_layer == nullptr) return;
+  if (Layer().layer == nullptr) return;
   const TRect view = ObjectViewRect();
   TRect sector;
   while (PopDirtySector(sector))
     if (graphics::RectsIntersect(sector, view)) graphics::rectman_add_or_rect(sector);
   int32_t dx = 0, dy = 0;
-  if (graphics::rectman_get_scroll(dx, dy)) graphics::layer_scroll(obj_layer, dx, dy);
-  repainted_rects = 0;
+  if (graphics::rectman_get_scroll(dx, dy)) graphics::layer_scroll(Layer().layer, dx, dy);
+  Layer().repainted_rects = 0;
   graphics::rectman_optimize_or_rects(view);
   TRect r;
   while (graphics::rectman_get_or_rect(r)) {
@@ -305,15 +300,16 @@ void RepaintObjLayer() {
     }
     const TRect lr{r.Left - view.Left, r.Top - view.Top, r.Right - view.Left, r.Bottom - view.Top};
     graphics::add_change_bounds(TRect{lr.Left, lr.Top, lr.Right - 1, lr.Bottom - 1});
-    ++repainted_rects;
-    graphics::set_new_cliper_r(obj_layer, lr);
-    if (!graphics::RectIsEmpty(obj_layer->clip)) {
-      if (obj_layer32 != nullptr) obj_layer32->clip = obj_layer->clip;
-      DrawGroundWithFog(r, obj_layer);
-      if (MapViewHooks.editor.background) MapViewHooks.editor.background(obj_layer, obj_layer->clip);
-      PaintObjectsInRect(obj_layer->clip);
+    ++Layer().repainted_rects;
+    graphics::layer16* layer = Layer().layer;
+    graphics::set_new_cliper_r(layer, lr);
+    if (!graphics::RectIsEmpty(layer->clip)) {
+      if (Layer().layer32 != nullptr) Layer().layer32->clip = layer->clip;
+      DrawGroundWithFog(r, layer);
+      if (MapViewHooks.editor.background) MapViewHooks.editor.background(layer, layer->clip);
+      PaintObjectsInRect(layer->clip);
     }
-    graphics::kill_old_cliper(obj_layer);
+    graphics::kill_old_cliper(layer);
   }
 }
 
@@ -329,29 +325,29 @@ void PaintObjectsInRect(const TRect& rect) {
       const int32_t outline = e.list->outline_mode;
       if (outline == 4) return;
       if (outline <= 0) {
-        e.list->Draw(obj_layer);
+        e.list->Draw(Layer().layer);
       } else {
-        e.list->DrawOutline(obj_layer, kOutlineAllowance);
+        e.list->DrawOutline(Layer().layer, kOutlineAllowance);
       }
     } catch (const foundation::EAssertionFailed& ex) {
       LogSkipped(ex);
     }
   };
-  for (const TDrawListEntry& e : draw_list)
+  for (const TDrawListEntry& e : Layer().draw_list)
     if (e.list->occlusion_test == 0 && overlapping(e)) paint(e);
-  for (const TDrawListEntry& e : draw_list)
+  for (const TDrawListEntry& e : Layer().draw_list)
     if (e.list->occlusion_test != 0 && overlapping(e)) paint(e);
-  for (const TDrawListEntry& e : draw_list) {
+  for (const TDrawListEntry& e : Layer().draw_list) {
     if (e.list->occlusion_test == 0 || e.list->outline_mode != 0 || !overlapping(e)) continue;
     try {
-      e.list->DrawOutline(obj_layer, kOutlineAllowance);
+      e.list->DrawOutline(Layer().layer, kOutlineAllowance);
     } catch (const foundation::EAssertionFailed& ex) {
       LogSkipped(ex);
     }
   }
 }
 
-int32_t RepaintedRectCount() { return repainted_rects; }
+int32_t RepaintedRectCount() { return Layer().repainted_rects; }
 
 // --- Fog and sight ----------------------------------------------------------------------------------
 
@@ -365,7 +361,8 @@ uint8_t ObjFogMode(PQMUnit object) { return ViewerSees(object) || MapViewData.Se
 // --- The store ---------------------------------------------------------------------------------------
 
 TRegPicPair& FlagPictures(int32_t flag) {
-  TRegPicPair& pair = flag_pictures[static_cast<size_t>(foundation::RangeChecked(flag, 1, simulation::kMaxBattleFlags))];
+  const int32_t slot = foundation::RangeChecked(flag, 1, simulation::kMaxBattleFlags);
+  TRegPicPair& pair = Layer().flag_pictures[static_cast<size_t>(slot)];
   return MadePair(pair, &pair, "battleflag");
 }
 
@@ -375,7 +372,7 @@ void MakeEnvPictures(simulation::tenvelement* element) {
 }
 
 TRegPicPair& CorpsePictures(const simulation::TCorpse* corpse) {
-  return MadePair(corpse_pictures[corpse], corpse, " mrtvola");
+  return MadePair(Layer().corpse_pictures[corpse], corpse, " mrtvola");
 }
 
 void obj_draw_jednotka_opustila_mapu(PQMUnit object) {
@@ -395,8 +392,8 @@ void RemoveFlagPictures(int32_t flag) {
   ReleaseFlagPictures(flag);
   // The table closes the gap: the lists of the later flags move down with them.
   for (int32_t i = flag; i < simulation::kMaxBattleFlags; ++i)
-    flag_pictures[static_cast<size_t>(i)] = flag_pictures[static_cast<size_t>(i + 1)];
-  flag_pictures[simulation::kMaxBattleFlags] = TRegPicPair{};
+    Layer().flag_pictures[static_cast<size_t>(i)] = Layer().flag_pictures[static_cast<size_t>(i + 1)];
+  Layer().flag_pictures[simulation::kMaxBattleFlags] = TRegPicPair{};
 }
 
 void SetObjectLayerWorldHooks() {
@@ -421,7 +418,7 @@ void ReleaseSpotPictures(TRegPicPair& lists) {
 
 void ReleaseFlagPictures(int32_t flag) {
   if (flag < 1 || flag > simulation::kMaxBattleFlags) return;
-  TRegPicPair& pair = flag_pictures[static_cast<size_t>(flag)];
+  TRegPicPair& pair = Layer().flag_pictures[static_cast<size_t>(flag)];
   // A flag that was never drawn has nothing to release.
   if (pair.current != nullptr && pair.previous != nullptr) ReleasePair(pair);
   CallDrawers(MapViewHooks.drawers.forget_skipped_object,
@@ -429,10 +426,10 @@ void ReleaseFlagPictures(int32_t flag) {
 }
 
 void ReleaseCorpsePictures(const simulation::TCorpse* corpse) {
-  auto it = corpse_pictures.find(corpse);
-  if (it == corpse_pictures.end()) return;
+  auto it = Layer().corpse_pictures.find(corpse);
+  if (it == Layer().corpse_pictures.end()) return;
   if (it->second.current != nullptr && it->second.previous != nullptr) ReleasePair(it->second);
-  corpse_pictures.erase(it);
+  Layer().corpse_pictures.erase(it);
   CallDrawers(MapViewHooks.drawers.forget_skipped_object, corpse);
 }
 
@@ -459,9 +456,9 @@ void ReleaseAllObjectPictures() {
     if (simulation::tenvelement* e = simulation::WorldState.SimulationEntryList[static_cast<size_t>(i)])
       RegPicFree(e->regpic1, e->regpic2);
   }
-  for (TRegPicPair& pair : flag_pictures) RegPicFree(pair);
-  for (auto& [corpse, pair] : corpse_pictures) RegPicFree(pair);
-  corpse_pictures.clear();
+  for (TRegPicPair& pair : Layer().flag_pictures) RegPicFree(pair);
+  for (auto& [corpse, pair] : Layer().corpse_pictures) RegPicFree(pair);
+  Layer().corpse_pictures.clear();
   CallDrawers(MapViewHooks.drawers.reset_skipped_object_log);
 }
 

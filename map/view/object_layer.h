@@ -17,7 +17,9 @@
 // releases nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "foundation/rect.h"
@@ -45,6 +47,19 @@ struct TDrawListEntry {
   int32_t draw_class = 0;
   int32_t key = 0;  // - bottom of the list's bounds
   TRegPic* list = nullptr;
+};
+
+// The object layer's part of the map view's owner record: the layer and its
+// 32-bit twin, the frame's draw list, and the registered pictures of the battle
+// flags and the corpses (the other things keep theirs in their own records).
+struct TObjectLayerState {
+  graphics::layer16* layer = nullptr;
+  graphics::layer32* layer32 = nullptr;
+  std::vector<TDrawListEntry> draw_list;
+  bool sorting = true;  // game objects are inserted by bottom edge while set
+  int32_t repainted_rects = 0;  // rectangles repainted by the last repaint
+  std::array<TRegPicPair, simulation::kMaxBattleFlags + 1> flag_pictures{};  // flags 1..kMaxBattleFlags
+  std::map<const simulation::TCorpse*, TRegPicPair> corpse_pictures;
 };
 
 // The object layer and its 32-bit twin (nil before they are made).

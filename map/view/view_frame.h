@@ -12,6 +12,7 @@
 #include "map/view/effect_options.h"
 #include "map/view/ground_layer.h"
 #include "map/view/minimap.h"
+#include "map/view/object_layer.h"
 #include "map/view/visibility_mode.h"
 #include "map/view/water.h"
 
@@ -42,7 +43,7 @@ struct TMapViewState {
 };
 // The map view's owner record: the animation time and the compositor's state, the
 // ground and water layers with the waves, the animated ground, the minimap, the
-// effect options, the see-all switch and the z-buffer colours.
+// effect options, the see-all switch, the z-buffer colours and the object layer.
 struct TMapViewData {
   std::vector<TWavePath> WavePaths;
   std::array<TWaveAnim, kWaveSlots + 1> WaveAnims{};  // slots 1..100
@@ -62,6 +63,7 @@ struct TMapViewData {
   // The animation time in 30 ms units, set by the frame step before each frame.
   int32_t AnimationTime = 0;
   TMapViewState MapViewState;
+  TObjectLayerState ObjectLayer;
 };
 extern TMapViewData MapViewData;
 

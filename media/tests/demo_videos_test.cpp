@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
@@ -30,7 +31,7 @@ class DemoVideos : public ::testing::Test {
   }
   void TearDown() override {
     ResetAsciiGlyphs();
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"data chain"});
     platform::SetProgramFolder("");
   }
   static std::unique_ptr<TMediaStream> Video(const std::string& name) {

@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "media/font_file_opener.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST(FontFileOpener, DataChainFirstThenTheProgramFolder) {
   EXPECT_EQ(text("\\fonts\\b.qmf"), "only beside the program");
   EXPECT_EQ(text("fonts\\c.qmf"), "(none)");
   EXPECT_EQ(text("fonts\\..\\secret.txt"), "(none)") << "names stay inside the data folders";
-  foundation::ResetDataChain();
+  engine::ResetEngineParts({"data chain"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/archive_format.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
@@ -67,7 +68,7 @@ class UnitSoundSlots : public ::testing::Test {
     d.def_vehicles.chassis[1].nation = simulation::kNationAmerican;
     d.def_vehicles.engines[1].sound_name = "Diesel";
     d.def_vehicles.engines[1].sound_type = 1;  // a loop
-    simulation::reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     tank_ = simulation::new_object_record(simulation::kKindVehicle);
     simulation::enter_object(tank_, 1);
     auto* v = static_cast<simulation::TQMVehicle*>(tank_);
@@ -78,8 +79,7 @@ class UnitSoundSlots : public ::testing::Test {
     tank_->y = 2;
   }
   void TearDown() override {
-    simulation::reset_object_table();
-    simulation::reset_definitions();
+    engine::ResetEngineParts({"world objects", "definitions"});
     ResetSoundPlayer();
     Media.player.manualWorker = false;
     Media.player.tickCount = nullptr;

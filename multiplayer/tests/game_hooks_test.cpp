@@ -74,7 +74,7 @@ TEST(MultiplayerGameHooks, SendDropsTheTickDigits) {
 
 TEST(MultiplayerGameHooks, ModuleHooksActOnlyInALaunchedGame) {
   InitMultiplayerModule();
-  session::TSessionHooks& h = session::SessionHooks;
+  session::TSessionMultiplayerHooks& h = session::SessionHooks.multiplayer;
   ASSERT_TRUE(h.send_order && h.fetch_order && h.wait_for_tick && h.game_ended);
   EXPECT_FALSE(h.send_order("000001move"));  // single player: the order stays local
   EXPECT_TRUE(h.wait_for_tick());
@@ -84,14 +84,14 @@ TEST(MultiplayerGameHooks, ModuleHooksActOnlyInALaunchedGame) {
   h.game_ended();
   EXPECT_EQ(foundation::GameTables.multiplayer_flag, 0);
   DoneMultiplayerModule();
-  EXPECT_FALSE(static_cast<bool>(session::SessionHooks.send_order));
+  EXPECT_FALSE(static_cast<bool>(session::SessionHooks.multiplayer.send_order));
 }
 
 // The sync check's positions: the own one is the lobby index; a position is
 // in play only for an active player of the list played by a program.
 TEST(MultiplayerGameHooks, PositionsInPlayAreTheLobbysActiveHumanPlayers) {
   InitMultiplayerModule();
-  session::TSessionHooks& h = session::SessionHooks;
+  session::TSessionMultiplayerHooks& h = session::SessionHooks.multiplayer;
   ASSERT_TRUE(h.own_position && h.position_in_play);
   {
     TMulti& multi = *MultiplayerModule.session;
@@ -110,7 +110,7 @@ TEST(MultiplayerGameHooks, PositionsInPlayAreTheLobbysActiveHumanPlayers) {
   EXPECT_FALSE(h.position_in_play(-1));
   EXPECT_FALSE(h.position_in_play(kMaxPlayers));
   DoneMultiplayerModule();
-  EXPECT_FALSE(static_cast<bool>(session::SessionHooks.position_in_play));
+  EXPECT_FALSE(static_cast<bool>(session::SessionHooks.multiplayer.position_in_play));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The command panel: its buttons, sub-menus and the records its clicks give.
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "graphics/opengl/game_window.h"
 #include "media/media_state.h"
 #include "screens/command_icon_states.h"
@@ -46,7 +47,7 @@ class CommandPanel : public RulesFixture {
     panel->Free();
     session::ResetSelection();
     session::ClearCommandQueue();
-    toolkit::ClearUIParameters();
+    engine::ResetEngineParts({"interface parameters"});
     media::Media.sounds.noSound = false;
     ResetCommandIcons();
     RulesFixture::TearDown();

@@ -75,7 +75,7 @@ class DialogFormsGl : public ::testing::Test {
   void TearDown() override {
     if (graphics::DisplayState.GameWindow.window) graphics::GameWindowShutdown(true);
     graphics::ResetGameWindow();
-    duza::DuzaFreeScriptState();
+    engine::ResetEngineParts({"script state"});
     if (folder_) engine::EngineModuleDone();
     engine::ResetEngineModules();
     folder_.reset();
@@ -270,7 +270,7 @@ TEST_F(DialogFormsGl, TheModuleResetTakesThePopupAndKeepsTheFormsLinked) {
   ASSERT_TRUE(row->reset) << "the row resets its owner record";
   row->reset();
   EXPECT_EQ(DialogFormsState.popup.get(), nullptr);
-  EXPECT_TRUE(session::SessionScreenHooks.show_query) << "a reset is no module end";
+  EXPECT_TRUE(session::SessionHooks.screens.show_query) << "a reset is no module end";
   EXPECT_TRUE(duza::BuiltinsHooks.show_objectives);
 }
 

@@ -30,7 +30,8 @@ TEST(FileMenu, EntriesByProgramMultiplayerAndQuickSave) {
 TEST(FileMenu, LeavingTheMissionAsksAndEndsTheSessionOnYesOnly) {
   std::vector<std::u16string> asked;
   int32_t answer = 1;
-  session::SessionScreenHooks.query_dialog = [&](const std::u16string& text, const std::vector<std::u16string>&) {
+  session::SessionHooks.screens.query_dialog = [&](const std::u16string& text,
+                                                   const std::vector<std::u16string>&) {
     asked.push_back(text);
     return answer;
   };
@@ -44,7 +45,7 @@ TEST(FileMenu, LeavingTheMissionAsksAndEndsTheSessionOnYesOnly) {
   EXPECT_EQ(asked.size(), 2u);
   RunFileMenuCommand(kFileMenuBack);
   EXPECT_EQ(asked.size(), 2u) << "back to the game asks nothing";
-  session::SessionScreenHooks.query_dialog = nullptr;
+  session::SessionHooks.screens.query_dialog = nullptr;
 }
 
 TEST(FileMenu, TheEditorsEntryLeavesGameModeThroughItsHook) {

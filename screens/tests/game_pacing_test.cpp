@@ -123,11 +123,11 @@ TEST_F(Pacing, ANetworkThatHoldsTheTickBackStopsTheFrame) {
   ScreensHooks.network_tick_interval = [] { return 40; };
   // Everything from the network is waiting two ticks in.
   int32_t ready = 2;
-  session::TSessionHooks saved = session::SessionHooks;
-  session::SessionHooks.wait_for_tick = [&] { return ready-- > 0; };
+  session::TSessionMultiplayerHooks saved = session::SessionHooks.multiplayer;
+  session::SessionHooks.multiplayer.wait_for_tick = [&] { return ready-- > 0; };
   ScreensState.Pacing.NextDue = clock - 1000;
   const TPacingResult r = PaceFrame(ScreensState.Pacing, calls);
-  session::SessionHooks = saved;
+  session::SessionHooks.multiplayer = saved;
   session::SessionValues.multiplayer_game = false;
   EXPECT_TRUE(r.tick_due);
   EXPECT_EQ(r.ticks, 2);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
 #include "foundation/game_tables.h"
@@ -93,13 +94,11 @@ class GameScreenGl : public ::testing::Test {
     DoneGameScreenLinks();
     toolkit::FreeAllFrameParts();
     delete desktop_;
-    toolkit::ResetDesktopState();
+    engine::ResetEngineParts({"desktop"});
     toolkit::ResetToolkitState();
-    toolkit::ClearUIParameters();
-    toolkit::ClearUIColors();
-    toolkit::ClearInterfaceTemplates();
+    engine::ResetEngineParts({"interface parameters", "interface colours", "interface templates"});
     gl_.reset();
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"data chain"});
     graphics::ResetGameWindow();
     graphics::GraphicsState.use565 = saved565_;
     graphics::DisplayState.UIType = 1;
@@ -392,7 +391,7 @@ TEST_F(GameScreenGl, TheFrameTickHoldsAPausedGameAndEndsAFinishedSession) {
   session::SessionValues.end_of_mission = -1;
   s.Tick();
   ScreensHooks.return_to_menu = nullptr;
-  session::ResetGameTick();
+  engine::ResetEngineParts({"game tick"});
   EXPECT_FALSE(s.Visible);
   EXPECT_FALSE(session::SessionValues.session_running);
   EXPECT_FALSE(session::LocalSession.pause_flag) << "the session's end lifts the pauses";
@@ -412,7 +411,7 @@ TEST_F(GameScreenGl, TheFrameTickLeavesTheTicksToAProgramThatRunsThem) {
   ScreensState.Pacing.NextDue = 0;
   s.Tick();
   EXPECT_GT(session::SessionValues.current_tick, 40) << "without the hook the screen runs the due tick";
-  session::ResetGameTick();
+  engine::ResetEngineParts({"game tick"});
 }
 
 TEST_F(GameScreenGl, TheTestButtonGivesRussianTypesTheAmericanArt) {
@@ -451,7 +450,7 @@ TEST_F(GameScreenGl, TheMapWindowUploadsOnlyWhatChanged) {
   map::CreateObjLayer();
   graphics::layer16* layer = map::GetObjLayer();
   ASSERT_NE(layer, nullptr);
-  graphics::chlist_init();
+  engine::ResetEngineParts({"change list"});
   graphics::chlist_reset(320, 200);
   for (int32_t y = 0; y < layer->height; ++y)
     for (int32_t x = 0; x < layer->width; ++x) layer->Row(y)[x] = static_cast<uint16_t>(x * 7 + y * 311);
@@ -484,7 +483,7 @@ TEST_F(GameScreenGl, TheMapWindowUploadsOnlyWhatChanged) {
   EXPECT_TRUE(NearRgb(FramePixel(s.GameWindow->ScreenLeft() + 3, s.GameWindow->ScreenTop() + 2),
                    Rgb565(layer->Row(2)[3])));
   s.GameWindow->Surface.reset();
-  map::FreeObjLayer();
+  engine::ResetEngineParts({"object layer"});
 }
 
 TEST_F(GameScreenGl, TheMapWindowTakesTheMouseFromThePanels) {

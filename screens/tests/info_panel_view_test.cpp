@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "foundation/text/language_files.h"
 #include "foundation/text/language_texts.h"
@@ -142,7 +143,7 @@ TEST_F(InfoPanelView, APersonIsDescribedByNameAndClassNotByNumbers) {
   // An animal shows its class name without a level.
   Show(Person(12, 0, 5, 5));
   EXPECT_EQ(info.Desc[2], u"Marsh strider");
-  foundation::ResetLanguageTexts();
+  engine::ResetEngineParts({"language texts"});
 }
 
 TEST_F(InfoPanelView, AWildAnimalShowsItsPortraitOnly) {

@@ -1,4 +1,5 @@
 // The loading screen's picture fallback and its phase line.
+#include "engine/engine_modules.h"
 #include "screens/loading_screen.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +59,7 @@ class LoadingPhases : public ::testing::Test {
   void TearDown() override {
     ScreensState.LoadingScreen.Form = nullptr;
     form_->Free();
-    foundation::ResetLanguageTexts();
-    toolkit::ClearUIColors();
+    engine::ResetEngineParts({"language texts", "interface colours"});
   }
   TLoadingForm* form_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // The minimap control: the view's corner marks and clicks that scroll the view.
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/ogl_surface.h"
@@ -43,7 +44,7 @@ class MinimapClicks : public rules_test::RulesFixture {
   void TearDown() override {
     minimap->Free();
     map::FreeMinimap();
-    toolkit::ClearUIParameters();
+    engine::ResetEngineParts({"interface parameters"});
     RulesFixture::TearDown();
   }
   bool Press(uint8_t kind, int32_t x, int32_t y) {

@@ -1,5 +1,6 @@
 // The options screen storing on OK and putting back on Cancel, in a temporary
 // profile's registry tree.
+#include "engine/engine_modules.h"
 #include "screens/options_screen.h"
 #include "media/media_state.h"
 
@@ -60,7 +61,7 @@ class OptionsScreen : public ::testing::Test {
   }
   void TearDown() override {
     form_->Free();
-    toolkit::ClearUIColors();
+    engine::ResetEngineParts({"interface colours"});
     session::GameOptions = {};
     session::LocalSession.pause_flag = false;
     map::MapViewData.EffectOptions = {1, 1, 1, 1, 1, 1, 1, 1, 0};
@@ -284,7 +285,7 @@ TEST_F(OptionsScreen, TheSwitchesHintTheirStateAndTheSubtitlesBoxAlways) {
     if (dynamic_cast<toolkit::TDXHint*>(child)) child->Free();
   form->Free();
   delete desktop;
-  foundation::ResetLanguageTexts();
+  engine::ResetEngineParts({"language texts"});
 }
 
 }  // namespace

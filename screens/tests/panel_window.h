@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/engine_modules.h"
 #include "graphics/layers/graphics_state.h"
 #include "graphics/opengl/game_window.h"
 #include "graphics/opengl/surfaces.h"
@@ -38,10 +39,9 @@ class PanelWindow {
     toolkit::FreeAllFrameParts();
     delete desktop;
     desktop = nullptr;
-    toolkit::ResetDesktopState();
+    engine::ResetEngineParts({"desktop"});
     toolkit::ResetToolkitState();
-    toolkit::ClearUIParameters();
-    toolkit::ClearUIColors();
+    engine::ResetEngineParts({"interface parameters", "interface colours"});
     graphics::DisplayState.UIFontList.clear();
     for (auto& font : graphics::DisplayState.UIFonts) font.reset();
     gl_.reset();

@@ -1,5 +1,6 @@
 // The pause window: hidden at its creation, Space flips the pause and shows it
 // exactly while the game is paused; other keys do nothing.
+#include "engine/engine_modules.h"
 #include "screens/pause_form.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST(PauseForm, SpaceFlipsThePauseAndShowsTheWindowWhilePaused) {
   EXPECT_FALSE(session::LocalSession.pause_flag);
   EXPECT_FALSE(form->Visible);
   form->Free();
-  toolkit::ClearUIColors();
+  engine::ResetEngineParts({"interface colours"});
 }
 
 }  // namespace

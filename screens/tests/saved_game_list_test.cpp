@@ -3,6 +3,7 @@
 // the selected save's preview picture from a folder or an archive;
 // the form's load, save, overwrite question and delete with the session's
 // question hook answering in place of the player.
+#include "engine/engine_modules.h"
 #include "screens/saved_game_list.h"
 
 #include <gtest/gtest.h>
@@ -95,16 +96,16 @@ class SaveFolder : public ::testing::Test {
     std::vector<toolkit::TNamedColour> named;
     for (const char* name : {"Label text", "Label text hi-light", "Label text outline", "Button text", "Button text hi-light", "Button text hi-light disable", "Button text outline", "Button text disable", "CheckBox text", "Listbox text", "Edit text"}) named.push_back({name, {}});
     toolkit::LoadUIColorsFromText(toolkit::WriteUIColors({}, named), "UIColors.txt");
-    session::SessionScreenHooks.query_dialog = [this](const std::u16string& text, const std::vector<std::u16string>&) {
+    session::SessionHooks.screens.query_dialog = [this](const std::u16string& text,
+                                                        const std::vector<std::u16string>&) {
       asked.push_back(text);
       return answer;
     };
   }
   void TearDown() override {
-    session::SessionScreenHooks.query_dialog = nullptr;
+    session::SessionHooks.screens.query_dialog = nullptr;
     if (form_) form_->Free();
-    toolkit::ClearUIColors();
-    foundation::ResetLanguageTexts();
+    engine::ResetEngineParts({"interface colours", "language texts"});
     foundation::GameTables.ProfileRegTree.reset();
     foundation::GameTables.CurrentProfile.clear();
     foundation::DoneRegistryTrees();

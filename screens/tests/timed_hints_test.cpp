@@ -122,11 +122,11 @@ TEST_F(TimedHints, TheSessionsRestartHintShowsOnThePanelOnce) {
   simulation::SimulationHooks.hint_word = [&word](int32_t) { return word; };
   simulation::SimulationHooks.set_hint_word = [&word](int32_t, int32_t value) { word = value; };
   InitGameScreenLinks();
-  ASSERT_TRUE(session::SessionScreenHooks.show_common_hint);
-  session::SessionScreenHooks.show_common_hint(session::kRestartHint);
-  session::SessionScreenHooks.show_common_hint(session::kRestartHint);
+  ASSERT_TRUE(session::SessionHooks.screens.show_common_hint);
+  session::SessionHooks.screens.show_common_hint(session::kRestartHint);
+  session::SessionHooks.screens.show_common_hint(session::kRestartHint);
   DoneGameScreenLinks();
-  EXPECT_FALSE(session::SessionScreenHooks.show_common_hint);
+  EXPECT_FALSE(session::SessionHooks.screens.show_common_hint);
   simulation::SimulationHooks.hint_lines = nullptr;
   simulation::SimulationHooks.hint_word = nullptr;
   simulation::SimulationHooks.set_hint_word = nullptr;

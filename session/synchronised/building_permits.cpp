@@ -1,8 +1,8 @@
 #include "session/synchronised/building_permits.h"
 
-namespace session {
+#include "session/synchronised/session_values.h"
 
-TBuildingPermitsState BuildingPermitsState;
+namespace session {
 
 TBuildingPermitsState::TBuildingPermitsState() {
   for (auto& side : permitted) side.fill(1);
@@ -15,14 +15,15 @@ bool InTable(int32_t side, int32_t kind) {
 }  // namespace
 
 bool building_permitted(int32_t side, int32_t kind) {
-  return InTable(side, kind) && BuildingPermitsState.permitted[static_cast<size_t>(side)][static_cast<size_t>(kind)] != 0;
+  return InTable(side, kind) &&
+         SessionValues.building_permits.permitted[static_cast<size_t>(side)][static_cast<size_t>(kind)] != 0;
 }
 
 void set_building_permitted(int32_t side, int32_t kind, bool permitted) {
   if (InTable(side, kind))
-    BuildingPermitsState.permitted[static_cast<size_t>(side)][static_cast<size_t>(kind)] = permitted ? 1 : 0;
+    SessionValues.building_permits.permitted[static_cast<size_t>(side)][static_cast<size_t>(kind)] = permitted ? 1 : 0;
 }
 
-void ResetBuildingPermits() { BuildingPermitsState = TBuildingPermitsState(); }
+void ResetBuildingPermits() { SessionValues.building_permits = TBuildingPermitsState(); }
 
 }  // namespace session

@@ -11,12 +11,12 @@ namespace session {
 inline constexpr int32_t kBuildingKinds = 256;
 inline constexpr int32_t kPermitSides = 9;  // sides 0..8
 
+// The table, part of the session's synchronised owner record (SessionValues).
 struct TBuildingPermitsState {
   // [side][kind]: non-zero while the side may build the kind.
   std::array<std::array<uint8_t, kBuildingKinds>, kPermitSides> permitted;
   TBuildingPermitsState();
 };
-extern TBuildingPermitsState BuildingPermitsState;
 
 // Whether the side may build the kind; false for a side or kind outside the table.
 bool building_permitted(int32_t side, int32_t kind);

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
+#include "session/synchronised/building_permits.h"
+
 namespace session {
 
 // The session's synchronised owner record: the tick, the mission's end code, the
-// speed, difficulty and the session's modes.
+// speed, difficulty, the session's modes and the building permission table.
 struct TSessionValues {
   // The simulation tick counter, one more per tick.
   int32_t current_tick = 0;
@@ -28,6 +30,8 @@ struct TSessionValues {
   // The persons' inside flags (each a walk over the whole table) are left to
   // one walk at the end while a load recomputes every object's attributes.
   bool inside_flags_deferred = false;
+  // The mission's building permission table.
+  TBuildingPermitsState building_permits;
 };
 extern TSessionValues SessionValues;
 

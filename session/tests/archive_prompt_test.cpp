@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "session/archive_prompt.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ class InGameArchivePrompt : public ::testing::Test {
     platform::SetProgramFolder(folder_.string());
   }
   void TearDown() override {
-    foundation::ResetLanguageTexts();
+    engine::ResetEngineParts({"language texts"});
     foundation::FoundationHooks.archive_missing = nullptr;
     platform::SetProgramFolder("");
     temp_.reset();

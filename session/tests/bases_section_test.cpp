@@ -1,6 +1,7 @@
 // The BASES section: bases, pools, switches and depots read back in every form,
 // files without POOL lines give each base its own pool, and broken sections are
 // refused.
+#include "engine/engine_modules.h"
 #include "session/bases_section.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,11 @@ std::vector<std::vector<int32_t>> Tables() {
 class BasesSectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    simulation::ResetBases();
+    engine::ResetEngineParts({"bases and pools"});
     ClearReferences();
   }
   void TearDown() override {
-    simulation::ResetBases();
+    engine::ResetEngineParts({"bases and pools"});
     ClearReferences();
   }
   static void Read(bool binary, const char* name, std::vector<uint8_t> bytes) {
@@ -66,7 +67,7 @@ TEST_F(BasesSectionTest, EveryFormGivesBackBasesPoolsAndSwitches) {
   const auto before = Tables();
   for (const auto& [binary, name] : {std::pair{false, "map.txt"}, {true, "map.bin2"}}) {
     const std::vector<uint8_t> bytes = section_test::WriteSection(WriteBasesSection, binary, name);
-    simulation::ResetBases();
+    engine::ResetEngineParts({"bases and pools"});
     ClearReferences();
     Read(binary, name, bytes);
     // The depots are references waiting for their objects: their numbers are noted.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DUZA/builtin_state.h"
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "foundation/text/uni_text_file.h"
 #include "session/campaign_data.h"
@@ -36,12 +37,10 @@ class CampaignTest : public SessionFilesTest {
  protected:
   void SetUp() override {
     SessionFilesTest::SetUp();
-    ResetCampaign();
-    ResetCampaignData();
+    engine::ResetEngineParts({"campaign structure", "campaign data"});
   }
   void TearDown() override {
-    ResetCampaign();
-    ResetCampaignData();
+    engine::ResetEngineParts({"campaign structure", "campaign data"});
     SessionFilesTest::TearDown();
   }
   void WriteMissions(const std::string& text, const std::string& campaign = "Am") {

@@ -1,6 +1,7 @@
 // The command queue: due ticks from the text or the current tick, the head
 // holding back later lines, the replay and multiplayer roads, and the world's
 // due-command step draining what is due through the queue.
+#include "engine/engine_modules.h"
 #include "session/command_queue.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,14 @@ namespace {
 class CommandQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
     SessionValues.current_tick = 0;
   }
   void TearDown() override {
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
     SessionValues.current_tick = 0;
     SessionValues.multiplayer_game = false;
-    SessionHooks = {};
+    SessionHooks.multiplayer = {};
   }
   // The lines popped at the current tick, in order.
   static std::vector<std::string> Due() {
@@ -79,7 +80,7 @@ TEST_F(CommandQueueTest, ALineKeeps255CharactersAndPopCutsToTheAskedLength) {
 
 TEST_F(CommandQueueTest, ReplayPlaybackDropsEveryLineInEveryKindOfGame) {
   std::vector<std::string> sent;
-  SessionHooks.send_order = [&](const std::string& l) {
+  SessionHooks.multiplayer.send_order = [&](const std::string& l) {
     sent.push_back(l);
     return true;
   };
@@ -94,7 +95,7 @@ TEST_F(CommandQueueTest, ReplayPlaybackDropsEveryLineInEveryKindOfGame) {
 
 TEST_F(CommandQueueTest, MultiplayerHandsTheLineToTheNetwork) {
   std::vector<std::string> sent;
-  SessionHooks.send_order = [&](const std::string& l) {
+  SessionHooks.multiplayer.send_order = [&](const std::string& l) {
     sent.push_back(l);
     return true;
   };

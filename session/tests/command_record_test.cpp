@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DUZA/builtin_state.h"
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "session/command_queue.h"
 #include "session/synchronised/mission_state.h"
@@ -20,14 +21,12 @@ namespace {
 class CommandRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    simulation::reset_object_table();
-    ResetCommandQueue();
+    engine::ResetEngineParts({"world objects", "command queue"});
     SessionValues.current_tick = 1234;
     foundation::GameTables.PlayerSide = 1;
   }
   void TearDown() override {
-    simulation::reset_object_table();
-    ResetCommandQueue();
+    engine::ResetEngineParts({"world objects", "command queue"});
     SessionValues.current_tick = 0;
     foundation::GameTables.PlayerSide = 0;
     simulation::SimulationObjectsHooks.selection_leader = nullptr;
@@ -80,7 +79,7 @@ TEST_F(CommandRecordTest, EachShapeWritesItsFixedTexts) {
       {[] { send_side_option(0x96, 1); }, "001234>\x95\x96" "0001 0001 "},
   };
   for (const auto& c : cases) {
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
     c.emit();
     EXPECT_EQ(Queued(), (std::vector<std::string>{c.line}));
   }
@@ -92,8 +91,7 @@ TEST_F(CommandRecordTest, SelectionsSplitIntoRecordsOf40) {
     std::vector<int> counts;
   } cases[] = {{40, {40}}, {41, {40, 1}}, {100, {40, 40, 20}}};
   for (const auto& c : cases) {
-    simulation::reset_object_table();
-    ResetCommandQueue();
+    engine::ResetEngineParts({"world objects", "command queue"});
     for (int n = 1; n <= c.units; ++n) Unit(n * 2);  // gaps between the numbers
     Unit(c.units * 2 + 1, 1, false);                 // an unselected unit at the end
     order_plain('H', false, false);
@@ -173,7 +171,7 @@ TEST_F(CommandRecordTest, FormationsGoOutIn14sOfOrderableUnits) {
   EXPECT_LE(lines[0].size(), kMaxCommandLine);
   EXPECT_EQ(lines[1], "001234+f0001:0015(0024,0019)");
   // A group with no orderable unit writes nothing.
-  ResetCommandQueue();
+  engine::ResetEngineParts({"command queue"});
   simulation::object_by_number(15)->selected = 0;
   order_formation(entries, 10, 20, false);
   EXPECT_EQ(Queued().size(), 1u);

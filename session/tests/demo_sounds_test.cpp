@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
@@ -31,10 +32,10 @@ class DemoSounds : public ::testing::Test {
     ASSERT_NO_THROW(session::game_init());
   }
   void TearDown() override {
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"data chain"});
     platform::SetProgramFolder("");
     simulation::reset_world_links();
-    simulation::reset_definitions();
+    engine::ResetEngineParts({"definitions"});
   }
 };
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/engine_modules.h"
 #include "map/drawers/explosions.h"
 #include "session/destroyed_objects.h"
 #include "session/statistics.h"
@@ -23,7 +24,7 @@ class DestroyedObjects : public world_test::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    session::ClearSideHistory();
+    engine::ResetEngineParts({"statistics history"});
     for (auto& side : session::Statistics.history) side.emplace_back();
     // One explosion definition of every type, for the blasts of the dying.
     Definitions.def_explosions.count = 1;

@@ -2,6 +2,7 @@
 // lifts the pause in a multiplayer game, stops the map scroll, and gets the flag
 // from before back when the dialog closes. The toolkit's modal forms reach these
 // through the hooks the session's window links set.
+#include "engine/engine_modules.h"
 #include "session/local/game_pause.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST(GamePause, AModalDialogPausesOutsideMultiplayerAndGivesTheFlagBack) {
     bool during;
   } cases[] = {{false, false, true}, {false, true, true}, {true, true, false}, {true, false, false}};
   for (const auto& c : cases) {
-    ResetGamePause();
+    engine::ResetEngineParts({"session's local state"});
     SessionValues.multiplayer_game = c.multiplayer;
     LocalSession.pause_flag = c.before;
     LocalSession.map_scroll_speed_x = 3;
@@ -34,7 +35,7 @@ TEST(GamePause, AModalDialogPausesOutsideMultiplayerAndGivesTheFlagBack) {
     EXPECT_EQ(LocalSession.pause_flag, c.before) << c.multiplayer << c.before;
   }
   SessionValues.multiplayer_game = false;
-  ResetGamePause();
+  engine::ResetEngineParts({"session's local state"});
 }
 
 TEST(GamePause, TheWindowLinksHandTheModalPauseToTheToolkit) {

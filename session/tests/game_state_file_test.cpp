@@ -1,5 +1,6 @@
 // nodes.bin (round trip, the redraw request dropped, another tag ignored, another
 // row range or size refused before a node changes) and the reference fix-up.
+#include "engine/engine_modules.h"
 #include "session/game_state_file.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST_F(NodesFileTest, AnotherTagIsIgnoredAndABrokenFileChangesNoNode) {
 }
 
 TEST(References, NumbersBecomeTheirObjectsAfterTheLastSection) {
-  simulation::reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   simulation::PQMUnit a = simulation::new_object_record(1);
   simulation::enter_object(a, 7);
   simulation::PQMUnit fields[5];
@@ -97,7 +98,7 @@ TEST(References, NumbersBecomeTheirObjectsAfterTheLastSection) {
   for (int i = 1; i < 5; ++i) EXPECT_EQ(fields[i], nullptr) << numbers[i];
   EXPECT_EQ(ref.get(), a);
   EXPECT_TRUE(GameStateLoad.references.empty());
-  simulation::reset_object_table();
+  engine::ResetEngineParts({"world objects"});
 }
 
 }  // namespace

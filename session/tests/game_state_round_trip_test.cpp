@@ -28,6 +28,7 @@
 #include "session/statistics.h"
 #include "session/synchronised/building_permits.h"
 #include "DUZA/builtin_state.h"
+#include "engine/engine_modules.h"
 #include "simulation/combat/impacts.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/experience.h"
@@ -61,8 +62,7 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     // The world read last shares side 2's vision slot with side 1.
     map::ResetFogSides();
     clear_impacts();
-    ClearSideHistory();
-    ResetBuildingPermits();
+    engine::ResetEngineParts({"statistics history", "building permits"});
     duza::DuzaBuiltinState = duza::TDuzaBuiltinState{};
     SelectionState = TSelectionState{};
     WorldFixture::TearDown();
@@ -396,7 +396,7 @@ TEST_F(GameStateRoundTripTest, FilesWrittenIntoAFolderReadBack) {
     EXPECT_EQ(Digest(), before) << name;
     ExpectSettingsAndAreas();
   }
-  foundation::ResetDataChain();
+  engine::ResetEngineParts({"data chain"});
 }
 
 // The text form of the world with one piece replaced (the first occurrence).

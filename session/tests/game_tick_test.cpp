@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DUZA/builtin_state.h"
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
@@ -69,12 +70,12 @@ class GameTickTest : public ::testing::Test {
     c.clock_ms = [this] { return clock; };
   }
   void TearDown() override {
-    ResetGameTick();
+    engine::ResetEngineParts({"game tick"});
     duza::DuzaBuiltinState = {};
     SessionValues.current_tick = 0;
     SessionValues.end_of_mission = 0;
     media::Media.music.firstTickCountdown = 0;
-    ResetGamePause();
+    engine::ResetEngineParts({"session's local state"});
   }
   std::vector<std::string> Tick() {
     steps.clear();
@@ -96,7 +97,7 @@ TEST_F(GameTickTest, AnOrdinaryTickRunsEveryStepInOrder) {
 }
 
 TEST_F(GameTickTest, TheEngineTickLandsTheImpactsDueNow) {
-  simulation::ResetCombatState();
+  engine::ResetEngineParts({"combat"});
   simulation::add_impact_plain(SessionValues.current_tick, 1, nullptr, 0, 0, 6);
   simulation::add_impact_plain(SessionValues.current_tick + 1, 1, nullptr, 0, 0, 6);
   const TGameTickCalls engine = DefaultGameTickCalls();
@@ -105,7 +106,7 @@ TEST_F(GameTickTest, TheEngineTickLandsTheImpactsDueNow) {
   engine.process_impacts();
   EXPECT_EQ(std::distance(simulation::impact_list().begin(), simulation::impact_list().end()), 1)
       << "the later one waits";
-  simulation::ResetCombatState();
+  engine::ResetEngineParts({"combat"});
 }
 
 TEST_F(GameTickTest, OptionsAndGrassFollowTheTick) {
@@ -220,7 +221,7 @@ class ViewGlideTest : public ::testing::Test {
   void TearDown() override {
     map::FreeCurrentMap();
     foundation::GameTables.MapView = {};
-    ResetGameTick();
+    engine::ResetEngineParts({"game tick"});
   }
   // The distance from the view's centre to the point.
   static double Distance(int32_t px, int32_t py) {

@@ -39,19 +39,19 @@ class InGameDialogsTest : public ::testing::Test {
     texts[631] = u"continue";
     foundation::SetTextsBin(foundation::BuildTextsBin(foundation::kIdentListVersion, texts));
     init_dialog_buttons();
-    SessionScreenHooks.show_query = [this](const TQueryRequest& q) {
+    SessionHooks.screens.show_query = [this](const TQueryRequest& q) {
       form.query = q;
       if (form.key != 0) return query_key_result(q, form.key);
       return q.buttons.at(static_cast<size_t>(form.button)).command;
     };
-    SessionScreenHooks.show_objectives = [this](const TObjectivesRequest& r) {
+    SessionHooks.screens.show_objectives = [this](const TObjectivesRequest& r) {
       form.objectives = r;
       return form.command;
     };
   }
   void TearDown() override {
-    SessionScreenHooks = {};
-    foundation::ResetLanguageTexts();
+    SessionHooks.screens = {};
+    engine::ResetEngineParts({"language texts"});
     engine::ResetEngineModules();
   }
   FakeForm form;

@@ -1,6 +1,7 @@
 // Keys and panel commands: the records they write at once, the pending orders
 // they set and Escape ends, the digit groups with their double press, the
 // history keys, the arrows' scrolling and the next idle unit.
+#include "engine/engine_modules.h"
 #include "session/keyboard_commands.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,11 @@ TEST_F(KeyboardCommandsTest, PanelCommandsWriteTheirRecordsAtOnce) {
       {234, 0, ">~0001:"},   {238, 0, ">\x8D" "0001:"},
   };
   for (const auto& c : cases) {
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
     EXPECT_TRUE(handle_command(key_command_id(c.command), c.shift)) << c.command;
     EXPECT_EQ(Queued(), std::vector<std::string>{"000100" + c.line + Unit()}) << c.command;
   }
-  ResetCommandQueue();
+  engine::ResetEngineParts({"command queue"});
   handle_command(key_command_id(151), 0);  // retrain to class 2
   handle_command(key_command_id(162), 0);  // upgrade 12
   EXPECT_EQ(Queued(), (std::vector<std::string>{"000100>P0001:" + Unit() + " prof:0002 ",
@@ -70,8 +71,8 @@ TEST_F(KeyboardCommandsTest, BuildAndResearchCommandsTakeWhatTheirIconNames) {
   handle_command(key_command_id(80), kCtrlHeld);
   EXPECT_EQ(OrderInput.order_mode, kOrderModeNone);
   EXPECT_TRUE(Queued().empty());
-  SessionScreenHooks.building_kind_of_command = [](int32_t command) { return command == 57 ? 0 : -1; };
-  SessionScreenHooks.technology_of_command = [](int32_t command) { return command == 80 ? 7 : 0; };
+  SessionHooks.screens.building_kind_of_command = [](int32_t command) { return command == 57 ? 0 : -1; };
+  SessionHooks.screens.technology_of_command = [](int32_t command) { return command == 80 ? 7 : 0; };
   // Research ignores Ctrl: the record goes to the whole selection.
   handle_command(key_command_id(80), kCtrlHeld);
   EXPECT_EQ(Queued(), std::vector<std::string>{"000100>i0001:" + Unit() + " tech:0007 "});
@@ -81,7 +82,7 @@ TEST_F(KeyboardCommandsTest, BuildAndResearchCommandsTakeWhatTheirIconNames) {
   EXPECT_EQ(OrderInput.order_mode, kOrderModePending);
   EXPECT_EQ(OrderInput.pending_action, simulation::at_build);
   EXPECT_EQ(FactoryChoicesState.placement.builder.get(), actor);
-  SessionScreenHooks = TSessionScreenHooks{};
+  SessionHooks.screens = TSessionScreenHooks{};
 }
 
 TEST_F(KeyboardCommandsTest, PendingCommandsWaitAndEscapeEndsThemWithoutARecord) {

@@ -1,5 +1,6 @@
 // The message log: which messages are logged, and what using an entry does
 // (the text shown again, the view centred, the object selected).
+#include "engine/engine_modules.h"
 #include "session/message_log.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,15 @@ class MessageLogTest : public OrderFixture {
  protected:
   void SetUp() override {
     OrderFixture::SetUp();
-    ClearMessageLog();
+    engine::ResetEngineParts({"message log"});
     InGameDialogs.answers[2] = {u"ok"};
-    SessionScreenHooks.show_query = [this](const TQueryRequest& q) {
+    SessionHooks.screens.show_query = [this](const TQueryRequest& q) {
       shown = q;
       return 1;
     };
   }
   void TearDown() override {
-    SessionScreenHooks = {};
+    SessionHooks.screens = {};
     OrderFixture::TearDown();
   }
   // The view origin that centres the hex (the view keeps an even origin).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "map/model/hex_geometry.h"
 #include "map/view/screen_sectors.h"
 #include "session/command_queue.h"
@@ -23,18 +24,17 @@ class OrderFixture : public world_test::WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     map::BuildSectors();
-    ResetOrderCode();
+    engine::ResetEngineParts({"order code"});
     InitOrderCode();
     simulation::SimulationObjectsHooks.fog_off = [] { return true; };
     foundation::GameTables.PlayerSide = 1;
     foundation::GameTables.MapView = {0, 0, 640, 480, 640, 480};
     SessionValues.current_tick = 100;
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
   }
   void TearDown() override {
     DoneOrderCode();
-    ResetOrderCode();
-    ResetCommandQueue();
+    engine::ResetEngineParts({"order code", "command queue"});
     map::FreeSectors();
     SessionValues.current_tick = 0;
     foundation::GameTables.MapView = {};

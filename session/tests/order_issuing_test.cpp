@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DUZA/builtin_state.h"
+#include "engine/engine_modules.h"
 #include "foundation/foundation_hooks.h"
 #include "foundation/text/language_texts.h"
 #include "map/drawers/order_markers.h"
@@ -86,7 +87,7 @@ TEST_F(OrderIssuingTest, EachActionWritesItsRecordAndMarker) {
       {36, true, "", 0, 0},  // no order
   };
   for (const auto& c : cases) {
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
     map::ClearOrderMarkers();
     issue_order(c.action, c.onObject ? friendPerson->cislo : 0, 14, 9);
     if (c.tail.empty()) {
@@ -118,7 +119,7 @@ TEST_F(OrderIssuingTest, ShiftAppendsAndCtrlOrdersTheMainUnitAlone) {
   ClickHex(15, 8, kRightButton, kShiftHeld);
   ASSERT_EQ(Queued().size(), 1u);
   EXPECT_EQ(Queued()[0].substr(6, 7), "+M0002:");
-  ResetCommandQueue();
+  engine::ResetEngineParts({"command queue"});
   ClickHex(15, 8, kRightButton, kCtrlHeld);
   EXPECT_EQ(Queued(), std::vector<std::string>{Head('M') + " to:0015,0008 "});
 }
@@ -191,7 +192,7 @@ TEST_F(OrderIssuingTest, APlacementTurnsWithTheRightButtonAndIsPlacedWithTheLeft
   ClickHex(15, 12, kLeftButton, kShiftHeld);
   EXPECT_EQ(Queued(), std::vector<std::string>{Head('B', '+') + " to:0015,0012 unitcr:0001," + zero_pad4(first) + " "});
   EXPECT_EQ(get_order_mode(), kOrderModePending);
-  ResetCommandQueue();
+  engine::ResetEngineParts({"command queue"});
   ClickHex(15, 12, kLeftButton);
   EXPECT_EQ(Queued().size(), 1u);
   EXPECT_EQ(get_order_mode(), kOrderModeNone);

@@ -2,6 +2,7 @@
 // archive a save writes ('@' saves, the QuickSave copy, AutoSave's stale folder),
 // a failed save keeping the previous one, damaged saves refused before the
 // session changes, and a small world saved and loaded with the same digest.
+#include "engine/engine_modules.h"
 #include "session/saved_games.h"
 #include "session/campaign_data.h"
 
@@ -211,7 +212,7 @@ TEST_F(SavedGameTest, AWorldSavedAndLoadedHasTheSameDigest) {
   const uint64_t digest = simulation::WorldStateDigest();
   ASSERT_TRUE(SaveGame("Round", "")) << LastSaveError();
   EndGameSession();
-  ClearMessageLog();
+  engine::ResetEngineParts({"message log"});
   LoadSavedGame("Round");
   EXPECT_EQ(simulation::WorldStateDigest(), digest);
   EXPECT_EQ(SessionValues.current_tick, 123);

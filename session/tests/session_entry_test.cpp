@@ -22,9 +22,9 @@ class SessionEntryTest : public SessionFilesTest {
  protected:
   void SetUp() override {
     SessionFilesTest::SetUp();
-    SessionScreenHooks.loading_stage = [this](int32_t stage) { events_.push_back("stage " + std::to_string(stage)); };
-    SessionScreenHooks.session_started = [this] { events_.push_back("started"); };
-    SessionScreenHooks.show_common_hint = [this](int32_t hint) { events_.push_back("hint " + std::to_string(hint)); };
+    SessionHooks.screens.loading_stage = [this](int32_t stage) { events_.push_back("stage " + std::to_string(stage)); };
+    SessionHooks.screens.session_started = [this] { events_.push_back("started"); };
+    SessionHooks.screens.show_common_hint = [this](int32_t hint) { events_.push_back("hint " + std::to_string(hint)); };
   }
   std::vector<std::string> events_;
 };
@@ -34,8 +34,8 @@ TEST_F(SessionEntryTest, AMissionStartsFromItsFolder) {
   MakeMission("Valley", {});
   Write(P("Missions\\Valley\\texts.txt"), "Welcome\n| lost\nYou lost.");
   Clear();
-  SessionScreenHooks.loading_stage = [this](int32_t stage) { events_.push_back("stage " + std::to_string(stage)); };
-  SessionScreenHooks.session_started = [this] { events_.push_back("started"); };
+  SessionHooks.screens.loading_stage = [this](int32_t stage) { events_.push_back("stage " + std::to_string(stage)); };
+  SessionHooks.screens.session_started = [this] { events_.push_back("started"); };
   SessionValues.current_tick = 500;
   StartMission("Valley");
   EXPECT_EQ(events_, (std::vector<std::string>{"stage 421", "stage 422", "stage 434", "started", "stage 435"}));
@@ -123,7 +123,7 @@ TEST_F(SessionEntryTest, WhatWaitsSaysSoAndEndingWithoutAMapDoesNothing) {
     EXPECT_STREQ(e.what(), "Tak se rozhodni, jestli to je nebo neni multiplayer");
   }
   bool ending_called = false;
-  SessionScreenHooks.session_ending = [&] { ending_called = true; };
+  SessionHooks.screens.session_ending = [&] { ending_called = true; };
   SessionValues.session_running = true;
   EndGameSession();
   EXPECT_FALSE(ending_called);
@@ -136,7 +136,7 @@ TEST_F(SessionEntryTest, ANewMapStartsAnEditorSession) {
   EXPECT_TRUE(SessionValues.session_running);
   EXPECT_EQ(events_, (std::vector<std::string>{"stage 434", "started"}));
   bool ending_called = false;
-  SessionScreenHooks.session_ending = [&] { ending_called = true; };
+  SessionHooks.screens.session_ending = [&] { ending_called = true; };
   EndGameSession();
   EXPECT_TRUE(ending_called);
   EXPECT_EQ(map::MapModel.CurrentMap, nullptr);

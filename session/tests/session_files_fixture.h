@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DUZA/script_threads.h"
+#include "engine/engine_modules.h"
 #include "foundation/data_chain.h"
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
@@ -45,11 +46,8 @@ class SessionFilesTest : public test_support::ProgramFolderTest {
     ProgramFolderTest::TearDown();
   }
   static void Clear() {
-    ResetMissionFolders();
-    ResetSavedGames();
-    ResetSessionFlow();
-    ClearMessageLog();
-    SessionScreenHooks = {};
+    engine::ResetEngineParts({"mission folders", "saved games", "session flow", "message log"});
+    SessionHooks.screens = {};
     SessionValues = {};
     LocalSession.pause_flag = LocalSession.pause_flag2 = false;
     duza::DuzaMachine.ScriptModuleLists = {};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DUZA/builtin_state.h"
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"
 #include "foundation/pascal.h"
@@ -37,7 +38,7 @@ class MissionEndTest : public ::testing::Test {
  protected:
   void TearDown() override {
     duza::DuzaBuiltinState = {};
-    SessionScreenHooks = {};
+    SessionHooks.screens = {};
     SessionFlow = {};
   }
 };
@@ -53,7 +54,7 @@ TEST_F(MissionEndTest, NoListOrAnEmptyOneMeansTheMissionRuns) {
 TEST_F(MissionEndTest, TheLossButtonsKeepTheirCodesWithAndWithoutQuickRestart) {
   static size_t offered = 0;
   static int32_t pick = 0;
-  SessionScreenHooks.query_dialog = [](const std::u16string&, const std::vector<std::u16string>& buttons) {
+  SessionHooks.screens.query_dialog = [](const std::u16string&, const std::vector<std::u16string>& buttons) {
     offered = buttons.size();
     return pick;
   };
@@ -91,7 +92,7 @@ TEST_F(MissionEndTest, TheDebriefingDecidesAWin) {
   SetResult(1, "");
   EXPECT_EQ(CheckMissionEnd(), 1);  // no debriefing screen
   static int32_t result = 0;
-  SessionScreenHooks.show_debriefing = [] { return result; };
+  SessionHooks.screens.show_debriefing = [] { return result; };
   const struct {
     int32_t debriefing, game, editor;
   } cases[] = {{700, -4, 1}, {701, 4, 1}, {702, 4, 1}, {0, 1, 1}};
@@ -108,12 +109,12 @@ class GameOptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSideOptionTables();
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
     SessionValues.session_running = true;
   }
   void TearDown() override {
     ResetSideOptionTables();
-    ResetCommandQueue();
+    engine::ResetEngineParts({"command queue"});
     GameOptions = {};
     SessionValues.session_running = false;
     SessionValues.multiplayer_game = false;

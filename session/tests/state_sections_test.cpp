@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DUZA/builtin_state.h"
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "map/drawers/effect_cells.h"
@@ -53,11 +54,11 @@ class StateSectionsTest : public ::testing::Test {
  protected:
   void SetUp() override { map::CreateMap(20, 16); }
   void TearDown() override {
-    ResetBuildingPermits();
+    engine::ResetEngineParts({"building permits"});
     for (auto& side : simulation::WorldState.artifact_use_table) side.fill(0);
     for (auto& side : simulation::WorldState.artifact_use_lab) side.fill(0);
     duza::DuzaBuiltinState = duza::TDuzaBuiltinState{};
-    ClearSideHistory();
+    engine::ResetEngineParts({"statistics history"});
     ClearCorpses();
     simulation::clear_impacts();
     ClearReferences();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "foundation/multi_def.h"
 #include "session/statistics.h"
@@ -23,11 +24,11 @@ class SideHistory : public world_test::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    session::ClearSideHistory();
+    engine::ResetEngineParts({"statistics history"});
     foundation::GameTables.PlayerSide = 1;
   }
   void TearDown() override {
-    session::ClearSideHistory();
+    engine::ResetEngineParts({"statistics history"});
     foundation::GameTables.PlayerSide = 0;
     WorldFixture::TearDown();
   }

@@ -32,9 +32,9 @@ class SyncCheckTest : public world_test::WorldFixture {
     InitSyncCheck();
     SessionValues.multiplayer_game = true;
     foundation::GameTables.multiplayer_flag = 1;
-    SessionHooks.position_in_play = [this](int32_t p) { return p < positions; };
-    SessionHooks.own_position = [this] { return own; };
-    SessionHooks.send_order = [this](const std::string& line) {
+    SessionHooks.multiplayer.position_in_play = [this](int32_t p) { return p < positions; };
+    SessionHooks.multiplayer.own_position = [this] { return own; };
+    SessionHooks.multiplayer.send_order = [this](const std::string& line) {
       sent.push_back(line);
       return true;
     };
@@ -42,7 +42,7 @@ class SyncCheckTest : public world_test::WorldFixture {
   void TearDown() override {
     DoneSyncCheck();
     SessionValues.multiplayer_game = false;
-    SessionHooks = {};
+    SessionHooks.multiplayer = {};
     SessionValues.current_tick = 0;
     WorldFixture::TearDown();
   }
@@ -187,7 +187,7 @@ TEST_F(SyncCheckTest, ARecordCarriesThePositionOfItsSender) {
   EXPECT_TRUE(nobody.empty());
   // Through the tick stream: a peer claiming position 0 is counted as position 1.
   std::vector<std::pair<std::string, int32_t>> stream{{"000000>:000025,0000,0000000042", 2}};
-  SessionHooks.fetch_order = [&](std::string& l, int32_t& player) {
+  SessionHooks.multiplayer.fetch_order = [&](std::string& l, int32_t& player) {
     if (stream.empty()) return false;
     l = stream.front().first;
     player = stream.front().second;

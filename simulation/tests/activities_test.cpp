@@ -3,6 +3,7 @@
 
 #include <tuple>
 
+#include "engine/engine_modules.h"
 #include "foundation/random_streams.h"
 #include "rules_fixture.h"
 #include "simulation/activities.h"
@@ -21,7 +22,7 @@ class Activities : public RulesFixture {
  protected:
   // An empty world for the next case of a table: no objects, a fresh map.
   static void NewWorld() {
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
   }

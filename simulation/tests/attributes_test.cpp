@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "session/synchronised/session_values.h"
@@ -29,9 +30,9 @@ constexpr int kTurret = 4, kBarracks = 5, kOilMine = 6, kBunker = 7;
 class Attributes : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     reset_tech_states();
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     reset_world_links();
     foundation::GameTables.multiplayer_flag = 0;
     session::SessionValues.stat_updates_suspended = false;
@@ -89,8 +90,7 @@ class Attributes : public ::testing::Test {
     Building(kOilMine, 29, 2);
   }
   void TearDown() override {
-    reset_object_table();
-    reset_definitions();
+    engine::ResetEngineParts({"world objects", "definitions"});
     reset_tech_states();
     reset_world_links();
     foundation::GameTables.multiplayer_flag = 0;
@@ -277,7 +277,7 @@ TEST_F(Attributes, RangeBonusInsideBuildings) {
     uint8_t fortified;
   };
   for (const Case& c : {Case{false, 12 + 2, 2}, Case{true, 12 + 4, 2}}) {
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     foundation::GameTables.multiplayer_flag = c.multiplayer ? 1 : 0;
     TQMBuilding* b = Site(kBarracks);
     TQMHuman* p = Person(kSoldier, {0, 0, 0, 0});

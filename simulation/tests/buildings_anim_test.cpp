@@ -1,5 +1,6 @@
 // buildings_anim.bin: the writer and the bounded reader, a round trip, the
 // phase data it gives the building types, and a table of damaged files.
+#include "engine/engine_modules.h"
 #include "simulation/definitions/buildings_anim.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST(BuildingsAnim, LettersSetTheirFlagsOnlyInTheirOwnPlace) {
 }
 
 TEST(BuildingsAnim, TheTypesGetTheirPhases) {
-  reset_definitions();
+  engine::ResetEngineParts({"definitions"});
   Definitions.def_max_buildings = 3;
   ASSERT_TRUE(load_building_phases(SampleFile(), "b.bin"));
   EXPECT_EQ(building_definition(1).phase_count, 2);
@@ -85,7 +86,7 @@ TEST(BuildingsAnim, TheTypesGetTheirPhases) {
   Definitions.def_max_buildings = 4;
   EXPECT_THROW(load_building_phases(SampleFile(), "b.bin"), foundation::EAssertionFailed);
   foundation::ProcessState.isEditorProgram = false;
-  reset_definitions();
+  engine::ResetEngineParts({"definitions"});
 }
 
 TEST(BuildingsAnim, AWrongVersionCountsAsMissing) {
@@ -136,12 +137,12 @@ TEST(BuildingsAnim, DamagedFilesAreRefusedWithTheirOffset) {
 }
 
 TEST(BuildingsAnim, TheTableChangesOnlyWhenTheWholeFileReads) {
-  reset_definitions();
+  engine::ResetEngineParts({"definitions"});
   std::vector<uint8_t> file = SampleFile();
   file.pop_back();  // the last end marker is cut
   EXPECT_THROW(load_building_phases(file, "b.bin"), foundation::ELoadError);
   EXPECT_EQ(building_definition(1).phase_count, 0);
-  reset_definitions();
+  engine::ResetEngineParts({"definitions"});
 }
 
 }  // namespace

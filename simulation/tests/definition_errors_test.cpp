@@ -2,6 +2,7 @@
 // file, the section and the line, and a value out of range is not written.
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "simulation/tests/definition_fixture.h"
 #include "simulation/definitions/definitions.h"
 
@@ -130,7 +131,7 @@ const BrokenFile kUnendedBlocks[] = {
 
 TEST_F(DefinitionErrors, BrokenFilesAreRefusedWithFileSectionAndLine) {
   for (const BrokenFile& f : kBrokenFiles) {
-    reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     const uint32_t before = definitions_checksum();
     EXPECT_EQ(LoadError(f.text), std::string("test.txt: ") + f.message) << f.text;
     if (f.keeps_tables) {
@@ -138,7 +139,7 @@ TEST_F(DefinitionErrors, BrokenFilesAreRefusedWithFileSectionAndLine) {
     }
   }
   for (const BrokenFile& f : kUnendedBlocks) {
-    reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     const uint32_t before = definitions_checksum();
     try {
       load_definition_text(std::string("GAMEINIT\n") + f.text, "test.txt");

@@ -2,6 +2,7 @@
 // weapons of objects and cargo.
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "simulation/definitions/definitions.h"
 
@@ -12,7 +13,7 @@ namespace {
 class DefinitionQueries : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     tdefchassis& c = Definitions.def_vehicles.chassis[1];
     c.weight = 5;
     c.nation = 1;
@@ -29,7 +30,7 @@ class DefinitionQueries : public ::testing::Test {
     w.weight_min = 5;
     w.weight_max = 9;
   }
-  void TearDown() override { reset_definitions(); }
+  void TearDown() override { engine::ResetEngineParts({"definitions"}); }
 
   static int32_t Text(int32_t chassis, int32_t engine, int32_t control, int32_t weapon) {
     int32_t text = -1;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
@@ -33,12 +34,12 @@ class DemoDefinitions : public ::testing::Test {
         std::make_unique<foundation::TPak>(foundation::TPakOptions{.label = "GamePak", .archiveName = "Data1"});
   }
   void TearDown() override {
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"data chain"});
     foundation::DataChain.modActive = false;
     foundation::ProcessState.isEditorProgram = false;
     platform::SetProgramFolder("");
     reset_world_links();
-    reset_definitions();
+    engine::ResetEngineParts({"definitions"});
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
@@ -52,9 +53,9 @@ TEST(HexLine, EdgeCases) {
 class WorldEffects : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     reset_tech_states();
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     map::CreateMap(30, 14);
     RulesState.SideStatus.fill(TSideStatus{});
@@ -70,9 +71,9 @@ class WorldEffects : public ::testing::Test {
     Definitions.game_constants.doublelaser_max_range = 4;
   }
   void TearDown() override {
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
-    reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     reset_tech_states();
     RulesState.SideStatus.fill(TSideStatus{});
     foundation::GameTables.AttitudeTable = {};

@@ -1,4 +1,5 @@
 // Grass on the nodes: trampling, tracks, clearing, regrowth and craters.
+#include "engine/engine_modules.h"
 #include "simulation/grass.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,9 @@ using namespace simulation;
 class Grass : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     InitMoveCostTables();
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     foundation::InitRandomStreams(77);
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
@@ -37,8 +38,7 @@ class Grass : public ::testing::Test {
   void TearDown() override {
     map::MapModelHooks.node_grass_changed = nullptr;
     map::FreeCurrentMap();
-    reset_object_table();
-    reset_definitions();
+    engine::ResetEngineParts({"world objects", "definitions"});
   }
   static map::TNodeCell& NodeOf(int32_t col, int32_t row, int32_t point) {
     const TPoint n = hex_to_node_with_dir(col, row, point);

@@ -1,6 +1,7 @@
 // Hex geometry: directions, nodes, headings, distances and the reach tests of
 // objects. The integer headings and distances are checked against the real
 // formulas over whole ranges of inputs.
+#include "engine/engine_modules.h"
 #include "simulation/objects/hex_geometry.h"
 
 #include <gtest/gtest.h>
@@ -134,9 +135,9 @@ TEST(HexGeometry, PowerAndRounding) {
 
 class ReachTests : public ::testing::Test {
  protected:
-  void SetUp() override { reset_object_table(); }
+  void SetUp() override { engine::ResetEngineParts({"world objects"}); }
   void TearDown() override {
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     foundation::ProcessState.isEditorProgram = false;
   }
   template <class T = TQMUnit>

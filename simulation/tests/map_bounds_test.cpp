@@ -1,5 +1,6 @@
 // Map bounds and the reach tests that read the hex grid, on small maps of the
 // map model.
+#include "engine/engine_modules.h"
 #include "simulation/map_bounds.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,13 @@ namespace {
 class MapBounds : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     session::SessionValues.current_tick = 100;
   }
   void TearDown() override {
     map::FreeCurrentMap();
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     session::SessionValues.current_tick = 0;
   }
   // An object standing on its hex (its footprint is that one hex).

@@ -1,6 +1,7 @@
 // Movement data: the cost tables, the hex fields RebuildMovementData computes,
 // and the cost queries per ground, slope, grass, environment object and footprint,
 // on small maps of the map model.
+#include "engine/engine_modules.h"
 #include "simulation/movement_data.h"
 
 #include <gtest/gtest.h>
@@ -74,9 +75,9 @@ TEST(StepDurationTest, CeilingAndEdges) {
 class MovementData : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     InitMoveCostTables();
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     map::CreateMap(12, 12);
     Definitions.def_enviroments.types[1].destroy = 1;  // a tree
@@ -86,8 +87,7 @@ class MovementData : public ::testing::Test {
   }
   void TearDown() override {
     map::FreeCurrentMap();
-    reset_object_table();
-    reset_definitions();
+    engine::ResetEngineParts({"world objects", "definitions"});
     session::SessionValues.loading_flag = false;
   }
   static map::THexCell& At(int32_t x, int32_t y) { return map::Hex(x, y); }

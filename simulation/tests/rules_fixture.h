@@ -83,7 +83,7 @@ class RulesFixture : public ::testing::Test {
   }
 
   void SetUp() override {
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     reset_world_links();
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
@@ -101,7 +101,7 @@ class RulesFixture : public ::testing::Test {
   }
   void TearDown() override {
     reset_tech_states();
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     for (auto& row : foundation::GameTables.AttitudeTable) row.fill(0);
     foundation::ProcessState.isEditorProgram = false;

@@ -2,6 +2,7 @@
 // the deposit that contaminates only once.
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/impact_effects.h"
 #include "simulation/combat/impacts.h"
@@ -20,10 +21,10 @@ class SiberiteEffects : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
   }
   void TearDown() override {
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     WorldState.specs_count = 0;
     SimulationHooks.teleport_effect_at_hex = nullptr;
     RulesFixture::TearDown();
@@ -92,7 +93,7 @@ TEST_F(SiberiteEffects, ArtifactContaminationLastsItsShareOfTheFullDuration) {
     int32_t percent, due;
   } cases[] = {{50, full / 2}, {100, full}, {0, 0}, {-20, 0}};
   for (const auto& c : cases) {
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     ASSERT_TRUE(ArtifactContamination(4, 4, c.percent));
     ASSERT_EQ(Impacts().size(), 1u);
     EXPECT_EQ(Impacts()[0].type, kImpactSiberiteContamination);

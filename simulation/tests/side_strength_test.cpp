@@ -1,6 +1,7 @@
 // The side strength count against figures worked out by hand from the rules:
 // class and weapon strengths are set to round numbers so that every term can be
 // followed on paper.
+#include "engine/engine_modules.h"
 #include "simulation/side_strength.h"
 
 #include "rules_fixture.h"
@@ -40,7 +41,7 @@ class SideStrength : public RulesFixture {
     SetEff(weapons()[kBunkerWeapon].attack, 300);
     Definitions.def_vehicles.chassis[1].defend = 50;
     Definitions.def_buildings.types[kBunkerType].kind = kBuildingBunker;
-    ResetBases();
+    engine::ResetEngineParts({"bases and pools"});
   }
   void TearDown() override {
     classes()[kClassSoldier].attack[1] = saved_soldier_;
@@ -50,7 +51,7 @@ class SideStrength : public RulesFixture {
     weapons()[kBunkerWeapon] = saved_gun_;
     Definitions.def_vehicles.chassis[1].defend = saved_defend_;
     Definitions.def_buildings.types[kBunkerType].kind = saved_kind_;
-    ResetBases();
+    engine::ResetEngineParts({"bases and pools"});
     RulesFixture::TearDown();
   }
   static void SetEff(tdefattack& a, int32_t sum) { a.eff = {0, sum, 0, 0}; }

@@ -1,5 +1,6 @@
 // The task interpreter's entry, its first dispatch and the immediate tasks,
 // driven through ExecuteHeadTask on the small rules map.
+#include "engine/engine_modules.h"
 #include "simulation/task_interpreter.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST_F(TaskInterpreter, WaitsAndAnimationsLastTheirTicks) {
       EXPECT_EQ(p->anim_state, c.param1);
       EXPECT_TRUE(p->activity_changed);
     }
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
   }
@@ -257,7 +258,7 @@ TEST_F(TaskInterpreter, ResearchStartsWhenTheLabAndTheRequirementsFit) {
       EXPECT_EQ(lab->activity, 0);
       EXPECT_TRUE(events.empty());
     }
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
   }
@@ -348,7 +349,7 @@ TEST_F(TaskInterpreter, CaptureOrAttackWhatIsSeenOnTheHex) {
     EXPECT_EQ(Codes(p), seen ? "A" : "}");
     EXPECT_EQ(p->tasks->target.get(), seen ? enemy : nullptr);
     EXPECT_EQ(p->mode_x, 0);
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
   }

@@ -2,6 +2,7 @@
 // searching and stepping, arrival, unreachable targets and the leap of
 // creatures on the path maps; the logistics actions on arrival (fuel, oil,
 // boarding, entering buildings, cargo, building sites) on the rules map.
+#include "engine/engine_modules.h"
 #include "simulation/task_movement.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ TEST_F(MovementOnPaths, ArrivalBarksOnlyWhenNoMoveFollows) {
     if (c.barks > 0) {
       EXPECT_EQ(notices.barks[0], std::make_tuple(2, 16));
     }
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
   }
 }
 
@@ -332,7 +333,7 @@ TEST_F(EnteringBuildings, AFullOrUnfinishedBuildingIsNotEntered) {
     EXPECT_EQ(p->inside.get(), nullptr);
     EXPECT_EQ(p->tasks, nullptr);
     EXPECT_EQ(notices.side_messages, c.messages);
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
   }
@@ -401,7 +402,7 @@ TEST_F(MovementActions, AMoveOnAnObjectEndsAtABuildingAndFollowsAnythingElse) {
       EXPECT_EQ(p->activity, activity_number::wait);
       EXPECT_EQ(p->activity_duration, Definitions.def_micrologic.waiting_follow);
     }
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
   }

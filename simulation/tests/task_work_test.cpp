@@ -1,6 +1,7 @@
 // Work, combat and special tasks where the worker meets its target: the in-reach
 // checks (heal, repair, build, hack, teleport) and the end-of-path actions
 // (recycle, contaminate, tame, exits and cameras, attacks, placing objects).
+#include "engine/engine_modules.h"
 #include "simulation/task_work.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ class WorkTasks : public rules_test::RulesFixture {
   static char HeadCode(PQMUnit o) { return o->tasks != nullptr ? o->tasks->code : '\0'; }
   // An empty table and map for the next case of a table.
   static void Fresh() {
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
   }
@@ -151,7 +152,7 @@ TEST_F(WorkTasks, ATigerWhoseTargetSearchFailedGivesUpItsAttack) {
     Task(hunter, 'A', Person(kClassSoldier, 1, 9, 9));
     EXPECT_EQ(WorkTaskInReach(hunter, c.search), c.ends);
     EXPECT_EQ(hunter->tasks == nullptr, c.ends);
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
   }
 }
 
@@ -363,7 +364,7 @@ TEST_F(WorkTasks, ContaminationStartsAtAFreeDepositWithinTwoHexes) {
       EXPECT_EQ(p->dir, hex_direction(c.x, 5, 9, 5));
       EXPECT_TRUE(p->other_flag);
     }
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
   }
 }
 
@@ -397,7 +398,7 @@ TEST_F(WorkTasks, ATamerTurnsTheShortWayToTheCreatureBeforeTaming) {
     EXPECT_EQ(started, c.activities);
     EXPECT_EQ(tamer->activity_duration, 40);
     EXPECT_EQ(tamer->action_target.get(), tiger);
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
   }
 }
 
@@ -437,7 +438,7 @@ TEST_F(WorkTasks, OnlyASoldierPlacesAnObject) {
     EXPECT_EQ(p->activity, c.places ? act_place_object : 0);
     EXPECT_EQ(p->tasks != nullptr, c.places);
     EXPECT_EQ(p->other_flag, c.places);
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
   }
 }
 
@@ -480,7 +481,7 @@ TEST_F(WorkTasks, DismantlingStartsOnlyBesideTheBuildingFacingIt) {
       EXPECT_EQ(p->activity_duration, 30);
       EXPECT_EQ(p->action_target.get(), depot);
     }
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
   }
 }
 

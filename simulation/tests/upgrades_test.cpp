@@ -1,5 +1,6 @@
 // Upgrade values by researched technology, the limits technologies raise, and the
 // shipped skill factor table.
+#include "engine/engine_modules.h"
 #include "simulation/upgrades.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 class Upgrades : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     reset_tech_states();
     reset_world_links();
     foundation::GameTables.multiplayer_flag = 0;
@@ -32,7 +33,7 @@ class Upgrades : public ::testing::Test {
     Definitions.def_upgrades.count = 7;
   }
   void TearDown() override {
-    reset_definitions();
+    engine::ResetEngineParts({"definitions"});
     reset_tech_states();
     reset_world_links();
     foundation::GameTables.multiplayer_flag = 0;

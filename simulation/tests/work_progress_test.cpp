@@ -1,6 +1,7 @@
 // One unit of work: healing with the rescue out of the red and the pool rule,
 // building a site up from nothing, improving a building to the worker's skill,
 // and the progress of research and production with the experience it pays.
+#include "engine/engine_modules.h"
 #include "simulation/work_progress.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_F(WorkProgress, ASiteGrowsFromNothingToFullHealthInTenSteps) {
     construct_step(engineer, site);  // done: nothing moves
     EXPECT_EQ(site->faze, site->activity_duration);
     def.upgraded_from = saved_from;
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/engine_modules.h"
 #include "foundation/random_streams.h"
 #include "simulation/world_digest.h"
 #include "simulation/world_step.h"
@@ -35,7 +36,7 @@ TEST_F(WorldDigestTest, TheSameWorldBuiltTwiceHasTheSameDigest) {
   // Other records at other addresses: the digest names objects by number.
   std::vector<PQMUnit> padding;
   for (int i = 0; i < 5; ++i) padding.push_back(new_object_record(kKindVehicle));
-  reset_object_table();
+  engine::ResetEngineParts({"world objects"});
   for (int32_t x = 0; x < 20; ++x) map::Hex(x, 3).occupant = nullptr;
   map::Hex(6, 4).occupant = map::Hex(10, 8).occupant = nullptr;
   Build();
@@ -64,7 +65,7 @@ TEST_F(WorldDigestTest, EverySynchronisedChangeShows) {
       {"a synchronised stream", [](WorldDigestTest&) { foundation::RandStream6(10); }},
   };
   for (const auto& c : cases) {
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     map::CreateMap(20, 16);
     RulesState.round_robin_start = 1;

@@ -1,6 +1,7 @@
 // The lookups of the world services: resource sources, occupants by class, link
 // operators, single teleports, healers, own vehicles, grass, exit areas, the
 // withdraw tests and the reduction of spilled resources.
+#include "engine/engine_modules.h"
 #include "simulation/world_services.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,7 @@ namespace {
 class WorldServices : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_object_table();
-    reset_definitions();
+    engine::ResetEngineParts({"world objects", "definitions"});
     map::FreeCurrentMap();
     map::CreateMap(20, 14);
     RebuildMovementData();
@@ -42,8 +42,7 @@ class WorldServices : public ::testing::Test {
   }
   void TearDown() override {
     map::FreeCurrentMap();
-    reset_object_table();
-    reset_definitions();
+    engine::ResetEngineParts({"world objects", "definitions"});
     WorldState.specs_count = 0;
     foundation::GameTables.PlayerSide = 0;
     WorldState.run_away_wounded.fill(0);

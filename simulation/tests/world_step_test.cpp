@@ -1,6 +1,7 @@
 // The world step: credits, the side status table, arrivals, the round-robin
 // object pass, the weapon pass and the vehicle fuel step. The modules the step
 // calls are stood in for through WorldStepCalls.
+#include "engine/engine_modules.h"
 #include "simulation/world_step.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,7 @@ bool place_succeeds = true;
 class WorldStep : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_object_table();
-    reset_definitions();
+    engine::ResetEngineParts({"world objects", "definitions"});
     reset_world_links();
     ResetWorldStep();
     WorldStepCalls = {};
@@ -50,7 +50,7 @@ class WorldStep : public ::testing::Test {
     WorldStepCalls.can_act = [](PQMUnit) { return true; };
   }
   void TearDown() override {
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     reset_world_links();
     WorldStepCalls = {};
     session::SessionValues.current_tick = 0;

@@ -89,7 +89,7 @@ class DemoDialogWindow : public ::testing::Test {
     if (graphics::DisplayState.GameWindow.window) graphics::GameWindowShutdown(true);
     graphics::ResetGameWindow();
     if (folder_) engine::EngineModuleDone();
-    ResetDesktopState();
+    engine::ResetEngineParts({"desktop"});
     if (display_) XCloseDisplay(display_);
     folder_.reset();
   }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
 #include "foundation/pascal.h"
@@ -65,12 +66,9 @@ class DemoSkinGl : public ::testing::Test {
   void TearDown() override {
     FreeAllFrameParts();
     delete desktop_;
-    ResetDesktopState();
-    ClearUIParameters();
-    ClearUIColors();
-    ClearInterfaceTemplates();
+    engine::ResetEngineParts({"desktop", "interface parameters", "interface colours", "interface templates"});
     gl_.reset();
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"data chain"});
     graphics::ResetGameWindow();
     graphics::GraphicsState.use565 = saved565_;
     graphics::DisplayState.UIType = 1;

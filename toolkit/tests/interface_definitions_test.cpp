@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/command_line.h"
@@ -41,9 +42,7 @@ std::string Lines(std::initializer_list<std::string_view> lines) {
 class Definitions : public ::testing::Test {
  protected:
   void TearDown() override {
-    ClearUIParameters();
-    ClearUIColors();
-    ClearInterfaceTemplates();
+    engine::ResetEngineParts({"interface parameters", "interface colours", "interface templates"});
     ToolkitHooks = {};
     graphics::DisplayState.UIType = 1;
   }
@@ -66,7 +65,7 @@ TEST_F(Definitions, UiEntryLinesFillTheTypesThatInheritThemInFileOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearUIParameters();
+    engine::ResetEngineParts({"interface parameters"});
     LoadUIParametersFromText(c.text, "ui.txt");
     EXPECT_EQ(GetUIParameter("P")->Entries, c.expected) << "lookups ignore case";
   }
@@ -209,7 +208,7 @@ TEST_F(Definitions, ColoursReadTheNationColumnsFirstAndTheAlienColumnLast) {
   }
   // Written back and read again, both stores stay as they were.
   const std::string written = UIColorsText();
-  ClearUIColors();
+  engine::ResetEngineParts({"interface colours"});
   LoadUIColorsFromText(written, "UIColors.txt");
   EXPECT_EQ(UIColorsText(), written);
   EXPECT_EQ(ToolkitState.UIColorNumbers[255].Colors[0], 1255);
@@ -306,12 +305,12 @@ class NationFiles : public Definitions {
         foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::HostToEngine((folder_->Program() / "data").string() + "/")});
   }
   void TearDown() override {
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"data chain"});
     foundation::GameTables.ProfileRegTree.reset();
     foundation::GameTables.CurrentProfile.clear();
     foundation::FoundationHooks.archive_missing = nullptr;
     foundation::SetCommandLineArgs({});
-    ResetScreenModes();
+    engine::ResetEngineParts({"screen modes"});
     folder_.reset();
     Definitions::TearDown();
   }

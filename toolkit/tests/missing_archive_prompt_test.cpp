@@ -1,3 +1,4 @@
+#include "engine/engine_modules.h"
 #include "toolkit/missing_archive_prompt.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ class MissingArchivePrompt : public ::testing::Test {
     texts[491] = u"Insert the disc that holds the campaign";
     foundation::SetTextsBin(foundation::BuildTextsBin(foundation::kIdentListVersion, texts));
   }
-  void TearDown() override { foundation::ResetLanguageTexts(); }
+  void TearDown() override { engine::ResetEngineParts({"language texts"}); }
 };
 
 TEST_F(MissingArchivePrompt, OkGivesUpOnTheArchive) {

@@ -3,6 +3,7 @@
 // writer over the chains, and the binary write helpers.
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak_module.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
@@ -34,10 +35,10 @@ class TextFiles : public test_support::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    ResetLanguageTexts();
+    engine::ResetEngineParts({"language texts"});
   }
   void TearDown() override {
-    ResetLanguageTexts();
+    engine::ResetEngineParts({"language texts"});
     ProgramFolderTest::TearDown();
   }
 

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
 #include "foundation/random_streams.h"
@@ -43,7 +44,7 @@ class DemoFaces : public ::testing::Test {
   }
   void TearDown() override {
     FreeFaceTypes();
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"data chain"});
     graphics::GraphicsState.use565 = saved565;
   }
   bool saved565 = false;

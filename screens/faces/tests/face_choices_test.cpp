@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "foundation/text/tokenizer.h"
 
@@ -33,7 +34,7 @@ class RandomFaces : public ::testing::Test {
   void TearDown() override {
     FreeFaceTypes();
     faceData.galleries.clear();
-    simulation::reset_definitions();
+    engine::ResetEngineParts({"definitions"});
   }
   TXichtTyp& male() { return *faceData.faceTypes["male"]; }
 
@@ -188,7 +189,7 @@ class PersonNameTables : public ::testing::Test {
     for (int n = 2; n <= simulation::kMaxNationalities; ++n) simulation::Definitions.def_nationalities[n].weights = {0, 10, 10, 10, 10};
     simulation::Definitions.def_band_weights = {0, 50, 100, 100, 100};
   }
-  void TearDown() override { simulation::reset_definitions(); }
+  void TearDown() override { engine::ResetEngineParts({"definitions"}); }
 };
 
 TEST_F(PersonNameTables, NamesComeFromTheTables) {

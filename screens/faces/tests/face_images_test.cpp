@@ -2,6 +2,7 @@
 // and the face grid.
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "foundation/archive/pak.h"
 #include "foundation/data_chain.h"
 #include "foundation/errors.h"
@@ -100,7 +101,7 @@ class UnitFaces : public ::testing::Test {
     simulation::WorldState.ObjectTableCount = savedCount;
     simulation::Definitions.def_people.classes[7].icon.clear();
     ResetFaceImages();
-    foundation::ResetDataChain();
+    engine::ResetEngineParts({"data chain"});
     graphics::GraphicsState.use565 = saved565;
   }
   // A w x h 24-bit picture of one colour (blue, green, red bytes).

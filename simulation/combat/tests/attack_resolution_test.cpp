@@ -3,6 +3,7 @@
 // functions the fan is computed with.
 #include <cmath>
 
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "map/model/seeing_sources.h"
 #include "simulation/combat/attack_resolution.h"
@@ -25,13 +26,13 @@ class AttackResolutionTest : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     map::ClearSeeingSources();
     SetMutual(1, 2, 2);
   }
   void TearDown() override {
     map::ClearSeeingSources();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     RulesFixture::TearDown();
   }
   TQMHuman* Shooter(int32_t type, int32_t x, int32_t y) {

@@ -1,6 +1,7 @@
 // Damage evaluation: the full rule of one hit as a table (classes, armour,
 // factors, stunning, god mode), then crate stacks, battle flags, drivers, the
 // experience pool and the enemies made by WorldState.autoenemy.
+#include "engine/engine_modules.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/damage.h"
 #include "simulation/combat/impacts.h"
@@ -20,7 +21,7 @@ class DamageTest : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     SetMutual(1, 2, 2);
     WorldState.BattleFlagCount = 0;
   }
@@ -28,7 +29,7 @@ class DamageTest : public RulesFixture {
     WorldState.godmode = false;
     WorldState.autoenemy = false;
     WorldState.BattleFlagCount = 0;
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     RulesFixture::TearDown();
   }
   static constexpr TDamageValues kValues{0, 100, 50, 30};

@@ -2,6 +2,7 @@
 // off a stun, and vehicles and buildings burning down, tick by tick.
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/activities.h"
@@ -26,12 +27,12 @@ class HealthTest : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     session::SessionValues.current_tick = 1000;
   }
   void TearDown() override {
     SimulationObjectsHooks.dialogue_on = nullptr;
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     RulesFixture::TearDown();
   }
   // Runs the step for n ticks (the tick is raised after each).

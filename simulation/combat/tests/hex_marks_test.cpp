@@ -1,5 +1,6 @@
 // The WorldState.specs table: charges ahead of deposits, renumbering of hexes and planters,
 // the kept and rebuilt runs.
+#include "engine/engine_modules.h"
 #include "foundation/errors.h"
 #include "map/model/map_grid.h"
 #include "simulation/combat/combat_state.h"
@@ -17,7 +18,7 @@ class SpecsTableTest : public RulesFixture {
   void SetUp() override {
     RulesFixture::SetUp();
     ClearSources();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
   }
   void TearDown() override {
     ClearSources();

@@ -3,6 +3,7 @@
 // of a deposit tick by tick and the siberite explosion's rings.
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "map/model/map_grid.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
@@ -27,14 +28,14 @@ class ImpactEffectsTest : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     saved_constants_ = Definitions.game_constants;
     saved_env_ = Definitions.def_enviroments;
   }
   void TearDown() override {
     Definitions.game_constants = saved_constants_;
     Definitions.def_enviroments = saved_env_;
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     RulesFixture::TearDown();
   }
   static tenvelement* Tree(int32_t x, int32_t y) {

@@ -2,6 +2,7 @@
 // an attacker that is gone by the time its impact lands.
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
 #include "simulation/combat/combat_state.h"
@@ -21,12 +22,12 @@ class ImpactsTest : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     saved_ = Definitions.game_constants;
   }
   void TearDown() override {
     Definitions.game_constants = saved_;
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     RulesFixture::TearDown();
   }
   // A person of side 1 at the hex with armour 1 and plenty of health.

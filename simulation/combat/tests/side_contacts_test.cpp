@@ -2,6 +2,7 @@
 // heat, cooling on the fixed ticks after the last hit.
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/side_contacts.h"
@@ -14,13 +15,13 @@ using namespace simulation;
 class SideContactsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     saved_max_sides_ = Definitions.def_max_sides;
     Definitions.def_max_sides = 8;
     session::SessionValues.current_tick = 5000;
   }
   void TearDown() override {
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     Definitions.def_max_sides = saved_max_sides_;
     session::SessionValues.current_tick = 0;
   }
@@ -44,14 +45,14 @@ TEST_F(SideContactsTest, TheHeatStepDependsOnTheTimeSinceThePairsLastHit) {
     int32_t gap, heat;
   } cases[] = {{40, 4}, {41, 3}, {100, 3}, {101, 2}, {200, 2}, {201, 2}, {999, 2}};
   for (const auto& c : cases) {
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     TrackSideAttack(3, 4);  // heat 2
     session::SessionValues.current_tick += c.gap;
     TrackSideAttack(3, 4);
     EXPECT_EQ(heat(3, 4), c.heat) << "gap " << c.gap;
   }
   // A gap of 150 leaves a higher heat alone; 201 resets it to 2.
-  ResetCombatState();
+  engine::ResetEngineParts({"combat"});
   for (int i = 0; i < 3; ++i) TrackSideAttack(3, 4);
   session::SessionValues.current_tick += 150;
   TrackSideAttack(3, 4);

@@ -1,6 +1,7 @@
 // Weapon reach and target choice: keeping the last target, the staggered scan,
 // unseen and invisible enemies, fixed forward guns, explicit orders and the
 // target value.
+#include "engine/engine_modules.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/target_choice.h"
@@ -17,11 +18,11 @@ class TargetChoiceTest : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     SetMutual(1, 2, 2);
   }
   void TearDown() override {
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     RulesFixture::TearDown();
   }
   // A rifleman of side 1 with range 6.

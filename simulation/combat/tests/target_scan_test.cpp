@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "map/model/map_grid.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/target_choice.h"
@@ -53,10 +54,10 @@ class TargetScanTest : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
   }
   void TearDown() override {
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     Definitions.game_constants.maxattackrange = saved_reach_;
     RulesFixture::TearDown();
   }
@@ -71,7 +72,7 @@ class TargetScanTest : public RulesFixture {
 
   // A random world: hills, side relations and armed people, vehicles and barracks.
   void MakeWorld() {
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     map::FreeCurrentMap();
     map::CreateMap(48, 40);
     const map::TMapGrid& g = *map::MapModel.CurrentMap;

@@ -1,4 +1,5 @@
 // Charge timers and corpse ageing, tick by tick.
+#include "engine/engine_modules.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/impacts.h"
@@ -17,14 +18,14 @@ class TimersTest : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     ClearSources();
   }
   void TearDown() override {
     ClearSources();
     while (!RulesState.CorpseList.empty()) remove_corpse(RulesState.CorpseList.front());
     SimulationObjectsHooks.dialogue_on = nullptr;
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     RulesFixture::TearDown();
   }
   static uint8_t state(int32_t n) { return static_cast<uint8_t>(WorldState.specs[static_cast<size_t>(n)].kind); }

@@ -2,6 +2,7 @@
 // power allows, fires once it points at the aim, and draws full power while busy.
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/impacts.h"
@@ -23,7 +24,7 @@ class TurretStepTest : public EconomyFixture {
  protected:
   void SetUp() override {
     EconomyFixture::SetUp();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     SetMutual(1, 2, 2);
     saved_ = Definitions.def_vehicles.weapons[rules_test::kCannon];
     tdefweapon& w = Definitions.def_vehicles.weapons[rules_test::kCannon];
@@ -44,7 +45,7 @@ class TurretStepTest : public EconomyFixture {
   }
   void TearDown() override {
     Definitions.def_vehicles.weapons[rules_test::kCannon] = saved_;
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     EconomyFixture::TearDown();
   }
   // An oil plant in the turret's base gives it all the power it asks for.

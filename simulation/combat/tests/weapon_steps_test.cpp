@@ -2,6 +2,7 @@
 // and the facing rules of people.
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "session/synchronised/session_values.h"
 #include "simulation/combat/combat_state.h"
 #include "simulation/combat/impacts.h"
@@ -25,7 +26,7 @@ class WeaponStepsTest : public RulesFixture {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     SetMutual(1, 2, 2);
     saved_ = Definitions.def_vehicles.weapons[rules_test::kCannon].attack;
     Definitions.def_vehicles.weapons[rules_test::kCannon].attack.frequency = 3;
@@ -33,7 +34,7 @@ class WeaponStepsTest : public RulesFixture {
   }
   void TearDown() override {
     Definitions.def_vehicles.weapons[rules_test::kCannon].attack = saved_;
-    ResetCombatState();
+    engine::ResetEngineParts({"combat"});
     RulesFixture::TearDown();
   }
   // A computer tank of side 1 with a single-shot gun of range 8 aiming at an enemy.

@@ -1,6 +1,7 @@
 // Bases and pools: founding and joining, the preference among bases in range,
 // removal and renumbering, payments against a pool, values given back and the
 // deposits that extraction buildings snap to.
+#include "engine/engine_modules.h"
 #include "simulation/economy/bases.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +83,7 @@ TEST_F(Bases, ANearerBaseWinsOnlyWithAtLeastAsManyCans) {
     GiveCans(1, c.cans1);
     GiveCans(2, c.cans2);
     EXPECT_EQ(NearestBase(1, c.x, 10), c.expected);
-    reset_object_table();
-    ResetBases();
+    engine::ResetEngineParts({"world objects", "bases and pools"});
   }
   // A candidate out of range gives way to any nearer base whatever its cans.
   Depot(1, 10, 10);
@@ -123,8 +123,7 @@ TEST_F(Bases, RemovingABaseRenumbersOrHandsItToAnotherDepot) {
   EXPECT_EQ(d2->base, 3);  // outside the table: the reassignment leaves it alone
   EXPECT_EQ(BaseMainDepot(1), d1);
   // One base a side: a second depot of the base takes it over.
-  reset_object_table();
-  ResetBases();
+  engine::ResetEngineParts({"world objects", "bases and pools"});
   BasesState.base_per_depot = false;
   TQMBuilding* main = Depot(1, 5, 5);
   TQMBuilding* spare = Depot(1, 8, 5);

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "engine/engine_modules.h"
 #include "simulation/definitions/def_buildings.h"
 #include "simulation/economy/bases.h"
 #include "simulation/economy/power.h"
@@ -20,11 +21,11 @@ class EconomyFixture : public rules_test::RulesFixture {
     RulesFixture::SetUp();
     map::FreeCurrentMap();
     map::CreateMap(80, 40);  // room for bases beyond the base radius
-    ResetBases();
+    engine::ResetEngineParts({"bases and pools"});
     types_before_ = Definitions.def_max_buildings;
   }
   void TearDown() override {
-    ResetBases();
+    engine::ResetEngineParts({"bases and pools"});
     Definitions.def_buildings.types.resize(static_cast<size_t>(types_before_) + 1);
     Definitions.def_max_buildings = types_before_;
     RulesFixture::TearDown();

@@ -1,6 +1,7 @@
 // Power: demand and use of single buildings, the balance that switches plants
 // between generating and standby, the supply percentage and its power roll, and
 // the factory extensions with their slots and links.
+#include "engine/engine_modules.h"
 #include "simulation/economy/power.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,7 @@ TEST_F(Power, TheSupplyIsTheShareOfTheUseThePlantsCover) {
   EXPECT_EQ(plant->activity, act_generate);
   EXPECT_FALSE(BaseWithoutPower(1));
   // Nothing drawing: the plant waits on standby and the supply is full.
-  reset_object_table();
-  ResetBases();
+  engine::ResetEngineParts({"world objects", "bases and pools"});
   Depot(1, 10, 10);
   TQMBuilding* idle = InBase(kBuildingOilPower, -100, 14, 10);
   UpdateBasePower(1);
@@ -117,8 +117,7 @@ TEST_F(Power, OilPlantsRunOnlyForTheShortfall) {
     EXPECT_EQ(Pool().power_supplied, c.supplied);
     EXPECT_EQ(Pool().supply_percent, 100);
     for (size_t i = 0; i < plants.size(); ++i) EXPECT_EQ(plants[i]->activity, c.activities[i]) << i;
-    reset_object_table();
-    ResetBases();
+    engine::ResetEngineParts({"world objects", "bases and pools"});
     depot_ = Depot(1, 10, 10);
   }
 }

@@ -3,6 +3,7 @@
 // depots and the flight vector.
 #include <gtest/gtest.h>
 
+#include "engine/engine_modules.h"
 #include "foundation/game_tables.h"
 #include "simulation/combat/target_choice.h"
 #include "simulation/activities.h"
@@ -26,7 +27,7 @@ class BehaviourGoals : public RulesFixture {
     map::FreeCurrentMap();
     map::CreateMap(80, 30);
     RebuildMovementData();
-    ResetPathSearch();
+    engine::ResetEngineParts({"path search"});
     SetMutual(1, 2, 2);
     WorldState.run_away_wounded.fill(0);
     WorldState.run_away_non_combat.fill(0);
@@ -37,7 +38,7 @@ class BehaviourGoals : public RulesFixture {
     WorldState.run_away_wounded.fill(0);
     WorldState.run_away_non_combat.fill(0);
     foundation::GameTables.PlayerSide = 0;
-    ResetPathSearch();
+    engine::ResetEngineParts({"path search"});
     RulesFixture::TearDown();
   }
   static TSearchWork& work() { return PathSearch.work; }
@@ -79,7 +80,7 @@ TEST_F(BehaviourGoals, EachClassLaysOnlyTheJobsOfItsList) {
     bool fires;       // firing positions around the enemy
   } cases[] = {{kClassSoldier, 'A', false, true}, {kClassScientist, 'l', true, true}};
   for (const auto& c : cases) {
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
     TQMHuman* p = Searcher(c.cls, 30, 15);
     TQMHuman* ally = Person(kClassSoldier, 1, 30, 12);
     ally->health = 600;
@@ -124,8 +125,7 @@ TEST_F(BehaviourGoals, ATimidPersonFiresFromWhereItStands) {
   EXPECT_EQ(work().foundObject.get(), enemy);
 
   // A scientist that laid a goal for another job does not attack directly.
-  reset_object_table();
-  ResetPathSearch();
+  engine::ResetEngineParts({"world objects", "path search"});
   work().jobRadius = 20;
   work().attackReach = 26;
   TQMHuman* doc = Searcher(kClassScientist, 30, 15);
@@ -156,7 +156,7 @@ TEST_F(BehaviourGoals, UnderFireAWoundedPersonFleesAndAHealthyOneKeepsItsZeroJob
   EXPECT_EQ(p->hit_tick, 0);
 
   // At 800 health the attack job (value 0) still lays goals and nobody flees.
-  ResetPathSearch();
+  engine::ResetEngineParts({"path search"});
   work().jobRadius = 20;
   work().attackReach = 26;
   p->health = 800;

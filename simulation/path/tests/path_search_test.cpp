@@ -2,6 +2,7 @@
 // code's length by MIN_PLAN, goals at the start, substitute rings, the cost
 // rules of occupants, the search credits, and random maps against our own
 // Dijkstra search.
+#include "engine/engine_modules.h"
 #include "simulation/path/path_search.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST_F(PersonSearch, PlansOnDrawnMapsAreLegalAndReachTheTarget) {
       EXPECT_EQ(w.end.y, target_.y);
       EXPECT_GE(w.cost, oracle);
     }
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
   }
 }
 
@@ -315,7 +316,7 @@ TEST_F(PersonSearch, RandomMapsAgainstDijkstra) {
       walked_cost += w.cost;
       oracle_cost += oracle;
     }
-    reset_object_table();
+    engine::ResetEngineParts({"world objects"});
   }
   EXPECT_GT(reachable, 0);
   std::printf("random maps: %lld reachable targets, %lld searches, walked cost %lld against cheapest %lld (+%.1f%%)\n",

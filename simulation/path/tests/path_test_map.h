@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_modules.h"
 #include "map/model/map_grid.h"
 #include "simulation/definitions/def_rules.h"
 #include "simulation/definitions/def_world.h"
@@ -44,21 +45,18 @@ constexpr uint8_t kWaterGround = 7;  // movement factor 3
 class PathFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_object_table();
-    reset_definitions();
+    engine::ResetEngineParts({"world objects", "definitions"});
     InitMoveCostTables();
     Definitions.nartab[kWaterGround] = 3;
     Definitions.def_micrologic.min_plan = 4096;
     Definitions.def_micrologic.subst_target_count = 3;
     Definitions.def_micrologic.subst_target_incr = 10;
-    ResetPathSearch();
+    engine::ResetEngineParts({"path search"});
     RulesState.SearchCredits = 0;
   }
   void TearDown() override {
     map::FreeCurrentMap();
-    reset_object_table();
-    reset_definitions();
-    ResetPathSearch();
+    engine::ResetEngineParts({"world objects", "definitions", "path search"});
     RulesState.SearchCredits = 0;
   }
 
