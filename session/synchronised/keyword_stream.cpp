@@ -317,7 +317,15 @@ void savestream::sl_digits_add_char(char c) {
 }
 
 void savestream::sl_digits_add_value(int value) {
-  for (char c : digit_chars(value)) sl_digits_add_char(c);
+  // As digit_chars spells it, without making a string for each value.
+  value &= 0xFF;
+  if (value < 62) {
+    sl_digits_add_char(digit_char(value));
+    return;
+  }
+  sl_digits_add_char('#');
+  sl_digits_add_char(digit_char(value >> 4));
+  sl_digits_add_char(digit_char(value & 15));
 }
 
 void savestream::sl_digits_add_tagged(char c, int value) {
