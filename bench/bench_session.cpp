@@ -73,6 +73,7 @@ BENCHMARK(BM_SessionTick500Walking)->Unit(benchmark::kMicrosecond);
 struct StateFile {
   test_support::TempFolder folder{"bench_session"};
   std::string engine_folder;  // the file's folder in the chain: the program folder itself
+  // The bytes a save writes and a load reads: map.bin2 and nodes.bin beside it.
   uint64_t size = 0;
   StateFile() {
     tools::OpenSessionProgram(QUEL_DEMO_DIR);
@@ -89,10 +90,17 @@ struct StateFile {
     foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
         foundation::TPakOptions{.label = "GamePak", .sourceFolder = folder.Engine()});
     session::WriteGameState(engine_folder, "map.bin2");
-    std::error_code error;
-    size = std::filesystem::file_size(folder.Host("map.bin2"), error);
-    if (error) size = 0;
+    std::error_code error, nodes_error;
+    size = std::filesystem::file_size(folder.Host("map.bin2"), error) +
+           std::filesystem::file_size(folder.Host("nodes.bin"), nodes_error);
+    if (error || nodes_error) size = 0;
+    // The plain file of as many bytes that the plain read reads.
+    const std::vector<char> bytes(size, 'x');
+    std::FILE* out = std::fopen(plain().c_str(), "wb");
+    if (out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) size = 0;
+    if (out != nullptr) std::fclose(out);
   }
+  std::string plain() const { return folder.Host("plain.bin").string(); }
   ~StateFile() {
     // The objects were never drawn: they leave before the program closes.
     bench::walkers::EndWorld();
@@ -134,12 +142,13 @@ void BM_LoadState20000(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadState20000)->Unit(benchmark::kMillisecond);
 
-// One plain write and one plain read of as many bytes as the state file holds.
+// One plain write and one plain read of as many bytes as the state file and its
+// nodes.bin hold together.
 void BM_WriteSameBytes(benchmark::State& state) {
   StateFile& f = File();
   if (f.size == 0) return state.SkipWithError("needs the game-state writer");
   const std::vector<char> bytes(f.size, 'x');
-  const std::string path = f.folder.Host("plain.bin").string();
+  const std::string path = f.plain();
   for (auto _ : state) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), out);
@@ -152,7 +161,7 @@ BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
 void BM_ReadSameBytes(benchmark::State& state) {
   StateFile& f = File();
   if (f.size == 0) return state.SkipWithError("needs the game-state writer");
-  const std::string path = f.folder.Host("map.bin2").string();
+  const std::string path = f.plain();
   std::vector<char> bytes(f.size);
   for (auto _ : state) {
     std::FILE* in = std::fopen(path.c_str(), "rb");

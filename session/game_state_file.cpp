@@ -274,15 +274,22 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
 }  // namespace
 
 void WriteGameState(std::string_view folder, std::string_view file_name) {
+  // Both files are made in memory and then written together: nodes.bin is not
+  // replaced before the file that names it is complete.
+  const std::string name = std::string(folder) + std::string(file_name);
   savestream s;
   s.set_binary(binary_name(file_name));
-  s.sl_open_write(std::string(folder) + std::string(file_name));
+  s.sl_open_write_memory(name);
   s.reuse_output(std::move(GameStateLoad.save_output));
   s.reserve_output(GameStateLoad.written_bytes);
-  write_sections(s, [&] { SaveNodesFile(folder); });
+  std::vector<uint8_t> nodes;
+  write_sections(s, [&] { nodes = NodesFileBytes(); });
   GameStateLoad.written_bytes = s.written_size();
   s.sl_close_write();
-  GameStateLoad.save_output = s.release_output();
+  std::vector<uint8_t> bytes = s.take_written();
+  write_files_replacing({{data_write_path(std::string(folder) + std::string(kNodesFileName)), &nodes},
+                         {data_write_path(name), &bytes}});
+  GameStateLoad.save_output = std::move(bytes);
 }
 
 void ReadGameState(std::string_view folder, std::string_view file_name) {
@@ -351,10 +358,6 @@ std::vector<uint8_t> NodesFileBytes() {
   }
   QUEL_ASSERT(at == out.data() + out.size(), "Node rows short of the node count", "USave");
   return out;
-}
-
-void SaveNodesFile(std::string_view folder) {
-  write_file_replacing(data_write_path(std::string(folder) + "nodes.bin"), NodesFileBytes());
 }
 
 bool LoadNodesFile(std::string_view name) {

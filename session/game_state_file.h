@@ -103,9 +103,6 @@ extern TGameStateLoad GameStateLoad;
 
 // The node grid of the current map as nodes.bin holds it.
 std::vector<uint8_t> NodesFileBytes();
-// Writes folder + "nodes.bin" where the data chain keeps it, replacing the old
-// file whole.
-void SaveNodesFile(std::string_view folder);
 // Reads nodes.bin through the data chain into the current map's node grid; false
 // when the file is absent or has another tag. Another node-row range fails the
 // assertion "Nodes.bin has a different size to map"; a wrong size is a load error.
@@ -114,7 +111,7 @@ bool LoadNodesFile(std::string_view name);
 bool LoadNodesBytes(const std::vector<uint8_t>& bytes, std::string_view name);
 
 // Writes folder + file_name and folder + "nodes.bin" where the data chain keeps
-// them, each replacing its old file whole; a failed write leaves the old file.
+// them, each replacing its old file whole; a failed write leaves both old files.
 void WriteGameState(std::string_view folder, std::string_view file_name);
 // Reads folder + file_name (and the nodes.bin it names beside it) through the
 // data chain, then runs the steps after loading. A missing or damaged file

@@ -86,19 +86,40 @@ std::string data_write_path(std::string_view name) {
 }
 
 void write_file_replacing(const std::string& target, const std::vector<uint8_t>& bytes) {
-  // The new file is written beside the old one and renamed over it, so a failed
-  // or interrupted save never leaves a half-written file in its place.
-  platform::CreateFolders(foundation::ExtractFilePath(target));
-  platform::HostFile file;
-  std::string temp;
-  if (!file.CreateTempBeside(target, temp)) {
-    throw foundation::EInOutError("Cannot create file " + target + ": " + file.Error());
+  write_files_replacing({{target, &bytes}});
+}
+
+void write_files_replacing(const std::vector<TFileToReplace>& files) {
+  // Each new file is written beside its old one and renamed over it only once
+  // every file is written in full and on the disk, so a failed or interrupted
+  // save never leaves a half-written file in its place, nor a new file beside
+  // an old one it does not belong with.
+  std::vector<std::string> temps;
+  const auto drop_temps = [&](size_t from) {
+    for (size_t i = from; i < temps.size(); ++i) platform::DeleteFile(temps[i]);
+  };
+  for (const TFileToReplace& f : files) {
+    platform::CreateFolders(foundation::ExtractFilePath(f.engine_path));
+    platform::HostFile file;
+    std::string temp;
+    if (!file.CreateTempBeside(f.engine_path, temp)) {
+      const std::string reason = file.Error();
+      drop_temps(0);
+      throw foundation::EInOutError("Cannot create file " + f.engine_path + ": " + reason);
+    }
+    temps.push_back(temp);
+    const bool written = file.Write(f.bytes->data(), f.bytes->size()) && file.Sync();
+    file.Close();
+    if (!written) {
+      drop_temps(0);
+      throw foundation::EInOutError("Cannot write to file " + f.engine_path + "; the previous file is kept");
+    }
   }
-  const bool written = file.Write(bytes.data(), bytes.size()) && file.Sync();
-  file.Close();
-  if (!written || !platform::RenameFile(temp, target)) {
-    platform::DeleteFile(temp);
-    throw foundation::EInOutError("Cannot write to file " + target + "; the previous file is kept");
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!platform::RenameFile(temps[i], files[i].engine_path)) {
+      drop_temps(i);
+      throw foundation::EInOutError("Cannot write to file " + files[i].engine_path + "; the previous file is kept");
+    }
   }
 }
 
@@ -296,7 +317,15 @@ void savestream::sl_digits_add_char(char c) {
 }
 
 void savestream::sl_digits_add_value(int value) {
-  for (char c : digit_chars(value)) sl_digits_add_char(c);
+  // As digit_chars spells it, without making a string for each value.
+  value &= 0xFF;
+  if (value < 62) {
+    sl_digits_add_char(digit_char(value));
+    return;
+  }
+  sl_digits_add_char('#');
+  sl_digits_add_char(digit_char(value >> 4));
+  sl_digits_add_char(digit_char(value & 15));
 }
 
 void savestream::sl_digits_add_tagged(char c, int value) {

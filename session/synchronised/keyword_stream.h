@@ -75,6 +75,17 @@ void init_keyword_list();
 // is renamed over the old one; EInOutError when that fails, with the old file
 // left as it was.
 void write_file_replacing(const std::string& enginePath, const std::vector<uint8_t>& bytes);
+// A file to write with write_files_replacing: its engine path and its bytes.
+struct TFileToReplace {
+  std::string engine_path;
+  const std::vector<uint8_t>* bytes = nullptr;
+};
+// Writes files that belong together (a state file and its nodes.bin): every
+// file goes to a temporary file beside its target and is flushed to the disk
+// before any is renamed over its old file, in the order given. A file that
+// cannot be written raises EInOutError naming it, and then no old file has been
+// replaced; a rename that fails leaves that file and those after it as they were.
+void write_files_replacing(const std::vector<TFileToReplace>& files);
 // Where the data chain keeps name, as an engine path to write (DataFullPath; a
 // name no archive has goes under the program folder).
 std::string data_write_path(std::string_view name);

@@ -5,6 +5,11 @@
 // was.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -397,6 +402,61 @@ TEST_F(GameStateRoundTripTest, FilesWrittenIntoAFolderReadBack) {
     ExpectSettingsAndAreas();
   }
   engine::ResetEngineParts({"data chain"});
+}
+
+// Files larger than a size fail to write while it lives (the signal such a
+// write raises is ignored, so the write just fails).
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*old_handler_)(int) = SIG_DFL;
+};
+
+// nodes.bin belongs to the state file beside it: a save whose state file cannot
+// be written leaves the old nodes.bin and the old state file (and no temporary
+// file) behind.
+TEST_F(GameStateRoundTripTest, ASaveWhoseStateFileFailsLeavesTheOldNodesFile) {
+  test_support::TempProgramFolder folder("game_state");
+  foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
+      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  const std::filesystem::path saves = folder.Program() / "Missions" / "Test";
+  WriteGameState("Missions\\Test\\", "map.txt");
+  const std::string old_nodes = test_support::TempProgramFolder::Read(saves / "nodes.bin");
+  const std::string old_state = test_support::TempProgramFolder::Read(saves / "map.txt");
+  ASSERT_GT(old_state.size(), old_nodes.size() + 1);
+  const map::TMapGrid& grid = *map::MapModel.CurrentMap;
+  map::Node(grid.first_node_column[grid.first_node_row], grid.first_node_row).height += 3;
+  {
+    // Room for nodes.bin, not for the state file.
+    const TFileSizeLimit limit(old_nodes.size() + 1);
+    EXPECT_THROW(WriteGameState("Missions\\Test\\", "map.txt"), foundation::EInOutError);
+  }
+  EXPECT_TRUE(test_support::TempProgramFolder::Read(saves / "nodes.bin") == old_nodes);
+  EXPECT_TRUE(test_support::TempProgramFolder::Read(saves / "map.txt") == old_state);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(saves)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"map.txt", "nodes.bin"}));
+  // Once the file can be written, the save replaces both.
+  WriteGameState("Missions\\Test\\", "map.txt");
+  EXPECT_FALSE(test_support::TempProgramFolder::Read(saves / "nodes.bin") == old_nodes);
+  foundation::ResetDataChain();
 }
 
 // The text form of the world with one piece replaced (the first occurrence).
