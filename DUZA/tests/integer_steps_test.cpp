@@ -180,6 +180,13 @@ const AppendCase kAppendCases[] = {
      "export r, t; starting var i, l, x; begin l := [1, 2, 3]; t := 0;\n"
      "  for x in l do begin t := t + x; if x = 2 then l := l ^ [9]; end; r := l; end;",
      {{"r", "[1,2,3,9]"}, {"t", "6"}}},
+    // Arrays past the size whose memory is kept when freed, built twice, the
+    // second time in the first one's memory, while another name holds a copy.
+    {"LongListsInKeptMemoryKeepTheirValues",
+     "export r; starting var k, i, l, m, s; begin s := 0; for k := 1 to 2 do begin l := [];\n"
+     "  for i := 1 to 9000 do begin l := l ^ [i * k]; if i = 8500 then m := l; end;\n"
+     "  s := s + (l + 0) + (m + 0) + l[9000] + m[8500]; end; r := [s, m[1], m + 0]; end;",
+     {{"r", "[87500,2,8500]"}}},
     {"AnElementTooDeepEndsTheThread",
      "export r; starting var i, l, d; begin d := 0; for i := 1 to 1000 do d := [d]; l := [7]; r := 1;\n"
      "  l := l ^ [d]; r := 2; end;",
