@@ -10,6 +10,7 @@
 #include "DUZA/script_threads.h"
 #include "foundation/errors.h"
 #include "foundation/language_setup.h"
+#include "foundation/pascal.h"
 #include "session/synchronised/session_values.h"
 #include "foundation/process_helpers.h"
 
@@ -122,9 +123,14 @@ void DuzaResetBuiltinState() {
 }
 
 void DuzaTickTimedHints() {
-  for (TDuzaTimedHint& h : DuzaBuiltinState.hints)
-    if (h.ticks > 0) --h.ticks;
-  // The message lines that show the hints come with the game screen.
+  for (size_t i = 0; i < DuzaBuiltinState.hints.size(); ++i) {
+    TDuzaTimedHint& h = DuzaBuiltinState.hints[i];
+    const bool shown = h.ticks > 0;
+    if (shown) --h.ticks;
+    if (DuzaHooks.timed_hint_line)
+      DuzaHooks.timed_hint_line(static_cast<int32_t>(i), shown,
+                                shown ? u"^FFFFFF" + foundation::AnsiToWide(h.text) : std::u16string());
+  }
 }
 
 }  // namespace duza

@@ -42,6 +42,10 @@ struct TDuzaHooks {
   // false when there is no such file. Empty: the data chain (mission modules) and
   // the mod archives or the program's DUZA\Libraries folder (libraries).
   std::function<bool(int32_t module, const std::string& fileName, std::string& text)> read_source;
+  // Timed hint line 0..3 of the game screen: shown with its text (a colour code
+  // and the slot's text), or hidden. Called every tick for each line. Set by the
+  // game screen while its text layers exist. Empty: the lines show nowhere.
+  std::function<void(int32_t line, bool shown, const std::u16string& text)> timed_hint_line;
   // Whether a sound (by handle) still plays. Empty: it does not.
   std::function<bool(uint32_t)> sound_playing;
   // Whether a macro (by number) still runs. Empty: it does not.

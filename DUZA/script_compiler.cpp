@@ -2,6 +2,7 @@
 
 #include "DUZA/builtin_table.h"
 #include "DUZA/code_file.h"
+#include "DUZA/list_item_blocks.h"
 #include "DUZA/runtime_log.h"
 #include "DUZA/script_code.h"
 #include "DUZA/script_files.h"
@@ -151,6 +152,7 @@ void DuzaFreeScriptState() {
   DuzaResetCode();
   DuzaMachine.DuzaScriptsEnabled = false;
   DuzaMachine.DuzaStartingStarted = false;
+  DuzaReleaseItemBlocks();
 }
 
 int64_t DuzaArchiveFileDate(const std::string& name) {

@@ -94,6 +94,8 @@ enum : uint8_t {
   kFusedBinaryStore,                   // an arithmetic or comparison, ST_TO_ADDR (and a GO after it)
   kFusedIntStep,                       // an integer step (see integer_steps.h)
   kFusedAppendOne,                     // EMPTY, LIST, ADD: "l ^ [e]"
+  kFusedIntParam,                      // LD_INT, PPUSH: a local's or an argument's slot
+  kFusedReturnVar,                     // LD_VAR, RET: a function's result and its return
   kDispatchCount
 };
 
@@ -174,6 +176,14 @@ void DuzaPrepareDispatch() {
         DuzaCode.fusedOps[p] = kFusedLoadBinary;
         continue;
       }
+    }
+    if (op == LD_INT && op2 == PPUSH) {
+      DuzaCode.fusedOps[p] = kFusedIntParam;
+      continue;
+    }
+    if (op == LD_VAR && op2 == RET) {
+      DuzaCode.fusedOps[p] = kFusedReturnVar;
+      continue;
     }
     if (op == EMPTY && op2 == LIST && next + 1 < n && code[next + 1] == ADD) {
       DuzaCode.fusedOps[p] = kFusedAppendOne;
@@ -283,7 +293,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   if (vd >= kDuzaStackSize) FATAL("value stack overflow")
 
   static const void* const kLabels[kDispatchCount] = {
-      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO, &&L_F_LOAD_BINARY, &&L_F_BINARY_STORE, &&L_F_INT_STEP, &&L_F_APPEND_ONE};
+      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO, &&L_F_LOAD_BINARY, &&L_F_BINARY_STORE, &&L_F_INT_STEP, &&L_F_APPEND_ONE, &&L_F_INT_PARAM, &&L_F_RETURN_VAR};
   const uint8_t* const breaksAt = breaks;
   // The budget is tested at every jump and call, and at every instruction when
   // the run is short or stops at breakpoints; code without a jump is straight
@@ -1010,6 +1020,43 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       at = pc + 1;
       pc += 2;
       CHARGE();
+    }
+    NEXT();
+  L_F_INT_PARAM:
+    // LD_INT, then PPUSH: the integer in REG and in a new parameter slot.
+    if (t.paramDepth >= kDuzaStackSize) {
+      op = LD_INT;
+      goto L_LD_INT;
+    }
+    SetInt(reg, code[pc]);
+    SetInt(ps[++t.paramDepth], code[pc]);
+    --left;
+    at = pc + 1;
+    pc += 2;
+    NEXT();
+  L_F_RETURN_VAR:
+    // LD_VAR, then RET: the local's value in REG, the frame's parameters
+    // released and the caller's code resumed. A frame the return would refuse
+    // runs the two instructions one by one, which report it.
+    {
+      const int32_t slot = DuzaLocalSlot(t, code[pc], code[pc + 1]);
+      int32_t* cs = t.calls.get();
+      const int32_t depth = t.callDepth;
+      if (!slot || depth < 3) {
+        op = LD_VAR;
+        goto L_LD_VAR;
+      }
+      const int32_t display = cs[depth - 1], base = cs[depth - 2];
+      if (display < 0 || display > depth - 3 || base < 0 || base > t.paramDepth) {
+        op = LD_VAR;
+        goto L_LD_VAR;
+      }
+      Assign(reg, ps[slot]);
+      while (t.paramDepth > base) ps[t.paramDepth--].Clear();
+      t.callDepth = depth - 2 - display - 1;
+      pc = cs[t.callDepth];
+      --left;
+      at += DuzaOpLength(LD_VAR);
     }
     NEXT();
   L_UNKNOWN:

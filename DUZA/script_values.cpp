@@ -144,7 +144,7 @@ std::span<const TDuzaVar> TDuzaVar::Items() const {
   return {list->items.data() + list->head, list->items.size() - list->head};
 }
 
-std::vector<TDuzaVar>& TDuzaVar::MutableItems() {
+TDuzaItems& TDuzaVar::MutableItems() {
   if (list->refs > 1) {
     auto items = Items();
     TDuzaList* copy = new TDuzaList;
@@ -183,7 +183,7 @@ void TDuzaVar::FreeList(TDuzaList* dead) {
   }
   // Otherwise the elements of such lists join the pending elements instead of
   // being released inside their list's release.
-  std::vector<TDuzaVar> pending = std::move(dead->items);
+  TDuzaItems pending = std::move(dead->items);
   delete dead;
   while (!pending.empty()) {
     TDuzaVar e = std::move(pending.back());
@@ -392,7 +392,7 @@ void var_list_concat(TDuzaVar& target, TDuzaVar& source) {
   } else {
     auto front = source.Items();
     auto tail = target.Items();
-    std::vector<TDuzaVar> items;
+    TDuzaItems items;
     items.reserve(front.size() + tail.size());
     items.insert(items.end(), front.begin(), front.end());
     items.insert(items.end(), tail.begin(), tail.end());

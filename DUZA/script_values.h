@@ -51,6 +51,8 @@
 #include <string_view>
 #include <vector>
 
+#include "DUZA/list_item_blocks.h"
+
 #include "foundation/errors.h"
 
 namespace duza {
@@ -83,6 +85,9 @@ constexpr int8_t kDuzaScopeSlot = 100;
 
 struct TDuzaVar;
 
+// A list's element array (its memory: DUZA/list_item_blocks.h).
+using TDuzaItems = std::vector<TDuzaVar, TDuzaItemAllocator<TDuzaVar>>;
+
 // A shared byte string; length = bytes.size().
 struct TDuzaString {
   int32_t refs = 1;
@@ -98,7 +103,7 @@ struct TDuzaList {
   uint32_t head = 0;
   bool sized = true;
   TDuzaValueSize size{0, 0, 1};
-  std::vector<TDuzaVar> items;
+  TDuzaItems items;
 };
 
 struct TDuzaVar {
@@ -173,7 +178,7 @@ struct TDuzaVar {
   // size to be recounted. Change a nested list only through its holder's
   // MutableItems, right after it; changes are not checked against the limits
   // (DuzaCheckLimits checks the result).
-  std::vector<TDuzaVar>& MutableItems();
+  TDuzaItems& MutableItems();
   // The elements of a list.
   std::span<const TDuzaVar> Items() const;
   // Takes the first element off a list.

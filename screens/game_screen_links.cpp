@@ -1,5 +1,6 @@
 #include "screens/game_screen_links.h"
 
+#include "DUZA/builtins/builtins_hooks.h"
 #include "foundation/game_tables.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/view/effect_options.h"
@@ -87,6 +88,11 @@ void InitGameScreenLinks() {
   anim.dialogue_speech = [] { return simulation::SpeakerCaption.subtitle; };
   // The world's common hints show on this screen's hint panel (add_hint above).
   session::SessionHooks.screens.show_common_hint = [](int32_t hint) { simulation::ShowCommonHint(hint); };
+  // A script's campaign hint stays on the panel until the player throws it
+  // away or the game ends; the script's parameter chooses its icon.
+  duza::BuiltinsHooks.show_hint = [](const std::u16string& text, int32_t parameter) {
+    add_hint(text, 0, parameter, -1, -1);
+  };
   ScreensState.FaceBar.unitClicked = [](simulation::PQMUnit unit, uint8_t shift) { session::unit_clicked(unit, shift, true); };
 }
 
@@ -103,6 +109,7 @@ void DoneGameScreenLinks() {
   session::SessionHooks.screens.building_kind_of_command = nullptr;
   session::SessionHooks.screens.technology_of_command = nullptr;
   session::SessionHooks.screens.show_common_hint = nullptr;
+  duza::BuiltinsHooks.show_hint = nullptr;
   simulation::SimulationHooks.subtitles_on = nullptr;
   simulation::SimulationHooks.frame_counter = nullptr;
   map::TAnimLayerHooks& anim = map::MapDrawersHooks.anim_layer;

@@ -12,6 +12,7 @@
 #include "graphics/opengl/surfaces.h"
 #include "map/drawers/map_drawers_hooks.h"
 #include "foundation/pascal.h"
+#include "DUZA/duza_hooks.h"
 #include "map/view/layer_text.h"
 #include "screens/faces/face_data.h"
 #include "screens/screens_state.h"
@@ -45,8 +46,7 @@ TTextLayer* Layer(bool left, int32_t index) {
 }
 
 // A label written by the refreshes: shown with its text, or hidden.
-void Label(bool left, int32_t index, const std::u16string& text, bool shown) {
-  TTextLayer* layer = Layer(left, index);
+void ShowOrHide(TTextLayer* layer, const std::u16string& text, bool shown) {
   if (!layer) return;
   if (!shown) {
     layer->Hide();
@@ -54,6 +54,9 @@ void Label(bool left, int32_t index, const std::u16string& text, bool shown) {
   }
   layer->SetText(text);
   if (!layer->Text.empty()) layer->Show();
+}
+void Label(bool left, int32_t index, const std::u16string& text, bool shown) {
+  ShowOrHide(Layer(left, index), text, shown);
 }
 
 }  // namespace
@@ -172,10 +175,18 @@ void CreateTopLayers(toolkit::TDXControl* gameWindow) {
     layer->Hide();
     s.RightTextLayers[static_cast<size_t>(n)] = layer;
   }
+  // Above the face layer, clear of the message and dialogue lines.
+  for (int32_t n = 0; n < kHintLineLayers; ++n) {
+    TTextLayer* layer = toolkit::NewControl<TTextLayer>(gameWindow, 10, 10 + 15 * n, 100, 15,
+                                                       u"HintLine " + foundation::AnsiToWide(foundation::IntToStr(n)));
+    layer->Hide();
+    s.HintLineLayers[static_cast<size_t>(n)] = layer;
+  }
 }
 
 void FreeTopLayers() {
   auto& s = ScreensState.TextLayers;
+  for (TTextLayer*& layer : s.HintLineLayers) toolkit::FreeControl(layer);
   for (TTextLayer*& layer : s.RightTextLayers) toolkit::FreeControl(layer);
   for (TTextLayer*& layer : s.LeftTextLayers) toolkit::FreeControl(layer);
   toolkit::FreeControl(s.FaceLayerControl);
@@ -216,6 +227,10 @@ void HookTopLayers() {
   hooks.show_face = [](const uint32_t* pixels, int32_t width, int32_t height) {
     if (TXichtLayer* face = ScreensState.TextLayers.FaceLayerControl) face->ShowFace(pixels, width, height);
   };
+  duza::DuzaHooks.timed_hint_line = [](int32_t line, bool shown, const std::u16string& text) {
+    if (line >= 0 && line < kHintLineLayers)
+      ShowOrHide(ScreensState.TextLayers.HintLineLayers[static_cast<size_t>(line)], text, shown);
+  };
 }
 
 void UnhookTopLayers() {
@@ -223,6 +238,7 @@ void UnhookTopLayers() {
   hooks.dialogue_label = nullptr;
   hooks.subtitle_label = nullptr;
   hooks.show_face = nullptr;
+  duza::DuzaHooks.timed_hint_line = nullptr;
 }
 
 }  // namespace screens

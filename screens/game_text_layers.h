@@ -27,6 +27,8 @@ namespace screens {
 
 constexpr int32_t kLeftTextLayers = 7;
 constexpr int32_t kRightTextLayers = 15;
+// The timed hint lines the scripts' hint slots fill, at the top left.
+constexpr int32_t kHintLineLayers = 4;
 
 // A control over the game window that repaints in every pass.
 class TTopLayer : public toolkit::TDXControl {
@@ -76,11 +78,13 @@ struct TGameTextLayersState {
   TXichtLayer* FaceLayerControl = nullptr;                          // "Xicht"
   std::array<TTextLayer*, kLeftTextLayers + 1> LeftTextLayers{};    // 1..7
   std::array<TTextLayer*, kRightTextLayers + 1> RightTextLayers{};  // 1..15
+  std::array<TTextLayer*, kHintLineLayers> HintLineLayers{};        // 0..3
   int32_t LastBase = 0;         // the last base + 10
   int32_t LastScreenWidth = 0;  // the virtual screen width of the last placing
 };
 
-// Creates the 23 layers, hidden, as children of the game window (face layer first).
+// Creates the 23 layers and the 4 hint lines, hidden, as children of the game
+// window (face layer first).
 void CreateTopLayers(toolkit::TDXControl* gameWindow);
 // Frees the layers and forgets them (the game screen's end, tests).
 void FreeTopLayers();
@@ -89,7 +93,8 @@ void FreeTopLayers();
 void ArrangeTextLayers(int32_t base);
 
 // The animation layer's hooks of the dialogue and subtitle labels and of the
-// face layer, pointed at these layers (emptied by UnhookTopLayers).
+// face layer, and the scripts' timed hint lines, pointed at these layers
+// (emptied by UnhookTopLayers).
 void HookTopLayers();
 void UnhookTopLayers();
 

@@ -79,7 +79,7 @@ duza::TDuzaVar read_value(TReader& r, int32_t depth) {
         r.fail("lists nested deeper than " + std::to_string(kCampaignListDepth) + " levels");
       const int32_t n = r.count();
       duza::TDuzaVar list = duza::TDuzaVar::EmptyList();
-      std::vector<duza::TDuzaVar>& items = list.MutableItems();
+      duza::TDuzaItems& items = list.MutableItems();
       for (int32_t i = 0; i < n; ++i) items.push_back(read_value(r, depth + 1));
       duza::DuzaCheckLimits(list);
       return list;

@@ -180,6 +180,13 @@ const AppendCase kAppendCases[] = {
      "export r, t; starting var i, l, x; begin l := [1, 2, 3]; t := 0;\n"
      "  for x in l do begin t := t + x; if x = 2 then l := l ^ [9]; end; r := l; end;",
      {{"r", "[1,2,3,9]"}, {"t", "6"}}},
+    // Arrays past the size whose memory is kept when freed, built twice, the
+    // second time in the first one's memory, while another name holds a copy.
+    {"LongListsInKeptMemoryKeepTheirValues",
+     "export r; starting var k, i, l, m, s; begin s := 0; for k := 1 to 2 do begin l := [];\n"
+     "  for i := 1 to 9000 do begin l := l ^ [i * k]; if i = 8500 then m := l; end;\n"
+     "  s := s + (l + 0) + (m + 0) + l[9000] + m[8500]; end; r := [s, m[1], m + 0]; end;",
+     {{"r", "[87500,2,8500]"}}},
     {"AnElementTooDeepEndsTheThread",
      "export r; starting var i, l, d; begin d := 0; for i := 1 to 1000 do d := [d]; l := [7]; r := 1;\n"
      "  l := l ^ [d]; r := 2; end;",
@@ -187,28 +194,58 @@ const AppendCase kAppendCases[] = {
      "lists nested deeper than 1000 levels"},
 };
 
-class FusedAppend : public testing::TestWithParam<AppendCase> {};
-
-TEST_P(FusedAppend, GivesWhatTheInstructionsGive) {
-  ASSERT_NO_FATAL_FAILURE(Compile(GetParam().source));
+// Runs the case with and without the combined steps: both give the same
+// variables, errors, result, thread state and work, and the values expected.
+void ExpectCombinedAsSingle(const AppendCase& c) {
+  ASSERT_NO_FATAL_FAILURE(Compile(c.source));
   const Outcome fused = RunStarting(int64_t{1} << 40);
   const Outcome one = RunStarting(0);
   EXPECT_FALSE(one.active);
   ExpectSame(fused, one);
-  for (const auto& [name, text] : GetParam().expected) {
+  for (const auto& [name, text] : c.expected) {
     const auto found = std::find_if(fused.vars.begin(), fused.vars.end(), [&](const auto& v) { return v.first == name; });
     ASSERT_NE(found, fused.vars.end()) << name;
     EXPECT_EQ(found->second, text) << name;
   }
-  if (*GetParam().error) {
+  if (*c.error) {
     ASSERT_EQ(fused.errors.size(), 1u);
-    EXPECT_NE(fused.errors[0].find(GetParam().error), std::string::npos) << fused.errors[0];
+    EXPECT_NE(fused.errors[0].find(c.error), std::string::npos) << fused.errors[0];
   } else {
     EXPECT_TRUE(fused.errors.empty());
   }
 }
 
+class FusedAppend : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(FusedAppend, GivesWhatTheInstructionsGive) { ExpectCombinedAsSingle(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Table, FusedAppend, testing::ValuesIn(kAppendCases),
+                         [](const testing::TestParamInfo<AppendCase>& info) { return info.param.name; });
+
+// A function's first slot set up with its integer, and its result loaded and
+// returned, as one step each: results keep value semantics, and the frames
+// of nested and recursive calls unwind as the single instructions do.
+const AppendCase kCallCases[] = {
+    {"ResultsAreValuesOfTheirOwn",
+     "export r; function mk(n); var l, i; begin l := []; for i := 1 to n do l := l ^ [i]; result := l; end;\n"
+     "function twice(x); var a, b; begin a := mk(x); b := a; b := b ^ [0]; result := [a, b, x]; end;\n"
+     "starting var p, q; begin p := twice(3); q := p; q := q ^ [9]; r := [p, q, mk(0)]; end;",
+     {{"r", "[[[1,2,3],[1,2,3,0],3],[[1,2,3],[1,2,3,0],3,9],[]]"}}},
+    {"NestedFunctionsReachTheirOuterFrames",
+     "export r; function outer(x); var y;\n"
+     "  function inner(z); var w; begin w := z + y; y := w; result := w; end;\n"
+     "begin y := x; result := [inner(1), inner(2), y]; end;\n"
+     "function ack(m, n); begin if m = 0 then result := n + 1 else if n = 0 then result := ack(m - 1, 1)\n"
+     "  else result := ack(m - 1, ack(m, n - 1)); end;\n"
+     "starting r := [outer(10), ack(2, 3)];",
+     {{"r", "[[11,13,13],9]"}}},
+};
+
+class FusedCalls : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(FusedCalls, GiveWhatTheInstructionsGive) { ExpectCombinedAsSingle(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Table, FusedCalls, testing::ValuesIn(kCallCases),
                          [](const testing::TestParamInfo<AppendCase>& info) { return info.param.name; });
 
 // A run of steps that exhausts the budget stops where the machine stops, right
@@ -225,6 +262,21 @@ TEST(IntegerStepsBudget, StopsAfterTheSameInstructions) {
     const Outcome one = RunStarting(0, steps.count);
     ExpectSame(steps, one);
     EXPECT_TRUE(one.lastOp == GO || one.lastOp == IFFALSE) << DuzaOpName(one.lastOp);
+  }
+}
+
+// The same for a run of calls and returns: a spent budget stops the run at a
+// call or a jump, and single instructions up to that count reach that state.
+TEST(IntegerStepsBudget, CallsStopAfterTheSameInstructions) {
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export r; function fib(n); begin if n < 2 then result := n else result := fib(n - 1) + fib(n - 2); end;\n"
+      "starting r := fib(20);"));
+  for (int64_t budget : {100000, 100001, 100002, 100003, 100004, 123457}) {
+    const Outcome steps = RunStarting(budget);
+    EXPECT_TRUE(steps.active);
+    EXPECT_GE(steps.count, budget);
+    EXPECT_LT(steps.count, budget + 20);
+    ExpectSame(steps, RunStarting(0, steps.count));
   }
 }
 

@@ -2,6 +2,9 @@
 // placing below the resource panel, and the animation layer's labels.
 #include <gtest/gtest.h>
 
+#include "DUZA/builtin_state.h"
+#include "DUZA/builtin_table.h"
+#include "DUZA/duza_hooks.h"
 #include "foundation/text/dx_font.h"
 #include "foundation/text/qm_font_file.h"
 #include "graphics/layers/layers.h"
@@ -134,6 +137,38 @@ TEST_F(GameTextLayers, TheAnimationLayersLabelsAndFace) {
   EXPECT_EQ(face.FaceLayer32->pixels[80 * 100 - 1], 0x123456u);
   map::MapDrawersHooks.anim_layer.show_face(nullptr, 0, 0);
   EXPECT_FALSE(face.Visible);
+}
+
+// The scripts' four timed hint slots: each filled slot shows its line, white,
+// for as many ticks as it holds; then the line is gone.
+TEST_F(GameTextLayers, TimedHintSlotsShowTheirLinesForTheirTicks) {
+  HookTopLayers();
+  auto& slots = duza::DuzaBuiltinState.hints;
+  slots[1] = {2, "abc"};
+  slots[3] = {1, "ja"};
+  const auto line = [](int n) -> const TTextLayer& { return *ScreensState.TextLayers.HintLineLayers[static_cast<size_t>(n)]; };
+  duza::DuzaTickTimedHints();
+  EXPECT_FALSE(line(0).Visible);
+  EXPECT_TRUE(line(1).Visible);
+  EXPECT_EQ(line(1).Text, u"^FFFFFFabc");
+  EXPECT_EQ(line(1).Top, 25);
+  EXPECT_TRUE(line(3).Visible);
+  EXPECT_EQ(line(3).Text, u"^FFFFFFja");
+  duza::DuzaTickTimedHints();
+  EXPECT_TRUE(line(1).Visible);
+  EXPECT_FALSE(line(3).Visible);
+  EXPECT_EQ(slots[1].ticks, 0);
+  duza::DuzaTickTimedHints();
+  EXPECT_FALSE(line(1).Visible);
+  duza::DuzaTickTimedHints();
+  EXPECT_FALSE(line(1).Visible);
+  UnhookTopLayers();
+  slots[1] = {3, "abc"};
+  duza::DuzaTickTimedHints();  // no screen: the slot counts down, nothing shows
+  EXPECT_EQ(slots[1].ticks, 2);
+  EXPECT_FALSE(line(1).Visible);
+  slots = {};
+  EXPECT_FALSE(duza::DuzaHooks.timed_hint_line);
 }
 
 }  // namespace

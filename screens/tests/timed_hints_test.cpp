@@ -1,6 +1,11 @@
 // Timed hints: sliding, expiry, chat kinds and the icon definitions.
 #include <gtest/gtest.h>
 
+#include "DUZA/builtins/builtins_hooks.h"
+#include "DUZA/builtins/builtins_module.h"
+#include "DUZA/script_compiler.h"
+#include "DUZA/script_runner.h"
+#include "DUZA/script_threads.h"
 #include "foundation/errors.h"
 #include "graphics/opengl/game_window.h"
 #include "media/media_state.h"
@@ -10,6 +15,8 @@
 #include "map/view/view_frame.h"
 #include "screens/game_screen_links.h"
 #include "screens/timed_hints.h"
+#include "session/message_log.h"
+#include "session/mission_folders.h"
 #include "session/session_flow.h"
 #include "session/session_hooks.h"
 #include "simulation/simulation_hooks.h"
@@ -158,6 +165,40 @@ TEST_F(TimedHints, TheDialogueLabelsShowTheWorldsSpeakerCaption) {
   EXPECT_FALSE(simulation::SimulationHooks.subtitles_on);
   map::MapViewData.EffectOptions[map::kEO_Subtitles] = subtitles;
   simulation::reset_speaker_caption();
+}
+
+// A script's campaign hint reaches the hint panel through the screen's links
+// with the script's parameter as its icon, and stays until cleared.
+TEST_F(TimedHints, AScriptsCampaignHintStaysOnThePanelWithItsIcon) {
+  duza::InitBuiltins();
+  session::MissionFolders.campaign_number = 1;
+  session::MissionFolders.mission_number = 3;
+  session::MissionFolders.hints = {u"Am03 HINT X Bridge", u"Cross the bridge.", u"---"};
+  InitGameScreenLinks();
+  std::string error;
+  ASSERT_TRUE(duza::DuzaCompileSources({{"Main", "export r; starting r := HintSpec('bridge', 5);"}}, error)) << error;
+  duza::TDuzaRunOptions options;
+  options.ticks = 1;
+  duza::DuzaRunTicks(options);
+  DoneGameScreenLinks();
+  EXPECT_FALSE(duza::BuiltinsHooks.show_hint);
+  const auto variables = duza::DuzaVariableTexts();
+  duza::DuzaFreeScriptState();
+  duza::DoneBuiltins();
+  session::MissionFolders.campaign_number = session::MissionFolders.mission_number = 0;
+  session::MissionFolders.hints.clear();
+  session::ClearMessageLog();
+  EXPECT_EQ(variables, (std::vector<std::pair<std::string, std::string>>{{"r", "1"}}));
+  ASSERT_EQ(ScreensState.TimedHints.Hints.size(), 1u);
+  const THint& hint = *ScreensState.TimedHints.Hints[0];
+  EXPECT_EQ(hint.Text, u"Cross the bridge.");
+  EXPECT_EQ(hint.Kind, 5);
+  EXPECT_EQ(hint.Lifetime, 0);
+  EXPECT_EQ(hint.X, -1);
+  EXPECT_EQ(hint.Y, -1);
+  clock.Advance(600000);
+  AgeHints();
+  EXPECT_EQ(ScreensState.TimedHints.Hints.size(), 1u);
 }
 
 }  // namespace
