@@ -151,7 +151,7 @@ TPlayerListEntry& TPlayerListMessage::Add() {
 // unused ones are zero in a message) and read back the same way.
 void WritePlayerList(TPacket& packet, const TPlayerListMessage& m) {
   QUEL_ASSERT(m.count <= kMaxPlayers, "player list overflow", "PMultiDatStr");
-  TPacketWriter w(packet, mtPlayerList);
+  TPacketWriter w(packet, mtPlayerList, 6 + sizeof m.slots);
   w.I32(m.version).U8(m.count).U8(m.own_index);
   CopyBlock(w.Block(sizeof m.slots), m.slots.data(), sizeof m.slots);
 }
@@ -173,14 +173,17 @@ TPlayerListMessage ReadPlayerList(const TPacket& packet) {
   static_assert(kPacketHeaderSize + 6 + sizeof m.slots <= sizeof packet.bytes);
   CopyBlock(m.slots.data(), entries, sizeof m.slots);
   for (size_t i = m.count; i < m.slots.size(); ++i) m.slots[i] = {};
-  // Every other byte of an entry is valid as it is; the names must fit their fields.
+  // Every other byte of an entry is valid as it is; the names must fit their
+  // fields. (Read from the packet, which was written long before the copy.)
+  constexpr size_t kNameLength = offsetof(TPlayerListEntry, name_length);
+  constexpr size_t kNameRoom = sizeof(TPlayerListEntry::name_bytes);
   bool names_fit = true;
-  for (size_t i = 0; i < m.count; ++i) names_fit &= m.slots[i].name_length <= m.slots[i].name_bytes.size();
+  for (size_t i = 0; i < m.count; ++i) names_fit &= entries[kPlayerListEntrySize * i + kNameLength] <= kNameRoom;
   if (!names_fit) {
     for (size_t i = 0; i < m.count; ++i) {
-      const uint8_t n = m.slots[i].name_length;
-      if (n > m.slots[i].name_bytes.size())
-        r.FailAt(first + static_cast<int64_t>(kPlayerListEntrySize * i + offsetof(TPlayerListEntry, name_length)),
+      const uint8_t n = entries[kPlayerListEntrySize * i + kNameLength];
+      if (n > kNameRoom)
+        r.FailAt(first + static_cast<int64_t>(kPlayerListEntrySize * i + kNameLength),
                  "text length " + std::to_string(n) + " beyond its field of 20");
     }
   }

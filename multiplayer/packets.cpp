@@ -68,7 +68,9 @@ int32_t TPacket::payload_length() const {
 }
 
 void ClearPacket(TPacket& packet) {
-  packet.bytes.fill(0);
+  // Through the library: the compiler's string store for a fill of this size
+  // holds back the loads of the seal that follows until it is done.
+  ClearBlock(packet.bytes.data(), packet.bytes.size());
   packet.cursor = 0;
 }
 

@@ -133,6 +133,17 @@ class TPacketWriter {
     packet_.bytes[7] = type;
     packet_.cursor = cursor_;
   }
+  // For a payload of payload_size bytes that the caller writes whole: only the
+  // header and the record's room past the payload are cleared, so the payload's
+  // bytes are stored once before the seal reads them.
+  TPacketWriter(TPacket& packet, uint8_t type, size_t payload_size) : packet_(packet) {
+    constexpr size_t kRoom = kPacketCursorLimit - kPacketHeaderSize;
+    QUEL_ASSERT(payload_size <= kRoom, "packet payload overflow", "PMultiDatStr");
+    std::memset(packet_.bytes.data(), 0, kPacketHeaderSize);
+    ClearBlock(packet_.bytes.data() + kPacketHeaderSize + payload_size, kRoom - payload_size);
+    packet_.bytes[7] = type;
+    packet_.cursor = cursor_;
+  }
 
   TPacketWriter& U8(uint8_t v) {
     *Room(1) = v;

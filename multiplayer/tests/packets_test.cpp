@@ -293,6 +293,14 @@ TEST(MultiplayerPackets, APlayerListWithABrokenEntryIsRefusedAtItsOffset) {
   EXPECT_EQ(back.entries().size(), 3u);
   EXPECT_EQ(back.entries()[2].name(), "P2");
   EXPECT_EQ(back.slots[3].name_bytes[0], 0);
+
+  // Written over a record that held other bytes: the same bytes as into a clear one.
+  TPacket clear, used;
+  used.bytes.fill(0xEE);
+  WritePlayerList(clear, list);
+  WritePlayerList(used, list);
+  EXPECT_EQ(used.bytes, clear.bytes);
+  EXPECT_EQ(used.cursor, clear.cursor);
 }
 
 }  // namespace
