@@ -43,9 +43,9 @@ void BM_PacketBuildAndCheck(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
-// The seal and the check alone, on a packet built once: the two CRC-32 runs
-// over the same bytes and the copy into the receiving record. This bounds
-// what the whole build and check can reach.
+// The seal and the check alone, on a packet built once: the sender's CRC-32
+// run and the receiver's copy into its record with the CRC folded on the way.
+// This bounds what the whole build and check can reach.
 void BM_PacketSealAndCheckOnly(benchmark::State& state) {
   TPacket sent, received;
   WritePlayerList(sent, FullPlayerList());
