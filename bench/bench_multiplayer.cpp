@@ -19,11 +19,10 @@ TPlayerListMessage FullPlayerList() {
   TPlayerListMessage list;
   list.version = 7;
   for (int i = 0; i < kMaxPlayers; ++i) {
-    TPlayerListEntry e;
-    e.name = "Player " + std::to_string(i);
-    e.player_id = static_cast<uint16_t>(i + 1);
+    TPlayerListEntry& e = list.Add();
+    e.set_name("Player " + std::to_string(i));
+    e.set_player_id(static_cast<uint16_t>(i + 1));
     e.address = MakeInetAddress(0xC0A80000 + static_cast<uint32_t>(i), 27963);
-    list.entries.push_back(e);
   }
   return list;
 }
@@ -38,15 +37,15 @@ void BM_PacketBuildAndCheck(benchmark::State& state) {
     SealPacket(sent);
     const int64_t length = sent.payload_length() + kPacketHeaderSize;
     if (!LoadPacket(received, sent.bytes.data(), length)) state.SkipWithError("check failed");
-    benchmark::DoNotOptimize(ReadPlayerList(received).entries.size());
+    benchmark::DoNotOptimize(ReadPlayerList(received).count);
     bytes += static_cast<size_t>(length);
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
-// The seal and the check alone, on a packet built once: the two CRC-32 runs
-// over the same bytes and the copy into the receiving record. This bounds
-// what the whole build and check can reach.
+// The seal and the check alone, on a packet built once: the sender's CRC-32
+// run and the receiver's copy into its record with the CRC folded on the way.
+// This bounds what the whole build and check can reach.
 void BM_PacketSealAndCheckOnly(benchmark::State& state) {
   TPacket sent, received;
   WritePlayerList(sent, FullPlayerList());
@@ -79,7 +78,7 @@ void BM_PacketBuildAndReadOnly(benchmark::State& state) {
     const int64_t length = payload + kPacketHeaderSize;
     std::memcpy(received.bytes.data(), sent.bytes.data(), static_cast<size_t>(length));
     received.cursor = static_cast<int32_t>(length);
-    benchmark::DoNotOptimize(ReadPlayerList(received).entries.size());
+    benchmark::DoNotOptimize(ReadPlayerList(received).count);
     bytes += static_cast<size_t>(length);
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));

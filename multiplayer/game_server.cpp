@@ -340,10 +340,10 @@ void TServer::SendPlayerList(int32_t index) {
   m.own_index = static_cast<uint8_t>(index);
   for (int32_t i = 0; i < ListCount(); ++i) {
     const TClientInfo& p = *Entry(i);
-    TPlayerListEntry e;
+    TPlayerListEntry& e = m.Add();
     e.address = p.public_address;
-    e.name = p.name;
-    e.player_id = p.player_id;
+    e.set_name(p.name);
+    e.set_player_id(p.player_id);
     e.nation = p.nation;
     e.team = p.team;
     e.side_slot = p.side_slot;
@@ -354,7 +354,6 @@ void TServer::SendPlayerList(int32_t index) {
     e.ready = p.computer != 0 ? 1 : p.ready;
     e.computer = p.computer;
     e.extra = p.lobby_extra;
-    m.entries.push_back(std::move(e));
   }
   TPacket packet;
   WritePlayerList(packet, m);

@@ -634,7 +634,7 @@ void TMulti::HandlePlayerList(const TPacket& packet) {
   const TPlayerListMessage m = ReadPlayerList(packet);
   foundation::TMutexLock lock(lobby_mutex);
   if (m.version <= applied_player_list_version_ && lobby.def.playerCount != 0) return;
-  lobby.def.playerCount = static_cast<int32_t>(m.entries.size());
+  lobby.def.playerCount = m.count;
   lobby.def.ownIndex = m.own_index;
   command_id_prefix_ = (m.own_index + 1) << 28;
   for (size_t i = 0; i < static_cast<size_t>(kMaxPlayers); ++i) {
@@ -644,9 +644,9 @@ void TMulti::HandlePlayerList(const TPacket& packet) {
     p = {};
     n = {};
     n.last_command_counter = kept_counter;
-    if (i >= m.entries.size()) continue;
-    const TPlayerListEntry& e = m.entries[i];
-    p.name = e.name;
+    if (i >= m.count) continue;
+    const TPlayerListEntry& e = m.slots[i];
+    p.name = e.name();
     p.active = 1;
     p.computer = e.computer;
     p.nation = e.nation;
@@ -656,13 +656,13 @@ void TMulti::HandlePlayerList(const TPacket& packet) {
     p.colour = e.colour;
     p.sideValue = e.side_value;
     n.address = e.address;
-    n.player_id = e.player_id;
+    n.player_id = e.player_id();
     n.ready = e.ready;
     n.side_locked = e.side_locked;
     n.lobby_extra = e.extra;
   }
   someone_waited_for = false;
-  applied_player_list_version_ = m.entries.empty() ? -1 : m.version;
+  applied_player_list_version_ = m.count == 0 ? -1 : m.version;
 }
 
 void TMulti::HandleOptions(const TPacket& packet) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 #include "foundation/byte_reader.h"
@@ -10,8 +11,6 @@
 namespace multiplayer {
 
 namespace {
-
-constexpr size_t kPlayerListEntrySize = 53;
 
 void StoreRaw32(std::string& out, int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
@@ -134,57 +133,59 @@ void WriteNames(TPacket& packet, const std::string& names) { TPacketWriter(packe
 
 std::string ReadNames(const TPacket& packet) { return TPacketReader(packet).FixedString(255); }
 
-// One entry of mtPlayerList: address (0), string[20] name (16), uint16 player id
-// (37), nine bytes nation .. computer (39), the four extra bytes (48), a zero
-// byte (52). Written into the cleared record in place: the list is the longest
-// payload and goes to every player with each lobby change.
-namespace {
-void StorePlayerListEntry(uint8_t* at, const TPlayerListEntry& e) {
-  std::memcpy(at, e.address.data(), e.address.size());
-  const size_t n = std::min<size_t>(e.name.size(), 20);
-  at[16] = static_cast<uint8_t>(n);
-  std::memcpy(at + 17, e.name.data(), n);
-  foundation::StoreU16(at + 37, e.player_id);
-  const uint8_t bytes[9] = {e.nation,     e.team,        e.side_slot, e.position,   e.colour,
-                            e.side_value, e.side_locked, e.ready,     e.computer};
-  std::memcpy(at + 39, bytes, sizeof bytes);
-  std::memcpy(at + 48, e.extra.data(), e.extra.size());
+void TPlayerListEntry::set_name(std::string_view text) {
+  const size_t n = std::min(text.size(), name_bytes.size());
+  name_length = static_cast<uint8_t>(n);
+  name_bytes.fill(0);
+  if (n > 0) std::memcpy(name_bytes.data(), text.data(), n);
 }
-}  // namespace
 
+TPlayerListEntry& TPlayerListMessage::Add() {
+  QUEL_ASSERT(count < kMaxPlayers, "player list overflow", "PMultiDatStr");
+  slots[count] = {};
+  return slots[count++];
+}
+
+// The list is the longest payload and goes to every player with each lobby
+// change: its twelve entries are copied as one block of a fixed size (the
+// unused ones are zero in a message) and read back the same way.
 void WritePlayerList(TPacket& packet, const TPlayerListMessage& m) {
-  TPacketWriter w(packet, mtPlayerList);
-  const size_t count = std::min<size_t>(m.entries.size(), kMaxPlayers);
-  w.I32(m.version).U8(static_cast<uint8_t>(count)).U8(m.own_index);
-  uint8_t* entries = w.Block(kPlayerListEntrySize * kMaxPlayers);  // unused entries stay zero
-  for (size_t i = 0; i < count; ++i) StorePlayerListEntry(entries + i * kPlayerListEntrySize, m.entries[i]);
+  QUEL_ASSERT(m.count <= kMaxPlayers, "player list overflow", "PMultiDatStr");
+  TPacketWriter w(packet, mtPlayerList, 6 + sizeof m.slots);
+  w.I32(m.version).U8(m.count).U8(m.own_index);
+  CopyBlock(w.Block(sizeof m.slots), m.slots.data(), sizeof m.slots);
 }
 
 TPlayerListMessage ReadPlayerList(const TPacket& packet) {
   TPacketReader r(packet);
   TPlayerListMessage m;
   m.version = r.I32();
-  const uint8_t count = r.U8();
+  m.count = r.U8();
   m.own_index = r.U8();
-  if (count > kMaxPlayers) r.Fail("player count " + std::to_string(count) + " above 12");
-  if (count > 0 && m.own_index >= count) r.Fail("own index " + std::to_string(m.own_index) + " outside the list");
-  // The entries are filled where they stay: a moved entry costs its name's move.
-  m.entries.resize(count);
-  for (TPlayerListEntry& e : m.entries) {
-    r.Read(e.address.data(), e.address.size());
-    e.name = r.FixedString(20);
-    const uint8_t* at = r.Block(16);
-    e.player_id = static_cast<uint16_t>(at[0] | (at[1] << 8));
-    e.nation = at[2];
-    e.team = at[3];
-    e.side_slot = at[4];
-    e.position = at[5];
-    e.colour = at[6];
-    e.side_value = at[7];
-    e.side_locked = at[8];
-    e.ready = at[9];
-    e.computer = at[10];
-    std::memcpy(e.extra.data(), at + 11, e.extra.size());
+  if (m.count > kMaxPlayers) r.Fail("player count " + std::to_string(m.count) + " above 12");
+  if (m.count > 0 && m.own_index >= m.count)
+    r.Fail("own index " + std::to_string(m.own_index) + " outside the list");
+  const int64_t first = r.offset() - kPacketHeaderSize;
+  const uint8_t* entries = r.Block(kPlayerListEntrySize * m.count);
+  // The record holds the room of all twelve past the header (cleared past the
+  // payload), so the block is copied at its fixed size and the unused entries
+  // cleared after.
+  static_assert(kPacketHeaderSize + 6 + sizeof m.slots <= sizeof packet.bytes);
+  CopyBlock(m.slots.data(), entries, sizeof m.slots);
+  for (size_t i = m.count; i < m.slots.size(); ++i) m.slots[i] = {};
+  // Every other byte of an entry is valid as it is; the names must fit their
+  // fields. (Read from the packet, which was written long before the copy.)
+  constexpr size_t kNameLength = offsetof(TPlayerListEntry, name_length);
+  constexpr size_t kNameRoom = sizeof(TPlayerListEntry::name_bytes);
+  bool names_fit = true;
+  for (size_t i = 0; i < m.count; ++i) names_fit &= entries[kPlayerListEntrySize * i + kNameLength] <= kNameRoom;
+  if (!names_fit) {
+    for (size_t i = 0; i < m.count; ++i) {
+      const uint8_t n = entries[kPlayerListEntrySize * i + kNameLength];
+      if (n > kNameRoom)
+        r.FailAt(first + static_cast<int64_t>(kPlayerListEntrySize * i + kNameLength),
+                 "text length " + std::to_string(n) + " beyond its field of 20");
+    }
   }
   return m;
 }

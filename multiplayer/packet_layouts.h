@@ -6,9 +6,14 @@
 // with a log line. Messages without payload are written by TPacketWriter alone.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "multiplayer/packets.h"
@@ -92,19 +97,41 @@ TJoinReplyMessage ReadJoinReply(const TPacket& packet);
 void WriteNames(TPacket& packet, const std::string& names);
 std::string ReadNames(const TPacket& packet);
 
-// One entry of mtPlayerList.
+// One entry of mtPlayerList, laid out as it travels (53 bytes, little-endian,
+// byte-aligned), so a whole list is written and read with one copy and only
+// the name's length byte, the one field that can be out of range, is checked
+// per entry. The name's field past its length and the last byte travel as they
+// came; nothing reads them.
 struct TPlayerListEntry {
-  TSockAddr address{};
-  std::string name;  // string[20]
-  uint16_t player_id = 0;
-  uint8_t nation = 0, team = 0, side_slot = 0, position = 0, colour = 0, side_value = 0;
-  uint8_t side_locked = 0, ready = 0, computer = 0;
-  std::array<uint8_t, 4> extra{};  // the three bytes and the number of lobby change 20
+  TSockAddr address{};                    // 0
+  uint8_t name_length = 0;                // 16: string[20]
+  std::array<char, 20> name_bytes{};      // 17
+  std::array<uint8_t, 2> player_id_le{};  // 37
+  uint8_t nation = 0, team = 0, side_slot = 0, position = 0, colour = 0, side_value = 0;  // 39
+  uint8_t side_locked = 0, ready = 0, computer = 0;                                         // 45
+  std::array<uint8_t, 4> extra{};  // 48: the three bytes and the number of lobby change 20
+  uint8_t unused = 0;              // 52
+
+  // The name within its field (its length byte at most 20 in a read list).
+  std::string_view name() const { return {name_bytes.data(), std::min<size_t>(name_length, name_bytes.size())}; }
+  // Cut to 20 characters; the rest of the field zero.
+  void set_name(std::string_view text);
+  uint16_t player_id() const { return static_cast<uint16_t>(player_id_le[0] | (player_id_le[1] << 8)); }
+  void set_player_id(uint16_t id) { player_id_le = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)}; }
 };
+inline constexpr size_t kPlayerListEntrySize = 53;
+static_assert(sizeof(TPlayerListEntry) == kPlayerListEntrySize && alignof(TPlayerListEntry) == 1);
+static_assert(std::is_trivially_copyable_v<TPlayerListEntry>);
+
 struct TPlayerListMessage {
   int32_t version = 0;
   uint8_t own_index = 0;
-  std::vector<TPlayerListEntry> entries;  // at most 12
+  uint8_t count = 0;  // entries in use, at most 12
+  std::array<TPlayerListEntry, kMaxPlayers> slots{};
+
+  std::span<const TPlayerListEntry> entries() const { return {slots.data(), count}; }
+  // The next entry, cleared; a thirteenth is a programming error (unit PMultiDatStr).
+  TPlayerListEntry& Add();
 };
 void WritePlayerList(TPacket& packet, const TPlayerListMessage& m);
 TPlayerListMessage ReadPlayerList(const TPacket& packet);

@@ -68,7 +68,9 @@ int32_t TPacket::payload_length() const {
 }
 
 void ClearPacket(TPacket& packet) {
-  packet.bytes.fill(0);
+  // Through the library: the compiler's string store for a fill of this size
+  // holds back the loads of the seal that follows until it is done.
+  ClearBlock(packet.bytes.data(), packet.bytes.size());
   packet.cursor = 0;
 }
 
@@ -106,16 +108,29 @@ bool LoadPacket(TPacket& packet, const uint8_t* data, int64_t length) {
   // (its length field would exceed 651), so the rest need not be kept. Past
   // the datagram the record is cleared.
   const size_t kept = static_cast<size_t>(std::min<int64_t>(length, kPacketCursorLimit));
-  if (kept > 0) std::memcpy(packet.bytes.data(), data, kept);
   std::memset(packet.bytes.data() + kept, 0, packet.bytes.size() - kept);
-  if (!CheckPacket(packet, length)) return false;
+  // CheckPacket's conditions, read from the datagram: its length field (at
+  // most 651) is what came after the header, its marker is 1.
+  const bool header_fits =
+      length >= kPacketHeaderSize && length <= kPacketHeaderSize + kPacketPayloadLimit + 1 && data[6] == 1 &&
+      static_cast<int16_t>(static_cast<uint16_t>(data[4] | (data[5] << 8))) == length - kPacketHeaderSize;
+  if (!header_fits) {
+    if (kept > 0) std::memcpy(packet.bytes.data(), data, kept);
+    return false;
+  }
+  // The datagram is read once: copied and folded into its seal together.
+  std::memcpy(packet.bytes.data(), data, 4);
+  const uint32_t seal = ~Crc32CopyUpdate(packet.bytes.data() + 4, data + 4, 0xFFFFFFFFu, kept - 4);
+  if (seal != (static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
+               (static_cast<uint32_t>(data[2]) << 16) | (static_cast<uint32_t>(data[3]) << 24)))
+    return false;
   packet.cursor = static_cast<int32_t>(length);
   return true;
 }
 
-void TPacketReader::Fail(std::string_view what) const {
+void TPacketReader::FailAt(int64_t payload_offset, std::string_view what) const {
   throw foundation::ELoadError(MessageTypeName(type_) + " payload: " + std::string(what) + " at offset " +
-                               std::to_string(position_));
+                               std::to_string(payload_offset));
 }
 
 void TPacketReader::Short(uint64_t count, const char* what) const {

@@ -103,9 +103,24 @@ bool CheckPacket(const TPacket& packet, int64_t received_length);
 // bytes or fails CheckPacket.
 bool LoadPacket(TPacket& packet, const uint8_t* data, int64_t length);
 
+// count bytes copied by the C library's copy, which moves wide blocks. The
+// size is hidden from the compiler: it turns a copy whose size it knows to be
+// a few hundred bytes into the processor's string move, which starts slowly
+// (a packet's largest payload took three times as long).
+inline void CopyBlock(void* out, const void* in, size_t count) {
+  const volatile size_t hidden = count;
+  std::memcpy(out, in, hidden);
+}
+inline void ClearBlock(void* out, size_t count) {
+  const volatile size_t hidden = count;
+  std::memset(out, 0, hidden);
+}
+
 // The standard CRC-32, and its table step without the inversions.
 uint32_t Crc32(const void* bytes, size_t count);
 uint32_t Crc32Update(const void* bytes, uint32_t running, size_t count);
+// Crc32Update over the bytes while copying them to out (count bytes each).
+uint32_t Crc32CopyUpdate(void* out, const void* bytes, uint32_t running, size_t count);
 
 // Writes a payload: clears the record and sets the type when made, then appends
 // little-endian fields at the cursor. Writing past the record's room is a
@@ -115,6 +130,17 @@ class TPacketWriter {
  public:
   TPacketWriter(TPacket& packet, uint8_t type) : packet_(packet) {
     ClearPacket(packet_);
+    packet_.bytes[7] = type;
+    packet_.cursor = cursor_;
+  }
+  // For a payload of payload_size bytes that the caller writes whole: only the
+  // header and the record's room past the payload are cleared, so the payload's
+  // bytes are stored once before the seal reads them.
+  TPacketWriter(TPacket& packet, uint8_t type, size_t payload_size) : packet_(packet) {
+    constexpr size_t kRoom = kPacketCursorLimit - kPacketHeaderSize;
+    QUEL_ASSERT(payload_size <= kRoom, "packet payload overflow", "PMultiDatStr");
+    std::memset(packet_.bytes.data(), 0, kPacketHeaderSize);
+    ClearBlock(packet_.bytes.data() + kPacketHeaderSize + payload_size, kRoom - payload_size);
     packet_.bytes[7] = type;
     packet_.cursor = cursor_;
   }
@@ -248,7 +274,9 @@ class TPacketReader {
   const uint8_t* Block(size_t count) { return Take(count, "read"); }
   int32_t offset() const { return static_cast<int32_t>(position_) + kPacketHeaderSize; }
   int64_t remaining() const { return static_cast<int64_t>(size_ - position_); }
-  [[noreturn]] void Fail(std::string_view what) const;
+  [[noreturn]] void Fail(std::string_view what) const { FailAt(static_cast<int64_t>(position_), what); }
+  // The same for a field at payload_offset (counted from the payload's start).
+  [[noreturn]] void FailAt(int64_t payload_offset, std::string_view what) const;
 
  private:
   const uint8_t* Take(uint64_t count, const char* what) {

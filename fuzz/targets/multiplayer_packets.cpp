@@ -109,10 +109,9 @@ std::vector<fuzz::Seed> Seeds() {
   TPlayerListMessage list;
   list.version = 3;
   list.own_index = 1;
-  list.entries.resize(3);
-  list.entries[0].name = "Host";
-  list.entries[1].name = "Guest";
-  list.entries[2].computer = 1;
+  list.Add().set_name("Host");
+  list.Add().set_name("Guest");
+  list.Add().computer = 1;
   WritePlayerList(p, list);
   seeds.push_back({"player_list.bin", WireOf(p)});
   TOptionsMessage options;

@@ -19,9 +19,9 @@ TPlayerListMessage SampleList() {
   list.version = 7;
   list.own_index = 2;
   for (int i = 0; i < 5; ++i) {
-    TPlayerListEntry e;
-    e.name = "Player " + std::to_string(i) + (i == 4 ? " with a long name" : "");
-    e.player_id = static_cast<uint16_t>(0x100 * i + 1);
+    TPlayerListEntry& e = list.Add();
+    e.set_name("Player " + std::to_string(i) + (i == 4 ? " with a long name" : ""));
+    e.set_player_id(static_cast<uint16_t>(0x100 * i + 1));
     e.address = {2, 0, 0x6D, 0x3B, 192, 168, 0, static_cast<uint8_t>(i)};
     e.nation = static_cast<uint8_t>(i % 3);
     e.team = static_cast<uint8_t>(i);
@@ -33,7 +33,6 @@ TPlayerListMessage SampleList() {
     e.ready = i != 3;
     e.computer = i == 4;
     e.extra = {1, 2, 3, static_cast<uint8_t>(i)};
-    list.entries.push_back(e);
   }
   return list;
 }

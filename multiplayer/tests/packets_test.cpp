@@ -1,7 +1,9 @@
 // Packet seal and check, the payload layouts, and the readers' refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/data_chain.h"
@@ -32,8 +34,15 @@ TEST(MultiplayerPackets, Crc32EqualsTheArchivesCrcAtEveryPacketLength) {
   for (uint8_t& b : bytes) b = static_cast<uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
   for (size_t offset = 0; offset < 8; ++offset) {
     for (size_t length = 0; length + offset <= static_cast<size_t>(kPacketRecordSize); ++length) {
-      ASSERT_EQ(Crc32(bytes.data() + offset, length), foundation::StandardCrc32(bytes.data() + offset, length))
-          << "offset " << offset << ", length " << length;
+      const uint32_t standard = foundation::StandardCrc32(bytes.data() + offset, length);
+      ASSERT_EQ(Crc32(bytes.data() + offset, length), standard) << "offset " << offset << ", length " << length;
+      // The receiver's copy that folds on the way: the same seal, every byte copied, none past them.
+      std::vector<uint8_t> copy(length + 16, 0xA5);
+      ASSERT_EQ(~Crc32CopyUpdate(copy.data() + 8, bytes.data() + offset, 0xFFFFFFFFu, length), standard)
+          << "copied, offset " << offset << ", length " << length;
+      ASSERT_TRUE(std::equal(bytes.begin() + offset, bytes.begin() + offset + length, copy.begin() + 8));
+      ASSERT_TRUE(std::all_of(copy.begin(), copy.begin() + 8, [](uint8_t b) { return b == 0xA5; }));
+      ASSERT_TRUE(std::all_of(copy.end() - 8, copy.end(), [](uint8_t b) { return b == 0xA5; }));
     }
   }
   const uint32_t running = Crc32Update(bytes.data(), 0xFFFFFFFFu, 100);
@@ -56,7 +65,7 @@ TEST(MultiplayerPackets, EmptyPayloadIsEightBytesSealedOverItsHeader) {
 TEST(MultiplayerPackets, LargestPayloadSealsAndOneByteMoreFails) {
   TPacket packet;
   TPlayerListMessage list;
-  list.entries.resize(12);
+  for (int i = 0; i < kMaxPlayers; ++i) list.Add();
   WritePlayerList(packet, list);
   EXPECT_EQ(packet.cursor - kPacketHeaderSize, 642);
   EXPECT_TRUE(SealPacket(packet));
@@ -84,6 +93,12 @@ TEST(MultiplayerPackets, DamagedDatagramsFailTheCheck) {
       {"negative length", [](std::vector<uint8_t>& b) { b[5] = 0x80; }},
       {"header only", [](std::vector<uint8_t>& b) { b.resize(4); }},
       {"longer than a record", [](std::vector<uint8_t>& b) { b.resize(664, 0); }},
+      {"length field past the record's room",
+       [](std::vector<uint8_t>& b) {
+         b.resize(663, 0);
+         b[4] = 655 & 0xFF;
+         b[5] = 655 >> 8;
+       }},
   };
   TPacket loaded;
   ASSERT_TRUE(LoadPacket(loaded, wire.data(), static_cast<int64_t>(wire.size())));
@@ -151,15 +166,17 @@ TEST(MultiplayerPackets, LayoutsHaveTheirSizesAndRoundTrip) {
   TPlayerListMessage list;
   list.version = 4;
   list.own_index = 1;
-  list.entries.resize(2);
-  list.entries[1].name = "Cid";
-  list.entries[1].player_id = 0xBEEF;
+  list.Add();
+  TPlayerListEntry& cid = list.Add();
+  cid.set_name("Cid");
+  cid.set_player_id(0xBEEF);
   WritePlayerList(p, list);
   SealPacket(p);
   EXPECT_EQ(p.bytes[14 + 53 + 16], 3);  // the second entry's name at its offset
   const TPlayerListMessage back = ReadPlayerList(p);
-  ASSERT_EQ(back.entries.size(), 2u);
-  EXPECT_EQ(back.entries[1].player_id, 0xBEEF);
+  ASSERT_EQ(back.entries().size(), 2u);
+  EXPECT_EQ(back.entries()[1].player_id(), 0xBEEF);
+  EXPECT_EQ(back.entries()[1].name(), "Cid");
 
   WriteMessage(p, {5, {kMessageLeft, 77, "Dan"}});
   SealPacket(p);
@@ -236,6 +253,54 @@ TEST(MultiplayerPackets, ReadersRefuseBrokenLayouts) {
     ASSERT_TRUE(SealPacket(p)) << c.name;
     EXPECT_THROW(c.read(p), foundation::ELoadError) << c.name;
   }
+}
+
+// The player list is read as one block; a name longer than its field, or a list
+// cut inside its entries, is still refused and named with its offset.
+TEST(MultiplayerPackets, APlayerListWithABrokenEntryIsRefusedAtItsOffset) {
+  TPlayerListMessage list;
+  list.version = 2;
+  for (int i = 0; i < 3; ++i) list.Add().set_name("P" + std::to_string(i));
+  struct Case {
+    const char* name;
+    std::function<void(TPacket&)> damage;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"third name 21 long", [](TPacket& p) { p.bytes[8 + 6 + 2 * 53 + 16] = 21; },
+       "mtPlayerList payload: text length 21 beyond its field of 20 at offset 128"},
+      {"cut inside the second entry", [](TPacket& p) { TPacketWriter(p, mtPlayerList).I32(2).U8(3).U8(0).Zeros(60); },
+       "mtPlayerList payload: read: 159 bytes needed, 60 left at offset 6"},
+  };
+  for (const Case& c : cases) {
+    TPacket p;
+    WritePlayerList(p, list);
+    c.damage(p);
+    SealPacket(p);
+    try {
+      ReadPlayerList(p);
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const foundation::ELoadError& e) {
+      EXPECT_STREQ(e.what(), c.error) << c.name;
+    }
+  }
+  // Entries past the count stay empty, also where the payload holds bytes there.
+  TPacket p;
+  WritePlayerList(p, list);
+  p.bytes[8 + 6 + 3 * 53 + 17] = 'X';
+  SealPacket(p);
+  const TPlayerListMessage back = ReadPlayerList(p);
+  EXPECT_EQ(back.entries().size(), 3u);
+  EXPECT_EQ(back.entries()[2].name(), "P2");
+  EXPECT_EQ(back.slots[3].name_bytes[0], 0);
+
+  // Written over a record that held other bytes: the same bytes as into a clear one.
+  TPacket clear, used;
+  used.bytes.fill(0xEE);
+  WritePlayerList(clear, list);
+  WritePlayerList(used, list);
+  EXPECT_EQ(used.bytes, clear.bytes);
+  EXPECT_EQ(used.cursor, clear.cursor);
 }
 
 }  // namespace
