@@ -460,9 +460,10 @@ void WalkOrReplaySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near
     WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level, nullptr, apply);
     return;
   }
-  TSightReach& memo = SightReachEntry(column, row, near_range, range);
+  bool holds = false;
+  TSightReach& memo = SightReachEntry(column, row, near_range, range, holds);
   const bool detect = detection_level > 0 && viewer != nullptr;
-  if (!detect && SightReachHolds(memo, column, row, near_range, range)) {
+  if (!detect && holds) {
     ++MapModel.SightReach.replays;
     ReplaySight(memo, column, row, near_range, range, far_delta, near_delta, apply);
     return;

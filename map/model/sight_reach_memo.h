@@ -9,9 +9,10 @@
 // memo's generation on; an entry is used only in the generation it was made in, so
 // a replay gives exactly what a new walk would.
 //
-// Entries are direct-mapped by their key in a table of fixed size, allocated at
-// the first walk and freed by the module reset: a walk whose rings end beyond
-// kReachMemoHexes hexes is not kept. The memo is no world state: a hit and a miss
+// Entries are kept in a table of fixed size, two places for each key (the one
+// used longer ago taken for a new walk), allocated at the first walk and freed by
+// the module reset: a walk whose rings end beyond kReachMemoHexes hexes is not
+// kept. The memo is no world state: a hit and a miss
 // give the same counters and marks, and it is saved nowhere.
 #pragma once
 
@@ -26,6 +27,7 @@ constexpr int32_t kReachMemoEntries = 32768;
 
 struct TSightReach {
   uint64_t generation = 0;   // 0: never filled
+  uint64_t used = 0;         // the memo's use count at its last use
   int16_t column = 0, row = 0;
   int16_t near_range = 0, range = 0;
   int32_t hexes = 0;         // ring-table hexes the walk went through, after the centre
@@ -36,16 +38,17 @@ struct TSightReach {
 struct TSightReachMemo {
   uint64_t generation = 1;
   std::vector<TSightReach> entries;  // empty until the first walk
+  uint64_t uses = 0;                 // lookups so far: the entries' ages
   int64_t replays = 0;               // walks replayed from an entry (a measure, nothing reads it)
 };
 
 // Tells the memo that heights, environment objects or blocking occupants changed:
 // every walk from now on is walked anew.
 void SightTerrainChanged();
-// The entry the key maps to (allocating the table at the first call).
-TSightReach& SightReachEntry(int32_t column, int32_t row, int32_t near_range, int32_t range);
-// Whether the entry holds the walk of the key in the current generation.
-bool SightReachHolds(const TSightReach& entry, int32_t column, int32_t row, int32_t near_range, int32_t range);
+// The entry holding the walk of the key in the current generation, or else the
+// entry a new walk of the key is to be kept in (allocating the table at the
+// first call); holds tells which.
+TSightReach& SightReachEntry(int32_t column, int32_t row, int32_t near_range, int32_t range, bool& holds);
 // The table freed and the generation moved on (the module reset).
 void ClearSightReachMemo();
 
