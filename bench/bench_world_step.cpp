@@ -16,7 +16,9 @@
 // the hex it enters with its sight as the step start does, and the rest (moving
 // onto the hex half-way, taking the sight off and putting it on again) is the
 // world's own code. With --digests N the program prints the per-tick world
-// digests of both walking worlds instead of timing them.
+// digests of both walking worlds instead of timing them; --digests-walking-anew N
+// prints them with the sight walks' reach memo dropped before every object's step,
+// so that the two outputs show that replayed walks give what new walks give.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +34,7 @@
 #include "engine/engine_modules.h"
 #include "map/model/map_grid.h"
 #include "map/model/sight.h"
+#include "map/model/sight_reach_memo.h"
 #include "map/view/visibility_mode.h"
 #include "map/view/view_frame.h"
 #include "session/local/local_state.h"
@@ -56,8 +59,10 @@ using bench::walkers::PlaceWorld;
 bool spread_starts = false;          // walkers wait for their start tick before their first step
 std::vector<int32_t> start_tick;     // by object number: the k-th walker's is k mod kStepTicks
 int32_t ticks_run = 0;               // steps of the world since its walkers were placed
+bool walk_anew = false;              // the reach memo dropped before every object's step
 
 void StepWithClaimingWalkers(simulation::PQMUnit o) {
+  if (walk_anew) map::SightTerrainChanged();
   const bool waits =
       spread_starts && o->activity == 0 && ticks_run < start_tick[static_cast<size_t>(o->cislo)];
   if (bench::walkers::walking[static_cast<size_t>(o->cislo)] && !waits &&
@@ -167,7 +172,8 @@ void PrintDigests(int32_t count, double share, int32_t ticks) {
 
 int main(int argc, char** argv) {
   // --digests N: the per-tick digests of both walking worlds instead of timings.
-  if (argc == 3 && std::strcmp(argv[1], "--digests") == 0) {
+  if (argc == 3 && (std::strcmp(argv[1], "--digests") == 0 || std::strcmp(argv[1], "--digests-walking-anew") == 0)) {
+    walk_anew = std::strcmp(argv[1], "--digests-walking-anew") == 0;
     const int32_t ticks = std::atoi(argv[2]);
     PrintDigests(2000, 1.0, ticks);
     PrintDigests(20000, 0.3, ticks);

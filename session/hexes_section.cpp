@@ -12,6 +12,7 @@
 #include "simulation/map_bounds.h"
 #include "simulation/objects/movement_cost_tables.h"
 #include "simulation/object_creation.h"
+#include "map/model/sight_reach_memo.h"
 
 namespace session {
 
@@ -150,6 +151,7 @@ void WriteHexesSection(savestream& s) {
 }
 
 void ReadHexesSection(savestream& s) {
+  map::SightTerrainChanged();  // the heights are read anew
   for (;;) {
     const int k = s.sl_read_keyword();
     if (k == static_cast<int>(kw::END_OF_HEXES)) return;

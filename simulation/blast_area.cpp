@@ -10,6 +10,7 @@
 #include "simulation/object_destruction.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/simulation_hooks.h"
+#include "map/model/sight_reach_memo.h"
 
 namespace simulation {
 
@@ -83,6 +84,7 @@ void mark_environment(tenvelement* e, EnvironmentFate fate) {
   const uint8_t burnt = blast_burnt_type(e->type);
   if (burnt == e->type) return;
   e->type = burnt;
+  map::SightTerrainChanged();  // the new kind may block sight or not
   if (SimulationHooks.prepare_environment_pictures) SimulationHooks.prepare_environment_pictures(burnt);
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/random_streams.h"
 #include "simulation/unit_sight.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight_reach_memo.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/map_bounds.h"
@@ -125,6 +126,12 @@ void visit_shape_marks(const TQMUnit& o, Mark&& mark) {
   }
 }
 
+// Writes a cell's occupant: a building coming or going changes what blocks sight.
+void set_occupant(map::THexCell& cell, PQMUnit object) {
+  if (cell.occupant != object && (is_building(cell.occupant) || is_building(object))) map::SightTerrainChanged();
+  cell.occupant = object;
+}
+
 void place_building_shape(TQMUnit& o) {
   bool row_met[2 * kShapeReach + 1] = {};
   for (int32_t i = 0; i < o.tvar.count(); ++i) {
@@ -132,7 +139,7 @@ void place_building_shape(TQMUnit& o) {
     const int32_t x = o.x + item.dx, y = o.y + item.dy;
     if (hex_out_of_map(x, y)) continue;
     map::THexCell& cell = map::Hex(x, y);
-    cell.occupant = &o;
+    set_occupant(cell, &o);
     if (i >= 1) count_seen(o, cell);
     const int32_t row = shape_row(item.dy);
     if (row >= 0 && !row_met[row]) {
@@ -151,7 +158,7 @@ void remove_building_shape(TQMUnit& o) {
     const int32_t x = o.x + item.dx, y = o.y + item.dy;
     if (hex_out_of_map(x, y)) continue;
     map::THexCell& cell = map::Hex(x, y);
-    if (cell.occupant == &o) cell.occupant = nullptr;
+    if (cell.occupant == &o) set_occupant(cell, nullptr);
     cell.occupancy_bits &= static_cast<uint8_t>(~kOccShapeRow);
   }
 }
@@ -174,7 +181,7 @@ void place_unit(PQMUnit object, PutSight&& put_sight) {
   for (int32_t s = 1; s < kSideCount; ++s)
     o.seen[static_cast<size_t>(s)] = cell != nullptr && cell->sight[static_cast<size_t>(s)] > o.hiding ? 1 : 0;
   if (cell != nullptr) {
-    cell->occupant = object;
+    set_occupant(*cell, object);
     cell->occupancy_bits |= kOccShapeRow | kOccAnchor;
   }
   if (o.footprint == 0) {
@@ -184,7 +191,7 @@ void place_unit(PQMUnit object, PutSight&& put_sight) {
         o,
         [&](TPoint h) {
           if (map::THexCell* cell = grid_cell(h.x, h.y)) {
-            cell->occupant = object;
+            set_occupant(*cell, object);
             count_seen(o, *cell);
           }
         },
@@ -211,7 +218,7 @@ void RemoveFromGrid(PQMUnit object, bool with_sight) {
   if (o.activity == 59) return;
   --o.grid_count;
   if (map::THexCell* cell = grid_cell(o.x, o.y)) {
-    if (cell->occupant == object) cell->occupant = nullptr;
+    if (cell->occupant == object) set_occupant(*cell, nullptr);
     cell->occupancy_bits &= static_cast<uint8_t>(~(kOccShapeRow | kOccAnchor));
   }
   if (o.footprint == 0) {
@@ -221,7 +228,7 @@ void RemoveFromGrid(PQMUnit object, bool with_sight) {
         o,
         [&](TPoint h) {
           map::THexCell* cell = grid_cell(h.x, h.y);
-          if (cell != nullptr && cell->occupant == object) cell->occupant = nullptr;
+          if (cell != nullptr && cell->occupant == object) set_occupant(*cell, nullptr);
         },
         [&](TPoint h, int32_t d) {
           if (map::THexCell* cell = grid_cell(h.x, h.y))
@@ -323,6 +330,7 @@ void PlaceEnvElement(tenvelement* element) {
   const TPoint e{element->x, element->y};
   map::THexCell* own = grid_cell(e.x, e.y);
   QUEL_ASSERT(own != nullptr, "PlaceEnvElement: hex outside the grid", kUnit);
+  map::SightTerrainChanged();
   own->environment_object = element;
   own->occupancy_bits |= kOccEnvShapeRow | kOccEnvAnchor;
   own->passability |= 2 | 8;
@@ -378,6 +386,7 @@ void RegisterEnvElement(tenvelement* element) {
 }
 
 void RemoveEnvFromGrid(tenvelement* element) {
+  map::SightTerrainChanged();
   const TPoint e{element->x, element->y};
   if (map::THexCell* own = grid_cell(e.x, e.y)) {
     if (own->environment_object == element) own->environment_object = nullptr;

@@ -9,6 +9,7 @@
 #include "map/model/heights.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight_reach_memo.h"
 
 namespace editor {
 
@@ -412,6 +413,7 @@ void TMapSelection::BulldozeSelection() {
   });
   undo_.PushUndoHeights("Bulldozer selection");
   ForEachSelectedHex([&](int32_t c, int32_t r) { map::Hex(c, r).height_level = static_cast<uint8_t>(lowest); });
+  map::SightTerrainChanged();
 }
 
 void TMapSelection::AdjustSelectedHeights(int32_t delta, int32_t value) {

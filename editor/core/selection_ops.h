@@ -25,6 +25,7 @@
 
 #include "map/model/areas.h"
 #include "map/model/hex_geometry.h"
+#include "map/model/sight_reach_memo.h"
 
 namespace editor {
 
@@ -158,6 +159,7 @@ class TMapSelection {
 
  private:
   void TerrainChanged(bool heights) const {
+    map::SightTerrainChanged();  // walks of sight read the heights
     if (terrain_changed) terrain_changed(heights);
   }
 

@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight_reach_memo.h"
 
 namespace map {
 
@@ -245,6 +246,7 @@ PAreaMask SnapshotNodeGrass() {
 }
 
 void RestoreHexHeights(const TAreaMask& mask) {
+  SightTerrainChanged();
   RestoreHexes(mask, [](THexCell& h, uint8_t v) { h.height_level = v; });
 }
 

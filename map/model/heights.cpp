@@ -6,6 +6,7 @@
 #include "map/model/editor_map_settings.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight_reach_memo.h"
 
 namespace map {
 
@@ -24,6 +25,7 @@ THexCell* Neighbour(int32_t c, int32_t r, int32_t d) {
 }
 
 bool LimitPass(const TRect* hexes) {
+  SightTerrainChanged();
   bool changed = false;
   const bool method_lower = MapModel.EditorMapSettings.terraforming_method == 0;
   ForEachHexIn(hexes, [&](int32_t c, int32_t r) {
@@ -58,6 +60,7 @@ bool LimitSteps(const TRect* hexes) {
 
 // The pit pass; true when a pit was filled.
 bool PitPass(const TRect* hexes) {
+  SightTerrainChanged();
   bool changed = false;
   const bool method_raise = MapModel.EditorMapSettings.terraforming_method != 0;
   ForEachHexIn(hexes, [&](int32_t c, int32_t r) {
@@ -190,6 +193,7 @@ void SlopeDirections(const TRect* hexes) {
 // --- Changed-hex list ---------------------------------------------------------------
 
 void AddHexPoint(int32_t column, int32_t row, bool no_check) {
+  SightTerrainChanged();  // a listed hex changed its heights or terrain
   if (!no_check && MapModel.HexPointList.size() < kHexPointCheckLimit &&
       std::find(MapModel.HexPointList.begin(), MapModel.HexPointList.end(), TPoint{column, row}) != MapModel.HexPointList.end()) {
     return;
@@ -221,6 +225,7 @@ void ClearHexPointList() {
 // --- Passes -------------------------------------------------------------------------
 
 void ClampHeightLevels() {
+  SightTerrainChanged();
   ForEachHexIn(nullptr, [](int32_t c, int32_t r) {
     THexCell& h = Hex(c, r);
     if (h.height_level > kMaxHeightLevel) h.height_level = kMaxHeightLevel;
@@ -282,6 +287,7 @@ void RecomputeTerrainAll() {
 }
 
 void RecomputeTerrain() {
+  SightTerrainChanged();
   ComputeNodeHeights();
   ComputeHexSlopes();
   ComputeSlopeDirections();

@@ -59,6 +59,7 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
                                   " hexes does not fit the map tables");
   }
   std::unique_ptr<TMapGrid> grid = NewMapRecord(w, h);
+  SightTerrainChanged();  // a new map: no walk of an earlier one holds
   TMapGrid& g = *grid;
   g.width = w;
   g.height = h;
@@ -155,7 +156,10 @@ void SetNodeKinds(const TMapGrid& g) {
 
 }  // namespace
 
-void FreeMap(TMapGrid* grid) { delete grid; }
+void FreeMap(TMapGrid* grid) {
+  delete grid;
+  SightTerrainChanged();
+}
 
 void FreeCurrentMap() {
   if (!KeepAsSpareMap(MapModel.CurrentMap)) FreeMap(MapModel.CurrentMap);

@@ -26,6 +26,7 @@
 #include "foundation/rect.h"
 #include "map/model/areas.h"
 #include "map/model/editor_map_settings.h"
+#include "map/model/sight_reach_memo.h"
 #include "map/model/wind.h"
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/objects/object_table.h"
@@ -170,6 +171,8 @@ struct TMapModel {
   // (map_storage_reuse.h).
   std::unique_ptr<TMapGrid> SpareMap;
   int32_t StorageReuseScopes = 0;
+  // The sight walks' reach memo (sight_reach_memo.h): no world state.
+  TSightReachMemo SightReach;
 };
 extern TMapModel MapModel;
 

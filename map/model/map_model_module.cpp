@@ -5,6 +5,7 @@
 #include "map/model/heights.h"
 #include "map/model/map_grid.h"
 #include "map/model/map_storage_reuse.h"
+#include "map/model/sight_reach_memo.h"
 
 namespace map {
 
@@ -17,6 +18,7 @@ void ResetMapModel() {
   DropSpareMap();
   ResetEditorMapSettings();
   MapModel.MapSmallVersion = false;
+  ClearSightReachMemo();
 }
 
 }  // namespace map

@@ -13,6 +13,7 @@
 #include "map/model/map_grid.h"
 #include "map/model/map_model_hooks.h"
 #include "map/model/seeing_sources.h"
+#include "map/model/sight_reach_memo.h"
 #include "map/model/sight_tables.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/def_buildings.h"
@@ -278,19 +279,30 @@ int32_t LastRingWithin(int64_t distance) {
   return n;
 }
 
-// The shadowed ring walk: apply(cell, column, row, delta) on every hex reached
-// with a delta other than 0, in walk order, the centre first.
-template <class Apply>
-void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
-               int32_t far_delta, int32_t near_delta, int32_t detection_level, Apply&& apply) {
-  const bool ignore_terrain = range < -1;
+// The world distances within which a walk gives the near and the far delta
+// (before the height bonus).
+struct TSightReaches {
+  int64_t near_reach;
+  int64_t reach;
+};
+TSightReaches ReachesOf(int32_t near_range, int32_t range) {
   int64_t near_reach = near_range, reach = range;
-  if (ignore_terrain) {
+  if (range < -1) {  // terrain ignored: the absolute values
     near_reach = near_reach < 0 ? -near_reach : near_reach;
     reach = -reach;
   }
-  near_reach *= kHexWorldWidth;
-  reach *= kHexWorldWidth;
+  return {near_reach * kHexWorldWidth, reach * kHexWorldWidth};
+}
+
+// The shadowed ring walk: apply(cell, column, row, delta) on every hex reached
+// with a delta other than 0, in walk order, the centre first. With a memo entry
+// given, the walk writes into it which hexes it reached (both deltas must be other
+// than 0, so that a hex is reached whatever they are).
+template <class Apply>
+void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
+               int32_t far_delta, int32_t near_delta, int32_t detection_level, TSightReach* memo, Apply&& apply) {
+  const bool ignore_terrain = range < -1;
+  const auto [near_reach, reach] = ReachesOf(near_range, range);
   const int32_t viewer_level = Hex(column, row).height_level;
   const int32_t eye = viewer_level + 8;
   // A hex farther than both reaches with the largest height bonus (the viewer's
@@ -303,6 +315,8 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   shadow.fill(-128);
   const bool detect = detection_level > 0 && viewer != nullptr;
   const auto s = static_cast<size_t>(slot);
+  if (memo != nullptr) memo->reached.fill(0);
+  int32_t walked_rings = last_ring;
   // The cells are fetched kCellRingsAhead rings ahead of the walk, the occupant
   // records (whose cells arrived meanwhile) kOccupantRingsAhead rings ahead.
   // ring_inside[n]: ring n and every ring inside it lie wholly on the map, so
@@ -326,7 +340,9 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
       PrefetchOccupants(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
     const std::span<const TRingHex> ring = RingHexes(n);
     const bool inside = ring_inside[static_cast<size_t>(n)];
+    int32_t index = 3 * (n - 1) * n;  // the ring table's index of the ring's first hex
     for (const TRingHex& h : ring) {
+      ++index;
       const int32_t c = column + h.dc, r = row + h.dr;
       if (!inside && !OnMap(c, r)) continue;
       THexCell& cell = Hex(c, r);
@@ -372,11 +388,87 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
       if (reached && delta != 0) {
         apply(cell, c, r, delta);
         gained = true;
+        if (memo != nullptr && index <= kReachMemoHexes)
+          memo->reached[static_cast<size_t>(index - 1) / 64] |= uint64_t{1} << ((index - 1) % 64);
       }
       if (detect && delta > 0) DetectSeeArea(viewer, c, r, slot, detection_level, reached);
     }
-    if (!gained) break;
+    if (!gained) {
+      walked_rings = n;
+      break;
+    }
   }
+  if (memo == nullptr) return;
+  const int32_t hexes = 3 * walked_rings * (walked_rings + 1);
+  if (hexes > kReachMemoHexes) {
+    memo->generation = 0;
+    return;
+  }
+  memo->generation = MapModel.SightReach.generation;
+  memo->column = static_cast<int16_t>(column);
+  memo->row = static_cast<int16_t>(row);
+  memo->near_range = static_cast<int16_t>(near_range);
+  memo->range = static_cast<int16_t>(range);
+  memo->hexes = hexes;
+}
+
+// The walk's hexes again from its memo entry, in walk order, the centre first:
+// apply(cell, column, row, delta) on every hex the walk reached, with the delta
+// its distance and height bonus give.
+template <class Apply>
+void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t near_range, int32_t range,
+                 int32_t far_delta, int32_t near_delta, Apply&& apply) {
+  const int64_t near_reach = ReachesOf(near_range, range).near_reach;
+  const int32_t viewer_level = Hex(column, row).height_level;
+  apply(Hex(column, row), column, row, near_delta);
+  const TRingHex* hexes = RingHexes(1).data();
+  // The reached hexes' cells first, so that they can be fetched ahead of their use:
+  // the cells kCellsAhead hexes ahead, their occupants' records kOccupantsAhead.
+  std::array<THexCell*, kReachMemoHexes> cells;
+  std::array<const TRingHex*, kReachMemoHexes> entries;
+  size_t count = 0;
+  const auto words = static_cast<size_t>((memo.hexes + 63) / 64);
+  for (size_t w = 0; w < words; ++w) {
+    for (uint64_t bits = memo.reached[w]; bits != 0; bits &= bits - 1) {
+      const TRingHex& h = hexes[w * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
+      entries[count] = &h;
+      cells[count++] = &Hex(column + h.dc, row + h.dr);
+    }
+  }
+  constexpr size_t kCellsAhead = 12, kOccupantsAhead = 6;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kCellsAhead < count) __builtin_prefetch(cells[i + kCellsAhead], 1);
+    if (i + kOccupantsAhead < count) {
+      if (const PQMUnit occupant = cells[i + kOccupantsAhead]->occupant) {
+        __builtin_prefetch(&occupant->kind);
+        __builtin_prefetch(&occupant->hiding);
+      }
+    }
+    const TRingHex& h = *entries[i];
+    THexCell& cell = *cells[i];
+    const int32_t height_bonus = std::max(0, viewer_level - cell.height_level);
+    apply(cell, column + h.dc, row + h.dr, near_reach + 12 * height_bonus + 15 >= h.distance ? near_delta : far_delta);
+  }
+}
+
+// The walk for (column, row) and the ranges: replayed from the memo when it holds
+// it and nothing is to be detected, else walked (and kept when the deltas allow).
+template <class Apply>
+void WalkOrReplaySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range,
+                       int32_t slot, int32_t far_delta, int32_t near_delta, int32_t detection_level, Apply&& apply) {
+  if (far_delta == 0 || near_delta == 0) {
+    WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level, nullptr, apply);
+    return;
+  }
+  bool holds = false;
+  TSightReach& memo = SightReachEntry(column, row, near_range, range, holds);
+  const bool detect = detection_level > 0 && viewer != nullptr;
+  if (!detect && holds) {
+    ++MapModel.SightReach.replays;
+    ReplaySight(memo, column, row, near_range, range, far_delta, near_delta, apply);
+    return;
+  }
+  WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level, &memo, apply);
 }
 
 }  // namespace
@@ -385,7 +477,7 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
                 int32_t far_delta, int32_t near_delta, int32_t detection_level) {
   if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
   const bool shown = slot == DisplayedSlot();
-  WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level,
+  WalkOrReplaySight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level,
             [&](THexCell& cell, int32_t c, int32_t r, int32_t delta) { ApplyCellSight(cell, c, r, slot, delta, shown); });
 }
 
@@ -399,7 +491,7 @@ void ReapplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_rang
     return;
   }
   const auto s = static_cast<size_t>(slot);
-  WalkSight(viewer, column, row, near_range, range, slot, 1, kNearSight, detection_level,
+  WalkOrReplaySight(viewer, column, row, near_range, range, slot, 1, kNearSight, detection_level,
             [s](THexCell& cell, int32_t, int32_t, int32_t) { MarkCellSeen(cell, s); });
 }
 
@@ -431,6 +523,8 @@ void ClearHexSight() {
 
 void ResetSightCounters() {
   if (MapModel.CurrentMap == nullptr) return;
+  // The counters are made anew from every carrier: walk anew, whatever changed.
+  SightTerrainChanged();
   ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
     for (int32_t& counter : cell.sight) counter = counter < -8192 ? kLastingOffset : 0;
   });

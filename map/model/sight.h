@@ -14,7 +14,9 @@
 // of three degrees, the steepest obstruction met so far (a slope times 1000,
 // saturated to a signed byte); a hex is reached when its top rises above the
 // lowest obstruction of its sectors. The walk ends after the first ring in which
-// no hex gained anything.
+// no hex gained anything. Which hexes a walk reached is kept in the reach memo
+// (sight_reach_memo.h): a later walk from the same hex with the same ranges, while
+// the terrain is unchanged, goes over those hexes alone.
 //
 // The transitions of the counters drive everything the viewing side shows: the
 // fog display of the map view (map/view/fog_display.h) follows them through the

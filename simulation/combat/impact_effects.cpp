@@ -28,6 +28,7 @@
 #include "simulation/unit_sight.h"
 #include "simulation/upgrades.h"
 #include "simulation/world_services.h"
+#include "map/model/sight_reach_memo.h"
 
 namespace simulation {
 
@@ -133,6 +134,7 @@ void char_environment(int32_t x, int32_t y, bool burn) {
   const int32_t pictures = burn && type == kCharredStump ? kCharredStumpPictures
                                                          : Definitions.def_enviroments.types[type].count;
   e->type = type;
+  map::SightTerrainChanged();  // the new kind may block sight or not
   e->variant = static_cast<uint8_t>(1 + (pictures > 0 ? foundation::RandStream15(pictures) : 0));
   if (SimulationHooks.prepare_environment_pictures) SimulationHooks.prepare_environment_pictures(type);
   map::RemoveSeeingSource(-1, e->x, e->y);
