@@ -219,7 +219,9 @@ void research_step(PQMUnit scientist, PQMUnit laboratory) {
   if (p == nullptr || laboratory == nullptr || laboratory->faze >= laboratory->activity_duration) return;
   int32_t rate = research_rate(p);
   if (multiplayer_game() && p->nation == kNationAmerican) rate = static_cast<int32_t>(foundation::Round(rate * 1.1));
-  laboratory->faze += rate;
+  // The end is reached exactly: the activity's completion runs only when the
+  // progress equals the duration, so a last step past it would never finish.
+  laboratory->faze = std::min(laboratory->faze + rate, laboratory->activity_duration);
   if (laboratory->faze >= laboratory->activity_duration) {
     bark(scientist, kResearchedKind);
     log_done(laboratory, kResearchedText, kResearchedCategory);
@@ -234,7 +236,7 @@ void produce_step(PQMUnit worker, PQMUnit factory, bool silent) {
   const TQMHuman* p = person_part(worker);
   if (p == nullptr || factory == nullptr || factory->faze >= factory->activity_duration) return;
   const int32_t rate = production_rate(p);
-  factory->faze += rate;
+  factory->faze = std::min(factory->faze + rate, factory->activity_duration);  // exactly the end, as research
   if (factory->faze >= factory->activity_duration && !silent) {
     bark(worker, kProducedKind);
     statistic(factory->side, kProducedStatistic);

@@ -135,4 +135,25 @@ TEST_F(WorkProgress, ResearchAndProductionAdvanceByTheWorkersRate) {
   EXPECT_EQ(factory->faze, factory->activity_duration);
 }
 
+// The completion runs only when the progress equals the duration: a last step
+// that would pass it stops there, or the work would never end.
+TEST_F(WorkProgress, ALastStepStopsAtTheDuration) {
+  TQMHuman* scientist = Worker(kClassScientist, 1, 5, 5);
+  TQMHuman* mechanic = Worker(kClassMechanic, 1, 6, 5);
+  TQMBuilding* lab = Building(rules_test::kLab, 1, 8, 8);
+  TQMBuilding* factory = Building(rules_test::kFactory, 1, 12, 8);
+  ASSERT_GT(research_rate(scientist), 1);
+  ASSERT_GT(production_rate(mechanic), 1);
+  lab->activity_duration = 1000;
+  factory->activity_duration = 1000;
+  lab->faze = lab->activity_duration - 1;
+  factory->faze = factory->activity_duration - 1;
+  const int32_t science = scientist->experience[kSkillScientific];
+  research_step(scientist, lab);
+  produce_step(mechanic, factory, false);
+  EXPECT_EQ(lab->faze, lab->activity_duration);
+  EXPECT_EQ(factory->faze, factory->activity_duration);
+  EXPECT_GT(scientist->experience[kSkillScientific], science);
+}
+
 }  // namespace
