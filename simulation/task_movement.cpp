@@ -516,9 +516,11 @@ void enter_building(PQMUnit o, TMoveCall& call) {
       UpdateHumanStats(o);
       p->dir = static_cast<uint8_t>(WrapHexDir(b->dir + 3));
     }
-    RemoveFromGrid(b, false);
+    // With its sight: an occupant can change how far the building sees, and
+    // the sight counts on the map must follow, as a load recounts them.
+    RemoveFromGrid(b, true);
     UpdateBuildingStats(b);
-    Place_unit(b, false);
+    Place_unit(b, true);
     const bool leader = SimulationObjectsHooks.selection_leader && SimulationObjectsHooks.selection_leader() == o;
     if (SimulationHooks.pass_selection && (p->selected != 0 || b->selected != 0)) {
       SimulationHooks.pass_selection(o, b, b->selected == 1 && p->side != foundation::GameTables.PlayerSide);
