@@ -18,6 +18,9 @@
 #include "simulation/task_list.h"
 #include "simulation/time_effects.h"
 #include "simulation/upgrades.h"
+#include "simulation/activities.h"
+#include "simulation/work_progress.h"
+#include "simulation/objects/object_parts.h"
 #include "simulation/objects/world_links.h"
 #include "simulation/objects/world_tables.h"
 #include "foundation/process_helpers.h"
@@ -452,10 +455,23 @@ void UpdateStatsWhere(bool people, bool vehicles, bool buildings, int32_t side) 
   }
 }
 
+// A building site's maximum health grows with its progress and is not part of a
+// saved game; a load would leave it at 1000 and the world would no longer be the
+// one saved. It is set again from the progress.
+namespace {
+void restore_site_maxhealth() {
+  for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    TQMBuilding* b = building_part(WorldState.ObjectTable[static_cast<size_t>(n)]);
+    if (b != nullptr && b->activity == act_construction) b->maxhealth = static_cast<int16_t>(site_maxhealth(b));
+  }
+}
+}  // namespace
+
 void RecomputeAllStats() {
   const bool suspended = session::SessionValues.stat_updates_suspended;
   session::SessionValues.stat_updates_suspended = false;
   AssignBuildingsToBases();
+  restore_site_maxhealth();
   for (int32_t side = 0; side < kSideCount; ++side) LinkFactoryExtensions(side);
   for (int32_t base = 1; base <= kMaxBases; ++base) UpdateBasePower(base);
   update_inside_flags();

@@ -177,11 +177,18 @@ void construct_step(PQMUnit worker, PQMUnit site) {
   if (b->activity_duration <= 0) return;
   b->health += share_of_1000(b->faze, b->activity_duration) - share_of_1000(old, b->activity_duration);
   int32_t maxhealth = b->maxhealth;
-  if (building_definition(b->druh).upgraded_from < 0) maxhealth = share_of_1000(b->faze, b->activity_duration);
+  if (building_definition(b->druh).upgraded_from < 0) maxhealth = site_maxhealth(b);
   maxhealth = std::clamp(maxhealth, 1, kFullHealth);
   b->maxhealth = static_cast<int16_t>(maxhealth);
   b->health = std::clamp(b->health, 1, maxhealth);
   b->dismantle_health = b->health;
+}
+
+int32_t site_maxhealth(const TQMBuilding* site) {
+  using namespace progress;
+  // A site starts at 1 (progress 1) and an upgrade site keeps it until done.
+  if (site->faze <= 1 || site->activity_duration <= 0 || building_definition(site->druh).upgraded_from >= 0) return 1;
+  return std::clamp(share_of_1000(site->faze, site->activity_duration), 1, kFullHealth);
 }
 
 void repair_building_step(PQMUnit worker, PQMUnit building) {

@@ -11,6 +11,9 @@ void heal_step(PQMUnit healer, PQMUnit person);
 void repair_vehicle_step(PQMUnit mechanic, PQMUnit vehicle);
 // One construction contribution of the worker to the site.
 void construct_step(PQMUnit worker, PQMUnit site);
+// The maximum health of a building site under construction at its progress, as
+// its construction steps leave it. Games do not save it: a load takes it from here.
+int32_t site_maxhealth(const TQMBuilding* site);
 // One repair contribution of the worker to the building.
 void repair_building_step(PQMUnit worker, PQMUnit building);
 // One research contribution of the scientist to the laboratory.
