@@ -587,25 +587,42 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
                         << TraceTail();
 
   // A free hex some distance away: the pointer goes to a few points around the
-  // person until one lies over a free hex.
+  // person until one lies over a free hex. The mission's script may still move
+  // the view (its camera follows what the scout reports): the order counts once
+  // the hex under the pointer stayed the same from before the right click until
+  // after it, and is given again at the person's new place otherwise.
   TPointerLine target;
-  bool found = false;
-  const int around[][2] = {{150, 0}, {-150, 0}, {0, 110}, {0, -110}, {150, 90}, {-150, -90}, {150, -90}, {-150, 90}};
-  for (const auto& d : around) {
-    const int x = person->view_x + offsetX + d[0], y = person->view_y + offsetY + d[1];
-    if (x < 20 || x > kWidth - 20 || y < 40 || y > kHeight - 140) continue;
-    MovePointer(window, x, y);
-    if (!WaitFor([&] { return LastPointer(target) && target.view_x + offsetX == x && target.view_y + offsetY == y; },
-                 std::chrono::seconds(10)))
-      continue;
-    const int dx = target.hex_x - person->hex_x, dy = target.hex_y - person->hex_y;
-    if (target.free && dx * dx + dy * dy >= 9) {
-      found = true;
-      break;
+  bool orderHeld = false;
+  for (int attempt = 0; attempt < 5 && !orderHeld; ++attempt) {
+    const std::map<int, TPersonLine> people = LastPeople();
+    if (const auto now = people.find(number); now != people.end()) chosen = now->second;
+    bool found = false;
+    const int around[][2] = {{150, 0}, {-150, 0}, {0, 110}, {0, -110}, {150, 90}, {-150, -90}, {150, -90}, {-150, 90}};
+    for (const auto& d : around) {
+      const int x = person->view_x + offsetX + d[0], y = person->view_y + offsetY + d[1];
+      if (x < 20 || x > kWidth - 20 || y < 40 || y > kHeight - 140) continue;
+      MovePointer(window, x, y);
+      if (!WaitFor([&] { return LastPointer(target) && target.view_x + offsetX == x && target.view_y + offsetY == y; },
+                   std::chrono::seconds(10)))
+        continue;
+      const int dx = target.hex_x - person->hex_x, dy = target.hex_y - person->hex_y;
+      if (target.free && dx * dx + dy * dy >= 9) {
+        found = true;
+        break;
+      }
     }
+    ASSERT_TRUE(found) << "no free hex around person " << number;
+    const auto sameHex = [&] {
+      TPointerLine still;
+      return LastPointer(still) && still.hex_x == target.hex_x && still.hex_y == target.hex_y;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!sameHex()) continue;
+    RightClick(window, target.view_x + offsetX, target.view_y + offsetY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    orderHeld = sameHex();
   }
-  ASSERT_TRUE(found) << "no free hex around person " << number;
-  RightClick(window, target.view_x + offsetX, target.view_y + offsetY);
+  ASSERT_TRUE(orderHeld) << "the view kept moving under the pointer\n" << TraceTail();
 
   // The session's world has the person walk there: its hex in the trace (it
   // may walk on afterwards to a job of its own).
