@@ -15,6 +15,7 @@
 #include "DUZA/duza_hooks.h"
 #include "map/view/layer_text.h"
 #include "screens/faces/face_data.h"
+#include "session/message_lines.h"
 #include "screens/screens_state.h"
 
 namespace screens {
@@ -224,6 +225,13 @@ void HookTopLayers() {
   hooks.subtitle_label = [](int32_t index, const std::u16string& text, bool shown) {
     Label(false, index, text, shown);
   };
+  // The right-hand labels show the session's message lines: the sync line and
+  // the scripts' display lists.
+  hooks.subtitles = [] {
+    const session::TMessageLinesState& m = session::MessageLines;
+    const auto count = static_cast<size_t>(std::clamp(m.count, 0, session::kMessageLineCount));
+    return std::vector<std::u16string>(m.lines.begin(), m.lines.begin() + static_cast<std::ptrdiff_t>(count));
+  };
   hooks.show_face = [](const uint32_t* pixels, int32_t width, int32_t height) {
     if (TXichtLayer* face = ScreensState.TextLayers.FaceLayerControl) face->ShowFace(pixels, width, height);
   };
@@ -237,6 +245,7 @@ void UnhookTopLayers() {
   auto& hooks = map::MapDrawersHooks.anim_layer;
   hooks.dialogue_label = nullptr;
   hooks.subtitle_label = nullptr;
+  hooks.subtitles = nullptr;
   hooks.show_face = nullptr;
   duza::DuzaHooks.timed_hint_line = nullptr;
 }

@@ -189,6 +189,7 @@ std::vector<THookRow> HookTable() {
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.initialize_human_face, "game screen links"),
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.free_object_faces, "game screen links"),
       QUEL_HOOK_ROW(map::MapDrawersHooks.anim_layer.compose_face, "game screen links"),
+      QUEL_HOOK_ROW(map::MapDrawersHooks.anim_layer.subtitles, "game screen links"),
       QUEL_HOOK_ROW(session::SessionHooks.screens.building_kind_of_command, "game screen links"),
       QUEL_HOOK_ROW(session::SessionHooks.screens.technology_of_command, "game screen links"),
       QUEL_HOOK_ROW(session::SessionHooks.screens.show_common_hint, "game screen links"),

@@ -10,9 +10,11 @@
 #include "graphics/layers/layers.h"
 #include "graphics/opengl/game_window.h"
 #include "map/drawers/map_drawers_hooks.h"
+#include "map/drawers/subtitles.h"
 #include "map/view/layer_text.h"
 #include "screens/game_text_layers.h"
 #include "screens/screens_state.h"
+#include "session/message_lines.h"
 
 namespace screens {
 namespace {
@@ -137,6 +139,30 @@ TEST_F(GameTextLayers, TheAnimationLayersLabelsAndFace) {
   EXPECT_EQ(face.FaceLayer32->pixels[80 * 100 - 1], 0x123456u);
   map::MapDrawersHooks.anim_layer.show_face(nullptr, 0, 0);
   EXPECT_FALSE(face.Visible);
+}
+
+// The session's message lines (the scripts' display lists) reach the
+// right-hand layers, white, through the animation layer; lines beyond the
+// count and unused layers stay hidden.
+TEST_F(GameTextLayers, TheMessageLinesShowInTheRightHandLayers) {
+  HookTopLayers();
+  session::TMessageLinesState& m = session::MessageLines;
+  m.lines[0] = u"abc";
+  m.lines[1] = u"^FF0000ja";
+  m.lines[2] = u"stale";
+  m.count = 2;
+  map::DrawSubtitles();
+  EXPECT_TRUE(Right(1).Visible);
+  EXPECT_EQ(Right(1).Text, u"^FFFFFFabc");
+  EXPECT_TRUE(Right(2).Visible);
+  EXPECT_EQ(Right(2).Text, u"^FFFFFF^FF0000ja");
+  EXPECT_FALSE(Right(3).Visible);
+  m.count = 0;
+  map::DrawSubtitles();
+  EXPECT_FALSE(Right(1).Visible);
+  UnhookTopLayers();
+  EXPECT_FALSE(map::MapDrawersHooks.anim_layer.subtitles);
+  session::ResetMessageLines();
 }
 
 // The scripts' four timed hint slots: each filled slot shows its line, white,
