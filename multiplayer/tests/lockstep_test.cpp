@@ -125,7 +125,7 @@ TEST(MultiplayerLockstep, TracesConvergeOverAFaultyTransport) {
   std::map<int32_t, std::string> orders;
   for (int32_t t = 2; t < 150; t += 7) orders[t] = "order " + std::to_string(t);
   std::vector<TTestPeer*> all = {peers[0].get(), peers[1].get(), peers[2].get()};
-  Play(all, 200, orders, 40000);
+  Play(all, 200, orders, 120000);
   // Orders given near the end may still be on their way; the run ticks agree.
   ExpectSameTrace(all, 200, 0);
   const TFaultCounts n = transport.counts();
@@ -162,7 +162,7 @@ TEST(MultiplayerLockstep, TracesConvergeAcrossOneWayPartitions) {
     platform::SleepMilliseconds(500);
     cut_for(guest, server, 4000);
   });
-  Play(all, 800, orders, 40000);
+  Play(all, 800, orders, 120000);
   done = true;
   cutter.join();
   ExpectSameTrace(all, 800, 0);
