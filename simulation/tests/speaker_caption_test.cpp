@@ -105,7 +105,9 @@ TEST_F(SpeakerCaptionTest, TheFaceChangesAfterMoreThanThreeFramesOnStream19Only)
   EXPECT_NE(after[19], streams[19]);
   EXPECT_FALSE(foundation::IsSynchronisedStream(19));
   for (int s = 1; s <= 22; ++s)
-    if (s != 19) EXPECT_EQ(after[static_cast<size_t>(s)], streams[static_cast<size_t>(s)]) << "stream " << s;
+    if (s != 19) {
+      EXPECT_EQ(after[static_cast<size_t>(s)], streams[static_cast<size_t>(s)]) << "stream " << s;
+    }
 }
 
 }  // namespace

@@ -88,7 +88,9 @@ TEST_F(BehaviourGoals, EachClassLaysOnlyTheJobsOfItsList) {
     PersonBehaviourGoals(work(), p);
     EXPECT_EQ(work().goalsSet, 1) << c.cls;
     EXPECT_EQ(GoalNextTo(ally) != kNoGoal, c.heals) << c.cls;
-    if (c.heals) EXPECT_EQ(GoalNextTo(ally), 20) << c.cls;
+    if (c.heals) {
+      EXPECT_EQ(GoalNextTo(ally), 20) << c.cls;
+    }
     // A soldier's attack job has value 0, a scientist's 30; plus TargetValue / 5.
     const int32_t base = c.cls == kClassSoldier ? 0 : 30;
     const int32_t at_edge = work().human_goal(enemy->x - 6, enemy->y);
