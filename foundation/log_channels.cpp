@@ -14,6 +14,7 @@
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
 #include "platform/message_box.h"
+#include "platform/platform_hooks.h"
 #include "foundation/foundation_hooks.h"
 
 namespace foundation {
@@ -202,12 +203,21 @@ void InitLogs() {
           debugFolder + "LOG_" + kMachineToken + "_" + kChannelNames[static_cast<size_t>(ch)];
     }
   }
-  std::lock_guard<std::mutex> lock(logMutex);
-  tickLog.clear();
-  tickLogExists = true;
+  {
+    std::lock_guard<std::mutex> lock(logMutex);
+    tickLog.clear();
+    tickLogExists = true;
+  }
+  // A process whose display is lost ends at once: the line goes to the crash
+  // channel and the pending text of every channel is written out first.
+  platform::PlatformHooks.display_lost = [](std::string_view line) {
+    WriteLog(16, line);
+    FlushLogs();
+  };
 }
 
 void DoneLogs() {
+  platform::PlatformHooks.display_lost = nullptr;
   FlushLogs();
   std::vector<std::string> lines;
   {

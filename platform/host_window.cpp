@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host_window_internal.h"
+#include "platform/lost_display.h"
 #include "platform/window_messages.h"
 
 namespace platform {
@@ -112,6 +113,8 @@ bool InitHostVideo() {
     return false;
   }
   g_videoUp = true;
+  // A lost X display ends the process at once instead of through exit().
+  InstallLostDisplayHandler();
   // The OpenGL library stays loaded while the video layer is up: closing the last
   // window would otherwise unload the driver under objects still to be freed (and
   // with the state it keeps for the process).

@@ -25,6 +25,7 @@
 #include "map/drawers/map_drawers_hooks.h"
 #include "map/model/map_model_hooks.h"
 #include "map/view/map_view_hooks.h"
+#include "platform/platform_hooks.h"
 #include "session/session_hooks.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/simulation_definitions_hooks.h"
@@ -85,6 +86,7 @@ struct THookRow {
 
 std::vector<THookRow> HookTable() {
   return {
+      QUEL_HOOK_ROW(platform::PlatformHooks.display_lost, "log channels"),
       QUEL_HOOK_ROW(duza::DuzaHooks.named_object_source, "world tables"),
       QUEL_HOOK_ROW(map::MapModelHooks.step_back, "world rules"),
       QUEL_HOOK_ROW(simulation::SimulationObjectsHooks.object_table_reset, "world rules"),

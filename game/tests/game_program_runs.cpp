@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -16,8 +17,9 @@ namespace game::testing {
 namespace fs = std::filesystem;
 
 bool MakeDemoProgramFolder(const fs::path& root, const std::string& name, const std::string& iniLines) {
-  const char* demo = std::getenv("QUEL_DEMO_DIR");
-  if (demo == nullptr) return false;
+  const char* named = std::getenv("QUEL_DEMO_DIR");
+  const fs::path demo = named ? fs::path(named) : fs::path(QUEL_DEMO_DIR);
+  if (!fs::exists(demo / "Data1.QMP")) return false;
   const fs::path program = root / name / "program";
   fs::create_directories(program / "Missions");
   for (const char* archive : {"Data1.QMP", "Data2.QMP", "Data3.QMP", "data5.QMP"})
@@ -33,11 +35,16 @@ bool MakeDemoProgramFolder(const fs::path& root, const std::string& name, const 
 
 pid_t StartGameProgram(const fs::path& root, const std::string& name, const std::vector<std::string>& args,
                        const std::vector<std::string>& extraEnv, const fs::path& output) {
+  const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  const auto givenHere = [&](const std::string& key) {
+    return std::any_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& e) { return nameOf(e) == key; });
+  };
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    const std::string key = entry.substr(0, entry.find('='));
+    const std::string key = nameOf(entry);
     if (key == "SDL_VIDEODRIVER" || key == "QUEL_PROGRAM_FOLDER" || key == "QUEL_REGISTRY_ROOT") continue;
+    if (givenHere(key)) continue;  // the first entry of a name is the one a program reads
     env.push_back(entry);
   }
   env.push_back("QUEL_PROGRAM_FOLDER=" + (root / name / "program").string() + "/");

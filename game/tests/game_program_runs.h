@@ -13,11 +13,13 @@ namespace game::testing {
 
 // A program folder under root/name/program with the demo's archives and its
 // Demo Valley mission, a quel.ini (windowed, then the lines given) and a
-// registry (root/name/registry) that asks for 800 x 600. QUEL_DEMO_DIR names
-// the demo folder; false when it is not set.
+// registry (root/name/registry) that asks for 800 x 600. QUEL_DEMO_DIR of the
+// environment names the demo folder, else the build's own is taken; false when
+// that folder holds no demo archives.
 bool MakeDemoProgramFolder(const std::filesystem::path& root, const std::string& name, const std::string& iniLines);
 // Starts QuelOGL on that folder with the arguments and the environment lines
-// added to this process's own; its standard output and error go to output.
+// added to this process's own (in place of its entries of the same names); its
+// standard output and error go to output.
 // The process id, or 0 when it did not start.
 pid_t StartGameProgram(const std::filesystem::path& root, const std::string& name,
                        const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,

@@ -111,7 +111,7 @@ class MultiplayerWindows : public ::testing::Test {
   // The program folder of one player: the demo's archives and mission folder,
   // a quel.ini with the lines given, a registry that asks for 800 x 600.
   void MakeProgramFolder(const std::string& name, const std::string& ini_lines) {
-    ASSERT_TRUE(game::testing::MakeDemoProgramFolder(root_, name, ini_lines)) << "QUEL_DEMO_DIR is not set";
+    ASSERT_TRUE(game::testing::MakeDemoProgramFolder(root_, name, ini_lines)) << "no demo archives in the demo folder";
   }
 
   // Starts QuelOGL on the player's folder, its output into output.txt there.

@@ -56,7 +56,7 @@ class ReplayWindow : public ::testing::Test {
     if (!std::getenv("QUEL_REAL_WINDOW_TEST"))
       GTEST_SKIP() << "runs under xvfb-run from its own ctest entry (QuelOGL_replay_window)";
     temp_ = std::make_unique<test_support::TempFolder>("replay_window");
-    ASSERT_TRUE(game::testing::MakeDemoProgramFolder(temp_->Host(), "player", "")) << "QUEL_DEMO_DIR is not set";
+    ASSERT_TRUE(game::testing::MakeDemoProgramFolder(temp_->Host(), "player", "")) << "no demo archives in the demo folder";
     program_ = temp_->Host() / "player" / "program";
   }
   void TearDown() override { temp_.reset(); }
