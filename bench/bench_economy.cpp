@@ -86,6 +86,8 @@ void MakeWorld() {
     Soldier(++n, 1 + n % 8, column, row);
     column += 3;
   }
+  // The objects were put at their hexes by hand: file them as a tick's start does.
+  WorldState.ObjectRegions.refile_all();
   engine::ResetEngineParts({"path search"});
 }
 
