@@ -5,9 +5,10 @@
 // - the behaviour search of an idle soldier among 20,000 objects on the largest
 //   map: preparing its goal map (every job's goals, the found job) against the
 //   goal of 100 us, and against a bare walk over the whole object table that
-//   reads each object's side and hex, the least any scan of the table pays.
+//   reads each object's side and hex, the least any scan of the table pays,
+//   and against the same search reading the whole table instead of its regions.
 //   Around the soldier stand 40 wounded allies and 20 enemies in reach; the
-//   rest of the table lies far off.
+//   rest of the table lies more than 30 hexes off, past every job's reach.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -39,6 +40,8 @@ constexpr int32_t kObjects = 20000;
 constexpr int32_t kNearAllies = 40;
 constexpr int32_t kNearEnemies = 20;
 constexpr int32_t kSearchLimit = 500;  // job radius 20 hexes
+// The filler keeps this far from the searcher: past its attack reach (26 hexes).
+constexpr int32_t kClearAround = 30;
 
 TQMHuman* searcher = nullptr;
 
@@ -75,7 +78,8 @@ void MakeWorld() {
   searcher->tasks = nullptr;
   for (int32_t i = 0; i < kNearAllies; ++i) Soldier(++n, 1, cx - 10 + i % 8, cy - 8 + i / 8)->health = 600;
   for (int32_t i = 0; i < kNearEnemies; ++i) Soldier(++n, 2, cx + 8 + i % 5, cy - 2 + i / 5);
-  // The rest: three columns apart on every second row of the map's top part.
+  // The rest: three columns apart on every second row of the map, clear of the
+  // searcher's surroundings.
   const map::TMapGrid* g = map::MapModel.CurrentMap;
   int32_t row = g->first_row + 1, column = g->first_column[static_cast<size_t>(row)] + 1;
   while (n < kObjects) {
@@ -83,9 +87,14 @@ void MakeWorld() {
       row += 2;
       column = g->first_column[static_cast<size_t>(row)] + 1;
     }
-    Soldier(++n, 1 + n % 8, column, row);
+    if (hex_distance(column, row, cx, cy) > kClearAround) {
+      ++n;
+      Soldier(n, 1 + n % 8, column, row);
+    }
     column += 3;
   }
+  // The objects were put at their hexes by hand: file them as a tick's start does.
+  WorldState.ObjectRegions.refile_all();
   engine::ResetEngineParts({"path search"});
 }
 
@@ -100,6 +109,11 @@ void Prepare(TSearchWork& w) {
 void BM_BehaviourGoalMap(benchmark::State& state) {
   MakeWorld();
   TSearchWork& w = PathSearch.work;
+  // The world is as the banner says: no enemy but the placed ones within reach.
+  const int32_t reach = searcher->attack_range + kSearchLimit / kHeuristicWeight;
+  int32_t enemies_in_reach = 0;
+  for_each_table_object([&](PQMUnit o) { enemies_in_reach += o->side == 2 && object_distance(o, searcher) <= reach; });
+  if (enemies_in_reach != kNearEnemies) state.SkipWithError("other enemies stand within the searcher's reach");
   for (auto _ : state) {
     Prepare(w);
     benchmark::DoNotOptimize(w.foundCode);
@@ -108,6 +122,22 @@ void BM_BehaviourGoalMap(benchmark::State& state) {
   bench::walkers::EndWorld();
 }
 BENCHMARK(BM_BehaviourGoalMap)->Unit(benchmark::kMicrosecond);
+
+// The same search reading the whole object table, as it did before the table was
+// filed by regions.
+void BM_BehaviourGoalMapWholeTable(benchmark::State& state) {
+  MakeWorld();
+  TSearchWork& w = PathSearch.work;
+  WorldState.ObjectRegions.whole_table_beyond = -1;
+  for (auto _ : state) {
+    Prepare(w);
+    benchmark::DoNotOptimize(w.foundCode);
+  }
+  WorldState.ObjectRegions.whole_table_beyond = TObjectRegions().whole_table_beyond;
+  if (w.foundCode != 'A') state.SkipWithError("the search found no attack");
+  bench::walkers::EndWorld();
+}
+BENCHMARK(BM_BehaviourGoalMapWholeTable)->Unit(benchmark::kMicrosecond);
 
 void BM_TableWalk(benchmark::State& state) {
   MakeWorld();
@@ -213,12 +243,13 @@ void MakeEconomy() {
   while (n < kObjects) {
     next_hex(x, y);
     const bool person = people < kPeople;
+    ++n;
     if (person) {
-      auto* p = Put<TQMHuman>(kKindPerson, ++n, 1 + n % 8, x, y);
+      auto* p = Put<TQMHuman>(kKindPerson, n, 1 + n % 8, x, y);
       p->class_ = kClassSoldier;
       ++people;
     } else {
-      auto* v = Put<TQMVehicle>(kKindVehicle, ++n, 1 + n % 8, x, y);
+      auto* v = Put<TQMVehicle>(kKindVehicle, n, 1 + n % 8, x, y);
       v->chassis = 1;
       v->motor = 1;
       v->control = 1;
@@ -253,7 +284,8 @@ BENCHMARK(BM_EconomyWorldStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   const int rc = bench::RunWithRatios(argc, argv, {}, {{"BM_BehaviourGoalMap", 100e-6}, {"BM_EconomyWorldStep", 8e-3}},
-                                      {{"BM_BehaviourGoalMap", "BM_TableWalk", 1.0}});
+                                      {{"BM_BehaviourGoalMap", "BM_TableWalk", 1.0},
+                                       {"BM_BehaviourGoalMap", "BM_BehaviourGoalMapWholeTable", 1.0}});
   bench::PrintPercentile("BM_EconomyWorldStep", economy_step_seconds, 0.99, 15e-3);
   return rc;
 }

@@ -366,6 +366,7 @@ void drive_into_recycling(PQMUnit o) {
     if (b->occupant_count < building_definition(b->druh).humans && b->occupant_count < kMaxOccupants) {
       driver->x = b->x;
       driver->y = b->y;
+      WorldState.ObjectRegions.file(driver);
       driver->inside = b;
       b->occupants[static_cast<size_t>(++b->occupant_count)] = driver;
       UpdateUnitStats(driver);
@@ -383,6 +384,7 @@ void drive_into_recycling(PQMUnit o) {
   set_activity(v, 59, 1, 20);
   v->x = v->to_x;
   v->y = v->to_y;
+  WorldState.ObjectRegions.file(v);
   RebuildStatusSpecs();
 }
 

@@ -173,6 +173,7 @@ namespace {
 template <class PutSight>
 void place_unit(PQMUnit object, PutSight&& put_sight) {
   TQMUnit& o = *object;
+  WorldState.ObjectRegions.file(object);
   if (o.activity == 59) return;
   ++o.grid_count;
   put_sight(object);

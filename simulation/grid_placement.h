@@ -64,6 +64,7 @@ void at_previous_hex(TQMUnit& o, F&& f) {
   o.x = x;
   o.y = y;
   o.dir = dir;
+  WorldState.ObjectRegions.file(&o);
 }
 // Placing and removing that, for a building, refresh the sight of the objects
 // around it; both leave placed = 1 (the callers set it as they need).

@@ -220,6 +220,7 @@ void PreparePersonMove(TQMHuman* p) {
   const TPoint at = PersonHex(*p);
   p->x = at.x;
   p->y = at.y;
+  WorldState.ObjectRegions.file(p);
   if (!p->activity_changed) {
     const TPoint point = map::hex_screen_point(at.x, at.y);
     p->draw_x = point.x;

@@ -71,6 +71,7 @@ void set_start_values(TQMUnit& unit, const TCreateHead& head) {
   o->dir = low_byte(head.dir);
   o->x = head.x;
   o->y = head.y;
+  WorldState.ObjectRegions.file(o);
   o->health = head.hp;
   o->plan_flag = true;
   o->unitmode = true;

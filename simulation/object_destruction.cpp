@@ -220,6 +220,7 @@ void destroy_unit_body(PQMUnit obj, bool create_dead_unit) {
     obj->x = x;
     obj->y = y;
     obj->dir = dir;
+    WorldState.ObjectRegions.file(obj);
   }
   // 11, 12.
   ReleaseDodgeRequests(obj);
@@ -469,6 +470,7 @@ void remove_from_map(PQMUnit obj) {
         const TPoint h = hex_step(b->x, b->y, WrapHexDir(i));
         p->x = h.x;
         p->y = h.y;
+        WorldState.ObjectRegions.file(p);
         p->moving = false;
         p->inside = nullptr;
         p->activity = 0;

@@ -198,12 +198,14 @@ void carry_crew(TQMVehicle* v) {
     if (const PQMUnit driver = v->driver.get()) {
       driver->x = v->x;
       driver->y = v->y;
+      WorldState.ObjectRegions.file(driver);
     }
   }
   for (int32_t i = 1; i <= v->passenger_count && i <= kMaxOccupants; ++i) {
     if (const PQMUnit p = v->passengers[static_cast<size_t>(i)].get()) {
       p->x = v->x;
       p->y = v->y;
+      WorldState.ObjectRegions.file(p);
     }
   }
 }
@@ -244,6 +246,7 @@ void PlaceBehemothParts(PQMUnit vehicle) {
     const int32_t d = part->specs_values[2];
     part->x = v->x + kPartColumnFactors[h][0] * b + kPartColumnFactors[h][1] * d;
     part->y = v->y + kPartRowFactors[h][0] * b + kPartRowFactors[h][1] * d;
+    WorldState.ObjectRegions.file(part);
     part->draw_x = v->draw_x;
     part->draw_y = v->draw_y;
     part->dir = v->dir;

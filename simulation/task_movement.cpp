@@ -504,6 +504,7 @@ void enter_building(PQMUnit o, TMoveCall& call) {
     }
     p->x = b->x;
     p->y = b->y;
+    WorldState.ObjectRegions.file(p);
     p->activity_changed = true;
     relink_double_laser(b);
     if (b->plan_flag) {

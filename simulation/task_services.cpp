@@ -161,6 +161,7 @@ void leave_building_task(TQMHuman* p, TQMBuilding* q) {
   }
   p->x = ex;
   p->y = ey;
+  WorldState.ObjectRegions.file(p);
   if (p->plan_flag) {
     p->mode_x = ex;
     p->mode_y = ey;

@@ -370,6 +370,9 @@ void ExecuteDueCommands() {
 }
 
 void StepWorld() {
+  // Objects moved since the last tick by code that does not refile them (scripts,
+  // loading) are filed at their hexes before this tick's searches.
+  WorldState.ObjectRegions.refile_all();
   // 1. Credits.
   RefillSearchCredits();
   // 2. The statistics history every 350 ticks.

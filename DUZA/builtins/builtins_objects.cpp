@@ -267,6 +267,7 @@ void DuzaPlaceUnit(PQMUnit o, bool materialisation) {
     if (hex_out_of_map(o->x + dx, o->y + dy)) dx = -dx, dy = -dy;
     o->x += dx;
     o->y += dy;
+    WorldState.ObjectRegions.file(o);
     return;
   }
   PlaceUnitWithPrevious(o, true);
@@ -325,6 +326,7 @@ bool PlaceAtDrawnHex(PQMUnit o, bool materialisation, int attempts, Draw&& draw)
     const simulation::TPoint h = draw();
     o->x = h.x;
     o->y = h.y;
+    simulation::WorldState.ObjectRegions.file(o);
     if (!simulation::hex_out_of_map(o->x, o->y) && simulation::CanPlaceUnit(o)) {
       DuzaPlaceUnit(o, materialisation);
       return true;
@@ -384,6 +386,7 @@ void Seat(TQMHuman* p, PQMUnit container) {
   p->placed = container->placed;
   p->x = container->x;
   p->y = container->y;
+  simulation::WorldState.ObjectRegions.file(p);
   p->mode_x = -1;
   p->mode_y = container->cislo;
   UpdateUnitStatsChecked(p);

@@ -98,6 +98,7 @@ void enter_object(PQMUnit object, int32_t number) {
   WorldState.ObjectTableMask[static_cast<size_t>(number / 64)] |= uint64_t{1} << (number % 64);
   object->cislo = static_cast<int16_t>(number);
   if (number > WorldState.ObjectTableCount) WorldState.ObjectTableCount = number;
+  WorldState.ObjectRegions.file(object);
 }
 
 bool leave_object(PQMUnit object) {
@@ -107,6 +108,7 @@ bool leave_object(PQMUnit object) {
     if (slot != object) return false;
     slot = nullptr;
     WorldState.ObjectTableMask[static_cast<size_t>(object->cislo / 64)] &= ~(uint64_t{1} << (object->cislo % 64));
+    WorldState.ObjectRegions.unfile(object->cislo);
     return true;
   }
   auto before = WorldState.ArrivalList.before_begin();
@@ -136,6 +138,7 @@ void reset_object_table() {
   }
   WorldState.ObjectTableCount = 0;
   WorldState.ObjectTableMask.fill(0);
+  WorldState.ObjectRegions.clear();
   while (!WorldState.ArrivalList.empty()) {
     const PQMUnit object = WorldState.ArrivalList.front();
     WorldState.ArrivalList.pop_front();

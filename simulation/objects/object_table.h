@@ -28,9 +28,11 @@
 #include <cstdint>
 #include <forward_list>
 #include <string>
+#include <vector>
 
 #include "simulation/objects/hex_shape.h"
 #include "simulation/objects/movement_cost_tables.h"
+#include "simulation/objects/object_regions.h"
 #include "simulation/objects/world_switches.h"
 
 // Held by the records, made and freed by their owners: the map view's picture
@@ -433,6 +435,9 @@ struct TWorldState {
   // must visit every object (the redirection of references when one is destroyed)
   // skip the free stretches of the table with it.
   std::array<uint64_t, kMaxObjects / 64 + 1> ObjectTableMask{};
+  // The table's objects filed by the region of their hex, for the searches around
+  // a hex (simulation/objects/object_regions.h); derived, never saved.
+  TObjectRegions ObjectRegions;
   // Artifacts: per side the artifact 1..15 chosen in the command panel (0 none),
   // and per side and artifact the kind of target its use takes (scripts set it).
   std::array<uint8_t, 9> current_artifact{};
@@ -475,11 +480,32 @@ void for_each_table_object(F&& f) {
   }
 }
 
+// Calls f(object) in ascending number for every object of the table filed in the
+// regions that cover the hexes within radius steps of (x, y), or for every object
+// of the table when that box covers more regions than whole_table_beyond. Every
+// object within radius of (x, y) is among them; the others are farther, and the
+// caller skips them by distance, so the search decides as a walk over the whole
+// table does.
+template <class F>
+void for_each_object_near(int32_t x, int32_t y, int32_t radius, F&& f) {
+  if (TObjectRegions::regions_covered(x, y, radius) > WorldState.ObjectRegions.whole_table_beyond) {
+    for_each_table_object(f);
+    return;
+  }
+  std::vector<int16_t> numbers;
+  numbers.reserve(256);
+  WorldState.ObjectRegions.numbers_near(x, y, radius, numbers);
+  for (const int16_t n : numbers) {
+    if (const PQMUnit object = WorldState.ObjectTable[static_cast<size_t>(n)]) f(object);
+  }
+}
+
 // The object with this number, nil when the number is outside 1..20000 or free.
 PQMUnit object_by_number(int32_t number);
 // Enters the record under number: 1..20000 into the table (raising the table
 // count when it is above it; the slot must be free), a negative number at the
-// head of the arrival list. Number 0 or above 20000 is an assertion failure.
+// head of the arrival list. Number 0 or above 20000 is an assertion failure. A
+// table entry is filed in the region of its hex as it stands.
 void enter_object(PQMUnit object, int32_t number);
 // Takes the record out of its table slot or the arrival list; the table count
 // stays. Returns false when the record was in neither.

@@ -361,7 +361,9 @@ void PersonBehaviourGoals(TSearchWork& w, PQMUnit person) {
 
   const auto* human = static_cast<const TQMHuman*>(person);
   if (!(under_fire && timid)) {
-    for_each_table_object([&](PQMUnit q) {
+    // No job reaches past the attack reach or two hexes beyond the job radius.
+    const int32_t reach = std::max(w.attackReach, w.jobRadius + 2);
+    for_each_object_near(person->x, person->y, reach, [&](PQMUnit q) {
       if (q == nullptr || q->placed == 0 || q == person || inside_container(q) || q->activity == act_invisible) return;
       const int32_t d = object_distance(person, q);
       if (is_enemy(person, q)) {
@@ -419,7 +421,7 @@ void VehicleBehaviourGoals(TSearchWork& w, PQMUnit vehicle, bool twoMode) {
   const int32_t base = base_weapon(static_cast<const TQMVehicle*>(vehicle)->weapon);
   if (can_carry(vehicle) && !aggressive) {
     CollectSearch(w, vehicle, nullptr, vehicle->x, vehicle->y, 0, false, 0);
-    for_each_table_object([&](PQMUnit q) {
+    for_each_object_near(vehicle->x, vehicle->y, w.jobRadius, [&](PQMUnit q) {
       if (q == nullptr || q->placed == 0 || q == vehicle || !is_ally(vehicle, q) || q->kind != kKindBuilding) return;
       if (q->transport.get() == nullptr || vehicle->transport.get() == q) return;
       if (object_distance(vehicle, q) > w.jobRadius || !depot_has_goods(q)) return;
@@ -432,7 +434,7 @@ void VehicleBehaviourGoals(TSearchWork& w, PQMUnit vehicle, bool twoMode) {
     return;
   }
   if ((base == kWeaponAmericanCrane || base == kWeaponRussianCrane) && !aggressive) {
-    for_each_table_object([&](PQMUnit q) {
+    for_each_object_near(vehicle->x, vehicle->y, w.jobRadius + 2, [&](PQMUnit q) {
       if (q == nullptr || q->placed == 0 || q->kind != kKindBuilding || !is_ally(vehicle, q)) return;
       if (object_distance(vehicle, q) > w.jobRadius + 2) return;
       if (q->activity == act_construction) {
@@ -450,7 +452,7 @@ void VehicleBehaviourGoals(TSearchWork& w, PQMUnit vehicle, bool twoMode) {
   }
   if (vehicle->attack_range == 0 || is_noncombat_weapon(base) || base == kBaseWeaponSkipped) return;
   const int32_t side = vehicle->side;
-  for_each_table_object([&](PQMUnit q) {
+  for_each_object_near(vehicle->x, vehicle->y, w.attackReach, [&](PQMUnit q) {
     if (q == nullptr || q->placed == 0 || q == vehicle || q->activity == act_invisible) return;
     if (!is_enemy(vehicle, q) || inside_container(q) || !seen_by_side(q, side)) return;
     if (object_distance(vehicle, q) > w.attackReach) return;
@@ -510,7 +512,7 @@ PQMUnit UnloadSearch(TSearchWork& w, PQMUnit unit, PQMUnit depot) {
   }
   PQMUnit result = nullptr;
   int32_t nearest = std::numeric_limits<int32_t>::max();
-  for_each_table_object([&](PQMUnit q) {
+  const auto consider = [&](PQMUnit q) {
     if (q == nullptr || q->placed == 0 || q == unit || q->side != unit->side || !is_depot_like(q)) return;
     if (unit->transport.get() == q || q->health < kDepotMinHealth || q->activity == act_construction) return;
     if (q->transport.get() != nullptr) {
@@ -524,7 +526,13 @@ PQMUnit UnloadSearch(TSearchWork& w, PQMUnit unit, PQMUnit depot) {
       nearest = d;
       result = q;
     }
-  });
+  };
+  // A planned unloading takes a depot at any distance.
+  if (unit->plan_flag) {
+    for_each_table_object(consider);
+  } else {
+    for_each_object_near(unit->x, unit->y, kUnloadReach, consider);
+  }
   return result;
 }
 
@@ -564,7 +572,7 @@ void FleeFromEnemies(TSearchWork& w, PQMUnit unit, PQMUnit attacker, int32_t x, 
   int32_t vx = 2 * dx, vy = 2 * dy;
   // A pull against the attacker's own direction counts for nothing.
   auto along = [](int32_t c, int32_t d) { return (d > 0 && c < 0) || (d < 0 && c > 0) ? 0 : c; };
-  for_each_table_object([&](PQMUnit q) {
+  for_each_object_near(unit->x, unit->y, kFlightPull, [&](PQMUnit q) {
     if (q == nullptr || q->placed == 0 || q->attack_range == 0 || q == attacker) return;
     if (!seen_by_side(q, unit->side) || !is_enemy(q, unit)) return;
     const int32_t d = hex_distance(q->x, q->y, unit->x, unit->y);

@@ -11,7 +11,10 @@
 // earliest of equal ones, which the task interpreter starts when the search ends
 // where the unit stands. The goal map is reset lazily, just before the first goal
 // is written, so a search that finds no job changes nothing and answers -1.
-// Objects are visited in ascending number, so every machine ranks alike.
+// Objects are visited in ascending number, so every machine ranks alike; the
+// searches around the unit read only the regions of the object table within
+// their farthest reach (simulation/objects/object_regions.h), which hand out the
+// objects there in that same order.
 //
 // A flight runs a fixed number of hexes (5, vehicles 7) away from the threat,
 // bent away from the other enemies that see the unit. When the threat and the

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/game_tables.h"
@@ -191,4 +192,37 @@ TEST_F(DemoWalkTest, ThePlayersMoveOrderWinsOverTheBehaviourSearch) {
   for (const TOrdered& u : ordered)
     EXPECT_GE(u.arrived, 0) << "person " << u.unit->cislo << " stands at " << u.unit->x << "," << u.unit->y
                             << " instead of " << u.x << "," << u.y;
+}
+
+// While the scene's hostile sides search for targets, flee and walk where they are
+// ordered, every object that moved in a tick is handed out at its new hex by a
+// search there at the tick's end, before the next tick files the table anew.
+TEST_F(DemoWalkTest, EveryObjectMovedOnTheWalkIsHandedOutAtItsNewHex) {
+  demo::MakeSidesHostile(1, 2);
+  foundation::GameTables.PlayerSide = 1;
+  simulation::WorldState.run_away_non_combat[1] = 1;
+  const PQMUnit person = FirstOf(simulation::kKindPerson);
+  const PQMUnit vehicle = FirstOf(simulation::kKindVehicle);
+  ASSERT_NE(person, nullptr);
+  ASSERT_NE(vehicle, nullptr);
+  for (const auto& [unit, dx, dy] : {std::tuple{person, 6, 2}, std::tuple{vehicle, 4, -4}}) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%06d>M0001 %04d to:%04d,%04d", 0, unit->cislo, unit->x + dx, unit->y + dy);
+    script_.push_back(line);
+  }
+  constexpr int32_t kTicks = 300;
+  std::vector<simulation::TPoint> before(simulation::kMaxObjects + 1);
+  int32_t moves = 0;
+  for (int32_t i = 0; i < kTicks; ++i) {
+    simulation::for_each_table_object([&](PQMUnit o) { before[static_cast<size_t>(o->cislo)] = {o->x, o->y}; });
+    Tick();
+    simulation::for_each_table_object([&](PQMUnit o) {
+      if (before[static_cast<size_t>(o->cislo)] == simulation::TPoint{o->x, o->y}) return;
+      ++moves;
+      bool handed_out = false;
+      simulation::for_each_object_near(o->x, o->y, 0, [&](PQMUnit q) { handed_out |= q == o; });
+      EXPECT_TRUE(handed_out) << "object " << o->cislo << " moved to " << o->x << "," << o->y << " on tick " << i;
+    });
+  }
+  EXPECT_GE(moves, 20);
 }

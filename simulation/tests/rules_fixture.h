@@ -171,6 +171,7 @@ class RulesFixture : public ::testing::Test {
     map::Hex(p->x, p->y).occupant = nullptr;
     p->x = container->x;
     p->y = container->y;
+    WorldState.ObjectRegions.file(p);
     p->inside = container;
     if (container->kind == kKindBuilding) {
       auto* b = static_cast<TQMBuilding*>(container);

@@ -16,6 +16,8 @@ T* AddObject(uint8_t kind, int32_t x, int32_t y, uint8_t dir = 0, uint8_t footpr
   o->y = y;
   o->dir = dir;
   o->footprint = footprint;
+  // Filed at the hex it was put on, as the code that moves objects files them.
+  simulation::WorldState.ObjectRegions.file(o);
   return static_cast<T*>(o);
 }
 
