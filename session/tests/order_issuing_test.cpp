@@ -217,7 +217,9 @@ TEST_F(OrderIssuingTest, ADepotTooCloseToAnotherIsRefusedWithItsText) {
     update_building_placement(c.x, c.y);
     EXPECT_EQ(OrderInput.placement_state, c.state) << c.x << ", " << c.y;
     ASSERT_EQ(messages.size(), c.texts) << c.x << ", " << c.y;
-    if (c.texts > 0) EXPECT_EQ(messages[0], u"Too close to another depot");
+    if (c.texts > 0) {
+      EXPECT_EQ(messages[0], u"Too close to another depot");
+    }
   }
   foundation::FoundationHooks.message = nullptr;
   foundation::LanguageTexts.langTable.items.clear();

@@ -161,7 +161,9 @@ TEST_F(AttributeTexts, BehemothValuesDiscardWhatTheirColumnAdds) {
   EXPECT_EQ(VehicleAttributeValue(v, 1), 100 * (upgrade_value(kUpgradeBehemothDamage, 1) - 100 + part + 100) / 100);
   StatCell c{u"kept", u"kept"};
   VehicleStatText(v, 3, 3, c);
-  if (upgrade_value(kUpgradeBehemothDamage, 1) <= 100) EXPECT_EQ(c, StatCell{}) << "no gain: the cell is emptied";
+  if (upgrade_value(kUpgradeBehemothDamage, 1) <= 100) {
+    EXPECT_EQ(c, StatCell{}) << "no gain: the cell is emptied";
+  }
 }
 
 TEST_F(AttributeTexts, BuildingsNameTheirCrewAndWeapon) {
