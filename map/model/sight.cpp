@@ -400,16 +400,9 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   }
   if (memo == nullptr) return;
   const int32_t hexes = 3 * walked_rings * (walked_rings + 1);
-  if (hexes > kReachMemoHexes) {
-    memo->generation = 0;
-    return;
-  }
-  memo->generation = MapModel.SightReach.generation;
-  memo->column = static_cast<int16_t>(column);
-  memo->row = static_cast<int16_t>(row);
-  memo->near_range = static_cast<int16_t>(near_range);
-  memo->range = static_cast<int16_t>(range);
+  if (hexes > kReachMemoHexes) return;  // the entry stays empty
   memo->hexes = hexes;
+  KeepSightReach(*memo, column, row, near_range, range);
 }
 
 // The walk's hexes again from its memo entry, in walk order, the centre first:
