@@ -3,6 +3,7 @@
 #include "simulation/grass_summary.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <vector>
 
@@ -195,6 +196,40 @@ template <class Visit>
 void for_within(int32_t col, int32_t row, int32_t n, Visit&& visit) {
   for_square(col, row, n, [&](int32_t x, int32_t y) {
     if (hex_distance(col, row, x, y) <= n) visit(x, y);
+  });
+}
+
+// The seven costs of every on-map hex within n steps of (col, row). The hexes
+// whose values these read lie in the square of side 2n + 3 around it: they are
+// packed once into a local square (49 packs for n = 2 instead of 7 for each of
+// the 19 hexes), and the costs are computed from it. A larger n than the square
+// holds updates hex by hex.
+constexpr int32_t kMaxPackedReach = 8;  // n + 1 of a building's refresh (n = 6) fits
+constexpr int32_t kLocalSide = 2 * kMaxPackedReach + 1;
+
+void update_costs_within_packed(int32_t col, int32_t row, int32_t n) {
+  if (map::MapModel.CurrentMap == nullptr || n < 0) return;
+  if (n + 1 > kMaxPackedReach) {
+    for_within(col, row, n, [](int32_t x, int32_t y) { update_costs(x, y, 0, 6); });
+    return;
+  }
+  const int32_t reach = n + 1, side = 2 * reach + 1;
+  std::array<uint32_t, kLocalSide * kLocalSide> local;
+  const auto at = [&](int32_t x, int32_t y) -> uint32_t& {
+    return local[static_cast<size_t>((y - row + reach) * side + (x - col + reach))];
+  };
+  for (int32_t y = row - reach; y <= row + reach; ++y) {
+    for (int32_t x = col - reach; x <= col + reach; ++x) {
+      const THexCell* c = movement_cell_at(x, y);
+      at(x, y) = c != nullptr ? pack_hex(*c) : 0;
+    }
+  }
+  for_within(col, row, n, [&](int32_t x, int32_t y) {
+    std::array<uint32_t, 7> hexes;
+    for (size_t d = 0; d < 7; ++d) hexes[d] = at(x + HexDirCol[d], y + HexDirRow[d]);
+    const std::array<uint16_t, 7> codes = move_codes(hexes);
+    THexCell& h = map::Hex(x, y);
+    for (size_t d = 0; d < 7; ++d) h.move_cost[d] = codes[d];
   });
 }
 
@@ -414,7 +449,7 @@ void UpdateMoveDataInSquare(int32_t col, int32_t row, int32_t r) {
 
 void RefreshMoveDataAround(int32_t col, int32_t row, int32_t n) {
   for_within(col, row, n, [](int32_t x, int32_t y) { UpdateHexGrassSummary(x, y); });
-  for_within(col, row, n + 1, [](int32_t x, int32_t y) { update_costs(x, y, 0, 6); });
+  update_costs_within_packed(col, row, n + 1);
 }
 
 void RebuildMovementData() {

@@ -6,6 +6,8 @@
 #include "foundation/game_tables.h"
 #include "foundation/pascal.h"
 #include "foundation/text/language_texts.h"
+#include "map/model/hex_geometry.h"
+#include "map/model/map_grid.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_constants.h"
@@ -105,17 +107,21 @@ void status_of_building(TSideStatus& status, TQMBuilding* b, bool& turret_hint_s
 }
 
 // The passes below read a few fields of every record, and the records lie far
-// apart: each pass asks for the fields it reads of the record a few numbers ahead
-// while it works on this one, so that the memory reads overlap.
+// apart: each pass asks for the first line of the record twice kPrefetchAhead
+// numbers ahead, and for the other fields it reads (some chosen by the kind
+// read from that first line) of the record kPrefetchAhead numbers ahead, so
+// that the memory reads overlap with the work on this one.
 constexpr int32_t kPrefetchAhead = 16;
+
+void prefetch_record(int32_t n) {
+  if (n > WorldState.ObjectTableCount) return;
+  if (const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)]) __builtin_prefetch(&o->placed);
+}
 
 template <class Fields>
 void prefetch_object(int32_t n, Fields fields) {
   if (n > WorldState.ObjectTableCount) return;
-  if (const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)]) {
-    __builtin_prefetch(&o->placed);
-    fields(o);
-  }
+  if (const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)]) fields(o);
 }
 
 void status_fields(PQMUnit o) {
@@ -123,10 +129,37 @@ void status_fields(PQMUnit o) {
   __builtin_prefetch(&o->selected);
   if (o->kind == kKindPerson) __builtin_prefetch(&static_cast<TQMHuman*>(o)->class_);
 }
-void no_more_fields(PQMUnit) {}
+
+// What the weapon checks read of a person (its seat and stun) or a vehicle (its
+// weapon, control and driver).
+void kind_fields(PQMUnit o) {
+  if (o->kind == kKindPerson) {
+    __builtin_prefetch(&static_cast<TQMHuman*>(o)->inside);
+    __builtin_prefetch(&static_cast<TQMHuman*>(o)->stun);
+  } else if (o->kind == kKindVehicle) {
+    __builtin_prefetch(&static_cast<TQMVehicle*>(o)->chassis);
+    __builtin_prefetch(&static_cast<TQMVehicle*>(o)->driver);
+  }
+}
+
+// The object step of an idle object: its tasks, activity, hit and time fields,
+// the kind's fields, and the line of its hex with the time effects.
+void step_fields(PQMUnit o) {
+  __builtin_prefetch(&o->tasks);
+  __builtin_prefetch(&o->activity);
+  __builtin_prefetch(&o->faze);
+  __builtin_prefetch(&o->hit_by);
+  __builtin_prefetch(&o->time_budget);
+  __builtin_prefetch(&o->hit_clock2);
+  kind_fields(o);
+  if (map::MapModel.CurrentMap != nullptr && map::hex_in_map(o->x, o->y))
+    __builtin_prefetch(&map::Hex(o->x, o->y).time_value);
+}
+
 void weapon_fields(PQMUnit o) {
   __builtin_prefetch(&o->fire_target);
   __builtin_prefetch(&o->step_disabled);
+  kind_fields(o);
 }
 
 // Unplaced people whose arrival may be due, noted by the status pass so that the
@@ -140,6 +173,7 @@ bool arrival_due_soon(const TQMUnit* o) {
 void status_pass(bool turret_hint_shown) {
   arriving_people.clear();
   for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    prefetch_record(n + 2 * kPrefetchAhead);
     prefetch_object(n + kPrefetchAhead, status_fields);
     const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr) continue;
@@ -247,7 +281,8 @@ void object_pass() {
   const int32_t n = WorldState.ObjectTableCount;
   const int32_t start = RulesState.round_robin_start;
   for (int32_t i = 1; i <= n; ++i) {
-    if (i + kPrefetchAhead <= n) prefetch_object(round_robin_object(i + kPrefetchAhead, start, n), no_more_fields);
+    if (i + 2 * kPrefetchAhead <= n) prefetch_record(round_robin_object(i + 2 * kPrefetchAhead, start, n));
+    if (i + kPrefetchAhead <= n) prefetch_object(round_robin_object(i + kPrefetchAhead, start, n), step_fields);
     const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
     if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
   }
@@ -281,6 +316,7 @@ void double_laser_beams(PQMUnit o) {
 
 void weapon_pass() {
   for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
+    prefetch_record(n + 2 * kPrefetchAhead);
     prefetch_object(n + kPrefetchAhead, weapon_fields);
     const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
     if (o == nullptr || !o->placed || o->step_disabled) continue;

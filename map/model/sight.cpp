@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -166,8 +167,9 @@ bool ObjectCountsHex(const TQMUnit& object, int32_t column, int32_t row) {
 namespace {
 
 // ApplyHexSight on a hex known to be on the map, its cell given; shown is whether
-// the fog display follows the slot.
-inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t slot, int32_t delta, bool shown) {
+// the fog display follows the slot. Inlined into the walks, whose loops it is.
+[[gnu::always_inline]] inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t slot,
+                                                  int32_t delta, bool shown) {
   const auto s = static_cast<size_t>(slot);
   const PQMUnit occupant = cell.occupant;
   const bool seen_before = occupant != nullptr && occupant->hiding < cell.sight[s];
@@ -400,16 +402,9 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   }
   if (memo == nullptr) return;
   const int32_t hexes = 3 * walked_rings * (walked_rings + 1);
-  if (hexes > kReachMemoHexes) {
-    memo->generation = 0;
-    return;
-  }
-  memo->generation = MapModel.SightReach.generation;
-  memo->column = static_cast<int16_t>(column);
-  memo->row = static_cast<int16_t>(row);
-  memo->near_range = static_cast<int16_t>(near_range);
-  memo->range = static_cast<int16_t>(range);
+  if (hexes > kReachMemoHexes) return;  // the entry stays empty
   memo->hexes = hexes;
+  KeepSightReach(*memo, column, row, near_range, range);
 }
 
 // The walk's hexes again from its memo entry, in walk order, the centre first:
@@ -417,13 +412,21 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
 // its distance and height bonus give.
 template <class Apply>
 void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t near_range, int32_t range,
-                 int32_t far_delta, int32_t near_delta, Apply&& apply) {
+                 size_t slot, int32_t far_delta, int32_t near_delta, Apply&& apply) {
   const int64_t near_reach = ReachesOf(near_range, range).near_reach;
   const int32_t viewer_level = Hex(column, row).height_level;
   apply(Hex(column, row), column, row, near_delta);
   const TRingHex* hexes = RingHexes(1).data();
   // The reached hexes' cells first, so that they can be fetched ahead of their use:
   // the cells kCellsAhead hexes ahead, their occupants' records kOccupantsAhead.
+  // The slot's counter lies in the cell's first line for slots 0..6; for the
+  // others its line is fetched too.
+  constexpr size_t kCellsAhead = 12, kOccupantsAhead = 6;
+  const bool counter_apart = offsetof(THexCell, sight) + sizeof(int32_t) * (slot + 1) > 64;
+  const auto fetch = [&](THexCell* cell) {
+    __builtin_prefetch(cell, 1);
+    if (counter_apart) __builtin_prefetch(&cell->sight[slot], 1);
+  };
   std::array<THexCell*, kReachMemoHexes> cells;
   std::array<const TRingHex*, kReachMemoHexes> entries;
   size_t count = 0;
@@ -432,12 +435,13 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t n
     for (uint64_t bits = memo.reached[w]; bits != 0; bits &= bits - 1) {
       const TRingHex& h = hexes[w * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
       entries[count] = &h;
-      cells[count++] = &Hex(column + h.dc, row + h.dr);
+      cells[count] = &Hex(column + h.dc, row + h.dr);
+      if (count < kCellsAhead) fetch(cells[count]);  // the first ones, which the loop below does not fetch
+      ++count;
     }
   }
-  constexpr size_t kCellsAhead = 12, kOccupantsAhead = 6;
   for (size_t i = 0; i < count; ++i) {
-    if (i + kCellsAhead < count) __builtin_prefetch(cells[i + kCellsAhead], 1);
+    if (i + kCellsAhead < count) fetch(cells[i + kCellsAhead]);
     if (i + kOccupantsAhead < count) {
       if (const PQMUnit occupant = cells[i + kOccupantsAhead]->occupant) {
         __builtin_prefetch(&occupant->kind);
@@ -465,7 +469,7 @@ void WalkOrReplaySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near
   const bool detect = detection_level > 0 && viewer != nullptr;
   if (!detect && holds) {
     ++MapModel.SightReach.replays;
-    ReplaySight(memo, column, row, near_range, range, far_delta, near_delta, apply);
+    ReplaySight(memo, column, row, near_range, range, static_cast<size_t>(slot), far_delta, near_delta, apply);
     return;
   }
   WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level, &memo, apply);

@@ -8,39 +8,60 @@ void SightTerrainChanged() { ++MapModel.SightReach.generation; }
 
 namespace {
 
-bool Holds(const TSightReach& entry, int32_t column, int32_t row, int32_t near_range, int32_t range) {
-  return entry.generation == MapModel.SightReach.generation && entry.column == column && entry.row == row &&
-         entry.near_range == near_range && entry.range == range;
+constexpr size_t kSets = kReachMemoEntries / kReachMemoWays;
+
+uint64_t PlaceKey(int32_t column, int32_t row, int32_t near_range, int32_t range) {
+  return (static_cast<uint64_t>(static_cast<uint16_t>(column)) << 48) |
+         (static_cast<uint64_t>(static_cast<uint16_t>(row)) << 32) |
+         (static_cast<uint64_t>(static_cast<uint16_t>(near_range)) << 16) | static_cast<uint16_t>(range);
+}
+
+size_t SetOf(uint64_t place) {
+  const uint64_t mixed = (place ^ (place >> 29)) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<size_t>(mixed >> 40) & (kSets - 1);
 }
 
 }  // namespace
 
 TSightReach& SightReachEntry(int32_t column, int32_t row, int32_t near_range, int32_t range, bool& holds) {
   TSightReachMemo& memo = MapModel.SightReach;
-  if (memo.entries.empty()) memo.entries.resize(kReachMemoEntries);
-  const uint64_t key = (static_cast<uint64_t>(static_cast<uint16_t>(column)) << 48) |
-                       (static_cast<uint64_t>(static_cast<uint16_t>(row)) << 32) |
-                       (static_cast<uint64_t>(static_cast<uint16_t>(near_range)) << 16) |
-                       static_cast<uint16_t>(range);
-  const uint64_t mixed = (key ^ (key >> 29)) * 0x9E3779B97F4A7C15ULL;
-  const size_t set = static_cast<size_t>(mixed >> 40) & (kReachMemoEntries / 2 - 1);
-  TSightReach& first = memo.entries[2 * set];
-  TSightReach& second = memo.entries[2 * set + 1];
-  TSightReach* entry = nullptr;
-  holds = true;
-  if (Holds(first, column, row, near_range, range)) {
-    entry = &first;
-  } else if (Holds(second, column, row, near_range, range)) {
-    entry = &second;
-  } else {
-    holds = false;
-    entry = first.used <= second.used ? &first : &second;
+  if (memo.entries.empty()) {
+    memo.keys.resize(kSets);
+    memo.entries.resize(kReachMemoEntries);
   }
-  entry->used = ++memo.uses;
-  return *entry;
+  const uint64_t place = PlaceKey(column, row, near_range, range);
+  const size_t set = SetOf(place);
+  TSightReachKeys& keys = memo.keys[set];
+  TSightReach* ways = &memo.entries[set * kReachMemoWays];
+  holds = false;
+  size_t way = 0;
+  for (size_t w = 0; w < kReachMemoWays; ++w) {
+    if (keys.generation[w] == memo.generation && keys.place[w] == place) {
+      holds = true;
+      way = w;
+      break;
+    }
+  }
+  if (!holds) {
+    // The way used longest ago; it holds nothing while the new walk fills it.
+    for (size_t w = 1; w < kReachMemoWays; ++w)
+      if (ways[w].used < ways[way].used) way = w;
+    keys.generation[way] = 0;
+  }
+  ways[way].used = ++memo.uses;
+  return ways[way];
+}
+
+void KeepSightReach(const TSightReach& entry, int32_t column, int32_t row, int32_t near_range, int32_t range) {
+  TSightReachMemo& memo = MapModel.SightReach;
+  const auto index = static_cast<size_t>(&entry - memo.entries.data());
+  TSightReachKeys& keys = memo.keys[index / kReachMemoWays];
+  keys.generation[index % kReachMemoWays] = memo.generation;
+  keys.place[index % kReachMemoWays] = PlaceKey(column, row, near_range, range);
 }
 
 void ClearSightReachMemo() {
+  std::vector<TSightReachKeys>().swap(MapModel.SightReach.keys);
   std::vector<TSightReach>().swap(MapModel.SightReach.entries);
   ++MapModel.SightReach.generation;
 }

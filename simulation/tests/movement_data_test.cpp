@@ -423,6 +423,66 @@ TEST_F(MovementData, LocalRefreshesMatchAWholeRebuild) {
   EXPECT_EQ(At(kX, kY).move_cost[6], 1216);
 }
 
+// The refresh around a hex packs its area once; it must give what updating the
+// summary of each hex within n steps and then the costs of each within n + 1
+// gives, near the map's edges and off the map too.
+TEST_F(MovementData, ARefreshAroundAHexIsTheRefreshOfEachHexOfItsRings) {
+  uint32_t seed = 99;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  map::ForEachMapHex([&](int32_t x, int32_t y, map::THexCell& cell) {
+    const uint32_t v = next();
+    cell.slope = Slope(static_cast<int>((v >> 8) % 5), static_cast<int>((v >> 16) % 7));
+    cell.ground_kind = static_cast<uint8_t>(1 + (v >> 4) % 12);
+    if ((x * 7 + y * 3) % 11 == 0) cell.environment_object = &tree_;
+  });
+  RebuildMovementData();
+  // New grass and grounds that only the refreshed area takes up.
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
+  for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r)
+    for (int32_t c = g.first_node_column[static_cast<size_t>(r)]; c <= g.last_node_column[static_cast<size_t>(r)]; ++c)
+      map::Node(c, r).grass_amount = static_cast<uint8_t>(next() >> 20 & 15);
+  map::ForEachMapHex([&](int32_t, int32_t, map::THexCell& cell) {
+    if (next() % 4 == 0) cell.ground_kind = static_cast<uint8_t>(1 + (next() >> 8) % 12);
+  });
+  std::vector<map::THexCell> before;
+  map::ForEachMapHex([&](int32_t, int32_t, map::THexCell& cell) { before.push_back(cell); });
+  const auto restore = [&] {
+    size_t i = 0;
+    map::ForEachMapHex([&](int32_t, int32_t, map::THexCell& cell) { cell = before[i++]; });
+  };
+  struct Case {
+    int32_t x, y, n;
+    bool on_map;  // whether the area reaches the map
+  };
+  const Case cases[] = {{kX, kY, 0, true}, {kX, kY, 1, true}, {kX, kY, 2, true}, {kX, kY, 3, true},
+                        {kX, kY, 6, true}, {kX, kY, 9, true}, {3, 1, 1, true},   {4, 0, 2, true},
+                        {15, 11, 3, true}, {kX, 0, 1, true},  {-1, kY, 2, false}, {20, 5, 3, false}};
+  for (const Case& c : cases) {
+    restore();
+    RefreshMoveDataAround(c.x, c.y, c.n);
+    std::vector<map::THexCell> refreshed;
+    map::ForEachMapHex([&](int32_t, int32_t, map::THexCell& cell) { refreshed.push_back(cell); });
+    restore();
+    map::ForEachMapHex([&](int32_t x, int32_t y, map::THexCell&) {
+      if (hex_distance(c.x, c.y, x, y) <= c.n) UpdateHexGrassSummary(x, y);
+    });
+    map::ForEachMapHex([&](int32_t x, int32_t y, map::THexCell&) {
+      if (hex_distance(c.x, c.y, x, y) <= c.n + 1)
+        for (int32_t d = 0; d <= 6; ++d) UpdateHexMoveCost(x, y, d);
+    });
+    size_t i = 0, changed = 0;
+    map::ForEachMapHex([&](int32_t x, int32_t y, map::THexCell& cell) {
+      const map::THexCell& r = refreshed[i];
+      EXPECT_EQ(r.grass_summary, cell.grass_summary) << "around " << c.x << "," << c.y << " n " << c.n << " at " << x << "," << y;
+      EXPECT_EQ(r.move_cost, cell.move_cost) << "around " << c.x << "," << c.y << " n " << c.n << " at " << x << "," << y;
+      changed += r.move_cost != before[i].move_cost || r.grass_summary != before[i].grass_summary ? 1 : 0;
+      ++i;
+    });
+    // An area on the map takes up the new grass and grounds; one off it changes nothing.
+    EXPECT_EQ(changed > 0, c.on_map) << "around " << c.x << "," << c.y << " n " << c.n;
+  }
+}
+
 }  // namespace
 
 namespace {
