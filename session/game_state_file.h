@@ -98,11 +98,18 @@ struct TGameStateLoad {
   // writes into them (keyword_stream.h, reuse_output).
   std::vector<uint8_t> save_output;
   std::vector<uint8_t> capture_output;
+  // The same for the nodes.bin bytes of each (WriteNodesFileBytes).
+  std::vector<uint8_t> save_nodes;
+  std::vector<uint8_t> capture_nodes;
 };
 extern TGameStateLoad GameStateLoad;
 
 // The node grid of the current map as nodes.bin holds it.
 std::vector<uint8_t> NodesFileBytes();
+// The same written into out, whatever it held: a buffer of the right size is
+// written over in place, so that a map's nodes saved again neither zero nor
+// touch fresh pages.
+void WriteNodesFileBytes(std::vector<uint8_t>& out);
 // Reads nodes.bin through the data chain into the current map's node grid; false
 // when the file is absent or has another tag. Another node-row range fails the
 // assertion "Nodes.bin has a different size to map"; a wrong size is a load error.
