@@ -290,8 +290,8 @@ void WriteGameState(std::string_view folder, std::string_view file_name) {
   s.reserve_output(GameStateLoad.written_bytes);
   std::vector<uint8_t> nodes = std::move(GameStateLoad.save_nodes);
   write_sections(s, [&] { WriteNodesFileBytes(nodes); });
-  GameStateLoad.written_bytes = s.written_size();
   s.sl_close_write();
+  GameStateLoad.written_bytes = s.written_size();
   std::vector<uint8_t> bytes = s.take_written();
   write_files_replacing({{data_write_path(std::string(folder) + std::string(kNodesFileName)), &nodes},
                          {data_write_path(name), &bytes}});
@@ -317,8 +317,8 @@ TGameStateImage CaptureGameState(std::string_view file_name) {
   s.reserve_output(GameStateLoad.written_bytes);
   image.nodes = std::move(GameStateLoad.capture_nodes);
   write_sections(s, [&] { WriteNodesFileBytes(image.nodes); });
-  GameStateLoad.written_bytes = s.written_size();
   s.sl_close_write();
+  GameStateLoad.written_bytes = s.written_size();
   image.bytes = s.take_written();
   return image;
 }

@@ -91,7 +91,8 @@ struct TGameStateLoad {
   std::vector<tcmdline> command_lines;
   // Set while the steps after the last section run.
   bool after_load = false;
-  // The size of the last binary state written: the next one reserves as much.
+  // The size of the last binary state written, its end byte included: the next
+  // one reserves as much.
   size_t written_bytes = 0;
   // The output buffers of the last state file saved and of the last state taken
   // before a load (given back once the load is over): the next one of each

@@ -124,7 +124,8 @@ class savestream {
   void sl_close_write();
   // The bytes written by a memory stream (after sl_close_write).
   std::vector<uint8_t> take_written();
-  // Binary: the bytes written so far (0 for the text form).
+  // Binary: the bytes written so far, after sl_close_write the end byte too (0
+  // for the text form).
   size_t written_size() const { return binary_ ? out_used_ : 0; }
 
   // The binary form's most frequent calls are written out here; the rest of

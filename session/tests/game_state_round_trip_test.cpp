@@ -321,6 +321,10 @@ TEST_F(GameStateRoundTripTest, EveryFormGivesBackTheSameWorld) {
   for (const char* name : {"map.txt", "map.bin", "map.bin2"}) {
     const TGameStateImage first = CaptureGameState(name);
     EXPECT_EQ(Digest(), before) << name << ": saving changed the world";
+    // The next binary state reserves the whole of this one, end byte included.
+    if (std::string_view(name) != "map.txt") {
+      EXPECT_EQ(GameStateLoad.written_bytes, first.bytes.size()) << name;
+    }
     ClearEverything();
     RestoreGameState(first);
     EXPECT_EQ(ObjectDigests(), objects) << name;

@@ -347,5 +347,32 @@ TEST(KeywordStream, OutputWrittenOverAReusedBufferIsTheFreshOutput) {
   }
 }
 
+// The size written, read after the close, is the whole stream's: a buffer of
+// that many bytes takes the same stream again without growing.
+TEST(KeywordStream, ABufferOfTheWrittenSizeHoldsTheSameStreamAgain) {
+  for (const char* name : {"w.bin", "w.bin2"}) {
+    SCOPED_TRACE(name);
+    savestream first;
+    first.set_binary(true);
+    first.sl_open_write_memory(name);
+    Sample(first);
+    first.sl_close_write();
+    const size_t size = first.written_size();
+    const std::vector<uint8_t> fresh = first.take_written();
+    EXPECT_EQ(size, fresh.size());
+    std::vector<uint8_t> kept(size, 0xEE);
+    const uint8_t* storage = kept.data();
+    savestream again;
+    again.set_binary(true);
+    again.sl_open_write_memory(name);
+    again.reuse_output(std::move(kept));
+    Sample(again);
+    again.sl_close_write();
+    const std::vector<uint8_t> out = again.take_written();
+    EXPECT_EQ(out, fresh);
+    EXPECT_EQ(out.data(), storage) << "the buffer grew";
+  }
+}
+
 }  // namespace
 }  // namespace session
