@@ -245,8 +245,8 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     read_sections(s, load_nodes);
     after_load();
     if (before) {
-      GameStateLoad.capture_output = std::move(before->bytes);
-      GameStateLoad.capture_nodes = std::move(before->nodes);
+      GameStateLoad.state_output = std::move(before->bytes);
+      GameStateLoad.state_nodes = std::move(before->nodes);
     }
   } catch (const foundation::EQuelError&) {
     const std::exception_ptr refusal = std::current_exception();
@@ -270,8 +270,8 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     // in it still.
     GameStateLoad.command_lines.clear();
     if (before) {
-      GameStateLoad.capture_output = std::move(before->bytes);
-      GameStateLoad.capture_nodes = std::move(before->nodes);
+      GameStateLoad.state_output = std::move(before->bytes);
+      GameStateLoad.state_nodes = std::move(before->nodes);
     }
     std::rethrow_exception(refusal);
   }
@@ -286,17 +286,17 @@ void WriteGameState(std::string_view folder, std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write_memory(name);
-  s.reuse_output(std::move(GameStateLoad.save_output));
+  s.reuse_output(std::move(GameStateLoad.state_output));
   s.reserve_output(GameStateLoad.written_bytes);
-  std::vector<uint8_t> nodes = std::move(GameStateLoad.save_nodes);
+  std::vector<uint8_t> nodes = std::move(GameStateLoad.state_nodes);
   write_sections(s, [&] { WriteNodesFileBytes(nodes); });
   s.sl_close_write();
   GameStateLoad.written_bytes = s.written_size();
   std::vector<uint8_t> bytes = s.take_written();
   write_files_replacing({{data_write_path(std::string(folder) + std::string(kNodesFileName)), &nodes},
                          {data_write_path(name), &bytes}});
-  GameStateLoad.save_output = std::move(bytes);
-  GameStateLoad.save_nodes = std::move(nodes);
+  GameStateLoad.state_output = std::move(bytes);
+  GameStateLoad.state_nodes = std::move(nodes);
 }
 
 void ReadGameState(std::string_view folder, std::string_view file_name) {
@@ -313,9 +313,9 @@ TGameStateImage CaptureGameState(std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write_memory(file_name);
-  s.reuse_output(std::move(GameStateLoad.capture_output));
+  s.reuse_output(std::move(GameStateLoad.state_output));
   s.reserve_output(GameStateLoad.written_bytes);
-  image.nodes = std::move(GameStateLoad.capture_nodes);
+  image.nodes = std::move(GameStateLoad.state_nodes);
   write_sections(s, [&] { WriteNodesFileBytes(image.nodes); });
   s.sl_close_write();
   GameStateLoad.written_bytes = s.written_size();

@@ -94,14 +94,12 @@ struct TGameStateLoad {
   // The size of the last binary state written, its end byte included: the next
   // one reserves as much.
   size_t written_bytes = 0;
-  // The output buffers of the last state file saved and of the last state taken
-  // before a load (given back once the load is over): the next one of each
-  // writes into them (keyword_stream.h, reuse_output).
-  std::vector<uint8_t> save_output;
-  std::vector<uint8_t> capture_output;
-  // The same for the nodes.bin bytes of each (WriteNodesFileBytes).
-  std::vector<uint8_t> save_nodes;
-  std::vector<uint8_t> capture_nodes;
+  // The output buffer of the last state written, a state file saved or the state
+  // taken before a load (given back once the load is over): the next one writes
+  // into it (keyword_stream.h, reuse_output), so that a load after a save writes
+  // over the save's pages. The same for its nodes.bin bytes (WriteNodesFileBytes).
+  std::vector<uint8_t> state_output;
+  std::vector<uint8_t> state_nodes;
 };
 extern TGameStateLoad GameStateLoad;
 

@@ -408,6 +408,26 @@ TEST_F(GameStateRoundTripTest, FilesWrittenIntoAFolderReadBack) {
   engine::ResetEngineParts({"data chain"});
 }
 
+// The state taken before a load is written into the buffers the last save left
+// and they are kept again once the load is over.
+TEST_F(GameStateRoundTripTest, TheStateBeforeALoadIsWrittenIntoTheSavesBuffers) {
+  test_support::TempProgramFolder folder("game_state");
+  foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
+      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  const uint64_t before = Digest();
+  WriteGameState("Missions\\Test\\", "map.bin2");
+  const uint8_t* const bytes = GameStateLoad.state_output.data();
+  const uint8_t* const nodes = GameStateLoad.state_nodes.data();
+  ASSERT_NE(bytes, nullptr);
+  ASSERT_NE(nodes, nullptr);
+  ReadGameState("Missions\\Test\\", "map.bin2");
+  EXPECT_EQ(Digest(), before);
+  EXPECT_EQ(GameStateLoad.state_output.data(), bytes);
+  EXPECT_EQ(GameStateLoad.state_nodes.data(), nodes);
+  engine::ResetEngineParts({"data chain"});
+}
+
 // Files larger than a size fail to write while it lives (the signal such a
 // write raises is ignored, so the write just fails).
 class TFileSizeLimit {
