@@ -244,7 +244,10 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     SessionValues.stat_updates_suspended = true;
     read_sections(s, load_nodes);
     after_load();
-    if (before) GameStateLoad.capture_output = std::move(before->bytes);
+    if (before) {
+      GameStateLoad.state_output = std::move(before->bytes);
+      GameStateLoad.state_nodes = std::move(before->nodes);
+    }
   } catch (const foundation::EQuelError&) {
     const std::exception_ptr refusal = std::current_exception();
     SessionValues.loading_flag = false;
@@ -266,7 +269,10 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
     // The queue itself was never emptied: the lines the state before holds are
     // in it still.
     GameStateLoad.command_lines.clear();
-    if (before) GameStateLoad.capture_output = std::move(before->bytes);
+    if (before) {
+      GameStateLoad.state_output = std::move(before->bytes);
+      GameStateLoad.state_nodes = std::move(before->nodes);
+    }
     std::rethrow_exception(refusal);
   }
 }
@@ -280,16 +286,17 @@ void WriteGameState(std::string_view folder, std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write_memory(name);
-  s.reuse_output(std::move(GameStateLoad.save_output));
+  s.reuse_output(std::move(GameStateLoad.state_output));
   s.reserve_output(GameStateLoad.written_bytes);
-  std::vector<uint8_t> nodes;
-  write_sections(s, [&] { nodes = NodesFileBytes(); });
-  GameStateLoad.written_bytes = s.written_size();
+  std::vector<uint8_t> nodes = std::move(GameStateLoad.state_nodes);
+  write_sections(s, [&] { WriteNodesFileBytes(nodes); });
   s.sl_close_write();
+  GameStateLoad.written_bytes = s.written_size();
   std::vector<uint8_t> bytes = s.take_written();
   write_files_replacing({{data_write_path(std::string(folder) + std::string(kNodesFileName)), &nodes},
                          {data_write_path(name), &bytes}});
-  GameStateLoad.save_output = std::move(bytes);
+  GameStateLoad.state_output = std::move(bytes);
+  GameStateLoad.state_nodes = std::move(nodes);
 }
 
 void ReadGameState(std::string_view folder, std::string_view file_name) {
@@ -306,11 +313,12 @@ TGameStateImage CaptureGameState(std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
   s.sl_open_write_memory(file_name);
-  s.reuse_output(std::move(GameStateLoad.capture_output));
+  s.reuse_output(std::move(GameStateLoad.state_output));
   s.reserve_output(GameStateLoad.written_bytes);
-  write_sections(s, [&] { image.nodes = NodesFileBytes(); });
-  GameStateLoad.written_bytes = s.written_size();
+  image.nodes = std::move(GameStateLoad.state_nodes);
+  write_sections(s, [&] { WriteNodesFileBytes(image.nodes); });
   s.sl_close_write();
+  GameStateLoad.written_bytes = s.written_size();
   image.bytes = s.take_written();
   return image;
 }
@@ -329,17 +337,25 @@ void ResetGameStateFile() {
 }
 
 std::vector<uint8_t> NodesFileBytes() {
+  std::vector<uint8_t> out;
+  WriteNodesFileBytes(out);
+  return out;
+}
+
+void WriteNodesFileBytes(std::vector<uint8_t>& out) {
   const map::TMapGrid* grid = map::MapModel.CurrentMap;
   QUEL_ASSERT(grid != nullptr, "No map to save", "ULoad");
-  std::vector<uint8_t> out;
-  out.reserve(kNodesHeaderBytes);
-  foundation::AppendU16(out, static_cast<uint16_t>(kNodesFileTag.size()));
-  foundation::AppendBytes(out, kNodesFileTag);
-  foundation::AppendU16(out, grid->first_node_row);
-  foundation::AppendU16(out, grid->last_node_row);
-  // The records go straight into their place: the grid of the largest map has
-  // more than half a million nodes.
+  // The header and the records go straight into their place, over whatever the
+  // buffer held: the grid of the largest map has more than half a million nodes.
   out.resize(kNodesHeaderBytes + static_cast<size_t>(map::MapNodeCount()) * kNodeRecordBytes);
+  std::vector<uint8_t> header;
+  header.reserve(kNodesHeaderBytes);
+  foundation::AppendU16(header, static_cast<uint16_t>(kNodesFileTag.size()));
+  foundation::AppendBytes(header, kNodesFileTag);
+  foundation::AppendU16(header, grid->first_node_row);
+  foundation::AppendU16(header, grid->last_node_row);
+  QUEL_ASSERT(header.size() == static_cast<size_t>(kNodesHeaderBytes), "Nodes header of another size", "USave");
+  std::copy(header.begin(), header.end(), out.begin());
   uint8_t* at = out.data() + kNodesHeaderBytes;
   for (int32_t row = grid->first_node_row; row <= grid->last_node_row; ++row) {
     for (int32_t col = grid->first_node_column[row]; col <= grid->last_node_column[row]; ++col) {
@@ -357,7 +373,6 @@ std::vector<uint8_t> NodesFileBytes() {
     }
   }
   QUEL_ASSERT(at == out.data() + out.size(), "Node rows short of the node count", "USave");
-  return out;
 }
 
 bool LoadNodesFile(std::string_view name) {

@@ -91,18 +91,24 @@ struct TGameStateLoad {
   std::vector<tcmdline> command_lines;
   // Set while the steps after the last section run.
   bool after_load = false;
-  // The size of the last binary state written: the next one reserves as much.
+  // The size of the last binary state written, its end byte included: the next
+  // one reserves as much.
   size_t written_bytes = 0;
-  // The output buffers of the last state file saved and of the last state taken
-  // before a load (given back once the load is over): the next one of each
-  // writes into them (keyword_stream.h, reuse_output).
-  std::vector<uint8_t> save_output;
-  std::vector<uint8_t> capture_output;
+  // The output buffer of the last state written, a state file saved or the state
+  // taken before a load (given back once the load is over): the next one writes
+  // into it (keyword_stream.h, reuse_output), so that a load after a save writes
+  // over the save's pages. The same for its nodes.bin bytes (WriteNodesFileBytes).
+  std::vector<uint8_t> state_output;
+  std::vector<uint8_t> state_nodes;
 };
 extern TGameStateLoad GameStateLoad;
 
 // The node grid of the current map as nodes.bin holds it.
 std::vector<uint8_t> NodesFileBytes();
+// The same written into out, whatever it held: a buffer of the right size is
+// written over in place, so that a map's nodes saved again neither zero nor
+// touch fresh pages.
+void WriteNodesFileBytes(std::vector<uint8_t>& out);
 // Reads nodes.bin through the data chain into the current map's node grid; false
 // when the file is absent or has another tag. Another node-row range fails the
 // assertion "Nodes.bin has a different size to map"; a wrong size is a load error.

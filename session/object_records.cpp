@@ -48,11 +48,7 @@ constexpr int32_t kMaxWorkingValues = 1000;
 
 // --- Writing helpers ---------------------------------------------------------------
 
-void line(savestream& s, kw k, std::initializer_list<int32_t> values) {
-  s.sl_write_keyword(k);
-  for (int32_t v : values) s.sl_write_int(v);
-  s.sl_write_eoln();
-}
+void line(savestream& s, kw k, std::initializer_list<int32_t> values) { s.sl_write_line(k, values); }
 
 int32_t number_of(PQMUnit o) { return o != nullptr ? o->cislo : 0; }
 

@@ -253,6 +253,12 @@ void savestream::other_write_int(int32_t v) {
   }
 }
 
+void savestream::other_write_line(kw k, std::initializer_list<int32_t> values) {
+  sl_write_keyword(k);
+  for (const int32_t v : values) sl_write_int(v);
+  sl_write_eoln();
+}
+
 void savestream::sl_write_hex(int32_t v, int digits) {
   require(State::writing);
   if (binary_) {

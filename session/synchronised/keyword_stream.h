@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,7 +124,8 @@ class savestream {
   void sl_close_write();
   // The bytes written by a memory stream (after sl_close_write).
   std::vector<uint8_t> take_written();
-  // Binary: the bytes written so far (0 for the text form).
+  // Binary: the bytes written so far, after sl_close_write the end byte too (0
+  // for the text form).
   size_t written_size() const { return binary_ ? out_used_ : 0; }
 
   // The binary form's most frequent calls are written out here; the rest of
@@ -142,6 +144,14 @@ class savestream {
   void sl_write_int(int32_t v) {  // an integer
     if (binary_writing()) put_u32(static_cast<uint32_t>(v));
     else other_write_int(v);
+  }
+  // A keyword, integers and the end of the line, as those calls one by one
+  // write them; the binary form takes the room for the whole line at once.
+  void sl_write_line(kw k, std::initializer_list<int32_t> values) {
+    if (!binary_writing()) return other_write_line(k, values);
+    uint8_t* at = room(1 + 4 * values.size());
+    *at++ = static_cast<uint8_t>(k);
+    for (const int32_t v : values) at = put_u32_at(at, static_cast<uint32_t>(v));
   }
   void sl_write_hex(int32_t v, int digits);  // an integer, hexadecimal in text
   void sl_write_real(double x);          // a real
@@ -253,6 +263,7 @@ class savestream {
   void other_write_keyword(kw k);
   void other_write_eoln();
   void other_write_int(int32_t v);
+  void other_write_line(kw k, std::initializer_list<int32_t> values);
   void other_write_bool(bool b);
   void other_indent();
   void other_unindent();
@@ -274,11 +285,13 @@ class savestream {
   void grow(size_t needed);
   void put_byte(uint8_t b) { *room(1) = b; }
   // Little-endian, in one step: the writer's most frequent field.
-  void put_u32(uint32_t v) {
+  static uint8_t* put_u32_at(uint8_t* at, uint32_t v) {
     const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                               static_cast<uint8_t>(v >> 24)};
-    std::memcpy(room(4), bytes, 4);
+    std::memcpy(at, bytes, 4);
+    return at + 4;
   }
+  void put_u32(uint32_t v) { put_u32_at(room(4), v); }
 
   bool binary_ = false;
   bool bin2_ = false;

@@ -53,6 +53,18 @@ TEST_F(NodesFileTest, TheNodeGridRoundTripsWithoutItsRedrawRequests) {
   EXPECT_EQ(n.grass_kind & 1, 0);
 }
 
+// A buffer left by a larger map, one left by a smaller, and one of the same size
+// with stale bytes: the nodes written over each are the fresh file's bytes.
+TEST_F(NodesFileTest, NodesWrittenOverAKeptBufferAreTheFreshBytes) {
+  Paint();
+  const std::vector<uint8_t> fresh = NodesFileBytes();
+  for (const size_t size : {fresh.size() * 2, size_t{3}, fresh.size()}) {
+    std::vector<uint8_t> kept(size, 0xA5);
+    WriteNodesFileBytes(kept);
+    EXPECT_EQ(kept, fresh) << "a buffer of " << size << " bytes";
+  }
+}
+
 TEST_F(NodesFileTest, AnotherTagIsIgnoredAndABrokenFileChangesNoNode) {
   Paint();
   const std::vector<uint8_t> good = NodesFileBytes();

@@ -321,6 +321,10 @@ TEST_F(GameStateRoundTripTest, EveryFormGivesBackTheSameWorld) {
   for (const char* name : {"map.txt", "map.bin", "map.bin2"}) {
     const TGameStateImage first = CaptureGameState(name);
     EXPECT_EQ(Digest(), before) << name << ": saving changed the world";
+    // The next binary state reserves the whole of this one, end byte included.
+    if (std::string_view(name) != "map.txt") {
+      EXPECT_EQ(GameStateLoad.written_bytes, first.bytes.size()) << name;
+    }
     ClearEverything();
     RestoreGameState(first);
     EXPECT_EQ(ObjectDigests(), objects) << name;
@@ -401,6 +405,26 @@ TEST_F(GameStateRoundTripTest, FilesWrittenIntoAFolderReadBack) {
     EXPECT_EQ(Digest(), before) << name;
     ExpectSettingsAndAreas();
   }
+  engine::ResetEngineParts({"data chain"});
+}
+
+// The state taken before a load is written into the buffers the last save left
+// and they are kept again once the load is over.
+TEST_F(GameStateRoundTripTest, TheStateBeforeALoadIsWrittenIntoTheSavesBuffers) {
+  test_support::TempProgramFolder folder("game_state");
+  foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
+      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  const uint64_t before = Digest();
+  WriteGameState("Missions\\Test\\", "map.bin2");
+  const uint8_t* const bytes = GameStateLoad.state_output.data();
+  const uint8_t* const nodes = GameStateLoad.state_nodes.data();
+  ASSERT_NE(bytes, nullptr);
+  ASSERT_NE(nodes, nullptr);
+  ReadGameState("Missions\\Test\\", "map.bin2");
+  EXPECT_EQ(Digest(), before);
+  EXPECT_EQ(GameStateLoad.state_output.data(), bytes);
+  EXPECT_EQ(GameStateLoad.state_nodes.data(), nodes);
   engine::ResetEngineParts({"data chain"});
 }
 

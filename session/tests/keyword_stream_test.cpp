@@ -1,8 +1,8 @@
 // The keyword stream: one sequence of writer calls gives the same values back in
 // the text form and both binary kinds, the forms' exact bytes, the reading rules
-// of the text form, the digit strings, the replacement of a file through a
-// temporary one, output written over a reused buffer, and damaged streams
-// refused with an error naming the place.
+// of the text form, the digit strings, a line written at once, the replacement
+// of a file through a temporary one, output written over a reused buffer, and
+// damaged streams refused with an error naming the place.
 #include "session/synchronised/keyword_stream.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +114,39 @@ TEST(KeywordStream, TheFormsHaveTheirExactLayout) {
     s.sl_write_keyword_ln(kw::END_OF_UNITS);
   };
   EXPECT_EQ(Written(false, "a.txt", indented), Bytes("UNITS\r\n  POS 00FF\r\nEND_OF_UNITS\r\n"));
+}
+
+// A whole line at once writes what its keyword, integers and end of line write
+// one by one, in every form, also where the line falls across the output
+// buffer's growth.
+TEST(KeywordStream, ALineAtOnceIsTheLineCallByCall) {
+  const std::vector<std::vector<int32_t>> lines = {
+      {}, {0}, {-1, 17}, {-2147483647 - 1, 2147483647, 0x01020304, -256}};
+  // Enough lines that the buffer grows with a line across its end.
+  constexpr int kRepeats = 14000;
+  for (const auto& [binary, name] : {std::pair{false, "l.txt"}, {true, "l.bin"}, {true, "l.bin2"}}) {
+    SCOPED_TRACE(name);
+    for (const std::vector<int32_t>& values : lines) {
+      auto call_by_call = [&](savestream& s) {
+        for (int i = 0; i < kRepeats; ++i) {
+          s.sl_write_keyword(kw::POS);
+          for (const int32_t v : values) s.sl_write_int(v);
+          s.sl_write_eoln();
+        }
+      };
+      auto at_once = [&](savestream& s) {
+        for (int i = 0; i < kRepeats; ++i) {
+          switch (values.size()) {
+            case 0: s.sl_write_line(kw::POS, {}); break;
+            case 1: s.sl_write_line(kw::POS, {values[0]}); break;
+            case 2: s.sl_write_line(kw::POS, {values[0], values[1]}); break;
+            default: s.sl_write_line(kw::POS, {values[0], values[1], values[2], values[3]}); break;
+          }
+        }
+      };
+      EXPECT_EQ(Written(binary, name, at_once), Written(binary, name, call_by_call)) << values.size() << " values";
+    }
+  }
 }
 
 TEST(KeywordStream, TheTextFormReadsByItsRules) {
@@ -311,6 +344,33 @@ TEST(KeywordStream, OutputWrittenOverAReusedBufferIsTheFreshOutput) {
     f.sl_close_write();
     EXPECT_EQ(folder.ReadText("s.bin2"), std::string(fresh.begin(), fresh.end()));
     EXPECT_GE(f.release_output().capacity(), fresh.size()) << "the buffer is kept for the next stream";
+  }
+}
+
+// The size written, read after the close, is the whole stream's: a buffer of
+// that many bytes takes the same stream again without growing.
+TEST(KeywordStream, ABufferOfTheWrittenSizeHoldsTheSameStreamAgain) {
+  for (const char* name : {"w.bin", "w.bin2"}) {
+    SCOPED_TRACE(name);
+    savestream first;
+    first.set_binary(true);
+    first.sl_open_write_memory(name);
+    Sample(first);
+    first.sl_close_write();
+    const size_t size = first.written_size();
+    const std::vector<uint8_t> fresh = first.take_written();
+    EXPECT_EQ(size, fresh.size());
+    std::vector<uint8_t> kept(size, 0xEE);
+    const uint8_t* storage = kept.data();
+    savestream again;
+    again.set_binary(true);
+    again.sl_open_write_memory(name);
+    again.reuse_output(std::move(kept));
+    Sample(again);
+    again.sl_close_write();
+    const std::vector<uint8_t> out = again.take_written();
+    EXPECT_EQ(out, fresh);
+    EXPECT_EQ(out.data(), storage) << "the buffer grew";
   }
 }
 
