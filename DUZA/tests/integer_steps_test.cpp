@@ -239,6 +239,18 @@ const AppendCase kCallCases[] = {
      "  else result := ack(m - 1, ack(m, n - 1)); end;\n"
      "starting r := [outer(10), ack(2, 3)];",
      {{"r", "[[11,13,13],9]"}}},
+    // Recursion without end: the call stack runs out at a call, or the
+    // parameter stack while the body sets up its locals.
+    {"TheCallStackRunsOutAtACall",
+     "export r, d; function deep(n); var a; begin d := n; result := deep(n + 1); end;\n"
+     "starting r := deep(1);",
+     {{"d", "682"}},
+     "call stack overflow"},
+    {"TheParameterStackRunsOutSettingUpLocals",
+     "export r, d; function deep(n); var a, b, c; begin d := n; result := deep(n + 1); end;\n"
+     "starting r := deep(1);",
+     {{"d", "409"}},
+     "parameter stack overflow"},
 };
 
 class FusedCalls : public testing::TestWithParam<AppendCase> {};
@@ -276,6 +288,21 @@ TEST(IntegerStepsBudget, CallsStopAfterTheSameInstructions) {
     EXPECT_TRUE(steps.active);
     EXPECT_GE(steps.count, budget);
     EXPECT_LT(steps.count, budget + 20);
+    ExpectSame(steps, RunStarting(0, steps.count));
+  }
+}
+
+// Calls of a function with locals and returns whose result is pushed: a budget
+// spent anywhere in the loop stops where the single instructions stop.
+TEST(IntegerStepsBudget, CallsWithLocalsStopAfterTheSameInstructions) {
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export r; function f(n); var a, b; begin a := n; b := a + 1; result := b; end;\n"
+      "starting var i; begin r := 0; for i := 1 to 100000 do r := f(i) + f(r mod 7); end;"));
+  for (int64_t budget = 100000; budget < 100040; ++budget) {
+    const Outcome steps = RunStarting(budget);
+    EXPECT_TRUE(steps.active);
+    EXPECT_GE(steps.count, budget);
+    EXPECT_LT(steps.count, budget + 40);
     ExpectSame(steps, RunStarting(0, steps.count));
   }
 }
