@@ -267,13 +267,18 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
 
 TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t left) {
   TDuzaVar* const ps = t.params.get();
-  // The frame of distance-0 locals, as DuzaLocalSlot finds it; nothing here
-  // calls or returns, so it stays. A step reads and writes only locals up to
-  // frameRoom.
-  const int32_t depth = t.callDepth;
-  const int32_t base = depth == 0 ? 0 : depth >= 2 ? t.calls[depth - 2] : -1;
-  const int32_t frameRoom = base < 0 || base > kDuzaStackSize ? 0 : kDuzaStackSize - base;
-  TDuzaVar* const frame = ps + (frameRoom ? base : 0);
+  // The frame of distance-0 locals, as DuzaLocalSlot finds it; it changes only
+  // where a step goes on with a call. A step reads and writes only locals up
+  // to frameRoom.
+  int32_t frameRoom;
+  TDuzaVar* frame;
+  auto findFrame = [&] {
+    const int32_t depth = t.callDepth;
+    const int32_t base = depth == 0 ? 0 : depth >= 2 ? t.calls[depth - 2] : -1;
+    frameRoom = base < 0 || base > kDuzaStackSize ? 0 : kDuzaStackSize - base;
+    frame = ps + (frameRoom ? base : 0);
+  };
+  findFrame();
   // Every step leaves an integer in REG; only the last one is stored.
   bool regSet = false;
   int32_t regValue = 0;
@@ -493,6 +498,45 @@ done:
   if (s->jumps && left <= 0) {
     stop = true;
     goto leave;
+  }
+  if (s->callNext) {
+    // The CALL at pc, as the machine runs it; a call it would refuse is left
+    // to it, which reports it.
+    const int32_t* code = DuzaCode.code.data();
+    const int32_t target = code[pc + 1], display = code[pc + 2], args = code[pc + 3];
+    if (static_cast<int64_t>(t.callDepth) + display + 3 > kDuzaStackSize || args > t.paramDepth) {
+      failed = false;
+      goto leave;
+    }
+    int32_t* cs = t.calls.get();
+    int32_t depth = t.callDepth;
+    cs[depth++] = pc + 4;
+    for (int32_t j = 0; j < display; ++j) {
+      const int32_t index = depth - display - 2;
+      cs[depth] = index >= 0 ? cs[index] : 0;  // a body at call depth 0 has frame base 0
+      ++depth;
+    }
+    cs[depth++] = t.paramDepth - args;
+    cs[depth++] = display;
+    t.callDepth = depth;
+    pc = target;
+    if (--left <= 0) {
+      stop = true;
+      goto leave;
+    }
+    // The body's LD_INT and PPUSHes; without room the machine runs them.
+    failed = false;
+    if (t.paramDepth > kDuzaStackSize - s->callSlots) goto leave;
+    const int32_t value = code[target + 1];
+    for (int32_t j = 1; j <= s->callSlots; ++j) ps[t.paramDepth + j].SetInt(value);
+    t.paramDepth += s->callSlots;
+    regValue = value;
+    left -= 1 + s->callSlots;
+    pc = target + 2 + s->callSlots;
+    findFrame();
+    counter = nullptr;
+    next = s->callNext;
+    failed = true;
   }
   s = next;
   if (s) goto step;

@@ -249,6 +249,15 @@ void DuzaPrepareDispatch() {
   for (TDuzaIntStep& s : DuzaCode.intSteps) {
     s.endNext = stepAt(s.end);
     s.jumpNext = s.jumps ? stepAt(s.jump) : nullptr;
+    if (s.tail == kIntTailPPush && static_cast<size_t>(s.end) + 3 < n && DuzaCode.plainOps[static_cast<size_t>(s.end)] == CALL) {
+      const int32_t target = code[static_cast<size_t>(s.end) + 1];
+      if (target < 0 || static_cast<size_t>(target) + 2 >= n || DuzaCode.plainOps[static_cast<size_t>(target)] != LD_INT)
+        continue;
+      size_t body = static_cast<size_t>(target) + 2;
+      while (body < n && code[body] == PPUSH && DuzaCode.plainOps[body] == PPUSH) ++body;
+      s.callSlots = static_cast<int32_t>(body - static_cast<size_t>(target) - 2);
+      s.callNext = s.callSlots > 0 ? stepAt(static_cast<int32_t>(body)) : nullptr;
+    }
   }
 }
 

@@ -239,6 +239,15 @@ const AppendCase kCallCases[] = {
      "  else result := ack(m - 1, ack(m, n - 1)); end;\n"
      "starting r := [outer(10), ack(2, 3)];",
      {{"r", "[[11,13,13],9]"}}},
+    // Arguments computed from the frames of the caller and of its surroundings
+    // by calls that run on into the called body.
+    {"CallsFromStepsReachTheirOuterFrames",
+     "export r; function outer(x); var y;\n"
+     "  function inner(z); var w; begin w := z + y; result := w * 2; end;\n"
+     "begin y := x; result := [inner(x + 1), inner(y - x), y * 2]; end;\n"
+     "function down(n); begin if n > 0 then result := down(n - 1) + n; end;\n"
+     "starting r := [outer(7), down(50)];",
+     {{"r", "[[30,14,14],1275]"}}},
     // Recursion without end: the call stack runs out at a call, or the
     // parameter stack while the body sets up its locals.
     {"TheCallStackRunsOutAtACall",
