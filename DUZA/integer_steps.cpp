@@ -265,20 +265,25 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
 }
 
 
+namespace {
+
+// The room of the thread's frame of distance-0 locals (its base is
+// kDuzaStackSize - room); 0 when the frame does not exist.
+inline int32_t FrameRoom(const TDuzaThread& t) {
+  const int32_t depth = t.callDepth;
+  const int32_t base = depth == 0 ? 0 : depth >= 2 ? t.calls[depth - 2] : -1;
+  return base < 0 || base > kDuzaStackSize ? 0 : kDuzaStackSize - base;
+}
+
+}  // namespace
+
 TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t left) {
   TDuzaVar* const ps = t.params.get();
   // The frame of distance-0 locals, as DuzaLocalSlot finds it; it changes only
   // where a step goes on with a call. A step reads and writes only locals up
   // to frameRoom.
-  int32_t frameRoom;
-  TDuzaVar* frame;
-  auto findFrame = [&] {
-    const int32_t depth = t.callDepth;
-    const int32_t base = depth == 0 ? 0 : depth >= 2 ? t.calls[depth - 2] : -1;
-    frameRoom = base < 0 || base > kDuzaStackSize ? 0 : kDuzaStackSize - base;
-    frame = ps + (frameRoom ? base : 0);
-  };
-  findFrame();
+  int32_t frameRoom = FrameRoom(t);
+  TDuzaVar* frame = ps + (frameRoom ? kDuzaStackSize - frameRoom : 0);
   // Every step leaves an integer in REG; only the last one is stored.
   bool regSet = false;
   int32_t regValue = 0;
@@ -499,7 +504,16 @@ done:
     stop = true;
     goto leave;
   }
-  if (s->callNext) {
+  if (__builtin_expect(s->callNext != nullptr, 0)) goto call;
+  s = next;
+  if (s) goto step;
+  failed = false;  // at an instruction that starts no step
+leave:
+  if (regSet) t.reg.SetInt(regValue);
+  return {pc, left, stop, failed && !stop};
+
+  // Kept apart from the loop of steps, which it leaves or enters again.
+call: {
     // The CALL at pc, as the machine runs it; a call it would refuse is left
     // to it, which reports it.
     const int32_t* code = DuzaCode.code.data();
@@ -533,17 +547,13 @@ done:
     regValue = value;
     left -= 1 + s->callSlots;
     pc = target + 2 + s->callSlots;
-    findFrame();
+    frameRoom = FrameRoom(t);
+    frame = ps + (frameRoom ? kDuzaStackSize - frameRoom : 0);
     counter = nullptr;
-    next = s->callNext;
+    s = s->callNext;
     failed = true;
+    goto step;
   }
-  s = next;
-  if (s) goto step;
-  failed = false;  // at an instruction that starts no step
-leave:
-  if (regSet) t.reg.SetInt(regValue);
-  return {pc, left, stop, failed && !stop};
 }
 
 }  // namespace duza

@@ -118,15 +118,15 @@ struct TDuzaIntStep {
   // table of steps is complete.
   const TDuzaIntStep* endNext = nullptr;
   const TDuzaIntStep* jumpNext = nullptr;
+  TDuzaIntOperand target;  // the assignment's variable (tails Store, StoreGo)
+  TDuzaIntMicro micro[kDuzaIntMicroOps];
+  TDuzaIntOperand others[kDuzaIntOthers];  // operands other than distance-0 locals and constants
   // A step that pushes the last argument of a call (tail PPush, a CALL at
   // end) whose function body begins by setting its result and locals (LD_INT,
   // PPUSH for each) and then with a step: the run makes the call, sets up the
   // slots and goes on with that step (callNext) in the called function.
   const TDuzaIntStep* callNext = nullptr;
   int32_t callSlots = 0;  // the PPUSHes of the body's set-up
-  TDuzaIntOperand target;  // the assignment's variable (tails Store, StoreGo)
-  TDuzaIntMicro micro[kDuzaIntMicroOps];
-  TDuzaIntOperand others[kDuzaIntOthers];  // operands other than distance-0 locals and constants
 };
 
 // The step that starts at position p of the code (an instruction boundary), if
