@@ -259,6 +259,32 @@ void DuzaPrepareDispatch() {
       s.callNext = s.callSlots > 0 ? stepAt(static_cast<int32_t>(body)) : nullptr;
     }
   }
+  // A step that no step follows, and that the machine runs as one fused pair
+  // as well (a count step, or a load, PUSH, a load and an operator whose
+  // result stays in REG), is left to the machine: entering the loop of steps
+  // for it alone costs more.
+  bool dropped = false;
+  for (size_t p = 0; p < n; ++p) {
+    const int32_t k = DuzaCode.intStepAt[p];
+    if (k < 0) continue;
+    const TDuzaIntStep& s = DuzaCode.intSteps[static_cast<size_t>(k)];
+    if (s.endNext || s.jumpNext || s.callNext) continue;
+    if (s.fallback == kFusedForIfFalse || (s.fallback == kFusedLoadBinary && s.tail == kIntTailNone && s.count == 4)) {
+      DuzaCode.fusedOps[p] = s.fallback;
+      DuzaCode.intStepAt[p] = -1;
+      dropped = true;
+    }
+  }
+  if (dropped) {
+    for (TDuzaIntStep& s : DuzaCode.intSteps) {
+      s.endNext = stepAt(s.end);
+      s.jumpNext = s.jumps ? stepAt(s.jump) : nullptr;
+      if (s.callNext) {
+        const size_t body = static_cast<size_t>(code[static_cast<size_t>(s.end) + 1]) + 2 + static_cast<size_t>(s.callSlots);
+        s.callNext = stepAt(static_cast<int32_t>(body));
+      }
+    }
+  }
 }
 
 int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
