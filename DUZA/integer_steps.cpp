@@ -265,15 +265,25 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
 }
 
 
-TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t left) {
-  TDuzaVar* const ps = t.params.get();
-  // The frame of distance-0 locals, as DuzaLocalSlot finds it; nothing here
-  // calls or returns, so it stays. A step reads and writes only locals up to
-  // frameRoom.
+namespace {
+
+// The room of the thread's frame of distance-0 locals (its base is
+// kDuzaStackSize - room); 0 when the frame does not exist.
+inline int32_t FrameRoom(const TDuzaThread& t) {
   const int32_t depth = t.callDepth;
   const int32_t base = depth == 0 ? 0 : depth >= 2 ? t.calls[depth - 2] : -1;
-  const int32_t frameRoom = base < 0 || base > kDuzaStackSize ? 0 : kDuzaStackSize - base;
-  TDuzaVar* const frame = ps + (frameRoom ? base : 0);
+  return base < 0 || base > kDuzaStackSize ? 0 : kDuzaStackSize - base;
+}
+
+}  // namespace
+
+TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t left) {
+  TDuzaVar* const ps = t.params.get();
+  // The frame of distance-0 locals, as DuzaLocalSlot finds it; it changes only
+  // where a step goes on with a call. A step reads and writes only locals up
+  // to frameRoom.
+  int32_t frameRoom = FrameRoom(t);
+  TDuzaVar* frame = ps + (frameRoom ? kDuzaStackSize - frameRoom : 0);
   // Every step leaves an integer in REG; only the last one is stored.
   bool regSet = false;
   int32_t regValue = 0;
@@ -494,12 +504,56 @@ done:
     stop = true;
     goto leave;
   }
+  if (__builtin_expect(s->callNext != nullptr, 0)) goto call;
   s = next;
   if (s) goto step;
   failed = false;  // at an instruction that starts no step
 leave:
   if (regSet) t.reg.SetInt(regValue);
   return {pc, left, stop, failed && !stop};
+
+  // Kept apart from the loop of steps, which it leaves or enters again.
+call: {
+    // The CALL at pc, as the machine runs it; a call it would refuse is left
+    // to it, which reports it.
+    const int32_t* code = DuzaCode.code.data();
+    const int32_t target = code[pc + 1], display = code[pc + 2], args = code[pc + 3];
+    if (static_cast<int64_t>(t.callDepth) + display + 3 > kDuzaStackSize || args > t.paramDepth) {
+      failed = false;
+      goto leave;
+    }
+    int32_t* cs = t.calls.get();
+    int32_t depth = t.callDepth;
+    cs[depth++] = pc + 4;
+    for (int32_t j = 0; j < display; ++j) {
+      const int32_t index = depth - display - 2;
+      cs[depth] = index >= 0 ? cs[index] : 0;  // a body at call depth 0 has frame base 0
+      ++depth;
+    }
+    cs[depth++] = t.paramDepth - args;
+    cs[depth++] = display;
+    t.callDepth = depth;
+    pc = target;
+    if (--left <= 0) {
+      stop = true;
+      goto leave;
+    }
+    // The body's LD_INT and PPUSHes; without room the machine runs them.
+    failed = false;
+    if (t.paramDepth > kDuzaStackSize - s->callSlots) goto leave;
+    const int32_t value = code[target + 1];
+    for (int32_t j = 1; j <= s->callSlots; ++j) ps[t.paramDepth + j].SetInt(value);
+    t.paramDepth += s->callSlots;
+    regValue = value;
+    left -= 1 + s->callSlots;
+    pc = target + 2 + s->callSlots;
+    frameRoom = FrameRoom(t);
+    frame = ps + (frameRoom ? kDuzaStackSize - frameRoom : 0);
+    counter = nullptr;
+    s = s->callNext;
+    failed = true;
+    goto step;
+  }
 }
 
 }  // namespace duza

@@ -21,6 +21,11 @@
 // - A count step: FOR_TO or FOR_DOWNTO and the IFFALSE after it, for a counter
 //   that is a local holding an integer and an integer limit.
 //
+// A step that pushes a call's last argument goes on with the call itself when
+// the called body's set-up of its slots is followed by a step: the run enters
+// the function, counting the CALL (and testing the budget after it, as the
+// machine does) and the set-up's instructions, and runs the body's steps.
+//
 // The machine hands a step to DuzaRunIntSteps, which runs it and the steps that
 // follow it in a small loop of its own, where the machine's state fits in
 // registers. Until a step's effects, nothing has changed: so when an operand is
@@ -116,6 +121,12 @@ struct TDuzaIntStep {
   TDuzaIntOperand target;  // the assignment's variable (tails Store, StoreGo)
   TDuzaIntMicro micro[kDuzaIntMicroOps];
   TDuzaIntOperand others[kDuzaIntOthers];  // operands other than distance-0 locals and constants
+  // A step that pushes the last argument of a call (tail PPush, a CALL at
+  // end) whose function body begins by setting its result and locals (LD_INT,
+  // PPUSH for each) and then with a step: the run makes the call, sets up the
+  // slots and goes on with that step (callNext) in the called function.
+  const TDuzaIntStep* callNext = nullptr;
+  int32_t callSlots = 0;  // the PPUSHes of the body's set-up
 };
 
 // The step that starts at position p of the code (an instruction boundary), if

@@ -36,7 +36,7 @@ void DuzaGiveItemBlock(void* block, size_t bytes) noexcept {
         try {
           b.kept.reserve(kDuzaRecycledCount);
         } catch (const std::bad_alloc&) {
-          ::operator delete(block, bytes);
+          ::operator delete(block);
           return;
         }
       }
@@ -45,13 +45,13 @@ void DuzaGiveItemBlock(void* block, size_t bytes) noexcept {
       return;
     }
   }
-  ::operator delete(block, bytes);
+  ::operator delete(block);
 }
 
 void DuzaReleaseItemBlocks() {
   TDuzaItemBlocks& b = DuzaItemBlocks();
   std::lock_guard<std::mutex> hold(b.lock);
-  for (const auto& [bytes, block] : b.kept) ::operator delete(block, bytes);
+  for (const auto& kept : b.kept) ::operator delete(kept.second);
   b.kept.clear();
   b.keptBytes = 0;
 }

@@ -71,16 +71,27 @@ void ReleaseAssignedTwin(TDuzaThread& t, int32_t nextOp, int32_t vd, const TDuza
 }
 
 // Fast stores for the common cases; the general ones go through TDuzaVar.
+// A value that holds no string or list is copied as one block, so a later
+// read of the whole value finds it in one store.
 [[gnu::always_inline]] inline void SetInt(TDuzaVar& v, int32_t value) { v.SetInt(value); }
 [[gnu::always_inline]] inline void Assign(TDuzaVar& target, const TDuzaVar& source) {
   if (target.tag < kVarString && source.tag < kVarString) {
-    target.tag = source.tag;
-    target.scope = source.scope;
-    target.word = source.word;
-    target.raw = source.raw;
+    std::memcpy(static_cast<void*>(&target), &source, sizeof target);
   } else {
     target = source;
   }
+}
+
+// Empties the parameter slots above base up to depth, a frame's slots on its
+// return; gives the new depth. Slots that hold no string or list are cleared
+// without a call.
+[[gnu::always_inline]] inline int32_t ReleaseSlotsAbove(TDuzaVar* ps, int32_t depth, int32_t base) {
+  for (; depth > base; --depth) {
+    TDuzaVar& v = ps[depth];
+    if (v.IsHeap()) v.Clear();
+    else std::memset(static_cast<void*>(&v), 0, sizeof v);
+  }
+  return depth;
 }
 
 // Dispatch numbers beyond the instruction set: pairs run as one step.
@@ -96,6 +107,7 @@ enum : uint8_t {
   kFusedAppendOne,                     // EMPTY, LIST, ADD: "l ^ [e]"
   kFusedIntParam,                      // LD_INT, PPUSH: a local's or an argument's slot
   kFusedReturnVar,                     // LD_VAR, RET: a function's result and its return
+  kFusedCallEnter,                     // CALL, and the callee's LD_INT and PPUSHes: its locals set up
   kDispatchCount
 };
 
@@ -181,6 +193,15 @@ void DuzaPrepareDispatch() {
       DuzaCode.fusedOps[p] = kFusedIntParam;
       continue;
     }
+    if (op == CALL && p + 1 < n) {
+      // A function body begins by setting its result and locals to 0.
+      const int32_t target = code[p + 1];
+      if (target >= 0 && static_cast<size_t>(target) + 2 < n && DuzaCode.plainOps[static_cast<size_t>(target)] == LD_INT &&
+          code[static_cast<size_t>(target) + 2] == PPUSH) {
+        DuzaCode.fusedOps[p] = kFusedCallEnter;
+        continue;
+      }
+    }
     if (op == LD_VAR && op2 == RET) {
       DuzaCode.fusedOps[p] = kFusedReturnVar;
       continue;
@@ -228,6 +249,41 @@ void DuzaPrepareDispatch() {
   for (TDuzaIntStep& s : DuzaCode.intSteps) {
     s.endNext = stepAt(s.end);
     s.jumpNext = s.jumps ? stepAt(s.jump) : nullptr;
+    if (s.tail == kIntTailPPush && static_cast<size_t>(s.end) + 3 < n && DuzaCode.plainOps[static_cast<size_t>(s.end)] == CALL) {
+      const int32_t target = code[static_cast<size_t>(s.end) + 1];
+      if (target < 0 || static_cast<size_t>(target) + 2 >= n || DuzaCode.plainOps[static_cast<size_t>(target)] != LD_INT)
+        continue;
+      size_t body = static_cast<size_t>(target) + 2;
+      while (body < n && code[body] == PPUSH && DuzaCode.plainOps[body] == PPUSH) ++body;
+      s.callSlots = static_cast<int32_t>(body - static_cast<size_t>(target) - 2);
+      s.callNext = s.callSlots > 0 ? stepAt(static_cast<int32_t>(body)) : nullptr;
+    }
+  }
+  // A step that no step follows, and that the machine runs as one fused pair
+  // as well (a count step, or a load, PUSH, a load and an operator whose
+  // result stays in REG), is left to the machine: entering the loop of steps
+  // for it alone costs more.
+  bool dropped = false;
+  for (size_t p = 0; p < n; ++p) {
+    const int32_t k = DuzaCode.intStepAt[p];
+    if (k < 0) continue;
+    const TDuzaIntStep& s = DuzaCode.intSteps[static_cast<size_t>(k)];
+    if (s.endNext || s.jumpNext || s.callNext) continue;
+    if (s.fallback == kFusedForIfFalse || (s.fallback == kFusedLoadBinary && s.tail == kIntTailNone && s.count == 4)) {
+      DuzaCode.fusedOps[p] = s.fallback;
+      DuzaCode.intStepAt[p] = -1;
+      dropped = true;
+    }
+  }
+  if (dropped) {
+    for (TDuzaIntStep& s : DuzaCode.intSteps) {
+      s.endNext = stepAt(s.end);
+      s.jumpNext = s.jumps ? stepAt(s.jump) : nullptr;
+      if (s.callNext) {
+        const size_t body = static_cast<size_t>(code[static_cast<size_t>(s.end) + 1]) + 2 + static_cast<size_t>(s.callSlots);
+        s.callNext = stepAt(static_cast<int32_t>(body));
+      }
+    }
   }
 }
 
@@ -235,6 +291,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   DuzaMachine.DuzaCurrentThread = &t;
   const ValueWorkOfThisRun work;
   const int32_t* code = DuzaCode.code.data();
+  const int32_t codeLength = DuzaCode.length();
   const uint8_t* breaks = DuzaCode.breakpoints.data();
   const bool testBreaks = stopAtBreakpoints && DuzaMachine.DuzaAnyBreakpoint && !DuzaCode.breakpoints.empty();
   // Short runs (single steps, small budgets) and runs that stop at breakpoints
@@ -293,7 +350,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
   if (vd >= kDuzaStackSize) FATAL("value stack overflow")
 
   static const void* const kLabels[kDispatchCount] = {
-      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO, &&L_F_LOAD_BINARY, &&L_F_BINARY_STORE, &&L_F_INT_STEP, &&L_F_APPEND_ONE, &&L_F_INT_PARAM, &&L_F_RETURN_VAR};
+      &&L_UNKNOWN, &&L_IFFALSE, &&L_IFTRUE, &&L_GO, &&L_UNKNOWN, &&L_ENABLE, &&L_DISABLE, &&L_ENABLE_MARKED, &&L_DISABLE_MARKED, &&L_MARK, &&L_SYNC, &&L_ASYNC, &&L_PLUS, &&L_MINUS, &&L_NEG, &&L_MUL, &&L_DIV, &&L_MOD, &&L_DIVREAL, &&L_INC, &&L_DEC, &&L_EQUAL, &&L_LESS, &&L_LESSEQUAL, &&L_GREATER, &&L_GREATEREQUAL, &&L_NONEQUAL, &&L_AND, &&L_OR, &&L_XOR, &&L_NOT, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_UNKNOWN, &&L_EMPTY, &&L_LIST, &&L_ADD, &&L_STR, &&L_ARRAY, &&L_UNKNOWN, &&L_IN, &&L_UNION, &&L_ISECT, &&L_DIFF, &&L_DOUBLE, &&L_PUSH, &&L_POP, &&L_FOR_IN, &&L_FOR_TO, &&L_FOR_DOWNTO, &&L_PPUSH, &&L_PPOPN, &&L_LD_GLOB, &&L_LD_EXP, &&L_LD_LOC, &&L_LD_QMVAR, &&L_LD_VAR, &&L_LD_FROM_GLOB, &&L_LD_FROM_EXP, &&L_LD_FROM_LOC, &&L_LD_FROM_QMVAR, &&L_LD_FROM_VAR, &&L_LD_ADDR_GLOB, &&L_LD_ADDR_EXP, &&L_LD_ADDR_LOC, &&L_LD_ADDR_QMVAR, &&L_LD_ADDR_VAR, &&L_ST_TO_ADDR, &&L_LD_INT, &&L_LD_REAL, &&L_LD_STRING, &&L_CALL_QM, &&L_CALL, &&L_RET, &&L_END, &&L_NOP, &&L_NOP2, &&L_NOP3, &&L_NOP4, &&L_NOP5, &&L_NOP6, &&L_F_PUSH_VALUE, &&L_F_PUSH_ADDRESS, &&L_F_BINARY, &&L_F_FOR_IFFALSE, &&L_F_ST_GO, &&L_F_LOAD_BINARY, &&L_F_BINARY_STORE, &&L_F_INT_STEP, &&L_F_APPEND_ONE, &&L_F_INT_PARAM, &&L_F_RETURN_VAR, &&L_F_CALL_ENTER};
   const uint8_t* const breaksAt = breaks;
   // The budget is tested at every jump and call, and at every instruction when
   // the run is short or stops at breakpoints; code without a jump is straight
@@ -332,6 +389,36 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       } \
       SetInt(reg, (op == FOR_TO ? lim >= v : lim <= v) ? 1 : 0); \
     }
+#define CALL_STEP()                                                                             \
+  do {                                                                                          \
+    const int32_t target = code[pc], display = code[pc + 1], args = code[pc + 2];               \
+    pc += 3;                                                                                    \
+    if (static_cast<int64_t>(t.callDepth) + display + 3 > kDuzaStackSize) FATAL("call stack overflow"); \
+    if (args > t.paramDepth) FATAL("bad address");                                              \
+    int32_t* cs = t.calls.get();                                                                \
+    int32_t depth = t.callDepth;                                                                \
+    cs[depth++] = pc;                                                                           \
+    for (int32_t j = 0; j < display; ++j) {                                                     \
+      const int32_t index = depth - display - 2;                                                \
+      /* A body at call depth 0 has frame base 0. */                                            \
+      cs[depth] = index >= 0 ? cs[index] : 0;                                                   \
+      ++depth;                                                                                  \
+    }                                                                                           \
+    cs[depth++] = t.paramDepth - args;                                                          \
+    cs[depth++] = display;                                                                      \
+    t.callDepth = depth;                                                                        \
+    pc = target;                                                                                \
+    if (left <= 0) goto stop;                                                                   \
+  } while (0)
+// After a return, a PUSH of the result at the caller's place runs with it
+// (in runs that take fused steps; the others count and test each one).
+#define RETURN_PUSH()                                               \
+  if (!exact && ops[pc] == PUSH && vd < kDuzaStackSize) {           \
+    std::memcpy(static_cast<void*>(&vs[vd++]), &reg, sizeof reg);   \
+    reg.tag = kVarNone;                                             \
+    --left;                                                         \
+    at = pc++;                                                      \
+  }
 #define ST_STEP()                                           \
   do {                                                      \
     NEED(1);                                                \
@@ -805,25 +892,29 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       NEXT();
     }
   L_CALL:
+    CALL_STEP();
+    NEXT();
+  L_F_CALL_ENTER:
+    // CALL, then the body's LD_INT and the PPUSH of each of its locals: the
+    // slots are set up at once. A budget spent at the call stops the run
+    // there, as the instruction does; a parameter stack without room for the
+    // slots runs the body's instructions one by one, which report it.
+    CALL_STEP();
     {
-      const int32_t target = code[pc], display = code[pc + 1], args = code[pc + 2];
-      pc += 3;
-      if (static_cast<int64_t>(t.callDepth) + display + 3 > kDuzaStackSize) FATAL("call stack overflow");
-      if (args > t.paramDepth) FATAL("bad address");
-      int32_t* cs = t.calls.get();
-      cs[t.callDepth++] = pc;
-      for (int32_t j = 0; j < display; ++j) {
-        const int32_t index = t.callDepth - display - 2;
-        // A body at call depth 0 has frame base 0.
-        cs[t.callDepth] = index >= 0 ? cs[index] : 0;
-        ++t.callDepth;
-      }
-      cs[t.callDepth++] = t.paramDepth - args;
-      cs[t.callDepth++] = display;
-      pc = target;
-      if (left <= 0) goto stop;
-      NEXT();
+      const int32_t value = code[pc + 1];
+      int32_t p = pc + 2;
+      while (p < codeLength && code[p] == PPUSH) ++p;
+      const int32_t slots = p - (pc + 2);
+      if (t.paramDepth > kDuzaStackSize - slots) NEXT();
+      SetInt(reg, value);
+      TDuzaVar* slot = ps + t.paramDepth;
+      for (int32_t j = 1; j <= slots; ++j) Assign(slot[j], reg);
+      t.paramDepth += slots;
+      left -= 1 + slots;
+      at = p - 1;
+      pc = p;
     }
+    NEXT();
   L_RET:
     {
       int32_t* cs = t.calls.get();
@@ -831,9 +922,10 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       const int32_t display = cs[--t.callDepth];
       const int32_t base = cs[--t.callDepth];
       if (display < 0 || display > t.callDepth - 1 || base < 0 || base > t.paramDepth) FATAL("bad address");
-      while (t.paramDepth > base) ps[t.paramDepth--].Clear();
+      t.paramDepth = ReleaseSlotsAbove(ps, t.paramDepth, base);
       t.callDepth -= display;
       pc = cs[--t.callDepth];
+      RETURN_PUSH();
       NEXT();
     }
   L_END:
@@ -1052,11 +1144,12 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
         goto L_LD_VAR;
       }
       Assign(reg, ps[slot]);
-      while (t.paramDepth > base) ps[t.paramDepth--].Clear();
+      t.paramDepth = ReleaseSlotsAbove(ps, t.paramDepth, base);
       t.callDepth = depth - 2 - display - 1;
       pc = cs[t.callDepth];
       --left;
       at += DuzaOpLength(LD_VAR);
+      RETURN_PUSH();
     }
     NEXT();
   L_UNKNOWN:
@@ -1072,6 +1165,10 @@ stop:
 #undef CHARGE
 #undef LIMITED
 #undef NEED
+#undef CALL_STEP
+#undef RETURN_PUSH
+#undef ST_STEP
+#undef FOR_STEP
 #undef ROOM
 #undef DISPATCH
 #undef NEXT

@@ -239,6 +239,27 @@ const AppendCase kCallCases[] = {
      "  else result := ack(m - 1, ack(m, n - 1)); end;\n"
      "starting r := [outer(10), ack(2, 3)];",
      {{"r", "[[11,13,13],9]"}}},
+    // Arguments computed from the frames of the caller and of its surroundings
+    // by calls that run on into the called body.
+    {"CallsFromStepsReachTheirOuterFrames",
+     "export r; function outer(x); var y;\n"
+     "  function inner(z); var w; begin w := z + y; result := w * 2; end;\n"
+     "begin y := x; result := [inner(x + 1), inner(y - x), y * 2]; end;\n"
+     "function down(n); begin if n > 0 then result := down(n - 1) + n; end;\n"
+     "starting r := [outer(7), down(50)];",
+     {{"r", "[[30,14,14],1275]"}}},
+    // Recursion without end: the call stack runs out at a call, or the
+    // parameter stack while the body sets up its locals.
+    {"TheCallStackRunsOutAtACall",
+     "export r, d; function deep(n); var a; begin d := n; result := deep(n + 1); end;\n"
+     "starting r := deep(1);",
+     {{"d", "682"}},
+     "call stack overflow"},
+    {"TheParameterStackRunsOutSettingUpLocals",
+     "export r, d; function deep(n); var a, b, c; begin d := n; result := deep(n + 1); end;\n"
+     "starting r := deep(1);",
+     {{"d", "409"}},
+     "parameter stack overflow"},
 };
 
 class FusedCalls : public testing::TestWithParam<AppendCase> {};
@@ -276,6 +297,21 @@ TEST(IntegerStepsBudget, CallsStopAfterTheSameInstructions) {
     EXPECT_TRUE(steps.active);
     EXPECT_GE(steps.count, budget);
     EXPECT_LT(steps.count, budget + 20);
+    ExpectSame(steps, RunStarting(0, steps.count));
+  }
+}
+
+// Calls of a function with locals and returns whose result is pushed: a budget
+// spent anywhere in the loop stops where the single instructions stop.
+TEST(IntegerStepsBudget, CallsWithLocalsStopAfterTheSameInstructions) {
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export r; function f(n); var a, b; begin a := n; b := a + 1; result := b; end;\n"
+      "starting var i; begin r := 0; for i := 1 to 100000 do r := f(i) + f(r mod 7); end;"));
+  for (int64_t budget = 100000; budget < 100040; ++budget) {
+    const Outcome steps = RunStarting(budget);
+    EXPECT_TRUE(steps.active);
+    EXPECT_GE(steps.count, budget);
+    EXPECT_LT(steps.count, budget + 40);
     ExpectSame(steps, RunStarting(0, steps.count));
   }
 }
