@@ -228,7 +228,11 @@ TEST_F(BehaviourRegions, EverySearchAnswersAsTheWholeTableWalkOnChangingWorlds) 
   constexpr int32_t kWorlds = 3, kRounds = 5, kSearchesPerRound = 12;
   int32_t searches_with_goals = 0;
   for (int32_t world = 0; world < kWorlds; ++world) {
+    // A new world: the objects and the map that pointed at them both go.
     engine::ResetEngineParts({"world objects"});
+    map::FreeCurrentMap();
+    map::CreateMap(kColumns, kRows);
+    RebuildMovementData();
     rng_.seed(static_cast<uint32_t>(1234 + world));
     for (int32_t i = 0; i < 150; ++i) AddRandomObject();
     for (int32_t round = 0; round < kRounds; ++round) {
