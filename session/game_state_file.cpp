@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "DUZA/builtin_state.h"
 #include "foundation/byte_reader.h"
@@ -175,6 +176,17 @@ void after_load() {
   // Every person's attributes are made again here; the inside flags they would
   // each refresh over the whole table are set once, by the recomputation below.
   SessionValues.inside_flags_deferred = true;
+  // The recomputation gives power plants and mines the period of their work as
+  // new; a loaded building goes on with the duration it was saved with, unless
+  // the recomputation moved it to another activity.
+  struct TSavedDuration {
+    simulation::PQMUnit building;
+    int32_t activity, duration;
+  };
+  std::vector<TSavedDuration> durations;
+  simulation::for_each_table_object([&durations](simulation::PQMUnit o) {
+    if (simulation::is_building(o)) durations.push_back({o, o->activity, o->activity_duration});
+  });
   simulation::for_each_table_object([](simulation::PQMUnit o) {
     if (simulation::TQMHuman* p = simulation::person_part(o)) {
       if (p->placed != 0 && p->inside.empty()) simulation::Place_unit(p, false);
@@ -190,6 +202,8 @@ void after_load() {
   });
   SessionValues.inside_flags_deferred = false;
   simulation::RecomputeAllStats();
+  for (const TSavedDuration& d : durations)
+    if (d.building->activity == d.activity) d.building->activity_duration = d.duration;
   simulation::RebuildStatusSpecs();
   for (const TPendingPlacement& p : GameStateLoad.placements) {
     p.object->grid_count = p.grid_count;

@@ -311,6 +311,9 @@ bool finish_production(TQMBuilding* f) {
     UpdateBasePower(f->base);
     duza::RaiseDuzaEvent2(kScriptEventWeaponPlaced, w->cislo, f->cislo);
   }
+  // The weapon is made: the factory holds no production any more (a saved game
+  // keeps the combination only while the factory produces).
+  f->construct = {};
   end_occupants_lab_work(f);
   return false;
 }
@@ -772,6 +775,8 @@ void ActivityDone(PQMUnit o) {
     if ((activity >= act_step_fwd_left && activity <= act_step_back_left) || activity == act_wake) o->arrival_tick = 1;
     if (activity == act_rest) o->arrival_tick = 0;
   }
+  // The vehicle has driven out: the factory holds no production any more.
+  if (activity == act_release_vehicle && building) static_cast<TQMBuilding*>(o)->construct = {};
   if (activity == act_construction && building) {
     finish_construction(static_cast<TQMBuilding*>(o));
     return;

@@ -434,6 +434,7 @@ bool cancel_production(TQMBuilding* b, bool paused) {
     refund_production(b, false, 0);
   }
   if (head_is(b, 'x')) FinishHeadTask(b, true);
+  b->construct = {};
   b->activity = 0;
   b->faze = 1;
   UpdateBasePower(b->base);

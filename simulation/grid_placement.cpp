@@ -255,7 +255,9 @@ void PlaceUnitRefreshing(PQMUnit object, bool with_sight) {
   if (building) RefreshSightAround(nullptr, object->x, object->y, false, 4);
   object->placed = 1;
   PlaceUnitWithPrevious(object, with_sight);
-  if (building) RefreshSightAround(nullptr, object->x, object->y, true, 4);
+  // The building itself was not among the objects that took their sight off,
+  // and its sight is on already: it must not put it on a second time.
+  if (building) RefreshSightAround(object, object->x, object->y, true, 4);
 }
 
 void RemoveUnitRefreshing(PQMUnit object, bool with_sight) {

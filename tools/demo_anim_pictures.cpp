@@ -119,7 +119,8 @@ int MakeAnimPictures(const std::filesystem::path& output) {
   w.Set("misc\\textiky", 'Z', 6, 7, 9, -3, -9, Letter);
   w.Set("people\\sada", 'Z', 26, 6, 11, -3, -11, Digit);
   // Place pictures of the demo buildings: a diamond per direction.
-  for (const char* name : {"Us-vm_depot", "Us-vm_workshop", "Us-vm_lab", "Ar-kr_depot"}) {
+  for (const char* name : {"Us-vm_depot", "Us-vm_workshop", "Us-vm_lab", "Ar-kr_depot", "Us-vm_power", "Ar-kr_workshop",
+                           "Ar-kr_lab", "Ar-kr_power"}) {
     w.Set(std::string("buildings\\place\\") + name, 'X', 6, 56, 36, -28, -30, [](int x, int y, int f) -> int16_t {
       const int dx = std::abs(x - 28), dy = std::abs(y - 18);
       if (dx * 18 + dy * 28 > 28 * 18) return -1;

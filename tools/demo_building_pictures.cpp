@@ -177,7 +177,7 @@ simulation::TBuildingAnimEntry Effect(int16_t source, uint8_t style, int16_t x, 
 }  // namespace
 
 std::vector<simulation::TBuildingPhases> DemoBuildingPhases() {
-  std::vector<simulation::TBuildingPhases> types(4);
+  std::vector<simulation::TBuildingPhases> types(10);
   // Depot: a construction stage, then the sound look with smoke on every heading.
   auto& depot = types[0];
   depot.anim_enabled = 1;
@@ -199,6 +199,15 @@ std::vector<simulation::TBuildingPhases> DemoBuildingPhases() {
   stockade.anim_enabled = 1;
   stockade.phases = {Phase(false, 3, false, false, false)};
   for (auto& list : stockade.phases[0].anim_lists) list = {Effect(2, 0, 10, -44, 350, 0, false)};
+  // The power plants, the Korrians' laboratory and the laboratory benches: one
+  // look each, the plants smoking; the forge looks and works as the workshop does.
+  for (const size_t plain : {4, 6, 7, 8, 9}) {
+    types[plain].anim_enabled = 1;
+    types[plain].phases = {Phase(false, 3, false, false, false)};
+  }
+  for (const size_t plant : {4, 7})
+    for (auto& list : types[plant].phases[0].anim_lists) list = {Effect(0, 0, 0, -30, 350, 4, false)};
+  types[5] = workshop;
   return types;
 }
 
@@ -210,6 +219,10 @@ int WriteDemoBuildingPictures(const std::filesystem::path& output) {
   Building("buildings\\Us\\", "vm_workshop", 3, 52);
   Building("buildings\\Us\\", "vm_lab", 1, 40);
   Building("buildings\\Ar\\", "kr_depot", 1, 52);
+  Building("buildings\\Us\\", "vm_power", 1, 40);
+  Building("buildings\\Ar\\", "kr_workshop", 3, 52);
+  Building("buildings\\Ar\\", "kr_lab", 1, 40);
+  Building("buildings\\Ar\\", "kr_power", 1, 40);
   Effects();
   Environment();
   Blood();

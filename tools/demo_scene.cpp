@@ -58,6 +58,9 @@ constexpr uint8_t kAnimalClass = 12;
 constexpr int32_t kBuggy = 1, kHauler = 2, kCrawler = 3;
 constexpr int32_t kAutocannon = 4, kCargoBay = 12;
 constexpr int32_t kDepot = 1, kWorkshop = 2, kLab = 3, kStockade = 4;
+// The other building types of the bases: a power plant of each nation, the
+// Korrians' factory and laboratory.
+constexpr int32_t kPowerPlant = 5, kForge = 6, kStudyHall = 7, kPowerHouse = 8;
 constexpr uint8_t kPine = 1, kBoulder = 2;
 // How far around a wanted hex a free one is searched.
 constexpr int32_t kSearchRings = 6;
@@ -195,20 +198,26 @@ struct TBuildingPlan {
   int32_t dir = 0, hp = 1000;
 };
 
+// Whether the building of the plan may stand at (x, y) with nothing on its site
+// (the creation would destroy what stands there); r is the checked request.
+bool BuildingFits(int32_t x, int32_t y, const TBuildingPlan& plan, simulation::tbuildingcreate& r) {
+  r.head = {0, true, "", x, y, plan.dir, plan.side, plan.nation, plan.hp};
+  r.type = plan.type;
+  r.base = -1;
+  int32_t error_code = 0;
+  if (!simulation::can_create_building(r, true, error_code, false)) return false;
+  for (const simulation::THexOffset& item : r.shape.items) {
+    const int32_t hx = x + item.dx, hy = y + item.dy;
+    if (simulation::invalid_hex(hx, hy) || !simulation::hex_free_for_object(hx, hy)) return false;
+  }
+  return true;
+}
+
 simulation::TQMBuilding* AddBuilding(int32_t column, int32_t row, const TBuildingPlan& plan) {
   simulation::TQMBuilding* made = nullptr;
   NearestAccepted(column, row, [&](int32_t x, int32_t y) {
     simulation::tbuildingcreate r;
-    r.head = {0, true, "", x, y, plan.dir, plan.side, plan.nation, plan.hp};
-    r.type = plan.type;
-    r.base = -1;
-    int32_t error_code = 0;
-    if (!simulation::can_create_building(r, true, error_code, false)) return false;
-    // Nothing may stand on the site: the creation would destroy it.
-    for (const simulation::THexOffset& item : r.shape.items) {
-      const int32_t hx = x + item.dx, hy = y + item.dy;
-      if (simulation::invalid_hex(hx, hy) || !simulation::hex_free_for_object(hx, hy)) return false;
-    }
+    if (!BuildingFits(x, y, plan, r)) return false;
     made = simulation::create_building(r);
     return made != nullptr;
   });
@@ -475,6 +484,27 @@ void MakeSidesHostile(int32_t a, int32_t b) {
 }
 
 void MakeFightSidesHostile() { MakeSidesHostile(1, 2); }
+
+TDemoBase PlaceDemoBase(int32_t column, int32_t row, int32_t side, int32_t nation) {
+  const bool valemen = nation == kValemen;
+  const auto number = [](const simulation::TQMBuilding* b) { return b != nullptr ? b->cislo : 0; };
+  TDemoBase base;
+  // The depot first: the others join the base it founds.
+  base.depot = number(AddBuilding(column, row, {side, nation, valemen ? kDepot : kStockade, 0, 1000}));
+  base.power_plant = number(AddBuilding(column + 4, row - 4, {side, nation, valemen ? kPowerPlant : kPowerHouse, 0, 1000}));
+  // The factory faces away from the depot: its vehicles leave towards open ground.
+  base.factory = number(AddBuilding(column + 5, row + 3, {side, nation, valemen ? kWorkshop : kForge, 2, 1000}));
+  base.lab = number(AddBuilding(column - 5, row + 1, {side, nation, valemen ? kLab : kStudyHall, 0, 1000}));
+  // The site of one more power plant, north-west of the depot, left free.
+  NearestAccepted(column - 2, row - 6, [&](int32_t x, int32_t y) {
+    simulation::tbuildingcreate r;
+    if (!BuildingFits(x, y, {side, nation, valemen ? kPowerPlant : kPowerHouse, 0, 1000}, r)) return false;
+    base.site_x = x;
+    base.site_y = y;
+    return true;
+  });
+  return base;
+}
 
 TDemoSceneCount PlaceDemoCrowd(int32_t count, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t kinds) {
   // The hexes whose centre lies in the rectangle, row by row.

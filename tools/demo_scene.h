@@ -75,6 +75,16 @@ TDemoSceneCount PlaceDemoFight(int32_t column, int32_t row, int32_t side_west, i
 // (150, 60) of 1280 x 720 shows them around hex (40, 22).
 TDemoSceneCount PlaceDemoScene(int32_t column, int32_t row, uint32_t kinds = kSceneEverything);
 
+// A small base of a side around hex (column, row): a depot, a power plant, a
+// factory and a laboratory of the nation (1 or 2), whole and empty, and a free
+// site beside them where one more power plant fits, for a build order. The
+// numbers are 0 for what found no room (the site's hex too).
+struct TDemoBase {
+  int32_t depot = 0, power_plant = 0, factory = 0, lab = 0;
+  int32_t site_x = 0, site_y = 0;
+};
+TDemoBase PlaceDemoBase(int32_t column, int32_t row, int32_t side, int32_t nation);
+
 // count objects of every kind spread evenly over the hexes of the rectangle of map
 // pixels (x, y, width, height): people, vehicles, buildings, crates and
 // environment objects by turns. Returns what it placed (fewer when the map is

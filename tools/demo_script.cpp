@@ -2,17 +2,67 @@
 
 namespace demo {
 
-std::string DemoMissionScript() {
+namespace {
+
+// The call that sets one base to work, in the script's words.
+std::string BaseWorkCall(const TDemoBaseWork& b) {
+  std::string call = "  StartBase(";
+  for (const int32_t value : {b.side, b.nation, b.depot, b.factory, b.lab, b.site_x, b.site_y, b.chassis, b.weapon}) {
+    if (call.back() != '(') call += ", ";
+    call += std::to_string(value);
+  }
+  return call + ");\n";
+}
+
+}  // namespace
+
+std::string DemoMissionScript(const std::vector<TDemoBaseWork>& bases) {
+  std::string starts;
+  for (const TDemoBaseWork& b : bases) starts += BaseWorkCall(b);
   return R"({ Demo Valley: the mission's script. A scout joins the player's people,
   walks east and reports when the other side comes into view;
   the mission is won when the other side has no one left and lost when the
-  player's side has none. }
+  player's side has none. Each side's base goes to work at once: its
+  engineers build one more power plant, its mechanics make a vehicle and its
+  scientists research. }
 export scout, seen, contacts, losses, finished;
 
 { The units of a side still on the map: people and vehicles. }
 function SideUnits(side);
 begin
   result := FilterAllUnits([[f_side, side], [f_or, [f_type, unit_human], [f_type, unit_vehicle]]]);
+end;
+
+{ A base at work: stocks in its pool, two mechanics in the factory, two
+  scientists in the laboratory and two engineers at the depot, each given
+  their order. }
+function StartBase(side, nation, depot, factory, lab, site_x, site_y, chassis, weapon);
+var i, unit, engineers;
+begin
+  SetResourceType(GetBase(depot), 1, 400);
+  SetResourceType(GetBase(depot), 2, 60);
+  InitUc;
+  uc_side := side;
+  uc_nation := nation;
+  InitHc;
+  hc_skills := [2, 2, 3, 3];
+  hc_class := class_mechanic;
+  for i := 1 to 2 do
+    PlaceHumanInUnit(CreateHuman, factory);
+  hc_class := class_scientistic;
+  for i := 1 to 2 do
+    PlaceHumanInUnit(CreateHuman, lab);
+  hc_class := class_engineer;
+  engineers := [];
+  for i := 1 to 2 do
+  begin
+    unit := CreateHuman;
+    PlaceUnitXYR(unit, GetX(depot), GetY(depot) + 3, 2, false);
+    engineers := engineers ^ unit;
+  end;
+  ComBuild(engineers, b_siberite_power, site_x, site_y, 0);
+  ComConstruct([factory], chassis, 1, 1, weapon);
+  ComResearch([lab], 6);
 end;
 
 starting
@@ -22,6 +72,7 @@ begin
   losses := [];
   finished := 0;
   ChangeMissionObjectives('Valley');
+)" + starts + R"(
   { The scout: a soldier of the player's side, placed at the valley's west side. }
   InitUc;
   uc_side := 1;
@@ -55,7 +106,8 @@ on Contact(side1, side2) do
   contacts := contacts + 1;
 
 on BuildingComplete(building) do
-  ChangeMissionObjectives('Built');
+  if GetSide(building) = 1 then
+    ChangeMissionObjectives('Built');
 
 on UnitDestroyed(unit) do
 begin

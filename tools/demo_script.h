@@ -3,15 +3,27 @@
 // mission's folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace demo {
+
+// A side's base as the script sets it to work: the side and nation, the object
+// numbers of its depot, factory and laboratory, the hex where its engineers
+// build one more power plant, and the vehicle its factory makes.
+struct TDemoBaseWork {
+  int32_t side = 0, nation = 0;
+  int32_t depot = 0, factory = 0, lab = 0;
+  int32_t site_x = 0, site_y = 0;
+  int32_t chassis = 0, weapon = 0;
+};
 
 // The name of the demo mission's script module (its file is this + ".src").
 inline constexpr const char* kDemoScriptModule = "Demo";
 
-// The module's source text.
-std::string DemoMissionScript();
+// The module's source text, with the bases it sets to work at the start.
+std::string DemoMissionScript(const std::vector<TDemoBaseWork>& bases);
 // The mission texts (8-bit lines): the spoken lines, the objectives block and
 // the defeat message the script names.
 std::string DemoMissionTexts();

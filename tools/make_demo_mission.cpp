@@ -1,5 +1,6 @@
 // Writes the demo mission "Demo Valley" into the demo program folder: the demo
-// map with people and vehicles of two sides near each other, saved by the
+// map with people and vehicles of two sides near each other and a small base
+// of each side (depot, power plant, factory, laboratory), saved by the
 // mission save as Missions\DemoValley\description.txt, sources.txt, map.txt,
 // map.bin2 and nodes.bin, with the mission's script module Demo.src and the
 // mission texts texts.txt it speaks from (tools/demo_script.cpp). The
@@ -31,7 +32,9 @@
 #include "session/mission_folders.h"
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/object_table.h"
+#include "simulation/upgrades.h"
 #include "simulation/world_digest.h"
+#include "simulation/world_step.h"
 #include "DUZA/script_threads.h"
 #include "tools/demo_map.h"
 #include "tools/demo_scene.h"
@@ -69,18 +72,51 @@ void MakeSceneSidesNeutral() {
   foundation::GameTables.AttitudeTable[kOther][kPlayer] = 0;
 }
 
+// The sides' bases, away from the people of the scene and from the fight: the
+// player's in the north-west, the other side's in the east beyond the lake.
+// Their people and orders come from the mission's script.
+constexpr int32_t kPlayerBaseColumn = 14, kPlayerBaseRow = 12;
+constexpr int32_t kOtherBaseColumn = 66, kOtherBaseRow = 40;
+// What the factories make: the Valemen a buggy with a cargo bay, the Korrians
+// a crawler with an autocannon (engine and control 1).
+constexpr int32_t kBuggy = 1, kCargoBay = 12, kCrawler = 3, kAutocannon = 4;
+
+demo::TDemoBaseWork PlaceMissionBase(int32_t column, int32_t row, int32_t side, int32_t nation, int32_t chassis,
+                                     int32_t weapon, demo::TDemoSceneCount& placed) {
+  const demo::TDemoBase base = demo::PlaceDemoBase(column, row, side, nation);
+  if (base.depot == 0 || base.power_plant == 0 || base.factory == 0 || base.lab == 0 || base.site_x == 0)
+    throw std::runtime_error("the base of side " + std::to_string(side) + " found no room around " +
+                             std::to_string(column) + "," + std::to_string(row));
+  placed.buildings += 4;
+  return {side, nation, base.depot, base.factory, base.lab, base.site_x, base.site_y, chassis, weapon};
+}
+
+// The Korrians know their track drives already (technologies 1 and 2): their
+// forge can make crawlers from the start. The mission holds the technology
+// states, so a load computes the side's vehicles with them.
+void GiveKorriansTrackDrives() {
+  constexpr size_t kKorrianSide = 2;
+  for (const size_t tech : {1, 2}) {
+    simulation::TTechState& state = simulation::RulesState.tech_states[tech][kKorrianSide];
+    state.as_default = 0;
+    state.enabled = 1;
+    state.researched = 1;
+  }
+}
+
 std::vector<uint8_t> ReadHost(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Frees the palettes of every person and vehicle in the object table.
+// Frees the palettes of every person, vehicle and building in the object table.
 void ReleasePalettes() {
   for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
     const simulation::PQMUnit o = simulation::WorldState.ObjectTable[static_cast<size_t>(n)];
     if (simulation::TQMHuman* person = simulation::person_part(o)) graphics::uvolni_palety_cloveka(person);
     if (simulation::TQMVehicle* vehicle = simulation::vehicle_part(o)) graphics::uvolni_palety_vozidla(vehicle);
+    if (simulation::TQMBuilding* building = simulation::building_part(o)) graphics::uvolni_palety_budovy(building);
   }
 }
 
@@ -101,6 +137,10 @@ void WriteMission(const std::string& program_folder) {
       demo::PlaceDemoScene(kSceneColumn, kSceneRow, demo::kScenePeople | demo::kSceneVehicles);
   if (placed.people == 0 || placed.vehicles == 0) throw std::runtime_error("the scene placed no people or vehicles");
   PlaceMissionFight(placed);
+  const std::vector<demo::TDemoBaseWork> bases = {
+      PlaceMissionBase(kPlayerBaseColumn, kPlayerBaseRow, 1, 1, kBuggy, kCargoBay, placed),
+      PlaceMissionBase(kOtherBaseColumn, kOtherBaseRow, 2, 2, kCrawler, kAutocannon, placed)};
+  GiveKorriansTrackDrives();
   MakeSceneSidesNeutral();
   // The scene's people have no gallery: the game gives them random faces.
   for (int32_t n = 1; n <= simulation::WorldState.ObjectTableCount; ++n) {
@@ -112,7 +152,7 @@ void WriteMission(const std::string& program_folder) {
   duza::DuzaMachine.ScriptModuleLists.modules = {std::string("+") + demo::kDemoScriptModule};
   session::save_mission("DemoValley", false);
   const std::filesystem::path folder = std::filesystem::path(program_folder) / "Missions" / "DemoValley";
-  WriteHost(folder / (std::string(demo::kDemoScriptModule) + ".src"), demo::DemoMissionScript());
+  WriteHost(folder / (std::string(demo::kDemoScriptModule) + ".src"), demo::DemoMissionScript(bases));
   WriteHost(folder / "texts.txt", demo::DemoMissionTexts());
   // Both forms as written must give the same world. Each read replaces the
   // objects, which leave with their palettes.
@@ -124,7 +164,8 @@ void WriteMission(const std::string& program_folder) {
   session::RestoreGameState({"map.txt", ReadHost(folder / "map.txt"), nodes});
   if (simulation::WorldStateDigest() != binary) throw std::runtime_error("map.txt and map.bin2 differ");
   ReleasePalettes();
-  std::printf("make_demo_mission: %d people, %d vehicles in %s\n", placed.people, placed.vehicles, kMissionFolder);
+  std::printf("make_demo_mission: %d people, %d vehicles, %d buildings in %s\n", placed.people, placed.vehicles,
+              placed.buildings, kMissionFolder);
 }
 
 }  // namespace

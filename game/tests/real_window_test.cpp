@@ -590,55 +590,75 @@ TEST_F(RealWindow, APersonSelectedByAClickWalksToTheRightClickedHex) {
   // person until one lies over a free hex. The mission's script may still move
   // the view (its camera follows what the scout reports): the order counts once
   // the hex under the pointer stayed the same from before the right click until
-  // after it, and is given again at the person's new place otherwise.
+  // after it, and is given again at the person's new place otherwise. A walk may
+  // end short of its hex (no path ends within a few hexes of a place another
+  // unit keeps as its own, such as the bases' people at work): once the person
+  // stood still elsewhere for a while, a new hex is chosen, for three rounds.
   TPointerLine target;
-  bool orderHeld = false;
-  for (int attempt = 0; attempt < 5 && !orderHeld; ++attempt) {
-    const std::map<int, TPersonLine> people = LastPeople();
-    if (const auto now = people.find(number); now != people.end()) chosen = now->second;
-    bool found = false;
-    const int around[][2] = {{150, 0}, {-150, 0}, {0, 110}, {0, -110}, {150, 90}, {-150, -90}, {150, -90}, {-150, 90}};
-    for (const auto& d : around) {
-      const int x = person->view_x + offsetX + d[0], y = person->view_y + offsetY + d[1];
-      if (x < 20 || x > kWidth - 20 || y < 40 || y > kHeight - 140) continue;
-      MovePointer(window, x, y);
-      if (!WaitFor([&] { return LastPointer(target) && target.view_x + offsetX == x && target.view_y + offsetY == y; },
-                   std::chrono::seconds(10)))
-        continue;
-      const int dx = target.hex_x - person->hex_x, dy = target.hex_y - person->hex_y;
-      if (target.free && dx * dx + dy * dy >= 9) {
-        found = true;
-        break;
+  bool arrived = false;
+  std::string walked;
+  for (int round = 0; round < 3 && !arrived; ++round) {
+    bool orderHeld = false;
+    for (int attempt = 0; attempt < 5 && !orderHeld; ++attempt) {
+      const std::map<int, TPersonLine> people = LastPeople();
+      if (const auto now = people.find(number); now != people.end()) chosen = now->second;
+      bool found = false;
+      const int around[][2] = {{150, 0}, {-150, 0}, {0, 110}, {0, -110}, {150, 90}, {-150, -90}, {150, -90}, {-150, 90}};
+      for (const auto& d : around) {
+        const int x = person->view_x + offsetX + d[0], y = person->view_y + offsetY + d[1];
+        if (x < 20 || x > kWidth - 20 || y < 40 || y > kHeight - 140) continue;
+        MovePointer(window, x, y);
+        if (!WaitFor([&] { return LastPointer(target) && target.view_x + offsetX == x && target.view_y + offsetY == y; },
+                     std::chrono::seconds(10)))
+          continue;
+        const int dx = target.hex_x - person->hex_x, dy = target.hex_y - person->hex_y;
+        if (target.free && dx * dx + dy * dy >= 9) {
+          found = true;
+          break;
+        }
       }
+      ASSERT_TRUE(found) << "no free hex around person " << number;
+      const auto sameHex = [&] {
+        TPointerLine still;
+        return LastPointer(still) && still.hex_x == target.hex_x && still.hex_y == target.hex_y;
+      };
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      if (!sameHex()) continue;
+      RightClick(window, target.view_x + offsetX, target.view_y + offsetY);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      orderHeld = sameHex();
     }
-    ASSERT_TRUE(found) << "no free hex around person " << number;
-    const auto sameHex = [&] {
-      TPointerLine still;
-      return LastPointer(still) && still.hex_x == target.hex_x && still.hex_y == target.hex_y;
-    };
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    if (!sameHex()) continue;
-    RightClick(window, target.view_x + offsetX, target.view_y + offsetY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    orderHeld = sameHex();
-  }
-  ASSERT_TRUE(orderHeld) << "the view kept moving under the pointer\n" << TraceTail();
+    ASSERT_TRUE(orderHeld) << "the view kept moving under the pointer\n" << TraceTail();
 
-  // The session's world has the person walk there: its hex in the trace (it
-  // may walk on afterwards to a job of its own).
-  const size_t ordered = TraceLines().size();
-  const auto linesOfPerson = [&] {
-    std::string lines;
-    const std::vector<std::string> all = TraceLines();
-    const std::string prefix = "QuelOGL: person " + std::to_string(number) + " at ";
-    for (size_t i = ordered; i < all.size(); ++i)
-      if (all[i].rfind(prefix, 0) == 0) lines += all[i] + "\n";
-    return lines;
-  };
-  const std::string arrived = "QuelOGL: person " + std::to_string(number) + " at " + std::to_string(target.hex_x) + "," +
-                              std::to_string(target.hex_y) + " ";
-  EXPECT_TRUE(WaitFor([&] { return linesOfPerson().find(arrived) != std::string::npos; }, std::chrono::seconds(90)))
-      << "person " << number << " did not reach " << target.hex_x << "," << target.hex_y << "\n" << linesOfPerson();
+    // The session's world has the person walk there: its hex in the trace (it
+    // may walk on afterwards to a job of its own).
+    const size_t ordered = TraceLines().size();
+    const auto linesOfPerson = [&] {
+      std::string lines;
+      const std::vector<std::string> all = TraceLines();
+      const std::string prefix = "QuelOGL: person " + std::to_string(number) + " at ";
+      for (size_t i = ordered; i < all.size(); ++i)
+        if (all[i].rfind(prefix, 0) == 0) lines += all[i] + "\n";
+      return lines;
+    };
+    const std::string there = "QuelOGL: person " + std::to_string(number) + " at " + std::to_string(target.hex_x) +
+                              "," + std::to_string(target.hex_y) + " ";
+    // Arrived, or no new line of the person for eight seconds: it stopped.
+    std::string seen = linesOfPerson();
+    auto quiet = Clock::now();
+    WaitFor([&] {
+      const std::string now = linesOfPerson();
+      if (now.find(there) != std::string::npos) return arrived = true;
+      if (now != seen) {
+        seen = now;
+        quiet = Clock::now();
+      }
+      return Clock::now() - quiet > std::chrono::seconds(8);
+    }, std::chrono::seconds(90));
+    walked += "round " + std::to_string(round + 1) + " to " + std::to_string(target.hex_x) + "," +
+              std::to_string(target.hex_y) + ":\n" + seen;
+  }
+  EXPECT_TRUE(arrived) << "person " << number << " reached none of the hexes it was sent to\n" << walked;
   const Capture shot = Grab(display_, window, kWidth, kHeight);
   SaveCapture(shot, fs::path(std::getenv("QUEL_DEMO_DIR")).parent_path() / "person_walked_snapshot.tga");
 

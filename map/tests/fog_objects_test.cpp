@@ -8,6 +8,7 @@
 #include "map/tests/sight_test_support.h"
 #include "map/view/ground_redraw.h"
 #include "map/view/screen_sectors.h"
+#include "simulation/object_destruction.h"
 #include "simulation/step_services.h"
 #include "foundation/game_tables.h"
 #include "map/view/view_frame.h"
@@ -129,6 +130,18 @@ TEST_F(FogTest, ANewFogObjectClearsTheOlderOnesOnItsHexesButNeverItself) {
   fogobj_budova_je_nove_videt(b);
   EXPECT_EQ(FogObjectCount(), 0);
   EXPECT_EQ(MarkedHexes(), 0);
+}
+
+// A session's end clears the world, and the map with it, before its fog
+// objects: a remembered building then has no marks left to take off.
+TEST_F(FogTest, ARememberedBuildingGoesAfterTheWorldAndItsMap) {
+  simulation::TQMBuilding* b = Building(16, 10, 0, 1);
+  FogObjectFromBuilding(b);
+  ASSERT_EQ(FogObjectCount(), 1);
+  simulation::ClearWorld();
+  ASSERT_EQ(MapModel.CurrentMap, nullptr);
+  EXPECT_NO_THROW(ClearFogObjects());
+  EXPECT_EQ(FogObjectCount(), 0);
 }
 
 TEST_F(FogTest, CratesAreRememberedAndTheTableStaysCompact) {

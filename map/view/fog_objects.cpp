@@ -103,7 +103,9 @@ void RemoveEntry(int32_t i) {
   TFogObject& f = *table[static_cast<size_t>(i)];
   switch (f.kind) {
     case kFogBuilding:
+      // A world cleared before its fog objects took the map and the marks with it.
       for (const TPoint& h : f.shape) {
+        if (MapModel.CurrentMap == nullptr) break;
         QUEL_ASSERT(hex_on_map(h.x, h.y), "fogobj: shape hex outside the map", kUnit);
         Hex(h.x, h.y).fog_object_mark = 0;
       }

@@ -97,12 +97,14 @@ TEST(MultiplayerMissionSync, AnOrderForAnotherSidesUnitIsRefusedByEveryPeer) {
   const std::string& first = programs.Result(0).output;
   for (size_t i = 0; i < 3; ++i) {
     const std::string& output = programs.Result(i).output;
-    // Two lines were refused: the forged one, and the mission script's move of
+    // Eleven lines were refused: the forged one; the mission script's move of
     // side 1's scout as the side 2 program's script sent it (every program runs
-    // the script; the side 1 programs' copies are played). The random orders of
-    // every peer, all for its own side's units, were played, and the worlds
-    // stayed equal.
-    EXPECT_EQ(Field(output, "refused"), "2") << "peer " << i << ": " << output;
+    // the script; the copies of the side that owns the units are played); the
+    // three orders of side 1's base as the side 2 program sent them; and the
+    // three orders of side 2's base as each of the two side 1 programs sent
+    // them. The random orders of every peer, all for its own side's units, were
+    // played, and the worlds stayed equal.
+    EXPECT_EQ(Field(output, "refused"), "11") << "peer " << i << ": " << output;
     EXPECT_EQ(Field(output, "state"), Field(first, "state")) << "peer " << i;
     int last_full = -1, mismatches = -1, desynchronised = -1;
     std::istringstream(Field(output, "sync")) >> last_full >> mismatches >> desynchronised;

@@ -41,6 +41,8 @@
 #include "simulation/objects/object_parts.h"
 #include "simulation/objects/task_nodes.h"
 #include "simulation/combat/hex_marks.h"
+#include "simulation/definitions/game_ids.h"
+#include "simulation/step_services.h"
 #include "simulation/task_list.h"
 #include "simulation/unit_attributes.h"
 #include "simulation/upgrades.h"
@@ -361,6 +363,36 @@ TEST_F(GameStateRoundTripTest, AFallenPersonsDeadUnitRecordComesBackAsTheFallMad
     EXPECT_EQ(back->armour, 7) << name;
     EXPECT_EQ(back->sight, 0) << name;
     EXPECT_EQ(ObjectStateDigest(back), record) << name;
+    EXPECT_EQ(Digest(), before) << name;
+  }
+}
+
+TEST_F(GameStateRoundTripTest, APowerPlantAtWorkKeepsTheDurationOfItsActivity) {
+  // An oil power plant generating with a period of its own, which the
+  // recomputation after a load would give anew.
+  constexpr int32_t kPlantType = 3;
+  grow_building_table(kPlantType);
+  Definitions.def_max_buildings = kPlantType;
+  Definitions.def_buildings.types[kPlantType] = Definitions.def_buildings.types[1];
+  Definitions.def_buildings.types[kPlantType].kind = kBuildingOilPower;
+  TQMBuilding* plant = Building(24, 6, 0, kPlantType);
+  ASSERT_NE(plant, nullptr);
+  plant->activity = 28;
+  plant->activity_duration = 37;
+  plant->faze = 5;
+  // A plant at work is in the status entries of the specs table, as a load makes them.
+  RebuildStatusSpecs();
+  const int32_t number = plant->cislo;
+  const uint64_t before = Digest();
+  for (const char* name : {"map.txt", "map.bin", "map.bin2"}) {
+    const TGameStateImage image = CaptureGameState(name);
+    ClearEverything();
+    RestoreGameState(image);
+    const PQMUnit back = object_by_number(number);
+    ASSERT_NE(back, nullptr) << name;
+    EXPECT_EQ(back->activity, 28) << name;
+    EXPECT_EQ(back->activity_duration, 37) << name;
+    EXPECT_EQ(back->faze, 5) << name;
     EXPECT_EQ(Digest(), before) << name;
   }
 }

@@ -1,6 +1,7 @@
 // Activities: the starters and what follows the end of an activity.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <tuple>
 
 #include "engine/engine_modules.h"
@@ -426,6 +427,28 @@ TEST_F(Activities, SpecialResearchAndWeaponForATurretEnd) {
   EXPECT_EQ(turret->activity, 0);
   EXPECT_EQ(f->activity, 0);
   EXPECT_EQ(worker->tasks, nullptr);
+}
+
+// A saved game keeps a factory's combination only while it produces, so the
+// combination goes when the production is over: the vehicle has driven out, or
+// the weapon is mounted on its building.
+TEST_F(Activities, AFactoryHoldsNoCombinationOnceItsProductionIsOver) {
+  TQMBuilding* f = Building(kFactory, 1, 8, 6);
+  f->construct = {1, 1, 1, kCannon};
+  Finish(f, act_produce, 300);
+  ASSERT_EQ(f->activity, act_release_vehicle);
+  EXPECT_EQ((std::array<int32_t, 4>{1, 1, 1, kCannon}), f->construct) << "held while the vehicle waits to leave";
+  Finish(f, act_release_vehicle, 105);
+  EXPECT_EQ(f->activity, 0);
+  EXPECT_EQ((std::array<int32_t, 4>{}), f->construct);
+
+  TQMBuilding* turret = Building(kTurret, 1, 8, 12);
+  turret->activity = act_await_weapon;
+  f->construct = {0, 0, 0, kCannon};
+  f->action_target = turret;
+  Finish(f, act_produce, 300);
+  EXPECT_EQ(f->activity, 0);
+  EXPECT_EQ((std::array<int32_t, 4>{}), f->construct);
 }
 
 TEST_F(Activities, RecycledVehicleIsGone) {

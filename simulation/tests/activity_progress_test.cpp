@@ -3,6 +3,8 @@
 // activities that hold, clamp, wrap or renew their progress.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "simulation/activity_progress.h"
 #include "simulation/grid_placement.h"
 #include "simulation/definitions/game_ids.h"
@@ -143,6 +145,18 @@ TEST_F(ActivityProgressTest, AVehicleAwaitingItsWeaponFollowsTheFactory) {
   f->activity = 0;
   AdvanceActivity(v);
   EXPECT_EQ(v->activity, 0) << "the factory gave up without a 'j' task for it";
+}
+
+TEST_F(ActivityProgressTest, ACancelledProductionLeavesNoCombination) {
+  TQMBuilding* f = Building(kFactory, 1, 10, 10);
+  f->activity = 23;
+  f->faze = 5;
+  f->activity_duration = 40;
+  f->construct = {1, 1, kControlManual, kCannon};
+  Task(f, 'x');
+  AdvanceActivity(f);
+  EXPECT_EQ(f->activity, 0);
+  EXPECT_EQ((std::array<int32_t, 4>{}), f->construct);
 }
 
 TEST_F(ActivityProgressTest, AMineWithoutBaseRunsOutOfSupply) {

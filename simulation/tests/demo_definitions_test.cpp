@@ -56,8 +56,14 @@ TEST_F(DemoDefinitions, LoadInTheGameAndTheEditor) {
     EXPECT_EQ(Definitions.def_max_classes, 12);
     EXPECT_EQ(class_type_of_class(12), 6);
     EXPECT_EQ(Definitions.def_people.classes[12].nation, 0);
-    EXPECT_EQ(Definitions.def_max_buildings, 4);
+    EXPECT_EQ(Definitions.def_max_buildings, 10);
     EXPECT_EQ(building_definition(1).kind, 0);  // a depot
+    // Each nation's factory and laboratory draw power, its power plant gives it.
+    for (const int32_t consumer : {2, 3, 6, 7}) EXPECT_GT(building_definition(consumer).power, 0) << consumer;
+    for (const int32_t plant : {5, 8}) {
+      EXPECT_EQ(building_definition(plant).kind, 28) << plant;
+      EXPECT_LT(building_definition(plant).power, 0) << plant;
+    }
     EXPECT_EQ(building_definition(2).phase_count, 3);
     EXPECT_EQ(building_definition(3).phase_count, 1);
     // The soldier's rifle (second ANIM value): type 1, bursts whose every fourth
@@ -67,7 +73,7 @@ TEST_F(DemoDefinitions, LoadInTheGameAndTheEditor) {
     EXPECT_EQ(Definitions.def_max_enviroments, 2);
     EXPECT_EQ(Definitions.def_enviroments.types[1].env_type, 2);
     EXPECT_EQ(Definitions.def_enviroments.types[1].shapes[2].count(), 1);  // from env_shapes.txt
-    EXPECT_EQ(Definitions.def_techs.count, 4);
+    EXPECT_EQ(Definitions.def_techs.count, 6);
     EXPECT_GT(Definitions.def_micrologic.min_plan, 0);
     EXPECT_EQ(Definitions.def_upgrades.count, 50);
     EXPECT_EQ(Definitions.def_exclamations.count, 3);

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "simulation/objects/hex_geometry.h"
 #include "simulation/tests/world_fixture.h"
+#include "simulation/unit_sight.h"
 #include "simulation/objects/object_table.h"
 #include "map/model/map_grid.h"
 
@@ -120,6 +123,48 @@ TEST_F(GridPlacement, SeenCountsTheHexesEachSideSees) {
   Place_unit(p, false);
   EXPECT_EQ(p->seen[3], 0);
   EXPECT_EQ(p->seen[2], 1);
+}
+
+// A building placed where others see it: they take their sight off and put it
+// back around it, and the building's own sight is on the counters once, so that
+// taking the building away again leaves only theirs.
+TEST_F(GridPlacement, ABuildingPlacedAmongViewersCountsItsSightOnce) {
+  Definitions.def_buildings.types[1].sight = 6;
+  const auto counters = [] {
+    std::vector<int32_t> out;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < map::kHexRowCells; ++x) out.push_back(map::Hex(x, y).sight[1]);
+    return out;
+  };
+  const auto sum = [](const std::vector<int32_t>& v) {
+    int64_t total = 0;
+    for (int32_t c : v) total += c > 0 ? c : 0;
+    return total;
+  };
+  const auto before = counters();
+  // The building's sight alone, where no one else sees.
+  TQMBuilding* alone = Building(15, 12);
+  ASSERT_GT(alone->sight, 0);
+  const int64_t own = sum(counters()) - sum(before);
+  ASSERT_GT(own, 0);
+  RemoveUnitRefreshing(alone, true);
+  alone->placed = 0;
+  destroy_unit(alone, false, false);
+  ASSERT_EQ(counters(), before);
+
+  // Two viewers of side 1 a few hexes away see the site.
+  for (const TPoint at : {TPoint{12, 12}, TPoint{18, 13}}) {
+    TQMHuman* viewer = Person(at.x, at.y);
+    viewer->sight = 5;
+    ApplyUnitSight(viewer, true);
+  }
+  const auto viewers = counters();
+  TQMBuilding* b = Building(15, 12);
+  // Only the building's sight was added: the viewers' counters came back as
+  // they were (the building blocks no hex their sight reached beyond it here).
+  EXPECT_EQ(sum(counters()) - sum(viewers), own);
+  RemoveUnitRefreshing(b, true);
+  EXPECT_EQ(counters(), viewers);
 }
 
 TEST_F(GridPlacement, MovingObjectStandsOnBothHexes) {
