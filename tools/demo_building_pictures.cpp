@@ -223,6 +223,8 @@ int WriteDemoBuildingPictures(const std::filesystem::path& output) {
   Building("buildings\\Ar\\", "kr_workshop", 3, 52);
   Building("buildings\\Ar\\", "kr_lab", 1, 40);
   Building("buildings\\Ar\\", "kr_power", 1, 40);
+  Building("buildings\\Us\\", "vm_lab_module", 1, 28);
+  Building("buildings\\Ar\\", "kr_lab_module", 1, 28);
   Effects();
   Environment();
   Blood();
