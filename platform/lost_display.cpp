@@ -13,8 +13,6 @@
 
 namespace platform {
 
-TPlatformHooks PlatformHooks;
-
 namespace {
 
 // Xlib's handler types; a Display* is passed as an opaque pointer.

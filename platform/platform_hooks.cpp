@@ -1,0 +1,7 @@
+#include "platform/platform_hooks.h"
+
+namespace platform {
+
+TPlatformHooks PlatformHooks;
+
+}  // namespace platform
