@@ -372,9 +372,14 @@ void WriteNodesFileBytes(std::vector<uint8_t>& out) {
   std::copy(header.begin(), header.end(), out.begin());
   uint8_t* at = out.data() + kNodesHeaderBytes;
   for (int32_t row = grid->first_node_row; row <= grid->last_node_row; ++row) {
-    for (int32_t col = grid->first_node_column[row]; col <= grid->last_node_column[row]; ++col) {
-      QUEL_ASSERT(at + kNodeRecordBytes <= out.data() + out.size(), "Node rows beyond the node count", "USave");
-      const map::TNodeCell& n = map::Node(col, row);
+    const int32_t first = grid->first_node_column[row], last = grid->last_node_column[row];
+    if (last < first) continue;
+    QUEL_ASSERT(at + static_cast<size_t>(last - first + 1) * kNodeRecordBytes <= out.data() + out.size(),
+                "Node rows beyond the node count", "USave");
+    // One row's cells in order: the records follow them without a lookup each.
+    const map::TNodeCell* const cells = map::MapModel.NodeRows[row];
+    for (const map::TNodeCell* cell = cells + first; cell <= cells + last; ++cell) {
+      const map::TNodeCell& n = *cell;
       at[0] = n.height;
       at[1] = static_cast<uint8_t>(n.slope);
       at[2] = static_cast<uint8_t>(n.roughness);
@@ -410,10 +415,16 @@ bool LoadNodesBytes(const std::vector<uint8_t>& bytes, std::string_view name) {
     throw foundation::ELoadError(std::string(name) + ": " + std::to_string(bytes.size()) + " bytes where the map's " +
                                  std::to_string(map::MapNodeCount()) + " nodes need " + std::to_string(expected));
   }
+  // The size is checked: the records are taken row by row without a check each.
+  const uint8_t* b = bytes.data() + kNodesHeaderBytes;
   for (int32_t row = first; row <= last; ++row) {
-    for (int32_t col = grid->first_node_column[row]; col <= grid->last_node_column[row]; ++col) {
-      const auto b = in.Bytes(kNodeRecordBytes);
-      map::TNodeCell& n = map::Node(col, row);
+    map::TNodeCell* const cells = map::MapModel.NodeRows[row];
+    const int32_t first_column = grid->first_node_column[row], last_column = grid->last_node_column[row];
+    if (last_column < first_column) continue;
+    const size_t row_bytes = static_cast<size_t>(last_column - first_column + 1) * kNodeRecordBytes;
+    QUEL_ASSERT(b + row_bytes <= bytes.data() + bytes.size(), "Node rows beyond the node count", "ULoad");
+    for (map::TNodeCell* cell = cells + first_column; cell <= cells + last_column; ++cell, b += kNodeRecordBytes) {
+      map::TNodeCell& n = *cell;
       n.height = b[0];
       n.slope = static_cast<int8_t>(b[1]);
       n.roughness = static_cast<int8_t>(b[2]);

@@ -1,5 +1,6 @@
 #include "map/model/map_grid.h"
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/errors.h"
@@ -50,6 +51,20 @@ void Widen(TMapGrid& g, int32_t nx, int32_t ny) {
 
 void SetNodeKinds(const TMapGrid& g);
 
+// Keeps the kinds SetNodeKinds gave the grid's nodes as its size's.
+void RememberNodeKinds(const TMapGrid& g) {
+  TNodeKindsMemo& memo = MapModel.NodeKinds;
+  memo.width = g.width;
+  memo.height = g.height;
+  memo.kinds.clear();
+  for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny) {
+    const TNodeCell* row = g.node_rows[static_cast<size_t>(ny)];
+    for (int32_t nx = g.first_node_column[static_cast<size_t>(ny)]; nx <= g.last_node_column[static_cast<size_t>(ny)];
+         ++nx)
+      memo.kinds.push_back(row[nx].kind);
+  }
+}
+
 }  // namespace
 
 TMapGrid* CreateMap(uint16_t width, uint16_t height) {
@@ -97,9 +112,21 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
   g.inner_bounds.Left += kMapMarginX;
   g.inner_bounds.Right -= kMapMarginX;
 
+  // Each node row is set up in one go while it is in the cache: a row the spare
+  // lent set back as new, the surface offsets, and the kinds when this size's
+  // are known.
+  int64_t node_count = 0;
+  for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny)
+    node_count += g.last_node_column[static_cast<size_t>(ny)] - g.first_node_column[static_cast<size_t>(ny)] + 1;
+  const TNodeKindsMemo& memo = MapModel.NodeKinds;
+  const bool kinds_known =
+      memo.width == w && memo.height == h && static_cast<int64_t>(memo.kinds.size()) == node_count;
+  const uint8_t* kind = kinds_known ? memo.kinds.data() : nullptr;
+  const TNodeCell new_node{};
   for (int32_t ny = g.first_node_row; ny <= g.last_node_row; ++ny) {
     auto& node_block = g.node_blocks[static_cast<size_t>(ny)];
     if (!node_block) node_block = std::make_unique<TNodeCell[]>(kNodeRowCells);
+    else std::fill_n(node_block.get(), kNodeRowCells, new_node);
     TNodeCell* row = node_block.get();
     g.node_rows[static_cast<size_t>(ny)] = row;
     for (int32_t nx = g.first_node_column[static_cast<size_t>(ny)]; nx <= g.last_node_column[static_cast<size_t>(ny)];
@@ -107,7 +134,14 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
       const int32_t a = foundation::RandStream3(2);
       const int32_t d = foundation::RandStream3(2);
       row[nx].roughness = static_cast<int8_t>(a - d);
+      if (kind != nullptr) row[nx].kind = *kind++;
     }
+  }
+  // A lent row outside the node rows (the spare had the same size: none) as new.
+  for (int32_t ny = 0; ny < kMaxNodeRows; ++ny) {
+    if (ny >= g.first_node_row && ny <= g.last_node_row) continue;
+    auto& node_block = g.node_blocks[static_cast<size_t>(ny)];
+    if (node_block) std::fill_n(node_block.get(), kNodeRowCells, new_node);
   }
 
   // The kinds are set through the published tables; an inconsistent grid puts the
@@ -118,6 +152,7 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
   MapModel.CurrentMap = grid.get();
   MapModel.HexRows = g.hex_rows.data();
   MapModel.NodeRows = g.node_rows.data();
+  if (kinds_known) return grid.release();
   try {
     SetNodeKinds(g);
   } catch (...) {
@@ -126,6 +161,7 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
     MapModel.NodeRows = saved_nodes;
     throw;
   }
+  RememberNodeKinds(g);
   return grid.release();
 }
 

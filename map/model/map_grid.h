@@ -142,6 +142,15 @@ struct TMapGrid {
 // The vision slots: one per side that keeps its own sight counters.
 constexpr int32_t kVisionSlots = 9;
 
+// The kinds of a map size's nodes, which depend on the size alone: CreateMap
+// keeps those of the last size it worked them out for, so that a map made again
+// in that size (every load of a saved game) takes them over instead of walking
+// every hex's seven nodes twice. No world state.
+struct TNodeKindsMemo {
+  int32_t width = 0, height = 0;  // the size they belong to; 0 x 0 none
+  std::vector<uint8_t> kinds;     // node row by node row, each over its node range
+};
+
 // The map model's owner record: the current map with its row tables, the areas,
 // the wind and the editor's map settings.
 struct TMapModel {
@@ -173,6 +182,8 @@ struct TMapModel {
   int32_t StorageReuseScopes = 0;
   // The sight walks' reach memo (sight_reach_memo.h): no world state.
   TSightReachMemo SightReach;
+  // The node kinds of the last map size made.
+  TNodeKindsMemo NodeKinds;
 };
 extern TMapModel MapModel;
 
@@ -180,7 +191,8 @@ extern TMapModel MapModel;
 // cannot hold (height 1..400, width >= 1, last column (height div 2) + width - 1
 // <= 520) raises ERangeError naming the size before anything is allocated. It does
 // not free an earlier record. The nodes' surface offsets are drawn from stream 3.
-// A spare map of the same size lends its storage (map_storage_reuse.h).
+// A spare map of the same size lends its storage (map_storage_reuse.h); the node
+// kinds of the size made last are taken over (TNodeKindsMemo).
 TMapGrid* CreateMap(uint16_t width, uint16_t height);
 // Frees the record and its rows; nil is ignored. The globals are left as they are.
 void FreeMap(TMapGrid* grid);

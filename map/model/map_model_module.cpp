@@ -19,6 +19,7 @@ void ResetMapModel() {
   ResetEditorMapSettings();
   MapModel.MapSmallVersion = false;
   ClearSightReachMemo();
+  MapModel.NodeKinds = TNodeKindsMemo{};
 }
 
 }  // namespace map

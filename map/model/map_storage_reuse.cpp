@@ -23,14 +23,11 @@ std::unique_ptr<TMapGrid> NewMapRecord(int32_t width, int32_t height) {
   auto grid = std::make_unique<TMapGrid>();
   std::unique_ptr<TMapGrid> spare = std::move(MapModel.SpareMap);
   if (!spare || spare->width != width || spare->height != height) return grid;
-  // The same size allocates the same rows: each is taken over as a new row.
+  // The same size allocates the same rows: each is taken over as a new row (the
+  // node rows by CreateMap, as it sets each up).
   const THexCell new_hex{};
-  const TNodeCell new_node{};
   for (auto& block : spare->hex_blocks) {
     if (block) std::fill_n(block.get(), kHexRowCells, new_hex);
-  }
-  for (auto& block : spare->node_blocks) {
-    if (block) std::fill_n(block.get(), kNodeRowCells, new_node);
   }
   grid->hex_blocks = std::move(spare->hex_blocks);
   grid->node_blocks = std::move(spare->node_blocks);

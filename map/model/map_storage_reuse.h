@@ -32,7 +32,8 @@ class TMapStorageReuse {
 // else leaves it to the caller to free (false).
 bool KeepAsSpareMap(TMapGrid* grid);
 // For CreateMap: a map record with every field as a new record has it; it holds
-// the spare's rows, each cell as a new row has it, when the spare has this size.
+// the spare's rows when the spare has this size, each hex as a new row has it and
+// the node rows as the spare left them (CreateMap sets every node cell back).
 std::unique_ptr<TMapGrid> NewMapRecord(int32_t width, int32_t height);
 // Frees the spare (module reset).
 void DropSpareMap();

@@ -235,6 +235,51 @@ TEST_F(MapGrid, AMapRemadeInTheFreedStorageEqualsANewOne) {
   EXPECT_EQ(MapModel.SpareMap, nullptr);
 }
 
+// The ranges of a map record, for comparing two records made alike.
+auto RangesOf(const TMapGrid& g) {
+  return std::tuple(g.first_column, g.last_column, g.first_row, g.last_row, g.first_node_column,
+                    g.last_node_column, g.first_node_row, g.last_node_row, g.first_node_row_of, g.last_node_row_of,
+                    g.first_node_col, g.last_node_col, g.pixel_bounds, g.inner_bounds);
+}
+
+// A map whose node kinds are worked out from its hexes, the same size made again
+// with the kinds remembered (in new storage and in the storage of the one freed,
+// scribbled over), and after a map of another size: every cell and range alike.
+TEST_F(MapGrid, NodeKindsRememberedForASizeEqualWorkingThemOut) {
+  const std::tuple<uint16_t, uint16_t> sizes[] = {{1, 1}, {1, 2}, {2, 1}, {9, 7}, {12, 9}, {31, 40}, {80, 64}};
+  for (const auto& [w, h] : sizes) {
+    SCOPED_TRACE(::testing::Message() << w << " x " << h);
+    MapModel.NodeKinds = TNodeKindsMemo{};
+    foundation::InitRandomStreams(5);
+    CreateMap(w, h);
+    const MapCells worked_out = CellsOf(*MapModel.CurrentMap);
+    const auto ranges = RangesOf(*MapModel.CurrentMap);
+    ASSERT_EQ(MapModel.NodeKinds.width, w);
+    ASSERT_EQ(MapModel.NodeKinds.height, h);
+    FreeCurrentMap();
+    foundation::InitRandomStreams(5);
+    CreateMap(w, h);
+    EXPECT_TRUE(CellsOf(*MapModel.CurrentMap) == worked_out) << "remembered kinds in new storage";
+    EXPECT_EQ(RangesOf(*MapModel.CurrentMap), ranges);
+    {
+      const TMapStorageReuse reuse;
+      Scribble(*MapModel.CurrentMap);
+      FreeCurrentMap();
+      foundation::InitRandomStreams(5);
+      CreateMap(w, h);
+      EXPECT_TRUE(CellsOf(*MapModel.CurrentMap) == worked_out) << "remembered kinds in the freed storage";
+      EXPECT_EQ(RangesOf(*MapModel.CurrentMap), ranges);
+      FreeCurrentMap();
+    }
+    CreateMap(static_cast<uint16_t>(w + 3), h);
+    FreeCurrentMap();
+    foundation::InitRandomStreams(5);
+    CreateMap(w, h);
+    EXPECT_TRUE(CellsOf(*MapModel.CurrentMap) == worked_out) << "after a map of another size";
+    FreeCurrentMap();
+  }
+}
+
 TEST_F(MapGrid, NodeQueriesOffTheGridFail) {
   CreateMap(5, 5);
   try {
