@@ -427,6 +427,15 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t n
     __builtin_prefetch(cell, 1);
     if (counter_apart) __builtin_prefetch(&cell->sight[slot], 1);
   };
+  // The column's cell in each row the entry's rings span (a reached hex lies on
+  // the map, so rows off it are never read).
+  std::array<THexCell*, 2 * kReachMemoRings + 1> rows;
+  const TMapGrid& grid = *MapModel.CurrentMap;
+  for (int32_t dr = -kReachMemoRings; dr <= kReachMemoRings; ++dr) {
+    const int32_t r = row + dr;
+    rows[static_cast<size_t>(dr + kReachMemoRings)] =
+        r >= grid.first_row && r <= grid.last_row ? MapModel.HexRows[r] + column : nullptr;
+  }
   std::array<THexCell*, kReachMemoHexes> cells;
   std::array<const TRingHex*, kReachMemoHexes> entries;
   size_t count = 0;
@@ -435,7 +444,7 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t n
     for (uint64_t bits = memo.reached[w]; bits != 0; bits &= bits - 1) {
       const TRingHex& h = hexes[w * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
       entries[count] = &h;
-      cells[count] = &Hex(column + h.dc, row + h.dr);
+      cells[count] = rows[static_cast<size_t>(h.dr + kReachMemoRings)] + h.dc;
       if (count < kCellsAhead) fetch(cells[count]);  // the first ones, which the loop below does not fetch
       ++count;
     }
@@ -475,14 +484,35 @@ void WalkOrReplaySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near
   WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level, &memo, apply);
 }
 
+// The per-hex steps of the walks as functors that the walks' loops inline (an
+// out-of-line call a hex costs more than the update itself).
+// ApplyCellSight for the slot; Shown: whether the fog display follows the slot,
+// so that the walks of the other slots test none of its hooks.
+template <bool Shown>
+struct TCellSightUpdate {
+  int32_t slot;
+  [[gnu::always_inline]] void operator()(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
+    ApplyCellSight(cell, column, row, slot, delta, Shown);
+  }
+};
+// MarkCellSeen for the slot.
+struct TCellSeenMark {
+  size_t slot;
+  [[gnu::always_inline]] void operator()(THexCell& cell, int32_t, int32_t, int32_t) const { MarkCellSeen(cell, slot); }
+};
+
 }  // namespace
 
 void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
                 int32_t far_delta, int32_t near_delta, int32_t detection_level) {
   if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
-  const bool shown = slot == DisplayedSlot();
-  WalkOrReplaySight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level,
-            [&](THexCell& cell, int32_t c, int32_t r, int32_t delta) { ApplyCellSight(cell, c, r, slot, delta, shown); });
+  if (slot == DisplayedSlot()) {
+    WalkOrReplaySight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level,
+                      TCellSightUpdate<true>{slot});
+  } else {
+    WalkOrReplaySight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level,
+                      TCellSightUpdate<false>{slot});
+  }
 }
 
 void ReapplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, int32_t range, int32_t slot,
@@ -494,9 +524,8 @@ void ReapplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_rang
     ApplySight(viewer, column, row, near_range, range, slot, 1, kNearSight, detection_level);
     return;
   }
-  const auto s = static_cast<size_t>(slot);
   WalkOrReplaySight(viewer, column, row, near_range, range, slot, 1, kNearSight, detection_level,
-            [s](THexCell& cell, int32_t, int32_t, int32_t) { MarkCellSeen(cell, s); });
+                    TCellSeenMark{static_cast<size_t>(slot)});
 }
 
 void SightDisc(int32_t column, int32_t row, int32_t range, int32_t delta, int32_t slot) {

@@ -25,6 +25,9 @@
 namespace map {
 
 constexpr int32_t kReachMemoHexes = 1024;  // ring-table hexes an entry holds (rings 1..17)
+constexpr int32_t kReachMemoRings = 17;    // the rings whose hexes all fit in an entry
+static_assert(3 * kReachMemoRings * (kReachMemoRings + 1) <= kReachMemoHexes &&
+              3 * (kReachMemoRings + 1) * (kReachMemoRings + 2) > kReachMemoHexes);
 constexpr int32_t kReachMemoEntries = 32768;
 constexpr int32_t kReachMemoWays = 4;
 

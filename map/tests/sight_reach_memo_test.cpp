@@ -3,6 +3,7 @@
 // the world's writers (trees, buildings, heights), and the memo stays bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -21,20 +22,23 @@ namespace {
 
 using simulation::PQMUnit;
 
-// Every counter, explored byte, seen counter, last-seen kind and found see area.
+// Every counter, explored byte, seen counter, last-seen kind, found see area and
+// the display code the fog display gave each hex from the displayed slot's walks.
 struct ReachMarks {
   SightSnapshot sight;
   std::vector<uint8_t> seen_kinds;
   std::vector<uint8_t> found;
+  std::vector<uint8_t> fog_codes;
   friend bool operator==(const ReachMarks&, const ReachMarks&) = default;
 };
 
 class SightReachMemoTest : public SightTest {
  protected:
   static ReachMarks Marks() {
-    ReachMarks m{Snapshot(), {}, {}};
+    ReachMarks m{Snapshot(), {}, {}, {}};
     ForEachMapHex([&](int32_t, int32_t, const THexCell& cell) {
       m.seen_kinds.insert(m.seen_kinds.end(), cell.seen_kind.begin(), cell.seen_kind.end());
+      m.fog_codes.push_back(cell.fog_code);
     });
     for (int32_t a = 1; a <= kMaxSeeAreas; ++a)
       m.found.insert(m.found.end(), SeeArea(a)->found.begin(), SeeArea(a)->found.end());
@@ -160,6 +164,11 @@ TEST_F(SightReachMemoTest, ReplayedWalksGiveWhatNewWalksGive) {
   EXPECT_GT(replays, MapModel.SightReach.replays + 150) << "replays of the second run " << MapModel.SightReach.replays;
   ASSERT_EQ(replayed.size(), walked.size());
   for (size_t i = 0; i < replayed.size(); ++i) ASSERT_EQ(replayed[i], walked[i]) << "operation " << i;
+  // The displayed slot's walks (side 1) reached the fog display: some hexes show
+  // as seen and some as explored only.
+  const std::vector<uint8_t>& codes = replayed.back().fog_codes;
+  EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](uint8_t c) { return (c & 127) == 1; }));
+  EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](uint8_t c) { return (c & 127) == 2; }));
 }
 
 // Taking away sight walked before a blocker came repeats the walk under the new

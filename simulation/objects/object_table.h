@@ -94,17 +94,22 @@ struct TQMUnit {
   uint8_t nation = 0;  // 0 none or nature
   uint8_t placed = 0;  // 1 while the object stands on the hex grid
   uint8_t dir = 0;     // heading 0..5
+  // What the sight walks read of an occupant lies together, in one cache line of
+  // most records: the kind and heading above, the concealment, the footprint, the
+  // hex and the seen counters. Writers and the digest take fields by name, so the
+  // order here is free.
+  uint8_t hiding = 0;     // derived
+  uint8_t footprint = 0;  // footprint class 0..5 (derived)
   int32_t x = 0;
   int32_t y = 0;
+  TSlotBytes seen{};      // per vision slot
   int32_t health = 0;
   int32_t pool = 0;  // hit-point balance that guards experience
-  uint8_t footprint = 0;  // footprint class 0..5 (derived)
   tshape tvar;            // a building's footprint turned to dir (derived)
   int16_t maxhealth = 0;  // derived
   int32_t speed = 0;      // derived
   int32_t armour = 0;     // derived; divisor of all damage
   int32_t sight = 0;      // derived
-  uint8_t hiding = 0;     // derived
   std::array<int32_t, 4> attack_values{};  // 1..3, derived
   uint8_t attack_type = 0;       // derived
   uint8_t attack_min_range = 0;  // derived
@@ -156,7 +161,6 @@ struct TQMUnit {
   int32_t hit_tick = 0;
   int8_t hit_side = 0;
   std::array<int16_t, kSideCount> unsuitable{};  // per side; -1 normal
-  TSlotBytes seen{};                             // per vision slot
   TObjectRef healer;
   TObjectRef transport;
   struct TLaserLink {
