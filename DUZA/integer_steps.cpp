@@ -535,7 +535,32 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
 
   static const void* const kKinds[] = {&&EXPRESSION, &&COUNT, &&EXPRESSION, &&RETURN, &&ADDRESS, &&STORE};
 
-step:
+  // The end of a step: its instructions counted, the budget tested after a
+  // jump (where the machine tests it), a call made, or the next step run.
+  // Each step's end dispatches the next one itself, which predicts better
+  // than one shared jump.
+#define FINISH()                                                \
+  do {                                                          \
+    left -= s->count;                                           \
+    if (s->jumps && left <= 0) {                                \
+      stop = true;                                              \
+      goto leave;                                               \
+    }                                                           \
+    if (__builtin_expect(s->callNext != nullptr, 0)) goto call; \
+    s = next;                                                   \
+    if (!s) {                                                   \
+      failed = false; /* at an instruction that starts no step */ \
+      goto leave;                                               \
+    }                                                           \
+    goto* kKinds[s->kind];                                      \
+  } while (0)
+#define DONE()         \
+  do {                 \
+    regKind = kRegInt; \
+    regValue = acc;    \
+    FINISH();          \
+  } while (0)
+
   goto* kKinds[s->kind];
 COUNT:
   {
@@ -559,7 +584,7 @@ COUNT:
       pc = s->jump;
       next = s->jumpNext;
     }
-    goto done;
+    DONE();
   }
 EXPRESSION:
   if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;
@@ -613,7 +638,7 @@ INT_OPERATORS(INT_CODE)
 #define TAKE(way)    \
   pc = s->way;         \
   next = s->way##Next; \
-  goto done
+  DONE()
 END_NONE:
   TAKE(end);
 END_PPUSH:
@@ -685,10 +710,9 @@ END_APPEND: {
   const int64_t work = list->items.empty() ? 1 : 2;
   if (left - s->beforeWork - work <= 0) goto leave;
   if (t.reg.IsHeap()) t.reg.Clear();
-  TDuzaVar element;
+  TDuzaVar& element = list->items.emplace_back();
   element.tag = kVarInt;
   element.word = acc;
-  list->items.push_back(std::move(element));
   ++list->size.elements;
   left -= work;
   regKind = kRegList;
@@ -700,7 +724,7 @@ END_APPEND: {
     pc = s->end;
     next = s->endNext;
   }
-  goto settled;
+  FINISH();
 }
 
 #undef TAKE
@@ -730,7 +754,7 @@ ADDRESS: {
   regKind = kRegNone;
   pc = s->end;
   next = s->endNext;
-  goto settled;
+  FINISH();
 }
 
 STORE: {
@@ -754,7 +778,7 @@ STORE: {
     pc = s->end;
     next = s->endNext;
   }
-  goto done;
+  DONE();
 }
 
 RETURN: {
@@ -799,23 +823,12 @@ RETURN: {
     s = &DuzaCode.intSteps[static_cast<size_t>(k)];
   }
   failed = true;
-  goto step;
+  goto* kKinds[s->kind];
 }
 
-done:
-  regKind = kRegInt;
-  regValue = acc;
-settled:
-  left -= s->count;
-  // The machine tests the budget after a jump instruction.
-  if (s->jumps && left <= 0) {
-    stop = true;
-    goto leave;
-  }
-  if (__builtin_expect(s->callNext != nullptr, 0)) goto call;
-  s = next;
-  if (s) goto step;
-  failed = false;  // at an instruction that starts no step
+#undef DONE
+#undef FINISH
+
 leave:
   switch (regKind) {
     case kRegInt: t.reg.SetInt(regValue); break;
@@ -866,7 +879,7 @@ call: {
     counter = nullptr;
     s = s->callNext;
     failed = true;
-    goto step;
+    goto* kKinds[s->kind];
   }
 }
 
