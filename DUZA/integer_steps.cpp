@@ -352,6 +352,15 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
     step.end = start + 5;
     return true;
   }
+  if (first == FOR_IN && is(q + 1, IFFALSE)) {
+    step = TDuzaIntStep();
+    step.kind = kIntStepForIn;
+    step.count = 2;
+    step.jump = code[q + 2];
+    step.jumps = true;
+    step.end = start + 3;
+    return true;
+  }
   if (IsIntegerBinary(first) && is(q + 1, ST_TO_ADDR)) {
     step = TDuzaIntStep();
     step.kind = kIntStepStore;
@@ -533,7 +542,7 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
     NEXT();                                                \
   }
 
-  static const void* const kKinds[] = {&&EXPRESSION, &&COUNT, &&EXPRESSION, &&RETURN, &&ADDRESS, &&STORE};
+  static const void* const kKinds[] = {&&EXPRESSION, &&COUNT, &&EXPRESSION, &&RETURN, &&ADDRESS, &&STORE, &&FOR_IN};
 
   // The end of a step: its instructions counted, the budget tested after a
   // jump (where the machine tests it), a call made, or the next step run.
@@ -772,6 +781,33 @@ STORE: {
   target->SetInt(acc);
   counter = nullptr;
   if (s->tail == kIntTailStoreGo) {
+    pc = s->jump;
+    next = s->jumpNext;
+  } else {
+    pc = s->end;
+    next = s->endNext;
+  }
+  DONE();
+}
+
+FOR_IN: {
+  // The list on the value stack and the loop's variable under it; a list that
+  // another holder shares is copied by the instruction, which counts work.
+  if (vd < 2 || vs[vd - 1].tag != kVarList) goto leave;
+  TDuzaVar& list = vs[vd - 1];
+  if (list.list->head == list.list->items.size()) {
+    acc = 0;
+  } else {
+    if (list.list->refs != 1 || vs[vd - 2].tag != kVarAddress || vs[vd - 2].scope == kScopeQm) goto leave;
+    TDuzaVar* target = DuzaDesignated(t, vs[vd - 2]);
+    // The machine tests the budget right after FOR_IN.
+    if (!target || left - 1 <= 0) goto leave;
+    *target = list.PopFront();
+    // The variable may be a count step's counter.
+    counter = nullptr;
+    acc = 1;
+  }
+  if (acc == 0) {
     pc = s->jump;
     next = s->jumpNext;
   } else {

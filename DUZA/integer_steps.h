@@ -26,7 +26,7 @@
 // the function, counting the CALL (and testing the budget after it, as the
 // machine does) and the set-up's instructions, and runs the body's steps.
 //
-// Four more kinds keep calls, returns and list building in the loop:
+// Five more kinds keep calls, returns and list loops in the loop:
 // - An append step: "v := v ^ [e]" (the target's address pushed, v loaded and
 //   pushed, an integer expression e, PUSH, EMPTY, LIST, ADD, ST_TO_ADDR and
 //   the GO after it) for a v that holds a list no one else holds: e goes
@@ -39,6 +39,9 @@
 // - A store step: an integer operator on the value stack's top and REG, and
 //   ST_TO_ADDR to the address under it (with the GO after it): the end of
 //   "v := a + f(x)" once f has returned.
+// - A for-in step: FOR_IN and the IFFALSE after it, for a list on the value
+//   stack that no one else holds: its next element goes to the loop's
+//   variable.
 //
 // The machine hands a step to DuzaRunIntSteps, which runs it and the steps that
 // follow it in a small loop of its own, where the machine's state fits in
@@ -64,7 +67,8 @@ constexpr int kDuzaIntTemporaries = 8;
 constexpr int kDuzaIntMicroOps = 16;
 constexpr int kDuzaIntOthers = 8;
 
-enum : uint8_t { kIntStepExpression = 0, kIntStepCount, kIntStepAppend, kIntStepReturn, kIntStepAddress, kIntStepStore };
+enum : uint8_t { kIntStepExpression = 0, kIntStepCount, kIntStepAppend, kIntStepReturn, kIntStepAddress, kIntStepStore,
+                 kIntStepForIn };
 
 enum : uint8_t {
   kIntOperandLocal = 0,  // a local at distance 0 (the running function's own)

@@ -243,24 +243,26 @@ void DuzaPrepareDispatch() {
     }
   }
   // A step that no step follows, and that the machine runs as one fused pair
-  // as well (a count step, an address or a store step, or a load, PUSH, a load
+  // as well (a count or for-in step, an address or a store step, or a load, PUSH, a load
   // and an operator whose result stays in REG), is left to the machine:
   // entering the loop of steps for it alone costs more. Return steps stay:
   // the step they go on with is found as they return.
-  bool dropped = false;
-  for (size_t p = 0; p < n; ++p) {
-    const int32_t k = DuzaCode.intStepAt[p];
-    if (k < 0) continue;
-    const TDuzaIntStep& s = DuzaCode.intSteps[static_cast<size_t>(k)];
-    if (s.endNext || s.jumpNext || s.callNext) continue;
-    if (s.kind == kIntStepAddress || s.kind == kIntStepStore || s.fallback == kFusedForIfFalse ||
-        (s.fallback == kFusedLoadBinary && s.tail == kIntTailNone && s.count == 4)) {
-      DuzaCode.fusedOps[p] = s.fallback;
-      DuzaCode.intStepAt[p] = -1;
-      dropped = true;
+  // Dropping a step may leave the one before it alone in turn.
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (size_t p = 0; p < n; ++p) {
+      const int32_t k = DuzaCode.intStepAt[p];
+      if (k < 0) continue;
+      const TDuzaIntStep& s = DuzaCode.intSteps[static_cast<size_t>(k)];
+      if (s.endNext || s.jumpNext || s.callNext) continue;
+      if (s.kind == kIntStepAddress || s.kind == kIntStepStore || s.kind == kIntStepForIn ||
+          s.fallback == kFusedForIfFalse || (s.fallback == kFusedLoadBinary && s.tail == kIntTailNone && s.count == 4)) {
+        DuzaCode.fusedOps[p] = s.fallback;
+        DuzaCode.intStepAt[p] = -1;
+        dropped = true;
+      }
     }
-  }
-  if (dropped) {
+    if (!dropped) break;
     for (TDuzaIntStep& s : DuzaCode.intSteps) {
       s.endNext = stepAt(s.end);
       s.jumpNext = s.jumps ? stepAt(s.jump) : nullptr;

@@ -303,6 +303,37 @@ TEST_P(FusedCalls, GiveWhatTheInstructionsGive) { ExpectCombinedAsSingle(GetPara
 INSTANTIATE_TEST_SUITE_P(Table, FusedCalls, testing::ValuesIn(kCallCases),
                          [](const testing::TestParamInfo<AppendCase>& info) { return info.param.name; });
 
+// A for-in loop takes its list's elements one by one in the loop of steps: every
+// kind of element, variables of every scope, a list another name still holds
+// (copied first, as the instruction does), no list at all, and a loop
+// variable that is a counted loop's counter as well (left holding a list).
+const AppendCase kForInCases[] = {
+    {"ElementsOfEveryKindToVariablesOfEveryScope",
+     "export e, t; var m;\n"
+     "function sum(l); var x, s; function add(v); begin s := s + v; end; begin s := 0; for x in l do add(x); result := s;\n"
+     "end;\n"
+     "starting var x, l, n; begin t := 0; n := 0; l := [1, 'ab', [2, 3], 4.5, 6];\n"
+     "  for x in l do n := n + 1; for e in [7, 8, 9] do t := t + e; for m in l do t := t + 1;\n"
+     "  e := [n, t, m, x, sum([10, 20, 30]), l + 0]; end;",
+     {{"e", "[5,29,6,6,60,5]"}}},
+    {"SharedListsAndNoLists",
+     "export r; starting var x, l, c, t; begin l := [1, 2, 3]; c := l; t := 0;\n"
+     "  for x in l do t := t * 10 + x; for x in c do t := t * 10 + x; for x in 5 do t := t + x; for x in [] do t := 0;\n"
+     "  r := [t, l, c]; end;",
+     {{"r", "[123128,[1,2,3],[1,2,3]]"}}},
+    {"TheLoopVariableIsACounterToo",
+     "export r; starting var i, t; begin t := 0; for i := 1 to 3 do begin for i in [5, [1, 2, 3, 4]] do t := t + 1;\n"
+     "  t := t * 2; end; r := [t, i]; end;",
+     {{"r", "[4,5]"}}},
+};
+
+class ForInSteps : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(ForInSteps, GiveWhatTheInstructionsGive) { ExpectCombinedAsSingle(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Table, ForInSteps, testing::ValuesIn(kForInCases),
+                         [](const testing::TestParamInfo<AppendCase>& info) { return info.param.name; });
+
 // A run of steps that exhausts the budget stops where the machine stops, right
 // after a jump, having counted every instruction of its steps: the same number
 // of single instructions reaches the same state, the last of them a jump.
@@ -360,6 +391,19 @@ TEST(IntegerStepsBudget, AppendsStopWhereTheMachineTestsTheBudget) {
     const Outcome steps = RunStarting(budget);
     EXPECT_TRUE(steps.active);
     ExpectSame(steps, RunStarting(0, budget, {IFFALSE, GO, ADD}));
+  }
+}
+
+// A for-in loop stops at the first place the machine tests its budget (after
+// FOR_IN, after the jumps) at or beyond the budget.
+TEST(IntegerStepsBudget, ForInLoopsStopWhereTheMachineTestsTheBudget) {
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export t; starting var k, l, x; begin l := [1]; for k := 1 to 14 do l := l ^ l; t := 0;\n"
+      "  for k := 1 to 10 do for x in l do t := t + x mod 3; end;"));
+  for (int64_t budget = 100000; budget < 100030; ++budget) {
+    const Outcome steps = RunStarting(budget);
+    EXPECT_TRUE(steps.active);
+    ExpectSame(steps, RunStarting(0, budget, {FOR_IN, IFFALSE, GO, ADD}));
   }
 }
 
