@@ -1,6 +1,7 @@
 #include "DUZA/integer_steps.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "DUZA/script_code.h"
@@ -55,10 +56,11 @@ struct Node {
 constexpr int32_t kOperators[] = {PLUS, MINUS, MUL, DIV, MOD, EQUAL, LESS, LESSEQUAL, GREATER, GREATEREQUAL,
                                   NONEQUAL, AND, OR, XOR};
 
-uint8_t BinaryCode(int32_t op, uint8_t form) {
-  const auto* it = std::find(std::begin(kOperators), std::end(kOperators), op);
-  return static_cast<uint8_t>(kIntBinary + (it - std::begin(kOperators)) * kIntForms + form);
+int OperatorIndex(int32_t op) {
+  return static_cast<int>(std::find(std::begin(kOperators), std::end(kOperators), op) - std::begin(kOperators));
 }
+
+uint8_t BinaryCode(int32_t op, uint8_t form) { return static_cast<uint8_t>(kIntBinary + OperatorIndex(op) * kIntForms + form); }
 
 uint8_t UnaryCode(int32_t op) { return op == NEG ? kIntNeg : op == INC ? kIntInc : op == DEC ? kIntDec : kIntNot; }
 
@@ -73,6 +75,12 @@ class MicroWriter {
     if (node.right < 0) return Write(node.left, temporaries) && Put(UnaryCode(node.op), 0);
     const Node& left = nodes_[node.left];
     const Node& right = nodes_[node.right];
+    if (left.leaf && right.leaf && left.operand.kind == kIntOperandLocal && right.operand.kind == kIntOperandConstant) {
+      step_.maxLocal = std::max(step_.maxLocal, left.operand.number);
+      if (!Put(static_cast<uint8_t>(kIntLocalConstant + OperatorIndex(node.op)), left.operand.number)) return false;
+      step_.micro[count_ - 1].constant = right.operand.number;
+      return true;
+    }
     if (right.leaf)
       return Write(node.left, temporaries) &&
              Put(right.operand, BinaryCode(node.op, kIntFormLocal), BinaryCode(node.op, kIntFormConstant),
@@ -118,7 +126,11 @@ std::vector<TDuzaVar>& VariablesOf(uint8_t kind) {
 
 }  // namespace
 
-bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaIntStep& step) {
+namespace {
+
+// An expression step (or a count step) at start, of at least minCount
+// instructions.
+bool DecodeExpressionStep(const std::vector<int32_t>& code, int32_t start, TDuzaIntStep& step, int32_t minCount) {
   const size_t n = code.size();
   size_t q = static_cast<size_t>(start);
   auto fits = [&](size_t at) { return at < n && at + static_cast<size_t>(DuzaOpLength(code[at])) <= n; };
@@ -227,8 +239,7 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
     ++q;
     ++count;
   }
-  // Two instructions are no better than the machine's fused pairs.
-  if (count < 3) return false;
+  if (count < minCount) return false;
 
   step = TDuzaIntStep();
   step.tail = tail;
@@ -264,6 +275,125 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
   return true;
 }
 
+bool IsAddressLoad(int32_t op) {
+  return op == LD_ADDR_VAR || op == LD_ADDR_LOC || op == LD_ADDR_EXP || op == LD_ADDR_GLOB;
+}
+
+// The load of the variable an address load names.
+int32_t LoadOf(int32_t addressLoad) {
+  switch (addressLoad) {
+    case LD_ADDR_VAR: return LD_VAR;
+    case LD_ADDR_LOC: return LD_LOC;
+    case LD_ADDR_EXP: return LD_EXP;
+    default: return LD_GLOB;
+  }
+}
+
+// The append step "v := v ^ [e]" at start (see the banner), whose target's
+// address load and PUSH stand at start and push.
+bool DecodeAppendStep(const std::vector<int32_t>& code, size_t start, size_t push, TDuzaIntStep& step) {
+  const size_t n = code.size();
+  auto is = [&](size_t at, int32_t op) {
+    return at < n && code[at] == op && at + static_cast<size_t>(DuzaOpLength(op)) <= n;
+  };
+  const size_t load = push + 1;
+  if (!is(load, LoadOf(code[start])) || code[load + 1] != code[start + 1]) return false;
+  if (code[load] == LD_VAR && code[load + 2] != code[start + 2]) return false;
+  const size_t pushList = load + static_cast<size_t>(DuzaOpLength(code[load]));
+  if (!is(pushList, PUSH)) return false;
+  TDuzaIntStep e;
+  if (!DecodeExpressionStep(code, static_cast<int32_t>(pushList + 1), e, 1) || e.kind != kIntStepExpression ||
+      e.tail != kIntTailNone)
+    return false;
+  const size_t r = static_cast<size_t>(e.end);
+  if (!is(r, PUSH) || !is(r + 1, EMPTY) || !is(r + 2, LIST) || !is(r + 3, ADD) || !is(r + 4, ST_TO_ADDR)) return false;
+  step = e;
+  step.kind = kIntStepAppend;
+  step.hasTarget = true;
+  step.target = OperandOf(code, start);
+  if (step.target.kind == kIntOperandLocal) step.maxLocal = std::max(step.maxLocal, step.target.number);
+  // The address and the list under the expression's pushes, then the element.
+  step.depthLimit = kDuzaStackSize - std::max(2 + (kDuzaStackSize - e.depthLimit), 3);
+  step.beforeWork = e.count + 8;
+  step.count = e.count + 9;
+  step.tail = kIntTailStore;
+  step.end = static_cast<int32_t>(r + 5);
+  if (is(r + 5, GO)) {
+    step.tail = kIntTailStoreGo;
+    step.jump = code[r + 6];
+    step.jumps = true;
+    step.count += 1;
+    step.end = static_cast<int32_t>(r + 7);
+  }
+  for (TDuzaIntMicro& m : step.micro) {
+    if (m.code != kIntEndNone) continue;
+    m.code = kIntEndAppend;
+    break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaIntStep& step) {
+  const size_t n = code.size();
+  const size_t q = static_cast<size_t>(start);
+  auto is = [&](size_t at, int32_t op) {
+    return at < n && code[at] == op && at + static_cast<size_t>(DuzaOpLength(op)) <= n;
+  };
+  if (q >= n || q + static_cast<size_t>(DuzaOpLength(code[q])) > n) return false;
+  const int32_t first = code[q];
+  if (first == LD_VAR && code[q + 1] == 0 && is(q + 4, RET)) {
+    step = TDuzaIntStep();
+    step.kind = kIntStepReturn;
+    step.target = OperandOf(code, q);
+    step.maxLocal = step.target.number;
+    step.count = 2;
+    step.end = start + 5;
+    return true;
+  }
+  if (first == FOR_IN && is(q + 1, IFFALSE)) {
+    step = TDuzaIntStep();
+    step.kind = kIntStepForIn;
+    step.count = 2;
+    step.jump = code[q + 2];
+    step.jumps = true;
+    step.end = start + 3;
+    return true;
+  }
+  if (IsIntegerBinary(first) && is(q + 1, ST_TO_ADDR)) {
+    step = TDuzaIntStep();
+    step.kind = kIntStepStore;
+    step.op = first;
+    step.tail = kIntTailStore;
+    step.count = 2;
+    step.end = start + 2;
+    if (is(q + 2, GO)) {
+      step.tail = kIntTailStoreGo;
+      step.jump = code[q + 3];
+      step.jumps = true;
+      step.count = 3;
+      step.end = start + 4;
+    }
+    return true;
+  }
+  // Two instructions are no better than the machine's fused pairs.
+  if (DecodeExpressionStep(code, start, step, 3)) return true;
+  if (!IsAddressLoad(first)) return false;
+  const size_t push = q + static_cast<size_t>(DuzaOpLength(first));
+  if (!is(push, PUSH)) return false;
+  if (DecodeAppendStep(code, q, push, step)) return true;
+  step = TDuzaIntStep();
+  step.kind = kIntStepAddress;
+  step.hasTarget = true;
+  step.target = OperandOf(code, q);
+  if (step.target.kind == kIntOperandLocal) step.maxLocal = step.target.number;
+  step.depthLimit = kDuzaStackSize - 1;
+  step.count = 2;
+  step.end = static_cast<int32_t>(push + 1);
+  return true;
+}
+
 
 namespace {
 
@@ -275,22 +405,51 @@ inline int32_t FrameRoom(const TDuzaThread& t) {
   return base < 0 || base > kDuzaStackSize ? 0 : kDuzaStackSize - base;
 }
 
+// x op y for a store step's operator, as the instruction computes it for two
+// integers; false for a division by 0 (the instruction reports it).
+[[gnu::always_inline]] inline bool StoreStepBinary(int32_t op, int32_t x, int32_t y, int32_t& r) {
+  const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+  switch (op) {
+    case PLUS: r = static_cast<int32_t>(ux + uy); return true;
+    case MINUS: r = static_cast<int32_t>(ux - uy); return true;
+    case MUL: r = static_cast<int32_t>(ux * uy); return true;
+    case DIV: if (y == 0) return false; r = y == -1 ? static_cast<int32_t>(0u - ux) : x / y; return true;
+    case MOD: if (y == 0) return false; r = y == -1 ? 0 : x % y; return true;
+    case EQUAL: r = x == y; return true;
+    case LESS: r = x < y; return true;
+    case LESSEQUAL: r = x <= y; return true;
+    case GREATER: r = x > y; return true;
+    case GREATEREQUAL: r = x >= y; return true;
+    case NONEQUAL: r = x != y; return true;
+    case AND: r = x != 0 && y != 0; return true;
+    case OR: r = x != 0 || y != 0; return true;
+    default: r = (x != 0) != (y != 0); return true;
+  }
+}
+
+// What REG holds after the steps run so far: as before the run, an integer,
+// nothing (a value was pushed), or a copy of an append step's list.
+enum : uint8_t { kRegAsBefore = 0, kRegInt, kRegNone, kRegList };
+
 }  // namespace
 
 TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t left) {
   TDuzaVar* const ps = t.params.get();
+  TDuzaVar* const vs = t.values.get();
+  const int32_t codeLength = DuzaCode.length();
   // The frame of distance-0 locals, as DuzaLocalSlot finds it; it changes only
   // where a step goes on with a call. A step reads and writes only locals up
   // to frameRoom.
   int32_t frameRoom = FrameRoom(t);
   TDuzaVar* frame = ps + (frameRoom ? kDuzaStackSize - frameRoom : 0);
-  // Every step leaves an integer in REG; only the last one is stored.
-  bool regSet = false;
+  // Only the last step's REG is stored.
+  uint8_t regKind = kRegAsBefore;
   int32_t regValue = 0;
+  const TDuzaVar* regList = nullptr;
   bool stop = false, failed = true;
-  // The count steps' counter and limit: the value stack is the same for every
-  // step of the run, so they are checked once; steps store only integers, so
-  // the counter stays one.
+  // The count steps' counter and limit: they are checked once while the value
+  // stack stays the same (steps that push or pop forget them); steps store
+  // only integers, so the counter stays one.
   TDuzaVar* counter = nullptr;
   int32_t limit = 0;
   const TDuzaVar* others[kDuzaIntOthers];
@@ -298,9 +457,9 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
 
   const TDuzaIntStep* s = &DuzaCode.intSteps[static_cast<size_t>(DuzaCode.intStepAt[static_cast<size_t>(pc)])];
   const TDuzaIntStep* next;
-  const TDuzaIntMicro* m;
+  const TDuzaIntMicro* m = nullptr;
   const TDuzaVar* v;
-  int32_t acc;
+  int32_t acc = 0;
 
   // The accumulator program runs threaded: each micro operation jumps straight
   // to the next one's code. Integers wrap; div and mod by -1 have the
@@ -321,15 +480,17 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
   X(11, acc = x != 0 && y != 0)                                                                        \
   X(12, acc = x != 0 || y != 0)                                                                        \
   X(13, acc = (x != 0) != (y != 0))
+#define INT_LOCAL_CONSTANT_LABEL(index, compute) &&LC##index,
 #define INT_LABELS(index, compute) \
   &&B##index##L, &&B##index##K, &&B##index##O, &&B##index##RL, &&B##index##RK, &&B##index##RO, &&B##index##RT,
   static const void* const kMicro[] = {
       &&LOAD_LOCAL, &&LOAD_CONSTANT, &&LOAD_OTHER, &&SAVE, &&NEG_, &&INC_, &&DEC_, &&NOT_,
       &&END_NONE, &&END_PPUSH, &&END_IFFALSE, &&END_IFTRUE,
-      &&END_STORE_LOCAL, &&END_STORE_LOCAL_GO, &&END_STORE_OTHER, &&END_STORE_OTHER_GO,
-      INT_OPERATORS(INT_LABELS)};
+      &&END_STORE_LOCAL, &&END_STORE_LOCAL_GO, &&END_STORE_OTHER, &&END_STORE_OTHER_GO, &&END_APPEND,
+      INT_OPERATORS(INT_LABELS) INT_OPERATORS(INT_LOCAL_CONSTANT_LABEL)};
 #undef INT_LABELS
-  static_assert(sizeof kMicro / sizeof kMicro[0] == kIntBinary + 14 * kIntForms);
+#undef INT_LOCAL_CONSTANT_LABEL
+  static_assert(sizeof kMicro / sizeof kMicro[0] == kIntLocalConstant + 14);
 #define NEXT() goto* kMicro[(++m)->code]
 #define FETCH(pointer) \
   v = (pointer);       \
@@ -373,10 +534,45 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
     const int32_t x = temporaries[m->arg], y = acc;        \
     compute;                                               \
     NEXT();                                                \
+  }                                                        \
+  LC##index : {                                            \
+    FETCH(&frame[m->arg]);                                 \
+    const int32_t x = v->word, y = m->constant;            \
+    compute;                                               \
+    NEXT();                                                \
   }
 
-step:
-  if (s->kind == kIntStepCount) {
+  static const void* const kKinds[] = {&&EXPRESSION, &&COUNT, &&EXPRESSION, &&RETURN, &&ADDRESS, &&STORE, &&FOR_IN};
+
+  // The end of a step: its instructions counted, the budget tested after a
+  // jump (where the machine tests it), a call made, or the next step run.
+  // Each step's end dispatches the next one itself, which predicts better
+  // than one shared jump.
+#define FINISH()                                                \
+  do {                                                          \
+    left -= s->count;                                           \
+    if (s->jumps && left <= 0) {                                \
+      stop = true;                                              \
+      goto leave;                                               \
+    }                                                           \
+    if (__builtin_expect(s->callNext != nullptr, 0)) goto call; \
+    s = next;                                                   \
+    if (!s) {                                                   \
+      failed = false; /* at an instruction that starts no step */ \
+      goto leave;                                               \
+    }                                                           \
+    goto* kKinds[s->kind];                                      \
+  } while (0)
+#define DONE()         \
+  do {                 \
+    regKind = kRegInt; \
+    regValue = acc;    \
+    FINISH();          \
+  } while (0)
+
+  goto* kKinds[s->kind];
+COUNT:
+  {
     if (!counter) {
       if (vd < 2) goto leave;
       const TDuzaVar& a = t.values[vd - 2];
@@ -397,8 +593,9 @@ step:
       pc = s->jump;
       next = s->jumpNext;
     }
-    goto done;
+    DONE();
   }
+EXPRESSION:
   if (vd > s->depthLimit || s->maxLocal > frameRoom) goto leave;
   for (int j = 0; j < s->otherCount; ++j) {
     const TDuzaIntOperand& o = s->others[j];
@@ -450,7 +647,7 @@ INT_OPERATORS(INT_CODE)
 #define TAKE(way)    \
   pc = s->way;         \
   next = s->way##Next; \
-  goto done
+  DONE()
 END_NONE:
   TAKE(end);
 END_PPUSH:
@@ -493,24 +690,189 @@ END_STORE_OTHER_GO: {
   TAKE(end);
 }
 
+END_APPEND: {
+  // The target holds a list that no one else holds (REG may hold it too: the
+  // instructions overwrite REG before the ADD), whose array no for-in loop
+  // has started to walk, with room for one more element; the machine charges
+  // the work after the ADD, which must leave budget.
+  const TDuzaIntOperand& o = s->target;
+  TDuzaVar* target;
+  if (o.kind == kIntOperandLocal) {
+    target = &frame[o.number];
+  } else if (o.kind == kIntOperandOuter) {
+    const int32_t slot = DuzaLocalSlot(t, o.distance, o.number);
+    if (!slot) goto leave;
+    target = &ps[slot];
+  } else {
+    std::vector<TDuzaVar>& vars = VariablesOf(o.kind);
+    if (o.number < 1 || o.number >= static_cast<int32_t>(vars.size())) goto leave;
+    target = &vars[o.number];
+  }
+  if (target->tag != kVarList) goto leave;
+  TDuzaList* const list = target->list;
+  const bool regHolds = t.reg.tag == kVarList && t.reg.list == list;
+  if (list->refs != 1 + static_cast<int32_t>(regHolds) || list->head != 0) goto leave;
+  const TDuzaValueSize& size = list->sized ? list->size : DuzaRecountList(list);
+  if (size.elements >= kDuzaMaxListElements || size.bytes > kDuzaMaxTextBytes || size.depth > kDuzaMaxListDepth)
+    goto leave;
+  // Building [e] counts one unit, joining it to a list that has elements one more.
+  const int64_t work = list->items.empty() ? 1 : 2;
+  if (left - s->beforeWork - work <= 0) goto leave;
+  if (t.reg.IsHeap()) t.reg.Clear();
+  TDuzaVar& element = list->items.emplace_back();
+  element.tag = kVarInt;
+  element.word = acc;
+  ++list->size.elements;
+  left -= work;
+  regKind = kRegList;
+  regList = target;
+  if (s->tail == kIntTailStoreGo) {
+    pc = s->jump;
+    next = s->jumpNext;
+  } else {
+    pc = s->end;
+    next = s->endNext;
+  }
+  FINISH();
+}
+
 #undef TAKE
 
-done:
-  regSet = true;
-  regValue = acc;
-  left -= s->count;
-  // The machine tests the budget after a jump instruction.
-  if (s->jumps && left <= 0) {
-    stop = true;
-    goto leave;
+ADDRESS: {
+  // The target's address onto the value stack, REG left empty.
+  if (vd >= kDuzaStackSize || s->maxLocal > frameRoom) goto leave;
+  const TDuzaIntOperand& o = s->target;
+  int8_t scope = kDuzaScopeSlot;
+  int32_t number = o.number;
+  switch (o.kind) {
+    case kIntOperandLocal: number = static_cast<int32_t>(frame - ps) + o.number; break;
+    case kIntOperandOuter:
+      number = DuzaLocalSlot(t, o.distance, o.number);
+      if (!number) goto leave;
+      break;
+    case kIntOperandModule: scope = kScopeModule; break;
+    case kIntOperandExport: scope = kScopeExport; break;
+    default: scope = kScopeGlobal; break;
   }
-  if (__builtin_expect(s->callNext != nullptr, 0)) goto call;
-  s = next;
-  if (s) goto step;
-  failed = false;  // at an instruction that starts no step
+  // Slots above the depth hold no string or list.
+  TDuzaVar& pushed = vs[vd++];
+  pushed.tag = kVarAddress;
+  pushed.scope = scope;
+  pushed.word = number;
+  counter = nullptr;
+  regKind = kRegNone;
+  pc = s->end;
+  next = s->endNext;
+  FINISH();
+}
+
+STORE: {
+  // REG's integer and the one on top of the value stack, stored to the
+  // address under it.
+  int32_t y;
+  if (regKind == kRegInt) y = regValue;
+  else if (regKind == kRegAsBefore && t.reg.tag == kVarInt) y = t.reg.word;
+  else goto leave;
+  if (vd < 2 || vs[vd - 1].tag != kVarInt || vs[vd - 2].tag != kVarAddress || vs[vd - 2].scope == kScopeQm)
+    goto leave;
+  TDuzaVar* target = DuzaDesignated(t, vs[vd - 2]);
+  if (!target || !StoreStepBinary(s->op, vs[vd - 1].word, y, acc)) goto leave;
+  vd -= 2;
+  target->SetInt(acc);
+  counter = nullptr;
+  if (s->tail == kIntTailStoreGo) {
+    pc = s->jump;
+    next = s->jumpNext;
+  } else {
+    pc = s->end;
+    next = s->endNext;
+  }
+  DONE();
+}
+
+FOR_IN: {
+  // The list on the value stack and the loop's variable under it; a list that
+  // another holder shares is copied by the instruction, which counts work.
+  if (vd < 2 || vs[vd - 1].tag != kVarList) goto leave;
+  TDuzaVar& list = vs[vd - 1];
+  if (list.list->head == list.list->items.size()) {
+    acc = 0;
+  } else {
+    if (list.list->refs != 1 || vs[vd - 2].tag != kVarAddress || vs[vd - 2].scope == kScopeQm) goto leave;
+    TDuzaVar* target = DuzaDesignated(t, vs[vd - 2]);
+    // The machine tests the budget right after FOR_IN.
+    if (!target || left - 1 <= 0) goto leave;
+    *target = list.PopFront();
+    // The variable may be a count step's counter.
+    counter = nullptr;
+    acc = 1;
+  }
+  if (acc == 0) {
+    pc = s->jump;
+    next = s->jumpNext;
+  } else {
+    pc = s->end;
+    next = s->endNext;
+  }
+  DONE();
+}
+
+RETURN: {
+  // The frame as the return finds it, and the result an integer.
+  int32_t* const cs = t.calls.get();
+  const int32_t depth = t.callDepth;
+  if (depth < 3) goto leave;
+  const int32_t display = cs[depth - 1], base = cs[depth - 2];
+  if (display < 0 || display > depth - 3 || base < 0 || base > t.paramDepth || s->maxLocal > frameRoom ||
+      frame[s->target.number].tag != kVarInt)
+    goto leave;
+  acc = frame[s->target.number].word;
+  for (int32_t d = t.paramDepth; d > base; --d) {
+    TDuzaVar& slot = ps[d];
+    if (slot.IsHeap()) slot.Clear();
+    else std::memset(static_cast<void*>(&slot), 0, sizeof slot);
+  }
+  t.paramDepth = base;
+  t.callDepth = depth - 3 - display;
+  pc = cs[t.callDepth];
+  left -= s->count;
+  frameRoom = FrameRoom(t);
+  frame = ps + (frameRoom ? kDuzaStackSize - frameRoom : 0);
+  counter = nullptr;
+  regKind = kRegInt;
+  regValue = acc;
+  failed = false;
+  if (pc < 0 || pc >= codeLength) goto leave;
+  if (DuzaCode.fusedOps[static_cast<size_t>(pc)] == PUSH) {
+    // The caller pushes the result, as the machine does right after a return.
+    if (vd >= kDuzaStackSize) goto leave;
+    TDuzaVar& pushed = vs[vd++];
+    pushed.tag = kVarInt;
+    pushed.word = acc;
+    regKind = kRegNone;
+    --left;
+    if (++pc >= codeLength) goto leave;
+  }
+  {
+    const int32_t k = DuzaCode.intStepAt[static_cast<size_t>(pc)];
+    if (k < 0) goto leave;
+    s = &DuzaCode.intSteps[static_cast<size_t>(k)];
+  }
+  failed = true;
+  goto* kKinds[s->kind];
+}
+
+#undef DONE
+#undef FINISH
+
 leave:
-  if (regSet) t.reg.SetInt(regValue);
-  return {pc, left, stop, failed && !stop};
+  switch (regKind) {
+    case kRegInt: t.reg.SetInt(regValue); break;
+    case kRegNone: t.reg.Clear(); break;
+    case kRegList: t.reg = *regList; break;
+    default: break;
+  }
+  return {pc, left, vd, stop, failed && !stop};
 
   // Kept apart from the loop of steps, which it leaves or enters again.
 call: {
@@ -544,6 +906,7 @@ call: {
     const int32_t value = code[target + 1];
     for (int32_t j = 1; j <= s->callSlots; ++j) ps[t.paramDepth + j].SetInt(value);
     t.paramDepth += s->callSlots;
+    regKind = kRegInt;
     regValue = value;
     left -= 1 + s->callSlots;
     pc = target + 2 + s->callSlots;
@@ -552,7 +915,7 @@ call: {
     counter = nullptr;
     s = s->callNext;
     failed = true;
-    goto step;
+    goto* kKinds[s->kind];
   }
 }
 

@@ -26,6 +26,23 @@
 // the function, counting the CALL (and testing the budget after it, as the
 // machine does) and the set-up's instructions, and runs the body's steps.
 //
+// Five more kinds keep calls, returns and list loops in the loop:
+// - An append step: "v := v ^ [e]" (the target's address pushed, v loaded and
+//   pushed, an integer expression e, PUSH, EMPTY, LIST, ADD, ST_TO_ADDR and
+//   the GO after it) for a v that holds a list no one else holds: e goes
+//   behind its elements in place.
+// - A return step: a function's result loaded and returned (LD_VAR of its own
+//   local, RET) when the result is an integer; the PUSH at the caller's place
+//   runs with it, and the run goes on with the step there, if any.
+// - An address step: an assignment's target pushed (LD_ADDR_VAR/LOC/EXP/GLOB,
+//   PUSH) ahead of a step, such as one that pushes a call's argument.
+// - A store step: an integer operator on the value stack's top and REG, and
+//   ST_TO_ADDR to the address under it (with the GO after it): the end of
+//   "v := a + f(x)" once f has returned.
+// - A for-in step: FOR_IN and the IFFALSE after it, for a list on the value
+//   stack that no one else holds: its next element goes to the loop's
+//   variable.
+//
 // The machine hands a step to DuzaRunIntSteps, which runs it and the steps that
 // follow it in a small loop of its own, where the machine's state fits in
 // registers. Until a step's effects, nothing has changed: so when an operand is
@@ -50,7 +67,8 @@ constexpr int kDuzaIntTemporaries = 8;
 constexpr int kDuzaIntMicroOps = 16;
 constexpr int kDuzaIntOthers = 8;
 
-enum : uint8_t { kIntStepExpression = 0, kIntStepCount };
+enum : uint8_t { kIntStepExpression = 0, kIntStepCount, kIntStepAppend, kIntStepReturn, kIntStepAddress, kIntStepStore,
+                 kIntStepForIn };
 
 enum : uint8_t {
   kIntOperandLocal = 0,  // a local at distance 0 (the running function's own)
@@ -70,6 +88,7 @@ enum : uint8_t {
   kIntNeg, kIntInc, kIntDec, kIntNot,                  // acc := op acc
   kIntEndNone, kIntEndPPush, kIntEndIfFalse, kIntEndIfTrue,
   kIntEndStoreLocal, kIntEndStoreLocalGo, kIntEndStoreOther, kIntEndStoreOtherGo,  // X: the target
+  kIntEndAppend,  // an append step's element
   kIntBinary,  // + the operator's index * kIntForms + the form
 };
 // The forms of a binary micro operation: acc := acc op X, or (reversed)
@@ -79,6 +98,9 @@ enum : uint8_t {
   kIntFormReversedLocal, kIntFormReversedConstant, kIntFormReversedOther, kIntFormReversedTemporary,
   kIntForms
 };
+// acc := a local op a constant, the most common expression ("n - 1", "i < 10"),
+// in one micro operation: + the operator's index.
+constexpr uint8_t kIntLocalConstant = kIntBinary + 14 * kIntForms;
 
 // What an expression step does with its result.
 enum : uint8_t {
@@ -99,6 +121,7 @@ struct TDuzaIntOperand {
 struct TDuzaIntMicro {
   uint8_t code;
   int32_t arg;  // local number, constant, index into others, temporary
+  int32_t constant = 0;  // kIntLocalConstant: the constant (arg is the local)
 };
 
 struct TDuzaIntStep {
@@ -112,13 +135,15 @@ struct TDuzaIntStep {
   int32_t depthLimit = 0;  // the most value stack entries below the stretch's own pushes
   int32_t maxLocal = 0;    // the highest distance-0 local number read or written (0: none)
   int32_t count = 0;       // instructions in the stretch
+  int32_t beforeWork = 0;  // append steps: the instructions up to ADD, after which the machine charges work
+  int32_t op = 0;          // store steps: the operator
   int32_t end = 0;         // the position after the stretch
   int32_t jump = 0;        // the jump target of tails StoreGo, IfFalse, IfTrue and count steps
   // The steps that start at end and at jump (nullptr: none), set once the
   // table of steps is complete.
   const TDuzaIntStep* endNext = nullptr;
   const TDuzaIntStep* jumpNext = nullptr;
-  TDuzaIntOperand target;  // the assignment's variable (tails Store, StoreGo)
+  TDuzaIntOperand target;  // the assignment's variable (tails Store, StoreGo); a return step's local
   TDuzaIntMicro micro[kDuzaIntMicroOps];
   TDuzaIntOperand others[kDuzaIntOthers];  // operands other than distance-0 locals and constants
   // A step that pushes the last argument of a call (tail PPush, a CALL at
@@ -138,6 +163,7 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t p, TDuzaIntStep
 struct TDuzaStepRun {
   int32_t pc = 0;     // the position to go on from
   int64_t left = 0;   // the budget left
+  int32_t valueDepth = 0;  // the value stack's depth (address, store and return steps change it)
   bool stop = false;  // the budget ran out at a step's jump: the thread stops at pc
   bool failed = false;  // the step at pc could not run as one: its instructions run one by one
 };

@@ -16,25 +16,8 @@ namespace duza {
 
 namespace {
 
-TDuzaVar* VariableAt(std::vector<TDuzaVar>& vars, int32_t k) {
-  return k >= 1 && k < static_cast<int32_t>(vars.size()) ? &vars[k] : nullptr;
-}
-
 // The storage an address designates; nullptr for a game variable or a bad address.
-[[gnu::always_inline]] inline TDuzaVar* Designated(TDuzaThread& t, const TDuzaVar& a) {
-  switch (a.scope) {
-    case kScopeGlobal: return VariableAt(DuzaMachine.DuzaScripts.globals, a.word);
-    case kScopeExport: return VariableAt(DuzaMachine.DuzaScripts.exports, a.word);
-    case kScopeModule: return VariableAt(DuzaMachine.DuzaScripts.modules, a.word);
-    case kDuzaScopeSlot: return a.word >= 1 && a.word <= kDuzaStackSize ? &t.params[a.word] : nullptr;
-    default:
-      if (a.scope >= 0 && a.scope < kDuzaScopeSlot) {
-        const int32_t slot = DuzaLocalSlot(t, a.scope, a.word);
-        return slot ? &t.params[slot] : nullptr;
-      }
-      return nullptr;
-  }
-}
+[[gnu::always_inline]] inline TDuzaVar* Designated(TDuzaThread& t, const TDuzaVar& a) { return DuzaDesignated(t, a); }
 
 bool Comparable(const TDuzaVar& x, const TDuzaVar& y) { return var_types_comparable(x.tag, y.tag); }
 
@@ -260,22 +243,26 @@ void DuzaPrepareDispatch() {
     }
   }
   // A step that no step follows, and that the machine runs as one fused pair
-  // as well (a count step, or a load, PUSH, a load and an operator whose
-  // result stays in REG), is left to the machine: entering the loop of steps
-  // for it alone costs more.
-  bool dropped = false;
-  for (size_t p = 0; p < n; ++p) {
-    const int32_t k = DuzaCode.intStepAt[p];
-    if (k < 0) continue;
-    const TDuzaIntStep& s = DuzaCode.intSteps[static_cast<size_t>(k)];
-    if (s.endNext || s.jumpNext || s.callNext) continue;
-    if (s.fallback == kFusedForIfFalse || (s.fallback == kFusedLoadBinary && s.tail == kIntTailNone && s.count == 4)) {
-      DuzaCode.fusedOps[p] = s.fallback;
-      DuzaCode.intStepAt[p] = -1;
-      dropped = true;
+  // as well (a count or for-in step, an address or a store step, or a load, PUSH, a load
+  // and an operator whose result stays in REG), is left to the machine:
+  // entering the loop of steps for it alone costs more. Return steps stay:
+  // the step they go on with is found as they return.
+  // Dropping a step may leave the one before it alone in turn.
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (size_t p = 0; p < n; ++p) {
+      const int32_t k = DuzaCode.intStepAt[p];
+      if (k < 0) continue;
+      const TDuzaIntStep& s = DuzaCode.intSteps[static_cast<size_t>(k)];
+      if (s.endNext || s.jumpNext || s.callNext) continue;
+      if (s.kind == kIntStepAddress || s.kind == kIntStepStore || s.kind == kIntStepForIn ||
+          s.fallback == kFusedForIfFalse || (s.fallback == kFusedLoadBinary && s.tail == kIntTailNone && s.count == 4)) {
+        DuzaCode.fusedOps[p] = s.fallback;
+        DuzaCode.intStepAt[p] = -1;
+        dropped = true;
+      }
     }
-  }
-  if (dropped) {
+    if (!dropped) break;
     for (TDuzaIntStep& s : DuzaCode.intSteps) {
       s.endNext = stepAt(s.end);
       s.jumpNext = s.jumps ? stepAt(s.jump) : nullptr;
@@ -1083,6 +1070,7 @@ int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {
       const TDuzaStepRun run = DuzaRunIntSteps(t, vd, at, left + 1);
       pc = run.pc;
       left = run.left;
+      vd = run.valueDepth;
       if (run.stop) goto stop;
       --left;
       at = pc++;

@@ -133,6 +133,25 @@ struct TDuzaMachine {
 };
 extern TDuzaMachine DuzaMachine;
 
+// The storage an address designates; nullptr for a game variable or a bad address.
+[[gnu::always_inline]] inline TDuzaVar* DuzaDesignated(TDuzaThread& t, const TDuzaVar& a) {
+  auto at = [](std::vector<TDuzaVar>& vars, int32_t k) {
+    return k >= 1 && k < static_cast<int32_t>(vars.size()) ? &vars[k] : nullptr;
+  };
+  switch (a.scope) {
+    case kScopeGlobal: return at(DuzaMachine.DuzaScripts.globals, a.word);
+    case kScopeExport: return at(DuzaMachine.DuzaScripts.exports, a.word);
+    case kScopeModule: return at(DuzaMachine.DuzaScripts.modules, a.word);
+    case kDuzaScopeSlot: return a.word >= 1 && a.word <= kDuzaStackSize ? &t.params[a.word] : nullptr;
+    default:
+      if (a.scope >= 0 && a.scope < kDuzaScopeSlot) {
+        const int32_t slot = DuzaLocalSlot(t, a.scope, a.word);
+        return slot ? &t.params[slot] : nullptr;
+      }
+      return nullptr;
+  }
+}
+
 
 TDuzaThread* DuzaNewThread();
 void DuzaInitThread(TDuzaThread& t);

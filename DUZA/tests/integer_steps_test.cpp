@@ -30,8 +30,10 @@ struct Outcome {
 
 // Runs the starting block of the compiled program from fresh variables: with
 // steps (one DuzaExecute of up to max instructions) or, when max is 0, one
-// instruction per call until the thread ends or has run stepLimit instructions.
-Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000) {
+// instruction per call until the thread ends or has run stepLimit instructions
+// (with stops given: until the first of those instructions that ends at or
+// beyond stepLimit, the places where the machine tests its budget).
+Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000, const std::vector<int32_t>& stops = {}) {
   DuzaFreeAllThreads();
   DuzaClearVariables();
   Outcome out;
@@ -47,9 +49,11 @@ Outcome RunStarting(int64_t max, int64_t stepLimit = 1'000'000) {
   if (max > 0) {
     out.count = DuzaExecute(t, max, false);
   } else {
-    while (t.active && out.count < stepLimit) {
+    while (t.active) {
       out.lastOp = DuzaCode.code[static_cast<size_t>(t.pc)];
       out.count += DuzaExecute(t, 1, false);
+      if (out.count >= stepLimit && (stops.empty() || std::find(stops.begin(), stops.end(), out.lastOp) != stops.end()))
+        break;
     }
   }
   out.vars = DuzaVariableTexts();
@@ -187,6 +191,21 @@ const AppendCase kAppendCases[] = {
      "  for i := 1 to 9000 do begin l := l ^ [i * k]; if i = 8500 then m := l; end;\n"
      "  s := s + (l + 0) + (m + 0) + l[9000] + m[8500]; end; r := [s, m[1], m + 0]; end;",
      {{"r", "[87500,2,8500]"}}},
+    // Targets of every scope, an enclosing function's local among them.
+    {"AppendsToVariablesOfEveryScope",
+     "export e; var m;\n"
+     "function outer(n); var l;\n"
+     "  function inner(k); var j; begin for j := 1 to k do l := l ^ [j * n]; result := l + 0; end;\n"
+     "begin l := []; result := [inner(2), inner(1), l]; end;\n"
+     "starting var i; begin e := []; m := [7]; for i := 1 to 3 do begin e := e ^ [i]; m := m ^ [i - 1]; end;\n"
+     "  e := [e, m, outer(5)]; end;",
+     {{"e", "[[1,2,3],[7,0,1,2],[2,3,[5,10,5]]]"}}},
+    // An element that is no integer, and a target that holds no list, take
+    // the instructions; the next pass appends in place again.
+    {"ElementsAndTargetsThatAreNoIntegerLists",
+     "export r; starting var i, l, s, x; begin l := [0]; s := 'ab'; x := 4;\n"
+     "  for i := 1 to 3 do begin l := l ^ [s]; l := l ^ [i]; s := i; x := x ^ [i]; end; r := [l + 0, x]; end;",
+     {{"r", "[7,[4,1,2,3]]"}}},
     {"AnElementTooDeepEndsTheThread",
      "export r; starting var i, l, d; begin d := 0; for i := 1 to 1000 do d := [d]; l := [7]; r := 1;\n"
      "  l := l ^ [d]; r := 2; end;",
@@ -248,6 +267,21 @@ const AppendCase kCallCases[] = {
      "function down(n); begin if n > 0 then result := down(n - 1) + n; end;\n"
      "starting r := [outer(7), down(50)];",
      {{"r", "[[30,14,14],1275]"}}},
+    // Results stored once the call in their expression has returned, to
+    // variables of every scope.
+    {"ResultsStoredAfterCalls",
+     "export r, g; var m;\n"
+     "function f(x); begin result := x * 3; end;\n"
+     "function twice(x); var y; function h(z); begin y := y - f(z); result := y; end;\n"
+     "begin y := x; result := h(2) + h(x) * 2; end;\n"
+     "starting var k; begin m := 5 + f(2); g := m - f(1); k := 7 * f(m); r := [g, m, k, twice(4), twice(0) - f(twice(1))];\n"
+     "end;",
+     {{"r", "[8,11,231,-30,45]"}}},
+    {"DivisionByZeroAfterACall",
+     "export r; function f(x); begin result := x - 1; end;\n"
+     "starting var a, b; begin a := 10 div f(1); b := 9 div f(0); r := [a, b]; end;",
+     {{"r", "[0,-9]"}},
+     "division by zero"},
     // Recursion without end: the call stack runs out at a call, or the
     // parameter stack while the body sets up its locals.
     {"TheCallStackRunsOutAtACall",
@@ -267,6 +301,37 @@ class FusedCalls : public testing::TestWithParam<AppendCase> {};
 TEST_P(FusedCalls, GiveWhatTheInstructionsGive) { ExpectCombinedAsSingle(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Table, FusedCalls, testing::ValuesIn(kCallCases),
+                         [](const testing::TestParamInfo<AppendCase>& info) { return info.param.name; });
+
+// A for-in loop takes its list's elements one by one in the loop of steps: every
+// kind of element, variables of every scope, a list another name still holds
+// (copied first, as the instruction does), no list at all, and a loop
+// variable that is a counted loop's counter as well (left holding a list).
+const AppendCase kForInCases[] = {
+    {"ElementsOfEveryKindToVariablesOfEveryScope",
+     "export e, t; var m;\n"
+     "function sum(l); var x, s; function add(v); begin s := s + v; end; begin s := 0; for x in l do add(x); result := s;\n"
+     "end;\n"
+     "starting var x, l, n; begin t := 0; n := 0; l := [1, 'ab', [2, 3], 4.5, 6];\n"
+     "  for x in l do n := n + 1; for e in [7, 8, 9] do t := t + e; for m in l do t := t + 1;\n"
+     "  e := [n, t, m, x, sum([10, 20, 30]), l + 0]; end;",
+     {{"e", "[5,29,6,6,60,5]"}}},
+    {"SharedListsAndNoLists",
+     "export r; starting var x, l, c, t; begin l := [1, 2, 3]; c := l; t := 0;\n"
+     "  for x in l do t := t * 10 + x; for x in c do t := t * 10 + x; for x in 5 do t := t + x; for x in [] do t := 0;\n"
+     "  r := [t, l, c]; end;",
+     {{"r", "[123128,[1,2,3],[1,2,3]]"}}},
+    {"TheLoopVariableIsACounterToo",
+     "export r; starting var i, t; begin t := 0; for i := 1 to 3 do begin for i in [5, [1, 2, 3, 4]] do t := t + 1;\n"
+     "  t := t * 2; end; r := [t, i]; end;",
+     {{"r", "[4,5]"}}},
+};
+
+class ForInSteps : public testing::TestWithParam<AppendCase> {};
+
+TEST_P(ForInSteps, GiveWhatTheInstructionsGive) { ExpectCombinedAsSingle(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Table, ForInSteps, testing::ValuesIn(kForInCases),
                          [](const testing::TestParamInfo<AppendCase>& info) { return info.param.name; });
 
 // A run of steps that exhausts the budget stops where the machine stops, right
@@ -313,6 +378,32 @@ TEST(IntegerStepsBudget, CallsWithLocalsStopAfterTheSameInstructions) {
     EXPECT_GE(steps.count, budget);
     EXPECT_LT(steps.count, budget + 40);
     ExpectSame(steps, RunStarting(0, steps.count));
+  }
+}
+
+// Appends that charge their work: a budget spent anywhere in the loop stops
+// at the first place the machine tests it (the loop's jumps, and the ADD,
+// whose work is charged right after it) at or beyond the budget.
+TEST(IntegerStepsBudget, AppendsStopWhereTheMachineTestsTheBudget) {
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export r; starting var i, l; begin l := []; for i := 1 to 100000 do l := l ^ [i mod 7]; r := l + 0; end;"));
+  for (int64_t budget = 100000; budget < 100030; ++budget) {
+    const Outcome steps = RunStarting(budget);
+    EXPECT_TRUE(steps.active);
+    ExpectSame(steps, RunStarting(0, budget, {IFFALSE, GO, ADD}));
+  }
+}
+
+// A for-in loop stops at the first place the machine tests its budget (after
+// FOR_IN, after the jumps) at or beyond the budget.
+TEST(IntegerStepsBudget, ForInLoopsStopWhereTheMachineTestsTheBudget) {
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export t; starting var k, l, x; begin l := [1]; for k := 1 to 14 do l := l ^ l; t := 0;\n"
+      "  for k := 1 to 10 do for x in l do t := t + x mod 3; end;"));
+  for (int64_t budget = 100000; budget < 100030; ++budget) {
+    const Outcome steps = RunStarting(budget);
+    EXPECT_TRUE(steps.active);
+    ExpectSame(steps, RunStarting(0, budget, {FOR_IN, IFFALSE, GO, ADD}));
   }
 }
 
