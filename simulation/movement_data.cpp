@@ -336,13 +336,15 @@ void set_passability(THexCell& c, int32_t col, int32_t row) {
 // The summary of the centre node (weight 3) and the six corners at the centre
 // plus the direction steps: two in the node row above, two beside the centre,
 // two in the row below. above and below point at the nodes in the centre's column.
-uint8_t summary_around(const map::TNodeCell* above, const map::TNodeCell* centre, const map::TNodeCell* below) {
-  const map::TNodeCell* corners[6] = {above, above - 1, centre + 1, centre - 1, below + 1, below};
-  int32_t amount = 3 * node_amount_class(*centre), upright = 3 * node_upright_class(*centre);
-  for (const map::TNodeCell* k : corners) {
-    amount += node_amount_class(*k);
-    upright += node_upright_class(*k);
-  }
+// Inlined: the whole-map pass asks it for every hex.
+[[gnu::always_inline]] inline uint8_t summary_around(const map::TNodeCell* above, const map::TNodeCell* centre,
+                                                     const map::TNodeCell* below) {
+  const int32_t amount = 3 * node_amount_class(centre[0]) + node_amount_class(above[0]) +
+                         node_amount_class(above[-1]) + node_amount_class(centre[1]) + node_amount_class(centre[-1]) +
+                         node_amount_class(below[1]) + node_amount_class(below[0]);
+  const int32_t upright = 3 * node_upright_class(centre[0]) + node_upright_class(above[0]) +
+                          node_upright_class(above[-1]) + node_upright_class(centre[1]) +
+                          node_upright_class(centre[-1]) + node_upright_class(below[1]) + node_upright_class(below[0]);
   return static_cast<uint8_t>(amount / 9 + 16 * (upright / 9));
 }
 
