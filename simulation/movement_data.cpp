@@ -333,11 +333,24 @@ void set_passability(THexCell& c, int32_t col, int32_t row) {
   }
 }
 
+// The summary of the centre node (weight 3) and the six corners at the centre
+// plus the direction steps: two in the node row above, two beside the centre,
+// two in the row below. above and below point at the nodes in the centre's column.
+// Inlined: the whole-map pass asks it for every hex.
+[[gnu::always_inline]] inline uint8_t summary_around(const map::TNodeCell* above, const map::TNodeCell* centre,
+                                                     const map::TNodeCell* below) {
+  const int32_t amount = 3 * node_amount_class(centre[0]) + node_amount_class(above[0]) +
+                         node_amount_class(above[-1]) + node_amount_class(centre[1]) + node_amount_class(centre[-1]) +
+                         node_amount_class(below[1]) + node_amount_class(below[0]);
+  const int32_t upright = 3 * node_upright_class(centre[0]) + node_upright_class(above[0]) +
+                          node_upright_class(above[-1]) + node_upright_class(centre[1]) +
+                          node_upright_class(centre[-1]) + node_upright_class(below[1]) + node_upright_class(below[0]);
+  return static_cast<uint8_t>(amount / 9 + 16 * (upright / 9));
+}
+
 // The summary the nodes around a passable hex give; false for a hex whose nodes
 // the grid does not hold (it keeps its summary).
 bool summary_of_nodes(int32_t col, int32_t row, uint8_t& summary) {
-  // The centre node (weight 3) and the six corners at the centre plus the direction
-  // steps: two in the node row above, two beside the centre, two in the row below.
   const TPoint n = hex_to_node(col, row);
   const map::TNodeCell* above = node_at(n.x, n.y - 1);
   const map::TNodeCell* centre = node_at(n.x, n.y);
@@ -346,13 +359,7 @@ bool summary_of_nodes(int32_t col, int32_t row, uint8_t& summary) {
       n.x + 1 >= map::kNodeRowCells) {
     return false;
   }
-  const map::TNodeCell* corners[6] = {above, above - 1, centre + 1, centre - 1, below + 1, below};
-  int32_t amount = 3 * node_amount_class(*centre), upright = 3 * node_upright_class(*centre);
-  for (const map::TNodeCell* k : corners) {
-    amount += node_amount_class(*k);
-    upright += node_upright_class(*k);
-  }
-  summary = static_cast<uint8_t>(amount / 9 + 16 * (upright / 9));
+  summary = summary_around(above, centre, below);
   return true;
 }
 
@@ -399,25 +406,54 @@ void GrassSummariesOfNodes(TGrassSummaryGrid& out) {
   if (g == nullptr) return;
   out.first_row = g->first_row;
   int64_t size = 0;
+  int32_t least_column = INT32_MAX, most_column = INT32_MIN;
   for (int32_t r = g->first_row; r <= g->last_row; ++r) {
-    out.row_start.push_back(size - g->first_column[static_cast<size_t>(r)]);
-    size += std::max(0, g->last_column[static_cast<size_t>(r)] - g->first_column[static_cast<size_t>(r)] + 1);
+    const int32_t first = g->first_column[static_cast<size_t>(r)], last = g->last_column[static_cast<size_t>(r)];
+    out.row_start.push_back(size - first);
+    size += std::max(0, last - first + 1);
+    if (first <= last) {
+      least_column = std::min(least_column, first);
+      most_column = std::max(most_column, last);
+    }
   }
   out.values.resize(static_cast<size_t>(size));
-  // By hex rows: the cell's own value, and whether the nodes decide it (a
-  // passable ground); then by node rows, whose nodes lie side by side.
-  std::vector<bool> by_nodes(static_cast<size_t>(size));
-  for_each_map_hex([&](int32_t c, int32_t r) {
-    const THexCell& cell = map::Hex(c, r);
-    const size_t i = out.index(c, r);
-    const bool passable = ground_nartab(cell.ground_kind) > 0;
-    out.values[i] = passable ? cell.grass_summary : kImpassableSummary;
-    by_nodes[i] = passable;
-  });
-  for_map_by_node_rows([&](int32_t c, int32_t r) {
-    const size_t i = out.index(c, r);
-    if (by_nodes[i]) summary_of_nodes(c, r, out.values[i]);
-  });
+  if (size == 0) return;
+  // Whether a ground lets the nodes decide (NARTAB above 0), by ground kind.
+  std::array<bool, 256> by_nodes{};
+  for (size_t k = 0; k < by_nodes.size(); ++k) by_nodes[k] = ground_nartab(static_cast<int32_t>(k)) > 0;
+  // One pass in the order of the centre nodes' rows: the hexes with column + row
+  // = sum have their centres on node row sum + 1, three node columns apart, so
+  // the three node rows they read are looked up once for them all. What each hex
+  // stores is summary_of_nodes' value (see GrassSummaryOfNodes).
+  THexCell* const* hex_rows = map::MapModel.HexRows;
+  const map::TNodeCell* const* node_rows = map::MapModel.NodeRows;
+  const auto node_row = [&](int32_t y) -> const map::TNodeCell* {
+    return y >= 0 && y < map::kMaxNodeRows ? node_rows[y] : nullptr;
+  };
+  const int32_t first_row = g->first_row, last_row = g->last_row;
+  for (int32_t sum = least_column + first_row; sum <= most_column + last_row; ++sum) {
+    const map::TNodeCell* above = node_row(sum);
+    const map::TNodeCell* centre = node_row(sum + 1);
+    const map::TNodeCell* below = node_row(sum + 2);
+    const bool rows_held = above != nullptr && centre != nullptr && below != nullptr;
+    const int32_t top = std::max(first_row, sum - most_column), bottom = std::min(last_row, sum - least_column);
+    for (int32_t r = bottom; r >= top; --r) {
+      const int32_t c = sum - r;
+      if (c < g->first_column[static_cast<size_t>(r)] || c > g->last_column[static_cast<size_t>(r)]) continue;
+      const THexCell& cell = hex_rows[r][c];
+      uint8_t& value = out.values[static_cast<size_t>(out.row_start[static_cast<size_t>(r - first_row)] + c)];
+      if (!by_nodes[cell.ground_kind]) {
+        value = kImpassableSummary;
+        continue;
+      }
+      const int32_t x = 2 * c - r + 1;  // the centre node's column
+      if (!rows_held || x < 1 || x + 1 >= map::kNodeRowCells) {
+        value = cell.grass_summary;
+        continue;
+      }
+      value = summary_around(above + x, centre + x, below + x);
+    }
+  }
 }
 
 void UpdateHexGrassSummary(int32_t col, int32_t row) {

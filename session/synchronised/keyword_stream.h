@@ -128,26 +128,27 @@ class savestream {
   // for the text form).
   size_t written_size() const { return binary_ ? out_used_ : 0; }
 
-  // The binary form's most frequent calls are written out here; the rest of
-  // each (the text form, a stream not open for writing) is in the .cpp.
-  void sl_write_keyword(kw k) {  // a keyword
+  // The binary form's most frequent calls are written out here, always inlined
+  // (a large writer such as the object records' otherwise gets them as calls);
+  // the rest of each (the text form, a stream not open for writing) is in the .cpp.
+  [[gnu::always_inline]] void sl_write_keyword(kw k) {  // a keyword
     if (binary_writing()) put_byte(static_cast<uint8_t>(k));
     else other_write_keyword(k);
   }
-  void sl_write_keyword_ln(kw k) {  // a keyword, then the end of the line
+  [[gnu::always_inline]] void sl_write_keyword_ln(kw k) {  // a keyword, then the end of the line
     sl_write_keyword(k);
     sl_write_eoln();
   }
-  void sl_write_eoln() {  // the end of a text line
+  [[gnu::always_inline]] void sl_write_eoln() {  // the end of a text line
     if (!binary_writing()) other_write_eoln();
   }
-  void sl_write_int(int32_t v) {  // an integer
+  [[gnu::always_inline]] void sl_write_int(int32_t v) {  // an integer
     if (binary_writing()) put_u32(static_cast<uint32_t>(v));
     else other_write_int(v);
   }
   // A keyword, integers and the end of the line, as those calls one by one
   // write them; the binary form takes the room for the whole line at once.
-  void sl_write_line(kw k, std::initializer_list<int32_t> values) {
+  [[gnu::always_inline]] void sl_write_line(kw k, std::initializer_list<int32_t> values) {
     if (!binary_writing()) return other_write_line(k, values);
     uint8_t* at = room(1 + 4 * values.size());
     *at++ = static_cast<uint8_t>(k);
@@ -155,7 +156,7 @@ class savestream {
   }
   void sl_write_hex(int32_t v, int digits);  // an integer, hexadecimal in text
   void sl_write_real(double x);          // a real
-  void sl_write_bool(bool b) {  // a boolean
+  [[gnu::always_inline]] void sl_write_bool(bool b) {  // a boolean
     if (binary_writing()) put_byte(b ? 1 : 0);
     else other_write_bool(b);
   }
@@ -198,11 +199,12 @@ class savestream {
   void sl_close_read();  // ends reading and frees the data
 
   // 1..kKeywordCount, 0 for an unknown word (or byte), 255 at the end of the data.
-  int sl_read_keyword() {
+  // The binary form's readers are always inlined, as the writers above.
+  [[gnu::always_inline]] int sl_read_keyword() {
     if (binary_reading() && pos_ < data_.size()) return last_keyword_ = data_[pos_++];
     return other_read_keyword();
   }
-  int32_t sl_read_int() {  // an integer
+  [[gnu::always_inline]] int32_t sl_read_int() {  // an integer
     if (binary_reading() && data_.size() - pos_ >= 4) {
       const uint8_t* p = data_.data() + pos_;
       pos_ += 4;
@@ -214,7 +216,7 @@ class savestream {
   int32_t sl_read_int_in(int32_t lo, int32_t hi, std::string_view what);
   int32_t sl_read_hex();        // an integer, hexadecimal in text
   double sl_read_real();        // a real ("," reads as "." in text)
-  bool sl_read_bool() {  // a boolean (text: "T..." or "t..." true)
+  [[gnu::always_inline]] bool sl_read_bool() {  // a boolean (text: "T..." or "t..." true)
     if (binary_reading() && pos_ < data_.size()) return data_[pos_++] != 0;
     return other_read_bool();
   }
@@ -256,8 +258,8 @@ class savestream {
   void begin_write(std::string_view name, std::string target);
   void begin_read(std::vector<uint8_t> bytes, std::string_view name);
   void require(State s) const;
-  bool binary_writing() const { return binary_ && state_ == State::writing; }
-  bool binary_reading() const { return binary_ && state_ == State::reading; }
+  [[gnu::always_inline]] bool binary_writing() const { return binary_ && state_ == State::writing; }
+  [[gnu::always_inline]] bool binary_reading() const { return binary_ && state_ == State::reading; }
   // The calls above in the text form, or refused when the stream is not open
   // for them; in the binary form reading past the end is the error.
   void other_write_keyword(kw k);
@@ -276,22 +278,22 @@ class savestream {
   void put(const void* data, size_t count);
   // Binary output goes into data_, of which out_used_ bytes are written: the next
   // count bytes, the buffer grown first when it is full.
-  uint8_t* room(size_t count) {
+  [[gnu::always_inline]] uint8_t* room(size_t count) {
     if (out_used_ + count > data_.size()) grow(out_used_ + count);
     uint8_t* at = data_.data() + out_used_;
     out_used_ += count;
     return at;
   }
   void grow(size_t needed);
-  void put_byte(uint8_t b) { *room(1) = b; }
+  [[gnu::always_inline]] void put_byte(uint8_t b) { *room(1) = b; }
   // Little-endian, in one step: the writer's most frequent field.
-  static uint8_t* put_u32_at(uint8_t* at, uint32_t v) {
+  [[gnu::always_inline]] static uint8_t* put_u32_at(uint8_t* at, uint32_t v) {
     const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                               static_cast<uint8_t>(v >> 24)};
     std::memcpy(at, bytes, 4);
     return at + 4;
   }
-  void put_u32(uint32_t v) { put_u32_at(room(4), v); }
+  [[gnu::always_inline]] void put_u32(uint32_t v) { put_u32_at(room(4), v); }
 
   bool binary_ = false;
   bool bin2_ = false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "map/model/map_grid.h"
 #include "map/model/sight.h"
 #include "session/synchronised/session_values.h"
@@ -267,6 +269,54 @@ TEST_F(MovementData, TheMapsSummariesAtOnceAreEachHexsSummary) {
   map::FreeCurrentMap();
   GrassSummariesOfNodes(grid);
   EXPECT_TRUE(grid.values.empty());
+}
+
+// Over maps of several sizes with grass, grounds and cell summaries strewn at
+// random (and node rows the grid does not hold), the whole map's summaries at
+// once agree with each hex's summary asked alone.
+TEST_F(MovementData, TheMapsSummariesAtOnceMatchEachHexOverATableOfMaps) {
+  struct Case {
+    uint16_t width, height;
+    int32_t dropped_node_row;  // a node row taken from the grid, -1 none
+  };
+  const Case cases[] = {{1, 1, -1}, {2, 3, -1}, {12, 12, 7}, {37, 5, -1}, {5, 41, 20}, {321, 400, 300}};
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (const Case& c : cases) {
+    map::FreeCurrentMap();
+    const map::TMapGrid* g = map::CreateMap(c.width, c.height);
+    ASSERT_NE(g, nullptr);
+    for (int32_t y = 0; y < map::kMaxNodeRows; ++y) {
+      map::TNodeCell* row = map::MapModel.NodeRows[y];
+      if (row == nullptr) continue;
+      for (int32_t x = 0; x < map::kNodeRowCells; ++x) {
+        row[x].grass_amount = static_cast<uint8_t>(next());
+        row[x].grass_variant = static_cast<uint8_t>(next());
+      }
+    }
+    if (c.dropped_node_row >= 0) map::MapModel.NodeRows[c.dropped_node_row] = nullptr;
+    int32_t impassable = 0, by_nodes = 0;
+    map::ForEachMapHex([&](int32_t, int32_t, map::THexCell& cell) {
+      cell.ground_kind = static_cast<uint8_t>(next() % 22);  // 0 and 21 lie outside NARTAB
+      cell.grass_summary = static_cast<uint8_t>(next());
+      if (ground_nartab(cell.ground_kind) <= 0) ++impassable;
+      else ++by_nodes;
+    });
+    TGrassSummaryGrid grid;
+    GrassSummariesOfNodes(grid);
+    ASSERT_EQ(grid.values.size(), static_cast<size_t>(impassable + by_nodes)) << c.width << "x" << c.height;
+    int32_t differing = 0;
+    std::string first;
+    map::ForEachMapHex([&](int32_t col, int32_t row, map::THexCell&) {
+      if (grid.at(col, row) != GrassSummaryOfNodes(col, row) && differing++ == 0)
+        first = std::to_string(col) + "," + std::to_string(row);
+    });
+    EXPECT_EQ(differing, 0) << c.width << "x" << c.height << ", first at " << first;
+    if (c.width * c.height > 100) EXPECT_GT(impassable, 0) << c.width << "x" << c.height;
+  }
 }
 
 TEST_F(MovementData, TreesCloseHexesAndTreeCrossingVehiclesPassThem) {
