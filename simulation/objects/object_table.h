@@ -88,7 +88,6 @@ using TSlotBytes = std::array<uint8_t, kSideCount>;
 struct TQMUnit {
   int16_t cislo = 0;  // object number: 1..20000 in the table, negative in the arrival list
   uint32_t serial = 0;  // this record's identity for TObjectRef (see the banner)
-  std::string ident;  // at most 12 characters; unique without regard to case
   uint8_t kind = 0;
   uint8_t side = 0;    // 0..8
   uint8_t nation = 0;  // 0 none or nature
@@ -104,53 +103,24 @@ struct TQMUnit {
   int32_t y = 0;
   TSlotBytes seen{};      // per vision slot
   int32_t health = 0;
-  int32_t pool = 0;  // hit-point balance that guards experience
-  tshape tvar;            // a building's footprint turned to dir (derived)
-  int16_t maxhealth = 0;  // derived
-  int32_t speed = 0;      // derived
-  int32_t armour = 0;     // derived; divisor of all damage
-  int32_t sight = 0;      // derived
-  std::array<int32_t, 4> attack_values{};  // 1..3, derived
-  uint8_t attack_type = 0;       // derived
-  uint8_t attack_min_range = 0;  // derived
-  uint8_t attack_range = 0;      // derived; nonzero marks an armed object
+  // What the step of every object reads or writes, idle ones included, lies
+  // next: with the fields above it fills the first lines of the record, so
+  // that the whole-world passes fetch few lines an object.
+  int32_t activity = 0;  // 59 holds the object off the grid
+  int32_t activity_duration = 0;
+  int32_t faze = 0;
   TQMTask* tasks = nullptr;      // head of the task list
   TObjectRef fire_target;
   int32_t last_target = 0;
   int32_t aim_x = 0, aim_y = 0;
   uint8_t fire_mode = 0;
-  TObjectRef action_target;
+  uint8_t attack_type = 0;       // derived
+  uint8_t attack_min_range = 0;  // derived
+  uint8_t attack_range = 0;      // derived; nonzero marks an armed object
   bool plan_flag = false;
-  int32_t nostop = 0;
-  int32_t plan = 0;  // packed pending steps, four bits each, lowest first
-  int32_t expire_stops_to_attack = 0;
   bool unitmode = false;
-  int32_t mode_x = 0, mode_y = 0;
-  int32_t remember_x = 0, remember_y = 0;
-  int16_t remember_inside = 0;
-  int32_t path_a = 0, path_b = 0;
-  int32_t away_ticks = 0;
-  int32_t search_failures = 0;
-  int32_t mc_commands = 0;
-  int32_t activity = 0;  // 59 holds the object off the grid
-  std::array<int32_t, 4> action_params{};  // 1..3
-  bool activity_changed = false;
-  int32_t activity_duration = 0;
-  int32_t faze = 0;
-  TDodgeRequest* request = nullptr;
-  TDodgeRequest* plnena_zadost = nullptr;
-  int32_t anim_state = 0;
-  int32_t dying = 0;
-  int32_t stav1 = 0;  // people: hit countdown; crates: crates on the hex 1..5
-  int32_t arrival_tick = 0;
-  int32_t anim_state4 = 0;
-  uint8_t kirsa_flag = 0;
-  int32_t step_x = 0, step_y = 0;
-  uint8_t step_dir = 0;      // 6 = none
-  uint8_t step_heading = 0;
   bool moving = false;
   uint8_t state = 0;
-  int32_t nervousness = 0;
   uint8_t weapon_loading = 0;
   uint8_t weapon_loading2 = 0;
   int8_t attack_a = 0;
@@ -159,6 +129,45 @@ struct TQMUnit {
   int32_t attack_d = 0;
   int32_t hit_by = 0;
   int32_t hit_tick = 0;
+  int32_t dying = 0;
+  int32_t arrival_tick = 0;
+  float time_budget = 0;
+  bool step_disabled = false;
+  int8_t crater_dx = 0, crater_dy = 0;
+  int32_t idle_ticks = 0;
+  int32_t hit_clock2 = 0;
+  uint8_t selected = 0;
+  std::string ident;  // at most 12 characters; unique without regard to case
+  int32_t pool = 0;  // hit-point balance that guards experience
+  tshape tvar;            // a building's footprint turned to dir (derived)
+  int16_t maxhealth = 0;  // derived
+  int32_t speed = 0;      // derived
+  int32_t armour = 0;     // derived; divisor of all damage
+  int32_t sight = 0;      // derived
+  std::array<int32_t, 4> attack_values{};  // 1..3, derived
+  TObjectRef action_target;
+  int32_t nostop = 0;
+  int32_t plan = 0;  // packed pending steps, four bits each, lowest first
+  int32_t expire_stops_to_attack = 0;
+  int32_t mode_x = 0, mode_y = 0;
+  int32_t remember_x = 0, remember_y = 0;
+  int16_t remember_inside = 0;
+  int32_t path_a = 0, path_b = 0;
+  int32_t away_ticks = 0;
+  int32_t search_failures = 0;
+  int32_t mc_commands = 0;
+  std::array<int32_t, 4> action_params{};  // 1..3
+  bool activity_changed = false;
+  TDodgeRequest* request = nullptr;
+  TDodgeRequest* plnena_zadost = nullptr;
+  int32_t anim_state = 0;
+  int32_t stav1 = 0;  // people: hit countdown; crates: crates on the hex 1..5
+  int32_t anim_state4 = 0;
+  uint8_t kirsa_flag = 0;
+  int32_t step_x = 0, step_y = 0;
+  uint8_t step_dir = 0;      // 6 = none
+  uint8_t step_heading = 0;
+  int32_t nervousness = 0;
   int8_t hit_side = 0;
   std::array<int16_t, kSideCount> unsuitable{};  // per side; -1 normal
   TObjectRef healer;
@@ -169,16 +178,10 @@ struct TQMUnit {
   };
   std::array<TLaserLink, 5> laser_links{};  // 1..4
   int32_t lapser_x = 0, lapser_y = 0;
-  float time_budget = 0;
-  bool step_disabled = false;
   uint8_t CrateType = 0;
-  int8_t crater_dx = 0, crater_dy = 0;
-  int32_t idle_ticks = 0;
   int32_t grid_count = 0;
   int32_t hit_clock = 0;   // display only (wall clock)
   int32_t alert_clock = 0;
-  int32_t hit_clock2 = 0;
-  uint8_t selected = 0;
   uint8_t sel_echo = 0;
   int32_t sel_value1 = 0;
   int16_t sel_value2 = 0, sel_value3 = 0;
@@ -209,9 +212,15 @@ struct TQMUnit {
 
 // The person part.
 struct TQMHuman : TQMUnit {
+  // The person fields the step of every person reads come first.
+  uint8_t class_ = 0;  // class 1..99
+  TObjectRef inside;
+  int32_t stun = 0;
+  uint8_t remotecount = 0;
+  bool crawl = false;
+  int32_t aktivniutok = 0;
   std::string name;  // at most 30 characters
   uint8_t sex = 0;     // 1 or 2
-  uint8_t class_ = 0;  // class 1..99
   std::array<int16_t, 3> attr{};          // 1..2
   std::array<uint8_t, 5> skill{};         // 1..4
   std::array<uint8_t, 5> bskill{};        // 1..4
@@ -229,8 +238,6 @@ struct TQMHuman : TQMUnit {
   screens::TXichtPortret* portrait = nullptr;  // the person's face portrait (the game screens make it)
   int32_t random_seed = 0;
   int32_t class_value = 0;
-  TObjectRef inside;
-  bool crawl = false;
   int32_t cargo_kind = 0;
   int32_t cargo_amount = 0;
   int32_t inside_param = 0;
@@ -242,13 +249,10 @@ struct TQMHuman : TQMUnit {
   bool other_flag = false;
   uint8_t fortified = 0;
   int32_t taskdelay = 0;
-  uint8_t remotecount = 0;
   TObjectRef tamer;  // a tamed creature's tamer
   int32_t leap_state = 0;
   char speaker = 0;
   uint8_t voice = 0;
-  int32_t aktivniutok = 0;
-  int32_t stun = 0;
   int32_t other_value = 0;
   // Palettes: 512-entry palette blocks of the graphics core, owned by the object
   // and given back through the palette registry.
