@@ -270,13 +270,15 @@ struct TSmokeElement {
   int8_t count = 0;
 };
 struct TSmokeRing {
-  std::array<TSmokeElement, 15> elements{};
   uint8_t head = 0, tail = 0;  // empty when equal
   std::array<uint8_t, 3> intensity{};
+  std::array<TSmokeElement, 15> elements{};
 };
 
 // The vehicle part.
 struct TQMVehicle : TQMUnit {
+  // What the step of every vehicle reads comes first: its make, driver, fuel,
+  // passenger count and the smoke ring's ends.
   uint8_t chassis = 0;
   uint8_t motor = 0;    // engine 1..3
   uint8_t control = 0;  // 2 remote control, 4 animal control
@@ -286,23 +288,23 @@ struct TQMVehicle : TQMUnit {
   uint8_t turn_time = 0;
   uint8_t rotate_type = 0;
   TObjectRef driver;
+  bool out_of_fuel = false;
+  uint8_t passenger_count = 0;
+  int32_t fuel = 0;
+  int32_t fuel_max = 0;
+  TSmokeRing smoke;
   int32_t driver_tick = 0;
   TObjectRef remote_driver;
   int16_t weapon_dest_dir = 0;
   int32_t cargo_total = 0;
   std::array<int32_t, 5> cargo{};  // 1..4
-  int32_t fuel = 0;
-  int32_t fuel_max = 0;
-  bool out_of_fuel = false;
   std::array<TObjectRef, 10> parts{};  // 1..9
   std::array<int8_t, 3> specs_values{};
   bool tree = false;
-  TSmokeRing smoke;
   bool anim_flag = false;
   uint8_t anim_frame = 0;
   std::array<int32_t, 4> draw_state{};
   std::array<int8_t, 3> lean{};
-  uint8_t passenger_count = 0;
   std::array<TObjectRef, kMaxOccupants + 1> passengers{};  // 1..16
   uint16_t* chassis_palette = nullptr;
   uint16_t* weapon_palette = nullptr;
