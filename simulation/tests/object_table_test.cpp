@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "foundation/errors.h"
@@ -146,3 +147,49 @@ TEST(ObjectTableMask, PassesVisitTakenSlotsInAscendingOrder) {
 }
 
 }  // namespace
+
+// The fields the step of every object reads lie in the record's first three
+// lines, and those of a person's or a vehicle's step in the first line of its
+// kind part, so that the whole-world passes fetch few lines an object. A field
+// added in front of them would push them out; this keeps the layout honest.
+TEST(ObjectRecordLayout, StepFieldsLieInTheFirstLines) {
+  const auto offset = [](const void* record, const void* field) {
+    return static_cast<const char*>(field) - static_cast<const char*>(record);
+  };
+  constexpr std::ptrdiff_t kLine = 64;
+  const TQMHuman p;
+  const TQMVehicle v;
+  struct Field {
+    const char* name;
+    std::ptrdiff_t at;
+    std::ptrdiff_t bound;
+  };
+  const std::ptrdiff_t common = sizeof(TQMUnit);  // where a kind part starts
+  const Field fields[] = {
+      {"kind", offset(&p, &p.kind), 3 * kLine},
+      {"x", offset(&p, &p.x), 3 * kLine},
+      {"seen", offset(&p, &p.seen), 3 * kLine},
+      {"activity", offset(&p, &p.activity), 3 * kLine},
+      {"faze", offset(&p, &p.faze), 3 * kLine},
+      {"tasks", offset(&p, &p.tasks), 3 * kLine},
+      {"fire_target", offset(&p, &p.fire_target), 3 * kLine},
+      {"hit_by", offset(&p, &p.hit_by), 3 * kLine},
+      {"time_budget", offset(&p, &p.time_budget), 3 * kLine},
+      {"step_disabled", offset(&p, &p.step_disabled), 3 * kLine},
+      {"idle_ticks", offset(&p, &p.idle_ticks), 3 * kLine},
+      {"hit_clock2", offset(&p, &p.hit_clock2), 3 * kLine},
+      {"selected", offset(&p, &p.selected), 3 * kLine},
+      {"class_", offset(&p, &p.class_) - common, kLine},
+      {"inside", offset(&p, &p.inside) - common, kLine},
+      {"stun", offset(&p, &p.stun) - common, kLine},
+      {"remotecount", offset(&p, &p.remotecount) - common, kLine},
+      {"driver", offset(&v, &v.driver) - common, kLine},
+      {"fuel_max", offset(&v, &v.fuel_max) - common, kLine},
+      {"passenger_count", offset(&v, &v.passenger_count) - common, kLine},
+      {"smoke.intensity", offset(&v, &v.smoke.intensity) - common, kLine},
+  };
+  for (const Field& f : fields) {
+    EXPECT_GE(f.at, 0) << f.name;
+    EXPECT_LT(f.at, f.bound) << f.name;
+  }
+}
