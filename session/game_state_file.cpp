@@ -1,6 +1,9 @@
 #include "session/game_state_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -373,6 +376,16 @@ std::vector<uint8_t> NodesFileBytes() {
   return out;
 }
 
+// A nodes.bin record is the node cell's height, slope, roughness, three grass
+// bytes and editor byte as the cell lays them out, then the ground picture's low
+// byte: WriteNodesFileBytes takes the first seven bytes of a cell at once.
+static_assert(std::endian::native == std::endian::little);
+static_assert(offsetof(map::TNodeCell, height) == 0 && offsetof(map::TNodeCell, slope) == 1 &&
+              offsetof(map::TNodeCell, roughness) == 2 && offsetof(map::TNodeCell, grass_amount) == 3 &&
+              offsetof(map::TNodeCell, grass_variant) == 4 && offsetof(map::TNodeCell, grass_kind) == 5 &&
+              offsetof(map::TNodeCell, editor_byte) == 6 && offsetof(map::TNodeCell, ground_picture) >= 7 &&
+              sizeof(map::TNodeCell) >= 8 && kNodeRecordBytes == 8);
+
 void WriteNodesFileBytes(std::vector<uint8_t>& out) {
   const map::TMapGrid* grid = map::MapModel.CurrentMap;
   QUEL_ASSERT(grid != nullptr, "No map to save", "ULoad");
@@ -396,15 +409,12 @@ void WriteNodesFileBytes(std::vector<uint8_t>& out) {
     // One row's cells in order: the records follow them without a lookup each.
     const map::TNodeCell* const cells = map::MapModel.NodeRows[row];
     for (const map::TNodeCell* cell = cells + first; cell <= cells + last; ++cell) {
-      const map::TNodeCell& n = *cell;
-      at[0] = n.height;
-      at[1] = static_cast<uint8_t>(n.slope);
-      at[2] = static_cast<uint8_t>(n.roughness);
-      at[3] = n.grass_amount;
-      at[4] = n.grass_variant;
-      at[5] = n.grass_kind;
-      at[6] = n.editor_byte;
-      at[7] = static_cast<uint8_t>(n.ground_picture);
+      // The cell's first seven bytes are the record's, in order; the eighth (the
+      // cell's padding) becomes the ground picture's low byte.
+      uint64_t record;
+      std::memcpy(&record, cell, sizeof record);
+      record = (record & 0x00FF'FFFF'FFFF'FFFFull) | uint64_t{static_cast<uint8_t>(cell->ground_picture)} << 56;
+      std::memcpy(at, &record, sizeof record);
       at += kNodeRecordBytes;
     }
   }
