@@ -1,6 +1,9 @@
 #include "session/game_state_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -84,30 +87,35 @@ void write_file_line(savestream& s, kw k, std::string_view file) {
 
 // Every section in the writer's order; save_nodes writes nodes.bin before its line.
 void write_sections(savestream& s, const std::function<void()>& save_nodes) {
-  WriteMainDefinitionsSection(s);
-  WriteHexesSection(s);
+  // Between sections the bytes made so far may be handed on to the disk.
+  const auto section = [&s](void (*write)(savestream&)) {
+    write(s);
+    s.sl_hand_on_point();
+  };
+  section(WriteMainDefinitionsSection);
+  section(WriteHexesSection);
   save_nodes();
   write_file_line(s, kw::EXTERNAL_NODES, kNodesFileName);
-  WriteEnvironmentSection(s);
+  section(WriteEnvironmentSection);
   write_file_line(s, kw::EXTERNAL_SECTORS, kSectorsFileName);
-  WriteAttitudesSection(s);
-  WriteTechsSection(s);
-  WriteRestrictsSection(s);
-  WriteObjectivesSection(s);
-  WriteSpecsSection(s);
-  WriteBasesSection(s);
-  WriteSeeAreaSection(s);
-  WriteAttacksSection(s);
-  WriteRandomsSection(s);
-  WriteNewUnitsSection(s);
-  WriteColdmeatSection(s);
-  WriteFogObjectsSection(s);
-  WriteEffectSections(s);
-  WriteUserInterfaceSection(s);
-  WriteMacroSection(s);
-  WriteDebriefingSection(s);
-  WriteAreasSection(s);
-  WriteCommandQueueSection(s);
+  section(WriteAttitudesSection);
+  section(WriteTechsSection);
+  section(WriteRestrictsSection);
+  section(WriteObjectivesSection);
+  section(WriteSpecsSection);
+  section(WriteBasesSection);
+  section(WriteSeeAreaSection);
+  section(WriteAttacksSection);
+  section(WriteRandomsSection);
+  section(WriteNewUnitsSection);
+  section(WriteColdmeatSection);
+  section(WriteFogObjectsSection);
+  section(WriteEffectSections);
+  section(WriteUserInterfaceSection);
+  section(WriteMacroSection);
+  section(WriteDebriefingSection);
+  section(WriteAreasSection);
+  section(WriteCommandQueueSection);
 }
 
 // Reads sections up to the end of the data; load_nodes reads the nodes file a
@@ -294,8 +302,11 @@ void read_guarded(savestream& s, const std::function<void(const std::string&)>& 
 }  // namespace
 
 void WriteGameState(std::string_view folder, std::string_view file_name) {
-  // Both files are made in memory and then written together: nodes.bin is not
-  // replaced before the file that names it is complete.
+  // Both files are made in memory and then replaced together: nodes.bin is not
+  // replaced before the file that names it is complete. Workers take them to
+  // the disk while the state file is made: nodes.bin (made first, as nothing
+  // the sections do changes it) whole, the binary state file piece by piece.
+  QUEL_ASSERT(map::MapModel.CurrentMap != nullptr, "No map to save", "USave");
   const std::string name = std::string(folder) + std::string(file_name);
   savestream s;
   s.set_binary(binary_name(file_name));
@@ -303,12 +314,21 @@ void WriteGameState(std::string_view folder, std::string_view file_name) {
   s.reuse_output(std::move(GameStateLoad.state_output));
   s.reserve_output(GameStateLoad.written_bytes);
   std::vector<uint8_t> nodes = std::move(GameStateLoad.state_nodes);
-  write_sections(s, [&] { WriteNodesFileBytes(nodes); });
-  s.sl_close_write();
-  GameStateLoad.written_bytes = s.written_size();
-  std::vector<uint8_t> bytes = s.take_written();
-  write_files_replacing({{data_write_path(std::string(folder) + std::string(kNodesFileName)), &nodes},
-                         {data_write_path(name), &bytes}});
+  std::vector<uint8_t> bytes;
+  {
+    TReplacingFiles files;  // ends (waiting for its workers) before the buffers move on
+    const std::string path = data_write_path(name);
+    WriteNodesFileBytes(nodes);
+    // Renamed in the order added: nodes.bin first, as ever.
+    files.Add(data_write_path(std::string(folder) + std::string(kNodesFileName)), nodes, true);
+    const bool streamed = s.binary() && files.AddStream(path, s);
+    write_sections(s, [] {});
+    s.sl_close_write();
+    GameStateLoad.written_bytes = s.written_size();
+    bytes = s.take_written();
+    if (!streamed) files.Add(path, bytes, false);
+    files.Commit();
+  }
   GameStateLoad.state_output = std::move(bytes);
   GameStateLoad.state_nodes = std::move(nodes);
 }
@@ -356,6 +376,16 @@ std::vector<uint8_t> NodesFileBytes() {
   return out;
 }
 
+// A nodes.bin record is the node cell's height, slope, roughness, three grass
+// bytes and editor byte as the cell lays them out, then the ground picture's low
+// byte: WriteNodesFileBytes takes the first seven bytes of a cell at once.
+static_assert(std::endian::native == std::endian::little);
+static_assert(offsetof(map::TNodeCell, height) == 0 && offsetof(map::TNodeCell, slope) == 1 &&
+              offsetof(map::TNodeCell, roughness) == 2 && offsetof(map::TNodeCell, grass_amount) == 3 &&
+              offsetof(map::TNodeCell, grass_variant) == 4 && offsetof(map::TNodeCell, grass_kind) == 5 &&
+              offsetof(map::TNodeCell, editor_byte) == 6 && offsetof(map::TNodeCell, ground_picture) >= 7 &&
+              sizeof(map::TNodeCell) >= 8 && kNodeRecordBytes == 8);
+
 void WriteNodesFileBytes(std::vector<uint8_t>& out) {
   const map::TMapGrid* grid = map::MapModel.CurrentMap;
   QUEL_ASSERT(grid != nullptr, "No map to save", "ULoad");
@@ -379,15 +409,12 @@ void WriteNodesFileBytes(std::vector<uint8_t>& out) {
     // One row's cells in order: the records follow them without a lookup each.
     const map::TNodeCell* const cells = map::MapModel.NodeRows[row];
     for (const map::TNodeCell* cell = cells + first; cell <= cells + last; ++cell) {
-      const map::TNodeCell& n = *cell;
-      at[0] = n.height;
-      at[1] = static_cast<uint8_t>(n.slope);
-      at[2] = static_cast<uint8_t>(n.roughness);
-      at[3] = n.grass_amount;
-      at[4] = n.grass_variant;
-      at[5] = n.grass_kind;
-      at[6] = n.editor_byte;
-      at[7] = static_cast<uint8_t>(n.ground_picture);
+      // The cell's first seven bytes are the record's, in order; the eighth (the
+      // cell's padding) becomes the ground picture's low byte.
+      uint64_t record;
+      std::memcpy(&record, cell, sizeof record);
+      record = (record & 0x00FF'FFFF'FFFF'FFFFull) | uint64_t{static_cast<uint8_t>(cell->ground_picture)} << 56;
+      std::memcpy(at, &record, sizeof record);
       at += kNodeRecordBytes;
     }
   }

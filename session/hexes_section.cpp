@@ -144,6 +144,7 @@ void WriteHexesSection(savestream& s) {
       s.sl_digits_write();
     }
     s.sl_write_eoln();
+    s.sl_hand_on_point();
   }
   s.sl_unindent();
   s.sl_write_keyword_ln(kw::END_OF_HEXES);

@@ -48,7 +48,10 @@ constexpr int32_t kMaxWorkingValues = 1000;
 
 // --- Writing helpers ---------------------------------------------------------------
 
-void line(savestream& s, kw k, std::initializer_list<int32_t> values) { s.sl_write_line(k, values); }
+// Inlined: the object records call it for most of their lines.
+[[gnu::always_inline]] inline void line(savestream& s, kw k, std::initializer_list<int32_t> values) {
+  s.sl_write_line(k, values);
+}
 
 int32_t number_of(PQMUnit o) { return o != nullptr ? o->cislo : 0; }
 
@@ -1087,6 +1090,7 @@ void WriteNewUnitsSection(savestream& s) {
     s.sl_indent();
     WriteUnitRecord(s, o);
     s.sl_unindent();
+    s.sl_hand_on_point();
   };
   for_each_table_object(record);
   for (PQMUnit o : WorldState.ArrivalList) record(o);

@@ -4,7 +4,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "foundation/archive/pak_paths.h"
 #include "foundation/byte_reader.h"
@@ -90,36 +94,183 @@ void write_file_replacing(const std::string& target, const std::vector<uint8_t>&
 }
 
 void write_files_replacing(const std::vector<TFileToReplace>& files) {
+  TReplacingFiles replacing;
+  for (const TFileToReplace& f : files) replacing.Add(f.engine_path, *f.bytes, false);
+  replacing.Commit();
+}
+
+// What a stream and the worker writing its bytes share, under lock: the
+// buffer, how far it is handed on and how far the worker has taken it.
+struct TOutputShare {
+  std::mutex lock;
+  std::condition_variable changed;
+  const uint8_t* base = nullptr;  // the stream's buffer; it moves only while the worker is not writing
+  size_t handed = 0;              // bytes handed on
+  size_t taken = 0;               // bytes the worker has written (or failed to)
+  bool writing = false;           // the worker is reading the buffer
+  bool last = false;              // every byte is handed on
+  bool abandoned = false;         // the file will not be used: the worker stops
+};
+
+namespace {
+
+// The bytes a stream hands on at a time.
+constexpr size_t kHandOnPiece = size_t{1} << 20;
+
+}  // namespace
+
+// One file on its way: its target, its temporary file and whether the bytes
+// reached the disk (set by whoever wrote them, read after the worker is joined);
+// for a stream, the stream and what it shares with the worker.
+struct TReplacingFiles::TPending {
+  std::string target, temp;
+  platform::HostFile file;
+  bool written = false;
+  std::thread worker;
+  savestream* stream = nullptr;
+  std::unique_ptr<TOutputShare> share;
+};
+
+TReplacingFiles::TReplacingFiles() = default;
+
+TReplacingFiles::~TReplacingFiles() {
+  // A stream not handed on in full (the save failed while making it) is let go
+  // and its worker stopped.
+  for (const std::unique_ptr<TPending>& p : pending_) {
+    if (!p->share) continue;
+    {
+      const std::lock_guard<std::mutex> hold(p->share->lock);
+      p->share->abandoned = true;
+      if (p->stream->share_ == p->share.get()) {
+        p->stream->share_ = nullptr;
+        p->stream->hand_on_at_ = SIZE_MAX;
+      }
+    }
+    p->share->changed.notify_all();
+  }
+  wait_all();
+  drop_temps(0);
+}
+
+void TReplacingFiles::wait_all() {
+  for (const std::unique_ptr<TPending>& p : pending_)
+    if (p->worker.joinable()) p->worker.join();
+}
+
+void TReplacingFiles::drop_temps(size_t from) {
+  for (size_t i = from; i < pending_.size(); ++i) {
+    if (!pending_[i]->temp.empty()) platform::DeleteFile(pending_[i]->temp);
+    pending_[i]->temp.clear();
+  }
+}
+
+TReplacingFiles::TPending& TReplacingFiles::make_temp(std::string engine_path) {
   // Each new file is written beside its old one and renamed over it only once
   // every file is written in full and on the disk, so a failed or interrupted
   // save never leaves a half-written file in its place, nor a new file beside
   // an old one it does not belong with.
-  std::vector<std::string> temps;
-  const auto drop_temps = [&](size_t from) {
-    for (size_t i = from; i < temps.size(); ++i) platform::DeleteFile(temps[i]);
-  };
-  for (const TFileToReplace& f : files) {
-    platform::CreateFolders(foundation::ExtractFilePath(f.engine_path));
-    platform::HostFile file;
-    std::string temp;
-    if (!file.CreateTempBeside(f.engine_path, temp)) {
-      const std::string reason = file.Error();
-      drop_temps(0);
-      throw foundation::EInOutError("Cannot create file " + f.engine_path + ": " + reason);
+  auto p = std::make_unique<TPending>();
+  p->target = std::move(engine_path);
+  platform::CreateFolders(foundation::ExtractFilePath(p->target));
+  if (!p->file.CreateTempBeside(p->target, p->temp)) {
+    const std::string reason = p->file.Error();
+    wait_all();
+    drop_temps(0);
+    throw foundation::EInOutError("Cannot create file " + p->target + ": " + reason);
+  }
+  pending_.push_back(std::move(p));
+  return *pending_.back();
+}
+
+bool TReplacingFiles::AddStream(std::string engine_path, savestream& stream) {
+  QUEL_ASSERT(stream.binary_writing() && stream.target_.empty() && stream.share_ == nullptr,
+              "Only a binary stream into memory is written as it is made", "savestream");
+  TPending& f = make_temp(std::move(engine_path));
+  f.stream = &stream;
+  f.share = std::make_unique<TOutputShare>();
+  TOutputShare& share = *f.share;
+  // The bytes made before are handed on with the first piece.
+  share.base = stream.data_.data();
+  const auto write = [&f, &share] {
+    bool ok = true;
+    std::unique_lock<std::mutex> hold(share.lock);
+    for (;;) {
+      share.changed.wait(hold, [&] { return share.handed > share.taken || share.last || share.abandoned; });
+      if (share.abandoned || share.handed == share.taken) break;
+      const uint8_t* const from = share.base + share.taken;
+      const size_t count = share.handed - share.taken;
+      share.writing = true;
+      hold.unlock();
+      ok = ok && f.file.Write(from, count);
+      hold.lock();
+      share.taken += count;
+      share.writing = false;
+      share.changed.notify_all();
+      if (share.last && share.taken == share.handed) break;
+      // The piece starts on its way to the disk while the next is made.
+      hold.unlock();
+      ok = ok && f.file.Sync();
+      hold.lock();
     }
-    temps.push_back(temp);
-    const bool written = file.Write(f.bytes->data(), f.bytes->size()) && file.Sync();
-    file.Close();
-    if (!written) {
-      drop_temps(0);
-      throw foundation::EInOutError("Cannot write to file " + f.engine_path + "; the previous file is kept");
+    const bool abandoned = share.abandoned;
+    hold.unlock();
+    f.written = ok && !abandoned && f.file.Sync();
+    f.file.Close();
+  };
+  try {
+    f.worker = std::thread(write);
+  } catch (const std::system_error&) {
+    // No thread to be had: the caller writes the bytes once they are made.
+    platform::DeleteFile(f.temp);
+    pending_.pop_back();
+    return false;
+  }
+  const std::lock_guard<std::mutex> hold(share.lock);
+  stream.share_ = &share;
+  stream.hand_on_at_ = stream.out_used_ + kHandOnPiece;
+  return true;
+}
+
+void TReplacingFiles::Add(std::string engine_path, const std::vector<uint8_t>& bytes, bool in_background) {
+  TPending& f = make_temp(std::move(engine_path));
+  const auto write = [&f, &bytes] {
+    f.written = f.file.Write(bytes.data(), bytes.size()) && f.file.Sync();
+    f.file.Close();
+  };
+  if (in_background) {
+    try {
+      f.worker = std::thread(write);
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: the file is written here.
     }
   }
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!platform::RenameFile(temps[i], files[i].engine_path)) {
-      drop_temps(i);
-      throw foundation::EInOutError("Cannot write to file " + files[i].engine_path + "; the previous file is kept");
+  write();
+  if (!f.written) {
+    wait_all();
+    drop_temps(0);
+    throw foundation::EInOutError("Cannot write to file " + f.target + "; the previous file is kept");
+  }
+}
+
+void TReplacingFiles::Commit() {
+  for (const std::unique_ptr<TPending>& p : pending_) {
+    QUEL_ASSERT(!p->share || p->stream->share_ != p->share.get(), "A stream written to a file is still open",
+                "savestream");
+  }
+  wait_all();
+  for (const std::unique_ptr<TPending>& p : pending_) {
+    if (!p->written) {
+      drop_temps(0);
+      throw foundation::EInOutError("Cannot write to file " + p->target + "; the previous file is kept");
     }
+  }
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    if (!platform::RenameFile(pending_[i]->temp, pending_[i]->target)) {
+      drop_temps(i);
+      throw foundation::EInOutError("Cannot write to file " + pending_[i]->target + "; the previous file is kept");
+    }
+    pending_[i]->temp.clear();
   }
 }
 
@@ -188,6 +339,7 @@ void savestream::sl_close_write() {
   state_ = State::closed;
   if (binary_) {
     put_byte(kKeywordEnd);
+    if (share_ != nullptr) hand_on(true);
     data_.resize(out_used_);
   } else {
     foundation::soubor_close(*text_);
@@ -211,12 +363,35 @@ void savestream::put(const void* data, size_t count) {
 
 void savestream::grow(size_t needed) {
   constexpr size_t kFirstRoom = 64 * 1024;
-  data_.resize(std::max({needed, data_.size() * 2, kFirstRoom}));
+  resize_output(std::max({needed, data_.size() * 2, kFirstRoom}));
+}
+
+void savestream::resize_output(size_t size) {
+  if (share_ == nullptr) return data_.resize(size);
+  // The buffer moves only while the worker writing it is not reading it.
+  std::unique_lock<std::mutex> hold(share_->lock);
+  share_->changed.wait(hold, [&] { return !share_->writing; });
+  data_.resize(size);
+  share_->base = data_.data();
+}
+
+void savestream::hand_on(bool last) {
+  TOutputShare& share = *share_;
+  std::unique_lock<std::mutex> hold(share.lock);
+  share.base = data_.data();
+  share.handed = out_used_;
+  share.last = last;
+  share.changed.notify_all();
+  hand_on_at_ = out_used_ + kHandOnPiece;
+  if (!last) return;
+  share.changed.wait(hold, [&] { return share.taken == share.handed; });
+  share_ = nullptr;
+  hand_on_at_ = SIZE_MAX;
 }
 
 void savestream::reserve_output(size_t bytes) {
   require(State::writing);
-  if (binary_ && data_.size() < bytes) data_.resize(bytes);
+  if (binary_ && data_.size() < bytes) resize_output(bytes);
 }
 
 void savestream::reuse_output(std::vector<uint8_t> buffer) {

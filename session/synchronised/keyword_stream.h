@@ -87,6 +87,43 @@ struct TFileToReplace {
 // cannot be written raises EInOutError naming it, and then no old file has been
 // replaced; a rename that fails leaves that file and those after it as they were.
 void write_files_replacing(const std::vector<TFileToReplace>& files);
+// write_files_replacing in steps, for files whose bytes are made one after the
+// other: each file added is written to its temporary file and flushed to the
+// disk on a worker thread while the caller makes the next one's bytes; Commit
+// waits for them all and renames, with the same failures and the same outcome
+// as write_files_replacing over the files in the order added. Temporary files
+// not renamed are deleted when it ends.
+class savestream;
+struct TOutputShare;
+class TReplacingFiles {
+ public:
+  TReplacingFiles();
+  ~TReplacingFiles();
+  TReplacingFiles(const TReplacingFiles&) = delete;
+  TReplacingFiles& operator=(const TReplacingFiles&) = delete;
+  // Makes the temporary file beside engine_path (EInOutError when it cannot,
+  // every temporary file deleted) and starts writing bytes to it: on a worker
+  // thread when in_background, else before returning. The bytes must stay as
+  // they are until Commit returns or this ends.
+  void Add(std::string engine_path, const std::vector<uint8_t>& bytes, bool in_background);
+  // As Add, for the bytes a binary stream open for writing into memory is
+  // making: the worker writes each piece the stream hands on (see
+  // sl_hand_on_point) and sends it on its way to the disk while the next is
+  // made; sl_close_write hands on the rest and waits until the worker has it.
+  // The stream must outlive this. False (nothing added) when no worker can be
+  // had: the bytes are then to be added once made.
+  bool AddStream(std::string engine_path, savestream& stream);
+  // Waits for every file; a file not written raises EInOutError naming the
+  // first such file and no old file is replaced; then renames them in order.
+  void Commit();
+
+ private:
+  struct TPending;
+  void wait_all();
+  void drop_temps(size_t from);
+  std::vector<std::unique_ptr<TPending>> pending_;
+  TPending& make_temp(std::string engine_path);
+};
 // Where the data chain keeps name, as an engine path to write (DataFullPath; a
 // name no archive has goes under the program folder).
 std::string data_write_path(std::string_view name);
@@ -127,6 +164,13 @@ class savestream {
   // Binary: the bytes written so far, after sl_close_write the end byte too (0
   // for the text form).
   size_t written_size() const { return binary_ ? out_used_ : 0; }
+  // A stream whose bytes a worker writes to a file as they are made
+  // (TReplacingFiles::AddStream): once a piece's worth is made since the last
+  // hand-on, the bytes up to here are handed on. The writers of the large
+  // sections call it between records; elsewhere it does nothing.
+  [[gnu::always_inline]] void sl_hand_on_point() {
+    if (out_used_ >= hand_on_at_) hand_on(false);
+  }
 
   // The binary form's most frequent calls are written out here, always inlined
   // (a large writer such as the object records' otherwise gets them as calls);
@@ -285,6 +329,14 @@ class savestream {
     return at;
   }
   void grow(size_t needed);
+  // The buffer made size bytes long (out of the way of a worker writing it).
+  void resize_output(size_t size);
+  // Hands the bytes made so far on to the worker writing them; the last time
+  // also waits until the worker has them all and lets the stream go.
+  void hand_on(bool last);
+  friend class TReplacingFiles;
+  TOutputShare* share_ = nullptr;  // the worker's view of the buffer, while one writes it
+  size_t hand_on_at_ = SIZE_MAX;   // the size at which the next piece is handed on
   [[gnu::always_inline]] void put_byte(uint8_t b) { *room(1) = b; }
   // Little-endian, in one step: the writer's most frequent field.
   [[gnu::always_inline]] static uint8_t* put_u32_at(uint8_t* at, uint32_t v) {

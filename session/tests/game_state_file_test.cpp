@@ -1,9 +1,12 @@
-// nodes.bin (round trip, the redraw request dropped, another tag ignored, another
-// row range or size refused before a node changes) and the reference fix-up.
+// nodes.bin (round trip, each record's fields, the redraw request dropped,
+// another tag ignored, another row range or size refused before a node changes)
+// and the reference fix-up.
 #include "engine/engine_modules.h"
 #include "session/game_state_file.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "foundation/errors.h"
 #include "map/model/map_grid.h"
@@ -63,6 +66,29 @@ TEST_F(NodesFileTest, NodesWrittenOverAKeptBufferAreTheFreshBytes) {
     WriteNodesFileBytes(kept);
     EXPECT_EQ(kept, fresh) << "a buffer of " << size << " bytes";
   }
+}
+
+// Each record holds its node's fields in order, the ground picture's low byte
+// last, whatever the node's other fields and the picture's high byte hold.
+TEST_F(NodesFileTest, EachRecordHoldsItsNodesFieldsInOrder) {
+  Paint();
+  const map::TMapGrid& g = *map::MapModel.CurrentMap;
+  std::vector<uint8_t> plain;
+  for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r)
+    for (int32_t c = g.first_node_column[r]; c <= g.last_node_column[r]; ++c) {
+      map::TNodeCell& n = map::Node(c, r);
+      n.ground_picture = static_cast<int16_t>(n.ground_picture | (c * 37 + r) << 8);
+      n.shade = static_cast<uint8_t>(c * 11);
+      n.kind = static_cast<uint8_t>(r);
+      n.fog_shape = c - r;
+      n.drawn_grass_amount = static_cast<uint8_t>(r * 13);
+      for (const int v : {int{n.height}, int{n.slope}, int{n.roughness}, int{n.grass_amount}, int{n.grass_variant},
+                          int{n.grass_kind}, int{n.editor_byte}, int{n.ground_picture}})
+        plain.push_back(static_cast<uint8_t>(v));
+    }
+  const std::vector<uint8_t> bytes = NodesFileBytes();
+  ASSERT_EQ(bytes.size(), kNodesHeaderBytes + plain.size());
+  EXPECT_TRUE(std::equal(plain.begin(), plain.end(), bytes.begin() + kNodesHeaderBytes));
 }
 
 TEST_F(NodesFileTest, AnotherTagIsIgnoredAndABrokenFileChangesNoNode) {

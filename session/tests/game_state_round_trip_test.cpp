@@ -483,35 +483,42 @@ class TFileSizeLimit {
   void (*old_handler_)(int) = SIG_DFL;
 };
 
-// nodes.bin belongs to the state file beside it: a save whose state file cannot
-// be written leaves the old nodes.bin and the old state file (and no temporary
-// file) behind.
+// nodes.bin belongs to the state file beside it: a save one of whose files
+// cannot be written leaves the old nodes.bin and the old state file (and no
+// temporary file) behind. The larger file is the one that fails: the text state
+// file, or nodes.bin beside the binary state file written as it is made.
 TEST_F(GameStateRoundTripTest, ASaveWhoseStateFileFailsLeavesTheOldNodesFile) {
   test_support::TempProgramFolder folder("game_state");
   foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
   foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
       foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
-  const std::filesystem::path saves = folder.Program() / "Missions" / "Test";
-  WriteGameState("Missions\\Test\\", "map.txt");
-  const std::string old_nodes = test_support::TempProgramFolder::Read(saves / "nodes.bin");
-  const std::string old_state = test_support::TempProgramFolder::Read(saves / "map.txt");
-  ASSERT_GT(old_state.size(), old_nodes.size() + 1);
-  const map::TMapGrid& grid = *map::MapModel.CurrentMap;
-  map::Node(grid.first_node_column[grid.first_node_row], grid.first_node_row).height += 3;
-  {
-    // Room for nodes.bin, not for the state file.
-    const TFileSizeLimit limit(old_nodes.size() + 1);
-    EXPECT_THROW(WriteGameState("Missions\\Test\\", "map.txt"), foundation::EInOutError);
+  for (const std::string name : {"map.txt", "map.bin2"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path saves = folder.Program() / "Missions" / ("Test_" + name);
+    const std::string engine = "Missions\\Test_" + name + "\\";
+    WriteGameState(engine, name);
+    const std::string old_nodes = test_support::TempProgramFolder::Read(saves / "nodes.bin");
+    const std::string old_state = test_support::TempProgramFolder::Read(saves / name);
+    const size_t smaller = std::min(old_state.size(), old_nodes.size());
+    const size_t larger = std::max(old_state.size(), old_nodes.size());
+    ASSERT_GT(larger, smaller + 100);
+    const map::TMapGrid& grid = *map::MapModel.CurrentMap;
+    map::Node(grid.first_node_column[grid.first_node_row], grid.first_node_row).height += 3;
+    {
+      // Room for the smaller file, not for the larger.
+      const TFileSizeLimit limit((smaller + larger) / 2);
+      EXPECT_THROW(WriteGameState(engine, name), foundation::EInOutError);
+    }
+    EXPECT_TRUE(test_support::TempProgramFolder::Read(saves / "nodes.bin") == old_nodes);
+    EXPECT_TRUE(test_support::TempProgramFolder::Read(saves / name) == old_state);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(saves)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{name, "nodes.bin"}));
+    // Once the file can be written, the save replaces both.
+    WriteGameState(engine, name);
+    EXPECT_FALSE(test_support::TempProgramFolder::Read(saves / "nodes.bin") == old_nodes);
   }
-  EXPECT_TRUE(test_support::TempProgramFolder::Read(saves / "nodes.bin") == old_nodes);
-  EXPECT_TRUE(test_support::TempProgramFolder::Read(saves / "map.txt") == old_state);
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(saves)) left.push_back(entry.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"map.txt", "nodes.bin"}));
-  // Once the file can be written, the save replaces both.
-  WriteGameState("Missions\\Test\\", "map.txt");
-  EXPECT_FALSE(test_support::TempProgramFolder::Read(saves / "nodes.bin") == old_nodes);
   foundation::ResetDataChain();
 }
 

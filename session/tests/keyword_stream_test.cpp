@@ -1,12 +1,15 @@
 // The keyword stream: one sequence of writer calls gives the same values back in
 // the text form and both binary kinds, the forms' exact bytes, the reading rules
 // of the text form, the digit strings, a line written at once, the replacement
-// of a file through a temporary one, output written over a reused buffer, and
-// damaged streams refused with an error naming the place.
+// of a file through a temporary one, a file written by a worker as its stream is
+// made, output written over a reused buffer, and damaged streams refused with an
+// error naming the place.
 #include "session/synchronised/keyword_stream.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -345,6 +348,93 @@ TEST(KeywordStream, OutputWrittenOverAReusedBufferIsTheFreshOutput) {
     EXPECT_EQ(folder.ReadText("s.bin2"), std::string(fresh.begin(), fresh.end()));
     EXPECT_GE(f.release_output().capacity(), fresh.size()) << "the buffer is kept for the next stream";
   }
+}
+
+// The values of a long stream: count integers, handed on after each.
+void Counted(savestream& s, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    s.sl_write_keyword(kw::UNIT);
+    s.sl_write_int(static_cast<int32_t>(static_cast<uint32_t>(i) * 2654435761u));
+    s.sl_hand_on_point();
+  }
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A file written by a worker piece by piece while its stream is made holds the
+// bytes the stream makes in memory, whether the buffer is large enough from the
+// start or grows while the worker writes it, and replaces the old file with the
+// file added before it, in that order.
+TEST(KeywordStream, AFileWrittenAsItsStreamIsMadeHoldsTheStreamsBytes) {
+  struct Case {
+    const char* name;
+    int32_t count;    // integers written (5 bytes each): pieces of 1 MiB are handed on
+    size_t reserved;  // the buffer's first room
+  };
+  const Case cases[] = {
+      {"e.bin2", 0, 0},            {"s.bin", 10, 0},
+      {"p.bin2", 209715, 0},       {"q.bin2", 209716, 1 << 20},
+      {"g.bin2", 700000, 0},       {"r.bin", 700000, 4 << 20},
+  };
+  test_support::TempFolder folder("streamed");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.Write(c.name, "old");
+    folder.Write("beside.bin", "old beside");
+    const std::vector<uint8_t> plain = Written(true, c.name, [&](savestream& s) { Counted(s, c.count); });
+    const std::vector<uint8_t> beside = Bytes("new beside");
+    savestream s;
+    s.set_binary(true);
+    s.sl_open_write_memory(c.name);
+    s.reserve_output(c.reserved);
+    TReplacingFiles files;
+    files.Add(folder.Engine("beside.bin"), beside, true);
+    ASSERT_TRUE(files.AddStream(folder.Engine(c.name), s));
+    Counted(s, c.count);
+    s.sl_close_write();
+    const std::vector<uint8_t> made = s.take_written();
+    EXPECT_EQ(made, plain);
+    EXPECT_EQ(folder.ReadText(c.name), "old") << "replaced before the commit";
+    files.Commit();
+    EXPECT_TRUE(folder.ReadText(c.name) == std::string(plain.begin(), plain.end()));
+    EXPECT_EQ(folder.ReadText("beside.bin"), "new beside");
+    EXPECT_EQ(Names(folder.Host()), (std::vector<std::string>{"beside.bin", c.name}));
+    std::filesystem::remove(folder.Host(c.name));
+  }
+}
+
+// A save that fails while its stream is made (the files are dropped before the
+// stream closes) leaves the old files and no temporary file, and the stream
+// closes as a memory stream.
+TEST(KeywordStream, AStreamedFileDroppedBeforeItsStreamClosesLeavesTheOldFiles) {
+  test_support::TempFolder folder("streamed");
+  folder.Write("m.bin2", "old");
+  folder.Write("beside.bin", "old beside");
+  const std::vector<uint8_t> beside = Bytes("new beside");
+  savestream s;
+  s.set_binary(true);
+  s.sl_open_write_memory("m.bin2");
+  {
+    TReplacingFiles files;
+    files.Add(folder.Engine("beside.bin"), beside, true);
+    ASSERT_TRUE(files.AddStream(folder.Engine("m.bin2"), s));
+    Counted(s, 500000);
+  }
+  Counted(s, 10);
+  s.sl_close_write();
+  EXPECT_EQ(s.take_written(), Written(true, "m.bin2", [](savestream& w) {
+              Counted(w, 500000);
+              Counted(w, 10);
+            }));
+  EXPECT_EQ(folder.ReadText("m.bin2"), "old");
+  EXPECT_EQ(folder.ReadText("beside.bin"), "old beside");
+  EXPECT_EQ(Names(folder.Host()), (std::vector<std::string>{"beside.bin", "m.bin2"}));
 }
 
 // The size written, read after the close, is the whole stream's: a buffer of
