@@ -539,7 +539,7 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
       &&LOAD_LOCAL, &&LOAD_CONSTANT, &&LOAD_OTHER, &&SAVE, &&NEG_, &&INC_, &&DEC_, &&NOT_,
       &&END_NONE, &&END_PPUSH, &&END_IFFALSE, &&END_IFTRUE,
       &&END_STORE_LOCAL, &&END_STORE_LOCAL_GO, &&END_STORE_OTHER, &&END_STORE_OTHER_GO, &&END_APPEND,
-      &&END_STORE_LOCAL_RETURN, &&END_STORE_LOCAL_GO_RETURN,
+      &&END_STORE_LOCAL_RETURN, &&END_STORE_LOCAL_GO_RETURN, &&LOAD_LOCAL_STORE_RETURN, &&LOAD_LOCAL_STORE_GO_RETURN,
       INT_OPERATORS(INT_LABELS) INT_OPERATORS(INT_LOCAL_CONSTANT_LABEL)
       INT_OPERATORS(INT_LOCAL_CONSTANT_IFFALSE_LABEL) INT_OPERATORS(INT_LOCAL_CONSTANT_PPUSH_LABEL)};
 #undef INT_LABELS
@@ -755,6 +755,16 @@ END_STORE_LOCAL_GO:
     left -= s->returnStep->count;                    \
     goto returned;                                   \
   } while (0)
+LOAD_LOCAL_STORE_RETURN:
+  if (frame[m->arg].tag != kVarInt) goto leave;
+  acc = frame[m->arg].word;
+  ++m;
+  goto END_STORE_LOCAL_RETURN;
+LOAD_LOCAL_STORE_GO_RETURN:
+  if (frame[m->arg].tag != kVarInt) goto leave;
+  acc = frame[m->arg].word;
+  ++m;
+  goto END_STORE_LOCAL_GO_RETURN;
 END_STORE_LOCAL_RETURN:
   frame[m->arg].SetInt(acc);
   STORE_RETURN(end);

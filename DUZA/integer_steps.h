@@ -96,6 +96,8 @@ enum : uint8_t {
   // A store to a local (then the GO after it) that the function's return of
   // that local follows: the store, and the return.
   kIntEndStoreLocalReturn, kIntEndStoreLocalGoReturn,
+  // A local loaded (X), then the next micro operation's store and return.
+  kIntLoadLocalStoreReturn, kIntLoadLocalStoreGoReturn,
   kIntBinary,  // + the operator's index * kIntForms + the form
 };
 // The forms of a binary micro operation: acc := acc op X, or (reversed)

@@ -296,8 +296,12 @@ void DuzaPrepareDispatch() {
                s.target.number == ret->target.number) {
       for (TDuzaIntMicro& m : s.micro) {
         if (m.code != kIntEndStoreLocal && m.code != kIntEndStoreLocalGo) continue;
-        m.code = m.code == kIntEndStoreLocal ? kIntEndStoreLocalReturn : kIntEndStoreLocalGoReturn;
+        const bool go = m.code == kIntEndStoreLocalGo;
+        m.code = go ? kIntEndStoreLocalGoReturn : kIntEndStoreLocalReturn;
         s.returnStep = ret;
+        // "v := local": the load runs on into the store and return.
+        if (&m == &s.micro[1] && s.micro[0].code == kIntLoadLocal)
+          s.micro[0].code = go ? kIntLoadLocalStoreGoReturn : kIntLoadLocalStoreReturn;
         break;
       }
     }

@@ -404,10 +404,11 @@ TEST(IntegerStepsBudget, CallsWithLocalsStopAfterTheSameInstructions) {
 // a jump or a call) at or beyond the budget.
 TEST(IntegerStepsBudget, StoresThatReturnStopAfterTheSameInstructions) {
   ASSERT_NO_FATAL_FAILURE(Compile(
-      "export r; function g(n); begin if n < 1 then result := n + 7 else result := g(n - 1) + g(n - 2); end;\n"
+      "export r; function g(n); begin if n < 1 then result := n + 7 else result := n + g(n - 1); end;\n"
       "function h(n); var a; begin a := n * 2; result := a; end;\n"
-      "starting var i; begin r := 0; for i := 1 to 100000 do r := g(i mod 3) - h(r mod 5); end;"));
-  for (int64_t budget = 100000; budget < 100080; ++budget) {
+      "function k(n); begin if n > 1 then result := n else result := k(n + 2); end;\n"
+      "starting var i; begin r := 0; for i := 1 to 100000 do r := g(i mod 2) - h(r mod 5) * k(i mod 2); end;"));
+  for (int64_t budget = 100000; budget < 100100; ++budget) {
     const Outcome steps = RunStarting(budget);
     EXPECT_TRUE(steps.active);
     ExpectSame(steps, RunStarting(0, budget, {IFFALSE, GO, CALL}));
