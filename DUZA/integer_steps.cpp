@@ -270,6 +270,13 @@ bool DecodeExpressionStep(const std::vector<int32_t>& code, int32_t start, TDuza
     default: break;
   }
   step.micro[writer.count()] = {end, endArg};
+  // "local op constant" and a jump or a push on its result: one micro operation.
+  const uint8_t only = step.micro[0].code;
+  if (writer.count() == 1 && only >= kIntLocalConstant && only < kIntLocalConstant + 14) {
+    const int k = only - kIntLocalConstant;
+    if (end == kIntEndIfFalse) step.micro[0].code = static_cast<uint8_t>(kIntLocalConstantIfFalse + k);
+    if (end == kIntEndPPush) step.micro[0].code = static_cast<uint8_t>(kIntLocalConstantPPush + k);
+  }
   step.count = count;
   step.end = static_cast<int32_t>(q);
   return true;
@@ -397,13 +404,48 @@ bool DuzaDecodeIntStep(const std::vector<int32_t>& code, int32_t start, TDuzaInt
 
 namespace {
 
-// The room of the thread's frame of distance-0 locals (its base is
+// The loop of steps keeps the call depth and the parameter depth in locals of
+// its own and the thread's fields hold them once it leaves; these take them
+// as arguments, and cs is the thread's call stack.
+
+// The room of the frame of distance-0 locals at call depth depth (its base is
 // kDuzaStackSize - room); 0 when the frame does not exist.
-inline int32_t FrameRoom(const TDuzaThread& t) {
-  const int32_t depth = t.callDepth;
-  const int32_t base = depth == 0 ? 0 : depth >= 2 ? t.calls[depth - 2] : -1;
+inline int32_t FrameRoom(const int32_t* cs, int32_t depth) {
+  const int32_t base = depth == 0 ? 0 : depth >= 2 ? cs[depth - 2] : -1;
   return base < 0 || base > kDuzaStackSize ? 0 : kDuzaStackSize - base;
 }
+
+// DuzaLocalSlot at call depth depth.
+inline int32_t LocalSlot(const int32_t* cs, int32_t depth, int32_t distance, int32_t number) {
+  int64_t index = number;
+  if (depth > 0) {
+    const int64_t entry = static_cast<int64_t>(depth) - 2 - distance;
+    if (entry < 0 || entry >= depth) return 0;
+    index += cs[entry];
+  }
+  return index >= 1 && index <= kDuzaStackSize ? static_cast<int32_t>(index) : 0;
+}
+
+// DuzaDesignated at call depth depth.
+inline TDuzaVar* Designated(TDuzaVar* ps, const int32_t* cs, int32_t depth, const TDuzaVar& a) {
+  if (a.scope == kDuzaScopeSlot) return a.word >= 1 && a.word <= kDuzaStackSize ? &ps[a.word] : nullptr;
+  if (a.scope >= 0 && a.scope < kDuzaScopeSlot) {
+    const int32_t slot = LocalSlot(cs, depth, a.scope, a.word);
+    return slot ? &ps[slot] : nullptr;
+  }
+  std::vector<TDuzaVar>* vars;
+  switch (a.scope) {
+    case kScopeGlobal: vars = &DuzaMachine.DuzaScripts.globals; break;
+    case kScopeExport: vars = &DuzaMachine.DuzaScripts.exports; break;
+    case kScopeModule: vars = &DuzaMachine.DuzaScripts.modules; break;
+    default: return nullptr;
+  }
+  return a.word >= 1 && a.word < static_cast<int32_t>(vars->size()) ? &(*vars)[a.word] : nullptr;
+}
+
+// The most calls one run of the loop makes without their returns: each takes
+// at least three entries of the call stack.
+constexpr int32_t kStepCalls = kDuzaStackSize / 3 + 1;
 
 // x op y for a store step's operator, as the instruction computes it for two
 // integers; false for a division by 0 (the instruction reports it).
@@ -436,17 +478,25 @@ enum : uint8_t { kRegAsBefore = 0, kRegInt, kRegNone, kRegList };
 TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t left) {
   TDuzaVar* const ps = t.params.get();
   TDuzaVar* const vs = t.values.get();
-  const int32_t codeLength = DuzaCode.length();
+  // The thread's call depth and parameter depth, stored back as the run leaves.
+  int32_t cd = t.callDepth, pd = t.paramDepth;
+  // The calls made in this run that have not returned (up to top): a return
+  // to one of them needs no look-up and no check of the call stack, which
+  // holds what the call put there.
+  if (!t.stepCalls) t.stepCalls.reset(new TDuzaStepCall[kStepCalls]);
+  TDuzaStepCall* top = t.stepCalls.get();
   // The frame of distance-0 locals, as DuzaLocalSlot finds it; it changes only
-  // where a step goes on with a call. A step reads and writes only locals up
-  // to frameRoom.
-  int32_t frameRoom = FrameRoom(t);
+  // where a step goes on with a call or returns. A step reads and writes only
+  // locals up to frameRoom.
+  int32_t frameRoom = FrameRoom(t.calls.get(), cd);
   TDuzaVar* frame = ps + (frameRoom ? kDuzaStackSize - frameRoom : 0);
   // Only the last step's REG is stored.
   uint8_t regKind = kRegAsBefore;
   int32_t regValue = 0;
   const TDuzaVar* regList = nullptr;
-  bool stop = false, failed = true;
+  // The run leaves at three places: "leave" (the step at pc cannot run as
+  // one), "leave_at" (pc starts no step, or the machine runs the instruction
+  // there) and "leave_stop" (the budget ran out).
   // The count steps' counter and limit: they are checked once while the value
   // stack stays the same (steps that push or pop forget them); steps store
   // only integers, so the counter stays one.
@@ -481,16 +531,22 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
   X(12, acc = x != 0 || y != 0)                                                                        \
   X(13, acc = (x != 0) != (y != 0))
 #define INT_LOCAL_CONSTANT_LABEL(index, compute) &&LC##index,
+#define INT_LOCAL_CONSTANT_IFFALSE_LABEL(index, compute) &&LCF##index,
+#define INT_LOCAL_CONSTANT_PPUSH_LABEL(index, compute) &&LCP##index,
 #define INT_LABELS(index, compute) \
   &&B##index##L, &&B##index##K, &&B##index##O, &&B##index##RL, &&B##index##RK, &&B##index##RO, &&B##index##RT,
   static const void* const kMicro[] = {
       &&LOAD_LOCAL, &&LOAD_CONSTANT, &&LOAD_OTHER, &&SAVE, &&NEG_, &&INC_, &&DEC_, &&NOT_,
       &&END_NONE, &&END_PPUSH, &&END_IFFALSE, &&END_IFTRUE,
       &&END_STORE_LOCAL, &&END_STORE_LOCAL_GO, &&END_STORE_OTHER, &&END_STORE_OTHER_GO, &&END_APPEND,
-      INT_OPERATORS(INT_LABELS) INT_OPERATORS(INT_LOCAL_CONSTANT_LABEL)};
+      &&END_STORE_LOCAL_RETURN, &&END_STORE_LOCAL_GO_RETURN, &&LOAD_LOCAL_STORE_RETURN, &&LOAD_LOCAL_STORE_GO_RETURN,
+      INT_OPERATORS(INT_LABELS) INT_OPERATORS(INT_LOCAL_CONSTANT_LABEL)
+      INT_OPERATORS(INT_LOCAL_CONSTANT_IFFALSE_LABEL) INT_OPERATORS(INT_LOCAL_CONSTANT_PPUSH_LABEL)};
 #undef INT_LABELS
 #undef INT_LOCAL_CONSTANT_LABEL
-  static_assert(sizeof kMicro / sizeof kMicro[0] == kIntLocalConstant + 14);
+#undef INT_LOCAL_CONSTANT_IFFALSE_LABEL
+#undef INT_LOCAL_CONSTANT_PPUSH_LABEL
+  static_assert(sizeof kMicro / sizeof kMicro[0] == kIntLocalConstantPPush + 14);
 #define NEXT() goto* kMicro[(++m)->code]
 #define FETCH(pointer) \
   v = (pointer);       \
@@ -540,9 +596,22 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
     const int32_t x = v->word, y = m->constant;            \
     compute;                                               \
     NEXT();                                                \
+  }                                                        \
+  LCF##index : {                                           \
+    FETCH(&frame[m->arg]);                                 \
+    const int32_t x = v->word, y = m->constant;            \
+    compute;                                               \
+    goto END_IFFALSE;                                      \
+  }                                                        \
+  LCP##index : {                                           \
+    FETCH(&frame[m->arg]);                                 \
+    const int32_t x = v->word, y = m->constant;            \
+    compute;                                               \
+    goto END_PPUSH;                                        \
   }
 
-  static const void* const kKinds[] = {&&EXPRESSION, &&COUNT, &&EXPRESSION, &&RETURN, &&ADDRESS, &&STORE, &&FOR_IN};
+  static const void* const kKinds[] = {&&EXPRESSION, &&COUNT, &&EXPRESSION, &&RETURN, &&ADDRESS, &&STORE, &&FOR_IN,
+                                       &&resume_none};
 
   // The end of a step: its instructions counted, the budget tested after a
   // jump (where the machine tests it), a call made, or the next step run.
@@ -552,14 +621,12 @@ TDuzaStepRun DuzaRunIntSteps(TDuzaThread& t, int32_t vd, int32_t pc, int64_t lef
   do {                                                          \
     left -= s->count;                                           \
     if (s->jumps && left <= 0) {                                \
-      stop = true;                                              \
-      goto leave;                                               \
+      goto leave_stop;                                          \
     }                                                           \
     if (__builtin_expect(s->callNext != nullptr, 0)) goto call; \
     s = next;                                                   \
     if (!s) {                                                   \
-      failed = false; /* at an instruction that starts no step */ \
-      goto leave;                                               \
+      goto leave_at; /* at an instruction that starts no step */ \
     }                                                           \
     goto* kKinds[s->kind];                                      \
   } while (0)
@@ -600,7 +667,7 @@ EXPRESSION:
   for (int j = 0; j < s->otherCount; ++j) {
     const TDuzaIntOperand& o = s->others[j];
     if (o.kind == kIntOperandOuter) {
-      const int32_t slot = DuzaLocalSlot(t, o.distance, o.number);
+      const int32_t slot = LocalSlot(t.calls.get(), cd, o.distance, o.number);
       if (!slot) goto leave;
       others[j] = &ps[slot];
     } else {
@@ -651,8 +718,8 @@ INT_OPERATORS(INT_CODE)
 END_NONE:
   TAKE(end);
 END_PPUSH:
-  if (t.paramDepth >= kDuzaStackSize) goto leave;
-  ps[++t.paramDepth].SetInt(acc);
+  if (pd >= kDuzaStackSize) goto leave;
+  ps[++pd].SetInt(acc);
   TAKE(end);
 END_IFFALSE:
   if (acc == 0) {
@@ -670,12 +737,46 @@ END_STORE_LOCAL:
 END_STORE_LOCAL_GO:
   frame[m->arg].SetInt(acc);
   TAKE(jump);
+  // A store (and the GO after it) that the return of the stored local
+  // follows: in a call of this run the two run as one, the budget tested
+  // after the GO; otherwise the return step runs next.
+#define STORE_RETURN(way)                            \
+  do {                                               \
+    if (top == t.stepCalls.get()) {                  \
+      TAKE(way);                                     \
+    }                                                \
+    left -= s->count;                                \
+    if (s->jumps && left <= 0) {                     \
+      pc = s->way;                                   \
+      regKind = kRegInt;                             \
+      regValue = acc;                                \
+      goto leave_stop;                               \
+    }                                                \
+    left -= s->returnStep->count;                    \
+    goto returned;                                   \
+  } while (0)
+LOAD_LOCAL_STORE_RETURN:
+  if (frame[m->arg].tag != kVarInt) goto leave;
+  acc = frame[m->arg].word;
+  ++m;
+  goto END_STORE_LOCAL_RETURN;
+LOAD_LOCAL_STORE_GO_RETURN:
+  if (frame[m->arg].tag != kVarInt) goto leave;
+  acc = frame[m->arg].word;
+  ++m;
+  goto END_STORE_LOCAL_GO_RETURN;
+END_STORE_LOCAL_RETURN:
+  frame[m->arg].SetInt(acc);
+  STORE_RETURN(end);
+END_STORE_LOCAL_GO_RETURN:
+  frame[m->arg].SetInt(acc);
+  STORE_RETURN(jump);
 END_STORE_OTHER:
 END_STORE_OTHER_GO: {
   const TDuzaIntOperand& o = s->target;
   TDuzaVar* target;
   if (o.kind == kIntOperandOuter) {
-    const int32_t slot = DuzaLocalSlot(t, o.distance, o.number);
+    const int32_t slot = LocalSlot(t.calls.get(), cd, o.distance, o.number);
     if (!slot) goto leave;
     target = &ps[slot];
   } else {
@@ -700,7 +801,7 @@ END_APPEND: {
   if (o.kind == kIntOperandLocal) {
     target = &frame[o.number];
   } else if (o.kind == kIntOperandOuter) {
-    const int32_t slot = DuzaLocalSlot(t, o.distance, o.number);
+    const int32_t slot = LocalSlot(t.calls.get(), cd, o.distance, o.number);
     if (!slot) goto leave;
     target = &ps[slot];
   } else {
@@ -736,8 +837,6 @@ END_APPEND: {
   FINISH();
 }
 
-#undef TAKE
-
 ADDRESS: {
   // The target's address onto the value stack, REG left empty.
   if (vd >= kDuzaStackSize || s->maxLocal > frameRoom) goto leave;
@@ -747,7 +846,7 @@ ADDRESS: {
   switch (o.kind) {
     case kIntOperandLocal: number = static_cast<int32_t>(frame - ps) + o.number; break;
     case kIntOperandOuter:
-      number = DuzaLocalSlot(t, o.distance, o.number);
+      number = LocalSlot(t.calls.get(), cd, o.distance, o.number);
       if (!number) goto leave;
       break;
     case kIntOperandModule: scope = kScopeModule; break;
@@ -775,11 +874,15 @@ STORE: {
   else goto leave;
   if (vd < 2 || vs[vd - 1].tag != kVarInt || vs[vd - 2].tag != kVarAddress || vs[vd - 2].scope == kScopeQm)
     goto leave;
-  TDuzaVar* target = DuzaDesignated(t, vs[vd - 2]);
+  TDuzaVar* target = Designated(ps, t.calls.get(), cd, vs[vd - 2]);
   if (!target || !StoreStepBinary(s->op, vs[vd - 1].word, y, acc)) goto leave;
   vd -= 2;
   target->SetInt(acc);
   counter = nullptr;
+  if (s->returnStep && target == frame + s->returnStep->target.number) {
+    if (s->tail == kIntTailStoreGo) STORE_RETURN(jump);
+    STORE_RETURN(end);
+  }
   if (s->tail == kIntTailStoreGo) {
     pc = s->jump;
     next = s->jumpNext;
@@ -799,7 +902,7 @@ FOR_IN: {
     acc = 0;
   } else {
     if (list.list->refs != 1 || vs[vd - 2].tag != kVarAddress || vs[vd - 2].scope == kScopeQm) goto leave;
-    TDuzaVar* target = DuzaDesignated(t, vs[vd - 2]);
+    TDuzaVar* target = Designated(ps, t.calls.get(), cd, vs[vd - 2]);
     // The machine tests the budget right after FOR_IN.
     if (!target || left - 1 <= 0) goto leave;
     *target = list.PopFront();
@@ -818,103 +921,154 @@ FOR_IN: {
 }
 
 RETURN: {
-  // The frame as the return finds it, and the result an integer.
-  int32_t* const cs = t.calls.get();
-  const int32_t depth = t.callDepth;
-  if (depth < 3) goto leave;
-  const int32_t display = cs[depth - 1], base = cs[depth - 2];
-  if (display < 0 || display > depth - 3 || base < 0 || base > t.paramDepth || s->maxLocal > frameRoom ||
-      frame[s->target.number].tag != kVarInt)
-    goto leave;
+  // The result an integer, and the frame as the return finds it: one that a
+  // call of this run entered holds what the call put there.
+  if (s->maxLocal > frameRoom || frame[s->target.number].tag != kVarInt) goto leave;
   acc = frame[s->target.number].word;
-  for (int32_t d = t.paramDepth; d > base; --d) {
-    TDuzaVar& slot = ps[d];
+  if (top != t.stepCalls.get()) {
+    left -= s->count;
+    goto returned;
+  }
+  if (cd < 3) goto leave;
+  int32_t* const cs = t.calls.get();
+  const int32_t display = cs[cd - 1], base = cs[cd - 2];
+  if (display < 0 || display > cd - 3 || base < 0 || base > pd) goto leave;
+  for (; pd > base; --pd) {
+    TDuzaVar& slot = ps[pd];
     if (slot.IsHeap()) slot.Clear();
     else std::memset(static_cast<void*>(&slot), 0, sizeof slot);
   }
-  t.paramDepth = base;
-  t.callDepth = depth - 3 - display;
-  pc = cs[t.callDepth];
+  cd -= 3 + display;
+  pc = cs[cd];
   left -= s->count;
-  frameRoom = FrameRoom(t);
+  frameRoom = FrameRoom(cs, cd);
   frame = ps + (frameRoom ? kDuzaStackSize - frameRoom : 0);
   counter = nullptr;
   regKind = kRegInt;
   regValue = acc;
-  failed = false;
-  if (pc < 0 || pc >= codeLength) goto leave;
+  if (pc < 0 || pc >= DuzaCode.length()) goto leave_at;
   if (DuzaCode.fusedOps[static_cast<size_t>(pc)] == PUSH) {
     // The caller pushes the result, as the machine does right after a return.
-    if (vd >= kDuzaStackSize) goto leave;
+    if (vd >= kDuzaStackSize) goto leave_at;
     TDuzaVar& pushed = vs[vd++];
     pushed.tag = kVarInt;
     pushed.word = acc;
     regKind = kRegNone;
     --left;
-    if (++pc >= codeLength) goto leave;
+    if (++pc >= DuzaCode.length()) goto leave_at;
   }
   {
     const int32_t k = DuzaCode.intStepAt[static_cast<size_t>(pc)];
-    if (k < 0) goto leave;
+    if (k < 0) goto leave_at;
     s = &DuzaCode.intSteps[static_cast<size_t>(k)];
   }
-  failed = true;
   goto* kKinds[s->kind];
 }
 
+returned: {
+  // The return, with the result in acc and its instructions counted, to a
+  // call of this run: its frame's slots released and the caller's state as
+  // the call left it; the caller pushes the result, as the machine does
+  // right after a return, and goes on with its step.
+  const TDuzaStepCall& r = *--top;
+  for (; pd > r.base; --pd) {
+    TDuzaVar& slot = ps[pd];
+    if (slot.IsHeap()) slot.Clear();
+    else std::memset(static_cast<void*>(&slot), 0, sizeof slot);
+  }
+  cd = r.depth;
+  pc = r.pc;
+  frameRoom = r.frameRoom;
+  frame = r.frame;
+  counter = nullptr;
+  regKind = kRegInt;
+  regValue = acc;
+  if (r.push) {
+    if (vd >= kDuzaStackSize) goto leave_at;
+    TDuzaVar& pushed = vs[vd++];
+    pushed.tag = kVarInt;
+    pushed.word = acc;
+    regKind = kRegNone;
+    --left;
+    ++pc;
+  }
+  s = r.next;
+  goto* r.code;
+}
+resume_none:
+  // No step at the caller's place: the machine goes on there.
+  goto leave_at;
+
+#undef TAKE
+#undef STORE_RETURN
 #undef DONE
 #undef FINISH
 
+  bool stop, failed;
 leave:
+  stop = false;
+  failed = true;
+  goto out;
+leave_at:
+  stop = false;
+  failed = false;
+  goto out;
+leave_stop:
+  stop = true;
+  failed = false;
+out:
   switch (regKind) {
     case kRegInt: t.reg.SetInt(regValue); break;
     case kRegNone: t.reg.Clear(); break;
     case kRegList: t.reg = *regList; break;
     default: break;
   }
-  return {pc, left, vd, stop, failed && !stop};
+  t.callDepth = cd;
+  t.paramDepth = pd;
+  return {pc, left, vd, stop, failed};
 
   // Kept apart from the loop of steps, which it leaves or enters again.
 call: {
     // The CALL at pc, as the machine runs it; a call it would refuse is left
     // to it, which reports it.
-    const int32_t* code = DuzaCode.code.data();
-    const int32_t target = code[pc + 1], display = code[pc + 2], args = code[pc + 3];
-    if (static_cast<int64_t>(t.callDepth) + display + 3 > kDuzaStackSize || args > t.paramDepth) {
-      failed = false;
-      goto leave;
-    }
-    int32_t* cs = t.calls.get();
-    int32_t depth = t.callDepth;
-    cs[depth++] = pc + 4;
+    int32_t* const cs = t.calls.get();
+    const int32_t target = s->callTarget, display = s->callDisplay, args = s->callArgs;
+    if (static_cast<int64_t>(cd) + display + 3 > kDuzaStackSize || args > pd) goto leave_at;
+    // The call stack's room bounds the calls of a run below kStepCalls.
+    const int32_t base = pd - args;
+    TDuzaStepCall& r = *top++;
+    r.next = s->returnNext;
+    r.code = kKinds[s->returnKind];
+    r.frame = frame;
+    r.frameRoom = frameRoom;
+    r.pc = pc + 4;
+    r.depth = cd;
+    r.base = base;
+    r.push = s->returnPush;
+    cs[cd++] = pc + 4;
     for (int32_t j = 0; j < display; ++j) {
-      const int32_t index = depth - display - 2;
-      cs[depth] = index >= 0 ? cs[index] : 0;  // a body at call depth 0 has frame base 0
-      ++depth;
+      const int32_t index = cd - display - 2;
+      cs[cd] = index >= 0 ? cs[index] : 0;  // a body at call depth 0 has frame base 0
+      ++cd;
     }
-    cs[depth++] = t.paramDepth - args;
-    cs[depth++] = display;
-    t.callDepth = depth;
+    cs[cd++] = base;
+    cs[cd++] = display;
     pc = target;
-    if (--left <= 0) {
-      stop = true;
-      goto leave;
-    }
+    if (--left <= 0) goto leave_stop;
     // The body's LD_INT and PPUSHes; without room the machine runs them.
-    failed = false;
-    if (t.paramDepth > kDuzaStackSize - s->callSlots) goto leave;
-    const int32_t value = code[target + 1];
-    for (int32_t j = 1; j <= s->callSlots; ++j) ps[t.paramDepth + j].SetInt(value);
-    t.paramDepth += s->callSlots;
+    if (pd > kDuzaStackSize - s->callSlots) goto leave_at;
+    const int32_t value = s->callValue;
+    for (int32_t j = 1; j <= s->callSlots; ++j) ps[pd + j].SetInt(value);
+    pd += s->callSlots;
     regKind = kRegInt;
     regValue = value;
     left -= 1 + s->callSlots;
     pc = target + 2 + s->callSlots;
-    frameRoom = FrameRoom(t);
-    frame = ps + (frameRoom ? kDuzaStackSize - frameRoom : 0);
+    // The new frame's base is the one just pushed.
+    frameRoom = kDuzaStackSize - base;
+    frame = ps + (frameRoom ? base : 0);
     counter = nullptr;
     s = s->callNext;
-    failed = true;
     goto* kKinds[s->kind];
   }
 }

@@ -33,7 +33,10 @@
 //   behind its elements in place.
 // - A return step: a function's result loaded and returned (LD_VAR of its own
 //   local, RET) when the result is an integer; the PUSH at the caller's place
-//   runs with it, and the run goes on with the step there, if any.
+//   runs with it, and the run goes on with the step there, if any. A return
+//   from a call the run made itself finds the caller's frame and step in the
+//   run's record of that call, with no look-up; a store to the returned local
+//   (and the GO after it) runs with the return that follows it.
 // - An address step: an assignment's target pushed (LD_ADDR_VAR/LOC/EXP/GLOB,
 //   PUSH) ahead of a step, such as one that pushes a call's argument.
 // - A store step: an integer operator on the value stack's top and REG, and
@@ -68,7 +71,8 @@ constexpr int kDuzaIntMicroOps = 16;
 constexpr int kDuzaIntOthers = 8;
 
 enum : uint8_t { kIntStepExpression = 0, kIntStepCount, kIntStepAppend, kIntStepReturn, kIntStepAddress, kIntStepStore,
-                 kIntStepForIn };
+                 kIntStepForIn,
+                 kIntStepNone };  // no step: a call's returnKind when no step follows its return
 
 enum : uint8_t {
   kIntOperandLocal = 0,  // a local at distance 0 (the running function's own)
@@ -89,6 +93,11 @@ enum : uint8_t {
   kIntEndNone, kIntEndPPush, kIntEndIfFalse, kIntEndIfTrue,
   kIntEndStoreLocal, kIntEndStoreLocalGo, kIntEndStoreOther, kIntEndStoreOtherGo,  // X: the target
   kIntEndAppend,  // an append step's element
+  // A store to a local (then the GO after it) that the function's return of
+  // that local follows: the store, and the return.
+  kIntEndStoreLocalReturn, kIntEndStoreLocalGoReturn,
+  // A local loaded (X), then the next micro operation's store and return.
+  kIntLoadLocalStoreReturn, kIntLoadLocalStoreGoReturn,
   kIntBinary,  // + the operator's index * kIntForms + the form
 };
 // The forms of a binary micro operation: acc := acc op X, or (reversed)
@@ -101,6 +110,10 @@ enum : uint8_t {
 // acc := a local op a constant, the most common expression ("n - 1", "i < 10"),
 // in one micro operation: + the operator's index.
 constexpr uint8_t kIntLocalConstant = kIntBinary + 14 * kIntForms;
+// The same as a step's whole expression, with its tail (IfFalse, PPush) in
+// the same micro operation: + the operator's index.
+constexpr uint8_t kIntLocalConstantIfFalse = kIntLocalConstant + 14;
+constexpr uint8_t kIntLocalConstantPPush = kIntLocalConstantIfFalse + 14;
 
 // What an expression step does with its result.
 enum : uint8_t {
@@ -152,6 +165,18 @@ struct TDuzaIntStep {
   // slots and goes on with that step (callNext) in the called function.
   const TDuzaIntStep* callNext = nullptr;
   int32_t callSlots = 0;  // the PPUSHes of the body's set-up
+  // Such a step's CALL: its operands, and the body's LD_INT operand.
+  int32_t callTarget = 0, callDisplay = 0, callArgs = 0, callValue = 0;
+  // What follows the return: whether a PUSH of the result follows the CALL,
+  // and the step at the caller's place after the return (and that PUSH), if
+  // any, and its kind (kIntStepNone: none).
+  bool returnPush = false;
+  uint8_t returnKind = kIntStepNone;
+  const TDuzaIntStep* returnNext = nullptr;
+  // Store steps, and expression steps that end with kIntEndStoreLocal(Go)Return:
+  // the return step that follows (at end or at the jump), which returns the
+  // local they may store to.
+  const TDuzaIntStep* returnStep = nullptr;
 };
 
 // The step that starts at position p of the code (an instruction boundary), if

@@ -272,6 +272,40 @@ void DuzaPrepareDispatch() {
       }
     }
   }
+  // What a call from a step goes on with once it returns, and the stores to a
+  // local that its function's return of that local follows.
+  auto returnOf = [](const TDuzaIntStep* next) {
+    return next && next->kind == kIntStepReturn ? next : nullptr;
+  };
+  for (TDuzaIntStep& s : DuzaCode.intSteps) {
+    if (s.callNext) {
+      const int32_t resume = s.end + 4;
+      s.returnPush = static_cast<size_t>(resume) < n && DuzaCode.fusedOps[static_cast<size_t>(resume)] == PUSH;
+      s.returnNext = stepAt(resume + (s.returnPush ? 1 : 0));
+      s.returnKind = s.returnNext ? s.returnNext->kind : static_cast<uint8_t>(kIntStepNone);
+      s.callTarget = code[static_cast<size_t>(s.end) + 1];
+      s.callDisplay = code[static_cast<size_t>(s.end) + 2];
+      s.callArgs = code[static_cast<size_t>(s.end) + 3];
+      s.callValue = code[static_cast<size_t>(s.callTarget) + 1];
+    }
+    const TDuzaIntStep* const ret = returnOf(s.tail == kIntTailStoreGo ? s.jumpNext : s.endNext);
+    if (!ret) continue;
+    if (s.kind == kIntStepStore) {
+      s.returnStep = ret;
+    } else if (s.kind == kIntStepExpression && s.target.kind == kIntOperandLocal &&
+               s.target.number == ret->target.number) {
+      for (TDuzaIntMicro& m : s.micro) {
+        if (m.code != kIntEndStoreLocal && m.code != kIntEndStoreLocalGo) continue;
+        const bool go = m.code == kIntEndStoreLocalGo;
+        m.code = go ? kIntEndStoreLocalGoReturn : kIntEndStoreLocalReturn;
+        s.returnStep = ret;
+        // "v := local": the load runs on into the store and return.
+        if (&m == &s.micro[1] && s.micro[0].code == kIntLoadLocal)
+          s.micro[0].code = go ? kIntLoadLocalStoreGoReturn : kIntLoadLocalStoreReturn;
+        break;
+      }
+    }
+  }
 }
 
 int64_t DuzaExecute(TDuzaThread& t, int64_t max, bool stopAtBreakpoints) {

@@ -54,6 +54,22 @@ struct TDuzaTrigger {
 enum : uint8_t { kWaitNone = 0, kWaitTicks = 1, kWaitSound = 2, kWaitSkippableThenSound = 3, kWaitMacro = 4,
                  kWaitSkippable = 5 };
 
+struct TDuzaIntStep;
+
+// A call that the loop of integer steps (integer_steps.h) made in its current
+// run and that has not returned yet: what the caller's frame was and where the
+// caller goes on.
+struct TDuzaStepCall {
+  const TDuzaIntStep* next;  // the step at the caller's place (nullptr: none)
+  const void* code;          // the loop's code for that step
+  TDuzaVar* frame;           // the caller's frame of distance-0 locals
+  int32_t frameRoom;
+  int32_t pc;     // the position after the CALL
+  int32_t depth;  // the call depth before the call
+  int32_t base;   // the parameter depth before the call, less the arguments
+  bool push;      // a PUSH of the result follows the CALL
+};
+
 struct TDuzaThread {
   TDuzaThread();
   bool active = false;
@@ -70,6 +86,9 @@ struct TDuzaThread {
   std::unique_ptr<TDuzaVar[]> values;  // [0, valueDepth)
   std::unique_ptr<TDuzaVar[]> params;  // slots 1..paramDepth ([0] unused)
   std::unique_ptr<int32_t[]> calls;    // [0, callDepth)
+  // The loop of integer steps' calls (kDuzaStackSize / 3 + 1 of them, made by
+  // that loop when it first runs): only the current run's are meaningful.
+  std::unique_ptr<TDuzaStepCall[]> stepCalls;
 };
 
 // The parameter slot of a thread's local (nesting distance, number): the frame

@@ -289,6 +289,23 @@ const AppendCase kCallCases[] = {
      "starting r := deep(1);",
      {{"d", "682"}},
      "call stack overflow"},
+    // Stores that the function's return follows (with the jump over an else
+    // between them or not), to the returned local or to another one, in
+    // functions that steps call and that call others (a nested one too), and
+    // calls whose caller goes on with no step or pushes the result into a list.
+    {"StoresFollowedByTheReturn",
+     "export r; function sign(n); begin if n > 0 then result := n * 2 else result := 0 - n; end;\n"
+     "function copy(n); var a; begin a := n + 1; result := a; end;\n"
+     "function other(n); var a; begin result := n; a := n + 1; end;\n"
+     "function last(n); var a; begin a := 1 + sign(n - 2); end;\n"
+     "function sum(n); begin result := sign(n - 1) + copy(n * 3); end;\n"
+     "function outer(k); var y; function inner(z); begin y := y + z; result := y; end;\n"
+     "  begin y := k; result := inner(k + 1) - inner(k - 1); end;\n"
+     "function listed(n); begin result := [sign(n - 3), copy(n + 0) * 2]; end;\n"
+     "function all(k); begin result := [sign(k + 0), sign(k - 9), copy(k - 1), other(k + 2), last(k + 1), sum(k + 2),\n"
+     "  outer(k * 2), listed(k + 1)]; end;\n"
+     "starting r := [all(4), all(0)];",
+     {{"r", "[[8,5,4,6,0,29,-7,[4,12]],[0,9,0,2,0,9,1,[2,4]]]"}}},
     {"TheParameterStackRunsOutSettingUpLocals",
      "export r, d; function deep(n); var a, b, c; begin d := n; result := deep(n + 1); end;\n"
      "starting r := deep(1);",
@@ -378,6 +395,23 @@ TEST(IntegerStepsBudget, CallsWithLocalsStopAfterTheSameInstructions) {
     EXPECT_GE(steps.count, budget);
     EXPECT_LT(steps.count, budget + 40);
     ExpectSame(steps, RunStarting(0, steps.count));
+  }
+}
+
+// Stores that the return follows, the jump between them or not, and calls
+// whose caller goes on with a step or with the machine: a budget spent
+// anywhere in the loop stops at the first place the machine tests it (after
+// a jump or a call) at or beyond the budget.
+TEST(IntegerStepsBudget, StoresThatReturnStopAfterTheSameInstructions) {
+  ASSERT_NO_FATAL_FAILURE(Compile(
+      "export r; function g(n); begin if n < 1 then result := n + 7 else result := n + g(n - 1); end;\n"
+      "function h(n); var a; begin a := n * 2; result := a; end;\n"
+      "function k(n); begin if n > 1 then result := n else result := k(n + 2); end;\n"
+      "starting var i; begin r := 0; for i := 1 to 100000 do r := g(i mod 2) - h(r mod 5) * k(i mod 2); end;"));
+  for (int64_t budget = 100000; budget < 100100; ++budget) {
+    const Outcome steps = RunStarting(budget);
+    EXPECT_TRUE(steps.active);
+    ExpectSame(steps, RunStarting(0, budget, {IFFALSE, GO, CALL}));
   }
 }
 
