@@ -884,13 +884,9 @@ STORE: {
     STORE_RETURN(end);
   }
   if (s->tail == kIntTailStoreGo) {
-    pc = s->jump;
-    next = s->jumpNext;
-  } else {
-    pc = s->end;
-    next = s->endNext;
+    TAKE(jump);
   }
-  DONE();
+  TAKE(end);
 }
 
 FOR_IN: {
@@ -911,13 +907,9 @@ FOR_IN: {
     acc = 1;
   }
   if (acc == 0) {
-    pc = s->jump;
-    next = s->jumpNext;
-  } else {
-    pc = s->end;
-    next = s->endNext;
+    TAKE(jump);
   }
-  DONE();
+  TAKE(end);
 }
 
 RETURN: {
