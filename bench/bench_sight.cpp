@@ -51,7 +51,7 @@ void BM_ZeroCounters(benchmark::State& state) {
   for (auto _ : state) {
     for (int32_t r = g->first_row; r <= g->last_row; ++r)
       for (int32_t c = g->first_column[static_cast<size_t>(r)]; c <= g->last_column[static_cast<size_t>(r)]; ++c)
-        map::Hex(c, r).sight.fill(0);
+        for (int32_t s = 0; s < map::kVisionSlots; ++s) map::MutableSightCounter(c, r, s) = 0;
     benchmark::ClobberMemory();
   }
   map::FreeCurrentMap();

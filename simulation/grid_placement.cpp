@@ -4,6 +4,7 @@
 #include "foundation/random_streams.h"
 #include "simulation/unit_sight.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 #include "map/model/sight_reach_memo.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/objects/hex_geometry.h"
@@ -103,7 +104,7 @@ uint8_t mark_bit(int32_t from_direction) { return static_cast<uint8_t>(1u << Wra
 // seen[s] += 1 for the sides 1..8 whose sight counter on the cell is above hiding.
 void count_seen(TQMUnit& o, const map::THexCell& cell) {
   for (int32_t s = 1; s < kSideCount; ++s) {
-    if (cell.sight[static_cast<size_t>(s)] > o.hiding) ++o.seen[static_cast<size_t>(s)];
+    if (map::SightCounter(cell, s) > o.hiding) ++o.seen[static_cast<size_t>(s)];
   }
 }
 
@@ -129,6 +130,7 @@ void visit_shape_marks(const TQMUnit& o, Mark&& mark) {
 // Writes a cell's occupant: a building coming or going changes what blocks sight.
 void set_occupant(map::THexCell& cell, PQMUnit object) {
   if (cell.occupant != object && (is_building(cell.occupant) || is_building(object))) map::SightTerrainChanged();
+  map::HexOccupantChanged(cell);
   cell.occupant = object;
 }
 
@@ -180,7 +182,7 @@ void place_unit(PQMUnit object, PutSight&& put_sight) {
   if (has_timelapser(object) && o.lapser_x == 0) apply_timelapser(object);
   map::THexCell* cell = grid_cell(o.x, o.y);
   for (int32_t s = 1; s < kSideCount; ++s)
-    o.seen[static_cast<size_t>(s)] = cell != nullptr && cell->sight[static_cast<size_t>(s)] > o.hiding ? 1 : 0;
+    o.seen[static_cast<size_t>(s)] = cell != nullptr && map::SightCounter(*cell, s) > o.hiding ? 1 : 0;
   if (cell != nullptr) {
     set_occupant(*cell, object);
     cell->occupancy_bits |= kOccShapeRow | kOccAnchor;

@@ -1,6 +1,7 @@
 #include "simulation/hex_debug_values.h"
 
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 #include "simulation/map_bounds.h"
 #include "simulation/movement_data.h"
 #include "simulation/objects/world_links.h"
@@ -39,7 +40,7 @@ bool debug_value_of(int32_t mode, int32_t dir, int32_t viewing_side, int32_t col
     case 12: value = c.occupancy_bits; return true;
     case 13: {
       const int32_t slot = sight_slot_of(viewing_side);
-      value = slot >= 0 && slot < 9 ? c.sight[static_cast<size_t>(slot)] : 0;
+      value = slot >= 0 && slot < 9 ? map::SightCounter(c, slot) : 0;
       return true;
     }
     case 16:

@@ -1,6 +1,7 @@
 #include "simulation/target_actions.h"
 
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/definitions/game_ids.h"
 #include "simulation/map_bounds.h"
@@ -65,7 +66,7 @@ bool can_do_on_hex(PQMUnit actor, int32_t x, int32_t y, uint8_t action) {
     case at_attack_place: {
       if (!free_map_hex(x, y)) return false;
       const int32_t slot = sight_slot_of(actor->side);
-      return slot >= 0 && slot < kSideCount && map::Hex(x, y).sight[static_cast<size_t>(slot)] >= 0;
+      return slot >= 0 && slot < kSideCount && map::SightCounter(x, y, slot) >= 0;
     }
     case at_use_artifact: return artifact_target_kind(actor->side) == 3;
     case at_capture_fog_building:

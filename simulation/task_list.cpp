@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 #include "session/synchronised/mission_state.h"
 #include "simulation/definitions/definitions.h"
 #include "simulation/dodge_requests.h"
@@ -73,7 +74,7 @@ bool weapon_may_attack(PQMUnit o) {
 bool hex_seen_by_side(int32_t x, int32_t y, int32_t side) {
   if (hex_out_of_map(x, y)) return false;
   const int32_t slot = sight_slot_of(side);
-  return slot >= 0 && slot < kSideCount && map::Hex(x, y).sight[static_cast<size_t>(slot)] > 0;
+  return slot >= 0 && slot < kSideCount && map::SightCounter(x, y, slot) > 0;
 }
 PQMUnit occupant_of(int32_t x, int32_t y) { return hex_out_of_map(x, y) ? nullptr : map::Hex(x, y).occupant; }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/random_streams.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 #include "simulation/dodge_requests.h"
 #include "simulation/economy/bases.h"
 #include "simulation/objects/object_table.h"
@@ -141,7 +142,7 @@ void grid(TDigest& d) {
          ++col) {
       const map::THexCell& c = map::Hex(col, row);
       d.add(c.occupant != nullptr ? c.occupant->cislo : 0, c.environment_object != nullptr ? c.environment_object->number : 0,
-            c.occupancy_bits, c.blocked_directions, c.sight);
+            c.occupancy_bits, c.blocked_directions, map::SightCounters(col, row));
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "DUZA/builtins/builtins_unit_filters.h"
 #include "DUZA/builtins/script_objects.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 #include "map/view/screen_sectors.h"
 #include "simulation/combat/side_contacts.h"
 #include "simulation/map_bounds.h"
@@ -42,7 +43,7 @@ constexpr int32_t kActionBuilding = 18;
 constexpr int32_t kBusyActions[] = {18, 22, 23, 26, 27, 28, 48, 52};
 
 bool HexSeen(int32_t slot, int32_t x, int32_t y) {
-  return slot >= 0 && !simulation::hex_out_of_map(x, y) && map::Hex(x, y).sight[static_cast<size_t>(slot)] > 0;
+  return slot >= 0 && !simulation::hex_out_of_map(x, y) && map::SightCounter(x, y, slot) > 0;
 }
 bool Placed(PQMUnit o) { return o && o->placed; }
 void ResultBool(TDuzaBuiltinCall& c, bool b) { set_var_bool(c.result, b); }

@@ -44,7 +44,7 @@ class FogAndAreas : public ScriptWorld {
     EXPECT_TRUE(last.compiled) << last.error;
   }
   static int32_t Counter(int32_t x, int32_t y, int32_t side) {
-    return map::Hex(x, y).sight[static_cast<size_t>(map::FogSideOf(side))];
+    return map::SightCounter(x, y, map::FogSideOf(side));
   }
   static bool Explored(int32_t x, int32_t y, int32_t side) {
     return (map::Hex(x, y).explored & map::ExploredBit[static_cast<size_t>(map::FogSideOf(side))]) != 0;

@@ -5,6 +5,7 @@
 
 #include "DUZA/tests/script_world.h"
 #include "simulation/objects/task_nodes.h"
+#include "map/model/sight.h"
 
 namespace duza::test {
 namespace {
@@ -97,8 +98,8 @@ TEST_F(SightAndState, LifeAndActivity) {
 
 TEST_F(SightAndState, SightOfSides) {
   enemy->seen[1] = 1;
-  map::Hex(4, 4).sight[1] = 256;
-  map::Hex(6, 6).sight[1] = 1;
+  map::MutableSightCounter(4, 4, 1) = 256;
+  map::MutableSightCounter(6, 6, 1) = 1;
   soldier->selected = 1;
   const std::string h = std::to_string(hill);
   EXPECT_EQ(Value("[See(1, 2), See(2, 1), See(9, 2), See(1, 7), SeeXY(1, 4, 4), SeeXY(1, 5, 4), SeeXY(1, -1, 4),"
@@ -112,7 +113,7 @@ TEST_F(SightAndState, GreyAreaCountsWhatTheViewingSideExplored) {
   // explored and the others never seen; side 1 sees (4, 4) now.
   for (const auto& [x, y] : {std::pair{4, 4}, {5, 4}, {6, 4}, {6, 6}}) map::Hex(x, y).fog_code = 4;
   map::Hex(5, 4).fog_code = 2 | 128;  // the redraw bit is no part of the state
-  map::Hex(4, 4).sight[1] = 256;
+  map::MutableSightCounter(4, 4, 1) = 256;
   const std::string h = std::to_string(hill), far = std::to_string(offMap);
   EXPECT_EQ(Value("[SeeGreyArea(1, " + h + "), SeeGreyArea(2, " + h + "), SeeGreyArea(-1, " + h + "), SeeGreyArea(1, 0),"
                   " SeeGreyArea(1, " + far + "), SeeGreyArea(1, 2147483647)]"),

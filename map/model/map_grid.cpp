@@ -1,6 +1,8 @@
 #include "map/model/map_grid.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "foundation/errors.h"
@@ -65,7 +67,30 @@ void RememberNodeKinds(const TMapGrid& g) {
   }
 }
 
+// Zeroed storage of n elements, taken from the allocator's zeroed pages so that
+// the parts of the planes no walk reaches cost nothing.
+template <class T>
+std::unique_ptr<T, TMapGrid::TFreeDeleter> ZeroedArray(size_t n) {
+  void* p = std::calloc(n, sizeof(T));
+  if (p == nullptr) throw std::bad_alloc();
+  return std::unique_ptr<T, TMapGrid::TFreeDeleter>(static_cast<T*>(p));
+}
+
+// The planes of the grid's storage, nil pointers for nil.
+TSightPlanes PlanesOf(const TMapGrid* g) {
+  TSightPlanes planes;
+  if (g == nullptr || !g->sight_counters) return planes;
+  const size_t plane = static_cast<size_t>(g->height) * kHexRowCells;
+  for (size_t s = 0; s < kVisionSlots; ++s) {
+    planes.counters[s] = g->sight_counters.get() + s * plane;
+    planes.settled[s] = g->sight_settled.get() + s * plane;
+  }
+  return planes;
+}
+
 }  // namespace
+
+void TMapGrid::TFreeDeleter::operator()(void* p) const { std::free(p); }
 
 TMapGrid* CreateMap(uint16_t width, uint16_t height) {
   const int32_t w = width, h = height;
@@ -98,10 +123,15 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
     if (!hex_block) hex_block = std::make_unique<THexCell[]>(kHexRowCells);
     g.hex_rows[static_cast<size_t>(r)] = hex_block.get();
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c) {
+      hex_block[static_cast<size_t>(c)].plane_index = static_cast<uint32_t>(r * kHexRowCells + c);
       const TPoint base = hex_base_node(c, r);
       for (const NodeOfHex& n : kHexNodes) Widen(g, base.x + n.dx, base.y + n.dy);
     }
   }
+
+  const size_t plane_cells = static_cast<size_t>(h) * kHexRowCells * kVisionSlots;
+  g.sight_counters = ZeroedArray<int32_t>(plane_cells);
+  g.sight_settled = ZeroedArray<uint8_t>(plane_cells);
 
   const int32_t fr = g.first_row, lr = g.last_row;
   TRect b{28 * g.first_column[static_cast<size_t>(fr)] - 14 * fr - kMapMarginX, 18 * fr - kMapMarginY,
@@ -149,9 +179,11 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
   TMapGrid* const saved_map = MapModel.CurrentMap;
   THexCell** const saved_hexes = MapModel.HexRows;
   TNodeCell** const saved_nodes = MapModel.NodeRows;
+  const TSightPlanes saved_planes = MapModel.SightPlanes;
   MapModel.CurrentMap = grid.get();
   MapModel.HexRows = g.hex_rows.data();
   MapModel.NodeRows = g.node_rows.data();
+  MapModel.SightPlanes = PlanesOf(&g);
   if (kinds_known) return grid.release();
   try {
     SetNodeKinds(g);
@@ -159,6 +191,7 @@ TMapGrid* CreateMap(uint16_t width, uint16_t height) {
     MapModel.CurrentMap = saved_map;
     MapModel.HexRows = saved_hexes;
     MapModel.NodeRows = saved_nodes;
+    MapModel.SightPlanes = saved_planes;
     throw;
   }
   RememberNodeKinds(g);
@@ -202,6 +235,7 @@ void FreeCurrentMap() {
   MapModel.CurrentMap = nullptr;
   MapModel.HexRows = nullptr;
   MapModel.NodeRows = nullptr;
+  MapModel.SightPlanes = TSightPlanes{};
 }
 
 int64_t MapNodeCount() {

@@ -48,9 +48,13 @@ constexpr uint8_t kNodeBorderA = 8;       // kind 1 on the outside of the map
 constexpr uint8_t kNodeBorderB = 16;      // kind 2 on the outside of the map
 constexpr uint8_t kNodeNone = 255;        // not part of any hex
 
+// The vision slots: one per side that keeps its own sight counters.
+constexpr int32_t kVisionSlots = 9;
+
 // A cell is two cache lines, aligned to them: what the sight walk reads and
-// writes comes first (up to the counters of slot 6), so that one slot's update
-// touches one line of the cell (two for slots 7 and 8).
+// writes comes first, so that one slot's update touches one line of the cell.
+// The sight counters live apart from the cells, in the map's dense sight planes
+// (TSightPlanes below).
 struct alignas(64) THexCell {
   uint8_t terrain_kind = 1;     // border class: 4 outermost ring, 2 next ring, 1 inside
   uint8_t ground_kind = 1;      // 1-based ground kind
@@ -64,9 +68,9 @@ struct alignas(64) THexCell {
   simulation::tenvelement* environment_object = nullptr;
   std::array<uint8_t, 9> seen_kind{255, 255, 255, 255, 255, 255, 255, 255, 255};  // last-seen occupant kind per slot
   uint8_t fog_code = 130;       // bit 7 redraw; 1 seen, 2 explored, 4 never seen
-  // Sight counter per vision slot: 256 a near viewer, 1 a far one. 32 bits so that
-  // many near viewers on one hex never wrap into the lasting -16384 offset.
-  std::array<int32_t, 9> sight{};
+  // The hex's place in the map's dense planes: row * kHexRowCells + column (set
+  // by CreateMap for the map's hexes).
+  uint32_t plane_index = 0;
   uint8_t blocked_directions = 0;  // set and cleared by placing objects
   uint8_t spot_count = 0;
   uint8_t occupancy_bits = 0;   // footprint flags (environment objects set bits 2 and 3)
@@ -92,7 +96,23 @@ struct alignas(64) THexCell {
   uint8_t blocked = 0;          // the editor's unreachable mark
   uint8_t overlay_code = 0;     // the editor's info overlay code (1, 2, 4, ..., 32)
 };
-static_assert(offsetof(THexCell, sight) + 7 * sizeof(int32_t) <= 64, "slots 0..6 share the cell's first line");
+static_assert(offsetof(THexCell, seen_kind) + sizeof(THexCell::seen_kind) <= 64,
+              "what a sight update writes lies in the cell's first line");
+
+// The sight state kept densely beside the cells, one plane per vision slot with
+// a place per hex of the hex rows (row * kHexRowCells + column), so that a sight
+// walk over many hexes reads a few lines of a plane instead of a line per cell.
+//  counters: the slot's sight counter of the hex: 256 a near viewer, 1 a far
+//    one; 32 bits so that many near viewers on one hex never wrap into the
+//    lasting -16384 offset (map/model/sight.h).
+//  settled: 1 when the cell's marks need no visit while the slot's counter stays
+//    at 0 or above: the hex has no occupant, is explored for the slot and holds
+//    last-seen kind 0 for it. Only the sight code sets it (map/model/sight.cpp);
+//    a new occupant and the sight code's own resets clear it.
+struct TSightPlanes {
+  std::array<int32_t*, kVisionSlots> counters{};
+  std::array<uint8_t*, kVisionSlots> settled{};
+};
 
 struct TNodeCell {
   uint8_t height = 0;           // pixels above the flat position
@@ -129,6 +149,13 @@ struct TMapGrid {
   uint16_t last_node_col = 0;
   std::array<TNodeCell*, kMaxNodeRows> node_rows{};
   std::array<THexCell*, kMaxHexRows> hex_rows{};
+  // The dense sight planes' storage (TSightPlanes): the counters of every slot,
+  // then the settled flags of every slot, each plane height * kHexRowCells long.
+  struct TFreeDeleter {
+    void operator()(void* p) const;
+  };
+  std::unique_ptr<int32_t, TFreeDeleter> sight_counters;
+  std::unique_ptr<uint8_t, TFreeDeleter> sight_settled;
   TRect pixel_bounds;  // where the editor's view may scroll
   TRect inner_bounds;  // kMapMarginX narrower on each side: the game's view
   int32_t width = 0;   // hexes per row
@@ -138,9 +165,6 @@ struct TMapGrid {
   std::array<std::unique_ptr<THexCell[]>, kMaxHexRows> hex_blocks;
   std::array<std::unique_ptr<TNodeCell[]>, kMaxNodeRows> node_blocks;
 };
-
-// The vision slots: one per side that keeps its own sight counters.
-constexpr int32_t kVisionSlots = 9;
 
 // The kinds of a map size's nodes, which depend on the size alone: CreateMap
 // keeps those of the last size it worked them out for, so that a map made again
@@ -168,6 +192,8 @@ struct TMapModel {
   TMapGrid* CurrentMap = nullptr;
   THexCell** HexRows = nullptr;
   TNodeCell** NodeRows = nullptr;
+  // The current map's sight planes (nil pointers without a map).
+  TSightPlanes SightPlanes;
   // Positions of this map are stored at the small scale (the session sets it).
   bool MapSmallVersion = false;
   // FogSides[side] = the vision slot the side writes; every side its own slot at

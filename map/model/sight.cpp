@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
@@ -166,14 +167,19 @@ bool ObjectCountsHex(const TQMUnit& object, int32_t column, int32_t row) {
 
 namespace {
 
-// ApplyHexSight on a hex known to be on the map, its cell given; shown is whether
-// the fog display follows the slot. Inlined into the walks, whose loops it is.
-[[gnu::always_inline]] inline void ApplyCellSight(THexCell& cell, int32_t column, int32_t row, int32_t slot,
-                                                  int32_t delta, bool shown) {
+// The place of a hex in the sight planes.
+size_t PlaceOf(int32_t column, int32_t row) { return static_cast<size_t>(row * kHexRowCells + column); }
+
+// ApplyHexSight on a hex known to be on the map, its cell, counter and settled
+// flag given; shown is whether the fog display follows the slot. Inlined into
+// the walks, whose loops it is. The hex is settled for the slot when it ends
+// seen without an occupant: explored, last-seen kind 0.
+[[gnu::always_inline]] inline void ApplyCellSight(THexCell& cell, int32_t& sight, uint8_t& settled, int32_t column,
+                                                  int32_t row, int32_t slot, int32_t delta, bool shown) {
   const auto s = static_cast<size_t>(slot);
   const PQMUnit occupant = cell.occupant;
-  const bool seen_before = occupant != nullptr && occupant->hiding < cell.sight[s];
-  const int32_t counter = cell.sight[s] += delta;
+  const bool seen_before = occupant != nullptr && occupant->hiding < sight;
+  const int32_t counter = sight += delta;
   if (counter >= 0) cell.explored |= ExploredBit[s];
   const bool had_mark = cell.fog_object_mark != 0;
   if (shown) {
@@ -184,7 +190,11 @@ namespace {
     }
   }
   if (occupant == nullptr) {
-    if (counter >= 1) cell.seen_kind[s] = 0;
+    if (counter >= 1) {
+      cell.seen_kind[s] = 0;
+      // A hook may have put an occupant on the hex meanwhile.
+      if (cell.occupant == nullptr) settled = 1;
+    }
     return;
   }
   // The occupant is read again: the fog objects never take it off the hex.
@@ -208,16 +218,13 @@ constexpr int32_t kCellRingsAhead = 3;
 constexpr int32_t kOccupantRingsAhead = 2;
 static_assert(kOccupantRingsAhead < kCellRingsAhead);
 
-// Fetches the cells of ring n ahead of the walk: the line of the cell's start and
-// those of the slot's counter and of the display code.
-void PrefetchRing(int32_t column, int32_t row, int32_t n, bool inside, size_t slot) {
+// Fetches the cells of ring n ahead of the walk: the line of the cell's start,
+// which holds all the walk reads and writes.
+void PrefetchRing(int32_t column, int32_t row, int32_t n, bool inside) {
   for (const TRingHex& h : RingHexes(n)) {
     const int32_t c = column + h.dc, r = row + h.dr;
     if (!inside && !OnMap(c, r)) continue;
-    const THexCell& cell = Hex(c, r);
-    __builtin_prefetch(&cell);
-    __builtin_prefetch(&cell.sight[slot], 1);
-    __builtin_prefetch(&cell.fog_code, 1);
+    __builtin_prefetch(&Hex(c, r), 1);
   }
 }
 
@@ -239,7 +246,12 @@ void PrefetchOccupants(int32_t column, int32_t row, int32_t n, bool inside, size
 
 void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta) {
   if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
-  ApplyCellSight(Hex(column, row), column, row, slot, delta, slot == DisplayedSlot());
+  const auto s = static_cast<size_t>(slot);
+  const size_t place = PlaceOf(column, row);
+  uint8_t& settled = MapModel.SightPlanes.settled[s][place];
+  ApplyCellSight(Hex(column, row), MapModel.SightPlanes.counters[s][place], settled, column, row, slot, delta,
+                 slot == DisplayedSlot());
+  settled = 0;
 }
 
 bool HexBlocksSight(const THexCell& cell, int32_t ring) {
@@ -255,11 +267,14 @@ bool HexBlocksSight(const THexCell& cell, int32_t ring) {
 namespace {
 
 // Marks what adding sight to a hex marks, for a hex whose counter already holds
-// it: explored from 0 on, the occupant's kind as last seen from 1 on.
-void MarkCellSeen(THexCell& cell, size_t slot) {
-  const int32_t counter = cell.sight[slot];
+// it: explored from 0 on, the occupant's kind as last seen from 1 on; settles the
+// hex when it is seen without an occupant.
+void MarkCellSeen(THexCell& cell, int32_t counter, uint8_t& settled, size_t slot) {
   if (counter >= 0) cell.explored |= ExploredBit[slot];
-  if (counter >= 1) cell.seen_kind[slot] = cell.occupant != nullptr ? cell.occupant->kind : 0;
+  if (counter >= 1) {
+    cell.seen_kind[slot] = cell.occupant != nullptr ? cell.occupant->kind : 0;
+    if (cell.occupant == nullptr) settled = 1;
+  }
 }
 
 // The last ring holding a hex within distance of its centre: no hex of a later
@@ -317,7 +332,10 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   shadow.fill(-128);
   const bool detect = detection_level > 0 && viewer != nullptr;
   const auto s = static_cast<size_t>(slot);
-  if (memo != nullptr) memo->reached.fill(0);
+  if (memo != nullptr) {
+    memo->reached.fill(0);
+    memo->near.fill(0);
+  }
   int32_t walked_rings = last_ring;
   // The cells are fetched kCellRingsAhead rings ahead of the walk, the occupant
   // records (whose cells arrived meanwhile) kOccupantRingsAhead rings ahead.
@@ -327,7 +345,7 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   ring_inside[0] = true;
   for (int32_t n = 1; n <= last_ring && n <= kCellRingsAhead; ++n) {
     ring_inside[static_cast<size_t>(n)] = ring_inside[static_cast<size_t>(n - 1)] && RingOnMap(column, row, n);
-    PrefetchRing(column, row, n, ring_inside[static_cast<size_t>(n)], s);
+    PrefetchRing(column, row, n, ring_inside[static_cast<size_t>(n)]);
   }
   for (int32_t n = 1; n <= last_ring && n <= kOccupantRingsAhead; ++n)
     PrefetchOccupants(column, row, n, ring_inside[static_cast<size_t>(n)], s);
@@ -336,7 +354,7 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
     if (const int32_t ahead = n + kCellRingsAhead; ahead <= last_ring) {
       ring_inside[static_cast<size_t>(ahead)] =
           ring_inside[static_cast<size_t>(ahead - 1)] && RingOnMap(column, row, ahead);
-      PrefetchRing(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
+      PrefetchRing(column, row, ahead, ring_inside[static_cast<size_t>(ahead)]);
     }
     if (const int32_t ahead = n + kOccupantRingsAhead; ahead <= last_ring)
       PrefetchOccupants(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
@@ -390,8 +408,12 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
       if (reached && delta != 0) {
         apply(cell, c, r, delta);
         gained = true;
-        if (memo != nullptr && index <= kReachMemoHexes)
-          memo->reached[static_cast<size_t>(index - 1) / 64] |= uint64_t{1} << ((index - 1) % 64);
+        if (memo != nullptr && index <= kReachMemoHexes) {
+          const uint64_t bit = uint64_t{1} << ((index - 1) % 64);
+          const size_t word = static_cast<size_t>(index - 1) / 64;
+          memo->reached[word] |= bit;
+          if (near_reach + 12 * height_bonus + 15 >= dist) memo->near[word] |= bit;
+        }
       }
       if (detect && delta > 0) DetectSeeArea(viewer, c, r, slot, detection_level, reached);
     }
@@ -407,26 +429,22 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   KeepSightReach(*memo, column, row, near_range, range);
 }
 
-// The walk's hexes again from its memo entry, in walk order, the centre first:
-// apply(cell, column, row, delta) on every hex the walk reached, with the delta
-// its distance and height bonus give.
+// The walk's hexes again from its memo entry, in walk order, the centre first,
+// each with the delta the walk gave it. Every hex whose update touches its
+// counter alone (apply.Quick) is done in the slot's dense planes; the cells of
+// the others are fetched ahead and handed to apply(cell, column, row, delta).
+// Unless apply keeps the walk order (a slot the fog display follows, whose
+// hooks hear the hexes one by one), the quick hexes go first: they change their
+// counters alone, which no other hex's update reads.
 template <class Apply>
-void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t near_range, int32_t range,
-                 size_t slot, int32_t far_delta, int32_t near_delta, Apply&& apply) {
-  const int64_t near_reach = ReachesOf(near_range, range).near_reach;
-  const int32_t viewer_level = Hex(column, row).height_level;
+void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t far_delta, int32_t near_delta,
+                 Apply&& apply) {
+  constexpr bool kInOrder = std::remove_cvref_t<Apply>::kInOrder;
   apply(Hex(column, row), column, row, near_delta);
   const TRingHex* hexes = RingHexes(1).data();
-  // The reached hexes' cells first, so that they can be fetched ahead of their use:
-  // the cells kCellsAhead hexes ahead, their occupants' records kOccupantsAhead.
-  // The slot's counter lies in the cell's first line for slots 0..6; for the
-  // others its line is fetched too.
+  // The cells kCellsAhead hexes ahead of their use are fetched, their occupants'
+  // records kOccupantsAhead.
   constexpr size_t kCellsAhead = 12, kOccupantsAhead = 6;
-  const bool counter_apart = offsetof(THexCell, sight) + sizeof(int32_t) * (slot + 1) > 64;
-  const auto fetch = [&](THexCell* cell) {
-    __builtin_prefetch(cell, 1);
-    if (counter_apart) __builtin_prefetch(&cell->sight[slot], 1);
-  };
   // The column's cell in each row the entry's rings span (a reached hex lies on
   // the map, so rows off it are never read).
   std::array<THexCell*, 2 * kReachMemoRings + 1> rows;
@@ -436,21 +454,30 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t n
     rows[static_cast<size_t>(dr + kReachMemoRings)] =
         r >= grid.first_row && r <= grid.last_row ? MapModel.HexRows[r] + column : nullptr;
   }
+  const auto centre = static_cast<ptrdiff_t>(PlaceOf(column, row));
   std::array<THexCell*, kReachMemoHexes> cells;
   std::array<const TRingHex*, kReachMemoHexes> entries;
+  std::array<int32_t, kReachMemoHexes> deltas;
   size_t count = 0;
   const auto words = static_cast<size_t>((memo.hexes + 63) / 64);
   for (size_t w = 0; w < words; ++w) {
+    const uint64_t near = memo.near[w];
     for (uint64_t bits = memo.reached[w]; bits != 0; bits &= bits - 1) {
-      const TRingHex& h = hexes[w * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
+      const auto bit = static_cast<size_t>(__builtin_ctzll(bits));
+      const TRingHex& h = hexes[w * 64 + bit];
+      const int32_t delta = (near >> bit) & 1 ? near_delta : far_delta;
+      if constexpr (!kInOrder) {
+        if (apply.Quick(static_cast<size_t>(centre + h.dr * kHexRowCells + h.dc), delta)) continue;
+      }
       entries[count] = &h;
+      deltas[count] = delta;
       cells[count] = rows[static_cast<size_t>(h.dr + kReachMemoRings)] + h.dc;
-      if (count < kCellsAhead) fetch(cells[count]);  // the first ones, which the loop below does not fetch
+      if (count < kCellsAhead) __builtin_prefetch(cells[count], 1);  // the first ones, which the loop below does not fetch
       ++count;
     }
   }
   for (size_t i = 0; i < count; ++i) {
-    if (i + kCellsAhead < count) fetch(cells[i + kCellsAhead]);
+    if (i + kCellsAhead < count) __builtin_prefetch(cells[i + kCellsAhead], 1);
     if (i + kOccupantsAhead < count) {
       if (const PQMUnit occupant = cells[i + kOccupantsAhead]->occupant) {
         __builtin_prefetch(&occupant->kind);
@@ -458,9 +485,10 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t n
       }
     }
     const TRingHex& h = *entries[i];
-    THexCell& cell = *cells[i];
-    const int32_t height_bonus = std::max(0, viewer_level - cell.height_level);
-    apply(cell, column + h.dc, row + h.dr, near_reach + 12 * height_bonus + 15 >= h.distance ? near_delta : far_delta);
+    if constexpr (kInOrder) {
+      if (apply.Quick(static_cast<size_t>(centre + h.dr * kHexRowCells + h.dc), deltas[i])) continue;
+    }
+    apply.Slow(*cells[i], column + h.dc, row + h.dr, deltas[i]);
   }
 }
 
@@ -478,27 +506,75 @@ void WalkOrReplaySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near
   const bool detect = detection_level > 0 && viewer != nullptr;
   if (!detect && holds) {
     ++MapModel.SightReach.replays;
-    ReplaySight(memo, column, row, near_range, range, static_cast<size_t>(slot), far_delta, near_delta, apply);
+    ReplaySight(memo, column, row, far_delta, near_delta, apply);
     return;
   }
   WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level, &memo, apply);
 }
 
 // The per-hex steps of the walks as functors that the walks' loops inline (an
-// out-of-line call a hex costs more than the update itself).
+// out-of-line call a hex costs more than the update itself). Each has
+//  Quick(place, delta): does the step in the slot's planes alone when it changes
+//    nothing in the hex's cell, occupant or display; false when the cell is
+//    needed;
+//  Slow(cell, column, row, delta): the step with the cell;
+//  operator(): the one or the other;
+//  kInOrder: whether the hexes must be done in walk order.
 // ApplyCellSight for the slot; Shown: whether the fog display follows the slot,
 // so that the walks of the other slots test none of its hooks.
 template <bool Shown>
 struct TCellSightUpdate {
+  static constexpr bool kInOrder = Shown;
   int32_t slot;
+  int32_t* counters;
+  uint8_t* settled;
+  explicit TCellSightUpdate(int32_t s)
+      : slot(s),
+        counters(MapModel.SightPlanes.counters[static_cast<size_t>(s)]),
+        settled(MapModel.SightPlanes.settled[static_cast<size_t>(s)]) {}
+  // Only the counter changes when both counters are below 0 (nothing is marked
+  // and no occupant, whose concealment is 0 or more, is seen), or when the hex is
+  // settled (explored, kind 0 marked, no occupant) and the display hears nothing.
+  [[gnu::always_inline]] bool Quick(size_t place, int32_t delta) const {
+    int32_t& counter = counters[place];
+    const int32_t before = counter, after = before + delta;
+    bool quick = (before | after) < 0;
+    if (settled[place] != 0) {
+      if constexpr (Shown) {
+        quick = quick || (after != 0 && !(after > 0 && before <= 0));
+      } else {
+        quick = true;
+      }
+    }
+    if (quick) counter = after;
+    return quick;
+  }
+  [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
+    const size_t place = PlaceOf(column, row);
+    ApplyCellSight(cell, counters[place], settled[place], column, row, slot, delta, Shown);
+  }
   [[gnu::always_inline]] void operator()(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
-    ApplyCellSight(cell, column, row, slot, delta, Shown);
+    if (!Quick(PlaceOf(column, row), delta)) Slow(cell, column, row, delta);
   }
 };
-// MarkCellSeen for the slot.
+// MarkCellSeen for the slot: nothing to do below 0 or on a settled hex.
 struct TCellSeenMark {
+  static constexpr bool kInOrder = false;
   size_t slot;
-  [[gnu::always_inline]] void operator()(THexCell& cell, int32_t, int32_t, int32_t) const { MarkCellSeen(cell, slot); }
+  const int32_t* counters;
+  uint8_t* settled;
+  explicit TCellSeenMark(int32_t s)
+      : slot(static_cast<size_t>(s)),
+        counters(MapModel.SightPlanes.counters[static_cast<size_t>(s)]),
+        settled(MapModel.SightPlanes.settled[static_cast<size_t>(s)]) {}
+  [[gnu::always_inline]] bool Quick(size_t place, int32_t) const { return counters[place] < 0 || settled[place] != 0; }
+  [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t) const {
+    const size_t place = PlaceOf(column, row);
+    MarkCellSeen(cell, counters[place], settled[place], slot);
+  }
+  [[gnu::always_inline]] void operator()(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
+    if (!Quick(PlaceOf(column, row), delta)) Slow(cell, column, row, delta);
+  }
 };
 
 }  // namespace
@@ -508,10 +584,10 @@ void ApplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range,
   if (slot < 0 || slot >= kVisionSlots || !OnMap(column, row)) return;
   if (slot == DisplayedSlot()) {
     WalkOrReplaySight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level,
-                      TCellSightUpdate<true>{slot});
+                      TCellSightUpdate<true>(slot));
   } else {
     WalkOrReplaySight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level,
-                      TCellSightUpdate<false>{slot});
+                      TCellSightUpdate<false>(slot));
   }
 }
 
@@ -525,7 +601,7 @@ void ReapplySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_rang
     return;
   }
   WalkOrReplaySight(viewer, column, row, near_range, range, slot, 1, kNearSight, detection_level,
-                    TCellSeenMark{static_cast<size_t>(slot)});
+                    TCellSeenMark(slot));
 }
 
 void SightDisc(int32_t column, int32_t row, int32_t range, int32_t delta, int32_t slot) {
@@ -546,21 +622,41 @@ void RevealHexForSide(int32_t side, int32_t column, int32_t row) {
   if (MapModelHooks.hex_explored) MapModelHooks.hex_explored(slot, column, row);
 }
 
+namespace {
+
+// The number of places of each sight plane of the current map.
+size_t PlanePlaces() { return static_cast<size_t>(MapModel.CurrentMap->height) * kHexRowCells; }
+
+void ClearSettledPlanes() {
+  for (uint8_t* settled : MapModel.SightPlanes.settled) std::fill_n(settled, PlanePlaces(), uint8_t{0});
+}
+
+}  // namespace
+
+void SightMarksWritten() {
+  if (MapModel.CurrentMap != nullptr) ClearSettledPlanes();
+}
+
 void ClearHexSight() {
+  if (MapModel.CurrentMap == nullptr) return;
   ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
     cell.explored = 0;
-    cell.sight.fill(0);
     cell.seen_kind.fill(255);
   });
+  for (int32_t* counters : MapModel.SightPlanes.counters) std::fill_n(counters, PlanePlaces(), 0);
+  ClearSettledPlanes();
 }
 
 void ResetSightCounters() {
   if (MapModel.CurrentMap == nullptr) return;
   // The counters are made anew from every carrier: walk anew, whatever changed.
   SightTerrainChanged();
-  ForEachMapHex([](int32_t, int32_t, THexCell& cell) {
-    for (int32_t& counter : cell.sight) counter = counter < -8192 ? kLastingOffset : 0;
-  });
+  // Places off the map hold 0 and keep it. The marks may have been written
+  // meanwhile (a load writes the explored bits): every hex is visited anew.
+  for (int32_t* counters : MapModel.SightPlanes.counters) {
+    for (int32_t* c = counters, *end = counters + PlanePlaces(); c != end; ++c) *c = *c < -8192 ? kLastingOffset : 0;
+  }
+  ClearSettledPlanes();
   simulation::for_each_table_object([](PQMUnit o) { o->seen.fill(0); });
   for (const PQMUnit crate : simulation::WorldState.ArrivalList) crate->seen.fill(0);
 }

@@ -1,13 +1,16 @@
 // Visibility: the sight counters of the hexes and the objects, and the shadowed
 // ring walk that fills them.
 //
-// Every hex holds a signed 32-bit counter per vision slot (0..8): near sight adds
-// 256, far sight 1, so a counter above 0 means the slot sees the hex and one of
+// Every hex has a signed 32-bit counter per vision slot (0..8), kept in the map's
+// dense sight planes (TSightPlanes, map_grid.h) apart from its cell: near sight
+// adds 256, far sight 1, so a counter above 0 means the slot sees the hex and one of
 // 256 or more means near sight. Every object holds a seen counter per slot: how
 // many of its counted hexes the slot sees through its concealment value. Placing
 // a unit adds its sight, removing it takes the same sight away, so the counters
 // are always the sum of all current sight; the world's placing code
-// (simulation/unit_sight.h) applies it.
+// (simulation/unit_sight.h) applies it. A walk over a hex whose update changes
+// only its counter (the hex settled, or its counter below 0 before and after)
+// writes the plane alone and leaves the cell unread.
 //
 // The ring walk (ApplySight) goes outward ring by ring from the viewer (at most
 // the rings the tables hold, map/model/sight_tables.h) and keeps, for 120 sectors
@@ -79,8 +82,36 @@ void ClearSeeAreas();
 bool HexBlocksSight(const THexCell& cell, int32_t ring);
 
 // --- Counters and the ring walk -----------------------------------------------------------
+// The slot's counter of a hex of the current map (a hex of the map's rows, a slot
+// 0..8), kept in the map's sight planes (TSightPlanes, map_grid.h).
+inline int32_t SightCounter(int32_t column, int32_t row, int32_t slot) {
+  return MapModel.SightPlanes.counters[static_cast<size_t>(slot)][row * kHexRowCells + column];
+}
+// The counter of a cell of the current map.
+inline int32_t SightCounter(const THexCell& cell, int32_t slot) {
+  return MapModel.SightPlanes.counters[static_cast<size_t>(slot)][cell.plane_index];
+}
+// The same counter to write (setting up a world by hand, tests). The written
+// value counts as the sum of all sight from then on.
+inline int32_t& MutableSightCounter(int32_t column, int32_t row, int32_t slot) {
+  return MapModel.SightPlanes.counters[static_cast<size_t>(slot)][row * kHexRowCells + column];
+}
+// The hex's counters of all slots, slot 0 first.
+inline std::array<int32_t, kVisionSlots> SightCounters(int32_t column, int32_t row) {
+  std::array<int32_t, kVisionSlots> all;
+  for (int32_t s = 0; s < kVisionSlots; ++s) all[static_cast<size_t>(s)] = SightCounter(column, row, s);
+  return all;
+}
+// The hex's occupant changed: the walks visit its cell again for every slot
+// (the placing code calls it for every occupant it writes).
+inline void HexOccupantChanged(const THexCell& cell) {
+  if (MapModel.SightPlanes.settled[0] == nullptr) return;
+  for (uint8_t* settled : MapModel.SightPlanes.settled) settled[cell.plane_index] = 0;
+}
 // Adds delta to one hex counter and runs the transitions; nothing off the map or
-// for a slot outside 0..8.
+// for a slot outside 0..8. The walks visit the hex's cell again for the slot
+// afterwards, so that its caller may change the hex's marks (scripts forget an
+// explored bit this way).
 void ApplyHexSight(int32_t column, int32_t row, int32_t slot, int32_t delta);
 // The shadowed ring walk around (column, row); ranges in hexes, below -1 the
 // terrain is ignored (absolute values taken). viewer may be nil (seeing sources).
@@ -105,6 +136,9 @@ void RevealHexForSide(int32_t side, int32_t column, int32_t row);
 // Explored bits, counters and last-seen kinds of every hex cleared (the start of
 // ResetFogAndSight, map/view/fog_display.h).
 void ClearHexSight();
+// Explored bits or last-seen kinds were written by other code than the walks'
+// (a hand-made world): the walks visit every hex's cell again.
+void SightMarksWritten();
 // The first step of RecomputeSight (simulation/unit_sight.h): every counter to 0
 // (or the lasting offset when below -8192) and every seen counter of the objects
 // and crates to 0.

@@ -36,6 +36,9 @@ struct TSightReach {
   int32_t hexes = 0;         // ring-table hexes the walk went through, after the centre
   // Bit i: the walk's delta reached the i-th hex of the ring table.
   std::array<uint64_t, kReachMemoHexes / 64> reached{};
+  // Bit i: that delta was the near one (the hex's distance, heights and the
+  // ranges chose it; none of them changes within a generation).
+  std::array<uint64_t, kReachMemoHexes / 64> near{};
 };
 
 // The keys of one set's ways: the generation an entry was made in (0: it holds

@@ -5,6 +5,7 @@
 #include "map/view/fog_display.h"
 #include "simulation/unit_sight.h"
 #include "map/model/hex_geometry.h"
+#include "map/model/sight.h"
 #include "map/tests/sight_test_support.h"
 #include "map/view/ground_redraw.h"
 #include "map/view/screen_sectors.h"
@@ -69,7 +70,7 @@ TEST_F(FogTest, TheFogSwitchAndOtherSlotsLeaveTheDisplayAlone) {
   MapViewData.SeeAll = 1;
   ApplyHexSight(10, 10, 1, 256);
   EXPECT_EQ(Hex(10, 10).fog_code, 130);  // the code a new map starts with
-  EXPECT_EQ(Hex(10, 10).sight[1], 256);
+  EXPECT_EQ(SightCounter(10, 10, 1), 256);
 }
 
 TEST_F(FogTest, GroundChangesUnderFogWaitUntilTheHexIsSeen) {
@@ -257,11 +258,11 @@ TEST_F(FogTest, ResetForgetsTheFogObjectsAndExploredBitsAndKeepsTheSight) {
   simulation::TQMBuilding* b = Building(20, 10, 0, 1);
   FogObjectFromBuilding(b);
   Hex(25, 20).explored = 0xFF;
-  const int32_t before = Hex(11, 10).sight[1];
+  const int32_t before = SightCounter(11, 10, 1);
   ResetFogAndSight();
   EXPECT_EQ(FogObjectCount(), 0);
   EXPECT_EQ(Hex(25, 20).explored, 0);
-  EXPECT_EQ(Hex(11, 10).sight[1], before);
+  EXPECT_EQ(SightCounter(11, 10, 1), before);
   EXPECT_EQ(Hex(11, 10).fog_code, 1);
   EXPECT_EQ(Hex(25, 20).fog_code, 4);
   EXPECT_GT(viewer->seen[1], 0);

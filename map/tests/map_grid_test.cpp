@@ -145,7 +145,7 @@ TEST_F(MapGrid, SurfaceOffsetsComeFromStreamThreeInNodeOrder) {
 // Every field of every cell of the allocated rows, whole rows wide.
 auto HexFields(const THexCell& h) {
   return std::tuple(h.terrain_kind, h.ground_kind, h.height_level, h.slope, h.height_level2, h.explored,
-                    h.fog_object_mark, h.see_area, h.occupant, h.environment_object, h.seen_kind, h.fog_code, h.sight,
+                    h.fog_object_mark, h.see_area, h.occupant, h.environment_object, h.seen_kind, h.fog_code, h.plane_index,
                     h.blocked_directions, h.spot_count, h.occupancy_bits, h.passability, h.grass_summary, h.move_cost,
                     h.selection, h.overlay_red, h.overlay_green, h.overlay_blue, h.overlay_mark, h.area_show,
                     h.debug_value, h.sector_column, h.sector_row, h.sector_neighbours, h.spec, h.beam_count,
@@ -179,7 +179,7 @@ void Scribble(TMapGrid& g) {
       h.terrain_kind = 9;
       h.explored = 0x3F;
       h.seen_kind.fill(3);
-      h.sight.fill(-16384);
+      h.plane_index = 12345;
       h.grass_summary = 64;
       h.move_cost.fill(7);
       h.sector_column = 4;

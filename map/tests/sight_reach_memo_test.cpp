@@ -45,34 +45,6 @@ class SightReachMemoTest : public SightTest {
     return m;
   }
 
-  // A step of a viewer to the neighbour in direction d, as the world makes it:
-  // the entered hex claimed with its sight, later the unit moved onto it with its
-  // sight taken off the hex it leaves and put on again at the new one.
-  static void ClaimStep(PQMUnit o, int32_t d) {
-    o->step_x = o->x + simulation::HexDirCol[static_cast<size_t>(d)];
-    o->step_y = o->y + simulation::HexDirRow[static_cast<size_t>(d)];
-    o->step_heading = static_cast<uint8_t>(d);
-    o->moving = false;
-    simulation::at_previous_hex(*o, [o] {
-      simulation::Place_unit(o, true);
-      o->moving = true;
-    });
-  }
-  static void CompleteStep(PQMUnit o) {
-    simulation::RemoveFromGrid(o, true);
-    simulation::at_previous_hex(*o, [o] { simulation::RemoveFromGrid(o, false); });
-    o->moving = false;
-    o->x = o->step_x;
-    o->y = o->step_y;
-    simulation::PlaceUnitSightKept(o);
-  }
-  static bool FreeHex(int32_t c, int32_t r) {
-    return hex_in_map(c, r) && Hex(c, r).occupant == nullptr && Hex(c, r).environment_object == nullptr &&
-           r > 1 && r < kHeight - 2 &&
-           c < MapModel.CurrentMap->last_column[static_cast<size_t>(r)] - 1 &&
-           c > MapModel.CurrentMap->first_column[static_cast<size_t>(r)] + 1;
-  }
-
   // Random terrain, see areas, trees and viewers (scientists among them, side 1
   // displayed), then steps, removals, placings, reapplyings and terrain changes
   // through the world's writers in a random order. With walk_anew every memo entry

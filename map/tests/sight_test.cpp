@@ -164,6 +164,7 @@ TEST_F(SightTest, ReapplyingSightEqualsTakingItAwayAndAddingItAgain) {
       if (rng() % 3 == 0) Hex(c, r).explored = 0;
       if (rng() % 3 == 0) Hex(c, r).seen_kind.fill(77);
     });
+    SightMarksWritten();
     const MarksSnapshot stale = Marks(Snapshot());
     simulation::ReapplyUnitSight(v);
     const MarksSnapshot once = Marks(Snapshot());
@@ -231,7 +232,7 @@ TEST_F(SightTest, TheTableWalkAgreesWithAPlainReferenceWalk) {
     ForAllHexes([&](int32_t c, int32_t r) {
       Hex(c, r).height_level = static_cast<uint8_t>(rng() % (round < 3 ? 6 : 40));
       Hex(c, r).height_level2 = static_cast<uint8_t>(rng() % 8);
-      Hex(c, r).sight.fill(0);
+      for (int32_t s = 0; s < kVisionSlots; ++s) MutableSightCounter(c, r, s) = 0;
     });
     const int32_t r = static_cast<int32_t>(rng() % 40);
     const int32_t c = (r + 1) / 2 + static_cast<int32_t>(rng() % 60);
@@ -261,12 +262,13 @@ TEST_F(SightTest, NearSightEndsExactlyAtTheThreshold) {
       const int32_t rest = dist - 15 - 86;  // near range 1
       if (rest <= 0 || rest % 12 != 0) continue;
       const int32_t h = rest / 12;
-      ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).sight.fill(0); });
+      ForAllHexes(ZeroCounters);
       Hex(10, 10).height_level = static_cast<uint8_t>(h);
       ApplySight(nullptr, 10, 10, -1, -8, 1, 1, 256, 0);
       EXPECT_EQ(Counter(10 + dc, 10 + dr, 1), 256) << dc << "," << dr;
-      ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).sight.fill(0); });
+      ForAllHexes(ZeroCounters);
       Hex(10, 10).height_level = static_cast<uint8_t>(h - 1);
+      SightTerrainChanged();  // the height was written straight into the cell
       ApplySight(nullptr, 10, 10, -1, -8, 1, 1, 256, 0);
       EXPECT_EQ(Counter(10 + dc, 10 + dr, 1), 1) << dc << "," << dr;
       return;
@@ -301,13 +303,13 @@ TEST_F(SightTest, BlockingBuildingsStopSightAtAnyRingAndBlockingTreesFromRingThr
 TEST_F(SightTest, RecomputeKeepsTheLastingOffsetAndRebuildsEverythingElse) {
   Viewer(10, 10, 1, 5);
   const SightSnapshot before = Snapshot();
-  ForAllHexes([](int32_t c, int32_t r) { Hex(c, r).sight[1] += 7; });
-  Hex(20, 20).sight[2] = -16384 + 3;
-  Hex(21, 20).sight[2] = -8000;
+  ForAllHexes([](int32_t c, int32_t r) { MutableSightCounter(c, r, 1) += 7; });
+  MutableSightCounter(20, 20, 2) = -16384 + 3;
+  MutableSightCounter(21, 20, 2) = -8000;
   simulation::RecomputeSight();
   EXPECT_EQ(Counter(20, 20, 2), -16384);
   EXPECT_EQ(Counter(21, 20, 2), 0);
-  Hex(20, 20).sight[2] = 0;
+  MutableSightCounter(20, 20, 2) = 0;
   EXPECT_EQ(Snapshot().counters, before.counters);
   EXPECT_EQ(Snapshot().seen, before.seen);
 }
@@ -361,7 +363,7 @@ TEST_F(SightTest, AHexsNodesAreRedrawnAsSevenNodeRedrawsWithTheHexsAnswer) {
         default: break;
       }
     }
-    ForAllHexes([&](int32_t c, int32_t r) { Hex(c, r).sight[1] = rng() % 3 == 0 ? 0 : 256; });
+    ForAllHexes([&](int32_t c, int32_t r) { MutableSightCounter(c, r, 1) = rng() % 3 == 0 ? 0 : 256; });
     ForAllHexes([&](int32_t c, int32_t r) {
       const auto before = grass();
       const TPoint centre = hex2node(c, r);

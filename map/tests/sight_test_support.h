@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/game_tables.h"
+#include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/view/visibility_mode.h"
 #include "map/view/fog_objects.h"
@@ -16,6 +17,7 @@
 #include "map/view/fog_display.h"
 #include "session/synchronised/mission_state.h"
 #include "session/local/view_state.h"
+#include "simulation/grid_placement.h"
 #include "simulation/tests/world_fixture.h"
 #include "session/synchronised/session_values.h"
 #include "map/view/view_frame.h"
@@ -70,6 +72,34 @@ class SightTest : public world_test::WorldFixture {
     simulation::PlaceUnitWithPrevious(o, true);
   }
 
+  // A step of a viewer to the neighbour in direction d, as the world makes it:
+  // the entered hex claimed with its sight, later the unit moved onto it with its
+  // sight taken off the hex it leaves and put on again at the new one.
+  static void ClaimStep(simulation::PQMUnit o, int32_t d) {
+    o->step_x = o->x + simulation::HexDirCol[static_cast<size_t>(d)];
+    o->step_y = o->y + simulation::HexDirRow[static_cast<size_t>(d)];
+    o->step_heading = static_cast<uint8_t>(d);
+    o->moving = false;
+    simulation::at_previous_hex(*o, [o] {
+      simulation::Place_unit(o, true);
+      o->moving = true;
+    });
+  }
+  static void CompleteStep(simulation::PQMUnit o) {
+    simulation::RemoveFromGrid(o, true);
+    simulation::at_previous_hex(*o, [o] { simulation::RemoveFromGrid(o, false); });
+    o->moving = false;
+    o->x = o->step_x;
+    o->y = o->step_y;
+    simulation::PlaceUnitSightKept(o);
+  }
+  static bool FreeHex(int32_t c, int32_t r) {
+    return hex_in_map(c, r) && Hex(c, r).occupant == nullptr && Hex(c, r).environment_object == nullptr &&
+           r > 1 && r < kHeight - 2 &&
+           c < MapModel.CurrentMap->last_column[static_cast<size_t>(r)] - 1 &&
+           c > MapModel.CurrentMap->first_column[static_cast<size_t>(r)] + 1;
+  }
+
   template <typename F>
   static void ForAllHexes(F&& f) {
     const TMapGrid& g = *MapModel.CurrentMap;
@@ -80,14 +110,17 @@ class SightTest : public world_test::WorldFixture {
   static SightSnapshot Snapshot() {
     SightSnapshot s;
     ForAllHexes([&](int32_t c, int32_t r) {
-      const THexCell& cell = Hex(c, r);
-      s.counters.insert(s.counters.end(), cell.sight.begin(), cell.sight.end());
-      s.explored.push_back(cell.explored);
+      const std::array<int32_t, kVisionSlots> counters = SightCounters(c, r);
+      s.counters.insert(s.counters.end(), counters.begin(), counters.end());
+      s.explored.push_back(Hex(c, r).explored);
     });
     simulation::for_each_table_object([&](simulation::PQMUnit o) { s.seen.insert(s.seen.end(), o->seen.begin(), o->seen.end()); });
     return s;
   }
-  static int32_t Counter(int32_t c, int32_t r, int32_t slot) { return Hex(c, r).sight[static_cast<size_t>(slot)]; }
+  static int32_t Counter(int32_t c, int32_t r, int32_t slot) { return SightCounter(c, r, slot); }
+  static void ZeroCounters(int32_t c, int32_t r) {
+    for (int32_t s = 0; s < kVisionSlots; ++s) MutableSightCounter(c, r, s) = 0;
+  }
 };
 
 }  // namespace map::testing

@@ -110,7 +110,7 @@ void HexTurnedSeen(int32_t column, int32_t row) {
   const auto s = static_cast<size_t>(ViewingSlot());
   SetDisplayCode(column, row, kFogVisible);
   FogHexVisible(column, row);
-  RedrawHexNodesSeen(column, row, HexSeenForNodes(cell, cell.sight[s], s));
+  RedrawHexNodesSeen(column, row, HexSeenForNodes(cell, SightCounter(cell, static_cast<int32_t>(s)), s));
 }
 
 void HexTurnedUnseen(int32_t column, int32_t row) {
@@ -118,7 +118,7 @@ void HexTurnedUnseen(int32_t column, int32_t row) {
   const auto s = static_cast<size_t>(ViewingSlot());
   SetDisplayCode(column, row, kFogExplored);
   FogHexUnseen(column, row);
-  RedrawHexNodesSeen(column, row, HexSeenForNodes(cell, cell.sight[s], s));
+  RedrawHexNodesSeen(column, row, HexSeenForNodes(cell, SightCounter(cell, static_cast<int32_t>(s)), s));
 }
 
 void HexExplored(int32_t slot, int32_t column, int32_t row) {
@@ -176,7 +176,7 @@ void RefreshFogAllHexes() {
   if (slot >= kVisionSlots) return;
   const auto s = static_cast<size_t>(slot);
   ForEachMapHex([&](int32_t c, int32_t r, const THexCell& cell) {
-    const uint8_t code = cell.sight[s] >= 1                           ? kFogVisible
+    const uint8_t code = SightCounter(cell, slot) >= 1                          ? kFogVisible
                          : (cell.explored & ExploredBit[s]) != 0 ? kFogExplored
                                                                  : kFogNeverSeen;
     SetDisplayCode(c, r, code);
@@ -197,7 +197,7 @@ void RedrawHexNodesIfChanged(int32_t column, int32_t row) {
   const int32_t slot = ViewingSlot();
   bool seen = !FogIsOn();
   if (slot < kVisionSlots) {
-    seen = seen || cell.sight[static_cast<size_t>(slot)] > 0 ||
+    seen = seen || SightCounter(cell, slot) > 0 ||
            (cell.occupant != nullptr && cell.occupant->seen[static_cast<size_t>(slot)] > 0);
   }
   RedrawHexNodesSeen(column, row, seen);

@@ -3,6 +3,7 @@
 #include "map/view/ground_layer.h"
 #include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 #include "map/view/visibility_mode.h"
 #include "session/local/view_state.h"
 #include "simulation/objects/hex_geometry.h"
@@ -20,7 +21,7 @@ bool NodeHexSeen(int32_t node_column, int32_t node_row) {
   const TPoint h = simulation::node_to_hex_nearest(node_column, node_row);
   if (!hex_in_map(h.x, h.y)) return true;
   const uint8_t slot = session::LocalSession.ViewingSide;
-  return slot < 9 && Hex(h.x, h.y).sight[slot] > 0;
+  return slot < 9 && SightCounter(h.x, h.y, slot) > 0;
 }
 
 }  // namespace

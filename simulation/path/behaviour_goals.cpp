@@ -6,6 +6,7 @@
 
 #include "foundation/game_tables.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 #include "simulation/activities.h"
 #include "simulation/combat/target_choice.h"
 #include "simulation/definitions/definitions.h"
@@ -70,7 +71,7 @@ bool seen_by_side(PQMUnit object, int32_t side) {
 bool hex_seen_by(int32_t x, int32_t y, int32_t side) {
   if (hex_out_of_map(x, y)) return false;
   const int32_t slot = sight_slot_of(side);
-  return slot >= 0 && slot < kSideCount && map::Hex(x, y).sight[static_cast<size_t>(slot)] > 0;
+  return slot >= 0 && slot < kSideCount && map::SightCounter(x, y, slot) > 0;
 }
 
 bool is_two_mode_vehicle(PQMUnit v) {

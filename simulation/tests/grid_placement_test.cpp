@@ -10,6 +10,7 @@
 #include "simulation/unit_sight.h"
 #include "simulation/objects/object_table.h"
 #include "map/model/map_grid.h"
+#include "map/model/sight.h"
 
 using namespace simulation;
 
@@ -112,7 +113,7 @@ TEST_F(GridPlacement, Activity59IsNeitherPlacedNorRemoved) {
 
 TEST_F(GridPlacement, SeenCountsTheHexesEachSideSees) {
   TQMHuman* p = Person(10, 10, 2, false);
-  map::Hex(10, 10).sight[3] = 2;
+  map::MutableSightCounter(10, 10, 3) = 2;
   p->hiding = 1;
   // Without its own sight, so only the counters set here count.
   Place_unit(p, false);
@@ -133,7 +134,7 @@ TEST_F(GridPlacement, ABuildingPlacedAmongViewersCountsItsSightOnce) {
   const auto counters = [] {
     std::vector<int32_t> out;
     for (int32_t y = 0; y < kHeight; ++y)
-      for (int32_t x = 0; x < map::kHexRowCells; ++x) out.push_back(map::Hex(x, y).sight[1]);
+      for (int32_t x = 0; x < map::kHexRowCells; ++x) out.push_back(map::SightCounter(x, y, 1));
     return out;
   };
   const auto sum = [](const std::vector<int32_t>& v) {

@@ -574,13 +574,13 @@ TEST_F(MovementData, DebugOverlayModes) {
   FillHexDebugValues(19, 6, 0);
   EXPECT_EQ(At(kX, kY).debug_value, 32);
   // Mode 13: the sight counter of the viewing side the caller names.
-  At(kX, kY).sight[1] = 5;
-  At(kX, kY).sight[2] = 77;
+  map::MutableSightCounter(kX, kY, 1) = 5;
+  map::MutableSightCounter(kX, kY, 2) = 77;
   FillHexDebugValues(13, 6, 2);
   EXPECT_EQ(At(kX, kY).debug_value, 77);
   FillHexDebugValues(13, 6, 1);
   EXPECT_EQ(At(kX, kY).debug_value, 5);
-  At(kX, kY).sight[1] = At(kX, kY).sight[2] = 0;
+  map::MutableSightCounter(kX, kY, 1) = map::MutableSightCounter(kX, kY, 2) = 0;
   FillHexDebugValues(0, 6, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "simulation/object_predicates.h"
 #include "rules_fixture.h"
 #include "simulation/objects/object_table.h"
+#include "map/model/sight.h"
 
 using namespace simulation;
 
@@ -65,7 +66,7 @@ TEST_F(Actions, HexTargets) {
   tree.type = 1;  // the demo's first environment type
   map::Hex(10, 10).environment_object = &tree;
   Crate(2, 12, 4);
-  map::Hex(14, 14).sight[1] = -1;  // never explored by side 1
+  map::MutableSightCounter(14, 14, 1) = -1;  // never explored by side 1
   const struct {
     PQMUnit actor;
     int32_t x, y;

@@ -9,6 +9,7 @@
 #include "rules_fixture.h"
 #include "simulation/definitions/definitions.h"
 #include "session/synchronised/session_values.h"
+#include "map/model/sight.h"
 
 using namespace simulation;
 
@@ -358,7 +359,7 @@ TEST_F(TaskList, CollectingCrates) {
   // An unseen hex: go on without looking.
   EXPECT_TRUE(HeadTaskAllowed(porter));
   EXPECT_EQ(collect->param2, 0);
-  map::Hex(6, 5).sight[1] = 1;
+  map::MutableSightCounter(6, 5, 1) = 1;
   // A crate lies there: go on, and note the place as reached.
   EXPECT_TRUE(HeadTaskAllowed(porter));
   EXPECT_EQ(collect->param1, 1);
@@ -377,7 +378,7 @@ TEST_F(TaskList, CollectingCrates) {
   porter->cargo_kind = 0;
   collect->param2 = 0;
   collect->x = 15;
-  map::Hex(15, 5).sight[1] = 1;
+  map::MutableSightCounter(15, 5, 1) = 1;
   EXPECT_TRUE(HeadTaskAllowed(porter));
   EXPECT_EQ(collect->param2, 0);
 }

@@ -298,7 +298,7 @@ using namespace simulation;
 class UnitSightServices : public rules_test::RulesFixture {
  protected:
   static int32_t Counter(const TQMUnit* o, int32_t x, int32_t y) {
-    return map::Hex(x, y).sight[static_cast<size_t>(map::FogSideOf(o->side))];
+    return map::SightCounter(x, y, map::FogSideOf(o->side));
   }
   static constexpr int32_t kX = 10, kY = 8;
 };

@@ -9,6 +9,7 @@
 #include "simulation/world_digest.h"
 #include "simulation/world_step.h"
 #include "rules_fixture.h"
+#include "map/model/sight.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(WorldDigestTest, EverySynchronisedChangeShows) {
       {"a building's base", [](WorldDigestTest& t) { t.building->base = 2; }},
       {"progress", [](WorldDigestTest& t) { t.building->faze = 3; }},
       {"the grid's occupancy", [](WorldDigestTest& t) { map::Hex(0, 0).occupant = t.person; }},
-      {"a sight counter", [](WorldDigestTest&) { map::Hex(5, 5).sight[2] = 256; }},
+      {"a sight counter", [](WorldDigestTest&) { map::MutableSightCounter(5, 5, 2) = 256; }},
       {"the credits", [](WorldDigestTest&) { RulesState.SearchCredits = 99; }},
       {"the round-robin start", [](WorldDigestTest&) { RulesState.round_robin_start = 2; }},
       {"a synchronised stream", [](WorldDigestTest&) { foundation::RandStream6(10); }},

@@ -110,7 +110,7 @@ std::vector<int32_t> SightCounters() {
   const map::TMapGrid& g = *map::MapModel.CurrentMap;
   for (int32_t r = g.first_row; r <= g.last_row; ++r)
     for (int32_t c = g.first_column[static_cast<size_t>(r)]; c <= g.last_column[static_cast<size_t>(r)]; ++c)
-      all.insert(all.end(), map::Hex(c, r).sight.begin(), map::Hex(c, r).sight.end());
+      for (const int32_t counter : map::SightCounters(c, r)) all.push_back(counter);
   return all;
 }
 
@@ -123,7 +123,7 @@ TEST_F(HealthTest, CatchingFireAndGettingUpLeaveTheSightALoadRebuilds) {
   p->stun = 3;
   RecomputeSight();
   const int32_t slot = map::FogSideOf(1);
-  ASSERT_GT(map::Hex(10, 5).sight[static_cast<size_t>(slot)], 0);
+  ASSERT_GT(map::SightCounter(10, 5, slot), 0);
   v->health = 100;
   Run(1);
   ASSERT_EQ(v->dying, 1);

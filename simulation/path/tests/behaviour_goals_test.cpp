@@ -14,6 +14,7 @@
 #include "simulation/path/path_search.h"
 #include "simulation/path/search_work.h"
 #include "simulation/tests/rules_fixture.h"
+#include "map/model/sight.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ TEST_F(BehaviourGoals, ACrateFarFromThePointIsTakenOnlyNearTheUnitWithNearFlag) 
   TQMHuman* p = Searcher(kClassEngineer, 30, 15, 'N');
   for (int32_t x = 0; x < 80; ++x) {
     for (int32_t y = 0; y < 30; ++y) {
-      if (!hex_out_of_map(x, y)) map::Hex(x, y).sight[1] = 1;
+      if (!hex_out_of_map(x, y)) map::MutableSightCounter(x, y, 1) = 1;
     }
   }
   PQMUnit crate = Crate(kCargoCans, 35, 15);

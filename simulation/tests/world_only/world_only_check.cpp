@@ -89,7 +89,7 @@ std::vector<int32_t> World() {
     out.insert(out.end(), {o->cislo, o->x, o->y, o->placed, o->health});
   });
   for_each_map_hex([&](int32_t c, int32_t r) {
-    for (const int32_t counter : map::Hex(c, r).sight) out.push_back(counter);
+    for (const int32_t counter : map::SightCounters(c, r)) out.push_back(counter);
   });
   return out;
 }
@@ -119,7 +119,7 @@ int main() {
   for_each_table_object([&](PQMUnit o) {
     if (o->side != 2 || o->placed == 0) return;
     ++landed;
-    sight_on_map = sight_on_map && map::Hex(o->x, o->y).sight[static_cast<size_t>(map::FogSideOf(2))] > 0;
+    sight_on_map = sight_on_map && map::SightCounter(o->x, o->y, map::FogSideOf(2)) > 0;
   });
   check(WorldState.ObjectTableCount == 8 + kArrivals, "every object is in the table");
   check(landed == kArrivals, "the arrivals landed on the map");

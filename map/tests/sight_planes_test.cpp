@@ -1,0 +1,189 @@
+// The dense sight planes: the walks that update a hex in its slot's planes alone
+// (a settled hex, or one whose counter stays below 0) leave exactly the counters,
+// marks, seen counters and display codes of walks that visit every hex's cell,
+// over a table of worlds; and a settled hex always holds what settling promises.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "map/model/map_grid.h"
+#include "map/model/sight.h"
+#include "map/model/sight_reach_memo.h"
+#include "map/tests/sight_test_support.h"
+#include "simulation/definitions/definitions.h"
+#include "simulation/grid_placement.h"
+#include "simulation/unit_sight.h"
+
+namespace map::testing {
+namespace {
+
+using simulation::PQMUnit;
+
+struct PlanesCase {
+  const char* name;
+  uint32_t seed;
+  bool shared_slots;  // sides 2 and 3 write slot 1 with side 1
+  bool fog_on;        // the fog display follows side 1's slot (else no slot)
+  bool lasting;       // some hexes of slots 1..3 carry the lasting offset
+};
+
+// Every counter, explored byte, seen counter, last-seen kind and display code.
+struct PlanesMarks {
+  SightSnapshot sight;
+  std::vector<uint8_t> seen_kinds;
+  std::vector<uint8_t> fog_codes;
+  friend bool operator==(const PlanesMarks&, const PlanesMarks&) = default;
+};
+
+class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<PlanesCase> {
+ protected:
+  static PlanesMarks Marks() {
+    PlanesMarks m{Snapshot(), {}, {}};
+    ForEachMapHex([&](int32_t, int32_t, const THexCell& cell) {
+      m.seen_kinds.insert(m.seen_kinds.end(), cell.seen_kind.begin(), cell.seen_kind.end());
+      m.fog_codes.push_back(cell.fog_code);
+    });
+    return m;
+  }
+
+  // Hexes marked settled whose cell does not hold what settling promises (no
+  // occupant, explored, last-seen kind 0); counts the settled ones too.
+  static int32_t BrokenSettledHexes(int32_t& settled) {
+    int32_t broken = 0;
+    ForEachMapHex([&](int32_t c, int32_t r, const THexCell& cell) {
+      for (int32_t s = 0; s < kVisionSlots; ++s) {
+        const auto slot = static_cast<size_t>(s);
+        if (MapModel.SightPlanes.settled[slot][static_cast<size_t>(r * kHexRowCells + c)] == 0) continue;
+        ++settled;
+        if (cell.occupant != nullptr || (s != 0 && (cell.explored & ExploredBit[slot]) == 0) ||
+            cell.seen_kind[slot] != 0)
+          ++broken;
+      }
+    });
+    return broken;
+  }
+
+  // Viewers of sides 1..3 walking, taken off and put on again, reapplying their
+  // sight; strangers coming and going without sight; scripts hiding an area
+  // again (counter and explored bit) and revealing hexes. With visit_every_cell
+  // every walk is walked anew and visits every cell. Answers the marks after
+  // every operation; settled counts the settled hexes met along the way.
+  static std::vector<PlanesMarks> RunScript(const PlanesCase& world, bool visit_every_cell, int32_t& settled) {
+    std::mt19937 rng(world.seed);
+    session::LocalSession.ViewingSide = 1;
+    MapViewData.SeeAll = world.fog_on ? 0 : 1;
+    if (world.shared_slots) {
+      SetFogSide(2, 1);
+      SetFogSide(3, 1);
+    }
+    ForAllHexes([&](int32_t c, int32_t r) {
+      Hex(c, r).height_level = static_cast<uint8_t>(rng() % 6);
+      if (world.lasting && rng() % 11 == 0)
+        MutableSightCounter(c, r, 1 + static_cast<int32_t>(rng() % 3)) = kLastingOffset;
+    });
+    SightTerrainChanged();  // the heights above were written straight into the cells
+    const auto random_free_hex = [&](int32_t& c, int32_t& r) {
+      for (int32_t tries = 0; tries < 200; ++tries) {
+        r = 2 + static_cast<int32_t>(rng() % (kHeight - 4));
+        c = r / 2 + 2 + static_cast<int32_t>(rng() % (kWidth - 4));
+        if (FreeHex(c, r)) return true;
+      }
+      return false;
+    };
+    std::vector<PQMUnit> viewers, strangers;
+    for (int32_t i = 0; i < 14; ++i) {
+      int32_t c = 0, r = 0;
+      if (random_free_hex(c, r)) viewers.push_back(Viewer(c, r, 1 + i % 3, 2 + static_cast<int32_t>(rng() % 8)));
+    }
+    std::vector<PlanesMarks> marks;
+    for (int32_t op = 0; op < 300; ++op) {
+      if (visit_every_cell) {
+        SightTerrainChanged();
+        SightMarksWritten();
+      }
+      PQMUnit v = viewers[rng() % viewers.size()];
+      const uint32_t kind = rng() % 12;
+      int32_t c = 0, r = 0;
+      if (v->moving) {
+        CompleteStep(v);
+      } else if (kind < 5) {
+        const auto d = static_cast<int32_t>(rng() % 6);
+        if (FreeHex(v->x + simulation::HexDirCol[static_cast<size_t>(d)],
+                    v->y + simulation::HexDirRow[static_cast<size_t>(d)]))
+          ClaimStep(v, d);
+      } else if (kind < 7) {
+        Unplace(v);
+        Replace(v);
+      } else if (kind < 9) {
+        simulation::ReapplyUnitSight(v);
+      } else if (kind == 9) {
+        // A stranger steps onto a hex or leaves the grid, without any sight walk.
+        if (!strangers.empty() && rng() % 2 == 0) {
+          simulation::RemoveFromGrid(strangers.back(), false);
+          strangers.pop_back();
+        } else if (random_free_hex(c, r)) {
+          simulation::TQMHuman* p = Person(c, r, 1 + static_cast<int32_t>(rng() % 3), false);
+          p->placed = 1;
+          simulation::Place_unit(p, false);
+          strangers.push_back(p);
+        }
+      } else if (kind == 10) {
+        // A script hides the hexes around a viewer for its slot again, as the
+        // area hiding does: the counters lowered, the explored bits forgotten.
+        const int32_t slot = FogSideOf(v->side);
+        for (int32_t dc = -1; dc <= 1; ++dc) {
+          if (!hex_in_map(v->x + dc, v->y)) continue;
+          ApplyHexSight(v->x + dc, v->y, slot, -3);
+          Hex(v->x + dc, v->y).explored &= static_cast<uint8_t>(~ExploredBit[static_cast<size_t>(slot)]);
+        }
+      } else if (random_free_hex(c, r)) {
+        RevealHexForSide(v->side, c, r);
+      }
+      if (!visit_every_cell) EXPECT_EQ(BrokenSettledHexes(settled), 0) << "operation " << op;
+      marks.push_back(Marks());
+    }
+    return marks;
+  }
+};
+
+TEST_P(SightPlanesTest, SettledHexesUpdatedInThePlanesGiveWhatVisitingEveryCellGives) {
+  int32_t settled = 0, unused = 0;
+  const std::vector<PlanesMarks> fast = RunScript(GetParam(), false, settled);
+  TearDown();
+  SetUp();
+  const std::vector<PlanesMarks> plain = RunScript(GetParam(), true, unused);
+  EXPECT_GT(settled, 1000) << "the walks settled hexes";
+  ASSERT_EQ(fast.size(), plain.size());
+  for (size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(fast[i], plain[i]) << "operation " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, SightPlanesTest,
+    ::testing::Values(PlanesCase{"own slots, fog followed", 11, false, true, false},
+                      PlanesCase{"shared slots, fog followed", 12, true, true, false},
+                      PlanesCase{"no slot followed", 13, false, false, false},
+                      PlanesCase{"lasting offset, fog followed", 14, false, true, true},
+                      PlanesCase{"shared slots, lasting offset, no slot followed", 15, true, false, true}),
+    [](const ::testing::TestParamInfo<PlanesCase>& info) { return "World" + std::to_string(info.index); });
+
+// A new occupant on a settled hex is marked as last seen by the next walk over
+// the hex, as on a hex the walks never settled.
+TEST_F(SightTest, AnOccupantArrivingOnASettledHexIsMarkedByTheNextWalk) {
+  MapViewData.SeeAll = 1;  // no slot followed: the walks use the planes wherever they can
+  const PQMUnit v = Viewer(10, 10, 2, 6);
+  const auto place = static_cast<size_t>(10 * kHexRowCells + 12);
+  ASSERT_NE(MapModel.SightPlanes.settled[2][place], 0);
+  simulation::TQMHuman* p = Person(12, 10, 3, false);
+  p->placed = 1;
+  simulation::Place_unit(p, false);
+  EXPECT_EQ(MapModel.SightPlanes.settled[2][place], 0);
+  simulation::ReapplyUnitSight(v);
+  EXPECT_EQ(Hex(12, 10).seen_kind[2], p->kind);
+  simulation::RemoveFromGrid(p, false);
+  simulation::ReapplyUnitSight(v);
+  EXPECT_EQ(Hex(12, 10).seen_kind[2], 0);
+}
+
+}  // namespace
+}  // namespace map::testing
