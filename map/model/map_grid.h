@@ -105,10 +105,11 @@ static_assert(offsetof(THexCell, seen_kind) + sizeof(THexCell::seen_kind) <= 64,
 //  counters: the slot's sight counter of the hex: 256 a near viewer, 1 a far
 //    one; 32 bits so that many near viewers on one hex never wrap into the
 //    lasting -16384 offset (map/model/sight.h).
-//  settled: 1 when the cell's marks need no visit while the slot's counter stays
-//    at 0 or above: the hex has no occupant, is explored for the slot and holds
-//    last-seen kind 0 for it. Only the sight code sets it (map/model/sight.cpp);
-//    a new occupant and the sight code's own resets clear it.
+//  settled: whether a counter step needs the cell (map/model/sight.cpp): 0 it
+//    does; otherwise the hex is explored for the slot and holds the last-seen
+//    kind a step would write, with no occupant (1) or with its occupant (2, so
+//    that steps above every concealment need nothing else). Only the sight code
+//    sets it; a new occupant and the sight code's own resets clear it.
 struct TSightPlanes {
   std::array<int32_t*, kVisionSlots> counters{};
   std::array<uint8_t*, kVisionSlots> settled{};

@@ -170,10 +170,17 @@ namespace {
 // The place of a hex in the sight planes.
 size_t PlaceOf(int32_t column, int32_t row) { return static_cast<size_t>(row * kHexRowCells + column); }
 
+// The settled flags of the planes (TSightPlanes): the hex is explored for the
+// slot and marked with the kind of what stands on it, nothing or its occupant.
+constexpr uint8_t kSettledEmpty = 1;
+constexpr uint8_t kSettledOccupied = 2;
+// A counter from which no concealment (0..255) hides an occupant.
+constexpr int32_t kAboveConcealment = 256;
+
 // ApplyHexSight on a hex known to be on the map, its cell, counter and settled
 // flag given; shown is whether the fog display follows the slot. Inlined into
 // the walks, whose loops it is. The hex is settled for the slot when it ends
-// seen without an occupant: explored, last-seen kind 0.
+// seen (explored and its kind marked) with the occupant it started with.
 [[gnu::always_inline]] inline void ApplyCellSight(THexCell& cell, int32_t& sight, uint8_t& settled, int32_t column,
                                                   int32_t row, int32_t slot, int32_t delta, bool shown) {
   const auto s = static_cast<size_t>(slot);
@@ -193,14 +200,17 @@ size_t PlaceOf(int32_t column, int32_t row) { return static_cast<size_t>(row * k
     if (counter >= 1) {
       cell.seen_kind[s] = 0;
       // A hook may have put an occupant on the hex meanwhile.
-      if (cell.occupant == nullptr) settled = 1;
+      if (cell.occupant == nullptr) settled = kSettledEmpty;
     }
     return;
   }
   // The occupant is read again: the fog objects never take it off the hex.
   const bool seen_after = occupant->hiding < counter;
   if (seen_after != seen_before) ObjectTransition(*occupant, slot, column, row, had_mark, seen_after ? 1 : -1, shown);
-  if (counter >= 1) cell.seen_kind[s] = occupant->kind;
+  if (counter >= 1) {
+    cell.seen_kind[s] = occupant->kind;
+    if (cell.occupant == occupant) settled = kSettledOccupied;
+  }
 }
 
 // Whether every hex of ring n around (column, row) lies on the map: the rows
@@ -273,7 +283,7 @@ void MarkCellSeen(THexCell& cell, int32_t counter, uint8_t& settled, size_t slot
   if (counter >= 0) cell.explored |= ExploredBit[slot];
   if (counter >= 1) {
     cell.seen_kind[slot] = cell.occupant != nullptr ? cell.occupant->kind : 0;
-    if (cell.occupant == nullptr) settled = 1;
+    settled = cell.occupant != nullptr ? kSettledOccupied : kSettledEmpty;
   }
 }
 
@@ -333,8 +343,7 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   const bool detect = detection_level > 0 && viewer != nullptr;
   const auto s = static_cast<size_t>(slot);
   if (memo != nullptr) {
-    memo->reached.fill(0);
-    memo->near.fill(0);
+    memo->words.fill({});
   }
   int32_t walked_rings = last_ring;
   // The cells are fetched kCellRingsAhead rings ahead of the walk, the occupant
@@ -411,8 +420,8 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
         if (memo != nullptr && index <= kReachMemoHexes) {
           const uint64_t bit = uint64_t{1} << ((index - 1) % 64);
           const size_t word = static_cast<size_t>(index - 1) / 64;
-          memo->reached[word] |= bit;
-          if (near_reach + 12 * height_bonus + 15 >= dist) memo->near[word] |= bit;
+          memo->words[word].reached |= bit;
+          if (near_reach + 12 * height_bonus + 15 >= dist) memo->words[word].near |= bit;
         }
       }
       if (detect && delta > 0) DetectSeeArea(viewer, c, r, slot, detection_level, reached);
@@ -461,8 +470,8 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
   size_t count = 0;
   const auto words = static_cast<size_t>((memo.hexes + 63) / 64);
   for (size_t w = 0; w < words; ++w) {
-    const uint64_t near = memo.near[w];
-    for (uint64_t bits = memo.reached[w]; bits != 0; bits &= bits - 1) {
+    const uint64_t near = memo.words[w].near;
+    for (uint64_t bits = memo.words[w].reached; bits != 0; bits &= bits - 1) {
       const auto bit = static_cast<size_t>(__builtin_ctzll(bits));
       const TRingHex& h = hexes[w * 64 + bit];
       const int32_t delta = (near >> bit) & 1 ? near_delta : far_delta;
@@ -501,6 +510,18 @@ void WalkOrReplaySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near
     WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level, nullptr, apply);
     return;
   }
+  // The planes' lines of the rows the walk can reach are fetched while the memo
+  // is looked up.
+  const auto [near_reach, reach] = ReachesOf(near_range, range);
+  const int32_t level = Hex(column, row).height_level;
+  const int32_t rings = std::min<int32_t>(
+      kReachMemoRings, LastRingWithin(std::max(near_reach + 12 * level + 15, reach + 24 * level + 30)));
+  const TMapGrid& grid = *MapModel.CurrentMap;
+  const int32_t first_column = std::max(column - rings, 0);
+  const auto columns = static_cast<size_t>(std::min(column + rings, kHexRowCells - 1) - first_column + 1);
+  for (int32_t r = std::max<int32_t>(row - rings, grid.first_row); r <= std::min<int32_t>(row + rings, grid.last_row);
+       ++r)
+    apply.Prefetch(PlaceOf(first_column, r), columns);
   bool holds = false;
   TSightReach& memo = SightReachEntry(column, row, near_range, range, holds);
   const bool detect = detection_level > 0 && viewer != nullptr;
@@ -510,6 +531,16 @@ void WalkOrReplaySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near
     return;
   }
   WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level, &memo, apply);
+}
+
+// Fetches the lines of count places of a slot's counter and settled planes.
+void PrefetchPlanes(const int32_t* counters, const uint8_t* settled, size_t count) {
+  constexpr size_t kLine = 64;
+  const auto line_of = [](const void* p) { return reinterpret_cast<uintptr_t>(p) & ~uintptr_t{kLine - 1}; };
+  for (uintptr_t a = line_of(counters), end = line_of(counters + count - 1); a <= end; a += kLine)
+    __builtin_prefetch(reinterpret_cast<const void*>(a), 1);
+  for (uintptr_t a = line_of(settled), end = line_of(settled + count - 1); a <= end; a += kLine)
+    __builtin_prefetch(reinterpret_cast<const void*>(a));
 }
 
 // The per-hex steps of the walks as functors that the walks' loops inline (an
@@ -533,22 +564,28 @@ struct TCellSightUpdate {
         counters(MapModel.SightPlanes.counters[static_cast<size_t>(s)]),
         settled(MapModel.SightPlanes.settled[static_cast<size_t>(s)]) {}
   // Only the counter changes when both counters are below 0 (nothing is marked
-  // and no occupant, whose concealment is 0 or more, is seen), or when the hex is
-  // settled (explored, kind 0 marked, no occupant) and the display hears nothing.
+  // and no occupant, whose concealment is 0 or more, is seen); on a hex settled
+  // empty when the display hears nothing; on a hex settled with its occupant
+  // when both lie above every concealment (its seen counter stays, the display
+  // hears nothing).
   [[gnu::always_inline]] bool Quick(size_t place, int32_t delta) const {
     int32_t& counter = counters[place];
     const int32_t before = counter, after = before + delta;
     bool quick = (before | after) < 0;
-    if (settled[place] != 0) {
+    const uint8_t state = settled[place];
+    if (state == kSettledEmpty) {
       if constexpr (Shown) {
         quick = quick || (after != 0 && !(after > 0 && before <= 0));
       } else {
         quick = true;
       }
+    } else if (state == kSettledOccupied) {
+      quick = quick || std::min(before, after) >= kAboveConcealment;
     }
     if (quick) counter = after;
     return quick;
   }
+  void Prefetch(size_t place, size_t count) const { PrefetchPlanes(counters + place, settled + place, count); }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t delta) const {
     const size_t place = PlaceOf(column, row);
     ApplyCellSight(cell, counters[place], settled[place], column, row, slot, delta, Shown);
@@ -557,7 +594,8 @@ struct TCellSightUpdate {
     if (!Quick(PlaceOf(column, row), delta)) Slow(cell, column, row, delta);
   }
 };
-// MarkCellSeen for the slot: nothing to do below 0 or on a settled hex.
+// MarkCellSeen for the slot: nothing to do below 0 or on a settled hex (its
+// explored bit and kind are what the step would write).
 struct TCellSeenMark {
   static constexpr bool kInOrder = false;
   size_t slot;
@@ -568,6 +606,7 @@ struct TCellSeenMark {
         counters(MapModel.SightPlanes.counters[static_cast<size_t>(s)]),
         settled(MapModel.SightPlanes.settled[static_cast<size_t>(s)]) {}
   [[gnu::always_inline]] bool Quick(size_t place, int32_t) const { return counters[place] < 0 || settled[place] != 0; }
+  void Prefetch(size_t place, size_t count) const { PrefetchPlanes(counters + place, settled + place, count); }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t) const {
     const size_t place = PlaceOf(column, row);
     MarkCellSeen(cell, counters[place], settled[place], slot);

@@ -34,11 +34,15 @@ constexpr int32_t kReachMemoWays = 4;
 struct TSightReach {
   uint64_t used = 0;         // the memo's use count at its last use
   int32_t hexes = 0;         // ring-table hexes the walk went through, after the centre
-  // Bit i: the walk's delta reached the i-th hex of the ring table.
-  std::array<uint64_t, kReachMemoHexes / 64> reached{};
-  // Bit i: that delta was the near one (the hex's distance, heights and the
-  // ranges chose it; none of them changes within a generation).
-  std::array<uint64_t, kReachMemoHexes / 64> near{};
+  // Word w of both sets side by side, so that a replay reads one stretch of the
+  // entry. Bit i of reached: the walk's delta reached hex 64 w + i of the ring
+  // table; of near: that delta was the near one (the hex's distance, heights and
+  // the ranges chose it, none of which changes within a generation).
+  struct TWord {
+    uint64_t reached = 0;
+    uint64_t near = 0;
+  };
+  std::array<TWord, kReachMemoHexes / 64> words{};
 };
 
 // The keys of one set's ways: the generation an entry was made in (0: it holds

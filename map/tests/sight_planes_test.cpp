@@ -4,6 +4,7 @@
 // over a table of worlds; and a settled hex always holds what settling promises.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -47,17 +48,20 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
     return m;
   }
 
-  // Hexes marked settled whose cell does not hold what settling promises (no
-  // occupant, explored, last-seen kind 0); counts the settled ones too.
-  static int32_t BrokenSettledHexes(int32_t& settled) {
+  // Hexes marked settled whose cell does not hold what settling promises
+  // (explored, marked with the kind of its occupant, 0 for none, and the
+  // occupant as settled: none for 1, one for 2); counts the settled ones by state.
+  static int32_t BrokenSettledHexes(std::array<int32_t, 3>& settled) {
     int32_t broken = 0;
     ForEachMapHex([&](int32_t c, int32_t r, const THexCell& cell) {
       for (int32_t s = 0; s < kVisionSlots; ++s) {
         const auto slot = static_cast<size_t>(s);
-        if (MapModel.SightPlanes.settled[slot][static_cast<size_t>(r * kHexRowCells + c)] == 0) continue;
-        ++settled;
-        if (cell.occupant != nullptr || (s != 0 && (cell.explored & ExploredBit[slot]) == 0) ||
-            cell.seen_kind[slot] != 0)
+        const uint8_t state = MapModel.SightPlanes.settled[slot][static_cast<size_t>(r * kHexRowCells + c)];
+        if (state == 0) continue;
+        ++settled[state < 3 ? state : 0];
+        const int32_t kind = cell.occupant != nullptr ? cell.occupant->kind : 0;
+        if (state != (cell.occupant != nullptr ? 2 : 1) || (s != 0 && (cell.explored & ExploredBit[slot]) == 0) ||
+            cell.seen_kind[slot] != kind)
           ++broken;
       }
     });
@@ -68,8 +72,9 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
   // sight; strangers coming and going without sight; scripts hiding an area
   // again (counter and explored bit) and revealing hexes. With visit_every_cell
   // every walk is walked anew and visits every cell. Answers the marks after
-  // every operation; settled counts the settled hexes met along the way.
-  static std::vector<PlanesMarks> RunScript(const PlanesCase& world, bool visit_every_cell, int32_t& settled) {
+  // every operation; settled counts the settled hexes met along the way by state.
+  static std::vector<PlanesMarks> RunScript(const PlanesCase& world, bool visit_every_cell,
+                                            std::array<int32_t, 3>& settled) {
     std::mt19937 rng(world.seed);
     session::LocalSession.ViewingSide = 1;
     MapViewData.SeeAll = world.fog_on ? 0 : 1;
@@ -140,7 +145,9 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
       } else if (random_free_hex(c, r)) {
         RevealHexForSide(v->side, c, r);
       }
-      if (!visit_every_cell) EXPECT_EQ(BrokenSettledHexes(settled), 0) << "operation " << op;
+      if (!visit_every_cell) {
+        EXPECT_EQ(BrokenSettledHexes(settled), 0) << "operation " << op;
+      }
       marks.push_back(Marks());
     }
     return marks;
@@ -148,12 +155,14 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
 };
 
 TEST_P(SightPlanesTest, SettledHexesUpdatedInThePlanesGiveWhatVisitingEveryCellGives) {
-  int32_t settled = 0, unused = 0;
+  std::array<int32_t, 3> settled{}, unused{};
   const std::vector<PlanesMarks> fast = RunScript(GetParam(), false, settled);
   TearDown();
   SetUp();
   const std::vector<PlanesMarks> plain = RunScript(GetParam(), true, unused);
-  EXPECT_GT(settled, 1000) << "the walks settled hexes";
+  EXPECT_EQ(settled[0], 0) << "no other state";
+  EXPECT_GT(settled[1], 1000) << "the walks settled empty hexes";
+  EXPECT_GT(settled[2], 100) << "the walks settled occupied hexes";
   ASSERT_EQ(fast.size(), plain.size());
   for (size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(fast[i], plain[i]) << "operation " << i;
 }
