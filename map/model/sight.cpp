@@ -569,10 +569,17 @@ struct TCellSightUpdate {
   // when both lie above every concealment (its seen counter stays, the display
   // hears nothing).
   [[gnu::always_inline]] bool Quick(size_t place, int32_t delta) const {
+    const uint8_t state = settled[place];
     int32_t& counter = counters[place];
+    if constexpr (!Shown) {
+      // The most common case decided by the flag alone.
+      if (state == kSettledEmpty) {
+        counter += delta;
+        return true;
+      }
+    }
     const int32_t before = counter, after = before + delta;
     bool quick = (before | after) < 0;
-    const uint8_t state = settled[place];
     if (state == kSettledEmpty) {
       if constexpr (Shown) {
         quick = quick || (after != 0 && !(after > 0 && before <= 0));
@@ -605,7 +612,7 @@ struct TCellSeenMark {
       : slot(static_cast<size_t>(s)),
         counters(MapModel.SightPlanes.counters[static_cast<size_t>(s)]),
         settled(MapModel.SightPlanes.settled[static_cast<size_t>(s)]) {}
-  [[gnu::always_inline]] bool Quick(size_t place, int32_t) const { return counters[place] < 0 || settled[place] != 0; }
+  [[gnu::always_inline]] bool Quick(size_t place, int32_t) const { return settled[place] != 0 || counters[place] < 0; }
   void Prefetch(size_t place, size_t count) const { PrefetchPlanes(counters + place, settled + place, count); }
   [[gnu::always_inline]] void Slow(THexCell& cell, int32_t column, int32_t row, int32_t) const {
     const size_t place = PlaceOf(column, row);
