@@ -228,13 +228,19 @@ constexpr int32_t kCellRingsAhead = 3;
 constexpr int32_t kOccupantRingsAhead = 2;
 static_assert(kOccupantRingsAhead < kCellRingsAhead);
 
-// Fetches the cells of ring n ahead of the walk: the line of the cell's start,
-// which holds all the walk reads and writes.
-void PrefetchRing(int32_t column, int32_t row, int32_t n, bool inside) {
+// Fetches the cells of ring n ahead of the walk (the line of the cell's start,
+// which holds all the walk reads and writes) and the slot's counters and
+// settled flags of the ring.
+void PrefetchRing(int32_t column, int32_t row, int32_t n, bool inside, size_t slot) {
+  const int32_t* counters = MapModel.SightPlanes.counters[slot];
+  const uint8_t* settled = MapModel.SightPlanes.settled[slot];
   for (const TRingHex& h : RingHexes(n)) {
     const int32_t c = column + h.dc, r = row + h.dr;
     if (!inside && !OnMap(c, r)) continue;
     __builtin_prefetch(&Hex(c, r), 1);
+    const int32_t place = r * kHexRowCells + c;
+    __builtin_prefetch(counters + place, 1);
+    __builtin_prefetch(settled + place, 1);
   }
 }
 
@@ -354,7 +360,7 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   ring_inside[0] = true;
   for (int32_t n = 1; n <= last_ring && n <= kCellRingsAhead; ++n) {
     ring_inside[static_cast<size_t>(n)] = ring_inside[static_cast<size_t>(n - 1)] && RingOnMap(column, row, n);
-    PrefetchRing(column, row, n, ring_inside[static_cast<size_t>(n)]);
+    PrefetchRing(column, row, n, ring_inside[static_cast<size_t>(n)], s);
   }
   for (int32_t n = 1; n <= last_ring && n <= kOccupantRingsAhead; ++n)
     PrefetchOccupants(column, row, n, ring_inside[static_cast<size_t>(n)], s);
@@ -363,7 +369,7 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
     if (const int32_t ahead = n + kCellRingsAhead; ahead <= last_ring) {
       ring_inside[static_cast<size_t>(ahead)] =
           ring_inside[static_cast<size_t>(ahead - 1)] && RingOnMap(column, row, ahead);
-      PrefetchRing(column, row, ahead, ring_inside[static_cast<size_t>(ahead)]);
+      PrefetchRing(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
     }
     if (const int32_t ahead = n + kOccupantRingsAhead; ahead <= last_ring)
       PrefetchOccupants(column, row, ahead, ring_inside[static_cast<size_t>(ahead)], s);
@@ -501,6 +507,13 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
   }
 }
 
+// The rings whose hexes number hexes: 3 n (n + 1) of them.
+int32_t RingsOfHexes(int32_t hexes) {
+  int32_t n = 0;
+  while (3 * n * (n + 1) < hexes) ++n;
+  return n;
+}
+
 // The walk for (column, row) and the ranges: replayed from the memo when it holds
 // it and nothing is to be detected, else walked (and kept when the deltas allow).
 template <class Apply>
@@ -510,22 +523,19 @@ void WalkOrReplaySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near
     WalkSight(viewer, column, row, near_range, range, slot, far_delta, near_delta, detection_level, nullptr, apply);
     return;
   }
-  // The planes' lines of the rows the walk can reach are fetched while the memo
-  // is looked up.
-  const auto [near_reach, reach] = ReachesOf(near_range, range);
-  const int32_t level = Hex(column, row).height_level;
-  const int32_t rings = std::min<int32_t>(
-      kReachMemoRings, LastRingWithin(std::max(near_reach + 12 * level + 15, reach + 24 * level + 30)));
-  const TMapGrid& grid = *MapModel.CurrentMap;
-  const int32_t first_column = std::max(column - rings, 0);
-  const auto columns = static_cast<size_t>(std::min(column + rings, kHexRowCells - 1) - first_column + 1);
-  for (int32_t r = std::max<int32_t>(row - rings, grid.first_row); r <= std::min<int32_t>(row + rings, grid.last_row);
-       ++r)
-    apply.Prefetch(PlaceOf(first_column, r), columns);
   bool holds = false;
   TSightReach& memo = SightReachEntry(column, row, near_range, range, holds);
   const bool detect = detection_level > 0 && viewer != nullptr;
   if (!detect && holds) {
+    // The planes' lines of the rows the entry's hexes lie in are fetched ahead
+    // of the replay (a walk fetches them ring by ring).
+    const int32_t rings = std::min<int32_t>(kReachMemoRings, RingsOfHexes(memo.hexes));
+    const TMapGrid& grid = *MapModel.CurrentMap;
+    const int32_t first_column = std::max(column - rings, 0);
+    const auto columns = static_cast<size_t>(std::min(column + rings, kHexRowCells - 1) - first_column + 1);
+    for (int32_t r = std::max<int32_t>(row - rings, grid.first_row);
+         r <= std::min<int32_t>(row + rings, grid.last_row); ++r)
+      apply.Prefetch(PlaceOf(first_column, r), columns);
     ++MapModel.SightReach.replays;
     ReplaySight(memo, column, row, far_delta, near_delta, apply);
     return;
