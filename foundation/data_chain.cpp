@@ -77,6 +77,13 @@ PakBuffer DataLoadFile(std::string_view name) {
   return std::nullopt;
 }
 
+PakBuffer DataLoadFile(std::string_view name, std::vector<uint8_t>& room) {
+  for (TPak* pak : SearchChain(false)) {
+    if (PakBuffer data = pak->LoadFile(name, room)) return data;
+  }
+  return std::nullopt;
+}
+
 PakBuffer DataReadBuffer(std::string_view name) {
   for (TPak* pak : SearchChain(false)) {
     if (PakBuffer data = pak->LoadFile(name)) return data;

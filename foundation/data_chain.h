@@ -111,6 +111,9 @@ extern TDataChain DataChain;
 bool DataFileExists(std::string_view name, bool modOnly);
 PakBuffer DataReadFile(std::string_view name, int64_t& size);
 PakBuffer DataLoadFile(std::string_view name);
+// The same read into room's storage (TPak::LoadFile): a caller that reads files
+// of one size again and again keeps the buffer and hands it back each time.
+PakBuffer DataLoadFile(std::string_view name, std::vector<uint8_t>& room);
 PakBuffer DataReadBuffer(std::string_view name);
 // Leaves textFile as it was when no pak has the name.
 void DataAssignText(TextFile& textFile, std::string_view name);

@@ -336,9 +336,11 @@ void WriteGameState(std::string_view folder, std::string_view file_name) {
 void ReadGameState(std::string_view folder, std::string_view file_name) {
   savestream s;
   s.set_binary(binary_name(file_name));
-  s.sl_open_read(std::string(folder) + std::string(file_name));
-  read_guarded(s, [&](const std::string& nodes) { LoadNodesFile(std::string(folder) + nodes); });
-  s.sl_close_read();
+  s.sl_open_read(std::string(folder) + std::string(file_name), GameStateLoad.state_input);
+  read_guarded(s, [&](const std::string& nodes) {
+    LoadNodesFile(std::string(folder) + nodes, GameStateLoad.nodes_input);
+  });
+  GameStateLoad.state_input = s.release_input();
 }
 
 TGameStateImage CaptureGameState(std::string_view file_name) {
@@ -425,6 +427,14 @@ bool LoadNodesFile(std::string_view name) {
   foundation::PakBuffer buffer = foundation::DataReadBuffer(name);
   if (!buffer) return false;
   return LoadNodesBytes(*buffer, name);
+}
+
+bool LoadNodesFile(std::string_view name, std::vector<uint8_t>& room) {
+  foundation::PakBuffer buffer = foundation::DataLoadFile(name, room);
+  if (!buffer) return false;
+  const bool loaded = LoadNodesBytes(*buffer, name);
+  room = std::move(*buffer);
+  return loaded;
 }
 
 bool LoadNodesBytes(const std::vector<uint8_t>& bytes, std::string_view name) {

@@ -100,6 +100,11 @@ struct TGameStateLoad {
   // over the save's pages. The same for its nodes.bin bytes (WriteNodesFileBytes).
   std::vector<uint8_t> state_output;
   std::vector<uint8_t> state_nodes;
+  // The buffers the last state file and its nodes.bin were read into: the next
+  // load reads into them again (DataLoadFile with a room), so that a state of
+  // the same size is neither allocated nor cleared before its bytes come in.
+  std::vector<uint8_t> state_input;
+  std::vector<uint8_t> nodes_input;
 };
 extern TGameStateLoad GameStateLoad;
 
@@ -113,6 +118,8 @@ void WriteNodesFileBytes(std::vector<uint8_t>& out);
 // when the file is absent or has another tag. Another node-row range fails the
 // assertion "Nodes.bin has a different size to map"; a wrong size is a load error.
 bool LoadNodesFile(std::string_view name);
+// The same read into room's storage, which is given back with the bytes read.
+bool LoadNodesFile(std::string_view name, std::vector<uint8_t>& room);
 // The same over bytes already read (name for errors).
 bool LoadNodesBytes(const std::vector<uint8_t>& bytes, std::string_view name);
 

@@ -449,13 +449,15 @@ void write_game_state(savestream& s, const TQMUnit& o) {
 
 // --- Reading helpers ------------------------------------------------------------------
 
-// The error's text names the keyword; it is made only when the value is refused.
-int32_t read_in(savestream& s, int32_t lo, int32_t hi) {
+// The error's text names the keyword; it is made only when the value is refused,
+// out of line, so that the check itself stays inlined in every reader.
+[[noreturn, gnu::cold, gnu::noinline]] void refuse_value(const savestream& s, int32_t v, int32_t lo, int32_t hi) {
+  s.sl_error("Value in " + std::string(keyword_word(s.last_keyword())) + " " + std::to_string(v) + " out of " +
+             std::to_string(lo) + ".." + std::to_string(hi));
+}
+[[gnu::always_inline]] inline int32_t read_in(savestream& s, int32_t lo, int32_t hi) {
   const int32_t v = s.sl_read_int();
-  if (v < lo || v > hi) {
-    s.sl_error("Value in " + std::string(keyword_word(s.last_keyword())) + " " + std::to_string(v) + " out of " +
-               std::to_string(lo) + ".." + std::to_string(hi));
-  }
+  if (v < lo || v > hi) [[unlikely]] refuse_value(s, v, lo, hi);
   return v;
 }
 uint8_t read_byte(savestream& s) { return static_cast<uint8_t>(read_in(s, 0, 255)); }

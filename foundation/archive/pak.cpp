@@ -232,7 +232,8 @@ void TPak::UnFindFile(TPakEntry* entry) {
 
 // --- Whole members --------------------------------------------------------------
 
-TPak::ReadStatus TPak::ReadWhole(std::string_view name, TPakEntry& entry, PakBuffer& result) {
+TPak::ReadStatus TPak::ReadWhole(std::string_view name, TPakEntry& entry, PakBuffer& result,
+                                 std::vector<uint8_t>* room) {
   entry = TPakEntry{};
   result.reset();
   const int32_t handle = vfs->FileOpen(name, TPakVFS::kOpenRaw);
@@ -242,7 +243,11 @@ TPak::ReadStatus TPak::ReadWhole(std::string_view name, TPakEntry& entry, PakBuf
   entry = held;
   if (held.storedSize == 0) return ReadStatus::Empty;
 
-  std::vector<uint8_t> stored(held.storedSize);
+  // A room is taken only where the stored bytes become the result: a compressed
+  // member's stored bytes go once it is inflated.
+  std::vector<uint8_t> stored;
+  if (room != nullptr && (held.method == kPakStored || held.method == kPakScrambled)) stored = std::move(*room);
+  stored.resize(held.storedSize);
   if (vfs->FileRead(handle, stored.data(), held.storedSize) != static_cast<int64_t>(held.storedSize)) {
     return ReadStatus::Unreadable;
   }
@@ -304,6 +309,13 @@ PakBuffer TPak::ReadMember(std::string_view name, TPakEntry& entry) {
 PakBuffer TPak::LoadFile(std::string_view name) {
   TPakEntry entry;
   return ReadMember(name, entry);
+}
+
+PakBuffer TPak::LoadFile(std::string_view name, std::vector<uint8_t>& room) {
+  TPakEntry entry;
+  PakBuffer result;
+  ReadWhole(name, entry, result, &room);
+  return result;
 }
 
 PakBuffer TPak::GetFile(std::string_view name) { return LoadFile(name); }

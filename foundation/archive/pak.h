@@ -102,6 +102,11 @@ class TPak {
 
   // --- Whole members (buffers belong to the caller) ---
   PakBuffer LoadFile(std::string_view name);
+  // The same read into room's storage: a buffer kept for files of one size is
+  // filled again in place, neither allocated nor cleared first (only bytes beyond
+  // room's size are). room is taken only by a member stored or scrambled, whose
+  // stored bytes are its bytes; a missing, empty or compressed one leaves it.
+  PakBuffer LoadFile(std::string_view name, std::vector<uint8_t>& room);
   PakBuffer GetFile(std::string_view name);
   // size: the bytes; -1 when the member was opened and has bytes but could not be
   // read in full; 0 when missing or not opened.
@@ -215,7 +220,8 @@ class TPak {
   struct BuildState;
   enum class ReadStatus { Missing, Empty, Unreadable, Read };
 
-  ReadStatus ReadWhole(std::string_view name, TPakEntry& entry, PakBuffer& result);
+  ReadStatus ReadWhole(std::string_view name, TPakEntry& entry, PakBuffer& result,
+                       std::vector<uint8_t>* room = nullptr);
   void InsertEntry(std::unique_ptr<TPakEntry> entry);
   void ClearDirectory();
   void CheckThread(std::string_view name) const;

@@ -1,6 +1,7 @@
 // Archives (.QMP): the directory read from memory, the listing of the root and
 // of the first folder, every member read whole and streamed through the pak's
-// file handles (read in pieces, seeked back, read again).
+// file handles (read in pieces, seeked back, read again), and read again into a
+// buffer kept from member to member, which must give the same bytes.
 #include <filesystem>
 
 #include "foundation/archive/file_lists.h"
@@ -47,15 +48,25 @@ void Run(std::span<const uint8_t> input) {
     const size_t slash = names.front().find('\\');
     if (slash != std::string::npos) pak->FindFiles(names.front().substr(0, slash), "*", nullptr, nullptr, true, list, "*");
   }
+  // The kept buffer starts with bytes of its own, as long as a part of the input.
+  std::vector<uint8_t> room(input.size() / 2, 0xA5);
   for (const std::string& name : names) {
     // Names that are paths of the host are looked up on the disk, never in the
     // archive; the programs ask only for names of their data.
     if (!foundation::IsSafeDataName(name)) continue;
+    foundation::PakBuffer plain;
+    bool read = false;
     try {
       int64_t size = 0;
-      pak->ReadFile(name, size);
+      plain = pak->ReadFile(name, size);
+      read = true;
     } catch (const foundation::EQuelError&) {
       // A damaged member is a clear error of that member; the others still read.
+    }
+    if (read) {
+      foundation::PakBuffer again = pak->LoadFile(name, room);
+      if (again != plain) std::abort();  // a kept buffer's old bytes never show through
+      if (again) room = std::move(*again);
     }
     try {
       ReadStreamed(*pak, name);

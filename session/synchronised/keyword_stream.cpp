@@ -562,6 +562,13 @@ void savestream::sl_open_read(std::string_view name) {
   begin_read(std::move(*buffer), name);
 }
 
+void savestream::sl_open_read(std::string_view name, std::vector<uint8_t>& room) {
+  if (!foundation::DataFileExists(name, false)) throw foundation::ELoadError("File not found: " + std::string(name));
+  foundation::PakBuffer buffer = foundation::DataLoadFile(name, room);
+  if (!buffer) throw foundation::ELoadError("Cannot read " + std::string(name));
+  begin_read(std::move(*buffer), name);
+}
+
 void savestream::sl_open_read_host(std::string_view enginePath) { begin_read(read_host_file(enginePath), enginePath); }
 
 void savestream::sl_open_read_bytes(std::vector<uint8_t> bytes, std::string_view name) {
@@ -573,6 +580,12 @@ void savestream::sl_close_read() {
   data_.clear();
   pos_ = 0;
   text_.reset();
+}
+
+std::vector<uint8_t> savestream::release_input() {
+  std::vector<uint8_t> bytes = std::move(data_);
+  sl_close_read();
+  return bytes;
 }
 
 int32_t savestream::line() const { return text_ ? text_->line : 0; }

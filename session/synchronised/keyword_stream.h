@@ -236,11 +236,17 @@ class savestream {
   // Reads name through the data chain (DataLoadFile); a file the chain does not
   // have raises ELoadError naming it.
   void sl_open_read(std::string_view name);
+  // The same read into room's storage (DataLoadFile), for a reader that keeps
+  // its buffer from one file to the next (release_input).
+  void sl_open_read(std::string_view name, std::vector<uint8_t>& room);
   // Reads a file on disk (engine path).
   void sl_open_read_host(std::string_view enginePath);
   // Reads bytes already in memory; the name decides the kind and names errors.
   void sl_open_read_bytes(std::vector<uint8_t> bytes, std::string_view name);
   void sl_close_read();  // ends reading and frees the data
+  // Ends reading and hands the data's buffer back, its bytes as they are, for
+  // the next sl_open_read into it.
+  std::vector<uint8_t> release_input();
 
   // 1..kKeywordCount, 0 for an unknown word (or byte), 255 at the end of the data.
   // The binary form's readers are always inlined, as the writers above.

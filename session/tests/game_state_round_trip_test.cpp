@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -457,6 +459,47 @@ TEST_F(GameStateRoundTripTest, TheStateBeforeALoadIsWrittenIntoTheSavesBuffers) 
   EXPECT_EQ(Digest(), before);
   EXPECT_EQ(GameStateLoad.state_output.data(), bytes);
   EXPECT_EQ(GameStateLoad.state_nodes.data(), nodes);
+  engine::ResetEngineParts({"data chain"});
+}
+
+// A load reads the state file and nodes.bin into the buffers the last load kept,
+// whatever they hold, and gives the world the plain read gives; the buffers are
+// kept again holding the files' bytes, in place where they had room.
+TEST_F(GameStateRoundTripTest, ALoadReadsIntoTheBuffersTheLastLoadKept) {
+  test_support::TempProgramFolder folder("game_state");
+  foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
+  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
+      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  const uint64_t before = Digest();
+  WriteGameState("Missions\\Test\\", "map.bin2");
+  const auto file_bytes = [&](const char* name) {
+    std::ifstream in(folder.Program() / "Missions" / "Test" / name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::vector<uint8_t> state = file_bytes("map.bin2"), nodes = file_bytes("nodes.bin");
+  ASSERT_FALSE(state.empty());
+  ASSERT_FALSE(nodes.empty());
+  // The kept buffers' sizes: none, shorter than the files, as long, longer.
+  for (const int64_t extra : {-1, -2, 0, 64}) {
+    SCOPED_TRACE(extra);
+    const auto kept = [extra](size_t size) {
+      return std::vector<uint8_t>(extra == -1 ? 0 : extra == -2 ? size / 2 : size + extra, 0x5A);
+    };
+    GameStateLoad.state_input = kept(state.size());
+    GameStateLoad.nodes_input = kept(nodes.size());
+    const uint8_t* const state_room = GameStateLoad.state_input.data();
+    const uint8_t* const nodes_room = GameStateLoad.nodes_input.data();
+    ClearEverything();
+    ReadGameState("Missions\\Test\\", "map.bin2");
+    EXPECT_EQ(Digest(), before);
+    ExpectSettingsAndAreas();
+    EXPECT_EQ(GameStateLoad.state_input, state);
+    EXPECT_EQ(GameStateLoad.nodes_input, nodes);
+    if (extra >= 0) {
+      EXPECT_EQ(GameStateLoad.state_input.data(), state_room);
+      EXPECT_EQ(GameStateLoad.nodes_input.data(), nodes_room);
+    }
+  }
   engine::ResetEngineParts({"data chain"});
 }
 

@@ -197,6 +197,45 @@ TEST_F(Pak, PlainFilesByAbsolutePath) {
   EXPECT_THROW(folder.GetFullName("..\\x"), EBadName);
 }
 
+// A member read into a room a caller keeps comes out as the plain read gives it,
+// whatever the room held: empty, shorter, as long or longer, with other bytes in
+// it. A missing or empty member leaves the room as it was.
+TEST_F(Pak, ReadingIntoARoomGivesThePlainBytes) {
+  std::string long_text;
+  for (int i = 0; i < 5000; ++i) long_text += std::to_string(i * 7919 % 1013) + ",";
+  Write("room\\short.txt", "short text");
+  Write("room\\long.txt", long_text);
+  Write("room\\empty.txt", "");
+  struct Store {
+    bool noCompress, noScramble;
+  } stores[] = {{false, false}, {true, false}, {true, true}};
+  std::vector<std::unique_ptr<TPak>> paks;
+  for (const Store& store : stores) {
+    const std::string name = "room" + std::to_string(paks.size());
+    ASSERT_TRUE(BuildArchive(name, "room", false, store.noCompress, store.noScramble).ok);
+    paks.push_back(Open(name));
+  }
+  paks.push_back(std::make_unique<TPak>(TPakOptions{.label = "EditorPak", .sourceFolder = "room"}));
+  const std::vector<size_t> room_sizes = {0, 3, 10, long_text.size(), long_text.size() + 100};
+  for (const std::unique_ptr<TPak>& pak : paks) {
+    for (const std::string member : {"short.txt", "long.txt", "empty.txt", "missing.txt"}) {
+      const PakBuffer plain = pak->LoadFile(member);
+      for (const size_t size : room_sizes) {
+        SCOPED_TRACE(std::to_string(&pak - paks.data()) + " " + member + " room " + std::to_string(size));
+        std::vector<uint8_t> room(size, 0xA5);
+        const PakBuffer read = pak->LoadFile(member, room);
+        ASSERT_EQ(read.has_value(), plain.has_value());
+        if (!plain) {
+          EXPECT_EQ(room, std::vector<uint8_t>(size, 0xA5));
+          continue;
+        }
+        EXPECT_EQ(*read, *plain);
+      }
+    }
+  }
+  EXPECT_EQ(Text(*paks.back(), "long.txt"), long_text);
+}
+
 TEST_F(Pak, ReleasingANameTwiceRaises) {
   auto pak = Open("base");
   TPakEntry* entry = pak->FindFile("interface\\ui.txt");
