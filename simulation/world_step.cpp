@@ -276,15 +276,30 @@ void arriving_people_pass() {
   }
 }
 
+// The number d places after k in the round of 1..n (0 <= d <= n).
+int32_t round_robin_after(int32_t k, int32_t d, int32_t n) { return k + d > n ? k + d - n : k + d; }
+
 void object_pass() {
   RulesState.first_refused_object = 0;
   const int32_t n = WorldState.ObjectTableCount;
   const int32_t start = RulesState.round_robin_start;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (i + 2 * kPrefetchAhead <= n) prefetch_record(round_robin_object(i + 2 * kPrefetchAhead, start, n));
-    if (i + kPrefetchAhead <= n) prefetch_object(round_robin_object(i + kPrefetchAhead, start, n), step_fields);
-    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
-    if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
+  if (n < 1) return;
+  if (start < 1) {
+    // A start below 1 (never set by the step itself) keeps the plain formula.
+    for (int32_t i = 1; i <= n; ++i) {
+      const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
+      if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
+    }
+  } else {
+    // The numbers of the round counted on one by one: the i-th is
+    // round_robin_object(i, start, n), without a division per object.
+    int32_t k = round_robin_object(1, start, n);
+    for (int32_t i = 1; i <= n; ++i, k = round_robin_after(k, 1, n)) {
+      if (i + 2 * kPrefetchAhead <= n) prefetch_record(round_robin_after(k, 2 * kPrefetchAhead, n));
+      if (i + kPrefetchAhead <= n) prefetch_object(round_robin_after(k, kPrefetchAhead, n), step_fields);
+      const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(k)];
+      if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
+    }
   }
   if (RulesState.first_refused_object != 0) RulesState.round_robin_start = RulesState.first_refused_object;
 }
