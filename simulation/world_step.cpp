@@ -170,12 +170,27 @@ bool arrival_due_soon(const TQMUnit* o) {
   return o->arrival_tick >= now() && o->arrival_tick <= now() + Definitions.game_constants.prediction_duration;
 }
 
+// Files the object of table slot n at its hex, or takes the number of a free slot
+// out of its region: over every slot this is what TObjectRegions::refile_all does,
+// done in the status pass so that the records are read once. Nothing between the
+// start of the step and this pass searches by region.
+void refile_slot(int32_t n, PQMUnit o) {
+  TObjectRegions& regions = WorldState.ObjectRegions;
+  if (o == nullptr) {
+    if (regions.filed_region(n) >= 0) regions.unfile(n);
+    return;
+  }
+  if ((WorldState.ObjectTableMask[static_cast<size_t>(n / 64)] >> (n % 64) & 1) == 0) return;
+  if (o->cislo != n || regions.filed_region(n) != TObjectRegions::region_of(o->x, o->y)) regions.file(o);
+}
+
 void status_pass(bool turret_hint_shown) {
   arriving_people.clear();
   for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
     prefetch_record(n + 2 * kPrefetchAhead);
     prefetch_object(n + kPrefetchAhead, status_fields);
     const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
+    refile_slot(n, o);
     if (o == nullptr) continue;
     if (!o->placed) {
       if (o->kind == kKindPerson && arrival_due_soon(o)) arriving_people.push_back(n);
@@ -422,8 +437,8 @@ void ExecuteDueCommands() {
 
 void StepWorld() {
   // Objects moved since the last tick by code that does not refile them (scripts,
-  // loading) are filed at their hexes before this tick's searches.
-  WorldState.ObjectRegions.refile_all();
+  // loading) are filed at their hexes by the status pass, before this tick's
+  // searches.
   // 1. Credits.
   RefillSearchCredits();
   // 2. The statistics history every 350 ticks.
