@@ -65,6 +65,10 @@ struct TDodgeRequest;   // a request to step aside
 
 // A reference to an object by number and serial; resolves to nil once the object
 // it named is gone. Converts to PQMUnit so it reads like a pointer.
+// The serials of the property templates' person, vehicle and building: this one
+// and up, far beyond any serial the world hands out.
+constexpr uint32_t kTemplateSerialFirst = 0xFFFFFF00u;
+
 struct TObjectRef {
   int32_t number = 0;   // 0 = none; negative for an object of the arrival list
   uint32_t serial = 0;
@@ -75,10 +79,15 @@ struct TObjectRef {
   TObjectRef& operator=(PQMUnit object);
   TObjectRef& operator=(std::nullptr_t) { return *this = TObjectRef(); }
 
+  // The record referred to, nil when it is gone. The table's records are found
+  // inline; templates and the arrival list out of line.
   PQMUnit get() const;
   operator PQMUnit() const { return get(); }
   PQMUnit operator->() const { return get(); }
   bool empty() const { return number == 0; }
+
+ private:
+  PQMUnit get_beyond_table() const;
 };
 
 // Per vision slot and side tables of an object.
@@ -511,7 +520,17 @@ void for_each_object_near(int32_t x, int32_t y, int32_t radius, F&& f) {
 }
 
 // The object with this number, nil when the number is outside 1..20000 or free.
-PQMUnit object_by_number(int32_t number);
+inline PQMUnit object_by_number(int32_t number) {
+  if (number < 1 || number > kMaxObjects) return nullptr;
+  return WorldState.ObjectTable[static_cast<size_t>(number)];
+}
+
+inline PQMUnit TObjectRef::get() const {
+  if (serial == 0) return nullptr;
+  if (number <= 0 || serial >= kTemplateSerialFirst) return get_beyond_table();
+  const PQMUnit slot = object_by_number(number);
+  return slot != nullptr && slot->serial == serial ? slot : nullptr;
+}
 // Enters the record under number: 1..20000 into the table (raising the table
 // count when it is above it; the slot must be free), a negative number at the
 // head of the arrival list. Number 0 or above 20000 is an assertion failure. A
