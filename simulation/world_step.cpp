@@ -41,6 +41,12 @@ bool is_special_class(int32_t human_class) {
   return human_class == kClassSniper || human_class == kClassMortarMan || human_class == kClassBazookaMan;
 }
 
+// The double-laser test of the step's calls, made inline while it is the
+// world's own.
+bool object_has_doublelaser(PQMUnit o) {
+  return WorldStepCalls.has_doublelaser == &has_doublelaser ? has_doublelaser(o) : WorldStepCalls.has_doublelaser(o);
+}
+
 void bark(int32_t type, PQMUnit object, int32_t kind) {
   if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(type, object, kind, false, ' ');
 }
@@ -203,7 +209,7 @@ void status_pass(bool turret_hint_shown) {
       case kKindBuilding: status_of_building(status, static_cast<TQMBuilding*>(o), turret_hint_shown); break;
       default: break;
     }
-    if (WorldStepCalls.has_doublelaser(o)) {
+    if (object_has_doublelaser(o)) {
       if (status.doublelaser_count < kMaxSideDoublelasers) {
         status.doublelasers[static_cast<size_t>(++status.doublelaser_count)] = o;
       }
@@ -355,7 +361,7 @@ void weapon_pass() {
       continue;
     }
     const bool sequence = in_game_sequence();
-    if (WorldStepCalls.has_doublelaser(o)) {
+    if (object_has_doublelaser(o)) {
       if (!sequence && WorldStepCalls.can_attack(o) && o->weapon_loading2 == 0 && (n + now()) % 25 == 0) {
         WorldStepCalls.choose_target(o, true);
       } else {
