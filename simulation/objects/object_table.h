@@ -146,10 +146,14 @@ struct TQMUnit {
   int32_t idle_ticks = 0;
   int32_t hit_clock2 = 0;
   uint8_t selected = 0;
+  // Read by the step of every object too: the smoke of a damaged vehicle, and
+  // the dodge request an idle object may have to step aside for.
+  int16_t maxhealth = 0;  // derived
+  TDodgeRequest* request = nullptr;
+  TDodgeRequest* plnena_zadost = nullptr;
   std::string ident;  // at most 12 characters; unique without regard to case
   int32_t pool = 0;  // hit-point balance that guards experience
   tshape tvar;            // a building's footprint turned to dir (derived)
-  int16_t maxhealth = 0;  // derived
   int32_t speed = 0;      // derived
   int32_t armour = 0;     // derived; divisor of all damage
   int32_t sight = 0;      // derived
@@ -167,8 +171,6 @@ struct TQMUnit {
   int32_t mc_commands = 0;
   std::array<int32_t, 4> action_params{};  // 1..3
   bool activity_changed = false;
-  TDodgeRequest* request = nullptr;
-  TDodgeRequest* plnena_zadost = nullptr;
   int32_t anim_state = 0;
   int32_t stav1 = 0;  // people: hit countdown; crates: crates on the hex 1..5
   int32_t anim_state4 = 0;
