@@ -93,8 +93,10 @@ struct TObjectRef {
 // Per vision slot and side tables of an object.
 using TSlotBytes = std::array<uint8_t, kSideCount>;
 
-// The common part of every object record.
-struct TQMUnit {
+// The common part of every object record. Records start on a cache line, so that
+// the fields of the step (below) fill whole lines, and the kind part, which
+// starts on a line as well, brings its first fields in one more line.
+struct alignas(64) TQMUnit {
   int16_t cislo = 0;  // object number: 1..20000 in the table, negative in the arrival list
   uint32_t serial = 0;  // this record's identity for TObjectRef (see the banner)
   uint8_t kind = 0;
