@@ -166,6 +166,29 @@ void TrampleNode(int32_t nc, int32_t nr, int32_t a, int32_t limit) {
   node_changed(*n, nc, nr);
 }
 
+namespace {
+
+// DamageNodeGrass and then TrampleNode on one node, found once; the view hears of
+// the node twice, as after the two calls.
+void damage_and_trample_node(int32_t nc, int32_t nr, int32_t damage, int32_t reduction, int32_t limit) {
+  map::TNodeCell* n = grid_node(nc, nr);
+  if (n == nullptr) return;
+  const int32_t left = node_grass_amount(*n) - damage;
+  set_node_grass_amount(*n, left < 0 ? 0 : (left > kMaxAmount ? kMaxAmount : left));
+  node_changed(*n, nc, nr);
+  int32_t u = node_grass_upright(*n) - reduction;
+  if (u < 0) u = 0;
+  if (u > limit) {
+    u = limit;
+  } else if (u > limit - 2) {
+    u = limit - 2;
+  }
+  set_node_grass_upright(*n, u < 0 ? 0 : u);
+  node_changed(*n, nc, nr);
+}
+
+}  // namespace
+
 // --- Hex routines ---------------------------------------------------------------------------
 
 void DamageHexGrass(int32_t col, int32_t row, int32_t a) {
@@ -280,8 +303,7 @@ void TrampleGrass(PQMUnit object, int32_t col, int32_t row, int32_t heading) {
     case kKindCrate:
       for (int32_t p = 0; p <= kCentre; ++p) {
         const TPoint n = hex_to_node_with_dir(col, row, p);
-        DamageNodeGrass(n.x, n.y, p == kCentre ? 3 : 1);
-        TrampleNode(n.x, n.y, p == kCentre ? 9 : 3, kPersonTrampleLimit);
+        damage_and_trample_node(n.x, n.y, p == kCentre ? 3 : 1, p == kCentre ? 9 : 3, kPersonTrampleLimit);
       }
       RefreshMoveDataAround(col, row, 1);
       break;
@@ -297,8 +319,7 @@ void TrampleGrass(PQMUnit object, int32_t col, int32_t row, int32_t heading) {
         for (int32_t p = 0; p <= kCentre; ++p) {
           const TPoint n = hex_to_node_with_dir(t.x, t.y, p);
           const int32_t times = p == kCentre ? 3 : 1;
-          DamageNodeGrass(n.x, n.y, times * damage);
-          TrampleNode(n.x, n.y, times * reduction, kVehicleTrampleLimit);
+          damage_and_trample_node(n.x, n.y, times * damage, times * reduction, kVehicleTrampleLimit);
         }
       }
       if (object->footprint == 3) {

@@ -30,12 +30,6 @@ namespace {
 constexpr int32_t kRedLine = 250;
 constexpr int32_t kFullHealth = 1000;
 
-// The base weapon of a vehicle's weapon or a building's turret weapon; 0 otherwise.
-int32_t object_base_weapon(const TQMUnit* o) {
-  if (is_vehicle(o)) return base_weapon(vehicle_part(o)->weapon);
-  if (is_building(o)) return base_weapon(building_part(o)->turret_weapon);
-  return 0;
-}
 bool vehicle_with_base_weapon(const TQMUnit* o, std::initializer_list<int32_t> bases) {
   return is_vehicle(o) && value_in(base_weapon(vehicle_part(o)->weapon), bases);
 }
@@ -58,6 +52,12 @@ const map::THexCell* predicate_grid_cell(int32_t x, int32_t y) {
 
 }  // namespace
 
+int32_t object_base_weapon(const TQMUnit* o) {
+  if (is_vehicle(o)) return base_weapon(vehicle_part(o)->weapon);
+  if (is_building(o)) return base_weapon(building_part(o)->turret_weapon);
+  return 0;
+}
+
 // --- Ability to act ----------------------------------------------------------------
 
 bool is_person_of_class(const TQMUnit* obj, std::initializer_list<int32_t> classes) {
@@ -68,10 +68,7 @@ bool is_building_of_kind(const TQMUnit* obj, std::initializer_list<int32_t> kind
   return is_building(obj) && value_in(building_kind_of(obj), kinds);
 }
 
-bool is_able(PQMUnit obj) { return obj->health > kRedLine || (obj->kind == kKindPerson && wounded_still_able(obj)); }
-
-bool wounded_still_able(PQMUnit obj) {
-  if (!is_person(obj)) return false;
+bool wounded_person_still_able(const TQMUnit* obj) {
   const TQMHuman* p = person_part(obj);
   return p->side != 0 && p->health > 0 && (p->nation == kNationNature || p->nation == kNationArabian) &&
          side_has(p->side, kTechStimulantDrugs) && p->stun <= 0;
@@ -311,8 +308,6 @@ bool is_machine_vehicle(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(ob
 bool is_living(PQMUnit obj) { return is_person(obj) || (is_vehicle(obj) && vehicle_part(obj)->vehicle_type == kVehicleMastodont); }
 bool is_behemoth_vehicle(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(obj)->vehicle_type == kVehicleBehemoth; }
 bool is_chassis31(PQMUnit obj) { return is_vehicle(obj) && vehicle_part(obj)->chassis == 31; }
-bool has_doublelaser(PQMUnit obj) { return object_base_weapon(obj) == kWeaponDoubleLaser; }
-bool has_timelapser(PQMUnit obj) { return object_base_weapon(obj) == kWeaponTimeLapser; }
 bool has_attack_type_12(PQMUnit obj) { return is_vehicle(obj) && obj->attack_type == kAttackFlame; }
 
 // --- Roles of people and vehicles ----------------------------------------------------

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "simulation/definitions/game_ids.h"
 #include "simulation/objects/object_table.h"
 
 namespace simulation {
@@ -39,6 +40,17 @@ bool is_able(PQMUnit obj);
 // A person with a side, health above 0, nation 0 or 2, its side's technology 5,
 // and not stunned.
 bool wounded_still_able(PQMUnit obj);
+// wounded_still_able of a person with a side and health above 0: the tests
+// past the cheap ones that wounded_still_able makes inline.
+bool wounded_person_still_able(const TQMUnit* person);
+
+inline bool wounded_still_able(PQMUnit obj) {
+  return obj != nullptr && obj->kind == kKindPerson && obj->side != 0 && obj->health > 0 &&
+         wounded_person_still_able(obj);
+}
+inline bool is_able(PQMUnit obj) {
+  return obj->health > 250 || (obj->kind == kKindPerson && wounded_still_able(obj));
+}
 // Not remote-controlled; or its operator is a link operator sitting in a vehicle
 // or in a building whose base has power; or a person handles the vehicle.
 bool remote_link_works(PQMUnit v);
@@ -116,10 +128,18 @@ bool is_living(PQMUnit obj);
 bool is_behemoth_vehicle(PQMUnit obj);
 // A vehicle on the mastodont chassis (31).
 bool is_chassis31(PQMUnit obj);
+// The base weapon of a vehicle's weapon or a building's turret weapon; 0 otherwise.
+int32_t object_base_weapon(const TQMUnit* obj);
 // A vehicle or turret whose weapon is a double laser.
-bool has_doublelaser(PQMUnit obj);
+inline bool has_doublelaser(PQMUnit obj) {
+  return obj != nullptr && (obj->kind == kKindVehicle || obj->kind == kKindBuilding) &&
+         object_base_weapon(obj) == kWeaponDoubleLaser;
+}
 // A vehicle or turret whose weapon is a time lapser.
-bool has_timelapser(PQMUnit obj);
+inline bool has_timelapser(PQMUnit obj) {
+  return obj != nullptr && (obj->kind == kKindVehicle || obj->kind == kKindBuilding) &&
+         object_base_weapon(obj) == kWeaponTimeLapser;
+}
 // A vehicle whose attack is the flame (type 12).
 bool has_attack_type_12(PQMUnit obj);
 

@@ -41,6 +41,12 @@ bool is_special_class(int32_t human_class) {
   return human_class == kClassSniper || human_class == kClassMortarMan || human_class == kClassBazookaMan;
 }
 
+// The double-laser test of the step's calls, made inline while it is the
+// world's own.
+bool object_has_doublelaser(PQMUnit o) {
+  return WorldStepCalls.has_doublelaser == &has_doublelaser ? has_doublelaser(o) : WorldStepCalls.has_doublelaser(o);
+}
+
 void bark(int32_t type, PQMUnit object, int32_t kind) {
   if (SimulationObjectsHooks.unit_exclamation) SimulationObjectsHooks.unit_exclamation(type, object, kind, false, ' ');
 }
@@ -170,12 +176,27 @@ bool arrival_due_soon(const TQMUnit* o) {
   return o->arrival_tick >= now() && o->arrival_tick <= now() + Definitions.game_constants.prediction_duration;
 }
 
+// Files the object of table slot n at its hex, or takes the number of a free slot
+// out of its region: over every slot this is what TObjectRegions::refile_all does,
+// done in the status pass so that the records are read once. Nothing between the
+// start of the step and this pass searches by region.
+void refile_slot(int32_t n, PQMUnit o) {
+  TObjectRegions& regions = WorldState.ObjectRegions;
+  if (o == nullptr) {
+    if (regions.filed_region(n) >= 0) regions.unfile(n);
+    return;
+  }
+  if ((WorldState.ObjectTableMask[static_cast<size_t>(n / 64)] >> (n % 64) & 1) == 0) return;
+  if (o->cislo != n || regions.filed_region(n) != TObjectRegions::region_of(o->x, o->y)) regions.file(o);
+}
+
 void status_pass(bool turret_hint_shown) {
   arriving_people.clear();
   for (int32_t n = 1; n <= WorldState.ObjectTableCount; ++n) {
     prefetch_record(n + 2 * kPrefetchAhead);
     prefetch_object(n + kPrefetchAhead, status_fields);
     const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(n)];
+    refile_slot(n, o);
     if (o == nullptr) continue;
     if (!o->placed) {
       if (o->kind == kKindPerson && arrival_due_soon(o)) arriving_people.push_back(n);
@@ -188,7 +209,7 @@ void status_pass(bool turret_hint_shown) {
       case kKindBuilding: status_of_building(status, static_cast<TQMBuilding*>(o), turret_hint_shown); break;
       default: break;
     }
-    if (WorldStepCalls.has_doublelaser(o)) {
+    if (object_has_doublelaser(o)) {
       if (status.doublelaser_count < kMaxSideDoublelasers) {
         status.doublelasers[static_cast<size_t>(++status.doublelaser_count)] = o;
       }
@@ -276,15 +297,30 @@ void arriving_people_pass() {
   }
 }
 
+// The number d places after k in the round of 1..n (0 <= d <= n).
+int32_t round_robin_after(int32_t k, int32_t d, int32_t n) { return k + d > n ? k + d - n : k + d; }
+
 void object_pass() {
   RulesState.first_refused_object = 0;
   const int32_t n = WorldState.ObjectTableCount;
   const int32_t start = RulesState.round_robin_start;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (i + 2 * kPrefetchAhead <= n) prefetch_record(round_robin_object(i + 2 * kPrefetchAhead, start, n));
-    if (i + kPrefetchAhead <= n) prefetch_object(round_robin_object(i + kPrefetchAhead, start, n), step_fields);
-    const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
-    if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
+  if (n < 1) return;
+  if (start < 1) {
+    // A start below 1 (never set by the step itself) keeps the plain formula.
+    for (int32_t i = 1; i <= n; ++i) {
+      const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(round_robin_object(i, start, n))];
+      if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
+    }
+  } else {
+    // The numbers of the round counted on one by one: the i-th is
+    // round_robin_object(i, start, n), without a division per object.
+    int32_t k = round_robin_object(1, start, n);
+    for (int32_t i = 1; i <= n; ++i, k = round_robin_after(k, 1, n)) {
+      if (i + 2 * kPrefetchAhead <= n) prefetch_record(round_robin_after(k, 2 * kPrefetchAhead, n));
+      if (i + kPrefetchAhead <= n) prefetch_object(round_robin_after(k, kPrefetchAhead, n), step_fields);
+      const PQMUnit o = WorldState.ObjectTable[static_cast<size_t>(k)];
+      if (o != nullptr && o->placed) WorldStepCalls.StepObject(o);
+    }
   }
   if (RulesState.first_refused_object != 0) RulesState.round_robin_start = RulesState.first_refused_object;
 }
@@ -325,7 +361,7 @@ void weapon_pass() {
       continue;
     }
     const bool sequence = in_game_sequence();
-    if (WorldStepCalls.has_doublelaser(o)) {
+    if (object_has_doublelaser(o)) {
       if (!sequence && WorldStepCalls.can_attack(o) && o->weapon_loading2 == 0 && (n + now()) % 25 == 0) {
         WorldStepCalls.choose_target(o, true);
       } else {
@@ -407,8 +443,8 @@ void ExecuteDueCommands() {
 
 void StepWorld() {
   // Objects moved since the last tick by code that does not refile them (scripts,
-  // loading) are filed at their hexes before this tick's searches.
-  WorldState.ObjectRegions.refile_all();
+  // loading) are filed at their hexes by the status pass, before this tick's
+  // searches.
   // 1. Credits.
   RefillSearchCredits();
   // 2. The statistics history every 350 ticks.

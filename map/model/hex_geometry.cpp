@@ -27,12 +27,6 @@ int32_t ShownHeight(int32_t x, int32_t y) {
 
 }  // namespace
 
-bool hex_in_map(int32_t column, int32_t row) {
-  const TMapGrid& g = *MapModel.CurrentMap;
-  if (row < g.first_row || row > g.last_row) return false;
-  return column >= g.first_column[static_cast<size_t>(row)] && column <= g.last_column[static_cast<size_t>(row)];
-}
-
 bool node_in_map(int32_t node_column, int32_t node_row) {
   const TMapGrid& g = *MapModel.CurrentMap;
   if (!InNodeRanges(node_column, node_row)) return false;

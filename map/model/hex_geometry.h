@@ -26,6 +26,7 @@
 
 #include "foundation/process_helpers.h"
 #include "foundation/rect.h"
+#include "map/model/map_grid.h"
 #include "simulation/objects/hex_geometry.h"
 
 namespace map {
@@ -57,7 +58,11 @@ using foundation::imin;
 
 // --- Bounds tests (a map must exist) -------------------------------------------------
 // Whether the map holds the hex, the node.
-bool hex_in_map(int32_t column, int32_t row);
+inline bool hex_in_map(int32_t column, int32_t row) {
+  const TMapGrid& g = *MapModel.CurrentMap;
+  if (row < g.first_row || row > g.last_row) return false;
+  return column >= g.first_column[static_cast<size_t>(row)] && column <= g.last_column[static_cast<size_t>(row)];
+}
 bool node_in_map(int32_t node_column, int32_t node_row);
 // Whether a node lies on the outside of the node grid; the node must exist.
 bool node_on_border(int32_t node_column, int32_t node_row);

@@ -16,13 +16,6 @@ int32_t region_row(int32_t y) { return std::clamp(y >> kRegionShift, 0, kRegionR
 TObjectRegions::TObjectRegions()
     : lists_(static_cast<size_t>(kRegionColumns * kRegionRows)), filed_(static_cast<size_t>(kMaxObjects + 1), 0) {}
 
-int32_t TObjectRegions::region_of(int32_t x, int32_t y) { return region_row(y) * kRegionColumns + region_column(x); }
-
-int32_t TObjectRegions::filed_region(int32_t number) const {
-  if (number < 1 || number > kMaxObjects) return -1;
-  return filed_[static_cast<size_t>(number)] - 1;
-}
-
 void TObjectRegions::unfile(int32_t number) {
   if (number < 1 || number > kMaxObjects) return;
   int32_t& filed = filed_[static_cast<size_t>(number)];

@@ -20,6 +20,7 @@
 // world digest or a saved game, and the table's reset clears it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -54,8 +55,14 @@ class TObjectRegions {
   static int32_t regions_covered(int32_t x, int32_t y, int32_t radius);
   // The region (index into the grid) of a hex, and the region an object number is
   // filed in (-1 none).
-  static int32_t region_of(int32_t x, int32_t y);
-  int32_t filed_region(int32_t number) const;
+  static int32_t region_of(int32_t x, int32_t y) {
+    return std::clamp(y >> kRegionShift, 0, kRegionRows - 1) * kRegionColumns +
+           std::clamp(x >> kRegionShift, 0, kRegionColumns - 1);
+  }
+  int32_t filed_region(int32_t number) const {
+    if (number < 1 || number >= static_cast<int32_t>(filed_.size())) return -1;
+    return filed_[static_cast<size_t>(number)] - 1;
+  }
 
   // A search box of more regions than this reads the whole table instead: past
   // it the regions save little and their merge costs more than the walk. Below 0

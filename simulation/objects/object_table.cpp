@@ -32,14 +32,9 @@ TObjectRef& TObjectRef::operator=(PQMUnit object) {
   return *this;
 }
 
-PQMUnit TObjectRef::get() const {
-  if (serial == 0) return nullptr;
+PQMUnit TObjectRef::get_beyond_table() const {
   // The property templates' reserved serials name them alone.
   if (serial >= kTemplateSerialFirst) return property_template_by_serial(serial);
-  if (number > 0) {
-    const PQMUnit slot = object_by_number(number);
-    return slot != nullptr && slot->serial == serial ? slot : nullptr;
-  }
   for (const PQMUnit object : WorldState.ArrivalList) {
     if (object->serial == serial) return object;
   }
@@ -77,11 +72,6 @@ void free_object_record(PQMUnit object) {
     case kKindBuilding: delete static_cast<TQMBuilding*>(object); break;
     default: delete object; break;
   }
-}
-
-PQMUnit object_by_number(int32_t number) {
-  if (number < 1 || number > kMaxObjects) return nullptr;
-  return WorldState.ObjectTable[static_cast<size_t>(number)];
 }
 
 void enter_object(PQMUnit object, int32_t number) {

@@ -65,6 +65,10 @@ struct TDodgeRequest;   // a request to step aside
 
 // A reference to an object by number and serial; resolves to nil once the object
 // it named is gone. Converts to PQMUnit so it reads like a pointer.
+// The serials of the property templates' person, vehicle and building: this one
+// and up, far beyond any serial the world hands out.
+constexpr uint32_t kTemplateSerialFirst = 0xFFFFFF00u;
+
 struct TObjectRef {
   int32_t number = 0;   // 0 = none; negative for an object of the arrival list
   uint32_t serial = 0;
@@ -75,17 +79,24 @@ struct TObjectRef {
   TObjectRef& operator=(PQMUnit object);
   TObjectRef& operator=(std::nullptr_t) { return *this = TObjectRef(); }
 
+  // The record referred to, nil when it is gone. The table's records are found
+  // inline; templates and the arrival list out of line.
   PQMUnit get() const;
   operator PQMUnit() const { return get(); }
   PQMUnit operator->() const { return get(); }
   bool empty() const { return number == 0; }
+
+ private:
+  PQMUnit get_beyond_table() const;
 };
 
 // Per vision slot and side tables of an object.
 using TSlotBytes = std::array<uint8_t, kSideCount>;
 
-// The common part of every object record.
-struct TQMUnit {
+// The common part of every object record. Records start on a cache line, so that
+// the fields of the step (below) fill whole lines, and the kind part, which
+// starts on a line as well, brings its first fields in one more line.
+struct alignas(64) TQMUnit {
   int16_t cislo = 0;  // object number: 1..20000 in the table, negative in the arrival list
   uint32_t serial = 0;  // this record's identity for TObjectRef (see the banner)
   uint8_t kind = 0;
@@ -137,10 +148,14 @@ struct TQMUnit {
   int32_t idle_ticks = 0;
   int32_t hit_clock2 = 0;
   uint8_t selected = 0;
+  // Read by the step of every object too: the smoke of a damaged vehicle, and
+  // the dodge request an idle object may have to step aside for.
+  int16_t maxhealth = 0;  // derived
+  TDodgeRequest* request = nullptr;
+  TDodgeRequest* plnena_zadost = nullptr;
   std::string ident;  // at most 12 characters; unique without regard to case
   int32_t pool = 0;  // hit-point balance that guards experience
   tshape tvar;            // a building's footprint turned to dir (derived)
-  int16_t maxhealth = 0;  // derived
   int32_t speed = 0;      // derived
   int32_t armour = 0;     // derived; divisor of all damage
   int32_t sight = 0;      // derived
@@ -158,8 +173,6 @@ struct TQMUnit {
   int32_t mc_commands = 0;
   std::array<int32_t, 4> action_params{};  // 1..3
   bool activity_changed = false;
-  TDodgeRequest* request = nullptr;
-  TDodgeRequest* plnena_zadost = nullptr;
   int32_t anim_state = 0;
   int32_t stav1 = 0;  // people: hit countdown; crates: crates on the hex 1..5
   int32_t anim_state4 = 0;
@@ -511,7 +524,17 @@ void for_each_object_near(int32_t x, int32_t y, int32_t radius, F&& f) {
 }
 
 // The object with this number, nil when the number is outside 1..20000 or free.
-PQMUnit object_by_number(int32_t number);
+inline PQMUnit object_by_number(int32_t number) {
+  if (number < 1 || number > kMaxObjects) return nullptr;
+  return WorldState.ObjectTable[static_cast<size_t>(number)];
+}
+
+inline PQMUnit TObjectRef::get() const {
+  if (serial == 0) return nullptr;
+  if (number <= 0 || serial >= kTemplateSerialFirst) return get_beyond_table();
+  const PQMUnit slot = object_by_number(number);
+  return slot != nullptr && slot->serial == serial ? slot : nullptr;
+}
 // Enters the record under number: 1..20000 into the table (raising the table
 // count when it is above it; the slot must be free), a negative number at the
 // head of the arrival list. Number 0 or above 20000 is an assertion failure. A

@@ -20,9 +20,6 @@
 
 namespace simulation {
 
-// The serials of the person, vehicle and building template.
-constexpr uint32_t kTemplateSerialFirst = 0xFFFFFF00u;
-
 // The templates' owner record.
 struct TPropertyTemplates {
   std::unique_ptr<TQMHuman> person;      // kind 1, health 1000, active attack 1

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/random_streams.h"
+#include "map/model/hex_geometry.h"
 #include "map/model/map_grid.h"
 #include "map/model/map_model_hooks.h"
 #include "platform/message_box.h"
@@ -58,6 +59,23 @@ class Grass : public ::testing::Test {
     for (const int32_t n : ranges) out.push_back(foundation::RandStream(stream, n));
     foundation::RandomState.RandomStreams = saved;
     return out;
+  }
+  // Every node of the map in row order, and the same written back.
+  template <class F>
+  static void ForEachMapNode(F&& f) {
+    const map::TMapGrid& g = *map::MapModel.CurrentMap;
+    for (int32_t r = g.first_node_row; r <= g.last_node_row; ++r)
+      for (int32_t c = g.first_node_column[static_cast<size_t>(r)]; c <= g.last_node_column[static_cast<size_t>(r)]; ++c)
+        f(map::Node(c, r));
+  }
+  static std::vector<map::TNodeCell> MapNodes() {
+    std::vector<map::TNodeCell> nodes;
+    ForEachMapNode([&](const map::TNodeCell& n) { nodes.push_back(n); });
+    return nodes;
+  }
+  static void SetMapNodes(const std::vector<map::TNodeCell>& nodes) {
+    size_t i = 0;
+    ForEachMapNode([&](map::TNodeCell& n) { n = nodes[i++]; });
   }
   static constexpr int32_t kX = 10, kY = 8;
 };
@@ -129,6 +147,78 @@ TEST_F(Grass, APersonFlattensTheHexByOneUprightClass) {
   // (3 x 2 + 6 x 3) div 9 = 2, and the summary was refreshed.
   EXPECT_EQ(map::Hex(kX, kY).grass_summary >> 4, 2);
   EXPECT_EQ(redrawn.size(), 14u);  // each node twice: damaged, trampled
+}
+
+// Trampling finds each node once for its damage and its flattening; the nodes
+// and the view's redraws come out as DamageNodeGrass then TrampleNode give them.
+TEST_F(Grass, TramplingANodeAtOnceGivesTheTwoNodeRoutines) {
+  Definitions.def_max_chassis = 1;
+  tdefchassis& chassis = Definitions.def_vehicles.chassis[1];
+  chassis.trample_type = 3;
+  chassis.trample_1 = 7, chassis.trample_2 = 4, chassis.trample_3 = 20, chassis.trample_4 = 9;
+  std::vector<std::pair<int32_t, int32_t>> redrawn;
+  map::MapModelHooks.node_grass_changed = [&](int32_t x, int32_t y) { redrawn.emplace_back(x, y); };
+  const struct {
+    int32_t amount, upright, x, y;
+    uint8_t kind;
+  } cases[] = {{60, 31, kX, kY, kKindPerson}, {2, 1, kX, kY, kKindPerson},     {127, 24, 0, 0, kKindPerson},
+               {100, 30, kX, kY, kKindVehicle}, {5, 14, 1, 1, kKindVehicle}, {127, 31, 19, 15, kKindVehicle}};
+  for (const auto& c : cases) {
+    for (int32_t dy = -4; dy <= 4; ++dy)
+      for (int32_t dx = -4; dx <= 4; ++dx)
+        for (int32_t p = 0; p <= 6; ++p) {
+          const TPoint n = hex_to_node_with_dir(c.x + dx, c.y + dy, p);
+          if (n.y < 0 || n.y >= map::kMaxNodeRows || n.x < 0 || n.x >= map::kNodeRowCells || !map::node_in_map(n.x, n.y))
+            continue;
+          set_node_grass_amount(map::Node(n.x, n.y), c.amount + dx);
+          set_node_grass_upright(map::Node(n.x, n.y), c.upright - dy);
+        }
+    const std::vector<map::TNodeCell> before = MapNodes();
+    // The plain routines, node by node, as the trample of this kind calls them.
+    redrawn.clear();
+    const bool person = c.kind == kKindPerson;
+    std::vector<TTrackPoint> points;
+    if (person) {
+      points.push_back({c.x, c.y, 0});
+    } else {
+      auto* v = simulation_test::AddObject<TQMVehicle>(kKindVehicle, c.x, c.y, 0, 3);
+      v->chassis = 1;
+      TrackPoints(v, c.x, c.y, 1);
+      points.assign(TrackPointList.points.begin(), TrackPointList.points.begin() + TrackPointList.count);
+    }
+    for (const TTrackPoint& t : points) {
+      for (int32_t p = 0; p <= 6; ++p) {
+        const TPoint n = hex_to_node_with_dir(t.x, t.y, p);
+        const int32_t times = p == 6 ? 3 : 1;
+        const int32_t damage = person ? times : times * (t.pressure == 1 ? chassis.trample_1 : chassis.trample_3);
+        const int32_t reduction =
+            person ? 3 * times : times * (t.pressure == 1 ? chassis.trample_2 : chassis.trample_4);
+        DamageNodeGrass(n.x, n.y, damage);
+        TrampleNode(n.x, n.y, reduction, person ? 25 : 15);
+      }
+    }
+    const std::vector<map::TNodeCell> plain = MapNodes();
+    const auto plain_redrawn = redrawn;
+    EXPECT_GE(plain_redrawn.size(), 14u);
+    EXPECT_NE(std::count_if(plain.begin(), plain.end(), [&, i = size_t{0}](const map::TNodeCell& n) mutable {
+                return n.grass_variant != before[i++].grass_variant;
+              }),
+              0);
+    SetMapNodes(before);
+    redrawn.clear();
+    PQMUnit o = person ? static_cast<PQMUnit>(simulation_test::AddObject<TQMHuman>(kKindPerson, c.x, c.y))
+                       : static_cast<PQMUnit>(simulation_test::AddObject<TQMVehicle>(kKindVehicle, c.x, c.y, 0, 3));
+    if (!person) static_cast<TQMVehicle*>(o)->chassis = 1;
+    TrampleGrass(o, c.x, c.y, 1);
+    EXPECT_EQ(redrawn, plain_redrawn) << c.amount << " at " << c.x << "," << c.y;
+    const std::vector<map::TNodeCell> trampled = MapNodes();
+    ASSERT_EQ(trampled.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+      ASSERT_EQ(trampled[i].grass_amount, plain[i].grass_amount) << i;
+      ASSERT_EQ(trampled[i].grass_variant, plain[i].grass_variant) << i;
+      ASSERT_EQ(trampled[i].grass_kind, plain[i].grass_kind) << i;
+    }
+  }
 }
 
 TEST_F(Grass, TrackPointsFollowTheChassisAndHeading) {

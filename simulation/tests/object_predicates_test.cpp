@@ -379,6 +379,31 @@ TEST_F(Predicates, TechnologiesOpenRules) {
   EXPECT_FALSE(can_requalify(ape, armoury, asked));
 }
 
+// The cheap tests wounded_still_able makes inline and the rest out of line give
+// the rule at each of its edges; is_able follows it below the red line.
+TEST_F(Predicates, WoundedStillAbleAtEachEdgeOfItsRule) {
+  Research(1, 5);
+  const struct {
+    int32_t side, health, nation, stun;
+    bool able;
+  } cases[] = {{1, 100, 2, 0, true},  {1, 100, 0, 0, true},  {0, 100, 2, 0, false}, {1, 0, 2, 0, false},
+               {1, -5, 2, 0, false},  {1, 1, 2, 0, true},    {1, 100, 1, 0, false}, {1, 100, 2, 1, false},
+               {1, 100, 2, -2, true}, {2, 100, 2, 0, false}, {1, 250, 2, 0, true},  {2, 251, 1, 3, false}};
+  int32_t column = 1;
+  for (const auto& c : cases) {
+    TQMHuman* p = Person(1, c.side, ++column, 3, c.nation);
+    p->health = c.health;
+    p->stun = c.stun;
+    EXPECT_EQ(wounded_still_able(p), c.able) << c.side << " " << c.health << " " << c.nation << " " << c.stun;
+    EXPECT_EQ(is_able(p), c.health > 250 || c.able) << c.side << " " << c.health;
+  }
+  TQMVehicle* v = Vehicle(1, kCannon, 1, 8, 8);
+  v->health = 100;
+  EXPECT_FALSE(wounded_still_able(v));
+  EXPECT_FALSE(is_able(v));
+  EXPECT_FALSE(wounded_still_able(nullptr));
+}
+
 TEST_F(Predicates, TechnologiesOfPeople) {
   TQMHuman* wounded = Person(1, 1, 2, 2, 2);
   wounded->health = 100;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/errors.h"
@@ -149,47 +151,57 @@ TEST(ObjectTableMask, PassesVisitTakenSlotsInAscendingOrder) {
 }  // namespace
 
 // The fields the step of every object reads lie in the record's first three
-// lines, and those of a person's or a vehicle's step in the first line of its
-// kind part, so that the whole-world passes fetch few lines an object. A field
+// lines, and those of a person's or a vehicle's step in the line where its kind
+// part starts, so that the whole-world passes fetch four lines an object. A field
 // added in front of them would push them out; this keeps the layout honest.
 TEST(ObjectRecordLayout, StepFieldsLieInTheFirstLines) {
   const auto offset = [](const void* record, const void* field) {
     return static_cast<const char*>(field) - static_cast<const char*>(record);
   };
   constexpr std::ptrdiff_t kLine = 64;
-  const TQMHuman p;
-  const TQMVehicle v;
+  // Records start on a line, so a field's offset tells its line.
+  const auto p_record = std::make_unique<TQMHuman>();
+  const auto v_record = std::make_unique<TQMVehicle>();
+  const TQMHuman& p = *p_record;
+  const TQMVehicle& v = *v_record;
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&p) % kLine, 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&v) % kLine, 0u);
   struct Field {
     const char* name;
     std::ptrdiff_t at;
-    std::ptrdiff_t bound;
+    std::ptrdiff_t first_line, last_line;
   };
-  const std::ptrdiff_t common = sizeof(TQMUnit);  // where a kind part starts
+  const std::ptrdiff_t person_line = offset(&p, &p.class_) / kLine;  // where the kind part starts
+  const std::ptrdiff_t vehicle_line = offset(&v, &v.chassis) / kLine;
   const Field fields[] = {
-      {"kind", offset(&p, &p.kind), 3 * kLine},
-      {"x", offset(&p, &p.x), 3 * kLine},
-      {"seen", offset(&p, &p.seen), 3 * kLine},
-      {"activity", offset(&p, &p.activity), 3 * kLine},
-      {"faze", offset(&p, &p.faze), 3 * kLine},
-      {"tasks", offset(&p, &p.tasks), 3 * kLine},
-      {"fire_target", offset(&p, &p.fire_target), 3 * kLine},
-      {"hit_by", offset(&p, &p.hit_by), 3 * kLine},
-      {"time_budget", offset(&p, &p.time_budget), 3 * kLine},
-      {"step_disabled", offset(&p, &p.step_disabled), 3 * kLine},
-      {"idle_ticks", offset(&p, &p.idle_ticks), 3 * kLine},
-      {"hit_clock2", offset(&p, &p.hit_clock2), 3 * kLine},
-      {"selected", offset(&p, &p.selected), 3 * kLine},
-      {"class_", offset(&p, &p.class_) - common, kLine},
-      {"inside", offset(&p, &p.inside) - common, kLine},
-      {"stun", offset(&p, &p.stun) - common, kLine},
-      {"remotecount", offset(&p, &p.remotecount) - common, kLine},
-      {"driver", offset(&v, &v.driver) - common, kLine},
-      {"fuel_max", offset(&v, &v.fuel_max) - common, kLine},
-      {"passenger_count", offset(&v, &v.passenger_count) - common, kLine},
-      {"smoke.intensity", offset(&v, &v.smoke.intensity) - common, kLine},
+      {"kind", offset(&p, &p.kind), 0, 2},
+      {"x", offset(&p, &p.x), 0, 2},
+      {"seen", offset(&p, &p.seen), 0, 2},
+      {"activity", offset(&p, &p.activity), 0, 2},
+      {"faze", offset(&p, &p.faze), 0, 2},
+      {"tasks", offset(&p, &p.tasks), 0, 2},
+      {"fire_target", offset(&p, &p.fire_target), 0, 2},
+      {"hit_by", offset(&p, &p.hit_by), 0, 2},
+      {"time_budget", offset(&p, &p.time_budget), 0, 2},
+      {"step_disabled", offset(&p, &p.step_disabled), 0, 2},
+      {"idle_ticks", offset(&p, &p.idle_ticks), 0, 2},
+      {"hit_clock2", offset(&p, &p.hit_clock2), 0, 2},
+      {"selected", offset(&p, &p.selected), 0, 2},
+      {"maxhealth", offset(&p, &p.maxhealth), 0, 2},
+      {"request", offset(&p, &p.request), 0, 2},
+      {"plnena_zadost", offset(&p, &p.plnena_zadost), 0, 2},
+      {"class_", offset(&p, &p.class_), person_line, person_line},
+      {"inside", offset(&p, &p.inside), person_line, person_line},
+      {"stun", offset(&p, &p.stun), person_line, person_line},
+      {"remotecount", offset(&p, &p.remotecount), person_line, person_line},
+      {"chassis", offset(&v, &v.chassis), vehicle_line, vehicle_line},
+      {"driver", offset(&v, &v.driver), vehicle_line, vehicle_line},
+      {"fuel_max", offset(&v, &v.fuel_max), vehicle_line, vehicle_line},
+      {"passenger_count", offset(&v, &v.passenger_count), vehicle_line, vehicle_line},
+      {"smoke.intensity", offset(&v, &v.smoke.intensity), vehicle_line, vehicle_line},
   };
   for (const Field& f : fields) {
-    EXPECT_GE(f.at, 0) << f.name;
-    EXPECT_LT(f.at, f.bound) << f.name;
+    EXPECT_GE(f.at / kLine, f.first_line) << f.name;
+    EXPECT_LE(f.at / kLine, f.last_line) << f.name;
   }
 }

@@ -101,6 +101,63 @@ TEST_F(WorldStep, ThePassStartsWhereItStoppedForTheFirstRefusedObject) {
   EXPECT_EQ(round_robin_object(5, 7, 10), 1);
 }
 
+TEST_F(WorldStep, ThePassVisitsTheRoundInTheOrderOfTheFormula) {
+  const struct {
+    int32_t count, start;
+  } cases[] = {{1, 1}, {5, 1}, {5, 5}, {5, 9}, {40, 3}, {40, 40}, {40, 77}, {90, 1}, {90, 57}, {90, 200}};
+  for (const auto& c : cases) {
+    engine::ResetEngineParts({"world objects"});
+    for (int32_t n = 1; n <= c.count; ++n) Add(kKindPerson, n);
+    if (c.count > 2) WorldState.ObjectTable[2]->placed = 0;
+    std::vector<int32_t> expected;
+    for (int32_t i = 1; i <= c.count; ++i) {
+      const int32_t n = round_robin_object(i, c.start, c.count);
+      if (WorldState.ObjectTable[static_cast<size_t>(n)]->placed) expected.push_back(n);
+    }
+    stepped.clear();
+    RulesState.round_robin_start = c.start;
+    StepWorld();
+    EXPECT_EQ(stepped, expected) << c.count << " from " << c.start;
+  }
+}
+
+// Positions written by hand and a slot emptied by hand are filed by the step as a
+// refile of the whole table files them.
+TEST_F(WorldStep, TheStepFilesTheTableAsARefileOfTheWholeTable) {
+  for (int32_t n = 1; n <= 70; ++n) {
+    PQMUnit o = Add(kKindPerson, n);
+    o->placed = n % 4 != 0;  // unplaced objects are filed as well
+    o->x = (n * 37) % 300;
+    o->y = (n * 53) % 200;
+    WorldState.ObjectRegions.file(o);
+  }
+  const struct {
+    int32_t number, x, y;
+  } moves[] = {{1, 2, 3}, {5, 290, 190}, {8, -40, 7}, {13, 5000, 9000}, {21, 64, 64}, {34, 63, 63}, {55, 8, 0}};
+  for (const auto& m : moves) {
+    WorldState.ObjectTable[static_cast<size_t>(m.number)]->x = m.x;
+    WorldState.ObjectTable[static_cast<size_t>(m.number)]->y = m.y;
+  }
+  const PQMUnit emptied = WorldState.ObjectTable[40];
+  WorldState.ObjectTable[40] = nullptr;
+  TObjectRegions expected = WorldState.ObjectRegions;
+  expected.refile_all();
+  StepWorld();
+  for (int32_t n = 1; n <= kMaxObjects; ++n)
+    ASSERT_EQ(WorldState.ObjectRegions.filed_region(n), expected.filed_region(n)) << n;
+  std::vector<int16_t> got, want;
+  for (const auto& m : moves) {
+    for (const int32_t radius : {0, 9, 40}) {
+      WorldState.ObjectRegions.numbers_near(m.x, m.y, radius, got);
+      expected.numbers_near(m.x, m.y, radius, want);
+      EXPECT_EQ(got, want) << m.number << " within " << radius;
+    }
+  }
+  EXPECT_EQ(WorldState.ObjectRegions.filed_region(40), -1);
+  EXPECT_EQ(WorldState.ObjectRegions.filed_region(13), TObjectRegions::region_of(5000, 9000));
+  WorldState.ObjectTable[40] = emptied;
+}
+
 TEST_F(WorldStep, NoObjectIsSteppedDuringAnInGameSequence) {
   Add(kKindPerson, 1);
   SimulationObjectsHooks.in_game_on = [] { return true; };
