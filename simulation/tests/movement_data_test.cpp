@@ -315,7 +315,9 @@ TEST_F(MovementData, TheMapsSummariesAtOnceMatchEachHexOverATableOfMaps) {
         first = std::to_string(col) + "," + std::to_string(row);
     });
     EXPECT_EQ(differing, 0) << c.width << "x" << c.height << ", first at " << first;
-    if (c.width * c.height > 100) EXPECT_GT(impassable, 0) << c.width << "x" << c.height;
+    if (c.width * c.height > 100) {
+      EXPECT_GT(impassable, 0) << c.width << "x" << c.height;
+    }
   }
 }
 
