@@ -88,18 +88,10 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
         MutableSightCounter(c, r, 1 + static_cast<int32_t>(rng() % 3)) = kLastingOffset;
     });
     SightTerrainChanged();  // the heights above were written straight into the cells
-    const auto random_free_hex = [&](int32_t& c, int32_t& r) {
-      for (int32_t tries = 0; tries < 200; ++tries) {
-        r = 2 + static_cast<int32_t>(rng() % (kHeight - 4));
-        c = r / 2 + 2 + static_cast<int32_t>(rng() % (kWidth - 4));
-        if (FreeHex(c, r)) return true;
-      }
-      return false;
-    };
     std::vector<PQMUnit> viewers, strangers;
     for (int32_t i = 0; i < 14; ++i) {
       int32_t c = 0, r = 0;
-      if (random_free_hex(c, r)) viewers.push_back(Viewer(c, r, 1 + i % 3, 2 + static_cast<int32_t>(rng() % 8)));
+      if (RandomFreeHex(rng, c, r)) viewers.push_back(Viewer(c, r, 1 + i % 3, 2 + static_cast<int32_t>(rng() % 8)));
     }
     std::vector<PlanesMarks> marks;
     for (int32_t op = 0; op < 300; ++op) {
@@ -127,7 +119,7 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
         if (!strangers.empty() && rng() % 2 == 0) {
           simulation::RemoveFromGrid(strangers.back(), false);
           strangers.pop_back();
-        } else if (random_free_hex(c, r)) {
+        } else if (RandomFreeHex(rng, c, r)) {
           simulation::TQMHuman* p = Person(c, r, 1 + static_cast<int32_t>(rng() % 3), false);
           p->placed = 1;
           simulation::Place_unit(p, false);
@@ -142,7 +134,7 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
           ApplyHexSight(v->x + dc, v->y, slot, -3);
           Hex(v->x + dc, v->y).explored &= static_cast<uint8_t>(~ExploredBit[static_cast<size_t>(slot)]);
         }
-      } else if (random_free_hex(c, r)) {
+      } else if (RandomFreeHex(rng, c, r)) {
         RevealHexForSide(v->side, c, r);
       }
       if (!visit_every_cell) {

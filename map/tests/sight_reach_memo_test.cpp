@@ -62,18 +62,10 @@ class SightReachMemoTest : public SightTest {
     });
     SightTerrainChanged();  // the heights above were written straight into the cells
     for (int32_t a = 1; a <= 4; ++a) SetSeeArea(a, 1 + a % 2);
-    const auto random_free_hex = [&](int32_t& c, int32_t& r) {
-      for (int32_t tries = 0; tries < 200; ++tries) {
-        r = 2 + static_cast<int32_t>(rng() % (kHeight - 4));
-        c = r / 2 + 2 + static_cast<int32_t>(rng() % (kWidth - 4));
-        if (FreeHex(c, r)) return true;
-      }
-      return false;
-    };
     std::vector<PQMUnit> viewers;
     for (int32_t i = 0; i < 16; ++i) {
       int32_t c = 0, r = 0;
-      if (!random_free_hex(c, r)) continue;
+      if (!RandomFreeHex(rng, c, r)) continue;
       if (i % 5 == 4) {
         Tree(c, r);
         continue;
@@ -99,7 +91,7 @@ class SightReachMemoTest : public SightTest {
         Replace(v);
       } else if (kind < 8) {
         simulation::ReapplyUnitSight(v);
-      } else if (int32_t c = 0, r = 0; kind == 8 && random_free_hex(c, r)) {
+      } else if (int32_t c = 0, r = 0; kind == 8 && RandomFreeHex(rng, c, r)) {
         // A blocker comes or goes: a tree, a building or its removal.
         if (!buildings.empty() && rng() % 2 == 0) {
           simulation::RemoveFromGrid(buildings.back(), false);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "foundation/game_tables.h"
@@ -98,6 +99,15 @@ class SightTest : public world_test::WorldFixture {
            r > 1 && r < kHeight - 2 &&
            c < MapModel.CurrentMap->last_column[static_cast<size_t>(r)] - 1 &&
            c > MapModel.CurrentMap->first_column[static_cast<size_t>(r)] + 1;
+  }
+  // A free hex drawn from rng away from the map's edges (tries 200 times).
+  static bool RandomFreeHex(std::mt19937& rng, int32_t& c, int32_t& r) {
+    for (int32_t tries = 0; tries < 200; ++tries) {
+      r = 2 + static_cast<int32_t>(rng() % (kHeight - 4));
+      c = r / 2 + 2 + static_cast<int32_t>(rng() % (kWidth - 4));
+      if (FreeHex(c, r)) return true;
+    }
+    return false;
   }
 
   template <typename F>
