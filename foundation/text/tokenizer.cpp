@@ -206,8 +206,19 @@ void soubor_write_token(tsoubor& f, std::string_view text) {
   }
   // The reader takes an ampersand before the closing quote for an escaped quote
   // and would run on into the following tokens; the format has no other way to
-  // end a quoted token after an ampersand, so a blank goes between them.
-  if (quoted && !body.empty() && body.back() == '&') body.push_back(' ');
+  // end a quoted token after an ampersand, so a blank goes between them. A token
+  // quoted only for a quote character inside it reads back whole when written
+  // bare (a bare token runs to the next blank), so one that ends with an
+  // ampersand is written bare instead of gaining the blank.
+  if (quoted && !body.empty() && body.back() == '&') {
+    const bool needs_quotes = text.front() == '"' || text.find_first_of(" \t\n\r{") != std::string_view::npos;
+    if (needs_quotes) {
+      body.push_back(' ');
+    } else {
+      quoted = false;
+      body = text;
+    }
+  }
   if (quoted) body = "\"" + body + "\"";
   if (f.lineStart) {
     WriteRaw(f, f.indent);

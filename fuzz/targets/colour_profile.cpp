@@ -49,12 +49,13 @@ std::string ProfileText(const graphics::colorrules& rules) {
   return text;
 }
 
-// An identifier as it reads back: a quoted token (one with blanks, braces or
-// quotes) that ends with "&" is written with a blank after it, which the format
-// has no other way to end.
+// An identifier as it reads back: a token that must be quoted (one with blanks or
+// braces, or one that starts with a quote) and ends with "&" is written with a
+// blank after it, which the format has no other way to end. One with a quote
+// only inside it is written bare and reads back whole.
 std::string WrittenIdent(const std::string& ident) {
-  const bool quoted = ident.empty() || ident.find_first_of(" \t\n\r{\"") != std::string::npos;
-  return quoted && !ident.empty() && ident.back() == '&' ? ident + " " : ident;
+  const bool quoted = !ident.empty() && (ident.front() == '"' || ident.find_first_of(" \t\n\r{") != std::string::npos);
+  return quoted && ident.back() == '&' ? ident + " " : ident;
 }
 
 // The rules as the writer keeps them.

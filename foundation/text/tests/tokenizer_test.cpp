@@ -86,7 +86,7 @@ TEST(Tokenizer, Numbers) {
 TEST(Tokenizer, WriterRoundTrip) {
   test_support::TempFolder dir("tokenizer");
   const std::string name = dir.Engine("sub\\out.txt");  // folder made on demand
-  const V tokens = {"PLAIN", "", "two words", "quote\"inside", "{brace", "x&y", "Rock & Roll &", "last"};
+  const V tokens = {"PLAIN", "", "two words", "quote\"inside", "{brace", "x&y", "Rock & Roll &", "quote\"&", "last"};
   {
     tsoubor f;
     soubor_create_host(f, name);
@@ -105,10 +105,11 @@ TEST(Tokenizer, WriterRoundTrip) {
   }
   const std::string written = dir.ReadText("sub/out.txt");
   EXPECT_EQ(written,
-            "SECTION\r\n  PLAIN \"\" \"two words\" \"quote&\"inside\" \"{brace\" x&y \"Rock & Roll & \" last\r\n"
+            "SECTION\r\n  PLAIN \"\" \"two words\" \"quote&\"inside\" \"{brace\" x&y \"Rock & Roll & \" quote\"& last\r\n"
             "2.0 0.5 00FF \"\" END\r\n");
   // A quoted token that ends with "&" reads back with a blank before its closing
-  // quote, and the tokens after it stay as they were.
+  // quote, and the tokens after it stay as they were; one quoted only for a quote
+  // inside it is written bare and reads back whole.
   V expect = {"SECTION"};
   expect.insert(expect.end(), tokens.begin(), tokens.end());
   expect[7] = "Rock & Roll & ";
