@@ -144,50 +144,44 @@ void AddNodeGrass(int32_t nc, int32_t nr, int32_t delta, int32_t kind) {
   node_changed(*n, nc, nr);
 }
 
-void DamageNodeGrass(int32_t nc, int32_t nr, int32_t a) {
-  map::TNodeCell* n = grid_node(nc, nr);
-  if (n == nullptr) return;
-  const int32_t left = node_grass_amount(*n) - a;
-  set_node_grass_amount(*n, left < 0 ? 0 : (left > kMaxAmount ? kMaxAmount : left));
-  node_changed(*n, nc, nr);
+namespace {
+
+void damage_node(map::TNodeCell& n, int32_t nc, int32_t nr, int32_t a) {
+  const int32_t left = node_grass_amount(n) - a;
+  set_node_grass_amount(n, left < 0 ? 0 : (left > kMaxAmount ? kMaxAmount : left));
+  node_changed(n, nc, nr);
 }
 
-void TrampleNode(int32_t nc, int32_t nr, int32_t a, int32_t limit) {
-  map::TNodeCell* n = grid_node(nc, nr);
-  if (n == nullptr) return;
-  int32_t u = node_grass_upright(*n) - a;
+void trample_node(map::TNodeCell& n, int32_t nc, int32_t nr, int32_t a, int32_t limit) {
+  int32_t u = node_grass_upright(n) - a;
   if (u < 0) u = 0;
   if (u > limit) {
     u = limit;
   } else if (u > limit - 2) {
     u = limit - 2;
   }
-  set_node_grass_upright(*n, u < 0 ? 0 : u);
-  node_changed(*n, nc, nr);
+  set_node_grass_upright(n, u < 0 ? 0 : u);
+  node_changed(n, nc, nr);
 }
-
-namespace {
 
 // DamageNodeGrass and then TrampleNode on one node, found once; the view hears of
 // the node twice, as after the two calls.
 void damage_and_trample_node(int32_t nc, int32_t nr, int32_t damage, int32_t reduction, int32_t limit) {
   map::TNodeCell* n = grid_node(nc, nr);
   if (n == nullptr) return;
-  const int32_t left = node_grass_amount(*n) - damage;
-  set_node_grass_amount(*n, left < 0 ? 0 : (left > kMaxAmount ? kMaxAmount : left));
-  node_changed(*n, nc, nr);
-  int32_t u = node_grass_upright(*n) - reduction;
-  if (u < 0) u = 0;
-  if (u > limit) {
-    u = limit;
-  } else if (u > limit - 2) {
-    u = limit - 2;
-  }
-  set_node_grass_upright(*n, u < 0 ? 0 : u);
-  node_changed(*n, nc, nr);
+  damage_node(*n, nc, nr, damage);
+  trample_node(*n, nc, nr, reduction, limit);
 }
 
 }  // namespace
+
+void DamageNodeGrass(int32_t nc, int32_t nr, int32_t a) {
+  if (map::TNodeCell* n = grid_node(nc, nr)) damage_node(*n, nc, nr, a);
+}
+
+void TrampleNode(int32_t nc, int32_t nr, int32_t a, int32_t limit) {
+  if (map::TNodeCell* n = grid_node(nc, nr)) trample_node(*n, nc, nr, a, limit);
+}
 
 // --- Hex routines ---------------------------------------------------------------------------
 
