@@ -77,6 +77,14 @@ class GameStateRoundTripTest : public world_test::WorldFixture {
     WorldFixture::TearDown();
   }
 
+  // The temporary program folder as the game folder and its pak (files written
+  // there read back through the data chain).
+  static void UseProgramFolderAsGamePak() {
+    foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
+    foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
+        foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  }
+
   // Ground, trees, people, vehicles, a building, a crate, areas and settings,
   // created in ascending number so that a load makes them in the same order.
   void BuildWorld() {
@@ -426,9 +434,7 @@ TEST_F(GameStateRoundTripTest, ReferencesComeBackAsTheObjectsTheyNamed) {
 
 TEST_F(GameStateRoundTripTest, FilesWrittenIntoAFolderReadBack) {
   test_support::TempProgramFolder folder("game_state");
-  foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
-  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
-      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  UseProgramFolderAsGamePak();
   const uint64_t before = Digest();
   for (const char* name : {"map.txt", "map.bin2"}) {
     WriteGameState("Missions\\Test\\", name);
@@ -446,9 +452,7 @@ TEST_F(GameStateRoundTripTest, FilesWrittenIntoAFolderReadBack) {
 // and they are kept again once the load is over.
 TEST_F(GameStateRoundTripTest, TheStateBeforeALoadIsWrittenIntoTheSavesBuffers) {
   test_support::TempProgramFolder folder("game_state");
-  foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
-  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
-      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  UseProgramFolderAsGamePak();
   const uint64_t before = Digest();
   WriteGameState("Missions\\Test\\", "map.bin2");
   const uint8_t* const bytes = GameStateLoad.state_output.data();
@@ -467,9 +471,7 @@ TEST_F(GameStateRoundTripTest, TheStateBeforeALoadIsWrittenIntoTheSavesBuffers) 
 // kept again holding the files' bytes, in place where they had room.
 TEST_F(GameStateRoundTripTest, ALoadReadsIntoTheBuffersTheLastLoadKept) {
   test_support::TempProgramFolder folder("game_state");
-  foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
-  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
-      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  UseProgramFolderAsGamePak();
   const uint64_t before = Digest();
   WriteGameState("Missions\\Test\\", "map.bin2");
   const auto file_bytes = [&](const char* name) {
@@ -532,9 +534,7 @@ class TFileSizeLimit {
 // file, or nodes.bin beside the binary state file written as it is made.
 TEST_F(GameStateRoundTripTest, ASaveWhoseStateFileFailsLeavesTheOldNodesFile) {
   test_support::TempProgramFolder folder("game_state");
-  foundation::DataChain.gameFolder = platform::ProgramFolderEngine();
-  foundation::DataChain.gamePak = std::make_unique<foundation::TPak>(
-      foundation::TPakOptions{.label = "GamePak", .sourceFolder = platform::ProgramFolderEngine()});
+  UseProgramFolderAsGamePak();
   for (const std::string name : {"map.txt", "map.bin2"}) {
     SCOPED_TRACE(name);
     const std::filesystem::path saves = folder.Program() / "Missions" / ("Test_" + name);
