@@ -4,9 +4,11 @@
 #include <array>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "foundation/game_tables.h"
@@ -444,13 +446,108 @@ void WalkSight(PQMUnit viewer, int32_t column, int32_t row, int32_t near_range, 
   KeepSightReach(*memo, column, row, near_range, range);
 }
 
-// The walk's hexes again from its memo entry, in walk order, the centre first,
-// each with the delta the walk gave it. Every hex whose update touches its
-// counter alone (apply.Quick) is done in the slot's dense planes; the cells of
-// the others are fetched ahead and handed to apply(cell, column, row, delta).
-// Unless apply keeps the walk order (a slot the fog display follows, whose
-// hooks hear the hexes one by one), the quick hexes go first: they change their
-// counters alone, which no other hex's update reads.
+// The rings whose hexes number hexes: 3 n (n + 1) of them.
+int32_t RingsOfHexes(int32_t hexes) {
+  int32_t n = 0;
+  while (3 * n * (n + 1) < hexes) ++n;
+  return n;
+}
+
+// The hexes of rings 1..n of the ring table in row order (by row offset, then by
+// column offset), for the replays that need no walk order: such a replay goes
+// over the lines of one row of the planes after another, each once, and asks
+// for the lines of the rows a few ahead while it works on one. (A replay in
+// walk order goes round every row once a ring.)
+struct TRowOrderHex {
+  int32_t offset;  // dr kHexRowCells + dc: the hex's place less the centre's
+  uint16_t index;  // the hex's place in the ring table, from 0: its memo bit
+};
+struct TRowOrderRow {
+  int32_t dr;
+  int32_t first_dc, last_dc;  // the row's columns around the centre's
+  size_t end;                 // the row's hexes end here (they start at the end of the row before)
+};
+struct TRowOrder {
+  std::vector<TRowOrderHex> hexes;
+  std::vector<TRowOrderRow> rows;
+};
+
+// The row order of rings 1..rings (1..kReachMemoRings), built once.
+const TRowOrder& RowOrder(int32_t rings) {
+  static const std::array<TRowOrder, kReachMemoRings + 1> orders = [] {
+    std::array<TRowOrder, kReachMemoRings + 1> all;
+    const TRingHex* table = RingHexes(1).data();
+    for (int32_t n = 1; n <= kReachMemoRings; ++n) {
+      TRowOrder& order = all[static_cast<size_t>(n)];
+      for (int32_t i = 0; i < 3 * n * (n + 1); ++i)
+        order.hexes.push_back({table[i].dr * kHexRowCells + table[i].dc, static_cast<uint16_t>(i)});
+      // A column offset lies within -17..17, so the offsets sort by row, then column.
+      std::sort(order.hexes.begin(), order.hexes.end(),
+                [](const TRowOrderHex& a, const TRowOrderHex& b) { return a.offset < b.offset; });
+      for (size_t p = 0; p < order.hexes.size(); ++p) {
+        const TRingHex& h = table[order.hexes[p].index];
+        if (order.rows.empty() || order.rows.back().dr != h.dr) order.rows.push_back({h.dr, h.dc, h.dc, 0});
+        order.rows.back().last_dc = h.dc;
+        order.rows.back().end = p + 1;
+      }
+    }
+    return all;
+  }();
+  return orders[static_cast<size_t>(rings)];
+}
+
+// The ring table's index (from 0) of the hex at (dc, dr) from the centre, for
+// the hexes of rings 1..kReachMemoRings; -1 for the centre.
+int32_t RingIndexAt(int32_t dc, int32_t dr) {
+  constexpr int32_t kSide = 2 * kReachMemoRings + 1;
+  static const std::array<int16_t, kSide * kSide> indices = [] {
+    std::array<int16_t, kSide * kSide> all;
+    all.fill(-1);
+    const TRingHex* table = RingHexes(1).data();
+    for (int32_t i = 0; i < 3 * kReachMemoRings * (kReachMemoRings + 1); ++i)
+      all[static_cast<size_t>((table[i].dr + kReachMemoRings) * kSide + table[i].dc + kReachMemoRings)] =
+          static_cast<int16_t>(i);
+    return all;
+  }();
+  return indices[static_cast<size_t>((dr + kReachMemoRings) * kSide + dc + kReachMemoRings)];
+}
+
+// Calls visit(k) for every k below n with bytes[k] == 0, in rising order, and
+// for a few others: eight bytes are tested at once, and a test may also flag a
+// byte 1 above a zero one, which visit must tell apart.
+template <class Visit>
+[[gnu::always_inline]] inline void ForZeroBytes(const uint8_t* bytes, size_t n, Visit&& visit) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const auto flags = [&](size_t at) {
+    uint64_t v;
+    std::memcpy(&v, bytes + at, sizeof v);
+    return (v - kOnes) & ~v & kHighs;
+  };
+  const auto visit_flags = [&](size_t at, uint64_t z) {
+    for (; z != 0; z &= z - 1) visit(at + static_cast<size_t>(__builtin_ctzll(z)) / 8);
+  };
+  size_t at = 0;
+  for (; at + 8 <= n; at += 8) visit_flags(at, flags(at));
+  if (at == n) return;
+  if (n >= 8) {
+    // The last bytes in one test reaching back over bytes already tested, whose flags are dropped.
+    const size_t back = n - 8;
+    visit_flags(back, flags(back) & ~((uint64_t{1} << (8 * (at - back))) - 1));
+  } else {
+    for (; at < n; ++at)
+      if (bytes[at] == 0) visit(at);
+  }
+}
+
+// The walk's hexes again from its memo entry, the centre first, each with the
+// delta the walk gave it. Every hex whose update touches its counter alone
+// (apply.Quick) is done in the slot's dense planes; the cells of the others are
+// fetched ahead and handed to apply.Slow(cell, column, row, delta). When apply
+// keeps the walk order (a slot the fog display follows, whose hooks hear the
+// hexes one by one) every hex comes in walk order. Otherwise the hexes come in
+// row order, the quick ones first: each changes its own hex's counter, marks
+// and settled flag, and its occupant's seen counter by one, which no other
+// hex's update reads, so that any order gives the same.
 template <class Apply>
 void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t far_delta, int32_t near_delta,
                  Apply&& apply) {
@@ -474,21 +571,70 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
   std::array<const TRingHex*, kReachMemoHexes> entries;
   std::array<int32_t, kReachMemoHexes> deltas;
   size_t count = 0;
-  const auto words = static_cast<size_t>((memo.hexes + 63) / 64);
-  for (size_t w = 0; w < words; ++w) {
-    const uint64_t near = memo.words[w].near;
-    for (uint64_t bits = memo.words[w].reached; bits != 0; bits &= bits - 1) {
-      const auto bit = static_cast<size_t>(__builtin_ctzll(bits));
-      const TRingHex& h = hexes[w * 64 + bit];
-      const int32_t delta = (near >> bit) & 1 ? near_delta : far_delta;
-      if constexpr (!kInOrder) {
-        if (apply.Quick(static_cast<size_t>(centre + h.dr * kHexRowCells + h.dc), delta)) continue;
+  // A hex whose update needs its cell, kept for the loop below.
+  const auto keep = [&](const TRingHex& h, int32_t delta) {
+    entries[count] = &h;
+    deltas[count] = delta;
+    cells[count] = rows[static_cast<size_t>(h.dr + kReachMemoRings)] + h.dc;
+    if (count < kCellsAhead) __builtin_prefetch(cells[count], 1);  // the first ones, which the loop below does not fetch
+    ++count;
+  };
+  if constexpr (kInOrder) {
+    const auto words = static_cast<size_t>((memo.hexes + 63) / 64);
+    for (size_t w = 0; w < words; ++w) {
+      const uint64_t near = memo.words[w].near;
+      for (uint64_t bits = memo.words[w].reached; bits != 0; bits &= bits - 1) {
+        const auto bit = static_cast<size_t>(__builtin_ctzll(bits));
+        keep(hexes[w * 64 + bit], (near >> bit) & 1 ? near_delta : far_delta);
       }
-      entries[count] = &h;
-      deltas[count] = delta;
-      cells[count] = rows[static_cast<size_t>(h.dr + kReachMemoRings)] + h.dc;
-      if (count < kCellsAhead) __builtin_prefetch(cells[count], 1);  // the first ones, which the loop below does not fetch
-      ++count;
+    }
+  } else {
+    const TRowOrder& order = RowOrder(RingsOfHexes(memo.hexes));
+    // The planes' lines of a row of the rings, when the row lies on the map.
+    const auto fetch_row = [&](const TRowOrderRow& r) {
+      const int32_t hex_row = row + r.dr;
+      if (hex_row < grid.first_row || hex_row > grid.last_row) return;
+      const int32_t first = std::max(column + r.first_dc, 0);
+      const int32_t last = std::min(column + r.last_dc, kHexRowCells - 1);
+      apply.Prefetch(PlaceOf(first, hex_row), static_cast<size_t>(last - first + 1));
+    };
+    constexpr size_t kRowsAhead = 3;
+    const size_t row_count = order.rows.size();
+    for (size_t j = 0; j < kRowsAhead && j < row_count; ++j) fetch_row(order.rows[j]);
+    size_t p = 0;
+    for (size_t j = 0; j < row_count; ++j) {
+      if (j + kRowsAhead < row_count) fetch_row(order.rows[j + kRowsAhead]);
+      const TRowOrderRow& r = order.rows[j];
+      if constexpr (std::remove_cvref_t<Apply>::kSettledNeedsNothing) {
+        // Only the row's hexes not settled need a look: found eight flags at a
+        // time, most rows have few or none.
+        p = r.end;
+        const int32_t hex_row = row + r.dr;
+        if (hex_row < grid.first_row || hex_row > grid.last_row) continue;  // no hex of it was reached
+        const int32_t first = std::max(column + r.first_dc, 0);
+        const int32_t last = std::min(column + r.last_dc, kHexRowCells - 1);
+        const size_t first_place = PlaceOf(first, hex_row);
+        ForZeroBytes(apply.settled + first_place, static_cast<size_t>(last - first + 1), [&](size_t k) {
+          if (apply.settled[first_place + k] != 0) return;
+          const int32_t index = RingIndexAt(first + static_cast<int32_t>(k) - column, r.dr);
+          if (index < 0) return;  // the centre, done above
+          const TSightReach::TWord& word = memo.words[static_cast<size_t>(index) / 64];
+          const uint64_t bit = uint64_t{1} << (index % 64);
+          if ((word.reached & bit) == 0) return;
+          const int32_t delta = (word.near & bit) != 0 ? near_delta : far_delta;
+          if (!apply.Quick(first_place + k, delta)) keep(hexes[index], delta);
+        });
+      } else {
+        for (; p < r.end; ++p) {
+          const TRowOrderHex& h = order.hexes[p];
+          const TSightReach::TWord& word = memo.words[h.index / 64];
+          const uint64_t bit = uint64_t{1} << (h.index % 64);
+          if ((word.reached & bit) == 0) continue;
+          const int32_t delta = (word.near & bit) != 0 ? near_delta : far_delta;
+          if (apply.Quick(static_cast<size_t>(centre + h.offset), delta)) continue;
+          keep(hexes[h.index], delta);
+        }
+      }
     }
   }
   for (size_t i = 0; i < count; ++i) {
@@ -507,13 +653,6 @@ void ReplaySight(const TSightReach& memo, int32_t column, int32_t row, int32_t f
   }
 }
 
-// The rings whose hexes number hexes: 3 n (n + 1) of them.
-int32_t RingsOfHexes(int32_t hexes) {
-  int32_t n = 0;
-  while (3 * n * (n + 1) < hexes) ++n;
-  return n;
-}
-
 // The walk for (column, row) and the ranges: replayed from the memo when it holds
 // it and nothing is to be detected, else walked (and kept when the deltas allow).
 template <class Apply>
@@ -527,8 +666,13 @@ void WalkOrReplaySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near
   TSightReach& memo = SightReachEntry(column, row, near_range, range, holds);
   const bool detect = detection_level > 0 && viewer != nullptr;
   if (!detect && holds) {
+    ++MapModel.SightReach.replays;
+    if constexpr (!std::remove_cvref_t<Apply>::kInOrder) {
+      ReplaySight(memo, column, row, far_delta, near_delta, apply);  // in row order, fetching rows as it goes
+      return;
+    }
     // The planes' lines of the rows the entry's hexes lie in are fetched ahead
-    // of the replay (a walk fetches them ring by ring).
+    // of a replay in walk order (a walk fetches them ring by ring).
     const int32_t rings = std::min<int32_t>(kReachMemoRings, RingsOfHexes(memo.hexes));
     const TMapGrid& grid = *MapModel.CurrentMap;
     const int32_t first_column = std::max(column - rings, 0);
@@ -536,7 +680,6 @@ void WalkOrReplaySight(PQMUnit viewer, int32_t column, int32_t row, int32_t near
     for (int32_t r = std::max<int32_t>(row - rings, grid.first_row);
          r <= std::min<int32_t>(row + rings, grid.last_row); ++r)
       apply.Prefetch(PlaceOf(first_column, r), columns);
-    ++MapModel.SightReach.replays;
     ReplaySight(memo, column, row, far_delta, near_delta, apply);
     return;
   }
@@ -560,12 +703,15 @@ void PrefetchPlanes(const int32_t* counters, const uint8_t* settled, size_t coun
 //    needed;
 //  Slow(cell, column, row, delta): the step with the cell;
 //  operator(): the one or the other;
-//  kInOrder: whether the hexes must be done in walk order.
+//  kInOrder: whether the hexes must be done in walk order;
+//  kSettledNeedsNothing: whether Quick holds on every settled hex whatever its
+//    counter, so that a replay looks at the hexes not settled alone.
 // ApplyCellSight for the slot; Shown: whether the fog display follows the slot,
 // so that the walks of the other slots test none of its hooks.
 template <bool Shown>
 struct TCellSightUpdate {
   static constexpr bool kInOrder = Shown;
+  static constexpr bool kSettledNeedsNothing = false;
   int32_t slot;
   int32_t* counters;
   uint8_t* settled;
@@ -615,6 +761,7 @@ struct TCellSightUpdate {
 // explored bit and kind are what the step would write).
 struct TCellSeenMark {
   static constexpr bool kInOrder = false;
+  static constexpr bool kSettledNeedsNothing = true;
   size_t slot;
   const int32_t* counters;
   uint8_t* settled;

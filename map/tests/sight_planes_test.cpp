@@ -1,7 +1,10 @@
 // The dense sight planes: the walks that update a hex in its slot's planes alone
-// (a settled hex, or one whose counter stays below 0) leave exactly the counters,
-// marks, seen counters and display codes of walks that visit every hex's cell,
-// over a table of worlds; and a settled hex always holds what settling promises.
+// (a settled hex, or one whose counter stays below 0), and the replays that go
+// over the planes row by row looking only at the hexes not settled, leave
+// exactly the counters, marks, seen counters and display codes of walks that
+// visit every hex's cell, over a table of worlds (viewers by the map's edges
+// among them, whose rings leave the map); and a settled hex always holds what
+// settling promises.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,6 +30,7 @@ struct PlanesCase {
   bool shared_slots;  // sides 2 and 3 write slot 1 with side 1
   bool fog_on;        // the fog display follows side 1's slot (else no slot)
   bool lasting;       // some hexes of slots 1..3 carry the lasting offset
+  bool edges;         // the viewers stand on the map's outermost rows and columns
 };
 
 // Every counter, explored byte, seen counter, last-seen kind and display code.
@@ -68,6 +72,29 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
     return broken;
   }
 
+  // A hex on the map with nothing on it, the outermost rows and columns too.
+  static bool OpenHex(int32_t c, int32_t r) {
+    return hex_in_map(c, r) && Hex(c, r).occupant == nullptr && Hex(c, r).environment_object == nullptr;
+  }
+  // An open hex of the map's first or last two rows or columns drawn from rng.
+  static bool RandomEdgeHex(std::mt19937& rng, int32_t& c, int32_t& r) {
+    const TMapGrid& g = *MapModel.CurrentMap;
+    for (int32_t tries = 0; tries < 200; ++tries) {
+      const int32_t depth = static_cast<int32_t>(rng() % 2);
+      if (rng() % 2 == 0) {
+        r = rng() % 2 == 0 ? g.first_row + depth : g.last_row - depth;
+        c = g.first_column[static_cast<size_t>(r)] +
+            static_cast<int32_t>(rng() % static_cast<uint32_t>(g.last_column[static_cast<size_t>(r)] -
+                                                                g.first_column[static_cast<size_t>(r)] + 1));
+      } else {
+        r = g.first_row + static_cast<int32_t>(rng() % static_cast<uint32_t>(g.last_row - g.first_row + 1));
+        c = rng() % 2 == 0 ? g.first_column[static_cast<size_t>(r)] + depth : g.last_column[static_cast<size_t>(r)] - depth;
+      }
+      if (OpenHex(c, r)) return true;
+    }
+    return false;
+  }
+
   // Viewers of sides 1..3 walking, taken off and put on again, reapplying their
   // sight; strangers coming and going without sight; scripts hiding an area
   // again (counter and explored bit) and revealing hexes. With visit_every_cell
@@ -76,6 +103,7 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
   static std::vector<PlanesMarks> RunScript(const PlanesCase& world, bool visit_every_cell,
                                             std::array<int32_t, 3>& settled) {
     std::mt19937 rng(world.seed);
+    MapModel.SightReach.replays = 0;
     session::LocalSession.ViewingSide = 1;
     MapViewData.SeeAll = world.fog_on ? 0 : 1;
     if (world.shared_slots) {
@@ -91,7 +119,8 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
     std::vector<PQMUnit> viewers, strangers;
     for (int32_t i = 0; i < 14; ++i) {
       int32_t c = 0, r = 0;
-      if (RandomFreeHex(rng, c, r)) viewers.push_back(Viewer(c, r, 1 + i % 3, 2 + static_cast<int32_t>(rng() % 8)));
+      if (world.edges ? RandomEdgeHex(rng, c, r) : RandomFreeHex(rng, c, r))
+        viewers.push_back(Viewer(c, r, 1 + i % 3, 2 + static_cast<int32_t>(rng() % 8)));
     }
     std::vector<PlanesMarks> marks;
     for (int32_t op = 0; op < 300; ++op) {
@@ -106,9 +135,9 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
         CompleteStep(v);
       } else if (kind < 5) {
         const auto d = static_cast<int32_t>(rng() % 6);
-        if (FreeHex(v->x + simulation::HexDirCol[static_cast<size_t>(d)],
-                    v->y + simulation::HexDirRow[static_cast<size_t>(d)]))
-          ClaimStep(v, d);
+        const int32_t to_c = v->x + simulation::HexDirCol[static_cast<size_t>(d)];
+        const int32_t to_r = v->y + simulation::HexDirRow[static_cast<size_t>(d)];
+        if (world.edges ? OpenHex(to_c, to_r) : FreeHex(to_c, to_r)) ClaimStep(v, d);
       } else if (kind < 7) {
         Unplace(v);
         Replace(v);
@@ -149,9 +178,13 @@ class SightPlanesTest : public SightTest, public ::testing::WithParamInterface<P
 TEST_P(SightPlanesTest, SettledHexesUpdatedInThePlanesGiveWhatVisitingEveryCellGives) {
   std::array<int32_t, 3> settled{}, unused{};
   const std::vector<PlanesMarks> fast = RunScript(GetParam(), false, settled);
+  const int64_t replays = MapModel.SightReach.replays;
   TearDown();
   SetUp();
   const std::vector<PlanesMarks> plain = RunScript(GetParam(), true, unused);
+  // The plain run replays only within one operation (a removal and a placing
+  // at one hex); the fast one across operations as well.
+  EXPECT_GT(replays, MapModel.SightReach.replays + 100) << "replays of the plain run " << MapModel.SightReach.replays;
   EXPECT_EQ(settled[0], 0) << "no other state";
   EXPECT_GT(settled[1], 1000) << "the walks settled empty hexes";
   EXPECT_GT(settled[2], 100) << "the walks settled occupied hexes";
@@ -161,11 +194,13 @@ TEST_P(SightPlanesTest, SettledHexesUpdatedInThePlanesGiveWhatVisitingEveryCellG
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, SightPlanesTest,
-    ::testing::Values(PlanesCase{"own slots, fog followed", 11, false, true, false},
-                      PlanesCase{"shared slots, fog followed", 12, true, true, false},
-                      PlanesCase{"no slot followed", 13, false, false, false},
-                      PlanesCase{"lasting offset, fog followed", 14, false, true, true},
-                      PlanesCase{"shared slots, lasting offset, no slot followed", 15, true, false, true}),
+    ::testing::Values(PlanesCase{"own slots, fog followed", 11, false, true, false, false},
+                      PlanesCase{"shared slots, fog followed", 12, true, true, false, false},
+                      PlanesCase{"no slot followed", 13, false, false, false, false},
+                      PlanesCase{"lasting offset, fog followed", 14, false, true, true, false},
+                      PlanesCase{"shared slots, lasting offset, no slot followed", 15, true, false, true, false},
+                      PlanesCase{"viewers on the edges, fog followed", 16, false, true, false, true},
+                      PlanesCase{"viewers on the edges, shared slots, lasting offset", 17, true, false, true, true}),
     [](const ::testing::TestParamInfo<PlanesCase>& info) { return "World" + std::to_string(info.index); });
 
 // A new occupant on a settled hex is marked as last seen by the next walk over
