@@ -25,14 +25,17 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <forward_list>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "simulation/objects/hex_shape.h"
 #include "simulation/objects/movement_cost_tables.h"
 #include "simulation/objects/object_regions.h"
+#include "simulation/objects/record_pool.h"
 #include "simulation/objects/world_switches.h"
 
 // Held by the records, made and freed by their owners: the map view's picture
@@ -97,6 +100,12 @@ using TSlotBytes = std::array<uint8_t, kSideCount>;
 // the fields of the step (below) fill whole lines, and the kind part, which
 // starts on a line as well, brings its first fields in one more line.
 struct alignas(64) TQMUnit {
+  // Records of every kind are kept by the record pool (record_pool.h).
+  static void* operator new(std::size_t size, std::align_val_t) { return allocate_object_record(size); }
+  static void operator delete(void* record, std::size_t size, std::align_val_t) noexcept {
+    release_object_record(record, size);
+  }
+
   int16_t cislo = 0;  // object number: 1..20000 in the table, negative in the arrival list
   uint32_t serial = 0;  // this record's identity for TObjectRef (see the banner)
   uint8_t kind = 0;
