@@ -162,6 +162,13 @@ struct alignas(64) TQMUnit {
   int16_t maxhealth = 0;  // derived
   TDodgeRequest* request = nullptr;
   TDodgeRequest* plnena_zadost = nullptr;
+  // Read by the step of every walker and by every move on the grid: the hex
+  // being stepped to and the count of the placings that keep the object on the
+  // grid (0 or 1).
+  int32_t step_x = 0, step_y = 0;
+  uint8_t step_dir = 0;      // 6 = none
+  uint8_t step_heading = 0;
+  int32_t grid_count = 0;
   std::string ident;  // at most 12 characters; unique without regard to case
   int32_t pool = 0;  // hit-point balance that guards experience
   tshape tvar;            // a building's footprint turned to dir (derived)
@@ -186,9 +193,6 @@ struct alignas(64) TQMUnit {
   int32_t stav1 = 0;  // people: hit countdown; crates: crates on the hex 1..5
   int32_t anim_state4 = 0;
   uint8_t kirsa_flag = 0;
-  int32_t step_x = 0, step_y = 0;
-  uint8_t step_dir = 0;      // 6 = none
-  uint8_t step_heading = 0;
   int32_t nervousness = 0;
   int8_t hit_side = 0;
   std::array<int16_t, kSideCount> unsuitable{};  // per side; -1 normal
@@ -201,7 +205,6 @@ struct alignas(64) TQMUnit {
   std::array<TLaserLink, 5> laser_links{};  // 1..4
   int32_t lapser_x = 0, lapser_y = 0;
   uint8_t CrateType = 0;
-  int32_t grid_count = 0;
   int32_t hit_clock = 0;   // display only (wall clock)
   int32_t alert_clock = 0;
   uint8_t sel_echo = 0;
