@@ -164,11 +164,24 @@ int32_t idle_state(PQMUnit obj) {
 
 // --- Attack ------------------------------------------------------------------------
 
-bool is_noncombat_weapon(int32_t base) {
+namespace {
+
+// The noncombat base weapons as bits of one word: every weapon's test of the
+// weapon pass asks, so it is one lookup rather than a search of the list.
+constexpr uint64_t noncombat_weapon_bits() {
+  uint64_t bits = 0;
   for (const int32_t weapon : kNoncombatWeapons) {
-    if (base == weapon) return true;
+    if (weapon < 0 || weapon >= 64) throw "a noncombat weapon beyond the word";
+    bits |= uint64_t{1} << weapon;
   }
-  return false;
+  return bits;
+}
+constexpr uint64_t kNoncombatWeaponBits = noncombat_weapon_bits();
+
+}  // namespace
+
+bool is_noncombat_weapon(int32_t base) {
+  return base >= 0 && base < 64 && (kNoncombatWeaponBits >> base & 1) != 0;
 }
 
 bool can_attack(PQMUnit obj) {

@@ -2,6 +2,8 @@
 // definitions standing on a small map.
 #include "simulation/object_predicates.h"
 
+#include <algorithm>
+
 #include "foundation/errors.h"
 #include "simulation/objects/hex_geometry.h"
 #include "rules_fixture.h"
@@ -143,6 +145,13 @@ TEST_F(Predicates, WhoCanAttack) {
   Task(soldier, 'I')->param1 = 1;
   EXPECT_TRUE(is_invisible(soldier));
   EXPECT_FALSE(can_attack(soldier));
+}
+
+TEST(NoncombatWeapons, TheLookupAnswersAsTheListDoes) {
+  for (int32_t base = -70; base <= 300; ++base) {
+    const bool listed = std::find(kNoncombatWeapons.begin(), kNoncombatWeapons.end(), base) != kNoncombatWeapons.end();
+    EXPECT_EQ(is_noncombat_weapon(base), listed) << base;
+  }
 }
 
 TEST_F(Predicates, SideRelations) {
